@@ -1,0 +1,28 @@
+#pragma once
+// Failures of the serial port.
+
+#include "library/foundation/EMException.h"
+
+class EMPortError : public EMException {
+    BRL_CLASS(EMPortError, EMException)
+    EMPortError(int number, const AnsiString& portName, const Exception* cause = nullptr);
+
+    // Raises the error; with a function name, the calling thread's system
+    // error of that call becomes its cause.
+    [[noreturn]] static void Generate(int number, const AnsiString& portName, const AnsiString& functionName);
+
+    int BrlIcon() const override;
+    AnsiString BrlCode() const override;
+    AnsiString BrlMessage() const override;
+    // A "Port: " line when the port name is known, then the text of the number.
+    AnsiString BrlDescription() const override;
+    std::unique_ptr<EMException> Clone() const override;
+    void Assign(const EMException& source) override;
+
+    int GetNumber() const { return FNumber; }
+    const AnsiString& GetPortName() const { return FPortName; }
+
+private:
+    int FNumber;
+    AnsiString FPortName;
+};
