@@ -27,6 +27,10 @@ struct TFormatSettings {
     AnsiString LongMonthNames[12];
     AnsiString ShortDayNames[7];  // Sunday first
     AnsiString LongDayNames[7];
+    // A two-digit year read from text lands within this many years before
+    // the current year up to (100 - this) years after it; 0 keeps it in the
+    // current century.
+    int TwoDigitYearCenturyWindow = 50;
 
     static TFormatSettings Polish();
 };
@@ -55,6 +59,9 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value, const TForm
 AnsiString DateToStr(TDateTime value);      // ShortDateFormat
 AnsiString TimeToStr(TDateTime value);      // LongTimeFormat
 AnsiString DateTimeToStr(TDateTime value);  // date, and the time when not midnight
+AnsiString DateToStr(TDateTime value, const TFormatSettings& settings);
+AnsiString TimeToStr(TDateTime value, const TFormatSettings& settings);
+AnsiString DateTimeToStr(TDateTime value, const TFormatSettings& settings);
 // Reading by the order of ShortDateFormat and the separators of the settings;
 // failures raise EConvertError.
 TDateTime StrToDate(const AnsiString& text);
@@ -63,6 +70,12 @@ TDateTime StrToDateTime(const AnsiString& text);
 bool TryStrToDate(const AnsiString& text, TDateTime& result);
 bool TryStrToTime(const AnsiString& text, TDateTime& result);
 bool TryStrToDateTime(const AnsiString& text, TDateTime& result);
+TDateTime StrToDate(const AnsiString& text, const TFormatSettings& settings);
+TDateTime StrToTime(const AnsiString& text, const TFormatSettings& settings);
+TDateTime StrToDateTime(const AnsiString& text, const TFormatSettings& settings);
+bool TryStrToDate(const AnsiString& text, TDateTime& result, const TFormatSettings& settings);
+bool TryStrToTime(const AnsiString& text, TDateTime& result, const TFormatSettings& settings);
+bool TryStrToDateTime(const AnsiString& text, TDateTime& result, const TFormatSettings& settings);
 
 // Numbers. StrToFloat reads the settings' decimal separator, leading and
 // trailing blanks allowed, an exponent allowed; failures raise EConvertError.
