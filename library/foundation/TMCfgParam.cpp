@@ -1,0 +1,465 @@
+#include "library/foundation/TMCfgParam.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "library/foundation/EMCtrlsError.h"
+#include "library/foundation/TMCfgParams.h"
+#include "library/foundation/TMConfig.h"
+#include "library/foundation/TdtTools.h"
+#include "library/foundation/TfTools.h"
+#include "library/foundation/TxTools.h"
+#include "library/foundation/TxfTools.h"
+#include "platform/Exception.h"
+
+namespace {
+
+const AnsiString NameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Takes a handler out of its slot for the length of one call, so that the
+// handler's own use of the parameter meets the default behaviour, and puts it
+// back however the call ends.
+template <class Event>
+class TDetachedEvent {
+public:
+    explicit TDetachedEvent(Event& Slot) : FSlot(Slot), FHandler(std::move(Slot)) { FSlot = nullptr; }
+    TDetachedEvent(const TDetachedEvent&) = delete;
+    TDetachedEvent& operator=(const TDetachedEvent&) = delete;
+    ~TDetachedEvent() { FSlot = std::move(FHandler); }
+
+    const Event& Handler() const { return FHandler; }
+
+private:
+    Event& FSlot;
+    Event FHandler;
+};
+
+AnsiString FloatText(double Value) {
+    try {
+        return TfTools(Value).ToString(0, 12);
+    } catch (const Exception&) {
+        return "";
+    }
+}
+
+AnsiString ExtendedText(long double Value) {
+    try {
+        return TxfTools(Value).ToString(0, 12);
+    } catch (const Exception&) {
+        return "";
+    }
+}
+
+AnsiString DateTimeText(TDateTime Value) {
+    try {
+        return TdtTools(Value).ToString(TdtTools::fmtDateTimeCompressed);
+    } catch (const Exception&) {
+        return "";
+    }
+}
+
+double ReadFloat(const AnsiString& Text) {
+    try {
+        return TfTools::FromString(Text, 12, true).Value();
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
+long double ReadExtended(const AnsiString& Text) {
+    try {
+        return TxfTools::FromString(Text, 12, true).Value();
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
+TDateTime ReadDateTime(const AnsiString& Text) {
+    try {
+        return TdtTools::FromString(Text, TdtTools::fmtDateTimeCompressed).Value();
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
+// The name a parameter without one takes from its title.
+AnsiString NameFromTitle(const AnsiString& Title) {
+    AnsiString name = TxTools(TxTools(Title).NoPl()).DelAnyOtherChar(NameChars);
+    if (!name.empty() && IsDigit(name.front())) name.insert(0, "_");
+    return name;
+}
+
+bool IsCheckStyle(TMEditStyle Style) { return Style == mesRightCheck || Style == mesLeftCheck; }
+
+}  // namespace
+
+TMCfgParam::TMCfgParam(TCollection* Collection)
+    : TCollectionItem(Collection), FDropList(std::make_unique<TStringList>()) {
+    Changed(true);
+}
+
+TMCfgParam::~TMCfgParam() {
+    if (!Data) return;
+    TMConfig* config = GetConfig();
+    if (config && config->OnDeleteData) config->OnDeleteData(config, Data);
+}
+
+TMCfgParams* TMCfgParam::GetCfgParams() const { return dynamic_cast<TMCfgParams*>(Collection()); }
+
+TMConfig* TMCfgParam::GetConfig() const {
+    const TMCfgParams* params = GetCfgParams();
+    return params ? params->GetConfig() : nullptr;
+}
+
+// ---- Names ----
+
+AnsiString TMCfgParam::ValidateName(const AnsiString& Name) {
+    const AnsiString trimmed = Trim(Name);
+    if (trimmed.find_first_not_of(NameChars) != AnsiString::npos) throw EMCtrlsError(521, Name);
+    if (!trimmed.empty() && IsDigit(trimmed.front())) throw EMCtrlsError(522, Name);
+    return trimmed;
+}
+
+bool TMCfgParam::IsTheSameName(const AnsiString& A, const AnsiString& B) {
+    const AnsiString a = Trim(A);
+    const AnsiString b = Trim(B);
+    if (a.empty() || b.empty()) return false;
+    return AnsiCompareText(a, b) == 0;
+}
+
+void TMCfgParam::SetName(const AnsiString& Value) {
+    const AnsiString trimmed = Trim(Value);
+    if (trimmed == FName) return;
+    const AnsiString name = ValidateName(trimmed);
+    if (!name.empty() && Collection()) {
+        for (int i = 0; i < Collection()->Count(); ++i) {
+            const auto* other = dynamic_cast<const TMCfgParam*>(Collection()->Items(i));
+            if (other && other != this && IsTheSameName(other->FName, name)) throw EMCtrlsError(523, Value);
+        }
+    }
+    if ((FTitle.empty() && FName.empty()) || IsTheSameName(FTitle, FName)) FTitle = name;
+    FName = name;
+    Changed(false);
+}
+
+void TMCfgParam::SetTitle(const AnsiString& Value) {
+    if (Value == FTitle) return;
+    FTitle = Value;
+    if (FName.empty()) {
+        const AnsiString derived = NameFromTitle(Value);
+        const TMCfgParams* params = GetCfgParams();
+        if (!params || !params->Find(derived)) {
+            try {
+                SetName(derived);
+            } catch (const Exception&) {
+                // A title that yields no valid name leaves the parameter without one.
+            }
+        }
+    }
+    Changed(false);
+}
+
+AnsiString TMCfgParam::GetDisplayName() const {
+    return FName.empty() ? TCollectionItem::GetDisplayName() : FName;
+}
+
+AnsiString TMCfgParam::GetNamePath() const {
+    if (FName.empty() || !Collection()) return TCollectionItem::GetNamePath();
+    return Collection()->GetNamePath() + "." + FName;
+}
+
+int TMCfgParam::GetVisibleIndex() const {
+    if (!FVisible || !Collection()) return -1;
+    int index = 0;
+    for (int i = 0; i < Collection()->Count(); ++i) {
+        const TCollectionItem* item = Collection()->Items(i);
+        if (item == this) return index;
+        const auto* param = dynamic_cast<const TMCfgParam*>(item);
+        if (param && param->FVisible) ++index;
+    }
+    return -1;
+}
+
+// ---- The value ----
+
+void TMCfgParam::SetValue(const AnsiString& Value) {
+    if (Value == FValue) return;
+    FValue = Value;
+    Changed(false);
+}
+
+void TMCfgParam::Encode(TMFieldType DataType, const AnsiString& AString, int AInteger, double AFloat,
+                        long double AExtended, TDateTime ADateTime) {
+    if (!OnEncode) {
+        DefaultEncode(DataType, AString, AInteger, AFloat, AExtended, ADateTime);
+        return;
+    }
+    TDetachedEvent<TMCfgParamEncodeEvent> detached(OnEncode);
+    detached.Handler()(this, DataType, AString, AInteger, AFloat, AExtended, ADateTime);
+}
+
+void TMCfgParam::Decode(TMFieldType DataType, AnsiString& AString, int& AInteger, double& AFloat,
+                        long double& AExtended, TDateTime& ADateTime) {
+    if (!OnDecode) {
+        DefaultDecode(DataType, AString, AInteger, AFloat, AExtended, ADateTime);
+        return;
+    }
+    TDetachedEvent<TMCfgParamDecodeEvent> detached(OnDecode);
+    detached.Handler()(this, DataType, AString, AInteger, AFloat, AExtended, ADateTime);
+}
+
+AnsiString TMCfgParam::GetAsString() {
+    AnsiString s;
+    int i = 0;
+    double f = 0;
+    long double x = 0;
+    TDateTime dt = 0;
+    Decode(mftString, s, i, f, x, dt);
+    return s;
+}
+
+int TMCfgParam::GetAsInteger() {
+    AnsiString s;
+    int i = 0;
+    double f = 0;
+    long double x = 0;
+    TDateTime dt = 0;
+    Decode(mftInteger, s, i, f, x, dt);
+    return i;
+}
+
+double TMCfgParam::GetAsFloat() {
+    AnsiString s;
+    int i = 0;
+    double f = 0;
+    long double x = 0;
+    TDateTime dt = 0;
+    Decode(mftFloat, s, i, f, x, dt);
+    return f;
+}
+
+long double TMCfgParam::GetAsExtended() {
+    AnsiString s;
+    int i = 0;
+    double f = 0;
+    long double x = 0;
+    TDateTime dt = 0;
+    Decode(mftExtended, s, i, f, x, dt);
+    return x;
+}
+
+TDateTime TMCfgParam::GetAsDateTime() {
+    AnsiString s;
+    int i = 0;
+    double f = 0;
+    long double x = 0;
+    TDateTime dt = 0;
+    Decode(mftDateTime, s, i, f, x, dt);
+    return dt;
+}
+
+void TMCfgParam::SetAsString(const AnsiString& Value) { Encode(mftString, Value, 0, 0, 0, 0); }
+void TMCfgParam::SetAsInteger(int Value) { Encode(mftInteger, "", Value, 0, 0, 0); }
+void TMCfgParam::SetAsFloat(double Value) { Encode(mftFloat, "", 0, Value, 0, 0); }
+void TMCfgParam::SetAsExtended(long double Value) { Encode(mftExtended, "", 0, 0, Value, 0); }
+void TMCfgParam::SetAsDateTime(TDateTime Value) { Encode(mftDateTime, "", 0, 0, 0, Value); }
+
+void TMCfgParam::DefaultEncode(TMFieldType DataType, const AnsiString& AString, int AInteger, double AFloat,
+                               long double AExtended, TDateTime ADateTime) {
+    switch (DataType) {
+        case mftInteger:
+            SetValue(IntToStr(AInteger));
+            return;
+        case mftFloat:
+            SetValue(FloatText(AFloat));
+            return;
+        case mftExtended:
+            SetValue(ExtendedText(AExtended));
+            return;
+        case mftDateTime:
+            SetValue(DateTimeText(ADateTime));
+            return;
+        case mftString:
+            break;
+    }
+    SetValue(AString);
+}
+
+void TMCfgParam::DefaultDecode(TMFieldType DataType, AnsiString& AString, int& AInteger, double& AFloat,
+                               long double& AExtended, TDateTime& ADateTime) {
+    switch (DataType) {
+        case mftInteger:
+            AInteger = StrToIntDef(FValue, 0);
+            return;
+        case mftFloat:
+            AFloat = ReadFloat(FValue);
+            return;
+        case mftExtended:
+            AExtended = ReadExtended(FValue);
+            return;
+        case mftDateTime:
+            ADateTime = ReadDateTime(FValue);
+            return;
+        case mftString:
+            break;
+    }
+    AString = FValue;
+}
+
+// ---- What an editor grid asks ----
+
+AnsiString TMCfgParam::EditText(bool DisplayText) {
+    if (!OnGetText) return GetAsString();
+    AnsiString text;
+    OnGetText(this, text, DisplayText);
+    return text;
+}
+
+AnsiString TMCfgParam::GetEditText() { return EditText(false); }
+
+UnicodeString TMCfgParam::GetDisplayText() { return AnsiToUnicode(EditText(true)); }
+
+void TMCfgParam::SetText(const AnsiString& Text, int DropPos) {
+    if (OnSetText)
+        OnSetText(this, Text, DropPos);
+    else
+        SetAsString(Text);
+}
+
+void TMCfgParam::SetEditText(const AnsiString& Text) { SetText(Text, -1); }
+
+void TMCfgParam::SetFromDropList(const AnsiString& Text, int Index) { SetText(Text, Index); }
+
+void TMCfgParam::GetDropList(TStrings* Strings, int& DropDownRows) {
+    if (OnPrepareDropList) OnPrepareDropList(this);
+    if (Strings) Strings->SetText(FDropList->Text());
+    DropDownRows = FDropDownRows;
+}
+
+void TMCfgParam::SetFromDateTimeEditor(TDateTime DT) {
+    if (OnSetDateTime)
+        OnSetDateTime(this, DT);
+    else
+        SetAsDateTime(DT);
+}
+
+void TMCfgParam::PrepareCalendar(TMCalendarData& CalData) {
+    if (OnPrepareCalendar) OnPrepareCalendar(this, CalData);
+}
+
+void TMCfgParam::GetBoldDays(int Year, int Month, TBrlSetOfIntegers* BoldDays) {
+    if (OnGetBoldDays) OnGetBoldDays(this, Year, Month, BoldDays);
+}
+
+void TMCfgParam::RiseBtnClickEvent(bool& Down) {
+    if (IsCheckStyle(FEditStyle)) SetAsInteger(Down ? 1 : 0);
+    if (OnBtnClick) OnBtnClick(this, Down);
+}
+
+void TMCfgParam::GetCheckState(bool& AChecked, bool& AEnabled) {
+    AChecked = GetAsInteger() != 0;
+    AEnabled = true;
+    if (OnGetCheckState) OnGetCheckState(this, AChecked, AEnabled);
+}
+
+// ---- Settings ----
+
+void TMCfgParam::SetAlignment(TMAlignment Value) {
+    if (Value == FAlignment) return;
+    FAlignment = Value;
+    Changed(false);
+}
+
+void TMCfgParam::SetVisible(bool Value) {
+    if (Value == FVisible) return;
+    FVisible = Value;
+    Changed(true);
+}
+
+void TMCfgParam::SetEditLimit(int Value) {
+    FEditLimit = std::max(Value, 0);
+    Changed(false);
+}
+
+void TMCfgParam::SetEditMask(const AnsiString& Value) {
+    FEditMask = Value;
+    Changed(false);
+}
+
+void TMCfgParam::SetEditStyle(TMEditStyle Value) {
+    FEditStyle = Value;
+    Changed(false);
+}
+
+void TMCfgParam::SetAllowEdit(bool Value) {
+    FAllowEdit = Value;
+    Changed(false);
+}
+
+void TMCfgParam::SetDropList(const TStrings* Value) {
+    if (Value && Value != FDropList.get()) FDropList->Assign(Value);
+    Changed(false);
+}
+
+void TMCfgParam::SetDropDownRows(int Value) {
+    FDropDownRows = std::max(Value, 1);
+    Changed(false);
+}
+
+// ---- Assign ----
+
+// A name that another parameter of this collection already holds is not
+// taken: the copy stays without a name rather than breaking uniqueness. This
+// parameter's own name does not count as taken, so assigning a parameter from
+// one of the same name keeps the name.
+void TMCfgParam::AssignName(const TMCfgParam& Source) {
+    const TMCfgParams* params = GetCfgParams();
+    if (params) {
+        for (int i = 0; i < params->Count(); ++i) {
+            const TMCfgParam* other = params->GetParams(i);
+            if (other && other != this && IsTheSameName(other->FName, Source.FName)) {
+                SetName("");
+                return;
+            }
+        }
+    }
+    try {
+        SetName(Source.FName);
+    } catch (const Exception&) {
+        SetName("");
+    }
+}
+
+void TMCfgParam::Assign(const TPersistent* Source) {
+    const auto* source = IsNameOfObjectParentClass(Source, "TMCfgParam", true)
+                             ? dynamic_cast<const TMCfgParam*>(Source)
+                             : nullptr;
+    if (!source) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    if (source == this) return;
+
+    TCollection* collection = Collection();
+    if (collection) collection->BeginUpdate();
+    try {
+        AssignName(*source);
+        FValue = source->FValue;
+        FTitle = source->FTitle;
+        FAlignment = source->FAlignment;
+        FVisible = source->FVisible;
+        FTag = source->FTag;
+        FEditLimit = source->FEditLimit;
+        FEditMask = source->FEditMask;
+        FEditStyle = source->FEditStyle;
+        FAllowEdit = source->FAllowEdit;
+        FDropList->Assign(source->FDropList.get());
+        FDropDownRows = source->FDropDownRows;
+    } catch (...) {
+        if (collection) collection->EndUpdate();
+        throw;
+    }
+    if (collection) collection->EndUpdate();
+}
