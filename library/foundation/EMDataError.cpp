@@ -55,6 +55,8 @@ constexpr EMCatalogueEntry Catalogue[] = {
      "Nie znaleziono parametru o nazwie '{D}'"},
     {387, 387, "Parameters are not supported",
      "Parametery nie są obsługiwane"},
+    {388, 388, "No value assigned to parameter '{D}'",
+     "Nie przypisano wartości parametrowi '{D}'"},
     {391, 391, "Database link not established. Illegal operation for this state",
      "Brak połączenia z bazą danych. Operacja niedozwolona w tym stanie"},
     {392, 392, "Already in a database transaction",

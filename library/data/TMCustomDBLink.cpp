@@ -1,0 +1,128 @@
+#include "library/data/TMCustomDBLink.h"
+
+#include <algorithm>
+
+#include "library/data/TMCustomDataSet.h"
+#include "library/data/TMCustomResultSet.h"
+#include "library/data/TMCustomSQLUpdate.h"
+#include "library/foundation/EMDataError.h"
+
+namespace {
+
+TMQueryContext Shifted(TMQueryContext before, int step) { return static_cast<TMQueryContext>(before + step); }
+
+}  // namespace
+
+TMCustomDBLink::TMCustomDBLink(TComponent* AOwner) : TComponent(AOwner) {}
+
+TMCustomDBLink::~TMCustomDBLink() {
+    // A derived link has disconnected in its own BeforeDestruction; what
+    // remains here must not reach its virtual operations any more.
+    DetachQueries();
+}
+
+void TMCustomDBLink::BeforeDestruction() {
+    OnAfterConnectChange = nullptr;
+    try {
+        SetConnected(false);
+    } catch (...) {
+        // A link that cannot disconnect cleanly still goes.
+    }
+    DetachQueries();
+}
+
+void TMCustomDBLink::DetachQueries() {
+    while (!FQueries.empty()) {
+        TMCustomDataSet* query = FQueries.front();
+        RemoveQuery(query);
+        query->Notification(this, opRemove);
+    }
+}
+
+void TMCustomDBLink::SetConnected(bool Value) {
+    if (Value == FConnected) return;
+    if (Value) {
+        AnsiString userID;
+        AnsiString password;
+        if (OnBeforeConnect) OnBeforeConnect(this, userID, password);
+        DoConnect(userID, password);
+        FConnected = true;
+    } else {
+        // Closing a query may unbind it: the count is read on every step.
+        for (int i = 0; i < GetQueryCount(); ++i) FQueries[static_cast<size_t>(i)]->Close();
+        DoDisconnect();
+        FConnected = false;
+    }
+    if (OnAfterConnectChange) OnAfterConnectChange(this);
+}
+
+void TMCustomDBLink::CheckConnected() const {
+    if (!FConnected) throw EMDataError(391, AnsiString());
+}
+
+void TMCustomDBLink::AddQuery(TMCustomDataSet* AQuery) {
+    if (AQuery) FQueries.push_back(AQuery);
+}
+
+void TMCustomDBLink::RemoveQuery(TMCustomDataSet* AQuery) { std::erase(FQueries, AQuery); }
+
+TMCustomDataSet* TMCustomDBLink::QueryAt(int Index) const {
+    if (Index < 0 || Index >= GetQueryCount()) return nullptr;
+    return FQueries[static_cast<size_t>(Index)];
+}
+
+void TMCustomDBLink::StartTransaction() {
+    CheckConnected();
+    if (GetInTransaction()) throw EMDataError(392, AnsiString());
+    DoStartTransaction();
+}
+
+void TMCustomDBLink::Commit() {
+    CheckConnected();
+    if (!GetInTransaction()) throw EMDataError(393, AnsiString());
+    DoCommit();
+}
+
+void TMCustomDBLink::Rollback() {
+    if (!FConnected) return;
+    try {
+        if (GetInTransaction()) DoRollback();
+    } catch (...) {
+        // Rolling back is what callers do on their way out of a failure; a
+        // second failure there must not hide the first.
+    }
+}
+
+void TMCustomDBLink::ExecSQL(const AnsiString& Text, TMParams* Params) {
+    CheckConnected();
+    AnsiString text = Text;
+    RunReported(text, Params, qcBeforeExecute, [&] { DoExecSQL(text, Params); });
+}
+
+std::unique_ptr<TMCustomSQLUpdate> TMCustomDBLink::CreateSQLUpdate(TMUpdate* /*Update*/, int /*MaxRows*/) {
+    throw EMDataError(398, AnsiString());
+}
+
+void TMCustomDBLink::DoQuery(AnsiString& Text, TMParams* Params, TMQueryContext Context, const Exception* E) {
+    if (OnQuery) OnQuery(this, Text, Params, Context, E);
+}
+
+void TMCustomDBLink::RunReported(AnsiString& AText, TMParams* AParams, TMQueryContext ABefore,
+                                 const std::function<void()>& AStep, bool AFixedText) {
+    auto report = [&](TMQueryContext context, const Exception* e) {
+        if (!AFixedText) return DoQuery(AText, AParams, context, e);
+        AnsiString shown = AText;
+        DoQuery(shown, AParams, context, e);
+    };
+    report(ABefore, nullptr);
+    try {
+        AStep();
+    } catch (const Exception& e) {
+        report(Shifted(ABefore, 2), &e);
+        throw;
+    } catch (...) {
+        report(Shifted(ABefore, 2), nullptr);
+        throw;
+    }
+    report(Shifted(ABefore, 1), nullptr);
+}

@@ -1,0 +1,63 @@
+#include "library/data/TMCustomSQLUpdate.h"
+
+#include <algorithm>
+
+void TMCustomSQLUpdate::RunReported(AnsiString& AText, TMQueryContext ABefore, const std::function<void()>& AStep,
+                                    bool AFixedText) {
+    if (!FLink) return AStep();
+    FLink->RunReported(AText, FParams, ABefore, AStep, AFixedText);
+}
+
+void TMCustomSQLUpdate::CreateArrays(const AnsiString& Text) {
+    FText = Text;
+    AnsiString text = Text;
+    RunReported(text, qcBeforeBeginUpdate, [&] {
+        DoCreateArrays(text, FParams);
+        FMaxRowsPending = std::max(1, DeclareMaxRowsPending());
+    }, false);
+}
+
+void TMCustomSQLUpdate::Prepare() {
+    if (FPrepared) return;
+    RunReported(FText, qcBeforePrepareUpdate, [&] {
+        DoPrepare(FParams);
+        FPrepared = true;
+    }, true);
+}
+
+int TMCustomSQLUpdate::AddRow() {
+    DoAddRow(FParams, FRowsPending);
+    ++FRowsPending;
+    return FRowsPending >= FMaxRowsPending ? FetchRows() : 0;
+}
+
+int TMCustomSQLUpdate::FetchRows() {
+    const int count = std::min(FRowsPending, FMaxRowsPending);
+    FRowsPending = 0;
+    if (count <= 0) return 0;
+    RunReported(FText, qcBeforeUpdateFetch, [&] { DoFetchRows(FParams, count); }, true);
+    return count;
+}
+
+void TMCustomSQLUpdate::UnPrepare() {
+    if (!FPrepared) return;
+    FPrepared = false;
+    DoUnPrepare(FParams);
+}
+
+void TMCustomSQLUpdate::DestroyArrays() {
+    try {
+        DoDestroyArrays(FParams);
+    } catch (...) {
+        // Freeing the arrays ends a bulk update, also a failed one.
+    }
+}
+
+void TMCustomSQLUpdate::BeforeDestruction() {
+    DiscardRows();
+    try {
+        UnPrepare();
+    } catch (...) {
+        // It runs from destructors.
+    }
+}

@@ -1,0 +1,237 @@
+// The field's names, settings, copying and editor operations. Its values and
+// conversions live in TMFieldValues.cpp.
+#include "library/data/TMField.h"
+
+#include <string_view>
+
+#include "library/data/TMCustomDataSet.h"
+#include "library/data/TMFields.h"
+#include "library/foundation/EMDataError.h"
+#include "library/foundation/TxTools.h"
+#include "platform/TStrings.h"
+
+namespace {
+
+constexpr std::string_view kAllowedNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+
+bool IsAllowedNameChar(char c) { return kAllowedNameChars.find(c) != std::string_view::npos; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+TMField::TMField(TCollection* ACollection) : TCollectionItem(ACollection), FDropList(std::make_unique<TStringList>()) {}
+
+TMField::~TMField() {
+    TMCustomDataSet* dataSet = GetDataSet();
+    if (FDSIndex < 0 || !dataSet || !dataSet->GetActive()) return;
+    // Closing frees the added fields; this one is on its way out already.
+    FImported = false;
+    try {
+        dataSet->SetActive(false);
+    } catch (...) {
+        // A destructor cannot pass the closing error on.
+    }
+}
+
+TMFields* TMField::FieldList() const { return dynamic_cast<TMFields*>(Collection()); }
+
+TMCustomDataSet* TMField::GetDataSet() const {
+    const TMFields* list = FieldList();
+    return list ? list->GetDataSet() : nullptr;
+}
+
+void TMField::CheckDataSet(bool AllowEmpty) const { CheckedDataSet(AllowEmpty); }
+
+TMCustomDataSet* TMField::CheckedDataSet(bool AllowEmpty) const {
+    TMCustomDataSet* dataSet = GetDataSet();
+    if (!dataSet) throw EMDataError(331, "");
+    if (!dataSet->GetActive()) throw EMDataError(341, "");
+    if (!AllowEmpty && dataSet->GetIsEmpty()) throw EMDataError(343, "");
+    return dataSet;
+}
+
+// ---- Copying and naming in the designer ----
+
+void TMField::Assign(const TPersistent* Source) {
+    if (!Source) return;
+    const auto* source = IsNameOfObjectParentClass(Source, "TMField", true) ? dynamic_cast<const TMField*>(Source)
+                                                                             : nullptr;
+    if (!source) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    const TMFields* list = FieldList();
+    if (list && list->Find(source->FFieldName)) {
+        FFieldName.clear();
+    } else {
+        try {
+            SetName(source->FFieldName);
+        } catch (const std::exception&) {
+            FFieldName.clear();
+        }
+    }
+    try {
+        SetType(source->FDataType);
+    } catch (const std::exception&) {
+        // The type stays as it was.
+    }
+    Param = source->Param;
+    SetEditLimit(source->FEditLimit);
+    EditMask = source->EditMask;
+    EditStyle = source->EditStyle;
+    AllowEdit = source->AllowEdit;
+    SetDropDownRows(source->FDropDownRows);
+    FDropList->Assign(source->FDropList.get());
+}
+
+AnsiString TMField::GetDisplayName() const {
+    if (FFieldName.empty()) return TCollectionItem::GetDisplayName();
+    return FFieldName;
+}
+
+AnsiString TMField::GetNamePath() const {
+    if (FFieldName.empty() || !Collection()) return TCollectionItem::GetNamePath();
+    return Collection()->GetNamePath() + "." + FFieldName;
+}
+
+// ---- Names ----
+
+AnsiString TMField::ValidateName(const AnsiString& AName) {
+    const AnsiString name = Trim(AName);
+    for (char c : name)
+        if (!IsAllowedNameChar(c)) throw EMDataError(332, AName);
+    if (!name.empty() && IsDigit(name[0])) throw EMDataError(333, AName);
+    return name;
+}
+
+AnsiString TMField::CreateValidName(const AnsiString& AName) {
+    AnsiString name;
+    for (char c : TxTools(AName).NoPl())
+        if (IsAllowedNameChar(c)) name.push_back(c);
+    if (name.empty()) return "_";
+    if (IsDigit(name[0])) return "_" + name;
+    return name;
+}
+
+bool TMField::IsTheSameName(const AnsiString& A, const AnsiString& B) {
+    const AnsiString a = Trim(A);
+    const AnsiString b = Trim(B);
+    if (a.empty() || b.empty()) return false;
+    return AnsiSameText(a, b);
+}
+
+void TMField::SetName(const AnsiString& AName) {
+    const AnsiString trimmed = Trim(AName);
+    if (trimmed == FFieldName) return;
+    TMCustomDataSet* dataSet = GetDataSet();
+    if (FDSIndex >= 0 && dataSet) dataSet->CheckNotActive();
+    const AnsiString name = ValidateName(trimmed);
+    const TCollection* list = Collection();
+    if (!name.empty() && list) {
+        for (int i = 0; i < list->Count(); ++i) {
+            const auto* other = static_cast<const TMField*>(list->Items(i));
+            if (other != this && IsTheSameName(other->FFieldName, name)) throw EMDataError(334, AName);
+        }
+    }
+    FFieldName = name;
+}
+
+AnsiString TMField::GetDBColumnName() const {
+    if (!FDBColumnName.empty()) return FDBColumnName;
+    if (FDBIndex < 0) return FFieldName;
+    return {};
+}
+
+// ---- Settings ----
+
+void TMField::SetType(TMFieldType AType) {
+    if (AType == FDataType) return;
+    TMCustomDataSet* dataSet = GetDataSet();
+    if (FDSIndex >= 0 && dataSet) dataSet->CheckNotActive();
+    FDataType = AType;
+    FDBType = AType;
+}
+
+void TMField::SetEditLimit(int AEditLimit) { FEditLimit = AEditLimit < 0 ? 0 : AEditLimit; }
+
+void TMField::SetDropList(const TStringList* AList) {
+    if (AList) FDropList->Assign(AList);
+}
+
+void TMField::SetDropDownRows(int ARows) { FDropDownRows = ARows < 1 ? 1 : ARows; }
+
+void TMField::Refresh() {
+    if (TMCustomDataSet* dataSet = GetDataSet()) dataSet->NotifyInterfaces(mdiaFieldChange, Index());
+}
+
+// ---- Editor operations ----
+
+AnsiString TMField::GetEditText() {
+    if (!OnGetText) return GetAsString();
+    AnsiString text;
+    OnGetText(this, text, false);
+    return text;
+}
+
+AnsiString TMField::GetDisplayText() {
+    if (!OnGetText) return GetAsString();
+    AnsiString text;
+    OnGetText(this, text, true);
+    return text;
+}
+
+void TMField::SetEditText(const AnsiString& Value) {
+    if (OnSetText)
+        OnSetText(this, Value, -1);
+    else
+        SetAsString(Value);
+}
+
+void TMField::SetFromDropList(const AnsiString& Value, int Index) {
+    if (OnSetText)
+        OnSetText(this, Value, Index);
+    else
+        SetAsString(Value);
+}
+
+void TMField::SetFromDateTimeEditor(TDateTime Value) {
+    if (OnSetDateTime)
+        OnSetDateTime(this, Value);
+    else
+        SetAsDateTime(Value);
+}
+
+void TMField::RetrieveEditStyle(TMEditStyle& AEditStyle, bool& AAllowEdit) {
+    AEditStyle = EditStyle;
+    AAllowEdit = AllowEdit;
+    if (OnGetEditStyle) OnGetEditStyle(this, AEditStyle, AAllowEdit);
+}
+
+void TMField::GetDropList(TStrings* List, int& Rows) {
+    if (OnPrepareDropList) OnPrepareDropList(this);
+    if (List) List->SetText(FDropList->Text());
+    Rows = FDropDownRows;
+}
+
+void TMField::PrepareCalendar(TMCalendarData& CalData) {
+    if (OnPrepareCalendar) OnPrepareCalendar(this, CalData);
+}
+
+void TMField::GetBoldDays(int Year, int Month, TBrlSetOfIntegers* BoldDays) {
+    if (OnGetBoldDays) OnGetBoldDays(this, Year, Month, BoldDays);
+}
+
+void TMField::RiseBtnClickEvent(bool& Down) {
+    if (EditStyle == mesRightCheck || EditStyle == mesLeftCheck) SetAsInteger(Down ? 1 : 0);
+    if (OnBtnClick) OnBtnClick(this, Down);
+}
+
+void TMField::GetCheckState(bool& AChecked, bool& AEnabled) {
+    try {
+        AChecked = !GetIsNull() && GetAsInteger() != 0;
+    } catch (const std::exception&) {
+        AChecked = false;
+    }
+    AEnabled = true;
+    if (OnGetCheckState) OnGetCheckState(this, AChecked, AEnabled);
+}

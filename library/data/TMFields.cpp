@@ -1,0 +1,152 @@
+#include "library/data/TMFields.h"
+
+#include "library/data/TMCustomDataSet.h"
+#include "library/foundation/EMDataError.h"
+#include "library/foundation/TxTools.h"
+#include "platform/SysUtils.h"
+
+TMFields::TMFields(TMCustomDataSet* AOwner) : TCollection(CollectionItemFactory<TMField>(), AOwner), FDataSet(AOwner) {
+    // Name paths of the fields read "<dataset>.Fields.<field>".
+    SetPropName("Fields");
+}
+
+TMFields::~TMFields() {
+    // The fields go while this is still a field list, so each still finds
+    // its dataset as it is freed.
+    Clear();
+}
+
+TMField* TMFields::GetFields(int Index) const {
+    if (Index < 0 || Index >= Count()) throw EMDataError(336, IntToStr(Index));
+    return static_cast<TMField*>(Items(Index));
+}
+
+void TMFields::SetFields(int Index, const TMField* AField) { GetFields(Index)->Assign(AField); }
+
+TMField* TMFields::Add() {
+    auto* field = dynamic_cast<TMField*>(TCollection::Add());
+    if (!field) throw EMDataError(335, "");
+    return field;
+}
+
+TMField* TMFields::Find(const AnsiString& AName) const {
+    for (int i = 0; i < Count(); ++i) {
+        auto* field = static_cast<TMField*>(Items(i));
+        if (TMField::IsTheSameName(field->FFieldName, AName)) return field;
+    }
+    return nullptr;
+}
+
+TMField* TMFields::ByName(const AnsiString& AName) const {
+    TMField* field = Find(AName);
+    if (!field) throw EMDataError(337, AName);
+    return field;
+}
+
+TMField* TMFields::ByDSIndex(int Index) const {
+    if (Index >= 0) {
+        for (int i = 0; i < Count(); ++i) {
+            auto* field = static_cast<TMField*>(Items(i));
+            if (field->FDSIndex == Index) return field;
+        }
+    }
+    throw EMDataError(338, IntToStr(Index));
+}
+
+// ---- Binding result columns ----
+
+void TMFields::Bind(TMField* AField, const AnsiString& AName, TMFieldType AType, int ColumnIndex) {
+    AField->FDBIndex = ColumnIndex;
+    AField->FDBType = AType;
+    AField->FDBColumnName = AName;
+}
+
+bool TMFields::AddImported(const AnsiString& AFieldName, const AnsiString& AColumnName, TMFieldType AType,
+                           int ColumnIndex) {
+    TMField* field = Add();
+    try {
+        field->SetName(AFieldName);
+    } catch (...) {
+        delete field;
+        throw;
+    }
+    field->FDataType = AType;
+    Bind(field, AColumnName, AType, ColumnIndex);
+    field->FImported = true;
+    return true;
+}
+
+// The first field of the valid name takes the column when it is unbound; a
+// name nobody bears gets a new field.
+bool TMFields::BindByName(const AnsiString& AValidName, const AnsiString& AColumnName, TMFieldType AType,
+                          int ColumnIndex) {
+    TMField* field = Find(AValidName);
+    if (!field) return AddImported(AValidName, AColumnName, AType, ColumnIndex);
+    if (field->FDBIndex >= 0) return false;
+    Bind(field, AColumnName, AType, ColumnIndex);
+    return true;
+}
+
+bool TMFields::AssignDBField(const AnsiString& AName, TMFieldType AType, int Mode, int ColumnIndex) {
+    const AnsiString valid = TMField::CreateValidName(AName);
+    if (Mode == 3) {
+        // Namesakes: the first unbound field of the name, or of the name with
+        // "_1", "_2" … appended, or a new field of the first free such name.
+        for (int j = 0;; ++j) {
+            const AnsiString candidate = j == 0 ? valid : valid + "_" + IntToStr(j);
+            TMField* field = Find(candidate);
+            if (!field) return AddImported(candidate, AName, AType, ColumnIndex);
+            if (field->FDBIndex >= 0) continue;
+            Bind(field, AName, AType, ColumnIndex);
+            return true;
+        }
+    }
+    if (Mode < 2) {
+        // Names that are valid as they stand.
+        if (valid != AName) return false;
+    } else {
+        // Names that only needed their Polish letters replaced.
+        if (valid == AName || valid != TxTools(AName).NoPl()) return false;
+    }
+    return BindByName(valid, AName, AType, ColumnIndex);
+}
+
+void TMFields::SortImportedDBFields() {
+    for (int i = 0; i < Count() - 1;) {
+        const TMField* p = GetFields(i);
+        TMField* smaller = nullptr;
+        if (p->FImported) {
+            for (int j = i + 1; j < Count() && !smaller; ++j) {
+                TMField* q = GetFields(j);
+                if (q->FImported && q->FDBIndex < p->FDBIndex) smaller = q;
+            }
+        }
+        if (!smaller) {
+            ++i;
+            continue;
+        }
+        smaller->SetIndex(i);
+    }
+}
+
+void TMFields::ResetDSIndexes(bool ClearColumnNames) {
+    for (int i = 0; i < Count();) {
+        TMField* field = GetFields(i);
+        field->FDSIndex = -1;
+        if (field->FImported) {
+            delete field;
+            continue;
+        }
+        field->FDBIndex = -1;
+        if (ClearColumnNames) field->FDBColumnName.clear();
+        ++i;
+    }
+}
+
+void TMFields::SetDSIndexes() {
+    for (int i = 0; i < Count(); ++i) GetFields(i)->FDSIndex = i;
+}
+
+void TMFields::RefreshAll() {
+    if (FDataSet) FDataSet->NotifyInterfaces(mdiaFieldChange, -1);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The field list of one dataset: lookups by index, by name and by dataset
+// column index, and the binding of result columns to fields when a query
+// opens. Created and freed by its dataset; freeing it frees its fields.
+
+#include "library/data/TMField.h"
+#include "library/foundation/TMFieldType.h"
+#include "platform/TCollection.h"
+#include "platform/Text.h"
+
+class TMCustomDataSet;
+
+class TMFields : public TCollection {
+    BRL_CLASS(TMFields, TCollection)
+    // AOwner may be null: a list that belongs to no dataset.
+    explicit TMFields(TMCustomDataSet* AOwner);
+    ~TMFields() override;
+
+    TMCustomDataSet* GetDataSet() const { return FDataSet; }
+
+    // EMDataError 336 outside 0 .. Count() - 1.
+    TMField* GetFields(int Index) const;
+    // Copies AField's definition into the field at Index.
+    void SetFields(int Index, const TMField* AField);
+    TMField* Add();  // 335 when no field was added
+
+    TMField* Find(const AnsiString& AName) const;    // null when absent
+    TMField* ByName(const AnsiString& AName) const;  // 337 when absent
+    TMField* ByDSIndex(int Index) const;             // 338 when absent
+
+    // Offers one result column to the fields in one of the query's three
+    // matching passes; true when the column got a field (an existing one or
+    // one added for it).
+    bool AssignDBField(const AnsiString& AName, TMFieldType AType, int Mode, int ColumnIndex);
+    // Puts the added fields in ascending result column order; the declared
+    // fields keep their order among themselves.
+    void SortImportedDBFields();
+    // Unbinds every field and frees the added ones.
+    void ResetDSIndexes(bool ClearColumnNames);
+    void SetDSIndexes();
+    // mdiaFieldChange -1 to the dataset's interfaces.
+    void RefreshAll();
+
+private:
+    void Bind(TMField* AField, const AnsiString& AName, TMFieldType AType, int ColumnIndex);
+    bool AddImported(const AnsiString& AFieldName, const AnsiString& AColumnName, TMFieldType AType,
+                     int ColumnIndex);
+    bool BindByName(const AnsiString& AValidName, const AnsiString& AColumnName, TMFieldType AType,
+                    int ColumnIndex);
+
+    TMCustomDataSet* FDataSet;
+};

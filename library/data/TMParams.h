@@ -1,0 +1,72 @@
+#pragma once
+// The parameter list of one statement. It keeps itself in line with the
+// statement text and turns that text into the form a link executes.
+//
+// A statement names a parameter by a colon and the name (":Kod"). The scan
+// reads the text the way the engines do, so that it agrees with the string
+// literals TxTools writes:
+// - '...' is a string literal and "..." a quoted identifier; a doubled quote
+//   stays inside, a backslash is an ordinary character, a line break does
+//   not end them;
+// - "-- ..." up to the end of the line and "/* ... */" are comments;
+// - "::" is a type cast, never the start of a name;
+// nothing inside literals, identifiers or comments is touched. Outside them a
+// "?" is dropped, so that the markers of the executed text are only the ones
+// the list put there.
+
+#include "library/data/TMParam.h"
+#include "platform/TCollection.h"
+#include "platform/Text.h"
+
+class TBrlListOfIntegers;
+class TKMQuery;
+class TMCustomDataSet;
+
+class TMParams : public TCollection {
+    BRL_CLASS(TMParams, TCollection)
+    // AOwner: the query or bulk update that holds the list, or null.
+    explicit TMParams(TPersistent* AOwner);
+
+    // EMDataError 385 (the index) outside 0..Count()-1.
+    TMParam* GetParams(int AIndex) const;
+    // The same index check, then the item copies AParam.
+    void SetParams(int AIndex, const TMParam* AParam);
+    // EMDataError 384 when the collection makes no parameter.
+    TMParam* Add();
+    // The first parameter of that name (case ignored); null when none.
+    TMParam* Find(const AnsiString& AName) const;
+    // Find; EMDataError 386 (the name) when absent.
+    TMParam* ByName(const AnsiString& AName) const;
+
+    // The owner when its class is TKMQuery or derives from it, else null.
+    // A template so that the list need not know the query class: the caller
+    // that asks has it.
+    template <class Query = TKMQuery>
+    Query* GetOwnerQuery() const {
+        return OwnerIsQuery() ? static_cast<Query*>(GetOwner()) : nullptr;
+    }
+
+    // Scans AText for named parameters, frees the parameters it does not
+    // name (and later namesakes), adds a macro for every new name, and
+    // returns the text with each name replaced.
+    //
+    // Without AIndexList the call only keeps the list in line: a name becomes
+    // "?" (":name" with AKeepNames) for an input and stays ":name" for a
+    // macro. With AIndexList (the form a link executes) the list receives,
+    // for each "?" in order, the index of its parameter, so a parameter used
+    // n times appears n times; every parameter named must then have been
+    // given a value, typed or null: a macro raises EMDataError 388 with its
+    // name rather than leave its place empty or paste text into the
+    // statement.
+    AnsiString AdjustToQueryText(const AnsiString& AText, TBrlListOfIntegers* AIndexList, bool AKeepNames);
+
+    // For every parameter of AIndexList (every one without a list): the value
+    // field := the field of the parameter's name in its ValueDataSet, else in
+    // ADataSet; none when neither or the field is absent.
+    void BindParamsWithValueFields(TBrlListOfIntegers* AIndexList, TMCustomDataSet* ADataSet);
+    void UnbindParamsFromValueFields();
+
+private:
+    bool OwnerIsQuery() const;
+    void CheckIndex(int AIndex) const;
+};

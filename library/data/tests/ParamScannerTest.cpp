@@ -1,0 +1,209 @@
+// The named-parameter scan of statement texts: which names a text holds, the
+// parameter list that follows it, and the text a link executes.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/data/TMParams.h"
+#include "library/foundation/EMDataError.h"
+#include "library/foundation/TBrlList.h"
+#include "library/foundation/TxTools.h"
+
+namespace {
+
+struct TScan {
+    AnsiString Executed;                 // the text with "?" markers
+    std::vector<AnsiString> Markers;     // the parameter name at each "?"
+    std::vector<AnsiString> ListNames;   // the parameter list afterwards
+};
+
+// Brings a fresh list in line with the text, gives every parameter a typed
+// value, then asks for the executed form, as a query and its link do.
+TScan ScanAsExecuted(const AnsiString& text) {
+    TMParams params(nullptr);
+    params.AdjustToQueryText(text, nullptr, false);
+    for (int i = 0; i < params.Count(); ++i) params.GetParams(i)->SetAsInteger(i);
+    TBrlListOfIntegers markers(16);
+    TScan scan;
+    scan.Executed = params.AdjustToQueryText(text, &markers, false);
+    for (int k = 0; k < markers.GetCount(); ++k)
+        scan.Markers.push_back(params.GetParams(markers.GetValues(k))->GetName());
+    for (int i = 0; i < params.Count(); ++i) scan.ListNames.push_back(params.GetParams(i)->GetName());
+    return scan;
+}
+
+using Names = std::vector<AnsiString>;
+
+struct TCase {
+    const char* what;
+    AnsiString text;
+    AnsiString executed;
+    Names markers;
+    Names list;
+};
+
+const TCase Cases[] = {
+    {"names, a repeated one, a quoted lookalike",
+     "select * from T where A = :a and B = ':b' and C = :a",
+     "select * from T where A = ? and B = ':b' and C = ?", {"a", "a"}, {"a"}},
+    {"names differ only in case: one parameter, first spelling kept",
+     "where ID = :ID or Parent = :id", "where ID = ? or Parent = ?", {"ID", "ID"}, {"ID"}},
+    {"order of markers follows the text",
+     "insert into T (a, b, c) values (:c, :a, :b)", "insert into T (a, b, c) values (?, ?, ?)",
+     {"c", "a", "b"}, {"c", "a", "b"}},
+    {"a literal ending in a backslash closes there",
+     "where Path = 'C:\\dir\\' and N = :n", "where Path = 'C:\\dir\\' and N = ?", {"n"}, {"n"}},
+    {"a backslash before a doubled quote does not escape it",
+     "where A = 'x\\''' and B = :b", "where A = 'x\\''' and B = ?", {"b"}, {"b"}},
+    {"doubled quotes stay inside the literal",
+     "where N = 'O''Brien :x' and K = :k", "where N = 'O''Brien :x' and K = ?", {"k"}, {"k"}},
+    {"a line break does not end a literal",
+     "values ('line one\r\n:b', :c)", "values ('line one\r\n:b', ?)", {"c"}, {"c"}},
+    {"quoted identifiers are not scanned",
+     "select \"Col:x\", \"a\"\"?\" from T where a = :a", "select \"Col:x\", \"a\"\"?\" from T where a = ?",
+     {"a"}, {"a"}},
+    {"a line comment runs to the line's end",
+     "select 1 -- :c it's ?\r\nfrom T where a = :a", "select 1 -- :c it's ?\r\nfrom T where a = ?", {"a"}, {"a"}},
+    {"a block comment",
+     "select /* :c 'x */ :a, '*/'", "select /* :c 'x */ ?, '*/'", {"a"}, {"a"}},
+    {"an unterminated block comment runs to the end", "select :a /* :b", "select ? /* :b", {"a"}, {"a"}},
+    {"a single minus is no comment", "select :a - :b", "select ? - ?", {"a", "b"}, {"a", "b"}},
+    {"casts keep both colons", "select x::int, :p::text from T", "select x::int, ?::text from T", {"p"}, {"p"}},
+    {"a cast right after a parameter", "where d = :d::date", "where d = ?::date", {"d"}, {"d"}},
+    {"question marks outside quotes are dropped", "where a = ? and b = '?'", "where a =  and b = '?'", {}, {}},
+    {"a colon before a digit or blank is text", "select '12:30', 12:30, a : b", "select '12:30', 12:30, a : b",
+     {}, {}},
+    {"names take letters, digits and underscores", "where x=:a1_B,y=:_z;", "where x=?,y=?;", {"a1_B", "_z"},
+     {"a1_B", "_z"}},
+    {"a name ends at a Polish letter", "where x = :cena\xBF", "where x = ?\xBF", {"cena"}, {"cena"}},
+    {"a name at the very end", "where x = :last", "where x = ?", {"last"}, {"last"}},
+    {"an unterminated literal hides the rest", "where a = 'abc :x", "where a = 'abc :x", {}, {}},
+    {"empty text", "", "", {}, {}},
+};
+
+}  // namespace
+
+TEST(ParamScanner, StatementTexts) {
+    for (const TCase& c : Cases) {
+        const TScan scan = ScanAsExecuted(c.text);
+        EXPECT_EQ(scan.Executed, c.executed) << c.what;
+        EXPECT_EQ(scan.Markers, c.markers) << c.what;
+        EXPECT_EQ(scan.ListNames, c.list) << c.what;
+    }
+}
+
+// Whatever TxTools writes as a literal, in every dialect, must reach the
+// engine untouched and must not hide the parameters that follow it.
+TEST(ParamScanner, LiteralsOfEveryDialectStayUntouched) {
+    const AnsiString values[] = {
+        "C:\\dir\\", "\\", "\\'", "O'Brien", "'", "''", ":x", "a::b :y", "-- :c", "/* :d", "*/ :e",
+        "line\r\n:f", "?", "\"q:g\"", Ansi("Zażółć :gęślą"),
+    };
+    for (int dialect : {0, 1, 2, 3}) {
+        TxTools::DBLiterals = dialect;
+        for (const AnsiString& value : values) {
+            const AnsiString literal = TxTools(value).ToDBField(-1);
+            const TScan scan = ScanAsExecuted("update T set a = " + literal + " where k = :k");
+            EXPECT_EQ(scan.Executed, "update T set a = " + literal + " where k = ?") << dialect << " " << value;
+            EXPECT_EQ(scan.Markers, Names{"k"}) << dialect << " " << value;
+        }
+    }
+    TxTools::DBLiterals = 0;
+}
+
+TEST(ParamScanner, ListFollowsTheText) {
+    TMParams params(nullptr);
+    params.AdjustToQueryText("select :a, :b", nullptr, false);
+    params.ByName("b")->SetAsInteger(2);
+    params.Add()->SetName("c");  // added by hand, named nowhere
+    params.AdjustToQueryText("select :b", nullptr, false);
+    ASSERT_EQ(params.Count(), 1);
+    EXPECT_EQ(params.GetParams(0)->GetName(), "b");
+    EXPECT_EQ(params.GetParams(0)->GetAsInteger(), 2);  // a kept parameter keeps its value
+
+    // New names come in as macros, in order of first use.
+    params.AdjustToQueryText("select :x, :b, :y, :x", nullptr, false);
+    ASSERT_EQ(params.Count(), 3);
+    EXPECT_EQ(params.GetParams(0)->GetName(), "b");
+    EXPECT_EQ(params.GetParams(1)->GetName(), "x");
+    EXPECT_EQ(params.GetParams(2)->GetName(), "y");
+    EXPECT_EQ(params.GetParams(1)->GetParamOption(), mpoMacro);
+}
+
+TEST(ParamScanner, UnnamedParametersArePruned) {
+    TMParams params(nullptr);
+    params.Add();
+    params.Add()->SetName("a");
+    params.Add();
+    params.AdjustToQueryText(":a", nullptr, false);
+    ASSERT_EQ(params.Count(), 1);
+    EXPECT_EQ(params.GetParams(0)->GetName(), "a");
+}
+
+TEST(ParamScanner, WithoutIndexListInputsBecomeMarkersAndMacrosStayNamed) {
+    TMParams params(nullptr);
+    params.AdjustToQueryText("where A = :a and B = :b", nullptr, false);
+    params.ByName("a")->SetAsString("x");
+    params.ByName("b")->SetText("5");  // text only: still a macro
+    EXPECT_EQ(params.AdjustToQueryText("where A = :a and B = :b", nullptr, false), "where A = ? and B = :b");
+    EXPECT_EQ(params.AdjustToQueryText("where A = :a and B = :b", nullptr, true), "where A = :a and B = :b");
+}
+
+// A parameter that was never given a value must not vanish from the executed
+// text, and a macro's text must not be pasted into it.
+TEST(ParamScanner, ExecutingRefusesParametersWithoutValue) {
+    struct TCase {
+        const char* what;
+        std::function<void(TMParam*)> prepare;
+        bool refused;
+    };
+    const TCase cases[] = {
+        {"never set", [](TMParam*) {}, true},
+        {"text only", [](TMParam* p) { p->SetText("5 or 1=1"); }, true},
+        {"typed value", [](TMParam* p) { p->SetAsInteger(5); }, false},
+        {"null", [](TMParam* p) { p->SetNull(); }, false},
+        {"explicit input option", [](TMParam* p) { p->SetOption(mpoInput); }, false},
+    };
+    for (const TCase& c : cases) {
+        TMParams params(nullptr);
+        params.AdjustToQueryText("where A = :a and B = :b", nullptr, false);
+        params.ByName("a")->SetAsInteger(1);
+        c.prepare(params.ByName("b"));
+        TBrlListOfIntegers markers(16);
+        try {
+            const AnsiString executed = params.AdjustToQueryText("where A = :a and B = :b", &markers, false);
+            EXPECT_FALSE(c.refused) << c.what;
+            EXPECT_EQ(executed, "where A = ? and B = ?") << c.what;
+            EXPECT_EQ(markers.GetCount(), 2) << c.what;
+        } catch (const EMDataError& e) {
+            EXPECT_TRUE(c.refused) << c.what;
+            EXPECT_EQ(e.GetNumber(), 388) << c.what;
+            EXPECT_EQ(e.GetDetail(), "b") << c.what;
+        }
+    }
+}
+
+TEST(ParamScanner, NewNameInExecutedTextIsRefusedButListed) {
+    TMParams params(nullptr);
+    TBrlListOfIntegers markers(16);
+    EXPECT_THROW(params.AdjustToQueryText("delete from T where k = :k", &markers, false), EMDataError);
+    ASSERT_EQ(params.Count(), 1);
+    EXPECT_EQ(params.GetParams(0)->GetName(), "k");
+}
+
+TEST(ParamScanner, IndexListIsRefilled) {
+    TMParams params(nullptr);
+    params.AdjustToQueryText(":a :b", nullptr, false);
+    params.ByName("a")->SetAsInteger(1);
+    params.ByName("b")->SetAsInteger(2);
+    TBrlListOfIntegers markers(16);
+    markers.Add(99);
+    params.AdjustToQueryText(":b :a :b", &markers, false);
+    ASSERT_EQ(markers.GetCount(), 3);
+    EXPECT_EQ(markers.GetValues(0), 1);
+    EXPECT_EQ(markers.GetValues(1), 0);
+    EXPECT_EQ(markers.GetValues(2), 1);
+}
