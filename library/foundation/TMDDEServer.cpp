@@ -1,0 +1,96 @@
+#include "library/foundation/TMDDEServer.h"
+
+#include "platform/SysUtils.h"
+
+TMDDEServer* TMDDEServer::FActiveServer = nullptr;
+
+namespace {
+
+AnsiString UpToZero(const AnsiString& Text) { return Text.substr(0, Text.find('\0')); }
+
+}  // namespace
+
+TMDDEServer::TMDDEServer(TComponent* AOwner) : TComponent(AOwner) {
+    FInitResult = FInstance.Initialize([this](const TDdeTransaction& Transaction) { return Answer(Transaction); },
+                                       false);
+}
+
+TMDDEServer::~TMDDEServer() { SetRegistered(false); }
+
+void TMDDEServer::SetRegistered(bool Value) {
+    if (Value == GetRegistered()) return;
+    if (!Value) {
+        FInstance.NameService(GetServiceName(), false);
+        FActiveServer = nullptr;
+        return;
+    }
+    CheckInitialized();
+    if (FActiveServer) throw EMDDEError(true, 321);
+    if (!FInstance.NameService(GetServiceName(), true)) throw EMDDEError(true, 322, FInstance.GetLastError());
+    FActiveServer = this;
+}
+
+AnsiString TMDDEServer::GetServiceName() const { return Trim(FServiceName); }
+
+void TMDDEServer::SetServiceName(const AnsiString& Value) {
+    if (GetRegistered()) throw EMDDEError(true, 323);
+    FServiceName = Value;
+}
+
+void TMDDEServer::PostAdvise(const AnsiString& TopicName, const AnsiString& ItemName) {
+    if (!GetRegistered()) throw EMDDEError(true, 324);
+    AnsiString Item = Trim(ItemName);
+    if (!FInstance.PostAdvise(Trim(TopicName), Item))
+        throw EMDDEError(true, 325, FInstance.GetLastError(), nullptr, Item);
+}
+
+void TMDDEServer::CheckInitialized() {
+    if (FInitResult != DMLERR_NO_ERROR) throw EMDDEError(true, 301, FInitResult);
+}
+
+// The events are called through copies: a handler may replace them.
+TDdeAnswer TMDDEServer::Answer(const TDdeTransaction& Transaction) {
+    if (FActiveServer != this) return {};
+    AnsiString Topic = Trim(Transaction.Topic);
+    AnsiString Item = Trim(Transaction.Item);
+    switch (Transaction.Type) {
+        case XTYP_CONNECT: {
+            TMDDEServerConnectEvent Event = OnConnect;
+            if (!Event || !AnsiSameText(Trim(Transaction.Service), GetServiceName())) return {};
+            bool Result = false;
+            Event(this, Result, Topic);
+            return {Result ? 1u : 0u, AnsiString()};
+        }
+        case XTYP_ADVSTART:
+        case XTYP_ADVSTOP: {
+            TMDDEServerAdvLoopEvent Event = Transaction.Type == XTYP_ADVSTART ? OnAdvLoopStart : OnAdvLoopStop;
+            bool Result = false;
+            if (Event) Event(this, Result, Topic, Item);
+            return {Result ? 1u : 0u, AnsiString()};
+        }
+        case XTYP_REQUEST:
+        case XTYP_ADVREQ: return AnswerRequest(Transaction);
+        case XTYP_POKE: {
+            TMDDEServerPokeEvent Event = OnPoke;
+            EMDDEResult Result = ddeResNotProcessed;
+            if (Event) Event(this, Result, Topic, Item, UpToZero(Transaction.Data));
+            return {EMDDEResultFlag(Result), AnsiString()};
+        }
+        case XTYP_EXECUTE: {
+            TMDDEServerExecuteEvent Event = OnExecute;
+            EMDDEResult Result = ddeResNotProcessed;
+            if (Event) Event(this, Result, Topic, UpToZero(Transaction.Data));
+            return {EMDDEResultFlag(Result), AnsiString()};
+        }
+        default: return {};
+    }
+}
+
+TDdeAnswer TMDDEServer::AnswerRequest(const TDdeTransaction& Transaction) {
+    TMDDEServerRequestEvent Event = OnRequest;
+    bool Result = false;
+    AnsiString Data;
+    if (Event) Event(this, Result, Data, Trim(Transaction.Topic), Trim(Transaction.Item));
+    if (!Result) return {};
+    return {1u, Data};
+}
