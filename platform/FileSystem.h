@@ -1,0 +1,38 @@
+#pragma once
+// The one boundary where the system's paths meet the operating system. The
+// system writes its paths the Windows way, as 8-bit text (Windows-1250) with
+// "\" separators and maybe a drive letter; the operating system wants UTF-8
+// with "/". Everything that hands a path to a system call converts it here.
+//
+// The helpers below report failure by their result and leave errno as the
+// failed call set it, so a caller can attach the system error.
+
+#include <string>
+
+#include "platform/Text.h"
+
+// The path as the operating system takes it: Windows-1250 to UTF-8, every
+// "\" to "/", and a leading drive ("C:") dropped, so "C:\x\y" is "/x/y" and
+// "C:x" is "x". A path without any of these passes through unchanged.
+std::string SystemPath(const AnsiString& path);
+
+// Whether a file (not a folder) or a folder exists at the path.
+bool FileExists(const AnsiString& path);
+bool DirectoryExists(const AnsiString& path);
+
+// Removes a file; a folder is not removed.
+bool DeleteFile(const AnsiString& path);
+// Renames or moves a file or folder. Refuses (EEXIST) when something already
+// exists at the new name: callers delete the target first when they mean to
+// replace it.
+bool RenameFile(const AnsiString& oldName, const AnsiString& newName);
+// Creates one folder, whose parent must exist.
+bool CreateDir(const AnsiString& path);
+// Creates the folder and every missing folder above it; true when the folder
+// exists afterwards.
+bool ForceDirectories(const AnsiString& path);
+
+// Creates a new empty file with a name of its own in `folder`: `prefix`, six
+// letters or digits and ".tmp". Returns its path (the folder as given, a
+// separator and the name), or the empty text when no file could be made.
+AnsiString CreateTempFile(const AnsiString& folder, const AnsiString& prefix);
