@@ -66,16 +66,17 @@ void TBrlDequeList::InsertBefore(TBrlDequeNode* node) {
     if (!FCurrentNode) {
         FFirst = FLast = FCurrentNode = node;
         FCurrentIndex = 0;
-        return;
+    } else {
+        node->FNext = FCurrentNode;
+        node->FPrevious = FCurrentNode->FPrevious;
+        if (node->FPrevious)
+            node->FPrevious->FNext = node;
+        else
+            FFirst = node;
+        FCurrentNode->FPrevious = node;
+        FCurrentNode = node;
     }
-    node->FNext = FCurrentNode;
-    node->FPrevious = FCurrentNode->FPrevious;
-    if (node->FPrevious)
-        node->FPrevious->FNext = node;
-    else
-        FFirst = node;
-    FCurrentNode->FPrevious = node;
-    FCurrentNode = node;
+    RefreshEnds();
 }
 
 void TBrlDequeList::InsertAfter(TBrlDequeNode* node) {
@@ -84,17 +85,18 @@ void TBrlDequeList::InsertAfter(TBrlDequeNode* node) {
     if (!FCurrentNode) {
         FFirst = FLast = FCurrentNode = node;
         FCurrentIndex = 0;
-        return;
+    } else {
+        node->FPrevious = FCurrentNode;
+        node->FNext = FCurrentNode->FNext;
+        if (node->FNext)
+            node->FNext->FPrevious = node;
+        else
+            FLast = node;
+        FCurrentNode->FNext = node;
+        FCurrentNode = node;
+        ++FCurrentIndex;
     }
-    node->FPrevious = FCurrentNode;
-    node->FNext = FCurrentNode->FNext;
-    if (node->FNext)
-        node->FNext->FPrevious = node;
-    else
-        FLast = node;
-    FCurrentNode->FNext = node;
-    FCurrentNode = node;
-    ++FCurrentIndex;
+    RefreshEnds();
 }
 
 // ---------------------------------------------------------------- deque
@@ -299,6 +301,8 @@ void TBrlDeque::SplitIfNeeded() {
     block->FCurrentNode = block->FLast;
     block->FCurrentIndex = kept - 1;
     if (block->FRememberedIndex >= kept) block->ForgetRemembered();
+    block->RefreshEnds();
+    upper->RefreshEnds();
 
     if (index > kept - 1) {
         FCurrentBlock = upper;
@@ -331,6 +335,7 @@ void TBrlDeque::DoDeleteCurrent() {
         block->FLast = node->FPrevious;
     --block->FCount;
     block->ForgetRemembered();
+    block->RefreshEnds();
     void* data = node->FData;
     FNodes.Delete(node);
 
@@ -376,7 +381,7 @@ void TBrlDeque::MergeAround() {
         merged = false;
         TBrlDequeList* block = FCurrentBlock;
         TBrlDequeList* previous = block->FPrevious;
-        if (previous && previous->FCount + block->FCount < half) {
+        if (previous && previous->FCount + block->FCount <= half) {
             const int previousCount = previous->FCount;
             const int index = block->FCurrentIndex;
             Append(previous, block);
@@ -412,19 +417,24 @@ void TBrlDeque::Append(TBrlDequeList* receiver, TBrlDequeList* donor) {
     }
     receiver->FLast = donor->FLast;
     receiver->FCount += donor->FCount;
+    receiver->RefreshEnds();
     donor->FFirst = donor->FLast = donor->FCurrentNode = nullptr;
     donor->FCount = 0;
     donor->FCurrentIndex = -1;
     donor->ForgetRemembered();
+    donor->RefreshEnds();
 }
 
 void TBrlDeque::Exchange(int Index) {
     if (!FCurrentBlock) return;
     Index = std::clamp(Index, 0, FCount - 1);
     if (Index == GetCurrentPosition()) return;
-    TBrlDequeNode* first = FCurrentBlock->FCurrentNode;
+    TBrlDequeList* firstBlock = FCurrentBlock;
+    TBrlDequeNode* first = firstBlock->FCurrentNode;
     SetCurrentPosition(Index);
     std::swap(first->FData, FCurrentBlock->FCurrentNode->FData);
+    firstBlock->RefreshEnds();
+    FCurrentBlock->RefreshEnds();
 }
 
 void TBrlDeque::Clear() {
@@ -475,6 +485,8 @@ bool TBrlDeque::CheckInvariants() const {
         if (block->FOwner != this || block->FPrevious != previous) return false;
         if (block->FCount < 1 || block->FCount > FBlockSize) return false;
         if ((block->FRememberedNode == nullptr) != (block->FRememberedIndex == -1)) return false;
+        if (!block->FFirst || block->FFirstData != block->FFirst->GetData()) return false;
+        if (!block->FLast || block->FLastData != block->FLast->GetData()) return false;
         if (!CheckBlockNodes(block, block->FFirst, block->FLast, block->FCurrentNode, block->FRememberedNode))
             return false;
         if (block == FCurrentBlock) {

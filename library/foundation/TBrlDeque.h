@@ -102,11 +102,15 @@ private:
 
 // One block of the deque: a run of linked nodes with its own current node and
 // one remembered node that shortens walks inside the block.
-class TBrlDequeList : public TObject {
+//
+// A block also keeps the data of its first and last node: a sorted search
+// compares with both ends of every block it passes, and reading them from
+// the block spares two node loads per block. Blocks are cache-line aligned,
+// their most used fields first.
+class alignas(64) TBrlDequeList : public TObject {
     BRL_CLASS(TBrlDequeList, TObject)
     explicit TBrlDequeList(TBrlDeque* owner) : FOwner(owner) {}
 
-    TBrlDeque* GetOwner() const { return FOwner; }
     TBrlDequeList* GetPrevious() const { return FPrevious; }
     TBrlDequeList* GetNext() const { return FNext; }
     int GetCount() const { return FCount; }
@@ -145,6 +149,11 @@ private:
         FRememberedNode = nullptr;
         FRememberedIndex = -1;
     }
+    // After any change of the first or last node or of their data.
+    void RefreshEnds() {
+        FFirstData = FFirst ? FFirst->FData : nullptr;
+        FLastData = FLast ? FLast->FData : nullptr;
+    }
     void InsertBefore(TBrlDequeNode* node);
     void InsertAfter(TBrlDequeNode* node);
     // The node at Index, found without touching the current or remembered node.
@@ -153,16 +162,18 @@ private:
     template <class Compare>
     int SearchInside(void* Probe, Compare& Cmp);
 
-    TBrlDeque* FOwner;
     TBrlDequeList* FPrevious = nullptr;
     TBrlDequeList* FNext = nullptr;
-    TBrlDequeNode* FFirst = nullptr;
-    TBrlDequeNode* FLast = nullptr;
+    void* FFirstData = nullptr;
+    void* FLastData = nullptr;
     int FCount = 0;
     int FCurrentIndex = -1;
     TBrlDequeNode* FCurrentNode = nullptr;
-    int FRememberedIndex = -1;
+    TBrlDequeNode* FFirst = nullptr;
+    TBrlDequeNode* FLast = nullptr;
     TBrlDequeNode* FRememberedNode = nullptr;
+    int FRememberedIndex = -1;
+    TBrlDeque* FOwner;
 };
 
 class TBrlDeque : public TObject {
@@ -239,7 +250,9 @@ private:
     // Overwrites the current item's data in place, for owners that keep
     // their values in the data pointer itself.
     void ReplaceCurrentData(void* Data) {
-        if (FCurrentBlock) FCurrentBlock->FCurrentNode->FData = Data;
+        if (!FCurrentBlock) return;
+        FCurrentBlock->FCurrentNode->FData = Data;
+        FCurrentBlock->RefreshEnds();
     }
     TBrlDequeList* NewBlock();
     void LinkBlockAfter(TBrlDequeList* block, TBrlDequeList* after);
@@ -300,11 +313,11 @@ int TBrlDeque::FindPositionBy(void* Probe, Compare Cmp) {
     for (;;) {
         TBrlDequeList* block = FCurrentBlock;
         block->SeekFirst();
-        const int c1 = Cmp(Probe, block->FCurrentNode->FData);
+        const int c1 = Cmp(Probe, block->FFirstData);
         if (c1 == 0) return 0;
         if (block->FCount >= 2) {
             block->SeekLast();
-            const int c2 = Cmp(Probe, block->FCurrentNode->FData);
+            const int c2 = Cmp(Probe, block->FLastData);
             if (c2 == 0) return 0;
             if (c1 > 0 && c2 < 0) {
                 if (block->FCount == 2) return 1;
@@ -313,7 +326,7 @@ int TBrlDeque::FindPositionBy(void* Probe, Compare Cmp) {
         }
         if (c1 < 0) {
             TBrlDequeList* previous = block->FPrevious;
-            if (!previous || Cmp(Probe, previous->FLast->FData) > 0) {
+            if (!previous || Cmp(Probe, previous->FLastData) > 0) {
                 block->SeekFirst();
                 return 1;
             }
@@ -322,7 +335,7 @@ int TBrlDeque::FindPositionBy(void* Probe, Compare Cmp) {
             continue;
         }
         TBrlDequeList* next = block->FNext;
-        if (!next || Cmp(Probe, next->FFirst->FData) < 0) {
+        if (!next || Cmp(Probe, next->FFirstData) < 0) {
             block->SeekLast();
             return -1;
         }

@@ -24,6 +24,8 @@ struct TBrlDequeInspector {
         while (blockNumber-- > 0) block = block->GetNext();
         return block->GetRememberedIndex();
     }
+    // The in-place overwrite the integer containers use.
+    static void ReplaceCurrentData(TBrlDeque& deque, void* data) { deque.ReplaceCurrentData(data); }
     static std::vector<int> AcceleratorStarts(const TBrlDeque& deque) {
         std::vector<int> starts;
         for (const auto& a : deque.FAccelerators) starts.push_back(a.Start);
@@ -346,6 +348,18 @@ TEST(TBrlDeque, FindComparesInTheDocumentedOrder) {
             EXPECT_EQ(seen, c.compared) << c.probe;
         }
     }
+    {
+        std::vector<std::intptr_t> seen;
+        TBrlDeque deque(100);
+        SetCompareByValue(deque, &seen);
+        Append(deque, 0, 99, 2);  // 0 2 4 ... 198 in one block
+        deque.SetCurrentPosition(50);
+        deque.SetCurrentPosition(0);  // leaves index 50 remembered
+        ASSERT_EQ(Inspector::RememberedIndex(deque), 50);
+        EXPECT_EQ(deque.DoFindPosition(P(100)), 0);  // the remembered node is the one
+        EXPECT_EQ(deque.GetCurrentPosition(), 50);
+        EXPECT_EQ(seen, (std::vector<std::intptr_t>{0, 198, 198, 100}));
+    }
 }
 
 TEST(TBrlDeque, SeekRemembersTheNodeItLeaves) {
@@ -362,6 +376,9 @@ TEST(TBrlDeque, SeekRemembersTheNodeItLeaves) {
         {20, 40},
         {0, 20},
         {99, 20},  // left the first node
+        {60, 20},  // left the last node
+        {45, 20},  // a jump of 15 is still a short one
+        {61, 45},
     };
     for (const auto& step : steps) {
         deque.SetCurrentPosition(step.target);
@@ -382,6 +399,8 @@ TEST(TBrlDeque, LongJumpsKeepARecentlyLeftBlockList) {
     } jumps[] = {
         {0, {198, -1, -1}},   {100, {0, 198, -1}}, {190, {100, 0, 198}}, {0, {190, 100, 0}},
         {100, {0, 190, 100}}, {0, {100, 0, 190}},  {190, {0, 100, 190}}, {191, {0, 100, 190}},
+        {170, {0, 100, 190}},  // 20 items from the current block: not a long jump
+        {149, {170, 0, 100}},  // 21 items
     };
     for (const auto& jump : jumps) {
         deque.SetCurrentPosition(jump.target);
@@ -391,11 +410,11 @@ TEST(TBrlDeque, LongJumpsKeepARecentlyLeftBlockList) {
     }
     deque.DoInsertAfterCurrent(P(-1));
     EXPECT_EQ(Inspector::AcceleratorStarts(deque), (std::vector<int>{-1, -1, -1}));
-    deque.SetCurrentPosition(0);  // the new item split off a block of its own at 192
-    EXPECT_EQ(Inspector::AcceleratorStarts(deque), (std::vector<int>{192, -1, -1}));
+    deque.SetCurrentPosition(0);  // the new item split off a block of its own at 150
+    EXPECT_EQ(Inspector::AcceleratorStarts(deque), (std::vector<int>{150, -1, -1}));
     deque.SaveAccelerator();
     deque.SaveAccelerator();
-    EXPECT_EQ(Inspector::AcceleratorStarts(deque), (std::vector<int>{0, 192, -1}));
+    EXPECT_EQ(Inspector::AcceleratorStarts(deque), (std::vector<int>{0, 150, -1}));
     deque.ClearAccelerators();
     EXPECT_EQ(Inspector::AcceleratorStarts(deque), (std::vector<int>{-1, -1, -1}));
 }
@@ -440,7 +459,7 @@ void RunPositionalModel(int blockSize, int operations, unsigned seed) {
             const int target = pick(-3, size + 3);
             deque.SetCurrentPosition(target);
             if (size > 0) position = std::clamp(target, 0, size - 1);
-        } else if (kind < 98) {
+        } else if (kind < 97) {
             const int target = pick(-3, size + 3);
             deque.Exchange(target);
             if (size > 0) {
@@ -448,6 +467,10 @@ void RunPositionalModel(int blockSize, int operations, unsigned seed) {
                 std::swap(model[position], model[clamped]);
                 position = clamped;
             }
+        } else if (kind < 98) {
+            void* data = P(nextValue++);
+            Inspector::ReplaceCurrentData(deque, data);
+            if (size > 0) model[position] = data;
         } else {
             for (int i = 0; i < size; ++i) {
                 deque.SetCurrentPosition(i);
