@@ -17,9 +17,11 @@ function(brassel_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Where the test's fixtures and the built programs and plug-ins are.
+  target_compile_definitions(${T_NAME} PRIVATE
+    TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                       DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+                       DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # brassel_add_benchmark(NAME name SOURCES a.cpp LIBS lib...)

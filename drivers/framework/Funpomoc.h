@@ -1,0 +1,48 @@
+#pragma once
+// The drivers' small common functions: rounding and formatting of amounts,
+// trimming, the decimal separator, and a centisecond stopwatch.
+
+#include <cstdint>
+
+#include "platform/Text.h"
+
+// Makes a number text use the locale's decimal separator, in place: when the
+// separator is ",", every "." becomes ","; otherwise every "," becomes the
+// separator.
+void PoprawSeparatorDziesietny(char* text);
+
+// The stopwatch, one per driver module. false starts it and returns 0; true
+// returns the centiseconds since the start. The elapsed time is counted in
+// modular milliseconds, so a wrap of the 32-bit tick counter between start
+// and reading still gives the true interval (a wait never hangs on a wrap).
+unsigned MierzCzas(bool mierz);
+
+// Waits the given number of milliseconds measured on the tick counter.
+void CzekajMs(unsigned milliseconds);
+
+// The millisecond counter the stopwatch reads; null restores the system's.
+// Lets a test put the counter next to its wrap.
+using TZrodloTaktow = uint32_t (*)();
+void UstawZrodloTaktow(TZrodloTaktow zrodlo);
+
+// The amount rounded and printed, always with "." as separator:
+// - exponent 999: "%10.0Lf" for a whole number, else "%10.3Lf";
+// - exponent n > 0: rounded to a multiple of 10^n, no decimals, width 14;
+// - exponent n <= 0: -n decimals, width 14.
+// A remainder of one half rounds up (towards plus infinity); for decimals
+// a remainder of 0.499999999999 of a step or more counts as one half.
+AnsiString FormatujLiczbe(long double amount, int exponent);
+
+// Rounds *amount in place to a multiple of 10^exponent (exponent -2: two
+// decimal places), half away from zero with the class library's tolerance.
+// Returns 0.
+int Zaokraglij(long double* amount, int exponent);
+
+// The line value of a x b: rounded half away from zero to two places.
+long double WartoscPozycji(long double a, long double b);
+
+// hundredths / 100; the value 0xFFFFFFFF (minus 1) gives 0.
+void GroszeNaKwote(uint32_t grosze, long double* amount);
+
+// Removes blanks (character 32 only) at both ends of the text, in place.
+void ObetnijSpacje(char* text);

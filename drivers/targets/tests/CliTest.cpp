@@ -1,0 +1,92 @@
+// The command-line host runs a scripted receipt on a real plug-in.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "drivers/targets/tests/DriverTestSupport.h"
+#include "platform/Text.h"
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    std::string Output;
+};
+
+TRun RunCli(const std::string& arguments) {
+    const std::string command = driver_test::BuildDir() + "/bin/klvhost-cli " + arguments + " 2>&1";
+    TRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char chunk[4096];
+    while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) run.Output.append(chunk, n);
+    const int status = ::pclose(pipe);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+void ExpectContains(const std::string& text, const std::string& part) {
+    EXPECT_NE(text.find(part), std::string::npos) << "no \"" << part << "\" in:\n" << text;
+}
+
+TEST(CliTest, ListsPropertiesAndParameters) {
+    const TRun run = RunCli("'" + driver_test::PluginPath("drvqen") + "' --properties --parameters");
+    EXPECT_EQ(run.Status, 0);
+    ExpectContains(run.Output, "type 5\n");
+    ExpectContains(run.Output, "property 1: TEST\n");
+    ExpectContains(run.Output, "property 505: 80\n");
+    ExpectContains(run.Output, "parameter 0: PortDF kind 2 \"Port drukarki\" default \"COM1\"\n  0: COM1\n");
+    ExpectContains(run.Output, "  3: COM4\n");
+
+    const TRun pseudo = RunCli("'" + driver_test::PluginPath("drvzod") + "' --properties");
+    ExpectContains(pseudo.Output, "property 3: Zewnętrzny program kasowy Dornel pracujący on-line");
+}
+
+TEST(CliTest, RunsAScriptedReceipt) {
+    driver_test::TScratchDir dir("cli");
+    const std::filesystem::path script = dir.Path / "receipt.txt";
+    std::ofstream(script) << "# one receipt\n"
+                             "open 7\n"
+                             "shiftopen\n"
+                             "begin\n"
+                             "sale Chleb żytni;szt;800;2;3.49\n"
+                             "deposit Butelka;3;0.5;0\n"
+                             "end 7.48;0;0;0;12\n"
+                             "sale Woda;szt;2300;1;2\n"
+                             "cashstate\n"
+                             "numbers\n"
+                             "hostrates\n"
+                             "close\n";
+    ::setenv("KLV_DRVQEN_DIR", dir.Path.c_str(), 1);
+    const TRun run = RunCli("'" + driver_test::PluginPath("drvqen") + "' --set PortDF=CLI --cashier '2:Anna' " +
+                         "--rates 2300,800,-1 --script '" + script.string() + "'");
+    ::unsetenv("KLV_DRVQEN_DIR");
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    ExpectContains(run.Output, "open 7 -> session\nshiftopen -> 1\nbegin -> 1\nsale -> 1\ndeposit -> 1\nend -> 1\n");
+    ExpectContains(run.Output, "sale -> 0\n  error (context 7): Paragon nie został otwarty\n");
+    ExpectContains(run.Output, "cashstate -> 1, 1000.00\n");
+    ExpectContains(run.Output, "numbers -> 1, receipt 3, daily report 5\n");
+    ExpectContains(run.Output, "hostrates -> 1, 1:2300 1:800 1:-1 0:0");
+    const std::string file = driver_test::ReadFile(dir.Path / "Test_CLI.txt");
+    EXPECT_NE(file.find(Ansi("SprzedazTowaru(...): Chleb żytni >>> szt 2,0 x 3,49")), std::string::npos) << file;
+}
+
+TEST(CliTest, RefusesWhatItCannotRun) {
+    EXPECT_EQ(RunCli("").Status, 2);
+    EXPECT_EQ(RunCli("/nonexistent/drvnone.so --properties").Status, 2);
+    driver_test::TScratchDir dir("cli-bad");
+    const std::filesystem::path script = dir.Path / "bad.txt";
+    std::ofstream(script) << "open\nfly away\n";
+    const TRun run = RunCli("'" + driver_test::PluginPath("drvrok") + "' --script '" + script.string() + "'");
+    EXPECT_EQ(run.Status, 1);
+    ExpectContains(run.Output, "open 1 -> none\n  error (context 1): Wybrana \"drukarka\"");
+    ExpectContains(run.Output, "line 2: unknown command fly");
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// What the driver tests share: where the built plug-ins are, and a scratch
+// folder per test.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace driver_test {
+
+inline std::string BuildDir() { return KLV_BUILD_DIR; }
+
+inline std::string PluginPath(const std::string& name) { return BuildDir() + "/bin/" + name + ".so"; }
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A fresh empty folder, removed with the object.
+class TScratchDir {
+public:
+    // Unique across the test processes that ctest runs side by side.
+    explicit TScratchDir(const std::string& name) {
+        std::string pattern = (std::filesystem::temp_directory_path() / ("klv-" + name + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder " + pattern);
+        Path = pattern;
+    }
+    ~TScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Path, ignored);
+    }
+    std::filesystem::path Path;
+};
+
+}  // namespace driver_test

@@ -1,0 +1,94 @@
+// Every plug-in exports exactly its set of functions and nothing else.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "drivers/targets/tests/DriverTestSupport.h"
+
+namespace {
+
+using Names = std::set<std::string>;
+
+// The whole interface of the thermal-protocol driver, the reference.
+const Names FullInterface = {
+    "KLVDLLTypBiblioteki", "KLVDLLWlasciwosci", "KLVDLLWlasciwosciUrzadzenia", "KLVDLLRejestrujBiblioteke",
+    "KLVDLLRejestrujCallback", "KLVDLLZwolnijBiblioteke", "KLVDLLParametr", "KLVDLLTekstListyParametru",
+    "KLVDLLUstawJezykKomponentow", "KLVDLLDFOtworzSesje", "KLVDLLDFZamknijSesje", "KLVDLLDFUstawDodParamTransakcji",
+    "KLVDLLDFUstawTxtParamTransakcji", "KLVDLLDFWartoscTowaru", "KLVDLLDFWartoscOpakowania",
+    "KLVDLLDFRozpoczecieTransakcji", "KLVDLLDFZakonczenieTransakcji", "KLVDLLDFZakonczenieTransakcjiEuro",
+    "KLVDLLDFZakonczenieTransakcjiFullWypas", "KLVDLLDFCzyTransakcjaOtwarta", "KLVDLLDFDokonczenieDrukowania",
+    "KLVDLLDFSprzedazTowaru", "KLVDLLDFAnulowanieSprzedazyTowaru", "KLVDLLDFSprzedazOpakowania",
+    "KLVDLLDFAnulowanieSprzedazyOpakowania", "KLVDLLDFAnulowanieBiezacegoParagonu", "KLVDLLDFDrukujStanKasy",
+    "KLVDLLDFPodajStanKasy", "KLVDLLDFRaportDobowyFiskalny", "KLVDLLDFRaportOkresowyFiskalny",
+    "KLVDLLDFRaportOkresowyPodsumowanie", "KLVDLLDFPodajStawkiISprzedaz", "KLVDLLDFPokwitowanieWplaty",
+    "KLVDLLDFPokwitowanieWyplaty", "KLVDLLDFZamkniecieZmianyKasjera", "KLVDLLDFZamkniecieZmianyKasjeraEuro",
+    "KLVDLLDFZamkniecieZmianyKasjeraFullWypas", "KLVDLLDFOtwarcieZmianyKasjera",
+    "KLVDLLDFPodajNrBiezParagonuIRaportuDobowego", "KLVDLLDFOtwarcieSzuflady", "KLVDLLDFPodajStawki",
+    "KLVDLLDFSciagnijStawki",
+};
+
+Names Without(const Names& all, const Names& left) {
+    Names result;
+    for (const std::string& name : all) {
+        if (!left.count(name)) result.insert(name);
+    }
+    return result;
+}
+
+const Names PseudoDriver = Without(FullInterface, {
+    "KLVDLLWlasciwosciUrzadzenia", "KLVDLLDFZakonczenieTransakcji", "KLVDLLDFZakonczenieTransakcjiEuro",
+    "KLVDLLDFZamkniecieZmianyKasjera", "KLVDLLDFZamkniecieZmianyKasjeraEuro", "KLVDLLDFUstawDodParamTransakcji",
+    "KLVDLLDFUstawTxtParamTransakcji",
+});
+
+const Names TestDriver = Without(FullInterface, {
+    "KLVDLLWlasciwosciUrzadzenia", "KLVDLLDFRaportOkresowyPodsumowanie", "KLVDLLDFZakonczenieTransakcjiEuro",
+    "KLVDLLDFZakonczenieTransakcjiFullWypas", "KLVDLLDFZamkniecieZmianyKasjeraEuro",
+    "KLVDLLDFZamkniecieZmianyKasjeraFullWypas", "KLVDLLDFUstawDodParamTransakcji",
+    "KLVDLLDFUstawTxtParamTransakcji", "KLVDLLUstawJezykKomponentow",
+});
+
+// The dynamic symbols the plug-in defines, as nm lists them.
+Names DefinedDynamicSymbols(const std::string& path) {
+    const std::string command = "nm -D --defined-only '" + path + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string output;
+    char chunk[4096];
+    while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(status, 0) << output;
+    Names names;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string address, kind, name;
+        if (fields >> address >> kind >> name) names.insert(name);
+    }
+    return names;
+}
+
+TEST(ExportSetTest, TheSetsHaveTheirSizes) {
+    EXPECT_EQ(FullInterface.size(), 42u);
+    EXPECT_EQ(PseudoDriver.size(), 35u);
+    EXPECT_EQ(TestDriver.size(), 33u);
+}
+
+TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
+    const std::pair<const char*, const Names*> plugins[] = {
+        {"drvqen", &TestDriver},   {"drvrok", &PseudoDriver}, {"drvsul", &PseudoDriver}, {"drvtam", &PseudoDriver},
+        {"drvune", &PseudoDriver}, {"drvvor", &PseudoDriver}, {"drvwez", &PseudoDriver}, {"drvxil", &PseudoDriver},
+        {"drvyar", &PseudoDriver}, {"drvzod", &PseudoDriver}, {"drvabu", &PseudoDriver}, {"drvbix", &PseudoDriver},
+    };
+    for (const auto& [name, expected] : plugins) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(DefinedDynamicSymbols(driver_test::PluginPath(name)), *expected);
+    }
+}
+
+}  // namespace
