@@ -24,6 +24,15 @@ install_packages() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Some tests prove that results do not follow the process locale; they need a
+# locale with a decimal comma to switch to.
+ensure_test_locale() {
+  locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$' && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo localedef -i pl_PL -f UTF-8 pl_PL.UTF-8 || echo "note: no pl_PL.UTF-8 locale; locale tests will skip"
+}
+
 configure_and_build() {
   local dir=$1; shift
   cmake -S "$top" -B "$dir" -G Ninja "$@"
@@ -36,6 +45,7 @@ case "$job" in
     configure_and_build "$top/build" -DCMAKE_BUILD_TYPE=Release
     ;;
   test)
+    ensure_test_locale
     configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON
     cd "$top/build-test"
     ctest --output-on-failure -j "$(nproc)" --timeout 600
