@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -33,6 +34,47 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 char SeparatorFor(const AnsiString& folder) {
     return folder.find('\\') != AnsiString::npos ? '\\' : '/';
+}
+
+constexpr char TempSuffix[] = ".tmp";
+constexpr int TempSuffixLength = sizeof TempSuffix - 1;
+constexpr int UniqueLength = 6;
+
+// Appends six unique letters and ".tmp" to `path` and creates that file,
+// exclusively and readable by its owner alone.
+int CreateExclusive(std::string& path) {
+    path += std::string(UniqueLength, 'X') + TempSuffix;
+    return ::mkostemps(path.data(), TempSuffixLength, O_CLOEXEC);
+}
+
+// Read, not set: setting the mask to learn it would race other threads.
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 022;
+}
+
+// A dangling link has no file to write: the link itself is replaced.
+std::string FollowLink(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+// So that the rename itself survives a crash.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -80,20 +122,108 @@ bool ForceDirectories(const AnsiString& path) {
 }
 
 AnsiString CreateTempFile(const AnsiString& folder, const AnsiString& prefix) {
-    static constexpr char Suffix[] = ".tmp";
-    static constexpr int SuffixLength = sizeof Suffix - 1;
-    static constexpr int UniqueLength = 6;
-
-    std::string folderPath = SystemPath(folder);
-    if (!folderPath.empty() && folderPath.back() != '/') folderPath += '/';
-    std::string pattern = folderPath + AnsiToUtf8(prefix) + std::string(UniqueLength, 'X') + Suffix;
-    const int fd = ::mkostemps(pattern.data(), SuffixLength, O_CLOEXEC);
+    std::string pattern = SystemPath(folder);
+    if (!pattern.empty() && pattern.back() != '/') pattern += '/';
+    pattern += AnsiToUtf8(prefix);
+    const int fd = CreateExclusive(pattern);
     if (fd < 0) return AnsiString();
     ::close(fd);
 
     // The unique letters are plain ASCII, the same in both code pages.
-    const size_t uniqueAt = pattern.size() - SuffixLength - UniqueLength;
+    const size_t uniqueAt = pattern.size() - TempSuffixLength - UniqueLength;
     AnsiString result = folder;
     if (!result.empty() && result.back() != '\\' && result.back() != '/') result += SeparatorFor(folder);
-    return result + prefix + pattern.substr(uniqueAt, UniqueLength) + Suffix;
+    return result + prefix + pattern.substr(uniqueAt);
+}
+
+TAtomicFileWriter::TAtomicFileWriter(const AnsiString& path) : FPath(path) {}
+
+TAtomicFileWriter::~TAtomicFileWriter() { Discard(); }
+
+bool TAtomicFileWriter::Open() {
+    if (FHandle >= 0) {
+        errno = EBUSY;
+        return false;
+    }
+    const std::string given = SystemPath(FPath);
+    if (given.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    FTarget = FollowLink(given);
+    std::string temporary = FTarget + ".";
+    const int fd = CreateExclusive(temporary);
+    if (fd < 0) return false;
+    // Made readable by its owner alone, it only now gets the looser mode, so
+    // no one opens it in between to read what it will hold.
+    struct stat info {};
+    const bool replacing = ::stat(FTarget.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    ::fchmod(fd, replacing ? info.st_mode & 07777 : 0666 & ~ProcessUmask());
+    FHandle = fd;
+    FTemporary = temporary;
+    // The path as given where no link was followed, so messages that name the
+    // temporary file read like the caller's own path.
+    const AnsiString text = FTarget == given ? FPath + temporary.substr(FTarget.size()) : Utf8ToAnsi(temporary);
+    FTemporaryText = SystemPath(text) == temporary ? text : AnsiString();
+    return true;
+}
+
+bool TAtomicFileWriter::Write(std::string_view bytes) {
+    if (FHandle < 0) {
+        errno = EBADF;
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(FHandle, bytes.data(), bytes.size());
+        if (n >= 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+            continue;
+        }
+        if (errno == EINTR) continue;
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool TAtomicFileWriter::Commit() {
+    if (FHandle < 0) {
+        errno = EBADF;
+        return false;
+    }
+    bool ok = ::fsync(FHandle) == 0;
+    int error = errno;
+    if (::close(FHandle) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    FHandle = -1;
+    if (ok && ::rename(FTemporary.c_str(), FTarget.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        errno = error;
+        Discard();
+        return false;
+    }
+    FTemporary.clear();
+    FTemporaryText.clear();
+    SyncFolderOf(FTarget);
+    return true;
+}
+
+void TAtomicFileWriter::Discard() {
+    const int error = errno;
+    if (FHandle >= 0) ::close(FHandle);
+    FHandle = -1;
+    if (!FTemporary.empty()) ::unlink(FTemporary.c_str());
+    FTemporary.clear();
+    FTemporaryText.clear();
+    errno = error;
+}
+
+bool ReplaceFileContents(const AnsiString& path, std::string_view bytes) {
+    TAtomicFileWriter writer(path);
+    return writer.Open() && writer.Write(bytes) && writer.Commit();
 }

@@ -8,6 +8,7 @@
 // failed call set it, so a caller can attach the system error.
 
 #include <string>
+#include <string_view>
 
 #include "platform/Text.h"
 
@@ -36,3 +37,43 @@ bool ForceDirectories(const AnsiString& path);
 // letters or digits and ".tmp". Returns its path (the folder as given, a
 // separator and the name), or the empty text when no file could be made.
 AnsiString CreateTempFile(const AnsiString& folder, const AnsiString& prefix);
+
+// Writes a file whole or not at all: the bytes go to a new file of its own
+// beside the target, which is synced and renamed over the target, and the
+// folder is synced after it, so readers and a crash only ever see the old
+// file or the new one. A replaced file keeps its permissions (it may hold
+// what others must not read); a new one gets those a plain create would
+// give. Writing through a symbolic link writes the file it points to, as
+// writing in place would. Every failure removes the temporary file, leaves
+// the target as it was and returns false with errno set to the cause.
+class TAtomicFileWriter {
+public:
+    explicit TAtomicFileWriter(const AnsiString& path);
+    // Removes a temporary file that was never committed.
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+    // Creates the temporary file.
+    bool Open();
+    // The temporary file's path, for callers that fill it through a file
+    // object of their own. Empty unless open, and when the real path of a
+    // linked target holds characters the system's text cannot.
+    const AnsiString& TemporaryPath() const { return FTemporaryText; }
+    // Appends to the temporary file.
+    bool Write(std::string_view bytes);
+    // Syncs the temporary file and renames it over the target.
+    bool Commit();
+    // Removes the temporary file; errno stays as it was.
+    void Discard();
+
+private:
+    AnsiString FPath;
+    std::string FTarget;     // the file written, a link followed
+    std::string FTemporary;  // as the system takes it
+    AnsiString FTemporaryText;
+    int FHandle = -1;
+};
+
+// The whole file through a TAtomicFileWriter.
+bool ReplaceFileContents(const AnsiString& path, std::string_view bytes);

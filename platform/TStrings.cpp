@@ -1,17 +1,15 @@
 #include "platform/TStrings.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -131,7 +129,7 @@ std::string FileMessage(const char* what, const AnsiString& fileName, int error)
 }
 
 std::string ReadWholeFile(const AnsiString& fileName) {
-    const std::string path = AnsiToUtf8(fileName);
+    const std::string path = SystemPath(fileName);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) OpenError(fileName, errno);
     std::string data;
@@ -152,65 +150,8 @@ std::string ReadWholeFile(const AnsiString& fileName) {
     return data;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n >= 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (errno != EINTR) return false;
-    }
-    return true;
-}
-
-// Saving through a symbolic link writes the file it points to, as writing
-// in place would.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return path;
-    std::string result = resolved;
-    std::free(resolved);
-    return result;
-}
-
-// A new file beside `target`, created exclusively so that no other file is
-// ever overwritten by it.
-int CreateTemporary(const std::string& target, std::string& tempPath) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = target + ".~" + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 void WriteWholeFile(const AnsiString& fileName, const std::string& data) {
-    const std::string target = ResolveTarget(AnsiToUtf8(fileName));
-    std::string tempPath;
-    const int fd = CreateTemporary(target, tempPath);
-    if (fd < 0) CreateError(fileName, errno);
-    // A replaced file keeps its permissions: it may hold what others must not read.
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(tempPath.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (ok) return;
-    ::unlink(tempPath.c_str());
-    CreateError(fileName, error);
+    if (!ReplaceFileContents(fileName, data)) CreateError(fileName, errno);
 }
 
 }  // namespace

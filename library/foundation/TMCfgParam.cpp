@@ -87,7 +87,7 @@ TDateTime ReadDateTime(const AnsiString& Text) {
 // The name a parameter without one takes from its title.
 AnsiString NameFromTitle(const AnsiString& Title) {
     AnsiString name = TxTools(TxTools(Title).NoPl()).DelAnyOtherChar(NameChars);
-    if (!name.empty() && IsDigit(name.front())) name.insert(0, "_");
+    if (!name.empty() && IsDigit(name.front())) name = "_" + name;
     return name;
 }
 

@@ -3,11 +3,9 @@
 // target and renames it into place, so readers and a crash mid-way only ever
 // see the old file or the new one.
 #include <errno.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "library/foundation/EMFileError.h"
@@ -26,39 +24,20 @@ size_t NameStart(const AnsiString& path) {
     return separator == AnsiString::npos ? 0 : separator + 1;
 }
 
-// The folder with its trailing separator, or the empty text for the current one.
-AnsiString FolderOf(const AnsiString& path) { return path.substr(0, NameStart(path)); }
-
 AnsiString ChangeExtension(const AnsiString& path, const AnsiString& extension) {
     const size_t dot = path.rfind('.');
     if (dot == AnsiString::npos || dot < NameStart(path)) return path + extension;
     return path.substr(0, dot) + extension;
 }
 
-mode_t ProcessUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    return 022;
-}
-
-// A replaced file keeps its permissions; a new one gets those a plain create
-// would give.
-void TakeModeOf(const AnsiString& temporary, const AnsiString& target) {
-    struct stat info {};
-    const mode_t mode = ::stat(SystemPath(target).c_str(), &info) == 0 ? info.st_mode & 07777 : 0666 & ~ProcessUmask();
-    ::chmod(SystemPath(temporary).c_str(), mode);
-}
-
-bool ReplaceFile(const AnsiString& temporary, const AnsiString& target) {
-    return ::rename(SystemPath(temporary).c_str(), SystemPath(target).c_str()) == 0;
-}
-
-void RemoveKeepingErrno(const AnsiString& path) {
-    const int error = errno;
-    DeleteFile(path);
-    errno = error;
+// Opens the writer for a file object that fills the temporary file by its
+// path: a link to a name the system's text cannot hold gives no such path.
+bool OpenForFileObject(TAtomicFileWriter& writer) {
+    if (!writer.Open()) return false;
+    if (!writer.TemporaryPath().empty()) return true;
+    writer.Discard();
+    errno = EILSEQ;
+    return false;
 }
 
 [[noreturn]] void RaiseInOutError(int error) { throw EInOutError(Utf8ToUtf16(std::generic_category().message(error))); }
@@ -67,16 +46,13 @@ void RemoveKeepingErrno(const AnsiString& path) {
 
 void TMLgTools::MakeBackupCopy() {
     if (FBackupExtension.empty() || !FileExists(FFilePath)) return;
-    const AnsiString backup = ChangeExtension(FFilePath, "." + FBackupExtension);
-    const AnsiString temporary = CreateTempFile(FolderOf(backup), FFilePath.substr(NameStart(FFilePath)) + ".");
-    if (temporary.empty()) RaiseInOutError(errno);
+    TAtomicFileWriter backup(ChangeExtension(FFilePath, "." + FBackupExtension));
+    if (!OpenForFileObject(backup)) RaiseInOutError(errno);
     std::error_code error;
-    std::filesystem::copy_file(SystemPath(FFilePath), SystemPath(temporary),
+    std::filesystem::copy_file(SystemPath(FFilePath), SystemPath(backup.TemporaryPath()),
                                std::filesystem::copy_options::overwrite_existing, error);
-    if (!error && !ReplaceFile(temporary, backup)) error = std::error_code(errno, std::generic_category());
-    if (!error) return;
-    DeleteFile(temporary);
-    RaiseInOutError(error.value());
+    if (error) RaiseInOutError(error.value());
+    if (!backup.Commit()) RaiseInOutError(errno);
 }
 
 void TMLgTools::WriteLanguageFile(const std::function<void(TMFile& File)>& Write) {
@@ -94,12 +70,13 @@ void TMLgTools::WriteLanguageFile(const std::function<void(TMFile& File)>& Write
         EMFileError::Generate(origin, OpenError, "CreateFile");
     }
 
-    const AnsiString temporary = CreateTempFile(FolderOf(FFilePath), FFilePath.substr(NameStart(FFilePath)) + ".");
-    if (temporary.empty()) EMFileError::Generate(origin, OpenError, "CreateFile");
-    TakeModeOf(temporary, FFilePath);
-    try {
+    // The writer outlives the file object, so an exception from Write closes
+    // the temporary file before the writer removes it.
+    TAtomicFileWriter writer(FFilePath);
+    if (!OpenForFileObject(writer)) EMFileError::Generate(origin, OpenError, "CreateFile");
+    {
         TMFile file(nullptr);
-        file.SetPath(temporary);
+        file.SetPath(writer.TemporaryPath());
         file.SetReadOnly(false);
         file.Open();
         file.SetPointer(0);
@@ -107,13 +84,8 @@ void TMLgTools::WriteLanguageFile(const std::function<void(TMFile& File)>& Write
         Write(file);
         file.Flush();
         file.Close();
-    } catch (...) {
-        DeleteFile(temporary);
-        throw;
     }
-    if (ReplaceFile(temporary, FFilePath)) return;
-    RemoveKeepingErrno(temporary);
-    EMFileError::Generate(origin, WriteError, "MoveFileEx");
+    if (!writer.Commit()) EMFileError::Generate(origin, WriteError, "MoveFileEx");
 }
 
 void TMLgTools::SaveStringsToFile() {

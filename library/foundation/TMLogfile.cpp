@@ -61,7 +61,8 @@ void TMLogfile::Log(const AnsiString& Text) {
     CheckActive(true);
     const std::vector<std::string_view> lines = SplitLines(Text);
     if (lines.empty()) return;
-    const AnsiString prefix = "[" + IntToHex(GetCurrentThreadId(), 8) + "] " + TdtTools(Now()).ToString(FDTFormat) + "> ";
+    const AnsiString prefix =
+        AnsiString("[") + IntToHex(GetCurrentThreadId(), 8) + "] " + TdtTools(Now()).ToString(FDTFormat) + "> ";
     const AnsiString indent(prefix.size(), ' ');
     for (size_t i = 0; i < lines.size(); ++i) DoWriteLine((i == 0 ? prefix : indent) + AnsiString(lines[i]), "\r\n");
 }

@@ -1,16 +1,22 @@
 // The path boundary and the file-system helpers.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/TStrings.h"
 
 namespace {
 
@@ -31,6 +37,19 @@ protected:
     }
     std::string Posix(const std::string& relative) const { return FFolder + "/" + relative; }
     static void Touch(const std::string& path, const std::string& bytes = "x") { std::ofstream(path) << bytes; }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static mode_t ModeOf(const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(FFolder)) names.insert(entry.path().filename());
+        return names;
+    }
 
     std::string FFolder;
 };
@@ -130,4 +149,134 @@ TEST_F(FileSystemTest, TempFilesAreNewEmptyAndDistinct) {
     EXPECT_TRUE(FileExists(posix));
 
     EXPECT_EQ(CreateTempFile(Windows("missing"), "brl"), "");
+}
+
+TEST_F(FileSystemTest, ReplacingContentsWritesAWholeNewFile) {
+    const AnsiString path = Windows(Ansi("nowy ł.txt"));
+    ASSERT_TRUE(ReplaceFileContents(path, std::string("a\0b", 3)));
+    EXPECT_EQ(Read(Posix("nowy ł.txt")), std::string("a\0b", 3));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(Posix("nowy ł.txt")), 0666 & ~mask);  // as a plain create gives
+
+    ASSERT_TRUE(ReplaceFileContents(path, ""));
+    EXPECT_EQ(Read(Posix("nowy ł.txt")), "");
+    EXPECT_EQ(Names(), std::set<std::string>{"nowy ł.txt"});
+}
+
+TEST_F(FileSystemTest, ReplacingAFileKeepsItsPermissions) {
+    for (const mode_t mode : {0600, 0640, 0604, 0755}) {
+        Touch(Posix("secret"), "old contents");
+        ASSERT_EQ(::chmod(Posix("secret").c_str(), mode), 0);
+        ASSERT_TRUE(ReplaceFileContents(Windows("secret"), "new"));
+        EXPECT_EQ(Read(Posix("secret")), "new");
+        EXPECT_EQ(ModeOf(Posix("secret")), mode) << std::oct << mode;
+    }
+    EXPECT_EQ(Names(), std::set<std::string>{"secret"});
+}
+
+TEST_F(FileSystemTest, ReplacingThroughALinkWritesTheFileItPointsTo) {
+    ASSERT_TRUE(CreateDir(Windows("real")));
+    Touch(Posix("real/target"), "old");
+    ASSERT_EQ(::chmod(Posix("real/target").c_str(), 0640), 0);
+    std::filesystem::create_symlink("real/target", Posix("link"));
+    ASSERT_TRUE(ReplaceFileContents(Windows("link"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Posix("link")));
+    EXPECT_EQ(Read(Posix("real/target")), "new");
+    EXPECT_EQ(ModeOf(Posix("real/target")), 0640u);
+    EXPECT_EQ(Names(), (std::set<std::string>{"link", "real"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Posix("real")), {}), 1);
+
+    // Nothing to follow: the dangling link itself becomes the file.
+    std::filesystem::create_symlink("nowhere", Posix("dangling"));
+    ASSERT_TRUE(ReplaceFileContents(Windows("dangling"), "own"));
+    EXPECT_FALSE(std::filesystem::is_symlink(Posix("dangling")));
+    EXPECT_EQ(Read(Posix("dangling")), "own");
+}
+
+TEST_F(FileSystemTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
+    Touch(Posix("kept"), "old");
+    ASSERT_TRUE(CreateDir(Windows("folder")));
+    Touch(Posix("folder/inside"), "x");
+    struct Case {
+        const char* Name;
+        AnsiString Path;
+        int Error;
+    };
+    const Case cases[] = {
+        {"missing folder", Windows("missing\\file"), ENOENT},
+        {"a folder in the way", Windows("folder"), EISDIR},
+        {"below a file", Windows("kept\\below"), ENOTDIR},
+        {"no path", "", ENOENT},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(ReplaceFileContents(c.Path, "new")) << c.Name;
+        EXPECT_EQ(errno, c.Error) << c.Name;
+    }
+    EXPECT_EQ(Read(Posix("kept")), "old");
+    EXPECT_EQ(Names(), (std::set<std::string>{"folder", "kept"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Posix("folder")), {}), 1);
+}
+
+TEST_F(FileSystemTest, AWriterThatIsNotCommittedChangesNothing) {
+    Touch(Posix("kept"), "old");
+    {
+        TAtomicFileWriter writer(Windows("kept"));
+        EXPECT_TRUE(writer.TemporaryPath().empty());
+        ASSERT_TRUE(writer.Open());
+        // A temporary beside the target, named from it, that the caller may
+        // fill through a file of its own.
+        const AnsiString temporary = writer.TemporaryPath();
+        EXPECT_EQ(temporary.rfind(Windows("kept."), 0), 0u) << temporary;
+        EXPECT_EQ(temporary.substr(temporary.size() - 4), ".tmp");
+        EXPECT_TRUE(FileExists(temporary));
+        std::ofstream(SystemPath(temporary)) << "half";
+        EXPECT_EQ(Read(SystemPath(temporary)), "half");
+        EXPECT_EQ(Read(Posix("kept")), "old");  // untouched until the commit
+        errno = EPERM;
+    }
+    EXPECT_EQ(errno, EPERM);  // cleaning up does not hide the caller's error
+    EXPECT_EQ(Read(Posix("kept")), "old");
+    EXPECT_EQ(Names(), std::set<std::string>{"kept"});
+
+    TAtomicFileWriter writer(Windows("kept"));
+    ASSERT_TRUE(writer.Open());
+    EXPECT_TRUE(writer.Write("new"));
+    EXPECT_TRUE(writer.Commit());
+    EXPECT_TRUE(writer.TemporaryPath().empty());
+    EXPECT_EQ(Read(Posix("kept")), "new");
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_FALSE(writer.Write("more"));
+    EXPECT_EQ(Names(), std::set<std::string>{"kept"});
+}
+
+TEST_F(FileSystemTest, AWriteThatFailsMidwayLeavesTheOldFile) {
+    Touch(Posix("kept"), "old");
+    // In a child, so that the file-size limit binds nothing else.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = ReplaceFileContents(Windows("kept"), std::string(65536, 'n'));
+        ::_exit(!written && errno == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read(Posix("kept")), "old");
+    EXPECT_EQ(Names(), std::set<std::string>{"kept"});
+}
+
+TEST_F(FileSystemTest, StringListFilesTakeTheSystemsPaths) {
+    TStringList list;
+    list.Add(Ansi("zażółć"));
+    list.SaveToFile(Windows(Ansi("lista ł.txt")));
+    EXPECT_EQ(Read(Posix("lista ł.txt")), Ansi("zażółć") + "\r\n");
+    TStringList loaded;
+    loaded.LoadFromFile(Windows(Ansi("lista ł.txt")));
+    EXPECT_TRUE(loaded.Equals(&list));
 }

@@ -233,7 +233,7 @@ TEST(FormatDateTime, Specifiers) {
 
 TEST(FormatDateTime, SettingsNamingEachOtherDoNotRecurse) {
     TFormatSettings s = TFormatSettings::Polish();
-    s.ShortDateFormat = "c";
+    s.ShortDateFormat = AnsiString("c");
     s.LongTimeFormat = "tt";
     // ddddd expands to c, whose date and time formats are not expanded again:
     // only the blank between them is left.
@@ -317,7 +317,7 @@ TEST(StrToDate, InvalidTextsRaiseWithTheText) {
                              "2024--03-05", "0-01-01x", "10000-01-01"}) {
         TDateTime unused = 0;
         EXPECT_FALSE(TryStrToDate(text, unused)) << text;
-        EXPECT_EQ(ConvertErrorText([&] { StrToDate(text); }), "'" + AnsiString(text) + "' is not a valid date");
+        EXPECT_EQ(ConvertErrorText([&] { StrToDate(text); }), AnsiString("'") + text + "' is not a valid date");
     }
 }
 
@@ -336,7 +336,7 @@ TEST(StrToTime, Table) {
     for (const char* text : {"25:00", "14:60", "14:00:60", "13:00 PM", "0:30 AM", "", "12:", "12:00 x", "1a"}) {
         TDateTime unused = 0;
         EXPECT_FALSE(TryStrToTime(text, unused)) << text;
-        EXPECT_EQ(ConvertErrorText([&] { StrToTime(text); }), "'" + AnsiString(text) + "' is not a valid time");
+        EXPECT_EQ(ConvertErrorText([&] { StrToTime(text); }), AnsiString("'") + text + "' is not a valid time");
     }
 }
 
@@ -350,7 +350,7 @@ TEST(StrToDateTime, DateTimeOrEither) {
         TDateTime unused = 0;
         EXPECT_FALSE(TryStrToDateTime(text, unused)) << text;
         EXPECT_EQ(ConvertErrorText([&] { StrToDateTime(text); }),
-                  "'" + AnsiString(text) + "' is not a valid date and time");
+                  AnsiString("'") + text + "' is not a valid date and time");
     }
 }
 
@@ -375,7 +375,7 @@ TEST(StrToFloat, PolishSeparatorTable) {
         long double unused = 0;
         EXPECT_FALSE(TryStrToFloat(text, unused)) << text;
         EXPECT_EQ(ConvertErrorText([&] { StrToFloat(text); }),
-                  "'" + AnsiString(text) + "' is not a valid floating point value");
+                  AnsiString("'") + text + "' is not a valid floating point value");
     }
 }
 
@@ -406,7 +406,7 @@ TEST(StrToInt, DecimalHexAndOverflow) {
         int unused = 0;
         EXPECT_FALSE(TryStrToInt(text, unused)) << text;
         EXPECT_EQ(StrToIntDef(text, -7), -7) << text;
-        EXPECT_EQ(ConvertErrorText([&] { StrToInt(text); }), "'" + AnsiString(text) + "' is not a valid integer value");
+        EXPECT_EQ(ConvertErrorText([&] { StrToInt(text); }), AnsiString("'") + text + "' is not a valid integer value");
     }
     EXPECT_EQ(StrToIntDef("12", -7), 12);
 }

@@ -166,7 +166,7 @@ TEST(EncodedText, DeepNestingDoesNotExhaustTheStack) {
     int end = 0;
     T::SkipConditionalText(skipped, 4, end);
     EXPECT_EQ(end, static_cast<int>(skipped.size()) - 1);
-    const std::string unclosed = "z" + Repeat("\\IF(1)", depth);
+    const std::string unclosed = std::string("z") + Repeat("\\IF(1)", depth);
     EXPECT_EQ(T::DecodeString(unclosed, 0), u"z");
     T::SkipConditionalText(unclosed, 5, end);
     EXPECT_EQ(end, static_cast<int>(unclosed.size()));
@@ -311,7 +311,7 @@ TEST(EncodedText, Formulas) {
 }
 
 TEST(EncodedText, FormulasHoldAtMostOneHundredOperands) {
-    const std::string hundred = "1" + Repeat("+1", 99);
+    const std::string hundred = std::string("1") + Repeat("+1", 99);
     EXPECT_EQ(T::ComputeFormula(hundred, 0), 100);
     EXPECT_EQ(T::ComputeFormula(hundred + "+1", 0), 0);
     // A unary minus enters an operand of its own.

@@ -92,7 +92,8 @@ TEST_F(LgDBTest, ConcurrentMissesLearnTheTextOnce) {
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([t] {
             for (int i = 0; i < 200; ++i)
-                TMLgTools::GetString("M", "S" + std::to_string(i % 50), 0, u"tekst " + std::u16string(1, u'a' + t));
+                TMLgTools::GetString("M", std::string("S") + std::to_string(i % 50), 0,
+                                     u"tekst " + std::u16string(1, u'a' + t));
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(FDb.GetStringCount(), 50);
@@ -249,7 +250,7 @@ protected:
     void SetUp() override {
         Put(FDb, "Alfa", "S", "");
         // Long enough for the walk to stride over it more than once.
-        for (int i = 0; i < 45; ++i) Put(FDb, "Beta", "S" + std::string(1, char('A' + i / 10)) + std::to_string(i), "");
+        for (int i = 0; i < 45; ++i) Put(FDb, "Beta", std::string("S") + char('A' + i / 10) + std::to_string(i), "");
         Put(FDb, "Gamma", "S", "");
         Put(FDb, "Gamma", "T", "");
     }

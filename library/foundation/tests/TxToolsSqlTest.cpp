@@ -140,7 +140,7 @@ TEST_F(TxToolsSql, StandardFormDoublesQuotesAndKeepsEveryOtherByte) {
         {"a\\b", "'a\\b'"},
         {"\\'", "'\\'''"},
         {"a\r\nb", "'a\r\nb'"},
-        {Ansi("Zażółć „gęślą” – €"), "'" + Ansi("Zażółć „gęślą” – €") + "'"},
+        {Ansi("Zażółć „gęślą” – €"), AnsiString("'") + Ansi("Zażółć „gęślą” – €") + "'"},
         {"'; drop table Towar; --", "'''; drop table Towar; --'"},
         {"a\0b"s, "'ab'"},
     };
@@ -169,7 +169,7 @@ TEST_F(TxToolsSql, CharacterFunctionForm) {
         {"a\\", "'a' + char(92)"},
         {"\"x\"", "char(34) + 'x' + char(34)"},
         {"\x10\x1F\x7F", "'\x10\x1F\x7F'"},  // 16..31 and 127 stay in runs
-        {Ansi("żółw"), "'" + Ansi("żółw") + "'"},
+        {Ansi("żółw"), AnsiString("'") + Ansi("żółw") + "'"},
         {"\x80\xA0", "char(128) + char(160)"},
         {"a\r\nb", "'a' + char(13) + char(10) + 'b'"},
         {"a\0b"s, "'ab'"},
@@ -187,7 +187,7 @@ TEST_F(TxToolsSql, MySqlForm) {
         {"a'b", "'a''b'"},
         {"a\\b", "CONCAT('a',char(92),'b')"},
         {"\\'", "CONCAT(char(92),'''')"},
-        {Ansi("„cytat” €"), "'" + Ansi("„cytat” €") + "'"},
+        {Ansi("„cytat” €"), AnsiString("'") + Ansi("„cytat” €") + "'"},
         {"a\0\x01"s, "CONCAT('a',char(1))"},
     };
     for (const Case& c : cases) {
@@ -205,7 +205,7 @@ TEST_F(TxToolsSql, PostgreSqlForm) {
         {"a\\", "'a'||chr(92)"},
         {"\\'; drop table Towar; --", "chr(92)||'''; drop table Towar; --'"},
         {"it's", "'it''s'"},
-        {Ansi("Łódź „x” ¤"), "'" + Ansi("Łódź „x” ¤") + "'"},
+        {Ansi("Łódź „x” ¤"), AnsiString("'") + Ansi("Łódź „x” ¤") + "'"},
         {"a\r\n", "'a'||chr(13)||chr(10)"},
     };
     for (const Case& c : cases) {
