@@ -61,3 +61,10 @@ void TMCustomSQLUpdate::BeforeDestruction() {
         // It runs from destructors.
     }
 }
+
+void TMCustomSQLUpdate::LinkGone() {
+    DiscardRows();
+    DoLinkGone();
+    FPrepared = false;
+    FLink = nullptr;
+}

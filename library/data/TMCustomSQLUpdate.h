@@ -56,6 +56,10 @@ class TMCustomSQLUpdate : public TObject {
     void DestroyArrays();
     // Drops the pending rows and unprepares; never raises.
     void BeforeDestruction();
+    // The link is being destroyed and its statements went with its
+    // connection: the executor forgets them and the link without calling it
+    // again, and is left for DestroyArrays and freeing.
+    void LinkGone();
 
 protected:
     virtual int DeclareMaxRowsPending() = 0;
@@ -65,6 +69,8 @@ protected:
     virtual void DoAddRow(TMParams* Params, int Row) = 0;
     virtual void DoFetchRows(TMParams* Params, int Count) = 0;
     virtual void DoUnPrepare(TMParams* Params) = 0;
+    // Forgets the link's handles; the base has none.
+    virtual void DoLinkGone() {}
 
 private:
     // AStep between the reports of the triple that starts at ABefore, on the

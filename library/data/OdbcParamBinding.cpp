@@ -1,0 +1,382 @@
+#include "library/data/OdbcParamBinding.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "library/data/EMOdbcError.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMOdbcLink.h"
+#include "library/data/TMOdbcParamBuf.h"
+#include "library/data/TMParams.h"
+#include "library/foundation/TBrlList.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+constexpr SQLSMALLINT NameBufferChars = 256;
+
+struct TCandidate {
+    AnsiString Name;
+    SQLSMALLINT SqlType = 0;
+    SQLLEN ColumnSize = 0;
+    SQLSMALLINT DecimalDigits = 0;
+};
+
+TMOdbcParamDef* OdbcDef(const TMParam* param) { return dynamic_cast<TMOdbcParamDef*>(param->GetParamDef()); }
+TMOdbcParamBuf* OdbcBuf(const TMParam* param) { return dynamic_cast<TMOdbcParamBuf*>(param->GetParamBuf()); }
+
+// The distinct parameter indexes of the markers, ascending.
+std::vector<int> UsedParams(TMParams* params, const TBrlListOfIntegers& markers) {
+    std::set<int> used;
+    for (int k = 0; k < markers.GetCount(); ++k) {
+        const int index = markers.GetValues(k);
+        if (index >= 0 && index < params->Count()) used.insert(index);
+    }
+    return {used.begin(), used.end()};
+}
+
+AnsiString TypeTableOf(const TMParam* param, const AnsiString& defaultTable) {
+    const AnsiString own = Trim(param->GetTypeTable());
+    return own.empty() ? Trim(defaultTable) : own;
+}
+
+// A table name as the catalogue reports it: without the quotes an
+// identifier may be written with.
+AnsiString Unquoted(const AnsiString& name) {
+    if (name.size() >= 2) {
+        const char first = name.front();
+        const char last = name.back();
+        if ((first == '"' && last == '"') || (first == '`' && last == '`') || (first == '[' && last == ']'))
+            return name.substr(1, name.size() - 2);
+    }
+    return name;
+}
+
+bool FieldMatches(const AnsiString& typeField, const AnsiString& column) {
+    const AnsiString field = Trim(typeField);
+    return AnsiSameText(field, column) || AnsiSameText(field, "`" + column + "`");
+}
+
+SQLCHAR* Chars(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
+
+// The statement of one type query, freed (its cursor closed first) on every
+// way out, inside the link's call gate.
+class TTypeQuery {
+public:
+    explicit TTypeQuery(TMOdbcLink* link) : FLink(link) {
+        FLink->EnteringCall();
+        const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, FLink->GetHDbc(), &FHandle);
+        if (SQL_SUCCEEDED(rc)) return;
+        FHandle = nullptr;
+        FLink->LeavingCall();
+        EMOdbcError::GenerateOdbcDriverErrors(453, rc, SQL_HANDLE_DBC, FLink->GetHDbc());
+    }
+    TTypeQuery(const TTypeQuery&) = delete;
+    TTypeQuery& operator=(const TTypeQuery&) = delete;
+    ~TTypeQuery() {
+        if (FHasResult) SQLCloseCursor(FHandle);
+        SQLFreeHandle(SQL_HANDLE_STMT, FHandle);
+        FLink->LeavingCall();
+    }
+    SQLHSTMT Handle() const { return FHandle; }
+    void Check(SQLRETURN rc, int number) const {
+        if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(number, rc, SQL_HANDLE_STMT, FHandle);
+    }
+    void SetAttr(SQLINTEGER attribute, SQLPOINTER value, int number) const {
+        Check(SQLSetStmtAttr(FHandle, attribute, value, 0), number);
+    }
+    void HasResult() { FHasResult = true; }
+
+private:
+    TMOdbcLink* FLink;
+    SQLHSTMT FHandle = nullptr;
+    bool FHasResult = false;
+};
+
+std::vector<TCandidate> CatalogueColumns(TMOdbcLink* link, TTypeQuery& query, const AnsiString& table) {
+    const SQLHSTMT st = query.Handle();
+    query.SetAttr(SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_TRUE)), 491);
+    const TMOdbcTextCoding coding = link->GetStatementCoding();
+    std::string driverTable = OdbcEncodeText(table, coding);
+    const SQLRETURN rc = SQLColumns(st, nullptr, 0, nullptr, 0, Chars(driverTable), SQL_NTS, nullptr, 0);
+    if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(495, rc, SQL_HANDLE_STMT, st);
+    query.HasResult();
+
+    char tableName[NameBufferChars + 1] = {};
+    char columnName[NameBufferChars + 1] = {};
+    SQLSMALLINT dataType = 0;
+    SQLINTEGER columnSize = 0;
+    SQLSMALLINT digits = 0;
+    SQLLEN tableInd = 0, nameInd = 0, typeInd = 0, sizeInd = 0, digitsInd = 0;
+    SQLBindCol(st, 3, SQL_C_CHAR, tableName, sizeof tableName, &tableInd);
+    SQLBindCol(st, 4, SQL_C_CHAR, columnName, sizeof columnName, &nameInd);
+    SQLBindCol(st, 5, SQL_C_SSHORT, &dataType, 0, &typeInd);
+    SQLBindCol(st, 7, SQL_C_SLONG, &columnSize, 0, &sizeInd);
+    SQLBindCol(st, 9, SQL_C_SSHORT, &digits, 0, &digitsInd);
+
+    const AnsiString wanted = Unquoted(Trim(table));
+    std::vector<TCandidate> candidates;
+    for (;;) {
+        columnSize = 0;
+        digits = 0;
+        const SQLRETURN frc = SQLFetch(st);
+        if (frc == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(frc)) EMOdbcError::GenerateOdbcDriverErrors(496, frc, SQL_HANDLE_STMT, st);
+        // A driver that reads the table name as a pattern ("_" any
+        // character) may add the columns of other tables.
+        const AnsiString found = tableInd > 0 ? OdbcDecodeText(tableName, coding) : AnsiString();
+        if (!found.empty() && !AnsiSameText(found, wanted)) continue;
+        TCandidate c;
+        c.Name = nameInd > 0 ? OdbcDecodeText(columnName, coding) : AnsiString();
+        c.SqlType = dataType;
+        c.ColumnSize = sizeInd == SQL_NULL_DATA ? 0 : columnSize;
+        c.DecimalDigits = digitsInd == SQL_NULL_DATA ? 0 : digits;
+        candidates.push_back(std::move(c));
+    }
+    return candidates;
+}
+
+AnsiString SelectText(TMOdbcParamDefinitionMethod method, const std::vector<AnsiString>& fields,
+                      const AnsiString& table) {
+    AnsiString text = "select ";
+    if (method == pardefmetSelectTop0) text += "top 0";
+    text += "\r\n ";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) text += ",\r\n ";
+        text += fields[i];
+    }
+    text += "\r\nfrom " + table + "\r\n";
+    if (method == pardefmetSelectLimit0) text += "limit 0\r\n";
+    return text;
+}
+
+std::vector<TCandidate> SelectColumns(TMOdbcLink* link, TTypeQuery& query, TMParams* params,
+                                      const std::vector<int>& indexes, const AnsiString& table) {
+    // No row is ever fetched: the driver is given the places it asks for and
+    // never writes them.
+    struct {
+        SQLUSMALLINT Status[4];
+        SQLULEN Fetched;
+    } scratch{};
+    SQLUSMALLINT* status = link->GetODBCOracle11FetchScrollProblem() ? &scratch.Status[0] : &scratch.Status[3];
+    query.SetAttr(SQL_ATTR_ROW_STATUS_PTR, status, 473);
+    query.SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &scratch.Fetched, 474);
+    query.SetAttr(SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CURSOR_FORWARD_ONLY)),
+                  475);
+    query.SetAttr(SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CONCUR_READ_ONLY)), 476);
+
+    std::vector<AnsiString> fields;
+    for (int index : indexes) {
+        const AnsiString field = Trim(params->GetParams(index)->GetTypeField());
+        const bool known = std::any_of(fields.begin(), fields.end(), [&](const AnsiString& f) { return AnsiSameText(f, field); });
+        if (!known) fields.push_back(field);
+    }
+    const TMOdbcTextCoding coding = link->GetStatementCoding();
+    std::string text = OdbcEncodeText(SelectText(link->GetParamDefMethod(), fields, table), coding);
+    const SQLHSTMT st = query.Handle();
+    SQLRETURN rc = SQLExecDirect(st, Chars(text), static_cast<SQLINTEGER>(text.size()));
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(454, rc, SQL_HANDLE_STMT, st);
+    query.HasResult();
+    SQLSMALLINT count = 0;
+    query.Check(SQLNumResultCols(st, &count), 455);
+    std::vector<TCandidate> candidates;
+    for (SQLSMALLINT j = 1; j <= count; ++j) {
+        SQLCHAR name[NameBufferChars + 1] = {};
+        SQLSMALLINT nameLength = 0, dataType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        query.Check(SQLDescribeCol(st, j, name, NameBufferChars, &nameLength, &dataType, &size, &digits, &nullable), 456);
+        TCandidate c;
+        c.Name = OdbcDecodeText(reinterpret_cast<const char*>(name), coding);
+        c.SqlType = dataType;
+        c.ColumnSize = static_cast<SQLLEN>(size);
+        c.DecimalDigits = digits;
+        candidates.push_back(std::move(c));
+    }
+    return candidates;
+}
+
+// Runs the portion protocol of one long-data value: AEmit receives each
+// portion to send. The handler is asked only for a value that is not null,
+// whose token was found and when there is a handler.
+void WalkPortions(TMParam* param, bool isNull, int usage, TKMQuery* handlerQuery,
+                  const std::function<void(const void* portion, SQLLEN length)>& emit) {
+    static const char Empty = '\0';
+    if (isNull) return emit(nullptr, SQL_NULL_DATA);
+    const int total = param->GetLongDataLength();
+    const bool ask = usage >= 0 && handlerQuery && handlerQuery->OnParamGetLongData;
+    int sent = 0;
+    for (int i = 0;; ++i) {
+        TMLongDataPortion portion{};
+        int length = 0;
+        if (ask) handlerQuery->OnParamGetLongData(param, &portion, &length, i, sent, usage);
+        const void* bytes = portion;
+        if (!bytes) length = 0;
+        length = std::max(0, std::min(length, total - sent));
+        if (i > 0 && length == 0) return;
+        emit(bytes && length > 0 ? bytes : &Empty, length);
+        if (length == 0) return;
+        sent += length;
+    }
+}
+
+// The parameter a token names and its marker's usage index (-1 when the
+// parameter is not in Params any more).
+TMParam* TokenParam(TMParams* params, const void* token, int& usage) {
+    usage = -1;
+    TMParam* param = TMOdbcParamBuf::ParamOfToken(token);
+    if (!params) return nullptr;
+    for (int i = 0; i < params->Count(); ++i) {
+        if (params->GetParams(i) != param) continue;
+        TMOdbcParamBuf* buf = OdbcBuf(param);
+        usage = buf ? buf->IndexOfToken(token) : 0;
+        return param;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const TBrlListOfIntegers& Markers,
+                              const AnsiString& DefaultTypeTable) {
+    if (!Params) return;
+    const std::vector<int> used = UsedParams(Params, Markers);
+    std::vector<std::pair<AnsiString, size_t>> tables;  // table, position of its first parameter in `used`
+    for (size_t u = 0; u < used.size(); ++u) {
+        const TMParam* param = Params->GetParams(used[u]);
+        const AnsiString table = TypeTableOf(param, DefaultTypeTable);
+        if (table.empty()) throw EMOdbcError(451, 0);
+        if (Trim(param->GetTypeField()).empty()) throw EMOdbcError(452, 0);
+        const bool known = std::any_of(tables.begin(), tables.end(),
+                                       [&](const auto& t) { return AnsiSameText(t.first, table); });
+        if (!known) tables.emplace_back(table, u);
+    }
+    for (const auto& [table, first] : tables) {
+        std::vector<int> set;
+        for (size_t u = first; u < used.size(); ++u) {
+            const TMParam* param = Params->GetParams(used[u]);
+            if (AnsiSameText(TypeTableOf(param, DefaultTypeTable), table) && !param->GetParamDef())
+                set.push_back(used[u]);
+        }
+        if (!set.empty()) QueryParamDefinitions(Params, Link, set, table);
+    }
+}
+
+void QueryParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector<int>& AIndexes,
+                           const AnsiString& Table) {
+    if (!Params || !Link || AIndexes.empty()) return;
+    TTypeQuery query(Link);
+    const std::vector<TCandidate> candidates = Link->GetParamDefMethod() == pardefmetSQLColumns
+                                                   ? CatalogueColumns(Link, query, Table)
+                                                   : SelectColumns(Link, query, Params, AIndexes, Table);
+    for (const TCandidate& column : candidates) {
+        for (int index : AIndexes) {
+            TMParam* param = Params->GetParams(index);
+            if (!FieldMatches(param->GetTypeField(), column.Name)) continue;
+            auto* def = new TMOdbcParamDef(param, column.SqlType, column.ColumnSize, column.DecimalDigits,
+                                           Link->GetValueCoding());
+            def->AssignDefToParam();
+        }
+    }
+}
+
+void CreateParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, int ARows, bool ALongDataAllowed) {
+    if (!Params) return;
+    TMCustomParamBuf::ResetParamBuffers(Params);
+    for (int k = 0; k < Markers.GetCount(); ++k) {
+        TMParam* param = Params->GetParams(Markers.GetValues(k));
+        if (param->GetParamBuf()) continue;
+        if (!OdbcDef(param)) throw EMOdbcError(457, 0);
+        const bool longData = param->GetLongDataOption() != plongdataNone;
+        if (longData && (ARows != 1 || !ALongDataAllowed)) throw EMOdbcError(450, 0);
+        auto* buf = new TMOdbcParamBuf(param, longData, ARows);
+        buf->AssignBufToParam();
+    }
+}
+
+void BindParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHSTMT AStatement) {
+    if (!Params) return;
+    for (int k = 0; k < Markers.GetCount(); ++k) {
+        const TMParam* param = Params->GetParams(Markers.GetValues(k));
+        TMOdbcParamBuf* buf = OdbcBuf(param);
+        if (OdbcDef(param) && buf) buf->Bind(AStatement, k);
+    }
+}
+
+void StoreParamValues(TMParams* Params, int ARow) {
+    if (!Params) return;
+    for (int i = 0; i < Params->Count(); ++i) {
+        TMParam* param = Params->GetParams(i);
+        const TMOdbcParamDef* def = OdbcDef(param);
+        TMOdbcParamBuf* buf = OdbcBuf(param);
+        if (!def || !buf) continue;
+        if (buf->IsLongData()) {
+            if (param->GetIsNull())
+                buf->SetNull(ARow);
+            else
+                buf->SetLongDataLength(ARow, param->GetLongDataLength());
+            continue;
+        }
+        const TMField* field = param->GetValueField();
+        if (field ? field->GetIsNull() : param->GetIsNull()) {
+            buf->SetNull(ARow);
+            continue;
+        }
+        switch (def->FieldType()) {
+        case mftString: buf->SetString(ARow, field ? field->GetAsString() : param->GetAsString()); break;
+        case mftInteger: buf->SetInteger(ARow, field ? field->GetAsInteger() : param->GetAsInteger()); break;
+        case mftFloat: buf->SetFloat(ARow, field ? field->GetAsFloat() : param->GetAsFloat()); break;
+        case mftExtended: buf->SetExtended(ARow, field ? field->GetAsExtended() : param->GetAsExtended()); break;
+        case mftDateTime: buf->SetDateTime(ARow, field ? field->GetAsDateTime() : param->GetAsDateTime()); break;
+        }
+    }
+}
+
+void CollectLongData(TMParams* Params, TKMQuery* AHandlerQuery) {
+    if (!Params) return;
+    for (int i = 0; i < Params->Count(); ++i) {
+        TMParam* param = Params->GetParams(i);
+        const TMOdbcParamDef* def = OdbcDef(param);
+        TMOdbcParamBuf* buf = OdbcBuf(param);
+        if (!def || !buf || !buf->IsLongData()) continue;
+        const bool text = param->GetLongDataOption() != plongdataBinary;
+        for (int t = 0; t < buf->GetTokenCount(); ++t) {
+            TMOdbcParamBuf::TLongDataToken* token = buf->Token(t);
+            if (param->GetIsNull()) {
+                buf->SetCollected(token, nullptr);
+                continue;
+            }
+            std::string bytes;
+            WalkPortions(param, false, t, AHandlerQuery, [&](const void* portion, SQLLEN length) {
+                bytes.append(static_cast<const char*>(portion), static_cast<size_t>(length));
+            });
+            if (text) bytes = OdbcEncodeText(bytes, def->GetCoding());
+            buf->SetCollected(token, &bytes);
+        }
+    }
+}
+
+SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQuery) {
+    SQLPOINTER token = nullptr;
+    const SQLRETURN rc = SQLParamData(AStatement, &token);
+    if (rc != SQL_NEED_DATA) return rc;
+    auto send = [&](const void* portion, SQLLEN length) {
+        const SQLRETURN prc = SQLPutData(AStatement, const_cast<void*>(portion), length);
+        if (!SQL_SUCCEEDED(prc)) EMOdbcError::GenerateOdbcDriverErrors(449, prc, SQL_HANDLE_STMT, AStatement);
+    };
+    const auto* collected = static_cast<const TMOdbcParamBuf::TLongDataToken*>(token);
+    if (collected->Collected) {
+        if (collected->Indicator == SQL_NULL_DATA)
+            send(nullptr, SQL_NULL_DATA);
+        else
+            send(collected->Bytes.data(), static_cast<SQLLEN>(collected->Bytes.size()));
+        return SQL_NEED_DATA;
+    }
+    int usage = -1;
+    TMParam* param = TokenParam(Params, token, usage);
+    const bool isNull = !param || param->GetIsNull();
+    WalkPortions(param ? param : TMOdbcParamBuf::ParamOfToken(token), isNull, usage, AHandlerQuery, send);
+    return SQL_NEED_DATA;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The steps that bring a statement's parameters to the driver: find each
+// used parameter's database type, create and bind its value array, copy the
+// values in, and stream long data while the statement executes.
+//
+// A marker list is the list TMParams::AdjustToQueryText fills: entry k is
+// the index in Params of the parameter at the k-th "?" of the statement; a
+// parameter used at several places has several entries. Params may be null
+// in every step (nothing to do).
+//
+// The type of a parameter is never its own DataType: every parameter a
+// statement uses names a type table (or takes the statement's default one)
+// and a type field, and the database is asked for that column.
+
+#include <sql.h>
+
+#include <vector>
+
+#include "platform/Text.h"
+
+class TBrlListOfIntegers;
+class TKMQuery;
+class TMOdbcLink;
+class TMParams;
+
+// Gives every used parameter that has none a TMOdbcParamDef. EMOdbcError 451
+// (no table) or 452 (no type field) before anything is asked; the type
+// queries' own errors otherwise. A parameter that matches no column keeps no
+// definition.
+void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const TBrlListOfIntegers& Markers,
+                              const AnsiString& DefaultTypeTable);
+// One type query for one table and the parameters of AIndexes, under the
+// link's call gate, by the link's ParamDefMethod: EMOdbcError 453-456,
+// 473-476, 491, 495, 496.
+void QueryParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector<int>& AIndexes,
+                           const AnsiString& Table);
+// Releases every buffer of Params, then gives each used parameter a
+// TMOdbcParamBuf of ARows rows: EMOdbcError 457 for a parameter without
+// definition, 450 for a long-data parameter where none is allowed (more than
+// one row, or no long-data handler).
+void CreateParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, int ARows, bool ALongDataAllowed);
+// Binds the buffer of every marker's parameter (EMOdbcError 462).
+void BindParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHSTMT AStatement);
+// Copies the value of every parameter with a buffer into row ARow: from the
+// value field when the parameter is bound to one, else its own value, read
+// in the type of its definition.
+void StoreParamValues(TMParams* Params, int ARow);
+// For a driver that must be told the exact length of long data before it is
+// sent (SQLite: it reads as many bytes as it was told, whatever it got), and
+// for texts that change length on their way to the driver (UTF-8): asks the
+// handler for every portion of every long-data parameter now, converts the
+// texts, and gives each marker the exact length. PutLongData then sends the
+// collected bytes. Called after StoreParamValues, before the execution.
+void CollectLongData(TMParams* Params, TKMQuery* AHandlerQuery);
+// Answers one SQL_NEED_DATA: sends the portions of the long-data parameter
+// the driver asks for, taken from AHandlerQuery's OnParamGetLongData (none:
+// empty or null values). Returns what SQLParamData returned when the driver
+// needs no more data, else SQL_NEED_DATA. EMOdbcError 449 for SQLPutData.
+SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQuery);

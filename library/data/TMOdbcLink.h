@@ -1,0 +1,180 @@
+#pragma once
+// The database link over the ODBC driver manager (unixODBC): connects to a
+// data source, runs statements without a result, brackets transactions,
+// hands out ODBC result sets and bulk-update executors, records driver
+// diagnostics for queries that ask for them, and can serialise the ODBC work
+// of several threads through an optional gate (TMOdbcSynchronizer).
+//
+// All links of the process share one ODBC environment, created by the first
+// connect and freed by the last disconnect. It has no lock: links must not be
+// connected or disconnected from several threads at the same time.
+//
+// Texts: the system's texts are Windows-1250. A driver that stores what it is
+// given (SQLite, recognised by the name the DBMS reports) gets and gives
+// UTF-8: the link converts statement texts, parameter values, column names
+// and result texts at the boundary, so the database holds valid UTF-8.
+// PostgreSQL converts itself when the connection sets client_encoding to
+// WIN1250 (psqlODBC's ConnSettings in the connect string).
+//
+// The password: the connect string a driver hands back contains it. The link
+// keeps only a copy with every password value masked (ConnectString), and
+// none of its error texts carries a connect string.
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <functional>
+#include <memory>
+
+#include "library/data/TMCustomDBLink.h"
+#include "library/data/TMOdbcFieldData.h"
+#include "library/data/TMOdbcSynchronizer.h"
+#include "platform/TStrings.h"
+#include "platform/Text.h"
+
+class TMOdbcLink;
+class TMOdbcResultSet;
+
+// How parameter types are found (TMOdbcParamBuf.h, OdbcParamBinding.h).
+enum TMOdbcParamDefinitionMethod {
+    pardefmetSQLColumns,    // the catalogue (SQLColumns)
+    pardefmetSelect,        // an empty select over the type fields, described
+    pardefmetSelectTop0,    // the same with "top 0" (servers of that dialect)
+    pardefmetSelectLimit0,  // the same with "limit 0"
+};
+
+// 0 no prompt, 1 complete with prompts for required fields only, 2 complete,
+// 3 always prompt.
+using TMOdbcConnectOption = int;
+
+// AConnectString, AOption and APromptDlgParent come preset and may be
+// replaced; the other three are the values the connect was given, untrimmed.
+using TMOdbcLinkGetConnectStringEvent =
+    std::function<void(TMOdbcLink* Sender, AnsiString& AConnectString, const AnsiString& ADSN, const AnsiString& AUID,
+                       const AnsiString& APWD, TMOdbcConnectOption& AOption, SQLHWND& APromptDlgParent)>;
+
+class TMOdbcLink : public TMCustomDBLink {
+    BRL_CLASS(TMOdbcLink, TMCustomDBLink)
+    explicit TMOdbcLink(TComponent* AOwner);
+    ~TMOdbcLink() override;
+
+    // --- Settings ---------------------------------------------------------------
+    const AnsiString& GetDataSourceName() const { return FDataSourceName; }
+    void SetDataSourceName(const AnsiString& AName);  // ignored while connected
+    // Statement texts go to the driver in the OEM code page and result texts
+    // come back from it; parameter values are not converted. A UTF-8 driver
+    // ignores it: its texts are converted to and from UTF-8 instead.
+    bool GetOEMConversion() const { return FOEMConversion; }
+    void SetOEMConversion(bool AValue) { FOEMConversion = AValue; }
+    int GetBulkParArrayLen() const { return FBulkParArrayLen; }
+    void SetBulkParArrayLen(int AValue);  // clamped to 1..4096
+    // Result sets fetch rowsets of 20 rows instead of single rows.
+    bool GetMultiRowFetching() const { return FMultiRowFetching; }
+    void SetMultiRowFetching(bool AValue) { FMultiRowFetching = AValue; }
+    // The connect string of the last driver connect with every password
+    // value masked; empty after a plain connect.
+    const AnsiString& GetConnectString() const { return FConnectString; }
+    bool GetODBC3Compatibility() const { return FODBC3Compatibility; }
+    void SetODBC3Compatibility(bool AValue);  // ignored while connected
+    TMOdbcParamDefinitionMethod GetParamDefMethod() const { return FParamDefMethod; }
+    void SetParamDefMethod(TMOdbcParamDefinitionMethod AMethod) { FParamDefMethod = AMethod; }
+    bool GetODBCOracle11FetchScrollProblem() const { return FODBCOracle11FetchScrollProblem; }
+    void SetODBCOracle11FetchScrollProblem(bool AValue);  // ignored while connected
+    int GetConnectionTimeout() const { return FConnectionTimeout; }
+    void SetConnectionTimeout(int ASeconds);  // clamped to 0..86400; 0 the driver's default
+    // Applies to result-set queries only, not to ExecSQL.
+    int GetQueryTimeout() const { return FQueryTimeout; }
+    void SetQueryTimeout(int ASeconds);  // clamped to 0..86400
+
+    // When assigned, connecting uses SQLDriverConnect with the connect string
+    // the handler leaves; else SQLConnect with the data source name.
+    TMOdbcLinkGetConnectStringEvent OnGetConnectString;
+
+    // --- The link's work ------------------------------------------------------------
+    std::unique_ptr<TMCustomResultSet> CreateResultSet(TKMQuery* Query) override;
+    // An executor for min(MaxRows, BulkParArrayLen) rows, within 1..4096.
+    std::unique_ptr<TMCustomSQLUpdate> CreateSQLUpdate(TMUpdate* Update, int MaxRows) override;
+    bool GetInTransaction() const override { return FInTransaction; }
+    // Appends "[state/native] message" for every diagnostic record of the
+    // statement.
+    void DoRecordDriverInfo(SQLHSTMT AStatement, TStrings* AStrings);
+
+    // --- Thread gate --------------------------------------------------------------
+    // Creates the gate when there is none; from then on the six operations
+    // below are active for this link.
+    void SyncInit();
+    TMOdbcSynchronizer* GetSynchronizer() const { return FSynchronizer.get(); }
+    void EnteringQuery() { Gate(TMOdbcSynchronizer::skQuery, true); }
+    void LeavingQuery() { Gate(TMOdbcSynchronizer::skQuery, false); }
+    void EnteringTransaction() { Gate(TMOdbcSynchronizer::skTransaction, true); }
+    void LeavingTransaction() { Gate(TMOdbcSynchronizer::skTransaction, false); }
+    void EnteringCall() { Gate(TMOdbcSynchronizer::skCall, true); }
+    void LeavingCall() { Gate(TMOdbcSynchronizer::skCall, false); }
+
+    // --- For the link's statements (result sets, parameter types, bulk update) -----
+    SQLHDBC GetHDbc() const { return FHDbc; }
+    // The shared environment and the number of connects holding it.
+    static SQLHENV GetHEnv() { return FHEnv; }
+    static int GetEnvUsageCount() { return FEnvUsageCount; }
+    // How statement texts and result texts cross to the driver (UTF-8, OEM
+    // or as they are), and how parameter values do (UTF-8 or as they are).
+    TMOdbcTextCoding GetStatementCoding() const;
+    TMOdbcTextCoding GetValueCoding() const;
+    // The DBMS name the driver reported at connect ("SQLite", "PostgreSQL").
+    const AnsiString& GetDbmsName() const { return FDbmsName; }
+    // Whether SQLGetData works on any row of a rowset (SQL_GD_BLOCK): then
+    // a value longer than its cell can be completed in multi-row mode.
+    bool GetDriverCompletesRowsets() const { return FDriverCompletesRowsets; }
+    // Whether the driver holds values to the column sizes it reports;
+    // SQLite reports sizes it does not enforce.
+    bool GetDriverKeepsColumnSizes() const { return FDriverKeepsColumnSizes; }
+    // Whether long data must be collected before the statement runs: the
+    // driver must be told its exact length (SQL_NEED_LONG_DATA_LEN), or its
+    // texts change length on the way (UTF-8).
+    bool GetDriverNeedsLongDataLength() const { return FDriverNeedsLongDataLength; }
+
+protected:
+    void DoConnect(const AnsiString& UserID, const AnsiString& Password) override;
+    void DoDisconnect() override;
+    void DoStartTransaction() override;
+    void DoCommit() override;
+    void DoRollback() override;
+    void DoExecSQL(const AnsiString& Text, TMParams* Params) override;
+
+private:
+    void Gate(TMOdbcSynchronizer::TKind AKind, bool AEnter);
+    void AllocateEnvironment();
+    void ConnectPlain(const AnsiString& UserID, const AnsiString& Password);
+    void ConnectWithString(const AnsiString& UserID, const AnsiString& Password);
+    void LearnDriver();
+    void SetAutocommit(bool AOn, int AErrorNumber);
+
+    static SQLHENV FHEnv;
+    static int FEnvUsageCount;
+
+    SQLHDBC FHDbc = nullptr;
+    // This link's connect counts among the environment's users.
+    bool FHoldsEnv = false;
+    AnsiString FDataSourceName;
+    bool FInTransaction = false;
+    bool FOEMConversion = false;
+    int FBulkParArrayLen = 20;
+    bool FMultiRowFetching = true;
+    AnsiString FConnectString;
+    bool FODBC3Compatibility = true;
+    TMOdbcParamDefinitionMethod FParamDefMethod = pardefmetSQLColumns;
+    bool FODBCOracle11FetchScrollProblem = false;
+    int FConnectionTimeout = 0;
+    int FQueryTimeout = 0;
+    std::unique_ptr<TMOdbcSynchronizer> FSynchronizer;
+
+    AnsiString FDbmsName;
+    bool FUtf8Driver = false;
+    bool FDriverCompletesRowsets = false;
+    bool FDriverKeepsColumnSizes = true;
+    bool FDriverNeedsLongDataLength = false;
+};
+
+// The connect string with the value of every password attribute (PWD,
+// PASSWORD) replaced by "*****"; braces around a value are honoured.
+AnsiString MaskConnectStringPassword(const AnsiString& AConnectString);

@@ -1,0 +1,227 @@
+#include "library/data/TMOdbcParamBuf.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/data/EMOdbcError.h"
+#include "library/foundation/TfTools.h"
+#include "library/foundation/TxfTools.h"
+
+namespace {
+
+constexpr SQLLEN MaxBoundChars = 255;
+constexpr int MaxDecimals = 12;
+
+int DecimalsOf(SQLSMALLINT digits) { return std::min<int>(digits, MaxDecimals); }
+
+// The precision a date-time value is bound with: what the value holds (the
+// date, the time to the millisecond), whatever size the catalogue reported.
+// A driver formats the value to that precision; SQLite's catalogue reports
+// sizes that would cut a timestamp to its minutes.
+void DateTimePrecision(SQLSMALLINT sqlType, SQLULEN& columnSize, SQLSMALLINT& digits) {
+    switch (sqlType) {
+    case SQL_TYPE_DATE:
+    case 9:
+        columnSize = 10;
+        digits = 0;
+        return;
+    case SQL_TYPE_TIME:
+    case 10:
+        columnSize = 12;
+        digits = 3;
+        return;
+    default:
+        columnSize = 23;
+        digits = 3;
+        return;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TMOdbcParamDef
+
+TMOdbcParamDef::TMOdbcParamDef(TMParam* AParam, SQLSMALLINT ASqlType, SQLLEN AColumnSize, SQLSMALLINT ADecimalDigits,
+                               TMOdbcTextCoding ACoding)
+    : TMCustomParamDef(AParam),
+      FSqlType(ASqlType),
+      FColumnSize(AColumnSize < 0 ? 0 : static_cast<SQLULEN>(AColumnSize)),
+      FDecimalDigits(ADecimalDigits),
+      FCoding(ACoding) {}
+
+SQLLEN TMOdbcParamDef::BoundColumnSize() const {
+    if (FColumnSize == 0 || FColumnSize > static_cast<SQLULEN>(MaxBoundChars)) return MaxBoundChars;
+    return static_cast<SQLLEN>(FColumnSize);
+}
+
+TMOdbcTypeLayout TMOdbcParamDef::Layout() const { return OdbcTypeLayoutOrRaise(FSqlType, FColumnSize, FDecimalDigits); }
+
+// ---------------------------------------------------------------------------
+// TMOdbcParamBuf
+
+TMOdbcParamBuf::TMOdbcParamBuf(TMParam* AParam, bool ALongData, int ARows)
+    : TMCustomParamBuf(AParam), FRows(ARows < 1 ? 1 : ARows) {
+    if (ALongData) {
+        FIndicators.reset(new SQLLEN[static_cast<size_t>(FRows)]());
+        for (int i = 0; i < FRows; ++i) FIndicators[i] = SQL_NULL_DATA;
+        return;
+    }
+    FCells = std::make_unique<TMOdbcCells>(Def()->Layout(), FRows);
+}
+
+TMOdbcParamBuf::~TMOdbcParamBuf() = default;
+
+const TMOdbcParamDef* TMOdbcParamBuf::Def() const {
+    const TMParam* param = GetParam();
+    const auto* def = param ? dynamic_cast<const TMOdbcParamDef*>(param->GetParamDef()) : nullptr;
+    if (!def) throw EMOdbcError(457, 0);
+    return def;
+}
+
+int TMOdbcParamBuf::IndexOfToken(const void* AToken) const {
+    for (size_t i = 0; i < FTokens.size(); ++i)
+        if (FTokens[i].get() == AToken) return static_cast<int>(i);
+    return -1;
+}
+
+void TMOdbcParamBuf::Bind(SQLHSTMT AStatement, int AMarker) {
+    if (AStatement != FStatement) {
+        FStatement = AStatement;
+        FMarkers.clear();
+    }
+    FMarkers.push_back(AMarker);
+    BindMarker(AMarker);
+}
+
+void TMOdbcParamBuf::BindMarker(int AMarker) {
+    const TMOdbcParamDef* def = Def();
+    const auto number = static_cast<SQLUSMALLINT>(AMarker + 1);
+    SQLRETURN rc;
+    if (FCells) {
+        const TMOdbcTypeLayout& layout = FCells->Layout();
+        SQLULEN columnSize = static_cast<SQLULEN>(layout.BoundSize);
+        if (layout.IsText() && !layout.IsNumericText())
+            columnSize = std::max<SQLULEN>(columnSize, static_cast<SQLULEN>(layout.TextCapacity()));
+        SQLSMALLINT digits = layout.DecimalDigits;
+        if (layout.CType == SQL_C_TIMESTAMP) DateTimePrecision(layout.SqlType, columnSize, digits);
+        const SQLLEN bufferLength = layout.IsText() ? layout.ElementSize : 0;
+        rc = SQLBindParameter(FStatement, number, SQL_PARAM_INPUT, layout.CType, layout.SqlType, columnSize, digits,
+                              FCells->Data(), bufferLength, FCells->Indicators());
+    } else {
+        FIndicators[0] = SQL_DATA_AT_EXEC;
+        auto token = std::make_unique<TLongDataToken>();
+        token->Param = GetParam();
+        TLongDataToken* value = token.get();
+        FTokens.push_back(std::move(token));
+        const SQLSMALLINT cType = GetParam()->GetLongDataOption() == plongdataBinary ? SQL_C_BINARY : SQL_C_CHAR;
+        rc = SQLBindParameter(FStatement, number, SQL_PARAM_INPUT, cType, def->GetSqlType(), def->GetColumnSize(),
+                              def->GetDecimalDigits(), value, 0, &value->Indicator);
+    }
+    if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(462, rc, SQL_HANDLE_STMT, FStatement);
+}
+
+void TMOdbcParamBuf::SetNull(int ARow) {
+    if (ARow < 0 || ARow >= FRows) return;
+    Indicators()[ARow] = SQL_NULL_DATA;
+    for (auto& token : FTokens) token->Indicator = SQL_NULL_DATA;
+}
+
+void TMOdbcParamBuf::SetLongDataLength(int ARow, int ALength) {
+    if (ARow < 0 || ARow >= FRows) return;
+    Indicators()[ARow] = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(ALength));
+    for (auto& token : FTokens) token->Indicator = Indicators()[ARow];
+}
+
+void TMOdbcParamBuf::SetCollected(TLongDataToken* AToken, const std::string* ABytes) {
+    AToken->Collected = true;
+    if (!ABytes) {
+        AToken->Bytes.clear();
+        AToken->Indicator = SQL_NULL_DATA;
+        return;
+    }
+    AToken->Bytes = *ABytes;
+    AToken->Indicator = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(AToken->Bytes.size()));
+}
+
+void TMOdbcParamBuf::Grow(SQLLEN ANeededCapacity) {
+    const TMOdbcTypeLayout& old = FCells->Layout();
+    TMOdbcTypeLayout layout = old;
+    layout.ElementSize = std::max(ANeededCapacity, 2 * old.TextCapacity()) + 1;
+    auto cells = std::make_unique<TMOdbcCells>(layout, FRows);
+    for (int row = 0; row < FRows; ++row) {
+        std::memcpy(cells->Cell(row), FCells->Cell(row), static_cast<size_t>(old.ElementSize));
+        cells->Indicators()[row] = FCells->Indicators()[row];
+    }
+    FCells = std::move(cells);
+    for (int marker : FMarkers) BindMarker(marker);
+}
+
+void TMOdbcParamBuf::StoreText(int ARow, const std::string& ABytes) {
+    if (!FCells || ARow < 0 || ARow >= FRows) return;
+    const auto length = static_cast<SQLLEN>(ABytes.size());
+    if (length > FCells->Layout().TextCapacity()) Grow(length);
+    char* cell = FCells->Cell(ARow);
+    std::memcpy(cell, ABytes.data(), ABytes.size());
+    cell[ABytes.size()] = '\0';
+    // The length, not SQL_NTS: a zero byte inside a value must reach the
+    // driver (which refuses it) instead of silently ending the value.
+    FCells->Indicators()[ARow] = length;
+}
+
+void TMOdbcParamBuf::SetString(int ARow, const AnsiString& AValue) {
+    if (!FCells) return;
+    const TMOdbcTypeLayout& layout = FCells->Layout();
+    if (layout.IsText()) return StoreText(ARow, layout.IsBinary() || layout.IsNumericText()
+                                                    ? std::string(AValue)
+                                                    : OdbcEncodeText(AValue, Def()->GetCoding()));
+    if (layout.CType == SQL_C_SBIGINT) return SetInteger(ARow, StrToIntDef(AValue, 0));
+}
+
+void TMOdbcParamBuf::SetInteger(int ARow, int AValue) {
+    if (!FCells || ARow < 0 || ARow >= FRows) return;
+    const TMOdbcTypeLayout& layout = FCells->Layout();
+    if (layout.IsText()) return StoreText(ARow, std::to_string(AValue));
+    if (layout.CType == SQL_C_DOUBLE) return SetFloat(ARow, AValue);
+    if (layout.CType != SQL_C_SBIGINT) return;
+    const SQLBIGINT value = AValue;
+    std::memcpy(FCells->Cell(ARow), &value, sizeof value);
+    FCells->Indicators()[ARow] = 0;
+}
+
+void TMOdbcParamBuf::SetFloat(int ARow, double AValue) {
+    if (!FCells || ARow < 0 || ARow >= FRows) return;
+    const TMOdbcTypeLayout& layout = FCells->Layout();
+    const int digits = DecimalsOf(layout.DecimalDigits);
+    if (layout.IsText()) return StoreText(ARow, TfTools(AValue).ToDBField(digits > 0 ? 1 : 0, digits > 0 ? digits : 0));
+    if (layout.CType != SQL_C_DOUBLE) return;
+    std::memcpy(FCells->Cell(ARow), &AValue, sizeof AValue);
+    FCells->Indicators()[ARow] = 0;
+}
+
+void TMOdbcParamBuf::SetExtended(int ARow, long double AValue) {
+    if (!FCells || ARow < 0 || ARow >= FRows) return;
+    const TMOdbcTypeLayout& layout = FCells->Layout();
+    const int digits = DecimalsOf(layout.DecimalDigits);
+    if (layout.IsText())
+        return StoreText(ARow, TxfTools(AValue).ToDBField(digits > 0 ? 1 : 0, digits > 0 ? digits : 0));
+    SetFloat(ARow, static_cast<double>(AValue));
+}
+
+void TMOdbcParamBuf::SetDateTime(int ARow, TDateTime AValue) {
+    if (!FCells || ARow < 0 || ARow >= FRows) return;
+    if (FCells->Layout().CType != SQL_C_TIMESTAMP) return;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    DecodeDate(AValue, year, month, day);
+    DecodeTime(AValue, hour, minute, second, ms);
+    SQL_TIMESTAMP_STRUCT ts{};
+    ts.year = static_cast<SQLSMALLINT>(year);
+    ts.month = static_cast<SQLUSMALLINT>(month);
+    ts.day = static_cast<SQLUSMALLINT>(day);
+    ts.hour = static_cast<SQLUSMALLINT>(hour);
+    ts.minute = static_cast<SQLUSMALLINT>(minute);
+    ts.second = static_cast<SQLUSMALLINT>(second);
+    ts.fraction = static_cast<SQLUINTEGER>(ms) * 1000000u;
+    std::memcpy(FCells->Cell(ARow), &ts, sizeof ts);
+    FCells->Indicators()[ARow] = 0;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// What the ODBC link attaches to a parameter while a statement runs: its
+// database type (TMOdbcParamDef, found by asking the database for the column
+// the parameter stands for) and its value array (TMOdbcParamBuf, one row for
+// a single statement, many rows for a bulk update).
+//
+// A text-carried value (text, binary as hexadecimal text, NUMERIC/DECIMAL as
+// decimal text) never is cut to fit: when a row's value is longer than the
+// cells, the array grows, keeps the rows already stored and binds itself
+// again at every marker of the statement it is bound to. That statement must
+// therefore stay allocated while values are stored; binding the buffer to
+// another statement forgets the first one.
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/data/TMOdbcFieldData.h"
+#include "library/data/TMParam.h"
+
+class TMOdbcParamDef : public TMCustomParamDef {
+    BRL_CLASS(TMOdbcParamDef, TMCustomParamDef)
+    // A negative column size is stored as 0 (unknown). ACoding is how the
+    // link's driver takes texts.
+    TMOdbcParamDef(TMParam* AParam, SQLSMALLINT ASqlType, SQLLEN AColumnSize, SQLSMALLINT ADecimalDigits,
+                   TMOdbcTextCoding ACoding = TMOdbcTextCoding::None);
+
+    SQLSMALLINT GetSqlType() const { return FSqlType; }
+    SQLULEN GetColumnSize() const { return FColumnSize; }
+    SQLSMALLINT GetDecimalDigits() const { return FDecimalDigits; }
+    TMOdbcTextCoding GetCoding() const { return FCoding; }
+
+    // The column size when 1..255, else 255.
+    SQLLEN BoundColumnSize() const;
+    // By the type rules (TMOdbcFieldData.h); EMOdbcError 413 for a type
+    // outside them.
+    SQLLEN ElementSize() const { return Layout().ElementSize; }
+    SQLSMALLINT CType() const { return Layout().CType; }
+    TMFieldType FieldType() const { return Layout().FieldType; }
+    TMOdbcTypeLayout Layout() const;
+
+private:
+    SQLSMALLINT FSqlType;
+    SQLULEN FColumnSize;
+    SQLSMALLINT FDecimalDigits;
+    TMOdbcTextCoding FCoding;
+};
+
+class TMOdbcParamBuf : public TMCustomParamBuf {
+    BRL_CLASS(TMOdbcParamBuf, TMCustomParamBuf)
+    // The parameter must have a TMOdbcParamDef. A long-data buffer holds no
+    // value cells, only indicators and the tokens of its markers.
+    TMOdbcParamBuf(TMParam* AParam, bool ALongData, int ARows);
+    ~TMOdbcParamBuf() override;
+
+    bool IsLongData() const { return !FCells; }
+    int GetRowCount() const { return FRows; }
+    // The value cells' indicators; for long data the indicator of row 0,
+    // which every token repeats when bound.
+    SQLLEN* Indicators() { return FCells ? FCells->Indicators() : FIndicators.get(); }
+    // The value cells; null for long data.
+    TMOdbcCells* Cells() { return FCells.get(); }
+    // One token per marker bound as long data, in marker order: the value
+    // pointer SQLParamData hands back. It holds the parameter, the marker's
+    // indicator and, for a driver that must be told the exact length before
+    // the data is sent, the bytes collected beforehand.
+    struct TLongDataToken {
+        TMParam* Param = nullptr;
+        SQLLEN Indicator = SQL_DATA_AT_EXEC;
+        bool Collected = false;
+        std::string Bytes;
+    };
+    int GetTokenCount() const { return static_cast<int>(FTokens.size()); }
+    TLongDataToken* Token(int AIndex) { return FTokens[static_cast<size_t>(AIndex)].get(); }
+    int IndexOfToken(const void* AToken) const;
+    static TMParam* ParamOfToken(const void* AToken) { return static_cast<const TLongDataToken*>(AToken)->Param; }
+
+    // SQLBindParameter for marker index AMarker (0-based): EMOdbcError 462
+    // on the statement.
+    void Bind(SQLHSTMT AStatement, int AMarker);
+
+    void SetNull(int ARow);
+    void SetLongDataLength(int ARow, int ALength);
+    // The bytes of a token collected before the execution (null: a null
+    // value); its indicator becomes their exact length.
+    void SetCollected(TLongDataToken* AToken, const std::string* ABytes);
+    void SetString(int ARow, const AnsiString& AValue);
+    void SetInteger(int ARow, int AValue);
+    void SetFloat(int ARow, double AValue);
+    void SetExtended(int ARow, long double AValue);
+    void SetDateTime(int ARow, TDateTime AValue);
+
+private:
+    const TMOdbcParamDef* Def() const;
+    // Stores driver bytes into a text-carried cell, growing the cells first
+    // when they are too small.
+    void StoreText(int ARow, const std::string& ABytes);
+    void Grow(SQLLEN ANeededCapacity);
+    void BindMarker(int AMarker);
+
+    int FRows;
+    std::unique_ptr<SQLLEN[]> FIndicators;  // long data only; the cells hold their own
+    std::unique_ptr<TMOdbcCells> FCells;
+    std::vector<std::unique_ptr<TLongDataToken>> FTokens;
+    // The statement the buffer is bound to and the markers it is bound at.
+    SQLHSTMT FStatement = nullptr;
+    std::vector<int> FMarkers;
+};

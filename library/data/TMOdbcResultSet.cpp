@@ -1,0 +1,586 @@
+#include "library/data/TMOdbcResultSet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "library/data/EMOdbcError.h"
+#include "library/data/OdbcParamBinding.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMOdbcLink.h"
+#include "library/data/TMParams.h"
+#include "library/foundation/TBrlList.h"
+
+namespace {
+
+constexpr SQLSMALLINT MaxColumnNameChars = 256;
+// Room for a column name of a UTF-8 driver, whose bytes outnumber its
+// characters.
+constexpr SQLSMALLINT NameBufferBytes = 4 * MaxColumnNameChars;
+constexpr SQLLEN ChunkBytes = 64 * 1024;
+
+SQLPOINTER Value(SQLULEN v) { return reinterpret_cast<SQLPOINTER>(v); }
+
+[[noreturn]] void RaiseOn(int number, SQLRETURN rc, SQLHSTMT st) {
+    EMOdbcError::GenerateOdbcDriverErrors(number, rc, SQL_HANDLE_STMT, st);
+}
+
+// The whole text value of a column of the current row, read with SQLGetData
+// from its start; none for null. EMOdbcError ANumber when the driver fails.
+std::optional<std::string> ReadWholeText(SQLHSTMT st, SQLUSMALLINT column, int number) {
+    std::string value;
+    std::string chunk(static_cast<size_t>(ChunkBytes), '\0');
+    for (;;) {
+        SQLLEN ind = 0;
+        const SQLRETURN rc = SQLGetData(st, column, SQL_C_CHAR, chunk.data(), ChunkBytes, &ind);
+        if (rc == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(rc)) RaiseOn(number, rc, st);
+        if (ind == SQL_NULL_DATA) return std::nullopt;
+        SQLLEN got = ind == SQL_NO_TOTAL || ind > ChunkBytes - 1 ? ChunkBytes - 1 : ind;
+        if (got < 0) got = 0;
+        value.append(chunk.data(), static_cast<size_t>(got));
+        if (rc == SQL_SUCCESS) break;
+    }
+    return value;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TMOdbcRowsetCache
+
+TMOdbcRowsetCache::TMOdbcRowsetCache(const std::vector<std::unique_ptr<TMOdbcFieldData>>& AColumns, bool ASingleRow,
+                                     int AColumnCount)
+    : FColumns(AColumns), FHandles(TMOdbcResultSet::RowsetSize) {
+    const int count = std::min<int>(AColumnCount, static_cast<int>(AColumns.size()));
+    FCells.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const TMOdbcFieldData& column = *AColumns[static_cast<size_t>(i)];
+        FCells.push_back(column.NewDataBuffer());
+        if (ASingleRow)
+            column.CopyRowTo(*FCells.back(), 0);
+        else
+            column.CopyRowsTo(*FCells.back());
+    }
+    for (int r = 0; r < TMOdbcResultSet::RowsetSize; ++r) FHandles[static_cast<size_t>(r)] = {this, r};
+}
+
+TMOdbcRowsetCache::~TMOdbcRowsetCache() = default;
+
+void TMOdbcRowsetCache::CopyCurrentRow(int ARow) {
+    for (size_t i = 0; i < FCells.size(); ++i) FColumns[i]->CopyRowTo(*FCells[i], ARow);
+}
+
+// ---------------------------------------------------------------------------
+// TMOdbcResultSet
+
+TMOdbcResultSet::TMOdbcResultSet(TMOdbcLink* ALink, TKMQuery* AQuery)
+    : TMCustomResultSet(ALink, AQuery), FOdbcLink(ALink) {}
+
+TMOdbcResultSet::~TMOdbcResultSet() {
+    FCaches.clear();
+    try {
+        CloseStatement();
+    } catch (...) {
+        // The statement is gone either way.
+    }
+    FColumns.clear();
+}
+
+bool TMOdbcResultSet::ForwardOnly() const { return GetQuery() && GetQuery()->GetForwardOnly(); }
+
+void TMOdbcResultSet::ResetState() {
+    FAtEnd = true;
+    FRowsetCount = 0;
+    FRowsInLastRowset = 0;
+    FBufferedRow = 0;
+    FUnfetched = 0;
+    FCurrentRowset = 0;
+    FCurrentRow = -1;
+    FCaches.clear();
+}
+
+void TMOdbcResultSet::CloseStatement() {
+    if (!FStatement) return;
+    Link()->EnteringCall();
+    if (!FColumns.empty()) SQLCloseCursor(FStatement);
+    SQLFreeHandle(SQL_HANDLE_STMT, FStatement);
+    FStatement = nullptr;
+    Link()->LeavingCall();
+    if (FHoldsQueryGate) {
+        FHoldsQueryGate = false;
+        Link()->LeavingQuery();
+    }
+}
+
+void TMOdbcResultSet::RecordInfo(SQLRETURN ARc) {
+    TKMQuery* query = GetQuery();
+    if (ARc == SQL_SUCCESS_WITH_INFO && query && query->RecordDriverInfo)
+        Link()->DoRecordDriverInfo(FStatement, query->GetDriverInfo());
+}
+
+void TMOdbcResultSet::SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANumber) {
+    const SQLRETURN rc = SQLSetStmtAttr(FStatement, AAttribute, AValue, 0);
+    if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement);
+}
+
+// ---------------------------------------------------------------------------
+// Execution
+
+void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
+    TKMQuery* query = GetQuery();
+    if (query) query->ClearDriverInfo();
+    CloseStatement();
+    ResetState();
+    FColumns.clear();
+    FBoundColumnCount = 0;
+    FLongColumn = -1;
+    const int requested = query ? query->GetLongDataColumnCount() : 0;
+    FLongDataColumnCount = requested > 0 && ForwardOnly() && !query->GetCachedUpdates() ? requested : 0;
+    FMultiRow = FLongDataColumnCount == 0 && Link()->GetMultiRowFetching();
+    FDriverCompletesRowsets = Link()->GetDriverCompletesRowsets();
+
+    TBrlListOfIntegers markers(64);
+    TMCustomParamBuf::ResetParamBuffers(Params);
+    TMCustomParamDef::ResetParamDefinitions(Params);
+    const bool longDataAllowed = query && query->OnParamGetLongData;
+    AnsiString odbcText = Text;
+    if (Params) {
+        Params->UnbindParamsFromValueFields();
+        odbcText = Params->AdjustToQueryText(Text, &markers, false);
+        Params->BindParamsWithValueFields(&markers, query ? query->GetValueDataSet() : nullptr);
+    }
+    std::string driverText = OdbcEncodeText(odbcText, Link()->GetStatementCoding());
+    RetrieveParamDefinitions(Params, Link(), markers, query ? query->GetTypeTable() : AnsiString());
+
+    Link()->EnteringQuery();
+    FHoldsQueryGate = true;
+    try {
+        Link()->EnteringCall();
+    } catch (...) {
+        FHoldsQueryGate = false;
+        Link()->LeavingQuery();
+        throw;
+    }
+    try {
+        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, Link()->GetHDbc(), &FStatement);
+        if (!SQL_SUCCEEDED(rc)) {
+            FStatement = nullptr;
+            EMOdbcError::GenerateOdbcDriverErrors(414, rc, SQL_HANDLE_DBC, Link()->GetHDbc());
+        }
+        SetAttr(SQL_ATTR_ROW_BIND_TYPE, Value(SQL_BIND_BY_COLUMN), 431);
+        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, Value(FMultiRow ? RowsetSize : 1), 432);
+        SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &FRowsFetched, 434);
+        SetAttr(SQL_ATTR_CURSOR_TYPE, Value(SQL_CURSOR_FORWARD_ONLY), 435);
+        SetAttr(SQL_ATTR_CONCURRENCY, Value(SQL_CONCUR_READ_ONLY), 436);
+        if (query && query->GetMaxRows() > 0)
+            SetAttr(SQL_ATTR_MAX_ROWS, Value(static_cast<SQLULEN>(query->GetMaxRows())), 437);
+        SetAttr(SQL_ATTR_ROW_STATUS_PTR, Link()->GetODBCOracle11FetchScrollProblem() ? &FRowStatus[20] : &FRowStatus[0],
+                438);
+        if (Link()->GetQueryTimeout() > 0)
+            SetAttr(SQL_ATTR_QUERY_TIMEOUT, Value(static_cast<SQLULEN>(Link()->GetQueryTimeout())), 441);
+
+        CreateParamBuffers(Params, markers, 1, longDataAllowed);
+        BindParamBuffers(Params, markers, FStatement);
+        StoreParamValues(Params, 0);
+        if (Link()->GetDriverNeedsLongDataLength()) CollectLongData(Params, longDataAllowed ? query : nullptr);
+
+        rc = SQLExecDirect(FStatement, reinterpret_cast<SQLCHAR*>(driverText.data()),
+                           static_cast<SQLINTEGER>(driverText.size()));
+        while (rc == SQL_NEED_DATA) rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(416, rc, FStatement);
+
+        DescribeAndBind(WalkToColumns(rc));
+        FirstFetch();
+        if (FAtEnd) CloseStatement();
+    } catch (...) {
+        Link()->LeavingCall();
+        if (!FStatement && FHoldsQueryGate) {
+            FHoldsQueryGate = false;
+            Link()->LeavingQuery();
+        }
+        TMCustomParamBuf::ResetParamBuffers(Params);
+        throw;
+    }
+    Link()->LeavingCall();
+    TMCustomParamBuf::ResetParamBuffers(Params);
+}
+
+SQLSMALLINT TMOdbcResultSet::WalkToColumns(SQLRETURN ARc) {
+    SQLRETURN rc = ARc;
+    for (;;) {
+        RecordInfo(rc);
+        SQLSMALLINT n = 0;
+        const SQLRETURN nrc = SQLNumResultCols(FStatement, &n);
+        if (!SQL_SUCCEEDED(nrc)) RaiseOn(417, nrc, FStatement);
+        if (n < 0) n = 0;
+        if (n > 0 || rc == SQL_NO_DATA) return n;
+        rc = SQLMoreResults(FStatement);
+        if (rc == SQL_NO_DATA) return 0;
+        if (!SQL_SUCCEEDED(rc)) RaiseOn(444, rc, FStatement);
+    }
+}
+
+bool TMOdbcResultSet::MayOutgrowCells() const {
+    for (const auto& column : FColumns) {
+        const TMOdbcTypeLayout& layout = column->GetLayout();
+        if (!layout.IsText()) continue;
+        if (!Link()->GetDriverKeepsColumnSizes()) return true;
+        const SQLULEN size = layout.ColumnSize;
+        if (size == 0 || size > static_cast<SQLULEN>(layout.BoundSize)) return true;
+    }
+    return false;
+}
+
+void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
+    FLongDataColumnCount = std::min<int>(FLongDataColumnCount, AColumns);
+    const int bound = AColumns - FLongDataColumnCount;
+    const TMOdbcTextCoding coding = Link()->GetStatementCoding();
+    FColumns.reserve(static_cast<size_t>(bound));
+    for (int i = 0; i < bound; ++i) {
+        SQLCHAR name[NameBufferBytes + 1] = {};
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        const SQLRETURN rc = SQLDescribeCol(FStatement, static_cast<SQLUSMALLINT>(i + 1), name, NameBufferBytes + 1,
+                                            &nameLength, &sqlType, &size, &digits, &nullable);
+        if (!SQL_SUCCEEDED(rc)) RaiseOn(418, rc, FStatement);
+        const AnsiString decoded = OdbcDecodeText(reinterpret_cast<const char*>(name), coding);
+        if (nameLength > NameBufferBytes || static_cast<int>(decoded.size()) > MaxColumnNameChars)
+            throw EMOdbcError(419, 0);
+        FColumns.push_back(std::make_unique<TMOdbcFieldData>(decoded, RowsetSize, digits, size, sqlType, coding));
+        FColumns.back()->BindColumn(FStatement, static_cast<SQLUSMALLINT>(i + 1));
+        FBoundColumnCount = i + 1;
+    }
+    // A rowset whose cut values the driver cannot complete is not fetched:
+    // such results are read a row at a time.
+    if (FMultiRow && !FDriverCompletesRowsets && MayOutgrowCells()) {
+        FMultiRow = false;
+        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, Value(1), 432);
+    }
+}
+
+void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
+    for (size_t c = 0; c < FColumns.size(); ++c) {
+        TMOdbcCells& cells = FColumns[c]->Cells();
+        if (!cells.Layout().IsText()) continue;
+        for (SQLULEN r = 0; r < ARows; ++r) {
+            const int row = static_cast<int>(r);
+            if (!cells.IsCut(row)) continue;
+            if (FMultiRow) {
+                if (!FDriverCompletesRowsets) RaiseOn(ANumber, SQL_SUCCESS_WITH_INFO, FStatement);
+                const SQLRETURN rc = SQLSetPos(FStatement, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
+                                               SQL_LOCK_NO_CHANGE);
+                if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement);
+            }
+            std::optional<std::string> whole = ReadWholeText(FStatement, static_cast<SQLUSMALLINT>(c + 1), ANumber);
+            if (!whole) {
+                cells.Indicators()[row] = SQL_NULL_DATA;
+                continue;
+            }
+            cells.SetWhole(row, std::move(*whole));
+        }
+    }
+}
+
+SQLULEN TMOdbcResultSet::Fetch(int ANumber) {
+    FRowsFetched = 0;
+    ++FFetchSerial;
+    for (auto& column : FColumns) column->Cells().ClearWholeValues();
+    const SQLRETURN rc = SQLFetchScroll(FStatement, SQL_FETCH_NEXT, 0);
+    if (rc == SQL_NO_DATA) return 0;
+    if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement);
+    RecordInfo(rc);
+    const SQLULEN rows = std::min<SQLULEN>(FRowsFetched, FMultiRow ? RowsetSize : 1);
+    CompleteLongValues(rows, ANumber);
+    return rows;
+}
+
+void TMOdbcResultSet::FirstFetch() {
+    SQLULEN rows = 0;
+    if (FBoundColumnCount + FLongDataColumnCount > 0) {
+        try {
+            rows = Fetch(421);
+        } catch (...) {
+            ResetState();
+            throw;
+        }
+    }
+    if (rows == 0) return ResetState();
+    FCurrentRowset = 0;
+    FCurrentRow = 0;
+    FAtEnd = false;
+    FRowsetCount = 1;
+    if (FMultiRow) {
+        FBufferedRow = 0;
+        FUnfetched = 0;
+        if (!ForwardOnly()) FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(FColumns, false, FBoundColumnCount));
+        FRowsInLastRowset = static_cast<int>(rows);
+        FAtEnd = FRowsInLastRowset < RowsetSize;
+        return;
+    }
+    FRowsInLastRowset = 1;
+    if (ForwardOnly()) {
+        FBufferedRow = 0;
+        FUnfetched = RowsetSize - 1;
+        return;
+    }
+    FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(FColumns, true, FBoundColumnCount));
+    while (FRowsInLastRowset < RowsetSize) {
+        if (Fetch(424) == 0) {
+            FAtEnd = true;
+            break;
+        }
+        FCaches.back()->CopyCurrentRow(FRowsInLastRowset++);
+    }
+    if (FRowsInLastRowset < RowsetSize) FAtEnd = true;
+}
+
+// ---------------------------------------------------------------------------
+// Positioning
+
+int TMOdbcResultSet::GetPosition() {
+    if (FAtEnd && FRowsetCount <= 0) return -1;
+    return FCurrentRowset * RowsetSize + FCurrentRow;
+}
+
+int TMOdbcResultSet::GetCount() {
+    const int remembered = GetPosition();
+    while (!GetFetchedAll()) SetPositionCommonCode(GetPosition() + RowsetSize);
+    SetPositionCommonCode(remembered);
+    return FRowsetCount > 0 ? (FRowsetCount - 1) * RowsetSize + FRowsInLastRowset : 0;
+}
+
+void TMOdbcResultSet::PlaceOn(int APosition) {
+    FCurrentRowset = FRowsetCount - 1;
+    FCurrentRow = std::clamp(APosition - FCurrentRowset * RowsetSize, 0, std::max(0, FRowsInLastRowset - 1));
+}
+
+void TMOdbcResultSet::SetPosition(int Position) {
+    if (GetIsEmpty()) return;
+    const int p = std::max(0, Position);
+    if (p < (FRowsetCount - 1) * RowsetSize) {
+        FCurrentRowset = p / RowsetSize;
+        FCurrentRow = p % RowsetSize;
+        return;
+    }
+    if (FAtEnd || !FStatement || p < FRowsetCount * RowsetSize - FUnfetched) return PlaceOn(p);
+    Link()->EnteringCall();
+    try {
+        FetchTo(p);
+        PlaceOn(p);
+    } catch (...) {
+        Link()->LeavingCall();
+        throw;
+    }
+    Link()->LeavingCall();
+    if (FAtEnd) CloseStatement();
+}
+
+void TMOdbcResultSet::FetchTo(int APosition) {
+    if (FMultiRow) {
+        do {
+            const SQLULEN rows = Fetch(424);
+            if (rows > 0) {
+                if (!ForwardOnly())
+                    FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(FColumns, false, FBoundColumnCount));
+                ++FRowsetCount;
+                FRowsInLastRowset = static_cast<int>(rows);
+            }
+            if (rows < static_cast<SQLULEN>(RowsetSize)) FAtEnd = true;
+        } while (!FAtEnd && APosition >= FRowsetCount * RowsetSize);
+        return;
+    }
+    if (ForwardOnly()) {
+        do {
+            if (Fetch(424) == 0) {
+                FAtEnd = true;
+                FUnfetched = 0;
+                return;
+            }
+            ++FBufferedRow;
+            ++FRowsInLastRowset;
+            --FUnfetched;
+            if (FBufferedRow == RowsetSize) {
+                FBufferedRow = 0;
+                FUnfetched = RowsetSize - 1;
+                ++FRowsetCount;
+                FRowsInLastRowset = 1;
+            }
+        } while (APosition >= FRowsetCount * RowsetSize - FUnfetched);
+        return;
+    }
+    do {
+        int got = 0;
+        for (; got < RowsetSize; ++got) {
+            if (Fetch(424) == 0) {
+                FAtEnd = true;
+                break;
+            }
+            if (got == 0) {
+                FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(FColumns, true, FBoundColumnCount));
+                ++FRowsetCount;
+                FRowsInLastRowset = 1;
+            } else {
+                FCaches.back()->CopyCurrentRow(FRowsInLastRowset++);
+            }
+        }
+        if (got < RowsetSize) FAtEnd = true;
+    } while (!FAtEnd && APosition >= FRowsetCount * RowsetSize);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+AnsiString TMOdbcResultSet::GetColumnName(int Index) {
+    if (Index < 0 || Index >= FBoundColumnCount) return AnsiString();
+    return FColumns[static_cast<size_t>(Index)]->GetName();
+}
+
+TMFieldType TMOdbcResultSet::GetColumnType(int Index) {
+    if (Index < 0 || Index >= FBoundColumnCount) return mftString;
+    return FColumns[static_cast<size_t>(Index)]->GetFieldType();
+}
+
+const TMOdbcCells* TMOdbcResultSet::CellOf(int AIndex, int& ARow) {
+    if (AIndex < 0 || AIndex >= FBoundColumnCount) return nullptr;
+    // An empty result has no row to read.
+    if (FRowsetCount <= 0) return nullptr;
+    if (ForwardOnly()) {
+        if (FCurrentRowset != FRowsetCount - 1 || (!FMultiRow && FCurrentRow != FBufferedRow))
+            throw EMOdbcError(426, 0);
+        ARow = FCurrentRow - FBufferedRow;
+        return &FColumns[static_cast<size_t>(AIndex)]->Cells();
+    }
+    if (auto* handle = static_cast<TMOdbcRowHandle*>(GetExternalRow())) {
+        ARow = handle->Row;
+        return &handle->Cache->Cells(AIndex);
+    }
+    if (FCurrentRowset < 0 || FCurrentRowset >= static_cast<int>(FCaches.size()) || FCurrentRow < 0) return nullptr;
+    ARow = FCurrentRow;
+    return &FCaches[static_cast<size_t>(FCurrentRowset)]->Cells(AIndex);
+}
+
+bool TMOdbcResultSet::IsColumnNull(int Index) {
+    int row = 0;
+    const TMOdbcCells* cells = CellOf(Index, row);
+    return !cells || cells->IsNull(row);
+}
+
+AnsiString TMOdbcResultSet::GetColumnString(int Index) {
+    int row = 0;
+    const TMOdbcCells* cells = CellOf(Index, row);
+    if (!cells) return AnsiString();
+    return cells->GetString(row, FColumns[static_cast<size_t>(Index)]->GetCoding());
+}
+
+int TMOdbcResultSet::GetColumnInteger(int Index) {
+    int row = 0;
+    const TMOdbcCells* cells = CellOf(Index, row);
+    return cells ? cells->GetInteger(row) : 0;
+}
+
+double TMOdbcResultSet::GetColumnFloat(int Index) {
+    int row = 0;
+    const TMOdbcCells* cells = CellOf(Index, row);
+    return cells ? cells->GetFloat(row) : 0;
+}
+
+long double TMOdbcResultSet::GetColumnExtended(int Index) {
+    int row = 0;
+    const TMOdbcCells* cells = CellOf(Index, row);
+    return cells ? cells->GetExtended(row) : 0;
+}
+
+TDateTime TMOdbcResultSet::GetColumnDateTime(int Index) {
+    int row = 0;
+    const TMOdbcCells* cells = CellOf(Index, row);
+    return cells ? cells->GetDateTime(row) : 0;
+}
+
+bool TMOdbcResultSet::ExternalIndexSupport() { return !ForwardOnly(); }
+
+void* TMOdbcResultSet::GetExternalIndexData() {
+    if (FCurrentRowset < 0 || FCurrentRowset >= static_cast<int>(FCaches.size()) || FCurrentRow < 0) return nullptr;
+    return FCaches[static_cast<size_t>(FCurrentRowset)]->Handle(FCurrentRow);
+}
+
+// ---------------------------------------------------------------------------
+// Long data
+
+bool TMOdbcResultSet::GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLength, int BufferSize, bool Binary,
+                                         int Column, int* Remaining) {
+    IsNull = false;
+    ReadLength = 0;
+    if (Remaining) *Remaining = 0;
+    if (!Buffer || BufferSize < (Binary ? 1 : 2)) throw EMOdbcError(445, 0);
+    if (Column < 0 || Column >= FLongDataColumnCount) throw EMOdbcError(446, 0);
+    if (FAtEnd || FRowsetCount <= 0 || FCurrentRowset != FRowsetCount - 1 || FCurrentRow != FBufferedRow ||
+        !FStatement)
+        throw EMOdbcError(447, 0);
+    char* text = static_cast<char*>(Buffer);
+    const auto columnNumber = static_cast<SQLUSMALLINT>(FBoundColumnCount + Column + 1);
+    const int capacity = Binary ? BufferSize : BufferSize - 1;
+
+    if (!Binary && Link()->GetValueCoding() == TMOdbcTextCoding::Utf8) {
+        // The driver's UTF-8 would be cut between the bytes of a letter: the
+        // value is read whole, converted, and handed out from here.
+        if (FLongColumn != Column || FLongFetchSerial != FFetchSerial) {
+            Link()->EnteringCall();
+            std::optional<std::string> whole;
+            try {
+                whole = ReadWholeText(FStatement, columnNumber, 448);
+            } catch (...) {
+                Link()->LeavingCall();
+                throw;
+            }
+            Link()->LeavingCall();
+            FLongColumn = Column;
+            FLongFetchSerial = FFetchSerial;
+            FLongOffset = 0;
+            FLongDone = false;
+            FLongIsNull = !whole;
+            FLongValue = whole ? Utf8ToAnsi(*whole) : std::string();
+        }
+        text[0] = '\0';
+        if (FLongIsNull) {
+            IsNull = true;
+            return false;
+        }
+        if (FLongDone) return false;
+        const size_t left = FLongValue.size() - FLongOffset;
+        const size_t n = std::min(left, static_cast<size_t>(capacity));
+        std::memcpy(text, FLongValue.data() + FLongOffset, n);
+        text[n] = '\0';
+        FLongOffset += n;
+        FLongDone = FLongOffset >= FLongValue.size();
+        ReadLength = static_cast<int>(n);
+        if (Remaining) *Remaining = static_cast<int>(left - n);
+        return true;
+    }
+
+    SQLLEN ind = 0;
+    Link()->EnteringCall();
+    const SQLRETURN rc =
+        SQLGetData(FStatement, columnNumber, Binary ? SQL_C_BINARY : SQL_C_CHAR, Buffer, BufferSize, &ind);
+    Link()->LeavingCall();
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(448, rc, FStatement);
+    if (rc == SQL_NO_DATA) {
+        if (!Binary) text[0] = '\0';
+        return false;
+    }
+    if (ind == SQL_NULL_DATA) {
+        if (!Binary) text[0] = '\0';
+        IsNull = true;
+        return false;
+    }
+    if (ind == SQL_NO_TOTAL) {
+        ReadLength = capacity;
+        if (Remaining) *Remaining = -1;
+    } else {
+        const SQLLEN total = std::max<SQLLEN>(ind, 0);
+        ReadLength = static_cast<int>(std::min<SQLLEN>(capacity, total));
+        if (Remaining) *Remaining = static_cast<int>(total - ReadLength);
+    }
+    if (!Binary) text[ReadLength] = '\0';
+    return true;
+}
