@@ -2,14 +2,11 @@
 // reading it through the block index, and the buffers both share.
 #include "library/data/TMBackup.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <fstream>
 #include <string>
 
 #include "library/data/TMDataSet.h"
@@ -37,41 +34,6 @@ class TMBackupIndexList : public TList {
         if (action == lnDeleted) delete static_cast<TMBackupIndexNode*>(item);
     }
 };
-
-size_t NameStart(const AnsiString& path) {
-    const size_t separator = path.find_last_of("\\/");
-    return separator == AnsiString::npos ? 0 : separator + 1;
-}
-
-mode_t ProcessUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    return 022;
-}
-
-// A replaced backup keeps its permissions; a new one gets those a plain
-// create would give.
-void TakeModeOf(const AnsiString& temporary, const AnsiString& target) {
-    struct stat info {};
-    const mode_t mode = ::stat(SystemPath(target).c_str(), &info) == 0 ? info.st_mode & 07777 : 0666 & ~ProcessUmask();
-    ::chmod(SystemPath(temporary).c_str(), mode);
-}
-
-// rename(2): unlike RenameFile it replaces an existing target, in one step.
-bool ReplaceFile(const AnsiString& temporary, const AnsiString& target) {
-    return ::rename(SystemPath(temporary).c_str(), SystemPath(target).c_str()) == 0;
-}
-
-// So that the rename itself survives a crash.
-void SyncFolderOf(const AnsiString& path) {
-    const AnsiString folder = path.substr(0, NameStart(path));
-    const int fd = ::open(folder.empty() ? "." : SystemPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 bool SameType(const AnsiString& a, const AnsiString& b) { return AnsiCompareText(a, b) == 0; }
 
@@ -114,21 +76,15 @@ void TMBackup::CloseBackup(bool ACommit) {
     FreeBlockIndex();
     FreeBlocks();
     TMCustomFile::SetActive(false);
-    if (FTemporary.empty()) return;
-    const AnsiString temporary = FTemporary;
-    FTemporary.clear();
+    if (!FWriter) return;
+    const std::unique_ptr<TAtomicFileWriter> writer = std::move(FWriter);
     SetPath(FTarget);
     if (!ACommit) {
-        DeleteFile(temporary);
+        writer->Discard();
         return;
     }
-    if (ReplaceFile(temporary, FTarget)) {
-        SyncFolderOf(FTarget);
-        return;
-    }
-    const int reason = errno;
-    DeleteFile(temporary);
-    errno = reason;
+    // A refused commit has already removed the temporary file.
+    if (writer->Commit()) return;
     EMFileError::Generate(EMFileErrorOrigin{ClassName(), Name(), FTarget}, 110, "MoveFileEx");
 }
 
@@ -160,12 +116,15 @@ void TMBackup::PrepareTemporary() {
         errno = refusal;
         EMFileError::Generate(origin, 104, "CreateFile");
     }
-    const AnsiString temporary = CreateTempFile(FTarget.substr(0, NameStart(FTarget)),
-                                                FTarget.substr(NameStart(FTarget)) + ".");
-    if (temporary.empty()) EMFileError::Generate(origin, 104, "CreateFile");
-    TakeModeOf(temporary, FTarget);
-    FTemporary = temporary;
-    SetPath(temporary);
+    auto writer = std::make_unique<TAtomicFileWriter>(FTarget);
+    if (!writer->Open()) EMFileError::Generate(origin, 104, "CreateFile");
+    // A linked target whose real path the system's text cannot name.
+    if (writer->TemporaryPath().empty()) {
+        errno = EILSEQ;
+        EMFileError::Generate(origin, 104, "CreateFile");
+    }
+    FWriter = std::move(writer);
+    SetPath(FWriter->TemporaryPath());
 }
 
 void TMBackup::BeginBackup(const TMBackupHeader& AHeader) {

@@ -29,6 +29,7 @@
 #include "platform/TComponent.h"
 #include "platform/Text.h"
 
+class TAtomicFileWriter;
 class TList;
 class TMBackup;
 class TMCustomDataSet;
@@ -248,6 +249,6 @@ private:
     TMBackupHeader FHeader;  // as written by BeginBackup
     TDateTime FStart = 0;
     size_t FHeaderSize = 0;
-    AnsiString FTarget;     // the backup's own path while its temporary file is written
-    AnsiString FTemporary;  // empty unless a temporary file exists
+    AnsiString FTarget;  // the backup's own path while its temporary file is written
+    std::unique_ptr<TAtomicFileWriter> FWriter;  // null unless a temporary file exists
 };

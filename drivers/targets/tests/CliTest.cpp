@@ -36,7 +36,7 @@ void ExpectContains(const std::string& text, const std::string& part) {
 }
 
 TEST(CliTest, ListsPropertiesAndParameters) {
-    const TRun run = RunCli("'" + driver_test::PluginPath("drvqen") + "' --properties --parameters");
+    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --properties --parameters");
     EXPECT_EQ(run.Status, 0);
     ExpectContains(run.Output, "type 5\n");
     ExpectContains(run.Output, "property 1: TEST\n");
@@ -44,7 +44,7 @@ TEST(CliTest, ListsPropertiesAndParameters) {
     ExpectContains(run.Output, "parameter 0: PortDF kind 2 \"Port drukarki\" default \"COM1\"\n  0: COM1\n");
     ExpectContains(run.Output, "  3: COM4\n");
 
-    const TRun pseudo = RunCli("'" + driver_test::PluginPath("drvzod") + "' --properties");
+    const TRun pseudo = RunCli(std::string("'") + driver_test::PluginPath("drvzod") + "' --properties");
     ExpectContains(pseudo.Output, "property 3: Zewnętrzny program kasowy Dornel pracujący on-line");
 }
 
@@ -64,8 +64,9 @@ TEST(CliTest, RunsAScriptedReceipt) {
                              "hostrates\n"
                              "close\n";
     ::setenv("KLV_DRVQEN_DIR", dir.Path.c_str(), 1);
-    const TRun run = RunCli("'" + driver_test::PluginPath("drvqen") + "' --set PortDF=CLI --cashier '2:Anna' " +
-                         "--rates 2300,800,-1 --script '" + script.string() + "'");
+    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvqen") +
+                            "' --set PortDF=CLI --cashier '2:Anna' --rates 2300,800,-1 --script '" + script.string() +
+                            "'");
     ::unsetenv("KLV_DRVQEN_DIR");
     EXPECT_EQ(run.Status, 0) << run.Output;
     ExpectContains(run.Output, "open 7 -> session\nshiftopen -> 1\nbegin -> 1\nsale -> 1\ndeposit -> 1\nend -> 1\n");
@@ -83,7 +84,8 @@ TEST(CliTest, RefusesWhatItCannotRun) {
     driver_test::TScratchDir dir("cli-bad");
     const std::filesystem::path script = dir.Path / "bad.txt";
     std::ofstream(script) << "open\nfly away\n";
-    const TRun run = RunCli("'" + driver_test::PluginPath("drvrok") + "' --script '" + script.string() + "'");
+    const TRun run =
+        RunCli(std::string("'") + driver_test::PluginPath("drvrok") + "' --script '" + script.string() + "'");
     EXPECT_EQ(run.Status, 1);
     ExpectContains(run.Output, "open 1 -> none\n  error (context 1): Wybrana \"drukarka\"");
     ExpectContains(run.Output, "line 2: unknown command fly");

@@ -299,8 +299,10 @@ TEST_F(TestDriverTest, AccumulatedErrorsStayBoundedAndShowTheNewest) {
 TEST_F(TestDriverTest, TwentyFiveDepositsAreTooMany) {
     void* s = Open();
     ASSERT_NE(s, nullptr);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(Host.DFSprzedazOpakowania(s, ("S" + std::to_string(i)).c_str(), 1, 1, 0), 1);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(Host.DFSprzedazOpakowania(s, ("Z" + std::to_string(i)).c_str(), 1, 1, 1), 1);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(Host.DFSprzedazOpakowania(s, (std::string("S") + std::to_string(i)).c_str(), 1, 1, 0), 1);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(Host.DFSprzedazOpakowania(s, (std::string("Z") + std::to_string(i)).c_str(), 1, 1, 1), 1);
     EXPECT_TRUE(Host.Errors().empty());
     EXPECT_EQ(Host.DFSprzedazOpakowania(s, "S12", 1, 1, 0), 0);  // the 25th entry
     EXPECT_EQ(Host.DFSprzedazOpakowania(s, "S0", 1, 1, 0), 0);   // the lists still hold 25

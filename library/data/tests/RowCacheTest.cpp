@@ -491,7 +491,7 @@ TEST(DataCacheTest, ConvertsByTheFieldTypeAndComparesCells) {
     const TMFieldType types[] = {mftString, mftInteger, mftFloat, mftExtended, mftDateTime};
     for (int i = 0; i < 5; ++i) {
         TMField* field = fields.Add();
-        field->SetName("f" + IntToStr(i));
+        field->SetName(AnsiString("f") + IntToStr(i));
         field->SetType(types[i]);
     }
     TMDataCache cache;
