@@ -129,10 +129,10 @@ void EMOdbcError::Assign(const EMException& source) {
 }
 
 void EMOdbcError::GenerateOdbcDriverErrors(int number, SQLRETURN retCode, SQLSMALLINT handleType,
-                                           SQLHANDLE handle) {
+                                           SQLHANDLE handle, TMOdbcTextCoding coding) {
     std::unique_ptr<EMOdbcDriverError> records;
     if ((retCode == SQL_ERROR || retCode == SQL_SUCCESS_WITH_INFO) && handle)
-        records = EMOdbcDriverError::CreateOdbcDriverError(1, handleType, handle);
+        records = EMOdbcDriverError::CreateOdbcDriverError(1, handleType, handle, coding);
     throw EMOdbcError(number, retCode, records.get());
 }
 
@@ -173,7 +173,8 @@ void EMOdbcDriverError::Assign(const EMException& source) {
 }
 
 std::unique_ptr<EMOdbcDriverError> EMOdbcDriverError::CreateOdbcDriverError(int record, SQLSMALLINT handleType,
-                                                                            SQLHANDLE handle) {
+                                                                            SQLHANDLE handle,
+                                                                            TMOdbcTextCoding coding) {
     if (record < 1 || record > MaxDiagRecords || !DiagRecReader) return nullptr;
     SQLCHAR state[6] = {};
     SQLCHAR message[MessageBufferLength] = {};
@@ -183,7 +184,7 @@ std::unique_ptr<EMOdbcDriverError> EMOdbcDriverError::CreateOdbcDriverError(int 
                                        message, MessageBufferLength, &length);
     if (rc == SQL_INVALID_HANDLE || rc == SQL_ERROR || rc == SQL_NO_DATA) return nullptr;
     const size_t messageLength = length < 0 ? 0 : std::min<size_t>(length, MessageBufferLength - 1);
-    const std::unique_ptr<EMOdbcDriverError> next = CreateOdbcDriverError(record + 1, handleType, handle);
-    return std::make_unique<EMOdbcDriverError>(record, BufferText(state, 5), BufferText(message, messageLength),
-                                               nativeError, next.get());
+    const std::unique_ptr<EMOdbcDriverError> next = CreateOdbcDriverError(record + 1, handleType, handle, coding);
+    const AnsiString text = OdbcDecodeText(BufferText(message, messageLength), coding);
+    return std::make_unique<EMOdbcDriverError>(record, BufferText(state, 5), text, nativeError, next.get());
 }

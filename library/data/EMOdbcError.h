@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "library/data/TMOdbcFieldData.h"
 #include "library/foundation/EMException.h"
 
 class EMOdbcError : public EMException {
@@ -31,9 +32,11 @@ class EMOdbcError : public EMException {
     // Raises EMOdbcError(number, retCode). For SQL_ERROR and
     // SQL_SUCCESS_WITH_INFO on a given handle, the driver's diagnostic
     // records of that handle become its causes; no other return code reads
-    // diagnostics.
+    // diagnostics. The driver's messages are converted from `coding` (a
+    // link passes how its driver's texts come back).
     [[noreturn]] static void GenerateOdbcDriverErrors(int number, SQLRETURN retCode, SQLSMALLINT handleType,
-                                                      SQLHANDLE handle);
+                                                      SQLHANDLE handle,
+                                                      TMOdbcTextCoding coding = TMOdbcTextCoding::None);
 
 private:
     int FNumber;
@@ -60,9 +63,10 @@ class EMOdbcDriverError : public EMException {
 
     // Record `record` of the handle's diagnostics with every later record
     // chained below it, at most up to record 16; none when the driver has no
-    // such record.
+    // such record. Messages are converted from `coding`.
     static std::unique_ptr<EMOdbcDriverError> CreateOdbcDriverError(int record, SQLSMALLINT handleType,
-                                                                   SQLHANDLE handle);
+                                                                   SQLHANDLE handle,
+                                                                   TMOdbcTextCoding coding = TMOdbcTextCoding::None);
 
     // How diagnostic records are read: SQLGetDiagRec of the driver manager.
     // Tests put a reader of prepared records here; process-wide, set before

@@ -72,7 +72,7 @@ public:
         if (SQL_SUCCEEDED(rc)) return;
         FHandle = nullptr;
         FLink->LeavingCall();
-        EMOdbcError::GenerateOdbcDriverErrors(453, rc, SQL_HANDLE_DBC, FLink->GetHDbc());
+        EMOdbcError::GenerateOdbcDriverErrors(453, rc, SQL_HANDLE_DBC, FLink->GetHDbc(), FLink->GetValueCoding());
     }
     TTypeQuery(const TTypeQuery&) = delete;
     TTypeQuery& operator=(const TTypeQuery&) = delete;
@@ -83,7 +83,8 @@ public:
     }
     SQLHSTMT Handle() const { return FHandle; }
     void Check(SQLRETURN rc, int number) const {
-        if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(number, rc, SQL_HANDLE_STMT, FHandle);
+        if (!SQL_SUCCEEDED(rc))
+            EMOdbcError::GenerateOdbcDriverErrors(number, rc, SQL_HANDLE_STMT, FHandle, FLink->GetValueCoding());
     }
     void SetAttr(SQLINTEGER attribute, SQLPOINTER value, int number) const {
         Check(SQLSetStmtAttr(FHandle, attribute, value, 0), number);
@@ -102,7 +103,7 @@ std::vector<TCandidate> CatalogueColumns(TMOdbcLink* link, TTypeQuery& query, co
     const TMOdbcTextCoding coding = link->GetStatementCoding();
     std::string driverTable = OdbcEncodeText(table, coding);
     const SQLRETURN rc = SQLColumns(st, nullptr, 0, nullptr, 0, Chars(driverTable), SQL_NTS, nullptr, 0);
-    if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(495, rc, SQL_HANDLE_STMT, st);
+    if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(495, rc, SQL_HANDLE_STMT, st, link->GetValueCoding());
     query.HasResult();
 
     char tableName[NameBufferChars + 1] = {};
@@ -124,7 +125,8 @@ std::vector<TCandidate> CatalogueColumns(TMOdbcLink* link, TTypeQuery& query, co
         digits = 0;
         const SQLRETURN frc = SQLFetch(st);
         if (frc == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(frc)) EMOdbcError::GenerateOdbcDriverErrors(496, frc, SQL_HANDLE_STMT, st);
+        if (!SQL_SUCCEEDED(frc))
+            EMOdbcError::GenerateOdbcDriverErrors(496, frc, SQL_HANDLE_STMT, st, link->GetValueCoding());
         // A driver that reads the table name as a pattern ("_" any
         // character) may add the columns of other tables.
         const AnsiString found = tableInd > 0 ? OdbcDecodeText(tableName, coding) : AnsiString();
@@ -178,7 +180,8 @@ std::vector<TCandidate> SelectColumns(TMOdbcLink* link, TTypeQuery& query, TMPar
     std::string text = OdbcEncodeText(SelectText(link->GetParamDefMethod(), fields, table), coding);
     const SQLHSTMT st = query.Handle();
     SQLRETURN rc = SQLExecDirect(st, Chars(text), static_cast<SQLINTEGER>(text.size()));
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(454, rc, SQL_HANDLE_STMT, st);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+        EMOdbcError::GenerateOdbcDriverErrors(454, rc, SQL_HANDLE_STMT, st, link->GetValueCoding());
     query.HasResult();
     SQLSMALLINT count = 0;
     query.Check(SQLNumResultCols(st, &count), 455);
@@ -358,13 +361,15 @@ void CollectLongData(TMParams* Params, TKMQuery* AHandlerQuery) {
     }
 }
 
-SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQuery) {
+SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQuery,
+                      TMOdbcTextCoding AMessageCoding) {
     SQLPOINTER token = nullptr;
     const SQLRETURN rc = SQLParamData(AStatement, &token);
     if (rc != SQL_NEED_DATA) return rc;
     auto send = [&](const void* portion, SQLLEN length) {
         const SQLRETURN prc = SQLPutData(AStatement, const_cast<void*>(portion), length);
-        if (!SQL_SUCCEEDED(prc)) EMOdbcError::GenerateOdbcDriverErrors(449, prc, SQL_HANDLE_STMT, AStatement);
+        if (!SQL_SUCCEEDED(prc))
+            EMOdbcError::GenerateOdbcDriverErrors(449, prc, SQL_HANDLE_STMT, AStatement, AMessageCoding);
     };
     const auto* collected = static_cast<const TMOdbcParamBuf::TLongDataToken*>(token);
     if (collected->Collected) {

@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "library/data/TMOdbcFieldData.h"
 #include "platform/Text.h"
 
 class TBrlListOfIntegers;
@@ -56,4 +57,6 @@ void CollectLongData(TMParams* Params, TKMQuery* AHandlerQuery);
 // the driver asks for, taken from AHandlerQuery's OnParamGetLongData (none:
 // empty or null values). Returns what SQLParamData returned when the driver
 // needs no more data, else SQL_NEED_DATA. EMOdbcError 449 for SQLPutData.
-SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQuery);
+// AMessageCoding is how the driver's messages come back.
+SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQuery,
+                      TMOdbcTextCoding AMessageCoding);

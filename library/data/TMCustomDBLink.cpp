@@ -5,6 +5,7 @@
 #include "library/data/TMCustomDataSet.h"
 #include "library/data/TMCustomResultSet.h"
 #include "library/data/TMCustomSQLUpdate.h"
+#include "library/data/TMUpdate.h"
 #include "library/foundation/EMDataError.h"
 
 namespace {
@@ -19,6 +20,9 @@ TMCustomDBLink::~TMCustomDBLink() {
     // A derived link has disconnected in its own BeforeDestruction; what
     // remains here must not reach its virtual operations any more.
     DetachQueries();
+    // An executor still listed must not call the link back when it is freed.
+    for (TMCustomSQLUpdate* executor : FSQLUpdates) executor->LinkGone();
+    FSQLUpdates.clear();
 }
 
 void TMCustomDBLink::BeforeDestruction() {
@@ -50,10 +54,34 @@ void TMCustomDBLink::SetConnected(bool Value) {
     } else {
         // Closing a query may unbind it: the count is read on every step.
         for (int i = 0; i < GetQueryCount(); ++i) FQueries[static_cast<size_t>(i)]->Close();
+        EndSQLUpdates();
         DoDisconnect();
         FConnected = false;
     }
     if (OnAfterConnectChange) OnAfterConnectChange(this);
+}
+
+void TMCustomDBLink::AddSQLUpdate(TMCustomSQLUpdate* AExecutor) {
+    if (AExecutor) FSQLUpdates.push_back(AExecutor);
+}
+
+void TMCustomDBLink::RemoveSQLUpdate(TMCustomSQLUpdate* AExecutor) { std::erase(FSQLUpdates, AExecutor); }
+
+void TMCustomDBLink::EndSQLUpdates() {
+    while (!FSQLUpdates.empty()) {
+        TMCustomSQLUpdate* executor = FSQLUpdates.back();
+        TMUpdate* update = executor->GetUpdate();
+        if (update && update->GetExecutor() == executor) {
+            // Frees the executor, which takes itself off the list.
+            update->EndUpdate();
+            continue;
+        }
+        // An executor of no running update: its statement is freed now and
+        // it is left without the link.
+        executor->BeforeDestruction();
+        executor->LinkGone();
+        RemoveSQLUpdate(executor);
+    }
 }
 
 void TMCustomDBLink::CheckConnected() const {

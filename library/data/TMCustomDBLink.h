@@ -75,8 +75,9 @@ class TMCustomDBLink : public TComponent {
     // --- Connection ------------------------------------------------------------
     bool GetConnected() const { return FConnected; }
     // Connecting asks OnBeforeConnect for the user and password, then
-    // DoConnect; disconnecting closes every bound query first. Setting the
-    // current value does nothing.
+    // DoConnect; disconnecting closes every bound query and ends every
+    // running bulk update first (their statements go with the connection).
+    // Setting the current value does nothing.
     void SetConnected(bool Value);
     void Open() { SetConnected(true); }
     void Close() { SetConnected(false); }
@@ -144,7 +145,13 @@ private:
     void RunReported(AnsiString& AText, TMParams* AParams, TMQueryContext ABefore, const std::function<void()>& AStep,
                      bool AFixedText = false);
     void DetachQueries();
+    // The executors of running bulk updates register themselves here.
+    void AddSQLUpdate(TMCustomSQLUpdate* AExecutor);
+    void RemoveSQLUpdate(TMCustomSQLUpdate* AExecutor);
+    // Ends every running bulk update while its statement can still be freed.
+    void EndSQLUpdates();
 
     std::vector<TMCustomDataSet*> FQueries;
+    std::vector<TMCustomSQLUpdate*> FSQLUpdates;
     bool FConnected = false;
 };

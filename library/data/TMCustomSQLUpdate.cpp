@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+TMCustomSQLUpdate::TMCustomSQLUpdate(TMUpdate* AUpdate, TMCustomDBLink* ALink, TMParams* AParams)
+    : FUpdate(AUpdate), FLink(ALink), FParams(AParams) {
+    if (FLink) FLink->AddSQLUpdate(this);
+}
+
+TMCustomSQLUpdate::~TMCustomSQLUpdate() {
+    if (FLink) FLink->RemoveSQLUpdate(this);
+}
+
 void TMCustomSQLUpdate::RunReported(AnsiString& AText, TMQueryContext ABefore, const std::function<void()>& AStep,
                                     bool AFixedText) {
     if (!FLink) return AStep();

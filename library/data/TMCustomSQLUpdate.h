@@ -22,8 +22,10 @@ class TMCustomSQLUpdate : public TObject {
     // None of the three is owned: the bulk update, the link whose OnQuery
     // hears of its statements, and the bulk update's parameters, which every
     // step works on.
-    TMCustomSQLUpdate(TMUpdate* AUpdate, TMCustomDBLink* ALink, TMParams* AParams)
-        : FUpdate(AUpdate), FLink(ALink), FParams(AParams) {}
+    // The executor is known to the link until it is freed or the link goes,
+    // so that disconnecting can end its update first.
+    TMCustomSQLUpdate(TMUpdate* AUpdate, TMCustomDBLink* ALink, TMParams* AParams);
+    ~TMCustomSQLUpdate() override;
     TMCustomSQLUpdate(const TMCustomSQLUpdate&) = delete;
     TMCustomSQLUpdate& operator=(const TMCustomSQLUpdate&) = delete;
 
@@ -56,9 +58,9 @@ class TMCustomSQLUpdate : public TObject {
     void DestroyArrays();
     // Drops the pending rows and unprepares; never raises.
     void BeforeDestruction();
-    // The link is being destroyed and its statements went with its
-    // connection: the executor forgets them and the link without calling it
-    // again, and is left for DestroyArrays and freeing.
+    // The link is being destroyed or disconnected and its statements went
+    // with its connection: the executor forgets them and the link without
+    // calling it again, and is left for DestroyArrays and freeing.
     void LinkGone();
 
 protected:

@@ -294,7 +294,7 @@ void TMOdbcFieldData::BindColumn(SQLHSTMT AStatement, SQLUSMALLINT AColumnNumber
     const SQLLEN bufferLength = layout.IsText() ? layout.ElementSize : 0;
     const SQLRETURN rc =
         SQLBindCol(AStatement, AColumnNumber, layout.CType, FCells.Data(), bufferLength, FCells.Indicators());
-    if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(420, rc, SQL_HANDLE_STMT, AStatement);
+    if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(420, rc, SQL_HANDLE_STMT, AStatement, FCoding);
 }
 
 std::unique_ptr<TMOdbcCells> TMOdbcFieldData::NewDataBuffer() const {

@@ -19,8 +19,8 @@ constexpr int MaxTimeout = 86400;
 constexpr int MaxParArrayLen = 4096;
 constexpr SQLSMALLINT ConnectOutLength = 2048;
 
-[[noreturn]] void Raise(int number, SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle) {
-    EMOdbcError::GenerateOdbcDriverErrors(number, rc, type, handle);
+[[noreturn]] void Raise(int number, SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, TMOdbcTextCoding coding) {
+    EMOdbcError::GenerateOdbcDriverErrors(number, rc, type, handle, coding);
 }
 
 SQLUSMALLINT Completion(TMOdbcConnectOption option) {
@@ -173,24 +173,24 @@ void TMOdbcLink::AllocateEnvironment() {
     FEnvUsageCount = 0;
     SQLHENV env = nullptr;
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-    if (!SQL_SUCCEEDED(rc)) Raise(401, rc, SQL_HANDLE_ENV, nullptr);
+    if (!SQL_SUCCEEDED(rc)) Raise(401, rc, SQL_HANDLE_ENV, nullptr, GetValueCoding());
     FHEnv = env;
     const SQLINTEGER version = FODBC3Compatibility ? SQL_OV_ODBC3 : SQL_OV_ODBC2;
     rc = SQLSetEnvAttr(FHEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(version)), 0);
-    if (!SQL_SUCCEEDED(rc)) Raise(402, rc, SQL_HANDLE_ENV, FHEnv);
+    if (!SQL_SUCCEEDED(rc)) Raise(402, rc, SQL_HANDLE_ENV, FHEnv, GetValueCoding());
 }
 
 void TMOdbcLink::SetAutocommit(bool AOn, int AErrorNumber) {
     const SQLULEN value = AOn ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
     const SQLRETURN rc =
         SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
-    if (AErrorNumber && !SQL_SUCCEEDED(rc)) Raise(AErrorNumber, rc, SQL_HANDLE_DBC, FHDbc);
+    if (AErrorNumber && !SQL_SUCCEEDED(rc)) Raise(AErrorNumber, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
 }
 
 void TMOdbcLink::ConnectPlain(const AnsiString& UserID, const AnsiString& Password) {
     const SQLRETURN rc = SQLConnect(FHDbc, Chars(FDataSourceName), ShortLength(FDataSourceName), Chars(UserID),
                                     ShortLength(UserID), Chars(Password), ShortLength(Password));
-    if (!SQL_SUCCEEDED(rc)) Raise(407, rc, SQL_HANDLE_DBC, FHDbc);
+    if (!SQL_SUCCEEDED(rc)) Raise(407, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
     FConnectString.clear();
 }
 
@@ -210,7 +210,7 @@ void TMOdbcLink::ConnectWithString(const AnsiString& UserID, const AnsiString& P
                          reinterpret_cast<SQLCHAR*>(out.data()), ConnectOutLength, &outLength, Completion(option));
     // The user cancelled the driver's dialog.
     if (rc == SQL_NO_DATA) throw EAbort();
-    if (!SQL_SUCCEEDED(rc)) Raise(407, rc, SQL_HANDLE_DBC, FHDbc);
+    if (!SQL_SUCCEEDED(rc)) Raise(407, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
     const auto length = static_cast<size_t>(std::clamp<int>(outLength, 0, ConnectOutLength));
     out.resize(std::min(length, strnlen(out.data(), length)));
     FConnectString = MaskConnectStringPassword(out);
@@ -242,16 +242,16 @@ void TMOdbcLink::DoConnect(const AnsiString& UserID, const AnsiString& Password)
         FHoldsEnv = true;
         SQLHDBC dbc = nullptr;
         SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_DBC, FHEnv, &dbc);
-        if (!SQL_SUCCEEDED(rc)) Raise(403, rc, SQL_HANDLE_ENV, FHEnv);
+        if (!SQL_SUCCEEDED(rc)) Raise(403, rc, SQL_HANDLE_ENV, FHEnv, GetValueCoding());
         FHDbc = dbc;
         rc = SQLSetConnectAttr(FHDbc, SQL_ATTR_QUIET_MODE, nullptr, SQL_IS_POINTER);
-        if (!SQL_SUCCEEDED(rc)) Raise(405, rc, SQL_HANDLE_DBC, FHDbc);
+        if (!SQL_SUCCEEDED(rc)) Raise(405, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
         SetAutocommit(true, 406);
         if (FConnectionTimeout > 0) {
             rc = SQLSetConnectAttr(FHDbc, SQL_ATTR_CONNECTION_TIMEOUT,
                                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(FConnectionTimeout)),
                                    SQL_IS_UINTEGER);
-            if (!SQL_SUCCEEDED(rc)) Raise(440, rc, SQL_HANDLE_DBC, FHDbc);
+            if (!SQL_SUCCEEDED(rc)) Raise(440, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
         }
         if (OnGetConnectString)
             ConnectWithString(UserID, Password);
@@ -319,7 +319,7 @@ void TMOdbcLink::DoCommit() {
     if (!SQL_SUCCEEDED(rc)) {
         try {
             // The error is read before the rollback replaces the diagnostics.
-            Raise(409, rc, SQL_HANDLE_DBC, FHDbc);
+            Raise(409, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
         } catch (...) {
             SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
             SetAutocommit(true, 0);
@@ -371,7 +371,7 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
         SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &statement.Handle);
         if (!SQL_SUCCEEDED(rc)) {
             statement.Handle = nullptr;
-            Raise(410, rc, SQL_HANDLE_DBC, FHDbc);
+            Raise(410, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
         }
         CreateParamBuffers(Params, markers, 1, longDataAllowed);
         BindParamBuffers(Params, markers, statement.Handle);
@@ -379,12 +379,14 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
         if (FDriverNeedsLongDataLength) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
         rc = SQLExecDirect(statement.Handle, Chars(driverText), static_cast<SQLINTEGER>(driverText.size()));
-        while (rc == SQL_NEED_DATA) rc = PutLongData(Params, statement.Handle, longDataAllowed ? query : nullptr);
+        while (rc == SQL_NEED_DATA)
+            rc = PutLongData(Params, statement.Handle, longDataAllowed ? query : nullptr, GetValueCoding());
 
         const bool record = query && query->RecordDriverInfo;
         bool countAdded = false;
         for (;;) {
-            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Raise(412, rc, SQL_HANDLE_STMT, statement.Handle);
+            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+                Raise(412, rc, SQL_HANDLE_STMT, statement.Handle, GetValueCoding());
             if (record) {
                 if (rc == SQL_SUCCESS_WITH_INFO) DoRecordDriverInfo(statement.Handle, query->GetDriverInfo());
                 SQLLEN count = 0;

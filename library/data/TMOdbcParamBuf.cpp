@@ -118,7 +118,8 @@ void TMOdbcParamBuf::BindMarker(int AMarker) {
         rc = SQLBindParameter(FStatement, number, SQL_PARAM_INPUT, cType, def->GetSqlType(), def->GetColumnSize(),
                               def->GetDecimalDigits(), value, 0, &value->Indicator);
     }
-    if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(462, rc, SQL_HANDLE_STMT, FStatement);
+    if (!SQL_SUCCEEDED(rc))
+        EMOdbcError::GenerateOdbcDriverErrors(462, rc, SQL_HANDLE_STMT, FStatement, def->GetCoding());
 }
 
 void TMOdbcParamBuf::SetNull(int ARow) {

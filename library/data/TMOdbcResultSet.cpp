@@ -21,20 +21,20 @@ constexpr SQLLEN ChunkBytes = 64 * 1024;
 
 SQLPOINTER Value(SQLULEN v) { return reinterpret_cast<SQLPOINTER>(v); }
 
-[[noreturn]] void RaiseOn(int number, SQLRETURN rc, SQLHSTMT st) {
-    EMOdbcError::GenerateOdbcDriverErrors(number, rc, SQL_HANDLE_STMT, st);
+[[noreturn]] void RaiseOn(int number, SQLRETURN rc, SQLHSTMT st, TMOdbcTextCoding coding) {
+    EMOdbcError::GenerateOdbcDriverErrors(number, rc, SQL_HANDLE_STMT, st, coding);
 }
 
 // The whole text value of a column of the current row, read with SQLGetData
 // from its start; none for null. EMOdbcError ANumber when the driver fails.
-std::optional<std::string> ReadWholeText(SQLHSTMT st, SQLUSMALLINT column, int number) {
+std::optional<std::string> ReadWholeText(SQLHSTMT st, SQLUSMALLINT column, int number, TMOdbcTextCoding coding) {
     std::string value;
     std::string chunk(static_cast<size_t>(ChunkBytes), '\0');
     for (;;) {
         SQLLEN ind = 0;
         const SQLRETURN rc = SQLGetData(st, column, SQL_C_CHAR, chunk.data(), ChunkBytes, &ind);
         if (rc == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(rc)) RaiseOn(number, rc, st);
+        if (!SQL_SUCCEEDED(rc)) RaiseOn(number, rc, st, coding);
         if (ind == SQL_NULL_DATA) return std::nullopt;
         SQLLEN got = ind == SQL_NO_TOTAL || ind > ChunkBytes - 1 ? ChunkBytes - 1 : ind;
         if (got < 0) got = 0;
@@ -121,7 +121,7 @@ void TMOdbcResultSet::RecordInfo(SQLRETURN ARc) {
 
 void TMOdbcResultSet::SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANumber) {
     const SQLRETURN rc = SQLSetStmtAttr(FStatement, AAttribute, AValue, 0);
-    if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement);
+    if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement, Link()->GetValueCoding());
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +166,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, Link()->GetHDbc(), &FStatement);
         if (!SQL_SUCCEEDED(rc)) {
             FStatement = nullptr;
-            EMOdbcError::GenerateOdbcDriverErrors(414, rc, SQL_HANDLE_DBC, Link()->GetHDbc());
+            EMOdbcError::GenerateOdbcDriverErrors(414, rc, SQL_HANDLE_DBC, Link()->GetHDbc(), Link()->GetValueCoding());
         }
         SetAttr(SQL_ATTR_ROW_BIND_TYPE, Value(SQL_BIND_BY_COLUMN), 431);
         SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, Value(FMultiRow ? RowsetSize : 1), 432);
@@ -187,8 +187,9 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
 
         rc = SQLExecDirect(FStatement, reinterpret_cast<SQLCHAR*>(driverText.data()),
                            static_cast<SQLINTEGER>(driverText.size()));
-        while (rc == SQL_NEED_DATA) rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr);
-        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(416, rc, FStatement);
+        while (rc == SQL_NEED_DATA)
+            rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr, Link()->GetValueCoding());
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(416, rc, FStatement, Link()->GetValueCoding());
 
         DescribeAndBind(WalkToColumns(rc));
         FirstFetch();
@@ -212,12 +213,12 @@ SQLSMALLINT TMOdbcResultSet::WalkToColumns(SQLRETURN ARc) {
         RecordInfo(rc);
         SQLSMALLINT n = 0;
         const SQLRETURN nrc = SQLNumResultCols(FStatement, &n);
-        if (!SQL_SUCCEEDED(nrc)) RaiseOn(417, nrc, FStatement);
+        if (!SQL_SUCCEEDED(nrc)) RaiseOn(417, nrc, FStatement, Link()->GetValueCoding());
         if (n < 0) n = 0;
         if (n > 0 || rc == SQL_NO_DATA) return n;
         rc = SQLMoreResults(FStatement);
         if (rc == SQL_NO_DATA) return 0;
-        if (!SQL_SUCCEEDED(rc)) RaiseOn(444, rc, FStatement);
+        if (!SQL_SUCCEEDED(rc)) RaiseOn(444, rc, FStatement, Link()->GetValueCoding());
     }
 }
 
@@ -243,7 +244,7 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
         SQLULEN size = 0;
         const SQLRETURN rc = SQLDescribeCol(FStatement, static_cast<SQLUSMALLINT>(i + 1), name, NameBufferBytes + 1,
                                             &nameLength, &sqlType, &size, &digits, &nullable);
-        if (!SQL_SUCCEEDED(rc)) RaiseOn(418, rc, FStatement);
+        if (!SQL_SUCCEEDED(rc)) RaiseOn(418, rc, FStatement, Link()->GetValueCoding());
         const AnsiString decoded = OdbcDecodeText(reinterpret_cast<const char*>(name), coding);
         if (nameLength > NameBufferBytes || static_cast<int>(decoded.size()) > MaxColumnNameChars)
             throw EMOdbcError(419, 0);
@@ -267,12 +268,14 @@ void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
             const int row = static_cast<int>(r);
             if (!cells.IsCut(row)) continue;
             if (FMultiRow) {
-                if (!FDriverCompletesRowsets) RaiseOn(ANumber, SQL_SUCCESS_WITH_INFO, FStatement);
+                if (!FDriverCompletesRowsets)
+                    RaiseOn(ANumber, SQL_SUCCESS_WITH_INFO, FStatement, Link()->GetValueCoding());
                 const SQLRETURN rc = SQLSetPos(FStatement, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
                                                SQL_LOCK_NO_CHANGE);
-                if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement);
+                if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement, Link()->GetValueCoding());
             }
-            std::optional<std::string> whole = ReadWholeText(FStatement, static_cast<SQLUSMALLINT>(c + 1), ANumber);
+            std::optional<std::string> whole =
+                ReadWholeText(FStatement, static_cast<SQLUSMALLINT>(c + 1), ANumber, Link()->GetValueCoding());
             if (!whole) {
                 cells.Indicators()[row] = SQL_NULL_DATA;
                 continue;
@@ -288,7 +291,7 @@ SQLULEN TMOdbcResultSet::Fetch(int ANumber) {
     for (auto& column : FColumns) column->Cells().ClearWholeValues();
     const SQLRETURN rc = SQLFetchScroll(FStatement, SQL_FETCH_NEXT, 0);
     if (rc == SQL_NO_DATA) return 0;
-    if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement);
+    if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement, Link()->GetValueCoding());
     RecordInfo(rc);
     const SQLULEN rows = std::min<SQLULEN>(FRowsFetched, FMultiRow ? RowsetSize : 1);
     CompleteLongValues(rows, ANumber);
@@ -528,7 +531,7 @@ bool TMOdbcResultSet::GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLe
             Link()->EnteringCall();
             std::optional<std::string> whole;
             try {
-                whole = ReadWholeText(FStatement, columnNumber, 448);
+                whole = ReadWholeText(FStatement, columnNumber, 448, Link()->GetValueCoding());
             } catch (...) {
                 Link()->LeavingCall();
                 throw;
@@ -563,7 +566,7 @@ bool TMOdbcResultSet::GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLe
     const SQLRETURN rc =
         SQLGetData(FStatement, columnNumber, Binary ? SQL_C_BINARY : SQL_C_CHAR, Buffer, BufferSize, &ind);
     Link()->LeavingCall();
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(448, rc, FStatement);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(448, rc, FStatement, Link()->GetValueCoding());
     if (rc == SQL_NO_DATA) {
         if (!Binary) text[0] = '\0';
         return false;

@@ -32,6 +32,12 @@ private:
 
 SQLPOINTER IntegerAttr(SQLULEN AValue) { return reinterpret_cast<SQLPOINTER>(AValue); }
 
+// The driver's messages come back in the link's coding.
+[[noreturn]] void Raise(const TMOdbcLink* ALink, int ANumber, SQLRETURN ARc, SQLSMALLINT AType, SQLHANDLE AHandle) {
+    EMOdbcError::GenerateOdbcDriverErrors(ANumber, ARc, AType, AHandle,
+                                          ALink ? ALink->GetValueCoding() : TMOdbcTextCoding::None);
+}
+
 }  // namespace
 
 TMOdbcSQLUpdate::TMOdbcSQLUpdate(TMOdbcLink* ALink, int ARows, TMUpdate* AUpdate)
@@ -69,7 +75,7 @@ void TMOdbcSQLUpdate::DoDestroyArrays(TMParams* Params) {
 
 void TMOdbcSQLUpdate::SetStatementAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int AErrorNumber) {
     const SQLRETURN rc = SQLSetStmtAttr(FStatement, AAttribute, AValue, 0);
-    if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(AErrorNumber, rc, SQL_HANDLE_STMT, FStatement);
+    if (!SQL_SUCCEEDED(rc)) Raise(FOdbcLink, AErrorNumber, rc, SQL_HANDLE_STMT, FStatement);
 }
 
 void TMOdbcSQLUpdate::DoPrepare(TMParams* Params) {
@@ -77,7 +83,7 @@ void TMOdbcSQLUpdate::DoPrepare(TMParams* Params) {
     TCallGate gate(CheckedLink());
     SQLHSTMT statement = nullptr;
     const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, FOdbcLink->GetHDbc(), &statement);
-    if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(461, rc, SQL_HANDLE_DBC, FOdbcLink->GetHDbc());
+    if (!SQL_SUCCEEDED(rc)) Raise(FOdbcLink, 461, rc, SQL_HANDLE_DBC, FOdbcLink->GetHDbc());
     FStatement = statement;
     try {
         if (FRows > 1) {
@@ -88,7 +94,7 @@ void TMOdbcSQLUpdate::DoPrepare(TMParams* Params) {
         }
         auto* text = reinterpret_cast<SQLCHAR*>(FOdbcText.data());
         const SQLRETURN prepared = SQLPrepare(FStatement, text, static_cast<SQLINTEGER>(FOdbcText.size()));
-        if (!SQL_SUCCEEDED(prepared)) EMOdbcError::GenerateOdbcDriverErrors(463, prepared, SQL_HANDLE_STMT, FStatement);
+        if (!SQL_SUCCEEDED(prepared)) Raise(FOdbcLink, 463, prepared, SQL_HANDLE_STMT, FStatement);
         BindParamBuffers(Params, FMarkers, FStatement);
     } catch (...) {
         SQLFreeHandle(SQL_HANDLE_STMT, FStatement);
@@ -102,8 +108,8 @@ void TMOdbcSQLUpdate::DoAddRow(TMParams* Params, int Row) { StoreParamValues(Par
 void TMOdbcSQLUpdate::CheckRowStatuses(SQLRETURN ARc, int ACount) {
     for (int i = 0; i < ACount; ++i) {
         const SQLUSMALLINT status = FParamStatus[static_cast<size_t>(i)];
-        if (status == SQL_PARAM_ERROR) EMOdbcError::GenerateOdbcDriverErrors(466, ARc, SQL_HANDLE_STMT, FStatement);
-        if (status == SQL_PARAM_UNUSED) EMOdbcError::GenerateOdbcDriverErrors(467, ARc, SQL_HANDLE_STMT, FStatement);
+        if (status == SQL_PARAM_ERROR) Raise(FOdbcLink, 466, ARc, SQL_HANDLE_STMT, FStatement);
+        if (status == SQL_PARAM_UNUSED) Raise(FOdbcLink, 467, ARc, SQL_HANDLE_STMT, FStatement);
     }
 }
 
@@ -123,7 +129,7 @@ void TMOdbcSQLUpdate::DoFetchRows(TMParams*, int Count) {
     // diagnostics are read before that.
     try {
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-            EMOdbcError::GenerateOdbcDriverErrors(465, rc, SQL_HANDLE_STMT, FStatement);
+            Raise(FOdbcLink, 465, rc, SQL_HANDLE_STMT, FStatement);
         if (FRows > 1 && (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA)) CheckRowStatuses(rc, count);
     } catch (...) {
         SQLFreeStmt(FStatement, SQL_CLOSE);

@@ -365,6 +365,28 @@ TEST_P(BulkUpdateTest, ForgetsALinkThatGoesFirst) {
     EXPECT_EQ(DataErrorOf([&] { update->BeginUpdate(); }), 397);
 }
 
+TEST_P(BulkUpdateTest, DisconnectingEndsTheRunningUpdate) {
+    auto update = NewInsert();
+    update->SetBulkRowsetSize(4);
+    update->BeginUpdate();
+    InsertIds(*update, 0, 6);  // one full array executed, two rows pending
+    ASSERT_TRUE(update->GetExecutor()->GetPrepared());
+    Link->Close();
+    EXPECT_FALSE(update->GetInUpdate()) << "its statement went with the connection";
+    EXPECT_EQ(update->GetLink(), Link.get());
+    SetRow(*update, BulkRow(6));
+    EXPECT_EQ(DataErrorOf([&] { update->ExecSQL(); }), 397) << "the link is not connected";
+    update->EndUpdate();
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 4) << "the pending rows are dropped";
+
+    Link->Open();
+    update->BeginUpdate();
+    InsertIds(*update, 10, 12);
+    update->Fetch();
+    update->EndUpdate();
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BulkUpdateTest, testing::ValuesIn(OdbcTestEngines::Names()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -14,10 +15,12 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMParams.h"
+#include "library/data/TMUpdate.h"
 #include "library/data/tests/OdbcTestEngines.h"
 #include "library/foundation/EMDataError.h"
 #include "platform/Exception.h"
 #include "platform/SyncObjs.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -243,6 +246,47 @@ TEST_P(OdbcLinkTest, FailingStatementCarriesTheDriverRecords) {
     }
     // The link still works.
     link->ExecSQL("select 1", nullptr);
+}
+
+// A driver that answers in UTF-8 (SQLite) must not leave its bytes in the
+// Windows-1250 texts of the error; the name of a missing table shows it.
+TEST_P(OdbcLinkTest, DriverMessagesAreInTheSystemsCoding) {
+    auto link = OdbcTestEngines::NewConnectedLink(Engine());
+    const AnsiString table = Ansi("półka_żółć");
+    auto runQuery = [&] {
+        TKMQuery query(nullptr);
+        query.SetLink(link.get());
+        query.GetSQL()->SetText("select * from " + table);
+        query.Open();
+    };
+    auto runUpdate = [&] {
+        TMUpdate update(nullptr);
+        update.SetLink(link.get());
+        update.GetSQL()->SetText("delete from " + table);
+        update.ExecSQL();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } cases[] = {
+        {"statement", [&] { link->ExecSQL("delete from " + table, nullptr); }},
+        {"result set", runQuery},
+        {"bulk update", runUpdate},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.step();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const EMOdbcError& e) {
+            ASSERT_GE(e.GetTopicCount(), 2) << c.what;
+            const auto* record = dynamic_cast<const EMOdbcDriverError*>(e.GetTopics(1));
+            ASSERT_NE(record, nullptr) << c.what;
+            EXPECT_NE(record->GetDriverMessage().find(table), AnsiString::npos)
+                << c.what << ": " << record->GetDriverMessage();
+            EXPECT_EQ(record->GetDriverMessage().find(AnsiToUtf8(table)), AnsiString::npos) << c.what;
+            EXPECT_NE(ChainText(e).find(table), std::string::npos) << c.what;
+        }
+    }
 }
 
 TEST_P(OdbcLinkTest, TwoStatementsInOneCallRunBothOrNeither) {
