@@ -210,54 +210,45 @@ void TMCfgParam::Decode(TMFieldType DataType, AnsiString& AString, int& AInteger
     detached.Handler()(this, DataType, AString, AInteger, AFloat, AExtended, ADateTime);
 }
 
-AnsiString TMCfgParam::GetAsString() {
+namespace {
+// The decode outputs, preset as every typed getter hands them to OnDecode.
+struct TDecodeOutputs {
     AnsiString s;
     int i = 0;
     double f = 0;
     long double x = 0;
     TDateTime dt = 0;
-    Decode(mftString, s, i, f, x, dt);
-    return s;
+};
+}  // namespace
+
+AnsiString TMCfgParam::GetAsString() {
+    TDecodeOutputs v;
+    Decode(mftString, v.s, v.i, v.f, v.x, v.dt);
+    return v.s;
 }
 
 int TMCfgParam::GetAsInteger() {
-    AnsiString s;
-    int i = 0;
-    double f = 0;
-    long double x = 0;
-    TDateTime dt = 0;
-    Decode(mftInteger, s, i, f, x, dt);
-    return i;
+    TDecodeOutputs v;
+    Decode(mftInteger, v.s, v.i, v.f, v.x, v.dt);
+    return v.i;
 }
 
 double TMCfgParam::GetAsFloat() {
-    AnsiString s;
-    int i = 0;
-    double f = 0;
-    long double x = 0;
-    TDateTime dt = 0;
-    Decode(mftFloat, s, i, f, x, dt);
-    return f;
+    TDecodeOutputs v;
+    Decode(mftFloat, v.s, v.i, v.f, v.x, v.dt);
+    return v.f;
 }
 
 long double TMCfgParam::GetAsExtended() {
-    AnsiString s;
-    int i = 0;
-    double f = 0;
-    long double x = 0;
-    TDateTime dt = 0;
-    Decode(mftExtended, s, i, f, x, dt);
-    return x;
+    TDecodeOutputs v;
+    Decode(mftExtended, v.s, v.i, v.f, v.x, v.dt);
+    return v.x;
 }
 
 TDateTime TMCfgParam::GetAsDateTime() {
-    AnsiString s;
-    int i = 0;
-    double f = 0;
-    long double x = 0;
-    TDateTime dt = 0;
-    Decode(mftDateTime, s, i, f, x, dt);
-    return dt;
+    TDecodeOutputs v;
+    Decode(mftDateTime, v.s, v.i, v.f, v.x, v.dt);
+    return v.dt;
 }
 
 void TMCfgParam::SetAsString(const AnsiString& Value) { Encode(mftString, Value, 0, 0, 0, 0); }
