@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 
+#include "exchange/app/FolderProgramu.h"
 #include "platform/FileSystem.h"
 #include "platform/SyncObjs.h"
 
@@ -54,15 +54,6 @@ std::string NaSciezce() {
         }
     }
     return {};
-}
-
-std::string FolderProgramu() {
-    char bufor[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", bufor, sizeof bufor - 1);
-    if (n <= 0) return "/";
-    std::string sciezka(bufor, static_cast<size_t>(n));
-    const size_t ukosnik = sciezka.rfind('/');
-    return ukosnik == 0 || ukosnik == std::string::npos ? "/" : sciezka.substr(0, ukosnik);
 }
 
 // Reaps the child when it has ended.
@@ -146,7 +137,7 @@ std::string ZnajdzProgram7z(const AnsiString& Folder) {
 TWynik7z Uruchom7z(const std::string& Program, const std::vector<std::string>& Argumenty, int Wyjscie) {
     TWynik7z wynik;
     TAkcjePotomka akcje;
-    if (!akcje.Przygotuj(FolderProgramu(), Wyjscie)) return wynik;
+    if (!akcje.Przygotuj(SystemPath(FolderProgramu()), Wyjscie)) return wynik;
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(Program.c_str()));
