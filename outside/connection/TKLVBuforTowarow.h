@@ -50,7 +50,7 @@ public:
     TMField* PoleKod() const;
     TMField* PoleNazwa() const;
     TMField* PoleZmiana() const;
-    // Any column of the buffer by name (TowId, Kod, Nazwa, JmId, StawkaId,
+    // Any column of the buffer by name (TowId, Kod, Nazwa, JmId, VatId,
     // GrupaId, TypTowaru, Aktywny, Zmiana).
     TMField* Pole(const AnsiString& ANazwa) const;
 

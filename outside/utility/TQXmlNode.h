@@ -62,8 +62,8 @@ public:
     // AText, so that a second call reads the next element. Declarations,
     // comments and processing instructions before the element are skipped;
     // entity and character references are decoded. An element's value is
-    // its text content when it has no child elements, else the text of its
-    // direct text parts joined. Raises EConvertError on malformed text or
+    // the text of its direct text parts joined (all of its text when it has
+    // no child elements); attributes are dropped. Raises EConvertError on malformed text or
     // when AText holds no element; AText is then left unchanged.
     void QXmlParse(AnsiString& AText);
 
