@@ -6,6 +6,7 @@
 #include "exchange/net/KlvTeksty_p.h"
 #include "exchange/net/TDmKLVImportDanychKontrahenta.h"
 #include "exchange/net/TKLVUstawieniaSieci.h"
+#include "outside/utility/TKLVXmlNode.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -38,52 +39,6 @@ std::string Xml(const AnsiString& tekst) {
 
 std::string Element(const char* nazwa, const AnsiString& wartosc) {
     return std::string("<") + nazwa + ">" + Xml(wartosc) + "</" + nazwa + ">";
-}
-
-// The character references and the five named entities of XML; anything
-// else stands as it is.
-std::string OdkodujXml(const std::string& tekst) {
-    std::string wynik;
-    for (size_t i = 0; i < tekst.size(); ++i) {
-        if (tekst[i] != '&') {
-            wynik += tekst[i];
-            continue;
-        }
-        const size_t koniec = tekst.find(';', i);
-        if (koniec == std::string::npos || koniec - i > 12) {
-            wynik += '&';
-            continue;
-        }
-        const std::string nazwa = tekst.substr(i + 1, koniec - i - 1);
-        std::string znak;
-        if (nazwa == "lt") znak = "<";
-        else if (nazwa == "gt") znak = ">";
-        else if (nazwa == "amp") znak = "&";
-        else if (nazwa == "quot") znak = "\"";
-        else if (nazwa == "apos") znak = "'";
-        else if (nazwa.size() > 1 && nazwa[0] == '#') {
-            char* reszta = nullptr;
-            const bool hex = nazwa[1] == 'x' || nazwa[1] == 'X';
-            const unsigned long kod = std::strtoul(nazwa.c_str() + (hex ? 2 : 1), &reszta, hex ? 16 : 10);
-            if (reszta && *reszta == '\0' && kod > 0 && kod <= 0x10FFFF && (kod < 0xD800 || kod > 0xDFFF)) {
-                std::u16string u;
-                if (kod > 0xFFFF) {
-                    u += static_cast<char16_t>(0xD800 + ((kod - 0x10000) >> 10));
-                    u += static_cast<char16_t>(0xDC00 + ((kod - 0x10000) & 0x3FF));
-                } else {
-                    u += static_cast<char16_t>(kod);
-                }
-                znak = Utf16ToUtf8(u);
-            }
-        }
-        if (znak.empty()) {
-            wynik += '&';
-            continue;
-        }
-        wynik += znak;
-        i = koniec;
-    }
-    return wynik;
 }
 
 }  // namespace
@@ -162,6 +117,8 @@ void TDmKLVImportDanychKontrahenta::HTTPRIOGusAfterExecute(const AnsiString&, st
     const size_t tresc = poczatek + otwarcie.size();
     const size_t koniec = Odpowiedz.find(zamkniecie, tresc);
     if (koniec == std::string::npos) return;
-    FWynikGus = Utf8ToAnsi(OdkodujXml(Odpowiedz.substr(tresc, koniec - tresc)));
+    // The result is an XML document sent as escaped UTF-8 text; the system
+    // keeps it decoded, in its own code page.
+    FWynikGus = Utf8ToAnsi(TKLVXmlNode::OdczytajString(Odpowiedz.substr(tresc, koniec - tresc), true));
     Odpowiedz = Odpowiedz.substr(0, tresc) + Odpowiedz.substr(koniec);
 }
