@@ -11,6 +11,7 @@
 // The request body is logged only when FBezLogowaniaBody is cleared: bodies
 // carry customers' data.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
