@@ -94,6 +94,8 @@ TKLVPolaczenia TKLVPolaczenia::Wczytaj() {
         const AnsiString folder = TxTools::WindowsDirectory() + "/kelvora";
         if (!ForceDirectories(folder) || !ReplaceFileContents(path, DemoFile(SciezkaBazyDemo())))
             Blad(Ansi("Nie można utworzyć pliku połączeń ") + path + ": " + SystemError());
+        // Private from the start, so that a password added later is accepted.
+        chmod(SystemPath(path).c_str(), 0600);
     }
     return WczytajPlik(path);
 }

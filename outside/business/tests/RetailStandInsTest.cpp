@@ -22,7 +22,12 @@
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVKraj.h"
+#include "outside/business/TDmKLVListaMagazynow.h"
+#include "outside/business/TDmKLVTowar.h"
+#include "outside/business/TKLVKonwersja.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
@@ -282,6 +287,90 @@ TEST_P(RetailStandInsTest, HubAndModulesReadTheDatabase) {
     Baza->ExecSQL("update Towar set Kod = 'T000042' where TowId = 42");
 }
 
+TEST_P(RetailStandInsTest, RecordModulesWriteAndReadBack) {
+    Baza->StartTransakcji();
+    TDmKLVDokument order(nullptr, Wykazy.get());
+    order.OtworzNowy();
+    EXPECT_TRUE(order.GetNowy());
+    order.SetTypDok(KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU);
+    order.SetKontrId(2);
+    order.SetTekst("NrDok", Ansi("ZS/O'Hara/\\1"));
+    const TDateTime when = EncodeDate(2026, 5, 4) + EncodeTime(13, 14, 15, 0);
+    order.SetData("Data", when);
+    order.SetLiczba("Netto", 12.5);
+    order.SetTekst(KLV_ZNTX_ID_W_SKLEPIE, Ansi("sklep'1; drop table Dok"));
+    order.ZapiszZmiany();
+    const int id = order.GetId();
+    EXPECT_GT(id, 20);
+    EXPECT_FALSE(order.GetNowy());
+
+    TDmKLVDokument read(nullptr, Wykazy.get());
+    read.Odczytaj(id);
+    EXPECT_EQ(read.GetTypDok(), 49);
+    EXPECT_EQ(read.GetKontrId(), 2);
+    EXPECT_EQ(read.GetPlatnikId(), -1);  // null
+    EXPECT_EQ(read.GetNrDok(), Ansi("ZS/O'Hara/\\1"));
+    EXPECT_NEAR(read.GetData("Data"), when, 1.0 / 86400);
+    EXPECT_DOUBLE_EQ(read.GetLiczba("Netto"), 12.5);
+    EXPECT_EQ(read.GetTekst(KLV_ZNTX_ID_W_SKLEPIE), Ansi("sklep'1; drop table Dok"));
+    read.SetKontrId(3);
+    read.ZapiszZmiany();
+    order.Odczytaj(id);
+    EXPECT_EQ(order.GetKontrId(), 3);
+    EXPECT_EQ(order.GetNrDok(), Ansi("ZS/O'Hara/\\1"));
+    EXPECT_THROW(order.GetTekst("NieMaPola"), EKLVExceptionBase);
+
+    order.OdczytajKopieZeSklepu(1, 1, false);
+    EXPECT_TRUE(order.GetKopiaZeSklepu());
+    EXPECT_EQ(order.GetNrDok(), "ZS/1/2026");
+    EXPECT_THROW(order.ZapiszZmiany(), EKLVExceptionBase);
+    EXPECT_THROW(order.OdczytajKopieZeSklepu(1, 999999, false), EKLVExceptionBase);
+    Baza->WycofTransakcji();
+
+    TDmKLVTowar goods(nullptr, Wykazy.get());
+    goods.Odczytaj(7);
+    EXPECT_EQ(goods.GetKod(), "T000007");
+    goods.OdczytajKopieZeSklepu(1, 7, false);
+    EXPECT_EQ(goods.GetInt("TowId"), 7);
+    TDmKLVKraj country(nullptr, Wykazy.get());
+    country.Odczytaj(2);
+    EXPECT_EQ(country.GetKod(), "DE");
+    EXPECT_TRUE(country.GetUE());
+    EXPECT_THROW(TDmKLVKraj(nullptr, Wykazy.get()).OdczytajKopieZeSklepu(1, 1, false), EKLVExceptionBase);
+}
+
+TEST_P(RetailStandInsTest, ListModulesWalkTheirRows) {
+    TDmKLVListaMagazynow list(nullptr, Wykazy.get(), false);
+    EXPECT_EQ(list.GetIlosc(), 0);
+    EXPECT_THROW(list.GetId(), EKLVExceptionBase);
+    list.WczytajZBazy();
+    ASSERT_EQ(list.GetIlosc(), 2);
+    EXPECT_EQ(list.GetPozycja(), 0);
+    EXPECT_EQ(list.GetId(), 1);
+    list.SetPozycja(1);
+    EXPECT_EQ(list.GetOpis(), "Magazyn sklepu");
+    EXPECT_THROW(list.SetPozycja(2), EKLVExceptionBase);
+    list.UstawPoleSortowania("Nazwa");
+    list.UstawSortowanieRosnace(false);
+    list.WczytajZBazy();
+    EXPECT_EQ(list.GetOpis(), "Magazyn sklepu");
+    list.Usun();
+    EXPECT_EQ(list.GetIlosc(), 1);
+    EXPECT_EQ(list.GetOpis(), Ansi("Magazyn główny"));
+    list.UsunWszystko();
+    EXPECT_EQ(list.GetIlosc(), 0);
+}
+
+TEST(KLVKonwersjaTest, ConvertsBetweenTheNumberedCodeSets) {
+    AnsiString text = "\xc5\xbc\xc3\xb3\xc5\x82w";  // "żółw" in UTF-8
+    EXPECT_TRUE(TKLVKonwersja::KonwertujPLString(text, 7, 0));
+    EXPECT_EQ(text, Ansi("żółw"));
+    EXPECT_TRUE(TKLVKonwersja::KonwertujPLString(text, 0, 3));
+    EXPECT_EQ(text, "zolw");
+    EXPECT_FALSE(TKLVKonwersja::KonwertujPLString(text, 0, 5));
+    EXPECT_EQ(text, "zolw");
+}
+
 TEST_P(RetailStandInsTest, BadConnectionsGiveClearErrors) {
     auto message = [](const std::function<void()>& AStep) {
         try {
@@ -338,6 +427,9 @@ TEST(RetailConnectionsFileTest, ANewUserGetsTheDemoConnection) {
     std::ifstream in(home + "/config/kelvora/polaczenia.ini");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Plik=" + home + "/data/kelvora/demo.sqlite"), std::string::npos) << text;
+    struct stat info {};
+    ASSERT_EQ(stat((home + "/config/kelvora/polaczenia.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     TKLVBazaDanych baza(21, "1.0", 0);
     try {
         baza.PolaczBezOkna("Demo", "", true);
