@@ -69,10 +69,10 @@ TEST(TaxNumberCheck, ForeignNumbersAgainstTheServices) {
         const char* komunikat;  // a part of it
     } cases[] = {
         {"DETIN12345", true, true, ""},               // TIN says valid: VIES is not asked
-        {"DE123456789", true, true, ""},              // VIES valid with name
+        {"DE123456789", true, true, ""},              // TIN fault swallowed, VIES valid with name
         {"DE 123-456-789", true, true, ""},           // spaces and dashes dropped for VIES
         {"DE000000000", false, true, ""},             // VIES: not valid
-        {"DE999999999", false, true, ""},             // VIES valid without a name: not found
+        {"DE999999999", false, true, ""},             // TIN empty answer; VIES valid without a name
         {"DE555555555", false, false, "Błąd: ms_unavailable: Aplikacja w państwie członkowskim"},
         {"DE666666666", false, false, "Błąd: SOMETHING_ODD"},
         {"DE777777777", false, false, "VIES: Nie udało się logowanie do serwera VIES."},
@@ -196,6 +196,51 @@ TEST(TaxNumberCheck, PortGettersBindEndpointOrDescription) {
     zapytanie.countryCode = u"DE";
     zapytanie.vatNumber = u"123456789";
     EXPECT_TRUE(zOpisu->checkVat(&zapytanie)->valid);
+}
+
+TEST(TaxNumberCheck, TinFaultAndEmptyAnswerRaise) {
+    nettest::TUstawieniaTestowe ustawienia;
+    auto port = NS_checkTinService::GetcheckTinPortType();
+    NS_checkTinService::checkTin zapytanie;
+    zapytanie.countryCode = u"DE";
+    zapytanie.tinNumber = u"123456789";
+    try {
+        port->checkTin(&zapytanie);
+        ADD_FAILURE() << "no fault";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.GetMessage(), u"SERVICE_UNAVAILABLE");
+    }
+    zapytanie.tinNumber = u"999999999";
+    try {
+        port->checkTin(&zapytanie);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.GetAnsiMessage(), Ansi("Dokument XML musi mieć element najwyższego poziomu."));
+    }
+}
+
+// The stand-in's checks are live: members out of order or outside the
+// types namespace are refused.
+TEST(TaxNumberCheck, StandInRefusesMisshapenRequests) {
+    nettest::TUstawieniaTestowe ustawienia;
+    TKLVSoapKlient klient;
+    klient.URL = nettest::TStandIn::Get().Adres("/vies");
+    const std::string ns = NS_checkVatService::kNamespaceTypow;
+    const std::string zlaKolejnosc =
+        "<soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'><soap:Body><checkVat xmlns='" + ns +
+        "'><vatNumber>123456789</vatNumber><countryCode>DE</countryCode></checkVat></soap:Body></soap:Envelope>";
+    const std::string obcyNs =
+        "<soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'><soap:Body><checkVat xmlns='" + ns +
+        "'><countryCode xmlns=''>DE</countryCode><vatNumber>123456789</vatNumber></checkVat></soap:Body>"
+        "</soap:Envelope>";
+    for (const std::string& koperta : {zlaKolejnosc, obcyNs}) {
+        try {
+            NS_checkVatService::OdpowiedzCheckVat(klient.Wyslij("checkVat", "", koperta));
+            ADD_FAILURE() << koperta;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.GetAnsiMessage().rfind("STANDIN: elements", 0), 0u) << e.GetAnsiMessage();
+        }
+    }
 }
 
 TEST(TaxNumberCheck, TinAnswerWithoutValidSyntaxIsNotConfirmed) {

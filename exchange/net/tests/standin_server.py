@@ -110,6 +110,10 @@ def tin(raw):
     if op.tag != q(TIN_T, "checkTin"):
         raise Bad("operation " + op.tag)
     country, number = expect_children(op, TIN_T, ["countryCode", "tinNumber"])
+    if number == "123456789":
+        return 500, fault11("SERVICE_UNAVAILABLE")
+    if number == "999999999":
+        return 200, ""
     syntax = "<ns2:validSyntax>true</ns2:validSyntax>" if number == "TIN12345" else ""
     return 200, envelope11(
         '<ns2:checkTinResponse xmlns:ns2="%s"><ns2:countryCode>%s</ns2:countryCode><ns2:tinNumber>%s'
