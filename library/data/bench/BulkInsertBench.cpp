@@ -24,7 +24,7 @@
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMParams.h"
 #include "library/data/TMUpdate.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 

@@ -14,7 +14,7 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMOdbcLink.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "platform/Text.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMOdbcSQLUpdate.h"
 #include "library/data/TMUpdate.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/EMDataError.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
