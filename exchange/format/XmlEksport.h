@@ -1,0 +1,95 @@
+#pragma once
+// The XML writer of the exchange files.
+//
+// The writer never names a node itself: every list writer takes its group
+// from the definition by number, visits the group's children by position and
+// picks each value by the child's number, so the definition alone decides
+// which elements exist and in which order they stand. The filled nodes hold
+// raw values; escaping and the code set of the files are applied only when a
+// file is written, one line per element, tab-indented, CR LF.
+//
+// Every file is written whole or not at all (`TAtomicFileWriter`): a list file
+// appears under its final name only once it is complete, and a file whose
+// rename failed is never reported as written.
+#include <functional>
+#include <memory>
+
+#include "exchange/format/IFormaterEksportu.h"
+#include "outside/utility/TQXmlNode.h"
+#include "platform/SysUtils.h"
+
+class GrupaPol;
+class IElement;
+class TPlikWierszy;
+
+class XmlEksport : public IFormaterEksportu {
+public:
+    XmlEksport();
+    ~XmlEksport() override;
+
+    void Inicjuj(DefinicjePol* DefinicjaWykazow, SkIntKLVKonfig* Konfig,
+                 DefinicjePol* DefinicjaPotwierdzen) override;
+    bool ZapiszPliki(TStrings* Nazwy) override;
+    bool ZapiszStan(const AnsiString& LiniaKoncowa) override;
+    bool CzySaDane() override;
+
+    void DodajDaneSklepu(const DaneSklepu& Dane) override;
+    void DodajJednostki(const TIndeksWlasny<DaneJednostki>& Rekordy) override;
+    void DodajStawkiVat(const TIndeksWlasny<DaneStawki>& Rekordy) override;
+    void DodajFormyPlatnosci(const TIndeksWlasny<DanePlatnosci>& Rekordy) override;
+    void DodajWaluty(const TIndeksWlasny<DaneWaluty>& Rekordy) override;
+    void DodajMagazyny(const TIndeksWlasny<DaneMagazyn>& Rekordy) override;
+    void DodajUzytkownikow(const TIndeksWlasny<DaneUzytkownika>& Rekordy) override;
+    void DodajAsortymenty(const TIndeksWlasny<DaneAsortymentu>& Rekordy) override;
+    void DodajGrupyTowarowe(const TIndeksWlasny<DaneGrupy>& Rekordy) override;
+    void DodajParametry(const TIndeksWlasny<DaneParametru>& Rekordy) override;
+    void DodajKategorie(const TIndeksWlasny<DaneKategorii>& Rekordy) override;
+    void DodajArtykuly(const TIndeksWlasny<DaneArtykulu>& Rekordy) override;
+    void DodajKontrahentow(TDmKLVListaElementow* Lista) override;
+    void DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& DoWyslania, const StanyWMagazynie* Stany,
+                     const PointerIndexIndex* Promocje, const TBrlSetOfIntegers& DoUsuniecia) override;
+    bool ZapiszPlikiPotwierdzen(TStrings* Nazwy) override;
+    void DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) override;
+
+    // The local time the time stamps are taken from; tests fix it.
+    std::function<TDateTime()> Zegar;
+
+private:
+    // The twelve list nodes, in the order they stand under "wykazy".
+    enum TLista {
+        lsJednostki, lsStawki, lsPlatnosci, lsWaluty, lsMagazyny, lsUzytkownicy,
+        lsAsortymenty, lsGrupy, lsParametry, lsKategorie, lsArtykuly, lsKontrahenci, lsIlosc
+    };
+
+    AnsiString ZnacznikCzasu() const;
+    AnsiString DeklaracjaXml() const;
+    AnsiString KonwertujLinie(const AnsiString& Linia) const;
+    void ZapiszWezel(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const;
+    void ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, int Od, int Do,
+                           bool Konwertuj) const;
+    void UstawTransmisje(bool Potwierdzenia);
+    // Writes one file whole through Zapis; false when it could not be committed.
+    bool ZapiszPlik(const AnsiString& Sciezka, const std::function<void(TPlikWierszy&)>& Zapis) const;
+
+    // Rendering helpers shared by the list writers.
+    AnsiString Flaga(bool Wartosc) const;
+    // The list group and the item group by number; null when either is missing
+    // (the list node is then named, or left, empty).
+    GrupaPol* PrzygotujListe(TQXmlNode& Lista, int NumerListy, int NumerPozycji) const;
+    template <class TRekord, class TWartosc>
+    void DodajSlownik(TLista Lista, int NumerListy, int NumerPozycji, const TIndeksWlasny<TRekord>& Rekordy,
+                      TWartosc Wartosc);
+
+    DefinicjePol* FDefinicja = nullptr;
+    DefinicjePol* FDefinicjaPotwierdzen = nullptr;
+    SkIntKLVKonfig* FKonfig = nullptr;
+    TQXmlNode FDokument;
+    TQXmlNode FTransmisja;
+    TQXmlNode FSklep;
+    TQXmlNode FListy[lsIlosc];
+    std::unique_ptr<TQXmlNode> FTowary;
+    TQXmlNode FDokumentPotwierdzen;
+    TQXmlNode FPotwierdzenia;
+    AnsiString FZnacznikCzasu;
+    AnsiString FNazwaWezlaTowarow;
+};
