@@ -227,3 +227,32 @@ bool ReplaceFileContents(const AnsiString& path, std::string_view bytes) {
     TAtomicFileWriter writer(path);
     return writer.Open() && writer.Write(bytes) && writer.Commit();
 }
+
+bool CopyFileReplacing(const AnsiString& source, const AnsiString& target) {
+    const int in = open(SystemPath(source).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    TAtomicFileWriter writer(target);
+    bool ok = writer.Open();
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        ok = writer.Write(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+    const int saved = errno;
+    close(in);
+    if (!ok) {
+        writer.Discard();
+        errno = saved;
+        return false;
+    }
+    return writer.Commit();
+}

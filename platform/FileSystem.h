@@ -77,3 +77,8 @@ private:
 
 // The whole file through a TAtomicFileWriter.
 bool ReplaceFileContents(const AnsiString& path, std::string_view bytes);
+
+// Copies a file over the target, which is replaced whole or not at all (the
+// bytes go through a TAtomicFileWriter). False, with errno set, when the
+// source cannot be read or the target cannot be written.
+bool CopyFileReplacing(const AnsiString& source, const AnsiString& target);

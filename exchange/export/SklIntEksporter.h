@@ -1,0 +1,143 @@
+#pragma once
+// One web-shop exporter of an exchange session.
+//
+// It lives from the session's set-up to its end and keeps, between runs, the
+// sent state: per dictionary kind the records the shop already has, the shop
+// data as last sent, and the ids of the goods sent. A run reads the retail
+// data along the list definition, keeps only what differs from the sent
+// state, has the XML writer write the list files, merges what was written
+// into the sent state and stores it, then hands the files over.
+//
+// The sent-state file is written whole or not at all, after the list files
+// and the last-change times: a run killed at any point leaves the previous
+// state or the new one, and the next run sends again whatever the killed one
+// had not confirmed.
+#include <memory>
+
+#include "exchange/app/TOnKomunikat.h"
+#include "exchange/export/records/DaneAsortymentu.h"
+#include "exchange/export/records/DaneGrupy.h"
+#include "exchange/export/records/DaneKategorii.h"
+#include "exchange/export/records/DaneParametru.h"
+#include "exchange/export/records/DanePotwierdzenia.h"
+#include "exchange/export/records/DaneSklepu.h"
+#include "exchange/export/records/DaneSlownikow.h"
+#include "exchange/export/records/StanyWMagazynie.h"
+#include "library/foundation/TBrlList.h"
+#include "platform/Exception.h"
+
+class DefinicjePol;
+class SkIntKLVKonfig;
+class TDmKLVWDWykazy;
+class TDmPdf2Email;
+class TStrings;
+class TQXmlNode;
+class XmlEksport;
+
+// The eleven dictionary kinds of the list file, one index each.
+struct TSlownikiEksportu {
+    TIndeksWlasny<DaneMagazyn> Magazyny;
+    TIndeksWlasny<DaneWaluty> Waluty;
+    TIndeksWlasny<DaneStawki> Stawki;
+    TIndeksWlasny<DanePlatnosci> Platnosci;
+    TIndeksWlasny<DaneJednostki> Jednostki;
+    TIndeksWlasny<DaneUzytkownika> Uzytkownicy;
+    TIndeksWlasny<DaneAsortymentu> Asortymenty;
+    TIndeksWlasny<DaneGrupy> Grupy;
+    TIndeksWlasny<DaneParametru> Parametry;
+    TIndeksWlasny<DaneKategorii> Kategorie;
+    TIndeksWlasny<DaneArtykulu> Artykuly;
+
+    void Zwolnij();
+};
+
+class SklIntEksporter {
+public:
+    SklIntEksporter(TDmKLVWDWykazy* Wykazy, SkIntKLVKonfig* Konfig, TOnKomunikat OnKomunikat,
+                    DefinicjePol* DefinicjaWykazow, DefinicjePol* DefinicjaPotwierdzen, TDmPdf2Email* Pdf2Email);
+    ~SklIntEksporter();
+    SklIntEksporter(const SklIntEksporter&) = delete;
+    SklIntEksporter& operator=(const SklIntEksporter&) = delete;
+
+    // One run; true when new data was written or extra or PDF files were
+    // handed over. Failures are logged and passed on.
+    bool WykonajEksport();
+
+    void Komunikat(const AnsiString& Tekst, int Poziom);
+    // Logs the exception (or "Nieznany wyjątek" without one) at level 0,
+    // after the context and ": " when there is a context.
+    void KomunikatBledu(const Exception* Wyjatek, const AnsiString& Kontekst);
+
+    // --- Change detection and merge ------------------------------------------
+    // Leaves in Biezace only the new, changed and removed records (removed:
+    // in the sent state, gone from the database, marked do_usuniecia).
+    template <class T>
+    void PorownajZeStanem(TIndeksWlasny<T>& Biezace, TIndeksWlasny<T>& Wyslane);
+    template <class T>
+    void AktualizujStan(const TIndeksWlasny<T>& Biezace, TIndeksWlasny<T>& Wyslane);
+    static bool CzyZmienioneDaneSklepu(const DaneSklepu& Biezace, const DaneSklepu& Wyslane);
+    static void AktualizujStanSklepu(const DaneSklepu& Biezace, DaneSklepu& Wyslane);
+
+    // --- Sent-state file -----------------------------------------------------
+    void ZapiszAktualnyStan();
+    // False (and a full send due) without a file.
+    bool WczytajStan();
+    bool ParsujStan(AnsiString Tekst);
+    static bool CzyPoprawnyStan(const AnsiString& Tekst);
+
+    // --- Hand-over of the files and archive copies ---------------------------
+    int SpiszPlikiEksportu(TStrings* Lista, bool PlikiBledow, const AnsiString& Rozszerzenie);
+    int SpiszPlikiDodKat(TStrings* Lista, const AnsiString& Rozszerzenie);
+    int SpiszPlikiPotwPdf(TStrings* Lista, const AnsiString& Rozszerzenie);
+    bool WyslijPlikiEksportu();
+    bool WyslijPlikiNaFTP(TStrings* Lista, bool KopiaArchiwum, bool DoKataloguDodatkowego, bool DoKataloguPdf);
+    bool SpakujPliki(TStrings* Lista);
+    void UsunPlik(const AnsiString& Sciezka);
+    void UsunPliki(TStrings* Lista);
+    void KopiujDoArchiwum(TStrings* Lista);
+    void KopiujPlikDoArchiwum(const AnsiString& Sciezka);
+    int SpiszPlikiArchiwum(TStrings* Lista, const AnsiString& Prefiks);
+    void OgraniczArchiwum(int Limit, const AnsiString& Prefiks);
+
+    // The sent state, between runs.
+    TSlownikiEksportu Wyslane;
+    DaneSklepu WyslaneDaneSklepu;
+    TBrlSetOfIntegers WyslaneTowary;
+    // What the running run read.
+    TSlownikiEksportu Biezace;
+    DaneSklepu BiezaceDaneSklepu;
+    int LicznikRund = 0;
+    // No sent-state file was found: the customers and goods go from the
+    // beginning of time.
+    bool PelnaWysylka = false;
+
+private:
+    // The readers, one per list element the run meets.
+    void EksportujDaneSklepu();
+    void EksportujJednostki();
+    void EksportujStawkiVat();
+    void EksportujFormyPlatnosci();
+    void EksportujWaluty();
+    void EksportujMagazyny();
+    void EksportujUzytkownikow();
+    void EksportujAsortymenty();
+    void EksportujGrupyTowarowe();
+    void EksportujParametry();
+    void EksportujKategorie();
+    void EksportujArtykuly();
+    void EksportujKontrahentow();
+    void EksportujTowary();
+
+    void ScalStan();
+    AnsiString WartoscElementu(const TQXmlNode& Wezel, int Numer) const;
+    void WczytajSlowniki(const TQXmlNode& Wykazy);
+    int SpiszPliki(TStrings* Lista, AnsiString Katalog, const std::vector<AnsiString>& Wzorce);
+
+    TDmPdf2Email* FPdf2Email;
+    std::unique_ptr<XmlEksport> Formater;
+    TDmKLVWDWykazy* FWykazy;
+    SkIntKLVKonfig* FKonfig;
+    TOnKomunikat FOnKomunikat;
+    DefinicjePol* FDefinicja;
+    DefinicjePol* FDefinicjaPotwierdzen;
+};
