@@ -1,6 +1,7 @@
 #include "exchange/net/TKLVKlientFtp.h"
 
 #include <curl/curl.h>
+#include <fnmatch.h>
 
 #include <cctype>
 #include <cstdio>
@@ -316,12 +317,8 @@ std::vector<AnsiString> TKLVKlientFtp::ListaNazw(const AnsiString& Maska) {
         throw Exception(u"Brak połączenia FTP");
     const std::string Katalog = Sciezka("");
     std::string Polecenie = "NLST";
-    if (!Maska.empty() || !Katalog.empty()) {
-        if (!KLVFtpNazwaBezpieczna(Maska))
-            throw Exception(u"Niedozwolona maska plików FTP");
-        const std::string Argument = Maska.empty() ? Katalog : Sciezka(Maska);
-        Polecenie += " " + Argument;
-    }
+    if (!Katalog.empty())
+        Polecenie += " " + Katalog;
     Przygotuj();
     TPrzebieg P;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
@@ -344,8 +341,14 @@ std::vector<AnsiString> TKLVKlientFtp::ListaNazw(const AnsiString& Maska) {
             Nazwa.pop_back();
         if (!Przedrostek.empty() && Nazwa.compare(0, Przedrostek.size(), Przedrostek) == 0)
             Nazwa.erase(0, Przedrostek.size());
-        if (!Nazwa.empty())
-            Nazwy.push_back(Utf8ToAnsi(Nazwa));
+        if (Nazwa.empty())
+            continue;
+        // Servers disagree on masks (some ignore them, some list nothing),
+        // so the mask is matched here, without regard to letter case as the
+        // shop's file names are written either way.
+        if (!Maska.empty() && fnmatch(AnsiToUtf8(Maska).c_str(), Nazwa.c_str(), FNM_CASEFOLD) != 0)
+            continue;
+        Nazwy.push_back(Utf8ToAnsi(Nazwa));
     }
     return Nazwy;
 }

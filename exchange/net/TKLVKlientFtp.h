@@ -57,8 +57,8 @@ public:
     // Checks that the folder exists and makes it the folder of the later
     // commands; "./" and the empty text are the login folder.
     void ZmienKatalog(const AnsiString& Katalog);
-    // The bare name list (NLST) of the current folder, with a mask when one
-    // is given, in the server's order.
+    // The bare name list (NLST) of the current folder in the server's order;
+    // with a mask ("*.xml"), the names that match it, letter case ignored.
     std::vector<AnsiString> ListaNazw(const AnsiString& Maska = AnsiString());
     // The size the server gives, -1 when it gives none (a missing file).
     // The transfer type is set to binary first: some servers refuse a size

@@ -80,6 +80,8 @@ def main():
             Handler.tls_control_required = True
             Handler.tls_data_required = True
     Handler.authorizer = auth
+    # A refused login answers at once; the tests try wrong passwords.
+    Handler.auth_failed_timeout = 0
     Handler.passive_ports = None
     Handler.banner = "Sklep FTP gotowy."
     server = FTPServer(("127.0.0.1", 0), Handler)
