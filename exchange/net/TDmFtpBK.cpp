@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "exchange/net/KLVTekstWyjatku.h"
+#include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/net/TKLVLaczeDodzwaniane.h"
 #include "platform/FileSystem.h"
 #include "platform/TStrings.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "exchange/net/KLVTekstWyjatku.h"
+#include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/net/TFmKLVFTPProgress.h"
 #include "library/foundation/TMLgTools.h"
 #include "platform/FileSystem.h"

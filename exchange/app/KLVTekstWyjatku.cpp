@@ -1,4 +1,4 @@
-#include "exchange/net/KLVTekstWyjatku.h"
+#include "exchange/app/KLVTekstWyjatku.h"
 
 #include "library/foundation/EMException.h"
 
