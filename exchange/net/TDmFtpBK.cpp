@@ -1,0 +1,495 @@
+#include "exchange/net/TDmFtpBK.h"
+
+#include <chrono>
+#include <thread>
+
+#include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/net/TKLVLaczeDodzwaniane.h"
+#include "platform/FileSystem.h"
+#include "platform/TStrings.h"
+
+int TDmFtpBK::PrzerwaMs = 2000;
+AnsiString TDmFtpBK::PlikCA;
+AnsiString TDmFtpBK::KatalogCA;
+
+namespace {
+
+void Czekaj(int Ms) {
+    if (Ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+}
+
+AnsiString NazwaPliku(const AnsiString& Sciezka) {
+    const size_t Separator = Sciezka.find_last_of("\\/");
+    return Separator == AnsiString::npos ? Sciezka : Sciezka.substr(Separator + 1);
+}
+
+AnsiString Wielkie(AnsiString Tekst) {
+    return AnsiUpperCase(Tekst);
+}
+
+// The text after the last dot, without it; empty without a dot.
+AnsiString Rozszerzenie(const AnsiString& Nazwa) {
+    const size_t Kropka = Nazwa.rfind('.');
+    return Kropka == AnsiString::npos ? AnsiString() : Nazwa.substr(Kropka + 1);
+}
+
+// A name from the server's listing becomes a local path: it must stay a plain
+// file name inside the local folder.
+bool NazwaBezpiecznaLokalnie(const AnsiString& Nazwa) {
+    return !Nazwa.empty() && Nazwa.find_first_of("/\\") == AnsiString::npos && Nazwa != "." && Nazwa != ".." &&
+           Nazwa.find("..") == AnsiString::npos && KLVFtpNazwaBezpieczna(Nazwa);
+}
+
+// Runs a job with the frame every entry point shares: the caller's code is -1
+// until the job sets it, and whatever escapes becomes a message.
+template <class TPraca>
+bool Ramka(int* KodWyniku, AnsiString* Komunikaty, const TKonfig& Ustawienia, const AnsiString& TekstBledu,
+           const AnsiString& TekstNieznanego, TPraca Praca) {
+    int KodWlasny = -1;
+    AnsiString KomunikatyWlasne;
+    int* Kod = KodWyniku ? KodWyniku : &KodWlasny;
+    AnsiString* Tekst = Komunikaty ? Komunikaty : &KomunikatyWlasne;
+    *Kod = -1;
+    try {
+        TDmFtpBK Modul;
+        Modul.Konfig = Ustawienia;
+        Praca(Modul, Kod, Tekst);
+    } catch (const Exception& E) {
+        const AnsiString Blad = KLVTekstWyjatku(&E, TekstBledu);
+        if (!Tekst->empty())
+            *Tekst += "\r\n";
+        *Tekst += Blad;
+    } catch (...) {
+        const AnsiString Blad = KLVTekstWyjatku(nullptr, TekstNieznanego);
+        if (!Tekst->empty())
+            *Tekst += "\r\n";
+        *Tekst += Blad;
+    }
+    return *Kod == 0;
+}
+
+}  // namespace
+
+TDmFtpBK::TDmFtpBK() : TComponent(nullptr) {
+    IndyFtp.OnStatus = [this](bool G) { IndyFtpStatus(G); };
+}
+
+TDmFtpBK::~TDmFtpBK() {
+    // Whatever the job did, the session and the line end with the module.
+    IndyFtp.OnStatus = nullptr;
+    IndyFtp.Rozlacz();
+    RozlaczRAS();
+}
+
+bool TDmFtpBK::WyslijPlikNaFTP(int, const AnsiString& Plik, int* KodWyniku, AnsiString* Komunikaty,
+                               TKonfig Ustawienia) {
+    return Ramka(KodWyniku, Komunikaty, Ustawienia, Ansi("Błąd podczas wysyłania pliku: ") + Plik,
+                 Ansi("Nieznany błąd podczas wysyłania pliku: ") + Plik,
+                 [&](TDmFtpBK& M, int* Kod, AnsiString* Tekst) {
+                     M.KodWyniku = Kod;
+                     M.Komunikaty = Tekst;
+                     M.PlikDoWyslania = Plik;
+                     M.WyslijPlik();
+                 });
+}
+
+bool TDmFtpBK::OdbierzPlikiZFTP(int, const AnsiString& KatalogLokalny, const AnsiString& Prefiks,
+                                TKonfig Ustawienia, const AnsiString& Rozszerzenie, TStrings* Odebrane,
+                                int* KodWyniku, AnsiString* Komunikaty, TFiltrPlikow FiltrPlikow,
+                                const AnsiString& KatalogArchiwum) {
+    return Ramka(KodWyniku, Komunikaty, Ustawienia, Ansi("Błąd podczas importu plików "),
+                 Ansi("Błąd podczas importu plików "), [&](TDmFtpBK& M, int* Kod, AnsiString* Tekst) {
+                     M.KodWyniku = Kod;
+                     M.Komunikaty = Tekst;
+                     M.FiltrPlikow = FiltrPlikow;
+                     M.OdbierzPliki(KatalogLokalny, Prefiks, Rozszerzenie, Odebrane, KatalogArchiwum);
+                 });
+}
+
+bool TDmFtpBK::TestujPolaczenie(int, int* KodWyniku, AnsiString* Komunikaty, TKonfig Ustawienia) {
+    return Ramka(KodWyniku, Komunikaty, Ustawienia, Ansi("Błąd podczas testu połączenia "),
+                 Ansi("Nieznany błąd podczas testu połączenia "), [&](TDmFtpBK& M, int* Kod, AnsiString* Tekst) {
+                     M.KodWyniku = Kod;
+                     M.Komunikaty = Tekst;
+                     M.Test();
+                 });
+}
+
+void TDmFtpBK::IndyFtpStatus(bool NowyGotowy) {
+    Gotowy = NowyGotowy;
+}
+
+void TDmFtpBK::Dopisz(const AnsiString& Tekst) {
+    if (Komunikaty)
+        *Komunikaty += Tekst;
+}
+
+void TDmFtpBK::LogException(const Exception* Wyjatek, const AnsiString& Kontekst) {
+    if (!Komunikaty)
+        return;
+    if (!Komunikaty->empty())
+        *Komunikaty += "\r\n";
+    *Komunikaty += KLVTekstWyjatku(Wyjatek, Kontekst);
+}
+
+bool TDmFtpBK::PolaczRAS() {
+    if (Konfig.Dodzwaniane == 0) {
+        LaczeDostepne = true;
+        return true;
+    }
+    LaczeDostepne = false;
+    IKLVLaczeDodzwaniane& Lacze = IKLVLaczeDodzwaniane::Biezace();
+    const int Aktywne = Lacze.IloscAktywnych();
+    if (Aktywne < 0) {
+        Dopisz(Ansi(" Błąd odczytu aktywnych połączeń. "));
+        *KodWyniku = -1;
+        return false;
+    }
+    if (Aktywne > 0) {
+        LaczeDostepne = true;
+        return true;
+    }
+    Wdzwoniony = false;
+    AnsiString Opis;
+    UchwytRAS = Lacze.Wybierz(Konfig.KsiazkaTelefoniczna, Konfig.NazwaPolaczenia, Konfig.UzytkownikDodzwaniany,
+                              Konfig.HasloDodzwaniane, Opis);
+    if (UchwytRAS == 0) {
+        Dopisz(Opis);
+        *KodWyniku = -1;
+        return false;
+    }
+    for (;;) {
+        IKLVLaczeDodzwaniane::TStan Stan = IKLVLaczeDodzwaniane::stLaczenie;
+        if (!Lacze.Stan(UchwytRAS, Stan)) {
+            // A line whose state cannot be asked counts as up.
+            Wdzwoniony = true;
+            return true;
+        }
+        if (Stan == IKLVLaczeDodzwaniane::stPolaczono) {
+            Wdzwoniony = true;
+            return true;
+        }
+        if (Stan == IKLVLaczeDodzwaniane::stRozlaczono) {
+            Lacze.Rozlacz(UchwytRAS);
+            UchwytRAS = 0;
+            *KodWyniku = -1;
+            return false;
+        }
+        Czekaj(100);
+    }
+}
+
+bool TDmFtpBK::RozlaczRAS() {
+    if (LaczeDostepne || !Wdzwoniony || UchwytRAS == 0)
+        return true;
+    const bool Rozlaczone = IKLVLaczeDodzwaniane::Biezace().Rozlacz(UchwytRAS);
+    Czekaj(PrzerwaMs);
+    if (!Rozlaczone)
+        return false;
+    UchwytRAS = 0;
+    Wdzwoniony = false;
+    return true;
+}
+
+bool TDmFtpBK::PolaczFTP() {
+    if (!Wdzwoniony && !PolaczRAS())
+        Dopisz(Ansi(" Brak połączenia z Internetem. "));
+    Gotowy = false;
+    TKLVKlientFtp::TUstawienia U;
+    U.Host = Konfig.Host;
+    U.Uzytkownik = Konfig.Uzytkownik;
+    U.Haslo = Konfig.Haslo;
+    U.Port = Konfig.Port & 0xFFFF;
+    U.Pasywny = Konfig.Pasywny;
+    U.TimeoutOdczytu = Konfig.TimeoutOdczytu;
+    U.TrybTLS = Konfig.TrybTLS;
+    U.WersjaTLS = Konfig.WersjaTLS;
+    U.PlikCA = PlikCA;
+    U.KatalogCA = KatalogCA;
+    try {
+        IndyFtp.Polacz(U);
+        if (!Gotowy)
+            Dopisz(Ansi(" Błąd łączenia z ") + Konfig.Host + ". ");
+    } catch (const Exception& E) {
+        if (Gotowy)
+            IndyFtp.Rozlacz();
+        Gotowy = false;
+        if (Wdzwoniony)
+            RozlaczRAS();
+        LogException(&E, Ansi("Błąd podczas łączenia do FTP"));
+    } catch (...) {
+        if (Gotowy)
+            IndyFtp.Rozlacz();
+        Gotowy = false;
+        if (Wdzwoniony)
+            RozlaczRAS();
+        LogException(nullptr, Ansi("Nieznany błąd podczas łączenia do FTP"));
+    }
+    return Gotowy;
+}
+
+void TDmFtpBK::RozlaczFTP() {
+    if (!Gotowy) {
+        Czekaj(PrzerwaMs);
+        return;
+    }
+    try {
+        IndyFtp.Rozlacz();
+        Gotowy = false;
+        RozlaczRAS();
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Błąd podczas rozłączania z FTP"));
+    } catch (...) {
+        LogException(nullptr, Ansi("Nieznany błąd podczas rozłączania z FTP"));
+    }
+}
+
+void TDmFtpBK::PrzerwijOperacje() {
+    *KodWyniku = -1;
+    RozlaczFTP();
+}
+
+bool TDmFtpBK::FTP_ChangeDir(const AnsiString& Katalog) {
+    if (BiezacyKatalog == Katalog)
+        return true;
+    try {
+        IndyFtp.ZmienKatalog(Katalog);
+        BiezacyKatalog = Katalog;
+        return true;
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Błąd podczas zmiany katalogu na: ") + Katalog);
+    } catch (...) {
+        LogException(nullptr, Ansi("Nieznany błąd podczas zmiany katalogu na: ") + Katalog);
+    }
+    return false;
+}
+
+bool TDmFtpBK::FTP_ListFiles(const AnsiString& Prefiks, const AnsiString& Rozsz, std::vector<AnsiString>& Nazwy) {
+    Nazwy.clear();
+    bool Wynik = true;
+    try {
+        Nazwy = IndyFtp.ListaNazw();
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Nie powiodło się odczytanie listy plików."));
+        // An empty folder is answered with an error that says nothing was
+        // found; only other errors fail the listing.
+        if (E.GetAnsiMessage().find("found") == AnsiString::npos) {
+            Dopisz(Ansi("  Problem z odczytem listy plików "));
+            Wynik = false;
+        }
+    } catch (...) {
+        LogException(nullptr, Ansi("Nie powiodło się odczytanie listy plików. "));
+        Wynik = false;
+    }
+    std::vector<AnsiString> Zostaja;
+    for (const AnsiString& Nazwa : Nazwy) {
+        if (Wielkie(Rozszerzenie(Nazwa)) != Wielkie(Rozsz))
+            continue;
+        if (!Prefiks.empty() && Nazwa.compare(0, Prefiks.size(), Prefiks) != 0)
+            continue;
+        if (FiltrPlikow && FiltrPlikow(Nazwa))
+            continue;
+        if (!NazwaBezpiecznaLokalnie(Nazwa)) {
+            Dopisz(Ansi(" Pominięto plik o niedozwolonej nazwie: ") + Nazwa + ". ");
+            continue;
+        }
+        Zostaja.push_back(Nazwa);
+    }
+    Nazwy.swap(Zostaja);
+    return Wynik;
+}
+
+bool TDmFtpBK::FTP_ReceiveFile(const AnsiString& Nazwa, const AnsiString& SciezkaLokalna) {
+    try {
+        IndyFtp.Pobierz(Nazwa, SciezkaLokalna);
+        return true;
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Nie powiodło się: odebranie pliku: ") + SciezkaLokalna);
+    } catch (...) {
+        LogException(nullptr, Ansi("Nie powiodło się: odebranie pliku: ") + SciezkaLokalna);
+    }
+    return false;
+}
+
+bool TDmFtpBK::FTP_FileExists(const AnsiString& Nazwa, bool& Istnieje) {
+    try {
+        Istnieje = IndyFtp.Rozmiar(Nazwa) >= 0;
+        return true;
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Błąd podczas sprawdzania czy plik: ") + Nazwa + " istnieje");
+    } catch (...) {
+        LogException(nullptr, Ansi("Błąd podczas sprawdzania czy plik: ") + Nazwa + " istnieje");
+    }
+    return false;
+}
+
+bool TDmFtpBK::FTP_Delete(const AnsiString& Nazwa) {
+    try {
+        IndyFtp.Usun(Nazwa);
+        return true;
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Błąd podczas usuwania pliku: ") + Nazwa);
+    } catch (...) {
+        LogException(nullptr, Ansi("Błąd podczas usuwania pliku: ") + Nazwa);
+    }
+    return false;
+}
+
+bool TDmFtpBK::FTP_Rename(const AnsiString& Stara, const AnsiString& Nowa) {
+    try {
+        IndyFtp.ZmienNazwe(Stara, Nowa);
+        return true;
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Błąd podczas zmiany nazwy pliku: ") + Stara + " na " + Nowa);
+    } catch (...) {
+        LogException(nullptr, Ansi("Błąd podczas zmiany nazwy pliku: ") + Stara + " na " + Nowa);
+    }
+    return false;
+}
+
+bool TDmFtpBK::FTP_SendFile(const AnsiString& SciezkaLokalna) {
+    if (!FileExists(SciezkaLokalna))
+        return false;
+    const AnsiString Nazwa = NazwaPliku(SciezkaLokalna);
+    AnsiString Koncowa = Nazwa, Tymczasowa = Nazwa + "_tmp";
+    if (Nazwa.size() > 4 && Wielkie(Nazwa.substr(Nazwa.size() - 4)) == "_TMP") {
+        Koncowa = Nazwa.substr(0, Nazwa.size() - 4);
+        Tymczasowa = Nazwa;
+    }
+    bool Istnieje = false;
+    if (!FTP_FileExists(Koncowa, Istnieje))
+        return false;
+    if (Istnieje) {
+        // Never overwritten, and never taken as delivered either: the shop
+        // has not read the earlier file yet, and the caller must keep this one.
+        Dopisz(Ansi("\tJuż istnieje plik o nazwie: ") + Koncowa + Ansi(", plik nie zostanie nadpisany."));
+        return false;
+    }
+    if (!FTP_FileExists(Tymczasowa, Istnieje))
+        return false;
+    if (Istnieje && !FTP_Delete(Tymczasowa))
+        return false;
+    try {
+        IndyFtp.Wyslij(SciezkaLokalna, Tymczasowa);
+        IndyFtp.ZmienNazwe(Tymczasowa, Koncowa);
+        return true;
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Błąd podczas wysyłania pliku: ") + SciezkaLokalna);
+    } catch (...) {
+        LogException(nullptr, Ansi("Błąd podczas wysyłania pliku: ") + SciezkaLokalna);
+    }
+    return false;
+}
+
+void TDmFtpBK::WyslijPlik() {
+    if (!PolaczFTP())
+        return;
+    try {
+        if (!FTP_ChangeDir(Konfig.KatalogZdalny)) {
+            PrzerwijOperacje();
+            Dopisz(Ansi(" Błąd zmiany katalogu. "));
+            return;
+        }
+        if (!FTP_SendFile(PlikDoWyslania)) {
+            PrzerwijOperacje();
+            Dopisz(Ansi(" Błąd wysyłania paczki. "));
+            return;
+        }
+        *KodWyniku = 0;
+        RozlaczFTP();
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Błąd podczas wysyłania pliku: ") + PlikDoWyslania);
+        RozlaczFTP();
+        throw;
+    }
+}
+
+void TDmFtpBK::OdbierzPliki(const AnsiString& KatalogLokalny, const AnsiString& Prefiks, const AnsiString& Rozsz,
+                            TStrings* Odebrane, const AnsiString& KatalogArchiwum) {
+    if (!PolaczFTP())
+        return;
+    try {
+        if (!FTP_ChangeDir(Konfig.KatalogZdalny)) {
+            PrzerwijOperacje();
+            *KodWyniku = -1;
+            return;
+        }
+        if (Odebrane)
+            Odebrane->Clear();
+        AnsiString Lokalny = KatalogLokalny;
+        if (Lokalny.empty() || Lokalny.back() != '\\')
+            Lokalny += "\\";
+        std::vector<AnsiString> Nazwy;
+        FTP_ListFiles(Prefiks, Rozsz, Nazwy);
+        if (Nazwy.empty()) {
+            *KodWyniku = 0;
+            RozlaczFTP();
+            return;
+        }
+        for (const AnsiString& Nazwa : Nazwy) {
+            const AnsiString Sciezka = Lokalny + Nazwa;
+            if (!FTP_ReceiveFile(Nazwa, Sciezka)) {
+                Dopisz(Ansi(" Błąd podczas odbierania pliku z ftp. "));
+                // The files taken before stay for the import; say which.
+                if (Odebrane && Odebrane->Count() > 0) {
+                    AnsiString Lista;
+                    for (int i = 0; i < Odebrane->Count(); ++i)
+                        Lista += (i ? ", " : "") + NazwaPliku(Odebrane->Strings(i));
+                    Dopisz(Ansi(" Odebrano wcześniej: ") + Lista + ". ");
+                }
+                *KodWyniku = -1;
+                RozlaczFTP();
+                return;
+            }
+            if (KatalogArchiwum.empty()) {
+                FTP_Delete(Nazwa);
+            } else {
+                AnsiString Archiwum = KatalogArchiwum;
+                if (Archiwum.back() != '\\' && Archiwum.back() != '/')
+                    Archiwum += "/";
+                FTP_Rename(Nazwa, Archiwum + Nazwa);
+            }
+            if (Odebrane)
+                Odebrane->Add(Sciezka);
+            *KodWyniku = 0;
+        }
+        RozlaczFTP();
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Nie powiodło się odbieranie plików."));
+        *KodWyniku = -1;
+        RozlaczFTP();
+        throw;
+    } catch (...) {
+        LogException(nullptr, Ansi("Nie powiodło się odbieranie plików."));
+        *KodWyniku = -1;
+        RozlaczFTP();
+        throw;
+    }
+}
+
+bool TDmFtpBK::Test() {
+    if (!PolaczFTP()) {
+        Dopisz(Ansi(" Błąd połączenia z serwerem ftp. "));
+        return false;
+    }
+    try {
+        if (!FTP_ChangeDir(Konfig.KatalogZdalny)) {
+            PrzerwijOperacje();
+            Dopisz(Ansi(" Błąd zmiany katalogu. "));
+            *KodWyniku = -100;
+            return false;
+        }
+        *KodWyniku = 0;
+        RozlaczFTP();
+        return true;
+    } catch (const Exception& E) {
+        LogException(&E, Ansi("Błąd podczas wykonywania testu "));
+        RozlaczFTP();
+        throw;
+    } catch (...) {
+        LogException(nullptr, Ansi("Nieznany błąd podczas wykonywania testu "));
+        RozlaczFTP();
+        throw;
+    }
+}

@@ -1,0 +1,487 @@
+#include "exchange/net/TDmKLVFTP.h"
+
+#include <cmath>
+
+#include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/net/TFmKLVFTPProgress.h"
+#include "library/foundation/TMLgTools.h"
+#include "platform/FileSystem.h"
+
+TDmKLVFTP* DmKLVFTP = nullptr;
+AnsiString TDmKLVFTP::KatalogProgramu;
+AnsiString TDmKLVFTP::PlikCA;
+AnsiString TDmKLVFTP::KatalogCA;
+
+namespace {
+
+const AnsiString Sekcja = "KlvImKo_DKlvFTP";
+
+// A user text of the module: the translation when one is loaded, else the
+// Polish default.
+AnsiString T(const char* Klucz, const char* Domyslny) {
+    return UnicodeToAnsi(TMLgTools::GetString(Sekcja, Klucz, 0, Utf8ToUtf16(Domyslny)));
+}
+
+AnsiString NazwaPliku(const AnsiString& Sciezka) {
+    const size_t Separator = Sciezka.find_last_of("\\/");
+    return Separator == AnsiString::npos ? Sciezka : Sciezka.substr(Separator + 1);
+}
+
+void DodajBlad(AnsiString& Bledy, const AnsiString& Tekst) {
+    if (!Bledy.empty())
+        Bledy += "\r\n";
+    Bledy += Tekst;
+}
+
+// Runs a job on a module of its own; the module pointer of the program names
+// it while it lives.
+template <class TPraca>
+bool Uruchom(TFmKLVFTPProgress* Progres, TDmKLVFTP::TLogowanie Logowanie, TPraca Praca) {
+    TDmKLVFTP Modul(nullptr);
+    Modul.Progres = Progres;
+    Modul.Logowanie = std::move(Logowanie);
+    return Praca(Modul);
+}
+
+}  // namespace
+
+TDmKLVFTP::TDmKLVFTP(TComponent* AOwner) : TComponent(AOwner), Odebrane(new TStringList) {
+    IndyFtp.OnStatus = [this](bool G) { IndyFtpStatus(G); };
+    IndyFtp.OnPraca = [this](int64_t Z, int64_t C) { IndyFtpWork(Z, C); };
+    if (!DmKLVFTP)
+        DmKLVFTP = this;
+}
+
+TDmKLVFTP::~TDmKLVFTP() {
+    IndyFtp.OnStatus = nullptr;
+    IndyFtp.OnPraca = nullptr;
+    IndyFtp.Rozlacz();
+    delete Odebrane;
+    if (DmKLVFTP == this)
+        DmKLVFTP = nullptr;
+}
+
+bool TDmKLVFTP::PolaczIWyslijPlik(TKLVFTPKonfig Ustawienia, TFmKLVFTPProgress* Progres, TLogowanie Logowanie) {
+    return Uruchom(Progres, std::move(Logowanie), [&](TDmKLVFTP& M) { return M.WyslijPlik(Ustawienia); });
+}
+
+bool TDmKLVFTP::PolaczIOdbierzPliki(TKLVFTPKonfig Ustawienia, TFmKLVFTPProgress* Progres, TLogowanie Logowanie) {
+    return Uruchom(Progres, std::move(Logowanie), [&](TDmKLVFTP& M) { return M.OdbierzDowolnyPlik(Ustawienia); });
+}
+
+bool TDmKLVFTP::PolaczIPrzetestuj(TKLVFTPKonfig Ustawienia, TFmKLVFTPProgress* Progres, TLogowanie Logowanie) {
+    return Uruchom(Progres, std::move(Logowanie), [&](TDmKLVFTP& M) { return M.Test(Ustawienia); });
+}
+
+void TDmKLVFTP::Posluj(int Kod, const AnsiString& Tekst, const AnsiString& Status) {
+    if (Progres)
+        Progres->Komunikat(Tekst, Status, Kod);
+}
+
+void TDmKLVFTP::Log(const AnsiString& Tekst, bool Blad) {
+    if (Logowanie)
+        Logowanie(Tekst, Blad);
+}
+
+void TDmKLVFTP::LogException(const Exception* Wyjatek, const AnsiString& Kontekst) {
+    if (!Logowanie)
+        return;
+    const AnsiString Tekst =
+        Wyjatek ? KLVTekstWyjatku(Wyjatek) : T("TDmKLVFTLogExcepstr", "Nieznany wyjątek");
+    Logowanie(Kontekst.empty() ? Tekst : Kontekst + ": " + Tekst, true);
+}
+
+void TDmKLVFTP::BladOperacji(const Exception* Wyjatek, const AnsiString& Tekst, const AnsiString& Status,
+                             AnsiString& BledyWywolujacego) {
+    LogException(Wyjatek, Tekst);
+    Posluj(1, Tekst, Status);
+    DodajBlad(BledyWywolujacego, Tekst);
+}
+
+void TDmKLVFTP::IndyFtpStatus(bool NowyGotowy) {
+    Gotowy = NowyGotowy;
+}
+
+void TDmKLVFTP::IndyFtpWork(int64_t Zrobione, int64_t) {
+    if (!Transfer || RozmiarTransferu <= 0)
+        return;
+    const long Procent = std::lround(static_cast<double>(Zrobione) * 100.0 / RozmiarTransferu);
+    Posluj(102, "", std::to_string(Procent) + " %");
+}
+
+bool TDmKLVFTP::PolaczFTP(const TKLVFTPKonfig& Ustawienia) {
+    Konfig = Ustawienia;
+    Posluj(101, T("FProgresKomunikaAnsiStri", "Łączenie z ") + Konfig.Host, "...");
+    Gotowy = false;
+    TKLVKlientFtp::TUstawienia U;
+    U.Host = Konfig.Host;
+    U.Uzytkownik = Konfig.Uzytkownik;
+    U.Haslo = Konfig.Haslo;
+    U.Port = Konfig.Port == -1 ? 21 : Konfig.Port;
+    U.TimeoutOdczytu = Konfig.TimeoutOdczytu;
+    U.TrybTLS = Konfig.TrybTLS;
+    U.WersjaTLS = Konfig.WersjaTLS;
+    U.Pasywny = Konfig.Pasywny != 0;
+    U.PlikCA = PlikCA;
+    U.KatalogCA = KatalogCA;
+    try {
+        IndyFtp.Polacz(U);
+        if (Gotowy)
+            Posluj(102, T("FProgresKomunikaAnsiStri_00001", "Łączenie z ") + Konfig.Host,
+                   T("sKomunikaFKonfigFFTPHost", "OK"));
+        else
+            Posluj(102, T("FProgresKomunikaAnsiStri_00002", "Łączenie z ") + Konfig.Host,
+                   T("sKomunikaFKonfigFFTPHost_00001", "Błąd!!!"));
+        if (!Gotowy) {
+            DodajBlad(Bledy, T("TDmKLVFTPolaczFTErrMsg", "Nie udało się łączenie z hostem: ") + Konfig.Host);
+            Log(T("TDmKLVFTPolaczFTLog", "Nie udało się łączenie z hostem: ") + Konfig.Host, true);
+        }
+    } catch (const Exception& E) {
+        if (Gotowy)
+            IndyFtp.Rozlacz();
+        Gotowy = false;
+        DodajBlad(Bledy, T("TDmKLVFTPolaczFTErrMsg_00001", "Nie udało się łączenie z hostem: ") + Konfig.Host +
+                             T("zFTErrMsgFKonfigFFTPHost", " err: ") + E.GetAnsiMessage());
+        LogException(&E, T("DmKLVFTPolaczFTLogExcepe", "Nie udało się połączyć z hostem: ") + Konfig.Host);
+        Posluj(1, Bledy, "");
+    }
+    return Gotowy;
+}
+
+bool TDmKLVFTP::RozlaczFTP() {
+    if (!Gotowy)
+        return Gotowy;
+    try {
+        IndyFtp.Rozlacz();
+        Gotowy = false;
+    } catch (const Exception& E) {
+        LogException(&E, T("DmKLVFTRozlaczFLogExcepe", "Błąd podczas rozłączania"));
+        Posluj(1, T("RozlaczFFProgresKomunika", "Błąd podczas rozłączania"), "");
+    }
+    return Gotowy;
+}
+
+bool TDmKLVFTP::FTP_ChangeDir(const AnsiString& Katalog, AnsiString& BledyWywolujacego) {
+    try {
+        IndyFtp.ZmienKatalog(Katalog);
+        return true;
+    } catch (const Exception& E) {
+        BladOperacji(&E, Ansi("Błąd podczas zmiany katalogu na: ") + Katalog + ". Error: " + E.GetAnsiMessage(), "",
+                     BledyWywolujacego);
+    } catch (...) {
+        BladOperacji(nullptr, Ansi("Nieznany błąd podczas zmiany katalogu na: ") + Katalog + ".", "",
+                     BledyWywolujacego);
+    }
+    return false;
+}
+
+bool TDmKLVFTP::FTP_FileExists(const AnsiString& Nazwa, bool& Istnieje, AnsiString& BledyWywolujacego) {
+    try {
+        // An empty remote file counts as absent.
+        Istnieje = IndyFtp.Rozmiar(Nazwa) > 0;
+        return true;
+    } catch (const Exception& E) {
+        BladOperacji(&E,
+                     T("TDmKLVFTFTP_Fileerr", "Błąd podczas sprawdzania czy plik: ") + Nazwa +
+                         T("DmKLVFTFTP_Fileerr_fname", " istnieje. Error: ") + E.GetAnsiMessage(),
+                     "", BledyWywolujacego);
+    } catch (...) {
+        BladOperacji(nullptr,
+                     T("TDmKLVFTFTP_Fileerr_00001", "Nieznany błąd podczas sprawdzania czy plik: ") + Nazwa +
+                         T("DmKLVFTFTP_Fileerr_fname_00001", " istnieje."),
+                     "", BledyWywolujacego);
+    }
+    return false;
+}
+
+bool TDmKLVFTP::FTP_Delete(const AnsiString& Nazwa, AnsiString& BledyWywolujacego) {
+    try {
+        IndyFtp.Usun(Nazwa);
+        const AnsiString Tekst = T("TDmKLVFTFTP_Delestr", "Plik usunięty: ") + Nazwa;
+        Posluj(101, Tekst, "...");
+        Log(Tekst, false);
+        return true;
+    } catch (const Exception& E) {
+        BladOperacji(&E,
+                     T("TDmKLVFTFTP_Deleerr", "Błąd podczas usuwania pliku: ") + Nazwa +
+                         T("DmKLVFTFTP_Deleerr_fname", ". Error: ") + E.GetAnsiMessage(),
+                     "", BledyWywolujacego);
+    } catch (...) {
+        BladOperacji(nullptr, T("TDmKLVFTFTP_Deleerr_00001", "Nieznany błąd podczas usuwania pliku: ") + Nazwa + ".",
+                     "", BledyWywolujacego);
+    }
+    return false;
+}
+
+bool TDmKLVFTP::FTP_Rename(const AnsiString& Stara, const AnsiString& Nowa, AnsiString& BledyWywolujacego) {
+    try {
+        IndyFtp.ZmienNazwe(Stara, Nowa);
+        return true;
+    } catch (const Exception& E) {
+        BladOperacji(&E,
+                     T("TDmKLVFTFTP_Renaerr", "Błąd podczas zmiany nazwy pliku: ") + Stara +
+                         T("KLVFTFTP_Renaerr_oldName", " na ") + Nowa +
+                         T("KLVFTFTP_Renaerr_newName", ".\nError: ") + E.GetAnsiMessage(),
+                     T("FProgresKomunikaerrc_str", "ERR"), BledyWywolujacego);
+    } catch (...) {
+        BladOperacji(nullptr,
+                     T("TDmKLVFTFTP_Renaerr_00001", "Nieznany błąd podczas zmiany nazwy pliku: ") + Stara +
+                         T("KLVFTFTP_Renaerr_oldName_00001", " na ") + Nowa + ".",
+                     T("FProgresKomunikaerrc_str_00001", "ERR"), BledyWywolujacego);
+    }
+    return false;
+}
+
+bool TDmKLVFTP::FTP_SendFile(const AnsiString& PlikLokalny, const AnsiString& NazwaZdalna,
+                             AnsiString& BledyWywolujacego) {
+    if (!FileExists(PlikLokalny))
+        return false;
+    try {
+        Transfer = true;
+        RozmiarTransferu = 0;
+        if (FILE* F = std::fopen(SystemPath(PlikLokalny).c_str(), "rb")) {
+            std::fseek(F, 0, SEEK_END);
+            RozmiarTransferu = static_cast<int>(std::ftell(F));
+            std::fclose(F);
+        }
+        IndyFtp.Wyslij(PlikLokalny, NazwaZdalna);
+        Transfer = false;
+        RozmiarTransferu = 0;
+        return true;
+    } catch (const Exception& E) {
+        Transfer = false;
+        RozmiarTransferu = 0;
+        BladOperacji(&E,
+                     T("TDmKLVFTFTP_Senderr", "Błąd podczas wysyłania pliku: ") + PlikLokalny +
+                         T("KLVFTFTP_Senderr_localNa", " na ftp.\n Error: ") + E.GetAnsiMessage(),
+                     "", BledyWywolujacego);
+    } catch (...) {
+        Transfer = false;
+        RozmiarTransferu = 0;
+        BladOperacji(nullptr,
+                     T("TDmKLVFTFTP_Senderr_00001", "Nieznany błąd podczas wysyłania pliku: ") + PlikLokalny +
+                         T("KLVFTFTP_Senderr_localNa_00001", " na ftp."),
+                     "", BledyWywolujacego);
+    }
+    return false;
+}
+
+bool TDmKLVFTP::FTP_ReceiveFile(const AnsiString& NazwaZdalna, const AnsiString& PlikLokalny) {
+    try {
+        const int64_t Rozmiar = IndyFtp.Rozmiar(NazwaZdalna);
+        RozmiarTransferu = Rozmiar > 0 ? static_cast<int>(Rozmiar) : 0;
+        Transfer = true;
+        IndyFtp.Pobierz(NazwaZdalna, PlikLokalny);
+        Transfer = false;
+        RozmiarTransferu = 0;
+        return true;
+    } catch (...) {
+        Transfer = false;
+        RozmiarTransferu = 0;
+        return false;
+    }
+}
+
+bool TDmKLVFTP::FTP_XListFiles(const AnsiString& Maski, TStrings* Nazwy) {
+    Nazwy->Clear();
+    bool Wynik = true;
+    AnsiString Tekst = Maski;
+    const size_t Od = Tekst.find_first_not_of(' '), Do = Tekst.find_last_not_of(' ');
+    Tekst = Od == AnsiString::npos ? AnsiString() : Tekst.substr(Od, Do - Od + 1);
+    // A blank mask text is one empty mask, which lists every file.
+    std::vector<AnsiString> Lista;
+    size_t Poczatek = 0;
+    for (;;) {
+        const size_t Srednik = Tekst.find(';', Poczatek);
+        Lista.push_back(Tekst.substr(Poczatek, Srednik == AnsiString::npos ? AnsiString::npos : Srednik - Poczatek));
+        if (Srednik == AnsiString::npos)
+            break;
+        Poczatek = Srednik + 1;
+    }
+    for (const AnsiString& Maska : Lista) {
+        try {
+            for (const AnsiString& Nazwa : IndyFtp.ListaNazw(Maska))
+                Nazwy->Add(Nazwa);
+        } catch (const Exception& E) {
+            if (E.GetAnsiMessage().find("found") == AnsiString::npos) {
+                LogException(&E, "");
+                Wynik = false;
+            }
+        }
+    }
+    return Wynik;
+}
+
+bool TDmKLVFTP::Plik_Wyslij(const AnsiString& KatalogZdalny, const AnsiString& PlikLokalny, bool Nadpisz) {
+    if (!Gotowy)
+        return false;
+    const AnsiString Nazwa = NazwaPliku(PlikLokalny);
+    const AnsiString Tymczasowa = Nazwa + "_tmp";
+    if (!FTP_ChangeDir(KatalogZdalny, Bledy)) {
+        const AnsiString Tekst = T("TDmKLVFTPlik_Wysstr_00006", "Nie udało się zmienić katalogu FTP: ") + KatalogZdalny;
+        Posluj(1, Tekst, "");
+        Log(Tekst, false);
+        return false;
+    }
+    Posluj(101, T("Plik_WysFProgresKomunika", "Katalog FTP zmieniony"), T("Plik_WysFProgresKomunika_00001", "OK"));
+    bool Istnieje = false;
+    if (!FTP_FileExists(Tymczasowa, Istnieje, Bledy))
+        return false;
+    if (Istnieje) {
+        AnsiString Tekst = T("TDmKLVFTPlik_Wysstr", "Plik: ") + Tymczasowa + Ansi(" już istnieje, rozpoczynam usuwanie.");
+        Log(Tekst, false);
+        Posluj(101, Tekst, "...");
+        if (!FTP_Delete(Tymczasowa, Bledy))
+            return false;
+        Tekst = T("TDmKLVFTPlik_Wysstr_00001", "Plik: ") + Tymczasowa + Ansi(" został usunięty.");
+        Log(Tekst, false);
+        Posluj(101, Tekst, T("FProgresKomunikastrc_str", "OK"));
+    }
+    if (Nadpisz) {
+        if (!FTP_FileExists(Nazwa, Istnieje, Bledy))
+            return false;
+        if (Istnieje) {
+            AnsiString Tekst = T("TDmKLVFTPlik_Wysstr_00002", "Plik: ") + Nazwa +
+                               T("KLVFTPlik_WysstrjustFile", " już istnieje, rozpoczynam usuwanie.");
+            Log(Tekst, false);
+            Posluj(101, Tekst, "...");
+            if (!FTP_Delete(Nazwa, Bledy))
+                return false;
+            if (Progres) {
+                Tekst = T("TDmKLVFTPlik_Wysstr_00003", "Plik: ") + Nazwa +
+                        T("KLVFTPlik_WysstrjustFile_00001", " został usunięty.");
+                Log(Tekst, false);
+                Posluj(101, Tekst, T("FProgresKomunikastrc_str_00001", "OK"));
+            }
+        }
+    }
+    AnsiString Tekst = T("TDmKLVFTPlik_Wysstr_00004", "Rozpoczynam wysyłanie pliku: ") + Tymczasowa;
+    Log(Tekst, false);
+    Posluj(101, Tekst, "...");
+    if (!FTP_SendFile(PlikLokalny, Tymczasowa, Bledy))
+        return false;
+    Posluj(101, T("Plik_WysFProgresKomunika_00002", "Zakończono wysyłanie pliku."),
+           T("Plik_WysFProgresKomunika_00003", "OK"));
+    Log(T("TDmKLVFTPlik_WysLog", "Zakończono wysyłanie pliku."), false);
+    if (!FTP_Rename(Tymczasowa, Nazwa, Bledy))
+        return false;
+    Tekst = T("TDmKLVFTPlik_Wysstr_00005", "Zmieniono nazwę pliku na: ") + Nazwa;
+    Log(Tekst, false);
+    Posluj(101, Tekst, T("FProgresKomunikastrc_str_00002", "OK"));
+    return true;
+}
+
+bool TDmKLVFTP::WyslijPlik(const TKLVFTPKonfig& Ustawienia) {
+    if (!PolaczFTP(Ustawienia))
+        return false;
+    try {
+        Posluj(101, T("WyslijPlFProgresKomunika", "Połączono z hostem."), T("WyslijPlFProgresKomunika_00001", "OK"));
+        const bool Wynik = Plik_Wyslij(Konfig.KatalogFTP, Konfig.PlikDoWyslania, false);
+        RozlaczFTP();
+        return Wynik;
+    } catch (const Exception& E) {
+        if (Gotowy)
+            RozlaczFTP();
+        DodajBlad(Bledy, T("TDmKLVFTWyslijPlErrMsg", "Błąd podczas wysyłania pliku, err: ") + E.GetAnsiMessage());
+        LogException(&E, T("DmKLVFTWyslijPlLogExcepe", "Błąd podczas wysyłania pliku"));
+        if (!Progres)
+            throw;
+        Posluj(1, E.GetAnsiMessage(), "");
+        return false;
+    }
+}
+
+void TDmKLVFTP::DowolnyPlik_Odbierz(const AnsiString& KatalogZdalny, AnsiString KatalogLokalny,
+                                    const AnsiString& Maski, TStrings* OdebraneNazwy) {
+    if (!Gotowy)
+        return;
+    OdebraneNazwy->Clear();
+    if (KatalogLokalny.empty() || KatalogLokalny.back() != '\\')
+        KatalogLokalny += "\\";
+    TStringList Nazwy;
+    if (FTP_ChangeDir(KatalogZdalny, Bledy)) {
+        Posluj(101, T("DowolnyPFProgresKomunika", "Katalog FTP zmieniony"), T("DowolnyPFProgresKomunika_00001", "OK"));
+        Posluj(101, T("DowolnyPFProgresKomunika_00002", "Szukanie plików"), "...");
+        FTP_XListFiles(Maski, &Nazwy);
+        Posluj(102, T("DowolnyPFProgresKomunika_00003", "Szukanie plików"), T("DowolnyPFProgresKomunika_00004", "OK"));
+    }
+    if (Nazwy.Count() == 0) {
+        Posluj(101, T("DowolnyPFProgresKomunika_00009", "Nie znaleziono plików"), "");
+        return;
+    }
+    Posluj(101, T("DowolnyPFProgresKomunika_00005", "Znaleziono plików"), std::to_string(Nazwy.Count()));
+    for (int i = 0; i < Nazwy.Count(); ++i) {
+        const AnsiString Nazwa = Nazwy.Strings(i);
+        Posluj(101,
+               T("FProgresKomunikaAnsiStri_00003", "Plik ") + std::to_string(i + 1) +
+                   T("FProgresKomunikaAnsiStri_00004", " z ") + std::to_string(Nazwy.Count()),
+               "");
+        // A listed name becomes a local path: it must stay a file name.
+        if (Nazwa.find_first_of("/\\") != AnsiString::npos || Nazwa.find("..") != AnsiString::npos) {
+            DodajBlad(Bledy, Ansi("Pominięto plik o niedozwolonej nazwie: ") + Nazwa);
+            continue;
+        }
+        const AnsiString Sciezka = KatalogLokalny + Nazwa;
+        Posluj(101, T("FProgresKomunikaAnsiStri_00005", "Odbieranie: ") + Nazwa, "...");
+        if (!FTP_ReceiveFile(Nazwa, Sciezka))
+            continue;
+        Posluj(102, T("FProgresKomunikaAnsiStri_00006", "Odbieranie: ") + Nazwa, T("nikarnameTabItemsStrings", "OK"));
+        Posluj(101, T("DowolnyPFProgresKomunika_00006", "Usuwanie pliku na serwerze FTP"), "...");
+        FTP_Delete(Nazwa, Bledy);
+        Posluj(102, T("DowolnyPFProgresKomunika_00007", "Usuwanie pliku na serwerze FTP"),
+               T("DowolnyPFProgresKomunika_00008", "OK"));
+        OdebraneNazwy->Add(NazwaPliku(Sciezka));
+    }
+}
+
+bool TDmKLVFTP::OdbierzDowolnyPlik(const TKLVFTPKonfig& Ustawienia) {
+    if (!PolaczFTP(Ustawienia))
+        return false;
+    try {
+        DowolnyPlik_Odbierz(Konfig.KatalogFTP, Konfig.KatalogLokalny, Konfig.Maski, Odebrane);
+        RozlaczFTP();
+        return true;
+    } catch (const Exception& E) {
+        if (Gotowy)
+            RozlaczFTP();
+        LogException(&E, T("DmKLVFTOdbierzDLogExcepe", "Błąd podczas odbierania pliku"));
+        DodajBlad(Bledy, T("TDmKLVFTOdbierzDErrMsg", "odbierania pliku, err: ") + E.GetAnsiMessage());
+        if (!Progres)
+            throw;
+        Posluj(1, E.GetAnsiMessage(), "");
+        return false;
+    }
+}
+
+bool TDmKLVFTP::Test(const TKLVFTPKonfig& Ustawienia) {
+    Posluj(101, T("LVFTTestFProgresKomunika", "Trwa przygotowanie testu."), T("LVFTTestFProgresKomunika_00001", "OK"));
+    if (!PolaczFTP(Ustawienia))
+        return false;
+    Posluj(101, T("LVFTTestFProgresKomunika_00002", "Połączono z hostem."), T("LVFTTestFProgresKomunika_00003", "OK"));
+    bool Wynik = true;
+    try {
+        AnsiString Katalog = KatalogProgramu.empty() ? AnsiString(".") : KatalogProgramu;
+        const AnsiString PlikTestowy = Katalog + "\\test.txt";
+        if (!FileExists(PlikTestowy) &&
+            !ReplaceFileContents(PlikTestowy, T("TDmKLVFTTestfileWriteLin", "Test FTP") + "\r\n"))
+            throw Exception(Ansi("Nie można utworzyć pliku: ") + PlikTestowy);
+        if (!Plik_Wyslij(Konfig.KatalogFTP, PlikTestowy, true))
+            throw Exception(T("TDmKLVFTTestExceptio", "Wysyłanie pliku"));
+        AnsiString BledyUsuwania;
+        if (!FTP_Delete("test.txt", BledyUsuwania))
+            throw Exception(T("TDmKLVFTTestExceptio_00001", "Usuwanie pliku"));
+        RozlaczFTP();
+    } catch (const Exception& E) {
+        Wynik = false;
+        if (Gotowy)
+            RozlaczFTP();
+        DodajBlad(Bledy, T("TDmKLVFTTestErrMsg", "Błąd podczas testu, err: ") + E.GetAnsiMessage());
+        LogException(&E, T("TDmKLVFTTestLogExcepe", "Błąd podczas wysyłania pliku"));
+        if (!Progres)
+            throw;
+        Posluj(1, Bledy, "");
+    }
+    if (Wynik)
+        Posluj(2, T("LVFTTestFProgresKomunika_00004", "Test zakończony poprawnie!"), "...");
+    return Wynik;
+}
