@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "exchange/net/TKLVLaczeDodzwaniane.h"
-#include "exchange/net/tests/FtpTestServers.h"
+#include "exchange/net/testsupport/FtpTestServers.h"
 #include "platform/TStrings.h"
 
 namespace {

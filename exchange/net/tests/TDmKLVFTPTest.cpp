@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "exchange/net/TFmKLVFTPProgress.h"
-#include "exchange/net/tests/FtpTestServers.h"
+#include "exchange/net/testsupport/FtpTestServers.h"
 
 namespace {
 

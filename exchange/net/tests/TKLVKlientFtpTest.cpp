@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "exchange/net/tests/FtpTestServers.h"
+#include "exchange/net/testsupport/FtpTestServers.h"
 #include "platform/Exception.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "exchange/net/tests/FtpTestServers.h"
+#include "exchange/net/testsupport/FtpTestServers.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -198,7 +198,7 @@ TSerwerFtp TSerwerFtp::Skryptowy(const std::vector<std::string>& Usterki) {
         dup2(Potok[1], 1);
         close(Potok[0]);
         close(Potok[1]);
-        std::vector<std::string> A = {"/usr/bin/python3", TEST_SOURCE_DIR "/tests/ftp_test_server.py", "--root",
+        std::vector<std::string> A = {"/usr/bin/python3", KLV_FTP_TEST_SERVER_SCRIPT, "--root",
                                       S.FKatalog, "--user", S.FUzytkownik, "--password", S.FHaslo, "--log",
                                       S.FDziennik};
         for (const auto& U : Usterki) {

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/export/SklIntEksporter.h"
+#include "exchange/format/DefinicjePol.h"
+#include "exchange/net/TDmFtpBK.h"
+#include "exchange/net/testsupport/FtpTestServers.h"
+#include "platform/TStrings.h"
+
+namespace {
+
+class PrzekazanieTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TDmFtpBK::PrzerwaMs = 0;
+        Katalog = "/tmp/klvprzek-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mkdir(Katalog.c_str(), 0755);
+        mkdir((Katalog + "/arch").c_str(), 0755);
+        Konfig.KatExportu = Katalog;
+        Konfig.KatArchiwum = Katalog + "/arch";
+        Konfig.KatStanow = Katalog;
+        ZbudujDefinicjeWykazow(&Definicja, true);
+        Eksporter = std::make_unique<SklIntEksporter>(
+            nullptr, &Konfig, [this](const AnsiString& T, int, bool) { Log.push_back(T); }, &Definicja, nullptr,
+            nullptr);
+    }
+    void TearDown() override { (void)!system(("rm -rf '" + Katalog + "'").c_str()); }
+    void Ustaw(const TSerwerFtp& S) {
+        Konfig.HostFTP = "127.0.0.1";
+        Konfig.PortFTP = S.Port();
+        Konfig.UserFTP = S.Uzytkownik();
+        Konfig.HasloFTP = S.Haslo();
+        Konfig.TrybPasywnyFTP = true;
+        Konfig.FolderFTP = "./";
+        Konfig.WyslijNaFTP = true;
+    }
+    bool Jest(const std::string& Sciezka) const { return access(Sciezka.c_str(), F_OK) == 0; }
+    bool Zalogowano(const char* Fragment) const {
+        for (const auto& T : Log)
+            if (T.find(Ansi(Fragment)) != AnsiString::npos)
+                return true;
+        return false;
+    }
+
+    std::string Katalog;
+    SkIntKLVKonfig Konfig;
+    DefinicjePol Definicja;
+    std::unique_ptr<SklIntEksporter> Eksporter;
+    std::vector<AnsiString> Log;
+};
+
+TEST_F(PrzekazanieTest, AFailedFileStopsTheTransferAndKeepsTheRest) {
+    TSerwerFtp S = TSerwerFtp::Skryptowy();
+    if (!S.Dziala())
+        GTEST_SKIP() << S.Powod();
+    Ustaw(S);
+    Konfig.KopiaDoArchiwum = true;
+    // The second file is still on the server from an earlier run, unread.
+    std::ofstream(S.Katalog() + "/exp_wyk_0001_20240102000000.xml") << "stary";
+    TStringList Lista;
+    for (const char* N : {"exp_wyk_0001_20240101000000.xml", "exp_wyk_0001_20240102000000.xml",
+                          "exp_wyk_0001_20240103000000.xml"}) {
+        std::ofstream(Katalog + "/" + N) << N;
+        Lista.Add(AnsiString(Katalog) + "/" + N);
+    }
+    EXPECT_FALSE(Eksporter->WyslijPlikiNaFTP(&Lista, true, false, false));
+    EXPECT_TRUE(Jest(S.Katalog() + "/exp_wyk_0001_20240101000000.xml"));
+    EXPECT_FALSE(Jest(Katalog + "/exp_wyk_0001_20240101000000.xml")) << "sent, so deleted";
+    EXPECT_TRUE(Jest(Katalog + "/arch/exp_wyk_0001_20240101000000.xml_arch"));
+    EXPECT_TRUE(Jest(Katalog + "/exp_wyk_0001_20240102000000.xml")) << "not delivered, so kept";
+    EXPECT_FALSE(Jest(Katalog + "/arch/exp_wyk_0001_20240102000000.xml_arch"));
+    EXPECT_TRUE(Jest(Katalog + "/exp_wyk_0001_20240103000000.xml"));
+    EXPECT_TRUE(Zalogowano("UWAGA! Błąd podczas wysyłania pliku."));
+    EXPECT_TRUE(Zalogowano("Już istnieje plik o nazwie"));
+}
+
+TEST_F(PrzekazanieTest, TheExportFolderGoesOutPackedWithTheRealPacker) {
+    if (access("/usr/bin/7zz", X_OK) != 0 && access("/usr/bin/7z", X_OK) != 0)
+        GTEST_SKIP() << "no 7-Zip program";
+    TSerwerFtp S = TSerwerFtp::Skryptowy();
+    if (!S.Dziala())
+        GTEST_SKIP() << S.Powod();
+    Ustaw(S);
+    Konfig.ZipEksport = true;
+    std::ofstream(Katalog + "/exp_wyk_0001_20240101000000.xml") << "<dane></dane>";
+    std::ofstream(Katalog + "/exp_dok_0001_20240101000000.xml") << "<dane></dane>";
+    std::ofstream(Katalog + "/inny.xml") << "x";
+    EXPECT_TRUE(Eksporter->WyslijPlikiEksportu());
+    EXPECT_TRUE(Jest(S.Katalog() + "/exp_wyk_0001_20240101000000.zip"));
+    EXPECT_FALSE(Jest(S.Katalog() + "/exp_dok_0001_20240101000000.zip")) << "no confirmations configured";
+    EXPECT_FALSE(Jest(Katalog + "/exp_wyk_0001_20240101000000.xml"));
+    EXPECT_FALSE(Jest(Katalog + "/exp_wyk_0001_20240101000000.zip"));
+    EXPECT_TRUE(Jest(Katalog + "/inny.xml"));
+}
+
+TEST_F(PrzekazanieTest, AnEmptyFolderSendsNothing) {
+    TSerwerFtp S = TSerwerFtp::Skryptowy();
+    if (!S.Dziala())
+        GTEST_SKIP() << S.Powod();
+    Ustaw(S);
+    EXPECT_FALSE(Eksporter->WyslijPlikiEksportu());
+    EXPECT_TRUE(Zalogowano("Rozpoczęto wysyłanie pliku na serwer ftp..."));
+}
+
+}  // namespace
