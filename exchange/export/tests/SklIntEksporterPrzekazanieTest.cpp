@@ -108,4 +108,65 @@ TEST_F(PrzekazanieTest, AnEmptyFolderSendsNothing) {
     EXPECT_TRUE(Zalogowano("Rozpoczęto wysyłanie pliku na serwer ftp..."));
 }
 
+TEST_F(PrzekazanieTest, EveryServerModeTakesTheListsAndGivesTheOrders) {
+    TTestoweCA CA = TTestoweCA::Utworz(Katalog + "/ca");
+    TDmFtpBK::PlikCA = CA.PlikCA;
+    // The configuration's encryption choices: 0 none, 2 implicit, 3 explicit
+    // and required, 1 explicit when offered (against a server that offers it).
+    struct {
+        TSerwerFtp::TRodzaj Serwer;
+        int Szyfrowanie;
+    } Tryby[] = {{TSerwerFtp::Zwykly, 0},
+                 {TSerwerFtp::WymaganyTLS, 3},
+                 {TSerwerFtp::JawnyTLS, 1},
+                 {TSerwerFtp::NiejawnyTLS, 2}};
+    for (const auto& T : Tryby) {
+        SCOPED_TRACE(T.Szyfrowanie);
+        TSerwerFtp S = TSerwerFtp::Vsftpd(T.Serwer, &CA);
+        if (!S.Dziala())
+            GTEST_SKIP() << S.Powod();
+        Ustaw(S);
+        Konfig.HostFTP = T.Szyfrowanie == 0 ? "127.0.0.1" : "localhost";
+        Konfig.SzyfrowanieFTP = T.Szyfrowanie;
+        const std::string Lista = "exp_wyk_0001_20240101000000.xml";
+        std::ofstream(Katalog + "/" + Lista) << "<dane></dane>";
+        EXPECT_TRUE(Eksporter->WyslijPlikiEksportu());
+        EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/" + Lista), "<dane></dane>");
+        EXPECT_FALSE(Jest(Katalog + "/" + Lista));
+
+        // The shop's side leaves an order file; the import takes it.
+        ZapiszTestowyPlik(S.Katalog() + "/imp_dok_0001_20240101000000.xml", "<dane/>");
+        ZapiszTestowyPlik(S.Katalog() + "/imp_dok_0002_20240101000000.xml", "<dane/>");
+        chmod(S.Katalog().c_str(), 0777);
+        TKonfig K;
+        K.Host = Konfig.HostFTP;
+        K.Port = S.Port();
+        K.Uzytkownik = S.Uzytkownik();
+        K.Haslo = S.Haslo();
+        K.Pasywny = true;
+        K.KatalogZdalny = "./";
+        K.TrybTLS = TrybTLSZKonfiguracji(T.Szyfrowanie);
+        TStringList Odebrane;
+        int Kod = -1;
+        AnsiString Uwagi;
+        EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, Katalog, "imp_dok_0001_", K, "xml", &Odebrane, &Kod, &Uwagi,
+                                               nullptr, ""))
+            << Uwagi;
+        EXPECT_EQ(Odebrane.Count(), 1);
+        EXPECT_FALSE(Jest(S.Katalog() + "/imp_dok_0001_20240101000000.xml"));
+        EXPECT_TRUE(Jest(S.Katalog() + "/imp_dok_0002_20240101000000.xml"));
+
+        EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Uwagi, K));
+        EXPECT_EQ(Kod, 0);
+        K.KatalogZdalny = "brak";
+        EXPECT_FALSE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Uwagi, K));
+        EXPECT_EQ(Kod, -100);
+        K.KatalogZdalny = "./";
+        K.Haslo = "zle";
+        EXPECT_FALSE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Uwagi, K));
+        EXPECT_EQ(Kod, -1);
+    }
+    TDmFtpBK::PlikCA.clear();
+}
+
 }  // namespace

@@ -1,0 +1,134 @@
+// Sending exchange files to a real FTP server on loopback, plain and with
+// TLS: the exchange client against the curl program doing the same work
+// (one connection per file, upload under a temporary name, rename), in one
+// run, with a warm-up round and the two sides interleaved.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "exchange/net/TDmFtpBK.h"
+#include "exchange/net/testsupport/FtpTestServers.h"
+
+namespace {
+
+double Teraz() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int Curl(const std::vector<std::string>& Argumenty) {
+    const pid_t Pid = fork();
+    if (Pid == 0) {
+        std::vector<char*> Argv;
+        for (const auto& A : Argumenty)
+            Argv.push_back(const_cast<char*>(A.c_str()));
+        Argv.push_back(nullptr);
+        execvp("curl", Argv.data());
+        _exit(127);
+    }
+    int Status = 0;
+    waitpid(Pid, &Status, 0);
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+struct TWynik {
+    double Klient = 0, CurlProgram = 0;
+};
+
+TWynik Runda(const TSerwerFtp& S, const std::vector<std::string>& Pliki, bool TLS, const std::string& CA,
+             const std::string& Prefiks) {
+    TWynik W;
+    TKonfig K;
+    K.Host = TLS ? "localhost" : "127.0.0.1";
+    K.Port = S.Port();
+    K.Uzytkownik = S.Uzytkownik();
+    K.Haslo = S.Haslo();
+    K.Pasywny = true;
+    K.KatalogZdalny = "./";
+    K.TrybTLS = TLS ? 2 : 0;
+    double Start = Teraz();
+    for (const auto& P : Pliki) {
+        int Kod = -1;
+        AnsiString Uwagi;
+        TDmFtpBK::WyslijPlikNaFTP(0, P, &Kod, &Uwagi, K);
+        if (Kod != 0)
+            std::fprintf(stderr, "client failed: %s\n", Uwagi.c_str());
+    }
+    W.Klient = Teraz() - Start;
+    Start = Teraz();
+    const std::string Adres = std::string(TLS ? "ftp://localhost:" : "ftp://127.0.0.1:") + std::to_string(S.Port()) + "/";
+    for (const auto& P : Pliki) {
+        const std::string Nazwa = Prefiks + P.substr(P.rfind('/') + 1);
+        std::vector<std::string> A = {"curl", "-s", "-u", S.Uzytkownik() + ":" + S.Haslo(), "-T", P,
+                                      Adres + Nazwa + "_tmp", "-Q", "-RNFR " + Nazwa + "_tmp", "-Q",
+                                      "-RNTO " + Nazwa};
+        if (TLS) {
+            A.push_back("--ssl-reqd");
+            A.push_back("--cacert");
+            A.push_back(CA);
+        }
+        if (Curl(A) != 0)
+            std::fprintf(stderr, "curl failed\n");
+    }
+    W.CurlProgram = Teraz() - Start;
+    return W;
+}
+
+}  // namespace
+
+int main() {
+    const std::string Katalog = "/tmp/klvftpbench-" + std::to_string(getpid());
+    mkdir(Katalog.c_str(), 0755);
+    TTestoweCA CA = TTestoweCA::Utworz(Katalog + "/ca");
+    TDmFtpBK::PrzerwaMs = 0;
+    TDmFtpBK::PlikCA = CA.PlikCA;
+    std::vector<std::string> Male, Duzy;
+    const std::string Dane10k(10 * 1024, 'x');
+    for (int i = 0; i < 500; ++i) {
+        Male.push_back(Katalog + "/maly_" + std::to_string(i) + ".xml");
+        std::ofstream(Male.back()) << Dane10k;
+    }
+    Duzy.push_back(Katalog + "/duzy.xml");
+    {
+        std::ofstream Plik(Duzy.back(), std::ios::binary);
+        const std::string MB(1 << 20, 'y');
+        for (int i = 0; i < 100; ++i)
+            Plik << MB;
+    }
+    std::printf("%-28s %12s %12s %8s\n", "work", "client s", "curl s", "ratio");
+    for (bool TLS : {false, true}) {
+        TSerwerFtp S = TSerwerFtp::Vsftpd(TLS ? TSerwerFtp::WymaganyTLS : TSerwerFtp::Zwykly, &CA);
+        if (!S.Dziala()) {
+            std::printf("skipped: %s\n", S.Powod().c_str());
+            return 0;
+        }
+        struct {
+            const char* Nazwa;
+            std::vector<std::string>* Pliki;
+        } Prace[] = {{"500 files of 10 kB", &Male}, {"one file of 100 MB", &Duzy}};
+        for (auto& P : Prace) {
+            // Warm-up, then two interleaved rounds; every round sends to
+            // names of its own so that nothing already exists on the server.
+            Runda(S, {P.Pliki->front()}, TLS, CA.PlikCA, "rozgrzewka_");
+            (void)!system(("rm -rf " + S.Katalog() + "/*").c_str());
+            TWynik Suma;
+            for (int Runda_ = 0; Runda_ < 2; ++Runda_) {
+                TWynik W = Runda(S, *P.Pliki, TLS, CA.PlikCA, "c" + std::to_string(Runda_) + "_");
+                Suma.Klient += W.Klient;
+                Suma.CurlProgram += W.CurlProgram;
+                (void)!system(("rm -rf " + S.Katalog() + "/*").c_str());
+            }
+            std::printf("%-28s %12.3f %12.3f %8.2f\n",
+                        (std::string(P.Nazwa) + (TLS ? ", TLS" : ", plain")).c_str(), Suma.Klient / 2,
+                        Suma.CurlProgram / 2, Suma.Klient / Suma.CurlProgram);
+        }
+    }
+    (void)!system(("rm -rf " + Katalog).c_str());
+    return 0;
+}
