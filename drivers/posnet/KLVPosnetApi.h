@@ -1,0 +1,13 @@
+#pragma once
+// The one export of the Posnet driver beyond the common driver interface
+// (drivers/framework/KLVDriverApi.h, whose rules hold here too).
+
+#include "drivers/framework/KLVDriverApi.h"
+
+extern "C" {
+
+// Begins a packaging-return transaction: a receipt of deposit lines only.
+// Result: 1; 0 after the message went to callback 7.
+KLV_EXPORT int KLV_STDCALL KLVDLLDFRozpoczecieTransakcjiOpak(void* session);
+
+}  // extern "C"
