@@ -279,7 +279,8 @@ TSimPrinter::TOutput TSimPrinter::OnCommand(const TCommand& command) {
         const std::string reply = Execute(command);
         return {reply.substr(0, reply.size() / 2), false};
     }
-    if (action == "noise") return {"\x15\x7F" "garbage" "\t#0000\x03" + Execute(command), false};
+    // Line noise, then the start of a reply that breaks off and starts again.
+    if (action == "noise") return {"\x15\x7F" "garbage\t" "\x02" "old\t" + Execute(command), false};
     if (action == "badcrc") {
         const std::string reply = Execute(command);
         return {reply.substr(0, reply.size() - 5) + "0000\x03", false};

@@ -21,7 +21,7 @@
 //   paper | paper-copy | cover | menu   no reply; the status tells why
 //   status-silent  no reply, and no reply to the status queries either
 //   partial        half of the reply, without its ETX
-//   noise          bytes and an old reply's tail before the reply
+//   noise          line noise and a broken-off reply before the reply
 //   badcrc         the reply with a wrong check code
 //   malformed      a frame too short to be a reply
 //   drop           the connection is closed without a reply (TCP)
