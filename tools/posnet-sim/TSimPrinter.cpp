@@ -80,6 +80,12 @@ void TSimPrinter::Record(bool crcOk, const std::string& frame) {
     std::fflush(FRecord);
 }
 
+void TSimPrinter::RecordConnection() {
+    if (!FRecord) return;
+    std::fputs("connection\n", FRecord);
+    std::fflush(FRecord);
+}
+
 bool TSimPrinter::LoadScript(const std::string& path, std::string& error) {
     std::ifstream file(path);
     if (!file) {

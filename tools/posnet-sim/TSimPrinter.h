@@ -46,8 +46,12 @@ public:
     // False with `error` set for a line it does not understand.
     bool LoadScript(const std::string& path, std::string& error);
     // Appends one line per received frame: "crc-ok FRAME" or "crc-bad FRAME",
-    // the frame with [STX], [ETX], [TAB], [LF] and \xNN for other bytes.
+    // the frame with [STX], [ETX], [TAB], [LF] and \xNN for other bytes; and
+    // one line "connection" for each TCP connection accepted.
     bool OpenRecord(const std::string& path);
+
+    // Records "connection" for each connection a client opens (TCP).
+    void RecordConnection();
 
     // Bytes from the driver; what goes back.
     TOutput Feed(const char* data, std::size_t count);

@@ -118,6 +118,7 @@ int RunTcp(TSimPrinter& printer, int port, bool watchStdin) {
         if (Wait(&fd, 1, watchStdin) <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR))) continue;
         if (client < 0) {
             client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) printer.RecordConnection();
             continue;
         }
         const ssize_t n = ::read(client, buffer, sizeof buffer);

@@ -243,6 +243,32 @@ TEST_P(PosnetDriverTest, TheDailyReportIsSentThreeTimesAfterFrameErrors) {
     EXPECT_EQ(Host.DFRaportDobowyFiskalny(again), 0);
     EXPECT_EQ(Error(), Ansi("Błędny token"));
     EXPECT_EQ(Bodies().size(), 3u);
+    Host.DFZamknijSesje(again);
+    EXPECT_EQ(Count(Log(), Ansi("  <- Błędny token")), 3);
+}
+
+TEST(PosnetConnectionTest, TheConnectionIsKeptUntilTheTimeOutChanges) {
+    driver_test::TScratchDir dir("drvaxo-tcp");
+    TPosnetSim sim(TPosnetMedium::Tcp, dir.Path, "");
+    TKLVDriverHost host(driver_test::PluginPath("drvaxo"));
+    sim.Configure(host);
+    host.RejestrujBiblioteke(702);
+    host.RejestrujCallbacks();
+    void* s = host.DFOtworzSesje(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(sim.Connections(), 0);  // opening a session sends nothing
+    EXPECT_EQ(host.DFOtwarcieSzuflady(s, 0), 1);
+    EXPECT_EQ(host.DFCzyTransakcjaOtwarta(s), 0);
+    EXPECT_EQ(sim.Connections(), 1);
+    // The period report waits longer: a new connection, and again for the
+    // next ordinary command; the daily report opens and closes its own.
+    EXPECT_EQ(host.DFRaportOkresowyFiskalny(s, "20250101", "20250102"), 1);
+    EXPECT_EQ(sim.Connections(), 2);
+    EXPECT_EQ(host.DFOtwarcieSzuflady(s, 0), 1);
+    EXPECT_EQ(sim.Connections(), 3);
+    EXPECT_EQ(host.DFRaportDobowyFiskalny(s), 1);
+    EXPECT_EQ(host.DFOtwarcieSzuflady(s, 0), 1);
+    EXPECT_EQ(sim.Connections(), 5);
 }
 
 TEST_P(PosnetDriverTest, TheDailyReportWaitsThroughBusyAndKeyWaitToReady) {
@@ -490,6 +516,17 @@ TEST_P(PosnetDriverTest, TheCommunicationLog) {
                                    stamp + R"(-> AnulowanieBiezacegoParagonu\r)"}) {
         EXPECT_TRUE(std::regex_search(log, std::regex("(^|\n)" + line + "\n"))) << line << "\n" << log;
     }
+}
+
+TEST_P(PosnetDriverTest, ALogThatAnotherSessionHoldsRefusesTheSession) {
+    void* first = Open();
+    void* second = Host.DFOtworzSesje(6);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_FALSE(Error().empty());
+    EXPECT_EQ(Host.Errors().back().Context, 6);
+    Host.DFZamknijSesje(first);
+    void* third = Host.DFOtworzSesje(7);
+    EXPECT_NE(third, nullptr) << Error();
 }
 
 TEST_P(PosnetDriverTest, ClosedPrinterAndBadSettings) {

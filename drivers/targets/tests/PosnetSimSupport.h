@@ -72,7 +72,8 @@ public:
         host.SetSetting("EthernetPort", Where);
     }
 
-    // Every recorded frame as "crc-ok [STX]name[TAB]...[ETX]".
+    // Every recorded frame as "crc-ok [STX]name[TAB]...[ETX]", and a line
+    // "connection" where a TCP connection began.
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
         std::ifstream file(Record);
@@ -87,6 +88,7 @@ public:
     std::vector<std::string> Bodies() const {
         std::vector<std::string> bodies;
         for (const std::string& line : Lines()) {
+            if (line == "connection") continue;
             if (line.rfind("crc-ok [STX]", 0) != 0 || line.size() < 22) {
                 bodies.push_back("BAD CRC");
                 continue;
@@ -94,6 +96,12 @@ public:
             bodies.push_back(line.substr(12, line.size() - 12 - 10));
         }
         return bodies;
+    }
+
+    int Connections() const {
+        int count = 0;
+        for (const std::string& line : Lines()) count += line == "connection";
+        return count;
     }
 
     TPosnetMedium Medium;
