@@ -23,17 +23,21 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: klvsim-posnet (--pty | --tcp PORT) [--script FILE] [--record FILE] [--stdin-ends]\n"
+    "usage: klvsim-posnet (--pty | --tcp PORT) [--script FILE] [--record FILE] [--delay MS] [--stdin-ends]\n"
     "  --pty            a pseudo-terminal; the first line printed is the driver's end\n"
     "  --tcp PORT       listen on 127.0.0.1:PORT (0: a free port); the first line is the port\n"
     "  --script FILE    scripted replies (see tools/posnet-sim/TSimPrinter.h)\n"
     "  --record FILE    append every frame received, with its check-code verdict\n"
+    "  --delay MS       answer each frame after MS milliseconds, as a printer busy printing\n"
     "  --stdin-ends     end when standard input closes\n";
 
 volatile std::sig_atomic_t Stop = 0;
+int DelayMs = 0;
 void OnSignal(int) { Stop = 1; }
 
 bool WriteAll(int fd, const std::string& bytes) {
+    if (bytes.empty()) return true;
+    if (DelayMs > 0) ::usleep(static_cast<useconds_t>(DelayMs) * 1000);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
         else if (arg == "--tcp" && i + 1 < argc) port = std::atoi(argv[++i]);
         else if (arg == "--script" && i + 1 < argc) script = argv[++i];
         else if (arg == "--record" && i + 1 < argc) record = argv[++i];
+        else if (arg == "--delay" && i + 1 < argc) DelayMs = std::atoi(argv[++i]);
         else if (arg == "--stdin-ends") watchStdin = true;
         else {
             std::fputs(Usage, stderr);

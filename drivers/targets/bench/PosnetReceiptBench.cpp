@@ -1,7 +1,10 @@
 // What a receipt of 20 lines costs drvaxo: the process's CPU time against
 // the wall time of the exchange with the simulated printer, on TCP and on a
 // pseudo-terminal. The driver waits for each reply without spinning, so its
-// CPU time should be a small part of the wall time.
+// CPU time is a small part of the wall time of a printer that takes time to
+// print (delay 10: each frame answered after 10 ms); against a printer that
+// answers at once (delay 0) the wall time is only the round trips and the
+// share shows what the driver's own work costs next to them.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +26,7 @@ double ProcessCpuSeconds() {
 
 void Receipt20Lines(benchmark::State& state, driver_test::TPosnetMedium medium) {
     driver_test::TScratchDir dir("axo-bench");
-    driver_test::TPosnetSim sim(medium, dir.Path, "");
+    driver_test::TPosnetSim sim(medium, dir.Path, "", {"--delay", std::to_string(state.range(0))});
     TKLVDriverHost host(driver_test::PluginPath("drvaxo"));
     sim.Configure(host);
     host.SetRates({1, 1, 1, 1, 1, 0, 0}, {2300, 800, 500, 0, -1, 0, 0});
@@ -56,8 +59,16 @@ void Receipt20Lines(benchmark::State& state, driver_test::TPosnetMedium medium) 
     state.counters["cpu_percent_of_wall"] = wall > 0 ? 100 * cpu / wall : 0;
 }
 
-BENCHMARK_CAPTURE(Receipt20Lines, Tcp, driver_test::TPosnetMedium::Tcp)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Receipt20Lines, Pty, driver_test::TPosnetMedium::Pty)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Receipt20Lines, Tcp, driver_test::TPosnetMedium::Tcp)
+    ->Arg(0)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Receipt20Lines, Pty, driver_test::TPosnetMedium::Pty)
+    ->Arg(0)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

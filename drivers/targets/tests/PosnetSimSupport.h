@@ -25,25 +25,32 @@ inline const char* MediumName(TPosnetMedium medium) { return medium == TPosnetMe
 
 class TPosnetSim {
 public:
-    TPosnetSim(TPosnetMedium medium, const std::filesystem::path& dir, const std::string& script)
+    // `extra` are further arguments of the simulator (such as "--delay", "5").
+    TPosnetSim(TPosnetMedium medium, const std::filesystem::path& dir, const std::string& script,
+               const std::vector<std::string>& extra = {})
         : Medium(medium), Record(dir / "frames.txt") {
         const std::filesystem::path scriptFile = dir / "printer.script";
         std::ofstream(scriptFile) << script;
+        const std::string program = BuildDir() + "/bin/klvsim-posnet";
+        std::vector<std::string> args = {program};
+        if (medium == TPosnetMedium::Pty) {
+            args.push_back("--pty");
+        } else {
+            args.insert(args.end(), {"--tcp", "0"});
+        }
+        args.insert(args.end(), {"--script", scriptFile.string(), "--record", Record.string()});
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
         int out[2];
         if (::pipe(out) != 0) throw std::runtime_error("no pipe");
-        const std::string program = BuildDir() + "/bin/klvsim-posnet";
         Pid = ::fork();
         if (Pid == 0) {
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
-            if (medium == TPosnetMedium::Pty) {
-                ::execl(program.c_str(), program.c_str(), "--pty", "--script", scriptFile.c_str(), "--record",
-                        Record.c_str(), static_cast<char*>(nullptr));
-            } else {
-                ::execl(program.c_str(), program.c_str(), "--tcp", "0", "--script", scriptFile.c_str(), "--record",
-                        Record.c_str(), static_cast<char*>(nullptr));
-            }
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
