@@ -4,10 +4,14 @@
 
 #include "drivers/framework/KLVDriverApi.h"
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // Begins a packaging-return transaction: a receipt of deposit lines only.
 // Result: 1; 0 after the message went to callback 7.
 KLV_EXPORT int KLV_STDCALL KLVDLLDFRozpoczecieTransakcjiOpak(void* session);
 
+#ifdef __cplusplus
 }  // extern "C"
+#endif

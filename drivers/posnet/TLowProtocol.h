@@ -100,8 +100,9 @@ private:
     void logPartial(const AnsiString& buffer);
     // The status after silence in sendAndReceive; raises when it is a failure.
     TAfterSilence afterSilence(const AnsiString& buffer, int& waits);
-    // Waits while the status is the given one; returns the status that
-    // ended the wait.
+    // Waits while the status (nowDs, nowQe) is (ds, qe), polling "!sdev";
+    // leaves the status that ended the wait in nowDs and nowQe. Counts the
+    // steps in `waits` and gives up after MaxWaits.
     void waitWhile(int ds, bool qe, int text, int& waits, int& nowDs, bool& nowQe);
     int openTimeout() const;
 

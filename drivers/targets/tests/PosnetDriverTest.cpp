@@ -206,6 +206,17 @@ TEST_P(PosnetDriverTest, AnUnknownVatRateIsRefusedNotBookedAtTheFirstRate) {
     EXPECT_NE(Bodies().back().find("[TAB]vt4[TAB]"), std::string::npos);
 }
 
+TEST_P(PosnetDriverTest, HostTextsCannotBreakAFrame) {
+    void* s = Open();
+    EXPECT_EQ(Host.DFSprzedazTowaru(s, "Kawa\t#vt6\x03\x02trinit", "s\tz", 2300, 1, 2, 0), 1) << Error();
+    Host.DFUstawTxtParamTransakcji(s, "NIP", "1#2\t3");
+    EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 0, 0, 0, 0, 1, 0, 0, 0, 2, "Bon\t#x"), 1) << Error();
+    const Frames bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 6u);  // every frame whole, every check code right
+    EXPECT_EQ(bodies[1], "trline[TAB]naKawa  vt6  trinit[TAB]vt0[TAB]pr200[TAB]il1.000[TAB]jms z[TAB]st0[TAB]");
+    EXPECT_EQ(bodies[2], "trpayment[TAB]ty6[TAB]wa200[TAB]naBon  x[TAB]");
+}
+
 TEST_P(PosnetDriverTest, PrinterErrorsReachTheHostAsTheirTexts) {
     const std::pair<int, const char*> cases[] = {
         {1001, "Wypięta pamięć fiskalna"},
@@ -481,6 +492,15 @@ TEST_P(PosnetDriverTest, VatRatesReadAndSet) {
     EXPECT_NEAR(static_cast<double>(table.NetAmounts[4]), 50.0, 1e-9);
     EXPECT_EQ(table.VatAmounts[4], 0);
     EXPECT_EQ(table.NetAmounts[5], 0);
+}
+
+TEST_P(PosnetDriverTest, ARateThatCannotBeOneIsAReplyError) {
+    void* s = Open("rates 23.00,8.00,5.00,0.00,100,101,999.99\n");
+    std::array<int, KLV_RATE_COUNT> states{7, 7, 7, 7, 7, 7, 7};
+    std::array<short, KLV_RATE_COUNT> rates{};
+    EXPECT_EQ(Host.DFSciagnijStawki(s, states, rates), 0);
+    EXPECT_EQ(Error(), Ansi("Sterownik: Drukarka nie odpowiada lub odpowiada nieprawidłowo"));
+    EXPECT_EQ(states, (std::array<int, 7>{7, 7, 7, 7, 7, 7, 7}));  // nothing half-written
 }
 
 TEST_P(PosnetDriverTest, QueriesThatNeedNoPrinter) {
