@@ -217,8 +217,9 @@ const TPacketIn& TLowProtocol::send(const TPacketOut& packet, int timeoutMs) {
     } catch (const EHighLevelError&) {
         throw;
     } catch (...) {
-        // A reply that refuses the command leaves the line as it was; a line
-        // that failed (dropped, unplugged) is reopened by the next command.
+        // A reply that refuses the command leaves the line as it was;
+        // anything else (a dropped connection, a port that failed, a printer
+        // stopped for paper) closes it, and the next command opens it anew.
         close();
         throw;
     }

@@ -12,8 +12,8 @@ namespace {
 
 constexpr const char* Section = "drvaxo_DLLPosnet";
 
-// The printer's address offered as the default of EthernetIP: the address
-// the printers leave the factory with.
+// The default offered for EthernetIP, an address of a small shop network;
+// the host's setting always replaces it.
 constexpr const char* DefaultAddress = "192.168.0.100";
 
 constexpr TKLVProperty Properties[] = {
