@@ -39,6 +39,13 @@ short Hundredths(long double percent) { return static_cast<short>(TxfTools::Roun
 
 AnsiString Amount(long double value) { return KLVFormatTranslation(nullptr, "%.02Lf", value); }
 
+// The amount on a line of its own within the form's line.
+AnsiString AmountBelow(long double value) {
+    AnsiString text = "\n";
+    text += Amount(value);
+    return text;
+}
+
 }  // namespace
 
 void DF_POSNET_SES::ReadRates(const TPacketIn& reply, std::array<long double, KLV_RATE_COUNT>& percent) {
@@ -199,9 +206,9 @@ void DF_POSNET_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, const s
             FormCmd(FormShift, 0);
             FormLine(FormShift, 2, Amount(a[0]));
             FormLine(FormShift, 3, Amount(a[2]));
-            FormLine(FormShift, 4, "\n" + Amount(a[3]));
-            FormLine(FormShift, 5, "\n" + Amount(a[4]));
-            FormLine(FormShift, 6, "\n" + Amount(a[5]));
+            FormLine(FormShift, 4, AmountBelow(a[3]));
+            FormLine(FormShift, 5, AmountBelow(a[4]));
+            FormLine(FormShift, 6, AmountBelow(a[5]));
             if (namedAmount != 0) FormLine(FormShift, 6, PosnetCut(name, NamedFormLength) + "\n" + Amount(namedAmount));
             FormLine(FormShift, 7, Amount(a[6]));
             FormLine(FormShift, 8, Amount(a[7]));

@@ -254,7 +254,11 @@ TSimPrinter::TOutput TSimPrinter::OnCommand(const TCommand& command) {
         std::snprintf(field, sizeof field, "?%04d", n);
         return {Frame(command.Name, {field}), false};
     }
-    if (action == "err") return {Frame("ERR", {"?" + std::to_string(n)}), false};
+    if (action == "err") {
+        std::string field = "?";
+        field += std::to_string(n);
+        return {Frame("ERR", {field}), false};
+    }
     if (action == "silent") {
         Execute(command);
         return {};
@@ -286,7 +290,11 @@ TSimPrinter::TOutput TSimPrinter::OnCommand(const TCommand& command) {
         return {reply.substr(0, reply.size() / 2), false};
     }
     // Line noise, then the start of a reply that breaks off and starts again.
-    if (action == "noise") return {"\x15\x7F" "garbage\t" "\x02" "old\t" + Execute(command), false};
+    if (action == "noise") {
+        std::string bytes = "\x15\x7F" "garbage\t" "\x02" "old\t";
+        bytes += Execute(command);
+        return {bytes, false};
+    }
     if (action == "badcrc") {
         const std::string reply = Execute(command);
         return {reply.substr(0, reply.size() - 5) + "0000\x03", false};

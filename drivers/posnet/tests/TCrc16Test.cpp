@@ -30,7 +30,8 @@ TEST(TCrc16Test, FramesCarryFourUpperCaseDigits) {
     // A code below 0x1000 keeps its leading zeros.
     bool found = false;
     for (int i = 0; i < 2000 && !found; ++i) {
-        const AnsiString name = "c" + std::to_string(i);
+        AnsiString name = "c";
+        name += std::to_string(i);
         if (CountCrc16(name + "\t") >= 0x1000) continue;
         const AnsiString frame = TPacketOut(name.c_str()).toText();
         char expected[8];

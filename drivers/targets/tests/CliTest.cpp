@@ -102,7 +102,7 @@ TEST(CliTest, DrivesThePosnetDriverOverTcp) {
     // The daily report's silence is waited out in a fraction of a second.
     ::setenv("KLV_DRVAXO_TIMEOUT_MS", "300", 1);
     ::setenv("KLV_DRVAXO_PAUSE_MS", "10", 1);
-    const TRun run = RunCli("'" + driver_test::PluginPath("drvaxo") +
+    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvaxo") +
                             "' --set MediumDF=TCP/IP --set EthernetIP=127.0.0.1 --set EthernetPort=" + sim.Where +
                             " --cashier 1:Anna --rates 2300,800,500,0,-1 --script '" + script.string() + "'");
     ::unsetenv("KLV_DRVAXO_TIMEOUT_MS");
