@@ -629,4 +629,33 @@ TEST_F(DrvHolSessionTest, ASimulatorKilledMidReceiptAndTheNextSession) {
     EXPECT_EQ(frames[frames.size() - 2], F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000002\r2.00/2.00/0.00/2.00/0.0/"));
 }
 
+// ---- The command-line host -------------------------------------------------------
+
+// The README's example: the simulator in the background, then klvhost-cli
+// with a script on its input.
+TEST(DrvHolCliTest, TheReadmeExampleRunsAReceipt) {
+    driver_test::TScratchDir dir("drvhol-cli");
+    const std::string bin = driver_test::BuildDir() + "/bin";
+    const std::string command =
+        "cd '" + dir.Path.string() + "' && B='" + bin + "' && " +
+        "PORT=$($B/klvsim-thermal --background --idle 5 --record frames.txt) && "
+        "printf 'open\\nbegin\\nsale Chleb;szt;2300;2;4.50\\nend 10;0;0;0;1\\nclose\\n' | "
+        "$B/klvhost-cli $B/drvhol.so --set PortDF=$PORT --cashier 1:Anna --rates 2300,800 --script - 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char chunk[4096];
+    while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+    EXPECT_EQ(::pclose(pipe), 0) << output;
+    EXPECT_EQ(output, "open 1 -> session\nbegin -> 1\nsale -> 1\nend -> 1\nclose\n");
+    // The simulator writes a frame to its record once the next one starts.
+    std::string frames;
+    for (int i = 0; i < 50 && frames.find("$y") == std::string::npos; ++i) {
+        ::usleep(100000);
+        frames = driver_test::ReadFile(dir.Path / "frames.txt");
+    }
+    EXPECT_NE(frames.find("\\x1BP1$lChleb\\x0D2.000\\x0DA/4.50/9.00/"), std::string::npos) << frames;
+    EXPECT_NE(frames.find("$y1\\x0DAnna\\x0D000001\\x0D9.00/9.00/0.00/10.00/0.0/"), std::string::npos) << frames;
+}
+
 }  // namespace
