@@ -35,6 +35,7 @@ constexpr const char* Usage =
     "  --do COMMAND      run a control command before serving (repeatable)\n"
     "  --background      print the path, then serve in the background until idle\n"
     "  --idle SECONDS    end after this long without traffic (default: never; 10 with --background)\n"
+    "  --baud N          carry bytes no faster than a serial line of N baud (10 bits a byte) would\n"
     "control commands on standard input, each answered with one line:\n"
     "  refuse N          refuse the next command frame with printer error N (queue several)\n"
     "  silent | talk     stop or resume answering anything\n"
@@ -63,6 +64,7 @@ struct TOptions {
     std::vector<std::string> Commands;
     bool Background = false;
     int IdleSeconds = -1;
+    int Baud = 0;  // 0: as fast as the pseudo-terminal goes
 };
 
 struct TPending {
@@ -159,9 +161,11 @@ private:
         while (!FQuit) {
             std::vector<pollfd> fds;
             const int lineFd = FLine >= 0 ? FLine : FListen;
-            fds.push_back({lineFd, POLLIN, 0});
+            // A line that has carried all it could yet is not read until it has.
+            const bool lineReady = FLine < 0 || ReadAllowance(Clock::now()) > 0;
+            fds.push_back({lineFd, static_cast<short>(lineReady ? POLLIN : 0), 0});
             if (FControl) fds.push_back({STDIN_FILENO, POLLIN, 0});
-            const int timeout = NextTimeout();
+            const int timeout = NextTimeout(lineReady);
             const int ready = ::poll(fds.data(), fds.size(), timeout);
             if (ready < 0 && errno != EINTR) return;
             const Clock::time_point now = Clock::now();
@@ -177,11 +181,12 @@ private:
         }
     }
 
-    int NextTimeout() const {
+    int NextTimeout(bool lineReady) const {
         Clock::time_point next = Clock::time_point::max();
         for (const TPending& p : FPending) next = std::min(next, p.Due);
         if (FFramesWanted > 0) next = std::min(next, FLastTraffic + QuietSpan);
         if (FOptions.IdleSeconds >= 0) next = std::min(next, FLastTraffic + std::chrono::seconds(FOptions.IdleSeconds));
+        if (!lineReady) next = std::min(next, FLineFreeAt + ByteTime());
         if (next == Clock::time_point::max()) return -1;
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
         return wait < 0 ? 0 : static_cast<int>(wait) + 1;
@@ -198,17 +203,38 @@ private:
         FLine = -1;
     }
 
+    // Time one byte takes on the emulated line.
+    std::chrono::nanoseconds ByteTime() const {
+        return std::chrono::nanoseconds(FOptions.Baud > 0 ? 10'000'000'000LL / FOptions.Baud : 0);
+    }
+
+    // How many bytes the emulated line has carried since the last read: a
+    // driver that waits for its bytes to leave the line waits as long as it
+    // would on a real one. A UART's 16-byte buffer is the most that can pile up.
+    std::size_t ReadAllowance(Clock::time_point now) {
+        if (FOptions.Baud <= 0) return 512;
+        if (FLineFreeAt < now - 16 * ByteTime()) FLineFreeAt = now - 16 * ByteTime();
+        const auto carried = (now - FLineFreeAt) / ByteTime();
+        return carried <= 0 ? 0 : static_cast<std::size_t>(std::min<long long>(carried, 512));
+    }
+
     void ReadLine() {
         char buffer[512];
         for (;;) {
-            const ssize_t n = ::read(FLine, buffer, sizeof buffer);
+            const std::size_t allowed = ReadAllowance(Clock::now());
+            if (allowed == 0) return;
+            const ssize_t n = ::read(FLine, buffer, allowed);
             if (n <= 0) {
                 if (n == 0 && FListen >= 0) DropTcp();
                 return;
             }
             FLastTraffic = Clock::now();
+            if (FOptions.Baud > 0) FLineFreeAt += n * ByteTime();
             for (TThermalPrinter::TAnswer& answer : FPrinter.Receive(std::string_view(buffer, n))) {
-                FPending.push_back({FLastTraffic + std::chrono::milliseconds(answer.DelayMs), answer.Bytes});
+                // An answer arrives once its last byte has crossed the line.
+                const auto sending = static_cast<long long>(answer.Bytes.size()) * ByteTime();
+                FPending.push_back(
+                    {FLastTraffic + std::chrono::milliseconds(answer.DelayMs) + sending, answer.Bytes});
             }
             SaveRecords();
         }
@@ -315,6 +341,7 @@ private:
     int FFramesWanted = 0;
     std::size_t FSaved = 0;
     Clock::time_point FLastTraffic;
+    Clock::time_point FLineFreeAt;
 };
 
 }  // namespace
@@ -333,6 +360,8 @@ int main(int argc, char** argv) {
             options.Commands.push_back(argv[++i]);
         } else if (option == "--background") {
             options.Background = true;
+        } else if (option == "--baud" && hasValue) {
+            options.Baud = std::atoi(argv[++i]);
         } else if (option == "--idle" && hasValue) {
             options.IdleSeconds = std::atoi(argv[++i]);
         } else {
