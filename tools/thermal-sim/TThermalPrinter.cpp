@@ -1,5 +1,6 @@
 #include "tools/thermal-sim/TThermalPrinter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -389,11 +390,11 @@ std::string TThermalPrinter::Control(const std::string& line) {
     } else if (command == "mute") {
         FMutedEnquiries = number;
     } else if (command == "noise") {
-        FNoise = number;
+        FNoise = std::clamp(number, 0, 1024);
     } else if (command == "status") {
         FStatusOverride = static_cast<int>(std::strtol(rest.c_str(), nullptr, 16));
     } else if (command == "delay") {
-        FDelayMs = number;
+        FDelayMs = std::clamp(number, 0, 600000);
     } else if (command == "info-raw") {
         FInfoRaw = Unescape(rest);
         FInfoRawSet = true;

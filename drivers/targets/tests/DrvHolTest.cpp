@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -578,7 +581,10 @@ TEST_F(DrvHolSessionTest, SilenceFailsTheQueryAndAnUnconfirmedReceiptEnd) {
     EXPECT_EQ(LastError(), Ansi("Drukarka nie odpowiada"));
     EXPECT_FRAMES(Sim.Frames(), F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000001\r1.00/1.00/0.00/1.00/0.0/"), Enq,
                   F("0$e"), Enq);
+    // Five seconds of waiting for a status byte that never comes, asleep.
+    const std::clock_t cpuBefore = std::clock();
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(session), 0);
+    EXPECT_LT(double(std::clock() - cpuBefore) / CLOCKS_PER_SEC, 0.25);
     EXPECT_EQ(Host.Errors().size(), 2u);
 }
 
@@ -627,6 +633,29 @@ TEST_F(DrvHolSessionTest, ASimulatorKilledMidReceiptAndTheNextSession) {
     const Frames frames = next.Frames();
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[frames.size() - 2], F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000002\r2.00/2.00/0.00/2.00/0.0/"));
+}
+
+// ---- The simulator on a loopback port ------------------------------------------
+
+TEST(ThermalSimTest, ServesALoopbackPortAsWell) {
+    TThermalSim sim({"--tcp", "0"});
+    ASSERT_EQ(sim.Path.rfind("127.0.0.1:", 0), 0u) << sim.Path;
+    const int port = std::stoi(sim.Path.substr(10));
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string frame = F("1#e") + Enq;
+    ASSERT_EQ(::write(fd, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    unsigned char status = 0;
+    pollfd entry{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&entry, 1, 5000), 1);
+    ASSERT_EQ(::read(fd, &status, 1), 1);
+    EXPECT_EQ(status, 0x64);
+    EXPECT_FRAMES(sim.Frames(), F("1#e"), Enq);
+    ::close(fd);
 }
 
 // ---- The command-line host -------------------------------------------------------
