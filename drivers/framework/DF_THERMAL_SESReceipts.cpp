@@ -232,14 +232,14 @@ void DodajWalute(TKoniecParagonu& k, const DF_THERMAL_SES& s, long double euroVa
                            DF_THERMAL_SES::LiniaWaluty(euroAmount, KLVThermalFieldText(s.Konfig.NazwaWaluty.c_str()), euroRate)});
 }
 
-}  // namespace
-
 // Sends the receipt end and insists on the printer's confirmation: a receipt
 // the printer never confirmed must not be reported to the host as printed.
-static void WyslijKoniecParagonu(DF_THERMAL_SES& s, const TKoniecParagonu& k) {
+void WyslijKoniecParagonu(DF_THERMAL_SES& s, const TKoniecParagonu& k) {
     s.SendText(KoniecParagonuText(s, k));
     if (!s.WaitStatus(CommandWait)) s.ThrowSesError(sesBrakOdpowiedzi);
 }
+
+}  // namespace
 
 bool DF_THERMAL_SES::ZakonczenieTransakcji(int systemNumber, long double cash, long double cards,
                                            long double cheques, long double vouchers) {

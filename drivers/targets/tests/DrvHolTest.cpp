@@ -206,6 +206,29 @@ TEST_F(DrvHolSessionTest, OpensWithTheErrorModeAndLogsWhenAskedTo) {
     EXPECT_TRUE(std::regex_match(log, expected)) << log;
 }
 
+TEST_F(DrvHolSessionTest, TheLogKeepsTheFirst255BytesOfAFrame) {
+    driver_test::TScratchDir dir("drvhol-log255");
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(dir.Path.c_str()), 0);
+    std::ofstream(dir.Path / "DF.DBG", std::ios::binary).flush();
+    void* session = Open();
+    Host.DFRozpoczecieTransakcji(session);
+    for (int i = 0; i < 20; ++i) Host.DFSprzedazOpakowania(session, ("B" + std::to_string(i)).c_str(), 1, 0.5L, 0);
+    Sim.Frames();
+    EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 10, 0, 0, 0, 1), 1);
+    Host.DFZamknijSesje(session);
+    ASSERT_EQ(::chdir(previous), 0);
+
+    const Frames frames = Sim.Frames();
+    ASSERT_FALSE(frames.empty());
+    ASSERT_GT(frames[0].size(), 255u);
+    std::string shown;
+    for (char c : frames[0].substr(0, 255)) shown += c == '\x1b' ? "<ESC>" : c == '\r' ? "<CR>" : std::string(1, c);
+    const std::string log = driver_test::ReadFile(dir.Path / "DF.DBG");
+    EXPECT_NE(log.find(" PC: " + shown + "\r\n"), std::string::npos) << log;
+}
+
 TEST_F(DrvHolSessionTest, StatusPrinterInformationAndClock) {
     void* session = Open();
     EXPECT_EQ(Sim.Control("cash 123.45"), "ok");
