@@ -89,7 +89,7 @@ TEST(ExportSetTest, TheSetsHaveTheirSizes) {
 
 TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
     const std::pair<const char*, const Names*> plugins[] = {
-        {"drvqen", &TestDriver},   {"drvrok", &PseudoDriver}, {"drvsul", &PseudoDriver}, {"drvtam", &PseudoDriver},
+        {"drvhol", &FullInterface}, {"drvqen", &TestDriver},   {"drvrok", &PseudoDriver}, {"drvsul", &PseudoDriver}, {"drvtam", &PseudoDriver},
         {"drvune", &PseudoDriver}, {"drvvor", &PseudoDriver}, {"drvwez", &PseudoDriver}, {"drvxil", &PseudoDriver},
         {"drvyar", &PseudoDriver}, {"drvzod", &PseudoDriver}, {"drvabu", &PseudoDriver}, {"drvbix", &PseudoDriver},
         {"drvaxo", &PosnetDriver},
