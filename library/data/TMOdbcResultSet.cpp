@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "library/data/EMOdbcError.h"
+#include "library/data/OdbcCall_p.h"
 #include "library/data/OdbcParamBinding.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMOdbcLink.h"
@@ -18,8 +19,6 @@ constexpr SQLSMALLINT MaxColumnNameChars = 256;
 // characters.
 constexpr SQLSMALLINT NameBufferBytes = 4 * MaxColumnNameChars;
 constexpr SQLLEN ChunkBytes = 64 * 1024;
-
-SQLPOINTER Value(SQLULEN v) { return reinterpret_cast<SQLPOINTER>(v); }
 
 [[noreturn]] void RaiseOn(int number, SQLRETURN rc, SQLHSTMT st, TMOdbcTextCoding coding) {
     EMOdbcError::GenerateOdbcDriverErrors(number, rc, SQL_HANDLE_STMT, st, coding);
@@ -102,11 +101,12 @@ void TMOdbcResultSet::ResetState() {
 
 void TMOdbcResultSet::CloseStatement() {
     if (!FStatement) return;
-    Link()->EnteringCall();
-    if (!FColumns.empty()) SQLCloseCursor(FStatement);
-    SQLFreeHandle(SQL_HANDLE_STMT, FStatement);
-    FStatement = nullptr;
-    Link()->LeavingCall();
+    {
+        TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
+        if (!FColumns.empty()) SQLCloseCursor(FStatement);
+        SQLFreeHandle(SQL_HANDLE_STMT, FStatement);
+        FStatement = nullptr;
+    }
     if (FHoldsQueryGate) {
         FHoldsQueryGate = false;
         Link()->LeavingQuery();
@@ -153,49 +153,50 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     std::string driverText = OdbcEncodeText(odbcText, Link()->GetStatementCoding());
     RetrieveParamDefinitions(Params, Link(), markers, query ? query->GetTypeTable() : AnsiString());
 
-    Link()->EnteringQuery();
+    // The query gate stays held as long as the statement lives
+    // (CloseStatement leaves it); the call gate for this execution only.
+    TOdbcGate queryGate(Link(), TMOdbcSynchronizer::skQuery);
+    TOdbcGate callGate(Link(), TMOdbcSynchronizer::skCall);
+    queryGate.Keep();
     FHoldsQueryGate = true;
-    try {
-        Link()->EnteringCall();
-    } catch (...) {
-        FHoldsQueryGate = false;
-        Link()->LeavingQuery();
-        throw;
-    }
     try {
         SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, Link()->GetHDbc(), &FStatement);
         if (!SQL_SUCCEEDED(rc)) {
             FStatement = nullptr;
             EMOdbcError::GenerateOdbcDriverErrors(414, rc, SQL_HANDLE_DBC, Link()->GetHDbc(), Link()->GetValueCoding());
         }
-        SetAttr(SQL_ATTR_ROW_BIND_TYPE, Value(SQL_BIND_BY_COLUMN), 431);
-        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, Value(FMultiRow ? RowsetSize : 1), 432);
+        SetAttr(SQL_ATTR_ROW_BIND_TYPE, OdbcAttr(SQL_BIND_BY_COLUMN), 431);
+        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, OdbcAttr(FMultiRow ? RowsetSize : 1), 432);
         SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &FRowsFetched, 434);
-        SetAttr(SQL_ATTR_CURSOR_TYPE, Value(SQL_CURSOR_FORWARD_ONLY), 435);
-        SetAttr(SQL_ATTR_CONCURRENCY, Value(SQL_CONCUR_READ_ONLY), 436);
+        SetAttr(SQL_ATTR_CURSOR_TYPE, OdbcAttr(SQL_CURSOR_FORWARD_ONLY), 435);
+        SetAttr(SQL_ATTR_CONCURRENCY, OdbcAttr(SQL_CONCUR_READ_ONLY), 436);
         if (query && query->GetMaxRows() > 0)
-            SetAttr(SQL_ATTR_MAX_ROWS, Value(static_cast<SQLULEN>(query->GetMaxRows())), 437);
+            SetAttr(SQL_ATTR_MAX_ROWS, OdbcAttr(static_cast<SQLULEN>(query->GetMaxRows())), 437);
         SetAttr(SQL_ATTR_ROW_STATUS_PTR, Link()->GetODBCOracle11FetchScrollProblem() ? &FRowStatus[20] : &FRowStatus[0],
                 438);
         if (Link()->GetQueryTimeout() > 0)
-            SetAttr(SQL_ATTR_QUERY_TIMEOUT, Value(static_cast<SQLULEN>(Link()->GetQueryTimeout())), 441);
+            SetAttr(SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(Link()->GetQueryTimeout())), 441);
 
         CreateParamBuffers(Params, markers, 1, longDataAllowed);
         BindParamBuffers(Params, markers, FStatement);
         StoreParamValues(Params, 0);
         if (Link()->GetDriverNeedsLongDataLength()) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
-        rc = SQLExecDirect(FStatement, reinterpret_cast<SQLCHAR*>(driverText.data()),
-                           static_cast<SQLINTEGER>(driverText.size()));
-        while (rc == SQL_NEED_DATA)
-            rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr, Link()->GetValueCoding());
-        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(416, rc, FStatement, Link()->GetValueCoding());
+        {
+            const int timeout = Link()->GetQueryTimeout();
+            TOdbcWatchdog::TWatch watch(timeout > 0 ? Link()->GetWatchdog() : nullptr, FStatement, timeout);
+            rc = SQLExecDirect(FStatement, reinterpret_cast<SQLCHAR*>(driverText.data()),
+                               static_cast<SQLINTEGER>(driverText.size()));
+            Link()->ForgetParamTypesAfter(odbcText);
+            while (rc == SQL_NEED_DATA)
+                rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr, Link()->GetValueCoding());
+            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(Link(), 416, rc, FStatement, watch);
+        }
 
         DescribeAndBind(WalkToColumns(rc));
         FirstFetch();
         if (FAtEnd) CloseStatement();
     } catch (...) {
-        Link()->LeavingCall();
         if (!FStatement && FHoldsQueryGate) {
             FHoldsQueryGate = false;
             Link()->LeavingQuery();
@@ -203,7 +204,6 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         TMCustomParamBuf::ResetParamBuffers(Params);
         throw;
     }
-    Link()->LeavingCall();
     TMCustomParamBuf::ResetParamBuffers(Params);
 }
 
@@ -256,7 +256,7 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
     // such results are read a row at a time.
     if (FMultiRow && !FDriverCompletesRowsets && MayOutgrowCells()) {
         FMultiRow = false;
-        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, Value(1), 432);
+        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, OdbcAttr(1), 432);
     }
 }
 
@@ -289,9 +289,14 @@ SQLULEN TMOdbcResultSet::Fetch(int ANumber) {
     FRowsFetched = 0;
     ++FFetchSerial;
     for (auto& column : FColumns) column->Cells().ClearWholeValues();
-    const SQLRETURN rc = SQLFetchScroll(FStatement, SQL_FETCH_NEXT, 0);
+    const int timeout = Link()->GetQueryTimeout();
+    SQLRETURN rc;
+    {
+        TOdbcWatchdog::TWatch watch(timeout > 0 ? Link()->GetWatchdog() : nullptr, FStatement, timeout);
+        rc = SQLFetchScroll(FStatement, SQL_FETCH_NEXT, 0);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(Link(), ANumber, rc, FStatement, watch);
+    }
     if (rc == SQL_NO_DATA) return 0;
-    if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement, Link()->GetValueCoding());
     RecordInfo(rc);
     const SQLULEN rows = std::min<SQLULEN>(FRowsFetched, FMultiRow ? RowsetSize : 1);
     CompleteLongValues(rows, ANumber);
@@ -367,15 +372,11 @@ void TMOdbcResultSet::SetPosition(int Position) {
         return;
     }
     if (FAtEnd || !FStatement || p < FRowsetCount * RowsetSize - FUnfetched) return PlaceOn(p);
-    Link()->EnteringCall();
-    try {
+    {
+        TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
         FetchTo(p);
         PlaceOn(p);
-    } catch (...) {
-        Link()->LeavingCall();
-        throw;
     }
-    Link()->LeavingCall();
     if (FAtEnd) CloseStatement();
 }
 
@@ -528,15 +529,11 @@ bool TMOdbcResultSet::GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLe
         // The driver's UTF-8 would be cut between the bytes of a letter: the
         // value is read whole, converted, and handed out from here.
         if (FLongColumn != Column || FLongFetchSerial != FFetchSerial) {
-            Link()->EnteringCall();
             std::optional<std::string> whole;
-            try {
+            {
+                TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
                 whole = ReadWholeText(FStatement, columnNumber, 448, Link()->GetValueCoding());
-            } catch (...) {
-                Link()->LeavingCall();
-                throw;
             }
-            Link()->LeavingCall();
             FLongColumn = Column;
             FLongFetchSerial = FFetchSerial;
             FLongOffset = 0;
@@ -562,10 +559,11 @@ bool TMOdbcResultSet::GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLe
     }
 
     SQLLEN ind = 0;
-    Link()->EnteringCall();
-    const SQLRETURN rc =
-        SQLGetData(FStatement, columnNumber, Binary ? SQL_C_BINARY : SQL_C_CHAR, Buffer, BufferSize, &ind);
-    Link()->LeavingCall();
+    SQLRETURN rc;
+    {
+        TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
+        rc = SQLGetData(FStatement, columnNumber, Binary ? SQL_C_BINARY : SQL_C_CHAR, Buffer, BufferSize, &ind);
+    }
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(448, rc, FStatement, Link()->GetValueCoding());
     if (rc == SQL_NO_DATA) {
         if (!Binary) text[0] = '\0';
