@@ -319,6 +319,24 @@ void BindParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHS
     }
 }
 
+void BindParamBufferGroups(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHSTMT AStatement, int AGroups) {
+    if (!Params) return;
+    const int perGroup = Markers.GetCount();
+    for (int g = 0; g < AGroups; ++g) {
+        for (int k = 0; k < perGroup; ++k) {
+            const TMParam* param = Params->GetParams(Markers.GetValues(k));
+            TMOdbcParamBuf* buf = OdbcBuf(param);
+            if (OdbcDef(param) && buf) buf->Bind(AStatement, g * perGroup + k, g);
+        }
+    }
+}
+
+void UnbindParamBuffers(TMParams* Params, SQLHSTMT AStatement) {
+    if (!Params || !AStatement) return;
+    for (int i = 0; i < Params->Count(); ++i)
+        if (TMOdbcParamBuf* buf = OdbcBuf(Params->GetParams(i))) buf->Unbind(AStatement);
+}
+
 void StoreParamValues(TMParams* Params, int ARow) {
     if (!Params) return;
     for (int i = 0; i < Params->Count(); ++i) {

@@ -4,6 +4,14 @@
 // fixed at construction (1..4096). The parameter types are looked up once,
 // when the arrays are created.
 //
+// On PostgreSQL a plain one-row insert is also prepared in its multi-row
+// form, n row groups in one VALUES list (OdbcMultiRowInsert.h), its markers
+// bound straight into the same arrays: a full batch of n rows runs as that
+// one statement, a shorter one (the last rows of a load) through the arrays.
+// When the multi-row statement fails, the same rows run again through the
+// arrays, so that the failing row is found and reported as before
+// (EMOdbcError 466 or 465, GetFailedRow).
+//
 // Only the link's call gate is taken, never its transaction gate.
 
 #include <sql.h>
@@ -33,6 +41,13 @@ class TMOdbcSQLUpdate : public TMCustomSQLUpdate {
     // The statement text as it goes to the driver ("?" markers); empty
     // outside CreateArrays ... DestroyArrays.
     const std::string& GetOdbcText() const { return FOdbcText; }
+    // The multi-row form and its number of row groups; empty and 0 when the
+    // statement is executed through parameter arrays only.
+    const std::string& GetGroupText() const { return FGroupText; }
+    int GetGroupRows() const { return FGroups; }
+    // The row (0-based, among the rows of the last execution) the driver
+    // reported as failed; -1 when none was.
+    int GetFailedRow() const { return FFailedRow; }
     bool GetStatementAllocated() const { return FStatement != nullptr; }
 
 protected:
@@ -48,9 +63,17 @@ protected:
 private:
     // EMDataError 397 once the link has gone.
     TMOdbcLink* CheckedLink() const;
-    void SetStatementAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int AErrorNumber);
+    void SetStatementAttr(SQLHSTMT AStatement, SQLINTEGER AAttribute, SQLPOINTER AValue, int AErrorNumber);
+    // Allocates and prepares a statement of AText (FOdbcText gets the
+    // parameter-array attributes).
+    SQLHSTMT NewStatement(const std::string& AText);
+    void PlanRowGroups();
     void FreeStatement();
+    void NoteFailedRow(int ACount);
     void CheckRowStatuses(SQLRETURN ARc, int ACount);
+    // False when the multi-row statement failed for a row's sake.
+    bool ExecuteGroups();
+    void ExecuteArrays(int ACount);
 
     TMOdbcLink* FOdbcLink;
     TBrlListOfIntegers FMarkers{64};
@@ -60,4 +83,8 @@ private:
     SQLULEN FParamsProcessed = 0;
     SQLHSTMT FStatement = nullptr;
     int FRows;
+    std::string FGroupText;
+    int FGroups = 0;
+    SQLHSTMT FGroupStatement = nullptr;
+    int FFailedRow = -1;
 };

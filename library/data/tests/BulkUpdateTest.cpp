@@ -2,6 +2,7 @@
 // when the rows are executed, values from a dataset, failing rows, and the
 // errors of misuse.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -319,7 +320,7 @@ TEST_P(BulkUpdateTest, ChangingTheStatementEndsTheUpdate) {
     update->GetSQL()->SetText("delete from bu_items where id = :id");
     EXPECT_FALSE(update->GetInUpdate()) << "the arrays of the old statement are gone";
     EXPECT_EQ(update->GetParamCount(), 1);
-    EXPECT_EQ(CountRows(Engine(), "bu_items"), 0);
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 3) << "the rows collected for the old statement were sent first";
 }
 
 TEST_P(BulkUpdateTest, RefusesWhatItCannotDo) {
@@ -377,14 +378,39 @@ TEST_P(BulkUpdateTest, DisconnectingEndsTheRunningUpdate) {
     SetRow(*update, BulkRow(6));
     EXPECT_EQ(DataErrorOf([&] { update->ExecSQL(); }), 397) << "the link is not connected";
     update->EndUpdate();
-    EXPECT_EQ(CountRows(Engine(), "bu_items"), 4) << "the pending rows are dropped";
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 6) << "the pending rows were sent before the connection went";
 
     Link->Open();
     update->BeginUpdate();
     InsertIds(*update, 10, 12);
     update->Fetch();
     update->EndUpdate();
-    EXPECT_EQ(CountRows(Engine(), "bu_items"), 6);
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 8);
+}
+
+// Pending rows that cannot be sent when the update ends on its own are
+// reported, never dropped in silence; the change itself still happens.
+TEST_P(BulkUpdateTest, PendingRowsThatFailOnTheWayOutAreReported) {
+    Exec(Engine(), "insert into bu_items (id) values (1)");
+    struct TCase {
+        const char* what;
+        std::function<void(TMUpdate&)> change;
+    };
+    const TCase cases[] = {
+        {"statement changed", [](TMUpdate& u) { u.GetSQL()->SetText("delete from bu_items where id = :id"); }},
+        {"parameters replaced", [](TMUpdate& u) { TMParams other(nullptr); u.SetParams(&other); }},
+        {"link disconnected", [this](TMUpdate&) { Link->Close(); }},
+    };
+    for (const TCase& c : cases) {
+        if (!Link->GetConnected()) Link->Open();
+        auto update = NewInsert();
+        update->SetBulkRowsetSize(10);
+        update->BeginUpdate();
+        InsertIds(*update, 0, 3);  // id 1 collides
+        EXPECT_THROW(c.change(*update), EMOdbcError) << c.what;
+        EXPECT_FALSE(update->GetInUpdate()) << c.what;
+    }
+    EXPECT_FALSE(Link->GetConnected()) << "the link disconnected although its update failed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BulkUpdateTest, testing::ValuesIn(OdbcTestEngines::Names()),
