@@ -148,9 +148,8 @@ TOdbcMultiRowInsert OdbcMultiRowInsert(std::string_view AText, int AGroups) {
     const std::string_view group = AText.substr(groupBegin, groupEnd - groupBegin);
     TOdbcMultiRowInsert result;
     result.MarkersPerGroup = markers;
-    result.Text.reserve(valuesAt + 7 + (group.size() + 1) * static_cast<size_t>(AGroups));
-    result.Text.append(AText.substr(0, valuesAt));
-    result.Text.append("VALUES ");
+    result.Text.reserve(groupBegin + (group.size() + 1) * static_cast<size_t>(AGroups));
+    result.Text.append(AText.substr(0, groupBegin));
     for (int g = 0; g < AGroups; ++g) {
         if (g > 0) result.Text += ',';
         result.Text.append(group);

@@ -238,6 +238,19 @@ TMParam* TokenParam(TMParams* params, const void* token, int& usage) {
     return nullptr;
 }
 
+void AssignDefinitions(TMParams* params, TMOdbcLink* link, const std::vector<int>& indexes,
+                       const TMOdbcLink::TParamTypeColumns& columns) {
+    for (const TMOdbcLink::TParamTypeColumn& column : columns) {
+        for (int index : indexes) {
+            TMParam* param = params->GetParams(index);
+            if (!FieldMatches(param->GetTypeField(), column.Name)) continue;
+            auto* def = new TMOdbcParamDef(param, column.SqlType, column.ColumnSize, column.DecimalDigits,
+                                           link->GetValueCoding());
+            def->AssignDefToParam();
+        }
+    }
+}
+
 }  // namespace
 
 void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const TBrlListOfIntegers& Markers,
@@ -282,18 +295,18 @@ void QueryParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector
         TMOdbcLink::TParamTypeColumns found;
         found.reserve(candidates.size());
         for (const TCandidate& c : candidates) found.push_back({c.Name, c.SqlType, c.ColumnSize, c.DecimalDigits});
+        // A column not found (yet) is no answer worth keeping: the table
+        // may be created or altered by another connection.
+        const bool complete = std::all_of(AIndexes.begin(), AIndexes.end(), [&](int index) {
+            return std::any_of(found.begin(), found.end(), [&](const TMOdbcLink::TParamTypeColumn& c) {
+                return FieldMatches(Params->GetParams(index)->GetTypeField(), c.Name);
+            });
+        });
+        if (!complete) return AssignDefinitions(Params, Link, AIndexes, found);
         Link->StoreParamTypes(key, std::move(found));
         columns = Link->FindParamTypes(key);
     }
-    for (const TMOdbcLink::TParamTypeColumn& column : *columns) {
-        for (int index : AIndexes) {
-            TMParam* param = Params->GetParams(index);
-            if (!FieldMatches(param->GetTypeField(), column.Name)) continue;
-            auto* def = new TMOdbcParamDef(param, column.SqlType, column.ColumnSize, column.DecimalDigits,
-                                           Link->GetValueCoding());
-            def->AssignDefToParam();
-        }
-    }
+    AssignDefinitions(Params, Link, AIndexes, *columns);
 }
 
 void CreateParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, int ARows, bool ALongDataAllowed) {

@@ -123,11 +123,6 @@ void TMOdbcSQLUpdate::DoPrepare(TMParams* Params) {
 
 void TMOdbcSQLUpdate::DoAddRow(TMParams* Params, int Row) { StoreParamValues(Params, Row); }
 
-void TMOdbcSQLUpdate::NoteFailedRow(int ACount) {
-    for (int i = 0; i < ACount && FFailedRow < 0; ++i)
-        if (FParamStatus[static_cast<size_t>(i)] == SQL_PARAM_ERROR) FFailedRow = i;
-}
-
 void TMOdbcSQLUpdate::CheckRowStatuses(SQLRETURN ARc, int ACount) {
     for (int i = 0; i < ACount; ++i) {
         const SQLUSMALLINT status = FParamStatus[static_cast<size_t>(i)];
@@ -140,32 +135,25 @@ void TMOdbcSQLUpdate::DoFetchRows(TMParams*, int Count) {
     TOdbcGate gate(CheckedLink(), TMOdbcSynchronizer::skCall);
     if (!FStatement) throw EMDataError(397, "TMOdbcSQLUpdate");
     const int count = std::clamp(Count, 1, FRows);
-    FFailedRow = -1;
-    if (FGroupStatement && count == FGroups && ExecuteGroups()) return;
+    if (FGroupStatement && count == FGroups) return ExecuteGroups();
     ExecuteArrays(count);
 }
 
-bool TMOdbcSQLUpdate::ExecuteGroups() {
+void TMOdbcSQLUpdate::ExecuteGroups() {
     const int timeout = FOdbcLink->GetQueryTimeout();
     TOdbcWatchdog::TWatch watch(timeout > 0 ? FOdbcLink->GetWatchdog() : nullptr, FGroupStatement, timeout);
     const SQLRETURN rc = SQLExecute(FGroupStatement);
-    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) {
-        SQLFreeStmt(FGroupStatement, SQL_CLOSE);
-        return true;
-    }
+    // As on the array path: the statement is closed for the next execution,
+    // after its diagnostics were read. A failing row fails the statement as a
+    // whole; the server's message names the row by its values, as it does
+    // for a row of an array.
     try {
-        // A time-out is the statement's, not a row's: no second try.
-        if (watch.Fired()) RaiseStatement(FOdbcLink, 465, rc, FGroupStatement, watch);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(FOdbcLink, 465, rc, FGroupStatement, watch);
     } catch (...) {
         SQLFreeStmt(FGroupStatement, SQL_CLOSE);
         throw;
     }
     SQLFreeStmt(FGroupStatement, SQL_CLOSE);
-    // One statement of many rows fails as a whole and names no row. The
-    // driver runs each row of an array in a savepoint of its own, so the
-    // failed statement left nothing behind: the same rows go again through
-    // the array path, which finds and reports the row that fails.
-    return false;
 }
 
 void TMOdbcSQLUpdate::ExecuteArrays(int ACount) {
@@ -182,7 +170,6 @@ void TMOdbcSQLUpdate::ExecuteArrays(int ACount) {
     // execution must find the statement closed, also after a failure. The
     // diagnostics are read before that.
     try {
-        if (FRows > 1 && rc != SQL_SUCCESS) NoteFailedRow(ACount);
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(FOdbcLink, 465, rc, FStatement, watch);
         if (FRows > 1 && (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA)) CheckRowStatuses(rc, ACount);
     } catch (...) {

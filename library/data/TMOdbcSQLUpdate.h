@@ -8,9 +8,9 @@
 // form, n row groups in one VALUES list (OdbcMultiRowInsert.h), its markers
 // bound straight into the same arrays: a full batch of n rows runs as that
 // one statement, a shorter one (the last rows of a load) through the arrays.
-// When the multi-row statement fails, the same rows run again through the
-// arrays, so that the failing row is found and reported as before
-// (EMOdbcError 466 or 465, GetFailedRow).
+// A failing row fails the multi-row statement as a whole (EMOdbcError 465);
+// the server's message below it names the row by its values, as it does for
+// a row of an array.
 //
 // Only the link's call gate is taken, never its transaction gate.
 
@@ -45,9 +45,6 @@ class TMOdbcSQLUpdate : public TMCustomSQLUpdate {
     // statement is executed through parameter arrays only.
     const std::string& GetGroupText() const { return FGroupText; }
     int GetGroupRows() const { return FGroups; }
-    // The row (0-based, among the rows of the last execution) the driver
-    // reported as failed; -1 when none was.
-    int GetFailedRow() const { return FFailedRow; }
     bool GetStatementAllocated() const { return FStatement != nullptr; }
 
 protected:
@@ -69,10 +66,8 @@ private:
     SQLHSTMT NewStatement(const std::string& AText);
     void PlanRowGroups();
     void FreeStatement();
-    void NoteFailedRow(int ACount);
     void CheckRowStatuses(SQLRETURN ARc, int ACount);
-    // False when the multi-row statement failed for a row's sake.
-    bool ExecuteGroups();
+    void ExecuteGroups();
     void ExecuteArrays(int ACount);
 
     TMOdbcLink* FOdbcLink;
@@ -86,5 +81,4 @@ private:
     std::string FGroupText;
     int FGroups = 0;
     SQLHSTMT FGroupStatement = nullptr;
-    int FFailedRow = -1;
 };
