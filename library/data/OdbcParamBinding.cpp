@@ -284,9 +284,13 @@ void QueryParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector
     // The catalogue answers for the whole table; a select answers for the
     // columns it names, so those belong to its key.
     const bool catalogue = Link->GetParamDefMethod() == pardefmetSQLColumns;
-    AnsiString key = IntToStr(Link->GetParamDefMethod()) + "\n" + AnsiUpperCase(Trim(Table));
-    if (!catalogue)
-        for (int index : AIndexes) key += "\n" + AnsiUpperCase(Trim(Params->GetParams(index)->GetTypeField()));
+    AnsiString key = IntToStr(Link->GetParamDefMethod());
+    key += '\n';
+    key += AnsiUpperCase(Trim(Table));
+    for (size_t i = 0; !catalogue && i < AIndexes.size(); ++i) {
+        key += '\n';
+        key += AnsiUpperCase(Trim(Params->GetParams(AIndexes[i])->GetTypeField()));
+    }
     const TMOdbcLink::TParamTypeColumns* columns = Link->FindParamTypes(key);
     if (!columns) {
         TTypeQuery query(Link);
