@@ -121,7 +121,7 @@ void TMOdbcResultSet::RecordInfo(SQLRETURN ARc) {
 
 void TMOdbcResultSet::SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANumber) {
     const SQLRETURN rc = SQLSetStmtAttr(FStatement, AAttribute, AValue, 0);
-    if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement, Link()->GetValueCoding());
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), ANumber, rc, SQL_HANDLE_STMT, FStatement);
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +163,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, Link()->GetHDbc(), &FStatement);
         if (!SQL_SUCCEEDED(rc)) {
             FStatement = nullptr;
-            EMOdbcError::GenerateOdbcDriverErrors(414, rc, SQL_HANDLE_DBC, Link()->GetHDbc(), Link()->GetValueCoding());
+            RaiseOdbc(Link(), 414, rc, SQL_HANDLE_DBC, Link()->GetHDbc());
         }
         SetAttr(SQL_ATTR_ROW_BIND_TYPE, OdbcAttr(SQL_BIND_BY_COLUMN), 431);
         SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, OdbcAttr(FMultiRow ? RowsetSize : 1), 432);
@@ -213,12 +213,12 @@ SQLSMALLINT TMOdbcResultSet::WalkToColumns(SQLRETURN ARc) {
         RecordInfo(rc);
         SQLSMALLINT n = 0;
         const SQLRETURN nrc = SQLNumResultCols(FStatement, &n);
-        if (!SQL_SUCCEEDED(nrc)) RaiseOn(417, nrc, FStatement, Link()->GetValueCoding());
+        if (!SQL_SUCCEEDED(nrc)) RaiseOdbc(Link(), 417, nrc, SQL_HANDLE_STMT, FStatement);
         if (n < 0) n = 0;
         if (n > 0 || rc == SQL_NO_DATA) return n;
         rc = SQLMoreResults(FStatement);
         if (rc == SQL_NO_DATA) return 0;
-        if (!SQL_SUCCEEDED(rc)) RaiseOn(444, rc, FStatement, Link()->GetValueCoding());
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), 444, rc, SQL_HANDLE_STMT, FStatement);
     }
 }
 
@@ -244,7 +244,7 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
         SQLULEN size = 0;
         const SQLRETURN rc = SQLDescribeCol(FStatement, static_cast<SQLUSMALLINT>(i + 1), name, NameBufferBytes + 1,
                                             &nameLength, &sqlType, &size, &digits, &nullable);
-        if (!SQL_SUCCEEDED(rc)) RaiseOn(418, rc, FStatement, Link()->GetValueCoding());
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), 418, rc, SQL_HANDLE_STMT, FStatement);
         const AnsiString decoded = OdbcDecodeText(reinterpret_cast<const char*>(name), coding);
         if (nameLength > NameBufferBytes || static_cast<int>(decoded.size()) > MaxColumnNameChars)
             throw EMOdbcError(419, 0);
@@ -269,10 +269,10 @@ void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
             if (!cells.IsCut(row)) continue;
             if (FMultiRow) {
                 if (!FDriverCompletesRowsets)
-                    RaiseOn(ANumber, SQL_SUCCESS_WITH_INFO, FStatement, Link()->GetValueCoding());
+                    RaiseOdbc(Link(), ANumber, SQL_SUCCESS_WITH_INFO, SQL_HANDLE_STMT, FStatement);
                 const SQLRETURN rc = SQLSetPos(FStatement, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
                                                SQL_LOCK_NO_CHANGE);
-                if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement, Link()->GetValueCoding());
+                if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), ANumber, rc, SQL_HANDLE_STMT, FStatement);
             }
             std::optional<std::string> whole =
                 ReadWholeText(FStatement, static_cast<SQLUSMALLINT>(c + 1), ANumber, Link()->GetValueCoding());
@@ -564,7 +564,7 @@ bool TMOdbcResultSet::GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLe
         TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
         rc = SQLGetData(FStatement, columnNumber, Binary ? SQL_C_BINARY : SQL_C_CHAR, Buffer, BufferSize, &ind);
     }
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(448, rc, FStatement, Link()->GetValueCoding());
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOdbc(Link(), 448, rc, SQL_HANDLE_STMT, FStatement);
     if (rc == SQL_NO_DATA) {
         if (!Binary) text[0] = '\0';
         return false;
