@@ -150,6 +150,9 @@ void TMCustomDBLink::DoQuery(AnsiString& Text, TMParams* Params, TMQueryContext 
 
 void TMCustomDBLink::RunReported(AnsiString& AText, TMParams* AParams, TMQueryContext ABefore,
                                  const std::function<void()>& AStep, bool AFixedText) {
+    // Every fetch of a walk comes through here: without a hook there is
+    // nothing to report and no text to copy.
+    if (!OnQuery) return AStep();
     auto report = [&](TMQueryContext context, const Exception* e) {
         if (!AFixedText) return DoQuery(AText, AParams, context, e);
         AnsiString shown = AText;

@@ -13,7 +13,7 @@
 //   statement).
 //
 // Interleaved rounds after a warm-up (BenchRounds.h); run it in a Release
-// build: build-rel/bench/BulkInsertBench [rounds].
+// build: build-rel/bench/BulkInsertBench [rounds [engine]].
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -428,7 +428,9 @@ void BulkInserts(const std::string& engine, int rounds) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     try {
-        for (const std::string& engine : OdbcTestEngines::Names()) BulkInserts(engine, rounds);
+        // An engine name as the second argument runs that engine alone.
+        for (const std::string& engine : OdbcTestEngines::Names())
+            if (argc <= 2 || engine == argv[2]) BulkInserts(engine, rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;

@@ -8,7 +8,7 @@
 // matching direct loop is each engine's baseline.
 //
 // Interleaved rounds after a warm-up (BenchRounds.h); run it in a Release
-// build: build-rel/bench/OdbcWalkBench [rounds].
+// build: build-rel/bench/OdbcWalkBench [rounds [engine]].
 #include <sql.h>
 #include <sqlext.h>
 
@@ -172,7 +172,9 @@ void Walks(const std::string& engine, int rounds) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     try {
-        for (const std::string& engine : OdbcTestEngines::Names()) Walks(engine, rounds);
+        // An engine name as the second argument runs that engine alone.
+        for (const std::string& engine : OdbcTestEngines::Names())
+            if (argc <= 2 || engine == argv[2]) Walks(engine, rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;
