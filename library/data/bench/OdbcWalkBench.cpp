@@ -122,6 +122,9 @@ void DirectWalk(SQLHDBC dbc, TMOdbcTextCoding coding, SQLULEN arrayRows) {
     SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
     SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, Attr(SQL_CURSOR_FORWARD_ONLY), 0);
     SQLSetStmtAttr(st, SQL_ATTR_CONCURRENCY, Attr(SQL_CONCUR_READ_ONLY), 0);
+    // The row statuses the library asks for too.
+    std::vector<SQLUSMALLINT> statuses(arrayRows);
+    SQLSetStmtAttr(st, SQL_ATTR_ROW_STATUS_PTR, statuses.data(), 0);
     std::string text = OdbcEncodeText(Select, coding);
     if (!SQL_SUCCEEDED(SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS)))
         throw std::runtime_error("direct select failed");
