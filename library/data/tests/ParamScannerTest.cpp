@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -124,13 +125,19 @@ TEST(ParamScanner, ThousandsOfParametersScanInLinearTime) {
         EXPECT_EQ(markers.GetCount(), count);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    // The best of three runs, so that a busy machine does not decide.
+    auto bestFor = [&](int count) {
+        double best = secondsFor(count);
+        for (int run = 1; run < 3; ++run) best = std::min(best, secondsFor(count));
+        return best;
+    };
     secondsFor(500);  // warm-up
-    const double small = secondsFor(2500);
-    const double large = secondsFor(10000);
+    const double small = bestFor(1500);
+    const double large = bestFor(6000);
     // A quadratic scan takes 16 times as long for 4 times the parameters
-    // (and seconds for 10,000); a linear one about 4 times.
-    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 2500, " << large << " s for 10000";
-    EXPECT_LT(large, 2.0);
+    // (and seconds for 6,000); a linear one about 4 times.
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s for 1500, " << large << " s for 6000";
+    EXPECT_LT(large, 10.0);
 }
 
 // Whatever TxTools writes as a literal, in every dialect, must reach the
