@@ -14,7 +14,9 @@ AnsiString T(const char* klucz, const char* domyslny) { return KlvTekst(kSekcja,
 
 std::vector<std::string> NaglowkiTypow(const AnsiString& accept, const AnsiString& content) {
     std::vector<std::string> naglowki;
-    naglowki.push_back("Accept: " + accept);
+    // "Name;" is how libcurl sends a header with an empty value; "Name:"
+    // would drop it and let libcurl send its own "*/*".
+    naglowki.push_back(accept.empty() ? "Accept;" : "Accept: " + accept);
     // An empty content type is sent as no content type at all.
     naglowki.push_back(content.empty() ? "Content-Type:" : "Content-Type: " + content);
     return naglowki;
