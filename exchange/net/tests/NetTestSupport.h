@@ -98,6 +98,16 @@ private:
         char wzor[] = "/tmp/klvnet-XXXXXX";
         if (!mkdtemp(wzor)) throw std::runtime_error("mkdtemp");
         FKatalog = wzor;
+        try {
+            Przygotuj();
+        } catch (...) {
+            std::error_code ec;
+            std::filesystem::remove_all(FKatalog, ec);
+            throw;
+        }
+    }
+
+    void Przygotuj() {
         FPlikCA = FKatalog + "/ca.pem";
         const std::string openssl = "/usr/bin/openssl";
         const auto krzywa =
