@@ -39,7 +39,7 @@
 #include "library/data/TMParams.h"
 #include "library/data/TMUpdate.h"
 #include "library/data/bench/BenchRounds.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 

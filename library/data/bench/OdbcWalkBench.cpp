@@ -23,7 +23,7 @@
 #include "library/data/TMOdbcFieldData.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/bench/BenchRounds.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "platform/Text.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "library/data/TMOdbcSQLUpdate.h"
 #include "library/data/TMUpdate.h"
 #include "library/data/tests/DataTestSupport.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/EMDataError.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"

@@ -16,7 +16,7 @@
 #include "library/data/TMOdbcParamBuf.h"
 #include "library/data/TMOdbcResultSet.h"
 #include "library/data/TMParams.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/TBrlList.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"

@@ -12,7 +12,7 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMOdbcResultSet.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/TfTools.h"
 #include "library/foundation/TxTools.h"
 #include "platform/SysUtils.h"

@@ -11,7 +11,7 @@
 #include "library/data/TMField.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/tests/DataTestSupport.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 
 namespace {
 

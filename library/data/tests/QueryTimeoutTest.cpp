@@ -14,7 +14,7 @@
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMOdbcResultSet.h"
 #include "library/data/tests/DataTestSupport.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 
 namespace {
 

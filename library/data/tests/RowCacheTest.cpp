@@ -18,7 +18,7 @@
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMUpdate.h"
 #include "library/data/tests/DataTestSupport.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/EMDataError.h"
 #include "library/foundation/TfTools.h"
 #include "platform/SysUtils.h"

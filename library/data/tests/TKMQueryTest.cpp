@@ -17,7 +17,7 @@
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMParams.h"
 #include "library/data/tests/DataTestSupport.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/EMDataError.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"

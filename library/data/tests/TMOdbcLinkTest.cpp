@@ -16,7 +16,7 @@
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMParams.h"
 #include "library/data/TMUpdate.h"
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/EMDataError.h"
 #include "platform/Exception.h"
 #include "platform/SyncObjs.h"

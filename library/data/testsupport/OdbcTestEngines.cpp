@@ -1,4 +1,4 @@
-#include "library/data/tests/OdbcTestEngines.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>

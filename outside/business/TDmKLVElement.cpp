@@ -1,0 +1,203 @@
+#include "outside/business/TDmKLVElement.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+namespace {
+
+std::string Klucz(const AnsiString& ANazwa) { return AnsiLowerCase(Trim(ANazwa)); }
+
+AnsiString Liczba(double AValue) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.10g", AValue);
+    return buffer;
+}
+
+}  // namespace
+
+TDmKLVElement::TDmKLVElement(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TComponent(AOwner), FWykazy(AWykazy) {}
+
+TDmKLVElement::~TDmKLVElement() = default;
+
+TKLVBazaDanych* TDmKLVElement::GetBazaDanych() const {
+    if (!FWykazy || !FWykazy->BazaDanych) throw EKLVExceptionBase(Ansi("Moduł bez połączenia z bazą"));
+    return FWykazy->BazaDanych;
+}
+
+void TDmKLVElement::WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABrak) {
+    TKMQuery q(nullptr);
+    GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(ASQL);
+    q.Open();
+    if (q.GetEof()) throw EKLVExceptionBase(ABrak);
+    FPola.clear();
+    FNazwyPol.clear();
+    for (int i = 0; i < q.GetFieldCount(); ++i) {
+        const TMField* f = q.GetFields()->GetFields(i);
+        TKLVWartoscPola v;
+        v.Null = f->GetIsNull();
+        v.Tekstowa = f->GetDataType() == mftString;
+        v.Data = f->GetDataType() == mftDateTime;
+        if (!v.Null) {
+            if (v.Tekstowa) v.Tekst = f->GetAsString();
+            else if (v.Data) v.Liczba = f->GetAsDateTime();
+            else v.Liczba = f->GetAsFloat();
+        }
+        FPola[Klucz(f->GetFieldName())] = v;
+        FNazwyPol[Klucz(f->GetFieldName())] = f->GetFieldName();
+    }
+}
+
+void TDmKLVElement::Odczytaj(int AId) {
+    WczytajWiersz("select * from " + Tabela() + " where " + PoleId() + " = " + IntToStr(AId),
+                  Ansi("Brak rekordu ") + IntToStr(AId) + Ansi(" w tabeli ") + Tabela());
+    FId = AId;
+    FSklepId = -1;
+    FNowy = false;
+    FOdczytany = true;
+}
+
+void TDmKLVElement::OdczytajKopieZeSklepu(int ASklepId, int AId, bool /*AZablokuj*/) {
+    const AnsiString table = TabelaKopiiZeSklepu();
+    if (table.empty()) throw EKLVExceptionBase(Ansi("Tabela ") + Tabela() + Ansi(" nie ma kopii sklepów"));
+    WczytajWiersz("select * from " + table + " where SklepId = " + IntToStr(ASklepId) + " and Sklep" + PoleId() +
+                      " = " + IntToStr(AId),
+                  Ansi("Brak rekordu ") + IntToStr(AId) + Ansi(" sklepu ") + IntToStr(ASklepId) + Ansi(" w tabeli ") +
+                      table);
+    FId = AId;
+    FSklepId = ASklepId;
+    FNowy = false;
+    FOdczytany = true;
+}
+
+void TDmKLVElement::OtworzNowy() {
+    FPola.clear();
+    FNazwyPol.clear();
+    FId = -1;
+    FSklepId = -1;
+    FNowy = true;
+    FOdczytany = false;
+}
+
+AnsiString TDmKLVElement::Literal(const TKLVWartoscPola& AWartosc) const {
+    if (AWartosc.Null) return "null";
+    if (AWartosc.Tekstowa) return TxTools(AWartosc.Tekst).ToDBField(-1);
+    // The dash form: both engines read it, and it is the form SQLite keeps
+    // date-times in.
+    if (AWartosc.Data) return TxTools(FormatDateTime("yyyy'-'mm'-'dd hh':'nn':'ss", AWartosc.Liczba)).ToDBField(-1);
+    return Liczba(AWartosc.Liczba);
+}
+
+void TDmKLVElement::ZapiszZmiany() {
+    if (GetKopiaZeSklepu()) throw EKLVExceptionBase(Ansi("Kopii rekordu ze sklepu nie zapisuje się w centrali"));
+    TKLVBazaDanych* db = GetBazaDanych();
+    if (FNowy) {
+        PrzedZapisemNowego();
+        TKMQuery q(nullptr);
+        db->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText("select isnull(max(" + PoleId() + "), 0) + 1 as Nowe from " + Tabela());
+        q.Open();
+        const int id = q.FieldByName("Nowe")->GetAsInteger();
+        AnsiString columns = PoleId();
+        AnsiString values = IntToStr(id);
+        for (const auto& [key, value] : FPola) {
+            if (key == Klucz(PoleId())) continue;
+            columns += ", " + FNazwyPol[key];
+            values += ", " + Literal(value);
+        }
+        db->ExecSQL("insert into " + Tabela() + " (" + columns + ") values (" + values + ")");
+        FId = id;
+        FNowy = false;
+        FOdczytany = true;
+    } else {
+        AnsiString set;
+        for (const auto& [key, value] : FPola) {
+            if (!value.Zmieniona) continue;
+            if (!set.empty()) set += ", ";
+            set += FNazwyPol[key] + " = " + Literal(value);
+        }
+        if (set.empty()) return;
+        db->ExecSQL("update " + Tabela() + " set " + set + " where " + PoleId() + " = " + IntToStr(FId));
+    }
+    for (auto& entry : FPola) entry.second.Zmieniona = false;
+}
+
+bool TDmKLVElement::CzyJestPole(const AnsiString& ANazwa) const { return FPola.count(Klucz(ANazwa)) > 0; }
+
+const TKLVWartoscPola& TDmKLVElement::Pole(const AnsiString& ANazwa) const {
+    const auto found = FPola.find(Klucz(ANazwa));
+    if (found == FPola.end())
+        throw EKLVExceptionBase(Ansi("Rekord tabeli ") + Tabela() + Ansi(" nie ma pola ") + ANazwa);
+    return found->second;
+}
+
+AnsiString TDmKLVElement::GetTekst(const AnsiString& ANazwa) const {
+    const TKLVWartoscPola& v = Pole(ANazwa);
+    if (v.Null) return AnsiString();
+    return v.Tekstowa ? v.Tekst : Liczba(v.Liczba);
+}
+
+int TDmKLVElement::GetInt(const AnsiString& ANazwa, int ADomyslna) const {
+    const TKLVWartoscPola& v = Pole(ANazwa);
+    if (v.Null) return ADomyslna;
+    return v.Tekstowa ? StrToIntDef(Trim(v.Tekst), ADomyslna) : static_cast<int>(v.Liczba);
+}
+
+double TDmKLVElement::GetLiczba(const AnsiString& ANazwa) const {
+    const TKLVWartoscPola& v = Pole(ANazwa);
+    if (v.Null) return 0;
+    if (!v.Tekstowa) return v.Liczba;
+    double parsed = 0;
+    const AnsiString text = Trim(v.Tekst);
+    std::from_chars(text.data(), text.data() + text.size(), parsed);
+    return parsed;
+}
+
+TDateTime TDmKLVElement::GetData(const AnsiString& ANazwa) const {
+    const TKLVWartoscPola& v = Pole(ANazwa);
+    return v.Null || v.Tekstowa ? 0 : v.Liczba;
+}
+
+TKLVWartoscPola& TDmKLVElement::PoleDoZmiany(const AnsiString& ANazwa) {
+    const std::string key = Klucz(ANazwa);
+    if (!FNazwyPol.count(key)) FNazwyPol[key] = Trim(ANazwa);
+    TKLVWartoscPola& v = FPola[key];
+    v.Zmieniona = true;
+    v.Null = false;
+    return v;
+}
+
+void TDmKLVElement::SetTekst(const AnsiString& ANazwa, const AnsiString& AWartosc) {
+    TKLVWartoscPola& v = PoleDoZmiany(ANazwa);
+    v.Tekstowa = true;
+    v.Data = false;
+    v.Tekst = AWartosc;
+}
+
+void TDmKLVElement::SetInt(const AnsiString& ANazwa, int AWartosc) { SetLiczba(ANazwa, AWartosc); }
+
+void TDmKLVElement::SetLiczba(const AnsiString& ANazwa, double AWartosc) {
+    TKLVWartoscPola& v = PoleDoZmiany(ANazwa);
+    v.Tekstowa = false;
+    v.Data = false;
+    v.Liczba = AWartosc;
+}
+
+void TDmKLVElement::SetData(const AnsiString& ANazwa, TDateTime AWartosc) {
+    TKLVWartoscPola& v = PoleDoZmiany(ANazwa);
+    v.Tekstowa = false;
+    v.Data = true;
+    v.Liczba = AWartosc;
+}
+
+void TDmKLVElement::SetNull(const AnsiString& ANazwa) { PoleDoZmiany(ANazwa).Null = true; }

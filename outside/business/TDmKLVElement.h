@@ -1,0 +1,98 @@
+#pragma once
+// The base of the record modules: one record of one retail table (a
+// document, a customer, a goods, a country ...), read by its id, or a new
+// one, with its columns held as values that the module's getters read and
+// its setters change, and written back by ZapiszZmiany.
+//
+// A module names its table and key column (and, for records that the shops
+// of a network copy, the table of the shop copies) and adds typed getters
+// over Pole(...). The base reads every column of the record ("select *"),
+// so a getter needs no SQL of its own.
+//
+// A shop copy is the record as one shop of the network holds it: the same
+// columns in the copy table, keyed by (SklepId, id).
+
+#include <map>
+#include <string>
+
+#include "platform/SysUtils.h"
+#include "platform/TComponent.h"
+#include "platform/Text.h"
+
+class TDmKLVWDWykazy;
+class TKLVBazaDanych;
+class TKMQuery;
+
+// One column value of a record.
+struct TKLVWartoscPola {
+    bool Null = true;
+    bool Tekstowa = true;  // a text column (else a number or a date)
+    bool Data = false;     // a date-time column
+    AnsiString Tekst;      // the text of a text column
+    double Liczba = 0;     // the value of a number or date-time column
+    bool Zmieniona = false;
+};
+
+class TDmKLVElement : public TComponent {
+    BRL_CLASS(TDmKLVElement, TComponent)
+    TDmKLVElement(TComponent* AOwner, TDmKLVWDWykazy* AWykazy);
+    ~TDmKLVElement() override;
+
+    TDmKLVWDWykazy* GetWykazy() const { return FWykazy; }
+    TKLVBazaDanych* GetBazaDanych() const;
+
+    // Reads the record; EKLVExceptionBase when the table has none of that id.
+    virtual void Odczytaj(int AId);
+    // Reads shop ASklepId's copy of the record (AZablokuj is accepted for
+    // the callers' sake); EKLVExceptionBase when the shop holds none.
+    virtual void OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj);
+    // A new, empty record: no id yet, every column null.
+    virtual void OtworzNowy();
+    // Writes the changed columns (a new record gets the next free id).
+    virtual void ZapiszZmiany();
+
+    bool GetOdczytany() const { return FOdczytany; }
+    bool GetNowy() const { return FNowy; }
+    bool GetKopiaZeSklepu() const { return FSklepId >= 0; }
+    int GetSklepIdKopii() const { return FSklepId; }
+    // The record's id; -1 for a new record not yet written.
+    int GetId() const { return FId; }
+
+    // --- Column access (names without regard to case) ---------------------
+    bool CzyJestPole(const AnsiString& ANazwa) const;
+    // EKLVExceptionBase for a column the record does not have.
+    const TKLVWartoscPola& Pole(const AnsiString& ANazwa) const;
+    AnsiString GetTekst(const AnsiString& ANazwa) const;   // null: empty
+    int GetInt(const AnsiString& ANazwa, int ADomyslna = 0) const;  // null: the default
+    double GetLiczba(const AnsiString& ANazwa) const;      // null: 0
+    TDateTime GetData(const AnsiString& ANazwa) const;     // null: 0
+    bool GetFlaga(const AnsiString& ANazwa) const { return GetInt(ANazwa) != 0; }
+    void SetTekst(const AnsiString& ANazwa, const AnsiString& AWartosc);
+    void SetInt(const AnsiString& ANazwa, int AWartosc);
+    void SetLiczba(const AnsiString& ANazwa, double AWartosc);
+    void SetData(const AnsiString& ANazwa, TDateTime AWartosc);
+    void SetNull(const AnsiString& ANazwa);
+
+protected:
+    // The module's table and key column.
+    virtual AnsiString Tabela() const = 0;
+    virtual AnsiString PoleId() const = 0;
+    // The table of the shop copies; empty when the record has none.
+    virtual AnsiString TabelaKopiiZeSklepu() const { return AnsiString(); }
+    // Before a new record is written: the module fills what the table
+    // requires. The base sets nothing.
+    virtual void PrzedZapisemNowego() {}
+
+private:
+    void WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABrak);
+    TKLVWartoscPola& PoleDoZmiany(const AnsiString& ANazwa);
+    AnsiString Literal(const TKLVWartoscPola& AWartosc) const;
+
+    TDmKLVWDWykazy* FWykazy;
+    std::map<std::string, TKLVWartoscPola> FPola;  // by lower-case column name
+    std::map<std::string, AnsiString> FNazwyPol;   // lower-case name -> name as read
+    int FId = -1;
+    int FSklepId = -1;
+    bool FOdczytany = false;
+    bool FNowy = false;
+};

@@ -1,0 +1,86 @@
+#include "outside/business/TDmKLVListaElementow.h"
+
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+TDmKLVListaElementow::TDmKLVListaElementow(TComponent* AOwner, TDmKLVWDWykazy* AWykazy, bool AZWyborem)
+    : TComponent(AOwner), FWykazy(AWykazy), FZWyborem(AZWyborem) {}
+
+TDmKLVListaElementow::~TDmKLVListaElementow() = default;
+
+TKLVBazaDanych* TDmKLVListaElementow::GetBazaDanych() const {
+    if (!FWykazy || !FWykazy->BazaDanych) throw EKLVExceptionBase(Ansi("Wykaz bez połączenia z bazą"));
+    return FWykazy->BazaDanych;
+}
+
+void TDmKLVListaElementow::WczytajZBazy() {
+    AnsiString sql = Zapytanie();
+    const AnsiString order = FPoleSortowania.empty() ? DomyslneSortowanie() : FPoleSortowania;
+    if (!order.empty()) sql += " order by " + order + (FRosnaco ? "" : " desc");
+    TKMQuery q(nullptr);
+    GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(sql);
+    q.Open();
+    FWiersze.clear();
+    FKolumny.clear();
+    const int columns = q.GetFieldCount();
+    for (int i = 2; i < columns; ++i) FKolumny[AnsiLowerCase(q.GetFields()->GetFields(i)->GetFieldName())] = i - 2;
+    for (; !q.GetEof(); q.Next()) {
+        TWiersz row;
+        row.Id = q.GetFields()->GetFields(0)->GetAsInteger();
+        row.Opis = q.GetFields()->GetFields(1)->GetAsString();
+        for (int i = 2; i < columns; ++i) row.Pola.push_back(q.GetFields()->GetFields(i)->GetAsString());
+        FWiersze.push_back(std::move(row));
+    }
+    FPozycja = FWiersze.empty() ? -1 : 0;
+}
+
+void TDmKLVListaElementow::SetPozycja(int AIndeks) {
+    if (AIndeks < 0 || AIndeks >= GetIlosc())
+        throw EKLVExceptionBase(Ansi("Pozycja wykazu poza zakresem: ") + IntToStr(AIndeks));
+    FPozycja = AIndeks;
+}
+
+const TDmKLVListaElementow::TWiersz& TDmKLVListaElementow::Biezacy() const {
+    if (FPozycja < 0 || FPozycja >= GetIlosc()) throw EKLVExceptionBase(Ansi("Wykaz nie ma bieżącej pozycji"));
+    return FWiersze[FPozycja];
+}
+
+int TDmKLVListaElementow::GetId() const { return Biezacy().Id; }
+
+AnsiString TDmKLVListaElementow::GetOpis() const { return Biezacy().Opis; }
+
+AnsiString TDmKLVListaElementow::Pole(const AnsiString& ANazwa) const {
+    const TWiersz& row = Biezacy();
+    const auto found = FKolumny.find(AnsiLowerCase(Trim(ANazwa)));
+    return found == FKolumny.end() ? AnsiString() : row.Pola[found->second];
+}
+
+bool TDmKLVListaElementow::GetNowy() const { return false; }
+
+void TDmKLVListaElementow::Usun() {
+    if (FPozycja < 0 || FPozycja >= GetIlosc()) return;
+    FWiersze.erase(FWiersze.begin() + FPozycja);
+    if (FPozycja >= GetIlosc()) FPozycja = GetIlosc() - 1;
+}
+
+void TDmKLVListaElementow::UsunWszystko() {
+    FWiersze.clear();
+    FPozycja = -1;
+}
+
+void TDmKLVListaElementow::UstawPoleSortowania(const AnsiString& APole) { FPoleSortowania = Trim(APole); }
+
+void TDmKLVListaElementow::ZaznaczWieleWWykazie(const std::vector<int>& AIdsy) {
+    if (!FZWyborem) return;
+    for (TWiersz& row : FWiersze)
+        for (int id : AIdsy)
+            if (row.Id == id) row.Zaznaczony = true;
+}
+
+bool TDmKLVListaElementow::GetZaznaczony() const { return Biezacy().Zaznaczony; }

@@ -1,0 +1,84 @@
+#pragma once
+// The base of the list modules: the records of one retail table that a
+// module's filters select (customers of some kinds, goods changed since a
+// time, the warehouses ...), read at once, walked by position. Each record
+// gives its id and a description text (its name); a module may keep further
+// columns of its select and read them through Pole(...).
+//
+// A module supplies its select through Zapytanie(); the base adds the
+// order chosen with UstawPoleSortowania / UstawSortowanieRosnace, runs it on
+// the hub's connection and keeps the rows.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/TComponent.h"
+#include "platform/Text.h"
+
+class TDmKLVWDWykazy;
+class TKLVBazaDanych;
+
+class TDmKLVListaElementow : public TComponent {
+    BRL_CLASS(TDmKLVListaElementow, TComponent)
+    // AZWyborem: the list is a pick list of a dialog (rows can be marked).
+    TDmKLVListaElementow(TComponent* AOwner, TDmKLVWDWykazy* AWykazy, bool AZWyborem);
+    ~TDmKLVListaElementow() override;
+
+    TDmKLVWDWykazy* GetWykazy() const { return FWykazy; }
+    TKLVBazaDanych* GetBazaDanych() const;
+
+    // Runs the module's select and replaces the rows; the position goes to
+    // the first row (or none).
+    virtual void WczytajZBazy();
+    int GetIlosc() const { return static_cast<int>(FWiersze.size()); }
+    // Moves to the row at a 0-based index; EKLVExceptionBase outside the rows.
+    void SetPozycja(int AIndeks);
+    int GetPozycja() const { return FPozycja; }
+    // The id and the description of the current row; EKLVExceptionBase
+    // when there is none.
+    int GetId() const;
+    AnsiString GetOpis() const;
+    // A further column of the current row's select; empty when null or
+    // when the select has no such column.
+    AnsiString Pole(const AnsiString& ANazwa) const;
+    // Whether the current row was made by the program and not yet stored
+    // (lists read from the database hold none).
+    bool GetNowy() const;
+
+    // Removes the current row from the list (not from the database).
+    void Usun();
+    void UsunWszystko();
+
+    // The order of the next WczytajZBazy: a column of the select, ascending
+    // unless told otherwise. Empty: the module's own order.
+    virtual void UstawPoleSortowania(const AnsiString& APole);
+    void UstawSortowanieRosnace(bool ARosnaco) { FRosnaco = ARosnaco; }
+    // Marks the rows of the given ids in a pick list.
+    void ZaznaczWieleWWykazie(const std::vector<int>& AIdsy);
+    bool GetZaznaczony() const;
+
+protected:
+    // The module's select: its first two columns are the id and the
+    // description; it has no "order by" of its own.
+    virtual AnsiString Zapytanie() const = 0;
+    // The order when none was chosen ("" for none).
+    virtual AnsiString DomyslneSortowanie() const { return AnsiString(); }
+
+private:
+    struct TWiersz {
+        int Id = 0;
+        AnsiString Opis;
+        std::vector<AnsiString> Pola;
+        bool Zaznaczony = false;
+    };
+    const TWiersz& Biezacy() const;
+
+    TDmKLVWDWykazy* FWykazy;
+    bool FZWyborem;
+    std::vector<TWiersz> FWiersze;
+    std::map<std::string, int> FKolumny;  // lower-case column name -> index in Pola
+    int FPozycja = -1;
+    AnsiString FPoleSortowania;
+    bool FRosnaco = true;
+};

@@ -1,0 +1,94 @@
+#include "outside/business/TDmKLVWDWykazy.h"
+
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/foundation/TMCfgParam.h"
+#include "library/foundation/TMConfig.h"
+#include "library/foundation/TdtTools.h"
+#include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVBuforTowarow.h"
+
+namespace {
+
+// Parameter names may not start with a digit.
+AnsiString NazwaParametru(int ANr) { return "P" + IntToStr(ANr); }
+
+// Parameters of the retail configuration that the hub's flags come from.
+constexpr int ParRozszerzonaObslugaZamowien = 105;
+constexpr int ParChronStalychKlientow = 106;
+
+}  // namespace
+
+TDmKLVWDWykazy::TDmKLVWDWykazy(TComponent* AOwner, TKLVBiblioteki* ABiblioteki, TKLVBazaDanych* ABazaDanych,
+                               TKLVBuforTowarow* ABuforTowarow)
+    : TComponent(AOwner),
+      BazaDanych(ABazaDanych),
+      Biblioteki(ABiblioteki),
+      BuforTowarow(ABuforTowarow),
+      FKonfiguracja(std::make_unique<TMConfig>(nullptr)) {}
+
+TDmKLVWDWykazy::~TDmKLVWDWykazy() = default;
+
+TKLVBuforTowarow* TDmKLVWDWykazy::GetBuforTowarow() {
+    if (!BuforTowarow) {
+        FWlasnyBufor = std::make_unique<TKLVBuforTowarow>(BazaDanych);
+        BuforTowarow = FWlasnyBufor.get();
+    }
+    return BuforTowarow;
+}
+
+void TDmKLVWDWykazy::WczytajKonfiguracje() {
+    if (!BazaDanych) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    TKMQuery q(nullptr);
+    BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select Nr, Wartosc from Parametr order by Nr");
+    q.Open();
+    TMCfgParams* params = FKonfiguracja->GetParams();
+    params->Clear();
+    for (; !q.GetEof(); q.Next()) {
+        TMCfgParam* p = params->Add();
+        p->SetName(NazwaParametru(q.FieldByName("Nr")->GetAsInteger()));
+        p->SetValue(q.FieldByName("Wartosc")->GetAsString());
+    }
+    RozszerzonaObslugaZamowien = Parametr(ParRozszerzonaObslugaZamowien, true)->GetAsInteger() != 0;
+    ChronStalychKlientow = Parametr(ParChronStalychKlientow, true)->GetAsInteger() != 0;
+}
+
+TMCfgParam* TDmKLVWDWykazy::Parametr(int ANr, bool ADomyslnyGdyBrak) {
+    const AnsiString name = NazwaParametru(ANr);
+    if (TMCfgParam* found = FKonfiguracja->FindParam(name)) return found;
+    if (!ADomyslnyGdyBrak)
+        throw EKLVExceptionBase(Ansi("Brak parametru konfiguracji nr ") + IntToStr(ANr));
+    TMCfgParam* p = FKonfiguracja->GetParams()->Add();
+    p->SetName(name);
+    return p;
+}
+
+bool TDmKLVWDWykazy::SprawdzWBazieCzyZmienionoKonfiguracje(TKLVBazaDanych* ABazaDanych, TDateTime AOd) {
+    if (!ABazaDanych) return false;
+    TKMQuery q(nullptr);
+    ABazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select count(*) as Ile from Parametr where Zmiana > " +
+                        TdtTools(AOd).ToDBField(TdtTools::fmtSQLAnyDateTime));
+    q.Open();
+    return q.FieldByName("Ile")->GetAsInteger() > 0;
+}
+
+void TDmKLVWDWykazy::WczytajWszystkieTowaryDoBufora(bool /*APokazPostep*/, int /*ALimit*/) {
+    GetBuforTowarow()->WczytajWszystkie();
+}
+
+void TDmKLVWDWykazy::WczytajZmienioneTowaryDoBufora(bool /*APokazPostep*/) { GetBuforTowarow()->WczytajZmienione(); }
+
+AnsiString TDmKLVWDWykazy::SpiszIdsyDoSQL(const TBrlSetOfIntegers& AIdsy) {
+    if (AIdsy.GetCount() == 0) return "(-1)";
+    AnsiString out = "(";
+    for (int i = 0; i < AIdsy.GetCount(); ++i) {
+        if (i) out += ",";
+        out += IntToStr(AIdsy.GetValues(i));
+    }
+    return out + ")";
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The hub of the business objects: one per connection. Every record module
+// and list module is created with it and reaches the database through its
+// database session; it holds the retail configuration (the numbered
+// parameters of table Parametr and the flags derived from them) and the
+// goods buffer.
+
+#include <memory>
+
+#include "library/foundation/TBrlList.h"
+#include "platform/SysUtils.h"
+#include "platform/TComponent.h"
+#include "platform/Text.h"
+
+class TKLVBazaDanych;
+class TKLVBuforTowarow;
+class TMCfgParam;
+class TMConfig;
+struct TKLVBiblioteki;
+
+class TDmKLVWDWykazy : public TComponent {
+    BRL_CLASS(TDmKLVWDWykazy, TComponent)
+    // Neither the descriptor nor the session nor a given buffer is owned;
+    // without a buffer the hub makes its own on first use.
+    TDmKLVWDWykazy(TComponent* AOwner, TKLVBiblioteki* ABiblioteki, TKLVBazaDanych* ABazaDanych,
+                   TKLVBuforTowarow* ABuforTowarow);
+    ~TDmKLVWDWykazy() override;
+
+    // The connection of every business object of this hub.
+    TKLVBazaDanych* BazaDanych;
+    TKLVBiblioteki* Biblioteki;
+    // The goods buffer (see GetBuforTowarow); null until first needed when
+    // the hub was given none.
+    TKLVBuforTowarow* BuforTowarow;
+    TKLVBuforTowarow* GetBuforTowarow();
+
+    // --- The retail configuration ----------------------------------------
+    // Loads the numbered parameters and the flags below from the database.
+    void WczytajKonfiguracje();
+    // Parameter ANr of the loaded configuration. A parameter the database
+    // does not hold is, with ADomyslnyGdyBrak, an empty one (its integer
+    // value 0), added to the set; else EKLVExceptionBase.
+    TMCfgParam* Parametr(int ANr, bool ADomyslnyGdyBrak);
+    // Whether a parameter of the retail configuration changed in the
+    // database after AOd.
+    static bool SprawdzWBazieCzyZmienionoKonfiguracje(TKLVBazaDanych* ABazaDanych, TDateTime AOd);
+    // Flags of the configuration, set by WczytajKonfiguracje.
+    bool RozszerzonaObslugaZamowien = false;  // extended handling of customer orders
+    bool ChronStalychKlientow = false;        // regular customers' data is protected
+
+    // --- The goods buffer ----------------------------------------------------------
+    // The arguments (a progress flag, a limit) are accepted for the callers'
+    // sake; the buffer always loads every goods.
+    void WczytajWszystkieTowaryDoBufora(bool APokazPostep, int ALimit);
+    void WczytajZmienioneTowaryDoBufora(bool APokazPostep);
+
+    // --- Helpers -------------------------------------------------------------
+    // The ids as an SQL list for "in (...)": "(1,2,3)" in ascending order;
+    // "(-1)" for an empty set, which matches no record.
+    static AnsiString SpiszIdsyDoSQL(const TBrlSetOfIntegers& AIdsy);
+
+private:
+    std::unique_ptr<TMConfig> FKonfiguracja;
+    std::unique_ptr<TKLVBuforTowarow> FWlasnyBufor;
+};

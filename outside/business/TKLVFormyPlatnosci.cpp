@@ -1,0 +1,52 @@
+#include "outside/business/TKLVFormyPlatnosci.h"
+
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+TKLVFormyPlatnosci::TKLVFormyPlatnosci(TDmKLVWDWykazy* AWykazy) : FWykazy(AWykazy) {}
+
+void TKLVFormyPlatnosci::OdczytajZBazy() {
+    if (!FWykazy || !FWykazy->BazaDanych) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    TKMQuery q(nullptr);
+    FWykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select FormaPlat, Nazwa, Rodzaj, ZmianaDozwolona from FormaPlatnosci order by FormaPlat");
+    q.Open();
+    FFormy.clear();
+    for (; !q.GetEof(); q.Next()) {
+        TKLVFormaPlatnosci f;
+        f.Id = q.FieldByName("FormaPlat")->GetAsInteger();
+        f.Nazwa = q.FieldByName("Nazwa")->GetAsString();
+        f.Rodzaj = q.FieldByName("Rodzaj")->GetAsInteger();
+        f.ZmianaDozwolona = q.FieldByName("ZmianaDozwolona")->GetAsInteger() != 0;
+        FFormy.push_back(f);
+    }
+}
+
+const TKLVFormaPlatnosci* TKLVFormyPlatnosci::ZnajdzPoId(int AId) const {
+    for (const auto& f : FFormy)
+        if (f.Id == AId) return &f;
+    return nullptr;
+}
+
+const TKLVFormaPlatnosci* TKLVFormyPlatnosci::ZnajdzPoNazwie(const AnsiString& ANazwa) const {
+    for (const auto& f : FFormy)
+        if (AnsiSameText(f.Nazwa, ANazwa)) return &f;
+    return nullptr;
+}
+
+int TKLVFormyPlatnosci::GetMaxId() const {
+    int max = -1;
+    for (const auto& f : FFormy)
+        if (f.Id > max) max = f.Id;
+    return max;
+}
+
+void TKLVFormyPlatnosci::WypelnijListeNazwami(TStrings* AList) const {
+    if (!AList) return;
+    AList->Clear();
+    for (const auto& f : FFormy) AList->Add(f.Nazwa);
+}

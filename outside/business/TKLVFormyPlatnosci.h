@@ -1,0 +1,40 @@
+#pragma once
+// The retail payment forms (table FormaPlatnosci): id, name, kind, and
+// whether a document's payment may be changed; read at once, looked up by
+// id and by name.
+
+#include <vector>
+
+#include "platform/TStrings.h"
+#include "platform/Text.h"
+
+class TDmKLVWDWykazy;
+
+struct TKLVFormaPlatnosci {
+    int Id = -1;
+    AnsiString Nazwa;
+    int Rodzaj = 0;          // 0 cash, 1 transfer, 2 card, 3 credit, 4 other
+    bool ZmianaDozwolona = true;
+};
+
+class TKLVFormyPlatnosci {
+public:
+    explicit TKLVFormyPlatnosci(TDmKLVWDWykazy* AWykazy);
+
+    // Replaces the forms with the stored ones, in id order.
+    void OdczytajZBazy();
+    int GetIlosc() const { return static_cast<int>(FFormy.size()); }
+    const TKLVFormaPlatnosci& GetForma(int AIndeks) const { return FFormy.at(AIndeks); }
+    // Null when there is none.
+    const TKLVFormaPlatnosci* ZnajdzPoId(int AId) const;
+    // The name compared without regard to case; null when none.
+    const TKLVFormaPlatnosci* ZnajdzPoNazwie(const AnsiString& ANazwa) const;
+    // The highest id, -1 when there is no form.
+    int GetMaxId() const;
+    // Empties AList and fills it with the names, in id order.
+    void WypelnijListeNazwami(TStrings* AList) const;
+
+private:
+    TDmKLVWDWykazy* FWykazy;
+    std::vector<TKLVFormaPlatnosci> FFormy;
+};

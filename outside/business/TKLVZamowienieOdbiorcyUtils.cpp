@@ -1,0 +1,56 @@
+#include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
+
+#include "library/foundation/TMCfgParam.h"
+#include "library/foundation/TMConfig.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+namespace {
+
+constexpr const char* Sekcja = "KodWlasnyFeldgate";
+// The text meaning of an order's id in the web shop.
+constexpr int ZntxIdZamowieniaWSklepie = 16;
+
+TKLVBazaDanych* Baza(TDmKLVWDWykazy* AWykazy) {
+    if (!AWykazy || !AWykazy->BazaDanych) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    return AWykazy->BazaDanych;
+}
+
+int Liczba(const TMConfig& AKonfiguracja, const char* ANazwa, int ADomyslna) {
+    const TMCfgParam* p = AKonfiguracja.FindParam(ANazwa);
+    return p ? StrToIntDef(Trim(p->GetValue()), ADomyslna) : ADomyslna;
+}
+
+void Dodaj(TMConfig& AKonfiguracja, const char* ANazwa, int AWartosc) {
+    TMCfgParam* p = AKonfiguracja.GetParams()->Add();
+    p->SetName(ANazwa);
+    p->SetValue(IntToStr(AWartosc));
+}
+
+}  // namespace
+
+void TKLVZamowienieOdbiorcyUtils::SpiszZntxZewnetrznychSerwisow(TBrlSetOfIntegers* ASet) {
+    if (ASet) ASet->Add(ZntxIdZamowieniaWSklepie);
+}
+
+void TKLVZamowienieOdbiorcyUtils::OdczytajKonfiguracjeKoduWlasnegoFeldgate(TDmKLVWDWykazy* AWykazy, int& AZnaczenie,
+                                                                           bool& AWlaczony, int& ADlugosc,
+                                                                           int& APrefiks) {
+    TMConfig config(nullptr);
+    Baza(AWykazy)->WczytajKonfiguracje(&config, Sekcja);
+    AZnaczenie = Liczba(config, "Znaczenie", -1);
+    AWlaczony = Liczba(config, "Wlaczony", 0) != 0;
+    ADlugosc = Liczba(config, "Dlugosc", 0);
+    APrefiks = Liczba(config, "Prefiks", -1);
+}
+
+void TKLVZamowienieOdbiorcyUtils::ZapiszKonfiguracjeKoduWlasnegoFeldgate(TDmKLVWDWykazy* AWykazy, int AZnaczenie,
+                                                                         bool AWlaczony, int ADlugosc, int APrefiks) {
+    TMConfig config(nullptr);
+    Dodaj(config, "Znaczenie", AZnaczenie);
+    Dodaj(config, "Wlaczony", AWlaczony ? 1 : 0);
+    Dodaj(config, "Dlugosc", ADlugosc);
+    Dodaj(config, "Prefiks", APrefiks);
+    Baza(AWykazy)->ZapiszKonfiguracje(&config, Sekcja);
+}

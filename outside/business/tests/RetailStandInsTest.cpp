@@ -1,0 +1,447 @@
+// The stand-ins on the two engines: a retail database made by the demo data
+// generator on the tests' SQLite file and on their self-started PostgreSQL,
+// reached by name through a connections file, the way the exchange program
+// reaches it.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "library/data/TMOdbcLink.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
+#include "library/foundation/TMCfgParam.h"
+#include "library/foundation/TMConfig.h"
+#include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVKraj.h"
+#include "outside/business/TDmKLVListaMagazynow.h"
+#include "outside/business/TDmKLVTowar.h"
+#include "outside/business/TKLVKonwersja.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVBiblioteki.h"
+#include "outside/business/TKLVFormyPlatnosci.h"
+#include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
+#include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVBuforTowarow.h"
+#include "outside/retaildb/TKLVDaneDemo.h"
+#include "outside/retaildb/TKLVSchematBazy.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+std::string Folder() {
+    static const std::string folder = [] {
+        std::string pattern = "/tmp/klv-retail-XXXXXX";
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        return pattern;
+    }();
+    return folder;
+}
+
+void WriteFile(const std::string& APath, const std::string& AText, mode_t AMode = 0600) {
+    std::ofstream(APath, std::ios::trunc) << AText;
+    chmod(APath.c_str(), AMode);
+}
+
+// A connections file naming both engines' test databases.
+std::string ConnectionsFile() {
+    const auto& pg = OdbcTestEngines::Postgres();
+    const std::string path = Folder() + "/polaczenia.ini";
+    WriteFile(path, "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik=" +
+                        OdbcTestEngines::SqliteDatabasePath() + "\n\n[postgresql]\nSilnik=postgresql\nSerwer=" +
+                        pg.Host + "\nPort=" + std::to_string(pg.Port) + "\nBaza=" + pg.Database + "\nLogin=" +
+                        pg.User + "\nHaslo=" + pg.Password + "\n\n[pusta]\nSilnik=sqlite\nPlik=" + Folder() +
+                        "/pusta.sqlite\n");
+    return path;
+}
+
+// Builds the demo database on the engine once per program.
+void DemoDatabase(const std::string& AEngine) {
+    static std::set<std::string> built;
+    if (built.count(AEngine)) return;
+    auto link = OdbcTestEngines::NewConnectedLink(AEngine);
+    const TKLVSilnik engine = AEngine == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
+    UsunSchemat(link.get(), engine);
+    UtworzSchemat(link.get(), engine);
+    TKLVLicznikiDemo counts;
+    counts.Towary = 300;
+    counts.Kontrahenci = 50;
+    counts.Zamowienia = 20;
+    WypelnijDanymiDemo(link.get(), engine, counts);
+    built.insert(AEngine);
+}
+
+class RetailStandInsTest : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+        DemoDatabase(GetParam());
+        Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
+        Baza->PolaczBezOkna(GetParam(), "", true);
+        Biblioteki = std::make_unique<TKLVBiblioteki>(21);
+        Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
+    }
+    void TearDown() override { unsetenv("KELVORA_POLACZENIA"); }
+
+    AnsiString One(const AnsiString& ASQL) {
+        TKMQuery q(nullptr);
+        Baza->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText(ASQL);
+        q.Open();
+        return q.GetEof() ? AnsiString("<none>") : q.GetFields()->GetFields(0)->GetAsString();
+    }
+    static void Add(TMConfig& AConfig, const AnsiString& AName, const AnsiString& AValue) {
+        TMCfgParam* p = AConfig.GetParams()->Add();
+        p->SetName(AName);
+        p->SetValue(AValue);
+    }
+    static std::vector<std::pair<AnsiString, AnsiString>> Params(const TMConfig& AConfig) {
+        std::vector<std::pair<AnsiString, AnsiString>> out;
+        for (int i = 0; i < AConfig.GetParams()->Count(); ++i)
+            out.emplace_back(AConfig.GetParams()->GetParams(i)->GetName(), AConfig.GetParams()->GetParams(i)->GetValue());
+        return out;
+    }
+
+    std::unique_ptr<TKLVBazaDanych> Baza;
+    std::unique_ptr<TKLVBiblioteki> Biblioteki;
+    std::unique_ptr<TDmKLVWDWykazy> Wykazy;
+};
+
+TEST_P(RetailStandInsTest, ConnectsByNameWithTheInstallationAndUser) {
+    EXPECT_TRUE(Baza->GetPolaczenieAktywne());
+    EXPECT_EQ(Baza->NazwaPolaczenia, GetParam());
+    EXPECT_EQ(Baza->NrSeryjny, "KLV-DEMO-0001");
+    EXPECT_EQ(Baza->Uzytkownik, "admin");
+    EXPECT_EQ(Baza->UzId, 1);
+    Baza->PolaczBezOkna(GetParam(), "KASJER", true);
+    EXPECT_EQ(Baza->UzId, 2);
+    const TDateTime server = Baza->PobierzCzasSerwera();
+    EXPECT_NEAR(server, Now(), 1.0 / 24 / 60);
+    Baza->Odlacz();
+    EXPECT_FALSE(Baza->GetPolaczenieAktywne());
+}
+
+TEST_P(RetailStandInsTest, ASectionHoldsExactlyWhatWasSavedLast) {
+    TMConfig config(nullptr);
+    for (int i = 0; i < 5; ++i) Add(config, "Kategorie_" + IntToStr(i), IntToStr(i * 10));
+    Add(config, "Inny", "x");
+    Baza->ZapiszKonfiguracje(&config, "TestSekcja");
+    TMConfig shorter(nullptr);
+    Add(shorter, "Kategorie_0", "7");
+    Baza->ZapiszKonfiguracje(&shorter, "TestSekcja");
+    TMConfig sibling(nullptr);
+    Add(sibling, "Obok", "1");
+    Baza->ZapiszKonfiguracje(&sibling, "TestSekcja_Obok");
+
+    TMConfig loaded(nullptr);
+    Add(loaded, "Stary", "zostaje?");
+    Baza->WczytajKonfiguracje(&loaded, "TestSekcja");
+    EXPECT_EQ(Params(loaded), (std::vector<std::pair<AnsiString, AnsiString>>{{"Kategorie_0", "7"}}));
+    EXPECT_EQ(loaded.GetParams()->GetParams(0)->GetTag(), 0);
+    Baza->WczytajKonfiguracje(&loaded, "NieMaTakiej");
+    EXPECT_EQ(loaded.GetParams()->Count(), 0);
+    TMConfig empty(nullptr);
+    Baza->ZapiszKonfiguracje(&empty, "TestSekcja");
+    Baza->WczytajKonfiguracje(&loaded, "TestSekcja");
+    EXPECT_EQ(loaded.GetParams()->Count(), 0);
+    Baza->WczytajKonfiguracje(&loaded, "TestSekcja_Obok");
+    EXPECT_EQ(Params(loaded), (std::vector<std::pair<AnsiString, AnsiString>>{{"Obok", "1"}}));
+}
+
+TEST_P(RetailStandInsTest, AShopTextComesBackByteForByte) {
+    const AnsiString text = Ansi("O'Brien \\n \\' \\\\ '' \"; drop table Towar; -- /* top 1 */ getdate() Żółć ") +
+                            "\r\n\t" + std::string(1, '\x7f') + std::string(1, '\xff');
+    TMConfig config(nullptr);
+    Add(config, "Tekst", text);
+    Baza->ZapiszKonfiguracje(&config, "TekstSklepu");
+    TMConfig loaded(nullptr);
+    Baza->WczytajKonfiguracje(&loaded, "TekstSklepu");
+    ASSERT_EQ(loaded.GetParams()->Count(), 1);
+    EXPECT_EQ(loaded.GetParams()->GetParams(0)->GetValue(), text);
+    EXPECT_EQ(One("select count(*) from Towar"), "300");
+    // The same text through a statement of the system's own.
+    Baza->ExecSQL("delete from Zasob where Tabela = 9999");
+    Baza->ExecSQL("insert into Zasob (Tabela, Id, Typ, Sciezka) values (9999, 0, '1', " +
+                  TxTools(text).ToDBField(-1) + ")");
+    EXPECT_EQ(One("select Sciezka from Zasob where Tabela = 9999"), text);
+}
+
+TEST_P(RetailStandInsTest, AFailedSaveInsideTheTransactionLeavesTheSectionAsItWas) {
+    TMConfig config(nullptr);
+    Add(config, "A", "1");
+    Baza->ZapiszKonfiguracje(&config, "Transakcja");
+    Baza->StartTransakcji();
+    TMConfig changed(nullptr);
+    Add(changed, "B", "2");
+    Baza->ZapiszKonfiguracje(&changed, "Transakcja");
+    EXPECT_THROW(Baza->ExecSQL("insert into NieMaTakiejTabeli values (1)"), Exception);
+    Baza->WycofTransakcji();
+    EXPECT_FALSE(Baza->GetCzyWTransakcji());
+    TMConfig loaded(nullptr);
+    Baza->WczytajKonfiguracje(&loaded, "Transakcja");
+    EXPECT_EQ(Params(loaded), (std::vector<std::pair<AnsiString, AnsiString>>{{"A", "1"}}));
+    TMConfig tooLong(nullptr);
+    Add(tooLong, "Dlugi", AnsiString(256, 'x'));
+    EXPECT_THROW(Baza->ZapiszKonfiguracje(&tooLong, "Transakcja"), EKLVExceptionBase);
+}
+
+// The statements of the system that are known so far, each run as written.
+TEST_P(RetailStandInsTest, TheSystemsStatementsRunOnTheEngine) {
+    const char* const queries[] = {
+        "select D.DokId, (select top 1 Tekst from TekstDok T where T.DokId = D.DokId and T.Znaczenie = 16) as IdObcy "
+        "from Dok D where D.TypDok = 49 and D.Opcja2 = 1 and D.Param1 = 0",
+        "select * from Zasob where Tabela = 1151",
+        "select Stawka from Vat",
+        "select WalId, Kod, Nazwa, Kurs from Waluta where Aktywny <> 0 order by WalId",
+        "select max(FormaPlat) as FormaPlat from FormaPlatnosci",
+        "select S.NrSklepu, ST.TowId, Sum(SI.StanMag) as StanMag,  sum(SI.StanMin) as StanMin, sum(SI.StanMax) as "
+        "StanMax, sum(SI.RezerwacjaMag) as RezerwacjaMag \r\nfrom SklepTowar ST, SklepIstw SI, Sklep S, Towar T where "
+        "\r\nST.SklepTowId = SI.SklepTowId and ST.SklepId = SI.SklepId \r\nand ST.SklepId = S.SklepId and T.TowId = "
+        "ST.TowId\r\n and ( \r\n ST.Zmiana >= '2026/03/01 00:00:00' \r\n or T.Zmiana >= '2026/03/01 00:00:00' ) \r\n"
+        " group by S.NrSklepu, ST.TowId \r\n order by S.NrSklepu, ST.TowId \r\n",
+        "select top 1 SklepId from Sklep S, Kontrahent K where S.SklepId = K.KontrId and S.NrSeryjny = 'KLV-DEMO-0001' "
+        "and K.Aktywny <> 0",
+        "select KontrId, NIP, EMail, Nazwa, Miasto, Aktywny, (select top 1 Tekst from KontrOpis O where O.KontrId = "
+        "K.KontrId and O.Znaczenie = 78) as ExId from Kontrahent K",
+        "select isnull(max(TowId), 0) as M from Towar with (nolock)",
+    };
+    for (const char* sql : queries) {
+        SCOPED_TRACE(sql);
+        EXPECT_NO_THROW(One(sql));
+    }
+    EXPECT_EQ(One("select top 1 SklepId from Sklep S, Kontrahent K where S.SklepId = K.KontrId and S.NrSeryjny = "
+                  "'KLV-DEMO-0001' and K.Aktywny <> 0"),
+              "1");
+    // The slash date compares as a date on both engines.
+    EXPECT_EQ(One("select count(*) from Towar where Zmiana >= '2026/12/01 00:00:00'"), "0");
+    EXPECT_NE(One("select count(*) from Towar where Zmiana >= '2026/01/02 00:00:00'"), "0");
+    Baza->StartTransakcji();
+    EXPECT_NO_THROW(Baza->ExecSQL("update Dok set Param1 = 5001, Zmiana = getdate() where DokId = 1"));
+    EXPECT_NO_THROW(Baza->ExecSQL("delete from Zasob where Tabela = 1151"));
+    EXPECT_NO_THROW(Baza->ExecSQL("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1151, 0, '2', 'przelew;3')"));
+    EXPECT_NO_THROW(Baza->ExecSQL("insert into TekstPoz(DokId, Kolejnosc, Znaczenie, Tekst) values (\r\n1, 1, 70, '12')"));
+    Baza->WycofTransakcji();
+    EXPECT_EQ(One("select Param1 from Dok where DokId = 1"), "0");
+}
+
+TEST_P(RetailStandInsTest, HubAndModulesReadTheDatabase) {
+    Wykazy->WczytajKonfiguracje();
+    EXPECT_EQ(Wykazy->Parametr(105, true)->GetAsInteger(), 0);
+    EXPECT_EQ(Wykazy->Parametr(9999, true)->GetValue(), "");
+    EXPECT_THROW(Wykazy->Parametr(9998, false), EKLVExceptionBase);
+    EXPECT_FALSE(TDmKLVWDWykazy::SprawdzWBazieCzyZmienionoKonfiguracje(Baza.get(), Now()));
+    EXPECT_TRUE(TDmKLVWDWykazy::SprawdzWBazieCzyZmienionoKonfiguracje(Baza.get(), EncodeDate(2025, 1, 1)));
+
+    TDmKLVKontrahent shop(nullptr, Wykazy.get());
+    shop.UstawJakDlaSklepu(-1, -1, -1);
+    EXPECT_EQ(shop.GetNrSklepu(), 1);
+    EXPECT_EQ(shop.GetNazwa(), "Sklep Demo");
+    TDmKLVKontrahent customer(nullptr, Wykazy.get());
+    customer.Odczytaj(11);
+    EXPECT_EQ(customer.GetNazwa(), Ansi("Klient 10 \"Żak\" sp. z o.o."));
+    EXPECT_EQ(customer.GetNrSklepu(), -1);
+    EXPECT_THROW(customer.Odczytaj(999999), EKLVExceptionBase);
+
+    TKLVZamowienieOdbiorcyUtils::ZapiszKonfiguracjeKoduWlasnegoFeldgate(Wykazy.get(), 7, true, 13, 20);
+    int meaning = 0, length = 0, prefix = 0;
+    bool on = false;
+    TKLVZamowienieOdbiorcyUtils::OdczytajKonfiguracjeKoduWlasnegoFeldgate(Wykazy.get(), meaning, on, length, prefix);
+    EXPECT_EQ(meaning, 7);
+    EXPECT_TRUE(on);
+    EXPECT_EQ(length, 13);
+    EXPECT_EQ(prefix, 20);
+
+    TKLVFormyPlatnosci forms(Wykazy.get());
+    forms.OdczytajZBazy();
+    EXPECT_EQ(forms.GetIlosc(), 3);
+    EXPECT_EQ(forms.GetMaxId(), 2);
+    ASSERT_NE(forms.ZnajdzPoNazwie("PRZELEW"), nullptr);
+    EXPECT_EQ(forms.ZnajdzPoNazwie("PRZELEW")->Id, 1);
+
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    TKLVBuforTowarow* buffer = Wykazy->GetBuforTowarow();
+    EXPECT_EQ(buffer->GetIlosc(), 300);
+    buffer->ZablokujNaTowarze(42);
+    EXPECT_EQ(buffer->PoleKod()->GetAsString(), "T000042");
+    buffer->Odblokuj();
+    EXPECT_THROW(buffer->ZablokujNaTowarze(100000), EKLVExceptionBase);
+    buffer->Odblokuj();
+    Baza->ExecSQL("update Towar set Kod = 'ZMIENIONY', Zmiana = getdate() where TowId = 42");
+    Wykazy->WczytajZmienioneTowaryDoBufora(false);
+    EXPECT_EQ(buffer->GetIlosc(), 300);
+    ASSERT_TRUE(buffer->UstawSieNaTowarze(42));
+    EXPECT_EQ(buffer->PoleKod()->GetAsString(), "ZMIENIONY");
+    Baza->ExecSQL("update Towar set Kod = 'T000042' where TowId = 42");
+}
+
+TEST_P(RetailStandInsTest, RecordModulesWriteAndReadBack) {
+    Baza->StartTransakcji();
+    TDmKLVDokument order(nullptr, Wykazy.get());
+    order.OtworzNowy();
+    EXPECT_TRUE(order.GetNowy());
+    order.SetTypDok(KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU);
+    order.SetKontrId(2);
+    order.SetTekst("NrDok", Ansi("ZS/O'Hara/\\1"));
+    const TDateTime when = EncodeDate(2026, 5, 4) + EncodeTime(13, 14, 15, 0);
+    order.SetData("Data", when);
+    order.SetLiczba("Netto", 12.5);
+    order.SetTekst(KLV_ZNTX_ID_W_SKLEPIE, Ansi("sklep'1; drop table Dok"));
+    order.ZapiszZmiany();
+    const int id = order.GetId();
+    EXPECT_GT(id, 20);
+    EXPECT_FALSE(order.GetNowy());
+
+    TDmKLVDokument read(nullptr, Wykazy.get());
+    read.Odczytaj(id);
+    EXPECT_EQ(read.GetTypDok(), 49);
+    EXPECT_EQ(read.GetKontrId(), 2);
+    EXPECT_EQ(read.GetPlatnikId(), -1);  // null
+    EXPECT_EQ(read.GetNrDok(), Ansi("ZS/O'Hara/\\1"));
+    EXPECT_NEAR(read.GetData("Data"), when, 1.0 / 86400);
+    EXPECT_DOUBLE_EQ(read.GetLiczba("Netto"), 12.5);
+    EXPECT_EQ(read.GetTekst(KLV_ZNTX_ID_W_SKLEPIE), Ansi("sklep'1; drop table Dok"));
+    read.SetKontrId(3);
+    read.ZapiszZmiany();
+    order.Odczytaj(id);
+    EXPECT_EQ(order.GetKontrId(), 3);
+    EXPECT_EQ(order.GetNrDok(), Ansi("ZS/O'Hara/\\1"));
+    EXPECT_THROW(order.GetTekst("NieMaPola"), EKLVExceptionBase);
+
+    order.OdczytajKopieZeSklepu(1, 1, false);
+    EXPECT_TRUE(order.GetKopiaZeSklepu());
+    EXPECT_EQ(order.GetNrDok(), "ZS/1/2026");
+    EXPECT_THROW(order.ZapiszZmiany(), EKLVExceptionBase);
+    EXPECT_THROW(order.OdczytajKopieZeSklepu(1, 999999, false), EKLVExceptionBase);
+    Baza->WycofTransakcji();
+
+    TDmKLVTowar goods(nullptr, Wykazy.get());
+    goods.Odczytaj(7);
+    EXPECT_EQ(goods.GetKod(), "T000007");
+    goods.OdczytajKopieZeSklepu(1, 7, false);
+    EXPECT_EQ(goods.GetInt("TowId"), 7);
+    TDmKLVKraj country(nullptr, Wykazy.get());
+    country.Odczytaj(2);
+    EXPECT_EQ(country.GetKod(), "DE");
+    EXPECT_TRUE(country.GetUE());
+    EXPECT_THROW(TDmKLVKraj(nullptr, Wykazy.get()).OdczytajKopieZeSklepu(1, 1, false), EKLVExceptionBase);
+}
+
+TEST_P(RetailStandInsTest, ListModulesWalkTheirRows) {
+    TDmKLVListaMagazynow list(nullptr, Wykazy.get(), false);
+    EXPECT_EQ(list.GetIlosc(), 0);
+    EXPECT_THROW(list.GetId(), EKLVExceptionBase);
+    list.WczytajZBazy();
+    ASSERT_EQ(list.GetIlosc(), 2);
+    EXPECT_EQ(list.GetPozycja(), 0);
+    EXPECT_EQ(list.GetId(), 1);
+    list.SetPozycja(1);
+    EXPECT_EQ(list.GetOpis(), "Magazyn sklepu");
+    EXPECT_THROW(list.SetPozycja(2), EKLVExceptionBase);
+    list.UstawPoleSortowania("Nazwa");
+    list.UstawSortowanieRosnace(false);
+    list.WczytajZBazy();
+    EXPECT_EQ(list.GetOpis(), "Magazyn sklepu");
+    list.Usun();
+    EXPECT_EQ(list.GetIlosc(), 1);
+    EXPECT_EQ(list.GetOpis(), Ansi("Magazyn główny"));
+    list.UsunWszystko();
+    EXPECT_EQ(list.GetIlosc(), 0);
+}
+
+TEST(KLVKonwersjaTest, ConvertsBetweenTheNumberedCodeSets) {
+    AnsiString text = "\xc5\xbc\xc3\xb3\xc5\x82w";  // "żółw" in UTF-8
+    EXPECT_TRUE(TKLVKonwersja::KonwertujPLString(text, 7, 0));
+    EXPECT_EQ(text, Ansi("żółw"));
+    EXPECT_TRUE(TKLVKonwersja::KonwertujPLString(text, 0, 3));
+    EXPECT_EQ(text, "zolw");
+    EXPECT_FALSE(TKLVKonwersja::KonwertujPLString(text, 0, 5));
+    EXPECT_EQ(text, "zolw");
+}
+
+TEST_P(RetailStandInsTest, BadConnectionsGiveClearErrors) {
+    auto message = [](const std::function<void()>& AStep) {
+        try {
+            AStep();
+        } catch (const EKLVExceptionBase& e) {
+            return std::string(e.GetAnsiMessage());
+        }
+        return std::string("<no error>");
+    };
+    TKLVBazaDanych other(21, "1.0", 0);
+    EXPECT_NE(message([&] { other.PolaczBezOkna("nieznana", "", true); }).find("Nieznane"), std::string::npos);
+    EXPECT_NE(message([&] { other.PolaczBezOkna(GetParam(), "nikt", true); }).find(Ansi("Nieznany użytkownik")),
+              std::string::npos);
+    EXPECT_FALSE(other.GetPolaczenieAktywne());
+    // A database without the schema.
+    {
+        auto link = OdbcTestEngines::NewConnectedLink("sqlite");
+    }
+    WriteFile(Folder() + "/pusta.sqlite", "");
+    EXPECT_NE(message([&] { other.PolaczBezOkna("pusta", "", true); }).find("schematu"), std::string::npos);
+    // A password in a file others may read is refused; the message does
+    // not quote it.
+    chmod(ConnectionsFile().c_str(), 0644);
+    const std::string refused = message([&] { other.PolaczBezOkna("postgresql", "", true); });
+    EXPECT_NE(refused.find("0600"), std::string::npos);
+    EXPECT_EQ(refused.find(OdbcTestEngines::Postgres().Password), std::string::npos);
+    // A wrong password: the server's refusal, without the password.
+    const auto& pg = OdbcTestEngines::Postgres();
+    WriteFile(Folder() + "/zle.ini", "[zle]\nSilnik=postgresql\nSerwer=" + pg.Host + "\nPort=" +
+                                         std::to_string(pg.Port) + "\nBaza=" + pg.Database + "\nLogin=" + pg.User +
+                                         "\nHaslo=SekretneHaslo77\n");
+    setenv("KELVORA_POLACZENIA", (Folder() + "/zle.ini").c_str(), 1);
+    const std::string wrong = message([&] { other.PolaczBezOkna("zle", "", true); });
+    EXPECT_NE(wrong.find(Ansi("Nie można połączyć")), std::string::npos) << wrong;
+    EXPECT_EQ(wrong.find("SekretneHaslo77"), std::string::npos);
+    // A missing file named by the environment, and a malformed one.
+    setenv("KELVORA_POLACZENIA", (Folder() + "/brak.ini").c_str(), 1);
+    EXPECT_NE(message([&] { other.PolaczBezOkna(GetParam(), "", true); }).find("Brak pliku"), std::string::npos);
+    setenv("KELVORA_POLACZENIA", Folder().c_str(), 1);
+    EXPECT_NE(message([&] { other.PolaczBezOkna(GetParam(), "", true); }).find(Ansi("nie jest zwykłym plikiem")),
+              std::string::npos);
+    WriteFile(Folder() + "/zly.ini", "[a]\nSilnik=oracle\n");
+    setenv("KELVORA_POLACZENIA", (Folder() + "/zly.ini").c_str(), 1);
+    EXPECT_NE(message([&] { other.PolaczBezOkna("a", "", true); }).find("wiersz 2"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RetailStandInsTest, testing::ValuesIn(OdbcTestEngines::Names()),
+                         [](const testing::TestParamInfo<std::string>& AInfo) { return AInfo.param; });
+
+TEST(RetailConnectionsFileTest, ANewUserGetsTheDemoConnection) {
+    const std::string home = Folder() + "/nowy";
+    mkdir(home.c_str(), 0700);
+    unsetenv("KELVORA_POLACZENIA");
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    EXPECT_EQ(TKLVBazaDanych::WczytajDomyslnePolaczenie(), "Demo");
+    std::ifstream in(home + "/config/kelvora/polaczenia.ini");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Plik=" + home + "/data/kelvora/demo.sqlite"), std::string::npos) << text;
+    struct stat info {};
+    ASSERT_EQ(stat((home + "/config/kelvora/polaczenia.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    TKLVBazaDanych baza(21, "1.0", 0);
+    try {
+        baza.PolaczBezOkna("Demo", "", true);
+        ADD_FAILURE() << "connected to a demo database that does not exist";
+    } catch (const EKLVExceptionBase& e) {
+        EXPECT_NE(e.GetAnsiMessage().find("klvretail-demo"), std::string::npos);
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include "outside/connection/TKLVBazaDanych.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <vector>
+
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMOdbcLink.h"
+#include "library/foundation/EMException.h"
+#include "library/foundation/TMCfgParam.h"
+#include "library/foundation/TMConfig.h"
+#include "library/foundation/TMLgTools.h"
+#include "library/foundation/TxTools.h"
+#include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVPolaczenia.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+// The longest value the configuration store holds; longer lists are cut
+// into pieces by their owners.
+constexpr size_t MaksDlugoscWartosci = 255;
+
+AnsiString Literal(const AnsiString& AText) { return TxTools(AText).ToDBField(-1); }
+
+AnsiString Tresc(const Exception& E) { return E.GetAnsiMessage(); }
+
+}  // namespace
+
+TKLVBazaDanych::TKLVBazaDanych(int ANrModulu, const AnsiString& AWersjaProgramu, int /*AOpcje*/)
+    : FNrModulu(ANrModulu), FWersjaProgramu(AWersjaProgramu) {}
+
+TKLVBazaDanych::~TKLVBazaDanych() {
+    try {
+        Odlacz();
+    } catch (...) {
+        // A destructor reports nothing; the connection goes with the link.
+    }
+}
+
+void TKLVBazaDanych::LangInit() {
+    if (!TMLgTools::LgDB) TMLgTools::LgDB = new TMLgTools(nullptr);
+}
+
+AnsiString TKLVBazaDanych::WczytajDomyslnePolaczenie() {
+    const TKLVPolaczenia polaczenia = TKLVPolaczenia::Wczytaj();
+    if (polaczenia.GetDomyslne().empty())
+        throw EKLVExceptionBase(Ansi("Plik połączeń ") + TKLVPolaczenia::SciezkaPliku() +
+                                Ansi(" nie wskazuje połączenia domyślnego (Domyslne= w sekcji [Polaczenia])"));
+    return polaczenia.GetDomyslne();
+}
+
+AnsiString TKLVBazaDanych::KatalogProgramu() {
+    std::vector<char> buffer(4096);
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return TxTools::CurrentDirectory();
+    std::string path(buffer.data(), static_cast<size_t>(n));
+    path.erase(path.rfind('/') + 1);
+    return Utf8ToAnsi(path);
+}
+
+bool TKLVBazaDanych::Polacz(const AnsiString& ANazwaPolaczenia, int /*AOpcje*/, const AnsiString& AUzytkownik,
+                            const AnsiString& /*AHaslo*/, bool APokazBledy) {
+    PolaczBezOkna(ANazwaPolaczenia, AUzytkownik, APokazBledy);
+    return GetPolaczenieAktywne();
+}
+
+void TKLVBazaDanych::PolaczBezOkna(const AnsiString& ANazwaPolaczenia, const AnsiString& AIdentyfikator,
+                                   bool /*APokazBledy*/) {
+    Odlacz();
+    const TKLVPolaczenie polaczenie = TKLVPolaczenia::Wczytaj().Znajdz(ANazwaPolaczenia);
+    Polacz(polaczenie, AIdentyfikator);
+}
+
+void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString& AIdentyfikator) {
+    if (APolaczenie.Silnik == TKLVSilnik::Sqlite && !FileExists(APolaczenie.Plik))
+        throw EKLVExceptionBase(Ansi("Baza połączenia \"") + APolaczenie.Nazwa + Ansi("\" nie istnieje: ") +
+                                APolaczenie.Plik + Ansi(" (bazę demonstracyjną tworzy program klvretail-demo)"));
+    FSilnik = APolaczenie.Silnik;
+    FLink = std::make_unique<TMOdbcLink>(nullptr);
+    const std::string connect = APolaczenie.ConnectString();
+    FLink->OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnectString, const AnsiString&,
+                                          const AnsiString&, const AnsiString&, TMOdbcConnectOption& AOption,
+                                          SQLHWND&) {
+        AConnectString = connect;
+        AOption = 0;
+    };
+    const TKLVSilnik silnik = FSilnik;
+    FLink->OnQuery = [silnik](TMCustomDBLink*, AnsiString& AText, TMParams*, TMQueryContext AContext,
+                              const Exception*) {
+        switch (AContext) {
+        case qcBeforeExecute:
+        case qcBeforeOpen:
+        case qcBeforeBeginUpdate:
+        case qcBeforePrepareUpdate:
+            AText = DostosujSQL(AText, silnik);
+            break;
+        default:
+            break;
+        }
+    };
+    try {
+        FLink->SetConnected(true);
+    } catch (const Exception& e) {
+        FLink.reset();
+        // The link's texts never carry the connect string, so the password
+        // cannot reach the message.
+        throw EKLVExceptionBase(Ansi("Nie można połączyć z bazą \"") + APolaczenie.Nazwa + "\": " + Tresc(e));
+    }
+    try {
+        SprawdzSchemat();
+        UstalUzytkownika(AIdentyfikator, APolaczenie.Uzytkownik);
+    } catch (...) {
+        FLink.reset();
+        throw;
+    }
+    NazwaPolaczenia = APolaczenie.Nazwa;
+}
+
+void TKLVBazaDanych::SprawdzSchemat() {
+    TKMQuery q(nullptr);
+    PowiazQuery(&q);
+    q.GetSQL()->SetText("select NrSeryjny from Instalacja");
+    q.SetForwardOnly(true);
+    try {
+        q.Open();
+    } catch (const Exception&) {
+        throw EKLVExceptionBase(
+            Ansi("Baza nie zawiera schematu bazy handlowej (brak tabeli Instalacja); "
+                 "schemat i dane demonstracyjne tworzy program klvretail-demo"));
+    }
+    NrSeryjny = q.GetEof() ? AnsiString() : q.FieldByName("NrSeryjny")->GetAsString();
+}
+
+void TKLVBazaDanych::UstalUzytkownika(const AnsiString& AIdentyfikator, const AnsiString& ADomyslny) {
+    AnsiString login = Trim(AIdentyfikator);
+    if (login.empty()) login = Trim(ADomyslny);
+    TKMQuery q(nullptr);
+    PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    if (login.empty())
+        q.GetSQL()->SetText("select top 1 UzId, Login from Uzytkownik order by UzId");
+    else
+        q.GetSQL()->SetText("select UzId, Login from Uzytkownik where lower(Login) = lower(" + Literal(login) + ")");
+    q.Open();
+    if (q.GetEof()) {
+        if (login.empty()) throw EKLVExceptionBase(Ansi("Baza nie ma żadnego użytkownika"));
+        throw EKLVExceptionBase(Ansi("Nieznany użytkownik bazy: ") + login);
+    }
+    UzId = q.FieldByName("UzId")->GetAsInteger();
+    Uzytkownik = q.FieldByName("Login")->GetAsString();
+}
+
+bool TKLVBazaDanych::GetPolaczenieAktywne() const { return FLink && FLink->GetConnected(); }
+
+void TKLVBazaDanych::Odlacz() {
+    if (!FLink) return;
+    FLink->Rollback();
+    FLink->SetConnected(false);
+}
+
+// --- Configuration sections -------------------------------------------------------
+
+void TKLVBazaDanych::WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja) {
+    if (!AKonfiguracja) return;
+    TKMQuery q(nullptr);
+    PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select Nazwa, Wartosc from KonfigParametr where Sekcja = " + Literal(ASekcja) +
+                        " order by Kolejnosc");
+    q.Open();
+    TMCfgParams* params = AKonfiguracja->GetParams();
+    params->Clear();
+    for (; !q.GetEof(); q.Next()) {
+        const AnsiString name = q.FieldByName("Nazwa")->GetAsString();
+        // The set refuses a second parameter of one name; the first stored
+        // one stands, as a lookup would find it.
+        if (AKonfiguracja->FindParam(name)) continue;
+        TMCfgParam* p = params->Add();
+        p->SetName(name);
+        p->SetValue(q.FieldByName("Wartosc")->GetAsString());
+        p->SetTag(0);
+    }
+}
+
+void TKLVBazaDanych::ZapiszKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja) {
+    if (!AKonfiguracja) return;
+    TMCfgParams* params = AKonfiguracja->GetParams();
+    for (int i = 0; i < params->Count(); ++i) {
+        const TMCfgParam* p = params->GetParams(i);
+        if (p->GetValue().size() > MaksDlugoscWartosci)
+            throw EKLVExceptionBase(Ansi("Wartość parametru ") + p->GetName() + Ansi(" w sekcji ") + ASekcja +
+                                    Ansi(" jest dłuższa niż ") + IntToStr(MaksDlugoscWartosci) + Ansi(" znaków"));
+    }
+    const bool own = !GetCzyWTransakcji();
+    if (own) StartTransakcji();
+    try {
+        ExecSQL("delete from KonfigParametr where Sekcja = " + Literal(ASekcja));
+        for (int i = 0; i < params->Count(); ++i) {
+            const TMCfgParam* p = params->GetParams(i);
+            ExecSQL("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values (" + Literal(ASekcja) +
+                    ", " + IntToStr(i) + ", " + Literal(p->GetName()) + ", " + Literal(p->GetValue()) + ")");
+        }
+        if (own) KoniecTransakcji();
+    } catch (...) {
+        if (own) WycofTransakcji();
+        throw;
+    }
+}
+
+// --- Transaction and statements ----------------------------------------------------
+
+void TKLVBazaDanych::StartTransakcji() {
+    if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    FLink->StartTransaction();
+}
+
+void TKLVBazaDanych::KoniecTransakcji() {
+    if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    FLink->Commit();
+}
+
+void TKLVBazaDanych::WycofTransakcji() {
+    if (FLink) FLink->Rollback();
+}
+
+bool TKLVBazaDanych::GetCzyWTransakcji() const { return FLink && FLink->GetInTransaction(); }
+
+void TKLVBazaDanych::ExecSQL(const AnsiString& ASQL) {
+    if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    FLink->ExecSQL(ASQL, nullptr);
+}
+
+void TKLVBazaDanych::PowiazQuery(TKMQuery* AQuery) {
+    if (!AQuery) return;
+    if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    AQuery->SetLink(FLink.get());
+}
+
+TDateTime TKLVBazaDanych::PobierzCzasSerwera() {
+    TKMQuery q(nullptr);
+    PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    // Days since 1899-12-30, the origin of the date-time values.
+    q.GetSQL()->SetText(FSilnik == TKLVSilnik::Postgresql
+                            ? "select extract(epoch from localtimestamp) / 86400.0 + 25569 as Teraz"
+                            : "select julianday('now', 'localtime') - 2415018.5 as Teraz");
+    q.Open();
+    return q.FieldByName("Teraz")->GetAsFloat();
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The database session of the retail packages: one connection to a retail
+// database (SQLite or PostgreSQL over ODBC), chosen by name from the user's
+// connections file (TKLVPolaczenia.h), with what every retail package does
+// through it:
+// - configuration sections stored in the database (table KonfigParametr):
+//   loading a section makes the parameter set hold exactly the stored
+//   parameters, saving one makes the stored section hold exactly the given
+//   parameters, so a list that shrank leaves nothing of its former pieces;
+// - the session's one transaction;
+// - statements without a result (ExecSQL) and the binding of the library's
+//   queries (PowiazQuery), both on the connection of the business objects;
+// - the server's time.
+//
+// Statements are written in the retail server's dialect; the session adapts
+// every one of them to its engine through the link's OnQuery hook
+// (TKLVDialektSQL.h). PostgreSQL connections set client_encoding WIN1250 and
+// standard_conforming_strings on, which the library's literals and texts
+// rely on, and fetch large results through a cursor in pieces.
+//
+// A password comes only from the connections file; it never appears in a
+// message, a log line or the connect string the link keeps.
+//
+// One thread at a time.
+
+#include <memory>
+
+#include "outside/connection/TKLVDialektSQL.h"
+#include "platform/SysUtils.h"
+#include "platform/Text.h"
+
+class TKMQuery;
+class TMConfig;
+class TMOdbcLink;
+struct TKLVPolaczenie;
+
+class TKLVBazaDanych {
+public:
+    // The module number of the program that opens the session, its version
+    // text and options (none defined; pass 0).
+    TKLVBazaDanych(int ANrModulu, const AnsiString& AWersjaProgramu, int AOpcje);
+    ~TKLVBazaDanych();
+    TKLVBazaDanych(const TKLVBazaDanych&) = delete;
+    TKLVBazaDanych& operator=(const TKLVBazaDanych&) = delete;
+
+    // The program's first call: makes the localized-string database of the
+    // library available (the user texts default to Polish without one).
+    static void LangInit();
+    // The name of the user's default connection. A new user (no
+    // connections file yet) gets a file with one connection to the demo
+    // SQLite database, which becomes the default. EKLVExceptionBase when the
+    // file cannot be read or names no default.
+    static AnsiString WczytajDomyslnePolaczenie();
+
+    // Connects to the named connection. There is no login dialog here: the
+    // user comes from AUzytkownik, else from the connection's own entry;
+    // the password, when the engine needs one, only from the connections
+    // file. AOpcje and APokazBledy are accepted for the callers' sake.
+    // Returns whether the connection is active.
+    bool Polacz(const AnsiString& ANazwaPolaczenia, int AOpcje, const AnsiString& AUzytkownik,
+                const AnsiString& AHaslo, bool APokazBledy);
+    // Connects without any dialog; AIdentyfikator is the login of a user of
+    // the retail database (empty: the connection's user, else the first
+    // user). Raises EKLVExceptionBase for an unknown connection, a
+    // database that cannot be reached, a database without the retail
+    // schema or an unknown user; the session stays disconnected then.
+    void PolaczBezOkna(const AnsiString& ANazwaPolaczenia, const AnsiString& AIdentyfikator, bool APokazBledy);
+    bool GetPolaczenieAktywne() const;
+    // Rolls back an open transaction and disconnects; nothing when not
+    // connected.
+    void Odlacz();
+
+    // --- What the session knows of its connection (set at connect) ---------
+    AnsiString NazwaPolaczenia;  // the connection's name in the connections file
+    AnsiString Uzytkownik;       // the login of the user logged in
+    int UzId = -1;               // that user's id in the retail database
+    AnsiString NrSeryjny;        // the installation's serial number text
+    TKLVSilnik GetSilnik() const { return FSilnik; }
+    int GetNrModulu() const { return FNrModulu; }
+    const AnsiString& GetWersjaProgramu() const { return FWersjaProgramu; }
+    // The retail product's program folder: the folder of the running program.
+    static AnsiString KatalogProgramu();
+
+    // --- Configuration sections ---------------------------------------------
+    // AKonfiguracja's parameters are replaced by the stored ones of the
+    // section, in stored order, with names and texts and Tag 0; none when
+    // the section does not exist. Section names are exact.
+    void WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja);
+    // The stored section is replaced by AKonfiguracja's parameters (the
+    // empty set removes it). Runs inside the session's transaction when
+    // one is open, else in one of its own.
+    void ZapiszKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja);
+
+    // --- Transaction ------------------------------------------------------------
+    // EMDataError from the link when not connected or already inside one.
+    void StartTransakcji();
+    void KoniecTransakcji();
+    // Nothing outside a transaction; never raises.
+    void WycofTransakcji();
+    bool GetCzyWTransakcji() const;
+
+    // --- Statements -----------------------------------------------------------------
+    // One statement without a result, in the retail dialect; raises on error.
+    void ExecSQL(const AnsiString& ASQL);
+    // Binds AQuery to the session's connection; done before its SQL is set.
+    void PowiazQuery(TKMQuery* AQuery);
+    // The database server's current local date and time.
+    TDateTime PobierzCzasSerwera();
+
+    // The link itself, for the retail packages; null before the first connect.
+    TMOdbcLink* GetLink() const { return FLink.get(); }
+
+private:
+    void Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString& AIdentyfikator);
+    void SprawdzSchemat();
+    void UstalUzytkownika(const AnsiString& AIdentyfikator, const AnsiString& ADomyslny);
+
+    int FNrModulu;
+    AnsiString FWersjaProgramu;
+    TKLVSilnik FSilnik = TKLVSilnik::Sqlite;
+    std::unique_ptr<TMOdbcLink> FLink;
+};

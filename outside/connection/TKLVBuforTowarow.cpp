@@ -1,0 +1,114 @@
+#include "outside/connection/TKLVBuforTowarow.h"
+
+#include "library/data/TKMQuery.h"
+#include "library/data/TMDataSet.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "library/foundation/TdtTools.h"
+#include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+namespace {
+
+struct TKolumna {
+    const char* Nazwa;
+    TMFieldType Typ;
+};
+
+constexpr TKolumna Kolumny[] = {
+    {"TowId", mftInteger},  {"Kod", mftString},       {"Nazwa", mftString},   {"JmId", mftInteger},
+    {"VatId", mftInteger},  {"GrupaId", mftInteger},  {"TypTowaru", mftInteger}, {"Aktywny", mftInteger},
+    {"Zmiana", mftDateTime},
+};
+
+}  // namespace
+
+TKLVBuforTowarow::TKLVBuforTowarow(TKLVBazaDanych* ABazaDanych) : FBazaDanych(ABazaDanych) {}
+
+TKLVBuforTowarow::~TKLVBuforTowarow() = default;
+
+void TKLVBuforTowarow::WczytajWszystkie() { Wczytaj(false); }
+
+void TKLVBuforTowarow::WczytajZmienione() { Wczytaj(FWczytany); }
+
+int TKLVBuforTowarow::GetIlosc() const { return FDane ? FDane->GetCount() : 0; }
+
+void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
+    if (!FBazaDanych) throw EKLVExceptionBase(Ansi("Bufor towarów bez połączenia z bazą"));
+    // The time is taken before the read, so a goods changed while it runs
+    // comes again with the next refresh rather than never.
+    const TDateTime teraz = FBazaDanych->PobierzCzasSerwera();
+    AnsiString sql = "select TowId, Kod, Nazwa, JmId, VatId, GrupaId, TypTowaru, Aktywny, Zmiana from Towar";
+    if (AZmienione) sql += " where Zmiana >= " + TdtTools(FCzasWczytania).ToDBField(TdtTools::fmtSQLAnyDateTime);
+    TKMQuery q(nullptr);
+    FBazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(sql);
+    q.Open();
+    if (!AZmienione || !FDane) {
+        FDane = std::make_unique<TMDataSet>(nullptr);
+        for (const TKolumna& k : Kolumny) {
+            TMField* f = FDane->GetFields()->Add();
+            f->SetName(k.Nazwa);
+            f->SetType(k.Typ);
+        }
+        FDane->Open();
+        FPozycje.clear();
+    }
+    Przepisz(q);
+    FCzasWczytania = teraz;
+    FWczytany = true;
+    FZablokowany = false;
+}
+
+void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
+    for (; !AQuery.GetEof(); AQuery.Next()) {
+        const int id = AQuery.FieldByName("TowId")->GetAsInteger();
+        const auto known = FPozycje.find(id);
+        if (known == FPozycje.end()) {
+            FDane->Append();
+            FPozycje[id] = FDane->GetPosition();
+        } else {
+            FDane->SetPosition(known->second);
+        }
+        for (const TKolumna& k : Kolumny) {
+            const TMField* from = AQuery.FieldByName(k.Nazwa);
+            TMField* to = FDane->FieldByName(k.Nazwa);
+            if (from->GetIsNull()) {
+                to->SetAsString(AnsiString());
+                continue;
+            }
+            switch (k.Typ) {
+            case mftInteger: to->SetAsInteger(from->GetAsInteger()); break;
+            case mftDateTime: to->SetAsDateTime(from->GetAsDateTime()); break;
+            default: to->SetAsString(from->GetAsString()); break;
+            }
+        }
+    }
+}
+
+bool TKLVBuforTowarow::UstawSieNaTowarze(int ATowId) {
+    if (!FDane) return false;
+    const auto found = FPozycje.find(ATowId);
+    if (found == FPozycje.end()) return false;
+    FDane->SetPosition(found->second);
+    return true;
+}
+
+void TKLVBuforTowarow::ZablokujNaTowarze(int ATowId) {
+    if (!UstawSieNaTowarze(ATowId))
+        throw EKLVExceptionBase(Ansi("Towar o id ") + IntToStr(ATowId) + Ansi(" nie istnieje w bazie"));
+    FZablokowany = true;
+}
+
+void TKLVBuforTowarow::Odblokuj() { FZablokowany = false; }
+
+TMField* TKLVBuforTowarow::Pole(const AnsiString& ANazwa) const {
+    if (!FDane) throw EKLVExceptionBase(Ansi("Bufor towarów nie został wczytany"));
+    return FDane->FieldByName(ANazwa);
+}
+
+TMField* TKLVBuforTowarow::PoleTowId() const { return Pole("TowId"); }
+TMField* TKLVBuforTowarow::PoleKod() const { return Pole("Kod"); }
+TMField* TKLVBuforTowarow::PoleNazwa() const { return Pole("Nazwa"); }
+TMField* TKLVBuforTowarow::PoleZmiana() const { return Pole("Zmiana"); }

@@ -1,0 +1,67 @@
+#pragma once
+// The goods buffer: the retail database's goods held in memory (id, code,
+// name, unit, VAT rate, group, type, active flag, last change), so that the
+// exchange runs check and read goods without a query per goods. Loaded
+// whole once and then refreshed with the goods changed since the last load.
+//
+// The buffer has a current goods: UstawSieNaTowarze and ZablokujNaTowarze
+// move onto one, and the fields (PoleKod and the rest) read its values.
+// "Locking" keeps the current goods for the caller until Odblokuj; it guards
+// against nothing else, since one thread at a time uses the buffer.
+
+#include <memory>
+#include <unordered_map>
+
+#include "platform/SysUtils.h"
+#include "platform/Text.h"
+
+class TKLVBazaDanych;
+class TKMQuery;
+class TMDataSet;
+class TMField;
+
+class TKLVBuforTowarow {
+public:
+    explicit TKLVBuforTowarow(TKLVBazaDanych* ABazaDanych);
+    ~TKLVBuforTowarow();
+    TKLVBuforTowarow(const TKLVBuforTowarow&) = delete;
+    TKLVBuforTowarow& operator=(const TKLVBuforTowarow&) = delete;
+
+    // Every goods of the database; the time of the load is kept for the
+    // next WczytajZmienione.
+    void WczytajWszystkie();
+    // The goods changed since the last load (all when none was made yet).
+    void WczytajZmienione();
+    bool GetWczytany() const { return FWczytany; }
+    TDateTime GetCzasWczytania() const { return FCzasWczytania; }
+    int GetIlosc() const;
+
+    // Moves onto the goods with that id; false when the buffer has none
+    // (the current goods is then none).
+    bool UstawSieNaTowarze(int ATowId);
+    // The same for a caller that must have the goods: EKLVExceptionBase when
+    // it is unknown. Odblokuj follows every call, also a failed one.
+    void ZablokujNaTowarze(int ATowId);
+    void Odblokuj();
+    bool GetZablokowany() const { return FZablokowany; }
+
+    // Fields of the current goods; EKLVExceptionBase before the first load.
+    TMField* PoleTowId() const;
+    TMField* PoleKod() const;
+    TMField* PoleNazwa() const;
+    TMField* PoleZmiana() const;
+    // Any column of the buffer by name (TowId, Kod, Nazwa, JmId, VatId,
+    // GrupaId, TypTowaru, Aktywny, Zmiana).
+    TMField* Pole(const AnsiString& ANazwa) const;
+
+private:
+    void Wczytaj(bool AZmienione);
+    void Przepisz(TKMQuery& AQuery);
+
+    TKLVBazaDanych* FBazaDanych;
+    std::unique_ptr<TMDataSet> FDane;
+    std::unordered_map<int, int> FPozycje;  // goods id -> row of FDane
+    bool FWczytany = false;
+    bool FZablokowany = false;
+    TDateTime FCzasWczytania = 0;
+};

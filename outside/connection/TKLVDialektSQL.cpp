@@ -1,0 +1,291 @@
+#include "outside/connection/TKLVDialektSQL.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/Text.h"
+
+namespace {
+
+enum class TRodzaj {
+    Odstep,      // blanks and line ends
+    Komentarz,   // -- to the line end, or /* ... */
+    Literal,     // '...' with '' inside
+    Nazwa,       // "..." (copied) or [...] (rewritten)
+    Slowo,       // a word: keyword, name or function
+    Parametr,    // :name
+    Liczba,
+    Znak,        // any other single character
+};
+
+struct TToken {
+    TRodzaj Rodzaj;
+    std::string Tekst;
+};
+
+bool IsWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '@' || c == '#' || c >= 0x80; }
+bool IsWordChar(unsigned char c) { return IsWordStart(c) || std::isdigit(c) || c == '$'; }
+
+// The end of a quoted run starting at APos with AQuote; a doubled quote
+// stays inside. An unterminated run ends with the text.
+size_t EndOfQuoted(const std::string& s, size_t APos, char AClose) {
+    size_t i = APos + 1;
+    while (i < s.size()) {
+        if (s[i] == AClose) {
+            if (AClose != ']' && i + 1 < s.size() && s[i + 1] == AClose) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return s.size();
+}
+
+std::vector<TToken> Tokens(const std::string& s) {
+    std::vector<TToken> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t end = i + 1;
+        TRodzaj kind = TRodzaj::Znak;
+        if (std::isspace(c)) {
+            while (end < s.size() && std::isspace(static_cast<unsigned char>(s[end]))) ++end;
+            kind = TRodzaj::Odstep;
+        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            end = s.find('\n', i);
+            end = end == std::string::npos ? s.size() : end;
+            kind = TRodzaj::Komentarz;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            end = s.find("*/", i + 2);
+            end = end == std::string::npos ? s.size() : end + 2;
+            kind = TRodzaj::Komentarz;
+        } else if (c == '\'') {
+            end = EndOfQuoted(s, i, '\'');
+            kind = TRodzaj::Literal;
+        } else if (c == '"') {
+            end = EndOfQuoted(s, i, '"');
+            kind = TRodzaj::Nazwa;
+        } else if (c == '[') {
+            end = EndOfQuoted(s, i, ']');
+            kind = TRodzaj::Nazwa;
+        } else if (c == ':' && i + 1 < s.size() && IsWordStart(static_cast<unsigned char>(s[i + 1]))) {
+            while (end < s.size() && IsWordChar(static_cast<unsigned char>(s[end]))) ++end;
+            kind = TRodzaj::Parametr;
+        } else if (std::isdigit(c)) {
+            while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '.')) ++end;
+            kind = TRodzaj::Liczba;
+        } else if (IsWordStart(c)) {
+            while (end < s.size() && IsWordChar(static_cast<unsigned char>(s[end]))) ++end;
+            kind = TRodzaj::Slowo;
+        }
+        out.push_back({kind, s.substr(i, end - i)});
+        i = end;
+    }
+    return out;
+}
+
+bool Is(const TToken& t, const char* AWord) {
+    if (t.Rodzaj != TRodzaj::Slowo) return false;
+    const std::string& w = t.Tekst;
+    const size_t n = std::char_traits<char>::length(AWord);
+    if (w.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(w[i])) != AWord[i]) return false;
+    return true;
+}
+
+bool IsChar(const TToken& t, char c) { return t.Rodzaj == TRodzaj::Znak && t.Tekst.size() == 1 && t.Tekst[0] == c; }
+
+bool Insignificant(const TToken& t) { return t.Rodzaj == TRodzaj::Odstep || t.Rodzaj == TRodzaj::Komentarz; }
+
+// The index of the next significant token after AFrom; the size when none.
+size_t Next(const std::vector<TToken>& t, size_t AFrom) {
+    size_t i = AFrom + 1;
+    while (i < t.size() && Insignificant(t[i])) ++i;
+    return i;
+}
+
+// The previous significant token before AFrom; npos when none.
+size_t Previous(const std::vector<TToken>& t, size_t AFrom) {
+    size_t i = AFrom;
+    while (i > 0) {
+        --i;
+        if (!Insignificant(t[i])) return i;
+    }
+    return std::string::npos;
+}
+
+// A bracketed name as the engine reads it: a plain name stays unquoted, so
+// that it folds the way the schema's unquoted names do; anything else is a
+// standard quoted name.
+std::string BracketName(const std::string& ABracketed) {
+    std::string name = ABracketed.substr(1, ABracketed.size() >= 2 && ABracketed.back() == ']' ? ABracketed.size() - 2
+                                                                                               : ABracketed.size() - 1);
+    bool plain = !name.empty() && IsWordStart(static_cast<unsigned char>(name[0]));
+    for (char c : name) plain = plain && IsWordChar(static_cast<unsigned char>(c));
+    if (plain) return name;
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// 'yyyy/mm/dd' or 'yyyy/mm/dd hh:nn:ss', the library's date literals.
+bool IsSlashDate(const std::string& ALiteral) {
+    static const char* const Wzory[] = {"'dddd/dd/dd'", "'dddd/dd/dd dd:dd:dd'"};
+    for (const char* wzor : Wzory) {
+        const size_t n = std::char_traits<char>::length(wzor);
+        if (ALiteral.size() != n) continue;
+        bool ok = true;
+        for (size_t i = 0; i < n && ok; ++i)
+            ok = wzor[i] == 'd' ? std::isdigit(static_cast<unsigned char>(ALiteral[i])) != 0 : ALiteral[i] == wzor[i];
+        if (ok) return true;
+    }
+    return false;
+}
+
+class TPrzepisanie {
+public:
+    TPrzepisanie(std::vector<TToken> AT, TKLVSilnik ASilnik) : t(std::move(AT)), silnik(ASilnik) {}
+
+    std::string Wynik() {
+        std::string out;
+        int depth = 0;
+        struct TLimit {
+            int Depth;
+            std::string Count;
+        };
+        std::vector<TLimit> limits;
+        // The previous token was dropped altogether (a "top N" clause).
+        bool droppedPrevious = false;
+        // Where the last significant token ended: a limit goes there, before
+        // any blank or comment that follows (a trailing "--" comment would
+        // swallow it).
+        size_t lastSignificant = 0;
+        auto closeLimits = [&](int ADepth) {
+            while (!limits.empty() && limits.back().Depth >= ADepth) {
+                const std::string clause = " limit " + limits.back().Count;
+                out.insert(lastSignificant, clause);
+                lastSignificant += clause.size();
+                limits.pop_back();
+            }
+        };
+        for (size_t i = 0; i < t.size(); ++i) {
+            const TToken& tok = t[i];
+            if (i > 0 && !Insignificant(t[i - 1]) && !droppedPrevious) lastSignificant = out.size();
+            droppedPrevious = false;
+            if (IsChar(tok, '(')) ++depth;
+            if (IsChar(tok, ')')) {
+                closeLimits(depth);
+                --depth;
+            }
+            if (IsChar(tok, ';')) closeLimits(depth);
+            if (tok.Rodzaj == TRodzaj::Nazwa && tok.Tekst[0] == '[') {
+                out += BracketName(tok.Tekst);
+                continue;
+            }
+            // SQLite keeps date-times as 'yyyy-mm-dd hh:nn:ss' texts and compares
+            // them as texts, so a date compared in the library's slash form
+            // must take the dash form. Only a literal that is compared is
+            // touched: a stored text stays as it was given.
+            if (tok.Rodzaj == TRodzaj::Literal && silnik == TKLVSilnik::Sqlite && IsSlashDate(tok.Tekst)) {
+                const size_t before = Previous(t, i);
+                if (before != std::string::npos &&
+                    (IsChar(t[before], '=') || IsChar(t[before], '<') || IsChar(t[before], '>') ||
+                     Is(t[before], "between") || Is(t[before], "and"))) {
+                    std::string dashed = tok.Tekst;
+                    for (char& c : dashed)
+                        if (c == '/') c = '-';
+                    out += dashed;
+                    continue;
+                }
+            }
+            if (tok.Rodzaj != TRodzaj::Slowo) {
+                out += tok.Tekst;
+                continue;
+            }
+            // select [distinct | all] top N  /  top (N)
+            if (Is(tok, "top")) {
+                const size_t before = Previous(t, i);
+                const bool afterSelect = before != std::string::npos &&
+                                         (Is(t[before], "select") || Is(t[before], "distinct") || Is(t[before], "all"));
+                size_t n = Next(t, i);
+                bool paren = false;
+                if (n < t.size() && IsChar(t[n], '(')) {
+                    paren = true;
+                    n = Next(t, n);
+                }
+                size_t last = n;
+                if (paren && n < t.size()) last = Next(t, n);
+                if (afterSelect && n < t.size() && t[n].Rodzaj == TRodzaj::Liczba &&
+                    (!paren || (last < t.size() && IsChar(t[last], ')')))) {
+                    limits.push_back({depth, t[n].Tekst});
+                    i = last;
+                    // Drop the blank after the clause; the one before it stays.
+                    if (i + 1 < t.size() && t[i + 1].Rodzaj == TRodzaj::Odstep) ++i;
+                    droppedPrevious = true;
+                    continue;
+                }
+            }
+            const size_t n = Next(t, i);
+            const bool call = n < t.size() && IsChar(t[n], '(');
+            if (call && Is(tok, "getdate")) {
+                const size_t close = Next(t, n);
+                if (close < t.size() && IsChar(t[close], ')')) {
+                    out += silnik == TKLVSilnik::Postgresql ? "localtimestamp"
+                                                            : "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
+                    i = close;
+                    continue;
+                }
+            }
+            if (call && Is(tok, "isnull")) {
+                out += "coalesce";
+                continue;
+            }
+            if (call && Is(tok, "len")) {
+                out += "length";
+                continue;
+            }
+            // with (nolock): a table hint the engines do not know.
+            if (call && Is(tok, "with")) {
+                const size_t hint = Next(t, n);
+                const size_t close = hint < t.size() ? Next(t, hint) : t.size();
+                if (hint < t.size() && Is(t[hint], "nolock") && close < t.size() && IsChar(t[close], ')')) {
+                    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+                    i = close;
+                    continue;
+                }
+            }
+            // cast(x as datetime)
+            if (Is(tok, "datetime")) {
+                const size_t before = Previous(t, i);
+                if (before != std::string::npos && Is(t[before], "as")) {
+                    out += silnik == TKLVSilnik::Postgresql ? "timestamp" : "text";
+                    continue;
+                }
+            }
+            // N'text': the engines' literals are all of one kind.
+            if ((tok.Tekst == "N" || tok.Tekst == "n") && i + 1 < t.size() && t[i + 1].Rodzaj == TRodzaj::Literal)
+                continue;
+            out += tok.Tekst;
+        }
+        if (!t.empty() && !Insignificant(t.back()) && !droppedPrevious) lastSignificant = out.size();
+        closeLimits(0);
+        return out;
+    }
+
+private:
+    std::vector<TToken> t;
+    TKLVSilnik silnik;
+};
+
+}  // namespace
+
+AnsiString DostosujSQL(const AnsiString& ATekst, TKLVSilnik ASilnik) {
+    return TPrzepisanie(Tokens(ATekst), ASilnik).Wynik();
+}

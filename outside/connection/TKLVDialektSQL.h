@@ -1,0 +1,27 @@
+#pragma once
+// The system writes its statements in the retail server's dialect: "select
+// top N", getdate(), isnull(a, b), len(x), [bracketed] names, "datetime" in
+// casts, "with (nolock)" table hints. This is the one place where such a
+// text is turned into the dialect of the engine the connection runs on. The
+// connection applies it to every statement through the link's OnQuery hook,
+// so no caller adapts a text itself. On SQLite a date literal of the
+// library's slash form that a condition compares with takes the dash form
+// in which SQLite keeps and compares date-times.
+//
+// The rewrite works on tokens: string literals, quoted names and comments
+// are copied as they stand, so a shop text that holds "top 1" or
+// "getdate()" inside a literal reaches the database unchanged. Parameters
+// (":name") are left for the link. A "top N" clause becomes "limit N" at
+// the end of its own select: before the bracket that closes a sub-select,
+// else at the end of the statement (before a trailing comment).
+
+#include "platform/Text.h"
+
+enum class TKLVSilnik {
+    Sqlite,
+    Postgresql,
+};
+
+// The statement text for the engine. A text without anything to adapt comes
+// back byte for byte.
+AnsiString DostosujSQL(const AnsiString& ATekst, TKLVSilnik ASilnik);

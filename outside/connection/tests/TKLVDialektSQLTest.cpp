@@ -1,0 +1,74 @@
+#include "outside/connection/TKLVDialektSQL.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TPrzypadek {
+    const char* Retail;
+    const char* Sqlite;
+    const char* Postgresql;
+};
+
+// Statements in the retail dialect and what each engine is sent.
+const TPrzypadek Przypadki[] = {
+    {"select DokId from Dok", "select DokId from Dok", "select DokId from Dok"},
+    {"select top 1 UzId, Login from Uzytkownik order by UzId", "select UzId, Login from Uzytkownik order by UzId limit 1",
+     "select UzId, Login from Uzytkownik order by UzId limit 1"},
+    {"SELECT TOP (5) * FROM Towar", "SELECT * FROM Towar limit 5", "SELECT * FROM Towar limit 5"},
+    {"select distinct top 3 Kod from Towar", "select distinct Kod from Towar limit 3",
+     "select distinct Kod from Towar limit 3"},
+    {"select D.DokId, (select top 1 Tekst from TekstDok T where T.DokId = D.DokId and T.Znaczenie = 16) as IdObcy "
+     "from Dok D where D.TypDok = 49",
+     "select D.DokId, (select Tekst from TekstDok T where T.DokId = D.DokId and T.Znaczenie = 16 limit 1) as IdObcy "
+     "from Dok D where D.TypDok = 49",
+     "select D.DokId, (select Tekst from TekstDok T where T.DokId = D.DokId and T.Znaczenie = 16 limit 1) as IdObcy "
+     "from Dok D where D.TypDok = 49"},
+    {"select top 1 Nazwa from Kraj -- the first\n", "select Nazwa from Kraj limit 1 -- the first\n",
+     "select Nazwa from Kraj limit 1 -- the first\n"},
+    {"update Dok set Param1 = 7, Zmiana = getdate() where DokId = 3",
+     "update Dok set Param1 = 7, Zmiana = strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime') where DokId = 3",
+     "update Dok set Param1 = 7, Zmiana = localtimestamp where DokId = 3"},
+    {"select isnull(max(TowId), 0) + 1 from Towar", "select coalesce(max(TowId), 0) + 1 from Towar",
+     "select coalesce(max(TowId), 0) + 1 from Towar"},
+    {"select ISNULL (Nazwa, '') from Towar where Nazwa is null", "select coalesce (Nazwa, '') from Towar where Nazwa is null",
+     "select coalesce (Nazwa, '') from Towar where Nazwa is null"},
+    {"select len(Kod) from Towar", "select length(Kod) from Towar", "select length(Kod) from Towar"},
+    {"select [Nazwa], [Nr Sklepu] from [Sklep]", "select Nazwa, \"Nr Sklepu\" from Sklep",
+     "select Nazwa, \"Nr Sklepu\" from Sklep"},
+    {"select * from Towar with (nolock) where TowId = 1", "select * from Towar where TowId = 1",
+     "select * from Towar where TowId = 1"},
+    {"select cast(Data as datetime) from Dok", "select cast(Data as text) from Dok",
+     "select cast(Data as timestamp) from Dok"},
+    {"select N'zł' from Waluta", "select 'zł' from Waluta", "select 'zł' from Waluta"},
+    // The library's slash dates: compared ones take SQLite's stored form.
+    {"select * from Towar where Zmiana >= '2026/12/17 10:00:00'",
+     "select * from Towar where Zmiana >= '2026-12-17 10:00:00'",
+     "select * from Towar where Zmiana >= '2026/12/17 10:00:00'"},
+    {"insert into Zasob (Tabela, Id, Typ, Sciezka) values (1, 0, '1', '2026/12/17 10:00:00')",
+     "insert into Zasob (Tabela, Id, Typ, Sciezka) values (1, 0, '1', '2026/12/17 10:00:00')",
+     "insert into Zasob (Tabela, Id, Typ, Sciezka) values (1, 0, '1', '2026/12/17 10:00:00')"},
+    // Literals, quoted names, comments and parameters stay as they are.
+    {"insert into TekstDok values (1, 16, 'select top 1 getdate() isnull(a,b) -- x /* y */ [z] '' with (nolock)')",
+     "insert into TekstDok values (1, 16, 'select top 1 getdate() isnull(a,b) -- x /* y */ [z] '' with (nolock)')",
+     "insert into TekstDok values (1, 16, 'select top 1 getdate() isnull(a,b) -- x /* y */ [z] '' with (nolock)')"},
+    {"select \"top\" from t /* select top 1 getdate() */ where a = :top",
+     "select \"top\" from t /* select top 1 getdate() */ where a = :top",
+     "select \"top\" from t /* select top 1 getdate() */ where a = :top"},
+    {"select 'it''s', '\\' from t", "select 'it''s', '\\' from t", "select 'it''s', '\\' from t"},
+    // Not a clause of a select: left alone.
+    {"select top from t", "select top from t", "select top from t"},
+    {"select getdate from t", "select getdate from t", "select getdate from t"},
+    {"", "", ""},
+    {"select 'unterminated", "select 'unterminated", "select 'unterminated"},
+};
+
+TEST(TKLVDialektSQLTest, RetailStatementsBecomeEachEnginesText) {
+    for (const TPrzypadek& p : Przypadki) {
+        SCOPED_TRACE(p.Retail);
+        EXPECT_EQ(DostosujSQL(p.Retail, TKLVSilnik::Sqlite), p.Sqlite);
+        EXPECT_EQ(DostosujSQL(p.Retail, TKLVSilnik::Postgresql), p.Postgresql);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "outside/retaildb/TKLVDaneDemo.h"
+
+#include <string>
+#include <vector>
+
+#include "library/data/TMCustomDBLink.h"
+#include "library/foundation/TxTools.h"
+#include "platform/SysUtils.h"
+#include "platform/Text.h"
+
+namespace {
+
+// Rows per insert statement: both engines take many rows in one "values"
+// list, which is what makes ten thousand goods a matter of a second.
+constexpr int WierszyNaInsert = 500;
+
+AnsiString Lit(const AnsiString& AText) { return TxTools(AText).ToDBField(-1); }
+AnsiString Num(int64_t AValue) { return IntToStr(AValue); }
+AnsiString Flo(double AValue) {
+    char buffer[64];
+    snprintf(buffer, sizeof buffer, "%.4f", AValue);
+    return buffer;
+}
+// A fixed date-time, ADays after the first of January 2026, in the form both
+// engines read and SQLite keeps.
+AnsiString Dat(int ADays, int AMinutes = 0) {
+    const int day = ADays % 28 + 1;
+    const int month = ADays / 28 % 12 + 1;
+    char buffer[40];
+    snprintf(buffer, sizeof buffer, "'2026-%02d-%02d %02d:%02d:00'", month, day, AMinutes / 60 % 24, AMinutes % 60);
+    return buffer;
+}
+
+class TWstawianie {
+public:
+    TWstawianie(TMCustomDBLink* ALink, const char* ATabela, const char* AKolumny)
+        : FLink(ALink), FPoczatek(AnsiString("insert into ") + ATabela + " (" + AKolumny + ") values ") {}
+    ~TWstawianie() = default;
+
+    void Wiersz(const std::vector<AnsiString>& AWartosci) {
+        AnsiString row = "(";
+        for (size_t i = 0; i < AWartosci.size(); ++i) {
+            if (i) row += ", ";
+            row += AWartosci[i];
+        }
+        row += ")";
+        if (FWiersze) FTekst += ", ";
+        FTekst += row;
+        if (++FWiersze == WierszyNaInsert) Wyslij();
+    }
+    void Wyslij() {
+        if (!FWiersze) return;
+        FLink->ExecSQL(FPoczatek + FTekst, nullptr);
+        FTekst.clear();
+        FWiersze = 0;
+    }
+
+private:
+    TMCustomDBLink* FLink;
+    AnsiString FPoczatek;
+    AnsiString FTekst;
+    int FWiersze = 0;
+};
+
+const char* const Miasta[] = {"Warszawa", "Kraków", "Łódź", "Wrocław", "Poznań", "Gdańsk", "Szczecin", "Lublin"};
+const char* const Nazwy[] = {"Mąka", "Cukier", "Kawa", "Herbata", "Sól", "Olej", "Ryż", "Makaron", "Żurek", "Śmietana"};
+
+void Slowniki(TMCustomDBLink* L) {
+    L->ExecSQL("insert into Instalacja (InstId, NrSeryjny, SklepId, WersjaSchematu) values (1, 'KLV-DEMO-0001', 1, 1)",
+               nullptr);
+    L->ExecSQL(Ansi("insert into Uzytkownik (UzId, Login, Nazwisko, NrKasjera, Aktywny, Zmiana) values "
+                    "(1, 'admin', 'Administrator', '1', 1, ") + Dat(0) + "), (2, 'kasjer', " +
+                   Lit(Ansi("Anna Kowalska")) + ", '2', 1, " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL("insert into Vat (VatId, Nazwa, Stawka, Zwolniona, Zmiana) values (1, '23%', 23, 0, " + Dat(0) +
+                   "), (2, '8%', 8, 0, " + Dat(0) + "), (3, '5%', 5, 0, " + Dat(0) + "), (4, '0%', 0, 0, " + Dat(0) +
+                   "), (5, 'zw', 0, 1, " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL("insert into Waluta (WalId, Kod, Nazwa, Kurs, Aktywny, Zmiana) values (1, 'PLN', " +
+                   Lit(Ansi("złoty")) + ", 1, 1, " + Dat(0) + "), (2, 'EUR', 'euro', 4.3, 1, " + Dat(0) +
+                   "), (3, 'USD', 'dolar', 4.0, 0, " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL("insert into FormaPlatnosci (FormaPlat, Nazwa, Rodzaj, ZmianaDozwolona, Aktywny, Zmiana) values (0, " +
+                   Lit(Ansi("gotówka")) + ", 0, 1, 1, " + Dat(0) + "), (1, 'przelew', 1, 1, 1, " + Dat(0) +
+                   "), (2, 'karta', 2, 0, 1, " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL(Ansi("insert into Magazyn (MagId, Nazwa, Aktywny, Zmiana) values (1, 'Magazyn główny', 1, ") + Dat(0) +
+                   "), (2, 'Magazyn sklepu', 1, " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL("insert into Jednostka (JmId, Nazwa, Precyzja, Zmiana) values (1, 'szt', 0, " + Dat(0) +
+                   "), (2, 'kg', 3, " + Dat(0) + "), (3, 'l', 2, " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL("insert into Kraj (KrajId, Kod, Nazwa, UE) values (1, 'PL', 'Polska', 1), (2, 'DE', 'Niemcy', 1), "
+               "(3, 'UA', 'Ukraina', 0)",
+               nullptr);
+    L->ExecSQL(Ansi("insert into Kategoria (KatId, Nazwa, Zmiana) values (1, 'Spożywcze', ") + Dat(0) +
+                   "), (2, 'Chemia', " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL(Ansi("insert into Asortyment (AsId, Nazwa, NadAsId, KatId, Zmiana) values (1, 'Artykuły sypkie', -1, "
+                    "1, ") + Dat(0) + "), (2, 'Napoje', -1, 1, " + Dat(0) + "), (3, 'Kawy', 2, 1, " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL(Ansi("insert into Grupa (GrupaId, Nazwa, Opis, Zmiana) values (1, 'Podstawowe', 'Towary podstawowe', ") +
+                   Dat(0) + "), (2, 'Promocyjne', '', " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (105, '0', " + Dat(0) + "), (753, '0', " + Dat(0) +
+                   ")",
+               nullptr);
+    // The installation's own shop is customer 1.
+    L->ExecSQL(Ansi("insert into Kontrahent (KontrId, Nazwa, NIP, Ulica, NrDomu, NrLokalu, KodPocztowy, Miasto, "
+                    "KrajId, EMail, Telefon, Odbiorca, Dostawca, Producent, Staly, OsobaFizyczna, Aktywny, Zmiana) "
+                    "values (1, 'Sklep Demo', '5260250274', 'Marszałkowska', '10', '2', '00-001', 'Warszawa', 1, "
+                    "'sklep@demo.invalid', '22 000 00 00', 0, 0, 0, 0, 0, 1, ") + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL("insert into Sklep (SklepId, NrSklepu, NrSeryjny, Zmiana) values (1, 1, 'KLV-DEMO-0001', " + Dat(0) + ")",
+               nullptr);
+}
+
+void Towary(TMCustomDBLink* L, int ACount) {
+    TWstawianie towar(L, "Towar",
+                      "TowId, Kod, Nazwa, JmId, VatId, GrupaId, AsId, KatId, TypTowaru, CenaDet, CenaHurt, CenaEw, "
+                      "CenaZak, WysylajNaSI, Aktywny, Zmiana");
+    TWstawianie stan(L, "Istw", "TowId, MagId, StanMag, BlokadaMag, CenaMag, StanMin, StanMax, RezerwacjaMag, Zmiana");
+    TWstawianie sklepowy(L, "SklepTowar", "SklepId, SklepTowId, TowId, Zmiana");
+    TWstawianie sklepowyStan(L, "SklepIstw", "SklepId, SklepTowId, MagId, StanMag, StanMin, StanMax, RezerwacjaMag");
+    for (int id = 1; id <= ACount; ++id) {
+        const double cena = 1 + (id * 37 % 10000) / 100.0;
+        char kod[16];
+        snprintf(kod, sizeof kod, "'T%06d'", id);
+        towar.Wiersz({Num(id), kod, Lit(Ansi(Nazwy[id % 10]) + " " + Num(id)), Num(id % 7 == 0 ? 2 : 1),
+                      Num(id % 5 + 1), Num(id % 2 + 1), Num(id % 3 + 1), Num(id % 2 + 1), "1", Flo(cena),
+                      Flo(cena * 0.9), Flo(cena * 0.8), Flo(cena * 0.7), Num(id % 4 == 0 ? 0 : 1),
+                      Num(id % 50 == 0 ? 0 : 1), Dat(id % 300, id % 1440)});
+        stan.Wiersz({Num(id), "1", Flo(id % 100), "0", Flo(cena * 0.7), "1", "200", "0", Dat(id % 300)});
+        sklepowy.Wiersz({"1", Num(id), Num(id), Dat(id % 300)});
+        sklepowyStan.Wiersz({"1", Num(id), "2", Flo(id % 20), "0", "50", "0"});
+    }
+    towar.Wyslij();
+    stan.Wyslij();
+    sklepowy.Wyslij();
+    sklepowyStan.Wyslij();
+}
+
+void Kontrahenci(TMCustomDBLink* L, int ACount) {
+    TWstawianie kontr(L, "Kontrahent",
+                      "KontrId, Nazwa, NIP, Ulica, NrDomu, NrLokalu, KodPocztowy, Miasto, KrajId, EMail, Telefon, "
+                      "Odbiorca, Dostawca, Producent, Staly, OsobaFizyczna, Aktywny, Zmiana");
+    TWstawianie opis(L, "KontrOpis", "KontrId, Znaczenie, Nr, Tekst");
+    for (int n = 1; n <= ACount; ++n) {
+        const int id = n + 1;  // customer 1 is the own shop
+        char nip[16];
+        snprintf(nip, sizeof nip, "'%010d'", 1000000000 + n * 7919 % 900000000);
+        kontr.Wiersz({Num(id), Lit(Ansi("Klient ") + Num(n) + (n % 10 == 0 ? Ansi(" \"Żak\" sp. z o.o.") : "")), nip,
+                      Lit(Ansi("ul. Długa")), Num(n % 200 + 1), n % 3 == 0 ? Lit(Num(n % 30 + 1)) : "''", "'00-950'",
+                      Lit(Ansi(Miasta[n % 8])), Num(n % 25 == 0 ? 2 : 1),
+                      Lit("klient" + std::to_string(n) + "@demo.invalid"), "''", Num(n % 5 != 4 ? 1 : 0),
+                      Num(n % 5 == 4 ? 1 : 0), Num(n % 11 == 0 ? 1 : 0), Num(n % 3 == 0 ? 1 : 0),
+                      Num(n % 2), Num(n % 40 == 0 ? 0 : 1), Dat(n % 300, n % 1440)});
+        if (n % 4 == 0) opis.Wiersz({Num(id), "78", "0", Lit("WS-" + std::to_string(n))});
+    }
+    kontr.Wyslij();
+    opis.Wyslij();
+}
+
+void Zamowienia(TMCustomDBLink* L, int ACount, int ATowary, int AKontrahenci) {
+    TWstawianie dok(L, "Dok",
+                    "DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, "
+                    "Netto, Brutto, Opcja1, Opcja2, Opcja3, Param1, PoprzedniDokId, Aktywny, Zmiana");
+    TWstawianie tekst(L, "TekstDok", "DokId, Znaczenie, Tekst");
+    TWstawianie poz(L, "PozDok", "DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId");
+    TWstawianie sklepDok(L, "SklepDok",
+                         "SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, Opcja1, Zmiana");
+    for (int id = 1; id <= ACount; ++id) {
+        const int kontr = AKontrahenci > 0 ? id % AKontrahenci + 2 : 1;
+        const AnsiString nr = Lit("ZS/" + std::to_string(id) + "/2026");
+        dok.Wiersz({Num(id), "49", nr, Dat(id % 300), Dat(id % 300), Dat(id % 300), Num(kontr), "-1", "1", "1", "1",
+                    Num(id % 3), Flo(100 + id % 50), Flo(123 + id % 50), "0", "1", "0", "0", "-1", "1",
+                    Dat(id % 300, id % 1440)});
+        tekst.Wiersz({Num(id), "16", Lit(std::to_string(5000 + id))});
+        sklepDok.Wiersz({"1", Num(id), Num(id), "49", nr, Dat(id % 300), Dat(id % 300), Dat(id % 300), Num(kontr), "0",
+                         Dat(id % 300, id % 1440)});
+        const int positions = ATowary > 0 ? id % 3 + 1 : 0;
+        for (int k = 1; k <= positions; ++k)
+            poz.Wiersz({Num(id), Num(k), Num((id * 31 + k) % ATowary + 1), Num(k), "0", "1", Flo(9.99 * k), "1"});
+    }
+    dok.Wyslij();
+    tekst.Wyslij();
+    poz.Wyslij();
+    sklepDok.Wyslij();
+}
+
+}  // namespace
+
+void WypelnijDanymiDemo(TMCustomDBLink* ALink, TKLVSilnik /*ASilnik*/, const TKLVLicznikiDemo& ALiczniki) {
+    ALink->StartTransaction();
+    try {
+        Slowniki(ALink);
+        Towary(ALink, ALiczniki.Towary);
+        Kontrahenci(ALink, ALiczniki.Kontrahenci);
+        Zamowienia(ALink, ALiczniki.Zamowienia, ALiczniki.Towary, ALiczniki.Kontrahenci);
+        ALink->Commit();
+    } catch (...) {
+        ALink->Rollback();
+        throw;
+    }
+}

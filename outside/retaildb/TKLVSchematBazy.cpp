@@ -1,0 +1,142 @@
+#include "outside/retaildb/TKLVSchematBazy.h"
+
+#include "library/data/TMCustomDBLink.h"
+
+namespace {
+
+// Column types: I integer, D date-time, F floating, Tn text of n characters.
+struct TTabela {
+    const char* Nazwa;
+    const char* Kolumny;  // "Name type, Name type, ..."
+    const char* Klucz;    // primary key columns
+    std::vector<const char*> Indeksy;  // "name: columns"
+};
+
+const std::vector<TTabela>& Tabele() {
+    static const std::vector<TTabela> tabele = {
+        {"Instalacja", "InstId I, NrSeryjny T40, SklepId I, WersjaSchematu I", "InstId", {}},
+        {"Uzytkownik", "UzId I, Login T40, Nazwisko T80, NrKasjera T10, Aktywny I, Zmiana D", "UzId",
+         {"Uzytkownik_Login: Login"}},
+        {"Vat", "VatId I, Nazwa T20, Stawka F, Zwolniona I, Zmiana D", "VatId", {}},
+        {"Waluta", "WalId I, Kod T3, Nazwa T40, Kurs F, Aktywny I, Zmiana D", "WalId", {}},
+        {"FormaPlatnosci", "FormaPlat I, Nazwa T40, Rodzaj I, ZmianaDozwolona I, Aktywny I, Zmiana D", "FormaPlat", {}},
+        {"Zasob", "Tabela I, Id I, Typ T40, Sciezka T255", "Tabela, Id", {}},
+        {"Magazyn", "MagId I, Nazwa T60, Aktywny I, Zmiana D", "MagId", {}},
+        {"Jednostka", "JmId I, Nazwa T10, Precyzja I, Zmiana D", "JmId", {}},
+        {"Kraj", "KrajId I, Kod T2, Nazwa T60, UE I", "KrajId", {}},
+        {"Kontrahent",
+         "KontrId I, Nazwa T120, NIP T20, Ulica T80, NrDomu T10, NrLokalu T10, KodPocztowy T10, Miasto T60, "
+         "KrajId I, EMail T80, Telefon T30, Odbiorca I, Dostawca I, Producent I, Staly I, OsobaFizyczna I, "
+         "Aktywny I, Zmiana D",
+         "KontrId",
+         {"Kontrahent_Zmiana: Zmiana", "Kontrahent_NIP: NIP"}},
+        {"KontrOpis", "KontrId I, Znaczenie I, Nr I, Tekst T255", "KontrId, Znaczenie, Nr",
+         {"KontrOpis_Znaczenie: Znaczenie, Tekst"}},
+        {"Sklep", "SklepId I, NrSklepu I, NrSeryjny T40, Zmiana D", "SklepId", {"Sklep_NrSeryjny: NrSeryjny"}},
+        {"Asortyment", "AsId I, Nazwa T60, NadAsId I, KatId I, Zmiana D", "AsId", {}},
+        {"Grupa", "GrupaId I, Nazwa T60, Opis T255, Zmiana D", "GrupaId", {}},
+        {"Kategoria", "KatId I, Nazwa T60, Zmiana D", "KatId", {}},
+        {"Towar",
+         "TowId I, Kod T40, Nazwa T120, JmId I, VatId I, GrupaId I, AsId I, KatId I, TypTowaru I, CenaDet F, "
+         "CenaHurt F, CenaEw F, CenaZak F, WysylajNaSI I, Aktywny I, Zmiana D",
+         "TowId",
+         {"Towar_Zmiana: Zmiana", "Towar_Kod: Kod"}},
+        {"Istw", "TowId I, MagId I, StanMag F, BlokadaMag F, CenaMag F, StanMin F, StanMax F, RezerwacjaMag F, Zmiana D",
+         "TowId, MagId", {"Istw_Zmiana: Zmiana"}},
+        {"SklepTowar", "SklepId I, SklepTowId I, TowId I, Zmiana D", "SklepId, SklepTowId",
+         {"SklepTowar_TowId: TowId", "SklepTowar_Zmiana: Zmiana"}},
+        {"SklepIstw", "SklepId I, SklepTowId I, MagId I, StanMag F, StanMin F, StanMax F, RezerwacjaMag F",
+         "SklepId, SklepTowId, MagId", {}},
+        {"Dok",
+         "DokId I, TypDok I, NrDok T40, Data D, DataDod D, DataPom D, KontrId I, PlatnikId I, MagId I, UzId I, "
+         "WalId I, FormaPlat I, Netto F, Brutto F, Opcja1 I, Opcja2 I, Opcja3 I, Param1 I, PoprzedniDokId I, "
+         "Aktywny I, Zmiana D",
+         "DokId",
+         {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId"}},
+        {"TekstDok", "DokId I, Znaczenie I, Tekst T255", "DokId, Znaczenie", {"TekstDok_Znaczenie: Znaczenie, Tekst"}},
+        {"PozDok",
+         "DokId I, Kolejnosc I, TowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F, Cena F, VatId I",
+         "DokId, Kolejnosc", {"PozDok_TowId: TowId"}},
+        {"TekstPoz", "DokId I, Kolejnosc I, Znaczenie I, Tekst T255", "", {"TekstPoz_Dok: DokId, Kolejnosc"}},
+        {"SklepDok",
+         "SklepId I, SklepDokId I, DokId I, TypDok I, NrDok T40, Data D, DataDod D, DataPom D, KontrId I, "
+         "Opcja1 I, Zmiana D",
+         "SklepId, SklepDokId", {"SklepDok_DokId: DokId"}},
+        {"SklepTekstDok", "SklepId I, SklepDokId I, Znaczenie I, Tekst T255", "SklepId, SklepDokId, Znaczenie", {}},
+        {"SklepPozDok",
+         "SklepId I, SklepDokId I, Kolejnosc I, SklepTowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F",
+         "SklepId, SklepDokId, Kolejnosc", {}},
+        {"Parametr", "Nr I, Wartosc T255, Zmiana D", "Nr", {}},
+        {"KonfigParametr", "Sekcja T100, Kolejnosc I, Nazwa T100, Wartosc T255", "Sekcja, Kolejnosc", {}},
+    };
+    return tabele;
+}
+
+// Both engines read these type names alike; SQLite gives them the affinity
+// its ODBC driver reports the columns by.
+std::string Typ(const std::string& AKod) {
+    if (AKod == "I") return "integer";
+    if (AKod == "F") return "double precision";
+    if (AKod == "D") return "timestamp";
+    return "varchar(" + AKod.substr(1) + ")";
+}
+
+std::string Trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(' ');
+    const size_t b = s.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> TabeleSchematu() {
+    std::vector<std::string> out;
+    for (const TTabela& t : Tabele()) out.push_back(t.Nazwa);
+    return out;
+}
+
+std::vector<std::string> SchematBazy(TKLVSilnik /*ASilnik*/) {
+    std::vector<std::string> out;
+    for (const TTabela& t : Tabele()) {
+        std::string sql = std::string("create table ") + t.Nazwa + " (";
+        std::string columns = t.Kolumny;
+        size_t start = 0;
+        bool first = true;
+        while (start < columns.size()) {
+            size_t end = columns.find(',', start);
+            if (end == std::string::npos) end = columns.size();
+            const std::string column = Trim(columns.substr(start, end - start));
+            const size_t blank = column.find(' ');
+            if (!first) sql += ", ";
+            sql += column.substr(0, blank) + " " + Typ(column.substr(blank + 1));
+            first = false;
+            start = end + 1;
+        }
+        if (t.Klucz[0]) sql += std::string(", primary key (") + t.Klucz + ")";
+        sql += ")";
+        out.push_back(sql);
+        for (const char* index : t.Indeksy) {
+            const std::string text = index;
+            const size_t colon = text.find(':');
+            out.push_back("create index " + text.substr(0, colon) + " on " + t.Nazwa + " (" +
+                          Trim(text.substr(colon + 1)) + ")");
+        }
+    }
+    return out;
+}
+
+void UtworzSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
+    ALink->StartTransaction();
+    try {
+        for (const std::string& sql : SchematBazy(ASilnik)) ALink->ExecSQL(sql, nullptr);
+        ALink->Commit();
+    } catch (...) {
+        ALink->Rollback();
+        throw;
+    }
+}
+
+void UsunSchemat(TMCustomDBLink* ALink, TKLVSilnik /*ASilnik*/) {
+    const std::vector<std::string> tables = TabeleSchematu();
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) ALink->ExecSQL("drop table if exists " + *it, nullptr);
+}

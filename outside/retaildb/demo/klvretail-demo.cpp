@@ -1,0 +1,121 @@
+// klvretail-demo: creates the retail schema and fills it with demo data.
+//
+//   klvretail-demo sqlite FILE [options]
+//   klvretail-demo postgresql CONNECTION [options]
+//
+// CONNECTION names an entry of the user's connections file, which holds the
+// server's password: no password is ever given on the command line.
+// Options: --towary N, --kontrahenci N, --zamowienia N (counts of goods,
+// customers and web-shop orders), --nadpisz (drop an existing schema first).
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "library/data/TKMQuery.h"
+#include "library/data/TMOdbcLink.h"
+#include "outside/connection/TKLVPolaczenia.h"
+#include "outside/retaildb/TKLVDaneDemo.h"
+#include "outside/retaildb/TKLVSchematBazy.h"
+#include "platform/Exception.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: klvretail-demo sqlite FILE | postgresql CONNECTION\n"
+                 "       [--towary N] [--kontrahenci N] [--zamowienia N] [--nadpisz]\n");
+    return 2;
+}
+
+bool Count(const char* AText, int& AOut) {
+    char* end = nullptr;
+    const long v = std::strtol(AText, &end, 10);
+    if (!end || *end || v < 0 || v > 10000000) return false;
+    AOut = static_cast<int>(v);
+    return true;
+}
+
+bool HasSchema(TMOdbcLink& ALink) {
+    TKMQuery q(nullptr);
+    q.SetLink(&ALink);
+    q.GetSQL()->SetText("select count(*) from Instalacja");
+    try {
+        q.Open();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+double Seconds(std::chrono::steady_clock::time_point AFrom) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - AFrom).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const std::string engine = argv[1];
+    TKLVLicznikiDemo counts;
+    bool replace = false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        int* target = a == "--towary" ? &counts.Towary
+                      : a == "--kontrahenci" ? &counts.Kontrahenci
+                      : a == "--zamowienia" ? &counts.Zamowienia
+                                            : nullptr;
+        if (target) {
+            if (i + 1 >= argc || !Count(argv[i + 1], *target)) return Usage();
+            ++i;
+        } else if (a == "--nadpisz") {
+            replace = true;
+        } else {
+            return Usage();
+        }
+    }
+    try {
+        TKLVPolaczenie connection;
+        if (engine == "sqlite") {
+            connection.Nazwa = "demo";
+            connection.Silnik = TKLVSilnik::Sqlite;
+            connection.Plik = Utf8ToAnsi(argv[2]);
+        } else if (engine == "postgresql") {
+            connection = TKLVPolaczenia::Wczytaj().Znajdz(Utf8ToAnsi(argv[2]));
+            if (connection.Silnik != TKLVSilnik::Postgresql) {
+                std::fprintf(stderr, "klvretail-demo: connection %s is not a PostgreSQL one\n", argv[2]);
+                return 2;
+            }
+        } else {
+            return Usage();
+        }
+        TMOdbcLink link(nullptr);
+        const std::string connect = connection.ConnectString();
+        link.OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnect, const AnsiString&, const AnsiString&,
+                                            const AnsiString&, TMOdbcConnectOption& AOption, SQLHWND&) {
+            AConnect = connect;
+            AOption = 0;
+        };
+        link.SetConnected(true);
+        if (HasSchema(link)) {
+            if (!replace) {
+                std::fprintf(stderr, "klvretail-demo: the database already holds the retail schema (--nadpisz)\n");
+                return 1;
+            }
+            UsunSchemat(&link, connection.Silnik);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        UtworzSchemat(&link, connection.Silnik);
+        const double schema = Seconds(start);
+        WypelnijDanymiDemo(&link, connection.Silnik, counts);
+        std::printf("schema %.2f s; %d goods, %d customers, %d orders in %.2f s\n", schema, counts.Towary,
+                    counts.Kontrahenci, counts.Zamowienia, Seconds(start) - schema);
+        link.SetConnected(false);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "klvretail-demo: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,126 @@
+// The generator as a user runs it: by engine and file, or by the name of a
+// connection whose password stays in the connections file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+extern char** environ;
+
+namespace {
+
+// The program's line with its times.
+std::string Times(const std::string& AOutput) {
+    const size_t at = AOutput.find("schema ");
+    if (at == std::string::npos) return "no times\n";
+    return AOutput.substr(at, AOutput.find('\n', at) - at + 1);
+}
+
+std::string Folder() {
+    static const std::string folder = [] {
+        std::string pattern = "/tmp/klv-demo-XXXXXX";
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        return pattern;
+    }();
+    return folder;
+}
+
+struct TRun {
+    int Status = -1;
+    std::string Output;
+};
+
+// Runs the generator with the arguments, its output (both streams) kept.
+TRun RunDemo(const std::vector<std::string>& AArgs) {
+    std::vector<std::string> argv = {std::string(TEST_BINARY_DIR) + "/bin/klvretail-demo"};
+    argv.insert(argv.end(), AArgs.begin(), AArgs.end());
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    const std::string log = Folder() + "/run.log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    TRun run;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.Output = text.str();
+    return run;
+}
+
+TEST(DemoProgramTest, CreatesTheDemoDatabaseOnBothEngines) {
+    const auto& pg = OdbcTestEngines::Postgres();
+    const std::string connections = Folder() + "/polaczenia.ini";
+    std::ofstream(connections) << "[centrala]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
+                               << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password
+                               << "\n";
+    chmod(connections.c_str(), 0600);
+    setenv("KELVORA_POLACZENIA", connections.c_str(), 1);
+    // The PostgreSQL driver keeps a few bytes to the end of a process, which a
+    // sanitizer build of the program would report as its own failure (the
+    // tests' support library suppresses the same for the test programs).
+    const std::string suppressions = Folder() + "/lsan.supp";
+    std::ofstream(suppressions) << "leak:psqlodbca.so\n";
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+
+    const std::string file = Folder() + "/demo.sqlite";
+    const TRun sqlite = RunDemo({"sqlite", file});
+    EXPECT_EQ(sqlite.Status, 0) << sqlite.Output;
+    std::printf("[ klvretail-demo ] sqlite: %s", Times(sqlite.Output).c_str());
+    const TRun again = RunDemo({"sqlite", file});
+    EXPECT_EQ(again.Status, 1);
+    EXPECT_NE(again.Output.find("--nadpisz"), std::string::npos) << again.Output;
+    EXPECT_EQ(RunDemo({"sqlite", file, "--towary", "20", "--kontrahenci", "5", "--zamowienia", "1", "--nadpisz"}).Status,
+              0);
+    EXPECT_EQ(RunDemo({"sqlite", file, "--towary", "x"}).Status, 2);
+    EXPECT_EQ(RunDemo({"oracle", file}).Status, 2);
+
+    const TRun postgres = RunDemo({"postgresql", "centrala", "--nadpisz"});
+    EXPECT_EQ(postgres.Status, 0) << postgres.Output;
+    std::printf("[ klvretail-demo ] postgresql: %s", Times(postgres.Output).c_str());
+    EXPECT_EQ(postgres.Output.find(pg.Password), std::string::npos);
+    EXPECT_EQ(RunDemo({"postgresql", "nieznana"}).Status, 1);
+
+    // The whole goods table walked through a session's cursor fetch.
+    TKLVBazaDanych baza(21, "1.0", 0);
+    baza.PolaczBezOkna("centrala", "", true);
+    TKMQuery q(nullptr);
+    baza.PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select TowId, Kod, Nazwa from Towar order by TowId");
+    q.Open();
+    int rows = 0;
+    int last = 0;
+    for (; !q.GetEof(); q.Next()) {
+        last = q.FieldByName("TowId")->GetAsInteger();
+        ++rows;
+    }
+    EXPECT_EQ(rows, 10000);
+    EXPECT_EQ(last, 10000);
+    unsetenv("KELVORA_POLACZENIA");
+    unsetenv("LSAN_OPTIONS");
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "outside/utility/TQXmlNode.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+[[noreturn]] void Malformed(const std::string& AReason) {
+    throw EConvertError(Ansi("Niepoprawny tekst XML: ") + Utf8ToAnsi(AReason));
+}
+
+bool IsNameStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+// The position just past ATerminator at or after APos; npos when absent.
+size_t Past(const AnsiString& AText, size_t APos, const char* ATerminator) {
+    const size_t at = AText.find(ATerminator, APos);
+    if (at == AnsiString::npos) return at;
+    return at + std::char_traits<char>::length(ATerminator);
+}
+
+// Past the '>' of a tag starting at APos, quoted attribute values skipped.
+size_t PastTag(const AnsiString& AText, size_t APos) {
+    char quote = 0;
+    for (size_t i = APos; i < AText.size(); ++i) {
+        const char c = AText[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return AnsiString::npos;
+}
+
+// Past a markup construct that is no element (comment, CDATA, processing
+// instruction, declaration) starting at APos; npos when unterminated.
+size_t PastOtherMarkup(const AnsiString& AText, size_t APos) {
+    if (AText.compare(APos, 4, "<!--") == 0) return Past(AText, APos + 4, "-->");
+    if (AText.compare(APos, 9, "<![CDATA[") == 0) return Past(AText, APos + 9, "]]>");
+    if (AText.compare(APos, 2, "<?") == 0) return Past(AText, APos + 2, "?>");
+    // A declaration such as a document type, with an internal subset in
+    // brackets.
+    int brackets = 0;
+    for (size_t i = APos + 2; i < AText.size(); ++i) {
+        if (AText[i] == '[') ++brackets;
+        if (AText[i] == ']') --brackets;
+        if (AText[i] == '>' && brackets <= 0) return i + 1;
+    }
+    return AnsiString::npos;
+}
+
+// Where the first element of AText begins and ends: [ABegin, AEnd).
+void FindFirstElement(const AnsiString& AText, size_t& ABegin, size_t& AEnd) {
+    size_t i = 0;
+    for (;;) {
+        i = AText.find('<', i);
+        if (i == AnsiString::npos || i + 1 >= AText.size()) Malformed("brak elementu");
+        const unsigned char next = static_cast<unsigned char>(AText[i + 1]);
+        if (IsNameStart(next)) break;
+        if (next != '!' && next != '?') Malformed("nieoczekiwany znacznik");
+        i = PastOtherMarkup(AText, i);
+        if (i == AnsiString::npos) Malformed("niezakończony znacznik");
+    }
+    ABegin = i;
+    int depth = 0;
+    while (i != AnsiString::npos) {
+        i = AText.find('<', i);
+        if (i == AnsiString::npos || i + 1 >= AText.size()) break;
+        const char next = AText[i + 1];
+        if (next == '!' || next == '?') {
+            i = PastOtherMarkup(AText, i);
+            continue;
+        }
+        const size_t end = PastTag(AText, i);
+        if (end == AnsiString::npos) break;
+        if (next == '/') {
+            --depth;
+        } else if (AText[end - 2] != '/') {
+            ++depth;
+        }
+        i = end;
+        if (depth == 0) {
+            AEnd = end;
+            return;
+        }
+    }
+    Malformed("niezakończony element");
+}
+
+void Build(const pugi::xml_node& ASource, TQXmlNode& ATarget) {
+    ATarget.setName(Utf8ToAnsi(ASource.name()));
+    std::string text;
+    for (const pugi::xml_node& child : ASource.children()) {
+        switch (child.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            text += child.value();
+            break;
+        case pugi::node_element: {
+            auto node = new TQXmlNode();
+            ATarget.addNodePtr(node);
+            Build(child, *node);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    ATarget.setValue(Utf8ToAnsi(text));
+}
+
+}  // namespace
+
+TQXmlNode::TQXmlNode(const AnsiString& AName, const AnsiString& AValue) : FName(AName), FValue(AValue) {}
+
+TQXmlNode::TQXmlNode(const TQXmlNode& AOther) : FName(AOther.FName), FValue(AOther.FValue) {
+    FChildren.reserve(AOther.FChildren.size());
+    for (const auto& child : AOther.FChildren) FChildren.push_back(std::make_unique<TQXmlNode>(*child));
+}
+
+TQXmlNode& TQXmlNode::operator=(const TQXmlNode& AOther) {
+    if (this == &AOther) return *this;
+    TQXmlNode copy(AOther);  // AOther may be a descendant of this node
+    *this = std::move(copy);
+    return *this;
+}
+
+void TQXmlNode::addNode(const TQXmlNode& ANode) { FChildren.push_back(std::make_unique<TQXmlNode>(ANode)); }
+
+void TQXmlNode::addNodePtr(TQXmlNode* ANode) {
+    if (ANode) FChildren.emplace_back(ANode);
+}
+
+TQXmlNode& TQXmlNode::getNode(int AIndex) {
+    if (AIndex < 0 || AIndex >= getCount())
+        throw EListError(Ansi("Indeks węzła XML poza zakresem: ") + IntToStr(AIndex));
+    return *FChildren[AIndex];
+}
+
+const TQXmlNode& TQXmlNode::getNode(int AIndex) const { return const_cast<TQXmlNode*>(this)->getNode(AIndex); }
+
+bool TQXmlNode::getNode(int AIndex, TQXmlNode& AOut) const {
+    if (AIndex < 0 || AIndex >= getCount()) return false;
+    AOut = *FChildren[AIndex];
+    return true;
+}
+
+bool TQXmlNode::getNode(const AnsiString& AName, TQXmlNode& AOut) const {
+    const TQXmlNode* found = getNodePtr(AName);
+    if (!found) return false;
+    AOut = *found;
+    return true;
+}
+
+TQXmlNode* TQXmlNode::getNodePtr(const AnsiString& AName) {
+    for (auto& child : FChildren)
+        if (child->FName == AName) return child.get();
+    return nullptr;
+}
+
+const TQXmlNode* TQXmlNode::getNodePtr(const AnsiString& AName) const {
+    return const_cast<TQXmlNode*>(this)->getNodePtr(AName);
+}
+
+AnsiString TQXmlNode::getNodeValue(const AnsiString& AName) const {
+    const TQXmlNode* found = getNodePtr(AName);
+    return found ? found->FValue : AnsiString();
+}
+
+void TQXmlNode::deleteNode(int AIndex) {
+    if (AIndex < 0 || AIndex >= getCount()) return;
+    FChildren.erase(FChildren.begin() + AIndex);
+}
+
+void TQXmlNode::Clear() {
+    FChildren.clear();
+    FName.clear();
+    FValue.clear();
+}
+
+void TQXmlNode::QXmlParse(AnsiString& AText) {
+    size_t begin = 0;
+    size_t end = 0;
+    FindFirstElement(AText, begin, end);
+    // The parser reads UTF-8; the system's texts are Windows-1250, so a
+    // character reference outside that code page comes back as '?'.
+    const std::string utf8 = AnsiToUtf8(std::string_view(AText).substr(begin, end - begin));
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) Malformed(result.description());
+    const pugi::xml_node root = document.document_element();
+    if (!root) Malformed("brak elementu");
+    TQXmlNode parsed;
+    Build(root, parsed);
+    *this = std::move(parsed);
+    AText.erase(0, end);
+}

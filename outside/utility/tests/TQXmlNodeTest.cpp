@@ -1,0 +1,90 @@
+#include "outside/utility/TQXmlNode.h"
+
+#include <gtest/gtest.h>
+
+#include "outside/utility/KLVTeksty.h"
+#include "outside/utility/TKLVXmlNode.h"
+#include "platform/Exception.h"
+#include "platform/TStrings.h"
+
+namespace {
+
+TEST(TQXmlNodeTest, ParsesOneElementAtATimeAndRemovesIt) {
+    AnsiString text = Ansi("<?xml version=\"1.0\"?>\r\n<!-- stan -->\r\n<dane>\r\n\t<sklep>\r\n\t\t<nazwa>Żabka &amp; s-ka</nazwa>"
+                           "\r\n\t\t<nr/>\r\n\t</sklep>\r\n</dane>\r\n<Towary_wyslane>1;2;3</Towary_wyslane>\r\n");
+    TQXmlNode node;
+    node.QXmlParse(text);
+    EXPECT_EQ(node.getName(), "dane");
+    ASSERT_EQ(node.getCount(), 1);
+    const TQXmlNode* shop = node.getNodePtr("sklep");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getNodeValue("nazwa"), Ansi("Żabka & s-ka"));
+    EXPECT_EQ(shop->getNode(1).getName(), "nr");
+    EXPECT_EQ(shop->getNode(1).getValue(), "");
+    node.QXmlParse(text);
+    EXPECT_EQ(node.getName(), "Towary_wyslane");
+    EXPECT_EQ(node.getValue(), "1;2;3");
+    EXPECT_EQ(text, "\r\n");
+    EXPECT_THROW(node.QXmlParse(text), EConvertError);
+    EXPECT_EQ(text, "\r\n");
+}
+
+TEST(TQXmlNodeTest, MalformedTextRaisesAndStaysAsItWas) {
+    for (const char* bad : {"<a><b></a>", "<a>", "no element", "<a x='>'>text", "<a></b>"}) {
+        SCOPED_TRACE(bad);
+        AnsiString text = bad;
+        TQXmlNode node;
+        EXPECT_THROW(node.QXmlParse(text), EConvertError);
+        EXPECT_EQ(text, bad);
+    }
+    // A '>' inside an attribute value does not end the tag.
+    AnsiString text = "<a x='>'>v</a>";
+    TQXmlNode node;
+    node.QXmlParse(text);
+    EXPECT_EQ(node.getValue(), "v");
+}
+
+TEST(TQXmlNodeTest, CopiesAreDeepAndChildrenAreOwned) {
+    TQXmlNode leaf("id", "7");
+    TQXmlNode group("towar");
+    group.addNode(leaf);
+    leaf.setValue("8");
+    group.addNode(leaf);
+    group.addNodePtr(new TQXmlNode("heap", "x"));
+    TQXmlNode copy = group;
+    group.getNode(0).setValue("changed");
+    EXPECT_EQ(copy.getNode(0).getValue(), "7");
+    EXPECT_EQ(copy.getNode(1).getValue(), "8");
+    TQXmlNode found;
+    EXPECT_TRUE(copy.getNode("heap", found));
+    EXPECT_EQ(found.getValue(), "x");
+    EXPECT_FALSE(copy.getNode("nothing", found));
+    EXPECT_FALSE(copy.getNode(3, found));
+    EXPECT_THROW(copy.getNode(3), EListError);
+    copy.deleteNode(0);
+    EXPECT_EQ(copy.getNode(0).getValue(), "8");
+    copy = copy.getNode(0);  // a node assigned its own child
+    EXPECT_EQ(copy.getName(), "id");
+    copy.Clear();
+    EXPECT_EQ(copy.getCount(), 0);
+    EXPECT_EQ(copy.getName(), "");
+}
+
+TEST(TKLVXmlNodeTest, DecodesEntitiesAndReferences) {
+    EXPECT_EQ(TKLVXmlNode::OdczytajString("a &lt;b&gt; &amp;amp; &quot;&apos; &#65;&#x42; &unknown; & x", true),
+              "a <b> &amp; \"' AB &unknown; & x");
+    EXPECT_EQ(TKLVXmlNode::OdczytajString("&#322;", true), "\xc5\x82");
+    EXPECT_EQ(TKLVXmlNode::OdczytajString("&#322;", false), Ansi("ł"));
+}
+
+TEST(KLVTekstyTest, SplitsAtTheSeparator) {
+    TStringList list;
+    EXPECT_EQ(PodzielTekst(" *.xml ; imp_*.zip;", ';', &list), 2);
+    EXPECT_EQ(list.Strings(0), "*.xml");
+    EXPECT_EQ(list.Strings(1), "imp_*.zip");
+    EXPECT_EQ(PodzielTekst("   ", ';', &list), 0);
+    EXPECT_EQ(PodzielTekst(";a", ';', &list), 2);
+    EXPECT_EQ(list.Strings(0), "");
+}
+
+}  // namespace
