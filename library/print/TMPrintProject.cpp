@@ -149,9 +149,10 @@ bool TMPrintProject::ReadBand(TMPrintBand* band, const AnsiString& name, bool ra
         size_t end = 0;
         for (const auto& record : WalkRecords(bytes, end)) {
             if (!SameName(record.Name, wanted)) continue;
-            if (!record.Complete) break;
+            // A matching record empties the band, also when it proves unusable.
             band->SetTextCondensed(false);
             band->ClearAll();
+            if (!record.Complete) break;
             try {
                 TMPrintBand loaded(nullptr);
                 loaded.ReadFromStream(std::string_view(bytes).substr(record.DataStart, record.Length));
