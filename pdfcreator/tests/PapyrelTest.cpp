@@ -12,6 +12,8 @@
 #include <string>
 
 #include "interfaces/KLVPdfCreatorApi.h"
+#include "library/print/TMPrintBand.h"
+#include "library/print/TMPrintDocument.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Pictures.h"
@@ -256,4 +258,85 @@ TEST_F(Papyrel, AFileThatCannotBeMadeIsTheHostsException) {
     EXPECT_THROW(P.BeginDoc(), EFCreateError);
     EXPECT_EQ(P.Canvas(), nullptr);
     P.EndDoc();
+}
+
+TEST_F(Papyrel, BandDocumentPaintedPageByPageAsTheHostDoes) {
+    // A header band with the page number, a footer band and a lines band
+    // with a rule under each record: 70 records over three pages.
+    TMPrintBand header(nullptr), footer(nullptr), lines(nullptr);
+    header.SetName("Naglowek");
+    lines.SetName("Linie");
+    auto field = [](TMPrintBand& band, int c0, int c1, int row, TMAlignment alignment) {
+        TMPrintField* f = band.Fields()->Add();
+        f->SetColBegin(band.Columns()->GetColumns(c0));
+        f->SetColEnd(band.Columns()->GetColumns(c1));
+        f->SetRowBegin(band.Rows()->GetRows(row));
+        f->SetStyle(band.Styles()->Count() ? band.Styles()->GetStyles(0) : nullptr);
+        f->SetAlignmentH(alignment);
+        f->SetAlignmentV(maCenter);
+        return f;
+    };
+    for (TMPrintBand* band : {&header, &footer}) {
+        band->Columns()->Add()->SetWidth(1890);
+        band->Rows()->Add()->SetHeight(band == &header ? 240 : 150);
+        band->Styles()->Add()->Font()->SetSize(band == &header ? 14 : 8);
+        field(*band, 0, 0, 0, band == &header ? maLeftTop : maCenter);
+    }
+    footer.Fields()->GetFields(0)->GetLines()->SetText(Ansi("Stopka – wydruk próbny"));
+    header.OnPlacement = [&](TMPrintBand*, TMPrintDocument* doc, TMPrintRecordDescription& d) {
+        header.Fields()->GetFields(0)->GetLines()->SetText(Ansi("Zestawienie sprzedaży, strona ") +
+                                                          std::to_string(d.PageIndex + 1).c_str() + " / " +
+                                                          std::to_string(doc->GetPageCount()).c_str());
+    };
+    for (int width : {120, 1010, 380, 380}) lines.Columns()->Add()->SetWidth(width);
+    lines.Rows()->Add()->SetHeight(78);
+    lines.Rows()->Add()->SetHeight(3);
+    lines.Styles()->Add()->Font()->SetSize(10);
+    lines.Styles()->GetStyles(0)->SetMargin(0, 0.5);  // half an "x" inside both sides
+    lines.Styles()->GetStyles(0)->SetMargin(2, 0.5);
+    field(lines, 0, 0, 0, maRightBottom);
+    field(lines, 1, 1, 0, maLeftTop);
+    field(lines, 2, 2, 0, maRightBottom);
+    field(lines, 3, 3, 0, maRightBottom);
+    TMPrintField* rule = field(lines, 0, 3, 1, maLeftTop);
+    rule->SetBackground(true);
+    rule->SetBackgroundColor(clGray);
+    lines.OnPlacement = [&](TMPrintBand*, TMPrintDocument*, TMPrintRecordDescription& d) {
+        lines.Fields()->GetFields(0)->GetLines()->SetText((std::to_string(d.RecordIndex + 1) + ".").c_str());
+        lines.Fields()->GetFields(1)->GetLines()->SetText(Ansi(d.RecordIndex % 2 ? "Żurek śląski 500 ml" : "Mąka pszenna 1 kg"));
+        lines.Fields()->GetFields(2)->GetLines()->SetText(Ansi("2,000 szt."));
+        lines.Fields()->GetFields(3)->GetLines()->SetText(Ansi("12,50 zł"));
+    };
+    TMPrintDocument doc(false);
+    doc.SetPageWidth(1890);
+    doc.SetPageHeight(2790);
+    int top = 0, bottom = 0;
+    doc.AddRecordsInOneColumn(70, &lines, maCenter, &header, maLeftTop, &footer, maCenter, 0, "", &top, &bottom, false, 0);
+    ASSERT_EQ(doc.GetPageCount(), 3);
+    // The header shows the final page count: its records modified at the end.
+    header.OnModification = header.OnPlacement;
+    EXPECT_EQ(doc.CountAndModifyRecords(&header), 3);
+
+    const std::string pdf = PathOf("zestawienie.pdf");
+    ASSERT_EQ(Create(pdf, 0, 5, 5, 3, 3), 1);
+    const TRect clip{0, 0, 3000, 4000};
+    TCanvas canvas;
+    P.BeginDoc();
+    for (int i = 0; i < doc.GetPageCount(); ++i) {
+        if (i > 0) P.NewPage();
+        canvas.SetHandle(static_cast<TDeviceContext*>(P.Canvas()));
+        doc.GetPages(i)->Paint(&canvas, 0, 0, P.InputXRes(), P.InputYRes(), pctxDocPreview, &clip);
+    }
+    P.EndDoc();
+    P.Delete();
+    EXPECT_EQ(RunProgram({"qpdf", "--check", pdf}).ExitCode, 0);
+    EXPECT_EQ(InfoField(pdf, "Pages"), "3");
+    const std::string text = RunProgram({"pdftotext", "-enc", "UTF-8", pdf, "-"}).Output;
+    EXPECT_NE(text.find("Zestawienie sprzedaży, strona 1 / 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("Zestawienie sprzedaży, strona 3 / 3"), std::string::npos);
+    EXPECT_NE(text.find("70."), std::string::npos);
+    EXPECT_NE(text.find("Żurek śląski 500 ml"), std::string::npos);
+    cairo_surface_t* page = RenderPdfPage(pdf, 100, 3);
+    ASSERT_NE(page, nullptr);
+    cairo_surface_destroy(page);
 }
