@@ -292,6 +292,31 @@ void TJPEGImage::AssignTo(TPersistent* dest) const {
     cairo_restore(cairo);
 }
 
+// ---- metafile --------------------------------------------------------------
+
+TMetafile::TMetafile(int width, int height, int ppiX, int ppiY)
+    : FWidth(std::max(width, 1)), FHeight(std::max(height, 1)),
+      FContext(TDeviceContext::CreateRecording(FWidth, FHeight, ppiX, ppiY)),
+      FCanvas(std::make_unique<TCanvas>(FContext.get())) {}
+
+TMetafile::~TMetafile() = default;
+
+void TMetafile::Draw(TCanvas* canvas, const TRect& rect) {
+    if (!canvas->Handle()) return;
+    cairo_surface_flush(FContext->Surface());
+    cairo_t* cairo = canvas->Handle()->Cairo();
+    cairo_save(cairo);
+    cairo_rectangle(cairo, rect.Left, rect.Top, rect.Width(), rect.Height());
+    cairo_clip(cairo);
+    cairo_translate(cairo, rect.Left, rect.Top);
+    cairo_scale(cairo, static_cast<double>(rect.Width()) / FWidth, static_cast<double>(rect.Height()) / FHeight);
+    cairo_set_source_surface(cairo, FContext->Surface(), 0, 0);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+}
+
+void TMetafile::LoadFromStream(std::string_view) { throw EInvalidGraphic(u"Metafiles are not read from files"); }
+
 // ---- picture --------------------------------------------------------------
 
 std::unique_ptr<TGraphic> CreateGraphicByClassName(std::string_view className) {

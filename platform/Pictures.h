@@ -134,6 +134,31 @@ private:
     int FQuality = 90;
 };
 
+// A metafile: drawing recorded on a canvas of its own (a recording surface)
+// and replayed, scaled, onto any canvas, vector targets keeping it as
+// vectors. It has no file form of its own here: files of a page are written
+// by the export that makes them.
+class TMetafile : public TGraphic {
+    BRL_CLASS(TMetafile, TGraphic)
+    // width × height device units at the given resolution.
+    TMetafile(int width, int height, int ppiX = 96, int ppiY = 96);
+    ~TMetafile() override;
+
+    bool Empty() const override { return false; }
+    int Width() const override { return FWidth; }
+    int Height() const override { return FHeight; }
+    TCanvas* Canvas() { return FCanvas.get(); }
+    void Draw(TCanvas* canvas, const TRect& rect) override;
+    // Refused: EInvalidGraphic.
+    void LoadFromStream(std::string_view bytes) override;
+    std::string SaveToStream() const override { return {}; }
+
+private:
+    int FWidth, FHeight;
+    std::unique_ptr<TDeviceContext> FContext;
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
 class TPicture : public TPersistent {
     BRL_CLASS(TPicture, TPersistent)
     TPicture() = default;

@@ -102,8 +102,11 @@ class TMPrintBand : public TComponent {
     void ReadState();
 
     void SaveAllAutoAdjustingFields();
+    // While a stream is read: rows rebuild their lists once at the end.
+    bool Reading() const { return FReading; }
 
 private:
+    bool FReading = false;
     bool FModified = false;
     std::unique_ptr<TDeviceContext> FMeasureContext;
     std::unique_ptr<TCanvas> FMeasureCanvas;

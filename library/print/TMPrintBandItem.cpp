@@ -1,6 +1,8 @@
 #include "library/print/TMPrintBandItem.h"
 
+#include <cctype>
 #include <string>
+#include <unordered_set>
 
 #include "library/print/TMPrintBand.h"
 
@@ -61,9 +63,19 @@ TMPrintBandItem* TMPrintBandItem::FindInCollection(const AnsiString& name) const
 
 void TMPrintBandItem::GiveGeneratedName() {
     if (!Collection()) return;
+    // The names taken, once: a generated name is ASCII, and so is every
+    // valid name, so plain upper case compares them as the rules do.
+    std::unordered_set<std::string> taken;
+    for (int i = 0; i < Collection()->Count(); ++i) {
+        std::string name = TrimControls(static_cast<TMPrintBandItem*>(Collection()->Items(i))->FName);
+        for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        taken.insert(std::move(name));
+    }
     for (int n = 1;; ++n) {
-        const AnsiString candidate = AnsiString(FKind.Prefix) + std::to_string(n);
-        if (FindInCollection(candidate)) continue;
+        AnsiString candidate = AnsiString(FKind.Prefix) + std::to_string(n);
+        std::string upper = candidate;
+        for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (taken.count(upper)) continue;
         try {
             SetName(candidate);
         } catch (const Exception&) {

@@ -300,9 +300,24 @@ void ReadFieldProperty(TMPrintBand& band, TMPrintField& field, const std::string
     NoProperty(name);
 }
 
+// An update block on a collection while it is read, closed also when the
+// stream proves damaged: one notice for the whole collection, not one per
+// item (which would rebuild every row's list per row read).
+class TReadingBlock {
+public:
+    explicit TReadingBlock(TCollection* collection) : FCollection(collection) { FCollection->BeginUpdate(); }
+    ~TReadingBlock() { FCollection->EndUpdate(); }
+    TReadingBlock(const TReadingBlock&) = delete;
+    TReadingBlock& operator=(const TReadingBlock&) = delete;
+
+private:
+    TCollection* FCollection;
+};
+
 template <class AddItem, class ReadProperty>
-void ReadCollection(TMStreamReader& in, AddItem add, ReadProperty read) {
+void ReadCollection(TMStreamReader& in, TCollection* collection, AddItem add, ReadProperty read) {
     in.ExpectType(vaCollection);
+    TReadingBlock block(collection);
     while (!in.EndOfList()) {
         const uint8_t next = in.PeekByte();
         if (next == vaInt8 || next == vaInt16 || next == vaInt32) in.ReadValue();  // the item's order
@@ -335,8 +350,24 @@ std::string TMPrintBand::WriteToStream() const {
     return out.Bytes();
 }
 
+namespace {
+
+class TReadingFlag {
+public:
+    explicit TReadingFlag(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~TReadingFlag() { FFlag = false; }
+    TReadingFlag(const TReadingFlag&) = delete;
+    TReadingFlag& operator=(const TReadingFlag&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+}  // namespace
+
 void TMPrintBand::ReadFromStream(std::string_view stream) {
     ClearAll();
+    TReadingFlag reading(FReading);
     TMStreamReader in(stream);
     in.ReadSignature();
     if ((in.PeekByte() & 0xF0) == 0xF0) {
@@ -348,13 +379,13 @@ void TMPrintBand::ReadFromStream(std::string_view stream) {
     while (!in.EndOfList()) {
         const std::string name = in.ReadShortText();
         if (name == "Columns") {
-            ReadCollection(in, [this] { return FColumns->Add(); }, ReadColumnProperty);
+            ReadCollection(in, FColumns.get(), [this] { return FColumns->Add(); }, ReadColumnProperty);
         } else if (name == "Rows") {
-            ReadCollection(in, [this] { return FRows->Add(); }, ReadRowProperty);
+            ReadCollection(in, FRows.get(), [this] { return FRows->Add(); }, ReadRowProperty);
         } else if (name == "Styles") {
-            ReadCollection(in, [this] { return FStyles->Add(); }, ReadStyleProperty);
+            ReadCollection(in, FStyles.get(), [this] { return FStyles->Add(); }, ReadStyleProperty);
         } else if (name == "Fields") {
-            ReadCollection(in, [this] { return FFields->Add(); },
+            ReadCollection(in, FFields.get(), [this] { return FFields->Add(); },
                            [this](TMPrintField& field, const std::string& property, const TMStreamValue& value) {
                                ReadFieldProperty(*this, field, property, value);
                            });
@@ -376,5 +407,6 @@ void TMPrintBand::ReadFromStream(std::string_view stream) {
         }
     }
     if (!in.EndOfList()) TMStreamReader::Fail("a band owns no components");
+    FReading = false;
     ReadState();
 }

@@ -141,7 +141,7 @@ void TMPrintField::SetColEnd(const TMPrintColumn* column) {
 
 void TMPrintField::RebuildAdjustedRows(bool allRows) {
     TMPrintBand* band = GetBand();
-    if (!band) return;
+    if (!band || band->Reading()) return;
     if (allRows) return band->SaveAllAutoAdjustingFields();
     if (!FRowBegin || !FRowEnd) return;
     const int a = FRowBegin->Index(), b = FRowEnd->Index();

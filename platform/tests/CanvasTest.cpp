@@ -311,3 +311,18 @@ TEST(Pictures, TransparentBitmapLetsTheBackgroundThrough) {
     EXPECT_EQ(canvas.Pixel(1, 1), clYellow);
     EXPECT_EQ(canvas.Pixel(5, 5), clBlack);
 }
+
+TEST(Pictures, MetafileReplaysScaledOntoAnyCanvas) {
+    TMetafile metafile(50, 50);
+    metafile.Canvas()->Brush()->SetColor(clRed);
+    metafile.Canvas()->FillRect(Rect(0, 0, 25, 50));
+    auto image = TDeviceContext::CreateImage(100, 100);
+    TCanvas canvas(image.get());
+    canvas.Brush()->SetColor(clWhite);
+    canvas.FillRect(Rect(0, 0, 100, 100));
+    canvas.StretchDraw(Rect(0, 0, 100, 100), &metafile);
+    EXPECT_EQ(canvas.Pixel(10, 90), clRed);
+    EXPECT_EQ(canvas.Pixel(49, 50), clRed);
+    EXPECT_EQ(canvas.Pixel(51, 50), clWhite);
+    EXPECT_THROW(metafile.LoadFromStream("x"), EInvalidGraphic);
+}
