@@ -78,6 +78,11 @@ void TDeviceContext::ApplyBase() {
 
 void TDeviceContext::ApplyClip() {
     cairo_reset_clip(FCairo);
+    // The whole drawable area needs no clip of its own: a PDF page then
+    // gets no clip around every operation (which costs cairo dearly when
+    // it writes the page). On a PDF page the area is the page less its
+    // margins; the margin is the origin of drawing, not a wall.
+    if (FClip == Bounds()) return;
     cairo_rectangle(FCairo, FClip.Left, FClip.Top, std::max(FClip.Width(), 0), std::max(FClip.Height(), 0));
     cairo_clip(FCairo);
 }

@@ -8,17 +8,24 @@
 #include "platform/Exception.h"
 
 struct TPdfWriteSink {
+    static constexpr size_t BlockSize = 64 * 1024;
     static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
         auto* document = static_cast<TPdfDocument*>(closure);
         if (document->FWriteFailed) return CAIRO_STATUS_WRITE_ERROR;
-        if (document->FWriter->Write(std::string_view(reinterpret_cast<const char*>(data), length)))
-            return CAIRO_STATUS_SUCCESS;
-        document->FWriteFailed = true;
+        document->FPending.append(reinterpret_cast<const char*>(data), length);
+        if (document->FPending.size() < BlockSize || document->Flush()) return CAIRO_STATUS_SUCCESS;
         return CAIRO_STATUS_WRITE_ERROR;
     }
 };
 
 TPdfDocument::TPdfDocument(const AnsiString& fileName) : FFileName(fileName) {}
+
+bool TPdfDocument::Flush() {
+    if (FPending.empty()) return !FWriteFailed;
+    if (!FWriter->Write(FPending)) FWriteFailed = true;
+    FPending.clear();
+    return !FWriteFailed;
+}
 
 TPdfDocument::~TPdfDocument() { Abort(); }
 
@@ -26,6 +33,7 @@ void TPdfDocument::BeginDoc(const TPdfPageSetup& setup, const TPdfMetadata& meta
     Abort();
     FWriter = std::make_unique<TAtomicFileWriter>(FFileName);
     FWriteFailed = false;
+    FPending.clear();
     if (!FWriter->Open()) {
         FWriter.reset();
         throw EFCreateError(UnicodeString(u"Cannot create file ") + AnsiToUnicode(FFileName));
@@ -71,13 +79,14 @@ void TPdfDocument::EndDoc() {
     if (!FSurface) return;
     const cairo_status_t drawn = cairo_status(FPage->Cairo());
     Close();
-    const bool written = drawn == CAIRO_STATUS_SUCCESS && !FWriteFailed && FWriter->Commit();
+    const bool written = drawn == CAIRO_STATUS_SUCCESS && Flush() && FWriter->Commit();
     FWriter.reset();
     if (!written) throw EFCreateError(UnicodeString(u"Cannot write file ") + AnsiToUnicode(FFileName));
 }
 
 void TPdfDocument::Abort() {
     Close();
+    FPending.clear();
     if (FWriter) FWriter->Discard();
     FWriter.reset();
 }

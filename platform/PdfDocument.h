@@ -58,5 +58,9 @@ private:
     cairo_surface_t* FSurface = nullptr;
     std::unique_ptr<TDeviceContext> FPage;
     bool FWriteFailed = false;
+    // cairo hands over its output in small pieces: they go to the file in
+    // blocks.
+    std::string FPending;
+    bool Flush();
     friend struct TPdfWriteSink;
 };

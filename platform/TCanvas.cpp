@@ -166,24 +166,53 @@ TCanvas::TCanvas() : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPe
 
 TCanvas::TCanvas(TDeviceContext* handle) : TCanvas() { FHandle = handle; }
 
-TCanvas::~TCanvas() = default;
+TCanvas::~TCanvas() {
+    if (FMeasuring) cairo_scaled_font_destroy(FMeasuring);
+}
 
 int TCanvas::PixelsPerInchX() const { return FHandle ? FHandle->PixelsPerInchX() : 96; }
 int TCanvas::PixelsPerInchY() const { return FHandle ? FHandle->PixelsPerInchY() : 96; }
 
-double TCanvas::MeasureText(const AnsiString& text) const {
-    if (text.empty()) return 0;
-    const auto& face = FaceOf(*FFont);
-    const double em = EmSize(*FFont, face, PixelsPerInchY());
+const TFontFaceInfo& TCanvas::Face() const {
+    const unsigned style = FFont->Style().Bits() & 3u;  // bold and italic choose the face
+    if (!FFace || style != FFaceStyle || FFaceName != FFont->Name()) {
+        FFace = &FaceOf(*FFont);
+        FFaceName = FFont->Name();
+        FFaceStyle = style;
+        if (FMeasuring) cairo_scaled_font_destroy(FMeasuring);
+        FMeasuring = nullptr;
+        FLastFont = nullptr;
+    }
+    return *FFace;
+}
+
+double TCanvas::Em() const { return EmSize(*FFont, Face(), PixelsPerInchY()); }
+
+cairo_scaled_font_t* TCanvas::MeasuringFont() const {
+    const TFontFaceInfo& face = Face();
+    const double em = Em();
+    if (FMeasuring && em == FMeasuringEm) return FMeasuring;
+    if (FMeasuring) cairo_scaled_font_destroy(FMeasuring);
+    FLastFont = nullptr;
     cairo_matrix_t fontMatrix, identity;
     cairo_matrix_init_scale(&fontMatrix, em, em);
     cairo_matrix_init_identity(&identity);
-    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face.Face, &fontMatrix, &identity, UnhintedOptions());
+    FMeasuring = cairo_scaled_font_create(face.Face, &fontMatrix, &identity, UnhintedOptions());
+    FMeasuringEm = em;
+    return FMeasuring;
+}
+
+double TCanvas::MeasureText(const AnsiString& text) const {
+    if (text.empty()) return 0;
+    cairo_scaled_font_t* font = MeasuringFont();
+    if (font == FLastFont && text == FLastText) return FLastWidth;
     cairo_text_extents_t extents{};
     const std::string utf8 = AnsiToUtf8(text);
-    cairo_scaled_font_text_extents(scaled, utf8.c_str(), &extents);
-    cairo_scaled_font_destroy(scaled);
-    return extents.x_advance;
+    cairo_scaled_font_text_extents(font, utf8.c_str(), &extents);
+    FLastFont = font;
+    FLastText = text;
+    FLastWidth = extents.x_advance;
+    return FLastWidth;
 }
 
 int TCanvas::TextWidth(const AnsiString& text) {
@@ -193,16 +222,15 @@ int TCanvas::TextWidth(const AnsiString& text) {
 
 int TCanvas::TextHeight(const AnsiString&) {
     if (!FHandle) return 0;
-    const auto& face = FaceOf(*FFont);
-    const double em = EmSize(*FFont, face, PixelsPerInchY());
-    return static_cast<int>(std::lround((face.Ascent + face.Descent) * em / face.UnitsPerEm));
+    const auto& face = Face();
+    return static_cast<int>(std::lround((face.Ascent + face.Descent) * Em() / face.UnitsPerEm));
 }
 
 TSize TCanvas::TextExtent(const AnsiString& text) { return TSize{TextWidth(text), TextHeight(text)}; }
 
 void TCanvas::ApplyFont(cairo_t* cairo, double& ascent) const {
-    const auto& face = FaceOf(*FFont);
-    const double em = EmSize(*FFont, face, PixelsPerInchY());
+    const auto& face = Face();
+    const double em = Em();
     cairo_set_font_face(cairo, face.Face);
     cairo_set_font_size(cairo, em);
     cairo_set_font_options(cairo, UnhintedOptions());
@@ -215,19 +243,45 @@ void TCanvas::FillBox(cairo_t* cairo, double x, double y, double width, double h
     cairo_fill(cairo);
 }
 
-void TCanvas::TextOut(int x, int y, const AnsiString& text) {
+void TCanvas::TextOut(int x, int y, const AnsiString& text) { DrawText(x, y, text, nullptr); }
+
+void TCanvas::DrawText(int x, int y, const AnsiString& text, const TRect* clip) {
     if (!FHandle || text.empty()) return;
     cairo_t* cairo = FHandle->Cairo();
-    const auto& face = FaceOf(*FFont);
-    const double em = EmSize(*FFont, face, PixelsPerInchY());
+    const auto& face = Face();
+    const double em = Em();
     const double scale = em / face.UnitsPerEm;
-    const double width = MeasureText(text);
-    cairo_save(cairo);
-    cairo_translate(cairo, x, y);
-    if (FFont->Orientation() != 0) cairo_rotate(cairo, -FFont->Orientation() * M_PI / 1800.0);
     const double cell = (face.Ascent + face.Descent) * scale;
-    if (FBrush->Style() == bsSolid) FillBox(cairo, 0, 0, width, cell, FBrush->Color());
+    const bool opaque = FBrush->Style() == bsSolid;
+    const bool lines = FFont->Style().Contains(fsUnderline) || FFont->Style().Contains(fsStrikeOut);
+    const int orientation = FFont->Orientation();
+    // The width only when something needs it: a clip test, a background,
+    // an underline.
+    const double width = (clip || opaque || lines) ? MeasureText(text) : 0;
+    // A clip only when the text does not lie inside it anyway (an upright
+    // text inside its rectangle draws the same without one). Widths are
+    // whole units, so a text placed by its width may pass the edge by less
+    // than one.
+    const bool clipped = clip && (orientation != 0 || x < clip->Left || y < clip->Top ||
+                                  x + width > clip->Right + 1 || y + cell > clip->Bottom + 1);
     double ascent = 0;
+    if (!clipped && orientation == 0 && !opaque && !lines) {
+        // The common case, with no state to save: fewer operators in a PDF.
+        ApplyFont(cairo, ascent);
+        SetColour(cairo, FFont->Color());
+        cairo_move_to(cairo, x, y + ascent);
+        const std::string utf8 = AnsiToUtf8(text);
+        cairo_show_text(cairo, utf8.c_str());
+        return;
+    }
+    cairo_save(cairo);
+    if (clipped) {
+        cairo_rectangle(cairo, clip->Left, clip->Top, std::max(clip->Width(), 0), std::max(clip->Height(), 0));
+        cairo_clip(cairo);
+    }
+    cairo_translate(cairo, x, y);
+    if (orientation != 0) cairo_rotate(cairo, -orientation * M_PI / 1800.0);
+    if (opaque) FillBox(cairo, 0, 0, width, cell, FBrush->Color());
     ApplyFont(cairo, ascent);
     SetColour(cairo, FFont->Color());
     cairo_move_to(cairo, 0, ascent);
@@ -247,22 +301,16 @@ void TCanvas::TextOut(int x, int y, const AnsiString& text) {
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, const AnsiString& text) {
     if (!FHandle) return;
-    cairo_t* cairo = FHandle->Cairo();
-    cairo_save(cairo);
-    if (FBrush->Style() == bsSolid) FillBox(cairo, rect.Left, rect.Top, rect.Width(), rect.Height(), FBrush->Color());
-    cairo_rectangle(cairo, rect.Left, rect.Top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
-    cairo_clip(cairo);
+    if (FBrush->Style() == bsSolid) FillRect(rect);
     const TBrushStyle style = FBrush->Style();
     FBrush->SetStyle(bsClear);
     try {
-        TextOut(x, y, text);
+        DrawText(x, y, text, &rect);
     } catch (...) {
         FBrush->SetStyle(style);
-        cairo_restore(cairo);
         throw;
     }
     FBrush->SetStyle(style);
-    cairo_restore(cairo);
 }
 
 void TCanvas::FillRect(const TRect& rect) {

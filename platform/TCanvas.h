@@ -30,6 +30,8 @@
 #include "platform/Text.h"
 
 class TGraphic;
+struct TFontFaceInfo;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
 // A drawing tool with a change notice (the owner of a font hears of every
 // change of it through OnChange).
@@ -173,6 +175,13 @@ class TCanvas : public TPersistent {
 private:
     void ApplyFont(cairo_t* cairo, double& ascent) const;
     double MeasureText(const AnsiString& text) const;
+    // The face and the measuring font of the current font, resolved again
+    // only when the font's name, style or size changed since the last call:
+    // layout measures thousands of texts in one font.
+    const TFontFaceInfo& Face() const;
+    double Em() const;
+    cairo_scaled_font_t* MeasuringFont() const;
+    void DrawText(int x, int y, const AnsiString& text, const TRect* clip);
     void FillBox(cairo_t* cairo, double x, double y, double width, double height, TColor color) const;
 
     TDeviceContext* FHandle = nullptr;
@@ -180,4 +189,13 @@ private:
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TBrush> FBrush;
     TPoint FPenPos;
+    mutable const TFontFaceInfo* FFace = nullptr;
+    mutable AnsiString FFaceName;
+    mutable unsigned FFaceStyle = 0;
+    mutable cairo_scaled_font_t* FMeasuring = nullptr;
+    mutable double FMeasuringEm = 0;
+    // The last text measured (layout measures a line, then draws it).
+    mutable AnsiString FLastText;
+    mutable double FLastWidth = 0;
+    mutable cairo_scaled_font_t* FLastFont = nullptr;
 };
