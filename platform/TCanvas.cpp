@@ -205,14 +205,17 @@ cairo_scaled_font_t* TCanvas::MeasuringFont() const {
 double TCanvas::MeasureText(const AnsiString& text) const {
     if (text.empty()) return 0;
     cairo_scaled_font_t* font = MeasuringFont();
-    if (font == FLastFont && text == FLastText) return FLastWidth;
+    if (font != FLastFont) {
+        for (auto& entry : FMeasured) entry = TMeasured{};
+        FLastFont = font;
+    }
+    for (const auto& entry : FMeasured)
+        if (!entry.Text.empty() && entry.Text == text) return entry.Width;
     cairo_text_extents_t extents{};
     const std::string utf8 = AnsiToUtf8(text);
     cairo_scaled_font_text_extents(font, utf8.c_str(), &extents);
-    FLastFont = font;
-    FLastText = text;
-    FLastWidth = extents.x_advance;
-    return FLastWidth;
+    FMeasured[FMeasuredNext++ % 4] = TMeasured{text, extents.x_advance};
+    return extents.x_advance;
 }
 
 int TCanvas::TextWidth(const AnsiString& text) {
@@ -266,12 +269,26 @@ void TCanvas::DrawText(int x, int y, const AnsiString& text, const TRect* clip) 
                                   x + width > clip->Right + 1 || y + cell > clip->Bottom + 1);
     double ascent = 0;
     if (!clipped && orientation == 0 && !opaque && !lines) {
-        // The common case, with no state to save: fewer operators in a PDF.
-        ApplyFont(cairo, ascent);
+        // The common case. The text is set in the surface's own units (the
+        // context's scale folded into the font size), because cairo sets
+        // text under a scaled transform markedly slower; with unhinted
+        // metrics the glyphs land where they would have.
+        cairo_matrix_t base;
+        cairo_get_matrix(cairo, &base);
+        double ox = x, oy = y + em * face.Ascent / face.UnitsPerEm;
+        cairo_user_to_device(cairo, &ox, &oy);
+        cairo_identity_matrix(cairo);
+        const auto& f = Face();
+        cairo_set_font_face(cairo, f.Face);
+        cairo_matrix_t fontMatrix;
+        cairo_matrix_init_scale(&fontMatrix, em * base.xx, em * base.yy);
+        cairo_set_font_matrix(cairo, &fontMatrix);
+        cairo_set_font_options(cairo, UnhintedOptions());
         SetColour(cairo, FFont->Color());
-        cairo_move_to(cairo, x, y + ascent);
+        cairo_move_to(cairo, ox, oy);
         const std::string utf8 = AnsiToUtf8(text);
         cairo_show_text(cairo, utf8.c_str());
+        cairo_set_matrix(cairo, &base);
         return;
     }
     cairo_save(cairo);

@@ -194,8 +194,13 @@ private:
     mutable unsigned FFaceStyle = 0;
     mutable cairo_scaled_font_t* FMeasuring = nullptr;
     mutable double FMeasuringEm = 0;
-    // The last text measured (layout measures a line, then draws it).
-    mutable AnsiString FLastText;
-    mutable double FLastWidth = 0;
+    // The last texts measured in the measuring font (layout measures a
+    // line, "x" and "Wg", then draws the line).
+    struct TMeasured {
+        AnsiString Text;
+        double Width = 0;
+    };
+    mutable TMeasured FMeasured[4];
+    mutable unsigned FMeasuredNext = 0;
     mutable cairo_scaled_font_t* FLastFont = nullptr;
 };
