@@ -20,6 +20,7 @@
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
 #include "library/data/TMStrBuffer.h"
+#include "library/data/tests/DataTestSupport.h"
 #include "library/foundation/EMDataError.h"
 #include "library/foundation/EMFileError.h"
 #include "platform/SysUtils.h"
@@ -41,16 +42,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 std::string FixturePath(const char* name) {
     return (fs::path(__FILE__).parent_path() / "fixtures" / name).string();
-}
-
-template <typename F>
-int DataErrorNumber(F step) {
-    try {
-        step();
-    } catch (const EMDataError& e) {
-        return e.GetNumber();
-    }
-    return 0;
 }
 
 struct FieldDef {
@@ -597,7 +588,7 @@ TEST_F(BackupFileTest, FilesThatAreNoBackupOfThisFormatAreRefused) {
         TMBackupHeader header;
         int blocks = 0;
         bool last = false;
-        EXPECT_EQ(DataErrorNumber([&] { Backup->BeginRestore(header, blocks, last); }), 1302);
+        EXPECT_EQ(DataErrorOf([&] { Backup->BeginRestore(header, blocks, last); }), 1302);
         EXPECT_FALSE(Backup->GetActive());
     }
 }
@@ -627,7 +618,7 @@ TEST_F(BackupFileTest, TruncatedFilesKeepWhatIsWhole) {
     TMBackupHeader header;
     int blocks = 0;
     bool last = false;
-    EXPECT_EQ(DataErrorNumber([&] { Backup->BeginRestore(header, blocks, last); }), 1302);
+    EXPECT_EQ(DataErrorOf([&] { Backup->BeginRestore(header, blocks, last); }), 1302);
 
     WriteBytes(Path, golden.substr(0, golden.find("Station:")));
     EXPECT_EQ(OpenForReading(), 1);
@@ -642,8 +633,8 @@ TEST_F(BackupFileTest, TruncatedFilesKeepWhatIsWhole) {
     EXPECT_EQ(Backup->GetBlockIndexNodes(1)->DataSize, static_cast<int>(golden.size() - 3 - secondBlock - 30));
     TMDataSet back(nullptr);
     EXPECT_TRUE(Backup->ReadBlock("Towary", 0, &back, false, false));
-    EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock("Klienci", 0, &back, false, false); }), 1306);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock("Klienci", 0, &back, true, true); }), 1307);
+    EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock("Klienci", 0, &back, false, false); }), 1306);
+    EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock("Klienci", 0, &back, true, true); }), 1307);
     EXPECT_TRUE(Backup->GetActive());
 }
 
@@ -707,9 +698,9 @@ TEST_F(BackupFileTest, ADamagedBlockInTheMiddleHidesNoneAfterIt) {
         const bool sameType = node->BlockType == "Blok";
         const AnsiString type = node->BlockType;
         auto target = MakeSet({{"N", mftInteger}, {"T", mftString}});
-        EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), false, false); }),
+        EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), false, false); }),
                   c.Strict);
-        EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), true, true); }),
+        EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), true, true); }),
                   c.Lenient);
         EXPECT_TRUE(Backup->GetActive());
         target->Clear();
@@ -745,7 +736,7 @@ TEST_F(BackupFileTest, ARowTooLongForAnEmptyBlockFailsOtherwiseStartsTheNext) {
     F(*set, 0)->SetAsString(AnsiString(1019, 'x'));
     Backup->BeginBackup(header);
     set->Last();
-    EXPECT_EQ(DataErrorNumber([&] { Backup->WriteBlock("Rows", set.get()); }), 1304);
+    EXPECT_EQ(DataErrorOf([&] { Backup->WriteBlock("Rows", set.get()); }), 1304);
     EXPECT_FALSE(Backup->GetActive());
     EXPECT_EQ(Backup->GetPath(), Path);
     EXPECT_EQ(ReadBytes(Path), "the previous backup");
@@ -754,7 +745,7 @@ TEST_F(BackupFileTest, ARowTooLongForAnEmptyBlockFailsOtherwiseStartsTheNext) {
     auto wide = MakeSet({{AnsiString(1030, 'n').c_str(), mftString}});
     wide->Append();
     Backup->BeginBackup(header);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->WriteBlock("Rows", wide.get()); }), 1303);
+    EXPECT_EQ(DataErrorOf([&] { Backup->WriteBlock("Rows", wide.get()); }), 1303);
     EXPECT_EQ(Folders(), std::vector<std::string>{"data.bak"});
 }
 
@@ -844,21 +835,21 @@ TEST_F(BackupFileTest, OperationsOutOfTheirModeAreRefused) {
     TDateTime duration = 0;
     TMDataSet target(nullptr);
     Backup->SetPath(Path);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->Open(); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->WriteBlock("T", towary.get()); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->EndBackup(a, duration, true); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->CanWriteMoreBlocks(1); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->EndRestore(); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->CreateBlockIndex(a, b); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->CountBlocksOfType("T"); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->Open(); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->WriteBlock("T", towary.get()); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->EndBackup(a, duration, true); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->CanWriteMoreBlocks(1); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->EndRestore(); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->CreateBlockIndex(a, b); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->CountBlocksOfType("T"); }), 1301);
 
     WriteFile({{"T", towary.get()}});
     Backup->SetPath(Path);
     TMBackupHeader header;
     bool last = false;
     Backup->BeginRestore(header, a, last);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock("T", 0, &target, false, false); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->WriteBlock("T", towary.get()); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock("T", 0, &target, false, false); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->WriteBlock("T", towary.get()); }), 1301);
     EXPECT_EQ(Backup->CreateBlockIndex(a, b), 1);
     EXPECT_FALSE(Backup->ReadBlockFromPointer(0, 0, 0, nullptr));
     Backup->EndRestore();
