@@ -148,6 +148,13 @@ AnsiString TMLgTools::MakePLCharsAnsiInEncodedStr(const AnsiString& Text) {
             i += 8;
             continue;
         }
+        // Decoding swallows a \HEX and its next four bytes whatever they
+        // are, so nothing inside them is touched.
+        if (MatchesAt(Text, i + 1, "HEX")) {
+            result += Text.substr(i, 8);
+            i += 8;
+            continue;
+        }
         result += Text[i++];
     }
     return result;
