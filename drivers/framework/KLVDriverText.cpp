@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "library/foundation/TMLgExtTools.h"
 
 std::unique_ptr<TMLgExtTools> KLVMakeLgTools(KLVCallback provider) {

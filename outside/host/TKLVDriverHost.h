@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "platform/Exception.h"
 #include "platform/TObject.h"
 #include "platform/Text.h"
