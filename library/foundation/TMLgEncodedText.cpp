@@ -1,4 +1,5 @@
 #include "library/foundation/TMLgEncodedText.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -98,7 +99,6 @@ std::size_t SkipBlockAt(View text, std::size_t start) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsComparison(char c) { return c == '<' || c == '=' || c == '>'; }
 
 struct TOperator {
@@ -142,7 +142,7 @@ std::int32_t Evaluate(std::vector<std::int32_t>& operands, std::vector<TOperator
 std::int32_t ReadConstant(View formula, std::size_t& pos) {
     std::uint64_t value = 0;
     bool tooLong = false;
-    for (; pos < formula.size() && IsDigit(formula[pos]); ++pos) {
+    for (; pos < formula.size() && IsAsciiDigit(formula[pos]); ++pos) {
         if (tooLong) continue;
         value = value * 10 + static_cast<std::uint64_t>(formula[pos] - '0');
         tooLong = value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
@@ -187,7 +187,7 @@ std::int32_t Formula(View formula, int number) {
                 operandPosition = false;
                 continue;
             }
-            if (!IsDigit(c)) return 0;
+            if (!IsAsciiDigit(c)) return 0;
             if (!push(ReadConstant(formula, pos))) return 0;
             operandPosition = false;
             continue;
