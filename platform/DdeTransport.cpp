@@ -47,6 +47,7 @@ constexpr size_t CompactAt = 64u << 10;
 // rest wait for the next round, so one busy peer cannot hold up the others
 // or the thread's own work.
 constexpr int FramesPerRound = 256;
+constexpr size_t ReadPerRound = 1u << 20;
 
 // One non-blocking socket with what is still to be sent and what was received
 // but not yet taken as frames. Both buffers are read from an offset and
@@ -86,14 +87,17 @@ public:
         Compact(FOut, FOutPos);
     }
 
-    // Reads what the socket holds, stopping early once a whole frame of the
+    // Reads what the socket holds, at most ReadPerRound bytes (the rest
+    // waits for the next round), stopping early once a whole frame of the
     // largest size could be waiting.
     void Fill() {
         char buffer[65536];
-        while (!FBroken && FIn.size() - FInPos <= MaxFrameSize) {
-            ssize_t got = recv(FFd, buffer, sizeof buffer, 0);
+        size_t budget = ReadPerRound;
+        while (!FBroken && budget > 0 && FIn.size() - FInPos <= MaxFrameSize) {
+            ssize_t got = recv(FFd, buffer, std::min(sizeof buffer, budget), 0);
             if (got > 0) {
                 FIn.append(buffer, static_cast<size_t>(got));
+                budget -= static_cast<size_t>(got);
                 continue;
             }
             if (got < 0 && errno == EINTR) continue;

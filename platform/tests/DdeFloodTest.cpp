@@ -66,6 +66,21 @@ sockaddr_un Address(const std::string& path) {
     return address;
 }
 
+// Lets the whole flood wait in the socket before the other side reads any
+// of it, as a peer that wrote while the other side was busy elsewhere; this
+// needs the privilege to pass the system's limit, else the flood streams.
+void MakeRoomFor(int fd, size_t bytes) {
+    int size = static_cast<int>(bytes + (1u << 20));
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &size, sizeof size) != 0)
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+}
+
+// Waits up to two seconds for the flag, so that a peer that could not queue
+// its whole flood is read while it writes.
+void AwaitQueued(const std::atomic<bool>& queued) {
+    for (int i = 0; i < 200 && !queued; ++i) Sleep(10);
+}
+
 bool SendAll(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -125,16 +140,18 @@ struct TServerFigures {
     double LongestRound = 0;
 };
 
-// A peer connects to the server, sends the flood of advise acknowledgements
-// for no loop, then one request; the server's thread pumps until the answer
-// reaches the peer.
+// A peer connects to the server, queues the flood of advise acknowledgements
+// for no loop and one request, then waits for the answer; the server's
+// thread pumps until the answer reaches the peer.
 TServerFigures FloodServer(const std::string& socketPath, size_t bytes) {
     const std::string flood = Flood(TFrameKind::AdvAck, bytes);
     std::atomic<bool> done{false};
     std::atomic<bool> answered{false};
-    uint64_t start = GetTickCount64();
+    std::atomic<bool> connected{false};
+    std::atomic<bool> queued{false};
     std::thread peer([&] {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        MakeRoomFor(fd, flood.size());
         sockaddr_un address = Address(socketPath);
         TFrame hello;
         hello.Service = "Flood";
@@ -145,13 +162,18 @@ TServerFigures FloodServer(const std::string& socketPath, size_t bytes) {
         request.Item = "ping";
         TFrame reply;
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            SendAll(fd, Encode(hello)) && ReadUntil(fd, TFrameKind::ConnectReply, 0, reply) &&
-            SendAll(fd, flood + Encode(request)) && ReadUntil(fd, TFrameKind::Reply, 1, reply))
-            answered = reply.Data == "pong";
+            SendAll(fd, Encode(hello)) && ReadUntil(fd, TFrameKind::ConnectReply, 0, reply)) {
+            connected = true;
+            queued = SendAll(fd, flood + Encode(request));
+            answered = queued && ReadUntil(fd, TFrameKind::Reply, 1, reply) && reply.Data == "pong";
+        }
         close(fd);
         done = true;
     });
+    while (!connected && !done) DdeProcessMessages(10);
+    AwaitQueued(queued);
     TServerFigures figures;
+    uint64_t start = GetTickCount64();
     while (!done) {
         uint64_t before = GetTickCount64();
         DdeProcessMessages(10);
@@ -183,8 +205,8 @@ TEST_F(DdeFloodTest, ServerTakesAFloodOfSmallFramesInLinearTime) {
     }
 }
 
-// A server that answers a request with a flood of answers to requests nobody
-// made, and never with the one asked for.
+// A server that has queued a flood of answers to requests nobody made, and
+// never answers the one asked for.
 TEST_F(DdeFloodTest, ClientRequestKeepsItsDeadlineBehindAFlood) {
     const std::string socketPath = FFolder + "/FLOOD.dde";
     int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -194,15 +216,17 @@ TEST_F(DdeFloodTest, ClientRequestKeepsItsDeadlineBehindAFlood) {
 
     for (size_t bytes : FloodSizes(8)) {
         const std::string flood = Flood(TFrameKind::Reply, bytes);
+        std::atomic<bool> queued{false};
         std::thread server([&] {
             int fd = accept(listener, nullptr, nullptr);
+            MakeRoomFor(fd, flood.size());
             TFrame frame;
             TFrame accepted;
             accepted.Kind = TFrameKind::ConnectReply;
             accepted.Value = 1;
-            if (ReadUntil(fd, TFrameKind::Connect, 0, frame) && SendAll(fd, Encode(accepted)) &&
-                ReadUntil(fd, TFrameKind::Transaction, 1, frame))
-                SendAll(fd, flood);
+            // The stale answers are queued before the request is made.
+            if (ReadUntil(fd, TFrameKind::Connect, 0, frame) && SendAll(fd, Encode(accepted)))
+                queued = SendAll(fd, flood);
             // Open until the client hangs up: its error is the time-out,
             // not a server that went away.
             char byte;
@@ -214,6 +238,7 @@ TEST_F(DdeFloodTest, ClientRequestKeepsItsDeadlineBehindAFlood) {
         ASSERT_EQ(client.Initialize(&Answer, true), DMLERR_NO_ERROR);
         HCONV conv = client.Connect("Flood", "Topic");
         ASSERT_NE(conv, 0u);
+        AwaitQueued(queued);
         uint64_t start = GetTickCount64();
         AnsiString result;
         EXPECT_FALSE(client.ClientTransaction(conv, XTYP_REQUEST, 0, "ping", AnsiString(), 1000, &result));
