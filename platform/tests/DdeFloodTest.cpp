@@ -59,6 +59,16 @@ std::vector<size_t> FloodSizes(size_t fallbackMiB) {
 
 bool Measuring() { return getenv("BRASSEL_DDE_FLOOD_MIB") != nullptr; }
 
+// ThreadSanitizer slows everything many times over; its build checks the
+// answers, not the times.
+bool TimesAreMeaningless() {
+#if defined(__SANITIZE_THREAD__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 sockaddr_un Address(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -198,10 +208,11 @@ TEST_F(DdeFloodTest, ServerTakesAFloodOfSmallFramesInLinearTime) {
             std::printf("server flood %zu MiB: %.2f s, longest round %.3f s\n", bytes >> 20, figures.Seconds,
                         figures.LongestRound);
         EXPECT_TRUE(figures.Answered);
-        if (Measuring()) continue;
-        // Quadratic intake took 6 s for 4 MiB in an optimised build.
-        EXPECT_LT(figures.Seconds, 5.0);
-        EXPECT_LT(figures.LongestRound, 0.5);
+        if (Measuring() || TimesAreMeaningless()) continue;
+        // Quadratic intake took 7 s for 4 MiB in one round of an optimised
+        // build; linear intake takes about 1 s with AddressSanitizer.
+        EXPECT_LT(figures.Seconds, 10.0);
+        EXPECT_LT(figures.LongestRound, 1.0);
     }
 }
 
@@ -245,7 +256,9 @@ TEST_F(DdeFloodTest, ClientRequestKeepsItsDeadlineBehindAFlood) {
         double seconds = (GetTickCount64() - start) / 1000.0;
         EXPECT_EQ(client.GetLastError(), DMLERR_DATAACKTIMEOUT);
         if (Measuring()) std::printf("client behind %zu MiB of answers: %.2f s\n", bytes >> 20, seconds);
-        EXPECT_LT(seconds, 2.0);
+        if (!TimesAreMeaningless()) {
+            EXPECT_LT(seconds, 2.0);
+        }
         client.Disconnect(conv);
         server.join();
     }
