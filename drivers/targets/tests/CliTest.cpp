@@ -86,7 +86,6 @@ TEST(CliTest, AnswersUnsetSettingsWithTheDriversDefaults) {
     std::ofstream(script) << "open\nshiftopen\nclose\n";
     ::setenv("KLV_DRVQEN_DIR", dir.Path.c_str(), 1);
     const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'");
-    ::unsetenv("KLV_DRVQEN_DIR");
     EXPECT_EQ(run.Status, 0) << run.Output;
     ExpectContains(run.Output, "setting PortDF = \"COM1\" (the driver's default)\n");
     EXPECT_TRUE(std::filesystem::exists(dir.Path / "Test_COM1.txt")) << run.Output;
@@ -95,7 +94,9 @@ TEST(CliTest, AnswersUnsetSettingsWithTheDriversDefaults) {
     // A setting given wins over the default and is not announced.
     const TRun given = RunCli(std::string("'") + driver_test::PluginPath("drvqen") +
                               "' --set PortDF=COM3 --script '" + script.string() + "'");
+    ::unsetenv("KLV_DRVQEN_DIR");
     EXPECT_EQ(given.Output.find("the driver's default"), std::string::npos) << given.Output;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path / "Test_COM3.txt")) << given.Output;
 }
 
 // Each line of a script gets a line that says what happened.
