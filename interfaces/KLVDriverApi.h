@@ -1,7 +1,7 @@
 #pragma once
 // The exported interface of every fiscal-printer driver plug-in, as the
 // point-of-sale host sees it: the contract a host written in C or C++ reads,
-// so it compiles as either. A driver exports a subset of the functions below
+// so it compiles as either (C11 or later). A driver exports a subset of the functions below
 // (its own list, enforced at link time); the host looks them up by name.
 //
 // Binary rules, the same for every export and every host callback:
