@@ -36,7 +36,7 @@
 #include <optional>
 
 #include "drivers/framework/DF_THERMAL_LIB.h"
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/TKaucje.h"
 #include "platform/TObject.h"
 #include "platform/Text.h"

@@ -63,7 +63,7 @@ bool DF_THERMAL_SES::DrukujStanKasy(long double) {
 
 bool DF_THERMAL_SES::PodajStanKasy(KLVExtended* cash) {
     OdczytajInfoDrukarki();
-    if (cash) *cash = KLVExtended::From(StanKasy);
+    if (cash) *cash = KLVExtendedFrom(StanKasy);
     WaitStatus(CommandWait);
     return true;
 }
@@ -278,8 +278,8 @@ bool DF_THERMAL_SES::PodajStawkiISprzedaz(int* states, short* rates, KLVExtended
         const long double vat = state ? gross - net : 0;
         if (states) states[i] = state;
         if (rates) rates[i] = out;
-        if (netAmounts) netAmounts[i] = KLVExtended::From(net);
-        if (vatAmounts) vatAmounts[i] = KLVExtended::From(vat);
+        if (netAmounts) netAmounts[i] = KLVExtendedFrom(net);
+        if (vatAmounts) vatAmounts[i] = KLVExtendedFrom(vat);
     }
     return true;
 }

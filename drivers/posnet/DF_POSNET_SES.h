@@ -23,7 +23,7 @@
 #include <array>
 #include <memory>
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/TKaucje.h"
 #include "drivers/posnet/DF_POSNET_LIB.h"
 #include "platform/SysUtils.h"

@@ -95,8 +95,8 @@ void DF_POSNET_SES::PodajStawkiISprzedaz(int* states, short* rates, KLVExtended*
                 vat = g - net;
                 states[i] = 1;
             }
-            netAmounts[i] = KLVExtended::From(net);
-            vatAmounts[i] = KLVExtended::From(vat);
+            netAmounts[i] = KLVExtendedFrom(net);
+            vatAmounts[i] = KLVExtendedFrom(vat);
         }
     });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The one export of the Posnet driver beyond the common driver interface
-// (drivers/framework/KLVDriverApi.h, whose rules hold here too).
+// (interfaces/KLVDriverApi.h, whose rules hold here too).
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 
 #ifdef __cplusplus
 extern "C" {

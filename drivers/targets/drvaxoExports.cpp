@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/KLVExportEdge.h"
 #include "drivers/posnet/DF_POSNET_LIB.h"
 #include "drivers/posnet/DF_POSNET_SES.h"
@@ -213,7 +213,7 @@ int KLV_STDCALL KLVDLLDFDrukujStanKasy(void* session, long double cash) {
 // The printer does not tell its cash state: the answer is zero.
 int KLV_STDCALL KLVDLLDFPodajStanKasy(void* session, KLVExtended* cash) {
     return Run(session, TKLVAbort::No, [&](Ses&) {
-        if (cash) *cash = KLVExtended::From(0);
+        if (cash) *cash = KLVExtendedFrom(0);
     });
 }
 

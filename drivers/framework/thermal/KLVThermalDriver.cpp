@@ -7,7 +7,7 @@
 #include "drivers/framework/DF_THERMAL_LIB.h"
 #include "drivers/framework/DF_THERMAL_SES.h"
 #include "drivers/framework/Funpomoc.h"
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/KLVExportEdge.h"
 #include "library/foundation/EMException.h"
 

@@ -119,6 +119,48 @@ TEST(CliTest, DrivesThePosnetDriverOverTcp) {
     EXPECT_EQ(bodies.back(), "!sdev[TAB]");
 }
 
+// A first run without settings: the driver's declared defaults answer, so
+// the test driver writes to the file of its default port.
+TEST(CliTest, AnswersUnsetSettingsWithTheDriversDefaults) {
+    driver_test::TScratchDir dir("cli-defaults");
+    const std::filesystem::path script = dir.Path / "day.txt";
+    std::ofstream(script) << "open\nshiftopen\nclose\n";
+    ::setenv("KLV_DRVQEN_DIR", dir.Path.c_str(), 1);
+    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'");
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    ExpectContains(run.Output, "setting PortDF = \"COM1\" (the driver's default)\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path / "Test_COM1.txt")) << run.Output;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path / "Test_.txt"));
+
+    // A setting given wins over the default and is not announced.
+    const TRun given = RunCli(std::string("'") + driver_test::PluginPath("drvqen") +
+                              "' --set PortDF=COM3 --script '" + script.string() + "'");
+    ::unsetenv("KLV_DRVQEN_DIR");
+    EXPECT_EQ(given.Output.find("the driver's default"), std::string::npos) << given.Output;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path / "Test_COM3.txt")) << given.Output;
+}
+
+// Each line of a script gets a line that says what happened.
+TEST(CliTest, SaysWhyACallDidNotReachTheDriver) {
+    driver_test::TScratchDir dir("cli-order");
+    const std::filesystem::path script = dir.Path / "order.txt";
+    std::ofstream(script) << "begin\nopen 4\nopen 5\nisopen\nclose\nclose\n";
+    ::setenv("KLV_DRVQEN_DIR", dir.Path.c_str(), 1);
+    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'");
+    ::unsetenv("KLV_DRVQEN_DIR");
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    ExpectContains(run.Output, "begin: no session is open (open one first)\n"
+                               "open 4 -> session\n"
+                               "open: a session is open already (close it first)\n"
+                               "isopen -> 0\n"
+                               "close\n"
+                               "close: no session is open (open one first)\n");
+
+    const TRun pseudo = RunCli(std::string("'") + driver_test::PluginPath("drvzod") + "' --parameters");
+    EXPECT_EQ(pseudo.Status, 0);
+    ExpectContains(pseudo.Output, "no parameters\n");
+}
+
 TEST(CliTest, RefusesWhatItCannotRun) {
     EXPECT_EQ(RunCli("").Status, 2);
     EXPECT_EQ(RunCli("/nonexistent/drvnone.so --properties").Status, 2);

@@ -716,6 +716,77 @@ TEST_F(BackupFileTest, ADamagedBlockInTheMiddleHidesNoneAfterIt) {
     }
 }
 
+// A block whose checksums hold but whose values do not read is damaged on its
+// own: no row of it is stored, the file stays open and the next block reads.
+TEST_F(BackupFileTest, AValueThatDoesNotReadDamagesOnlyItsBlock) {
+    struct Case {
+        const char* What;
+        AnsiString BadText;  // the text of the bad block's second row
+        bool DeclareDate;    // the bad block declares its text field a date
+        bool WidenRow;       // the coder adds a value to the row "wide"
+    };
+    const std::vector<Case> cases = {
+        {"a date that does not read", "2024xx", true, false},
+        {"a date that does not exist", "20240231120000000", true, false},
+        {"a row with more values than definitions", "wide", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Backup = std::make_unique<TMBackup>(nullptr);
+        Backup->OnStoreFieldDefinition = [&](TMBackup*, const AnsiString& type, TMCustomDataSet*, int index,
+                                             TMFieldType& fieldType, AnsiString&) {
+            if (c.DeclareDate && type == "Bad" && index == 1) fieldType = mftDateTime;
+        };
+        if (c.WidenRow) {
+            Backup->OnCodeBlock = [](TMBackup*, TMBackupCodeMode mode, uint8_t* dest, int& destSize,
+                                     const uint8_t* src, int srcSize) {
+                if (mode == mbcBufferSize) return;
+                std::string text(reinterpret_cast<const char*>(src), static_cast<size_t>(srcSize));
+                const size_t wide = text.find("wide\r\n");
+                if (mode == mbcDecode && wide != std::string::npos) text.insert(wide + 4, "\x04x");
+                std::copy(text.begin(), text.end(), dest);
+                destSize = static_cast<int>(text.size());
+            };
+        }
+        auto good = MakeSet({{"N", mftInteger}, {"D", mftString}});
+        auto bad = MakeSet({{"N", mftInteger}, {"D", mftString}});
+        for (int i = 0; i < 2; ++i) {
+            good->Append();
+            F(*good, 0)->SetAsInteger(10 + i);
+            F(*good, 1)->SetAsString("good " + IntToStr(i));
+            bad->Append();
+            F(*bad, 0)->SetAsInteger(20 + i);
+            F(*bad, 1)->SetAsString(i == 0 ? AnsiString("20240102030405006") : c.BadText);
+        }
+        good->First();
+        Backup->SetPath(Path);
+        Backup->BeginBackup(TMBackupHeader());
+        ASSERT_TRUE(Backup->WriteBlock("Good", good.get()));
+        bad->First();
+        while (Backup->WriteBlock("Bad", bad.get())) {
+        }
+        good->First();
+        ASSERT_TRUE(Backup->WriteBlock("Good", good.get()));
+        int blocks = 0;
+        TDateTime duration = 0;
+        Backup->EndBackup(blocks, duration, true);
+        ASSERT_EQ(blocks, 3);
+
+        ASSERT_EQ(OpenForReading(), 0);
+        EXPECT_EQ(HeaderErrors + DataErrors, 0);
+        auto target = MakeSet({{"N", mftInteger}, {"D", mftString}});
+        EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock("Bad", 0, target.get(), true, true); }), 1307);
+        EXPECT_TRUE(Backup->GetActive());
+        EXPECT_EQ(target->GetCount(), 0);
+        EXPECT_TRUE(Backup->ReadBlock("Good", 1, target.get(), false, false));
+        ASSERT_EQ(target->GetCount(), 2);
+        target->Last();
+        EXPECT_EQ(F(*target, 0)->GetAsInteger(), 11);
+        EXPECT_EQ(F(*target, 1)->GetAsString(), "good 1");
+        Backup->EndRestore();
+    }
+}
+
 // ---- Sizes, modes and the temporary file ---------------------------------------------
 
 TEST_F(BackupFileTest, ARowTooLongForAnEmptyBlockFailsOtherwiseStartsTheNext) {
