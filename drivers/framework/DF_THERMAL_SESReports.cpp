@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "interfaces/KLVExtended.h"
 #include "drivers/framework/DF_THERMAL_SES.h"
 #include "drivers/framework/Funpomoc.h"
 

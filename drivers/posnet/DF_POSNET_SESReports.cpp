@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "interfaces/KLVExtended.h"
 #include "drivers/framework/KLVFormat.h"
 #include "drivers/posnet/DF_POSNET_SES.h"
 #include "drivers/posnet/ELowLevelError.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "interfaces/KLVDriverApi.h"
+#include "interfaces/KLVExtended.h"
 #include "drivers/framework/KLVExportEdge.h"
 #include "drivers/posnet/DF_POSNET_LIB.h"
 #include "drivers/posnet/DF_POSNET_SES.h"

@@ -775,7 +775,7 @@ TEST_F(BackupFileTest, AValueThatDoesNotReadDamagesOnlyItsBlock) {
         ASSERT_EQ(OpenForReading(), 0);
         EXPECT_EQ(HeaderErrors + DataErrors, 0);
         auto target = MakeSet({{"N", mftInteger}, {"D", mftString}});
-        EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock("Bad", 0, target.get(), true, true); }), 1307);
+        EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock("Bad", 0, target.get(), true, true); }), 1307);
         EXPECT_TRUE(Backup->GetActive());
         EXPECT_EQ(target->GetCount(), 0);
         EXPECT_TRUE(Backup->ReadBlock("Good", 1, target.get(), false, false));
