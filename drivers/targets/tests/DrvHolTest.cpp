@@ -699,7 +699,11 @@ TEST(DrvHolCliTest, TheReadmeExampleRunsAReceipt) {
     char chunk[4096];
     while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
     EXPECT_EQ(::pclose(pipe), 0) << output;
-    EXPECT_EQ(output, "open 1 -> session\nbegin -> 1\nsale -> 1\nend -> 1\nclose\n");
+    // The host first names the settings it answers with the driver's defaults.
+    const std::string receipt = "open 1 -> session\nbegin -> 1\nsale -> 1\nend -> 1\nclose\n";
+    ASSERT_GE(output.size(), receipt.size()) << output;
+    EXPECT_EQ(output.substr(output.size() - receipt.size()), receipt) << output;
+    EXPECT_NE(output.find("setting TimeoutRFsek = \"20\" (the driver's default)\n"), std::string::npos) << output;
     // The simulator writes a frame to its record once the next one starts.
     std::string frames;
     for (int i = 0; i < 50 && frames.find("$y") == std::string::npos; ++i) {
