@@ -67,6 +67,10 @@ bool CzytajPamiecProcesu(const std::string& Status, TPamiecProcesu& Pamiec) {
     return true;
 }
 
+bool CzyNadmiarPamieci(const TPamiecProcesu& Pamiec, int ProgMB) {
+    return Pamiec.ZestawRoboczy / MiB > ProgMB || Pamiec.PamiecPrywatna / MiB > ProgMB;
+}
+
 TFeldgateServiceThread::TFeldgateServiceThread() = default;
 
 TFeldgateServiceThread::~TFeldgateServiceThread() {
@@ -260,7 +264,7 @@ bool TFeldgateServiceThread::PobierzUzyciePamieci(pid_t Proces, const AnsiString
                 Liczba(p.SzczytZestawuRoboczego) + " B [" + Liczba(p.SzczytZestawuRoboczego / MiB) + " MB]" +
                 Ansi("\tPagefileUsage(użycie pamięci wirtualnej: ") + Liczba(p.PamiecPrywatna) + " B [" +
                 Liczba(p.PamiecPrywatna / MiB) + " MB]";
-        nadmiar = p.ZestawRoboczy / MiB > ProgPamieciMB || p.PamiecPrywatna / MiB > ProgPamieciMB;
+        nadmiar = CzyNadmiarPamieci(p, ProgPamieciMB);
     }
     Komunikat(Ansi("Użycie pamięci: ") + tekst, plFinest);
 

@@ -27,6 +27,9 @@ struct TPamiecProcesu {
 // Reads the figures from the text of /proc/<pid>/status; false when a
 // figure is missing.
 bool CzytajPamiecProcesu(const std::string& Status, TPamiecProcesu& Pamiec);
+// Memory use is excessive when the working set or the private memory, in
+// whole MiB, is above the threshold (1400: from 1401 MiB on).
+bool CzyNadmiarPamieci(const TPamiecProcesu& Pamiec, int ProgMB);
 
 class TFeldgateServiceThread : public TThread {
     BRL_CLASS(TFeldgateServiceThread, TThread)

@@ -157,3 +157,25 @@ TEST(Program, TheFtpModuleIsExportedByName) {
     const std::string polecenie = std::string("nm -D --defined-only '") + FELDGATE_PROGRAM + "' | grep -qw DmKLVFTP";
     EXPECT_EQ(system(polecenie.c_str()), 0);
 }
+
+TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {
+    TFolderTestu folder;
+    const std::string prefiks = folder.Plik("prefiks");
+    const std::string instalacja = "cmake --install '" + std::string(FELDGATE_BUILD_DIR) + "' --prefix '" + prefiks +
+                                   "' > '" + folder.Plik("install.txt") + "' 2>&1";
+    ASSERT_EQ(system(instalacja.c_str()), 0) << CzytajBajty(folder.Plik("install.txt"));
+    const std::string program = prefiks + "/bin/feldgate";
+    ASSERT_TRUE(std::filesystem::exists(program));
+    const std::string elf = folder.Plik("elf.txt");
+    ASSERT_EQ(system(("readelf -d '" + program + "' > '" + elf + "'").c_str()), 0);
+    const std::string dynamic = CzytajBajty(elf);
+    EXPECT_NE(dynamic.find("[$ORIGIN/../lib]"), std::string::npos) << dynamic;
+    EXPECT_EQ(dynamic.find(FELDGATE_BUILD_DIR), std::string::npos) << dynamic;
+    // It loads and runs: without a display and the service switch it says so.
+    const std::string bieg = "env -u DISPLAY -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH '" + program + "' 2> '" +
+                             folder.Plik("stderr.txt") + "'";
+    const int status = system(bieg.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << CzytajBajty(folder.Plik("stderr.txt"));
+    EXPECT_NE(CzytajBajty(folder.Plik("stderr.txt")).find("needs a display"), std::string::npos);
+}
