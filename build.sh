@@ -3,6 +3,7 @@
 #   ./build.sh            install what is missing, configure and build (release)
 #   ./build.sh test       the same with sanitizers, then run every test through ctest
 #   ./build.sh bench      release build, then run the benchmarks
+#   ./build.sh fuzz       the fuzz targets (clang, libFuzzer) run long: FUZZ_SECONDS each, 600 by default
 #   ./build.sh demo       release build, then one exchange run of the service on a demo database
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -90,6 +91,59 @@ run_demo() {
   echo "$exchange"
 }
 
+# The fuzz targets of fuzz/ in a clang build of their own.
+fuzz_build() {
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$top/fuzz" -B "$top/build-fuzz" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    "${launcher[@]}"
+  cmake --build "$top/build-fuzz" -j "$(nproc)"
+}
+
+# Runs every target for $1 seconds, as many at once as there are processors,
+# from its seed corpus (read only) and a working corpus in build-fuzz/corpus.
+# Fails when any target finds a crash, a leak, a time-out or a broken
+# property; the input that did it is kept in build-fuzz/artifacts/<name>/.
+fuzz_run() {
+  local seconds=$1 failed=() running=0 slots
+  slots=$(nproc)
+  [ "$slots" -ge 2 ] || slots=2
+  mkdir -p "$top/build-fuzz/logs"
+  declare -A pids=()
+  for bin in "$top"/build-fuzz/fuzz_*; do
+    [ -x "$bin" ] || continue
+    local target=${bin##*/} name=${bin##*/fuzz_}
+    local work="$top/build-fuzz/corpus/$name" artifacts="$top/build-fuzz/artifacts/$name/"
+    mkdir -p "$work" "$artifacts"
+    local seeds=()
+    [ -d "$top/fuzz/corpus/$name" ] && seeds=("$top/fuzz/corpus/$name")
+    if [ "$running" -ge "$slots" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
+    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$artifacts" "$work" "${seeds[@]}" >"$top/build-fuzz/logs/$name.log" 2>&1 &
+    pids[$target]=$!
+    running=$((running + 1))
+  done
+  for target in "${!pids[@]}"; do
+    if ! wait "${pids[$target]}"; then
+      failed+=("$target")
+    fi
+  done
+  for target in "${!pids[@]}"; do
+    local log="$top/build-fuzz/logs/${target#fuzz_}.log"
+    echo "$target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs"
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    for target in "${failed[@]}"; do
+      echo "== $target failed; its log (build-fuzz/logs/${target#fuzz_}.log) ends:" >&2
+      tail -n 40 "$top/build-fuzz/logs/${target#fuzz_}.log" >&2
+    done
+    return 1
+  fi
+}
+
 install_packages
 case "$job" in
   build)
@@ -100,6 +154,12 @@ case "$job" in
     configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON
     cd "$top/build-test"
     ctest --output-on-failure -j "$(nproc)" --timeout 600
+    fuzz_build
+    fuzz_run "${FUZZ_SECONDS:-30}"
+    ;;
+  fuzz)
+    fuzz_build
+    fuzz_run "${FUZZ_SECONDS:-600}"
     ;;
   bench)
     configure_and_build "$top/build" -DCMAKE_BUILD_TYPE=Release -DBRASSEL_BENCHMARKS=ON
@@ -113,7 +173,7 @@ case "$job" in
     run_demo
     ;;
   *)
-    echo "usage: $0 [build|test|bench|demo]" >&2
+    echo "usage: $0 [build|test|bench|fuzz|demo]" >&2
     exit 2
     ;;
 esac

@@ -165,4 +165,30 @@ AnsiString Utf8ToAnsi(std::string_view utf8, char fallback) {
 
 AnsiString Ansi(std::string_view utf8Literal) { return Utf8ToAnsi(utf8Literal); }
 
+namespace {
+
+// Byte to base letter for the Polish letters, 0 for every other byte.
+const std::array<char, 256>& PolishBases() {
+    static const std::array<char, 256> bases = [] {
+        std::array<char, 256> map{};
+        const std::u16string_view letters = u"ĄąĆćĘęŁłŃńÓóŚśŹźŻż";
+        const std::string_view plain = "AaCcEeLlNnOoSsZzZz";
+        for (size_t i = 0; i < letters.size(); ++i) {
+            unsigned char byte = 0;
+            if (UnicodeToCodePageChar(TCodePage::Windows1250, letters[i], byte)) map[byte] = plain[i];
+        }
+        return map;
+    }();
+    return bases;
+}
+
+}  // namespace
+
+bool IsPolishLetter(char c) { return PolishBases()[static_cast<unsigned char>(c)] != 0; }
+
+char PolishLetterBase(char c) {
+    const char base = PolishBases()[static_cast<unsigned char>(c)];
+    return base ? base : c;
+}
+
 AnsiString FoldPolishToAscii(std::string_view ansi) { return MapBytes(ansi, kFoldWindows1250, '?'); }

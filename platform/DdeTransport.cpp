@@ -22,112 +22,37 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DdeFrame_p.h"
 #include "platform/FileSystem.h"
 #include "platform/SyncObjs.h"
 
 extern char** environ;
 
 // ---------------------------------------------------------------------------
-// Frames. Every message is a 32-bit length (host order: both ends are on this
-// machine) followed by that many bytes: kind, four numbers, the data flag and
-// four length-prefixed texts.
+// Links: the frames of platform/DdeFrame_p.h over non-blocking sockets.
 
 namespace {
 
-constexpr size_t MaxFrameSize = 16u << 20;
+using DdeWire::Decode;
+using DdeWire::Encode;
+using DdeWire::MaxFrameSize;
+using DdeWire::TFrame;
+using DdeWire::TFrameKind;
+
 constexpr size_t MaxPendingOutput = 64u << 20;
-
-enum class TFrameKind : uint8_t {
-    Connect = 1,   // client: Service, Topic
-    ConnectReply,  // server: Value non-zero when accepted
-    Transaction,   // client: Id, Type, Flags, Item, data
-    Reply,         // server: Id, Value (the error, 0 for success), data
-    AdvData,       // server: Flags, Topic, Item, data
-    AdvAck,        // client: Item, Value (the DDE_F… flags)
-};
-
-struct TFrame {
-    TFrameKind Kind = TFrameKind::Connect;
-    uint32_t Id = 0;
-    uint32_t Type = 0;
-    uint32_t Flags = 0;
-    uint32_t Value = 0;
-    bool HasData = false;
-    AnsiString Service;
-    AnsiString Topic;
-    AnsiString Item;
-    AnsiString Data;
-};
-
-void PutNumber(std::string& out, uint32_t value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); }
-
-void PutText(std::string& out, const AnsiString& text) {
-    PutNumber(out, static_cast<uint32_t>(text.size()));
-    out += text;
-}
-
-std::string Encode(const TFrame& frame) {
-    std::string body;
-    body.push_back(static_cast<char>(frame.Kind));
-    PutNumber(body, frame.Id);
-    PutNumber(body, frame.Type);
-    PutNumber(body, frame.Flags);
-    PutNumber(body, frame.Value);
-    body.push_back(frame.HasData ? 1 : 0);
-    PutText(body, frame.Service);
-    PutText(body, frame.Topic);
-    PutText(body, frame.Item);
-    PutText(body, frame.Data);
-    std::string out;
-    PutNumber(out, static_cast<uint32_t>(body.size()));
-    return out + body;
-}
-
-class TFrameReader {
-public:
-    explicit TFrameReader(std::string_view body) : FBody(body) {}
-
-    bool Number(uint32_t& value) {
-        if (FBody.size() - FPos < sizeof value) return false;
-        std::memcpy(&value, FBody.data() + FPos, sizeof value);
-        FPos += sizeof value;
-        return true;
-    }
-    bool Byte(uint8_t& value) {
-        if (FPos >= FBody.size()) return false;
-        value = static_cast<uint8_t>(FBody[FPos++]);
-        return true;
-    }
-    bool Text(AnsiString& text) {
-        uint32_t size = 0;
-        if (!Number(size) || FBody.size() - FPos < size) return false;
-        text.assign(FBody.data() + FPos, size);
-        FPos += size;
-        return true;
-    }
-    bool AtEnd() const { return FPos == FBody.size(); }
-
-private:
-    std::string_view FBody;
-    size_t FPos = 0;
-};
-
-bool Decode(std::string_view body, TFrame& frame) {
-    TFrameReader reader(body);
-    uint8_t kind = 0;
-    uint8_t hasData = 0;
-    bool ok = reader.Byte(kind) && reader.Number(frame.Id) && reader.Number(frame.Type) &&
-              reader.Number(frame.Flags) && reader.Number(frame.Value) && reader.Byte(hasData) &&
-              reader.Text(frame.Service) && reader.Text(frame.Topic) && reader.Text(frame.Item) &&
-              reader.Text(frame.Data) && reader.AtEnd();
-    if (!ok || kind < uint8_t(TFrameKind::Connect) || kind > uint8_t(TFrameKind::AdvAck)) return false;
-    frame.Kind = static_cast<TFrameKind>(kind);
-    frame.HasData = hasData != 0;
-    return true;
-}
+// A consumed front of a buffer is cut off only once it is this large and at
+// least half the buffer, so every byte is moved a bounded number of times.
+constexpr size_t CompactAt = 64u << 10;
+// The frames of one conversation that one round of messages handles; the
+// rest wait for the next round, so one busy peer cannot hold up the others
+// or the thread's own work.
+constexpr int FramesPerRound = 256;
+constexpr size_t ReadPerRound = 1u << 20;
 
 // One non-blocking socket with what is still to be sent and what was received
-// but not yet taken as frames.
+// but not yet taken as frames. Both buffers are read from an offset and
+// compacted now and then: a peer that sends a flood of small frames costs
+// time in proportion to its bytes.
 class TLink {
 public:
     explicit TLink(int fd) : FFd(fd) {}
@@ -136,7 +61,7 @@ public:
     ~TLink() { close(FFd); }
 
     int Fd() const { return FFd; }
-    bool WantsToWrite() const { return !FOut.empty(); }
+    bool WantsToWrite() const { return FOutPos < FOut.size(); }
     // The peer is gone or the socket failed: nothing more can be sent.
     bool Broken() const { return FBroken; }
     void Break() { FBroken = true; }
@@ -145,30 +70,34 @@ public:
         if (FBroken) return;
         FOut += bytes;
         Flush();
-        if (FOut.size() > MaxPendingOutput) Break();
+        if (FOut.size() - FOutPos > MaxPendingOutput) Break();
     }
 
     void Flush() {
-        while (!FOut.empty() && !FBroken) {
-            ssize_t sent = send(FFd, FOut.data(), FOut.size(), MSG_NOSIGNAL);
+        while (WantsToWrite() && !FBroken) {
+            ssize_t sent = send(FFd, FOut.data() + FOutPos, FOut.size() - FOutPos, MSG_NOSIGNAL);
             if (sent > 0) {
-                FOut.erase(0, static_cast<size_t>(sent));
+                FOutPos += static_cast<size_t>(sent);
                 continue;
             }
             if (sent < 0 && errno == EINTR) continue;
-            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
             Break();
         }
+        Compact(FOut, FOutPos);
     }
 
-    // Reads what the socket holds, stopping early once a whole frame of the
+    // Reads what the socket holds, at most ReadPerRound bytes (the rest
+    // waits for the next round), stopping early once a whole frame of the
     // largest size could be waiting.
     void Fill() {
         char buffer[65536];
-        while (!FBroken && FIn.size() <= MaxFrameSize) {
-            ssize_t got = recv(FFd, buffer, sizeof buffer, 0);
+        size_t budget = ReadPerRound;
+        while (!FBroken && budget > 0 && FIn.size() - FInPos <= MaxFrameSize) {
+            ssize_t got = recv(FFd, buffer, std::min(sizeof buffer, budget), 0);
             if (got > 0) {
                 FIn.append(buffer, static_cast<size_t>(got));
+                budget -= static_cast<size_t>(got);
                 continue;
             }
             if (got < 0 && errno == EINTR) continue;
@@ -177,23 +106,45 @@ public:
         }
     }
 
+    // Whether Take has something to say without reading the socket: a whole
+    // frame, or a length that is garbage.
+    bool HasFrame() const {
+        uint32_t size = 0;
+        if (FIn.size() - FInPos < sizeof size) return false;
+        std::memcpy(&size, FIn.data() + FInPos, sizeof size);
+        return size > MaxFrameSize || FIn.size() - FInPos - sizeof size >= size;
+    }
+
     // 1: a frame was taken; 0: no whole frame yet; -1: the peer sent garbage.
     int Take(TFrame& frame) {
+        if (!HasFrame()) return 0;
         uint32_t size = 0;
-        if (FIn.size() < sizeof size) return 0;
-        std::memcpy(&size, FIn.data(), sizeof size);
+        std::memcpy(&size, FIn.data() + FInPos, sizeof size);
         if (size > MaxFrameSize) return -1;
-        if (FIn.size() - sizeof size < size) return 0;
-        bool ok = Decode(std::string_view(FIn).substr(sizeof size, size), frame);
-        FIn.erase(0, sizeof size + size);
+        bool ok = Decode(std::string_view(FIn).substr(FInPos + sizeof size, size), frame);
+        FInPos += sizeof size + size;
+        Compact(FIn, FInPos);
         return ok ? 1 : -1;
     }
 
 private:
+    static void Compact(std::string& buffer, size_t& pos) {
+        if (pos == buffer.size()) {
+            buffer.clear();
+            pos = 0;
+            return;
+        }
+        if (pos < CompactAt || pos < buffer.size() / 2) return;
+        buffer.erase(0, pos);
+        pos = 0;
+    }
+
     int FFd;
     bool FBroken = false;
     std::string FIn;
+    size_t FInPos = 0;
     std::string FOut;
+    size_t FOutPos = 0;
 };
 
 struct TAdviseLoop {
@@ -632,7 +583,7 @@ void ServeConversation(uint32_t key, HCONV id, short events) {
     if (!conv) return;
     if (events & POLLOUT) conv->Link.Flush();
     if (events & (POLLIN | POLLHUP | POLLERR)) conv->Link.Fill();
-    while (!conv->Finished) {
+    for (int round = 0; !conv->Finished && round < FramesPerRound; ++round) {
         TFrame frame;
         int taken = conv->Link.Take(frame);
         if (taken < 0) conv->Finished = true;
@@ -641,14 +592,15 @@ void ServeConversation(uint32_t key, HCONV id, short events) {
         conv = FindServer(Find(key), id);
         if (!conv) return;
     }
-    if (conv->Finished || conv->Link.Broken()) Find(key)->Servers.erase(id);
+    // The frames a peer sent before it hung up are still answered.
+    if (conv->Finished || (conv->Link.Broken() && !conv->Link.HasFrame())) Find(key)->Servers.erase(id);
 }
 
 // ---------------------------------------------------------------------------
 // The client side.
 
 void DeliverToClient(uint32_t key, HCONV id) {
-    for (;;) {
+    for (int round = 0; round < FramesPerRound; ++round) {
         TDdeInstanceState* state = Find(key);
         TClientConv* conv = FindClient(state, id);
         if (!conv || !state->Idle()) return;
@@ -686,14 +638,14 @@ void DeliverToClient(uint32_t key, HCONV id) {
 // Reads a client conversation's frames: advise data is held for the callback,
 // answers nobody waits for any longer are dropped.
 void ReadClientFrames(TClientConv& conv) {
-    for (;;) {
+    for (int round = 0; round < FramesPerRound; ++round) {
         TFrame frame;
         int taken = conv.Link.Take(frame);
         if (taken < 0) conv.Link.Break();
         if (taken <= 0) break;
         if (frame.Kind == TFrameKind::AdvData) conv.Held.push_back(std::move(frame));
     }
-    if (conv.Link.Broken()) conv.Dead = true;
+    if (conv.Link.Broken() && !conv.Link.HasFrame()) conv.Dead = true;
 }
 
 void ServeClient(uint32_t key, HCONV id, short events) {
@@ -714,26 +666,36 @@ struct TWatch {
     TWatchKind Kind;
     uint32_t Key;
     HCONV Conv;
+    bool Backlog = false;  // whole frames left over from an earlier round
 };
 
-void AddWatch(std::vector<TWatch>& watches, std::vector<pollfd>& fds, TWatch watch, int fd, bool writing) {
-    watches.push_back(watch);
-    fds.push_back(pollfd{fd, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0});
-}
+struct TWatches {
+    std::vector<TWatch> Watches;
+    std::vector<pollfd> Fds;
+    bool Backlog = false;
+
+    void Add(TWatch watch, int fd, bool writing) {
+        Backlog = Backlog || watch.Backlog;
+        Watches.push_back(watch);
+        Fds.push_back(pollfd{fd, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0});
+    }
+};
 
 // The sockets of the calling thread's idle instances; the clients' only when
 // asked for.
-void CollectWatches(std::vector<TWatch>& watches, std::vector<pollfd>& fds, bool withClients) {
+void CollectWatches(TWatches& watches, bool withClients) {
     std::lock_guard lock(Registry().Mutex);
     for (auto& [key, state] : Registry().Instances) {
         if (!state->Ours() || !state->Idle()) continue;
-        if (state->ListenFd >= 0) AddWatch(watches, fds, {TWatchKind::Listener, key, 0}, state->ListenFd, false);
+        if (state->ListenFd >= 0) watches.Add({TWatchKind::Listener, key, 0}, state->ListenFd, false);
         for (auto& [id, conv] : state->Servers)
-            AddWatch(watches, fds, {TWatchKind::Server, key, id}, conv->Link.Fd(), conv->Link.WantsToWrite());
+            watches.Add({TWatchKind::Server, key, id, conv->Link.HasFrame()}, conv->Link.Fd(),
+                        conv->Link.WantsToWrite());
         if (!withClients) continue;
         for (auto& [id, conv] : state->Clients) {
             if (conv->Dead) continue;
-            AddWatch(watches, fds, {TWatchKind::Client, key, id}, conv->Link.Fd(), conv->Link.WantsToWrite());
+            watches.Add({TWatchKind::Client, key, id, conv->Link.HasFrame()}, conv->Link.Fd(),
+                        conv->Link.WantsToWrite());
         }
     }
 }
@@ -750,9 +712,12 @@ void HandleWatch(const TWatch& watch, short events) {
     }
 }
 
-void HandleReady(const std::vector<TWatch>& watches, const std::vector<pollfd>& fds, size_t first) {
-    for (size_t i = first; i < fds.size(); ++i)
-        if (fds[i].revents) HandleWatch(watches[i - first], fds[i].revents);
+// The watches' sockets from `first` on; poll's answer starts at fds[first].
+void HandleReady(const TWatches& watches, const std::vector<pollfd>& fds, size_t first) {
+    for (size_t i = first; i < fds.size(); ++i) {
+        const TWatch& watch = watches.Watches[i - first];
+        if (fds[i].revents || watch.Backlog) HandleWatch(watch, fds[i].revents);
+    }
 }
 
 // Server conversations whose socket failed while nothing came in, say
@@ -761,7 +726,8 @@ void DropBrokenServers() {
     std::lock_guard lock(Registry().Mutex);
     for (auto& [key, state] : Registry().Instances) {
         if (!state->Ours() || !state->Idle()) continue;
-        std::erase_if(state->Servers, [](const auto& entry) { return entry.second->Link.Broken(); });
+        std::erase_if(state->Servers,
+                      [](const auto& entry) { return entry.second->Link.Broken() && !entry.second->Link.HasFrame(); });
     }
 }
 
@@ -789,10 +755,12 @@ int PollTimeout(uint64_t deadline) {
 enum class TWaitOutcome { Answered, TimedOut, Broken };
 
 // Waits for the server's frame of the kind and number on a client
-// conversation, serving the thread's idle servers meanwhile.
+// conversation, serving the thread's idle servers meanwhile. The deadline is
+// checked between rounds of frames too: a server that floods the
+// conversation with stale answers does not stretch the wait.
 TWaitOutcome WaitForFrame(TClientConv& conv, TFrameKind kind, uint32_t id, uint64_t deadline, TFrame& answer) {
     for (;;) {
-        for (;;) {
+        for (int round = 0; round < FramesPerRound; ++round) {
             TFrame frame;
             int taken = conv.Link.Take(frame);
             if (taken < 0) conv.Link.Break();
@@ -803,15 +771,17 @@ TWaitOutcome WaitForFrame(TClientConv& conv, TFrameKind kind, uint32_t id, uint6
             }
             if (frame.Kind == TFrameKind::AdvData) conv.Held.push_back(std::move(frame));
         }
-        if (conv.Link.Broken()) return TWaitOutcome::Broken;
+        if (conv.Link.Broken() && !conv.Link.HasFrame()) return TWaitOutcome::Broken;
         int timeout = PollTimeout(deadline);
         if (timeout == 0) return TWaitOutcome::TimedOut;
 
-        std::vector<TWatch> watches;
+        TWatches watches;
         std::vector<pollfd> fds;
         fds.push_back(pollfd{conv.Link.Fd(), static_cast<short>(POLLIN | (conv.Link.WantsToWrite() ? POLLOUT : 0)), 0});
-        CollectWatches(watches, fds, false);
-        if (poll(fds.data(), fds.size(), timeout) <= 0) continue;
+        CollectWatches(watches, false);
+        fds.insert(fds.end(), watches.Fds.begin(), watches.Fds.end());
+        if (conv.Link.HasFrame() || watches.Backlog) timeout = 0;
+        if (poll(fds.data(), fds.size(), timeout) < 0) continue;
         if (fds[0].revents & POLLOUT) conv.Link.Flush();
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) conv.Link.Fill();
         HandleReady(watches, fds, 1);
@@ -1006,12 +976,12 @@ bool TDdeInstance::PostAdvise(const AnsiString& topic, const AnsiString& item) {
 bool DdeProcessMessages(uint32_t waitMs) {
     DropBrokenServers();
     bool handled = DeliverHeld();
-    std::vector<TWatch> watches;
-    std::vector<pollfd> fds;
-    CollectWatches(watches, fds, true);
+    TWatches watches;
+    CollectWatches(watches, true);
     int timeout = handled ? 0 : waitMs == INFINITE ? -1 : static_cast<int>(std::min<uint32_t>(waitMs, INT_MAX));
-    if (fds.empty() && timeout < 0) timeout = 0;
-    if (poll(fds.data(), fds.size(), timeout) > 0) {
+    if ((watches.Fds.empty() && timeout < 0) || watches.Backlog) timeout = 0;
+    std::vector<pollfd>& fds = watches.Fds;
+    if (poll(fds.data(), fds.size(), timeout) > 0 || watches.Backlog) {
         HandleReady(watches, fds, 0);
         handled = true;
     }

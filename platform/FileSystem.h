@@ -17,6 +17,18 @@
 // "C:x" is "x". A path without any of these passes through unchanged.
 std::string SystemPath(const AnsiString& path);
 
+// ---- File names from outside ----------------------------------------------
+// A file name that came from outside (a peer, an order file, a user) joined
+// to the folder it is meant for, so that it can never name anything outside
+// that folder. The name may lead into subfolders ("a\b.xml", "a/b.xml");
+// "." parts and doubled separators are dropped. Refused, with false and
+// errno EINVAL: an empty name, a name that starts at the top ("\x", "/x") or
+// with a drive ("C:x"), and any ".." part or zero byte. The result is the
+// folder, "/" and the name's parts joined by "/", in the system's text like
+// the folder, ready for SystemPath. (A symbolic link that someone placed in
+// the folder is followed as any other path would be.)
+bool JoinInFolder(const AnsiString& folder, const AnsiString& name, AnsiString& path);
+
 // Whether a file (not a folder) or a folder exists at the path.
 bool FileExists(const AnsiString& path);
 bool DirectoryExists(const AnsiString& path);

@@ -11,13 +11,13 @@
 
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
+#include "platform/Text.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
-    if (IsDigit(c)) return c - '0';
+    if (IsAsciiDigit(c)) return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
@@ -47,7 +47,7 @@ bool ParseInteger(const AnsiString& s, T& result) {
     const unsigned base = hex ? 16 : 10;
     U value = 0;
     for (; i < s.size(); ++i) {
-        const int digit = hex ? HexValue(s[i]) : (IsDigit(s[i]) ? s[i] - '0' : -1);
+        const int digit = hex ? HexValue(s[i]) : (IsAsciiDigit(s[i]) ? s[i] - '0' : -1);
         if (digit < 0) return false;
         if (value > (limit - static_cast<U>(digit)) / base) return false;
         value = static_cast<U>(value * base + static_cast<U>(digit));
@@ -76,10 +76,10 @@ std::string NormaliseFloat(const AnsiString& s, char decimalSeparator) {
     std::string out;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) out.push_back(s[i++]);
     size_t digits = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i, ++digits) out.push_back(s[i]);
+    for (; i < s.size() && IsAsciiDigit(s[i]); ++i, ++digits) out.push_back(s[i]);
     if (i < s.size() && s[i] == decimalSeparator) {
         out.push_back('.');
-        for (++i; i < s.size() && IsDigit(s[i]); ++i, ++digits) out.push_back(s[i]);
+        for (++i; i < s.size() && IsAsciiDigit(s[i]); ++i, ++digits) out.push_back(s[i]);
     }
     if (digits == 0) return {};
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -87,7 +87,7 @@ std::string NormaliseFloat(const AnsiString& s, char decimalSeparator) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) out.push_back(s[i++]);
         size_t exponentDigits = 0;
-        for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits) out.push_back(s[i]);
+        for (; i < s.size() && IsAsciiDigit(s[i]); ++i, ++exponentDigits) out.push_back(s[i]);
         if (exponentDigits == 0) return {};
     }
     while (i < s.size() && s[i] == ' ') ++i;

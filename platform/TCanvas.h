@@ -1,13 +1,206 @@
 #pragma once
-// The drawing surface. For now it only measures text, which is all that line
-// breaking needs; the drawing layer gives it its fonts and a real measurer.
+// The canvas and its drawing tools. A canvas draws on a device context
+// (DeviceContext.h: an image, a PDF page, a recording) with a font, a pen
+// and a brush, the way the platform's canvas does:
+//
+// - Coordinates are device units of the context; a rectangle's right and
+//   bottom edges are exclusive.
+// - A font's Height is in device units: negative for the character height
+//   (the em), positive for the cell height; Size is in points at the font's
+//   PixelsPerInch (96 unless set), as on the screen. Orientation turns text
+//   counter-clockwise in tenths of a degree.
+// - Text is the system's 8-bit text (Windows-1250). It is measured and
+//   drawn with unhinted advances, so a width is the same on every surface
+//   of the same resolution and line breaking never depends on the target.
+//   TextOut puts the top-left corner of the text cell at the given point;
+//   a text extent's height is the font's cell height. Underline and
+//   strike-out are drawn by the canvas, from the face's own metrics.
+// - The brush fills (FillRect, the inside of Rectangle, the cell behind
+//   TextOut unless the brush is clear); the pen strokes lines.
+//
+// Every setting is kept by the canvas and applied to each drawing call, so
+// the context can be switched (SetHandle) at any time: a PDF writer hands
+// out a fresh handle per page.
 
+#include <memory>
+
+#include "platform/DeviceContext.h"
+#include "platform/Graphics.h"
 #include "platform/TPersistent.h"
 #include "platform/Text.h"
 
+class TGraphic;
+struct TFontFaceInfo;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
+
+// A drawing tool with a change notice (the owner of a font hears of every
+// change of it through OnChange).
+class TGraphicsObject : public TPersistent {
+    BRL_CLASS(TGraphicsObject, TPersistent)
+    TNotifyEvent OnChange;
+
+protected:
+    void Changed() {
+        if (OnChange) OnChange(this);
+    }
+};
+
+class TFont : public TGraphicsObject {
+    BRL_CLASS(TFont, TGraphicsObject)
+    TFont() = default;
+
+    const AnsiString& Name() const { return FName; }
+    void SetName(const AnsiString& name);
+    int Height() const { return FHeight; }
+    void SetHeight(int height);
+    // Points at PixelsPerInch, rounded as the platform rounds.
+    int Size() const;
+    void SetSize(int size);
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int ppi) { FPixelsPerInch = ppi > 0 ? ppi : 96; }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+    TFontStyles Style() const { return FStyle; }
+    void SetStyle(TFontStyles style);
+    uint8_t Charset() const { return FCharset; }
+    void SetCharset(uint8_t charset);
+    TFontPitch Pitch() const { return FPitch; }
+    void SetPitch(TFontPitch pitch);
+    int Orientation() const { return FOrientation; }
+    void SetOrientation(int tenthsOfDegree);
+
+    void Assign(const TPersistent* source) override;
+
+private:
+    AnsiString FName = "MS Sans Serif";
+    int FHeight = -11;
+    int FPixelsPerInch = 96;
+    TColor FColor = clWindowText;
+    TFontStyles FStyle;
+    uint8_t FCharset = DEFAULT_CHARSET;
+    TFontPitch FPitch = fpDefault;
+    int FOrientation = 0;
+};
+
+class TPen : public TGraphicsObject {
+    BRL_CLASS(TPen, TGraphicsObject)
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+    int Width() const { return FWidth; }
+    void SetWidth(int width);
+    TPenStyle Style() const { return FStyle; }
+    void SetStyle(TPenStyle style);
+    void Assign(const TPersistent* source) override;
+
+private:
+    TColor FColor = clBlack;
+    int FWidth = 1;
+    TPenStyle FStyle = psSolid;
+};
+
+class TBrush : public TGraphicsObject {
+    BRL_CLASS(TBrush, TGraphicsObject)
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+    TBrushStyle Style() const { return FStyle; }
+    void SetStyle(TBrushStyle style);
+    void Assign(const TPersistent* source) override;
+
+private:
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
+};
+
 class TCanvas : public TPersistent {
     BRL_CLASS(TCanvas, TPersistent)
+    // A canvas without a context measures nothing and draws nothing until
+    // SetHandle gives it one.
+    TCanvas();
+    explicit TCanvas(TDeviceContext* handle);
+    ~TCanvas() override;
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
 
-    // The width in pixels of `text` (Windows-1250) in the canvas's font.
-    virtual int TextWidth(const AnsiString& text) = 0;
+    TDeviceContext* Handle() const { return FHandle; }
+    void SetHandle(TDeviceContext* handle) { FHandle = handle; }
+    bool HandleAllocated() const { return FHandle != nullptr; }
+    // The context's resolution; 96 without a context.
+    int PixelsPerInchX() const;
+    int PixelsPerInchY() const;
+
+    TFont* Font() const { return FFont.get(); }
+    TPen* Pen() const { return FPen.get(); }
+    TBrush* Brush() const { return FBrush.get(); }
+
+    // The width in device units of `text` in the canvas's font (0 without a
+    // context). Virtual so that tests can measure with a fixed pitch.
+    virtual int TextWidth(const AnsiString& text);
+    // The font's cell height.
+    virtual int TextHeight(const AnsiString& text);
+    TSize TextExtent(const AnsiString& text);
+
+    void TextOut(int x, int y, const AnsiString& text);
+    // TextOut clipped to `rect`; the brush fills the rectangle first unless
+    // it is clear.
+    void TextRect(const TRect& rect, int x, int y, const AnsiString& text);
+
+    void FillRect(const TRect& rect);
+    // A one-unit frame in the brush's colour.
+    void FrameRect(const TRect& rect);
+    // The pen's outline around the brush's fill.
+    void Rectangle(int left, int top, int right, int bottom);
+    void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    TPoint PenPos() const { return FPenPos; }
+
+    // The graphic at its own size with its top-left corner at (x, y).
+    void Draw(int x, int y, TGraphic* graphic);
+    // The graphic scaled to fill `rect`.
+    void StretchDraw(const TRect& rect, TGraphic* graphic);
+    // Copies the pixels of `source`'s `sourceRect` into `rect` (a block copy).
+    void CopyRect(const TRect& rect, TCanvas* source, const TRect& sourceRect);
+
+    // The clip in device units (the context's bounds when none is set).
+    TRect ClipRect() const;
+    void SetClipRect(const TRect& clip);
+    void IntersectClipRect(const TRect& clip);
+    void ResetClip();
+
+    // The colour of one pixel of an image context (clBlack elsewhere and
+    // outside), and setting it.
+    TColor Pixel(int x, int y) const;
+    void SetPixel(int x, int y, TColor color);
+
+private:
+    void ApplyFont(cairo_t* cairo, double& ascent) const;
+    double MeasureText(const AnsiString& text) const;
+    // The face and the measuring font of the current font, resolved again
+    // only when the font's name, style or size changed since the last call:
+    // layout measures thousands of texts in one font.
+    const TFontFaceInfo& Face() const;
+    double Em() const;
+    cairo_scaled_font_t* MeasuringFont() const;
+    void DrawText(int x, int y, const AnsiString& text, const TRect* clip);
+    void FillBox(cairo_t* cairo, double x, double y, double width, double height, TColor color) const;
+
+    TDeviceContext* FHandle = nullptr;
+    std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TBrush> FBrush;
+    TPoint FPenPos;
+    mutable const TFontFaceInfo* FFace = nullptr;
+    mutable AnsiString FFaceName;
+    mutable unsigned FFaceStyle = 0;
+    mutable cairo_scaled_font_t* FMeasuring = nullptr;
+    mutable double FMeasuringEm = 0;
+    // The last texts measured in the measuring font (layout measures a
+    // line, "x" and "Wg", then draws the line).
+    struct TMeasured {
+        AnsiString Text;
+        double Width = 0;
+    };
+    mutable TMeasured FMeasured[4];
+    mutable unsigned FMeasuredNext = 0;
+    mutable cairo_scaled_font_t* FLastFont = nullptr;
 };

@@ -38,7 +38,10 @@ void InUpdate(TStrings& strings, Body&& body) {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
+// A blank delimiter (a tab, say) runs together with the blanks around it,
+// so an empty item between two of them is only kept when quoted.
 bool NeedsQuotes(const AnsiString& s, char delimiter, char quote) {
+    if (s.empty() && IsBlank(delimiter)) return true;
     for (char c : s)
         if (IsBlank(c) || c == delimiter || c == quote) return true;
     return false;

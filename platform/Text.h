@@ -43,6 +43,15 @@ bool UnicodeToCodePageChar(TCodePage page, char16_t ch, unsigned char& byte);
 // `fallback`; towards Ascii the Polish letters are folded first (ą to a, Ł to L).
 std::string ConvertCodePage(std::string_view text, TCodePage from, TCodePage to, char fallback = '?');
 
+// The eighteen Polish letters, Ą Ć Ę Ł Ń Ó Ś Ź Ż and their small forms, as
+// Windows-1250 bytes, and the plain Latin letter each becomes without its
+// accent (Ł to L, ź to z); PolishLetterBase gives any other byte unchanged.
+bool IsPolishLetter(char c);
+char PolishLetterBase(char c);
+
+// '0' to '9', whatever the locale says.
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Windows-1250 letters to plain ASCII letters: ą→a, Ś→S, ł→l and so on; every
 // other byte unchanged.
 AnsiString FoldPolishToAscii(std::string_view ansi);

@@ -6,6 +6,7 @@
 
 #include "drivers/framework/KLVDriverText.h"
 #include "drivers/framework/KLVExportEdge.h"
+#include "interfaces/KLVExtended.h"
 #include "library/foundation/TMFile.h"
 #include "library/foundation/TdtTools.h"
 #include "library/foundation/TxfTools.h"
@@ -178,7 +179,7 @@ bool DF_TEST_SES::DrukujStanKasy(long double amount) {
 }
 
 bool DF_TEST_SES::PodajStanKasy(KLVExtended* cash) {
-    if (cash) *cash = KLVExtended::From(1000);
+    if (cash) *cash = KLVExtendedFrom(1000);
     Pisz(": PodajStanKasy(...) - zwracam tysiaka");
     return true;
 }

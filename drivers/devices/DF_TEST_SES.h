@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "drivers/framework/DF_TEST_LIB.h"
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/TKaucje.h"
 #include "platform/SysUtils.h"
 #include "platform/TObject.h"

@@ -1,5 +1,8 @@
 #include "drivers/framework/Funpomoc.h"
 
+#include <time.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -54,8 +57,19 @@ unsigned MierzCzas(bool mierz) {
 }
 
 void CzekajMs(unsigned milliseconds) {
-    const uint32_t start = Takty();
-    while (Takty() - start < milliseconds) Sleep(1);
+    // One sleep to a deadline on the monotonic clock (the clock the tick
+    // counter reads), not a loop of short sleeps that wakes the processor
+    // every millisecond; a signal only resumes the same sleep.
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += static_cast<time_t>(milliseconds / 1000);
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
 }
 
 AnsiString FormatujLiczbe(long double x, int n) {

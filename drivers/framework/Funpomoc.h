@@ -17,7 +17,8 @@ void PoprawSeparatorDziesietny(char* text);
 // and reading still gives the true interval (a wait never hangs on a wrap).
 unsigned MierzCzas(bool mierz);
 
-// Waits the given number of milliseconds measured on the tick counter.
+// Waits the given number of milliseconds measured on the monotonic clock
+// that the tick counter reads, asleep the whole time.
 void CzekajMs(unsigned milliseconds);
 
 // The millisecond counter the stopwatch reads; null restores the system's.

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "library/foundation/TMLgExtTools.h"
+#include "platform/Text.h"
 
 std::unique_ptr<TMLgExtTools> KLVMakeLgTools(KLVCallback provider) {
     return std::make_unique<TMLgExtTools>(nullptr, reinterpret_cast<TMLgExtToolsCallback>(provider));
@@ -24,18 +25,13 @@ AnsiString KLVTranslate(const TKLVText& text, const char* section, TMLgExtTools*
 
 void KLVToMazovia(char* text) {
     if (!text) return;
-    // Windows-1250 byte, Mazovia byte: Ą Ć Ę Ł Ń Ó Ś Ź Ż, then ą ć ę ł ń ó ś ź ż.
-    static constexpr unsigned char Pairs[][2] = {
-        {0xA5, 0x8F}, {0xC6, 0x95}, {0xCA, 0x90}, {0xA3, 0x9C}, {0xD1, 0xA5}, {0xD3, 0xA3},
-        {0x8C, 0x98}, {0x8F, 0xA0}, {0xAF, 0xA1}, {0xB9, 0x86}, {0xE6, 0x8D}, {0xEA, 0x91},
-        {0xB3, 0x92}, {0xF1, 0xA4}, {0xF3, 0xA2}, {0x9C, 0x9E}, {0x9F, 0xA6}, {0xBF, 0xA7},
-    };
+    // Only the Polish letters move; every other byte stays as it is.
     for (char* p = text; *p; ++p) {
-        for (const auto& pair : Pairs) {
-            if (static_cast<unsigned char>(*p) != pair[0]) continue;
-            *p = static_cast<char>(pair[1]);
-            break;
-        }
+        if (!IsPolishLetter(*p)) continue;
+        unsigned char mazovia = 0;
+        if (UnicodeToCodePageChar(TCodePage::Mazovia,
+                                  CodePageCharToUnicode(TCodePage::Windows1250, static_cast<unsigned char>(*p)), mazovia))
+            *p = static_cast<char>(mazovia);
     }
 }
 

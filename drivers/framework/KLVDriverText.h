@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "platform/Text.h"
 
 class TMLgExtTools;

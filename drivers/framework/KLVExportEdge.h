@@ -6,8 +6,10 @@
 // export builds one, goes to the host's error callback and answers 0.
 //
 // A session type used here has `Lib` (its library object, which has
-// `KontekstHosta` and `ReportError`), `KontekstHosta` and
-// `PrzerwijTransakcje()`.
+// `KontekstHosta` and `ReportError`), `KontekstHosta` and a way to cancel
+// its open receipt: `PrzerwijTransakcje()`, or an overload of
+// KLVCancelOpenReceipt for the session type where the family cancels
+// otherwise.
 
 #include <utility>
 
@@ -30,6 +32,14 @@ void KLVQuietly(Work&& work) noexcept {
     }
 }
 
+// How a failing receipt export cancels the open receipt. A session family
+// whose cancel differs declares `void KLVCancelOpenReceipt(ItsSession&)`
+// beside its session; that overload is found at the export edge.
+template <class Session>
+void KLVCancelOpenReceipt(Session& session) {
+    session.PrzerwijTransakcje();
+}
+
 // Runs `operation(session)` at an export edge; see the top of this file. A
 // null session answers 0 without a report. When the cancel fails as well,
 // the host hears the first failure only.
@@ -42,7 +52,7 @@ int KLVOperation(void* handle, TKLVAbort abort, Operation&& operation) noexcept 
         return std::forward<Operation>(operation)(*session);
     } catch (...) {
         const AnsiString message = KLVCaughtMessage();
-        if (abort == TKLVAbort::Yes) KLVQuietly([&] { session->PrzerwijTransakcje(); });
+        if (abort == TKLVAbort::Yes) KLVQuietly([&] { KLVCancelOpenReceipt(*session); });
         KLVQuietly([&] { session->Lib->ReportError(message); });
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drivers/framework/KLVDriverText.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -33,7 +34,6 @@ char KindOf(char conversion) {
     }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The conversions of a format in order; none for a format that is not one.
 std::optional<std::vector<TConversion>> Conversions(std::string_view format) {
@@ -52,7 +52,7 @@ std::optional<std::vector<TConversion>> Conversions(std::string_view format) {
             c.WidthArgument = true;
             ++i;
         }
-        while (IsDigit(at(i))) ++i;
+        while (IsAsciiDigit(at(i))) ++i;
         if (at(i) == '$') return std::nullopt;  // positional arguments
         if (at(i) == '.') {
             ++i;
@@ -60,7 +60,7 @@ std::optional<std::vector<TConversion>> Conversions(std::string_view format) {
                 c.PrecisionArgument = true;
                 ++i;
             }
-            while (IsDigit(at(i))) ++i;
+            while (IsAsciiDigit(at(i))) ++i;
         }
         const std::size_t lengthStart = i;
         while (std::strchr("hlLqjzt", at(i)) && at(i) != '\0') ++i;

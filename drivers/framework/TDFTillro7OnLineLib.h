@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "platform/TObject.h"
 
 class TMLgExtTools;

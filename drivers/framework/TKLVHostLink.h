@@ -4,7 +4,7 @@
 // the requests a session makes through them. A missing callback degrades
 // quietly: empty settings, no cashier, no rates, messages dropped.
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "platform/TObject.h"
 #include "platform/Text.h"
 

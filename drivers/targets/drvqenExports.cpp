@@ -3,7 +3,7 @@
 
 #include "drivers/devices/DF_TEST_SES.h"
 #include "drivers/framework/DF_TEST_LIB.h"
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/KLVExportEdge.h"
 #include "drivers/targets/drvqen.h"
 

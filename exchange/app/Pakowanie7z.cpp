@@ -59,6 +59,15 @@ AnsiString ZmienRozszerzenie(const AnsiString& sciezka, const AnsiString& rozsze
     return sciezka.substr(0, kropka) + rozszerzenie;
 }
 
+// The packer runs in the program's folder, not in ours: a relative path is
+// made absolute here so that both mean the same file.
+std::string Bezwzgledna(const std::string& sciezka) {
+    if (sciezka.empty() || sciezka[0] == '/') return sciezka;
+    std::error_code blad;
+    const std::filesystem::path biezacy = std::filesystem::current_path(blad);
+    return blad ? sciezka : (biezacy / sciezka).string();
+}
+
 std::string FolderSciezki(const std::string& sciezka) {
     const size_t ukosnik = sciezka.rfind('/');
     if (ukosnik == std::string::npos) return ".";
@@ -266,7 +275,7 @@ bool SpakujDoArchiwum7z(const AnsiString& Folder, const AnsiString& Maska, const
     // "--" ends the switches: a file name may begin with "-" or "@".
     std::vector<std::string> argumenty{"a"};
     if (!przelacznik.empty()) argumenty.push_back(przelacznik);
-    argumenty.insert(argumenty.end(), {"--", SystemPath(Archiwum), SystemPath(maska)});
+    argumenty.insert(argumenty.end(), {"--", Bezwzgledna(SystemPath(Archiwum)), Bezwzgledna(SystemPath(maska))});
     return Wykonaj(program, argumenty, TekstyPakowania, Blad);
 }
 
@@ -281,7 +290,7 @@ bool RozpakujPlik7z(const AnsiString& Folder, const AnsiString& Archiwum, AnsiSt
         Blad = Ansi(BrakProgramu);
         return false;
     }
-    const std::string archiwum = SystemPath(Archiwum);
+    const std::string archiwum = Bezwzgledna(SystemPath(Archiwum));
     const std::string cel = FolderSciezki(archiwum);
 
     std::vector<TPozycjaArchiwum> pozycje;

@@ -183,13 +183,15 @@ bool TSrvLog::Otworz(const AnsiString& AFolder, int ATryb, const AnsiString& APr
 
 void TSrvLog::Zapisz(int APoziom, const AnsiString& Tekst) {
     if (APoziom > Poziom) return;
+    // The pending opening is serialised with the lines too: two threads
+    // writing the first lines would otherwise both open the files.
+    std::lock_guard<TCriticalSection> blokada(Blokada);
     if (DoOtwarcia) {
         Otworz(FolderUstawiony, Tryb, Przyrostek, OsobnyPlikBledow, MaksRozmiar, LiczbaPlikow);
         DoOtwarcia = false;
     }
     if (!Plik) return;
 
-    std::lock_guard<TCriticalSection> blokada(Blokada);
     try {
         const AnsiString tekst = BezParCrLf(Tekst);
         const TChwila c = Rozloz(Zegar());

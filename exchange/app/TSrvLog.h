@@ -13,8 +13,8 @@
 // lost, so that logging never stops the work it records.
 //
 // Settings take effect at the next line: Ustaw stores them and marks the
-// log for opening, and Zapisz opens before it writes. Lines are serialised
-// by the log's lock; the opening runs before the lock is taken.
+// log for opening, and Zapisz opens before it writes. Lines, and the opening
+// a line triggers, are serialised by the log's lock.
 
 #include <functional>
 #include <memory>

@@ -18,8 +18,6 @@
 class DefinicjePol;
 class SkIntKLVKonfig;
 class TStrings;
-class TDmKLVListaElementow;
-class TDmKLVWDWykazy;
 class TBrlSetOfIntegers;
 
 class IFormaterEksportu {
@@ -52,13 +50,6 @@ public:
     virtual void DodajParametry(const TIndeksWlasny<DaneParametru>& Rekordy) = 0;
     virtual void DodajKategorie(const TIndeksWlasny<DaneKategorii>& Rekordy) = 0;
     virtual void DodajArtykuly(const TIndeksWlasny<DaneArtykulu>& Rekordy) = 0;
-    // The customers of a loaded customer list module.
-    virtual void DodajKontrahentow(TDmKLVListaElementow* Lista) = 0;
-    // The goods to send (ascending ids), with their stocks and price
-    // schedules; ids in DoUsuniecia go to the shop as removals.
-    virtual void DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& DoWyslania,
-                             const StanyWMagazynie* Stany, const PointerIndexIndex* Promocje,
-                             const TBrlSetOfIntegers& DoUsuniecia) = 0;
     virtual bool ZapiszPlikiPotwierdzen(TStrings* Nazwy) = 0;
     virtual void DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) = 0;
 

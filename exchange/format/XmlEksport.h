@@ -45,9 +45,6 @@ public:
     void DodajParametry(const TIndeksWlasny<DaneParametru>& Rekordy) override;
     void DodajKategorie(const TIndeksWlasny<DaneKategorii>& Rekordy) override;
     void DodajArtykuly(const TIndeksWlasny<DaneArtykulu>& Rekordy) override;
-    void DodajKontrahentow(TDmKLVListaElementow* Lista) override;
-    void DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& DoWyslania, const StanyWMagazynie* Stany,
-                     const PointerIndexIndex* Promocje, const TBrlSetOfIntegers& DoUsuniecia) override;
     bool ZapiszPlikiPotwierdzen(TStrings* Nazwy) override;
     void DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) override;
 

@@ -90,7 +90,7 @@ TKlvOdpowiedzHttp TKlvPolaczenieHttp::Wykonaj(const TKlvZapytanieHttp& Zapytanie
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ustawienia.PlikCA.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ustawienia.PlikCA.c_str());
     if (!ustawienia.KatalogCA.empty()) curl_easy_setopt(c, CURLOPT_CAPATH, ustawienia.KatalogCA.c_str());
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
+    if (!Zapytanie.AgentUzytkownika.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, Zapytanie.AgentUzytkownika.c_str());
     curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &TKlvHttpGniazdo::Otworz);
     curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
     curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &TKlvHttpGniazdo::Zamknij);

@@ -15,6 +15,7 @@ struct TKlvZapytanieHttp {
     std::string Adres;
     std::vector<std::string> Naglowki;  // whole header lines, "Name: value"
     std::string Body;                   // sent by POST
+    std::string AgentUzytkownika;       // empty: no User-Agent line
     bool BasicAuth = false;
     std::string Uzytkownik;
     std::string Haslo;
@@ -24,7 +25,7 @@ struct TKlvOdpowiedzHttp {
     bool Odpowiedz = false;  // the server answered with a status line
     long Kod = 0;            // its status
     std::string Body;
-    std::string Blad;        // transport error text when no answer came
+    std::string Blad;  // transport error text when no answer came
 };
 
 class TKlvPolaczenieHttp {

@@ -50,7 +50,7 @@ namespace {
 
 std::string TekstBledu(pugi::xml_node fault) {
     if (pugi::xml_node s = Dziecko(fault, "faultstring")) return s.text().get();  // SOAP 1.1
-    pugi::xml_node reason = Dziecko(fault, "Reason");                              // SOAP 1.2
+    pugi::xml_node reason = Dziecko(fault, "Reason");                             // SOAP 1.2
     if (pugi::xml_node t = Dziecko(reason, "Text")) return t.text().get();
     return "SOAP fault";
 }
@@ -61,8 +61,8 @@ pugi::xml_node CzytajOdpowiedz(pugi::xml_document& dokument, const std::string& 
     const pugi::xml_parse_result wynik =
         dokument.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
     if (wynik.status == pugi::status_no_document_element || (wynik && !dokument.document_element()))
-        throw Exception(AnsiToUnicode(KlvTekst("KlvImKo_DKlvIKSP_001", "DokumentXMLm",
-                                               "Dokument XML musi mieć element najwyższego poziomu.")));
+        throw Exception(AnsiToUnicode(
+            KlvTekst("KlvImKo_DKlvIKSP_001", "DokumentXMLm", "Dokument XML musi mieć element najwyższego poziomu.")));
     if (!wynik) Zglos(std::string("XML: ") + wynik.description() + " (" + std::to_string(wynik.offset) + ")");
     pugi::xml_node koperta = dokument.document_element();
     if (std::strcmp(NazwaLokalna(koperta.name()), "Envelope") != 0) Zglos("SOAP: no Envelope element");
@@ -74,9 +74,7 @@ pugi::xml_node CzytajOdpowiedz(pugi::xml_document& dokument, const std::string& 
     return odpowiedz;
 }
 
-UnicodeString Tekst(pugi::xml_node wezel, const char* nazwa) {
-    return Utf8ToUtf16(Dziecko(wezel, nazwa).text().get());
-}
+UnicodeString Tekst(pugi::xml_node wezel, const char* nazwa) { return Utf8ToUtf16(Dziecko(wezel, nazwa).text().get()); }
 
 std::optional<UnicodeString> TekstOpcjonalny(pugi::xml_node wezel, const char* nazwa) {
     pugi::xml_node d = Dziecko(wezel, nazwa);

@@ -5,12 +5,11 @@
 
 #include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/net/TKLVLaczeDodzwaniane.h"
+#include "exchange/net/TKLVUstawieniaSieci.h"
 #include "platform/FileSystem.h"
 #include "platform/TStrings.h"
 
 int TDmFtpBK::PrzerwaMs = 2000;
-AnsiString TDmFtpBK::PlikCA;
-AnsiString TDmFtpBK::KatalogCA;
 
 namespace {
 
@@ -205,8 +204,10 @@ bool TDmFtpBK::PolaczFTP() {
     U.TimeoutOdczytu = Konfig.TimeoutOdczytu;
     U.TrybTLS = Konfig.TrybTLS;
     U.WersjaTLS = Konfig.WersjaTLS;
-    U.PlikCA = PlikCA;
-    U.KatalogCA = KatalogCA;
+    // The authorities that vouch for servers are the network settings'.
+    const TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
+    U.PlikCA = Siec.PlikCA;
+    U.KatalogCA = Siec.KatalogCA;
     try {
         IndyFtp.Polacz(U);
         if (!Gotowy)

@@ -44,9 +44,6 @@ class TDmFtpBK : public TComponent {
     // The pauses the module takes after a hang-up and when it disconnects an
     // unready session; tests shorten them.
     static int PrzerwaMs;
-    // Certificate authorities for TLS (empty: the system's store).
-    static AnsiString PlikCA;
-    static AnsiString KatalogCA;
 
     TDmFtpBK();
     ~TDmFtpBK() override;

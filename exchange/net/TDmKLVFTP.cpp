@@ -4,13 +4,12 @@
 
 #include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/net/TFmKLVFTPProgress.h"
+#include "exchange/net/TKLVUstawieniaSieci.h"
 #include "library/foundation/TMLgTools.h"
 #include "platform/FileSystem.h"
 
 TDmKLVFTP* DmKLVFTP = nullptr;
 AnsiString TDmKLVFTP::KatalogProgramu;
-AnsiString TDmKLVFTP::PlikCA;
-AnsiString TDmKLVFTP::KatalogCA;
 
 namespace {
 
@@ -122,8 +121,9 @@ bool TDmKLVFTP::PolaczFTP(const TKLVFTPKonfig& Ustawienia) {
     U.TrybTLS = Konfig.TrybTLS;
     U.WersjaTLS = Konfig.WersjaTLS;
     U.Pasywny = Konfig.Pasywny != 0;
-    U.PlikCA = PlikCA;
-    U.KatalogCA = KatalogCA;
+    const TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
+    U.PlikCA = Siec.PlikCA;
+    U.KatalogCA = Siec.KatalogCA;
     try {
         IndyFtp.Polacz(U);
         if (Gotowy)

@@ -76,8 +76,6 @@ class TDmKLVFTP : public TComponent {
     // The folder the connection test writes its file into ("test.txt"); the
     // program's own folder unless set.
     static AnsiString KatalogProgramu;
-    static AnsiString PlikCA;
-    static AnsiString KatalogCA;
 
 private:
     void Posluj(int Kod, const AnsiString& Tekst, const AnsiString& Status);

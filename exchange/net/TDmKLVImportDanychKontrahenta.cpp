@@ -33,13 +33,15 @@ AnsiString TekstKontaktu(const char* klucz) {
 // The hint for a number that came without its country code: which default
 // was used and where it came from.
 AnsiString PodpowiedzKoduKraju(const TKLVDaneImpKontrahenta& dane) {
-    return Ansi("\r\n\r\nPodany NIP kontrahenta nie miał wskazanego kodu kraju.\r\n"
-                "Kod kraju jaki został ustawiony do wyszukania danych kontrahenta to \"") +
+    return Ansi(
+               "\r\n\r\nPodany NIP kontrahenta nie miał wskazanego kodu kraju.\r\n"
+               "Kod kraju jaki został ustawiony do wyszukania danych kontrahenta to \"") +
            dane.KodKraju + Ansi(" według ") +
            (dane.ZrodloKoduKraju == 1 ? Ansi("wskazanego kraju w karcie kontrahenta.\r\n")
                                       : Ansi("ustawień w zakładce FIRMA.\r\n")) +
-           Ansi("Jeżeli domyślnie ustawiony kod kraju NIPu jest niepoprawny to proszę o podanie właściwego kodu kraju "
-                "i ponowienie wyszukiwania.");
+           Ansi(
+               "Jeżeli domyślnie ustawiony kod kraju NIPu jest niepoprawny to proszę o podanie właściwego kodu kraju "
+               "i ponowienie wyszukiwania.");
 }
 
 }  // namespace

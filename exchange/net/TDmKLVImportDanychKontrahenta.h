@@ -42,8 +42,8 @@ class TDmKLVImportDanychKontrahenta : public TComponent {
     // --- Status in the VAT register --------------------------------------------
     // True when the register answered for the number. The last argument is
     // not read: the register is always asked as of today.
-    static bool SprawdzStatusVAT(const AnsiString& Nip, AnsiString& KomunikatStatusu, int& Status,
-                                 AnsiString& Blad, TDateTime& DataWykreslenia, TDateTime DataZapytania = 0);
+    static bool SprawdzStatusVAT(const AnsiString& Nip, AnsiString& KomunikatStatusu, int& Status, AnsiString& Blad,
+                                 TDateTime& DataWykreslenia, TDateTime DataZapytania = 0);
     bool WewnWykonajSprawdzenieStatusuVAT(const AnsiString& Nip, AnsiString& KomunikatStatusu, int& Status,
                                           AnsiString& Blad, TDateTime& DataWykreslenia);
     bool WewnWykonajZapytanieWykaz(TDateTime Data);
@@ -51,11 +51,10 @@ class TDmKLVImportDanychKontrahenta : public TComponent {
     bool OdczytOdpowiedziWykazu(const TDmKLVWebApi* Klient, bool SzukajPoNip);
     // The same on the answer's UTF-8 text; reads outside input.
     bool OdczytajOdpowiedzWykazu(const std::string& OdpowiedzUtf8, bool SzukajPoNip);
-    static void OdczytajBladWykazu(const std::string& BladUtf8, int KodOdpowiedzi, AnsiString& Kod,
-                                   AnsiString& Opis);
+    static void OdczytajBladWykazu(const std::string& BladUtf8, int KodOdpowiedzi, AnsiString& Kod, AnsiString& Opis);
     static int StatusVATZTekstu(const AnsiString& Tekst);
-    static void RozbierzAdres(const AnsiString& Adres, AnsiString& Ulica, AnsiString& Miasto,
-                              AnsiString& KodPocztowy, AnsiString& NrLokalu, AnsiString& NrDomu);
+    static void RozbierzAdres(const AnsiString& Adres, AnsiString& Ulica, AnsiString& Miasto, AnsiString& KodPocztowy,
+                              AnsiString& NrLokalu, AnsiString& NrDomu);
     // Raises Exception for a text that holds no date.
     static TDateTime DataZTekstu(const AnsiString& Tekst);
     static AnsiString AdresSerwisuWykazu(int Rodzaj);
@@ -72,7 +71,7 @@ class TDmKLVImportDanychKontrahenta : public TComponent {
 
     std::unique_ptr<TKLVSoapKlient> HTTPRIOVIES;
     std::unique_ptr<TKLVSoapKlient> HTTPRIOGus;
-    int FRodzajZapytaniaGus = 0;  // 0 login, 1 logout, 2 search by NIP, 3 full report, 4 parameter
+    int FRodzajZapytaniaGus = 0;   // 0 login, 1 logout, 2 search by NIP, 3 full report, 4 parameter
     AnsiString FKluczUzytkownika;  // from the settings, never logged
     AnsiString FIdentyfikatorSesji;
     AnsiString FNazwaParametru;

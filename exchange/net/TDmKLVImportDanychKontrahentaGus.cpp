@@ -6,10 +6,15 @@
 #include "exchange/net/KlvTeksty_p.h"
 #include "exchange/net/TDmKLVImportDanychKontrahenta.h"
 #include "exchange/net/TKLVUstawieniaSieci.h"
+#include "outside/business/TKLVKonwersja.h"
 #include "outside/utility/TKLVXmlNode.h"
 #include "platform/Exception.h"
 
 namespace {
+
+// Code sets as the business objects number them.
+constexpr int kKodWindows1250 = 0;
+constexpr int kKodUtf8 = 7;
 
 constexpr const char* kSciezkaUslugi = "/wsBIR/UslugaBIRzewnPubl.svc";
 constexpr const char* kKoperta = "http://www.w3.org/2003/05/soap-envelope";
@@ -26,12 +31,23 @@ std::string Xml(const AnsiString& tekst) {
     std::string wynik;
     for (char c : AnsiToUtf8(tekst)) {
         switch (c) {
-            case '&': wynik += "&amp;"; break;
-            case '<': wynik += "&lt;"; break;
-            case '>': wynik += "&gt;"; break;
-            case '"': wynik += "&quot;"; break;
-            case '\'': wynik += "&apos;"; break;
-            default: wynik += c;
+            case '&':
+                wynik += "&amp;";
+                break;
+            case '<':
+                wynik += "&lt;";
+                break;
+            case '>':
+                wynik += "&gt;";
+                break;
+            case '"':
+                wynik += "&quot;";
+                break;
+            case '\'':
+                wynik += "&apos;";
+                break;
+            default:
+                wynik += c;
         }
     }
     return wynik;
@@ -119,6 +135,7 @@ void TDmKLVImportDanychKontrahenta::HTTPRIOGusAfterExecute(const AnsiString&, st
     if (koniec == std::string::npos) return;
     // The result is an XML document sent as escaped UTF-8 text; the system
     // keeps it decoded, in its own code page.
-    FWynikGus = Utf8ToAnsi(TKLVXmlNode::OdczytajString(Odpowiedz.substr(tresc, koniec - tresc), true));
+    FWynikGus = TKLVXmlNode::OdczytajString(Odpowiedz.substr(tresc, koniec - tresc), true);
+    TKLVKonwersja::KonwertujPLString(FWynikGus, kKodUtf8, kKodWindows1250);
     Odpowiedz = Odpowiedz.substr(0, tresc) + Odpowiedz.substr(koniec);
 }

@@ -40,9 +40,7 @@ bool CyfryJakoLiczba(const AnsiString& slowo) {
     return cyfry.size() - i < 10 || (cyfry.size() - i == 10 && cyfry.compare(i, 10, "2147483647") <= 0);
 }
 
-void DoprzoduZSpacja(AnsiString& cel, const AnsiString& slowo) {
-    cel = cel.empty() ? slowo : slowo + " " + cel;
-}
+void DoprzoduZSpacja(AnsiString& cel, const AnsiString& slowo) { cel = cel.empty() ? slowo : slowo + " " + cel; }
 
 }  // namespace
 
@@ -103,8 +101,8 @@ bool TDmKLVImportDanychKontrahenta::WewnWykonajZapytanieWykaz(TDateTime Data) {
         return false;
     }
     if (!polski && prefiksLiterowy) {
-        FDaneKontrahenta.Komunikat = T("TDmKLVImWewnWykostr_00013",
-                                       "W wykazie podatników VAT można weryfikować kontrahentów z polskim NIPem.");
+        FDaneKontrahenta.Komunikat =
+            T("TDmKLVImWewnWykostr_00013", "W wykazie podatników VAT można weryfikować kontrahentów z polskim NIPem.");
         return false;
     }
 
@@ -129,10 +127,10 @@ bool TDmKLVImportDanychKontrahenta::WewnWykonajZapytanieWykaz(TDateTime Data) {
     } else {
         AnsiString kod, opis;
         OdczytBleduWykazu(&klient, kod, opis);
-        FDaneKontrahenta.Komunikat =
-            T("TDmKLVImWewnWykostr_00001", "Nie udał się import danych kontrahenta z serwera Wykaz podatników VAT.\r\n") +
-            T("TDmKLVImWewnWykostr_00002", "Kod błędu: ") + kod + "\r\n" +
-            T("TDmKLVImWewnWykostr_00003", "Opis błędu: ") + opis;
+        FDaneKontrahenta.Komunikat = T("TDmKLVImWewnWykostr_00001",
+                                       "Nie udał się import danych kontrahenta z serwera Wykaz podatników VAT.\r\n") +
+                                     T("TDmKLVImWewnWykostr_00002", "Kod błędu: ") + kod + "\r\n" +
+                                     T("TDmKLVImWewnWykostr_00003", "Opis błędu: ") + opis;
     }
     FDaneKontrahenta.KodHTTP = klient.FKodOdpowiedzi;
     return wynik;
@@ -145,8 +143,8 @@ void TDmKLVImportDanychKontrahenta::OdczytBleduWykazu(const TDmKLVWebApi* Klient
     OdczytajBladWykazu(Utf16ToUtf8(Klient->FBlad), Klient->FKodOdpowiedzi, Kod, Opis);
 }
 
-void TDmKLVImportDanychKontrahenta::OdczytajBladWykazu(const std::string& BladUtf8, int KodOdpowiedzi,
-                                                      AnsiString& Kod, AnsiString& Opis) {
+void TDmKLVImportDanychKontrahenta::OdczytajBladWykazu(const std::string& BladUtf8, int KodOdpowiedzi, AnsiString& Kod,
+                                                       AnsiString& Opis) {
     Kod.clear();
     Opis.clear();
     json blad;
@@ -282,7 +280,8 @@ void TDmKLVImportDanychKontrahenta::RozbierzAdres(const AnsiString& Adres, AnsiS
             size_t czesc = 0;
             while (true) {
                 const size_t kreska = slowo.find('/', pos);
-                const AnsiString kawalek = Trim(slowo.substr(pos, kreska == AnsiString::npos ? AnsiString::npos : kreska - pos));
+                const AnsiString kawalek =
+                    Trim(slowo.substr(pos, kreska == AnsiString::npos ? AnsiString::npos : kreska - pos));
                 if (czesc++ == 0)
                     NrDomu = kawalek;
                 else

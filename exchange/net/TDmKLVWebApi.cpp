@@ -9,12 +9,15 @@
 namespace {
 
 constexpr const char* kSekcja = "KlvImKo_DKlvWApi";
+constexpr const char* kAgentUzytkownika = "Mozilla/3.0 (compatible; Indy Library)";
 
 AnsiString T(const char* klucz, const char* domyslny) { return KlvTekst(kSekcja, klucz, domyslny); }
 
 std::vector<std::string> NaglowkiTypow(const AnsiString& accept, const AnsiString& content) {
     std::vector<std::string> naglowki;
-    naglowki.push_back("Accept: " + accept);
+    // "Name;" is how libcurl sends a header with an empty value; "Name:"
+    // would drop it and let libcurl send its own "*/*".
+    naglowki.push_back(accept.empty() ? "Accept;" : "Accept: " + accept);
     // An empty content type is sent as no content type at all.
     naglowki.push_back(content.empty() ? "Content-Type:" : "Content-Type: " + content);
     return naglowki;
@@ -40,18 +43,25 @@ void TDmKLVWebApi::Loguj(int Poziom, const AnsiString& Tekst) const {
 
 AnsiString TDmKLVWebApi::TekstTypuAccept(int Kod) {
     switch (Kod) {
-        case 1: return "application/json";
-        case 2: return "text/plain";
-        case 3: return "text/html";
-        default: return "*/*";
+        case 1:
+            return "application/json";
+        case 2:
+            return "text/plain";
+        case 3:
+            return "text/html";
+        default:
+            return "*/*";
     }
 }
 
 AnsiString TDmKLVWebApi::TekstTypuContent(int Kod) {
     switch (Kod) {
-        case 1: return "application/x-www-form-urlencoded";
-        case 2: return "application/json";
-        default: return "";
+        case 1:
+            return "application/x-www-form-urlencoded";
+        case 2:
+            return "application/json";
+        default:
+            return "";
     }
 }
 
@@ -115,6 +125,7 @@ void TDmKLVWebApi::ZapytajSerwer() {
 
     TKlvZapytanieHttp zapytanie;
     zapytanie.Adres = AnsiToUtf8(adres);
+    zapytanie.AgentUzytkownika = kAgentUzytkownika;
     const AnsiString accept = UstawTypAccept();
     Loguj(2, T("TDmKLVWeZapytajSmsg", "Wysyłanie zapytania na adres: ") + adres);
     zapytanie.Naglowki = NaglowkiTypow(accept, TekstTypuContent(FTypContent));
@@ -159,6 +170,7 @@ void TDmKLVWebApi::ZapytajSerwerBasicAuth() {
     TKlvZapytanieHttp zapytanie;
     zapytanie.Metoda = "POST";
     zapytanie.Adres = AnsiToUtf8(adres);
+    zapytanie.AgentUzytkownika = kAgentUzytkownika;
     zapytanie.Naglowki = NaglowkiTypow(TekstAccept(), TekstTypuContent(FTypContent));
     zapytanie.Body = AnsiToUtf8(FBody);
     zapytanie.BasicAuth = true;

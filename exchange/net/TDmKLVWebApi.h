@@ -46,7 +46,7 @@ class TDmKLVWebApi : public TComponent {
     AnsiString FZasob;
     AnsiString FParametrZasobu;
     AnsiString FBody;
-    int FTypContent = 0;  // 1 form, 2 JSON, other none
+    int FTypContent = 0;    // 1 form, 2 JSON, other none
     AnsiString FZapytanie;  // query string, already encoded
     TBrlSetOfIntegers FTypyAccept{100};
     uint8_t FMetoda = 2;  // 0 POST, other GET

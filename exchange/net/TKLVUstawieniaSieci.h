@@ -12,15 +12,15 @@
 #include "platform/Text.h"
 
 struct TKLVUstawieniaSieci {
-    AnsiString AdresVIES;            // VIES endpoint
-    AnsiString AdresOpisuVIES;       // VIES service description
-    AnsiString AdresTIN;             // TIN-check endpoint
-    AnsiString AdresOpisuTIN;        // TIN-check service description
-    AnsiString KontaktVIES;          // contact e-mail address named in the VIES hints
-    AnsiString AdresWykazu;          // VAT register, production origin (no trailing slash)
-    AnsiString AdresWykazuTestowy;   // VAT register, test origin (with a trailing slash)
-    AnsiString AdresRejestru;        // business-register service address
-    AnsiString KluczRejestru;        // business-register user key; empty until configured, never logged
+    AnsiString AdresVIES;           // VIES endpoint
+    AnsiString AdresOpisuVIES;      // VIES service description
+    AnsiString AdresTIN;            // TIN-check endpoint
+    AnsiString AdresOpisuTIN;       // TIN-check service description
+    AnsiString KontaktVIES;         // contact e-mail address named in the VIES hints
+    AnsiString AdresWykazu;         // VAT register, production origin (no trailing slash)
+    AnsiString AdresWykazuTestowy;  // VAT register, test origin (with a trailing slash)
+    AnsiString AdresRejestru;       // business-register service address
+    AnsiString KluczRejestru;       // business-register user key; empty until configured, never logged
     // Certificate authorities that vouch for the servers: a bundle file or a
     // folder; empty means the system's store. Certificates are always verified.
     AnsiString PlikCA;

@@ -8,11 +8,3 @@ unsigned char TrybTLSZKonfiguracji(int SzyfrowanieFTP) {
     default: return 0;
     }
 }
-
-unsigned char WersjaTLSZKonfiguracji(int WersjaTLSFTP) {
-    switch (WersjaTLSFTP) {
-    case 1: return 4;
-    case 2: return 5;
-    default: return 3;
-    }
-}

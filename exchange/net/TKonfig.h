@@ -28,9 +28,7 @@ struct TKonfig {
     AnsiString HasloDodzwaniane;
 };
 
+// The TLS version code comes from SkIntKLVKonfig::MetodaTLS.
 // The configuration's FTP encryption setting is the index in its list
 // "NoTLSSupport", "UseExplicitTLS", "UseImplicitTLS", "UseRequireTLS".
 unsigned char TrybTLSZKonfiguracji(int SzyfrowanieFTP);
-// The configuration's TLS version setting: 1 TLS 1.1, 2 TLS 1.2, any other
-// value TLS 1.0.
-unsigned char WersjaTLSZKonfiguracji(int WersjaTLSFTP);

@@ -54,6 +54,12 @@ constexpr EMCatalogueEntry Catalogue[] = {
     {456, 456, "Type query column description error",
      "Błąd pobierania opisu kolumny wyniku zapytania o typy parametrów"},
     {457, 457, "No type definition for parameter", "Brak definicji typu dla parametru"},
+    // Beyond the classic catalogue: faults the link refuses instead of
+    // letting them pass unnoticed.
+    {458, 458, "Text parameter value contains a NUL character", "Tekstowa wartość parametru zawiera znak NUL"},
+    {459, 459, "Query time-out expired", "Upłynął limit czasu wykonania zapytania"},
+    {460, 460, "The server reads backslashes in string literals as escapes; SQL literals are not safe on this connection",
+     "Serwer traktuje ukośniki odwrotne w literałach jako znaki sterujące; literały SQL nie są bezpieczne w tym połączeniu"},
     {461, 461, "Update statement handle allocation error", "Błąd alokacji uchwytu polecenia zmieniającego"},
     {462, 462, "Update statement parameter binding error", "Błąd wiązania parametru polecenia zmieniającego"},
     {463, 463, "Update statement prepare error", "Błąd przygotowania polecenia zmieniającego"},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "library/data/EMOdbcError.h"
+#include "library/data/OdbcCall_p.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMOdbcLink.h"
@@ -66,25 +67,21 @@ SQLCHAR* Chars(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data(
 // way out, inside the link's call gate.
 class TTypeQuery {
 public:
-    explicit TTypeQuery(TMOdbcLink* link) : FLink(link) {
-        FLink->EnteringCall();
+    explicit TTypeQuery(TMOdbcLink* link) : FLink(link), FGate(link, TMOdbcSynchronizer::skCall) {
         const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, FLink->GetHDbc(), &FHandle);
         if (SQL_SUCCEEDED(rc)) return;
         FHandle = nullptr;
-        FLink->LeavingCall();
-        EMOdbcError::GenerateOdbcDriverErrors(453, rc, SQL_HANDLE_DBC, FLink->GetHDbc(), FLink->GetValueCoding());
+        RaiseOdbc(FLink, 453, rc, SQL_HANDLE_DBC, FLink->GetHDbc());
     }
     TTypeQuery(const TTypeQuery&) = delete;
     TTypeQuery& operator=(const TTypeQuery&) = delete;
     ~TTypeQuery() {
         if (FHasResult) SQLCloseCursor(FHandle);
         SQLFreeHandle(SQL_HANDLE_STMT, FHandle);
-        FLink->LeavingCall();
     }
     SQLHSTMT Handle() const { return FHandle; }
     void Check(SQLRETURN rc, int number) const {
-        if (!SQL_SUCCEEDED(rc))
-            EMOdbcError::GenerateOdbcDriverErrors(number, rc, SQL_HANDLE_STMT, FHandle, FLink->GetValueCoding());
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(FLink, number, rc, SQL_HANDLE_STMT, FHandle);
     }
     void SetAttr(SQLINTEGER attribute, SQLPOINTER value, int number) const {
         Check(SQLSetStmtAttr(FHandle, attribute, value, 0), number);
@@ -93,17 +90,18 @@ public:
 
 private:
     TMOdbcLink* FLink;
+    TOdbcGate FGate;
     SQLHSTMT FHandle = nullptr;
     bool FHasResult = false;
 };
 
 std::vector<TCandidate> CatalogueColumns(TMOdbcLink* link, TTypeQuery& query, const AnsiString& table) {
     const SQLHSTMT st = query.Handle();
-    query.SetAttr(SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_TRUE)), 491);
+    query.SetAttr(SQL_ATTR_METADATA_ID, OdbcAttr(SQL_TRUE), 491);
     const TMOdbcTextCoding coding = link->GetStatementCoding();
     std::string driverTable = OdbcEncodeText(table, coding);
     const SQLRETURN rc = SQLColumns(st, nullptr, 0, nullptr, 0, Chars(driverTable), SQL_NTS, nullptr, 0);
-    if (!SQL_SUCCEEDED(rc)) EMOdbcError::GenerateOdbcDriverErrors(495, rc, SQL_HANDLE_STMT, st, link->GetValueCoding());
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(link, 495, rc, SQL_HANDLE_STMT, st);
     query.HasResult();
 
     char tableName[NameBufferChars + 1] = {};
@@ -126,7 +124,7 @@ std::vector<TCandidate> CatalogueColumns(TMOdbcLink* link, TTypeQuery& query, co
         const SQLRETURN frc = SQLFetch(st);
         if (frc == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(frc))
-            EMOdbcError::GenerateOdbcDriverErrors(496, frc, SQL_HANDLE_STMT, st, link->GetValueCoding());
+            RaiseOdbc(link, 496, frc, SQL_HANDLE_STMT, st);
         // A driver that reads the table name as a pattern ("_" any
         // character) may add the columns of other tables.
         const AnsiString found = tableInd > 0 ? OdbcDecodeText(tableName, coding) : AnsiString();
@@ -166,9 +164,9 @@ std::vector<TCandidate> SelectColumns(TMOdbcLink* link, TTypeQuery& query, TMPar
     SQLUSMALLINT* status = link->GetODBCOracle11FetchScrollProblem() ? &scratch.Status[0] : &scratch.Status[3];
     query.SetAttr(SQL_ATTR_ROW_STATUS_PTR, status, 473);
     query.SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &scratch.Fetched, 474);
-    query.SetAttr(SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CURSOR_FORWARD_ONLY)),
+    query.SetAttr(SQL_ATTR_CURSOR_TYPE, OdbcAttr(SQL_CURSOR_FORWARD_ONLY),
                   475);
-    query.SetAttr(SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CONCUR_READ_ONLY)), 476);
+    query.SetAttr(SQL_ATTR_CONCURRENCY, OdbcAttr(SQL_CONCUR_READ_ONLY), 476);
 
     std::vector<AnsiString> fields;
     for (int index : indexes) {
@@ -181,7 +179,7 @@ std::vector<TCandidate> SelectColumns(TMOdbcLink* link, TTypeQuery& query, TMPar
     const SQLHSTMT st = query.Handle();
     SQLRETURN rc = SQLExecDirect(st, Chars(text), static_cast<SQLINTEGER>(text.size()));
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-        EMOdbcError::GenerateOdbcDriverErrors(454, rc, SQL_HANDLE_STMT, st, link->GetValueCoding());
+        RaiseOdbc(link, 454, rc, SQL_HANDLE_STMT, st);
     query.HasResult();
     SQLSMALLINT count = 0;
     query.Check(SQLNumResultCols(st, &count), 455);
@@ -240,6 +238,19 @@ TMParam* TokenParam(TMParams* params, const void* token, int& usage) {
     return nullptr;
 }
 
+void AssignDefinitions(TMParams* params, TMOdbcLink* link, const std::vector<int>& indexes,
+                       const TMOdbcLink::TParamTypeColumns& columns) {
+    for (const TMOdbcLink::TParamTypeColumn& column : columns) {
+        for (int index : indexes) {
+            TMParam* param = params->GetParams(index);
+            if (!FieldMatches(param->GetTypeField(), column.Name)) continue;
+            auto* def = new TMOdbcParamDef(param, column.SqlType, column.ColumnSize, column.DecimalDigits,
+                                           link->GetValueCoding());
+            def->AssignDefToParam();
+        }
+    }
+}
+
 }  // namespace
 
 void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const TBrlListOfIntegers& Markers,
@@ -270,19 +281,36 @@ void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const TBrlList
 void QueryParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector<int>& AIndexes,
                            const AnsiString& Table) {
     if (!Params || !Link || AIndexes.empty()) return;
-    TTypeQuery query(Link);
-    const std::vector<TCandidate> candidates = Link->GetParamDefMethod() == pardefmetSQLColumns
-                                                   ? CatalogueColumns(Link, query, Table)
-                                                   : SelectColumns(Link, query, Params, AIndexes, Table);
-    for (const TCandidate& column : candidates) {
-        for (int index : AIndexes) {
-            TMParam* param = Params->GetParams(index);
-            if (!FieldMatches(param->GetTypeField(), column.Name)) continue;
-            auto* def = new TMOdbcParamDef(param, column.SqlType, column.ColumnSize, column.DecimalDigits,
-                                           Link->GetValueCoding());
-            def->AssignDefToParam();
-        }
+    // The catalogue answers for the whole table; a select answers for the
+    // columns it names, so those belong to its key.
+    const bool catalogue = Link->GetParamDefMethod() == pardefmetSQLColumns;
+    AnsiString key = IntToStr(Link->GetParamDefMethod());
+    key += '\n';
+    key += AnsiUpperCase(Trim(Table));
+    for (size_t i = 0; !catalogue && i < AIndexes.size(); ++i) {
+        key += '\n';
+        key += AnsiUpperCase(Trim(Params->GetParams(AIndexes[i])->GetTypeField()));
     }
+    const TMOdbcLink::TParamTypeColumns* columns = Link->FindParamTypes(key);
+    if (!columns) {
+        TTypeQuery query(Link);
+        const std::vector<TCandidate> candidates =
+            catalogue ? CatalogueColumns(Link, query, Table) : SelectColumns(Link, query, Params, AIndexes, Table);
+        TMOdbcLink::TParamTypeColumns found;
+        found.reserve(candidates.size());
+        for (const TCandidate& c : candidates) found.push_back({c.Name, c.SqlType, c.ColumnSize, c.DecimalDigits});
+        // A column not found (yet) is no answer worth keeping: the table
+        // may be created or altered by another connection.
+        const bool complete = std::all_of(AIndexes.begin(), AIndexes.end(), [&](int index) {
+            return std::any_of(found.begin(), found.end(), [&](const TMOdbcLink::TParamTypeColumn& c) {
+                return FieldMatches(Params->GetParams(index)->GetTypeField(), c.Name);
+            });
+        });
+        if (!complete) return AssignDefinitions(Params, Link, AIndexes, found);
+        Link->StoreParamTypes(key, std::move(found));
+        columns = Link->FindParamTypes(key);
+    }
+    AssignDefinitions(Params, Link, AIndexes, *columns);
 }
 
 void CreateParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, int ARows, bool ALongDataAllowed) {
@@ -306,6 +334,24 @@ void BindParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHS
         TMOdbcParamBuf* buf = OdbcBuf(param);
         if (OdbcDef(param) && buf) buf->Bind(AStatement, k);
     }
+}
+
+void BindParamBufferGroups(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHSTMT AStatement, int AGroups) {
+    if (!Params) return;
+    const int perGroup = Markers.GetCount();
+    for (int g = 0; g < AGroups; ++g) {
+        for (int k = 0; k < perGroup; ++k) {
+            const TMParam* param = Params->GetParams(Markers.GetValues(k));
+            TMOdbcParamBuf* buf = OdbcBuf(param);
+            if (OdbcDef(param) && buf) buf->Bind(AStatement, g * perGroup + k, g);
+        }
+    }
+}
+
+void UnbindParamBuffers(TMParams* Params, SQLHSTMT AStatement) {
+    if (!Params || !AStatement) return;
+    for (int i = 0; i < Params->Count(); ++i)
+        if (TMOdbcParamBuf* buf = OdbcBuf(Params->GetParams(i))) buf->Unbind(AStatement);
 }
 
 void StoreParamValues(TMParams* Params, int ARow) {

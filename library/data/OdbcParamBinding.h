@@ -42,6 +42,11 @@ void QueryParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector
 void CreateParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, int ARows, bool ALongDataAllowed);
 // Binds the buffer of every marker's parameter (EMOdbcError 462).
 void BindParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHSTMT AStatement);
+// For a statement whose text repeats the markers' row group AGroups times:
+// marker k of group g is bound to row g of its parameter's arrays.
+void BindParamBufferGroups(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHSTMT AStatement, int AGroups);
+// Makes every buffer forget the statement (before it is freed).
+void UnbindParamBuffers(TMParams* Params, SQLHSTMT AStatement);
 // Copies the value of every parameter with a buffer into row ARow: from the
 // value field when the parameter is bound to one, else its own value, read
 // in the type of its definition.

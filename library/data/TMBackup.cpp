@@ -408,8 +408,12 @@ bool TMBackup::ReadBlockFromPointer(int64_t ADataPos, int ADataSize, uint8_t ADa
         const uint64_t saved = GetPointer();
         int plainSize = 0;
         int position = 0;
+        // Every value is read once before the first row is stored: a block
+        // whose checksums hold but whose values do not read is damaged as a
+        // whole, and the file stays open for the blocks after it.
         bool ok = ReadAndDecode(ADataPos, ADataSize, ADataXor, plainSize) &&
-                  RestoreFieldDefinitions(definitions.GetFields(), plainSize, position);
+                  RestoreFieldDefinitions(definitions.GetFields(), plainSize, position) &&
+                  ValuesReadable(plainSize, position, definitions.GetFields());
         if (ok) {
             if (!ADataSet->GetActive()) {
                 ADataSet->SetFields(definitions.GetFields());

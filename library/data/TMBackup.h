@@ -151,12 +151,13 @@ class TMBackup : public TMCustomFile {
     // The AOrdinal-th block (from 0) of the type, in file order, appended to
     // the dataset. False when the ordinal is negative or there is no such
     // block; 1305 / 1306 for a damaged header / data not accepted; 1307 when
-    // the block cannot be read. These leave the file open for other blocks.
+    // the block cannot be read, also when a value in it does not read. These leave the file open for other blocks.
     bool ReadBlock(const AnsiString& ADataType, int AOrdinal, TMCustomDataSet* ADataSet, bool AAcceptHeaderError,
                    bool AAcceptDataError);
     // A closed dataset takes the block's definitions and is opened; an open
     // one gets the values of the fields whose names match. False when the
-    // block is short, badly escaped, fails its checksum or its definitions.
+    // block is short, badly escaped, fails its checksum or its definitions,
+    // or holds a value that does not read (then no row of it is stored).
     bool ReadBlockFromPointer(int64_t ADataPos, int ADataSize, uint8_t ADataXor, TMCustomDataSet* ADataSet);
     int CountBlocksOfType(const AnsiString& ADataType);
     // The definitions of the first block of the type; their number (0 when
@@ -231,6 +232,10 @@ private:
     // The position becomes the first block marker at or after it, or the end.
     void SeekNextMarker();
     bool ReadAndDecode(int64_t ADataPos, int ADataSize, uint8_t ADataXor, int& APlainSize);
+    // Whether every row RestoreValues would take from APosition reads: each
+    // value as its definition's type, no row with more values than
+    // definitions.
+    bool ValuesReadable(int ALength, int APosition, TMFields* ADefinitions) const;
     // Rows from the current one while they fit behind the AUsed bytes.
     void StoreRows(const AnsiString& ADataType, TMCustomDataSet* ADataSet, int ADefCount, int& ARows, int& AUsed);
 

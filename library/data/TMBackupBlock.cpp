@@ -82,19 +82,68 @@ void AddValueText(TMStrBuffer& line, const AnsiString& text) {
     }
 }
 
+// A value's text read as its definition's type.
+struct TypedValue {
+    int Int = 0;
+    double Float = 0;
+    long double Extended = 0;
+    TDateTime DateTime = 0;
+};
+
+// False for a text the type cannot read (only dates can fail): the block
+// that holds it is damaged, however good its checksums are.
+bool ParseValue(TMFieldType type, const AnsiString& text, TypedValue& value) {
+    try {
+        switch (type) {
+        case mftInteger: value.Int = TMBackup::ParseDecimal(text, 0); return true;
+        case mftFloat: value.Float = TfTools::FromDBField(text).Value(); return true;
+        case mftExtended: value.Extended = TxfTools::FromDBField(text).Value(); return true;
+        case mftDateTime:
+            value.DateTime = TdtTools::FromString(text, TdtTools::fmtDateTimeCompressed).Value();
+            return true;
+        default: return true;
+        }
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 void StoreValue(TMField* target, TMFieldType type, bool isNull, const AnsiString& text) {
     if (isNull) {
         target->SetNull();
         return;
     }
+    TypedValue value;
+    // The block was checked before its first row was stored.
+    if (!ParseValue(type, text, value)) throw EMDataError(1307, "");
     switch (type) {
-    case mftInteger: target->SetAsInteger(TMBackup::ParseDecimal(text, 0)); return;
-    case mftFloat: target->SetAsFloat(TfTools::FromDBField(text).Value()); return;
-    case mftExtended: target->SetAsExtended(TxfTools::FromDBField(text).Value()); return;
-    case mftDateTime:
-        target->SetAsDateTime(TdtTools::FromString(text, TdtTools::fmtDateTimeCompressed).Value());
-        return;
+    case mftInteger: target->SetAsInteger(value.Int); return;
+    case mftFloat: target->SetAsFloat(value.Float); return;
+    case mftExtended: target->SetAsExtended(value.Extended); return;
+    case mftDateTime: target->SetAsDateTime(value.DateTime); return;
     default: target->SetAsString(text); return;
+    }
+}
+
+// One value of a row line from `position`, its escapes undone; stops at the
+// separator or line end after it.
+void ReadValueText(const uint8_t* data, int length, int& position, bool& isNull, AnsiString& text) {
+    isNull = false;
+    text.clear();
+    while (position < length && data[position] != Separator && !IsLineEnd(data[position])) {
+        const char c = static_cast<char>(data[position++]);
+        if (c == NullValue) {
+            isNull = true;
+            continue;
+        }
+        int code = -1;
+        if (c == CharEscape && position < length) code = HexDigit(data[position]);
+        if (code < 0) {
+            text += c;  // no escape: the byte stands for itself
+            continue;
+        }
+        text += static_cast<char>(code);
+        ++position;
     }
 }
 
@@ -343,21 +392,7 @@ bool TMBackup::RestoreValues(TMCustomDataSet* ADataSet, int ALength, int& APosit
     for (;;) {
         bool isNull = false;
         AnsiString text;
-        while (APosition < ALength && data[APosition] != Separator && !IsLineEnd(data[APosition])) {
-            const char c = static_cast<char>(data[APosition++]);
-            if (c == NullValue) {
-                isNull = true;
-                continue;
-            }
-            int code = -1;
-            if (c == CharEscape && APosition < ALength) code = HexDigit(data[APosition]);
-            if (code < 0) {
-                text += c;  // no escape: the byte stands for itself
-                continue;
-            }
-            text += static_cast<char>(code);
-            ++APosition;
-        }
+        ReadValueText(data, ALength, APosition, isNull, text);
         const TMField* definition = ADefinitions->GetFields(values++);
         const int target = definition->Param;
         if (target >= 0 && target < ADataSet->GetFieldCount())
@@ -372,4 +407,30 @@ bool TMBackup::RestoreValues(TMCustomDataSet* ADataSet, int ALength, int& APosit
     if (values == ADefinitions->Count()) return true;
     ADataSet->Delete();
     return false;
+}
+
+bool TMBackup::ValuesReadable(int ALength, int APosition, TMFields* ADefinitions) const {
+    const uint8_t* data = FPlain.data();
+    const int count = ADefinitions->Count();
+    // The rows RestoreValues takes: up to the end, or a row short of values.
+    while (APosition < ALength && count > 0) {
+        int values = 0;
+        for (;;) {
+            bool isNull = false;
+            AnsiString text;
+            ReadValueText(data, ALength, APosition, isNull, text);
+            if (values == count) return false;  // more values than definitions
+            TypedValue value;
+            if (!isNull && !ParseValue(ADefinitions->GetFields(values)->GetDataType(), text, value)) return false;
+            ++values;
+            if (APosition < ALength && data[APosition] == Separator) {
+                ++APosition;
+                continue;
+            }
+            SkipLineEnd(data, ALength, APosition);
+            break;
+        }
+        if (values < count) return true;
+    }
+    return true;
 }

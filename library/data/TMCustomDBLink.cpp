@@ -1,6 +1,7 @@
 #include "library/data/TMCustomDBLink.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "library/data/TMCustomDataSet.h"
 #include "library/data/TMCustomResultSet.h"
@@ -54,9 +55,14 @@ void TMCustomDBLink::SetConnected(bool Value) {
     } else {
         // Closing a query may unbind it: the count is read on every step.
         for (int i = 0; i < GetQueryCount(); ++i) FQueries[static_cast<size_t>(i)]->Close();
-        EndSQLUpdates();
+        const std::exception_ptr failure = EndSQLUpdates();
         DoDisconnect();
         FConnected = false;
+        if (OnAfterConnectChange) OnAfterConnectChange(this);
+        // The link is disconnected either way; rows that could not be sent
+        // are not passed over in silence.
+        if (failure) std::rethrow_exception(failure);
+        return;
     }
     if (OnAfterConnectChange) OnAfterConnectChange(this);
 }
@@ -67,13 +73,19 @@ void TMCustomDBLink::AddSQLUpdate(TMCustomSQLUpdate* AExecutor) {
 
 void TMCustomDBLink::RemoveSQLUpdate(TMCustomSQLUpdate* AExecutor) { std::erase(FSQLUpdates, AExecutor); }
 
-void TMCustomDBLink::EndSQLUpdates() {
+std::exception_ptr TMCustomDBLink::EndSQLUpdates() {
+    std::exception_ptr failure;
     while (!FSQLUpdates.empty()) {
         TMCustomSQLUpdate* executor = FSQLUpdates.back();
         TMUpdate* update = executor->GetUpdate();
         if (update && update->GetExecutor() == executor) {
-            // Frees the executor, which takes itself off the list.
-            update->EndUpdate();
+            // Sends its pending rows and frees the executor, which takes
+            // itself off the list; the first failure is kept.
+            try {
+                update->FinishUpdate();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
             continue;
         }
         // An executor of no running update: its statement is freed now and
@@ -82,6 +94,7 @@ void TMCustomDBLink::EndSQLUpdates() {
         executor->LinkGone();
         RemoveSQLUpdate(executor);
     }
+    return failure;
 }
 
 void TMCustomDBLink::CheckConnected() const {
@@ -137,6 +150,9 @@ void TMCustomDBLink::DoQuery(AnsiString& Text, TMParams* Params, TMQueryContext 
 
 void TMCustomDBLink::RunReported(AnsiString& AText, TMParams* AParams, TMQueryContext ABefore,
                                  const std::function<void()>& AStep, bool AFixedText) {
+    // Every fetch of a walk comes through here: without a hook there is
+    // nothing to report and no text to copy.
+    if (!OnQuery) return AStep();
     auto report = [&](TMQueryContext context, const Exception* e) {
         if (!AFixedText) return DoQuery(AText, AParams, context, e);
         AnsiString shown = AText;

@@ -18,6 +18,7 @@
 //
 // The link keeps no locks; one thread at a time.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,7 +77,9 @@ class TMCustomDBLink : public TComponent {
     bool GetConnected() const { return FConnected; }
     // Connecting asks OnBeforeConnect for the user and password, then
     // DoConnect; disconnecting closes every bound query and ends every
-    // running bulk update first (their statements go with the connection).
+    // running bulk update first (their statements go with the connection),
+    // sending the rows they collected; when that fails, the link still
+    // disconnects and the failure is raised.
     // Setting the current value does nothing.
     void SetConnected(bool Value);
     void Open() { SetConnected(true); }
@@ -148,8 +151,9 @@ private:
     // The executors of running bulk updates register themselves here.
     void AddSQLUpdate(TMCustomSQLUpdate* AExecutor);
     void RemoveSQLUpdate(TMCustomSQLUpdate* AExecutor);
-    // Ends every running bulk update while its statement can still be freed.
-    void EndSQLUpdates();
+    // Ends every running bulk update while its statement can still be freed,
+    // sending its pending rows first; the first failure to send them.
+    std::exception_ptr EndSQLUpdates();
 
     std::vector<TMCustomDataSet*> FQueries;
     std::vector<TMCustomSQLUpdate*> FSQLUpdates;

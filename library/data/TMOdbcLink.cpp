@@ -1,10 +1,13 @@
 #include "library/data/TMOdbcLink.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "library/data/EMOdbcError.h"
+#include "library/data/OdbcCall_p.h"
 #include "library/data/OdbcParamBinding.h"
+#include "library/data/OdbcWatchdog_p.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMOdbcResultSet.h"
 #include "library/data/TMOdbcSQLUpdate.h"
@@ -18,10 +21,6 @@ namespace {
 constexpr int MaxTimeout = 86400;
 constexpr int MaxParArrayLen = 4096;
 constexpr SQLSMALLINT ConnectOutLength = 2048;
-
-[[noreturn]] void Raise(int number, SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, TMOdbcTextCoding coding) {
-    EMOdbcError::GenerateOdbcDriverErrors(number, rc, type, handle, coding);
-}
 
 SQLUSMALLINT Completion(TMOdbcConnectOption option) {
     switch (option) {
@@ -173,24 +172,24 @@ void TMOdbcLink::AllocateEnvironment() {
     FEnvUsageCount = 0;
     SQLHENV env = nullptr;
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-    if (!SQL_SUCCEEDED(rc)) Raise(401, rc, SQL_HANDLE_ENV, nullptr, GetValueCoding());
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 401, rc, SQL_HANDLE_ENV, nullptr);
     FHEnv = env;
     const SQLINTEGER version = FODBC3Compatibility ? SQL_OV_ODBC3 : SQL_OV_ODBC2;
-    rc = SQLSetEnvAttr(FHEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(version)), 0);
-    if (!SQL_SUCCEEDED(rc)) Raise(402, rc, SQL_HANDLE_ENV, FHEnv, GetValueCoding());
+    rc = SQLSetEnvAttr(FHEnv, SQL_ATTR_ODBC_VERSION, OdbcAttr(static_cast<SQLULEN>(version)), 0);
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 402, rc, SQL_HANDLE_ENV, FHEnv);
 }
 
 void TMOdbcLink::SetAutocommit(bool AOn, int AErrorNumber) {
     const SQLULEN value = AOn ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
     const SQLRETURN rc =
-        SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
-    if (AErrorNumber && !SQL_SUCCEEDED(rc)) Raise(AErrorNumber, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
+        SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, OdbcAttr(value), SQL_IS_UINTEGER);
+    if (AErrorNumber && !SQL_SUCCEEDED(rc)) RaiseOdbc(this, AErrorNumber, rc, SQL_HANDLE_DBC, FHDbc);
 }
 
 void TMOdbcLink::ConnectPlain(const AnsiString& UserID, const AnsiString& Password) {
     const SQLRETURN rc = SQLConnect(FHDbc, Chars(FDataSourceName), ShortLength(FDataSourceName), Chars(UserID),
                                     ShortLength(UserID), Chars(Password), ShortLength(Password));
-    if (!SQL_SUCCEEDED(rc)) Raise(407, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 407, rc, SQL_HANDLE_DBC, FHDbc);
     FConnectString.clear();
 }
 
@@ -210,7 +209,7 @@ void TMOdbcLink::ConnectWithString(const AnsiString& UserID, const AnsiString& P
                          reinterpret_cast<SQLCHAR*>(out.data()), ConnectOutLength, &outLength, Completion(option));
     // The user cancelled the driver's dialog.
     if (rc == SQL_NO_DATA) throw EAbort();
-    if (!SQL_SUCCEEDED(rc)) Raise(407, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 407, rc, SQL_HANDLE_DBC, FHDbc);
     const auto length = static_cast<size_t>(std::clamp<int>(outLength, 0, ConnectOutLength));
     out.resize(std::min(length, strnlen(out.data(), length)));
     FConnectString = MaskConnectStringPassword(out);
@@ -232,9 +231,35 @@ void TMOdbcLink::LearnDriver() {
     FDriverNeedsLongDataLength = FUtf8Driver || needsLength[0] == 'Y';
 }
 
+void TMOdbcLink::MakeLiteralsSafe() {
+    if (!AnsiSameText(FDbmsName, "PostgreSQL")) return;
+    QueryValue("set standard_conforming_strings = on", 460);
+    if (!AnsiSameText(Trim(QueryValue("show standard_conforming_strings", 460)), "on")) throw EMOdbcError(460, 0);
+}
+
+AnsiString TMOdbcLink::QueryValue(const AnsiString& AText, int ANumber) {
+    TStatementHandle statement;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &statement.Handle);
+    if (!SQL_SUCCEEDED(rc)) {
+        statement.Handle = nullptr;
+        RaiseOdbc(this, ANumber, rc, SQL_HANDLE_DBC, FHDbc);
+    }
+    const std::string text = OdbcEncodeText(AText, GetStatementCoding());
+    rc = SQLExecDirect(statement.Handle, Chars(text), static_cast<SQLINTEGER>(text.size()));
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOdbc(this, ANumber, rc, SQL_HANDLE_STMT, statement.Handle);
+    SQLSMALLINT columns = 0;
+    if (rc == SQL_NO_DATA || !SQL_SUCCEEDED(SQLNumResultCols(statement.Handle, &columns)) || columns < 1) return {};
+    if (!SQL_SUCCEEDED(SQLFetch(statement.Handle))) return {};
+    char value[256] = {};
+    SQLLEN indicator = 0;
+    rc = SQLGetData(statement.Handle, 1, SQL_C_CHAR, value, sizeof value, &indicator);
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, ANumber, rc, SQL_HANDLE_STMT, statement.Handle);
+    return indicator == SQL_NULL_DATA ? AnsiString() : OdbcDecodeText(value, GetStatementCoding());
+}
+
 void TMOdbcLink::DoConnect(const AnsiString& UserID, const AnsiString& Password) {
-    EnteringTransaction();
-    EnteringCall();
+    TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
+    TOdbcGate call(this, TMOdbcSynchronizer::skCall);
     FInTransaction = false;
     try {
         AllocateEnvironment();
@@ -242,35 +267,32 @@ void TMOdbcLink::DoConnect(const AnsiString& UserID, const AnsiString& Password)
         FHoldsEnv = true;
         SQLHDBC dbc = nullptr;
         SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_DBC, FHEnv, &dbc);
-        if (!SQL_SUCCEEDED(rc)) Raise(403, rc, SQL_HANDLE_ENV, FHEnv, GetValueCoding());
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 403, rc, SQL_HANDLE_ENV, FHEnv);
         FHDbc = dbc;
         rc = SQLSetConnectAttr(FHDbc, SQL_ATTR_QUIET_MODE, nullptr, SQL_IS_POINTER);
-        if (!SQL_SUCCEEDED(rc)) Raise(405, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 405, rc, SQL_HANDLE_DBC, FHDbc);
         SetAutocommit(true, 406);
         if (FConnectionTimeout > 0) {
             rc = SQLSetConnectAttr(FHDbc, SQL_ATTR_CONNECTION_TIMEOUT,
-                                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(FConnectionTimeout)),
-                                   SQL_IS_UINTEGER);
-            if (!SQL_SUCCEEDED(rc)) Raise(440, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
+                                   OdbcAttr(static_cast<SQLULEN>(FConnectionTimeout)), SQL_IS_UINTEGER);
+            if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 440, rc, SQL_HANDLE_DBC, FHDbc);
         }
         if (OnGetConnectString)
             ConnectWithString(UserID, Password);
         else
             ConnectPlain(UserID, Password);
         LearnDriver();
+        MakeLiteralsSafe();
     } catch (...) {
         DoDisconnect();
-        LeavingCall();
-        LeavingTransaction();
         throw;
     }
-    LeavingCall();
-    LeavingTransaction();
 }
 
 void TMOdbcLink::DoDisconnect() {
-    EnteringTransaction();
-    EnteringCall();
+    TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
+    TOdbcGate call(this, TMOdbcSynchronizer::skCall);
+    FParamTypes.clear();
     try {
         if (FHDbc) {
             if (FInTransaction) DoRollback();
@@ -291,59 +313,80 @@ void TMOdbcLink::DoDisconnect() {
         // Disconnecting never fails to its caller.
     }
     FHDbc = nullptr;
-    LeavingCall();
-    LeavingTransaction();
 }
 
 // ---------------------------------------------------------------------------
 // Transactions
 
 void TMOdbcLink::DoStartTransaction() {
-    EnteringTransaction();
-    EnteringCall();
-    try {
-        SetAutocommit(false, 408);
-    } catch (...) {
-        LeavingCall();
-        LeavingTransaction();
-        throw;
-    }
+    TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
+    TOdbcGate call(this, TMOdbcSynchronizer::skCall);
+    SetAutocommit(false, 408);
     FInTransaction = true;
-    LeavingCall();
+    // Held until the commit or rollback.
+    transaction.Keep();
 }
 
 void TMOdbcLink::DoCommit() {
-    EnteringCall();
+    TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction, TOdbcGate::THeld{});
+    TOdbcGate call(this, TMOdbcSynchronizer::skCall);
     FInTransaction = false;
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_COMMIT);
     if (!SQL_SUCCEEDED(rc)) {
         try {
             // The error is read before the rollback replaces the diagnostics.
-            Raise(409, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
+            RaiseOdbc(this, 409, rc, SQL_HANDLE_DBC, FHDbc);
         } catch (...) {
             SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
             SetAutocommit(true, 0);
-            LeavingCall();
-            LeavingTransaction();
             throw;
         }
     }
     SetAutocommit(true, 0);
-    LeavingCall();
-    LeavingTransaction();
 }
 
 void TMOdbcLink::DoRollback() {
-    EnteringCall();
+    TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction, TOdbcGate::THeld{});
     FInTransaction = false;
     try {
+        TOdbcGate call(this, TMOdbcSynchronizer::skCall);
         SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
         SetAutocommit(true, 0);
     } catch (...) {
         // Rolling back never fails to its caller.
     }
-    LeavingCall();
-    LeavingTransaction();
+}
+
+// ---------------------------------------------------------------------------
+// Parameter types and the query time-out
+
+TOdbcWatchdog* TMOdbcLink::GetWatchdog() {
+    if (!FWatchdog) FWatchdog = std::make_unique<TOdbcWatchdog>();
+    return FWatchdog.get();
+}
+
+const TMOdbcLink::TParamTypeColumns* TMOdbcLink::FindParamTypes(const AnsiString& AKey) const {
+    const auto found = FParamTypes.find(AKey);
+    return found == FParamTypes.end() ? nullptr : &found->second;
+}
+
+void TMOdbcLink::StoreParamTypes(const AnsiString& AKey, TParamTypeColumns AColumns) {
+    FParamTypes[AKey] = std::move(AColumns);
+}
+
+void TMOdbcLink::ForgetParamTypesAfter(const AnsiString& AText) {
+    if (FParamTypes.empty()) return;
+    static const char* const Words[] = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"};
+    const AnsiString text = AnsiUpperCase(AText);
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const char* word : Words) {
+        const size_t length = std::strlen(word);
+        for (size_t at = text.find(word); at != AnsiString::npos; at = text.find(word, at + 1)) {
+            const bool starts = at == 0 || !isWordChar(text[at - 1]);
+            const bool ends = at + length >= text.size() || !isWordChar(text[at + length]);
+            if (starts && ends) return FParamTypes.clear();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -363,57 +406,62 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     }
     const std::string driverText = OdbcEncodeText(odbcText, GetStatementCoding());
     RetrieveParamDefinitions(Params, this, markers, query ? query->GetTypeTable() : AnsiString());
+    // Whatever happens below, the buffers go with the statement.
+    struct TBuffersReset {
+        TMParams* Params;
+        ~TBuffersReset() { TMCustomParamBuf::ResetParamBuffers(Params); }
+    } buffersReset{Params};
 
-    EnteringTransaction();
-    EnteringCall();
-    try {
-        TStatementHandle statement;
-        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &statement.Handle);
-        if (!SQL_SUCCEEDED(rc)) {
-            statement.Handle = nullptr;
-            Raise(410, rc, SQL_HANDLE_DBC, FHDbc, GetValueCoding());
-        }
-        CreateParamBuffers(Params, markers, 1, longDataAllowed);
-        BindParamBuffers(Params, markers, statement.Handle);
-        StoreParamValues(Params, 0);
-        if (FDriverNeedsLongDataLength) CollectLongData(Params, longDataAllowed ? query : nullptr);
-
-        rc = SQLExecDirect(statement.Handle, Chars(driverText), static_cast<SQLINTEGER>(driverText.size()));
-        while (rc == SQL_NEED_DATA)
-            rc = PutLongData(Params, statement.Handle, longDataAllowed ? query : nullptr, GetValueCoding());
-
-        const bool record = query && query->RecordDriverInfo;
-        bool countAdded = false;
-        for (;;) {
-            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-                Raise(412, rc, SQL_HANDLE_STMT, statement.Handle, GetValueCoding());
-            if (record) {
-                if (rc == SQL_SUCCESS_WITH_INFO) DoRecordDriverInfo(statement.Handle, query->GetDriverInfo());
-                SQLLEN count = 0;
-                if (!SQL_SUCCEEDED(SQLRowCount(statement.Handle, &count))) count = 0;
-                if (count > 0) {
-                    query->GetDriverInfo()->Add(IntToStr(count) + " row(s) affected");
-                    countAdded = true;
-                }
-            }
-            if (rc == SQL_NO_DATA) break;
-            rc = SQLMoreResults(statement.Handle);
-        }
-        if (record && !countAdded) query->GetDriverInfo()->Add("0 row(s) affected");
-    } catch (...) {
-        LeavingCall();
-        LeavingTransaction();
-        TMCustomParamBuf::ResetParamBuffers(Params);
-        throw;
+    TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
+    TOdbcGate call(this, TMOdbcSynchronizer::skCall);
+    TStatementHandle statement;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &statement.Handle);
+    if (!SQL_SUCCEEDED(rc)) {
+        statement.Handle = nullptr;
+        RaiseOdbc(this, 410, rc, SQL_HANDLE_DBC, FHDbc);
     }
-    LeavingCall();
-    LeavingTransaction();
-    TMCustomParamBuf::ResetParamBuffers(Params);
+    if (FQueryTimeout > 0) {
+        rc = SQLSetStmtAttr(statement.Handle, SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(FQueryTimeout)), 0);
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 441, rc, SQL_HANDLE_STMT, statement.Handle);
+    }
+    CreateParamBuffers(Params, markers, 1, longDataAllowed);
+    BindParamBuffers(Params, markers, statement.Handle);
+    StoreParamValues(Params, 0);
+    if (FDriverNeedsLongDataLength) CollectLongData(Params, longDataAllowed ? query : nullptr);
+
+    // The watch ends before the statement is freed.
+    TOdbcWatchdog::TWatch watch(FQueryTimeout > 0 ? GetWatchdog() : nullptr, statement.Handle, FQueryTimeout);
+    // A definition may change even when the statement fails halfway.
+    struct TTypesForget {
+        TMOdbcLink* Link;
+        const AnsiString& Text;
+        ~TTypesForget() { Link->ForgetParamTypesAfter(Text); }
+    } typesForget{this, odbcText};
+    rc = SQLExecDirect(statement.Handle, Chars(driverText), static_cast<SQLINTEGER>(driverText.size()));
+    while (rc == SQL_NEED_DATA) rc = PutLongData(Params, statement.Handle, longDataAllowed ? query : nullptr, GetValueCoding());
+
+    const bool record = query && query->RecordDriverInfo;
+    bool countAdded = false;
+    for (;;) {
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(this, 412, rc, statement.Handle, watch);
+        if (record) {
+            if (rc == SQL_SUCCESS_WITH_INFO) DoRecordDriverInfo(statement.Handle, query->GetDriverInfo());
+            SQLLEN count = 0;
+            if (!SQL_SUCCEEDED(SQLRowCount(statement.Handle, &count))) count = 0;
+            if (count > 0) {
+                query->GetDriverInfo()->Add(IntToStr(count) + " row(s) affected");
+                countAdded = true;
+            }
+        }
+        if (rc == SQL_NO_DATA) break;
+        rc = SQLMoreResults(statement.Handle);
+    }
+    if (record && !countAdded) query->GetDriverInfo()->Add("0 row(s) affected");
 }
 
 void TMOdbcLink::DoRecordDriverInfo(SQLHSTMT AStatement, TStrings* AStrings) {
     if (!AStrings) return;
-    EnteringCall();
+    TOdbcGate call(this, TMOdbcSynchronizer::skCall);
     for (SQLSMALLINT record = 1;; ++record) {
         SQLCHAR state[6] = {};
         SQLINTEGER native = 0;
@@ -428,5 +476,4 @@ void TMOdbcLink::DoRecordDriverInfo(SQLHSTMT AStatement, TStrings* AStrings) {
         line.append(OdbcDecodeText(reinterpret_cast<const char*>(message), GetValueCoding()));
         AStrings->Add(line);
     }
-    LeavingCall();
 }

@@ -16,6 +16,14 @@
 // PostgreSQL converts itself when the connection sets client_encoding to
 // WIN1250 (psqlODBC's ConnSettings in the connect string).
 //
+// SQL literals: the system's statements carry texts as string literals in
+// which a quote is doubled and a backslash is an ordinary character
+// (TxTools::ToDBField). A PostgreSQL server reads them so only while
+// standard_conforming_strings is on; with it off, a backslash before a quote
+// would end the literal early and let the rest of the text run as SQL. The
+// link therefore switches it on for the session at connect and checks it,
+// and refuses the connection (EMOdbcError 460) when the server keeps it off.
+//
 // The password: the connect string a driver hands back contains it. The link
 // keeps only a copy with every password value masked (ConnectString), and
 // none of its error texts carries a connect string.
@@ -24,7 +32,9 @@
 #include <sqlext.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "library/data/TMCustomDBLink.h"
 #include "library/data/TMOdbcFieldData.h"
@@ -34,6 +44,7 @@
 
 class TMOdbcLink;
 class TMOdbcResultSet;
+class TOdbcWatchdog;
 
 // How parameter types are found (TMOdbcParamBuf.h, OdbcParamBinding.h).
 enum TMOdbcParamDefinitionMethod {
@@ -82,7 +93,11 @@ class TMOdbcLink : public TMCustomDBLink {
     void SetODBCOracle11FetchScrollProblem(bool AValue);  // ignored while connected
     int GetConnectionTimeout() const { return FConnectionTimeout; }
     void SetConnectionTimeout(int ASeconds);  // clamped to 0..86400; 0 the driver's default
-    // Applies to result-set queries only, not to ExecSQL.
+    // Seconds a statement may run (result sets, their fetches, ExecSQL and
+    // bulk-update executions); 0, the default, leaves the driver's default
+    // (no limit). The driver is asked through the statement attribute, and
+    // the link cancels a statement still running shortly after the time:
+    // either way the statement fails with EMOdbcError 459.
     int GetQueryTimeout() const { return FQueryTimeout; }
     void SetQueryTimeout(int ASeconds);  // clamped to 0..86400
 
@@ -133,6 +148,29 @@ class TMOdbcLink : public TMCustomDBLink {
     // texts change length on the way (UTF-8).
     bool GetDriverNeedsLongDataLength() const { return FDriverNeedsLongDataLength; }
 
+    // The client-side bound of QueryTimeout, started on first use.
+    TOdbcWatchdog* GetWatchdog();
+
+    // --- Parameter types ----------------------------------------------------------
+    // The answers of the parameter-type lookups, so that a statement run again
+    // asks the database once. Keyed by the lookup method, the table and, for
+    // the select methods, the column list. Dropped on disconnect and whenever
+    // the link runs a statement that may change a table's definition.
+    struct TParamTypeColumn {
+        AnsiString Name;
+        SQLSMALLINT SqlType = 0;
+        SQLLEN ColumnSize = 0;
+        SQLSMALLINT DecimalDigits = 0;
+    };
+    using TParamTypeColumns = std::vector<TParamTypeColumn>;
+    const TParamTypeColumns* FindParamTypes(const AnsiString& AKey) const;
+    void StoreParamTypes(const AnsiString& AKey, TParamTypeColumns AColumns);
+    void ClearParamTypes() { FParamTypes.clear(); }
+    // Drops the parameter types when AText holds a definition-changing word
+    // (create, alter, drop, rename, truncate) anywhere: a needless lookup
+    // costs little, a stale type would bind values wrongly.
+    void ForgetParamTypesAfter(const AnsiString& AText);
+
 protected:
     void DoConnect(const AnsiString& UserID, const AnsiString& Password) override;
     void DoDisconnect() override;
@@ -148,6 +186,10 @@ private:
     void ConnectWithString(const AnsiString& UserID, const AnsiString& Password);
     void LearnDriver();
     void SetAutocommit(bool AOn, int AErrorNumber);
+    void MakeLiteralsSafe();
+    // The first column of the first row of a statement of the link's own;
+    // empty when it has none. EMOdbcError ANumber when it fails.
+    AnsiString QueryValue(const AnsiString& AText, int ANumber);
 
     static SQLHENV FHEnv;
     static int FEnvUsageCount;
@@ -173,6 +215,9 @@ private:
     bool FDriverCompletesRowsets = false;
     bool FDriverKeepsColumnSizes = true;
     bool FDriverNeedsLongDataLength = false;
+
+    std::map<AnsiString, TParamTypeColumns> FParamTypes;
+    std::unique_ptr<TOdbcWatchdog> FWatchdog;
 };
 
 // The connect string with the value of every password attribute (PWD,

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "library/data/EMOdbcError.h"
+#include "platform/Exception.h"
 #include "library/foundation/TfTools.h"
 #include "library/foundation/TxfTools.h"
 
@@ -85,18 +87,24 @@ int TMOdbcParamBuf::IndexOfToken(const void* AToken) const {
     return -1;
 }
 
-void TMOdbcParamBuf::Bind(SQLHSTMT AStatement, int AMarker) {
-    if (AStatement != FStatement) {
-        FStatement = AStatement;
-        FMarkers.clear();
+void TMOdbcParamBuf::Bind(SQLHSTMT AStatement, int AMarker, int ARow) {
+    const TBinding binding{AStatement, AMarker, std::clamp(ARow, 0, FRows - 1)};
+    BindMarker(binding);
+    for (TBinding& known : FBindings) {
+        if (known.Statement != AStatement || known.Marker != AMarker) continue;
+        known = binding;
+        return;
     }
-    FMarkers.push_back(AMarker);
-    BindMarker(AMarker);
+    FBindings.push_back(binding);
 }
 
-void TMOdbcParamBuf::BindMarker(int AMarker) {
+void TMOdbcParamBuf::Unbind(SQLHSTMT AStatement) {
+    std::erase_if(FBindings, [&](const TBinding& b) { return b.Statement == AStatement; });
+}
+
+void TMOdbcParamBuf::BindMarker(const TBinding& ABinding) {
     const TMOdbcParamDef* def = Def();
-    const auto number = static_cast<SQLUSMALLINT>(AMarker + 1);
+    const auto number = static_cast<SQLUSMALLINT>(ABinding.Marker + 1);
     SQLRETURN rc;
     if (FCells) {
         const TMOdbcTypeLayout& layout = FCells->Layout();
@@ -106,8 +114,8 @@ void TMOdbcParamBuf::BindMarker(int AMarker) {
         SQLSMALLINT digits = layout.DecimalDigits;
         if (layout.CType == SQL_C_TIMESTAMP) DateTimePrecision(layout.SqlType, columnSize, digits);
         const SQLLEN bufferLength = layout.IsText() ? layout.ElementSize : 0;
-        rc = SQLBindParameter(FStatement, number, SQL_PARAM_INPUT, layout.CType, layout.SqlType, columnSize, digits,
-                              FCells->Data(), bufferLength, FCells->Indicators());
+        rc = SQLBindParameter(ABinding.Statement, number, SQL_PARAM_INPUT, layout.CType, layout.SqlType, columnSize,
+                              digits, FCells->Cell(ABinding.Row), bufferLength, FCells->Indicators() + ABinding.Row);
     } else {
         FIndicators[0] = SQL_DATA_AT_EXEC;
         auto token = std::make_unique<TLongDataToken>();
@@ -115,11 +123,11 @@ void TMOdbcParamBuf::BindMarker(int AMarker) {
         TLongDataToken* value = token.get();
         FTokens.push_back(std::move(token));
         const SQLSMALLINT cType = GetParam()->GetLongDataOption() == plongdataBinary ? SQL_C_BINARY : SQL_C_CHAR;
-        rc = SQLBindParameter(FStatement, number, SQL_PARAM_INPUT, cType, def->GetSqlType(), def->GetColumnSize(),
-                              def->GetDecimalDigits(), value, 0, &value->Indicator);
+        rc = SQLBindParameter(ABinding.Statement, number, SQL_PARAM_INPUT, cType, def->GetSqlType(),
+                              def->GetColumnSize(), def->GetDecimalDigits(), value, 0, &value->Indicator);
     }
     if (!SQL_SUCCEEDED(rc))
-        EMOdbcError::GenerateOdbcDriverErrors(462, rc, SQL_HANDLE_STMT, FStatement, def->GetCoding());
+        EMOdbcError::GenerateOdbcDriverErrors(462, rc, SQL_HANDLE_STMT, ABinding.Statement, def->GetCoding());
 }
 
 void TMOdbcParamBuf::SetNull(int ARow) {
@@ -155,7 +163,7 @@ void TMOdbcParamBuf::Grow(SQLLEN ANeededCapacity) {
         cells->Indicators()[row] = FCells->Indicators()[row];
     }
     FCells = std::move(cells);
-    for (int marker : FMarkers) BindMarker(marker);
+    for (const TBinding& binding : FBindings) BindMarker(binding);
 }
 
 void TMOdbcParamBuf::StoreText(int ARow, const std::string& ABytes) {
@@ -173,6 +181,12 @@ void TMOdbcParamBuf::StoreText(int ARow, const std::string& ABytes) {
 void TMOdbcParamBuf::SetString(int ARow, const AnsiString& AValue) {
     if (!FCells) return;
     const TMOdbcTypeLayout& layout = FCells->Layout();
+    const bool plainText = layout.IsText() && !layout.IsBinary() && !layout.IsNumericText();
+    if (plainText && AValue.find('\0') != AnsiString::npos) {
+        const Exception where(AnsiString("parameter '" + GetParam()->GetName() + "', character " +
+                                         std::to_string(AValue.find('\0') + 1)));
+        throw EMOdbcError(458, 0, &where);
+    }
     if (layout.IsText()) return StoreText(ARow, layout.IsBinary() || layout.IsNumericText()
                                                     ? std::string(AValue)
                                                     : OdbcEncodeText(AValue, Def()->GetCoding()));

@@ -7,9 +7,16 @@
 // A text-carried value (text, binary as hexadecimal text, NUMERIC/DECIMAL as
 // decimal text) never is cut to fit: when a row's value is longer than the
 // cells, the array grows, keeps the rows already stored and binds itself
-// again at every marker of the statement it is bound to. That statement must
-// therefore stay allocated while values are stored; binding the buffer to
-// another statement forgets the first one.
+// again at every marker it is bound to. Those statements must therefore stay
+// allocated while values are stored, or be forgotten first (Unbind).
+//
+// A marker is bound to one row of the array: row 0 for a statement executed
+// with parameter arrays (the driver walks the rows itself), row g for the
+// g-th row group of a statement that carries several rows in its own text.
+//
+// A text value holding a NUL character is refused (EMOdbcError 458): no
+// engine stores it in a text column, and a driver would cut the value there
+// without a word.
 
 #include <sql.h>
 #include <sqlext.h>
@@ -78,9 +85,11 @@ class TMOdbcParamBuf : public TMCustomParamBuf {
     int IndexOfToken(const void* AToken) const;
     static TMParam* ParamOfToken(const void* AToken) { return static_cast<const TLongDataToken*>(AToken)->Param; }
 
-    // SQLBindParameter for marker index AMarker (0-based): EMOdbcError 462
-    // on the statement.
-    void Bind(SQLHSTMT AStatement, int AMarker);
+    // SQLBindParameter for marker index AMarker (0-based) at row ARow of the
+    // arrays: EMOdbcError 462 on the statement.
+    void Bind(SQLHSTMT AStatement, int AMarker, int ARow = 0);
+    // Forgets every binding to the statement (before it is freed).
+    void Unbind(SQLHSTMT AStatement);
 
     void SetNull(int ARow);
     void SetLongDataLength(int ARow, int ALength);
@@ -99,13 +108,17 @@ private:
     // when they are too small.
     void StoreText(int ARow, const std::string& ABytes);
     void Grow(SQLLEN ANeededCapacity);
-    void BindMarker(int AMarker);
+    struct TBinding {
+        SQLHSTMT Statement;
+        int Marker;
+        int Row;
+    };
+    void BindMarker(const TBinding& ABinding);
 
     int FRows;
     std::unique_ptr<SQLLEN[]> FIndicators;  // long data only; the cells hold their own
     std::unique_ptr<TMOdbcCells> FCells;
     std::vector<std::unique_ptr<TLongDataToken>> FTokens;
-    // The statement the buffer is bound to and the markers it is bound at.
-    SQLHSTMT FStatement = nullptr;
-    std::vector<int> FMarkers;
+    // Where the buffer is bound, to bind again after growing.
+    std::vector<TBinding> FBindings;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "library/data/EMOdbcError.h"
+#include "library/data/OdbcCall_p.h"
 #include "library/data/OdbcParamBinding.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMOdbcLink.h"
@@ -18,8 +19,6 @@ constexpr SQLSMALLINT MaxColumnNameChars = 256;
 // characters.
 constexpr SQLSMALLINT NameBufferBytes = 4 * MaxColumnNameChars;
 constexpr SQLLEN ChunkBytes = 64 * 1024;
-
-SQLPOINTER Value(SQLULEN v) { return reinterpret_cast<SQLPOINTER>(v); }
 
 [[noreturn]] void RaiseOn(int number, SQLRETURN rc, SQLHSTMT st, TMOdbcTextCoding coding) {
     EMOdbcError::GenerateOdbcDriverErrors(number, rc, SQL_HANDLE_STMT, st, coding);
@@ -102,11 +101,12 @@ void TMOdbcResultSet::ResetState() {
 
 void TMOdbcResultSet::CloseStatement() {
     if (!FStatement) return;
-    Link()->EnteringCall();
-    if (!FColumns.empty()) SQLCloseCursor(FStatement);
-    SQLFreeHandle(SQL_HANDLE_STMT, FStatement);
-    FStatement = nullptr;
-    Link()->LeavingCall();
+    {
+        TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
+        if (!FColumns.empty()) SQLCloseCursor(FStatement);
+        SQLFreeHandle(SQL_HANDLE_STMT, FStatement);
+        FStatement = nullptr;
+    }
     if (FHoldsQueryGate) {
         FHoldsQueryGate = false;
         Link()->LeavingQuery();
@@ -121,7 +121,7 @@ void TMOdbcResultSet::RecordInfo(SQLRETURN ARc) {
 
 void TMOdbcResultSet::SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANumber) {
     const SQLRETURN rc = SQLSetStmtAttr(FStatement, AAttribute, AValue, 0);
-    if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement, Link()->GetValueCoding());
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), ANumber, rc, SQL_HANDLE_STMT, FStatement);
 }
 
 // ---------------------------------------------------------------------------
@@ -153,49 +153,50 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     std::string driverText = OdbcEncodeText(odbcText, Link()->GetStatementCoding());
     RetrieveParamDefinitions(Params, Link(), markers, query ? query->GetTypeTable() : AnsiString());
 
-    Link()->EnteringQuery();
+    // The query gate stays held as long as the statement lives
+    // (CloseStatement leaves it); the call gate for this execution only.
+    TOdbcGate queryGate(Link(), TMOdbcSynchronizer::skQuery);
+    TOdbcGate callGate(Link(), TMOdbcSynchronizer::skCall);
+    queryGate.Keep();
     FHoldsQueryGate = true;
-    try {
-        Link()->EnteringCall();
-    } catch (...) {
-        FHoldsQueryGate = false;
-        Link()->LeavingQuery();
-        throw;
-    }
     try {
         SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, Link()->GetHDbc(), &FStatement);
         if (!SQL_SUCCEEDED(rc)) {
             FStatement = nullptr;
-            EMOdbcError::GenerateOdbcDriverErrors(414, rc, SQL_HANDLE_DBC, Link()->GetHDbc(), Link()->GetValueCoding());
+            RaiseOdbc(Link(), 414, rc, SQL_HANDLE_DBC, Link()->GetHDbc());
         }
-        SetAttr(SQL_ATTR_ROW_BIND_TYPE, Value(SQL_BIND_BY_COLUMN), 431);
-        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, Value(FMultiRow ? RowsetSize : 1), 432);
+        SetAttr(SQL_ATTR_ROW_BIND_TYPE, OdbcAttr(SQL_BIND_BY_COLUMN), 431);
+        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, OdbcAttr(FMultiRow ? RowsetSize : 1), 432);
         SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &FRowsFetched, 434);
-        SetAttr(SQL_ATTR_CURSOR_TYPE, Value(SQL_CURSOR_FORWARD_ONLY), 435);
-        SetAttr(SQL_ATTR_CONCURRENCY, Value(SQL_CONCUR_READ_ONLY), 436);
+        SetAttr(SQL_ATTR_CURSOR_TYPE, OdbcAttr(SQL_CURSOR_FORWARD_ONLY), 435);
+        SetAttr(SQL_ATTR_CONCURRENCY, OdbcAttr(SQL_CONCUR_READ_ONLY), 436);
         if (query && query->GetMaxRows() > 0)
-            SetAttr(SQL_ATTR_MAX_ROWS, Value(static_cast<SQLULEN>(query->GetMaxRows())), 437);
+            SetAttr(SQL_ATTR_MAX_ROWS, OdbcAttr(static_cast<SQLULEN>(query->GetMaxRows())), 437);
         SetAttr(SQL_ATTR_ROW_STATUS_PTR, Link()->GetODBCOracle11FetchScrollProblem() ? &FRowStatus[20] : &FRowStatus[0],
                 438);
         if (Link()->GetQueryTimeout() > 0)
-            SetAttr(SQL_ATTR_QUERY_TIMEOUT, Value(static_cast<SQLULEN>(Link()->GetQueryTimeout())), 441);
+            SetAttr(SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(Link()->GetQueryTimeout())), 441);
 
         CreateParamBuffers(Params, markers, 1, longDataAllowed);
         BindParamBuffers(Params, markers, FStatement);
         StoreParamValues(Params, 0);
         if (Link()->GetDriverNeedsLongDataLength()) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
-        rc = SQLExecDirect(FStatement, reinterpret_cast<SQLCHAR*>(driverText.data()),
-                           static_cast<SQLINTEGER>(driverText.size()));
-        while (rc == SQL_NEED_DATA)
-            rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr, Link()->GetValueCoding());
-        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(416, rc, FStatement, Link()->GetValueCoding());
+        {
+            const int timeout = Link()->GetQueryTimeout();
+            TOdbcWatchdog::TWatch watch(timeout > 0 ? Link()->GetWatchdog() : nullptr, FStatement, timeout);
+            rc = SQLExecDirect(FStatement, reinterpret_cast<SQLCHAR*>(driverText.data()),
+                               static_cast<SQLINTEGER>(driverText.size()));
+            Link()->ForgetParamTypesAfter(odbcText);
+            while (rc == SQL_NEED_DATA)
+                rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr, Link()->GetValueCoding());
+            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(Link(), 416, rc, FStatement, watch);
+        }
 
         DescribeAndBind(WalkToColumns(rc));
         FirstFetch();
         if (FAtEnd) CloseStatement();
     } catch (...) {
-        Link()->LeavingCall();
         if (!FStatement && FHoldsQueryGate) {
             FHoldsQueryGate = false;
             Link()->LeavingQuery();
@@ -203,7 +204,6 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         TMCustomParamBuf::ResetParamBuffers(Params);
         throw;
     }
-    Link()->LeavingCall();
     TMCustomParamBuf::ResetParamBuffers(Params);
 }
 
@@ -213,12 +213,12 @@ SQLSMALLINT TMOdbcResultSet::WalkToColumns(SQLRETURN ARc) {
         RecordInfo(rc);
         SQLSMALLINT n = 0;
         const SQLRETURN nrc = SQLNumResultCols(FStatement, &n);
-        if (!SQL_SUCCEEDED(nrc)) RaiseOn(417, nrc, FStatement, Link()->GetValueCoding());
+        if (!SQL_SUCCEEDED(nrc)) RaiseOdbc(Link(), 417, nrc, SQL_HANDLE_STMT, FStatement);
         if (n < 0) n = 0;
         if (n > 0 || rc == SQL_NO_DATA) return n;
         rc = SQLMoreResults(FStatement);
         if (rc == SQL_NO_DATA) return 0;
-        if (!SQL_SUCCEEDED(rc)) RaiseOn(444, rc, FStatement, Link()->GetValueCoding());
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), 444, rc, SQL_HANDLE_STMT, FStatement);
     }
 }
 
@@ -244,7 +244,7 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
         SQLULEN size = 0;
         const SQLRETURN rc = SQLDescribeCol(FStatement, static_cast<SQLUSMALLINT>(i + 1), name, NameBufferBytes + 1,
                                             &nameLength, &sqlType, &size, &digits, &nullable);
-        if (!SQL_SUCCEEDED(rc)) RaiseOn(418, rc, FStatement, Link()->GetValueCoding());
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), 418, rc, SQL_HANDLE_STMT, FStatement);
         const AnsiString decoded = OdbcDecodeText(reinterpret_cast<const char*>(name), coding);
         if (nameLength > NameBufferBytes || static_cast<int>(decoded.size()) > MaxColumnNameChars)
             throw EMOdbcError(419, 0);
@@ -256,7 +256,7 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
     // such results are read a row at a time.
     if (FMultiRow && !FDriverCompletesRowsets && MayOutgrowCells()) {
         FMultiRow = false;
-        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, Value(1), 432);
+        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, OdbcAttr(1), 432);
     }
 }
 
@@ -269,10 +269,10 @@ void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
             if (!cells.IsCut(row)) continue;
             if (FMultiRow) {
                 if (!FDriverCompletesRowsets)
-                    RaiseOn(ANumber, SQL_SUCCESS_WITH_INFO, FStatement, Link()->GetValueCoding());
+                    RaiseOdbc(Link(), ANumber, SQL_SUCCESS_WITH_INFO, SQL_HANDLE_STMT, FStatement);
                 const SQLRETURN rc = SQLSetPos(FStatement, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
                                                SQL_LOCK_NO_CHANGE);
-                if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement, Link()->GetValueCoding());
+                if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), ANumber, rc, SQL_HANDLE_STMT, FStatement);
             }
             std::optional<std::string> whole =
                 ReadWholeText(FStatement, static_cast<SQLUSMALLINT>(c + 1), ANumber, Link()->GetValueCoding());
@@ -289,9 +289,14 @@ SQLULEN TMOdbcResultSet::Fetch(int ANumber) {
     FRowsFetched = 0;
     ++FFetchSerial;
     for (auto& column : FColumns) column->Cells().ClearWholeValues();
-    const SQLRETURN rc = SQLFetchScroll(FStatement, SQL_FETCH_NEXT, 0);
+    const int timeout = Link()->GetQueryTimeout();
+    SQLRETURN rc;
+    {
+        TOdbcWatchdog::TWatch watch(timeout > 0 ? Link()->GetWatchdog() : nullptr, FStatement, timeout);
+        rc = SQLFetchScroll(FStatement, SQL_FETCH_NEXT, 0);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(Link(), ANumber, rc, FStatement, watch);
+    }
     if (rc == SQL_NO_DATA) return 0;
-    if (!SQL_SUCCEEDED(rc)) RaiseOn(ANumber, rc, FStatement, Link()->GetValueCoding());
     RecordInfo(rc);
     const SQLULEN rows = std::min<SQLULEN>(FRowsFetched, FMultiRow ? RowsetSize : 1);
     CompleteLongValues(rows, ANumber);
@@ -367,15 +372,11 @@ void TMOdbcResultSet::SetPosition(int Position) {
         return;
     }
     if (FAtEnd || !FStatement || p < FRowsetCount * RowsetSize - FUnfetched) return PlaceOn(p);
-    Link()->EnteringCall();
-    try {
+    {
+        TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
         FetchTo(p);
         PlaceOn(p);
-    } catch (...) {
-        Link()->LeavingCall();
-        throw;
     }
-    Link()->LeavingCall();
     if (FAtEnd) CloseStatement();
 }
 
@@ -528,15 +529,11 @@ bool TMOdbcResultSet::GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLe
         // The driver's UTF-8 would be cut between the bytes of a letter: the
         // value is read whole, converted, and handed out from here.
         if (FLongColumn != Column || FLongFetchSerial != FFetchSerial) {
-            Link()->EnteringCall();
             std::optional<std::string> whole;
-            try {
+            {
+                TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
                 whole = ReadWholeText(FStatement, columnNumber, 448, Link()->GetValueCoding());
-            } catch (...) {
-                Link()->LeavingCall();
-                throw;
             }
-            Link()->LeavingCall();
             FLongColumn = Column;
             FLongFetchSerial = FFetchSerial;
             FLongOffset = 0;
@@ -562,11 +559,12 @@ bool TMOdbcResultSet::GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLe
     }
 
     SQLLEN ind = 0;
-    Link()->EnteringCall();
-    const SQLRETURN rc =
-        SQLGetData(FStatement, columnNumber, Binary ? SQL_C_BINARY : SQL_C_CHAR, Buffer, BufferSize, &ind);
-    Link()->LeavingCall();
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOn(448, rc, FStatement, Link()->GetValueCoding());
+    SQLRETURN rc;
+    {
+        TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
+        rc = SQLGetData(FStatement, columnNumber, Binary ? SQL_C_BINARY : SQL_C_CHAR, Buffer, BufferSize, &ind);
+    }
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOdbc(Link(), 448, rc, SQL_HANDLE_STMT, FStatement);
     if (rc == SQL_NO_DATA) {
         if (!Binary) text[0] = '\0';
         return false;

@@ -103,6 +103,13 @@ void TMParam::SetName(const AnsiString& AName) {
     Changed();
 }
 
+void TMParam::SetNewName(const AnsiString& AName) {
+    if (AName == FName) return;
+    if (FTypeField == FName) FTypeField = AName;
+    FName = AName;
+    Changed();
+}
+
 AnsiString TMParam::GetDisplayName() const {
     return FName.empty() ? TCollectionItem::GetDisplayName() : FName;
 }

@@ -167,6 +167,11 @@ class TMParam : public TCollectionItem {
 private:
     friend class TMCustomParamDef;
     friend class TMCustomParamBuf;
+    friend class TMParams;
+
+    // SetName for a valid name the list is known not to hold yet: the list
+    // has checked it against all its names at once.
+    void SetNewName(const AnsiString& AName);
 
     // Every held value, each with its valid flag. The getters fill the slot
     // they convert into, so the slots change under const access.

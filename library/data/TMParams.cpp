@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "library/data/TMCustomDataSet.h"
@@ -12,12 +14,20 @@
 
 namespace {
 
-// A statement text cut into what stays as it is and the parameter names.
+// A statement text cut into what stays as it is and the parameter names;
+// each piece is a range of the text, so cutting copies nothing.
 struct TPiece {
     bool IsName;
-    AnsiString Text;  // the name without its colon, or the text to copy
+    size_t Begin;  // of the name without its colon, or of the text to copy
+    size_t Length;
+    // A dropped "?" stood here and the texts on both sides must stay apart.
+    bool SpaceBefore = false;
 };
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// One pass over the text; every step moves on by at least one character and
+// every search starts where the last one ended, so the scan is linear.
 class TStatementScanner {
 public:
     explicit TStatementScanner(const AnsiString& text) : FText(text) {}
@@ -33,16 +43,15 @@ private:
         if (c == '\'' || c == '"') return CopyQuoted(c);
         if (StartsWith("--")) return CopyThrough(FText.find('\n', FPos + 2), 1);
         if (StartsWith("/*")) return CopyThrough(FText.find("*/", FPos + 2), 2);
-        if (c == '?') {
-            ++FPos;
-            return;
-        }
+        if (c == '?') return DropMarker();
         if (StartsWith("::")) return CopyThrough(FPos, 2);
         if (c == ':' && FPos + 1 < FText.size() && TMParam::IsFirstNameChar(FText[FPos + 1])) return TakeName();
         CopyThrough(FPos, 1);
     }
 
-    bool StartsWith(std::string_view token) const { return std::string_view(FText).substr(FPos).starts_with(token); }
+    bool StartsWith(std::string_view token) const {
+        return std::string_view(FText).substr(FPos, token.size()) == token;
+    }
 
     // A literal or quoted identifier runs to the next quote of its kind; a
     // doubled quote is a closing and an opening one, so it stays inside.
@@ -52,23 +61,35 @@ private:
     // the text when `end` is npos.
     void CopyThrough(size_t end, size_t tail) {
         const size_t stop = end == AnsiString::npos ? FText.size() : std::min(FText.size(), end + tail);
-        AddText(FText.substr(FPos, stop - FPos));
+        AddText(FPos, stop - FPos);
         FPos = stop;
+    }
+
+    // Only the list's own markers may reach the executed text. Taking the
+    // "?" out must not join its neighbours into something else ("-?-" into
+    // a comment, ":?a" into a name), so a space keeps them apart unless one
+    // of them is a blank already.
+    void DropMarker() {
+        const bool blankBefore = FPos == 0 || IsBlank(FText[FPos - 1]) || FText[FPos - 1] == '?';
+        ++FPos;
+        const bool blankAfter = FPos >= FText.size() || IsBlank(FText[FPos]);
+        if (blankBefore || blankAfter) return;
+        FPieces.push_back({false, FPos, 0, true});
     }
 
     void TakeName() {
         size_t end = FPos + 1;
         while (end < FText.size() && TMParam::IsAnotherNameChar(FText[end])) ++end;
-        FPieces.push_back({true, FText.substr(FPos + 1, end - FPos - 1)});
+        FPieces.push_back({true, FPos + 1, end - FPos - 1});
         FPos = end;
     }
 
-    void AddText(const AnsiString& text) {
-        if (!FPieces.empty() && !FPieces.back().IsName) {
-            FPieces.back().Text += text;
+    void AddText(size_t begin, size_t length) {
+        if (!FPieces.empty() && !FPieces.back().IsName && FPieces.back().Begin + FPieces.back().Length == begin) {
+            FPieces.back().Length += length;
             return;
         }
-        FPieces.push_back({false, text});
+        FPieces.push_back({false, begin, length});
     }
 
     const AnsiString& FText;
@@ -76,10 +97,14 @@ private:
     std::vector<TPiece> FPieces;
 };
 
-bool NameListHolds(const std::vector<TPiece>& pieces, const AnsiString& name) {
-    for (const TPiece& piece : pieces)
-        if (piece.IsName && TMParam::IsTheSameName(piece.Text, name)) return true;
-    return false;
+// Parameter names are compared without case. Every name a list can hold is
+// made of ASCII letters, digits and underscores (TMParam::ValidateName), so
+// the upper-case form is an exact key for that comparison.
+AnsiString NameKey(std::string_view name) {
+    AnsiString key(name);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return key;
 }
 
 }  // namespace
@@ -124,37 +149,63 @@ bool TMParams::OwnerIsQuery() const { return IsNameOfObjectParentClass(GetOwner(
 
 AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntegers* AIndexList, bool AKeepNames) {
     const std::vector<TPiece> pieces = TStatementScanner(AText).Scan();
+    auto nameOf = [&](const TPiece& piece) { return std::string_view(AText).substr(piece.Begin, piece.Length); };
+
+    std::unordered_set<AnsiString> used;
+    for (const TPiece& piece : pieces)
+        if (piece.IsName) used.insert(NameKey(nameOf(piece)));
 
     // Pruning: parameters the text does not name, and later namesakes.
-    for (int i = Count() - 1; i >= 0; --i) {
-        const TMParam* param = GetParams(i);
-        bool drop = !NameListHolds(pieces, param->GetName());
-        for (int j = 0; !drop && j < i; ++j) drop = GetParams(j)->HasName(param->GetName());
-        if (drop) Delete(i);
+    // Names are looked up by key, so a statement of thousands of parameters
+    // costs no more per parameter than one of three.
+    std::unordered_map<AnsiString, int> firstOfName;
+    std::vector<bool> drop(static_cast<size_t>(Count()), false);
+    for (int i = 0; i < Count(); ++i) {
+        const AnsiString& name = GetParams(i)->GetName();
+        const AnsiString key = NameKey(name);
+        const bool named = !Trim(name).empty() && used.count(key) > 0;
+        drop[static_cast<size_t>(i)] = !named || !firstOfName.emplace(key, i).second;
     }
+    for (int i = Count() - 1; i >= 0; --i)
+        if (drop[static_cast<size_t>(i)]) Delete(i);
 
-    // Completing: a macro for every name the list does not have yet.
+    // Completing: a macro for every name the list does not have yet. The
+    // key set already proves the name new, which SetName would otherwise
+    // check against every parameter of the list.
+    std::unordered_map<AnsiString, int> indexOf;
+    for (int i = 0; i < Count(); ++i) indexOf.emplace(NameKey(GetParams(i)->GetName()), i);
     for (const TPiece& piece : pieces) {
-        if (!piece.IsName || Find(piece.Text)) continue;
-        Add()->SetName(piece.Text);
+        if (!piece.IsName) continue;
+        const AnsiString key = NameKey(nameOf(piece));
+        if (indexOf.count(key)) continue;
+        indexOf.emplace(key, Count());
+        Add()->SetNewName(AnsiString(nameOf(piece)));
     }
 
     if (AIndexList) AIndexList->Clear();
     AnsiString out;
     out.reserve(AText.size());
     for (const TPiece& piece : pieces) {
+        if (piece.SpaceBefore) out += ' ';
         if (!piece.IsName) {
-            out += piece.Text;
+            out.append(AText, piece.Begin, piece.Length);
             continue;
         }
-        const TMParam* param = Find(piece.Text);
+        const int index = indexOf.at(NameKey(nameOf(piece)));
+        const TMParam* param = GetParams(index);
         if (param->GetParamOption() == mpoMacro) {
             if (AIndexList) throw EMDataError(388, param->GetName());
-            out += ":" + piece.Text;
+            out += ':';
+            out += nameOf(piece);
             continue;
         }
-        out += AKeepNames ? ":" + piece.Text : AnsiString("?");
-        if (AIndexList) AIndexList->Add(param->Index());
+        if (AKeepNames) {
+            out += ':';
+            out += nameOf(piece);
+        } else {
+            out += '?';
+        }
+        if (AIndexList) AIndexList->Add(index);
     }
     return out;
 }

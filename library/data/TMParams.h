@@ -12,7 +12,8 @@
 // - "::" is a type cast, never the start of a name;
 // nothing inside literals, identifiers or comments is touched. Outside them a
 // "?" is dropped, so that the markers of the executed text are only the ones
-// the list put there.
+// the list put there; a space takes its place where the characters on both
+// sides would otherwise join ("-?-" must not become a comment).
 
 #include "library/data/TMParam.h"
 #include "platform/TCollection.h"

@@ -1,6 +1,7 @@
 #include "library/data/TMUpdate.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "library/data/TMCustomDBLink.h"
 #include "library/data/TMCustomDataSet.h"
@@ -52,15 +53,34 @@ void TMUpdate::Notification(TComponent* AComponent, TOperation AOperation) {
 
 void TMUpdate::FSQLChange(TObject*) {
     // The executor's arrays and prepared statement are bound to the
-    // parameters the old text named; those may go now.
+    // parameters the old text named; those may go now. Its prepared
+    // statement is still the old one, so the rows collected for it go first.
+    const std::exception_ptr failure = SendPendingRows();
     EndUpdate();
     if (FParams) FParams->AdjustToQueryText(FSQL->Text(), nullptr, false);
+    if (failure) std::rethrow_exception(failure);
+}
+
+std::exception_ptr TMUpdate::SendPendingRows() {
+    if (!FExecutor || !FExecutor->GetPrepared() || FExecutor->GetRowsPending() == 0) return nullptr;
+    try {
+        FExecutor->FetchRows();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+void TMUpdate::FinishUpdate() {
+    const std::exception_ptr failure = SendPendingRows();
+    EndUpdate();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TMUpdate::SetSQL(const TStrings* ASQL) { FSQL->Assign(ASQL); }
 
 void TMUpdate::SetParams(const TMParams* AParams) {
-    EndUpdate();
+    FinishUpdate();
     FParams->Assign(AParams);
 }
 

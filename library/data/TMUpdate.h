@@ -9,12 +9,18 @@
 //   Update.Fetch();       // the rows still pending
 //   Update.EndUpdate();   // rows not fetched are dropped
 //
+// Rows are never lost on the way: changing the statement or the parameter
+// list, or disconnecting the link, sends the rows collected so far before
+// the update ends (a failure to send them is raised). Only an explicit
+// EndUpdate, a new BeginUpdate and destroying the update drop them.
+//
 // ExecSQL outside BeginUpdate ... EndUpdate runs the statement once. The
 // update takes no transaction: bracket a bulk load with the link's
 // StartTransaction and Commit to make it atomic.
 //
 // One thread at a time.
 
+#include <exception>
 #include <memory>
 
 #include "library/data/TMParams.h"
@@ -39,11 +45,13 @@ class TMUpdate : public TComponent {
 
     // The statement, one line per string; every change re-derives Params
     // from the names the text uses (":name"). Changing it during an update
-    // ends that update first, dropping the rows not yet fetched.
+    // sends the rows collected so far, then ends the update; when sending
+    // fails, the update still ends and the error is raised.
     TStrings* GetSQL() const { return FSQL.get(); }
     void SetSQL(const TStrings* ASQL);
     TMParams* GetParams() const { return FParams.get(); }
-    // Copies the list; ends a running update first, like a change of SQL.
+    // Copies the list; sends the pending rows and ends a running update
+    // first, like a change of SQL.
     void SetParams(const TMParams* AParams);
     int GetParamCount() const;
     TMParam* ParamByName(const AnsiString& AName) const;  // EMDataError 386 when absent
@@ -72,12 +80,17 @@ class TMUpdate : public TComponent {
     void Fetch();
     // Ends the update; rows not fetched are dropped. Never raises.
     void EndUpdate();
+    // Sends the rows not yet fetched, then ends the update; the update ends
+    // also when sending fails, and the error is raised.
+    void FinishUpdate();
     bool GetInUpdate() const { return FExecutor != nullptr; }
     // The running executor, null outside BeginUpdate ... EndUpdate.
     TMCustomSQLUpdate* GetExecutor() const { return FExecutor.get(); }
 
 private:
     void FSQLChange(TObject* Sender);
+    // Executes the pending rows; their failure, if any.
+    std::exception_ptr SendPendingRows();
 
     std::unique_ptr<TMParams> FParams;
     std::unique_ptr<TStringList> FSQL;

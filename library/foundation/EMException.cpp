@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "library/foundation/EMCatalogue.h"
@@ -49,9 +51,15 @@ void PresentOnStderr(const Exception* e) {
     std::fflush(stderr);
 }
 
-TMExceptionPresenter& Presenter() {
-    static TMExceptionPresenter presenter = PresentOnStderr;
-    return presenter;
+// Any thread may show an exception while another installs a presenter.
+struct TPresenterSlot {
+    std::mutex Mutex;
+    TMExceptionPresenter Presenter = PresentOnStderr;
+};
+
+TPresenterSlot& PresenterSlot() {
+    static TPresenterSlot slot;
+    return slot;
 }
 
 }  // namespace
@@ -170,8 +178,13 @@ std::unique_ptr<EMException> EMException::DefaultTranslator(const Exception& e) 
 
 void EMException::ShowExceptionNow(const Exception* e) {
     try {
-        // A copy: the presenter may install another one while it runs.
-        const TMExceptionPresenter presenter = Presenter();
+        // A copy, taken under the lock and called outside it: the presenter
+        // may install another one while it runs.
+        TMExceptionPresenter presenter;
+        {
+            std::lock_guard lock(PresenterSlot().Mutex);
+            presenter = PresenterSlot().Presenter;
+        }
         if (presenter) presenter(e);
     } catch (...) {
         // Showing an error never raises to the code that reports it.
@@ -181,7 +194,7 @@ void EMException::ShowExceptionNow(const Exception* e) {
 void EMException::ShowNow() const { ShowExceptionNow(this); }
 
 TMExceptionPresenter EMException::SetExceptionPresenter(TMExceptionPresenter presenter) {
-    TMExceptionPresenter previous = std::move(Presenter());
-    Presenter() = presenter ? std::move(presenter) : TMExceptionPresenter(PresentOnStderr);
-    return previous;
+    TMExceptionPresenter replacement = presenter ? std::move(presenter) : TMExceptionPresenter(PresentOnStderr);
+    std::lock_guard lock(PresenterSlot().Mutex);
+    return std::exchange(PresenterSlot().Presenter, std::move(replacement));
 }

@@ -11,12 +11,12 @@
 #include "library/foundation/TxTools.h"
 #include "library/foundation/TxfTools.h"
 #include "platform/Exception.h"
+#include "platform/Text.h"
 
 namespace {
 
 const AnsiString NameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Takes a handler out of its slot for the length of one call, so that the
 // handler's own use of the parameter meets the default behaviour, and puts it
@@ -87,7 +87,7 @@ TDateTime ReadDateTime(const AnsiString& Text) {
 // The name a parameter without one takes from its title.
 AnsiString NameFromTitle(const AnsiString& Title) {
     AnsiString name = TxTools(TxTools(Title).NoPl()).DelAnyOtherChar(NameChars);
-    if (!name.empty() && IsDigit(name.front())) name = "_" + name;
+    if (!name.empty() && IsAsciiDigit(name.front())) name = "_" + name;
     return name;
 }
 
@@ -118,7 +118,7 @@ TMConfig* TMCfgParam::GetConfig() const {
 AnsiString TMCfgParam::ValidateName(const AnsiString& Name) {
     const AnsiString trimmed = Trim(Name);
     if (trimmed.find_first_not_of(NameChars) != AnsiString::npos) throw EMCtrlsError(521, Name);
-    if (!trimmed.empty() && IsDigit(trimmed.front())) throw EMCtrlsError(522, Name);
+    if (!trimmed.empty() && IsAsciiDigit(trimmed.front())) throw EMCtrlsError(522, Name);
     return trimmed;
 }
 

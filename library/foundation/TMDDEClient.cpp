@@ -1,5 +1,7 @@
 #include "library/foundation/TMDDEClient.h"
 
+#include <mutex>
+
 #include "platform/SysUtils.h"
 #include "platform/TList.h"
 
@@ -11,6 +13,12 @@ constexpr int MinTimeout = 100;
 constexpr int MaxTimeout = 60000;
 
 AnsiString UpToZero(const AnsiString& Text) { return Text.substr(0, Text.find('\0')); }
+
+// The client list is shared by the clients of every thread.
+std::mutex& ClientListMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 }  // namespace
 
@@ -118,6 +126,7 @@ void TMDDEClient::CheckInitialized() {
 }
 
 TMDDEClient* TMDDEClient::Handle2Client(HCONV Conv) {
+    std::lock_guard lock(ClientListMutex());
     if (!FClientList || Conv == 0) return nullptr;
     for (int i = 0; i < FClientList->Count(); ++i) {
         auto* Client = static_cast<TMDDEClient*>(FClientList->Items(i));
@@ -127,6 +136,7 @@ TMDDEClient* TMDDEClient::Handle2Client(HCONV Conv) {
 }
 
 void TMDDEClient::SetHandle(HCONV Conv) {
+    std::lock_guard lock(ClientListMutex());
     FConv = Conv;
     if (Conv != 0) {
         if (!FClientList) FClientList = new TList;

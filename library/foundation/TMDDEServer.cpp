@@ -1,10 +1,18 @@
 #include "library/foundation/TMDDEServer.h"
 
+#include <mutex>
+
 #include "platform/SysUtils.h"
 
-TMDDEServer* TMDDEServer::FActiveServer = nullptr;
+std::atomic<TMDDEServer*> TMDDEServer::FActiveServer = nullptr;
 
 namespace {
+
+// Held from the check that no server is registered to the claim.
+std::mutex& RegistrationMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 AnsiString UpToZero(const AnsiString& Text) { return Text.substr(0, Text.find('\0')); }
 
@@ -19,13 +27,14 @@ TMDDEServer::~TMDDEServer() { SetRegistered(false); }
 
 void TMDDEServer::SetRegistered(bool Value) {
     if (Value == GetRegistered()) return;
+    std::lock_guard lock(RegistrationMutex());
     if (!Value) {
         FInstance.NameService(GetServiceName(), false);
         FActiveServer = nullptr;
         return;
     }
     CheckInitialized();
-    if (FActiveServer) throw EMDDEError(true, 321);
+    if (FActiveServer.load()) throw EMDDEError(true, 321);
     if (!FInstance.NameService(GetServiceName(), true)) throw EMDDEError(true, 322, FInstance.GetLastError());
     FActiveServer = this;
 }

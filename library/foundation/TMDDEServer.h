@@ -8,6 +8,7 @@
 // registered server of the process answers: an unregistered one refuses
 // everything, also on conversations it opened while registered.
 
+#include <atomic>
 #include <functional>
 
 #include "library/foundation/EMDDEError.h"
@@ -72,5 +73,7 @@ private:
     unsigned FInitResult;
     AnsiString FServiceName;
 
-    static TMDDEServer* FActiveServer;
+    // One per process, though servers of different threads may register at
+    // once: claimed under a lock, read without one.
+    static std::atomic<TMDDEServer*> FActiveServer;
 };

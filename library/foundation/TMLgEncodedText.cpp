@@ -1,5 +1,7 @@
 #include "library/foundation/TMLgEncodedText.h"
+#include "platform/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -97,7 +99,6 @@ std::size_t SkipBlockAt(View text, std::size_t start) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsComparison(char c) { return c == '<' || c == '=' || c == '>'; }
 
 struct TOperator {
@@ -141,7 +142,7 @@ std::int32_t Evaluate(std::vector<std::int32_t>& operands, std::vector<TOperator
 std::int32_t ReadConstant(View formula, std::size_t& pos) {
     std::uint64_t value = 0;
     bool tooLong = false;
-    for (; pos < formula.size() && IsDigit(formula[pos]); ++pos) {
+    for (; pos < formula.size() && IsAsciiDigit(formula[pos]); ++pos) {
         if (tooLong) continue;
         value = value * 10 + static_cast<std::uint64_t>(formula[pos] - '0');
         tooLong = value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
@@ -186,7 +187,7 @@ std::int32_t Formula(View formula, int number) {
                 operandPosition = false;
                 continue;
             }
-            if (!IsDigit(c)) return 0;
+            if (!IsAsciiDigit(c)) return 0;
             if (!push(ReadConstant(formula, pos))) return 0;
             operandPosition = false;
             continue;
@@ -317,6 +318,81 @@ View ExtractBranch(View text, std::size_t start, int number, std::size_t& end) {
     }
 }
 
+// The block structure of a whole text, found in one pass, so that decoding
+// nested blocks costs time in proportion to the text however deep they go
+// (finding each level's end afresh made deep nesting quadratic). It gives
+// every block what SkipBlockAt and ExtractBranch would find: conditions hold
+// no backslash, so the keywords seen in order decide everything.
+class TBlockMap {
+public:
+    explicit TBlockMap(View text) : FText(text) {
+        std::vector<std::size_t> open;  // indexes into FBlocks
+        std::size_t poisonedUpTo = 0;   // open[0 .. poisonedUpTo) swallow the rest of the text
+        const auto close = [&](std::size_t endPos) {
+            FBlocks[open.back()].End = open.size() <= poisonedUpTo ? npos : endPos;
+            open.pop_back();
+            poisonedUpTo = std::min(poisonedUpTo, open.size());
+        };
+        for (std::size_t pos = 0; pos < text.size(); ++pos) {
+            if (text[pos] != '\\') continue;
+            if (MatchAt(text, pos, kIf)) {
+                if (!open.empty()) {
+                    TBlock& parent = FBlocks[open.back()];
+                    if (++parent.Children > kMaxNestedBlocks) poisonedUpTo = open.size();
+                }
+                FStarts.push_back(pos);
+                FBlocks.emplace_back();
+                open.push_back(FBlocks.size() - 1);
+            } else if (MatchAt(text, pos, kEndIf)) {
+                if (!open.empty()) close(pos + kEndIf.size());
+            } else if (MatchAt(text, pos, kElif) || MatchAt(text, pos, kElse)) {
+                if (!open.empty()) FBlocks[open.back()].Branches.push_back(pos);
+            }
+        }
+        for (std::size_t index : open) FBlocks[index].End = npos;
+    }
+
+    // The chosen branch of the block whose "\IF(" is at `at` (a position in
+    // the whole text), as a part of the text; `end` is just after the block.
+    View Extract(std::size_t at, int number, std::size_t& end) const {
+        const TBlock& block = FBlocks[Find(at)];
+        end = FText.size();
+        if (block.End == npos) return View();
+        end = block.End;
+        const std::size_t endIf = block.End - kEndIf.size();
+        std::size_t scan = 0;
+        const bool ifHolds = CheckConditionAt(FText, at + kIf.size(), number, scan);
+        std::size_t chosen = ifHolds ? scan : npos;
+        std::size_t next = 0;
+        for (;;) {
+            while (next < block.Branches.size() && block.Branches[next] < scan) ++next;
+            const std::size_t boundary = next < block.Branches.size() ? block.Branches[next] : endIf;
+            if (chosen != npos) return FText.substr(chosen, boundary - chosen);
+            if (boundary == endIf) return View();
+            if (MatchAt(FText, boundary, kElse)) {
+                chosen = scan = boundary + kElse.size();
+                continue;
+            }
+            if (CheckConditionAt(FText, boundary + kElif.size(), number, scan)) chosen = scan;
+        }
+    }
+
+private:
+    struct TBlock {
+        std::size_t End = npos;  // just after the "\ENDIF"; npos: the block swallows the rest
+        std::size_t Children = 0;
+        std::vector<std::size_t> Branches;  // its own "\ELIF(" and "\ELSE:", in order
+    };
+
+    std::size_t Find(std::size_t at) const {
+        return static_cast<std::size_t>(std::lower_bound(FStarts.begin(), FStarts.end(), at) - FStarts.begin());
+    }
+
+    View FText;
+    std::vector<std::size_t> FStarts;  // each block's "\IF(", ascending
+    std::vector<TBlock> FBlocks;
+};
+
 bool ParseHex4(View text, std::size_t pos, char16_t& code) {
     if (pos > text.size() || text.size() - pos < 4) return false;
     unsigned value = 0;
@@ -379,9 +455,11 @@ AnsiString TMLgEncodedText::EcodeStringNoPar(const UnicodeString& text) {
 
 UnicodeString TMLgEncodedText::DecodeString(const AnsiString& text, int number) {
     UnicodeString out;
+    const View whole(text);
+    const TBlockMap blocks(whole);
     // Each chosen branch is decoded as a text of its own; a stack of them in
     // place of recursion keeps deep nesting off the call stack.
-    std::vector<std::pair<View, std::size_t>> texts{{View(text), 0}};
+    std::vector<std::pair<View, std::size_t>> texts{{whole, 0}};
     while (!texts.empty()) {
         const View current = texts.back().first;
         std::size_t& pos = texts.back().second;
@@ -411,9 +489,12 @@ UnicodeString TMLgEncodedText::DecodeString(const AnsiString& text, int number) 
             if (ParseHex4(current, pos + 4, code)) out += code;
             pos += 8;
         } else if (MatchAt(current, pos, kIf)) {
+            // Every branch is a part of the whole text, so the map's
+            // positions serve each of them.
+            const std::size_t offset = static_cast<std::size_t>(current.data() - whole.data());
             std::size_t end = 0;
-            const View branch = ExtractBranch(current, pos + kIf.size(), number, end);
-            pos = end;
+            const View branch = blocks.Extract(offset + pos, number, end);
+            pos = std::min(end - offset, current.size());
             if (!branch.empty()) texts.emplace_back(branch, 0);
         } else {
             // A backslash that starts no escape ends the decoding of this text.

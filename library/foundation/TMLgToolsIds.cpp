@@ -6,6 +6,7 @@
 #include "library/foundation/TMLgTools.h"
 #include "platform/SysUtils.h"
 #include "platform/TStrings.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ bool IsIdChar(char c) {
     return u < 128 && (std::isalnum(u) || c == '_');
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 AnsiString KeepIdChars(const AnsiString& text) {
     AnsiString kept;
@@ -32,7 +32,7 @@ bool EndsNumbered(const AnsiString& id, int digits) {
     if (id.size() < suffix) return false;
     const size_t start = id.size() - suffix;
     if (id[start] != '_') return false;
-    return std::all_of(id.begin() + static_cast<std::ptrdiff_t>(start) + 1, id.end(), IsDigit);
+    return std::all_of(id.begin() + static_cast<std::ptrdiff_t>(start) + 1, id.end(), IsAsciiDigit);
 }
 
 AnsiString Numbered(const AnsiString& base, int number, int digits) {
@@ -59,14 +59,11 @@ bool MakeUnique(AnsiString& id, TStringList& taken, int digits, int highest) {
 }  // namespace
 
 AnsiString TMLgTools::ValidateId(const AnsiString& Id) {
-    static const AnsiString polish = Ansi("ĄąĆćĘęŁłŃńÓóŚśŹźŻż");
-    static const AnsiString plain = "AaCcEeLlNnOoSsZzZz";
     AnsiString result;
     for (char c : Id) {
-        const size_t letter = polish.find(c);
-        if (letter != AnsiString::npos) c = plain[letter];
+        c = PolishLetterBase(c);
         if (!IsIdChar(c)) continue;
-        if (result.empty() && IsDigit(c)) result += '_';
+        if (result.empty() && IsAsciiDigit(c)) result += '_';
         result += c;
     }
     return result;

@@ -9,6 +9,7 @@
 #include "library/foundation/TMLgTools.h"
 #include "library/foundation/TxTools.h"
 #include "platform/SysUtils.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -98,11 +99,6 @@ TMLgToolsStringStatus StatusValue(const AnsiString& value) {
     return mlgssNew;
 }
 
-bool IsPolishLetter(unsigned char byte) {
-    static const AnsiString letters = Ansi("ŚŹśźŁĄŻłążĆĘŃÓćęńó");
-    return letters.find(static_cast<char>(byte)) != AnsiString::npos;
-}
-
 }  // namespace
 
 AnsiString TMLgTools::EncodeStringForFile(const AnsiString& ModuleId, const AnsiString& StringId, bool ArgUsed,
@@ -143,8 +139,15 @@ AnsiString TMLgTools::MakePLCharsAnsiInEncodedStr(const AnsiString& Text) {
         const bool hex = MatchesAt(Text, i + 1, "HEX") && i + 8 <= Text.size() && IsHexDigit(Text[i + 4]) &&
                          IsHexDigit(Text[i + 5]) && IsHexDigit(Text[i + 6]) && IsHexDigit(Text[i + 7]);
         const char16_t code = hex ? static_cast<char16_t>(std::stoul(Text.substr(i + 4, 4), nullptr, 16)) : 0;
-        if (hex && UnicodeToCodePageChar(TCodePage::Windows1250, code, byte) && IsPolishLetter(byte)) {
+        if (hex && UnicodeToCodePageChar(TCodePage::Windows1250, code, byte) && IsPolishLetter(static_cast<char>(byte))) {
             result += static_cast<char>(byte);
+            i += 8;
+            continue;
+        }
+        // Decoding swallows a \HEX and its next four bytes whatever they
+        // are, so nothing inside them is touched.
+        if (MatchesAt(Text, i + 1, "HEX")) {
+            result += Text.substr(i, 8);
             i += 8;
             continue;
         }

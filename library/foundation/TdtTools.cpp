@@ -3,17 +3,16 @@
 #include <cmath>
 #include <string_view>
 
-#include "library/foundation/EMException.h"
+#include "library/foundation/EMCatalogue.h"
 #include "library/foundation/TxTools.h"
 #include "platform/Exception.h"
+#include "platform/Text.h"
 
 namespace {
 
 // ---- texts ---------------------------------------------------------------
 
-AnsiString Lang(std::string_view english, std::string_view polish) {
-    return EMException::Language == 1 ? AnsiString(english) : Ansi(polish);
-}
+AnsiString Lang(std::string_view english, std::string_view polish) { return EMLanguageText(english, polish); }
 
 [[noreturn]] void Raise(const AnsiString& message) { throw Exception(message); }
 
@@ -44,15 +43,13 @@ AnsiString Lang(std::string_view english, std::string_view polish) {
 
 [[noreturn]] void RaiseNotReadable(int format) {
     const AnsiString number = IntToStr(format);
-    Raise(EMException::Language == 1
-              ? "[TdtTools] The " + number + " format of date/time conversion is not available"
+    Raise(EMEnglish() ? "[TdtTools] The " + number + " format of date/time conversion is not available"
               : Ansi("[TdtTools] Konwersja według formatu ") + number + Ansi(" nie jest obsługiwana"));
 }
 
 [[noreturn]] void RaiseNotWritable(int format) {
     const AnsiString number = IntToStr(format);
-    Raise(EMException::Language == 1
-              ? "[TdtTools] The " + number + " format of date/time displaying is not available"
+    Raise(EMEnglish() ? "[TdtTools] The " + number + " format of date/time displaying is not available"
               : Ansi("[TdtTools] Format wyświetlania ") + number + Ansi(" nie jest obsługiwany"));
 }
 
@@ -61,7 +58,6 @@ const char* const kEnglishMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"
 
 // ---- small text helpers --------------------------------------------------
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The decimal text of `value`, filled on the left with "0" to `width` and
 // cut to its last `width` characters.
@@ -81,7 +77,7 @@ bool ReadDecimal(const AnsiString& text, int& value) {
     if (i == text.size()) return false;
     long long n = 0;
     for (; i < text.size(); ++i) {
-        if (!IsDigit(text[i])) return false;
+        if (!IsAsciiDigit(text[i])) return false;
         n = n * 10 + (text[i] - '0');
         if (n > 1000000000LL) return false;
     }
@@ -103,7 +99,7 @@ bool FixedDigits(const AnsiString& text, size_t pos, int count, int& value) {
 bool LeadingDigits(const AnsiString& text, size_t& pos, size_t most, int& value) {
     const size_t start = pos;
     value = 0;
-    while (pos < text.size() && pos - start < most && IsDigit(text[pos])) value = value * 10 + (text[pos++] - '0');
+    while (pos < text.size() && pos - start < most && IsAsciiDigit(text[pos])) value = value * 10 + (text[pos++] - '0');
     return pos > start;
 }
 
@@ -143,7 +139,7 @@ TDateTime ReadLocaleDate(const AnsiString& source, bool fourDigitYear) {
     if (!fourDigitYear) return date;
     // The locale may accept a two-digit year; this form insists on four.
     for (size_t i = 0; i + 4 <= text.size(); ++i)
-        if (IsDigit(text[i]) && IsDigit(text[i + 1]) && IsDigit(text[i + 2]) && IsDigit(text[i + 3])) return date;
+        if (IsAsciiDigit(text[i]) && IsAsciiDigit(text[i + 1]) && IsAsciiDigit(text[i + 2]) && IsAsciiDigit(text[i + 3])) return date;
     RaiseDateError(expected);
 }
 
@@ -199,7 +195,7 @@ TDateTime ReadDateLN(const AnsiString& source) {
 
 TDateTime ReadCompressed(const AnsiString& text) {
     size_t pos = 0;
-    while (pos < text.size() && !IsDigit(text[pos])) ++pos;
+    while (pos < text.size() && !IsAsciiDigit(text[pos])) ++pos;
     int year = 0, month = 0, day = 0;
     TDateTime date = 0;
     if (!FixedDigits(text, pos, 4, year) || !FixedDigits(text, pos + 4, 2, month) ||

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "library/foundation/EMException.h"
+#include "library/foundation/EMCatalogue.h"
 #include "library/foundation/TfToolsCore.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
@@ -13,7 +13,7 @@ using namespace TfToolsCore;
 namespace {
 
 [[noreturn]] void RaiseError(const char* english, const char* polish) {
-    throw Exception(EMException::Language == 1 ? AnsiString(english) : Ansi(polish));
+    throw Exception(EMLanguageText(english, polish));
 }
 
 }  // namespace

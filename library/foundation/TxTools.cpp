@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "library/foundation/EMException.h"
+#include "library/foundation/EMCatalogue.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/TObject.h"
+#include "platform/Text.h"
 
 int TxTools::DBLiterals = 0;
 TxTools::TMsgBoxEvent TxTools::OnMsgBox;
@@ -127,8 +128,9 @@ AnsiString TxTools::Str2Str(const AnsiString& oldText, const AnsiString& newText
 }
 
 AnsiString TxTools::NoPl() const {
-    static const AnsiString polish = Ansi("ĄąĆćĘęŁłŃńÓóŚśŹźŻż");
-    return Chars2Chars(polish, "AaCcEeLlNnOoSsZzZz");
+    AnsiString out;
+    for (char c : FValue) Put(out, PolishLetterBase(c));
+    return out;
 }
 
 // --- Deleting and extracting -----------------------------------------------
@@ -333,9 +335,8 @@ uint32_t TxTools::SubStringToUnsignedInt(int start, int count) const {
     uint32_t value = 0;
     if (DecodeSubStringToUnsignedInt(value, start, count, FValue.data(), static_cast<int>(FValue.size())))
         return value;
-    if (EMException::Language == 1)
-        throw Exception(AnsiString("[TxTools::SubStringToUnsignedInt] Invalid text format"));
-    throw Exception(Ansi("[TxTools::SubStringToUnsignedInt] Zły format analizowanego tekstu"));
+    throw Exception(EMLanguageText("[TxTools::SubStringToUnsignedInt] Invalid text format",
+                                   "[TxTools::SubStringToUnsignedInt] Zły format analizowanego tekstu"));
 }
 
 // --- Hexadecimal ----------------------------------------------------------------

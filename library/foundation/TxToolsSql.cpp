@@ -5,8 +5,11 @@
 // exactly the bytes it was given, and no text may close it early:
 // - standard form (the default): one quoted literal, a quote written twice,
 //   every other byte as it is. This is what SQLite and PostgreSQL read
-//   (PostgreSQL with standard_conforming_strings on, its default); neither
-//   knows backslash escapes, so a backslash, a CR or an LF stays literal.
+//   (PostgreSQL only with standard_conforming_strings on: with it off a
+//   backslash before a quote would end the literal, so the ODBC link turns
+//   it on for every session and refuses a server that keeps it off);
+//   neither knows backslash escapes, so a backslash, a CR or an LF stays
+//   literal.
 // - character-function form (T-SQL servers): printable runs in quotes, every
 //   other byte as char(n), joined by "+". No quote or backslash is ever
 //   inside a run.

@@ -11,7 +11,9 @@
 // The rewrite works on tokens: string literals, quoted names and comments
 // are copied as they stand, so a shop text that holds "top 1" or
 // "getdate()" inside a literal reaches the database unchanged. Parameters
-// (":name") are left for the link.
+// (":name") are left for the link. A "top N" clause becomes "limit N" at
+// the end of its own select: before the bracket that closes a sub-select,
+// else at the end of the statement (before a trailing comment).
 
 #include "platform/Text.h"
 

@@ -104,6 +104,7 @@ TKLVPolaczenia TKLVPolaczenia::WczytajPlik(const AnsiString& ASciezka) {
     struct stat info {};
     if (stat(SystemPath(ASciezka).c_str(), &info) != 0)
         Blad(Ansi("Brak pliku połączeń ") + ASciezka + ": " + SystemError());
+    if (!S_ISREG(info.st_mode)) Blad(Ansi("Plik połączeń ") + ASciezka + Ansi(" nie jest zwykłym plikiem"));
     std::ifstream in(SystemPath(ASciezka), std::ios::binary);
     if (!in) Blad(Ansi("Nie można odczytać pliku połączeń ") + ASciezka + ": " + SystemError());
     TKLVPolaczenia result;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "interfaces/KLVExtended.h"
 #include "outside/host/TKLVHostCallbacks.h"
 #include "platform/SysUtils.h"
 
@@ -25,12 +26,12 @@ struct TOutBuffer {
 
 template <std::size_t N>
 void ToPacked(const std::array<long double, N>& values, KLVExtended (&packed)[N]) {
-    for (std::size_t i = 0; i < N; ++i) packed[i] = KLVExtended::From(values[i]);
+    for (std::size_t i = 0; i < N; ++i) packed[i] = KLVExtendedFrom(values[i]);
 }
 
 template <std::size_t N>
 void FromPacked(const KLVExtended (&packed)[N], std::array<long double, N>& values) {
-    for (std::size_t i = 0; i < N; ++i) values[i] = packed[i].Value();
+    for (std::size_t i = 0; i < N; ++i) values[i] = KLVExtendedValue(packed[i]);
 }
 
 }  // namespace
@@ -278,9 +279,9 @@ int TKLVDriverHost::DFDrukujStanKasy(void* session, long double cash) {
 }
 
 int TKLVDriverHost::DFPodajStanKasy(void* session, long double& cash) {
-    KLVExtended packed = KLVExtended::From(cash);
+    KLVExtended packed = KLVExtendedFrom(cash);
     const int result = KLV_EXPORT_OF(KLVDLLDFPodajStanKasy)(session, &packed);
-    cash = packed.Value();
+    cash = KLVExtendedValue(packed);
     return result;
 }
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "platform/Exception.h"
 #include "platform/TObject.h"
 #include "platform/Text.h"
@@ -77,6 +77,7 @@ class TKLVDriverHost : public TObject {
     // EKLVHostError when the file cannot be read or a line has no "=".
     void LoadSettingsFile(const std::string& path);
     void ClearSettings() { FSettings.clear(); }
+    bool HasSetting(const AnsiString& name) const { return FSettings.count(name) > 0; }
     void SetCashier(int number, const AnsiString& name, int further);
     void SetRates(const std::array<int, KLV_RATE_COUNT>& states, const std::array<short, KLV_RATE_COUNT>& rates);
     // The encoded text the language provider gives for (section, key).

@@ -3,7 +3,7 @@
 // registry by host value through which they find their host. Private to the
 // host library.
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 
 class TKLVDriverHost;
 

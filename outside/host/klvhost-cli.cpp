@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* Usage =
     "usage: klvhost-cli DRIVER.so [options]\n"
+    "  settings not given answer with the driver's declared defaults\n"
     "  --set NAME=VALUE      a setting the driver gets through callback 6 (repeatable)\n"
     "  --settings FILE       settings from a file of NAME=VALUE lines\n"
     "  --cashier NUMBER:NAME the logged-in cashier\n"
@@ -83,7 +84,25 @@ public:
     }
 
 private:
+    // False for an unknown command. Every command but open needs the
+    // session, and open needs there to be none: the tool says so instead of
+    // handing the driver a missing session or dropping an open one.
     bool Step(const std::string& command) {
+        const auto found = Steps().find(command);
+        if (found == Steps().end()) return false;
+        if (command == "open" && FSession) {
+            std::cout << "open: a session is open already (close it first)\n";
+            return true;
+        }
+        if (command != "open" && !FSession) {
+            std::cout << command << ": no session is open (open one first)\n";
+            return true;
+        }
+        found->second(*this);
+        return true;
+    }
+
+    static const std::map<std::string, std::function<void(TScript&)>>& Steps() {
         static const std::map<std::string, std::function<void(TScript&)>> steps = {
             {"open", [](TScript& s) { s.Open(); }},
             {"close", [](TScript& s) { s.Close(); }},
@@ -123,10 +142,7 @@ private:
             {"discounts",
              [](TScript& s) { s.FHost.DFUstawDodParamTransakcji(s.FSession, "SumaRabatow", s.Amount(0), 0); }},
         };
-        const auto found = steps.find(command);
-        if (found == steps.end()) return false;
-        found->second(*this);
-        return true;
+        return steps;
     }
 
     std::string Field(std::size_t i) const {
@@ -269,6 +285,7 @@ void ListProperties(TKLVDriverHost& host) {
 void ListParameters(TKLVDriverHost& host) {
     for (int index = 0;; ++index) {
         const TKLVParameterAnswer p = host.Parametr(501, index);
+        if (p.Kind == 0 && index == 0) std::cout << "no parameters\n";
         if (p.Kind == 0) break;
         std::cout << "parameter " << index << ": " << Out(p.Name) << " kind " << p.Kind << " \""
                   << Out(p.Description) << "\" default \"" << Out(p.Default) << "\"";
@@ -279,6 +296,18 @@ void ListParameters(TKLVDriverHost& host) {
             if (!host.TekstListyParametru(p.Name.c_str(), item, text)) break;
             std::cout << "  " << item << ": " << Out(text) << "\n";
         }
+    }
+}
+
+// Settings the user did not give are answered with the defaults the driver
+// declares, as the retail program's settings start out; each is shown.
+void ApplyDeclaredDefaults(TKLVDriverHost& host) {
+    for (int index = 0;; ++index) {
+        const TKLVParameterAnswer p = host.Parametr(501, index);
+        if (p.Kind == 0) break;
+        if (host.HasSetting(p.Name)) continue;
+        host.SetSetting(p.Name, p.Default);
+        std::cout << "setting " << Out(p.Name) << " = \"" << Out(p.Default) << "\" (the driver's default)\n";
     }
 }
 
@@ -349,6 +378,7 @@ int Main(int argc, char** argv) {
     if (parameters) ListParameters(host);
     if (script.empty()) return 0;
 
+    ApplyDeclaredDefaults(host);
     host.RejestrujBiblioteke(hostValue);
     host.RejestrujCallbacks();
     TScript run(host);

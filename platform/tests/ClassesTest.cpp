@@ -469,6 +469,20 @@ TEST(TStringList, CommaTextReadingRules) {
     }
 }
 
+// Empty items between blank delimiters would run together with them.
+TEST(TStringList, DelimitedTextWithABlankDelimiterKeepsEmptyItems) {
+    for (char delimiter : {'\t', ' ', '\x0c'}) {
+        SCOPED_TRACE(static_cast<int>(delimiter));
+        TStringList list;
+        list.SetDelimiter(delimiter);
+        for (const char* item : {"", "a", "", "", "b c", ""}) list.Add(item);
+        TStringList back;
+        back.SetDelimiter(delimiter);
+        back.SetDelimitedText(list.DelimitedText());
+        EXPECT_TRUE(back.Equals(&list)) << list.DelimitedText();
+    }
+}
+
 TEST(TStringList, DelimitedTextUsesItsOwnDelimiterAndQuote) {
     TStringList list;
     list.SetDelimiter(';');

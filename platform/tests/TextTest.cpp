@@ -353,3 +353,23 @@ TEST(Text, ResultsDoNotDependOnTheLocale) {
     else unsetenv("LC_ALL");
     std::setlocale(LC_ALL, savedLocale.c_str());
 }
+
+// The one list of the eighteen Polish letters: every byte of Windows-1250
+// checked against it, the base letter being the one the letter's name starts
+// with when spelled without accents.
+TEST(PolishLetters, EighteenBytesAndTheirBaseLetters) {
+    const std::u16string_view letters = u"ĄąĆćĘęŁłŃńÓóŚśŹźŻż";
+    const std::string_view bases = "AaCcEeLlNnOoSsZzZz";
+    int found = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const size_t at = letters.find(CodePageCharToUnicode(TCodePage::Windows1250, static_cast<unsigned char>(byte)));
+        SCOPED_TRACE(byte);
+        EXPECT_EQ(IsPolishLetter(c), at != std::u16string_view::npos);
+        EXPECT_EQ(PolishLetterBase(c), at != std::u16string_view::npos ? bases[at] : c);
+        found += IsPolishLetter(c) ? 1 : 0;
+    }
+    EXPECT_EQ(found, 18);
+    EXPECT_FALSE(IsPolishLetter(Ansi("é")[0]));
+    EXPECT_TRUE(IsAsciiDigit('0') && IsAsciiDigit('9') && !IsAsciiDigit('a') && !IsAsciiDigit(Ansi("²")[0]));
+}

@@ -3,7 +3,7 @@
 
 #include "drivers/framework/pseudo/KLVPseudoDriver.h"
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/KLVExportEdge.h"
 #include "drivers/framework/TDFTillro7OnLineLib.h"
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -149,6 +151,16 @@ TEST(FunpomocWaitTest, CzekajMsWaitsOnTheRealCounter) {
     const uint64_t before = GetTickCount64();
     CzekajMs(30);
     EXPECT_GE(GetTickCount64() - before, 30u);
+}
+
+TEST(FunpomocWaitTest, CzekajMsSleepsInsteadOfSpinning) {
+    const std::clock_t cpuBefore = std::clock();
+    const uint64_t before = GetTickCount64();
+    CzekajMs(300);
+    EXPECT_GE(GetTickCount64() - before, 300u);
+    // A loop of one-millisecond sleeps costs a few milliseconds of processor
+    // time here; one sleep to the deadline costs next to nothing.
+    EXPECT_LT(double(std::clock() - cpuBefore) / CLOCKS_PER_SEC, 0.002);
 }
 
 }  // namespace

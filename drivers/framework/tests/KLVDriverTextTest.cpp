@@ -5,8 +5,9 @@
 #include <clocale>
 #include <cstring>
 
-#include "drivers/framework/KLVDriverApi.h"
 #include "drivers/framework/KLVFormat.h"
+#include "interfaces/KLVDriverApi.h"
+#include "interfaces/KLVExtended.h"
 
 namespace {
 
@@ -99,13 +100,13 @@ TEST(KLVFormatTest, AmountsUseThePointWhateverTheProcessLocale) {
 }
 
 TEST(KLVExtendedTest, AmountsTravelInTenBytes) {
-    KLVExtended values[3] = {KLVExtended::From(1.25L), KLVExtended::From(-0.335L), KLVExtended::From(1e300L)};
+    KLVExtended values[3] = {KLVExtendedFrom(1.25L), KLVExtendedFrom(-0.335L), KLVExtendedFrom(1e300L)};
     EXPECT_EQ(reinterpret_cast<char*>(&values[1]) - reinterpret_cast<char*>(&values[0]), 10);
-    EXPECT_EQ(values[0].Value(), 1.25L);
-    EXPECT_EQ(values[1].Value(), -0.335L);
-    EXPECT_EQ(values[2].Value(), 1e300L);
+    EXPECT_EQ(KLVExtendedValue(values[0]), 1.25L);
+    EXPECT_EQ(KLVExtendedValue(values[1]), -0.335L);
+    EXPECT_EQ(KLVExtendedValue(values[2]), 1e300L);
     // The bytes are those of the x87 format: 1.0 has the explicit integer bit.
-    const KLVExtended one = KLVExtended::From(1.0L);
+    const KLVExtended one = KLVExtendedFrom(1.0L);
     const unsigned char expected[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
     EXPECT_EQ(std::memcmp(one.Bytes, expected, 10), 0);
 }

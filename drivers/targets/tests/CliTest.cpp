@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "drivers/targets/tests/DriverTestSupport.h"
+#include "drivers/targets/tests/PosnetSimSupport.h"
 #include "platform/Text.h"
 
 namespace {
@@ -76,6 +77,88 @@ TEST(CliTest, RunsAScriptedReceipt) {
     ExpectContains(run.Output, "hostrates -> 1, 1:2300 1:800 1:-1 0:0");
     const std::string file = driver_test::ReadFile(dir.Path / "Test_CLI.txt");
     EXPECT_NE(file.find(Ansi("SprzedazTowaru(...): Chleb żytni >>> szt 2,0 x 3,49")), std::string::npos) << file;
+}
+
+// The README's example: the Posnet driver against the simulated printer on TCP.
+TEST(CliTest, DrivesThePosnetDriverOverTcp) {
+    driver_test::TScratchDir dir("cli-axo");
+    driver_test::TPosnetSim sim(driver_test::TPosnetMedium::Tcp, dir.Path, "on dailyrep busy 1\n");
+    const std::filesystem::path script = dir.Path / "day.txt";
+    std::ofstream(script) << "open 1\n"
+                             "shiftopen\n"
+                             "begin\n"
+                             "sale Chleb żytni;szt;800;2;3.49;0.50\n"
+                             "sale Woda;szt;2300;1;2\n"
+                             "sale Usługa;h;700;1;100\n"
+                             "begin\n"
+                             "sale Woda;szt;2300;1;2\n"
+                             "deposit Butelka;3;0.5;0\n"
+                             "end 5;0;0;0;12\n"
+                             "cashin 100;Anna;Bank;Wpłata\n"
+                             "printerrates\n"
+                             "numbers\n"
+                             "dailyreport\n"
+                             "close\n";
+    // The daily report's silence is waited out in a fraction of a second.
+    ::setenv("KLV_DRVAXO_TIMEOUT_MS", "300", 1);
+    ::setenv("KLV_DRVAXO_PAUSE_MS", "10", 1);
+    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvaxo") +
+                            "' --set MediumDF=TCP/IP --set EthernetIP=127.0.0.1 --set EthernetPort=" + sim.Where +
+                            " --cashier 1:Anna --rates 2300,800,500,0,-1 --script '" + script.string() + "'");
+    ::unsetenv("KLV_DRVAXO_TIMEOUT_MS");
+    ::unsetenv("KLV_DRVAXO_PAUSE_MS");
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    ExpectContains(run.Output, "open 1 -> session\nshiftopen -> 1\nbegin -> 1\nsale -> 1\nsale -> 1\n");
+    ExpectContains(run.Output, "sale -> 0\n  error (context 1): Niezdefiniowana stawka VAT\n");
+    ExpectContains(run.Output, "deposit -> 1\nend -> 1\ncashin -> 1\n");
+    ExpectContains(run.Output, "printerrates -> 1, 1:2300 1:800 1:500 1:0 1:-1 0:-1 0:-1\n");
+    ExpectContains(run.Output, "numbers -> 1, receipt 2, daily report 1\ndailyreport -> 1\nclose\n");
+    const std::vector<std::string> bodies = sim.Bodies();
+    ASSERT_FALSE(bodies.empty());
+    EXPECT_EQ(bodies.front(), "login[TAB]naAnna[TAB]nk1[TAB]dr1[TAB]");
+    EXPECT_EQ(bodies.back(), "!sdev[TAB]");
+}
+
+// A first run without settings: the driver's declared defaults answer, so
+// the test driver writes to the file of its default port.
+TEST(CliTest, AnswersUnsetSettingsWithTheDriversDefaults) {
+    driver_test::TScratchDir dir("cli-defaults");
+    const std::filesystem::path script = dir.Path / "day.txt";
+    std::ofstream(script) << "open\nshiftopen\nclose\n";
+    ::setenv("KLV_DRVQEN_DIR", dir.Path.c_str(), 1);
+    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'");
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    ExpectContains(run.Output, "setting PortDF = \"COM1\" (the driver's default)\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path / "Test_COM1.txt")) << run.Output;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path / "Test_.txt"));
+
+    // A setting given wins over the default and is not announced.
+    const TRun given = RunCli(std::string("'") + driver_test::PluginPath("drvqen") +
+                              "' --set PortDF=COM3 --script '" + script.string() + "'");
+    ::unsetenv("KLV_DRVQEN_DIR");
+    EXPECT_EQ(given.Output.find("the driver's default"), std::string::npos) << given.Output;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path / "Test_COM3.txt")) << given.Output;
+}
+
+// Each line of a script gets a line that says what happened.
+TEST(CliTest, SaysWhyACallDidNotReachTheDriver) {
+    driver_test::TScratchDir dir("cli-order");
+    const std::filesystem::path script = dir.Path / "order.txt";
+    std::ofstream(script) << "begin\nopen 4\nopen 5\nisopen\nclose\nclose\n";
+    ::setenv("KLV_DRVQEN_DIR", dir.Path.c_str(), 1);
+    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'");
+    ::unsetenv("KLV_DRVQEN_DIR");
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    ExpectContains(run.Output, "begin: no session is open (open one first)\n"
+                               "open 4 -> session\n"
+                               "open: a session is open already (close it first)\n"
+                               "isopen -> 0\n"
+                               "close\n"
+                               "close: no session is open (open one first)\n");
+
+    const TRun pseudo = RunCli(std::string("'") + driver_test::PluginPath("drvzod") + "' --parameters");
+    EXPECT_EQ(pseudo.Status, 0);
+    ExpectContains(pseudo.Output, "no parameters\n");
 }
 
 TEST(CliTest, RefusesWhatItCannotRun) {

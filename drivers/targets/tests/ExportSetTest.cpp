@@ -73,17 +73,26 @@ Names DefinedDynamicSymbols(const std::string& path) {
     return names;
 }
 
+Names With(Names names, const Names& more) {
+    names.insert(more.begin(), more.end());
+    return names;
+}
+
+const Names PosnetDriver = With(FullInterface, {"KLVDLLDFRozpoczecieTransakcjiOpak"});
+
 TEST(ExportSetTest, TheSetsHaveTheirSizes) {
     EXPECT_EQ(FullInterface.size(), 42u);
     EXPECT_EQ(PseudoDriver.size(), 35u);
     EXPECT_EQ(TestDriver.size(), 33u);
+    EXPECT_EQ(PosnetDriver.size(), 43u);
 }
 
 TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
     const std::pair<const char*, const Names*> plugins[] = {
-        {"drvqen", &TestDriver},   {"drvrok", &PseudoDriver}, {"drvsul", &PseudoDriver}, {"drvtam", &PseudoDriver},
+        {"drvhol", &FullInterface}, {"drvqen", &TestDriver},   {"drvrok", &PseudoDriver}, {"drvsul", &PseudoDriver}, {"drvtam", &PseudoDriver},
         {"drvune", &PseudoDriver}, {"drvvor", &PseudoDriver}, {"drvwez", &PseudoDriver}, {"drvxil", &PseudoDriver},
         {"drvyar", &PseudoDriver}, {"drvzod", &PseudoDriver}, {"drvabu", &PseudoDriver}, {"drvbix", &PseudoDriver},
+        {"drvaxo", &PosnetDriver},
     };
     for (const auto& [name, expected] : plugins) {
         SCOPED_TRACE(name);

@@ -171,6 +171,23 @@ TEST_F(Pakowanie7z, ArchivePathsAndOtherTypes) {
     EXPECT_EQ(CzytajBajty(FImport + "/b.xml"), "b");
 }
 
+// The packer works in the program's folder; a relative path still means
+// the file relative to the caller's.
+TEST_F(Pakowanie7z, RelativePathsMeanTheCallersFolder) {
+    const std::filesystem::path poprzedni = std::filesystem::current_path();
+    std::filesystem::current_path(FFolder.Sciezka());
+    ZapiszBajty("wzgledny.xml", "w");
+    AnsiString archiwum, blad;
+    const bool spakowany = SpakujPlik7z("", "wzgledny.xml", archiwum, KLV_ARCH_ZIP, blad);
+    std::filesystem::rename("wzgledny.zip", "import/wzgledny.zip");
+    const bool rozpakowany = RozpakujPlik7z("", "import/wzgledny.zip", blad);
+    std::filesystem::current_path(poprzedni);
+    EXPECT_TRUE(spakowany);
+    EXPECT_EQ(archiwum, "wzgledny.zip");
+    EXPECT_TRUE(rozpakowany) << blad;
+    EXPECT_EQ(CzytajBajty(FImport + "/wzgledny.xml"), "w");
+}
+
 TEST_F(Pakowanie7z, AFolderWithABlankReachesThePackerWhole) {
     const std::string folder = FFolder.Plik("import z odstępem");
     std::filesystem::create_directory(folder);

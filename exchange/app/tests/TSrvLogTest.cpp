@@ -242,8 +242,8 @@ TEST_F(TSrvLogTest, ClosedBetweenLinesWhenAsked) {
 
 // Writers on several threads never mix their lines.
 TEST_F(TSrvLogTest, LinesOfManyThreadsStayWhole) {
-    Ustaw(0, false, 0);
-    FLog.Zapisz(2, "start");
+    Ustaw(0, false, 0);  // the first lines of the threads open the log
+    FLog.Zapisz(5, "start");  // above the level: opens nothing
     std::vector<std::thread> watki;
     for (int w = 0; w < 4; ++w)
         watki.emplace_back([this, w] {
@@ -256,13 +256,11 @@ TEST_F(TSrvLogTest, LinesOfManyThreadsStayWhole) {
         const size_t koniec = tresc.find("\r\n", poczatek);
         ASSERT_NE(koniec, std::string::npos);
         const std::string linia = tresc.substr(poczatek, koniec - poczatek);
-        if (linie > 0) {
-            const char znak = linia[linia.size() - 1];
-            EXPECT_EQ(linia.substr(linia.size() - 50), std::string(50, znak));
-        }
+        const char znak = linia[linia.size() - 1];
+        EXPECT_EQ(linia.substr(linia.size() - 50), std::string(50, znak));
         poczatek = koniec + 2;
     }
-    EXPECT_EQ(linie, 801u);
+    EXPECT_EQ(linie, 800u);
 }
 
 }  // namespace

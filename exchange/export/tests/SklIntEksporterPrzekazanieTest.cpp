@@ -9,6 +9,7 @@
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/format/DefinicjePol.h"
 #include "exchange/net/TDmFtpBK.h"
+#include "exchange/net/TKLVUstawieniaSieci.h"
 #include "exchange/net/testsupport/FtpTestServers.h"
 #include "platform/TStrings.h"
 
@@ -110,7 +111,10 @@ TEST_F(PrzekazanieTest, AnEmptyFolderSendsNothing) {
 
 TEST_F(PrzekazanieTest, EveryServerModeTakesTheListsAndGivesTheOrders) {
     TTestoweCA CA = TTestoweCA::Utworz(Katalog + "/ca");
-    TDmFtpBK::PlikCA = CA.PlikCA;
+    TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
+    const TKLVUstawieniaSieci Poprzednie = Siec;
+    Siec.PlikCA = CA.PlikCA;
+    TKLVUstawieniaSieci::Ustaw(Siec);
     // The configuration's encryption choices: 0 none, 2 implicit, 3 explicit
     // and required, 1 explicit when offered (against a server that offers it).
     struct {
@@ -166,7 +170,7 @@ TEST_F(PrzekazanieTest, EveryServerModeTakesTheListsAndGivesTheOrders) {
         EXPECT_FALSE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Uwagi, K));
         EXPECT_EQ(Kod, -1);
     }
-    TDmFtpBK::PlikCA.clear();
+    TKLVUstawieniaSieci::Ustaw(Poprzednie);
 }
 
 }  // namespace

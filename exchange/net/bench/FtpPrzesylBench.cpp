@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exchange/net/TDmFtpBK.h"
+#include "exchange/net/TKLVUstawieniaSieci.h"
 #include "exchange/net/testsupport/FtpTestServers.h"
 
 namespace {
@@ -87,7 +88,9 @@ int main() {
     mkdir(Katalog.c_str(), 0755);
     TTestoweCA CA = TTestoweCA::Utworz(Katalog + "/ca");
     TDmFtpBK::PrzerwaMs = 0;
-    TDmFtpBK::PlikCA = CA.PlikCA;
+    TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
+    Siec.PlikCA = CA.PlikCA;
+    TKLVUstawieniaSieci::Ustaw(Siec);
     std::vector<std::string> Male, Duzy;
     const std::string Dane10k(10 * 1024, 'x');
     for (int i = 0; i < 500; ++i) {

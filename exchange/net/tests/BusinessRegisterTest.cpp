@@ -24,8 +24,7 @@ TEST(BusinessRegister, FiveEnvelopesAgainstTheStandIn) {
     modul.FDaneKontrahenta.NIP = "PL 111-111-11-11";
     odpowiedz = klient.Wyslij("DaneSzukajPodmioty", "", "");
     EXPECT_EQ(modul.FWynikGus, Ansi("<root><dane><Nazwa>Zakład &amp; Syn</Nazwa></dane></root>"));
-    EXPECT_NE(odpowiedz.find("<DaneSzukajPodmiotyResult></DaneSzukajPodmiotyResult>"), std::string::npos)
-        << odpowiedz;
+    EXPECT_NE(odpowiedz.find("<DaneSzukajPodmiotyResult></DaneSzukajPodmiotyResult>"), std::string::npos) << odpowiedz;
 
     modul.FRodzajZapytaniaGus = 3;
     modul.FRegon = "000000000";

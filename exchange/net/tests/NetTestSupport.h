@@ -98,15 +98,25 @@ private:
         char wzor[] = "/tmp/klvnet-XXXXXX";
         if (!mkdtemp(wzor)) throw std::runtime_error("mkdtemp");
         FKatalog = wzor;
+        try {
+            Przygotuj();
+        } catch (...) {
+            std::error_code ec;
+            std::filesystem::remove_all(FKatalog, ec);
+            throw;
+        }
+    }
+
+    void Przygotuj() {
         FPlikCA = FKatalog + "/ca.pem";
         const std::string openssl = "/usr/bin/openssl";
-        const auto krzywa = std::vector<std::string>{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                                     "-nodes"};
+        const auto krzywa =
+            std::vector<std::string>{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
         std::vector<std::string> ca = {openssl, "req", "-x509"};
         ca.insert(ca.end(), krzywa.begin(), krzywa.end());
-        ca.insert(ca.end(), {"-keyout", FKatalog + "/ca.key", "-out", FPlikCA, "-days", "2", "-subj", "/CN=Test CA",
-                             "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                             "keyUsage=critical,keyCertSign,cRLSign"});
+        ca.insert(ca.end(),
+                  {"-keyout", FKatalog + "/ca.key", "-out", FPlikCA, "-days", "2", "-subj", "/CN=Test CA", "-addext",
+                   "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
         Sprawdz(Uruchom(ca), "CA");
         Certyfikat("srv", "subjectAltName=IP:127.0.0.1,DNS:localhost", krzywa);
         Certyfikat("obcy", "subjectAltName=DNS:other.invalid", krzywa);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "exchange/net/TKLVLaczeDodzwaniane.h"
+#include "exchange/net/TKLVUstawieniaSieci.h"
 #include "exchange/net/testsupport/FtpTestServers.h"
 #include "platform/TStrings.h"
 
@@ -268,9 +269,6 @@ TEST(TKonfigTest, TheConfigurationsTlsChoicesMapToWhatTheClientDoes) {
     EXPECT_EQ(TrybTLSZKonfiguracji(2), TKLVKlientFtp::tlsNiejawny);
     EXPECT_EQ(TrybTLSZKonfiguracji(3), TKLVKlientFtp::tlsWymagany);
     EXPECT_EQ(TrybTLSZKonfiguracji(9), 0);
-    EXPECT_EQ(WersjaTLSZKonfiguracji(1), 4);
-    EXPECT_EQ(WersjaTLSZKonfiguracji(2), 5);
-    EXPECT_EQ(WersjaTLSZKonfiguracji(0), 3);
 }
 
 TEST_F(FtpBKTest, ExplicitTlsChosenInTheConfigurationSpeaksTls) {
@@ -279,7 +277,10 @@ TEST_F(FtpBKTest, ExplicitTlsChosenInTheConfigurationSpeaksTls) {
     TSerwerFtp S = TSerwerFtp::Vsftpd(TSerwerFtp::WymaganyTLS, &CA);
     if (!S.Dziala())
         GTEST_SKIP() << S.Powod();
-    TDmFtpBK::PlikCA = CA.PlikCA;
+    TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
+    const TKLVUstawieniaSieci Poprzednie = Siec;
+    Siec.PlikCA = CA.PlikCA;
+    TKLVUstawieniaSieci::Ustaw(Siec);
     for (int Wybor : {1, 3}) {
         TKonfig K = Ustawienia(S);
         K.Host = "localhost";
@@ -293,7 +294,7 @@ TEST_F(FtpBKTest, ExplicitTlsChosenInTheConfigurationSpeaksTls) {
     int Kod = -1;
     AnsiString Komunikaty;
     EXPECT_FALSE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Komunikaty, Zwykly));
-    TDmFtpBK::PlikCA.clear();
+    TKLVUstawieniaSieci::Ustaw(Poprzednie);
 }
 
 }  // namespace

@@ -71,6 +71,10 @@ TEST(TDmKLVWebApi, QueryParametersArriveAsAdded) {
     EXPECT_EQ(echo["args"]["a&b"][0], "1=2");
     EXPECT_EQ(echo["args"]["miasto"][0], "Łódź ul. 3/4");
     EXPECT_EQ(echo["accept"], "application/json");
+    api.FTypyAccept.Clear();
+    api.FTypyAccept.Add(7);
+    api.Wykonaj();
+    EXPECT_EQ(Echo(api)["accept"], "");
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0], "Request Accept type: application/json");
     EXPECT_EQ(log[1].rfind(Ansi("Wysyłanie zapytania na adres: https://127.0.0.1:"), 0), 0u);

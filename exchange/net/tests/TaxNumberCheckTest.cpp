@@ -46,9 +46,10 @@ TEST(TaxNumberCheck, PolishAndMalformedNumbersAreDecidedLocally) {
         const char* nip;
         bool wynik;
     } cases[] = {
-        {"111-111-11-11", true}, {"111 111 11 11", true}, {"PL1111111111", true}, {"9999999999", true},
-        {"7777777777", true},    {"1234567890", false},   {"1111111112", false}, {"12", false},
-        {"", false},             {"11111111111", false},
+        {"111-111-11-11", true}, {"111 111 11 11", true}, {"PL1111111111", true},
+        {"9999999999", true},    {"7777777777", true},    {"1234567890", false},
+        {"1111111112", false},   {"12", false},           {"", false},
+        {"11111111111", false},
     };
     for (const Case& c : cases) {
         bool werdykt = false;
@@ -68,11 +69,11 @@ TEST(TaxNumberCheck, ForeignNumbersAgainstTheServices) {
         bool werdykt;
         const char* komunikat;  // a part of it
     } cases[] = {
-        {"DETIN12345", true, true, ""},               // TIN says valid: VIES is not asked
-        {"DE123456789", true, true, ""},              // TIN fault swallowed, VIES valid with name
-        {"DE 123-456-789", true, true, ""},           // spaces and dashes dropped for VIES
-        {"DE000000000", false, true, ""},             // VIES: not valid
-        {"DE999999999", false, true, ""},             // TIN empty answer; VIES valid without a name
+        {"DETIN12345", true, true, ""},      // TIN says valid: VIES is not asked
+        {"DE123456789", true, true, ""},     // TIN fault swallowed, VIES valid with name
+        {"DE 123-456-789", true, true, ""},  // spaces and dashes dropped for VIES
+        {"DE000000000", false, true, ""},    // VIES: not valid
+        {"DE999999999", false, true, ""},    // TIN empty answer; VIES valid without a name
         {"DE555555555", false, false, "Błąd: ms_unavailable: Aplikacja w państwie członkowskim"},
         {"DE666666666", false, false, "Błąd: SOMETHING_ODD"},
         {"DE777777777", false, false, "VIES: Nie udało się logowanie do serwera VIES."},
@@ -124,12 +125,14 @@ TEST(TaxNumberCheck, CountryCodeHintFollowsTheFault) {
         dane.Komunikat = "poprzedni";
         EXPECT_FALSE(M::PobierzDaneVIES(dane));
         const AnsiString oczekiwany =
-            Ansi("poprzedni\nBłąd: SOMETHING_ODD\r\n\r\nPodany NIP kontrahenta nie miał wskazanego kodu kraju.\r\n"
-                 "Kod kraju jaki został ustawiony do wyszukania danych kontrahenta to \"DE według ") +
+            Ansi(
+                "poprzedni\nBłąd: SOMETHING_ODD\r\n\r\nPodany NIP kontrahenta nie miał wskazanego kodu kraju.\r\n"
+                "Kod kraju jaki został ustawiony do wyszukania danych kontrahenta to \"DE według ") +
             (zrodlo == 1 ? Ansi("wskazanego kraju w karcie kontrahenta.\r\n")
                          : Ansi("ustawień w zakładce FIRMA.\r\n")) +
-            Ansi("Jeżeli domyślnie ustawiony kod kraju NIPu jest niepoprawny to proszę o podanie właściwego kodu "
-                 "kraju i ponowienie wyszukiwania.");
+            Ansi(
+                "Jeżeli domyślnie ustawiony kod kraju NIPu jest niepoprawny to proszę o podanie właściwego kodu "
+                "kraju i ponowienie wyszukiwania.");
         EXPECT_EQ(dane.Komunikat, oczekiwany);
     }
 }
@@ -147,13 +150,13 @@ TEST(TaxNumberCheck, FaultCodesMapToTheirTexts) {
         {"ms_unavailable", "Aplikacja w państwie członkowskim nie odpowiada"},
         {"TIMEOUT", "Został przekroczony czas odpowiedzi z serwisu VIES."},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(M::PobierzOpisBleduVIES(c.kod).rfind(Ansi(c.poczatek), 0), 0u) << c.kod;
+    for (const Case& c : cases) EXPECT_EQ(M::PobierzOpisBleduVIES(c.kod).rfind(Ansi(c.poczatek), 0), 0u) << c.kod;
     EXPECT_EQ(M::PobierzOpisBleduVIES("OTHER"), "");
     EXPECT_EQ(M::PobierzOpisBleduVIES("MS_UNAVAILABLE "), "");
     const AnsiString tekst = M::PobierzOpisBleduVIES("GLOBAL_MAX_CONCURRENT_REQ");
-    EXPECT_NE(tekst.find(Ansi("kontakt pod adresem vies@example.test w celu uzyskania dodatkowych informacji: Żądanie")),
-              AnsiString::npos)
+    EXPECT_NE(
+        tekst.find(Ansi("kontakt pod adresem vies@example.test w celu uzyskania dodatkowych informacji: Żądanie")),
+        AnsiString::npos)
         << tekst;
     EXPECT_EQ(tekst.substr(tekst.size() - 25), Ansi("Spróbuj ponownie później."));
 }
@@ -268,7 +271,11 @@ TEST(TaxNumberCheck, ServiceWithAnotherHostsCertificateIsRefused) {
 
 TEST(TaxNumberCheck, ReplyReaderRefusesWhatIsNoAnswer) {
     const char* odpowiedzi[] = {
-        "", "   ", "<a/>", "<Envelope><Body/></Envelope>", "<x:Envelope xmlns:x='u'><x:Body><x:Fault/></x:Body>",
+        "",
+        "   ",
+        "<a/>",
+        "<Envelope><Body/></Envelope>",
+        "<x:Envelope xmlns:x='u'><x:Body><x:Fault/></x:Body>",
         "<Envelope><Body><checkVatResponse><valid>true",
     };
     for (const char* o : odpowiedzi) EXPECT_THROW(NS_checkVatService::OdpowiedzCheckVat(o), Exception) << o;

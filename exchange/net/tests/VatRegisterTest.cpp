@@ -55,9 +55,7 @@ struct Zapytanie {
     int status = -1;
     TDateTime wykreslenie = -1;
     bool wynik = false;
-    Zapytanie(const char* nip) {
-        wynik = M::SprawdzStatusVAT(nip, komunikatStatusu, status, blad, wykreslenie);
-    }
+    Zapytanie(const char* nip) { wynik = M::SprawdzStatusVAT(nip, komunikatStatusu, status, blad, wykreslenie); }
 };
 
 TEST(VatRegister, AnswersOfTheRegister) {
@@ -171,10 +169,10 @@ TEST(VatRegister, ConnectionFailureGivesCode408AndTheClientsText) {
     TKLVUstawieniaSieci::Ustaw(poprzednie);
     const AnsiString& k = modul.FDaneKontrahenta.Komunikat;
     EXPECT_EQ(modul.FDaneKontrahenta.KodHTTP, 0);
-    const AnsiString poczatek =
-        Ansi("Nie udał się import danych kontrahenta z serwera Wykaz podatników VAT.\r\nKod błędu: HTTP 408\r\n"
-             "Opis błędu: Nie udało się nawiązać połączenia z serwisem Wykaz podatników VAT.\r\nSprawdź połączenie z "
-             "internetem i spróbuj ponownie później.\r\n\r\nWystąpił problem połączenia z internetem.\r\n");
+    const AnsiString poczatek = Ansi(
+        "Nie udał się import danych kontrahenta z serwera Wykaz podatników VAT.\r\nKod błędu: HTTP 408\r\n"
+        "Opis błędu: Nie udało się nawiązać połączenia z serwisem Wykaz podatników VAT.\r\nSprawdź połączenie z "
+        "internetem i spróbuj ponownie później.\r\n\r\nWystąpił problem połączenia z internetem.\r\n");
     EXPECT_EQ(k.rfind(poczatek, 0), 0u) << k;
 }
 

@@ -234,7 +234,7 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(200, json.dumps({
             "method": self.command, "path": url.path, "query": url.query,
             "args": urllib.parse.parse_qs(url.query, keep_blank_values=True),
-            "accept": self.headers.get("Accept", ""), "contentType": self.headers.get("Content-Type", ""),
+            "accept": self.headers.get("Accept"), "contentType": self.headers.get("Content-Type", ""),
             "authorization": self.headers.get("Authorization", ""), "body": raw.decode("utf-8", "replace"),
         }))
 

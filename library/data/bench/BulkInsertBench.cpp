@@ -1,12 +1,19 @@
-// Rows per second of a bulk insert with the library's bulk update (TMUpdate
-// over ODBC parameter arrays, in one transaction) against each engine's own
-// bulk path on the same server and table:
+// A bulk insert of 50,000 rows (an integer key, a text with Polish letters, a
+// NUMERIC(15,2), a timestamp and an integer; one transaction per run) with
+// the library's bulk update (TMUpdate) against each engine's own bulk path
+// and against direct ODBC doing the same work:
+// - SQLite: one transaction of prepared inserts through the SQLite library
+//   itself (loaded at run time, so the benchmark needs no development files);
 // - PostgreSQL: COPY ... FROM STDIN through the psql client, timed with the
 //   client's start;
-// - SQLite: one transaction of prepared inserts through the SQLite library
-//   itself (loaded at run time, so the benchmark needs no development files).
-// Every run inserts the same rows: an integer key, a text with Polish
-// letters, a NUMERIC(15,2), a timestamp and an integer.
+// - direct ODBC: the statement prepared once, the values converted as the
+//   library converts them (UTF-8 text for SQLite, NUMERIC as text, timestamp
+//   structures) and bound column-wise into arrays of 100 rows; on PostgreSQL
+//   also the multi-row form the library uses there (100 row groups in one
+//   statement).
+//
+// Interleaved rounds after a warm-up (BenchRounds.h); run it in a Release
+// build: build-rel/bench/BulkInsertBench [rounds [engine]].
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,16 +21,24 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
+#include <sql.h>
+#include <sqlext.h>
 
+#include <cstdlib>
+#include <memory>
+
+#include "library/data/OdbcMultiRowInsert.h"
+#include "library/data/TMOdbcFieldData.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMParams.h"
 #include "library/data/TMUpdate.h"
+#include "library/data/bench/BenchRounds.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
@@ -33,6 +48,7 @@ extern char** environ;
 namespace {
 
 constexpr int kRows = 50000;
+constexpr int kBatchRows = 100;
 const char* const kTable = "bench_bulk";
 
 struct TRow {
@@ -63,58 +79,158 @@ void ResetTable(const std::string& engine) {
                                       "stamp timestamp, qty integer)");
 }
 
-void CheckCount(benchmark::State& state, const std::string& engine) {
+void CheckCount(const std::string& engine) {
     const auto rows = OdbcTestEngines::QueryRaw(engine, AnsiString("select count(*) from ") + kTable);
-    if (rows.empty() || !rows[0][0] || std::stoi(*rows[0][0]) != kRows) state.SkipWithError("rows missing");
+    if (rows.empty() || !rows[0][0] || std::stoi(*rows[0][0]) != kRows)
+        throw std::runtime_error(engine + ": rows missing after a run");
+}
+
+const std::string& InsertText() {
+    static const std::string text =
+        std::string("insert into ") + kTable + " (id, name, amount, stamp, qty) values (?, ?, ?, ?, ?)";
+    return text;
 }
 
 // ---- The library: TMUpdate in one transaction ----
 
-void LibraryBulkInsert(benchmark::State& state, const std::string& engine) {
-    const int arrayRows = static_cast<int>(state.range(0));
-    auto link = OdbcTestEngines::NewConnectedLink(engine);
-    link->SetBulkParArrayLen(arrayRows);
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetTable(engine);
-        state.ResumeTiming();
-
-        TMUpdate update(nullptr);
-        update.SetLink(link.get());
-        update.GetSQL()->SetText(AnsiString("insert into ") + kTable +
-                                 " (id, name, amount, stamp, qty) values (:id, :name, :amount, :stamp, :qty)");
-        update.SetTypeTable(kTable);
-        update.SetBulkRowsetSize(arrayRows);
-        TMParam* id = update.ParamByName("id");
-        TMParam* name = update.ParamByName("name");
-        TMParam* amount = update.ParamByName("amount");
-        TMParam* stamp = update.ParamByName("stamp");
-        TMParam* qty = update.ParamByName("qty");
-        for (TMParam* p : {id, name, amount, stamp, qty}) {
-            p->SetTypeField(p->GetName());
-            p->SetOption(mpoInput);
-        }
-        link->StartTransaction();
-        update.BeginUpdate();
-        for (const TRow& row : Rows()) {
-            id->SetAsInteger(row.Id);
-            name->SetAsString(row.Name);
-            amount->SetAsFloat(row.Amount);
-            stamp->SetAsDateTime(EncodeDate(row.Year, row.Month, row.Day) +
-                                 EncodeTime(row.Hour, row.Minute, row.Second, 0));
-            qty->SetAsInteger(row.Qty);
-            update.ExecSQL();
-        }
-        update.Fetch();
-        update.EndUpdate();
-        link->Commit();
-
-        state.PauseTiming();
-        CheckCount(state, engine);
-        state.ResumeTiming();
+void LibraryBulkInsert(TMOdbcLink* link, int batchRows) {
+    link->SetBulkParArrayLen(batchRows);
+    TMUpdate update(nullptr);
+    update.SetLink(link);
+    update.GetSQL()->SetText(AnsiString("insert into ") + kTable +
+                             " (id, name, amount, stamp, qty) values (:id, :name, :amount, :stamp, :qty)");
+    update.SetTypeTable(kTable);
+    update.SetBulkRowsetSize(batchRows);
+    TMParam* id = update.ParamByName("id");
+    TMParam* name = update.ParamByName("name");
+    TMParam* amount = update.ParamByName("amount");
+    TMParam* stamp = update.ParamByName("stamp");
+    TMParam* qty = update.ParamByName("qty");
+    for (TMParam* p : {id, name, amount, stamp, qty}) {
+        p->SetTypeField(p->GetName());
+        p->SetOption(mpoInput);
     }
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows) * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    link->StartTransaction();
+    update.BeginUpdate();
+    for (const TRow& row : Rows()) {
+        id->SetAsInteger(row.Id);
+        name->SetAsString(row.Name);
+        amount->SetAsFloat(row.Amount);
+        stamp->SetAsDateTime(EncodeDate(row.Year, row.Month, row.Day) + EncodeTime(row.Hour, row.Minute, row.Second, 0));
+        qty->SetAsInteger(row.Qty);
+        update.ExecSQL();
+    }
+    update.Fetch();
+    update.EndUpdate();
+    link->Commit();
+}
+
+// ---- Direct ODBC: the same statement, values and arrays by hand ----
+
+class TDirectConnection {
+public:
+    explicit TDirectConnection(const std::string& engine) {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &FEnv);
+        SQLSetEnvAttr(FEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, FEnv, &FDbc);
+        std::string connect = OdbcTestEngines::ConnectString(engine);
+        if (!SQL_SUCCEEDED(SQLDriverConnect(FDbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS,
+                                            nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+            throw std::runtime_error("direct connect failed");
+    }
+    ~TDirectConnection() {
+        SQLDisconnect(FDbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, FDbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, FEnv);
+    }
+    SQLHDBC Dbc() const { return FDbc; }
+
+private:
+    SQLHENV FEnv = nullptr;
+    SQLHDBC FDbc = nullptr;
+};
+
+SQLPOINTER Attr(SQLULEN value) { return reinterpret_cast<SQLPOINTER>(value); }
+
+void Check(SQLRETURN rc, const char* what) {
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) throw std::runtime_error(std::string("direct ODBC: ") + what);
+}
+
+// Column-wise arrays of one batch, laid out as the library lays out its
+// parameter buffers.
+struct TBatch {
+    static constexpr SQLLEN TextBytes = 256;
+    std::vector<SQLBIGINT> Id, Qty;
+    std::vector<char> Name, Amount;
+    std::vector<SQL_TIMESTAMP_STRUCT> Stamp;
+    std::vector<SQLLEN> IdInd, NameInd, AmountInd, StampInd, QtyInd;
+    explicit TBatch(int rows)
+        : Id(rows), Qty(rows), Name(static_cast<size_t>(rows * TextBytes)), Amount(static_cast<size_t>(rows * TextBytes)),
+          Stamp(rows), IdInd(rows), NameInd(rows), AmountInd(rows), StampInd(rows), QtyInd(rows) {}
+
+    // Binds row `row` of the arrays at markers first+1 .. first+5.
+    void Bind(SQLHSTMT st, int first, int row) {
+        Check(SQLBindParameter(st, first + 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &Id[row], 0, &IdInd[row]),
+              "bind");
+        Check(SQLBindParameter(st, first + 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 255, 0, &Name[row * TextBytes],
+                               TextBytes, &NameInd[row]),
+              "bind");
+        Check(SQLBindParameter(st, first + 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_NUMERIC, 15, 2, &Amount[row * TextBytes],
+                               TextBytes, &AmountInd[row]),
+              "bind");
+        Check(SQLBindParameter(st, first + 4, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &Stamp[row], 0,
+                               &StampInd[row]),
+              "bind");
+        Check(SQLBindParameter(st, first + 5, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &Qty[row], 0, &QtyInd[row]),
+              "bind");
+    }
+
+    void Store(int r, const TRow& row, TMOdbcTextCoding coding) {
+        Id[r] = row.Id;
+        IdInd[r] = 0;
+        const std::string name = OdbcEncodeText(row.Name, coding);
+        std::memcpy(&Name[r * TextBytes], name.c_str(), name.size() + 1);
+        NameInd[r] = static_cast<SQLLEN>(name.size());
+        AmountInd[r] = std::snprintf(&Amount[r * TextBytes], TextBytes, "%.2f", row.Amount);
+        Stamp[r] = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(row.Year), static_cast<SQLUSMALLINT>(row.Month),
+                                        static_cast<SQLUSMALLINT>(row.Day), static_cast<SQLUSMALLINT>(row.Hour),
+                                        static_cast<SQLUSMALLINT>(row.Minute), static_cast<SQLUSMALLINT>(row.Second), 0};
+        StampInd[r] = 0;
+        Qty[r] = row.Qty;
+        QtyInd[r] = 0;
+    }
+};
+
+// AMultiRow: one statement of kBatchRows row groups executed once per batch;
+// else the one-row statement with parameter arrays of kBatchRows rows.
+void DirectBulkInsert(SQLHDBC dbc, TMOdbcTextCoding coding, bool multiRow) {
+    Check(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, Attr(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER), "autocommit");
+    SQLHSTMT st = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+    std::vector<SQLUSMALLINT> status(kBatchRows);
+    SQLULEN processed = 0;
+    std::string text = multiRow ? OdbcMultiRowInsert(InsertText(), kBatchRows).Text : InsertText();
+    TBatch batch(kBatchRows);
+    if (!multiRow) {
+        Check(SQLSetStmtAttr(st, SQL_ATTR_PARAM_BIND_TYPE, Attr(SQL_PARAM_BIND_BY_COLUMN), 0), "bind type");
+        Check(SQLSetStmtAttr(st, SQL_ATTR_PARAMSET_SIZE, Attr(kBatchRows), 0), "paramset");
+        Check(SQLSetStmtAttr(st, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), "status");
+        Check(SQLSetStmtAttr(st, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), "processed");
+    }
+    Check(SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())), "prepare");
+    if (multiRow)
+        for (int g = 0; g < kBatchRows; ++g) batch.Bind(st, 5 * g, g);
+    else
+        batch.Bind(st, 0, 0);
+    const std::vector<TRow>& rows = Rows();
+    for (size_t first = 0; first < rows.size(); first += kBatchRows) {
+        for (int r = 0; r < kBatchRows; ++r) batch.Store(r, rows[first + static_cast<size_t>(r)], coding);
+        Check(SQLExecute(st), "execute");
+        SQLFreeStmt(st, SQL_CLOSE);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    Check(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT), "commit");
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, Attr(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
 }
 
 // ---- SQLite's own path: prepared inserts in one transaction ----
@@ -176,54 +292,35 @@ constexpr int kSqliteOpenReadWrite = 0x00000002;
 constexpr int kSqliteDone = 101;
 void (*const kSqliteTransient)(void*) = reinterpret_cast<void (*)(void*)>(-1);
 
-void SqliteOwnInsert(benchmark::State& state) {
+void SqliteOwnInsert() {
     const TSqliteApi& api = TSqliteApi::Get();
-    // What the ODBC link would send: UTF-8 texts, ISO date-times.
-    std::vector<std::string> names;
-    std::vector<std::string> stamps;
+    void* db = nullptr;
+    if (api.Open(OdbcTestEngines::SqliteDatabasePath().c_str(), &db, kSqliteOpenReadWrite, nullptr) != 0)
+        throw std::runtime_error("sqlite open failed");
+    api.BusyTimeout(db, 10000);
+    api.Exec(db, "begin", nullptr, nullptr, nullptr);
+    void* statement = nullptr;
+    api.Prepare(db, InsertText().c_str(), -1, &statement, nullptr);
+    // The same conversions as the other sides: UTF-8 texts, NUMERIC as text,
+    // ISO date-times.
     for (const TRow& row : Rows()) {
-        names.push_back(AnsiToUtf8(row.Name));
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", row.Year, row.Month, row.Day, row.Hour,
-                      row.Minute, row.Second);
-        stamps.emplace_back(text);
+        const std::string name = AnsiToUtf8(row.Name);
+        char amount[32];
+        const int amountLength = std::snprintf(amount, sizeof amount, "%.2f", row.Amount);
+        char stamp[32];
+        const int stampLength = std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.000", row.Year,
+                                              row.Month, row.Day, row.Hour, row.Minute, row.Second);
+        api.BindInt(statement, 1, row.Id);
+        api.BindText(statement, 2, name.c_str(), static_cast<int>(name.size()), kSqliteTransient);
+        api.BindText(statement, 3, amount, amountLength, kSqliteTransient);
+        api.BindText(statement, 4, stamp, stampLength, kSqliteTransient);
+        api.BindInt(statement, 5, row.Qty);
+        if (api.Step(statement) != kSqliteDone) throw std::runtime_error("sqlite insert failed");
+        api.Reset(statement);
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetTable("sqlite");
-        state.ResumeTiming();
-
-        void* db = nullptr;
-        if (api.Open(OdbcTestEngines::SqliteDatabasePath().c_str(), &db, kSqliteOpenReadWrite, nullptr) != 0) {
-            state.SkipWithError("sqlite open failed");
-            return;
-        }
-        api.BusyTimeout(db, 10000);
-        api.Exec(db, "begin", nullptr, nullptr, nullptr);
-        void* statement = nullptr;
-        const std::string sql =
-            std::string("insert into ") + kTable + " (id, name, amount, stamp, qty) values (?, ?, ?, ?, ?)";
-        api.Prepare(db, sql.c_str(), -1, &statement, nullptr);
-        const std::vector<TRow>& rows = Rows();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            api.BindInt(statement, 1, rows[i].Id);
-            api.BindText(statement, 2, names[i].c_str(), static_cast<int>(names[i].size()), kSqliteTransient);
-            api.BindDouble(statement, 3, rows[i].Amount);
-            api.BindText(statement, 4, stamps[i].c_str(), static_cast<int>(stamps[i].size()), kSqliteTransient);
-            api.BindInt(statement, 5, rows[i].Qty);
-            if (api.Step(statement) != kSqliteDone) state.SkipWithError("sqlite insert failed");
-            api.Reset(statement);
-        }
-        api.Finalize(statement);
-        api.Exec(db, "commit", nullptr, nullptr, nullptr);
-        api.Close(db);
-
-        state.PauseTiming();
-        CheckCount(state, "sqlite");
-        state.ResumeTiming();
-    }
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows) * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    api.Finalize(statement);
+    api.Exec(db, "commit", nullptr, nullptr, nullptr);
+    api.Close(db);
 }
 
 // ---- PostgreSQL's own path: COPY FROM STDIN through psql ----
@@ -283,37 +380,63 @@ bool RunPsqlCopy(const std::string& ACsv) {
     return written == ACsv.size() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void PostgresOwnCopy(benchmark::State& state) {
+// The CSV is built inside the timed run: the other sides convert their
+// values inside theirs.
+void PostgresOwnCopy() {
     std::string csv;
+    csv.reserve(static_cast<size_t>(kRows) * 64);
     for (const TRow& row : Rows()) {
         char line[160];
         std::snprintf(line, sizeof line, ",%.2f,%04d-%02d-%02d %02d:%02d:%02d,%d\n", row.Amount, row.Year, row.Month,
                       row.Day, row.Hour, row.Minute, row.Second, row.Qty);
         csv += std::to_string(row.Id) + "," + CsvField(row.Name) + line;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetTable("postgresql");
-        state.ResumeTiming();
-        if (!RunPsqlCopy(csv)) {
-            state.SkipWithError("psql copy failed");
-            return;
-        }
-        state.PauseTiming();
-        CheckCount(state, "postgresql");
-        state.ResumeTiming();
-    }
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows) * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    if (!RunPsqlCopy(csv)) throw std::runtime_error("psql copy failed");
 }
 
-BENCHMARK(SqliteOwnInsert)->Name("EngineOwn/sqlite/prepared_inserts")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(LibraryBulkInsert, sqlite, std::string("sqlite"))
-    ->Arg(1)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(PostgresOwnCopy)->Name("EngineOwn/postgresql/psql_copy")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(LibraryBulkInsert, postgresql, std::string("postgresql"))
-    ->Arg(1)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BulkInserts(const std::string& engine, int rounds) {
+    Rows();
+    auto link = OdbcTestEngines::NewConnectedLink(engine);
+    TDirectConnection direct(engine);
+    const TMOdbcTextCoding coding = link->GetValueCoding();
+    auto reset = [&] { ResetTable(engine); };
+    auto check = [&] { CheckCount(engine); };
+    std::vector<TBenchContender> contenders;
+    std::string baseline;
+    if (engine == "sqlite") {
+        baseline = "engine's own: C API prepared inserts";
+        contenders.push_back({baseline, reset, [] { SqliteOwnInsert(); }, check});
+    } else {
+        baseline = "engine's own: psql COPY";
+        contenders.push_back({baseline, reset, [] { PostgresOwnCopy(); }, check});
+        contenders.push_back({"direct ODBC, 100-row multi-row insert", reset,
+                              [&] { DirectBulkInsert(direct.Dbc(), coding, true); }, check});
+    }
+    contenders.push_back({"direct ODBC, 100-row parameter arrays", reset,
+                          [&] { DirectBulkInsert(direct.Dbc(), coding, false); }, check});
+    contenders.push_back({"library TMUpdate, 100 rows per batch", reset, [&] { LibraryBulkInsert(link.get(), 100); },
+                          check});
+    contenders.push_back({"library TMUpdate, 20 rows per batch", reset, [&] { LibraryBulkInsert(link.get(), 20); },
+                          check});
+    RunBenchRounds("Bulk insert of " + std::to_string(kRows) + " rows, " + engine + " (ratio to " + baseline + ")",
+                   contenders, baseline, rounds, kRows);
+    OdbcTestEngines::DropTable(engine, kTable);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    try {
+        // An engine name as the second argument runs that engine alone.
+        for (const std::string& engine : OdbcTestEngines::Names())
+            if (argc <= 2 || engine == argv[2]) BulkInserts(engine, rounds);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        return 1;
+    } catch (...) {
+        std::fprintf(stderr, "benchmark failed\n");
+        return 1;
+    }
+    return 0;
+}

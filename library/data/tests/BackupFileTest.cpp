@@ -20,6 +20,7 @@
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
 #include "library/data/TMStrBuffer.h"
+#include "library/data/tests/DataTestSupport.h"
 #include "library/foundation/EMDataError.h"
 #include "library/foundation/EMFileError.h"
 #include "platform/SysUtils.h"
@@ -41,16 +42,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 std::string FixturePath(const char* name) {
     return (fs::path(__FILE__).parent_path() / "fixtures" / name).string();
-}
-
-template <typename F>
-int DataErrorNumber(F step) {
-    try {
-        step();
-    } catch (const EMDataError& e) {
-        return e.GetNumber();
-    }
-    return 0;
 }
 
 struct FieldDef {
@@ -597,7 +588,7 @@ TEST_F(BackupFileTest, FilesThatAreNoBackupOfThisFormatAreRefused) {
         TMBackupHeader header;
         int blocks = 0;
         bool last = false;
-        EXPECT_EQ(DataErrorNumber([&] { Backup->BeginRestore(header, blocks, last); }), 1302);
+        EXPECT_EQ(DataErrorOf([&] { Backup->BeginRestore(header, blocks, last); }), 1302);
         EXPECT_FALSE(Backup->GetActive());
     }
 }
@@ -627,7 +618,7 @@ TEST_F(BackupFileTest, TruncatedFilesKeepWhatIsWhole) {
     TMBackupHeader header;
     int blocks = 0;
     bool last = false;
-    EXPECT_EQ(DataErrorNumber([&] { Backup->BeginRestore(header, blocks, last); }), 1302);
+    EXPECT_EQ(DataErrorOf([&] { Backup->BeginRestore(header, blocks, last); }), 1302);
 
     WriteBytes(Path, golden.substr(0, golden.find("Station:")));
     EXPECT_EQ(OpenForReading(), 1);
@@ -642,8 +633,8 @@ TEST_F(BackupFileTest, TruncatedFilesKeepWhatIsWhole) {
     EXPECT_EQ(Backup->GetBlockIndexNodes(1)->DataSize, static_cast<int>(golden.size() - 3 - secondBlock - 30));
     TMDataSet back(nullptr);
     EXPECT_TRUE(Backup->ReadBlock("Towary", 0, &back, false, false));
-    EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock("Klienci", 0, &back, false, false); }), 1306);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock("Klienci", 0, &back, true, true); }), 1307);
+    EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock("Klienci", 0, &back, false, false); }), 1306);
+    EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock("Klienci", 0, &back, true, true); }), 1307);
     EXPECT_TRUE(Backup->GetActive());
 }
 
@@ -707,9 +698,9 @@ TEST_F(BackupFileTest, ADamagedBlockInTheMiddleHidesNoneAfterIt) {
         const bool sameType = node->BlockType == "Blok";
         const AnsiString type = node->BlockType;
         auto target = MakeSet({{"N", mftInteger}, {"T", mftString}});
-        EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), false, false); }),
+        EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), false, false); }),
                   c.Strict);
-        EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), true, true); }),
+        EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), true, true); }),
                   c.Lenient);
         EXPECT_TRUE(Backup->GetActive());
         target->Clear();
@@ -721,6 +712,77 @@ TEST_F(BackupFileTest, ADamagedBlockInTheMiddleHidesNoneAfterIt) {
         target->Next();
         EXPECT_EQ(F(*target, 0)->GetAsInteger(), 2);
         EXPECT_EQ(F(*target, 1)->GetAsString(), "row of block 2");
+        Backup->EndRestore();
+    }
+}
+
+// A block whose checksums hold but whose values do not read is damaged on its
+// own: no row of it is stored, the file stays open and the next block reads.
+TEST_F(BackupFileTest, AValueThatDoesNotReadDamagesOnlyItsBlock) {
+    struct Case {
+        const char* What;
+        AnsiString BadText;  // the text of the bad block's second row
+        bool DeclareDate;    // the bad block declares its text field a date
+        bool WidenRow;       // the coder adds a value to the row "wide"
+    };
+    const std::vector<Case> cases = {
+        {"a date that does not read", "2024xx", true, false},
+        {"a date that does not exist", "20240231120000000", true, false},
+        {"a row with more values than definitions", "wide", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Backup = std::make_unique<TMBackup>(nullptr);
+        Backup->OnStoreFieldDefinition = [&](TMBackup*, const AnsiString& type, TMCustomDataSet*, int index,
+                                             TMFieldType& fieldType, AnsiString&) {
+            if (c.DeclareDate && type == "Bad" && index == 1) fieldType = mftDateTime;
+        };
+        if (c.WidenRow) {
+            Backup->OnCodeBlock = [](TMBackup*, TMBackupCodeMode mode, uint8_t* dest, int& destSize,
+                                     const uint8_t* src, int srcSize) {
+                if (mode == mbcBufferSize) return;
+                std::string text(reinterpret_cast<const char*>(src), static_cast<size_t>(srcSize));
+                const size_t wide = text.find("wide\r\n");
+                if (mode == mbcDecode && wide != std::string::npos) text.insert(wide + 4, "\x04x");
+                std::copy(text.begin(), text.end(), dest);
+                destSize = static_cast<int>(text.size());
+            };
+        }
+        auto good = MakeSet({{"N", mftInteger}, {"D", mftString}});
+        auto bad = MakeSet({{"N", mftInteger}, {"D", mftString}});
+        for (int i = 0; i < 2; ++i) {
+            good->Append();
+            F(*good, 0)->SetAsInteger(10 + i);
+            F(*good, 1)->SetAsString("good " + IntToStr(i));
+            bad->Append();
+            F(*bad, 0)->SetAsInteger(20 + i);
+            F(*bad, 1)->SetAsString(i == 0 ? AnsiString("20240102030405006") : c.BadText);
+        }
+        good->First();
+        Backup->SetPath(Path);
+        Backup->BeginBackup(TMBackupHeader());
+        ASSERT_TRUE(Backup->WriteBlock("Good", good.get()));
+        bad->First();
+        while (Backup->WriteBlock("Bad", bad.get())) {
+        }
+        good->First();
+        ASSERT_TRUE(Backup->WriteBlock("Good", good.get()));
+        int blocks = 0;
+        TDateTime duration = 0;
+        Backup->EndBackup(blocks, duration, true);
+        ASSERT_EQ(blocks, 3);
+
+        ASSERT_EQ(OpenForReading(), 0);
+        EXPECT_EQ(HeaderErrors + DataErrors, 0);
+        auto target = MakeSet({{"N", mftInteger}, {"D", mftString}});
+        EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock("Bad", 0, target.get(), true, true); }), 1307);
+        EXPECT_TRUE(Backup->GetActive());
+        EXPECT_EQ(target->GetCount(), 0);
+        EXPECT_TRUE(Backup->ReadBlock("Good", 1, target.get(), false, false));
+        ASSERT_EQ(target->GetCount(), 2);
+        target->Last();
+        EXPECT_EQ(F(*target, 0)->GetAsInteger(), 11);
+        EXPECT_EQ(F(*target, 1)->GetAsString(), "good 1");
         Backup->EndRestore();
     }
 }
@@ -745,7 +807,7 @@ TEST_F(BackupFileTest, ARowTooLongForAnEmptyBlockFailsOtherwiseStartsTheNext) {
     F(*set, 0)->SetAsString(AnsiString(1019, 'x'));
     Backup->BeginBackup(header);
     set->Last();
-    EXPECT_EQ(DataErrorNumber([&] { Backup->WriteBlock("Rows", set.get()); }), 1304);
+    EXPECT_EQ(DataErrorOf([&] { Backup->WriteBlock("Rows", set.get()); }), 1304);
     EXPECT_FALSE(Backup->GetActive());
     EXPECT_EQ(Backup->GetPath(), Path);
     EXPECT_EQ(ReadBytes(Path), "the previous backup");
@@ -754,7 +816,7 @@ TEST_F(BackupFileTest, ARowTooLongForAnEmptyBlockFailsOtherwiseStartsTheNext) {
     auto wide = MakeSet({{AnsiString(1030, 'n').c_str(), mftString}});
     wide->Append();
     Backup->BeginBackup(header);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->WriteBlock("Rows", wide.get()); }), 1303);
+    EXPECT_EQ(DataErrorOf([&] { Backup->WriteBlock("Rows", wide.get()); }), 1303);
     EXPECT_EQ(Folders(), std::vector<std::string>{"data.bak"});
 }
 
@@ -844,21 +906,21 @@ TEST_F(BackupFileTest, OperationsOutOfTheirModeAreRefused) {
     TDateTime duration = 0;
     TMDataSet target(nullptr);
     Backup->SetPath(Path);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->Open(); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->WriteBlock("T", towary.get()); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->EndBackup(a, duration, true); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->CanWriteMoreBlocks(1); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->EndRestore(); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->CreateBlockIndex(a, b); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->CountBlocksOfType("T"); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->Open(); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->WriteBlock("T", towary.get()); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->EndBackup(a, duration, true); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->CanWriteMoreBlocks(1); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->EndRestore(); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->CreateBlockIndex(a, b); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->CountBlocksOfType("T"); }), 1301);
 
     WriteFile({{"T", towary.get()}});
     Backup->SetPath(Path);
     TMBackupHeader header;
     bool last = false;
     Backup->BeginRestore(header, a, last);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->ReadBlock("T", 0, &target, false, false); }), 1301);
-    EXPECT_EQ(DataErrorNumber([&] { Backup->WriteBlock("T", towary.get()); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock("T", 0, &target, false, false); }), 1301);
+    EXPECT_EQ(DataErrorOf([&] { Backup->WriteBlock("T", towary.get()); }), 1301);
     EXPECT_EQ(Backup->CreateBlockIndex(a, b), 1);
     EXPECT_FALSE(Backup->ReadBlockFromPointer(0, 0, 0, nullptr));
     Backup->EndRestore();

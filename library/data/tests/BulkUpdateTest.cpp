@@ -2,6 +2,7 @@
 // when the rows are executed, values from a dataset, failing rows, and the
 // errors of misuse.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMOdbcSQLUpdate.h"
 #include "library/data/TMUpdate.h"
+#include "library/data/tests/DataTestSupport.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/EMDataError.h"
 #include "platform/SysUtils.h"
@@ -28,16 +30,6 @@ namespace {
 
 using OdbcTestEngines::Exec;
 using OdbcTestEngines::QueryRaw;
-
-template <typename Step>
-int DataErrorOf(Step step) {
-    try {
-        step();
-    } catch (const EMDataError& e) {
-        return e.GetNumber();
-    }
-    return 0;
-}
 
 int CountRows(const std::string& engine, const AnsiString& table) {
     return std::stoi(*QueryRaw(engine, "select count(*) from " + table).at(0).at(0));
@@ -319,7 +311,7 @@ TEST_P(BulkUpdateTest, ChangingTheStatementEndsTheUpdate) {
     update->GetSQL()->SetText("delete from bu_items where id = :id");
     EXPECT_FALSE(update->GetInUpdate()) << "the arrays of the old statement are gone";
     EXPECT_EQ(update->GetParamCount(), 1);
-    EXPECT_EQ(CountRows(Engine(), "bu_items"), 0);
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 3) << "the rows collected for the old statement were sent first";
 }
 
 TEST_P(BulkUpdateTest, RefusesWhatItCannotDo) {
@@ -377,14 +369,123 @@ TEST_P(BulkUpdateTest, DisconnectingEndsTheRunningUpdate) {
     SetRow(*update, BulkRow(6));
     EXPECT_EQ(DataErrorOf([&] { update->ExecSQL(); }), 397) << "the link is not connected";
     update->EndUpdate();
-    EXPECT_EQ(CountRows(Engine(), "bu_items"), 4) << "the pending rows are dropped";
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 6) << "the pending rows were sent before the connection went";
 
     Link->Open();
     update->BeginUpdate();
     InsertIds(*update, 10, 12);
     update->Fetch();
     update->EndUpdate();
-    EXPECT_EQ(CountRows(Engine(), "bu_items"), 6);
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 8);
+}
+
+// Pending rows that cannot be sent when the update ends on its own are
+// reported, never dropped in silence; the change itself still happens.
+TEST_P(BulkUpdateTest, PendingRowsThatFailOnTheWayOutAreReported) {
+    Exec(Engine(), "insert into bu_items (id) values (1)");
+    struct TCase {
+        const char* what;
+        std::function<void(TMUpdate&)> change;
+    };
+    const TCase cases[] = {
+        {"statement changed", [](TMUpdate& u) { u.GetSQL()->SetText("delete from bu_items where id = :id"); }},
+        {"parameters replaced", [](TMUpdate& u) { TMParams other(nullptr); u.SetParams(&other); }},
+        {"link disconnected", [this](TMUpdate&) { Link->Close(); }},
+    };
+    for (const TCase& c : cases) {
+        if (!Link->GetConnected()) Link->Open();
+        auto update = NewInsert();
+        update->SetBulkRowsetSize(10);
+        update->BeginUpdate();
+        InsertIds(*update, 0, 3);  // id 1 collides
+        EXPECT_THROW(c.change(*update), EMOdbcError) << c.what;
+        EXPECT_FALSE(update->GetInUpdate()) << c.what;
+    }
+    EXPECT_FALSE(Link->GetConnected()) << "the link disconnected although its update failed";
+}
+
+// PostgreSQL's driver turns a parameter array into one statement per row; a
+// plain insert goes instead as one statement of many row groups.
+TEST_P(BulkUpdateTest, FullBatchesOfAPlainInsertTravelAsOneMultiRowStatement) {
+    Link->SetBulkParArrayLen(20);
+    auto update = NewInsert();
+    update->SetBulkRowsetSize(20);
+    update->BeginUpdate();
+    auto* executor = static_cast<TMOdbcSQLUpdate*>(update->GetExecutor());
+    const bool grouped = Engine() == "postgresql";
+    EXPECT_EQ(executor->GetGroupRows(), grouped ? 20 : 0);
+    if (grouped) {
+        EXPECT_NE(executor->GetGroupText().find("),("), std::string::npos) << executor->GetGroupText();
+    }
+    InsertIds(*update, 0, 45);  // two full batches and five rows left
+    update->Fetch();
+    update->EndUpdate();
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 45);
+    EXPECT_EQ(*QueryRaw(Engine(), "select sum(id) from bu_items").at(0).at(0), "990");
+
+    auto change = std::make_unique<TMUpdate>(nullptr);
+    change->SetLink(Link.get());
+    change->GetSQL()->SetText("update bu_items set name = :name where id = :id");
+    change->SetTypeTable("bu_items");
+    change->ParamByName("name")->SetTypeField("name");
+    change->ParamByName("id")->SetTypeField("id");
+    change->ParamByName("name")->SetOption(mpoInput);
+    change->ParamByName("id")->SetOption(mpoInput);
+    change->SetBulkRowsetSize(20);
+    change->BeginUpdate();
+    EXPECT_EQ(static_cast<TMOdbcSQLUpdate*>(change->GetExecutor())->GetGroupRows(), 0)
+        << "every other statement keeps the plain path";
+    for (int id = 0; id < 45; ++id) {
+        change->ParamByName("id")->SetAsInteger(id);
+        change->ParamByName("name")->SetAsString("n" + IntToStr(id));
+        change->ExecSQL();
+    }
+    change->Fetch();
+    change->EndUpdate();
+    EXPECT_EQ(*QueryRaw(Engine(), "select name from bu_items where id = 44").at(0).at(0), "n44");
+}
+
+TEST_P(BulkUpdateTest, AFailingRowInTheMiddleOfABatchIsNamedAndRolledBack) {
+    Exec(Engine(), "insert into bu_items (id) values (1007)");
+    Link->SetBulkParArrayLen(20);
+    auto update = NewInsert();
+    update->SetBulkRowsetSize(20);
+    Link->StartTransaction();
+    update->BeginUpdate();
+    auto* executor = static_cast<TMOdbcSQLUpdate*>(update->GetExecutor());
+    InsertIds(*update, 980, 1000);  // a full batch that goes in
+    int number = 0;
+    AnsiString driverSays;
+    try {
+        InsertIds(*update, 1000, 1020);  // row 7 of the batch collides
+    } catch (const EMOdbcError& e) {
+        number = e.GetNumber();
+        for (int i = 1; i < e.GetTopicCount(); ++i) driverSays += e.GetTopics(i)->BrlDescription() + "\n";
+    }
+    EXPECT_TRUE(number == 465 || number == 466) << number;
+    EXPECT_FALSE(driverSays.empty()) << "the driver's records hang below the error";
+    if (Engine() == "postgresql") {
+        EXPECT_NE(driverSays.find("(id)=(1007)"), AnsiString::npos) << "the server names the row: " << driverSays;
+    }
+    EXPECT_EQ(executor->GetRowsPending(), 0) << "the failed rows are not retried";
+    update->EndUpdate();
+    Link->Rollback();
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 1) << "the whole load went with the transaction";
+}
+
+TEST_P(BulkUpdateTest, ATextWithANulCharacterIsRefused) {
+    auto update = NewInsert();
+    update->SetBulkRowsetSize(4);
+    update->BeginUpdate();
+    InsertIds(*update, 0, 2);
+    SetRow(*update, BulkRow(2));
+    update->ParamByName("name")->SetAsString(AnsiString("a\0b", 3));
+    EXPECT_EQ(OdbcErrorOf([&] { update->ExecSQL(); }), 458);
+    update->EndUpdate();
+
+    update->ParamByName("name")->SetAsString(AnsiString("\0", 1));
+    EXPECT_EQ(OdbcErrorOf([&] { update->ExecSQL(); }), 458) << "outside an update too";
+    EXPECT_EQ(CountRows(Engine(), "bu_items"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BulkUpdateTest, testing::ValuesIn(OdbcTestEngines::Names()),

@@ -503,7 +503,8 @@ TEST(OdbcResultSetServer, QueryTimeoutEndsALongQuery) {
         rs.Open("select pg_sleep(5)", nullptr);
         FAIL() << "the query ran past its time-out";
     } catch (const EMOdbcError& e) {
-        EXPECT_EQ(e.GetNumber(), 416);
+        // The time-out is named; the driver's own record hangs below it.
+        EXPECT_EQ(e.GetNumber(), 459);
         EXPECT_GE(e.GetTopicCount(), 2);
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +76,14 @@ const TCase Cases[] = {
     {"casts keep both colons", "select x::int, :p::text from T", "select x::int, ?::text from T", {"p"}, {"p"}},
     {"a cast right after a parameter", "where d = :d::date", "where d = ?::date", {"d"}, {"d"}},
     {"question marks outside quotes are dropped", "where a = ? and b = '?'", "where a =  and b = '?'", {}, {}},
+    // Taking a "?" out must not make a comment, a name or a cast of what
+    // stood around it.
+    {"a dropped mark does not open a line comment", "select -?- :a", "select - - ?", {"a"}, {"a"}},
+    {"a dropped mark does not open a block comment", "select /?* :a */", "select / * ? */", {"a"}, {"a"}},
+    {"a dropped mark does not make a name", "select :?a, :b", "select : a, ?", {"b"}, {"b"}},
+    {"a dropped mark does not make a cast", "select 1:?:a", "select 1: ?", {"a"}, {"a"}},
+    {"a dropped mark after a name", "where x = :a?b", "where x = ? b", {"a"}, {"a"}},
+    {"marks in a row leave one space", "select 1??2", "select 1 2", {}, {}},
     {"a colon before a digit or blank is text", "select '12:30', 12:30, a : b", "select '12:30', 12:30, a : b",
      {}, {}},
     {"names take letters, digits and underscores", "where x=:a1_B,y=:_z;", "where x=?,y=?;", {"a1_B", "_z"},
@@ -93,6 +103,41 @@ TEST(ParamScanner, StatementTexts) {
         EXPECT_EQ(scan.Markers, c.markers) << c.what;
         EXPECT_EQ(scan.ListNames, c.list) << c.what;
     }
+}
+
+// Statements of thousands of parameters (generated inserts) are scanned at
+// every open: the scan and the list's upkeep must grow linearly with them.
+TEST(ParamScanner, ThousandsOfParametersScanInLinearTime) {
+    auto statementOf = [](int count) {
+        AnsiString text = "insert into T values (";
+        for (int i = 0; i < count; ++i) text += (i ? ", :p" : ":p") + std::to_string(i) + " /* ? */ '?:x'";
+        return text + ")";
+    };
+    auto secondsFor = [&](int count) {
+        const AnsiString text = statementOf(count);
+        const auto start = std::chrono::steady_clock::now();
+        TMParams params(nullptr);
+        params.AdjustToQueryText(text, nullptr, false);
+        for (int i = 0; i < params.Count(); ++i) params.GetParams(i)->SetAsInteger(i);
+        TBrlListOfIntegers markers(16);
+        for (int again = 0; again < 3; ++again) params.AdjustToQueryText(text, &markers, false);
+        EXPECT_EQ(params.Count(), count);
+        EXPECT_EQ(markers.GetCount(), count);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The best of three runs, so that a busy machine does not decide.
+    auto bestFor = [&](int count) {
+        double best = secondsFor(count);
+        for (int run = 1; run < 3; ++run) best = std::min(best, secondsFor(count));
+        return best;
+    };
+    secondsFor(500);  // warm-up
+    const double small = bestFor(1500);
+    const double large = bestFor(6000);
+    // A quadratic scan takes 16 times as long for 4 times the parameters
+    // (and seconds for 6,000); a linear one about 4 times.
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s for 1500, " << large << " s for 6000";
+    EXPECT_LT(large, 10.0);
 }
 
 // Whatever TxTools writes as a literal, in every dialect, must reach the

@@ -17,6 +17,7 @@
 #include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMUpdate.h"
+#include "library/data/tests/DataTestSupport.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/EMDataError.h"
 #include "library/foundation/TfTools.h"
@@ -24,16 +25,6 @@
 #include "platform/Text.h"
 
 namespace {
-
-template <typename Step>
-int DataErrorOf(Step step) {
-    try {
-        step();
-    } catch (const EMDataError& e) {
-        return e.GetNumber();
-    }
-    return 0;
-}
 
 // ---- A result set over rows in memory that counts what it is asked ----
 

@@ -16,6 +16,7 @@
 #include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMParams.h"
+#include "library/data/tests/DataTestSupport.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/EMDataError.h"
 #include "platform/SysUtils.h"
@@ -24,16 +25,6 @@
 namespace {
 
 using OdbcTestEngines::Exec;
-
-template <typename Step>
-int DataErrorOf(Step step) {
-    try {
-        step();
-    } catch (const EMDataError& e) {
-        return e.GetNumber();
-    }
-    return 0;
-}
 
 // ---- The loop table: 45 rows with every kind of value ----
 

@@ -1,6 +1,7 @@
 // The record-set base: navigation, changes, bookmarks, sort and search,
 // walked on the in-memory set and on a small storage of the test's own.
 #include "library/data/TMCustomDataSet.h"
+#include "library/data/tests/DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,6 @@
 #include "platform/Exception.h"
 
 namespace {
-
-template <typename Action>
-int ErrorOf(Action action) {
-    try {
-        action();
-    } catch (const EMDataError& e) {
-        return e.GetNumber();
-    }
-    return 0;
-}
 
 // The in-memory set with a record of every DoExchange and switches that make
 // opening fail.
@@ -121,8 +112,8 @@ TEST_F(TDataSetTest, EmptyOpenSetSitsOffTheRecords) {
     Set.QuickSort();
     EXPECT_EQ(Set.QuickFind(), -1);
     EXPECT_FALSE(called);
-    EXPECT_EQ(ErrorOf([&] { Set.Delete(); }), 343);
-    EXPECT_EQ(ErrorOf([&] { Set.SetBookmark(true); }), 343);
+    EXPECT_EQ(DataErrorOf([&] { Set.Delete(); }), 343);
+    EXPECT_EQ(DataErrorOf([&] { Set.SetBookmark(true); }), 343);
     Set.Clear();  // nothing to clear
 }
 
@@ -136,7 +127,7 @@ TEST_F(TDataSetTest, ClosedSetRefusesChangesAndReportsNothing) {
              [&] { Set.Insert(); }, [&] { Set.Append(); }, [&] { Set.Delete(); }, [&] { Set.Clear(); },
              [&] { Set.Exchange(0); }, [&] { Set.QuickSort(); }, [&] { Set.QuickFind(); },
              [&] { Set.SetBookmark(true); }})
-        EXPECT_EQ(ErrorOf(action), 341);
+        EXPECT_EQ(DataErrorOf(action), 341);
     EXPECT_FALSE(Set.GetBookmark());
     EXPECT_FALSE(Set.GotoFirstBookmark());
 }
@@ -266,7 +257,7 @@ TEST_F(TDataSetTest, ReadOnlyRefusesEveryChange) {
     for (auto action : std::vector<std::function<void()>>{
              [&] { Set.Insert(); }, [&] { Set.Append(); }, [&] { Set.Delete(); }, [&] { Set.Clear(); },
              [&] { Set.Exchange(1); }, [&] { Set.QuickSort(); }, [&] { N->SetAsInteger(9); }})
-        EXPECT_EQ(ErrorOf(action), 344);
+        EXPECT_EQ(DataErrorOf(action), 344);
     EXPECT_EQ(Values(), (std::vector<int>{1, 2}));
     Set.SetBookmark(true);  // bookmarks are no change of the data
     EXPECT_TRUE(Set.GetBookmark());
@@ -328,10 +319,10 @@ TEST_F(TDataSetTest, QuickSortOrdersEndsOnRecordZeroAndReportsProgress) {
 
 TEST_F(TDataSetTest, QuickSortOfOneRecordAndWithoutEvents) {
     Fill({4});
-    EXPECT_EQ(ErrorOf([&] { Set.QuickSort(); }), 347);
+    EXPECT_EQ(DataErrorOf([&] { Set.QuickSort(); }), 347);
     Set.OnCacheCurrentValue = [](TMCustomDataSet*) {};
-    EXPECT_EQ(ErrorOf([&] { Set.QuickSort(); }), 347);
-    EXPECT_EQ(ErrorOf([&] { Set.QuickFind(); }), 348);
+    EXPECT_EQ(DataErrorOf([&] { Set.QuickSort(); }), 347);
+    EXPECT_EQ(DataErrorOf([&] { Set.QuickFind(); }), 348);
     SortByN();
     std::vector<int> progress;
     Set.OnProgress = [&](TMCustomDataSet*, int p) { progress.push_back(p); };
@@ -443,7 +434,7 @@ TEST(TBareSetTest, BaseKeepsNoUserDataAndNoPreviousValues) {
         EXPECT_EQ(e.GetDetail(), "TBareSet");
     }
     EXPECT_EQ(set.GetData(), nullptr);
-    EXPECT_EQ(ErrorOf([&] { set.InsertData(&set); }), 346);
+    EXPECT_EQ(DataErrorOf([&] { set.InsertData(&set); }), 346);
     EXPECT_TRUE(f->GetWasNull());
     EXPECT_EQ(f->GetPreviousInteger(), 0);
     EXPECT_EQ(f->GetPreviousDateTime(), EncodeDate(1970, 1, 1));
@@ -459,7 +450,7 @@ TEST(TBareSetTest, AFailedMoveStillReadsBackAndAnnouncesThePosition) {
     };
     dataInterface.SetDataSet(&set);
     set.FailMoves = true;
-    EXPECT_EQ(ErrorOf([&] { set.SetPosition(2); }), 999);
+    EXPECT_EQ(DataErrorOf([&] { set.SetPosition(2); }), 999);
     EXPECT_EQ(set.GetPosition(), 2);
     EXPECT_EQ(moves, 1);
 
@@ -467,7 +458,7 @@ TEST(TBareSetTest, AFailedMoveStillReadsBackAndAnnouncesThePosition) {
     set.FailMoves = false;
     set.SetPosition(0);
     set.FailMoves = true;
-    EXPECT_EQ(ErrorOf([&] { set.EndScrollUpdate(); }), 999);
+    EXPECT_EQ(DataErrorOf([&] { set.EndScrollUpdate(); }), 999);
     EXPECT_EQ(set.GetPosition(), 2) << "restored before the failure";
     EXPECT_EQ(set.GetScrollUpdateCount(), 0);
 }

@@ -1,4 +1,5 @@
 #include "library/data/TMField.h"
+#include "library/data/tests/DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,6 @@ protected:
 };
 
 // Runs `action`; the EMDataError number it raised, or 0.
-template <typename Action>
-int ErrorOf(Action action) {
-    try {
-        action();
-    } catch (const EMDataError& e) {
-        return e.GetNumber();
-    }
-    return 0;
-}
-
 TMField* AddField(TMDataSet& set, const char* name, TMFieldType type) {
     TMField* field = set.GetFields()->Add();
     field->SetName(name);
@@ -297,9 +288,9 @@ TEST_F(TMFieldTest, SameValueAgainIsNeitherCheckedNorAnnounced) {
     EXPECT_EQ(log.Params, std::vector<int>{1}) << "one change, with the field's index";
 
     set.SetReadOnly(true);
-    EXPECT_EQ(ErrorOf([&] { b->SetAsInteger(3); }), 0) << "no change, no read-only check";
-    EXPECT_EQ(ErrorOf([&] { b->SetAsInteger(4); }), 344);
-    EXPECT_EQ(ErrorOf([&] { b->SetNull(); }), 344);
+    EXPECT_EQ(DataErrorOf([&] { b->SetAsInteger(3); }), 0) << "no change, no read-only check";
+    EXPECT_EQ(DataErrorOf([&] { b->SetAsInteger(4); }), 344);
+    EXPECT_EQ(DataErrorOf([&] { b->SetNull(); }), 344);
     EXPECT_EQ(b->GetAsInteger(), 3);
 
     set.SetReadOnly(false);
@@ -314,16 +305,16 @@ TEST_F(TMFieldTest, SameValueAgainIsNeitherCheckedNorAnnounced) {
 TEST_F(TMFieldTest, DataSetChecksComeBeforeAnyValueAccess) {
     TMFields loose(nullptr);
     TMField* orphan = loose.Add();
-    EXPECT_EQ(ErrorOf([&] { orphan->GetAsString(); }), 331);
+    EXPECT_EQ(DataErrorOf([&] { orphan->GetAsString(); }), 331);
 
     TMDataSet set(nullptr);
     TMField* f = AddField(set, "F", mftString);
-    EXPECT_EQ(ErrorOf([&] { f->GetAsString(); }), 341);
-    EXPECT_EQ(ErrorOf([&] { f->GetPreviousString(); }), 341);
+    EXPECT_EQ(DataErrorOf([&] { f->GetAsString(); }), 341);
+    EXPECT_EQ(DataErrorOf([&] { f->GetPreviousString(); }), 341);
     set.Open();
-    EXPECT_EQ(ErrorOf([&] { f->GetAsString(); }), 343);
-    EXPECT_EQ(ErrorOf([&] { f->SetAsString("x"); }), 343);
-    EXPECT_EQ(ErrorOf([&] { f->GetIsNull(); }), 343);
+    EXPECT_EQ(DataErrorOf([&] { f->GetAsString(); }), 343);
+    EXPECT_EQ(DataErrorOf([&] { f->SetAsString("x"); }), 343);
+    EXPECT_EQ(DataErrorOf([&] { f->GetIsNull(); }), 343);
     EXPECT_EQ(f->GetPreviousString(), "") << "previous values allow an empty dataset";
     EXPECT_TRUE(f->GetWasNull());
 }
@@ -336,10 +327,10 @@ TEST_F(TMFieldTest, NamesAreTrimmedValidatedAndUniqueIgnoringCase) {
     TMField* b = list.Add();
     a->SetName("  Cena ");
     EXPECT_EQ(a->GetFieldName(), "Cena");
-    EXPECT_EQ(ErrorOf([&] { b->SetName("Ce na"); }), 332);
-    EXPECT_EQ(ErrorOf([&] { b->SetName(Ansi("Ilość")); }), 332);
-    EXPECT_EQ(ErrorOf([&] { b->SetName("1abc"); }), 333);
-    EXPECT_EQ(ErrorOf([&] { b->SetName(" CENA"); }), 334);
+    EXPECT_EQ(DataErrorOf([&] { b->SetName("Ce na"); }), 332);
+    EXPECT_EQ(DataErrorOf([&] { b->SetName(Ansi("Ilość")); }), 332);
+    EXPECT_EQ(DataErrorOf([&] { b->SetName("1abc"); }), 333);
+    EXPECT_EQ(DataErrorOf([&] { b->SetName(" CENA"); }), 334);
     a->SetName("CENA");  // its own name in other letter case
     EXPECT_EQ(a->GetFieldName(), "CENA");
     b->SetName("");
@@ -359,11 +350,11 @@ TEST_F(TMFieldTest, NamesAreTrimmedValidatedAndUniqueIgnoringCase) {
     EXPECT_FALSE(TMField::IsTheSameName("", ""));
     EXPECT_EQ(list.ByName(" cEnA ")->GetFieldName(), "CENA");
     EXPECT_EQ(list.Find("nope"), nullptr);
-    EXPECT_EQ(ErrorOf([&] { list.ByName("nope"); }), 337);
-    EXPECT_EQ(ErrorOf([&] { list.GetFields(2); }), 336);
-    EXPECT_EQ(ErrorOf([&] { list.GetFields(-1); }), 336);
-    EXPECT_EQ(ErrorOf([&] { list.ByDSIndex(0); }), 338);
-    EXPECT_EQ(ErrorOf([&] { list.ByDSIndex(-1); }), 338);
+    EXPECT_EQ(DataErrorOf([&] { list.ByName("nope"); }), 337);
+    EXPECT_EQ(DataErrorOf([&] { list.GetFields(2); }), 336);
+    EXPECT_EQ(DataErrorOf([&] { list.GetFields(-1); }), 336);
+    EXPECT_EQ(DataErrorOf([&] { list.ByDSIndex(0); }), 338);
+    EXPECT_EQ(DataErrorOf([&] { list.ByDSIndex(-1); }), 338);
 }
 
 TEST_F(TMFieldTest, CreateValidNameMakesANameOfAnyText) {
@@ -383,8 +374,8 @@ TEST_F(TMFieldTest, CreateValidNameMakesANameOfAnyText) {
 
 TEST_F(TMFieldTest, NameAndTypeAreFixedWhileBoundToAnOpenDataSet) {
     TOneRow row(mftInteger);
-    EXPECT_EQ(ErrorOf([&] { row.Field->SetName("G"); }), 342);
-    EXPECT_EQ(ErrorOf([&] { row.Field->SetType(mftFloat); }), 342);
+    EXPECT_EQ(DataErrorOf([&] { row.Field->SetName("G"); }), 342);
+    EXPECT_EQ(DataErrorOf([&] { row.Field->SetType(mftFloat); }), 342);
     row.Field->SetName(" F ");  // the same name: nothing to check
     row.Set.Close();
     row.Field->SetType(mftFloat);

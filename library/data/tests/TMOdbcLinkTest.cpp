@@ -469,6 +469,45 @@ TEST(OdbcSynchronizer, TwoThreadsWaitingForEachOtherAreNotLeftWaitingForEver) {
     EXPECT_EQ(refused, 1) << "one of them gives way, the other then gets its transaction";
 }
 
+// A gate that refuses (two threads each waiting for the other) must leave
+// the refused thread holding nothing it took on the way, whatever the link
+// was doing: running a statement or starting a transaction.
+TEST(OdbcSynchronizer, ARefusedLinkStepHoldsNoGate) {
+    auto link = OdbcTestEngines::NewConnectedLink("postgresql");
+    link->SyncInit();
+    TMOdbcSynchronizer* gate = link->GetSynchronizer();
+    for (const bool transaction : {false, true}) {
+        std::atomic<int> ready{0};
+        std::atomic<int> refused{0};
+        auto worker = [&] {
+            link->EnteringQuery();  // as an open result set holds it
+            ++ready;
+            while (ready < 2) Sleep(5);
+            try {
+                if (transaction) {
+                    link->StartTransaction();
+                    link->Rollback();
+                } else {
+                    link->ExecSQL("select 1", nullptr);
+                }
+            } catch (const EMOdbcError& e) {
+                EXPECT_EQ(e.GetNumber(), 443);
+                ++refused;
+                EXPECT_EQ(gate->HoldCount(TMOdbcSynchronizer::skTransaction), 0);
+                EXPECT_EQ(gate->HoldCount(TMOdbcSynchronizer::skCall), 0);
+            }
+            link->LeavingQuery();
+            EXPECT_EQ(gate->HoldCount(TMOdbcSynchronizer::skQuery), 0);
+        };
+        std::thread a(worker);
+        std::thread b(worker);
+        a.join();
+        b.join();
+        EXPECT_EQ(refused, 1) << "one gives way and the other then runs; transaction " << transaction;
+    }
+    EXPECT_NO_THROW(link->ExecSQL("select 2", nullptr)) << "no gate was left held";
+}
+
 TEST(OdbcSynchronizer, LinkGatesWorkOnlyAfterSyncInit) {
     TMOdbcLink link(nullptr);
     link.EnteringCall();  // no gate: nothing happens

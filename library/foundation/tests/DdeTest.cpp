@@ -13,10 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "library/foundation/TMDDEClient.h"
@@ -437,6 +439,57 @@ TEST_F(DdeTest, OneRegisteredServerPerProcess) {
     EXPECT_TRUE(second.GetRegistered());
     EXPECT_FALSE(first.GetRegistered());
     EXPECT_EQ(TMDDEServer::ActiveServer(), &second);
+}
+
+// The transport allows an instance per thread: servers registering and
+// clients connecting on several threads at once share the process-wide
+// active server and client list safely (a ThreadSanitizer build checks it).
+TEST_F(DdeTest, ServersAndClientsOnSeveralThreads) {
+    std::atomic<int> registered{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            TMDDEServer server(nullptr);
+            server.SetServiceName("Race" + std::to_string(t));
+            try {
+                server.SetRegistered(true);
+                ++registered;
+                Sleep(50);
+                server.SetRegistered(false);
+            } catch (const EMDDEError&) {
+                ++refused;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_GE(registered, 1);
+    EXPECT_EQ(registered + refused, 4);
+    EXPECT_EQ(TMDDEServer::ActiveServer(), nullptr);
+
+    // One board serving on its thread, clients of four threads at once.
+    std::atomic<bool> ready{false};
+    std::atomic<bool> stop{false};
+    std::thread boardThread([&] {
+        TPriceBoard board(Service);
+        ready = true;
+        while (!stop) DdeProcessMessages(5);
+    });
+    while (!ready) Sleep(5);
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 4; ++t)
+        clients.emplace_back([&] {
+            for (int i = 0; i < 10; ++i) {
+                TBoardClient reader;
+                reader.Client.SetConnected(true);
+                if (reader.Client.Request("Stock") == "7") ++answered;
+                reader.Client.SetConnected(false);
+            }
+        });
+    for (std::thread& client : clients) client.join();
+    stop = true;
+    boardThread.join();
+    EXPECT_EQ(answered, 40);
 }
 
 TEST_F(DdeTest, NameServedByAnotherProgramCannotBeRegistered) {

@@ -1,7 +1,10 @@
 // The family's base: texts by language, the visible message, conversion of
 // foreign exceptions, translators, topics and the ownership of cause chains.
 
+#include <atomic>
 #include <exception>
+#include <thread>
+#include <vector>
 
 #include "library/foundation/EMClassicException.h"
 #include "library/foundation/EMDataError.h"
@@ -368,6 +371,24 @@ TEST_F(EMExceptionTest, ShowExceptionNowHandsTheExceptionToThePresenter) {
     EMException::SetExceptionPresenter([](const Exception*) { throw EConvertError(u"broken"); });
     EXPECT_NO_THROW(data.ShowNow());
     EMException::SetExceptionPresenter(previous);
+}
+
+// Threads show exceptions while another installs presenters: every call
+// reaches one whole presenter (a ThreadSanitizer build checks the rest).
+TEST_F(EMExceptionTest, ShowingAndInstallingPresentersFromSeveralThreads) {
+    std::atomic<int> shown{0};
+    const TMExceptionPresenter count = [&](const Exception*) { ++shown; };
+    const TMExceptionPresenter previous = EMException::SetExceptionPresenter(count);
+    const EMDataError data(337, "X");
+    std::vector<std::thread> showers;
+    for (int t = 0; t < 4; ++t)
+        showers.emplace_back([&] {
+            for (int i = 0; i < 500; ++i) data.ShowNow();
+        });
+    for (int i = 0; i < 500; ++i) EMException::SetExceptionPresenter(count);
+    for (std::thread& shower : showers) shower.join();
+    EMException::SetExceptionPresenter(previous);
+    EXPECT_EQ(shown, 2000);
 }
 
 TEST_F(EMExceptionTest, TheBuiltInPresenterWritesTheChainAndSkipsAborts) {

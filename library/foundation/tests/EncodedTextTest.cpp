@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -170,6 +171,32 @@ TEST(EncodedText, DeepNestingDoesNotExhaustTheStack) {
     EXPECT_EQ(T::DecodeString(unclosed, 0), u"z");
     T::SkipConditionalText(unclosed, 5, end);
     EXPECT_EQ(end, static_cast<int>(unclosed.size()));
+}
+
+// Language files and host answers are outside input: deep nesting, with
+// branches that all hold or a chain of else branches, decodes in time in
+// proportion to the text (16,000 levels took 14 s when each level looked
+// for its end afresh).
+TEST(EncodedText, DeepNestingDecodesInLinearTime) {
+    struct TCase {
+        std::string Open;
+        std::string Close;
+    };
+    const std::vector<TCase> shapes = {
+        {"\\IF(A>0)", "\\ENDIF"},
+        {"\\IF(A<0)n\\ELIF(A=0)z\\ELSE:", "\\ENDIF"},
+    };
+    for (const TCase& shape : shapes) {
+        for (int depth : {4000, 16000}) {
+            SCOPED_TRACE(shape.Open + " x " + std::to_string(depth));
+            const std::string text = Repeat(shape.Open, depth) + "x" + Repeat(shape.Close, depth) + "y";
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(T::DecodeString(text, 1), u"xy");
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            RecordProperty("seconds_" + std::to_string(depth), std::to_string(seconds));
+            EXPECT_LT(seconds, 1.0);
+        }
+    }
 }
 
 TEST(EncodedText, ExtractAndSkipReportTheEndOfTheBlock) {

@@ -13,6 +13,7 @@
 #include "library/foundation/TMLgTools.h"
 #include "library/foundation/tests/FileTestSupport.h"
 #include "platform/Exception.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -193,6 +194,30 @@ TEST_F(LanguageFileTest, ThePolishVariantWritesTheEighteenLettersAsBytes) {
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(TMLgTools::DecodeString(back[0].ServedText, 0), u"żŻ");
     EXPECT_EQ(TMLgTools::DecodeString(back[0].OriginalText, 0), u"ą Ś é \\HEX0105 ");
+}
+
+// A malformed \HEX swallows the next eight bytes when decoded, so a letter
+// escape among them must stay as it is: saving in the Polish form and
+// loading back decodes every text as before.
+TEST_F(LanguageFileTest, ThePolishVariantKeepsWhatMalformedEscapesSwallow) {
+    const std::vector<AnsiString> texts = {
+        "\\HEX\\HEX0105",   "\\hex\\HEX0105 tail", "\\HEX12\\HEX0105\\HEX0105", "\\HEXzz\\HEX015A",
+        "a\\HEX0105\\HEX",  "\\HEX0\\HEX0105",      "\\\\\\HEX\\HEX0105",       "\\HEX\\\\HEX0105",
+    };
+    for (size_t i = 0; i < texts.size(); ++i)
+        Put(FDb, {"M", "S" + IntToStr(static_cast<int>(i)), false, false, "", mlgssNew, texts[i], texts[i]});
+    FDb.FileFormat = mlgffOpenTextPL;
+    FDb.SaveStringsToFile();
+    const std::vector<TRecord> back = Reload(mlgffOpenTextPL);
+    ASSERT_EQ(back.size(), texts.size());
+    for (const TRecord& r : back) {
+        const AnsiString& text = texts[static_cast<size_t>(StrToInt(r.StringId.substr(1)))];
+        SCOPED_TRACE(text);
+        EXPECT_EQ(TMLgTools::DecodeString(r.OriginalText, 0), TMLgTools::DecodeString(text, 0));
+        EXPECT_EQ(TMLgTools::DecodeString(r.ServedText, 0), TMLgTools::DecodeString(text, 0));
+        EXPECT_EQ(TMLgTools::DecodeString(TMLgTools::MakePLCharsAnsiInEncodedStr(text), 0),
+                  TMLgTools::DecodeString(text, 0));
+    }
 }
 
 TEST_F(LanguageFileTest, EveryFormRoundTripsEveryField) {

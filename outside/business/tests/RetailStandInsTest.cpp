@@ -409,6 +409,9 @@ TEST_P(RetailStandInsTest, BadConnectionsGiveClearErrors) {
     // A missing file named by the environment, and a malformed one.
     setenv("KELVORA_POLACZENIA", (Folder() + "/brak.ini").c_str(), 1);
     EXPECT_NE(message([&] { other.PolaczBezOkna(GetParam(), "", true); }).find("Brak pliku"), std::string::npos);
+    setenv("KELVORA_POLACZENIA", Folder().c_str(), 1);
+    EXPECT_NE(message([&] { other.PolaczBezOkna(GetParam(), "", true); }).find(Ansi("nie jest zwykłym plikiem")),
+              std::string::npos);
     WriteFile(Folder() + "/zly.ini", "[a]\nSilnik=oracle\n");
     setenv("KELVORA_POLACZENIA", (Folder() + "/zly.ini").c_str(), 1);
     EXPECT_NE(message([&] { other.PolaczBezOkna("a", "", true); }).find("wiersz 2"), std::string::npos);

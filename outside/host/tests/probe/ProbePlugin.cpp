@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "drivers/framework/KLVDriverApi.h"
+#include "interfaces/KLVDriverApi.h"
 
 namespace {
 

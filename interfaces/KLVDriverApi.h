@@ -1,12 +1,14 @@
 #pragma once
 // The exported interface of every fiscal-printer driver plug-in, as the
-// point-of-sale host sees it. A driver exports a subset of the functions
-// below (its own list, enforced at link time); the host looks them up by name.
+// point-of-sale host sees it: the contract a host written in C or C++ reads,
+// so it compiles as either (C11 or later). A driver exports a subset of the functions below
+// (its own list, enforced at link time); the host looks them up by name.
 //
 // Binary rules, the same for every export and every host callback:
 // - KLV_STDCALL marks the calling convention; it is empty on x86-64.
 // - Amounts passed by value are `long double` (80-bit extended). Amounts
-//   behind pointers and in arrays use KLVExtended, the packed 10-byte layout.
+//   behind pointers and in arrays use KLVExtended, the packed 10-byte layout
+//   (C++ helpers to fill and read it: interfaces/KLVExtended.h).
 // - A VAT rate is a signed 16-bit value in hundredths of a percent (2300 is
 //   23 %); -1 marks the exempt rate.
 // - Texts are zero-terminated Windows-1250 bytes. Text results go into
@@ -17,8 +19,7 @@
 //   to the host's error callback (type 7) and returns 0.
 // - One library object and its sessions serve one call at a time.
 
-#include <cfloat>
-#include <cstring>
+#include <float.h>
 
 #if defined(__i386__)
 #define KLV_STDCALL __attribute__((stdcall))
@@ -29,50 +30,48 @@
 #define KLV_EXPORT __attribute__((visibility("default")))
 
 // Size of every text-result buffer the host passes.
-constexpr int KLV_TEXT_BUFFER = 300;
+#define KLV_TEXT_BUFFER 300
 // Size of the buffer a setting answer (callback 6) is written into.
-constexpr int KLV_SETTING_BUFFER = 301;
+#define KLV_SETTING_BUFFER 301
 // Size of the cashier-name buffer the driver hands to callback 9.
-constexpr int KLV_CASHIER_BUFFER = 301;
+#define KLV_CASHIER_BUFFER 301
 // Entries of the VAT-rate arrays: one per rate letter of the printer.
-constexpr int KLV_RATE_COUNT = 7;
+#define KLV_RATE_COUNT 7
 
 // The callback types of KLVDLLRejestrujCallback.
-constexpr int KLV_CB_SETTING = 6;
-constexpr int KLV_CB_ERROR = 7;
-constexpr int KLV_CB_INFO = 8;
-constexpr int KLV_CB_CASHIER = 9;
-constexpr int KLV_CB_RATES = 10;
-constexpr int KLV_CB_LANGUAGE = 34;
+#define KLV_CB_SETTING 6
+#define KLV_CB_ERROR 7
+#define KLV_CB_INFO 8
+#define KLV_CB_CASHIER 9
+#define KLV_CB_RATES 10
+#define KLV_CB_LANGUAGE 34
 
 // The result of KLVDLLTypBiblioteki: a fiscal-printer driver.
-constexpr int KLV_LIBRARY_TYPE_FISCAL = 5;
+#define KLV_LIBRARY_TYPE_FISCAL 5
 
-static_assert(LDBL_MANT_DIG == 64, "amounts need the 80-bit extended long double");
+#ifdef __cplusplus
+#define KLV_STATIC_ASSERT static_assert
+#else
+#define KLV_STATIC_ASSERT _Static_assert
+#endif
+
+KLV_STATIC_ASSERT(LDBL_MANT_DIG == 64, "amounts need the 80-bit extended long double");
 
 // An 80-bit extended amount as the host stores it: ten bytes, no padding.
 #pragma pack(push, 1)
-struct KLVExtended {
+typedef struct KLVExtended {
     unsigned char Bytes[10];
-
-    static KLVExtended From(long double value) {
-        KLVExtended result;
-        std::memcpy(result.Bytes, &value, sizeof result.Bytes);
-        return result;
-    }
-    long double Value() const {
-        long double value = 0;
-        std::memcpy(&value, Bytes, sizeof Bytes);
-        return value;
-    }
-};
+} KLVExtended;
 #pragma pack(pop)
-static_assert(sizeof(KLVExtended) == 10, "the host reads amounts with a stride of 10 bytes");
+KLV_STATIC_ASSERT(sizeof(KLVExtended) == 10, "the host reads amounts with a stride of 10 bytes");
 
 // Host callbacks. The driver ignores their results. Every callback but the
 // language provider receives the host value (given at registration) and the
 // host context (given at session open) first.
+#ifdef __cplusplus
 extern "C" {
+#endif
+
 // Any callback as KLVDLLRejestrujCallback receives it.
 typedef void(KLV_STDCALL* KLVCallback)(void);
 // 6: writes the stored value of the named setting into `answer`
@@ -88,9 +87,6 @@ typedef int(KLV_STDCALL* KLVCbStawki)(int hostValue, int hostContext, int* state
 // characters) and returns its full length, or a negative number when the
 // host does not know the key.
 typedef int(KLV_STDCALL* KLVCbJezyk)(char* buffer, int size, const char* section, const char* key);
-}
-
-extern "C" {
 
 // ---- Library and module ---------------------------------------------------
 
@@ -271,4 +267,6 @@ KLV_EXPORT int KLV_STDCALL KLVDLLDFPodajStawki(void* session, int* states, short
 // Reads the printer's VAT rates into the two arrays.
 KLV_EXPORT int KLV_STDCALL KLVDLLDFSciagnijStawki(void* session, int* states, short* rates);
 
+#ifdef __cplusplus
 }  // extern "C"
+#endif

@@ -1,0 +1,335 @@
+// The thermal protocol of the session: frames and their check, the status
+// byte after ENQ, reply frames and the commands that only talk protocol
+// (printer information, clock, error mode, cashier login, text line).
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "drivers/framework/DF_THERMAL_SES.h"
+#include "drivers/framework/Funpomoc.h"
+#include "drivers/framework/KLVDriverText.h"
+#include "library/foundation/TMSerialPort.h"
+#include "platform/Exception.h"
+
+namespace {
+
+constexpr char ESC = 0x1B;
+constexpr char ENQ = 0x05;
+constexpr unsigned char StatusBits = 0x60;
+constexpr unsigned char Accepted = 0x04;
+constexpr unsigned char ReceiptOpen = 0x02;
+constexpr int StatusTries = 10;
+constexpr int ByteWait = 500;     // centiseconds
+constexpr int CommandWait = 200;  // centiseconds
+constexpr int InfoReplyLimit = 250;
+constexpr int ClockReplyLimit = 100;
+constexpr std::size_t TextLineLimit = 200;
+
+bool IsStatus(unsigned char byte) { return (byte & StatusBits) == StatusBits; }
+
+AnsiString Hex(unsigned char byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
+// Reads a reply text the way the printer's C format would be scanned (a
+// number skips blanks before it, a literal must match), without the
+// process locale: the host may have set a decimal comma.
+class TReplyScan {
+public:
+    explicit TReplyScan(const AnsiString& text) : p(text.c_str()) {}
+
+    int Count = 0;
+
+    bool Literal(const char* literal) {
+        if (Failed) return false;
+        const std::size_t n = std::strlen(literal);
+        if (std::strncmp(p, literal, n) != 0) return Fail();
+        p += n;
+        return true;
+    }
+    bool Int(int& value) {
+        if (!Start()) return false;
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p) return Fail();
+        p = end;
+        value = static_cast<int>(v);
+        ++Count;
+        return true;
+    }
+    bool Unsigned(unsigned long& value) {
+        if (!Start()) return false;
+        char* end = nullptr;
+        const unsigned long v = std::strtoul(p, &end, 10);
+        if (end == p) return Fail();
+        p = end;
+        value = v;
+        ++Count;
+        return true;
+    }
+    bool Real(double& value) {
+        if (!Start()) return false;
+        const char* from = p;
+        if (*from == '+') ++from;
+        const char* last = from + std::strlen(from);
+        const auto result = std::from_chars(from, last, value, std::chars_format::general);
+        if (result.ec != std::errc{}) return Fail();
+        p = result.ptr;
+        ++Count;
+        return true;
+    }
+    // Up to `limit` characters before the first blank; never empty.
+    bool Word(char* out, std::size_t limit) {
+        if (!Start()) return false;
+        std::size_t n = 0;
+        while (p[n] && !std::isspace(static_cast<unsigned char>(p[n])) && n < limit) ++n;
+        if (n == 0) return Fail();
+        std::memcpy(out, p, n);
+        out[n] = '\0';
+        p += n;
+        ++Count;
+        return true;
+    }
+
+private:
+    bool Start() {
+        if (Failed) return false;
+        while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+        return true;
+    }
+    bool Fail() {
+        Failed = true;
+        return false;
+    }
+
+    const char* p;
+    bool Failed = false;
+};
+
+}  // namespace
+
+AnsiString DF_THERMAL_SES::BuildFrame(const AnsiString& text, bool terminator) {
+    unsigned char check = 0;
+    CheckByte(text.data(), static_cast<int>(text.size()), check);
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%02X", check);
+    AnsiString frame;
+    frame.reserve(text.size() + 7);
+    frame += ESC;
+    frame += 'P';
+    frame += text;
+    frame += digits;
+    frame += ESC;
+    frame += '\\';
+    if (terminator) frame += '\0';
+    return frame;
+}
+
+bool DF_THERMAL_SES::SendText(const AnsiString& text, bool terminator) {
+    const AnsiString frame = BuildFrame(text, terminator);
+    return SendFrame(frame.data(), static_cast<int>(frame.size()));
+}
+
+void DF_THERMAL_SES::CheckByte(const char* bytes, int count, unsigned char& check) {
+    unsigned char value = 0xFF;
+    for (int i = 0; i < count; ++i) value ^= static_cast<unsigned char>(bytes[i]);
+    check = value;
+}
+
+char* DF_THERMAL_SES::ToMazovia(char* text) {
+    KLVToMazovia(text);
+    return text;
+}
+
+bool DF_THERMAL_SES::SendFrame(const char* bytes, int count) {
+    LogData("PC:", bytes, count);
+    // The purge before the first byte drops what waits in the port; the byte
+    // the session held back is as stale.
+    Odebrany.reset();
+    bool written = Port && Port->GetActive();
+    try {
+        for (int i = 0; written && i < count; ++i) {
+            Port->Put(static_cast<uint8_t>(bytes[i]), i == 0);
+            written = Port->BytesWritten == 1;
+        }
+    } catch (const Exception&) {
+        written = false;
+    }
+    if (!written) ThrowSesError(sesWyslanie);
+    return true;
+}
+
+bool DF_THERMAL_SES::WaitForInput(int centiseconds) {
+    if (Odebrany) return true;
+    if (!Port || !Port->GetActive()) return false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(10LL * std::max(centiseconds, 0));
+    // Each read of one byte sleeps in the line's poll for at most its own
+    // time-out (250 ms), so the loop ends close to the deadline without
+    // spinning.
+    do {
+        const uint8_t byte = Port->Get();
+        if (Port->BytesRead == 1) {
+            Odebrany = byte;
+            return true;
+        }
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+unsigned char DF_THERMAL_SES::ReadByte() {
+    bool arrived = false;
+    try {
+        arrived = WaitForInput(ByteWait);
+    } catch (const Exception&) {
+        arrived = false;
+    }
+    if (!arrived) ThrowSesError(sesBrakOdpowiedzi);
+    const unsigned char byte = *Odebrany;
+    Odebrany.reset();
+    return byte;
+}
+
+bool DF_THERMAL_SES::CheckStatus() {
+    const char enq = ENQ;
+    SendFrame(&enq, 1);
+    unsigned char byte = 0;
+    int tries = 0;
+    do {
+        byte = ReadByte();
+        ++tries;
+    } while (!IsStatus(byte) && tries < StatusTries);
+    LogLine("DF:", Hex(byte));
+    if (!IsStatus(byte)) ThrowSesError(sesBlednaOdpowiedz);
+    if (byte & Accepted) return true;
+    OdczytajInfoDrukarki();
+    if (NrBleduDrukarki != 0) ThrowError(GetErrMsgDev(NrBleduDrukarki));
+    return true;
+}
+
+bool DF_THERMAL_SES::WaitStatus(int centiseconds) {
+    const char enq = ENQ;
+    SendFrame(&enq, 1);
+    if (!WaitForInput(centiseconds)) return false;
+    unsigned char byte = 0;
+    int tries = 0;
+    do {
+        byte = ReadByte();
+        ++tries;
+    } while (!IsStatus(byte) && tries < StatusTries);
+    LogLine("DF:", Hex(byte));
+    if (!IsStatus(byte)) ThrowSesError(sesBlednaOdpowiedz);
+    if (byte & Accepted) return true;
+    return CheckStatus();
+}
+
+AnsiString DF_THERMAL_SES::ReadReply(int limit) {
+    if (ReadByte() != ESC) ThrowSesError(sesBlednaOdpowiedz);
+    AnsiString reply;
+    while (static_cast<int>(reply.size()) < limit) {
+        const char byte = static_cast<char>(ReadByte());
+        reply += byte;
+        if (byte == ESC) break;
+    }
+    if (reply.empty() || reply.back() != ESC) ThrowSesError(sesBlednaOdpowiedz);
+    const char closing = static_cast<char>(ReadByte());
+    reply += closing;
+    if (closing != '\\') ThrowSesError(sesBlednaOdpowiedz);
+    LogData("DF:", reply.data(), static_cast<int>(reply.size()));
+    reply.resize(reply.size() - 2);
+    return reply;
+}
+
+bool DF_THERMAL_SES::OdczytajInfoDrukarki() {
+    static constexpr char Request[] = "\x1bP23#s\x1b\\";
+    SendFrame(Request, sizeof Request);  // with the terminating 0x00
+    const AnsiString reply = ReadReply(InfoReplyLimit);
+
+    TReplyScan scan(reply);
+    int error = 0;
+    std::array<int, 8> numbers{};
+    std::array<double, 7> rates{}, sales{};
+    unsigned long receipt = 0;
+    double cash = 0;
+    char text[14] = {};
+    if (scan.Literal("P2#X") && scan.Int(error)) {
+        for (int i = 0; i < 8 && scan.Literal(";") && scan.Int(numbers[i]); ++i) {
+        }
+        for (int i = 0; i < 7 && scan.Literal("/") && scan.Real(rates[i]); ++i) {
+        }
+        if (scan.Literal("/")) scan.Unsigned(receipt);
+        for (int i = 0; i < 7 && scan.Literal("/") && scan.Real(sales[i]); ++i) {
+        }
+        if (scan.Literal("/")) scan.Real(cash);
+        if (scan.Literal("/")) scan.Word(text, sizeof text - 1);
+    }
+    // The integer fields take what was read before a failure; the amounts
+    // only a complete reply.
+    if (scan.Count >= 1) NrBleduDrukarki = error;
+    for (int i = 0; i < 8 && scan.Count >= 2 + i; ++i) InfoLiczby[i] = numbers[i];
+    if (scan.Count >= 17) NrParagonu = static_cast<uint32_t>(receipt);
+    if (scan.Count < 26) ThrowSesError(sesBlednaOdpowiedz);
+    std::memcpy(InfoTekst, text, sizeof InfoTekst);
+    for (int i = 0; i < 7; ++i) {
+        StawkiDrukarki[i] = rates[i];
+        SprzedazStawek[i] = sales[i];
+        Zaokraglij(&SprzedazStawek[i], -2);
+    }
+    StanKasy = cash;
+    Zaokraglij(&StanKasy, -2);
+    return true;
+}
+
+bool DF_THERMAL_SES::ReadClock(int* a, int* b, int* c, int* d, int* e) {
+    static constexpr char Request[] = "\x1bP0#c\x1b\\";
+    SendFrame(Request, sizeof Request);
+    const AnsiString reply = ReadReply(ClockReplyLimit);
+    TReplyScan scan(reply);
+    int values[5] = {};
+    if (scan.Literal("P1#C") && scan.Int(values[0])) {
+        for (int i = 1; i < 5 && scan.Literal(";") && scan.Int(values[i]); ++i) {
+        }
+    }
+    if (scan.Count < 5) ThrowSesError(sesBlednaOdpowiedz);
+    int* outputs[5] = {a, b, c, d, e};
+    for (int i = 0; i < 5; ++i) {
+        if (outputs[i]) *outputs[i] = values[i];
+    }
+    WaitStatus(CommandWait);
+    return true;
+}
+
+bool DF_THERMAL_SES::SetErrorMode() {
+    SendText("1#e");
+    return true;
+}
+
+bool DF_THERMAL_SES::LoginCashier() {
+    char number[16];
+    std::snprintf(number, sizeof number, "%8d", NrKasjera);
+    SendText(AnsiString("0#q") + NazwaKasjera + '\r' + number + '\r');
+    return true;
+}
+
+bool DF_THERMAL_SES::SendTextF(const char* text) {
+    AnsiString line = KLVThermalFieldText(text).substr(0, TextLineLimit);
+    ToMazovia(line.data());
+    SendText("0$f" + line + '\xFF');
+    WaitStatus(CommandWait);
+    return true;
+}
+
+bool DF_THERMAL_SES::CzyTransakcjaOtwarta() {
+    const char enq = ENQ;
+    SendFrame(&enq, 1);
+    const unsigned char byte = ReadByte();
+    LogLine("DF:", Hex(byte));
+    return (byte & ReceiptOpen) != 0;
+}

@@ -1,3 +1,0 @@
-#include "exchange/format/XmlEksport.h"
-void XmlEksport::DodajKontrahentow(TDmKLVListaElementow*) {}
-void XmlEksport::DodajTowary(TDmKLVWDWykazy*, const TBrlSetOfIntegers&, const StanyWMagazynie*, const PointerIndexIndex*, const TBrlSetOfIntegers&) {}

@@ -1,0 +1,41 @@
+#pragma once
+// What the fuzz targets share: a private scratch folder for the targets that
+// read files, and a check that stops the run the way a crash does.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace fuzz {
+
+// One folder per process, removed at exit.
+inline const std::string& ScratchFolder() {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/kelvora-fuzz-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (!made) ::abort();
+        return std::string(made);
+    }();
+    return folder;
+}
+
+inline std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size) {
+    const std::string path = ScratchFolder() + "/" + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                  static_cast<std::streamsize>(size));
+    return path;
+}
+
+// A property that must hold; a failure is reported like a crash.
+inline void Require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "fuzz property failed: %s\n", what);
+    ::abort();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,93 @@
+// The parameter types a link looked up once serve every later execution of
+// the link, until the link disconnects or runs a statement that may change
+// a table's definition.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "library/data/EMOdbcError.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMOdbcLink.h"
+#include "library/data/tests/DataTestSupport.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
+
+namespace {
+
+using OdbcTestEngines::Exec;
+
+class ParamTypeCacheTest : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        OdbcTestEngines::DropTable(Engine(), "ptc_rows");
+        OdbcTestEngines::DropTable(Engine(), "ptc_types");
+        Exec(Engine(), "create table ptc_rows (id integer, name varchar(20))");
+        Exec(Engine(), "insert into ptc_rows values (1, 'one')");
+        // The parameter's type comes from a table of its own, which the test
+        // takes away behind the link's back.
+        Exec(Engine(), "create table ptc_types (id integer)");
+        Link = OdbcTestEngines::NewConnectedLink(Engine());
+        Query = std::make_unique<TKMQuery>(nullptr);
+        Query->SetLink(Link.get());
+        Query->GetSQL()->SetText("select name from ptc_rows where id = :id");
+        Query->SetTypeTable("ptc_types");
+        Query->ParamByName("id")->SetTypeField("id");
+        Query->ParamByName("id")->SetAsInteger(1);
+    }
+    void TearDown() override {
+        Query.reset();
+        Link.reset();
+    }
+    const std::string& Engine() const { return GetParam(); }
+
+    // 0 when the query opened and found its row; else the error number.
+    int OpenOnce() {
+        const int number = OdbcErrorOf([&] {
+            Query->Open();
+            EXPECT_EQ(Query->FieldByName("name")->GetAsString(), "one");
+        });
+        Query->Close();
+        return number;
+    }
+
+    std::unique_ptr<TMOdbcLink> Link;
+    std::unique_ptr<TKMQuery> Query;
+};
+
+}  // namespace
+
+TEST_P(ParamTypeCacheTest, ASecondExecutionAsksTheCatalogueNothing) {
+    for (TMOdbcParamDefinitionMethod method : {pardefmetSQLColumns, pardefmetSelect}) {
+        Exec(Engine(), "create table if not exists ptc_types (id integer)");
+        Link->SetParamDefMethod(method);
+        Link->ClearParamTypes();
+        ASSERT_EQ(OpenOnce(), 0) << method;
+        OdbcTestEngines::DropTable(Engine(), "ptc_types");
+        // Any lookup now would find no column (457) or no table (454).
+        EXPECT_EQ(OpenOnce(), 0) << "method " << method << ": the type came from the link's cache";
+        EXPECT_EQ(OpenOnce(), 0) << method;
+    }
+}
+
+TEST_P(ParamTypeCacheTest, DefinitionChangesAndDisconnectsDropTheCache) {
+    ASSERT_EQ(OpenOnce(), 0);
+    OdbcTestEngines::DropTable(Engine(), "ptc_types");
+    ASSERT_EQ(OpenOnce(), 0);
+
+    Link->ExecSQL("insert into ptc_rows values (2, 'two')", nullptr);
+    EXPECT_EQ(OpenOnce(), 0) << "a statement that changes no definition keeps the cache";
+
+    OdbcTestEngines::DropTable(Engine(), "ptc_other");
+    Link->ExecSQL("create table ptc_other (x integer)", nullptr);
+    EXPECT_EQ(OpenOnce(), 457) << "after a definition changed the type is asked again";
+
+    Exec(Engine(), "create table ptc_types (id integer)");
+    ASSERT_EQ(OpenOnce(), 0);
+    OdbcTestEngines::DropTable(Engine(), "ptc_types");
+    Link->Close();
+    Link->Open();
+    EXPECT_EQ(OpenOnce(), 457) << "a new connection asks again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ParamTypeCacheTest, testing::ValuesIn(OdbcTestEngines::Names()));

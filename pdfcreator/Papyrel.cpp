@@ -1,0 +1,94 @@
+// The thirteen exports of Papyrel around its one engine. Only the create
+// and delete calls change which engine is current.
+//
+// The other calls work on the current engine; without one (a host that
+// calls out of order) they do nothing and answer 0 instead of touching a
+// missing engine. Errors of the engine (the file cannot be created or
+// written) leave BeginDoc and EndDoc as the platform's exception, for the
+// C++ host to abort, end and delete.
+
+#define KLV_PDF_CREATOR_BUILD
+#include "interfaces/KLVPdfCreatorApi.h"
+
+#include <memory>
+
+#include "pdfcreator/TKLVPdfEngine.h"
+#include "platform/Exception.h"
+
+namespace {
+
+std::unique_ptr<TKLVPdfEngine> Engine;
+
+AnsiString Text(const char* text) { return text ? AnsiString(text) : AnsiString(); }
+
+}  // namespace
+
+extern "C" {
+
+unsigned char KLV_PDF_STDCALL KLVCreatePdfCreator(const char* author, const char* fileName, const char* title,
+                                                  unsigned char keepResolution, int leftMargin, int rightMargin,
+                                                  int bottomMargin, int topMargin, unsigned char orientation,
+                                                  void* /*hostWindow: no window of ours to parent*/) {
+    try {
+        Engine.reset();
+        Engine = std::make_unique<TKLVPdfEngine>();
+        if (!fileName || !*fileName) throw Exception(u"No file name for the PDF document");
+        if (orientation > KLV_PDF_LANDSCAPE) throw Exception(u"Invalid page orientation");
+        Engine->FileName = Text(fileName);
+        Engine->Creator = Ansi(KLV_PDF_CREATOR_TEXT);
+        Engine->Title = Text(title);
+        Engine->Author = Text(author);
+        Engine->SetLandscape(orientation == KLV_PDF_LANDSCAPE);
+        // Products in extended precision, stored as doubles.
+        const long double width = Engine->PageWidth();
+        const long double height = Engine->PageHeight();
+        Engine->LeftMargin = static_cast<double>(width * leftMargin * 0.01L);
+        Engine->RightMargin = static_cast<double>(width * rightMargin * 0.01L);
+        Engine->BottomMargin = static_cast<double>(height * bottomMargin * 0.01L);
+        Engine->TopMargin = static_cast<double>(height * topMargin * 0.01L);
+        if (keepResolution == 0) {
+            Engine->SetInputXRes(KLV_PDF_SETUP_RESOLUTION);
+            Engine->SetInputYRes(KLV_PDF_SETUP_RESOLUTION);
+        }
+        return 1;
+    } catch (...) {
+        Engine.reset();
+        return 0;
+    }
+}
+
+void KLV_PDF_STDCALL KLVDeletePdfCreator(void) { Engine.reset(); }
+
+void KLV_PDF_STDCALL KLVPdfCreatorBeginDoc(void) {
+    if (Engine) Engine->BeginDoc();
+}
+
+void KLV_PDF_STDCALL KLVPdfCreatorEndDoc(void) {
+    if (Engine) Engine->EndDoc();
+}
+
+KLVPdfCanvasHandle KLV_PDF_STDCALL KLVPdfCreatorCanvas(void) { return Engine ? Engine->Canvas() : nullptr; }
+
+void KLV_PDF_STDCALL KLVPdfCreatorAbort(void) {
+    if (Engine) Engine->AbortCreation = true;
+}
+
+void KLV_PDF_STDCALL KLVPdfCreatorNewPage(void) {
+    if (Engine) Engine->NewPage();
+}
+
+int KLV_PDF_STDCALL KLVPdfCreatorInputXRes(void) { return Engine ? Engine->InputXRes() : 0; }
+int KLV_PDF_STDCALL KLVPdfCreatorInputYRes(void) { return Engine ? Engine->InputYRes() : 0; }
+
+void KLV_PDF_STDCALL KLVPdfCreatorSetInputXRes(int value) {
+    if (Engine) Engine->SetInputXRes(value);
+}
+
+void KLV_PDF_STDCALL KLVPdfCreatorSetInputYRes(int value) {
+    if (Engine) Engine->SetInputYRes(value);
+}
+
+int KLV_PDF_STDCALL KLVPdfCreatorPageWidth(void) { return Engine ? static_cast<int>(Engine->PageWidth()) : 0; }
+int KLV_PDF_STDCALL KLVPdfCreatorPageHeight(void) { return Engine ? static_cast<int>(Engine->PageHeight()) : 0; }
+
+}  // extern "C"

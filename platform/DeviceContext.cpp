@@ -1,0 +1,106 @@
+#include "platform/DeviceContext.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "platform/Exception.h"
+
+namespace {
+
+cairo_surface_t* CheckedSurface(cairo_surface_t* surface) {
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+    cairo_surface_destroy(surface);
+    throw EOutOfMemory(u"Cannot create a drawing surface");
+}
+
+}  // namespace
+
+std::unique_ptr<TDeviceContext> TDeviceContext::CreateImage(int width, int height, int ppiX, int ppiY) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    auto* surface = CheckedSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    auto context = std::make_unique<TDeviceContext>(TDeviceKind::Image, surface, width, height, ppiX, ppiY);
+    cairo_surface_destroy(surface);  // the context holds its own reference
+    return context;
+}
+
+std::unique_ptr<TDeviceContext> TDeviceContext::CreateScreenCompatible() { return CreateImage(1, 1, 96, 96); }
+
+std::unique_ptr<TDeviceContext> TDeviceContext::CreateRecording(int width, int height, int ppiX, int ppiY) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    cairo_rectangle_t extents{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    auto* surface = CheckedSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
+    auto context = std::make_unique<TDeviceContext>(TDeviceKind::Recording, surface, width, height, ppiX, ppiY);
+    cairo_surface_destroy(surface);
+    return context;
+}
+
+TDeviceContext::TDeviceContext(TDeviceKind kind, cairo_surface_t* surface, int width, int height, int ppiX,
+                               int ppiY, double scaleX, double scaleY, double originX, double originY)
+    : FKind(kind),
+      FSurface(cairo_surface_reference(surface)),
+      FWidth(std::max(width, 1)),
+      FHeight(std::max(height, 1)),
+      FPpiX(std::max(ppiX, 1)),
+      FPpiY(std::max(ppiY, 1)),
+      FScaleX(scaleX),
+      FScaleY(scaleY),
+      FOriginX(originX),
+      FOriginY(originY),
+      FClip(Bounds()) {
+    FCairo = cairo_create(FSurface);
+    if (cairo_status(FCairo) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(FCairo);
+        cairo_surface_destroy(FSurface);
+        throw EOutOfMemory(u"Cannot create a drawing context");
+    }
+    Restart();
+}
+
+TDeviceContext::~TDeviceContext() {
+    cairo_destroy(FCairo);
+    cairo_surface_destroy(FSurface);
+}
+
+void TDeviceContext::Restart() {
+    ApplyBase();
+    FClip = Bounds();
+    ApplyClip();
+}
+
+void TDeviceContext::ApplyBase() {
+    cairo_identity_matrix(FCairo);
+    cairo_translate(FCairo, FOriginX, FOriginY);
+    cairo_scale(FCairo, FScaleX, FScaleY);
+}
+
+void TDeviceContext::ApplyClip() {
+    cairo_reset_clip(FCairo);
+    // The whole drawable area needs no clip of its own: a PDF page then
+    // gets no clip around every operation (which costs cairo dearly when
+    // it writes the page). On a PDF page the area is the page less its
+    // margins; the margin is the origin of drawing, not a wall.
+    if (FClip == Bounds()) return;
+    cairo_rectangle(FCairo, FClip.Left, FClip.Top, std::max(FClip.Width(), 0), std::max(FClip.Height(), 0));
+    cairo_clip(FCairo);
+}
+
+void TDeviceContext::SetClipRect(const TRect& clip) {
+    FClip = clip;
+    if (FClip.IsEmpty()) FClip = TRect{clip.Left, clip.Top, clip.Left, clip.Top};
+    ApplyClip();
+}
+
+void TDeviceContext::IntersectClipRect(const TRect& clip) {
+    TRect common;
+    if (!IntersectRect(common, FClip, clip)) common = TRect{clip.Left, clip.Top, clip.Left, clip.Top};
+    FClip = common;
+    ApplyClip();
+}
+
+void TDeviceContext::ResetClip() {
+    FClip = Bounds();
+    ApplyClip();
+}

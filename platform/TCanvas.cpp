@@ -1,0 +1,468 @@
+#include "platform/TCanvas.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Pictures.h"
+#include "platform/detail/FontFaces.h"
+
+// ---- font, pen, brush ------------------------------------------------------
+
+void TFont::SetName(const AnsiString& name) {
+    if (name == FName || name.empty()) return;
+    FName = name;
+    Changed();
+}
+
+void TFont::SetHeight(int height) {
+    if (height == FHeight) return;
+    FHeight = height;
+    Changed();
+}
+
+int TFont::Size() const {
+    // The platform's MulDiv rounds halves away from zero.
+    const long long product = -static_cast<long long>(FHeight) * 72;
+    const long long half = FPixelsPerInch / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / FPixelsPerInch : (product - half) / FPixelsPerInch);
+}
+
+void TFont::SetSize(int size) {
+    const long long product = static_cast<long long>(size) * FPixelsPerInch;
+    const long long rounded = product >= 0 ? (product + 36) / 72 : (product - 36) / 72;
+    SetHeight(-static_cast<int>(rounded));
+}
+
+void TFont::SetColor(TColor color) {
+    if (color == FColor) return;
+    FColor = color;
+    Changed();
+}
+
+void TFont::SetStyle(TFontStyles style) {
+    if (style == FStyle) return;
+    FStyle = style;
+    Changed();
+}
+
+void TFont::SetCharset(uint8_t charset) {
+    if (charset == FCharset) return;
+    FCharset = charset;
+    Changed();
+}
+
+void TFont::SetPitch(TFontPitch pitch) {
+    if (pitch == FPitch) return;
+    FPitch = pitch;
+    Changed();
+}
+
+void TFont::SetOrientation(int tenthsOfDegree) {
+    if (tenthsOfDegree == FOrientation) return;
+    FOrientation = tenthsOfDegree;
+    Changed();
+}
+
+void TFont::Assign(const TPersistent* source) {
+    const auto* font = dynamic_cast<const TFont*>(source);
+    if (!font) return TGraphicsObject::Assign(source);
+    // One notice for the whole copy, as the platform sends.
+    FName = font->FName;
+    FHeight = font->FHeight;
+    FPixelsPerInch = font->FPixelsPerInch;
+    FColor = font->FColor;
+    FStyle = font->FStyle;
+    FCharset = font->FCharset;
+    FPitch = font->FPitch;
+    FOrientation = font->FOrientation;
+    Changed();
+}
+
+void TPen::SetColor(TColor color) {
+    if (color == FColor) return;
+    FColor = color;
+    Changed();
+}
+
+void TPen::SetWidth(int width) {
+    width = std::max(width, 0);
+    if (width == FWidth) return;
+    FWidth = width;
+    Changed();
+}
+
+void TPen::SetStyle(TPenStyle style) {
+    if (style == FStyle) return;
+    FStyle = style;
+    Changed();
+}
+
+void TPen::Assign(const TPersistent* source) {
+    const auto* pen = dynamic_cast<const TPen*>(source);
+    if (!pen) return TGraphicsObject::Assign(source);
+    FColor = pen->FColor;
+    FWidth = pen->FWidth;
+    FStyle = pen->FStyle;
+    Changed();
+}
+
+void TBrush::SetColor(TColor color) {
+    if (color == FColor && FStyle == bsSolid) return;
+    FColor = color;
+    FStyle = bsSolid;  // as the platform: a colour makes the brush solid
+    Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle style) {
+    if (style == FStyle) return;
+    FStyle = style;
+    Changed();
+}
+
+void TBrush::Assign(const TPersistent* source) {
+    const auto* brush = dynamic_cast<const TBrush*>(source);
+    if (!brush) return TGraphicsObject::Assign(source);
+    FColor = brush->FColor;
+    FStyle = brush->FStyle;
+    Changed();
+}
+
+// ---- canvas ---------------------------------------------------------------
+
+namespace {
+
+void SetColour(cairo_t* cairo, TColor color) {
+    const TColor rgb = ColorToRGB(color);
+    cairo_set_source_rgb(cairo, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0, GetBValue(rgb) / 255.0);
+}
+
+const TFontFaceInfo& FaceOf(const TFont& font) {
+    return FindFontFace(AnsiToUtf8(font.Name()), font.Style().Contains(fsBold), font.Style().Contains(fsItalic));
+}
+
+// The em of the font in device units at the given vertical resolution.
+double EmSize(const TFont& font, const TFontFaceInfo& face, int ppiY) {
+    if (font.Height() < 0) return -font.Height();
+    if (font.Height() > 0) return font.Height() * face.UnitsPerEm / (face.Ascent + face.Descent);
+    return 12.0 * ppiY / 72.0;
+}
+
+cairo_font_options_t* UnhintedOptions() {
+    static cairo_font_options_t* options = [] {
+        auto* o = cairo_font_options_create();
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+        return o;
+    }();
+    return options;
+}
+
+}  // namespace
+
+TCanvas::TCanvas() : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()) {}
+
+TCanvas::TCanvas(TDeviceContext* handle) : TCanvas() { FHandle = handle; }
+
+TCanvas::~TCanvas() {
+    if (FMeasuring) cairo_scaled_font_destroy(FMeasuring);
+}
+
+int TCanvas::PixelsPerInchX() const { return FHandle ? FHandle->PixelsPerInchX() : 96; }
+int TCanvas::PixelsPerInchY() const { return FHandle ? FHandle->PixelsPerInchY() : 96; }
+
+const TFontFaceInfo& TCanvas::Face() const {
+    const unsigned style = FFont->Style().Bits() & 3u;  // bold and italic choose the face
+    if (!FFace || style != FFaceStyle || FFaceName != FFont->Name()) {
+        FFace = &FaceOf(*FFont);
+        FFaceName = FFont->Name();
+        FFaceStyle = style;
+        if (FMeasuring) cairo_scaled_font_destroy(FMeasuring);
+        FMeasuring = nullptr;
+        FLastFont = nullptr;
+    }
+    return *FFace;
+}
+
+double TCanvas::Em() const { return EmSize(*FFont, Face(), PixelsPerInchY()); }
+
+cairo_scaled_font_t* TCanvas::MeasuringFont() const {
+    const TFontFaceInfo& face = Face();
+    const double em = Em();
+    if (FMeasuring && em == FMeasuringEm) return FMeasuring;
+    if (FMeasuring) cairo_scaled_font_destroy(FMeasuring);
+    FLastFont = nullptr;
+    cairo_matrix_t fontMatrix, identity;
+    cairo_matrix_init_scale(&fontMatrix, em, em);
+    cairo_matrix_init_identity(&identity);
+    FMeasuring = cairo_scaled_font_create(face.Face, &fontMatrix, &identity, UnhintedOptions());
+    FMeasuringEm = em;
+    return FMeasuring;
+}
+
+double TCanvas::MeasureText(const AnsiString& text) const {
+    if (text.empty()) return 0;
+    cairo_scaled_font_t* font = MeasuringFont();
+    if (font != FLastFont) {
+        for (auto& entry : FMeasured) entry = TMeasured{};
+        FLastFont = font;
+    }
+    for (const auto& entry : FMeasured)
+        if (!entry.Text.empty() && entry.Text == text) return entry.Width;
+    cairo_text_extents_t extents{};
+    const std::string utf8 = AnsiToUtf8(text);
+    cairo_scaled_font_text_extents(font, utf8.c_str(), &extents);
+    FMeasured[FMeasuredNext++ % 4] = TMeasured{text, extents.x_advance};
+    return extents.x_advance;
+}
+
+int TCanvas::TextWidth(const AnsiString& text) {
+    if (!FHandle) return 0;
+    return static_cast<int>(std::lround(MeasureText(text)));
+}
+
+int TCanvas::TextHeight(const AnsiString&) {
+    if (!FHandle) return 0;
+    const auto& face = Face();
+    return static_cast<int>(std::lround((face.Ascent + face.Descent) * Em() / face.UnitsPerEm));
+}
+
+TSize TCanvas::TextExtent(const AnsiString& text) { return TSize{TextWidth(text), TextHeight(text)}; }
+
+void TCanvas::ApplyFont(cairo_t* cairo, double& ascent) const {
+    const auto& face = Face();
+    const double em = Em();
+    cairo_set_font_face(cairo, face.Face);
+    cairo_set_font_size(cairo, em);
+    cairo_set_font_options(cairo, UnhintedOptions());
+    ascent = face.Ascent * em / face.UnitsPerEm;
+}
+
+void TCanvas::FillBox(cairo_t* cairo, double x, double y, double width, double height, TColor color) const {
+    SetColour(cairo, color);
+    cairo_rectangle(cairo, x, y, width, height);
+    cairo_fill(cairo);
+}
+
+void TCanvas::TextOut(int x, int y, const AnsiString& text) { DrawText(x, y, text, nullptr); }
+
+void TCanvas::DrawText(int x, int y, const AnsiString& text, const TRect* clip) {
+    if (!FHandle || text.empty()) return;
+    cairo_t* cairo = FHandle->Cairo();
+    const auto& face = Face();
+    const double em = Em();
+    const double scale = em / face.UnitsPerEm;
+    const double cell = (face.Ascent + face.Descent) * scale;
+    const bool opaque = FBrush->Style() == bsSolid;
+    const bool lines = FFont->Style().Contains(fsUnderline) || FFont->Style().Contains(fsStrikeOut);
+    const int orientation = FFont->Orientation();
+    // The width only when something needs it: a clip test, a background,
+    // an underline.
+    const double width = (clip || opaque || lines) ? MeasureText(text) : 0;
+    // A clip only when the text does not lie inside it anyway (an upright
+    // text inside its rectangle draws the same without one). Widths are
+    // whole units, so a text placed by its width may pass the edge by less
+    // than one.
+    const bool clipped = clip && (orientation != 0 || x < clip->Left || y < clip->Top ||
+                                  x + width > clip->Right + 1 || y + cell > clip->Bottom + 1);
+    double ascent = 0;
+    if (!clipped && orientation == 0 && !opaque && !lines) {
+        // The common case. The text is set in the surface's own units (the
+        // context's scale folded into the font size), because cairo sets
+        // text under a scaled transform markedly slower; with unhinted
+        // metrics the glyphs land where they would have.
+        cairo_matrix_t base;
+        cairo_get_matrix(cairo, &base);
+        double ox = x, oy = y + em * face.Ascent / face.UnitsPerEm;
+        cairo_user_to_device(cairo, &ox, &oy);
+        cairo_identity_matrix(cairo);
+        const auto& f = Face();
+        cairo_set_font_face(cairo, f.Face);
+        cairo_matrix_t fontMatrix;
+        cairo_matrix_init_scale(&fontMatrix, em * base.xx, em * base.yy);
+        cairo_set_font_matrix(cairo, &fontMatrix);
+        cairo_set_font_options(cairo, UnhintedOptions());
+        SetColour(cairo, FFont->Color());
+        cairo_move_to(cairo, ox, oy);
+        const std::string utf8 = AnsiToUtf8(text);
+        cairo_show_text(cairo, utf8.c_str());
+        cairo_set_matrix(cairo, &base);
+        return;
+    }
+    cairo_save(cairo);
+    if (clipped) {
+        cairo_rectangle(cairo, clip->Left, clip->Top, std::max(clip->Width(), 0), std::max(clip->Height(), 0));
+        cairo_clip(cairo);
+    }
+    cairo_translate(cairo, x, y);
+    if (orientation != 0) cairo_rotate(cairo, -orientation * M_PI / 1800.0);
+    if (opaque) FillBox(cairo, 0, 0, width, cell, FBrush->Color());
+    ApplyFont(cairo, ascent);
+    SetColour(cairo, FFont->Color());
+    cairo_move_to(cairo, 0, ascent);
+    const std::string utf8 = AnsiToUtf8(text);
+    cairo_show_text(cairo, utf8.c_str());
+    // Lines of at least one device unit, so that they show at any size.
+    if (FFont->Style().Contains(fsUnderline)) {
+        const double thickness = std::max(face.UnderlineThickness * scale, 1.0);
+        FillBox(cairo, 0, ascent - face.UnderlinePosition * scale, width, thickness, FFont->Color());
+    }
+    if (FFont->Style().Contains(fsStrikeOut)) {
+        const double thickness = std::max(face.StrikeoutThickness * scale, 1.0);
+        FillBox(cairo, 0, ascent - face.StrikeoutPosition * scale, width, thickness, FFont->Color());
+    }
+    cairo_restore(cairo);
+}
+
+void TCanvas::TextRect(const TRect& rect, int x, int y, const AnsiString& text) {
+    if (!FHandle) return;
+    if (FBrush->Style() == bsSolid) FillRect(rect);
+    const TBrushStyle style = FBrush->Style();
+    FBrush->SetStyle(bsClear);
+    try {
+        DrawText(x, y, text, &rect);
+    } catch (...) {
+        FBrush->SetStyle(style);
+        throw;
+    }
+    FBrush->SetStyle(style);
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+    if (!FHandle || FBrush->Style() == bsClear || rect.IsEmpty()) return;
+    cairo_t* cairo = FHandle->Cairo();
+    cairo_save(cairo);
+    FillBox(cairo, rect.Left, rect.Top, rect.Width(), rect.Height(), FBrush->Color());
+    cairo_restore(cairo);
+}
+
+void TCanvas::FrameRect(const TRect& rect) {
+    if (!FHandle || rect.IsEmpty()) return;
+    cairo_t* cairo = FHandle->Cairo();
+    cairo_save(cairo);
+    SetColour(cairo, FBrush->Color());
+    cairo_rectangle(cairo, rect.Left, rect.Top, rect.Width(), rect.Height());
+    cairo_rectangle(cairo, rect.Left + 1, rect.Top + 1, std::max(rect.Width() - 2, 0), std::max(rect.Height() - 2, 0));
+    cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cairo);
+    cairo_restore(cairo);
+}
+
+namespace {
+
+void SetPenStroke(cairo_t* cairo, const TPen& pen) {
+    SetColour(cairo, pen.Color());
+    const double width = std::max(pen.Width(), 1);
+    cairo_set_line_width(cairo, width);
+    cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
+    static const double dash[] = {6, 2};
+    static const double dot[] = {1, 1};
+    static const double dashDot[] = {6, 2, 1, 2};
+    static const double dashDotDot[] = {6, 2, 1, 2, 1, 2};
+    switch (pen.Style()) {
+        case psDash: cairo_set_dash(cairo, dash, 2, 0); break;
+        case psDot: cairo_set_dash(cairo, dot, 2, 0); break;
+        case psDashDot: cairo_set_dash(cairo, dashDot, 4, 0); break;
+        case psDashDotDot: cairo_set_dash(cairo, dashDotDot, 6, 0); break;
+        default: cairo_set_dash(cairo, nullptr, 0, 0); break;
+    }
+}
+
+}  // namespace
+
+void TCanvas::Rectangle(int left, int top, int right, int bottom) {
+    if (!FHandle) return;
+    cairo_t* cairo = FHandle->Cairo();
+    cairo_save(cairo);
+    if (FBrush->Style() == bsSolid) FillBox(cairo, left, top, right - left, bottom - top, FBrush->Color());
+    if (FPen->Style() != psClear) {
+        SetPenStroke(cairo, *FPen);
+        const double half = std::max(FPen->Width(), 1) / 2.0;
+        cairo_rectangle(cairo, left + half, top + half, right - left - 2 * half, bottom - top - 2 * half);
+        cairo_stroke(cairo);
+    }
+    cairo_restore(cairo);
+}
+
+void TCanvas::MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
+
+void TCanvas::LineTo(int x, int y) {
+    if (FHandle && FPen->Style() != psClear) {
+        cairo_t* cairo = FHandle->Cairo();
+        cairo_save(cairo);
+        SetPenStroke(cairo, *FPen);
+        // Pixel centres, so that a one-unit line covers whole pixels.
+        const double offset = (std::max(FPen->Width(), 1) % 2) ? 0.5 : 0;
+        cairo_move_to(cairo, FPenPos.X + offset, FPenPos.Y + offset);
+        cairo_line_to(cairo, x + offset, y + offset);
+        cairo_stroke(cairo);
+        cairo_restore(cairo);
+    }
+    FPenPos = TPoint{x, y};
+}
+
+void TCanvas::Draw(int x, int y, TGraphic* graphic) {
+    if (!graphic || graphic->Empty()) return;
+    StretchDraw(TRect{x, y, x + graphic->Width(), y + graphic->Height()}, graphic);
+}
+
+void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic) {
+    if (!FHandle || !graphic || graphic->Empty() || rect.IsEmpty()) return;
+    graphic->Draw(this, rect);
+}
+
+void TCanvas::CopyRect(const TRect& rect, TCanvas* source, const TRect& sourceRect) {
+    if (!FHandle || !source || !source->FHandle || rect.IsEmpty() || sourceRect.IsEmpty()) return;
+    cairo_t* cairo = FHandle->Cairo();
+    cairo_save(cairo);
+    cairo_rectangle(cairo, rect.Left, rect.Top, rect.Width(), rect.Height());
+    cairo_clip(cairo);
+    cairo_translate(cairo, rect.Left, rect.Top);
+    cairo_scale(cairo, static_cast<double>(rect.Width()) / sourceRect.Width(),
+                static_cast<double>(rect.Height()) / sourceRect.Height());
+    cairo_set_source_surface(cairo, source->FHandle->Surface(), -sourceRect.Left, -sourceRect.Top);
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_FAST);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+}
+
+TRect TCanvas::ClipRect() const { return FHandle ? FHandle->ClipRect() : TRect{}; }
+
+void TCanvas::SetClipRect(const TRect& clip) {
+    if (FHandle) FHandle->SetClipRect(clip);
+}
+
+void TCanvas::IntersectClipRect(const TRect& clip) {
+    if (FHandle) FHandle->IntersectClipRect(clip);
+}
+
+void TCanvas::ResetClip() {
+    if (FHandle) FHandle->ResetClip();
+}
+
+TColor TCanvas::Pixel(int x, int y) const {
+    if (!FHandle || FHandle->Kind() != TDeviceKind::Image) return clBlack;
+    cairo_surface_t* surface = FHandle->Surface();
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
+        return clBlack;
+    cairo_surface_flush(surface);
+    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    uint32_t pixel;
+    std::memcpy(&pixel, row + 4 * x, 4);
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+void TCanvas::SetPixel(int x, int y, TColor color) {
+    if (!FHandle || FHandle->Kind() != TDeviceKind::Image) return;
+    cairo_surface_t* surface = FHandle->Surface();
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
+        return;
+    cairo_surface_flush(surface);
+    unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    const TColor rgb = ColorToRGB(color);
+    const uint32_t pixel = 0xFF000000u | (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
+    std::memcpy(row + 4 * x, &pixel, 4);
+    cairo_surface_mark_dirty(surface);
+}

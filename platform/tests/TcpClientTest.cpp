@@ -1,0 +1,123 @@
+// The TCP client against a listening socket of the test's own on loopback.
+
+#include "platform/TcpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A listening socket on 127.0.0.1 and a free port.
+class TListener {
+public:
+    TListener() {
+        Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(Socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(Socket, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(Socket, reinterpret_cast<sockaddr*>(&address), &length);
+        Port = ntohs(address.sin_port);
+    }
+    ~TListener() {
+        if (Peer >= 0) ::close(Peer);
+        if (Socket >= 0) ::close(Socket);
+    }
+    int Accept() { return Peer = ::accept(Socket, nullptr, nullptr); }
+    void Close() {
+        ::close(Socket);
+        Socket = -1;
+    }
+
+    int Socket = -1;
+    int Peer = -1;
+    int Port = 0;
+};
+
+AnsiString MessageOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const ETcpError& e) {
+        return e.GetAnsiMessage();
+    }
+    return "nothing raised";
+}
+
+TEST(TcpClientTest, CarriesBytesBothWaysAndTimesOutQuietly) {
+    TListener listener;
+    TTcpClient client;
+    client.Connect("127.0.0.1", listener.Port, 1000);
+    ASSERT_TRUE(client.Connected());
+    ASSERT_GE(listener.Accept(), 0);
+
+    client.Write("abc", 3);
+    char received[3];
+    ASSERT_EQ(::recv(listener.Peer, received, 3, MSG_WAITALL), 3);
+    EXPECT_EQ(std::string(received, 3), "abc");
+
+    ::send(listener.Peer, "\x02xy", 3, 0);
+    EXPECT_EQ(client.ReadByte(1000), 0x02);
+    EXPECT_EQ(client.ReadByte(1000), 'x');
+    EXPECT_EQ(client.ReadByte(1000), 'y');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.ReadByte(150), std::nullopt);  // silence is no failure
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+    EXPECT_TRUE(client.Connected());
+}
+
+TEST(TcpClientTest, ARefusedConnectionNamesThePeer) {
+    TListener listener;
+    const int port = listener.Port;
+    listener.Close();
+    TTcpClient client;
+    EXPECT_EQ(MessageOf([&] { client.Connect("127.0.0.1", port, 1000); }),
+              Ansi("Nie można połączyć się z drukarką 127.0.0.1:") + std::to_string(port) +
+                  Ansi(": połączenie odrzucone"));
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(MessageOf([&] { client.Connect("no-such-host.invalid", 5001, 1000); }),
+              Ansi("Nieznany adres drukarki: no-such-host.invalid:5001"));
+    EXPECT_EQ(MessageOf([&] { client.Connect("127.0.0.1", 0, 1000); }),
+              Ansi("Nieznany adres drukarki: 127.0.0.1:0"));
+}
+
+TEST(TcpClientTest, ADroppedConnectionIsAnErrorAndClosesTheClient) {
+    TListener listener;
+    TTcpClient client;
+    client.Connect("127.0.0.1", listener.Port, 1000);
+    ASSERT_GE(listener.Accept(), 0);
+    ::send(listener.Peer, "z", 1, 0);
+    ::close(listener.Peer);
+    listener.Peer = -1;
+    EXPECT_EQ(client.ReadByte(1000), 'z');  // what arrived before the close is read
+    EXPECT_EQ(MessageOf([&] { client.ReadByte(1000); }),
+              Ansi("Zerwane połączenie z drukarką 127.0.0.1:") + std::to_string(listener.Port) +
+                  Ansi(": połączenie zamknięte przez drukarkę"));
+    EXPECT_FALSE(client.Connected());
+    EXPECT_FALSE(MessageOf([&] { client.Write("a", 1); }).empty());
+
+    // Writing into a connection the peer has reset fails too, without SIGPIPE.
+    TTcpClient writer;
+    writer.Connect("127.0.0.1", listener.Port, 1000);
+    ASSERT_GE(listener.Accept(), 0);
+    linger hard{1, 0};
+    ::setsockopt(listener.Peer, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    ::close(listener.Peer);
+    listener.Peer = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const AnsiString message = MessageOf([&] {
+        for (int i = 0; i < 100; ++i) writer.Write("0123456789", 10);
+    });
+    EXPECT_EQ(message.rfind(Ansi("Zerwane połączenie z drukarką"), 0), 0u) << message;
+}
+
+}  // namespace
