@@ -4,6 +4,7 @@
 #   ./build.sh test       the same with sanitizers, then run every test through ctest
 #   ./build.sh bench      release build, then run the benchmarks
 #   ./build.sh fuzz       the fuzz targets (clang, libFuzzer) run long: FUZZ_SECONDS each, 600 by default
+#   ./build.sh demo       release build, then one exchange run of the service on a demo database
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -38,6 +39,56 @@ configure_and_build() {
   local dir=$1; shift
   cmake -S "$top" -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# The main job: a demo SQLite retail database, a local exchange folder, the
+# exchange program as a service against it until its first export, stopped
+# with SIGTERM. Everything lives in build/demo; a second run reuses the
+# database and the sent state, so it sends only what changed.
+run_demo() {
+  local bin=$top/build/bin demo=$top/build/demo
+  local db=$demo/retail.sqlite exchange=$demo/wymiana log=$top/build/bin/Feldgate_Demo.log
+  mkdir -p "$demo"
+  export KELVORA_POLACZENIA=$demo/polaczenia.ini
+  printf '[Polaczenia]\nDomyslne=Demo\n\n[Demo]\nSilnik=sqlite\nPlik=%s\n' "$db" > "$KELVORA_POLACZENIA"
+  chmod 600 "$KELVORA_POLACZENIA"
+  if [ ! -f "$db" ]; then
+    echo "== creating the demo retail database $db"
+    "$bin/klvretail-demo" sqlite "$db" --towary 500 --kontrahenci 100 --zamowienia 20
+  fi
+  echo "== configuring the local exchange folder $exchange"
+  "$bin/feldgate-demo-konfig" Demo "$exchange" 60 70
+  local before after start
+  before=$(find "$exchange" -maxdepth 1 -name 'exp_wyk_*.xml' | wc -l)
+  start=$( [ -f "$log" ] && stat -c %s "$log" || echo 0)
+  echo "== starting: feldgate -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0"
+  "$bin/feldgate" -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0 &
+  local pid=$! waited=0
+  # The first export ends with one of these lines.
+  while [ $waited -lt 1200 ]; do
+    if [ -f "$log" ] && tail -c +$((start + 1)) "$log" |
+        grep -aqE 'Eksport zakończono|Nie ma nowych danych do eksportu|problem podczas wykonywania eksportu'; then
+      break
+    fi
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1; waited=$((waited + 1))
+  done
+  sleep 0.5
+  echo "== stopping with SIGTERM"
+  kill -TERM $pid 2>/dev/null || true
+  wait $pid || true
+  echo "== the service log of this run:"
+  tail -c +$((start + 1)) "$log" | tr -d '\r'
+  after=$(find "$exchange" -maxdepth 1 -name 'exp_wyk_*.xml' | wc -l)
+  echo "== what happened"
+  if tail -c +$((start + 1)) "$log" | grep -aq 'Nie ma nowych danych do eksportu'; then
+    echo "no list file written: the exporter's readers are not built yet, so an export finds no data"
+  else
+    echo "list files written: $((after - before)) (exp_wyk_*.xml in $exchange, copies in $exchange/archiwum)"
+  fi
+  echo "orders: the order import is not part of the program yet, so no order file was read"
+  echo "sent state: $exchange/stan   service log: $log"
+  echo "$exchange"
 }
 
 # The fuzz targets of fuzz/ in a clang build of their own.
@@ -116,8 +167,13 @@ case "$job" in
       [ -x "$b" ] && "$b"
     done
     ;;
+  demo)
+    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$top/build" -j "$(nproc)" --target feldgate klvretail-demo feldgate-demo-konfig
+    run_demo
+    ;;
   *)
-    echo "usage: $0 [build|test|bench|fuzz]" >&2
+    echo "usage: $0 [build|test|bench|fuzz|demo]" >&2
     exit 2
     ;;
 esac

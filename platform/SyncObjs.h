@@ -45,3 +45,22 @@ void Sleep(uint32_t milliseconds);
 // after 49.7 days as the callers expect.
 uint32_t GetTickCount();
 uint64_t GetTickCount64();
+
+// --- The schedulers' clock ---------------------------------------------------
+// The 32-bit tick that the exchange schedulers read. It is GetTickCount
+// unless a test has put in a source of its own, so that intervals, ties and
+// the wrap of the counter can be shown without waiting for them.
+#include <atomic>
+
+using TTickSource = uint32_t (*)();
+
+inline std::atomic<TTickSource>& SchedulerTickSource() {
+    static std::atomic<TTickSource> source{nullptr};
+    return source;
+}
+// Null puts the system's tick back. Returns the source it replaced.
+inline TTickSource SetSchedulerTickSource(TTickSource source) { return SchedulerTickSource().exchange(source); }
+inline uint32_t SchedulerTick() {
+    const TTickSource source = SchedulerTickSource().load();
+    return source ? source() : GetTickCount();
+}

@@ -1,0 +1,64 @@
+// feldgate-demo-konfig: stores the exchange configuration of the demo in a
+// retail database: a local exchange folder (lists, orders, sent state,
+// archive copies), no FTP, an export every EXPORT seconds and an import
+// every IMPORT seconds.
+//
+//   feldgate-demo-konfig CONNECTION FOLDER [EXPORT [IMPORT]]
+//
+// CONNECTION names an entry of the user's connections file.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVBiblioteki.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: feldgate-demo-konfig CONNECTION FOLDER [EXPORT-SECONDS [IMPORT-SECONDS]]\n");
+        return 2;
+    }
+    const int eksport = argc > 3 ? std::atoi(argv[3]) : 60;
+    const int import = argc > 4 ? std::atoi(argv[4]) : 70;
+    const std::string folder = argv[2];
+    for (const char* pod : {"", "/archiwum", "/stan", "/zamowienia"}) mkdir((folder + pod).c_str(), 0755);
+    try {
+        TKLVBazaDanych::LangInit();
+        TKLVBazaDanych baza(21, "demo", 0);
+        baza.PolaczBezOkna(Utf8ToAnsi(argv[1]), "", true);
+        TKLVBiblioteki biblioteki(21);
+        TDmKLVWDWykazy wykazy(nullptr, &biblioteki, &baza, nullptr);
+        wykazy.WczytajKonfiguracje();
+        SkIntKLVKonfig konfig;
+        konfig.Wczytaj(&wykazy);
+        konfig.NazwaPolacznia = baza.NazwaPolaczenia;
+        konfig.Uzytkownik = baza.Uzytkownik;
+        konfig.KatExportu = Utf8ToAnsi(folder);
+        konfig.KatImportu = Utf8ToAnsi(folder + "/zamowienia");
+        konfig.KatArchiwum = Utf8ToAnsi(folder + "/archiwum");
+        konfig.KatStanow = Utf8ToAnsi(folder + "/stan");
+        konfig.KopiaDoArchiwum = true;
+        konfig.WyslijNaFTP = false;
+        konfig.WykonujImport = true;
+        konfig.CoIleEksport = eksport / 60;
+        konfig.CoIleSekundEksport = eksport % 60;
+        konfig.CoIleImport = import / 60;
+        konfig.CoIleSekundImport = import % 60;
+        if (!konfig.Zapisz(&wykazy)) {
+            std::fprintf(stderr, "feldgate-demo-konfig: not connected\n");
+            return 1;
+        }
+        std::printf("exchange configuration stored: folder %s, export every %d s, import every %d s\n",
+                    folder.c_str(), eksport, import);
+        return 0;
+    } catch (const Exception& E) {
+        std::fprintf(stderr, "feldgate-demo-konfig: %s\n", AnsiToUtf8(E.GetAnsiMessage()).c_str());
+        return 1;
+    }
+}

@@ -1,0 +1,78 @@
+// feldgate: the data-exchange program between a retail database and a web
+// shop. With the switch "-srv" (or "/srv", any case) it is the service: it
+// runs in the foreground until SIGTERM. Without it, it is the window
+// program, which needs a display.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "exchange/app/session/TFeldgateSrv.h"
+#include "exchange/net/TDmKLVFTP.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+bool PrzelacznikUslugi(const AnsiString& Parametr) {
+    return Parametr.size() == 4 && (Parametr[0] == '-' || Parametr[0] == '/') &&
+           AnsiUpperCase(Parametr.substr(1)) == "SRV";
+}
+
+// The command line as one text, as the system's own command line holds it:
+// an argument with a blank or a tab in double quotes.
+AnsiString LiniaPolecen(const std::vector<AnsiString>& Parametry) {
+    AnsiString linia;
+    for (const AnsiString& p : Parametry) {
+        if (!linia.empty()) linia += ' ';
+        if (p.find_first_of(" \t") != AnsiString::npos && p.find('"') == AnsiString::npos)
+            linia += "\"" + p + "\"";
+        else
+            linia += p;
+    }
+    return linia;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Plug-ins find the FTP module by name among the program's symbols; the
+    // reference keeps its object in the program.
+    static TDmKLVFTP** const ModulFtp = &DmKLVFTP;
+    (void)ModulFtp;
+
+    try {
+        TKLVBazaDanych::LangInit();
+        std::vector<AnsiString> parametry;
+        for (int i = 1; i < argc; ++i) parametry.push_back(Utf8ToAnsi(argv[i]));
+        bool usluga = false;
+        for (const AnsiString& p : parametry) usluga = usluga || PrzelacznikUslugi(p);
+
+        if (usluga) {
+            TFeldgateSrv srv;
+            srv.CzytajParametry(LiniaPolecen(parametry), parametry);
+            // Operations may lower the memory threshold of the restart.
+            if (const char* prog = std::getenv("FELDGATE_PROG_PAMIECI_MB"))
+                srv.ProgPamieciMB = StrToIntDef(prog, srv.ProgPamieciMB);
+            return srv.Uruchom();
+        }
+
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!x || !*x) && (!wayland || !*wayland)) {
+            std::fprintf(stderr,
+                         "feldgate: the window program needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                         "To run the exchange without a window, start the service: feldgate -srv -BAZA=<connection> "
+                         "-IDENT=<user>\n");
+            return 2;
+        }
+        std::fprintf(stderr,
+                     "feldgate: the window program is not part of this build yet; run the exchange as a service "
+                     "with -srv.\n");
+        return 2;
+    } catch (...) {
+        // A failure while the service starts ends the process silently.
+        return 0;
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The service's worker thread: start delay, the connect loop (a retry every
+// 60 seconds), the session's set-up, then a one-second scheduler that starts
+// export and import runs when their intervals have passed, checks the
+// process's memory after runs and restarts its own service when it grew too
+// large. All database work of the service happens here.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "exchange/app/TOnKomunikat.h"
+#include "platform/Exception.h"
+#include "platform/TThread.h"
+#include "platform/Text.h"
+
+class WymianaDanych;
+
+// The process's memory figures, in bytes.
+struct TPamiecProcesu {
+    long long ZestawRoboczy = 0;         // resident set (VmRSS)
+    long long SzczytZestawuRoboczego = 0;  // its peak (VmHWM)
+    long long PamiecPrywatna = 0;        // anonymous resident plus swapped out (RssAnon + VmSwap)
+};
+// Reads the figures from the text of /proc/<pid>/status; false when a
+// figure is missing.
+bool CzytajPamiecProcesu(const std::string& Status, TPamiecProcesu& Pamiec);
+// Memory use is excessive when the working set or the private memory, in
+// whole MiB, is above the threshold (1400: from 1401 MiB on).
+bool CzyNadmiarPamieci(const TPamiecProcesu& Pamiec, int ProgMB);
+
+class TFeldgateServiceThread : public TThread {
+    BRL_CLASS(TFeldgateServiceThread, TThread)
+    TFeldgateServiceThread();
+    ~TFeldgateServiceThread() override;
+
+    bool Inicjuj(const AnsiString& ASufiks, const AnsiString& ABaza, const AnsiString& AWersja,
+                 TOnKomunikat AOnKomunikat, int ACzekaj, const AnsiString& AIdent);
+
+    void Komunikat(const AnsiString& Tekst, int Poziom);
+    void KomunikatWyjatku(const Exception* Wyjatek, const AnsiString& Kontekst);
+    void OdwiedzStrone();
+    bool SprawdzPamiec(pid_t Proces);
+    bool PobierzUzyciePamieci(pid_t Proces, const AnsiString& Etykieta);
+    bool RestartUslugi();
+    // The address the page visit asks for: "http://" in front of one that
+    // starts with "www" or holds no "http".
+    static AnsiString AdresStrony(const AnsiString& Strona);
+
+    int Czekaj = 0;
+    AnsiString Sufiks;
+    AnsiString Baza;
+    AnsiString Ident;
+    AnsiString Wersja;
+    TOnKomunikat OnKomunikat;
+    WymianaDanych* Wymiana = nullptr;
+    // Memory use above this many whole MiB is excessive.
+    int ProgPamieciMB = 1400;
+    // Called when Execute has ended, however it ended.
+    std::function<void()> OnZakonczony;
+
+protected:
+    void Execute() override;
+
+private:
+    void Pracuj();
+    void Harmonogram();
+    // One run; false when it failed (the memory check is then skipped).
+    bool Eksport();
+    bool Import();
+    // Sleeps up to ASekund seconds in one-second steps; false on a stop request.
+    bool CzekajSekund(int ASekund);
+    pid_t FRestart = -1;
+};

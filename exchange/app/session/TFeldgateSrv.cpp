@@ -1,0 +1,246 @@
+#include "exchange/app/session/TFeldgateSrv.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "exchange/app/FolderProgramu.h"
+#include "exchange/app/TSrvLog.h"
+#include "exchange/app/session/NazwaUslugi.h"
+#include "exchange/app/session/TFeldgateServiceThread.h"
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
+
+#ifndef FELDGATE_WERSJA
+#define FELDGATE_WERSJA "1.0.0.0"
+#endif
+
+namespace {
+
+bool Odstep(char c) { return c == ' ' || c == '\t'; }
+
+// Position of AKlucz (any case) in ATekst from AOd; npos when absent.
+size_t ZnajdzBezWielkosci(const AnsiString& ATekst, const AnsiString& AKlucz, size_t AOd) {
+    const AnsiString tekst = AnsiUpperCase(ATekst), klucz = AnsiUpperCase(AKlucz);
+    return tekst.find(klucz, AOd);
+}
+
+// The value of a "Key=" item of a "-cpar" list: the key where only blanks and
+// tabs separate it from the list's start or a ';'.
+bool WartoscCpar(const AnsiString& Lista, const AnsiString& Klucz, AnsiString& Wartosc) {
+    size_t p = 0;
+    while ((p = ZnajdzBezWielkosci(Lista, Klucz, p)) != AnsiString::npos) {
+        size_t q = p;
+        while (q > 0 && Odstep(Lista[q - 1])) --q;
+        if (q == 0 || Lista[q - 1] == ';') {
+            const size_t od = p + Klucz.size();
+            const size_t koniec = Lista.find(';', od);
+            Wartosc = Trim(Lista.substr(od, koniec == AnsiString::npos ? AnsiString::npos : koniec - od));
+            return true;
+        }
+        ++p;
+    }
+    return false;
+}
+
+// A decimal integer, an optional sign in front; else ADomyslna.
+int LiczbaDziesietna(const AnsiString& Tekst, int ADomyslna) {
+    if (Tekst.empty()) return ADomyslna;
+    size_t i = (Tekst[0] == '-' || Tekst[0] == '+') ? 1 : 0;
+    if (i == Tekst.size() || Tekst.size() - i > 10) return ADomyslna;
+    long long v = 0;
+    for (; i < Tekst.size(); ++i) {
+        if (Tekst[i] < '0' || Tekst[i] > '9') return ADomyslna;
+        v = v * 10 + (Tekst[i] - '0');
+    }
+    if (Tekst[0] == '-') v = -v;
+    if (v > 2147483647LL || v < -2147483648LL) return ADomyslna;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+TFeldgateSrv::TFeldgateSrv() = default;
+
+TFeldgateSrv::~TFeldgateSrv() {
+    if (Watek) ServiceStop();
+}
+
+bool TFeldgateSrv::CzytajParametrCpar(const AnsiString& LiniaPolecen, AnsiString& ABaza, AnsiString& AIdent) {
+    const size_t p = ZnajdzBezWielkosci(LiniaPolecen, "-cpar", 0);
+    if (p == AnsiString::npos) return false;
+    const AnsiString reszta = Trim(LiniaPolecen.substr(p + 5));
+    size_t i = 0;
+    while (i < reszta.size() && Odstep(reszta[i])) ++i;
+    if (i >= reszta.size() || reszta[i] != '"') return false;
+    const size_t koniec = reszta.find('"', i + 1);
+    if (koniec == AnsiString::npos) return false;
+    const AnsiString lista = Trim(reszta.substr(i + 1, koniec - i - 1));
+    AnsiString baza, ident;
+    if (!WartoscCpar(lista, "Baza=", baza) || !WartoscCpar(lista, "Id=", ident)) return false;
+    if (baza.empty() || ident.empty()) return false;
+    ABaza = baza;
+    AIdent = ident;
+    return true;
+}
+
+void TFeldgateSrv::CzytajParametry(const AnsiString& LiniaPolecen, const std::vector<AnsiString>& Parametry) {
+    Sufiks.clear();
+    const size_t p = LiniaPolecen.find("-nazwa=");
+    if (p != AnsiString::npos) {
+        size_t i = p + 7;
+        while (i < LiniaPolecen.size() && LiniaPolecen[i] != ' ' && LiniaPolecen[i] != '-') Sufiks += LiniaPolecen[i++];
+        if (!Sufiks.empty()) {
+            if (!CzyPoprawnySufiks(Sufiks))
+                throw Exception(Ansi("Niepoprawna nazwa usługi: ") + NazwaUslugiZSufiksem(Sufiks));
+            Nazwa = NazwaUslugiZSufiksem(Sufiks);
+        }
+    }
+    if (CzytajParametrCpar(LiniaPolecen, Baza, Ident)) return;
+    static const char* const Klucze[] = {"BAZA=", "IDENT=", "CZEKAJ=", "-BAZA=", "-IDENT=", "-CZEKAJ="};
+    for (const AnsiString& surowy : Parametry) {
+        const AnsiString parametr = Trim(surowy);
+        const AnsiString duze = AnsiUpperCase(parametr);
+        for (int k = 0; k < 6; ++k) {
+            const AnsiString klucz = Klucze[k];
+            if (duze.rfind(klucz, 0) != 0) continue;
+            const AnsiString wartosc = Trim(parametr.substr(klucz.size()));
+            switch (k % 3) {
+            case 0: Baza = wartosc; break;
+            case 1: Ident = wartosc; break;
+            default: Czekaj = LiczbaDziesietna(wartosc, 30); break;
+            }
+            break;
+        }
+    }
+}
+
+AnsiString TFeldgateSrv::SciezkaLogu() const {
+    AnsiString folder = FolderLogu.empty() ? FolderProgramu() : FolderLogu;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return (folder == "/" ? AnsiString() : folder) + "/" + NazwaPlikuLogu(Sufiks);
+}
+
+void TFeldgateSrv::OtworzPlikLogu() {
+    std::lock_guard<TCriticalSection> blokada(SekcjaLogu);
+    if (FLogOtwarty) return;
+    const std::string sciezka = AnsiToUtf8(SciezkaLogu());
+    const int f = open(sciezka.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (f < 0) return;  // the service runs without a log
+    close(f);
+    FLogOtwarty = true;
+}
+
+AnsiString TFeldgateSrv::LiniaLogu(const AnsiString& Tekst, int Poziom, int Rok, int Miesiac, int Dzien, int Godzina,
+                                   int Minuta, int Sekunda) {
+    AnsiString tekst;
+    for (size_t i = 0; i < Tekst.size(); ++i) {
+        if (Tekst[i] == '\r' && i + 1 < Tekst.size() && Tekst[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        tekst += Tekst[i];
+    }
+    const size_t kreska = tekst.find('|');
+    if (kreska != AnsiString::npos) tekst.resize(kreska);
+    AnsiString poziom = NazwaPoziomuLogu(Poziom, true);
+    if (poziom.size() < 7) poziom.append(7 - poziom.size(), ' ');
+    char data[64];
+    std::snprintf(data, sizeof data, "%02u-%02u-%02u|%02u:%02u:%02u|", static_cast<unsigned>(Dzien),
+                  static_cast<unsigned>(Miesiac), static_cast<unsigned>(Rok % 1000), static_cast<unsigned>(Godzina),
+                  static_cast<unsigned>(Minuta), static_cast<unsigned>(Sekunda));
+    return AnsiString(data) + poziom + "|" + tekst;
+}
+
+void TFeldgateSrv::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool /*Pokaz*/) {
+    std::lock_guard<TCriticalSection> blokada(SekcjaLogu);
+    if (!FLogOtwarty) return;
+    try {
+        const time_t teraz = time(nullptr);
+        struct tm t {};
+        localtime_r(&teraz, &t);
+        const AnsiString linia =
+            LiniaLogu(Tekst, Poziom, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+        const std::string sciezka = AnsiToUtf8(SciezkaLogu());
+        const int f = open(sciezka.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (f < 0) return;
+        std::string bajty;
+        struct stat st {};
+        if (linia.find("Uruchomiono program") != AnsiString::npos && fstat(f, &st) == 0 && st.st_size > 0)
+            bajty = "\r\n";
+        bajty += AnsiToUtf8(linia) + "\r\n";
+        // A full disk loses the line, not the run.
+        const ssize_t zapisano = write(f, bajty.data(), bajty.size());
+        (void)zapisano;
+        close(f);
+    } catch (...) {
+    }
+}
+
+bool TFeldgateSrv::ServiceStart() {
+    Watek = std::make_unique<TFeldgateServiceThread>();
+    Watek->ProgPamieciMB = ProgPamieciMB;
+    OtworzPlikLogu();
+    try {
+        Sleep(1000);
+        DodajKomunikat(AnsiString(64, '-'), plInfo, false);
+        DodajKomunikat(Ansi("Rozpoczęto pracę usługi"), plInfo, false);
+        Watek->OnZakonczony = [this] { WatekZakonczony(); };
+        const bool gotowy = Watek->Inicjuj(
+            Sufiks, Baza, FELDGATE_WERSJA,
+            [this](const AnsiString& Tekst, int Poziom, bool Pokaz) { DodajKomunikat(Tekst, Poziom, Pokaz); }, Czekaj,
+            Ident);
+        DodajKomunikat(Ansi("Zakończono inicjację wątku importu/eksportu"), plFinest, false);
+        if (gotowy && Watek->Start()) {
+            DodajKomunikat(Ansi("Wątek powinien już działać"), plFinest, false);
+            return true;
+        }
+        DodajKomunikat(Ansi("Problem z inicjacją usługi"), plSevere, false);
+    } catch (...) {
+        DodajKomunikat(Ansi("Błąd"), plSevere, false);
+    }
+    Watek.reset();
+    return false;
+}
+
+void TFeldgateSrv::ServiceStop() {
+    if (!Watek) return;
+    Watek->Terminate();
+    DodajKomunikat(Ansi("Czekam na zamknięcie wątku głównego"), plInfo, false);
+    Watek->WaitFor();
+    DodajKomunikat(Ansi("Zakończono działanie usługi"), plInfo, false);
+    Watek.reset();
+    std::lock_guard<TCriticalSection> blokada(SekcjaLogu);
+    FLogOtwarty = false;
+}
+
+void TFeldgateSrv::WatekZakonczony() { FWatekZakonczony = true; }
+
+int TFeldgateSrv::Uruchom() {
+    // The stop signals are taken by this thread alone: every thread started
+    // from here on inherits the blocked mask.
+    sigset_t sygnaly;
+    sigemptyset(&sygnaly);
+    sigaddset(&sygnaly, SIGTERM);
+    sigaddset(&sygnaly, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &sygnaly, nullptr);
+    if (!ServiceStart()) return 1;
+    const struct timespec sekunda = {1, 0};
+    for (;;) {
+        const int s = sigtimedwait(&sygnaly, nullptr, &sekunda);
+        if (s == SIGTERM || s == SIGINT) {
+            ServiceStop();
+            return 0;
+        }
+        if (FWatekZakonczony) {
+            // The worker ended by itself: a stop after a memory restart that
+            // got no stop request, or a failure that ended the thread.
+            ServiceStop();
+            return 1;
+        }
+    }
+}

@@ -1,0 +1,181 @@
+// The real program in service mode on a retail database: it starts, runs
+// exports on schedule, logs in the service log's line format, stops on
+// SIGTERM within a second, and takes the restart path when its memory
+// passes a lowered threshold. Without the service switch and without a
+// display it refuses clearly.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/tests/AppTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+using Zegar = std::chrono::steady_clock;
+
+std::string FolderProgramuTestu() {
+    std::string p = FELDGATE_PROGRAM;
+    return p.substr(0, p.rfind('/'));
+}
+
+class Usluga : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Baza = std::make_unique<TBazaTestu>("sqlite");
+        SkIntKLVKonfig k;
+        k.Wczytaj(Baza->Wykazy.get());
+        k.KatExportu = FFolder.Sciezka();
+        k.KatStanow = FFolder.Sciezka();
+        k.KatImportu = FFolder.Sciezka();
+        k.CoIleEksport = 0;
+        k.CoIleSekundEksport = 2;
+        k.CoIleImport = 0;
+        k.CoIleSekundImport = 3;
+        ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
+        Sufiks = "_Test_x2D" + std::to_string(getpid());
+        Log = FolderProgramuTestu() + "/Feldgate" + Sufiks + ".log";
+        std::remove(Log.c_str());
+    }
+    void TearDown() override {
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+        std::remove(Log.c_str());
+    }
+    void Uruchom(std::vector<std::string> dodatkowe = {}) {
+        std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=Test", "-IDENT=admin", "-srv",
+                                      "-CZEKAJ=0"};
+        a.insert(a.end(), dodatkowe.begin(), dodatkowe.end());
+        std::vector<char*> argv;
+        for (auto& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&Pid, FELDGATE_PROGRAM, nullptr, nullptr, argv.data(), environ), 0);
+    }
+    // Waits until the log holds the text `ile` times; false after the time-out.
+    bool CzekajNa(const std::string& tekst, int ile, int sekund) const {
+        const auto koniec = Zegar::now() + std::chrono::seconds(sekund);
+        while (Zegar::now() < koniec) {
+            const std::string log = CzytajBajty(Log);
+            int n = 0;
+            for (size_t p = log.find(tekst); p != std::string::npos; p = log.find(tekst, p + 1)) ++n;
+            if (n >= ile) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // Waits for the process to end; its exit status, -1 after the time-out.
+    int CzekajNaKoniec(int ms) {
+        const auto koniec = Zegar::now() + std::chrono::milliseconds(ms);
+        while (Zegar::now() < koniec) {
+            int status = 0;
+            if (waitpid(Pid, &status, WNOHANG) == Pid) {
+                Pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+    TFolderTestu FFolder;
+    std::unique_ptr<TBazaTestu> Baza;
+    std::string Sufiks;
+    std::string Log;
+    pid_t Pid = -1;
+};
+
+}  // namespace
+
+TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
+    Uruchom();
+    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\r\n", 2, 30)) << CzytajBajty(Log);
+    // Between the two exports about the interval passed, and the import
+    // step said that no importer exists.
+    const std::string log = CzytajBajty(Log);
+    EXPECT_NE(log.find("|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\r\n"), std::string::npos);
+    EXPECT_NE(log.find("|WARNING|Import zam\xC3\xB3wie\xC5\x84 nie jest dost\xC4\x99pny"), std::string::npos);
+    EXPECT_NE(log.find("|FINEST |U\xC5\xBCycie pami\xC4\x99" "ci: Process ID: "), std::string::npos);
+    const std::regex linia(R"(^\d{2}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|(SEVERE |WARNING|INFO   |FINE   |FINEST )\|[^|\r\n]*$)");
+    size_t od = 0;
+    int linie = 0;
+    for (size_t p; (p = log.find("\r\n", od)) != std::string::npos; od = p + 2, ++linie)
+        EXPECT_TRUE(std::regex_match(log.substr(od, p - od), linia)) << log.substr(od, p - od);
+    EXPECT_GT(linie, 10);
+
+    const auto zatrzymanie = Zegar::now();
+    ASSERT_EQ(kill(Pid, SIGTERM), 0);
+    const int kod = CzekajNaKoniec(5000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Zegar::now() - zatrzymanie).count();
+    EXPECT_EQ(kod, 0);
+    EXPECT_LT(ms, 1500) << "stopped after " << ms << " ms";
+    const std::string koniec = CzytajBajty(Log);
+    EXPECT_NE(koniec.find("|INFO   |Czekam na zamkni\xC4\x99" "cie w\xC4\x85tku g\xC5\x82\xC3\xB3wnego\r\n"),
+              std::string::npos);
+    const std::string ostatnia = "|INFO   |Zako\xC5\x84" "czono dzia\xC5\x82" "anie us\xC5\x82ugi\r\n";
+    ASSERT_GT(koniec.size(), ostatnia.size());
+    EXPECT_EQ(koniec.substr(koniec.size() - ostatnia.size()), ostatnia);
+}
+
+TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
+    mkdir(FFolder.Plik("bin").c_str(), 0755);
+    // systemd's restart stops the running service with SIGTERM first.
+    ZapiszSkrypt(FFolder.Plik("bin/systemctl"),
+                 "echo \"$@\" >> '" + FFolder.Plik("systemctl.log") + "'\nkill -TERM $PPID\nexit 0");
+    TZmiennaSrodowiska path("PATH", FFolder.Plik("bin") + ":" + getenv("PATH"));
+    TZmiennaSrodowiska prog("FELDGATE_PROG_PAMIECI_MB", "1");
+    Uruchom();
+    EXPECT_EQ(CzekajNaKoniec(30000), 0) << CzytajBajty(Log);
+    EXPECT_EQ(CzytajBajty(FFolder.Plik("systemctl.log")), "restart FeldgateSrv" + Sufiks + ".service\n");
+    const std::string log = CzytajBajty(Log);
+    EXPECT_NE(log.find("|SEVERE |Ze wzgl\xC4\x99" "du na du\xC5\xBC" "e zu\xC5\xBCycie pami\xC4\x99" "ci wykonuj\xC4\x99 "
+                       "restart us\xC5\x82ugi\r\n"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("Zako\xC5\x84" "czono dzia\xC5\x82" "anie us\xC5\x82ugi"), std::string::npos);
+}
+
+TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItRefusesClearly) {
+    TFolderTestu folder;
+    const std::string wynik = folder.Plik("stderr.txt");
+    const std::string polecenie =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + FELDGATE_PROGRAM + "' BAZA=Test 2> '" + wynik + "'";
+    const int status = system(polecenie.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(CzytajBajty(wynik).find("the window program needs a display"), std::string::npos);
+}
+
+TEST(Program, TheFtpModuleIsExportedByName) {
+    const std::string polecenie = std::string("nm -D --defined-only '") + FELDGATE_PROGRAM + "' | grep -qw DmKLVFTP";
+    EXPECT_EQ(system(polecenie.c_str()), 0);
+}
+
+TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {
+    TFolderTestu folder;
+    const std::string prefiks = folder.Plik("prefiks");
+    const std::string instalacja = "cmake --install '" + std::string(FELDGATE_BUILD_DIR) + "' --prefix '" + prefiks +
+                                   "' > '" + folder.Plik("install.txt") + "' 2>&1";
+    ASSERT_EQ(system(instalacja.c_str()), 0) << CzytajBajty(folder.Plik("install.txt"));
+    const std::string program = prefiks + "/bin/feldgate";
+    ASSERT_TRUE(std::filesystem::exists(program));
+    const std::string elf = folder.Plik("elf.txt");
+    ASSERT_EQ(system(("readelf -d '" + program + "' > '" + elf + "'").c_str()), 0);
+    const std::string dynamic = CzytajBajty(elf);
+    EXPECT_NE(dynamic.find("[$ORIGIN/../lib]"), std::string::npos) << dynamic;
+    EXPECT_EQ(dynamic.find(FELDGATE_BUILD_DIR), std::string::npos) << dynamic;
+    // It loads and runs: without a display and the service switch it says so.
+    const std::string bieg = "env -u DISPLAY -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH '" + program + "' 2> '" +
+                             folder.Plik("stderr.txt") + "'";
+    const int status = system(bieg.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << CzytajBajty(folder.Plik("stderr.txt"));
+    EXPECT_NE(CzytajBajty(folder.Plik("stderr.txt")).find("needs a display"), std::string::npos);
+}

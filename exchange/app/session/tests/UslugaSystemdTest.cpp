@@ -1,0 +1,117 @@
+// Installation and removal of the service's unit in a folder of the test's
+// own, with a stand-in systemctl on the PATH that records its calls; the
+// unit is checked with systemd-analyze when it is there.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+
+#include "exchange/app/session/UslugaSystemd.h"
+#include "exchange/app/tests/AppTestSupport.h"
+#include "library/foundation/TxTools.h"
+
+namespace {
+
+class UslugaSystemd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UstawKatalogJednostekSystemd(FFolder.Sciezka());
+        mkdir(FFolder.Plik("bin").c_str(), 0755);
+        ZapiszSkrypt(FFolder.Plik("bin/systemctl"),
+                     "echo \"$@\" >> '" + FFolder.Plik("systemctl.log") + "'\n"
+                     "[ -f '" + FFolder.Plik("systemctl.fail") + "' ] && exit 3\nexit 0");
+        FPath = std::make_unique<TZmiennaSrodowiska>("PATH", FFolder.Plik("bin") + ":" + getenv("PATH"));
+        TxTools::OnMsgBox = [this](int& wynik, const AnsiString& tekst, const AnsiString& tytul, int flagi) {
+            Komunikaty.push_back(tytul + "|" + tekst + "|" + std::to_string(flagi));
+            wynik = 1;
+        };
+    }
+    void TearDown() override {
+        TxTools::OnMsgBox = nullptr;
+        UstawKatalogJednostekSystemd("");
+    }
+    std::string Jednostka(const std::string& nazwa) const { return FFolder.Plik(nazwa + ".service"); }
+    std::string Wywolania() const { return CzytajBajty(FFolder.Plik("systemctl.log")); }
+
+    TFolderTestu FFolder;
+    std::unique_ptr<TZmiennaSrodowiska> FPath;
+    std::vector<std::string> Komunikaty;
+};
+
+}  // namespace
+
+TEST_F(UslugaSystemd, InstallWritesAVerifiableUnitAndRemoveDeletesIt) {
+    const AnsiString baza = "Sklep-2";
+    const AnsiString nazwa = NazwaUslugiBazy(baza);
+    ASSERT_EQ(nazwa, "FeldgateSrv_Sklep_x2D2");
+    const auto linia = LiniaPolecenUslugi("/opt/feldgate/bin/feldgate", baza, "Admin", 30);
+    ASSERT_TRUE(ZainstalujUsluge(nazwa, nazwa, linia, false, OpisUslugiBazy(baza)));
+    ASSERT_EQ(Komunikaty.size(), 1u);
+    EXPECT_EQ(Komunikaty[0], Ansi("Info|Zainstalowano usługę: FeldgateSrv_Sklep_x2D2|64"));
+    const std::string unit = CzytajBajty(Jednostka("FeldgateSrv_Sklep_x2D2"));
+    EXPECT_NE(unit.find("Description=FeldgateSrv - Sklep-2 - wymiana danych ze sklepem internetowym\n"),
+              std::string::npos) << unit;
+    EXPECT_NE(unit.find("ExecStart=/opt/feldgate/bin/feldgate -nazwa=_Sklep_x2D2 -BAZA=Sklep-2 -IDENT=Admin -srv "
+                        "-CZEKAJ=30\n"),
+              std::string::npos) << unit;
+    EXPECT_NE(unit.find("WantedBy=multi-user.target"), std::string::npos);
+    EXPECT_EQ(Wywolania(), "daemon-reload\nenable FeldgateSrv_Sklep_x2D2.service\n");
+
+    // Installing again: the unit exists already.
+    EXPECT_FALSE(ZainstalujUsluge(nazwa, nazwa, linia, false, OpisUslugiBazy(baza)));
+    EXPECT_EQ(Komunikaty.back(), Ansi("Błąd|The specified service already exists in this database.|16"));
+
+    ASSERT_TRUE(UsunUsluge(nazwa, nazwa));
+    EXPECT_EQ(Komunikaty.back(), Ansi("Info|Usunięto usługę: FeldgateSrv_Sklep_x2D2|64"));
+    EXPECT_FALSE(std::filesystem::exists(Jednostka("FeldgateSrv_Sklep_x2D2")));
+    EXPECT_FALSE(UsunUsluge(nazwa, nazwa));
+    EXPECT_EQ(Komunikaty.back(), Ansi("Błąd|Usługa o podanej nazwie nie istnieje -> kod błędu: 1060|16"));
+}
+
+TEST_F(UslugaSystemd, ArgumentsWithBlanksQuotesAndSpecifiersReachTheProgramUnchanged) {
+    const AnsiString baza = "Moja baza 50%";
+    const auto linia = LiniaPolecenUslugi("/opt/f g/feldgate", baza, "a\"b$c", 0);
+    ASSERT_EQ(linia.back(), "-srv");  // no delay: no -CZEKAJ=
+    const AnsiString unit = TekstJednostki("X", linia, "");
+    EXPECT_NE(unit.find("ExecStart=\"/opt/f g/feldgate\" -nazwa=_Moja_x20baza_x2050_x25 \"-BAZA=Moja baza 50%%\" "
+                        "\"-IDENT=a\\\"b$$c\" -srv\n"),
+              std::string::npos) << unit;
+    EXPECT_NE(unit.find("Description=X\n"), std::string::npos);
+    // A line end in a name cannot start a unit line of its own.
+    const AnsiString zlosliwa = TekstJednostki("X", linia, "a\nExecStartPre=/bin/false");
+    EXPECT_EQ(zlosliwa.find("\nExecStartPre"), AnsiString::npos);
+}
+
+TEST_F(UslugaSystemd, AFailingSystemctlLeavesNoUnitBehind) {
+    ZapiszBajty(FFolder.Plik("systemctl.fail"), "");
+    const AnsiString nazwa = NazwaUslugiBazy("Sklep");
+    EXPECT_FALSE(ZainstalujUsluge(nazwa, nazwa, LiniaPolecenUslugi("/bin/feldgate", "Sklep", "a", 0), false, ""));
+    EXPECT_EQ(Komunikaty.back(), Ansi("Błąd|Nie udało się zainstalować usługi, kod błędu: 3|16"));
+    EXPECT_FALSE(std::filesystem::exists(Jednostka("FeldgateSrv_Sklep")));
+}
+
+TEST_F(UslugaSystemd, AFolderWithoutWriteAccessIsReportedAsMissingRights) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any folder";
+    chmod(FFolder.Sciezka().c_str(), 0555);
+    const AnsiString nazwa = NazwaUslugiBazy("Sklep");
+    EXPECT_FALSE(ZainstalujUsluge(nazwa, nazwa, LiniaPolecenUslugi("/bin/feldgate", "Sklep", "a", 0), false, ""));
+    chmod(FFolder.Sciezka().c_str(), 0755);
+    EXPECT_EQ(Komunikaty.back(), Ansi("Błąd|Brak uprawnień do menadżera usług|16"));
+}
+
+TEST_F(UslugaSystemd, TheUnitPassesSystemdAnalyzeVerify) {
+    if (system("command -v systemd-analyze >/dev/null 2>&1") != 0) GTEST_SKIP() << "no systemd-analyze";
+    // The program the unit starts must exist for the check.
+    const std::string program = FFolder.Plik("feldgate");
+    ZapiszSkrypt(program, "exit 0");
+    const AnsiString nazwa = NazwaUslugiBazy("Sklep-2");
+    ASSERT_TRUE(ZainstalujUsluge(nazwa, nazwa, LiniaPolecenUslugi(program, "Sklep-2", "Admin", 30), false,
+                                 OpisUslugiBazy("Sklep-2")));
+    const std::string wynik = FFolder.Plik("verify.txt");
+    const std::string polecenie = "systemd-analyze verify '" +
+                                  Jednostka("FeldgateSrv_Sklep_x2D2") + "' > '" + wynik + "' 2>&1";
+    const int kod = system(polecenie.c_str());
+    const std::string tekst = CzytajBajty(wynik);
+    EXPECT_EQ(kod, 0) << tekst;
+    EXPECT_EQ(tekst.find("FeldgateSrv_Sklep_x2D2.service:"), std::string::npos) << tekst;
+}

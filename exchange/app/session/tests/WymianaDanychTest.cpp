@@ -1,0 +1,224 @@
+// The data-exchange session on a retail database: connect and set-up, the
+// shop-id update of older orders, automatic order realization, the lock of
+// the exchange folder, reconnection, the page visit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/session/TKLVBlokadaWymiany.h"
+#include "exchange/app/session/WymianaDanych.h"
+#include "exchange/app/tests/AppTestSupport.h"
+#include "exchange/format/DefinicjePol.h"
+
+namespace {
+
+struct TLinia {
+    std::string Tekst;
+    int Poziom;
+};
+
+class Sesja : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        Baza = std::make_unique<TBazaTestu>(GetParam());
+        // A local exchange folder.
+        SkIntKLVKonfig k;
+        k.Wczytaj(Baza->Wykazy.get());
+        k.KatExportu = FFolder.Sciezka();
+        k.KatStanow = FFolder.Sciezka();
+        k.KatImportu = FFolder.Sciezka();
+        k.NazwaPolacznia = "Test";
+        k.Uzytkownik = "admin";
+        Konfiguruj(k);
+        ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
+    }
+    virtual void Konfiguruj(SkIntKLVKonfig&) {}
+
+    std::unique_ptr<WymianaDanych> Polaczona() {
+        auto s = std::make_unique<WymianaDanych>([this] { ++Odwiedziny; });
+        s->UstawLog([this](const AnsiString& t, int p, bool pokaz) {
+            EXPECT_TRUE(pokaz);
+            Log.push_back({AnsiToUtf8(t), p});
+        });
+        EXPECT_TRUE(s->Polacz("test", "Test", "admin"));
+        return s;
+    }
+    bool Zalogowano(const std::string& tekst, int poziom = -1) const {
+        return std::any_of(Log.begin(), Log.end(), [&](const TLinia& l) {
+            return l.Tekst.find(tekst) != std::string::npos && (poziom < 0 || l.Poziom == poziom);
+        });
+    }
+    int Param1(int dokId) const {
+        auto w = Baza->Zapytaj("select Param1 from Dok where DokId = " + std::to_string(dokId));
+        return w.empty() || !w[0][0] ? -99 : std::stoi(*w[0][0]);
+    }
+    AnsiString Tekst29(int dokId) const {
+        auto w = Baza->Zapytaj("select Tekst from TekstDok where Znaczenie = 29 and DokId = " + std::to_string(dokId));
+        return w.empty() || !w[0][0] ? AnsiString() : *w[0][0];
+    }
+    // A waiting web-shop order with one position of goods 1 (or of AGoods).
+    void Zamowienie(int id, int towId = 1, const char* opcja1 = "6") {
+        Baza->Wykonaj("insert into Dok (DokId, TypDok, NrDok, KontrId, Opcja1, Opcja2, Param1, Aktywny) values (" +
+                      std::to_string(id) + ", 49, 'ZS/" + std::to_string(id) + "', 2, " + opcja1 + ", 1, 1, 1)");
+        Baza->Wykonaj("insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
+                      "values (" + std::to_string(id) + ", 1, " + std::to_string(towId) + ", 2, 0, 1, 9.5, 1)");
+    }
+    void Tekst(int id, int znaczenie, const std::string& tekst) {
+        Baza->Wykonaj("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + std::to_string(id) + ", " +
+                      std::to_string(znaczenie) + ", '" + tekst + "')");
+    }
+
+    TFolderTestu FFolder;
+    std::unique_ptr<TBazaTestu> Baza;
+    std::vector<TLinia> Log;
+    int Odwiedziny = 0;
+};
+
+}  // namespace
+
+TEST_P(Sesja, NothingIsLoggedOrRunBeforeTheSetUp) {
+    WymianaDanych s(nullptr);
+    s.Komunikat("cisza", 2);  // logging is off: nothing to deliver to
+    EXPECT_FALSE(s.LogWlaczony);
+    EXPECT_FALSE(s.WykonajEksport());
+    EXPECT_FALSE(s.WykonajImport());
+    auto p = Polaczona();
+    EXPECT_FALSE(p->WykonajEksport());  // connected, not set up
+    EXPECT_TRUE(Zalogowano("Połączono z bazą: Test", 2));
+    EXPECT_TRUE(Zalogowano("Wczytano konfigurację z bazy", 2));
+    EXPECT_EQ(p->Konfiguracja->NazwaPolacznia, "Test");
+    EXPECT_EQ(p->Konfiguracja->Uzytkownik, "admin");
+    EXPECT_EQ(p->Konfiguracja->KatExportu, FFolder.Sciezka());
+}
+
+TEST_P(Sesja, SetUpBuildsTheDefinitionsAndFillsTheShopIdsOfOlderOrders) {
+    const struct {
+        int Id;
+        const char* IdObcy;
+        int Param1;
+    } zamowienia[] = {{101, "345", 345}, {102, "12A", 0}, {103, " 12", 0}, {104, "-7", 0}};
+    for (const auto& z : zamowienia) {
+        Baza->Wykonaj("insert into Dok (DokId, TypDok, NrDok, Opcja1, Opcja2, Param1, Aktywny) values (" +
+                      std::to_string(z.Id) + ", 49, 'Z', 0, 1, 0, 1)");
+        Tekst(z.Id, 16, z.IdObcy);
+    }
+    auto s = Polaczona();
+    ASSERT_TRUE(s->Inicjuj());
+    ASSERT_NE(s->Eksporter, nullptr);
+    EXPECT_GT(s->DefinicjeWykazow->IloscElementow(), 1);
+    EXPECT_GT(s->DefinicjePotwierdzen->IloscElementow(), 1);
+    EXPECT_FALSE(s->NazwaWezlaDostawy.empty());
+    EXPECT_FALSE(s->NazwaWezlaFaktury.empty());
+    for (const auto& z : zamowienia) EXPECT_EQ(Param1(z.Id), z.Param1) << z.IdObcy;
+    EXPECT_TRUE(Zalogowano("Przeprowadzam aktualizację Param1 w zamówieniach. Do aktualizacji: 4", 2));
+    EXPECT_TRUE(Zalogowano("Inicjalizacja wysyłki dokumentów PDF na Email", 3));
+}
+
+TEST_P(Sesja, TheImportSaysThatNoImporterExists) {
+    auto s = Polaczona();
+    s->Inicjuj();
+    EXPECT_FALSE(s->WykonajImport());
+    EXPECT_TRUE(Zalogowano("nie ma modułu importu", 1));
+}
+
+TEST_P(Sesja, AnotherHolderOfTheExchangeFoldersLockKeepsTheRunFromStarting) {
+    auto s = Polaczona();
+    s->Inicjuj();
+    TKLVBlokadaWymiany inny(FFolder.Sciezka(), "Test");  // as a second process would hold it
+    ASSERT_TRUE(inny.Zablokuj());
+    EXPECT_FALSE(s->WykonajEksport());
+    EXPECT_TRUE(Zalogowano("wykonuje inny proces", 1));
+    EXPECT_FALSE(Zalogowano("Rozpoczynam eksport"));
+    inny.Odblokuj();
+    EXPECT_TRUE(s->WykonajEksport());
+    EXPECT_TRUE(Zalogowano("Rozpoczynam eksport"));
+    // Another database on the same folder has a lock of its own.
+    TKLVBlokadaWymiany inna(FFolder.Sciezka(), "Inna-baza");
+    EXPECT_TRUE(inna.Zablokuj());
+    EXPECT_NE(inna.Sciezka(), inny.Sciezka());
+}
+
+TEST_P(Sesja, AnExportThatFindsNothingNewVisitsNoPage) {
+    auto s = Polaczona();
+    s->Konfiguracja->OdwiedzStrone = true;
+    s->Konfiguracja->Strona = "http://127.0.0.1:9/";
+    s->Inicjuj();
+    s->WykonajEksport();
+    const int poPierwszym = Odwiedziny;
+    EXPECT_TRUE(s->WykonajEksport());  // nothing changed since the first run
+    EXPECT_EQ(Odwiedziny, poPierwszym);
+}
+
+TEST_P(Sesja, WithDisconnectingSetAnUnreachableDatabaseMakesTheRunReturnFalse) {
+    auto s = Polaczona();
+    s->Inicjuj();
+    s->Konfiguracja->Rozlaczaj = true;
+    s->Rozlacz();
+    EXPECT_TRUE(Zalogowano("Rozłączono z bazą", 2));
+    s->Konfiguracja->NazwaPolacznia = "Nieznana";
+    EXPECT_FALSE(s->WykonajEksport());
+    EXPECT_TRUE(Zalogowano("Nie udało się połączyć z bazą: ", 0));
+    s->Konfiguracja->NazwaPolacznia = "Test";
+    Log.clear();
+    EXPECT_TRUE(s->WykonajEksport());
+    EXPECT_TRUE(Zalogowano("Połączono z bazą: Test", 2));
+    EXPECT_TRUE(Zalogowano("Rozłączono z bazą", 2));
+}
+
+TEST_P(Sesja, AutomaticRealizationByMode) {
+    // 201: plain; 202: asks for automatic realization; 203: realized before;
+    // 204: text 29 present but empty; 205: unknown goods; 206: not waiting
+    // (Opcja1 0); 207: an order of an external service.
+    Zamowienie(201);
+    Zamowienie(202);
+    Tekst(202, 281, "1");
+    Zamowienie(203);
+    Tekst(203, 29, "77");
+    Zamowienie(204);
+    Tekst(204, 29, "");
+    Zamowienie(205, 999);
+    Zamowienie(206, 1, "0");
+    Zamowienie(207);
+    Tekst(207, 16, "5001");
+    struct {
+        int Tryb;
+        std::vector<int> Zrealizowane;
+        bool Brakujacy;
+    } tryby[] = {{0, {}, false}, {2, {202}, false}, {1, {201, 204}, true}};
+    for (const auto& t : tryby) {
+        SCOPED_TRACE(t.Tryb);
+        auto s = Polaczona();
+        s->Konfiguracja->RealizujAutomatycznie = t.Tryb;
+        Log.clear();
+        s->RealizujZamowieniaAutomatycznie();
+        for (int id : t.Zrealizowane) {
+            EXPECT_FALSE(Tekst29(id).empty()) << id;
+            EXPECT_TRUE(Zalogowano("Zamówienie zostało zrealizowane, ZamId: " + std::to_string(id), 2)) << id;
+        }
+        EXPECT_EQ(Tekst29(203), "77");
+        EXPECT_TRUE(Tekst29(206).empty());
+        EXPECT_TRUE(Tekst29(207).empty());
+        EXPECT_EQ(Zalogowano("Zamówienie nie zostało zrealizowane, ZamId: 205", 1), t.Brakujacy);
+        EXPECT_EQ(s->Konfiguracja->TowaryWBuforze, t.Tryb != 0);
+        if (t.Tryb == 0) {
+            EXPECT_TRUE(Log.empty());
+        }
+    }
+    // The realizing documents follow the orders in ascending order.
+    auto w = Baza->Zapytaj("select PoprzedniDokId from Dok where TypDok = 13 order by DokId");
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(*w[0][0], "202");
+    EXPECT_EQ(*w[1][0], "201");
+    EXPECT_EQ(*w[2][0], "204");
+}
+
+TEST_P(Sesja, NoQualifyingOrderLeavesTheGoodsBufferUnloaded) {
+    auto s = Polaczona();
+    s->Konfiguracja->RealizujAutomatycznie = 1;
+    s->RealizujZamowieniaAutomatycznie();
+    EXPECT_FALSE(s->Konfiguracja->TowaryWBuforze);
+}
+
+INSTANTIATE_TEST_SUITE_P(Silniki, Sesja, ::testing::ValuesIn(OdbcTestEngines::Names()),
+                         [](const auto& info) { return info.param; });

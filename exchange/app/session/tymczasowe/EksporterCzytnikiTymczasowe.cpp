@@ -1,0 +1,20 @@
+// Temporary: the exporter's readers are written on another branch. Until
+// they are merged these empty ones let the program link; an export then
+// finds no data and says so. Delete this file when the readers land (the
+// link reports the duplicates otherwise).
+#include "exchange/export/SklIntEksporter.h"
+
+void SklIntEksporter::EksportujDaneSklepu() {}
+void SklIntEksporter::EksportujJednostki() {}
+void SklIntEksporter::EksportujStawkiVat() {}
+void SklIntEksporter::EksportujFormyPlatnosci() {}
+void SklIntEksporter::EksportujWaluty() {}
+void SklIntEksporter::EksportujMagazyny() {}
+void SklIntEksporter::EksportujUzytkownikow() {}
+void SklIntEksporter::EksportujAsortymenty() {}
+void SklIntEksporter::EksportujGrupyTowarowe() {}
+void SklIntEksporter::EksportujParametry() {}
+void SklIntEksporter::EksportujKategorie() {}
+void SklIntEksporter::EksportujArtykuly() {}
+void SklIntEksporter::EksportujKontrahentow() {}
+void SklIntEksporter::EksportujTowary() {}
