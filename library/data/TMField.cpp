@@ -1,5 +1,6 @@
 // The field's names, settings, copying and editor operations. Its values and
 // conversions live in TMFieldValues.cpp.
+#include "platform/Text.h"
 #include "library/data/TMField.h"
 
 #include <string_view>
@@ -15,7 +16,6 @@ namespace {
 constexpr std::string_view kAllowedNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
 bool IsAllowedNameChar(char c) { return kAllowedNameChars.find(c) != std::string_view::npos; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -100,7 +100,7 @@ AnsiString TMField::ValidateName(const AnsiString& AName) {
     const AnsiString name = Trim(AName);
     for (char c : name)
         if (!IsAllowedNameChar(c)) throw EMDataError(332, AName);
-    if (!name.empty() && IsDigit(name[0])) throw EMDataError(333, AName);
+    if (!name.empty() && IsAsciiDigit(name[0])) throw EMDataError(333, AName);
     return name;
 }
 
@@ -109,7 +109,7 @@ AnsiString TMField::CreateValidName(const AnsiString& AName) {
     for (char c : TxTools(AName).NoPl())
         if (IsAllowedNameChar(c)) name.push_back(c);
     if (name.empty()) return "_";
-    if (IsDigit(name[0])) return "_" + name;
+    if (IsAsciiDigit(name[0])) return "_" + name;
     return name;
 }
 

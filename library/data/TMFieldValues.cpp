@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Text.h"
 #include "library/data/TMCustomDataSet.h"
 #include "library/data/TMField.h"
 #include "library/foundation/EMDataError.h"
@@ -17,10 +18,9 @@ namespace {
 // What a null or unbound date-time field reads as: 1 January 1970.
 constexpr TDateTime kNullDateTime = 25569.0;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexDigit(char c) {
-    if (IsDigit(c)) return c - '0';
+    if (IsAsciiDigit(c)) return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
@@ -58,7 +58,7 @@ int ReadIntegerOrZero(const AnsiString& s) {
     const uint64_t limit = negative ? 2147483648ull : 2147483647ull;
     uint64_t value = 0;
     for (; i < s.size(); ++i) {
-        if (!IsDigit(s[i])) return 0;
+        if (!IsAsciiDigit(s[i])) return 0;
         value = value * 10 + static_cast<uint64_t>(s[i] - '0');
         if (value > limit) return 0;
     }

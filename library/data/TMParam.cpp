@@ -1,3 +1,4 @@
+#include "platform/Text.h"
 #include "library/data/TMParam.h"
 
 #include <cmath>
@@ -12,7 +13,6 @@
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whole part of a number, toward zero, when it fits in an int.
 bool TruncToInt(long double value, int& result) {
@@ -29,7 +29,7 @@ AnsiString NameFromColumn(const AnsiString& column) {
     AnsiString name;
     for (char c : TxTools(column).NoPl())
         if (TMParam::IsAnotherNameChar(c)) name += c;
-    if (!name.empty() && IsDigit(name[0])) name.insert(name.begin(), '_');
+    if (!name.empty() && IsAsciiDigit(name[0])) name.insert(name.begin(), '_');
     return name;
 }
 
@@ -78,13 +78,13 @@ bool TMParam::IsTheSameName(const AnsiString& A, const AnsiString& B) {
 
 bool TMParam::IsFirstNameChar(char C) { return IsAsciiLetter(C) || C == '_'; }
 
-bool TMParam::IsAnotherNameChar(char C) { return IsAsciiLetter(C) || IsDigit(C) || C == '_'; }
+bool TMParam::IsAnotherNameChar(char C) { return IsAsciiLetter(C) || IsAsciiDigit(C) || C == '_'; }
 
 AnsiString TMParam::ValidateName(const AnsiString& AName) {
     const AnsiString name = Trim(AName);
     for (char c : name)
         if (!IsAnotherNameChar(c)) throw EMDataError(381, AName);
-    if (!name.empty() && IsDigit(name[0])) throw EMDataError(382, AName);
+    if (!name.empty() && IsAsciiDigit(name[0])) throw EMDataError(382, AName);
     return name;
 }
 

@@ -20,20 +20,11 @@
 //   a numeric call would bypass.
 // A NUL byte cannot live in an SQL text value: it is dropped in every form.
 #include "library/foundation/TxTools.h"
+#include "platform/Text.h"
 
 #include <string>
 
 namespace {
-
-bool IsPolishLetter(unsigned char code) {
-    switch (code) {
-    case 140: case 143: case 156: case 159: case 163: case 165: case 175: case 179: case 185:
-    case 191: case 198: case 202: case 209: case 211: case 230: case 234: case 241: case 243:
-        return true;
-    default:
-        return false;
-    }
-}
 
 AnsiString WithoutNul(const AnsiString& text) {
     AnsiString out;
@@ -145,7 +136,7 @@ AnsiString PostgreForm(const AnsiString& text) {
 bool TxTools::DBPrintableChar(char c) {
     const auto code = static_cast<unsigned char>(c);
     if (code <= 15 || code == '"' || code == '\'' || code == '\\') return false;
-    if (IsPolishLetter(code)) return true;
+    if (IsPolishLetter(static_cast<char>(code))) return true;
     return code >= 16 && code <= 127;
 }
 
