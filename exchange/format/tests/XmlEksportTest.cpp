@@ -163,8 +163,9 @@ TEST_F(XmlEksportTest, ShopDataAndDictionariesMatchTheHandWrittenListFile) {
         const std::string Tresc = Czytaj(Plik);
         EXPECT_EQ(Tresc, Golden(P.Golden));
         if (P.ZestawZnakow == 7) {
-            if (access("/usr/bin/xmllint", X_OK) == 0)
+            if (access("/usr/bin/xmllint", X_OK) == 0) {
                 EXPECT_EQ(Uruchom({"xmllint", "--noout", Plik}), 0);
+            }
         } else if (access("/usr/bin/xmllint", X_OK) == 0) {
             // The file names its code set the shop's way; xmllint reads it
             // after the bytes are turned into UTF-8 and the declaration swapped.
@@ -276,8 +277,9 @@ TEST_F(XmlEksportTest, ConfirmationsMatchTheHandWrittenFile) {
     const std::string Plik = Katalog + "/exp_dok_0007_20240102030405.xml";
     EXPECT_EQ(SystemPath(Nazwy.Strings(0)), Plik);
     EXPECT_EQ(Czytaj(Plik), Golden("potwierdzenia-utf8.xml"));
-    if (access("/usr/bin/xmllint", X_OK) == 0)
+    if (access("/usr/bin/xmllint", X_OK) == 0) {
         EXPECT_EQ(Uruchom({"xmllint", "--noout", Plik}), 0);
+    }
 
     // Nothing gathered: no file, and the names list is left alone.
     Pisarz.DodajPotwierdzenia(MapaPotwierdzen());
