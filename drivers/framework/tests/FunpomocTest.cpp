@@ -154,13 +154,20 @@ TEST(FunpomocWaitTest, CzekajMsWaitsOnTheRealCounter) {
 }
 
 TEST(FunpomocWaitTest, CzekajMsSleepsInsteadOfSpinning) {
-    const std::clock_t cpuBefore = std::clock();
+    // The calling thread's own processor time: other threads of the process
+    // (the sanitizers' among them) and a busy machine do not count.
+    auto ThreadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double cpuBefore = ThreadCpu();
     const uint64_t before = GetTickCount64();
-    CzekajMs(300);
-    EXPECT_GE(GetTickCount64() - before, 300u);
-    // A loop of one-millisecond sleeps costs a few milliseconds of processor
-    // time here; one sleep to the deadline costs next to nothing.
-    EXPECT_LT(double(std::clock() - cpuBefore) / CLOCKS_PER_SEC, 0.002);
+    CzekajMs(1000);
+    EXPECT_GE(GetTickCount64() - before, 1000u);
+    // A loop of one-millisecond sleeps costs about ten milliseconds of
+    // processor time over a second; one sleep to the deadline next to nothing.
+    EXPECT_LT(ThreadCpu() - cpuBefore, 0.003);
 }
 
 }  // namespace
