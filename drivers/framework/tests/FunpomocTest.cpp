@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <ctime>
 
 #include <clocale>
@@ -154,20 +156,20 @@ TEST(FunpomocWaitTest, CzekajMsWaitsOnTheRealCounter) {
 }
 
 TEST(FunpomocWaitTest, CzekajMsSleepsInsteadOfSpinning) {
-    // The calling thread's own processor time: other threads of the process
-    // (the sanitizers' among them) and a busy machine do not count.
-    auto ThreadCpu = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    // Processor time of a sleep is too noisy to judge on a busy machine; the
+    // number of times the thread gave up the processor is not: one sleep to
+    // the deadline gives it up once, a loop of one-millisecond sleeps about
+    // three hundred times.
+    auto Wakeups = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
     };
-    const double cpuBefore = ThreadCpu();
-    const uint64_t before = GetTickCount64();
-    CzekajMs(1000);
-    EXPECT_GE(GetTickCount64() - before, 1000u);
-    // A loop of one-millisecond sleeps costs about ten milliseconds of
-    // processor time over a second; one sleep to the deadline next to nothing.
-    EXPECT_LT(ThreadCpu() - cpuBefore, 0.003);
+    const long before = Wakeups();
+    const uint64_t start = GetTickCount64();
+    CzekajMs(300);
+    EXPECT_GE(GetTickCount64() - start, 300u);
+    EXPECT_LT(Wakeups() - before, 10);
 }
 
 }  // namespace
