@@ -125,11 +125,30 @@ bool TMLgTools::DecodeStringHeader(AnsiString& ModuleId, AnsiString& StringId, b
 
 AnsiString TMLgTools::MakePLCharsAnsiInEncodedStr(const AnsiString& Text) {
     AnsiString result;
+    // Inside the condition of an \IF( or \ELIF( the first backslash ends
+    // the condition, and a letter in its place would be read as part of it:
+    // there a \HEX stays an escape. Depth counts the condition's brackets.
+    bool inCondition = false;
+    int depth = 0;
     for (size_t i = 0; i < Text.size();) {
         if (Text[i] != '\\') {
+            if (inCondition && Text[i] == '(') ++depth;
+            if (inCondition && Text[i] == ')' && --depth < 0) inCondition = false;
             result += Text[i++];
             continue;
         }
+        const bool endsCondition = inCondition;
+        inCondition = false;
+        for (const char* opening : {"IF(", "ELIF("}) {
+            if (!MatchesAt(Text, i + 1, opening)) continue;
+            const size_t length = 1 + AnsiString(opening).size();
+            result += Text.substr(i, length);
+            i += length;
+            inCondition = true;
+            depth = 0;
+            break;
+        }
+        if (inCondition) continue;
         if (i + 1 < Text.size() && Text[i + 1] == '\\') {
             result += "\\\\";
             i += 2;
@@ -139,7 +158,8 @@ AnsiString TMLgTools::MakePLCharsAnsiInEncodedStr(const AnsiString& Text) {
         const bool hex = MatchesAt(Text, i + 1, "HEX") && i + 8 <= Text.size() && IsHexDigit(Text[i + 4]) &&
                          IsHexDigit(Text[i + 5]) && IsHexDigit(Text[i + 6]) && IsHexDigit(Text[i + 7]);
         const char16_t code = hex ? static_cast<char16_t>(std::stoul(Text.substr(i + 4, 4), nullptr, 16)) : 0;
-        if (hex && UnicodeToCodePageChar(TCodePage::Windows1250, code, byte) && IsPolishLetter(static_cast<char>(byte))) {
+        if (hex && !endsCondition && UnicodeToCodePageChar(TCodePage::Windows1250, code, byte) &&
+            IsPolishLetter(static_cast<char>(byte))) {
             result += static_cast<char>(byte);
             i += 8;
             continue;

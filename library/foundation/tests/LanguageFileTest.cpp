@@ -203,6 +203,8 @@ TEST_F(LanguageFileTest, ThePolishVariantKeepsWhatMalformedEscapesSwallow) {
     const std::vector<AnsiString> texts = {
         "\\HEX\\HEX0105",   "\\hex\\HEX0105 tail", "\\HEX12\\HEX0105\\HEX0105", "\\HEXzz\\HEX015A",
         "a\\HEX0105\\HEX",  "\\HEX0\\HEX0105",      "\\\\\\HEX\\HEX0105",       "\\HEX\\\\HEX0105",
+        // A backslash ends a condition; a letter in its place would join it.
+        "\\IF(-=\\HEX015A)B\\ENDIF", "\\if(1=(1)\\hex0105)x\\ELIF(2\\HEX0119)y\\ENDIF",
     };
     for (size_t i = 0; i < texts.size(); ++i)
         Put(FDb, {"M", "S" + IntToStr(static_cast<int>(i)), false, false, "", mlgssNew, texts[i], texts[i]});
