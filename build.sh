@@ -104,8 +104,11 @@ fuzz_build() {
 # from its seed corpus (read only) and a working corpus in build-fuzz/corpus.
 # Fails when any target finds a crash, a leak, a time-out or a broken
 # property; the input that did it is kept in build-fuzz/artifacts/<name>/.
+# A second argument fixes libFuzzer's seed, so that the short runs of the test
+# job walk the same inputs every time and a pass here is a pass in CI; the
+# long runs of the fuzz job explore with a fresh seed each time.
 fuzz_run() {
-  local seconds=$1 failed=() running=0 slots
+  local seconds=$1 seed=${2:-0} failed=() running=0 slots
   slots=$(nproc)
   [ "$slots" -ge 2 ] || slots=2
   mkdir -p "$top/build-fuzz/logs"
@@ -121,7 +124,7 @@ fuzz_run() {
       wait -n || true
       running=$((running - 1))
     fi
-    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$bin" -max_total_time="$seconds" -seed="$seed" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts" "$work" "${seeds[@]}" >"$top/build-fuzz/logs/$name.log" 2>&1 &
     pids[$target]=$!
     running=$((running + 1))
@@ -155,7 +158,7 @@ case "$job" in
     cd "$top/build-test"
     ctest --output-on-failure -j "$(nproc)" --timeout 600
     fuzz_build
-    fuzz_run "${FUZZ_SECONDS:-30}"
+    fuzz_run "${FUZZ_SECONDS:-30}" "${FUZZ_SEED:-1}"
     ;;
   fuzz)
     fuzz_build
