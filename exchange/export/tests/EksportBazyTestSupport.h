@@ -5,8 +5,6 @@
 // reaches it, with the hub, the configuration and the list definition the
 // session would build, and an exporter writing UTF-8 list files into a
 // scratch folder.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>

@@ -3,6 +3,7 @@
 // second run and a restarted exporter send nothing, that a change goes
 // alone, and that a run killed at any point leaves a sent state the next
 // run can trust.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
