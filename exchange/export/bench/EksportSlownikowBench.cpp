@@ -158,7 +158,7 @@ BENCHMARK_CAPTURE(PrzebiegiEksportu, sqlite, std::string("sqlite"))
 BENCHMARK_CAPTURE(PrzebiegiEksportu, postgresql, std::string("postgresql"))
     ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PorownanieIScalanie)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1000, 10000, 100000, 300000}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/TBrlList.h"
@@ -177,6 +180,25 @@ TEST_P(ClassificationModulesTest, ParameterValuesAndCategoryParametersComeInThei
     EXPECT_EQ(lista->GetId(), 2);
     lista->SetPozycja(1);
     EXPECT_EQ(lista->GetId(), 3);
+}
+
+// An id set becomes an SQL list the engines accept even when it is empty.
+TEST_P(ClassificationModulesTest, AnEmptyIdSetMatchesNothingInsteadOfBreakingTheStatement) {
+    auto ile = [&](const TBrlSetOfIntegers& AIdsy) {
+        TKMQuery q(nullptr);
+        Baza->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText("select count(*) from Jednostka where JmId in " + TDmKLVWDWykazy::SpiszIdsyDoSQL(AIdsy));
+        q.Open();
+        return q.GetFields()->GetFields(0)->GetAsInteger();
+    };
+    TBrlSetOfIntegers idsy(100);
+    EXPECT_EQ(TDmKLVWDWykazy::SpiszIdsyDoSQL(idsy), "(-1)");
+    EXPECT_EQ(ile(idsy), 0);
+    idsy.Add(3);
+    idsy.Add(1);
+    EXPECT_EQ(TDmKLVWDWykazy::SpiszIdsyDoSQL(idsy), "(1,3)");
+    EXPECT_EQ(ile(idsy), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClassificationModulesTest, testing::ValuesIn(OdbcTestEngines::Names()),
