@@ -49,9 +49,9 @@ void SklIntEksporter::EksportujDaneSklepu() {
         D.nazwa1 = P(474) + " " + P(475);
         D.ulica = P(476);
         if (!P(482).empty()) {
-            D.ulica += " " + P(482);
+            D.ulica.append(" ").append(P(482));
             if (!P(483).empty())
-                D.ulica += "/" + P(483);
+                D.ulica.append("/").append(P(483));
         }
         D.nazwa_ulicy = P(476);
         D.nr_domu = P(482);
