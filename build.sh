@@ -82,7 +82,7 @@ run_demo() {
   after=$(find "$exchange" -maxdepth 1 -name 'exp_wyk_*.xml' | wc -l)
   echo "== what happened"
   if tail -c +$((start + 1)) "$log" | grep -aq 'Nie ma nowych danych do eksportu'; then
-    echo "no list file written: the exporter's readers are not built yet, so an export finds no data"
+    echo "no list file written: nothing changed since the last export (sent state in $exchange/stan)"
   else
     echo "list files written: $((after - before)) (exp_wyk_*.xml in $exchange, copies in $exchange/archiwum)"
   fi
