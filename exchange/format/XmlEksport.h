@@ -20,7 +20,13 @@
 
 class GrupaPol;
 class IElement;
+class TDmKLVKontrahent;
+class TDmKLVKraj;
+class TDmKLVTowar;
+class TKLVDlugiZasobZdjecieTowaru;
 class TPlikWierszy;
+struct TKontoFtp;
+struct TTowarWZapisie;
 
 class XmlEksport : public IFormaterEksportu {
 public:
@@ -45,11 +51,27 @@ public:
     void DodajParametry(const TIndeksWlasny<DaneParametru>& Rekordy) override;
     void DodajKategorie(const TIndeksWlasny<DaneKategorii>& Rekordy) override;
     void DodajArtykuly(const TIndeksWlasny<DaneArtykulu>& Rekordy) override;
+    void DodajKontrahentow(TDmKLVListaElementow* Lista) override;
+    void DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& Towary, const StanyWMagazynie& Stany,
+                     const PointerIndexIndex& Promocje, const TBrlSetOfIntegers& DoUsuniecia) override;
     bool ZapiszPlikiPotwierdzen(TStrings* Nazwy) override;
     void DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) override;
 
     // The local time the time stamps are taken from; tests fix it.
     std::function<TDateTime()> Zegar;
+
+    // The stock of a goods item at a location (a warehouse id or a shop
+    // number), and a goods item's price schedules; null when absent.
+    static const StanTowaru* ZnajdzStanTowaru(const StanyWMagazynie& Stany, int TowId, int Miejsce);
+    static const TIndeksWlasny<DanePromocji>* ZnajdzPromocjeTowaru(const PointerIndexIndex& Promocje, int TowId);
+
+    // A picture's leaf "dane_binarne" by the configured mode: Base64 inside
+    // the list (0), a file in the additional folder (1), nothing (other).
+    AnsiString DaneZdjecia(TKLVDlugiZasobZdjecieTowaru& Zdjecie);
+    // The picture's bytes as one Base64 text; empty when encoding fails.
+    // The picture's bytes are emptied either way.
+    static AnsiString ZdjecieBase64(TKLVDlugiZasobZdjecieTowaru& Zdjecie);
+    void ZapiszZdjecieDoPliku(TKLVDlugiZasobZdjecieTowaru& Zdjecie);
 
 private:
     // The twelve list nodes, in the order they stand under "wykazy".
@@ -73,6 +95,12 @@ private:
     // The list group and the item group by number; null when either is missing
     // (the list node is then named, or left, empty).
     GrupaPol* PrzygotujListe(TQXmlNode& Lista, int NumerListy, int NumerPozycji) const;
+    // One customer's item, the address groups, one goods item's item.
+    bool WartoscKontrahenta(const IElement& Element, TQXmlNode& Wezel, TDmKLVKontrahent& Kontrahent,
+                            TDmKLVKraj& Kraj, const TKontoFtp& Ftp, int IloscAdresow);
+    void DodajAdres(const IElement& Grupa, TQXmlNode& Wezel, TDmKLVKontrahent& Kontrahent, TDmKLVKraj& Kraj,
+                    int IloscAdresow);
+    bool WartoscTowaru(const IElement& Element, TQXmlNode& Wezel, TTowarWZapisie& Towar);
     template <class TRekord, class TWartosc>
     void DodajSlownik(TLista Lista, int NumerListy, int NumerPozycji, const TIndeksWlasny<TRekord>& Rekordy,
                       TWartosc Wartosc);
