@@ -16,5 +16,3 @@ void SklIntEksporter::EksportujGrupyTowarowe() {}
 void SklIntEksporter::EksportujParametry() {}
 void SklIntEksporter::EksportujKategorie() {}
 void SklIntEksporter::EksportujArtykuly() {}
-void SklIntEksporter::EksportujKontrahentow() {}
-void SklIntEksporter::EksportujTowary() {}
