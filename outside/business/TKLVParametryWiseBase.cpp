@@ -67,6 +67,7 @@ const TKLVParametrWiseBase* TKLVParametryWiseBase::Wiersz2ParametrJesliParametr(
 }
 
 void TKLVWartosciWiseBase::SpiszParametryUzywane(TBrlSetOfIntegers& ASet) const {
+    ASet.Clear();
     for (const TKLVWartoscWiseBase& v : FWartosci) ASet.Add(v.GetParamId());
 }
 

@@ -73,7 +73,7 @@ private:
 class TKLVWartosciWiseBase {
 public:
     void Dodaj(int AParamId, const AnsiString& ATekst) { FWartosci.emplace_back(AParamId, ATekst); }
-    // Adds the parameter ids of the values to ASet (what it held stays).
+    // Replaces the content of ASet with the parameter ids of the values.
     void SpiszParametryUzywane(TBrlSetOfIntegers& ASet) const;
     // The index of the value of that parameter, -1 when there is none.
     int Znajdz(int AParamId) const;
