@@ -100,8 +100,24 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
             T.TowId = Towary.GetValues(i);
             T.DoUsuniecia = DoUsuniecia.Contains(T.TowId);
             T.Towar.OtworzNowy();
-            T.Towar.Odczytaj(T.TowId);
             auto Wezel = std::make_unique<TQXmlNode>(Pozycja->Nazwa());
+            if (T.DoUsuniecia && !T.Towar.CzyIstnieje(T.TowId)) {
+                // Deleted from the database after it was sent: the shop
+                // learns of the removal from the id alone, and one deleted
+                // goods item never stops the whole list.
+                DodajElementyGrupy(*Pozycja, *Wezel, [&](const IElement& E, TQXmlNode& W) {
+                    if (E.Id() == 229)
+                        W.setValue(Liczba(T.TowId));
+                    else if (E.Id() == 232)
+                        W.setValue(Flaga(true));
+                    else
+                        return false;
+                    return true;
+                });
+                FTowary->addNodePtr(Wezel.release());
+                continue;
+            }
+            T.Towar.Odczytaj(T.TowId);
             DodajElementyGrupy(*Pozycja, *Wezel,
                                [&](const IElement& E, TQXmlNode& W) { return WartoscTowaru(E, W, T); });
             FTowary->addNodePtr(Wezel.release());

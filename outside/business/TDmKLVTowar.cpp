@@ -65,6 +65,15 @@ void TDmKLVTowar::Odczytaj(int AId) {
     TDmKLVElement::Odczytaj(AId);
 }
 
+bool TDmKLVTowar::CzyIstnieje(int AId) const {
+    TKMQuery q(nullptr);
+    GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select TowId from Towar where TowId = " + IntToStr(AId));
+    q.Open();
+    return !q.GetEof();
+}
+
 void TDmKLVTowar::OtworzNowy() {
     ZapomnijDodatki();
     TDmKLVElement::OtworzNowy();

@@ -34,6 +34,8 @@ class TDmKLVTowar : public TDmKLVElement {
 
     void Odczytaj(int AId) override;
     void OtworzNowy() override;
+    // Whether the database still holds the goods item.
+    bool CzyIstnieje(int AId) const;
 
     AnsiString GetKod() const { return GetTekst("Kod"); }
     AnsiString GetKodGlowny() const { return GetTekst("Kod"); }
