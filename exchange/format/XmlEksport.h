@@ -11,8 +11,13 @@
 // Every file is written whole or not at all (`TAtomicFileWriter`): a list file
 // appears under its final name only once it is complete, and a file whose
 // rename failed is never reported as written.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "exchange/format/IFormaterEksportu.h"
 #include "outside/utility/TQXmlNode.h"
@@ -83,6 +88,9 @@ private:
     AnsiString ZnacznikCzasu() const;
     AnsiString DeklaracjaXml() const;
     AnsiString KonwertujLinie(const AnsiString& Linia) const;
+    enum TRodzajLinii { lnLisc, lnOtwarcie, lnZamkniecie };
+    void ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const TQXmlNode& Wezel, TRodzajLinii Rodzaj,
+                     bool Konwertuj) const;
     void ZapiszWezel(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const;
     void ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, int Od, int Do,
                            bool Konwertuj) const;
@@ -112,9 +120,24 @@ private:
     TQXmlNode FTransmisja;
     TQXmlNode FSklep;
     TQXmlNode FListy[lsIlosc];
+    // The goods list. Its node carries the name; its goods items, by far
+    // the largest part of a document (a hundred thousand goods are millions
+    // of elements), are kept packed, one text per item (TPakietTowarow), and
+    // written from there where the list stands in the document.
     std::unique_ptr<TQXmlNode> FTowary;
+    std::vector<std::string> FTowaryPakiety;     // filled by DodajTowary
+    std::vector<std::string> FPakietyDokumentu;  // those of the assembled document
+    std::vector<AnsiString> FNazwyPakietow;                 // element names by number
+    std::unordered_map<std::string, uint16_t> FNumeryNazw;  // and their numbers
+    const TQXmlNode* FWezelTowarow = nullptr;               // the goods list in the document
+    void Spakuj(const TQXmlNode& Towar, std::string& Pakiet);
+    void ZapiszPakiet(const std::string& Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const;
+    void ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const AnsiString& Nazwa, const std::string_view* Wartosc,
+                     bool Zamkniecie, bool Konwertuj) const;
+    int IloscTowarow(const TQXmlNode* Wezel) const;
     TQXmlNode FDokumentPotwierdzen;
     TQXmlNode FPotwierdzenia;
     AnsiString FZnacznikCzasu;
     AnsiString FNazwaWezlaTowarow;
+    mutable std::string FLinia;  // the line being written
 };

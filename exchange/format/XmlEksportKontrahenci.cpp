@@ -152,8 +152,11 @@ bool XmlEksport::WartoscKontrahenta(const IElement& E, TQXmlNode& W, TDmKLVKontr
     case 169: return Ustaw(Liczba(K.GetTerminPlatnosciOdbiorcy()));
     case 170: {
         AnsiString Osoby;
-        for (int i = 0; i < K.GetIloscOsob(); ++i)
-            Osoby += (i ? ", " : "") + K.GetOsoby(i);
+        for (int i = 0; i < K.GetIloscOsob(); ++i) {
+            if (i)
+                Osoby += ", ";
+            Osoby += K.GetOsoby(i);
+        }
         return Ustaw(Osoby);
     }
     case 171: return Ustaw(Ftp.Host);
@@ -220,9 +223,12 @@ void XmlEksport::DodajAdres(const IElement& Element, TQXmlNode& W, TDmKLVKontrah
         case 194: {
             AnsiString Ulica = Pole(2);
             if (!Pole(14).empty()) {
-                Ulica += " " + Pole(14);
-                if (!Pole(15).empty())
-                    Ulica += "/" + Pole(15);
+                Ulica += ' ';
+                Ulica += Pole(14);
+                if (!Pole(15).empty()) {
+                    Ulica += '/';
+                    Ulica += Pole(15);
+                }
             }
             return Ustaw(Ulica);
         }

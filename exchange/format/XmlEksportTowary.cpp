@@ -77,6 +77,7 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
         return;
     const bool Zdjecia = Wykazy->Parametr(ParametrZdjeciaTowarow, true)->GetAsInteger() != 0;
     FTowary = std::make_unique<TQXmlNode>(Lista->Nazwa());
+    FTowaryPakiety.clear();
     GrupaPol* Pozycja = FDefinicja->ZnajdzGrupe(GrupaTowar);
     if (!Pozycja)
         return;
@@ -114,18 +115,21 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
                         return false;
                     return true;
                 });
-                FTowary->addNodePtr(Wezel.release());
+                FTowaryPakiety.emplace_back();
+                Spakuj(*Wezel, FTowaryPakiety.back());
                 continue;
             }
             T.Towar.Odczytaj(T.TowId);
             DodajElementyGrupy(*Pozycja, *Wezel,
                                [&](const IElement& E, TQXmlNode& W) { return WartoscTowaru(E, W, T); });
-            FTowary->addNodePtr(Wezel.release());
+            FTowaryPakiety.emplace_back();
+            Spakuj(*Wezel, FTowaryPakiety.back());
         }
     } catch (...) {
         // A goods list cut short must not reach the file: the run reports the
         // failure and sends the goods again next time.
         FTowary.reset();
+        FTowaryPakiety.clear();
         throw;
     }
 }
@@ -368,7 +372,10 @@ bool XmlEksport::WartoscTowaru(const IElement& E, TQXmlNode& W, TTowarWZapisie& 
             return true;
         if (!T.Kategoria)
             T.Kategoria = std::make_unique<TDmKLVKategoria>(nullptr, T.Wykazy);
-        T.Kategoria->Odczytaj(G.GetKatId());
+        // Goods of one category follow each other often: its parameters are
+        // read once for them.
+        if (T.Kategoria->GetId() != G.GetKatId())
+            T.Kategoria->Odczytaj(G.GetKatId());
         TDmKLVListaElementow* Parametry = T.Kategoria->GetParametry();
         DodajWpisy(*FDefinicja, GrupaParametr, W, Parametry->GetIlosc(), [&](int i, int Numer, TQXmlNode& L, bool&) {
             Parametry->SetPozycja(i);

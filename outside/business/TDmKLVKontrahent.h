@@ -92,8 +92,10 @@ class TDmKLVKontrahent : public TDmKLVElement {
     // The FTP account text of description 1: nine fields joined by ";" in
     // this order: host, port, passive flag, login, password, a number, TLS
     // mode, TLS version, a second flag. The password is the one field that
-    // may hold ";": the fields around it are counted from both ends. An
-    // empty or short text gives empty texts and zeros.
+    // may hold ";": the fields around it are counted from both ends. The
+    // TLS mode is 0 none, 1 implicit, 2 required, 3 explicit; the TLS
+    // version is the FTP settings' code (3 TLS 1.0, 4 TLS 1.1, 5 TLS 1.2).
+    // An empty or short text gives empty texts and zeros.
     static void DekodujPolaczenieFTP(const AnsiString& ATekst, AnsiString& AHost, int& APort, bool& APasywny,
                                      AnsiString& ALogin, AnsiString& AHaslo, int& ALiczba, int& ATrybTLS,
                                      int& AWersjaTLS, bool& AFlaga);
