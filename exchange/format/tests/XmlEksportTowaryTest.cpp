@@ -144,7 +144,6 @@ TEST_P(ListyTowarowIKontrahentow, CustomersAndGoodsMatchTheHandCheckedListFiles)
         const auto Pliki = Zapisz();
         ASSERT_EQ(Pliki.size(), 1u);
         const std::string Tresc = CzytajBajty(Pliki[0]);
-        if (getenv("KLV_ZAPISZ_WZORCE")) ZapiszBajty(std::string("/tmp/") + P.Golden, Tresc);
         EXPECT_EQ(Tresc, Golden(P.Golden));
         if (!JestXmllint()) continue;
         std::string Utf8 = Pliki[0];
@@ -177,7 +176,9 @@ TEST_P(ListyTowarowIKontrahentow, TheGoodsLimitSplitsTheListAndTheLaterFilesHold
         EXPECT_EQ(Ile, Towarow[i]) << i;
         EXPECT_EQ(Tresc.find("<kontrahenci>") != std::string::npos, i == 0) << i;
         EXPECT_NE(Tresc.find("<transmisja_id>20260203040506</transmisja_id>"), std::string::npos);
-        if (JestXmllint()) EXPECT_EQ(Uruchom("xmllint --noout '" + Pliki[i] + "'"), 0);
+        if (JestXmllint()) {
+            EXPECT_EQ(Uruchom("xmllint --noout '" + Pliki[i] + "'"), 0);
+        }
     }
     EXPECT_NE(CzytajBajty(Pliki[2]).find("<towar_id>5</towar_id>"), std::string::npos);
 }
@@ -213,7 +214,6 @@ TEST_P(ListyTowarowIKontrahentow, PicturesGoInsideAsBase64OrAsFilesByTheirSize) 
     ASSERT_EQ(std::system(("base64 -w0 '" + Plik + "' > '" + Plik + ".b64'").c_str()), 0);
     const std::string Base64 = CzytajBajty(Plik + ".b64");
     ASSERT_EQ(Base64.size(), 4000u);
-    if (getenv("KLV_ZAPISZ_WZORCE")) ZapiszBajty("/tmp/zdjecia.xml", Tresc);
     EXPECT_NE(Tresc.find("<nazwa>maly.bin</nazwa>\r\n\t\t\t\t\t\t<dane_binarne>" + Base64 + "</dane_binarne>"),
               std::string::npos);
     EXPECT_NE(Tresc.find("<nazwa>graniczny.bin</nazwa>"), std::string::npos);
