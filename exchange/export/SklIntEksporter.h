@@ -127,6 +127,11 @@ private:
     void EksportujArtykuly();
     void EksportujKontrahentow();
     void EksportujTowary();
+    // The goods' stocks in the shops of the network, summed per shop number:
+    // for the selected goods (with no goods sent yet) or for the goods to
+    // send and those whose shop rows changed since the goods were last
+    // sent. A selected goods item the query returns is added to Wysylane.
+    void CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlSetOfIntegers& Wysylane, StanyWMagazynie& Stany);
 
     void ScalStan();
     AnsiString WartoscElementu(const TQXmlNode& Wezel, int Numer) const;

@@ -17,6 +17,8 @@
 
 class DefinicjePol;
 class SkIntKLVKonfig;
+class TDmKLVListaElementow;
+class TDmKLVWDWykazy;
 class TStrings;
 class TBrlSetOfIntegers;
 
@@ -50,6 +52,14 @@ public:
     virtual void DodajParametry(const TIndeksWlasny<DaneParametru>& Rekordy) = 0;
     virtual void DodajKategorie(const TIndeksWlasny<DaneKategorii>& Rekordy) = 0;
     virtual void DodajArtykuly(const TIndeksWlasny<DaneArtykulu>& Rekordy) = 0;
+    // The customers of a loaded customer list; the writer reads each one
+    // through the business objects.
+    virtual void DodajKontrahentow(TDmKLVListaElementow* Lista) = 0;
+    // The goods of the set, in ascending id order, each read through the
+    // business objects; their stocks and price schedules from the indexes;
+    // those of DoUsuniecia (all of them also in Towary) as removals.
+    virtual void DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& Towary, const StanyWMagazynie& Stany,
+                             const PointerIndexIndex& Promocje, const TBrlSetOfIntegers& DoUsuniecia) = 0;
     virtual bool ZapiszPlikiPotwierdzen(TStrings* Nazwy) = 0;
     virtual void DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) = 0;
 

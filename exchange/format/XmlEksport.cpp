@@ -59,29 +59,190 @@ AnsiString XmlEksport::DeklaracjaXml() const {
     return KonwertujLinie(FKonfig->NaglowekXml());
 }
 
-void XmlEksport::ZapiszWezel(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const {
-    const AnsiString Wciecie(static_cast<size_t>(Glebokosc), '\t');
-    auto Zapisz = [&](const AnsiString& Linia) { Plik.Linia(Konwertuj ? KonwertujLinie(Linia) : Linia); };
+namespace {
+
+bool Ascii(const AnsiString& Tekst) {
+    for (unsigned char c : Tekst)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether the value needs escaping: a control character or one of the five
+// characters that have entities.
+bool DoKodowania(std::string_view Tekst) {
+    for (unsigned char c : Tekst)
+        if (c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'')
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// Lines are built in one buffer and only lines with letters beyond ASCII go
+// through the code-set conversion: every code set of the files keeps ASCII
+// as it is, and most lines of a list (tags, numbers, flags) are ASCII.
+void XmlEksport::ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const TQXmlNode& Wezel, TRodzajLinii Rodzaj,
+                             bool Konwertuj) const {
+    std::string& L = FLinia;
+    L.assign(static_cast<size_t>(Glebokosc), '\t');
+    if (Rodzaj == lnZamkniecie)
+        L += "</";
+    else
+        L += '<';
+    L += Wezel.getName();
+    L += '>';
+    if (Rodzaj == lnLisc) {
+        const AnsiString& Wartosc = Wezel.getValue();
+        if (DoKodowania(Wartosc))
+            L += FKonfig->KodujXml(Wartosc);
+        else
+            L += Wartosc;
+        L += "</";
+        L += Wezel.getName();
+        L += '>';
+    }
+    if (Konwertuj && !Ascii(L))
+        Plik.Linia(KonwertujLinie(L));
+    else
+        Plik.Linia(L);
+}
+
+void XmlEksport::ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const AnsiString& Nazwa,
+                             const std::string_view* Wartosc, bool Zamkniecie, bool Konwertuj) const {
+    std::string& L = FLinia;
+    L.assign(static_cast<size_t>(Glebokosc), '\t');
+    L += Zamkniecie ? "</" : "<";
+    L += Nazwa;
+    L += '>';
+    if (Wartosc) {
+        if (DoKodowania(*Wartosc))
+            L += FKonfig->KodujXml(AnsiString(*Wartosc));
+        else
+            L += *Wartosc;
+        L += "</";
+        L += Nazwa;
+        L += '>';
+    }
+    if (Konwertuj && !Ascii(L))
+        Plik.Linia(KonwertujLinie(L));
+    else
+        Plik.Linia(L);
+}
+
+// A packed goods item: its elements in document order, each as one byte of
+// kind (a leaf, the opening or the closing of an element with children),
+// then for a leaf or an opening two bytes of the name's number, and for a
+// leaf the value's length in 7-bit groups and its bytes.
+namespace {
+constexpr char PakietLisc = 0, PakietOtwarcie = 1, PakietZamkniecie = 2;
+}
+
+void XmlEksport::Spakuj(const TQXmlNode& Wezel, std::string& Pakiet) {
+    auto Numer = [&](const AnsiString& Nazwa) {
+        auto Znaleziony = FNumeryNazw.find(Nazwa);
+        if (Znaleziony == FNumeryNazw.end()) {
+            Znaleziony = FNumeryNazw.emplace(Nazwa, static_cast<uint16_t>(FNazwyPakietow.size())).first;
+            FNazwyPakietow.push_back(Nazwa);
+        }
+        Pakiet += static_cast<char>(Znaleziony->second & 0xFF);
+        Pakiet += static_cast<char>(Znaleziony->second >> 8);
+    };
     if (Wezel.getCount() == 0) {
-        Zapisz(Wciecie + "<" + Wezel.getName() + ">" + FKonfig->KodujXml(Wezel.getValue()) + "</" +
-               Wezel.getName() + ">");
+        Pakiet += PakietLisc;
+        Numer(Wezel.getName());
+        size_t Dlugosc = Wezel.getValue().size();
+        do {
+            Pakiet += static_cast<char>((Dlugosc & 0x7F) | (Dlugosc > 0x7F ? 0x80 : 0));
+            Dlugosc >>= 7;
+        } while (Dlugosc);
+        Pakiet += Wezel.getValue();
         return;
     }
-    Zapisz(Wciecie + "<" + Wezel.getName() + ">");
+    Pakiet += PakietOtwarcie;
+    Numer(Wezel.getName());
+    for (int i = 0; i < Wezel.getCount(); ++i)
+        Spakuj(Wezel.getNode(i), Pakiet);
+    Pakiet += PakietZamkniecie;
+}
+
+void XmlEksport::ZapiszPakiet(const std::string& Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const {
+    std::vector<uint16_t> Otwarte;
+    size_t p = 0;
+    auto Numer = [&] {
+        const uint16_t N = static_cast<uint16_t>(static_cast<unsigned char>(Pakiet[p]) |
+                                                 (static_cast<unsigned char>(Pakiet[p + 1]) << 8));
+        p += 2;
+        return N;
+    };
+    while (p < Pakiet.size()) {
+        const char Rodzaj = Pakiet[p++];
+        const int Poziom = Glebokosc + static_cast<int>(Otwarte.size());
+        if (Rodzaj == PakietZamkniecie) {
+            const uint16_t N = Otwarte.back();
+            Otwarte.pop_back();
+            ZapiszLinie(Plik, Poziom - 1, FNazwyPakietow[N], nullptr, true, Konwertuj);
+            continue;
+        }
+        const uint16_t N = Numer();
+        if (Rodzaj == PakietOtwarcie) {
+            ZapiszLinie(Plik, Poziom, FNazwyPakietow[N], nullptr, false, Konwertuj);
+            Otwarte.push_back(N);
+            continue;
+        }
+        size_t Dlugosc = 0;
+        for (int Przesuniecie = 0;; Przesuniecie += 7) {
+            const unsigned char B = static_cast<unsigned char>(Pakiet[p++]);
+            Dlugosc |= static_cast<size_t>(B & 0x7F) << Przesuniecie;
+            if (!(B & 0x80))
+                break;
+        }
+        const std::string_view Wartosc(Pakiet.data() + p, Dlugosc);
+        p += Dlugosc;
+        ZapiszLinie(Plik, Poziom, FNazwyPakietow[N], &Wartosc, false, Konwertuj);
+    }
+}
+
+int XmlEksport::IloscTowarow(const TQXmlNode* Wezel) const {
+    if (!Wezel)
+        return 0;
+    if (Wezel == FWezelTowarow && !FPakietyDokumentu.empty())
+        return static_cast<int>(FPakietyDokumentu.size());
+    return Wezel->getCount();
+}
+
+void XmlEksport::ZapiszWezel(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const {
+    if (&Wezel == FWezelTowarow && !FPakietyDokumentu.empty()) {
+        ZapiszLinie(Plik, Glebokosc, Wezel, lnOtwarcie, Konwertuj);
+        for (const std::string& Pakiet : FPakietyDokumentu)
+            ZapiszPakiet(Pakiet, Plik, Glebokosc + 1, Konwertuj);
+        ZapiszLinie(Plik, Glebokosc, Wezel, lnZamkniecie, Konwertuj);
+        return;
+    }
+    if (Wezel.getCount() == 0) {
+        ZapiszLinie(Plik, Glebokosc, Wezel, lnLisc, Konwertuj);
+        return;
+    }
+    ZapiszLinie(Plik, Glebokosc, Wezel, lnOtwarcie, Konwertuj);
     for (int i = 0; i < Wezel.getCount(); ++i)
         ZapiszWezel(Wezel.getNode(i), Plik, Glebokosc + 1, Konwertuj);
-    Zapisz(Wciecie + "</" + Wezel.getName() + ">");
+    ZapiszLinie(Plik, Glebokosc, Wezel, lnZamkniecie, Konwertuj);
 }
 
 void XmlEksport::ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, int Od, int Do,
                                    bool Konwertuj) const {
+    if (&Wezel == FWezelTowarow && !FPakietyDokumentu.empty()) {
+        ZapiszLinie(Plik, Glebokosc, Wezel, lnOtwarcie, Konwertuj);
+        for (int i = std::max(Od, 0); i <= Do && i < static_cast<int>(FPakietyDokumentu.size()); ++i)
+            ZapiszPakiet(FPakietyDokumentu[i], Plik, Glebokosc + 1, Konwertuj);
+        ZapiszLinie(Plik, Glebokosc, Wezel, lnZamkniecie, Konwertuj);
+        return;
+    }
     if (Wezel.getCount() == 0) {
         ZapiszWezel(Wezel, Plik, Glebokosc, Konwertuj);
         return;
     }
-    const AnsiString Wciecie(static_cast<size_t>(Glebokosc), '\t');
-    auto Zapisz = [&](const AnsiString& Linia) { Plik.Linia(Konwertuj ? KonwertujLinie(Linia) : Linia); };
-    Zapisz(Wciecie + "<" + Wezel.getName() + ">");
+    ZapiszLinie(Plik, Glebokosc, Wezel, lnOtwarcie, Konwertuj);
     if (Wezel.getName() == FNazwaWezlaTowarow) {
         for (int i = std::max(Od, 0); i <= Do && i < Wezel.getCount(); ++i)
             ZapiszWezel(Wezel.getNode(i), Plik, Glebokosc + 1, Konwertuj);
@@ -89,7 +250,7 @@ void XmlEksport::ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, i
         for (int i = 0; i < Wezel.getCount(); ++i)
             ZapiszWezelZakres(Wezel.getNode(i), Plik, Glebokosc + 1, Od, Do, Konwertuj);
     }
-    Zapisz(Wciecie + "</" + Wezel.getName() + ">");
+    ZapiszLinie(Plik, Glebokosc, Wezel, lnZamkniecie, Konwertuj);
 }
 
 void XmlEksport::UstawTransmisje(bool Potwierdzenia) {
@@ -121,7 +282,10 @@ bool XmlEksport::CzySaDane() {
             }
             Lista.Clear();
         }
-        if (FTowary && FTowary->getCount() > 0) {
+        if (FTowary && (FTowary->getCount() > 0 || !FTowaryPakiety.empty())) {
+            FWezelTowarow = FTowary.get();
+            FPakietyDokumentu = std::move(FTowaryPakiety);
+            FTowaryPakiety.clear();
             Wykazy->addNodePtr(FTowary.release());
             SaListy = true;
         }
@@ -178,16 +342,20 @@ bool XmlEksport::ZapiszPliki(TStrings* Nazwy) {
     FNazwaWezlaTowarow = NazwaElementu(FDefinicja, ElementTowary);
 
     struct TOproznij {
-        TQXmlNode& Dokument;
-        ~TOproznij() { Dokument.Clear(); }
-    } Oproznij{FDokument};
+        XmlEksport& Pisarz;
+        ~TOproznij() {
+            Pisarz.FDokument.Clear();
+            Pisarz.FWezelTowarow = nullptr;
+            std::vector<std::string>().swap(Pisarz.FPakietyDokumentu);
+        }
+    } Oproznij{*this};
 
     TQXmlNode* Wykazy = FDokument.getNodePtr(NazwaElementu(FDefinicja, ElementWykazy));
     const TQXmlNode* Towary = Wykazy ? Wykazy->getNodePtr(FNazwaWezlaTowarow) : nullptr;
     const int Limit = FKonfig->LimitTowarow;
     int IloscPlikow = 1;
-    if (Limit > 0 && Towary && Towary->getCount() > Limit)
-        IloscPlikow = static_cast<int>(TfTools::RoundUp(static_cast<double>(Towary->getCount()) / Limit, 0));
+    if (Limit > 0 && Towary && IloscTowarow(Towary) > Limit)
+        IloscPlikow = static_cast<int>(TfTools::RoundUp(static_cast<double>(IloscTowarow(Towary)) / Limit, 0));
 
     for (int i = 0; i < IloscPlikow; ++i) {
         if (i == 1 && Wykazy) {

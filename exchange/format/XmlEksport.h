@@ -11,8 +11,13 @@
 // Every file is written whole or not at all (`TAtomicFileWriter`): a list file
 // appears under its final name only once it is complete, and a file whose
 // rename failed is never reported as written.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "exchange/format/IFormaterEksportu.h"
 #include "outside/utility/TQXmlNode.h"
@@ -20,7 +25,13 @@
 
 class GrupaPol;
 class IElement;
+class TDmKLVKontrahent;
+class TDmKLVKraj;
+class TDmKLVTowar;
+class TKLVDlugiZasobZdjecieTowaru;
 class TPlikWierszy;
+struct TKontoFtp;
+struct TTowarWZapisie;
 
 class XmlEksport : public IFormaterEksportu {
 public:
@@ -45,11 +56,27 @@ public:
     void DodajParametry(const TIndeksWlasny<DaneParametru>& Rekordy) override;
     void DodajKategorie(const TIndeksWlasny<DaneKategorii>& Rekordy) override;
     void DodajArtykuly(const TIndeksWlasny<DaneArtykulu>& Rekordy) override;
+    void DodajKontrahentow(TDmKLVListaElementow* Lista) override;
+    void DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& Towary, const StanyWMagazynie& Stany,
+                     const PointerIndexIndex& Promocje, const TBrlSetOfIntegers& DoUsuniecia) override;
     bool ZapiszPlikiPotwierdzen(TStrings* Nazwy) override;
     void DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) override;
 
     // The local time the time stamps are taken from; tests fix it.
     std::function<TDateTime()> Zegar;
+
+    // The stock of a goods item at a location (a warehouse id or a shop
+    // number), and a goods item's price schedules; null when absent.
+    static const StanTowaru* ZnajdzStanTowaru(const StanyWMagazynie& Stany, int TowId, int Miejsce);
+    static const TIndeksWlasny<DanePromocji>* ZnajdzPromocjeTowaru(const PointerIndexIndex& Promocje, int TowId);
+
+    // A picture's leaf "dane_binarne" by the configured mode: Base64 inside
+    // the list (0), a file in the additional folder (1), nothing (other).
+    AnsiString DaneZdjecia(TKLVDlugiZasobZdjecieTowaru& Zdjecie);
+    // The picture's bytes as one Base64 text; empty when encoding fails.
+    // The picture's bytes are emptied either way.
+    static AnsiString ZdjecieBase64(TKLVDlugiZasobZdjecieTowaru& Zdjecie);
+    void ZapiszZdjecieDoPliku(TKLVDlugiZasobZdjecieTowaru& Zdjecie);
 
 private:
     // The twelve list nodes, in the order they stand under "wykazy".
@@ -61,6 +88,9 @@ private:
     AnsiString ZnacznikCzasu() const;
     AnsiString DeklaracjaXml() const;
     AnsiString KonwertujLinie(const AnsiString& Linia) const;
+    enum TRodzajLinii { lnLisc, lnOtwarcie, lnZamkniecie };
+    void ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const TQXmlNode& Wezel, TRodzajLinii Rodzaj,
+                     bool Konwertuj) const;
     void ZapiszWezel(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const;
     void ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, int Od, int Do,
                            bool Konwertuj) const;
@@ -73,6 +103,12 @@ private:
     // The list group and the item group by number; null when either is missing
     // (the list node is then named, or left, empty).
     GrupaPol* PrzygotujListe(TQXmlNode& Lista, int NumerListy, int NumerPozycji) const;
+    // One customer's item, the address groups, one goods item's item.
+    bool WartoscKontrahenta(const IElement& Element, TQXmlNode& Wezel, TDmKLVKontrahent& Kontrahent,
+                            TDmKLVKraj& Kraj, const TKontoFtp& Ftp, int IloscAdresow);
+    void DodajAdres(const IElement& Grupa, TQXmlNode& Wezel, TDmKLVKontrahent& Kontrahent, TDmKLVKraj& Kraj,
+                    int IloscAdresow);
+    bool WartoscTowaru(const IElement& Element, TQXmlNode& Wezel, TTowarWZapisie& Towar);
     template <class TRekord, class TWartosc>
     void DodajSlownik(TLista Lista, int NumerListy, int NumerPozycji, const TIndeksWlasny<TRekord>& Rekordy,
                       TWartosc Wartosc);
@@ -84,9 +120,24 @@ private:
     TQXmlNode FTransmisja;
     TQXmlNode FSklep;
     TQXmlNode FListy[lsIlosc];
+    // The goods list. Its node carries the name; its goods items, by far
+    // the largest part of a document (a hundred thousand goods are millions
+    // of elements), are kept packed, one text per item (TPakietTowarow), and
+    // written from there where the list stands in the document.
     std::unique_ptr<TQXmlNode> FTowary;
+    std::vector<std::string> FTowaryPakiety;     // filled by DodajTowary
+    std::vector<std::string> FPakietyDokumentu;  // those of the assembled document
+    std::vector<AnsiString> FNazwyPakietow;                 // element names by number
+    std::unordered_map<std::string, uint16_t> FNumeryNazw;  // and their numbers
+    const TQXmlNode* FWezelTowarow = nullptr;               // the goods list in the document
+    void Spakuj(const TQXmlNode& Towar, std::string& Pakiet);
+    void ZapiszPakiet(const std::string& Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const;
+    void ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const AnsiString& Nazwa, const std::string_view* Wartosc,
+                     bool Zamkniecie, bool Konwertuj) const;
+    int IloscTowarow(const TQXmlNode* Wezel) const;
     TQXmlNode FDokumentPotwierdzen;
     TQXmlNode FPotwierdzenia;
     AnsiString FZnacznikCzasu;
     AnsiString FNazwaWezlaTowarow;
+    mutable std::string FLinia;  // the line being written
 };

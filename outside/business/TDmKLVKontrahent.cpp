@@ -1,5 +1,7 @@
 #include "outside/business/TDmKLVKontrahent.h"
 
+#include "library/foundation/TdtTools.h"
+
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "outside/connection/EKLVExceptionBase.h"
@@ -11,6 +13,7 @@ void TDmKLVKontrahent::Odczytaj(int AId) {
     TDmKLVElement::Odczytaj(AId);
     FNrSklepu = -1;
     FNrSeryjny.clear();
+    WczytajOpisyIAdresy(AId);
     TKMQuery q(nullptr);
     GetBazaDanych()->PowiazQuery(&q);
     q.SetForwardOnly(true);
@@ -35,4 +38,88 @@ void TDmKLVKontrahent::UstawJakDlaSklepu(int ASklepId, int /*AOpcja1*/, int /*AO
     }
     Odczytaj(shop);
     if (FNrSklepu < 0) throw EKLVExceptionBase(Ansi("Kontrahent ") + IntToStr(shop) + Ansi(" nie jest sklepem"));
+}
+
+void TDmKLVKontrahent::WczytajOpisyIAdresy(int AId) {
+    FOsoby.clear();
+    FOpisy.clear();
+    FAdresy.clear();
+    TKMQuery q(nullptr);
+    GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select Znaczenie, Tekst from KontrOpis where Nr = 0 and KontrId = " + IntToStr(AId));
+    q.Open();
+    for (; !q.GetEof(); q.Next())
+        FOpisy[q.FieldByName("Znaczenie")->GetAsInteger()] = q.FieldByName("Tekst")->GetAsString();
+    q.Close();
+    q.GetSQL()->SetText("select Nazwisko from KontrOsoba where KontrId = " + IntToStr(AId) + " order by Nr");
+    q.Open();
+    for (; !q.GetEof(); q.Next()) FOsoby.push_back(q.FieldByName("Nazwisko")->GetAsString());
+    q.Close();
+    q.GetSQL()->SetText("select Nr, Pole, Tekst from KontrAdres where KontrId = " + IntToStr(AId));
+    q.Open();
+    for (; !q.GetEof(); q.Next())
+        FAdresy[{q.FieldByName("Nr")->GetAsInteger(), q.FieldByName("Pole")->GetAsInteger()}] =
+            q.FieldByName("Tekst")->GetAsString();
+}
+
+AnsiString TDmKLVKontrahent::GetUlicaPoStaremu() const {
+    AnsiString line = GetUlica();
+    const AnsiString house = GetNrDomu();
+    if (house.empty()) return line;
+    line += " " + house;
+    const AnsiString flat = GetNrLokalu();
+    if (!flat.empty()) line += "/" + flat;
+    return line;
+}
+
+AnsiString TDmKLVKontrahent::GetOsoby(int AIndeks) const {
+    if (AIndeks < 0 || AIndeks >= GetIloscOsob()) return AnsiString();
+    return FOsoby[AIndeks];
+}
+
+AnsiString TDmKLVKontrahent::GetOpisy(TKLVZnaczenieKontrOpis AZnaczenie) const {
+    const auto found = FOpisy.find(AZnaczenie);
+    return found == FOpisy.end() ? AnsiString() : found->second;
+}
+
+AnsiString TDmKLVKontrahent::GetPoleAdresu(int AIndeks, TKLVTypPolaAdresuKontr ARodzaj) const {
+    const auto found = FAdresy.find({AIndeks, ARodzaj});
+    return found == FAdresy.end() ? AnsiString() : found->second;
+}
+
+void TDmKLVKontrahent::DekodujPolaczenieFTP(const AnsiString& ATekst, AnsiString& AHost, int& APort, bool& APasywny,
+                                            AnsiString& ALogin, AnsiString& AHaslo, int& ALiczba, int& ATrybTLS,
+                                            int& AWersjaTLS, bool& AFlaga) {
+    AHost.clear();
+    ALogin.clear();
+    AHaslo.clear();
+    APort = ALiczba = ATrybTLS = AWersjaTLS = 0;
+    APasywny = AFlaga = false;
+    std::vector<size_t> cuts;
+    for (size_t i = 0; i < ATekst.size(); ++i)
+        if (ATekst[i] == ';') cuts.push_back(i);
+    if (cuts.size() < 8) return;
+    auto field = [&](size_t from, size_t to) { return ATekst.substr(from, to - from); };
+    const size_t n = cuts.size();
+    AHost = field(0, cuts[0]);
+    APort = StrToIntDef(field(cuts[0] + 1, cuts[1]), 0);
+    APasywny = field(cuts[1] + 1, cuts[2]) == "1";
+    ALogin = field(cuts[2] + 1, cuts[3]);
+    AHaslo = field(cuts[3] + 1, cuts[n - 4]);
+    ALiczba = StrToIntDef(field(cuts[n - 4] + 1, cuts[n - 3]), 0);
+    ATrybTLS = StrToIntDef(field(cuts[n - 3] + 1, cuts[n - 2]), 0);
+    AWersjaTLS = StrToIntDef(field(cuts[n - 2] + 1, cuts[n - 1]), 0);
+    AFlaga = field(cuts[n - 1] + 1, ATekst.size()) == "1";
+}
+
+AnsiString TDmKLVKontrahent::KodujPolaczenieFTP(const AnsiString& AHost, int APort, bool APasywny,
+                                                const AnsiString& ALogin, const AnsiString& AHaslo, int ALiczba,
+                                                int ATrybTLS, int AWersjaTLS, bool AFlaga) {
+    return AHost + ";" + IntToStr(APort) + ";" + (APasywny ? "1" : "0") + ";" + ALogin + ";" + AHaslo + ";" +
+           IntToStr(ALiczba) + ";" + IntToStr(ATrybTLS) + ";" + IntToStr(AWersjaTLS) + ";" + (AFlaga ? "1" : "0");
+}
+
+TDateTime TDmKLVKontrahent::DekodujDateUrodzeniaZKontrOpis(const AnsiString& ATekst) {
+    return TdtTools::FromString(Trim(ATekst), TdtTools::fmtDateTimeCompressed).Value();
 }

@@ -7,6 +7,8 @@
 class TDmKLVKraj : public TDmKLVElement {
     BRL_CLASS(TDmKLVKraj, TDmKLVElement)
     TDmKLVKraj(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TDmKLVElement(AOwner, AWykazy) {}
+    // The flag (a read-only module) is accepted for the callers' sake.
+    TDmKLVKraj(TComponent* AOwner, TDmKLVWDWykazy* AWykazy, bool /*ATylkoOdczyt*/) : TDmKLVElement(AOwner, AWykazy) {}
 
     AnsiString GetKod() const { return GetTekst("Kod"); }
     AnsiString GetNazwa() const { return GetTekst("Nazwa"); }

@@ -1,6 +1,7 @@
 #pragma once
 // The goods parameters of one category (KategoriaParametr), in the
-// category's own order: id and name of each parameter.
+// category's own order: id and name of each parameter, and in "WartDom" the
+// parameter's default value in this category.
 
 #include "outside/business/TDmKLVListaElementow.h"
 #include "platform/SysUtils.h"
@@ -14,7 +15,7 @@ class TDmKLVListaParametrowKategorii : public TDmKLVListaElementow {
 
 protected:
     AnsiString Zapytanie() const override {
-        return "select k.ParId, p.Nazwa, k.Kolejnosc from KategoriaParametr k left join ParametrTow p on p.ParId = "
+        return "select k.ParId, p.Nazwa, k.Kolejnosc, k.WartDom from KategoriaParametr k left join ParametrTow p on p.ParId = "
                "k.ParId where k.KatId = " +
                IntToStr(FiltrKatId);
     }

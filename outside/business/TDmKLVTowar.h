@@ -1,21 +1,156 @@
 #pragma once
 // The goods record module: one row of Towar, or a shop's goods row
 // (SklepTowar, keyed by the shop's own goods id).
+//
+// Beside the row it reads, on first use after each Odczytaj, the goods'
+// extra codes (TowKod), suppliers (TowDostawca), own values of category
+// parameters (TowParametr), product-data values (TowWartoscWB) and
+// pictures (TowZdjecie, names only: each picture's bytes come on demand).
+
+#include <memory>
+#include <vector>
 
 #include "outside/business/TDmKLVElement.h"
 
+class TDmKLVListaElementow;
+class TKLVTowZdjecia;
+class TKLVWartosciWiseBase;
+
+// The goods' prices from before a running promotion, in the storage order
+// retail, wholesale, additional, night.
+struct TKLVTowStareCeny {
+    bool Trwa = false;
+    long double Ceny[4] = {0, 0, 0, 0};
+    bool CzyTrwaPromocja() const { return Trwa; }
+};
+
 class TDmKLVTowar : public TDmKLVElement {
     BRL_CLASS(TDmKLVTowar, TDmKLVElement)
-    TDmKLVTowar(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TDmKLVElement(AOwner, AWykazy) {}
+    TDmKLVTowar(TComponent* AOwner, TDmKLVWDWykazy* AWykazy);
+    // The template (a module to copy settings from) is accepted for the
+    // callers' sake.
+    TDmKLVTowar(TComponent* AOwner, TDmKLVWDWykazy* AWykazy, TDmKLVTowar* AWzor);
+    ~TDmKLVTowar() override;
+
+    void Odczytaj(int AId) override;
+    void OtworzNowy() override;
+    // Whether the database still holds the goods item.
+    bool CzyIstnieje(int AId) const;
 
     AnsiString GetKod() const { return GetTekst("Kod"); }
+    AnsiString GetKodGlowny() const { return GetTekst("Kod"); }
     AnsiString GetNazwa() const { return GetTekst("Nazwa"); }
     int GetTypTowaru() const { return GetInt("TypTowaru"); }
     double GetCenaHurt() const { return GetLiczba("CenaHurt"); }
     double GetCenaEw() const { return GetLiczba("CenaEw"); }
 
+    // --- What the goods' list file reads ----------------------------------------
+    int GetPrefPlu() const { return GetInt("PrefPlu"); }
+    AnsiString GetKodSklepu() const { return GetTekst("KodSklepu"); }
+    AnsiString GetCKU() const { return GetTekst("CKU"); }
+    bool GetAktywny() const { return GetFlaga("Aktywny"); }
+    AnsiString GetSkrot() const { return GetTekst("Skrot"); }
+    // 0 none, 1 to 6 the batch-tracking kinds (3: by carton).
+    int GetSledzeniePartii() const { return GetInt("SledzeniePartii"); }
+    // The VAT rate's id (Vat.VatId).
+    short GetStawka() const { return static_cast<short>(GetInt("VatId")); }
+    AnsiString GetIndeks1() const { return GetTekst("Indeks1"); }
+    AnsiString GetIndeks2() const { return GetTekst("Indeks2"); }
+    int GetAsId() const { return GetInt("AsId", -1); }
+    int GetJMId() const { return GetInt("JmId", -1); }
+    int GetWaga() const { return GetInt("Waga"); }
+    int GetWysokosc() const { return GetInt("Wysokosc"); }
+    int GetSzerokosc() const { return GetInt("Szerokosc"); }
+    int GetGlebokosc() const { return GetInt("Glebokosc"); }
+    double GetIleWZgrzewce() const { return GetLiczba("IleWZgrzewce"); }
+    double GetIleNaPalecie() const { return GetLiczba("IleNaPalecie"); }
+    // How the goods is stored: 0 on pallets, 1 loose, 2 in layers.
+    int GetSkladowanie() const { return GetInt("Skladowanie"); }
+    double GetIleWCalosci() const { return GetLiczba("IleWCalosci"); }
+    AnsiString GetKodCN() const { return GetTekst("KodCN"); }
+    bool GetPodlegaOO() const { return GetFlaga("PodlegaOO"); }
+    bool GetPodlegaMPP() const { return GetFlaga("PodlegaMPP"); }
+    int GetStatusZam() const { return GetInt("StatusZam"); }
+    TDateTime GetNowoscOd() const { return GetData("NowoscOd"); }
+    int GetNowoscPrzez() const { return GetInt("NowoscPrzez"); }
+    double GetKosztTransportu() const { return GetLiczba("KosztTransportu"); }
+    double GetKosztPrzechowywania() const { return GetLiczba("KosztPrzechowywania"); }
+    double GetKosztInny() const { return GetLiczba("KosztInny"); }
+    bool GetUstawionoMinCenaSpTILLRO() const { return !Pole("MinCenaSpTILLRO").Null; }
+    long double GetMinCenaSpTILLRO() const { return GetLiczba("MinCenaSpTILLRO"); }
+    bool GetAktywnySklepInternetowy() const { return GetFlaga("AktywnySI"); }
+    AnsiString GetNazwaSklepInternetowy() const { return GetTekst("NazwaSI"); }
+    // Prices are stored net.
+    long double GetCenaDet() const { return GetLiczba("CenaDet"); }
+    long double GetCenaNoc() const { return GetLiczba("CenaNoc"); }
+    long double GetCenaDod() const { return GetLiczba("CenaDod"); }
+    double GetMarza() const { return GetLiczba("Marza"); }
+    double GetNocNarzut() const { return GetLiczba("NocNarzut"); }
+    double GetHurtRabat() const { return GetLiczba("HurtRabat"); }
+    double GetRabatKasowy() const { return GetLiczba("RabatKasowy"); }
+    int GetJakieZmianyCen() const { return GetInt("JakieZmianyCen"); }
+    int GetOpakId() const { return GetInt("OpakId", -1); }
+    double GetIleWOpak() const { return GetLiczba("IleWOpak"); }
+    bool GetTandem() const { return GetFlaga("Tandem"); }
+    int GetArtId() const { return GetInt("ArtId", -1); }
+    int GetKatId() const { return GetInt("KatId", -1); }
+    int GetProducent() const { return GetInt("ProducentId", -1); }
+    AnsiString GetOpis1() const { return GetTekst("Opis1"); }
+    AnsiString GetOpis2() const { return GetTekst("Opis2"); }
+    AnsiString GetOpis3() const { return GetTekst("Opis3"); }
+    AnsiString GetOpis4() const { return GetTekst("Opis4"); }
+    AnsiString GetNotatki() const { return GetTekst("Notatki"); }
+    AnsiString GetUwagiDoDostaw() const { return GetTekst("UwagiDoDostaw"); }
+    int GetNrDrukarki() const { return GetInt("NrDrukarki"); }
+    AnsiString GetPlikZdjecia() const { return GetTekst("PlikZdjecia"); }
+    TDateTime GetZmiana() const { return GetData("Zmiana"); }
+
+    TKLVTowStareCeny GetStareCeny() const;
+    // The lowest prices of the last 30 days, in the storage order retail,
+    // wholesale, additional, night.
+    void GetNajnizszeCenySprzedazy(long double (&ACeny)[4]) const;
+
+    // The extra codes, in their order.
+    int GetIloscKodowDodatkowych();
+    AnsiString GetKodyDodatkowe(int AIndeks);
+    double GetIlosciWKodachDodatkowych(int AIndeks);
+    AnsiString GetSkrotyKodowDodatkowych(int AIndeks);
+    int GetPoziomyCenKodowDodatkowych(int AIndeks);
+    int GetPrefPluKodowDodatkowych(int AIndeks);
+
+    // The suppliers, in their order (id: the supplier's customer id); the
+    // list belongs to the module.
+    TDmKLVListaElementow* GetDostawcy();
+    // The goods' own value of a category parameter; false when it has none.
+    bool CzyJestWartoscParametru(int AParamId, int& AWartosc);
+    // The goods' product-data values; they belong to the module.
+    TKLVWartosciWiseBase* GetWartosciWiseBase();
+    // The goods' pictures; they belong to the module.
+    TKLVTowZdjecia* GetZdjecia();
+
 protected:
     AnsiString Tabela() const override { return "Towar"; }
     AnsiString PoleId() const override { return "TowId"; }
     AnsiString TabelaKopiiZeSklepu() const override { return "SklepTowar"; }
+
+private:
+    struct TKodDodatkowy {
+        AnsiString Kod;
+        double Ilosc = 0;
+        AnsiString Skrot;
+        int PoziomCen = 0;
+        int PrefPlu = 0;
+    };
+    void ZapomnijDodatki();
+    const TKodDodatkowy* Kod(int AIndeks);
+    void WczytajStawkiVat();
+
+    bool FStawkiWczytane = false;
+    bool FKodyWczytane = false;
+    std::vector<TKodDodatkowy> FKody;
+    bool FParametryWczytane = false;
+    std::vector<std::pair<int, int>> FParametry;  // parameter id, value
+    std::unique_ptr<TDmKLVListaElementow> FDostawcy;
+    std::unique_ptr<TKLVWartosciWiseBase> FWartosciWB;
+    std::unique_ptr<TKLVTowZdjecia> FZdjecia;
 };

@@ -222,7 +222,8 @@ void DaneSklepuIKlasyfikacja(TMCustomDBLink* L) {
     L->ExecSQL("insert into ParametrTowWartosc (ParId, Kolejnosc, Tekst, Wartosc) values (1, 1, 'czerwony', 10), "
                "(1, 2, 'zielony', 20), (1, 3, 'niebieski', 30)",
                nullptr);
-    L->ExecSQL("insert into KategoriaParametr (KatId, Kolejnosc, ParId) values (1, 1, 2), (1, 2, 1), (2, 1, 3)", nullptr);
+    L->ExecSQL("insert into KategoriaParametr (KatId, Kolejnosc, ParId, WartDom) values (1, 1, 2, 5), (1, 2, 1, 0), "
+               "(2, 1, 3, 0)", nullptr);
     L->ExecSQL(Ansi("insert into Artykul (ArtId, Nazwa, Zmiana) values (1, 'Kawa mielona', ") + Dat(0) +
                    "), (2, 'Herbata czarna', " + Dat(0) + "), (3, " + Lit(Ansi("Mąka pszenna")) + ", " + Dat(0) + ")",
                nullptr);
@@ -230,7 +231,9 @@ void DaneSklepuIKlasyfikacja(TMCustomDBLink* L) {
 
 }  // namespace
 
-void WypelnijDanymiDemo(TMCustomDBLink* ALink, TKLVSilnik /*ASilnik*/, const TKLVLicznikiDemo& ALiczniki) {
+static void KontrahenciITowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, const TKLVLicznikiDemo& ALiczniki);
+
+void WypelnijDanymiDemo(TMCustomDBLink* ALink, TKLVSilnik ASilnik, const TKLVLicznikiDemo& ALiczniki) {
     ALink->StartTransaction();
     try {
         Slowniki(ALink);
@@ -238,9 +241,130 @@ void WypelnijDanymiDemo(TMCustomDBLink* ALink, TKLVSilnik /*ASilnik*/, const TKL
         Towary(ALink, ALiczniki.Towary);
         Kontrahenci(ALink, ALiczniki.Kontrahenci);
         Zamowienia(ALink, ALiczniki.Zamowienia, ALiczniki.Towary, ALiczniki.Kontrahenci);
+        KontrahenciITowaryWPelni(ALink, ASilnik, ALiczniki);
         ALink->Commit();
     } catch (...) {
         ALink->Rollback();
         throw;
     }
+}
+
+// --- Customers and goods in full -------------------------------------------------
+// Every element of the customers' and goods' list files gets a value in some
+// rows: the further columns follow from the row's id, the persons,
+// addresses, codes, suppliers, parameters and pictures are given to every
+// n-th customer or goods item.
+static void KontrahenciITowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, const TKLVLicznikiDemo& ALiczniki) {
+    auto tekst = [](const char* AKolumna) { return std::string("cast(") + AKolumna + " as varchar(12))"; };
+    const std::string novelty = ASilnik == TKLVSilnik::Postgresql ? "timestamp '2026-03-01 00:00:00'"
+                                                                  : "'2026-03-01 00:00:00'";
+    L->ExecSQL(
+        "update Kontrahent set NaPrzelewie1 = Nazwa, NaPrzelewie2 = '', Skrot = 'K' || " + tekst("KontrId") +
+            ", Poczta = Miasto, Bank = 'Bank Demo', Konto = case when KontrId % 3 = 0 then "
+            "'61109010140000071219812874' else '' end, Fax = '', KodKontrahenta = 'KTH' || " + tekst("KontrId") +
+            ", NrAnalityki = " + tekst("KontrId % 100") +
+            ", KodKarty = case when KontrId % 6 = 0 then 'KARTA' || " + tekst("KontrId") +
+            " else '' end, PunktyLojalnosciowe = (KontrId % 100) * 1.5, RabatOdbiorcy = KontrId % 10, "
+            "Opcje = KontrId % 2, PoziomCen = KontrId % 4, FormaPlatOdb = KontrId % 3, TerminPlatOdb = 14, "
+            "CzynnyVat = 1, CzynnyUE = case when KontrId % 25 = 1 then 1 else 0 end, CzynnyNonUE = 0, "
+            "Platnik = 0, BlokadaSprzedazy = case when KontrId % 40 = 0 then 1 else 0 end",
+        nullptr);
+    TWstawianie osoba(L, "KontrOsoba", "KontrId, Nr, Nazwisko");
+    TWstawianie adres(L, "KontrAdres", "KontrId, Nr, Pole, Tekst");
+    TWstawianie opis(L, "KontrOpis", "KontrId, Znaczenie, Nr, Tekst");
+    for (int n = 1; n <= ALiczniki.Kontrahenci; ++n) {
+        const int id = n + 1;
+        if (n % 3 == 0) {
+            osoba.Wiersz({Num(id), "0", Lit(Ansi("Jan Nowak"))});
+            osoba.Wiersz({Num(id), "1", Lit(Ansi("Ewa Łęcka"))});
+        }
+        if (n % 2 == 1) {
+            const char* const nazwy[] = {"dane_dostawy", "dane_faktury_vat"};
+            for (int a = 0; a < 2; ++a) {
+                adres.Wiersz({Num(id), Num(a), "1", Lit(nazwy[a])});
+                adres.Wiersz({Num(id), Num(a), "2", Lit(Ansi("Polna"))});
+                adres.Wiersz({Num(id), Num(a), "3", "'00-950'"});
+                adres.Wiersz({Num(id), Num(a), "4", Lit(Ansi(Miasta[n % 8]))});
+                adres.Wiersz({Num(id), Num(a), "8", Lit(a ? "faktura" : "dostawa")});
+                adres.Wiersz({Num(id), Num(a), "10", "'mazowieckie'"});
+                adres.Wiersz({Num(id), Num(a), "14", Lit(Num(n % 90 + 1))});
+                if (n % 3 == 0) adres.Wiersz({Num(id), Num(a), "15", "'3'"});
+            }
+            opis.Wiersz({Num(id), "61", "0", "'2'"});
+            opis.Wiersz({Num(id), "63", "0", "'kurier'"});
+            opis.Wiersz({Num(id), "65", "0", Lit(n % 4 == 1 ? " 1 " : "0")});
+            opis.Wiersz({Num(id), "71", "0", Lit(Ansi("Jan Nowak"))});
+            opis.Wiersz({Num(id), "72", "0", "'600 100 200'"});
+        }
+        if (n % 5 == 1)
+            opis.Wiersz({Num(id), "1", "0",
+                         Lit("ftp" + std::to_string(n) + ".demo.invalid;21;1;klient" + std::to_string(n) +
+                             ";haslo;demo" + std::to_string(n) + ";0;2;5;0")});
+        if (n % 7 == 1) {
+            opis.Wiersz({Num(id), "119", "0", "'19800102000000000'"});
+            opis.Wiersz({Num(id), "115", "0", "'mazowieckie'"});
+            opis.Wiersz({Num(id), "133", "0", "'20260105103000000'"});
+        }
+    }
+    osoba.Wyslij();
+    adres.Wyslij();
+    opis.Wyslij();
+
+    L->ExecSQL(
+        "update Towar set KodSklepu = 'S' || " + tekst("TowId") +
+            ", PrefPlu = case when TowId % 3 = 0 then 0 else TowId end, CKU = 'CKU' || " + tekst("TowId") +
+            ", Skrot = 'T' || " + tekst("TowId") + ", SledzeniePartii = TowId % 7, Indeks1 = 'SWW' || " +
+            tekst("TowId % 90") + ", Indeks2 = '10.11.' || " + tekst("TowId % 90") +
+            ", Waga = TowId % 1000, Wysokosc = 10 + TowId % 50, Szerokosc = 20, Glebokosc = 5 + TowId % 10, "
+            "IleWZgrzewce = 6, IleNaPalecie = 120 + TowId % 30, Skladowanie = TowId % 3, IleWCalosci = 0.5, "
+            "KodCN = '2101', PodlegaOO = TowId % 2, PodlegaMPP = 0, StatusZam = TowId % 3, "
+            "NowoscOd = case when TowId % 10 = 0 then " + novelty + " end, NowoscPrzez = 30, "
+            "KosztTransportu = 1.5, KosztPrzechowywania = 0.25, KosztInny = 0, "
+            "MinCenaSpTILLRO = case when TowId % 5 = 0 then CenaDet / 2 end, AktywnySI = 1, NazwaSI = Nazwa, "
+            "CenaNoc = CenaDet * 1.1, CenaDod = CenaDet * 1.05, Marza = 25, NocNarzut = 10, HurtRabat = 5, "
+            "RabatKasowy = 2, JakieZmianyCen = 0, OpakId = -1, IleWOpak = 0, Tandem = 0, "
+            "ArtId = case when TowId % 4 = 0 then 1 else -1 end, "
+            "ProducentId = case when TowId % 2 = 0 then 12 else -1 end, Opis1 = 'Opis ' || " + tekst("TowId") +
+            ", Opis2 = '', Opis3 = '', Opis4 = '', Notatki = '', UwagiDoDostaw = '', NrDrukarki = 1, "
+            "PlikZdjecia = case when TowId % 1000 = 1 then 't' || " + tekst("TowId") + " || '.png' else '' end, "
+            "TrwaPromocja = case when TowId % 6 = 0 then 1 else 0 end, StaraCenaDet = CenaDet * 1.2, "
+            "StaraCenaHurt = CenaHurt * 1.2, StaraCenaDod = CenaDet * 1.25, StaraCenaNoc = CenaDet * 1.3, "
+            "NajnizszaCenaDet = CenaDet * 0.95, NajnizszaCenaHurt = CenaHurt * 0.95, NajnizszaCenaDod = 0, "
+            "NajnizszaCenaNoc = CenaDet",
+        nullptr);
+    L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (816, '1', " + Dat(0) + ")", nullptr);
+    L->ExecSQL(Ansi("insert into GrupaWB (GrupaWBId, Nazwa, Kolejnosc) values (1, 'Wymiary', 1), "
+                    "(2, 'Skład', 2)"),
+               nullptr);
+    L->ExecSQL(Ansi("insert into ParametrWB (ParamWBId, GrupaWBId, Nazwa, Kolejnosc) values "
+                    "(1, 1, 'Długość', 1), (2, 1, 'Szerokość', 2), (3, 2, 'Alergeny', 1)"),
+               nullptr);
+    TWstawianie kod(L, "TowKod", "TowId, Nr, Kod, Ilosc, Skrot, PoziomCen, PrefPlu");
+    TWstawianie dostawca(L, "TowDostawca", "TowId, Nr, KontrId");
+    TWstawianie parametr(L, "TowParametr", "TowId, ParamId, Wartosc");
+    TWstawianie wartosc(L, "TowWartoscWB", "TowId, ParamWBId, Tekst");
+    TWstawianie zdjecie(L, "TowZdjecie", "TowId, Nr, Nazwa, Rozszerzenie, Dane");
+    const bool dostawcy = ALiczniki.Kontrahenci >= 4;  // customer 5 supplies
+    for (int id = 1; id <= ALiczniki.Towary; ++id) {
+        char ean[16];
+        snprintf(ean, sizeof ean, "'59%011d'", id);
+        kod.Wiersz({Num(id), "0", ean, "1", "'EAN'", "0", Num(id % 3 == 1 ? id + 100000 : 0)});
+        if (id % 2 == 0 && dostawcy) dostawca.Wiersz({Num(id), "0", "5"});
+        if (id % 4 == 1) parametr.Wiersz({Num(id), "1", Num(id % 3 + 1)});
+        if (id % 3 == 1) {
+            wartosc.Wiersz({Num(id), "1", "'10 cm'"});
+            wartosc.Wiersz({Num(id), "3", Lit(Ansi("orzechy & mleko"))});
+        }
+        if (id % 1000 == 1) {
+            // A tiny PNG signature and header, different per goods item.
+            char hex[80];
+            snprintf(hex, sizeof hex, "'89504e470d0a1a0a0000000d49484452%08x'", id);
+            zdjecie.Wiersz({Num(id), "0", Lit("t" + std::to_string(id)), "'.png'", hex});
+        }
+    }
+    kod.Wyslij();
+    dostawca.Wyslij();
+    parametr.Wyslij();
+    wartosc.Wyslij();
+    zdjecie.Wyslij();
 }

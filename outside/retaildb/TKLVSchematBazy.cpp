@@ -76,11 +76,13 @@ const std::vector<TTabela>& Tabele() {
         {"GrupaFiltr", "GrupaId I, ParId I, Wartosc I", "GrupaId, ParId, Wartosc", {}},
         {"ParametrTow", "ParId I, Nazwa T60, Typ I, WartoscMin I, WartoscMax I, Zmiana D", "ParId", {}},
         {"ParametrTowWartosc", "ParId I, Kolejnosc I, Tekst T60, Wartosc I", "ParId, Kolejnosc", {}},
-        {"KategoriaParametr", "KatId I, Kolejnosc I, ParId I", "KatId, Kolejnosc", {}},
+        {"KategoriaParametr", "KatId I, Kolejnosc I, ParId I, WartDom I", "KatId, Kolejnosc", {}},
         {"Artykul", "ArtId I, Nazwa T120, Zmiana D", "ArtId", {}},
     };
     return tabele;
 }
+
+const std::vector<TTabela>& WszystkieTabele();
 
 // Both engines read these type names alike; SQLite gives them the affinity
 // its ODBC driver reports the columns by.
@@ -101,13 +103,13 @@ std::string Trim(const std::string& s) {
 
 std::vector<std::string> TabeleSchematu() {
     std::vector<std::string> out;
-    for (const TTabela& t : Tabele()) out.push_back(t.Nazwa);
+    for (const TTabela& t : WszystkieTabele()) out.push_back(t.Nazwa);
     return out;
 }
 
 std::vector<std::string> SchematBazy(TKLVSilnik /*ASilnik*/) {
     std::vector<std::string> out;
-    for (const TTabela& t : Tabele()) {
+    for (const TTabela& t : WszystkieTabele()) {
         std::string sql = std::string("create table ") + t.Nazwa + " (";
         std::string columns = t.Kolumny;
         size_t start = 0;
@@ -150,3 +152,75 @@ void UsunSchemat(TMCustomDBLink* ALink, TKLVSilnik /*ASilnik*/) {
     const std::vector<std::string> tables = TabeleSchematu();
     for (auto it = tables.rbegin(); it != tables.rend(); ++it) ALink->ExecSQL("drop table if exists " + *it, nullptr);
 }
+
+// --- Customers and goods in full ----------------------------------------------
+// What the customers' and goods' list files read beyond the base columns:
+// further columns of Kontrahent and Towar, and the tables of a customer's
+// persons and additional addresses and of a goods item's extra codes,
+// suppliers, pictures, parameters and product-data parameters.
+namespace {
+
+struct TKolumnyDodatkowe {
+    const char* Tabela;
+    const char* Kolumny;
+};
+
+const std::vector<TKolumnyDodatkowe>& KolumnyKontrahentowITowarow() {
+    static const std::vector<TKolumnyDodatkowe> kolumny = {
+        {"Kontrahent",
+         "NaPrzelewie1 T120, NaPrzelewie2 T120, Skrot T40, Poczta T60, Bank T80, Konto T40, Fax T30, "
+         "KodKontrahenta T40, NrAnalityki T20, KodKarty T40, PunktyLojalnosciowe F, RabatOdbiorcy F, Opcje I, "
+         "PoziomCen I, FormaPlatOdb I, TerminPlatOdb I, CzynnyVat I, CzynnyUE I, CzynnyNonUE I, Platnik I, "
+         "BlokadaSprzedazy I"},
+        {"Towar",
+         "KodSklepu T40, PrefPlu I, CKU T40, Skrot T40, SledzeniePartii I, Indeks1 T40, Indeks2 T40, Waga I, "
+         "Wysokosc I, Szerokosc I, Glebokosc I, IleWZgrzewce F, IleNaPalecie F, Skladowanie I, IleWCalosci F, "
+         "KodCN T20, PodlegaOO I, PodlegaMPP I, StatusZam I, NowoscOd D, NowoscPrzez I, KosztTransportu F, "
+         "KosztPrzechowywania F, KosztInny F, MinCenaSpTILLRO F, AktywnySI I, NazwaSI T120, CenaNoc F, CenaDod F, "
+         "Marza F, NocNarzut F, HurtRabat F, RabatKasowy F, JakieZmianyCen I, OpakId I, IleWOpak F, Tandem I, "
+         "ArtId I, ProducentId I, Opis1 T255, Opis2 T255, Opis3 T255, Opis4 T255, Notatki T255, "
+         "UwagiDoDostaw T255, NrDrukarki I, PlikZdjecia T255, TrwaPromocja I, StaraCenaDet F, StaraCenaHurt F, "
+         "StaraCenaDod F, StaraCenaNoc F, NajnizszaCenaDet F, NajnizszaCenaHurt F, NajnizszaCenaDod F, "
+         "NajnizszaCenaNoc F"},
+    };
+    return kolumny;
+}
+
+const std::vector<TTabela>& TabeleKontrahentowITowarow() {
+    static const std::vector<TTabela> tabele = {
+        {"KontrOsoba", "KontrId I, Nr I, Nazwisko T80", "KontrId, Nr", {}},
+        {"KontrAdres", "KontrId I, Nr I, Pole I, Tekst T255", "KontrId, Nr, Pole", {}},
+        {"TowKod", "TowId I, Nr I, Kod T40, Ilosc F, Skrot T40, PoziomCen I, PrefPlu I", "TowId, Nr", {}},
+        {"TowDostawca", "TowId I, Nr I, KontrId I", "TowId, Nr", {}},
+        // The picture's bytes as hexadecimal digits: a text column reads the
+        // same on both engines.
+        {"TowZdjecie", "TowId I, Nr I, Nazwa T100, Rozszerzenie T10, Dane T7000000", "TowId, Nr", {}},
+        {"TowParametr", "TowId I, ParamId I, Wartosc I", "TowId, ParamId", {}},
+        {"GrupaWB", "GrupaWBId I, Nazwa T80, Kolejnosc I", "GrupaWBId", {}},
+        {"ParametrWB", "ParamWBId I, GrupaWBId I, Nazwa T80, Kolejnosc I", "ParamWBId", {}},
+        {"TowWartoscWB", "TowId I, ParamWBId I, Tekst T255", "TowId, ParamWBId", {}},
+    };
+    return tabele;
+}
+
+// The base tables with the further columns, then the further tables. The
+// texts are kept for the life of the process, as the table list's are.
+const std::vector<TTabela>& WszystkieTabele() {
+    static const std::vector<TTabela> tabele = [] {
+        static std::vector<std::string> kolumny;
+        std::vector<TTabela> out = Tabele();
+        kolumny.reserve(out.size());
+        for (TTabela& t : out) {
+            std::string k = t.Kolumny;
+            for (const TKolumnyDodatkowe& d : KolumnyKontrahentowITowarow())
+                if (std::string(d.Tabela) == t.Nazwa) k += std::string(", ") + d.Kolumny;
+            kolumny.push_back(k);
+            t.Kolumny = kolumny.back().c_str();
+        }
+        for (const TTabela& t : TabeleKontrahentowITowarow()) out.push_back(t);
+        return out;
+    }();
+    return tabele;
+}
+
+}  // namespace

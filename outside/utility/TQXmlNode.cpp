@@ -2,7 +2,9 @@
 
 #include <pugixml.hpp>
 
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
@@ -119,12 +121,99 @@ void Build(const pugi::xml_node& ASource, TQXmlNode& ATarget) {
 
 }  // namespace
 
-TQXmlNode::TQXmlNode(const AnsiString& AName, const AnsiString& AValue) : FName(AName), FValue(AValue) {}
+namespace {
 
-TQXmlNode::TQXmlNode(const TQXmlNode& AOther) : FName(AOther.FName), FValue(AOther.FValue) {
-    FChildren.reserve(AOther.FChildren.size());
-    for (const auto& child : AOther.FChildren) FChildren.push_back(std::make_unique<TQXmlNode>(*child));
+// The pool of names. Its bound keeps a stream of ever new names from outside
+// (an order file's own elements) from growing it without end: such names go
+// into their nodes.
+constexpr size_t NajwiecejNazw = 65536;
+
+std::mutex& BlokadaNazw() {
+    static std::mutex m;
+    return m;
 }
+
+std::unordered_set<AnsiString>& Nazwy() {
+    static auto* nazwy = new std::unordered_set<AnsiString>();  // lives as long as any node
+    return *nazwy;
+}
+
+}  // namespace
+
+const AnsiString* TQXmlNode::PustaNazwa() {
+    static const AnsiString* pusta = new AnsiString();
+    return pusta;
+}
+
+void TQXmlNode::ZwolnijNazwe() {
+    if (FNameOwned) delete FName;
+    FName = PustaNazwa();
+    FNameOwned = false;
+}
+
+void TQXmlNode::setName(const AnsiString& AName) {
+    if (!FNameOwned && FName != PustaNazwa() && *FName == AName) return;
+    const AnsiString* pooled = nullptr;
+    if (AName.empty()) {
+        pooled = PustaNazwa();
+    } else {
+        std::lock_guard<std::mutex> lock(BlokadaNazw());
+        auto found = Nazwy().find(AName);
+        if (found == Nazwy().end() && Nazwy().size() < NajwiecejNazw) found = Nazwy().insert(AName).first;
+        if (found != Nazwy().end()) pooled = &*found;
+    }
+    if (pooled) {
+        ZwolnijNazwe();
+        FName = pooled;
+        return;
+    }
+    auto* own = new AnsiString(AName);
+    ZwolnijNazwe();
+    FName = own;
+    FNameOwned = true;
+}
+
+TQXmlNode::TDzieci& TQXmlNode::Dzieci() {
+    if (!FChildren) FChildren = std::make_unique<TDzieci>();
+    return *FChildren;
+}
+
+TQXmlNode::TQXmlNode(const AnsiString& AName, const AnsiString& AValue) : FValue(AValue) { setName(AName); }
+
+TQXmlNode::TQXmlNode(const TQXmlNode& AOther) : FValue(AOther.FValue) {
+    setName(AOther.getName());
+    if (!AOther.FChildren || AOther.FChildren->empty()) return;
+    TDzieci& children = Dzieci();
+    children.reserve(AOther.FChildren->size());
+    for (const auto& child : *AOther.FChildren) children.push_back(std::make_unique<TQXmlNode>(*child));
+}
+
+TQXmlNode::TQXmlNode(TQXmlNode&& AOther) noexcept
+    : FName(AOther.FName), FNameOwned(AOther.FNameOwned), FValue(std::move(AOther.FValue)),
+      FChildren(std::move(AOther.FChildren)) {
+    AOther.FName = PustaNazwa();
+    AOther.FNameOwned = false;
+}
+
+TQXmlNode& TQXmlNode::operator=(TQXmlNode&& AOther) noexcept {
+    if (this == &AOther) return *this;
+    // AOther may be a descendant of this node: take its parts before this
+    // node's children go.
+    const AnsiString* name = AOther.FName;
+    const bool owned = AOther.FNameOwned;
+    AOther.FName = PustaNazwa();
+    AOther.FNameOwned = false;
+    AnsiString value = std::move(AOther.FValue);
+    std::unique_ptr<TDzieci> children = std::move(AOther.FChildren);
+    ZwolnijNazwe();
+    FName = name;
+    FNameOwned = owned;
+    FValue = std::move(value);
+    FChildren = std::move(children);
+    return *this;
+}
+
+TQXmlNode::~TQXmlNode() { ZwolnijNazwe(); }
 
 TQXmlNode& TQXmlNode::operator=(const TQXmlNode& AOther) {
     if (this == &AOther) return *this;
@@ -133,23 +222,23 @@ TQXmlNode& TQXmlNode::operator=(const TQXmlNode& AOther) {
     return *this;
 }
 
-void TQXmlNode::addNode(const TQXmlNode& ANode) { FChildren.push_back(std::make_unique<TQXmlNode>(ANode)); }
+void TQXmlNode::addNode(const TQXmlNode& ANode) { Dzieci().push_back(std::make_unique<TQXmlNode>(ANode)); }
 
 void TQXmlNode::addNodePtr(TQXmlNode* ANode) {
-    if (ANode) FChildren.emplace_back(ANode);
+    if (ANode) Dzieci().emplace_back(ANode);
 }
 
 TQXmlNode& TQXmlNode::getNode(int AIndex) {
     if (AIndex < 0 || AIndex >= getCount())
         throw EListError(Ansi("Indeks węzła XML poza zakresem: ") + IntToStr(AIndex));
-    return *FChildren[AIndex];
+    return *(*FChildren)[AIndex];
 }
 
 const TQXmlNode& TQXmlNode::getNode(int AIndex) const { return const_cast<TQXmlNode*>(this)->getNode(AIndex); }
 
 bool TQXmlNode::getNode(int AIndex, TQXmlNode& AOut) const {
     if (AIndex < 0 || AIndex >= getCount()) return false;
-    AOut = *FChildren[AIndex];
+    AOut = *(*FChildren)[AIndex];
     return true;
 }
 
@@ -161,8 +250,9 @@ bool TQXmlNode::getNode(const AnsiString& AName, TQXmlNode& AOut) const {
 }
 
 TQXmlNode* TQXmlNode::getNodePtr(const AnsiString& AName) {
-    for (auto& child : FChildren)
-        if (child->FName == AName) return child.get();
+    if (!FChildren) return nullptr;
+    for (auto& child : *FChildren)
+        if (*child->FName == AName) return child.get();
     return nullptr;
 }
 
@@ -177,12 +267,12 @@ AnsiString TQXmlNode::getNodeValue(const AnsiString& AName) const {
 
 void TQXmlNode::deleteNode(int AIndex) {
     if (AIndex < 0 || AIndex >= getCount()) return;
-    FChildren.erase(FChildren.begin() + AIndex);
+    FChildren->erase(FChildren->begin() + AIndex);
 }
 
 void TQXmlNode::Clear() {
-    FChildren.clear();
-    FName.clear();
+    FChildren.reset();
+    ZwolnijNazwe();
     FValue.clear();
 }
 

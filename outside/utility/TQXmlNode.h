@@ -3,6 +3,12 @@
 // value and an ordered list of child nodes that it owns. It is a value type:
 // copying a node copies its whole subtree.
 //
+// Names are few and repeat in every record of a list, so a node keeps its
+// name in a process-wide pool of names and points to it (a name beyond the
+// pool's bound is the node's own copy); a node without children has no child
+// list at all. A list of a hundred thousand goods is millions of nodes: that
+// keeps each one small.
+//
 // Names and values are 8-bit system texts (Windows-1250). The tree knows no
 // attributes and no mixed content: the exchange files are made of elements
 // that hold either a text or child elements. Writing the tree as text is the
@@ -20,17 +26,17 @@ public:
     explicit TQXmlNode(const AnsiString& AName, const AnsiString& AValue = AnsiString());
     TQXmlNode(const TQXmlNode& AOther);
     TQXmlNode& operator=(const TQXmlNode& AOther);
-    TQXmlNode(TQXmlNode&&) noexcept = default;
-    TQXmlNode& operator=(TQXmlNode&&) noexcept = default;
-    ~TQXmlNode() = default;
+    TQXmlNode(TQXmlNode&& AOther) noexcept;
+    TQXmlNode& operator=(TQXmlNode&& AOther) noexcept;
+    ~TQXmlNode();
 
-    const AnsiString& getName() const { return FName; }
-    void setName(const AnsiString& AName) { FName = AName; }
+    const AnsiString& getName() const { return *FName; }
+    void setName(const AnsiString& AName);
     const AnsiString& getValue() const { return FValue; }
     void setValue(const AnsiString& AValue) { FValue = AValue; }
 
     // --- Children ----------------------------------------------------------
-    int getCount() const { return static_cast<int>(FChildren.size()); }
+    int getCount() const { return FChildren ? static_cast<int>(FChildren->size()) : 0; }
     // Appends a deep copy of ANode as the last child; ANode stays as it is.
     void addNode(const TQXmlNode& ANode);
     // Appends ANode itself as the last child; the parent owns it from now
@@ -68,7 +74,13 @@ public:
     void QXmlParse(AnsiString& AText);
 
 private:
-    AnsiString FName;
+    using TDzieci = std::vector<std::unique_ptr<TQXmlNode>>;
+    static const AnsiString* PustaNazwa();
+    void ZwolnijNazwe();
+    TDzieci& Dzieci();
+
+    const AnsiString* FName = PustaNazwa();
+    bool FNameOwned = false;
     AnsiString FValue;
-    std::vector<std::unique_ptr<TQXmlNode>> FChildren;
+    std::unique_ptr<TDzieci> FChildren;
 };

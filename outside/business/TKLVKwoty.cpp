@@ -1,0 +1,46 @@
+#include "outside/business/TKLVKwoty.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+std::mutex& Blokada() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<int, long double>& Stawki() {
+    static std::map<int, long double> s;
+    return s;
+}
+
+long double Zaokraglij(long double AValue, int APlaces) {
+    const long double scale = std::pow(10.0L, APlaces < 0 ? 0 : APlaces);
+    return std::round(AValue * scale) / scale;
+}
+
+}  // namespace
+
+void UstawStawkiVat(const std::map<int, long double>& AStawki) {
+    std::lock_guard<std::mutex> lock(Blokada());
+    Stawki() = AStawki;
+}
+
+long double NettoDoBrutto(short AStawka, long double ANetto) {
+    long double percent = 0;
+    {
+        std::lock_guard<std::mutex> lock(Blokada());
+        const auto found = Stawki().find(AStawka);
+        if (found != Stawki().end()) percent = found->second;
+    }
+    return ANetto * (100.0L + percent) / 100.0L;
+}
+
+int PorownajKwoty(long double A, long double B, int AMiejsca) {
+    const long double a = Zaokraglij(A, AMiejsca);
+    const long double b = Zaokraglij(B, AMiejsca);
+    return a > b ? 1 : (a < b ? -1 : 0);
+}
+
+int PorownajCenyNetto(long double A, long double B) { return PorownajKwoty(A, B, 4); }
