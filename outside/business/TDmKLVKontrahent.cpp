@@ -2,6 +2,8 @@
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -35,4 +37,39 @@ void TDmKLVKontrahent::UstawJakDlaSklepu(int ASklepId, int /*AOpcja1*/, int /*AO
     }
     Odczytaj(shop);
     if (FNrSklepu < 0) throw EKLVExceptionBase(Ansi("Kontrahent ") + IntToStr(shop) + Ansi(" nie jest sklepem"));
+}
+
+AnsiString TDmKLVKontrahent::GetOpisy(int AZnaczenie) const {
+    if (GetId() < 0) return AnsiString();
+    return klv_detail::JedenTekst(GetBazaDanych(),
+                                  "select Tekst from KontrOpis where KontrId = " + IntToStr(GetId()) +
+                                      " and Znaczenie = " + IntToStr(AZnaczenie) + " and Nr = 0",
+                                  "Tekst");
+}
+
+AnsiString TDmKLVKontrahent::GetPoleAdresu(int AIndeks, int ATypPola) const {
+    if (GetId() < 0) return AnsiString();
+    return klv_detail::JedenTekst(GetBazaDanych(),
+                                  "select Tekst from KontrAdres where KontrId = " + IntToStr(GetId()) + " and Nr = " +
+                                      IntToStr(AIndeks) + " and Typ = " + IntToStr(ATypPola),
+                                  "Tekst");
+}
+
+int TDmKLVKontrahent::ZnajdzKontrahentKrajIdDlaKontrId(TDmKLVWDWykazy* AWykazy, int AKontrId, AnsiString& AKraj) {
+    AKraj.clear();
+    TKMQuery q(nullptr);
+    AWykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select k.KrajId, r.Nazwa from Kontrahent k join Kraj r on r.KrajId = k.KrajId "
+                        "where k.KontrId = " + IntToStr(AKontrId));
+    q.Open();
+    if (q.GetEof()) return -1;
+    AKraj = q.FieldByName("Nazwa")->GetAsString();
+    return q.FieldByName("KrajId")->GetAsInteger();
+}
+
+int TDmKLVKontrahent::OdczytajObslugeOkresuRozliczeniowego(TDmKLVWDWykazy* AWykazy, int AKontrId) {
+    return klv_detail::JednaLiczba(AWykazy->BazaDanych,
+                                   "select ObslugaOkresu from Kontrahent where KontrId = " + IntToStr(AKontrId),
+                                   "ObslugaOkresu", 0);
 }

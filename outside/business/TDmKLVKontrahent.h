@@ -29,6 +29,19 @@ class TDmKLVKontrahent : public TDmKLVElement {
 
     void Odczytaj(int AId) override;
 
+    // --- What the order import reads of a customer ---------------------------
+    // The description of a meaning (KontrOpis, number 0); empty when none.
+    AnsiString GetOpisy(int AZnaczenie) const;
+    // A field of the customer's numbered address (KontrAdres); empty when
+    // none.
+    AnsiString GetPoleAdresu(int AIndeks, int ATypPola) const;
+    // The customer's personal data were erased.
+    bool CzyOsobaZapomniana() const { return CzyJestPole("Zapomniany") && GetFlaga("Zapomniany"); }
+    // The customer's country id, and its name in AKraj; -1 (empty) when none.
+    static int ZnajdzKontrahentKrajIdDlaKontrId(TDmKLVWDWykazy* AWykazy, int AKontrId, AnsiString& AKraj);
+    // How the customer settles by periods; 0 when not at all.
+    static int OdczytajObslugeOkresuRozliczeniowego(TDmKLVWDWykazy* AWykazy, int AKontrId);
+
 protected:
     AnsiString Tabela() const override { return "Kontrahent"; }
     AnsiString PoleId() const override { return "KontrId"; }

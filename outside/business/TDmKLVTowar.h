@@ -13,6 +13,13 @@ class TDmKLVTowar : public TDmKLVElement {
     int GetTypTowaru() const { return GetInt("TypTowaru"); }
     double GetCenaHurt() const { return GetLiczba("CenaHurt"); }
     double GetCenaEw() const { return GetLiczba("CenaEw"); }
+    // --- Prices and kinds the order import reads -----------------------------
+    int GetVatId() const { return GetInt("VatId", -1); }
+    double GetCenaDet() const { return GetLiczba("CenaDet"); }
+    double GetCenaNoc() const { return GetLiczba("CenaNoc"); }
+    double GetCenaDod() const { return GetLiczba("CenaDod"); }
+    // 5 pattern, 6 recipe; other values track batches otherwise or not at all.
+    int GetSledzeniePartii() const { return GetInt("SledzeniePartii"); }
 
 protected:
     AnsiString Tabela() const override { return "Towar"; }

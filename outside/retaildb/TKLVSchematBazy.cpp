@@ -72,6 +72,45 @@ const std::vector<TTabela>& Tabele() {
     return tabele;
 }
 
+// Tables and columns of the web-shop order import, appended to the list
+// above: columns named here are added to their table's create statement.
+struct TKolumnyDodatkowe {
+    const char* Tabela;
+    const char* Kolumny;
+};
+
+const std::vector<TKolumnyDodatkowe>& KolumnyDodatkowe() {
+    static const std::vector<TKolumnyDodatkowe> kolumny = {
+        {"Dok",
+         "NrDokUzytkownika T40, PoziomCen I, RabatProcentowy F, DoZaplaty F, Podatek F, Razem F, StatusZamOdb I, "
+         "ZamOdbBlokujeStany I, CenySprzedazyBrutto I, StatusPotwierdzenia I, WalIdPlatnosci I, Kurs F, "
+         "NrTabeli T40, DataKursu D, NettoWal F, PodatekWal F, BruttoWal F"},
+        {"PozDok",
+         "TypPozycji I, Stawka I, PoziomCenDomyslnej I, CenaDomyslna F, RabatProcentowy F, CenaPrzedRabatem F, "
+         "IloscOpakowan F, Netto F, Podatek F, Brutto F, CenaWal F, NettoWal F, PodatekWal F, BruttoWal F"},
+        {"Towar", "CenaNoc F, CenaDod F, SledzeniePartii I"},
+        {"Uzytkownik", "MagId I"},
+        {"Kontrahent", "PlatnikId I, ObslugaOkresu I, Zapomniany I"},
+    };
+    return kolumny;
+}
+
+const std::vector<TTabela>& TabeleImportuZamowien() {
+    static const std::vector<TTabela> tabele = {
+        // The shops an order is meant for.
+        {"DokSklep", "DokId I, SklepId I", "DokId, SklepId", {}},
+        // Rate tables of the foreign currencies, by day.
+        {"KursWaluty", "WalId I, Data D, Kurs F, NrTabeli T40", "WalId, Data", {}},
+        // Closed accounting periods: every date up to the latest one is closed.
+        {"OkresZamkniety", "DataDo D", "DataDo", {}},
+        // Amounts settled on documents.
+        {"Zaplata", "DokId I, Kwota F, Data D", "", {"Zaplata_Dok: DokId"}},
+        // The numbered addresses of a customer, one row per field.
+        {"KontrAdres", "KontrId I, Nr I, Typ I, Tekst T255", "KontrId, Nr, Typ", {}},
+    };
+    return tabele;
+}
+
 // Both engines read these type names alike; SQLite gives them the affinity
 // its ODBC driver reports the columns by.
 std::string Typ(const std::string& AKod) {
@@ -87,19 +126,33 @@ std::string Trim(const std::string& s) {
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
+// Every table: the base list and the lists appended to it.
+std::vector<TTabela> WszystkieTabele() {
+    std::vector<TTabela> tabele = Tabele();
+    for (const TTabela& t : TabeleImportuZamowien()) tabele.push_back(t);
+    return tabele;
+}
+
+std::string KolumnyTabeli(const TTabela& ATabela) {
+    std::string kolumny = ATabela.Kolumny;
+    for (const TKolumnyDodatkowe& k : KolumnyDodatkowe())
+        if (std::string(k.Tabela) == ATabela.Nazwa) kolumny += std::string(", ") + k.Kolumny;
+    return kolumny;
+}
+
 }  // namespace
 
 std::vector<std::string> TabeleSchematu() {
     std::vector<std::string> out;
-    for (const TTabela& t : Tabele()) out.push_back(t.Nazwa);
+    for (const TTabela& t : WszystkieTabele()) out.push_back(t.Nazwa);
     return out;
 }
 
 std::vector<std::string> SchematBazy(TKLVSilnik /*ASilnik*/) {
     std::vector<std::string> out;
-    for (const TTabela& t : Tabele()) {
+    for (const TTabela& t : WszystkieTabele()) {
         std::string sql = std::string("create table ") + t.Nazwa + " (";
-        std::string columns = t.Kolumny;
+        std::string columns = KolumnyTabeli(t);
         size_t start = 0;
         bool first = true;
         while (start < columns.size()) {
