@@ -35,7 +35,7 @@ class TDmKLVDokument : public TDmKLVElement {
 
     int GetTypDok() const { return GetInt("TypDok", -1); }
     void SetTypDok(int AValue) { SetInt("TypDok", AValue); }
-    AnsiString GetNrDok() const { return GetTekst("NrDok"); }
+    AnsiString GetNrDok() const { return CzyJestPole("NrDok") ? GetTekst("NrDok") : AnsiString(); }
     int GetKontrId() const { return Int("KontrId", -1); }
     void SetKontrId(int AValue) { SetInt("KontrId", AValue); }
     int GetPlatnikId() const { return Int("PlatnikId", -1); }
