@@ -147,7 +147,9 @@ TDateTime KoniecOkresuZamknietego(TDmKLVWDWykazy* AWykazy) {
     TKMQuery q(nullptr);
     TDmKLVDokument(nullptr, AWykazy).GetBazaDanych()->PowiazQuery(&q);
     q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select max(DataDo) as DataDo from OkresZamkniety");
+    // Not max(): SQLite gives an aggregate no column type, and the date
+    // would come back as a plain text.
+    q.GetSQL()->SetText("select top 1 DataDo from OkresZamkniety order by DataDo desc");
     q.Open();
     if (q.GetEof() || q.FieldByName("DataDo")->GetIsNull()) return 0;
     return q.FieldByName("DataDo")->GetAsDateTime();
