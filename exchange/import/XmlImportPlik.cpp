@@ -173,6 +173,15 @@ bool XmlImport::ImportujPlik(TMFile* Plik, bool& AOdrzucone) {
 bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
+    // A UTF-16 file is in none of the exchange files' code sets; read byte
+    // by byte (its zero bytes end lines) it would look like an order file
+    // and store its letters as control characters.
+    if (Tekst.rfind("\xFF\xFE", 0) == 0 || Tekst.rfind("\xFE\xFF", 0) == 0) {
+        Loguj(Ansi("Plik importu jest zapisany w UTF-16, a nie w kodowaniu ustawionym w konfiguracji, odrzucam taki "
+                   "plik."),
+              plSevere);
+        return false;
+    }
     AnsiString tekst = Konfig->KonwertujZPliku(Tekst);
     if (Trim(tekst).empty()) return true;
     if (!SprawdzZnacznikDane(tekst)) return false;
