@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
         const long long teraz = static_cast<long long>(std::time(nullptr));
         std::string tekst = "<?xml version=\"1.0\"?>\r\n<dane><transmisja_id>" + std::to_string(teraz) +
                             "</transmisja_id><dokumenty_zamowien>\r\n";
-        for (int i = 0; i < 4; ++i) tekst += Zamowienie(teraz * 10 + i, konfig, 2 + i, i != 3) + "\r\n";
+        // Shop order ids are whole numbers of the retail database (32 bits).
+        for (int i = 0; i < 4; ++i) tekst += Zamowienie(teraz % 100000000 * 10 + i, konfig, 2 + i, i != 3) + "\r\n";
         tekst += "</dokumenty_zamowien></dane>\r\n";
         const AnsiString nazwa = konfig.PrefiksImportu() + TxTools(IntToStr(konfig.NrSklepu)).PadLeft('0', 4, 4) +
                                  "_" + IntToStr(teraz) + ".xml";
