@@ -135,7 +135,7 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument*
             const double przedRabatem = rabat.ObliczPrzedRabatem(netto);
             if (std::fabs(cenaKarty - przedRabatem) > 0.00009)
                 Loguj(Ansi("INFO: Cena dla towaru o id: ") + IntToStr(towId) +
-                          " otrzymana w pozycji dok inna niż w karcie towaru (pozycja:" +
+                          Ansi(" otrzymana w pozycji dok inna niż w karcie towaru (pozycja:") +
                           LiczbaOgolna(TfTools::Round(przedRabatem, 4)) + ", karta tow: " + LiczbaOgolna(cenaKarty) +
                           ") - poziom cen: " + IntToStr(poziom),
                       plInfo);

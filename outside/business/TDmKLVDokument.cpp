@@ -72,7 +72,7 @@ void TDmKLVDokument::ZapiszZmiany() {
         SetNrDok("ZS/" + IntToStr(GetId()) + "/" + IntToStr(rok));
         TDmKLVElement::ZapiszZmiany();
     }
-    if (FPozycje) FPozycje->Zapisz(db, GetId());
+    if (FPozycje) FPozycje->Zapisz(db, GetId(), nowy);
     if (nowy) ZapiszSklepy();
     if (!FTekstyZmienione) return;
     db->ExecSQL("delete from TekstDok where DokId = " + IntToStr(GetId()));

@@ -127,15 +127,17 @@ void TDmKLVPozycjeDok::Wyczysc() {
     FZmienione = true;
 }
 
-void TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId) {
+void TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokument) {
     if (!FZmienione) return;
     const AnsiString dok = IntToStr(ADokId);
     std::set<int> znaczenia;
     for (const TKLVPozycjaDok& p : FPozycje)
         for (const auto& tekst : p.Teksty) znaczenia.insert(tekst.first);
-    ABaza->ExecSQL("delete from PozDok where DokId = " + dok);
-    for (int znaczenie : znaczenia)
-        ABaza->ExecSQL("delete from TekstPoz where DokId = " + dok + " and Znaczenie = " + IntToStr(znaczenie));
+    if (!ANowyDokument) {
+        ABaza->ExecSQL("delete from PozDok where DokId = " + dok);
+        for (int znaczenie : znaczenia)
+            ABaza->ExecSQL("delete from TekstPoz where DokId = " + dok + " and Znaczenie = " + IntToStr(znaczenie));
+    }
     for (size_t i = 0; i < FPozycje.size(); ++i) {
         const TKLVPozycjaDok& p = FPozycje[i];
         const AnsiString kolejnosc = IntToStr(static_cast<int>(i) + 1);
@@ -155,9 +157,13 @@ void TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId) {
                         Liczba(p.BruttoWal);
         }
         ABaza->ExecSQL(sql + ") values (" + wartosci + ")");
-        for (const auto& [znaczenie, tekst] : p.Teksty)
+        // An empty text is no text: it gets no row. The retail texts hold
+        // at most 255 characters.
+        for (const auto& [znaczenie, tekst] : p.Teksty) {
+            if (tekst.empty()) continue;
             ABaza->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (" + dok + ", " +
-                           kolejnosc + ", " + IntToStr(znaczenie) + ", " + TxTools(tekst).ToDBField(-1) + ")");
+                           kolejnosc + ", " + IntToStr(znaczenie) + ", " + TxTools(tekst).ToDBField(255) + ")");
+        }
     }
     FZmienione = false;
 }

@@ -81,8 +81,9 @@ public:
 
     bool GetZmienione() const { return FZmienione; }
     void Wyczysc();
-    // Replaces the stored positions of the document, with their texts.
-    void Zapisz(TKLVBazaDanych* ABaza, int ADokId);
+    // Replaces the stored positions of the document, with their texts (a
+    // document written for the first time has none to replace).
+    void Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokument);
 
 private:
     int StawkaVat(int AVatId);

@@ -145,10 +145,11 @@ void PustyImport(benchmark::State& State, const std::string& Silnik) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(ImportTysiacaZamowien, sqlite, std::string("sqlite"))->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(ImportTysiacaZamowien, sqlite, std::string("sqlite"))->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK_CAPTURE(ImportTysiacaZamowien, postgresql, std::string("postgresql"))
     ->Unit(benchmark::kSecond)
-    ->Iterations(2);
+    ->Iterations(2)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(PustyImport, sqlite, std::string("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(PustyImport, postgresql, std::string("postgresql"))->Unit(benchmark::kMillisecond)->Iterations(10);
 
