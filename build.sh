@@ -87,7 +87,7 @@ run_demo() {
   after=$(find "$exchange" -maxdepth 1 -name 'exp_wyk_*.xml' | wc -l)
   echo "== what happened"
   if tail -c +$((start + 1)) "$log" | grep -aq 'Nie ma nowych danych do eksportu'; then
-    echo "no list file written: the exporter's readers are not built yet, so an export finds no data"
+    echo "no list file written: nothing changed since the last export (sent state in $exchange/stan)"
   else
     echo "list files written: $((after - before)) (exp_wyk_*.xml in $exchange, copies in $exchange/archiwum)"
   fi
@@ -113,8 +113,11 @@ fuzz_build() {
 # from its seed corpus (read only) and a working corpus in build-fuzz/corpus.
 # Fails when any target finds a crash, a leak, a time-out or a broken
 # property; the input that did it is kept in build-fuzz/artifacts/<name>/.
+# A second argument fixes libFuzzer's seed, so that the short runs of the test
+# job walk the same inputs every time and a pass here is a pass in CI; the
+# long runs of the fuzz job explore with a fresh seed each time.
 fuzz_run() {
-  local seconds=$1 failed=() running=0 slots
+  local seconds=$1 seed=${2:-0} failed=() running=0 slots
   slots=$(nproc)
   [ "$slots" -ge 2 ] || slots=2
   mkdir -p "$top/build-fuzz/logs"
@@ -130,7 +133,7 @@ fuzz_run() {
       wait -n || true
       running=$((running - 1))
     fi
-    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$bin" -max_total_time="$seconds" -seed="$seed" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts" "$work" "${seeds[@]}" >"$top/build-fuzz/logs/$name.log" 2>&1 &
     pids[$target]=$!
     running=$((running + 1))
@@ -164,7 +167,7 @@ case "$job" in
     cd "$top/build-test"
     ctest --output-on-failure -j "$(nproc)" --timeout 600
     fuzz_build
-    fuzz_run "${FUZZ_SECONDS:-30}"
+    fuzz_run "${FUZZ_SECONDS:-30}" "${FUZZ_SEED:-1}"
     ;;
   fuzz)
     fuzz_build

@@ -3,6 +3,7 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
+#include "outside/business/TDmKLVElement.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -84,3 +85,15 @@ void TDmKLVListaElementow::ZaznaczWieleWWykazie(const std::vector<int>& AIdsy) {
 }
 
 bool TDmKLVListaElementow::GetZaznaczony() const { return Biezacy().Zaznaczony; }
+
+std::unique_ptr<TDmKLVElement> TDmKLVListaElementow::NowyElement() const { return nullptr; }
+
+TDmKLVElement* TDmKLVListaElementow::GetElement() {
+    const TWiersz& row = Biezacy();
+    if (row.Element) return row.Element.get();
+    std::unique_ptr<TDmKLVElement> element = NowyElement();
+    if (!element) return nullptr;
+    element->Odczytaj(row.Id);
+    FWiersze[FPozycja].Element = std::move(element);
+    return FWiersze[FPozycja].Element.get();
+}

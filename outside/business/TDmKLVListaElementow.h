@@ -10,12 +10,14 @@
 // the hub's connection and keeps the rows.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/TComponent.h"
 #include "platform/Text.h"
 
+class TDmKLVElement;
 class TDmKLVWDWykazy;
 class TKLVBazaDanych;
 
@@ -45,6 +47,10 @@ class TDmKLVListaElementow : public TComponent {
     // Whether the current row was made by the program and not yet stored
     // (lists read from the database hold none).
     bool GetNowy() const;
+    // The record module of the current row, read by its id on first use
+    // and owned by the list until its rows are read again or removed; null
+    // for a list whose rows have no record module.
+    TDmKLVElement* GetElement();
 
     // Removes the current row from the list (not from the database).
     void Usun();
@@ -64,6 +70,8 @@ protected:
     virtual AnsiString Zapytanie() const = 0;
     // The order when none was chosen ("" for none).
     virtual AnsiString DomyslneSortowanie() const { return AnsiString(); }
+    // A new, unread record module of the rows' kind; null when they have none.
+    virtual std::unique_ptr<TDmKLVElement> NowyElement() const;
 
 private:
     struct TWiersz {
@@ -71,6 +79,7 @@ private:
         AnsiString Opis;
         std::vector<AnsiString> Pola;
         bool Zaznaczony = false;
+        std::shared_ptr<TDmKLVElement> Element;  // read on first GetElement
     };
     const TWiersz& Biezacy() const;
 

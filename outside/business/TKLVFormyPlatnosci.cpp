@@ -50,3 +50,9 @@ void TKLVFormyPlatnosci::WypelnijListeNazwami(TStrings* AList) const {
     AList->Clear();
     for (const auto& f : FFormy) AList->Add(f.Nazwa);
 }
+
+AnsiString TKLVFormyPlatnosci::GetSkroty(int AIndeks) const {
+    static const char* const skroty[] = {"GOT", "PRZ", "KAR", "KRE", "INN"};
+    const int rodzaj = FFormy.at(AIndeks).Rodzaj;
+    return rodzaj >= 0 && rodzaj < 5 ? skroty[rodzaj] : "INN";
+}

@@ -31,6 +31,11 @@ public:
     const TKLVFormaPlatnosci* ZnajdzPoNazwie(const AnsiString& ANazwa) const;
     // The highest id, -1 when there is no form.
     int GetMaxId() const;
+    // The name and the short name of the form's kind at a 0-based
+    // position (the short names are the kinds' own: "GOT", "PRZ", "KAR",
+    // "KRE", "INN"); std::out_of_range outside the forms.
+    AnsiString GetNazwy(int AIndeks) const { return FFormy.at(AIndeks).Nazwa; }
+    AnsiString GetSkroty(int AIndeks) const;
     // Empties AList and fills it with the names, in id order.
     void WypelnijListeNazwami(TStrings* AList) const;
 

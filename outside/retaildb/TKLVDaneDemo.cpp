@@ -1,6 +1,7 @@
 #include "outside/retaildb/TKLVDaneDemo.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/data/TMCustomDBLink.h"
@@ -72,9 +73,10 @@ void Slowniki(TMCustomDBLink* L) {
                     "(1, 'admin', 'Administrator', '1', 1, ") + Dat(0) + "), (2, 'kasjer', " +
                    Lit(Ansi("Anna Kowalska")) + ", '2', 1, " + Dat(0) + ")",
                nullptr);
-    L->ExecSQL("insert into Vat (VatId, Nazwa, Stawka, Zwolniona, Zmiana) values (1, '23%', 23, 0, " + Dat(0) +
-                   "), (2, '8%', 8, 0, " + Dat(0) + "), (3, '5%', 5, 0, " + Dat(0) + "), (4, '0%', 0, 0, " + Dat(0) +
-                   "), (5, 'zw', 0, 1, " + Dat(0) + ")",
+    // Rates in hundredths of a per cent; -1 is the exempt rate.
+    L->ExecSQL("insert into Vat (VatId, Nazwa, Stawka, Zwolniona, Zmiana) values (1, '23%', 2300, 0, " + Dat(0) +
+                   "), (2, '8%', 800, 0, " + Dat(0) + "), (3, '5%', 500, 0, " + Dat(0) + "), (4, '0%', 0, 0, " +
+                   Dat(0) + "), (5, 'zw', -1, 1, " + Dat(0) + ")",
                nullptr);
     L->ExecSQL("insert into Waluta (WalId, Kod, Nazwa, Kurs, Aktywny, Zmiana) values (1, 'PLN', " +
                    Lit(Ansi("złoty")) + ", 1, 1, " + Dat(0) + "), (2, 'EUR', 'euro', 4.3, 1, " + Dat(0) +
@@ -188,12 +190,51 @@ void Zamowienia(TMCustomDBLink* L, int ACount, int ATowary, int AKontrahenci) {
     sklepDok.Wyslij();
 }
 
+// The shop's own data in the numbered retail parameters, the kinds of the
+// assortments and the rest of the goods classification: a branch with goods
+// assortments and a service assortment below it, service assortments of
+// their own, groups filtering on parameter values (one on a parameter with no
+// value chosen), list and numeric parameters, categories with ordered
+// parameters, and articles.
+void DaneSklepuIKlasyfikacja(TMCustomDBLink* L) {
+    const std::pair<int, const char*> sklep[] = {
+        {474, "Sklep Demo"}, {475, "sp. z o.o."}, {476, "Marszałkowska"}, {477, "00-001"}, {478, "Warszawa"},
+        {479, "sklep@demo.invalid"}, {480, "22 000 00 00"}, {481, ""}, {482, "10"}, {483, "2"},
+        {484, "Bank Demo"}, {485, "00 1111 2222 3333 4444 5555 6666"}, {486, "5260250274"}, {487, "1"},
+        {492, "mazowieckie"}, {493, "Warszawa"}, {494, "Warszawa"}, {495, "Warszawa"}, {497, "1"}, {498, "PL"}};
+    TWstawianie parametr(L, "Parametr", "Nr, Wartosc, Zmiana");
+    for (const auto& [nr, wartosc] : sklep) parametr.Wiersz({Num(nr), Lit(Ansi(wartosc)), Dat(0)});
+    parametr.Wyslij();
+
+    L->ExecSQL("update Asortyment set Rodzaj = 2 where AsId in (1, 3)", nullptr);
+    L->ExecSQL("update Asortyment set Rodzaj = 1 where AsId = 2", nullptr);
+    L->ExecSQL(Ansi("insert into Asortyment (AsId, Nazwa, NadAsId, KatId, Zmiana, Rodzaj) values (4, 'Herbaty', 2, 1, ") +
+                   Dat(0) + ", 2), (5, " + Lit(Ansi("Usługi")) + ", -1, -1, " + Dat(0) + ", 3), (6, 'Dostawa', 5, -1, " +
+                   Dat(0) + ", 3), (7, " + Lit(Ansi("Pakowanie prezentów")) + ", 2, -1, " + Dat(0) + ", 3)",
+               nullptr);
+    L->ExecSQL("insert into GrupaKategoria (GrupaId, KatId) values (1, 1), (1, 2), (2, 1)", nullptr);
+    L->ExecSQL("insert into GrupaFiltr (GrupaId, ParId, Wartosc) values (1, 1, 10), (1, 1, 20), (1, 2, -1), (2, 1, 30)",
+               nullptr);
+    L->ExecSQL(Ansi("insert into ParametrTow (ParId, Nazwa, Typ, WartoscMin, WartoscMax, Zmiana) values (1, 'Kolor', 2, "
+                    "0, 0, ") + Dat(0) + "), (2, 'Waga', 1, 0, 1000, " + Dat(0) + "), (3, " + Lit(Ansi("Pojemność")) +
+                   ", 1, 0, 5, " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL("insert into ParametrTowWartosc (ParId, Kolejnosc, Tekst, Wartosc) values (1, 1, 'czerwony', 10), "
+               "(1, 2, 'zielony', 20), (1, 3, 'niebieski', 30)",
+               nullptr);
+    L->ExecSQL("insert into KategoriaParametr (KatId, Kolejnosc, ParId) values (1, 1, 2), (1, 2, 1), (2, 1, 3)", nullptr);
+    L->ExecSQL(Ansi("insert into Artykul (ArtId, Nazwa, Zmiana) values (1, 'Kawa mielona', ") + Dat(0) +
+                   "), (2, 'Herbata czarna', " + Dat(0) + "), (3, " + Lit(Ansi("Mąka pszenna")) + ", " + Dat(0) + ")",
+               nullptr);
+}
+
 }  // namespace
 
 void WypelnijDanymiDemo(TMCustomDBLink* ALink, TKLVSilnik /*ASilnik*/, const TKLVLicznikiDemo& ALiczniki) {
     ALink->StartTransaction();
     try {
         Slowniki(ALink);
+        DaneSklepuIKlasyfikacja(ALink);
         Towary(ALink, ALiczniki.Towary);
         Kontrahenci(ALink, ALiczniki.Kontrahenci);
         Zamowienia(ALink, ALiczniki.Zamowienia, ALiczniki.Towary, ALiczniki.Kontrahenci);

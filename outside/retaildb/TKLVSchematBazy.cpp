@@ -33,7 +33,7 @@ const std::vector<TTabela>& Tabele() {
         {"KontrOpis", "KontrId I, Znaczenie I, Nr I, Tekst T255", "KontrId, Znaczenie, Nr",
          {"KontrOpis_Znaczenie: Znaczenie, Tekst"}},
         {"Sklep", "SklepId I, NrSklepu I, NrSeryjny T40, Zmiana D", "SklepId", {"Sklep_NrSeryjny: NrSeryjny"}},
-        {"Asortyment", "AsId I, Nazwa T60, NadAsId I, KatId I, Zmiana D", "AsId", {}},
+        {"Asortyment", "AsId I, Nazwa T60, NadAsId I, KatId I, Zmiana D, Rodzaj I", "AsId", {}},
         {"Grupa", "GrupaId I, Nazwa T60, Opis T255, Zmiana D", "GrupaId", {}},
         {"Kategoria", "KatId I, Nazwa T60, Zmiana D", "KatId", {}},
         {"Towar",
@@ -68,6 +68,16 @@ const std::vector<TTabela>& Tabele() {
          "SklepId, SklepDokId, Kolejnosc", {}},
         {"Parametr", "Nr I, Wartosc T255, Zmiana D", "Nr", {}},
         {"KonfigParametr", "Sekcja T100, Kolejnosc I, Nazwa T100, Wartosc T255", "Sekcja, Kolejnosc", {}},
+        // The goods classification the shop gets: the categories of a goods
+        // group and the parameter values it filters on (-1: none chosen), the
+        // goods parameters with their value lists, the parameters of each
+        // category in its order, and the articles.
+        {"GrupaKategoria", "GrupaId I, KatId I", "GrupaId, KatId", {}},
+        {"GrupaFiltr", "GrupaId I, ParId I, Wartosc I", "GrupaId, ParId, Wartosc", {}},
+        {"ParametrTow", "ParId I, Nazwa T60, Typ I, WartoscMin I, WartoscMax I, Zmiana D", "ParId", {}},
+        {"ParametrTowWartosc", "ParId I, Kolejnosc I, Tekst T60, Wartosc I", "ParId, Kolejnosc", {}},
+        {"KategoriaParametr", "KatId I, Kolejnosc I, ParId I", "KatId, Kolejnosc", {}},
+        {"Artykul", "ArtId I, Nazwa T120, Zmiana D", "ArtId", {}},
     };
     return tabele;
 }

@@ -4,17 +4,5 @@
 // link reports the duplicates otherwise).
 #include "exchange/export/SklIntEksporter.h"
 
-void SklIntEksporter::EksportujDaneSklepu() {}
-void SklIntEksporter::EksportujJednostki() {}
-void SklIntEksporter::EksportujStawkiVat() {}
-void SklIntEksporter::EksportujFormyPlatnosci() {}
-void SklIntEksporter::EksportujWaluty() {}
-void SklIntEksporter::EksportujMagazyny() {}
-void SklIntEksporter::EksportujUzytkownikow() {}
-void SklIntEksporter::EksportujAsortymenty() {}
-void SklIntEksporter::EksportujGrupyTowarowe() {}
-void SklIntEksporter::EksportujParametry() {}
-void SklIntEksporter::EksportujKategorie() {}
-void SklIntEksporter::EksportujArtykuly() {}
 void SklIntEksporter::EksportujKontrahentow() {}
 void SklIntEksporter::EksportujTowary() {}

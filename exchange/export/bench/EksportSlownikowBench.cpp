@@ -1,0 +1,164 @@
+// The dictionary export at size: the first run of a new exporter (no sent
+// state: everything goes), the restart that loads the sent state, and the
+// second run (nothing changed: nothing goes), over 10,000 and 100,000
+// dictionary records (articles, units of measure, assortments in a tree) on
+// SQLite and PostgreSQL; wall time and peak memory of each step. Then the
+// change detection and the merge alone, in memory, at growing sent states,
+// so that their cost per record shows whether it stays flat.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "exchange/export/detail/PorownanieStanu_p.h"
+#include "exchange/export/tests/EksportBazyTestSupport.h"
+#include "library/data/TMCustomDBLink.h"
+
+namespace {
+
+using namespace eksporttest;
+
+double Teraz() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Peak resident memory since the last reset, in MiB.
+double SzczytPamieci() {
+    std::ifstream Status("/proc/self/status");
+    std::string Linia;
+    while (std::getline(Status, Linia))
+        if (Linia.rfind("VmHWM:", 0) == 0)
+            return std::stod(Linia.substr(6)) / 1024.0;
+    return 0;
+}
+void ZerujSzczytPamieci() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Many rows per insert statement, as the demo generator does it.
+class TWstawianie {
+public:
+    TWstawianie(TMCustomDBLink* ALink, const std::string& APoczatek) : FLink(ALink), FPoczatek(APoczatek) {}
+    ~TWstawianie() { Wyslij(); }
+    void Wiersz(const std::string& AWartosci) {
+        FTekst += (FWiersze ? ", (" : "(") + AWartosci + ")";
+        if (++FWiersze == 500)
+            Wyslij();
+    }
+    void Wyslij() {
+        if (!FWiersze)
+            return;
+        FLink->ExecSQL(FPoczatek + FTekst, nullptr);
+        FTekst.clear();
+        FWiersze = 0;
+    }
+
+private:
+    TMCustomDBLink* FLink;
+    std::string FPoczatek, FTekst;
+    int FWiersze = 0;
+};
+
+// The demo database with N more dictionary records: half articles, a
+// quarter units, a quarter assortments (branches of ten with nine goods
+// assortments each).
+void BazaZRekordami(const std::string& Engine, int N) {
+    NowaBazaDemo(Engine, 10);
+    auto Link = OdbcTestEngines::NewConnectedLink(Engine);
+    Link->StartTransaction();
+    {
+        TWstawianie Artykuly(Link.get(), "insert into Artykul (ArtId, Nazwa) values ");
+        for (int i = 0; i < N / 2; ++i)
+            Artykuly.Wiersz(std::to_string(1000 + i) + ", 'Artykul numer " + std::to_string(i) + "'");
+        TWstawianie Jednostki(Link.get(), "insert into Jednostka (JmId, Nazwa, Precyzja) values ");
+        for (int i = 0; i < N / 4; ++i)
+            Jednostki.Wiersz(std::to_string(1000 + i) + ", 'j" + std::to_string(i) + "', " + std::to_string(i % 4));
+        TWstawianie Asortymenty(Link.get(), "insert into Asortyment (AsId, Nazwa, NadAsId, KatId, Rodzaj) values ");
+        for (int i = 0; i < N / 4; ++i) {
+            const int Id = 1000 + i;
+            const bool Galaz = i % 10 == 0;
+            Asortymenty.Wiersz(std::to_string(Id) + ", 'as" + std::to_string(i) + "', " +
+                               std::to_string(Galaz ? -1 : Id - i % 10) + ", -1, " + (Galaz ? "1" : "2"));
+        }
+    }
+    Link->Commit();
+}
+
+void PrzebiegiEksportu(benchmark::State& State, const std::string& Engine) {
+    const int N = static_cast<int>(State.range(0));
+    setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+    const std::string Katalog = Folder() + "/bench-" + Engine + "-" + std::to_string(N);
+    for (auto _ : State) {
+        State.PauseTiming();
+        (void)!system(("rm -rf '" + Katalog + "'").c_str());
+        mkdir(Katalog.c_str(), 0755);
+        BazaZRekordami(Engine, N);
+        TSesjaEksportu Sesja(Engine, Katalog);
+        State.ResumeTiming();
+
+        ZerujSzczytPamieci();
+        double Start = Teraz();
+        SklIntEksporter& Pierwszy = Sesja.NowyEksporter();
+        if (!Pierwszy.WykonajEksport())
+            State.SkipWithError("the first run wrote nothing");
+        State.counters["pierwszy_s"] = Teraz() - Start;
+        State.counters["pierwszy_MiB"] = SzczytPamieci();
+
+        ZerujSzczytPamieci();
+        Start = Teraz();
+        SklIntEksporter& Drugi = Sesja.NowyEksporter();
+        State.counters["wczytanie_stanu_s"] = Teraz() - Start;
+        Start = Teraz();
+        if (Drugi.WykonajEksport())
+            State.SkipWithError("the second run wrote something");
+        State.counters["drugi_s"] = Teraz() - Start;
+        State.counters["drugi_MiB"] = SzczytPamieci();
+        State.counters["stan_MiB"] = Tresc(Sesja.SciezkaStanu()).size() / 1048576.0;
+        State.counters["wyslane"] = Drugi.Wyslane.Artykuly.GetCount() + Drugi.Wyslane.Jednostki.GetCount() +
+                                    Drugi.Wyslane.Asortymenty.GetCount();
+    }
+    (void)!system(("rm -rf '" + Katalog + "'").c_str());
+}
+
+// The change detection and the merge of one kind, in memory. Scenarios:
+// 0 everything new (empty sent state), 1 nothing changed, 2 every tenth
+// record changed, 3 everything removed from the database.
+void PorownanieIScalanie(benchmark::State& State) {
+    const int N = static_cast<int>(State.range(0));
+    const int Scenariusz = static_cast<int>(State.range(1));
+    SkIntKLVKonfig Konfig;
+    SklIntEksporter E(nullptr, &Konfig, nullptr, nullptr, nullptr, nullptr);
+    auto Rekord = [](int Id, bool Zmieniony) {
+        return std::make_unique<DaneJednostki>(Id, false, Zmieniony ? "inna" : "szt", Id % 4);
+    };
+    for (auto _ : State) {
+        State.PauseTiming();
+        E.Wyslane.Jednostki.Zwolnij();
+        E.Biezace.Jednostki.Zwolnij();
+        for (int Id = 0; Scenariusz != 0 && Id < N; ++Id)
+            E.Wyslane.Jednostki.Dodaj(Id, Rekord(Id, false));
+        for (int Id = 0; Scenariusz != 3 && Id < N; ++Id)
+            E.Biezace.Jednostki.Dodaj(Id, Rekord(Id, Scenariusz == 2 && Id % 10 == 0));
+        State.ResumeTiming();
+        E.PorownajZeStanem(E.Biezace.Jednostki, E.Wyslane.Jednostki);
+        if (!E.Biezace.Jednostki.GetIsEmpty())
+            E.AktualizujStan(E.Biezace.Jednostki, E.Wyslane.Jednostki);
+        benchmark::DoNotOptimize(E.Wyslane.Jednostki.GetCount());
+    }
+    // Seconds per record of the detection and the merge together: flat
+    // across the sizes means linear growth.
+    State.counters["na_rekord"] = benchmark::Counter(
+        N, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(PrzebiegiEksportu, sqlite, std::string("sqlite"))
+    ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PrzebiegiEksportu, postgresql, std::string("postgresql"))
+    ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PorownanieIScalanie)
+    ->ArgsProduct({{1000, 10000, 100000, 300000}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,188 @@
+#pragma once
+// The export run against a real retail database: the demo database made
+// afresh for every test on the tests' SQLite file or their self-started
+// PostgreSQL, reached by name through a connections file as the program
+// reaches it, with the hub, the configuration and the list definition the
+// session would build, and an exporter writing UTF-8 list files into a
+// scratch folder.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/export/SklIntEksporter.h"
+#include "exchange/format/DefinicjePol.h"
+#include "library/data/TMOdbcLink.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVBiblioteki.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "outside/retaildb/TKLVDaneDemo.h"
+#include "outside/retaildb/TKLVSchematBazy.h"
+#include "platform/SysUtils.h"
+
+namespace eksporttest {
+
+inline std::string Folder() {
+    static const std::string folder = [] {
+        std::string pattern = "/tmp/klv-eksport-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder");
+        return pattern;
+    }();
+    return folder;
+}
+
+inline std::string ConnectionsFile() {
+    const auto& pg = OdbcTestEngines::Postgres();
+    const std::string path = Folder() + "/polaczenia.ini";
+    std::ofstream(path, std::ios::trunc)
+        << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik=" << OdbcTestEngines::SqliteDatabasePath()
+        << "\n\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
+        << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password << "\n";
+    chmod(path.c_str(), 0600);
+    return path;
+}
+
+inline TKLVSilnik Silnik(const std::string& Engine) {
+    return Engine == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
+}
+
+// A fresh demo database: the dictionaries and the classification in full,
+// a few goods and customers.
+inline void NowaBazaDemo(const std::string& Engine, int Towary = 20) {
+    auto Link = OdbcTestEngines::NewConnectedLink(Engine);
+    UsunSchemat(Link.get(), Silnik(Engine));
+    UtworzSchemat(Link.get(), Silnik(Engine));
+    TKLVLicznikiDemo Liczniki;
+    Liczniki.Towary = Towary;
+    Liczniki.Kontrahenci = 5;
+    Liczniki.Zamowienia = 0;
+    WypelnijDanymiDemo(Link.get(), Silnik(Engine), Liczniki);
+}
+
+inline std::string Tresc(const std::string& Sciezka) {
+    std::ifstream Plik(Sciezka, std::ios::binary);
+    std::stringstream S;
+    S << Plik.rdbuf();
+    return S.str();
+}
+
+inline void Zapisz(const std::string& Sciezka, const std::string& Tekst) {
+    std::ofstream(Sciezka, std::ios::binary | std::ios::trunc) << Tekst;
+}
+
+// The files of a folder whose names end so, sorted.
+inline std::vector<std::string> Pliki(const std::string& Katalog, const std::string& Koncowka = ".xml") {
+    std::vector<std::string> Wynik;
+    if (DIR* D = opendir(Katalog.c_str())) {
+        while (dirent* W = readdir(D)) {
+            const std::string Nazwa = W->d_name;
+            if (Nazwa.size() > Koncowka.size() && Nazwa.compare(Nazwa.size() - Koncowka.size(), Koncowka.size(), Koncowka) == 0)
+                Wynik.push_back(Katalog + "/" + Nazwa);
+        }
+        closedir(D);
+    }
+    std::sort(Wynik.begin(), Wynik.end());
+    return Wynik;
+}
+
+// The connection, hub, configuration, definition and exporter of one
+// session on the engine; a new exporter stands for a restart.
+class TSesjaEksportu {
+public:
+    TSesjaEksportu(const std::string& Engine, const std::string& Katalog) {
+        Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
+        Baza->PolaczBezOkna(Engine, "", true);
+        Biblioteki = std::make_unique<TKLVBiblioteki>(21);
+        Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
+        Konfig.CzasWczytaniaKonfiguracji = Now();
+        Wykazy->WczytajKonfiguracje();
+        Konfig.Wczytaj(Wykazy.get());
+        Konfig.KatExportu = Katalog + "/eksport";
+        Konfig.KatStanow = Katalog + "/stan";
+        mkdir(Konfig.KatExportu.c_str(), 0755);
+        mkdir(Konfig.KatStanow.c_str(), 0755);
+        Konfig.PolskieZnaki = 7;
+        Konfig.CoIleSprawdzWykazy = 1;
+        Konfig.WyslijNaFTP = false;
+        Konfig.KopiaDoArchiwum = false;
+        Konfig.WykonujImport = false;
+        ZbudujDefinicjeWykazow(&Definicja, false);
+    }
+    ~TSesjaEksportu() {
+        Eksporter.reset();
+        Wykazy.reset();
+        Baza->Odlacz();
+    }
+
+    // A new exporter with the sent state loaded, as the session sets it up.
+    SklIntEksporter& NowyEksporter() {
+        Eksporter.reset();
+        Log.clear();
+        Eksporter = std::make_unique<SklIntEksporter>(
+            Wykazy.get(), &Konfig,
+            [this](const AnsiString& T, int P, bool) {
+                Log.push_back({T, P});
+                if (PoWierszu)
+                    PoWierszu(T);
+            },
+            &Definicja, nullptr, nullptr);
+        Eksporter->WczytajStan();
+        return *Eksporter;
+    }
+    void Exec(const AnsiString& SQL) { Baza->ExecSQL(SQL); }
+    bool Zalogowano(const char* Fragment) const {
+        for (const auto& [T, P] : Log)
+            if (T.find(Ansi(Fragment)) != AnsiString::npos)
+                return true;
+        return false;
+    }
+    std::string SciezkaStanu() const { return Konfig.KatStanow + "/Stan.xml"; }
+
+    std::unique_ptr<TKLVBazaDanych> Baza;
+    std::unique_ptr<TKLVBiblioteki> Biblioteki;
+    std::unique_ptr<TDmKLVWDWykazy> Wykazy;
+    SkIntKLVKonfig Konfig;
+    DefinicjePol Definicja;
+    std::unique_ptr<SklIntEksporter> Eksporter;
+    std::vector<std::pair<AnsiString, int>> Log;
+    // Told of every log line as it is written (a test's kill point).
+    std::function<void(const AnsiString&)> PoWierszu;
+};
+
+// What one run wrote: its list file, parsed, and taken out of the export
+// folder so that the next run's file stands alone.
+struct TPlikWykazow {
+    std::string Sciezka;
+    pugi::xml_document Dokument;
+
+    pugi::xml_node Wykazy() const { return Dokument.child("dane").child("wykazy"); }
+    pugi::xml_node Sklep() const { return Dokument.child("dane").child("dane_sklepu"); }
+    // The ids of a list's records, read from their id element.
+    std::vector<int> Idy(const char* Lista, const char* Id) const {
+        std::vector<int> Wynik;
+        for (pugi::xml_node R : Wykazy().child(Lista).children())
+            Wynik.push_back(R.child(Id).text().as_int(-999));
+        return Wynik;
+    }
+    std::vector<std::string> Listy() const {
+        std::vector<std::string> Wynik;
+        for (pugi::xml_node L : Wykazy().children())
+            Wynik.push_back(L.name());
+        return Wynik;
+    }
+};
+
+}  // namespace eksporttest
