@@ -59,7 +59,7 @@ int TDmKLVPozycjeDok::StawkaVat(int AVatId) {
         q.Open();
         for (; !q.GetEof(); q.Next())
             FStawki[q.FieldByName("VatId")->GetAsInteger()] =
-                static_cast<int>(std::lround(q.FieldByName("Stawka")->GetAsFloat() * 100));
+                static_cast<int>(std::lround(q.FieldByName("Stawka")->GetAsFloat()));
     }
     const auto found = FStawki.find(AVatId);
     return found == FStawki.end() ? 0 : found->second;
@@ -88,7 +88,14 @@ AnsiString TDmKLVPozycjeDok::GetTekstyPoz(int AZnaczenie) const {
     return found == teksty.end() ? AnsiString() : found->second;
 }
 
-double TDmKLVPozycjeDok::BruttoDoNetto(int AStawka, double ABrutto) { return ABrutto / (1.0 + AStawka / 10000.0); }
+namespace {
+
+// The exempt rate (-1) bears no tax.
+double Udzial(int AStawka) { return AStawka > 0 ? AStawka / 10000.0 : 0.0; }
+
+}  // namespace
+
+double TDmKLVPozycjeDok::BruttoDoNetto(int AStawka, double ABrutto) { return ABrutto / (1.0 + Udzial(AStawka)); }
 
 void TDmKLVPozycjeDok::UstawJakFakture(double ACenaPrzedRabatem, double AIlosc, double ARabat, double AOpakowania,
                                        int /*AOpcje*/) {
@@ -99,7 +106,7 @@ void TDmKLVPozycjeDok::UstawJakFakture(double ACenaPrzedRabatem, double AIlosc, 
     p.IloscOpakowan = AOpakowania;
     p.CenaNetto = Kwota(ACenaPrzedRabatem * (1.0 - ARabat / 100.0));
     p.Netto = Kwota(p.CenaNetto * AIlosc);
-    p.Podatek = Kwota(p.Netto * p.Stawka / 10000.0);
+    p.Podatek = Kwota(p.Netto * Udzial(p.Stawka));
     p.Brutto = Kwota(p.Netto + p.Podatek);
 }
 
@@ -112,7 +119,7 @@ void TDmKLVPozycjeDok::UstawJakFakturePrzezWartosc(double ACena, double ANetto, 
     p.Ilosc = AIlosc;
     p.IloscOpakowan = AOpakowania;
     p.Netto = Kwota(ANetto);
-    p.Podatek = Kwota(p.Netto * p.Stawka / 10000.0);
+    p.Podatek = Kwota(p.Netto * Udzial(p.Stawka));
     p.Brutto = Kwota(p.Netto + p.Podatek);
 }
 

@@ -8,7 +8,7 @@
 // value, tax and gross value. The setters work as on an invoice: the net
 // value is price times quantity, the tax the net value times the rate, each
 // rounded to two places half away from zero; VAT rates are in hundredths of
-// a percent.
+// a percent as table Vat holds them, -1 the exempt rate, which bears no tax.
 #include <map>
 #include <vector>
 
@@ -22,7 +22,7 @@ struct TKLVPozycjaDok {
     int TowId = -1;
     int TypPozycji = 0;
     int VatId = -1;
-    int Stawka = 0;  // hundredths of a percent
+    int Stawka = 0;  // hundredths of a percent (Vat.Stawka); -1 exempt
     int PoziomCenDomyslnej = 1;
     double CenaDomyslna = 0;
     double Ilosc = 0;
