@@ -58,16 +58,21 @@ run_demo() {
   fi
   echo "== configuring the local exchange folder $exchange"
   "$bin/feldgate-demo-konfig" Demo "$exchange" 60 70
+  echo "== the web shop leaves an order file in $exchange/zamowienia"
+  "$bin/feldgate-demo-zamowienia" Demo
   local before after start
   before=$(find "$exchange" -maxdepth 1 -name 'exp_wyk_*.xml' | wc -l)
   start=$( [ -f "$log" ] && stat -c %s "$log" || echo 0)
   echo "== starting: feldgate -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0"
   "$bin/feldgate" -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0 &
   local pid=$! waited=0
-  # The first export ends with one of these lines.
+  # The first export ends with one of the first lines, the first import with
+  # one of the second.
   while [ $waited -lt 1200 ]; do
     if [ -f "$log" ] && tail -c +$((start + 1)) "$log" |
-        grep -aqE 'Eksport zakończono|Nie ma nowych danych do eksportu|problem podczas wykonywania eksportu'; then
+        grep -aqE 'Eksport zakończono|Nie ma nowych danych do eksportu|problem podczas wykonywania eksportu' &&
+        tail -c +$((start + 1)) "$log" |
+        grep -aqE 'Zakończono import pliku|Nie znaleziono nowych plików do importu|Błąd podczas importu|Problem z importem dokumentu z pliku'; then
       break
     fi
     kill -0 $pid 2>/dev/null || break
@@ -86,7 +91,11 @@ run_demo() {
   else
     echo "list files written: $((after - before)) (exp_wyk_*.xml in $exchange, copies in $exchange/archiwum)"
   fi
-  echo "orders: the order import is not part of the program yet, so no order file was read"
+  local written refused
+  written=$(tail -c +$((start + 1)) "$log" | grep -ac 'Zapisano dokument zamówienia: ' || true)
+  refused=$(find "$exchange/zamowienia" -maxdepth 1 -name 'err_imp_dok_*.xml' -newer "$KELVORA_POLACZENIA" | wc -l)
+  echo "orders imported: $written written into the retail database (type 49 documents);" \
+    "reject files: $refused (err_imp_dok_*.xml in $exchange/zamowienia)"
   echo "sent state: $exchange/stan   service log: $log"
   echo "$exchange"
 }
@@ -172,7 +181,7 @@ case "$job" in
     ;;
   demo)
     cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-    cmake --build "$top/build" -j "$(nproc)" --target feldgate klvretail-demo feldgate-demo-konfig
+    cmake --build "$top/build" -j "$(nproc)" --target feldgate klvretail-demo feldgate-demo-konfig feldgate-demo-zamowienia
     run_demo
     ;;
   *)

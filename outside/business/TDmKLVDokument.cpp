@@ -2,10 +2,20 @@
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/foundation/TfTools.h"
+#include "library/foundation/TdtTools.h"
 #include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDokKursy.h"
+#include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TDmKLVWaluta.h"
+#include "outside/business/TKLVDokumentWalutowy.h"
+#include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
 TDmKLVDokument::TDmKLVDokument(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TDmKLVElement(AOwner, AWykazy) {}
+
+TDmKLVDokument::~TDmKLVDokument() = default;
 
 void TDmKLVDokument::WczytajTeksty(const AnsiString& ASQL) {
     FTeksty.clear();
@@ -22,6 +32,15 @@ void TDmKLVDokument::WczytajTeksty(const AnsiString& ASQL) {
 void TDmKLVDokument::Odczytaj(int AId) {
     TDmKLVElement::Odczytaj(AId);
     WczytajTeksty("select Znaczenie, Tekst from TekstDok where DokId = " + IntToStr(AId));
+    FPozycje.reset();
+    FWalutowy.reset();
+    FSklepIdsy.Clear();
+    TKMQuery q(nullptr);
+    GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select SklepId from DokSklep where DokId = " + IntToStr(AId));
+    q.Open();
+    for (; !q.GetEof(); q.Next()) FSklepIdsy.Add(q.FieldByName("SklepId")->GetAsInteger());
 }
 
 void TDmKLVDokument::OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj) {
@@ -34,17 +53,122 @@ void TDmKLVDokument::OtworzNowy() {
     TDmKLVElement::OtworzNowy();
     FTeksty.clear();
     FTekstyZmienione = false;
+    FPozycje.reset();
+    FWalutowy.reset();
+    FSklepIdsy.Clear();
+    NadajNumer = true;
+    SetInt("Aktywny", 1);
 }
 
 void TDmKLVDokument::ZapiszZmiany() {
+    const bool nowy = GetNowy();
+    if (nowy && !CzyJestPole("Data")) SetData(Date());
+    TDmKLVElement::SetData("Zmiana", Now());
     TDmKLVElement::ZapiszZmiany();
-    if (!FTekstyZmienione) return;
     TKLVBazaDanych* db = GetBazaDanych();
+    if (nowy && NadajNumer && GetNrDok().empty()) {
+        int rok = 0, miesiac = 0, dzien = 0;
+        DecodeDate(GetData(), rok, miesiac, dzien);
+        SetNrDok("ZS/" + IntToStr(GetId()) + "/" + IntToStr(rok));
+        TDmKLVElement::ZapiszZmiany();
+    }
+    if (FPozycje) FPozycje->Zapisz(db, GetId(), nowy);
+    if (nowy) ZapiszSklepy();
+    if (!FTekstyZmienione) return;
     db->ExecSQL("delete from TekstDok where DokId = " + IntToStr(GetId()));
+    // The retail texts hold at most 255 characters.
     for (const auto& [meaning, text] : FTeksty)
         db->ExecSQL("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + IntToStr(GetId()) + ", " +
-                    IntToStr(meaning) + ", " + TxTools(text).ToDBField(-1) + ")");
+                    IntToStr(meaning) + ", " + TxTools(text).ToDBField(255) + ")");
     FTekstyZmienione = false;
+}
+
+void TDmKLVDokument::ZapiszSklepy() {
+    TKLVBazaDanych* db = GetBazaDanych();
+    for (int i = 0; i < FSklepIdsy.GetCount(); ++i)
+        db->ExecSQL("insert into DokSklep (DokId, SklepId) values (" + IntToStr(GetId()) + ", " +
+                    IntToStr(FSklepIdsy.GetValues(i)) + ")");
+}
+
+TDmKLVPozycjeDok* TDmKLVDokument::GetPozycje() {
+    if (!FPozycje) FPozycje = std::make_unique<TDmKLVPozycjeDok>(this);
+    return FPozycje.get();
+}
+
+TDmKLVDokKursy* TDmKLVDokument::GetKursy() {
+    if (!FKursy) FKursy = std::make_unique<TDmKLVDokKursy>(this);
+    return FKursy.get();
+}
+
+void TDmKLVDokument::WysumujPozycje(bool /*AFlaga*/) {
+    double netto = 0, podatek = 0, brutto = 0, nettoWal = 0, podatekWal = 0, bruttoWal = 0;
+    TDmKLVPozycjeDok* pozycje = GetPozycje();
+    for (int i = 0; i < pozycje->GetIloscPozycji(); ++i) {
+        const TKLVPozycjaDok& p = pozycje->Pozycja(i);
+        netto += p.Netto;
+        podatek += p.Podatek;
+        brutto += p.Brutto;
+        nettoWal += p.NettoWal;
+        podatekWal += p.PodatekWal;
+        bruttoWal += p.BruttoWal;
+    }
+    SetLiczba("Netto", TfTools::Round(netto, 2));
+    SetLiczba("Podatek", TfTools::Round(podatek, 2));
+    SetLiczba("Brutto", TfTools::Round(brutto, 2));
+    if (!FWalutowy) return;
+    SetLiczba("NettoWal", TfTools::Round(nettoWal, 2));
+    SetLiczba("PodatekWal", TfTools::Round(podatekWal, 2));
+    SetLiczba("BruttoWal", TfTools::Round(bruttoWal, 2));
+    FWalutowy->Dokument->SetLiczba("Netto", TfTools::Round(nettoWal, 2));
+    FWalutowy->Dokument->SetLiczba("Podatek", TfTools::Round(podatekWal, 2));
+}
+
+void TDmKLVDokument::InicjujDokumentWalutowy(TDmKLVDokument* /*AWzor*/, bool /*AFlaga1*/, bool /*AFlaga2*/) {
+    FWalutowy = std::make_unique<TKLVDokumentWalutowy>(this);
+}
+
+AnsiString TDmKLVDokument::GetKodWaluty(int ASlot) {
+    const int walId = GetKursy()->GetWalId(ASlot);
+    return walId < 1 ? AnsiString() : TDmKLVWaluta::KodWaluty(GetWykazy(), walId);
+}
+
+void TDmKLVDokument::NadpiszDaneKontrahentaDlaWydruku(bool APlatnik, TDmKLVKontrahent* AKontrahent) {
+    const int od = APlatnik ? KLV_ZNTX_WYDRUK_PLATNIK : KLV_ZNTX_WYDRUK_KONTRAHENT;
+    SetTekst(od, AKontrahent->GetNazwa());
+    SetTekst(od + 1, AKontrahent->GetNIP());
+    SetTekst(od + 2, Trim(AKontrahent->GetTekst("Ulica") + " " + AKontrahent->GetTekst("NrDomu")));
+    SetTekst(od + 3, Trim(AKontrahent->GetTekst("KodPocztowy") + " " + AKontrahent->GetTekst("Miasto")));
+}
+
+namespace {
+
+// The last closed day; 0 when no period is closed.
+TDateTime KoniecOkresuZamknietego(TDmKLVWDWykazy* AWykazy) {
+    TKMQuery q(nullptr);
+    TDmKLVDokument(nullptr, AWykazy).GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    // Not max(): SQLite gives an aggregate no column type, and the date
+    // would come back as a plain text.
+    q.GetSQL()->SetText("select top 1 DataDo from OkresZamkniety order by DataDo desc");
+    q.Open();
+    if (q.GetEof() || q.FieldByName("DataDo")->GetIsNull()) return 0;
+    return q.FieldByName("DataDo")->GetAsDateTime();
+}
+
+}  // namespace
+
+bool TDmKLVDokument::CzyDokumentWOkresieZamknietym(TDmKLVWDWykazy* AWykazy, TDateTime AData, bool& AOstrzezenie,
+                                                   bool /*AFlaga*/) {
+    AOstrzezenie = false;
+    const TDateTime koniec = KoniecOkresuZamknietego(AWykazy);
+    return koniec != 0 && static_cast<int>(AData) <= static_cast<int>(koniec);
+}
+
+bool TDmKLVDokument::PrzesunDateNaOkresOtwarty(TDmKLVWDWykazy* AWykazy, TDateTime& AData, bool /*AFlaga*/) {
+    const TDateTime koniec = KoniecOkresuZamknietego(AWykazy);
+    if (koniec == 0 || static_cast<int>(AData) > static_cast<int>(koniec)) return false;
+    AData = static_cast<int>(koniec) + 1;
+    return true;
 }
 
 AnsiString TDmKLVDokument::GetTekst(int AZnaczenie) const {

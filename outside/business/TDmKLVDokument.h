@@ -6,8 +6,15 @@
 // request for automatic realization (281).
 
 #include <map>
+#include <memory>
 
+#include "library/foundation/TBrlList.h"
 #include "outside/business/TDmKLVElement.h"
+
+class TDmKLVDokKursy;
+class TDmKLVKontrahent;
+class TDmKLVPozycjeDok;
+class TKLVDokumentWalutowy;
 
 // Stored codes of documents.
 constexpr int KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU = 49;
@@ -18,6 +25,7 @@ constexpr int KLV_ZNTX_REALIZUJ_AUTOMATYCZNIE = 281;
 class TDmKLVDokument : public TDmKLVElement {
     BRL_CLASS(TDmKLVDokument, TDmKLVElement)
     TDmKLVDokument(TComponent* AOwner, TDmKLVWDWykazy* AWykazy);
+    ~TDmKLVDokument() override;
 
     void Odczytaj(int AId) override;
     void OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj) override;
@@ -27,15 +35,87 @@ class TDmKLVDokument : public TDmKLVElement {
 
     int GetTypDok() const { return GetInt("TypDok", -1); }
     void SetTypDok(int AValue) { SetInt("TypDok", AValue); }
-    AnsiString GetNrDok() const { return GetTekst("NrDok"); }
-    int GetKontrId() const { return GetInt("KontrId", -1); }
+    AnsiString GetNrDok() const { return CzyJestPole("NrDok") ? GetTekst("NrDok") : AnsiString(); }
+    int GetKontrId() const { return Int("KontrId", -1); }
     void SetKontrId(int AValue) { SetInt("KontrId", AValue); }
-    int GetPlatnikId() const { return GetInt("PlatnikId", -1); }
+    int GetPlatnikId() const { return Int("PlatnikId", -1); }
     // The text of a meaning; empty when the document has none.
     AnsiString GetTekst(int AZnaczenie) const;
     void SetTekst(int AZnaczenie, const AnsiString& ATekst);
     using TDmKLVElement::GetTekst;
     using TDmKLVElement::SetTekst;
+
+    // --- Documents written by the order import ------------------------------
+    // The positions, the rates and the shops the document is meant for, all
+    // written with the document (ZapiszZmiany).
+    TDmKLVPozycjeDok* GetPozycje();
+    TDmKLVDokKursy* GetKursy();
+    TBrlSetOfIntegers* GetSklepIdsy() { return &FSklepIdsy; }
+    // A new document without a number gets one when it is first written
+    // ("ZS/" id "/" year); cleared when the caller gives the number.
+    bool NadajNumer = true;
+
+    void SetNrDok(const AnsiString& AValue) { SetTekst("NrDok", AValue); }
+    AnsiString GetNrDokUzytkownika() const { return CzyJestPole("NrDokUzytkownika") ? GetTekst("NrDokUzytkownika") : AnsiString(); }
+    void SetNrDokUzytkownika(const AnsiString& AValue) { SetTekst("NrDokUzytkownika", AValue); }
+    TDateTime GetData() const { return CzyJestPole("Data") ? TDmKLVElement::GetData("Data") : 0; }
+    void SetData(TDateTime AValue) { TDmKLVElement::SetData("Data", AValue); }
+    TDateTime GetDataDod() const { return CzyJestPole("DataDod") ? TDmKLVElement::GetData("DataDod") : 0; }
+    void SetDataDod(TDateTime AValue) { TDmKLVElement::SetData("DataDod", AValue); }
+    using TDmKLVElement::GetData;
+    using TDmKLVElement::SetData;
+    int GetMagId() const { return Int("MagId", -1); }
+    void SetMagId(int AValue) { SetInt("MagId", AValue); }
+    int GetUzId() const { return Int("UzId", -1); }
+    void SetUzId(int AValue) { SetInt("UzId", AValue); }
+    void SetPlatnikId(int AValue) { SetInt("PlatnikId", AValue); }
+    int GetParam1() const { return Int("Param1", 0); }
+    void SetParam1(int AValue) { SetInt("Param1", AValue); }
+    void SetPoprzedniDokId(int AValue) { SetInt("PoprzedniDokId", AValue); }
+    bool GetAktywny() const { return Int("Aktywny", 1) != 0; }
+    void SetAktywny(bool AValue) { SetInt("Aktywny", AValue ? 1 : 0); }
+    // Whether the order blocks the stock of its goods.
+    bool GetZamOdbBlokujeStany() const { return Int("ZamOdbBlokujeStany", 0) != 0; }
+    void SetZamOdbBlokujeStany(bool AValue) { SetInt("ZamOdbBlokujeStany", AValue ? 1 : 0); }
+    void SetCenySprzedazyBrutto(bool AValue) { SetInt("CenySprzedazyBrutto", AValue ? 1 : 0); }
+    // The order's state (TKLVStatusZamOdb): 4, 5 and 7 are realised ones.
+    int GetStatusZamOdb() const { return Int("StatusZamOdb", 0); }
+    void SetStatusZamOdb(int AValue) { SetInt("StatusZamOdb", AValue); }
+    void SetStatusPotwierdzeniaZamOdb(int AValue) { SetInt("StatusPotwierdzenia", AValue); }
+    // A document that came from the web shop (Opcja2 1).
+    void SetDokZeSklepuInt(bool AValue) { SetInt("Opcja2", AValue ? 1 : 0); }
+    int GetPoziomCen() const { return Int("PoziomCen", 1); }
+    void SetPoziomCen(int AValue) { SetInt("PoziomCen", AValue); }
+    void SetRabatProcentowy(double AValue) { SetLiczba("RabatProcentowy", AValue); }
+    void SetDoZaplaty(double AValue) { SetLiczba("DoZaplaty", AValue); }
+    int GetFormaPlatnosci() const { return Int("FormaPlat", -1); }
+    void SetFormaPlatnosci(int AValue) { SetInt("FormaPlat", AValue); }
+    void SetWalIdPlatnosci(int AValue) { SetInt("WalIdPlatnosci", AValue); }
+    double GetNetto() const { return CzyJestPole("Netto") ? GetLiczba("Netto") : 0; }
+    double GetPodatek() const { return CzyJestPole("Podatek") ? GetLiczba("Podatek") : 0; }
+    double GetRazem() const { return CzyJestPole("Razem") ? GetLiczba("Razem") : 0; }
+    void SetRazem(double AValue) { SetLiczba("Razem", AValue); }
+    // Sums the positions into Netto, Podatek and Brutto (and the currency
+    // view's into its own); the flag is accepted for the callers' sake.
+    void WysumujPozycje(bool AFlaga);
+
+    // The currency view, made by InicjujDokumentWalutowy; null before.
+    void InicjujDokumentWalutowy(TDmKLVDokument* AWzor, bool AFlaga1, bool AFlaga2);
+    TKLVDokumentWalutowy* GetDokumentWalutowy() const { return FWalutowy.get(); }
+    // The code of the currency of rate slot ASlot; empty without one.
+    AnsiString GetKodWaluty(int ASlot);
+    // Stores the customer's (with APlatnik the payer's) name, tax number and
+    // address in the document's texts for printing (meanings below).
+    void NadpiszDaneKontrahentaDlaWydruku(bool APlatnik, TDmKLVKontrahent* AKontrahent);
+
+    // Closed accounting periods (table OkresZamkniety: every date up to the
+    // latest DataDo is closed). The flag outputs and inputs are accepted for
+    // the callers' sake.
+    static bool CzyDokumentWOkresieZamknietym(TDmKLVWDWykazy* AWykazy, TDateTime AData, bool& AOstrzezenie,
+                                              bool AFlaga);
+    // Moves ADate to the first day after the closed periods; false when the
+    // date is not in one.
+    static bool PrzesunDateNaOkresOtwarty(TDmKLVWDWykazy* AWykazy, TDateTime& AData, bool AFlaga);
 
 protected:
     AnsiString Tabela() const override { return "Dok"; }
@@ -45,6 +125,21 @@ protected:
 private:
     void WczytajTeksty(const AnsiString& ASQL);
 
+    int Int(const AnsiString& ANazwa, int ADomyslna) const {
+        return CzyJestPole(ANazwa) ? GetInt(ANazwa, ADomyslna) : ADomyslna;
+    }
+    void ZapiszSklepy();
+
     std::map<int, AnsiString> FTeksty;
     bool FTekstyZmienione = false;
+    std::unique_ptr<TDmKLVPozycjeDok> FPozycje;
+    std::unique_ptr<TDmKLVDokKursy> FKursy;
+    std::unique_ptr<TKLVDokumentWalutowy> FWalutowy;
+    TBrlSetOfIntegers FSklepIdsy{100};
 };
+
+// Meanings of the document texts that hold the print data of the customer
+// and of the payer: name, tax number, street with house number, postal code
+// with city.
+constexpr int KLV_ZNTX_WYDRUK_KONTRAHENT = 201;
+constexpr int KLV_ZNTX_WYDRUK_PLATNIK = 211;

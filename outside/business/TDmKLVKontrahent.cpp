@@ -4,6 +4,8 @@
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -122,4 +124,23 @@ AnsiString TDmKLVKontrahent::KodujPolaczenieFTP(const AnsiString& AHost, int APo
 
 TDateTime TDmKLVKontrahent::DekodujDateUrodzeniaZKontrOpis(const AnsiString& ATekst) {
     return TdtTools::FromString(Trim(ATekst), TdtTools::fmtDateTimeCompressed).Value();
+}
+
+int TDmKLVKontrahent::ZnajdzKontrahentKrajIdDlaKontrId(TDmKLVWDWykazy* AWykazy, int AKontrId, AnsiString& AKraj) {
+    AKraj.clear();
+    TKMQuery q(nullptr);
+    AWykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select k.KrajId, r.Nazwa from Kontrahent k join Kraj r on r.KrajId = k.KrajId "
+                        "where k.KontrId = " + IntToStr(AKontrId));
+    q.Open();
+    if (q.GetEof()) return -1;
+    AKraj = q.FieldByName("Nazwa")->GetAsString();
+    return q.FieldByName("KrajId")->GetAsInteger();
+}
+
+int TDmKLVKontrahent::OdczytajObslugeOkresuRozliczeniowego(TDmKLVWDWykazy* AWykazy, int AKontrId) {
+    return klv_detail::JednaLiczba(AWykazy->BazaDanych,
+                                   "select ObslugaOkresu from Kontrahent where KontrId = " + IntToStr(AKontrId),
+                                   "ObslugaOkresu", 0);
 }

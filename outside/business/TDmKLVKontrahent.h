@@ -106,6 +106,14 @@ class TDmKLVKontrahent : public TDmKLVElement {
     // the platform's Exception for anything else.
     static TDateTime DekodujDateUrodzeniaZKontrOpis(const AnsiString& ATekst);
 
+    // --- What the order import reads of a customer ---------------------------
+    // The customer's personal data were erased.
+    bool CzyOsobaZapomniana() const { return CzyJestPole("Zapomniany") && GetFlaga("Zapomniany"); }
+    // The customer's country id, and its name in AKraj; -1 (empty) when none.
+    static int ZnajdzKontrahentKrajIdDlaKontrId(TDmKLVWDWykazy* AWykazy, int AKontrId, AnsiString& AKraj);
+    // How the customer settles by periods; 0 when not at all.
+    static int OdczytajObslugeOkresuRozliczeniowego(TDmKLVWDWykazy* AWykazy, int AKontrId);
+
 protected:
     AnsiString Tabela() const override { return "Kontrahent"; }
     AnsiString PoleId() const override { return "KontrId"; }

@@ -43,6 +43,8 @@ class TDmKLVTowar : public TDmKLVElement {
     int GetTypTowaru() const { return GetInt("TypTowaru"); }
     double GetCenaHurt() const { return GetLiczba("CenaHurt"); }
     double GetCenaEw() const { return GetLiczba("CenaEw"); }
+    // --- Prices and kinds the order import reads -----------------------------
+    int GetVatId() const { return GetInt("VatId", -1); }
 
     // --- What the goods' list file reads ----------------------------------------
     int GetPrefPlu() const { return GetInt("PrefPlu"); }
@@ -50,7 +52,8 @@ class TDmKLVTowar : public TDmKLVElement {
     AnsiString GetCKU() const { return GetTekst("CKU"); }
     bool GetAktywny() const { return GetFlaga("Aktywny"); }
     AnsiString GetSkrot() const { return GetTekst("Skrot"); }
-    // 0 none, 1 to 6 the batch-tracking kinds (3: by carton).
+    // 0 none, 1 to 6 the batch-tracking kinds (3: by carton; 5 pattern and
+    // 6 recipe for the order import).
     int GetSledzeniePartii() const { return GetInt("SledzeniePartii"); }
     // The VAT rate's id (Vat.VatId).
     short GetStawka() const { return static_cast<short>(GetInt("VatId")); }

@@ -5,6 +5,8 @@
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TdtTools.h"
+#include "outside/business/TDmKLVWaluta.h"
+#include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/connection/TKLVBuforTowarow.h"
@@ -91,4 +93,32 @@ AnsiString TDmKLVWDWykazy::SpiszIdsyDoSQL(const TBrlSetOfIntegers& AIdsy) {
         out += IntToStr(AIdsy.GetValues(i));
     }
     return out + ")";
+}
+
+bool TDmKLVWDWykazy::CzySklepWSieci(int& ALiczba1, int& ALiczba2, bool /*AFlaga*/) {
+    ALiczba1 = 0;
+    ALiczba2 = 0;
+    return Parametr(107, true)->GetAsInteger() != 0;
+}
+
+int TDmKLVWDWykazy::DomyslnyMagazynUzytkownika(bool /*AFlaga*/) {
+    const int magId = klv_detail::JednaLiczba(
+        BazaDanych, "select MagId from Uzytkownik where UzId = " + IntToStr(BazaDanych->UzId), "MagId", -1);
+    if (magId >= 0) return magId;
+    return klv_detail::JednaLiczba(BazaDanych, "select min(MagId) as MagId from Magazyn", "MagId", -1);
+}
+
+int TDmKLVWDWykazy::GetWalIdWalutyDomyslnej() {
+    if (FWalIdDomyslnej == 0)
+        FWalIdDomyslnej =
+            klv_detail::JednaLiczba(BazaDanych, "select min(WalId) as WalId from Waluta where Kod = 'PLN'", "WalId", 1);
+    return FWalIdDomyslnej;
+}
+
+bool TDmKLVWDWykazy::CzyDomyslnaWaluta(int AWalId) { return AWalId == GetWalIdWalutyDomyslnej(); }
+
+bool TDmKLVWDWykazy::CzyWalutyTakieSame(int AWalId1, int AWalId2) {
+    if (AWalId1 == AWalId2) return true;
+    const AnsiString kod = TDmKLVWaluta::KodWaluty(this, AWalId1);
+    return !kod.empty() && kod == TDmKLVWaluta::KodWaluty(this, AWalId2);
 }

@@ -54,6 +54,20 @@ class TDmKLVWDWykazy : public TComponent {
     void WczytajWszystkieTowaryDoBufora(bool APokazPostep, int ALimit);
     void WczytajZmienioneTowaryDoBufora(bool APokazPostep);
 
+    // --- What the order import asks of the hub ----------------------------------
+    // Whether the database's shop belongs to a network of shops (retail
+    // parameter 107 not 0); the outputs and the flag are accepted for the
+    // callers' sake.
+    bool CzySklepWSieci(int& ALiczba1, int& ALiczba2, bool AFlaga);
+    // The logged-in user's default warehouse (Uzytkownik.MagId), else the
+    // first warehouse; -1 without any.
+    int DomyslnyMagazynUzytkownika(bool AFlaga);
+    // The home currency: the first currency with code PLN, else 1.
+    int GetWalIdWalutyDomyslnej();
+    bool CzyDomyslnaWaluta(int AWalId);
+    // Two ids of one currency, or of currencies with the same code.
+    bool CzyWalutyTakieSame(int AWalId1, int AWalId2);
+
     // --- Helpers -------------------------------------------------------------
     // The ids as an SQL list for "in (...)": "(1,2,3)" in ascending order;
     // "(-1)" for an empty set, which matches no record.
@@ -62,4 +76,5 @@ class TDmKLVWDWykazy : public TComponent {
 private:
     std::unique_ptr<TMConfig> FKonfiguracja;
     std::unique_ptr<TKLVBuforTowarow> FWlasnyBufor;
+    int FWalIdDomyslnej = 0;  // 0: not read yet
 };

@@ -1,5 +1,7 @@
 #include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
 
+#include "outside/business/TDmKLVKontrahent.h"
+
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
 #include "outside/business/TDmKLVWDWykazy.h"
@@ -53,4 +55,10 @@ void TKLVZamowienieOdbiorcyUtils::ZapiszKonfiguracjeKoduWlasnegoFeldgate(TDmKLVW
     Dodaj(config, "Dlugosc", ADlugosc);
     Dodaj(config, "Prefiks", APrefiks);
     Baza(AWykazy)->ZapiszKonfiguracje(&config, Sekcja);
+}
+
+int TKLVZamowienieOdbiorcyUtils::UstalTypDokumentuRealizujacegoDlaZamowieniaZeSklepuInternetowego(
+    TDmKLVKontrahent* AKontrahent, bool, bool, bool AWalutowe, int ATypWalutowy) {
+    if (AWalutowe) return ATypWalutowy;
+    return AKontrahent && AKontrahent->GetOsobaFizyczna() ? 21 : 33;
 }

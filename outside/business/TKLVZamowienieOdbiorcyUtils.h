@@ -6,6 +6,7 @@
 
 #include "library/foundation/TBrlList.h"
 
+class TDmKLVKontrahent;
 class TDmKLVWDWykazy;
 
 class TKLVZamowienieOdbiorcyUtils {
@@ -22,4 +23,11 @@ public:
     // Stores them, inside the session's transaction when one is open.
     static void ZapiszKonfiguracjeKoduWlasnegoFeldgate(TDmKLVWDWykazy* AWykazy, int AZnaczenie, bool AWlaczony,
                                                        int ADlugosc, int APrefiks);
+    // The retail type of the document that will realise a web-shop order of
+    // the customer: in a foreign currency the given type; otherwise a
+    // receipt (21) for a private person and a sales invoice (33) for any
+    // other customer. The two flags are accepted for the callers' sake.
+    static int UstalTypDokumentuRealizujacegoDlaZamowieniaZeSklepuInternetowego(TDmKLVKontrahent* AKontrahent,
+                                                                              bool AFlaga1, bool AFlaga2,
+                                                                              bool AWalutowe, int ATypWalutowy);
 };

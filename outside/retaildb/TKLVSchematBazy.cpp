@@ -203,6 +203,39 @@ const std::vector<TTabela>& TabeleKontrahentowITowarow() {
     return tabele;
 }
 
+// Tables and columns of the web-shop order import: the document's and
+// position's amounts and states, the shops an order is meant for, currency
+// rate tables, closed periods and settled amounts. A customer's numbered
+// addresses are the table KontrAdres above.
+const std::vector<TKolumnyDodatkowe>& KolumnyImportuZamowien() {
+    static const std::vector<TKolumnyDodatkowe> kolumny = {
+        {"Dok",
+         "NrDokUzytkownika T40, PoziomCen I, RabatProcentowy F, DoZaplaty F, Podatek F, Razem F, StatusZamOdb I, "
+         "ZamOdbBlokujeStany I, CenySprzedazyBrutto I, StatusPotwierdzenia I, WalIdPlatnosci I, Kurs F, "
+         "NrTabeli T40, DataKursu D, NettoWal F, PodatekWal F, BruttoWal F"},
+        {"PozDok",
+         "TypPozycji I, Stawka I, PoziomCenDomyslnej I, CenaDomyslna F, RabatProcentowy F, CenaPrzedRabatem F, "
+         "IloscOpakowan F, Netto F, Podatek F, Brutto F, CenaWal F, NettoWal F, PodatekWal F, BruttoWal F"},
+        {"Uzytkownik", "MagId I"},
+        {"Kontrahent", "PlatnikId I, ObslugaOkresu I, Zapomniany I"},
+    };
+    return kolumny;
+}
+
+const std::vector<TTabela>& TabeleImportuZamowien() {
+    static const std::vector<TTabela> tabele = {
+        // The shops an order is meant for.
+        {"DokSklep", "DokId I, SklepId I", "DokId, SklepId", {}},
+        // Rate tables of the foreign currencies, by day.
+        {"KursWaluty", "WalId I, Data D, Kurs F, NrTabeli T40", "WalId, Data", {}},
+        // Closed accounting periods: every date up to the latest one is closed.
+        {"OkresZamkniety", "DataDo D", "DataDo", {}},
+        // Amounts settled on documents.
+        {"Zaplata", "DokId I, Kwota F, Data D", "", {"Zaplata_Dok: DokId"}},
+    };
+    return tabele;
+}
+
 // The base tables with the further columns, then the further tables. The
 // texts are kept for the life of the process, as the table list's are.
 const std::vector<TTabela>& WszystkieTabele() {
@@ -212,12 +245,14 @@ const std::vector<TTabela>& WszystkieTabele() {
         kolumny.reserve(out.size());
         for (TTabela& t : out) {
             std::string k = t.Kolumny;
-            for (const TKolumnyDodatkowe& d : KolumnyKontrahentowITowarow())
-                if (std::string(d.Tabela) == t.Nazwa) k += std::string(", ") + d.Kolumny;
+            for (const auto* lista : {&KolumnyKontrahentowITowarow(), &KolumnyImportuZamowien()})
+                for (const TKolumnyDodatkowe& d : *lista)
+                    if (std::string(d.Tabela) == t.Nazwa) k += std::string(", ") + d.Kolumny;
             kolumny.push_back(k);
             t.Kolumny = kolumny.back().c_str();
         }
         for (const TTabela& t : TabeleKontrahentowITowarow()) out.push_back(t);
+        for (const TTabela& t : TabeleImportuZamowien()) out.push_back(t);
         return out;
     }();
     return tabele;

@@ -7,6 +7,7 @@
 #include "exchange/app/session/TKLVBlokadaWymiany.h"
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/import/SklIntImporter.h"
 #include "exchange/format/IElement.h"
 #include "exchange/print/TDmPdf2Email.h"
 #include "library/data/TKMQuery.h"
@@ -49,7 +50,8 @@ WymianaDanych::WymianaDanych(TOnOdwiedzStrone AOnOdwiedzStrone)
 
 WymianaDanych::~WymianaDanych() {
     if (BazaDanych) {
-        Zwolnij(Eksporter);  // the exporter keeps the hub: it goes first
+        Zwolnij(Eksporter);  // the exporter and the importer keep the hub: they go first
+        Zwolnij(Importer);
         Zwolnij(Pdf2Email);
         Zwolnij(Wykazy);
         BazaDanych->Odlacz();
@@ -57,6 +59,7 @@ WymianaDanych::~WymianaDanych() {
     }
     Zwolnij(Biblioteki);
     Zwolnij(Eksporter);
+    Zwolnij(Importer);
     Zwolnij(Pdf2Email);
     Zwolnij(DefinicjeWykazow);
     Zwolnij(DefinicjePotwierdzen);
@@ -118,6 +121,7 @@ bool WymianaDanych::Polacz(const AnsiString& WersjaProgramu, const AnsiString& N
 
 bool WymianaDanych::Inicjuj() {
     Zwolnij(Eksporter);
+    Zwolnij(Importer);
     Zwolnij(Pdf2Email);
     Pdf2Email = new TDmPdf2Email(nullptr, Wykazy, nullptr);
     Komunikat(Ansi("Inicjalizacja wysyłki dokumentów PDF na Email"), plFine);
@@ -134,6 +138,9 @@ bool WymianaDanych::Inicjuj() {
         NazwaWezlaDostawy = e->NazwaWezla();
     if (IElement* e = DefinicjeWykazow ? DefinicjeWykazow->ZnajdzElement(213) : nullptr)
         NazwaWezlaFaktury = e->NazwaWezla();
+    Importer = new SklIntImporter(Wykazy, Konfiguracja, OnKomunikat);
+    Importer->NazwaDanychDostawy = NazwaWezlaDostawy;
+    Importer->NazwaDanychFaktury = NazwaWezlaFaktury;
 
     AktualizujParam1Zamowien();
     return true;
@@ -202,10 +209,21 @@ bool WymianaDanych::WykonajEksport() {
 }
 
 bool WymianaDanych::WykonajImport() {
-    if (!Eksporter) return false;  // the session is not set up
-    // Without an importer no import runs; the operator learns why.
-    Komunikat(Ansi("Import zamówień nie jest dostępny: w programie nie ma modułu importu"), plWarning);
-    return false;
+    if (!Importer) return false;
+    if (Konfiguracja->Rozlaczaj && !PolaczPonownie()) return false;
+    try {
+        const bool wykonano = ZBlokada([this] { Importer->WykonajImport(); });
+        if (Konfiguracja->Rozlaczaj) Rozlacz();
+        return wykonano;
+    } catch (const Exception& E) {
+        KomunikatWyjatku(&E, Ansi("Błąd podczas importu"));
+        if (Konfiguracja->Rozlaczaj) Rozlacz();
+        throw;
+    } catch (...) {
+        KomunikatWyjatku(nullptr, Ansi("Błąd podczas importu"));
+        if (Konfiguracja->Rozlaczaj) Rozlacz();
+        throw;
+    }
 }
 
 bool WymianaDanych::PolaczPonownie() {
@@ -243,5 +261,5 @@ void WymianaDanych::ZapiszKonfiguracje() {
 
 void WymianaDanych::UsunEksporterIImporter() {
     Zwolnij(Eksporter);
-    Importer = nullptr;
+    Zwolnij(Importer);
 }

@@ -19,6 +19,7 @@
 class DefinicjePol;
 class SkIntKLVKonfig;
 class SklIntEksporter;
+class SklIntImporter;
 class TDmKLVDokument;
 class TDmKLVWDWykazy;
 class TDmPdf2Email;
@@ -68,9 +69,7 @@ public:
     TDmKLVWDWykazy* Wykazy = nullptr;
     TKLVBiblioteki* Biblioteki = nullptr;
     SklIntEksporter* Eksporter = nullptr;
-    // The order import is not part of the program yet: the import step
-    // says so and does nothing else.
-    void* Importer = nullptr;
+    SklIntImporter* Importer = nullptr;
     TOnKomunikat OnKomunikat;
     TOnOdwiedzStrone OnOdwiedzStrone;
     bool LogWlaczony = false;

@@ -99,10 +99,10 @@ TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
     Uruchom();
     ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\r\n", 2, 30)) << CzytajBajty(Log);
     // Between the two exports about the interval passed, and the import
-    // step said that no importer exists.
+    // ran and found no order file.
     const std::string log = CzytajBajty(Log);
     EXPECT_NE(log.find("|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\r\n"), std::string::npos);
-    EXPECT_NE(log.find("|WARNING|Import zam\xC3\xB3wie\xC5\x84 nie jest dost\xC4\x99pny"), std::string::npos);
+    EXPECT_NE(log.find("|FINEST |Nie znaleziono nowych plik\xC3\xB3w do importu\r\n"), std::string::npos);
     EXPECT_NE(log.find("|FINEST |U\xC5\xBCycie pami\xC4\x99" "ci: Process ID: "), std::string::npos);
     const std::regex linia(R"(^\d{2}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|(SEVERE |WARNING|INFO   |FINE   |FINEST )\|[^|\r\n]*$)");
     size_t od = 0;

@@ -10,6 +10,7 @@
 #include "exchange/app/session/WymianaDanych.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/import/SklIntImporter.h"
 
 namespace {
 
@@ -115,11 +116,13 @@ TEST_P(Sesja, SetUpBuildsTheDefinitionsAndFillsTheShopIdsOfOlderOrders) {
     EXPECT_TRUE(Zalogowano("Inicjalizacja wysyłki dokumentów PDF na Email", 3));
 }
 
-TEST_P(Sesja, TheImportSaysThatNoImporterExists) {
+TEST_P(Sesja, TheImportRunsTheImporterThatFindsNoOrderFile) {
     auto s = Polaczona();
     s->Inicjuj();
-    EXPECT_FALSE(s->WykonajImport());
-    EXPECT_TRUE(Zalogowano("nie ma modułu importu", 1));
+    ASSERT_NE(s->Importer, nullptr);
+    EXPECT_EQ(s->Importer->NazwaDanychDostawy, s->NazwaWezlaDostawy);
+    EXPECT_TRUE(s->WykonajImport());
+    EXPECT_TRUE(Zalogowano("Nie znaleziono nowych plików do importu", 4));
 }
 
 TEST_P(Sesja, AnotherHolderOfTheExchangeFoldersLockKeepsTheRunFromStarting) {

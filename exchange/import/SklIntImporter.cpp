@@ -1,0 +1,210 @@
+// One import run: FTP download, unpacking, the order files one by one.
+#include "exchange/import/SklIntImporter.h"
+
+#include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/Pakowanie7z.h"
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/import/XmlImport.h"
+#include "exchange/import/detail/ImportNarzedzia_p.h"
+#include "exchange/net/TDmFtpBK.h"
+#include "exchange/net/TKonfig.h"
+#include "library/foundation/TMFile.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "platform/FileSystem.h"
+#include "platform/TStrings.h"
+
+using namespace klv_import;
+
+namespace {
+
+AnsiString NazwaPliku(const AnsiString& Sciezka) {
+    const size_t separator = Sciezka.find_last_of("\\/");
+    return separator == AnsiString::npos ? Sciezka : Sciezka.substr(separator + 1);
+}
+
+AnsiString WKatalogu(const AnsiString& Katalog, const AnsiString& Nazwa) { return Katalog + "\\" + Nazwa; }
+
+}  // namespace
+
+SklIntImporter::SklIntImporter(TDmKLVWDWykazy* AWykazy, SkIntKLVKonfig* AKonfig, TOnKomunikat AOnKomunikat)
+    : Wykazy(AWykazy), Konfig(AKonfig), OnKomunikat(std::move(AOnKomunikat)) {}
+
+SklIntImporter::~SklIntImporter() = default;
+
+void SklIntImporter::Loguj(const AnsiString& Tekst, int Poziom) {
+    if (OnKomunikat) OnKomunikat(Tekst, Poziom, true);
+}
+
+void SklIntImporter::LogujWyjatek(const Exception* Wyjatek, const AnsiString& Tekst) {
+    Loguj(KLVTekstWyjatku(Wyjatek, Tekst), plSevere);
+}
+
+bool SklIntImporter::WykonajImport() {
+    FZapisane = 0;
+    TStringList lista;
+    try {
+        XmlImport import(Konfig, Wykazy, OnKomunikat);
+        import.NazwaDanychDostawy = NazwaDanychDostawy;
+        import.NazwaDanychFaktury = NazwaDanychFaktury;
+        import.InicjujDane();
+        if (Konfig->WyslijNaFTP) OdbierzZFTP();
+        if (Konfig->ZipImport && import.SpiszPliki(&lista, "zip") > 0) {
+            Loguj(Ansi("Wykryto ") + IntToStr(lista.Count()) + Ansi(" plików do rozpakowania"), plInfo);
+            if (!RozpakujPliki(&lista)) return false;
+        }
+        if (import.SpiszPliki(&lista, "xml") == 0) {
+            Loguj(Ansi("Nie znaleziono nowych plików do importu"), plFinest);
+            return false;
+        }
+        Loguj(Ansi("Wykryto ") + IntToStr(lista.Count()) + Ansi(" plików do zaimportowania."), plInfo);
+        if (Konfig->TowaryWBuforze) {
+            Wykazy->WczytajZmienioneTowaryDoBufora(false);
+        } else {
+            Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+            Konfig->TowaryWBuforze = true;
+        }
+        for (int i = 0; i < lista.Count(); ++i) ImportujPlik(import, lista.Strings(i));
+        FZapisane = import.Zapisane;
+        return true;
+    } catch (const Exception& E) {
+        LogujWyjatek(&E, Ansi("Błąd podczas importu "));
+        throw;
+    } catch (...) {
+        LogujWyjatek(nullptr, Ansi("Błąd podczas importu "));
+        throw;
+    }
+}
+
+void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) {
+    if (!FileExists(Sciezka)) return;
+    const AnsiString nazwa = NazwaPliku(Sciezka);
+    try {
+        bool odrzucone = false;
+        bool poprawny = false;
+        {
+            TMFile plik(nullptr);
+            plik.SetPath(Sciezka);
+            plik.SetReadOnly(true);
+            plik.Open();
+            plik.SetPointer(0);
+            Loguj(Ansi("Rozpoczynam import pliku: ") + Sciezka, plInfo);
+            poprawny = Import.ImportujPlik(&plik, odrzucone);
+            plik.Close();
+        }
+        if (!poprawny) {
+            OdlozBlednyPlik(Sciezka);
+            return;
+        }
+        if (odrzucone) {
+            const AnsiString sciezkaBledow = WKatalogu(Trim(Konfig->KatImportu), "err_" + nazwa);
+            TAtomicFileWriter bledy(sciezkaBledow);
+            if (!bledy.Open()) throw Exception(Ansi("Nie można utworzyć pliku: ") + sciezkaBledow);
+            Import.ZapiszOdrzucone(&bledy);
+            if (!bledy.Commit()) throw Exception(Ansi("Nie można zapisać pliku: ") + sciezkaBledow);
+            Loguj(Ansi("Zapisano plik odrzuconych dokumentów zamówień: ") + sciezkaBledow, plWarning);
+        }
+        if (Konfig->KopiaDoArchiwum && !Konfig->ZipImport) KopiujDoArchiwum(Sciezka);
+        if (FileExists(Sciezka)) DeleteFile(Sciezka);
+        Loguj(Ansi("Zakończono import pliku: ") + Sciezka, plInfo);
+    } catch (const Exception& E) {
+        // The file stays as it is and is read again by the next run, whose
+        // writer refuses what this one wrote as present; this run goes on
+        // with the next file.
+        LogujWyjatek(&E, Ansi("Problem z importem dokumentu z pliku "));
+    } catch (...) {
+        LogujWyjatek(nullptr, Ansi("Problem z importem dokumentu z pliku "));
+    }
+}
+
+void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka) {
+    const AnsiString katalog = Trim(Konfig->KatImportu);
+    const AnsiString nazwa = NazwaPliku(Sciezka);
+    AnsiString cel = WKatalogu(katalog, "err_" + nazwa);
+    // An older file of the reject name must not keep this one in the import
+    // folder, where every later run would read it again: the file then
+    // takes the first free numbered name beside it.
+    const size_t kropka = nazwa.rfind('.');
+    const AnsiString trzon = kropka == AnsiString::npos ? nazwa : nazwa.substr(0, kropka);
+    const AnsiString rozszerzenie = kropka == AnsiString::npos ? AnsiString() : nazwa.substr(kropka);
+    for (int n = 1; FileExists(cel) && n < 1000; ++n)
+        cel = WKatalogu(katalog, "err_" + trzon + "_" + IntToStr(n) + rozszerzenie);
+    Loguj(Ansi("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + cel, plSevere);
+    if (!RenameFile(Sciezka, cel))
+        Loguj(Ansi("UWAGA: Nie udało się przenieść pliku ") + Sciezka + " do " + cel, plSevere);
+}
+
+void SklIntImporter::KopiujDoArchiwum(const AnsiString& Sciezka) {
+    const AnsiString tekst =
+        Ansi("Problem z kopiowaniem pliku importu: ") + Sciezka + " do katalogu archiwum: " + Konfig->KatArchiwum;
+    try {
+        // Without an archive folder the copy would land at the top of the
+        // file system; it is not made.
+        if (Trim(Konfig->KatArchiwum).empty()) {
+            Loguj("UWAGA: " + tekst, plSevere);
+            return;
+        }
+        CopyFileReplacing(Sciezka, WKatalogu(Konfig->KatArchiwum, NazwaPliku(Sciezka) + "_arch"));
+        Loguj(Ansi("Skopiowano plik importu: ") + Sciezka + " do katalogu archiwum.", plInfo);
+    } catch (const Exception& E) {
+        LogujWyjatek(&E, tekst);
+    } catch (...) {
+        Loguj("UWAGA: " + tekst, plSevere);
+    }
+}
+
+bool SklIntImporter::OdbierzZFTP() {
+    Loguj(Ansi("Rozpoczęto odbieranie plików z serwera ftp..."), plInfo);
+    TKonfig k;
+    k.Host = Konfig->HostFTP;
+    k.Uzytkownik = Konfig->UserFTP;
+    k.Haslo = Konfig->HasloFTP;
+    k.Port = Konfig->PortFTP;
+    k.TimeoutOdczytu = Konfig->TimeoutFTP;
+    k.Pasywny = Konfig->TrybPasywnyFTP;
+    k.KatalogZdalny = Konfig->FolderFTP;
+    k.TrybTLS = TrybTLSZKonfiguracji(Konfig->SzyfrowanieFTP);
+    k.WersjaTLS = SkIntKLVKonfig::MetodaTLS(Konfig->WersjaTLSFTP);
+    k.Dodzwaniane = 0;
+    const AnsiString prefiks = Konfig->PrefiksImportu() + NumerSklepu(Konfig->NrSklepu) + "_";
+    TStringList odebrane;
+    int kod = -1;
+    AnsiString uwagi;
+    try {
+        TDmFtpBK::OdbierzPlikiZFTP(0, Konfig->KatImportu, prefiks, k, Konfig->ZipImport ? "zip" : "xml", &odebrane,
+                                   &kod, &uwagi, nullptr, AnsiString());
+    } catch (const Exception& E) {
+        LogujWyjatek(&E, Ansi("Bład podczas importu z FTP "));
+        kod = -1;
+    } catch (...) {
+        LogujWyjatek(nullptr, Ansi("Bład podczas importu z FTP "));
+        kod = -1;
+    }
+    if (!uwagi.empty()) Loguj(Ansi("UWAGA! Błąd podczas importu z FTP ") + uwagi, plSevere);
+    if (kod == 0 && odebrane.Count() == 0) {
+        Loguj(Ansi("Nie znaleziono żadnego pliku którego nazwa zaczyna się od: ") + prefiks + Ansi(". Import zakończony."),
+              plInfo);
+        return true;
+    }
+    if (kod == 0) {
+        Loguj(Ansi("Odebrano: ") + IntToStr(odebrane.Count()) + Ansi(" plików."), plInfo);
+        return true;
+    }
+    if (kod == -100) Loguj(Ansi("UWAGA! Nie znaleziono katalogu na serwerze ftp."), plSevere);
+    if (kod == -1) Loguj(Ansi("UWAGA! Błąd podczas odbierania pliku."), plSevere);
+    return false;
+}
+
+bool SklIntImporter::RozpakujPliki(TStrings* Lista) {
+    for (int i = 0; i < Lista->Count(); ++i) {
+        const AnsiString zip = Lista->Strings(i);
+        AnsiString blad;
+        if (!RozpakujPlik7z(Konfig->ZipDir, zip, AnsiString(), blad)) {
+            Loguj(Ansi("Problem z rozpakowaniem pliku importu: ") + zip + ". " + blad, plSevere);
+            return false;
+        }
+        if (Konfig->KopiaDoArchiwum) KopiujDoArchiwum(zip);
+        DeleteFile(zip);
+        Loguj(Ansi("Rozpakowano i usunieto plik: ") + zip, plInfo);
+    }
+    return true;
+}

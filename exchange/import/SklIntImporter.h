@@ -1,0 +1,61 @@
+#pragma once
+// The web-shop order importer of one exchange session.
+//
+// One run (WykonajImport) fetches the shop's order files from the FTP
+// server when so configured, unpacks packed ones, and then handles every
+// order file waiting in the import folder, one by one: its orders are
+// written into the retail database, each in one transaction of its own
+// (XmlImport.h); the refused ones go into a reject file "err_" + the file's
+// name beside it; the file is copied to the archive and deleted. A file that
+// is no order file is moved to the reject file's name and kept.
+//
+// A run survives what one file or one order does: a failing order is
+// refused with its reason, a file that cannot be read or whose reject file
+// cannot be written is reported and left where it is, and the run goes on
+// with the next file. A name already taken by an older reject file never
+// keeps a file from being set aside: it then gets a free name beside it.
+//
+// A run killed at any moment leaves every order wholly written or not at
+// all; the file it was reading stays and is read again by the next run,
+// whose writer refuses the orders already written as present.
+#include "exchange/app/TOnKomunikat.h"
+#include "platform/Exception.h"
+#include "platform/Text.h"
+
+class SkIntKLVKonfig;
+class TDmKLVWDWykazy;
+class TStrings;
+class XmlImport;
+
+class SklIntImporter {
+public:
+    SklIntImporter(TDmKLVWDWykazy* AWykazy, SkIntKLVKonfig* AKonfig, TOnKomunikat AOnKomunikat);
+    ~SklIntImporter();
+    SklIntImporter(const SklIntImporter&) = delete;
+    SklIntImporter& operator=(const SklIntImporter&) = delete;
+
+    // One run; true when the list of order files was walked to its end,
+    // false when no file waited or unpacking failed.
+    bool WykonajImport();
+    void Loguj(const AnsiString& Tekst, int Poziom);
+    void LogujWyjatek(const Exception* Wyjatek, const AnsiString& Tekst);
+    bool OdbierzZFTP();
+    bool RozpakujPliki(TStrings* Lista);
+
+    // How many orders the last run wrote and refused (for the caller's
+    // summary).
+    int ZapisaneZamowienia() const { return FZapisane; }
+
+    TDmKLVWDWykazy* Wykazy;
+    SkIntKLVKonfig* Konfig;
+    TOnKomunikat OnKomunikat;
+    AnsiString NazwaDanychDostawy;
+    AnsiString NazwaDanychFaktury;
+
+private:
+    void ImportujPlik(XmlImport& Import, const AnsiString& Sciezka);
+    void OdlozBlednyPlik(const AnsiString& Sciezka);
+    void KopiujDoArchiwum(const AnsiString& Sciezka);
+
+    int FZapisane = 0;
+};

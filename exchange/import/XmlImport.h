@@ -1,0 +1,199 @@
+#pragma once
+// The import object of one import run: everything the run's orders share
+// (the configuration, the lists hub, the log, caches of warehouses, users
+// and customers loaded once per run, the payment forms) and every operation
+// of the order import, from reading one order file to writing one order.
+//
+// Order files are outside input, so the reading follows three rules:
+// - The file's text is parsed as XML first; entity and character
+//   references are decoded once, in the values, by the parser. A value can
+//   therefore never become markup: "&lt;kontrahent_id&gt;" in a name stays
+//   a name, "&lt;?" never cuts text out as a processing instruction.
+// - Every text reaches SQL as a literal made by TxTools::ToDBField, which
+//   reads back on the connected engine as exactly the bytes it was given.
+// - One order is one unit: whatever fails inside it (a business object, the
+//   database, a bad value the checks let through) refuses that order, with
+//   its reason in the reject file, after its transaction was rolled back;
+//   the run goes on with the next order and the next file.
+//
+// The operations are spread over files by job: XmlImportPlik.cpp (object,
+// caches, reading a file), XmlImportNaglowek.cpp (header validation),
+// XmlImportOdrzucone.cpp (reject file), XmlImportDokument.cpp (writing one
+// order), XmlImportKontrahent.cpp (customer, warehouse, shop),
+// XmlImportWaluta.cpp (currency), XmlImportElementy.cpp (header elements),
+// XmlImportTeksty.cpp (texts and realising document), XmlImportPozycje.cpp
+// (positions), XmlImportOpisy.cpp (description texts),
+// XmlImportPomocnicze.cpp (earlier-order lookup, position texts, payer),
+// XmlImportDopasowanie.cpp (customer matching) and XmlImportDoUzupelnienia.cpp
+// (customers from orders, service positions and recipes: the parts still
+// to be written, which refuse what they cannot do yet).
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "exchange/app/TOnKomunikat.h"
+#include "library/foundation/TBrlList.h"
+#include "outside/utility/TQXmlNode.h"
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
+#include "platform/TStrings.h"
+
+class SkIntKLVKonfig;
+class TAtomicFileWriter;
+class TDmKLVDokument;
+class TDmKLVWDWykazy;
+class TMFile;
+
+// One cached customer.
+struct XmlKontrahent {
+    AnsiString NIP;
+    AnsiString EMail;
+    AnsiString Nazwa;
+    AnsiString Miasto;
+    bool Aktywny = false;
+};
+
+// The delivery charge of an order.
+struct TSkIntDaneDostawyDoPozycjiZam {
+    AnsiString Nazwa;
+    long double WartoscBrutto = 0;
+};
+
+// The commission of an order.
+struct TSkIntDaneProwizjiDoPozycjiZam {
+    AnsiString Nazwa;
+    long double WartoscBrutto = 0;
+    double Procent = 0;  // a fraction of the order's gross total
+};
+
+// The working record of one order being written.
+struct DaneImportuZamowienia {
+    std::unique_ptr<TDmKLVDokument> Dokument;
+    std::vector<std::unique_ptr<TDmKLVDokument>> Receptury;
+    int ExDokId = -1;
+    bool DoUsuniecia = false;
+    int DokIdIstniejacego = -1;
+    int KontrId = -1;
+    int MagId = -1;
+    int SklepId = -1;
+    const TQXmlNode* WezelDanychDostawy = nullptr;
+    const TQXmlNode* WezelDanychFakturyVat = nullptr;
+    int WalId = -1;
+    long double Kurs = 1.0L;
+    AnsiString NrTabeli;
+    TDateTime DataKursu = 0;
+    TDateTime DataZamowienia = 0;
+    bool Walutowe = false;
+    bool FormaUstawiona = false;
+    AnsiString NazwaZMapowania;
+    int ParametrZMapowania = -1;
+    long double KwotaRozliczenia = 0;
+    long double KwotaPlatnosci = 0;
+    bool WystawFakture = false;
+    TSkIntDaneDostawyDoPozycjiZam Dostawa;
+    TSkIntDaneProwizjiDoPozycjiZam Prowizja;
+};
+
+class XmlImport {
+public:
+    // Loads the warehouse, customer and user caches; their failures are
+    // reported and passed on.
+    XmlImport(SkIntKLVKonfig* AKonfig, TDmKLVWDWykazy* AWykazy, TOnKomunikat AOnKomunikat);
+    ~XmlImport();
+    XmlImport(const XmlImport&) = delete;
+    XmlImport& operator=(const XmlImport&) = delete;
+
+    void Loguj(const AnsiString& Tekst, int Poziom);
+    void LogujWyjatek(const Exception* Wyjatek, const AnsiString& Tekst);
+
+    // --- The run's side ------------------------------------------------------
+    void InicjujDane();
+    int SpiszPliki(TStrings* Lista, const AnsiString& Rozszerzenie);
+    // False when the text is no order file or does not parse; otherwise
+    // true, with AOdrzucone set when an order was refused.
+    bool ImportujPlik(TMFile* Plik, bool& AOdrzucone);
+    // The same for a text already read (the file's text, before the code
+    // set conversion).
+    bool ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone);
+    bool SprawdzZnacznikDane(const AnsiString& Tekst);
+    bool ImportujDokumenty(const TQXmlNode& Dane);
+    // The reject file; false, writing nothing, without a refused order.
+    bool ZapiszOdrzucone(TAtomicFileWriter* Plik);
+    void ZapiszWezel(const TQXmlNode& Wezel, TAtomicFileWriter* Plik, int Glebokosc);
+
+    // --- Caches --------------------------------------------------------------
+    bool CzyMagazyn(int Id) const { return Magazyny.Contains(Id); }
+    bool CzyUzytkownik(int Id) const { return Uzytkownicy.Contains(Id); }
+    bool CzyKontrahent(int Id) const { return Kontrahenci.count(Id) > 0; }
+    bool CzyTowarWBuforze(int Id);
+    bool KontrahenciDlaExId(const AnsiString& ExId, TBrlSetOfIntegers& Zbior) const;
+
+    // --- Header validation ---------------------------------------------------
+    bool SprawdzNaglowek(TQXmlNode& Zamowienie);
+    void BrakiNowegoKontrahenta(const TQXmlNode& Zamowienie, bool ZKodem, AnsiString& Braki);
+    int SklepPoNrSeryjnym(const AnsiString& NrSeryjny);
+    int SklepPoNrSklepu(int NrSklepu);
+    int ZnajdzPodobnegoKontrahenta(const TQXmlNode* NowyKontrahent) const;
+    static bool CzyNiepustyZnacznik(const TQXmlNode& Wezel, const AnsiString& Nazwa);
+    static AnsiString WartoscZnacznika(const TQXmlNode& Wezel, const AnsiString& Nazwa);
+
+    // --- One order -----------------------------------------------------------
+    bool ImportujDokument(TQXmlNode& Zamowienie);
+    int ZnajdzKontrahenta(const TQXmlNode* NowyKontrahent, bool Luzne);
+    int ZapiszKontrahenta(int KontrId, const TQXmlNode* NowyKontrahent, const TQXmlNode* DaneDostawy,
+                          const TQXmlNode* DaneFaktury);
+    TSkIntDaneDostawyDoPozycjiZam CzytajDaneDostawy(const TQXmlNode& Zamowienie) const;
+    TSkIntDaneProwizjiDoPozycjiZam CzytajDaneProwizji(const TQXmlNode& Zamowienie) const;
+    bool DodajUslugiZamowienia(TDmKLVDokument* Dokument, const TSkIntDaneDostawyDoPozycjiZam& Dostawa,
+                               const TSkIntDaneProwizjiDoPozycjiZam& Prowizja);
+    bool DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument* Dokument,
+                                std::vector<std::unique_ptr<TDmKLVDokument>>& Receptury);
+    void DodajRecepture(const TQXmlNode& Skladniki, TDmKLVDokument* Dokument, int IndeksPozycji,
+                        std::vector<std::unique_ptr<TDmKLVDokument>>& Receptury);
+    int ZnajdzTowarPoKodzie(const AnsiString& Kod);
+    void UstawTekstyZamowienia(const TQXmlNode& Opis, TDmKLVDokument* Dokument);
+    int ZnajdzDokIdDlaExDokId(int ExDokId);
+    void DodajTekstPoz(int DokId, int Kolejnosc, int Tekst);
+    void UstawPlatnikaZamowienia(TDmKLVDokument* Dokument);
+    static void ZwolnijDokumenty(std::vector<std::unique_ptr<TDmKLVDokument>>* Lista);
+
+    // The orders this import object wrote (created or cancelled).
+    int Zapisane = 0;
+    int MaxFormaPlat = 4;
+    TQXmlNode Odrzucone;
+    AnsiString TransmisjaId;
+    SkIntKLVKonfig* Konfig;
+    TDmKLVWDWykazy* Wykazy;
+    TOnKomunikat OnKomunikat;
+    TBrlSetOfIntegers Magazyny{100};
+    TBrlSetOfIntegers Uzytkownicy{100};
+    std::map<int, std::unique_ptr<XmlKontrahent>> Kontrahenci;
+    std::map<AnsiString, std::vector<int>> KontrahenciPoEMail;
+    std::map<AnsiString, std::vector<int>> KontrahenciPoExId;
+    TStringList NazwyFormPlatnosci;
+    bool SklepWSieci = false;
+    std::set<int> ReplikowanePolaKth;
+    AnsiString NazwaDanychDostawy;
+    AnsiString NazwaDanychFaktury;
+
+private:
+    void WczytajMagazyny();
+    void WczytajKontrahentow();
+    void WczytajUzytkownikow();
+    void WyczyscKontrahentow();
+    bool Odrzuc(TQXmlNode& Zamowienie, const AnsiString& Przyczyna, int Poziom = plWarning);
+    bool ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);
+    bool UstalKontrahenta(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);
+    void UstalMagazyn(const TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);
+    bool UstalSklep(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);
+    bool UstalWalute(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);
+    void UstawWaluteDokumentu(DaneImportuZamowienia& Dane);
+    void UstawElementyNaglowka(const TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);
+    void UstawFormePlatnosci(const AnsiString& Wartosc, DaneImportuZamowienia& Dane);
+    void UstawTerminPlatnosci(const AnsiString& Wartosc, DaneImportuZamowienia& Dane);
+    void UstawTekstyIDokumentRealizujacy(DaneImportuZamowienia& Dane);
+    void PrzesunDateZOkresuZamknietego(DaneImportuZamowienia& Dane);
+    void ZapiszWTransakcji(DaneImportuZamowienia& Dane);
+    void EksportujDoEDI(DaneImportuZamowienia& Dane);
+};

@@ -1,0 +1,212 @@
+// Writing one order: the decision between create, delete and refuse, the
+// fixed order of the steps, the closed period, the payments, the one
+// transaction in which the order and its recipes are saved, and the EDI
+// export. Whatever raises inside one order refuses that order (after its
+// transaction was rolled back) and the run goes on.
+#include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/import/XmlImport.h"
+#include "exchange/import/detail/ImportNarzedzia_p.h"
+#include "library/foundation/TdtTools.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVEDI.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVRozliczenieFaktury.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+using namespace klv_import;
+
+namespace {
+
+AnsiString Data4Y(TDateTime AData) { return TdtTools(AData).ToString(TdtTools::fmt4YDate); }
+
+constexpr int KLV_ZNTX_ID_DOKUMENTU_SKLEPU = 178;
+constexpr int KLV_ZNTX_DOTYCZY_DOKUMENTU = 28;
+
+}  // namespace
+
+bool XmlImport::Odrzuc(TQXmlNode& Zamowienie, const AnsiString& Przyczyna, int Poziom) {
+    if (Poziom >= 0) Loguj(Przyczyna, Poziom);
+    Zamowienie.addNode(TQXmlNode("przyczyna_bledu", Przyczyna));
+    return false;
+}
+
+bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
+    DaneImportuZamowienia dane;
+    const AnsiString przyczyna = Ansi("Problem przy imporcie dokumentu");
+    try {
+        if (!SprawdzNaglowek(Zamowienie)) return false;
+        return ZapiszDokument(Zamowienie, dane);
+    } catch (const Exception& E) {
+        LogujWyjatek(&E, przyczyna + " ");
+        return Odrzuc(Zamowienie, przyczyna + ": " + KLVTekstWyjatku(&E), -1);
+    } catch (const std::exception& E) {
+        // Not of the platform's family (the standard library's own, such
+        // as an allocation that failed): refused the same way.
+        LogujWyjatek(nullptr, przyczyna);
+        return Odrzuc(Zamowienie, przyczyna + ": " + E.what(), -1);
+    } catch (...) {
+        LogujWyjatek(nullptr, przyczyna);
+        return Odrzuc(Zamowienie, przyczyna + ": " + KLVTekstWyjatku(nullptr), -1);
+    }
+}
+
+bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane) {
+    // 2.
+    Dane.Dokument = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    if (const TQXmlNode* dokId = Zamowienie.getNodePtr("dok_id")) Dane.ExDokId = Calkowita(dokId->getValue());
+    if (const TQXmlNode* usun = Zamowienie.getNodePtr("do_usuniecia")) Dane.DoUsuniecia = usun->getValue() == "Y";
+    // 3. An order is created once; a later file may only cancel it.
+    Dane.DokIdIstniejacego = ZnajdzDokIdDlaExDokId(Dane.ExDokId);
+    const AnsiString exDokId = IntToStr(Dane.ExDokId);
+    if (Dane.DoUsuniecia && Dane.DokIdIstniejacego < 0)
+        return Odrzuc(Zamowienie,
+                      Ansi("Importowany dokument jest oznaczony jako do usunięcia ale nie ma dla niego odpowiedniego "
+                           "dokid w bazie (exDokId: ") +
+                          exDokId + "), pomijam ten dokument");
+    if (Dane.DoUsuniecia) {
+        TDmKLVDokument* dok = Dane.Dokument.get();
+        dok->Odczytaj(Dane.DokIdIstniejacego);
+        const int status = dok->GetStatusZamOdb();
+        if (status == 5 || status == 4 || status == 7)
+            return Odrzuc(Zamowienie, Ansi("UWAGA: Dokument zamówienia o exDokId: ") + exDokId +
+                                          Ansi(" został już zrealizowany. Takiego zamówienia nie można usunąć."));
+        bool ostrzezenie = false;
+        if (TDmKLVDokument::CzyDokumentWOkresieZamknietym(Wykazy, dok->GetData(), ostrzezenie, true))
+            return Odrzuc(Zamowienie, Ansi("UWAGA: Nie można usunąć zamówienia o exDokId: ") + exDokId +
+                                          Ansi(" ponieważ dokument jest w okresie zamkniętym."));
+        dok->SetAktywny(false);
+        dok->ZapiszZmiany();
+        Loguj(Ansi("Dokument o id: ") + IntToStr(Dane.DokIdIstniejacego) + Ansi(" został zapisany jako nie aktywny."),
+              plInfo);
+        ++Zapisane;
+        return true;
+    }
+    if (Dane.DokIdIstniejacego >= 0)
+        return Odrzuc(Zamowienie, Ansi("UWAGA: Dokument o exDokId: ") + exDokId +
+                                      Ansi(" istnieje już w bazie. Nie można edytować dokumentów już zapisanych. "
+                                           "Dokument zostaje odrzucony."));
+    // 4 to 7.
+    if (!UstalKontrahenta(Zamowienie, Dane)) return false;
+    UstalMagazyn(Zamowienie, Dane);
+    if (!UstalSklep(Zamowienie, Dane)) return false;
+    if (!UstalWalute(Zamowienie, Dane)) return false;
+    // 8. The document.
+    TDmKLVDokument* dok = Dane.Dokument.get();
+    dok->OtworzNowy();
+    dok->SetKontrId(Dane.KontrId);
+    dok->SetMagId(Dane.MagId);
+    dok->SetTypDok(KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU);
+    dok->SetUzId(Wykazy->BazaDanych->UzId);
+    dok->SetZamOdbBlokujeStany(false);
+    dok->SetCenySprzedazyBrutto(true);
+    dok->SetStatusZamOdb(Konfig->StatusDlaNowychZamowien);
+    UstawWaluteDokumentu(Dane);
+    dok->GetSklepIdsy()->Add(Dane.SklepId);
+    // 9. The header elements, the positions and the description texts.
+    UstawElementyNaglowka(Zamowienie, Dane);
+    // 10.
+    TDmKLVPozycjeDok* pozycje = dok->GetPozycje();
+    for (int i = 0; i < pozycje->GetIloscPozycji(); ++i) {
+        pozycje->SetIndeks(i);
+        pozycje->SetTypPozycji(dok->GetZamOdbBlokujeStany() ? 4 : 0);
+    }
+    // 11.
+    Dane.Dostawa = CzytajDaneDostawy(Zamowienie);
+    Dane.Prowizja = CzytajDaneProwizji(Zamowienie);
+    if (!DodajUslugiZamowienia(dok, Dane.Dostawa, Dane.Prowizja))
+        return Odrzuc(Zamowienie, Ansi("Nie udało się dodać usługi dostawy lub prowizji do zamówienia. Szczegóły w "
+                                       "pliku logu programu Feldgate.exe."),
+                      -1);
+    // 12.
+    UstawTekstyIDokumentRealizujacy(Dane);
+    // 13.
+    PrzesunDateZOkresuZamknietego(Dane);
+    // 14.
+    Dane.KwotaPlatnosci = 0;
+    AnsiString blad;
+    if (!TKLVRozliczenieFaktury::UstalPlatnosciNowegoDokumentuBezKomunikatow(dok, Dane.KwotaRozliczenia,
+                                                                              Dane.KwotaPlatnosci, blad, nullptr, 0)) {
+        Loguj(Ansi("UWAGA: nie można utworzyć płatności do zamówienia extId: ") + IntToStr(dok->GetParam1()) +
+                  Ansi(" - błąd: ") + blad,
+              plSevere);
+        Dane.KwotaRozliczenia = 0;
+    }
+    // 15, 16.
+    ZapiszWTransakcji(Dane);
+    EksportujDoEDI(Dane);
+    return true;
+}
+
+void XmlImport::PrzesunDateZOkresuZamknietego(DaneImportuZamowienia& Dane) {
+    TDmKLVDokument* dok = Dane.Dokument.get();
+    bool ostrzezenie = false;
+    TDateTime data = dok->GetData();
+    if (!TDmKLVDokument::CzyDokumentWOkresieZamknietym(Wykazy, data, ostrzezenie, true)) return;
+    const TDateTime stara = data;
+    if (!TDmKLVDokument::PrzesunDateNaOkresOtwarty(Wykazy, data, false)) return;
+    dok->SetData(data);
+    AnsiString tekst = Ansi("Data zamówienia (") + Data4Y(stara) + ") o extId: " + IntToStr(dok->GetParam1()) +
+                       Ansi(" jest w okresie zamkniętym.") +
+                       Ansi(" Przenoszę datę zamówienia na pierwszy dzień okresu otwartego: ") + Data4Y(data);
+    if (dok->GetDataDod() <= data) {
+        dok->SetDataDod(data + 1);
+        tekst += Ansi(", a datę realizacji zamówienia na dzień: ") + Data4Y(dok->GetDataDod());
+    }
+    Loguj(tekst, plWarning);
+}
+
+void XmlImport::ZapiszWTransakcji(DaneImportuZamowienia& Dane) {
+    TKLVBazaDanych* baza = Wykazy->BazaDanych;
+    TDmKLVDokument* dok = Dane.Dokument.get();
+    baza->StartTransakcji();
+    try {
+        dok->ZapiszZmiany();
+        const int dokId = dok->GetId();
+        Loguj(Ansi("Zapisano dokument zamówienia: ") + dok->GetNrDok() + ", DokId: " + IntToStr(dokId) +
+                  ", extId: " + IntToStr(dok->GetParam1()),
+              plInfo);
+        for (auto& receptura : Dane.Receptury) {
+            receptura->SetPoprzedniDokId(dokId);
+            receptura->SetTekst(KLV_ZNTX_DOTYCZY_DOKUMENTU, dok->GetNrDok() + " z " + Data4Y(dok->GetData()));
+            receptura->ZapiszZmiany();
+            DodajTekstPoz(dokId, receptura->GetParam1(), receptura->GetId());
+            Loguj(Ansi("Zapisano dokument składników: ") + receptura->GetNrDok() + ", DokId: " + IntToStr(dokId) +
+                      ", extId: " + IntToStr(dok->GetParam1()),
+                  plInfo);
+        }
+        if (Dane.KwotaRozliczenia != 0)
+            TKLVRozliczenieFaktury::ZaplataWTransakcjiZapisuDokumentu(Wykazy, dokId, Dane.KwotaRozliczenia,
+                                                                     Dane.KwotaPlatnosci, nullptr, nullptr, -1, 0);
+        baza->KoniecTransakcji();
+        ++Zapisane;
+    } catch (...) {
+        baza->WycofTransakcji();
+        Loguj(Ansi("UWAGA: Błąd podczas zapisu dokumentów - wycofuję transackję"), plInfo);
+        throw;
+    }
+}
+
+void XmlImport::EksportujDoEDI(DaneImportuZamowienia& Dane) {
+    TDmKLVDokument* dok = Dane.Dokument.get();
+    const AnsiString extId = IntToStr(dok->GetParam1());
+    try {
+        TDmKLVEDI edi(nullptr, Wykazy);
+        edi.WczytajKonfiguracje();
+        Loguj(Ansi("Rozpoczynam eksport dokumentu zamówienia: ") + dok->GetNrDok() + ", extId: " + extId + " do EDI",
+              plInfo);
+        edi.EksportujDokument(dok, false, 0, nullptr);
+        Loguj(Ansi("Eksport dokumentu zamówienia: ") + dok->GetNrDok() + Ansi(" do EDI zakończony"), plInfo);
+    } catch (const Exception& E) {
+        LogujWyjatek(&E, Ansi("Nie udał się eksport do EDI dokumentu o DokId: ") + IntToStr(dok->GetId()) +
+                             Ansi(" o numerze: ") + dok->GetNrDok() + Ansi(" z dnia: ") +
+                             DateToStr(dok->GetData()) + ", extId: " + extId +
+                             Ansi(" trzeba ten dokument wyeksportować z Tarnelu."));
+    } catch (...) {
+        Loguj(Ansi("Nie udał się eksport do EDI dokumentu o DokId: ") + IntToStr(dok->GetId()) + Ansi(" o numerze: ") +
+                  dok->GetNrDok() + Ansi(" z dnia: ") + DateToStr(dok->GetData()) + ", extId: " + extId +
+                  Ansi(" trzeba ten dokument wyeksportować z Tarnelu."),
+              plInfo);
+    }
+}

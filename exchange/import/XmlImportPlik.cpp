@@ -1,0 +1,242 @@
+// The import object, its caches and log, and the reading of one order file.
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/import/XmlImport.h"
+#include "exchange/import/detail/ImportNarzedzia_p.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/foundation/TMFile.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVFormyPlatnosci.h"
+#include "outside/business/TKLVReplPoleKth.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVBuforTowarow.h"
+#include "platform/FileSystem.h"
+
+using namespace klv_import;
+
+XmlImport::XmlImport(SkIntKLVKonfig* AKonfig, TDmKLVWDWykazy* AWykazy, TOnKomunikat AOnKomunikat)
+    : Konfig(AKonfig), Wykazy(AWykazy), OnKomunikat(std::move(AOnKomunikat)) {
+    WczytajMagazyny();
+    WczytajKontrahentow();
+    WczytajUzytkownikow();
+    ReplikowanePolaKth = SpiszUstawieniaReplPolaKth(Wykazy);
+    int nieuzywana1 = 0, nieuzywana2 = 0;
+    SklepWSieci = Wykazy->CzySklepWSieci(nieuzywana1, nieuzywana2, false);
+}
+
+XmlImport::~XmlImport() { WyczyscKontrahentow(); }
+
+void XmlImport::Loguj(const AnsiString& Tekst, int Poziom) {
+    if (OnKomunikat) OnKomunikat(Tekst, Poziom, true);
+}
+
+void XmlImport::LogujWyjatek(const Exception* Wyjatek, const AnsiString& Tekst) {
+    Loguj(KLVTekstWyjatku(Wyjatek, Tekst), plSevere);
+}
+
+void XmlImport::WczytajMagazyny() {
+    Magazyny.Clear();
+    try {
+        TKMQuery q(nullptr);
+        Wykazy->BazaDanych->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText("select MagId from Magazyn");
+        q.Open();
+        for (; !q.GetEof(); q.Next()) Magazyny.Add(q.FieldByName("MagId")->GetAsInteger());
+    } catch (const Exception& E) {
+        LogujWyjatek(&E, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich magazynów "));
+        throw;
+    } catch (...) {
+        LogujWyjatek(nullptr, Ansi("UWAGA: Nieznany błąd podczas wyszukiwania wszystkich magazynów. "));
+        throw;
+    }
+}
+
+void XmlImport::WyczyscKontrahentow() { Kontrahenci.clear(); }
+
+void XmlImport::WczytajKontrahentow() {
+    WyczyscKontrahentow();
+    KontrahenciPoEMail.clear();
+    KontrahenciPoExId.clear();
+    try {
+        TKMQuery q(nullptr);
+        Wykazy->BazaDanych->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText(
+            "select K.KontrId, K.NIP, K.EMail, K.Nazwa, K.Miasto, K.Aktywny, "
+            "(select O.Tekst from KontrOpis O where O.KontrId = K.KontrId and O.Znaczenie = 78) as ExId "
+            "from Kontrahent K");
+        q.Open();
+        for (; !q.GetEof(); q.Next()) {
+            const int id = q.FieldByName("KontrId")->GetAsInteger();
+            auto kontrahent = std::make_unique<XmlKontrahent>();
+            kontrahent->NIP = q.FieldByName("NIP")->GetAsString();
+            kontrahent->EMail = q.FieldByName("EMail")->GetAsString();
+            kontrahent->Nazwa = q.FieldByName("Nazwa")->GetAsString();
+            kontrahent->Miasto = q.FieldByName("Miasto")->GetAsString();
+            kontrahent->Aktywny = q.FieldByName("Aktywny")->GetAsInteger() != 0;
+            if (!q.FieldByName("ExId")->GetIsNull())
+                KontrahenciPoExId[q.FieldByName("ExId")->GetAsString()].push_back(id);
+            if (!kontrahent->EMail.empty()) KontrahenciPoEMail[AnsiLowerCase(kontrahent->EMail)].push_back(id);
+            Kontrahenci.emplace(id, std::move(kontrahent));
+        }
+    } catch (const Exception& E) {
+        LogujWyjatek(&E, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich kontrahentów "));
+        throw;
+    } catch (...) {
+        LogujWyjatek(nullptr, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich kontrahentów."));
+        throw;
+    }
+}
+
+void XmlImport::WczytajUzytkownikow() {
+    Uzytkownicy.Clear();
+    try {
+        TKMQuery q(nullptr);
+        Wykazy->BazaDanych->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText("select UzId from Uzytkownik");
+        q.Open();
+        for (; !q.GetEof(); q.Next()) Uzytkownicy.Add(q.FieldByName("UzId")->GetAsInteger());
+    } catch (const Exception& E) {
+        LogujWyjatek(&E, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich użytkowników "));
+        throw;
+    } catch (...) {
+        LogujWyjatek(nullptr, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich użytkowników."));
+        throw;
+    }
+}
+
+void XmlImport::InicjujDane() {
+    MaxFormaPlat = 4;
+    try {
+        TKMQuery q(nullptr);
+        Wykazy->BazaDanych->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText("select max(FormaPlat) as FormaPlat from FormaPlatnosci");
+        q.Open();
+        if (!q.GetEof() && !q.FieldByName("FormaPlat")->GetIsNull())
+            MaxFormaPlat = q.FieldByName("FormaPlat")->GetAsInteger();
+    } catch (const Exception& E) {
+        LogujWyjatek(&E, Ansi("Błąd podczas inicjacji danych"));
+        throw;
+    } catch (...) {
+        LogujWyjatek(nullptr, Ansi("Błąd podczas inicjacji danych"));
+        throw;
+    }
+    if (MaxFormaPlat < 4) MaxFormaPlat = 4;
+    TKLVFormyPlatnosci formy(Wykazy);
+    formy.OdczytajZBazy();
+    formy.WypelnijListeNazwami(&NazwyFormPlatnosci);
+}
+
+int XmlImport::SpiszPliki(TStrings* Lista, const AnsiString& Rozszerzenie) {
+    Lista->Clear();
+    AnsiString katalog = Trim(Konfig->KatImportu);
+    if (!katalog.empty() && katalog.back() != '\\') katalog += "\\";
+    const AnsiString maska = Konfig->PrefiksImportu() + NumerSklepu(Konfig->NrSklepu) + "_*." + Rozszerzenie;
+    const std::string folder = SystemPath(katalog.empty() ? AnsiString(".") : katalog);
+    DIR* kat = opendir(folder.c_str());
+    if (!kat) return 0;
+    const std::string maskaUtf8 = AnsiToUtf8(maska);
+    while (dirent* wpis = readdir(kat)) {
+        const std::string nazwa = wpis->d_name;
+        // Hidden files (temporaries of a writer among them) are not listed.
+        if (nazwa.empty() || nazwa[0] == '.' || fnmatch(maskaUtf8.c_str(), nazwa.c_str(), 0) != 0) continue;
+        struct stat s;
+        if (stat((folder + "/" + nazwa).c_str(), &s) != 0 || !S_ISREG(s.st_mode)) continue;
+        Lista->Add(katalog + Utf8ToAnsi(nazwa));
+    }
+    closedir(kat);
+    // The enumeration's order is the folder's; sorted, the shop's files are
+    // taken oldest name first on every file system.
+    if (auto* lista = dynamic_cast<TStringList*>(Lista)) lista->Sort();
+    return Lista->Count();
+}
+
+bool XmlImport::ImportujPlik(TMFile* Plik, bool& AOdrzucone) {
+    Odrzucone.Clear();
+    AOdrzucone = false;
+    if (!Plik) return false;
+    AnsiString tekst;
+    AnsiString linia;
+    while (Plik->ReadLine(linia, "\r\n")) tekst += linia;
+    return ImportujTekst(tekst, AOdrzucone);
+}
+
+bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
+    Odrzucone.Clear();
+    AOdrzucone = false;
+    // A UTF-16 file is in none of the exchange files' code sets; read byte
+    // by byte (its zero bytes end lines) it would look like an order file
+    // and store its letters as control characters.
+    if (Tekst.rfind("\xFF\xFE", 0) == 0 || Tekst.rfind("\xFE\xFF", 0) == 0) {
+        Loguj(Ansi("Plik importu jest zapisany w UTF-16, a nie w kodowaniu ustawionym w konfiguracji, odrzucam taki "
+                   "plik."),
+              plSevere);
+        return false;
+    }
+    AnsiString tekst = Konfig->KonwertujZPliku(Tekst);
+    if (Trim(tekst).empty()) return true;
+    if (!SprawdzZnacznikDane(tekst)) return false;
+    // The text is parsed as it stands: declarations, comments and
+    // processing instructions are the parser's, and references are decoded
+    // in the values only (see the header).
+    TQXmlNode dane;
+    try {
+        dane.QXmlParse(tekst);
+    } catch (const Exception& E) {
+        LogujWyjatek(&E, Ansi("Nie udało się parsowanie pliku xml "));
+        return false;
+    } catch (...) {
+        LogujWyjatek(nullptr, Ansi("Nie udało się parsowanie pliku xml, plik zostaje pominięty."));
+        return false;
+    }
+    ImportujDokumenty(dane);
+    AOdrzucone = Odrzucone.getCount() > 0;
+    return true;
+}
+
+bool XmlImport::SprawdzZnacznikDane(const AnsiString& Tekst) {
+    if (Tekst.find("</dane>") != AnsiString::npos) return true;
+    Loguj(Ansi("Brak znacznika </dane> w pliku importowym, odrzucam taki plik."), plSevere);
+    return false;
+}
+
+bool XmlImport::ImportujDokumenty(const TQXmlNode& Dane) {
+    TransmisjaId.clear();
+    Odrzucone.Clear();
+    for (int i = 0; i < Dane.getCount(); ++i) {
+        const TQXmlNode& dziecko = Dane.getNode(i);
+        if (dziecko.getName() == "transmisja_id") {
+            TransmisjaId = dziecko.getValue();
+            continue;
+        }
+        if (dziecko.getName() != "dokumenty_zamowien") continue;
+        for (int j = 0; j < dziecko.getCount(); ++j) {
+            if (dziecko.getNode(j).getName() != "dokument_zamowienia") continue;
+            // The writer appends its reasons to the order: it gets a copy,
+            // so the tree read from the file stays as it was.
+            TQXmlNode zamowienie = dziecko.getNode(j);
+            if (!ImportujDokument(zamowienie)) Odrzucone.addNode(zamowienie);
+        }
+    }
+    return true;
+}
+
+bool XmlImport::CzyTowarWBuforze(int Id) { return Wykazy->GetBuforTowarow()->UstawSieNaTowarze(Id); }
+
+bool XmlImport::KontrahenciDlaExId(const AnsiString& ExId, TBrlSetOfIntegers& Zbior) const {
+    Zbior.Clear();
+    if (ExId.empty()) return false;
+    const auto found = KontrahenciPoExId.find(ExId);
+    if (found != KontrahenciPoExId.end())
+        for (int id : found->second) Zbior.Add(id);
+    return Zbior.GetCount() > 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Private to the order import: how its values are read from the order file.
+#include <cstdio>
+
+#include "library/foundation/TxTools.h"
+#include "outside/utility/TQXmlNode.h"
+#include "platform/SysUtils.h"
+
+namespace klv_import {
+
+// The shop number as file names carry it: four characters, "0"-padded.
+inline AnsiString NumerSklepu(int ANrSklepu) { return TxTools(IntToStr(ANrSklepu)).PadLeft('0', 4, 4); }
+
+// A whole number in decimal; ADomyslna for a text that is none.
+inline int Calkowita(const AnsiString& ATekst, int ADomyslna = -1) {
+    size_t i = !ATekst.empty() && (ATekst[0] == '-' || ATekst[0] == '+') ? 1 : 0;
+    if (i == ATekst.size() || ATekst.size() - i > 10) return ADomyslna;
+    long long wynik = 0;
+    for (; i < ATekst.size(); ++i) {
+        if (ATekst[i] < '0' || ATekst[i] > '9') return ADomyslna;
+        wynik = wynik * 10 + (ATekst[i] - '0');
+    }
+    if (ATekst[0] == '-') wynik = -wynik;
+    if (wynik > 2147483647LL || wynik < -2147483648LL) return ADomyslna;
+    return static_cast<int>(wynik);
+}
+
+// A number in general format with the system's decimal separator.
+inline AnsiString LiczbaOgolna(double AWartosc) {
+    char bufor[64];
+    std::snprintf(bufor, sizeof bufor, "%.15g", AWartosc);
+    AnsiString tekst = bufor;
+    for (char& c : tekst)
+        if (c == '.') c = FormatSettings.DecimalSeparator;
+    return tekst;
+}
+
+// The value of the first child of that name, or null when there is none.
+inline const TQXmlNode* Dziecko(const TQXmlNode& AWezel, const char* ANazwa) { return AWezel.getNodePtr(ANazwa); }
+
+}  // namespace klv_import

@@ -1,0 +1,194 @@
+// Faulty order files, one table: every header check, files that are no
+// order files, wrong code sets, texts that try to become markup or SQL, and
+// a very large file. Each case runs with a good order file behind it, which
+// must still be imported, and must leave nothing of its own orders in the
+// database.
+#include <functional>
+
+#include "exchange/import/tests/ImportTestSupport.h"
+
+using namespace import_test;
+
+namespace {
+
+enum TWynik {
+    Odrzucone,    // the order is refused; the reject file names the finding
+    Przeniesiony, // the file is no order file: moved to the reject name, kept
+    Zapisane,     // the order is imported, with the stored text checked
+};
+
+struct TPrzypadek {
+    const char* Nazwa;
+    std::function<std::string()> Plik;
+    TWynik Wynik;
+    const char* Znalezisko;  // in the reject file (UTF-8), or the stored text
+    const char* Zapytanie = nullptr;  // for Zapisane: the stored text, "%d" the document id
+};
+
+std::string Jedno(const TElementy& Zmiany) { return Plik({Zamowienie(501, Zmiany)}); }
+
+std::string Utf8NaCp1250(const std::string& Tekst) { return Utf8ToAnsi(Tekst); }
+
+std::string Utf16(const std::string& Tekst) {
+    std::string wynik = "\xFF\xFE";
+    const UnicodeString u = Utf8ToUtf16(Tekst);
+    for (char16_t c : u) {
+        wynik += static_cast<char>(c & 0xFF);
+        wynik += static_cast<char>(c >> 8);
+    }
+    return wynik;
+}
+
+const std::vector<TPrzypadek>& Przypadki() {
+    static const std::vector<TPrzypadek> przypadki = {
+        {"no dok_id", [] { return Jedno({{"dok_id", Usun}}); }, Odrzucone,
+         "<braki_dokument>UWAGA: Brakujące wymagane tagi w dokumencie zamówienia: dok_id </braki_dokument>"},
+        {"dok_id no number", [] { return Jedno({{"dok_id", "12a"}}); }, Odrzucone, " Błędne id dokumentu: 12a"},
+        {"dok_id 0", [] { return Jedno({{"dok_id", "0"}}); }, Odrzucone, " Błędne id dokumentu: 0"},
+        {"no numer_dokumentu", [] { return Jedno({{"numer_dokumentu", ""}}); }, Odrzucone, "numer_dokumentu "},
+        {"no shop", [] { return Jedno({{"nr_seryjny_sklepu", Usun}, {"nr_sklepu", Usun}}); }, Odrzucone,
+         "nr_seryjny_sklepu "},
+        {"unknown shop", [] { return Jedno({{"nr_seryjny_sklepu", "X-1"}, {"nr_sklepu", Usun}}); }, Odrzucone,
+         " Dokument odrzucony - ponieważ nie udało się ustalić sklepu po nr seryjnym (X-1) oraz nr sklepu ()."},
+        {"shop serial as SQL", [] { return Jedno({{"nr_seryjny_sklepu", "x' or '1'='1"}, {"nr_sklepu", "77"}}); },
+         Odrzucone, "po nr seryjnym (x&apos; or &apos;1&apos;=&apos;1) oraz nr sklepu (77)."},
+        {"bad order date", [] { return Jedno({{"data_zamowienia", "01.12.2026"}}); }, Odrzucone,
+         " Błędny format daty: data_zamowienia (wymagany format YYYY-MM-DD, w pliku data: 01.12.2026)"},
+        {"bad realisation date", [] { return Jedno({{"data_realizacji_zamowienia", "2026-02-30"}}); }, Odrzucone,
+         " Błędny format daty: data_realizacji_zamowienia (wymagany format YYYY-MM-DD, w pliku data: 2026-02-30)"},
+        {"unknown warehouse", [] { return Jedno({{"magazyn_id", "99"}}); }, Odrzucone, " Błędne id magazynu: 99"},
+        {"unknown user", [] { return Jedno({{"uzytkownik_id", "99"}}); }, Odrzucone, " Błędne id użytkownika: 99"},
+        {"price level 5", [] { return Jedno({{"poziom_cen", "5"}}); }, Odrzucone, " Błędny poziom Cen: 5"},
+        {"payment form 7", [] { return Jedno({{"platnosc_id", "7"}}); }, Odrzucone, " Błędne id form płatności: 7"},
+        {"no payment form", [] { return Jedno({{"platnosc_id", Usun}}); }, Odrzucone, "platnosc_id "},
+        {"realising kind in lower case", [] { return Jedno({{"dokument_finansowy", "paragon"}}); }, Odrzucone,
+         " Błedny rodzaj dokumentu finansowego: paragon"},
+        {"no customer mark", [] { return Jedno({{"czy_nowy_kontrahent", Usun}}); }, Odrzucone, "czy_nowy_kontrahent "},
+        {"unknown customer", [] { return Jedno({{"kontrahent_id", "999"}}); }, Odrzucone, " Brak kontrahenta o id: 999"},
+        {"no customer at all", [] { return Jedno({{"kontrahent_id", Usun}}); }, Odrzucone,
+         " Brak &lt;kontrahent_id&gt;, &lt;kod&gt;, &lt;nip&gt;, &lt;email&gt; gdy znacznik nowego kontrahenta"},
+        {"no positions", [] { return Jedno({{"pozycje_zamowienia", Usun}}); }, Odrzucone, "pozycje_zamowienia "},
+        {"empty positions", [] { return Jedno({{"pozycje_zamowienia", ""}}); }, Odrzucone,
+         "<braki_pozycje>UWAGA: Brakujące wymagane tagi w pozycjach dokumentu zamówienia: pozycja_zamowienia "},
+        {"unknown goods", [] { return Jedno({{"pozycje_zamowienia", Pozycja("999", "1", "2")}}); }, Odrzucone,
+         " Brak towaru o id: 999"},
+        {"unknown goods code",
+         [] { return Jedno({{"pozycje_zamowienia", Pozycja("", "1", "2", "<kod>T9'; delete from Towar; --</kod>")}}); },
+         Odrzucone, " Brak towaru o kodzie głównym: T9&apos;; delete from Towar; --"},
+        {"no goods", [] { return Jedno({{"pozycje_zamowienia", Pozycja("", "1", "2")}}); }, Odrzucone,
+         "towar_id lub kod"},
+        {"no quantity", [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "", "2")}}); }, Odrzucone, "ilosc "},
+        {"no price", [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "")}}); }, Odrzucone,
+         "(cena_po_rabacie lub wartosc_brutto) "},
+        {"no </dane>", [] { return Jedno({}).substr(0, Jedno({}).find("</dane>")); }, Przeniesiony, ""},
+        {"a zip archive", [] { return std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + std::string(300, '\x9c'); },
+         Przeniesiony, ""},
+        {"not XML at all", [] { return std::string("zamówienie nr 5 </dane> koniec"); }, Przeniesiony, ""},
+        {"broken XML", [] { return Jedno({{"numer_dokumentu", "WWW/1</x>"}}); }, Przeniesiony, ""},
+        {"a doubled element end", [] { return Plik({Zamowienie(501) + "</dokument_zamowienia>"}); }, Przeniesiony,
+         ""},
+        // The configured code set is UTF-8; a Windows-1250 file is not.
+        {"Windows-1250 bytes in a UTF-8 file", [] { return Utf8NaCp1250(Jedno({})); }, Zapisane, "Prosz? dzwoni?",
+         "select Tekst from TekstDok where Znaczenie = 17 and DokId = %d"},
+        {"UTF-16 file", [] { return Utf16(Jedno({})); }, Przeniesiony, ""},
+        // Escaped markup in a value stays text: it cannot add a customer id
+        // or end the description.
+        {"entities that would be elements",
+         [] {
+             return Jedno({{"kontrahent_id", "2"},
+                           {"opis_zamowienia", "<komentarz>&lt;/komentarz&gt;&lt;/opis_zamowienia&gt;&lt;kontrahent_id"
+                                               "&gt;3&lt;/kontrahent_id&gt;</komentarz>"}});
+         },
+         Zapisane, "</komentarz></opis_zamowienia><kontrahent_id>3</kontrahent_id>",
+         "select Tekst from TekstDok where Znaczenie = 17 and DokId = %d"},
+        {"entities that would be a processing instruction",
+         [] { return Jedno({{"opis_zamowienia", "<komentarz>a &lt;? b</komentarz><tekst1>c ?&gt; d</tekst1>"}}); },
+         Zapisane, "a <? b", "select Tekst from TekstDok where Znaczenie = 17 and DokId = %d"},
+        {"an entity of a document type",
+         [] {
+             std::string p = Jedno({{"opis_zamowienia", "<komentarz>&xxe;&#65;</komentarz>"}});
+             return p.insert(p.find("<dane>"), "<!DOCTYPE dane [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>\r\n");
+         },
+         Zapisane, "&xxe;A", "select Tekst from TekstDok where Znaczenie = 17 and DokId = %d"},
+        {"quotes, backslashes and SQL in texts",
+         [] {
+             return Jedno({{"numer_dokumentu", "W'1\\\"; drop table Dok; --"},
+                           {"opis_zamowienia", "<komentarz>C:\\temp\\' \"x\" '); delete from Dok; --</komentarz>"}});
+         },
+         Zapisane, "C:\\temp\\' \"x\" '); delete from Dok; --",
+         "select Tekst from TekstDok where Znaczenie = 17 and DokId = %d"},
+        {"a 50 MB file",
+         [] {
+             return Jedno({{"opis_zamowienia", "<komentarz>" + std::string(50 << 20, 'z') + "</komentarz>"}});
+         },
+         Zapisane, "zzzzzzzzzz", "select Tekst from TekstDok where Znaczenie = 17 and DokId = %d"},
+    };
+    return przypadki;
+}
+
+class ImportBlednychPlikow : public TImportTestu {};
+
+}  // namespace
+
+TEST_P(ImportBlednychPlikow, EachFaultyFileGetsItsFindingsAndTheNextFileIsStillImported) {
+    int dokIdDobrego = 600;
+    for (const TPrzypadek& p : Przypadki()) {
+        SCOPED_TRACE(p.Nazwa);
+        const int przed = IleZamowien();
+        Polozt("a", p.Plik());
+        Polozt("b", Plik({Zamowienie(++dokIdDobrego)}));
+        Uruchom();
+        EXPECT_GT(DokId(dokIdDobrego), 0) << CalyLog();
+        EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
+        EXPECT_FALSE(Jest("imp_dok_0001_b.xml"));
+        EXPECT_FALSE(Jest("err_imp_dok_0001_b.xml"));
+        const int dok = DokId(501);
+        switch (p.Wynik) {
+        case Odrzucone: {
+            EXPECT_EQ(dok, -1);
+            EXPECT_EQ(IleZamowien(), przed + 1);
+            const std::string bledy = Czytaj("err_imp_dok_0001_a.xml");
+            EXPECT_NE(bledy.find(p.Znalezisko), std::string::npos) << bledy;
+            EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_a.xml")) << bledy;
+            break;
+        }
+        case Przeniesiony:
+            EXPECT_EQ(dok, -1);
+            EXPECT_EQ(IleZamowien(), przed + 1);
+            EXPECT_EQ(Czytaj("err_imp_dok_0001_a.xml"), p.Plik());
+            EXPECT_TRUE(Zalogowano("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ", 0)) << CalyLog();
+            break;
+        case Zapisane: {
+            ASSERT_GT(dok, 0) << CalyLog();
+            std::string zapytanie = p.Zapytanie;
+            zapytanie.replace(zapytanie.find("%d"), 2, std::to_string(dok));
+            const std::string zapisany = Wartosc(zapytanie);
+            EXPECT_EQ(zapisany.substr(0, std::string(p.Znalezisko).size()), p.Znalezisko);
+            EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+            EXPECT_EQ(Liczba("select KontrId from Dok where DokId = " + std::to_string(dok)), 2);
+            Baza->Wykonaj("delete from Dok where DokId = " + std::to_string(dok));
+            break;
+        }
+        }
+        std::remove(FFolder.Plik("err_imp_dok_0001_a.xml").c_str());
+    }
+    EXPECT_GT(Liczba("select count(*) from Towar"), 0);
+}
+
+TEST_P(ImportBlednychPlikow, AnOlderRejectFileNeverKeepsAFileInTheImportFolder) {
+    ZapiszBajty(FFolder.Plik("err_imp_dok_0001_a.xml"), "starszy");
+    Polozt("a", "to nie jest zamówienie </dane>");
+    Uruchom();
+    EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
+    EXPECT_EQ(Czytaj("err_imp_dok_0001_a.xml"), "starszy");
+    EXPECT_EQ(Czytaj("err_imp_dok_0001_a_1.xml"), "to nie jest zamówienie </dane>");
+    // A reject file replaces an older one whole.
+    ZapiszBajty(FFolder.Plik("err_imp_dok_0001_c.xml"), std::string(10000, 'x'));
+    Polozt("c", Plik({Zamowienie(700, {{"magazyn_id", "99"}})}));
+    Uruchom();
+    const std::string bledy = Czytaj("err_imp_dok_0001_c.xml");
+    EXPECT_EQ(bledy.find('x'), bledy.find("xml"));
+    EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_c.xml")) << bledy;
+}
+
+INSTANTIATE_TEST_SUITE_P(Silniki, ImportBlednychPlikow, ::testing::Values("sqlite", "postgresql"));

@@ -1,0 +1,68 @@
+// Order files fetched from the shop's FTP server (the transport tests'
+// scripted server on loopback): imported, deleted on the server, and the
+// run goes on with the local files when the server cannot be reached.
+#include <sys/socket.h>
+#include <netinet/in.h>
+
+#include <fstream>
+
+#include "exchange/import/tests/ImportTestSupport.h"
+#include "exchange/net/testsupport/FtpTestServers.h"
+
+using namespace import_test;
+
+namespace {
+
+class ImportZFtp : public TImportTestu {
+protected:
+    void Ustaw(int Port, const std::string& Uzytkownik, const std::string& Haslo) {
+        Konfig.WyslijNaFTP = true;
+        Konfig.HostFTP = "127.0.0.1";
+        Konfig.PortFTP = Port;
+        Konfig.UserFTP = Uzytkownik;
+        Konfig.HasloFTP = Haslo;
+        Konfig.TrybPasywnyFTP = true;
+        Konfig.FolderFTP = "./";
+        Konfig.TimeoutFTP = 5000;
+    }
+};
+
+// A loopback port on which nobody listens.
+int WolnyPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+TEST_P(ImportZFtp, OrderFilesOfTheShopAreFetchedImportedAndDeletedOnTheServer) {
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    Ustaw(s.Port(), s.Uzytkownik(), s.Haslo());
+    std::ofstream(s.Katalog() + "/imp_dok_0001_ftp.xml", std::ios::binary) << Plik({Zamowienie(801)});
+    std::ofstream(s.Katalog() + "/imp_dok_0002_inny.xml", std::ios::binary) << Plik({Zamowienie(802)});
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    EXPECT_GT(DokId(801), 0) << CalyLog();
+    EXPECT_EQ(DokId(802), -1) << "another shop's file stays on the server";
+    EXPECT_TRUE(Zalogowano("Odebrano: 1 plików.", 2));
+    EXPECT_EQ(access((s.Katalog() + "/imp_dok_0001_ftp.xml").c_str(), F_OK), -1);
+    EXPECT_EQ(access((s.Katalog() + "/imp_dok_0002_inny.xml").c_str(), F_OK), 0);
+    EXPECT_TRUE(Jest("arch/imp_dok_0001_ftp.xml_arch"));
+}
+
+TEST_P(ImportZFtp, AServerThatCannotBeReachedLeavesTheLocalFilesToBeImported) {
+    Ustaw(WolnyPort(), "nikt", "nic");
+    Polozt("lokalny", Plik({Zamowienie(811)}));
+    ASSERT_TRUE(Uruchom());
+    EXPECT_TRUE(Zalogowano("UWAGA! Błąd podczas odbierania pliku.", 0)) << CalyLog();
+    EXPECT_GT(DokId(811), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Silniki, ImportZFtp, ::testing::Values("sqlite", "postgresql"));

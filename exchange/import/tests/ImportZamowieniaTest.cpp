@@ -1,0 +1,145 @@
+// Orders from order files in the exchange folder into the retail database,
+// on SQLite and PostgreSQL: what a valid order becomes, a file read twice, a
+// cancellation by the shop, and a fault in the middle of an order.
+#include "exchange/import/tests/ImportTestSupport.h"
+
+using namespace import_test;
+
+namespace {
+
+class ImportZamowien : public TImportTestu {};
+
+}  // namespace
+
+TEST_P(ImportZamowien, AValidOrderBecomesAWebShopOrderWithItsPositionsTextsAndValues) {
+    Polozt("1", Plik({Zamowienie(1001)}));
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    const int dok = DokId(1001);
+    ASSERT_GT(dok, 0) << CalyLog();
+    const std::string d = " from Dok where DokId = " + std::to_string(dok);
+    EXPECT_EQ(Liczba("select TypDok" + d), 49);
+    EXPECT_EQ(Liczba("select Opcja2" + d), 1);
+    EXPECT_EQ(Liczba("select Aktywny" + d), 1);
+    EXPECT_EQ(Liczba("select KontrId" + d), 2);
+    EXPECT_EQ(Liczba("select MagId" + d), 1);
+    EXPECT_EQ(Liczba("select FormaPlat" + d), 1);
+    EXPECT_EQ(Wartosc("select NrDok" + d), "WWW/1001");
+    EXPECT_EQ(Wartosc("select Data" + d).substr(0, 10), "2026-12-01");
+    EXPECT_EQ(Wartosc("select DataDod" + d).substr(0, 10), "2026-12-05");
+    // 12,30 gross at 8 %: 11.39 net a piece, 22.78 for two; 24.60 gross at
+    // 5 %: 23.43 net.
+    EXPECT_DOUBLE_EQ(Kwota("select Netto" + d), 46.21);
+    EXPECT_DOUBLE_EQ(Kwota("select Podatek" + d), 2.99);
+    EXPECT_DOUBLE_EQ(Kwota("select Razem" + d), 49.20);
+    const std::string p = " from PozDok where DokId = " + std::to_string(dok);
+    EXPECT_EQ(Liczba("select count(*)" + p), 2);
+    EXPECT_EQ(Liczba("select TowId" + p + " and Kolejnosc = 1"), 1);
+    EXPECT_DOUBLE_EQ(Kwota("select IloscPlus" + p + " and Kolejnosc = 1"), 2);
+    EXPECT_DOUBLE_EQ(Kwota("select Cena" + p + " and Kolejnosc = 1"), 11.39);
+    EXPECT_DOUBLE_EQ(Kwota("select Brutto" + p + " and Kolejnosc = 1"), 24.60);
+    EXPECT_DOUBLE_EQ(Kwota("select Netto" + p + " and Kolejnosc = 2"), 23.43);
+    EXPECT_EQ(Wartosc("select Tekst from TekstPoz where DokId = " + std::to_string(dok) +
+                      " and Kolejnosc = 1 and Znaczenie = 0"),
+              "czerwony");
+    EXPECT_EQ(TekstDok(dok, 17), "Proszę dzwonić");
+    EXPECT_EQ(TekstDok(dok, 73), "drzwi od podwórza");
+    EXPECT_EQ(TekstDok(dok, 178), "1001");
+    EXPECT_EQ(TekstDok(dok, 8), "Paragon");
+    EXPECT_EQ(TekstDok(dok, 179), "21");
+    EXPECT_NE(TekstDok(dok, 96).find("Import ze sklepu internetowego"), std::string::npos);
+    EXPECT_EQ(Liczba("select SklepId from DokSklep where DokId = " + std::to_string(dok)), 1);
+    // The file went to the archive and is gone; nothing was refused.
+    EXPECT_EQ(Pliki(), std::vector<std::string>{"arch"});
+    EXPECT_TRUE(Zalogowano("Zapisano dokument zamówienia: WWW/1001", 2));
+    EXPECT_EQ(Importer->ZapisaneZamowienia(), 1);
+}
+
+TEST_P(ImportZamowien, TheSameFileAgainRefusesTheOrderAsAlreadyImported) {
+    const std::string plik = Plik({Zamowienie(1002)}, "T-2");
+    Polozt("a", plik);
+    ASSERT_TRUE(Uruchom());
+    const int dok = DokId(1002);
+    ASSERT_GT(dok, 0) << CalyLog();
+    Polozt("a", plik);
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(IleZamowien(), 1);
+    EXPECT_EQ(DokId(1002), dok);
+    const std::string bledy = Czytaj("err_imp_dok_0001_a.xml");
+    EXPECT_NE(bledy.find("<przyczyna_bledu>UWAGA: Dokument o exDokId: 1002 istnieje już w bazie."), std::string::npos)
+        << bledy;
+    EXPECT_NE(bledy.find("<transmisja_id>T-2</transmisja_id>"), std::string::npos);
+    EXPECT_EQ(bledy.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<dane>\r\n", 0), 0u);
+    EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_a.xml"));
+    EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
+}
+
+TEST_P(ImportZamowien, AShopCancellationMarksTheOrderInactiveUnlessRealisedOrInAClosedPeriod) {
+    Polozt("1", Plik({Zamowienie(2001), Zamowienie(2002), Zamowienie(2003)}));
+    ASSERT_TRUE(Uruchom());
+    const int dok1 = DokId(2001), dok2 = DokId(2002), dok3 = DokId(2003);
+    ASSERT_GT(dok3, 0) << CalyLog();
+    Baza->Wykonaj("update Dok set StatusZamOdb = 4 where DokId = " + std::to_string(dok2));
+    Baza->Wykonaj("insert into OkresZamkniety (DataDo) values ('2026-11-30 00:00:00')");
+    Baza->Wykonaj("update Dok set Data = '2026-11-15 00:00:00' where DokId = " + std::to_string(dok3));
+    Polozt("2", Plik({Zamowienie(2001, {{"do_usuniecia", "Y"}}), Zamowienie(2002, {{"do_usuniecia", "Y"}}),
+                      Zamowienie(2003, {{"do_usuniecia", "Y"}}), Zamowienie(2004, {{"do_usuniecia", "Y"}}),
+                      Zamowienie(2001, {{"do_usuniecia", "y"}})}));
+    ASSERT_TRUE(Uruchom());
+    const auto aktywny = [&](int dok) { return Liczba("select Aktywny from Dok where DokId = " + std::to_string(dok)); };
+    EXPECT_EQ(aktywny(dok1), 0) << CalyLog();
+    EXPECT_EQ(aktywny(dok2), 1);
+    EXPECT_EQ(aktywny(dok3), 1);
+    EXPECT_TRUE(Zalogowano("Dokument o id: " + std::to_string(dok1) + " został zapisany jako nie aktywny.", 2));
+    const std::string bledy = Czytaj("err_imp_dok_0001_2.xml");
+    EXPECT_NE(bledy.find("exDokId: 2002 został już zrealizowany"), std::string::npos) << bledy;
+    EXPECT_NE(bledy.find("exDokId: 2003 ponieważ dokument jest w okresie zamkniętym"), std::string::npos);
+    EXPECT_NE(bledy.find("nie ma dla niego odpowiedniego dokid w bazie (exDokId: 2004)"), std::string::npos);
+    // A lower-case y is no cancellation: the order is already there.
+    EXPECT_NE(bledy.find("exDokId: 2001 istnieje już w bazie"), std::string::npos);
+    EXPECT_EQ(IleZamowien(), 3);
+}
+
+TEST_P(ImportZamowien, AFaultInTheMiddleOfAnOrderRollsBackAllOfItAndTheRunGoesOn) {
+    // The database refuses the second position text of the order, after the
+    // document, its first position and its texts were written.
+    if (Baza->Silnik() == TKLVSilnik::Sqlite) {
+        Baza->Wykonaj("create trigger odmowa before insert on TekstPoz when new.Tekst = 'awaria' "
+                      "begin select raise(abort, 'odmowa zapisu'); end");
+    } else {
+        Baza->Wykonaj("create function odmowa() returns trigger language plpgsql as $$ begin "
+                      "if new.Tekst = 'awaria' then raise exception 'odmowa zapisu'; end if; return new; end $$");
+        Baza->Wykonaj("create trigger odmowa before insert on TekstPoz for each row execute function odmowa()");
+    }
+    const std::string pozycje = Pozycja("1", "1", "10", "<komentarz1>dobry</komentarz1>") +
+                                Pozycja("2", "1", "10", "<komentarz1>awaria</komentarz1>");
+    Polozt("1", Plik({Zamowienie(3001, {{"pozycje_zamowienia", pozycje}}), Zamowienie(3002)}));
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    EXPECT_EQ(DokId(3001), -1);
+    EXPECT_EQ(Liczba("select count(*) from PozDok"), 2) << "only the second order's positions";
+    EXPECT_EQ(Liczba("select count(*) from TekstPoz where Tekst = 'dobry'"), 0);
+    EXPECT_EQ(Liczba("select count(*) from TekstDok where Tekst = '3001'"), 0);
+    EXPECT_GT(DokId(3002), 0);
+    EXPECT_TRUE(Zalogowano("UWAGA: Błąd podczas zapisu dokumentów - wycofuję transackję", 2));
+    const std::string bledy = Czytaj("err_imp_dok_0001_1.xml");
+    EXPECT_NE(bledy.find("<przyczyna_bledu>Problem przy imporcie dokumentu: "), std::string::npos) << bledy;
+    EXPECT_NE(bledy.find("odmowa zapisu"), std::string::npos) << bledy;
+    EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_1.xml"));
+}
+
+TEST_P(ImportZamowien, AForeignCurrencyOrderTakesTheRateOfTheDayBeforeTheOrder) {
+    Baza->Wykonaj("insert into KursWaluty (WalId, Data, Kurs, NrTabeli) values (2, '2026-11-30 00:00:00', 4.25, "
+                  "'231/A/NBP/2026'), (2, '2026-12-01 00:00:00', 9, 'za pozno')");
+    Polozt("1", Plik({Zamowienie(4001, {{"waluta_symbol", "EUR"}, {"waluta_kurs", "4,1"}})}));
+    ASSERT_TRUE(Uruchom());
+    const int dok = DokId(4001);
+    ASSERT_GT(dok, 0) << CalyLog();
+    const std::string d = " from Dok where DokId = " + std::to_string(dok);
+    EXPECT_EQ(Liczba("select WalId" + d), 2);
+    EXPECT_DOUBLE_EQ(Kwota("select Kurs" + d), 4.25);
+    EXPECT_EQ(Wartosc("select NrTabeli" + d), "231/A/NBP/2026");
+    EXPECT_EQ(TekstDok(dok, 121), "EUR");
+    EXPECT_DOUBLE_EQ(Kwota("select BruttoWal" + d), 49.20);
+    EXPECT_TRUE(Zalogowano("Odczytano kurs: 4,1000 dla WalId: 2", 2)) << CalyLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Silniki, ImportZamowien, ::testing::Values("sqlite", "postgresql"));

@@ -1,0 +1,176 @@
+#include "outside/business/TDmKLVPozycjeDok.h"
+
+#include <cmath>
+#include <set>
+
+#include "library/foundation/TfTools.h"
+#include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVTowar.h"
+#include "outside/business/detail/Zapytania_p.h"
+#include "platform/Exception.h"
+
+namespace {
+
+double Kwota(double AWartosc) { return TfTools::Round(AWartosc, 2); }
+
+AnsiString Liczba(double AWartosc) {
+    char bufor[64];
+    std::snprintf(bufor, sizeof bufor, "%.10g", AWartosc);
+    return bufor;
+}
+
+}  // namespace
+
+void TDmKLVPozycjeDok::Dodaj(int ATowId) {
+    TKLVPozycjaDok pozycja;
+    pozycja.TowId = ATowId;
+    FPozycje.push_back(pozycja);
+    FIndeks = GetIloscPozycji() - 1;
+    FZmienione = true;
+}
+
+void TDmKLVPozycjeDok::SetIndeks(int AIndeks) {
+    if (AIndeks < 0 || AIndeks >= GetIloscPozycji())
+        throw EListError(Ansi("Indeks pozycji dokumentu poza zakresem: ") + IntToStr(AIndeks));
+    FIndeks = AIndeks;
+}
+
+const TKLVPozycjaDok& TDmKLVPozycjeDok::Pozycja(int AIndeks) const {
+    if (AIndeks < 0 || AIndeks >= GetIloscPozycji())
+        throw EListError(Ansi("Indeks pozycji dokumentu poza zakresem: ") + IntToStr(AIndeks));
+    return FPozycje[AIndeks];
+}
+
+TKLVPozycjaDok& TDmKLVPozycjeDok::Biezaca() {
+    if (FIndeks < 0) throw EListError(Ansi("Dokument nie ma bieżącej pozycji"));
+    FZmienione = true;
+    return FPozycje[FIndeks];
+}
+
+const TKLVPozycjaDok& TDmKLVPozycjeDok::Biezaca() const { return Pozycja(FIndeks); }
+
+int TDmKLVPozycjeDok::StawkaVat(int AVatId) {
+    if (FStawki.empty()) {
+        TKMQuery q(nullptr);
+        FDokument->GetBazaDanych()->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText("select VatId, Stawka from Vat");
+        q.Open();
+        for (; !q.GetEof(); q.Next())
+            FStawki[q.FieldByName("VatId")->GetAsInteger()] =
+                static_cast<int>(std::lround(q.FieldByName("Stawka")->GetAsFloat()));
+    }
+    const auto found = FStawki.find(AVatId);
+    return found == FStawki.end() ? 0 : found->second;
+}
+
+void TDmKLVPozycjeDok::AktualizujTypStawkeICeny(TDmKLVTowar* ATowar, int /*AMagId*/, bool /*AFlaga*/) {
+    TKLVPozycjaDok& p = Biezaca();
+    p.TowId = ATowar->GetId();
+    p.VatId = ATowar->GetVatId();
+    p.Stawka = StawkaVat(p.VatId);
+    p.PoziomCenDomyslnej = 1;
+    p.CenaDomyslna = ATowar->GetCenaDet();
+}
+
+void TDmKLVPozycjeDok::UstawCeneDomyslna(int APoziomCen, double ACena) {
+    TKLVPozycjaDok& p = Biezaca();
+    p.PoziomCenDomyslnej = APoziomCen;
+    p.CenaDomyslna = ACena;
+}
+
+void TDmKLVPozycjeDok::SetTekstyPoz(int AZnaczenie, const AnsiString& ATekst) { Biezaca().Teksty[AZnaczenie] = ATekst; }
+
+AnsiString TDmKLVPozycjeDok::GetTekstyPoz(int AZnaczenie) const {
+    const auto& teksty = Biezaca().Teksty;
+    const auto found = teksty.find(AZnaczenie);
+    return found == teksty.end() ? AnsiString() : found->second;
+}
+
+namespace {
+
+// The exempt rate (-1) bears no tax.
+double Udzial(int AStawka) { return AStawka > 0 ? AStawka / 10000.0 : 0.0; }
+
+}  // namespace
+
+double TDmKLVPozycjeDok::BruttoDoNetto(int AStawka, double ABrutto) { return ABrutto / (1.0 + Udzial(AStawka)); }
+
+void TDmKLVPozycjeDok::UstawJakFakture(double ACenaPrzedRabatem, double AIlosc, double ARabat, double AOpakowania,
+                                       int /*AOpcje*/) {
+    TKLVPozycjaDok& p = Biezaca();
+    p.CenaPrzedRabatem = ACenaPrzedRabatem;
+    p.Ilosc = AIlosc;
+    p.RabatProcentowy = ARabat;
+    p.IloscOpakowan = AOpakowania;
+    p.CenaNetto = Kwota(ACenaPrzedRabatem * (1.0 - ARabat / 100.0));
+    p.Netto = Kwota(p.CenaNetto * AIlosc);
+    p.Podatek = Kwota(p.Netto * Udzial(p.Stawka));
+    p.Brutto = Kwota(p.Netto + p.Podatek);
+}
+
+void TDmKLVPozycjeDok::UstawJakFakturePrzezWartosc(double ACena, double ANetto, double AIlosc, double AOpakowania,
+                                                   int /*AOpcje*/) {
+    TKLVPozycjaDok& p = Biezaca();
+    p.CenaPrzedRabatem = ACena;
+    p.CenaNetto = ACena;
+    p.RabatProcentowy = 0;
+    p.Ilosc = AIlosc;
+    p.IloscOpakowan = AOpakowania;
+    p.Netto = Kwota(ANetto);
+    p.Podatek = Kwota(p.Netto * Udzial(p.Stawka));
+    p.Brutto = Kwota(p.Netto + p.Podatek);
+}
+
+void TDmKLVPozycjeDok::NettoIPodatek(int /*ARodzajCeny*/, double& ANetto, double& APodatek) const {
+    ANetto = Biezaca().Netto;
+    APodatek = Biezaca().Podatek;
+}
+
+void TDmKLVPozycjeDok::Wyczysc() {
+    FPozycje.clear();
+    FIndeks = -1;
+    FZmienione = true;
+}
+
+void TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokument) {
+    if (!FZmienione) return;
+    const AnsiString dok = IntToStr(ADokId);
+    std::set<int> znaczenia;
+    for (const TKLVPozycjaDok& p : FPozycje)
+        for (const auto& tekst : p.Teksty) znaczenia.insert(tekst.first);
+    if (!ANowyDokument) {
+        ABaza->ExecSQL("delete from PozDok where DokId = " + dok);
+        for (int znaczenie : znaczenia)
+            ABaza->ExecSQL("delete from TekstPoz where DokId = " + dok + " and Znaczenie = " + IntToStr(znaczenie));
+    }
+    for (size_t i = 0; i < FPozycje.size(); ++i) {
+        const TKLVPozycjaDok& p = FPozycje[i];
+        const AnsiString kolejnosc = IntToStr(static_cast<int>(i) + 1);
+        AnsiString sql =
+            "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId, "
+            "TypPozycji, Stawka, PoziomCenDomyslnej, CenaDomyslna, RabatProcentowy, CenaPrzedRabatem, IloscOpakowan, "
+            "Netto, Podatek, Brutto";
+        AnsiString wartosci = dok + ", " + kolejnosc + ", " + IntToStr(p.TowId) + ", " + Liczba(p.Ilosc) + ", 0, 1, " +
+                              Liczba(p.CenaNetto) + ", " + IntToStr(p.VatId) + ", " + IntToStr(p.TypPozycji) + ", " +
+                              IntToStr(p.Stawka) + ", " + IntToStr(p.PoziomCenDomyslnej) + ", " +
+                              Liczba(p.CenaDomyslna) + ", " + Liczba(p.RabatProcentowy) + ", " +
+                              Liczba(p.CenaPrzedRabatem) + ", " + Liczba(p.IloscOpakowan) + ", " + Liczba(p.Netto) +
+                              ", " + Liczba(p.Podatek) + ", " + Liczba(p.Brutto);
+        if (p.Walutowa) {
+            sql += ", CenaWal, NettoWal, PodatekWal, BruttoWal";
+            wartosci += ", " + Liczba(p.CenaWal) + ", " + Liczba(p.NettoWal) + ", " + Liczba(p.PodatekWal) + ", " +
+                        Liczba(p.BruttoWal);
+        }
+        ABaza->ExecSQL(sql + ") values (" + wartosci + ")");
+        // An empty text is no text: it gets no row. The retail texts hold
+        // at most 255 characters.
+        for (const auto& [znaczenie, tekst] : p.Teksty) {
+            if (tekst.empty()) continue;
+            ABaza->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (" + dok + ", " +
+                           kolejnosc + ", " + IntToStr(znaczenie) + ", " + TxTools(tekst).ToDBField(255) + ")");
+        }
+    }
+    FZmienione = false;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The positions of one document, held in memory by the document module
+// (TDmKLVDokument::GetPozycje) and written with it: table PozDok, and the
+// position texts of TekstPoz by meaning. One position is the current one;
+// Dodaj appends a position and makes it current, SetIndeks moves.
+//
+// Amounts: a position keeps its net unit price after discount, its net
+// value, tax and gross value. The setters work as on an invoice: the net
+// value is price times quantity, the tax the net value times the rate, each
+// rounded to two places half away from zero; VAT rates are in hundredths of
+// a percent as table Vat holds them, -1 the exempt rate, which bears no tax.
+#include <map>
+#include <vector>
+
+#include "platform/Text.h"
+
+class TDmKLVDokument;
+class TDmKLVTowar;
+class TKLVBazaDanych;
+
+struct TKLVPozycjaDok {
+    int TowId = -1;
+    int TypPozycji = 0;
+    int VatId = -1;
+    int Stawka = 0;  // hundredths of a percent (Vat.Stawka); -1 exempt
+    int PoziomCenDomyslnej = 1;
+    double CenaDomyslna = 0;
+    double Ilosc = 0;
+    double IloscOpakowan = 0;
+    double RabatProcentowy = 0;
+    double CenaPrzedRabatem = 0;
+    double CenaNetto = 0;
+    double Netto = 0;
+    double Podatek = 0;
+    double Brutto = 0;
+    std::map<int, AnsiString> Teksty;  // by meaning
+    // The figures of the position in the document's foreign currency, when
+    // the document has a currency view.
+    bool Walutowa = false;
+    double CenaWal = 0;
+    double NettoWal = 0;
+    double PodatekWal = 0;
+    double BruttoWal = 0;
+};
+
+class TDmKLVPozycjeDok {
+public:
+    explicit TDmKLVPozycjeDok(TDmKLVDokument* ADokument) : FDokument(ADokument) {}
+
+    // Appends a position of the goods; it becomes the current one.
+    void Dodaj(int ATowId);
+    int GetIloscPozycji() const { return static_cast<int>(FPozycje.size()); }
+    // The current position's index; -1 without positions.
+    int GetIndeks() const { return FIndeks; }
+    // EListError outside 0..GetIloscPozycji()-1.
+    void SetIndeks(int AIndeks);
+    const TKLVPozycjaDok& Pozycja(int AIndeks) const;
+    TKLVPozycjaDok& Biezaca();
+    const TKLVPozycjaDok& Biezaca() const;
+
+    void SetTypPozycji(int ATyp) { Biezaca().TypPozycji = ATyp; }
+    int GetTypPozycji() const { return Biezaca().TypPozycji; }
+    // Copies the goods' kind, VAT rate and retail price to the current
+    // position. The warehouse and the flag are accepted for the callers'
+    // sake.
+    void AktualizujTypStawkeICeny(TDmKLVTowar* ATowar, int AMagId, bool AFlaga);
+    void UstawCeneDomyslna(int APoziomCen, double ACena);
+    void SetTekstyPoz(int AZnaczenie, const AnsiString& ATekst);
+    AnsiString GetTekstyPoz(int AZnaczenie) const;
+    int GetStawka() const { return Biezaca().Stawka; }
+    // The net part of a gross amount at a rate (unrounded).
+    static double BruttoDoNetto(int AStawka, double ABrutto);
+    // Price before discount, quantity, discount percent, packages: the net
+    // unit price is the price less the discount, rounded to two places.
+    void UstawJakFakture(double ACenaPrzedRabatem, double AIlosc, double ARabat, double AOpakowania, int AOpcje);
+    // Unit price, net value, quantity, packages: the value as given.
+    void UstawJakFakturePrzezWartosc(double ACena, double ANetto, double AIlosc, double AOpakowania, int AOpcje);
+    // The current position's net value and tax (the price kind and the
+    // flags are accepted for the callers' sake).
+    void NettoIPodatek(int ARodzajCeny, double& ANetto, double& APodatek) const;
+
+    bool GetZmienione() const { return FZmienione; }
+    void Wyczysc();
+    // Replaces the stored positions of the document, with their texts (a
+    // document written for the first time has none to replace).
+    void Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokument);
+
+private:
+    int StawkaVat(int AVatId);
+
+    TDmKLVDokument* FDokument;
+    std::vector<TKLVPozycjaDok> FPozycje;
+    std::map<int, int> FStawki;  // VatId -> rate, read once per document
+    int FIndeks = -1;
+    bool FZmienione = false;
+};

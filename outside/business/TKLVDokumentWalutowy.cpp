@@ -1,0 +1,56 @@
+#include "outside/business/TKLVDokumentWalutowy.h"
+
+#include "library/foundation/TfTools.h"
+#include "outside/business/TDmKLVDokKursy.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
+
+TKLVDokumentWalutowy::TKLVDokumentWalutowy(TDmKLVDokument* ADokumentDomowy)
+    : FDomowy(ADokumentDomowy), FDokument(std::make_unique<TDmKLVDokument>(nullptr, ADokumentDomowy->GetWykazy())) {
+    Dokument = FDokument.get();
+    Dokument->OtworzNowy();
+}
+
+TKLVDokumentWalutowy::~TKLVDokumentWalutowy() = default;
+
+void TKLVDokumentWalutowy::UtworzPozycjeWalutowaNaPodstawieNowejPozycjiWWalucieDomyslnej(int AIndeks, int /*AOpcje*/) {
+    TDmKLVPozycjeDok* domowe = FDomowy->GetPozycje();
+    TDmKLVPozycjeDok* walutowe = Dokument->GetPozycje();
+    const TKLVPozycjaDok& wzor = domowe->Pozycja(AIndeks);
+    while (walutowe->GetIloscPozycji() <= AIndeks) walutowe->Dodaj(-1);
+    walutowe->SetIndeks(AIndeks);
+    TKLVPozycjaDok& p = walutowe->Biezaca();
+    p.TowId = wzor.TowId;
+    p.VatId = wzor.VatId;
+    p.Stawka = wzor.Stawka;
+    p.TypPozycji = wzor.TypPozycji;
+}
+
+void TKLVDokumentWalutowy::UstawPozycjeJakFaktureWWalucie(double ACenaPrzedRabatem, double AIlosc, double ARabat,
+                                                          double AOpakowania, int AOpcje) {
+    Dokument->GetPozycje()->UstawJakFakture(ACenaPrzedRabatem, AIlosc, ARabat, AOpakowania, AOpcje);
+    PrzeniesNaPozycjeDomowa();
+}
+
+void TKLVDokumentWalutowy::UstawPozycjeJakFakturePrzezWartoscWWalucie(double ACena, double ANetto, double AIlosc,
+                                                                      double AOpakowania, int AOpcje) {
+    Dokument->GetPozycje()->UstawJakFakturePrzezWartosc(ACena, ANetto, AIlosc, AOpakowania, AOpcje);
+    PrzeniesNaPozycjeDomowa();
+}
+
+void TKLVDokumentWalutowy::PrzeniesNaPozycjeDomowa() {
+    TDmKLVPozycjeDok* walutowe = Dokument->GetPozycje();
+    TDmKLVPozycjeDok* domowe = FDomowy->GetPozycje();
+    const TKLVPozycjaDok& w = walutowe->Biezaca();
+    const double kurs = static_cast<double>(FDomowy->GetKursy()->GetKurs(0));
+    domowe->SetIndeks(walutowe->GetIndeks());
+    domowe->UstawJakFakturePrzezWartosc(TfTools::Round(w.CenaNetto * kurs, 4), w.Netto * kurs, w.Ilosc,
+                                        w.IloscOpakowan, 0);
+    TKLVPozycjaDok& d = domowe->Biezaca();
+    d.RabatProcentowy = w.RabatProcentowy;
+    d.Walutowa = true;
+    d.CenaWal = w.CenaNetto;
+    d.NettoWal = w.Netto;
+    d.PodatekWal = w.Podatek;
+    d.BruttoWal = w.Brutto;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Payments of documents. The stand-in keeps settled amounts as rows of table
+// Zaplata; the payment plan of a new document is its total less what was
+// already settled.
+#include "platform/Text.h"
+
+class TDmKLVDokument;
+class TDmKLVWDWykazy;
+
+class TKLVRozliczenieFaktury {
+public:
+    // AKwotaPlatnosci := the document's total less AKwotaRozliczenia; false
+    // with a reason in ABlad when the settled amount exceeds the total. The
+    // last two arguments are accepted for the callers' sake.
+    static bool UstalPlatnosciNowegoDokumentuBezKomunikatow(TDmKLVDokument* ADokument, long double AKwotaRozliczenia,
+                                                            long double& AKwotaPlatnosci, AnsiString& ABlad,
+                                                            TDmKLVDokument* ADrugi, int AOpcje);
+    // Records the settled amount of a saved document inside the caller's
+    // transaction. The terminal transaction, rate data and the last two
+    // values are accepted for the callers' sake.
+    static void ZaplataWTransakcjiZapisuDokumentu(TDmKLVWDWykazy* AWykazy, int ADokId, long double AKwotaRozliczenia,
+                                                  long double AKwotaPlatnosci, void* ATransakcjaTerminala,
+                                                  void* ADaneKursu, int AWalId, int AOpcje);
+};

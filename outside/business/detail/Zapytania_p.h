@@ -1,0 +1,32 @@
+#pragma once
+// Private to the business-object stand-in: one-row reads that several
+// modules make, so that each module states only its statement.
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+namespace klv_detail {
+
+// The first row's column as an integer; ADomyslna without a row or for null.
+inline int JednaLiczba(TKLVBazaDanych* ABaza, const AnsiString& ASQL, const AnsiString& AKolumna, int ADomyslna) {
+    TKMQuery q(nullptr);
+    ABaza->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(ASQL);
+    q.Open();
+    if (q.GetEof() || q.FieldByName(AKolumna)->GetIsNull()) return ADomyslna;
+    return q.FieldByName(AKolumna)->GetAsInteger();
+}
+
+// The first row's column as a text; empty without a row.
+inline AnsiString JedenTekst(TKLVBazaDanych* ABaza, const AnsiString& ASQL, const AnsiString& AKolumna) {
+    TKMQuery q(nullptr);
+    ABaza->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(ASQL);
+    q.Open();
+    if (q.GetEof()) return AnsiString();
+    return q.FieldByName(AKolumna)->GetAsString();
+}
+
+}  // namespace klv_detail
