@@ -4,7 +4,8 @@
 // dictionary records (articles, units of measure, assortments in a tree) on
 // SQLite and PostgreSQL; wall time and peak memory of each step. Then the
 // change detection and the merge alone, in memory, at growing sent states,
-// so that their cost per record shows whether it stays flat.
+// so that their cost per record shows whether it stays flat. Last the whole
+// export of 10,000 and 100,000 goods in five shops, first and second run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -120,6 +121,69 @@ void PrzebiegiEksportu(benchmark::State& State, const std::string& Engine) {
     (void)!system(("rm -rf '" + Katalog + "'").c_str());
 }
 
+// The demo database with N goods, each also in four more shops of the
+// network (five in all) with a stock there.
+void BazaZTowarami(const std::string& Engine, int N) {
+    NowaBazaDemo(Engine, N);
+    auto Link = OdbcTestEngines::NewConnectedLink(Engine);
+    Link->StartTransaction();
+    {
+        TWstawianie Sklepy(Link.get(), "insert into Sklep (SklepId, NrSklepu, NrSeryjny) values ");
+        for (int Sklep = 2; Sklep <= 5; ++Sklep)
+            Sklepy.Wiersz(std::to_string(Sklep) + ", " + std::to_string(Sklep) + ", 'SER-" + std::to_string(Sklep) + "'");
+        Sklepy.Wyslij();
+        TWstawianie Towary(Link.get(), "insert into SklepTowar (SklepId, SklepTowId, TowId) values ");
+        TWstawianie Stany(Link.get(),
+                          "insert into SklepIstw (SklepId, SklepTowId, MagId, StanMag, StanMin, StanMax, "
+                          "RezerwacjaMag) values ");
+        for (int Sklep = 2; Sklep <= 5; ++Sklep) {
+            for (int Id = 1; Id <= N; ++Id) {
+                const std::string S = std::to_string(Sklep), T = std::to_string(Id);
+                Towary.Wiersz(S + ", " + T + ", " + T);
+                Stany.Wiersz(S + ", " + T + ", 1, " + std::to_string(Id % 17) + ", 0, 50, 0");
+            }
+        }
+    }
+    Link->Commit();
+}
+
+// The whole export of a database of N goods in five shops: the first run
+// sends every list, the second (after a restart) nothing.
+void PrzebiegiEksportuTowarow(benchmark::State& State, const std::string& Engine) {
+    const int N = static_cast<int>(State.range(0));
+    setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+    const std::string Katalog = Folder() + "/bench-towary-" + Engine + "-" + std::to_string(N);
+    for (auto _ : State) {
+        State.PauseTiming();
+        (void)!system(("rm -rf '" + Katalog + "'").c_str());
+        mkdir(Katalog.c_str(), 0755);
+        BazaZTowarami(Engine, N);
+        TSesjaEksportu Sesja(Engine, Katalog);
+        State.ResumeTiming();
+
+        ZerujSzczytPamieci();
+        double Start = Teraz();
+        SklIntEksporter& Pierwszy = Sesja.NowyEksporter();
+        if (!Pierwszy.WykonajEksport())
+            State.SkipWithError("the first run wrote nothing");
+        State.counters["pierwszy_s"] = Teraz() - Start;
+        State.counters["pierwszy_MiB"] = SzczytPamieci();
+
+        ZerujSzczytPamieci();
+        Start = Teraz();
+        SklIntEksporter& Drugi = Sesja.NowyEksporter();
+        State.counters["wczytanie_stanu_s"] = Teraz() - Start;
+        Start = Teraz();
+        if (Drugi.WykonajEksport())
+            State.SkipWithError("the second run wrote something");
+        State.counters["drugi_s"] = Teraz() - Start;
+        State.counters["drugi_MiB"] = SzczytPamieci();
+        State.counters["stan_MiB"] = Tresc(Sesja.SciezkaStanu()).size() / 1048576.0;
+        State.counters["towary_wyslane"] = Drugi.WyslaneTowary.GetCount();
+    }
+    (void)!system(("rm -rf '" + Katalog + "'").c_str());
+}
+
 // The change detection and the merge of one kind, in memory. Scenarios:
 // 0 everything new (empty sent state), 1 nothing changed, 2 every tenth
 // record changed, 3 everything removed from the database.
@@ -156,6 +220,10 @@ void PorownanieIScalanie(benchmark::State& State) {
 BENCHMARK_CAPTURE(PrzebiegiEksportu, sqlite, std::string("sqlite"))
     ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(PrzebiegiEksportu, postgresql, std::string("postgresql"))
+    ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PrzebiegiEksportuTowarow, sqlite, std::string("sqlite"))
+    ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PrzebiegiEksportuTowarow, postgresql, std::string("postgresql"))
     ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PorownanieIScalanie)
     ->ArgsProduct({{1000, 10000, 100000, 300000}, {0, 1, 2, 3}})
