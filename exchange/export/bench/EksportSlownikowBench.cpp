@@ -85,6 +85,29 @@ void BazaZRekordami(const std::string& Engine, int N) {
     Link->Commit();
 }
 
+// The first run of a new exporter, then a restart and the second run, each
+// timed with its peak memory; the state file's size at the end.
+void ZmierzDwaPrzebiegi(benchmark::State& State, TSesjaEksportu& Sesja) {
+    ZerujSzczytPamieci();
+    double Start = Teraz();
+    SklIntEksporter& Pierwszy = Sesja.NowyEksporter();
+    if (!Pierwszy.WykonajEksport())
+        State.SkipWithError("the first run wrote nothing");
+    State.counters["pierwszy_s"] = Teraz() - Start;
+    State.counters["pierwszy_MiB"] = SzczytPamieci();
+
+    ZerujSzczytPamieci();
+    Start = Teraz();
+    SklIntEksporter& Drugi = Sesja.NowyEksporter();
+    State.counters["wczytanie_stanu_s"] = Teraz() - Start;
+    Start = Teraz();
+    if (Drugi.WykonajEksport())
+        State.SkipWithError("the second run wrote something");
+    State.counters["drugi_s"] = Teraz() - Start;
+    State.counters["drugi_MiB"] = SzczytPamieci();
+    State.counters["stan_MiB"] = Tresc(Sesja.SciezkaStanu()).size() / 1048576.0;
+}
+
 void PrzebiegiEksportu(benchmark::State& State, const std::string& Engine) {
     const int N = static_cast<int>(State.range(0));
     setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
@@ -97,24 +120,8 @@ void PrzebiegiEksportu(benchmark::State& State, const std::string& Engine) {
         TSesjaEksportu Sesja(Engine, Katalog);
         State.ResumeTiming();
 
-        ZerujSzczytPamieci();
-        double Start = Teraz();
-        SklIntEksporter& Pierwszy = Sesja.NowyEksporter();
-        if (!Pierwszy.WykonajEksport())
-            State.SkipWithError("the first run wrote nothing");
-        State.counters["pierwszy_s"] = Teraz() - Start;
-        State.counters["pierwszy_MiB"] = SzczytPamieci();
-
-        ZerujSzczytPamieci();
-        Start = Teraz();
-        SklIntEksporter& Drugi = Sesja.NowyEksporter();
-        State.counters["wczytanie_stanu_s"] = Teraz() - Start;
-        Start = Teraz();
-        if (Drugi.WykonajEksport())
-            State.SkipWithError("the second run wrote something");
-        State.counters["drugi_s"] = Teraz() - Start;
-        State.counters["drugi_MiB"] = SzczytPamieci();
-        State.counters["stan_MiB"] = Tresc(Sesja.SciezkaStanu()).size() / 1048576.0;
+        ZmierzDwaPrzebiegi(State, Sesja);
+        SklIntEksporter& Drugi = *Sesja.Eksporter;
         State.counters["wyslane"] = Drugi.Wyslane.Artykuly.GetCount() + Drugi.Wyslane.Jednostki.GetCount() +
                                     Drugi.Wyslane.Asortymenty.GetCount();
     }
@@ -161,24 +168,8 @@ void PrzebiegiEksportuTowarow(benchmark::State& State, const std::string& Engine
         TSesjaEksportu Sesja(Engine, Katalog);
         State.ResumeTiming();
 
-        ZerujSzczytPamieci();
-        double Start = Teraz();
-        SklIntEksporter& Pierwszy = Sesja.NowyEksporter();
-        if (!Pierwszy.WykonajEksport())
-            State.SkipWithError("the first run wrote nothing");
-        State.counters["pierwszy_s"] = Teraz() - Start;
-        State.counters["pierwszy_MiB"] = SzczytPamieci();
-
-        ZerujSzczytPamieci();
-        Start = Teraz();
-        SklIntEksporter& Drugi = Sesja.NowyEksporter();
-        State.counters["wczytanie_stanu_s"] = Teraz() - Start;
-        Start = Teraz();
-        if (Drugi.WykonajEksport())
-            State.SkipWithError("the second run wrote something");
-        State.counters["drugi_s"] = Teraz() - Start;
-        State.counters["drugi_MiB"] = SzczytPamieci();
-        State.counters["stan_MiB"] = Tresc(Sesja.SciezkaStanu()).size() / 1048576.0;
+        ZmierzDwaPrzebiegi(State, Sesja);
+        SklIntEksporter& Drugi = *Sesja.Eksporter;
         State.counters["towary_wyslane"] = Drugi.WyslaneTowary.GetCount();
     }
     (void)!system(("rm -rf '" + Katalog + "'").c_str());
