@@ -162,6 +162,13 @@ void TDmKLVKontrahent::OtworzNowy() {
     FOpisyZmienione.clear();
     FAdresyZmienione.clear();
     FKonta.reset();
+    // A new customer starts with the values a stored one has at least, so
+    // that every getter answers before the record is written.
+    for (const char* tekst : {"Nazwa", "NIP", "EMail"}) SetTekst(tekst, AnsiString());
+    for (const char* flaga : {"Odbiorca", "Dostawca", "Producent", "Staly", "OsobaFizyczna", "CzynnyVat", "CzynnyUE",
+                              "CzynnyNonUE", "Platnik", "BlokadaSprzedazy"})
+        SetInt(flaga, 0);
+    SetInt("Aktywny", 1);
 }
 
 void TDmKLVKontrahent::SetWartoscOpcji(int ANr, bool AWartosc) {
