@@ -56,6 +56,15 @@ protected:
     std::string Pole(int Kontr, const std::string& Kolumna) const {
         return Wartosc("select " + Kolumna + " from Kontrahent where KontrId = " + std::to_string(Kontr));
     }
+    // A customer of the test, with the shop's code when one is given.
+    void Klient(int Id, const std::string& Nazwa, const std::string& Nip, const std::string& EMail,
+                const std::string& Kod) {
+        Baza->Wykonaj(Utf8ToAnsi("insert into Kontrahent (KontrId, Nazwa, NIP, EMail, Odbiorca, Aktywny) values (" +
+                                 std::to_string(Id) + ", '" + Nazwa + "', '" + Nip + "', '" + EMail + "', 1, 1)"));
+        if (!Kod.empty())
+            Baza->Wykonaj(Utf8ToAnsi("insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) values (" +
+                                     std::to_string(Id) + ", 78, 0, '" + Kod + "')"));
+    }
     void Parametr(int Nr, const std::string& Wartosc) {
         Baza->Wykonaj(Utf8ToAnsi("delete from Parametr where Nr = " + std::to_string(Nr)));
         Baza->Wykonaj(Utf8ToAnsi("insert into Parametr (Nr, Wartosc, Zmiana) values (" + std::to_string(Nr) + ", '" +
@@ -160,10 +169,10 @@ TEST_P(ImportKontrahentow, OrderOfANewCustomerCreatesItWithCountryTaxStatusAccou
 }
 
 TEST_P(ImportKontrahentow, TheBuyerIsMatchedByCodeThenTaxNumberThenEMail) {
-    // Demo customer n is customer n + 1; every fourth has the code "WS-" n.
-    Baza->Wykonaj(Ansi("insert into Kontrahent (KontrId, Nazwa, NIP, EMail, Aktywny) values "
-                       "(900, 'Bez NIP', '', 'bez.nip@test.invalid', 1), (901, 'Z NIP', '7010000000', "
-                       "'z.nip@test.invalid', 1)"));
+    Klient(900, "Bez NIP", "", "bez.nip@test.invalid", "");
+    Klient(901, "Z NIP", "7010000000", "z.nip@test.invalid", "");
+    Klient(910, "Kod A", "1111111111", "", "WS-A");
+    Klient(911, "Kod A bis", "2222222222", "", "WS-A");
     const std::string nip2 = Wartosc("select NIP from Kontrahent where KontrId = 2");
     const int przed = Liczba("select count(*) from Kontrahent");
     struct Przypadek {
@@ -171,9 +180,10 @@ TEST_P(ImportKontrahentow, TheBuyerIsMatchedByCodeThenTaxNumberThenEMail) {
         std::string Kod, Reszta;
         int Oczekiwany;  // 0: a new customer
     } przypadki[] = {
-        {"code alone", "WS-4", "", 5},
-        {"code whose customer has another tax number: the tax number", "WS-4", "<nip>" + nip2 + "</nip>", 2},
-        {"no code, e-mail of a customer without tax number, other case", "WS-X1",
+        {"code alone: the greatest id of the code", "WS-A", "", 911},
+        {"code and the tax number of one of its customers", "WS-A", "<nip>111-111-11-11</nip>", 910},
+        {"code whose customers have other tax numbers: the tax number", "WS-A", "<nip>" + nip2 + "</nip>", 2},
+        {"no known code, e-mail of a customer without tax number, other case", "WS-X1",
          "<email>BEZ.NIP@test.invalid</email>", 900},
         {"e-mail of a customer with a tax number: a new customer", "WS-X2", "<email>z.nip@test.invalid</email>", 0},
     };
@@ -185,11 +195,12 @@ TEST_P(ImportKontrahentow, TheBuyerIsMatchedByCodeThenTaxNumberThenEMail) {
     dok = 6100;
     int nowych = 0;
     for (const auto& p : przypadki) {
-        const int k = KontrZamowienia(++dok);
-        if (p.Oczekiwany)
+        ASSERT_GT(DokId(++dok), 0) << p.Opis << CalyLog();
+        const int k = KontrZamowienia(dok);
+        if (p.Oczekiwany) {
             EXPECT_EQ(k, p.Oczekiwany) << p.Opis;
-        else {
-            EXPECT_GT(k, 901) << p.Opis;
+        } else {
+            EXPECT_GT(k, 911) << p.Opis;
             ++nowych;
         }
     }
@@ -199,23 +210,25 @@ TEST_P(ImportKontrahentow, TheBuyerIsMatchedByCodeThenTaxNumberThenEMail) {
 TEST_P(ImportKontrahentow, ANetworkedShopKeepsReplicatedFieldsAndAForgottenPersonItsData) {
     Parametr(107, "1");
     Parametr(108, "0,4");
-    Baza->Wykonaj(Ansi("update Kontrahent set Zapomniany = 1 where KontrId = 9"));
-    const std::string nazwa9 = Pole(9, "Nazwa");
-    const std::string nazwa5 = Pole(5, "Nazwa");
-    Polozt("1", Plik({ZamowienieNowego(6201, NowyKontrahent("WS-4", "<nazwa>Nowa nazwa</nazwa>"
+    Klient(920, "Sklep w sieci", "", "", "WS-S");
+    Klient(921, "Zapomniany", "", "zap@test.invalid", "WS-F");
+    Baza->Wykonaj(Ansi("update Kontrahent set Zapomniany = 1 where KontrId = 921"));
+    Polozt("1", Plik({ZamowienieNowego(6201, NowyKontrahent("WS-S", "<nazwa>Nowa nazwa</nazwa>"
                                                                      "<telefon>111</telefon><skrot>NN</skrot>")),
-                      ZamowienieNowego(6202, NowyKontrahent("WS-8", "<nazwa>Inna</nazwa><email>a@b.test</email>"
-                                                                     "<uwagi>bez danych</uwagi>")),
+                      ZamowienieNowego(6202, NowyKontrahent("WS-F", "<nazwa>Inna</nazwa><email>ZAP@test.invalid</email>"
+                                                                     "<telefon>999</telefon>"
+                                                                     "<nr_analityki>A-7</nr_analityki>")),
                       ZamowienieNowego(6203, NowyKontrahent("WS-NEW", "<nazwa>Nowy w sieci</nazwa>"))}));
     ASSERT_TRUE(Uruchom()) << CalyLog();
-    ASSERT_EQ(KontrZamowienia(6201), 5);
-    EXPECT_EQ(Pole(5, "Nazwa"), nazwa5) << "the name is replicated in the network";
-    EXPECT_EQ(Pole(5, "Telefon"), "<null>") << "so is the telephone";
-    EXPECT_EQ(Pole(5, "Skrot"), "NN");
-    ASSERT_EQ(KontrZamowienia(6202), 9);
-    EXPECT_EQ(Pole(9, "Nazwa"), nazwa9);
-    EXPECT_NE(Pole(9, "EMail"), "a@b.test");
-    EXPECT_EQ(Opis(9, 75), "bez danych") << "remarks hold no personal data";
+    ASSERT_EQ(KontrZamowienia(6201), 920);
+    EXPECT_EQ(Pole(920, "Nazwa"), "Sklep w sieci") << "the name is replicated in the network";
+    EXPECT_EQ(Pole(920, "Telefon"), "<null>") << "so is the telephone";
+    EXPECT_EQ(Pole(920, "Skrot"), "NN");
+    ASSERT_EQ(KontrZamowienia(6202), 921);
+    EXPECT_EQ(Pole(921, "Nazwa"), "Zapomniany");
+    EXPECT_EQ(Pole(921, "EMail"), "zap@test.invalid");
+    EXPECT_EQ(Pole(921, "Telefon"), "<null>");
+    EXPECT_EQ(Pole(921, "NrAnalityki"), "A-7") << "the analytics number is no personal data";
     EXPECT_EQ(Pole(KontrZamowienia(6203), "Nazwa"), "Nowy w sieci") << "a new customer takes every field";
 }
 
