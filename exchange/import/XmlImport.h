@@ -24,9 +24,12 @@
 // XmlImportTeksty.cpp (texts and realising document), XmlImportPozycje.cpp
 // (positions), XmlImportOpisy.cpp (description texts),
 // XmlImportPomocnicze.cpp (earlier-order lookup, position texts, payer),
-// XmlImportDopasowanie.cpp (customer matching) and XmlImportDoUzupelnienia.cpp
-// (customers from orders, service positions and recipes: the parts still
-// to be written, which refuse what they cannot do yet).
+// XmlImportDopasowanie.cpp (customer matching), XmlImportKontrahentZapis.cpp
+// (the customer record from the order), XmlImportZmianyKontrahenta.cpp (which
+// fields the import may change), XmlImportKraje.cpp (countries),
+// XmlImportPodatnik.cpp (tax status and bank account), XmlImportAdresy.cpp
+// (delivery and invoice addresses), XmlImportUslugi.cpp (service positions and
+// service goods) and XmlImportReceptury.cpp (recipes from components).
 #include <map>
 #include <memory>
 #include <set>
@@ -42,6 +45,7 @@
 class SkIntKLVKonfig;
 class TAtomicFileWriter;
 class TDmKLVDokument;
+class TDmKLVKontrahent;
 class TDmKLVWDWykazy;
 class TMFile;
 
@@ -65,6 +69,21 @@ struct TSkIntDaneProwizjiDoPozycjiZam {
     AnsiString Nazwa;
     long double WartoscBrutto = 0;
     double Procent = 0;  // a fraction of the order's gross total
+};
+
+// What the customer element of an order says of the customer's tax status
+// and bank account, gathered for the steps after the element walk.
+struct TDanePodatkoweKontrahenta {
+    AnsiString Konto;
+    bool KontoZweryfikowane = false;
+    int StatusVat = -1;
+    int StatusUE = -1;
+    int StatusNonUE = -1;
+    TDateTime DataVat = 0;
+    TDateTime DataUE = 0;
+    TDateTime DataNonUE = 0;
+    AnsiString KodKraju;
+    AnsiString NazwaKraju;
 };
 
 // The working record of one order being written.
@@ -152,6 +171,26 @@ public:
     void DodajRecepture(const TQXmlNode& Skladniki, TDmKLVDokument* Dokument, int IndeksPozycji,
                         std::vector<std::unique_ptr<TDmKLVDokument>>& Receptury);
     int ZnajdzTowarPoKodzie(const AnsiString& Kod);
+
+    // --- Customers from orders -----------------------------------------------
+    bool MoznaZmienicPole(TDmKLVKontrahent* Kontrahent, int Pole);
+    bool MoznaZmienicOsobeFizyczna(TDmKLVKontrahent* Kontrahent);
+    int ZnajdzLubZalozKraj(const AnsiString& Kod, const AnsiString& Nazwa);
+    void UstawPodatnikaIKonto(TDmKLVKontrahent* Kontrahent, int KontrId, const TDanePodatkoweKontrahenta& Dane);
+    void ZapiszAdres(TDmKLVKontrahent* Kontrahent, const TQXmlNode* Wezel, bool Dostawa);
+
+    // --- Service positions and recipes ---------------------------------------
+    void DodajPozycjeUslugi(TDmKLVDokument* Dokument, int TowId, long double Brutto);
+    int ZnajdzLubZalozUsluge(const AnsiString& Nazwa);
+    int ZalozUsluge(const AnsiString& Nazwa);
+    int AsortymentUslug();
+    bool GenerujKodUslugi(const AnsiString& Nazwa, AnsiString& Kod);
+    int ZapiszUsluge(const AnsiString& Nazwa, const AnsiString& Kod, int AsId);
+    bool UtworzRecepture(const TQXmlNode* Skladniki, TDmKLVDokument* Dokument, int IndeksPozycji,
+                         std::vector<std::unique_ptr<TDmKLVDokument>>* Receptury);
+    bool DodajSkladnikiReceptury(const TQXmlNode* Pozycje, TDmKLVDokument* Receptura, int IndeksPozycji);
+    bool DodajPozycjeReceptury(TDmKLVDokument* Receptura, int TowId, long double Ilosc, bool Produkt,
+                               const AnsiString& Tekst0, const AnsiString& Tekst13);
     void UstawTekstyZamowienia(const TQXmlNode& Opis, TDmKLVDokument* Dokument);
     int ZnajdzDokIdDlaExDokId(int ExDokId);
     void DodajTekstPoz(int DokId, int Kolejnosc, int Tekst);

@@ -4,6 +4,8 @@
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
@@ -143,4 +145,132 @@ int TDmKLVKontrahent::OdczytajObslugeOkresuRozliczeniowego(TDmKLVWDWykazy* AWyka
     return klv_detail::JednaLiczba(AWykazy->BazaDanych,
                                    "select ObslugaOkresu from Kontrahent where KontrId = " + IntToStr(AKontrId),
                                    "ObslugaOkresu", 0);
+}
+
+// --- What the order import writes ---------------------------------------------
+
+TDmKLVKontrahent::~TDmKLVKontrahent() = default;
+
+void TDmKLVKontrahent::OtworzNowy() {
+    TDmKLVElement::OtworzNowy();
+    FNrSklepu = -1;
+    FNrSeryjny.clear();
+    FSklepUstawiony = FJestSklepem = false;
+    FOsoby.clear();
+    FOpisy.clear();
+    FAdresy.clear();
+    FOpisyZmienione.clear();
+    FAdresyZmienione.clear();
+    FKonta.reset();
+    // A new customer starts with the values a stored one has at least, so
+    // that every getter answers before the record is written.
+    for (const char* tekst : {"Nazwa", "NIP", "EMail"}) SetTekst(tekst, AnsiString());
+    for (const char* flaga : {"Odbiorca", "Dostawca", "Producent", "Staly", "OsobaFizyczna", "CzynnyVat", "CzynnyUE",
+                              "CzynnyNonUE", "Platnik", "BlokadaSprzedazy"})
+        SetInt(flaga, 0);
+    SetInt("Aktywny", 1);
+}
+
+void TDmKLVKontrahent::SetWartoscOpcji(int ANr, bool AWartosc) {
+    if (ANr < 0 || ANr >= 31) return;
+    int bits = CzyJestPole("Opcje") ? GetInt("Opcje") : 0;
+    if (AWartosc)
+        bits |= 1 << ANr;
+    else
+        bits &= ~(1 << ANr);
+    SetInt("Opcje", bits);
+}
+
+void TDmKLVKontrahent::SetDaneKartyPoStaremu(const AnsiString& AKod, bool AAktywna, TDateTime ATermin, int APoziom) {
+    SetTekst("KodKarty", AKod);
+    SetInt("KartaAktywna", AAktywna ? 1 : 0);
+    if (ATermin != 0)
+        SetData("TerminKarty", ATermin);
+    else
+        SetNull("TerminKarty");
+    SetInt("PoziomRabatu", APoziom);
+}
+
+TKLVKontaLojalnosciowe TDmKLVKontrahent::GetKontaLoj() const {
+    TKLVKontaLojalnosciowe konta;
+    konta.StalyKlient = CzyJestPole("KodKarty") && !Trim(GetKodKarty()).empty() && GetKartaAktywna();
+    return konta;
+}
+
+void TDmKLVKontrahent::DekodujKCStatus(bool& APierwsza, bool& ADruga, bool& ATrzecia) const {
+    const int status = CzyJestPole("KCStatus") ? GetInt("KCStatus") : 0;
+    APierwsza = (status & 1) != 0;
+    ADruga = (status & 2) != 0;
+    ATrzecia = (status & 4) != 0;
+}
+
+void TDmKLVKontrahent::SetOpisy(TKLVZnaczenieKontrOpis AZnaczenie, const AnsiString& ATekst) {
+    FOpisy[AZnaczenie] = ATekst;
+    FOpisyZmienione.insert(AZnaczenie);
+}
+
+void TDmKLVKontrahent::SetPoleAdresu(int AIndeks, TKLVTypPolaAdresuKontr ARodzaj, const AnsiString& ATekst) {
+    FAdresy[{AIndeks, ARodzaj}] = ATekst;
+    FAdresyZmienione.insert({AIndeks, ARodzaj});
+}
+
+TDmKLVListaKontBankowychKontr* TDmKLVKontrahent::GetKontaBankKontr() {
+    if (!FKonta) {
+        FKonta = std::make_unique<TDmKLVListaKontBankowychKontr>(GetWykazy());
+        if (!GetNowy() && GetId() >= 0) FKonta->Wczytaj(GetId());
+    }
+    return FKonta.get();
+}
+
+void TDmKLVKontrahent::ZapiszZmiany() {
+    SetData("Zmiana", GetBazaDanych()->PobierzCzasSerwera());
+    TDmKLVElement::ZapiszZmiany();
+    ZapiszOpisyAdresyISklep(GetId());
+    if (FKonta) FKonta->Zapisz(GetId());
+}
+
+void TDmKLVKontrahent::ZapiszOpisyAdresyISklep(int AId) {
+    TKLVBazaDanych* db = GetBazaDanych();
+    const AnsiString id = IntToStr(AId);
+    for (int znaczenie : FOpisyZmienione) {
+        db->ExecSQL("delete from KontrOpis where KontrId = " + id + " and Nr = 0 and Znaczenie = " +
+                    IntToStr(znaczenie));
+        db->ExecSQL("insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) values (" + id + ", " +
+                    IntToStr(znaczenie) + ", 0, " + TxTools(FOpisy[znaczenie]).ToDBField(255) + ")");
+    }
+    FOpisyZmienione.clear();
+    for (const auto& [nr, pole] : FAdresyZmienione) {
+        const AnsiString klucz = " where KontrId = " + id + " and Nr = " + IntToStr(nr) + " and Pole = " + IntToStr(pole);
+        db->ExecSQL("delete from KontrAdres" + klucz);
+        db->ExecSQL("insert into KontrAdres (KontrId, Nr, Pole, Tekst) values (" + id + ", " + IntToStr(nr) + ", " +
+                    IntToStr(pole) + ", " + TxTools(FAdresy[{nr, pole}]).ToDBField(255) + ")");
+    }
+    FAdresyZmienione.clear();
+    if (FSklepUstawiony && FJestSklepem && FNrSklepu >= 0) {
+        db->ExecSQL("delete from Sklep where SklepId = " + id);
+        db->ExecSQL("insert into Sklep (SklepId, NrSklepu, NrSeryjny, Zmiana) values (" + id + ", " +
+                    IntToStr(FNrSklepu) + ", " + TxTools(FNrSeryjny).ToDBField(40) + ", " +
+                    TxTools(FormatDateTime("yyyy'-'mm'-'dd hh':'nn':'ss", db->PobierzCzasSerwera())).ToDBField(-1) + ")");
+    }
+    FSklepUstawiony = false;
+}
+
+bool TDmKLVKontrahent::SprawdzNrKontaBankowego(const AnsiString& ANumer) {
+    AnsiString tekst;
+    for (char c : ANumer)
+        if (c != ' ' && c != '-') tekst += c;
+    if (tekst.size() >= 2 && (tekst.compare(0, 2, "PL") == 0 || tekst.compare(0, 2, "pl") == 0)) tekst.erase(0, 2);
+    if (tekst.size() != 26) return false;
+    for (char c : tekst)
+        if (c < '0' || c > '9') return false;
+    // IBAN: the account digits, then "PL" as 25 21, then the check digits,
+    // read as one number, leave 1 modulo 97.
+    const AnsiString liczba = tekst.substr(2) + "2521" + tekst.substr(0, 2);
+    int reszta = 0;
+    for (char c : liczba) reszta = (reszta * 10 + (c - '0')) % 97;
+    return reszta == 1;
+}
+
+AnsiString TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(TDateTime AData) {
+    return TdtTools(AData).ToString(TdtTools::fmtDateTimeCompressed);
 }

@@ -5,6 +5,8 @@
 // Instalacja.
 
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "outside/business/TDmKLVElement.h"
@@ -13,10 +15,23 @@
 // and the field kinds of an additional address (KontrAdres.Pole).
 using TKLVZnaczenieKontrOpis = int;
 using TKLVTypPolaAdresuKontr = int;
+// A customer's VAT taxpayer status: 0 not registered, 1 active, 2 exempt, 3
+// the shop's own fourth state, kept as sent.
+using TKLVStatusPodatnikaVat = int;
+
+class TDmKLVListaKontBankowychKontr;
+
+// What the loyalty accounts of a customer say: a customer with an active
+// card is a regular customer.
+struct TKLVKontaLojalnosciowe {
+    bool StalyKlient = false;
+    bool CzyKlientToStalyKlient() const { return StalyKlient; }
+};
 
 class TDmKLVKontrahent : public TDmKLVElement {
     BRL_CLASS(TDmKLVKontrahent, TDmKLVElement)
     TDmKLVKontrahent(TComponent* AOwner, TDmKLVWDWykazy* AWykazy);
+    ~TDmKLVKontrahent() override;
 
     // Reads the customer that stands for a shop. (-1, -1, -1) is the
     // installation's own shop; otherwise ASklepId names the shop (the other
@@ -73,7 +88,7 @@ class TDmKLVKontrahent : public TDmKLVElement {
     int GetPoziomCenSprzedazy() const { return GetInt("PoziomCen"); }
     int GetFormaPlatnosciOdbiorcy() const { return GetInt("FormaPlatOdb", -1); }
     int GetTerminPlatnosciOdbiorcy() const { return GetInt("TerminPlatOdb"); }
-    bool GetCzynnyPodatnikVat() const { return GetFlaga("CzynnyVat"); }
+    TKLVStatusPodatnikaVat GetCzynnyPodatnikVat() const { return GetInt("CzynnyVat"); }
     bool GetCzynnyPodatnikUE() const { return GetFlaga("CzynnyUE"); }
     bool GetCzynnyPodatnikNonUE() const { return GetFlaga("CzynnyNonUE"); }
     bool GetOdbiorcaPlatnik() const { return GetFlaga("Platnik"); }
@@ -102,6 +117,12 @@ class TDmKLVKontrahent : public TDmKLVElement {
     static AnsiString KodujPolaczenieFTP(const AnsiString& AHost, int APort, bool APasywny, const AnsiString& ALogin,
                                          const AnsiString& AHaslo, int ALiczba, int ATrybTLS, int AWersjaTLS,
                                          bool AFlaga);
+    // The same join under the name the order import uses.
+    static AnsiString ZakodujPolaczenieFTP(const AnsiString& AHost, int APort, bool APasywny, const AnsiString& ALogin,
+                                           const AnsiString& AHaslo, int ALiczba, int ATrybTLS, int AWersjaTLS,
+                                           bool AFlaga) {
+        return KodujPolaczenieFTP(AHost, APort, APasywny, ALogin, AHaslo, ALiczba, ATrybTLS, AWersjaTLS, AFlaga);
+    }
     // A coded date text (17 digits, year to millisecond) as a date-time;
     // the platform's Exception for anything else.
     static TDateTime DekodujDateUrodzeniaZKontrOpis(const AnsiString& ATekst);
@@ -114,6 +135,81 @@ class TDmKLVKontrahent : public TDmKLVElement {
     // How the customer settles by periods; 0 when not at all.
     static int OdczytajObslugeOkresuRozliczeniowego(TDmKLVWDWykazy* AWykazy, int AKontrId);
 
+    // --- What the order import writes of a customer --------------------------
+    // Besides the row: the descriptions and additional-address fields set
+    // here, the shop row of a network shop and the bank accounts of the
+    // list; a new customer gets its id first, and the accounts with it.
+    void OtworzNowy() override;
+    void ZapiszZmiany() override;
+
+    void SetNazwa(const AnsiString& A) { SetTekst("Nazwa", A); }
+    void SetSkrot(const AnsiString& A) { SetTekst("Skrot", A); }
+    void SetNaPrzelewie1(const AnsiString& A) { SetTekst("NaPrzelewie1", A); }
+    void SetNaPrzelewie2(const AnsiString& A) { SetTekst("NaPrzelewie2", A); }
+    void SetUlica(const AnsiString& A) { SetTekst("Ulica", A); }
+    void SetNrDomu(const AnsiString& A) { SetTekst("NrDomu", A); }
+    void SetNrLokalu(const AnsiString& A) { SetTekst("NrLokalu", A); }
+    void SetKod(const AnsiString& A) { SetTekst("KodPocztowy", A); }
+    void SetPoczta(const AnsiString& A) { SetTekst("Poczta", A); }
+    void SetMiasto(const AnsiString& A) { SetTekst("Miasto", A); }
+    void SetNIP(const AnsiString& A) { SetTekst("NIP", A); }
+    void SetTelefon(const AnsiString& A) { SetTekst("Telefon", A); }
+    void SetFax(const AnsiString& A) { SetTekst("Fax", A); }
+    void SetEMail(const AnsiString& A) { SetTekst("EMail", A); }
+    void SetKodKontrahenta(const AnsiString& A) { SetTekst("KodKontrahenta", A); }
+    void SetNrAnalityki(const AnsiString& A) { SetTekst("NrAnalityki", A); }
+    void SetKonto(const AnsiString& A) { SetTekst("Konto", A); }
+    void SetBank(const AnsiString& A) { SetTekst("Bank", A); }
+    void SetDostawca(bool A) { SetInt("Dostawca", A ? 1 : 0); }
+    void SetDostawcaPlatnik(bool A) { SetInt("DostawcaPlatnik", A ? 1 : 0); }
+    bool GetDostawcaPlatnik() const { return CzyJestPole("DostawcaPlatnik") && GetFlaga("DostawcaPlatnik"); }
+    void SetProducent(bool A) { SetInt("Producent", A ? 1 : 0); }
+    void SetOdbiorca(bool A) { SetInt("Odbiorca", A ? 1 : 0); }
+    void SetOdbiorcaPlatnik(bool A) { SetInt("Platnik", A ? 1 : 0); }
+    void SetStaly(int A) { SetInt("Staly", A); }
+    void SetOsobaFizyczna(bool A) { SetInt("OsobaFizyczna", A ? 1 : 0); }
+    void SetBlokadaSprzedazy(bool A) { SetInt("BlokadaSprzedazy", A ? 1 : 0); }
+    void SetAktywny(bool A) { SetInt("Aktywny", A ? 1 : 0); }
+    void SetRabatOdbiorcy(double A) { SetLiczba("RabatOdbiorcy", A); }
+    void SetWartoscOpcji(int ANr, bool AWartosc);
+    void SetPoziomCenSprzedazy(int A) { SetInt("PoziomCen", A); }
+    void SetFormaPlatnosciOdbiorcy(int A) { SetInt("FormaPlatOdb", A); }
+    void SetTerminPlatnosciOdbiorcy(int A) { SetInt("TerminPlatOdb", A); }
+    void SetKontrahentKrajId(int A) { SetInt("KrajId", A); }
+    void SetCzynnyPodatnikVat(TKLVStatusPodatnikaVat A) { SetInt("CzynnyVat", A); }
+    void SetCzynnyPodatnikUE(bool A) { SetInt("CzynnyUE", A ? 1 : 0); }
+    void SetCzynnyPodatnikNonUE(bool A) { SetInt("CzynnyNonUE", A ? 1 : 0); }
+    // Whether the customer is a shop of the network, with its number and
+    // serial number: a shop row is written for a shop with a number; a
+    // customer marked as no shop keeps a shop row it has (other records of
+    // the network refer to it).
+    void SetSklep(bool A) { FSklepUstawiony = true; FJestSklepem = A; }
+    void SetNrSklepu(int A) { FSklepUstawiony = true; FNrSklepu = A; }
+    void SetNrSeryjny(const AnsiString& A) { FSklepUstawiony = true; FNrSeryjny = A; }
+
+    // The loyalty card: code, active flag, validity date, discount level.
+    bool GetKartaAktywna() const { return CzyJestPole("KartaAktywna") && GetFlaga("KartaAktywna"); }
+    TDateTime GetTerminWaznosciKarty() const { return CzyJestPole("TerminKarty") ? GetData("TerminKarty") : 0; }
+    int GetPoziomRabatu() const { return CzyJestPole("PoziomRabatu") ? GetInt("PoziomRabatu") : 0; }
+    void SetDaneKartyPoStaremu(const AnsiString& AKod, bool AAktywna, TDateTime ATermin, int APoziom);
+    TKLVKontaLojalnosciowe GetKontaLoj() const;
+    // The number of person types of a natural person.
+    int GetIleTypowOsob() const { return CzyJestPole("IleTypowOsob") ? GetInt("IleTypowOsob") : 0; }
+    // The customer's protection status: three flags; the second one
+    // protects every field of the customer from changes by imports.
+    void DekodujKCStatus(bool& APierwsza, bool& ADruga, bool& ATrzecia) const;
+
+    void SetOpisy(TKLVZnaczenieKontrOpis AZnaczenie, const AnsiString& ATekst);
+    void SetPoleAdresu(int AIndeks, TKLVTypPolaAdresuKontr ARodzaj, const AnsiString& ATekst);
+    // The bank accounts, read on first use; the list is written with the
+    // customer.
+    TDmKLVListaKontBankowychKontr* GetKontaBankKontr();
+    // A bank account number as the retail system accepts it: 26 digits (a
+    // leading "PL" and blanks allowed) whose IBAN check sum is right.
+    static bool SprawdzNrKontaBankowego(const AnsiString& ANumer);
+    // The date as the 17-digit text that DekodujDateUrodzeniaZKontrOpis reads.
+    static AnsiString ZakodujDateUrodzeniaDoKontrOpis(TDateTime AData);
+
 protected:
     AnsiString Tabela() const override { return "Kontrahent"; }
     AnsiString PoleId() const override { return "KontrId"; }
@@ -121,7 +217,14 @@ protected:
 private:
     void WczytajOpisyIAdresy(int AId);
 
+    void ZapiszOpisyAdresyISklep(int AId);
+
     int FNrSklepu = -1;
+    bool FSklepUstawiony = false;
+    bool FJestSklepem = false;
+    std::set<int> FOpisyZmienione;
+    std::set<std::pair<int, int>> FAdresyZmienione;
+    std::unique_ptr<TDmKLVListaKontBankowychKontr> FKonta;
     AnsiString FNrSeryjny;
     std::vector<AnsiString> FOsoby;
     std::map<int, AnsiString> FOpisy;                    // meaning -> text

@@ -13,6 +13,15 @@ class TDmKLVKraj : public TDmKLVElement {
     AnsiString GetKod() const { return GetTekst("Kod"); }
     AnsiString GetNazwa() const { return GetTekst("Nazwa"); }
     bool GetUE() const { return GetFlaga("UE"); }
+    void SetKod(const AnsiString& A) { SetTekst("Kod", A); }
+    void SetNazwa(const AnsiString& A) { SetTekst("Nazwa", A); }
+    int GetWalId() const { return GetInt("WalId", -1); }
+    void SetWalId(int A) { SetInt("WalId", A); }
+
+    // The country of that code (exactly as stored), with its name in
+    // ANazwa; of that name, with its code in AKod. The id, or -1.
+    static int ZnajdzKrajPoKodzie(TDmKLVWDWykazy* AWykazy, const AnsiString& AKod, AnsiString& ANazwa);
+    static int ZnajdzKrajPoNazwie(TDmKLVWDWykazy* AWykazy, const AnsiString& ANazwa, AnsiString& AKod);
 
 protected:
     AnsiString Tabela() const override { return "Kraj"; }

@@ -152,7 +152,7 @@ void TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokum
             "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId, "
             "TypPozycji, Stawka, PoziomCenDomyslnej, CenaDomyslna, RabatProcentowy, CenaPrzedRabatem, IloscOpakowan, "
             "Netto, Podatek, Brutto";
-        AnsiString wartosci = dok + ", " + kolejnosc + ", " + IntToStr(p.TowId) + ", " + Liczba(p.Ilosc) + ", 0, 1, " +
+        AnsiString wartosci = dok + ", " + kolejnosc + ", " + IntToStr(p.TowId) + ", " + Liczba(p.Ilosc) + ", " + Liczba(p.IloscMinus) + ", 1, " +
                               Liczba(p.CenaNetto) + ", " + IntToStr(p.VatId) + ", " + IntToStr(p.TypPozycji) + ", " +
                               IntToStr(p.Stawka) + ", " + IntToStr(p.PoziomCenDomyslnej) + ", " +
                               Liczba(p.CenaDomyslna) + ", " + Liczba(p.RabatProcentowy) + ", " +
@@ -173,4 +173,31 @@ void TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokum
         }
     }
     FZmienione = false;
+}
+
+double TDmKLVPozycjeDok::GetCenaMag() const {
+    TKMQuery q(nullptr);
+    FDokument->GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select CenaMag from Istw where TowId = " + IntToStr(Biezaca().TowId) +
+                        " and MagId = " + IntToStr(FDokument->GetMagId()));
+    q.Open();
+    return q.GetEof() ? 0 : q.FieldByName("CenaMag")->GetAsFloat();
+}
+
+void TDmKLVPozycjeDok::UstawJakPZ(double ACena, double AIloscPlus, int /*AOpcje*/, double AIloscMinus) {
+    TKLVPozycjaDok& p = Biezaca();
+    p.CenaPrzedRabatem = ACena;
+    p.CenaNetto = ACena;
+    p.RabatProcentowy = 0;
+    p.Ilosc = AIloscPlus;
+    p.IloscMinus = AIloscMinus;
+    p.Netto = Kwota(ACena * (AIloscPlus + AIloscMinus));
+    p.Podatek = Kwota(p.Netto * Udzial(p.Stawka));
+    p.Brutto = Kwota(p.Netto + p.Podatek);
+}
+
+void TDmKLVPozycjeDok::WysumujPozycjeDokumentu(bool /*AFlaga*/, void* /*APostep*/, int /*AOpcja1*/, int /*AOpcja2*/,
+                                               int /*AProcent*/, void* /*AVat*/) {
+    FDokument->WysumujPozycje(false);
 }

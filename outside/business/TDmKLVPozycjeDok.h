@@ -26,6 +26,7 @@ struct TKLVPozycjaDok {
     int PoziomCenDomyslnej = 1;
     double CenaDomyslna = 0;
     double Ilosc = 0;
+    double IloscMinus = 0;  // the outgoing quantity of a receipt-like position
     double IloscOpakowan = 0;
     double RabatProcentowy = 0;
     double CenaPrzedRabatem = 0;
@@ -78,6 +79,23 @@ public:
     // The current position's net value and tax (the price kind and the
     // flags are accepted for the callers' sake).
     void NettoIPodatek(int ARodzajCeny, double& ANetto, double& APodatek) const;
+
+    // --- Recipe positions ------------------------------------------------------
+    // The current position's goods, sequence number (1-based, as stored)
+    // and default price.
+    int GetTowId() const { return Biezaca().TowId; }
+    int GetKolejnosc() const { return FIndeks + 1; }
+    double GetCenaDomyslna() const { return Biezaca().CenaDomyslna; }
+    // The warehouse price of the current position's goods in the document's
+    // warehouse (Istw.CenaMag); 0 without a stock row.
+    double GetCenaMag() const;
+    // As on a goods receipt: the net unit price, the incoming quantity, a
+    // flag accepted for the callers' sake, the outgoing quantity; the net
+    // value is the price times the quantity that moves.
+    void UstawJakPZ(double ACena, double AIloscPlus, int AOpcje, double AIloscMinus);
+    // Sums the positions into the document (TDmKLVDokument::WysumujPozycje);
+    // the other arguments are accepted for the callers' sake.
+    void WysumujPozycjeDokumentu(bool AFlaga, void* APostep, int AOpcja1, int AOpcja2, int AProcent, void* AVat);
 
     bool GetZmienione() const { return FZmienione; }
     void Wyczysc();

@@ -4,7 +4,11 @@
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVListaElementow.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/detail/Zapytania_p.h"
+#include "outside/connection/EKLVExceptionBase.h"
 #include "outside/business/TKLVKwoty.h"
 #include "outside/business/TKLVParametryWiseBase.h"
 #include "outside/business/TKLVTowZdjecia.h"
@@ -30,7 +34,9 @@ protected:
 TDmKLVTowar::TDmKLVTowar(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TDmKLVElement(AOwner, AWykazy) {}
 
 TDmKLVTowar::TDmKLVTowar(TComponent* AOwner, TDmKLVWDWykazy* AWykazy, TDmKLVTowar* /*AWzor*/)
-    : TDmKLVElement(AOwner, AWykazy) {}
+    : TDmKLVElement(AOwner, AWykazy) {
+    TDmKLVElement::OtworzNowy();
+}
 
 TDmKLVTowar::~TDmKLVTowar() = default;
 
@@ -202,4 +208,24 @@ TKLVWartosciWiseBase* TDmKLVTowar::GetWartosciWiseBase() {
 TKLVTowZdjecia* TDmKLVTowar::GetZdjecia() {
     if (!FZdjecia) FZdjecia = std::make_unique<TKLVTowZdjecia>(GetWykazy());
     return FZdjecia.get();
+}
+
+void TDmKLVTowar::SetStawka(int AStawka) {
+    const int vatId = klv_detail::JednaLiczba(GetBazaDanych(),
+                                              "select min(VatId) as VatId from Vat where Zwolniona = 0 and Stawka = " +
+                                                  IntToStr(AStawka),
+                                              "VatId", -1);
+    if (vatId < 0) throw EKLVExceptionBase(Ansi("Brak stawki VAT ") + IntToStr(AStawka));
+    SetInt("VatId", vatId);
+}
+
+int TDmKLVTowar::ZnajdzTowarPoNazwie(TDmKLVWDWykazy* AWykazy, const AnsiString& ANazwa) {
+    return klv_detail::JednaLiczba(AWykazy->BazaDanych,
+                                   "select min(TowId) as TowId from Towar where Nazwa = " + TxTools(ANazwa).ToDBField(-1),
+                                   "TowId", -1);
+}
+
+void TDmKLVTowar::PrzedZapisemNowego() {
+    // A goods item is sent again when it changed: a new one is changed now.
+    SetData("Zmiana", GetBazaDanych()->PobierzCzasSerwera());
 }

@@ -109,6 +109,21 @@ class TDmKLVTowar : public TDmKLVElement {
     TDateTime GetZmiana() const { return GetData("Zmiana"); }
 
     TKLVTowStareCeny GetStareCeny() const;
+
+    // --- What the order import writes of a new goods item --------------------
+    // A module made with the template constructor is a new record at once.
+    void SetTypTowaru(int A) { SetInt("TypTowaru", A); }
+    void SetKodGlowny(const AnsiString& A) { SetTekst("Kod", A); }
+    void SetNazwa(const AnsiString& A) { SetTekst("Nazwa", A); }
+    // The VAT rate in hundredths of a percent: the goods get the taxed rate
+    // of table Vat with that value; EKLVExceptionBase when there is none.
+    void SetStawka(int AStawka);
+    void SetAsId(int A) { SetInt("AsId", A); }
+    void SetWysylacNaKasy(bool A) { SetInt("WysylajNaSI", A ? 1 : 0); }
+    void SetAktywny(bool A) { SetInt("Aktywny", A ? 1 : 0); }
+    void SetJakieZmianyCen(int A) { SetInt("JakieZmianyCen", A); }
+    // The first goods item (by id) of exactly that name; -1 when none.
+    static int ZnajdzTowarPoNazwie(TDmKLVWDWykazy* AWykazy, const AnsiString& ANazwa);
     // The lowest prices of the last 30 days, in the storage order retail,
     // wholesale, additional, night.
     void GetNajnizszeCenySprzedazy(long double (&ACeny)[4]) const;
@@ -135,6 +150,7 @@ protected:
     AnsiString Tabela() const override { return "Towar"; }
     AnsiString PoleId() const override { return "TowId"; }
     AnsiString TabelaKopiiZeSklepu() const override { return "SklepTowar"; }
+    void PrzedZapisemNowego() override;
 
 private:
     struct TKodDodatkowy {

@@ -6,6 +6,7 @@
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVWaluta.h"
+#include "outside/business/TKLVDaneLogistyczne.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -121,4 +122,9 @@ bool TDmKLVWDWykazy::CzyWalutyTakieSame(int AWalId1, int AWalId2) {
     if (AWalId1 == AWalId2) return true;
     const AnsiString kod = TDmKLVWaluta::KodWaluty(this, AWalId1);
     return !kod.empty() && kod == TDmKLVWaluta::KodWaluty(this, AWalId2);
+}
+
+TKLVDaneLogistyczne* TDmKLVWDWykazy::GetDaneLogistyczne() {
+    if (!FDaneLogistyczne) FDaneLogistyczne = std::make_unique<TKLVDaneLogistyczne>(BazaDanych);
+    return FDaneLogistyczne.get();
 }

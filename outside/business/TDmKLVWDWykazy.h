@@ -14,9 +14,17 @@
 
 class TKLVBazaDanych;
 class TKLVBuforTowarow;
+class TKLVDaneLogistyczne;
 class TMCfgParam;
 class TMConfig;
 struct TKLVBiblioteki;
+
+// The protection of customer data from changes by imports.
+struct TKLVUstawieniaKontrahentow {
+    bool ChronDostawcow = false;
+    bool ChronOdbiorcow = false;
+    bool ChronProducentow = false;
+};
 
 class TDmKLVWDWykazy : public TComponent {
     BRL_CLASS(TDmKLVWDWykazy, TComponent)
@@ -68,6 +76,12 @@ class TDmKLVWDWykazy : public TComponent {
     // Two ids of one currency, or of currencies with the same code.
     bool CzyWalutyTakieSame(int AWalId1, int AWalId2);
 
+    // --- What the order import's customers ask of the hub -----------------------
+    // Set by the retail configuration (all off in the stand-in).
+    TKLVUstawieniaKontrahentow UstawieniaKontrahentow;
+    // The logistics dictionary, made on first use and owned by the hub.
+    TKLVDaneLogistyczne* GetDaneLogistyczne();
+
     // --- Helpers -------------------------------------------------------------
     // The ids as an SQL list for "in (...)": "(1,2,3)" in ascending order;
     // "(-1)" for an empty set, which matches no record.
@@ -76,5 +90,6 @@ class TDmKLVWDWykazy : public TComponent {
 private:
     std::unique_ptr<TMConfig> FKonfiguracja;
     std::unique_ptr<TKLVBuforTowarow> FWlasnyBufor;
-    int FWalIdDomyslnej = 0;  // 0: not read yet
+    int FWalIdDomyslnej = 0;
+    std::unique_ptr<TKLVDaneLogistyczne> FDaneLogistyczne;  // 0: not read yet
 };

@@ -48,3 +48,8 @@ void TDmKLVWaluta::UstalKursINrTabeliWgDatyDlaWaluty(TDmKLVWDWykazy* AWykazy, in
     ANrTabeli.clear();
     ADataKursu = 0;
 }
+
+int TDmKLVWaluta::CzyJestDomyslnaWaluta(TDmKLVWDWykazy* AWykazy, int /*AOpcja1*/, int /*AOpcja2*/) {
+    return klv_detail::JednaLiczba(AWykazy->BazaDanych, "select min(WalId) as WalId from Waluta where Kod = 'PLN'",
+                                   "WalId", -1);
+}

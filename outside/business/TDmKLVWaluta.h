@@ -20,4 +20,7 @@ public:
     static void UstalKursINrTabeliWgDatyDlaWaluty(TDmKLVWDWykazy* AWykazy, int AWalId, long double& AKurs,
                                                   AnsiString& ANrTabeli, TDateTime& ADataKursu, TDateTime AData,
                                                   bool AFlaga);
+    // The id of the home currency (the first with code PLN); -1 when the
+    // database has none. The two numbers are accepted for the callers' sake.
+    static int CzyJestDomyslnaWaluta(TDmKLVWDWykazy* AWykazy, int AOpcja1, int AOpcja2);
 };

@@ -236,6 +236,33 @@ const std::vector<TTabela>& TabeleImportuZamowien() {
     return tabele;
 }
 
+// Customers, countries and service goods created by the order import: the
+// customer's card, payer, person-type and protection columns, the country's
+// currency, a customer's bank accounts and the banks by settlement number,
+// the shipping kinds and couriers of the logistics dictionary, and the own
+// code numbering of goods.
+const std::vector<TKolumnyDodatkowe>& KolumnyKontrahentowZZamowien() {
+    static const std::vector<TKolumnyDodatkowe> kolumny = {
+        {"Kontrahent", "DostawcaPlatnik I, KartaAktywna I, TerminKarty D, PoziomRabatu I, IleTypowOsob I, KCStatus I"},
+        {"Kraj", "WalId I"},
+    };
+    return kolumny;
+}
+
+const std::vector<TTabela>& TabeleKontrahentowZZamowien() {
+    static const std::vector<TTabela> tabele = {
+        {"Bank", "BankId I, NrRozliczeniowy T8, Nazwa T120, Adres T120", "BankId", {"Bank_Nr: NrRozliczeniowy"}},
+        {"KontoBankoweKontr", "KontoId I, KontrId I, Numer T40, BankId I, WykazVat I, Domyslne I", "KontoId",
+         {"KontoBankoweKontr_Kontr: KontrId"}},
+        {"RodzajWysylki", "Id I, Nazwa T100", "Id", {}},
+        {"Kurier", "Id I, Nazwa T100", "Id", {}},
+        // Own codes of configuration Konfig: Prefiks and the number, at
+        // least Dlugosc digits, from Nastepny up to Ostatni.
+        {"NumeracjaKodow", "Konfig I, Prefiks T10, Nastepny I, Ostatni I, Dlugosc I", "Konfig", {}},
+    };
+    return tabele;
+}
+
 // The base tables with the further columns, then the further tables. The
 // texts are kept for the life of the process, as the table list's are.
 const std::vector<TTabela>& WszystkieTabele() {
@@ -245,7 +272,8 @@ const std::vector<TTabela>& WszystkieTabele() {
         kolumny.reserve(out.size());
         for (TTabela& t : out) {
             std::string k = t.Kolumny;
-            for (const auto* lista : {&KolumnyKontrahentowITowarow(), &KolumnyImportuZamowien()})
+            for (const auto* lista :
+                 {&KolumnyKontrahentowITowarow(), &KolumnyImportuZamowien(), &KolumnyKontrahentowZZamowien()})
                 for (const TKolumnyDodatkowe& d : *lista)
                     if (std::string(d.Tabela) == t.Nazwa) k += std::string(", ") + d.Kolumny;
             kolumny.push_back(k);
@@ -253,6 +281,7 @@ const std::vector<TTabela>& WszystkieTabele() {
         }
         for (const TTabela& t : TabeleKontrahentowITowarow()) out.push_back(t);
         for (const TTabela& t : TabeleImportuZamowien()) out.push_back(t);
+        for (const TTabela& t : TabeleKontrahentowZZamowien()) out.push_back(t);
         return out;
     }();
     return tabele;

@@ -75,23 +75,4 @@ TEST_P(ImportNaglowka, PositionsByValueByPriceByCodeAndThoseThatAreSkipped) {
         << CalyLog();
 }
 
-TEST_P(ImportNaglowka, WhatAwaitsCustomersFromOrdersAndServicePositionsRefusesTheOrderWhole) {
-    const std::string nowy = "<czy_odbiorca>Y</czy_odbiorca><czy_kontakt_staly>Y</czy_kontakt_staly>"
-                             "<nazwa>Nowa Firma</nazwa><ulica>Polna 1</ulica><kod_pocztowy>00-001</kod_pocztowy>"
-                             "<miejscowosc>Radom</miejscowosc><kod>WS-NOWY</kod>";
-    Polozt("1", Plik({Zamowienie(5301, {{"czy_nowy_kontrahent", "Y"}, {"kontrahent_id", Usun},
-                                        {"nowy_kontrahent", nowy}}),
-                      Zamowienie(5302, {{"nazwa_dostawy", "Kurier"}, {"wartosc_dostawy_po_rabacie_brutto", "15"}}),
-                      Zamowienie(5303, {{"nazwa_dostawy", "Odbiór osobisty"},
-                                        {"wartosc_dostawy_po_rabacie_brutto", "0,00"}})}));
-    ASSERT_TRUE(Uruchom());
-    EXPECT_EQ(DokId(5301), -1);
-    EXPECT_EQ(DokId(5302), -1);
-    EXPECT_GT(DokId(5303), 0) << "a delivery of 0 needs no service position";
-    EXPECT_EQ(Liczba("select count(*) from Kontrahent where Nazwa = 'Nowa Firma'"), 0);
-    const std::string bledy = Czytaj("err_imp_dok_0001_1.xml");
-    EXPECT_NE(bledy.find("UWAGA: nie udało się założyć nowego kontrahetna. Pomijam ten dokument"), std::string::npos);
-    EXPECT_NE(bledy.find("Nie udało się dodać usługi dostawy lub prowizji do zamówienia."), std::string::npos);
-}
-
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportNaglowka, ::testing::Values("sqlite", "postgresql"));

@@ -1,0 +1,68 @@
+// The customer's country by the order's code and name: found, its stored
+// spelling corrected to the order's, or created with the euro (else the
+// home currency) when both are given and nothing matches.
+#include "exchange/import/XmlImport.h"
+#include "outside/business/TDmKLVKraj.h"
+#include "outside/business/TDmKLVListaWalut.h"
+#include "outside/business/TDmKLVWaluta.h"
+
+int XmlImport::ZnajdzLubZalozKraj(const AnsiString& AKod, const AnsiString& Nazwa) {
+    // 1.
+    if (AKod.empty() && Nazwa.empty()) return -1;
+    // 2.
+    const AnsiString Kod = AnsiUpperCase(AKod);
+    int id = -1;
+    AnsiString nazwaZapisana, kodZapisany;
+    // 3.
+    bool szukajPoNazwie = true;
+    if (!Kod.empty()) {
+        const int wynik = TDmKLVKraj::ZnajdzKrajPoKodzie(Wykazy, Kod, nazwaZapisana);
+        if (wynik > 0) {
+            id = wynik;
+            kodZapisany = Kod;
+        }
+        if (wynik == 0) szukajPoNazwie = false;
+    }
+    // 4.
+    if (id <= 0 && szukajPoNazwie && !Nazwa.empty()) {
+        const int wynik = TDmKLVKraj::ZnajdzKrajPoNazwie(Wykazy, Nazwa, kodZapisany);
+        if (wynik > 0) {
+            id = wynik;
+            nazwaZapisana = Nazwa;
+        }
+    }
+    // 5.
+    if (id > 0) {
+        if ((!Nazwa.empty() && Nazwa != nazwaZapisana) || (!Kod.empty() && Kod != kodZapisany)) {
+            TDmKLVKraj kraj(nullptr, Wykazy, true);
+            kraj.Odczytaj(id);
+            kraj.SetNazwa(Nazwa);
+            kraj.SetKod(Kod);
+            kraj.ZapiszZmiany();
+            Loguj(Ansi("Zmieniłem dane kraju [KrajId:") + IntToStr(id) + "] z: " + nazwaZapisana + ", " + kodZapisany +
+                      " na: " + Nazwa + ", " + Kod,
+                  plInfo);
+        }
+        return id;
+    }
+    // 7.
+    if (Kod.empty() || Nazwa.empty()) return -1;
+    // 6.
+    Loguj(Ansi("Nie znalazłem kraju po kodzie: ") + Kod + Ansi(". Zostanie założony nowy kraj o nazwie: ") + Nazwa +
+              Ansi(" i kodzie: ") + Kod,
+          plInfo);
+    TDmKLVKraj kraj(nullptr, Wykazy, true);
+    kraj.OtworzNowy();
+    kraj.SetKod(Kod);
+    kraj.SetNazwa(Nazwa);
+    int walId = TDmKLVListaWalut::NaprawiajEURO(Wykazy);
+    if (walId < 0) walId = TDmKLVWaluta::CzyJestDomyslnaWaluta(Wykazy, -1, -1);
+    if (walId < 0) {
+        Loguj(Ansi("W bazie nie znaleziono waluty EUR ani domyślnej waluty, kraj nie może być zapisany."), plWarning);
+        return -1;
+    }
+    kraj.SetWalId(walId);
+    kraj.ZapiszZmiany();
+    Loguj(Ansi("Zapisano nowy kraj, KrajId = ") + IntToStr(kraj.GetId()), plInfo);
+    return kraj.GetId();
+}
