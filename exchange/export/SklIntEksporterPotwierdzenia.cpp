@@ -12,7 +12,6 @@
 #include "outside/business/TKLVTekstyZamowienia.h"
 #include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
 #include "outside/connection/TKLVBazaDanych.h"
-#include "outside/connection/TKLVBuforTowarow.h"
 
 namespace {
 
@@ -115,11 +114,6 @@ bool SklIntEksporter::PrzygotujPotwierdzenia(MapaPotwierdzen& Potwierdzenia) {
             Potwierdzenia[P.DokId] = P;
         }
         Q.Close();
-
-        // The goods codes of the positions come from the goods buffer.
-        TKLVBuforTowarow* Bufor = Potwierdzenia.empty() ? nullptr : FWykazy->GetBuforTowarow();
-        if (Bufor && !Bufor->GetWczytany())
-            Bufor->WczytajWszystkie();
 
         std::map<int, double> Zamowione, Zrealizowane;
         std::vector<TPozycja> PozycjeZamowione, PozycjeZrealizowane;

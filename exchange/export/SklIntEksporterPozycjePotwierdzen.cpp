@@ -23,6 +23,8 @@ double Opakowania(double Ilosc, double IleWZgrzewce) { return IleWZgrzewce == 0 
 
 AnsiString SklIntEksporter::KodTowaru(int TowId) {
     TKLVBuforTowarow* Bufor = FWykazy->GetBuforTowarow();
+    if (!Bufor->GetWczytany())
+        Bufor->WczytajWszystkie();
     Bufor->ZablokujNaTowarze(TowId);
     AnsiString Kod;
     try {
