@@ -95,7 +95,24 @@ void BM_ZbieraniePotwierdzen(benchmark::State& State) {
     State.counters["potwierdzen"] = static_cast<double>(Znalezionych);
     State.counters["zamowien"] = Zamowien;
 }
+// The binding step alone: the copies are all bound, so this is the cost of
+// finding that out over the 100,000 orders.
+void BM_PowiazanieReplik(benchmark::State& State) {
+    setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+    const std::string Katalog = Folder() + "/bench";
+    mkdir(Katalog.c_str(), 0755);
+    TSesjaEksportu Sesja("postgresql", Katalog);
+    SklIntEksporter& Eksporter = Sesja.NowyEksporter();
+    for (auto _ : State) {
+        TKMQuery Q(nullptr);
+        Sesja.Baza->PowiazQuery(&Q);
+        Q.SetForwardOnly(true);
+        Eksporter.PowiazReplikiZamowien(&Q);
+    }
+}
+
 BENCHMARK(BM_ZbieraniePotwierdzen)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PowiazanieReplik)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
