@@ -264,6 +264,38 @@ TEST_P(PotwierdzeniaTest, RealisedQuantitiesAreSharedOutOverTheOrderedPositions)
     }
 }
 
+TEST_P(PotwierdzeniaTest, AReceiptSettledByAnInvoiceIsMatchedInTwoPasses) {
+    // Order 51 of goods 5 and 6; receipt 950 (type 36) realises the first
+    // position, the invoice 951 (type 120) that settles it the second.
+    Dane->Zamowienie(501, 9001, 0);
+    Dane->Kopia(51, 501, 9001, 4);
+    Dane->TekstKopii(51, 29, "950");
+    Dane->Pozycja(51, 1, 5, 2);
+    Dane->Pozycja(51, 2, 6, 3);
+    Dane->Kopia(950, Brak, 0, 0, 36);
+    Dane->Pozycja(950, 1, 5, 2);
+    Dane->Realizuje(950, 1, 51, {1});
+    Dane->Kopia(951, Brak, 0, 0, 120);
+    Dane->Pozycja(951, 1, 6, 3);
+    Dane->Realizuje(951, 1, 51, {2});
+    Dane->Exec("insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok) values "
+               "(950, 1, 1, 951, 1, 120)");
+    std::map<int, double> Ilosci;
+    std::vector<TPozycja> Pozycje;
+    Eksporter->WczytajPozycjeDokumentu(950, 1, 1, 51, true, Ilosci, Pozycje);
+    ASSERT_EQ(Pozycje.size(), 2u);
+    EXPECT_EQ(Pozycje[0].TowId, 5);
+    EXPECT_EQ(Pozycje[0].Ilosc, 2);
+    EXPECT_EQ(Pozycje[1].TowId, 6);
+    EXPECT_EQ(Pozycje[1].Ilosc, 3);
+    EXPECT_EQ(Ilosci, (std::map<int, double>{{5, 2}, {6, 3}}));
+
+    // Without the settling invoice only the receipt's share is realised.
+    Dane->Exec("delete from DokRozliczenie");
+    Eksporter->WczytajPozycjeDokumentu(950, 1, 1, 51, true, Ilosci, Pozycje);
+    EXPECT_EQ(Ilosci, (std::map<int, double>{{5, 2}}));
+}
+
 TEST_P(PotwierdzeniaTest, ARealisedOrderWithoutARealisingDocumentHasNoPositions) {
     Dane->Zamowienie(401, 8001, 0);
     Dane->Kopia(41, 401, 8001, 5);
