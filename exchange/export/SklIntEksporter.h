@@ -30,6 +30,7 @@ class DefinicjePol;
 class SkIntKLVKonfig;
 class TDmKLVWDWykazy;
 class TDmPdf2Email;
+class TKMQuery;
 class TStrings;
 class TQXmlNode;
 class XmlEksport;
@@ -99,6 +100,39 @@ public:
     int SpiszPlikiArchiwum(TStrings* Lista, const AnsiString& Prefiks);
     void OgraniczArchiwum(int Limit, const AnsiString& Prefiks);
 
+    // --- Order confirmations -------------------------------------------------
+    // Binds new shop copies of the web-shop orders to their central orders,
+    // then fills the map with one confirmation per order whose shop status
+    // differs from the status last confirmed, and hands it to the writer.
+    // False when nothing is to be confirmed (or PDF printing is needed and
+    // unavailable); failures are reported and passed on.
+    bool PrzygotujPotwierdzenia(MapaPotwierdzen& Potwierdzenia);
+    AnsiString SqlZamowieniaDoPotwierdzenia() const;
+    AnsiString SqlReplikiDoPowiazania() const;
+    // Runs the binding on Query (bound to the session) and leaves it closed.
+    void PowiazReplikiZamowien(TKMQuery* Query);
+    // The positions of a document (a shop copy of SklepIdDok when it is 1
+    // or more): in order mode as stored, in realised mode what the realising
+    // document DokId realised of each position of the order ZamDokId. Ilosci
+    // gets the total per goods id; both outputs are emptied first.
+    void WczytajPozycjeDokumentu(int DokId, int SklepIdDok, int ZamSklepId, int ZamDokId, bool Zrealizowane,
+                                 std::map<int, double>& Ilosci, std::vector<TPozycja>& Pozycje);
+    // The ordered quantity of one position; 0 when there is none.
+    double IloscPozycjiDokumentu(int DokId, int Kolejnosc, int SklepIdDok);
+    // Prints the realising document of a realised order into KatLokalnyPotwPdf
+    // and names the file in the confirmation; never raises.
+    void EksportujDokumentRealizujacyDoPdf(DanePotwierdzenia& Potwierdzenie);
+    // The PDF file's name: shop, document, its number made safe, the time.
+    static AnsiString NazwaPlikuPdfRealizacji(int SklepId, int DokId, const AnsiString& NrDok, TDateTime Czas);
+    // After the file went out: stores each confirmed status on its central
+    // order and mails realising documents when so configured.
+    void ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdzenia);
+    void UstalTematITrescEmail(AnsiString& Temat, AnsiString& Tresc);
+    bool TekstyZKonfiguracjiEmail(AnsiString& Temat, AnsiString& Tresc);
+    void TekstyZPodpisuEmail(int PodpisId, AnsiString& Temat, AnsiString& Tresc);
+    // The order states that count as realised: 4, 5 and 7.
+    static bool CzyStatusZrealizowany(int Status) { return Status == 4 || Status == 5 || Status == 7; }
+
     // The sent state, between runs.
     TSlownikiEksportu Wyslane;
     DaneSklepu WyslaneDaneSklepu;
@@ -134,6 +168,10 @@ private:
     void CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlSetOfIntegers& Wysylane, StanyWMagazynie& Stany);
 
     void ScalStan();
+    void PozycjeZapytaniem(int DokId, int SklepIdDok, std::map<int, double>& Ilosci, std::vector<TPozycja>& Pozycje);
+    void PozycjeZrealizowane(int DokId, int SklepIdDok, int ZamSklepId, int ZamDokId, std::map<int, double>& Ilosci,
+                             std::vector<TPozycja>& Pozycje);
+    AnsiString KodTowaru(int TowId);
     AnsiString WartoscElementu(const TQXmlNode& Wezel, int Numer) const;
     void WczytajSlowniki(const TQXmlNode& Wykazy);
     int SpiszPliki(TStrings* Lista, AnsiString Katalog, const std::vector<AnsiString>& Wzorce);

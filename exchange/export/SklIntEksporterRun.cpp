@@ -98,8 +98,31 @@ bool SklIntEksporter::WykonajEksport() {
             }
         }
         Biezace.Zwolnij();
-        // The confirmations of the shop's orders follow here once the order
-        // import writes the orders they confirm.
+
+        if (FKonfig->WykonujImport && FKonfig->RodzWysPotw != 0) {
+            try {
+                MapaPotwierdzen Potwierdzenia;
+                if (PrzygotujPotwierdzenia(Potwierdzenia)) {
+                    TStringList Pliki;
+                    Formater->ZapiszPlikiPotwierdzen(&Pliki);
+                    Komunikat(Ansi("Zapisano plik potwierdzeń zamówień: ") +
+                                  (Pliki.GetCount() > 0 ? Pliki.Strings(0) : AnsiString()),
+                              plInfo);
+                    if (FKonfig->WyslijNaFTP) {
+                        Komunikat(Ansi("Wysyłanie plików na FTP"), plInfo);
+                        WyslijPlikiEksportu();
+                    } else if (FKonfig->KopiaDoArchiwum) {
+                        if (FKonfig->ZipEksport)
+                            SpakujPliki(&Pliki);
+                        KopiujDoArchiwum(&Pliki);
+                    }
+                    ZapiszStatusyPotwierdzen(Potwierdzenia);
+                }
+            } catch (const Exception& E) {
+                KomunikatBledu(&E, Ansi("Błąd podczas generowania potwierdzeń"));
+                throw;
+            }
+        }
     } catch (const Exception& E) {
         KomunikatBledu(&E, Ansi("Błąd eksportu"));
         Biezace.Zwolnij();

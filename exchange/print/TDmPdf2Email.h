@@ -21,8 +21,8 @@ class TDmPdf2Email : public TComponent {
     // Prepares the PDF exporter and the mail module where printers exist.
     void Inicjalizuj();
     // Prints the order's realising document to PDF and mails it; true when
-    // the mail went out.
-    bool WyslijDokumentRealizacji(TDmKLVDokument* Zamowienie, bool Flaga);
+    // the mail went out. Virtual so that the sender can be stood in for.
+    virtual bool WyslijDokumentRealizacji(TDmKLVDokument* Zamowienie, bool Flaga);
 
     // (level, text) of every line the sender writes.
     std::function<void(int Poziom, const AnsiString& Tekst)> OnLog;

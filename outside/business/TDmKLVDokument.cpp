@@ -7,6 +7,7 @@
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVListaDokumentowBase.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVWaluta.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
@@ -33,6 +34,7 @@ void TDmKLVDokument::Odczytaj(int AId) {
     TDmKLVElement::Odczytaj(AId);
     WczytajTeksty("select Znaczenie, Tekst from TekstDok where DokId = " + IntToStr(AId));
     FPozycje.reset();
+    FRozliczane.reset();
     FWalutowy.reset();
     FSklepIdsy.Clear();
     TKMQuery q(nullptr);
@@ -45,6 +47,8 @@ void TDmKLVDokument::Odczytaj(int AId) {
 
 void TDmKLVDokument::OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj) {
     TDmKLVElement::OdczytajKopieZeSklepu(ASklepId, AId, AZablokuj);
+    FPozycje.reset();
+    FRozliczane.reset();
     WczytajTeksty("select Znaczenie, Tekst from SklepTekstDok where SklepId = " + IntToStr(ASklepId) +
                   " and SklepDokId = " + IntToStr(AId));
 }
@@ -91,7 +95,10 @@ void TDmKLVDokument::ZapiszSklepy() {
 }
 
 TDmKLVPozycjeDok* TDmKLVDokument::GetPozycje() {
-    if (!FPozycje) FPozycje = std::make_unique<TDmKLVPozycjeDok>(this);
+    if (!FPozycje) {
+        FPozycje = std::make_unique<TDmKLVPozycjeDok>(this);
+        if (GetOdczytany() && !GetNowy()) FPozycje->Wczytaj(GetBazaDanych(), GetId(), GetSklepIdKopii());
+    }
     return FPozycje.get();
 }
 

@@ -13,6 +13,7 @@
 
 class TDmKLVDokKursy;
 class TDmKLVKontrahent;
+class TDmKLVListaDokumentowBase;
 class TDmKLVPozycjeDok;
 class TKLVDokumentWalutowy;
 
@@ -45,9 +46,22 @@ class TDmKLVDokument : public TDmKLVElement {
     using TDmKLVElement::GetTekst;
     using TDmKLVElement::SetTekst;
 
+    // --- What the order confirmations read --------------------------------------
+    // Of a loaded shop copy: its shop and its id in the shop; -1 for a
+    // central document.
+    int SklepId() const { return GetSklepIdKopii(); }
+    int SklepDokId() const { return GetKopiaZeSklepu() ? GetId() : -1; }
+    // The documents this one settles, read on first use (TDmKLVDokumentRozliczenia.cpp).
+    TDmKLVListaDokumentowBase* GetDokumentyRozliczane();
+    // Three texts of print data (receipt numbers and the like) for a printout.
+    AnsiString* GetDodatkoweDane() { return FDodatkoweDane; }
+    // The document is being printed without an operator.
+    bool WydrukAutomatyczny = false;
+
     // --- Documents written by the order import ------------------------------
     // The positions, the rates and the shops the document is meant for, all
-    // written with the document (ZapiszZmiany).
+    // written with the document (ZapiszZmiany). A read document's positions
+    // are its stored ones, read on first use.
     TDmKLVPozycjeDok* GetPozycje();
     TDmKLVDokKursy* GetKursy();
     TBrlSetOfIntegers* GetSklepIdsy() { return &FSklepIdsy; }
@@ -136,6 +150,8 @@ private:
     std::unique_ptr<TDmKLVDokKursy> FKursy;
     std::unique_ptr<TKLVDokumentWalutowy> FWalutowy;
     TBrlSetOfIntegers FSklepIdsy{100};
+    std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczane;
+    AnsiString FDodatkoweDane[3];
 };
 
 // Meanings of the document texts that hold the print data of the customer

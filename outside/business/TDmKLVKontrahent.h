@@ -134,6 +134,8 @@ class TDmKLVKontrahent : public TDmKLVElement {
     static int ZnajdzKontrahentKrajIdDlaKontrId(TDmKLVWDWykazy* AWykazy, int AKontrId, AnsiString& AKraj);
     // How the customer settles by periods; 0 when not at all.
     static int OdczytajObslugeOkresuRozliczeniowego(TDmKLVWDWykazy* AWykazy, int AKontrId);
+    // Whether the customer has an e-mail address (TDmKLVKontrahentEMail.cpp).
+    static bool CzyKontrahentMaZdefiniowanyEMail(TDmKLVWDWykazy* AWykazy, int AKontrId);
 
     // --- What the order import writes of a customer --------------------------
     // Besides the row: the descriptions and additional-address fields set

@@ -42,6 +42,12 @@ struct TKLVPozycjaDok {
     double NettoWal = 0;
     double PodatekWal = 0;
     double BruttoWal = 0;
+    // Of a stored position read back (Wczytaj): its number in the document,
+    // its units per collective pack, and the order positions it realises
+    // (document id, position number), in link order.
+    int Kolejnosc = 0;
+    double IleWZgrzewce = 0;
+    std::vector<std::pair<int, int>> Powiazania;
 };
 
 class TDmKLVPozycjeDok {
@@ -98,6 +104,20 @@ public:
     void WysumujPozycjeDokumentu(bool AFlaga, void* APostep, int AOpcja1, int AOpcja2, int AProcent, void* AVat);
 
     bool GetZmienione() const { return FZmienione; }
+
+    // --- Stored positions read back (TDmKLVPozycjeDokOdczyt.cpp) --------------
+    // Replaces the positions with the stored ones of the document (a shop
+    // copy of ASklepId when it is 0 or more, the goods mapped to the central
+    // ids), in position order, with their links; nothing counts as changed.
+    void Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId);
+    int GetTowId() const { return Biezaca().TowId; }
+    int GetKolejnosc() const { return Biezaca().Kolejnosc; }
+    // The quantity the position moves (IloscPlus - IloscMinus).
+    double GetIloscEfektywna() const { return Biezaca().Ilosc; }
+    double GetIleWZgrzewce() const { return Biezaca().IleWZgrzewce; }
+    int GetIlePowiazanychPozycji() const { return static_cast<int>(Biezaca().Powiazania.size()); }
+    int GetDokIdPowiazanejPozycji(int AIndeks) const;
+    int GetKolejnoscPowiazanejPozycji(int AIndeks) const;
     void Wyczysc();
     // Replaces the stored positions of the document, with their texts (a
     // document written for the first time has none to replace).

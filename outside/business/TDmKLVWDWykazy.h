@@ -12,6 +12,7 @@
 #include "platform/TComponent.h"
 #include "platform/Text.h"
 
+class TDmKLVDrukarka;
 class TKLVBazaDanych;
 class TKLVBuforTowarow;
 class TKLVDaneLogistyczne;
@@ -87,7 +88,17 @@ class TDmKLVWDWykazy : public TComponent {
     // "(-1)" for an empty set, which matches no record.
     static AnsiString SpiszIdsyDoSQL(const TBrlSetOfIntegers& AIdsy);
 
+    // --- Printing (TDmKLVWDWykazyWydruk.cpp) -------------------------------------
+    // The printer module, made on first use and owned by the hub.
+    TDmKLVDrukarka* GetDmDrukarka();
+    // Whether a document can be printed straight into a PDF file: only where
+    // a document printout has been installed (SetWydrukBezposredniDoPDF).
+    bool CzyWydrukBezposredniDoPDFDostepny() const { return FWydrukDoPDF; }
+    void SetWydrukBezposredniDoPDF(bool AValue) { FWydrukDoPDF = AValue; }
+
 private:
+    std::shared_ptr<TDmKLVDrukarka> FDrukarka;
+    bool FWydrukDoPDF = false;
     std::unique_ptr<TMConfig> FKonfiguracja;
     std::unique_ptr<TKLVBuforTowarow> FWlasnyBufor;
     int FWalIdDomyslnej = 0;

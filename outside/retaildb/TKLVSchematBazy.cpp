@@ -249,6 +249,20 @@ const std::vector<TKolumnyDodatkowe>& KolumnyKontrahentowZZamowien() {
     return kolumny;
 }
 
+// What the order confirmations read: the shop copies' flags, shop order
+// number, payer and user; the links of realising positions to the order
+// positions they realise (central and shop copies); the documents a document
+// settles; the users' e-mail configurations and signatures. The indexes
+// serve the binding of shop copies (copies not yet bound, by type and flag)
+// and the confirmations' correlated sub-selects, which the text and
+// position keys already cover.
+const std::vector<TKolumnyDodatkowe>& KolumnyPotwierdzen() {
+    static const std::vector<TKolumnyDodatkowe> kolumny = {
+        {"SklepDok", "Opcja2 I, Param1 I, PlatnikId I, UzId I"},
+    };
+    return kolumny;
+}
+
 const std::vector<TTabela>& TabeleKontrahentowZZamowien() {
     static const std::vector<TTabela> tabele = {
         {"Bank", "BankId I, NrRozliczeniowy T8, Nazwa T120, Adres T120", "BankId", {"Bank_Nr: NrRozliczeniowy"}},
@@ -263,6 +277,28 @@ const std::vector<TTabela>& TabeleKontrahentowZZamowien() {
     return tabele;
 }
 
+const std::vector<std::pair<const char*, const char*>>& IndeksyPotwierdzen() {
+    static const std::vector<std::pair<const char*, const char*>> indeksy = {
+        {"SklepDok", "SklepDok_Typ: TypDok, Opcja2, DokId, Param1"},
+        {"Dok", "Dok_Potwierdzenie: TypDok, Opcja2, Opcja3"},
+    };
+    return indeksy;
+}
+
+const std::vector<TTabela>& TabelePotwierdzen() {
+    static const std::vector<TTabela> tabele = {
+        {"PozDokPowiazanie", "DokId I, Kolejnosc I, Nr I, PowDokId I, PowKolejnosc I", "DokId, Kolejnosc, Nr", {}},
+        {"SklepPozDokPowiazanie", "SklepId I, SklepDokId I, Kolejnosc I, Nr I, PowDokId I, PowKolejnosc I",
+         "SklepId, SklepDokId, Kolejnosc, Nr", {}},
+        // SklepId -1: the settling document is a central one.
+        {"DokRozliczenie", "DokId I, SklepId I, Nr I, RozDokId I, RozSklepId I, RozTypDok I", "DokId, SklepId, Nr", {}},
+        {"KonfigEmail", "KonfId I, UzId I, Rodzaj I, TEZIId I", "KonfId", {"KonfigEmail_Uz: UzId, Rodzaj"}},
+        {"PodpisEmail", "PodpisId I, UzId I, Rodzaj I, Domyslny I, Temat T255, Tresc T2000, Podpis T2000", "PodpisId",
+         {}},
+    };
+    return tabele;
+}
+
 // The base tables with the further columns, then the further tables. The
 // texts are kept for the life of the process, as the table list's are.
 const std::vector<TTabela>& WszystkieTabele() {
@@ -272,16 +308,19 @@ const std::vector<TTabela>& WszystkieTabele() {
         kolumny.reserve(out.size());
         for (TTabela& t : out) {
             std::string k = t.Kolumny;
-            for (const auto* lista :
-                 {&KolumnyKontrahentowITowarow(), &KolumnyImportuZamowien(), &KolumnyKontrahentowZZamowien()})
+            for (const auto* lista : {&KolumnyKontrahentowITowarow(), &KolumnyImportuZamowien(),
+                                      &KolumnyKontrahentowZZamowien(), &KolumnyPotwierdzen()})
                 for (const TKolumnyDodatkowe& d : *lista)
                     if (std::string(d.Tabela) == t.Nazwa) k += std::string(", ") + d.Kolumny;
             kolumny.push_back(k);
             t.Kolumny = kolumny.back().c_str();
+            for (const auto& [tabela, indeks] : IndeksyPotwierdzen())
+                if (std::string(tabela) == t.Nazwa) t.Indeksy.push_back(indeks);
         }
         for (const TTabela& t : TabeleKontrahentowITowarow()) out.push_back(t);
         for (const TTabela& t : TabeleImportuZamowien()) out.push_back(t);
         for (const TTabela& t : TabeleKontrahentowZZamowien()) out.push_back(t);
+        for (const TTabela& t : TabelePotwierdzen()) out.push_back(t);
         return out;
     }();
     return tabele;

@@ -1,0 +1,437 @@
+// The order confirmations of the export run on both engines: the binding of
+// shop copies, the confirmation file against a hand-checked file, the
+// statuses stored so that each status goes once, the share-out of realised
+// quantities, the realising document's PDF and the mails.
+#include <gtest/gtest.h>
+
+#include "exchange/export/tests/PotwierdzeniaTestSupport.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+
+namespace {
+
+using namespace potwierdzeniatest;
+
+constexpr int Brak = TDaneZamowien::Brak;
+
+std::string BezZnacznikaCzasu(const std::string& Tekst) {
+    std::istringstream S(Tekst);
+    std::string Linia, Wynik;
+    while (std::getline(S, Linia))
+        if (Linia.find("<transmisja_id>") == std::string::npos)
+            Wynik += Linia + "\n";
+    return Wynik;
+}
+
+class PotwierdzeniaTest : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+        NowaBazaDemo(GetParam());
+        std::string Nazwa = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(Nazwa.begin(), Nazwa.end(), '/', '_');
+        Katalog = Folder() + "/" + Nazwa;
+        (void)!system(("rm -rf '" + Katalog + "'").c_str());
+        mkdir(Katalog.c_str(), 0755);
+        Sesja = std::make_unique<TSesjaEksportu>(GetParam(), Katalog);
+        Sesja->Konfig.WykonujImport = true;
+        Sesja->Konfig.RodzWysPotw = 2;
+        Sesja->Konfig.KatLokalnyPotwPdf = Katalog + "/pdf";
+        mkdir(Sesja->Konfig.KatLokalnyPotwPdf.c_str(), 0755);
+        ZbudujDefinicjePotwierdzen(&DefinicjaPotwierdzen);
+        Druk.Wykazy = Sesja->Wykazy.get();
+        Poprzedni = TDmKLVWydrukDok::UstawDrukowanie(Druk.Funkcja());
+        Dane = std::make_unique<TDaneZamowien>(*Sesja);
+        NowyEksporter();
+    }
+    void TearDown() override {
+        TDmKLVWydrukDok::UstawDrukowanie(Poprzedni);
+        Eksporter.reset();
+        Dane.reset();
+        Sesja.reset();
+        (void)!system(("rm -rf '" + Katalog + "'").c_str());
+        unsetenv("KELVORA_POLACZENIA");
+    }
+
+    SklIntEksporter& NowyEksporter() {
+        Eksporter.reset();
+        Eksporter = std::make_unique<SklIntEksporter>(
+            Sesja->Wykazy.get(), &Sesja->Konfig,
+            [this](const AnsiString& T, int P, bool) { Sesja->Log.push_back({T, P}); }, &Sesja->Definicja,
+            &DefinicjaPotwierdzen, &Mail);
+        Eksporter->WczytajStan();
+        return *Eksporter;
+    }
+
+    // One run; the confirmation file it wrote (taken out of the folder with
+    // the list files), or "" when it wrote none.
+    std::string Uruchom() {
+        Sesja->Log.clear();
+        Eksporter->WykonajEksport();
+        std::string Potwierdzenia;
+        for (const auto& P : Pliki(Sesja->Konfig.KatExportu)) {
+            if (P.find("/exp_dok_") != std::string::npos) {
+                EXPECT_TRUE(Potwierdzenia.empty()) << "two confirmation files";
+                EXPECT_EQ(system(("xmllint --noout '" + P + "'").c_str()), 0) << P;
+                Potwierdzenia = Tresc(P);
+            }
+            unlink(P.c_str());
+        }
+        return Potwierdzenia;
+    }
+    static pugi::xml_document Parsuj(const std::string& Tekst) {
+        pugi::xml_document D;
+        EXPECT_TRUE(D.load_string(Tekst.c_str()));
+        return D;
+    }
+    // The shop order numbers (dok_id) a confirmation file confirms.
+    static std::vector<std::string> Potwierdzone(const std::string& Tekst) {
+        std::vector<std::string> Wynik;
+        auto D = Parsuj(Tekst);
+        for (pugi::xml_node P : D.child("dane").child("potwierdzenia").children("potwierdzenie"))
+            Wynik.push_back(P.child("dok_id").text().get());
+        return Wynik;
+    }
+    int Opcja3(int DokId) { return Dane->Wartosc("select Opcja3 as W from Dok where DokId = " + std::to_string(DokId)); }
+    int Powiazana(int SklepDokId) {
+        return Dane->Wartosc("select DokId as W from SklepDok where SklepId = 1 and SklepDokId = " +
+                             std::to_string(SklepDokId));
+    }
+
+    std::string Katalog;
+    std::unique_ptr<TSesjaEksportu> Sesja;
+    std::unique_ptr<TDaneZamowien> Dane;
+    DefinicjePol DefinicjaPotwierdzen;
+    TPdf2EmailDubel Mail;
+    TDrukDubel Druk;
+    TDmKLVWydrukDok::TDrukowanie Poprzedni;
+    std::unique_ptr<SklIntEksporter> Eksporter;
+};
+
+TEST_P(PotwierdzeniaTest, ShopCopiesAreBoundToTheirCentralOrders) {
+    // Central orders by shop order number; the copies: 11 the same number,
+    // 12 another number, 13 no number on either side and no foreign id,
+    // 14 already bound elsewhere, 15 the same number but a text of an
+    // external service (the foreign id's meaning is one of them here).
+    Dane->Zamowienie(101, 5001, 0);
+    Dane->Zamowienie(102, 5002, 0);
+    Dane->Zamowienie(103, 0, 0);
+    Dane->Zamowienie(104, 5004, 0);
+    Dane->Kopia(11, Brak, 5001, 0);
+    Dane->Kopia(12, Brak, 9999, 0);
+    Dane->Kopia(13, Brak, 0, 0);
+    Dane->Kopia(14, 102, 5004, 0);
+    Dane->Kopia(15, Brak, 5004, 0);
+    Dane->TekstKopii(15, 16, "Z-15");
+    Uruchom();
+    EXPECT_EQ(Powiazana(11), 101);
+    EXPECT_EQ(Powiazana(12), Brak);
+    EXPECT_EQ(Powiazana(13), Brak);
+    EXPECT_EQ(Powiazana(14), 102);
+    EXPECT_EQ(Powiazana(15), Brak);
+    EXPECT_TRUE(Sesja->Zalogowano("Zapisuję powiązanie repliki: SklepDokId[11], SklepId[1 z dokumentem DokId[101]"));
+    // A second run has nothing left to bind.
+    Uruchom();
+    EXPECT_FALSE(Sesja->Zalogowano("Zapisuję powiązanie repliki"));
+}
+
+// Orders in every kind of state: new with its positions, realised with a
+// shared-out realising position, delivered (state 7) by a document without
+// links, held (no positions), and one already confirmed.
+void ZamowieniaWielu(TDaneZamowien& D) {
+    D.Zamowienie(201, 7001, Brak);
+    D.Kopia(21, 201, 7001, 0);
+    D.Pozycja(21, 1, 1, 2, 4);
+    D.Pozycja(21, 2, 2, 1.2345);
+    D.TekstKopii(21, 17, "uwaga <pilne> & \"szybko\"");
+    D.TekstKopii(21, 71, "tekst jeden");
+    D.TekstKopii(21, 80, Ansi("tekst dziesięć"));
+
+    D.Zamowienie(202, 7002, 0);
+    D.TekstDok(202, 28, "FV 12/2024");
+    D.Kopia(22, 202, 7002, 4);
+    D.TekstKopii(22, 29, "900");
+    D.Pozycja(22, 1, 3, 6);
+    D.Pozycja(22, 2, 3, 6);
+    D.Kopia(900, Brak, 0, 0, 33);
+    D.Pozycja(900, 1, 3, 10, 5);
+    D.Realizuje(900, 1, 22, {1, 2});
+
+    D.Zamowienie(203, 7003, 0);
+    D.Kopia(23, 203, 7003, 7);
+    D.TekstKopii(23, 29, "901");
+    D.Pozycja(23, 1, 4, 3);
+    D.Kopia(901, Brak, 0, 0, 13);
+    D.Pozycja(901, 1, 4, 3);
+
+    D.Zamowienie(204, 0, 0);
+    D.Kopia(24, 204, 0, 3);
+
+    D.Zamowienie(205, 7005, 4);
+    D.Kopia(25, 205, 7005, 4);
+}
+
+TEST_P(PotwierdzeniaTest, TheConfirmationFileMatchesTheHandCheckedFileAndEachStatusGoesOnce) {
+    ZamowieniaWielu(*Dane);
+    const std::string Plik = Uruchom();
+    ASSERT_FALSE(Plik.empty());
+    const std::string Wzor = Tresc(std::string(TEST_SOURCE_DIR) + "/tests/golden/potwierdzenia-zamowien.xml");
+    EXPECT_EQ(BezZnacznikaCzasu(Plik), BezZnacznikaCzasu(Wzor));
+    EXPECT_TRUE(Sesja->Zalogowano("Znaleziono 4 potwierdzeń do wysłania. Rozpoczynam ich zapis."));
+    EXPECT_TRUE(Sesja->Zalogowano("Zapisano plik potwierdzeń zamówień: "));
+
+    // The statuses are stored; the order never confirmed before (null) too.
+    EXPECT_EQ(Opcja3(201), 0);
+    EXPECT_EQ(Opcja3(202), 4);
+    EXPECT_EQ(Opcja3(203), 7);
+    EXPECT_EQ(Opcja3(204), 3);
+    EXPECT_EQ(Opcja3(205), 4);
+
+    // Nothing new: no file, however often; a restarted exporter neither.
+    EXPECT_EQ(Uruchom(), "");
+    EXPECT_FALSE(Sesja->Zalogowano("Znaleziono "));
+    NowyEksporter();
+    EXPECT_EQ(Uruchom(), "");
+
+    // A later status change is confirmed once more, alone.
+    Dane->Exec("update SklepDok set Opcja1 = 5 where SklepId = 1 and SklepDokId = 24");
+    EXPECT_EQ(Potwierdzone(Uruchom()), std::vector<std::string>{""});
+    EXPECT_EQ(Opcja3(204), 5);
+    EXPECT_EQ(Uruchom(), "");
+}
+
+TEST_P(PotwierdzeniaTest, TheKindOfConfirmationsChoosesTheStatuses) {
+    ZamowieniaWielu(*Dane);
+    Sesja->Konfig.RodzWysPotw = 1;
+    // The held order (state 3) is not confirmed; state 7 counts as realised.
+    EXPECT_EQ(Potwierdzone(Uruchom()), (std::vector<std::string>{"7001", "7002", "7003"}));
+    EXPECT_EQ(Opcja3(204), 0);
+    Sesja->Konfig.RodzWysPotw = 0;
+    Dane->Exec("update SklepDok set Opcja1 = 0 where SklepId = 1 and SklepDokId = 22");
+    EXPECT_EQ(Uruchom(), "");
+    Sesja->Konfig.RodzWysPotw = 2;
+    Sesja->Konfig.WykonujImport = false;
+    EXPECT_EQ(Uruchom(), "");
+    Sesja->Konfig.WykonujImport = true;
+    EXPECT_EQ(Potwierdzone(Uruchom()), (std::vector<std::string>{"7002", ""}));
+}
+
+TEST_P(PotwierdzeniaTest, RealisedQuantitiesAreSharedOutOverTheOrderedPositions) {
+    // Each case: the ordered quantities of one goods, the realising
+    // position's quantity, what each order position gets, and whether the
+    // order conforms.
+    struct {
+        std::vector<double> Zamowione;
+        double Zrealizowane;
+        std::vector<double> Wynik;
+        bool Zgodne;
+    } Przypadki[] = {
+        {{6, 6}, 10, {6, 4}, false},
+        {{6, 6}, 12, {6, 6}, true},
+        {{10, 5}, 10, {10}, false},
+        {{4}, 4.0005, {4}, true},
+        {{4}, 3.998, {3.998}, false},
+    };
+    int Id = 300;
+    for (const auto& P : Przypadki) {
+        ++Id;
+        SCOPED_TRACE(Id);
+        const int Zam = Id, Real = Id + 1000;
+        Dane->Zamowienie(Zam, Zam, 0);
+        Dane->Kopia(Zam, Zam, Zam, 4);
+        Dane->TekstKopii(Zam, 29, std::to_string(Real));
+        std::vector<int> Linki;
+        for (size_t i = 0; i < P.Zamowione.size(); ++i) {
+            Dane->Pozycja(Zam, static_cast<int>(i) + 1, 5, P.Zamowione[i]);
+            Linki.push_back(static_cast<int>(i) + 1);
+        }
+        Dane->Kopia(Real, Brak, 0, 0, 33);
+        Dane->Pozycja(Real, 1, 5, P.Zrealizowane);
+        Dane->Realizuje(Real, 1, Zam, Linki);
+
+        std::map<int, double> Ilosci;
+        std::vector<TPozycja> Pozycje;
+        Eksporter->WczytajPozycjeDokumentu(Real, 1, 1, Zam, true, Ilosci, Pozycje);
+        ASSERT_EQ(Pozycje.size(), P.Wynik.size());
+        for (size_t i = 0; i < P.Wynik.size(); ++i) {
+            EXPECT_EQ(Pozycje[i].TowId, 5);
+            EXPECT_NEAR(Pozycje[i].Ilosc, P.Wynik[i], 1e-9);
+            EXPECT_EQ(Pozycje[i].Kod, "T000005");
+        }
+        const std::string Plik = Uruchom();
+        auto D = Parsuj(Plik);
+        EXPECT_STREQ(D.child("dane").child("potwierdzenia").child("potwierdzenie").child_value("zgodnosc_zamowienia"),
+                     P.Zgodne ? "Y" : "N");
+    }
+}
+
+TEST_P(PotwierdzeniaTest, AReceiptSettledByAnInvoiceIsMatchedInTwoPasses) {
+    // Order 51 of goods 5 and 6; receipt 950 (type 36) realises the first
+    // position, the invoice 951 (type 120) that settles it the second.
+    Dane->Zamowienie(501, 9001, 0);
+    Dane->Kopia(51, 501, 9001, 4);
+    Dane->TekstKopii(51, 29, "950");
+    Dane->Pozycja(51, 1, 5, 2);
+    Dane->Pozycja(51, 2, 6, 3);
+    Dane->Kopia(950, Brak, 0, 0, 36);
+    Dane->Pozycja(950, 1, 5, 2);
+    Dane->Realizuje(950, 1, 51, {1});
+    Dane->Kopia(951, Brak, 0, 0, 120);
+    Dane->Pozycja(951, 1, 6, 3);
+    Dane->Realizuje(951, 1, 51, {2});
+    Dane->Exec("insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok) values "
+               "(950, 1, 1, 951, 1, 120)");
+    std::map<int, double> Ilosci;
+    std::vector<TPozycja> Pozycje;
+    Eksporter->WczytajPozycjeDokumentu(950, 1, 1, 51, true, Ilosci, Pozycje);
+    ASSERT_EQ(Pozycje.size(), 2u);
+    EXPECT_EQ(Pozycje[0].TowId, 5);
+    EXPECT_EQ(Pozycje[0].Ilosc, 2);
+    EXPECT_EQ(Pozycje[1].TowId, 6);
+    EXPECT_EQ(Pozycje[1].Ilosc, 3);
+    EXPECT_EQ(Ilosci, (std::map<int, double>{{5, 2}, {6, 3}}));
+
+    // Without the settling invoice only the receipt's share is realised.
+    Dane->Exec("delete from DokRozliczenie");
+    Eksporter->WczytajPozycjeDokumentu(950, 1, 1, 51, true, Ilosci, Pozycje);
+    EXPECT_EQ(Ilosci, (std::map<int, double>{{5, 2}}));
+}
+
+TEST_P(PotwierdzeniaTest, ARealisedOrderWithoutARealisingDocumentHasNoPositions) {
+    Dane->Zamowienie(401, 8001, 0);
+    Dane->Kopia(41, 401, 8001, 5);
+    Dane->Pozycja(41, 1, 1, 2);
+    auto D = Parsuj(Uruchom());
+    pugi::xml_node P = D.child("dane").child("potwierdzenia").child("potwierdzenie");
+    EXPECT_STREQ(P.child_value("zgodnosc_zamowienia"), "Y");
+    EXPECT_TRUE(P.child("zrealizowane_pozycje").first_child().empty());
+    EXPECT_TRUE(Druk.Wydruki.empty());
+}
+
+TEST_P(PotwierdzeniaTest, ANonNumericLinkToTheRealisingDocumentStopsTheConfirmations) {
+    ZamowieniaWielu(*Dane);
+    Dane->Exec("update SklepTekstDok set Tekst = 'FV/900' where SklepDokId = 22 and Znaczenie = 29");
+    EXPECT_THROW(Eksporter->WykonajEksport(), Exception);
+    EXPECT_TRUE(Sesja->Zalogowano("Błąd podczas wyciągania i zapisywania zamówień : "));
+    EXPECT_TRUE(Sesja->Zalogowano("Błąd podczas generowania potwierdzeń: "));
+    for (const auto& P : Pliki(Sesja->Konfig.KatExportu))
+        EXPECT_EQ(P.find("/exp_dok_"), std::string::npos) << P;
+    EXPECT_EQ(Opcja3(201), Brak);
+}
+
+TEST_P(PotwierdzeniaTest, TheRealisingDocumentIsPrintedToPdfForTheShop) {
+    ZamowieniaWielu(*Dane);
+    Sesja->Konfig.WysylajPotwPdfFtp = true;
+
+    // Without direct PDF printing nothing is confirmed at all.
+    Sesja->Wykazy->SetWydrukBezposredniDoPDF(false);
+    EXPECT_EQ(Uruchom(), "");
+    EXPECT_TRUE(Sesja->Zalogowano("Wydruk bezpośredni do PDF jest niedostępny - nie można wykonać eksportu pdf na ftp"));
+    EXPECT_EQ(Opcja3(202), 0);
+
+    Sesja->Wykazy->SetWydrukBezposredniDoPDF(true);
+    auto D = Parsuj(Uruchom());
+    ASSERT_EQ(Druk.Wydruki.size(), 2u);
+    for (const auto& W : Druk.Wydruki) {
+        EXPECT_EQ(W.Tryb, 4);
+        EXPECT_EQ(W.Katalog, Sesja->Konfig.KatLokalnyPotwPdf);
+        EXPECT_FALSE(W.Flaga1);
+        EXPECT_TRUE(W.Flaga2);
+        EXPECT_TRUE(W.Automatyczny);
+    }
+    EXPECT_EQ(Druk.Wydruki[0].NrDok, "FV 900/2024");
+    EXPECT_FALSE(Sesja->Wykazy->GetDmDrukarka()->WydrukAutomatyczny);
+    std::map<std::string, std::string> Nazwy;
+    for (pugi::xml_node P : D.child("dane").child("potwierdzenia").children())
+        Nazwy[P.child_value("dok_id")] = P.child_value("nazwa_pliku_pdf");
+    EXPECT_EQ(Nazwy["7002"], Druk.Wydruki[0].Nazwa);
+    EXPECT_EQ(Nazwy["7002"].rfind("1_900_FV 900_2024_", 0), 0u) << Nazwy["7002"];
+    EXPECT_EQ(Nazwy["7001"], "");
+    const auto Pdf = Pliki(Sesja->Konfig.KatLokalnyPotwPdf, ".pdf");
+    EXPECT_EQ(Pdf.size(), 2u);
+    EXPECT_TRUE(Sesja->Zalogowano("Zapisano plik: "));
+
+    // A failing print: the confirmation goes without a file name, the
+    // printer module's flag is lowered.
+    Druk.Zawiedz = true;
+    Dane->Exec("update SklepDok set Opcja1 = 5 where SklepId = 1 and SklepDokId = 22");
+    D = Parsuj(Uruchom());
+    EXPECT_STREQ(D.child("dane").child("potwierdzenia").child("potwierdzenie").child_value("nazwa_pliku_pdf"), "");
+    EXPECT_TRUE(Sesja->Zalogowano("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: SklepId[1, "
+                                  "SklepDokId[900], NrDok[FV 12/2024], SklepDokId zamówienia[22], NrZam[ZO/22/2024]: "));
+    EXPECT_FALSE(Sesja->Wykazy->GetDmDrukarka()->WydrukAutomatyczny);
+    EXPECT_EQ(Opcja3(202), 5);
+}
+
+TEST(NazwaPlikuPdfRealizacji, MakesTheDocumentNumberSafe) {
+    const TDateTime Czas = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0);
+    EXPECT_EQ(SklIntEksporter::NazwaPlikuPdfRealizacji(3, 1577, "FV 12/2023", Czas),
+              "3_1577_FV 12_2023_20240305140709.pdf");
+    EXPECT_EQ(SklIntEksporter::NazwaPlikuPdfRealizacji(1, 2, "A/1:2*3", Czas), "1_2_A_1_2_3_20240305140709.pdf");
+    EXPECT_EQ(SklIntEksporter::NazwaPlikuPdfRealizacji(1, 2, "\\<>|\"'&^", Czas), "1_2__________20240305140709.pdf");
+}
+
+TEST_P(PotwierdzeniaTest, RealisingDocumentsAreMailedToCustomersWithAnAddress) {
+    ZamowieniaWielu(*Dane);
+    // 26: realised with document 0 (stored, never mailed); 27: a payer
+    // without an address named by the document, and parameter 753 set.
+    Dane->Zamowienie(206, 7006, 0);
+    Dane->Kopia(26, 206, 7006, 5);
+    Dane->TekstKopii(26, 29, "0");
+    Dane->Kopia(0, Brak, 0, 0, 33);
+    Dane->Zamowienie(207, 7007, 0);
+    Dane->Kopia(27, 207, 7007, 4);
+    Dane->TekstKopii(27, 29, "902");
+    Dane->Kopia(902, Brak, 0, 0, 33, 2, 3);
+    Dane->Exec("update Kontrahent set EMail = '' where KontrId = 3");
+    Dane->Exec("delete from Parametr where Nr = 753");
+    Dane->Exec("insert into Parametr (Nr, Wartosc, Zmiana) values (753, '1', " + TDaneZamowien::Data(1) + ")");
+    Sesja->Wykazy->WczytajKonfiguracje();
+    Dane->Exec(Ansi("insert into PodpisEmail (PodpisId, UzId, Rodzaj, Domyslny, Temat, Tresc, Podpis) values "
+                    "(4, 9, 3, 0, 'Dokument %NrDokReal', 'W załączniku dokument.', '')"));
+    Sesja->Konfig.WysylajPotwPdfEMail = true;
+
+    Uruchom();
+    ASSERT_EQ(Mail.Wysylki.size(), 2u);
+    EXPECT_EQ(Mail.Wysylki[0].NrZamowienia, "ZO/22/2024");
+    EXPECT_TRUE(Mail.Wysylki[0].KopiaZeSklepu);
+    EXPECT_EQ(Mail.Wysylki[1].NrZamowienia, "ZO/23/2024");
+    for (const auto& W : Mail.Wysylki) {
+        EXPECT_EQ(W.Temat, "Dokument %NrDokReal");
+        EXPECT_EQ(W.Tresc, Ansi("W załączniku dokument.\r\n\r\n"));
+        EXPECT_EQ(W.Tryb, 3);
+        EXPECT_FALSE(W.Opcja);
+    }
+    EXPECT_TRUE(Sesja->Zalogowano("Rozpoczynam wysyłkę na maila dok. realizacji zamówienia: ZO/22/2024 dla KontrId: 2"));
+    EXPECT_FALSE(Sesja->Zalogowano("dla KontrId: 3"));
+    EXPECT_EQ(Opcja3(206), 5);
+    EXPECT_EQ(Opcja3(207), 4);
+}
+
+TEST_P(PotwierdzeniaTest, TheMailTextsComeFromTheUsersConfigurationOrSignatures) {
+    AnsiString Temat = "x", Tresc = "y";
+    Eksporter->UstalTematITrescEmail(Temat, Tresc);
+    EXPECT_EQ(Temat, "");
+    EXPECT_EQ(Tresc, "");
+
+    const std::string Uz = std::to_string(Sesja->Baza->UzId);
+    Dane->Exec(Ansi("insert into PodpisEmail (PodpisId, UzId, Rodzaj, Domyslny, Temat, Tresc, Podpis) values "
+                    "(1, 99, 3, 0, 'pierwszy', 'treść 1', 'podpis 1'), (2, ") + Uz +
+               Ansi(", 3, 1, 'domyślny', 'treść 2', 'podpis 2'), (3, 99, 3, 0, 'z konfiguracji', 'treść 3', "
+                    "'podpis 3')"));
+    Eksporter->UstalTematITrescEmail(Temat, Tresc);
+    EXPECT_EQ(Temat, Ansi("domyślny"));
+    EXPECT_EQ(Tresc, Ansi("treść 2\r\n\r\npodpis 2"));
+
+    Dane->Exec("insert into KonfigEmail (KonfId, UzId, Rodzaj, TEZIId) values (1, " + Uz + ", 3, 3)");
+    Eksporter->UstalTematITrescEmail(Temat, Tresc);
+    EXPECT_EQ(Temat, "z konfiguracji");
+
+    Dane->Exec("update KonfigEmail set TEZIId = 0");
+    Dane->Exec("update PodpisEmail set Domyslny = 0");
+    Eksporter->UstalTematITrescEmail(Temat, Tresc);
+    EXPECT_EQ(Temat, "pierwszy");
+}
+
+INSTANTIATE_TEST_SUITE_P(Silniki, PotwierdzeniaTest, testing::Values("sqlite", "postgresql"));
+
+}  // namespace

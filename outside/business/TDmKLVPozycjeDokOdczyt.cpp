@@ -1,0 +1,86 @@
+// The stored positions of a document read back, with the order positions
+// each one realises.
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "platform/Exception.h"
+
+namespace {
+
+void Otworz(TKLVBazaDanych* ABaza, TKMQuery& AQuery, const AnsiString& ASQL) {
+    ABaza->PowiazQuery(&AQuery);
+    AQuery.SetForwardOnly(true);
+    AQuery.GetSQL()->SetText(ASQL);
+    AQuery.Open();
+}
+
+}  // namespace
+
+void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) {
+    FPozycje.clear();
+    FIndeks = -1;
+    FZmienione = false;
+    const AnsiString dok = IntToStr(ADokId);
+    const AnsiString sklep = IntToStr(ASklepId);
+    const bool kopia = ASklepId >= 0;
+    std::map<int, size_t> poNumerze;
+    {
+        TKMQuery q(nullptr);
+        Otworz(ABaza, q,
+               kopia ? "select ST.TowId, PD.Kolejnosc, PD.IloscPlus - PD.IloscMinus as Ilosc, PD.IleWZgrzewce "
+                       "from SklepPozDok PD left join SklepTowar ST on ST.SklepId = PD.SklepId and "
+                       "ST.SklepTowId = PD.SklepTowId where PD.SklepId = " + sklep + " and PD.SklepDokId = " + dok +
+                           " order by PD.Kolejnosc"
+                     : "select TowId, Kolejnosc, IloscPlus - IloscMinus as Ilosc, IleWZgrzewce from PozDok "
+                       "where DokId = " + dok + " order by Kolejnosc");
+        for (; !q.GetEof(); q.Next()) {
+            TKLVPozycjaDok p;
+            p.TowId = q.FieldByName("TowId")->GetIsNull() ? -1 : q.FieldByName("TowId")->GetAsInteger();
+            p.Kolejnosc = q.FieldByName("Kolejnosc")->GetAsInteger();
+            p.Ilosc = q.FieldByName("Ilosc")->GetAsFloat();
+            p.IleWZgrzewce = q.FieldByName("IleWZgrzewce")->GetAsFloat();
+            poNumerze[p.Kolejnosc] = FPozycje.size();
+            FPozycje.push_back(p);
+        }
+    }
+    if (!kopia) {
+        TKMQuery q(nullptr);
+        Otworz(ABaza, q, "select Kolejnosc, Znaczenie, Tekst from TekstPoz where DokId = " + dok);
+        for (; !q.GetEof(); q.Next()) {
+            const auto it = poNumerze.find(q.FieldByName("Kolejnosc")->GetAsInteger());
+            if (it != poNumerze.end())
+                FPozycje[it->second].Teksty[q.FieldByName("Znaczenie")->GetAsInteger()] =
+                    q.FieldByName("Tekst")->GetAsString();
+        }
+    }
+    {
+        TKMQuery q(nullptr);
+        Otworz(ABaza, q,
+               kopia ? "select Kolejnosc, PowDokId, PowKolejnosc from SklepPozDokPowiazanie where SklepId = " + sklep +
+                           " and SklepDokId = " + dok + " order by Kolejnosc, Nr"
+                     : "select Kolejnosc, PowDokId, PowKolejnosc from PozDokPowiazanie where DokId = " + dok +
+                           " order by Kolejnosc, Nr");
+        for (; !q.GetEof(); q.Next()) {
+            const auto it = poNumerze.find(q.FieldByName("Kolejnosc")->GetAsInteger());
+            if (it != poNumerze.end())
+                FPozycje[it->second].Powiazania.emplace_back(q.FieldByName("PowDokId")->GetAsInteger(),
+                                                             q.FieldByName("PowKolejnosc")->GetAsInteger());
+        }
+    }
+    if (!FPozycje.empty()) FIndeks = 0;
+}
+
+int TDmKLVPozycjeDok::GetDokIdPowiazanejPozycji(int AIndeks) const {
+    const auto& powiazania = Biezaca().Powiazania;
+    if (AIndeks < 0 || AIndeks >= static_cast<int>(powiazania.size()))
+        throw EListError(Ansi("Indeks powiązanej pozycji poza zakresem: ") + IntToStr(AIndeks));
+    return powiazania[AIndeks].first;
+}
+
+int TDmKLVPozycjeDok::GetKolejnoscPowiazanejPozycji(int AIndeks) const {
+    const auto& powiazania = Biezaca().Powiazania;
+    if (AIndeks < 0 || AIndeks >= static_cast<int>(powiazania.size()))
+        throw EListError(Ansi("Indeks powiązanej pozycji poza zakresem: ") + IntToStr(AIndeks));
+    return powiazania[AIndeks].second;
+}
