@@ -90,7 +90,9 @@ public:
     // The current position's goods, sequence number (1-based, as stored)
     // and default price.
     int GetTowId() const { return Biezaca().TowId; }
-    int GetKolejnosc() const { return FIndeks + 1; }
+    // Positions read back keep their stored number; new ones are numbered
+    // as they will be stored, in order from 1.
+    int GetKolejnosc() const { return Biezaca().Kolejnosc > 0 ? Biezaca().Kolejnosc : FIndeks + 1; }
     double GetCenaDomyslna() const { return Biezaca().CenaDomyslna; }
     // The warehouse price of the current position's goods in the document's
     // warehouse (Istw.CenaMag); 0 without a stock row.
@@ -110,8 +112,6 @@ public:
     // copy of ASklepId when it is 0 or more, the goods mapped to the central
     // ids), in position order, with their links; nothing counts as changed.
     void Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId);
-    int GetTowId() const { return Biezaca().TowId; }
-    int GetKolejnosc() const { return Biezaca().Kolejnosc; }
     // The quantity the position moves (IloscPlus - IloscMinus).
     double GetIloscEfektywna() const { return Biezaca().Ilosc; }
     double GetIleWZgrzewce() const { return Biezaca().IleWZgrzewce; }
