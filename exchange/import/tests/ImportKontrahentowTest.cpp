@@ -168,6 +168,29 @@ TEST_P(ImportKontrahentow, OrderOfANewCustomerCreatesItWithCountryTaxStatusAccou
     EXPECT_EQ(Liczba("select count(*)" + konta), 1);
 }
 
+TEST_P(ImportKontrahentow, AKnownCustomerWithDeliveryDataGetsOnlyItsAddressUnlessMarkedUnchanged) {
+    const std::string nazwa = Pole(2, "Nazwa");
+    // The demo customer may have addresses already, the delivery one among
+    // them: that one is updated in place, else one is appended.
+    const std::string ile = Opis(2, 61);
+    const std::string etykieta = " from KontrAdres where KontrId = 2 and Pole = 1 and Tekst = 'dane_dostawy'";
+    const bool byl = Liczba("select count(*)" + etykieta) > 0;
+    const int przed = ile == "<none>" ? 0 : std::stoi(ile);
+    Polozt("1", Plik({Zamowienie(6051, {{"dane_dostawy", "<ulica>Krótka</ulica><miasto>Opole</miasto>"
+                                                         "<kod_kraju>PL</kod_kraju>"}}),
+                      Zamowienie(6052, {{"dane_dostawy", "<bez_zmian>Y</bez_zmian><miasto>Nysa</miasto>"}})}));
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    ASSERT_GT(DokId(6052), 0) << CalyLog();
+    EXPECT_TRUE(Zalogowano("Zmieniono dane kontrahenta o id: 2", 2));
+    EXPECT_EQ(Pole(2, "Nazwa"), nazwa);
+    EXPECT_EQ(Opis(2, 61), std::to_string(byl ? przed : przed + 1));
+    ASSERT_EQ(Liczba("select count(*)" + etykieta), 1);
+    const int nr = Liczba("select Nr" + etykieta);
+    EXPECT_EQ(Adres(2, nr, 2), "Krótka");
+    EXPECT_EQ(Adres(2, nr, 4), "Opole") << "the second order marks its data unchanged";
+    EXPECT_EQ(Opis(2, 70), "PL");
+}
+
 TEST_P(ImportKontrahentow, TheBuyerIsMatchedByCodeThenTaxNumberThenEMail) {
     Klient(900, "Bez NIP", "", "bez.nip@test.invalid", "");
     Klient(901, "Z NIP", "7010000000", "z.nip@test.invalid", "");
