@@ -15,6 +15,7 @@
 
 #include "exchange/export/detail/PorownanieStanu_p.h"
 #include "exchange/export/tests/EksportBazyTestSupport.h"
+#include "exchange/export/bench/WstawianieWierszy.h"
 #include "library/data/TMCustomDBLink.h"
 
 namespace {
@@ -36,29 +37,7 @@ double SzczytPamieci() {
 }
 void ZerujSzczytPamieci() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// Many rows per insert statement, as the demo generator does it.
-class TWstawianie {
-public:
-    TWstawianie(TMCustomDBLink* ALink, const std::string& APoczatek) : FLink(ALink), FPoczatek(APoczatek) {}
-    ~TWstawianie() { Wyslij(); }
-    void Wiersz(const std::string& AWartosci) {
-        FTekst += (FWiersze ? ", (" : "(") + AWartosci + ")";
-        if (++FWiersze == 500)
-            Wyslij();
-    }
-    void Wyslij() {
-        if (!FWiersze)
-            return;
-        FLink->ExecSQL(FPoczatek + FTekst, nullptr);
-        FTekst.clear();
-        FWiersze = 0;
-    }
-
-private:
-    TMCustomDBLink* FLink;
-    std::string FPoczatek, FTekst;
-    int FWiersze = 0;
-};
+using eksportbench::TWstawianie;
 
 // The demo database with N more dictionary records: half articles, a
 // quarter units, a quarter assortments (branches of ten with nine goods

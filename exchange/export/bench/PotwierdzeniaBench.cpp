@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "exchange/export/tests/PotwierdzeniaTestSupport.h"
+#include "exchange/export/bench/WstawianieWierszy.h"
 #include "library/data/TMCustomDBLink.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 
@@ -16,28 +17,7 @@ using namespace potwierdzeniatest;
 
 constexpr int Zamowien = 100000;
 
-class TWstawianie {
-public:
-    TWstawianie(TMCustomDBLink* ALink, const std::string& APoczatek) : FLink(ALink), FPoczatek(APoczatek) {}
-    ~TWstawianie() { Wyslij(); }
-    void Wiersz(const std::string& AWartosci) {
-        FTekst += (FWiersze ? ", (" : "(") + AWartosci + ")";
-        if (++FWiersze == 500)
-            Wyslij();
-    }
-    void Wyslij() {
-        if (!FWiersze)
-            return;
-        FLink->ExecSQL(FPoczatek + FTekst, nullptr);
-        FTekst.clear();
-        FWiersze = 0;
-    }
-
-private:
-    TMCustomDBLink* FLink;
-    std::string FPoczatek, FTekst;
-    int FWiersze = 0;
-};
+using eksportbench::TWstawianie;
 
 void BazaZamowien(const std::string& Engine) {
     NowaBazaDemo(Engine, 100);
