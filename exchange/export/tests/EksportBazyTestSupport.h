@@ -61,6 +61,16 @@ inline TKLVSilnik Silnik(const std::string& Engine) {
 
 // A fresh demo database: the dictionaries and the classification in full,
 // a few goods and customers.
+// An empty folder of that name (a "/" in it becomes "_") below the tests'
+// folder, emptied first when an earlier run left it.
+inline std::string CzystyKatalog(std::string Nazwa) {
+    std::replace(Nazwa.begin(), Nazwa.end(), '/', '_');
+    const std::string Katalog = Folder() + "/" + Nazwa;
+    (void)!system(("rm -rf '" + Katalog + "'").c_str());
+    mkdir(Katalog.c_str(), 0755);
+    return Katalog;
+}
+
 inline void NowaBazaDemo(const std::string& Engine, int Towary = 20) {
     auto Link = OdbcTestEngines::NewConnectedLink(Engine);
     UsunSchemat(Link.get(), Silnik(Engine));

@@ -27,11 +27,7 @@ protected:
     void SetUp() override {
         setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
         NowaBazaDemo(GetParam());
-        std::string Nazwa = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(Nazwa.begin(), Nazwa.end(), '/', '_');
-        Katalog = Folder() + "/" + Nazwa;
-        (void)!system(("rm -rf '" + Katalog + "'").c_str());
-        mkdir(Katalog.c_str(), 0755);
+        Katalog = CzystyKatalog(testing::UnitTest::GetInstance()->current_test_info()->name());
         Sesja = std::make_unique<TSesjaEksportu>(GetParam(), Katalog);
         Sesja->Konfig.WykonujImport = true;
         Sesja->Konfig.RodzWysPotw = 2;
