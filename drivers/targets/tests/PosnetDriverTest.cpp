@@ -551,9 +551,15 @@ TEST_P(PosnetDriverTest, ALogThatAnotherSessionHoldsRefusesTheSession) {
 
 TEST_P(PosnetDriverTest, ClosedPrinterAndBadSettings) {
     Host.SetSetting("EthernetPort", "abc");
-    Sim = std::make_unique<TPosnetSim>(GetParam(), Dir.Path, "");
-    const std::string where = Sim->Where;
-    Sim.reset();  // the printer is gone
+    // The printer is gone: a TCP port that was just closed, or a serial device
+    // that does not exist. A closed pseudo-terminal would not do, as its number
+    // goes to the next test that opens one.
+    std::string where = (Dir.Path / "ttyGone").string();
+    if (GetParam() == TPosnetMedium::Tcp) {
+        Sim = std::make_unique<TPosnetSim>(GetParam(), Dir.Path, "");
+        where = Sim->Where;
+        Sim.reset();
+    }
     if (GetParam() == TPosnetMedium::Tcp) {
         Host.SetSetting("MediumDF", "TCP/IP");
         Host.SetSetting("EthernetIP", "127.0.0.1");
