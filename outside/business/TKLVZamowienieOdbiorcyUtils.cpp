@@ -11,8 +11,6 @@
 namespace {
 
 constexpr const char* Sekcja = "KodWlasnyFeldgate";
-// The text meaning of an order's id in the web shop.
-constexpr int ZntxIdZamowieniaWSklepie = 16;
 
 TKLVBazaDanych* Baza(TDmKLVWDWykazy* AWykazy) {
     if (!AWykazy || !AWykazy->BazaDanych) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
@@ -33,7 +31,9 @@ void Dodaj(TMConfig& AKonfiguracja, const char* ANazwa, int AWartosc) {
 }  // namespace
 
 void TKLVZamowienieOdbiorcyUtils::SpiszZntxZewnetrznychSerwisow(TBrlSetOfIntegers* ASet) {
-    if (ASet) ASet->Add(ZntxIdZamowieniaWSklepie);
+    if (!ASet) return;
+    ASet->Add(KLV_ZNTX_ID_ZAMOWIENIA_W_SERWISIE_HANDLOWYM);
+    ASet->Add(KLV_ZNTX_ID_ZAMOWIENIA_W_SERWISIE_AUKCYJNYM);
 }
 
 void TKLVZamowienieOdbiorcyUtils::OdczytajKonfiguracjeKoduWlasnegoFeldgate(TDmKLVWDWykazy* AWykazy, int& AZnaczenie,

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the customer orders: the text meanings that carry the ids of
-// external services (the web shop among them), and the exchange program's
+// other outside services' orders, and the exchange program's
 // own-code settings, stored in the configuration section "KodWlasnyFeldgate"
 // of the hub's database session.
 
@@ -9,10 +9,17 @@
 class TDmKLVKontrahent;
 class TDmKLVWDWykazy;
 
+// The order ids of the outside services besides this web shop that also
+// hand orders to the retail database (a marketplace and an auction site).
+// The web shop's own order id, meaning 16, is not among them: the exchange
+// binds and confirms by it.
+constexpr int KLV_ZNTX_ID_ZAMOWIENIA_W_SERWISIE_HANDLOWYM = 300;
+constexpr int KLV_ZNTX_ID_ZAMOWIENIA_W_SERWISIE_AUKCYJNYM = 301;
+
 class TKLVZamowienieOdbiorcyUtils {
 public:
-    // Adds to ASet the text meanings under which orders carry their id in an
-    // external service (16, the web shop's order id).
+    // Adds to ASet the text meanings under which orders of other outside
+    // services carry their id there; such orders are not the exchange's.
     static void SpiszZntxZewnetrznychSerwisow(TBrlSetOfIntegers* ASet);
 
     // Reads the own-code settings into the four arguments; a setting that is

@@ -6,6 +6,7 @@
 
 #include "exchange/export/tests/PotwierdzeniaTestSupport.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ protected:
 TEST_P(PotwierdzeniaTest, ShopCopiesAreBoundToTheirCentralOrders) {
     // Central orders by shop order number; the copies: 11 the same number,
     // 12 another number, 13 no number on either side and no foreign id,
-    // 14 already bound elsewhere, 15 the same number but a text of an
-    // external service (the foreign id's meaning is one of them here).
+    // 14 already bound elsewhere, 15 the same number but a text of another
+    // outside service.
     Dane->Zamowienie(101, 5001, 0);
     Dane->Zamowienie(102, 5002, 0);
     Dane->Zamowienie(103, 0, 0);
@@ -117,13 +118,24 @@ TEST_P(PotwierdzeniaTest, ShopCopiesAreBoundToTheirCentralOrders) {
     Dane->Kopia(13, Brak, 0, 0);
     Dane->Kopia(14, 102, 5004, 0);
     Dane->Kopia(15, Brak, 5004, 0);
-    Dane->TekstKopii(15, 16, "Z-15");
+    Dane->TekstKopii(15, KLV_ZNTX_ID_ZAMOWIENIA_W_SERWISIE_HANDLOWYM, "Z-15");
+    // By the web shop's order id (text 16) where a number is missing: 16
+    // matches 105's id; 17 has the same id as 101 but another number.
+    Dane->Zamowienie(105, 0, 0);
+    Dane->TekstDok(105, 16, "S-77");
+    Dane->TekstDok(101, 16, "S-11");
+    Dane->Kopia(16, Brak, 0, 0);
+    Dane->TekstKopii(16, 16, "S-77");
+    Dane->Kopia(17, Brak, 7777, 0);
+    Dane->TekstKopii(17, 16, "S-11");
     Uruchom();
     EXPECT_EQ(Powiazana(11), 101);
     EXPECT_EQ(Powiazana(12), Brak);
     EXPECT_EQ(Powiazana(13), Brak);
     EXPECT_EQ(Powiazana(14), 102);
     EXPECT_EQ(Powiazana(15), Brak);
+    EXPECT_EQ(Powiazana(16), 105);
+    EXPECT_EQ(Powiazana(17), Brak);
     EXPECT_TRUE(Sesja->Zalogowano("Zapisuję powiązanie repliki: SklepDokId[11], SklepId[1 z dokumentem DokId[101]"));
     // A second run has nothing left to bind.
     Uruchom();

@@ -11,6 +11,7 @@
 #include "exchange/app/tests/AppTestSupport.h"
 #include "exchange/format/DefinicjePol.h"
 #include "exchange/import/SklIntImporter.h"
+#include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
 
 namespace {
 
@@ -183,12 +184,15 @@ TEST_P(Sesja, AutomaticRealizationByMode) {
     Zamowienie(205, 999);
     Zamowienie(206, 1, "0");
     Zamowienie(207);
-    Tekst(207, 16, "5001");
+    Tekst(207, KLV_ZNTX_ID_ZAMOWIENIA_W_SERWISIE_AUKCYJNYM, "A-5001");
+    // The web shop's own order id marks no external service: 208 is realised.
+    Zamowienie(208);
+    Tekst(208, 16, "5001");
     struct {
         int Tryb;
         std::vector<int> Zrealizowane;
         bool Brakujacy;
-    } tryby[] = {{0, {}, false}, {2, {202}, false}, {1, {201, 204}, true}};
+    } tryby[] = {{0, {}, false}, {2, {202}, false}, {1, {201, 204, 208}, true}};
     for (const auto& t : tryby) {
         SCOPED_TRACE(t.Tryb);
         auto s = Polaczona();
@@ -210,10 +214,11 @@ TEST_P(Sesja, AutomaticRealizationByMode) {
     }
     // The realizing documents follow the orders in ascending order.
     auto w = Baza->Zapytaj("select PoprzedniDokId from Dok where TypDok = 13 order by DokId");
-    ASSERT_EQ(w.size(), 3u);
+    ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(*w[0][0], "202");
     EXPECT_EQ(*w[1][0], "201");
     EXPECT_EQ(*w[2][0], "204");
+    EXPECT_EQ(*w[3][0], "208");
 }
 
 TEST_P(Sesja, NoQualifyingOrderLeavesTheGoodsBufferUnloaded) {
