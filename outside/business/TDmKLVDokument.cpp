@@ -67,6 +67,9 @@ void TDmKLVDokument::OtworzNowy() {
 void TDmKLVDokument::ZapiszZmiany() {
     const bool nowy = GetNowy();
     if (nowy && !CzyJestPole("Data")) SetData(Date());
+    if (nowy && GetTypDok() == KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU && CzyJestPole("Opcja2") && GetInt("Opcja2") == 1 &&
+        !CzyJestPole("Opcja1"))
+        SetInt("Opcja1", KLV_STAN_ZAMOWIENIA_OCZEKUJACE);
     TDmKLVElement::SetData("Zmiana", Now());
     TDmKLVElement::ZapiszZmiany();
     TKLVBazaDanych* db = GetBazaDanych();

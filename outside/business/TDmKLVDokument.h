@@ -22,6 +22,9 @@ constexpr int KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU = 49;
 constexpr int KLV_ZNTX_ID_W_SKLEPIE = 16;
 constexpr int KLV_ZNTX_DOKUMENT_REALIZUJACY = 29;
 constexpr int KLV_ZNTX_REALIZUJ_AUTOMATYCZNIE = 281;
+// The head office's state (Opcja1) of a web-shop order waiting for its
+// realisation, which a new order from the web shop starts in.
+constexpr int KLV_STAN_ZAMOWIENIA_OCZEKUJACE = 6;
 
 class TDmKLVDokument : public TDmKLVElement {
     BRL_CLASS(TDmKLVDokument, TDmKLVElement)
