@@ -41,10 +41,41 @@ configure_and_build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
-# The main job: a demo SQLite retail database, a local exchange folder, the
-# exchange program as a service against it until its first export, stopped
-# with SIGTERM. Everything lives in build/demo; a second run reuses the
-# database and the sent state, so it sends only what changed.
+# One exchange of the service: started on the demo database, stopped with
+# SIGTERM once its first export and import are done; its log lines printed.
+service_run() {
+  local bin=$1 log=$2 start pid waited=0
+  start=$( [ -f "$log" ] && stat -c %s "$log" || echo 0)
+  echo "== starting: feldgate -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0"
+  "$bin/feldgate" -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0 &
+  pid=$!
+  # The worker logs its memory use after each exchange (export, then import).
+  while [ $waited -lt 1200 ]; do
+    [ -f "$log" ] && tail -c +$((start + 1)) "$log" | grep -aq 'po wymianie danych' && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1; waited=$((waited + 1))
+  done
+  echo "== stopping with SIGTERM"
+  kill -TERM $pid 2>/dev/null || true
+  wait $pid || true
+  echo "== the service log of this run:"
+  tail -c +$((start + 1)) "$log" | tr -d '\r' | grep -av 'Użycie pamięci\|Stan pamięci'
+  RUN_LOG=$(tail -c +$((start + 1)) "$log" | tr -d '\r')
+}
+
+# The confirmations one file holds, as "order id: state".
+confirmations_in() {
+  sed -n 's:.*<dok_id>\([^<]*\)</dok_id>.*:\1:p; s:.*<status_zamowienia>\([^<]*\)</status_zamowienia>.*:\1:p' "$1" |
+    paste -d' ' - - | sed 's/ /: /'
+}
+
+# The main job: a demo SQLite retail database, a local exchange folder, and
+# the exchange's whole cycle in three runs of the service: the lists go out
+# and the web shop's orders come in; the retail network carries the orders
+# to the shop, the service realises them and confirms them as new; the
+# shop's realisations come back and the service confirms them as realised.
+# Everything lives in build/demo; a second run reuses the database and the
+# sent state, so it sends only what changed, with new orders.
 run_demo() {
   local bin=$top/build/bin demo=$top/build/demo
   local db=$demo/retail.sqlite exchange=$demo/wymiana log=$top/build/bin/Feldgate_Demo.log
@@ -60,42 +91,40 @@ run_demo() {
   "$bin/feldgate-demo-konfig" Demo "$exchange" 60 70
   echo "== the web shop leaves an order file in $exchange/zamowienia"
   "$bin/feldgate-demo-zamowienia" Demo
-  local before after start
+  local before after written refused
   before=$(find "$exchange" -maxdepth 1 -name 'exp_wyk_*.xml' | wc -l)
-  start=$( [ -f "$log" ] && stat -c %s "$log" || echo 0)
-  echo "== starting: feldgate -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0"
-  "$bin/feldgate" -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0 &
-  local pid=$! waited=0
-  # The first export ends with one of the first lines, the first import with
-  # one of the second.
-  while [ $waited -lt 1200 ]; do
-    if [ -f "$log" ] && tail -c +$((start + 1)) "$log" |
-        grep -aqE 'Eksport zakończono|Nie ma nowych danych do eksportu|problem podczas wykonywania eksportu' &&
-        tail -c +$((start + 1)) "$log" |
-        grep -aqE 'Zakończono import pliku|Nie znaleziono nowych plików do importu|Błąd podczas importu|Problem z importem dokumentu z pliku'; then
-      break
-    fi
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1; waited=$((waited + 1))
-  done
-  sleep 0.5
-  echo "== stopping with SIGTERM"
-  kill -TERM $pid 2>/dev/null || true
-  wait $pid || true
-  echo "== the service log of this run:"
-  tail -c +$((start + 1)) "$log" | tr -d '\r'
+  local confirmations_before
+  confirmations_before=$(find "$exchange" -maxdepth 1 -name 'exp_dok_*.xml' | sort)
+
+  echo; echo "==== run 1: the lists go out, the orders come in"
+  service_run "$bin" "$log"
+  local run1=$RUN_LOG
+  echo; echo "==== the retail network carries the new orders to shop 1"
+  "$bin/klvretail-replikacja" Demo 1
+  echo; echo "==== run 2: the orders are realised and confirmed as new"
+  service_run "$bin" "$log"
+  echo; echo "==== shop 1's realisations come back"
+  "$bin/klvretail-replikacja" Demo 1
+  echo; echo "==== run 3: the orders are confirmed as realised"
+  service_run "$bin" "$log"
+
+  echo; echo "== what happened"
   after=$(find "$exchange" -maxdepth 1 -name 'exp_wyk_*.xml' | wc -l)
-  echo "== what happened"
-  if tail -c +$((start + 1)) "$log" | grep -aq 'Nie ma nowych danych do eksportu'; then
+  if echo "$run1" | grep -aq 'Nie ma nowych danych do eksportu'; then
     echo "no list file written: nothing changed since the last export (sent state in $exchange/stan)"
   else
     echo "list files written: $((after - before)) (exp_wyk_*.xml in $exchange, copies in $exchange/archiwum)"
   fi
-  local written refused
-  written=$(tail -c +$((start + 1)) "$log" | grep -ac 'Zapisano dokument zamówienia: ' || true)
+  written=$(echo "$run1" | grep -ac 'Zapisano dokument zamówienia: ' || true)
   refused=$(find "$exchange/zamowienia" -maxdepth 1 -name 'err_imp_dok_*.xml' -newer "$KELVORA_POLACZENIA" | wc -l)
   echo "orders imported: $written written into the retail database (type 49 documents);" \
     "reject files: $refused (err_imp_dok_*.xml in $exchange/zamowienia)"
+  local file
+  for file in $(find "$exchange" -maxdepth 1 -name 'exp_dok_*.xml' | sort); do
+    echo "$confirmations_before" | grep -qxF "$file" && continue
+    echo "confirmation file ${file##*/}:"
+    confirmations_in "$file" | sed 's/^/  order /'
+  done
   echo "sent state: $exchange/stan   service log: $log"
   echo "$exchange"
 }
@@ -181,7 +210,8 @@ case "$job" in
     ;;
   demo)
     cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-    cmake --build "$top/build" -j "$(nproc)" --target feldgate klvretail-demo feldgate-demo-konfig feldgate-demo-zamowienia
+    cmake --build "$top/build" -j "$(nproc)" --target feldgate klvretail-demo klvretail-replikacja feldgate-demo-konfig \
+      feldgate-demo-zamowienia
     run_demo
     ;;
   *)

@@ -1,7 +1,8 @@
 // feldgate-demo-konfig: stores the exchange configuration of the demo in a
 // retail database: a local exchange folder (lists, orders, sent state,
 // archive copies), no FTP, an export every EXPORT seconds and an import
-// every IMPORT seconds.
+// every IMPORT seconds; waiting orders realised before each export, and
+// every change of an order's state confirmed to the shop.
 //
 //   feldgate-demo-konfig CONNECTION FOLDER [EXPORT [IMPORT]]
 //
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
         konfig.KopiaDoArchiwum = true;
         konfig.WyslijNaFTP = false;
         konfig.WykonujImport = true;
+        konfig.RealizujAutomatycznie = 1;
+        konfig.RodzWysPotw = 2;
         konfig.CoIleEksport = eksport / 60;
         konfig.CoIleSekundEksport = eksport % 60;
         konfig.CoIleImport = import / 60;
