@@ -91,6 +91,9 @@ public:
     int SpiszPlikiDodKat(TStrings* Lista, const AnsiString& Rozszerzenie);
     int SpiszPlikiPotwPdf(TStrings* Lista, const AnsiString& Rozszerzenie);
     bool WyslijPlikiEksportu();
+    // The files a run wrote (Pliki): the export folder goes to the FTP server,
+    // or, without one, the files get archive copies (packed first when asked).
+    void PrzekazPliki(TStrings* Pliki);
     bool WyslijPlikiNaFTP(TStrings* Lista, bool KopiaArchiwum, bool DoKataloguDodatkowego, bool DoKataloguPdf);
     bool SpakujPliki(TStrings* Lista);
     void UsunPlik(const AnsiString& Sciezka);

@@ -77,6 +77,17 @@ int SklIntEksporter::SpiszPlikiPotwPdf(TStrings* Lista, const AnsiString& Rozsze
     return SpiszPliki(Lista, FKonfig->KatLokalnyPotwPdf, {"*." + Rozszerzenie});
 }
 
+void SklIntEksporter::PrzekazPliki(TStrings* Pliki) {
+    if (FKonfig->WyslijNaFTP) {
+        Komunikat(Ansi("Wysyłanie plików na FTP"), plInfo);
+        WyslijPlikiEksportu();
+    } else if (FKonfig->KopiaDoArchiwum) {
+        if (FKonfig->ZipEksport)
+            SpakujPliki(Pliki);
+        KopiujDoArchiwum(Pliki);
+    }
+}
+
 bool SklIntEksporter::WyslijPlikiEksportu() {
     TStringList Lista;
     try {
@@ -96,18 +107,11 @@ bool SklIntEksporter::WyslijPlikiEksportu() {
 bool SklIntEksporter::WyslijPlikiNaFTP(TStrings* Lista, bool KopiaArchiwum, bool DoKataloguDodatkowego,
                                        bool DoKataloguPdf) {
     Komunikat(Ansi("Rozpoczęto wysyłanie pliku na serwer ftp..."), plInfo);
-    TKonfig K;
-    K.Host = FKonfig->HostFTP;
-    K.Uzytkownik = FKonfig->UserFTP;
-    K.Haslo = FKonfig->HasloFTP;
-    K.Port = FKonfig->PortFTP;
-    K.Pasywny = FKonfig->TrybPasywnyFTP;
-    K.KatalogZdalny = DoKataloguPdf ? FKonfig->KatZdalnyPotwPdf
-                      : DoKataloguDodatkowego ? FKonfig->DodKatFtp : FKonfig->FolderFTP;
-    K.TimeoutOdczytu = FKonfig->TimeoutFTP;
-    K.TrybTLS = TrybTLSZKonfiguracji(FKonfig->SzyfrowanieFTP);
-    K.WersjaTLS = SkIntKLVKonfig::MetodaTLS(FKonfig->WersjaTLSFTP);
-    K.Dodzwaniane = 0;
+    TKonfig K = KonfiguracjaFtp(*FKonfig);
+    if (DoKataloguPdf)
+        K.KatalogZdalny = FKonfig->KatZdalnyPotwPdf;
+    else if (DoKataloguDodatkowego)
+        K.KatalogZdalny = FKonfig->DodKatFtp;
     bool Wyslano = false;
     for (int i = 0; i < Lista->Count(); ++i) {
         const AnsiString Sciezka = Lista->Strings(i);

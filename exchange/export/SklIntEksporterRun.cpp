@@ -56,14 +56,7 @@ bool SklIntEksporter::WykonajEksport() {
                     FKonfig->ZapiszDateZmianyTowarow(FWykazy);
                 Komunikat("Zapisywanie aktualnego stanu", plFine);
                 ZapiszAktualnyStan();
-                if (FKonfig->WyslijNaFTP) {
-                    Komunikat(Ansi("Wysyłanie plików na FTP"), plInfo);
-                    WyslijPlikiEksportu();
-                } else if (FKonfig->KopiaDoArchiwum) {
-                    if (FKonfig->ZipEksport)
-                        SpakujPliki(&Pliki);
-                    KopiujDoArchiwum(&Pliki);
-                }
+                PrzekazPliki(&Pliki);
                 Komunikat(Ansi("Eksport zakończono"), plInfo);
                 Wynik = true;
             } catch (const Exception& E) {
@@ -108,14 +101,7 @@ bool SklIntEksporter::WykonajEksport() {
                     Komunikat(Ansi("Zapisano plik potwierdzeń zamówień: ") +
                                   (Pliki.GetCount() > 0 ? Pliki.Strings(0) : AnsiString()),
                               plInfo);
-                    if (FKonfig->WyslijNaFTP) {
-                        Komunikat(Ansi("Wysyłanie plików na FTP"), plInfo);
-                        WyslijPlikiEksportu();
-                    } else if (FKonfig->KopiaDoArchiwum) {
-                        if (FKonfig->ZipEksport)
-                            SpakujPliki(&Pliki);
-                        KopiujDoArchiwum(&Pliki);
-                    }
+                    PrzekazPliki(&Pliki);
                     ZapiszStatusyPotwierdzen(Potwierdzenia);
                 }
             } catch (const Exception& E) {

@@ -154,17 +154,7 @@ void SklIntImporter::KopiujDoArchiwum(const AnsiString& Sciezka) {
 
 bool SklIntImporter::OdbierzZFTP() {
     Loguj(Ansi("Rozpoczęto odbieranie plików z serwera ftp..."), plInfo);
-    TKonfig k;
-    k.Host = Konfig->HostFTP;
-    k.Uzytkownik = Konfig->UserFTP;
-    k.Haslo = Konfig->HasloFTP;
-    k.Port = Konfig->PortFTP;
-    k.TimeoutOdczytu = Konfig->TimeoutFTP;
-    k.Pasywny = Konfig->TrybPasywnyFTP;
-    k.KatalogZdalny = Konfig->FolderFTP;
-    k.TrybTLS = TrybTLSZKonfiguracji(Konfig->SzyfrowanieFTP);
-    k.WersjaTLS = SkIntKLVKonfig::MetodaTLS(Konfig->WersjaTLSFTP);
-    k.Dodzwaniane = 0;
+    const TKonfig k = KonfiguracjaFtp(*Konfig);
     const AnsiString prefiks = Konfig->PrefiksImportu() + NumerSklepu(Konfig->NrSklepu) + "_";
     TStringList odebrane;
     int kod = -1;

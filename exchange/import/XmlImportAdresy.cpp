@@ -2,8 +2,6 @@
 // customer, each under the label that the customers list gives its group,
 // so that every order updates the same address; the delivery data also
 // fill the customer's shipping descriptions.
-#include <cstdio>
-
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
@@ -28,16 +26,6 @@ constexpr int KLV_ADRES_POCZTA = 13;
 constexpr int KLV_ADRES_NR_DOMU = 14;
 constexpr int KLV_ADRES_NR_LOKALU = 15;
 constexpr int KLV_ADRES_ODBIORCA = 16;
-
-// The standard text of a floating value.
-AnsiString LiczbaJakoTekst(long double Wartosc) {
-    char bufor[64];
-    std::snprintf(bufor, sizeof bufor, "%.15Lg", Wartosc);
-    AnsiString tekst = bufor;
-    for (char& c : tekst)
-        if (c == '.') c = FormatSettings.DecimalSeparator;
-    return tekst;
-}
 
 }  // namespace
 
@@ -105,7 +93,7 @@ void XmlImport::ZapiszAdres(TDmKLVKontrahent* K, const TQXmlNode* Wezel, bool Do
             Wykazy->GetDaneLogistyczne()->DodajKurieraJesliNieIstnieje(kurier);
             K->SetOpisy(64, kurier);
         } else if (n == "koszt_dostawy") {
-            K->SetOpisy(68, LiczbaJakoTekst(SkIntKLVKonfig::TekstNaLiczbe(v)));
+            K->SetOpisy(68, FloatToStr(SkIntKLVKonfig::TekstNaLiczbe(v)));
         } else if (n == "czy_pobranie") {
             K->SetOpisy(65, v == "Y" ? "1" : "0");
         } else if (n == "nr_rozliczeniowy") {

@@ -136,7 +136,7 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument*
             if (std::fabs(cenaKarty - przedRabatem) > 0.00009)
                 Loguj(Ansi("INFO: Cena dla towaru o id: ") + IntToStr(towId) +
                           Ansi(" otrzymana w pozycji dok inna niż w karcie towaru (pozycja:") +
-                          LiczbaOgolna(TfTools::Round(przedRabatem, 4)) + ", karta tow: " + LiczbaOgolna(cenaKarty) +
+                          FloatToStr(TfTools::Round(przedRabatem, 4)) + ", karta tow: " + FloatToStr(cenaKarty) +
                           ") - poziom cen: " + IntToStr(poziom),
                       plInfo);
             if (waluta)

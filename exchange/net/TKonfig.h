@@ -7,6 +7,8 @@
 // becomes the other, so "explicit TLS" chosen anywhere is explicit TLS.
 #include "platform/Text.h"
 
+class SkIntKLVKonfig;
+
 struct TKonfig {
     AnsiString Host;
     AnsiString Uzytkownik;
@@ -32,3 +34,8 @@ struct TKonfig {
 // The configuration's FTP encryption setting is the index in its list
 // "NoTLSSupport", "UseExplicitTLS", "UseImplicitTLS", "UseRequireTLS".
 unsigned char TrybTLSZKonfiguracji(int SzyfrowanieFTP);
+
+// The exchange configuration's FTP server (host, account, port, passive mode,
+// read time-out, TLS mode and version) with its exchange folder FolderFTP as
+// the remote folder; no dial-up line.
+TKonfig KonfiguracjaFtp(const SkIntKLVKonfig& Konfig);

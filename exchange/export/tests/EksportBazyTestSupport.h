@@ -89,6 +89,16 @@ inline std::string Tresc(const std::string& Sciezka) {
     return S.str();
 }
 
+// A file's lines without the transmission id, which holds the time of the run.
+inline std::string BezZnacznikaCzasu(const std::string& Tekst) {
+    std::istringstream S(Tekst);
+    std::string Linia, Wynik;
+    while (std::getline(S, Linia))
+        if (Linia.find("<transmisja_id>") == std::string::npos)
+            Wynik += Linia + "\n";
+    return Wynik;
+}
+
 inline void Zapisz(const std::string& Sciezka, const std::string& Tekst) {
     std::ofstream(Sciezka, std::ios::binary | std::ios::trunc) << Tekst;
 }

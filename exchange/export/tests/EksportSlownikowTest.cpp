@@ -21,15 +21,6 @@ const char* const MojeListy[] = {"jednostki_miary", "stawki_vat", "formy_platnos
                                  "magazyny",        "uzytkownicy", "asortymenty",     "grupy_towarowe",
                                  "parametry",       "kategorie",   "artykuly"};
 
-std::string BezZnacznikaCzasu(const std::string& Tekst) {
-    std::istringstream S(Tekst);
-    std::string Linia, Wynik;
-    while (std::getline(S, Linia))
-        if (Linia.find("<transmisja_id>") == std::string::npos)
-            Wynik += Linia + "\n";
-    return Wynik;
-}
-
 std::vector<int> Wartosci(pugi::xml_node Wezel, const char* Dziecko = nullptr) {
     std::vector<int> Wynik;
     for (pugi::xml_node W : Wezel.children())

@@ -14,15 +14,6 @@ using namespace potwierdzeniatest;
 
 constexpr int Brak = TDaneZamowien::Brak;
 
-std::string BezZnacznikaCzasu(const std::string& Tekst) {
-    std::istringstream S(Tekst);
-    std::string Linia, Wynik;
-    while (std::getline(S, Linia))
-        if (Linia.find("<transmisja_id>") == std::string::npos)
-            Wynik += Linia + "\n";
-    return Wynik;
-}
-
 class PotwierdzeniaTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {

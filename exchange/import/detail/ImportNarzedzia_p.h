@@ -1,7 +1,5 @@
 #pragma once
 // Private to the order import: how its values are read from the order file.
-#include <cstdio>
-
 #include "library/foundation/TxTools.h"
 #include "outside/utility/TQXmlNode.h"
 #include "platform/SysUtils.h"
@@ -23,16 +21,6 @@ inline int Calkowita(const AnsiString& ATekst, int ADomyslna = -1) {
     if (ATekst[0] == '-') wynik = -wynik;
     if (wynik > 2147483647LL || wynik < -2147483648LL) return ADomyslna;
     return static_cast<int>(wynik);
-}
-
-// A number in general format with the system's decimal separator.
-inline AnsiString LiczbaOgolna(double AWartosc) {
-    char bufor[64];
-    std::snprintf(bufor, sizeof bufor, "%.15g", AWartosc);
-    AnsiString tekst = bufor;
-    for (char& c : tekst)
-        if (c == '.') c = FormatSettings.DecimalSeparator;
-    return tekst;
 }
 
 // The value of the first child of that name, or null when there is none.
