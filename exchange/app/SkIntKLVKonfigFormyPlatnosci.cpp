@@ -41,9 +41,7 @@ void SkIntKLVKonfig::WczytajFormyPlatnosci(TDmKLVWDWykazy* Wykazy) {
 
 void SkIntKLVKonfig::ZapiszFormyPlatnosci(TDmKLVWDWykazy* Wykazy) {
     TKLVBazaDanych& baza = *Wykazy->BazaDanych;
-    const bool wlasna = !baza.GetCzyWTransakcji();
-    if (wlasna) baza.StartTransakcji();
-    try {
+    baza.WTransakcji([&] {
         baza.ExecSQL("delete from Zasob where Tabela = " + IntToStr(KLV_ZASOB_FORMY_PLATNOSCI));
         int numer = 0;
         for (const auto& [nazwa, forma] : MapaFormPlatnosci) {
@@ -52,11 +50,7 @@ void SkIntKLVKonfig::ZapiszFormyPlatnosci(TDmKLVWDWykazy* Wykazy) {
                          Literal(IntToStr(forma.FormaPlatnosciId)) + ", " +
                          Literal(nazwa + ";" + IntToStr(forma.FormaPlatnosciTillroId)) + ")");
         }
-        if (wlasna) baza.KoniecTransakcji();
-    } catch (...) {
-        if (wlasna) baza.WycofTransakcji();
-        throw;
-    }
+    });
 }
 
 const TSkIntFormaPlatnosci* SkIntKLVKonfig::ZnajdzFormePlatnosci(const AnsiString& Nazwa) const {

@@ -69,9 +69,8 @@ bool TKLVRealizacjaZamowieniaOdb::Realizuj(TDmKLVDokument* AZamowienie) {
         return false;
     }
 
-    const bool wlasnaTransakcja = !db->GetCzyWTransakcji();
-    if (wlasnaTransakcja) db->StartTransakcji();
-    try {
+    int id = -1;
+    db->WTransakcji([&] {
         TDmKLVDokument wydanie(nullptr, FWykazy);
         wydanie.OtworzNowy();
         wydanie.SetTypDok(KLV_TYPDOK_WYDANIE_REALIZACJI);
@@ -81,19 +80,15 @@ bool TKLVRealizacjaZamowieniaOdb::Realizuj(TDmKLVDokument* AZamowienie) {
         wydanie.SetData("Data", db->PobierzCzasSerwera());
         wydanie.SetData("Zmiana", db->PobierzCzasSerwera());
         wydanie.ZapiszZmiany();
-        const int id = wydanie.GetId();
+        id = wydanie.GetId();
         db->ExecSQL("update Dok set NrDok = 'WZ/" + IntToStr(id) + "' where DokId = " + IntToStr(id));
         db->ExecSQL("insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
                     "select " + IntToStr(id) + ", Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId "
                     "from PozDok where DokId = " + IntToStr(zamId));
         AZamowienie->SetTekst(KLV_ZNTX_DOKUMENT_REALIZUJACY, IntToStr(id));
         AZamowienie->ZapiszZmiany();
-        if (wlasnaTransakcja) db->KoniecTransakcji();
-        FDokumenty.push_back(id);
-        Komunikat(Ansi("Utworzono dokument realizujący WZ/") + IntToStr(id), zamId, false);
-        return true;
-    } catch (...) {
-        if (wlasnaTransakcja) db->WycofTransakcji();
-        throw;
-    }
+    });
+    FDokumenty.push_back(id);
+    Komunikat(Ansi("Utworzono dokument realizujący WZ/") + IntToStr(id), zamId, false);
+    return true;
 }

@@ -194,20 +194,14 @@ void TKLVBazaDanych::ZapiszKonfiguracje(TMConfig* AKonfiguracja, const AnsiStrin
             throw EKLVExceptionBase(Ansi("Wartość parametru ") + p->GetName() + Ansi(" w sekcji ") + ASekcja +
                                     Ansi(" jest dłuższa niż ") + IntToStr(MaksDlugoscWartosci) + Ansi(" znaków"));
     }
-    const bool own = !GetCzyWTransakcji();
-    if (own) StartTransakcji();
-    try {
+    WTransakcji([&] {
         ExecSQL("delete from KonfigParametr where Sekcja = " + Literal(ASekcja));
         for (int i = 0; i < params->Count(); ++i) {
             const TMCfgParam* p = params->GetParams(i);
             ExecSQL("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values (" + Literal(ASekcja) +
                     ", " + IntToStr(i) + ", " + Literal(p->GetName()) + ", " + Literal(p->GetValue()) + ")");
         }
-        if (own) KoniecTransakcji();
-    } catch (...) {
-        if (own) WycofTransakcji();
-        throw;
-    }
+    });
 }
 
 // --- Transaction and statements ----------------------------------------------------
@@ -227,6 +221,21 @@ void TKLVBazaDanych::WycofTransakcji() {
 }
 
 bool TKLVBazaDanych::GetCzyWTransakcji() const { return FLink && FLink->GetInTransaction(); }
+
+void TKLVBazaDanych::WTransakcji(const std::function<void()>& AKrok) {
+    if (GetCzyWTransakcji()) {
+        AKrok();
+        return;
+    }
+    StartTransakcji();
+    try {
+        AKrok();
+    } catch (...) {
+        WycofTransakcji();
+        throw;
+    }
+    KoniecTransakcji();
+}
 
 void TKLVBazaDanych::ExecSQL(const AnsiString& ASQL) {
     if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));

@@ -23,6 +23,7 @@
 //
 // One thread at a time.
 
+#include <functional>
 #include <memory>
 
 #include "outside/connection/TKLVDialektSQL.h"
@@ -98,6 +99,10 @@ public:
     // Nothing outside a transaction; never raises.
     void WycofTransakcji();
     bool GetCzyWTransakcji() const;
+    // Runs AKrok inside the open transaction, or else in one of its own:
+    // committed when AKrok returns, rolled back when it raises (and the
+    // exception passed on). Inside an open one, its owner decides.
+    void WTransakcji(const std::function<void()>& AKrok);
 
     // --- Statements -----------------------------------------------------------------
     // One statement without a result, in the retail dialect; raises on error.

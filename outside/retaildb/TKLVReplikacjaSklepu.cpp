@@ -39,12 +39,6 @@ TKLVReplikacjaSklepu::TKLVReplikacjaSklepu(TKLVBazaDanych* ABaza, int ASklepId) 
     if (!FBaza) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
 }
 
-bool TKLVReplikacjaSklepu::WlasnaTransakcja() {
-    if (FBaza->GetCzyWTransakcji()) return false;
-    FBaza->StartTransakcji();
-    return true;
-}
-
 int TKLVReplikacjaSklepu::PrzekazZamowienia() {
     const auto zamowienia =
         Wiersze(FBaza, "select D.DokId from Dok D, DokSklep DS where DS.DokId = D.DokId and DS.SklepId = " +
@@ -52,16 +46,7 @@ int TKLVReplikacjaSklepu::PrzekazZamowienia() {
                            " and D.Opcja2 = 1 and D.Aktywny <> 0 and not exists (select 1 from SklepDok SD where "
                            "SD.SklepId = DS.SklepId and SD.SklepDokId = D.DokId) order by D.DokId",
                            "DokId");
-    for (const auto& z : zamowienia) {
-        const bool wlasna = WlasnaTransakcja();
-        try {
-            SkopiujZamowienie(z.first);
-            if (wlasna) FBaza->KoniecTransakcji();
-        } catch (...) {
-            if (wlasna) FBaza->WycofTransakcji();
-            throw;
-        }
-    }
+    for (const auto& z : zamowienia) FBaza->WTransakcji([&] { SkopiujZamowienie(z.first); });
     return static_cast<int>(zamowienia.size());
 }
 
@@ -100,14 +85,7 @@ int TKLVReplikacjaSklepu::ZwrocRealizacje() {
     for (const auto& r : realizacje) {
         const int realizujacy = StrToIntDef(Trim(r.second), -1);
         if (realizujacy <= 0) continue;
-        const bool wlasna = WlasnaTransakcja();
-        try {
-            ZwrocRealizacje(r.first, realizujacy);
-            if (wlasna) FBaza->KoniecTransakcji();
-        } catch (...) {
-            if (wlasna) FBaza->WycofTransakcji();
-            throw;
-        }
+        FBaza->WTransakcji([&] { ZwrocRealizacje(r.first, realizujacy); });
         ++zrealizowane;
     }
     return zrealizowane;

@@ -40,7 +40,6 @@ private:
     void SkopiujZamowienie(int ADokId);
     void ZwrocRealizacje(int ADokId, int ARealizujacyId);
     void SkopiujPozycje(int ADokId);
-    bool WlasnaTransakcja();
 
     TKLVBazaDanych* FBaza;
     int FSklepId;
