@@ -1,0 +1,503 @@
+#include "platform/windows/Forms.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+#include <atomic>
+#include <cstdio>
+
+#include "platform/SyncObjs.h"
+#include "platform/windows/ActnList.h"
+#include "platform/windows/detail/MessageLoop_p.h"
+#include "platform/windows/detail/WindowBridge_p.h"
+
+using namespace brassel_windows_detail;
+
+TExceptionShower ApplicationExceptionShower;
+
+WPARAM KeyWParam(int key, TShiftState shift) {
+    WPARAM w = static_cast<WPARAM>(key & 0xFFFF);
+    if (shift.Contains(ssShift)) w |= WPARAM(1) << 16;
+    if (shift.Contains(ssCtrl)) w |= WPARAM(1) << 17;
+    return w;
+}
+
+LPARAM KeyLParam(TShiftState shift, int repeatCount, bool wasDown) {
+    LPARAM l = repeatCount & 0xFFFF;
+    if (shift.Contains(ssAlt)) l |= KF_ALTDOWN_BIT;
+    if (wasDown) l |= KF_REPEAT_BIT;
+    return l;
+}
+
+namespace {
+
+std::atomic<int> BeepCount{0};
+
+bool IsDialogKey(int key) {
+    switch (key) {
+        case VK_TAB:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_RETURN:
+        case VK_ESCAPE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ControlClaims(LRESULT code, int key) {
+    if (key == VK_RETURN || key == VK_ESCAPE) return code & DLGC_WANTALLKEYS;
+    if (key == VK_TAB) return code & DLGC_WANTTAB;
+    if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) return code & DLGC_WANTARROWS;
+    return false;
+}
+
+}  // namespace
+
+void MessageBeep(unsigned) { ++BeepCount; }
+int MessageBeepCount() { return BeepCount.load(); }
+
+// --- TCustomForm ---------------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+    SetVisible(false);
+    SetColor(clBtnFace);
+    SetParentFont(false);
+    SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm() {
+    Destroying();
+    FActiveControl = nullptr;
+    FFocusedControl = nullptr;
+}
+
+void TCustomForm::CreateParams(TCreateParams& params) { params.Popup = true; }
+
+QWidget* TCustomForm::CreateWidget(QWidget*) {
+    auto* w = new TBridgedWidget<QWidget>(Bridge(), nullptr);
+    Qt::WindowFlags flags = Qt::Window;
+    if (FBorderStyle == bsDialog) flags |= Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+    w->setWindowFlags(flags);
+    w->setWindowTitle(ToQt(Caption()));
+    return w;
+}
+
+void TCustomForm::CreateWnd() { TWinControl::CreateWnd(); }
+
+bool TCustomForm::Active() const {
+    QWidget* w = Widget();
+    return w && w->isActiveWindow();
+}
+
+void TCustomForm::SetWindowState(TWindowState state) {
+    FWindowState = state;
+    QWidget* w = Widget();
+    if (!w) return;
+    w->setWindowState(state == wsMaximized ? Qt::WindowMaximized
+                                           : state == wsMinimized ? Qt::WindowMinimized : Qt::WindowNoState);
+}
+
+void TCustomForm::VisibleChanged() {
+    if (Visible())
+        ShowForm();
+    else
+        HideForm();
+}
+
+void TCustomForm::ShowForm() {
+    HandleNeeded();
+    if (FPosition == poScreenCenter)
+        SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+    QWidget* w = Widget();
+    w->setWindowTitle(ToQt(Caption()));
+    w->setGeometry(Left(), Top(), std::max(Width(), 1), std::max(Height(), 1));
+    w->show();
+    w->raise();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    if (OnShow) OnShow(this);
+    TWinControl* first = FActiveControl;
+    if (!first || !first->CanFocus()) first = FindNextControl(nullptr, true, true, false);
+    if (first) first->SetFocus();
+}
+
+void TCustomForm::HideForm() {
+    QWidget* w = Widget();
+    if (!w) return;
+    w->hide();
+    if (OnHide) OnHide(this);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+    if (control == FActiveControl) return;
+    if (control && (!ContainsControl(control) || control == this))
+        throw EInvalidOperation(u"The control is not on this form");
+    if (!Visible() || !HandleAllocated()) {
+        FActiveControl = control;
+        if (OnActiveControlChange) OnActiveControlChange(this);
+        return;
+    }
+    if (control) control->SetFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* control) {
+    if (!control || !control->CanFocus()) return;
+    if (!Visible() || !HandleAllocated()) {
+        SetActiveControl(control);
+        return;
+    }
+    QWidget* w = control->Widget();
+    if (!w) return;
+    if (w->hasFocus()) {
+        SetFocusedControl(control);
+        return;
+    }
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomForm::ControlRemoved(TWinControl* control) {
+    if (FActiveControl && control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+    if (FFocusedControl && control->ContainsControl(FFocusedControl)) FFocusedControl = nullptr;
+}
+
+// The focus moved to `control` in the window system: the containers and
+// the control it left hear CM_EXIT, those it entered CM_ENTER. An exit
+// that raises keeps the focus where it was, and the error is shown.
+void TCustomForm::SetFocusedControl(TWinControl* control) {
+    if (control == FFocusedControl) return;
+    TWinControl* old = FFocusedControl;
+    FFocusedControl = control;
+    try {
+        for (TWinControl* c = old; c && c != this && !(control && c->ContainsControl(control)); c = c->Parent())
+            c->Perform(CM_EXIT);
+    } catch (const Exception& e) {
+        FFocusedControl = old;
+        Application->HandleException(old, e);
+        if (old && old->Widget()) old->Widget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    FActiveControl = control;
+    if (OnActiveControlChange) OnActiveControlChange(this);
+    if (!control) return;
+    std::vector<TWinControl*> entered;
+    for (TWinControl* c = control; c && c != this && !(old && c->ContainsControl(old)); c = c->Parent())
+        entered.push_back(c);
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it) (*it)->Perform(CM_ENTER);
+}
+
+void TCustomForm::CMDialogKey(TMessage& m) {
+    const int key = static_cast<int>(m.WParam & 0xFFFF);
+    const bool shift = (m.WParam >> 16) & 1;
+    const bool ctrl = (m.WParam >> 17) & 1;
+    const bool alt = m.LParam & KF_ALTDOWN_BIT;
+    if (key == VK_TAB && !ctrl && !alt) {
+        SelectNext(FActiveControl, !shift, true);
+        m.Result = 1;
+        return;
+    }
+    if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) && FActiveControl) {
+        if (TWinControl* parent = FActiveControl->Parent())
+            parent->SelectNext(FActiveControl, key == VK_RIGHT || key == VK_DOWN, false);
+        m.Result = 1;
+        return;
+    }
+    TWinControl::CMDialogKey(m);
+}
+
+void TCustomForm::CMRelease(TMessage&) { delete this; }
+
+void TCustomForm::WMClose(TMessage&) { Close(); }
+
+bool TCustomForm::CloseQuery() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& action) {
+    if (OnClose) OnClose(this, action);
+}
+
+void TCustomForm::Close() {
+    if (FModal) {
+        FModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    switch (action) {
+        case caHide:
+        case caMinimize:
+            Hide();
+            break;
+        case caFree:
+            Release();
+            break;
+        case caNone:
+            break;
+    }
+}
+
+bool TCustomForm::CloseModal() {
+    TCloseAction action = caNone;
+    if (CloseQuery()) {
+        action = caHide;
+        DoClose(action);
+    }
+    if (action == caNone) {
+        FModalResult = 0;
+        return false;
+    }
+    return true;
+}
+
+int TCustomForm::ShowModal() {
+    if (Visible() || FModal) throw EInvalidOperation(u"Cannot make a visible window modal");
+    Application->Initialize();
+    FModal = true;
+    FModalResult = 0;
+    HandleNeeded();
+    Widget()->setWindowModality(Qt::ApplicationModal);
+    try {
+        Show();
+        while (true) {
+            Application->HandleMessage();
+            if (Application->Terminated()) FModalResult = mrCancel;
+            if (FModalResult != 0 && CloseModal()) break;
+        }
+    } catch (...) {
+        FModal = false;
+        if (QWidget* w = Widget()) w->setWindowModality(Qt::NonModal);
+        Hide();
+        throw;
+    }
+    const int result = FModalResult;
+    FModal = false;
+    Hide();
+    if (QWidget* w = Widget()) w->setWindowModality(Qt::NonModal);
+    return result;
+}
+
+void TCustomForm::Release() {
+    if (!ToolkitStarted()) {
+        // Without a window system nothing is being dispatched to the form.
+        delete this;
+        return;
+    }
+    PostMessage(Handle(), CM_RELEASE);
+}
+
+bool TCustomForm::IsShortCut(TMessage& message) {
+    bool handled = false;
+    if (OnShortCut) OnShortCut(message, handled);
+    if (handled) return true;
+    for (TCustomActionList* list : FActionLists)
+        if (list->IsShortCut(message)) return true;
+    return false;
+}
+
+void TCustomForm::AddActionList(TCustomActionList* list) {
+    if (std::find(FActionLists.begin(), FActionLists.end(), list) == FActionLists.end()) FActionLists.push_back(list);
+}
+
+void TCustomForm::RemoveActionList(TCustomActionList* list) { std::erase(FActionLists, list); }
+
+// --- TApplication --------------------------------------------------------------
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() { EnsureToolkit(); }
+
+bool TApplication::WindowSystemStarted() const { return ToolkitStarted(); }
+
+void TApplication::ProcessMessages() {
+    // Bounded: a loop that keeps posting to itself yields to the caller.
+    for (int round = 0; round < 1000; ++round) {
+        if (ToolkitStarted()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const bool posted = DispatchPosted();
+        const bool timers = !HasPosted() && DispatchDueTimers();
+        if (!posted && !timers) return;
+    }
+}
+
+bool TApplication::DispatchPosted() {
+    try {
+        return DeliverPosted();
+    } catch (const Exception& e) {
+        HandleException(this, e);
+        return true;
+    }
+}
+
+bool TApplication::DispatchDueTimers() {
+    try {
+        return FireDueTimers();
+    } catch (const Exception& e) {
+        HandleException(this, e);
+        return true;
+    }
+}
+
+void TApplication::HandleMessage() {
+    ProcessMessages();
+    if (!FTerminated) WaitForWork();
+}
+
+// Waits in the toolkit until an event arrives or the next timer is due.
+// A test's own clock does not move while we wait, so then nothing blocks.
+void TApplication::WaitForWork() {
+    if (HasPosted()) return;
+    const int64_t next = UntilNextTimer();
+    if (next == 0) return;
+    if (!ToolkitStarted() || SchedulerTickSource().load()) {
+        if (ToolkitStarted()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    QTimer wake;
+    wake.setSingleShot(true);
+    if (next > 0) wake.start(static_cast<int>(std::min<int64_t>(next, 1 << 30)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::Run() {
+    Initialize();
+    while (!FTerminated) HandleMessage();
+}
+
+void TApplication::HandleException(TObject* sender, const Exception& e) {
+    if (OnException) {
+        OnException(sender, e);
+        return;
+    }
+    if (ApplicationExceptionShower) {
+        ApplicationExceptionShower(e);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", Utf16ToUtf8(e.GetMessage()).c_str());
+}
+
+void TApplication::ActivateHint(TPoint screenPoint, const AnsiString& hint) {
+    FHintShown = !hint.empty();
+    if (ToolkitStarted()) QToolTip::showText(QPoint(screenPoint.X, screenPoint.Y), ToQt(hint));
+}
+
+void TApplication::CancelHint() {
+    FHintShown = false;
+    if (ToolkitStarted()) QToolTip::hideText();
+}
+
+void TApplication::DeliverKeyDown(TWinControl* control, int key, TShiftState shift, char ch, LPARAM keyData,
+                                  bool isSystem) {
+    FDropChar = false;
+    const HWND window = control->HandleAllocated() ? control->Handle() : 0;
+    auto gone = [&] { return window && !FindControl(window); };
+    const WPARAM wParam = KeyWParam(key, shift);
+    TMessage message{isSystem ? WM_SYSKEYDOWN : WM_KEYDOWN, wParam, keyData, 0};
+    bool handled = false;
+    if (OnMessage) OnMessage(message, window, handled);
+    if (handled || gone()) return;
+    TCustomForm* form = control->ParentForm();
+    if (form) {
+        TMessage shortcut{WM_KEYDOWN, wParam, keyData, 0};
+        if (form->IsShortCut(shortcut) || gone()) return;
+    }
+    LRESULT code = control->Perform(WM_GETDLGCODE, static_cast<WPARAM>(key));
+    if (IsDialogKey(key) && !ControlClaims(code, key) && form) {
+        if (form->Perform(CM_DIALOGKEY, wParam, keyData) != 0 || gone()) return;
+    }
+    control->Perform(message.Msg, wParam, keyData);
+    if (gone() || ch == 0 || FDropChar) return;
+    TMessage charMessage{isSystem ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(ch), keyData, 0};
+    handled = false;
+    if (OnMessage) OnMessage(charMessage, window, handled);
+    if (handled || gone()) return;
+    const bool wantsChars = code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS);
+    if (form && (isSystem || !wantsChars) && static_cast<unsigned char>(ch) >= 32) {
+        if (form->Perform(CM_DIALOGCHAR, charMessage.WParam, keyData) != 0 || gone()) return;
+    }
+    if (isSystem) {
+        control->Perform(WM_SYSCHAR, charMessage.WParam, keyData);
+        MessageBeep(0);
+        return;
+    }
+    control->Perform(WM_CHAR, charMessage.WParam, keyData);
+}
+
+void TApplication::DeliverKeyUp(TWinControl* control, int key, TShiftState shift, LPARAM keyData, bool isSystem) {
+    const HWND window = control->HandleAllocated() ? control->Handle() : 0;
+    TMessage message{isSystem ? WM_SYSKEYUP : WM_KEYUP, KeyWParam(key, shift), keyData | KF_REPEAT_BIT | KF_UP_BIT,
+                     0};
+    bool handled = false;
+    if (OnMessage) OnMessage(message, window, handled);
+    if (handled) return;
+    control->Perform(message.Msg, message.WParam, message.LParam);
+}
+
+// The wheel turns the focused control, whatever the pointer is over; the
+// message climbs the parents until one takes it.
+void TApplication::DeliverWheel(TWinControl* pointed, int delta, TShiftState shift, TPoint screenPoint) {
+    TWinControl* target = FindControl(GetFocus());
+    if (!target) target = pointed;
+    WPARAM keys = 0;
+    if (shift.Contains(ssShift)) keys |= MK_SHIFT;
+    if (shift.Contains(ssCtrl)) keys |= MK_CONTROL;
+    if (shift.Contains(ssLeft)) keys |= MK_LBUTTON;
+    if (shift.Contains(ssRight)) keys |= MK_RBUTTON;
+    if (shift.Contains(ssMiddle)) keys |= MK_MBUTTON;
+    const WPARAM wParam = keys | (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
+    TMessage message{WM_MOUSEWHEEL, wParam, MakeLParam(screenPoint.X, screenPoint.Y), 0};
+    bool handled = false;
+    if (OnMessage) OnMessage(message, target->HandleAllocated() ? target->Handle() : 0, handled);
+    if (handled) return;
+    target->Perform(WM_MOUSEWHEEL, wParam, message.LParam);
+}
+
+// --- TScreen ---------------------------------------------------------------------
+
+namespace {
+// The screen of a program without a window system, and of the offscreen one.
+constexpr int DefaultScreenWidth = 1280;
+constexpr int DefaultScreenHeight = 1024;
+}  // namespace
+
+int TScreen::Width() const {
+    if (!ToolkitStarted() || !QGuiApplication::primaryScreen()) return DefaultScreenWidth;
+    return QGuiApplication::primaryScreen()->geometry().width();
+}
+
+int TScreen::Height() const {
+    if (!ToolkitStarted() || !QGuiApplication::primaryScreen()) return DefaultScreenHeight;
+    return QGuiApplication::primaryScreen()->geometry().height();
+}
+
+TCustomForm* TScreen::ActiveForm() const {
+    TWinControl* c = FindControl(GetFocus());
+    return c ? c->ParentForm() : nullptr;
+}
+
+TWinControl* TScreen::ActiveControl() const { return FindControl(GetFocus()); }
+
+namespace {
+
+// The process's application and screen exist from the moment the layer is
+// loaded, as the programs expect, without starting the window system.
+struct TGlobalObjects {
+    TGlobalObjects() {
+        Application = new TApplication(nullptr);
+        Screen = new TScreen(nullptr);
+    }
+} GlobalObjects;
+
+}  // namespace

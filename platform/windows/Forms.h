@@ -1,0 +1,223 @@
+#pragma once
+// Forms, the application and the screen.
+//
+// The application's loop is the toolkit's event loop plus the layer's own
+// queue: posted messages, first in first out, then due window timers. A
+// timer tick is a message of the loop like any other, so its handler never
+// runs inside another one of the same timer, and timers read the platform's
+// clock: while a test has put in a clock of its own, waiting for a timer
+// never blocks (the test moves the time).
+//
+// A key goes: the application's OnMessage → the form's IsShortCut
+// (OnShortCut, then its action lists) → WM_GETDLGCODE: Tab, the arrows,
+// Enter and Esc that the control does not claim become CM_DIALOGKEY to the
+// form → WM_KEYDOWN (the form's KeyDown first when KeyPreview) → WM_CHAR
+// (Alt: WM_SYSCHAR, which becomes CM_DIALOGCHAR, the accelerators) →
+// WM_KEYUP. The toolkit's own Tab chain is off.
+
+#include <vector>
+
+#include "platform/windows/Controls.h"
+
+class TBasicAction;
+class TCustomActionList;
+
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
+using TShortCutEvent = std::function<void(TMessage& message, bool& handled)>;
+using TMessageEvent = std::function<void(TMessage& message, HWND window, bool& handled)>;
+using TExceptionEvent = std::function<void(TObject* sender, const class Exception& e)>;
+
+class TCustomForm : public TWinControl {
+    BRL_CLASS(TCustomForm, TWinControl)
+    explicit TCustomForm(TComponent* owner);
+    ~TCustomForm() override;
+
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* control);
+    // Told after the active control changed.
+    TNotifyEvent OnActiveControlChange;
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool preview) { FKeyPreview = preview; }
+
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int result) { FModalResult = result; }
+    // Shows the form and runs a loop of its own until ModalResult is set and
+    // CloseQuery agrees; returns ModalResult.
+    int ShowModal();
+    bool Modal() const { return FModal; }
+    void Close();
+    virtual bool CloseQuery();
+    // Frees the form after the current message (CM_RELEASE).
+    void Release();
+
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle style) { FBorderStyle = style; }
+    unsigned BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(unsigned icons) { FBorderIcons = icons; }
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition position) { FPosition = position; }
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState state);
+    bool Scaled() const { return FScaled; }
+    void SetScaled(bool scaled) { FScaled = scaled; }
+    bool Active() const;
+
+    // Whether the key is one of the form's shortcuts (OnShortCut, then its
+    // action lists); the key message is a WM_KEYDOWN.
+    virtual bool IsShortCut(TMessage& message);
+    void AddActionList(TCustomActionList* list);
+    void RemoveActionList(TCustomActionList* list);
+
+    // A control of this form got the focus (told by the control).
+    void SetFocusedControl(TWinControl* control);
+    void FocusControl(TWinControl* control);
+    // A control leaves the form: it is no longer active.
+    void ControlRemoved(TWinControl* control);
+
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TShortCutEvent OnShortCut;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    QWidget* CreateWidget(QWidget* parentWidget) override;
+    virtual void DoClose(TCloseAction& action);
+    void VisibleChanged() override;
+    void CMDialogKey(TMessage& m);
+    void CMRelease(TMessage& m);
+    void WMClose(TMessage& m);
+
+    BRL_MESSAGE_MAP_BEGIN
+    BRL_MESSAGE(CM_DIALOGKEY, CMDialogKey)
+    BRL_MESSAGE(CM_RELEASE, CMRelease)
+    BRL_MESSAGE(WM_CLOSE, WMClose)
+    BRL_MESSAGE_MAP_END(TWinControl)
+
+private:
+    void ShowForm();
+    void HideForm();
+    bool CloseModal();
+
+    TWinControl* FActiveControl = nullptr;
+    TWinControl* FFocusedControl = nullptr;
+    bool FKeyPreview = false;
+    int FModalResult = 0;
+    bool FModal = false;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    unsigned FBorderIcons = (1u << biSystemMenu) | (1u << biMinimize) | (1u << biMaximize);
+    TPosition FPosition = poDesigned;
+    TWindowState FWindowState = wsNormal;
+    bool FScaled = true;
+    std::vector<TCustomActionList*> FActionLists;
+
+    friend class TApplication;
+};
+
+class TForm : public TCustomForm {
+    BRL_CLASS(TForm, TCustomForm)
+    using TCustomForm::TCustomForm;
+};
+
+class TApplication : public TComponent {
+    BRL_CLASS(TApplication, TComponent)
+    explicit TApplication(TComponent* owner);
+    ~TApplication() override;
+
+    // Starts the window system (once); every window needs it.
+    void Initialize();
+    bool WindowSystemStarted() const;
+
+    // Handles what is pending: the toolkit's events, the posted messages,
+    // the due timers; never waits.
+    void ProcessMessages();
+    // One round of the loop, waiting for something to do when nothing is
+    // pending.
+    void HandleMessage();
+    void Run();
+    void Terminate() { FTerminated = true; }
+    bool Terminated() const { return FTerminated; }
+
+    TMessageEvent OnMessage;
+    TExceptionEvent OnException;
+    // Shows an exception raised by an event handler: OnException when set,
+    // else the library's exception presenter.
+    void HandleException(TObject* sender, const Exception& e);
+
+    // Hints (the toolkit's tool tip).
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool show) { FShowHint = show; }
+    int HintPause() const { return FHintPause; }
+    void SetHintPause(int ms) { FHintPause = ms; }
+    int HintHidePause() const { return FHintHidePause; }
+    void SetHintHidePause(int ms) { FHintHidePause = ms; }
+    void ActivateHint(TPoint screenPoint, const AnsiString& hint);
+    void CancelHint();
+    bool HintShown() const { return FHintShown; }
+
+    // The key currently in the pipeline gives no WM_CHAR.
+    void RemovePendingChar() { FDropChar = true; }
+
+    // The key pipeline, for the windows of the layer (and tests that type
+    // without a window system). `isSystem` is an Alt combination; `ch` the
+    // Windows-1250 byte of the key or 0.
+    void DeliverKeyDown(TWinControl* control, int key, TShiftState shift, char ch, LPARAM keyData, bool isSystem);
+    void DeliverKeyUp(TWinControl* control, int key, TShiftState shift, LPARAM keyData, bool isSystem);
+    void DeliverWheel(TWinControl* pointed, int delta, TShiftState shift, TPoint screenPoint);
+
+    // Message boxes as forms (installed into ShowMessageBox).
+    int MessageBox(const UnicodeString& text, const UnicodeString& caption, int flags);
+
+private:
+    bool DispatchPosted();
+    bool DispatchDueTimers();
+    void WaitForWork();
+
+    bool FTerminated = false;
+    bool FShowHint = true;
+    int FHintPause = 500;
+    int FHintHidePause = 2500;
+    bool FHintShown = false;
+    bool FDropChar = false;
+    int FModalLevel = 0;
+};
+
+class TScreen : public TComponent {
+    BRL_CLASS(TScreen, TComponent)
+    using TComponent::TComponent;
+    int Width() const;
+    int Height() const;
+    TCustomForm* ActiveForm() const;
+    TWinControl* ActiveControl() const;
+    int PixelsPerInch() const { return 96; }
+};
+
+// The process's application and screen; made when the layer is loaded,
+// without starting the window system.
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// How an exception raised by an event handler is shown when the
+// application has no OnException: the class library puts its error window
+// here; until then the message goes to the standard error stream.
+using TExceptionShower = std::function<void(const Exception& e)>;
+extern TExceptionShower ApplicationExceptionShower;
+
+// The key message's WParam: the virtual key, with Shift and Ctrl in bits
+// 16 and 17 (there is no key-state query to ask afterwards).
+WPARAM KeyWParam(int key, TShiftState shift);
+LPARAM KeyLParam(TShiftState shift, int repeatCount, bool wasDown);
+
+// The audible warning; tests count the calls.
+void MessageBeep(unsigned type);
+int MessageBeepCount();

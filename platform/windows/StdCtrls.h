@@ -1,0 +1,168 @@
+#pragma once
+// The standard controls the library's windows are built from: buttons,
+// labels, panels, group boxes, pictures and the multi-line text box.
+
+#include <memory>
+
+#include "platform/Pictures.h"
+#include "platform/windows/Controls.h"
+
+// Whether `ch` is the accelerator of `caption` ("&Szczegóły": s or S).
+bool IsAccel(char ch, const AnsiString& caption);
+
+enum TButtonStyleKind { bsPushButton, bsOwnerDraw };
+
+// The owner-draw request a button reflects to itself (CN_DRAWITEM's LParam).
+struct TDrawItemStruct {
+    TCanvas* Canvas = nullptr;
+    TRect Item;
+    bool Selected = false;  // pressed
+    bool Focused = false;
+    bool Disabled = false;
+};
+
+class TButton : public TCustomControl {
+    BRL_CLASS(TButton, TCustomControl)
+    explicit TButton(TComponent* owner);
+
+    bool Default() const { return FDefault; }
+    void SetDefault(bool value) { FDefault = value; }
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool value) { FCancel = value; }
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int result) { FModalResult = result; }
+    // Owner drawing: every paint becomes CN_DRAWITEM to the button itself.
+    bool OwnerDraw() const { return FOwnerDraw; }
+    void SetOwnerDraw(bool ownerDraw);
+    bool Pressed() const { return FPressed; }
+    void Click() override;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KeyDown(int& key, TShiftState shift) override;
+    void KeyUp(int& key, TShiftState shift) override;
+    // The platform's look of a push button.
+    void PaintPushButton(TCanvas& canvas, const TDrawItemStruct& item);
+    void CMDialogKeyButton(TMessage& m);
+    void CMDialogCharButton(TMessage& m);
+    void CNDrawItem(TMessage& m);
+    void CMEnterExit(TMessage& m);
+
+    BRL_MESSAGE_MAP_BEGIN
+    BRL_MESSAGE(CM_DIALOGKEY, CMDialogKeyButton)
+    BRL_MESSAGE(CM_DIALOGCHAR, CMDialogCharButton)
+    BRL_MESSAGE(CN_DRAWITEM, CNDrawItem)
+    BRL_MESSAGE_MAP_END(TCustomControl)
+
+private:
+    bool FDefault = false;
+    bool FCancel = false;
+    int FModalResult = 0;
+    bool FOwnerDraw = false;
+    bool FPressed = false;
+};
+
+class TLabel : public TGraphicControl {
+    BRL_CLASS(TLabel, TGraphicControl)
+    explicit TLabel(TComponent* owner);
+    TWinControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TWinControl* control) { FFocusControl = control; }
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool transparent) { FTransparent = transparent; }
+
+protected:
+    void Paint() override;
+    void CMDialogCharLabel(TMessage& m);
+
+    BRL_MESSAGE_MAP_BEGIN
+    BRL_MESSAGE(CM_DIALOGCHAR, CMDialogCharLabel)
+    BRL_MESSAGE_MAP_END(TGraphicControl)
+
+private:
+    TWinControl* FFocusControl = nullptr;
+    bool FTransparent = false;
+};
+
+enum TPanelBevel { bvNone, bvLowered, bvRaised };
+
+class TCustomPanel : public TCustomControl {
+    BRL_CLASS(TCustomPanel, TCustomControl)
+    explicit TCustomPanel(TComponent* owner);
+    TPanelBevel BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TPanelBevel bevel);
+
+protected:
+    void Paint() override;
+
+private:
+    TPanelBevel FBevelOuter = bvRaised;
+};
+
+class TPanel : public TCustomPanel {
+    BRL_CLASS(TPanel, TCustomPanel)
+    using TCustomPanel::TCustomPanel;
+};
+
+class TGroupBox : public TCustomControl {
+    BRL_CLASS(TGroupBox, TCustomControl)
+    explicit TGroupBox(TComponent* owner);
+
+protected:
+    void Paint() override;
+};
+
+class TImage : public TGraphicControl {
+    BRL_CLASS(TImage, TGraphicControl)
+    explicit TImage(TComponent* owner);
+    TPicture* Picture() const { return FPicture.get(); }
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool transparent);
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool stretch);
+
+protected:
+    void Paint() override;
+
+private:
+    std::unique_ptr<TPicture> FPicture;
+    bool FTransparent = false;
+    bool FStretch = false;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TBorderStyle { bsNoBorder, bsSingleBorder };
+
+// A multi-line text box on the toolkit's own plain-text editor.
+class TMemo : public TWinControl {
+    BRL_CLASS(TMemo, TWinControl)
+    explicit TMemo(TComponent* owner);
+
+    AnsiString Text() const;
+    void SetText(const AnsiString& text);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool readOnly);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle bars);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle style);
+
+protected:
+    QWidget* CreateWidget(QWidget* parentWidget) override;
+    void WMGetDlgCodeMemo(TMessage& m);
+    void CMColorChangedMemo(TMessage& m);
+
+    BRL_MESSAGE_MAP_BEGIN
+    BRL_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeMemo)
+    BRL_MESSAGE(CM_COLORCHANGED, CMColorChangedMemo)
+    BRL_MESSAGE_MAP_END(TWinControl)
+
+private:
+    void ApplyToWidget();
+
+    AnsiString FText;
+    bool FReadOnly = false;
+    TScrollStyle FScrollBars = ssNone;
+    TBorderStyle FBorderStyle = bsSingleBorder;
+};

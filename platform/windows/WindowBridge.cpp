@@ -1,0 +1,350 @@
+#include "platform/windows/detail/WindowBridge_p.h"
+
+#include <cairo.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWheelEvent>
+
+#include "platform/windows/Forms.h"
+#include "platform/windows/detail/MessageLoop_p.h"
+
+namespace brassel_windows_detail {
+
+namespace {
+
+HWND HandleOfWidget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant v = w->property("brlHandle");
+        if (v.isValid()) return static_cast<HWND>(v.toULongLong());
+    }
+    return 0;
+}
+
+UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
+    const int column = button == Qt::RightButton ? 1 : button == Qt::MiddleButton ? 2 : 0;
+    static constexpr UINT downs[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    static constexpr UINT ups[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+    static constexpr UINT doubles[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+    switch (type) {
+        case QEvent::MouseButtonPress: return downs[column];
+        case QEvent::MouseButtonRelease: return ups[column];
+        case QEvent::MouseButtonDblClick: return doubles[column];
+        default: return WM_MOUSEMOVE;
+    }
+}
+
+// The graphic child a mouse message of a window is meant for: the one that
+// took the press keeps the mouse until the release.
+TGraphicControl* GraphicPressed = nullptr;
+TControl* GraphicHovered = nullptr;
+
+}  // namespace
+
+bool TWindowBridge::Translate(QEvent* event) {
+    QEvent* savedEvent = Current;
+    const bool savedDone = CurrentDone;
+    const UINT savedMsg = CurrentMsg;
+    Current = event;
+    CurrentDone = false;
+    CurrentMsg = WM_NULL;
+    bool result = true;
+    try {
+        switch (event->type()) {
+            case QEvent::Paint:
+                result = Wrapped ? BaseEvent(event) : Paint(event);
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                result = Mouse(static_cast<QMouseEvent*>(event));
+                break;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                result = Key(static_cast<QKeyEvent*>(event));
+                break;
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                result = Focus(event);
+                break;
+            case QEvent::Wheel:
+                result = Wheel(event);
+                break;
+            case QEvent::Enter:
+                CurrentMsg = CM_MOUSEENTER;
+                Control->Perform(CM_MOUSEENTER);
+                if (!CurrentDone) BaseEvent(event);
+                break;
+            case QEvent::Leave:
+                if (GraphicHovered && Control->ContainsControl(GraphicHovered)) {
+                    GraphicHovered->Perform(CM_MOUSELEAVE);
+                    GraphicHovered = nullptr;
+                }
+                CurrentMsg = CM_MOUSELEAVE;
+                Control->Perform(CM_MOUSELEAVE);
+                if (!CurrentDone) BaseEvent(event);
+                break;
+            case QEvent::Close:
+                // The form decides (CloseQuery, OnClose); the toolkit never
+                // closes a window on its own.
+                event->ignore();
+                Control->Perform(WM_CLOSE);
+                break;
+            case QEvent::ShortcutOverride:
+                // Every key reaches the pipeline as a key press.
+                event->accept();
+                break;
+            default:
+                result = BaseEvent(event);
+        }
+    } catch (const Exception& e) {
+        if (Control) Application->HandleException(Control, e);
+    }
+    Current = savedEvent;
+    CurrentDone = savedDone;
+    CurrentMsg = savedMsg;
+    return result;
+}
+
+void TWindowBridge::DefaultFor(const TMessage& message) {
+    if (KeyMode) {
+        switch (message.Msg) {
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+                KeyReached = true;
+                return;
+            case WM_CHAR:
+            case WM_SYSCHAR:
+                CharReached = true;
+                ReachedChar = static_cast<char>(message.WParam & 0xFF);
+                return;
+            default:
+                break;
+        }
+    }
+    // Only a wrapped control has handling of its own to fall back on, and
+    // only for the message its current event became.
+    if (!Wrapped || !Current || CurrentDone || message.Msg != CurrentMsg) return;
+    CurrentDone = true;
+    BaseEvent(Current);
+}
+
+bool TWindowBridge::Paint(QEvent* event) {
+    auto* paint = static_cast<QPaintEvent*>(event);
+    QWidget* widget = Widget;
+    const int width = std::max(widget->width(), 1);
+    const int height = std::max(widget->height(), 1);
+    auto context = TDeviceContext::CreateImage(width, height);
+    const QRect bounds = paint->region().boundingRect();
+    context->SetClipRect(TRect{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1});
+    Control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(context.get()));
+    if (!Widget) return true;  // the window went while it painted
+    cairo_surface_t* surface = context->Surface();
+    cairo_surface_flush(surface);
+    const QImage image(cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface),
+                       QImage::Format_RGB32);
+    QPainter painter(widget);
+    painter.setClipRegion(paint->region());
+    painter.drawImage(0, 0, image);
+    return true;
+}
+
+bool TWindowBridge::Mouse(QMouseEvent* event) {
+    TWinControl* target = Control;
+    QPoint pos = event->position().toPoint();
+    if (const HWND capture = GetCapture(); capture && capture != Control->Handle()) {
+        if (TWinControl* captured = FindControl(capture); captured && captured->Widget()) {
+            target = captured;
+            pos = captured->Widget()->mapFromGlobal(event->globalPosition().toPoint());
+        }
+    }
+    const UINT msg = MouseMessage(event->type(), event->button());
+    const WPARAM keys = MouseKeysOf(event->modifiers(), event->buttons());
+    TControl* receiver = target;
+    TPoint local{pos.x(), pos.y()};
+    if (GraphicPressed && target->ContainsControl(GraphicPressed)) {
+        receiver = GraphicPressed;
+    } else if (TControl* child = target->ControlAtPos(local); dynamic_cast<TGraphicControl*>(child)) {
+        receiver = child;
+    }
+    if (msg == WM_MOUSEMOVE && receiver != GraphicHovered && (receiver != target || GraphicHovered)) {
+        TControl* previous = GraphicHovered;
+        GraphicHovered = receiver == target ? nullptr : receiver;
+        if (previous) previous->Perform(CM_MOUSELEAVE);
+        if (GraphicHovered) GraphicHovered->Perform(CM_MOUSEENTER);
+    }
+    if (receiver != target) {
+        local.X -= receiver->Left();
+        local.Y -= receiver->Top();
+        if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) GraphicPressed = static_cast<TGraphicControl*>(receiver);
+    }
+    if (msg == WM_LBUTTONUP) GraphicPressed = nullptr;
+    if (receiver == Control) CurrentMsg = msg;
+    receiver->Perform(msg, keys, MakeLParam(local.X, local.Y));
+    // The window took the mouse: the toolkit hands it to no parent.
+    event->accept();
+    return true;
+}
+
+bool TWindowBridge::Key(QKeyEvent* event) {
+    const int key = VirtualKeyOf(*event);
+    const TShiftState shift = ShiftOf(event->modifiers());
+    const bool alt = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
+    const bool press = event->type() == QEvent::KeyPress;
+    if (key == 0 && event->text().isEmpty()) return BaseEvent(event);
+    char ch = 0;
+    if (press && !event->text().isEmpty()) {
+        const AnsiString text = FromQt(event->text());
+        ch = text.empty() ? 0 : text[0];
+    }
+    // Alt with a letter: the character is the letter itself.
+    if (press && alt && (ch == 0 || static_cast<unsigned char>(ch) < 32) && key >= 'A' && key <= 'Z')
+        ch = static_cast<char>(key - 'A' + 'a');
+    const LPARAM keyData = KeyLParam(shift, std::max(event->count(), 1), event->isAutoRepeat());
+    const bool savedMode = KeyMode;
+    KeyMode = true;
+    KeyReached = false;
+    CharReached = false;
+    ReachedChar = 0;
+    QWidget* widget = Widget;
+    try {
+        if (press)
+            Application->DeliverKeyDown(Control, key, shift, ch, keyData, alt);
+        else
+            Application->DeliverKeyUp(Control, key, shift, keyData, alt);
+    } catch (...) {
+        KeyMode = savedMode;
+        throw;
+    }
+    KeyMode = savedMode;
+    if (!Wrapped || !Widget || Widget != widget || !KeyReached) return true;
+    // A wrapped control sees the key with the character the pipeline left.
+    QString text;
+    if (press && CharReached && ReachedChar) text = ToQt(AnsiString(1, ReachedChar));
+    QKeyEvent passed(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                     event->nativeVirtualKey(), event->nativeModifiers(), text, event->isAutoRepeat(),
+                     static_cast<quint16>(event->count()));
+    return BaseEvent(&passed);
+}
+
+bool TWindowBridge::Focus(QEvent* event) {
+    const HWND self = Control->Handle();
+    if (event->type() == QEvent::FocusOut) {
+        const HWND winner = HandleOfWidget(QApplication::focusWidget());
+        NoteFocusLost(self);
+        CurrentMsg = WM_KILLFOCUS;
+        Control->Perform(WM_KILLFOCUS, winner);
+    } else {
+        const HWND loser = NoteFocusGained(self);
+        CurrentMsg = WM_SETFOCUS;
+        Control->Perform(WM_SETFOCUS, loser);
+    }
+    if (!CurrentDone && Widget) BaseEvent(event);
+    return true;
+}
+
+bool TWindowBridge::Wheel(QEvent* event) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint global = wheel->globalPosition().toPoint();
+    Application->DeliverWheel(Control, wheel->angleDelta().y(), ShiftOf(wheel->modifiers(), wheel->buttons()),
+                              TPoint{global.x(), global.y()});
+    return true;
+}
+
+void EnsureToolkit() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "brassel";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    QApplication::setDoubleClickInterval(500);
+    QApplication::setStyle("Fusion");
+}
+
+bool ToolkitStarted() { return QCoreApplication::instance() != nullptr; }
+
+int VirtualKeyOf(const QKeyEvent& event) {
+    const int k = event.key();
+    const bool keypad = event.modifiers() & Qt::KeypadModifier;
+    if (keypad) {
+        switch (k) {
+            case Qt::Key_Plus: return VK_ADD;
+            case Qt::Key_Minus: return VK_SUBTRACT;
+            case Qt::Key_Asterisk: return VK_MULTIPLY;
+            case Qt::Key_Slash: return VK_DIVIDE;
+            case Qt::Key_Period:
+            case Qt::Key_Comma: return VK_DECIMAL;
+            default:
+                if (k >= Qt::Key_0 && k <= Qt::Key_9) return VK_NUMPAD0 + (k - Qt::Key_0);
+        }
+    }
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return VK_F1 + (k - Qt::Key_F1);
+    struct TKeyPair {
+        int Qt;
+        int Vk;
+    };
+    static constexpr TKeyPair pairs[] = {
+        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB},
+        {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},      {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_Space, VK_SPACE},    {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT},
+        {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},
+        {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},  {Qt::Key_Plus, 0xBB},
+        {Qt::Key_Minus, 0xBD},        {Qt::Key_Comma, 0xBC},        {Qt::Key_Period, 0xBE},
+    };
+    for (const auto& p : pairs)
+        if (p.Qt == k) return p.Vk;
+    return 0;
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    TShiftState s;
+    if (modifiers & Qt::ShiftModifier) s.Include(ssShift);
+    if (modifiers & Qt::ControlModifier) s.Include(ssCtrl);
+    if (modifiers & Qt::AltModifier) s.Include(ssAlt);
+    if (buttons & Qt::LeftButton) s.Include(ssLeft);
+    if (buttons & Qt::RightButton) s.Include(ssRight);
+    if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+    return s;
+}
+
+WPARAM MouseKeysOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    WPARAM keys = 0;
+    if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) keys |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
+    return keys;
+}
+
+TShiftState ShiftOfMouseKeys(WPARAM keys) {
+    TShiftState s;
+    if (keys & MK_SHIFT) s.Include(ssShift);
+    if (keys & MK_CONTROL) s.Include(ssCtrl);
+    if (keys & MK_LBUTTON) s.Include(ssLeft);
+    if (keys & MK_RBUTTON) s.Include(ssRight);
+    if (keys & MK_MBUTTON) s.Include(ssMiddle);
+    return s;
+}
+
+QString ToQt(const AnsiString& text) {
+    const UnicodeString u = AnsiToUnicode(text);
+    return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+AnsiString FromQt(const QString& text) {
+    const UnicodeString u(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+    return UnicodeToAnsi(u);
+}
+
+}  // namespace brassel_windows_detail

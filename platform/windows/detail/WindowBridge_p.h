@@ -1,0 +1,91 @@
+#pragma once
+// Private to platform/windows: the toolkit side of a control's window. The
+// widget hands every event to its bridge, which turns it into the control's
+// messages; what the control leaves to DefaultHandler goes back to the
+// widget class's own handling.
+
+#include <QEvent>
+#include <QWidget>
+#include <functional>
+
+#include "platform/windows/Controls.h"
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace brassel_windows_detail {
+
+class TWindowBridge {
+public:
+    explicit TWindowBridge(TWinControl* control) : Control(control) {}
+
+    TWinControl* Control;  // null once the control let go of its window
+    QWidget* Widget = nullptr;
+    // The widget class's own event handling.
+    std::function<bool(QEvent*)> BaseEvent;
+    // The toolkit's event being translated, while its message is dispatched.
+    QEvent* Current = nullptr;
+    // The widget wraps a ready-made toolkit control.
+    bool Wrapped = false;
+
+    bool Translate(QEvent* event);
+    // The toolkit's own handling of the event behind `message`, once.
+    void DefaultFor(const TMessage& message);
+
+private:
+    bool Paint(QEvent* event);
+    bool Mouse(QMouseEvent* event);
+    bool Key(QKeyEvent* event);
+    bool Focus(QEvent* event);
+    bool Wheel(QEvent* event);
+    bool CurrentDone = false;
+    UINT CurrentMsg = WM_NULL;  // the message the current event became
+    // While a key goes through the pipeline: what reached DefaultHandler.
+    bool KeyMode = false;
+    bool KeyReached = false;
+    bool CharReached = false;
+    char ReachedChar = 0;
+};
+
+// A widget whose events go through the bridge.
+template <class QBase>
+class TBridgedWidget : public QBase {
+public:
+    TBridgedWidget(TWindowBridge* bridge, QWidget* parent) : QBase(parent), FBridge(bridge) {
+        FBridge->Widget = this;
+        FBridge->BaseEvent = [this](QEvent* e) { return QBase::event(e); };
+    }
+    ~TBridgedWidget() override { FBridge->Widget = nullptr; }
+
+protected:
+    bool event(QEvent* e) override {
+        if (!FBridge->Control) return QBase::event(e);
+        return FBridge->Translate(e);
+    }
+    // The layer walks the tab order itself.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    TWindowBridge* FBridge;
+};
+
+// Makes the toolkit's application object if there is none yet.
+void EnsureToolkit();
+bool ToolkitStarted();
+
+// The window registry: handles are never reused, so a stale handle finds nothing.
+HWND RegisterWindow(TWinControl* control);
+void UnregisterWindow(HWND window);
+// The layer forgets timers, capture and focus of a window being destroyed.
+void ForgetWindow(HWND window);
+
+// Virtual key and shift state of a toolkit key event.
+int VirtualKeyOf(const QKeyEvent& event);
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
+WPARAM MouseKeysOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+TShiftState ShiftOfMouseKeys(WPARAM keys);
+
+QString ToQt(const AnsiString& text);
+AnsiString FromQt(const QString& text);
+
+}  // namespace brassel_windows_detail

@@ -1,0 +1,92 @@
+#pragma once
+// Shared by the window layer's tests: the offscreen window system, a
+// control that writes down every message it receives, and a clock of the
+// test's own.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/SyncObjs.h"
+#include "platform/windows/Controls.h"
+#include "platform/windows/Forms.h"
+
+namespace windows_test {
+
+inline void StartOffscreen() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Application->Initialize();
+}
+
+// A clock the test moves by hand.
+struct TFakeClock {
+    static inline uint32_t Now = 1000;
+    static uint32_t Read() { return Now; }
+    TFakeClock() {
+        Now = 1000;
+        Previous = SetSchedulerTickSource(&TFakeClock::Read);
+    }
+    ~TFakeClock() { SetSchedulerTickSource(Previous); }
+    void Advance(uint32_t ms) { Now += ms; }
+    TTickSource Previous;
+};
+
+inline const char* MessageName(UINT msg) {
+    struct TName {
+        UINT Msg;
+        const char* Name;
+    };
+    static constexpr TName names[] = {
+        {WM_CREATE, "WM_CREATE"},       {WM_DESTROY, "WM_DESTROY"},       {WM_SIZE, "WM_SIZE"},
+        {WM_SETFOCUS, "WM_SETFOCUS"},   {WM_KILLFOCUS, "WM_KILLFOCUS"},   {WM_PAINT, "WM_PAINT"},
+        {WM_ERASEBKGND, "WM_ERASEBKGND"}, {WM_GETDLGCODE, "WM_GETDLGCODE"}, {WM_KEYDOWN, "WM_KEYDOWN"},
+        {WM_KEYUP, "WM_KEYUP"},         {WM_CHAR, "WM_CHAR"},             {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+        {WM_SYSKEYUP, "WM_SYSKEYUP"},   {WM_SYSCHAR, "WM_SYSCHAR"},       {WM_TIMER, "WM_TIMER"},
+        {WM_MOUSEMOVE, "WM_MOUSEMOVE"}, {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_LBUTTONUP, "WM_LBUTTONUP"},
+        {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"}, {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
+        {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"}, {CM_ENTER, "CM_ENTER"}, {CM_EXIT, "CM_EXIT"},
+        {CM_DIALOGKEY, "CM_DIALOGKEY"}, {CM_DIALOGCHAR, "CM_DIALOGCHAR"}, {CM_MOUSEENTER, "CM_MOUSEENTER"},
+        {CM_MOUSELEAVE, "CM_MOUSELEAVE"},
+    };
+    for (const auto& n : names)
+        if (n.Msg == msg) return n.Name;
+    return nullptr;
+}
+
+// The trace every traced control writes into: "name:MESSAGE" per line,
+// only for the messages a scenario cares about.
+struct TTrace {
+    std::vector<std::string> Lines;
+    std::vector<UINT> Watched;
+    bool Watches(UINT msg) const {
+        return Watched.empty() ? MessageName(msg) != nullptr
+                               : std::find(Watched.begin(), Watched.end(), msg) != Watched.end();
+    }
+    void Add(const std::string& line) { Lines.push_back(line); }
+    void Clear() { Lines.clear(); }
+};
+
+template <class Base>
+class TTraced : public Base {
+public:
+    TTraced(TComponent* owner, TTrace& trace, const char* name) : Base(owner), FTrace(trace) {
+        Base::SetName(name);
+    }
+    void WndProc(TMessage& m) override {
+        if (FTrace.Watches(m.Msg)) {
+            const char* n = MessageName(m.Msg);
+            FTrace.Add(std::string(Base::Name()) + ":" + (n ? n : std::to_string(m.Msg)));
+        }
+        Base::WndProc(m);
+    }
+    LRESULT DlgCode = 0;
+
+protected:
+    TTrace& FTrace;
+};
+
+}  // namespace windows_test
