@@ -17,14 +17,15 @@ void Fill(cairo_t* cr, TColor color) {
     cairo_fill(cr);
 }
 
-void Sign(cairo_t* cr, const char* text, double size, TColor color) {
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text, &e);
-    cairo_move_to(cr, Size / 2.0 - e.width / 2 - e.x_bearing, Size / 2.0 - e.height / 2 - e.y_bearing + 1);
-    cairo_text_path(cr, text);
-    Fill(cr, color);
+void Sign(TCanvas& canvas, const char* text, TColor color) {
+    canvas.Font()->SetName("Arial");
+    canvas.Font()->SetHeight(-20);
+    canvas.Font()->SetStyle({fsBold});
+    canvas.Font()->SetColor(color);
+    canvas.Brush()->SetStyle(bsClear);
+    const TSize size = canvas.TextExtent(text);
+    canvas.TextOut((Size - size.cx) / 2, (Size - size.cy) / 2 + 2, text);
+    canvas.Brush()->SetStyle(bsSolid);
 }
 
 void Octagon(cairo_t* cr) {
@@ -55,17 +56,17 @@ std::unique_ptr<TBitmap> ErrorPicture(int iconKind) {
             cairo_line_to(cr, 2, 29);
             cairo_close_path(cr);
             Fill(cr, RGB(250, 200, 20));
-            Sign(cr, "!", 20, clBlack);
+            Sign(*canvas, "!", clBlack);
             break;
         case EMException::IconInformation:
             cairo_arc(cr, 16, 16, 14, 0, 2 * M_PI);
             Fill(cr, RGB(30, 90, 200));
-            Sign(cr, "i", 20, clWhite);
+            Sign(*canvas, "i", clWhite);
             break;
         case EMException::IconQuestion:
             cairo_arc(cr, 16, 16, 14, 0, 2 * M_PI);
             Fill(cr, RGB(30, 90, 200));
-            Sign(cr, "?", 20, clWhite);
+            Sign(*canvas, "?", clWhite);
             break;
         default:
             Octagon(cr);

@@ -35,6 +35,16 @@ struct TFakeClock {
     TTickSource Previous;
 };
 
+// A clock that moves a millisecond at every read, so that a modal loop
+// reaches its timers without any real waiting.
+struct TRunningClock {
+    static inline uint32_t Now = 0;
+    static uint32_t Read() { return ++Now; }
+    TRunningClock() { Previous = SetSchedulerTickSource(&TRunningClock::Read); }
+    ~TRunningClock() { SetSchedulerTickSource(Previous); }
+    TTickSource Previous;
+};
+
 inline const char* MessageName(UINT msg) {
     struct TName {
         UINT Msg;
