@@ -100,12 +100,19 @@ void TPen::SetStyle(TPenStyle style) {
     Changed();
 }
 
+void TPen::SetMode(TPenMode mode) {
+    if (mode == FMode) return;
+    FMode = mode;
+    Changed();
+}
+
 void TPen::Assign(const TPersistent* source) {
     const auto* pen = dynamic_cast<const TPen*>(source);
     if (!pen) return TGraphicsObject::Assign(source);
     FColor = pen->FColor;
     FWidth = pen->FWidth;
     FStyle = pen->FStyle;
+    FMode = pen->FMode;
     Changed();
 }
 
@@ -389,6 +396,7 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
 void TCanvas::MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
 
 void TCanvas::LineTo(int x, int y) {
+    if (RasterLine(x, y)) return;
     if (FHandle && FPen->Style() != psClear) {
         cairo_t* cairo = FHandle->Cairo();
         cairo_save(cairo);

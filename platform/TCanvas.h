@@ -23,6 +23,7 @@
 // out a fresh handle per page.
 
 #include <memory>
+#include <vector>
 
 #include "platform/DeviceContext.h"
 #include "platform/Graphics.h"
@@ -82,6 +83,10 @@ private:
     int FOrientation = 0;
 };
 
+// How the pen's pixels meet those beneath: copied, or exclusive-or'ed
+// with the pen's colour (drawing twice restores), or inverted.
+enum TPenMode { pmCopy, pmXor, pmNot };
+
 class TPen : public TGraphicsObject {
     BRL_CLASS(TPen, TGraphicsObject)
     TColor Color() const { return FColor; }
@@ -90,13 +95,45 @@ class TPen : public TGraphicsObject {
     void SetWidth(int width);
     TPenStyle Style() const { return FStyle; }
     void SetStyle(TPenStyle style);
+    TPenMode Mode() const { return FMode; }
+    void SetMode(TPenMode mode);
     void Assign(const TPersistent* source) override;
 
 private:
     TColor FColor = clBlack;
     int FWidth = 1;
     TPenStyle FStyle = psSolid;
+    TPenMode FMode = pmCopy;
 };
+
+// DrawText's flags.
+constexpr unsigned DT_LEFT = 0x0000;
+constexpr unsigned DT_CENTER = 0x0001;
+constexpr unsigned DT_RIGHT = 0x0002;
+constexpr unsigned DT_VCENTER = 0x0004;
+constexpr unsigned DT_BOTTOM = 0x0008;
+constexpr unsigned DT_WORDBREAK = 0x0010;
+constexpr unsigned DT_SINGLELINE = 0x0020;
+constexpr unsigned DT_EXPANDTABS = 0x0040;
+constexpr unsigned DT_NOCLIP = 0x0100;
+constexpr unsigned DT_CALCRECT = 0x0400;
+constexpr unsigned DT_NOPREFIX = 0x0800;
+
+// DrawEdge's edges and sides.
+constexpr unsigned BDR_RAISEDOUTER = 0x1;
+constexpr unsigned BDR_SUNKENOUTER = 0x2;
+constexpr unsigned BDR_RAISEDINNER = 0x4;
+constexpr unsigned BDR_SUNKENINNER = 0x8;
+constexpr unsigned EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+constexpr unsigned EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
+constexpr unsigned BF_LEFT = 0x1;
+constexpr unsigned BF_TOP = 0x2;
+constexpr unsigned BF_RIGHT = 0x4;
+constexpr unsigned BF_BOTTOM = 0x8;
+constexpr unsigned BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
+constexpr unsigned BF_ADJUST = 0x2000;
+
+enum TFillStyle { fsSurface, fsBorder };
 
 class TBrush : public TGraphicsObject {
     BRL_CLASS(TBrush, TGraphicsObject)
@@ -171,6 +208,43 @@ class TCanvas : public TPersistent {
     // outside), and setting it.
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);
+
+    // --- The platform's pixel rules on image contexts ----------------------
+    // Lines are not smoothed and leave their end point; a one-unit pen on
+    // an image is drawn pixel by pixel in the pen's mode and style.
+    void Polyline(const TPoint* points, int count);
+    void Polygon(const TPoint* points, int count);
+    // The ellipse inscribed in the rectangle, outlined by the pen and filled by the brush.
+    void Ellipse(int left, int top, int right, int bottom);
+    void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+    // fsSurface fills the area of `color` around (x, y); fsBorder the area
+    // up to a border of `color`. Image contexts only.
+    void FloodFill(int x, int y, TColor color, TFillStyle style);
+    // Inverts every other pixel of the rectangle's outline: twice restores.
+    void DrawFocusRect(const TRect& rect);
+    // The platform's three-dimensional edges; BF_ADJUST moves `rect` inside them.
+    void DrawEdge(TRect& rect, unsigned edge, unsigned flags);
+    // Text in a rectangle: one line or word-broken, '&' marking the
+    // accelerator unless DT_NOPREFIX. DT_CALCRECT only measures: `rect`
+    // receives the text's extent. Returns the text's height.
+    int DrawText(const AnsiString& text, TRect& rect, unsigned format);
+    // The clip and the tools, saved and put back (the last saved first).
+    int SaveDC();
+    void RestoreDC(int saved);
+
+private:
+    bool RasterLine(int x, int y);
+    struct TSavedState {
+        TRect Clip;
+        TColor PenColor;
+        int PenWidth;
+        TPenStyle PenStyle;
+        TPenMode PenMode;
+        TColor BrushColor;
+        TBrushStyle BrushStyle;
+        std::shared_ptr<TFont> Font;
+    };
+    std::vector<TSavedState> FSaved;
 
 private:
     void ApplyFont(cairo_t* cairo, double& ascent) const;
