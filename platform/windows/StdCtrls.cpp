@@ -212,6 +212,16 @@ void TCustomPanel::SetBevelOuter(TPanelBevel bevel) {
     Invalidate();
 }
 
+void TCustomPanel::SetBorderWidth(int width) {
+    FBorderWidth = std::max(width, 0);
+    Invalidate();
+}
+
+void TCustomPanel::SetParentBackground(bool parent) {
+    FParentBackground = parent;
+    Invalidate();
+}
+
 void TCustomPanel::Paint() {
     TCanvas& c = *Canvas();
     c.Brush()->SetColor(Color());
@@ -267,6 +277,32 @@ void TImage::Paint() {
         Canvas()->StretchDraw(ClientRect(), g);
     else
         Canvas()->Draw(0, 0, g);
+}
+
+// --- TCustomComboBox -------------------------------------------------------------
+
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TCustomControl(owner), FItems(std::make_unique<TStringList>()) {
+    SetTabStop(true);
+    SetBounds(0, 0, 145, 21);
+}
+
+TCustomComboBox::~TCustomComboBox() = default;
+
+TStrings* TCustomComboBox::Items() const { return FItems.get(); }
+
+void TCustomComboBox::SetItemIndex(int index) {
+    if (index < -1 || index >= FItems->Count()) index = -1;
+    if (index == FItemIndex) return;
+    FItemIndex = index;
+    FText = index >= 0 ? FItems->Strings(index) : AnsiString();
+    Invalidate();
+    if (OnChange) OnChange(this);
+}
+
+void TCustomComboBox::SetText(const AnsiString& text) {
+    FText = text;
+    FItemIndex = FItems->IndexOf(text);
+    Invalidate();
 }
 
 // --- TMemo ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Pictures.h"
+#include "platform/TStrings.h"
 #include "platform/windows/Controls.h"
 
 // Whether `ch` is the accelerator of `caption` ("&Szczegóły": s or S).
@@ -92,12 +93,20 @@ class TCustomPanel : public TCustomControl {
     explicit TCustomPanel(TComponent* owner);
     TPanelBevel BevelOuter() const { return FBevelOuter; }
     void SetBevelOuter(TPanelBevel bevel);
+    // The border ring inside the bevel, in the panel's colour.
+    int BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int width);
+    // The panel shows its parent's background instead of its own colour.
+    bool ParentBackground() const { return FParentBackground; }
+    void SetParentBackground(bool parent);
 
 protected:
     void Paint() override;
 
 private:
     TPanelBevel FBevelOuter = bvRaised;
+    int FBorderWidth = 0;
+    bool FParentBackground = true;
 };
 
 class TPanel : public TCustomPanel {
@@ -129,6 +138,25 @@ private:
     std::unique_ptr<TPicture> FPicture;
     bool FTransparent = false;
     bool FStretch = false;
+};
+
+// A combo box whose items the object keeps; the look is the styled
+// controls' own.
+class TCustomComboBox : public TCustomControl {
+    BRL_CLASS(TCustomComboBox, TCustomControl)
+    explicit TCustomComboBox(TComponent* owner);
+    ~TCustomComboBox() override;
+    TStrings* Items() const;
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int index);
+    AnsiString Text() const { return FText; }
+    void SetText(const AnsiString& text);
+    TNotifyEvent OnChange;
+
+private:
+    std::unique_ptr<TStrings> FItems;
+    int FItemIndex = -1;
+    AnsiString FText;
 };
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };

@@ -1,0 +1,69 @@
+#pragma once
+// The styled combo box and the painters every styled control shares:
+// the small function button with its fifteen symbols (PaintFunctionBtn),
+// the flat frame with cut corners (PaintControlEdges), their helpers and
+// size rules, and the parent-colour rule. The painters are static: the
+// grid, the editors, the menu, the tool panel, the button bar and the
+// filter panel call them with canvases of their own.
+//
+// Colours: clNone paints nothing in that colour. Rectangles are half-open;
+// a line from P to Q leaves Q. Every painter gives the pen and brush back
+// as it found them.
+
+#include "library/controls/KLVControlStyle.h"
+#include "platform/windows/StdCtrls.h"
+
+class TKLVComboBox : public TCustomComboBox {
+    BRL_CLASS(TKLVComboBox, TCustomComboBox)
+    enum TKLVFunctionBtnSymbol {
+        fbsNothing = 0,
+        fbsCheckboxChecked = 1,
+        fbsCheckboxTriState = 2,
+        fbsCheckboxUnchecked = 3,
+        fbsRadioChoosen = 4,
+        fbsRadioUnchoosen = 5,
+        fbsLeftArrow = 6,
+        fbsUpArrow = 7,
+        fbsRightArrow = 8,
+        fbsDownArrow = 9,
+        fbsXCross = 10,
+        fbsTreeBranch = 11,
+        fbsTreeCollapsed = 12,
+        fbsTreeExpanded = 13,
+        fbsDots = 14,
+    };
+
+    explicit TKLVComboBox(TComponent* owner);
+
+    TKLVControlDrawStyle ControlDrawStyle() const { return FControlDrawStyle; }
+    void SetControlDrawStyle(TKLVControlDrawStyle style);
+    TColor AeroColor(TKLVAeroColor which) const { return FAero.Get(which); }
+    void SetAeroColor(TKLVAeroColor which, TColor value) { FAero.Set(*this, which, value, TKLVAeroRepaint::Standard); }
+
+    static void PaintFunctionBtn(TCanvas* canvas, const TRect& r, TKLVFunctionBtnSymbol symbol, TColor backColor,
+                                 TColor frameColor, TColor faceColor, TColor symbolColor, int corners, bool left,
+                                 bool top, bool right, bool bottom);
+    static void PaintControlEdges(TCanvas* canvas, const TRect& r, TColor outerColor, TColor frameColor, int corners,
+                                  bool bottomLine, bool rightLine, bool left, bool top, bool right, bool bottom,
+                                  TPenStyle penStyle);
+    static void PaintEllipse(TCanvas* canvas, const TRect& r, TColor backColor, TColor frameColor, TColor fillColor);
+    static void PaintTreeBranches(TCanvas* canvas, const TRect& r, TColor color, int gapPercent, bool left, bool top,
+                                  bool right, bool bottom);
+    static void DrawDiagBand(TCanvas* canvas, TColor color, const TRect& r, int thickness, bool rising);
+    static int ScaleDist(int percent, int size);
+    static int ComputeSquareEdgeLen(int width, int height, int percent);
+    static int ComputeDiagWidth(const TRect& r, int percent);
+    static bool CalcTextRectSize(TCanvas* canvas, const AnsiString& text, int& width, int& height, bool wordWrap,
+                                 bool showAccelChar);
+    static bool PaintTextInRect(TCanvas* canvas, const AnsiString& text, const TRect& r, bool wordWrap,
+                                bool showAccelChar);
+    // The colour of the nearest parent that shows one (see the rule in the
+    // .cpp); `color` keeps the caller's fallback when none does.
+    static bool GetColorOfControlsParent(TColor& color, const TControl* control);
+
+private:
+    TKLVControlDrawStyle FControlDrawStyle = klvcdsClassic;
+    TKLVAeroColors FAero;
+};
+
+using TKLVFunctionBtnSymbol = TKLVComboBox::TKLVFunctionBtnSymbol;
