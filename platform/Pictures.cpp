@@ -321,6 +321,7 @@ void TMetafile::LoadFromStream(std::string_view) { throw EInvalidGraphic(u"Metaf
 
 std::unique_ptr<TGraphic> CreateGraphicByClassName(std::string_view className) {
     if (className == "TBitmap") return std::make_unique<TBitmap>();
+    if (className == "TIcon") return std::make_unique<TIcon>();
     if (className == "TJPEGImage") return std::make_unique<TJPEGImage>();
     return nullptr;
 }

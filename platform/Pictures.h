@@ -101,6 +101,13 @@ private:
     TTransparentMode FTransparentMode = tmAuto;
 };
 
+// An icon: a small bitmap that brings its own transparency, so painters
+// never switch it to a transparent colour.
+class TIcon : public TBitmap {
+    BRL_CLASS(TIcon, TBitmap)
+    using TBitmap::TBitmap;
+};
+
 class TJPEGImage : public TGraphic {
     BRL_CLASS(TJPEGImage, TGraphic)
     TJPEGImage();
