@@ -166,6 +166,20 @@ void TCustomForm::ControlRemoved(TWinControl* control) {
     if (FFocusedControl && control->ContainsControl(FFocusedControl)) FFocusedControl = nullptr;
 }
 
+namespace {
+
+// Every control of the form hears which control has the focus now (the
+// buttons decide which one Enter presses).
+void NotifyFocusChanged(TWinControl* parent, TWinControl* focused) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        c->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(focused));
+        if (auto* w = dynamic_cast<TWinControl*>(c)) NotifyFocusChanged(w, focused);
+    }
+}
+
+}  // namespace
+
 // The focus moved to `control` in the window system: the containers and
 // the control it left hear CM_EXIT, those it entered CM_ENTER. An exit
 // that raises keeps the focus where it was, and the error is shown.
@@ -184,6 +198,7 @@ void TCustomForm::SetFocusedControl(TWinControl* control) {
     }
     FActiveControl = control;
     if (OnActiveControlChange) OnActiveControlChange(this);
+    NotifyFocusChanged(this, control);
     if (!control) return;
     std::vector<TWinControl*> entered;
     for (TWinControl* c = control; c && c != this && !(old && c->ContainsControl(old)); c = c->Parent())

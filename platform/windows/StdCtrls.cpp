@@ -83,11 +83,12 @@ void TButton::Click() {
 
 void TButton::Paint() {
     TDrawItemStruct item;
-    item.Canvas = Canvas();
+    item.DC = Canvas()->Handle();
     item.Item = ClientRect();
-    item.Selected = FPressed;
-    item.Focused = Focused();
-    item.Disabled = !Enabled();
+    if (FPressed) item.ItemState |= ODS_SELECTED;
+    if (Focused()) item.ItemState |= ODS_FOCUS;
+    if (!Enabled()) item.ItemState |= ODS_DISABLED;
+    if (FActive) item.ItemState |= ODS_DEFAULT;
     if (FOwnerDraw) {
         Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
         return;
@@ -95,18 +96,38 @@ void TButton::Paint() {
     PaintPushButton(*Canvas(), item);
 }
 
+void TButton::CMFocusChanged(TMessage& m) {
+    auto* focused = reinterpret_cast<TWinControl*>(m.LParam);
+    const bool buttonFocused = focused && dynamic_cast<TButton*>(focused);
+    SetButtonStyle(focused == this || (FDefault && !buttonFocused));
+}
+
+void TButton::SetDefault(bool value) {
+    FDefault = value;
+    TCustomForm* form = ParentForm();
+    TWinControl* focused = form ? form->ActiveControl() : nullptr;
+    TMessage m{CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(focused), 0};
+    CMFocusChanged(m);
+}
+
+void TButton::SetButtonStyle(bool isDefault) {
+    if (isDefault == FActive) return;
+    FActive = isDefault;
+    Invalidate();
+}
+
 void TButton::PaintPushButton(TCanvas& c, const TDrawItemStruct& item) {
     TRect r = item.Item;
     c.Brush()->SetColor(clBtnFace);
     c.FillRect(r);
-    if (FDefault || item.Focused) {
+    if (FDefault || (item.ItemState & ODS_FOCUS)) {
         c.Brush()->SetColor(clBlack);
         c.FrameRect(r);
         r = TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
     }
-    Bevel(c, r, !item.Selected);
+    Bevel(c, r, !(item.ItemState & ODS_SELECTED));
     c.Font()->Assign(Font());
-    if (item.Disabled) c.Font()->SetColor(Shadow());
+    if (item.ItemState & ODS_DISABLED) c.Font()->SetColor(Shadow());
     CentredText(c, r, StripAccel(Caption()));
 }
 
@@ -172,7 +193,6 @@ void TButton::CMDialogCharButton(TMessage& m) {
     m.Result = 0;
 }
 
-void TButton::CMEnterExit(TMessage&) {}
 
 // --- TLabel ------------------------------------------------------------------------
 

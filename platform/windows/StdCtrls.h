@@ -11,15 +11,25 @@
 // Whether `ch` is the accelerator of `caption` ("&Szczegóły": s or S).
 bool IsAccel(char ch, const AnsiString& caption);
 
-enum TButtonStyleKind { bsPushButton, bsOwnerDraw };
+enum TButtonStyle { bsPushButton, bsCommandLink, bsSplitButton };
+
+// The states of an owner-drawn item.
+constexpr unsigned ODS_SELECTED = 0x0001;  // pressed
+constexpr unsigned ODS_DISABLED = 0x0004;
+constexpr unsigned ODS_FOCUS = 0x0010;
+constexpr unsigned ODS_DEFAULT = 0x0020;
 
 // The owner-draw request a button reflects to itself (CN_DRAWITEM's LParam).
 struct TDrawItemStruct {
-    TCanvas* Canvas = nullptr;
+    TDeviceContext* DC = nullptr;
     TRect Item;
-    bool Selected = false;  // pressed
-    bool Focused = false;
-    bool Disabled = false;
+    unsigned ItemState = 0;
+};
+
+// The owner-draw size question (CN_MEASUREITEM's LParam).
+struct TMeasureItemStruct {
+    int ItemWidth = 0;
+    int ItemHeight = 0;
 };
 
 class TButton : public TCustomControl {
@@ -27,7 +37,7 @@ class TButton : public TCustomControl {
     explicit TButton(TComponent* owner);
 
     bool Default() const { return FDefault; }
-    void SetDefault(bool value) { FDefault = value; }
+    void SetDefault(bool value);
     bool Cancel() const { return FCancel; }
     void SetCancel(bool value) { FCancel = value; }
     int ModalResult() const { return FModalResult; }
@@ -36,6 +46,9 @@ class TButton : public TCustomControl {
     bool OwnerDraw() const { return FOwnerDraw; }
     void SetOwnerDraw(bool ownerDraw);
     bool Pressed() const { return FPressed; }
+    // Whether the button answers Enter now: the focused button, or the
+    // default one while no other button has the focus.
+    bool Active() const { return FActive; }
     void Click() override;
 
 protected:
@@ -49,15 +62,19 @@ protected:
     void CMDialogKeyButton(TMessage& m);
     void CMDialogCharButton(TMessage& m);
     void CNDrawItem(TMessage& m);
-    void CMEnterExit(TMessage& m);
+    void CMFocusChanged(TMessage& m);
+    // Told when the button becomes or stops being the one Enter presses.
+    virtual void SetButtonStyle(bool isDefault);
 
     BRL_MESSAGE_MAP_BEGIN
     BRL_MESSAGE(CM_DIALOGKEY, CMDialogKeyButton)
     BRL_MESSAGE(CM_DIALOGCHAR, CMDialogCharButton)
     BRL_MESSAGE(CN_DRAWITEM, CNDrawItem)
+    BRL_MESSAGE(CM_FOCUSCHANGED, CMFocusChanged)
     BRL_MESSAGE_MAP_END(TCustomControl)
 
 private:
+    bool FActive = false;
     bool FDefault = false;
     bool FCancel = false;
     int FModalResult = 0;
