@@ -4,9 +4,8 @@
 // with the classic three-dimensional look. Clicks, Default, Cancel,
 // ModalResult, focus and keys stay those of the standard button.
 
+#include "platform/windows/Buttons.h"
 #include "platform/windows/StdCtrls.h"
-
-enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
 class TMulBtn : public TButton {
     BRL_CLASS(TMulBtn, TButton)

@@ -59,6 +59,22 @@ bool ControlClaims(LRESULT code, int key) {
 
 }  // namespace
 
+void ClockSleep(unsigned ms) {
+    const uint32_t start = SchedulerTick();
+    // A test's clock that stands still would hold the wait for ever: after
+    // this many reads without the time moving, the wait ends.
+    constexpr int StillReads = 1000000;
+    int still = 0;
+    uint32_t last = start;
+    for (uint32_t passed = 0; passed < ms; passed = last - start) {
+        if (!SchedulerTickSource().load()) Sleep(std::min<uint32_t>(ms - passed, 10));
+        const uint32_t now = SchedulerTick();
+        still = now == last ? still + 1 : 0;
+        if (still >= StillReads) return;
+        last = now;
+    }
+}
+
 void MessageBeep(unsigned) { ++BeepCount; }
 int MessageBeepCount() { return BeepCount.load(); }
 

@@ -218,6 +218,11 @@ extern TExceptionShower ApplicationExceptionShower;
 WPARAM KeyWParam(int key, TShiftState shift);
 LPARAM KeyLParam(TShiftState shift, int repeatCount, bool wasDown);
 
+// Waits `ms` milliseconds of the platform clock. With a test's clock
+// installed it does not sleep in real time: it reads that clock until the
+// time has passed.
+void ClockSleep(unsigned ms);
+
 // The audible warning; tests count the calls.
 void MessageBeep(unsigned type);
 int MessageBeepCount();
