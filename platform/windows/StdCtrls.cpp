@@ -208,7 +208,8 @@ void TLabel::Paint() {
         c.FillRect(ClientRect());
     }
     c.Brush()->SetStyle(bsClear);
-    c.TextRect(ClientRect(), 0, 0, StripAccel(Caption()));
+    TRect r = ClientRect();
+    c.DrawText(Caption(), r, DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE));
 }
 
 void TLabel::CMDialogCharLabel(TMessage& m) {

@@ -89,6 +89,8 @@ class TLabel : public TGraphicControl {
     void SetFocusControl(TWinControl* control) { FFocusControl = control; }
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool transparent) { FTransparent = transparent; }
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool wrap) { FWordWrap = wrap; }
 
 protected:
     void Paint() override;
@@ -101,6 +103,7 @@ protected:
 private:
     TWinControl* FFocusControl = nullptr;
     bool FTransparent = false;
+    bool FWordWrap = false;
 };
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
