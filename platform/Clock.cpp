@@ -60,6 +60,8 @@ TTickSource SetSchedulerTickSource(TTickSource source) { return TickSource.excha
 
 uint32_t SystemTick() { return GetTickCount(); }
 
+bool ClockTickReplaced() { return TickSource.load() != nullptr; }
+
 uint32_t ClockTick() {
     const TTickSource source = TickSource.load();
     return source ? source() : SystemTick();

@@ -38,6 +38,10 @@ TClockSource SetClockSource(const TClockSource& source);
 
 // The 32-bit tick: modular milliseconds since an arbitrary start.
 uint32_t ClockTick();
+// Whether a source of its own stands in for the system's tick: then the
+// time moves only when that source says so, and a loop waiting for a timer
+// must not block.
+bool ClockTickReplaced();
 
 // Sleep(uint32_t) (platform/SyncObjs.h) and Now() (platform/SysUtils.h) go
 // through the clock as well. The system's own forms, for sources that only

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/foundation/TxTools.h"
+#include "platform/SyncObjs.h"
 #include "platform/SysUtils.h"
 #include "platform/windows/Forms.h"
 
@@ -64,7 +65,7 @@ bool TKLVSpeedButton::ClickVisually(int groupIndex, int milliseconds) {
         SetGroupIndex(groupIndex);
         SetDown(true);
         Repaint();
-        ClockSleep(static_cast<unsigned>(milliseconds));
+        Sleep(static_cast<uint32_t>(milliseconds));  // the platform clock's sleep
     } catch (...) {
         restore();
         throw;

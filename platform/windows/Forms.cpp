@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/SyncObjs.h"
+#include "platform/Clock.h"
 #include "platform/windows/ActnList.h"
 #include "platform/windows/detail/MessageLoop_p.h"
 #include "platform/windows/detail/WindowBridge_p.h"
@@ -58,22 +58,6 @@ bool ControlClaims(LRESULT code, int key) {
 }
 
 }  // namespace
-
-void ClockSleep(unsigned ms) {
-    const uint32_t start = SchedulerTick();
-    // A test's clock that stands still would hold the wait for ever: after
-    // this many reads without the time moving, the wait ends.
-    constexpr int StillReads = 1000000;
-    int still = 0;
-    uint32_t last = start;
-    for (uint32_t passed = 0; passed < ms; passed = last - start) {
-        if (!SchedulerTickSource().load()) Sleep(std::min<uint32_t>(ms - passed, 10));
-        const uint32_t now = SchedulerTick();
-        still = now == last ? still + 1 : 0;
-        if (still >= StillReads) return;
-        last = now;
-    }
-}
 
 void MessageBeep(unsigned) { ++BeepCount; }
 int MessageBeepCount() { return BeepCount.load(); }
@@ -392,7 +376,7 @@ void TApplication::WaitForWork() {
     if (HasPosted()) return;
     const int64_t next = UntilNextTimer();
     if (next == 0) return;
-    if (!ToolkitStarted() || SchedulerTickSource().load()) {
+    if (!ToolkitStarted() || ClockTickReplaced()) {
         if (ToolkitStarted()) QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }

@@ -5,8 +5,8 @@
 // queue: posted messages, first in first out, then due window timers. A
 // timer tick is a message of the loop like any other, so its handler never
 // runs inside another one of the same timer, and timers read the platform's
-// clock: while a test has put in a clock of its own, waiting for a timer
-// never blocks (the test moves the time).
+// clock (platform/Clock.h): while a test has put in a tick of its own,
+// waiting for a timer never blocks (the test moves the time).
 //
 // A key goes: the application's OnMessage → the form's IsShortCut
 // (OnShortCut, then its action lists) → WM_GETDLGCODE: Tab, the arrows,
@@ -217,11 +217,6 @@ extern TExceptionShower ApplicationExceptionShower;
 // 16 and 17 (there is no key-state query to ask afterwards).
 WPARAM KeyWParam(int key, TShiftState shift);
 LPARAM KeyLParam(TShiftState shift, int repeatCount, bool wasDown);
-
-// Waits `ms` milliseconds of the platform clock. With a test's clock
-// installed it does not sleep in real time: it reads that clock until the
-// time has passed.
-void ClockSleep(unsigned ms);
 
 // The audible warning; tests count the calls.
 void MessageBeep(unsigned type);

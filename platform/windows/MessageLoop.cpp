@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/SyncObjs.h"
+#include "platform/Clock.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/detail/WindowBridge_p.h"
 
@@ -69,7 +69,7 @@ uintptr_t StartTimer(HWND window, uintptr_t id, unsigned elapse, std::function<v
         t->Id = id;
     }
     t->Elapse = elapse;
-    t->Due = SchedulerTick() + elapse;
+    t->Due = ClockTick() + elapse;
     t->Order = s.NextOrder++;
     t->Tick = std::move(tick);
     return id;
@@ -118,7 +118,7 @@ bool DeliverPosted() {
 
 bool FireDueTimers() {
     TLoopState& s = State();
-    const uint32_t now = SchedulerTick();
+    const uint32_t now = ClockTick();
     std::vector<std::pair<HWND, uintptr_t>> due;
     {
         std::vector<const TTimerEntry*> list;
@@ -135,7 +135,7 @@ bool FireDueTimers() {
         TTimerEntry* t = FindTimer(window, id);
         if (!t || t->Running) continue;  // killed by an earlier tick
         t->Running = true;
-        t->Due = SchedulerTick() + t->Elapse;
+        t->Due = ClockTick() + t->Elapse;
         std::function<void()> tick = t->Tick;
         any = true;
         try {
@@ -153,7 +153,7 @@ bool FireDueTimers() {
 }
 
 int64_t UntilNextTimer() {
-    const uint32_t now = SchedulerTick();
+    const uint32_t now = ClockTick();
     int64_t best = -1;
     for (const auto& t : State().Timers) {
         if (t.Running) continue;

@@ -7,7 +7,7 @@
 #include "library/controls/errors/TMExceptionDialog.h"
 #include "library/foundation/EMClassicException.h"
 #include "library/foundation/EMFileError.h"
-#include "platform/SyncObjs.h"
+#include "platform/Clock.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
 
@@ -17,9 +17,10 @@ namespace {
 struct TRunningClock {
     static inline uint32_t Now = 0;
     static uint32_t Read() { return ++Now; }
-    TRunningClock() { Previous = SetSchedulerTickSource(&TRunningClock::Read); }
-    ~TRunningClock() { SetSchedulerTickSource(Previous); }
-    TTickSource Previous;
+    static void Sleep(uint32_t ms) { Now += ms; }
+    TRunningClock() { Previous = SetClockSource(TClockSource{&TRunningClock::Read, &TRunningClock::Sleep, nullptr}); }
+    ~TRunningClock() { SetClockSource(Previous); }
+    TClockSource Previous;
 };
 
 struct TSeen {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/controls/TKLVSpeedButton.h"
-#include "platform/SyncObjs.h"
+#include "platform/Clock.h"
 #include "platform/windows/Forms.h"
 
 namespace {
@@ -11,9 +11,10 @@ namespace {
 struct TRunningClock {
     static inline uint32_t Now = 0;
     static uint32_t Read() { return ++Now; }
-    TRunningClock() { Previous = SetSchedulerTickSource(&TRunningClock::Read); }
-    ~TRunningClock() { SetSchedulerTickSource(Previous); }
-    TTickSource Previous;
+    static void Sleep(uint32_t ms) { Now += ms; }
+    TRunningClock() { Previous = SetClockSource(TClockSource{&TRunningClock::Read, &TRunningClock::Sleep, nullptr}); }
+    ~TRunningClock() { SetClockSource(Previous); }
+    TClockSource Previous;
 };
 
 class TCountingButton : public TKLVSpeedButton {

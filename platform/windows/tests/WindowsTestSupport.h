@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SyncObjs.h"
+#include "platform/Clock.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
 
@@ -22,17 +22,18 @@ inline void StartOffscreen() {
     Application->Initialize();
 }
 
-// A clock the test moves by hand.
+// A clock the test moves by hand; a sleep moves it on at once.
 struct TFakeClock {
     static inline uint32_t Now = 1000;
     static uint32_t Read() { return Now; }
+    static void Sleep(uint32_t ms) { Now += ms; }
     TFakeClock() {
         Now = 1000;
-        Previous = SetSchedulerTickSource(&TFakeClock::Read);
+        Previous = SetClockSource(TClockSource{&TFakeClock::Read, &TFakeClock::Sleep, nullptr});
     }
-    ~TFakeClock() { SetSchedulerTickSource(Previous); }
+    ~TFakeClock() { SetClockSource(Previous); }
     void Advance(uint32_t ms) { Now += ms; }
-    TTickSource Previous;
+    TClockSource Previous;
 };
 
 // A clock that moves a millisecond at every read, so that a modal loop
@@ -40,9 +41,10 @@ struct TFakeClock {
 struct TRunningClock {
     static inline uint32_t Now = 0;
     static uint32_t Read() { return ++Now; }
-    TRunningClock() { Previous = SetSchedulerTickSource(&TRunningClock::Read); }
-    ~TRunningClock() { SetSchedulerTickSource(Previous); }
-    TTickSource Previous;
+    static void Sleep(uint32_t ms) { Now += ms; }
+    TRunningClock() { Previous = SetClockSource(TClockSource{&TRunningClock::Read, &TRunningClock::Sleep, nullptr}); }
+    ~TRunningClock() { SetClockSource(Previous); }
+    TClockSource Previous;
 };
 
 inline const char* MessageName(UINT msg) {
