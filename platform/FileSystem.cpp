@@ -1,12 +1,16 @@
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 namespace {
@@ -65,6 +69,65 @@ std::string FollowLink(const std::string& path) {
     std::string result = resolved;
     std::free(resolved);
     return result;
+}
+
+// The temporary file of a write: "<target>.~<pid>-XXXXXX.tmp", the pid
+// being the writer's, so that a temporary that a killed writer left behind
+// can be told from one that a live writer is still filling.
+constexpr char WriterMarker[] = ".~";
+constexpr time_t StaleAfterSeconds = 60;
+
+std::string WriterTemporaryStem(const std::string& target) {
+    return target + WriterMarker + std::to_string(::getpid()) + "-";
+}
+
+// The writer's pid when `name` is one of the temporaries of the file
+// `base`, else 0.
+pid_t TemporaryOwner(std::string_view name, const std::string& base) {
+    const std::string prefix = base + WriterMarker;
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
+    name.remove_prefix(prefix.size());
+    long long pid = 0;
+    size_t digits = 0;
+    while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9')
+        pid = pid * 10 + (name[digits++] - '0');
+    name.remove_prefix(digits);
+    if (digits == 0 || pid <= 0 || pid > 0x7FFFFFFF) return 0;
+    if (name.size() != 1 + UniqueLength + TempSuffixLength || name[0] != '-') return 0;
+    for (size_t i = 1; i <= UniqueLength; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+    if (name.substr(1 + UniqueLength) != TempSuffix) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the temporaries of earlier writes of `target` whose writer was
+// killed before it could commit or discard: each such run would otherwise
+// leave one more file beside the target. Only regular files of our own
+// user, untouched for a minute, whose writer no longer runs, are removed;
+// anything else by that pattern is left alone.
+void RemoveStaleTemporaries(const std::string& target) {
+    const int error = errno;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        errno = error;
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TemporaryOwner(entry->d_name, base);
+        if (owner == 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || now - info.st_mtime < StaleAfterSeconds) continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+    errno = error;
 }
 
 // So that the rename itself survives a crash.
@@ -151,7 +214,8 @@ bool TAtomicFileWriter::Open() {
         return false;
     }
     FTarget = FollowLink(given);
-    std::string temporary = FTarget + ".";
+    RemoveStaleTemporaries(FTarget);
+    std::string temporary = WriterTemporaryStem(FTarget);
     const int fd = CreateExclusive(temporary);
     if (fd < 0) return false;
     // Made readable by its owner alone, it only now gets the looser mode, so

@@ -58,6 +58,12 @@ AnsiString CreateTempFile(const AnsiString& folder, const AnsiString& prefix);
 // give. Writing through a symbolic link writes the file it points to, as
 // writing in place would. Every failure removes the temporary file, leaves
 // the target as it was and returns false with errno set to the cause.
+//
+// The temporary file is named "<target>.~<pid>-XXXXXX.tmp" after the
+// writing process. A writer that is killed cannot remove its temporary, so
+// each Open removes those of the same target that no running process owns
+// and that have not changed for a minute (regular files of the same user
+// only); nothing else in the folder is touched.
 class TAtomicFileWriter {
 public:
     explicit TAtomicFileWriter(const AnsiString& path);
