@@ -21,6 +21,13 @@
 // Every setting is kept by the canvas and applied to each drawing call, so
 // the context can be switched (SetHandle) at any time: a PDF writer hands
 // out a fresh handle per page.
+//
+// Values beyond what the context can draw (DeviceContext.h: its coordinate
+// limit, which also bounds pen widths, and its font em limit) are clamped
+// to it; the settings keep what they were given. A drawing call that still
+// puts cairo's context into its error state raises
+// EInvalidGraphicOperation naming the call and cairo's status: cairo draws
+// nothing more on a context in that state, so the page is lost from there.
 
 #include <memory>
 
@@ -174,6 +181,9 @@ class TCanvas : public TPersistent {
 
 private:
     void ApplyFont(cairo_t* cairo, double& ascent) const;
+    // The context's coordinate limit (DeviceContext.h).
+    int Limit() const;
+    void CheckDrawn(const char* call) const;
     double MeasureText(const AnsiString& text) const;
     // The face and the measuring font of the current font, resolved again
     // only when the font's name, style or size changed since the last call:
