@@ -50,7 +50,8 @@ TDeviceContext::TDeviceContext(TDeviceKind kind, cairo_surface_t* surface, int w
       FScaleY(scaleY),
       FOriginX(originX),
       FOriginY(originY),
-      FClip(Bounds()) {
+      FClip(Bounds()),
+      FVisible(Bounds()) {
     FCairo = cairo_create(FSurface);
     if (cairo_status(FCairo) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(FCairo);

@@ -60,6 +60,11 @@ public:
     int PixelsPerInchY() const { return FPpiY; }
     // The drawable area in device units, from (0, 0).
     TRect Bounds() const { return TRect{0, 0, FWidth, FHeight}; }
+    // The part of the surface that shows, in device units: the bounds,
+    // unless the owner of the surface says more (a PDF page shows its
+    // margins too).
+    TRect Visible() const { return FVisible; }
+    void SetVisible(const TRect& visible) { FVisible = visible; }
 
     // What a canvas may hand this context, in device units; larger values
     // are clamped before they reach cairo. cairo keeps a surface's
@@ -98,4 +103,5 @@ private:
     int FPpiY;
     double FScaleX, FScaleY, FOriginX, FOriginY;
     TRect FClip;
+    TRect FVisible;
 };

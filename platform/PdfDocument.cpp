@@ -76,6 +76,13 @@ void TPdfDocument::BeginDoc(const TPdfPageSetup& setup, const TPdfMetadata& meta
     FPage = std::make_unique<TDeviceContext>(TDeviceKind::Pdf, FSurface, DeviceUnits(widthPt, left, right, xres),
                                              DeviceUnits(heightPt, top, bottom, yres), xres, yres, 72.0 / xres,
                                              72.0 / yres, left, top);
+    // The margins show too: the whole page, in device units.
+    const int limit = FPage->CoordinateLimit();
+    auto units = [limit](double points, int resolution) {
+        return static_cast<int>(std::clamp(std::floor(points * resolution / 72.0), -double(limit), double(limit)));
+    };
+    FPage->SetVisible(TRect{units(-left, xres), units(-top, yres), units(widthPt - left, xres) + 1,
+                            units(heightPt - top, yres) + 1});
 }
 
 void TPdfDocument::NewPage() {

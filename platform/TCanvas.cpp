@@ -394,7 +394,8 @@ namespace {
 // The pen's width in device units: at least one, at most `limit`.
 int StrokeWidth(const TPen& pen, int limit) { return std::clamp(pen.Width(), 1, limit); }
 
-void SetPenStroke(cairo_t* cairo, const TPen& pen, int limit) {
+// `dashOffset` is how far into its dash pattern the stroke begins.
+void SetPenStroke(cairo_t* cairo, const TPen& pen, int limit, double dashOffset = 0) {
     SetColour(cairo, pen.Color());
     const double width = StrokeWidth(pen, limit);
     cairo_set_line_width(cairo, width);
@@ -404,21 +405,46 @@ void SetPenStroke(cairo_t* cairo, const TPen& pen, int limit) {
     static const double dashDot[] = {6, 2, 1, 2};
     static const double dashDotDot[] = {6, 2, 1, 2, 1, 2};
     switch (pen.Style()) {
-        case psDash: cairo_set_dash(cairo, dash, 2, 0); break;
-        case psDot: cairo_set_dash(cairo, dot, 2, 0); break;
-        case psDashDot: cairo_set_dash(cairo, dashDot, 4, 0); break;
-        case psDashDotDot: cairo_set_dash(cairo, dashDotDot, 6, 0); break;
+        case psDash: cairo_set_dash(cairo, dash, 2, dashOffset); break;
+        case psDot: cairo_set_dash(cairo, dot, 2, dashOffset); break;
+        case psDashDot: cairo_set_dash(cairo, dashDot, 4, dashOffset); break;
+        case psDashDotDot: cairo_set_dash(cairo, dashDotDot, 6, dashOffset); break;
         default: cairo_set_dash(cairo, nullptr, 0, 0); break;
     }
+}
+
+TRect Grown(const TRect& rect, int by) { return TRect{rect.Left - by, rect.Top - by, rect.Right + by, rect.Bottom + by}; }
+
+// The part of the segment from (x0, y0) to (x1, y1) inside `window`, as
+// the fractions [from, to] of the way along it; false when none is.
+bool ClipSegment(double x0, double y0, double x1, double y1, const TRect& window, double& from, double& to) {
+    from = 0, to = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double steps[4] = {-dx, dx, -dy, dy};
+    const double room[4] = {x0 - window.Left, window.Right - x0, y0 - window.Top, window.Bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (steps[i] == 0) {
+            if (room[i] < 0) return false;
+            continue;
+        }
+        const double t = room[i] / steps[i];
+        if (steps[i] < 0) from = std::max(from, t);
+        else to = std::min(to, t);
+    }
+    return from <= to;
 }
 
 }  // namespace
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     if (!FHandle) return;
-    const int limit = Limit();
-    left = Clamped(left, limit), top = Clamped(top, limit);
-    right = Clamped(right, limit), bottom = Clamped(bottom, limit);
+    const int limit = PenLimit();
+    // Edges beyond what shows move to just outside it: nothing visible
+    // changes, and cairo does not lay out the dashes of edges far off the
+    // page.
+    const TRect window = StrokeWindow(StrokeWidth(*FPen, limit));
+    left = std::clamp(left, window.Left, window.Right), right = std::clamp(right, window.Left, window.Right);
+    top = std::clamp(top, window.Top, window.Bottom), bottom = std::clamp(bottom, window.Top, window.Bottom);
     cairo_t* cairo = FHandle->Cairo();
     cairo_save(cairo);
     if (FBrush->Style() == bsSolid) FillBox(cairo, left, top, right - left, bottom - top, FBrush->Color());
@@ -435,20 +461,39 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
 void TCanvas::MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
 
 void TCanvas::LineTo(int x, int y) {
-    if (FHandle && FPen->Style() != psClear) {
-        const int limit = Limit();
-        cairo_t* cairo = FHandle->Cairo();
-        cairo_save(cairo);
-        SetPenStroke(cairo, *FPen, limit);
-        // Pixel centres, so that a one-unit line covers whole pixels.
-        const double offset = (StrokeWidth(*FPen, limit) % 2) ? 0.5 : 0;
-        cairo_move_to(cairo, Clamped(FPenPos.X, limit) + offset, Clamped(FPenPos.Y, limit) + offset);
-        cairo_line_to(cairo, Clamped(x, limit) + offset, Clamped(y, limit) + offset);
-        cairo_stroke(cairo);
-        cairo_restore(cairo);
-        CheckDrawn("TCanvas::LineTo");
-    }
+    const TPoint from = FPenPos;
     FPenPos = TPoint{x, y};
+    if (!FHandle || FPen->Style() == psClear) return;
+    const int limit = PenLimit();
+    const int width = StrokeWidth(*FPen, limit);
+    // Only the part that can show is stroked, its dashes where they would
+    // have been: a line far past the page would have cairo lay out every
+    // dash of it.
+    const double x0 = from.X, y0 = from.Y, dx = double(x) - x0, dy = double(y) - y0;
+    double start = 0, end = 1;
+    if (!ClipSegment(x0, y0, x, y, StrokeWindow(width), start, end)) return;
+    const double length = std::hypot(dx, dy);
+    cairo_t* cairo = FHandle->Cairo();
+    cairo_save(cairo);
+    SetPenStroke(cairo, *FPen, limit, start * length);
+    // Pixel centres, so that a one-unit line covers whole pixels.
+    const double offset = (width % 2) ? 0.5 : 0;
+    cairo_move_to(cairo, x0 + start * dx + offset, y0 + start * dy + offset);
+    cairo_line_to(cairo, x0 + end * dx + offset, y0 + end * dy + offset);
+    cairo_stroke(cairo);
+    cairo_restore(cairo);
+    CheckDrawn("TCanvas::LineTo");
+}
+
+int TCanvas::PenLimit() const {
+    const TRect visible = FHandle ? FHandle->Visible() : TRect{};
+    const long long page = 2LL * std::max(visible.Width(), visible.Height()) + 2;
+    return static_cast<int>(std::min<long long>(Limit(), page));
+}
+
+TRect TCanvas::StrokeWindow(int width) const {
+    const TRect visible = FHandle ? FHandle->Visible() : TRect{};
+    return Grown(Clamped(visible, Limit()), width + 2);
 }
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic) {

@@ -23,8 +23,10 @@
 // out a fresh handle per page.
 //
 // Values beyond what the context can draw (DeviceContext.h: its coordinate
-// limit, which also bounds pen widths, and its font em limit) are clamped
-// to it; the settings keep what they were given. A drawing call that still
+// limit and its font em limit) are clamped to it, and pens to twice the
+// larger side of what shows; the settings keep what they were given.
+// Lines and frames are stroked only where they can show, so that a line
+// far past the page costs no more than one across it. A drawing call that still
 // puts cairo's context into its error state raises
 // EInvalidGraphicOperation naming the call and cairo's status: cairo draws
 // nothing more on a context in that state, so the page is lost from there.
@@ -183,6 +185,11 @@ private:
     void ApplyFont(cairo_t* cairo, double& ascent) const;
     // The context's coordinate limit (DeviceContext.h).
     int Limit() const;
+    // The widest pen drawn: twice the larger side of what shows (a wider
+    // one covers no more), within the coordinate limit.
+    int PenLimit() const;
+    // What shows of the context, grown by a stroke of `width` and a little.
+    TRect StrokeWindow(int width) const;
     void CheckDrawn(const char* call) const;
     double MeasureText(const AnsiString& text) const;
     // The face and the measuring font of the current font, resolved again

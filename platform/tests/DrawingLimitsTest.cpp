@@ -61,6 +61,12 @@ const THostileCall HostileCalls[] = {
          c.Pen()->SetStyle(psDashDot);
          c.Rectangle(INT_MIN, 0, INT_MAX, 50);
      }},
+    {"dotted line across the int range",
+     [](TCanvas& c) {
+         c.Pen()->SetStyle(psDot);
+         c.MoveTo(INT_MIN, 5);
+         c.LineTo(INT_MAX, 5);
+     }},
     {"rectangle of the int edges", [](TCanvas& c) { c.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX); }},
     {"fill and frame of the int edges",
      [](TCanvas& c) {
@@ -130,6 +136,42 @@ TEST_F(DrawingLimits, HostileValuesOnAnImageLeaveItDrawable) {
         EXPECT_NO_THROW(canvas.FillRect(Rect(50, 30, 60, 40))) << call.Name;
         EXPECT_EQ(canvas.Pixel(55, 35), clRed) << call.Name;
     }
+}
+
+TEST_F(DrawingLimits, ALineFarPastTheSurfaceShowsWhatItWouldHaveShown) {
+    // Only the part of a line that can show is stroked: its direction and
+    // its dashes stay where the whole line would have put them.
+    TBitmap clipped(200, 200), whole(200, 200);
+    for (TBitmap* image : {&clipped, &whole}) {
+        image->Canvas()->Brush()->SetColor(clWhite);
+        image->Canvas()->FillRect(Rect(0, 0, 200, 200));
+        image->Canvas()->Pen()->SetWidth(3);
+    }
+    clipped.Canvas()->MoveTo(-1000000, -1000000);
+    clipped.Canvas()->LineTo(150, 150);
+    whole.Canvas()->MoveTo(0, 0);
+    whole.Canvas()->LineTo(150, 150);
+    EXPECT_LT(DifferingShare(clipped.Surface(), whole.Surface(), 48), 0.001);
+
+    // A dashed line that starts 2,200 units to the left, against the same
+    // line drawn whole on a surface wide enough for it.
+    TBitmap narrow(200, 10), wide(2600, 10);
+    for (TBitmap* image : {&narrow, &wide}) {
+        image->Canvas()->Brush()->SetColor(clWhite);
+        image->Canvas()->FillRect(Rect(0, 0, image->Width(), 10));
+        image->Canvas()->Pen()->SetStyle(psDashDot);
+    }
+    narrow.Canvas()->MoveTo(-2200, 5);
+    narrow.Canvas()->LineTo(200, 5);
+    wide.Canvas()->MoveTo(0, 5);
+    wide.Canvas()->LineTo(2400, 5);
+    int dark = 0;
+    for (int x = 0; x < 200; ++x) {
+        EXPECT_EQ(narrow.Canvas()->Pixel(x, 5), wide.Canvas()->Pixel(x + 2200, 5)) << x;
+        dark += narrow.Canvas()->Pixel(x, 5) == clBlack;
+    }
+    EXPECT_GT(dark, 50);
+    EXPECT_LT(dark, 150);
 }
 
 TEST_F(DrawingLimits, PageSetUpIsClampedToAPageOfSensiblePixels) {
