@@ -498,9 +498,14 @@ TRect TCanvas::StrokeWindow(int width) const {
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic) {
     if (!graphic || graphic->Empty()) return;
-    x = Clamped(x, Limit());
-    y = Clamped(y, Limit());
-    StretchDraw(TRect{x, y, x + graphic->Width(), y + graphic->Height()}, graphic);
+    const int limit = Limit();
+    x = Clamped(x, limit);
+    y = Clamped(y, limit);
+    // In 64 bits: a graphic's own size may be anything up to the int range.
+    auto far = [limit](int from, int size) {
+        return static_cast<int>(std::min<long long>(static_cast<long long>(from) + size, limit));
+    };
+    StretchDraw(TRect{x, y, far(x, graphic->Width()), far(y, graphic->Height())}, graphic);
 }
 
 void TCanvas::StretchDraw(const TRect& given, TGraphic* graphic) {

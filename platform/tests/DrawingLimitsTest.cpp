@@ -78,6 +78,9 @@ const THostileCall HostileCalls[] = {
      [](TCanvas& c) {
          TBitmap picture(4, 4);
          c.Draw(INT_MAX, INT_MAX, &picture);
+         TMetafile huge(INT_MAX, INT_MAX);
+         huge.Canvas()->TextOut(0, 0, "Metafile");
+         c.Draw(INT_MAX - 1, 0, &huge);
          c.StretchDraw(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), &picture);
      }},
     {"clip of the int edges",
