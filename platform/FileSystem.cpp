@@ -8,10 +8,14 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -81,45 +85,66 @@ std::string WriterTemporaryStem(const std::string& target) {
     return target + WriterMarker + std::to_string(::getpid()) + "-";
 }
 
-// The writer's pid when `name` is one of the temporaries of the file
-// `base`, else 0.
-pid_t TemporaryOwner(std::string_view name, const std::string& base) {
-    const std::string prefix = base + WriterMarker;
-    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
-    name.remove_prefix(prefix.size());
-    long long pid = 0;
-    size_t digits = 0;
-    while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9')
-        pid = pid * 10 + (name[digits++] - '0');
-    name.remove_prefix(digits);
-    if (digits == 0 || pid <= 0 || pid > 0x7FFFFFFF) return 0;
-    if (name.size() != 1 + UniqueLength + TempSuffixLength || name[0] != '-') return 0;
-    for (size_t i = 1; i <= UniqueLength; ++i)
+// The writer's pid when `name` is a writer's temporary (of any target),
+// else 0.
+pid_t TemporaryOwner(std::string_view name) {
+    // From the end: ".tmp", six letters or digits, "-", the pid, ".~".
+    if (name.size() <= TempSuffixLength || name.substr(name.size() - TempSuffixLength) != TempSuffix) return 0;
+    name.remove_suffix(TempSuffixLength);
+    if (name.size() <= UniqueLength) return 0;
+    for (size_t i = name.size() - UniqueLength; i < name.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
-    if (name.substr(1 + UniqueLength) != TempSuffix) return 0;
+    name.remove_suffix(UniqueLength);
+    if (name.empty() || name.back() != '-') return 0;
+    name.remove_suffix(1);
+    long long pid = 0, scale = 1;
+    size_t digits = 0;
+    while (!name.empty() && digits < 10 && name.back() >= '0' && name.back() <= '9') {
+        pid += (name.back() - '0') * scale;
+        scale *= 10;
+        ++digits;
+        name.remove_suffix(1);
+    }
+    const std::string_view marker = WriterMarker;
+    if (digits == 0 || pid <= 0 || pid > 0x7FFFFFFF || name.size() <= marker.size()) return 0;
+    if (name.substr(name.size() - marker.size()) != marker) return 0;
     return static_cast<pid_t>(pid);
 }
 
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
-// Removes the temporaries of earlier writes of `target` whose writer was
+// Whether the folder is due for a sweep: each folder is swept at most once
+// a minute, so that writing many files into one large folder does not read
+// the folder for every file. The first write into a folder always sweeps.
+bool SweepDue(const std::string& folder) {
+    static std::mutex lock;
+    static std::map<std::string, std::chrono::steady_clock::time_point> swept;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard guard(lock);
+    if (swept.size() > 4096) swept.clear();  // a bound for a long-running process
+    const auto found = swept.find(folder);
+    if (found != swept.end() && now - found->second < std::chrono::seconds(StaleAfterSeconds)) return false;
+    swept[folder] = now;
+    return true;
+}
+
+// Removes the temporaries in the folder of `target` whose writer was
 // killed before it could commit or discard: each such run would otherwise
-// leave one more file beside the target. Only regular files of our own
+// leave one more file beside its target. Only regular files of our own
 // user, untouched for a minute, whose writer no longer runs, are removed;
 // anything else by that pattern is left alone.
 void RemoveStaleTemporaries(const std::string& target) {
     const int error = errno;
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    DIR* dir = ::opendir(folder.c_str());
+    DIR* dir = SweepDue(folder) ? ::opendir(folder.c_str()) : nullptr;
     if (!dir) {
         errno = error;
         return;
     }
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t owner = TemporaryOwner(entry->d_name, base);
+        const pid_t owner = TemporaryOwner(entry->d_name);
         if (owner == 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
         struct stat info {};
         if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;

@@ -273,7 +273,7 @@ TEST_F(FileSystemTest, AWriteThatFailsMidwayLeavesTheOldFile) {
     EXPECT_EQ(Names(), std::set<std::string>{"kept"});
 }
 
-TEST_F(FileSystemTest, TemporariesThatAKilledWriterLeftAreRemovedByTheNextWrite) {
+TEST_F(FileSystemTest, TemporariesThatAKilledWriterLeftAreRemovedByTheNextWriteThere) {
     Touch(Posix("x.pdf"), "old");
     // A writer killed in the middle of its write: its temporary stays.
     const pid_t killed = ::fork();
@@ -308,11 +308,12 @@ TEST_F(FileSystemTest, TemporariesThatAKilledWriterLeftAreRemovedByTheNextWrite)
         {"x.pdf.~" + dead + "-AbC123.tmp", 61, true},
         {"x.pdf.~" + dead + "-AbC124.tmp", 30, false},  // changed within the minute
         {"x.pdf.~" + live + "-AbC125.tmp", 3600, false},  // its writer still runs
-        {"y.pdf.~" + dead + "-AbC126.tmp", 3600, false},  // another target's
+        {"y.pdf.~" + dead + "-AbC126.tmp", 3600, true},   // another target's, as stale
         {"x.pdf.~" + dead + "-AbC12.tmp", 3600, false},   // not the writer's pattern
         {"x.pdf.~" + dead + "-AbC127.tmp.keep", 3600, false},
         {"x.pdf." + dead + "-AbC128.tmp", 3600, false},
         {"x.pdf.~-AbC129.tmp", 3600, false},
+        {".~" + dead + "-AbC130.tmp", 3600, false},  // no target's name
     };
     for (const Case& c : cases) {
         if (c.Name != killedsTemporary) Touch(Posix(c.Name));
