@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +15,8 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+
+#include "platform/Clock.h"
 
 namespace {
 
@@ -118,12 +119,12 @@ bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 // the folder for every file. The first write into a folder always sweeps.
 bool SweepDue(const std::string& folder) {
     static std::mutex lock;
-    static std::map<std::string, std::chrono::steady_clock::time_point> swept;
-    const auto now = std::chrono::steady_clock::now();
+    static std::map<std::string, uint32_t> swept;  // the tick of the last sweep
+    const uint32_t now = ClockTick();
     std::lock_guard guard(lock);
     if (swept.size() > 4096) swept.clear();  // a bound for a long-running process
     const auto found = swept.find(folder);
-    if (found != swept.end() && now - found->second < std::chrono::seconds(StaleAfterSeconds)) return false;
+    if (found != swept.end() && now - found->second < StaleAfterSeconds * 1000u) return false;
     swept[folder] = now;
     return true;
 }
@@ -142,6 +143,8 @@ void RemoveStaleTemporaries(const std::string& target) {
         errno = error;
         return;
     }
+    // Against the files' own times, so the system's time, whatever the
+    // platform clock answers.
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
         const pid_t owner = TemporaryOwner(entry->d_name);
