@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string ToolsFolder = std::string(TEST_SOURCE_DIR) + "/../../../tools";
+const std::string ToolsFolder = std::string(TEST_SOURCE_DIR) + "/../../tools";
 
 int Spawn(const std::vector<std::string>& argv, const std::string& log, bool newGroup) {
     std::vector<char*> args;

@@ -94,6 +94,12 @@ inline std::string FileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+inline size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + part.size())) ++count;
+    return count;
+}
+
 // Bytes written as hexadecimal pairs ("1B 32"), for readable expectations.
 inline std::string Hex(std::initializer_list<int> bytes) {
     std::string out;
@@ -122,7 +128,12 @@ inline std::unique_ptr<TMPrintBand> TextLineBand(int width, const AnsiString& te
 // millimetre.
 inline std::unique_ptr<TMPrintBand> GraphicTextBand(const AnsiString& text, int width = 1500, int height = 100) {
     auto band = MakeBand(1, 1, width, height);
-    AddField(band.get(), 0, 0, 0, 0)->GetLines()->SetText(text);
+    TMPrintField* field = AddField(band.get(), 0, 0, 0, 0);
+    field->GetLines()->SetText(text);
+    TMPrintStyle* style = band->Styles()->Add();  // a field without a style paints no text
+    style->Font()->SetName("Arial");
+    style->Font()->SetSize(14);
+    field->SetStyle(style);
     return band;
 }
 
