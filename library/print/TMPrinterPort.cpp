@@ -74,7 +74,11 @@ bool Write(int handle, const char* bytes, size_t count, size_t& written) {
 }
 
 void Close(int handle) {
-    if (handle >= 0) ::close(handle);
+    if (handle < 0) return;
+    // The exclusive mode belongs to the terminal, not to this descriptor: it
+    // is given up, or the next printout could not open the port.
+    if (::isatty(handle)) ::ioctl(handle, TIOCNXCL);
+    ::close(handle);
 }
 
 }  // namespace TextPort
