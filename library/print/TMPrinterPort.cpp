@@ -15,8 +15,25 @@
 
 namespace TextPort {
 
+namespace {
+
+// The printer ports nobody mapped: "LPTn" is the n-th parallel device and
+// "PRN" the first.
+AnsiString StandardPrinterPort(const AnsiString& name) {
+    const AnsiString upper = AnsiUpperCase(name);
+    if (upper == "PRN") return "/dev/lp0";
+    if (upper.size() < 4 || upper.size() > 6 || upper.compare(0, 3, "LPT") != 0 || upper[3] == '0') return AnsiString();
+    for (size_t i = 3; i < upper.size(); ++i)
+        if (upper[i] < '0' || upper[i] > '9') return AnsiString();
+    return "/dev/lp" + std::to_string(std::stoi(upper.substr(3)) - 1);
+}
+
+}  // namespace
+
 AnsiString DevicePath(const AnsiString& portName) {
-    const AnsiString path = TMSerialPort::DevicePath(portName);
+    AnsiString path = TMSerialPort::DevicePath(portName);
+    if (path.empty()) path = StandardPrinterPort(portName);
+    // Anything else is a file name, as the printer's port may be one.
     return path.empty() ? portName : path;
 }
 

@@ -8,7 +8,9 @@
 //
 // Port names ("LPT1", "PRN", "COM2") become device paths by the serial
 // port's one mapping (TMSerialPort::DevicePath: SetPortPath, then
-// BRASSEL_PORT_<NAME>); a path passes unchanged.
+// BRASSEL_PORT_<NAME>); a path passes unchanged. "LPTn" and "PRN" that
+// nobody mapped are the parallel devices /dev/lp<n-1> and /dev/lp0; any other
+// name is a file name.
 
 #include <cstddef>
 

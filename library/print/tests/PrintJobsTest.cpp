@@ -11,6 +11,7 @@
 
 #include "library/foundation/EMWin32LastError.h"
 #include "library/foundation/TMSerialPort.h"
+#include "library/print/TMPrinterPort_p.h"
 #include "library/print/tests/CupsTestServer.h"
 #include "library/print/tests/PrintTestSupport.h"
 #include "platform/Exception.h"
@@ -315,4 +316,23 @@ TEST(PrintJobs, AReaderThatStopsReadingTimesTheWriteOut) {
     const int again = open(line.SlavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     EXPECT_GE(again, 0);
     close(again);
+}
+
+TEST(PrintJobs, PortNamesMapLikeSerialPorts) {
+    TMSerialPort::SetPortPath("LPT1", "/dev/pts/mapped");
+    setenv("BRASSEL_PORT_PRN", "/dev/usb/lp3", 1);
+    const struct {
+        const char* Name;
+        const char* Path;
+    } cases[] = {
+        {"lpt1", "/dev/pts/mapped"},  // the mapping, whatever the case
+        {"PRN", "/dev/usb/lp3"},      // the environment
+        {"LPT3", "/dev/lp2"},         // nobody mapped it
+        {"COM2", "/dev/ttyS1"},
+        {"/tmp/x.prn", "/tmp/x.prn"},
+        {"wydruk.prn", "wydruk.prn"},  // a file name
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextPort::DevicePath(c.Name), c.Path) << c.Name;
+    TMSerialPort::SetPortPath("LPT1", "");
+    unsetenv("BRASSEL_PORT_PRN");
 }

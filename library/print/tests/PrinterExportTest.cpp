@@ -301,6 +301,8 @@ TEST(PrinterExport, MetafilePagesRenderAsThePage) {
             EXPECT_LT(DifferingShare(reference, rendered, 48), 0.01);
             EXPECT_GT(DarkShare(rendered, 0, 0, width, height), 0.0005);  // the text is there
             cairo_surface_destroy(rendered);
+            if (page == 2 && sub == -1 && std::getenv("BRASSEL_KEEP_DRAWINGS"))
+                RunProgram({"cp", emf + ".png", std::string(TEST_BINARY_DIR) + "/metafile-page.png"});
         }
     }
     // A sub-page that does not exist writes nothing.
