@@ -340,7 +340,9 @@ std::vector<TKey> Parse(const std::string& text, const std::string& origin) {
 std::string Format(const std::vector<TKey>& keys) {
     std::string out = std::string(Magic) + "\n";
     for (const auto& key : keys) {
-        out += "[" + Escape(key.Path) + "]\n";
+        out += '[';
+        out += Escape(key.Path);
+        out += "]\n";
         for (const auto& value : key.Values) {
             if (value.Type == rdInteger)
                 out += "i " + Escape(value.Name) + "=" + std::to_string(value.Integer) + "\n";

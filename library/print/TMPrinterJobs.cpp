@@ -58,7 +58,12 @@ TMPrintContext DriverContext(bool avoidRaster) { return avoidRaster ? pctxDriver
 
 AnsiString TMPrinter::DriverJobTitle(int copyIndex) const {
     AnsiString title = Trimmed(TxTools(JobTitle).NoPl());
-    if (FCopies > 1) title += "_" + std::to_string(copyIndex + 1) + "_of_" + std::to_string(FCopies);
+    if (FCopies > 1) {
+        title += '_';
+        title += std::to_string(copyIndex + 1);
+        title += "_of_";
+        title += std::to_string(FCopies);
+    }
     return title;
 }
 

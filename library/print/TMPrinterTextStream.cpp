@@ -264,7 +264,7 @@ void TMPrinter::PrintPageMapLine(TMPrintCharMap* map, int row) {
             if (cell->FramesUsed() && cell->GetFinalFrame(l, t, r, b))
                 ConcatenateSpecialBuffer(piece, nulls, psbTranslateFrame, TFontStyles{}, 0, TRect{l, t, r, b});
             else
-                piece = " ";
+                piece.assign(1, ' ');
         }
         PrintBuffer(piece, &nulls, false);
     }

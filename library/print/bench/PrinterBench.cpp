@@ -68,6 +68,7 @@ struct TGraphicFixture {
         style->Font()->SetSize(10);
         field->SetStyle(style);
         Printer.OnBuildDoc = [this](TObject*, TMPrintDocument* doc) {
+            Band->Rows()->GetRows(0)->SetHeight(doc->PageHeight() / FieldsPerPage);
             AddRecords(doc, Band.get(), GraphicPages * FieldsPerPage);
         };
     }
