@@ -64,6 +64,32 @@ void WritePdf(TMPrinter* printer, const AnsiString& file, int from, int to) {
     pdf.EndDoc();
 }
 
+// The share of pixels (0 … 1) where the two images of one size differ by
+// more than `delta` in a channel (1 when the sizes differ). A metafile drawn
+// at the reference resolution renders pixel for pixel, so no neighbourhood
+// needs searching.
+double DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int delta) {
+    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 1;
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    long differing = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* ra = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+        const auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < w; ++x) {
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d = static_cast<int>((ra[x] >> shift) & 0xFF) - static_cast<int>((rb[x] >> shift) & 0xFF);
+                if (d > delta || d < -delta) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return static_cast<double>(differing) / (static_cast<double>(w) * h);
+}
+
 }  // namespace
 
 TEST(PrinterExport, BuiltInTypesPerLanguageAndPrintOption) {
@@ -298,7 +324,7 @@ TEST(PrinterExport, MetafilePagesRenderAsThePage) {
             if (sub >= 0) shown = shown->GetSubpages(sub);
             shown->Paint(expected.Canvas(), 0, 0, 96, 96, pctxEMF, nullptr);
             cairo_surface_t* reference = expected.Canvas()->Handle()->Surface();
-            EXPECT_LT(DifferingShare(reference, rendered, 48), 0.01);
+            EXPECT_LT(DifferingPixels(reference, rendered, 48), 0.01);
             EXPECT_GT(DarkShare(rendered, 0, 0, width, height), 0.0005);  // the text is there
             cairo_surface_destroy(rendered);
             if (page == 2 && sub == -1 && std::getenv("BRASSEL_KEEP_DRAWINGS"))
