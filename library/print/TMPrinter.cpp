@@ -45,8 +45,6 @@ void WithPreviewPrinting(TMPrintPreviewHooks* preview, Step step) {
 
 }  // namespace
 
-std::function<void(unsigned)> TMPrinter::PauseHook;
-
 TMPrinter::TMPrinter(TComponent* owner)
     : TComponent(owner),
       GraphicDoc(new TMPrintDocument(false)),
@@ -306,12 +304,4 @@ void TMPrinter::SmartPrint(TMPrintPreviewHooks* preview) {
             PrintGraphicToDriver(fromPage, toPage);
         }
     });
-}
-
-void TMPrinter::Pause(unsigned milliseconds) const {
-    if (PauseHook) {
-        PauseHook(milliseconds);
-        return;
-    }
-    Sleep(milliseconds);
 }

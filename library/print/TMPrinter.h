@@ -254,13 +254,7 @@ class TMPrinter : public TComponent {
     // stream is written a line at a time, never byte by byte.
     long long OutputWriteCount() const { return FOutputWrites; }
 
-    // The pause between two copies sent to the driver, and around the copy
-    // of an indirect text print (milliseconds). Tests replace it to see the
-    // pauses without waiting them out.
-    static std::function<void(unsigned milliseconds)> PauseHook;
-
 private:
-    void Pause(unsigned milliseconds) const;
     TPrinter* PlatformPrinter() const;
     bool HasQueues() const;
     AnsiString DriverJobTitle(int copyIndex) const;

@@ -23,6 +23,7 @@
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Printer.h"
+#include "platform/SyncObjs.h"
 #include "platform/TCanvas.h"
 
 namespace {
@@ -91,7 +92,7 @@ void TMPrinter::PrintGraphicToDriver(int fromPage, int toPage) {
     if (!ValidatePageRange(fromPage, toPage, false)) return;
     TPrinter* printer = PlatformPrinter();
     for (int copy = 0; copy < FCopies; ++copy) {
-        if (copy > 0) Pause(PauseBetweenCopies);
+        if (copy > 0) Sleep(PauseBetweenCopies);
         printer->SetCopies(1);
         if (!HasQueues()) throw EMPrintError(952, "");
         const int xres = std::max(printer->PixelsPerInchX(), 1);
@@ -148,7 +149,7 @@ void TMPrinter::PrintTextToDriver(int fromPage, int toPage) {
     const TMPrintContext context = DriverContext(AvoidRasterPrinting);
 
     for (int copy = 0; copy < FCopies; ++copy) {
-        if (copy > 0) Pause(PauseBetweenCopies);
+        if (copy > 0) Sleep(PauseBetweenCopies);
         printer->SetCopies(1);
         const AnsiString title = DriverJobTitle(copy);
         printer->SetTitle(title);
@@ -394,7 +395,7 @@ void TMPrinter::SendIndirectTextPrint(int fromPage, int toPage) {
     const AnsiString file = Utf8ToAnsi(pattern);
     try {
         PrintTextToFile(file, fromPage, toPage);
-        Pause(PauseAroundPortCopy);
+        Sleep(PauseAroundPortCopy);
         if (!CopyToPort(pattern, PortName)) {
             try {
                 EMWin32LastError::Generate("CopyFile");
@@ -402,7 +403,7 @@ void TMPrinter::SendIndirectTextPrint(int fromPage, int toPage) {
                 throw EMPrintError(982, PortName, &cause);
             }
         }
-        Pause(PauseAroundPortCopy);
+        Sleep(PauseAroundPortCopy);
     } catch (...) {
         ::unlink(pattern.c_str());
         throw;

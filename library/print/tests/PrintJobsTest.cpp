@@ -14,11 +14,37 @@
 #include "library/print/TMPrinterPort_p.h"
 #include "library/print/tests/CupsTestServer.h"
 #include "library/print/tests/PrintTestSupport.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Printer.h"
 #include "platform/tests/DrawingTestSupport.h"
 
 namespace {
+
+// The pauses a job asks for, recorded instead of waited out.
+std::vector<unsigned>* RecordedPauses = nullptr;
+
+class TRecordedSleeps {
+public:
+    TRecordedSleeps() {
+        RecordedPauses = &Pauses;
+        TClockSource source;
+        source.Sleep = [](uint32_t ms) {
+            if (RecordedPauses) RecordedPauses->push_back(ms);
+        };
+        FSaved = SetClockSource(source);
+    }
+    ~TRecordedSleeps() {
+        SetClockSource(FSaved);
+        RecordedPauses = nullptr;
+    }
+    TRecordedSleeps(const TRecordedSleeps&) = delete;
+    TRecordedSleeps& operator=(const TRecordedSleeps&) = delete;
+    std::vector<unsigned> Pauses;
+
+private:
+    TClockSource FSaved;
+};
 
 // A printer on the test server's queue "Biuro" with a graphic document of
 // `pages` pages, page i showing "Strona i+1".
@@ -33,15 +59,13 @@ public:
         ShowTextsPerRecord(Band.get(), texts);
         Printer.OnBuildDoc = [this, pages](TObject*, TMPrintDocument* doc) { AddRecords(doc, Band.get(), pages); };
         Printer.RebuildGraphicDoc();
-        TMPrinter::PauseHook = [this](unsigned ms) { Pauses.push_back(ms); };
     }
-    ~GraphicJob() { TMPrinter::PauseHook = nullptr; }
 
     TTestFolder Folder;
     TCupsTestServer& Server = TCupsTestServer::Shared();
     std::unique_ptr<TMPrintBand> Band = GraphicTextBand("", 1500, 2700);
     TMPrinter Printer;
-    std::vector<unsigned> Pauses;
+    TRecordedSleeps Sleeps;
 };
 
 std::string PdfText(const std::string& path) { return RunProgram({"pdftotext", path, "-"}).Output; }
@@ -103,7 +127,7 @@ TEST(PrintJobs, CopiesAreSeparateJobsWithNumberedTitles) {
         EXPECT_NE(text.find("Strona 2"), std::string::npos);
     }
     // The pause before each further copy.
-    EXPECT_EQ(job.Pauses, (std::vector<unsigned>{200, 200}));
+    EXPECT_EQ(job.Sleeps.Pauses, (std::vector<unsigned>{200, 200}));
     EXPECT_EQ(job.Printer.GraphicDoc->CopyIndex, -1);
     // Keep one for a look: BRASSEL_KEEP_DRAWINGS leaves it in the build.
     if (std::getenv("BRASSEL_KEEP_DRAWINGS"))
@@ -211,12 +235,8 @@ public:
                                        nullptr, nullptr, false, 0);
         };
         Printer.RebuildTextDoc();
-        TMPrinter::PauseHook = [](unsigned) {};
     }
-    ~TextPortJob() {
-        TMPrinter::PauseHook = nullptr;
-        TMSerialPort::SetPortPath("LPT1", "");
-    }
+    ~TextPortJob() { TMSerialPort::SetPortPath("LPT1", ""); }
     std::string Golden() {
         const std::string file = Folder / "golden.prn";
         Printer.PrintTextToFile(file, 0, -1);
@@ -227,6 +247,7 @@ public:
     std::unique_ptr<TMPrintBand> Body = TextLineBand(6, "");
     std::unique_ptr<TMPrintBand> Footer = TextLineBand(6, "STOPKA");
     TMPrinter Printer;
+    TRecordedSleeps Sleeps;
 };
 
 }  // namespace
@@ -259,6 +280,7 @@ TEST(PrintJobs, PortStreamOverAPseudoTerminal) {
     unsetenv("TMPDIR");
     const std::string once = line.ReadAvailable();
     EXPECT_EQ(Occurrences(once, "STOPKA"), 3u);
+    EXPECT_EQ(job.Sleeps.Pauses, (std::vector<unsigned>{250, 250}));
     for (const auto& entry : std::filesystem::directory_iterator(job.Folder.Path()))
         EXPECT_NE(entry.path().filename().string().rfind("rivelto", 0), 0u) << entry.path();
 }
