@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "outside/connection/TKLVDialektSQL.h"
+#include "outside/connection/TKLVUprawnienia.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
@@ -111,6 +112,13 @@ public:
     void PowiazQuery(TKMQuery* AQuery);
     // The database server's current local date and time.
     TDateTime PobierzCzasSerwera();
+
+    // --- The user's rights -----------------------------------------------------
+    // A fresh copy of the logged-in user's rights, the caller's to free.
+    std::unique_ptr<TKLVUprawnienia> GetUprawnienia() const { return std::make_unique<TKLVUprawnienia>(Uprawnienia); }
+    TKLVUprawnienia Uprawnienia;
+    // The session's working mode as the rights rules read it (0: none set).
+    int TrybPracy = 0;
 
     // The link itself, for the retail packages; null before the first connect.
     TMOdbcLink* GetLink() const { return FLink.get(); }
