@@ -196,6 +196,11 @@ public:
     // copy blocks and the record fields expanded again at band events).
     bool RozwinTekstPola(TKLVTekstPola& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony);
 
+    // --- Data caches --------------------------------------------------------------
+    // The stock of the goods in the warehouse; 0 for a negative warehouse or
+    // goods it does not stock. The warehouse's rows are read once.
+    long double WczytajStanyMagazynowe(int ATowId, int AMagId);
+
     // --- Rate, address and amount-in-words fields ---------------------------
     AnsiString PoleAdresyKontrahenta(const AnsiString& ATekst, int& APozycja, int ANrPola, bool ACalyAdres,
                                      bool AUlica);
@@ -273,6 +278,9 @@ public:
     long double FNettoZSWW = 0, FBruttoDetZSWW = 0, FIloscZSWW = 0;
     long double FNettoBezSWW = 0, FBruttoDetBezSWW = 0, FIloscBezSWW = 0;
     long double FKompensataPozostalo = 0;
+    // The warehouse whose stock is loaded (-1 none) and its stock by goods.
+    int FMagIdStanow = -1;
+    std::map<int, long double> FStanyMagazynowe;
 
     // Texts prepared when the module is built.
     AnsiString FNrDostawy, FNrZwrotu, FNrFakturyDostawy, FListaWZ, FListaZwrotow, FListaRozbieznosci, FNrWydania;

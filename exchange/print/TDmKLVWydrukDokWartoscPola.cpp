@@ -18,6 +18,8 @@
 #include "outside/business/TKLVKwoty.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
 #include "outside/business/TKLVTekstyKwot.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/TKLVBazaDanych.h"
 
 namespace {
 
@@ -25,6 +27,17 @@ using Z = TKLVZapytanieNazwy;
 
 void Straz(Z& z, bool AScisle) {
     if (!z.Modul.CzyMaUprawnienie(AScisle)) z.Modul.FWynikOkreslony = false;
+}
+
+// The stock names need right 26.
+constexpr int PrawoStanow = 26;
+void StrazStanu(Z& z) {
+    TKLVBazaDanych* baza = z.Modul.GetWykazy()->BazaDanych;
+    if (baza == nullptr || !baza->GetUprawnienia()->Contains(PrawoStanow)) z.Modul.FWynikOkreslony = false;
+}
+long double StanMagazynowy(Z& z, int ATowId) {
+    StrazStanu(z);
+    return z.Modul.WczytajStanyMagazynowe(ATowId, z.Modul.FDokument->GetMagId());
 }
 
 [[noreturn]] void NieznanaNazwa(const AnsiString& ANazwa) {
@@ -83,6 +96,7 @@ TKLVZbiorNazw ZbudujPozycje() {
     z.Dodaj("ILOSC", [](Z& q) { return static_cast<long double>(Pozycje(q).GetIloscEfektywna()); });
     z.Dodaj("ILOSCPLUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().Ilosc + Pozycje(q).Biezaca().IloscMinus); });
     z.Dodaj("ILOSCMINUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().IloscMinus); });
+    z.Dodaj("STANMAG", [](Z& q) { return StanMagazynowy(q, Pozycje(q).GetTowId()); });
     z.Dodaj("CENAN", [](Z& q) { Straz(q, false); return ParaCen(q, Pozycje(q).Biezaca().CenaNetto, false); });
     z.Dodaj("CENAB", [](Z& q) { Straz(q, false); return ParaCen(q, Pozycje(q).Biezaca().CenaNetto, true); });
     z.Dodaj("CENANBEZRB", [](Z& q) { return ParaCen(q, Pozycje(q).Biezaca().CenaPrzedRabatem, false); });
@@ -217,6 +231,10 @@ long double CenaBruttoCennika(Z& z) {
 TKLVZbiorNazw ZbudujWierszCennika() {
     TKLVZbiorNazw z;
     z.Dodaj("ILOSC", [](Z& q) { return WierszCennika(q).Ilosc; });
+    z.Dodaj("STANMAG", [](Z& q) {
+        Straz(q, true);
+        return q.Modul.WczytajStanyMagazynowe(WierszCennika(q).TowId, q.Modul.FDokument->GetMagId());
+    });
     z.Dodaj("CENAN", [](Z& q) { Straz(q, false); return TxfTools::Round(WierszCennika(q).Cena, 2); });
     z.Dodaj("CENAB", [](Z& q) { Straz(q, false); return CenaBruttoCennika(q); });
     z.Dodaj("NETTO", [](Z& q) {

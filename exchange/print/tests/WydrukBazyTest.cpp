@@ -141,6 +141,50 @@ TEST_P(WydrukBazy, ANaturalPersonsAddressNeedsTheRightToPersonalData) {
     EXPECT_EQ(S(tekst), "[Gdańsk][brama od podwórza][]");
 }
 
+TEST_P(WydrukBazy, StockIsReadOncePerWarehouseAndAFailedLoadIsTriedAgain) {
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    TDmKLVWydrukDok& m = Drukuj(dok);
+    // The demo stocks goods n in warehouse 1 with n % 100.
+    EXPECT_EQ(m.WczytajStanyMagazynowe(7, 1), 7);
+    EXPECT_EQ(m.WczytajStanyMagazynowe(999999, 1), 0);
+    EXPECT_EQ(m.WczytajStanyMagazynowe(7, -1), 0);
+    Sesja->Exec("update Istw set StanMag = 70 where TowId = 7 and MagId = 1");
+    EXPECT_EQ(m.WczytajStanyMagazynowe(7, 1), 7);
+
+    Sesja->Exec("alter table Istw rename to IstwPrzerwa");
+    EXPECT_ANY_THROW(m.WczytajStanyMagazynowe(7, 2));
+    Sesja->Exec("alter table IstwPrzerwa rename to Istw");
+    EXPECT_EQ(m.WczytajStanyMagazynowe(7, 1), 70);
+}
+
+TEST_P(WydrukBazy, TheAddressChoiceIsAskedOnceAndNeverInBatchMode) {
+    Sesja->Exec("delete from KontrOpis where KontrId = 2 and Znaczenie = 61");
+    Sesja->Exec("insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) values (2, 61, 0, '3')");
+    Sesja->Exec("delete from KontrAdres where KontrId = 2");
+    Sesja->Exec("insert into KontrAdres (KontrId, Nr, Pole, Tekst) values (2, 0, 8, 'A'), (2, 1, 8, 'B'), "
+                "(2, 2, 8, 'C')");
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    TDmKLVKontrahent kontrahent(nullptr, Wykazy);
+    kontrahent.Odczytaj(2);
+    TDmKLVWydrukDok& m = Drukuj(dok);
+    m.FKontrahent = &kontrahent;
+    Okna.Odpowiedzi.push_back({true, "", 1});
+    TFlagi flagi;
+    AnsiString tekst = "%KthAdresyKomentarz() %KthAdresyKomentarz() %KthAdresyKomentarz(2)";
+    m.RozwinTekstPola(tekst, flagi, false);
+    EXPECT_EQ(S(tekst), "B B C");
+    EXPECT_EQ(Okna.Pytania, 1);
+
+    TDmKLVWydrukDok& wsadowy = Drukuj(dok);
+    wsadowy.FKontrahent = &kontrahent;
+    wsadowy.FTrybWsadowy = true;
+    Okna.Pytania = 0;
+    tekst = "[%KthAdresyKomentarz()][%KthAdresyKomentarz()]";
+    wsadowy.RozwinTekstPola(tekst, flagi, false);
+    EXPECT_EQ(S(tekst), "[][]");
+    EXPECT_EQ(Okna.Pytania, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WydrukBazy, ::testing::ValuesIn(OdbcTestEngines::Names()));
 
 }  // namespace
