@@ -744,8 +744,12 @@ void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZ
             continue;
         }
         bool dopasowano = false;
+        // Both forms of a keyword begin with its first letter: a cheap test
+        // spares the full comparison for almost every entry.
+        const char pierwsza = pozycja + 1 < dlugosc ? tekst[static_cast<size_t>(pozycja + 1)] : '\0';
         for (const TKLVSlowo& slowo : Slowa()) {
             if (slowo.TylkoNaZewnatrz && AZagniezdzony) break;
+            if (slowo.Nazwa[0] != pierwsza) continue;
             int koniec = pozycja;
             bool format = false;
             AnsiString wartoscKontrahenta;
