@@ -89,6 +89,21 @@ TKLVStanZbiornikaLubWeza Stan(Z& z) {
     return s;
 }
 
+// The normative loss of a delivery (ANormatywny) or the loss above it: the
+// difference of the quantities at 15 degrees lies within a thousandth of
+// the delivered quantity, or the norm is taken and the rest lies above it.
+long double UbytekNormatywny(const TKLVDostawaPaliwa& ADostawa, bool ANormatywny) {
+    double norma = ADostawa.IloscPaliwa15 / 1000.0;
+    const double roznica = static_cast<double>(ADostawa.IloscPaliwa15Po - ADostawa.IloscPaliwa15Przed -
+                                               ADostawa.IloscPaliwa15 + ADostawa.PaliwoSpWTrakcieDost);
+    if (roznica < 0) norma = -norma;
+    const bool wNormie = (0 < roznica && roznica < norma) || (norma < roznica && roznica < 0);
+    if (ANormatywny) return wNormie ? roznica : norma;
+    return wNormie ? 0 : roznica - norma;
+}
+
+void DodajPaliwo(TKLVZbiorNazw& z);
+
 TKLVZbiorNazw ZbudujPozycje() {
     TKLVZbiorNazw z;
     z.Dodaj("KURS", [](Z& q) { return q.Modul.FKurs; });
@@ -104,16 +119,81 @@ TKLVZbiorNazw ZbudujPozycje() {
     z.Dodaj("NETTO", [](Z& q) { Straz(q, false); return ZnakR(q, Netto(q)); });
     z.Dodaj("PODATEK", [](Z& q) { Straz(q, false); return ZnakR(q, Podatek(q)); });
     z.Dodaj("BRUTTO", [](Z& q) { Straz(q, false); return ZnakR(q, Netto(q) + Podatek(q)); });
-    z.Dodaj("KOMORA", [](Z& q) { return static_cast<long double>(Dostawa(q).Komora); });
-    z.Dodaj("STANKOMORY", [](Z& q) { return static_cast<long double>(Dostawa(q).StanKomory ? 1 : 0); });
-    z.Dodaj("ILOSCPALIWA", [](Z& q) {
-        return static_cast<long double>(q.Modul.FTypDok == 92 ? Stan(q).IloscPaliwa : Dostawa(q).IloscPaliwa);
-    });
-    z.Dodaj("ILOSCPALIWA15", [](Z& q) {
-        return static_cast<long double>(q.Modul.FTypDok == 92 ? Stan(q).IloscPaliwa15 : Dostawa(q).IloscPaliwa15);
-    });
-    z.Dodaj("POZOSTALOWKOMORZE", [](Z& q) { return static_cast<long double>(Dostawa(q).PozostaloWKomorze); });
+    DodajPaliwo(z);
     return z;
+}
+
+// The delivery record's and the tank state's names, after the price and
+// amount names of the position set. Four of them depend on the document
+// type and match nothing outside types 91 and 92.
+void DodajPaliwo(TKLVZbiorNazw& z) {
+    using D = const TKLVDostawaPaliwa&;
+    struct TPoleDostawy {
+        const char* Nazwa;
+        long double (*Wartosc)(D);
+    };
+    const TPoleDostawy dostawa[] = {
+        {"KOMORA", [](D d) -> long double { return d.Komora; }},
+        {"STANKOMORY", [](D d) -> long double { return d.StanKomory ? 1 : 0; }},
+    };
+    for (const TPoleDostawy& p : dostawa) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Dostawa(q)); });
+    // Type 91 reads the delivery, type 92 the tank state.
+    struct TPoleTypu {
+        const char* Nazwa;
+        long double (*Dostawy)(D);
+        long double (*Stanu)(const TKLVStanZbiornikaLubWeza&);
+    };
+    const TPoleTypu wgTypu[] = {
+        {"ILOSCPALIWA", [](D d) -> long double { return d.IloscPaliwa; },
+         [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.IloscPaliwa; }},
+        {"ILOSCPALIWA15", [](D d) -> long double { return d.IloscPaliwa15; },
+         [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.IloscPaliwa15; }},
+    };
+    auto dodajWgTypu = [&](const TPoleTypu& p) {
+        z.Dodaj(p.Nazwa, [p](Z& q) -> long double {
+            if (q.Modul.FTypDok == 91) return p.Dostawy(Dostawa(q));
+            if (q.Modul.FTypDok == 92) return p.Stanu(Stan(q));
+            NieznanaNazwa(q.NazwaPodana);
+        });
+    };
+    for (const TPoleTypu& p : wgTypu) dodajWgTypu(p);
+    const TPoleDostawy dalej[] = {
+        {"CIEZAR", [](D d) -> long double { return d.Ciezar; }},
+        {"GESTOSC15", [](D d) -> long double { return d.Gestosc15; }},
+    };
+    for (const TPoleDostawy& p : dalej) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Dostawa(q)); });
+    dodajWgTypu({"TEMPPALIWA", [](D d) -> long double { return d.TempPaliwa; },
+                 [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.TempPaliwa; }});
+    dodajWgTypu({"DONAPELNIENIA", [](D d) -> long double { return d.DoNapelnienia; },
+                 [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.DoNapelnienia; }});
+    const TPoleDostawy reszta[] = {
+        {"POZOSTALOWKOMORZE", [](D d) -> long double { return d.PozostaloWKomorze; }},
+        {"ILOSCPALIWAPRZED", [](D d) -> long double { return d.IloscPaliwaPrzed; }},
+        {"ILOSCPALIWA15PRZED", [](D d) -> long double { return d.IloscPaliwa15Przed; }},
+        {"TEMPPALIWAPRZED", [](D d) -> long double { return d.TempPaliwaPrzed; }},
+        {"ILOSCPALIWAPO", [](D d) -> long double { return d.IloscPaliwaPo; }},
+        {"ILOSCPALIWA15PO", [](D d) -> long double { return d.IloscPaliwa15Po; }},
+        {"TEMPPALIWAPO", [](D d) -> long double { return d.TempPaliwaPo; }},
+        {"TYPWPROWDANYCH", [](D d) -> long double { return d.TypWprowDanych == 0 ? 0 : 1; }},
+        {"PALIWOSPWTRAKCIEDOST", [](D d) -> long double { return d.PaliwoSpWTrakcieDost; }},
+        {"PALIWOSPWTRAKCIEDOST15", [](D d) -> long double { return d.PaliwoSpWTrakcieDost; }},
+        {"ILOSCNORMATYWNA", [](D d) -> long double { return UbytekNormatywny(d, true); }},
+        {"ILOSCPONADNORMATYWNA", [](D d) -> long double { return UbytekNormatywny(d, false); }},
+    };
+    for (const TPoleDostawy& p : reszta) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Dostawa(q)); });
+    using S = const TKLVStanZbiornikaLubWeza&;
+    struct TPoleStanu {
+        const char* Nazwa;
+        long double (*Wartosc)(S);
+    };
+    const TPoleStanu stan[] = {
+        {"ILOSCPALIWATOTAL", [](S s) -> long double { return s.IloscPaliwaTotal; }},
+        {"KOREKTAPALIWATOTAL", [](S s) -> long double { return s.KorektaPaliwaTotal; }},
+        {"POZIOMPALIWA", [](S s) -> long double { return s.PoziomPaliwa; }},
+        {"POZIOMWODY", [](S s) -> long double { return s.PoziomWody; }},
+        {"ILOSCWODY", [](S s) -> long double { return s.IloscWody; }},
+    };
+    for (const TPoleStanu& p : stan) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Stan(q)); });
 }
 
 // A VAT-breakdown row of a document, or none when the row is not there.
@@ -310,7 +390,7 @@ long double TDmKLVWydrukDok::WartoscPola(const AnsiString& ANazwa, int AKontekst
     // Names that read the document need one; without it none is defined.
     if (FDokument == nullptr && zbior != &ZbiorNazwCennika()) NieznanaNazwa(ANazwa);
     if (const TKLVNazwaZmiennej* n = zbior->Znajdz(nazwa)) {
-        TKLVZapytanieNazwy zapytanie{*this, AKontekst, ABezPrzeliczenia, nazwa};
+        TKLVZapytanieNazwy zapytanie{*this, AKontekst, ABezPrzeliczenia, nazwa, ANazwa};
         return n->Wartosc(zapytanie);
     }
     // A position band can print any document-level variable.

@@ -15,7 +15,8 @@ struct TKLVZapytanieNazwy {
     TDmKLVWydrukDok& Modul;
     int Kontekst;
     bool BezPrzeliczenia;
-    const AnsiString& Nazwa;  // the working name (upper case, trimmed)
+    const AnsiString& Nazwa;        // the working name (upper case, trimmed)
+    const AnsiString& NazwaPodana;  // as the caller wrote it, for the error
 };
 
 struct TKLVNazwaZmiennej {

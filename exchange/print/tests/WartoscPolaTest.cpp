@@ -245,6 +245,47 @@ TEST_F(TNazwy, FuelNamesSumThePositionsAndKeepTheCurrentOne) {
     EXPECT_EQ(w.Drukuj(inny).WartoscPola("ILOSCPALIWA", 6, false), 0);
 }
 
+TEST_F(TNazwy, DeliveryNamesAndTheNormativeLoss) {
+    TDmKLVDokument* paliwo = w.NowyDokument(91);
+    // Quantities at 15 degrees: delivered, before, after, sold meanwhile.
+    const struct {
+        double Dostarczono, Przed, Po, Sprzedano;
+        double Normatywna, Ponadnormatywna;
+    } przypadki[] = {
+        {10000, 5000, 14995, 0, -5, 0},     // d = -5 within the norm of -10
+        {10000, 5000, 14980, 0, -10, -10},  // d = -20 beyond it
+        {10000, 5000, 15000, 0, 10, -10},   // d = 0: the positive norm
+        {10000, 5000, 15004, 0, 4, 0},      // d = 4 within 10
+        {10000, 5000, 15012, 3, 10, 5},     // d = 15 beyond
+        {10000, 5000, 15010, 0, 10, 0},     // d = 10: not strictly within
+    };
+    for (const auto& p : przypadki) {
+        DodajPozycje(paliwo, 1, 1, 1, 0, 0, 1);
+        paliwo->GetPozycje()->SetTekstyPoz(KLV_ZNTX_POZ_DANE_PALIWA,
+                                           ZakodujDanePaliwa({{"IloscPaliwa15", p.Dostarczono},
+                                                              {"IloscPaliwa15Przed", p.Przed},
+                                                              {"IloscPaliwa15Po", p.Po},
+                                                              {"PaliwoSpWTrakcieDost", p.Sprzedano},
+                                                              {"TypWprowDanych", 3}}));
+    }
+    TDmKLVWydrukDok& mp = w.Drukuj(paliwo);
+    for (int i = 0; i < static_cast<int>(std::size(przypadki)); ++i) {
+        paliwo->GetPozycje()->SetIndeks(i);
+        EXPECT_DOUBLE_EQ(static_cast<double>(mp.WartoscPola("ILOSCNORMATYWNA", 10, false)), przypadki[i].Normatywna) << i;
+        EXPECT_DOUBLE_EQ(static_cast<double>(mp.WartoscPola("ILOSCPONADNORMATYWNA", 10, false)),
+                         przypadki[i].Ponadnormatywna) << i;
+        EXPECT_EQ(mp.WartoscPola("TYPWPROWDANYCH", 10, false), 1);
+    }
+    // Outside types 91 and 92 the type-bound names are undefined.
+    TDmKLVDokument* inny = w.NowyDokument(33);
+    DodajPozycje(inny, 1, 1, 1, 0, 0, 1);
+    TDmKLVWydrukDok& mi = w.Drukuj(inny);
+    AnsiString tekst;
+    EXPECT_EQ(KodBledu([&] { mi.WartoscPola("IloscPaliwa", 10, false); }, &tekst), 4009);
+    EXPECT_EQ(tekst, "IloscPaliwa");
+    EXPECT_EQ(mi.WartoscPola("KOMORA", 10, false), 0);
+}
+
 struct TStawki : TNazwy {
     TDmKLVDokument* oryginal = w.NowyDokument(33);
     void SetUp() override {
