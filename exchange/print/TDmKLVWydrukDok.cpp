@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "platform/Exception.h"
 
@@ -31,7 +32,11 @@ TDmKLVWydrukDok::TDrukowanie TDmKLVWydrukDok::UstawDrukowanie(TDrukowanie ADruko
 }
 
 TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
-    : FDokument(ADokument), FCennik(ACennik), FCzasWydruku(Now()) {
+    : FDokument(ADokument),
+      FCennik(ACennik),
+      FCzasWydruku(Now()),
+      FDostawaPaliwa(std::make_unique<TKLVDostawaPaliwa>()),
+      FStanZbiornika(std::make_unique<TKLVStanZbiornikaLubWeza>()) {
     FTypDok = ADokument != nullptr ? ADokument->GetTypDok() : -1;
     WyczyscLuzneTeksty();
 }
@@ -63,4 +68,14 @@ TDmKLVDokument* TDmKLVWydrukDok::GetDokumentWalutowy() const {
 void TDmKLVWydrukDok::WyczyscLuzneTeksty() {
     FLuznyTekstPobrany.fill(false);
     FLuzneTeksty.fill(AnsiString());
+}
+
+TKLVDostawaPaliwa* TDmKLVWydrukDok::GetDostawaPaliwa() {
+    FDostawaPaliwa->Dekoduj(GetPozycje());
+    return FDostawaPaliwa.get();
+}
+
+TKLVStanZbiornikaLubWeza* TDmKLVWydrukDok::GetStanZbiornikaLubWeza() {
+    FStanZbiornika->Dekoduj(GetPozycje());
+    return FStanZbiornika.get();
 }

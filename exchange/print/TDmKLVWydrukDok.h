@@ -90,6 +90,8 @@ class TDmKLVWDWykazy;
 class TKLVFakturyZaliczkowe;
 class TKLVOknaWydruku;
 class TKLVSzczegoloweFormyPlatnosci;
+struct TKLVDostawaPaliwa;
+struct TKLVStanZbiornikaLubWeza;
 struct TKLVDrukWalRec;
 struct TKLVDokDoZaplaty;
 struct TKLVElementWyrazenia;
@@ -138,6 +140,10 @@ public:
     // of FDokument; that document itself without a view.
     TDmKLVDokument* GetDokumentWalutowy() const;
     void WyczyscLuzneTeksty();
+    // The current position's fuel delivery, respectively tank or hose state,
+    // decoded afresh at every call into the module's record.
+    TKLVDostawaPaliwa* GetDostawaPaliwa();
+    TKLVStanZbiornikaLubWeza* GetStanZbiornikaLubWeza();
 
     // --- Field language ----------------------------------------------------------
     bool CzyNazwaPola(const AnsiString& ATekst, int& APozycja, const AnsiString& ANazwa, bool AFormatDozwolony,
@@ -296,6 +302,9 @@ public:
     std::vector<TKLVDrukWalRec*>* FListaWalut = nullptr;
 
 private:
+    std::unique_ptr<TKLVDostawaPaliwa> FDostawaPaliwa;
+    std::unique_ptr<TKLVStanZbiornikaLubWeza> FStanZbiornika;
+
     // The parsed items of one expression and their count.
     long double SumujWyrazenie(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int ATyp,
                                const AnsiString& ATekst);

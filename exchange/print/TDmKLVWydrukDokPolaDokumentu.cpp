@@ -77,6 +77,8 @@ long double SumaPaliwa(Z& z, TPaliwo APaliwo) {
     long long suma = 0;
     for (int i = 0; i < pozycje->GetIloscPozycji(); ++i) {
         pozycje->SetIndeks(i);
+        // The document's own positions, whatever the printout's positions
+        // accessor would choose.
         TKLVDostawaPaliwa dostawa;
         dostawa.Dekoduj(pozycje);
         if (APaliwo == TPaliwo::PozostaloWKomorze) {

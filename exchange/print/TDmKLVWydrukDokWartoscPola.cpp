@@ -78,16 +78,8 @@ long double ParaCen(Z& z, long double ACena, bool ABrutto) {
     return TxfTools::Round(NettoDoBrutto(StawkaPozycji(z), ACena), 2);
 }
 
-TKLVDostawaPaliwa Dostawa(Z& z) {
-    TKLVDostawaPaliwa d;
-    d.Dekoduj(z.Modul.GetPozycje());
-    return d;
-}
-TKLVStanZbiornikaLubWeza Stan(Z& z) {
-    TKLVStanZbiornikaLubWeza s;
-    s.Dekoduj(z.Modul.GetPozycje());
-    return s;
-}
+const TKLVDostawaPaliwa& Dostawa(Z& z) { return *z.Modul.GetDostawaPaliwa(); }
+const TKLVStanZbiornikaLubWeza& Stan(Z& z) { return *z.Modul.GetStanZbiornikaLubWeza(); }
 
 // The normative loss of a delivery (ANormatywny) or the loss above it: the
 // difference of the quantities at 15 degrees lies within a thousandth of
