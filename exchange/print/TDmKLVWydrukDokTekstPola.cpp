@@ -63,7 +63,9 @@ struct TKLVKontekstSlowa {
     }
 
     // The block expanded as nested text; the three row flags reach the
-    // caller's when it passes them.
+    // caller's when it passes them. Inside a block no keyword opens a block
+    // of its own, so a template's nesting never drives the recursion deeper
+    // than this one call.
     TKLVTekstPola RozwinBlok(bool* AMaPolaVat, bool* AMaPolaPozycji, bool* AMaPolaRozliczen) {
         const TKLVTekstPola tresc = CzytajBlok();
         TKLVTekstPola wynik;
