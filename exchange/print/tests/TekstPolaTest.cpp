@@ -255,6 +255,43 @@ TEST_F(TTeksty, CashReportComponentsAreEmptyOnOtherDocuments) {
     EXPECT_EQ(R("%RZKBonyR"), "15,00\r\n1,00\r\n");
 }
 
+// A cash report's voucher and card components, every suffix, by hand:
+//   component   O      Z      R     D     W     Y     B     Zw
+//   A          10.00  30.00  5.00  2.00  1.00  3.00  4.00  0.50
+//   B           0.00   2.00  1.00  0.00  0.00  0.00  0.00  0.00
+TEST_F(TTeksty, CashReportComponentFieldsFollowTheirFormulas) {
+    TKLVSzczegoloweFormyPlatnosci karty;
+    karty.Skladniki().push_back({"Karta A", 10, 30, 5, 2, 1, 3, 4, 0.5});
+    karty.Skladniki().push_back({"Karta B", 0, 2, 1, 0, 0, 0, 0, 0});
+    TDmKLVDokument* raport = w.NowyDokument(56);
+    m = &w.Drukuj(raport);
+    m->FSzczegoloweKarty = &karty;
+    m->FPrawo74 = true;
+    const struct {
+        const char* Pole;
+        const char* Wynik;
+    } przypadki[] = {
+        {"%RZKKartyNazwy", "- karty: Karta A\r\n- karty: Karta B\r\n"},
+        {"%RZKKartyOtw", "10,00\r\n0,00\r\n"},
+        {"%RZKKartyZam", "30,00\r\n2,00\r\n"},
+        {"%RZKKartyBil", "20,00\r\n2,00\r\n"},
+        {"%RZKKartyZap", "5,00\r\n1,00\r\n"},
+        {"%RZKKartyR", "15,00\r\n1,00\r\n"},
+        {"%RZKKartyOd", "2,00\r\n0,00\r\n"},
+        {"%RZKKartyT", "3,00\r\n1,00\r\n"},
+        {"%RZKKartyWpl", "1,00\r\n0,00\r\n"},
+        {"%RZKKartySpDet", "24,50\r\n2,00\r\n"},
+        {"%RZKKartyUtarg", "24,00\r\n2,00\r\n"},
+        {"%RZKKartyWypZwr", "0,50\r\n0,00\r\n"},
+        {"%RZKKartyWypBank", "4,00\r\n0,00\r\n"},
+        {"%RZKKartyWyp", "3,00\r\n0,00\r\n"},
+        {"%RZKKartyStanFakt", "15,00\r\n1,00\r\n"},
+        {"%RZKKartyZamFormat", "30,00\r\n2,00\r\n"},
+        {"%RZKBonyZam", ""},
+    };
+    for (const auto& p : przypadki) EXPECT_EQ(R(p.Pole), p.Wynik) << p.Pole;
+}
+
 // A value a resolver inserts is never read as a keyword again: not in the
 // same expansion, not when a copy block is expanded again at restore.
 TEST_F(TTeksty, InsertedValuesStayLiteral) {
