@@ -4,6 +4,7 @@
 // goods, and the address fields follow the user's right to personal data.
 #include "exchange/export/tests/EksportBazyTestSupport.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
+#include "exchange/print/TKLVWierszCennika.h"
 #include "outside/connection/TKLVBuforTowarow.h"
 
 using namespace wydruktest;
@@ -183,6 +184,20 @@ TEST_P(WydrukBazy, TheAddressChoiceIsAskedOnceAndNeverInBatchMode) {
     wsadowy.RozwinTekstPola(tekst, flagi, false);
     EXPECT_EQ(S(tekst), "[][]");
     EXPECT_EQ(Okna.Pytania, 0);
+}
+
+TEST_P(WydrukBazy, APriceListSumsItsRowsInPriceListMode) {
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    Modul = std::make_unique<TDmKLVWydrukDok>(dok, true);
+    std::vector<TKLVWierszCennika> wiersze = {{1, 3, 1.006L, 1}, {2, 2, 2.5L, 1}};
+    Modul->FWierszeCennika = &wiersze;
+    TFlagi flagi;
+    AnsiString tekst = "%PozSumaKwot(NETTO) %PozSumaIlosci(ILOSC) [%PomSumaKwot(NETTO)]";
+    Modul->RozwinTekstPola(tekst, flagi, false);
+    // 3 x 1.01 + 2 x 2.50; the sum over positions left out has no price-list form.
+    EXPECT_EQ(S(tekst), "8,03 5 []");
+    EXPECT_FALSE(Wykazy->BuforTowarow->GetZablokowany());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WydrukBazy, ::testing::ValuesIn(OdbcTestEngines::Names()));
