@@ -35,9 +35,12 @@ int DeviceUnits(double extentPt, double marginA, double marginB, int resolution)
 
 TPdfDocument::TPdfDocument(const AnsiString& fileName) : FFileName(fileName) {}
 
+TPdfDocument::TPdfDocument(TSink sink) : FSink(std::move(sink)) {}
+
 bool TPdfDocument::Flush() {
     if (FPending.empty()) return !FWriteFailed;
-    if (!FWriter->Write(FPending)) FWriteFailed = true;
+    const bool written = FSink ? FSink(FPending) : FWriter->Write(FPending);
+    if (!written) FWriteFailed = true;
     FPending.clear();
     return !FWriteFailed;
 }
@@ -46,10 +49,10 @@ TPdfDocument::~TPdfDocument() { Abort(); }
 
 void TPdfDocument::BeginDoc(const TPdfPageSetup& setup, const TPdfMetadata& metadata) {
     Abort();
-    FWriter = std::make_unique<TAtomicFileWriter>(FFileName);
     FWriteFailed = false;
     FPending.clear();
-    if (!FWriter->Open()) {
+    if (!FSink) FWriter = std::make_unique<TAtomicFileWriter>(FFileName);
+    if (FWriter && !FWriter->Open()) {
         FWriter.reset();
         throw EFCreateError(UnicodeString(u"Cannot create file ") + AnsiToUnicode(FFileName));
     }
@@ -121,7 +124,7 @@ void TPdfDocument::EndDoc() {
         throw EInvalidGraphicOperation(UnicodeString(u"Drawing failed in TPdfDocument::EndDoc (cairo: ") +
                                        AnsiToUnicode(AnsiString(cairo_status_to_string(finished))) + u")");
     }
-    const bool written = finished == CAIRO_STATUS_SUCCESS && Flush() && FWriter->Commit();
+    const bool written = finished == CAIRO_STATUS_SUCCESS && Flush() && (!FWriter || FWriter->Commit());
     FWriter.reset();
     if (!written) throw EFCreateError(UnicodeString(u"Cannot write file ") + AnsiToUnicode(FFileName));
 }

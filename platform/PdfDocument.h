@@ -19,8 +19,10 @@
 // at the next page or the end, and nothing is written; a file that cannot
 // be made or written raises EFCreateError.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/DeviceContext.h"
 #include "platform/FileSystem.h"
@@ -48,6 +50,12 @@ struct TPdfMetadata {
 class TPdfDocument {
 public:
     explicit TPdfDocument(const AnsiString& fileName);
+    // A document streamed to a sink instead of a file (a print job): the sink
+    // gets the bytes in blocks and answers false when they could not go out,
+    // which fails the document. Abort cannot call back what the sink has
+    // taken; its receiver must drop it.
+    using TSink = std::function<bool(std::string_view bytes)>;
+    explicit TPdfDocument(TSink sink);
     ~TPdfDocument();  // an unfinished document is discarded
     TPdfDocument(const TPdfDocument&) = delete;
     TPdfDocument& operator=(const TPdfDocument&) = delete;
@@ -71,6 +79,7 @@ private:
     void Close();
 
     AnsiString FFileName;
+    TSink FSink;
     std::unique_ptr<TAtomicFileWriter> FWriter;
     cairo_surface_t* FSurface = nullptr;
     std::unique_ptr<TDeviceContext> FPage;
