@@ -200,7 +200,7 @@ TEST_F(DrvHolSessionTest, OpensWithTheErrorModeAndLogsWhenAskedTo) {
     const std::string stamp = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ";
     const std::regex expected("earlier\r\n" + stamp + "PC: <ESC>P1#e88<ESC>\\\\\\x00\r\n" + stamp + "PC: <ENQ>\r\n" +
                               stamp + "DF: 0x64\r\n" + stamp + "PC: <ESC>P23#s<ESC>\\\\\\x00\r\n" + stamp +
-                              "DF: P2#X0;0;0;0;0;0;0;0;0/23.00/8.00/5.00/0.00/100.00/101.00/101.00/1/"
+                              "DF: P2#X0;0;0;0;0;0;0;0;0/23.00/08.00/05.00/00.00/100.00/101.00/101.00/1/"
                               "0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/ABC12345678<ESC>\\\\\r\n" +
                               stamp + "PC: <ENQ>\r\n" + stamp + "DF: 0x64\r\n");
     EXPECT_TRUE(std::regex_match(log, expected)) << log;
