@@ -549,6 +549,34 @@ TEST_F(DrvHolSessionTest, ErrorsAccumulateAndAreTranslated) {
     EXPECT_FRAMES(Sim.Frames(), F("0$e"), Enq);
 }
 
+// A printer that answers every frame with ESC P n#Z ESC \ although drvhol
+// asked for error mode 1: the reply bytes carry no status bits, so they are
+// skipped before the status byte or discarded with the next frame.
+TEST_F(DrvHolSessionTest, ErrorModeRepliesNeitherHangNorLeaveAReceiptOpen) {
+    ASSERT_EQ(Sim.Control("z-replies always"), "ok");
+    void* session = Open();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(session), 1);
+    EXPECT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 1);
+    EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 15), 1);
+    EXPECT_TRUE(Host.Errors().empty()) << LastError();
+    EXPECT_FRAMES(Sim.Frames(), F("0$h"), Enq, L("1$lChleb\r1.000\rA/10.00/10.00/"), Enq,
+                  F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000015\r10.00/10.00/0.00/20.00/0.0/"), Enq);
+    EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=10.00 receipt=2 error=0");
+
+    // A refused line: the error text, and the receipt cancelled.
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(session), 1);
+    ASSERT_EQ(Sim.Control("refuse 22"), "ok");
+    EXPECT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 0);
+    EXPECT_EQ(LastError(), Ansi("Błąd storno"));
+    EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(session), 0);
+    long double cash = 0;
+    EXPECT_EQ(Host.DFPodajStanKasy(session, cash), 1);
+    EXPECT_EQ(cash, 10.0L);
+    EXPECT_EQ(Host.Errors().size(), 1u);
+    EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=10.00 receipt=2 error=0");
+    Host.DFZamknijSesje(session);
+}
+
 TEST_F(DrvHolSessionTest, ControlBytesInTextsCannotBreakAFrame) {
     Host.SetCashier(3, "An\rna\x1b", 0);
     void* session = Open();
