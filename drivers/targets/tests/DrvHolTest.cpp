@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <fstream>
 #include <regex>
 
 #include "drivers/targets/tests/ThermalSimSupport.h"
@@ -707,6 +710,36 @@ TEST(ThermalSimTest, ServesALoopbackPortAsWell) {
     EXPECT_EQ(status, 0x64);
     EXPECT_FRAMES(sim.Frames(), F("1#e"), Enq);
     ::close(fd);
+}
+
+TEST(ThermalSimTest, AnswersDleAndStampsItsRecord) {
+    driver_test::TScratchDir dir("thermal-stamp");
+    const std::string record = (dir.Path / "frames.txt").string();
+    TThermalSim sim({"--record", record, "--stamp"});
+    const int fd = ::open(sim.Path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    const std::string bytes = "\x10" + F("0$h") + Enq;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    std::string status;
+    while (status.size() < 2) {
+        pollfd entry{fd, POLLIN, 0};
+        ASSERT_EQ(::poll(&entry, 1, 5000), 1);
+        char chunk[8];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        ASSERT_GT(n, 0);
+        status.append(chunk, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(status, "\x64\x66");
+    EXPECT_FRAMES(sim.Frames(), "\x10", F("0$h"), Enq);
+    ::close(fd);
+    std::ifstream file(record);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string stamp = "\\d+\\.\\d{3} ";
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(stamp + "\\\\x10"))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(stamp + "\\\\x1BP0\\$h.*"))) << lines[1];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(stamp + "\\\\x05"))) << lines[2];
 }
 
 // ---- The command-line host -------------------------------------------------------
