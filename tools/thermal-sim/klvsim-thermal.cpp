@@ -17,6 +17,7 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,13 +77,16 @@ struct TPending {
 
 class TSimulator {
 public:
-    explicit TSimulator(const TOptions& options) : FOptions(options) {}
+    // The printer is any of the family's classes; the line and the
+    // controls around it are the same for all.
+    TSimulator(const TOptions& options, std::unique_ptr<TThermalPrinter> printer)
+        : FOptions(options), FPrinter(std::move(printer)) {}
 
     int Run() {
         if (!OpenLine()) return 1;
-        if (FOptions.Stamp) FPrinter.SetRecordStamp([this] { return FClock.Stamp(); });
+        if (FOptions.Stamp) FPrinter->SetRecordStamp([this] { return FClock.Stamp(); });
         for (const std::string& command : FOptions.Commands) {
-            const std::string reply = FPrinter.Control(command);
+            const std::string reply = FPrinter->Control(command);
             if (reply.rfind("ok", 0) != 0) {
                 std::fprintf(stderr, "%s: %s\n", command.c_str(), reply.c_str());
                 return 2;
@@ -93,7 +97,7 @@ public:
         if (FOptions.Background && !Detach()) return 1;
         FLastTraffic = Clock::now();
         Serve();
-        FPrinter.TakeRecords();
+        FPrinter->TakeRecords();
         SaveRecords();
         return 0;
     }
@@ -191,7 +195,7 @@ private:
             if (n <= 0) return;
             FLastTraffic = Clock::now();
             if (FOptions.Baud > 0) FLineFreeAt += n * ByteTime();
-            for (TThermalPrinter::TAnswer& answer : FPrinter.Receive(std::string_view(buffer, n))) {
+            for (TThermalPrinter::TAnswer& answer : FPrinter->Receive(std::string_view(buffer, n))) {
                 // An answer arrives once its last byte has crossed the line.
                 const auto sending = static_cast<long long>(answer.Bytes.size()) * ByteTime();
                 FPending.push_back(
@@ -248,7 +252,7 @@ private:
             Reply("ok");
             return;
         }
-        Reply(FPrinter.Control(line));
+        Reply(FPrinter->Control(line));
     }
 
     // The frames requested, once the line has been quiet and nothing waits
@@ -257,7 +261,7 @@ private:
         if (FFramesWanted == 0 || !FPending.empty() || now - FLastTraffic < QuietSpan) return;
         for (; FFramesWanted > 0; --FFramesWanted) {
             std::string text;
-            const std::vector<std::string> records = FPrinter.TakeRecords();
+            const std::vector<std::string> records = FPrinter->TakeRecords();
             SaveRecords();
             for (const std::string& record : records) text += "frame " + TThermalPrinter::Escape(record) + "\n";
             text += "ok " + std::to_string(records.size());
@@ -273,10 +277,10 @@ private:
 
     // Every finished record goes to the record file once.
     void SaveRecords() {
-        const std::vector<std::string>& records = FPrinter.Records();
+        const std::vector<std::string>& records = FPrinter->Records();
         if (FOptions.RecordPath.empty() || FSaved == records.size()) return;
         std::ofstream file(FOptions.RecordPath, std::ios::app | std::ios::binary);
-        const std::vector<std::string>& stamps = FPrinter.RecordStamps();
+        const std::vector<std::string>& stamps = FPrinter->RecordStamps();
         for (; FSaved < records.size(); ++FSaved) {
             if (FOptions.Stamp) file << stamps[FSaved] << " ";
             file << TThermalPrinter::Escape(records[FSaved]) << "\n";
@@ -284,7 +288,7 @@ private:
     }
 
     TOptions FOptions;
-    TThermalPrinter FPrinter;
+    std::unique_ptr<TThermalPrinter> FPrinter;
     std::string FAddress;
     simline::TSimLine FLine;
     simline::TRecordClock FClock;
@@ -325,6 +329,6 @@ int main(int argc, char** argv) {
             return option == "--help" ? 0 : 2;
         }
     }
-    TSimulator simulator(options);
+    TSimulator simulator(options, std::make_unique<TThermalPrinter>());
     return simulator.Run();
 }
