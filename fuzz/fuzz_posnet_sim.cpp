@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzSupport.h"
 #include "tools/posnet-sim/TSimPrinter.h"
 
 namespace {
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (scripted) printer.LoadScriptText(std::string(input.substr(0, split)), error);
     const std::string_view line = scripted ? input.substr(split + 1) : input;
     const TSimPrinter::TOutput output = printer.Feed(line.data(), line.size());
-    if (!scripted && !WholeFrames(output.Bytes)) std::abort();
+    if (!scripted)
+        fuzz::Require(WholeFrames(output.Bytes), "an unscripted answer is whole frames with right check codes");
     return 0;
 }
