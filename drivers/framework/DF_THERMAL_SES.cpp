@@ -3,12 +3,11 @@
 
 #include "drivers/framework/DF_THERMAL_SES.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <ctime>
 
 #include "drivers/framework/KLVExportEdge.h"
+#include "drivers/framework/KLVLogSwitch.h"
 #include "library/foundation/TMFile.h"
 #include "library/foundation/TMSerialPort.h"
 #include "platform/Exception.h"
@@ -19,11 +18,6 @@ namespace {
 constexpr const char* LogFileName = "DF.DBG";
 constexpr std::size_t MaxNazwaKasjera = 32;
 constexpr std::size_t MaxLogBlock = 255;
-
-bool FileExists(const char* path) {
-    struct stat info {};
-    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // "yyyy-mm-dd hh:nn:ss" in local time, independent of the locale's separators.
 AnsiString LogTime() {
@@ -75,14 +69,8 @@ void DF_THERMAL_SES::OtworzPort() {
         ThrowSesError(sesBrakPamieci);
     }
     try {
-        if (FileExists(LogFileName)) {
-            Log = std::make_unique<TMFile>(nullptr);
-            Log->SetPath(LogFileName);
-            Log->SetReadOnly(false);
-            Log->Open();
-            Log->SetPointer(Log->GetSize());
-            LogWlaczony = true;
-        }
+        Log = KLVOpenLogWhenPresent(LogFileName);
+        LogWlaczony = Log != nullptr;
         ReadConfig();
         LoadCashier();
         Port->SetPortName(Konfig.PortDF);
