@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "drivers/framework/KLVDriverText.h"
 #include "drivers/framework/KLVReplyScan.h"
 #include "library/foundation/TMSerialPort.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -99,18 +99,19 @@ void DF_THERMAL_SES::PutFrame(const char* bytes, int count) {
 bool DF_THERMAL_SES::WaitForInput(int centiseconds) {
     if (Odebrany) return true;
     if (!Port || !Port->GetActive()) return false;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(10LL * std::max(centiseconds, 0));
-    // Each read of one byte sleeps in the line's poll for at most its own
-    // time-out (250 ms), so the loop ends close to the deadline without
-    // spinning.
+    // Measured on the platform clock's tick, modular across its wrap, so a
+    // test can run a long wait on a faster clock. Each read of one byte
+    // sleeps in the line's poll for at most its own time-out (250 ms), so
+    // the loop ends close to the deadline without spinning.
+    const uint32_t start = ClockTick();
+    const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(10ull * std::max(centiseconds, 0), UINT32_MAX));
     do {
         const uint8_t byte = Port->Get();
         if (Port->BytesRead == 1) {
             Odebrany = byte;
             return true;
         }
-    } while (Clock::now() < deadline);
+    } while (ClockTick() - start < limit);
     return false;
 }
 
