@@ -139,8 +139,11 @@ bool DF_THERMAL_SES::SprzedazZwrotAnulowanieOpakowania(int kind, const char*, lo
 
 bool DF_THERMAL_SES::SprzedazOpakowania(const char* name, bool returned, long double quantity, long double price) {
     TKaucje& list = returned ? KaucjeZwrocone : KaucjePobrane;
+    // Refused before it is booked: a refused deposit must not go out with
+    // the receipt end when the cancel that follows fails.
+    const int added = list.Znajdz(name ? name : "") < 0 ? 1 : 0;
+    if (KaucjePobrane.Licznik + KaucjeZwrocone.Licznik + added >= MaxLiczbaOpakowan) ThrowSesError(sesLiczbaOpakowan);
     list.Dodaj(name ? name : "", quantity, price);
-    if (KaucjePobrane.Licznik + KaucjeZwrocone.Licznik >= MaxLiczbaOpakowan) ThrowSesError(sesLiczbaOpakowan);
     return SprzedazZwrotAnulowanieOpakowania(returned ? 10 : 6, name, quantity, price);
 }
 
