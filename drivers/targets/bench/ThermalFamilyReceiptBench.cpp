@@ -24,7 +24,8 @@ struct TFamily {
 
 const TFamily Families[] = {{"drvhol", ""}, {"drvfam", "torell"}, {"drvgix", "thermal39"}, {"drvkim", "andros"}};
 
-// Wall and processor seconds per receipt of each driver, for the ratios.
+// Wall and processor seconds per receipt of each driver and line speed, for
+// the ratios.
 std::map<std::string, std::pair<double, double>> Measured;
 
 double ProcessCpuSeconds() {
@@ -45,10 +46,14 @@ int Receipt(TKLVDriverHost& host, void* session) {
 }
 
 void TwentyLineReceipt(benchmark::State& state) {
+    // Argument 0: the family; argument 1: 0 for the pseudo-terminal at full
+    // speed, otherwise a line of that many baud.
     const TFamily& family = Families[state.range(0)];
-    state.SetLabel(family.Driver);
-    const std::vector<std::string> options =
-        *family.Variant ? std::vector<std::string>{"--variant", family.Variant} : std::vector<std::string>{};
+    const long baud = state.range(1);
+    state.SetLabel(std::string(family.Driver) + (baud > 0 ? " " + std::to_string(baud) + " baud" : ""));
+    std::vector<std::string> options;
+    if (*family.Variant) options = {"--variant", family.Variant};
+    if (baud > 0) options.insert(options.end(), {"--baud", std::to_string(baud)});
     driver_test::TThermalSim sim(options);
     TMSerialPort::SetPortPath("COM6", sim.Path);
     TKLVDriverHost host(driver_test::PluginPath(family.Driver));
@@ -79,11 +84,12 @@ void TwentyLineReceipt(benchmark::State& state) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double cpu = ProcessCpuSeconds() - cpuStart;
     const double receipts = static_cast<double>(state.iterations());
-    Measured[family.Driver] = {wall / receipts, cpu / receipts};
+    const std::string key = std::string(family.Driver) + "/" + std::to_string(baud);
+    Measured[key] = {wall / receipts, cpu / receipts};
     state.counters["cpu_share_percent"] = wall > 0 ? 100.0 * cpu / wall : 0;
     state.counters["bytes_per_receipt"] = bytes;
     state.counters["round_trips_per_receipt"] = enquiries;
-    const auto peer = Measured.find("drvhol");
+    const auto peer = Measured.find("drvhol/" + std::to_string(baud));
     if (peer != Measured.end() && peer->second.first > 0 && peer->second.second > 0) {
         state.counters["wall_vs_drvhol"] = (wall / receipts) / peer->second.first;
         state.counters["cpu_vs_drvhol"] = (cpu / receipts) / peer->second.second;
@@ -91,7 +97,7 @@ void TwentyLineReceipt(benchmark::State& state) {
     host.DFZamknijSesje(session);
     TMSerialPort::SetPortPath("COM6", "");
 }
-BENCHMARK(TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(10)->DenseRange(0, 3);
+BENCHMARK(TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(10)->ArgsProduct({{0, 1, 2, 3}, {0, 9600}});
 
 }  // namespace
 
