@@ -23,6 +23,7 @@
 
 #include "tools/simline/TSimLine.h"
 #include "tools/thermal-sim/TThermalPrinter.h"
+#include "tools/thermal-sim/TThermalVariants.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr const char* Usage =
     "  --do COMMAND      run a control command before serving (repeatable)\n"
     "  --background      print the path, then serve in the background until idle\n"
     "  --idle SECONDS    end after this long without traffic (default: never; 10 with --background)\n"
+    "  --variant NAME    a printer of the family that differs: torell, thermal39, andros\n"
+    "                    (TThermalVariants.h; without it, the thermal printer)\n"
     "  --baud N          carry bytes no faster than a serial line of N baud (10 bits a byte) would\n"
     "control commands on standard input, each answered with one line:\n"
     "  refuse N          refuse the next command frame with printer error N (queue several)\n"
@@ -307,6 +310,7 @@ private:
 int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
     TOptions options;
+    std::string variant;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -324,11 +328,20 @@ int main(int argc, char** argv) {
             options.Baud = std::atoi(argv[++i]);
         } else if (option == "--idle" && hasValue) {
             options.IdleSeconds = std::atoi(argv[++i]);
+        } else if (option == "--variant" && hasValue) {
+            variant = argv[++i];
         } else {
             std::fputs(Usage, option == "--help" ? stdout : stderr);
             return option == "--help" ? 0 : 2;
         }
     }
-    TSimulator simulator(options, std::make_unique<TThermalPrinter>());
+    std::string error;
+    std::unique_ptr<TThermalPrinter> printer =
+        variant.empty() ? std::make_unique<TThermalPrinter>() : MakeThermalVariant(variant, error);
+    if (!printer) {
+        std::fprintf(stderr, "klvsim-thermal: %s\n", error.c_str());
+        return 2;
+    }
+    TSimulator simulator(options, std::move(printer));
     return simulator.Run();
 }
