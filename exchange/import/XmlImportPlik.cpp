@@ -173,6 +173,7 @@ bool XmlImport::ImportujPlik(TMFile* Plik, bool& AOdrzucone) {
 bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
+    ZapisaneWPliku.clear();
     // A UTF-16 file is in none of the exchange files' code sets; read byte
     // by byte (its zero bytes end lines) it would look like an order file
     // and store its letters as control characters.

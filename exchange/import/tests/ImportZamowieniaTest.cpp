@@ -121,8 +121,14 @@ TEST_P(ImportZamowien, AFaultInTheMiddleOfAnOrderRollsBackAllOfItAndTheRunGoesOn
     EXPECT_GT(DokId(3002), 0);
     EXPECT_TRUE(Zalogowano("UWAGA: Błąd podczas zapisu dokumentów - wycofuję transackję", 2));
     const std::string bledy = Czytaj("err_imp_dok_0001_1.xml");
-    EXPECT_NE(bledy.find("<przyczyna_bledu>Problem przy imporcie dokumentu: "), std::string::npos) << bledy;
-    EXPECT_NE(bledy.find("odmowa zapisu"), std::string::npos) << bledy;
+    EXPECT_NE(bledy.find("<przyczyna_bledu>Problem przy imporcie dokumentu: baza danych nie przyjęła zapisu "
+                         "zamówienia"),
+              std::string::npos)
+        << bledy;
+    // The driver's text is for the log, not for the shop.
+    EXPECT_EQ(bledy.find("odmowa zapisu"), std::string::npos) << bledy;
+    EXPECT_EQ(bledy.find("MODBC"), std::string::npos) << bledy;
+    EXPECT_TRUE(Zalogowano("odmowa zapisu", 0)) << CalyLog();
     EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_1.xml"));
 }
 
