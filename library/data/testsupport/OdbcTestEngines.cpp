@@ -288,6 +288,18 @@ public:
         fs::remove_all(FWork, ignored);
     }
     const TPostgresServer& Info() const { return FInfo; }
+    void Stop() {
+        if (Run(AsServer(FAccount, {FInfo.BinDir + "/pg_ctl", "-D", FData.string(), "-m", "immediate", "-w", "stop"}),
+                (FWork / "setup.log").string()) != 0)
+            throw std::runtime_error("PostgreSQL did not stop: " + ReadFile(FWork / "setup.log"));
+    }
+    void Start() {
+        const std::vector<std::string> start = {FInfo.BinDir + "/pg_ctl", "-D", FData.string(), "-l",
+                                                (FWork / "server.log").string(), "-o",
+                                                ServerOptions(FInfo.Port, FWork, true), "-w", "-t", "60", "start"};
+        if (Run(AsServer(FAccount, start), (FWork / "setup.log").string()) != 0)
+            throw std::runtime_error("PostgreSQL did not start again: " + ReadFile(FWork / "server.log"));
+    }
 
 private:
     // Stops the server and removes its folder when this program ends without
@@ -374,6 +386,13 @@ public:
             SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         }
         if (FEnv) SQLFreeHandle(SQL_HANDLE_ENV, FEnv);
+    }
+    void Forget(const std::string& engine) {
+        auto found = FConnections.find(engine);
+        if (found == FConnections.end()) return;
+        SQLDisconnect(found->second);
+        SQLFreeHandle(SQL_HANDLE_DBC, found->second);
+        FConnections.erase(found);
     }
     SQLHDBC Get(const std::string& engine) {
         auto found = FConnections.find(engine);
@@ -513,6 +532,15 @@ const TPostgresServer& Postgres() {
 }
 
 std::string SqliteDatabasePath() { return SqliteFolder().File(); }
+
+void StopPostgres() {
+    Postgres();
+    std::lock_guard<std::mutex> guard(PlainLock());
+    Plain().Forget("postgresql");
+    Server().Stop();
+}
+
+void StartPostgres() { Server().Start(); }
 
 }  // namespace OdbcTestEngines
 
