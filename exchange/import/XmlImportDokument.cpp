@@ -50,14 +50,18 @@ bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
     } catch (const Exception& E) {
         LogujWyjatek(&E, przyczyna + " ");
         if (CzyAwariaPolaczenia(E, Wykazy->BazaDanych->GetSilnik())) throw;
+        // Rolled back for a reason of its own: not written from this file.
+        ZapisaneWPliku.erase(dane.ExDokId);
         return ObsluzWyjatek(Zamowienie, E, dane.ExDokId);
     } catch (const std::exception& E) {
         // Not of the platform's family (the standard library's own, such
         // as an allocation that failed): refused the same way.
         LogujWyjatek(nullptr, przyczyna);
+        ZapisaneWPliku.erase(dane.ExDokId);
         return Odrzuc(Zamowienie, przyczyna + ": " + E.what(), -1);
     } catch (...) {
         LogujWyjatek(nullptr, przyczyna);
+        ZapisaneWPliku.erase(dane.ExDokId);
         return Odrzuc(Zamowienie, przyczyna + ": " + KLVTekstWyjatku(nullptr), -1);
     }
 }
