@@ -73,6 +73,26 @@ TEST_P(ImportZamowien, TheSameFileAgainRefusesTheOrderAsAlreadyImported) {
     EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
 }
 
+TEST_P(ImportZamowien, OrderFilesAreMatchedWithoutRegardToTheCaseOfTheirPrefixAndExtension) {
+    const struct {
+        const char* Nazwa;
+        int DokId;
+        bool Importowany;
+    } pliki[] = {
+        {"imp_dok_0001_7.XML", 1101, true},
+        {"IMP_DOK_0001_8.xml", 1102, true},
+        {"Imp_Dok_0001_9.Xml", 1103, true},
+        {"imp_dok_0002_1.XML", 1104, false},  // another shop's
+        {"imp_dok_0001_1.xml.bak", 1105, false},
+    };
+    for (const auto& p : pliki) ZapiszBajty(FFolder.Plik(p.Nazwa), Plik({Zamowienie(p.DokId)}));
+    ASSERT_TRUE(Uruchom());
+    for (const auto& p : pliki) {
+        EXPECT_EQ(DokId(p.DokId) > 0, p.Importowany) << p.Nazwa;
+        EXPECT_EQ(Jest(p.Nazwa), !p.Importowany) << p.Nazwa;
+    }
+}
+
 TEST_P(ImportZamowien, AShopCancellationMarksTheOrderInactiveUnlessRealisedOrInAClosedPeriod) {
     Polozt("1", Plik({Zamowienie(2001), Zamowienie(2002), Zamowienie(2003)}));
     ASSERT_TRUE(Uruchom());
