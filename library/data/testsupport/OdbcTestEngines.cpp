@@ -194,7 +194,10 @@ struct TTemplate {
 std::string ServerOptions(int port, const fs::path& socketDir, bool tcp) {
     std::string options = "-p " + std::to_string(port) + " -k " + socketDir.string();
     options += tcp ? " -c listen_addresses=127.0.0.1" : " -c listen_addresses=";
-    options += " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+    // Commits are written before they are answered, so that a server stopped
+    // at once (StopPostgres) keeps every commit it answered, as a server with
+    // the default settings does; without fsync that costs only a write.
+    options += " -c fsync=off -c synchronous_commit=on -c full_page_writes=off";
     options += " -c shared_buffers=16MB -c max_connections=40";
     return options;
 }
