@@ -38,15 +38,15 @@ protected:
     // The database refuses the text "awaria" of a position with AStan.
     void Odmawiaj(const char* AStan) {
         if (Baza->Silnik() == TKLVSilnik::Sqlite) {
-            Baza->Wykonaj("create trigger odmowa before insert on TekstPoz when new.Tekst = 'awaria' "
+            Baza->Wykonaj("create trigger odmowa_bazy before insert on TekstPoz when new.Tekst = 'awaria' "
                           "begin select raise(abort, 'odmowa zapisu'); end");
             return;
         }
-        Baza->Wykonaj(std::string("create or replace function odmowa() returns trigger language plpgsql as $$ begin "
+        Baza->Wykonaj(std::string("create or replace function odmowa_bazy() returns trigger language plpgsql as $$ begin "
                                   "if new.Tekst = 'awaria' then raise exception 'odmowa zapisu' using errcode = '") +
                       AStan + "'; end if; return new; end $$");
-        Baza->Wykonaj("drop trigger if exists odmowa on TekstPoz");
-        Baza->Wykonaj("create trigger odmowa before insert on TekstPoz for each row execute function odmowa()");
+        Baza->Wykonaj("drop trigger if exists odmowa_bazy on TekstPoz");
+        Baza->Wykonaj("create trigger odmowa_bazy before insert on TekstPoz for each row execute function odmowa_bazy()");
     }
 };
 
@@ -88,6 +88,8 @@ TEST_P(ImportBledowBazy, AFaultOfTheLinkStopsTheFileAndAFaultOfTheDataRefusesThe
         EXPECT_NE(bledy.find("baza danych nie przyjęła zapisu zamówienia"), std::string::npos) << opis << bledy;
         EXPECT_EQ(bledy.find("odmowa zapisu"), std::string::npos) << opis << bledy;
     }
+    // The tables go with the next test's schema; the function would stay.
+    if (!sqlite) Baza->Wykonaj("drop function odmowa_bazy() cascade");
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportBledowBazy, ::testing::Values("sqlite", "postgresql"));
