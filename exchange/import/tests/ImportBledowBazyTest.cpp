@@ -42,11 +42,12 @@ protected:
                           "begin select raise(abort, 'odmowa zapisu'); end");
             return;
         }
-        Baza->Wykonaj(std::string("create or replace function odmowa_bazy() returns trigger language plpgsql as $$ begin "
-                                  "if new.Tekst = 'awaria' then raise exception 'odmowa zapisu' using errcode = '") +
+        Baza->Wykonaj(std::string("create or replace function odmowa_bazy() returns trigger language plpgsql "
+                                  "as $$ begin if new.Tekst = 'awaria' then raise exception 'odmowa zapisu' using errcode = '") +
                       AStan + "'; end if; return new; end $$");
         Baza->Wykonaj("drop trigger if exists odmowa_bazy on TekstPoz");
-        Baza->Wykonaj("create trigger odmowa_bazy before insert on TekstPoz for each row execute function odmowa_bazy()");
+        Baza->Wykonaj("create trigger odmowa_bazy before insert on TekstPoz for each row "
+                      "execute function odmowa_bazy()");
     }
 };
 

@@ -125,12 +125,14 @@ protected:
 
 TEST_P(RodzajBleduSilnika, AUniqueKeyAndFaultsOfTheDataAreToldApart) {
     OdbcTestEngines::DropTable(GetParam(), "RodzajBledu");
-    OdbcTestEngines::Exec(GetParam(), "create table RodzajBledu (Id integer not null, Nr integer, Kod integer not null, primary key (Id))");
+    OdbcTestEngines::Exec(GetParam(), "create table RodzajBledu (Id integer not null, Nr integer, "
+                                      "Kod integer not null, primary key (Id))");
     OdbcTestEngines::Exec(GetParam(), "create unique index RodzajBledu_Nr on RodzajBledu (Nr) where Nr > 0");
     OdbcTestEngines::Exec(GetParam(), "insert into RodzajBledu (Id, Nr, Kod) values (1, 5, 0)");
     auto link = OdbcTestEngines::NewConnectedLink(GetParam());
-    EXPECT_EQ(RodzajBledu(*link, "insert into RodzajBledu (Id, Nr, Kod) values (1, 6, 0)"), Rodzaj::NaruszenieUnikalnosci);
-    EXPECT_EQ(RodzajBledu(*link, "insert into RodzajBledu (Id, Nr, Kod) values (2, 5, 0)"), Rodzaj::NaruszenieUnikalnosci);
+    const Rodzaj unikalnosc = Rodzaj::NaruszenieUnikalnosci;
+    EXPECT_EQ(RodzajBledu(*link, "insert into RodzajBledu (Id, Nr, Kod) values (1, 6, 0)"), unikalnosc);
+    EXPECT_EQ(RodzajBledu(*link, "insert into RodzajBledu (Id, Nr, Kod) values (2, 5, 0)"), unikalnosc);
     EXPECT_EQ(RodzajBledu(*link, "insert into RodzajBledu (Id, Nr, Kod) values (3, 7, null)"), Rodzaj::Inny);
     EXPECT_EQ(RodzajBledu(*link, "insert into RodzajBledu (Id, Brak) values (4, 7)"), Rodzaj::Inny);
     EXPECT_EQ(RodzajBledu(*link, "select from where"), Rodzaj::Inny);

@@ -217,10 +217,10 @@ TEST_P(AwariaBazy, NoOrderIsRefusedOrStoredTwiceAndNoFileIsLost) {
     // Every order once.
     EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49"), Pliki * ZamowieniaWPliku) << CalyLog();
     for (int f = 0; f < Pliki; ++f)
-        for (int n = 0; n < ZamowieniaWPliku; ++n)
-            EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 = " + std::to_string(ExDokId(f, n))),
-                      1)
-                << ExDokId(f, n);
+        for (int n = 0; n < ZamowieniaWPliku; ++n) {
+            const std::string id = std::to_string(ExDokId(f, n));
+            EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 = " + id), 1) << id;
+        }
     EXPECT_EQ(Liczba("select count(*) from PozDok where DokId not in (select DokId from Dok)"), 0);
     EXPECT_EQ(Liczba("select count(*) from PozDok"), 2 * Pliki * ZamowieniaWPliku);
 
