@@ -241,7 +241,12 @@ TEST_P(AwariaBazy, NoOrderIsRefusedOrStoredTwiceAndNoFileIsLost) {
                            Powrot()))
         << CalyLog();
     if (Silnik() == "postgresql") {
-        EXPECT_TRUE(Zalogowano("Połączono z bazą: Test", Powrot())) << CalyLog();
+        // The kept connection is opened again once, by the first run after
+        // the return; with one connection per run, every run opens its own.
+        int polaczenia = 0;
+        for (size_t i = Powrot(); i < Log.size(); ++i)
+            if (Log[i].Tekst.find("Połączono z bazą: Test") != std::string::npos) ++polaczenia;
+        EXPECT_EQ(polaczenia, Rozlaczaj() ? 2 : 1) << CalyLog();
     }
 }
 
