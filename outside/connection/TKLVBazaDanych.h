@@ -94,7 +94,9 @@ public:
     // --- Configuration sections ---------------------------------------------
     // AKonfiguracja's parameters are replaced by the stored ones of the
     // section, in stored order, with names and texts and Tag 0; none when
-    // the section does not exist. Section names are exact.
+    // the section does not exist. Section names are exact. A stored row whose
+    // name the parameter set refuses is skipped and reported through
+    // OnOstrzezenie; a second row of one name is skipped silently.
     void WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja);
     // The stored section is replaced by AKonfiguracja's parameters (the
     // empty set removes it). Runs inside the session's transaction when
@@ -137,6 +139,10 @@ public:
     // The sequence that gives the ids of a key on PostgreSQL; the schema
     // creates one for each table keyed by a single integer column.
     static AnsiString NazwaSekwencji(const AnsiString& ATabela, const AnsiString& AKolumnaId);
+
+    // Where the session reports what it skipped or mended on its own; the
+    // exchange program logs it as a warning. Unset: nothing is reported.
+    std::function<void(const AnsiString&)> OnOstrzezenie;
 
     // The link itself, for the retail packages; null before the first connect.
     TMOdbcLink* GetLink() const { return FLink.get(); }
