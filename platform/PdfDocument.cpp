@@ -20,9 +20,12 @@ struct TPdfWriteSink {
 
 TPdfDocument::TPdfDocument(const AnsiString& fileName) : FFileName(fileName) {}
 
+TPdfDocument::TPdfDocument(TSink sink) : FSink(std::move(sink)) {}
+
 bool TPdfDocument::Flush() {
     if (FPending.empty()) return !FWriteFailed;
-    if (!FWriter->Write(FPending)) FWriteFailed = true;
+    const bool written = FSink ? FSink(FPending) : FWriter->Write(FPending);
+    if (!written) FWriteFailed = true;
     FPending.clear();
     return !FWriteFailed;
 }
@@ -31,10 +34,10 @@ TPdfDocument::~TPdfDocument() { Abort(); }
 
 void TPdfDocument::BeginDoc(const TPdfPageSetup& setup, const TPdfMetadata& metadata) {
     Abort();
-    FWriter = std::make_unique<TAtomicFileWriter>(FFileName);
     FWriteFailed = false;
     FPending.clear();
-    if (!FWriter->Open()) {
+    if (!FSink) FWriter = std::make_unique<TAtomicFileWriter>(FFileName);
+    if (FWriter && !FWriter->Open()) {
         FWriter.reset();
         throw EFCreateError(UnicodeString(u"Cannot create file ") + AnsiToUnicode(FFileName));
     }
@@ -79,7 +82,7 @@ void TPdfDocument::EndDoc() {
     if (!FSurface) return;
     const cairo_status_t drawn = cairo_status(FPage->Cairo());
     Close();
-    const bool written = drawn == CAIRO_STATUS_SUCCESS && Flush() && FWriter->Commit();
+    const bool written = drawn == CAIRO_STATUS_SUCCESS && Flush() && (!FWriter || FWriter->Commit());
     FWriter.reset();
     if (!written) throw EFCreateError(UnicodeString(u"Cannot write file ") + AnsiToUnicode(FFileName));
 }

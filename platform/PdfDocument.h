@@ -8,8 +8,10 @@
 // The drawing code asks for an input resolution: the page's context has
 // that many device units per inch, with its origin at the top-left margin.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/DeviceContext.h"
 #include "platform/FileSystem.h"
@@ -33,6 +35,12 @@ struct TPdfMetadata {
 class TPdfDocument {
 public:
     explicit TPdfDocument(const AnsiString& fileName);
+    // A document streamed to a sink instead of a file (a print job): the sink
+    // gets the bytes in blocks and answers false when they could not go out,
+    // which fails the document. Abort cannot call back what the sink has
+    // taken; its receiver must drop it.
+    using TSink = std::function<bool(std::string_view bytes)>;
+    explicit TPdfDocument(TSink sink);
     ~TPdfDocument();  // an unfinished document is discarded
     TPdfDocument(const TPdfDocument&) = delete;
     TPdfDocument& operator=(const TPdfDocument&) = delete;
@@ -54,6 +62,7 @@ private:
     void Close();
 
     AnsiString FFileName;
+    TSink FSink;
     std::unique_ptr<TAtomicFileWriter> FWriter;
     cairo_surface_t* FSurface = nullptr;
     std::unique_ptr<TDeviceContext> FPage;

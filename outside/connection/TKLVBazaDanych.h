@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "outside/connection/TKLVDialektSQL.h"
+#include "outside/connection/TKLVUprawnienia.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
@@ -139,6 +140,13 @@ public:
     // The sequence that gives the ids of a key on PostgreSQL; the schema
     // creates one for each table keyed by a single integer column.
     static AnsiString NazwaSekwencji(const AnsiString& ATabela, const AnsiString& AKolumnaId);
+
+    // --- The user's rights -----------------------------------------------------
+    // A fresh copy of the logged-in user's rights, the caller's to free.
+    std::unique_ptr<TKLVUprawnienia> GetUprawnienia() const { return std::make_unique<TKLVUprawnienia>(Uprawnienia); }
+    TKLVUprawnienia Uprawnienia;
+    // The session's working mode as the rights rules read it (0: none set).
+    int TrybPracy = 0;
 
     // Where the session reports what it skipped or mended on its own; the
     // exchange program logs it as a warning. Unset: nothing is reported.
