@@ -1,4 +1,4 @@
-// Encoding and decoding of date-times, and the clock.
+// Encoding and decoding of date-times (the clock itself: Clock.cpp).
 #include <cmath>
 #include <cstdint>
 #include <ctime>

@@ -3,12 +3,11 @@
 
 #include "drivers/framework/DF_THERMAL_SES.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
-#include <ctime>
+#include <cstdio>
 
 #include "drivers/framework/KLVExportEdge.h"
+#include "drivers/framework/KLVLogSwitch.h"
 #include "library/foundation/TMFile.h"
 #include "library/foundation/TMSerialPort.h"
 #include "platform/Exception.h"
@@ -20,18 +19,15 @@ constexpr const char* LogFileName = "DF.DBG";
 constexpr std::size_t MaxNazwaKasjera = 32;
 constexpr std::size_t MaxLogBlock = 255;
 
-bool FileExists(const char* path) {
-    struct stat info {};
-    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// "yyyy-mm-dd hh:nn:ss" in local time, independent of the locale's separators.
+// "yyyy-mm-dd hh:nn:ss" on the platform clock, independent of the locale's
+// separators.
 AnsiString LogTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const TDateTime now = Now();
+    int year, month, day, hour, minute, second, millisecond;
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, second, millisecond);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
     return text;
 }
 
@@ -75,14 +71,8 @@ void DF_THERMAL_SES::OtworzPort() {
         ThrowSesError(sesBrakPamieci);
     }
     try {
-        if (FileExists(LogFileName)) {
-            Log = std::make_unique<TMFile>(nullptr);
-            Log->SetPath(LogFileName);
-            Log->SetReadOnly(false);
-            Log->Open();
-            Log->SetPointer(Log->GetSize());
-            LogWlaczony = true;
-        }
+        Log = KLVOpenLogWhenPresent(LogFileName);
+        LogWlaczony = Log != nullptr;
         ReadConfig();
         LoadCashier();
         Port->SetPortName(Konfig.PortDF);

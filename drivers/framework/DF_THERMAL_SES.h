@@ -181,6 +181,16 @@ class DF_THERMAL_SES : public TObject {
     void LogLine(const char* prefix, const AnsiString& text);
     // True when a byte arrived within `centiseconds`.
     bool WaitForInput(int centiseconds);
+    // Writes the bytes to the port one by one, discarding unread input
+    // first; session error 3 when the port fails. SendFrame without its log.
+    void PutFrame(const char* bytes, int count);
+    // Status bytes after an ENQ until one carries both bits 0x60 (at most
+    // ten more reads, else session error 5); with `logged`, a "DF:" line.
+    unsigned char ReadStatus(bool logged = true);
+    // The information reply (slot 3), which a family may read without an
+    // error when its layout is unknown; here such a reply is session error
+    // 5, so that no refusal and no query answers from a stale reply.
+    void ReadInfoParsed();
     TMLgExtTools* GetLgTools() const;
     AnsiString GetErrMsgSes(int number) const;
     AnsiString GetErrMsgDev(int number) const;
@@ -199,6 +209,23 @@ class DF_THERMAL_SES : public TObject {
     AnsiString BuildFrame(const AnsiString& text, bool terminator = true);
     // BuildFrame, then SendFrame (slot 4).
     bool SendText(const AnsiString& text, bool terminator = true);
+
+    // The text of the "$y" receipt end, the buyer's number in the cashier
+    // line (NIPMode 1) taken from `nip`.
+    AnsiString TekstKoncaParagonu(int systemNumber, long double cash, long double cards, long double cheques,
+                                  long double vouchers, const AnsiString& nip);
+
+    // The "#f" shift report: the flags of cards, cheques and the third
+    // digit, the title and the cashier, the 18 lines in `lines` (each ended
+    // by CR), the amounts with `group` (four amounts already written) in the
+    // place of the vouchers, and the three counts.
+    AnsiString TekstRaportuZmiany(long double cards, long double cheques, int thirdFlag, const AnsiString& lines,
+                                  const std::array<AnsiString, 4>& group, long double income, long double cash,
+                                  long double cashIn, long double depositsTaken, long double cashOut,
+                                  long double depositsReturned, long double cashState, int receipts, int cancelled,
+                                  int stornos);
+    // "yy-mm-dd hh:nn", now on the platform clock.
+    static AnsiString Teraz();
 
     // An amount as frames carry it: two places, rounded half up, ".".
     AnsiString Kwota(long double value) const;
@@ -223,6 +250,7 @@ class DF_THERMAL_SES : public TObject {
     std::array<long double, 7> SprzedazStawek{};
     long double StanKasy = 0;
     char InfoTekst[14] = {};
+    bool InfoOdczytane = false;  // whether the last information reply was parsed
     TKaucje KaucjePobrane;
     TKaucje KaucjeZwrocone;
     bool LogWlaczony = false;
@@ -239,8 +267,9 @@ class DF_THERMAL_SES : public TObject {
 
 protected:
     // A reply frame (ESC text ESC "\") of at most `limit` bytes before its
-    // closing ESC; its text, logged. Session error 5 when it breaks the rules.
-    AnsiString ReadReply(int limit);
+    // closing ESC; its text, logged unless told otherwise. Session error 5
+    // when it breaks the rules.
+    AnsiString ReadReply(int limit, bool logged = true);
 
 private:
     // The byte WaitForInput saw arriving, until ReadByte hands it out.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +12,9 @@
 #include "drivers/framework/DF_THERMAL_SES.h"
 #include "drivers/framework/Funpomoc.h"
 #include "drivers/framework/KLVDriverText.h"
+#include "drivers/framework/KLVReplyScan.h"
 #include "library/foundation/TMSerialPort.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -37,81 +38,6 @@ AnsiString Hex(unsigned char byte) {
     std::snprintf(text, sizeof text, "0x%02X", byte);
     return text;
 }
-
-// Reads a reply text the way the printer's C format would be scanned (a
-// number skips blanks before it, a literal must match), without the
-// process locale: the host may have set a decimal comma.
-class TReplyScan {
-public:
-    explicit TReplyScan(const AnsiString& text) : p(text.c_str()) {}
-
-    int Count = 0;
-
-    bool Literal(const char* literal) {
-        if (Failed) return false;
-        const std::size_t n = std::strlen(literal);
-        if (std::strncmp(p, literal, n) != 0) return Fail();
-        p += n;
-        return true;
-    }
-    bool Int(int& value) {
-        if (!Start()) return false;
-        char* end = nullptr;
-        const long v = std::strtol(p, &end, 10);
-        if (end == p) return Fail();
-        p = end;
-        value = static_cast<int>(v);
-        ++Count;
-        return true;
-    }
-    bool Unsigned(unsigned long& value) {
-        if (!Start()) return false;
-        char* end = nullptr;
-        const unsigned long v = std::strtoul(p, &end, 10);
-        if (end == p) return Fail();
-        p = end;
-        value = v;
-        ++Count;
-        return true;
-    }
-    bool Real(double& value) {
-        if (!Start()) return false;
-        const char* from = p;
-        if (*from == '+') ++from;
-        const char* last = from + std::strlen(from);
-        const auto result = std::from_chars(from, last, value, std::chars_format::general);
-        if (result.ec != std::errc{}) return Fail();
-        p = result.ptr;
-        ++Count;
-        return true;
-    }
-    // Up to `limit` characters before the first blank; never empty.
-    bool Word(char* out, std::size_t limit) {
-        if (!Start()) return false;
-        std::size_t n = 0;
-        while (p[n] && !std::isspace(static_cast<unsigned char>(p[n])) && n < limit) ++n;
-        if (n == 0) return Fail();
-        std::memcpy(out, p, n);
-        out[n] = '\0';
-        p += n;
-        ++Count;
-        return true;
-    }
-
-private:
-    bool Start() {
-        if (Failed) return false;
-        while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-        return true;
-    }
-    bool Fail() {
-        Failed = true;
-        return false;
-    }
-
-    const char* p;
-    bool Failed = false;
-};
 
 }  // namespace
 
@@ -150,6 +76,11 @@ char* DF_THERMAL_SES::ToMazovia(char* text) {
 
 bool DF_THERMAL_SES::SendFrame(const char* bytes, int count) {
     LogData("PC:", bytes, count);
+    PutFrame(bytes, count);
+    return true;
+}
+
+void DF_THERMAL_SES::PutFrame(const char* bytes, int count) {
     // The purge before the first byte drops what waits in the port; the byte
     // the session held back is as stale.
     Odebrany.reset();
@@ -163,24 +94,24 @@ bool DF_THERMAL_SES::SendFrame(const char* bytes, int count) {
         written = false;
     }
     if (!written) ThrowSesError(sesWyslanie);
-    return true;
 }
 
 bool DF_THERMAL_SES::WaitForInput(int centiseconds) {
     if (Odebrany) return true;
     if (!Port || !Port->GetActive()) return false;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(10LL * std::max(centiseconds, 0));
-    // Each read of one byte sleeps in the line's poll for at most its own
-    // time-out (250 ms), so the loop ends close to the deadline without
-    // spinning.
+    // Measured on the platform clock's tick, modular across its wrap, so a
+    // test can run a long wait on a faster clock. Each read of one byte
+    // sleeps in the line's poll for at most its own time-out (250 ms), so
+    // the loop ends close to the deadline without spinning.
+    const uint32_t start = ClockTick();
+    const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(10ull * std::max(centiseconds, 0), UINT32_MAX));
     do {
         const uint8_t byte = Port->Get();
         if (Port->BytesRead == 1) {
             Odebrany = byte;
             return true;
         }
-    } while (Clock::now() < deadline);
+    } while (ClockTick() - start < limit);
     return false;
 }
 
@@ -197,19 +128,28 @@ unsigned char DF_THERMAL_SES::ReadByte() {
     return byte;
 }
 
-bool DF_THERMAL_SES::CheckStatus() {
-    const char enq = ENQ;
-    SendFrame(&enq, 1);
+unsigned char DF_THERMAL_SES::ReadStatus(bool logged) {
     unsigned char byte = 0;
     int tries = 0;
     do {
         byte = ReadByte();
         ++tries;
     } while (!IsStatus(byte) && tries < StatusTries);
-    LogLine("DF:", Hex(byte));
+    if (logged) LogLine("DF:", Hex(byte));
     if (!IsStatus(byte)) ThrowSesError(sesBlednaOdpowiedz);
-    if (byte & Accepted) return true;
+    return byte;
+}
+
+void DF_THERMAL_SES::ReadInfoParsed() {
     OdczytajInfoDrukarki();
+    if (!InfoOdczytane) ThrowSesError(sesBlednaOdpowiedz);
+}
+
+bool DF_THERMAL_SES::CheckStatus() {
+    const char enq = ENQ;
+    SendFrame(&enq, 1);
+    if (ReadStatus() & Accepted) return true;
+    ReadInfoParsed();
     if (NrBleduDrukarki != 0) ThrowError(GetErrMsgDev(NrBleduDrukarki));
     return true;
 }
@@ -218,19 +158,11 @@ bool DF_THERMAL_SES::WaitStatus(int centiseconds) {
     const char enq = ENQ;
     SendFrame(&enq, 1);
     if (!WaitForInput(centiseconds)) return false;
-    unsigned char byte = 0;
-    int tries = 0;
-    do {
-        byte = ReadByte();
-        ++tries;
-    } while (!IsStatus(byte) && tries < StatusTries);
-    LogLine("DF:", Hex(byte));
-    if (!IsStatus(byte)) ThrowSesError(sesBlednaOdpowiedz);
-    if (byte & Accepted) return true;
+    if (ReadStatus() & Accepted) return true;
     return CheckStatus();
 }
 
-AnsiString DF_THERMAL_SES::ReadReply(int limit) {
+AnsiString DF_THERMAL_SES::ReadReply(int limit, bool logged) {
     if (ReadByte() != ESC) ThrowSesError(sesBlednaOdpowiedz);
     AnsiString reply;
     while (static_cast<int>(reply.size()) < limit) {
@@ -242,17 +174,18 @@ AnsiString DF_THERMAL_SES::ReadReply(int limit) {
     const char closing = static_cast<char>(ReadByte());
     reply += closing;
     if (closing != '\\') ThrowSesError(sesBlednaOdpowiedz);
-    LogData("DF:", reply.data(), static_cast<int>(reply.size()));
+    if (logged) LogData("DF:", reply.data(), static_cast<int>(reply.size()));
     reply.resize(reply.size() - 2);
     return reply;
 }
 
 bool DF_THERMAL_SES::OdczytajInfoDrukarki() {
     static constexpr char Request[] = "\x1bP23#s\x1b\\";
+    InfoOdczytane = false;
     SendFrame(Request, sizeof Request);  // with the terminating 0x00
     const AnsiString reply = ReadReply(InfoReplyLimit);
 
-    TReplyScan scan(reply);
+    TKLVReplyScan scan(reply);
     int error = 0;
     std::array<int, 8> numbers{};
     std::array<double, 7> rates{}, sales{};
@@ -284,6 +217,7 @@ bool DF_THERMAL_SES::OdczytajInfoDrukarki() {
     }
     StanKasy = cash;
     Zaokraglij(&StanKasy, -2);
+    InfoOdczytane = true;
     return true;
 }
 
@@ -291,7 +225,7 @@ bool DF_THERMAL_SES::ReadClock(int* a, int* b, int* c, int* d, int* e) {
     static constexpr char Request[] = "\x1bP0#c\x1b\\";
     SendFrame(Request, sizeof Request);
     const AnsiString reply = ReadReply(ClockReplyLimit);
-    TReplyScan scan(reply);
+    TKLVReplyScan scan(reply);
     int values[5] = {};
     if (scan.Literal("P1#C") && scan.Int(values[0])) {
         for (int i = 1; i < 5 && scan.Literal(";") && scan.Int(values[i]); ++i) {

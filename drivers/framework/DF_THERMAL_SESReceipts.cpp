@@ -139,8 +139,11 @@ bool DF_THERMAL_SES::SprzedazZwrotAnulowanieOpakowania(int kind, const char*, lo
 
 bool DF_THERMAL_SES::SprzedazOpakowania(const char* name, bool returned, long double quantity, long double price) {
     TKaucje& list = returned ? KaucjeZwrocone : KaucjePobrane;
+    // Refused before it is booked: a refused deposit must not go out with
+    // the receipt end when the cancel that follows fails.
+    const int added = list.Znajdz(name ? name : "") < 0 ? 1 : 0;
+    if (KaucjePobrane.Licznik + KaucjeZwrocone.Licznik + added >= MaxLiczbaOpakowan) ThrowSesError(sesLiczbaOpakowan);
     list.Dodaj(name ? name : "", quantity, price);
-    if (KaucjePobrane.Licznik + KaucjeZwrocone.Licznik >= MaxLiczbaOpakowan) ThrowSesError(sesLiczbaOpakowan);
     return SprzedazZwrotAnulowanieOpakowania(returned ? 10 : 6, name, quantity, price);
 }
 
@@ -162,7 +165,7 @@ struct TKoniecParagonu {
     std::vector<TPlatnosc> Platnosci;
 };
 
-AnsiString KoniecParagonuText(DF_THERMAL_SES& s, const TKoniecParagonu& k) {
+AnsiString KoniecParagonuText(DF_THERMAL_SES& s, const TKoniecParagonu& k, const AnsiString& nipNabywcy) {
     const AnsiString extra[] = {s.Konfig.LiniaDodatkowa1, s.Konfig.LiniaDodatkowa2, s.Konfig.LiniaDodatkowa3};
     int extraCount = 0;
     for (const AnsiString& line : extra) extraCount += line.empty() ? 0 : 1;
@@ -178,8 +181,8 @@ AnsiString KoniecParagonuText(DF_THERMAL_SES& s, const TKoniecParagonu& k) {
     text += "$y";
 
     text += Number(s.NrKasjera).substr(0, 8) + "\r";
-    if (s.Konfig.NIPMode == 1 && !s.NipNabywcy.empty()) {
-        AnsiString nip = KLVThermalFieldText(("NIP:" + s.NipNabywcy).c_str()).substr(0, MaxLiniaNip);
+    if (s.Konfig.NIPMode == 1 && !nipNabywcy.empty()) {
+        AnsiString nip = KLVThermalFieldText(("NIP:" + nipNabywcy).c_str()).substr(0, MaxLiniaNip);
         s.ToMazovia(nip.data());
         text += nip + "\r";
     } else {
@@ -235,11 +238,16 @@ void DodajWalute(TKoniecParagonu& k, const DF_THERMAL_SES& s, long double euroVa
 // Sends the receipt end and insists on the printer's confirmation: a receipt
 // the printer never confirmed must not be reported to the host as printed.
 void WyslijKoniecParagonu(DF_THERMAL_SES& s, const TKoniecParagonu& k) {
-    s.SendText(KoniecParagonuText(s, k));
+    s.SendText(KoniecParagonuText(s, k, s.NipNabywcy));
     if (!s.WaitStatus(CommandWait)) s.ThrowSesError(sesBrakOdpowiedzi);
 }
 
 }  // namespace
+
+AnsiString DF_THERMAL_SES::TekstKoncaParagonu(int systemNumber, long double cash, long double cards,
+                                              long double cheques, long double vouchers, const AnsiString& nip) {
+    return KoniecParagonuText(*this, KoniecParagonu(*this, systemNumber, cash, cards, cheques, vouchers), nip);
+}
 
 bool DF_THERMAL_SES::ZakonczenieTransakcji(int systemNumber, long double cash, long double cards,
                                            long double cheques, long double vouchers) {

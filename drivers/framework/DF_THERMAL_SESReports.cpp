@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "interfaces/KLVExtended.h"
 #include "drivers/framework/DF_THERMAL_SES.h"
 #include "drivers/framework/Funpomoc.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -44,17 +44,17 @@ AnsiString DataRaportu(const char* date) {
     return Number(year - 2000) + ";" + part(4) + ";" + part(6) + ";";
 }
 
-// "yy-mm-dd hh:nn", now.
-AnsiString Teraz() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+}  // namespace
+
+AnsiString DF_THERMAL_SES::Teraz() {
+    const TDateTime now = Now();
+    int year, month, day, hour, minute, second, millisecond;
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, second, millisecond);
     char text[32];
-    std::strftime(text, sizeof text, "%y-%m-%d %H:%M", &local);
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d:%02d", year % 100, month, day, hour, minute);
     return text;
 }
-
-}  // namespace
 
 bool DF_THERMAL_SES::DrukujStanKasy(long double) {
     SendText("0#t");
@@ -63,7 +63,7 @@ bool DF_THERMAL_SES::DrukujStanKasy(long double) {
 }
 
 bool DF_THERMAL_SES::PodajStanKasy(KLVExtended* cash) {
-    OdczytajInfoDrukarki();
+    ReadInfoParsed();
     if (cash) *cash = KLVExtendedFrom(StanKasy);
     WaitStatus(CommandWait);
     return true;
@@ -108,22 +108,32 @@ bool DF_THERMAL_SES::OtwarcieZmianyKasjera() {
     return true;
 }
 
+AnsiString DF_THERMAL_SES::TekstRaportuZmiany(long double cards, long double cheques, int thirdFlag,
+                                              const AnsiString& lines, const std::array<AnsiString, 4>& group,
+                                              long double income, long double cash, long double cashIn,
+                                              long double depositsTaken, long double cashOut,
+                                              long double depositsReturned, long double cashState, int receipts,
+                                              int cancelled, int stornos) {
+    AnsiString text = AnsiString(Flag(cards)) + ";" + Flag(cheques) + ";" + Number(thirdFlag % 10) + "#f";
+    text += KLVThermalFieldText(GetText(3).c_str()) + "\r" + NazwaKasjera + "\r" + lines;
+    text += Kwota(income) + "/" + Kwota(cash) + "/" + Kwota(cards) + "/";
+    for (int i = 0; i < 7; ++i) text += "0.00/";
+    text += Kwota(cheques) + "/";
+    for (int i = 0; i < 3; ++i) text += "0.00/";
+    for (const AnsiString& amount : group) text += amount + "/";
+    for (long double amount : {cashIn, depositsTaken, cashOut, depositsReturned, cashState}) text += Kwota(amount) + "/";
+    text += Number(receipts) + "\r" + Number(cancelled) + "\r" + Number(stornos) + "\r";
+    return text;
+}
+
 bool DF_THERMAL_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income, long double,
                                              long double cash, long double cards, long double cheques,
                                              long double vouchers, long double cashIn, long double depositsTaken,
                                              long double cashOut, long double depositsReturned,
                                              long double cashState, int stornos, long double) {
-    AnsiString text = AnsiString(Flag(cards)) + ";" + Flag(cheques) + ";" + Flag(vouchers) + "#f";
-    text += KLVThermalFieldText(GetText(3).c_str()) + "\r" + NazwaKasjera + "\r" + AnsiString(18, '\r');
-    text += Kwota(income) + "/" + Kwota(cash) + "/" + Kwota(cards) + "/";
-    for (int i = 0; i < 7; ++i) text += "0.00/";
-    text += Kwota(cheques) + "/";
-    for (int i = 0; i < 3; ++i) text += "0.00/";
-    text += Kwota(vouchers) + "/";
-    for (int i = 0; i < 3; ++i) text += "0.00/";
-    for (long double amount : {cashIn, depositsTaken, cashOut, depositsReturned, cashState}) text += Kwota(amount) + "/";
-    text += Number(receipts) + "\r" + Number(cancelled) + "\r" + Number(stornos) + "\r";
-    SendText(text);
+    SendText(TekstRaportuZmiany(cards, cheques, vouchers != 0 ? 1 : 0, AnsiString(18, '\r'),
+                                {Kwota(vouchers), "0.00", "0.00", "0.00"}, income, cash, cashIn, depositsTaken,
+                                cashOut, depositsReturned, cashState, receipts, cancelled, stornos));
     WaitStatus(CommandWait);
     LoginCashier();
     return true;
@@ -157,7 +167,7 @@ AnsiString ZamkniecieM(DF_THERMAL_SES& s, const TZamkniecie& z) {
     text += "#m";
 
     text += "\r" + Number(s.NrKasjera).substr(0, 8) + "\r" + AnsiString(s.NazwaKasjera).substr(0, 32) + "\r";
-    text += z.Full ? "?\?-?\?-?\? ?\?:?\?\r" + Teraz() + "\r" : AnsiString("\r\r");
+    text += z.Full ? "?\?-?\?-?\? ?\?:?\?\r" + DF_THERMAL_SES::Teraz() + "\r" : AnsiString("\r\r");
     for (long double amount : {z.Cards, z.Cheques, z.Vouchers}) {
         if (amount != 0) text += "\r";
     }
@@ -226,7 +236,7 @@ bool DF_THERMAL_SES::PodajNrBiezParagonuIRaportuDobowego(int* receiptNumber, int
     if (receiptNumber) *receiptNumber = 0;
     if (dailyReportNumber) *dailyReportNumber = 0;
     NrParagonu = 0;
-    OdczytajInfoDrukarki();
+    ReadInfoParsed();
     if (receiptNumber) *receiptNumber = static_cast<int>(NrParagonu);
     WaitStatus(CommandWait);
     return true;
@@ -245,7 +255,7 @@ bool DF_THERMAL_SES::PodajStawki(int* states, short* rates) {
 }
 
 bool DF_THERMAL_SES::SciagnijStawki(int* states, short* rates) {
-    OdczytajInfoDrukarki();
+    ReadInfoParsed();
     const int count = std::min<int>(IloscStawek, static_cast<int>(StawkiDrukarki.size()));
     for (int i = 0; i < count; ++i) {
         const long double rate = StawkiDrukarki[i];
@@ -258,7 +268,7 @@ bool DF_THERMAL_SES::SciagnijStawki(int* states, short* rates) {
 
 bool DF_THERMAL_SES::PodajStawkiISprzedaz(int* states, short* rates, KLVExtended* vatAmounts,
                                           KLVExtended* netAmounts) {
-    OdczytajInfoDrukarki();
+    ReadInfoParsed();
     const int count = std::min<int>(IloscStawek, static_cast<int>(StawkiDrukarki.size()));
     for (int i = 0; i < count; ++i) {
         const long double rate = StawkiDrukarki[i];

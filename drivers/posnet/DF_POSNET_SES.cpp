@@ -5,10 +5,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "drivers/framework/KLVDriverText.h"
+#include "drivers/framework/KLVLogSwitch.h"
 #include "drivers/posnet/TLowProtocol.h"
+#include "library/foundation/TMFile.h"
 #include "library/foundation/TxfTools.h"
 #include "platform/Exception.h"
 
@@ -54,8 +55,7 @@ DF_POSNET_SES::DF_POSNET_SES(DF_POSNET_LIB* lib, int hostContext) : Lib(lib), Ko
 
     Protocol = std::make_unique<TLowProtocol>(Medium, PortDF, EthernetIP, EthernetPort, Timeout, LgTools());
     Protocol->SetBusyPause(Milliseconds("KLV_DRVAXO_PAUSE_MS", TLowProtocol::BusyPauseMs));
-    std::error_code ignored;
-    if (std::filesystem::exists(LogFile, ignored)) Protocol->openLog(LogFile);
+    if (auto log = KLVOpenLogWhenPresent(LogFile)) Protocol->openLog(std::move(log));
 
     Operation(Ansi("Inicjalizacja sesji"), [&] { PodajStawki(StanyStawek.data(), Stawki.data()); });
     WyczyscTransakcje();

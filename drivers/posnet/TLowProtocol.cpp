@@ -131,13 +131,8 @@ void TLowProtocol::close() {
     FSocket.reset();
 }
 
-void TLowProtocol::openLog(const AnsiString& path) {
-    auto file = std::make_unique<TMFile>(nullptr);
-    file->SetPath(path);
-    file->SetReadOnly(false);
-    file->Open();
+void TLowProtocol::openLog(std::unique_ptr<TMFile> file) {
     if (file->GetSize() == 0) file->WriteLine(GetText(1), "\r\n");
-    file->SetPointer(file->GetSize());
     FLog = std::move(file);
 }
 

@@ -62,9 +62,9 @@ public:
     void close();
     bool isOpen() const;
 
-    // Opens the log file (created when missing, the header written when it
-    // is empty); lines are appended.
-    void openLog(const AnsiString& path);
+    // Takes the opened log file (KLVOpenLogWhenPresent), writing the header
+    // when it is empty; lines are appended.
+    void openLog(std::unique_ptr<TMFile> file);
     // One log line; nothing without a log.
     void log(const AnsiString& direction, const AnsiString& text);
 

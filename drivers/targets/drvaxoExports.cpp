@@ -3,11 +3,11 @@
 // receipt export cancels the receipt quietly before it reports.
 
 #include <array>
-#include <cstring>
+#include <memory>
 
 #include "interfaces/KLVDriverApi.h"
 #include "interfaces/KLVExtended.h"
-#include "drivers/framework/KLVExportEdge.h"
+#include "drivers/framework/KLVExportSet.h"
 #include "drivers/posnet/DF_POSNET_LIB.h"
 #include "drivers/posnet/DF_POSNET_SES.h"
 #include "drivers/posnet/KLVPosnetApi.h"
@@ -18,29 +18,17 @@
 namespace {
 
 using Ses = DF_POSNET_SES;
-
-// The library registered last; its language tools translate the texts that
-// are asked for without a session.
-DF_POSNET_LIB* CurrentLibrary = nullptr;
-
-TMLgExtTools* CurrentLgTools() { return CurrentLibrary ? CurrentLibrary->GetLgTools() : nullptr; }
+using Lib = DF_POSNET_LIB;
+using Current = TKLVCurrentLibrary<Lib>;
 
 AnsiString Text(const char* text) { return text ? text : ""; }
-
-template <class Operation>
-int Run(void* session, TKLVAbort abort, Operation&& operation) {
-    return KLVOperation<Ses>(session, abort, [&](Ses& s) {
-        operation(s);
-        return 1;
-    });
-}
 
 TDateTime ReportDate(const char* text) {
     return TdtTools::FromString(Text(text), TdtTools::fmtDateTimeCompressed).Value();
 }
 
 int PeriodicReport(void* session, bool summary, const char* from, const char* to) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) {
         const TDateTime first = ReportDate(from);
         const TDateTime last = ReportDate(to);
         s.RaportOkresowyFiskalny(summary, first, last);
@@ -50,7 +38,7 @@ int PeriodicReport(void* session, bool summary, const char* from, const char* to
 int ReceiptEnd(void* session, int number, const char* name, long double named, long double rate,
                long double currencyAmount, long double currencyValue, long double voucher, long double cheque,
                long double card, long double cash) {
-    return Run(session, TKLVAbort::Yes, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::Yes, [&](Ses& s) {
         s.ZakonczenieTransakcji(number, Text(name), named, rate, currencyAmount, currencyValue, voucher, cheque, card,
                                 cash);
     });
@@ -58,7 +46,7 @@ int ReceiptEnd(void* session, int number, const char* name, long double named, l
 
 int ShiftClose(void* session, const std::array<long double, 11>& amounts, int receipts, int cancelled, int stornos,
                long double counted, long double further, const char* furtherName) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) {
         s.ZamkniecieZmianyKasjera(receipts, cancelled, amounts, stornos, counted, further, Text(furtherName));
     });
 }
@@ -70,7 +58,7 @@ extern "C" {
 int KLV_STDCALL KLVDLLTypBiblioteki(void) { return KLV_LIBRARY_TYPE_FISCAL; }
 
 void KLV_STDCALL KLVDLLWlasciwosci(char* out, int code) {
-    KLVQuietly([&] { KLVAnswerProperty(DrvAxoIdentity.Properties, DrvAxoIdentity.Section, CurrentLgTools(), out, code); });
+    KLVQuietly([&] { KLVAnswerProperty(DrvAxoIdentity.Properties, DrvAxoIdentity.Section, Current::LgTools(), out, code); });
 }
 
 void KLV_STDCALL KLVDLLWlasciwosciUrzadzenia(int, int, char* out, int code) {
@@ -78,67 +66,43 @@ void KLV_STDCALL KLVDLLWlasciwosciUrzadzenia(int, int, char* out, int code) {
 }
 
 void* KLV_STDCALL KLVDLLRejestrujBiblioteke(int hostValue, int, int, int) {
-    try {
-        CurrentLibrary = new DF_POSNET_LIB(hostValue);
-        return CurrentLibrary;
-    } catch (...) {
-        return nullptr;
-    }
+    return KLVRegisterLibrary<Lib>([&] { return new Lib(hostValue); });
 }
 
 void KLV_STDCALL KLVDLLRejestrujCallback(void* library, KLVCallback callback, int type) {
-    if (!library) return;
-    KLVQuietly([&] { static_cast<DF_POSNET_LIB*>(library)->RegisterCallback(callback, type); });
+    KLVRegisterCallback<Lib>(library, callback, type);
 }
 
-void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) {
-    if (!library) return;
-    if (library == CurrentLibrary) CurrentLibrary = nullptr;
-    delete static_cast<DF_POSNET_LIB*>(library);
-}
+void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) { KLVReleaseLibrary<Lib>(library); }
 
 int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue, char*,
                                char*, int* flag) {
-    try {
-        return DrvAxoParametr(CurrentLgTools(), group, index, name, description, defaultValue, flag);
-    } catch (...) {
-        return 0;
-    }
+    return KLVGuarded(0, [&] {
+        return DrvAxoParametr(Current::LgTools(), group, index, name, description, defaultValue, flag);
+    });
 }
 
 int KLV_STDCALL KLVDLLTekstListyParametru(const char* setting, int index, char* out) {
-    try {
-        return DrvAxoTekstListyParametru(CurrentLgTools(), setting, index, out);
-    } catch (...) {
-        return 0;
-    }
+    return KLVGuarded(0, [&] { return DrvAxoTekstListyParametru(Current::LgTools(), setting, index, out); });
 }
 
 void KLV_STDCALL KLVDLLUstawJezykKomponentow(int language) { EMException::Language = language; }
 
+// The Posnet session talks to its printer from its constructor on: there is
+// no port to open afterwards.
 void* KLV_STDCALL KLVDLLDFOtworzSesje(void* library, int hostContext) {
-    auto* lib = static_cast<DF_POSNET_LIB*>(library);
-    if (!lib) return nullptr;
-    try {
-        lib->KontekstHosta = hostContext;
-        return new Ses(lib, hostContext);
-    } catch (...) {
-        const AnsiString message = KLVCaughtMessage();
-        KLVQuietly([&] { lib->ReportError(message); });
-        return nullptr;
-    }
+    return KLVOpenSession<Lib, TKLVOpen::AsMade>(
+        library, hostContext, [&](Lib& lib) { return std::make_unique<Ses>(&lib, hostContext); });
 }
 
-void KLV_STDCALL KLVDLLDFZamknijSesje(void* session) {
-    KLVQuietOperation<Ses>(session, [](Ses& s) { delete &s; });
-}
+void KLV_STDCALL KLVDLLDFZamknijSesje(void* session) { KLVCloseSession<Ses>(session); }
 
 int KLV_STDCALL KLVDLLDFRozpoczecieTransakcji(void* session) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.RozpoczecieTransakcji(false); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.RozpoczecieTransakcji(false); });
 }
 
 int KLV_STDCALL KLVDLLDFRozpoczecieTransakcjiOpak(void* session) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.RozpoczecieTransakcji(true); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.RozpoczecieTransakcji(true); });
 }
 
 int KLV_STDCALL KLVDLLDFZakonczenieTransakcji(void* session, long double cash, long double card, long double cheque,
@@ -179,47 +143,47 @@ long double KLV_STDCALL KLVDLLDFWartoscOpakowania(int, int, long double a, long 
 
 int KLV_STDCALL KLVDLLDFSprzedazTowaru(void* session, const char* name, const char* unit, short vatRate,
                                        long double quantity, long double price, long double discount) {
-    return Run(session, TKLVAbort::Yes, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::Yes, [&](Ses& s) {
         s.SprzedazTowaru(Text(name), Text(unit), false, discount, price, quantity, vatRate);
     });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyTowaru(void* session, const char* name, const char* unit, short vatRate,
                                                   long double quantity, long double price, long double discount) {
-    return Run(session, TKLVAbort::Yes, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::Yes, [&](Ses& s) {
         s.SprzedazTowaru(Text(name), Text(unit), true, discount, price, quantity, vatRate);
     });
 }
 
 int KLV_STDCALL KLVDLLDFSprzedazOpakowania(void* session, const char* name, long double quantity, long double price,
                                            int returned) {
-    return Run(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, TKLVAbort::Yes,
                [&](Ses& s) { s.SprzedazOpakowania(Text(name), returned != 0, false, price, quantity); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void* session, const char* name, long double quantity,
                                                       long double price, int returned) {
-    return Run(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, TKLVAbort::Yes,
                [&](Ses& s) { s.SprzedazOpakowania(Text(name), returned != 0, true, price, quantity); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieBiezacegoParagonu(void* session) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.AnulowanieBiezacegoParagonu(false); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.AnulowanieBiezacegoParagonu(false); });
 }
 
 int KLV_STDCALL KLVDLLDFDrukujStanKasy(void* session, long double cash) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.DrukujStanKasy(cash); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.DrukujStanKasy(cash); });
 }
 
 // The printer does not tell its cash state: the answer is zero.
 int KLV_STDCALL KLVDLLDFPodajStanKasy(void* session, KLVExtended* cash) {
-    return Run(session, TKLVAbort::No, [&](Ses&) {
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses&) {
         if (cash) *cash = KLVExtendedFrom(0);
     });
 }
 
 int KLV_STDCALL KLVDLLDFRaportDobowyFiskalny(void* session) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.RaportDobowyFiskalny(); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.RaportDobowyFiskalny(); });
 }
 
 int KLV_STDCALL KLVDLLDFRaportOkresowyFiskalny(void* session, const char* from, const char* to) {
@@ -232,13 +196,13 @@ int KLV_STDCALL KLVDLLDFRaportOkresowyPodsumowanie(void* session, const char* fr
 
 int KLV_STDCALL KLVDLLDFPokwitowanieWplaty(void* session, long double amount, const char* cashier,
                                            const char* fromWhom, const char* title) {
-    return Run(session, TKLVAbort::No,
+    return KLVRun<Ses>(session, TKLVAbort::No,
                [&](Ses& s) { s.Pokwitowanie(Text(cashier), Text(fromWhom), true, Text(title), amount); });
 }
 
 int KLV_STDCALL KLVDLLDFPokwitowanieWyplaty(void* session, long double amount, const char* cashier, const char* toWhom,
                                             const char* title) {
-    return Run(session, TKLVAbort::No,
+    return KLVRun<Ses>(session, TKLVAbort::No,
                [&](Ses& s) { s.Pokwitowanie(Text(cashier), Text(toWhom), false, Text(title), amount); });
 }
 
@@ -280,25 +244,25 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraFullWypas(
 
 int KLV_STDCALL KLVDLLDFPodajStawkiISprzedaz(void* session, int* states, short* rates, KLVExtended* vatAmounts,
                                              KLVExtended* netAmounts) {
-    return Run(session, TKLVAbort::No,
+    return KLVRun<Ses>(session, TKLVAbort::No,
                [&](Ses& s) { s.PodajStawkiISprzedaz(states, rates, netAmounts, vatAmounts); });
 }
 
 int KLV_STDCALL KLVDLLDFPodajStawki(void* session, int* states, short* rates) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.PodajStawki(states, rates); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.PodajStawki(states, rates); });
 }
 
 int KLV_STDCALL KLVDLLDFSciagnijStawki(void* session, int* states, short* rates) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.SciagnijStawki(states, rates); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.SciagnijStawki(states, rates); });
 }
 
 int KLV_STDCALL KLVDLLDFOtwarcieZmianyKasjera(void* session) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.OtwarcieZmianyKasjera(); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.OtwarcieZmianyKasjera(); });
 }
 
 int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber,
                                                             int* dailyReportNumber) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) {
         int receipt = 0;
         int report = 0;
         s.PodajNrBiezParagonuIRaportuDobowego(receipt, report);
@@ -308,17 +272,15 @@ int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* 
 }
 
 int KLV_STDCALL KLVDLLDFOtwarcieSzuflady(void* session, short) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.OtwarcieSzuflady(); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.OtwarcieSzuflady(); });
 }
 
 void KLV_STDCALL KLVDLLDFUstawDodParamTransakcji(void* session, const char* name, long double value, int) {
-    if (!name || std::strcmp(name, "SumaRabatow") != 0) return;
-    KLVQuietOperation<Ses>(session, [&](Ses& s) { s.UstawDodParamTransakcji(value); });
+    KLVNamedParameter<Ses>(session, name, "SumaRabatow", [&](Ses& s) { s.UstawDodParamTransakcji(value); });
 }
 
 void KLV_STDCALL KLVDLLDFUstawTxtParamTransakcji(void* session, const char* name, const char* value) {
-    if (!name || std::strcmp(name, "NIP") != 0) return;
-    KLVQuietOperation<Ses>(session, [&](Ses& s) { s.SetNip(Text(value)); });
+    KLVNamedParameter<Ses>(session, name, "NIP", [&](Ses& s) { s.SetNip(Text(value)); });
 }
 
 }  // extern "C"

@@ -10,6 +10,8 @@
 #include "exchange/net/TKonfig.h"
 #include "library/foundation/TMFile.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVRodzajBleduBazy.h"
 #include "platform/FileSystem.h"
 #include "platform/TStrings.h"
 
@@ -76,8 +78,13 @@ bool SklIntImporter::WykonajImport() {
 }
 
 void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) {
-    if (!FileExists(Sciezka)) return;
+    if (!FileExists(Sciezka)) {
+        FPrzerwanePliki.erase(Sciezka);
+        return;
+    }
     const AnsiString nazwa = NazwaPliku(Sciezka);
+    const auto przerwany = FPrzerwanePliki.find(Sciezka);
+    Import.ZapisaneWczesniej = przerwany == FPrzerwanePliki.end() ? nullptr : &przerwany->second;
     try {
         bool odrzucone = false;
         bool poprawny = false;
@@ -91,6 +98,8 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
             poprawny = Import.ImportujPlik(&plik, odrzucone);
             plik.Close();
         }
+        Import.ZapisaneWczesniej = nullptr;
+        FPrzerwanePliki.erase(Sciezka);
         if (!poprawny) {
             OdlozBlednyPlik(Sciezka);
             return;
@@ -107,11 +116,20 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         if (FileExists(Sciezka)) DeleteFile(Sciezka);
         Loguj(Ansi("Zakończono import pliku: ") + Sciezka, plInfo);
     } catch (const Exception& E) {
-        // The file stays as it is and is read again by the next run, whose
-        // writer refuses what this one wrote as present; this run goes on
-        // with the next file.
+        Import.ZapisaneWczesniej = nullptr;
         LogujWyjatek(&E, Ansi("Problem z importem dokumentu z pliku "));
+        // The database went away: every later file would fail the same way.
+        // The run ends; the file stays for the next one, which takes the
+        // orders written so far as done.
+        if (CzyAwariaPolaczenia(E, Wykazy->BazaDanych->GetSilnik())) {
+            FPrzerwanePliki[Sciezka].insert(Import.ZapisaneWPliku.begin(), Import.ZapisaneWPliku.end());
+            throw;
+        }
+        // Otherwise the file stays as it is and is read again by the next
+        // run, whose writer refuses what this one wrote as present; this run
+        // goes on with the next file.
     } catch (...) {
+        Import.ZapisaneWczesniej = nullptr;
         LogujWyjatek(nullptr, Ansi("Problem z importem dokumentu z pliku "));
     }
 }

@@ -15,9 +15,18 @@
 // with the next file. A name already taken by an older reject file never
 // keeps a file from being set aside: it then gets a free name beside it.
 //
+// A fault of the database (XmlImport.h) ends the run instead: the file
+// being read stays as it was, the exception goes on to the session, and
+// the next run reads the file again. The importer remembers which orders of
+// that file were already written, so the next run takes them as done
+// instead of refusing them as present.
+//
 // A run killed at any moment leaves every order wholly written or not at
 // all; the file it was reading stays and is read again by the next run,
 // whose writer refuses the orders already written as present.
+#include <map>
+#include <set>
+
 #include "exchange/app/TOnKomunikat.h"
 #include "platform/Exception.h"
 #include "platform/Text.h"
@@ -58,4 +67,7 @@ private:
     void KopiujDoArchiwum(const AnsiString& Sciezka);
 
     int FZapisane = 0;
+    // Per file stopped by a database fault: the shop order ids written
+    // from it before the fault.
+    std::map<AnsiString, std::set<int>> FPrzerwanePliki;
 };

@@ -11,10 +11,19 @@
 //   a name, "&lt;?" never cuts text out as a processing instruction.
 // - Every text reaches SQL as a literal made by TxTools::ToDBField, which
 //   reads back on the connected engine as exactly the bytes it was given.
-// - One order is one unit: whatever fails inside it (a business object, the
-//   database, a bad value the checks let through) refuses that order, with
-//   its reason in the reject file, after its transaction was rolled back;
-//   the run goes on with the next order and the next file.
+// - One order is one unit: whatever fails inside it because of the order
+//   (a business object, a value the database refuses, a bad value the checks
+//   let through) refuses that order, with its reason in the reject file,
+//   after its transaction was rolled back; the run goes on with the next
+//   order. A reason never carries the database driver's text (the log does).
+// - A fault of the database itself (the connection lost, the server gone, a
+//   time-out, a lock) is no fault of the order: its transaction is rolled
+//   back and the exception goes on, so the file stays in the import folder
+//   as it was and the next run reads it again. The orders of that file
+//   written before the fault are then recognised as present and taken as
+//   done, not refused (ZapisaneWczesniej). A second writer that stored the
+//   same shop order first, found by the unique key of the shop's order id,
+//   refuses it as present, as the earlier-order lookup would have.
 //
 // The operations are spread over files by job: XmlImportPlik.cpp (object,
 // caches, reading a file), XmlImportNaglowek.cpp (header validation),
@@ -199,6 +208,13 @@ public:
 
     // The orders this import object wrote (created or cancelled).
     int Zapisane = 0;
+    // The shop order ids of the file being read whose transaction was
+    // started, so possibly committed (filled per file; the run keeps them
+    // for a file stopped by a database fault).
+    std::set<int> ZapisaneWPliku;
+    // The shop order ids that an earlier run, stopped by a database fault,
+    // wrote from the file being read: present now, they are done.
+    const std::set<int>* ZapisaneWczesniej = nullptr;
     int MaxFormaPlat = 4;
     TQXmlNode Odrzucone;
     AnsiString TransmisjaId;
@@ -222,6 +238,8 @@ private:
     void WczytajUzytkownikow();
     void WyczyscKontrahentow();
     bool Odrzuc(TQXmlNode& Zamowienie, const AnsiString& Przyczyna, int Poziom = plWarning);
+    bool OdrzucJakoIstniejacy(TQXmlNode& Zamowienie, int ExDokId);
+    bool ObsluzWyjatek(TQXmlNode& Zamowienie, const Exception& E, int ExDokId);
     bool ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);
     bool UstalKontrahenta(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);
     void UstalMagazyn(const TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);

@@ -1,8 +1,10 @@
 // Writing one order: the decision between create, delete and refuse, the
 // fixed order of the steps, the closed period, the payments, the one
 // transaction in which the order and its recipes are saved, and the EDI
-// export. Whatever raises inside one order refuses that order (after its
-// transaction was rolled back) and the run goes on.
+// export. What raises inside one order because of the order refuses that
+// order (after its transaction was rolled back) and the run goes on; a fault
+// of the database goes on to the file reader, which leaves the file for the
+// next run.
 #include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
@@ -14,6 +16,7 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVRozliczenieFaktury.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVRodzajBleduBazy.h"
 
 using namespace klv_import;
 
@@ -32,6 +35,12 @@ bool XmlImport::Odrzuc(TQXmlNode& Zamowienie, const AnsiString& Przyczyna, int P
     return false;
 }
 
+bool XmlImport::OdrzucJakoIstniejacy(TQXmlNode& Zamowienie, int ExDokId) {
+    return Odrzuc(Zamowienie, Ansi("UWAGA: Dokument o exDokId: ") + IntToStr(ExDokId) +
+                                  Ansi(" istnieje już w bazie. Nie można edytować dokumentów już zapisanych. "
+                                       "Dokument zostaje odrzucony."));
+}
+
 bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
     DaneImportuZamowienia dane;
     const AnsiString przyczyna = Ansi("Problem przy imporcie dokumentu");
@@ -40,16 +49,38 @@ bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
         return ZapiszDokument(Zamowienie, dane);
     } catch (const Exception& E) {
         LogujWyjatek(&E, przyczyna + " ");
-        return Odrzuc(Zamowienie, przyczyna + ": " + KLVTekstWyjatku(&E), -1);
+        if (CzyAwariaPolaczenia(E, Wykazy->BazaDanych->GetSilnik())) throw;
+        // Rolled back for a reason of its own: not written from this file.
+        ZapisaneWPliku.erase(dane.ExDokId);
+        return ObsluzWyjatek(Zamowienie, E, dane.ExDokId);
     } catch (const std::exception& E) {
         // Not of the platform's family (the standard library's own, such
         // as an allocation that failed): refused the same way.
         LogujWyjatek(nullptr, przyczyna);
+        ZapisaneWPliku.erase(dane.ExDokId);
         return Odrzuc(Zamowienie, przyczyna + ": " + E.what(), -1);
     } catch (...) {
         LogujWyjatek(nullptr, przyczyna);
+        ZapisaneWPliku.erase(dane.ExDokId);
         return Odrzuc(Zamowienie, przyczyna + ": " + KLVTekstWyjatku(nullptr), -1);
     }
+}
+
+bool XmlImport::ObsluzWyjatek(TQXmlNode& Zamowienie, const Exception& E, int ExDokId) {
+    const AnsiString przyczyna = Ansi("Problem przy imporcie dokumentu");
+    // Another writer stored the same shop order between the lookup and the
+    // save; the unique key kept it from being stored twice.
+    if (RodzajBleduBazy(E, Wykazy->BazaDanych->GetSilnik()) == TKLVRodzajBleduBazy::NaruszenieUnikalnosci &&
+        ZnajdzDokIdDlaExDokId(ExDokId) >= 0)
+        return OdrzucJakoIstniejacy(Zamowienie, ExDokId);
+    // The driver's text names tables, columns and server internals; the
+    // shop gets a plain reason and the log keeps the text.
+    if (CzyBladBazy(E))
+        return Odrzuc(Zamowienie,
+                      przyczyna + Ansi(": baza danych nie przyjęła zapisu zamówienia. Szczegóły w pliku logu "
+                                       "programu Feldgate.exe."),
+                      -1);
+    return Odrzuc(Zamowienie, przyczyna + ": " + KLVTekstWyjatku(&E), -1);
 }
 
 bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane) {
@@ -83,10 +114,16 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
         ++Zapisane;
         return true;
     }
-    if (Dane.DokIdIstniejacego >= 0)
-        return Odrzuc(Zamowienie, Ansi("UWAGA: Dokument o exDokId: ") + exDokId +
-                                      Ansi(" istnieje już w bazie. Nie można edytować dokumentów już zapisanych. "
-                                           "Dokument zostaje odrzucony."));
+    if (Dane.DokIdIstniejacego >= 0 && ZapisaneWczesniej && ZapisaneWczesniej->count(Dane.ExDokId)) {
+        // Written from this very file by a run that a database fault
+        // stopped: the order is in, and the shop is not told otherwise.
+        Loguj(Ansi("Dokument o exDokId: ") + exDokId +
+                  Ansi(" został zapisany przy przerwanym wcześniej imporcie tego pliku."),
+              plInfo);
+        ZapisaneWPliku.insert(Dane.ExDokId);
+        return true;
+    }
+    if (Dane.DokIdIstniejacego >= 0) return OdrzucJakoIstniejacy(Zamowienie, Dane.ExDokId);
     // 4 to 7.
     if (!UstalKontrahenta(Zamowienie, Dane)) return false;
     UstalMagazyn(Zamowienie, Dane);
@@ -161,6 +198,8 @@ void XmlImport::ZapiszWTransakcji(DaneImportuZamowienia& Dane) {
     TKLVBazaDanych* baza = Wykazy->BazaDanych;
     TDmKLVDokument* dok = Dane.Dokument.get();
     baza->StartTransakcji();
+    // From here the order may be committed even when the answer is lost.
+    if (Dane.ExDokId > 0) ZapisaneWPliku.insert(Dane.ExDokId);
     try {
         dok->ZapiszZmiany();
         const int dokId = dok->GetId();

@@ -184,7 +184,9 @@ int XmlImport::SpiszPliki(TStrings* Lista, const AnsiString& Rozszerzenie) {
     while (dirent* wpis = readdir(kat)) {
         const std::string nazwa = wpis->d_name;
         // Hidden files (temporaries of a writer among them) are not listed.
-        if (nazwa.empty() || nazwa[0] == '.' || fnmatch(maskaUtf8.c_str(), nazwa.c_str(), 0) != 0) continue;
+        // The shop's side may write the prefix or the extension in capitals
+        // ("imp_dok_0001_7.XML"), which a Windows folder listing matches.
+        if (nazwa.empty() || nazwa[0] == '.' || fnmatch(maskaUtf8.c_str(), nazwa.c_str(), FNM_CASEFOLD) != 0) continue;
         struct stat s;
         if (stat((folder + "/" + nazwa).c_str(), &s) != 0 || !S_ISREG(s.st_mode)) continue;
         Lista->Add(katalog + Utf8ToAnsi(nazwa));
@@ -209,6 +211,7 @@ bool XmlImport::ImportujPlik(TMFile* Plik, bool& AOdrzucone) {
 bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
+    ZapisaneWPliku.clear();
     // A UTF-16 file is in none of the exchange files' code sets; read byte
     // by byte (its zero bytes end lines) it would look like an order file
     // and store its letters as control characters.

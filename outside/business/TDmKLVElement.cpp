@@ -102,21 +102,20 @@ void TDmKLVElement::ZapiszZmiany() {
     TKLVBazaDanych* db = GetBazaDanych();
     if (FNowy) {
         PrzedZapisemNowego();
-        TKMQuery q(nullptr);
-        db->PowiazQuery(&q);
-        q.SetForwardOnly(true);
-        q.GetSQL()->SetText("select isnull(max(" + PoleId() + "), 0) + 1 as Nowe from " + Tabela());
-        q.Open();
-        const int id = q.FieldByName("Nowe")->GetAsInteger();
-        AnsiString columns = PoleId();
-        AnsiString values = IntToStr(id);
+        AnsiString columns;
+        AnsiString values;
         for (const auto& [key, value] : FPola) {
             if (key == Klucz(PoleId())) continue;
-            columns += ", " + FNazwyPol[key];
-            values += ", " + Literal(value);
+            if (!columns.empty()) {
+                columns += ", ";
+                values += ", ";
+            }
+            columns += FNazwyPol[key];
+            values += Literal(value);
         }
-        db->ExecSQL("insert into " + Tabela() + " (" + columns + ") values (" + values + ")");
-        FId = id;
+        // Other writers (a second service, the retail program) create
+        // records too: the id is given with the insert, never read first.
+        FId = db->WstawZNowymId(Tabela(), PoleId(), columns, values);
         FNowy = false;
         FOdczytany = true;
     } else {

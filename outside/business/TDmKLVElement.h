@@ -48,7 +48,8 @@ class TDmKLVElement : public TComponent {
     virtual void OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj);
     // A new, empty record: no id yet, every column null.
     virtual void OtworzNowy();
-    // Writes the changed columns (a new record gets the next free id).
+    // Writes the changed columns; a new record gets its id with the insert
+    // (TKLVBazaDanych::WstawZNowymId), so a second writer never takes it too.
     virtual void ZapiszZmiany();
 
     bool GetOdczytany() const { return FOdczytany; }

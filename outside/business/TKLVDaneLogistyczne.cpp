@@ -13,6 +13,5 @@ void TKLVDaneLogistyczne::Dodaj(const AnsiString& ATabela, const AnsiString& ANa
     if (klv_detail::JednaLiczba(FBaza, "select count(*) as Ile from " + ATabela + " where Nazwa = " + nazwa, "Ile", 0) >
         0)
         return;
-    const int id = klv_detail::JednaLiczba(FBaza, "select max(Id) as Id from " + ATabela, "Id", 0) + 1;
-    FBaza->ExecSQL("insert into " + ATabela + " (Id, Nazwa) values (" + IntToStr(id) + ", " + nazwa + ")");
+    FBaza->WstawZNowymId(ATabela, "Id", "Nazwa", nazwa);
 }

@@ -7,6 +7,7 @@
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TMCfgParam.h"
@@ -15,6 +16,7 @@
 #include "library/foundation/TxTools.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVPolaczenia.h"
+#include "outside/connection/TKLVRodzajBleduBazy.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -155,6 +157,27 @@ void TKLVBazaDanych::UstalUzytkownika(const AnsiString& AIdentyfikator, const An
 
 bool TKLVBazaDanych::GetPolaczenieAktywne() const { return FLink && FLink->GetConnected(); }
 
+bool TKLVBazaDanych::CzyPolaczenieOdpowiada(AnsiString* AWyjatek) {
+    if (!GetPolaczenieAktywne()) return false;
+    try {
+        TKMQuery q(nullptr);
+        PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText("select 1 as Jest");
+        q.Open();
+        return true;
+    } catch (const Exception& e) {
+        if (AWyjatek) *AWyjatek = Tresc(e);
+    } catch (...) {
+        if (AWyjatek) AWyjatek->clear();
+    }
+    return false;
+}
+
+bool TKLVBazaDanych::CzyAwariaPolaczenia(const Exception& AWyjatek) const {
+    return ::CzyAwariaPolaczenia(AWyjatek, FSilnik);
+}
+
 void TKLVBazaDanych::Odlacz() {
     if (!FLink) return;
     FLink->Rollback();
@@ -268,4 +291,59 @@ TDateTime TKLVBazaDanych::PobierzCzasSerwera() {
                             : "select julianday('now', 'localtime') - 2415018.5 as Teraz");
     q.Open();
     return q.FieldByName("Teraz")->GetAsFloat();
+}
+
+// --- New ids --------------------------------------------------------------------------------
+
+AnsiString TKLVBazaDanych::NazwaSekwencji(const AnsiString& ATabela, const AnsiString& AKolumnaId) {
+    return AnsiLowerCase(ATabela + "_" + AKolumnaId + "_seq");
+}
+
+namespace {
+
+// Enough for any number of writers that store ids of their own: each retry
+// moves the sequence past every id committed so far.
+constexpr int MaksProbNowegoId = 50;
+
+int JednaLiczbaZapytania(TKLVBazaDanych& ABaza, const AnsiString& ASQL, bool& AJest) {
+    TKMQuery q(nullptr);
+    ABaza.PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(ASQL);
+    q.Open();
+    AJest = !q.GetEof();
+    return AJest ? q.GetFields()->GetFields(0)->GetAsInteger() : 0;
+}
+
+}  // namespace
+
+int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& AKolumnaId, const AnsiString& AKolumny,
+                                  const AnsiString& AWartosci) {
+    if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    bool jest = false;
+    if (FSilnik == TKLVSilnik::Sqlite) {
+        // Without the key column SQLite takes the next row id while it holds
+        // the write lock, and last_insert_rowid is this connection's own.
+        ExecSQL(AKolumny.empty() ? "insert into " + ATabela + " default values"
+                                 : "insert into " + ATabela + " (" + AKolumny + ") values (" + AWartosci + ")");
+        return JednaLiczbaZapytania(*this, "select last_insert_rowid() as Id", jest);
+    }
+    const AnsiString sekwencja = NazwaSekwencji(ATabela, AKolumnaId);
+    const AnsiString kolumny = AKolumny.empty() ? AKolumnaId : AKolumnaId + ", " + AKolumny;
+    for (int proba = 0; proba < MaksProbNowegoId; ++proba) {
+        const int id = JednaLiczbaZapytania(*this, "select nextval('" + sekwencja + "') as Id", jest);
+        const AnsiString wartosci = AKolumny.empty() ? IntToStr(id) : IntToStr(id) + ", " + AWartosci;
+        // "on conflict ... do nothing" leaves the transaction usable when the
+        // id is taken, where a failed insert would abort it.
+        JednaLiczbaZapytania(*this,
+                             "insert into " + ATabela + " (" + kolumny + ") values (" + wartosci + ") on conflict (" +
+                                 AKolumnaId + ") do nothing returning " + AKolumnaId,
+                             jest);
+        if (jest) return id;
+        JednaLiczbaZapytania(*this,
+                             "select setval('" + sekwencja + "', greatest((select coalesce(max(" + AKolumnaId +
+                                 "), 0) from " + ATabela + "), (select last_value from " + sekwencja + "))) as Id",
+                             jest);
+    }
+    throw EKLVExceptionBase(Ansi("Nie udało się nadać nowego identyfikatora w tabeli ") + ATabela);
 }

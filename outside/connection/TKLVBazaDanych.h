@@ -27,6 +27,8 @@
 #include <memory>
 
 #include "outside/connection/TKLVDialektSQL.h"
+#include "outside/connection/TKLVUprawnienia.h"
+#include "platform/Exception.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
@@ -67,6 +69,14 @@ public:
     // schema or an unknown user; the session stays disconnected then.
     void PolaczBezOkna(const AnsiString& ANazwaPolaczenia, const AnsiString& AIdentyfikator, bool APokazBledy);
     bool GetPolaczenieAktywne() const;
+    // Whether the connection still answers: one cheap statement. A server
+    // restarted or gone leaves a connection that looks open and fails at its
+    // first statement; a caller that keeps one across long pauses asks
+    // first. Never raises; AWyjatek gets the failure's text.
+    bool CzyPolaczenieOdpowiada(AnsiString* AWyjatek = nullptr);
+    // Whether an error raised by a statement of this session is a fault of
+    // the link rather than of the data (TKLVRodzajBleduBazy.h).
+    bool CzyAwariaPolaczenia(const Exception& AWyjatek) const;
     // Rolls back an open transaction and disconnects; nothing when not
     // connected.
     void Odlacz();
@@ -113,6 +123,30 @@ public:
     void PowiazQuery(TKMQuery* AQuery);
     // The database server's current local date and time.
     TDateTime PobierzCzasSerwera();
+
+    // --- New ids ---------------------------------------------------------------------
+    // Inserts one row into ATabela under a new id in its integer key column
+    // AKolumnaId and returns the id. AKolumny and AWartosci are the other
+    // columns and their literals, ", "-joined (both empty for none). The id
+    // is one no other writer can take at the same time: on SQLite the
+    // table's own row id (the key column is its alias), given under the
+    // database's write lock; on PostgreSQL the next value of the key's
+    // sequence, and when another writer stored that id without the
+    // sequence, the sequence is moved past the largest id and the insert
+    // tried again. Any other failure of the insert (another unique key among
+    // them) is raised as it came.
+    int WstawZNowymId(const AnsiString& ATabela, const AnsiString& AKolumnaId, const AnsiString& AKolumny,
+                      const AnsiString& AWartosci);
+    // The sequence that gives the ids of a key on PostgreSQL; the schema
+    // creates one for each table keyed by a single integer column.
+    static AnsiString NazwaSekwencji(const AnsiString& ATabela, const AnsiString& AKolumnaId);
+
+    // --- The user's rights -----------------------------------------------------
+    // A fresh copy of the logged-in user's rights, the caller's to free.
+    std::unique_ptr<TKLVUprawnienia> GetUprawnienia() const { return std::make_unique<TKLVUprawnienia>(Uprawnienia); }
+    TKLVUprawnienia Uprawnienia;
+    // The session's working mode as the rights rules read it (0: none set).
+    int TrybPracy = 0;
 
     // Where the session reports what it skipped or mended on its own; the
     // exchange program logs it as a warning. Unset: nothing is reported.

@@ -1,6 +1,7 @@
 #include "outside/retaildb/TKLVSchematBazy.h"
 
 #include "library/data/TMCustomDBLink.h"
+#include "outside/connection/TKLVBazaDanych.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ std::string Typ(const std::string& AKod) {
     return "varchar(" + AKod.substr(1) + ")";
 }
 
-std::string Trim(const std::string& s) {
+std::string BezSpacji(const std::string& s) {
     const size_t a = s.find_first_not_of(' ');
     const size_t b = s.find_last_not_of(' ');
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
@@ -107,7 +108,36 @@ std::vector<std::string> TabeleSchematu() {
     return out;
 }
 
-std::vector<std::string> SchematBazy(TKLVSilnik /*ASilnik*/) {
+namespace {
+
+// The unique keys beyond the primary ones: name, table, columns, the rows
+// they hold for. A web-shop order's shop id is the key of the import's
+// "already present" check, so that a second writer of the same order meets
+// a refused insert instead of storing it twice.
+struct TKluczUnikalny {
+    const char* Nazwa;
+    const char* Tabela;
+    const char* Kolumny;
+    const char* Warunek;
+};
+
+const std::vector<TKluczUnikalny>& KluczeUnikalne() {
+    static const std::vector<TKluczUnikalny> klucze = {
+        {"Dok_ZamowienieSklepu", "Dok", "Param1", "TypDok = 49 and Opcja2 = 1 and Param1 > 0"},
+    };
+    return klucze;
+}
+
+bool KluczCalkowityJednejKolumny(const TTabela& ATabela) {
+    const std::string klucz = ATabela.Klucz;
+    if (klucz.empty() || klucz.find(',') != std::string::npos) return false;
+    const std::string kolumny = std::string(", ") + ATabela.Kolumny + ",";
+    return kolumny.find(", " + klucz + " I,") != std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> SchematBazy(TKLVSilnik ASilnik) {
     std::vector<std::string> out;
     for (const TTabela& t : WszystkieTabele()) {
         std::string sql = std::string("create table ") + t.Nazwa + " (";
@@ -117,7 +147,7 @@ std::vector<std::string> SchematBazy(TKLVSilnik /*ASilnik*/) {
         while (start < columns.size()) {
             size_t end = columns.find(',', start);
             if (end == std::string::npos) end = columns.size();
-            const std::string column = Trim(columns.substr(start, end - start));
+            const std::string column = BezSpacji(columns.substr(start, end - start));
             const size_t blank = column.find(' ');
             if (!first) sql += ", ";
             sql += column.substr(0, blank) + " " + Typ(column.substr(blank + 1));
@@ -131,9 +161,17 @@ std::vector<std::string> SchematBazy(TKLVSilnik /*ASilnik*/) {
             const std::string text = index;
             const size_t colon = text.find(':');
             out.push_back("create index " + text.substr(0, colon) + " on " + t.Nazwa + " (" +
-                          Trim(text.substr(colon + 1)) + ")");
+                          BezSpacji(text.substr(colon + 1)) + ")");
         }
+        // New ids on PostgreSQL come from a sequence (SQLite gives its row
+        // ids); owned by the key, it goes when the table is dropped.
+        if (ASilnik == TKLVSilnik::Postgresql && KluczCalkowityJednejKolumny(t))
+            out.push_back("create sequence " + TKLVBazaDanych::NazwaSekwencji(t.Nazwa, t.Klucz) + " owned by " +
+                          t.Nazwa + "." + t.Klucz);
     }
+    for (const TKluczUnikalny& k : KluczeUnikalne())
+        out.push_back(std::string("create unique index ") + k.Nazwa + " on " + k.Tabela + " (" + k.Kolumny +
+                      ") where " + k.Warunek);
     return out;
 }
 

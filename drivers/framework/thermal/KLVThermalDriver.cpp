@@ -2,129 +2,83 @@
 
 #include "drivers/framework/thermal/KLVThermalDriver.h"
 
-#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "drivers/framework/DF_THERMAL_LIB.h"
 #include "drivers/framework/DF_THERMAL_SES.h"
 #include "drivers/framework/Funpomoc.h"
 #include "interfaces/KLVDriverApi.h"
-#include "drivers/framework/KLVExportEdge.h"
+#include "drivers/framework/KLVExportSet.h"
 #include "library/foundation/EMException.h"
 
 namespace {
 
 using Ses = DF_THERMAL_SES;
-
-// The library object KLVDLLRejestrujBiblioteke made last: its language
-// object translates the parameter texts before and between sessions.
-DF_THERMAL_LIB* CurrentLibrary = nullptr;
-
-TMLgExtTools* CurrentLgTools() { return CurrentLibrary ? CurrentLibrary->GetLgTools() : nullptr; }
+using Lib = DF_THERMAL_LIB;
+using Current = TKLVCurrentLibrary<Lib>;
 
 const TKLVDriverIdentity& Identity() { return KLVThermalDriverEntry.Identity; }
 
-template <class Operation>
-int Run(void* session, TKLVAbort abort, Operation&& operation) {
-    return KLVOperation<Ses>(session, abort, [&](Ses& s) {
-        operation(s);
-        return 1;
-    });
-}
-
 }  // namespace
+
+void KLVThermalSetNip(DF_THERMAL_SES& session, const char* text) { session.SetNip(text); }
 
 extern "C" {
 
 int KLV_STDCALL KLVDLLTypBiblioteki(void) { return KLV_LIBRARY_TYPE_FISCAL; }
 
 void KLV_STDCALL KLVDLLWlasciwosci(char* out, int code) {
-    KLVQuietly([&] { KLVAnswerProperty(Identity().Properties, Identity().Section, CurrentLgTools(), out, code); });
+    KLVQuietly([&] { KLVAnswerProperty(Identity().Properties, Identity().Section, Current::LgTools(), out, code); });
 }
 
 void KLV_STDCALL KLVDLLWlasciwosciUrzadzenia(int, int, char* out, int code) {
     KLVQuietly(
-        [&] { KLVAnswerProperty(Identity().DeviceProperties, Identity().Section, CurrentLgTools(), out, code); });
+        [&] { KLVAnswerProperty(Identity().DeviceProperties, Identity().Section, Current::LgTools(), out, code); });
 }
 
 void* KLV_STDCALL KLVDLLRejestrujBiblioteke(int hostValue, int, int, int) {
-    try {
-        CurrentLibrary = KLVThermalDriverEntry.NewLibrary(hostValue);
-        return CurrentLibrary;
-    } catch (...) {
-        return nullptr;
-    }
+    return KLVRegisterLibrary<Lib>([&] { return KLVThermalDriverEntry.NewLibrary(hostValue); });
 }
 
 void KLV_STDCALL KLVDLLRejestrujCallback(void* library, KLVCallback callback, int type) {
-    if (!library) return;
-    KLVQuietly([&] { static_cast<DF_THERMAL_LIB*>(library)->RegisterCallback(callback, type); });
+    KLVRegisterCallback<Lib>(library, callback, type);
 }
 
-void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) {
-    if (!library) return;
-    if (library == CurrentLibrary) CurrentLibrary = nullptr;
-    KLVQuietly([&] { delete static_cast<DF_THERMAL_LIB*>(library); });
-}
+void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) { KLVReleaseLibrary<Lib>(library); }
 
 int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue,
                                char* minimum, char* maximum, int* flag) {
-    try {
-        return KLVAnswerParameter(Identity(), CurrentLgTools(), group, index, name, description, defaultValue,
+    return KLVGuarded(0, [&] {
+        return KLVAnswerParameter(Identity(), Current::LgTools(), group, index, name, description, defaultValue,
                                   minimum, maximum, flag);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 int KLV_STDCALL KLVDLLTekstListyParametru(const char* setting, int index, char* out) {
-    try {
-        return KLVAnswerListText(Identity(), CurrentLgTools(), setting, index, out);
-    } catch (...) {
-        return 0;
-    }
+    return KLVGuarded(0, [&] { return KLVAnswerListText(Identity(), Current::LgTools(), setting, index, out); });
 }
 
 void KLV_STDCALL KLVDLLUstawJezykKomponentow(int language) { EMException::Language = language; }
 
 void* KLV_STDCALL KLVDLLDFOtworzSesje(void* library, int hostContext) {
-    auto* lib = static_cast<DF_THERMAL_LIB*>(library);
-    if (!lib) return nullptr;
-    Ses* session = nullptr;
-    try {
-        lib->KontekstHosta = hostContext;
-        session = KLVThermalDriverEntry.NewSession(lib, hostContext);
-        session->OtworzPort();
-        return session;
-    } catch (...) {
-        const AnsiString message = KLVCaughtMessage();
-        KLVQuietly([&] { delete session; });
-        KLVQuietly([&] { lib->ReportError(message); });
-        return nullptr;
-    }
+    return KLVOpenSession<Lib, TKLVOpen::OpenPort>(library, hostContext, [&](Lib& lib) {
+        return std::unique_ptr<Ses>(KLVThermalDriverEntry.NewSession(&lib, hostContext));
+    });
 }
 
-void KLV_STDCALL KLVDLLDFZamknijSesje(void* session) {
-    KLVQuietOperation<Ses>(session, [](Ses& s) { delete &s; });
-}
+void KLV_STDCALL KLVDLLDFZamknijSesje(void* session) { KLVCloseSession<Ses>(session); }
 
 void KLV_STDCALL KLVDLLDFUstawDodParamTransakcji(void* session, const char* name, long double value, int flag) {
-    KLVQuietOperation<Ses>(session, [&](Ses& s) {
-        if (name && std::strcmp(name, "SumaRabatow") == 0) s.SetSumaRabatow(value, flag != 0);
-    });
+    KLVNamedParameter<Ses>(session, name, "SumaRabatow", [&](Ses& s) { s.SetSumaRabatow(value, flag != 0); });
 }
 
 void KLV_STDCALL KLVDLLDFUstawTxtParamTransakcji(void* session, const char* name, const char* value) {
-    KLVQuietOperation<Ses>(session, [&](Ses& s) {
-        if (name && std::strcmp(name, "NIP") == 0) s.SetNip(value);
-    });
+    KLVNamedParameter<Ses>(session, name, "NIP", [&](Ses& s) { KLVThermalDriverEntry.SetNip(s, value); });
 }
 
 long double KLV_STDCALL KLVDLLDFWartoscTowaru(int, int, long double a, long double b) {
-    try {
-        return WartoscPozycji(a, b);
-    } catch (...) {
-        return 0;
-    }
+    return KLVGuarded<long double>(0, [&] { return WartoscPozycji(a, b); });
 }
 
 long double KLV_STDCALL KLVDLLDFWartoscOpakowania(int, int, long double a, long double b) {
@@ -132,12 +86,12 @@ long double KLV_STDCALL KLVDLLDFWartoscOpakowania(int, int, long double a, long 
 }
 
 int KLV_STDCALL KLVDLLDFRozpoczecieTransakcji(void* session) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.RozpoczecieTransakcji(); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.RozpoczecieTransakcji(); });
 }
 
 int KLV_STDCALL KLVDLLDFZakonczenieTransakcji(void* session, long double cash, long double card, long double cheque,
                                               long double voucher, int systemNumber) {
-    return Run(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, TKLVAbort::Yes,
                [&](Ses& s) { s.ZakonczenieTransakcji(systemNumber, cash, card, cheque, voucher); });
 }
 
@@ -145,7 +99,7 @@ int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cas
                                                   long double cheque, long double voucher, int systemNumber,
                                                   long double euroValue, long double euroAmount,
                                                   long double euroRate) {
-    return Run(session, TKLVAbort::Yes, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::Yes, [&](Ses& s) {
         s.ZakonczenieTransakcjiEuro(systemNumber, cash, card, cheque, voucher, euroValue, euroAmount, euroRate);
     });
 }
@@ -155,7 +109,7 @@ int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiFullWypas(void* session, long doubl
                                                        long double euroValue, long double euroAmount,
                                                        long double euroRate, long double further,
                                                        const char* furtherName) {
-    return Run(session, TKLVAbort::Yes, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::Yes, [&](Ses& s) {
         s.ZakonczenieTransakcjiFullWypas(systemNumber, furtherName, cash, card, cheque, voucher, euroValue,
                                          euroAmount, euroRate, further);
     });
@@ -166,70 +120,70 @@ int KLV_STDCALL KLVDLLDFCzyTransakcjaOtwarta(void* session) {
 }
 
 int KLV_STDCALL KLVDLLDFDokonczenieDrukowania(void* session) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.DokonczenieDrukowania(); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.DokonczenieDrukowania(); });
 }
 
 int KLV_STDCALL KLVDLLDFSprzedazTowaru(void* session, const char* name, const char* unit, short vatRate,
                                        long double quantity, long double price, long double discount) {
-    return Run(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, TKLVAbort::Yes,
                [&](Ses& s) { s.SprzedazTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyTowaru(void* session, const char* name, const char* unit, short vatRate,
                                                   long double quantity, long double price, long double discount) {
-    return Run(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, TKLVAbort::Yes,
                [&](Ses& s) { s.AnulowanieSprzedazyTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFSprzedazOpakowania(void* session, const char* name, long double quantity, long double price,
                                            int returned) {
-    return Run(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, TKLVAbort::Yes,
                [&](Ses& s) { s.SprzedazOpakowania(name, returned != 0, quantity, price); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void* session, const char* name, long double quantity,
                                                       long double price, int returned) {
-    return Run(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, TKLVAbort::Yes,
                [&](Ses& s) { s.AnulowanieSprzedazyOpakowania(name, returned != 0, quantity, price); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieBiezacegoParagonu(void* session) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.AnulowanieBiezacegoParagonu(); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.AnulowanieBiezacegoParagonu(); });
 }
 
 int KLV_STDCALL KLVDLLDFDrukujStanKasy(void* session, long double cash) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.DrukujStanKasy(cash); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.DrukujStanKasy(cash); });
 }
 
 int KLV_STDCALL KLVDLLDFPodajStanKasy(void* session, KLVExtended* cash) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.PodajStanKasy(cash); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.PodajStanKasy(cash); });
 }
 
 int KLV_STDCALL KLVDLLDFRaportDobowyFiskalny(void* session) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.RaportDobowyFiskalny(); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.RaportDobowyFiskalny(); });
 }
 
 int KLV_STDCALL KLVDLLDFRaportOkresowyFiskalny(void* session, const char* from, const char* to) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.RaportOkresowyFiskalny(from, to); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.RaportOkresowyFiskalny(from, to); });
 }
 
 int KLV_STDCALL KLVDLLDFRaportOkresowyPodsumowanie(void* session, const char* from, const char* to) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.RaportOkresowyPodsumowanie(from, to); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.RaportOkresowyPodsumowanie(from, to); });
 }
 
 int KLV_STDCALL KLVDLLDFPodajStawkiISprzedaz(void* session, int* states, short* rates, KLVExtended* vatAmounts,
                                              KLVExtended* netAmounts) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.PodajStawkiISprzedaz(states, rates, vatAmounts, netAmounts); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.PodajStawkiISprzedaz(states, rates, vatAmounts, netAmounts); });
 }
 
 int KLV_STDCALL KLVDLLDFPokwitowanieWplaty(void* session, long double amount, const char* cashier,
                                            const char* fromWhom, const char* title) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.PokwitowanieWplaty(amount, cashier, fromWhom, title); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.PokwitowanieWplaty(amount, cashier, fromWhom, title); });
 }
 
 int KLV_STDCALL KLVDLLDFPokwitowanieWyplaty(void* session, long double amount, const char* cashier, const char* toWhom,
                                             const char* title) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.PokwitowanieWyplaty(amount, cashier, toWhom, title); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.PokwitowanieWyplaty(amount, cashier, toWhom, title); });
 }
 
 int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjera(void* session, long double income, long double outgoings,
@@ -238,7 +192,7 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjera(void* session, long double incom
                                                 long double cashOut, long double depositsReturned,
                                                 long double cashState, int receipts, int cancelledReceipts,
                                                 int stornoLines, long double countedCash) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) {
         s.ZamkniecieZmianyKasjera(receipts, cancelledReceipts, income, outgoings, cash, cards, cheques, vouchers,
                                   cashIn, depositsTaken, cashOut, depositsReturned, cashState, stornoLines,
                                   countedCash);
@@ -253,7 +207,7 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraEuro(void* session, long double i
                                                     int cancelledReceipts, int stornoLines, long double countedCash,
                                                     long double euroValue, long double euroAmount,
                                                     long double euroRate) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) {
         s.ZamkniecieZmianyKasjeraEuro(receipts, cancelledReceipts, income, outgoings, cash, cards, cheques,
                                       vouchers, cashIn, depositsTaken, cashOut, depositsReturned, cashState,
                                       stornoLines, countedCash, euroValue, euroAmount, euroRate);
@@ -266,7 +220,7 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraFullWypas(
     long double depositsReturned, long double cashState, int receipts, int cancelledReceipts, int stornoLines,
     long double countedCash, long double euroValue, long double euroAmount, long double euroRate,
     long double further, const char* furtherName) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) {
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) {
         s.ZamkniecieZmianyKasjeraFullWypas(receipts, cancelledReceipts, income, outgoings, cash, cards, cheques,
                                            vouchers, cashIn, depositsTaken, cashOut, depositsReturned, cashState,
                                            stornoLines, countedCash, euroValue, euroAmount, euroRate, further,
@@ -275,25 +229,25 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraFullWypas(
 }
 
 int KLV_STDCALL KLVDLLDFOtwarcieZmianyKasjera(void* session) {
-    return Run(session, TKLVAbort::No, [](Ses& s) { s.OtwarcieZmianyKasjera(); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.OtwarcieZmianyKasjera(); });
 }
 
 int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber,
                                                             int* dailyReportNumber) {
-    return Run(session, TKLVAbort::No,
+    return KLVRun<Ses>(session, TKLVAbort::No,
                [&](Ses& s) { s.PodajNrBiezParagonuIRaportuDobowego(receiptNumber, dailyReportNumber); });
 }
 
 int KLV_STDCALL KLVDLLDFOtwarcieSzuflady(void* session, short drawer) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.OtwarcieSzuflady(drawer); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.OtwarcieSzuflady(drawer); });
 }
 
 int KLV_STDCALL KLVDLLDFPodajStawki(void* session, int* states, short* rates) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.PodajStawki(states, rates); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.PodajStawki(states, rates); });
 }
 
 int KLV_STDCALL KLVDLLDFSciagnijStawki(void* session, int* states, short* rates) {
-    return Run(session, TKLVAbort::No, [&](Ses& s) { s.SciagnijStawki(states, rates); });
+    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.SciagnijStawki(states, rates); });
 }
 
 }  // extern "C"

@@ -12,11 +12,17 @@
 class DF_THERMAL_LIB;
 class DF_THERMAL_SES;
 
+// The buyer's tax number into the thermal session's own field.
+void KLVThermalSetNip(DF_THERMAL_SES& session, const char* text);
+
 struct TKLVThermalDriver {
     TKLVDriverIdentity Identity{};
     DF_THERMAL_LIB* (*NewLibrary)(int hostValue) = nullptr;
     // Constructs the session; opening it is the export layer's.
     DF_THERMAL_SES* (*NewSession)(DF_THERMAL_LIB* lib, int hostContext) = nullptr;
+    // Where "NIP" of KLVDLLDFUstawTxtParamTransakcji goes: a family that
+    // keeps the buyer's number in a field of its own replaces this.
+    void (*SetNip)(DF_THERMAL_SES& session, const char* text) = KLVThermalSetNip;
 };
 
 extern const TKLVThermalDriver KLVThermalDriverEntry;

@@ -80,11 +80,20 @@ Names With(Names names, const Names& more) {
 
 const Names PosnetDriver = With(FullInterface, {"KLVDLLDFRozpoczecieTransakcjiOpak"});
 
+// The thermal families: the whole interface less what their printers do
+// not take.
+const Names NoDiscountSum = Without(FullInterface, {"KLVDLLDFUstawDodParamTransakcji"});
+const Names NoDeviceOrTransactionParameters = Without(FullInterface, {
+    "KLVDLLWlasciwosciUrzadzenia", "KLVDLLDFUstawDodParamTransakcji", "KLVDLLDFUstawTxtParamTransakcji",
+});
+
 TEST(ExportSetTest, TheSetsHaveTheirSizes) {
     EXPECT_EQ(FullInterface.size(), 42u);
     EXPECT_EQ(PseudoDriver.size(), 35u);
     EXPECT_EQ(TestDriver.size(), 33u);
     EXPECT_EQ(PosnetDriver.size(), 43u);
+    EXPECT_EQ(NoDiscountSum.size(), 41u);
+    EXPECT_EQ(NoDeviceOrTransactionParameters.size(), 39u);
 }
 
 TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
@@ -92,7 +101,8 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
         {"drvhol", &FullInterface}, {"drvqen", &TestDriver},   {"drvrok", &PseudoDriver}, {"drvsul", &PseudoDriver}, {"drvtam", &PseudoDriver},
         {"drvune", &PseudoDriver}, {"drvvor", &PseudoDriver}, {"drvwez", &PseudoDriver}, {"drvxil", &PseudoDriver},
         {"drvyar", &PseudoDriver}, {"drvzod", &PseudoDriver}, {"drvabu", &PseudoDriver}, {"drvbix", &PseudoDriver},
-        {"drvaxo", &PosnetDriver},
+        {"drvaxo", &PosnetDriver}, {"drvfam", &NoDiscountSum}, {"drvgix", &NoDeviceOrTransactionParameters},
+        {"drvkim", &NoDiscountSum},
     };
     for (const auto& [name, expected] : plugins) {
         SCOPED_TRACE(name);

@@ -56,6 +56,44 @@ inline std::string UnescapeRecord(const std::string& text) {
     return bytes;
 }
 
+// Frames as a reader can compare them: printable bytes as they are, every
+// other byte as <HH>, one frame a line.
+inline std::string PrintableFrames(const std::vector<std::string>& frames) {
+    std::string text;
+    for (const std::string& f : frames) {
+        for (char c : f) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b >= 0x20 && b < 0x7F) {
+                text += c;
+                continue;
+            }
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", b);
+            text += hex;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// The current folder for the life of the object (the drivers' log switch
+// files are looked for there).
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const std::filesystem::path& folder) : FPrevious(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~TCurrentFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(FPrevious, ignored);
+    }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path FPrevious;
+};
+
 class TThermalSim {
 public:
     explicit TThermalSim(const std::vector<std::string>& options = {}) {

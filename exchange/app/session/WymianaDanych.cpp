@@ -190,7 +190,7 @@ bool WymianaDanych::ZBlokada(const std::function<void()>& Krok) {
 
 bool WymianaDanych::WykonajEksport() {
     if (!Eksporter) return false;
-    if (Konfiguracja->Rozlaczaj && !PolaczPonownie()) return false;
+    if (!OdnowPolaczenie()) return false;
     try {
         const bool wykonano = ZBlokada([this] {
             RealizujZamowieniaAutomatycznie();
@@ -211,7 +211,7 @@ bool WymianaDanych::WykonajEksport() {
 
 bool WymianaDanych::WykonajImport() {
     if (!Importer) return false;
-    if (Konfiguracja->Rozlaczaj && !PolaczPonownie()) return false;
+    if (!OdnowPolaczenie()) return false;
     try {
         const bool wykonano = ZBlokada([this] { Importer->WykonajImport(); });
         if (Konfiguracja->Rozlaczaj) Rozlacz();
@@ -247,6 +247,22 @@ bool WymianaDanych::PolaczPonownie() {
         Wykazy->WczytajKonfiguracje();
     }
     return true;
+}
+
+bool WymianaDanych::OdnowPolaczenie() {
+    if (Konfiguracja->Rozlaczaj) return PolaczPonownie();
+    if (!BazaDanych) return false;
+    // Kept for the session's life, the connection outlives a restart of the
+    // server but is dead afterwards; left so, it would fail every run until
+    // someone restarts the service.
+    AnsiString blad;
+    if (BazaDanych->GetPolaczenieAktywne() && !BazaDanych->CzyPolaczenieOdpowiada(&blad)) {
+        Komunikat(Ansi("Połączenie z bazą zostało przerwane: ") + Konfiguracja->NazwaPolacznia +
+                      (blad.empty() ? AnsiString() : ": " + blad),
+                  plWarning);
+        BazaDanych->Odlacz();
+    }
+    return PolaczPonownie();
 }
 
 void WymianaDanych::Rozlacz() {

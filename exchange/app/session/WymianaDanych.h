@@ -51,6 +51,10 @@ public:
     bool WykonajEksport();
     bool WykonajImport();
     bool PolaczPonownie();
+    // Before a run on a connection kept open across runs: a connection that
+    // no longer answers (the server restarted or went away) is closed and
+    // opened again. False (logged) when the database cannot be reached.
+    bool OdnowPolaczenie();
     void Rozlacz();
     void ZapiszKonfiguracje();
     void UsunEksporterIImporter();

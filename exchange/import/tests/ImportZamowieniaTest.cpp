@@ -73,6 +73,26 @@ TEST_P(ImportZamowien, TheSameFileAgainRefusesTheOrderAsAlreadyImported) {
     EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
 }
 
+TEST_P(ImportZamowien, OrderFilesAreMatchedWithoutRegardToTheCaseOfTheirPrefixAndExtension) {
+    const struct {
+        const char* Nazwa;
+        int DokId;
+        bool Importowany;
+    } pliki[] = {
+        {"imp_dok_0001_7.XML", 1101, true},
+        {"IMP_DOK_0001_8.xml", 1102, true},
+        {"Imp_Dok_0001_9.Xml", 1103, true},
+        {"imp_dok_0002_1.XML", 1104, false},  // another shop's
+        {"imp_dok_0001_1.xml.bak", 1105, false},
+    };
+    for (const auto& p : pliki) ZapiszBajty(FFolder.Plik(p.Nazwa), Plik({Zamowienie(p.DokId)}));
+    ASSERT_TRUE(Uruchom());
+    for (const auto& p : pliki) {
+        EXPECT_EQ(DokId(p.DokId) > 0, p.Importowany) << p.Nazwa;
+        EXPECT_EQ(Jest(p.Nazwa), !p.Importowany) << p.Nazwa;
+    }
+}
+
 TEST_P(ImportZamowien, AShopCancellationMarksTheOrderInactiveUnlessRealisedOrInAClosedPeriod) {
     Polozt("1", Plik({Zamowienie(2001), Zamowienie(2002), Zamowienie(2003)}));
     ASSERT_TRUE(Uruchom());
@@ -121,8 +141,14 @@ TEST_P(ImportZamowien, AFaultInTheMiddleOfAnOrderRollsBackAllOfItAndTheRunGoesOn
     EXPECT_GT(DokId(3002), 0);
     EXPECT_TRUE(Zalogowano("UWAGA: Błąd podczas zapisu dokumentów - wycofuję transackję", 2));
     const std::string bledy = Czytaj("err_imp_dok_0001_1.xml");
-    EXPECT_NE(bledy.find("<przyczyna_bledu>Problem przy imporcie dokumentu: "), std::string::npos) << bledy;
-    EXPECT_NE(bledy.find("odmowa zapisu"), std::string::npos) << bledy;
+    EXPECT_NE(bledy.find("<przyczyna_bledu>Problem przy imporcie dokumentu: baza danych nie przyjęła zapisu "
+                         "zamówienia"),
+              std::string::npos)
+        << bledy;
+    // The driver's text is for the log, not for the shop.
+    EXPECT_EQ(bledy.find("odmowa zapisu"), std::string::npos) << bledy;
+    EXPECT_EQ(bledy.find("MODBC"), std::string::npos) << bledy;
+    EXPECT_TRUE(Zalogowano("odmowa zapisu", 0)) << CalyLog();
     EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_1.xml"));
 }
 

@@ -194,7 +194,10 @@ struct TTemplate {
 std::string ServerOptions(int port, const fs::path& socketDir, bool tcp) {
     std::string options = "-p " + std::to_string(port) + " -k " + socketDir.string();
     options += tcp ? " -c listen_addresses=127.0.0.1" : " -c listen_addresses=";
-    options += " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+    // Commits are written before they are answered, so that a server stopped
+    // at once (StopPostgres) keeps every commit it answered, as a server with
+    // the default settings does; without fsync that costs only a write.
+    options += " -c fsync=off -c synchronous_commit=on -c full_page_writes=off";
     options += " -c shared_buffers=16MB -c max_connections=40";
     return options;
 }
@@ -288,6 +291,18 @@ public:
         fs::remove_all(FWork, ignored);
     }
     const TPostgresServer& Info() const { return FInfo; }
+    void Stop() {
+        if (Run(AsServer(FAccount, {FInfo.BinDir + "/pg_ctl", "-D", FData.string(), "-m", "immediate", "-w", "stop"}),
+                (FWork / "setup.log").string()) != 0)
+            throw std::runtime_error("PostgreSQL did not stop: " + ReadFile(FWork / "setup.log"));
+    }
+    void Start() {
+        const std::vector<std::string> start = {FInfo.BinDir + "/pg_ctl", "-D", FData.string(), "-l",
+                                                (FWork / "server.log").string(), "-o",
+                                                ServerOptions(FInfo.Port, FWork, true), "-w", "-t", "60", "start"};
+        if (Run(AsServer(FAccount, start), (FWork / "setup.log").string()) != 0)
+            throw std::runtime_error("PostgreSQL did not start again: " + ReadFile(FWork / "server.log"));
+    }
 
 private:
     // Stops the server and removes its folder when this program ends without
@@ -374,6 +389,13 @@ public:
             SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         }
         if (FEnv) SQLFreeHandle(SQL_HANDLE_ENV, FEnv);
+    }
+    void Forget(const std::string& engine) {
+        auto found = FConnections.find(engine);
+        if (found == FConnections.end()) return;
+        SQLDisconnect(found->second);
+        SQLFreeHandle(SQL_HANDLE_DBC, found->second);
+        FConnections.erase(found);
     }
     SQLHDBC Get(const std::string& engine) {
         auto found = FConnections.find(engine);
@@ -513,6 +535,15 @@ const TPostgresServer& Postgres() {
 }
 
 std::string SqliteDatabasePath() { return SqliteFolder().File(); }
+
+void StopPostgres() {
+    Postgres();
+    std::lock_guard<std::mutex> guard(PlainLock());
+    Plain().Forget("postgresql");
+    Server().Stop();
+}
+
+void StartPostgres() { Server().Start(); }
 
 }  // namespace OdbcTestEngines
 

@@ -68,6 +68,12 @@ struct TPostgresServer {
     std::string BinDir;     // initdb, pg_ctl, psql
 };
 const TPostgresServer& Postgres();
+// Stops the started server at once ("pg_ctl stop -m immediate", as a crash
+// or a hasty operator would): every open connection is cut. The fixture's
+// own connection goes with it and is made again on its next use.
+void StopPostgres();
+// Starts the stopped server again, on the same port.
+void StartPostgres();
 
 // The SQLite database file.
 std::string SqliteDatabasePath();

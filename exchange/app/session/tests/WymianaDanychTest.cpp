@@ -59,10 +59,12 @@ protected:
         auto w = Baza->Zapytaj("select Tekst from TekstDok where Znaczenie = 29 and DokId = " + std::to_string(dokId));
         return w.empty() || !w[0][0] ? AnsiString() : *w[0][0];
     }
-    // A waiting web-shop order with one position of goods 1 (or of AGoods).
+    // A waiting web-shop order with one position of goods 1 (or of AGoods);
+    // its shop order id is its own id, as each shop order has its own.
     void Zamowienie(int id, int towId = 1, const char* opcja1 = "6") {
         Baza->Wykonaj("insert into Dok (DokId, TypDok, NrDok, KontrId, Opcja1, Opcja2, Param1, Aktywny) values (" +
-                      std::to_string(id) + ", 49, 'ZS/" + std::to_string(id) + "', 2, " + opcja1 + ", 1, 1, 1)");
+                      std::to_string(id) + ", 49, 'ZS/" + std::to_string(id) + "', 2, " + opcja1 + ", 1, " +
+                      std::to_string(id) + ", 1)");
         Baza->Wykonaj("insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
                       "values (" + std::to_string(id) + ", 1, " + std::to_string(towId) + ", 2, 0, 1, 9.5, 1)");
     }

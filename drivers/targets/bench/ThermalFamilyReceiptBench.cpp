@@ -1,0 +1,104 @@
+// A 20-line receipt through each thermal-family driver against its variant
+// of the printer simulator, and through drvhol against the default printer
+// in the same run as the peer: wall time, the host process's processor
+// time (its share should stay small: every wait sleeps in the line's poll),
+// and the bytes and status round trips of one receipt, counted from the
+// simulator's record.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <map>
+
+#include "drivers/targets/tests/ThermalSimSupport.h"
+#include "library/foundation/TMSerialPort.h"
+#include "outside/host/TKLVDriverHost.h"
+
+namespace {
+
+struct TFamily {
+    const char* Driver;
+    const char* Variant;  // empty: the default printer
+};
+
+const TFamily Families[] = {{"drvhol", ""}, {"drvfam", "torell"}, {"drvgix", "thermal39"}, {"drvkim", "andros"}};
+
+// Wall and processor seconds per receipt of each driver and line speed, for
+// the ratios.
+std::map<std::string, std::pair<double, double>> Measured;
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int Receipt(TKLVDriverHost& host, void* session) {
+    int ok = host.DFRozpoczecieTransakcji(session);
+    for (int line = 0; line < 20; ++line) {
+        const std::string name = "Towar " + std::to_string(line);
+        ok &= host.DFSprzedazTowaru(session, name.c_str(), "szt", line % 2 ? 2300 : 800, 1, 1.5L, 0);
+    }
+    ok &= host.DFZakonczenieTransakcji(session, 30, 0, 0, 0, 1);
+    return ok;
+}
+
+void TwentyLineReceipt(benchmark::State& state) {
+    // Argument 0: the family; argument 1: 0 for the pseudo-terminal at full
+    // speed, otherwise a line of that many baud.
+    const TFamily& family = Families[state.range(0)];
+    const long baud = state.range(1);
+    state.SetLabel(std::string(family.Driver) + (baud > 0 ? " " + std::to_string(baud) + " baud" : ""));
+    std::vector<std::string> options;
+    if (*family.Variant) options = {"--variant", family.Variant};
+    if (baud > 0) options.insert(options.end(), {"--baud", std::to_string(baud)});
+    driver_test::TThermalSim sim(options);
+    TMSerialPort::SetPortPath("COM6", sim.Path);
+    TKLVDriverHost host(driver_test::PluginPath(family.Driver));
+    host.SetSettings({{"PortDF", "COM6"}});
+    host.SetCashier(1, "Anna", 0);
+    host.SetRates({1, 1, 1, 1, 0, 0, 0}, {2300, 800, 500, 0, 0, 0, 0});
+    host.RejestrujBiblioteke(1);
+    host.RejestrujCallbacks();
+    void* session = host.DFOtworzSesje(1);
+    if (!session) {
+        state.SkipWithError("no session");
+        return;
+    }
+    // One reference receipt, counted byte by byte from the record.
+    sim.Frames();
+    if (!Receipt(host, session)) state.SkipWithError("the reference receipt failed");
+    double bytes = 0, enquiries = 0;
+    for (const std::string& frame : sim.Frames()) {
+        bytes += static_cast<double>(frame.size());
+        enquiries += frame == driver_test::Enq ? 1 : 0;
+    }
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state) {
+        if (!Receipt(host, session)) state.SkipWithError("a call failed");
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    const double receipts = static_cast<double>(state.iterations());
+    const std::string key = std::string(family.Driver) + "/" + std::to_string(baud);
+    Measured[key] = {wall / receipts, cpu / receipts};
+    state.counters["cpu_share_percent"] = wall > 0 ? 100.0 * cpu / wall : 0;
+    state.counters["bytes_per_receipt"] = bytes;
+    state.counters["round_trips_per_receipt"] = enquiries;
+    const auto peer = Measured.find("drvhol/" + std::to_string(baud));
+    if (peer != Measured.end() && peer->second.first > 0 && peer->second.second > 0) {
+        state.counters["wall_vs_drvhol"] = (wall / receipts) / peer->second.first;
+        state.counters["cpu_vs_drvhol"] = (cpu / receipts) / peer->second.second;
+    }
+    host.DFZamknijSesje(session);
+    TMSerialPort::SetPortPath("COM6", "");
+}
+BENCHMARK(TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(10)->ArgsProduct({{0, 1, 2, 3}, {0, 9600}});
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+// drvkim: the Torell Andros printers, the Andros session behind the shared
+// thermal export layer, with four ports and the NIP setting.
+
+#include "drivers/devices/Funandro.h"
+#include "drivers/framework/thermal/KLVThermalDriver.h"
+
+namespace {
+
+constexpr TKLVProperty Properties[] = {
+    {1, {"Torell Andros"}},
+    {2, {"DF_ANDROS"}},
+    {3, {""}},
+    {501, {"1"}},
+    {502, {"0"}},
+    {503, {"0"}},
+    {504, {"1"}},
+    {505, {"80"}},
+    {506, {"7"}},
+    {507, {"0"}},
+    {508, {"1"}},
+    {509, {"1"}},
+};
+
+constexpr TKLVProperty DeviceProperties[] = {
+    {1502, {"2"}},
+};
+
+constexpr TKLVParameter Parameters[] = {
+    {"PortDF", {"Port drukarki", "KLVDLLPastrncpyopis"}, "COM1", nullptr, nullptr, KLV_PARAM_LIST_TEXT},
+    {"NIPMode", {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyAnsiStri"}, "0", nullptr, nullptr,
+     KLV_PARAM_LIST_INDEX},
+};
+
+constexpr TKLVListText ListTexts[] = {
+    {"PortDF", 0, {"COM1"}},
+    {"PortDF", 1, {"COM2"}},
+    {"PortDF", 2, {"COM3"}},
+    {"PortDF", 3, {"COM4"}},
+    {"NIPMode", 0, {"Wyłączone", "KLVDLLTestrcpytekst"}},
+    {"NIPMode", 1, {"W polu kasjera", "KLVDLLTestrcpytekst_00001"}},
+    {"NIPMode", 2, {"W stopce paragonu", "KLVDLLTestrcpytekst_00002"}},
+};
+
+DF_THERMAL_LIB* NewLibrary(int hostValue) { return new DF_ANDROS_P_LIB(hostValue); }
+
+DF_THERMAL_SES* NewSession(DF_THERMAL_LIB* lib, int hostContext) { return new DF_ANDROS_P_SES(lib, hostContext); }
+
+}  // namespace
+
+const TKLVThermalDriver KLVThermalDriverEntry{
+    .Identity =
+        {
+            .Section = "drvkim_DLLAndro",
+            .Properties = Properties,
+            .DeviceProperties = DeviceProperties,
+            .Parameters = Parameters,
+            .ListTexts = ListTexts,
+        },
+    .NewLibrary = NewLibrary,
+    .NewSession = NewSession,
+};

@@ -1,0 +1,117 @@
+// The Posnet Thermal 39.1: the thermal printer with its own information
+// request "#s" and reply "P1#X" (only the rates in use), the short receipt
+// end "$x", the daily report without parameters and no deposits at all.
+
+#include <cctype>
+#include <memory>
+#include <sstream>
+
+#include "tools/thermal-sim/TThermalPrinter_p.h"
+#include "tools/thermal-sim/TThermalVariant_p.h"
+
+namespace thermal_sim {
+namespace {
+
+bool IsFlag(const std::string& text) { return text == "0" || text == "1"; }
+
+class TThermal39Printer : public TThermalVariant {
+public:
+    std::string Control(const std::string& line) override {
+        std::istringstream input(line);
+        std::string command;
+        input >> command;
+        if (command != "rate-count") return TThermalVariant::Control(line);
+        int count = 0;
+        if (!(input >> count) || count < 1 || count > 7) return "error rate-count needs 1 to 7";
+        FRateCount = count;
+        return "ok";
+    }
+
+protected:
+    void Frame(const std::string& body, std::vector<TAnswer>& answers) override {
+        if (body == "23#s") {
+            // Another family's request: this printer has no such command.
+            Flag("never:23#s");
+            return;
+        }
+        if (body != "#s") {
+            TThermalPrinter::Frame(body, answers);
+            return;
+        }
+        if (FSilent) return;
+        const std::string reply = FInfoRawSet ? FInfoRaw : InfoReply();
+        FInfoRawSet = false;
+        answers.push_back({std::string(1, ESC) + reply + ESC + '\\', FDelayMs});
+    }
+
+    // Nine integers, the rates in use, the receipt number, their totals,
+    // total 7, the gross total, the text.
+    std::string InfoReply() const override {
+        std::string text = "P1#X" + std::to_string(FError) + ";0;0;0;0;0;0;0;0";
+        for (int i = 0; i < FRateCount; ++i) text += "/" + Rate(FRates[static_cast<std::size_t>(i)]);
+        text += "/" + std::to_string(FReceiptNumber);
+        for (int i = 0; i < FRateCount; ++i) text += "/" + Amount(FDaySales[static_cast<std::size_t>(i)]);
+        text += "/" + Amount(FDaySales[6]) + "/" + Amount(FCash) + "/" + FInfoText;
+        return text;
+    }
+
+    bool FamilyCommand(const TCommandParts& p, bool& accepted) override {
+        if (p.Command == "$d" && p.Params != "1") {
+            Flag("never:$d");
+            Refuse(ErrParameter);
+            accepted = false;
+            return true;
+        }
+        if (p.Command == "$x") {
+            accepted = ReceiptEnd(p);
+            return true;
+        }
+        if (p.Command == "#r") {
+            accepted = p.Params.empty() && p.Data.empty() ? (FDaySales = {}, true) : BadStructure(p);
+            return true;
+        }
+        if (p.Command == "#k") {
+            accepted = CountOf(p.Data, '\r') == 2 && p.Data.back() == '\r' ? true : BadStructure(p);
+            return true;
+        }
+        if (p.Command == "#f") {
+            Flag("never:#f");
+            accepted = true;
+            return true;
+        }
+        return false;
+    }
+
+    bool TrailingZero(const TCommandParts& p) const override { return p.Command != "$l"; }
+
+private:
+    // d;0;0;0, six flags and 1; the cashier "NNx", three footers, five empty
+    // lines and nine amounts.
+    bool ReceiptEnd(const TCommandParts& p) {
+        if (!FReceiptOpen) {
+            Refuse(ErrNoTransaction);
+            return false;
+        }
+        const std::vector<std::string> head = Split(p.Params, ';');
+        bool shape = head.size() == 11 && head[0].size() == 1 && head[0][0] >= '0' && head[0][0] <= '3' &&
+                     head[1] == "0" && head[2] == "0" && head[3] == "0" && head[10] == "1";
+        for (std::size_t i = 4; shape && i < 10; ++i) shape = IsFlag(head[i]);
+        const std::vector<std::string> lines = Split(p.Data, '\r');
+        shape = shape && CountOf(p.Data, '\r') == 9 && lines.size() == 10 && lines[0].size() >= 3 &&
+                lines[0].back() == 'x';
+        for (std::size_t i = 0; shape && i + 1 < lines[0].size(); ++i)
+            shape = std::isdigit(static_cast<unsigned char>(lines[0][i])) != 0;
+        const std::string& tail = shape ? lines[9] : p.Data;
+        shape = shape && CountOf(tail, '/') == 9 && tail.back() == '/';
+        if (!shape) return BadStructure(p);
+        return CloseReceipt(Split(tail, '/')[0], 0);
+    }
+
+    int FRateCount = 4;
+};
+
+}  // namespace
+
+std::unique_ptr<TThermalPrinter> MakeThermal39Printer() { return std::make_unique<TThermal39Printer>(); }
+
+}  // namespace thermal_sim
