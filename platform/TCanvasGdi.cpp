@@ -6,6 +6,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -126,26 +128,36 @@ struct TTextLine {
 bool TCanvas::RasterLine(int x, int y) {
     TPixels p;
     if (FPen->Width() > 1 || !OpenPixels(FHandle, p)) return false;
-    if (FPen->Style() != psClear) {
-        const uint32_t rgb = SurfaceRgb(FPen->Color());
-        int x0 = FPenPos.X, y0 = FPenPos.Y;
-        const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
-        const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
-        int err = dx + dy;
-        for (int n = 0; x0 != x || y0 != y; ++n) {
-            if (StyleDraws(FPen->Style(), n)) Plot(p, x0, y0, rgb, FPen->Mode());
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
-        ClosePixels(FHandle);
+    const int64_t fromX = FPenPos.X, fromY = FPenPos.Y, toX = x, toY = y;
+    const TRect& c = p.Clip;
+    // A line beside the clip shows nothing; a line longer than any surface
+    // (outside values) goes to the vector path, which clips it first.
+    if (std::max(fromX, toX) < c.Left || std::min(fromX, toX) >= c.Right || std::max(fromY, toY) < c.Top ||
+        std::min(fromY, toY) >= c.Bottom || FPen->Style() == psClear) {
+        FPenPos = TPoint{x, y};
+        return true;
     }
+    const int64_t extent = std::max(std::abs(toX - fromX), std::abs(toY - fromY));
+    constexpr int64_t LongestRasterLine = 65536;
+    if (extent > LongestRasterLine) return false;
+    const uint32_t rgb = SurfaceRgb(FPen->Color());
+    int64_t x0 = fromX, y0 = fromY;
+    const int64_t dx = std::abs(toX - x0), dy = -std::abs(toY - y0);
+    const int64_t sx = x0 < toX ? 1 : -1, sy = y0 < toY ? 1 : -1;
+    int64_t err = dx + dy;
+    for (int n = 0; x0 != toX || y0 != toY; ++n) {
+        if (StyleDraws(FPen->Style(), n)) Plot(p, static_cast<int>(x0), static_cast<int>(y0), rgb, FPen->Mode());
+        const int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+    ClosePixels(FHandle);
     FPenPos = TPoint{x, y};
     return true;
 }
