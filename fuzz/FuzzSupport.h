@@ -1,6 +1,7 @@
 #pragma once
 // What the fuzz targets share: a private scratch folder for the targets that
-// read files, and a check that stops the run the way a crash does.
+// read files, one in memory for those that write through the atomic writer,
+// and a check that stops the run the way a crash does.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,6 +22,26 @@ inline const std::string& ScratchFolder() {
         const char* made = ::mkdtemp(pattern);
         if (!made) ::abort();
         return std::string(made);
+    }();
+    return folder;
+}
+
+// One folder per process in memory (/dev/shm), removed at exit, or the
+// scratch folder where there is no such file system: the atomic writer's
+// syncs and renames cost next to nothing there, so a target that saves
+// files runs at the speed of the code it tries.
+inline const std::string& MemoryFolder() {
+    static const std::string folder = [] {
+        char pattern[] = "/dev/shm/kelvora-fuzz-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (!made) return ScratchFolder();
+        static std::string removed;
+        removed = made;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removed, ignored);
+        });
+        return removed;
     }();
     return folder;
 }

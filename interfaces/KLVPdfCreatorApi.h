@@ -19,7 +19,34 @@
  *
  * Units: the engine measures in pixels of 1/96 inch (an A4 page is 793.7 by
  * 1122.5 of them). The canvas handle's device units are pixels of the input
- * resolution, with the origin at the top-left margin.
+ * resolution, with the origin at the top-left margin. The input resolution
+ * is kept within KLV_PDF_MIN_INPUT_RESOLUTION and
+ * KLV_PDF_MAX_INPUT_RESOLUTION, and each margin within 0 and the page's
+ * extent (the drawable area keeps at least one point), so that any values
+ * give a page whose size in device units fits an int.
+ *
+ * Drawing: the canvas handle is Brassel's device context (a
+ * TDeviceContext*, platform/DeviceContext.h), and a host draws on it
+ * through Brassel's TCanvas (platform/TCanvas.h), linking the same
+ * libbrassel.so that the library uses. Papyrel is therefore a library for
+ * C++ hosts: a C host can create a document, begin it, end it and delete
+ * the engine, but has no means to draw a page.
+ *
+ * Failures: KLVCreatePdfCreator catches every failure and answers 0.
+ * Three calls let the platform's exceptions (C++ exceptions of Brassel's
+ * classes, platform/Exception.h) pass to the caller, who then calls
+ * KLVPdfCreatorAbort, KLVPdfCreatorEndDoc and KLVDeletePdfCreator:
+ *   KLVPdfCreatorBeginDoc  EFCreateError: the file cannot be created;
+ *   KLVPdfCreatorNewPage   EInvalidGraphicOperation: drawing on the page
+ *                          failed (its drawing would be lost);
+ *   KLVPdfCreatorEndDoc    EInvalidGraphicOperation: drawing failed,
+ *                          EFCreateError: the file could not be written;
+ *                          either way nothing is written and an older file
+ *                          of the name stays as it was.
+ * The drawing calls of TCanvas raise EInvalidGraphicOperation, naming the
+ * call, when drawing fails; sizes beyond what a page can show (fonts, pens,
+ * coordinates) are clamped instead. The other exports raise nothing. An
+ * exception cannot pass through C code: in a C host it ends the process.
  *
  * Texts are zero-terminated 8-bit texts in the system's code page
  * (Windows-1250); the document's title and author reach the PDF as UTF-8.
@@ -47,6 +74,10 @@
 #define KLV_PDF_SETUP_RESOLUTION 300
 #define KLV_PDF_ENGINE_RESOLUTION 96
 
+/* The range the input resolution is kept within. */
+#define KLV_PDF_MIN_INPUT_RESOLUTION 1
+#define KLV_PDF_MAX_INPUT_RESOLUTION 9600
+
 /* Page orientation. */
 #define KLV_PDF_PORTRAIT 0
 #define KLV_PDF_LANDSCAPE 1
@@ -55,8 +86,9 @@
 extern "C" {
 #endif
 
-/* The handle of the current page's drawing surface: a C++ host attaches it
- * to a canvas of its own (TCanvas::SetHandle with a TDeviceContext*). */
+/* The handle of the current page's drawing surface, Brassel's
+ * TDeviceContext*: a C++ host attaches it to a canvas of its own
+ * (TCanvas::SetHandle). */
 typedef void* KLVPdfCanvasHandle;
 
 /* Destroys any engine that exists, then sets up a new one: the file to
@@ -74,25 +106,28 @@ typedef unsigned char(KLV_PDF_STDCALL* KLVCreatePdfCreatorFn)(const char* author
 /* Destroys the engine (an unfinished document is dropped); harmless without
  * one and when called again. */
 typedef void(KLV_PDF_STDCALL* KLVDeletePdfCreatorFn)(void);
-/* Begins the document and its first page. A C++ host sees a failure to
- * create the file as the platform's exception (EFCreateError). */
+/* Begins the document and its first page. Raises EFCreateError when the
+ * file cannot be created. */
 typedef void(KLV_PDF_STDCALL* KLVPdfCreatorBeginDocFn)(void);
 /* Ends the document: writes the file whole (through a temporary file), or
- * nothing after KLVPdfCreatorAbort. A failed write is EFCreateError for a
- * C++ host; no partial file is left. */
+ * nothing after KLVPdfCreatorAbort. Raises EInvalidGraphicOperation when
+ * drawing failed and EFCreateError when writing failed; no partial file is
+ * left either way. */
 typedef void(KLV_PDF_STDCALL* KLVPdfCreatorEndDocFn)(void);
 /* The current page's surface; fetch it anew after every new page. Null
  * without an engine or before the document begins. */
 typedef KLVPdfCanvasHandle(KLV_PDF_STDCALL* KLVPdfCreatorCanvasFn)(void);
 /* Marks the creation as aborted: the following end writes nothing. */
 typedef void(KLV_PDF_STDCALL* KLVPdfCreatorAbortFn)(void);
-/* Ends the current page and begins the next. */
+/* Ends the current page and begins the next. Raises
+ * EInvalidGraphicOperation when drawing on the page failed. */
 typedef void(KLV_PDF_STDCALL* KLVPdfCreatorNewPageFn)(void);
 /* The input resolution in dots per inch (0 without an engine). */
 typedef int(KLV_PDF_STDCALL* KLVPdfCreatorInputXResFn)(void);
 typedef int(KLV_PDF_STDCALL* KLVPdfCreatorInputYResFn)(void);
-/* Sets the input resolution (values below 1 count as 1); takes effect for a
- * document begun afterwards. */
+/* Sets the input resolution, kept within KLV_PDF_MIN_INPUT_RESOLUTION and
+ * KLV_PDF_MAX_INPUT_RESOLUTION; takes effect for a document begun
+ * afterwards. */
 typedef void(KLV_PDF_STDCALL* KLVPdfCreatorSetInputXResFn)(int value);
 typedef void(KLV_PDF_STDCALL* KLVPdfCreatorSetInputYResFn)(int value);
 /* The page's width and height in the engine's pixels, the fraction

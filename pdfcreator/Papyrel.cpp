@@ -4,8 +4,8 @@
 // The other calls work on the current engine; without one (a host that
 // calls out of order) they do nothing and answer 0 instead of touching a
 // missing engine. Errors of the engine (the file cannot be created or
-// written) leave BeginDoc and EndDoc as the platform's exception, for the
-// C++ host to abort, end and delete.
+// written, drawing failed) leave BeginDoc, NewPage and EndDoc as the
+// platform's exception, for the C++ host to abort, end and delete.
 
 #define KLV_PDF_CREATOR_BUILD
 #include "interfaces/KLVPdfCreatorApi.h"
@@ -14,6 +14,10 @@
 
 #include "pdfcreator/TKLVPdfEngine.h"
 #include "platform/Exception.h"
+
+static_assert(KLV_PDF_MIN_INPUT_RESOLUTION == TPdfPageSetup::MinInputRes &&
+                  KLV_PDF_MAX_INPUT_RESOLUTION == TPdfPageSetup::MaxInputRes,
+              "the host's header states the PDF document's resolution range");
 
 namespace {
 

@@ -3,6 +3,7 @@
 // (1/96 inch), the document's texts, an input resolution for the drawing,
 // and the PDF document itself (platform/PdfDocument.h) while one is open.
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/PdfDocument.h"
@@ -27,8 +28,9 @@ public:
     double PageHeight() const { return FLandscape ? A4WidthPx : A4HeightPx; }
     int InputXRes() const { return FInputXRes; }
     int InputYRes() const { return FInputYRes; }
-    void SetInputXRes(int value) { FInputXRes = value > 0 ? value : 1; }
-    void SetInputYRes(int value) { FInputYRes = value > 0 ? value : 1; }
+    // Within the PDF document's range (1 to 9,600 per inch).
+    void SetInputXRes(int value) { FInputXRes = std::clamp(value, TPdfPageSetup::MinInputRes, TPdfPageSetup::MaxInputRes); }
+    void SetInputYRes(int value) { FInputYRes = std::clamp(value, TPdfPageSetup::MinInputRes, TPdfPageSetup::MaxInputRes); }
 
     void BeginDoc();
     void NewPage();

@@ -133,17 +133,6 @@ int DayOfWeek(TDateTime value) {
     return static_cast<int>((date % 7 + 7) % 7) + 1;
 }
 
-TDateTime Now() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second stays in its minute
-    const TDateTime date = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    const TDateTime time = EncodeTime(local.tm_hour, local.tm_min, second, static_cast<int>(now.tv_nsec / 1000000));
-    return date + time;
-}
-
 TDateTime Date() { return std::floor(Now()); }
 
 TDateTime Time() {

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Exception.h"
 
@@ -49,7 +50,8 @@ TDeviceContext::TDeviceContext(TDeviceKind kind, cairo_surface_t* surface, int w
       FScaleY(scaleY),
       FOriginX(originX),
       FOriginY(originY),
-      FClip(Bounds()) {
+      FClip(Bounds()),
+      FVisible(Bounds()) {
     FCairo = cairo_create(FSurface);
     if (cairo_status(FCairo) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(FCairo);
@@ -62,6 +64,32 @@ TDeviceContext::TDeviceContext(TDeviceKind kind, cairo_surface_t* surface, int w
 TDeviceContext::~TDeviceContext() {
     cairo_destroy(FCairo);
     cairo_surface_destroy(FSurface);
+}
+
+namespace {
+
+constexpr double MaxSurfaceCoordinate = 1 << 21;
+constexpr double MaxDeviceCoordinate = 1 << 24;
+constexpr double MaxFontEm = 16384;
+
+}  // namespace
+
+int TDeviceContext::CoordinateLimit() const {
+    const double scale = std::max(std::fabs(FScaleX), std::fabs(FScaleY));
+    const double limit = scale > 0 ? MaxSurfaceCoordinate / scale : MaxDeviceCoordinate;
+    return static_cast<int>(std::clamp(limit, 1.0, MaxDeviceCoordinate));
+}
+
+double TDeviceContext::FontEmLimit() const {
+    const double scale = std::max(std::fabs(FScaleX), std::fabs(FScaleY));
+    return scale > 1 ? MaxFontEm / scale : MaxFontEm;
+}
+
+void TDeviceContext::CheckDrawn(const char* call) const {
+    const cairo_status_t status = cairo_status(FCairo);
+    if (status == CAIRO_STATUS_SUCCESS) return;
+    throw EInvalidGraphicOperation(UnicodeString(u"Drawing failed in ") + AnsiToUnicode(AnsiString(call)) +
+                                   u" (cairo: " + AnsiToUnicode(AnsiString(cairo_status_to_string(status))) + u")");
 }
 
 void TDeviceContext::Restart() {

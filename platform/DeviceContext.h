@@ -20,12 +20,17 @@
 
 #include <memory>
 
+#include "platform/Exception.h"
 #include "platform/Graphics.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 enum class TDeviceKind { Image, Pdf, Recording };
+
+// Drawing that the surface could not do: cairo's context has gone into its
+// error state, after which it draws nothing more.
+BRL_PLATFORM_EXCEPTION(EInvalidGraphicOperation, Exception)
 
 class TDeviceContext {
 public:
@@ -55,6 +60,25 @@ public:
     int PixelsPerInchY() const { return FPpiY; }
     // The drawable area in device units, from (0, 0).
     TRect Bounds() const { return TRect{0, 0, FWidth, FHeight}; }
+    // The part of the surface that shows, in device units: the bounds,
+    // unless the owner of the surface says more (a PDF page shows its
+    // margins too).
+    TRect Visible() const { return FVisible; }
+    void SetVisible(const TRect& visible) { FVisible = visible; }
+
+    // What a canvas may hand this context, in device units; larger values
+    // are clamped before they reach cairo. cairo keeps a surface's
+    // coordinates in 24.8 fixed point (about ±8.3 million surface units),
+    // so coordinates and pen widths stay within ±2^21 surface units (and
+    // ±2^24 device units, so that their differences fit an int); FreeType
+    // refuses a glyph beyond 16 bits of pixels per em, so a font's em
+    // stays within 16384 device and surface units.
+    int CoordinateLimit() const;
+    double FontEmLimit() const;
+
+    // Raises EInvalidGraphicOperation, naming `call` and cairo's status,
+    // when the context is in its error state.
+    void CheckDrawn(const char* call) const;
 
     // The clip in device units: the bounds when nothing narrower is set.
     TRect ClipRect() const { return FClip; }
@@ -79,4 +103,5 @@ private:
     int FPpiY;
     double FScaleX, FScaleY, FOriginX, FOriginY;
     TRect FClip;
+    TRect FVisible;
 };

@@ -1,13 +1,22 @@
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <string_view>
+
+#include "platform/Clock.h"
 
 namespace {
 
@@ -65,6 +74,88 @@ std::string FollowLink(const std::string& path) {
     std::string result = resolved;
     std::free(resolved);
     return result;
+}
+
+// The temporary file of a write: "<target>.~<pid>-XXXXXX.tmp", the pid
+// being the writer's, so that a temporary that a killed writer left behind
+// can be told from one that a live writer is still filling.
+constexpr char WriterMarker[] = ".~";
+constexpr time_t StaleAfterSeconds = 60;
+
+std::string WriterTemporaryStem(const std::string& target) {
+    return target + WriterMarker + std::to_string(::getpid()) + "-";
+}
+
+// The writer's pid when `name` is a writer's temporary (of any target),
+// else 0.
+pid_t TemporaryOwner(std::string_view name) {
+    // From the end: ".tmp", six letters or digits, "-", the pid, ".~".
+    if (name.size() <= TempSuffixLength || name.substr(name.size() - TempSuffixLength) != TempSuffix) return 0;
+    name.remove_suffix(TempSuffixLength);
+    if (name.size() <= UniqueLength) return 0;
+    for (size_t i = name.size() - UniqueLength; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+    name.remove_suffix(UniqueLength);
+    if (name.empty() || name.back() != '-') return 0;
+    name.remove_suffix(1);
+    long long pid = 0, scale = 1;
+    size_t digits = 0;
+    while (!name.empty() && digits < 10 && name.back() >= '0' && name.back() <= '9') {
+        pid += (name.back() - '0') * scale;
+        scale *= 10;
+        ++digits;
+        name.remove_suffix(1);
+    }
+    const std::string_view marker = WriterMarker;
+    if (digits == 0 || pid <= 0 || pid > 0x7FFFFFFF || name.size() <= marker.size()) return 0;
+    if (name.substr(name.size() - marker.size()) != marker) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Whether the folder is due for a sweep: each folder is swept at most once
+// a minute, so that writing many files into one large folder does not read
+// the folder for every file. The first write into a folder always sweeps.
+bool SweepDue(const std::string& folder) {
+    static std::mutex lock;
+    static std::map<std::string, uint32_t> swept;  // the tick of the last sweep
+    const uint32_t now = ClockTick();
+    std::lock_guard guard(lock);
+    if (swept.size() > 4096) swept.clear();  // a bound for a long-running process
+    const auto found = swept.find(folder);
+    if (found != swept.end() && now - found->second < StaleAfterSeconds * 1000u) return false;
+    swept[folder] = now;
+    return true;
+}
+
+// Removes the temporaries in the folder of `target` whose writer was
+// killed before it could commit or discard: each such run would otherwise
+// leave one more file beside its target. Only regular files of our own
+// user, untouched for a minute, whose writer no longer runs, are removed;
+// anything else by that pattern is left alone.
+void RemoveStaleTemporaries(const std::string& target) {
+    const int error = errno;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    DIR* dir = SweepDue(folder) ? ::opendir(folder.c_str()) : nullptr;
+    if (!dir) {
+        errno = error;
+        return;
+    }
+    // Against the files' own times, so the system's time, whatever the
+    // platform clock answers.
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TemporaryOwner(entry->d_name);
+        if (owner == 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || now - info.st_mtime < StaleAfterSeconds) continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+    errno = error;
 }
 
 // So that the rename itself survives a crash.
@@ -151,7 +242,8 @@ bool TAtomicFileWriter::Open() {
         return false;
     }
     FTarget = FollowLink(given);
-    std::string temporary = FTarget + ".";
+    RemoveStaleTemporaries(FTarget);
+    std::string temporary = WriterTemporaryStem(FTarget);
     const int fd = CreateExclusive(temporary);
     if (fd < 0) return false;
     // Made readable by its owner alone, it only now gets the looser mode, so

@@ -58,6 +58,14 @@ AnsiString CreateTempFile(const AnsiString& folder, const AnsiString& prefix);
 // give. Writing through a symbolic link writes the file it points to, as
 // writing in place would. Every failure removes the temporary file, leaves
 // the target as it was and returns false with errno set to the cause.
+//
+// The temporary file is named "<target>.~<pid>-XXXXXX.tmp" after the
+// writing process. A writer that is killed cannot remove its temporary, so
+// Open removes the writers' temporaries in the target's folder that no
+// running process owns and that have not changed for a minute (regular
+// files of the same user only); nothing else in the folder is touched. A
+// process sweeps a folder at its first write there and then at most once a
+// minute, so writing many files into a large folder stays cheap.
 class TAtomicFileWriter {
 public:
     explicit TAtomicFileWriter(const AnsiString& path);

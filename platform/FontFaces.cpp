@@ -25,7 +25,13 @@ struct TFaceCache {
     // A configuration of our own, freed at exit: matching is done once per
     // face, and fontconfig's default configuration is never freed.
     FcConfig* Config = nullptr;
-    std::map<std::tuple<std::string, bool, bool>, TFontFaceInfo> Faces;
+    // One face per font file, face index and synthesized style, however
+    // many names lead to it: cairo embeds one subset per face it is given,
+    // so "Arial" and "MS Sans Serif" opening the same file twice would put
+    // the same font into a PDF twice.
+    std::map<std::tuple<std::string, int, unsigned>, TFontFaceInfo> Faces;
+    // The face each requested name, weight and slant resolved to.
+    std::map<std::tuple<std::string, bool, bool>, const TFontFaceInfo*> Names;
     TFontFaceInfo Fallback;  // when nothing can be opened at all
 
     TFaceCache() {
@@ -71,8 +77,14 @@ void ReadMetrics(FT_Face face, TFontFaceInfo& info) {
     }
 }
 
-TFontFaceInfo OpenFace(FcConfig* config, FT_Library library, const std::string& family, bool bold, bool italic) {
-    TFontFaceInfo info;
+// What fontconfig chose for a family, weight and slant.
+struct TFaceMatch {
+    std::string File;
+    int Index = 0;
+    unsigned Synthesize = 0;  // CAIRO_FT_SYNTHESIZE_* for a missing bold or italic face
+};
+
+bool MatchFace(FcConfig* config, const std::string& family, bool bold, bool italic, TFaceMatch& found) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -82,26 +94,29 @@ TFontFaceInfo OpenFace(FcConfig* config, FT_Library library, const std::string& 
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match) return info;
+    if (!match) return false;
     FcChar8* file = nullptr;
-    int index = 0;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
     FcPatternGetString(match, FC_FILE, 0, &file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_INDEX, 0, &found.Index);
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    FT_Face face = nullptr;
-    if (file && FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0) {
-        ReadMetrics(face, info);
-        info.Face = cairo_ft_font_face_create_for_ft_face(face, 0);
-        // A family without a bold or italic face is emboldened or slanted.
-        unsigned synthesize = 0;
-        if (bold && weight < FC_WEIGHT_DEMIBOLD) synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
-        if (italic && slant == FC_SLANT_ROMAN) synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-        if (synthesize) cairo_ft_font_face_set_synthesize(info.Face, synthesize);
-    }
+    if (file) found.File = reinterpret_cast<const char*>(file);
+    // A family without a bold or italic face is emboldened or slanted.
+    if (bold && weight < FC_WEIGHT_DEMIBOLD) found.Synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
+    if (italic && slant == FC_SLANT_ROMAN) found.Synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
     FcPatternDestroy(match);
+    return !found.File.empty();
+}
+
+TFontFaceInfo OpenFace(FT_Library library, const TFaceMatch& match) {
+    TFontFaceInfo info;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, match.File.c_str(), match.Index, &face) != 0) return info;
+    ReadMetrics(face, info);
+    info.Face = cairo_ft_font_face_create_for_ft_face(face, 0);
+    if (match.Synthesize) cairo_ft_font_face_set_synthesize(info.Face, match.Synthesize);
     return info;
 }
 
@@ -136,16 +151,25 @@ std::string StandInFamily(const std::string& faceName) {
 const TFontFaceInfo& FindFontFace(const std::string& faceName, bool bold, bool italic) {
     auto& cache = Cache();
     std::lock_guard guard(cache.Lock);
-    auto key = std::make_tuple(Lower(faceName), bold, italic);
-    auto found = cache.Faces.find(key);
-    if (found != cache.Faces.end()) return found->second;
-    TFontFaceInfo info = cache.Config ? OpenFace(cache.Config, cache.Library, StandInFamily(faceName), bold, italic)
-                                      : TFontFaceInfo{};
-    if (!info.Face) {
+    auto name = std::make_tuple(Lower(faceName), bold, italic);
+    if (auto known = cache.Names.find(name); known != cache.Names.end()) return *known->second;
+    TFaceMatch match;
+    const TFontFaceInfo* info = nullptr;
+    if (cache.Config && MatchFace(cache.Config, StandInFamily(faceName), bold, italic, match)) {
+        auto key = std::make_tuple(match.File, match.Index, match.Synthesize);
+        auto opened = cache.Faces.find(key);
+        if (opened == cache.Faces.end()) {
+            TFontFaceInfo face = OpenFace(cache.Library, match);
+            if (face.Face) opened = cache.Faces.emplace(key, face).first;
+        }
+        if (opened != cache.Faces.end()) info = &opened->second;
+    }
+    if (!info) {
         if (!cache.Fallback.Face)
             cache.Fallback.Face =
                 cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         return cache.Fallback;
     }
-    return cache.Faces.emplace(key, info).first->second;
+    cache.Names.emplace(name, info);
+    return *info;
 }

@@ -3,12 +3,19 @@
 // jumps back with longjmp into the function that started the work; those
 // functions hold nothing that needs a destructor between setjmp and the
 // jump, and raise the C++ exception only afterwards.
+//
+// Warnings are fatal too. libjpeg warns about damage it papers over (a
+// file cut short is completed with grey rows, a damaged scan is skipped),
+// and the picture keeps the file's bytes to embed them in a PDF as they
+// are: a file that does not decode cleanly would reach the PDF as a stream
+// that readers reject. Such a picture is refused when it is loaded.
 
 #include <cairo.h>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -20,21 +27,33 @@ namespace {
 struct TJpegError {
     jpeg_error_mgr Manager;
     jmp_buf Jump;
+    char Message[JMSG_LENGTH_MAX];
 };
 
-void JumpBack(j_common_ptr info) { longjmp(reinterpret_cast<TJpegError*>(info->err)->Jump, 1); }
-void Quiet(j_common_ptr, int) {}
+void JumpBack(j_common_ptr info) {
+    auto* error = reinterpret_cast<TJpegError*>(info->err);
+    info->err->format_message(info, error->Message);
+    longjmp(error->Jump, 1);
+}
+
+// Level -1 is a warning about damaged data; higher levels are traces.
+void WarningIsFatal(j_common_ptr info, int level) {
+    if (level < 0) JumpBack(info);
+}
+
 void QuietMessage(j_common_ptr) {}
 
 void InitError(TJpegError& error) {
     jpeg_std_error(&error.Manager);
     error.Manager.error_exit = JumpBack;
-    error.Manager.emit_message = Quiet;
+    error.Manager.emit_message = WarningIsFatal;
     error.Manager.output_message = QuietMessage;
+    error.Message[0] = '\0';
 }
 
-// The decode proper; null when libjpeg gave up or the picture is too big.
-cairo_surface_t* TryDecode(const unsigned char* data, unsigned long size) {
+// The decode proper; null when libjpeg gave up, warned or the picture is
+// too big, with the reason in `why`.
+cairo_surface_t* TryDecode(const unsigned char* data, unsigned long size, std::string& why) {
     jpeg_decompress_struct info;
     TJpegError error;
     cairo_surface_t* volatile image = nullptr;
@@ -46,6 +65,7 @@ cairo_surface_t* TryDecode(const unsigned char* data, unsigned long size) {
         jpeg_destroy_decompress(&info);
         std::free(row);
         if (image) cairo_surface_destroy(image);
+        why = error.Message;
         return nullptr;
     }
     jpeg_create_decompress(&info);
@@ -53,6 +73,7 @@ cairo_surface_t* TryDecode(const unsigned char* data, unsigned long size) {
     jpeg_read_header(&info, TRUE);
     if (static_cast<long long>(info.image_width) * info.image_height > MaxPicturePixels) {
         jpeg_destroy_decompress(&info);
+        why = "the picture is too large";
         return nullptr;
     }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -61,9 +82,15 @@ cairo_surface_t* TryDecode(const unsigned char* data, unsigned long size) {
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
     image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) longjmp(error.Jump, 1);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        std::strcpy(error.Message, "no memory for the picture");
+        longjmp(error.Jump, 1);
+    }
     row = static_cast<JSAMPLE*>(std::malloc(static_cast<size_t>(width) * info.output_components));
-    if (!row) longjmp(error.Jump, 1);
+    if (!row) {
+        std::strcpy(error.Message, "no memory for the picture");
+        longjmp(error.Jump, 1);
+    }
     unsigned char* pixels = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
     while (info.output_scanline < info.output_height) {
@@ -138,9 +165,10 @@ bool TryEncode(cairo_surface_t* image, int quality, unsigned char** out, unsigne
 cairo_surface_t* DecodeJpeg(std::string_view file) {
     if (file.size() < 4 || static_cast<uint8_t>(file[0]) != 0xFF || static_cast<uint8_t>(file[1]) != 0xD8)
         throw EInvalidGraphic(u"JPEG image is not valid: no JPEG signature");
+    std::string why;
     cairo_surface_t* image =
-        TryDecode(reinterpret_cast<const unsigned char*>(file.data()), static_cast<unsigned long>(file.size()));
-    if (!image) throw EInvalidGraphic(u"JPEG image is not valid");
+        TryDecode(reinterpret_cast<const unsigned char*>(file.data()), static_cast<unsigned long>(file.size()), why);
+    if (!image) throw EInvalidGraphic(UnicodeString(u"JPEG image is not valid: ") + AnsiToUnicode(AnsiString(why)));
     return image;
 }
 

@@ -7,15 +7,32 @@
 //
 // The drawing code asks for an input resolution: the page's context has
 // that many device units per inch, with its origin at the top-left margin.
+//
+// The set-up is taken within sensible bounds, so that any values give a
+// page whose device size fits an int: the page within 1 to 14,400 points
+// a side (the PDF's own limit), each margin within 0 and the page's extent
+// (the drawable area keeps at least one point), the input resolution within
+// 1 to 9,600 units per inch. Values outside are clamped, not refused.
+//
+// Failures are told apart: a drawing that put the page's cairo context
+// into its error state raises EInvalidGraphicOperation (DeviceContext.h)
+// at the next page or the end, and nothing is written; a file that cannot
+// be made or written raises EFCreateError.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/DeviceContext.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 struct TPdfPageSetup {
+    static constexpr double MaxPagePt = 14400;
+    static constexpr int MinInputRes = 1;
+    static constexpr int MaxInputRes = 9600;
+
     double WidthPt = 595.28;   // A4
     double HeightPt = 841.89;
     double MarginLeftPt = 0, MarginTopPt = 0, MarginRightPt = 0, MarginBottomPt = 0;
@@ -33,6 +50,12 @@ struct TPdfMetadata {
 class TPdfDocument {
 public:
     explicit TPdfDocument(const AnsiString& fileName);
+    // A document streamed to a sink instead of a file (a print job): the sink
+    // gets the bytes in blocks and answers false when they could not go out,
+    // which fails the document. Abort cannot call back what the sink has
+    // taken; its receiver must drop it.
+    using TSink = std::function<bool(std::string_view bytes)>;
+    explicit TPdfDocument(TSink sink);
     ~TPdfDocument();  // an unfinished document is discarded
     TPdfDocument(const TPdfDocument&) = delete;
     TPdfDocument& operator=(const TPdfDocument&) = delete;
@@ -43,9 +66,11 @@ public:
     bool Active() const { return FSurface != nullptr; }
     // The current page's context (null when not active).
     TDeviceContext* Page() const { return FPage.get(); }
+    // EInvalidGraphicOperation when drawing on the page failed.
     void NewPage();
-    // Finishes the file and puts it in place; EFCreateError when writing
-    // failed (nothing is then left at the name).
+    // Finishes the file and puts it in place; EInvalidGraphicOperation when
+    // drawing failed, EFCreateError when writing failed (either way the
+    // document is dropped and nothing is left at the name).
     void EndDoc();
     // Drops the document: nothing is written.
     void Abort();
@@ -54,6 +79,7 @@ private:
     void Close();
 
     AnsiString FFileName;
+    TSink FSink;
     std::unique_ptr<TAtomicFileWriter> FWriter;
     cairo_surface_t* FSurface = nullptr;
     std::unique_ptr<TDeviceContext> FPage;

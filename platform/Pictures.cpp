@@ -35,6 +35,8 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 
 // Paints `image` (width × height pixels) scaled into `rect` of the canvas.
 void PaintImage(TCanvas* canvas, const TRect& rect, cairo_surface_t* image, int width, int height) {
+    // A scale of zero would put the context into its error state.
+    if (rect.IsEmpty() || width <= 0 || height <= 0) return;
     cairo_t* cairo = canvas->Handle()->Cairo();
     cairo_save(cairo);
     cairo_rectangle(cairo, rect.Left, rect.Top, rect.Width(), rect.Height());
@@ -302,7 +304,7 @@ TMetafile::TMetafile(int width, int height, int ppiX, int ppiY)
 TMetafile::~TMetafile() = default;
 
 void TMetafile::Draw(TCanvas* canvas, const TRect& rect) {
-    if (!canvas->Handle()) return;
+    if (!canvas->Handle() || rect.IsEmpty()) return;
     cairo_surface_flush(FContext->Surface());
     cairo_t* cairo = canvas->Handle()->Cairo();
     cairo_save(cairo);

@@ -35,8 +35,6 @@ TWaitResult TEvent::WaitFor(uint32_t timeoutMs) {
     return TWaitResult::wrSignaled;
 }
 
-void Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
 uint64_t GetTickCount64() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -40,6 +40,7 @@ private:
     bool FSignaled;
 };
 
+// Through the platform clock (platform/Clock.h), which a test may replace.
 void Sleep(uint32_t milliseconds);
 // Milliseconds since an arbitrary start, monotonic; the 32-bit form wraps
 // after 49.7 days as the callers expect.
@@ -47,20 +48,12 @@ uint32_t GetTickCount();
 uint64_t GetTickCount64();
 
 // --- The schedulers' clock ---------------------------------------------------
-// The 32-bit tick that the exchange schedulers read. It is GetTickCount
-// unless a test has put in a source of its own, so that intervals, ties and
-// the wrap of the counter can be shown without waiting for them.
-#include <atomic>
+// The 32-bit tick that the exchange schedulers read: the platform clock's
+// (platform/Clock.h), whose tick a test replaces to show intervals, ties and
+// the wrap of the counter without waiting for them.
+#include "platform/Clock.h"
 
-using TTickSource = uint32_t (*)();
-
-inline std::atomic<TTickSource>& SchedulerTickSource() {
-    static std::atomic<TTickSource> source{nullptr};
-    return source;
-}
-// Null puts the system's tick back. Returns the source it replaced.
-inline TTickSource SetSchedulerTickSource(TTickSource source) { return SchedulerTickSource().exchange(source); }
-inline uint32_t SchedulerTick() {
-    const TTickSource source = SchedulerTickSource().load();
-    return source ? source() : GetTickCount();
-}
+// Replaces only the clock's tick; null puts the system's back. Returns the
+// tick source it replaced.
+TTickSource SetSchedulerTickSource(TTickSource source);
+inline uint32_t SchedulerTick() { return ClockTick(); }

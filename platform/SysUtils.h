@@ -48,7 +48,7 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milli
 int DayOfWeek(TDateTime value);  // 1 Sunday … 7 Saturday
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
-TDateTime Now();   // local time
+TDateTime Now();   // local time, through the platform clock (platform/Clock.h)
 TDateTime Date();  // today, midnight
 TDateTime Time();  // time of day only
 

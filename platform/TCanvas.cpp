@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -33,7 +34,8 @@ int TFont::Size() const {
 void TFont::SetSize(int size) {
     const long long product = static_cast<long long>(size) * FPixelsPerInch;
     const long long rounded = product >= 0 ? (product + 36) / 72 : (product - 36) / 72;
-    SetHeight(-static_cast<int>(rounded));
+    // A size whose height does not fit an int gets the largest that does.
+    SetHeight(-static_cast<int>(std::clamp<long long>(rounded, -INT_MAX, INT_MAX)));
 }
 
 void TFont::SetColor(TColor color) {
@@ -143,11 +145,27 @@ const TFontFaceInfo& FaceOf(const TFont& font) {
     return FindFontFace(AnsiToUtf8(font.Name()), font.Style().Contains(fsBold), font.Style().Contains(fsItalic));
 }
 
-// The em of the font in device units at the given vertical resolution.
-double EmSize(const TFont& font, const TFontFaceInfo& face, int ppiY) {
-    if (font.Height() < 0) return -font.Height();
-    if (font.Height() > 0) return font.Height() * face.UnitsPerEm / (face.Ascent + face.Descent);
-    return 12.0 * ppiY / 72.0;
+// The em of the font in device units at the given vertical resolution, at
+// most `limit`: a font taller than any surface can take would put the
+// context into its error state and lose everything drawn after it.
+double EmSize(const TFont& font, const TFontFaceInfo& face, int ppiY, double limit) {
+    const double height = font.Height();
+    double em = 12.0 * ppiY / 72.0;
+    if (height < 0) em = -height;
+    if (height > 0) em = height * face.UnitsPerEm / (face.Ascent + face.Descent);
+    return std::min(em, limit);
+}
+
+// Without a context nothing is drawn, and measuring keeps to what an image
+// surface takes.
+constexpr double ContextlessEmLimit = 16384;
+constexpr int ContextlessCoordinateLimit = 1 << 21;
+
+int Clamped(int value, int limit) { return std::clamp(value, -limit, limit); }
+
+TRect Clamped(const TRect& rect, int limit) {
+    return TRect{Clamped(rect.Left, limit), Clamped(rect.Top, limit), Clamped(rect.Right, limit),
+                 Clamped(rect.Bottom, limit)};
 }
 
 cairo_font_options_t* UnhintedOptions() {
@@ -186,7 +204,15 @@ const TFontFaceInfo& TCanvas::Face() const {
     return *FFace;
 }
 
-double TCanvas::Em() const { return EmSize(*FFont, Face(), PixelsPerInchY()); }
+double TCanvas::Em() const {
+    return EmSize(*FFont, Face(), PixelsPerInchY(), FHandle ? FHandle->FontEmLimit() : ContextlessEmLimit);
+}
+
+int TCanvas::Limit() const { return FHandle ? FHandle->CoordinateLimit() : ContextlessCoordinateLimit; }
+
+void TCanvas::CheckDrawn(const char* call) const {
+    if (FHandle) FHandle->CheckDrawn(call);
+}
 
 cairo_scaled_font_t* TCanvas::MeasuringFont() const {
     const TFontFaceInfo& face = Face();
@@ -246,10 +272,15 @@ void TCanvas::FillBox(cairo_t* cairo, double x, double y, double width, double h
     cairo_fill(cairo);
 }
 
-void TCanvas::TextOut(int x, int y, const AnsiString& text) { DrawText(x, y, text, nullptr); }
+void TCanvas::TextOut(int x, int y, const AnsiString& text) {
+    DrawText(x, y, text, nullptr);
+    CheckDrawn("TCanvas::TextOut");
+}
 
 void TCanvas::DrawText(int x, int y, const AnsiString& text, const TRect* clip) {
     if (!FHandle || text.empty()) return;
+    x = Clamped(x, Limit());
+    y = Clamped(y, Limit());
     cairo_t* cairo = FHandle->Cairo();
     const auto& face = Face();
     const double em = Em();
@@ -297,7 +328,7 @@ void TCanvas::DrawText(int x, int y, const AnsiString& text, const TRect* clip) 
         cairo_clip(cairo);
     }
     cairo_translate(cairo, x, y);
-    if (orientation != 0) cairo_rotate(cairo, -orientation * M_PI / 1800.0);
+    if (orientation != 0) cairo_rotate(cairo, -(orientation % 3600) * M_PI / 1800.0);
     if (opaque) FillBox(cairo, 0, 0, width, cell, FBrush->Color());
     ApplyFont(cairo, ascent);
     SetColour(cairo, FFont->Color());
@@ -316,8 +347,9 @@ void TCanvas::DrawText(int x, int y, const AnsiString& text, const TRect* clip) 
     cairo_restore(cairo);
 }
 
-void TCanvas::TextRect(const TRect& rect, int x, int y, const AnsiString& text) {
+void TCanvas::TextRect(const TRect& given, int x, int y, const AnsiString& text) {
     if (!FHandle) return;
+    const TRect rect = Clamped(given, Limit());
     if (FBrush->Style() == bsSolid) FillRect(rect);
     const TBrushStyle style = FBrush->Style();
     FBrush->SetStyle(bsClear);
@@ -328,18 +360,24 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const AnsiString& text) 
         throw;
     }
     FBrush->SetStyle(style);
+    CheckDrawn("TCanvas::TextRect");
 }
 
-void TCanvas::FillRect(const TRect& rect) {
-    if (!FHandle || FBrush->Style() == bsClear || rect.IsEmpty()) return;
+void TCanvas::FillRect(const TRect& given) {
+    if (!FHandle || FBrush->Style() == bsClear) return;
+    const TRect rect = Clamped(given, Limit());
+    if (rect.IsEmpty()) return;
     cairo_t* cairo = FHandle->Cairo();
     cairo_save(cairo);
     FillBox(cairo, rect.Left, rect.Top, rect.Width(), rect.Height(), FBrush->Color());
     cairo_restore(cairo);
+    CheckDrawn("TCanvas::FillRect");
 }
 
-void TCanvas::FrameRect(const TRect& rect) {
-    if (!FHandle || rect.IsEmpty()) return;
+void TCanvas::FrameRect(const TRect& given) {
+    if (!FHandle) return;
+    const TRect rect = Clamped(given, Limit());
+    if (rect.IsEmpty()) return;
     cairo_t* cairo = FHandle->Cairo();
     cairo_save(cairo);
     SetColour(cairo, FBrush->Color());
@@ -348,13 +386,18 @@ void TCanvas::FrameRect(const TRect& rect) {
     cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cairo);
     cairo_restore(cairo);
+    CheckDrawn("TCanvas::FrameRect");
 }
 
 namespace {
 
-void SetPenStroke(cairo_t* cairo, const TPen& pen) {
+// The pen's width in device units: at least one, at most `limit`.
+int StrokeWidth(const TPen& pen, int limit) { return std::clamp(pen.Width(), 1, limit); }
+
+// `dashOffset` is how far into its dash pattern the stroke begins.
+void SetPenStroke(cairo_t* cairo, const TPen& pen, int limit, double dashOffset = 0) {
     SetColour(cairo, pen.Color());
-    const double width = std::max(pen.Width(), 1);
+    const double width = StrokeWidth(pen, limit);
     cairo_set_line_width(cairo, width);
     cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
     static const double dash[] = {6, 2};
@@ -362,59 +405,122 @@ void SetPenStroke(cairo_t* cairo, const TPen& pen) {
     static const double dashDot[] = {6, 2, 1, 2};
     static const double dashDotDot[] = {6, 2, 1, 2, 1, 2};
     switch (pen.Style()) {
-        case psDash: cairo_set_dash(cairo, dash, 2, 0); break;
-        case psDot: cairo_set_dash(cairo, dot, 2, 0); break;
-        case psDashDot: cairo_set_dash(cairo, dashDot, 4, 0); break;
-        case psDashDotDot: cairo_set_dash(cairo, dashDotDot, 6, 0); break;
+        case psDash: cairo_set_dash(cairo, dash, 2, dashOffset); break;
+        case psDot: cairo_set_dash(cairo, dot, 2, dashOffset); break;
+        case psDashDot: cairo_set_dash(cairo, dashDot, 4, dashOffset); break;
+        case psDashDotDot: cairo_set_dash(cairo, dashDotDot, 6, dashOffset); break;
         default: cairo_set_dash(cairo, nullptr, 0, 0); break;
     }
+}
+
+TRect Grown(const TRect& rect, int by) { return TRect{rect.Left - by, rect.Top - by, rect.Right + by, rect.Bottom + by}; }
+
+// The part of the segment from (x0, y0) to (x1, y1) inside `window`, as
+// the fractions [from, to] of the way along it; false when none is.
+bool ClipSegment(double x0, double y0, double x1, double y1, const TRect& window, double& from, double& to) {
+    from = 0, to = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double steps[4] = {-dx, dx, -dy, dy};
+    const double room[4] = {x0 - window.Left, window.Right - x0, y0 - window.Top, window.Bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (steps[i] == 0) {
+            if (room[i] < 0) return false;
+            continue;
+        }
+        const double t = room[i] / steps[i];
+        if (steps[i] < 0) from = std::max(from, t);
+        else to = std::min(to, t);
+    }
+    return from <= to;
 }
 
 }  // namespace
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     if (!FHandle) return;
+    const int limit = PenLimit();
+    // Edges beyond what shows move to just outside it: nothing visible
+    // changes, and cairo does not lay out the dashes of edges far off the
+    // page.
+    const TRect window = StrokeWindow(StrokeWidth(*FPen, limit));
+    left = std::clamp(left, window.Left, window.Right), right = std::clamp(right, window.Left, window.Right);
+    top = std::clamp(top, window.Top, window.Bottom), bottom = std::clamp(bottom, window.Top, window.Bottom);
     cairo_t* cairo = FHandle->Cairo();
     cairo_save(cairo);
     if (FBrush->Style() == bsSolid) FillBox(cairo, left, top, right - left, bottom - top, FBrush->Color());
     if (FPen->Style() != psClear) {
-        SetPenStroke(cairo, *FPen);
-        const double half = std::max(FPen->Width(), 1) / 2.0;
+        SetPenStroke(cairo, *FPen, limit);
+        const double half = StrokeWidth(*FPen, limit) / 2.0;
         cairo_rectangle(cairo, left + half, top + half, right - left - 2 * half, bottom - top - 2 * half);
         cairo_stroke(cairo);
     }
     cairo_restore(cairo);
+    CheckDrawn("TCanvas::Rectangle");
 }
 
 void TCanvas::MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
 
 void TCanvas::LineTo(int x, int y) {
-    if (FHandle && FPen->Style() != psClear) {
-        cairo_t* cairo = FHandle->Cairo();
-        cairo_save(cairo);
-        SetPenStroke(cairo, *FPen);
-        // Pixel centres, so that a one-unit line covers whole pixels.
-        const double offset = (std::max(FPen->Width(), 1) % 2) ? 0.5 : 0;
-        cairo_move_to(cairo, FPenPos.X + offset, FPenPos.Y + offset);
-        cairo_line_to(cairo, x + offset, y + offset);
-        cairo_stroke(cairo);
-        cairo_restore(cairo);
-    }
+    const TPoint from = FPenPos;
     FPenPos = TPoint{x, y};
+    if (!FHandle || FPen->Style() == psClear) return;
+    const int limit = PenLimit();
+    const int width = StrokeWidth(*FPen, limit);
+    // Only the part that can show is stroked, its dashes where they would
+    // have been: a line far past the page would have cairo lay out every
+    // dash of it.
+    const double x0 = from.X, y0 = from.Y, dx = double(x) - x0, dy = double(y) - y0;
+    double start = 0, end = 1;
+    if (!ClipSegment(x0, y0, x, y, StrokeWindow(width), start, end)) return;
+    const double length = std::hypot(dx, dy);
+    cairo_t* cairo = FHandle->Cairo();
+    cairo_save(cairo);
+    SetPenStroke(cairo, *FPen, limit, start * length);
+    // Pixel centres, so that a one-unit line covers whole pixels.
+    const double offset = (width % 2) ? 0.5 : 0;
+    cairo_move_to(cairo, x0 + start * dx + offset, y0 + start * dy + offset);
+    cairo_line_to(cairo, x0 + end * dx + offset, y0 + end * dy + offset);
+    cairo_stroke(cairo);
+    cairo_restore(cairo);
+    CheckDrawn("TCanvas::LineTo");
+}
+
+int TCanvas::PenLimit() const {
+    const TRect visible = FHandle ? FHandle->Visible() : TRect{};
+    const long long page = 2LL * std::max(visible.Width(), visible.Height()) + 2;
+    return static_cast<int>(std::min<long long>(Limit(), page));
+}
+
+TRect TCanvas::StrokeWindow(int width) const {
+    const TRect visible = FHandle ? FHandle->Visible() : TRect{};
+    return Grown(Clamped(visible, Limit()), width + 2);
 }
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic) {
     if (!graphic || graphic->Empty()) return;
-    StretchDraw(TRect{x, y, x + graphic->Width(), y + graphic->Height()}, graphic);
+    const int limit = Limit();
+    x = Clamped(x, limit);
+    y = Clamped(y, limit);
+    // In 64 bits: a graphic's own size may be anything up to the int range.
+    auto far = [limit](int from, int size) {
+        return static_cast<int>(std::min<long long>(static_cast<long long>(from) + size, limit));
+    };
+    StretchDraw(TRect{x, y, far(x, graphic->Width()), far(y, graphic->Height())}, graphic);
 }
 
-void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic) {
-    if (!FHandle || !graphic || graphic->Empty() || rect.IsEmpty()) return;
+void TCanvas::StretchDraw(const TRect& given, TGraphic* graphic) {
+    if (!FHandle || !graphic || graphic->Empty()) return;
+    const TRect rect = Clamped(given, Limit());
+    if (rect.IsEmpty()) return;
     graphic->Draw(this, rect);
+    CheckDrawn("TCanvas::StretchDraw");
 }
 
-void TCanvas::CopyRect(const TRect& rect, TCanvas* source, const TRect& sourceRect) {
-    if (!FHandle || !source || !source->FHandle || rect.IsEmpty() || sourceRect.IsEmpty()) return;
+void TCanvas::CopyRect(const TRect& given, TCanvas* source, const TRect& givenSource) {
+    if (!FHandle || !source || !source->FHandle) return;
+    const TRect rect = Clamped(given, Limit());
+    const TRect sourceRect = Clamped(givenSource, source->Limit());
+    if (rect.IsEmpty() || sourceRect.IsEmpty()) return;
     cairo_t* cairo = FHandle->Cairo();
     cairo_save(cairo);
     cairo_rectangle(cairo, rect.Left, rect.Top, rect.Width(), rect.Height());
@@ -426,16 +532,17 @@ void TCanvas::CopyRect(const TRect& rect, TCanvas* source, const TRect& sourceRe
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_FAST);
     cairo_paint(cairo);
     cairo_restore(cairo);
+    CheckDrawn("TCanvas::CopyRect");
 }
 
 TRect TCanvas::ClipRect() const { return FHandle ? FHandle->ClipRect() : TRect{}; }
 
 void TCanvas::SetClipRect(const TRect& clip) {
-    if (FHandle) FHandle->SetClipRect(clip);
+    if (FHandle) FHandle->SetClipRect(Clamped(clip, Limit()));
 }
 
 void TCanvas::IntersectClipRect(const TRect& clip) {
-    if (FHandle) FHandle->IntersectClipRect(clip);
+    if (FHandle) FHandle->IntersectClipRect(Clamped(clip, Limit()));
 }
 
 void TCanvas::ResetClip() {

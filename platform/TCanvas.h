@@ -21,6 +21,15 @@
 // Every setting is kept by the canvas and applied to each drawing call, so
 // the context can be switched (SetHandle) at any time: a PDF writer hands
 // out a fresh handle per page.
+//
+// Values beyond what the context can draw (DeviceContext.h: its coordinate
+// limit and its font em limit) are clamped to it, and pens to twice the
+// larger side of what shows; the settings keep what they were given.
+// Lines and frames are stroked only where they can show, so that a line
+// far past the page costs no more than one across it. A drawing call that still
+// puts cairo's context into its error state raises
+// EInvalidGraphicOperation naming the call and cairo's status: cairo draws
+// nothing more on a context in that state, so the page is lost from there.
 
 #include <memory>
 
@@ -174,6 +183,14 @@ class TCanvas : public TPersistent {
 
 private:
     void ApplyFont(cairo_t* cairo, double& ascent) const;
+    // The context's coordinate limit (DeviceContext.h).
+    int Limit() const;
+    // The widest pen drawn: twice the larger side of what shows (a wider
+    // one covers no more), within the coordinate limit.
+    int PenLimit() const;
+    // What shows of the context, grown by a stroke of `width` and a little.
+    TRect StrokeWindow(int width) const;
+    void CheckDrawn(const char* call) const;
     double MeasureText(const AnsiString& text) const;
     // The face and the measuring font of the current font, resolved again
     // only when the font's name, style or size changed since the last call:

@@ -27,17 +27,6 @@ AnsiString Liczba(int value) {
 
 AnsiString Tekst(const char* text) { return text ? AnsiString(text) : AnsiString(); }
 
-// The fixed moment of KLV_DRVQEN_CLOCK, when it holds one.
-std::optional<TDateTime> ZegarZSrodowiska() {
-    const char* text = std::getenv("KLV_DRVQEN_CLOCK");
-    if (!text || !*text) return std::nullopt;
-    try {
-        return TdtTools::FromString(text, TdtTools::fmtDateTimeCompressed).Value();
-    } catch (const Exception&) {
-        return std::nullopt;
-    }
-}
-
 // A port name is only ever one part of a file name in the output folder.
 bool NazwaPortuDozwolona(const AnsiString& port) {
     return port.find_first_of("/\\") == AnsiString::npos && port.find("..") == AnsiString::npos;
@@ -46,7 +35,7 @@ bool NazwaPortuDozwolona(const AnsiString& port) {
 }  // namespace
 
 DF_TEST_SES::DF_TEST_SES(DF_TEST_LIB* lib, int hostContext)
-    : Lib(lib), KontekstHosta(hostContext), StalyZegar(ZegarZSrodowiska()) {}
+    : Lib(lib), KontekstHosta(hostContext) {}
 
 DF_TEST_SES::~DF_TEST_SES() {
     KLVQuietly([&] { ZamknijPort(); });
@@ -264,8 +253,7 @@ bool DF_TEST_SES::SciagnijStawki(int*, short*) {
 
 void DF_TEST_SES::Pisz(const AnsiString& text) {
     if (!PlikOtwarty()) return;
-    const TDateTime teraz = StalyZegar ? *StalyZegar : Now();
-    Plik->WriteLine(TdtTools(teraz).ToString(TdtTools::fmt4YDateTime) + text, "\r\n");
+    Plik->WriteLine(TdtTools(Now()).ToString(TdtTools::fmt4YDateTime) + text, "\r\n");
 }
 
 void DF_TEST_SES::PiszDalej(const AnsiString& text) {

@@ -6,13 +6,12 @@
 // receipt state and refuses what a printer would refuse.
 //
 // The output folder is the environment variable KLV_DRVQEN_DIR, else the
-// current directory. KLV_DRVQEN_CLOCK, when it holds a compressed date-time
-// (yyyymmdd[hhnnss[zzz]]), stops the session's clock at that moment, so a
-// run's output can be compared byte for byte.
+// current directory. The time stamps come from the platform clock, so
+// KLV_CLOCK (platform/Clock.h) stops them at one moment and a run's output
+// can be compared byte for byte.
 
 #include <array>
 #include <memory>
-#include <optional>
 
 #include "drivers/framework/DF_TEST_LIB.h"
 #include "interfaces/KLVDriverApi.h"
@@ -108,7 +107,6 @@ private:
     int KasjerDodatkowa = 0;
     AnsiString KasjerNazwa;
     AnsiString OstatniBlad;
-    std::optional<TDateTime> StalyZegar;
 };
 
 // The test driver's line value: a x b rounded half away from zero to two places.

@@ -1,22 +1,17 @@
 #include "drivers/framework/Funpomoc.h"
 
-#include <time.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "library/foundation/TxfTools.h"
+#include "platform/Clock.h"
 #include "platform/SyncObjs.h"
 #include "platform/SysUtils.h"
 
 namespace {
 
-TZrodloTaktow Zrodlo = nullptr;
 uint32_t StartStopera = 0;
-
-uint32_t Takty() { return Zrodlo ? Zrodlo() : GetTickCount(); }
 
 // The value in fixed notation with `decimals` places, right-aligned in
 // `width` characters. Independent of the C locale, so "." stays the
@@ -45,32 +40,16 @@ void PoprawSeparatorDziesietny(char* text) {
     }
 }
 
-void UstawZrodloTaktow(TZrodloTaktow zrodlo) { Zrodlo = zrodlo; }
-
 unsigned MierzCzas(bool mierz) {
     if (!mierz) {
-        StartStopera = Takty();
+        StartStopera = ClockTick();
         return 0;
     }
-    const uint32_t uplynelo = Takty() - StartStopera;  // modular across a wrap
+    const uint32_t uplynelo = ClockTick() - StartStopera;  // modular across a wrap
     return uplynelo / 10;
 }
 
-void CzekajMs(unsigned milliseconds) {
-    // One sleep to a deadline on the monotonic clock (the clock the tick
-    // counter reads), not a loop of short sleeps that wakes the processor
-    // every millisecond; a signal only resumes the same sleep.
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += static_cast<time_t>(milliseconds / 1000);
-    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
-}
+void CzekajMs(unsigned milliseconds) { Sleep(milliseconds); }
 
 AnsiString FormatujLiczbe(long double x, int n) {
     if (n == 999) {

@@ -11,20 +11,16 @@
 // separator.
 void PoprawSeparatorDziesietny(char* text);
 
-// The stopwatch, one per driver module. false starts it and returns 0; true
-// returns the centiseconds since the start. The elapsed time is counted in
-// modular milliseconds, so a wrap of the 32-bit tick counter between start
+// The stopwatch, one per driver module, on the platform clock's tick
+// (platform/Clock.h, which a test replaces). false starts it and returns 0;
+// true returns the centiseconds since the start. The elapsed time is counted
+// in modular milliseconds, so a wrap of the 32-bit tick counter between start
 // and reading still gives the true interval (a wait never hangs on a wrap).
 unsigned MierzCzas(bool mierz);
 
-// Waits the given number of milliseconds measured on the monotonic clock
-// that the tick counter reads, asleep the whole time.
+// Waits the given number of milliseconds asleep the whole time: the
+// platform clock's sleep, one sleep to a deadline on the monotonic clock.
 void CzekajMs(unsigned milliseconds);
-
-// The millisecond counter the stopwatch reads; null restores the system's.
-// Lets a test put the counter next to its wrap.
-using TZrodloTaktow = uint32_t (*)();
-void UstawZrodloTaktow(TZrodloTaktow zrodlo);
 
 // The amount rounded and printed, always with "." as separator:
 // - exponent 999: "%10.0Lf" for a whole number, else "%10.3Lf";

@@ -188,6 +188,30 @@ void WczytajListe(const TMConfig& zbior, const AnsiString& nazwa, bool pojedyncz
     }
 }
 
+// --- Protected passwords: longer than one stored value may be ---------------
+// The protected form takes 61 + 2 x the password's length, so a password that
+// an older save stored in plain text may not fit one value once protected.
+// What does not fit goes on under the key with "_1", "_2" …, so that every
+// password a load accepts can be saved again.
+
+void ZapiszHaslo(TMConfig& zbior, const AnsiString& nazwa, const AnsiString& haslo) {
+    const AnsiString zapisane = ZabezpieczHaslo(haslo);
+    Dodaj(zbior, nazwa, zapisane.substr(0, DlugoscKawalka));
+    for (size_t kawalek = 1; kawalek * DlugoscKawalka < zapisane.size(); ++kawalek)
+        Dodaj(zbior, nazwa + "_" + IntToStr(static_cast<int64_t>(kawalek)),
+              zapisane.substr(kawalek * DlugoscKawalka, DlugoscKawalka));
+}
+
+AnsiString WczytajHaslo(const TMConfig& zbior, const AnsiString& nazwa, const AnsiString& pierwszy) {
+    AnsiString zapisane = pierwszy;
+    for (int kawalek = 1;; ++kawalek) {
+        const TMCfgParam* p = Obecny(zbior, nazwa + "_" + IntToStr(kawalek));
+        if (!p) break;
+        zapisane += p->GetValue();
+    }
+    return OdczytajHaslo(zapisane);
+}
+
 bool ZaPolaczeniem(TDmKLVWDWykazy* wykazy) {
     return wykazy && wykazy->BazaDanych && wykazy->BazaDanych->GetPolaczenieAktywne();
 }
@@ -265,7 +289,7 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
                 if (nazwa == f) flagaTekstu = true;
             switch (k.Rodzaj) {
             case TRodzaj::Tekst: this->*std::get<AnsiString K::*>(k.Pole) = wartosc; break;
-            case TRodzaj::Haslo: this->*std::get<AnsiString K::*>(k.Pole) = OdczytajHaslo(wartosc); break;
+            case TRodzaj::Haslo: this->*std::get<AnsiString K::*>(k.Pole) = WczytajHaslo(*zbior, nazwa, wartosc); break;
             case TRodzaj::Liczba: this->*std::get<int K::*>(k.Pole) = Liczba(*p, k.Zly); break;
             case TRodzaj::Flaga1: this->*std::get<bool K::*>(k.Pole) = Liczba(*p, k.Zly) == 1; break;
             case TRodzaj::FlagaNie0: this->*std::get<bool K::*>(k.Pole) = Liczba(*p, k.Zly) != 0; break;
@@ -321,7 +345,7 @@ bool SkIntKLVKonfig::Zapisz(TDmKLVWDWykazy* Wykazy) {
         switch (k.Rodzaj) {
         case TRodzaj::Tekst:
         case TRodzaj::TylkoZapis: Dodaj(*zbior, k.Nazwa, this->*std::get<AnsiString K::*>(k.Pole)); break;
-        case TRodzaj::Haslo: Dodaj(*zbior, k.Nazwa, ZabezpieczHaslo(this->*std::get<AnsiString K::*>(k.Pole))); break;
+        case TRodzaj::Haslo: ZapiszHaslo(*zbior, k.Nazwa, this->*std::get<AnsiString K::*>(k.Pole)); break;
         case TRodzaj::Liczba: Dodaj(*zbior, k.Nazwa, IntToStr(this->*std::get<int K::*>(k.Pole))); break;
         case TRodzaj::Flaga1:
         case TRodzaj::FlagaNie0: Dodaj(*zbior, k.Nazwa, Flaga(this->*std::get<bool K::*>(k.Pole))); break;

@@ -91,6 +91,9 @@ public:
     int SpiszPlikiDodKat(TStrings* Lista, const AnsiString& Rozszerzenie);
     int SpiszPlikiPotwPdf(TStrings* Lista, const AnsiString& Rozszerzenie);
     bool WyslijPlikiEksportu();
+    // The export folder's list files still waiting after a failed upload,
+    // sent when the FTP server is configured.
+    void WyslijCzekajacePliki();
     // The files a run wrote (Pliki): the export folder goes to the FTP server,
     // or, without one, the files get archive copies (packed first when asked).
     void PrzekazPliki(TStrings* Pliki);

@@ -88,6 +88,18 @@ void SklIntEksporter::PrzekazPliki(TStrings* Pliki) {
     }
 }
 
+// A list file whose upload failed stays in the export folder; it goes out
+// with the next run, whether or not that run has new data to write.
+void SklIntEksporter::WyslijCzekajacePliki() {
+    if (!FKonfig->WyslijNaFTP)
+        return;
+    TStringList Czekajace;
+    if (SpiszPlikiEksportu(&Czekajace, false, "xml") == 0 && SpiszPlikiEksportu(&Czekajace, false, "zip") == 0)
+        return;
+    Komunikat(Ansi("Wysyłanie oczekujących plików na FTP"), plInfo);
+    WyslijPlikiEksportu();
+}
+
 bool SklIntEksporter::WyslijPlikiEksportu() {
     TStringList Lista;
     try {

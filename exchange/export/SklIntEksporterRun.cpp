@@ -41,6 +41,7 @@ bool SklIntEksporter::WykonajEksport() {
 
         if (!Formater->CzySaDane()) {
             Komunikat("Nie ma nowych danych do eksportu", plInfo);
+            WyslijCzekajacePliki();
         } else {
             TStringList Pliki;
             try {

@@ -37,7 +37,10 @@ void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) {
         return;
     auto Ilosc = [&](double Wartosc) { return FKonfig->WartoscNaTekst(TfTools::Round(Wartosc, 3), 3); };
 
-    for (const auto& [Klucz, P] : Potwierdzenia) {
+    for (const auto& Wpis : Potwierdzenia) {
+        // A named reference, not a structured binding: the lambda below
+        // captures it, which C++20 compilers before clang 16 refuse.
+        const auto& P = Wpis.second;
         FPotwierdzenia.addNodePtr(WezelGrupy(*Pozycja, [&](const IElement& E, TQXmlNode& W) {
             switch (E.Id()) {
             case 4: W.setValue(P.DokIdZewnetrzny); return true;

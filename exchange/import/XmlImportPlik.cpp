@@ -20,6 +20,42 @@
 
 using namespace klv_import;
 
+namespace {
+
+// Whether nothing but blanks, comments and processing instructions follows
+// the first element: a second element or stray text after it would be
+// dropped unseen, and the file then archived as if all of it were done.
+bool TylkoZnacznikiPoboczne(const AnsiString& Reszta) {
+    size_t i = 0;
+    for (;;) {
+        i = Reszta.find_first_not_of(" \t\r\n", i);
+        if (i == AnsiString::npos) return true;
+        const char* koniec = nullptr;
+        if (Reszta.compare(i, 4, "<!--") == 0) {
+            koniec = "-->";
+        } else if (Reszta.compare(i, 2, "<?") == 0) {
+            koniec = "?>";
+        } else {
+            return false;
+        }
+        const size_t k = Reszta.find(koniec, i + 2);
+        if (k == AnsiString::npos) return false;
+        i = k + std::char_traits<char>::length(koniec);
+    }
+}
+
+// A file is read whole or not at all: its one top-level element must hold
+// the list of orders.
+void SprawdzBudowePliku(const TQXmlNode& Dane, const AnsiString& Reszta) {
+    if (!TylkoZnacznikiPoboczne(Reszta))
+        throw EConvertError(Ansi("po pierwszym elemencie pliku są dalsze dane"));
+    for (int i = 0; i < Dane.getCount(); ++i)
+        if (Dane.getNode(i).getName() == "dokumenty_zamowien") return;
+    throw EConvertError(Ansi("brak elementu dokumenty_zamowien w elemencie ") + Dane.getName());
+}
+
+}  // namespace
+
 XmlImport::XmlImport(SkIntKLVKonfig* AKonfig, TDmKLVWDWykazy* AWykazy, TOnKomunikat AOnKomunikat)
     : Konfig(AKonfig), Wykazy(AWykazy), OnKomunikat(std::move(AOnKomunikat)) {
     WczytajMagazyny();
@@ -191,6 +227,7 @@ bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
     TQXmlNode dane;
     try {
         dane.QXmlParse(tekst);
+        SprawdzBudowePliku(dane, tekst);
     } catch (const Exception& E) {
         LogujWyjatek(&E, Ansi("Nie udało się parsowanie pliku xml "));
         return false;

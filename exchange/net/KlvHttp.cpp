@@ -1,6 +1,7 @@
 #include "exchange/net/KlvHttp_p.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -120,6 +121,14 @@ TKlvOdpowiedzHttp TKlvPolaczenieHttp::Wykonaj(const TKlvZapytanieHttp& Zapytanie
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, Zapytanie.Body.data());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Zapytanie.Body.size()));
+    }
+    if (Zapytanie.Przekierowania) {
+        // A redirection may not take the request, its credentials and its
+        // answer off TLS.
+        const bool zTls = Zapytanie.Adres.size() >= 8 && strncasecmp(Zapytanie.Adres.c_str(), "https://", 8) == 0;
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, KlvMaksPrzekierowan);
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, zTls ? "https" : "http,https");
     }
     if (Zapytanie.BasicAuth) {
         curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);

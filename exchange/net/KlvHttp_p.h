@@ -16,10 +16,15 @@ struct TKlvZapytanieHttp {
     std::vector<std::string> Naglowki;  // whole header lines, "Name: value"
     std::string Body;                   // sent by POST
     std::string AgentUzytkownika;       // empty: no User-Agent line
+    // Follows up to KlvMaksPrzekierowan redirections, never from HTTPS to
+    // plain HTTP.
+    bool Przekierowania = false;
     bool BasicAuth = false;
     std::string Uzytkownik;
     std::string Haslo;
 };
+
+constexpr long KlvMaksPrzekierowan = 5;
 
 struct TKlvOdpowiedzHttp {
     bool Odpowiedz = false;  // the server answered with a status line

@@ -34,8 +34,11 @@ AnsiString Rozszerzenie(const AnsiString& Nazwa) {
 }
 
 // A name from the server's listing becomes a local path: it must stay a plain
-// file name inside the local folder.
+// file name inside the local folder, and one that a listing or a log line
+// shows as it is (no control characters).
 bool NazwaBezpiecznaLokalnie(const AnsiString& Nazwa) {
+    for (const unsigned char Znak : Nazwa)
+        if (Znak < 0x20 || Znak == 0x7F) return false;
     return !Nazwa.empty() && Nazwa.find_first_of("/\\") == AnsiString::npos && Nazwa != "." && Nazwa != ".." &&
            Nazwa.find("..") == AnsiString::npos && KLVFtpNazwaBezpieczna(Nazwa);
 }

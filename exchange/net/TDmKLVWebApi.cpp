@@ -126,6 +126,7 @@ void TDmKLVWebApi::ZapytajSerwer() {
     TKlvZapytanieHttp zapytanie;
     zapytanie.Adres = AnsiToUtf8(adres);
     zapytanie.AgentUzytkownika = kAgentUzytkownika;
+    zapytanie.Przekierowania = true;
     const AnsiString accept = UstawTypAccept();
     Loguj(2, T("TDmKLVWeZapytajSmsg", "Wysyłanie zapytania na adres: ") + adres);
     zapytanie.Naglowki = NaglowkiTypow(accept, TekstTypuContent(FTypContent));

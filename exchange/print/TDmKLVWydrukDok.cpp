@@ -2,12 +2,21 @@
 
 #include <utility>
 
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TKLVDanePaliwa.h"
+#include "outside/business/TKLVDokumentWalutowy.h"
 #include "platform/Exception.h"
 
 namespace {
 TDmKLVWydrukDok::TDrukowanie& Drukowanie() {
     static TDmKLVWydrukDok::TDrukowanie drukowanie;
     return drukowanie;
+}
+
+// The document inside ADokument's currency view when that view exists.
+TDmKLVDokument* DokumentWidoku(TDmKLVDokument* ADokument) {
+    if (ADokument == nullptr || !ADokument->CzyZainicjowanoDokumentWalutowy()) return nullptr;
+    return ADokument->GetDokumentWalutowy()->Dokument;
 }
 }  // namespace
 
@@ -20,4 +29,53 @@ void TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, int ATryb, const AnsiS
 
 TDmKLVWydrukDok::TDrukowanie TDmKLVWydrukDok::UstawDrukowanie(TDrukowanie ADrukowanie) {
     return std::exchange(Drukowanie(), std::move(ADrukowanie));
+}
+
+TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
+    : FDokument(ADokument),
+      FCennik(ACennik),
+      FCzasWydruku(Now()),
+      FDostawaPaliwa(std::make_unique<TKLVDostawaPaliwa>()),
+      FStanZbiornika(std::make_unique<TKLVStanZbiornikaLubWeza>()) {
+    FTypDok = ADokument != nullptr ? ADokument->GetTypDok() : -1;
+    WyczyscLuzneTeksty();
+}
+
+TDmKLVWydrukDok::~TDmKLVWydrukDok() = default;
+
+TDmKLVWDWykazy* TDmKLVWydrukDok::GetWykazy() const { return FDokument != nullptr ? FDokument->GetWykazy() : nullptr; }
+
+TDmKLVPozycjeDok* TDmKLVWydrukDok::GetPozycje() const {
+    if (FDokumentPozycji != nullptr) return FDokumentPozycji->GetPozycje();
+    if (FDokumentZbiorczy != nullptr) return FDokumentZbiorczy->GetPozycje();
+    return FDokument != nullptr ? FDokument->GetPozycje() : nullptr;
+}
+
+TDmKLVPozycjeDok* TDmKLVWydrukDok::GetPozycjeWalutowe() const {
+    TDmKLVDokument* d = FDokumentPozycji != nullptr ? FDokumentPozycji
+                        : FDokumentZbiorczy != nullptr ? FDokumentZbiorczy
+                                                       : FDokument;
+    TDmKLVDokument* widok = DokumentWidoku(d);
+    return widok != nullptr ? widok->GetPozycje() : nullptr;
+}
+
+TDmKLVDokument* TDmKLVWydrukDok::GetDokumentWalutowy() const {
+    TDmKLVDokument* d = FDokumentZbiorczy != nullptr ? FDokumentZbiorczy : FDokument;
+    TDmKLVDokument* widok = DokumentWidoku(d);
+    return widok != nullptr ? widok : d;
+}
+
+void TDmKLVWydrukDok::WyczyscLuzneTeksty() {
+    FLuznyTekstPobrany.fill(false);
+    FLuzneTeksty.fill(AnsiString());
+}
+
+TKLVDostawaPaliwa* TDmKLVWydrukDok::GetDostawaPaliwa() {
+    FDostawaPaliwa->Dekoduj(GetPozycje());
+    return FDostawaPaliwa.get();
+}
+
+TKLVStanZbiornikaLubWeza* TDmKLVWydrukDok::GetStanZbiornikaLubWeza() {
+    FStanZbiornika->Dekoduj(GetPozycje());
+    return FStanZbiornika.get();
 }

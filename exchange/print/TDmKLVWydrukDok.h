@@ -1,16 +1,102 @@
 #pragma once
-// The document printout: prints one retail document with its template, in
-// print mode 4 as a PDF file of a given name in a given folder.
+// The document printout data module: one instance prints one retail
+// document. Everything a band field of a print template can print is
+// reached through it, and its field resolvers turn the field texts into the
+// printed texts and amounts:
+// - the field language (TDmKLVWydrukDokJezykPol.cpp): the keyword test, the
+//   free texts the operator types in, nested blocks and bracket readers;
+// - the expression evaluator (TDmKLVWydrukDokWyrazenia.cpp) with its
+//   conditions, pairs and row sums;
+// - the numeric resolver (TDmKLVWydrukDokWartoscPola.cpp) with one name set
+//   per context, each a table in its testing order (detail/);
+// - the amount rights and the date parts (TDmKLVWydrukDokUprawnienia.cpp);
+// - the text resolver (TDmKLVWydrukDokTekstPola.cpp) with its keyword table.
 //
-// The printout itself is not part of the program yet. Until it is, the
-// printing is whatever has been installed with UstawDrukowanie (a test
-// stands in with a double there); with nothing installed every print
-// raises, so no caller can take a missing printout for a printed one.
+// Three rules hold throughout:
+// 1. A reader's position stands on the last character its caller consumed;
+//    the reader first steps on and leaves the position on the last
+//    character of its construct.
+// 2. A value that a resolver inserts is never read as template text again:
+//    the expanded text keeps values apart from template text (see
+//    TKLVTekstPola.h), so a goods name holding "%PozLP" prints as stored.
+// 3. A rights test never hides a value: it clears FWynikOkreslony and the
+//    caller decides what to print.
+//
+// The module's members carry the names of the printout module as a whole;
+// the resolvers' own names for some of them map like this:
+//
+// | resolver name                 | member                       |
+// |-------------------------------|------------------------------|
+// | KwotyDostepne                 | FWynikOkreslony              |
+// | KursWaluty                    | FKurs                        |
+// | StawkaRR                      | FStawkaVat                   |
+// | SumaNettoCennika              | FSumaCennika1                |
+// | SumaBruttoCennika             | FSumaCennika2                |
+// | Dokument                      | FDokument                    |
+// | DokumentOryginalny            | FDokumentPowiazany           |
+// | DokumentPomocniczy            | FDokumentZbiorczy            |
+// | DokumentRozliczanyBiezacy     | FDokumentPozycji             |
+// | TypDok                        | FTypDok                      |
+// | Kontrahent                    | FKontrahent                  |
+// | FakturyZaliczkowe             | FFakturyZaliczkowe           |
+// | IndeksStawki                  | FIndeksStawki                |
+// | WybraneStawkiVat              | FStawkiDoWydruku             |
+// | WybranePozycje, ...2          | FPozycjeWydruku, ...2        |
+// | DrugiePasmoPozycji            | FDrugiePasmoLinii            |
+// | WybraneDokumentyRozliczane    | FRozliczaneDoWydruku         |
+// | WybranePozycjeRozliczane      | FWspolrzedne                 |
+// | WierszPartii                  | FWierszPartii                |
+// | DokDoZaplatyBiezacy           | FPlatnosciNaDzien            |
+// | WydrukCennika                 | FCennik                      |
+// | PoziomCennika                 | FPoziomCennika               |
+// | MarzaSprzedazyNetto           | FMarzaSpNetto                |
+// | Duplikat                      | FDuplikat                    |
+// | Akcyza                        | FWartoscAkcyzy               |
+// | Ilosc1, Ilosc2                | FSumaIlosciUjemnych, ...Dodatnich |
+// | ZaplataZaObrotOpakowaniami    | FZaplataObrOpak              |
+// | ZaplaconoNaDzienWystawienia   | FZaplaconoNaDzienWystawienia |
+// | ZaplaconoVatNaDzienWystawienia| FZaplaconoVatNaDzienWystawienia |
+// | NettoZSWW ... IloscBezSWW     | FNettoZSWW ... FIloscBezSWW  |
+// | KompensataPozostalo           | FKompensataPozostalo         |
+// | WydrukBezDialogow             | FTrybWsadowy                 |
+// | LuzneTekstyPobrane, LuzneTeksty | FLuznyTekstPobrany, FLuzneTeksty |
+// | AdresyOsobFizycznych          | FPrawo268                    |
+// | WybranyAdresKontrahenta       | FWybranyAdres                |
+// | AdresKontrahentaWybrany       | FAdresWybrany                |
+// | KodWalutyDomyslnej            | FKodWalutyDomyslnej          |
+// | Skrot1WalutyDomyslnej         | FSlownieJednostka            |
+// | Skrot100WalutyDomyslnej       | FSlownieCzescSetna           |
+// | RozliczaDokumentZakupu        | FFakturaZakupowa             |
+//
+// The printout itself (construction from a document, band loading, pages,
+// PDF) is not part of the program yet. Until it is, the printing is whatever
+// has been installed with UstawDrukowanie (a test stands in with a double
+// there); with nothing installed every print raises, so no caller can take
+// a missing printout for a printed one.
+#include <array>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
+#include "library/foundation/TBrlList.h"
+#include "platform/SysUtils.h"
 #include "platform/Text.h"
 
 class TDmKLVDokument;
+class TDmKLVKontrahent;
+class TDmKLVPozycjeDok;
+class TDmKLVWDWykazy;
+class TKLVFakturyZaliczkowe;
+class TKLVOknaWydruku;
+class TKLVSzczegoloweFormyPlatnosci;
+struct TKLVDostawaPaliwa;
+struct TKLVStanZbiornikaLubWeza;
+struct TKLVDrukWalRec;
+struct TKLVDokDoZaplaty;
+struct TKLVElementWyrazenia;
+struct TKLVTekstPola;
+struct TKLVWierszCennika;
 
 // The record of a serial printout (several documents in one run).
 struct TKLVWydrukSeryjny;
@@ -34,4 +120,201 @@ public:
     // Installs the printing (an empty function removes it); returns the one
     // installed before.
     static TDrukowanie UstawDrukowanie(TDrukowanie ADrukowanie);
+
+    // A module over ADokument (may be null) with every member at its
+    // construction value; the related records are the caller's to set.
+    TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik);
+    virtual ~TDmKLVWydrukDok();
+    TDmKLVWydrukDok(const TDmKLVWydrukDok&) = delete;
+    TDmKLVWydrukDok& operator=(const TDmKLVWydrukDok&) = delete;
+
+    // --- Accessors ---------------------------------------------------------------
+    // The lists hub of FDokument; null without a document.
+    TDmKLVWDWykazy* GetWykazy() const;
+    // The positions of FDokumentPozycji, else of FDokumentZbiorczy, else of
+    // FDokument; null without any.
+    TDmKLVPozycjeDok* GetPozycje() const;
+    // The positions of that document's currency view; null without a view.
+    TDmKLVPozycjeDok* GetPozycjeWalutowe() const;
+    // The currency view's document of FDokumentZbiorczy (when set) or else
+    // of FDokument; that document itself without a view.
+    TDmKLVDokument* GetDokumentWalutowy() const;
+    void WyczyscLuzneTeksty();
+    // The current position's fuel delivery, respectively tank or hose state,
+    // decoded afresh at every call into the module's record.
+    TKLVDostawaPaliwa* GetDostawaPaliwa();
+    TKLVStanZbiornikaLubWeza* GetStanZbiornikaLubWeza();
+
+    // --- Field language ----------------------------------------------------------
+    bool CzyNazwaPola(const AnsiString& ATekst, int& APozycja, const AnsiString& ANazwa, bool AFormatDozwolony,
+                      bool* AUzytoFormatu) const;
+    AnsiString PobierzLuznyTekst(const AnsiString& ATekst, int& APozycja, int ARodzaj, bool AWariantKontrahenta,
+                                 bool ABezPytania);
+    AnsiString RozwinBlok(const AnsiString& ATekst, int& APozycja, bool* AMaPolaVat, bool* AMaPolaPozycji,
+                          bool* AMaPolaRozliczen);
+    AnsiString CzytajWyrazenieWNawiasie(const AnsiString& ATekst, int& APozycja) const;
+    AnsiString CzytajArgumentyWNawiasie(const AnsiString& ATekst, int& APozycja) const;
+    int CzytajArgumentLiczbowy(const AnsiString& ATekst, int& APozycja) const;
+
+    // --- Expressions ---------------------------------------------------------------
+    // The expression after APozycja up to the ")" that closes its level;
+    // returns FWynikOkreslony (every amount used may be shown).
+    bool ObliczWyrazenie(long double& AWynik, const AnsiString& ATekst, int& APozycja, int ATyp);
+    bool SprawdzWarunek(const AnsiString& ATekst, int& APozycja, int AKontekst);
+    bool ObliczDwaWyrazenia(const AnsiString& ATekst, int& APozycja, long double& APierwsze, long double& ADrugie,
+                            int ATyp);
+    // Evaluates parsed items in place up to the first without an operator
+    // (the list is consumed).
+    long double ObliczElementyWyrazenia(TKLVElementWyrazenia* AElementy);
+
+    // --- Rights and date parts --------------------------------------------------
+    bool CzyMaUprawnienie(bool AScisle) const;
+
+    // --- Numeric fields -------------------------------------------------------------
+    // The value of variable ANazwa in context AKontekst; EKLVPrintError 4009
+    // for a name the context does not define.
+    long double WartoscPola(const AnsiString& ANazwa, int AKontekst, bool ABezPrzeliczenia);
+    // A named amount of a related document: "KWOTA1_3" is free amount 1 of
+    // related document 3.
+    long double WartoscPolaDokumentuPowiazanego(const AnsiString& ATekst);
+
+    // --- Text fields -------------------------------------------------------------------
+    // The out-flags of one expansion (all false, NrKopii -1, at entry).
+    struct TFlagiRozwiniecia {
+        bool MaPolaStron = false;
+        int NrKopii = -1;
+        bool MaPolaVat = false;
+        bool MaPolaPozycji = false;
+        bool MaPolaRozliczen = false;
+        bool MaPolaZaliczek = false;
+        bool MaPolaFaktur = false;
+        bool MaPolaAkcyzy = false;
+        bool MaPolaRozliczeniaOpakowan = false;
+        bool MaPolaPlatnosciNaDzien = false;
+        bool MaPolaOdsetek = false;
+        bool DopisanoDuplikat = false;
+        bool DopisanoUsuniecie = false;
+        bool MaPolaUPO = false;
+    };
+    // Expands ATekst in place; true when at least one keyword was handled.
+    bool RozwinTekstPola(AnsiString& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony);
+    // The same over a text whose earlier inserted values stay literal (the
+    // copy blocks and the record fields expanded again at band events).
+    bool RozwinTekstPola(TKLVTekstPola& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony);
+
+    // --- Data caches --------------------------------------------------------------
+    // The stock of the goods in the warehouse; 0 for a negative warehouse or
+    // goods it does not stock. The warehouse's rows are read once.
+    long double WczytajStanyMagazynowe(int ATowId, int AMagId);
+
+    // --- Rate, address and amount-in-words fields ---------------------------
+    AnsiString PoleAdresyKontrahenta(const AnsiString& ATekst, int& APozycja, int ANrPola, bool ACalyAdres,
+                                     bool AUlica);
+    AnsiString PlatnoscKwotaSlownie(long double AKwota) const;
+    bool CzyZamowienieSklepuZAdresemDodatkowym() const;
+    static AnsiString PoleKodyTowaru(const AnsiString& ATekst, int& APozycja, bool& AG, bool& AV, int& ANumer);
+    static AnsiString KodBezWagi(const AnsiString& AKod, bool& ASzablon);
+
+    // --- Members (read and written directly by the resolvers and handlers) ---
+    TDmKLVDokument* FDokument = nullptr;
+    TDmKLVDokument* FDokumentPowiazany = nullptr;
+    TDmKLVDokument* FDokumentZbiorczy = nullptr;
+    TDmKLVDokument* FDokumentPozycji = nullptr;
+    // Documents 2 to 17 of the related-document fields; slot 0 is document 2.
+    std::array<TDmKLVDokument*, 16> FDokumentyPowiazane{};
+    TDmKLVDokument* FFaktura = nullptr;
+    int FTypDok = -1;
+    TDmKLVKontrahent* FKontrahent = nullptr;
+    TDmKLVKontrahent* FPlatnik = nullptr;
+    TDmKLVKontrahent* FFirma = nullptr;
+    TDmKLVKontrahent* FSklep = nullptr;
+    TDmKLVKontrahent* FExtKontrahent = nullptr;
+    TKLVFakturyZaliczkowe* FFakturyZaliczkowe = nullptr;
+    const TKLVDokDoZaplaty* FPlatnosciNaDzien = nullptr;
+    // The windows a resolver may open; null: every window is cancelled.
+    TKLVOknaWydruku* FOkna = nullptr;
+
+    bool FWynikOkreslony = true;
+    long double FKurs = 1.0L;
+    short FStawkaVat = 0;
+    int FIndeksStawki = 0;
+    TBrlSetOfIntegers FStawkiDoWydruku{100};
+    TBrlSetOfIntegers FPozycjeWydruku{100};
+    TBrlSetOfIntegers FPozycjeWydruku2{100};
+    TBrlSetOfIntegers FRozliczaneDoWydruku{100};
+    TBrlSetOfCoords FWspolrzedne{200};
+    bool FDrugiePasmoLinii = false;
+    bool FWierszPartii = false;
+
+    bool FCennik = false;
+    int FPoziomCennika = 0;
+    // The price list's rows (goods id, quantity, price, VAT id) and the
+    // current one.
+    std::vector<TKLVWierszCennika>* FWierszeCennika = nullptr;
+    int FWierszCennika = -1;
+    long double FSumaCennika1 = 0;
+    long double FSumaCennika2 = 0;
+
+    bool FTrybWsadowy = false;
+    bool FDuplikat = false;
+    bool FOznaczUsuniety = false;
+    bool FKSeFWlaczony = false;
+    TDateTime FCzasWydruku = 0;
+    std::array<bool, 10> FLuznyTekstPobrany{};
+    std::array<AnsiString, 10> FLuzneTeksty;
+    bool FPrawo74 = false;
+    bool FPrawo268 = false;
+    int FWybranyAdres = -1;
+    bool FAdresWybrany = false;
+    bool FFakturaZakupowa = false;
+
+    int FIdWalutyDomyslnej = -1;
+    AnsiString FNazwaWalutyDomyslnej;
+    AnsiString FKodWalutyDomyslnej;
+    AnsiString FSlownieJednostka;
+    AnsiString FSlownieCzescSetna;
+
+    long double FMarzaSpNetto = 0;
+    long double FWartoscAkcyzy = 0;
+    double FSumaIlosciUjemnych = 0;
+    double FSumaIlosciDodatnich = 0;
+    long double FZaplataObrOpak = 0;
+    long double FZaplaconoNaDzienWystawienia = 0;
+    long double FZaplaconoVatNaDzienWystawienia = 0;
+    long double FNettoZSWW = 0, FBruttoDetZSWW = 0, FIloscZSWW = 0;
+    long double FNettoBezSWW = 0, FBruttoDetBezSWW = 0, FIloscBezSWW = 0;
+    long double FKompensataPozostalo = 0;
+    // The warehouse whose stock is loaded (-1 none) and its stock by goods.
+    int FMagIdStanow = -1;
+    std::map<int, long double> FStanyMagazynowe;
+
+    // Texts prepared when the module is built.
+    AnsiString FNrDostawy, FNrZwrotu, FNrFakturyDostawy, FListaWZ, FListaZwrotow, FListaRozbieznosci, FNrWydania;
+    // The Euro sign of the code page.
+    AnsiString FSymbolWaluty = "\x80";
+    bool FPokazKontrahenta = true;
+    bool FZawszeRamkaPlatnika = false;
+    // Document type -> the number of settled documents of that type.
+    std::map<int, int> FLiczbaRozliczanychWgTypu;
+    // Of a cash report: the components of its vouchers and of its cards.
+    TKLVSzczegoloweFormyPlatnosci* FSzczegoloweBony = nullptr;
+    TKLVSzczegoloweFormyPlatnosci* FSzczegoloweKarty = nullptr;
+    std::vector<TKLVDrukWalRec*>* FListaWalut = nullptr;
+
+private:
+    std::unique_ptr<TKLVDostawaPaliwa> FDostawaPaliwa;
+    std::unique_ptr<TKLVStanZbiornikaLubWeza> FStanZbiornika;
+
+    // The parsed items of one expression and their count.
+    long double SumujWyrazenie(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int ATyp,
+                               const AnsiString& ATekst);
+    long double ObliczRaz(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int AKontekst);
+    bool OczekujWarunku(const AnsiString& ATekst, int& APozycja, AnsiString& AWarunek, int AKodBledu) const;
+    void RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi,
+                     bool AZagniezdzony, bool& AObsluzono);
+    friend struct TKLVKontekstSlowa;
 };
+
+// One part of a date as a fixed-width number: 0 day, 1 month, 2 two-digit
+// year, any other value the four-digit year.
+AnsiString TekstCzesciDaty(int ACzesc, TDateTime AData);

@@ -16,6 +16,8 @@ class TDmKLVKontrahent;
 class TDmKLVListaDokumentowBase;
 class TDmKLVPozycjeDok;
 class TKLVDokumentWalutowy;
+class TKLVListaDokDoZaplaty;
+class TDmKLVRozbicieDok;
 
 // Stored codes of documents.
 constexpr int KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU = 49;
@@ -134,6 +136,47 @@ class TDmKLVDokument : public TDmKLVElement {
     // date is not in one.
     static bool PrzesunDateNaOkresOtwarty(TDmKLVWDWykazy* AWykazy, TDateTime& AData, bool AFlaga);
 
+    // --- What the document printout reads (TDmKLVDokumentWydruk.cpp) ---------
+    // Amounts and codes of the document as stored; 0 for one it does not
+    // hold. Free amounts, parameters and options are numbered from 1.
+    long double GetNettoDet() const { return Liczba("NettoDet"); }
+    long double GetPodatekDet() const { return Liczba("PodatekDet"); }
+    long double GetNettoMag() const { return Liczba("NettoMag"); }
+    long double GetPodatekMag() const { return Liczba("PodatekMag"); }
+    long double GetDoZaplaty() const { return Liczba("DoZaplaty"); }
+    long double GetZaplaconoWKasie() const { return Liczba("ZaplaconoWKasie"); }
+    long double GetZaplacono() const { return Liczba("Zaplacono"); }
+    long double GetZaplaconoPodatek() const { return Liczba("ZaplaconoPodatek"); }
+    long double GetRabatProcentowy() const { return Liczba("RabatProcentowy"); }
+    long double GetKwota(int ANr) const { return Liczba("Kwota" + IntToStr(ANr)); }
+    void SetKwota(int ANr, long double AValue) { SetLiczba("Kwota" + IntToStr(ANr), static_cast<double>(AValue)); }
+    int GetParam(int ANr) const { return Int("Param" + IntToStr(ANr), 0); }
+    int GetOpcja(int ANr) const { return Int("Opcja" + IntToStr(ANr), 0); }
+    int GetStatusReklamacji() const { return Int("StatusReklamacji", 0); }
+    int GetRodzajObrotuOpakowaniami() const { return Int("RodzajObrOpak", 0); }
+    int GetRodzajPlatnosci() const { return Int("RodzajPlatnosci", 0); }
+    int GetRodzajPlatnosciBank() const { return Int("RodzajPlatnosciBank", 0); }
+    int GetRodzajMW() const { return Int("RodzajMW", 0); }
+    // The payment currency; negative: the home currency.
+    int GetWalIdPlatnosci() const { return Int("WalIdPlatnosci", -1); }
+    TDateTime GetDataPom() const { return CzyJestPole("DataPom") ? TDmKLVElement::GetData("DataPom") : 0; }
+    bool CzyZainicjowanoDokumentWalutowy() const { return FWalutowy != nullptr; }
+    // What has been paid for the document so far, and the VAT of it: the
+    // stored payment figures (the flag is accepted for the callers' sake).
+    long double PoliczIleDotychczasZaplacono(bool AFlaga) const;
+    long double PoliczIleDotychczasZaplaconoVat(bool AFlaga) const;
+    // The documents still to pay that the document lists (an interest
+    // note's); made empty on first use.
+    bool CzyJestListaDokDoZaplaty() const { return FDoZaplaty != nullptr; }
+    TKLVListaDokDoZaplaty* GetListaDokDoZaplatyWgWalut();
+    // The VAT breakdown, made from the positions on first use.
+    TDmKLVRozbicieDok* GetRozbicie();
+    // Stores one text of a document's record (replacing the one of that
+    // meaning) in the caller's transaction when one is open; the flag is
+    // accepted for the callers' sake.
+    static void AktualizujTekstDokumentu(TDmKLVWDWykazy* AWykazy, int ADokId, int AZnaczenie, const AnsiString& ATekst,
+                                         bool AFlaga);
+
 protected:
     AnsiString Tabela() const override { return "Dok"; }
     AnsiString PoleId() const override { return "DokId"; }
@@ -142,6 +185,7 @@ protected:
 private:
     void WczytajTeksty(const AnsiString& ASQL);
 
+    long double Liczba(const AnsiString& ANazwa) const { return CzyJestPole(ANazwa) ? GetLiczba(ANazwa) : 0; }
     int Int(const AnsiString& ANazwa, int ADomyslna) const {
         return CzyJestPole(ANazwa) ? GetInt(ANazwa, ADomyslna) : ADomyslna;
     }
@@ -155,6 +199,8 @@ private:
     TBrlSetOfIntegers FSklepIdsy{100};
     std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczane;
     AnsiString FDodatkoweDane[3];
+    std::shared_ptr<TKLVListaDokDoZaplaty> FDoZaplaty;
+    std::shared_ptr<TDmKLVRozbicieDok> FRozbicie;
 };
 
 // Meanings of the document texts that hold the print data of the customer

@@ -141,6 +141,36 @@ class TDmKLVKontrahent : public TDmKLVElement {
     // Besides the row: the descriptions and additional-address fields set
     // here, the shop row of a network shop and the bank accounts of the
     // list; a new customer gets its id first, and the accounts with it.
+    // --- What the document printout reads (TDmKLVKontrahentWydruk.cpp) -------
+    // The stored description of a kind of customer AKontrId; empty when none.
+    static AnsiString OdczytajOpisKontrahenta(TDmKLVWDWykazy* AWykazy, int AKontrId, TKLVZnaczenieKontrOpis AZnaczenie);
+    // Stores it (replacing the one of that kind) in the caller's transaction
+    // when one is open; the flag and the last text are accepted for the
+    // callers' sake.
+    static void AktualizujOpisKontrahenta(TDmKLVWDWykazy* AWykazy, int AKontrId, TKLVZnaczenieKontrOpis AZnaczenie,
+                                          const AnsiString& ATekst, bool AFlaga, const AnsiString& AInny);
+    // "Ulica 1/2": the street, then the house number, then "/" and the flat
+    // number; the numbers only when given.
+    static AnsiString GenerujUlicaPoStaremu(const AnsiString& AUlica, const AnsiString& ANrDomu,
+                                            const AnsiString& ANrLokalu);
+    // The street line, then a blank and the postal code and the town, the
+    // further part (a post office) after a comma when given.
+    static AnsiString GenerujAdres(const AnsiString& AUlica, const AnsiString& AKod, const AnsiString& AMiasto,
+                                   const AnsiString& ADalej, const AnsiString& ANrDomu, const AnsiString& ANrLokalu);
+    // The print fields of a customer behind a keyword prefix ("Kth",
+    // "Firma" ...): true when the text after the "%" at APozycja is APrefiks
+    // and one of the field names, longest first; AWynik then holds the
+    // field's text and APozycja stands on its last character. Otherwise
+    // false and APozycja unchanged. The document and the payer switch are
+    // accepted for the callers' sake. The names: Nazwa, Skrot, NIP, Ulica,
+    // KodKontrahenta, Kod, Miasto, Adres, Telefon, Fax, EMail, Bank, Konto,
+    // AKonto (the account number without blanks, for the transfer form),
+    // BKonto (the bank's name, likewise), NaPrzelewie1, NaPrzelewie2.
+    static bool ObsluzTekstSpecWydrukuDlaKontrahenta(const TDmKLVKontrahent* AKontrahent, AnsiString& AWynik,
+                                                     const AnsiString& ATekst, int& APozycja,
+                                                     const AnsiString& APrefiks, const class TDmKLVDokument* ADokument,
+                                                     bool APlatnik);
+
     void OtworzNowy() override;
     void ZapiszZmiany() override;
 

@@ -179,7 +179,17 @@ void TKLVBazaDanych::WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiStri
         // one stands, as a lookup would find it.
         if (AKonfiguracja->FindParam(name)) continue;
         TMCfgParam* p = params->Add();
-        p->SetName(name);
+        try {
+            p->SetName(name);
+        } catch (const Exception&) {
+            // A row that no program of ours wrote (a name the set cannot
+            // hold) costs that row, not the whole section.
+            params->Delete(params->Count() - 1);
+            if (OnOstrzezenie)
+                OnOstrzezenie(Ansi("Pominięto parametr konfiguracji o niepoprawnej nazwie \"") + name +
+                              Ansi("\" w sekcji ") + ASekcja);
+            continue;
+        }
         p->SetValue(q.FieldByName("Wartosc")->GetAsString());
         p->SetTag(0);
     }

@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "outside/connection/TKLVDialektSQL.h"
+#include "outside/connection/TKLVUprawnienia.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
@@ -85,7 +86,9 @@ public:
     // --- Configuration sections ---------------------------------------------
     // AKonfiguracja's parameters are replaced by the stored ones of the
     // section, in stored order, with names and texts and Tag 0; none when
-    // the section does not exist. Section names are exact.
+    // the section does not exist. Section names are exact. A stored row whose
+    // name the parameter set refuses is skipped and reported through
+    // OnOstrzezenie; a second row of one name is skipped silently.
     void WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja);
     // The stored section is replaced by AKonfiguracja's parameters (the
     // empty set removes it). Runs inside the session's transaction when
@@ -111,6 +114,17 @@ public:
     void PowiazQuery(TKMQuery* AQuery);
     // The database server's current local date and time.
     TDateTime PobierzCzasSerwera();
+
+    // --- The user's rights -----------------------------------------------------
+    // A fresh copy of the logged-in user's rights, the caller's to free.
+    std::unique_ptr<TKLVUprawnienia> GetUprawnienia() const { return std::make_unique<TKLVUprawnienia>(Uprawnienia); }
+    TKLVUprawnienia Uprawnienia;
+    // The session's working mode as the rights rules read it (0: none set).
+    int TrybPracy = 0;
+
+    // Where the session reports what it skipped or mended on its own; the
+    // exchange program logs it as a warning. Unset: nothing is reported.
+    std::function<void(const AnsiString&)> OnOstrzezenie;
 
     // The link itself, for the retail packages; null before the first connect.
     TMOdbcLink* GetLink() const { return FLink.get(); }

@@ -67,8 +67,10 @@ AnsiString DemoFile(const AnsiString& ABaza) {
 }  // namespace
 
 std::string TKLVPolaczenie::ConnectString() const {
+    // The SQLite driver reads a value up to the next ";" and knows no braces,
+    // so the path goes as it is (Znajdz refuses one holding a ";").
     if (Silnik == TKLVSilnik::Sqlite)
-        return "DRIVER=" + DriverPath("libsqlite3odbc.so") + ";Database=" + Value(SystemPath(Plik)) + ";Timeout=10000";
+        return "DRIVER=" + DriverPath("libsqlite3odbc.so") + ";Database=" + SystemPath(Plik) + ";Timeout=10000";
     // The library's literals and texts need the Windows-1250 client coding
     // and standard strings; the cursor fetch keeps a walk over a large table
     // from holding the whole result in memory.
@@ -119,6 +121,9 @@ TKLVPolaczenia TKLVPolaczenia::WczytajPlik(const AnsiString& ASciezka) {
     };
     while (std::getline(in, line)) {
         ++number;
+        // A NUL would end the value where the driver reads it, not where
+        // the file does.
+        if (line.find('\0') != std::string::npos) malformed("znak NUL w wierszu");
         const AnsiString text = Trim(line);
         if (text.empty() || text[0] == ';' || text[0] == '#') continue;
         if (text[0] == '[') {
@@ -175,6 +180,9 @@ TKLVPolaczenie TKLVPolaczenia::Znajdz(const AnsiString& ANazwa) const {
     const TKLVPolaczenie& entry = found->second;
     if (entry.Silnik == TKLVSilnik::Sqlite && entry.Plik.empty())
         Blad(Ansi("Połączenie \"") + entry.Nazwa + Ansi("\" nie podaje pliku bazy (Plik=)"));
+    if (entry.Silnik == TKLVSilnik::Sqlite && entry.Plik.find(';') != AnsiString::npos)
+        Blad(Ansi("Połączenie \"") + entry.Nazwa +
+             Ansi("\": nazwa pliku bazy SQLite nie może zawierać znaku \";\" (sterownik SQLite go nie przyjmuje)"));
     if (entry.Silnik == TKLVSilnik::Postgresql && (entry.Serwer.empty() || entry.Baza.empty()))
         Blad(Ansi("Połączenie \"") + entry.Nazwa + Ansi("\" nie podaje serwera i bazy (Serwer=, Baza=)"));
     if (!entry.Haslo.empty() && FCzytelnyDlaInnych)

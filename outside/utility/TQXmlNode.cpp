@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
@@ -97,26 +99,41 @@ void FindFirstElement(const AnsiString& AText, size_t& ABegin, size_t& AEnd) {
     Malformed("niezakończony element");
 }
 
-void Build(const pugi::xml_node& ASource, TQXmlNode& ATarget) {
-    ATarget.setName(Utf8ToAnsi(ASource.name()));
-    std::string text;
-    for (const pugi::xml_node& child : ASource.children()) {
-        switch (child.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata:
-            text += child.value();
-            break;
-        case pugi::node_element: {
-            auto node = new TQXmlNode();
-            ATarget.addNodePtr(node);
-            Build(child, *node);
-            break;
+// The parsed element as a tree of nodes, walked with a stack of our own: a
+// file nested deeper than the stack could hold would otherwise end the
+// program instead of being refused.
+void Build(const pugi::xml_node& ARoot, TQXmlNode& ATarget) {
+    struct TKrok {
+        pugi::xml_node Zrodlo;
+        TQXmlNode* Cel;
+        int Glebokosc;
+    };
+    std::vector<TKrok> stos{{ARoot, &ATarget, 1}};
+    while (!stos.empty()) {
+        const TKrok krok = stos.back();
+        stos.pop_back();
+        if (krok.Glebokosc > TQXmlNode::NajwiekszaGlebokosc)
+            Malformed("elementy zagnieżdżone głębiej niż " + std::to_string(TQXmlNode::NajwiekszaGlebokosc));
+        krok.Cel->setName(Utf8ToAnsi(krok.Zrodlo.name()));
+        std::string text;
+        for (const pugi::xml_node& child : krok.Zrodlo.children()) {
+            switch (child.type()) {
+            case pugi::node_pcdata:
+            case pugi::node_cdata:
+                text += child.value();
+                break;
+            case pugi::node_element: {
+                auto node = new TQXmlNode();
+                krok.Cel->addNodePtr(node);
+                stos.push_back({child, node, krok.Glebokosc + 1});
+                break;
+            }
+            default:
+                break;
+            }
         }
-        default:
-            break;
-        }
+        krok.Cel->setValue(Utf8ToAnsi(text));
     }
-    ATarget.setValue(Utf8ToAnsi(text));
 }
 
 }  // namespace
@@ -180,12 +197,23 @@ TQXmlNode::TDzieci& TQXmlNode::Dzieci() {
 
 TQXmlNode::TQXmlNode(const AnsiString& AName, const AnsiString& AValue) : FValue(AValue) { setName(AName); }
 
+// Copied level by level with a stack of our own, like the parse, so that the
+// depth of a tree never becomes the depth of the call stack.
 TQXmlNode::TQXmlNode(const TQXmlNode& AOther) : FValue(AOther.FValue) {
     setName(AOther.getName());
-    if (!AOther.FChildren || AOther.FChildren->empty()) return;
-    TDzieci& children = Dzieci();
-    children.reserve(AOther.FChildren->size());
-    for (const auto& child : *AOther.FChildren) children.push_back(std::make_unique<TQXmlNode>(*child));
+    std::vector<std::pair<const TQXmlNode*, TQXmlNode*>> stos{{&AOther, this}};
+    while (!stos.empty()) {
+        const auto [zrodlo, cel] = stos.back();
+        stos.pop_back();
+        if (!zrodlo->FChildren || zrodlo->FChildren->empty()) continue;
+        TDzieci& children = cel->Dzieci();
+        children.reserve(zrodlo->FChildren->size());
+        for (const auto& child : *zrodlo->FChildren) {
+            auto kopia = std::make_unique<TQXmlNode>(child->getName(), child->FValue);
+            stos.emplace_back(child.get(), kopia.get());
+            children.push_back(std::move(kopia));
+        }
+    }
 }
 
 TQXmlNode::TQXmlNode(TQXmlNode&& AOther) noexcept
@@ -206,6 +234,7 @@ TQXmlNode& TQXmlNode::operator=(TQXmlNode&& AOther) noexcept {
     AnsiString value = std::move(AOther.FValue);
     std::unique_ptr<TDzieci> children = std::move(AOther.FChildren);
     ZwolnijNazwe();
+    UsunDzieci();
     FName = name;
     FNameOwned = owned;
     FValue = std::move(value);
@@ -213,7 +242,25 @@ TQXmlNode& TQXmlNode::operator=(TQXmlNode&& AOther) noexcept {
     return *this;
 }
 
-TQXmlNode::~TQXmlNode() { ZwolnijNazwe(); }
+TQXmlNode::~TQXmlNode() {
+    ZwolnijNazwe();
+    UsunDzieci();
+}
+
+// The subtree goes without recursion: each node's children are taken off it
+// before it is freed, so no destructor ever has a child list to free.
+void TQXmlNode::UsunDzieci() {
+    if (!FChildren) return;
+    TDzieci doUsuniecia = std::move(*FChildren);
+    FChildren.reset();
+    while (!doUsuniecia.empty()) {
+        std::unique_ptr<TQXmlNode> node = std::move(doUsuniecia.back());
+        doUsuniecia.pop_back();
+        if (!node->FChildren) continue;
+        for (auto& child : *node->FChildren) doUsuniecia.push_back(std::move(child));
+        node->FChildren.reset();
+    }
+}
 
 TQXmlNode& TQXmlNode::operator=(const TQXmlNode& AOther) {
     if (this == &AOther) return *this;
@@ -267,11 +314,13 @@ AnsiString TQXmlNode::getNodeValue(const AnsiString& AName) const {
 
 void TQXmlNode::deleteNode(int AIndex) {
     if (AIndex < 0 || AIndex >= getCount()) return;
+    std::unique_ptr<TQXmlNode> node = std::move((*FChildren)[static_cast<size_t>(AIndex)]);
     FChildren->erase(FChildren->begin() + AIndex);
+    node->UsunDzieci();
 }
 
 void TQXmlNode::Clear() {
-    FChildren.reset();
+    UsunDzieci();
     ZwolnijNazwe();
     FValue.clear();
 }

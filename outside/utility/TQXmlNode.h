@@ -9,6 +9,11 @@
 // list at all. A list of a hundred thousand goods is millions of nodes: that
 // keeps each one small.
 //
+// Nothing here recurses over a tree: parsing, copying and freeing walk it
+// with a stack of their own, and a parse refuses elements nested deeper than
+// NajwiekszaGlebokosc, so that a file from outside can neither exhaust the
+// call stack nor make every later reader of the tree deal with such depth.
+//
 // Names and values are 8-bit system texts (Windows-1250). The tree knows no
 // attributes and no mixed content: the exchange files are made of elements
 // that hold either a text or child elements. Writing the tree as text is the
@@ -22,6 +27,9 @@
 
 class TQXmlNode {
 public:
+    // The deepest nesting a parse accepts; the exchange files need a handful.
+    static constexpr int NajwiekszaGlebokosc = 256;
+
     TQXmlNode() = default;
     explicit TQXmlNode(const AnsiString& AName, const AnsiString& AValue = AnsiString());
     TQXmlNode(const TQXmlNode& AOther);
@@ -69,14 +77,16 @@ public:
     // comments and processing instructions before the element are skipped;
     // entity and character references are decoded. An element's value is
     // the text of its direct text parts joined (all of its text when it has
-    // no child elements); attributes are dropped. Raises EConvertError on malformed text or
-    // when AText holds no element; AText is then left unchanged.
+    // no child elements); attributes are dropped. Raises EConvertError on malformed text, on
+    // elements nested deeper than NajwiekszaGlebokosc or when AText holds no
+    // element; AText is then left unchanged.
     void QXmlParse(AnsiString& AText);
 
 private:
     using TDzieci = std::vector<std::unique_ptr<TQXmlNode>>;
     static const AnsiString* PustaNazwa();
     void ZwolnijNazwe();
+    void UsunDzieci();
     TDzieci& Dzieci();
 
     const AnsiString* FName = PustaNazwa();

@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+#include <climits>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -339,4 +341,66 @@ TEST_F(Papyrel, BandDocumentPaintedPageByPageAsTheHostDoes) {
     cairo_surface_t* page = RenderPdfPage(pdf, 100, 3);
     ASSERT_NE(page, nullptr);
     cairo_surface_destroy(page);
+}
+
+TEST_F(Papyrel, ResolutionsAndMarginsAtTheEdgesGiveAPageOfSensiblePixels) {
+    struct Case {
+        const char* Name;
+        int SetRes;       // given to both setters
+        int Margin;       // percent, on every side
+        int Res;          // what the engine then answers
+        double WidthInch; // of the drawable area
+    };
+    const double a4 = 210 / 25.4;
+    const Case cases[] = {
+        {"ordinary", 300, 0, 300, a4},
+        {"resolution INT_MAX", INT_MAX, 0, KLV_PDF_MAX_INPUT_RESOLUTION, a4},
+        {"resolution 260000", 260000, 0, KLV_PDF_MAX_INPUT_RESOLUTION, a4},
+        {"resolution INT_MIN", INT_MIN, 0, KLV_PDF_MIN_INPUT_RESOLUTION, a4},
+        {"margins of -2^31 %", 600, INT_MIN, 600, a4},
+        {"margins of 2^31 - 1 %", 600, INT_MAX, 600, 1 / 72.0},
+        {"margins that overlap", 600, 60, 600, 1 / 72.0},
+    };
+    for (const Case& c : cases) {
+        const std::string pdf = PathOf(std::string(c.Name) + ".pdf");
+        ASSERT_EQ(Create(pdf, 1, c.Margin, c.Margin, c.Margin, c.Margin), 1) << c.Name;
+        P.SetInputXRes(c.SetRes);
+        P.SetInputYRes(c.SetRes);
+        EXPECT_EQ(P.InputXRes(), c.Res) << c.Name;
+        EXPECT_EQ(P.InputYRes(), c.Res) << c.Name;
+        ASSERT_NO_THROW(P.BeginDoc()) << c.Name;
+        auto* page = static_cast<TDeviceContext*>(P.Canvas());
+        EXPECT_EQ(page->PixelsPerInchX(), c.Res) << c.Name;
+        EXPECT_NEAR(page->Bounds().Width(), c.WidthInch * c.Res, 1.0) << c.Name;
+        TCanvas canvas(page);
+        canvas.Font()->SetHeight(-std::max(c.Res / 6, 1));
+        canvas.TextOut(0, 0, "Page");
+        canvas.Rectangle(page->Bounds());
+        ASSERT_NO_THROW(P.EndDoc()) << c.Name;
+        P.Delete();
+        EXPECT_TRUE(std::filesystem::exists(pdf)) << c.Name;
+    }
+}
+
+TEST_F(Papyrel, AFailedDrawingReachesTheHostAsADrawingError) {
+    const std::string pdf = PathOf("broken.pdf");
+    ReplaceFileContents(pdf, "an older file");
+    ASSERT_EQ(Create(pdf), 1);
+    P.BeginDoc();
+    auto* page = static_cast<TDeviceContext*>(P.Canvas());
+    cairo_restore(page->Cairo());  // the host's own cairo call, gone wrong
+    EXPECT_THROW(P.NewPage(), EInvalidGraphicOperation);
+    EXPECT_THROW(P.EndDoc(), EInvalidGraphicOperation);
+    P.Delete();
+    EXPECT_EQ(ReadBytes(pdf), "an older file");
+}
+
+TEST_F(Papyrel, TheReadmesExampleHostWritesItsPage) {
+    const std::string pdf = PathOf("example.pdf");
+    ASSERT_EQ(RunProgram({PAPYREL_EXAMPLE_HOST, pdf}).ExitCode, 0);
+    const std::string text = RunProgram({"pdftotext", "-enc", "UTF-8", pdf, "-"}).Output;
+    EXPECT_NE(text.find("Zażółć gęślą jaźń: a page from Papyrel"), std::string::npos) << text;
+    EXPECT_NE(ReadBytes(pdf).find("/DCTDecode"), std::string::npos);
+    // Where the file cannot be made, the host hears why and writes nothing.
+    EXPECT_EQ(RunProgram({PAPYREL_EXAMPLE_HOST, PathOf("missing/example.pdf")}).ExitCode, 1);
 }

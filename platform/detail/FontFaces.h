@@ -2,9 +2,10 @@
 // Private to the drawing files: the faces behind the canvas's fonts. A font
 // name is mapped to a stand-in family (the Liberation faces are
 // metric-compatible with the faces the system's layouts were made with),
-// matched through fontconfig and opened with FreeType once per process;
-// the metrics that Windows-style text placement needs are read from the
-// face's own tables.
+// matched through fontconfig and opened with FreeType once per process for
+// each font file and style, so every name that leads to the same file
+// shares one face (and a PDF gets one subset of it); the metrics that
+// Windows-style text placement needs are read from the face's own tables.
 
 #include <string>
 

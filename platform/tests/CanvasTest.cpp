@@ -1,10 +1,13 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/DeviceContext.h"
+#include "platform/FileSystem.h"
 #include "platform/PdfDocument.h"
 #include "platform/Pictures.h"
 #include "platform/TCanvas.h"
@@ -277,6 +280,84 @@ TEST(Pictures, DamagedFilesAreRefused) {
     EXPECT_THROW(jpeg.LoadFromStream("\xFF\xD8 not a JPEG"), EInvalidGraphic);
     EXPECT_THROW(jpeg.LoadFromStream(file), EInvalidGraphic);
     EXPECT_TRUE(jpeg.Empty());
+}
+
+TEST_F(CanvasPdf, HalfAJpegIsRefusedAndNeverReachesThePdf) {
+    TBitmap source(160, 120);
+    for (int y = 0; y < 120; y += 8)
+        for (int x = 0; x < 160; x += 8) {
+            source.Canvas()->Brush()->SetColor(RGB(x, y * 2, (x * y) % 256));
+            source.Canvas()->FillRect(Rect(x, y, x + 8, y + 8));
+        }
+    TJPEGImage whole;
+    whole.Assign(&source);
+    const std::string bytes = whole.SaveToStream();
+    const std::string halves[] = {bytes.substr(0, bytes.size() / 2), bytes.substr(0, bytes.size() - 2)};
+    for (const std::string& half : halves) {
+        TJPEGImage jpeg;
+        jpeg.Assign(&whole);
+        try {
+            jpeg.LoadFromStream(half);
+            ADD_FAILURE() << "a JPEG of " << half.size() << " of " << bytes.size() << " bytes was taken";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(std::string(e.what()).find("JPEG image is not valid: "), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(jpeg.SaveToStream(), bytes);  // the picture it held stays
+    }
+    ASSERT_TRUE(ReplaceFileContents(PathOf("half.jpg"), halves[0]));
+    TPicture picture;
+    EXPECT_THROW(picture.LoadFromFile(PathOf("half.jpg")), EInvalidGraphic);
+    EXPECT_EQ(picture.Graphic(), nullptr);
+
+    // The whole one goes into the PDF as it is, and decodes there.
+    TPdfDocument pdf(PathOf("whole.pdf"));
+    pdf.BeginDoc(TPdfPageSetup{}, {});
+    TCanvas canvas(pdf.Page());
+    canvas.StretchDraw(Rect(50, 50, 210, 170), &whole);
+    pdf.EndDoc();
+    EXPECT_NE(ReadBytes(PathOf("whole.pdf")).find(bytes), std::string::npos);
+}
+
+TEST_F(CanvasPdf, EveryNameOfAFaceSharesOneEmbeddedSubset) {
+    TPdfDocument pdf(PathOf("names.pdf"));
+    pdf.BeginDoc(TPdfPageSetup{}, {});
+    TCanvas canvas(pdf.Page());
+    canvas.Font()->SetHeight(-16);
+    int y = 20;
+    for (const char* name : {"Arial", "MS Sans Serif", "arial", "Helvetica", "Default"}) {
+        for (const TFontStyles& style : {TFontStyles{}, TFontStyles{fsBold}, TFontStyles{fsItalic}}) {
+            canvas.Font()->SetName(name);
+            canvas.Font()->SetStyle(style);
+            canvas.TextOut(20, y, Ansi("Łódź ") + name);
+            y += 24;
+        }
+    }
+    pdf.EndDoc();
+    const auto fonts = RunProgram({"pdffonts", PathOf("names.pdf")});
+    ASSERT_EQ(fonts.ExitCode, 0);
+    // pdffonts lists one line per font object, after two lines of heading:
+    // the subset's name, then its type. cairo puts a face's characters of
+    // the Windows Latin set into a simple font and the others (Ł, ź) into
+    // a CID font, so each face has one object of each type.
+    std::map<std::string, int> subsets;
+    std::istringstream lines(fonts.Output);
+    std::string line;
+    for (int heading = 0; heading < 2 && std::getline(lines, line); ++heading) {
+    }
+    while (std::getline(lines, line)) {
+        const std::string name = line.substr(0, line.find(' '));
+        const bool cid = line.find("CID TrueType") != std::string::npos;
+        ++subsets[name.substr(name.find('+') + 1) + (cid ? " CID" : "")];
+    }
+    EXPECT_EQ(subsets, (std::map<std::string, int>{{"LiberationSans", 1},
+                                                   {"LiberationSans CID", 1},
+                                                   {"LiberationSans-Bold", 1},
+                                                   {"LiberationSans-Bold CID", 1},
+                                                   {"LiberationSans-Italic", 1},
+                                                   {"LiberationSans-Italic CID", 1}}))
+        << fonts.Output;
+    const std::string text = RunProgram({"pdftotext", "-enc", "UTF-8", PathOf("names.pdf"), "-"}).Output;
+    EXPECT_NE(text.find("Łódź MS Sans Serif"), std::string::npos) << text;
 }
 
 TEST(Pictures, PictureStreamDataRoundTripsAndRefusesUnknownClasses) {

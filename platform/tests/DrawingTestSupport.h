@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the drawing, printing and PDF tests (here and in the print and
 // PDF-creator folders): a fresh folder per test, the real PDF readers run
-// with an argument vector, and pictures compared pixel by pixel.
+// with an argument vector, and pictures compared pixel by pixel. Every PDF
+// a test leaves in its folder must pass `qpdf --check`.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -24,10 +25,14 @@ protected:
         FFolder = pattern;
     }
     void TearDown() override {
+        ExpectEveryPdfChecks();
         // Kept for a look when the environment asks for it.
         if (!std::getenv("BRASSEL_KEEP_DRAWINGS")) std::filesystem::remove_all(FFolder);
     }
     std::string PathOf(const std::string& name) const { return FFolder + "/" + name; }
+    // Files that do not start as a PDF (a placeholder a test wrote) are
+    // not PDFs the code wrote.
+    void ExpectEveryPdfChecks() const;
     std::string FFolder;
 };
 
@@ -126,4 +131,12 @@ inline double DarkShare(cairo_surface_t* image, int left, int top, int right, in
             if (((row[x] >> 16) & 0xFF) < 128 || ((row[x] >> 8) & 0xFF) < 128 || (row[x] & 0xFF) < 128) ++dark;
     }
     return all ? static_cast<double>(dark) / all : 0;
+}
+
+inline void DrawingTest::ExpectEveryPdfChecks() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(FFolder, error)) {
+        if (!entry.is_regular_file() || ReadBytes(entry.path()).rfind("%PDF-", 0) != 0) continue;
+        EXPECT_EQ(RunProgram({"qpdf", "--check", entry.path()}).ExitCode, 0) << "qpdf --check " << entry.path();
+    }
 }

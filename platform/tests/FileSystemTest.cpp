@@ -4,11 +4,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -269,6 +271,64 @@ TEST_F(FileSystemTest, AWriteThatFailsMidwayLeavesTheOldFile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Read(Posix("kept")), "old");
     EXPECT_EQ(Names(), std::set<std::string>{"kept"});
+}
+
+TEST_F(FileSystemTest, TemporariesThatAKilledWriterLeftAreRemovedByTheNextWriteThere) {
+    Touch(Posix("x.pdf"), "old");
+    // A writer killed in the middle of its write: its temporary stays.
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        TAtomicFileWriter writer(Posix("x.pdf"));
+        if (writer.Open() && writer.Write("half")) ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::set<std::string> left = Names();
+    left.erase("x.pdf");
+    ASSERT_EQ(left.size(), 1u);
+    const std::string killedsTemporary = *left.begin();
+    EXPECT_EQ(killedsTemporary.rfind("x.pdf.~" + std::to_string(killed) + "-", 0), 0u) << killedsTemporary;
+    EXPECT_EQ(Read(Posix(killedsTemporary)), "half");
+
+    const std::string dead = std::to_string(killed), live = std::to_string(::getppid());
+    auto age = [this](const std::string& name, int seconds) {
+        const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, Posix(name).c_str(), times, 0), 0) << name;
+    };
+    struct Case {
+        std::string Name;
+        int Age;     // seconds since it last changed
+        bool Stale;  // removed by the next write of x.pdf
+    };
+    const Case cases[] = {
+        {killedsTemporary, 120, true},
+        {"x.pdf.~" + dead + "-AbC123.tmp", 61, true},
+        {"x.pdf.~" + dead + "-AbC124.tmp", 30, false},  // changed within the minute
+        {"x.pdf.~" + live + "-AbC125.tmp", 3600, false},  // its writer still runs
+        {"y.pdf.~" + dead + "-AbC126.tmp", 3600, true},   // another target's, as stale
+        {"x.pdf.~" + dead + "-AbC12.tmp", 3600, false},   // not the writer's pattern
+        {"x.pdf.~" + dead + "-AbC127.tmp.keep", 3600, false},
+        {"x.pdf." + dead + "-AbC128.tmp", 3600, false},
+        {"x.pdf.~-AbC129.tmp", 3600, false},
+        {".~" + dead + "-AbC130.tmp", 3600, false},  // no target's name
+    };
+    for (const Case& c : cases) {
+        if (c.Name != killedsTemporary) Touch(Posix(c.Name));
+        age(c.Name, c.Age);
+    }
+    // Not a regular file: left alone.
+    ASSERT_TRUE(CreateDir(Windows("x.pdf.~" + dead + "-Folder.tmp")));
+    std::filesystem::create_symlink("x.pdf", Posix("x.pdf.~" + dead + "-Linked.tmp"));
+
+    ASSERT_TRUE(ReplaceFileContents(Windows("x.pdf"), "new"));
+    EXPECT_EQ(Read(Posix("x.pdf")), "new");
+    const std::set<std::string> after = Names();
+    for (const Case& c : cases) EXPECT_EQ(after.count(c.Name), c.Stale ? 0u : 1u) << c.Name;
+    EXPECT_EQ(after.count("x.pdf.~" + dead + "-Folder.tmp"), 1u);
+    EXPECT_EQ(after.count("x.pdf.~" + dead + "-Linked.tmp"), 1u);
 }
 
 TEST_F(FileSystemTest, StringListFilesTakeTheSystemsPaths) {

@@ -4,18 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/posnet-sim/TSimPrinter_p.h"
+
+using posnet_sim::ETX;
+using posnet_sim::STX;
+using posnet_sim::Split;
+
 namespace {
-
-constexpr char STX = '\x02';
-constexpr char ETX = '\x03';
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream stream(text);
-    while (std::getline(stream, part, separator)) parts.push_back(part);
-    return parts;
-}
 
 std::string Readable(const std::string& frame) {
     std::string out;
@@ -35,9 +30,29 @@ std::string Readable(const std::string& frame) {
     return out;
 }
 
-// Hundredths from a value the driver sent in hundredths, or with 3 places.
-long long Number(const std::string& text) { return std::atoll(text.c_str()); }
-double Decimal(const std::string& text) { return std::atof(text.c_str()); }
+// The value of four hexadecimal digits of either case; -1 when they are not.
+int HexValue(const std::string& digits, bool& lower) {
+    int value = 0;
+    lower = false;
+    for (const char c : digits) {
+        value <<= 4;
+        if (c >= '0' && c <= '9') value |= c - '0';
+        else if (c >= 'A' && c <= 'F') value |= c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') {
+            value |= c - 'a' + 10;
+            lower = true;
+        } else {
+            return -1;
+        }
+    }
+    return value;
+}
+
+// The status queries; a driver may send them with or without "!".
+bool IsStatusQuery(const std::string& name) {
+    const std::string bare = !name.empty() && name[0] == '!' ? name.substr(1) : name;
+    return bare == "sdev" || bare == "sprn" || bare == "sid" || bare == "scomm" || bare == "sfsk";
+}
 
 }  // namespace
 
@@ -62,6 +77,13 @@ std::string TSimPrinter::Frame(const std::string& name, const std::vector<std::s
     return STX + body + check + ETX;
 }
 
+bool TSimPrinter::TCommand::Has(const char* name) const {
+    for (const std::string& field : Fields) {
+        if (field.compare(0, 2, name) == 0) return true;
+    }
+    return false;
+}
+
 std::string TSimPrinter::TCommand::Param(const char* name) const {
     for (const std::string& field : Fields) {
         if (field.compare(0, 2, name) == 0) return field.substr(2);
@@ -74,17 +96,18 @@ bool TSimPrinter::OpenRecord(const std::string& path) {
     return FRecord != nullptr;
 }
 
-void TSimPrinter::Record(bool crcOk, const std::string& frame) {
+void TSimPrinter::RecordLine(const std::string& text) {
     if (!FRecord) return;
-    std::fprintf(FRecord, "%s %s\n", crcOk ? "crc-ok" : "crc-bad", Readable(frame).c_str());
+    const std::string line = (FStamp ? FStamp() + " " : std::string()) + text + "\n";
+    std::fputs(line.c_str(), FRecord);
     std::fflush(FRecord);
 }
 
-void TSimPrinter::RecordConnection() {
-    if (!FRecord) return;
-    std::fputs("connection\n", FRecord);
-    std::fflush(FRecord);
+void TSimPrinter::Record(const char* verdict, const std::string& frame) {
+    RecordLine(std::string(verdict) + " " + Readable(frame));
 }
+
+void TSimPrinter::RecordConnection() { RecordLine("connection"); }
 
 bool TSimPrinter::LoadScript(const std::string& path, std::string& error) {
     std::ifstream file(path);
@@ -92,55 +115,78 @@ bool TSimPrinter::LoadScript(const std::string& path, std::string& error) {
         error = "cannot read " + path;
         return false;
     }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return LoadScriptText(text.str(), error);
+}
+
+bool TSimPrinter::LoadScriptText(const std::string& text, std::string& error) {
+    std::istringstream lines(text);
     std::string line;
     int number = 0;
-    while (std::getline(file, line)) {
-        ++number;
-        if (const std::size_t hash = line.find('#'); hash != std::string::npos && (hash == 0 || line[hash - 1] == ' '))
-            line.erase(hash);
-        std::istringstream words(line);
-        std::string keyword;
-        if (!(words >> keyword)) continue;
-        if (keyword == "rates") {
-            std::string list;
-            words >> list;
-            const std::vector<std::string> rates = Split(list, ',');
-            if (rates.size() != FRates.size()) {
-                error = "line " + std::to_string(number) + ": rates need 7 values";
-                return false;
-            }
-            for (std::size_t i = 0; i < rates.size(); ++i) FRates[i] = rates[i];
-            continue;
-        }
-        if (keyword == "numbers") {
-            std::string kind;
-            words >> kind;
-            FNumbersBn = kind == "bn";
-            continue;
-        }
-        if (keyword != "on") {
-            error = "line " + std::to_string(number) + ": unknown " + keyword;
-            return false;
-        }
-        TRule rule;
-        if (!(words >> rule.Command >> rule.Action)) {
-            error = "line " + std::to_string(number) + ": on COMMAND ACTION";
-            return false;
-        }
-        if (const std::size_t at = rule.Command.find('#'); at != std::string::npos) {
-            rule.From = std::atoi(rule.Command.c_str() + at + 1);
-            rule.Command.erase(at);
-        }
-        std::string word;
-        while (words >> word) {
-            if (word == "times") {
-                words >> rule.Times;
-                continue;
-            }
-            rule.Argument = std::atoi(word.c_str());
-        }
-        FRules.push_back(rule);
+    while (std::getline(lines, line)) {
+        if (!ScriptLine(line, ++number, error)) return false;
     }
+    return true;
+}
+
+bool TSimPrinter::ScriptLine(const std::string& text, int number, std::string& error) {
+    std::string line = text;
+    if (const std::size_t hash = line.find('#'); hash != std::string::npos && (hash == 0 || line[hash - 1] == ' '))
+        line.erase(hash);
+    std::istringstream words(line);
+    std::string keyword;
+    if (!(words >> keyword)) return true;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (keyword == "rates") {
+        std::string list;
+        words >> list;
+        const std::vector<std::string> rates = Split(list, ',');
+        if (rates.size() != FRates.size()) {
+            error = where + "rates need 7 values";
+            return false;
+        }
+        for (std::size_t i = 0; i < rates.size(); ++i) FRates[i] = rates[i];
+        return true;
+    }
+    if (keyword == "rates-format") {
+        std::string format;
+        words >> format;
+        if (format != "comma" && format != "dot") {
+            error = where + "rates-format comma or dot";
+            return false;
+        }
+        FRatesComma = format == "comma";
+        return true;
+    }
+    if (keyword == "numbers") {
+        std::string kind;
+        words >> kind;
+        FNumbersBn = kind == "bn";
+        return true;
+    }
+    if (keyword != "on") {
+        error = where + "unknown " + keyword;
+        return false;
+    }
+    TRule rule;
+    if (!(words >> rule.Command >> rule.Action)) {
+        error = where + "on COMMAND ACTION";
+        return false;
+    }
+    if (const std::size_t at = rule.Command.find('#'); at != std::string::npos) {
+        rule.From = std::atoi(rule.Command.c_str() + at + 1);
+        rule.Command.erase(at);
+    }
+    std::string word;
+    while (words >> word) {
+        if (word == "times") {
+            words >> rule.Times;
+            continue;
+        }
+        rule.Argument = std::atoi(word.c_str());
+    }
+    FRules.push_back(rule);
     return true;
 }
 
@@ -170,29 +216,32 @@ TSimPrinter::TOutput TSimPrinter::Feed(const char* data, std::size_t count) {
 TSimPrinter::TOutput TSimPrinter::OnFrame(const std::string& frame) {
     // STX BODY '#' HHHH ETX, the body ending with a TAB.
     bool crcOk = false;
+    bool lower = false;
     std::string body;
     if (frame.size() >= 8 && frame[frame.size() - 6] == '#') {
         body = frame.substr(1, frame.size() - 7);
-        const std::string digits = frame.substr(frame.size() - 5, 4);
-        char expected[8];
-        std::snprintf(expected, sizeof expected, "%04X", Crc(body));
-        crcOk = digits == expected && !body.empty() && body.back() == '\t';
+        const int sent = HexValue(frame.substr(frame.size() - 5, 4), lower);
+        crcOk = sent >= 0 && static_cast<unsigned>(sent) == Crc(body) && !body.empty() && body.back() == '\t';
     }
-    Record(crcOk, frame);
+    Record(!crcOk ? "crc-bad" : lower ? "crc-ok-lower" : "crc-ok", frame);
     if (!crcOk) return {Frame("ERR", {"?5"}), false};
 
     TCommand command;
     std::vector<std::string> fields = Split(body, '\t');
     command.Name = fields.empty() ? std::string() : fields.front();
     command.Fields.assign(fields.size() > 1 ? fields.begin() + 1 : fields.end(), fields.end());
-    if (!command.Name.empty() && command.Name[0] == '!') return OnStatus(command);
+    if (IsStatusQuery(command.Name) || (!command.Name.empty() && command.Name[0] == '!')) return OnStatus(command);
     return OnCommand(command);
 }
 
 TSimPrinter::TOutput TSimPrinter::OnStatus(const TCommand& command) {
     if (FStatusSilent) return {};
-    if (command.Name == "!sprn") return {Frame("sprn", {"pr" + std::to_string(FPr)}), false};
-    if (command.Name != "!sdev") return {Frame("ERR", {"?1"}), false};
+    const std::string name = command.Name[0] == '!' ? command.Name.substr(1) : command.Name;
+    if (name == "sprn") return {Frame(name, {"pr" + std::to_string(FPr)}), false};
+    if (name == "sid") return {Frame(name, {"nmKLVSIM POSNET", "vr1.00"}), false};
+    if (name == "scomm") return {Frame(name, {"bd9600", "db8", "paN", "sb1"}), false};
+    if (name == "sfsk") return {Frame(name, {"fsT", "nuABC12345678"}), false};
+    if (name != "sdev") return {Frame("ERR", {"?1"}), false};
     TOutput output{Frame("sdev", {"ds" + std::to_string(FDs), std::string("qe") + (FQe ? "T" : "F")}), false};
     if (FPolls == 0) {
         // A key wait that has ended lets the printer answer the command,
@@ -304,39 +353,3 @@ TSimPrinter::TOutput TSimPrinter::OnCommand(const TCommand& command) {
     return {Execute(command), false};
 }
 
-std::string TSimPrinter::Execute(const TCommand& command) {
-    const std::string& name = command.Name;
-    if (name == "trinit" || name == "trpackinit") FReceiptOpen = true;
-    if (name == "trend" || name == "prncancel") {
-        if (name == "trend" && FReceiptOpen) ++FReceipts;
-        FReceiptOpen = false;
-    }
-    if (name == "trline") {
-        const int rate = std::atoi(command.Param("vt").c_str());
-        long long value = static_cast<long long>(Number(command.Param("pr")) * Decimal(command.Param("il")) + 0.5);
-        const long long discount = Number(command.Param("rw"));
-        value += command.Param("rd") == "1" ? -discount : discount;
-        if (rate >= 0 && rate < 7) FSales[rate] += command.Param("st") == "1" ? -value : value;
-    }
-    if (name == "dailyrep") {
-        ++FDailyReports;
-        FSales = {};
-    }
-    if (name == "strns") return Frame(name, {std::string("to") + (FReceiptOpen ? "1" : "0")});
-    if (name == "vatget") {
-        std::vector<std::string> fields;
-        for (int i = 0; i < 7; ++i) fields.push_back(std::string("v") + static_cast<char>('a' + i) + FRates[i]);
-        return Frame(name, fields);
-    }
-    if (name == "stot") {
-        std::vector<std::string> fields;
-        for (int i = 0; i < 7; ++i)
-            fields.push_back(std::string("p") + static_cast<char>('a' + i) + std::to_string(FSales[i]));
-        return Frame(name, fields);
-    }
-    if (name == "scnt") {
-        return Frame(name, {(FNumbersBn ? "bn" : "bt") + std::to_string(FReceipts + 1),
-                            "rd" + std::to_string(FDailyReports)});
-    }
-    return Frame(name, {});
-}

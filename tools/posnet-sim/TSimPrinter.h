@@ -2,11 +2,31 @@
 // The printer behind klvsim-posnet: it reassembles the frames that arrive,
 // checks each frame's check code with its own CRC-16, records every frame,
 // keeps a little printer state (an open receipt, VAT rates, sales per rate,
-// counters, the status that "!sdev" and "!sprn" report) and answers, or
+// counters, the status that the status queries report) and answers, or
 // misbehaves as its script says.
+//
+// The check code is a number: four hexadecimal digits are judged by value
+// whatever their letter case (the record tells which case came). A frame
+// whose code is wrong, or that has none, gets "ERR ?5".
+//
+// Status queries are answered with or without the "!" prefix, and never
+// count as commands (they neither end a busy phase nor match a rule):
+//   sdev   ds (device state), qe (T: the command queue is empty)
+//   sprn   pr (printer mechanism state)
+//   sid    nm (device name), vr (firmware version)
+//   scomm  bd (baud), db (data bits), pa (parity), sb (stop bits)
+//   sfsk   fs (T: fiscal), nu (unique number)
+//
+// Amounts are whole hundredths (quantities thousandths) read strictly: a
+// field that is no number of its kind, or beyond what the printer holds,
+// gets "ERR ?3" (a field conversion error); a price or quantity that is not
+// above zero, a line beyond a receipt's range, a discount that leaves
+// nothing, or a day total that would leave its range get the printer's
+// error reply ("?2006", "?2007", "?1957", "?1985", "?2010").
 //
 // Script lines ('#' starts a comment):
 //   rates R1,...,R7          what vatget answers (percent; 100 exempt, 101 unused)
+//   rates-format comma|dot   vatget's decimal separator (default dot: 23.00)
 //   numbers bn               scnt answers the receipt number as bn, not bt
 //   on CMD[#N] ACTION [ARG] [times K]
 // A rule fires for the command CMD ("*": any command but the status
@@ -28,6 +48,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,10 +66,15 @@ public:
 
     // False with `error` set for a line it does not understand.
     bool LoadScript(const std::string& path, std::string& error);
-    // Appends one line per received frame: "crc-ok FRAME" or "crc-bad FRAME",
-    // the frame with [STX], [ETX], [TAB], [LF] and \xNN for other bytes; and
-    // one line "connection" for each TCP connection accepted.
+    // The same for script text given directly.
+    bool LoadScriptText(const std::string& text, std::string& error);
+    // Appends one line per received frame: "crc-ok FRAME", "crc-ok-lower
+    // FRAME" (right, in lower-case digits) or "crc-bad FRAME", the frame with
+    // [STX], [ETX], [TAB], [LF] and \xNN for other bytes; and one line
+    // "connection" for each TCP connection accepted.
     bool OpenRecord(const std::string& path);
+    // Each record line then begins with this text and a blank.
+    void SetRecordStamp(std::function<std::string()> stamp) { FStamp = std::move(stamp); }
 
     // Records "connection" for each connection a client opens (TCP).
     void RecordConnection();
@@ -61,6 +87,11 @@ public:
     static std::string Frame(const std::string& name, const std::vector<std::string>& fields,
                              bool wrongCrc = false);
 
+    // What the printer has booked, for tests: gross sales per rate in
+    // hundredths, receipts ended.
+    const std::array<long long, 7>& Sales() const { return FSales; }
+    int Receipts() const { return FReceipts; }
+
 private:
     struct TRule {
         std::string Command;
@@ -72,24 +103,31 @@ private:
     struct TCommand {
         std::string Name;
         std::vector<std::string> Fields;
+        bool Has(const char* name) const;
         std::string Param(const char* name) const;
     };
 
+    bool ScriptLine(const std::string& line, int number, std::string& error);
     TOutput OnFrame(const std::string& frame);
     TOutput OnStatus(const TCommand& command);
     TOutput OnCommand(const TCommand& command);
-    // Carries the command out; its normal reply.
+    // Carries the command out; its normal reply, or its refusal.
     std::string Execute(const TCommand& command);
+    std::string SaleLine(const TCommand& command);
+    std::string VatRates() const;
     TRule* MatchingRule(const std::string& name, int occurrence);
-    void Record(bool crcOk, const std::string& frame);
+    void Record(const char* verdict, const std::string& frame);
+    void RecordLine(const std::string& text);
 
     std::string FInput;
     bool FInFrame = false;
     std::FILE* FRecord = nullptr;
+    std::function<std::string()> FStamp;
     std::vector<TRule> FRules;
     std::vector<std::pair<std::string, int>> FOccurrences;
 
     std::array<std::string, 7> FRates{"23.00", "8.00", "5.00", "0.00", "100", "101", "101"};
+    bool FRatesComma = false;
     bool FNumbersBn = false;
     bool FReceiptOpen = false;
     std::array<long long, 7> FSales{};

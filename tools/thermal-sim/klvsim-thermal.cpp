@@ -4,13 +4,9 @@
 // port) on its first line, then serves the line and takes control commands,
 // one a line, on its standard input, answering each with one line.
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,9 +17,11 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tools/simline/TSimLine.h"
 #include "tools/thermal-sim/TThermalPrinter.h"
 
 namespace {
@@ -32,6 +30,7 @@ constexpr const char* Usage =
     "usage: klvsim-thermal [options]\n"
     "  --tcp PORT        listen on 127.0.0.1:PORT (0: any free port) instead of a pseudo-terminal\n"
     "  --record FILE     append every received frame to FILE, one escaped frame a line\n"
+    "  --stamp           begin every record line with the seconds since the start (\"12.345 \")\n"
     "  --do COMMAND      run a control command before serving (repeatable)\n"
     "  --background      print the path, then serve in the background until idle\n"
     "  --idle SECONDS    end after this long without traffic (default: never; 10 with --background)\n"
@@ -47,6 +46,9 @@ constexpr const char* Usage =
     "  clock-raw TEXT    the next clock reply carries TEXT\n"
     "  clock Y;M;D;H;N   the printer's clock\n"
     "  rates R1/../R7    VAT rates in percent (100 exempt, 101 not in use)\n"
+    "  rates-format padded | short   the information reply's rates as 08.00 (default) or 8.00\n"
+    "  z-replies always | mode       answer every frame with ESC P n#Z ESC \\ in any error mode,\n"
+    "                    or only in mode 3 (3#e; the default)\n"
     "  sales S1/../S7    the day's sales per rate\n"
     "  cash X | receipt N | infotext T | error N\n"
     "  state             the receipt, cash and error state\n"
@@ -61,6 +63,7 @@ constexpr auto QuietSpan = std::chrono::milliseconds(30);
 struct TOptions {
     int TcpPort = -1;
     std::string RecordPath;
+    bool Stamp = false;
     std::vector<std::string> Commands;
     bool Background = false;
     int IdleSeconds = -1;
@@ -74,12 +77,16 @@ struct TPending {
 
 class TSimulator {
 public:
-    explicit TSimulator(const TOptions& options) : FOptions(options) {}
+    // The printer is any of the family's classes; the line and the
+    // controls around it are the same for all.
+    TSimulator(const TOptions& options, std::unique_ptr<TThermalPrinter> printer)
+        : FOptions(options), FPrinter(std::move(printer)) {}
 
     int Run() {
         if (!OpenLine()) return 1;
+        if (FOptions.Stamp) FPrinter->SetRecordStamp([this] { return FClock.Stamp(); });
         for (const std::string& command : FOptions.Commands) {
-            const std::string reply = FPrinter.Control(command);
+            const std::string reply = FPrinter->Control(command);
             if (reply.rfind("ok", 0) != 0) {
                 std::fprintf(stderr, "%s: %s\n", command.c_str(), reply.c_str());
                 return 2;
@@ -90,46 +97,20 @@ public:
         if (FOptions.Background && !Detach()) return 1;
         FLastTraffic = Clock::now();
         Serve();
-        FPrinter.TakeRecords();
+        FPrinter->TakeRecords();
         SaveRecords();
         return 0;
     }
 
 private:
-    bool OpenLine() { return FOptions.TcpPort >= 0 ? OpenTcp() : OpenPty(); }
-
-    bool OpenPty() {
-        FLine = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (FLine < 0 || ::grantpt(FLine) != 0 || ::unlockpt(FLine) != 0) return Fail("pseudo-terminal");
-        const char* name = ::ptsname(FLine);
-        if (!name) return Fail("ptsname");
-        FAddress = name;
-        // Holding the driver's end open keeps the line up between two
-        // drivers (no hang-up on the master) and raw from the start.
-        FHeldSlave = ::open(name, O_RDWR | O_NOCTTY);
-        if (FHeldSlave < 0) return Fail("open driver end");
-        termios raw{};
-        ::tcgetattr(FHeldSlave, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(FHeldSlave, TCSANOW, &raw);
-        ::fcntl(FLine, F_SETFL, ::fcntl(FLine, F_GETFL) | O_NONBLOCK);
-        return true;
-    }
-
-    bool OpenTcp() {
-        FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (FListen < 0) return Fail("socket");
-        const int yes = 1;
-        ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(FOptions.TcpPort));
-        if (::bind(FListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return Fail("bind");
-        if (::listen(FListen, 1) != 0) return Fail("listen");
-        socklen_t length = sizeof address;
-        ::getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length);
-        FAddress = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    bool OpenLine() {
+        std::string error;
+        const bool tcp = FOptions.TcpPort >= 0;
+        if (!(tcp ? FLine.OpenTcp(FOptions.TcpPort, error) : FLine.OpenPty(error))) {
+            std::fprintf(stderr, "klvsim-thermal: %s\n", error.c_str());
+            return false;
+        }
+        FAddress = tcp ? "127.0.0.1:" + FLine.Where() : FLine.Where();
         return true;
     }
 
@@ -160,20 +141,18 @@ private:
     void Serve() {
         while (!FQuit) {
             std::vector<pollfd> fds;
-            const int lineFd = FLine >= 0 ? FLine : FListen;
             // A line that has carried all it could yet is not read until it has.
-            const bool lineReady = FLine < 0 || ReadAllowance(Clock::now()) > 0;
-            fds.push_back({lineFd, static_cast<short>(lineReady ? POLLIN : 0), 0});
+            const bool lineReady = !FLine.Connected() || ReadAllowance(Clock::now()) > 0;
+            fds.push_back({FLine.PollFd(), static_cast<short>(lineReady ? POLLIN : 0), 0});
             if (FControl) fds.push_back({STDIN_FILENO, POLLIN, 0});
             const int timeout = NextTimeout(lineReady);
             const int ready = ::poll(fds.data(), fds.size(), timeout);
             if (ready < 0 && errno != EINTR) return;
             const Clock::time_point now = Clock::now();
-            if (ready > 0 && (fds[0].revents & POLLIN)) {
-                if (FLine >= 0) ReadLine();
-                else Accept();
+            if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+                if (FLine.Connected()) ReadLine();
+                else FLine.Accept();
             }
-            if (ready > 0 && FLine >= 0 && FListen >= 0 && (fds[0].revents & (POLLHUP | POLLERR))) DropTcp();
             if (FControl && ready > 0 && (fds[1].revents & (POLLIN | POLLHUP))) ReadControl();
             SendDue(now);
             AnswerFrames(now);
@@ -190,17 +169,6 @@ private:
         if (next == Clock::time_point::max()) return -1;
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
         return wait < 0 ? 0 : static_cast<int>(wait) + 1;
-    }
-
-    void Accept() {
-        const int connection = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (connection < 0) return;
-        FLine = connection;
-    }
-
-    void DropTcp() {
-        ::close(FLine);
-        FLine = -1;
     }
 
     // Time one byte takes on the emulated line.
@@ -223,14 +191,11 @@ private:
         for (;;) {
             const std::size_t allowed = ReadAllowance(Clock::now());
             if (allowed == 0) return;
-            const ssize_t n = ::read(FLine, buffer, allowed);
-            if (n <= 0) {
-                if (n == 0 && FListen >= 0) DropTcp();
-                return;
-            }
+            const long n = FLine.Read(buffer, allowed);
+            if (n <= 0) return;
             FLastTraffic = Clock::now();
             if (FOptions.Baud > 0) FLineFreeAt += n * ByteTime();
-            for (TThermalPrinter::TAnswer& answer : FPrinter.Receive(std::string_view(buffer, n))) {
+            for (TThermalPrinter::TAnswer& answer : FPrinter->Receive(std::string_view(buffer, n))) {
                 // An answer arrives once its last byte has crossed the line.
                 const auto sending = static_cast<long long>(answer.Bytes.size()) * ByteTime();
                 FPending.push_back(
@@ -249,18 +214,8 @@ private:
     }
 
     void Write(const std::string& bytes) {
-        if (FLine < 0) return;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(FLine, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EAGAIN) {
-                pollfd out{FLine, POLLOUT, 0};
-                ::poll(&out, 1, 100);
-                continue;
-            }
-            if (n <= 0) return;
-            done += static_cast<std::size_t>(n);
-        }
+        if (!FLine.Connected()) return;
+        FLine.Write(bytes);
         FLastTraffic = Clock::now();
     }
 
@@ -297,7 +252,7 @@ private:
             Reply("ok");
             return;
         }
-        Reply(FPrinter.Control(line));
+        Reply(FPrinter->Control(line));
     }
 
     // The frames requested, once the line has been quiet and nothing waits
@@ -306,7 +261,7 @@ private:
         if (FFramesWanted == 0 || !FPending.empty() || now - FLastTraffic < QuietSpan) return;
         for (; FFramesWanted > 0; --FFramesWanted) {
             std::string text;
-            const std::vector<std::string> records = FPrinter.TakeRecords();
+            const std::vector<std::string> records = FPrinter->TakeRecords();
             SaveRecords();
             for (const std::string& record : records) text += "frame " + TThermalPrinter::Escape(record) + "\n";
             text += "ok " + std::to_string(records.size());
@@ -322,18 +277,21 @@ private:
 
     // Every finished record goes to the record file once.
     void SaveRecords() {
-        const std::vector<std::string>& records = FPrinter.Records();
+        const std::vector<std::string>& records = FPrinter->Records();
         if (FOptions.RecordPath.empty() || FSaved == records.size()) return;
         std::ofstream file(FOptions.RecordPath, std::ios::app | std::ios::binary);
-        for (; FSaved < records.size(); ++FSaved) file << TThermalPrinter::Escape(records[FSaved]) << "\n";
+        const std::vector<std::string>& stamps = FPrinter->RecordStamps();
+        for (; FSaved < records.size(); ++FSaved) {
+            if (FOptions.Stamp) file << stamps[FSaved] << " ";
+            file << TThermalPrinter::Escape(records[FSaved]) << "\n";
+        }
     }
 
     TOptions FOptions;
-    TThermalPrinter FPrinter;
+    std::unique_ptr<TThermalPrinter> FPrinter;
     std::string FAddress;
-    int FLine = -1;
-    int FHeldSlave = -1;
-    int FListen = -1;
+    simline::TSimLine FLine;
+    simline::TRecordClock FClock;
     bool FControl = true;
     bool FQuit = false;
     std::string FControlInput;
@@ -356,6 +314,8 @@ int main(int argc, char** argv) {
             options.TcpPort = std::atoi(argv[++i]);
         } else if (option == "--record" && hasValue) {
             options.RecordPath = argv[++i];
+        } else if (option == "--stamp") {
+            options.Stamp = true;
         } else if (option == "--do" && hasValue) {
             options.Commands.push_back(argv[++i]);
         } else if (option == "--background") {
@@ -369,6 +329,6 @@ int main(int argc, char** argv) {
             return option == "--help" ? 0 : 2;
         }
     }
-    TSimulator simulator(options);
+    TSimulator simulator(options, std::make_unique<TThermalPrinter>());
     return simulator.Run();
 }

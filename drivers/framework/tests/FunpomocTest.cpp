@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Clock.h"
 #include "platform/SyncObjs.h"
 #include "platform/SysUtils.h"
 
@@ -115,8 +116,9 @@ uint32_t ReadFakeTicks() { return FakeTicks; }
 
 class StopwatchTest : public ::testing::Test {
 protected:
-    void SetUp() override { UstawZrodloTaktow(&ReadFakeTicks); }
-    void TearDown() override { UstawZrodloTaktow(nullptr); }
+    void SetUp() override { Saved = SetClockSource({.Tick = &ReadFakeTicks}); }
+    void TearDown() override { SetClockSource(Saved); }
+    TClockSource Saved;
 };
 
 TEST_F(StopwatchTest, MeasuresCentisecondsAndAcrossTheWrap) {
@@ -147,6 +149,18 @@ TEST_F(StopwatchTest, OneStartValueForTheModule) {
     MierzCzas(false);  // a second user restarts it for everybody
     FakeTicks = 700;
     EXPECT_EQ(MierzCzas(true), 10u);
+}
+
+void AdvanceFakeTicks(uint32_t milliseconds) { FakeTicks += milliseconds; }
+
+TEST_F(StopwatchTest, AWaitSleepsOnThePlatformClock) {
+    // With the clock's sleep replaced, a wait of a minute is measured by the
+    // stopwatch as a minute and takes no time.
+    SetClockSource({.Tick = &ReadFakeTicks, .Sleep = &AdvanceFakeTicks});
+    FakeTicks = 0xFFFFFF00u;
+    MierzCzas(false);
+    CzekajMs(60000);
+    EXPECT_EQ(MierzCzas(true), 6000u);
 }
 
 TEST(FunpomocWaitTest, CzekajMsWaitsOnTheRealCounter) {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <fstream>
 #include <regex>
 
 #include "drivers/targets/tests/ThermalSimSupport.h"
@@ -200,7 +203,7 @@ TEST_F(DrvHolSessionTest, OpensWithTheErrorModeAndLogsWhenAskedTo) {
     const std::string stamp = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ";
     const std::regex expected("earlier\r\n" + stamp + "PC: <ESC>P1#e88<ESC>\\\\\\x00\r\n" + stamp + "PC: <ENQ>\r\n" +
                               stamp + "DF: 0x64\r\n" + stamp + "PC: <ESC>P23#s<ESC>\\\\\\x00\r\n" + stamp +
-                              "DF: P2#X0;0;0;0;0;0;0;0;0/23.00/8.00/5.00/0.00/100.00/101.00/101.00/1/"
+                              "DF: P2#X0;0;0;0;0;0;0;0;0/23.00/08.00/05.00/00.00/100.00/101.00/101.00/1/"
                               "0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/ABC12345678<ESC>\\\\\r\n" +
                               stamp + "PC: <ENQ>\r\n" + stamp + "DF: 0x64\r\n");
     EXPECT_TRUE(std::regex_match(log, expected)) << log;
@@ -549,6 +552,34 @@ TEST_F(DrvHolSessionTest, ErrorsAccumulateAndAreTranslated) {
     EXPECT_FRAMES(Sim.Frames(), F("0$e"), Enq);
 }
 
+// A printer that answers every frame with ESC P n#Z ESC \ although drvhol
+// asked for error mode 1: the reply bytes carry no status bits, so they are
+// skipped before the status byte or discarded with the next frame.
+TEST_F(DrvHolSessionTest, ErrorModeRepliesNeitherHangNorLeaveAReceiptOpen) {
+    ASSERT_EQ(Sim.Control("z-replies always"), "ok");
+    void* session = Open();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(session), 1);
+    EXPECT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 1);
+    EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 15), 1);
+    EXPECT_TRUE(Host.Errors().empty()) << LastError();
+    EXPECT_FRAMES(Sim.Frames(), F("0$h"), Enq, L("1$lChleb\r1.000\rA/10.00/10.00/"), Enq,
+                  F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000015\r10.00/10.00/0.00/20.00/0.0/"), Enq);
+    EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=10.00 receipt=2 error=0");
+
+    // A refused line: the error text, and the receipt cancelled.
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(session), 1);
+    ASSERT_EQ(Sim.Control("refuse 22"), "ok");
+    EXPECT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 0);
+    EXPECT_EQ(LastError(), Ansi("Błąd storno"));
+    EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(session), 0);
+    long double cash = 0;
+    EXPECT_EQ(Host.DFPodajStanKasy(session, cash), 1);
+    EXPECT_EQ(cash, 10.0L);
+    EXPECT_EQ(Host.Errors().size(), 1u);
+    EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=10.00 receipt=2 error=0");
+    Host.DFZamknijSesje(session);
+}
+
 TEST_F(DrvHolSessionTest, ControlBytesInTextsCannotBreakAFrame) {
     Host.SetCashier(3, "An\rna\x1b", 0);
     void* session = Open();
@@ -679,6 +710,36 @@ TEST(ThermalSimTest, ServesALoopbackPortAsWell) {
     EXPECT_EQ(status, 0x64);
     EXPECT_FRAMES(sim.Frames(), F("1#e"), Enq);
     ::close(fd);
+}
+
+TEST(ThermalSimTest, AnswersDleAndStampsItsRecord) {
+    driver_test::TScratchDir dir("thermal-stamp");
+    const std::string record = (dir.Path / "frames.txt").string();
+    TThermalSim sim({"--record", record, "--stamp"});
+    const int fd = ::open(sim.Path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    const std::string bytes = "\x10" + F("0$h") + Enq;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    std::string status;
+    while (status.size() < 2) {
+        pollfd entry{fd, POLLIN, 0};
+        ASSERT_EQ(::poll(&entry, 1, 5000), 1);
+        char chunk[8];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        ASSERT_GT(n, 0);
+        status.append(chunk, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(status, "\x64\x66");
+    EXPECT_FRAMES(sim.Frames(), "\x10", F("0$h"), Enq);
+    ::close(fd);
+    std::ifstream file(record);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string stamp = "\\d+\\.\\d{3} ";
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(stamp + "\\\\x10"))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(stamp + "\\\\x1BP0\\$h.*"))) << lines[1];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(stamp + "\\\\x05"))) << lines[2];
 }
 
 // ---- The command-line host -------------------------------------------------------

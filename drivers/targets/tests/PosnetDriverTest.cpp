@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -492,6 +493,26 @@ TEST_P(PosnetDriverTest, VatRatesReadAndSet) {
     EXPECT_NEAR(static_cast<double>(table.NetAmounts[4]), 50.0, 1e-9);
     EXPECT_EQ(table.VatAmounts[4], 0);
     EXPECT_EQ(table.NetAmounts[5], 0);
+}
+
+TEST_P(PosnetDriverTest, RatesWithADecimalCommaAndAReceiptOnThem) {
+    void* s = Open("rates 23.00,8.00,2.10,0.00,100,101,101\nrates-format comma\n");
+    std::array<int, KLV_RATE_COUNT> states{};
+    std::array<short, KLV_RATE_COUNT> rates{};
+    EXPECT_EQ(Host.DFSciagnijStawki(s, states, rates), 1) << Error();
+    EXPECT_EQ(states, (std::array<int, 7>{1, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(rates, (std::array<short, 7>{2300, 800, 210, 0, -1, -1, -1}));
+
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1) << Error();
+    ASSERT_EQ(Host.DFSprzedazTowaru(s, "Chleb", "szt", 800, 2, 3.49L, 0), 1) << Error();
+    ASSERT_EQ(Host.DFZakonczenieTransakcji(s, 10, 0, 0, 0, 1), 1) << Error();
+    TKLVRateTable table;
+    EXPECT_EQ(Host.DFPodajStawkiISprzedaz(s, table), 1) << Error();
+    EXPECT_EQ(table.Rates, (std::array<short, 7>{2300, 800, 210, 0, -1, 0, 0}));
+    EXPECT_NEAR(static_cast<double>(table.NetAmounts[1] + table.VatAmounts[1]), 6.98, 1e-9);
+    const Frames bodies = Bodies();
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "vatget[TAB]"), 2);
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "trend[TAB]to698[TAB]op0[TAB]om0[TAB]fp1000[TAB]fe0[TAB]"), 1);
 }
 
 TEST_P(PosnetDriverTest, ARateThatCannotBeOneIsAReplyError) {

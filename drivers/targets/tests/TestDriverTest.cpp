@@ -30,14 +30,14 @@ protected:
     void SetUp() override {
         FormatSettings = TFormatSettings::Polish();
         ::setenv("KLV_DRVQEN_DIR", Dir.Path.c_str(), 1);
-        ::setenv("KLV_DRVQEN_CLOCK", "20250203090507", 1);
+        ::setenv("KLV_CLOCK", "20250203090507", 1);
         Host.SetSetting("PortDF", "COM7");
         Host.SetCashier(3, Ansi("Anna Żak"), 0);
         Host.SetRates({1, 1, 1, 1, 1, 0, 0}, {2300, 800, 500, 0, -1, 0, 0});
     }
     void TearDown() override {
         ::unsetenv("KLV_DRVQEN_DIR");
-        ::unsetenv("KLV_DRVQEN_CLOCK");
+        ::unsetenv("KLV_CLOCK");
         FormatSettings = TFormatSettings::Polish();
     }
 

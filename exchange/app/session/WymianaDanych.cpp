@@ -84,6 +84,7 @@ void WymianaDanych::KomunikatWyjatku(const Exception* Wyjatek, const AnsiString&
 bool WymianaDanych::Polacz(const AnsiString& WersjaProgramu, const AnsiString& NazwaBazy,
                            const AnsiString& Identyfikator) {
     if (!BazaDanych) BazaDanych = new TKLVBazaDanych(NumerModulu, WersjaProgramu, 0);
+    BazaDanych->OnOstrzezenie = [this](const AnsiString& Tekst) { Komunikat(Tekst, plWarning); };
     if (!Trim(NazwaBazy).empty())
         BazaDanych->PolaczBezOkna(NazwaBazy, Identyfikator, true);
     else

@@ -423,6 +423,53 @@ TEST_P(KonfiguracjaWBazie, LoadRules) {
     }
 }
 
+// Every password that loads can be saved again: an older plain save holds up
+// to 255 characters, and the protected form of one of 98 or more no longer
+// fits one stored value.
+TEST_P(KonfiguracjaWBazie, AnyLoadedPasswordCanBeSavedAgain) {
+    for (const size_t dlugosc : {97u, 98u, 255u}) {
+        SCOPED_TRACE(dlugosc);
+        AnsiString haslo;
+        for (size_t i = 0; i < dlugosc; ++i) haslo += static_cast<char>('!' + i % 90);
+        ZapiszSekcje("SklepInternetowy", {{"HasloFTP", haslo}, {"UserFTP", "sklep"}});
+        SkIntKLVKonfig wczytana;
+        wczytana.Wczytaj(Wykazy());
+        ASSERT_EQ(wczytana.HasloFTP, haslo);
+
+        ASSERT_TRUE(wczytana.Zapisz(Wykazy()));
+        for (const auto& [nazwa, wartosc] : Sekcja("SklepInternetowy")) {
+            EXPECT_LE(wartosc.size(), 255u) << nazwa;
+            if (nazwa.rfind("HasloFTP", 0) == 0) {
+                EXPECT_EQ(wartosc.find(haslo.substr(0, 20)), std::string::npos) << nazwa;
+            }
+        }
+        SkIntKLVKonfig ponownie;
+        ponownie.Wczytaj(Wykazy());
+        EXPECT_EQ(ponownie.HasloFTP, haslo);
+        EXPECT_EQ(ponownie.UserFTP, "sklep");
+        ASSERT_TRUE(ponownie.Zapisz(Wykazy()));
+    }
+}
+
+// A row no program of ours wrote, under a name the parameter set refuses,
+// costs that row alone: the rest of the section loads, and the row is named.
+TEST_P(KonfiguracjaWBazie, ARowWithABadNameIsSkippedAndNamed) {
+    ZapiszSekcje("SklepInternetowy", {{"UserFTP", "sklep"}, {"PortFTP", "2121"}});
+    FBaza.Wykonaj("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values "
+                  "('SklepInternetowy', 10, '1abc', 'x'), ('SklepInternetowy', 11, 'a-b', 'y')");
+    std::vector<std::string> ostrzezenia;
+    Baza().OnOstrzezenie = [&](const AnsiString& t) { ostrzezenia.push_back(t); };
+    SkIntKLVKonfig k;
+    k.Wczytaj(Wykazy());
+    Baza().OnOstrzezenie = nullptr;
+    EXPECT_TRUE(k.SekcjaWczytana);
+    EXPECT_EQ(k.UserFTP, "sklep");
+    EXPECT_EQ(k.PortFTP, 2121);
+    ASSERT_EQ(ostrzezenia.size(), 2u);
+    EXPECT_NE(ostrzezenia[0].find("\"1abc\""), std::string::npos) << ostrzezenia[0];
+    EXPECT_NE(ostrzezenia[1].find("SklepInternetowy"), std::string::npos) << ostrzezenia[1];
+}
+
 TEST_P(KonfiguracjaWBazie, AnEmptySectionKeepsTheDefaults) {
     SkIntKLVKonfig k;
     k.Kategorie.Add(3);

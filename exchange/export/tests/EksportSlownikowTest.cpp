@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "exchange/export/tests/EksportBazyTestSupport.h"
+#include "exchange/net/TDmFtpBK.h"
+#include "exchange/net/testsupport/FtpTestServers.h"
 
 namespace {
 
@@ -152,6 +154,32 @@ TEST_P(EksportSlownikowTest, TheFirstRunSendsEveryListAndTheSecondNothing) {
 
     EXPECT_FALSE(Uruchom(false));
     EXPECT_TRUE(Sesja->Zalogowano("Nie ma nowych danych do eksportu"));
+}
+
+// A list file that did not reach the server waits in the export folder and
+// goes out with the next run, although that run has nothing new to write.
+TEST_P(EksportSlownikowTest, AWaitingListFileGoesOutWithARunWithoutNewData) {
+    TSerwerFtp S = TSerwerFtp::Skryptowy();
+    if (!S.Dziala())
+        GTEST_SKIP() << S.Powod();
+    TDmFtpBK::PrzerwaMs = 0;
+    Sesja->NowyEksporter();
+    EXPECT_TRUE(Sesja->Eksporter->WykonajEksport());
+    const auto Czekajace = Pliki(Sesja->Konfig.KatExportu);
+    ASSERT_EQ(Czekajace.size(), 1u);
+
+    Sesja->Konfig.HostFTP = "127.0.0.1";
+    Sesja->Konfig.PortFTP = S.Port();
+    Sesja->Konfig.UserFTP = S.Uzytkownik();
+    Sesja->Konfig.HasloFTP = S.Haslo();
+    Sesja->Konfig.TrybPasywnyFTP = true;
+    Sesja->Konfig.FolderFTP = "./";
+    Sesja->Konfig.WyslijNaFTP = true;
+    EXPECT_FALSE(Sesja->Eksporter->WykonajEksport());
+    EXPECT_TRUE(Sesja->Zalogowano("Nie ma nowych danych do eksportu"));
+    EXPECT_TRUE(Pliki(Sesja->Konfig.KatExportu).empty());
+    const std::string Nazwa = Czekajace[0].substr(Czekajace[0].rfind('/') + 1);
+    EXPECT_EQ(access((S.Katalog() + "/" + Nazwa).c_str(), F_OK), 0) << Nazwa;
 }
 
 TEST_P(EksportSlownikowTest, AChangedUnitAndADeletedWarehouseGoAlone) {

@@ -87,6 +87,28 @@ const std::vector<TPrzypadek>& Przypadki() {
         {"broken XML", [] { return Jedno({{"numer_dokumentu", "WWW/1</x>"}}); }, Przeniesiony, ""},
         {"a doubled element end", [] { return Plik({Zamowienie(501) + "</dokument_zamowienia>"}); }, Przeniesiony,
          ""},
+        // Orders outside the one top-level element would be dropped unseen.
+        {"a header element before dane",
+         [] {
+             const std::string plik = Jedno({});
+             const size_t dane = plik.find("<dane>");
+             return plik.substr(0, dane) + "<!-- nagłówek -->\r\n<naglowek><wersja>2</wersja></naglowek>\r\n" +
+                    plik.substr(dane);
+         },
+         Przeniesiony, ""},
+        {"a second dane after the first",
+         [] { return Jedno({}) + "<dane><dokumenty_zamowien>" + Zamowienie(502) + "</dokumenty_zamowien></dane>"; },
+         Przeniesiony, ""},
+        {"no list of orders", [] { return std::string("<dane><transmisja_id>T1</transmisja_id></dane>"); },
+         Przeniesiony, ""},
+        {"100,000 nested elements",
+         [] {
+             std::string zagniezdzone;
+             for (int i = 0; i < 100000; ++i) zagniezdzone += "<k>";
+             for (int i = 0; i < 100000; ++i) zagniezdzone += "</k>";
+             return Jedno({{"opis_zamowienia", zagniezdzone}});
+         },
+         Przeniesiony, ""},
         // The configured code set is UTF-8; a Windows-1250 file is not.
         {"Windows-1250 bytes in a UTF-8 file", [] { return Utf8NaCp1250(Jedno({})); }, Zapisane, "Prosz? dzwoni?",
          "select Tekst from TekstDok where Znaczenie = 17 and DokId = %d"},

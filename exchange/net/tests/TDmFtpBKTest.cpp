@@ -116,8 +116,9 @@ TEST_F(FtpBKTest, ReceiveKeepsTheNamesOfPrefixAndExtension) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
     if (!S.Dziala())
         GTEST_SKIP() << S.Powod();
+    // A name with a control character is no file name the import takes.
     for (const char* N : {"imp_dok_12_1.XML", "imp_dok_13_1.xml", "imp_dok_12_2.zip", "x_imp_dok_12_3.xml",
-                          "imp_dok_12_4.xml", "imp_dok_12_5"})
+                          "imp_dok_12_4.xml", "imp_dok_12_5", "imp_dok_12_\x1b[2J.xml"})
         ZapiszTestowyPlik(S.Katalog() + "/" + N, N);
     TStringList Odebrane;
     int Kod = -1;

@@ -115,6 +115,30 @@ TEST(TDmKLVWebApi, ErrorStatusKeepsTheBodyAsTheError) {
     EXPECT_TRUE(api.FOdpowiedz.empty());
 }
 
+// Redirections are followed, a few hops at most, and never off TLS.
+TEST(TDmKLVWebApi, RedirectionsFollowedAFewHopsAndNeverToPlainHttp) {
+    nettest::TUstawieniaTestowe ustawienia;
+    struct Przypadek {
+        const char* zasob;
+        long kod;  // 0: no answer
+    } przypadki[] = {
+        {"redirect/1/po", 200},
+        {"redirect/5/po", 200},
+        {"redirect/6/po", 0},
+        {"redirect-http", 0},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.zasob);
+        TDmKLVWebApi api(nullptr, nettest::TStandIn::Get().Adres().c_str());
+        api.FZasob = p.zasob;
+        api.Wykonaj();
+        EXPECT_EQ(api.FKodOdpowiedzi, p.kod) << UnicodeToAnsi(api.FBlad);
+        if (p.kod == 200) {
+            EXPECT_EQ(Echo(api)["path"], "/po");
+        }
+    }
+}
+
 TEST(TDmKLVWebApi, AddressWithoutSchemeFailsWithTheProtocolHint) {
     TDmKLVWebApi api(nullptr, "127.0.0.1/api");
     api.Wykonaj();

@@ -226,6 +226,12 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
+    def redirect(self, location):
+        self.send_response(302)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
     def body(self):
         return self.rfile.read(int(self.headers.get("Content-Length", "0")))
 
@@ -245,6 +251,14 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(status, body)
         if url.path == "/status/404":
             return self.answer(404, "brak zasobu", "text/plain")
+        # /redirect/N/rest answers 302 N times, then leads to /rest;
+        # /redirect-http leads to the same server over plain HTTP.
+        if url.path.startswith("/redirect/"):
+            _, _, hops, rest = url.path.split("/", 3)
+            target = "/redirect/%d/%s" % (int(hops) - 1, rest) if int(hops) > 1 else "/" + rest
+            return self.redirect(target)
+        if url.path == "/redirect-http":
+            return self.redirect("http://127.0.0.1:%d/echo" % self.server.server_address[1])
         if url.path == "/vies.wsdl":
             port = self.server.server_address[1]
             return self.answer(200, '<definitions xmlns="http://schemas.xmlsoap.org/wsdl/" '

@@ -415,6 +415,52 @@ TEST_P(RetailStandInsTest, BadConnectionsGiveClearErrors) {
     WriteFile(Folder() + "/zly.ini", "[a]\nSilnik=oracle\n");
     setenv("KELVORA_POLACZENIA", (Folder() + "/zly.ini").c_str(), 1);
     EXPECT_NE(message([&] { other.PolaczBezOkna("a", "", true); }).find("wiersz 2"), std::string::npos);
+    // A NUL would cut the password where the driver reads it.
+    WriteFile(Folder() + "/nul.ini", std::string("[a]\nSilnik=sqlite\nPlik=/tmp/x\0;y\n", 33));
+    setenv("KELVORA_POLACZENIA", (Folder() + "/nul.ini").c_str(), 1);
+    EXPECT_NE(message([&] { other.PolaczBezOkna("a", "", true); }).find("NUL"), std::string::npos);
+}
+
+// The connect string's own characters in a value reach the driver as the
+// file holds them: a PostgreSQL account whose password holds "}", ";" and
+// "=", and an SQLite database whose file name holds "}", "{" and "=" (the
+// SQLite driver cannot take a ";" in any form: such a name is refused).
+TEST_P(RetailStandInsTest, ValuesWithTheConnectStringsOwnCharactersConnect) {
+    const std::string password = "a}b;c=d{e}}f";
+    std::string section;
+    if (GetParam() == "postgresql") {
+        const auto& pg = OdbcTestEngines::Postgres();
+        OdbcTestEngines::Exec("postgresql", "drop role if exists klv_klamra");
+        OdbcTestEngines::Exec("postgresql", "create role klv_klamra login password '" + password + "'");
+        OdbcTestEngines::Exec("postgresql", "grant select on all tables in schema public to klv_klamra");
+        section = "Silnik=postgresql\nSerwer=" + pg.Host + "\nPort=" + std::to_string(pg.Port) + "\nBaza=" +
+                  pg.Database + "\nLogin=klv_klamra\nHaslo=" + password + "\n";
+    } else {
+        WriteFile(Folder() + "/srednik.ini", "[srednik]\nSilnik=sqlite\nPlik=" + Folder() + "/a;b.sqlite\n");
+        setenv("KELVORA_POLACZENIA", (Folder() + "/srednik.ini").c_str(), 1);
+        TKLVBazaDanych refused(21, "1.0", 0);
+        try {
+            refused.PolaczBezOkna("srednik", "", true);
+            ADD_FAILURE() << "a file name with a semicolon was taken";
+        } catch (const EKLVExceptionBase& e) {
+            EXPECT_NE(e.GetAnsiMessage().find("\";\""), std::string::npos) << e.GetAnsiMessage();
+        }
+        const std::string file = Folder() + "/kopia}a{b=c.sqlite";
+        std::ifstream in(OdbcTestEngines::SqliteDatabasePath(), std::ios::binary);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << in.rdbuf();
+        section = "Silnik=sqlite\nPlik=" + file + "\n";
+    }
+    WriteFile(Folder() + "/klamry.ini", "[klamry]\n" + section);
+    setenv("KELVORA_POLACZENIA", (Folder() + "/klamry.ini").c_str(), 1);
+    TKLVBazaDanych other(21, "1.0", 0);
+    other.PolaczBezOkna("klamry", "", true);
+    EXPECT_TRUE(other.GetPolaczenieAktywne());
+    EXPECT_EQ(other.NrSeryjny, "KLV-DEMO-0001");
+    other.Odlacz();
+    if (GetParam() == "postgresql") {
+        OdbcTestEngines::Exec("postgresql", "revoke all on all tables in schema public from klv_klamra");
+        OdbcTestEngines::Exec("postgresql", "drop role klv_klamra");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RetailStandInsTest, testing::ValuesIn(OdbcTestEngines::Names()),

@@ -70,6 +70,50 @@ TEST(TQXmlNodeTest, CopiesAreDeepAndChildrenAreOwned) {
     EXPECT_EQ(copy.getName(), "");
 }
 
+// Depth from outside is refused at the bound, not followed down the call
+// stack; a tree built deeper by a program is copied and freed without
+// recursion (a recursive copy or free of 200,000 levels overflows the stack).
+TEST(TQXmlNodeTest, NestingIsBoundedWhenParsedAndNeverRecursedOver) {
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<a>";
+        text += "x";
+        for (int i = 0; i < depth; ++i) text += "</a>";
+        return AnsiString(text);
+    };
+    for (const int depth : {TQXmlNode::NajwiekszaGlebokosc, TQXmlNode::NajwiekszaGlebokosc + 1, 100000}) {
+        SCOPED_TRACE(depth);
+        AnsiString text = nested(depth);
+        const AnsiString before = text;
+        TQXmlNode node;
+        if (depth <= TQXmlNode::NajwiekszaGlebokosc) {
+            node.QXmlParse(text);
+            const TQXmlNode* deepest = &node;
+            for (int level = 1; level < depth; ++level) deepest = &deepest->getNode(0);
+            EXPECT_EQ(deepest->getValue(), "x");
+            continue;
+        }
+        EXPECT_THROW(node.QXmlParse(text), EConvertError);
+        EXPECT_EQ(text, before);
+    }
+
+    TQXmlNode root("korzen");
+    TQXmlNode* last = &root;
+    for (int i = 0; i < 200000; ++i) {
+        auto* child = new TQXmlNode("a", i == 199999 ? "dno" : "");
+        last->addNodePtr(child);
+        last = child;
+    }
+    TQXmlNode copy = root;
+    const TQXmlNode* deepest = &copy;
+    while (deepest->getCount() > 0) deepest = &deepest->getNode(0);
+    EXPECT_EQ(deepest->getValue(), "dno");
+    copy.deleteNode(0);
+    EXPECT_EQ(copy.getCount(), 0);
+    root = TQXmlNode("inny");
+    EXPECT_EQ(root.getCount(), 0);
+}
+
 TEST(TKLVXmlNodeTest, DecodesEntitiesAndReferences) {
     EXPECT_EQ(TKLVXmlNode::OdczytajString("a &lt;b&gt; &amp;amp; &quot;&apos; &#65;&#x42; &unknown; & x", true),
               "a <b> &amp; \"' AB &unknown; & x");

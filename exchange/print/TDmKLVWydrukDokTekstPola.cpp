@@ -1,0 +1,812 @@
+// The text resolver: scans a field text, tries the keyword table at every
+// "%" of template text, appends the values, and writes record, page and
+// copy keywords back for the band handlers that expand them later.
+#include <algorithm>
+#include <cstdlib>
+
+#include "exchange/print/EKLVPrintError.h"
+#include "exchange/print/TDmKLVWydrukDok.h"
+#include "exchange/print/TKLVSlowaKluczowe.h"
+#include "exchange/print/TKLVTekstPola.h"
+#include "library/foundation/TMCfgParam.h"
+#include "library/foundation/TdtTools.h"
+#include "library/foundation/TxTools.h"
+#include "library/foundation/TxfTools.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
+#include "outside/business/TKLVTekstyKwot.h"
+
+using TFlagi = TDmKLVWydrukDok::TFlagiRozwiniecia;
+
+struct TKLVSlowo;
+
+// What a keyword's handler works on.
+struct TKLVKontekstSlowa {
+    TDmKLVWydrukDok& Modul;
+    const TKLVTekstPola& Zrodlo;
+    const AnsiString& Tekst;  // Zrodlo.Tekst
+    int& Pozycja;             // on the keyword's last character
+    TKLVTekstPola& Wynik;
+    TFlagi& Flagi;
+    bool Zagniezdzony;
+    bool Format;
+    const TKLVSlowo& Slowo;
+
+    TDmKLVDokument* Dok() const { return Modul.FDokument; }
+    void Dopisz(const AnsiString& AWartosc) { Wynik.DopiszWartosc(AWartosc); }
+
+    // The block after the "{" at Pozycja, braces of template text nested;
+    // the position ends on its "}" or on the text's last character.
+    TKLVTekstPola CzytajBlok() {
+        TKLVTekstPola tresc;
+        int glebokosc = 0;
+        const int dlugosc = static_cast<int>(Tekst.size());
+        for (;;) {
+            ++Pozycja;
+            if (Pozycja >= dlugosc) {
+                --Pozycja;
+                break;
+            }
+            const char c = Tekst[static_cast<size_t>(Pozycja)];
+            const bool wartosc = Zrodlo.CzyWartosc(Pozycja);
+            if (!wartosc && c == '{') {
+                ++glebokosc;
+            } else if (!wartosc && c == '}') {
+                if (glebokosc == 0) break;
+                --glebokosc;
+            }
+            tresc.DopiszZnak(c, wartosc);
+        }
+        return tresc;
+    }
+
+    // The block expanded as nested text; the three row flags reach the
+    // caller's when it passes them. Inside a block no keyword opens a block
+    // of its own, so a template's nesting never drives the recursion deeper
+    // than this one call.
+    TKLVTekstPola RozwinBlok(bool* AMaPolaVat, bool* AMaPolaPozycji, bool* AMaPolaRozliczen) {
+        const TKLVTekstPola tresc = CzytajBlok();
+        TKLVTekstPola wynik;
+        TFlagi wewnetrzne;
+        bool obsluzono = false;
+        Modul.RozwinTekst(wynik, tresc, wewnetrzne, true, obsluzono);
+        if (AMaPolaVat != nullptr && wewnetrzne.MaPolaVat) *AMaPolaVat = true;
+        if (AMaPolaPozycji != nullptr && wewnetrzne.MaPolaPozycji) *AMaPolaPozycji = true;
+        if (AMaPolaRozliczen != nullptr && wewnetrzne.MaPolaRozliczen) *AMaPolaRozliczen = true;
+        return wynik;
+    }
+    TKLVTekstPola RozwinBlokZFlagami() {
+        return RozwinBlok(&Flagi.MaPolaVat, &Flagi.MaPolaPozycji, &Flagi.MaPolaRozliczen);
+    }
+};
+
+namespace {
+
+using TObsluga = void (*)(TKLVKontekstSlowa&);
+
+// How a record keyword is written back for its band.
+enum class TZapis {
+    Brak,         // not a record keyword
+    Zwykly,       // "%" and the keyword (and "Format" when used)
+    Argumenty,    // ... and its argument read up to its ")"
+    Wyrazenie,    // ... read by the reader of two expressions (4014)
+    KodyTowaru,   // ... read by the goods-code reader
+};
+
+}  // namespace
+
+struct TKLVSlowo {
+    AnsiString Nazwa;
+    bool Format = false;
+    bool TylkoNaZewnatrz = false;
+    TObsluga Obsluga = nullptr;
+    int Arg = 0;
+    // A customer keyword: the customer record it reads (then the keyword
+    // is the prefix of the record's field names).
+    TDmKLVKontrahent* TDmKLVWydrukDok::*Kontrahent = nullptr;
+    // Of a record keyword: how it is written back, the flag it sets and
+    // whether it belongs to the price list (else to the document).
+    TZapis Zapis = TZapis::Brak;
+    bool TDmKLVWydrukDok::TFlagiRozwiniecia::*Flaga = nullptr;
+    bool Cennika = false;
+    bool Maskowany = false;
+};
+
+namespace {
+
+using K = TKLVKontekstSlowa;
+
+constexpr int ParNumerBDO = 499;
+constexpr int ZntxFakturaWCentrali = 20;
+constexpr int ZntxNrKoperty = 283;
+constexpr int ZntxKSeFNumer = 311;
+constexpr int ZntxKSeFBlad = 326;
+constexpr int ZntxKSeFSzczegolyBledu = 327;
+constexpr int ZntxKSeFNrUPO = 328;
+
+AnsiString Data(TDateTime AData) { return TdtTools(AData).ToString(TdtTools::fmt4YDate); }
+AnsiString Czas(TDateTime AData) { return TdtTools(AData).ToString(TdtTools::fmtTimeHM); }
+
+// The date keywords of one source: Data, Dzien, Miesiac, Rok2, Rok4 (and
+// Czas where the source has a time), each followed by the source's suffix.
+enum class TZrodloDaty { Faktura, FakturaDod, FakturaPom, Dok, Dod, Pom, Wydr, Zmiana };
+
+bool DataZrodla(K& k, TZrodloDaty AZrodlo, TDateTime& AData) {
+    const TDmKLVDokument* f = k.Modul.FFaktura;
+    switch (AZrodlo) {
+        case TZrodloDaty::Faktura: if (f == nullptr) return false; AData = f->GetData(); return true;
+        case TZrodloDaty::FakturaDod: if (f == nullptr) return false; AData = f->GetDataDod(); return true;
+        case TZrodloDaty::FakturaPom: if (f == nullptr) return false; AData = f->GetDataPom(); return true;
+        case TZrodloDaty::Dok: AData = k.Dok()->GetData(); return true;
+        case TZrodloDaty::Dod: AData = k.Dok()->GetDataDod(); return true;
+        case TZrodloDaty::Pom: AData = k.Dok()->GetDataPom(); return true;
+        case TZrodloDaty::Wydr: AData = k.Modul.FCzasWydruku; return true;
+        case TZrodloDaty::Zmiana:
+            AData = k.Dok()->CzyJestPole("Zmiana") ? k.Dok()->TDmKLVElement::GetData("Zmiana") : 0;
+            return true;
+    }
+    return false;
+}
+
+// Arg: source * 10 + part (0 day .. 3 four-digit year, 4 date, 5 time).
+void PoleDaty(K& k) {
+    TDateTime data = 0;
+    if (k.Dok() == nullptr || !DataZrodla(k, static_cast<TZrodloDaty>(k.Slowo.Arg / 10), data)) return;
+    const int czesc = k.Slowo.Arg % 10;
+    if (czesc == 4) return k.Dopisz(Data(data));
+    if (czesc == 5) return k.Dopisz(Czas(data));
+    k.Dopisz(TekstCzesciDaty(czesc, data));
+}
+
+void PoleKontrahenta(K&) {}
+
+void PoleNumerBDO(K& k) {
+    if (k.Modul.GetWykazy() != nullptr) k.Dopisz(k.Modul.GetWykazy()->Parametr(ParNumerBDO, true)->GetValue());
+}
+
+void PoleAdresu(K& k) {
+    const int nr = k.Slowo.Arg % 100;
+    const bool caly = k.Slowo.Arg / 100 == 1;
+    const bool ulica = k.Slowo.Arg / 100 == 2;
+    k.Dopisz(k.Modul.PoleAdresyKontrahenta(k.Tekst, k.Pozycja, nr, caly, ulica));
+}
+
+AnsiString TDmKLVWydrukDok::*const TekstyPrzygotowane[] = {
+    &TDmKLVWydrukDok::FNrDostawy,  &TDmKLVWydrukDok::FNrZwrotu,          &TDmKLVWydrukDok::FNrFakturyDostawy,
+    &TDmKLVWydrukDok::FListaWZ,    &TDmKLVWydrukDok::FListaZwrotow,      &TDmKLVWydrukDok::FListaRozbieznosci,
+    &TDmKLVWydrukDok::FNrWydania,
+};
+void PolePrzygotowane(K& k) { k.Dopisz(k.Modul.*TekstyPrzygotowane[k.Slowo.Arg]); }
+
+void PoleFaktura(K& k) {
+    const TDmKLVDokument* f = k.Modul.FFaktura;
+    if (f != nullptr && !f->GetNrDok().empty()) return k.Dopisz(f->GetNrDok());
+    // A head-office reference "date;number" in text 20.
+    if (k.Dok() == nullptr) return;
+    const AnsiString odwolanie = Trim(k.Dok()->GetTekst(ZntxFakturaWCentrali));
+    const size_t srednik = odwolanie.find(';');
+    if (srednik == AnsiString::npos || srednik == 0 || srednik + 1 >= odwolanie.size()) return;
+    k.Dopisz(Trim(odwolanie.substr(srednik + 1)) + " *");
+}
+
+void PoleNrDok(K& k) {
+    if (k.Dok() == nullptr) return;
+    AnsiString nr = TxTools(k.Dok()->GetNrDok()).DelControlCodes();
+    if (k.Modul.FDuplikat) {
+        nr += "\r\nDUPLIKAT z dnia " + Data(Date());
+        k.Flagi.DopisanoDuplikat = true;
+    }
+    if (k.Modul.FOznaczUsuniety && !k.Dok()->GetAktywny()) {
+        nr += Ansi("\r\nDOKUMENT USUNIĘTY");
+        k.Flagi.DopisanoUsuniecie = true;
+    }
+    k.Dopisz(nr);
+}
+
+void PoleDataPlatnosci(K& k) {
+    // The stand-in's documents record no payment dates.
+    k.Dopisz("-");
+}
+
+void PoleCzasStanStacji(K& k) {
+    if (k.Dok() != nullptr) k.Dopisz(Czas(k.Dok()->GetParam1() / 1440.0));
+}
+
+// The e-invoice fields, nothing unless e-invoicing is on.
+void PoleKSeF(K& k) {
+    if (!k.Modul.FKSeFWlaczony || k.Dok() == nullptr) return;
+    const AnsiString numer = k.Dok()->GetTekst(ZntxKSeFNumer);
+    switch (k.Slowo.Arg) {
+        case 0: if (numer.empty()) k.Dopisz("Potwierdzenie zawarcia transakcji "); return;
+        case 1: k.Dopisz(k.Dok()->GetTekst(ZntxKSeFNrUPO)); return;
+        case 2: k.Dopisz(numer.empty() ? AnsiString("-") : numer); return;
+        case 3: k.Dopisz(numer.empty() ? AnsiString("-") : TdtTools(k.Dok()->CzyJestPole("DataWystKSeF")
+                                                                              ? k.Dok()->TDmKLVElement::GetData("DataWystKSeF")
+                                                                              : 0)
+                                                                      .ToString(TdtTools::fmt4YDateTime));
+            return;
+        case 4: k.Dopisz(k.Dok()->GetTekst(ZntxKSeFBlad)); return;
+        case 5: k.Dopisz(k.Dok()->GetTekst(ZntxKSeFSzczegolyBledu)); return;
+        default: return;
+    }
+}
+
+// A document text; Arg the meaning, plus 10000 when the customer's
+// personal data must be printable.
+void PoleTekstDokumentu(K& k) {
+    if (k.Dok() == nullptr) return;
+    if (k.Slowo.Arg >= 10000 && !k.Modul.FPokazKontrahenta) return;
+    k.Dopisz(k.Dok()->GetTekst(k.Slowo.Arg % 10000));
+}
+
+// Arg: the free text's meaning, plus 1000 for the customer variant.
+void PoleLuznyTekst(K& k) {
+    k.Dopisz(k.Modul.PobierzLuznyTekst(k.Tekst, k.Pozycja, k.Slowo.Arg % 1000, k.Slowo.Arg >= 1000, k.Zagniezdzony));
+}
+
+// The amount keywords: Arg 0 in words, 1 in words in euro, 2 in words in
+// the payment currency, 3 amount, 4 quantity, 5 precise.
+void PoleKwoty(K& k) {
+    const bool cennik = k.Modul.FCennik;
+    const int rodzaj = k.Slowo.Arg;
+    if (rodzaj == 5 && cennik) {
+        k.Modul.CzytajArgumentyWNawiasie(k.Tekst, k.Pozycja);
+        return;
+    }
+    const int typ = rodzaj == 4 ? (cennik ? 1 : 7) : rodzaj == 5 ? 8 : (cennik ? 0 : 6);
+    long double wartosc = 0;
+    if (!k.Modul.ObliczWyrazenie(wartosc, k.Tekst, k.Pozycja, typ)) return;
+    switch (rodzaj) {
+        case 0: return k.Dopisz(TekstKwotySlownie(wartosc, k.Modul.FSlownieJednostka, k.Modul.FSlownieCzescSetna));
+        case 1: return k.Dopisz(TekstKwotySlownie(wartosc, k.Modul.FSymbolWaluty, AnsiString()));
+        case 2: return k.Dopisz(k.Modul.PlatnoscKwotaSlownie(wartosc));
+        case 3: return k.Dopisz(TekstKwoty(wartosc, k.Format));
+        case 4: return k.Dopisz(TekstIlosci(wartosc, k.Format));
+        default: return k.Dopisz(TxfTools(wartosc).ToString(4, 4));
+    }
+}
+
+// The sums over record sets. Arg: document-mode type * 100 + price-list
+// type (0: skipped on a price list) * 1 ... packed as below.
+struct TSuma {
+    int TypDokumentu;
+    int TypCennika;  // 0: the price list skips the sum
+    int Wydruk;      // 0 amount, 1 quantity, 2 four decimals
+};
+const TSuma Sumy[] = {
+    {19, 0, 0}, {13, 4, 0}, {14, 5, 1}, {15, 0, 2}, {16, 0, 0}, {17, 0, 1}, {18, 0, 2}, {23, 0, 0}, {24, 0, 1},
+};
+void PoleSumy(K& k) {
+    const TSuma& s = Sumy[k.Slowo.Arg];
+    const int typ = k.Modul.FCennik ? s.TypCennika : s.TypDokumentu;
+    if (typ == 0) {
+        k.Modul.CzytajArgumentyWNawiasie(k.Tekst, k.Pozycja);
+        return;
+    }
+    long double wartosc = 0;
+    if (!k.Modul.ObliczWyrazenie(wartosc, k.Tekst, k.Pozycja, typ)) return;
+    if (s.Wydruk == 0) return k.Dopisz(TekstKwoty(wartosc, k.Format));
+    if (s.Wydruk == 1) return k.Dopisz(TekstIlosci(wartosc, k.Format));
+    k.Dopisz(TxfTools(wartosc).ToString(4, 4));
+}
+
+void PoleLicznikDok(K& k) {
+    const int typ = k.Modul.CzytajArgumentLiczbowy(k.Tekst, k.Pozycja);
+    if (k.Modul.FCennik) return;
+    const auto it = k.Modul.FLiczbaRozliczanychWgTypu.find(typ);
+    if (it != k.Modul.FLiczbaRozliczanychWgTypu.end()) k.Dopisz(IntToStr(it->second));
+}
+
+void PoleNrKoperty(K& k) {
+    if (k.Dok() != nullptr) k.Dopisz(Trim(k.Dok()->GetTekst(ZntxNrKoperty)));
+}
+
+// A safe operation's denominations: the stand-in's documents carry none.
+void PoleNominalow(K&) {}
+
+// A record keyword: written back in its own mode, consumed in the other.
+void PoleRekordu(K& k) {
+    const TKLVSlowo& s = k.Slowo;
+    const bool wSwoimTrybie = s.Cennika == k.Modul.FCennik;
+    AnsiString argument;
+    switch (s.Zapis) {
+        case TZapis::Argumenty: argument = k.Modul.CzytajArgumentyWNawiasie(k.Tekst, k.Pozycja); break;
+        case TZapis::Wyrazenie: argument = k.Modul.CzytajWyrazenieWNawiasie(k.Tekst, k.Pozycja); break;
+        case TZapis::KodyTowaru: {
+            bool g = false, v = false;
+            int numer = 0;
+            argument = TDmKLVWydrukDok::PoleKodyTowaru(k.Tekst, k.Pozycja, g, v, numer);
+            break;
+        }
+        default: break;
+    }
+    if (!wSwoimTrybie) return;
+    k.Flagi.*s.Flaga = true;
+    if (s.Maskowany && !k.Modul.FPokazKontrahenta) return;
+    AnsiString zapis = "%";
+    const bool nawias = !s.Nazwa.empty() && s.Nazwa.back() == '(';
+    if (nawias && s.Format) {
+        zapis += s.Nazwa.substr(0, s.Nazwa.size() - 1) + (k.Format ? "Format" : "") + "(";
+    } else {
+        zapis += s.Nazwa + (k.Format ? "Format" : "");
+    }
+    k.Wynik.DopiszSzablon(zapis + argument);
+}
+
+void PoleStrony(K& k) {
+    k.Wynik.DopiszSzablon("%" + k.Slowo.Nazwa);
+    k.Flagi.MaPolaStron = true;
+}
+
+void PoleKopii(K& k) {
+    const int n = k.Slowo.Arg;
+    k.Wynik.DopiszSzablon("%Kopia" + IntToStr(n) + "{");
+    k.Wynik.Dopisz(k.RozwinBlok(nullptr, nullptr, nullptr));
+    k.Wynik.DopiszSzablon("}");
+    k.Flagi.NrKopii = std::max(k.Flagi.NrKopii, n);
+}
+
+void PoleGdy(K& k) {
+    if (k.Modul.SprawdzWarunek(k.Tekst, k.Pozycja, 6)) {
+        k.Wynik.Dopisz(k.RozwinBlokZFlagami());
+        return;
+    }
+    k.RozwinBlok(nullptr, nullptr, nullptr);
+}
+
+void PolePozGdy(K& k) {
+    const AnsiString warunek = k.Modul.CzytajArgumentyWNawiasie(k.Tekst, k.Pozycja);
+    if (k.Modul.FCennik) return;
+    k.Wynik.DopiszSzablon("%PozGdy(" + warunek);
+    k.Flagi.MaPolaPozycji = true;
+}
+
+// Arg 1: the block of gross sale prices, 0: of net ones.
+void PoleCenySp(K& k) {
+    const bool brutto = k.Slowo.Arg == 1;
+    const bool pokaz = !k.Modul.FCennik && k.Dok() != nullptr &&
+                       (k.Dok()->CzyJestPole("CenySprzedazyBrutto") && k.Dok()->GetFlaga("CenySprzedazyBrutto")) == brutto;
+    if (pokaz) {
+        k.Wynik.Dopisz(k.RozwinBlokZFlagami());
+        return;
+    }
+    k.RozwinBlok(nullptr, nullptr, nullptr);
+}
+
+void PoleCzasParam(K& k) {
+    if (k.Dok() == nullptr) return;
+    const int param = k.Dok()->GetParam(k.Slowo.Arg);
+    k.Dopisz(Czas(k.Slowo.Arg == 3 ? param / 86400.0 : param / 1440.0));
+}
+
+// The cash report's voucher (Arg 0..99) and card (100..) components.
+struct TSkladnikRZK {
+    const char* Przyrostek;
+    bool Format;
+    bool Prawo74;
+    long double (*Wartosc)(const TKLVSzczegoloweFormyPlatnosci&, int);
+};
+using F = const TKLVSzczegoloweFormyPlatnosci&;
+const TSkladnikRZK SkladnikiRZK[] = {
+    {"Nazwy", false, false, nullptr},
+    {"Otw", true, false, [](F f, int i) { return f.GetOtwarcie(i); }},
+    {"Zam", true, false, [](F f, int i) { return f.GetZamkniecie(i); }},
+    {"Bil", true, false, [](F f, int i) { return f.GetZamkniecie(i) - f.GetOtwarcie(i); }},
+    {"Zap", true, true, [](F f, int i) { return f.GetRozliczenie(i); }},
+    {"R", true, true, [](F f, int i) { return f.GetZamkniecie(i) - f.GetOtwarcie(i) - f.GetRozliczenie(i); }},
+    {"Od", true, false, [](F f, int i) { return f.GetOdbiory(i); }},
+    {"T", true, false, [](F f, int i) { return f.GetRozliczenie(i) - f.GetOdbiory(i); }},
+    {"Wpl", true, false, [](F f, int i) { return f.GetWplaty(i); }},
+    {"SpDet", true, false,
+     [](F f, int i) {
+         return f.GetZamkniecie(i) - f.GetOtwarcie(i) - f.GetWplaty(i) + f.GetWyplatyZwroty(i) + f.GetWyplatyBank(i) +
+                f.GetWyplaty(i) - f.GetOdbiory(i);
+     }},
+    {"Utarg", true, false,
+     [](F f, int i) {
+         return f.GetZamkniecie(i) - f.GetOtwarcie(i) - f.GetWplaty(i) + f.GetWyplatyBank(i) + f.GetWyplaty(i) -
+                f.GetOdbiory(i);
+     }},
+    {"WypZwr", true, false, [](F f, int i) { return f.GetWyplatyZwroty(i); }},
+    {"WypBank", true, false, [](F f, int i) { return f.GetWyplatyBank(i); }},
+    {"Wyp", true, false, [](F f, int i) { return f.GetWyplaty(i); }},
+    {"StanFakt", true, true, [](F f, int i) { return f.GetOtwarcie(i) + f.GetRozliczenie(i); }},
+};
+
+void PoleRZK(K& k) {
+    const bool karty = k.Slowo.Arg >= 100;
+    const TSkladnikRZK& s = SkladnikiRZK[k.Slowo.Arg % 100];
+    // Only a cash report has its payment-form components; elsewhere the
+    // fields stay empty.
+    const TKLVSzczegoloweFormyPlatnosci* formy = karty ? k.Modul.FSzczegoloweKarty : k.Modul.FSzczegoloweBony;
+    if (formy == nullptr || (s.Prawo74 && !k.Modul.FPrawo74)) return;
+    AnsiString linie;
+    for (int i = 0; i < formy->GetIleSkladnikow(); ++i) {
+        if (s.Wartosc == nullptr) {
+            linie += (karty ? "- karty: " : "- bony: ") + formy->GetNazwa(i);
+        } else {
+            linie += TekstKwoty(s.Wartosc(*formy, i), k.Format);
+        }
+        linie += "\r\n";
+    }
+    k.Dopisz(linie);
+}
+
+// The cash report's currency lines and the currency list's texts come with
+// the printout's cash-report data; until a document carries them they are
+// empty.
+void PoleBezDanych(K&) {}
+
+void PoleDodFPlat(K& k) { k.Dopisz(Ansi("Dod. forma płatności")); }
+
+bool OsobnyPlatnik(K& k) {
+    if (k.Modul.FZawszeRamkaPlatnika) return true;
+    const int platnik = k.Dok()->GetPlatnikId();
+    return platnik != k.Dok()->GetKontrId() && platnik > 0;
+}
+
+void PoleTytulRamki(K& k) {
+    if (k.Dok() == nullptr) return;
+    const int typ = k.Dok()->GetTypDok();
+    const bool osobny = OsobnyPlatnik(k);
+    AnsiString tytul;
+    if (k.Slowo.Arg == 0) {
+        if (typ == 31 || typ == 32 || typ == 39) tytul = osobny ? "sprzedawca" : Ansi("sprzedawca/płatnik");
+        else if (typ == 33 || typ == 34 || typ == 36 || typ == 37 || typ == 40) tytul = Ansi("nabywca/płatnik");
+        else if (typ == 49) tytul = osobny ? Ansi("płatnik") : Ansi("zamawiający/płatnik");
+    } else if ((typ == 31 || typ == 32) && k.Dok()->CzyJestPole("RodzajZakupu") && k.Dok()->GetInt("RodzajZakupu") == 6) {
+        tytul = osobny ? "nabywca" : "nabywca/podatnik";
+    }
+    // The title replaces what the field held before it.
+    k.Wynik.Wyczysc();
+    k.Dopisz(tytul);
+}
+
+// --- The table -----------------------------------------------------------------
+
+struct TBudowa {
+    std::vector<TKLVSlowo> Slowa;
+    bool TylkoNaZewnatrz = false;
+
+    TKLVSlowo& Dodaj(const AnsiString& ANazwa, TObsluga AObsluga, int AArg = 0, bool AFormat = false) {
+        TKLVSlowo s;
+        s.Nazwa = ANazwa;
+        s.Obsluga = AObsluga;
+        s.Arg = AArg;
+        s.Format = AFormat;
+        s.TylkoNaZewnatrz = TylkoNaZewnatrz;
+        Slowa.push_back(s);
+        return Slowa.back();
+    }
+    void Kontrahent(const AnsiString& APrefiks, TDmKLVKontrahent* TDmKLVWydrukDok::*AKontrahent, bool APlatnik) {
+        Dodaj(APrefiks, PoleKontrahenta, APlatnik ? 1 : 0).Kontrahent = AKontrahent;
+    }
+    void Daty(const char* APrzyrostek, TZrodloDaty AZrodlo, bool ACzas, bool ADataNaPoczatku = true) {
+        const int z = static_cast<int>(AZrodlo) * 10;
+        const AnsiString p = APrzyrostek;
+        if (ADataNaPoczatku) Dodaj("Data" + p, PoleDaty, z + 4);
+        Dodaj("Dzien" + p, PoleDaty, z + 0);
+        Dodaj("Miesiac" + p, PoleDaty, z + 1);
+        Dodaj("Rok2" + p, PoleDaty, z + 2);
+        Dodaj("Rok4" + p, PoleDaty, z + 3);
+        if (ACzas) Dodaj("Czas" + p, PoleDaty, z + 5);
+    }
+};
+
+// Record keywords in their testing order ("*" marks the Format form).
+struct TRodzina {
+    bool TDmKLVWydrukDok::TFlagiRozwiniecia::*Flaga;
+    bool Cennika;
+    std::vector<const char*> Slowa;
+};
+
+TZapis ZapisSlowa(const AnsiString& ANazwa) {
+    static const char* const wyrazenia[] = {"PozRb(", "PozMarza(", "PozMarzaNB("};
+    static const char* const kody[] = {"PozKody(", "CenKody("};
+    for (const char* w : wyrazenia)
+        if (ANazwa == w) return TZapis::Wyrazenie;
+    for (const char* w : kody)
+        if (ANazwa == w) return TZapis::KodyTowaru;
+    return ANazwa.back() == '(' ? TZapis::Argumenty : TZapis::Zwykly;
+}
+
+bool CzyMaskowany(const AnsiString& ANazwa) {
+    static const char* const maskowane[] = {
+        "RozFormaPlatnosci", "RozNrRejestr", "RozKierowca", "RozKthNazwa", "RozKthNaPrzelewie1",
+        "RozKthNaPrzelewie2", "RozKthUlica", "RozKthKod", "RozKthMiasto", "RozKthAdres", "RozKthNIP",
+        "RozKthTelefon", "RozKthFax", "RozKthBank", "RozKthKonto", "RozKthEMail", "RozKthNrAnal",
+        "RozKthKartaKod", "RozKthPesel", "PrtDostawca", "PrtNIPDostawcy"};
+    for (const char* m : maskowane)
+        if (ANazwa == m) return true;
+    return false;
+}
+
+void DodajRodzine(TBudowa& b, const TRodzina& ARodzina) {
+    for (const char* slowo : ARodzina.Slowa) {
+        AnsiString nazwa = slowo;
+        const bool format = nazwa.back() == '*';
+        if (format) nazwa.pop_back();
+        TKLVSlowo& s = b.Dodaj(nazwa, PoleRekordu, 0, format);
+        s.Zapis = ZapisSlowa(nazwa);
+        s.Flaga = ARodzina.Flaga;
+        s.Cennika = ARodzina.Cennika;
+        s.Maskowany = CzyMaskowany(nazwa);
+    }
+}
+
+using T = TDmKLVWydrukDok::TFlagiRozwiniecia;
+
+std::vector<TKLVSlowo> ZbudujSlowa() {
+    TBudowa b;
+    using M = TDmKLVWydrukDok;
+    // Customer, company and shop.
+    b.Kontrahent("Firma", &M::FFirma, false);
+    b.Dodaj("NumerRejestrowyBDO", PoleNumerBDO);
+    b.Kontrahent("Sklep", &M::FSklep, false);
+    b.Kontrahent("ExtKontr", &M::FExtKontrahent, false);
+    b.Dodaj("KthAdresyAdres(", PoleAdresu, 101);
+    b.Dodaj("KthAdresyNazwa(", PoleAdresu, 1);
+    b.Dodaj("KthAdresyUlica(", PoleAdresu, 202);
+    b.Dodaj("KthAdresyNazwaUlicy(", PoleAdresu, 2);
+    b.Dodaj("KthAdresyNrDomu(", PoleAdresu, 14);
+    b.Dodaj("KthAdresyNrLokalu(", PoleAdresu, 15);
+    b.Dodaj("KthAdresyKod(", PoleAdresu, 3);
+    b.Dodaj("KthAdresyMiejscowosc(", PoleAdresu, 4);
+    b.Dodaj("KthAdresyFax(", PoleAdresu, 5);
+    b.Dodaj("KthAdresyTelefon(", PoleAdresu, 6);
+    b.Dodaj("KthAdresyEmail(", PoleAdresu, 7);
+    b.Dodaj("KthAdresyKomentarz(", PoleAdresu, 8);
+    b.Kontrahent("Kth", &M::FKontrahent, false);
+    b.Kontrahent("KthPlatnik", &M::FPlatnik, true);
+    // Related documents.
+    const char* przygotowane[] = {"Dostawa", "Zwrot", "FakturaDostawy", "ListaWZ", "ListaZwrotow",
+                                  "ListaRozbieznosci", "NrWydania"};
+    for (int i = 0; i < 7; ++i) b.Dodaj(przygotowane[i], PolePrzygotowane, i);
+    b.Dodaj("Faktura", PoleFaktura);
+    // Numbers and dates.
+    b.Daty("Faktury", TZrodloDaty::Faktura, false);
+    b.Daty("DodFaktury", TZrodloDaty::FakturaDod, false);
+    b.Daty("PomFaktury", TZrodloDaty::FakturaPom, false);
+    b.Dodaj("NrDok", PoleNrDok);
+    b.Daty("Dok", TZrodloDaty::Dok, false);
+    b.Daty("Dod", TZrodloDaty::Dod, false);
+    b.Daty("Pom", TZrodloDaty::Pom, false);
+    b.Dodaj("DataPlatnosci", PoleDataPlatnosci);
+    b.Daty("Wydr", TZrodloDaty::Wydr, true);
+    b.Daty("Zmiany", TZrodloDaty::Zmiana, true);
+    b.Dodaj("CzasStanStacji", PoleCzasStanStacji);
+    // E-invoices.
+    b.Dodaj("PotwierdzenieKSeF", PoleKSeF, 0);
+    b.Dodaj("NrUPOKSeF", PoleKSeF, 1);
+    b.Dodaj("NrKSeF", PoleKSeF, 2);
+    b.Dodaj("DataWystKSeF", PoleKSeF, 3);
+    b.Dodaj("BladKSeF", PoleKSeF, 4);
+    b.Dodaj("SzczegolyBleduKSeF", PoleKSeF, 5);
+
+    // Document texts, free texts and amounts.
+    b.Dodaj("StopkaDokumentu", PoleTekstDokumentu, 314);
+    b.Dodaj("Uwagi", PoleTekstDokumentu, 8);
+    for (int n = 10; n >= 1; --n) b.Dodaj("Tekst" + IntToStr(n) + "{", PoleLuznyTekst, 70 + n);
+    for (int n = 10; n >= 1; --n) b.Dodaj("TekstKth" + IntToStr(n) + "{", PoleLuznyTekst, 1070 + n);
+    b.Dodaj("TekstKierowca", PoleTekstDokumentu, 10012);
+    b.Dodaj("TekstNrRejestracyjny", PoleTekstDokumentu, 10011);
+    b.Dodaj("TekstStanLicznika", PoleTekstDokumentu, 10009);
+    b.Dodaj("TekstRodzajSam", PoleTekstDokumentu, 10010);
+    b.Dodaj("TekstNrDokZewn", PoleTekstDokumentu, 15);
+    b.Dodaj("KrajTransakcji", PoleTekstDokumentu, 111);
+    b.Dodaj("NrFakturOryginalnych", PoleTekstDokumentu, 155);
+    b.Dodaj("KwotaSlownie(", PoleKwoty, 0);
+    b.Dodaj("EuroSlownie(", PoleKwoty, 1);
+    b.Dodaj("PlatnoscKwotaSlownie(", PoleKwoty, 2);
+    b.Dodaj("Kwota(", PoleKwoty, 3, true);
+    b.Dodaj("Ilosc(", PoleKwoty, 4, true);
+    b.Dodaj("Prec(", PoleKwoty, 5);
+
+    // Sums, the count of settled documents, the safe's denominations.
+    b.Dodaj("VatSumaKwot(", PoleSumy, 0, true);
+    b.Dodaj("PozSumaKwot(", PoleSumy, 1, true);
+    b.Dodaj("PozSumaIlosci(", PoleSumy, 2, true);
+    b.Dodaj("PozSumaPrec(", PoleSumy, 3);
+    b.Dodaj("PomSumaKwot(", PoleSumy, 4, true);
+    b.Dodaj("PomSumaIlosci(", PoleSumy, 5, true);
+    b.Dodaj("PomSumaPrec(", PoleSumy, 6);
+    b.Dodaj("RozLicznikDok(", PoleLicznikDok);
+    DodajRodzine(b, {&T::MaPolaVat, false, {"VatLP", "VatStawka", "VatKwota(*"}});
+    DodajRodzine(b, {&T::MaPolaRozliczen, false,
+                     {"RozLP", "RozNrDok", "RozTypDok", "RozDataDok", "RozDzienDok", "RozMiesiacDok", "RozRok2Dok",
+                      "RozRok4Dok", "RozDataKsiegowania", "RozDataTerminuPlatnosci", "RozZaCo", "RozKomentarz",
+                      "RozKwota(*", "RozIlosc(*", "RozFormaPlatnosci", "RozNrRejestr", "RozKierowca", "RozRodzSam",
+                      "RozStanLicznika", "RozUwagi", "RozCzasTank", "RozDataCzasTank", "RozTowary", "RozIlosci*",
+                      "RozCeny*", "RozNCeny*", "RozWartosci*", "RozNWartosci*", "RozOpisWartosci",
+                      "RozKwotyWynagrodzenia", "RozLiPlKomentarz", "RozKthNazwa", "RozKthNaPrzelewie1",
+                      "RozKthNaPrzelewie2", "RozKthUlica", "RozKthKod", "RozKthMiasto", "RozKthAdres", "RozKthNIP",
+                      "RozKthTelefon", "RozKthFax", "RozKthBank", "RozKthKonto", "RozKthEMail", "RozKthNrAnal",
+                      "RozKthKartaKod", "RozKthKontrKod", "RozKthPesel", "ZobowRozNrDok", "NalezRozNrDok",
+                      "ZobowRozDataDok", "NalezRozDataDok", "ZobowSumaKwot*", "NalezSumaKwot*",
+                      "KompensataPozostalo*", "ZobowRozKwota(", "NalezRozKwota("}});
+    b.Dodaj("RSNrKoperty", PoleNrKoperty);
+    b.Dodaj("RSIlosc", PoleNominalow);
+    b.Dodaj("RSNominal", PoleNominalow, 0, true);
+    b.Dodaj("RSWaluta", PoleNominalow);
+    b.Dodaj("RSKwota", PoleNominalow, 0, true);
+    DodajRodzine(b, {&T::MaPolaZaliczek, false,
+                     {"ZalLP", "ZalNrDok", "ZalDataDok", "ZalDzienDok", "ZalMiesiacDok", "ZalRok2Dok", "ZalRok4Dok",
+                      "ZalKwota*", "WalZalKwota*"}});
+    DodajRodzine(b, {&T::MaPolaFaktur, false,
+                     {"FaktLP", "FaktNrDok", "FaktDataDok", "FaktDzienDok", "FaktMiesiacDok", "FaktRok2Dok",
+                      "FaktRok4Dok", "FaktDataReal", "FaktDzienReal", "FaktMiesiacReal", "FaktRok2Real",
+                      "FaktRok4Real"}});
+    DodajRodzine(b, {&T::MaPolaPozycji, false,
+                     {"PozLP", "PozId", "PozNazwa", "PozArtNazwa", "PozAsortyment", "PozSkrot", "PozKodZWaga",
+                      "PozKodBezWagi", "PozKodAuto", "PozKodDlaZamowien", "PozKody(", "PozIndeks1", "PozIndeks2",
+                      "PozOpis1", "PozOpis2", "PozOpis3", "PozOpis4", "PozCKU", "PozKodCN", "PozNotatki", "PozJM",
+                      "PozKategoria", "PozLokalizacja", "PozStawka", "PozOrygStawka", "PozRbProc", "PozWalRbProc",
+                      "PozOrygRbProc", "PozWalOrygRbProc", "PozSubsys", "PozNrParagonu", "PozNrSysParagonu",
+                      "PozNrFiskParagonu", "PozDataParagonu", "PozKodSklepu", "PozKrajPochodzenia",
+                      "PozProducentNazwa", "PozProducentSkrot", "PozRb(", "PozMarza(", "PozMarzaNB(", "PozIlosc(*",
+                      "PozPrec(", "PozZgrzewki(*", "PozZawszeZgrzewki(*", "PozTylkoZgrzewki(*", "PozKwota(*",
+                      "PozNrWyd", "PozDodatek", "PozNrDostawy", "PozDataDostawy", "PozDzienDostawy",
+                      "PozMiesiacDostawy", "PozRok2Dostawy", "PozRok4Dostawy", "PozDataPrzedDost", "PozDataPoDost",
+                      "PozCzasPrzedDost", "PozCzasPoDost", "PozKodZbiornika", "PozDystrybutor", "PozKodWeza",
+                      "PozKomentarz1", "PozKomentarz2", "PozTerminWaznosci", "PozIloscZZamowienia",
+                      "PozDniZapasuPoZam", "PozIloscProponowana*", "PozDataZamowienia", "PozGrupaGTU",
+                      "PozNKGrupaGTU", "PozCNPKWiU", "PozPowNumeryPartii", "PozOrygPowNumeryPartii",
+                      "PrtDataDostawy", "PrtDzienDostawy", "PrtMiesiacDostawy", "PrtRok2Dostawy", "PrtRok4Dostawy",
+                      "PrtNrDostawy", "PrtNrPartii", "PrtDataWaznosci", "PrtDzienWaznosci", "PrtMiesiacWaznosci",
+                      "PrtRok2Waznosci", "PrtRok4Waznosci", "PrtDostawca", "PrtNIPDostawcy", "PrtDodOpis1",
+                      "PrtDodOpis2", "PrtDodOpis3", "PrtDodOpis4"}});
+    DodajRodzine(b, {&T::MaPolaRozliczeniaOpakowan, false,
+                     {"RozOpLP", "RozOpNrDok", "RozOpData", "RozOpId", "RozOpNazwa", "RozOpAsortyment", "RozOpSkrot",
+                      "RozOpKodZWaga", "RozOpIndeks1", "RozOpIndeks2", "RozOpJM", "RozOpKategoria", "RozOpStawka",
+                      "RozOpOpis1", "RozOpOpis2", "RozOpOpis3", "RozOpOpis4", "RozOpCKU", "RozOpKodCN",
+                      "RozOpNotatki", "RozOpIlosc(*", "RozOpKwota(*"}});
+    b.Dodaj("RozOpSumaKwot(", PoleSumy, 7, true);
+    b.Dodaj("RozOpSumaIlosci(", PoleSumy, 8, true);
+    DodajRodzine(b, {&T::MaPolaPlatnosciNaDzien, false,
+                     {"PNDLP", "PNDKodWaluty", "PNDNrDok", "PNDData", "PNDTermin", "PNDDniSpoznienia",
+                      "PNDWartoscZobow*", "PNDPozostaloZobow*", "PNDWartoscNalez*", "PNDPozostaloNalez*", "PNDKwota(*",
+                      "PNDSumaKwot(*"}});
+    DodajRodzine(b, {&T::MaPolaOdsetek, false,
+                     {"ODLP", "ODNrDok", "ODDataOd", "ODDataDo", "ODDni", "ODZadluzenie*", "ODOdsetki*",
+                      "ODZadlIOdsetki*", "ODProcent*", "ODNazwa"}});
+    DodajRodzine(b, {&T::MaPolaUPO, false,
+                     {"UKFNazwaPodmiotuPrzyjmujacego", "UKFNumerReferencyjny", "UKFIdentyfikatorPodatkowyPodmiotu",
+                      "UKFSkrotZlozonejStruktury", "UKFNazwaPlikuXSD", "UKFKodFormularza", "UKFLP",
+                      "UKFNumerKSeFDokumentu", "UKFNumerFaktury", "UKFDataPrzeslaniaDokumentu",
+                      "UKFDataPrzyjeciaDokumentu", "UKFSkrotDokumentu"}});
+    DodajRodzine(b, {&T::MaPolaAkcyzy, false, {"AkcLP", "AkcKod", "AkcNazwa", "AkcIlePoz", "AkcWartosc"}});
+    DodajRodzine(b, {&T::MaPolaPozycji, true,
+                     {"CenLP", "CenNazwa", "CenArtNazwa", "CenAsortyment", "CenKategoria", "CenSkrot",
+                      "CenKodZWaga", "CenKodBezWagi", "CenKodAuto", "CenKody(", "CenIndeks1", "CenIndeks2",
+                      "CenOpis1", "CenOpis2", "CenOpis3", "CenOpis4", "CenCKU", "CenKodCN", "CenNotatki", "CenJM",
+                      "CenStawka", "CenIlosc(*", "CenKwota(*"}});
+
+    // Page, copy, condition, time, cash-report and frame keywords: never
+    // inside a block.
+    b.TylkoNaZewnatrz = true;
+    b.Dodaj("Strona", PoleStrony);
+    b.Dodaj("IleStron", PoleStrony);
+    for (int n = 0; n <= 10; ++n) b.Dodaj("Kopia" + IntToStr(n) + "{", PoleKopii, n);
+    b.Dodaj("Gdy(", PoleGdy);
+    b.Dodaj("PozGdy(", PolePozGdy);
+    b.Dodaj("CenySpNetto{", PoleCenySp, 0);
+    b.Dodaj("CenySpBrutto{", PoleCenySp, 1);
+    b.Dodaj("CzasParam1", PoleCzasParam, 1);
+    b.Dodaj("CzasParam2", PoleCzasParam, 2);
+    b.Dodaj("CzasSekundyParam3", PoleCzasParam, 3);
+    for (int rodzaj = 0; rodzaj < 2; ++rodzaj)
+        for (size_t i = 0; i < std::size(SkladnikiRZK); ++i)
+            b.Dodaj(AnsiString(rodzaj == 0 ? "RZKBony" : "RZKKarty") + SkladnikiRZK[i].Przyrostek, PoleRZK,
+                    rodzaj * 100 + static_cast<int>(i), SkladnikiRZK[i].Format);
+    const char* waluty[] = {"Otw*", "Zam*", "Bil*", "Zap*", "R*", "Od*", "T*", "Kurs", "WplMR*", "WplBC*",
+                            "WplNRB*", "WplPS*", "WplGC*", "WplZF*", "WplDE*", "Wpl*", "SpDet*", "Utarg*",
+                            "WypCB*", "WypZwr*", "WypBank*", "WypZFK*", "Wyp*", "StanFakt*", "Nazwy"};
+    for (const char* przedrostek : {"RZKWaluty", "RZKWalutyPln"})
+        for (const char* w : waluty) {
+            AnsiString nazwa = AnsiString(przedrostek) + w;
+            const bool format = nazwa.back() == '*';
+            if (format) nazwa.pop_back();
+            b.Dodaj(nazwa, PoleBezDanych, 0, format);
+        }
+    for (const char* w : {"WalKody", "WalKursy", "WalDatyKursow", "WalKwotyWal", "WalKwotyPLN", "WalTabele",
+                          "WalUnikalneTabele"})
+        b.Dodaj(w, PoleBezDanych);
+    b.Dodaj("DodFPlatNazwa", PoleDodFPlat);
+    b.Dodaj("TytRamkaKth", PoleTytulRamki, 0);
+    b.Dodaj("TytRamkaSkl", PoleTytulRamki, 1);
+    return b.Slowa;
+}
+
+const std::vector<TKLVSlowo>& Slowa() {
+    static const std::vector<TKLVSlowo> slowa = ZbudujSlowa();
+    return slowa;
+}
+
+}  // namespace
+
+const std::vector<TKLVOpisSlowa>& SlowaKluczoweTekstu() {
+    static const std::vector<TKLVOpisSlowa> opisy = [] {
+        std::vector<TKLVOpisSlowa> o;
+        for (const TKLVSlowo& s : Slowa()) o.push_back({s.Nazwa, s.Format, s.TylkoNaZewnatrz});
+        return o;
+    }();
+    return opisy;
+}
+
+void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi,
+                                  bool AZagniezdzony, bool& AObsluzono) {
+    const AnsiString& tekst = AZrodlo.Tekst;
+    const int dlugosc = static_cast<int>(tekst.size());
+    for (int pozycja = 0; pozycja < dlugosc; ++pozycja) {
+        const char c = tekst[static_cast<size_t>(pozycja)];
+        if (c != '%' || AZrodlo.CzyWartosc(pozycja)) {
+            AWynik.DopiszZnak(c, AZrodlo.CzyWartosc(pozycja));
+            continue;
+        }
+        bool dopasowano = false;
+        // Both forms of a keyword begin with its first letter: a cheap test
+        // spares the full comparison for almost every entry.
+        const char pierwsza = pozycja + 1 < dlugosc ? tekst[static_cast<size_t>(pozycja + 1)] : '\0';
+        for (const TKLVSlowo& slowo : Slowa()) {
+            if (slowo.TylkoNaZewnatrz && AZagniezdzony) break;
+            if (slowo.Nazwa[0] != pierwsza) continue;
+            int koniec = pozycja;
+            bool format = false;
+            AnsiString wartoscKontrahenta;
+            if (slowo.Kontrahent != nullptr) {
+                if (!TDmKLVKontrahent::ObsluzTekstSpecWydrukuDlaKontrahenta(this->*slowo.Kontrahent, wartoscKontrahenta,
+                                                                           tekst, koniec, slowo.Nazwa, FDokument,
+                                                                           slowo.Arg == 1))
+                    continue;
+            } else if (!CzyNazwaPola(tekst, koniec, slowo.Nazwa, slowo.Format, &format)) {
+                continue;
+            }
+            // A keyword is template text: letters that came with a value
+            // never make one.
+            if (AZrodlo.MaWartoscWZakresie(pozycja + 1, koniec)) continue;
+            TKLVKontekstSlowa kontekst{*this, AZrodlo, tekst, koniec, AWynik, AFlagi, AZagniezdzony, format, slowo};
+            if (slowo.Kontrahent != nullptr) {
+                kontekst.Dopisz(wartoscKontrahenta);
+            } else {
+                slowo.Obsluga(kontekst);
+            }
+            pozycja = koniec;
+            AObsluzono = true;
+            dopasowano = true;
+            break;
+        }
+        if (!dopasowano) AWynik.DopiszZnak('%', false);
+    }
+}
+
+bool TDmKLVWydrukDok::RozwinTekstPola(TKLVTekstPola& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony) {
+    const TKLVTekstPola zrodlo = ATekst;
+    ATekst.Wyczysc();
+    AFlagi = TFlagiRozwiniecia();
+    bool obsluzono = false;
+    RozwinTekst(ATekst, zrodlo, AFlagi, AZagniezdzony, obsluzono);
+    return obsluzono;
+}
+
+bool TDmKLVWydrukDok::RozwinTekstPola(AnsiString& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony) {
+    TKLVTekstPola tekst = TKLVTekstPola::Szablon(ATekst);
+    struct TPrzepisz {
+        AnsiString& Cel;
+        TKLVTekstPola& Zrodlo;
+        // On an error the caller gets the output built so far.
+        ~TPrzepisz() { Cel = Zrodlo.Tekst; }
+    } przepisz{ATekst, tekst};
+    return RozwinTekstPola(tekst, AFlagi, AZagniezdzony);
+}
+
+AnsiString TDmKLVWydrukDok::RozwinBlok(const AnsiString& ATekst, int& APozycja, bool* AMaPolaVat, bool* AMaPolaPozycji,
+                                       bool* AMaPolaRozliczen) {
+    const TKLVTekstPola zrodlo = TKLVTekstPola::Szablon(ATekst);
+    TKLVTekstPola wynik;
+    TFlagiRozwiniecia flagi;
+    static const TKLVSlowo blok;
+    TKLVKontekstSlowa kontekst{*this, zrodlo, zrodlo.Tekst, APozycja, wynik, flagi, true, false, blok};
+    return kontekst.RozwinBlok(AMaPolaVat, AMaPolaPozycji, AMaPolaRozliczen).Tekst;
+}

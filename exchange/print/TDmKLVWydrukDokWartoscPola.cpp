@@ -1,0 +1,435 @@
+// The numeric resolver: normalises a variable name, picks the name set of
+// the context and asks it; the position set's opening names and its "HDR_"
+// rule, the VAT-row, payment-due and price-list sets, and the amounts of
+// the related documents.
+#include <cstdlib>
+
+#include "exchange/print/EKLVPrintError.h"
+#include "exchange/print/TDmKLVWydrukDok.h"
+#include "exchange/print/TKLVWierszCennika.h"
+#include "exchange/print/detail/TKLVZbiorNazw_p.h"
+#include "library/foundation/TxTools.h"
+#include "library/foundation/TxfTools.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TKLVDanePaliwa.h"
+#include "outside/business/TKLVDokumentWalutowy.h"
+#include "outside/business/TKLVKwoty.h"
+#include "outside/business/TKLVListaDokDoZaplaty.h"
+#include "outside/business/TKLVTekstyKwot.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+namespace {
+
+using Z = TKLVZapytanieNazwy;
+
+void Straz(Z& z, bool AScisle) {
+    if (!z.Modul.CzyMaUprawnienie(AScisle)) z.Modul.FWynikOkreslony = false;
+}
+
+// The stock names need right 26.
+constexpr int PrawoStanow = 26;
+void StrazStanu(Z& z) {
+    TKLVBazaDanych* baza = z.Modul.GetWykazy()->BazaDanych;
+    if (baza == nullptr || !baza->GetUprawnienia()->Contains(PrawoStanow)) z.Modul.FWynikOkreslony = false;
+}
+long double StanMagazynowy(Z& z, int ATowId) {
+    StrazStanu(z);
+    return z.Modul.WczytajStanyMagazynowe(ATowId, z.Modul.FDokument->GetMagId());
+}
+
+[[noreturn]] void NieznanaNazwa(const AnsiString& ANazwa) {
+    throw EKLVPrintError(KLV_PRN_NIEZNANA_ZMIENNA, nullptr, ANazwa);
+}
+
+// How the current position changes the stock, by position type.
+long double JakZmieniaStan(int ATyp) {
+    switch (ATyp) {
+        case 1: case 2: case 3: return 1;
+        case 4: return -1;
+        case 7: return 2;
+        default: return 0;
+    }
+}
+
+TDmKLVPozycjeDok& Pozycje(Z& z) { return *z.Modul.GetPozycje(); }
+
+// The VAT rate of the current position in the form NettoDoBrutto takes.
+short StawkaPozycji(Z& z) { return static_cast<short>(Pozycje(z).Biezaca().VatId); }
+
+long double Netto(Z& z) {
+    double netto = 0, podatek = 0;
+    Pozycje(z).NettoIPodatek(0, netto, podatek);
+    return netto;
+}
+long double Podatek(Z& z) {
+    double netto = 0, podatek = 0;
+    Pozycje(z).NettoIPodatek(0, netto, podatek);
+    return podatek;
+}
+long double ZnakR(Z& z, long double v) {
+    const TDmKLVDokument* d = z.Modul.FDokument;
+    return d->GetTypDok() == 1 && d->GetRodzajObrotuOpakowaniami() == 1 ? -v : v;
+}
+long double ParaCen(Z& z, long double ACena, bool ABrutto) {
+    if (!ABrutto) return TxfTools::Round(ACena, 2);
+    return TxfTools::Round(NettoDoBrutto(StawkaPozycji(z), ACena), 2);
+}
+
+const TKLVDostawaPaliwa& Dostawa(Z& z) { return *z.Modul.GetDostawaPaliwa(); }
+const TKLVStanZbiornikaLubWeza& Stan(Z& z) { return *z.Modul.GetStanZbiornikaLubWeza(); }
+
+// The normative loss of a delivery (ANormatywny) or the loss above it: the
+// difference of the quantities at 15 degrees lies within a thousandth of
+// the delivered quantity, or the norm is taken and the rest lies above it.
+long double UbytekNormatywny(const TKLVDostawaPaliwa& ADostawa, bool ANormatywny) {
+    double norma = ADostawa.IloscPaliwa15 / 1000.0;
+    const double roznica = static_cast<double>(ADostawa.IloscPaliwa15Po - ADostawa.IloscPaliwa15Przed -
+                                               ADostawa.IloscPaliwa15 + ADostawa.PaliwoSpWTrakcieDost);
+    if (roznica < 0) norma = -norma;
+    const bool wNormie = (0 < roznica && roznica < norma) || (norma < roznica && roznica < 0);
+    if (ANormatywny) return wNormie ? roznica : norma;
+    return wNormie ? 0 : roznica - norma;
+}
+
+void DodajPaliwo(TKLVZbiorNazw& z);
+
+TKLVZbiorNazw ZbudujPozycje() {
+    TKLVZbiorNazw z;
+    z.Dodaj("KURS", [](Z& q) { return q.Modul.FKurs; });
+    z.Dodaj("JAKZMSTAN", [](Z& q) { return JakZmieniaStan(Pozycje(q).GetTypPozycji()); });
+    z.Dodaj("ILOSC", [](Z& q) { return static_cast<long double>(Pozycje(q).GetIloscEfektywna()); });
+    z.Dodaj("ILOSCPLUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().Ilosc + Pozycje(q).Biezaca().IloscMinus); });
+    z.Dodaj("ILOSCMINUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().IloscMinus); });
+    z.Dodaj("STANMAG", [](Z& q) { return StanMagazynowy(q, Pozycje(q).GetTowId()); });
+    z.Dodaj("CENAN", [](Z& q) { Straz(q, false); return ParaCen(q, Pozycje(q).Biezaca().CenaNetto, false); });
+    z.Dodaj("CENAB", [](Z& q) { Straz(q, false); return ParaCen(q, Pozycje(q).Biezaca().CenaNetto, true); });
+    z.Dodaj("CENANBEZRB", [](Z& q) { return ParaCen(q, Pozycje(q).Biezaca().CenaPrzedRabatem, false); });
+    z.Dodaj("CENABBEZRB", [](Z& q) { return ParaCen(q, Pozycje(q).Biezaca().CenaPrzedRabatem, true); });
+    z.Dodaj("NETTO", [](Z& q) { Straz(q, false); return ZnakR(q, Netto(q)); });
+    z.Dodaj("PODATEK", [](Z& q) { Straz(q, false); return ZnakR(q, Podatek(q)); });
+    z.Dodaj("BRUTTO", [](Z& q) { Straz(q, false); return ZnakR(q, Netto(q) + Podatek(q)); });
+    DodajPaliwo(z);
+    return z;
+}
+
+// The delivery record's and the tank state's names, after the price and
+// amount names of the position set. Four of them depend on the document
+// type and match nothing outside types 91 and 92.
+void DodajPaliwo(TKLVZbiorNazw& z) {
+    using D = const TKLVDostawaPaliwa&;
+    struct TPoleDostawy {
+        const char* Nazwa;
+        long double (*Wartosc)(D);
+    };
+    const TPoleDostawy dostawa[] = {
+        {"KOMORA", [](D d) -> long double { return d.Komora; }},
+        {"STANKOMORY", [](D d) -> long double { return d.StanKomory ? 1 : 0; }},
+    };
+    for (const TPoleDostawy& p : dostawa) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Dostawa(q)); });
+    // Type 91 reads the delivery, type 92 the tank state.
+    struct TPoleTypu {
+        const char* Nazwa;
+        long double (*Dostawy)(D);
+        long double (*Stanu)(const TKLVStanZbiornikaLubWeza&);
+    };
+    const TPoleTypu wgTypu[] = {
+        {"ILOSCPALIWA", [](D d) -> long double { return d.IloscPaliwa; },
+         [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.IloscPaliwa; }},
+        {"ILOSCPALIWA15", [](D d) -> long double { return d.IloscPaliwa15; },
+         [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.IloscPaliwa15; }},
+    };
+    auto dodajWgTypu = [&](const TPoleTypu& p) {
+        z.Dodaj(p.Nazwa, [p](Z& q) -> long double {
+            if (q.Modul.FTypDok == 91) return p.Dostawy(Dostawa(q));
+            if (q.Modul.FTypDok == 92) return p.Stanu(Stan(q));
+            NieznanaNazwa(q.NazwaPodana);
+        });
+    };
+    for (const TPoleTypu& p : wgTypu) dodajWgTypu(p);
+    const TPoleDostawy dalej[] = {
+        {"CIEZAR", [](D d) -> long double { return d.Ciezar; }},
+        {"GESTOSC15", [](D d) -> long double { return d.Gestosc15; }},
+    };
+    for (const TPoleDostawy& p : dalej) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Dostawa(q)); });
+    dodajWgTypu({"TEMPPALIWA", [](D d) -> long double { return d.TempPaliwa; },
+                 [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.TempPaliwa; }});
+    dodajWgTypu({"DONAPELNIENIA", [](D d) -> long double { return d.DoNapelnienia; },
+                 [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.DoNapelnienia; }});
+    const TPoleDostawy reszta[] = {
+        {"POZOSTALOWKOMORZE", [](D d) -> long double { return d.PozostaloWKomorze; }},
+        {"ILOSCPALIWAPRZED", [](D d) -> long double { return d.IloscPaliwaPrzed; }},
+        {"ILOSCPALIWA15PRZED", [](D d) -> long double { return d.IloscPaliwa15Przed; }},
+        {"TEMPPALIWAPRZED", [](D d) -> long double { return d.TempPaliwaPrzed; }},
+        {"ILOSCPALIWAPO", [](D d) -> long double { return d.IloscPaliwaPo; }},
+        {"ILOSCPALIWA15PO", [](D d) -> long double { return d.IloscPaliwa15Po; }},
+        {"TEMPPALIWAPO", [](D d) -> long double { return d.TempPaliwaPo; }},
+        {"TYPWPROWDANYCH", [](D d) -> long double { return d.TypWprowDanych == 0 ? 0 : 1; }},
+        {"PALIWOSPWTRAKCIEDOST", [](D d) -> long double { return d.PaliwoSpWTrakcieDost; }},
+        {"PALIWOSPWTRAKCIEDOST15", [](D d) -> long double { return d.PaliwoSpWTrakcieDost; }},
+        {"ILOSCNORMATYWNA", [](D d) -> long double { return UbytekNormatywny(d, true); }},
+        {"ILOSCPONADNORMATYWNA", [](D d) -> long double { return UbytekNormatywny(d, false); }},
+    };
+    for (const TPoleDostawy& p : reszta) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Dostawa(q)); });
+    using S = const TKLVStanZbiornikaLubWeza&;
+    struct TPoleStanu {
+        const char* Nazwa;
+        long double (*Wartosc)(S);
+    };
+    const TPoleStanu stan[] = {
+        {"ILOSCPALIWATOTAL", [](S s) -> long double { return s.IloscPaliwaTotal; }},
+        {"KOREKTAPALIWATOTAL", [](S s) -> long double { return s.KorektaPaliwaTotal; }},
+        {"POZIOMPALIWA", [](S s) -> long double { return s.PoziomPaliwa; }},
+        {"POZIOMWODY", [](S s) -> long double { return s.PoziomWody; }},
+        {"ILOSCWODY", [](S s) -> long double { return s.IloscWody; }},
+    };
+    for (const TPoleStanu& p : stan) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Stan(q)); });
+}
+
+// A VAT-breakdown row of a document, or none when the row is not there.
+struct TWiersz {
+    const TDmKLVRozbicieDok* Rozbicie = nullptr;
+    int Indeks = -1;
+    explicit operator bool() const { return Rozbicie != nullptr; }
+};
+
+TWiersz Wiersz(TDmKLVDokument* ADokument, int AIndeks) {
+    if (ADokument == nullptr || AIndeks < 0) return {};
+    const TDmKLVRozbicieDok* r = ADokument->GetRozbicie();
+    if (AIndeks >= r->GetIloscStawek()) return {};
+    return {r, AIndeks};
+}
+
+TDmKLVDokument* Widok(TDmKLVDokument* ADokument) {
+    if (ADokument == nullptr || !ADokument->CzyZainicjowanoDokumentWalutowy()) return nullptr;
+    return ADokument->GetDokumentWalutowy()->Dokument;
+}
+
+enum class TFigura { Netto, Podatek, Brutto };
+enum class TCeny { Sprzedazy, Detaliczne, Magazynowe };
+
+long double Figura(const TWiersz& AWiersz, TCeny ACeny, TFigura AFigura) {
+    if (!AWiersz) return 0;
+    const TDmKLVRozbicieDok& r = *AWiersz.Rozbicie;
+    const int i = AWiersz.Indeks;
+    long double netto = 0, podatek = 0;
+    switch (ACeny) {
+        case TCeny::Sprzedazy: netto = r.GetNetto(i); podatek = r.GetPodatek(i); break;
+        case TCeny::Detaliczne: netto = r.GetNettoDet(i); podatek = r.GetPodatekDet(i); break;
+        case TCeny::Magazynowe: netto = r.GetNettoMag(i); podatek = r.GetPodatekMag(i); break;
+    }
+    return AFigura == TFigura::Netto ? netto : AFigura == TFigura::Podatek ? podatek : netto + podatek;
+}
+
+TKLVZbiorNazw ZbudujStawki() {
+    TKLVZbiorNazw z;
+    z.Dodaj("KURS", [](Z& q) { return q.Modul.FKurs; });
+    struct TGrupa {
+        const char* Przedrostek;  // "", "ORYG", "WAL", "ORYGWAL"
+        const char* Przyrostek;   // "", "DET", "MAG" (or "DMAG" for the original's net)
+    };
+    const char* figury[] = {"NETTO", "PODATEK", "BRUTTO"};
+    const TFigura figuryEnum[] = {TFigura::Netto, TFigura::Podatek, TFigura::Brutto};
+    // The printed document's breakdown, then the original's.
+    for (int oryg = 0; oryg < 2; ++oryg) {
+        for (TCeny ceny : {TCeny::Sprzedazy, TCeny::Detaliczne, TCeny::Magazynowe}) {
+            for (int f = 0; f < 3; ++f) {
+                AnsiString nazwa = AnsiString(oryg ? "ORYG" : "") + figury[f];
+                if (ceny == TCeny::Detaliczne) nazwa += "DET";
+                // The original's warehouse net is named "ORYGNETTODMAG".
+                if (ceny == TCeny::Magazynowe) nazwa += oryg && f == 0 ? "DMAG" : "MAG";
+                const bool straz = ceny != TCeny::Detaliczne;
+                const TFigura figura = figuryEnum[f];
+                z.Dodaj(nazwa, [oryg, ceny, figura, straz](Z& q) {
+                    if (straz) Straz(q, false);
+                    TWiersz w = Wiersz(q.Modul.FDokument, q.Modul.FIndeksStawki);
+                    if (oryg) {
+                        if (!w || q.Modul.FDokumentPowiazany == nullptr) return 0.0L;
+                        w = Wiersz(q.Modul.FDokumentPowiazany, q.Modul.FIndeksStawki);
+                    }
+                    return Figura(w, ceny, figura);
+                });
+            }
+        }
+    }
+    // The currency views: the twin without WAL when the view is missing.
+    for (int oryg = 0; oryg < 2; ++oryg) {
+        for (TCeny ceny : {TCeny::Sprzedazy, TCeny::Detaliczne}) {
+            for (int f = 0; f < 3; ++f) {
+                const AnsiString twin =
+                    AnsiString(oryg ? "ORYG" : "") + figury[f] + (ceny == TCeny::Detaliczne ? "DET" : "");
+                const AnsiString nazwa = AnsiString(oryg ? "ORYGWAL" : "WAL") + twin.substr(oryg ? 4 : 0);
+                const TFigura figura = figuryEnum[f];
+                z.Dodaj(nazwa, [oryg, ceny, figura, twin](Z& q) -> long double {
+                    TDmKLVDokument* zrodlo = oryg ? q.Modul.FDokumentPowiazany : q.Modul.FDokument;
+                    if (oryg && zrodlo == nullptr) return 0;
+                    if (!zrodlo->CzyZainicjowanoDokumentWalutowy())
+                        return q.Modul.WartoscPola(twin, 9, q.BezPrzeliczenia);
+                    if (ceny == TCeny::Sprzedazy) Straz(q, false);
+                    return Figura(Wiersz(Widok(zrodlo), q.Modul.FIndeksStawki), ceny, figura);
+                });
+            }
+        }
+    }
+    return z;
+}
+
+TKLVZbiorNazw ZbudujDoZaplaty() {
+    TKLVZbiorNazw z;
+    auto pole = [](bool ANaleznosc, bool APozostalo) {
+        return [ANaleznosc, APozostalo](Z& q) -> long double {
+            const TKLVDokDoZaplaty* d = q.Modul.FPlatnosciNaDzien;
+            if (d == nullptr || d->Naleznosc != ANaleznosc) return 0;
+            return APozostalo ? d->PozostaloDoZaplaty : d->Wartosc;
+        };
+    };
+    z.Dodaj("WARTOSCZOBOWIAZAN", pole(false, false));
+    z.Dodaj("POZOSTALOZOBOWIAZAN", pole(false, true));
+    z.Dodaj("WARTOSCNALEZNOSCI", pole(true, false));
+    z.Dodaj("POZOSTALONALEZNOSCI", pole(true, true));
+    return z;
+}
+
+const TKLVWierszCennika& WierszCennika(Z& z) {
+    return (*z.Modul.FWierszeCennika)[static_cast<size_t>(z.Modul.FWierszCennika)];
+}
+long double CenaBruttoCennika(Z& z) {
+    const TKLVWierszCennika& w = WierszCennika(z);
+    return TxfTools::Round(NettoDoBrutto(static_cast<short>(w.Stawka), w.Cena), 2);
+}
+
+TKLVZbiorNazw ZbudujWierszCennika() {
+    TKLVZbiorNazw z;
+    z.Dodaj("ILOSC", [](Z& q) { return WierszCennika(q).Ilosc; });
+    z.Dodaj("STANMAG", [](Z& q) {
+        Straz(q, true);
+        return q.Modul.WczytajStanyMagazynowe(WierszCennika(q).TowId, q.Modul.FDokument->GetMagId());
+    });
+    z.Dodaj("CENAN", [](Z& q) { Straz(q, false); return TxfTools::Round(WierszCennika(q).Cena, 2); });
+    z.Dodaj("CENAB", [](Z& q) { Straz(q, false); return CenaBruttoCennika(q); });
+    z.Dodaj("NETTO", [](Z& q) {
+        Straz(q, false);
+        return ObliczWartoscNetto(WierszCennika(q).Ilosc, TxfTools::Round(WierszCennika(q).Cena, 2));
+    });
+    z.Dodaj("BRUTTO", [](Z& q) {
+        Straz(q, false);
+        return ObliczWartoscNetto(WierszCennika(q).Ilosc, CenaBruttoCennika(q));
+    });
+    return z;
+}
+
+TKLVZbiorNazw ZbudujCennik() {
+    TKLVZbiorNazw z;
+    z.Dodaj("NETTO", [](Z& q) { Straz(q, false); return q.Modul.FSumaCennika1; });
+    z.Dodaj("BRUTTO", [](Z& q) { Straz(q, false); return q.Modul.FSumaCennika2; });
+    return z;
+}
+
+bool Jeden(int AKontekst, std::initializer_list<int> AKonteksty) {
+    for (int k : AKonteksty)
+        if (k == AKontekst) return true;
+    return false;
+}
+
+}  // namespace
+
+const TKLVZbiorNazw& ZbiorNazwPozycji() {
+    static const TKLVZbiorNazw zbior = ZbudujPozycje();
+    return zbior;
+}
+const TKLVZbiorNazw& ZbiorNazwStawki() {
+    static const TKLVZbiorNazw zbior = ZbudujStawki();
+    return zbior;
+}
+const TKLVZbiorNazw& ZbiorNazwDoZaplaty() {
+    static const TKLVZbiorNazw zbior = ZbudujDoZaplaty();
+    return zbior;
+}
+const TKLVZbiorNazw& ZbiorNazwWierszaCennika() {
+    static const TKLVZbiorNazw zbior = ZbudujWierszCennika();
+    return zbior;
+}
+const TKLVZbiorNazw& ZbiorNazwCennika() {
+    static const TKLVZbiorNazw zbior = ZbudujCennik();
+    return zbior;
+}
+
+long double TDmKLVWydrukDok::WartoscPola(const AnsiString& ANazwa, int AKontekst, bool ABezPrzeliczenia) {
+    const AnsiString nazwa = Trim(AnsiUpperCase(ANazwa));
+    if (!ABezPrzeliczenia && FDokument != nullptr) {
+        const int typ = FDokument->GetTypDok();
+        ABezPrzeliczenia = typ == 51 || typ == 121 || typ == 43 || typ == 15;
+    }
+    const TKLVZbiorNazw* zbior = nullptr;
+    bool naglowek = false;
+    if (Jeden(AKontekst, {6, 7, 8})) {
+        zbior = &ZbiorNazwDokumentu();
+    } else if (AKontekst == 9) {
+        zbior = &ZbiorNazwStawki();
+    } else if (Jeden(AKontekst, {11, 12, 10, 21, 22})) {
+        zbior = &ZbiorNazwPozycji();
+        naglowek = true;
+    } else if (AKontekst == 25) {
+        zbior = &ZbiorNazwDoZaplaty();
+    } else if (Jeden(AKontekst, {3, 2})) {
+        zbior = &ZbiorNazwWierszaCennika();
+    } else if (Jeden(AKontekst, {0, 1})) {
+        zbior = &ZbiorNazwCennika();
+    }
+    if (zbior == nullptr) NieznanaNazwa(ANazwa);
+    // Names that read the document need one; without it none is defined.
+    if (FDokument == nullptr && zbior != &ZbiorNazwCennika()) NieznanaNazwa(ANazwa);
+    if (const TKLVNazwaZmiennej* n = zbior->Znajdz(nazwa)) {
+        TKLVZapytanieNazwy zapytanie{*this, AKontekst, ABezPrzeliczenia, nazwa, ANazwa};
+        return n->Wartosc(zapytanie);
+    }
+    // A position band can print any document-level variable.
+    if (naglowek && TxTools::NCompare(nazwa, "HDR_", 4, true) == 0)
+        return WartoscPola(Trim(nazwa.substr(4)), 6, false);
+    NieznanaNazwa(ANazwa);
+}
+
+long double TDmKLVWydrukDok::WartoscPolaDokumentuPowiazanego(const AnsiString& ATekst) {
+    const size_t podkreslenie = ATekst.find('_');
+    if (podkreslenie == AnsiString::npos || podkreslenie == 0) return 0;
+    const AnsiString numerTekst = Trim(ATekst.substr(podkreslenie + 1));
+    bool liczba = !numerTekst.empty() && numerTekst.size() <= 9;
+    for (char c : numerTekst) liczba = liczba && c >= '0' && c <= '9';
+    if (!liczba) throw EKLVPrintError(KLV_PRN_BLAD_WYRAZENIA, nullptr, ATekst);
+    const int numer = std::atoi(numerTekst.c_str());
+    TDmKLVDokument* dokument = nullptr;
+    if (numer == 1) {
+        dokument = FDokument;
+    } else if (numer == 2 || (numer >= 4 && numer <= 8)) {
+        dokument = FDokumentyPowiazane[static_cast<size_t>(numer - 2)];
+        if (dokument == nullptr) throw EKLVPrintError(KLV_PRN_BLAD_WYRAZENIA, nullptr, ATekst);
+    } else if (numer == 3) {
+        if (!FPrawo74) return 0;
+        dokument = FDokumentyPowiazane[1];
+        if (dokument == nullptr) throw EKLVPrintError(KLV_PRN_BLAD_WYRAZENIA, nullptr, ATekst);
+    } else if (numer >= 9 && numer <= 17) {
+        dokument = FDokumentyPowiazane[static_cast<size_t>(numer - 2)];
+        if (dokument == nullptr) return 0;
+    } else {
+        throw EKLVPrintError(KLV_PRN_BLAD_WYRAZENIA, nullptr, ATekst);
+    }
+    if (dokument == nullptr) return 0;
+    const AnsiString nazwa = ATekst.substr(0, podkreslenie + 1);
+    auto jest = [&](const AnsiString& APrefiks) { return nazwa.compare(0, APrefiks.size(), APrefiks) == 0; };
+    // KWOTA10_ .. KWOTA12_ before KWOTA1_, which begins them.
+    for (int n = 12; n >= 1; --n)
+        if (jest("KWOTA" + IntToStr(n) + "_")) return dokument->GetKwota(n);
+    if (jest("NETTO_")) return dokument->GetNetto();
+    if (jest("PODATEK_")) return dokument->GetPodatek();
+    if (jest("NETTODET_")) return dokument->GetNettoDet();
+    if (jest("PODATEKDET_")) return dokument->GetPodatekDet();
+    if (jest("NETTOMAG_")) return dokument->GetNettoMag();
+    if (jest("PODATEKMAG_")) return dokument->GetPodatekMag();
+    for (int n = 1; n <= 6; ++n)
+        if (jest("PARAM" + IntToStr(n) + "_")) return dokument->GetParam(n);
+    if (jest("OPCJA3_")) return dokument->GetOpcja(3);
+    if (jest("OPCJA4_")) return dokument->GetOpcja(4);
+    throw EKLVPrintError(KLV_PRN_BLAD_WYRAZENIA, nullptr, ATekst);
+}

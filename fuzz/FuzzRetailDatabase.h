@@ -1,0 +1,77 @@
+#pragma once
+// A retail database for the fuzz targets that need one: SQLite, made once per
+// process by the demo generator in the scratch folder (a few goods and
+// customers, no orders), and a session connected to it the way the exchange
+// program connects, through a connections file.
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "fuzz/FuzzSupport.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "library/data/TMOdbcLink.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVBiblioteki.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVPolaczenia.h"
+#include "outside/retaildb/TKLVDaneDemo.h"
+#include "outside/retaildb/TKLVSchematBazy.h"
+
+namespace fuzz {
+
+struct TRetailDatabase {
+    std::unique_ptr<TKLVBazaDanych> Baza;
+    std::unique_ptr<TKLVBiblioteki> Biblioteki;
+    std::unique_ptr<TDmKLVWDWykazy> Wykazy;
+
+    TRetailDatabase() {
+        TKLVPolaczenie connection;
+        connection.Nazwa = "fuzz";
+        connection.Plik = ScratchFolder() + "/retail.sqlite";
+        {
+            TMOdbcLink link(nullptr);
+            const std::string connect = connection.ConnectString();
+            link.OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnect, const AnsiString&,
+                                                const AnsiString&, const AnsiString&, TMOdbcConnectOption& AOption,
+                                                SQLHWND&) {
+                AConnect = connect;
+                AOption = 0;
+            };
+            link.SetConnected(true);
+            UtworzSchemat(&link, TKLVSilnik::Sqlite);
+            TKLVLicznikiDemo counts;
+            counts.Towary = 20;
+            counts.Kontrahenci = 5;
+            counts.Zamowienia = 0;
+            WypelnijDanymiDemo(&link, TKLVSilnik::Sqlite, counts);
+            link.SetConnected(false);
+        }
+        const std::string file = ScratchFolder() + "/polaczenia.ini";
+        std::ofstream(file) << "[fuzz]\nSilnik=sqlite\nPlik=" << connection.Plik << "\n";
+        setenv("KELVORA_POLACZENIA", file.c_str(), 1);
+        Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
+        Baza->PolaczBezOkna("fuzz", "", true);
+        // A scratch database: syncing each commit to the disk would make
+        // the targets run at the disk's pace, not the code's.
+        Baza->ExecSQL("PRAGMA synchronous = OFF");
+        Baza->ExecSQL("PRAGMA journal_mode = MEMORY");
+        Biblioteki = std::make_unique<TKLVBiblioteki>(21);
+        Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
+        Wykazy->WczytajKonfiguracje();
+    }
+
+    // The first column of the first row.
+    AnsiString One(const AnsiString& sql) {
+        TKMQuery q(nullptr);
+        Baza->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText(sql);
+        q.Open();
+        return q.GetEof() ? AnsiString() : q.GetFields()->GetFields(0)->GetAsString();
+    }
+};
+
+}  // namespace fuzz

@@ -1,0 +1,221 @@
+// The receive job of the FTP module against a stand-in server on loopback
+// that lists whatever the input holds. Whatever the server lists, only safe
+// names of the import pattern arrive in the local folder, and every command
+// the client sends is one known verb on a line of its own ending in CR LF:
+// a name from the listing can neither leave the folder nor add a command.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exchange/net/TDmFtpBK.h"
+#include "exchange/net/TKonfig.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/TStrings.h"
+
+namespace {
+
+int Listener(int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) std::abort();
+    socklen_t size = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+void Send(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+// One session at a time; the listing is set before each session.
+class TStandInServer {
+public:
+    TStandInServer() {
+        FControl = Listener(FPort);
+        std::thread([this] { Serve(); }).detach();
+    }
+    int Port() const { return FPort; }
+    void SetListing(const std::string& listing) {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FListing = listing;
+        FLines.clear();
+        FBadLine = false;
+    }
+    // The command lines of the last session, and whether one broke the rules.
+    std::vector<std::string> Lines(bool& bad) {
+        std::lock_guard<std::mutex> lock(FMutex);
+        bad = FBadLine;
+        return FLines;
+    }
+
+private:
+    void Serve() {
+        for (;;) {
+            const int c = accept(FControl, nullptr, nullptr);
+            if (c < 0) continue;
+            Session(c);
+            close(c);
+        }
+    }
+    void Session(int c) {
+        Send(c, "220 stand-in\r\n");
+        std::string buffer;
+        int data = -1;
+        for (;;) {
+            const size_t end = buffer.find("\r\n");
+            if (end == std::string::npos) {
+                char chunk[4096];
+                const ssize_t n = recv(c, chunk, sizeof chunk, 0);
+                if (n <= 0) break;
+                buffer.append(chunk, static_cast<size_t>(n));
+                continue;
+            }
+            const std::string line = buffer.substr(0, end);
+            buffer.erase(0, end + 2);
+            if (!Answer(c, line, data)) break;
+        }
+        if (data >= 0) close(data);
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (!buffer.empty()) FBadLine = true;  // a command without its CR LF
+    }
+    // Sends the data of a transfer over the passive connection.
+    void Transfer(int c, int& data, const std::string& bytes) {
+        if (data < 0) {
+            Send(c, "425 no data connection\r\n");
+            return;
+        }
+        Send(c, "150 here it comes\r\n");
+        const int d = accept(data, nullptr, nullptr);
+        close(data);
+        data = -1;
+        if (d >= 0) {
+            Send(d, bytes);
+            close(d);
+        }
+        Send(c, "226 done\r\n");
+    }
+    bool Answer(int c, const std::string& line, int& data) {
+        static const std::set<std::string> known = {"USER", "PASS", "PWD",  "CWD",  "TYPE", "EPSV", "PASV",
+                                                     "NLST", "LIST", "RETR", "SIZE", "DELE", "RNFR", "RNTO",
+                                                     "MKD",  "QUIT", "OPTS", "FEAT", "SYST", "NOOP", "MDTM",
+                                                     "STOR", "ABOR", "REST", "AUTH", "PBSZ", "PROT", "CDUP"};
+        const std::string verb = line.substr(0, line.find(' '));
+        std::string listing;
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FLines.push_back(line);
+            if (!known.count(verb) || line.find_first_of("\r\n") != std::string::npos) FBadLine = true;
+            listing = FListing;
+        }
+        if (verb == "USER") Send(c, "331 password\r\n");
+        else if (verb == "PASS") Send(c, "230 in\r\n");
+        else if (verb == "PWD") Send(c, "257 \"/\"\r\n");
+        else if (verb == "CWD" || verb == "DELE" || verb == "RNTO") Send(c, "250 ok\r\n");
+        else if (verb == "TYPE" || verb == "NOOP") Send(c, "200 ok\r\n");
+        else if (verb == "RNFR") Send(c, "350 go on\r\n");
+        else if (verb == "SIZE") Send(c, "213 12\r\n");
+        else if (verb == "EPSV") {
+            if (data >= 0) close(data);
+            int port = 0;
+            data = Listener(port);
+            Send(c, "229 passive (|||" + std::to_string(port) + "|)\r\n");
+        } else if (verb == "PASV") {
+            if (data >= 0) close(data);
+            int port = 0;
+            data = Listener(port);
+            Send(c, "227 passive (127,0,0,1," + std::to_string(port / 256) + "," + std::to_string(port % 256) +
+                        ")\r\n");
+        } else if (verb == "NLST" || verb == "LIST") Transfer(c, data, listing);
+        else if (verb == "RETR") Transfer(c, data, "<dane></dane>");
+        else if (verb == "QUIT") {
+            Send(c, "221 bye\r\n");
+            return false;
+        } else Send(c, "502 not here\r\n");
+        return true;
+    }
+
+    int FControl = -1;
+    int FPort = 0;
+    std::mutex FMutex;
+    std::string FListing;
+    std::vector<std::string> FLines;
+    bool FBadLine = false;
+};
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return names;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+    return names;
+}
+
+bool CaseFreeSuffix(const std::string& name, const std::string& suffix) {
+    if (name.size() < suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - suffix.size() + i])) != suffix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static TStandInServer server;
+    static const std::string local = [] {
+        TDmFtpBK::PrzerwaMs = 0;
+        const std::string folder = fuzz::ScratchFolder() + "/odebrane";
+        mkdir(folder.c_str(), 0700);
+        return folder;
+    }();
+    server.SetListing(std::string(reinterpret_cast<const char*>(data), size));
+    TKonfig settings;
+    settings.Host = "127.0.0.1";
+    settings.Port = server.Port();
+    settings.Uzytkownik = "sklep";
+    settings.Haslo = "haslo";
+    settings.Pasywny = true;
+    settings.TimeoutOdczytu = 5000;
+    TStringList received;
+    int code = 0;
+    AnsiString messages;
+    TDmFtpBK::OdbierzPlikiZFTP(0, local, "imp_dok_", settings, "xml", &received, &code, &messages, nullptr, "");
+
+    bool bad = false;
+    server.Lines(bad);
+    fuzz::Require(!bad, "every command is a known verb on a line of its own ending in CR LF");
+    for (const std::string& name : Names(local)) {
+        fuzz::Require(name.rfind("imp_dok_", 0) == 0 && CaseFreeSuffix(name, ".xml"), "only the import pattern arrives");
+        fuzz::Require(name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos,
+                      "a name stays in the folder");
+        for (unsigned char ch : name) fuzz::Require(ch >= 0x20 && ch != 0x7F, "no control character in a name");
+        struct stat st {};
+        fuzz::Require(lstat((local + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode), "a plain file arrives");
+        unlink((local + "/" + name).c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,132 @@
+// Unpacking a shop archive against a stand-in packer that lists and makes
+// whatever the input says. The input is the packer's technical listing, then
+// a line "--", then what its extraction makes: one entry a line, "f NAME" a
+// plain file, "d NAME" a folder, "l NAME" a link to the file kept beside the
+// archive. Whatever the packer claims: no file of the folder is replaced,
+// only plain files that the listing names arrive, a listing with an unsafe
+// name fails, and a failed unpacking moves nothing.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "exchange/app/Pakowanie7z.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+// Lists with the first file, extracts with the second; the extraction
+// keeps only the last part of each name, as the real packer's "e" does.
+const char* const StandInPacker = R"(#!/bin/sh
+dir=$(dirname "$0")
+case "$1" in
+l) cat "$dir/listing"; exit 0 ;;
+e) out=${3#-o}
+   while IFS= read -r line; do
+     kind=${line%% *}; name=${line#* }; name=${name##*/}
+     case "$name" in ""|.|..) continue ;; esac
+     case "$kind" in
+     f) printf 'z pakowacza' > "$out/$name" ;;
+     d) mkdir -p "$out/$name" ;;
+     l) ln -sf "$dir/../in/keep.xml" "$out/$name" ;;
+     esac
+   done < "$dir/made"
+   exit 0 ;;
+esac
+exit 2
+)";
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return names;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.insert(name);
+    }
+    closedir(d);
+    return names;
+}
+
+bool Unsafe(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() >= 2 && path[1] == ':')) return true;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string LastPart(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string scratch = fuzz::ScratchFolder();
+    const std::string bin = scratch + "/bin", in = scratch + "/in";
+    static const bool made = [&] {
+        mkdir(bin.c_str(), 0700);
+        mkdir(in.c_str(), 0700);
+        std::ofstream(bin + "/7zz") << StandInPacker;
+        chmod((bin + "/7zz").c_str(), 0700);
+        return true;
+    }();
+    (void)made;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    if (input.find('\0') != std::string::npos) return 0;
+    const size_t split = input.find("\n--\n");
+    const std::string listing = input.substr(0, split);
+    const std::string extracted = split == std::string::npos ? "" : input.substr(split + 4);
+    std::ofstream(bin + "/listing", std::ios::trunc) << listing << "\n";
+    std::ofstream(bin + "/made", std::ios::trunc) << extracted << "\n";
+
+    std::ofstream(in + "/keep.xml", std::ios::trunc) << "stary";
+    std::ofstream(in + "/imp_dok_0001_1.zip", std::ios::trunc) << "archiwum";
+    const std::set<std::string> before = Names(in);
+
+    bool anyUnsafe = false;
+    std::set<std::string> listed;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Path = ", 0) != 0) continue;
+        const std::string path = line.substr(7);
+        anyUnsafe |= Unsafe(path);
+        listed.insert(LastPart(path));
+    }
+
+    AnsiString error;
+    const bool unpacked = RozpakujPlik7z(bin, in + "/imp_dok_0001_1.zip", error);
+
+    fuzz::Require(Read(in + "/keep.xml") == "stary", "no file of the folder is replaced");
+    fuzz::Require(Read(in + "/imp_dok_0001_1.zip") == "archiwum", "the archive stays as it was");
+    if (anyUnsafe) fuzz::Require(!unpacked, "a listing with an unsafe name fails");
+    for (const std::string& name : Names(in)) {
+        if (before.count(name)) continue;
+        fuzz::Require(name.rfind(".rozpakowanie-", 0) != 0, "the private folder is removed");
+        fuzz::Require(unpacked, "a failed unpacking moves nothing");
+        fuzz::Require(listed.count(name) > 0, "only files the listing names arrive");
+        struct stat st {};
+        fuzz::Require(lstat((in + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode), "only plain files arrive");
+        unlink((in + "/" + name).c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,132 @@
+// The printer component's two heavy roads.
+//
+// TextDocumentToPrinterFile: a 1,000-page text document (59 lines of 70
+// characters a page, one bold word a line) written as a dot-printer file;
+// writes_per_line counts how often the stream went out per line sent (the
+// stream is written a line at a time: about 1).
+//
+// GraphicDocument: a 100-page graphic document (40 text fields a page) sent
+// as one job through the tests' own print server, against the same pages
+// written straight to a PDF file with TPdfDocument. The job's time runs until
+// the server has taken the document; the capture backend's work after that
+// is the server's.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "library/print/TMPrintDocument.h"
+#include "library/print/TMPrintStyle.h"
+#include "library/print/TMPrinter.h"
+#include "library/print/tests/CupsTestServer.h"
+#include "library/print/tests/PrintTestSupport.h"
+#include "platform/PdfDocument.h"
+#include "platform/Printer.h"
+#include "platform/TCanvas.h"
+
+namespace {
+
+constexpr int TextPages = 1000;
+constexpr int LinesPerPage = 59;
+constexpr int GraphicPages = 100;
+constexpr int FieldsPerPage = 40;
+
+void TextDocumentToPrinterFile(benchmark::State& state) {
+    TTestFolder folder;
+    TMPrinter printer(nullptr);
+    printer.PrintOptions = mpoText;
+    printer.CharSet = pchsLatin;
+    auto band = MakeBand(2, 1);
+    band->Columns()->GetColumns(0)->SetTextWidth(10);
+    band->Columns()->GetColumns(1)->SetTextWidth(60);
+    band->Rows()->GetRows(0)->SetTextHeight(1);
+    TMPrintField* bold = AddField(band.get(), 0, 0, 0, 0, "Pozycja");
+    TMPrintStyle* style = band->Styles()->Add();
+    style->SetTextModeStyle({fsBold});
+    bold->SetStyle(style);
+    AddField(band.get(), 1, 1, 0, 0, "Zażółć gęślą jaźń, 12,50 zł za sztukę i 3 sztuki na stanie");
+    printer.OnBuildDoc = [&](TObject*, TMPrintDocument* doc) { AddRecords(doc, band.get(), TextPages * LinesPerPage); };
+    printer.RebuildTextDoc();
+    const std::string file = folder / "bench.prn";
+    long long writes = 0;
+    for (auto _ : state) {
+        const long long before = printer.OutputWriteCount();
+        printer.PrintTextToFile(file, 0, -1);
+        writes = printer.OutputWriteCount() - before;
+    }
+    state.counters["pages"] = printer.TextDoc->GetPageCount();
+    state.counters["writes_per_line"] = static_cast<double>(writes) / (printer.TextDoc->GetPageCount() * LinesPerPage);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+}
+
+struct TGraphicFixture {
+    TGraphicFixture() : Printer(nullptr) {
+        Band = MakeBand(1, 1, 1800, 2800 / FieldsPerPage);
+        TMPrintField* field = AddField(Band.get(), 0, 0, 0, 0, "Pozycja dokumentu z ceną 12,50 zł i ilością 3 szt.");
+        TMPrintStyle* style = Band->Styles()->Add();
+        style->Font()->SetName("Arial");
+        style->Font()->SetSize(10);
+        field->SetStyle(style);
+        Printer.OnBuildDoc = [this](TObject*, TMPrintDocument* doc) {
+            Band->Rows()->GetRows(0)->SetHeight(doc->PageHeight() / FieldsPerPage);
+            AddRecords(doc, Band.get(), GraphicPages * FieldsPerPage);
+        };
+    }
+    std::unique_ptr<TMPrintBand> Band;
+    TMPrinter Printer;
+};
+
+void GraphicDocumentThroughPrintServer(benchmark::State& state) {
+    TTestFolder folder;
+    TCupsTestServer& server = TCupsTestServer::Shared();
+    server.RemoveAllQueues();
+    server.AddQueue("Bench");
+    TGraphicFixture fixture;
+    fixture.Printer.RebuildGraphicDoc();
+    for (auto _ : state) {
+        fixture.Printer.PrintGraphicToDriver(0, -1);
+        state.PauseTiming();
+        server.WaitForJobs(1);
+        server.ClearCapture();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = fixture.Printer.GraphicDoc->GetPageCount();
+}
+
+void GraphicDocumentToPdfFile(benchmark::State& state) {
+    TTestFolder folder;
+    TCupsTestServer& server = TCupsTestServer::Shared();
+    server.RemoveAllQueues();
+    server.AddQueue("Bench");
+    TGraphicFixture fixture;
+    fixture.Printer.RebuildGraphicDoc();
+    TPrinter* printer = Printer();
+    const std::string file = folder / "bench.pdf";
+    const int xres = printer->PixelsPerInchX(), yres = printer->PixelsPerInchY();
+    for (auto _ : state) {
+        TPdfDocument pdf(file);
+        TPdfPageSetup setup;
+        setup.InputXRes = xres;
+        setup.InputYRes = yres;
+        pdf.BeginDoc(setup, TPdfMetadata{});
+        TCanvas canvas(pdf.Page());
+        TMPrintDocument* doc = fixture.Printer.GraphicDoc;
+        for (int i = 0; i < doc->GetPageCount(); ++i) {
+            if (i > 0) {
+                pdf.NewPage();
+                canvas.SetHandle(pdf.Page());
+            }
+            doc->GetPages(i)->Paint(&canvas, 0, 0, xres, yres, pctxDriver, nullptr);
+        }
+        canvas.SetHandle(nullptr);
+        pdf.EndDoc();
+    }
+    state.counters["pages"] = fixture.Printer.GraphicDoc->GetPageCount();
+}
+
+}  // namespace
+
+BENCHMARK(TextDocumentToPrinterFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GraphicDocumentThroughPrintServer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(GraphicDocumentToPdfFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+// What the document printout reads of a document beyond its record: the
+// payments so far and the texts that a printout writes back.
+#include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVListaDokDoZaplaty.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+long double TDmKLVDokument::PoliczIleDotychczasZaplacono(bool /*AFlaga*/) const { return GetZaplacono(); }
+
+long double TDmKLVDokument::PoliczIleDotychczasZaplaconoVat(bool /*AFlaga*/) const { return GetZaplaconoPodatek(); }
+
+void TDmKLVDokument::AktualizujTekstDokumentu(TDmKLVWDWykazy* AWykazy, int ADokId, int AZnaczenie,
+                                              const AnsiString& ATekst, bool /*AFlaga*/) {
+    TKLVBazaDanych* db = AWykazy->BazaDanych;
+    db->WTransakcji([&] {
+        const AnsiString klucz = "DokId = " + IntToStr(ADokId) + " and Znaczenie = " + IntToStr(AZnaczenie);
+        db->ExecSQL("delete from TekstDok where " + klucz);
+        // The retail texts hold at most 255 characters.
+        db->ExecSQL("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + IntToStr(ADokId) + ", " +
+                    IntToStr(AZnaczenie) + ", " + TxTools(ATekst).ToDBField(255) + ")");
+    });
+}
+
+TKLVListaDokDoZaplaty* TDmKLVDokument::GetListaDokDoZaplatyWgWalut() {
+    if (!FDoZaplaty) FDoZaplaty = std::make_shared<TKLVListaDokDoZaplaty>();
+    return FDoZaplaty.get();
+}
+
+TDmKLVRozbicieDok* TDmKLVDokument::GetRozbicie() {
+    if (!FRozbicie) {
+        FRozbicie = std::make_shared<TDmKLVRozbicieDok>();
+        FRozbicie->Przelicz(GetPozycje());
+    }
+    return FRozbicie.get();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The VAT breakdown of a document: one row per VAT rate of its positions,
+// in ascending order of the rate, each with the net and the tax in the
+// document's prices, in retail prices and in warehouse prices.
+#include <cstddef>
+#include <vector>
+
+class TDmKLVPozycjeDok;
+
+struct TKLVWierszRozbicia {
+    int VatId = -1;
+    int Stawka = 0;  // hundredths of a percent; -1 exempt
+    long double Netto = 0, Podatek = 0;
+    long double NettoDet = 0, PodatekDet = 0;
+    long double NettoMag = 0, PodatekMag = 0;
+};
+
+class TDmKLVRozbicieDok {
+public:
+    // Rebuilds the sale figures from the positions (retail and warehouse
+    // figures stay 0 until set).
+    void Przelicz(const TDmKLVPozycjeDok* APozycje);
+    std::vector<TKLVWierszRozbicia>& Wiersze() { return FWiersze; }
+
+    int GetIloscStawek() const { return static_cast<int>(FWiersze.size()); }
+    long double GetNetto(int AIndeks) const { return Wiersz(AIndeks).Netto; }
+    long double GetPodatek(int AIndeks) const { return Wiersz(AIndeks).Podatek; }
+    long double GetNettoDet(int AIndeks) const { return Wiersz(AIndeks).NettoDet; }
+    long double GetPodatekDet(int AIndeks) const { return Wiersz(AIndeks).PodatekDet; }
+    long double GetNettoMag(int AIndeks) const { return Wiersz(AIndeks).NettoMag; }
+    long double GetPodatekMag(int AIndeks) const { return Wiersz(AIndeks).PodatekMag; }
+
+private:
+    // An index outside the rows reads an empty row.
+    const TKLVWierszRozbicia& Wiersz(int AIndeks) const {
+        static const TKLVWierszRozbicia pusty;
+        if (AIndeks < 0 || AIndeks >= GetIloscStawek()) return pusty;
+        return FWiersze[static_cast<std::size_t>(AIndeks)];
+    }
+    std::vector<TKLVWierszRozbicia> FWiersze;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The documents a document lists as still to be paid (an interest note's
+// receivables and liabilities), in every currency.
+#include <vector>
+
+struct TKLVDokDoZaplaty {
+    bool Naleznosc = true;  // true a receivable, false a liability
+    long double Wartosc = 0;
+    long double PozostaloDoZaplaty = 0;
+};
+
+class TKLVListaDokDoZaplaty {
+public:
+    void Dodaj(const TKLVDokDoZaplaty& ADok) { FDokumenty.push_back(ADok); }
+    int GetIloscWszystkichWWalucie() const { return static_cast<int>(FDokumenty.size()); }
+    // Null outside 0..GetIloscWszystkichWWalucie()-1.
+    const TKLVDokDoZaplaty* GetDokDoZaplatyWWalucie(int AIndeks) const {
+        if (AIndeks < 0 || AIndeks >= GetIloscWszystkichWWalucie()) return nullptr;
+        return &FDokumenty[static_cast<size_t>(AIndeks)];
+    }
+
+private:
+    std::vector<TKLVDokDoZaplaty> FDokumenty;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The components of one payment form of a cash report (its vouchers, its
+// cards): per component its name and its amounts over the report's period.
+#include <vector>
+
+#include "platform/Text.h"
+
+struct TKLVSkladnikFormyPlatnosci {
+    AnsiString Nazwa;
+    long double Otwarcie = 0, Zamkniecie = 0, Rozliczenie = 0, Odbiory = 0;
+    long double Wplaty = 0, Wyplaty = 0, WyplatyBank = 0, WyplatyZwroty = 0;
+};
+
+class TKLVSzczegoloweFormyPlatnosci {
+public:
+    std::vector<TKLVSkladnikFormyPlatnosci>& Skladniki() { return FSkladniki; }
+    int GetIleSkladnikow() const { return static_cast<int>(FSkladniki.size()); }
+    const AnsiString& GetNazwa(int i) const { return S(i).Nazwa; }
+    long double GetOtwarcie(int i) const { return S(i).Otwarcie; }
+    long double GetZamkniecie(int i) const { return S(i).Zamkniecie; }
+    long double GetRozliczenie(int i) const { return S(i).Rozliczenie; }
+    long double GetOdbiory(int i) const { return S(i).Odbiory; }
+    long double GetWplaty(int i) const { return S(i).Wplaty; }
+    long double GetWyplaty(int i) const { return S(i).Wyplaty; }
+    long double GetWyplatyBank(int i) const { return S(i).WyplatyBank; }
+    long double GetWyplatyZwroty(int i) const { return S(i).WyplatyZwroty; }
+
+private:
+    const TKLVSkladnikFormyPlatnosci& S(int i) const { return FSkladniki.at(static_cast<size_t>(i)); }
+    std::vector<TKLVSkladnikFormyPlatnosci> FSkladniki;
+};

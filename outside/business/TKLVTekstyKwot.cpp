@@ -1,0 +1,133 @@
+#include "outside/business/TKLVTekstyKwot.h"
+
+#include <array>
+#include <cmath>
+
+#include "library/foundation/TxfTools.h"
+
+namespace {
+
+// Digits of |AWartosc| rounded to AMiejsca places, the whole part grouped
+// by blanks when asked, the decimals cut to what ANajmniej requires.
+AnsiString Liczba(long double AWartosc, int AMiejsca, int ANajmniej, bool AGrupuj) {
+    const long double zaokraglona = TxfTools::Round(AWartosc, AMiejsca);
+    const bool ujemna = zaokraglona < 0;
+    long double skala = 1;
+    for (int i = 0; i < AMiejsca; ++i) skala *= 10;
+    const unsigned long long calosc = static_cast<unsigned long long>(std::llroundl(std::fabs(zaokraglona) * skala));
+    unsigned long long czescCala = calosc;
+    std::string ulamek;
+    for (int i = 0; i < AMiejsca; ++i) {
+        ulamek.insert(ulamek.begin(), static_cast<char>('0' + czescCala % 10));
+        czescCala /= 10;
+    }
+    while (static_cast<int>(ulamek.size()) > ANajmniej && !ulamek.empty() && ulamek.back() == '0') ulamek.pop_back();
+    std::string cyfry = std::to_string(czescCala);
+    if (AGrupuj)
+        for (int i = static_cast<int>(cyfry.size()) - 3; i > 0; i -= 3) cyfry.insert(static_cast<size_t>(i), " ");
+    AnsiString wynik = ujemna ? AnsiString("-") : AnsiString();
+    wynik += cyfry;
+    if (!ulamek.empty()) wynik += "," + ulamek;
+    return wynik;
+}
+
+constexpr std::array<const char*, 20> Jednosci = {
+    "zero", "jeden", "dwa", "trzy", "cztery", "pięć", "sześć", "siedem", "osiem", "dziewięć", "dziesięć",
+    "jedenaście", "dwanaście", "trzynaście", "czternaście", "piętnaście", "szesnaście", "siedemnaście",
+    "osiemnaście", "dziewiętnaście"};
+constexpr std::array<const char*, 10> Dziesiatki = {"", "", "dwadzieścia", "trzydzieści", "czterdzieści",
+                                                    "pięćdziesiąt", "sześćdziesiąt", "siedemdziesiąt",
+                                                    "osiemdziesiąt", "dziewięćdziesiąt"};
+constexpr std::array<const char*, 10> Setki = {"", "sto", "dwieście", "trzysta", "czterysta",
+                                               "pięćset", "sześćset", "siedemset", "osiemset", "dziewięćset"};
+
+// The three grammatical forms of a scale word: one, 2-4 (not 12-14), other.
+struct TRzad {
+    const char* Jeden;
+    const char* Kilka;
+    const char* Wiele;
+};
+constexpr std::array<TRzad, 4> Rzedy = {{
+    {"", "", ""},
+    {"tysiąc", "tysiące", "tysięcy"},
+    {"milion", "miliony", "milionów"},
+    {"miliard", "miliardy", "miliardów"},
+}};
+
+void Dopisz(std::string& AWynik, const char* ASlowo) {
+    if (*ASlowo == '\0') return;
+    if (!AWynik.empty()) AWynik += ' ';
+    AWynik += ASlowo;
+}
+
+// Words of 1..999.
+std::string Trojka(int ALiczba) {
+    std::string wynik;
+    Dopisz(wynik, Setki[static_cast<size_t>(ALiczba / 100)]);
+    const int reszta = ALiczba % 100;
+    if (reszta >= 20) {
+        Dopisz(wynik, Dziesiatki[static_cast<size_t>(reszta / 10)]);
+        if (reszta % 10 != 0) Dopisz(wynik, Jednosci[static_cast<size_t>(reszta % 10)]);
+    } else if (reszta > 0) {
+        Dopisz(wynik, Jednosci[static_cast<size_t>(reszta)]);
+    }
+    return wynik;
+}
+
+const char* FormaRzedu(const TRzad& ARzad, int ALiczba) {
+    if (ALiczba == 1) return ARzad.Jeden;
+    const int jednosci = ALiczba % 10;
+    const int nastki = ALiczba % 100;
+    if (jednosci >= 2 && jednosci <= 4 && (nastki < 12 || nastki > 14)) return ARzad.Kilka;
+    return ARzad.Wiele;
+}
+
+std::string Slownie(unsigned long long ALiczba) {
+    if (ALiczba == 0) return Jednosci[0];
+    std::array<int, Rzedy.size()> trojki{};
+    for (size_t i = 0; i < trojki.size(); ++i) {
+        trojki[i] = static_cast<int>(ALiczba % 1000);
+        ALiczba /= 1000;
+    }
+    std::string wynik;
+    for (size_t i = trojki.size(); i-- > 0;) {
+        const int t = trojki[i];
+        if (t == 0) continue;
+        // "tysiąc", "milion": the scale word alone stands for one of it.
+        if (!(i > 0 && t == 1)) Dopisz(wynik, Trojka(t).c_str());
+        Dopisz(wynik, FormaRzedu(Rzedy[i], t));
+    }
+    return wynik;
+}
+
+}  // namespace
+
+AnsiString TekstKwoty(long double AKwota, bool AFormat) { return Liczba(AKwota, 2, 2, AFormat); }
+
+AnsiString TekstIlosci(long double AIlosc, bool AFormat) { return Liczba(AIlosc, 3, AFormat ? 3 : 0, AFormat); }
+
+AnsiString TekstKursu(long double AKurs, bool ACzteryMiejsca) { return Liczba(AKurs, 4, ACzteryMiejsca ? 4 : 0, false); }
+
+AnsiString TekstKwotySlownie(long double AKwota, const AnsiString& AJednostka, const AnsiString& ACzescSetna) {
+    const long double zaokraglona = TxfTools::Round(AKwota, 2);
+    const unsigned long long grosze = static_cast<unsigned long long>(std::llroundl(std::fabs(zaokraglona) * 100));
+    std::string wynik = zaokraglona < 0 ? "minus " : "";
+    wynik += Slownie(grosze / 100);
+    AnsiString tekst = Utf8ToAnsi(wynik);
+    if (!AJednostka.empty()) tekst += " " + AJednostka;
+    const unsigned long long setne = grosze % 100;
+    tekst += " ";
+    tekst += static_cast<char>('0' + setne / 10);
+    tekst += static_cast<char>('0' + setne % 10);
+    if (!ACzescSetna.empty()) tekst += " " + ACzescSetna;
+    return tekst;
+}
+
+long double KwotaWgKursu(long double AKurs, long double AKwota) { return TxfTools::Round(AKwota * AKurs, 2); }
+
+long double KwotaWgKursuOdwrotnego(long double AKurs, long double AKwota) {
+    if (!(AKurs > 0)) return AKwota;
+    return TxfTools::Round(AKwota / AKurs, 2);
+}
+
+long double ObliczWartoscNetto(long double AIlosc, long double ACena) { return TxfTools::Round(AIlosc * ACena, 2); }

@@ -1,0 +1,64 @@
+// The forms in which the business objects write amounts, quantities, rates
+// and amounts in words, and the currency conversions.
+#include <gtest/gtest.h>
+
+#include "outside/business/TKLVTekstyKwot.h"
+#include "platform/Text.h"
+
+namespace {
+
+std::string Slownie(long double AKwota) { return AnsiToUtf8(TekstKwotySlownie(AKwota, Ansi("zł"), "gr")); }
+
+TEST(TekstKwotySlownie, WritesPolishWordsWithTheRightForms) {
+    const struct {
+        long double Kwota;
+        const char* Slowa;
+    } przypadki[] = {
+        {0, "zero zł 00 gr"},
+        {1, "jeden zł 00 gr"},
+        {2, "dwa zł 00 gr"},
+        {5, "pięć zł 00 gr"},
+        {11, "jedenaście zł 00 gr"},
+        {12, "dwanaście zł 00 gr"},
+        {21, "dwadzieścia jeden zł 00 gr"},
+        {100, "sto zł 00 gr"},
+        {1000, "tysiąc zł 00 gr"},
+        {2000, "dwa tysiące zł 00 gr"},
+        {5000, "pięć tysięcy zł 00 gr"},
+        {12000, "dwanaście tysięcy zł 00 gr"},
+        {22000, "dwadzieścia dwa tysiące zł 00 gr"},
+        {1000000, "milion zł 00 gr"},
+        {3000000, "trzy miliony zł 00 gr"},
+        {123.45L, "sto dwadzieścia trzy zł 45 gr"},
+        {0.05L, "zero zł 05 gr"},
+        {1001.999L, "tysiąc dwa zł 00 gr"},
+        {-7.5L, "minus siedem zł 50 gr"},
+        {215612.01L, "dwieście piętnaście tysięcy sześćset dwanaście zł 01 gr"},
+    };
+    for (const auto& p : przypadki) EXPECT_EQ(Slownie(p.Kwota), p.Slowa) << static_cast<double>(p.Kwota);
+    EXPECT_EQ(AnsiToUtf8(TekstKwotySlownie(5, "EUR", "")), "pięć EUR 00");
+}
+
+TEST(TekstyKwot, FixOneFormEach) {
+    EXPECT_EQ(TekstKwoty(1234.5L, false), "1234,50");
+    EXPECT_EQ(TekstKwoty(1234.5L, true), "1 234,50");
+    EXPECT_EQ(TekstKwoty(-1234567.891L, true), "-1 234 567,89");
+    EXPECT_EQ(TekstKwoty(0.005L, false), "0,01");
+    EXPECT_EQ(TekstIlosci(12.5L, false), "12,5");
+    EXPECT_EQ(TekstIlosci(3, false), "3");
+    EXPECT_EQ(TekstIlosci(1012.5L, true), "1 012,500");
+    EXPECT_EQ(TekstKursu(4, true), "4,0000");
+    EXPECT_EQ(TekstKursu(4.12345L, true), "4,1235");
+    EXPECT_EQ(TekstKursu(4, false), "4");
+}
+
+TEST(KwotaWgKursu, ConvertsAndRoundsTo2Places) {
+    EXPECT_EQ(KwotaWgKursu(4.0L, 25), 100);
+    EXPECT_EQ(KwotaWgKursu(4.3215L, 10), 43.22L);
+    EXPECT_EQ(KwotaWgKursuOdwrotnego(4.0L, 25), 6.25L);
+    EXPECT_EQ(KwotaWgKursuOdwrotnego(3, 10), 3.33L);
+    EXPECT_EQ(KwotaWgKursuOdwrotnego(0, 10), 10);
+    EXPECT_EQ(ObliczWartoscNetto(3, 1.01L), 3.03L);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// The rights of the user a session logged in with, by number. The retail
+// database's rights administration lies outside the stand-in: a session's
+// user holds every right until one is withheld (Odbierz), which is how the
+// tests model a user without a right.
+#include <set>
+
+class TKLVUprawnienia {
+public:
+    bool Contains(int APrawo) const { return FOdebrane.count(APrawo) == 0; }
+    void Odbierz(int APrawo) { FOdebrane.insert(APrawo); }
+    void Nadaj(int APrawo) { FOdebrane.erase(APrawo); }
+
+private:
+    std::set<int> FOdebrane;
+};

@@ -1,0 +1,210 @@
+// The Posnet printer simulator fed frames typed here, with check codes from
+// this file's own CRC routine, as a driver written elsewhere would send
+// them: what it accepts, what it refuses and what it books.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/posnet-sim/TSimPrinter.h"
+
+namespace {
+
+// CRC-16, polynomial 0x1021, initial 0, no reflection, no final xor: a
+// table made once, then one look-up per byte.
+unsigned short Crc16(const std::string& bytes) {
+    static const auto table = [] {
+        std::vector<unsigned short> t(256);
+        for (unsigned n = 0; n < 256; ++n) {
+            unsigned value = n << 8;
+            for (int bit = 0; bit < 8; ++bit) value = (value << 1) ^ ((value & 0x8000) ? 0x1021 : 0);
+            t[n] = static_cast<unsigned short>(value);
+        }
+        return t;
+    }();
+    unsigned short crc = 0;
+    for (const unsigned char byte : bytes)
+        crc = static_cast<unsigned short>((crc << 8) ^ table[((crc >> 8) ^ byte) & 0xFF]);
+    return crc;
+}
+
+enum class TCheck { Upper, Lower, Wrong };
+
+// STX name TAB (field TAB)... '#' four hexadecimal digits ETX.
+std::string PosnetFrame(const std::string& name, const std::vector<std::string>& fields,
+                        TCheck check = TCheck::Upper) {
+    std::string body = name + "\t";
+    for (const std::string& field : fields) body += field + "\t";
+    unsigned short crc = Crc16(body);
+    if (check == TCheck::Wrong) crc ^= 0x0101;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, check == TCheck::Lower ? "%04x" : "%04X", crc);
+    return "\x02" + body + "#" + digits + "\x03";
+}
+
+std::string Send(TSimPrinter& printer, const std::string& frame) {
+    return printer.Feed(frame.data(), frame.size()).Bytes;
+}
+
+std::string Send(TSimPrinter& printer, const std::string& name, const std::vector<std::string>& fields) {
+    return Send(printer, PosnetFrame(name, fields));
+}
+
+TEST(PosnetSimCrc, TheTestsRoutineIsTheKnownCheck) { EXPECT_EQ(Crc16("123456789"), 0x31C3); }
+
+TEST(PosnetSimFrames, CheckCodesAreJudgedByValueInEitherCase) {
+    char path[] = "/tmp/posnet-sim-record-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    struct {
+        TCheck check;
+        std::string reply;
+        std::string verdict;
+    } cases[] = {
+        {TCheck::Upper, PosnetFrame("sprn", {"pr0"}), "crc-ok"},
+        {TCheck::Lower, PosnetFrame("sprn", {"pr0"}), "crc-ok-lower"},
+        {TCheck::Wrong, PosnetFrame("ERR", {"?5"}), "crc-bad"},
+    };
+    {
+        TSimPrinter printer;
+        ASSERT_TRUE(printer.OpenRecord(path));
+        printer.SetRecordStamp([] { return std::string("7.250"); });
+        // The check code of "!sprn" holds letters (CEED), so the case shows.
+        for (const auto& c : cases) EXPECT_EQ(Send(printer, PosnetFrame("!sprn", {}, c.check)), c.reply) << c.verdict;
+        // A frame whose check code is no hexadecimal number at all.
+        EXPECT_EQ(Send(printer, std::string("\x02!sdev\t#12G4\x03")), PosnetFrame("ERR", {"?5"}));
+    }
+    std::ifstream record(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(record, line);) lines.push_back(line);
+    ::unlink(path);
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].substr(0, lines[i].find(" [STX]")), "7.250 " + cases[i].verdict);
+        EXPECT_NE(lines[i].find("[STX]!sprn[TAB]#"), std::string::npos) << lines[i];
+    }
+}
+
+TEST(PosnetSimFrames, StatusQueriesAreAnsweredWithOrWithoutTheMark) {
+    const struct {
+        const char* name;
+        std::vector<std::string> fields;
+    } queries[] = {
+        {"sdev", {"ds0", "qeT"}},
+        {"sprn", {"pr0"}},
+        {"sid", {"nmKLVSIM POSNET", "vr1.00"}},
+        {"scomm", {"bd9600", "db8", "paN", "sb1"}},
+        {"sfsk", {"fsT", "nuABC12345678"}},
+    };
+    TSimPrinter printer;
+    for (const auto& q : queries) {
+        const std::string expected = PosnetFrame(q.name, q.fields);
+        EXPECT_EQ(Send(printer, q.name, {}), expected) << q.name;
+        EXPECT_EQ(Send(printer, std::string("!") + q.name, {}), expected) << q.name;
+    }
+    EXPECT_EQ(Send(printer, "!sxyz", {}), PosnetFrame("ERR", {"?1"}));
+
+    // A query without the mark is no command: it does not end a busy phase.
+    std::string error;
+    ASSERT_TRUE(printer.LoadScriptText("on dailyrep busy 2\n", error)) << error;
+    EXPECT_EQ(Send(printer, "dailyrep", {"da2026-12-17"}), "");
+    EXPECT_EQ(Send(printer, "sdev", {}), PosnetFrame("sdev", {"ds0", "qeF"}));
+    EXPECT_EQ(Send(printer, "!sdev", {}), PosnetFrame("sdev", {"ds0", "qeF"}));
+    EXPECT_EQ(Send(printer, "sdev", {}), PosnetFrame("sdev", {"ds0", "qeT"}));
+}
+
+TEST(PosnetSimFrames, VatRatesInEitherDecimalForm) {
+    const struct {
+        const char* script;
+        std::vector<std::string> fields;
+    } forms[] = {
+        {"", {"va23.00", "vb8.00", "vc5.00", "vd0.00", "ve100", "vf101", "vg101"}},
+        {"rates-format dot\n", {"va23.00", "vb8.00", "vc5.00", "vd0.00", "ve100", "vf101", "vg101"}},
+        {"rates-format comma\n", {"va23,00", "vb8,00", "vc5,00", "vd0,00", "ve100", "vf101", "vg101"}},
+        {"rates 23.00,8.00,2.10,0.00,100,101,101\nrates-format comma\n",
+         {"va23,00", "vb8,00", "vc2,10", "vd0,00", "ve100", "vf101", "vg101"}},
+    };
+    for (const auto& form : forms) {
+        TSimPrinter printer;
+        std::string error;
+        ASSERT_TRUE(printer.LoadScriptText(form.script, error)) << error;
+        EXPECT_EQ(Send(printer, "vatget", {}), PosnetFrame("vatget", form.fields)) << form.script;
+    }
+    TSimPrinter printer;
+    std::string error;
+    EXPECT_FALSE(printer.LoadScriptText("rates-format semicolon\n", error));
+}
+
+// One line's fields: rate, price in hundredths, quantity, and the rest.
+std::vector<std::string> Line(const std::string& vt, const std::string& pr, const std::string& il,
+                              const std::vector<std::string>& more = {}) {
+    std::vector<std::string> fields = {"naTowar", "vt" + vt, "pr" + pr, "il" + il};
+    fields.insert(fields.end(), more.begin(), more.end());
+    fields.push_back("jmszt");
+    return fields;
+}
+
+TEST(PosnetSimAmounts, OutOfRangeAmountsGetThePrintersRefusal) {
+    const std::string ok = PosnetFrame("trline", {});
+    const std::string fieldError = PosnetFrame("ERR", {"?3"});
+    const struct {
+        const char* what;
+        std::vector<std::string> fields;
+        std::string reply;
+    } cases[] = {
+        {"a plain line", Line("0", "349", "2.000", {"st0"}), ok},
+        {"a discount", Line("0", "349", "2.000", {"rd1", "rw150", "st0"}), ok},
+        {"the largest price and quantity 1", Line("0", "9999999999", "1.000"), ok},
+        {"a price beyond 64 bits", Line("0", "9223372036854775807", "1.000"), fieldError},
+        {"a price beyond the printer's", Line("0", "10000000000", "1.000"), fieldError},
+        {"a quantity in exponent form", Line("0", "100", "1e300"), fieldError},
+        {"a quantity of inf", Line("0", "100", "inf"), fieldError},
+        {"a quantity with four places", Line("0", "100", "1.0005"), fieldError},
+        {"a price with a comma", Line("0", "12,34", "1.000"), fieldError},
+        {"a rate that is no number", Line("x", "100", "1.000"), fieldError},
+        {"a discount beyond 64 bits", Line("0", "100", "1.000", {"rd0", "rw99999999999999999999"}), fieldError},
+        {"a price of zero", Line("0", "0", "1.000"), PosnetFrame("trline", {"?2006"})},
+        {"a negative price", Line("0", "-5", "1.000"), PosnetFrame("trline", {"?2006"})},
+        {"a quantity of zero", Line("0", "100", "0.000"), PosnetFrame("trline", {"?2007"})},
+        {"a line beyond a receipt", Line("0", "9999999999", "2.000"), PosnetFrame("trline", {"?1957"})},
+        {"a surcharge beyond a receipt", Line("0", "9999999999", "1.000", {"rd0", "rw1"}),
+         PosnetFrame("trline", {"?1957"})},
+        {"a discount taking all", Line("0", "100", "1.000", {"rd1", "rw100"}), PosnetFrame("trline", {"?1985"})},
+    };
+    for (const auto& c : cases) {
+        TSimPrinter printer;
+        Send(printer, "trinit", {"bm0"});
+        EXPECT_EQ(Send(printer, "trline", c.fields), c.reply) << c.what;
+    }
+}
+
+TEST(PosnetSimAmounts, DayTotalsAddUpAndNeverWrap) {
+    TSimPrinter printer;
+    Send(printer, "trinit", {"bm0"});
+    EXPECT_EQ(Send(printer, "trline", Line("1", "349", "2.000", {"rd1", "rw150", "st0"})), PosnetFrame("trline", {}));
+    EXPECT_EQ(Send(printer, "trline", Line("0", "200", "1.000", {"rd0", "rw25", "st0"})), PosnetFrame("trline", {}));
+    EXPECT_EQ(Send(printer, "trline", Line("0", "200", "1.000", {"rd0", "rw25", "st1"})), PosnetFrame("trline", {}));
+    EXPECT_EQ(Send(printer, "trline", Line("2", "3990", "0.250")), PosnetFrame("trline", {}));
+    EXPECT_EQ(Send(printer, "stot", {}), PosnetFrame("stot", {"pa0", "pb548", "pc998", "pd0", "pe0", "pf0", "pg0"}));
+
+    // A day total stops at its range with the printer's refusal; what was
+    // booked stays.
+    int accepted = 0;
+    std::string reply;
+    for (int i = 0; i < 200; ++i) {
+        reply = Send(printer, "trline", Line("3", "9999999999", "1.000"));
+        if (reply != PosnetFrame("trline", {})) break;
+        ++accepted;
+    }
+    EXPECT_EQ(reply, PosnetFrame("trline", {"?2010"}));
+    EXPECT_EQ(accepted, 100);
+    EXPECT_EQ(printer.Sales()[3], 100 * 9999999999LL);
+    EXPECT_EQ(printer.Sales()[1], 548);
+}
+
+}  // namespace

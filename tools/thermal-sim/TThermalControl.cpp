@@ -1,0 +1,125 @@
+// The control lines that script the thermal printer, and the escaped form
+// of bytes that they and the records use.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/simline/TFixedPoint.h"
+#include "tools/thermal-sim/TThermalPrinter.h"
+#include "tools/thermal-sim/TThermalPrinter_p.h"
+
+using namespace thermal_sim;
+using simline::ParseFixed;
+
+std::string TThermalPrinter::Escape(std::string_view bytes) {
+    std::string text;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            text += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            text += c;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            text += hex;
+        }
+    }
+    return text;
+}
+
+std::string TThermalPrinter::Unescape(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        const char kind = text[++i];
+        switch (kind) {
+        case 'r': bytes += '\r'; break;
+        case 'n': bytes += '\n'; break;
+        case 'e': bytes += ESC; break;
+        case '0': bytes += '\0'; break;
+        case 'x':
+            if (i + 2 < text.size()) {
+                bytes += static_cast<char>(std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
+                i += 2;
+            }
+            break;
+        default: bytes += kind;
+        }
+    }
+    return bytes;
+}
+
+std::string TThermalPrinter::Control(const std::string& line) {
+    std::istringstream input(line);
+    std::string command;
+    input >> command;
+    std::string rest;
+    std::getline(input, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    const int number = std::atoi(rest.c_str());
+
+    if (command == "refuse") {
+        FRefusals.push_back(number);
+    } else if (command == "silent") {
+        FSilent = true;
+    } else if (command == "talk") {
+        FSilent = false;
+    } else if (command == "mute") {
+        FMutedEnquiries = number;
+    } else if (command == "noise") {
+        FNoise = std::clamp(number, 0, 1024);
+    } else if (command == "status") {
+        FStatusOverride = static_cast<int>(std::strtol(rest.c_str(), nullptr, 16));
+    } else if (command == "delay") {
+        FDelayMs = std::clamp(number, 0, 600000);
+    } else if (command == "info-raw") {
+        FInfoRaw = Unescape(rest);
+        FInfoRawSet = true;
+    } else if (command == "clock-raw") {
+        FClockRaw = Unescape(rest);
+        FClockRawSet = true;
+    } else if (command == "clock") {
+        const std::vector<std::string> parts = Split(rest, ';');
+        if (parts.size() != 5) return "error clock needs Y;M;D;H;N";
+        for (std::size_t i = 0; i < 5; ++i) FClock[i] = std::atoi(parts[i].c_str());
+    } else if (command == "rates") {
+        const std::vector<std::string> parts = Split(rest, '/');
+        if (parts.size() != 7) return "error rates needs seven values";
+        for (std::size_t i = 0; i < 7; ++i) {
+            if (!ParseFixed(parts[i], 2, FRates[i])) return "error bad rate " + parts[i];
+        }
+    } else if (command == "sales") {
+        const std::vector<std::string> parts = Split(rest, '/');
+        if (parts.size() != 7) return "error sales needs seven values";
+        for (std::size_t i = 0; i < 7; ++i) {
+            if (!ParseFixed(parts[i], 2, FDaySales[i])) return "error bad amount " + parts[i];
+        }
+    } else if (command == "cash") {
+        if (!ParseFixed(rest, 2, FCash)) return "error bad amount";
+    } else if (command == "receipt") {
+        FReceiptNumber = std::strtoul(rest.c_str(), nullptr, 10);
+    } else if (command == "infotext") {
+        FInfoText = rest;
+    } else if (command == "error") {
+        FError = number;
+        FAccepted = number == 0;
+    } else if (command == "z-replies") {
+        if (rest != "always" && rest != "mode") return "error z-replies always or mode";
+        FZRepliesAlways = rest == "always";
+    } else if (command == "rates-format") {
+        if (rest != "padded" && rest != "short") return "error rates-format padded or short";
+        FShortRates = rest == "short";
+    } else if (command == "state") {
+        return "ok open=" + std::to_string(FReceiptOpen ? 1 : 0) + " cash=" + Amount(FCash) +
+               " receipt=" + std::to_string(FReceiptNumber) + " error=" + std::to_string(FError);
+    } else {
+        return "error unknown command " + command;
+    }
+    return "ok";
+}
