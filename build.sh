@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
 #   ./build.sh            install what is missing, configure and build (release)
-#   ./build.sh test       the same with sanitizers, then run every test through ctest
+#   ./build.sh test       the same with sanitizers, then run every test through ctest, check the
+#                         release deliverables, run the demo and the fuzz targets briefly
 #   ./build.sh bench      release build, then run the benchmarks
 #   ./build.sh fuzz       the fuzz targets (clang, libFuzzer) run long: FUZZ_SECONDS each, 600 by default
 #   ./build.sh demo       release build, then one exchange run of the service on a demo database
@@ -9,6 +10,16 @@ set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 job=${1:-build}
+
+# ccache makes rebuilds cheap. With CCACHE_BASEDIR set it would hand the
+# compiler relative paths, and the tests that find their fixtures through
+# __FILE__ would look in the wrong folder; so it is never used here.
+unset CCACHE_BASEDIR
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+# What the demo runs, built in release form by the demo and the test job.
+demo_targets=(feldgate klvretail-demo klvretail-replikacja feldgate-demo-konfig feldgate-demo-zamowienia)
 
 install_packages() {
   local missing=()
@@ -35,10 +46,46 @@ ensure_test_locale() {
   $sudo localedef -i pl_PL -f UTF-8 pl_PL.UTF-8 || echo "note: no pl_PL.UTF-8 locale; locale tests will skip"
 }
 
+configure() {
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" -G Ninja "${launcher[@]}" "$@"
+}
+
 configure_and_build() {
   local dir=$1; shift
-  cmake -S "$top" -B "$dir" -G Ninja "$@"
+  configure "$dir" "$@"
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# The release deliverables as a user builds them (the program with what the
+# demo needs, Papyrel, the plug-ins, the command-line host), checked by
+# tools/check-deliverables.sh: exported symbols, an install into a prefix
+# that is then moved, the run paths.
+check_deliverables() {
+  configure "$top/build" -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$top/build" -j "$(nproc)" --target deliverables "${demo_targets[@]}"
+  "$top/tools/check-deliverables.sh" "$top/build"
+}
+
+# The README's first command, run as a user runs it: its last line must be
+# a folder holding list files that are well-formed XML.
+check_demo() {
+  local log=$top/build/demo-check.log folder lists
+  if ! "$top/build.sh" demo >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "== ./build.sh demo failed; its output is in $log" >&2
+    return 1
+  fi
+  folder=$(tail -n 1 "$log")
+  lists=()
+  [ -d "$folder" ] && mapfile -t lists < <(find "$folder" -maxdepth 1 -name 'exp_wyk_*.xml' | sort)
+  if [ ${#lists[@]} -eq 0 ]; then
+    tail -n 40 "$log" >&2
+    echo "== ./build.sh demo: its last line ('$folder') is no folder holding list files" >&2
+    return 1
+  fi
+  xmllint --noout "${lists[@]}"
+  echo "== ./build.sh demo: ${#lists[@]} list files in $folder, each well-formed"
 }
 
 # One exchange of the service: started on the demo database, stopped with
@@ -131,11 +178,30 @@ run_demo() {
 
 # The fuzz targets of fuzz/ in a clang build of their own.
 fuzz_build() {
-  local launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$top/fuzz" -B "$top/build-fuzz" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     "${launcher[@]}"
   cmake --build "$top/build-fuzz" -j "$(nproc)"
+}
+
+fuzz_slots() {
+  local slots
+  slots=$(nproc)
+  [ "$slots" -ge 2 ] || slots=2
+  echo "$slots"
+}
+
+# The short runs of the test job share one budget of wall time, FUZZ_BUDGET
+# seconds (480 by default): the targets run in waves of as many as there are
+# processors, and each gets the budget divided by the number of waves, so
+# that a new target shortens each run instead of lengthening the job.
+fuzz_share() {
+  local budget=$1 targets waves
+  targets=$(find "$top/build-fuzz" -maxdepth 1 -name 'fuzz_*' -type f -executable | wc -l)
+  [ "$targets" -gt 0 ] || { echo "$budget"; return; }
+  waves=$(( (targets + $(fuzz_slots) - 1) / $(fuzz_slots) ))
+  local share=$(( budget / waves ))
+  [ "$share" -ge 1 ] || share=1
+  echo "$share"
 }
 
 # Runs every target for $1 seconds, as many at once as there are processors,
@@ -147,8 +213,7 @@ fuzz_build() {
 # long runs of the fuzz job explore with a fresh seed each time.
 fuzz_run() {
   local seconds=$1 seed=${2:-0} failed=() running=0 slots
-  slots=$(nproc)
-  [ "$slots" -ge 2 ] || slots=2
+  slots=$(fuzz_slots)
   mkdir -p "$top/build-fuzz/logs"
   declare -A pids=()
   for bin in "$top"/build-fuzz/fuzz_*; do
@@ -193,10 +258,13 @@ case "$job" in
   test)
     ensure_test_locale
     configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON
-    cd "$top/build-test"
-    ctest --output-on-failure -j "$(nproc)" --timeout 600
+    (cd "$top/build-test" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+    check_deliverables
+    check_demo
     fuzz_build
-    fuzz_run "${FUZZ_SECONDS:-30}" "${FUZZ_SEED:-1}"
+    seconds=${FUZZ_SECONDS:-$(fuzz_share "${FUZZ_BUDGET:-480}")}
+    echo "== fuzzing: $seconds s per target"
+    fuzz_run "$seconds" "${FUZZ_SEED:-1}"
     ;;
   fuzz)
     fuzz_build
@@ -209,9 +277,8 @@ case "$job" in
     done
     ;;
   demo)
-    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-    cmake --build "$top/build" -j "$(nproc)" --target feldgate klvretail-demo klvretail-replikacja feldgate-demo-konfig \
-      feldgate-demo-zamowienia
+    configure "$top/build" -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$top/build" -j "$(nproc)" --target "${demo_targets[@]}"
     run_demo
     ;;
   *)

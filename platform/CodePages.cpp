@@ -100,12 +100,28 @@ void AppendUtf8(std::string& out, char16_t ch) {
     out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
 }
 
+// The length of the run of ASCII bytes at the start of the text. ASCII is
+// the same bytes in every page and in UTF-8, and most text is ASCII, so
+// runs of it are copied whole (which also keeps files of many megabytes
+// quick to convert in an unoptimised build).
+size_t AsciiRun(std::string_view text) {
+    size_t n = 0;
+    while (n < text.size() && static_cast<unsigned char>(text[n]) < 0x80) ++n;
+    return n;
+}
+
 // Every table character lies in the BMP and is no surrogate, so the UTF-8
 // form is written straight from the table.
 std::string SingleByteToUtf8(std::string_view text, TCodePage from) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    for (char c : text) AppendUtf8(out, ToUnicode(from, static_cast<unsigned char>(c)));
+    while (!text.empty()) {
+        const size_t ascii = AsciiRun(text);
+        out.append(text.data(), ascii);
+        text.remove_prefix(ascii);
+        for (; !text.empty() && static_cast<unsigned char>(text.front()) >= 0x80; text.remove_prefix(1))
+            AppendUtf8(out, ToUnicode(from, static_cast<unsigned char>(text.front())));
+    }
     return out;
 }
 
@@ -129,6 +145,24 @@ std::string Utf16ToSingleByte(std::u16string_view text, TCodePage to, char fallb
     return out;
 }
 
+// A UTF-8 sequence never holds an ASCII byte, so the text decodes the same
+// piece by piece between its ASCII runs.
+std::string Utf8ToSingleByte(std::string_view text, TCodePage to, char fallback) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const size_t ascii = AsciiRun(text);
+        out.append(text.data(), ascii);
+        text.remove_prefix(ascii);
+        size_t other = 0;
+        while (other < text.size() && static_cast<unsigned char>(text[other]) >= 0x80) ++other;
+        if (other == 0) continue;
+        out += Utf16ToSingleByte(Utf8ToUtf16(text.substr(0, other)), to, fallback);
+        text.remove_prefix(other);
+    }
+    return out;
+}
+
 }  // namespace
 
 char16_t CodePageCharToUnicode(TCodePage page, unsigned char byte) { return ToUnicode(page, byte); }
@@ -142,7 +176,7 @@ bool UnicodeToCodePageChar(TCodePage page, char16_t ch, unsigned char& byte) {
 
 std::string ConvertCodePage(std::string_view text, TCodePage from, TCodePage to, char fallback) {
     if (from == to) return std::string(text);
-    if (from == TCodePage::Utf8) return Utf16ToSingleByte(Utf8ToUtf16(text), to, fallback);
+    if (from == TCodePage::Utf8) return Utf8ToSingleByte(text, to, fallback);
     if (to == TCodePage::Utf8) return SingleByteToUtf8(text, from);
     return MapBytes(text, kByteMaps[Index(from)][Index(to)], fallback);
 }
@@ -160,7 +194,7 @@ AnsiString UnicodeToAnsi(std::u16string_view text, char fallback) {
 std::string AnsiToUtf8(std::string_view ansi) { return SingleByteToUtf8(ansi, TCodePage::Windows1250); }
 
 AnsiString Utf8ToAnsi(std::string_view utf8, char fallback) {
-    return Utf16ToSingleByte(Utf8ToUtf16(utf8), TCodePage::Windows1250, fallback);
+    return Utf8ToSingleByte(utf8, TCodePage::Windows1250, fallback);
 }
 
 AnsiString Ansi(std::string_view utf8Literal) { return Utf8ToAnsi(utf8Literal); }

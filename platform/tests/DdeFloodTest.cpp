@@ -1,6 +1,6 @@
 // A peer of the same user that floods a conversation with frames: the server
-// side and the client side keep answering in time proportional to the bytes,
-// and one round of messages stays short. The peer speaks the wire format
+// side answers in time proportional to the bytes, one round of messages takes
+// a bounded share of the flood, and the client keeps its deadline. The peer speaks the wire format
 // itself, as a hostile program would.
 //
 // BRASSEL_DDE_FLOOD_MIB (a list such as "1,4,16") sets the flood sizes and
@@ -24,6 +24,7 @@
 #include "platform/DdeFrame_p.h"
 #include "platform/DdeTransport.h"
 #include "platform/SyncObjs.h"
+#include "platform/testsupport/GrowthRatio.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ TDdeAnswer Answer(const TDdeTransaction& transaction) {
 struct TServerFigures {
     bool Answered = false;
     double Seconds = 0;
-    double LongestRound = 0;
+    size_t Frames = 0;  // in the flood
+    size_t Rounds = 0;  // of DdeProcessMessages until the answer arrived
 };
 
 // A peer connects to the server, queues the flood of advise acknowledgements
@@ -183,11 +185,11 @@ TServerFigures FloodServer(const std::string& socketPath, size_t bytes) {
     while (!connected && !done) DdeProcessMessages(10);
     AwaitQueued(queued);
     TServerFigures figures;
+    figures.Frames = bytes / Flood(TFrameKind::AdvAck, 1).size();
     uint64_t start = GetTickCount64();
     while (!done) {
-        uint64_t before = GetTickCount64();
         DdeProcessMessages(10);
-        figures.LongestRound = std::max(figures.LongestRound, (GetTickCount64() - before) / 1000.0);
+        ++figures.Rounds;
     }
     peer.join();
     figures.Seconds = (GetTickCount64() - start) / 1000.0;
@@ -202,18 +204,28 @@ TEST_F(DdeFloodTest, ServerTakesAFloodOfSmallFramesInLinearTime) {
     const std::string socketPath = FFolder + "/FLOOD.dde";
     ASSERT_TRUE(std::filesystem::exists(socketPath));
 
-    for (size_t bytes : FloodSizes(4)) {
-        TServerFigures figures = FloodServer(socketPath, bytes);
-        if (Measuring())
-            std::printf("server flood %zu MiB: %.2f s, longest round %.3f s\n", bytes >> 20, figures.Seconds,
-                        figures.LongestRound);
-        EXPECT_TRUE(figures.Answered);
-        if (Measuring() || TimesAreMeaningless()) continue;
-        // Quadratic intake took 7 s for 4 MiB in one round of an optimised
-        // build; linear intake takes about 1 s with AddressSanitizer.
-        EXPECT_LT(figures.Seconds, 10.0);
-        EXPECT_LT(figures.LongestRound, 1.0);
+    if (Measuring()) {
+        for (size_t bytes : FloodSizes(4)) {
+            TServerFigures figures = FloodServer(socketPath, bytes);
+            std::printf("server flood %zu MiB: %.2f s in %zu rounds\n", bytes >> 20, figures.Seconds,
+                        figures.Rounds);
+            EXPECT_TRUE(figures.Answered);
+        }
+        return;
     }
+    // One round takes at most 256 frames of a conversation, so a flood
+    // never holds the loop up; a round that took the whole flood would need
+    // one round.
+    TServerFigures figures = FloodServer(socketPath, 4u << 20);
+    EXPECT_TRUE(figures.Answered);
+    EXPECT_GE(figures.Rounds, figures.Frames / 256) << figures.Frames << " frames";
+    if (TimesAreMeaningless()) return;
+    // Quadratic intake took 7 s for 4 MiB in one round of an optimised
+    // build: four times the flood, sixteen times the time.
+    const testsupport::TGrowth growth = testsupport::MeasureGrowth(
+        [&](int mebibytes) { EXPECT_TRUE(FloodServer(socketPath, size_t(mebibytes) << 20).Answered); }, 1, 4,
+        testsupport::TCostClock::ProcessCpu);
+    EXPECT_LT(growth.Ratio(), 10) << growth;
 }
 
 // A server that has queued a flood of answers to requests nobody made, and
@@ -252,12 +264,17 @@ TEST_F(DdeFloodTest, ClientRequestKeepsItsDeadlineBehindAFlood) {
         AwaitQueued(queued);
         uint64_t start = GetTickCount64();
         AnsiString result;
-        EXPECT_FALSE(client.ClientTransaction(conv, XTYP_REQUEST, 0, "ping", AnsiString(), 1000, &result));
-        double seconds = (GetTickCount64() - start) / 1000.0;
+        // A short deadline, so that reading the whole flood before looking
+        // at the clock (seconds for 8 MiB) shows as five times too long.
+        constexpr uint32_t DeadlineMs = 200;
+        EXPECT_FALSE(client.ClientTransaction(conv, XTYP_REQUEST, 0, "ping", AnsiString(), DeadlineMs, &result));
+        const uint64_t waited = GetTickCount64() - start;
         EXPECT_EQ(client.GetLastError(), DMLERR_DATAACKTIMEOUT);
-        if (Measuring()) std::printf("client behind %zu MiB of answers: %.2f s\n", bytes >> 20, seconds);
+        if (Measuring()) std::printf("client behind %zu MiB of answers: %llu ms\n", bytes >> 20,
+                                     static_cast<unsigned long long>(waited));
         if (!TimesAreMeaningless()) {
-            EXPECT_LT(seconds, 2.0);
+            EXPECT_GE(waited, DeadlineMs);
+            EXPECT_LT(waited, 5 * DeadlineMs);
         }
         client.Disconnect(conv);
         server.join();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <string>
 
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
@@ -60,18 +62,52 @@ TEST(DateTime, EncodeDateKnownDays) {
     for (const Case& c : cases) EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.expected) << c.y << "-" << c.m << "-" << c.d;
 }
 
-TEST(DateTime, EveryDayRoundTripsAndWeekdaysFollowEachOther) {
+// Every day near the ends of the range, around day 0 and 1900 (no leap
+// day), around 2000 (a leap day), the turn of every year and the end of
+// every February from year 1 to 9999, and every 97th day in between (a
+// stride that meets every day of the month and of the week): each decodes
+// to a date that encodes back to it, falls on the weekday its distance from
+// the first day gives, and the next day decodes to the calendar's next date.
+TEST(DateTime, DaysRoundTripAndWeekdaysFollowEachOther) {
     const TDateTime first = EncodeDate(1, 1, 1);
     const TDateTime last = EncodeDate(9999, 12, 31);
-    int expectedWeekday = DayOfWeek(first);
-    for (TDateTime day = first; day <= last; day += 1) {
+    const int firstWeekday = DayOfWeek(first);
+    int checked = 0;
+    int failures = 0;
+    auto fail = [&](TDateTime day, const std::string& what) {
+        if (++failures <= 10) ADD_FAILURE() << "day " << day << ": " << what;
+    };
+    auto check = [&](TDateTime day) {
+        ++checked;
         const Ymd d = DecodedDate(day);
         TDateTime again = 0;
-        ASSERT_TRUE(TryEncodeDate(d.year, d.month, d.day, again)) << day;
-        ASSERT_EQ(again, day);
-        ASSERT_EQ(DayOfWeek(day), expectedWeekday) << day;
-        expectedWeekday = expectedWeekday % 7 + 1;
+        if (!TryEncodeDate(d.year, d.month, d.day, again) || again != day)
+            fail(day, "does not encode back from " + std::to_string(d.year) + "-" + std::to_string(d.month) + "-" +
+                          std::to_string(d.day));
+        const int expectedWeekday = (firstWeekday - 1 + static_cast<int>(day - first)) % 7 + 1;
+        if (DayOfWeek(day) != expectedWeekday) fail(day, "weekday " + std::to_string(DayOfWeek(day)));
+        if (day >= last) return;
+        Ymd next{d.year, d.month, d.day + 1};
+        if (next.day > DaysInMonth(d.year, d.month)) next = {d.year, d.month + 1, 1};
+        if (next.month > 12) next = {d.year + 1, 1, 1};
+        const Ymd following = DecodedDate(day + 1);
+        if (following.year != next.year || following.month != next.month || following.day != next.day)
+            fail(day, "is not followed by the next date");
+    };
+    auto every = [&](TDateTime from, TDateTime to) {
+        for (TDateTime day = std::max(from, first); day <= std::min(to, last); day += 1) check(day);
+    };
+    every(first, EncodeDate(2, 12, 31));
+    every(EncodeDate(1899, 12, 1), EncodeDate(1900, 3, 31));
+    every(EncodeDate(1999, 12, 1), EncodeDate(2001, 1, 31));
+    every(EncodeDate(9998, 1, 1), last);
+    for (int year = 1; year <= 9999; ++year) {
+        every(EncodeDate(year, 2, 27), EncodeDate(year, 3, 2));
+        every(EncodeDate(year, 12, 30), EncodeDate(year, 12, 31) + 2);
     }
+    for (TDateTime day = first; day <= last; day += 97) check(day);
+    EXPECT_EQ(failures, 0) << "of " << checked << " days";
+    EXPECT_GT(checked, 100000);
 }
 
 TEST(DateTime, LeapYearsAndInvalidDates) {

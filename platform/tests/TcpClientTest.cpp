@@ -13,36 +13,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/testsupport/LoopbackPort.h"
+
 namespace {
 
-// A listening socket on 127.0.0.1 and a free port.
-class TListener {
-public:
-    TListener() {
-        Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(Socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(Socket, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(Socket, reinterpret_cast<sockaddr*>(&address), &length);
-        Port = ntohs(address.sin_port);
-    }
-    ~TListener() {
-        if (Peer >= 0) ::close(Peer);
-        if (Socket >= 0) ::close(Socket);
-    }
-    int Accept() { return Peer = ::accept(Socket, nullptr, nullptr); }
-    void Close() {
-        ::close(Socket);
-        Socket = -1;
-    }
-
-    int Socket = -1;
-    int Peer = -1;
-    int Port = 0;
-};
+using TListener = testsupport::TLoopbackListener;
 
 AnsiString MessageOf(const std::function<void()>& work) {
     try {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
         konfig.WykonujImport = true;
         konfig.RealizujAutomatycznie = 1;
         konfig.RodzWysPotw = 2;
+        // The demo's shop reads UTF-8, and its files are then XML that any
+        // reader takes (the default code set's declaration, "Latin II", is
+        // a name XML readers do not know).
+        konfig.PolskieZnaki = KLV_ZNAKI_UTF8;
         konfig.CoIleEksport = eksport / 60;
         konfig.CoIleSekundEksport = eksport % 60;
         konfig.CoIleImport = import / 60;

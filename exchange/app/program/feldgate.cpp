@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "exchange/app/session/TFeldgateSrv.h"
-#include "exchange/net/TDmKLVFTP.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
@@ -37,11 +36,6 @@ AnsiString LiniaPolecen(const std::vector<AnsiString>& Parametry) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Plug-ins find the FTP module by name among the program's symbols; the
-    // reference keeps its object in the program.
-    static TDmKLVFTP** const ModulFtp = &DmKLVFTP;
-    (void)ModulFtp;
-
     try {
         TKLVBazaDanych::LangInit();
         std::vector<AnsiString> parametry;

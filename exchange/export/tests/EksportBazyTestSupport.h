@@ -31,6 +31,7 @@
 #include "outside/retaildb/TKLVDaneDemo.h"
 #include "outside/retaildb/TKLVSchematBazy.h"
 #include "platform/SysUtils.h"
+#include "platform/testsupport/TZapisLogu.h"
 
 namespace eksporttest {
 
@@ -120,7 +121,7 @@ inline std::vector<std::string> Pliki(const std::string& Katalog, const std::str
 
 // The connection, hub, configuration, definition and exporter of one
 // session on the engine; a new exporter stands for a restart.
-class TSesjaEksportu {
+class TSesjaEksportu : public testsupport::TZapisLogu {
 public:
     TSesjaEksportu(const std::string& Engine, const std::string& Katalog) {
         Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
@@ -152,23 +153,15 @@ public:
         Eksporter.reset();
         Log.clear();
         Eksporter = std::make_unique<SklIntEksporter>(
-            Wykazy.get(), &Konfig,
-            [this](const AnsiString& T, int P, bool) {
-                Log.push_back({T, P});
+            Wykazy.get(), &Konfig, Zapisuj([this](const AnsiString& T) {
                 if (PoWierszu)
                     PoWierszu(T);
-            },
+            }),
             &Definicja, nullptr, nullptr);
         Eksporter->WczytajStan();
         return *Eksporter;
     }
     void Exec(const AnsiString& SQL) { Baza->ExecSQL(SQL); }
-    bool Zalogowano(const char* Fragment) const {
-        for (const auto& [T, P] : Log)
-            if (T.find(Ansi(Fragment)) != AnsiString::npos)
-                return true;
-        return false;
-    }
     std::string SciezkaStanu() const { return Konfig.KatStanow + "/Stan.xml"; }
 
     std::unique_ptr<TKLVBazaDanych> Baza;
@@ -177,7 +170,6 @@ public:
     SkIntKLVKonfig Konfig;
     DefinicjePol Definicja;
     std::unique_ptr<SklIntEksporter> Eksporter;
-    std::vector<std::pair<AnsiString, int>> Log;
     // Told of every log line as it is written (a test's kill point).
     std::function<void(const AnsiString&)> PoWierszu;
 };

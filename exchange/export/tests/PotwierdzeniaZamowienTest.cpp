@@ -44,7 +44,7 @@ protected:
         Eksporter.reset();
         Eksporter = std::make_unique<SklIntEksporter>(
             Sesja->Wykazy.get(), &Sesja->Konfig,
-            [this](const AnsiString& T, int P, bool) { Sesja->Log.push_back({T, P}); }, &Sesja->Definicja,
+            Sesja->Zapisuj(), &Sesja->Definicja,
             &DefinicjaPotwierdzen, &Mail);
         Eksporter->WczytajStan();
         return *Eksporter;

@@ -5,9 +5,7 @@
 
 #include <fstream>
 
-#include "exchange/app/SkIntKLVKonfig.h"
-#include "exchange/export/SklIntEksporter.h"
-#include "exchange/format/DefinicjePol.h"
+#include "exchange/export/tests/EksporterWFolderzeTestSupport.h"
 #include "exchange/net/TDmFtpBK.h"
 #include "exchange/net/TKLVUstawieniaSieci.h"
 #include "exchange/net/testsupport/FtpTestServers.h"
@@ -15,23 +13,13 @@
 
 namespace {
 
-class PrzekazanieTest : public ::testing::Test {
+class PrzekazanieTest : public eksporttest::TEksporterWFolderze {
 protected:
-    void SetUp() override {
+    void Konfiguruj() override {
         TDmFtpBK::PrzerwaMs = 0;
-        Katalog = "/tmp/klvprzek-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        mkdir(Katalog.c_str(), 0755);
         mkdir((Katalog + "/arch").c_str(), 0755);
-        Konfig.KatExportu = Katalog;
         Konfig.KatArchiwum = Katalog + "/arch";
-        Konfig.KatStanow = Katalog;
-        ZbudujDefinicjeWykazow(&Definicja, true);
-        Eksporter = std::make_unique<SklIntEksporter>(
-            nullptr, &Konfig, [this](const AnsiString& T, int, bool) { Log.push_back(T); }, &Definicja, nullptr,
-            nullptr);
     }
-    void TearDown() override { (void)!system(("rm -rf '" + Katalog + "'").c_str()); }
     void Ustaw(const TSerwerFtp& S) {
         Konfig.HostFTP = "127.0.0.1";
         Konfig.PortFTP = S.Port();
@@ -42,18 +30,6 @@ protected:
         Konfig.WyslijNaFTP = true;
     }
     bool Jest(const std::string& Sciezka) const { return access(Sciezka.c_str(), F_OK) == 0; }
-    bool Zalogowano(const char* Fragment) const {
-        for (const auto& T : Log)
-            if (T.find(Ansi(Fragment)) != AnsiString::npos)
-                return true;
-        return false;
-    }
-
-    std::string Katalog;
-    SkIntKLVKonfig Konfig;
-    DefinicjePol Definicja;
-    std::unique_ptr<SklIntEksporter> Eksporter;
-    std::vector<AnsiString> Log;
 };
 
 TEST_F(PrzekazanieTest, AFailedFileStopsTheTransferAndKeepsTheRest) {

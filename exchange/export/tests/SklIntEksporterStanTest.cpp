@@ -7,44 +7,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "exchange/app/SkIntKLVKonfig.h"
-#include "exchange/export/SklIntEksporter.h"
 #include "exchange/export/detail/PorownanieStanu_p.h"
-#include "exchange/format/DefinicjePol.h"
+#include "exchange/export/tests/EksporterWFolderzeTestSupport.h"
 #include "platform/FileSystem.h"
 
 namespace {
 
-class EksporterStanTest : public ::testing::Test {
+class EksporterStanTest : public eksporttest::TEksporterWFolderze {
 protected:
-    void SetUp() override {
-        Katalog = "/tmp/klvstan-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        mkdir(Katalog.c_str(), 0755);
-        Konfig.KatStanow = Katalog;
-        Konfig.KatExportu = Katalog;
-        ZbudujDefinicjeWykazow(&Definicja, true);
-        Eksporter = std::make_unique<SklIntEksporter>(
-            nullptr, &Konfig, [this](const AnsiString& T, int P, bool) { Log.push_back({T, P}); }, &Definicja,
-            nullptr, nullptr);
-    }
-    void TearDown() override { (void)!system(("rm -rf '" + Katalog + "'").c_str()); }
-
     std::unique_ptr<SklIntEksporter> NowyEksporter() {
         return std::make_unique<SklIntEksporter>(nullptr, &Konfig, nullptr, &Definicja, nullptr, nullptr);
     }
-    bool Zalogowano(const char* Fragment) const {
-        for (const auto& [T, P] : Log)
-            if (T.find(Ansi(Fragment)) != AnsiString::npos)
-                return true;
-        return false;
-    }
-
-    std::string Katalog;
-    SkIntKLVKonfig Konfig;
-    DefinicjePol Definicja;
-    std::unique_ptr<SklIntEksporter> Eksporter;
-    std::vector<std::pair<AnsiString, int>> Log;
 };
 
 TEST_F(EksporterStanTest, DetectionKeepsWhatIsNewChangedOrGone) {
@@ -192,9 +165,7 @@ TEST_F(EksporterStanTest, DamagedFilesLoadWhatTheyCan) {
     };
     for (const auto& P : Przypadki) {
         SCOPED_TRACE(P.Tresc);
-        auto E = std::make_unique<SklIntEksporter>(
-            nullptr, &Konfig, [this](const AnsiString& T, int Pz, bool) { Log.push_back({T, Pz}); }, &Definicja,
-            nullptr, nullptr);
+        auto E = EksporterZLogiem();
         EXPECT_EQ(E->ParsujStan(P.Tresc), P.Wynik);
         ASSERT_EQ(E->WyslaneTowary.GetCount(), static_cast<int>(P.Towary.size()));
         for (int Id : P.Towary)

@@ -1,13 +1,11 @@
 // Order files fetched from the shop's FTP server (the transport tests'
 // scripted server on loopback): imported, deleted on the server, and the
 // run goes on with the local files when the server cannot be reached.
-#include <sys/socket.h>
-#include <netinet/in.h>
-
 #include <fstream>
 
 #include "exchange/import/tests/ImportTestSupport.h"
 #include "exchange/net/testsupport/FtpTestServers.h"
+#include "platform/testsupport/LoopbackPort.h"
 
 using namespace import_test;
 
@@ -27,19 +25,6 @@ protected:
     }
 };
 
-// A loopback port on which nobody listens.
-int WolnyPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 TEST_P(ImportZFtp, OrderFilesOfTheShopAreFetchedImportedAndDeletedOnTheServer) {
@@ -58,7 +43,7 @@ TEST_P(ImportZFtp, OrderFilesOfTheShopAreFetchedImportedAndDeletedOnTheServer) {
 }
 
 TEST_P(ImportZFtp, AServerThatCannotBeReachedLeavesTheLocalFilesToBeImported) {
-    Ustaw(WolnyPort(), "nikt", "nic");
+    Ustaw(testsupport::FreeLoopbackPort(), "nikt", "nic");
     Polozt("lokalny", Plik({Zamowienie(811)}));
     ASSERT_TRUE(Uruchom());
     EXPECT_TRUE(Zalogowano("UWAGA! Błąd podczas odbierania pliku.", 0)) << CalyLog();

@@ -19,6 +19,7 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "exchange/import/SklIntImporter.h"
+#include "platform/testsupport/TZapisLogu.h"
 
 namespace import_test {
 
@@ -80,12 +81,7 @@ inline std::string Plik(const std::vector<std::string>& Zamowienia, const std::s
     return xml + "</dokumenty_zamowien>\r\n</dane>\r\n";
 }
 
-struct TLinia {
-    std::string Tekst;
-    int Poziom;
-};
-
-class TImportTestu : public ::testing::TestWithParam<std::string> {
+class TImportTestu : public ::testing::TestWithParam<std::string>, protected testsupport::TZapisLogu {
 protected:
     void SetUp() override {
         Baza = std::make_unique<TBazaTestu>(GetParam());
@@ -95,10 +91,7 @@ protected:
         mkdir(Konfig.KatArchiwum.c_str(), 0755);
         Konfig.KopiaDoArchiwum = true;
         Konfig.PolskieZnaki = KLV_ZNAKI_UTF8;
-        Importer = std::make_unique<SklIntImporter>(Baza->Wykazy.get(), &Konfig,
-                                                    [this](const AnsiString& t, int p, bool) {
-                                                        Log.push_back({AnsiToUtf8(t), p});
-                                                    });
+        Importer = std::make_unique<SklIntImporter>(Baza->Wykazy.get(), &Konfig, Zapisuj());
         Importer->NazwaDanychDostawy = "dane_dostawy";
         Importer->NazwaDanychFaktury = "dane_faktury_vat";
     }
@@ -112,16 +105,6 @@ protected:
     bool Uruchom() {
         Log.clear();
         return Importer->WykonajImport();
-    }
-    bool Zalogowano(const std::string& Tekst, int Poziom = -1) const {
-        return std::any_of(Log.begin(), Log.end(), [&](const TLinia& l) {
-            return l.Tekst.find(Tekst) != std::string::npos && (Poziom < 0 || l.Poziom == Poziom);
-        });
-    }
-    std::string CalyLog() const {
-        std::string tekst;
-        for (const auto& l : Log) tekst += std::to_string(l.Poziom) + " " + l.Tekst + "\n";
-        return tekst;
     }
     // The first column of the first row, as UTF-8; "<null>" or "<none>".
     std::string Wartosc(const std::string& Sql) const {
@@ -164,7 +147,6 @@ protected:
     std::unique_ptr<TBazaTestu> Baza;
     SkIntKLVKonfig Konfig;
     std::unique_ptr<SklIntImporter> Importer;
-    std::vector<TLinia> Log;
 };
 
 }  // namespace import_test

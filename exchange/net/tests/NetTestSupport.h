@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "exchange/net/TKLVUstawieniaSieci.h"
+#include "platform/testsupport/LoopbackPort.h"
 
 extern char** environ;
 
@@ -184,23 +185,10 @@ private:
 // answers: the handshake of a request to it waits forever.
 class TMilczacyPort {
 public:
-    TMilczacyPort() {
-        FGniazdo = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in adres{};
-        adres.sin_family = AF_INET;
-        adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(FGniazdo, reinterpret_cast<sockaddr*>(&adres), sizeof adres);
-        listen(FGniazdo, 8);
-        socklen_t dl = sizeof adres;
-        getsockname(FGniazdo, reinterpret_cast<sockaddr*>(&adres), &dl);
-        FPort = ntohs(adres.sin_port);
-    }
-    ~TMilczacyPort() { close(FGniazdo); }
-    std::string Adres() const { return "https://127.0.0.1:" + std::to_string(FPort); }
+    std::string Adres() const { return "https://127.0.0.1:" + std::to_string(FGniazdo.Port); }
 
 private:
-    int FGniazdo = -1;
-    int FPort = 0;
+    testsupport::TLoopbackListener FGniazdo;
 };
 
 }  // namespace nettest

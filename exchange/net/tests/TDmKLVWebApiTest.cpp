@@ -197,16 +197,18 @@ TEST(TDmKLVWebApi, BasicAuthenticationPost) {
 }
 
 // Stopping the watchdog wakes it: an answered request does not wait for the
-// watchdog's second to run out.
+// watchdog's second to run out. The second is made a minute long, so that
+// three requests that each waited for it would take minutes.
 TEST(TDmKLVWebApi, AnsweredRequestDoesNotWaitForTheWatchdog) {
     nettest::TUstawieniaTestowe ustawienia;
     TDmKLVWebApi api(nullptr, nettest::TStandIn::Get().Adres().c_str());
     api.FZasob = "echo";
+    api.FMsSekundyStraznika = 60000;
     api.Wykonaj();  // warms up the stand-in
     const auto start = Zegar::now();
     for (int i = 0; i < 3; ++i) api.Wykonaj();
     EXPECT_EQ(api.FKodOdpowiedzi, 200);
-    EXPECT_LT(Zegar::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_LT(Zegar::now() - start, std::chrono::seconds(30));
 }
 
 TEST(TDmKLVWebApi, WatchdogCutsASilentServer) {
@@ -223,18 +225,24 @@ TEST(TDmKLVWebApi, WatchdogCutsASilentServer) {
     EXPECT_LT(czas, std::chrono::seconds(5));
 }
 
-// The one test that waits the real limit.
-TEST(TDmKLVWebApi, SilentServerGivesStatusZeroAfterAbout31Seconds) {
+// The limit is 31 of the watchdog's seconds, and its second is a real one
+// unless a test shortens it. On seconds of 100 ms a silent server is cut
+// after about 3.1 s of real time, and nothing else (no time-out of the
+// transfer) cuts it before.
+TEST(TDmKLVWebApi, SilentServerGivesStatusZeroAfter31WatchdogSeconds) {
     nettest::TUstawieniaTestowe ustawienia;
     nettest::TMilczacyPort milczacy;
     TDmKLVWebApi api(nullptr, milczacy.Adres().c_str());
+    EXPECT_EQ(api.FMsSekundyStraznika, 1000);
+    constexpr int MsSekundy = 100;
+    api.FMsSekundyStraznika = MsSekundy;
     const auto start = Zegar::now();
     api.Wykonaj();
     const auto czas = Zegar::now() - start;
     EXPECT_EQ(api.FKodOdpowiedzi, 0);
     EXPECT_FALSE(api.FBlad.empty());
-    EXPECT_GE(czas, std::chrono::milliseconds(30500));
-    EXPECT_LT(czas, std::chrono::milliseconds(33000));
+    EXPECT_GE(czas, std::chrono::milliseconds(30 * MsSekundy));
+    EXPECT_LT(czas, std::chrono::milliseconds(5 * 31 * MsSekundy));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/testsupport/LoopbackPort.h"
+
 namespace {
 
 constexpr const char* UzytkownikTestowy = "klvftptest";
@@ -48,19 +50,6 @@ int Uruchom(const std::vector<std::string>& Argumenty, const std::string& Wejsci
     int Status = 0;
     waitpid(Pid, &Status, 0);
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-}
-
-int WolnyPort() {
-    const int S = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in A{};
-    A.sin_family = AF_INET;
-    A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A);
-    socklen_t L = sizeof A;
-    getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
-    const int Port = ntohs(A.sin_port);
-    close(S);
-    return Port;
 }
 
 bool Nasluchuje(int Port) {
@@ -146,7 +135,7 @@ TSerwerFtp TSerwerFtp::Vsftpd(TRodzaj Rodzaj, const TTestoweCA* CA) {
     const std::string Puste = S.FRobocze + "/empty";
     mkdir(Puste.c_str(), 0755);
     Uruchom({"chown", UzytkownikTestowy, S.FKatalog});
-    S.FPort = WolnyPort();
+    S.FPort = testsupport::FreeLoopbackPort();
     const bool TLS = Rodzaj != Zwykly;
     std::ostringstream K;
     K << "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" << S.FPort

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "library/foundation/EMDataError.h"
 #include "library/foundation/TBrlList.h"
 #include "library/foundation/TxTools.h"
+#include "platform/testsupport/GrowthRatio.h"
 
 namespace {
 
@@ -113,31 +114,23 @@ TEST(ParamScanner, ThousandsOfParametersScanInLinearTime) {
         for (int i = 0; i < count; ++i) text += (i ? ", :p" : ":p") + std::to_string(i) + " /* ? */ '?:x'";
         return text + ")";
     };
-    auto secondsFor = [&](int count) {
-        const AnsiString text = statementOf(count);
-        const auto start = std::chrono::steady_clock::now();
-        TMParams params(nullptr);
-        params.AdjustToQueryText(text, nullptr, false);
-        for (int i = 0; i < params.Count(); ++i) params.GetParams(i)->SetAsInteger(i);
-        TBrlListOfIntegers markers(16);
-        for (int again = 0; again < 3; ++again) params.AdjustToQueryText(text, &markers, false);
-        EXPECT_EQ(params.Count(), count);
-        EXPECT_EQ(markers.GetCount(), count);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    // The best of three runs, so that a busy machine does not decide.
-    auto bestFor = [&](int count) {
-        double best = secondsFor(count);
-        for (int run = 1; run < 3; ++run) best = std::min(best, secondsFor(count));
-        return best;
-    };
-    secondsFor(500);  // warm-up
-    const double small = bestFor(1500);
-    const double large = bestFor(6000);
-    // A quadratic scan takes 16 times as long for 4 times the parameters
-    // (and seconds for 6,000); a linear one about 4 times.
-    EXPECT_LT(large, 8 * small + 0.05) << small << " s for 1500, " << large << " s for 6000";
-    EXPECT_LT(large, 10.0);
+    std::map<int, AnsiString> statements;
+    for (int count : {1500, 6000}) statements[count] = statementOf(count);
+    const testsupport::TGrowth growth = testsupport::MeasureGrowth(
+        [&](int count) {
+            const AnsiString& text = statements[count];
+            TMParams params(nullptr);
+            params.AdjustToQueryText(text, nullptr, false);
+            for (int i = 0; i < params.Count(); ++i) params.GetParams(i)->SetAsInteger(i);
+            TBrlListOfIntegers markers(16);
+            for (int again = 0; again < 3; ++again) params.AdjustToQueryText(text, &markers, false);
+            EXPECT_EQ(params.Count(), count);
+            EXPECT_EQ(markers.GetCount(), count);
+        },
+        1500, 6000);
+    // A quadratic scan takes 16 times as long for 4 times the parameters;
+    // a linear one about 4 times.
+    EXPECT_LT(growth.Ratio(), 10) << growth;
 }
 
 // Whatever TxTools writes as a literal, in every dialect, must reach the

@@ -58,7 +58,9 @@ TEST_P(QueryTimeoutTest, ALongStatementFailsSoonAfterItsTimeout) {
     for (const TCase& c : cases) {
         const auto [number, seconds] = Timed(c.step);
         EXPECT_EQ(number, 459) << c.what;
-        EXPECT_LT(seconds, 8) << c.what;
+        // One second, and one more where the link's watchdog must cancel
+        // (SQLite's driver ignores the time-out): five times that at most.
+        EXPECT_LT(seconds, 5 * 2.0) << c.what;
         EXPECT_GE(seconds, 0.9) << c.what;
     }
     // The link goes on working after a cancelled statement.

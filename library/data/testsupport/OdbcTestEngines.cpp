@@ -1,13 +1,11 @@
 #include "library/data/testsupport/OdbcTestEngines.h"
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +20,7 @@
 #include <stdexcept>
 
 #include "library/data/TMOdbcLink.h"
+#include "platform/testsupport/LoopbackPort.h"
 
 extern char** environ;
 
@@ -152,21 +151,6 @@ std::string RandomPassword() {
     return out;
 }
 
-int FreeLoopbackPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(s);
-    return port;
-}
-
 std::string PostgresBinDir() {
     if (fs::exists("/usr/lib/postgresql/15/bin/initdb")) return "/usr/lib/postgresql/15/bin";
     std::string best;
@@ -236,7 +220,7 @@ TTemplate PrepareTemplate(const TAccount& account, const std::string& bin) {
                                              "-E", "UTF8", "--locale=C", "--no-sync", "--no-instructions"};
     if (Run(AsServer(account, initdb), log) != 0) throw std::runtime_error("initdb failed: " + ReadFile(log));
 
-    const int port = FreeLoopbackPort();
+    const int port = testsupport::FreeLoopbackPort();
     const std::vector<std::string> start = {bin + "/pg_ctl", "-D", result.Data.string(), "-l",
                                             (root / "server.log").string(), "-o", ServerOptions(port, root, false),
                                             "-w", "-t", "60", "start"};
@@ -273,7 +257,7 @@ public:
         FInfo.User = DatabaseUser;
         FInfo.Password = base.Password;
         for (int attempt = 0; attempt < 8 && FInfo.Port == 0; ++attempt) {
-            const int port = FreeLoopbackPort();
+            const int port = testsupport::FreeLoopbackPort();
             const std::vector<std::string> start = {FInfo.BinDir + "/pg_ctl", "-D", FData.string(), "-l",
                                                     (FWork / "server.log").string(), "-o",
                                                     ServerOptions(port, FWork, true), "-w", "-t", "60", "start"};

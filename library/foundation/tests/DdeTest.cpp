@@ -355,10 +355,12 @@ TEST_F(DdeTest, TransactionTimeoutKeepsTheConversation) {
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Code);
-        client.Client.SetTimeout(200);
+        // Ends at the time-out, well before the slow server answers (600 ms).
+        constexpr uint32_t TimeoutMs = 100;
+        client.Client.SetTimeout(TimeoutMs);
         uint64_t start = GetTickCount64();
         EXPECT_EQ(DdeErrorCode([&] { test.Action(client.Client); }), test.Code);
-        EXPECT_LT(GetTickCount64() - start, 550u);
+        EXPECT_LT(GetTickCount64() - start, 5 * TimeoutMs);
         EXPECT_TRUE(client.Client.GetConnected());
         // The late answer of the slow transaction is not taken for this one,
         // which waits until the server is free again.

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 
 #include "library/foundation/TMLgEncodedText.h"
+#include "platform/testsupport/GrowthRatio.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST(EncodedText, DeepNestingDoesNotExhaustTheStack) {
 // Language files and host answers are outside input: deep nesting, with
 // branches that all hold or a chain of else branches, decodes in time in
 // proportion to the text (16,000 levels took 14 s when each level looked
-// for its end afresh).
+// for its end afresh: four times the depth took sixteen times as long).
 TEST(EncodedText, DeepNestingDecodesInLinearTime) {
     struct TCase {
         std::string Open;
@@ -187,15 +188,14 @@ TEST(EncodedText, DeepNestingDecodesInLinearTime) {
         {"\\IF(A<0)n\\ELIF(A=0)z\\ELSE:", "\\ENDIF"},
     };
     for (const TCase& shape : shapes) {
-        for (int depth : {4000, 16000}) {
-            SCOPED_TRACE(shape.Open + " x " + std::to_string(depth));
-            const std::string text = Repeat(shape.Open, depth) + "x" + Repeat(shape.Close, depth) + "y";
-            const auto start = std::chrono::steady_clock::now();
-            EXPECT_EQ(T::DecodeString(text, 1), u"xy");
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            RecordProperty("seconds_" + std::to_string(depth), std::to_string(seconds));
-            EXPECT_LT(seconds, 1.0);
-        }
+        SCOPED_TRACE(shape.Open);
+        std::map<int, std::string> texts;
+        for (int depth : {4000, 16000})
+            texts[depth] = Repeat(shape.Open, depth) + "x" + Repeat(shape.Close, depth) + "y";
+        const testsupport::TGrowth growth = testsupport::MeasureGrowth(
+            [&](int depth) { EXPECT_EQ(T::DecodeString(texts[depth], 1), u"xy") << depth; }, 4000, 16000);
+        RecordProperty("growth_" + std::to_string(shape.Open.size()), std::to_string(growth.Ratio()));
+        EXPECT_LT(growth.Ratio(), 10) << growth;
     }
 }
 

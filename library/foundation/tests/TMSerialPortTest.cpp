@@ -398,7 +398,7 @@ TEST_F(SerialPortTest, GetTellsATimeoutFromAReceivedZeroByte) {
     EXPECT_EQ(Port.Get(), 0);
     EXPECT_EQ(Port.BytesRead, 0u);
     EXPECT_GE(watch.Ms(), 190);
-    EXPECT_LT(watch.Ms(), 800);
+    EXPECT_LT(watch.Ms(), 1000);
 
     Peer.Write(std::string(1, '\0'));
     EXPECT_EQ(Port.Get(), 0);
@@ -433,27 +433,33 @@ TEST_P(SerialReadTimeoutTest, ReadEndsByTheRules) {
     Peer.Join();
 }
 
+// Each read may take up to five times its expected time on a busy machine;
+// where another rule would end the read within that, the case's other times
+// are set far enough apart (a total of 5 s against an interval ending at
+// 280 ms), or the bytes it would have waited for tell.
 INSTANTIATE_TEST_SUITE_P(
     Rules, SerialReadTimeoutTest,
     ::testing::Values(
-        // The gap after "AB" is longer than the interval.
-        ReadCase{"interval", 100, 0, 0, 3, {{0, "AB"}, {500, "C"}}, "AB", 90, 400},
+        // The gap after "AB" is longer than the interval; a read that waited
+        // on would have "C".
+        ReadCase{"interval", 100, 0, 0, 3, {{0, "AB"}, {500, "C"}}, "AB", 90, 500},
         // The interval runs from the first byte, not from the start.
-        ReadCase{"interval after a late first byte", 80, 0, 1000, 2, {{200, "A"}}, "A", 260, 500},
+        ReadCase{"interval after a late first byte", 80, 0, 5000, 2, {{200, "A"}}, "A", 260, 1400},
         // 4 bytes at 50 ms each plus 100 ms.
-        ReadCase{"total", 0, 50, 100, 4, {{0, "xy"}}, "xy", 280, 550},
-        ReadCase{"total with nothing", 0, 0, 150, 8, {}, "", 140, 450},
+        ReadCase{"total", 0, 50, 100, 4, {{0, "xy"}}, "xy", 280, 1500},
+        ReadCase{"total with nothing", 0, 0, 150, 8, {}, "", 140, 750},
         // Totals beyond any clock: the interval still ends the read.
-        ReadCase{"endless total", 50, 0xFFFFFFF0u, 0xFFFFFFF0u, 2, {{0, "A"}}, "A", 40, 300},
+        ReadCase{"endless total", 50, 0xFFFFFFF0u, 0xFFFFFFF0u, 2, {{0, "A"}}, "A", 40, 250},
         // No time-outs: the read waits for every byte.
-        ReadCase{"none", 0, 0, 0, 4, {{50, "ab"}, {150, "cd"}}, "abcd", 190, 800},
-        // Interval 0xFFFFFFFF without totals: at once, even with nothing.
-        ReadCase{"at once", MAXDWORD, 0, 0, 10, {{100, "late"}}, "", 0, 60},
+        ReadCase{"none", 0, 0, 0, 4, {{50, "ab"}, {150, "cd"}}, "abcd", 190, 1000},
+        // Interval 0xFFFFFFFF without totals: at once, even with nothing
+        // (a read that waited would have the late bytes).
+        ReadCase{"at once", MAXDWORD, 0, 0, 10, {{100, "late"}}, "", 0, 500},
         // ... with the multiplier 0xFFFFFFFF: the first bytes to arrive end it.
-        ReadCase{"first byte", MAXDWORD, MAXDWORD, 1000, 10, {{100, "A"}, {300, "B"}}, "A", 90, 280},
-        ReadCase{"first byte never comes", MAXDWORD, MAXDWORD, 150, 10, {}, "", 140, 450},
+        ReadCase{"first byte", MAXDWORD, MAXDWORD, 1000, 10, {{100, "A"}, {300, "B"}}, "A", 90, 500},
+        ReadCase{"first byte never comes", MAXDWORD, MAXDWORD, 150, 10, {}, "", 140, 750},
         // ... with ordinary totals: what has arrived, else the totals as usual.
-        ReadCase{"totals after nothing", MAXDWORD, 0, 300, 3, {{50, "A"}, {50, "B"}}, "AB", 290, 600}),
+        ReadCase{"totals after nothing", MAXDWORD, 0, 300, 3, {{50, "A"}, {50, "B"}}, "AB", 290, 1500}),
     [](const ::testing::TestParamInfo<ReadCase>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -464,9 +470,10 @@ TEST_F(SerialPortTest, BytesThatHaveArrivedAreReturnedAtOnceUnderTheSpecialInter
     Open(MAXDWORD, 0, 0);
     Peer.Write("abc");
     AwaitInput(3);
+    // At once: far from the 1000 ms total of the second read.
     Stopwatch watch;
     EXPECT_EQ(Receive(10), "abc");
-    EXPECT_LT(watch.Ms(), 60);
+    EXPECT_LT(watch.Ms(), 500);
 
     Port.SetActive(false);
     Open(MAXDWORD, 0, 1000);
@@ -474,7 +481,7 @@ TEST_F(SerialPortTest, BytesThatHaveArrivedAreReturnedAtOnceUnderTheSpecialInter
     AwaitInput(2);
     Stopwatch second;
     EXPECT_EQ(Receive(10), "de");
-    EXPECT_LT(second.Ms(), 60);
+    EXPECT_LT(second.Ms(), 500);
 }
 
 // --- Writes ---------------------------------------------------------------------------

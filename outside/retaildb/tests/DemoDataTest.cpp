@@ -1,10 +1,8 @@
 // The demo data generator on both engines at its full size: ten thousand
-// goods and two thousand customers must take seconds, not minutes.
+// goods and two thousand customers, every table filled as the demo needs
+// it. How long it takes is measured by bench/DemoDataBench.
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
 
 #include "library/data/TMOdbcLink.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
@@ -15,17 +13,12 @@ namespace {
 
 class DemoDataTest : public testing::TestWithParam<std::string> {};
 
-TEST_P(DemoDataTest, TenThousandGoodsAndTwoThousandCustomersInSeconds) {
+TEST_P(DemoDataTest, TenThousandGoodsAndTwoThousandCustomers) {
     auto link = OdbcTestEngines::NewConnectedLink(GetParam());
     const TKLVSilnik engine = GetParam() == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
     UsunSchemat(link.get(), engine);
-    const auto start = std::chrono::steady_clock::now();
     UtworzSchemat(link.get(), engine);
     WypelnijDanymiDemo(link.get(), engine, TKLVLicznikiDemo());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("[ demo data ] %s: schema, 10000 goods, 2000 customers, 200 orders in %.2f s\n", GetParam().c_str(),
-                seconds);
-    EXPECT_LT(seconds, 30.0);
     const auto count = [&](const char* ATable) {
         return *OdbcTestEngines::QueryRaw(GetParam(), AnsiString("select count(*) from ") + ATable).at(0).at(0);
     };

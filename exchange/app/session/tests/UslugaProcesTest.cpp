@@ -153,9 +153,15 @@ TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItRefusesClearly) {
     EXPECT_NE(CzytajBajty(wynik).find("the window program needs a display"), std::string::npos);
 }
 
+// Nothing in the program calls the module, so only the link keeps it in;
+// tools/check-deliverables.sh asks the same of the release build.
 TEST(Program, TheFtpModuleIsExportedByName) {
-    const std::string polecenie = std::string("nm -D --defined-only '") + FELDGATE_PROGRAM + "' | grep -qw DmKLVFTP";
-    EXPECT_EQ(system(polecenie.c_str()), 0);
+    const std::string symbole = std::string("nm -DC --defined-only '") + FELDGATE_PROGRAM + "'";
+    for (const char* nazwa : {" DmKLVFTP$", " TDmKLVFTP::PolaczIWyslijPlik(", " TDmKLVFTP::PolaczIOdbierzPliki(",
+                              " TDmKLVFTP::PolaczIPrzetestuj(", " TDmKLVFTP::TDmKLVFTP("}) {
+        const std::string polecenie = symbole + " | grep -q '" + nazwa + "'";
+        EXPECT_EQ(system(polecenie.c_str()), 0) << nazwa;
+    }
 }
 
 TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {

@@ -12,15 +12,11 @@
 #include "exchange/format/DefinicjePol.h"
 #include "exchange/import/SklIntImporter.h"
 #include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
+#include "platform/testsupport/TZapisLogu.h"
 
 namespace {
 
-struct TLinia {
-    std::string Tekst;
-    int Poziom;
-};
-
-class Sesja : public ::testing::TestWithParam<std::string> {
+class Sesja : public ::testing::TestWithParam<std::string>, protected testsupport::TZapisLogu {
 protected:
     void SetUp() override {
         Baza = std::make_unique<TBazaTestu>(GetParam());
@@ -46,11 +42,6 @@ protected:
         EXPECT_TRUE(s->Polacz("test", "Test", "admin"));
         return s;
     }
-    bool Zalogowano(const std::string& tekst, int poziom = -1) const {
-        return std::any_of(Log.begin(), Log.end(), [&](const TLinia& l) {
-            return l.Tekst.find(tekst) != std::string::npos && (poziom < 0 || l.Poziom == poziom);
-        });
-    }
     int Param1(int dokId) const {
         auto w = Baza->Zapytaj("select Param1 from Dok where DokId = " + std::to_string(dokId));
         return w.empty() || !w[0][0] ? -99 : std::stoi(*w[0][0]);
@@ -75,7 +66,6 @@ protected:
 
     TFolderTestu FFolder;
     std::unique_ptr<TBazaTestu> Baza;
-    std::vector<TLinia> Log;
     int Odwiedziny = 0;
 };
 

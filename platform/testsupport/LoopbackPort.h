@@ -1,0 +1,34 @@
+#pragma once
+// Loopback ports for the tests' own servers and peers. Every test that needs
+// a port takes it here, so that no test depends on a fixed port being free
+// on the machine it runs on.
+
+namespace testsupport {
+
+// A TCP port on 127.0.0.1 that nobody listened on a moment ago: the kernel
+// chooses it, the probing socket is closed again. A server started on it
+// may still lose it to another process; callers that start one retry with a
+// new port.
+int FreeLoopbackPort();
+
+// A listening TCP socket on 127.0.0.1, on a port the kernel chose; closed
+// with the object. Keeping the socket open keeps the port for the test.
+class TLoopbackListener {
+public:
+    TLoopbackListener();
+    ~TLoopbackListener();
+    TLoopbackListener(const TLoopbackListener&) = delete;
+    TLoopbackListener& operator=(const TLoopbackListener&) = delete;
+
+    // The next connection, or -1; the accepted socket is kept in Peer and
+    // closed with the object.
+    int Accept();
+    // Stops listening; the port then refuses connections.
+    void Close();
+
+    int Socket = -1;
+    int Peer = -1;
+    int Port = 0;
+};
+
+}  // namespace testsupport
