@@ -75,7 +75,7 @@ protected:
     // The runs of a service: the run during which the database goes away,
     // one while it is away, then the database comes back and the next runs.
     TPrzebieg Scenariusz(const std::function<void()>& Awaria, const std::function<void()>& Powrot,
-                         std::vector<TLinia>& ALog) {
+                         std::vector<testsupport::TLiniaLogu>& ALog) {
         TPrzebieg wynik;
         WymianaDanych s(nullptr);
         s.UstawLog([&](const AnsiString& t, int p, bool) {
@@ -145,7 +145,7 @@ protected:
         const pid_t pid = fork();
         if (pid == 0) {
             if (geteuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0)) _exit(2);
-            std::vector<TLinia> log;
+            std::vector<testsupport::TLiniaLogu> log;
             const TPrzebieg w = Scenariusz([&] { chmod(folderBazy.c_str(), 0555); },
                                            [&] { chmod(folderBazy.c_str(), 0755); }, log);
             std::ofstream logi(plikLogu);
@@ -204,7 +204,7 @@ protected:
 
     TFolderTestu FFolder;
     std::unique_ptr<TBazaTestu> Baza;
-    std::vector<TLinia> Log;
+    std::vector<testsupport::TLiniaLogu> Log;
 };
 
 TEST_P(AwariaBazy, NoOrderIsRefusedOrStoredTwiceAndNoFileIsLost) {
