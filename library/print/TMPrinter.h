@@ -263,6 +263,7 @@ private:
     void SavePaperLimits(TMPrintPage* page, int& bodyBottom, int& footerTop) const;
     void SendTextPage(TMPrintPage* page, TMPrintCharMap* normal, TMPrintCharMap* condensed, int bodyBottom,
                       int footerTop);
+    void SendTextCopies(int fromPage, int toPage, TMPrintCharMap* normal, TMPrintCharMap* condensed, bool toFile);
     void WriteTextFileJob(const AnsiString& fileName, int fromPage, int toPage, bool plain);
     void WriteOutput(const char* bytes, size_t count);
     bool PlainExport() const;

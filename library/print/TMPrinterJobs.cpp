@@ -240,26 +240,7 @@ void TMPrinter::PrintTextToPort(int fromPage, int toPage) {
     }
     FPortHandle = port;
     try {
-        SendSpecial(this, psbBeginDoc, false);
-        bool userBreak = false;
-        bool first = true;
-        for (int copy = 0; copy < FCopies && !userBreak; ++copy) {
-            TCopyIndexScope scope(TextDoc, copy);
-            for (int j = fromPage; j <= toPage; ++j) {
-                if (OnProgress) OnProgress(this, userBreak, j, copy, false);
-                if (userBreak) break;
-                if (!first) SendSpecial(this, psbPageBreak, false);
-                first = false;
-                TMPrintPage* page = TextDoc->GetPages(j);
-                int bodyBottom, footerTop;
-                SavePaperLimits(page, bodyBottom, footerTop);
-                SendTextPage(page, &normal, &condensed, bodyBottom, footerTop);
-                for (int s = 0; s < page->GetSubpageCount(); ++s) {
-                    SendSpecial(this, psbPageBreak, false);
-                    SendTextPage(page->GetSubpages(s), &normal, &condensed, bodyBottom, footerTop);
-                }
-            }
-        }
+        SendTextCopies(fromPage, toPage, &normal, &condensed, false);
         SendSpecial(this, psbEndDoc, true);
     } catch (...) {
         FPortHandle = -1;
@@ -269,6 +250,34 @@ void TMPrinter::PrintTextToPort(int fromPage, int toPage) {
     }
     FPortHandle = -1;
     TextPort::Close(port);
+}
+
+// The printer stream of the pages in range, every copy: the document's
+// opening codes, then each page and sub-page behind a page break. The port
+// and the printer-format file get the same bytes; the progress event tells
+// them apart. Ends early when the event asks to stop.
+void TMPrinter::SendTextCopies(int fromPage, int toPage, TMPrintCharMap* normal, TMPrintCharMap* condensed,
+                               bool toFile) {
+    SendSpecial(this, psbBeginDoc, false);
+    bool userBreak = false;
+    bool first = true;
+    for (int copy = 0; copy < FCopies && !userBreak; ++copy) {
+        TCopyIndexScope scope(TextDoc, copy);
+        for (int j = fromPage; j <= toPage; ++j) {
+            if (OnProgress) OnProgress(this, userBreak, j, copy, toFile);
+            if (userBreak) break;
+            if (!first) SendSpecial(this, psbPageBreak, false);
+            first = false;
+            TMPrintPage* page = TextDoc->GetPages(j);
+            int bodyBottom, footerTop;
+            SavePaperLimits(page, bodyBottom, footerTop);
+            SendTextPage(page, normal, condensed, bodyBottom, footerTop);
+            for (int s = 0; s < page->GetSubpageCount(); ++s) {
+                SendSpecial(this, psbPageBreak, false);
+                SendTextPage(page->GetSubpages(s), normal, condensed, bodyBottom, footerTop);
+            }
+        }
+    }
 }
 
 void TMPrinter::WriteTextFileJob(const AnsiString& fileName, int fromPage, int toPage, bool plain) {
@@ -296,25 +305,7 @@ void TMPrinter::WriteTextFileJob(const AnsiString& fileName, int fromPage, int t
                 }
             }
         } else {
-            SendSpecial(this, psbBeginDoc, false);
-            bool first = true;
-            for (int copy = 0; copy < FCopies && !userBreak; ++copy) {
-                TCopyIndexScope scope(TextDoc, copy);
-                for (int j = fromPage; j <= toPage; ++j) {
-                    if (OnProgress) OnProgress(this, userBreak, j, copy, true);
-                    if (userBreak) break;
-                    if (!first) SendSpecial(this, psbPageBreak, false);
-                    first = false;
-                    TMPrintPage* page = TextDoc->GetPages(j);
-                    int bodyBottom, footerTop;
-                    SavePaperLimits(page, bodyBottom, footerTop);
-                    SendTextPage(page, &normal, &condensed, bodyBottom, footerTop);
-                    for (int s = 0; s < page->GetSubpageCount(); ++s) {
-                        SendSpecial(this, psbPageBreak, false);
-                        SendTextPage(page->GetSubpages(s), &normal, &condensed, bodyBottom, footerTop);
-                    }
-                }
-            }
+            SendTextCopies(fromPage, toPage, &normal, &condensed, true);
         }
         SendSpecial(this, psbEndDoc, true);
     } catch (...) {
