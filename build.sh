@@ -61,10 +61,36 @@ configure_and_build() {
 # demo needs, Papyrel, the plug-ins, the command-line host), checked by
 # tools/check-deliverables.sh: exported symbols, an install into a prefix
 # that is then moved, the run paths.
-check_deliverables() {
+build_deliverables() {
   configure "$top/build" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$top/build" -j "$(nproc)" --target deliverables "${demo_targets[@]}"
+}
+
+check_deliverables() {
+  build_deliverables
   "$top/tools/check-deliverables.sh" "$top/build"
+}
+
+# The test job's two other builds (the release deliverables, the clang fuzz
+# targets) run at the lowest priority while ctest runs: many tests wait on
+# pseudo-terminals, servers and time-outs, and on a machine of two cores the
+# builds fill that idle time instead of adding their own half hour. Nice 19
+# leaves the tests their processors whenever they want them. The builds' output
+# goes to a log that is shown when they fail.
+start_background_builds() {
+  local log=$top/build-test/background-builds.log
+  nice -n 19 "$top/build.sh" _background_builds >"$log" 2>&1 &
+  BACKGROUND_BUILDS=$!
+}
+
+finish_background_builds() {
+  local log=$top/build-test/background-builds.log
+  if ! wait "$BACKGROUND_BUILDS"; then
+    tail -n 60 "$log" >&2
+    echo "== the release or fuzz build failed; its output is in $log" >&2
+    return 1
+  fi
+  echo "== release deliverables and fuzz targets built (output in $log)"
 }
 
 # The README's first command, run as a user runs it: its last line must be
@@ -258,13 +284,22 @@ case "$job" in
   test)
     ensure_test_locale
     configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON
-    (cd "$top/build-test" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+    start_background_builds
+    tests_ok=1
+    (cd "$top/build-test" && ctest --output-on-failure -j "$(nproc)" --timeout 600) || tests_ok=0
+    finish_background_builds
+    [ "$tests_ok" -eq 1 ] || { echo "== ctest failed" >&2; exit 1; }
     check_deliverables
     check_demo
     fuzz_build
     seconds=${FUZZ_SECONDS:-$(fuzz_share "${FUZZ_BUDGET:-480}")}
     echo "== fuzzing: $seconds s per target"
     fuzz_run "$seconds" "${FUZZ_SEED:-1}"
+    ;;
+  _background_builds)
+    # Internal: the test job's builds that run beside ctest.
+    build_deliverables
+    fuzz_build
     ;;
   fuzz)
     fuzz_build

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "library/foundation/TBrlDeque.h"
@@ -490,11 +491,13 @@ void RunPositionalModel(int blockSize, int operations, unsigned seed) {
     EXPECT_EQ(deleted, expected);
 }
 
-TEST(TBrlDeque, PositionalOperationsFollowAVectorModel) {
-    for (int blockSize : {2, 3, 5, 100}) {
-        SCOPED_TRACE(blockSize);
-        RunPositionalModel(blockSize, blockSize == 100 ? 30000 : 12000, 20240 + blockSize);
-    }
+// One test per block size: each walk is long under the sanitizers, and as
+// separate tests they run side by side.
+class TBrlDequeModel : public ::testing::TestWithParam<int> {};
+
+TEST_P(TBrlDequeModel, PositionalOperationsFollowAVectorModel) {
+    const int blockSize = GetParam();
+    RunPositionalModel(blockSize, blockSize == 100 ? 30000 : 12000, 20240 + blockSize);
 }
 
 // Sorted use through the compare hook: the search result and the current item
@@ -547,11 +550,14 @@ void RunSortedModel(int blockSize, int operations, unsigned seed) {
     EXPECT_EQ(contents, model);
 }
 
-TEST(TBrlDeque, SortedSearchFollowsASortedModel) {
-    for (int blockSize : {2, 3, 5, 100}) {
-        SCOPED_TRACE(blockSize);
-        RunSortedModel(blockSize, 16000, 777 + blockSize);
-    }
+TEST_P(TBrlDequeModel, SortedSearchFollowsASortedModel) {
+    const int blockSize = GetParam();
+    RunSortedModel(blockSize, 16000, 777 + blockSize);
 }
+
+INSTANTIATE_TEST_SUITE_P(BlockSizes, TBrlDequeModel, ::testing::Values(2, 3, 5, 100),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Block" + std::to_string(info.param);
+                         });
 
 }  // namespace
