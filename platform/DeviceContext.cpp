@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/DrawingRecorder.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -104,7 +105,13 @@ void TDeviceContext::ApplyBase() {
     cairo_scale(FCairo, FScaleX, FScaleY);
 }
 
+void TDeviceContext::SetRecorder(TDrawingRecorder* recorder) {
+    FRecorder = recorder;
+    if (FRecorder) FRecorder->Clip(FClip, FClip == Bounds());
+}
+
 void TDeviceContext::ApplyClip() {
+    if (FRecorder) FRecorder->Clip(FClip, FClip == Bounds());
     cairo_reset_clip(FCairo);
     // The whole drawable area needs no clip of its own: a PDF page then
     // gets no clip around every operation (which costs cairo dearly when

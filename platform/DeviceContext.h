@@ -23,6 +23,7 @@
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
 
+class TDrawingRecorder;
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -90,6 +91,11 @@ public:
     // its base transform and clip set up again.
     void Restart();
 
+    // The listener that hears every drawing call as well (DrawingRecorder.h),
+    // or none; not owned. It hears the clip in force at once.
+    void SetRecorder(TDrawingRecorder* recorder);
+    TDrawingRecorder* Recorder() const { return FRecorder; }
+
 private:
     void ApplyBase();
     void ApplyClip();
@@ -104,4 +110,5 @@ private:
     double FScaleX, FScaleY, FOriginX, FOriginY;
     TRect FClip;
     TRect FVisible;
+    TDrawingRecorder* FRecorder = nullptr;
 };

@@ -7,19 +7,15 @@
 #include <cstdint>
 
 #include "platform/FileSystem.h"
+#include "platform/detail/EmfRecords.h"
 
 namespace {
 
 constexpr uint32_t EMR_HEADER = 1;
 constexpr uint32_t EMR_EOF = 14;
-constexpr uint32_t EMR_STRETCHDIBITS = 81;
 constexpr uint32_t EmfSignature = 0x464D4520;  // " EMF"
 constexpr uint32_t EmfVersion = 0x10000;
-constexpr uint32_t SRCCOPY = 0x00CC0020;
-constexpr uint32_t DIB_RGB_COLORS = 0;
 constexpr uint32_t HeaderSize = 108;  // with both header extensions
-constexpr uint32_t StretchDiBitsSize = 80;
-constexpr uint32_t BitmapInfoSize = 40;
 
 void Put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -39,12 +35,57 @@ void Set32(std::string& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// A whole metafile: the header, `records` (`count` of them) and the end.
+std::string Metafile(int width, int height, const TRect& frame, const UnicodeString& description,
+                     const std::string& records, uint32_t count, uint16_t handles) {
+    std::string out;
+    const uint32_t descriptionChars = static_cast<uint32_t>(description.size());
+    const uint32_t descriptionBytes = (descriptionChars * 2 + 3) & ~3u;
+    Put32(out, EMR_HEADER);
+    Put32(out, HeaderSize + descriptionBytes);
+    PutRect(out, TRect{0, 0, width - 1, height - 1});
+    PutRect(out, frame);
+    Put32(out, EmfSignature);
+    Put32(out, EmfVersion);
+    const size_t totalAt = out.size();
+    Put32(out, 0);          // nBytes, set at the end
+    Put32(out, count + 2);  // nRecords: with the header and the end
+    Put16(out, handles);    // nHandles, the table's reserved entry among them
+    Put16(out, 0);
+    Put32(out, descriptionChars);
+    Put32(out, descriptionChars ? HeaderSize : 0);
+    Put32(out, 0);  // nPalEntries
+    PutI32(out, TEmfFile::ReferenceWidthPx);
+    PutI32(out, TEmfFile::ReferenceHeightPx);
+    PutI32(out, TEmfFile::ReferenceWidthMm);
+    PutI32(out, TEmfFile::ReferenceHeightMm);
+    Put32(out, 0);  // no pixel format
+    Put32(out, 0);
+    Put32(out, 0);  // not OpenGL
+    Put32(out, TEmfFile::ReferenceWidthMm * 1000);
+    Put32(out, TEmfFile::ReferenceHeightMm * 1000);
+    for (char16_t c : description) Put16(out, c);
+    while (out.size() % 4) out += '\0';
+
+    out += records;
+
+    Put32(out, EMR_EOF);
+    Put32(out, 20);
+    Put32(out, 0);
+    Put32(out, 16);
+    Put32(out, 20);
+    Set32(out, totalAt, static_cast<uint32_t>(out.size()));
+    return out;
+}
+
 }  // namespace
 
 TEmfFile::TEmfFile(const AnsiString& fileName, const TRect& frame, const UnicodeString& description)
     : FFileName(fileName), FFrame(frame), FDescription(description) {}
 
-TEmfFile::~TEmfFile() = default;
+TEmfFile::~TEmfFile() {
+    if (FContext) FContext->SetRecorder(nullptr);
+}
 
 bool TEmfFile::Create() {
     // The folder must be there and the name must be a file we may write: the
@@ -69,102 +110,32 @@ bool TEmfFile::Create() {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_restore(cr);
+    FRecords = std::make_unique<TEmfRecords>();
+    FContext->SetRecorder(FRecords.get());
     return true;
 }
 
 bool TEmfFile::Close() {
     if (!FContext) return true;
-    const std::string bytes = Encode(*FContext, FFrame, FDescription);
+    const std::string bytes = KeepsRecords() ? EncodeRecords() : Encode(*FContext, FFrame, FDescription);
+    FContext->SetRecorder(nullptr);
     FContext.reset();
+    FRecords.reset();
     return ReplaceFileContents(FFileName, bytes);
 }
 
 std::string TEmfFile::Encode(const TDeviceContext& image, const TRect& frame, const UnicodeString& description) {
-    cairo_surface_t* surface = image.Surface();
-    cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-    const uint32_t bitsSize = rowBytes * static_cast<uint32_t>(height);
+    const TRect whole = image.Bounds();
+    return Metafile(whole.Width(), whole.Height(), frame, description, EmfStretchDiBits(whole, image), 1, 1);
+}
 
-    std::string out;
-    // Header.
-    const uint32_t descriptionChars = static_cast<uint32_t>(description.size());
-    const uint32_t descriptionBytes = (descriptionChars * 2 + 3) & ~3u;
-    Put32(out, EMR_HEADER);
-    Put32(out, HeaderSize + descriptionBytes);
-    PutRect(out, TRect{0, 0, width - 1, height - 1});
-    PutRect(out, frame);
-    Put32(out, EmfSignature);
-    Put32(out, EmfVersion);
-    const size_t totalAt = out.size();
-    Put32(out, 0);  // nBytes, set at the end
-    Put32(out, 3);  // nRecords
-    Put16(out, 1);  // nHandles: the table's reserved entry
-    Put16(out, 0);
-    Put32(out, descriptionChars);
-    Put32(out, descriptionChars ? HeaderSize : 0);
-    Put32(out, 0);  // nPalEntries
-    PutI32(out, ReferenceWidthPx);
-    PutI32(out, ReferenceHeightPx);
-    PutI32(out, ReferenceWidthMm);
-    PutI32(out, ReferenceHeightMm);
-    Put32(out, 0);  // no pixel format
-    Put32(out, 0);
-    Put32(out, 0);  // not OpenGL
-    Put32(out, ReferenceWidthMm * 1000);
-    Put32(out, ReferenceHeightMm * 1000);
-    for (char16_t c : description) Put16(out, c);
-    while (out.size() % 4) out += '\0';
+bool TEmfFile::KeepsRecords() const { return FRecords && FRecords->Complete(); }
 
-    // The page's pixels, bottom-up 24-bit rows.
-    Put32(out, EMR_STRETCHDIBITS);
-    Put32(out, StretchDiBitsSize + BitmapInfoSize + bitsSize);
-    PutRect(out, TRect{0, 0, width - 1, height - 1});
-    PutI32(out, 0);
-    PutI32(out, 0);
-    PutI32(out, 0);
-    PutI32(out, 0);
-    PutI32(out, width);
-    PutI32(out, height);
-    Put32(out, StretchDiBitsSize);
-    Put32(out, BitmapInfoSize);
-    Put32(out, StretchDiBitsSize + BitmapInfoSize);
-    Put32(out, bitsSize);
-    Put32(out, DIB_RGB_COLORS);
-    Put32(out, SRCCOPY);
-    PutI32(out, width);
-    PutI32(out, height);
-    Put32(out, BitmapInfoSize);
-    PutI32(out, width);
-    PutI32(out, height);
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, 0);  // BI_RGB
-    Put32(out, bitsSize);
-    PutI32(out, ReferencePpi * 10000 / 254);
-    PutI32(out, ReferencePpi * 10000 / 254);
-    Put32(out, 0);
-    Put32(out, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            out += static_cast<char>(p & 0xFF);
-            out += static_cast<char>((p >> 8) & 0xFF);
-            out += static_cast<char>((p >> 16) & 0xFF);
-        }
-        for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < rowBytes; ++pad) out += '\0';
-    }
-
-    // End.
-    Put32(out, EMR_EOF);
-    Put32(out, 20);
-    Put32(out, 0);
-    Put32(out, 16);
-    Put32(out, 20);
-    Set32(out, totalAt, static_cast<uint32_t>(out.size()));
-    return out;
+std::string TEmfFile::EncodeRecords() const {
+    const TRect whole = FContext->Bounds();
+    // The page starts white, as the context did.
+    TEmfRecords page;
+    page.Fill(whole, clWhite);
+    return Metafile(whole.Width(), whole.Height(), FFrame, FDescription, page.Bytes() + FRecords->Bytes(),
+                    page.Count() + FRecords->Count(), TEmfRecords::Handles);
 }

@@ -288,6 +288,7 @@ void TCanvas::DrawText(int x, int y, const AnsiString& text, const TRect* clip) 
     if (!FHandle || text.empty()) return;
     x = Clamped(x, Limit());
     y = Clamped(y, Limit());
+    if (Recording()) RecordText(x, y, text, clip);
     cairo_t* cairo = FHandle->Cairo();
     const auto& face = Face();
     const double em = Em();
@@ -374,6 +375,7 @@ void TCanvas::FillRect(const TRect& given) {
     if (!FHandle || FBrush->Style() == bsClear) return;
     const TRect rect = Clamped(given, Limit());
     if (rect.IsEmpty()) return;
+    if (Recording()) RecordFill(rect, FBrush->Color());
     cairo_t* cairo = FHandle->Cairo();
     cairo_save(cairo);
     FillBox(cairo, rect.Left, rect.Top, rect.Width(), rect.Height(), FBrush->Color());
@@ -385,6 +387,14 @@ void TCanvas::FrameRect(const TRect& given) {
     if (!FHandle) return;
     const TRect rect = Clamped(given, Limit());
     if (rect.IsEmpty()) return;
+    if (Recording()) {
+        // The frame's four one-unit sides.
+        const int innerTop = std::min(rect.Top + 1, rect.Bottom), innerBottom = std::max(rect.Bottom - 1, innerTop);
+        RecordFill(TRect{rect.Left, rect.Top, rect.Right, innerTop}, FBrush->Color());
+        RecordFill(TRect{rect.Left, innerBottom, rect.Right, rect.Bottom}, FBrush->Color());
+        RecordFill(TRect{rect.Left, innerTop, std::min(rect.Left + 1, rect.Right), innerBottom}, FBrush->Color());
+        RecordFill(TRect{std::max(rect.Right - 1, rect.Left), innerTop, rect.Right, innerBottom}, FBrush->Color());
+    }
     cairo_t* cairo = FHandle->Cairo();
     cairo_save(cairo);
     SetColour(cairo, FBrush->Color());
@@ -452,6 +462,15 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     const TRect window = StrokeWindow(StrokeWidth(*FPen, limit));
     left = std::clamp(left, window.Left, window.Right), right = std::clamp(right, window.Left, window.Right);
     top = std::clamp(top, window.Top, window.Bottom), bottom = std::clamp(bottom, window.Top, window.Bottom);
+    if (Recording()) {
+        if (FBrush->Style() == bsSolid) RecordFill(TRect{left, top, right, bottom}, FBrush->Color());
+        if (FPen->Style() != psClear) {
+            // The outline's centre line: the pen lies inside the rectangle.
+            const int half = StrokeWidth(*FPen, limit) / 2;
+            const int l = left + half, t = top + half, r = std::max(right - 1 - half, l), b = std::max(bottom - 1 - half, t);
+            RecordStroke({TPoint{l, t}, TPoint{r, t}, TPoint{r, b}, TPoint{l, b}}, true);
+        }
+    }
     cairo_t* cairo = FHandle->Cairo();
     cairo_save(cairo);
     if (FBrush->Style() == bsSolid) FillBox(cairo, left, top, right - left, bottom - top, FBrush->Color());
@@ -469,6 +488,10 @@ void TCanvas::MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
 
 void TCanvas::LineTo(int x, int y) {
     const TPoint from = FPenPos;
+    if (Recording() && FPen->Style() != psClear) {
+        if (FPen->Mode() != pmCopy) RecordUnsupported("TCanvas::LineTo");
+        else RecordStroke({from, TPoint{Clamped(x, Limit()), Clamped(y, Limit())}}, false);
+    }
     // A one-unit pen on an image is drawn pixel by pixel (TCanvasGdi.cpp).
     if (RasterLine(x, y)) return;
     FPenPos = TPoint{x, y};
@@ -521,6 +544,7 @@ void TCanvas::StretchDraw(const TRect& given, TGraphic* graphic) {
     if (!FHandle || !graphic || graphic->Empty()) return;
     const TRect rect = Clamped(given, Limit());
     if (rect.IsEmpty()) return;
+    if (Recording()) RecordPicture(rect, graphic);
     graphic->Draw(this, rect);
     CheckDrawn("TCanvas::StretchDraw");
 }
@@ -530,6 +554,7 @@ void TCanvas::CopyRect(const TRect& given, TCanvas* source, const TRect& givenSo
     const TRect rect = Clamped(given, Limit());
     const TRect sourceRect = Clamped(givenSource, source->Limit());
     if (rect.IsEmpty() || sourceRect.IsEmpty()) return;
+    if (Recording()) RecordCopy(rect, source, sourceRect);
     cairo_t* cairo = FHandle->Cairo();
     cairo_save(cairo);
     cairo_rectangle(cairo, rect.Left, rect.Top, rect.Width(), rect.Height());
@@ -572,6 +597,7 @@ TColor TCanvas::Pixel(int x, int y) const {
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
     if (!FHandle || FHandle->Kind() != TDeviceKind::Image) return;
+    if (Recording()) RecordUnsupported("TCanvas::SetPixel");
     cairo_surface_t* surface = FHandle->Surface();
     if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
         return;

@@ -273,6 +273,15 @@ private:
     double Em() const;
     cairo_scaled_font_t* MeasuringFont() const;
     void DrawText(int x, int y, const AnsiString& text, const TRect* clip);
+    // The context's drawing listener (DrawingRecorder.h), if it has one, and
+    // what each drawing call tells it (TCanvasRecording.cpp).
+    TDrawingRecorder* Recording() const { return FHandle ? FHandle->Recorder() : nullptr; }
+    void RecordText(int x, int y, const AnsiString& text, const TRect* clip) const;
+    void RecordFill(const TRect& rect, TColor color) const;
+    void RecordStroke(const std::vector<TPoint>& points, bool closed) const;
+    void RecordPicture(const TRect& rect, TGraphic* graphic) const;
+    void RecordCopy(const TRect& rect, TCanvas* source, const TRect& sourceRect) const;
+    void RecordUnsupported(const char* call) const;
     void FillBox(cairo_t* cairo, double x, double y, double width, double height, TColor color) const;
 
     TDeviceContext* FHandle = nullptr;

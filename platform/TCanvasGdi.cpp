@@ -173,6 +173,7 @@ void TCanvas::Polyline(const TPoint* points, int count) {
 void TCanvas::Polygon(const TPoint* points, int count) {
     if (!FHandle || count < 2) return;
     if (FBrush->Style() == bsSolid) {
+        if (Recording()) RecordUnsupported("TCanvas::Polygon");
         cairo_t* cairo = FHandle->Cairo();
         cairo_save(cairo);
         cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
@@ -190,6 +191,7 @@ void TCanvas::Polygon(const TPoint* points, int count) {
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     if (!FHandle || right <= left || bottom <= top) return;
+    if (Recording()) RecordUnsupported("TCanvas::Ellipse");
     cairo_t* cairo = FHandle->Cairo();
     cairo_save(cairo);
     cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
@@ -216,6 +218,7 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
 void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     TPixels p;
     if (!OpenPixels(FHandle, p) || !p.Inside(x, y) || FBrush->Style() == bsClear) return;
+    if (Recording()) RecordUnsupported("TCanvas::FloodFill");
     const uint32_t target = SurfaceRgb(color);
     const uint32_t fill = SurfaceRgb(FBrush->Color());
     auto fillable = [&](int px, int py, const std::vector<bool>& done) {
@@ -245,6 +248,7 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
 void TCanvas::DrawFocusRect(const TRect& rect) {
     TPixels p;
     if (rect.IsEmpty() || !OpenPixels(FHandle, p)) return;
+    if (Recording()) RecordUnsupported("TCanvas::DrawFocusRect");
     auto flip = [&](int x, int y) {
         if ((x + y) % 2 == 0) Plot(p, x, y, 0xFFFFFFu, pmXor);
     };
@@ -261,6 +265,7 @@ void TCanvas::DrawFocusRect(const TRect& rect) {
 
 void TCanvas::DrawEdge(TRect& rect, unsigned edge, unsigned flags) {
     if (!FHandle) return;
+    if (Recording()) RecordUnsupported("TCanvas::DrawEdge");
     // The light theme's three-dimensional colours.
     const TColor highlight = RGB(255, 255, 255), light = RGB(227, 227, 227), shadow = RGB(160, 160, 160),
                  dark = RGB(105, 105, 105);

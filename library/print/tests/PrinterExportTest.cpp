@@ -326,6 +326,8 @@ TEST(PrinterExport, MetafilePagesRenderAsThePage) {
             cairo_surface_t* reference = expected.Canvas()->Handle()->Surface();
             EXPECT_LT(DifferingPixels(reference, rendered, 48), 0.01);
             EXPECT_GT(DarkShare(rendered, 0, 0, width, height), 0.0005);  // the text is there
+            // The page's texts are texts of the metafile, not pixels of a picture.
+            EXPECT_NE(FileBytes(emf + ".svg").find("Wiersz " + std::to_string(2 * page + 1)), std::string::npos);
             cairo_surface_destroy(rendered);
             if (page == 2 && sub == -1 && std::getenv("BRASSEL_KEEP_DRAWINGS"))
                 RunProgram({"cp", emf + ".png", std::string(TEST_BINARY_DIR) + "/metafile-page.png"});
