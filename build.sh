@@ -10,6 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 job=${1:-build}
+# JOBS=N limits every build, ctest and the fuzz runs to N jobs at a time.
+jobs=${JOBS:-$(nproc)}
 
 # ccache makes rebuilds cheap. With CCACHE_BASEDIR set it would hand the
 # compiler relative paths, and the tests that find their fixtures through
@@ -54,7 +56,7 @@ configure() {
 configure_and_build() {
   local dir=$1; shift
   configure "$dir" "$@"
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$jobs"
 }
 
 # The release deliverables as a user builds them (the program with what the
@@ -62,8 +64,8 @@ configure_and_build() {
 # tools/check-deliverables.sh: exported symbols, an install into a prefix
 # that is then moved, the run paths.
 build_deliverables() {
-  configure "$top/build" -DCMAKE_BUILD_TYPE=Release
-  cmake --build "$top/build" -j "$(nproc)" --target deliverables "${demo_targets[@]}"
+  configure "$top/build" -DCMAKE_BUILD_TYPE=Release -DBRASSEL_TESTS=OFF
+  cmake --build "$top/build" -j "$jobs" --target deliverables "${demo_targets[@]}"
 }
 
 check_deliverables() {
@@ -206,12 +208,12 @@ run_demo() {
 fuzz_build() {
   cmake -S "$top/fuzz" -B "$top/build-fuzz" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     "${launcher[@]}"
-  cmake --build "$top/build-fuzz" -j "$(nproc)"
+  cmake --build "$top/build-fuzz" -j "$jobs"
 }
 
 fuzz_slots() {
   local slots
-  slots=$(nproc)
+  slots=$jobs
   [ "$slots" -ge 2 ] || slots=2
   echo "$slots"
 }
@@ -279,14 +281,15 @@ fuzz_run() {
 install_packages
 case "$job" in
   build)
-    configure_and_build "$top/build" -DCMAKE_BUILD_TYPE=Release
+    # What a user builds: the deliverables and the demo's programs, no tests.
+    configure_and_build "$top/build" -DCMAKE_BUILD_TYPE=Release -DBRASSEL_TESTS=OFF
     ;;
   test)
     ensure_test_locale
     configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON
     start_background_builds
     tests_ok=1
-    (cd "$top/build-test" && ctest --output-on-failure -j "$(nproc)" --timeout 600) || tests_ok=0
+    (cd "$top/build-test" && ctest --output-on-failure -j "$jobs" --timeout 600) || tests_ok=0
     finish_background_builds
     [ "$tests_ok" -eq 1 ] || { echo "== ctest failed" >&2; exit 1; }
     check_deliverables
@@ -306,14 +309,14 @@ case "$job" in
     fuzz_run "${FUZZ_SECONDS:-600}"
     ;;
   bench)
-    configure_and_build "$top/build" -DCMAKE_BUILD_TYPE=Release -DBRASSEL_BENCHMARKS=ON
+    configure_and_build "$top/build" -DCMAKE_BUILD_TYPE=Release -DBRASSEL_TESTS=ON -DBRASSEL_BENCHMARKS=ON
     for b in "$top"/build/bench/*; do
       [ -x "$b" ] && "$b"
     done
     ;;
   demo)
-    configure "$top/build" -DCMAKE_BUILD_TYPE=Release
-    cmake --build "$top/build" -j "$(nproc)" --target "${demo_targets[@]}"
+    configure "$top/build" -DCMAKE_BUILD_TYPE=Release -DBRASSEL_TESTS=OFF
+    cmake --build "$top/build" -j "$jobs" --target "${demo_targets[@]}"
     run_demo
     ;;
   *)
