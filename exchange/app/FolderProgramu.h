@@ -1,6 +1,7 @@
 #pragma once
-// The folder of the running program file, where the program keeps its logs
-// and where the packer is started.
+// The folder of the running program file: what the program reads beside
+// itself, and where the packer is started. What the program writes goes to
+// the data folders (FolderDanych.h).
 
 #include "platform/Text.h"
 

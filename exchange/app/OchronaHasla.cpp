@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "exchange/app/FolderDanych.h"
 #include "exchange/app/FolderProgramu.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
@@ -31,9 +32,13 @@ using TKontekst = std::unique_ptr<EVP_CIPHER_CTX, TZwolnijKontekst>;
 
 using TKlucz = std::string;
 
+const char NazwaPlikuKlucza[] = "feldgate-hasla.klucz";
+
+bool ZapiszNowyKlucz(const AnsiString& sciezka, const unsigned char* bajty);
+
 AnsiString SciezkaKlucza() {
     if (!PlikKluczaHasel().empty()) return PlikKluczaHasel();
-    return FolderProgramu() + "/feldgate-hasla.klucz";
+    return PrzeniesionyKlucz(FolderProgramu(), FolderStanu());
 }
 
 bool CzytajKlucz(const std::string& sciezka, TKlucz& klucz) {
@@ -57,6 +62,10 @@ bool CzytajKlucz(const std::string& sciezka, TKlucz& klucz) {
 bool UtworzKlucz(const AnsiString& sciezka) {
     unsigned char losowe[DlugoscKlucza];
     if (RAND_bytes(losowe, sizeof losowe) != 1) return false;
+    return ZapiszNowyKlucz(sciezka, losowe);
+}
+
+bool ZapiszNowyKlucz(const AnsiString& sciezka, const unsigned char* bajty) {
     const size_t ukosnik = sciezka.find_last_of("\\/");
     const AnsiString folder = ukosnik == AnsiString::npos ? AnsiString(".") : sciezka.substr(0, ukosnik);
     const AnsiString tymczasowy = CreateTempFile(folder, "klucz");
@@ -65,7 +74,7 @@ bool UtworzKlucz(const AnsiString& sciezka) {
     bool zapisany = false;
     const int plik = open(tymczasowySys.c_str(), O_WRONLY | O_CLOEXEC);
     if (plik >= 0) {
-        zapisany = fchmod(plik, 0640) == 0 && write(plik, losowe, sizeof losowe) == sizeof losowe && fsync(plik) == 0;
+        zapisany = fchmod(plik, 0640) == 0 && write(plik, bajty, DlugoscKlucza) == DlugoscKlucza && fsync(plik) == 0;
         close(plik);
     }
     const bool polaczony = zapisany && (link(tymczasowySys.c_str(), SystemPath(sciezka).c_str()) == 0 || errno == EEXIST);
@@ -129,6 +138,21 @@ bool Odszyfruj(const TKlucz& klucz, const std::string& dane, AnsiString& haslo) 
 }
 
 }  // namespace
+
+AnsiString PrzeniesionyKlucz(const AnsiString& AFolderProgramu, const AnsiString& AFolderStanu) {
+    const AnsiString stary = AFolderProgramu + "/" + NazwaPlikuKlucza;
+    const AnsiString nowy = AFolderStanu + "/" + NazwaPlikuKlucza;
+    if (stary == nowy) return nowy;
+    TKlucz klucz;
+    if (CzytajKlucz(SystemPath(nowy), klucz) || !CzytajKlucz(SystemPath(stary), klucz)) return nowy;
+    // A key that an older installation made beside the program: copied, as
+    // a new file, so that every password it protected stays readable. The
+    // old file stays for the older program; when no copy can be made, the
+    // old key is read where it is.
+    if (ZapiszNowyKlucz(nowy, reinterpret_cast<const unsigned char*>(klucz.data()))) return nowy;
+    TKlucz zapisany;
+    return CzytajKlucz(SystemPath(nowy), zapisany) ? nowy : stary;
+}
 
 AnsiString& PlikKluczaHasel() {
     static AnsiString sciezka;

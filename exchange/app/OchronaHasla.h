@@ -7,8 +7,9 @@
 //
 // The stored form is "KLV1:" and, in hexadecimal, a fresh 12-byte nonce, the
 // password encrypted with AES-256-GCM and its 16-byte tag. The key is the
-// machine's: 32 random bytes in a key file beside the program, made by the
-// first save that needs it, readable by the owner and the owner's group.
+// machine's: 32 random bytes in a key file in the state folder
+// (FolderDanych.h), made by the first save that needs it, readable by the
+// owner and the owner's group.
 // Whoever may read the key file may read the passwords; the database alone
 // gives nothing away.
 //
@@ -28,5 +29,11 @@ AnsiString OdczytajHaslo(const AnsiString& Zapisane);
 bool CzyHasloZabezpieczone(const AnsiString& Zapisane);
 
 // The key file; empty (the default) means "feldgate-hasla.klucz" in the
-// program's folder. Tests point it elsewhere.
+// state folder. Tests point it elsewhere.
 AnsiString& PlikKluczaHasel();
+
+// The key file of the state folder. A key that an older installation made
+// beside the program is copied there first, once, so that the passwords it
+// protected stay readable; when no copy can be made there, the old one is
+// the key file.
+AnsiString PrzeniesionyKlucz(const AnsiString& FolderProgramu, const AnsiString& FolderStanu);

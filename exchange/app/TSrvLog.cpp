@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "exchange/app/FolderProgramu.h"
+#include "exchange/app/FolderDanych.h"
 #include "exchange/app/KonwersjaZnakow.h"
 #include "library/foundation/TdtTools.h"
 #include "platform/FileSystem.h"
@@ -147,7 +147,7 @@ bool TSrvLog::Otworz(const AnsiString& AFolder, int ATryb, const AnsiString& APr
     LiczbaPlikow = ALiczbaPlikow;
     MaksRozmiar = AMaksRozmiar <= 0 || AMaksRozmiar > MaksymalnyRozmiar ? MaksymalnyRozmiar : AMaksRozmiar;
     const bool numerowane = LiczbaPlikow > 1;
-    Folder = AFolder.empty() ? FolderProgramu() : AFolder;
+    Folder = AFolder.empty() ? FolderLogow() : AFolder;
     if (Folder.size() > 1 && (Folder.back() == '\\' || Folder.back() == '/')) Folder.pop_back();
     NazwaBazowa = AnsiString(Konfigurator ? "SrvKonf" : "Service") + APrzyrostek;
     const AnsiString sciezka = numerowane ? PrzesunPliki(false) : NazwaPliku(false, false);

@@ -68,7 +68,7 @@ public:
     bool ZamykajPoZapisie = false;
     bool OsobnyPlikBledow = false;
     bool DoOtwarcia = false;
-    AnsiString FolderUstawiony;  // empty: the program's folder
+    AnsiString FolderUstawiony;  // empty: the log folder (FolderDanych.h)
     AnsiString Przyrostek;
     int Poziom = KLV_LOG_FINEST;
     bool Konfigurator = false;  // "SrvKonf", one file, no error file

@@ -33,9 +33,36 @@ AnsiString LiniaPolecen(const std::vector<AnsiString>& Parametry) {
     return linia;
 }
 
+bool PrzelacznikPomocy(const std::string& Parametr) {
+    return Parametr == "--help" || Parametr == "-h" || Parametr == "-?" || Parametr == "/?";
+}
+
+const char Pomoc[] =
+    "usage: feldgate -srv -BAZA=<connection> -IDENT=<user> [-nazwa=<suffix>] [-CZEKAJ=<seconds>]\n"
+    "\n"
+    "Exchanges data between a retail database and a web shop. With -srv it runs as the\n"
+    "service in the foreground until SIGTERM; without it, it is the window program.\n"
+    "\n"
+    "  -srv             run as the service (also /srv, any case)\n"
+    "  -BAZA=NAME       the connection of the connections file to use\n"
+    "  -IDENT=USER      the retail program's user the exchange works as\n"
+    "  -nazwa=SUFFIX    the service's suffix: names its log (Feldgate<SUFFIX>.log) and lock\n"
+    "  -CZEKAJ=SECONDS  the delay before the first connection (30 unless given)\n"
+    "  --help           this text\n"
+    "\n"
+    "Environment:\n"
+    "  KELVORA_POLACZENIA  the connections file (default ~/.config/kelvora/polaczenia.ini)\n"
+    "  LOGS_DIRECTORY, STATE_DIRECTORY  where the log and the password key go (set by systemd)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (PrzelacznikPomocy(argv[i])) {
+            std::fputs(Pomoc, stdout);
+            return 0;
+        }
+    }
     try {
         TKLVBazaDanych::LangInit();
         std::vector<AnsiString> parametry;

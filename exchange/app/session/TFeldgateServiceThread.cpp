@@ -242,6 +242,10 @@ bool TFeldgateServiceThread::SprawdzPamiec(pid_t Proces) {
     }
     if (!nadmiar) return false;
     Komunikat(Ansi("Ze względu na duże zużycie pamięci wykonuję restart usługi"), plSevere);
+    if (!RestartPrzezMenedzeraUslug()) {
+        FKoniecDlaRestartu = true;
+        return true;
+    }
     RestartUslugi();
     for (int i = 0; i < 30; ++i) {
         Sleep(1000);
@@ -283,6 +287,8 @@ bool TFeldgateServiceThread::PobierzUzyciePamieci(pid_t Proces, const AnsiString
               plFinest);
     return nadmiar;
 }
+
+bool TFeldgateServiceThread::RestartPrzezMenedzeraUslug() { return geteuid() == 0; }
 
 bool TFeldgateServiceThread::RestartUslugi() {
     // The service manager stops this process (SIGTERM, which ends this

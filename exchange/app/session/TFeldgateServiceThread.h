@@ -31,6 +31,10 @@ bool CzytajPamiecProcesu(const std::string& Status, TPamiecProcesu& Pamiec);
 // whole MiB, is above the threshold (1400: from 1401 MiB on).
 bool CzyNadmiarPamieci(const TPamiecProcesu& Pamiec, int ProgMB);
 
+// The exit status of a service that ends itself for a memory restart: its
+// unit starts it again on that status (RestartForceExitStatus).
+constexpr int KodWyjsciaRestartuPamieci = 75;
+
 class TFeldgateServiceThread : public TThread {
     BRL_CLASS(TFeldgateServiceThread, TThread)
     TFeldgateServiceThread();
@@ -45,6 +49,13 @@ class TFeldgateServiceThread : public TThread {
     bool SprawdzPamiec(pid_t Proces);
     bool PobierzUzyciePamieci(pid_t Proces, const AnsiString& Etykieta);
     bool RestartUslugi();
+    // Who restarts the service when its memory grew too large: a service
+    // that runs as root asks the service manager to restart its unit; one
+    // that runs as a user of its own may not, so it ends itself with
+    // KodWyjsciaRestartuPamieci and its unit starts it again.
+    static bool RestartPrzezMenedzeraUslug();
+    // Whether the thread ended for such a restart of the process's own.
+    bool KoniecDlaRestartu() const { return FKoniecDlaRestartu; }
     // The address the page visit asks for: "http://" in front of one that
     // starts with "www" or holds no "http".
     static AnsiString AdresStrony(const AnsiString& Strona);
@@ -73,4 +84,5 @@ private:
     // Sleeps up to ASekund seconds in one-second steps; false on a stop request.
     bool CzekajSekund(int ASekund);
     pid_t FRestart = -1;
+    std::atomic<bool> FKoniecDlaRestartu{false};
 };

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "exchange/app/FolderProgramu.h"
+#include "exchange/app/FolderDanych.h"
 #include "exchange/app/TSrvLog.h"
 #include "exchange/app/session/NazwaUslugi.h"
 #include "exchange/app/session/TFeldgateServiceThread.h"
@@ -120,7 +120,7 @@ void TFeldgateSrv::CzytajParametry(const AnsiString& LiniaPolecen, const std::ve
 }
 
 AnsiString TFeldgateSrv::SciezkaLogu() const {
-    AnsiString folder = FolderLogu.empty() ? FolderProgramu() : FolderLogu;
+    AnsiString folder = FolderLogu.empty() ? FolderLogow() : FolderLogu;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return (folder == "/" ? AnsiString() : folder) + "/" + NazwaPlikuLogu(Sufiks);
 }
@@ -158,6 +158,9 @@ AnsiString TFeldgateSrv::LiniaLogu(const AnsiString& Tekst, int Poziom, int Rok,
 
 void TFeldgateSrv::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool /*Pokaz*/) {
     std::lock_guard<TCriticalSection> blokada(SekcjaLogu);
+    // A failure reaches whoever started the service as well: the terminal,
+    // or the journal under systemd. The log file keeps the whole story.
+    if (Poziom == plSevere) std::fprintf(stderr, "feldgate: %s\n", AnsiToUtf8(Tekst).c_str());
     if (!FLogOtwarty) return;
     try {
         const time_t teraz = time(nullptr);
@@ -185,6 +188,8 @@ bool TFeldgateSrv::ServiceStart() {
     Watek = std::make_unique<TFeldgateServiceThread>();
     Watek->ProgPamieciMB = ProgPamieciMB;
     OtworzPlikLogu();
+    if (isatty(STDERR_FILENO))
+        std::fprintf(stderr, "feldgate: the service runs; its log is %s\n", AnsiToUtf8(SciezkaLogu()).c_str());
     try {
         Sleep(1000);
         DodajKomunikat(AnsiString(64, '-'), plInfo, false);
@@ -237,10 +242,12 @@ int TFeldgateSrv::Uruchom() {
             return 0;
         }
         if (FWatekZakonczony) {
-            // The worker ended by itself: a stop after a memory restart that
-            // got no stop request, or a failure that ended the thread.
+            // The worker ended by itself: a memory restart of the process's
+            // own, a stop after a memory restart that got no stop request,
+            // or a failure that ended the thread.
+            const bool restart = Watek && Watek->KoniecDlaRestartu();
             ServiceStop();
-            return 1;
+            return restart ? KodWyjsciaRestartuPamieci : 1;
         }
     }
 }

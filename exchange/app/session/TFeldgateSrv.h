@@ -52,7 +52,7 @@ public:
     AnsiString Baza;
     AnsiString Ident;
     int Czekaj = 30;
-    // Where the log file goes: the program's folder unless set.
+    // Where the log file goes: the log folder (FolderDanych.h) unless set.
     AnsiString FolderLogu;
     // The memory threshold in whole MiB handed to the worker thread.
     int ProgPamieciMB = 1400;

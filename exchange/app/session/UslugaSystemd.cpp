@@ -9,6 +9,8 @@
 #include <mutex>
 
 #include "exchange/app/session/NazwaUslugi.h"
+#include "exchange/app/session/TFeldgateServiceThread.h"
+#include "outside/connection/TKLVPolaczenia.h"
 #include "library/foundation/TxTools.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
@@ -19,6 +21,7 @@ namespace {
 
 std::mutex BlokadaKatalogu;
 AnsiString Katalog;
+TDostepUslugi UstawionyDostep;
 
 constexpr int MB_BLAD = 16;
 constexpr int MB_INFO = 64;
@@ -44,16 +47,15 @@ std::string ArgumentJednostki(const std::string& A) {
     return cytuj ? "\"" + s + "\"" : s;
 }
 
-// Runs systemctl with the arguments; its exit status, or -1 when it could
-// not be started (errno tells why).
-int Systemctl(std::vector<std::string> Argumenty) {
+// Runs the program found on the PATH with the arguments; its exit status,
+// or -1 when it could not be started (errno tells why).
+int Program(std::string nazwa, std::vector<std::string> Argumenty) {
     std::vector<char*> argv;
-    std::string nazwa = "systemctl";
     argv.push_back(nazwa.data());
     for (std::string& a : Argumenty) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int kod = posix_spawnp(&pid, "systemctl", nullptr, nullptr, argv.data(), environ);
+    const int kod = posix_spawnp(&pid, nazwa.c_str(), nullptr, nullptr, argv.data(), environ);
     if (kod != 0) {
         errno = kod;
         return -1;
@@ -63,6 +65,8 @@ int Systemctl(std::vector<std::string> Argumenty) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
+
+int Systemctl(std::vector<std::string> Argumenty) { return Program("systemctl", std::move(Argumenty)); }
 
 std::string SciezkaJednostki(const AnsiString& NazwaUslugi) {
     return AnsiToUtf8(KatalogJednostekSystemd()) + "/" + AnsiToUtf8(NazwaUslugi) + ".service";
@@ -94,8 +98,61 @@ std::vector<AnsiString> LiniaPolecenUslugi(const AnsiString& Program, const Ansi
     return linia;
 }
 
+const char UzytkownikUslugi[] = "kelvora";
+
+void UstawDostepUslugi(const TDostepUslugi& ADostep) {
+    std::lock_guard<std::mutex> b(BlokadaKatalogu);
+    UstawionyDostep = ADostep;
+}
+
+namespace {
+
+// The sandbox every unit gets; what a service of this program never needs
+// is taken away.
+const char Piaskownica[] =
+    "NoNewPrivileges=yes\n"
+    "ProtectSystem=strict\n"
+    "ProtectHome=read-only\n"
+    "PrivateTmp=yes\n"
+    "PrivateDevices=yes\n"
+    "ProtectKernelTunables=yes\n"
+    "ProtectKernelModules=yes\n"
+    "ProtectKernelLogs=yes\n"
+    "ProtectControlGroups=yes\n"
+    "ProtectClock=yes\n"
+    "ProtectHostname=yes\n"
+    "ProtectProc=invisible\n"
+    "RestrictNamespaces=yes\n"
+    "RestrictRealtime=yes\n"
+    "RestrictSUIDSGID=yes\n"
+    "LockPersonality=yes\n"
+    "MemoryDenyWriteExecute=yes\n"
+    "RemoveIPC=yes\n"
+    "CapabilityBoundingSet=\n"
+    "SystemCallArchitectures=native\n"
+    "SystemCallFilter=@system-service\n"
+    "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
+    "UMask=0027\n";
+
+// A path of a list setting (ReadWritePaths): quoted as systemd reads it,
+// specifiers doubled.
+std::string SciezkaWLiscie(const AnsiString& Sciezka) { return ArgumentJednostki(AnsiToUtf8(Sciezka)); }
+
+// A path that is a setting's whole value (LoadCredential): specifiers
+// doubled, no line of its own for a control character.
+std::string SciezkaWartosci(const AnsiString& Sciezka) {
+    std::string s;
+    for (char c : AnsiToUtf8(Sciezka)) {
+        if (c == '%') s += "%%";
+        else s += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
+    return s;
+}
+
+}  // namespace
+
 AnsiString TekstJednostki(const AnsiString& NazwaWyswietlana, const std::vector<AnsiString>& LiniaPolecen,
-                          const AnsiString& Opis) {
+                          const AnsiString& Opis, const TDostepUslugi& Dostep) {
     std::string exec;
     for (const AnsiString& a : LiniaPolecen) {
         if (!exec.empty()) exec += ' ';
@@ -112,9 +169,27 @@ AnsiString TekstJednostki(const AnsiString& NazwaWyswietlana, const std::vector<
     t += "# " + nazwa + "\n";
     t += "[Unit]\n";
     t += "Description=" + opis + "\n";
-    t += "After=network-online.target\nWants=network-online.target\n\n";
+    t += "After=network-online.target\nWants=network-online.target\n";
+    // The restarts below are paced by their pause, not counted out.
+    t += "StartLimitIntervalSec=0\n\n";
     t += "[Service]\nType=simple\n";
     t += "ExecStart=" + exec + "\n";
+    t += std::string("User=") + UzytkownikUslugi + "\nGroup=" + UzytkownikUslugi + "\n";
+    t += std::string("StateDirectory=") + UzytkownikUslugi + "\nLogsDirectory=" + UzytkownikUslugi + "\n";
+    t += "StateDirectoryMode=0750\nLogsDirectoryMode=0750\n";
+    const AnsiString polaczenia = Dostep.PlikPolaczen.empty() ? TKLVPolaczenia::SciezkaPliku() : Dostep.PlikPolaczen;
+    t += "LoadCredential=polaczenia.ini:" + SciezkaWartosci(polaczenia) + "\n";
+    t += "Environment=KELVORA_POLACZENIA=%d/polaczenia.ini\n";
+    for (const AnsiString& folder : Dostep.FolderyZapisu) {
+        if (folder.empty()) continue;
+        // "-": a folder that is missing does not stop the service from starting.
+        t += "ReadWritePaths=" + SciezkaWLiscie("-" + folder) + "\n";
+    }
+    t += Piaskownica;
+    // A memory restart of the service's own, or a failure: started again
+    // after a pause, never in a tight loop.
+    t += "Restart=on-failure\nRestartSec=10\nRestartForceExitStatus=" + std::to_string(KodWyjsciaRestartuPamieci) +
+         "\n";
     // The stop waits for the run in progress and, at start, for the delay.
     t += "KillSignal=SIGTERM\nTimeoutStopSec=300\n\n";
     t += "[Install]\nWantedBy=multi-user.target\n";
@@ -133,7 +208,12 @@ bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWysw
         TxTools::MsgBox("The specified service already exists in this database.", Ansi("Błąd"), MB_BLAD);
         return false;
     }
-    const std::string tekst = AnsiToUtf8(TekstJednostki(NazwaWyswietlana, LiniaPolecen, Opis));
+    TDostepUslugi dostep;
+    {
+        std::lock_guard<std::mutex> b(BlokadaKatalogu);
+        dostep = UstawionyDostep;
+    }
+    const std::string tekst = AnsiToUtf8(TekstJednostki(NazwaWyswietlana, LiniaPolecen, Opis, dostep));
     TAtomicFileWriter plik(Utf8ToAnsi(sciezka));
     if (!plik.Open() || !plik.Write(tekst) || !plik.Commit()) {
         const int kod = errno;
@@ -145,8 +225,12 @@ bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWysw
                             MB_BLAD);
         return false;
     }
-    // Automatic start: systemd learns of the unit and enables it.
-    int kod = Systemctl({"daemon-reload"});
+    // The service's own user, made once; then the automatic start: systemd
+    // learns of the unit and enables it.
+    int kod = Program("systemd-sysusers", {"--inline", std::string("u ") + UzytkownikUslugi +
+                                                           " - \"Kelvora exchange service\" /var/lib/" +
+                                                           UzytkownikUslugi});
+    if (kod == 0) kod = Systemctl({"daemon-reload"});
     if (kod == 0) kod = Systemctl({"enable", AnsiToUtf8(NazwaUslugi) + ".service"});
     if (kod != 0) {
         const int blad = kod < 0 ? errno : kod;

@@ -4,6 +4,18 @@
 // set, so that tests install into a folder of their own) and systemd is
 // told through the systemctl program found on the PATH, started with an
 // argument vector. Every outcome is shown through TxTools::MsgBox.
+//
+// The unit runs the service as a system user of its own ("kelvora", made by
+// the installation through systemd-sysusers when it is missing, so the
+// exchange folders can be given to it) in systemd's sandbox: no new
+// privileges, the system read-only, homes read-only, a private /tmp, only
+// local and internet sockets, and write access only to its state and log
+// folders (/var/lib/kelvora, /var/log/kelvora) and to the folders the
+// installation names (the exchange folders of the configuration, a SQLite
+// database's folder). The connections file is handed to it by systemd as a
+// credential, so it stays readable by its owner alone. A service that ends
+// itself for a memory restart (KodWyjsciaRestartuPamieci) or fails is
+// started again after a pause.
 
 #include <vector>
 
@@ -23,9 +35,22 @@ AnsiString NazwaUslugiBazy(const AnsiString& Baza);
 // "FeldgateSrv - " + database + " - wymiana danych ze sklepem internetowym".
 AnsiString OpisUslugiBazy(const AnsiString& Baza);
 
+// The system user the unit runs the service as.
+extern const char UzytkownikUslugi[];
+
+// What the unit lets the service reach besides its own folders: the folders
+// it may write and the connections file systemd hands it (empty: the file
+// the installing program reads, TKLVPolaczenia::SciezkaPliku).
+struct TDostepUslugi {
+    std::vector<AnsiString> FolderyZapisu;
+    AnsiString PlikPolaczen;
+};
+// What the next installations write into their units.
+void UstawDostepUslugi(const TDostepUslugi& Dostep);
+
 // The unit file's text.
 AnsiString TekstJednostki(const AnsiString& NazwaWyswietlana, const std::vector<AnsiString>& LiniaPolecen,
-                          const AnsiString& Opis);
+                          const AnsiString& Opis, const TDostepUslugi& Dostep = {});
 
 // The quote switch has no meaning for an argument vector: it is accepted
 // and the arguments are passed as they are.

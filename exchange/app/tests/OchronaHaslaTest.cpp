@@ -72,4 +72,37 @@ TEST_F(OchronaHasla, NoKeyNoProtectedSave) {
     EXPECT_THROW(ZabezpieczHaslo("tajne"), Exception);
 }
 
+// An older installation kept its key beside the program; the state folder
+// takes it over, so an old save still reads.
+TEST_F(OchronaHasla, AnOldKeyBesideTheProgramMovesToTheStateFolder) {
+    std::filesystem::create_directories(FFolder.Plik("program"));
+    std::filesystem::create_directories(FFolder.Plik("stan"));
+    const AnsiString stary = FFolder.Plik("program/feldgate-hasla.klucz");
+    const AnsiString nowy = FFolder.Plik("stan/feldgate-hasla.klucz");
+    // No key anywhere: the state folder's name, and nothing made yet.
+    EXPECT_EQ(PrzeniesionyKlucz(FFolder.Plik("program"), FFolder.Plik("stan")), nowy);
+    EXPECT_FALSE(std::filesystem::exists(nowy));
+
+    PlikKluczaHasel() = stary;
+    const AnsiString zapisane = ZabezpieczHaslo("tajne");
+    const std::string klucz = CzytajBajty(stary);
+
+    // Without a state folder to copy it to, the old key is read where it is.
+    EXPECT_EQ(PrzeniesionyKlucz(FFolder.Plik("program"), FFolder.Plik("brak")), stary);
+
+    EXPECT_EQ(PrzeniesionyKlucz(FFolder.Plik("program"), FFolder.Plik("stan")), nowy);
+    EXPECT_EQ(CzytajBajty(nowy), klucz);
+    struct stat st {};
+    ASSERT_EQ(stat(nowy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(CzytajBajty(stary), klucz);  // the older program keeps its key
+    PlikKluczaHasel() = nowy;
+    EXPECT_EQ(OdczytajHaslo(zapisane), "tajne");
+
+    // Once there, the state folder's key holds, whatever lies beside the program.
+    ZapiszBajty(stary, std::string(32, 'x'));
+    EXPECT_EQ(PrzeniesionyKlucz(FFolder.Plik("program"), FFolder.Plik("stan")), nowy);
+    EXPECT_EQ(CzytajBajty(nowy), klucz);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // passes a lowered threshold. Without the service switch and without a
 // display it refuses clearly.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -140,6 +141,39 @@ TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
                        "restart us\xC5\x82ugi\r\n"),
               std::string::npos) << log;
     EXPECT_NE(log.find("Zako\xC5\x84" "czono dzia\xC5\x82" "anie us\xC5\x82ugi"), std::string::npos);
+}
+
+TEST(Program, HelpListsTheSwitchesAndTheEnvironment) {
+    TFolderTestu folder;
+    const std::string wynik = folder.Plik("stdout.txt");
+    const int status = system((std::string("'") + FELDGATE_PROGRAM + "' --help > '" + wynik + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string pomoc = CzytajBajty(wynik);
+    for (const char* slowo : {"-srv", "-BAZA=", "-IDENT=", "-nazwa=", "-CZEKAJ=", "KELVORA_POLACZENIA"})
+        EXPECT_NE(pomoc.find(slowo), std::string::npos) << slowo;
+}
+
+// Started by hand on a connection that does not exist, the service says why
+// on the terminal, not only in its log.
+TEST_F(Usluga, AStartFailureReachesStandardError) {
+    const std::string bledy = FFolder.Plik("stderr.txt");
+    std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=Dmeo", "-IDENT=admin", "-srv",
+                                  "-CZEKAJ=0"};
+    std::vector<char*> argv;
+    for (auto& x : a) argv.push_back(x.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t akcje;
+    posix_spawn_file_actions_init(&akcje);
+    posix_spawn_file_actions_addopen(&akcje, 2, bledy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_EQ(posix_spawn(&Pid, FELDGATE_PROGRAM, &akcje, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&akcje);
+    const auto koniec = Zegar::now() + std::chrono::seconds(30);
+    while (Zegar::now() < koniec && CzytajBajty(bledy).find("feldgate: ") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string tekst = CzytajBajty(bledy);
+    EXPECT_NE(tekst.find("feldgate: "), std::string::npos) << tekst;
+    EXPECT_NE(tekst.find("Dmeo"), std::string::npos) << tekst;
 }
 
 TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItRefusesClearly) {

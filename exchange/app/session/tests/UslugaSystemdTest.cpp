@@ -20,6 +20,8 @@ protected:
         ZapiszSkrypt(FFolder.Plik("bin/systemctl"),
                      "echo \"$@\" >> '" + FFolder.Plik("systemctl.log") + "'\n"
                      "[ -f '" + FFolder.Plik("systemctl.fail") + "' ] && exit 3\nexit 0");
+        // The service's user is made through systemd-sysusers: a stand-in too.
+        ZapiszSkrypt(FFolder.Plik("bin/systemd-sysusers"), "echo \"$@\" >> '" + FFolder.Plik("sysusers.log") + "'\nexit 0");
         FPath = std::make_unique<TZmiennaSrodowiska>("PATH", FFolder.Plik("bin") + ":" + getenv("PATH"));
         TxTools::OnMsgBox = [this](int& wynik, const AnsiString& tekst, const AnsiString& tytul, int flagi) {
             Komunikaty.push_back(tytul + "|" + tekst + "|" + std::to_string(flagi));
@@ -29,6 +31,7 @@ protected:
     void TearDown() override {
         TxTools::OnMsgBox = nullptr;
         UstawKatalogJednostekSystemd("");
+        UstawDostepUslugi({});
     }
     std::string Jednostka(const std::string& nazwa) const { return FFolder.Plik(nazwa + ".service"); }
     std::string Wywolania() const { return CzytajBajty(FFolder.Plik("systemctl.log")); }
@@ -114,4 +117,42 @@ TEST_F(UslugaSystemd, TheUnitPassesSystemdAnalyzeVerify) {
     const std::string tekst = CzytajBajty(wynik);
     EXPECT_EQ(kod, 0) << tekst;
     EXPECT_EQ(tekst.find("FeldgateSrv_Sklep_x2D2.service:"), std::string::npos) << tekst;
+
+    // systemd's own rating of the sandbox: 10 is a service that may do
+    // anything, below 5 one that is well locked in.
+    const std::string ocena = FFolder.Plik("security.txt");
+    ASSERT_EQ(system(("systemd-analyze security --offline=true '" + Jednostka("FeldgateSrv_Sklep_x2D2") + "' > '" +
+                      ocena + "' 2>&1")
+                         .c_str()),
+              0)
+        << CzytajBajty(ocena);
+    const std::string raport = CzytajBajty(ocena);
+    const size_t at = raport.find("Overall exposure level for FeldgateSrv_Sklep_x2D2.service: ");
+    ASSERT_NE(at, std::string::npos) << raport;
+    const double poziom = std::atof(raport.c_str() + raport.find(": ", at) + 2);
+    EXPECT_GT(poziom, 0);
+    EXPECT_LE(poziom, 4.5) << raport;
+}
+
+// The service runs as its own user in systemd's sandbox, with write access
+// only where it exchanges files, and restarts after a failure or a memory
+// restart of its own.
+TEST_F(UslugaSystemd, TheUnitRunsTheServiceAsItsOwnUserInTheSandbox) {
+    UstawDostepUslugi({{"/srv/sklep/eksport", Ansi("/srv/sklep/zamówienia 1")}, "/etc/kelvora/polaczenia.ini"});
+    const AnsiString nazwa = NazwaUslugiBazy("Sklep");
+    ASSERT_TRUE(ZainstalujUsluge(nazwa, nazwa, LiniaPolecenUslugi("/opt/kelvora/feldgate", "Sklep", "a", 0), false,
+                                 OpisUslugiBazy("Sklep")));
+    const std::string unit = CzytajBajty(Jednostka("FeldgateSrv_Sklep"));
+    for (const char* linia : {
+             "User=kelvora", "Group=kelvora", "StateDirectory=kelvora", "LogsDirectory=kelvora",
+             "NoNewPrivileges=yes", "ProtectSystem=strict", "ProtectHome=read-only", "PrivateTmp=yes",
+             "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6", "ReadWritePaths=-/srv/sklep/eksport",
+             "ReadWritePaths=\"-/srv/sklep/zam\xC3\xB3wienia 1\"",
+             "LoadCredential=polaczenia.ini:/etc/kelvora/polaczenia.ini",
+             "Environment=KELVORA_POLACZENIA=%d/polaczenia.ini", "Restart=on-failure", "RestartForceExitStatus=75",
+             "CapabilityBoundingSet=", "StartLimitIntervalSec=0"}) {
+        EXPECT_NE(unit.find(std::string("\n") + linia + "\n"), std::string::npos) << linia << "\n" << unit;
+    }
+    EXPECT_EQ(CzytajBajty(FFolder.Plik("sysusers.log")),
+              "--inline u kelvora - \"Kelvora exchange service\" /var/lib/kelvora\n");
 }

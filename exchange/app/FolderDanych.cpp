@@ -1,0 +1,62 @@
+#include "exchange/app/FolderDanych.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "exchange/app/FolderProgramu.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+// The first folder of a systemd list ("a:b" when a unit names several).
+std::string PierwszyZListy(const char* lista) {
+    if (!lista || !*lista) return {};
+    std::string s(lista);
+    const size_t dwukropek = s.find(':');
+    if (dwukropek != std::string::npos) s.resize(dwukropek);
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+// Makes each missing folder of the path, 0700: the state of one user.
+bool UtworzFolder(const std::string& sciezka) {
+    for (size_t at = 1; at <= sciezka.size(); ++at) {
+        if (at != sciezka.size() && sciezka[at] != '/') continue;
+        const std::string czesc = sciezka.substr(0, at);
+        if (mkdir(czesc.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat info {};
+    return stat(sciezka.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string FolderUzytkownika() {
+    std::string baza = PierwszyZListy(std::getenv("XDG_STATE_HOME"));
+    if (baza.empty() || baza.front() != '/') {
+        const char* dom = std::getenv("HOME");
+        if (!dom || *dom != '/') return {};
+        baza = std::string(dom) + "/.local/state";
+    }
+    return baza + "/kelvora";
+}
+
+AnsiString FolderDanych(const char* zmiennaSystemd) {
+    const std::string odSystemd = PierwszyZListy(std::getenv(zmiennaSystemd));
+    if (!odSystemd.empty()) return Utf8ToAnsi(odSystemd);
+    const AnsiString program = FolderProgramu();
+    if (access(SystemPath(program).c_str(), W_OK) == 0) return program;
+    const std::string uzytkownika = FolderUzytkownika();
+    // Without a home of its own the program still names a folder; writing
+    // there fails with the reason, as a write into the program's folder did.
+    if (uzytkownika.empty() || !UtworzFolder(uzytkownika)) return program;
+    return Utf8ToAnsi(uzytkownika);
+}
+
+}  // namespace
+
+AnsiString FolderLogow() { return FolderDanych("LOGS_DIRECTORY"); }
+
+AnsiString FolderStanu() { return FolderDanych("STATE_DIRECTORY"); }

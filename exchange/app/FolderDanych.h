@@ -1,0 +1,21 @@
+#pragma once
+// Where the program writes what it keeps beside the program file: the
+// service and window logs and the password key. The program's own folder
+// (FolderProgramu.h) holds what the program only reads there; an installed
+// program's folder is not the program's to write, so what it writes goes to
+// the data folders, in this order:
+//
+// - the folder systemd gives the service: $LOGS_DIRECTORY for logs,
+//   $STATE_DIRECTORY for state (the first entry when it names several);
+// - the program's folder when the program may write there (the build tree,
+//   the demo: everything stays where it always was);
+// - $XDG_STATE_HOME/kelvora, by default ~/.local/state/kelvora, made 0700
+//   when it is missing.
+//
+// File names inside stay as the program has always named them.
+
+#include "platform/Text.h"
+
+// As system text, without a trailing separator.
+AnsiString FolderLogow();
+AnsiString FolderStanu();
