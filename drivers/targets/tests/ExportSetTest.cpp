@@ -103,6 +103,7 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
         {"drvyar", &PseudoDriver}, {"drvzod", &PseudoDriver}, {"drvabu", &PseudoDriver}, {"drvbix", &PseudoDriver},
         {"drvaxo", &PosnetDriver}, {"drvfam", &NoDiscountSum}, {"drvgix", &NoDeviceOrTransactionParameters},
         {"drvkim", &NoDiscountSum},
+        {"drvbel", &FullInterface},
     };
     for (const auto& [name, expected] : plugins) {
         SCOPED_TRACE(name);

@@ -92,6 +92,21 @@ const TFamily Families[] = {
       {"NIPMODE", 0, nullptr}},
      {"NIPMode", 1, "In the cashier field"},
      "KLVDLLTestrcpytekst_00001"},
+    {"drvbel",
+     "drvbel_DLLInnoM",
+     {{1, "Innova Market"}, {2, "DF_INNOVA_MARKET"}, {3, ""}, {501, "1"}, {502, "0"}, {503, "0"}, {504, "1"},
+      {505, "80"}, {506, "7"}, {507, "0"}, {508, "1"}, {509, "1"}, {510, ""}},
+     "2",
+     {{"PortDF", "Port drukarki", "COM1", 2}, {"NIPMode", "Sposób drukowania NIP klienta", "0", 7}},
+     {{"PortDF", 8, "COM9"},
+      {"PortDF", 9, nullptr},
+      {"NIPMode", 0, "Wyłączone"},
+      {"NIPMode", 1, "W polu kasjera"},
+      {"NIPMode", 2, nullptr},
+      {"nipmode", 0, nullptr},
+      {"DlugaNazwaTow", 0, nullptr}},
+     {"NIPMode", 0, "Off"},
+     "KLVDLLTestrcpytekst"},
 };
 
 class ThermalFamilyIdentityTest : public ::testing::TestWithParam<TFamily> {
