@@ -104,6 +104,7 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
         {"drvaxo", &PosnetDriver}, {"drvfam", &NoDiscountSum}, {"drvgix", &NoDeviceOrTransactionParameters},
         {"drvkim", &NoDiscountSum},
         {"drvbel", &FullInterface},
+        {"drvcor", &FullInterface},
     };
     for (const auto& [name, expected] : plugins) {
         SCOPED_TRACE(name);

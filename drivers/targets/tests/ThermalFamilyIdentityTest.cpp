@@ -107,6 +107,20 @@ const TFamily Families[] = {
       {"DlugaNazwaTow", 0, nullptr}},
      {"NIPMode", 0, "Off"},
      "KLVDLLTestrcpytekst"},
+    {"drvcor",
+     "drvcor_DLLInnoP",
+     {{1, "Innova Profit, DF-1 IBM"}, {2, "DF_INNOVA_PROFIT"}, {3, "Profit 1.11, DF-1 01.1, DF-1FV 02.1"},
+      {501, "1"}, {502, "0"}, {503, "0"}, {504, "1"}, {505, "250"}, {506, "7"}, {507, "0"}, {508, "1"}, {509, "1"}},
+     "2",
+     // The port's kind is 3 here, where the Innova Market driver says 2.
+     {{"PortDF", "Port drukarki", "COM1", 3}},
+     {{"PortDF", 0, "COM1"},
+      {"PortDF", 8, "COM9"},
+      {"PortDF", 9, nullptr},
+      {"NIPMode", 0, nullptr},
+      {"portdf", 0, nullptr}},
+     {nullptr, 0, nullptr},
+     nullptr},
 };
 
 class ThermalFamilyIdentityTest : public ::testing::TestWithParam<TFamily> {
