@@ -105,6 +105,7 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
         {"drvkim", &NoDiscountSum},
         {"drvbel", &FullInterface},
         {"drvcor", &FullInterface},
+        {"drvdun", &NoDiscountSum},
     };
     for (const auto& [name, expected] : plugins) {
         SCOPED_TRACE(name);
