@@ -106,6 +106,7 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
         {"drvbel", &FullInterface},
         {"drvcor", &FullInterface},
         {"drvdun", &NoDiscountSum},
+        {"drvely", &NoDeviceOrTransactionParameters},
     };
     for (const auto& [name, expected] : plugins) {
         SCOPED_TRACE(name);

@@ -146,6 +146,19 @@ const TFamily Families[] = {
       {"timeoutrfsek", 0, nullptr}},
      {"NIPMode", 2, "In the receipt footer"},
      "KLVDLLTestrcpytekst_00004"},
+    {"drvely",
+     "drvely_DLL301",
+     {{1, "Posnet DF-301"}, {2, "DF_301"}, {3, ""}, {501, "0"}, {502, "0"}, {503, "0"}, {504, "1"}, {505, "80"},
+      {506, "7"}, {507, "0"}, {508, "1"}, {509, "1"}},
+     nullptr,
+     {{"PortDF", "Port drukarki", "COM1", 2}},
+     {{"PortDF", 0, "COM1"},
+      {"PortDF", 3, "COM4"},
+      {"PortDF", 4, nullptr},
+      {"NIPMode", 0, nullptr},
+      {"portdf", 0, nullptr}},
+     {nullptr, 0, nullptr},
+     nullptr},
 };
 
 class ThermalFamilyIdentityTest : public ::testing::TestWithParam<TFamily> {
