@@ -214,6 +214,18 @@ TEST_F(DrvBelTest, ThePlainShiftClose) {
     ExpectNoFindings();
 }
 
+TEST_F(DrvBelTest, TheTranslatedTitleIsCutAtItsBound) {
+    const std::string title40(40, 'T');
+    Host.RejestrujCallback(KLV_CB_LANGUAGE);
+    Host.SetLanguageString("drvhol_FunTherm", "DF_THERMGetTextreturn_00002", title40 + "XYZ");
+    void* session = Open();
+    EXPECT_EQ(Host.DFZamkniecieZmianyKasjera(session, Amounts(0, 0, 0, 0, 0, 0), 0, 0, 0, 0), 1);
+    const Frames frames = Sim.Frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0].substr(0, 9 + 40 + 1), "\x1bP0;0;0#f" + title40 + "\r") << PrintableFrames(frames);
+    ExpectNoFindings();
+}
+
 TEST_F(DrvBelTest, TheEuroShiftCloseZeroesNegativesAndSaysSo) {
     const std::string twelve(12, '\r'), four(4, '\r');
     struct {

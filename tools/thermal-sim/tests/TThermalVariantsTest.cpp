@@ -84,6 +84,15 @@ TEST(ThermalVariantsTest, WhatEachVariantFlags) {
          "ok never:$y"},
         {"innova-profit", Cmd("0$h") + Cmd("1$lA\r0.3333\rA/3.00/1.00/", false), "ok"},
         {"innova-profit", Cmd("0$h") + Cmd("1$lA\r0.3333\rA/3.00/1.50/", false), "ok structure:$l"},
+        // The Epson's daily report and drawer go without a zero byte, its drawer without a check.
+        {"epson", Cmd("1;24;3;5#r", false) + Esc + "P1$d" + Esc + "\\", "ok"},
+        {"epson", Cmd("1;24;3;5#r"), "ok zero:#r"},
+        {"epson", Esc + "P1$d" + Zero + Esc + "\\" + Zero, "ok never:1$d0 zero:$d"},
+        // The DF-301 ends with "1;0$e" and a three-character cashier code; never with "$y".
+        {"df301", Cmd("0$h") + Cmd("1$lA\r1.000\rA/1.00/1.00/", false) + Cmd("1;0$e7Ew\r2.00/1.00/"), "ok"},
+        {"df301", Cmd("0$h") + Cmd("1;0$e7Ewa\r2.00/1.00/"), "ok structure:$e"},
+        {"df301", Cmd("0$h") + Cmd("0;0;0;0;0;0;0;1;0;0;1;$y1\rA\r000001\r0.00/0.00/0.00/0.00/0.0/"), "ok never:$y"},
+        {"df301", Cmd("1;24;3;5#r"), "ok structure:#r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.variant) + " " + c.flags);
@@ -104,6 +113,12 @@ TEST(ThermalVariantsTest, TheTorellReceiptEndMustCarryTheTotalOfItsLines) {
     Send(*printer, Cmd("1;0;0;0;1;0;0;0;1;1;1" + end + "6.00/0.00/20.00/0.00/0.00/0.00/1.00/5.00/14.00/"));
     EXPECT_EQ(printer->Control("state"), "ok open=0 cash=6.00 receipt=2 error=0");
     EXPECT_EQ(printer->Control("flags"), "ok");
+}
+
+TEST(ThermalVariantsTest, TheEpsonDrawerIsNeverAnswered) {
+    auto printer = Variant("epson");
+    EXPECT_EQ(Send(*printer, Esc + "P1$d" + Esc + "\\"), "");
+    EXPECT_EQ(Send(*printer, Enq).size(), 1u);
 }
 
 TEST(ThermalVariantsTest, EnquiriesAfterADailyReportGoUnansweredForTheQuietTime) {
