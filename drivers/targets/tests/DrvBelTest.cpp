@@ -295,7 +295,7 @@ TEST_F(DrvBelTest, RefusalsReadAsTheInnovaTexts) {
         {82, nullptr, nullptr, "Rabat już wysłany"},
         {84, nullptr, nullptr, "Przekr. ilość zmian stawek"},
         {5, nullptr, nullptr, "Błąd zegara RTC"},  // the thermal text
-        {52, nullptr, nullptr, "Nieznany błąd przysłany przez drukarkę: 52"},
+        {60, nullptr, nullptr, "Nieznany błąd przysłany przez drukarkę: 60"},
         {85, nullptr, nullptr, "Nieznany błąd przysłany przez drukarkę: 85"},
         {83, "DF_INNOVGetErrMsreturn_00001", "VAT rates not defined", "VAT rates not defined"},
         {90, "DF_INNOVGetErrMssprintf", "Unknown printer error %d", "Unknown printer error 90"},
