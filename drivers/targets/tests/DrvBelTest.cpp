@@ -134,6 +134,8 @@ TEST_F(DrvBelTest, TheFullEnds) {
          "0;0;0;0;0;0;0;1;0;0;1;$y3\rAnna\r000015\r12.50/12.50/0.00/20.00/0.0/"},
         {"a card of -5 counts as present", "0", "", '.', false, -5, 0, 0, 0, false,
          "0;0;0;0;0;0;0;1;1;0;1;1;$y3\rAnna\r000015\r\r12.50/17.50/0.00/20.00/-5.00/0.0/"},
+        {"more paid by card than due: the rest is flagged and sent as its size", "0", "", '.', false, 20, 0, 0, 0,
+         false, "0;0;0;1;0;0;0;1;1;0;1;1;$y3\rAnna\r000015\r\r12.50/7.50/0.00/20.00/20.00/0.0/"},
         {"a Euro amount of -3: its line and value, no code", "0", "", '.', false, 0, 10, -3, 0, false,
          "0;0;0;0;0;0;0;1;0;0;1;$y3\rAnna\r000015\r-3.00Euro*4.30\r12.50/2.50/0.00/20.00/10.00/0.0/"},
         {"the Euro line takes the system's separator", "0", "", ',', false, 0, 10, 3, 0, false,
