@@ -1,12 +1,14 @@
 // The thermal families' sessions reading whatever a printer (or a line full
 // of noise) sends back: the Thermal 39 information reply with its variable
-// number of rates, and the Torell status check with its own error texts.
+// number of rates, and the Torell and Innova status checks with their own
+// error texts.
 // The bytes come through ReadByte, as on the line.
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
+#include "drivers/devices/Funinnom.h"
 #include "drivers/devices/Funtorel.h"
 #include "drivers/devices/Funtrm39.h"
 #include "platform/Exception.h"
@@ -36,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DF_TORELL_LIB libTorell(1);
     TFuzzSession<DF_TORELL_SES> torell(&libTorell, 1);
     torell.Input.assign(data, data + size);
+    DF_INNOVA_M_LIB libInnova(1);
+    TFuzzSession<DF_INNOVA_M_SES> innova(&libInnova, 1);
+    innova.Input.assign(data, data + size);
     for (int round = 0; round < 4; ++round) {
         try {
             if (round % 2 == 0) thermal39.OdczytajInfoDrukarki();
@@ -44,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         try {
             torell.CheckStatus();
+        } catch (const Exception&) {
+        }
+        try {
+            innova.CheckStatus();
         } catch (const Exception&) {
         }
     }

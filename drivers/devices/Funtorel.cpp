@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "drivers/devices/ThermalFamilyStatus.h"
+#include "drivers/devices/ThermalShiftBlocks.h"
 #include "drivers/devices/ThermalShortEnds.h"
 #include "drivers/framework/Funpomoc.h"
 #include "drivers/framework/KLVDriverText.h"
@@ -17,7 +19,6 @@ namespace {
 
 constexpr const char* Section = "drvfam_FunTorel";
 constexpr char Enq = 0x05;
-constexpr unsigned char Accepted = 0x04;
 constexpr int CommandWait = 200;      // centiseconds
 constexpr int ReportWait = 1000;      // centiseconds the printer may take to answer after "#r"
 constexpr int LastThermalError = 51;  // the thermal texts this printer shares
@@ -30,7 +31,6 @@ constexpr std::size_t MaxDepositName = 40;
 // name in the full shift close.
 constexpr std::size_t MaxFooterText = 40;
 constexpr std::size_t MaxPaymentName = 16;
-constexpr int EmptyLinesBeforeGroup = 12;
 
 constexpr TKLVText OwnErrors[] = {
     {"Niedozwolona operacja", "DF_TORELGetErrMsreturn"},
@@ -71,14 +71,6 @@ AnsiString FrameText(DF_THERMAL_SES& s, const char* text, std::size_t limit) {
     return safe;
 }
 
-// The Euro line of the shift closes; the decimal separator is the system's
-// only where the layout asks for it.
-AnsiString EuroLine(long double euroAmount, long double euroRate, bool systemSeparator) {
-    AnsiString line = KLVFormatTranslation(nullptr, "%.2LfEuro*%.2Lf", euroAmount, euroRate);
-    if (systemSeparator) PoprawSeparatorDziesietny(line.data());
-    return line;
-}
-
 }  // namespace
 
 void DF_TORELL_SES::SetNip(const char* text) { NipText = text ? text : ""; }
@@ -91,11 +83,7 @@ AnsiString DF_TORELL_SES::GetErrMsgDev(int number) const {
 }
 
 bool DF_TORELL_SES::CheckStatus() {
-    SendFrame(&Enq, 1);
-    if (ReadStatus(false) & Accepted) return true;
-    ReadInfoParsed();
-    if (NrBleduDrukarki != 0) ThrowError(GetErrMsgDev(NrBleduDrukarki));
-    return true;
+    return KLVCheckStatusWithTexts(*this, [this](int number) { return GetErrMsgDev(number); });
 }
 
 bool DF_TORELL_SES::ReadConfig() {
@@ -241,19 +229,9 @@ bool DF_TORELL_SES::ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, lon
                                                 long double cashState, int stornos, long double,
                                                 long double euroValue, long double euroAmount,
                                                 long double euroRate) {
-    const bool vouchersFirst = vouchers > 0;
-    const AnsiString euro = euroAmount > 0 ? EuroLine(euroAmount, euroRate, vouchersFirst) : AnsiString();
-    AnsiString lines = AnsiString(EmptyLinesBeforeGroup, '\r');
-    lines += vouchersFirst ? "\r" + euro + "\r" : euro + "\r\r";
-    lines += AnsiString(4, '\r');
-    const std::array<AnsiString, 4> group =
-        vouchersFirst ? std::array<AnsiString, 4>{Kwota(vouchers), euroAmount > 0 ? Kwota(euroValue) : "0.00", "0.00",
-                                                  "0.00"}
-                      : std::array<AnsiString, 4>{euroAmount != 0 ? Kwota(euroValue) : "0.00", "0.00", "0.00",
-                                                  "0.00"};
-    const int thirdFlag = (vouchers != 0 ? 1 : 0) + (euroAmount > 0 ? 1 : 0);
-    RaportZmiany(true, thirdFlag, lines, group, income, cash, cards, cheques, cashIn, depositsTaken, cashOut,
-                 std::fabs(depositsReturned), cashState, receipts, cancelled, stornos);
+    const TKLVShiftBlock block = KLVEuroShiftBlock(*this, vouchers, euroValue, euroAmount, euroRate, true);
+    RaportZmiany(true, block.ThirdFlag, block.Lines, block.Group, income, cash, cards, cheques, cashIn,
+                 depositsTaken, cashOut, std::fabs(depositsReturned), cashState, receipts, cancelled, stornos);
     return true;
 }
 
@@ -263,21 +241,12 @@ bool DF_TORELL_SES::ZamkniecieZmianyKasjeraFullWypas(
     long double depositsReturned, long double cashState, int stornos, long double, long double euroValue,
     long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) {
     const bool zeroed = income < 0 || cash < 0 || cashState < 0;
-    const bool vouchersFirst = vouchers > 0;
-    const AnsiString euro = euroAmount > 0 ? EuroLine(euroAmount, euroRate, vouchersFirst) : AnsiString();
-    const AnsiString name = extraAmount > 0 ? FrameText(*this, extraName, MaxPaymentName) : AnsiString();
-    AnsiString lines = AnsiString(EmptyLinesBeforeGroup, '\r');
-    lines += vouchersFirst ? "\r" + euro + "\r" + name + "\r\r" : euro + "\r" + name + "\r\r\r";
-    lines += "?\?-?\?-?\? ?\?:?\?\r" + Teraz() + "\r";
-    const AnsiString euroAmountText = euroAmount > 0 ? Kwota(euroValue) : "0.00";
-    const AnsiString extraText = extraAmount > 0 ? Kwota(extraAmount) : "0.00";
-    const std::array<AnsiString, 4> group =
-        vouchersFirst
-            ? std::array<AnsiString, 4>{Kwota(vouchers), euroAmountText, extraText, "0.00"}
-            : std::array<AnsiString, 4>{euroAmount != 0 ? Kwota(euroValue) : "0.00", extraText, "0.00", "0.00"};
-    const int thirdFlag = (vouchers != 0 ? 1 : 0) + (euroAmount > 0 ? 1 : 0) + (extraAmount > 0 ? 1 : 0);
-    RaportZmiany(true, thirdFlag, lines, group, std::max<long double>(income, 0), std::max<long double>(cash, 0),
-                 cards, cheques, cashIn, depositsTaken, cashOut, std::fabs(depositsReturned),
+    const AnsiString name = FrameText(*this, extraName, MaxPaymentName);
+    const TKLVShiftBlock block =
+        KLVFullShiftBlock(*this, vouchers, euroValue, euroAmount, euroRate, extraAmount, name,
+                          "?\?-?\?-?\? ?\?:?\?\r" + Teraz() + "\r");
+    RaportZmiany(true, block.ThirdFlag, block.Lines, block.Group, std::max<long double>(income, 0),
+                 std::max<long double>(cash, 0), cards, cheques, cashIn, depositsTaken, cashOut, std::fabs(depositsReturned),
                  std::max<long double>(cashState, 0), receipts, cancelled, stornos);
     if (zeroed) Lib->ReportInfo(GetTextKwoty(income, cash, cashState));
     return true;

@@ -9,16 +9,11 @@
 
 #include "drivers/devices/ThermalRawFrameLog.h"
 #include "drivers/devices/ThermalShortEnds.h"
+#include "drivers/devices/ThermalSlashInfo.h"
 #include "drivers/framework/Funpomoc.h"
-#include "drivers/framework/KLVReplyScan.h"
 
 namespace {
 
-constexpr int InfoReplyLimit = 250;
-constexpr int MinRates = 2;
-constexpr int MaxRates = 6;
-constexpr double RateUnused = 101;
-constexpr double RateExempt = 100;
 constexpr int ReportWait = 100;   // centiseconds the printer may take to answer after "#r"
 constexpr int LogoutWait = 750;   // centiseconds the log-out may take
 // The footer texts go into the frame whole up to this length, never
@@ -33,36 +28,6 @@ long double DepositValue(const TKaucje& list) {
     return value;
 }
 
-// What a parsed reply holds, before it goes into the session.
-struct TInfo {
-    int Error = 0;
-    std::array<int, 8> Numbers{};
-    std::array<double, 7> Rates{};
-    std::array<double, 7> Sales{};
-    unsigned long Receipt = 0;
-    double Gross = 0;
-    char Text[14] = {};
-};
-
-// "P1#X" nine integers, n rates, the receipt number, n totals, total 7, the
-// gross total, the text: 13 + 2n fields. The text is read into its bounded
-// field.
-int ScanInfo(const AnsiString& reply, int n, TInfo& info) {
-    TKLVReplyScan scan(reply);
-    if (!scan.Literal("P1#X") || !scan.Int(info.Error)) return scan.Count;
-    for (int i = 0; i < 8 && scan.Literal(";") && scan.Int(info.Numbers[i]); ++i) {
-    }
-    for (int i = 0; i < n && scan.Literal("/") && scan.Real(info.Rates[i]); ++i) {
-    }
-    if (scan.Literal("/")) scan.Unsigned(info.Receipt);
-    for (int i = 0; i < n && scan.Literal("/") && scan.Real(info.Sales[i]); ++i) {
-    }
-    if (scan.Literal("/")) scan.Real(info.Sales[6]);
-    if (scan.Literal("/")) scan.Real(info.Gross);
-    if (scan.Literal("/")) scan.Word(info.Text, sizeof info.Text - 1);
-    return scan.Count;
-}
-
 AnsiString FooterLine(DF_THERMAL_SES& s, const AnsiString& text) {
     AnsiString line = KLVThermalFieldText(text.c_str()).substr(0, MaxFooterText);
     s.ToMazovia(line.data());
@@ -74,32 +39,8 @@ AnsiString FooterLine(DF_THERMAL_SES& s, const AnsiString& text) {
 bool DF_THERMAL39_SES::SendFrame(const char* bytes, int count) { return KLVSendFrameRawLogged(*this, bytes, count); }
 
 bool DF_THERMAL39_SES::OdczytajInfoDrukarki() {
-    static constexpr char Request[] = "\x1bP#s\x1b\\";
-    InfoOdczytane = false;
-    SendFrame(Request, sizeof Request);  // seven bytes with the terminating 0x00
-    const AnsiString reply = ReadReply(InfoReplyLimit, false);
-    const int n = (static_cast<int>(std::count(reply.begin(), reply.end(), '/')) - 3) / 2;
-
-    TInfo info;
-    info.Rates.fill(RateUnused);
-    const bool known = n >= MinRates && n <= MaxRates;
-    if (known) {
-        const int fields = ScanInfo(reply, n, info);
-        if (fields >= 1) NrBleduDrukarki = info.Error;
-        for (int i = 0; i < 8 && fields >= 2 + i; ++i) InfoLiczby[i] = info.Numbers[i];
-        if (fields >= 11 + n) NrParagonu = static_cast<uint32_t>(info.Receipt);
-        if (fields != 13 + 2 * n) ThrowSesError(sesBlednaOdpowiedz);
-        std::memcpy(InfoTekst, info.Text, sizeof InfoTekst);
-        StanKasy = info.Gross;
-        Zaokraglij(&StanKasy, -2);
-    }
-    info.Rates[6] = RateExempt;
-    for (int i = 0; i < 7; ++i) {
-        StawkiDrukarki[i] = info.Rates[i];
-        SprzedazStawek[i] = info.Sales[i];
-        Zaokraglij(&SprzedazStawek[i], -2);
-    }
-    InfoOdczytane = known;
+    KLVSendSlashInfoRequest(*this);
+    KLVStoreSlashInfo(*this, ReadReply(KLVSlashInfoReplyLimit, false), true);
     return true;
 }
 

@@ -17,6 +17,9 @@ namespace {
 constexpr int CommandWait = 200;  // centiseconds
 constexpr long double RateExempt = 100;
 constexpr long double RateUnused = 101;
+// The shift report's title is the host's translation: no translation
+// outgrows the printer's line.
+constexpr std::size_t MaxTytulRaportu = 40;
 
 AnsiString Number(long long value, const char* format = "%lld") {
     char text[32];
@@ -115,7 +118,7 @@ AnsiString DF_THERMAL_SES::TekstRaportuZmiany(long double cards, long double che
                                               long double depositsReturned, long double cashState, int receipts,
                                               int cancelled, int stornos) {
     AnsiString text = AnsiString(Flag(cards)) + ";" + Flag(cheques) + ";" + Number(thirdFlag % 10) + "#f";
-    text += KLVThermalFieldText(GetText(3).c_str()) + "\r" + NazwaKasjera + "\r" + lines;
+    text += KLVThermalFieldText(GetText(3).c_str()).substr(0, MaxTytulRaportu) + "\r" + NazwaKasjera + "\r" + lines;
     text += Kwota(income) + "/" + Kwota(cash) + "/" + Kwota(cards) + "/";
     for (int i = 0; i < 7; ++i) text += "0.00/";
     text += Kwota(cheques) + "/";

@@ -4,57 +4,17 @@
 
 #include <cctype>
 #include <memory>
-#include <sstream>
 
 #include "tools/thermal-sim/TThermalPrinter_p.h"
-#include "tools/thermal-sim/TThermalVariant_p.h"
+#include "tools/thermal-sim/TSlashInfoVariant_p.h"
 
 namespace thermal_sim {
 namespace {
 
 bool IsFlag(const std::string& text) { return text == "0" || text == "1"; }
 
-class TThermal39Printer : public TThermalVariant {
-public:
-    std::string Control(const std::string& line) override {
-        std::istringstream input(line);
-        std::string command;
-        input >> command;
-        if (command != "rate-count") return TThermalVariant::Control(line);
-        int count = 0;
-        if (!(input >> count) || count < 1 || count > 7) return "error rate-count needs 1 to 7";
-        FRateCount = count;
-        return "ok";
-    }
-
+class TThermal39Printer : public TSlashInfoVariant {
 protected:
-    void Frame(const std::string& body, std::vector<TAnswer>& answers) override {
-        if (body == "23#s") {
-            // Another family's request: this printer has no such command.
-            Flag("never:23#s");
-            return;
-        }
-        if (body != "#s") {
-            TThermalPrinter::Frame(body, answers);
-            return;
-        }
-        if (FSilent) return;
-        const std::string reply = FInfoRawSet ? FInfoRaw : InfoReply();
-        FInfoRawSet = false;
-        answers.push_back({std::string(1, ESC) + reply + ESC + '\\', FDelayMs});
-    }
-
-    // Nine integers, the rates in use, the receipt number, their totals,
-    // total 7, the gross total, the text.
-    std::string InfoReply() const override {
-        std::string text = "P1#X" + std::to_string(FError) + ";0;0;0;0;0;0;0;0";
-        for (int i = 0; i < FRateCount; ++i) text += "/" + Rate(FRates[static_cast<std::size_t>(i)]);
-        text += "/" + std::to_string(FReceiptNumber);
-        for (int i = 0; i < FRateCount; ++i) text += "/" + Amount(FDaySales[static_cast<std::size_t>(i)]);
-        text += "/" + Amount(FDaySales[6]) + "/" + Amount(FCash) + "/" + FInfoText;
-        return text;
-    }
-
     bool FamilyCommand(const TCommandParts& p, bool& accepted) override {
         if (p.Command == "$d" && p.Params != "1") {
             Flag("never:$d");
@@ -107,7 +67,6 @@ private:
         return CloseReceipt(Split(tail, '/')[0], 0);
     }
 
-    int FRateCount = 4;
 };
 
 }  // namespace

@@ -71,7 +71,10 @@ std::string TThermalPrinter::Control(const std::string& line) {
     } else if (command == "talk") {
         FSilent = false;
     } else if (command == "mute") {
+        // "mute N after K": answer K enquiries first.
         FMutedEnquiries = number;
+        const std::size_t after = rest.find(" after ");
+        FAnsweredBeforeMute = after == std::string::npos ? 0 : std::max(0, std::atoi(rest.c_str() + after + 7));
     } else if (command == "noise") {
         FNoise = std::clamp(number, 0, 1024);
     } else if (command == "status") {

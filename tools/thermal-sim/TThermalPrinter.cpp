@@ -117,7 +117,9 @@ void TThermalPrinter::Byte(unsigned char byte, std::vector<TAnswer>& answers) {
 
 void TThermalPrinter::Enquiry(std::vector<TAnswer>& answers) {
     if (FSilent) return;
-    if (FMutedEnquiries > 0) {
+    if (FMutedEnquiries > 0 && FAnsweredBeforeMute > 0) {
+        --FAnsweredBeforeMute;
+    } else if (FMutedEnquiries > 0) {
         --FMutedEnquiries;
         return;
     }

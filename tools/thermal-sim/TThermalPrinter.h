@@ -136,6 +136,7 @@ protected:
     bool FZRepliesAlways = false;
     bool FShortRates = false;
     int FMutedEnquiries = 0;
+    int FAnsweredBeforeMute = 0;
     int FNoise = 0;
     int FStatusOverride = -1;
     int FDelayMs = 0;

@@ -15,6 +15,10 @@ namespace thermal_sim {
 std::unique_ptr<TThermalPrinter> MakeTorellPrinter();
 std::unique_ptr<TThermalPrinter> MakeThermal39Printer();
 std::unique_ptr<TThermalPrinter> MakeAndrosPrinter();
+std::unique_ptr<TThermalPrinter> MakeInnovaMarketPrinter();
+std::unique_ptr<TThermalPrinter> MakeInnovaProfitPrinter();
+std::unique_ptr<TThermalPrinter> MakeEpsonPrinter();
+std::unique_ptr<TThermalPrinter> MakeDf301Printer();
 
 bool SplitCommand(const std::string& text, TCommandParts& parts) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
@@ -94,6 +98,56 @@ bool TThermalVariant::CloseReceipt(const std::string& total, long long) {
     return true;
 }
 
+namespace {
+
+bool IsDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+bool IsFlag(const std::string& text) { return text == "0" || text == "1"; }
+
+}  // namespace
+
+bool TThermalVariant::ShiftReport(const TCommandParts& p) {
+    const std::vector<std::string> head = Split(p.Params, ';');
+    const bool shape = head.size() == 3 && IsFlag(head[0]) && IsFlag(head[1]) && head[2].size() == 1 &&
+                       head[2][0] >= '0' && head[2][0] <= '3' && CountOf(p.Data, '\r') == 23 &&
+                       CountOf(p.Data, '/') == 23;
+    return shape ? true : BadStructure(p);
+}
+
+bool TThermalVariant::DatedDailyReport(const TCommandParts& p) {
+    const std::vector<std::string> head = Split(p.Params, ';');
+    bool shape = head.size() == 4 && head[0] == "1" && p.Data.empty();
+    for (std::size_t i = 1; shape && i < 4; ++i) shape = IsDigits(head[i]) && head[i][0] != '0';
+    if (!shape) return BadStructure(p);
+    FDaySales = {};
+    return true;
+}
+
+bool TThermalVariant::FourDecimalSale(const TCommandParts& p) {
+    if (!FReceiptOpen) {
+        Refuse(ErrNoTransaction);
+        return false;
+    }
+    std::vector<std::string> fields = Split(p.Data, '\r');
+    if (fields.size() != 3 || CountOf(p.Data, '\r') != 2) return BadStructure(p);
+    const std::vector<std::string> amounts = Split(fields[2], '/');
+    long long quantity = 0, price = 0, value = 0, expected = 0;
+    if (amounts.size() < 3 || !simline::ParseFixed(fields[1], 4, quantity) ||
+        !simline::ParseFixed(amounts[1], 2, price) || !simline::ParseFixed(amounts[2], 2, value) ||
+        !simline::MultiplyWithin(quantity, 4, price, 2, 2, simline::MaxUnits, expected))
+        return BadStructure(p);
+    // A quantity written otherwise than it was meant shows in the value.
+    if (expected != value) return BadStructure(p);
+    fields[1] = "1.000";  // the quantity is read; the thermal line books the value
+    return Sale(p.Params, fields[0] + "\r" + fields[1] + "\r" + fields[2]);
+}
+
 void TThermalVariant::CheckZeros() {
     if (FState == TState::Idle) FinishRecord();
     const std::string end = std::string(1, ESC) + "\\";
@@ -103,7 +157,8 @@ void TThermalVariant::CheckZeros() {
         const std::size_t close = record.rfind(end);
         if (close == std::string::npos || close < 2) continue;
         std::string text = record.substr(2, close - 2);
-        if (text == std::string("1$d\0", 4)) text = "1$d";  // the drawer carries no check
+        // The drawer carries no check, with or without a zero inside.
+        if (text == std::string("1$d\0", 4) || text == "1$d") text = "1$d";
         else if (text != "#s" && text != "23#s" && text != "0#c" && text.size() >= 2) text.resize(text.size() - 2);
         TCommandParts parts;
         if (!SplitCommand(text, parts)) continue;
@@ -118,6 +173,10 @@ std::unique_ptr<TThermalPrinter> MakeThermalVariant(const std::string& name, std
     if (name == "torell") return thermal_sim::MakeTorellPrinter();
     if (name == "thermal39") return thermal_sim::MakeThermal39Printer();
     if (name == "andros") return thermal_sim::MakeAndrosPrinter();
-    error = "unknown variant " + name + " (torell, thermal39, andros)";
+    if (name == "innova-market") return thermal_sim::MakeInnovaMarketPrinter();
+    if (name == "innova-profit") return thermal_sim::MakeInnovaProfitPrinter();
+    if (name == "epson") return thermal_sim::MakeEpsonPrinter();
+    if (name == "df301") return thermal_sim::MakeDf301Printer();
+    error = "unknown variant " + name + " (torell, thermal39, andros, innova-market, innova-profit, epson, df301)";
     return nullptr;
 }

@@ -40,6 +40,16 @@ protected:
     // The receipt's end: the total given must be what the lines and the
     // deposits came to; closes the receipt and books it.
     bool CloseReceipt(const std::string& total, long long paidCash);
+    // The shift report "#f": two flags and a digit, the title, the cashier,
+    // 18 lines, 23 amounts and three counts.
+    bool ShiftReport(const TCommandParts& parts);
+    // The daily report dated by the sender, "1;yy;m;d#r": numbers without
+    // leading zeros.
+    bool DatedDailyReport(const TCommandParts& parts);
+    // An item line whose quantity has up to four decimals ("1.25", "2",
+    // "0.3333"); its value must be price x quantity. Booked as the thermal
+    // printer books a line.
+    bool FourDecimalSale(const TCommandParts& parts);
 
 private:
     void CheckZeros();

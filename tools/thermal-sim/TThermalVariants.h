@@ -27,6 +27,21 @@
 //              "rate-count N", 1 to 7, picks how many); receipt end "$x";
 //              never a deposit "$d"; "#r" without parameters; "#k".
 //   andros     Torell Andros: the thermal command set unchanged.
+//   innova-market  Innova Market: "#s" as thermal39 (rate-count N);
+//              deposits as frames "6;1$d" value/position CR quantity CR
+//              that come only right before the end (any other command
+//              after one is flagged "never:$d-before-end"); the short end
+//              "$x" with the cashier "NNx" and the deposits it states
+//              matched against those frames; the full end "$y"; "#f".
+//   innova-profit  Innova Profit: as innova-market, item lines with up to
+//              four decimals in the quantity (the value must match), and
+//              never a "$y".
+//   epson      Epson TM-T801FV: "23#s" as the thermal printer; the Profit's
+//              item lines; "1;yy;m;d#r" without the zero byte; the drawer
+//              ESC "P1$d" ESC "\" of seven bytes, never answered.
+//   df301      DF-301: "#s" as thermal39; the end "1;0$e" cashier code (3
+//              characters) CR cash/total/; "0#r" without a date; "0#k";
+//              never a "$y" or "#f".
 
 #include <memory>
 #include <string>

@@ -38,7 +38,7 @@ protected:
         if (p.Command == "$z" && p.Params == "100;1") return Done(accepted, BuyerFrame(p));
         if (p.Command == "#f") return Done(accepted, ShiftReport(p));
         if (p.Command == "#k") return Done(accepted, CountOf(p.Data, '\r') == 2 && p.Data.back() == '\r' ? true : BadStructure(p));
-        if (p.Command == "#r") return Done(accepted, DailyReport(p));
+        if (p.Command == "#r") return Done(accepted, DatedDailyReport(p));
         if (p.Command == "$d" && p.Params != "1") {
             Flag("never:$d");
             Refuse(ErrParameter);
@@ -101,25 +101,6 @@ private:
             return false;
         }
         if (CountOf(p.Data, '\r') != 1 || p.Data.back() != '\r') return BadStructure(p);
-        return true;
-    }
-
-    // Three flags, the title, the cashier, 18 lines, 23 amounts, three counts.
-    bool ShiftReport(const TCommandParts& p) {
-        const std::vector<std::string> head = Split(p.Params, ';');
-        const bool shape = head.size() == 3 && IsFlag(head[0]) && IsFlag(head[1]) && head[2].size() == 1 &&
-                           head[2][0] >= '0' && head[2][0] <= '3' && CountOf(p.Data, '\r') == 23 &&
-                           CountOf(p.Data, '/') == 23;
-        return shape ? true : BadStructure(p);
-    }
-
-    // "1;yy;m;d": the computer's date, without leading zeros.
-    bool DailyReport(const TCommandParts& p) {
-        const std::vector<std::string> head = Split(p.Params, ';');
-        bool shape = head.size() == 4 && head[0] == "1" && p.Data.empty();
-        for (std::size_t i = 1; shape && i < 4; ++i) shape = IsDigits(head[i]) && head[i][0] != '0';
-        if (!shape) return BadStructure(p);
-        FDaySales = {};
         return true;
     }
 };

@@ -103,6 +103,10 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
         {"drvyar", &PseudoDriver}, {"drvzod", &PseudoDriver}, {"drvabu", &PseudoDriver}, {"drvbix", &PseudoDriver},
         {"drvaxo", &PosnetDriver}, {"drvfam", &NoDiscountSum}, {"drvgix", &NoDeviceOrTransactionParameters},
         {"drvkim", &NoDiscountSum},
+        {"drvbel", &FullInterface},
+        {"drvcor", &FullInterface},
+        {"drvdun", &NoDiscountSum},
+        {"drvely", &NoDeviceOrTransactionParameters},
     };
     for (const auto& [name, expected] : plugins) {
         SCOPED_TRACE(name);

@@ -18,6 +18,9 @@ struct TSetting {
     const char* description;
     const char* defaultValue;
     int kind;
+    // Only a number's limits are written; null: left alone.
+    const char* minimum = nullptr;
+    const char* maximum = nullptr;
 };
 
 struct TListCase {
@@ -92,6 +95,70 @@ const TFamily Families[] = {
       {"NIPMODE", 0, nullptr}},
      {"NIPMode", 1, "In the cashier field"},
      "KLVDLLTestrcpytekst_00001"},
+    {"drvbel",
+     "drvbel_DLLInnoM",
+     {{1, "Innova Market"}, {2, "DF_INNOVA_MARKET"}, {3, ""}, {501, "1"}, {502, "0"}, {503, "0"}, {504, "1"},
+      {505, "80"}, {506, "7"}, {507, "0"}, {508, "1"}, {509, "1"}, {510, ""}},
+     "2",
+     {{"PortDF", "Port drukarki", "COM1", 2}, {"NIPMode", "Sposób drukowania NIP klienta", "0", 7}},
+     {{"PortDF", 8, "COM9"},
+      {"PortDF", 9, nullptr},
+      {"NIPMode", 0, "Wyłączone"},
+      {"NIPMode", 1, "W polu kasjera"},
+      {"NIPMode", 2, nullptr},
+      {"nipmode", 0, nullptr},
+      {"DlugaNazwaTow", 0, nullptr}},
+     {"NIPMode", 0, "Off"},
+     "KLVDLLTestrcpytekst"},
+    {"drvcor",
+     "drvcor_DLLInnoP",
+     {{1, "Innova Profit, DF-1 IBM"}, {2, "DF_INNOVA_PROFIT"}, {3, "Profit 1.11, DF-1 01.1, DF-1FV 02.1"},
+      {501, "1"}, {502, "0"}, {503, "0"}, {504, "1"}, {505, "250"}, {506, "7"}, {507, "0"}, {508, "1"}, {509, "1"}},
+     "2",
+     // The port's kind is 3 here, where the Innova Market driver says 2.
+     {{"PortDF", "Port drukarki", "COM1", 3}},
+     {{"PortDF", 0, "COM1"},
+      {"PortDF", 8, "COM9"},
+      {"PortDF", 9, nullptr},
+      {"NIPMode", 0, nullptr},
+      {"portdf", 0, nullptr}},
+     {nullptr, 0, nullptr},
+     nullptr},
+    {"drvdun",
+     "drvdun_DLLEpson",
+     {{1, "EPSON TM-T801FV"}, {2, "DF_EPSON801"}, {3, "Tested on:\r\nEPSON TM-801FV ver. 01.00.PL"}, {501, "1"},
+      {502, "0"}, {503, "0"}, {504, "1"}, {505, "250"}, {506, "7"}, {507, "0"}, {508, "1"}, {509, "1"}},
+     "2",
+     {{"PortDF", "Port drukarki", "COM1", 2},
+      {"NazwaWaluty", "Nazwa waluty", "EUR", 1},
+      {"DlugaNazwaTow", "Czy drukować nazwę w osobnej linii?", "0", 7},
+      {"JMiaryWNazwie", "Czy umieszczać jednostkę miary na końcu nazwy?", "0", 7},
+      {"TimeoutRFsek", "Czas oczekiwania na wykonanie Raportu Dobowego (sek)", "20", 4, "0", "600000"},
+      {"NIPMode", "Sposób drukowania NIP klienta", "0", 7}},
+     {{"PortDF", 8, "COM9"},
+      {"PortDF", 9, nullptr},
+      {"DlugaNazwaTow", 0, "Nie"},
+      {"JMiaryWNazwie", 1, "Tak"},
+      {"JMiaryWNazwie", 2, nullptr},
+      {"NIPMode", 2, "W stopce paragonu"},
+      {"NIPMode", 3, nullptr},
+      {"NazwaWaluty", 0, nullptr},
+      {"timeoutrfsek", 0, nullptr}},
+     {"NIPMode", 2, "In the receipt footer"},
+     "KLVDLLTestrcpytekst_00004"},
+    {"drvely",
+     "drvely_DLL301",
+     {{1, "Posnet DF-301"}, {2, "DF_301"}, {3, ""}, {501, "0"}, {502, "0"}, {503, "0"}, {504, "1"}, {505, "80"},
+      {506, "7"}, {507, "0"}, {508, "1"}, {509, "1"}},
+     nullptr,
+     {{"PortDF", "Port drukarki", "COM1", 2}},
+     {{"PortDF", 0, "COM1"},
+      {"PortDF", 3, "COM4"},
+      {"PortDF", 4, nullptr},
+      {"NIPMode", 0, nullptr},
+      {"portdf", 0, nullptr}},
+     {nullptr, 0, nullptr},
+     nullptr},
 };
 
 class ThermalFamilyIdentityTest : public ::testing::TestWithParam<TFamily> {
@@ -119,8 +186,8 @@ TEST_P(ThermalFamilyIdentityTest, SettingsInGroup501Only) {
         EXPECT_EQ(answer.Description, Ansi(s.description));
         EXPECT_EQ(answer.Default, s.defaultValue);
         EXPECT_EQ(answer.Flag, 0);
-        EXPECT_EQ(answer.Minimum, TKLVDriverHost::Untouched);
-        EXPECT_EQ(answer.Maximum, TKLVDriverHost::Untouched);
+        EXPECT_EQ(answer.Minimum, s.minimum ? s.minimum : TKLVDriverHost::Untouched);
+        EXPECT_EQ(answer.Maximum, s.maximum ? s.maximum : TKLVDriverHost::Untouched);
     }
     const int past = static_cast<int>(f.settings.size());
     for (const auto& [group, index] : {std::pair{501, past}, std::pair{501, -1}, std::pair{500, 0}}) {

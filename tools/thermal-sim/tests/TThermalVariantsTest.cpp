@@ -72,6 +72,27 @@ TEST(ThermalVariantsTest, WhatEachVariantFlags) {
         {"torell", Cmd("1;24;03;5#r"), "ok structure:#r"},
         {"torell", Cmd("1;0;1#fkasjera\rAnna\rB\r" + std::string(18, '\r') + "1.00/"), "ok structure:#f"},
         {"andros", Cmd("0$h") + Cmd("1$lA\r1.000\rA/1.00/1.00/", false) + Cmd("6$d1.00/"), "ok"},
+        // Innova deposits come only right before the receipt's end, in their own form.
+        {"innova-market", Cmd("0$h") + Cmd("6;1$d1.00/1\r2\r") + Cmd("1$lA\r1.000\rA/1.00/1.00/", false),
+         "ok never:$d-before-end"},
+        {"innova-market", Cmd("0$h") + Cmd("6$d1.00/"), "ok structure:$d"},
+        {"innova-market", Esc + "P23#s" + Esc + "\\" + Zero, "ok never:23#s"},
+        {"innova-market", Cmd("0$h") + Cmd("1;0;0;0;1;0;0;0;0;0;1$x03x\r\r1.00/0.00/1.00/0.00/0.00/0.00/0.00/0.00/0.00/"),
+         "ok structure:$x"},
+        // The Profit ends only with "$x"; its quantities have four decimals.
+        {"innova-profit", Cmd("0$h") + Cmd("0;0;0;0;0;0;0;1;0;0;1;$y1\rA\r000001\r0.00/0.00/0.00/0.00/0.0/"),
+         "ok never:$y"},
+        {"innova-profit", Cmd("0$h") + Cmd("1$lA\r0.3333\rA/3.00/1.00/", false), "ok"},
+        {"innova-profit", Cmd("0$h") + Cmd("1$lA\r0.3333\rA/3.00/1.50/", false), "ok structure:$l"},
+        // The Epson's daily report and drawer go without a zero byte, its drawer without a check.
+        {"epson", Cmd("1;24;3;5#r", false) + Esc + "P1$d" + Esc + "\\", "ok"},
+        {"epson", Cmd("1;24;3;5#r"), "ok zero:#r"},
+        {"epson", Esc + "P1$d" + Zero + Esc + "\\" + Zero, "ok never:1$d0 zero:$d"},
+        // The DF-301 ends with "1;0$e" and a three-character cashier code; never with "$y".
+        {"df301", Cmd("0$h") + Cmd("1$lA\r1.000\rA/1.00/1.00/", false) + Cmd("1;0$e7Ew\r2.00/1.00/"), "ok"},
+        {"df301", Cmd("0$h") + Cmd("1;0$e7Ewa\r2.00/1.00/"), "ok structure:$e"},
+        {"df301", Cmd("0$h") + Cmd("0;0;0;0;0;0;0;1;0;0;1;$y1\rA\r000001\r0.00/0.00/0.00/0.00/0.0/"), "ok never:$y"},
+        {"df301", Cmd("1;24;3;5#r"), "ok structure:#r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.variant) + " " + c.flags);
@@ -92,6 +113,12 @@ TEST(ThermalVariantsTest, TheTorellReceiptEndMustCarryTheTotalOfItsLines) {
     Send(*printer, Cmd("1;0;0;0;1;0;0;0;1;1;1" + end + "6.00/0.00/20.00/0.00/0.00/0.00/1.00/5.00/14.00/"));
     EXPECT_EQ(printer->Control("state"), "ok open=0 cash=6.00 receipt=2 error=0");
     EXPECT_EQ(printer->Control("flags"), "ok");
+}
+
+TEST(ThermalVariantsTest, TheEpsonDrawerIsNeverAnswered) {
+    auto printer = Variant("epson");
+    EXPECT_EQ(Send(*printer, Esc + "P1$d" + Esc + "\\"), "");
+    EXPECT_EQ(Send(*printer, Enq).size(), 1u);
 }
 
 TEST(ThermalVariantsTest, EnquiriesAfterADailyReportGoUnansweredForTheQuietTime) {
