@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* LogFileName = "DF.DBG";
 constexpr char ENQ = 0x05;
-constexpr unsigned char Accepted = 0x04;
 constexpr unsigned char ReceiptOpen = 0x02;
 constexpr int DefaultTcpPort = 5001;
 // As long as the network printers of the Posnet driver get: a printer that
@@ -163,16 +162,6 @@ unsigned char DF_VIVO_SES::ReadByte() {
     const unsigned char byte = DF_THERMAL_SES::ReadByte();
     if (VivoLog) VivoLog->Write(&byte, 1);
     return byte;
-}
-
-bool DF_VIVO_SES::CheckStatus() {
-    const char enq = ENQ;
-    SendFrame(&enq, 1);
-    if (ReadStatus(false) & Accepted) return true;
-    ReadInfoParsed();
-    // A refusal that names no error is taken as done, as the printer means it.
-    if (NrBleduDrukarki != 0) ThrowError(GetErrMsgDev(NrBleduDrukarki));
-    return true;
 }
 
 bool DF_VIVO_SES::CzyTransakcjaOtwarta() {

@@ -50,7 +50,6 @@ class DF_VIVO_SES : public DF_THERMAL_SES {
     DF_VIVO_SES(DF_THERMAL_LIB* lib, int hostContext);
     ~DF_VIVO_SES() override;
 
-    bool CheckStatus() override;
     bool SendFrame(const char* bytes, int count) override;
     unsigned char ReadByte() override;
     bool ReadConfig() override;
@@ -115,6 +114,7 @@ protected:
     std::optional<unsigned char> LinkRead(int milliseconds) override;
     void LinkClose() override;
     AnsiString SesErrorText(int number) const override { return GetErrMsgSes(number); }
+    AnsiString DevErrorText(int number) const override { return GetErrMsgDev(number); }
     AnsiString InfoText(int number) const override { return GetText(number); }
 
 private:

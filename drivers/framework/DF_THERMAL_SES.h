@@ -291,10 +291,11 @@ protected:
     // opens it; raises what the port raises.
     void OpenSerialPort();
 
-    // The session-error and informational texts the operations of this
-    // class raise and print, so a family with its own text tables has them
-    // wherever this class uses one.
+    // The session-error, printer-error and informational texts that the
+    // operations of this class raise and print, so that a family with text
+    // tables of its own has them wherever this class uses one.
     virtual AnsiString SesErrorText(int number) const { return GetErrMsgSes(number); }
+    virtual AnsiString DevErrorText(int number) const { return GetErrMsgDev(number); }
     virtual AnsiString InfoText(int number) const { return GetText(number); }
 
 private:

@@ -167,7 +167,7 @@ bool DF_THERMAL_SES::CheckStatus() {
     SendFrame(&enq, 1);
     if (ReadStatus() & Accepted) return true;
     ReadInfoParsed();
-    if (NrBleduDrukarki != 0) ThrowError(GetErrMsgDev(NrBleduDrukarki));
+    if (NrBleduDrukarki != 0) ThrowError(DevErrorText(NrBleduDrukarki));
     return true;
 }
 

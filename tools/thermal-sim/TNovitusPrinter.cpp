@@ -45,7 +45,7 @@ public:
         input >> command;
         if (command == "silent-after") {
             int frames = -1;
-            if (!(input >> frames) || frames < 0) return "error silent-after needs a number of frames";
+            if (!(input >> frames) || frames < -1) return "error silent-after needs a number of frames (-1: off)";
             FFramesBeforeSilence = frames;
             return "ok";
         }

@@ -16,6 +16,7 @@
 //
 // Its controls, besides the thermal printer's and the variants' own:
 //   silent-after N    answer N more command frames, then nothing at all
+//                     (-1: no such limit)
 
 #include <memory>
 

@@ -26,7 +26,7 @@ constexpr const char* Usage =
     "control commands on standard input, each answered with one line:\n"
     "  refuse N          refuse the next command frame with printer error N (queue several)\n"
     "  silent | talk     stop or resume answering anything\n"
-    "  silent-after N    answer N more command frames, then nothing\n"
+    "  silent-after N    answer N more command frames, then nothing (-1: no limit)\n"
     "  mute N            leave the next N status enquiries unanswered\n"
     "  noise N           send N bytes that are no status before the next status byte\n"
     "  status HEX        answer the next enquiry with this byte\n"

@@ -31,7 +31,8 @@ const TPeer Peers[] = {
     {"drvlot", "klvsim-novitus", true},
 };
 
-std::pair<double, double> Reference;  // wall and processor seconds per drvhol receipt
+// Wall and processor seconds per drvhol receipt, by line speed.
+std::map<long, std::pair<double, double>> Reference;
 
 double ProcessCpuSeconds() {
     rusage usage{};
@@ -51,10 +52,16 @@ int Receipt(TKLVDriverHost& host, void* session) {
 }
 
 void TwentyLineReceipt(benchmark::State& state) {
+    // Argument 0: the peer; argument 1: 0 for the line at full speed,
+    // otherwise as fast as a serial line of that many baud.
     const TPeer& peer = Peers[state.range(0)];
-    state.SetLabel(std::string(peer.Driver) + (peer.Tcp ? " tcp" : " pty"));
-    driver_test::TThermalSim sim(peer.Tcp ? std::vector<std::string>{"--tcp", "0"} : std::vector<std::string>{},
-                                 peer.Simulator);
+    const long baud = state.range(1);
+    state.SetLabel(std::string(peer.Driver) + (peer.Tcp ? " tcp" : " pty") +
+                   (baud > 0 ? " " + std::to_string(baud) + " baud" : ""));
+    std::vector<std::string> options;
+    if (peer.Tcp) options = {"--tcp", "0"};
+    if (baud > 0) options.insert(options.end(), {"--baud", std::to_string(baud)});
+    driver_test::TThermalSim sim(options, peer.Simulator);
     TKLVDriverHost host(driver_test::PluginPath(peer.Driver));
     if (peer.Tcp) {
         host.SetSettings({{"MediumDF", "TCP/IP"},
@@ -90,20 +97,21 @@ void TwentyLineReceipt(benchmark::State& state) {
     const double receipts = static_cast<double>(state.iterations());
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() / receipts;
     const double cpu = (ProcessCpuSeconds() - cpuStart) / receipts;
-    if (state.range(0) == 0) Reference = {wall, cpu};
+    if (state.range(0) == 0) Reference[baud] = {wall, cpu};
     state.counters["wall_ms_per_receipt"] = 1000 * wall;
     state.counters["cpu_ms_per_receipt"] = 1000 * cpu;
     state.counters["cpu_share_percent"] = wall > 0 ? 100.0 * cpu / wall : 0;
     state.counters["bytes_per_receipt"] = bytes;
     state.counters["round_trips_per_receipt"] = enquiries;
-    if (Reference.first > 0 && Reference.second > 0) {
-        state.counters["wall_vs_drvhol"] = wall / Reference.first;
-        state.counters["cpu_vs_drvhol"] = cpu / Reference.second;
+    const auto reference = Reference.find(baud);
+    if (reference != Reference.end() && reference->second.first > 0 && reference->second.second > 0) {
+        state.counters["wall_vs_drvhol"] = wall / reference->second.first;
+        state.counters["cpu_vs_drvhol"] = cpu / reference->second.second;
     }
     host.DFZamknijSesje(session);
     TMSerialPort::SetPortPath("COM6", "");
 }
-BENCHMARK(TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(10)->DenseRange(0, 3);
+BENCHMARK(TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(10)->ArgsProduct({{0, 1, 2, 3}, {0, 9600}});
 
 }  // namespace
 

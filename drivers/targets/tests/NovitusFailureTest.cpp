@@ -86,7 +86,9 @@ TEST_P(NovitusLineTest, PrinterErrorTextsAndTheirTranslation) {
     plain.RejestrujCallbacks();
     session = plain.DFOtworzSesje(2);
     ASSERT_NE(session, nullptr);
-    Sim.Frames();  // the opening's frames are in before the script
+    // The opening's frame is in before the script.
+    for (int tries = 0; tries < 200 && Sim.Frames().empty(); ++tries) {
+    }
     Sim.Control("refuse 24");
     Sim.Control("refuse 60");
     EXPECT_EQ(plain.DFDrukujStanKasy(session, 0), 0);
@@ -112,6 +114,40 @@ TEST_P(NovitusLineTest, ASilentPrinterFailsTheReceiptEndWithinItsWaits) {
     EXPECT_LT(seconds, 20.0);
     std::printf("silent printer (%s): the receipt end failed after %.2f s\n", NovitusCaseName({GetParam(), 0}).c_str(),
                 seconds);
+}
+
+TEST_P(NovitusLineTest, AnswersThatComeInPieces) {
+    void* session = Open();
+    Sim.Control("cash 12.34");
+    Sim.Control("split-answers 3");
+    long double cash = 0;
+    EXPECT_EQ(Host.DFPodajStanKasy(session, cash), 1) << LastError();
+    EXPECT_EQ(cash, 12.34L);
+    EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(session), 0) << LastError();
+}
+
+TEST_P(NovitusLineTest, AnUnconfirmedTaxNumberFrameIsAFailure) {
+    UseFastClock();
+    struct {
+        const char* mode;
+        int answered;  // frames answered before the silence
+    } cases[] = {{"3", 0}, {"2", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Host.SetSetting("NIPMode", c.mode);
+        void* session = OneLineReceipt();
+        Host.DFUstawTxtParamTransakcji(session, "NIP", "5260001246");
+        Sim.Control("silent-after " + std::to_string(c.answered));
+        EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 10, 0, 0, 0, 7), 0);
+        EXPECT_EQ(NewestError(), Ansi("Drukarka nie odpowiada"));
+        Host.DFZamknijSesje(session);
+        Sim.Control("talk");
+        Sim.Control("silent-after -1");
+        Sim.Frames();
+        session = Open();
+        Host.DFAnulowanieBiezacegoParagonu(session);
+        Host.DFZamknijSesje(session);
+    }
 }
 
 TEST_P(NovitusLineTest, ALateStatusByteNeverAnswersTheNextFrame) {

@@ -81,7 +81,10 @@ protected:
     void* Open() {
         void* session = Host.DFOtworzSesje(1);
         EXPECT_NE(session, nullptr) << LastError();
-        Sim.Frames();
+        // On TCP the printer takes a new connection once it has seen the
+        // last one go, so the opening frame may come in a moment later.
+        for (int tries = 0; session && tries < 200 && Sim.Frames().empty(); ++tries) {
+        }
         return session;
     }
 
