@@ -177,6 +177,26 @@ TEST_P(NovitusLineTest, DepositStornosAndTheListLimit) {
     ExpectFrames({F("0$e"), Enq});
 }
 
+TEST_P(NovitusLineTest, ARefusedDepositIsNotBookedWhenTheCancelFailsToo) {
+    void* session = OneLineReceipt();
+    for (int i = 1; i <= 24; ++i) {
+        const std::string name = "K" + std::to_string(i);
+        ASSERT_EQ(Host.DFSprzedazOpakowania(session, name.c_str(), 1, 1, i % 2), 1) << LastError();
+    }
+    Sim.Frames();
+    // The cancel that follows the refusal is refused by the printer.
+    Sim.Control("refuse 37");
+    EXPECT_EQ(Host.DFSprzedazOpakowania(session, "K25", 1, 1, 0), 0);
+    EXPECT_EQ(NewestError(), Ansi("Przekroczona liczba opakowań"));
+    Sim.Frames();
+    // The receipt is still open; its end lists the 24 deposits the printer got.
+    EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 10, 0, 0, 0, 1), 1) << LastError();
+    const std::vector<std::string> frames = Sim.Frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0].rfind(std::string("\x1bP0;0;0;0;0;12;12;1;0;0;1;$y"), 0), 0u) << PrintableFrames(frames);
+    ExpectNoFindings();
+}
+
 TEST_P(NovitusLineTest, CancelDrawerAndTheOpenReceiptQuery) {
     void* session = OneLineReceipt();
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(session), 1);
