@@ -33,6 +33,15 @@ TEST_P(NovitusLineTest, TheDailyReportIsDatedByThePrinter) {
     EXPECT_TRUE(Host.Infos().empty()) << LastInfo();
 }
 
+TEST_P(NovitusLineTest, ADailyReportNotConfirmedInTimeTellsTheOperator) {
+    void* session = Open();
+    // The clock request is answered, the report is not.
+    Sim.Control("silent-after 1");
+    EXPECT_EQ(Host.DFRaportDobowyFiskalny(session), 1) << LastError();
+    EXPECT_EQ(LastInfo(), Ansi("Jeżeli drukarka tego wymaga, to wykonaj odpowiednie operacje na klawiaturze drukarki"));
+    EXPECT_TRUE(Host.Errors().empty()) << LastError();
+}
+
 TEST_P(NovitusLineTest, TheShiftCloses) {
     void* session = Open();
     // Amounts in the export's order: income, outgoings, cash, cards, cheques,
