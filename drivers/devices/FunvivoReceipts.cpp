@@ -2,6 +2,7 @@
 // three receipt ends in the printer's "$y" layout.
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -106,7 +107,7 @@ AnsiString DF_VIVO_SES::EndText(const TKoniec& k) const {
     text += "$y" + Number(NrKasjera) + "\r";
     if (Konfig.NIPMode == 1 && !NipNabywcy.empty()) {
         AnsiString nip = KLVThermalFieldText(("NIP:" + NipNabywcy).c_str()).substr(0, MaxLiniaNip);
-        KLVToMazovia(nip.data());  // the session's ToMazovia is not const
+        KLVToMazovia(nip.data());
         text += nip + "\r";
     } else {
         text += AnsiString(NazwaKasjera) + "\r";
