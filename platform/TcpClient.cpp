@@ -132,3 +132,16 @@ std::optional<uint8_t> TTcpClient::ReadByte(int timeoutMs) {
     FEnd = static_cast<std::size_t>(received);
     return FBuffer[0];
 }
+
+void TTcpClient::DiscardInput() {
+    FStart = FEnd = 0;
+    if (FSocket < 0) return;
+    uint8_t scratch[4096];
+    for (;;) {
+        const ssize_t received = ::recv(FSocket, scratch, sizeof scratch, MSG_DONTWAIT);
+        if (received < 0 && errno == EINTR) continue;
+        // Nothing waiting, or the peer's close: the close stays for the next
+        // read to report.
+        if (received <= 0) return;
+    }
+}

@@ -36,6 +36,10 @@ public:
     void Write(const void* data, std::size_t count);
     // The next byte, or nothing when none arrived within `timeoutMs`.
     std::optional<uint8_t> ReadByte(int timeoutMs);
+    // Drops what has arrived and not been read, buffered or waiting in the
+    // socket, without waiting for more. Never fails: a connection the peer
+    // closed is reported by the next read or write.
+    void DiscardInput();
 
     const AnsiString& Peer() const { return FPeer; }
 

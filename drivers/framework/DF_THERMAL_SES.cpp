@@ -75,21 +75,7 @@ void DF_THERMAL_SES::OtworzPort() {
         LogWlaczony = Log != nullptr;
         ReadConfig();
         LoadCashier();
-        Port->SetPortName(Konfig.PortDF);
-        Port->SetBaudRate(br__9600);
-        Port->SetParity(parNone);
-        Port->SetByteSize(bs8);
-        Port->SetStopBits(sb1_0);
-        Port->SetInBufSize(2048);
-        Port->SetOutBufSize(2048);
-        Port->SetRxIntervalTimeout(5000);
-        Port->SetRxMultiplierTimeout(200);
-        Port->SetRxConstantTimeout(50);
-        Port->SetTxMultiplierTimeout(200);
-        Port->SetTxConstantTimeout(50);
-        Port->SetActive(true);
-        Port->SetRTS(true);
-        Port->SetDTR(true);
+        OpenSerialPort();
     } catch (const Exception&) {
         // A session whose port never opened would only fail later, at the
         // first receipt; the host learns it now and gets no session.
@@ -106,13 +92,35 @@ void DF_THERMAL_SES::OtworzPort() {
     }
 }
 
+void DF_THERMAL_SES::OpenSerialPort() {
+    Port->SetPortName(Konfig.PortDF);
+    Port->SetBaudRate(br__9600);
+    Port->SetParity(parNone);
+    Port->SetByteSize(bs8);
+    Port->SetStopBits(sb1_0);
+    Port->SetInBufSize(2048);
+    Port->SetOutBufSize(2048);
+    Port->SetRxIntervalTimeout(5000);
+    Port->SetRxMultiplierTimeout(200);
+    Port->SetRxConstantTimeout(50);
+    Port->SetTxMultiplierTimeout(200);
+    Port->SetTxConstantTimeout(50);
+    Port->SetActive(true);
+    Port->SetRTS(true);
+    Port->SetDTR(true);
+}
+
 void DF_THERMAL_SES::ZamknijPort() {
+    Odebrany.reset();
+    LinkClose();
+    Log.reset();
+    LogWlaczony = false;
+}
+
+void DF_THERMAL_SES::LinkClose() {
     if (!Port) return;
     KLVQuietly([&] { Port->SetActive(false); });
     Port.reset();
-    Odebrany.reset();
-    Log.reset();
-    LogWlaczony = false;
 }
 
 bool DF_THERMAL_SES::ReadConfig() {

@@ -265,11 +265,38 @@ class DF_THERMAL_SES : public TObject {
     int Precyzja = -2;
     AnsiString NipNabywcy;
 
+    // The "$l" frame text of one item line (line number 0 for a storno).
+    static AnsiString TekstLiniiSprzedazy(int line, const char* name, long double quantity, char letter,
+                                         long double price, long double value, long double discount);
+
 protected:
     // A reply frame (ESC text ESC "\") of at most `limit` bytes before its
     // closing ESC; its text, logged unless told otherwise. Session error 5
     // when it breaks the rules.
     AnsiString ReadReply(int limit, bool logged = true);
+
+    // The byte transport. Every write, wait and read of the session and the
+    // closing of its line go through these four, so a family that reaches
+    // its printer another way (a TCP connection) replaces them and keeps
+    // every operation above. Here they are the serial port `Port`.
+    virtual bool LinkOpen() const;
+    // Drops unread input, then writes every byte; false when the line failed.
+    virtual bool LinkWrite(const char* bytes, int count);
+    // The next byte, or nothing when none came within about `milliseconds`
+    // (a line may return earlier, never much later).
+    virtual std::optional<unsigned char> LinkRead(int milliseconds);
+    // Never fails.
+    virtual void LinkClose();
+    // Sets up `Port` (already made) with the family's line settings and
+    // opens it; raises what the port raises.
+    void OpenSerialPort();
+
+    // The session-error, printer-error and informational texts that the
+    // operations of this class raise and print, so that a family with text
+    // tables of its own has them wherever this class uses one.
+    virtual AnsiString SesErrorText(int number) const { return GetErrMsgSes(number); }
+    virtual AnsiString DevErrorText(int number) const { return GetErrMsgDev(number); }
+    virtual AnsiString InfoText(int number) const { return GetText(number); }
 
 private:
     // The byte WaitForInput saw arriving, until ReadByte hands it out.

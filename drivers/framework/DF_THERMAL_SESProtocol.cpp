@@ -81,34 +81,51 @@ bool DF_THERMAL_SES::SendFrame(const char* bytes, int count) {
 }
 
 void DF_THERMAL_SES::PutFrame(const char* bytes, int count) {
-    // The purge before the first byte drops what waits in the port; the byte
+    // The purge before the first byte drops what waits in the line; the byte
     // the session held back is as stale.
     Odebrany.reset();
-    bool written = Port && Port->GetActive();
+    bool written = false;
     try {
-        for (int i = 0; written && i < count; ++i) {
-            Port->Put(static_cast<uint8_t>(bytes[i]), i == 0);
-            written = Port->BytesWritten == 1;
-        }
+        written = LinkOpen() && LinkWrite(bytes, count);
     } catch (const Exception&) {
         written = false;
     }
     if (!written) ThrowSesError(sesWyslanie);
 }
 
+bool DF_THERMAL_SES::LinkOpen() const { return Port && Port->GetActive(); }
+
+bool DF_THERMAL_SES::LinkWrite(const char* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        Port->Put(static_cast<uint8_t>(bytes[i]), i == 0);
+        if (Port->BytesWritten != 1) return false;
+    }
+    return true;
+}
+
+std::optional<unsigned char> DF_THERMAL_SES::LinkRead(int) {
+    // The port's own read time-out (250 ms) bounds each read.
+    const uint8_t byte = Port->Get();
+    if (Port->BytesRead == 1) return byte;
+    return std::nullopt;
+}
+
 bool DF_THERMAL_SES::WaitForInput(int centiseconds) {
     if (Odebrany) return true;
-    if (!Port || !Port->GetActive()) return false;
+    if (!LinkOpen()) return false;
     // Measured on the platform clock's tick, modular across its wrap, so a
-    // test can run a long wait on a faster clock. Each read of one byte
-    // sleeps in the line's poll for at most its own time-out (250 ms), so
-    // the loop ends close to the deadline without spinning.
+    // test can run a long wait on a faster clock. Each read sleeps in the
+    // line's poll for at most a quarter of a second, so the loop ends close
+    // to the deadline without spinning.
     const uint32_t start = ClockTick();
     const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(10ull * std::max(centiseconds, 0), UINT32_MAX));
+    constexpr uint32_t ReadSlice = 250;  // milliseconds
     do {
-        const uint8_t byte = Port->Get();
-        if (Port->BytesRead == 1) {
-            Odebrany = byte;
+        const uint32_t spent = ClockTick() - start;
+        const uint32_t left = spent < limit ? limit - spent : 0;
+        const std::optional<unsigned char> byte = LinkRead(static_cast<int>(std::min(left, ReadSlice)));
+        if (byte) {
+            Odebrany = *byte;
             return true;
         }
     } while (ClockTick() - start < limit);
@@ -150,7 +167,7 @@ bool DF_THERMAL_SES::CheckStatus() {
     SendFrame(&enq, 1);
     if (ReadStatus() & Accepted) return true;
     ReadInfoParsed();
-    if (NrBleduDrukarki != 0) ThrowError(GetErrMsgDev(NrBleduDrukarki));
+    if (NrBleduDrukarki != 0) ThrowError(DevErrorText(NrBleduDrukarki));
     return true;
 }
 

@@ -97,20 +97,22 @@ bool DF_THERMAL_SES::RozpoczecieTransakcji() {
     return true;
 }
 
+AnsiString DF_THERMAL_SES::TekstLiniiSprzedazy(int line, const char* name, long double quantity, char letter,
+                                               long double price, long double value, long double discount) {
+    if (discount == 0)
+        return KLVFormatTranslation(nullptr, "%d$l%s\r%0.3Lf\r%c/%0.2Lf/%0.2Lf/", line, name, quantity, letter, price,
+                                    value);
+    return KLVFormatTranslation(nullptr, "%d;%d$l%s\r%0.3Lf\r%c/%0.2Lf/%0.2Lf/%0.2Lf/", line, discount > 0 ? 1 : 3,
+                                name, quantity, letter, price, value, std::fabs(discount));
+}
+
 bool DF_THERMAL_SES::SendSaleLine(const char* name, short vatRate, bool storno, long double quantity,
                                   long double price, long double discount) {
     const long double value = WartoscPozycji(price, quantity);
     const int line = storno ? 0 : NrLinii;
     const char letter = GetVatLetter(vatRate);
     const char* safeName = name ? name : "";
-    const AnsiString text =
-        discount == 0
-            ? KLVFormatTranslation(nullptr, "%d$l%s\r%0.3Lf\r%c/%0.2Lf/%0.2Lf/", line, safeName, quantity, letter,
-                                   price, value)
-            : KLVFormatTranslation(nullptr, "%d;%d$l%s\r%0.3Lf\r%c/%0.2Lf/%0.2Lf/%0.2Lf/", line,
-                                   discount > 0 ? 1 : 3, safeName, quantity, letter, price, value,
-                                   std::fabs(discount));
-    SendText(text, false);
+    SendText(TekstLiniiSprzedazy(line, safeName, quantity, letter, price, value, discount), false);
     ++NrLinii;
     if (storno) SumaParagonu -= value - discount;
     else SumaParagonu += value - discount;

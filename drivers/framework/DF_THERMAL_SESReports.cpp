@@ -118,7 +118,7 @@ AnsiString DF_THERMAL_SES::TekstRaportuZmiany(long double cards, long double che
                                               long double depositsReturned, long double cashState, int receipts,
                                               int cancelled, int stornos) {
     AnsiString text = AnsiString(Flag(cards)) + ";" + Flag(cheques) + ";" + Number(thirdFlag % 10) + "#f";
-    text += KLVThermalFieldText(GetText(3).c_str()).substr(0, MaxTytulRaportu) + "\r" + NazwaKasjera + "\r" + lines;
+    text += KLVThermalFieldText(InfoText(3).c_str()).substr(0, MaxTytulRaportu) + "\r" + NazwaKasjera + "\r" + lines;
     text += Kwota(income) + "/" + Kwota(cash) + "/" + Kwota(cards) + "/";
     for (int i = 0; i < 7; ++i) text += "0.00/";
     text += Kwota(cheques) + "/";

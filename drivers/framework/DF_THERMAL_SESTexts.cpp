@@ -144,7 +144,7 @@ void DF_THERMAL_SES::ThrowError(const AnsiString& text) {
 }
 
 void DF_THERMAL_SES::ThrowSesError(int number) {
-    ThrowError(GetErrMsgSes(number));
+    ThrowError(SesErrorText(number));
     // Only a derived ThrowError that forgot to raise gets here.
     throw Exception(OstatniBlad);
 }

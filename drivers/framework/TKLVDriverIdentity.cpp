@@ -19,10 +19,9 @@ int KLVAnswerParameter(const TKLVDriverIdentity& identity, TMLgExtTools* lgTools
     KLVCopyResult(name, parameter.Name);
     KLVCopyResult(description, KLVTranslate(parameter.Description, identity.Section, lgTools));
     KLVCopyResult(defaultValue, parameter.Default);
-    if (parameter.Kind == KLV_PARAM_NUMBER) {
-        KLVCopyResult(minimum, parameter.Minimum ? parameter.Minimum : "");
-        KLVCopyResult(maximum, parameter.Maximum ? parameter.Maximum : "");
-    }
+    // A number without limits leaves the host's buffers as they were.
+    if (parameter.Kind == KLV_PARAM_NUMBER && parameter.Minimum) KLVCopyResult(minimum, parameter.Minimum);
+    if (parameter.Kind == KLV_PARAM_NUMBER && parameter.Maximum) KLVCopyResult(maximum, parameter.Maximum);
     if (flag) *flag = 0;
     return parameter.Kind;
 }

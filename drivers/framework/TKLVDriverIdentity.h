@@ -25,8 +25,8 @@ struct TKLVParameter {
     const char* Name;
     TKLVText Description;
     const char* Default;
-    const char* Minimum;  // kind 4 only
-    const char* Maximum;  // kind 4 only
+    const char* Minimum;  // kind 4 only; null: never written
+    const char* Maximum;  // kind 4 only; null: never written
     int Kind;
 };
 

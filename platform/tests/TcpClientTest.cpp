@@ -96,3 +96,37 @@ TEST(TcpClientTest, ADroppedConnectionIsAnErrorAndClosesTheClient) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sends `bytes` from the peer and gives loopback a moment to deliver them.
+void ArriveAtClient(TListener& listener, const std::string& bytes) {
+    ::send(listener.Peer, bytes.data(), bytes.size(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+}  // namespace
+
+TEST(TcpClientTest, DiscardInputDropsBufferedAndWaitingBytesAndKeepsTheConnection) {
+    TListener listener;
+    TTcpClient client;
+    client.Connect("127.0.0.1", listener.Port, 1000);
+    ASSERT_GE(listener.Accept(), 0);
+
+    // Part of the input in the client's buffer, part still in the socket.
+    ArriveAtClient(listener, "ab");
+    ASSERT_EQ(client.ReadByte(1000), 'a');
+    ArriveAtClient(listener, std::string(6000, 'z'));
+    client.DiscardInput();
+    EXPECT_EQ(client.ReadByte(50), std::nullopt);
+
+    ::send(listener.Peer, "n", 1, 0);
+    EXPECT_EQ(client.ReadByte(1000), 'n');
+
+    // A peer that has gone is no failure here; the next read reports it.
+    ::close(listener.Peer);
+    listener.Peer = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client.DiscardInput();
+    EXPECT_THROW(client.ReadByte(1000), ETcpError);
+}

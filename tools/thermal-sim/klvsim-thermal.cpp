@@ -4,25 +4,14 @@
 // port) on its first line, then serves the line and takes control commands,
 // one a line, on its standard input, answering each with one line.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <deque>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "tools/simline/TSimLine.h"
 #include "tools/thermal-sim/TThermalPrinter.h"
+#include "tools/thermal-sim/TThermalSimulator.h"
 #include "tools/thermal-sim/TThermalVariants.h"
 
 namespace {
@@ -56,285 +45,25 @@ constexpr const char* Usage =
     "  sales S1/../S7    the day's sales per rate\n"
     "  cash X | receipt N | infotext T | error N\n"
     "  state             the receipt, cash and error state\n"
-    "  frames            after the line has been quiet for 30 ms: 'frame ESCAPED' per frame\n"
-    "                    received since the last 'frames', then 'ok COUNT'\n"
-    "  send TEXT         send TEXT (\\xHH escapes) on the line now\n"
-    "  quit\n";
-
-using Clock = std::chrono::steady_clock;
-constexpr auto QuietSpan = std::chrono::milliseconds(30);
-
-struct TOptions {
-    int TcpPort = -1;
-    std::string RecordPath;
-    bool Stamp = false;
-    std::vector<std::string> Commands;
-    bool Background = false;
-    int IdleSeconds = -1;
-    int Baud = 0;  // 0: as fast as the pseudo-terminal goes
-};
-
-struct TPending {
-    Clock::time_point Due;
-    std::string Bytes;
-};
-
-class TSimulator {
-public:
-    // The printer is any of the family's classes; the line and the
-    // controls around it are the same for all.
-    TSimulator(const TOptions& options, std::unique_ptr<TThermalPrinter> printer)
-        : FOptions(options), FPrinter(std::move(printer)) {}
-
-    int Run() {
-        if (!OpenLine()) return 1;
-        if (FOptions.Stamp) FPrinter->SetRecordStamp([this] { return FClock.Stamp(); });
-        for (const std::string& command : FOptions.Commands) {
-            const std::string reply = FPrinter->Control(command);
-            if (reply.rfind("ok", 0) != 0) {
-                std::fprintf(stderr, "%s: %s\n", command.c_str(), reply.c_str());
-                return 2;
-            }
-        }
-        std::printf("%s\n", FAddress.c_str());
-        std::fflush(stdout);
-        if (FOptions.Background && !Detach()) return 1;
-        FLastTraffic = Clock::now();
-        Serve();
-        FPrinter->TakeRecords();
-        SaveRecords();
-        return 0;
-    }
-
-private:
-    bool OpenLine() {
-        std::string error;
-        const bool tcp = FOptions.TcpPort >= 0;
-        if (!(tcp ? FLine.OpenTcp(FOptions.TcpPort, error) : FLine.OpenPty(error))) {
-            std::fprintf(stderr, "klvsim-thermal: %s\n", error.c_str());
-            return false;
-        }
-        FAddress = tcp ? "127.0.0.1:" + FLine.Where() : FLine.Where();
-        return true;
-    }
-
-    bool Fail(const char* what) {
-        std::fprintf(stderr, "klvsim-thermal: %s: %s\n", what, std::strerror(errno));
-        return false;
-    }
-
-    // The parent returns with the path printed; the child serves on with
-    // its output away from the caller's pipe.
-    bool Detach() {
-        const pid_t child = ::fork();
-        if (child < 0) return Fail("fork");
-        if (child > 0) std::_Exit(0);
-        ::setsid();
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, STDIN_FILENO);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            if (null > STDERR_FILENO) ::close(null);
-        }
-        FControl = false;
-        if (FOptions.IdleSeconds < 0) FOptions.IdleSeconds = 10;
-        return true;
-    }
-
-    void Serve() {
-        while (!FQuit) {
-            std::vector<pollfd> fds;
-            // A line that has carried all it could yet is not read until it has.
-            const bool lineReady = !FLine.Connected() || ReadAllowance(Clock::now()) > 0;
-            fds.push_back({FLine.PollFd(), static_cast<short>(lineReady ? POLLIN : 0), 0});
-            if (FControl) fds.push_back({STDIN_FILENO, POLLIN, 0});
-            const int timeout = NextTimeout(lineReady);
-            const int ready = ::poll(fds.data(), fds.size(), timeout);
-            if (ready < 0 && errno != EINTR) return;
-            const Clock::time_point now = Clock::now();
-            if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-                if (FLine.Connected()) ReadLine();
-                else FLine.Accept();
-            }
-            if (FControl && ready > 0 && (fds[1].revents & (POLLIN | POLLHUP))) ReadControl();
-            SendDue(now);
-            AnswerFrames(now);
-            if (FOptions.IdleSeconds >= 0 && now - FLastTraffic > std::chrono::seconds(FOptions.IdleSeconds)) return;
-        }
-    }
-
-    int NextTimeout(bool lineReady) const {
-        Clock::time_point next = Clock::time_point::max();
-        for (const TPending& p : FPending) next = std::min(next, p.Due);
-        if (FFramesWanted > 0) next = std::min(next, FLastTraffic + QuietSpan);
-        if (FOptions.IdleSeconds >= 0) next = std::min(next, FLastTraffic + std::chrono::seconds(FOptions.IdleSeconds));
-        if (!lineReady) next = std::min(next, FLineFreeAt + ByteTime());
-        if (next == Clock::time_point::max()) return -1;
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-        return wait < 0 ? 0 : static_cast<int>(wait) + 1;
-    }
-
-    // Time one byte takes on the emulated line.
-    std::chrono::nanoseconds ByteTime() const {
-        return std::chrono::nanoseconds(FOptions.Baud > 0 ? 10'000'000'000LL / FOptions.Baud : 0);
-    }
-
-    // How many bytes the emulated line has carried since the last read: a
-    // driver that waits for its bytes to leave the line waits as long as it
-    // would on a real one. A UART's 16-byte buffer is the most that can pile up.
-    std::size_t ReadAllowance(Clock::time_point now) {
-        if (FOptions.Baud <= 0) return 512;
-        if (FLineFreeAt < now - 16 * ByteTime()) FLineFreeAt = now - 16 * ByteTime();
-        const auto carried = (now - FLineFreeAt) / ByteTime();
-        return carried <= 0 ? 0 : static_cast<std::size_t>(std::min<long long>(carried, 512));
-    }
-
-    void ReadLine() {
-        char buffer[512];
-        for (;;) {
-            const std::size_t allowed = ReadAllowance(Clock::now());
-            if (allowed == 0) return;
-            const long n = FLine.Read(buffer, allowed);
-            if (n <= 0) return;
-            FLastTraffic = Clock::now();
-            if (FOptions.Baud > 0) FLineFreeAt += n * ByteTime();
-            for (TThermalPrinter::TAnswer& answer : FPrinter->Receive(std::string_view(buffer, n))) {
-                // An answer arrives once its last byte has crossed the line.
-                const auto sending = static_cast<long long>(answer.Bytes.size()) * ByteTime();
-                FPending.push_back(
-                    {FLastTraffic + std::chrono::milliseconds(answer.DelayMs) + sending, answer.Bytes});
-            }
-            SaveRecords();
-        }
-    }
-
-    void SendDue(Clock::time_point now) {
-        while (!FPending.empty() && FPending.front().Due <= now) {
-            const std::string bytes = FPending.front().Bytes;
-            FPending.pop_front();
-            Write(bytes);
-        }
-    }
-
-    void Write(const std::string& bytes) {
-        if (!FLine.Connected()) return;
-        FLine.Write(bytes);
-        FLastTraffic = Clock::now();
-    }
-
-    void ReadControl() {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            FQuit = true;  // whoever drove us is gone
-            return;
-        }
-        FControlInput.append(buffer, static_cast<std::size_t>(n));
-        std::size_t end;
-        while ((end = FControlInput.find('\n')) != std::string::npos) {
-            std::string line = FControlInput.substr(0, end);
-            FControlInput.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            ControlLine(line);
-        }
-    }
-
-    void ControlLine(const std::string& line) {
-        if (line.empty()) return;
-        if (line == "quit") {
-            FQuit = true;
-            Reply("ok");
-            return;
-        }
-        if (line == "frames") {
-            ++FFramesWanted;
-            return;
-        }
-        if (line.rfind("send ", 0) == 0) {
-            Write(TThermalPrinter::Unescape(line.substr(5)));
-            Reply("ok");
-            return;
-        }
-        Reply(FPrinter->Control(line));
-    }
-
-    // The frames requested, once the line has been quiet and nothing waits
-    // to be sent: the driver has finished what it was doing.
-    void AnswerFrames(Clock::time_point now) {
-        if (FFramesWanted == 0 || !FPending.empty() || now - FLastTraffic < QuietSpan) return;
-        for (; FFramesWanted > 0; --FFramesWanted) {
-            std::string text;
-            const std::vector<std::string> records = FPrinter->TakeRecords();
-            SaveRecords();
-            for (const std::string& record : records) text += "frame " + TThermalPrinter::Escape(record) + "\n";
-            text += "ok " + std::to_string(records.size());
-            Reply(text);
-        }
-    }
-
-    void Reply(const std::string& text) {
-        if (!FControl) return;
-        std::printf("%s\n", text.c_str());
-        std::fflush(stdout);
-    }
-
-    // Every finished record goes to the record file once.
-    void SaveRecords() {
-        const std::vector<std::string>& records = FPrinter->Records();
-        if (FOptions.RecordPath.empty() || FSaved == records.size()) return;
-        std::ofstream file(FOptions.RecordPath, std::ios::app | std::ios::binary);
-        const std::vector<std::string>& stamps = FPrinter->RecordStamps();
-        for (; FSaved < records.size(); ++FSaved) {
-            if (FOptions.Stamp) file << stamps[FSaved] << " ";
-            file << TThermalPrinter::Escape(records[FSaved]) << "\n";
-        }
-    }
-
-    TOptions FOptions;
-    std::unique_ptr<TThermalPrinter> FPrinter;
-    std::string FAddress;
-    simline::TSimLine FLine;
-    simline::TRecordClock FClock;
-    bool FControl = true;
-    bool FQuit = false;
-    std::string FControlInput;
-    std::deque<TPending> FPending;
-    int FFramesWanted = 0;
-    std::size_t FSaved = 0;
-    Clock::time_point FLastTraffic;
-    Clock::time_point FLineFreeAt;
-};
+    ;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
-    TOptions options;
+    TSimOptions options;
+    options.Program = "klvsim-thermal";
     std::string variant;
     for (int i = 1; i < argc; ++i) {
+        if (ParseSimOption(argc, argv, i, options)) continue;
         const std::string option = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (option == "--tcp" && hasValue) {
-            options.TcpPort = std::atoi(argv[++i]);
-        } else if (option == "--record" && hasValue) {
-            options.RecordPath = argv[++i];
-        } else if (option == "--stamp") {
-            options.Stamp = true;
-        } else if (option == "--do" && hasValue) {
-            options.Commands.push_back(argv[++i]);
-        } else if (option == "--background") {
-            options.Background = true;
-        } else if (option == "--baud" && hasValue) {
-            options.Baud = std::atoi(argv[++i]);
-        } else if (option == "--idle" && hasValue) {
-            options.IdleSeconds = std::atoi(argv[++i]);
-        } else if (option == "--variant" && hasValue) {
+        if (option == "--variant" && i + 1 < argc) {
             variant = argv[++i];
-        } else {
-            std::fputs(Usage, option == "--help" ? stdout : stderr);
-            return option == "--help" ? 0 : 2;
+            continue;
         }
+        std::fputs(Usage, option == "--help" ? stdout : stderr);
+        std::fputs(SimLoopUsage, option == "--help" ? stdout : stderr);
+        return option == "--help" ? 0 : 2;
     }
     std::string error;
     std::unique_ptr<TThermalPrinter> printer =
@@ -343,6 +72,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "klvsim-thermal: %s\n", error.c_str());
         return 2;
     }
-    TSimulator simulator(options, std::move(printer));
-    return simulator.Run();
+    return RunSimulator(options, std::move(printer));
 }

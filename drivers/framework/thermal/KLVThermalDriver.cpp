@@ -2,7 +2,9 @@
 
 #include "drivers/framework/thermal/KLVThermalDriver.h"
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "drivers/framework/DF_THERMAL_LIB.h"
@@ -20,6 +22,24 @@ using Current = TKLVCurrentLibrary<Lib>;
 
 const TKLVDriverIdentity& Identity() { return KLVThermalDriverEntry.Identity; }
 
+// The library objects this plug-in made and has not released.
+std::set<Lib*>& LiveLibraries() {
+    static std::set<Lib*> live;
+    return live;
+}
+
+// The live library whose address ends in the 32 bits the host passed; null
+// when none does, or when two do.
+Lib* LiveLibraryNamed(int handle) {
+    Lib* found = nullptr;
+    for (Lib* lib : LiveLibraries()) {
+        if (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(lib)) != static_cast<uint32_t>(handle)) continue;
+        if (found) return nullptr;
+        found = lib;
+    }
+    return found;
+}
+
 }  // namespace
 
 void KLVThermalSetNip(DF_THERMAL_SES& session, const char* text) { session.SetNip(text); }
@@ -32,20 +52,29 @@ void KLV_STDCALL KLVDLLWlasciwosci(char* out, int code) {
     KLVQuietly([&] { KLVAnswerProperty(Identity().Properties, Identity().Section, Current::LgTools(), out, code); });
 }
 
-void KLV_STDCALL KLVDLLWlasciwosciUrzadzenia(int, int, char* out, int code) {
+void KLV_STDCALL KLVDLLWlasciwosciUrzadzenia(int library, int hostContext, char* out, int code) {
+    KLVQuietly([&] {
+        if (!KLVThermalDriverEntry.DeviceContextHook) return;
+        if (Lib* lib = LiveLibraryNamed(library)) lib->KontekstHosta = hostContext;
+    });
     KLVQuietly(
         [&] { KLVAnswerProperty(Identity().DeviceProperties, Identity().Section, Current::LgTools(), out, code); });
 }
 
 void* KLV_STDCALL KLVDLLRejestrujBiblioteke(int hostValue, int, int, int) {
-    return KLVRegisterLibrary<Lib>([&] { return KLVThermalDriverEntry.NewLibrary(hostValue); });
+    void* library = KLVRegisterLibrary<Lib>([&] { return KLVThermalDriverEntry.NewLibrary(hostValue); });
+    if (library) KLVQuietly([&] { LiveLibraries().insert(static_cast<Lib*>(library)); });
+    return library;
 }
 
 void KLV_STDCALL KLVDLLRejestrujCallback(void* library, KLVCallback callback, int type) {
     KLVRegisterCallback<Lib>(library, callback, type);
 }
 
-void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) { KLVReleaseLibrary<Lib>(library); }
+void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) {
+    LiveLibraries().erase(static_cast<Lib*>(library));
+    KLVReleaseLibrary<Lib>(library);
+}
 
 int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue,
                                char* minimum, char* maximum, int* flag) {

@@ -23,6 +23,12 @@ struct TKLVThermalDriver {
     // Where "NIP" of KLVDLLDFUstawTxtParamTransakcji goes: a family that
     // keeps the buyer's number in a field of its own replaces this.
     void (*SetNip)(DF_THERMAL_SES& session, const char* text) = KLVThermalSetNip;
+    // Whether KLVDLLWlasciwosciUrzadzenia stores the host context it is
+    // given in the library object its first argument names. It does so only
+    // for a library object this plug-in made and still holds (the argument
+    // is 32 bits wide: one whose address ends in them); any other value is
+    // answered without storing anything.
+    bool DeviceContextHook = false;
 };
 
 extern const TKLVThermalDriver KLVThermalDriverEntry;

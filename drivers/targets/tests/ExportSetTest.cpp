@@ -115,3 +115,19 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Novitus drivers: drvjep as the Torell one, drvlot without the language
+// of the class library's exception texts as well.
+const Names NovitusLine = Without(FullInterface, {"KLVDLLDFUstawDodParamTransakcji"});
+const Names NovitusNetwork = Without(NovitusLine, {"KLVDLLUstawJezykKomponentow"});
+
+TEST(ExportSetTest, TheNovitusPluginsExportTheirSets) {
+    EXPECT_EQ(NovitusLine.size(), 41u);
+    EXPECT_EQ(NovitusNetwork.size(), 40u);
+    EXPECT_EQ(DefinedDynamicSymbols(driver_test::PluginPath("drvjep")), NovitusLine);
+    EXPECT_EQ(DefinedDynamicSymbols(driver_test::PluginPath("drvlot")), NovitusNetwork);
+}
+
+}  // namespace

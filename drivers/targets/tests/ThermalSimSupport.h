@@ -96,7 +96,8 @@ private:
 
 class TThermalSim {
 public:
-    explicit TThermalSim(const std::vector<std::string>& options = {}) {
+    // `program` is one of the family's simulator programs in the build's bin/.
+    explicit TThermalSim(const std::vector<std::string>& options = {}, const std::string& program = "klvsim-thermal") {
         int toChild[2], fromChild[2];
         if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe");
@@ -104,19 +105,19 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-        const std::string program = BuildDir() + "/bin/klvsim-thermal";
-        std::vector<std::string> args{program};
+        const std::string path = BuildDir() + "/bin/" + program;
+        std::vector<std::string> args{path};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int spawned = ::posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        const int spawned = ::posix_spawn(&FPid, path.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(toChild[0]);
         ::close(fromChild[1]);
         FIn = toChild[1];
         FOut = fromChild[0];
-        if (spawned != 0) throw std::runtime_error("cannot start " + program);
+        if (spawned != 0) throw std::runtime_error("cannot start " + path);
         Path = ReadLine();
     }
     TThermalSim(const TThermalSim&) = delete;

@@ -1,0 +1,118 @@
+// A 20-line receipt through the Novitus drivers against klvsim-novitus on
+// the pseudo-terminal and on TCP, and through drvhol against klvsim-thermal
+// in the same run as the peer: wall time, the host process's processor time
+// (its share should stay small: every wait sleeps in a poll), and the bytes
+// and status round trips of one receipt, counted from the simulator's record.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <map>
+
+#include "drivers/targets/tests/ThermalSimSupport.h"
+#include "library/foundation/TMSerialPort.h"
+#include "outside/host/TKLVDriverHost.h"
+
+namespace {
+
+struct TPeer {
+    const char* Driver;
+    const char* Simulator;
+    bool Tcp;
+};
+
+// The reference first, so that the others have it to compare with.
+const TPeer Peers[] = {
+    {"drvhol", "klvsim-thermal", false},
+    {"drvjep", "klvsim-novitus", false},
+    {"drvlot", "klvsim-novitus", false},
+    {"drvlot", "klvsim-novitus", true},
+};
+
+// Wall and processor seconds per drvhol receipt, by line speed.
+std::map<long, std::pair<double, double>> Reference;
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int Receipt(TKLVDriverHost& host, void* session) {
+    int ok = host.DFRozpoczecieTransakcji(session);
+    for (int line = 0; line < 20; ++line) {
+        const std::string name = "Towar " + std::to_string(line);
+        ok &= host.DFSprzedazTowaru(session, name.c_str(), "szt", line % 2 ? 2300 : 800, 1, 1.5L, 0);
+    }
+    ok &= host.DFZakonczenieTransakcji(session, 30, 0, 0, 0, 1);
+    return ok;
+}
+
+void TwentyLineReceipt(benchmark::State& state) {
+    // Argument 0: the peer; argument 1: 0 for the line at full speed,
+    // otherwise as fast as a serial line of that many baud.
+    const TPeer& peer = Peers[state.range(0)];
+    const long baud = state.range(1);
+    state.SetLabel(std::string(peer.Driver) + (peer.Tcp ? " tcp" : " pty") +
+                   (baud > 0 ? " " + std::to_string(baud) + " baud" : ""));
+    std::vector<std::string> options;
+    if (peer.Tcp) options = {"--tcp", "0"};
+    if (baud > 0) options.insert(options.end(), {"--baud", std::to_string(baud)});
+    driver_test::TThermalSim sim(options, peer.Simulator);
+    TKLVDriverHost host(driver_test::PluginPath(peer.Driver));
+    if (peer.Tcp) {
+        host.SetSettings({{"MediumDF", "TCP/IP"},
+                          {"EthernetIP", "127.0.0.1"},
+                          {"EthernetPort", sim.Path.substr(sim.Path.rfind(':') + 1)}});
+    } else {
+        TMSerialPort::SetPortPath("COM6", sim.Path);
+        host.SetSettings({{"PortDF", "COM6"}});
+    }
+    host.SetCashier(1, "Anna", 0);
+    host.SetRates({1, 1, 1, 1, 0, 0, 0}, {2300, 800, 500, 0, 0, 0, 0});
+    host.RejestrujBiblioteke(1);
+    host.RejestrujCallbacks();
+    void* session = host.DFOtworzSesje(1);
+    if (!session) {
+        state.SkipWithError("no session");
+        return;
+    }
+    // A warm-up receipt, counted byte by byte from the record.
+    sim.Frames();
+    if (!Receipt(host, session)) state.SkipWithError("the reference receipt failed");
+    double bytes = 0, enquiries = 0;
+    for (const std::string& frame : sim.Frames()) {
+        bytes += static_cast<double>(frame.size());
+        enquiries += frame == driver_test::Enq ? 1 : 0;
+    }
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state) {
+        if (!Receipt(host, session)) state.SkipWithError("a call failed");
+    }
+    const double receipts = static_cast<double>(state.iterations());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() / receipts;
+    const double cpu = (ProcessCpuSeconds() - cpuStart) / receipts;
+    if (state.range(0) == 0) Reference[baud] = {wall, cpu};
+    state.counters["wall_ms_per_receipt"] = 1000 * wall;
+    state.counters["cpu_ms_per_receipt"] = 1000 * cpu;
+    state.counters["cpu_share_percent"] = wall > 0 ? 100.0 * cpu / wall : 0;
+    state.counters["bytes_per_receipt"] = bytes;
+    state.counters["round_trips_per_receipt"] = enquiries;
+    const auto reference = Reference.find(baud);
+    if (reference != Reference.end() && reference->second.first > 0 && reference->second.second > 0) {
+        state.counters["wall_vs_drvhol"] = wall / reference->second.first;
+        state.counters["cpu_vs_drvhol"] = cpu / reference->second.second;
+    }
+    host.DFZamknijSesje(session);
+    TMSerialPort::SetPortPath("COM6", "");
+}
+BENCHMARK(TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(10)->ArgsProduct({{0, 1, 2, 3}, {0, 9600}});
+
+}  // namespace
+
+BENCHMARK_MAIN();

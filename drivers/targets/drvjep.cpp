@@ -1,0 +1,81 @@
+// drvjep: the Novitus Delio, Quarto, Vivo, Vento and Wiking printers on a
+// serial line, the Novitus session behind the shared thermal export layer.
+// Its device-property export stores the host context it is given.
+
+#include "drivers/devices/Funvivo.h"
+#include "drivers/framework/thermal/KLVThermalDriver.h"
+
+namespace {
+
+constexpr TKLVProperty Properties[] = {
+    {1, {"Novitus Delio, Quarto, Vivo, Vento, Wiking"}},
+    {2, {"DF_VIVO"}},
+    {3, {"Vivo 1.11\r\nQuarto 1.10, OES 1.15SP2"}},
+    {501, {"1"}},
+    {502, {"1"}},
+    {503, {"1"}},
+    {504, {"1"}},
+    {505, {"80"}},
+    {506, {"7"}},
+    {507, {"0"}},
+    {508, {"1"}},
+    {509, {"1"}},
+};
+
+constexpr TKLVProperty DeviceProperties[] = {
+    {1502, {"2"}},
+};
+
+constexpr TKLVParameter Parameters[] = {
+    {"PortDF", {"Port drukarki", "KLVDLLPastrncpyopis"}, "COM1", nullptr, nullptr, KLV_PARAM_LIST_TEXT},
+    {"NazwaWaluty", {"Nazwa waluty", "KLVDLLPastrncpyopis_00001"}, "EUR", nullptr, nullptr, KLV_PARAM_TEXT},
+    {"DlugaNazwaTow", {"Czy drukować nazwę w osobnej linii?", "KLVDLLPastrcpyopis"}, "0", nullptr, nullptr,
+     KLV_PARAM_LIST_INDEX},
+    {"JMiaryWNazwie", {"Czy umieszczać jednostkę miary na końcu nazwy?", "KLVDLLPastrcpyopis_00001"}, "0", nullptr,
+     nullptr, KLV_PARAM_LIST_INDEX},
+    {"NIPMode", {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyopis_00002"}, "3", nullptr, nullptr,
+     KLV_PARAM_LIST_INDEX},
+};
+
+constexpr TKLVText Nie{"Nie", "KLVDLLTestrcpytekst"};
+constexpr TKLVText Tak{"Tak", "KLVDLLTestrcpytekst_00001"};
+
+constexpr TKLVListText ListTexts[] = {
+    {"PortDF", 0, {"COM1"}},
+    {"PortDF", 1, {"COM2"}},
+    {"PortDF", 2, {"COM3"}},
+    {"PortDF", 3, {"COM4"}},
+    {"PortDF", 4, {"COM5"}},
+    {"PortDF", 5, {"COM6"}},
+    {"PortDF", 6, {"COM7"}},
+    {"PortDF", 7, {"COM8"}},
+    {"PortDF", 8, {"COM9"}},
+    {"DlugaNazwaTow", 0, Nie},
+    {"DlugaNazwaTow", 1, Tak},
+    {"JMiaryWNazwie", 0, Nie},
+    {"JMiaryWNazwie", 1, Tak},
+    {"NIPMode", 0, {"Wyłączone", "KLVDLLTestrcpytekst_00002"}},
+    {"NIPMode", 1, {"W polu kasjera", "KLVDLLTestrcpytekst_00003"}},
+    {"NIPMode", 2, {"W stopce paragonu", "KLVDLLTestrcpytekst_00004"}},
+    {"NIPMode", 3, {"W polu NIP", "KLVDLLTestrcpytekst_00005"}},
+};
+
+DF_THERMAL_LIB* NewLibrary(int hostValue) { return new DF_VIVO_LIB(hostValue); }
+
+DF_THERMAL_SES* NewSession(DF_THERMAL_LIB* lib, int hostContext) { return new DF_VIVO_SES(lib, hostContext); }
+
+}  // namespace
+
+const TKLVThermalDriver KLVThermalDriverEntry{
+    .Identity =
+        {
+            .Section = "drvjep_DLLVivo",
+            .Properties = Properties,
+            .DeviceProperties = DeviceProperties,
+            .Parameters = Parameters,
+            .ListTexts = ListTexts,
+        },
+    .NewLibrary = NewLibrary,
+    .NewSession = NewSession,
+    .DeviceContextHook = true,
+};
