@@ -130,6 +130,7 @@ std::string TFp600Printer::Receive(std::string_view bytes, Clock::time_point now
         if (FPending[0] != ESC) {
             // A stray byte: recorded alone, answered with nothing.
             FRecords.push_back({FPendingStart, Ms(now), FPending, "stray"});
+            FAllRecords.push_back(FRecords.back());
             FPending.clear();
             continue;
         }
@@ -138,6 +139,7 @@ std::string TFp600Printer::Receive(std::string_view bytes, Clock::time_point now
         std::string decoded;
         const std::string reply = Command(FPending, decoded);
         FRecords.push_back({FPendingStart, Ms(now), FPending, decoded});
+        FAllRecords.push_back(FRecords.back());
         FPending.clear();
         if (FCtsMode == TCtsMode::BusyAfterCommand) LowerCts(now, FCtsSpan);
         if (!FSilent) answer += reply;

@@ -67,6 +67,8 @@ public:
     // The records finished since the last call, the one being received
     // included once it has a byte.
     std::vector<TRecord> TakeRecords();
+    // Every record finished so far, in order.
+    const std::vector<TRecord>& AllRecords() const { return FAllRecords; }
     int Violations() const { return FViolations; }
 
     static std::string Escape(std::string_view bytes);
@@ -90,6 +92,7 @@ private:
     std::string FPending;
     double FPendingStart = 0;
     std::vector<TRecord> FRecords;
+    std::vector<TRecord> FAllRecords;
 
     bool FSilent = false;
     int FNaks = 0;

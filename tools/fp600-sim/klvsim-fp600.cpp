@@ -95,7 +95,7 @@ public:
         if (FOptions.Background && !Detach()) return 1;
         FLastTraffic = Clock::now();
         Serve();
-        SaveRecords(FPrinter.TakeRecords());
+        SaveRecords();
         return 0;
     }
 
@@ -154,6 +154,7 @@ private:
                 WriteCts(FLastTraffic, false);
                 if (!answer.empty()) FLine.Write(answer);
             }
+            SaveRecords();
         }
     }
 
@@ -214,7 +215,6 @@ private:
         if (FFramesWanted == 0 || now - FLastTraffic < QuietSpan) return;
         for (; FFramesWanted > 0; --FFramesWanted) {
             const std::vector<TFp600Printer::TRecord> records = FPrinter.TakeRecords();
-            SaveRecords(records);
             std::string text;
             for (const TFp600Printer::TRecord& r : records) text += "frame " + RecordLine(r) + "\n";
             text += "ok " + std::to_string(records.size());
@@ -222,10 +222,12 @@ private:
         }
     }
 
-    void SaveRecords(const std::vector<TFp600Printer::TRecord>& records) {
-        if (FOptions.RecordPath.empty() || records.empty()) return;
+    // Every finished command goes to the record file once, as it finishes.
+    void SaveRecords() {
+        const std::vector<TFp600Printer::TRecord>& records = FPrinter.AllRecords();
+        if (FOptions.RecordPath.empty() || FSaved == records.size()) return;
         std::ofstream file(FOptions.RecordPath, std::ios::app | std::ios::binary);
-        for (const TFp600Printer::TRecord& r : records) file << RecordLine(r) << "\n";
+        for (; FSaved < records.size(); ++FSaved) file << RecordLine(records[FSaved]) << "\n";
     }
 
     void Reply(const std::string& text) {
@@ -242,6 +244,7 @@ private:
     bool FCtsWritten = true;
     std::string FControlInput;
     int FFramesWanted = 0;
+    std::size_t FSaved = 0;
     Clock::time_point FLastTraffic;
 };
 
