@@ -95,8 +95,8 @@ class DF_FP600_SES : public TObject {
     bool ZakonczenieTransakcji(int32_t systemNumber, long double cash, long double card, long double cheque,
                                long double voucher);
     bool AnulowanieBiezacegoParagonu();
-    // After a failed receipt call: cancels the receipt on the printer (as
-    // far as the line lets it) and forgets it.
+    // After a failed receipt call: cancels the open receipt on the printer
+    // (as far as the line lets it) and forgets it.
     void PrzerwijTransakcje();
     bool DokonczenieDrukowania();
     bool CzyTransakcjaOtwarta();

@@ -206,7 +206,10 @@ bool DF_FP600_SES::AnulowanieBiezacegoParagonu() {
 
 void DF_FP600_SES::PrzerwijTransakcje() {
     // The printer would keep the half-built receipt open and refuse the next
-    // one; the cancel is tried even when the line failed just now.
+    // one; the cancel is tried even when the line failed just now. With no
+    // receipt begun (or one a failed cancel has already let go) there is
+    // nothing to cancel.
+    if (!ParagonOtwarty) return;
     KLVQuietly([&] { AnulowanieBiezacegoParagonu(); });
     ParagonOtwarty = false;
 }

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,18 +28,22 @@ using driver_test::TScratchDir;
 
 constexpr char ESC = 0x1B;
 
-// Twenty times the real pace, sleeps included: the mandated pauses of the
-// printer (16 s after a shift report) pass in a fraction, while the order
-// and the relative lengths of every wait stay as they are.
+// The printer's mandated pauses (from 200 ms up to 16 s after a shift
+// report) pass at a twentieth of their length, and the clock moves on by
+// what they skipped; the short sleeps between two looks at the line stay
+// real, so a wait for the simulator's answer keeps its full length however
+// loaded the machine is.
 constexpr uint32_t Pace = 20;
-uint32_t FastTick() { return static_cast<uint32_t>(SystemTick() * Pace); }
+constexpr uint32_t ShortestSkipped = 100;
+std::atomic<uint32_t> Skipped{0};
+uint32_t FastTick() { return SystemTick() + Skipped.load(); }
 void FastSleep(uint32_t ms) {
-    if (ms >= Pace) {
-        SystemSleep(ms / Pace);
+    if (ms < ShortestSkipped) {
+        SystemSleep(ms);
         return;
     }
-    timespec pause{0, 50'000};
-    ::nanosleep(&pause, nullptr);
+    SystemSleep(ms / Pace);
+    Skipped += ms - ms / Pace;
 }
 
 std::string Int32(int32_t value) {
@@ -286,6 +292,7 @@ TEST_F(DrvPaxTest, ReceiptOrderIsKept) {
     EXPECT_EQ(LastError(), Ansi("Paragon nie został otwarty"));
     EXPECT_EQ(Host.DFZakonczenieTransakcji(Session, 1, 0, 0, 0, 1), 0);
     EXPECT_EQ(LastError(), Ansi("Paragon nie został otwarty"));
+    EXPECT_TRUE(Sim.Commands().empty());  // no receipt begun: nothing to cancel
     Begin();
     EXPECT_EQ(Host.DFRozpoczecieTransakcji(Session), 0);
     EXPECT_EQ(LastError(), Ansi("Poprzedni paragon nie został zamknięty"));
@@ -293,9 +300,9 @@ TEST_F(DrvPaxTest, ReceiptOrderIsKept) {
         EXPECT_EQ(Host.DFSprzedazOpakowania(Session, "Butelka", 1, 0.5L, returned), 0);
         EXPECT_EQ(LastError(), Ansi("Drukarka nie obsługuje opakowań"));
     }
-    // Each refused deposit cancelled the receipt; the cancel goes out even
-    // with no receipt open.
-    EXPECT_EQ(Sim.Decoded(), (std::vector<std::string>{"cancel", "cancel"}));
+    // The first refused deposit cancelled the open receipt on the printer.
+    EXPECT_EQ(Sim.Decoded(), std::vector<std::string>{"cancel"});
+    // The cancel goes out even with no receipt open.
     EXPECT_EQ(Host.DFAnulowanieBiezacegoParagonu(Session), 1);
     EXPECT_EQ(Sim.Decoded(), std::vector<std::string>{"cancel"});
 }
@@ -542,6 +549,32 @@ TEST_F(DrvPaxTest, AnInProcessSourceGivesTheLineItsCts) {
     cts = true;
     EXPECT_EQ(Host.DFDokonczenieDrukowania(Session), 1) << LastError();
     TSerialLine::SetModemStatusSource(Sim.Path, nullptr);
+}
+
+TEST_F(DrvPaxTest, AFailedCancelStillForgetsTheReceipt) {
+    bool cts = true;
+    TSerialLine::SetModemStatusSource(Sim.Path, [&] { return cts ? MS_CTS_ON : 0u; });
+    Open();
+    Begin();
+    cts = false;
+    EXPECT_EQ(Host.DFAnulowanieBiezacegoParagonu(Session), 0);
+    EXPECT_EQ(LastError(), Ansi("Błąd wysłania danych na port drukarki"));
+    cts = true;
+    // No longer taken as open: the printer is asked.
+    EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(Session), 0);
+    EXPECT_EQ(Sim.Decoded(), (std::vector<std::string>{"status1", "status2"}));
+    TSerialLine::SetModemStatusSource(Sim.Path, nullptr);
+}
+
+TEST_F(DrvPaxTest, TextsComeFromTheHostsLanguage) {
+    Host.SetLanguageString("drvpax_FunFP600", "DF_FP600GetErrMsreturn_00030", Ansi("Kein Papier"));
+    Host.SetLanguageString("drvpax_DLLFP600", "KLVDLLPastrncpyopis", Ansi("Druckeranschluss"));
+    Open();
+    Sim.Control("status 00 02");
+    Sim.Control("nak 1");
+    EXPECT_EQ(Host.DFDokonczenieDrukowania(Session), 0);
+    EXPECT_EQ(LastError(), "Kein Papier");
+    EXPECT_EQ(Host.Parametr(501, 0).Description, "Druckeranschluss");
 }
 
 // On the real clock: the simulator's CTS pauses are real milliseconds.
