@@ -583,20 +583,55 @@ protected:
     DrvPaxRealTimeTest() { FastClock = false; }
 };
 
-TEST_F(DrvPaxRealTimeTest, CtsLoweredInsideAFrameHoldsItWithoutAViolation) {
+// A pseudo-terminal takes every byte at once, so a pause inside a frame is
+// played by an in-process source, counted in the driver's own looks at CTS:
+// after the 20th byte's look CTS stays low for 300 ms, or it falls at every
+// other look.
+TEST_F(DrvPaxRealTimeTest, CtsLoweredInsideAFrameHoldsTheFrame) {
     Open();
     Begin();
-    const char* const scripts[] = {"cts at 20 300", "cts per-byte 3", "cts busy 100"};
-    for (const char* script : scripts) {
+    int looks = 0;
+    int lowLooks = 0;
+    bool toggle = false;
+    std::chrono::steady_clock::time_point lowUntil{};
+    TSerialLine::SetModemStatusSource(Sim.Path, [&]() -> uint32_t {
+        ++looks;
+        const auto now = std::chrono::steady_clock::now();
+        if (!toggle && looks == 20) lowUntil = now + std::chrono::milliseconds(300);
+        const bool low = toggle ? looks % 2 == 0 : now < lowUntil;
+        lowLooks += low ? 1 : 0;
+        return low ? 0u : MS_CTS_ON;
+    });
+    ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "kg", 2300, 2.5L, 3.98L, 0), 1) << LastError();
+    std::vector<TFp600Command> sent = Sim.Commands();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].Bytes.size(), 51u);
+    EXPECT_GE(sent[0].EndMs - sent[0].StartMs, 290);
+    EXPECT_GT(lowLooks, 0);
+
+    toggle = true;
+    looks = lowLooks = 0;
+    ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "kg", 2300, 2.5L, 3.98L, 0), 1) << LastError();
+    sent = Sim.Commands();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].Bytes.size(), 51u);
+    EXPECT_GE(lowLooks, 51);  // every byte waited out one low look
+    TSerialLine::SetModemStatusSource(Sim.Path, nullptr);
+}
+
+// The simulator's own CTS through its state file: low after each command or
+// each byte; the driver sends nothing into a low CTS.
+TEST_F(DrvPaxRealTimeTest, TheSimulatorsCtsIsHonoured) {
+    Open();
+    Begin();
+    for (const char* script : {"cts busy 100", "cts per-byte 3"}) {
         Sim.Control(script);
         ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "kg", 2300, 2.5L, 3.98L, 0), 1) << script << LastError();
+        ASSERT_EQ(Host.DFDokonczenieDrukowania(Session), 1) << script << LastError();
         const std::vector<TFp600Command> sent = Sim.Commands();
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent[0].Bytes.size(), 51u) << script;
         EXPECT_EQ(Sim.Control("violations"), "ok 0") << script;
-        if (std::string(script) == "cts at 20 300") {
-            EXPECT_GE(sent[0].EndMs - sent[0].StartMs, 300) << script;
-        }
     }
 }
 
