@@ -53,13 +53,25 @@ AnsiString PrintoutText(const char* text) {
     return result;
 }
 
-// The amount with two decimals right-aligned in `width` characters and
-// " zł"; an amount that does not fit raises.
-AnsiString PrintoutAmount(long double amount, std::size_t width) {
+// The amount with two decimals, right-aligned in at least `width`
+// characters.
+AnsiString AmountText(long double amount, std::size_t width) {
     const AnsiString printed = FormatujLiczbe(amount, -2);
-    AnsiString trimmed = printed.substr(printed.find_first_not_of(' '));
-    if (trimmed.size() > width) throw Exception(u"Kwota poza zakresem: " + AnsiToUnicode(trimmed));
-    return AnsiString(width - trimmed.size(), ' ') + trimmed + AnsiString(Zloty, sizeof Zloty);
+    const AnsiString trimmed = printed.substr(printed.find_first_not_of(' '));
+    return trimmed.size() >= width ? trimmed : AnsiString(width - trimmed.size(), ' ') + trimmed;
+}
+
+// A printout's amount field: exactly `width` characters and " zł"; an
+// amount that does not fit raises, as the field cannot show it.
+AnsiString PrintoutAmount(long double amount, std::size_t width) {
+    const AnsiString text = AmountText(amount, width);
+    if (text.size() > width) throw Exception(u"Kwota poza zakresem: " + AnsiToUnicode(text));
+    return text + AnsiString(Zloty, sizeof Zloty);
+}
+
+// A receipt-end payment line: the amount widens as a larger one needs.
+AnsiString PaymentAmount(long double amount, std::size_t width) {
+    return AmountText(amount, width) + AnsiString(Zloty, sizeof Zloty);
 }
 
 bool IsSignificant(char c) {
@@ -186,8 +198,8 @@ bool DF_FP600_SES::ZakonczenieTransakcji(int32_t systemNumber, long double cash,
     frame += ESC;
     frame += 0x07;
     AppendAmount(frame, SumaParagonu);
-    frame += AnsiString{ESC, 0x09, 0x30} + PrintoutAmount(paid, 10) + LF;
-    if (change > 0) frame += AnsiString{ESC, 0x09, 0x31} + PrintoutAmount(change, 13) + LF;
+    frame += AnsiString{ESC, 0x09, 0x30} + PaymentAmount(paid, 10) + LF;
+    if (change > 0) frame += AnsiString{ESC, 0x09, 0x31} + PaymentAmount(change, 13) + LF;
     frame += AnsiString{ESC, 0x09, 0x3C} + std::to_string(systemNumber) + LF;
     frame += AnsiString{ESC, 0x24};
     SendFrame(frame.data(), static_cast<int>(frame.size()));

@@ -211,6 +211,9 @@ TEST_F(DrvPaxTest, TheChangeLineOnlyWhenThereIsChange) {
     const Case cases[] = {
         {42.30L, 50, "end total=4230 lines=4230 [30]'     50.00 zł' [31]'         7.70 zł' [3C]'-5'"},
         {42.30L, 42.30L, "end total=4230 lines=4230 [30]'     42.30 zł' [3C]'-5'"},
+        // A payment wider than its field widens the line.
+        {42.30L, 12345678.9L,
+         "end total=4230 lines=4230 [30]'12345678.90 zł' [31]'  12345636.60 zł' [3C]'-5'"},
     };
     for (const Case& c : cases) {
         Begin();
@@ -512,6 +515,31 @@ TEST_F(DrvPaxTest, DrawersAndTheAnswersWithoutACommand) {
     EXPECT_EQ(Host.DFOtwarcieZmianyKasjera(Session), 1);
     EXPECT_EQ(Host.DFDrukujStanKasy(Session, 5), 1);
     EXPECT_TRUE(Sim.Commands().empty());
+}
+
+TEST_F(DrvPaxTest, IsAReceiptOpenWaitsForThePrintBufferToDrain) {
+    Open();
+    struct Case {
+        const char* status;
+        int answer;  // -1: fails
+        int statusRequests;
+    };
+    const Case cases[] = {
+        {"02 00", 1, 1}, {"00 00", 0, 1}, {"02 01", -1, 10}, {"00 40", -1, 10}, {"00 10", 0, 1},
+    };
+    for (const Case& c : cases) {
+        Sim.Control(std::string("status ") + c.status);
+        EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(Session), c.answer < 0 ? 0 : c.answer) << c.status;
+        if (c.answer < 0) {
+            EXPECT_EQ(LastError(), Ansi("Nastąpiło zablokowanie papieru w drukarce")) << c.status;
+        }
+        const std::vector<std::string> sent = Sim.Decoded();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "status1"), c.statusRequests) << c.status;
+    }
+    Sim.Control("status 00 00");
+    Begin();
+    EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(Session), 1);
+    EXPECT_TRUE(Sim.Commands().empty());  // known open: the printer is not asked
 }
 
 TEST_F(DrvPaxTest, AnEmptyPortSettingFailsTheOpening) {
