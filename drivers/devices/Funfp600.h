@@ -69,8 +69,6 @@ enum TFP600SesError : int {
 
 class DF_FP600_SES : public TObject {
     BRL_CLASS(DF_FP600_SES, TObject)
-    using LibType = DF_FP600_LIB;
-
     // The log file's name, in the program's folder.
     static constexpr const char* LogFileName = "DF.Dbg";
 
@@ -166,7 +164,6 @@ private:
     bool SendItemLine(char kind, const char* name, const char* unit, short vatRate, long double quantity,
                       long double price);
     void SendPeriodicReport(char command, const char* from, const char* to);
-    void SendPrintout(const AnsiString& frame);
     int ReadSettledCounter(char command);
     void LogBytes(const char* bytes, int count);
 };

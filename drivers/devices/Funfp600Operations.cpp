@@ -283,16 +283,12 @@ bool DF_FP600_SES::RaportOkresowyPodsumowanie(const char* from, const char* to) 
 
 // --- Printouts -----------------------------------------------------------------------
 
-void DF_FP600_SES::SendPrintout(const AnsiString& frame) {
-    SendFrame(frame.data(), static_cast<int>(frame.size()));
-}
-
 bool DF_FP600_SES::PokwitowanieWplaty(const char* firstText, const char* secondText, long double amount,
                                       const char*) {
     const AnsiString frame = AnsiString{ESC, 0x73} + "20" + "20" + PrintoutText(secondText) + LF + "40" +
                              PrintoutAmount(amount, 14) + LF + "50" + "60" + PrintoutText(firstText) + LF + "70" +
                              AnsiString{ESC, 0x51};
-    SendPrintout(frame);
+    SendFrame(frame.data(), static_cast<int>(frame.size()));
     WaitAck();
     Czekaj(DocumentPause);
     return true;
@@ -304,7 +300,7 @@ bool DF_FP600_SES::PokwitowanieWyplaty(const char* firstText, const char* second
     const AnsiString frame = AnsiString{ESC, 0x73} + "30" + "20" + PrintoutText(firstText) + LF + "40" +
                              PrintoutAmount(amount, 13) + LF + "50" + "60" + PrintoutText(secondText) + LF + "70" +
                              AnsiString{ESC, 0x51};
-    SendPrintout(frame);
+    SendFrame(frame.data(), static_cast<int>(frame.size()));
     WaitAck();
     Czekaj(DocumentPause);
     return true;
@@ -328,7 +324,7 @@ bool DF_FP600_SES::ZamkniecieZmianyKasjera(long double income, long double, long
                              "31" + amount(balance) + "41" + amount(counted) + "51" + "61" +
                              amount(balance - counted) + "71" + LF + "81" + PrintoutText(name) + LF + "02" +
                              AnsiString{ESC, 0x51};
-    SendPrintout(frame);
+    SendFrame(frame.data(), static_cast<int>(frame.size()));
     Czekaj(ShiftReportPause);
     WaitAck();
     if (negative) Lib->ReportInfo(GetTextKwoty(income, cash, cashState));
