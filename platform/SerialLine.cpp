@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -58,6 +59,42 @@ AnsiString MappedPath(const AnsiString& upperName) {
 AnsiString EnvironmentPath(const AnsiString& upperName) {
     const char* value = std::getenv(("BRASSEL_PORT_" + upperName).c_str());
     return value ? AnsiString(value) : AnsiString();
+}
+
+// --- Modem-status sources ---------------------------------------------------
+
+std::mutex ModemSourcesLock;
+std::map<AnsiString, TModemStatusSource>& ModemSources() {
+    static std::map<AnsiString, TModemStatusSource> sources;
+    return sources;
+}
+
+TModemStatusSource ModemSourceFor(const AnsiString& devicePath) {
+    std::lock_guard<std::mutex> guard(ModemSourcesLock);
+    const auto found = ModemSources().find(devicePath);
+    return found == ModemSources().end() ? TModemStatusSource() : found->second;
+}
+
+AnsiString ModemStateFileFor(const AnsiString& portName) {
+    const AnsiString name = WithoutDevicePrefix(portName);
+    if (name.empty() || name.find('/') != AnsiString::npos) return AnsiString();
+    const char* value = std::getenv((BRASSEL_MODEM_PREFIX + UpperAscii(name)).c_str());
+    return value ? AnsiString(value) : AnsiString();
+}
+
+// The state file's CTS; false when it cannot be read or says nothing of CTS.
+bool ReadModemStateFile(const AnsiString& path, uint32_t& status) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    char text[64];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    text[n] = '\0';
+    const char* cts = std::strstr(text, "CTS=");
+    if (!cts || (cts[4] != '0' && cts[4] != '1')) return false;
+    status = MS_DSR_ON | MS_RLSD_ON | (cts[4] == '1' ? MS_CTS_ON : 0);
+    return true;
 }
 
 // "COMn", n from 1 without leading zeros, is the n-th standard serial device.
@@ -268,6 +305,15 @@ AnsiString TSerialLine::DevicePath(const AnsiString& portName) {
     return path;
 }
 
+void TSerialLine::SetModemStatusSource(const AnsiString& devicePath, TModemStatusSource source) {
+    std::lock_guard<std::mutex> guard(ModemSourcesLock);
+    if (!source) {
+        ModemSources().erase(devicePath);
+        return;
+    }
+    ModemSources()[devicePath] = std::move(source);
+}
+
 // --- Life cycle --------------------------------------------------------------
 
 bool TSerialLine::Open(const AnsiString& portName) {
@@ -294,6 +340,8 @@ bool TSerialLine::Open(const AnsiString& portName) {
         return Fail(error);
     }
     FFd = fd;
+    FDevicePath = path;
+    FModemStateFile = ModemStateFileFor(portName);
     FTimeouts = COMMTIMEOUTS();
     uint32_t ignored = 0;
     COMSTAT stat;
@@ -308,6 +356,8 @@ void TSerialLine::Close() {
     ::ioctl(FFd, TIOCNXCL);
     ::close(FFd);
     FFd = -1;
+    FDevicePath.clear();
+    FModemStateFile.clear();
     FTimeouts = COMMTIMEOUTS();
     FErrorCounts = ErrorCounts();
 }
@@ -522,8 +572,17 @@ bool TSerialLine::ClearError(uint32_t& errors, COMSTAT& stat) {
     return true;
 }
 
+bool TSerialLine::SourcedModemStatus(uint32_t& status) const {
+    if (const TModemStatusSource source = ModemSourceFor(FDevicePath)) {
+        status = source();
+        return true;
+    }
+    return !FModemStateFile.empty() && ReadModemStateFile(FModemStateFile, status);
+}
+
 bool TSerialLine::GetModemStatus(uint32_t& status) const {
     if (FFd < 0) return Fail(EBADF);
+    if (SourcedModemStatus(status)) return true;
     int lines = 0;
     if (::ioctl(FFd, TIOCMGET, &lines) != 0) {
         if (!NoModemLines(errno)) return false;

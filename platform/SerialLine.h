@@ -23,8 +23,22 @@
 // modem-line requests; there the line keeps working: switching RTS or DTR is
 // a no-op and CTS, DSR and DCD read as high, as on a three-wire cable whose
 // peer is always ready.
+//
+// Modem-status sources. Because a pseudo-terminal has no modem lines, a test
+// or a printer simulator that plays a printer's flow control gives the line
+// its modem status instead; GetModemStatus asks a source before the line
+// itself, so real lines go on reading their own lines when none is set:
+//   1. in the process, per device path: SetModemStatusSource;
+//   2. across processes, per port name: the environment variable
+//      BRASSEL_MODEM_<NAME> (beside BRASSEL_PORT_<NAME>) names a small state
+//      file that the peer rewrites whole (write and rename) when a line
+//      changes. It holds "CTS=1" or "CTS=0"; DSR and DCD read high. A file
+//      that is missing or holds no such text leaves the answer to the line.
+// The variable is read when the line opens; the source and the state file
+// are asked at every GetModemStatus, so their changes show at once.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/Text.h"
 
@@ -119,6 +133,13 @@ struct COMSTAT {
     uint32_t cbOutQue = 0;  // written, not yet sent
 };
 
+// The MS_… bits a source gives for a device.
+using TModemStatusSource = std::function<uint32_t()>;
+
+// The name of the environment variable that binds a port name to a modem
+// state file: BRASSEL_MODEM_ followed by the name in upper case.
+inline constexpr const char* BRASSEL_MODEM_PREFIX = "BRASSEL_MODEM_";
+
 // One open serial device. Not thread-safe: one user at a time.
 class TSerialLine {
 public:
@@ -132,6 +153,9 @@ public:
     static void SetPortPath(const AnsiString& portName, const AnsiString& devicePath);
     // The device path that `portName` opens, or the empty text for none.
     static AnsiString DevicePath(const AnsiString& portName);
+    // Process-wide source of the modem status of the device at `devicePath`
+    // (see the top of this file); an empty source removes it. Thread-safe.
+    static void SetModemStatusSource(const AnsiString& devicePath, TModemStatusSource source);
 
     // Opens the named device for reading and writing, exclusively: busy
     // (EBUSY) when another user holds it, in this process or another. A
@@ -166,7 +190,8 @@ public:
     // The line errors since the last call (CE_… bits; 0 where the device
     // counts none) and both queue counts.
     bool ClearError(uint32_t& errors, COMSTAT& stat);
-    // MS_… bits.
+    // MS_… bits: from the device's modem-status source when it has one,
+    // else from the line.
     bool GetModemStatus(uint32_t& status) const;
 
 private:
@@ -178,7 +203,11 @@ private:
         int BufferOverrun = 0;
     };
 
+    bool SourcedModemStatus(uint32_t& status) const;
+
     int FFd = -1;
+    AnsiString FDevicePath;
+    AnsiString FModemStateFile;
     COMMTIMEOUTS FTimeouts;
     ErrorCounts FErrorCounts;
 };

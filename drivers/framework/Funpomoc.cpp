@@ -6,6 +6,7 @@
 
 #include "library/foundation/TxfTools.h"
 #include "platform/Clock.h"
+#include "platform/Exception.h"
 #include "platform/SyncObjs.h"
 #include "platform/SysUtils.h"
 
@@ -97,4 +98,25 @@ void ObetnijSpacje(char* text) {
     size_t first = 0;
     while (text[first] == ' ') ++first;
     if (first > 0) std::memmove(text, text + first, length - first + 1);
+}
+
+int32_t KwotaNaLiczbe(long double amount, int exponent) {
+    const AnsiString printed = FormatujLiczbe(amount, exponent);
+    AnsiString digits;
+    for (char c : printed) {
+        if (c != '.' && c != ',' && c != ' ') digits += c;
+    }
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size() || value < INT32_MIN || value > INT32_MAX)
+        throw Exception(u"Kwota poza zakresem: " + AnsiToUnicode(digits));
+    return static_cast<int32_t>(value);
+}
+
+int FormatujKwote14(long double amount, char* out, int exponent) {
+    const AnsiString printed = FormatujLiczbe(amount, exponent);
+    if (printed.size() > 14) throw Exception(u"Kwota poza zakresem: " + AnsiToUnicode(printed));
+    const AnsiString field = AnsiString(14 - printed.size(), ' ') + printed;
+    if (out) std::memcpy(out, field.c_str(), field.size() + 1);
+    return 0;
 }

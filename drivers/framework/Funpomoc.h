@@ -43,3 +43,15 @@ void GroszeNaKwote(uint32_t grosze, long double* amount);
 
 // Removes blanks (character 32 only) at both ends of the text, in place.
 void ObetnijSpacje(char* text);
+
+// The amount as FormatujLiczbe prints it with `exponent`, without its "."
+// and ",", read as a whole number: KwotaNaLiczbe(12.34, -2) is 1234,
+// KwotaNaLiczbe(1234.5 * 100, 0) is 123450. A result beyond 32 bits raises
+// Exception, since the printers' fields that take it hold 32 bits.
+int32_t KwotaNaLiczbe(long double amount, int exponent);
+
+// The amount as FormatujLiczbe prints it, right-aligned in 14 characters
+// and terminated, into `out` (15 bytes). A text longer than 14 raises
+// Exception and writes nothing: a printer field of 14 cannot show it.
+// Returns 0.
+int FormatujKwote14(long double amount, char* out, int exponent);

@@ -23,17 +23,25 @@ AnsiString KLVTranslate(const TKLVText& text, const char* section, TMLgExtTools*
     return UnicodeToAnsi(TMLgExtTools::GetString(lgTools, section, text.Key, 0, Utf8ToUtf16(text.Utf8)));
 }
 
-void KLVToMazovia(char* text) {
+namespace {
+
+// Only the Polish letters move; every other byte stays as it is.
+void PolishLettersTo(TCodePage page, char* text) {
     if (!text) return;
-    // Only the Polish letters move; every other byte stays as it is.
     for (char* p = text; *p; ++p) {
         if (!IsPolishLetter(*p)) continue;
-        unsigned char mazovia = 0;
-        if (UnicodeToCodePageChar(TCodePage::Mazovia,
-                                  CodePageCharToUnicode(TCodePage::Windows1250, static_cast<unsigned char>(*p)), mazovia))
-            *p = static_cast<char>(mazovia);
+        unsigned char code = 0;
+        if (UnicodeToCodePageChar(page, CodePageCharToUnicode(TCodePage::Windows1250, static_cast<unsigned char>(*p)),
+                                  code))
+            *p = static_cast<char>(code);
     }
 }
+
+}  // namespace
+
+void KLVToMazovia(char* text) { PolishLettersTo(TCodePage::Mazovia, text); }
+
+void KLVToLatin2(char* text) { PolishLettersTo(TCodePage::Cp852, text); }
 
 void KLVAppendError(AnsiString& errors, const AnsiString& text, std::size_t limit) {
     if (errors.empty()) {

@@ -35,6 +35,8 @@ AnsiString KLVTranslate(const TKLVText& text, const char* section, TMLgExtTools*
 // Replaces the 18 Polish letters of Windows-1250 by their codes in the
 // Mazovia code page, in place; every other byte stays.
 void KLVToMazovia(char* text);
+// The same into code page 852 (Latin II).
+void KLVToLatin2(char* text);
 
 // The error text a session keeps: earlier errors, each joined to the next by
 // CR LF, never longer than `limit`. When a new error does not fit, the

@@ -8,9 +8,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/Exception.h"
 #include "platform/SyncObjs.h"
 #include "platform/SysUtils.h"
 
@@ -49,6 +51,40 @@ TEST(FunpomocTest, FormatujLiczbeKeepsThePointWhateverTheProcessLocale) {
         GTEST_SKIP() << "no locale with a decimal comma installed";
     EXPECT_EQ(FormatujLiczbe(2.5L, -2), "          2.50");
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// Whole hundredths and 14-character amount fields, as the printers' binary
+// and text fields take them; what does not fit raises instead of going out
+// wrong.
+TEST(FunpomocTest, KwotaNaLiczbeReadsThePrintedAmountAsAWholeNumber) {
+    struct Case {
+        long double amount;
+        int exponent;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {12.34L, -2, 1234},     {-0.5L, -2, -50},     {1234.5L * 100, 0, 123450}, {0.0L, -2, 0},
+        {398.0L, 0, 398},       {2.5L * 10, 0, 25},   {0.125L * 1000, 0, 125},    {21474836.47L, -2, INT32_MAX},
+        {-21474836.48L, -2, INT32_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KwotaNaLiczbe(c.amount, c.exponent), c.expected) << (double)c.amount;
+    for (const long double tooLarge : {21474836.48L, -21474836.49L, 1e12L})
+        EXPECT_THROW(KwotaNaLiczbe(tooLarge, -2), Exception) << (double)tooLarge;
+}
+
+TEST(FunpomocTest, FormatujKwote14RightAlignsInFourteenOrRaises) {
+    char out[15];
+    EXPECT_EQ(FormatujKwote14(12.5L, out, -2), 0);
+    EXPECT_STREQ(out, "         12.50");
+    FormatujKwote14(150.0L, out, -2);
+    EXPECT_STREQ(out, "        150.00");
+    FormatujKwote14(-5.0L, out, -2);
+    EXPECT_STREQ(out, "         -5.00");
+    FormatujKwote14(99999999999.99L, out, -2);
+    EXPECT_STREQ(out, "99999999999.99");
+    std::memcpy(out, "untouched", 10);
+    EXPECT_THROW(FormatujKwote14(100000000000.0L, out, -2), Exception);
+    EXPECT_STREQ(out, "untouched");
 }
 
 TEST(FunpomocTest, LineValuesRoundHalfAwayFromZero) {

@@ -87,6 +87,14 @@ const Names NoDeviceOrTransactionParameters = Without(FullInterface, {
     "KLVDLLWlasciwosciUrzadzenia", "KLVDLLDFUstawDodParamTransakcji", "KLVDLLDFUstawTxtParamTransakcji",
 });
 
+// The FP600 driver: no device properties, no Euro or full variants, no
+// transaction parameters.
+const Names Fp600Driver = Without(FullInterface, {
+    "KLVDLLWlasciwosciUrzadzenia", "KLVDLLDFZakonczenieTransakcjiEuro", "KLVDLLDFZakonczenieTransakcjiFullWypas",
+    "KLVDLLDFZamkniecieZmianyKasjeraEuro", "KLVDLLDFZamkniecieZmianyKasjeraFullWypas",
+    "KLVDLLDFUstawDodParamTransakcji", "KLVDLLDFUstawTxtParamTransakcji",
+});
+
 TEST(ExportSetTest, TheSetsHaveTheirSizes) {
     EXPECT_EQ(FullInterface.size(), 42u);
     EXPECT_EQ(PseudoDriver.size(), 35u);
@@ -94,6 +102,7 @@ TEST(ExportSetTest, TheSetsHaveTheirSizes) {
     EXPECT_EQ(PosnetDriver.size(), 43u);
     EXPECT_EQ(NoDiscountSum.size(), 41u);
     EXPECT_EQ(NoDeviceOrTransactionParameters.size(), 39u);
+    EXPECT_EQ(Fp600Driver.size(), 35u);
 }
 
 TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
@@ -107,6 +116,7 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
         {"drvcor", &FullInterface},
         {"drvdun", &NoDiscountSum},
         {"drvely", &NoDeviceOrTransactionParameters},
+        {"drvpax", &Fp600Driver},
     };
     for (const auto& [name, expected] : plugins) {
         SCOPED_TRACE(name);

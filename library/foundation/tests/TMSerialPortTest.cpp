@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "library/foundation/EMPortError.h"
 #include "library/foundation/tests/PtyPeer.h"
 #include "platform/TStrings.h"
@@ -566,6 +568,67 @@ TEST_F(SerialPortTest, ModemLinesOnAPseudoTerminalDoNotFailThePort) {
     EXPECT_EQ(Peer.Read(1, 1000), "m");
     Peer.Write("n");
     EXPECT_EQ(Port.Get(), 'n');
+}
+
+// A pseudo-terminal has no CTS of its own: a source in the process, or a
+// state file that a simulator keeps, stands in for the printer's line.
+TEST_F(SerialPortTest, AModemStatusSourceAnswersBeforeTheLine) {
+    uint32_t lines = 0;
+    TSerialLine::SetModemStatusSource(Peer.SlavePath(), [&] { return lines; });
+    Open(0, 0, 500);
+    EXPECT_FALSE(Port.IsCTSHigh());
+    EXPECT_FALSE(Port.IsDSRHigh());
+    lines = MS_CTS_ON;  // asked at every call, not once at opening
+    EXPECT_TRUE(Port.IsCTSHigh());
+    EXPECT_FALSE(Port.IsDCDHigh());
+    TSerialLine::SetModemStatusSource(Peer.SlavePath(), nullptr);
+    lines = 0;
+    EXPECT_TRUE(Port.IsCTSHigh());  // the line again: high on a pseudo-terminal
+}
+
+TEST_F(SerialPortTest, AModemStateFileBoundToThePortNameGivesCts) {
+    char folder[] = "/tmp/klv-modem-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/lines";
+    const auto writeState = [&](const char* text) {
+        const std::string temporary = file + ".new";
+        FILE* out = std::fopen(temporary.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs(text, out);
+        std::fclose(out);
+        ASSERT_EQ(std::rename(temporary.c_str(), file.c_str()), 0);
+    };
+    TMSerialPort::SetPortPath("COM22", Peer.SlavePath());
+    ::setenv("BRASSEL_MODEM_COM22", file.c_str(), 1);
+    Port.SetPortName("com22");
+    Port.SetActive(true);
+    struct Case {
+        const char* state;  // null: no file
+        bool cts;
+    };
+    const Case cases[] = {
+        {nullptr, true},          // no file yet: the line answers (high)
+        {"CTS=0\n", false},
+        {"CTS=1\n", true},
+        {"CTS=0", false},
+        {"nothing of CTS", true},  // says nothing: the line answers
+        {"", true},
+    };
+    for (const Case& c : cases) {
+        if (c.state) writeState(c.state);
+        EXPECT_EQ(Port.IsCTSHigh(), c.cts) << (c.state ? c.state : "(no file)");
+        EXPECT_TRUE(Port.IsDSRHigh());
+    }
+    // A port that opens under a path is bound to no state file.
+    writeState("CTS=0");
+    Port.SetActive(false);
+    Port.SetPortName(Peer.SlavePath());
+    Port.SetActive(true);
+    EXPECT_TRUE(Port.IsCTSHigh());
+    ::unsetenv("BRASSEL_MODEM_COM22");
+    TMSerialPort::SetPortPath("COM22", "");
+    std::remove(file.c_str());
+    ::rmdir(folder);
 }
 
 // --- Failures of an open or a closed port ----------------------------------------------------

@@ -1,0 +1,143 @@
+// The FP600 simulator's printer, byte by byte with frames typed by hand:
+// where each command ends, what it answers, how its fields decode, and the
+// CTS it plays with the violations it counts.
+
+#include "tools/fp600-sim/TFp600Printer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = TFp600Printer::Clock;
+
+const std::string Ack("\x06", 1);
+const std::string Nak("\x15", 1);
+
+std::string Le(int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    return std::string{static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
+                       static_cast<char>(bits >> 24)};
+}
+
+std::string Item(char kind, int32_t quantity, char decimals, int32_t price, char letter, int32_t value) {
+    return std::string("\x1b\x06") + kind + "Ser......." + std::string(18, ' ') + "0" + Le(quantity) +
+           std::string(1, decimals) + "  kg" + Le(price) + "\x1b" + letter + Le(value);
+}
+
+TEST(TFp600PrinterTest, CommandsEndByTheirOwnRules) {
+    TFp600Printer printer;
+    const Clock::time_point now = Clock::now();
+    EXPECT_EQ(printer.Receive("\x1b!", now), Ack);
+    // The item line answers nothing; fed in two parts it is one command.
+    const std::string item = Item(0x20, 25, 1, 398, 'A', 995);
+    EXPECT_EQ(printer.Receive(item.substr(0, 30), now), "");
+    EXPECT_EQ(printer.Receive(item.substr(30), now), "");
+    // A total whose bytes hold ESC 0x24 does not end the frame early:
+    // 0x241B hundredths is 92.43.
+    const std::string end = "\x1b\x07" + Le(0x241B) + "\x1b\x09\x30" + "     92.43 z\x88\n" + "\x1b\x09<1\n\x1b$";
+    EXPECT_EQ(printer.Receive(end, now), Ack);
+    EXPECT_EQ(printer.Receive(std::string("\x1b\x28\x02\x04\x00\x01\x00\x01\x02\x04\x00\x01\x03\x01", 14), now), Ack);
+    EXPECT_EQ(printer.Receive("x", now), "");
+    const std::vector<TFp600Printer::TRecord> records = printer.TakeRecords();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[0].Decoded, "begin");
+    EXPECT_EQ(records[1].Decoded,
+              "sale name='Ser.......                  ' qty=25/1 unit='  kg' price=398 vat=A value=995");
+    EXPECT_EQ(records[2].Decoded, "end total=9243 lines=995 BAD(total) [30]'     92.43 zł' [3C]'1'");
+    EXPECT_EQ(records[3].Decoded, "periodic-fiscal 240101-240131");
+    EXPECT_EQ(records[4].Decoded, "stray");
+}
+
+TEST(TFp600PrinterTest, DecodingMarksWhatBreaksTheRules) {
+    TFp600Printer printer;
+    const Clock::time_point now = Clock::now();
+    printer.Receive("\x1b!", now);
+    struct Case {
+        std::string bytes;
+        const char* mark;
+    };
+    const Case cases[] = {
+        {Item(0x20, 25, 1, 398, 'A', 996), "BAD(value)"},
+        {Item(0x20, 1, 0, 100, 'H', 100), "BAD(vat)"},
+        {Item(0x20, 1, 4, 100, 'A', 0), "BAD(decimals)"},
+        {std::string("\x1bs2020") + std::string(21, 'a') + "\n70\x1bQ", "BAD(long)"},
+        {std::string("\x1bs2020a\tb\n70\x1bQ"), "BAD(control)"},
+        {std::string("\x1bs2040      1.00 z\x88\n70\x1bQ"), "BAD(amount)"},  // 13 wide outside a cash-out
+    };
+    for (const Case& c : cases) {
+        printer.Receive(c.bytes, now);
+        const std::vector<TFp600Printer::TRecord> records = printer.TakeRecords();
+        ASSERT_FALSE(records.empty());
+        EXPECT_NE(records.back().Decoded.find(c.mark), std::string::npos) << records.back().Decoded;
+    }
+}
+
+TEST(TFp600PrinterTest, AnswersAsScripted) {
+    TFp600Printer printer;
+    const Clock::time_point now = Clock::now();
+    EXPECT_EQ(printer.Control("status 05 82"), "ok");
+    EXPECT_EQ(printer.Receive("\x1bT", now), std::string("\x06\x05"));
+    EXPECT_EQ(printer.Receive("\x1bU", now), std::string("\x06\x82"));
+    EXPECT_EQ(printer.Control("model 02 noack"), "ok");
+    EXPECT_EQ(printer.Receive("\x1b\xff", now), std::string("\x02"));
+    EXPECT_EQ(printer.Control("rates 2300,-,800,0"), "ok");
+    EXPECT_EQ(printer.Receive("\x1b\xd0", now), std::string("\x06\x08\xfc\xff\xff\x03\x20\x00\x00", 9));
+    EXPECT_EQ(printer.Control("nak 1"), "ok");
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), Nak);
+    EXPECT_EQ(printer.Control("noise 2"), "ok");
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), "33" + Ack);
+    EXPECT_EQ(printer.Control("receipt-numbers 5,0x12A"), "ok");
+    EXPECT_EQ(printer.Receive("\x1b\x66", now), std::string("\x06\x05\x00", 3));
+    EXPECT_EQ(printer.Receive("\x1b\x66", now), std::string("\x06\x2a\x01", 3));
+    EXPECT_EQ(printer.Receive("\x1b\x66", now), std::string("\x06\x2a\x01", 3));
+    EXPECT_EQ(printer.Receive("\x1b!", now), Ack);
+    EXPECT_EQ(printer.Receive("\x1b!", now), Nak);  // a receipt is open already
+    EXPECT_EQ(printer.Control("silent"), "ok");
+    EXPECT_EQ(printer.Receive("\x1bT", now), "");
+    EXPECT_EQ(printer.Control("frobnicate").rfind("error", 0), 0u);
+}
+
+// A byte that comes while CTS has been low for longer than the grace is a
+// violation; one that was under way as CTS fell is not.
+TEST(TFp600PrinterTest, CtsAndItsViolations) {
+    TFp600Printer printer;
+    const Clock::time_point t = Clock::now();
+    struct Step {
+        const char* control;  // null: none
+        std::string bytes;
+        std::chrono::milliseconds at;
+        int violations;
+        bool ctsAfter;
+    };
+    const Step steps[] = {
+        {"cts busy 50", "\x1b\x2a", 0ms, 0, false},
+        {nullptr, "\x1b", 3ms, 0, false},    // within the grace
+        {nullptr, "\x2a", 20ms, 1, false},   // CTS low for 20 ms
+        {nullptr, "\x1bT", 100ms, 0, false},  // high again; the command lowers it anew
+        {"cts per-byte 10", "\x1b", 200ms, 0, false},
+        {nullptr, "T", 204ms, 0, false},
+        {nullptr, "\x1b", 230ms, 0, false},
+        {"cts at 2 30", "\x1b", 300ms, 0, true},
+        {nullptr, "\x2a", 301ms, 0, false},
+        {nullptr, "\x1b", 320ms, 1, false},
+        {nullptr, "\x2a", 340ms, 0, true},
+        {"cts low", "\x1b", 400ms, 1, false},
+    };
+    int total = 0;
+    for (const Step& s : steps) {
+        if (s.control) {
+            ASSERT_EQ(printer.Control(s.control), "ok");
+        }
+        printer.Receive(s.bytes, t + s.at);
+        total += s.violations;
+        EXPECT_EQ(printer.Violations(), total) << s.at.count();
+        EXPECT_EQ(printer.CtsHigh(t + s.at), s.ctsAfter) << s.at.count();
+    }
+    EXPECT_EQ(printer.Control("cts high"), "ok");
+    EXPECT_TRUE(printer.CtsHigh(t + 500ms));
+}
+
+}  // namespace
