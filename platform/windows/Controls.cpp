@@ -12,8 +12,10 @@ using namespace brassel_windows_detail;
 
 // --- TControl -----------------------------------------------------------------
 
-TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), FConstraints(std::make_unique<TSizeConstraints>()), FFont(std::make_unique<TFont>()) {
     FFont->OnChange = [this](TObject* sender) { FontChanged(sender); };
+    FConstraints->OnChange = [this] { AdjustSize(); };
 }
 
 TControl::~TControl() {
@@ -30,6 +32,7 @@ void TControl::SetParent(TWinControl* parent) {
 void TControl::SetBounds(int left, int top, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    ApplySizeRules(width, height);
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     const bool resized = width != FWidth || height != FHeight;
     if (FParent && FVisible) FParent->InvalidateRect(BoundsRect(), true);
@@ -37,9 +40,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FTop = top;
     FWidth = width;
     FHeight = height;
+    if (!FAnchorMove) UpdateAnchorRules();
     BoundsChanged();
     if (FParent && FVisible) FParent->InvalidateRect(BoundsRect(), true);
     if (FParent && FAlign != alNone) FParent->AlignChildren(this);
+    if (FParent && FParent->AutoSize() && !FParent->FAligning) FParent->AdjustSize();
     if (resized) Perform(WM_SIZE, 0, MakeLParam(ClientWidth(), ClientHeight()));
 }
 
@@ -430,6 +435,7 @@ void TWinControl::DestroyHandle() {
 void TWinControl::InsertControl(TControl* control) {
     FControls.push_back(control);
     control->FParent = this;
+    control->UpdateAnchorRules();
     if (auto* w = dynamic_cast<TWinControl*>(control)) FTabList.push_back(w);
     control->Perform(CM_PARENTCOLORCHANGED);
     control->Perform(CM_PARENTFONTCHANGED);
@@ -634,12 +640,14 @@ void TWinControl::AlignChildren(TControl* changed) {
     FAligning = true;
     TRect rect = ClientRect();
     try {
+        for (size_t i = 0; i < FControls.size(); ++i) FControls[i]->AnchorTo(rect.Width(), rect.Height());
         AlignControls(changed, rect);
     } catch (...) {
         FAligning = false;
         throw;
     }
     FAligning = false;
+    if (AutoSize()) AdjustSize();
 }
 
 // Top, bottom, left, right, then client; within one kind by position.
