@@ -134,57 +134,20 @@ void FillWith(TCanvas& c, const TRect& r, TColor color) {
     c.FillRect(r);
 }
 
-// A small solid triangle pointing along the bar, centred on the button.
-void PaintArrow(TCanvas& c, const TRect& button, bool vertical, bool forward, TColor color) {
-    const int size = std::max(1, std::min(button.Width(), button.Height()) / 4);
-    const int cx = (button.Left + button.Right) / 2;
-    const int cy = (button.Top + button.Bottom) / 2;
-    for (int row = 0; row < size; ++row) {
-        // Row 0 is the tip.
-        const int half = row;
-        const int at = (forward ? size - 1 - row : row) - size / 2;
-        if (vertical)
-            FillWith(c, TRect{cx - half, cy + at, cx + half + 1, cy + at + 1}, color);
-        else
-            FillWith(c, TRect{cx + at, cy - half, cx + at + 1, cy + half + 1}, color);
-    }
-}
-
-void PaintButton(TCanvas& c, TRect r, bool pressed) {
-    FillWith(c, r, clBtnFace);
-    if (pressed) {
-        c.Brush()->SetColor(clBtnShadow);
-        c.FrameRect(r);
-        return;
-    }
-    c.DrawEdge(r, EDGE_RAISED, BF_RECT);
-}
-
 void PaintBar(TCanvas& c, const TWindowFrame& frame, const TBarLayout& l, int bar) {
     const TScrollBarState& s = frame.Bars[bar];
-    const bool enabled = !s.Disabled && !Unneeded(s);
+    const unsigned inactive = !s.Disabled && !Unneeded(s) ? 0 : DFCS_INACTIVE;
     const bool pressedHere = frame.TrackBar == bar;
+    auto pushed = [&](TBarPart part) { return pressedHere && frame.TrackPart == part ? DFCS_PUSHED : 0u; };
     FillWith(c, l.Track, ScrollBarColor);
-    const TColor arrow = enabled ? clBtnText : clGrayText;
-    PaintButton(c, l.Back, pressedHere && frame.TrackPart == TBarPart::LineBack);
-    PaintArrow(c, l.Back, l.Vertical, false, arrow);
-    PaintButton(c, l.Forward, pressedHere && frame.TrackPart == TBarPart::LineForward);
-    PaintArrow(c, l.Forward, l.Vertical, true, arrow);
-    if (!l.Thumb.IsEmpty()) PaintButton(c, l.Thumb, false);
-}
-
-// Three pairs of diagonal strokes in the bottom-right corner.
-void PaintGrip(TCanvas& c, const TRect& r) {
-    FillWith(c, r, clBtnFace);
-    for (int k = 0; k < 3; ++k) {
-        const int d = 4 * k + 3;
-        for (int i = 0; i <= d && i < r.Width() && i < r.Height(); ++i) {
-            const int x = r.Right - 1 - d + i;
-            const int y = r.Bottom - 1 - i;
-            if (x >= r.Left) c.SetPixel(x, y, clBtnHighlight);
-            if (x + 1 < r.Right && x + 1 >= r.Left) c.SetPixel(x + 1, y, clBtnShadow);
-            if (x + 2 < r.Right && x + 2 >= r.Left) c.SetPixel(x + 2, y, clBtnShadow);
-        }
+    c.DrawFrameControl(l.Back, DFC_SCROLL,
+                       (l.Vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive | pushed(TBarPart::LineBack));
+    c.DrawFrameControl(l.Forward, DFC_SCROLL,
+                       (l.Vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive | pushed(TBarPart::LineForward));
+    if (!l.Thumb.IsEmpty()) {
+        FillWith(c, l.Thumb, clBtnFace);
+        TRect edge = l.Thumb;
+        c.DrawEdge(edge, EDGE_RAISED, BF_RECT);
     }
 }
 
@@ -215,7 +178,8 @@ void DefaultNcPaint(TWinControl* control, TWindowFrame& frame, TMessage& m) {
         for (int bar : {SB_HORZ, SB_VERT})
             if (frame.Style & BarStyle(bar)) PaintBar(c, frame, LayoutOf(frame, parts, bar), bar);
         if (!parts.SizeBox.IsEmpty()) FillWith(c, parts.SizeBox, clBtnFace);
-        if (!parts.SizeGrip.IsEmpty() && parts.SizeGrip == parts.SizeBox) PaintGrip(c, parts.SizeGrip);
+        if (!parts.SizeGrip.IsEmpty() && parts.SizeGrip == parts.SizeBox)
+            c.DrawFrameControl(parts.SizeGrip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
     }
     ReleaseDC(window, dc);
     m.Result = 0;
