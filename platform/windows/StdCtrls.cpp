@@ -399,6 +399,7 @@ void TMemo::ApplyToWidget() {
     edit->setLineWrapMode(FScrollBars == ssHorizontal || FScrollBars == ssBoth ? QPlainTextEdit::NoWrap
                                                                                : QPlainTextEdit::WidgetWidth);
     edit->setFrameShape(FBorderStyle == bsSingleBorder ? QFrame::StyledPanel : QFrame::NoFrame);
+    edit->setFont(ToQtFont(*Font()));
     QPalette palette = edit->palette();
     const TColor rgb = ColorToRGB(Color());
     palette.setColor(QPalette::Base, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
@@ -433,6 +434,11 @@ void TMemo::SetBorderStyle(TBorderStyle style) {
 void TMemo::WMGetDlgCodeMemo(TMessage& m) { m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
 
 void TMemo::CMColorChangedMemo(TMessage& m) {
+    ApplyToWidget();
+    TWinControl::Dispatch(m);
+}
+
+void TMemo::CMFontChangedMemo(TMessage& m) {
     ApplyToWidget();
     TWinControl::Dispatch(m);
 }

@@ -215,10 +215,12 @@ protected:
     QWidget* CreateWidget(QWidget* parentWidget) override;
     void WMGetDlgCodeMemo(TMessage& m);
     void CMColorChangedMemo(TMessage& m);
+    void CMFontChangedMemo(TMessage& m);
 
     BRL_MESSAGE_MAP_BEGIN
     BRL_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeMemo)
     BRL_MESSAGE(CM_COLORCHANGED, CMColorChangedMemo)
+    BRL_MESSAGE(CM_FONTCHANGED, CMFontChangedMemo)
     BRL_MESSAGE_MAP_END(TWinControl)
 
 private:

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 
+#include "platform/detail/FontFaces.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/detail/MessageLoop_p.h"
 
@@ -269,6 +270,9 @@ bool TWindowBridge::Key(QKeyEvent* event) {
     const TShiftState shift = ShiftOf(event->modifiers());
     const bool alt = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
     const bool press = event->type() == QEvent::KeyPress;
+    // A held key repeats its press alone; the toolkit's releases between
+    // the repeats are none of the platform's.
+    if (!press && event->isAutoRepeat()) return true;
     if (key == 0 && event->text().isEmpty()) return BaseEvent(event);
     char ch = 0;
     if (press && !event->text().isEmpty()) {
@@ -412,6 +416,24 @@ TShiftState ShiftOfMouseKeys(WPARAM keys) {
 QString ToQt(const AnsiString& text) {
     const UnicodeString u = AnsiToUnicode(text);
     return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+QFont ToQtFont(const TFont& font) {
+    const bool bold = font.Style().Contains(fsBold);
+    const bool italic = font.Style().Contains(fsItalic);
+    QFont f(QString::fromStdString(StandInFamily(font.Name())));
+    const TFontFaceInfo& face = FindFontFace(font.Name(), bold, italic);
+    double em = 16;
+    if (font.Height() < 0) em = -font.Height();
+    if (font.Height() > 0) em = font.Height() * face.UnitsPerEm / (face.Ascent + face.Descent);
+    f.setPixelSize(std::max(1, static_cast<int>(em + 0.5)));
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(font.Style().Contains(fsUnderline));
+    f.setStrikeOut(font.Style().Contains(fsStrikeOut));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
 }
 
 AnsiString FromQt(const QString& text) {

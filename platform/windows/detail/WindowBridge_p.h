@@ -5,6 +5,7 @@
 // widget class's own handling.
 
 #include <QEvent>
+#include <QFont>
 #include <QWidget>
 #include <functional>
 
@@ -94,6 +95,10 @@ WPARAM MouseKeysOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 TShiftState ShiftOfMouseKeys(WPARAM keys);
 
 QString ToQt(const AnsiString& text);
+// The toolkit's font for one of ours: the same stand-in face as the canvas
+// (the face alias table), the same em, no hinting and no kerning, so a
+// text the canvas measured fits what the toolkit draws.
+QFont ToQtFont(const TFont& font);
 AnsiString FromQt(const QString& text);
 
 }  // namespace brassel_windows_detail
