@@ -318,7 +318,7 @@ TEST_F(WindowFrame, TheFrameIsPaintedOnNcPaintAndKeptUntilItIsInvalidated) {
             const bool client = x >= 4 && x < 16 && y >= 4 && y < 12;
             ASSERT_EQ(PixelOf(image, x, y), edge ? clBlack : client ? clLime : clRed) << x << "," << y;
         }
-    ExpectLikeReference(image, "frame-ring");
+    ExpectLikeReference(image, "platform/windows/tests/reference/frame-ring");
 
     const int painted = c->NcPaints;
     c->Invalidate();
@@ -337,5 +337,5 @@ TEST_F(WindowFrame, TheDefaultFrameDrawsTheBorderBarsAndGrip) {
     const QImage image = c->Widget()->grab().toImage();
     EXPECT_EQ(PixelOf(image, 0, 0), ColorToRGB(clBtnShadow)) << "the sunken edge";
     EXPECT_EQ(PixelOf(image, 40, 30), clLime);
-    ExpectLikeReference(image, "frame-default");
+    ExpectLikeReference(image, "platform/windows/tests/reference/frame-default");
 }

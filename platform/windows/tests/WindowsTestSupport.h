@@ -28,12 +28,12 @@ inline TColor PixelOf(const QImage& image, int x, int y) {
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
-// Compares a window's picture with the reference picture of that name kept
-// beside the tests (made once, checked by eye): every channel within
-// `tolerance`. With BRASSEL_WRITE_REFERENCES=1 the picture is written as
-// the new reference instead.
+// Compares a picture with a reference picture kept beside the tests (made
+// once, checked by eye), named by its path from the source root without
+// ".png": every channel within `tolerance`. With BRASSEL_WRITE_REFERENCES=1
+// the picture is written as the new reference instead.
 inline void ExpectLikeReference(const QImage& image, const std::string& name, int tolerance = 8) {
-    const std::string path = std::string(TEST_SOURCE_DIR) + "/../../platform/windows/tests/reference/" + name + ".png";
+    const std::string path = std::string(TEST_SOURCE_DIR) + "/../../" + name + ".png";
     const char* write = std::getenv("BRASSEL_WRITE_REFERENCES");
     if (write && std::string(write) == "1") {
         ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
