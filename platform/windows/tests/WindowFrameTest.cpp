@@ -339,3 +339,22 @@ TEST_F(WindowFrame, TheDefaultFrameDrawsTheBorderBarsAndGrip) {
     EXPECT_EQ(PixelOf(image, 40, 30), clLime);
     ExpectLikeReference(image, "platform/windows/tests/reference/frame-default");
 }
+
+TEST_F(WindowFrame, ScrollWindowMovesTheClientImageAndItsChildWindows) {
+    TFramed* c = Add(2, false, true, false, Rect(10, 10, 110, 90));  // client 79 x 76 inside the border
+    TFramed* holder = Add(0, false, false, false, Rect(150, 10, 250, 90));
+    auto* child = new TFramed(form, 0);
+    child->SetBounds(10, 40, 20, 10);
+    child->SetParent(holder);
+    Show();
+    c->ScrollWindow(0, -10);
+    c->LastClip = TRect{};
+    c->Update();
+    EXPECT_EQ(c->LastClip, Rect(0, c->ClientHeight() - 10, c->ClientWidth(), c->ClientHeight()))
+        << "only the strip that came into view is painted";
+    const QImage image = c->Widget()->grab().toImage();
+    EXPECT_NE(PixelOf(image, 90, 40), clLime) << "the bar is no part of the scrolled image";
+
+    holder->ScrollWindow(0, -10);
+    EXPECT_EQ(child->BoundsRect(), Rect(10, 30, 30, 40)) << "the child window moves with the image";
+}
