@@ -86,8 +86,8 @@ std::map<std::string, Lines> RunDriver(const std::string& display, std::string& 
         all += line + "\n";
         if (line.rfind("scenario ", 0) == 0)
             current = line.substr(9);
-        else if (!current.empty() && line.size() > 2 && (line[0] == 'a' || line[0] == 'b') && line[1] == ':')
-            scenarios[current].push_back(line);  // what the controls "a" and "b" received
+        else if (!current.empty() && (line.rfind("a:", 0) == 0 || line.rfind("b:", 0) == 0 || line.rfind("button:", 0) == 0))
+            scenarios[current].push_back(line);  // what the controls received
     }
     std::remove(out.c_str());
     if (status != 0) scenarios["exit"].push_back("status " + std::to_string(status));
@@ -103,7 +103,7 @@ Lines Only(const Lines& lines, const std::string& prefix) {
 
 }  // namespace
 
-TEST(RealInput, KeysWheelDragAndDoubleClicksUnderARealXServer) {
+TEST(RealInput, KeysWheelDragClicksAndDialogKeysUnderARealXServer) {
     if (!Exists("/usr/bin/Xvfb") || !Exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed: the real-input cases did not run";
     TXServer server;
@@ -124,7 +124,7 @@ TEST(RealInput, KeysWheelDragAndDoubleClicksUnderARealXServer) {
     EXPECT_EQ(std::count(held.begin(), held.end(), "a:KeyDown 65 repeat"), static_cast<long>(held.size()) - 2)
         << "a held key repeats with no release between, and each repeat says the key was down";
 
-    EXPECT_EQ(s["wheel"], (Lines{"b:wheel -120"})) << "the wheel goes to the focused control, not the pointed one";
+    EXPECT_EQ(Only(s["wheel"], "b:wheel"), (Lines{"b:wheel -120"})) << "the wheel goes to the focused control, not the pointed one";
 
     EXPECT_EQ(s["drag"], (Lines{"a:down 75,50", "a:move outside captured", "a:up outside"}))
         << "a drag out of the window keeps the mouse";
@@ -132,4 +132,7 @@ TEST(RealInput, KeysWheelDragAndDoubleClicksUnderARealXServer) {
     EXPECT_EQ(s["clicks"], (Lines{"a:down 75,50", "a:up inside", "a:double 75,50", "a:up inside", "a:down 75,50",
                                   "a:up inside", "a:down 75,50", "a:up inside"}))
         << "300 ms apart is a double click, 800 ms apart two clicks";
+
+    EXPECT_EQ(Only(s["dialog keys"], "b"), (Lines{"b:focus", "b:KeyUp 9", "button:click"}))
+        << "Tab goes to the next tab stop (its release reaches it there), Alt+S presses \"&Szczegóły\"";
 }

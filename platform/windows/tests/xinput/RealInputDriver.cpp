@@ -19,6 +19,7 @@
 
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/StdCtrls.h"
 
 namespace {
 
@@ -34,9 +35,10 @@ public:
 protected:
     void Dispatch(TMessage& m) override {
         if (m.Msg == WM_GETDLGCODE) {
-            m.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+            m.Result = ClaimKeys ? DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTCHARS : 0;
             return;
         }
+        if (m.Msg == WM_SETFOCUS) Note("focus");
         TCustomControl::Dispatch(m);
     }
     void KeyDown(int& key, TShiftState) override { Note("KeyDown " + std::to_string(key) + Repeat()); }
@@ -64,6 +66,8 @@ private:
 
 public:
     static inline bool LastKeyRepeated = false;
+    // Whether the probes take Tab, arrows, Enter and Esc themselves.
+    static inline bool ClaimKeys = true;
 };
 
 // Runs xdotool with the arguments and waits for it.
@@ -102,6 +106,11 @@ int main() {
     auto* b = new TProbe(form, "b");
     b->SetBounds(200, 20, 150, 100);
     b->SetParent(form);
+    auto* button = new TButton(form);
+    button->SetCaption("&Szczeg\xF3\xB3y");
+    button->SetBounds(20, 200, 120, 26);
+    button->SetParent(form);
+    button->OnClick = [](TObject*) { Trace.push_back("button:click"); };
     b->OnMouseWheel = [](TObject*, TShiftState, int delta, TPoint, bool& handled) {
         Trace.push_back("b:wheel " + std::to_string(delta));
         handled = true;
@@ -141,6 +150,20 @@ int main() {
     XDo("mousemove " + Centre(a) + " click --repeat 2 --delay 300 1 sleep 1 click --repeat 2 --delay 800 1");
     Drain();
     Report("clicks");
+
+    // Tab walks the tab stops in tab order when the control leaves it to
+    // the form; Alt with the accelerator presses the button.
+    TProbe::ClaimKeys = false;
+    a->SetFocus();
+    Drain();
+    Trace.clear();
+    XDo("key Tab");
+    Drain();
+    XDo("key Tab");
+    Drain();
+    XDo("key alt+s");
+    Drain();
+    Report("dialog keys");
 
     Application->OnMessage = nullptr;
     delete form;
