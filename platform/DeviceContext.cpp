@@ -96,6 +96,7 @@ void TDeviceContext::CheckDrawn(const char* call) const {
 void TDeviceContext::Restart() {
     ApplyBase();
     FClip = Bounds();
+    FClipRects = {FClip};
     ApplyClip();
 }
 
@@ -111,31 +112,114 @@ void TDeviceContext::SetRecorder(TDrawingRecorder* recorder) {
 }
 
 void TDeviceContext::ApplyClip() {
-    if (FRecorder) FRecorder->Clip(FClip, FClip == Bounds());
+    if (FRecorder) {
+        // A listener knows one clip rectangle; a region of several cannot
+        // be kept as a record, so the page keeps its pixels.
+        if (FClipRects.size() > 1) FRecorder->Unsupported("TDeviceContext::ClipRegion");
+        FRecorder->Clip(FClip, FClip == Bounds());
+    }
     cairo_reset_clip(FCairo);
     // The whole drawable area needs no clip of its own: a PDF page then
     // gets no clip around every operation (which costs cairo dearly when
     // it writes the page). On a PDF page the area is the page less its
     // margins; the margin is the origin of drawing, not a wall.
-    if (FClip == Bounds()) return;
-    cairo_rectangle(FCairo, FClip.Left, FClip.Top, std::max(FClip.Width(), 0), std::max(FClip.Height(), 0));
+    if (FClipRects.size() == 1 && FClip == Bounds()) return;
+    if (FClipRects.empty()) cairo_rectangle(FCairo, FClip.Left, FClip.Top, 0, 0);
+    for (const TRect& r : FClipRects) cairo_rectangle(FCairo, r.Left, r.Top, r.Width(), r.Height());
     cairo_clip(FCairo);
+}
+
+namespace {
+
+// `r` less `cut`: up to four pieces (above, below, left, right of it).
+void Subtract(const TRect& r, const TRect& cut, std::vector<TRect>& out) {
+    TRect common;
+    if (!IntersectRect(common, r, cut)) {
+        out.push_back(r);
+        return;
+    }
+    const TRect pieces[] = {
+        {r.Left, r.Top, r.Right, common.Top},
+        {r.Left, common.Bottom, r.Right, r.Bottom},
+        {r.Left, common.Top, common.Left, common.Bottom},
+        {common.Right, common.Top, r.Right, common.Bottom},
+    };
+    for (const TRect& p : pieces)
+        if (!p.IsEmpty()) out.push_back(p);
+}
+
+TRect BoundingBox(const std::vector<TRect>& rects, TPoint empty) {
+    if (rects.empty()) return TRect{empty.X, empty.Y, empty.X, empty.Y};
+    TRect box = rects.front();
+    for (const TRect& r : rects) {
+        box.Left = std::min(box.Left, r.Left);
+        box.Top = std::min(box.Top, r.Top);
+        box.Right = std::max(box.Right, r.Right);
+        box.Bottom = std::max(box.Bottom, r.Bottom);
+    }
+    return box;
+}
+
+}  // namespace
+
+bool TDeviceContext::ClipContains(int x, int y) const {
+    for (const TRect& r : FClipRects)
+        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
+    return false;
 }
 
 void TDeviceContext::SetClipRect(const TRect& clip) {
     FClip = clip;
-    if (FClip.IsEmpty()) FClip = TRect{clip.Left, clip.Top, clip.Left, clip.Top};
+    FClipRects = {clip};
+    if (FClip.IsEmpty()) {
+        FClip = TRect{clip.Left, clip.Top, clip.Left, clip.Top};
+        FClipRects.clear();
+    }
     ApplyClip();
 }
 
 void TDeviceContext::IntersectClipRect(const TRect& clip) {
-    TRect common;
-    if (!IntersectRect(common, FClip, clip)) common = TRect{clip.Left, clip.Top, clip.Left, clip.Top};
-    FClip = common;
+    std::vector<TRect> kept;
+    for (const TRect& r : FClipRects) {
+        TRect common;
+        if (IntersectRect(common, r, clip)) kept.push_back(common);
+    }
+    FClipRects = std::move(kept);
+    FClip = BoundingBox(FClipRects, TPoint{clip.Left, clip.Top});
+    ApplyClip();
+}
+
+void TDeviceContext::ExcludeClipRect(const TRect& clip) {
+    if (clip.IsEmpty()) return;
+    std::vector<TRect> kept;
+    for (const TRect& r : FClipRects) Subtract(r, clip, kept);
+    FClipRects = std::move(kept);
+    FClip = BoundingBox(FClipRects, TPoint{FClip.Left, FClip.Top});
+    ApplyClip();
+}
+
+void TDeviceContext::SetClipRegion(const std::vector<TRect>& rects) {
+    // Overlapping rectangles are made disjoint, each losing what the ones
+    // before it cover.
+    std::vector<TRect> region;
+    for (const TRect& given : rects) {
+        TRect r;
+        if (!IntersectRect(r, given, Bounds())) continue;
+        std::vector<TRect> pieces{r};
+        for (const TRect& taken : region) {
+            std::vector<TRect> next;
+            for (const TRect& p : pieces) Subtract(p, taken, next);
+            pieces = std::move(next);
+        }
+        region.insert(region.end(), pieces.begin(), pieces.end());
+    }
+    FClipRects = std::move(region);
+    FClip = BoundingBox(FClipRects, TPoint{});
     ApplyClip();
 }
 
 void TDeviceContext::ResetClip() {
     FClip = Bounds();
+    FClipRects = {FClip};
     ApplyClip();
 }

@@ -19,6 +19,7 @@
 // hands one out for the host to attach to a canvas of its own.
 
 #include <memory>
+#include <vector>
 
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
@@ -82,9 +83,16 @@ public:
     void CheckDrawn(const char* call) const;
 
     // The clip in device units: the bounds when nothing narrower is set.
+    // The clip is a region (a union of rectangles once a rectangle was
+    // cut out of it or a region selected); ClipRect is its bounding box.
     TRect ClipRect() const { return FClip; }
+    const std::vector<TRect>& ClipRegion() const { return FClipRects; }
+    bool ClipContains(int x, int y) const;
     void SetClipRect(const TRect& clip);
     void IntersectClipRect(const TRect& clip);
+    void ExcludeClipRect(const TRect& clip);
+    // The union of `rects` within the bounds; an empty list clips all away.
+    void SetClipRegion(const std::vector<TRect>& rects);
     void ResetClip();
 
     // After a PDF page break: the same context draws on the next page, with
@@ -109,6 +117,7 @@ private:
     int FPpiY;
     double FScaleX, FScaleY, FOriginX, FOriginY;
     TRect FClip;
+    std::vector<TRect> FClipRects;  // disjoint; their bounding box is FClip
     TRect FVisible;
     TDrawingRecorder* FRecorder = nullptr;
 };

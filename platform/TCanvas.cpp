@@ -294,7 +294,7 @@ void TCanvas::DrawText(int x, int y, const AnsiString& text, const TRect* clip) 
     const double em = Em();
     const double scale = em / face.UnitsPerEm;
     const double cell = (face.Ascent + face.Descent) * scale;
-    const bool opaque = FBrush->Style() == bsSolid;
+    const bool opaque = BkMode() == OPAQUE;
     const bool lines = FFont->Style().Contains(fsUnderline) || FFont->Style().Contains(fsStrikeOut);
     const int orientation = FFont->Orientation();
     // The width only when something needs it: a clip test, a background,
@@ -337,7 +337,7 @@ void TCanvas::DrawText(int x, int y, const AnsiString& text, const TRect* clip) 
     }
     cairo_translate(cairo, x, y);
     if (orientation != 0) cairo_rotate(cairo, -(orientation % 3600) * M_PI / 1800.0);
-    if (opaque) FillBox(cairo, 0, 0, width, cell, FBrush->Color());
+    if (opaque) FillBox(cairo, 0, 0, width, cell, BkColor());
     ApplyFont(cairo, ascent);
     SetColour(cairo, FFont->Color());
     cairo_move_to(cairo, 0, ascent);
@@ -579,6 +579,21 @@ void TCanvas::IntersectClipRect(const TRect& clip) {
     if (FHandle) FHandle->IntersectClipRect(Clamped(clip, Limit()));
 }
 
+void TCanvas::ExcludeClipRect(const TRect& rect) {
+    if (FHandle) FHandle->ExcludeClipRect(Clamped(rect, Limit()));
+}
+
+void TCanvas::SelectClipRgn(const TRegion* region) {
+    if (!FHandle) return;
+    if (!region) {
+        FHandle->ResetClip();
+        return;
+    }
+    std::vector<TRect> rects;
+    for (const TRect& r : region->Rects) rects.push_back(Clamped(r, Limit()));
+    FHandle->SetClipRegion(rects);
+}
+
 void TCanvas::ResetClip() {
     if (FHandle) FHandle->ResetClip();
 }
@@ -595,9 +610,11 @@ TColor TCanvas::Pixel(int x, int y) const {
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
+// Within the clip, as every drawing operation.
 void TCanvas::SetPixel(int x, int y, TColor color) {
     if (!FHandle || FHandle->Kind() != TDeviceKind::Image) return;
     if (Recording()) RecordUnsupported("TCanvas::SetPixel");
+    if (!FHandle->ClipContains(x, y)) return;
     cairo_surface_t* surface = FHandle->Surface();
     if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
         return;

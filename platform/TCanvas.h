@@ -144,6 +144,31 @@ constexpr unsigned BF_ADJUST = 0x2000;
 
 enum TFillStyle { fsSurface, fsBorder };
 
+// DrawFrameControl's kinds and states.
+constexpr unsigned DFC_BUTTON = 4;
+constexpr unsigned DFC_SCROLL = 3;
+constexpr unsigned DFCS_BUTTONCHECK = 0x0000;
+constexpr unsigned DFCS_SCROLLUP = 0x0000;
+constexpr unsigned DFCS_SCROLLDOWN = 0x0001;
+constexpr unsigned DFCS_SCROLLLEFT = 0x0002;
+constexpr unsigned DFCS_SCROLLRIGHT = 0x0003;
+constexpr unsigned DFCS_SCROLLCOMBOBOX = 0x0005;
+constexpr unsigned DFCS_SCROLLSIZEGRIP = 0x0008;
+constexpr unsigned DFCS_INACTIVE = 0x0100;
+constexpr unsigned DFCS_PUSHED = 0x0200;
+constexpr unsigned DFCS_CHECKED = 0x0400;
+constexpr unsigned DFCS_FLAT = 0x4000;
+
+// SetBkMode's modes and BitBlt's one raster operation.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr uint32_t SRCCOPY = 0x00CC0020;
+
+// A clip region: the union of its rectangles.
+struct TRegion {
+    std::vector<TRect> Rects;
+};
+
 class TBrush : public TGraphicsObject {
     BRL_CLASS(TBrush, TGraphicsObject)
     TColor Color() const { return FColor; }
@@ -240,11 +265,42 @@ class TCanvas : public TPersistent {
     // The clip and the tools, saved and put back (the last saved first).
     int SaveDC();
     void RestoreDC(int saved);
+    // Cuts a rectangle out of the clip; SelectClipRgn makes a region the
+    // clip (none: the whole context).
+    void ExcludeClipRect(const TRect& rect);
+    void SelectClipRgn(const TRegion* region);
+    // What is behind text: OPAQUE fills a text's cell with the background
+    // colour, TRANSPARENT leaves it. Until the brush changes; then the
+    // brush decides again (a solid brush is opaque in its own colour).
+    void SetBkMode(int mode);
+    void SetBkColor(TColor color);
+    int BkMode() const;
+    TColor BkColor() const;
+    // Copies w × h pixels from (sx, sy) of `source` to (x, y); SRCCOPY only.
+    bool BitBlt(int x, int y, int w, int h, TCanvas* source, int sx, int sy, uint32_t rop);
+    // The platform's small controls in the classic look: a check box
+    // (DFC_BUTTON) or a scroll arrow, combo button or size grip
+    // (DFC_SCROLL), pushed, flat or inactive.
+    bool DrawFrameControl(const TRect& rect, unsigned kind, unsigned state);
 
 private:
     bool RasterLine(int x, int y);
+    // The background override, valid while the brush stays as it was when
+    // it was set.
+    struct TBackground {
+        bool ModeSet = false;
+        bool ColorSet = false;
+        int Mode = OPAQUE;
+        TColor Color = clWhite;
+        TColor BrushColor = clWhite;
+        TBrushStyle BrushStyle = bsSolid;
+    };
+    mutable TBackground FBackground;
+    bool BackgroundHeld() const;
+    void HoldBackground();
     struct TSavedState {
         TRect Clip;
+        std::vector<TRect> Region;
         TColor PenColor;
         int PenWidth;
         TPenStyle PenStyle;

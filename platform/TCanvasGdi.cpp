@@ -19,9 +19,12 @@ namespace {
 struct TPixels {
     unsigned char* Data = nullptr;
     int Stride = 0;
-    TRect Clip;
+    TRect Clip;  // the bounding box of the clip region
+    const TDeviceContext* Region = nullptr;  // set when the clip is more than one rectangle
 
-    bool Inside(int x, int y) const { return x >= Clip.Left && x < Clip.Right && y >= Clip.Top && y < Clip.Bottom; }
+    bool Inside(int x, int y) const {
+        return x >= Clip.Left && x < Clip.Right && y >= Clip.Top && y < Clip.Bottom && (!Region || Region->ClipContains(x, y));
+    }
     uint32_t Get(int x, int y) const {
         uint32_t p;
         std::memcpy(&p, Data + y * Stride + 4 * x, 4);
@@ -41,6 +44,7 @@ bool OpenPixels(TDeviceContext* dc, TPixels& pixels) {
     pixels.Stride = cairo_image_surface_get_stride(surface);
     const TRect bounds{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
     if (!IntersectRect(pixels.Clip, bounds, dc->ClipRect())) pixels.Clip = TRect{};
+    pixels.Region = dc->ClipRegion().size() == 1 ? nullptr : dc;
     return pixels.Data != nullptr;
 }
 
@@ -392,6 +396,7 @@ int TCanvas::DrawText(const AnsiString& text, TRect& rect, unsigned format) {
 int TCanvas::SaveDC() {
     TSavedState state;
     state.Clip = ClipRect();
+    if (FHandle) state.Region = FHandle->ClipRegion();
     state.PenColor = FPen->Color();
     state.PenWidth = FPen->Width();
     state.PenStyle = FPen->Style();
@@ -411,10 +416,12 @@ void TCanvas::RestoreDC(int saved) {
     const TSavedState state = FSaved[static_cast<size_t>(saved - 1)];
     FSaved.resize(static_cast<size_t>(saved - 1));
     if (FHandle) {
-        if (state.Clip == FHandle->Bounds())
+        if (state.Clip == FHandle->Bounds() && state.Region.size() == 1)
             FHandle->ResetClip();
-        else
+        else if (state.Region.size() == 1)
             FHandle->SetClipRect(state.Clip);
+        else
+            FHandle->SetClipRegion(state.Region);
     }
     FPen->SetColor(state.PenColor);
     FPen->SetWidth(state.PenWidth);
@@ -423,4 +430,50 @@ void TCanvas::RestoreDC(int saved) {
     FBrush->SetColor(state.BrushColor);
     FBrush->SetStyle(state.BrushStyle);
     FFont->Assign(state.Font.get());
+}
+
+// --- The text background and block copies ------------------------------
+
+bool TCanvas::BackgroundHeld() const {
+    const TBackground& b = FBackground;
+    if (!b.ModeSet && !b.ColorSet) return false;
+    if (b.BrushColor == FBrush->Color() && b.BrushStyle == FBrush->Style()) return true;
+    FBackground = TBackground{};
+    return false;
+}
+
+void TCanvas::HoldBackground() {
+    if (!BackgroundHeld()) {
+        FBackground.BrushColor = FBrush->Color();
+        FBackground.BrushStyle = FBrush->Style();
+    }
+}
+
+void TCanvas::SetBkMode(int mode) {
+    if (mode != OPAQUE && mode != TRANSPARENT) return;
+    HoldBackground();
+    FBackground.ModeSet = true;
+    FBackground.Mode = mode;
+}
+
+void TCanvas::SetBkColor(TColor color) {
+    HoldBackground();
+    FBackground.ColorSet = true;
+    FBackground.Color = color;
+}
+
+int TCanvas::BkMode() const {
+    if (BackgroundHeld() && FBackground.ModeSet) return FBackground.Mode;
+    return FBrush->Style() == bsSolid ? OPAQUE : TRANSPARENT;
+}
+
+TColor TCanvas::BkColor() const {
+    if (BackgroundHeld() && FBackground.ColorSet) return FBackground.Color;
+    return FBrush->Color();
+}
+
+bool TCanvas::BitBlt(int x, int y, int w, int h, TCanvas* source, int sx, int sy, uint32_t rop) {
+    if (!FHandle || !source || !source->Handle() || rop != SRCCOPY || w <= 0 || h <= 0) return false;
+    CopyRect(TRect{x, y, x + w, y + h}, source, TRect{sx, sy, sx + w, sy + h});
+    return true;
 }

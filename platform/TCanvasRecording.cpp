@@ -56,7 +56,7 @@ void TCanvas::RecordText(int x, int y, const AnsiString& text, const TRect* clip
         advances.push_back(static_cast<int>(edge - placed));
         placed = edge;
     }
-    if (FBrush->Style() == bsSolid) {
+    if (BkMode() == OPAQUE) {
         if (FFont->Orientation() != 0) {
             recorder->Unsupported("TCanvas::TextOut");
             return;
@@ -64,9 +64,9 @@ void TCanvas::RecordText(int x, int y, const AnsiString& text, const TRect* clip
         const TRect box{x, y, static_cast<int>(x + placed), static_cast<int>(std::lround(y + cell))};
         if (clip) {
             TRect shown;
-            if (IntersectRect(shown, box, *clip)) recorder->Fill(shown, FBrush->Color());
+            if (IntersectRect(shown, box, *clip)) recorder->Fill(shown, BkColor());
         } else {
-            recorder->Fill(box, FBrush->Color());
+            recorder->Fill(box, BkColor());
         }
     }
     TRecordedFont font;

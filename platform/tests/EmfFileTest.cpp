@@ -173,6 +173,8 @@ TEST_F(EmfFileTest, DrawingWithoutRecordsLeavesThePageAsOneBitmap) {
          }},
         {"ellipse", [](TCanvas& c) { c.Ellipse(10, 10, 60, 40); }},
         {"pixel", [](TCanvas& c) { c.SetPixel(3, 3, clRed); }},
+        {"clip with a hole", [](TCanvas& c) { c.ExcludeClipRect(TRect{20, 20, 40, 40}); }},
+        {"frame control", [](TCanvas& c) { c.DrawFrameControl(TRect{10, 10, 26, 26}, DFC_BUTTON, DFCS_BUTTONCHECK); }},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Name);

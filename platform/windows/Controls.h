@@ -56,6 +56,52 @@ public:                          \
 protected:
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// The parent's edges a control keeps its distance to when the parent is
+// resized: both edges of an axis stretch the control, neither keeps its
+// centre where it was in proportion.
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+
+class TAnchors {
+public:
+    TAnchors() = default;
+    TAnchors(std::initializer_list<TAnchorKind> kinds) {
+        for (auto k : kinds) FBits |= 1u << k;
+    }
+    bool Contains(TAnchorKind k) const { return FBits & (1u << k); }
+    bool operator==(const TAnchors&) const = default;
+
+private:
+    unsigned FBits = 0;
+};
+
+// The smallest and largest size a control takes; 0 leaves that bound open.
+class TSizeConstraints {
+public:
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    int MaxWidth() const { return FMaxWidth; }
+    int MaxHeight() const { return FMaxHeight; }
+    void SetMinWidth(int v) { Set(FMinWidth, v); }
+    void SetMinHeight(int v) { Set(FMinHeight, v); }
+    void SetMaxWidth(int v) { Set(FMaxWidth, v); }
+    void SetMaxHeight(int v) { Set(FMaxHeight, v); }
+    // The size within the bounds; a maximum below the minimum gives way to it.
+    void Apply(int& width, int& height) const;
+    std::function<void()> OnChange;
+
+private:
+    void Set(int& field, int v) {
+        v = v < 0 ? 0 : v;
+        if (field == v) return;
+        field = v;
+        if (OnChange) OnChange();
+    }
+    int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+};
+
+// a × b ÷ c rounded to the nearest, halves away from zero.
+int MulDiv(int a, int b, int c);
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
@@ -141,6 +187,14 @@ class TControl : public TComponent {
 
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign align);
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors anchors);
+    TSizeConstraints* Constraints() const { return FConstraints.get(); }
+    // The control takes the size its content asks for (CanAutoSize).
+    bool AutoSize() const { return FAutoSize; }
+    virtual void SetAutoSize(bool autoSize);
+    // Scales position, size, constraints and an own font by m ÷ d.
+    virtual void ChangeScale(int m, int d);
 
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible);
@@ -211,6 +265,16 @@ protected:
     virtual void ParentFontChanged();
     // The window of this control moved or resized (the layer places it).
     virtual void BoundsChanged();
+    // The size the content asks for; false leaves the size as it was asked.
+    virtual bool CanAutoSize(int& newWidth, int& newHeight);
+    // The size rules again: auto size and constraints.
+    void AdjustSize();
+
+public:
+    // The distances the anchors keep, taken from the current bounds.
+    void UpdateAnchorRules();
+
+protected:
     virtual void VisibleChanged() {}
 
     void WMMouseButton(TMessage& m);
@@ -226,10 +290,22 @@ protected:
 
 private:
     void FontChanged(TObject*);
+    // Auto size and constraints on an asked size.
+    void ApplySizeRules(int& width, int& height);
+    // Places the control after its parent's client became this size.
+    void AnchorTo(int parentWidth, int parentHeight);
 
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAlign FAlign = alNone;
+    TAnchors FAnchors{akLeft, akTop};
+    // The bounds and the parent's client size the anchors measure from.
+    TRect FAnchorBounds;
+    int FAnchorParentWidth = -1, FAnchorParentHeight = -1;
+    bool FAnchorMove = false;
+    std::unique_ptr<TSizeConstraints> FConstraints;
+    bool FAutoSize = false;
+    bool FAutoSizing = false;
     bool FVisible = true;
     bool FEnabled = true;
     AnsiString FCaption;
@@ -247,11 +323,13 @@ private:
 };
 
 // What CreateWnd makes of a windowed control.
+// The border and the bars are the window's non-client area (WindowFrame.h).
 struct TCreateParams {
     bool Popup = false;       // a top-level window
     bool HScroll = false;     // WS_HSCROLL
     bool VScroll = false;     // WS_VSCROLL
-    int BorderWidth = 0;      // non-client border on each side
+    int BorderWidth = 0;      // non-client border on each side: 1 a line (WS_BORDER), 2 or more a sunken edge
+    bool SizeGrip = false;    // the bottom-right corner answers HTBOTTOMRIGHT and sizes the top-level window
 };
 
 class TWinControl : public TControl {
@@ -295,13 +373,18 @@ class TWinControl : public TControl {
     void Repaint() override;
     // InvalidateRect on the client area; `erase` asks for the background first.
     void InvalidateRect(const TRect& rect, bool erase);
-    // Moves the client image by (dx, dy) and invalidates the uncovered strip.
+    // Moves the client image and the child windows by (dx, dy) and
+    // invalidates the uncovered strip.
     void ScrollWindow(int dx, int dy);
+    // ScrollWindow, and the graphic children move with the image.
+    void ScrollBy(int dx, int dy);
     void DefaultHandler(TMessage& message) override;
 
     void DisableAlign() { ++FAlignLevel; }
     void EnableAlign();
     void Realign();
+    // The children first, then the control itself.
+    void ChangeScale(int m, int d) override;
     bool DoubleBuffered() const { return true; }
 
     TKeyEvent OnKeyDown;
@@ -333,6 +416,8 @@ protected:
     virtual void DoEnter();
     virtual void DoExit();
     virtual void AlignControls(TControl* control, TRect& rect);
+    // A windowed control grows or shrinks round its visible children.
+    bool CanAutoSize(int& newWidth, int& newHeight) override;
     // Paints this window: the background unless opaque, then
     // PaintWindow, then the graphic children.
     virtual void PaintWindow(TCanvas& canvas);
@@ -396,6 +481,8 @@ private:
     void AlignChildren(TControl* changed = nullptr);
     void PlaceWidget();
     void CreateChildHandles();
+    // Where the client area starts within the window (past the border).
+    TPoint ClientOffset() const;
 
     HWND FHandle = 0;
     brassel_windows_detail::TWindowBridge* FBridge = nullptr;

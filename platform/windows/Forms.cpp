@@ -79,6 +79,22 @@ TCustomForm::~TCustomForm() {
 
 void TCustomForm::CreateParams(TCreateParams& params) { params.Popup = true; }
 
+void TCustomForm::ChangeScale(int m, int d) {
+    if (m == d || d == 0) return;
+    DisableAlign();
+    try {
+        for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(m, d);
+        SetClientWidth(MulDiv(ClientWidth(), m, d));
+        SetClientHeight(MulDiv(ClientHeight(), m, d));
+        if (!ParentFont()) Font()->SetSize(MulDiv(Font()->Size(), m, d));
+        for (int i = 0; i < ControlCount(); ++i) Controls(i)->UpdateAnchorRules();
+    } catch (...) {
+        EnableAlign();
+        throw;
+    }
+    EnableAlign();
+}
+
 QWidget* TCustomForm::CreateWidget(QWidget*) {
     auto* w = new TBridgedWidget<QWidget>(Bridge(), nullptr);
     Qt::WindowFlags flags = Qt::Window;

@@ -68,6 +68,9 @@ class TCustomForm : public TWinControl {
     void SetWindowState(TWindowState state);
     bool Scaled() const { return FScaled; }
     void SetScaled(bool scaled) { FScaled = scaled; }
+    // A form scales its controls, its client size and its font; it stays
+    // where it is on the screen.
+    void ChangeScale(int m, int d) override;
     bool Active() const;
 
     // Whether the key is one of the form's shortcuts (OnShortCut, then its

@@ -199,6 +199,25 @@ void TButton::CMDialogCharButton(TMessage& m) {
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
     SetParentColor(true);
     SetBounds(0, 0, 65, 17);
+    SetAutoSize(true);
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+    if (alignment == FAlignment) return;
+    FAlignment = alignment;
+    Invalidate();
+}
+
+void TLabel::SetWordWrap(bool wrap) {
+    if (wrap == FWordWrap) return;
+    FWordWrap = wrap;
+    AdjustSize();
+    Invalidate();
+}
+
+unsigned TLabel::TextFlags() const {
+    const unsigned align = FAlignment == taRightJustify ? DT_RIGHT : FAlignment == taCenter ? DT_CENTER : DT_LEFT;
+    return DT_EXPANDTABS | align | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE);
 }
 
 void TLabel::Paint() {
@@ -209,7 +228,33 @@ void TLabel::Paint() {
     }
     c.Brush()->SetStyle(bsClear);
     TRect r = ClientRect();
-    c.DrawText(Caption(), r, DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE));
+    c.DrawText(Caption(), r, TextFlags());
+}
+
+// The text's extent on the screen: a word-wrapped label keeps its width;
+// an empty caption measures as a blank, so the label keeps a line's height.
+bool TLabel::CanAutoSize(int& newWidth, int& newHeight) {
+    auto screen = TDeviceContext::CreateScreenCompatible();
+    TCanvas c(screen.get());
+    c.Font()->Assign(Font());
+    TRect r{0, 0, FWordWrap ? newWidth : 0, 0};
+    c.DrawText(Caption().empty() ? AnsiString(" ") : Caption(), r, TextFlags() | DT_CALCRECT);
+    if (!FWordWrap) newWidth = r.Width();
+    newHeight = r.Height();
+    return true;
+}
+
+void TLabel::SetBounds(int left, int top, int width, int height) {
+    if (AutoSize() && FAlignment == taRightJustify && !FWordWrap) {
+        int w = width, h = height;
+        if (CanAutoSize(w, h)) left += width - w;
+    }
+    TGraphicControl::SetBounds(left, top, width, height);
+}
+
+void TLabel::CMTextChangedLabel(TMessage&) {
+    AdjustSize();
+    Invalidate();
 }
 
 void TLabel::CMDialogCharLabel(TMessage& m) {
@@ -354,6 +399,7 @@ void TMemo::ApplyToWidget() {
     edit->setLineWrapMode(FScrollBars == ssHorizontal || FScrollBars == ssBoth ? QPlainTextEdit::NoWrap
                                                                                : QPlainTextEdit::WidgetWidth);
     edit->setFrameShape(FBorderStyle == bsSingleBorder ? QFrame::StyledPanel : QFrame::NoFrame);
+    edit->setFont(ToQtFont(*Font()));
     QPalette palette = edit->palette();
     const TColor rgb = ColorToRGB(Color());
     palette.setColor(QPalette::Base, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
@@ -388,6 +434,11 @@ void TMemo::SetBorderStyle(TBorderStyle style) {
 void TMemo::WMGetDlgCodeMemo(TMessage& m) { m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
 
 void TMemo::CMColorChangedMemo(TMessage& m) {
+    ApplyToWidget();
+    TWinControl::Dispatch(m);
+}
+
+void TMemo::CMFontChangedMemo(TMessage& m) {
     ApplyToWidget();
     TWinControl::Dispatch(m);
 }

@@ -82,28 +82,43 @@ private:
     bool FPressed = false;
 };
 
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A caption painted on its parent. It sizes itself to its text unless
+// AutoSize is off (a word-wrapped label keeps its width); a right-justified
+// label keeps its right edge when it does.
 class TLabel : public TGraphicControl {
     BRL_CLASS(TLabel, TGraphicControl)
     explicit TLabel(TComponent* owner);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment alignment);
+    void SetBounds(int left, int top, int width, int height) override;
     TWinControl* FocusControl() const { return FFocusControl; }
     void SetFocusControl(TWinControl* control) { FFocusControl = control; }
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool transparent) { FTransparent = transparent; }
     bool WordWrap() const { return FWordWrap; }
-    void SetWordWrap(bool wrap) { FWordWrap = wrap; }
+    void SetWordWrap(bool wrap);
 
 protected:
     void Paint() override;
+    bool CanAutoSize(int& newWidth, int& newHeight) override;
     void CMDialogCharLabel(TMessage& m);
+    void CMTextChangedLabel(TMessage& m);
 
     BRL_MESSAGE_MAP_BEGIN
     BRL_MESSAGE(CM_DIALOGCHAR, CMDialogCharLabel)
+    BRL_MESSAGE(CM_TEXTCHANGED, CMTextChangedLabel)
+    BRL_MESSAGE(CM_FONTCHANGED, CMTextChangedLabel)
     BRL_MESSAGE_MAP_END(TGraphicControl)
 
 private:
+    unsigned TextFlags() const;
+
     TWinControl* FFocusControl = nullptr;
     bool FTransparent = false;
     bool FWordWrap = false;
+    TAlignment FAlignment = taLeftJustify;
 };
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
@@ -200,10 +215,12 @@ protected:
     QWidget* CreateWidget(QWidget* parentWidget) override;
     void WMGetDlgCodeMemo(TMessage& m);
     void CMColorChangedMemo(TMessage& m);
+    void CMFontChangedMemo(TMessage& m);
 
     BRL_MESSAGE_MAP_BEGIN
     BRL_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeMemo)
     BRL_MESSAGE(CM_COLORCHANGED, CMColorChangedMemo)
+    BRL_MESSAGE(CM_FONTCHANGED, CMFontChangedMemo)
     BRL_MESSAGE_MAP_END(TWinControl)
 
 private:

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,4 +75,27 @@ TEST(LibrarySplit, WindowlessDeliverablesNeedNeitherQtNorTheControlsLibrary) {
     // The controls library itself is the one that does need the toolkit.
     const auto controls = Needed(DynamicSection(bin / "libbrassel-controls.so"));
     EXPECT_TRUE(std::any_of(controls.begin(), controls.end(), [](const std::string& l) { return l.find("Qt6Widgets") != std::string::npos; }));
+}
+
+TEST(LibrarySplit, TheCommandLineHostRunsADriverWithoutAnyWindowSystem) {
+    // Neither a display nor a toolkit platform: a host on a server.
+    const fs::path bin = fs::path(TEST_BINARY_DIR) / "bin";
+    const fs::path dir = fs::temp_directory_path() / ("brassel-split-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string command =
+        "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM sh -c '" +
+        "B=" + bin.string() + " && PORT=$($B/klvsim-thermal --background --idle 5) && " +
+        "printf \"open\\nbegin\\nsale Chleb;szt;2300;1;4.50\\nend 5;0;0;0;1\\nclose\\n\" | " +
+        "$B/klvhost-cli $B/drvhol.so --set PortDF=$PORT --cashier 1:Anna --rates 2300,800 --script -' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char chunk[4096];
+    while (const size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+    const int status = ::pclose(pipe);
+    fs::remove_all(dir);
+    EXPECT_EQ(status, 0) << output;
+    const std::string receipt = "open 1 -> session\nbegin -> 1\nsale -> 1\nend -> 1\nclose\n";
+    EXPECT_NE(output.find(receipt), std::string::npos) << output;
+    EXPECT_EQ(output.find("qt."), std::string::npos) << "the toolkit said something: " << output;
 }

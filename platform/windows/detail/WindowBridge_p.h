@@ -5,10 +5,12 @@
 // widget class's own handling.
 
 #include <QEvent>
+#include <QFont>
 #include <QWidget>
 #include <functional>
 
 #include "platform/windows/Controls.h"
+#include "platform/windows/detail/WindowFrame_p.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -18,6 +20,11 @@ namespace brassel_windows_detail {
 class TWindowBridge {
 public:
     explicit TWindowBridge(TWinControl* control) : Control(control) {}
+    ~TWindowBridge();
+    // The bridge of a control's window; null without the window.
+    static TWindowBridge* Of(const TWinControl* control) { return control ? control->FBridge : nullptr; }
+    // Places the child windows again, after the client area moved or changed.
+    static void PlaceChildWidgets(TWinControl* control);
 
     TWinControl* Control;  // null once the control let go of its window
     QWidget* Widget = nullptr;
@@ -27,6 +34,8 @@ public:
     QEvent* Current = nullptr;
     // The widget wraps a ready-made toolkit control.
     bool Wrapped = false;
+    // The non-client area of the window.
+    TWindowFrame Frame;
 
     bool Translate(QEvent* event);
     // The toolkit's own handling of the event behind `message`, once.
@@ -86,6 +95,10 @@ WPARAM MouseKeysOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 TShiftState ShiftOfMouseKeys(WPARAM keys);
 
 QString ToQt(const AnsiString& text);
+// The toolkit's font for one of ours: the same stand-in face as the canvas
+// (the face alias table), the same em, no hinting and no kerning, so a
+// text the canvas measured fits what the toolkit draws.
+QFont ToQtFont(const TFont& font);
 AnsiString FromQt(const QString& text);
 
 }  // namespace brassel_windows_detail

@@ -418,3 +418,17 @@ TEST_F(WindowMessages, PaintSeesTheInvalidatedRectangleAsItsClip) {
     Application->ProcessMessages();
     EXPECT_EQ(p->Clips.size(), 2u) << "two invalidations, one paint";
 }
+
+TEST_F(WindowMessages, CreationAndFirstShowGoParentFirstThenFocusThenPaint) {
+    trace.Watched = {WM_CREATE, WM_SIZE, WM_SETFOCUS, CM_ENTER, WM_ERASEBKGND, WM_PAINT};
+    trace.Clear();
+    a->SetTabOrder(0);
+    form->Show();
+    Application->ProcessMessages();
+    // Each window is made after its parent and tells its size after its
+    // creation; the form then gives the focus to its first tab stop, and
+    // the windows paint parents first, each erasing inside its WM_PAINT.
+    EXPECT_EQ(trace.Lines, (Lines{"form:WM_CREATE", "form:WM_SIZE", "a:WM_CREATE", "a:WM_SIZE", "b:WM_CREATE",
+                                  "b:WM_SIZE", "a:WM_SETFOCUS", "a:CM_ENTER", "form:WM_PAINT", "form:WM_ERASEBKGND",
+                                  "a:WM_PAINT", "a:WM_ERASEBKGND", "b:WM_PAINT", "b:WM_ERASEBKGND"}));
+}

@@ -126,6 +126,17 @@ TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
     EXPECT_EQ(koniec.substr(koniec.size() - ostatnia.size()), ostatnia);
 }
 
+// The service runs where no window system is: once it works, nothing of
+// the toolkit or of the controls library is mapped into the process.
+TEST_F(Usluga, TheRunningServiceMapsNoWindowLibrary) {
+    Uruchom();
+    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\r\n", 1, 30)) << CzytajBajty(Log);
+    const std::string maps = CzytajBajty("/proc/" + std::to_string(Pid) + "/maps");
+    ASSERT_NE(maps.find("libbrassel.so"), std::string::npos) << "the maps of the running service: " << maps;
+    EXPECT_EQ(maps.find("libQt"), std::string::npos) << maps;
+    EXPECT_EQ(maps.find("brassel-controls"), std::string::npos) << maps;
+}
+
 TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
     mkdir(FFolder.Plik("bin").c_str(), 0755);
     // systemd's restart stops the running service with SIGTERM first.

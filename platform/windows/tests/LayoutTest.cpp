@@ -1,0 +1,151 @@
+// How controls size and place themselves: anchors, constraints, automatic
+// size and scaling. None of it needs a window.
+#include <gtest/gtest.h>
+
+#include "platform/windows/StdCtrls.h"
+#include "platform/windows/tests/WindowsTestSupport.h"
+
+namespace {
+
+TPanel* PanelOn(TWinControl* parent, TRect bounds) {
+    auto* p = new TPanel(parent);
+    p->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    p->SetParent(parent);
+    return p;
+}
+
+}  // namespace
+
+TEST(ControlLayout, AnchorsKeepTheirDistancesAndReturnExactlyWhenTheParentDoes) {
+    struct TCase {
+        const char* What;
+        TAnchors Anchors;
+        TRect Grown;  // after the parent went from 200 x 100 to 300 x 150
+    };
+    const TCase cases[] = {
+        {"left top", {akLeft, akTop}, Rect(10, 10, 60, 30)},
+        {"right", {akRight, akTop}, Rect(110, 10, 160, 30)},
+        {"left and right", {akLeft, akTop, akRight}, Rect(10, 10, 160, 30)},
+        {"none: the centre keeps its share", {}, Rect(28, 20, 78, 40)},
+        {"bottom", {akLeft, akBottom}, Rect(10, 60, 60, 80)},
+        {"top and bottom", {akLeft, akTop, akBottom}, Rect(10, 10, 60, 80)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.What);
+        TPanel parent(nullptr);
+        parent.SetBounds(0, 0, 200, 100);
+        TPanel* child = PanelOn(&parent, Rect(10, 10, 60, 30));
+        child->SetAnchors(k.Anchors);
+        parent.SetBounds(0, 0, 300, 150);
+        EXPECT_EQ(child->BoundsRect(), k.Grown);
+        parent.SetBounds(0, 0, 251, 77);
+        parent.SetBounds(0, 0, 200, 100);
+        EXPECT_EQ(child->BoundsRect(), Rect(10, 10, 60, 30)) << "no drift from the steps between";
+    }
+}
+
+TEST(ControlLayout, ConstraintsBoundEverySizeTheControlIsGiven) {
+    TPanel p(nullptr);
+    p.SetBounds(0, 0, 100, 50);
+    p.Constraints()->SetMaxWidth(80);
+    EXPECT_EQ(p.Width(), 80) << "a new bound applies at once";
+    p.Constraints()->SetMinHeight(60);
+    EXPECT_EQ(p.Height(), 60);
+    p.SetBounds(0, 0, 10, 200);
+    EXPECT_EQ(p.BoundsRect(), Rect(0, 0, 10, 200));
+    p.Constraints()->SetMinWidth(90);
+    EXPECT_EQ(p.Width(), 90) << "a maximum below the minimum gives way";
+    p.Constraints()->SetMaxHeight(0);
+    p.Constraints()->SetMinWidth(0);
+    p.Constraints()->SetMaxWidth(0);
+    p.SetBounds(0, 0, 500, 500);
+    EXPECT_EQ(p.BoundsRect(), Rect(0, 0, 500, 500)) << "0 leaves the bound open";
+}
+
+TEST(ControlLayout, ALabelSizesItselfToItsText) {
+    TPanel parent(nullptr);
+    parent.SetBounds(0, 0, 400, 300);
+    auto measure = [](const AnsiString& text) {
+        auto screen = TDeviceContext::CreateScreenCompatible();
+        TCanvas c(screen.get());
+        return TSize{c.TextWidth(text), c.TextHeight("Wg")};
+    };
+    auto* label = new TLabel(&parent);
+    label->SetParent(&parent);
+    label->SetBounds(20, 10, 5, 5);
+    label->SetCaption("Kwota netto");
+    EXPECT_EQ(label->Width(), measure("Kwota netto").cx);
+    EXPECT_EQ(label->Height(), measure("Kwota netto").cy);
+
+    auto* right = new TLabel(&parent);
+    right->SetParent(&parent);
+    right->SetAlignment(taRightJustify);
+    right->SetCaption("A");
+    right->SetBounds(300 - right->Width(), 40, right->Width(), right->Height());
+    right->SetCaption("Razem do zapłaty");
+    EXPECT_EQ(right->Left() + right->Width(), 300) << "the right edge stays";
+
+    auto* wrapped = new TLabel(&parent);
+    wrapped->SetParent(&parent);
+    wrapped->SetWordWrap(true);
+    wrapped->SetBounds(0, 80, 60, 10);
+    wrapped->SetCaption("jeden dwa trzy cztery pięć sześć");
+    EXPECT_EQ(wrapped->Width(), 60);
+    EXPECT_GE(wrapped->Height(), 3 * measure("Wg").cy) << "the width stays, the lines grow downwards";
+
+    auto* fixed = new TLabel(&parent);
+    fixed->SetParent(&parent);
+    fixed->SetAutoSize(false);
+    fixed->SetBounds(0, 200, 33, 44);
+    fixed->SetCaption("Długi napis, który się nie mieści");
+    EXPECT_EQ(fixed->BoundsRect(), Rect(0, 200, 33, 244));
+}
+
+TEST(ControlLayout, AnAutoSizedContainerWrapsItsChildren) {
+    TPanel parent(nullptr);
+    parent.SetBounds(0, 0, 400, 300);
+    TPanel* box = PanelOn(&parent, Rect(5, 5, 305, 205));
+    TPanel* inner = PanelOn(box, Rect(10, 10, 60, 30));
+    box->SetAutoSize(true);
+    EXPECT_EQ(box->BoundsRect(), Rect(5, 5, 65, 35));
+    inner->SetBounds(10, 10, 100, 50);
+    EXPECT_EQ(box->BoundsRect(), Rect(5, 5, 115, 65)) << "a child that grows takes its container along";
+}
+
+TEST(ControlLayout, ChangeScaleScalesEdgesFontsAndKeepsAnchorsInStep) {
+    TForm form(nullptr);
+    form.SetBounds(40, 30, 200, 100);
+    form.SetClientWidth(200);
+    form.SetClientHeight(100);
+    TPanel* a = PanelOn(&form, Rect(10, 10, 31, 31));
+    TPanel* b = PanelOn(&form, Rect(31, 10, 52, 31));
+    TPanel* anchored = PanelOn(&form, Rect(150, 60, 190, 90));
+    anchored->SetAnchors({akRight, akBottom});
+    auto* own = new TLabel(&form);
+    own->SetParent(&form);
+    own->Font()->SetSize(10);
+    form.Font()->SetSize(8);
+
+    form.ChangeScale(3, 2);
+    EXPECT_EQ(form.Left(), 40) << "the form stays where it is";
+    EXPECT_EQ(form.ClientWidth(), 300);
+    EXPECT_EQ(form.ClientHeight(), 150);
+    EXPECT_EQ(a->BoundsRect(), Rect(15, 15, 47, 47)) << "31 × 1.5 = 46.5 goes to 47";
+    EXPECT_EQ(b->Left(), a->Left() + a->Width()) << "neighbours stay joined";
+    EXPECT_EQ(anchored->BoundsRect(), Rect(225, 90, 285, 135)) << "scaled once, not moved again by its anchors";
+    EXPECT_EQ(form.Font()->Size(), 12);
+    EXPECT_EQ(a->Font()->Size(), 12) << "a child with its parent's font follows";
+    EXPECT_EQ(own->Font()->Size(), 15);
+
+    form.SetClientWidth(310);
+    EXPECT_EQ(anchored->Left(), 235) << "the anchors work from the scaled layout";
+}
+
+TEST(ControlLayout, MulDivRoundsHalvesAwayFromZero) {
+    struct TCase {
+        int A, B, C, Result;
+    };
+    const TCase cases[] = {{10, 3, 2, 15}, {1, 1, 2, 1}, {-1, 1, 2, -1}, {7, -3, 2, -11},
+                           {0, 5, 3, 0},   {2000000000, 3, 4, 1500000000}, {5, 5, 0, -1}};
+    for (const auto& k : cases) EXPECT_EQ(MulDiv(k.A, k.B, k.C), k.Result) << k.A << "*" << k.B << "/" << k.C;
+}

@@ -1,0 +1,138 @@
+// Real X input: an X server of the test's own on a free display, xdotool
+// typing and clicking, and the window layer in a program of its own on it
+// (the other tests run the offscreen window system, and a process has one).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+bool Exists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// An X server on the first display number nobody uses, stopped with the object.
+class TXServer {
+public:
+    TXServer() {
+        for (int n = 90; n < 190; ++n) {
+            if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            Display = ":" + std::to_string(n);
+            std::vector<std::string> args{"Xvfb", Display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t files;
+            posix_spawn_file_actions_init(&files);
+            posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+            const bool spawned = posix_spawn(&Pid, "/usr/bin/Xvfb", &files, nullptr, argv.data(), environ) == 0;
+            posix_spawn_file_actions_destroy(&files);
+            if (!spawned) return;
+            // The server is up once its socket is there; a server that
+            // exits (the number was taken after all) makes us try the next.
+            for (int i = 0; i < 1000; ++i) {
+                if (Exists("/tmp/.X11-unix/X" + std::to_string(n))) return;
+                int status = 0;
+                if (waitpid(Pid, &status, WNOHANG) == Pid) break;
+                usleep(10000);
+            }
+            Stop();
+        }
+    }
+    ~TXServer() { Stop(); }
+    bool Running() const { return Pid > 0; }
+    std::string Display;
+
+private:
+    void Stop() {
+        if (Pid <= 0) return;
+        kill(Pid, SIGTERM);
+        int status = 0;
+        waitpid(Pid, &status, 0);
+        Pid = -1;
+    }
+    pid_t Pid = -1;
+};
+
+// The driver's report: the lines of each scenario.
+std::map<std::string, Lines> RunDriver(const std::string& display, std::string& all) {
+    const std::string out = std::string(TEST_BINARY_DIR) + "/tests/xinput-" + std::to_string(getpid()) + ".txt";
+    const std::string command = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " QT_QPA_PLATFORM=xcb '" +
+                                XINPUT_DRIVER + "' > '" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    std::map<std::string, Lines> scenarios;
+    std::string line, current;
+    while (std::getline(in, line)) {
+        all += line + "\n";
+        if (line.rfind("scenario ", 0) == 0)
+            current = line.substr(9);
+        else if (!current.empty() && (line.rfind("a:", 0) == 0 || line.rfind("b:", 0) == 0 || line.rfind("button:", 0) == 0))
+            scenarios[current].push_back(line);  // what the controls received
+    }
+    std::remove(out.c_str());
+    if (status != 0) scenarios["exit"].push_back("status " + std::to_string(status));
+    return scenarios;
+}
+
+Lines Only(const Lines& lines, const std::string& prefix) {
+    Lines kept;
+    for (const auto& l : lines)
+        if (l.rfind(prefix, 0) == 0) kept.push_back(l);
+    return kept;
+}
+
+}  // namespace
+
+TEST(RealInput, KeysWheelDragClicksAndDialogKeysUnderARealXServer) {
+    if (!Exists("/usr/bin/Xvfb") || !Exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: the real-input cases did not run";
+    TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    std::string all;
+    auto s = RunDriver(server.Display, all);
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+
+    EXPECT_EQ(Only(s["keypad"], "a:KeyDown"),
+              (Lines{"a:KeyDown 107", "a:KeyDown 109", "a:KeyDown 106", "a:KeyDown 111"}))
+        << "the numeric pad's + - * / keep their own codes";
+
+    const Lines held = Only(s["held"], "a:Key");
+    ASSERT_GE(held.size(), 3u);
+    EXPECT_EQ(held.front(), "a:KeyDown 65");
+    EXPECT_EQ(held.back(), "a:KeyUp 65");
+    EXPECT_EQ(std::count(held.begin(), held.end(), "a:KeyDown 65 repeat"), static_cast<long>(held.size()) - 2)
+        << "a held key repeats with no release between, and each repeat says the key was down";
+
+    EXPECT_EQ(Only(s["wheel"], "b:wheel"), (Lines{"b:wheel -120"})) << "the wheel goes to the focused control, not the pointed one";
+
+    EXPECT_EQ(s["drag"], (Lines{"a:down 75,50", "a:move outside captured", "a:up outside"}))
+        << "a drag out of the window keeps the mouse";
+
+    EXPECT_EQ(s["clicks"], (Lines{"a:down 75,50", "a:up inside", "a:double 75,50", "a:up inside", "a:down 75,50",
+                                  "a:up inside", "a:down 75,50", "a:up inside"}))
+        << "300 ms apart is a double click, 800 ms apart two clicks";
+
+    EXPECT_EQ(Only(s["dialog keys"], "b"), (Lines{"b:focus", "b:KeyUp 9", "button:click"}))
+        << "Tab goes to the next tab stop (its release reaches it there), Alt+S presses \"&Szczegóły\"";
+}

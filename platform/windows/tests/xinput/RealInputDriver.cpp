@@ -1,0 +1,171 @@
+// Runs the window layer on a real X server (the test starts one) and feeds
+// it real input through xdotool; prints what the controls received, one
+// scenario after another:
+//
+//   scenario <name>
+//   <control>:<what>
+//
+// The X server stamps every event as xdotool makes it, and holds the mouse
+// for the window a button went down in, so the events may wait in the
+// queue while xdotool runs and still carry their timing and grab.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/windows/Controls.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/StdCtrls.h"
+
+namespace {
+
+std::vector<std::string> Trace;
+
+class TProbe : public TCustomControl {
+public:
+    TProbe(TComponent* owner, const char* name) : TCustomControl(owner) {
+        SetName(name);
+        SetTabStop(true);
+    }
+
+protected:
+    void Dispatch(TMessage& m) override {
+        if (m.Msg == WM_GETDLGCODE) {
+            m.Result = ClaimKeys ? DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTCHARS : 0;
+            return;
+        }
+        if (m.Msg == WM_SETFOCUS) Note("focus");
+        TCustomControl::Dispatch(m);
+    }
+    void KeyDown(int& key, TShiftState) override { Note("KeyDown " + std::to_string(key) + Repeat()); }
+    void KeyUp(int& key, TShiftState) override { Note("KeyUp " + std::to_string(key)); }
+    void MouseDown(TMouseButton, TShiftState shift, int x, int y) override {
+        Note(std::string(shift.Contains(ssDouble) ? "double " : "down ") + Point(x, y));
+    }
+    void MouseMove(TShiftState shift, int x, int y) override {
+        // Only moves with the button held and outside the control matter.
+        if (!shift.Contains(ssLeft) || (x >= 0 && y >= 0 && x < Width() && y < Height())) return;
+        const bool captured = GetCapture() == Handle();
+        if (!FOutsideNoted) Note(std::string("move outside") + (captured ? " captured" : ""));
+        FOutsideNoted = true;
+    }
+    void MouseUp(TMouseButton, TShiftState, int x, int y) override {
+        FOutsideNoted = false;
+        Note("up " + std::string(x < 0 || y < 0 || x >= Width() || y >= Height() ? "outside" : "inside"));
+    }
+
+private:
+    static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+    void Note(const std::string& what) { Trace.push_back(std::string(Name()) + ":" + what); }
+    std::string Repeat() const { return LastKeyRepeated ? " repeat" : ""; }
+    bool FOutsideNoted = false;
+
+public:
+    static inline bool LastKeyRepeated = false;
+    // Whether the probes take Tab, arrows, Enter and Esc themselves.
+    static inline bool ClaimKeys = true;
+};
+
+// Runs xdotool with the arguments and waits for it.
+bool XDo(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+
+// Takes every event the server has sent meanwhile.
+void Drain() {
+    for (int i = 0; i < 20; ++i) {
+        QApplication::sync();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Application->ProcessMessages();
+    }
+}
+
+std::string Centre(TControl* c) {
+    const TPoint p = c->ClientToScreen(TPoint{c->Width() / 2, c->Height() / 2});
+    return std::to_string(p.X) + " " + std::to_string(p.Y);
+}
+
+void Report(const char* scenario) {
+    std::printf("scenario %s\n", scenario);
+    for (const auto& line : Trace) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    Trace.clear();
+}
+
+}  // namespace
+
+int main() {
+    Application->Initialize();
+    auto* form = new TForm(nullptr);
+    form->SetBounds(100, 100, 400, 300);
+    auto* a = new TProbe(form, "a");
+    a->SetBounds(20, 20, 150, 100);
+    a->SetParent(form);
+    auto* b = new TProbe(form, "b");
+    b->SetBounds(200, 20, 150, 100);
+    b->SetParent(form);
+    auto* button = new TButton(form);
+    button->SetCaption("&Szczeg\xF3\xB3y");
+    button->SetBounds(20, 200, 120, 26);
+    button->SetParent(form);
+    button->OnClick = [](TObject*) { Trace.push_back("button:click"); };
+    b->OnMouseWheel = [](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+        Trace.push_back("b:wheel " + std::to_string(delta));
+        handled = true;
+    };
+    // The key data of each key: bit 30 says the key was down already.
+    Application->OnMessage = [](TMessage& m, HWND, bool&) {
+        if (m.Msg == WM_KEYDOWN) TProbe::LastKeyRepeated = m.LParam & KF_REPEAT_BIT;
+    };
+    form->SetActiveControl(a);
+    form->Show();
+    for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    XDo("mousemove " + Centre(a));
+    a->SetFocus();
+    Drain();
+    Trace.clear();
+
+    XDo("key KP_Add KP_Subtract KP_Multiply KP_Divide");
+    Drain();
+    Report("keypad");
+
+    XDo("keydown a sleep 1.5 keyup a");
+    Drain();
+    Report("held");
+
+    b->SetFocus();
+    XDo("mousemove " + Centre(a) + " click 5");
+    Drain();
+    Report("wheel");
+
+    XDo("mousemove " + Centre(a) + " mousedown 1 mousemove 900 700 mousemove 950 720 mouseup 1");
+    Drain();
+    Report("drag");
+
+    // The double-click time is 500 ms: 300 ms apart is a double click,
+    // 800 ms apart two single ones.
+    XDo("mousemove " + Centre(a) + " click --repeat 2 --delay 300 1 sleep 1 click --repeat 2 --delay 800 1");
+    Drain();
+    Report("clicks");
+
+    // Tab walks the tab stops in tab order when the control leaves it to
+    // the form; Alt with the accelerator presses the button.
+    TProbe::ClaimKeys = false;
+    a->SetFocus();
+    Drain();
+    Trace.clear();
+    XDo("key Tab");
+    Drain();
+    XDo("key Tab");
+    Drain();
+    XDo("key alt+s");
+    Drain();
+    Report("dialog keys");
+
+    Application->OnMessage = nullptr;
+    delete form;
+    return 0;
+}
