@@ -9,15 +9,6 @@ namespace {
 
 using namespace drvmur_test;
 
-// The line of the printout that holds `part`; empty when none does.
-std::string LineWith(const std::string& text, const std::string& part) {
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-        if (Has(line, part)) return line;
-    return {};
-}
-
 class DrvMurTest : public TDrvMurFixture {};
 
 void SellTheShowReceipt(TKLVDriverHost& host, void* s) {
@@ -233,7 +224,7 @@ TEST_F(DrvMurTest, PrinterChoiceAndWidthSettings) {
         Host.DFZamknijSesje(session);
         Session = nullptr;
         if (jobs.empty()) return 0.0;
-        const std::string box = drvmur_test::Run("pdftotext -bbox " + Quoted(jobs.front().DataPath) + " -").Output;
+        const std::string box = RunCommand("pdftotext -bbox " + Quoted(jobs.front().DataPath) + " -").Output;
         Server.ClearCapture();
         // The total stands right-aligned in the word after "PLN".
         const size_t label = box.find(">PLN</word>");

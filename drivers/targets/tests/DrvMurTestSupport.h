@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -28,7 +29,7 @@ struct TRun {
     std::string Output;
 };
 
-inline TRun Run(const std::string& command) {
+inline TRun RunCommand(const std::string& command) {
     TRun run;
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return run;
@@ -46,7 +47,7 @@ inline std::string TemplateDescription() { return std::string(TEST_SOURCE_DIR) +
 // Makes the templates of `description` in `folder` with the tool.
 inline void MakeTemplates(const std::string& description, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    const TRun run = drvmur_test::Run(Quoted(driver_test::BuildDir() + "/bin/klv-band-templates") + " " + Quoted(description) +
+    const TRun run = RunCommand(Quoted(driver_test::BuildDir() + "/bin/klv-band-templates") + " " + Quoted(description) +
                          " " + Quoted(folder.string()));
     ASSERT_EQ(run.Status, 0) << run.Output;
 }
@@ -61,8 +62,8 @@ struct TPrintout {
 inline TPrintout ReadJob(const TCapturedJob& job) {
     TPrintout out;
     out.Path = job.DataPath;
-    out.Valid = drvmur_test::Run("qpdf --check " + Quoted(job.DataPath)).Status == 0;
-    out.Text = drvmur_test::Run("pdftotext -layout " + Quoted(job.DataPath) + " -").Output;
+    out.Valid = RunCommand("qpdf --check " + Quoted(job.DataPath)).Status == 0;
+    out.Text = RunCommand("pdftotext -layout " + Quoted(job.DataPath) + " -").Output;
     return out;
 }
 
@@ -127,5 +128,14 @@ inline size_t Count(const std::string& text, const std::string& part) {
 }
 
 inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The line of the printout that holds `part`; empty when none does.
+inline std::string LineWith(const std::string& text, const std::string& part) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (Has(line, part)) return line;
+    return {};
+}
 
 }  // namespace drvmur_test

@@ -87,6 +87,12 @@ const Names NoDeviceOrTransactionParameters = Without(FullInterface, {
     "KLVDLLWlasciwosciUrzadzenia", "KLVDLLDFUstawDodParamTransakcji", "KLVDLLDFUstawTxtParamTransakcji",
 });
 
+// The system printer: a receipt ends and a shift closes only in full.
+const Names FullEndsOnly = Without(FullInterface, {
+    "KLVDLLDFZakonczenieTransakcji", "KLVDLLDFZakonczenieTransakcjiEuro", "KLVDLLDFZamkniecieZmianyKasjera",
+    "KLVDLLDFZamkniecieZmianyKasjeraEuro",
+});
+
 TEST(ExportSetTest, TheSetsHaveTheirSizes) {
     EXPECT_EQ(FullInterface.size(), 42u);
     EXPECT_EQ(PseudoDriver.size(), 35u);
@@ -94,6 +100,7 @@ TEST(ExportSetTest, TheSetsHaveTheirSizes) {
     EXPECT_EQ(PosnetDriver.size(), 43u);
     EXPECT_EQ(NoDiscountSum.size(), 41u);
     EXPECT_EQ(NoDeviceOrTransactionParameters.size(), 39u);
+    EXPECT_EQ(FullEndsOnly.size(), 38u);
 }
 
 TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
@@ -103,6 +110,7 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
         {"drvyar", &PseudoDriver}, {"drvzod", &PseudoDriver}, {"drvabu", &PseudoDriver}, {"drvbix", &PseudoDriver},
         {"drvaxo", &PosnetDriver}, {"drvfam", &NoDiscountSum}, {"drvgix", &NoDeviceOrTransactionParameters},
         {"drvkim", &NoDiscountSum},
+        {"drvmur", &FullEndsOnly},
     };
     for (const auto& [name, expected] : plugins) {
         SCOPED_TRACE(name);
