@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
         std::cerr << "cannot read " << argv[1] << "\n";
         return 2;
     }
+    if (!ForceDirectories(Utf8ToAnsi(argv[2]))) {
+        std::cerr << "cannot create " << argv[2] << "\n";
+        return 2;
+    }
     TDescription description(argv[2]);
     std::string line;
     int number = 0;
