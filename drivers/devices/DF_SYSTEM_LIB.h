@@ -12,7 +12,7 @@ class DF_SYSTEM_LIB : public DF_THERMAL_LIB {
 
     // Types 6 to 10 and 35 store the callback, 34 replaces the language
     // object; every other type is ignored.
-    void RegisterCallback(KLVCallback callback, int type);
+    void RegisterCallback(KLVCallback callback, int type) override;
     // The host's text of `kind`, at most 300 characters, without surrounding
     // blanks; empty without callback 35.
     AnsiString GetHostText(int kind) const;
