@@ -83,6 +83,17 @@ TEST_F(FunSysTest, TheCashierNameEndsWithinItsBufferWhateverTheHostWrote) {
     EXPECT_EQ(Open()->Kasjer.size(), static_cast<size_t>(KLV_CASHIER_BUFFER - 1));
 }
 
+TEST_F(FunSysTest, TheHostTextEndsWithinItsBufferAndLosesItsBlanks) {
+    Lib.CbTekstHosta = [](int, int, char* buffer, int) -> int {
+        std::memset(buffer, 'f', KLV_SETTING_BUFFER);
+        buffer[0] = ' ';
+        return 1;
+    };
+    EXPECT_EQ(Lib.GetHostText(1), AnsiString(KLV_SETTING_BUFFER - 2, 'f'));
+    Lib.CbTekstHosta = nullptr;
+    EXPECT_EQ(Lib.GetHostText(1), "");
+}
+
 TEST_F(FunSysTest, LineValuesRoundHalfAwayFromZero) {
     struct Case {
         int Kind;
