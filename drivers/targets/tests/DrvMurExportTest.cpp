@@ -74,6 +74,13 @@ TEST_F(DrvMurExportTest, ThePrinterListIsThePrintQueues) {
 TEST_F(DrvMurExportTest, TheReceiptFlagAndTheExportsThatDoNothing) {
     void* s = Open();
     ASSERT_TRUE(s) << LastError();
+    // The session asked for its settings once, in its order, and for the
+    // cashier once.
+    const std::vector<AnsiString> asked = {"Nagl1", "Nagl2", "Nagl3", "Nagl4", "Nagl5", "Nagl6",
+                                           "SzerokoscDruku", "MarginesLewo", "MarginesPrawo", "MarginesGora",
+                                           "MarginesDol", "Drukarka", "DaneKontrahenta"};
+    EXPECT_EQ(Host.SettingRequests(), asked);
+    EXPECT_EQ(Host.CashierRequests(), 1);
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 0);
     EXPECT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
     EXPECT_EQ(Host.DFAnulowanieBiezacegoParagonu(s), 1);
