@@ -50,8 +50,9 @@ struct TBench {
         Session = Host.DFOtworzSesje(1);
     }
 
-    // Seconds from the first sale to the job's data in the capture folder.
-    double Receipt(int lines) {
+    // Seconds from the first sale to the job's data in the capture folder;
+    // `printed` gets the seconds until the receipt end returned.
+    double Receipt(int lines, double* printed = nullptr) {
         const auto start = Clock::now();
         int ok = Host.DFRozpoczecieTransakcji(Session);
         for (int line = 0; line < lines; ++line) {
@@ -61,6 +62,7 @@ struct TBench {
         }
         ok &= Host.DFZakonczenieTransakcjiFullWypas(Session, 100000, 0, 0, 0, 1, 0, 0, 0, 0, "");
         if (!ok) return -1;
+        if (printed) *printed = std::chrono::duration<double>(Clock::now() - start).count();
         ++Jobs;
         // The backend renames the job's data into place when it is whole.
         const std::filesystem::path data =
@@ -83,22 +85,28 @@ void ThousandAgainstHundredLines(benchmark::State& state) {
         return;
     }
     bench.Receipt(100);  // warm-up: fonts, the server's first job
-    double small = 0, large = 0;
+    double small = 0, large = 0, smallPrinted = 0, largePrinted = 0;
     int runs = 0;
     for (auto _ : state) {
-        const double s = bench.Receipt(100);
-        const double l = bench.Receipt(1000);
+        double sp = 0, lp = 0;
+        const double s = bench.Receipt(100, &sp);
+        const double l = bench.Receipt(1000, &lp);
         if (s < 0 || l < 0) {
             state.SkipWithError("a receipt failed");
             return;
         }
         small += s;
         large += l;
+        smallPrinted += sp;
+        largePrinted += lp;
         ++runs;
     }
     state.counters["ms_100_lines"] = 1000 * small / runs;
     state.counters["ms_1000_lines"] = 1000 * large / runs;
     state.counters["ratio"] = large / small;
+    // The driver's share: until the receipt end has handed the job over.
+    state.counters["ms_100_sent"] = 1000 * smallPrinted / runs;
+    state.counters["ms_1000_sent"] = 1000 * largePrinted / runs;
 }
 BENCHMARK(ThousandAgainstHundredLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
