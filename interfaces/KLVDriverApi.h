@@ -45,6 +45,7 @@
 #define KLV_CB_CASHIER 9
 #define KLV_CB_RATES 10
 #define KLV_CB_LANGUAGE 34
+#define KLV_CB_HOST_TEXT 35
 
 // The result of KLVDLLTypBiblioteki: a fiscal-printer driver.
 #define KLV_LIBRARY_TYPE_FISCAL 5
@@ -87,6 +88,10 @@ typedef int(KLV_STDCALL* KLVCbStawki)(int hostValue, int hostContext, int* state
 // characters) and returns its full length, or a negative number when the
 // host does not know the key.
 typedef int(KLV_STDCALL* KLVCbJezyk)(char* buffer, int size, const char* section, const char* key);
+// 35: writes the host's text of `kind` into `buffer` (KLV_SETTING_BUFFER
+// bytes; the driver terminates it at byte 300). Kind 1: the subfolder of the
+// document templates that belongs to this point of sale.
+typedef int(KLV_STDCALL* KLVCbTekstHosta)(int hostValue, int hostContext, char* buffer, int kind);
 
 // ---- Library and module ---------------------------------------------------
 

@@ -75,7 +75,8 @@ PreserveJobHistory No
   </Limit>
 </Policy>
 CONF
-: > "$folder/etc/printers.conf"
+# A server started again in its folder keeps the queues it saved.
+[ -f "$folder/etc/printers.conf" ] || : > "$folder/etc/printers.conf"
 if [ "$(id -u)" -eq 0 ]; then chown -R "$user:$group" "$folder"; fi
 chmod 755 "$folder"
 echo "CUPS_SERVER=$folder/cups.sock"

@@ -16,7 +16,8 @@ class DF_THERMAL_LIB : public TKLVHostLink {
 
     // Types 6 to 10 store the callback; 34 replaces the language object by
     // one on the given provider; every other type is ignored.
-    void RegisterCallback(KLVCallback callback, int type);
+    // A family's library that takes one more type replaces it.
+    virtual void RegisterCallback(KLVCallback callback, int type);
     // Null until the host registers a language provider.
     TMLgExtTools* GetLgTools() const { return LgTools.get(); }
 

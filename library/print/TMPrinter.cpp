@@ -267,12 +267,12 @@ void TMPrinter::PrintWithoutPreview() {
     SmartPrint(nullptr);
 }
 
+// The warning is Polish whatever the language, as it always was.
+AnsiString TMPrinter::NoPrinterWarning() { return Ansi("Operacja nie może zostać wykonana, brak drukarek w systemie!"); }
+
 bool TMPrinter::IsAvaiablePrinter(bool showMessage) {
     if (HasQueues()) return true;
-    // The warning is Polish whatever the language, as it always was.
-    if (showMessage)
-        TxTools::MsgBox(Ansi("Operacja nie może zostać wykonana, brak drukarek w systemie!"), "Uwaga",
-                        MB_OK | MB_ICONERROR);
+    if (showMessage) TxTools::MsgBox(NoPrinterWarning(), "Uwaga", MB_OK | MB_ICONERROR);
     return false;
 }
 

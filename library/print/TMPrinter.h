@@ -211,6 +211,8 @@ class TMPrinter : public TComponent {
     void PrintWithoutPreview();
     void SmartPrint(TMPrintPreviewHooks* preview);
     bool IsAvaiablePrinter(bool showMessage);
+    // The warning IsAvaiablePrinter shows when there is no print queue.
+    static AnsiString NoPrinterWarning();
 
     // --- Export types and PDF ------------------------------------------------------------
     void RegisterExportType(const TMExportHandler& handler, const AnsiString& name, TMPrintOptions options);

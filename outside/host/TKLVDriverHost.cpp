@@ -115,6 +115,7 @@ void TKLVDriverHost::ClearMessages() {
     FCashierRequests = 0;
     FRateRequests = 0;
     FLanguageRequests = 0;
+    FHostTextRequests.clear();
 }
 
 // ---- Library and module exports --------------------------------------------------
@@ -149,7 +150,8 @@ void TKLVDriverHost::RejestrujCallback(int type) {
 }
 
 void TKLVDriverHost::RejestrujCallbacks() {
-    for (int type : {KLV_CB_SETTING, KLV_CB_ERROR, KLV_CB_INFO, KLV_CB_CASHIER, KLV_CB_RATES, KLV_CB_LANGUAGE})
+    for (int type :
+         {KLV_CB_SETTING, KLV_CB_ERROR, KLV_CB_INFO, KLV_CB_CASHIER, KLV_CB_RATES, KLV_CB_LANGUAGE, KLV_CB_HOST_TEXT})
         RejestrujCallback(type);
 }
 

@@ -80,6 +80,9 @@ class TKLVDriverHost : public TObject {
     bool HasSetting(const AnsiString& name) const { return FSettings.count(name) > 0; }
     void SetCashier(int number, const AnsiString& name, int further);
     void SetRates(const std::array<int, KLV_RATE_COUNT>& states, const std::array<short, KLV_RATE_COUNT>& rates);
+    // What callback 35 answers for `kind` (none: the buffer stays as the
+    // driver handed it).
+    void SetHostText(int kind, const AnsiString& text) { FHostTexts[kind] = text; }
     // The encoded text the language provider gives for (section, key).
     void SetLanguageString(const AnsiString& section, const AnsiString& key, const AnsiString& text);
 
@@ -91,6 +94,8 @@ class TKLVDriverHost : public TObject {
     int CashierRequests() const { return FCashierRequests; }
     int RateRequests() const { return FRateRequests; }
     int LanguageRequests() const { return FLanguageRequests; }
+    // The kinds callback 35 was asked for, in order.
+    const std::vector<int>& HostTextRequests() const { return FHostTextRequests; }
     void ClearMessages();
 
     // ---- Library and module exports ------------------------------------------
@@ -101,9 +106,9 @@ class TKLVDriverHost : public TObject {
     // Registers the library object under `hostValue`, which must be unique
     // among the living hosts. Returns the library handle.
     void* RejestrujBiblioteke(int hostValue);
-    // Registers the host's own callback of `type` (6 to 10, 34).
+    // Registers the host's own callback of `type` (6 to 10, 34, 35).
     void RejestrujCallback(int type);
-    // Registers all six callbacks.
+    // Registers all seven callbacks.
     void RejestrujCallbacks();
     // Hands any function pointer to the driver under any type.
     void RejestrujCallbackRaw(KLVCallback callback, int type);
@@ -197,6 +202,8 @@ private:
     std::array<int, KLV_RATE_COUNT> FRateStates{};
     std::array<short, KLV_RATE_COUNT> FRates{};
     std::map<std::pair<AnsiString, AnsiString>, AnsiString> FLanguage;
+    std::map<int, AnsiString> FHostTexts;
+    std::vector<int> FHostTextRequests;
 
     std::vector<TKLVHostMessage> FErrors;
     std::vector<TKLVHostMessage> FInfos;

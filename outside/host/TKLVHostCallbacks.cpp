@@ -51,6 +51,7 @@ KLVCallback TKLVHostCallbacks::ForType(int type) {
     case KLV_CB_CASHIER: return reinterpret_cast<KLVCallback>(&Cashier);
     case KLV_CB_RATES: return reinterpret_cast<KLVCallback>(&Rates);
     case KLV_CB_LANGUAGE: return reinterpret_cast<KLVCallback>(&Language);
+    case KLV_CB_HOST_TEXT: return reinterpret_cast<KLVCallback>(&HostText);
     default: return nullptr;
     }
 }
@@ -100,6 +101,19 @@ int KLV_STDCALL TKLVHostCallbacks::Rates(int hostValue, int, int* states, short*
     ++host->FRateRequests;
     if (states) std::copy(host->FRateStates.begin(), host->FRateStates.end(), states);
     if (rates) std::copy(host->FRates.begin(), host->FRates.end(), rates);
+    return 1;
+}
+
+int KLV_STDCALL TKLVHostCallbacks::HostText(int hostValue, int, char* buffer, int kind) {
+    TKLVDriverHost* host = Find(hostValue);
+    if (!host || !buffer) return 0;
+    host->FHostTextRequests.push_back(kind);
+    const auto found = host->FHostTexts.find(kind);
+    if (found == host->FHostTexts.end()) return 0;
+    // Like a setting: up to 300 characters, the driver terminates the buffer.
+    const std::size_t n = std::min<std::size_t>(found->second.size(), KLV_SETTING_BUFFER - 1);
+    std::memcpy(buffer, found->second.data(), n);
+    if (n < KLV_SETTING_BUFFER - 1) buffer[n] = '\0';
     return 1;
 }
 

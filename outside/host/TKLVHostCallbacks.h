@@ -23,5 +23,6 @@ struct TKLVHostCallbacks {
     static int KLV_STDCALL Info(int hostValue, int hostContext, const char* text);
     static int KLV_STDCALL Cashier(int hostValue, int hostContext, int* number, char* name, int* further);
     static int KLV_STDCALL Rates(int hostValue, int hostContext, int* states, short* rates);
+    static int KLV_STDCALL HostText(int hostValue, int hostContext, char* buffer, int kind);
     static int KLV_STDCALL Language(char* buffer, int size, const char* section, const char* key);
 };

@@ -25,6 +25,7 @@ constexpr const char* Usage =
     "  --rates R1,R2,...     VAT rates in hundredths of a percent (-1 exempt), up to 7\n"
     "  --language FILE       language strings: SECTION|KEY|TEXT lines\n"
     "  --host-value N        the host value (default 1)\n"
+    "  --host-text KIND:TEXT what callback 35 answers for KIND (repeatable)\n"
     "  --properties          list the driver's properties\n"
     "  --parameters          list the driver's settings and their list texts\n"
     "  --script FILE         run a script of driver calls ('-' reads stdin)\n"
@@ -39,7 +40,8 @@ constexpr const char* Usage =
     "  shiftopen | shiftclose 11 AMOUNTS;RECEIPTS;CANCELLED;STORNOS;COUNTED\n"
     "  printcash AMOUNT | cashstate | numbers | drawer N\n"
     "  dailyreport | periodicreport FROM;TO | periodicsummary FROM;TO\n"
-    "  hostrates | printerrates | ratesales | nip TEXT | discounts AMOUNT\n";
+    "  hostrates | printerrates | ratesales | nip TEXT | discounts AMOUNT\n"
+    "  text NAME;VALUE (a text transaction parameter) | flag NAME;AMOUNT;FLAG (a numeric one)\n";
 
 std::string Out(const AnsiString& text) { return AnsiToUtf8(text); }
 
@@ -141,6 +143,13 @@ private:
             {"nip", [](TScript& s) { s.FHost.DFUstawTxtParamTransakcji(s.FSession, "NIP", s.Text(0).c_str()); }},
             {"discounts",
              [](TScript& s) { s.FHost.DFUstawDodParamTransakcji(s.FSession, "SumaRabatow", s.Amount(0), 0); }},
+            {"text", [](TScript& s) {
+                 s.FHost.DFUstawTxtParamTransakcji(s.FSession, s.Text(0).c_str(), s.Text(1).c_str());
+             }},
+            {"flag", [](TScript& s) {
+                 s.FHost.DFUstawDodParamTransakcji(s.FSession, s.Text(0).c_str(), s.HasField(1) ? s.Amount(1) : 0,
+                                                   s.HasField(2) ? s.Int(2) : 0);
+             }},
         };
         return steps;
     }
@@ -361,6 +370,11 @@ int Main(int argc, char** argv) {
             host.SetRates(states, rates);
         } else if (option == "--language") {
             LoadLanguage(host, value());
+        } else if (option == "--host-text") {
+            const std::string text = value();
+            const std::size_t colon = text.find(':');
+            if (colon == std::string::npos) throw EKLVHostError(u"--host-text needs KIND:TEXT");
+            host.SetHostText(StrToInt(text.substr(0, colon)), Utf8ToAnsi(text.substr(colon + 1)));
         } else if (option == "--host-value") {
             hostValue = StrToInt(value());
         } else if (option == "--properties") {

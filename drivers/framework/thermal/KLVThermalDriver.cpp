@@ -40,6 +40,8 @@ Lib* LiveLibraryNamed(int handle) {
     return found;
 }
 
+TKLVAbort ReceiptAbort() { return KLVThermalDriverEntry.ReceiptAbort; }
+
 }  // namespace
 
 void KLVThermalSetNip(DF_THERMAL_SES& session, const char* text) { session.SetNip(text); }
@@ -79,30 +81,39 @@ void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) {
 int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue,
                                char* minimum, char* maximum, int* flag) {
     return KLVGuarded(0, [&] {
-        return KLVAnswerParameter(Identity(), Current::LgTools(), group, index, name, description, defaultValue,
-                                  minimum, maximum, flag);
+        const int kind = KLVAnswerParameter(Identity(), Current::LgTools(), group, index, name, description,
+                                            defaultValue, minimum, maximum, flag);
+        if (kind != 0 && KLVThermalDriverEntry.ParameterDefault) KLVThermalDriverEntry.ParameterDefault(index, defaultValue);
+        return kind;
     });
 }
 
 int KLV_STDCALL KLVDLLTekstListyParametru(const char* setting, int index, char* out) {
-    return KLVGuarded(0, [&] { return KLVAnswerListText(Identity(), Current::LgTools(), setting, index, out); });
+    return KLVGuarded(0, [&] {
+        const int answer = KLVThermalDriverEntry.ListText ? KLVThermalDriverEntry.ListText(setting, index, out) : -1;
+        return answer >= 0 ? answer : KLVAnswerListText(Identity(), Current::LgTools(), setting, index, out);
+    });
 }
 
 void KLV_STDCALL KLVDLLUstawJezykKomponentow(int language) { EMException::Language = language; }
 
 void* KLV_STDCALL KLVDLLDFOtworzSesje(void* library, int hostContext) {
-    return KLVOpenSession<Lib, TKLVOpen::OpenPort>(library, hostContext, [&](Lib& lib) {
-        return std::unique_ptr<Ses>(KLVThermalDriverEntry.NewSession(&lib, hostContext));
-    });
+    auto make = [&](Lib& lib) { return std::unique_ptr<Ses>(KLVThermalDriverEntry.NewSession(&lib, hostContext)); };
+    if (!KLVThermalDriverEntry.OpensPort) return KLVOpenSession<Lib, TKLVOpen::AsMade>(library, hostContext, make);
+    return KLVOpenSession<Lib, TKLVOpen::OpenPort>(library, hostContext, make);
 }
 
 void KLV_STDCALL KLVDLLDFZamknijSesje(void* session) { KLVCloseSession<Ses>(session); }
 
 void KLV_STDCALL KLVDLLDFUstawDodParamTransakcji(void* session, const char* name, long double value, int flag) {
+    if (const auto set = KLVThermalDriverEntry.SetNumberParameter)
+        return KLVQuietOperation<Ses>(session, [&](Ses& s) { set(s, name, value, flag); });
     KLVNamedParameter<Ses>(session, name, "SumaRabatow", [&](Ses& s) { s.SetSumaRabatow(value, flag != 0); });
 }
 
 void KLV_STDCALL KLVDLLDFUstawTxtParamTransakcji(void* session, const char* name, const char* value) {
+    if (const auto set = KLVThermalDriverEntry.SetTextParameter)
+        return KLVQuietOperation<Ses>(session, [&](Ses& s) { set(s, name, value); });
     KLVNamedParameter<Ses>(session, name, "NIP", [&](Ses& s) { KLVThermalDriverEntry.SetNip(s, value); });
 }
 
@@ -120,7 +131,7 @@ int KLV_STDCALL KLVDLLDFRozpoczecieTransakcji(void* session) {
 
 int KLV_STDCALL KLVDLLDFZakonczenieTransakcji(void* session, long double cash, long double card, long double cheque,
                                               long double voucher, int systemNumber) {
-    return KLVRun<Ses>(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, ReceiptAbort(),
                [&](Ses& s) { s.ZakonczenieTransakcji(systemNumber, cash, card, cheque, voucher); });
 }
 
@@ -128,7 +139,7 @@ int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cas
                                                   long double cheque, long double voucher, int systemNumber,
                                                   long double euroValue, long double euroAmount,
                                                   long double euroRate) {
-    return KLVRun<Ses>(session, TKLVAbort::Yes, [&](Ses& s) {
+    return KLVRun<Ses>(session, ReceiptAbort(), [&](Ses& s) {
         s.ZakonczenieTransakcjiEuro(systemNumber, cash, card, cheque, voucher, euroValue, euroAmount, euroRate);
     });
 }
@@ -138,7 +149,7 @@ int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiFullWypas(void* session, long doubl
                                                        long double euroValue, long double euroAmount,
                                                        long double euroRate, long double further,
                                                        const char* furtherName) {
-    return KLVRun<Ses>(session, TKLVAbort::Yes, [&](Ses& s) {
+    return KLVRun<Ses>(session, ReceiptAbort(), [&](Ses& s) {
         s.ZakonczenieTransakcjiFullWypas(systemNumber, furtherName, cash, card, cheque, voucher, euroValue,
                                          euroAmount, euroRate, further);
     });
@@ -154,25 +165,25 @@ int KLV_STDCALL KLVDLLDFDokonczenieDrukowania(void* session) {
 
 int KLV_STDCALL KLVDLLDFSprzedazTowaru(void* session, const char* name, const char* unit, short vatRate,
                                        long double quantity, long double price, long double discount) {
-    return KLVRun<Ses>(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, ReceiptAbort(),
                [&](Ses& s) { s.SprzedazTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyTowaru(void* session, const char* name, const char* unit, short vatRate,
                                                   long double quantity, long double price, long double discount) {
-    return KLVRun<Ses>(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, ReceiptAbort(),
                [&](Ses& s) { s.AnulowanieSprzedazyTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFSprzedazOpakowania(void* session, const char* name, long double quantity, long double price,
                                            int returned) {
-    return KLVRun<Ses>(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, ReceiptAbort(),
                [&](Ses& s) { s.SprzedazOpakowania(name, returned != 0, quantity, price); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void* session, const char* name, long double quantity,
                                                       long double price, int returned) {
-    return KLVRun<Ses>(session, TKLVAbort::Yes,
+    return KLVRun<Ses>(session, ReceiptAbort(),
                [&](Ses& s) { s.AnulowanieSprzedazyOpakowania(name, returned != 0, quantity, price); });
 }
 

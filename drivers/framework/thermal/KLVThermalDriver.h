@@ -7,6 +7,7 @@
 // its library object and session are made. Which of the exports a driver
 // offers is its export list.
 
+#include "drivers/framework/KLVExportEdge.h"
 #include "drivers/framework/TKLVDriverIdentity.h"
 
 class DF_THERMAL_LIB;
@@ -29,6 +30,22 @@ struct TKLVThermalDriver {
     // is 32 bits wide: one whose address ends in them); any other value is
     // answered without storing anything.
     bool DeviceContextHook = false;
+
+    // What a family whose session is no printer on a line does otherwise.
+    // Whether KLVDLLDFOtworzSesje opens the session's port after making it
+    // (false: the session is ready once constructed).
+    bool OpensPort = true;
+    // Whether a failing receipt export cancels the open receipt first.
+    TKLVAbort ReceiptAbort = TKLVAbort::Yes;
+    // The transaction parameters by name, in place of "NIP" (SetNip) and
+    // "SumaRabatow"; null keeps those.
+    void (*SetTextParameter)(DF_THERMAL_SES& session, const char* name, const char* value) = nullptr;
+    void (*SetNumberParameter)(DF_THERMAL_SES& session, const char* name, long double value, int flag) = nullptr;
+    // Answers that change at run time, asked before the tables: a list text
+    // (-1 leaves the setting to the tables) and the default of a setting
+    // the tables have answered (written over their default).
+    int (*ListText)(const char* setting, int index, char* out) = nullptr;
+    void (*ParameterDefault)(int index, char* defaultValue) = nullptr;
 };
 
 extern const TKLVThermalDriver KLVThermalDriverEntry;

@@ -95,6 +95,12 @@ const Names Fp600Driver = Without(FullInterface, {
     "KLVDLLDFUstawDodParamTransakcji", "KLVDLLDFUstawTxtParamTransakcji",
 });
 
+// The system printer: a receipt ends and a shift closes only in full.
+const Names FullEndsOnly = Without(FullInterface, {
+    "KLVDLLDFZakonczenieTransakcji", "KLVDLLDFZakonczenieTransakcjiEuro", "KLVDLLDFZamkniecieZmianyKasjera",
+    "KLVDLLDFZamkniecieZmianyKasjeraEuro",
+});
+
 TEST(ExportSetTest, TheSetsHaveTheirSizes) {
     EXPECT_EQ(FullInterface.size(), 42u);
     EXPECT_EQ(PseudoDriver.size(), 35u);
@@ -103,6 +109,7 @@ TEST(ExportSetTest, TheSetsHaveTheirSizes) {
     EXPECT_EQ(NoDiscountSum.size(), 41u);
     EXPECT_EQ(NoDeviceOrTransactionParameters.size(), 39u);
     EXPECT_EQ(Fp600Driver.size(), 35u);
+    EXPECT_EQ(FullEndsOnly.size(), 38u);
 }
 
 TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
@@ -117,6 +124,7 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
         {"drvdun", &NoDiscountSum},
         {"drvely", &NoDeviceOrTransactionParameters},
         {"drvpax", &Fp600Driver},
+        {"drvmur", &FullEndsOnly},
     };
     for (const auto& [name, expected] : plugins) {
         SCOPED_TRACE(name);

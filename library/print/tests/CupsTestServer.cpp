@@ -86,6 +86,10 @@ struct TServerProcess {
         snprintf(pattern, sizeof pattern, "/tmp/%s-XXXXXX", prefix.c_str());
         if (!mkdtemp(pattern)) throw std::runtime_error("cannot create the print server's folder");
         Folder = pattern;
+        Launch();
+    }
+    // Starts the server in the folder it has (again, after Stop(false)).
+    void Launch() {
         Socket = Folder + "/cups.sock";
         Capture = Folder + "/capture";
         const std::string log = Folder + ".log";
@@ -96,14 +100,14 @@ struct TServerProcess {
         for (int tries = 0; tries < 600 && !Accepts(Socket); ++tries) usleep(50000);
         if (!Accepts(Socket)) throw std::runtime_error("the test print server did not start; see " + log);
     }
-    void Stop() {
+    void Stop(bool removeFolder = true) {
         if (Pid > 0) {
             kill(-Pid, SIGTERM);
             Wait(Pid);
         }
         Pid = -1;
         std::error_code ignored;
-        if (!Folder.empty()) {
+        if (removeFolder && !Folder.empty()) {
             fs::remove_all(Folder, ignored);
             fs::remove(Folder + ".log", ignored);
         }
@@ -144,6 +148,23 @@ TCupsTestServer::~TCupsTestServer() {
 }
 
 void TCupsTestServer::Use() { PointAt(FSocket); }
+
+void TCupsTestServer::StopServer() {
+    TServerProcess process;
+    process.Folder = FFolder;
+    process.Pid = FProcess;
+    process.Stop(false);
+    FProcess = -1;
+}
+
+void TCupsTestServer::StartServer() {
+    if (FProcess > 0) return;
+    TServerProcess process;
+    process.Folder = FFolder;
+    process.Launch();
+    FProcess = process.Pid;
+    Use();
+}
 
 int TCupsTestServer::Admin(const std::vector<std::string>& argv) {
     std::vector<std::string> full = argv;

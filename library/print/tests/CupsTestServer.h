@@ -36,6 +36,10 @@ public:
     void RemoveAllQueues();
     // The queue stops taking jobs (cupsreject).
     void RejectJobs(const std::string& name);
+    // Stops the server, keeping its folder and queues, and starts it again
+    // in the same folder (a print server that goes away and comes back).
+    void StopServer();
+    void StartServer();
     // Makes this server the process's print server again and reads the
     // queue list (after a test pointed CUPS_SERVER elsewhere).
     void Use();

@@ -1,0 +1,90 @@
+#include "drivers/devices/DF_SYSTEM_SES.h"
+
+#include <cstring>
+
+#include "drivers/devices/DF_SYSTEM_LIB.h"
+#include "drivers/devices/FunSys.h"
+
+namespace {
+
+AnsiString Text(const char* text) { return text ? AnsiString(text) : AnsiString(); }
+
+bool Is(const char* name, const char* wanted) { return name && std::strcmp(name, wanted) == 0; }
+
+}  // namespace
+
+DF_SYSTEM_SES::DF_SYSTEM_SES(DF_SYSTEM_LIB* lib, int hostContext)
+    : DF_THERMAL_SES(lib, hostContext), FDokument(std::make_unique<TDF_SYSTEM_SES>(lib, hostContext)) {}
+
+DF_SYSTEM_SES::~DF_SYSTEM_SES() = default;
+
+void DF_SYSTEM_SES::SetTextParameter(const char* name, const char* value) {
+    if (Is(name, "NIP")) FDokument->UstawNIP(Text(value));
+    else if (Is(name, "KthNazwa")) FDokument->UstawKthNazwa(Text(value));
+    else if (Is(name, "KthAdres")) FDokument->UstawKthAdres(Text(value));
+    else if (Is(name, "NrDok")) FDokument->UstawNrDok(Text(value));
+}
+
+void DF_SYSTEM_SES::SetNumberParameter(const char* name) {
+    if (Is(name, "JestKontr")) FDokument->UstawJestKontr(true);
+}
+
+// A new receipt starts without the lines of any earlier one.
+bool DF_SYSTEM_SES::RozpoczecieTransakcji() {
+    FDokument->WyczyscParagon();
+    FDokument->ParagonOtwarty = 1;
+    return true;
+}
+
+// A receipt that printed is done with; one that failed keeps its lines and
+// stays open for the retry.
+bool DF_SYSTEM_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash,
+                                                   long double cards, long double cheques, long double vouchers,
+                                                   long double euroValue, long double euroAmount, long double euroRate,
+                                                   long double extraAmount) {
+    FDokument->ZakonczenieTransakcji(systemNumber, Text(extraName), cash, cards, cheques, vouchers, euroValue,
+                                     euroAmount, euroRate, extraAmount);
+    FDokument->ParagonOtwarty = 0;
+    FDokument->WyczyscParagon();
+    return true;
+}
+
+bool DF_SYSTEM_SES::CzyTransakcjaOtwarta() { return FDokument->ParagonOtwarty != 0; }
+
+bool DF_SYSTEM_SES::SprzedazTowaru(const char* name, const char* unit, short vatRate, long double quantity,
+                                   long double price, long double discount) {
+    return FDokument->SprzedazTowaru(Text(name), Text(unit), vatRate, quantity, price, discount, 0);
+}
+
+bool DF_SYSTEM_SES::SprzedazOpakowania(const char* name, bool returned, long double quantity, long double price) {
+    return FDokument->SprzedazOpakowania(Text(name), returned, quantity, price);
+}
+
+bool DF_SYSTEM_SES::PokwitowanieWplaty(long double amount, const char* text1, const char* text2, const char* text3) {
+    FDokument->PokwitowanieWplaty(Text(text1), Text(text2), static_cast<double>(amount), Text(text3));
+    return true;
+}
+
+bool DF_SYSTEM_SES::PokwitowanieWyplaty(long double amount, const char* text1, const char* text2, const char* text3) {
+    FDokument->PokwitowanieWyplaty(Text(text1), Text(text2), static_cast<double>(amount), Text(text3));
+    return true;
+}
+
+bool DF_SYSTEM_SES::ZamkniecieZmianyKasjeraFullWypas(
+    int receipts, int cancelled, long double income, long double outgoings, long double cash, long double cards,
+    long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+    long double depositsReturned, long double cashState, int stornos, long double counted, long double euroValue,
+    long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) {
+    const long double eleven[11] = {income, outgoings, cash,    cards,           cheques,  vouchers,
+                                    cashIn, depositsTaken, cashOut, depositsReturned, cashState};
+    const long double five[5] = {counted, euroValue, euroAmount, euroRate, extraAmount};
+    FDokument->ZamkniecieZmianyKasjera(receipts, cancelled, eleven, stornos, five, Text(extraName));
+    return true;
+}
+
+bool DF_SYSTEM_SES::OtwarcieZmianyKasjera() {
+    FDokument->OtwarcieZmianyKasjera();
+    return true;
+}
+
+bool DF_SYSTEM_SES::PodajStawki(int* states, short* rates) { return FDokument->PodajStawki(states, rates); }

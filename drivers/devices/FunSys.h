@@ -1,0 +1,197 @@
+#pragma once
+// The system-printer session: no device and no fiscal memory. It collects a
+// receipt's lines and deposits in memory and prints every document (receipt,
+// cash-out, cash-in, shift close, shift open) on an ordinary printer through
+// the print engine, from a band template whose field texts hold tokens that
+// are replaced by the document's data (FunSysBuild.cpp builds the document,
+// FunSysTokens.cpp expands the tokens).
+//
+// The session is a data module built in code: the printer component
+// `Drukarka` and seven bands, empty until a template is read into them
+// before each document.
+
+#include <memory>
+#include <vector>
+
+#include "drivers/framework/TKaucje.h"
+#include "outside/utility/records/DataBufBase.h"
+#include "platform/TComponent.h"
+#include "platform/Text.h"
+
+class DF_SYSTEM_LIB;
+class TMPrintBand;
+class TMPrintDocument;
+class TMPrinter;
+class TBrlSetOfIntegers;
+struct TMPrintRecordDescription;
+
+// One buffered receipt line.
+class TowarRec : public DataRecBase {
+public:
+    AnsiString NazwaTow;
+    AnsiString Jednostka;
+    short StawkaVat = -1;  // hundredths of a percent; -1 exempt, -2 deposit
+    double Ilosc = 0;
+    double Cena = 0;
+    double RabatTow = 0;       // positive a discount, negative a surcharge
+    short RodzajPozycji = -1;  // 0 sale, 1 returned deposit, 2 sold deposit
+};
+
+class TowarBuf : public DataBufBase {
+public:
+    void KopiujRec(const DataRecBase& from, DataRecBase& to) override;
+    std::unique_ptr<DataRecBase> NowyRec() override { return std::make_unique<TowarRec>(); }
+    // The stored line at `index`; null outside the buffer.
+    const TowarRec* Linia(int index) const;
+};
+
+// The document kinds, and the template file of each.
+enum TRodzajDokumentuSys { rdParagon = 0, rdWyplata = 1, rdWplata = 2, rdZamkniecie = 3, rdOtwarcie = 4 };
+
+struct TKonfigSys {
+    int MarginesLewo = 0;
+    int MarginesPrawo = 0;
+    int MarginesGora = 0;
+    int MarginesDol = 0;
+    int SzerokoscDruku = 500;  // tenths of a millimetre
+    AnsiString Drukarka;
+    AnsiString Nagl[6];
+    int DaneKontrahenta = 0;
+};
+
+struct TDaneKoncoweSys {
+    double DoZaplaty = 0;
+    double Gotowka = 0, Karta = 0, Czek = 0, Bon = 0;
+    int NrSys = 0;
+    double Dalsze[4] = {0, 0, 0, 0};
+    AnsiString Tekst;
+};
+
+struct TWplataSys {
+    double WplKwota = 0;
+    AnsiString WplKasjer, WplOdKogo, WplTytul;
+};
+
+struct TWyplataSys {
+    double WypKwota = 0;
+    AnsiString WypKasjer, WypKomu, WypTytul;
+};
+
+struct TZamkniecieSys {
+    double ZPrzychod = 0, ZRozchod = 0, ZGotowka = 0, ZKarta = 0, ZCzek = 0, ZBon = 0, ZWplaty = 0,
+           ZKaucjaPobrana = 0, ZWyplaty = 0, ZKaucjaZwrocona = 0, ZStanKasy = 0;
+    int ZIloscParagonow = 0, ZIloscAnulowanych = 0, ZIloscStorno = 0;
+    double ZKwotaZliczona = 0, ZPln = 0, ZEuro = 0, ZKursEuro = 0, ZDalsza = 0;
+    AnsiString ZTekst;
+};
+
+// The line value: quantity times price rounded to 2 places, less the
+// discount, rounded again; negative for a returned deposit (kind 1).
+long double WartoscPozycjiSys(int kind, long double quantity, long double price, long double discount);
+
+class TDF_SYSTEM_SES : public TComponent {
+    BRL_CLASS(TDF_SYSTEM_SES, TComponent)
+    // Reads the settings (a numeric one that is no whole number raises the
+    // conversion error) and the cashier, and prepares the printer.
+    TDF_SYSTEM_SES(DF_SYSTEM_LIB* lib, int hostContext);
+    // The data module as a form would make it: no library, no line buffer,
+    // nothing asked of a host.
+    explicit TDF_SYSTEM_SES(TComponent* owner);
+    ~TDF_SYSTEM_SES() override;
+
+    // ---- The form's components (owned by the session) ----
+    TMPrinter* Drukarka = nullptr;
+    TMPrintBand* BLinia = nullptr;
+    TMPrintBand* BNaglowek = nullptr;
+    TMPrintBand* BRozbicie = nullptr;
+    TMPrintBand* BPodsumowanie = nullptr;
+    TMPrintBand* BLiniaBackup = nullptr;
+    TMPrintBand* BRozbicieBackup = nullptr;
+    TMPrintBand* BOpis = nullptr;
+
+    DF_SYSTEM_LIB* Lib = nullptr;
+    int KontekstHosta = 0;
+    // The host's receipt-open flag; read and written by the export layer only.
+    unsigned char ParagonOtwarty = 0;
+
+    int NrKasy = 0;
+    int NrKasjera = 0;
+    AnsiString Kasjer;
+    TKonfigSys KONFIG;
+    std::unique_ptr<TowarBuf> TowarBufor;
+    TKaucje KaucjeSprzedane;
+    TKaucje KaucjeZwrocone;
+    TDaneKoncoweSys DaneKoncowe;
+    TWplataSys Wplata;
+    TWyplataSys Wyplata;
+    TZamkniecieSys Zamkniecie;
+    int RodzajDokumentu = rdParagon;
+    AnsiString NIP;
+    bool JestKontr = false;
+    AnsiString KthNazwa;
+    AnsiString KthAdres;
+    AnsiString NrDok;
+
+    // ---- Operations ----
+    bool SprzedazTowaru(const AnsiString& name, const AnsiString& unit, short rate, long double quantity,
+                        long double price, long double discount, short kind);
+    bool SprzedazOpakowania(const AnsiString& name, bool returned, long double quantity, long double price);
+    void ZakonczenieTransakcji(int nrSys, const AnsiString& text, long double cash, long double card,
+                               long double cheque, long double voucher, long double further1, long double further2,
+                               long double further3, long double further4);
+    void PokwitowanieWplaty(const AnsiString& first, const AnsiString& second, double amount,
+                            const AnsiString& third);
+    void PokwitowanieWyplaty(const AnsiString& first, const AnsiString& second, double amount,
+                             const AnsiString& third);
+    void ZamkniecieZmianyKasjera(int receipts, int cancelled, const long double (&amounts)[11], int stornoLines,
+                                 const long double (&more)[5], const AnsiString& text);
+    void OtwarcieZmianyKasjera();
+    bool PodajStawki(int* states, short* rates);
+    void UstawNIP(const AnsiString& text) { NIP = text; }
+    void UstawKthNazwa(const AnsiString& text) { KthNazwa = text; }
+    void UstawKthAdres(const AnsiString& text) { KthAdres = text; }
+    void UstawNrDok(const AnsiString& text) { NrDok = text; }
+    void UstawJestKontr(bool flag) { JestKontr = flag; }
+    // Drops what a receipt collected (lines, total, deposits, buyer data),
+    // so that the next receipt prints only its own lines.
+    void WyczyscParagon();
+
+    // ---- Templates ----
+    // The general and the specific template folder ("…\Dokumenty\" and its
+    // subfolder named by the host), as LoadTemplate finds them.
+    void TemplateFolders(AnsiString& general, AnsiString& specific) const;
+    AnsiString TemplatePath(const AnsiString& general, const AnsiString& specific) const;
+    void LoadTemplate();
+
+    // ---- The print engine's events (FunSysBuild.cpp) ----
+    void DrukarkaReadConfig(TObject* sender);
+    void DrukarkaPageRange(TObject* sender, bool& ok, int& fromPage, int& toPage, int pageCount, bool exportMode,
+                           int& copies);
+    void DrukarkaBuildDoc(TObject* sender, TMPrintDocument* printDoc);
+    void BOpisPlacement(TMPrintBand* sender, TMPrintDocument* printDoc, TMPrintRecordDescription& description);
+    void BNaglowekPlacement(TMPrintBand* sender, TMPrintDocument* printDoc, TMPrintRecordDescription& description);
+    void BLiniaPlacement(TMPrintBand* sender, TMPrintDocument* printDoc, TMPrintRecordDescription& description);
+    void BRozbiciePlacement(TMPrintBand* sender, TMPrintDocument* printDoc, TMPrintRecordDescription& description);
+    void BPodsumowaniePlacement(TMPrintBand* sender, TMPrintDocument* printDoc,
+                                TMPrintRecordDescription& description);
+
+    // ---- Tokens (FunSysTokens.cpp) ----
+    bool ExpandFieldText(AnsiString& text, int recordIndex, bool line, bool rate);
+    static bool MatchToken(const AnsiString& text, int& position, const char* name);
+    static AnsiString RateLabel(short rate, bool withPercent);
+
+    // The VAT breakdown of the buffered lines, kept until the build ends.
+    void ComputeBreakdown();
+    // The VAT breakdown of the receipt being built (empty outside the build).
+    std::unique_ptr<TBrlSetOfIntegers> StawkiRozbicia;
+    std::vector<long double> SumyBrutto;
+    std::vector<long double> SumyVat;
+
+private:
+    void CreateComponents();
+    void ReadConfig();
+    void ReadCashier();
+    void PrintDocument();
+    void PlaceFixedBand(TMPrintBand* band, bool summary);
+    void PlaceRunBand(TMPrintBand* band, TMPrintBand* backup, int recordIndex, bool line);
+};

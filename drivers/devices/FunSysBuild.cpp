@@ -1,0 +1,182 @@
+// The system-printer session's print-engine events: the printer's margins
+// and choice, the page range, the document built from the bands in a fixed
+// order, the receipt's VAT breakdown, and every band record's fields filled
+// from their tokens, with optional rows hidden.
+
+#include "drivers/devices/FunSys.h"
+
+#include "library/foundation/TBrlList.h"
+#include "library/foundation/TxfTools.h"
+#include "library/print/TMPrintBand.h"
+#include "library/print/TMPrintDocument.h"
+#include "library/print/TMPrinter.h"
+#include "platform/Printer.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+// A row whose name begins with a capital R is optional (exact case).
+bool Optional(const TMPrintRow* row) { return row && !row->Name().empty() && row->Name()[0] == 'R'; }
+
+bool Named(const TMPrintRow* row, const char* name) { return row && row->Name() == name; }
+
+bool SameRow(const TMPrintRow* a, const TMPrintRow* b) { return a && b && a->Name() == b->Name(); }
+
+bool Blank(const AnsiString& text) { return Trim(text).empty(); }
+
+AnsiString FieldText(const TMPrintField* field) { return field->GetLines()->Text(); }
+
+void SetFieldText(TMPrintField* field, const AnsiString& text) { field->GetLines()->SetText(text); }
+
+// Every run of records continues below the previous one on the last page.
+void AddRecords(TMPrintDocument* doc, int count, TMPrintBand* band, int& top, int& bottom) {
+    try {
+        doc->AddRecordsInOneColumn(count, band, maLeftTop, nullptr, maCenter, nullptr, maCenter, 0, "", &top,
+                                   &bottom, true, 0);
+    } catch (...) {
+    }
+}
+
+// The separator row stands above the first record of a run only.
+void ShowSeparatorForFirst(TMPrintBand* band, int recordIndex) {
+    try {
+        band->RowByName("RVSeparator")->SetActive(recordIndex == 0);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void TDF_SYSTEM_SES::DrukarkaReadConfig(TObject*) {
+    Drukarka->SetDeadMargins(0, KONFIG.MarginesLewo);
+    Drukarka->SetDeadMargins(2, KONFIG.MarginesPrawo);
+    Drukarka->SetDeadMargins(1, KONFIG.MarginesGora);
+    Drukarka->SetDeadMargins(3, KONFIG.MarginesDol);
+    TPrinter* printer = Printer();
+    if (!printer) return;
+    const auto& names = printer->Printers();
+    const AnsiString wanted = Trim(KONFIG.Drukarka);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!AnsiSameText(Trim(names[i]), wanted)) continue;
+        if (printer->PrinterIndex() != static_cast<int>(i)) printer->SetPrinterIndex(static_cast<int>(i));
+        return;
+    }
+}
+
+void TDF_SYSTEM_SES::DrukarkaPageRange(TObject*, bool& ok, int&, int&, int, bool, int&) { ok = true; }
+
+void TDF_SYSTEM_SES::DrukarkaBuildDoc(TObject*, TMPrintDocument* printDoc) {
+    printDoc->SetPageWidth(KONFIG.SzerokoscDruku);
+    for (TMPrintBand* band : {BOpis, BLinia, BPodsumowanie, BRozbicie, BNaglowek}) {
+        try {
+            band->AdjustColumnsToNewWidth(printDoc->PageWidth());
+        } catch (...) {
+        }
+    }
+    const bool receipt = RodzajDokumentu == rdParagon;
+    if (receipt) ComputeBreakdown();
+    int top = 0, bottom = 0;
+    if (receipt && JestKontr && KONFIG.DaneKontrahenta == 1) AddRecords(printDoc, 1, BOpis, top, bottom);
+    AddRecords(printDoc, 1, BNaglowek, top, bottom);
+    const int lines = receipt ? (TowarBufor ? TowarBufor->PodajIlosc() : 0) : 1;
+    if (lines > 0) AddRecords(printDoc, lines, BLinia, top, bottom);
+    if (receipt && StawkiRozbicia && StawkiRozbicia->GetCount() > 0)
+        AddRecords(printDoc, StawkiRozbicia->GetCount(), BRozbicie, top, bottom);
+    AddRecords(printDoc, 1, BPodsumowanie, top, bottom);
+    StawkiRozbicia.reset();
+    SumyBrutto.clear();
+    SumyVat.clear();
+}
+
+void TDF_SYSTEM_SES::ComputeBreakdown() {
+    StawkiRozbicia = std::make_unique<TBrlSetOfIntegers>(100);
+    const int lines = TowarBufor ? TowarBufor->PodajIlosc() : 0;
+    for (int i = 0; i < lines; ++i) {
+        const TowarRec* line = TowarBufor->Linia(i);
+        if (line->StawkaVat != -1 && line->StawkaVat != -2) StawkiRozbicia->Add(line->StawkaVat);
+    }
+    const int count = StawkiRozbicia->GetCount();
+    SumyBrutto.assign(static_cast<size_t>(count) + 3, 0);
+    SumyVat.assign(static_cast<size_t>(count) + 3, 0);
+    for (int i = 0; i < lines; ++i) {
+        const TowarRec* line = TowarBufor->Linia(i);
+        int slot = count;
+        if (line->RodzajPozycji == 1) {
+            slot = count + 2;
+        } else if (line->RodzajPozycji == 2) {
+            slot = count + 1;
+        } else if (line->StawkaVat != -1) {
+            const int index = StawkiRozbicia->IndexOf(line->StawkaVat);
+            slot = index < 0 ? count : index;
+        }
+        const long double value = WartoscPozycjiSys(line->RodzajPozycji, line->Ilosc, line->Cena, line->RabatTow);
+        SumyBrutto[slot] = TxfTools::Round(SumyBrutto[slot] + value, 2);
+    }
+    for (int j = 0; j < count; ++j) {
+        const long double r = TxfTools::Round(StawkiRozbicia->GetValues(j) / 10000.0L, 3);
+        SumyVat[j] = TxfTools::Round(SumyBrutto[j] * r / (r + 1), 2);
+    }
+}
+
+// The header, buyer and summary bands: each field expands its own text.
+void TDF_SYSTEM_SES::PlaceFixedBand(TMPrintBand* band, bool summary) {
+    TMPrintFields* fields = band->Fields();
+    for (int i = 0; i < fields->Count(); ++i) {
+        TMPrintField* field = fields->GetFields(i);
+        AnsiString text = FieldText(field);
+        if (!ExpandFieldText(text, 0, false, false)) continue;
+        const bool hide = summary ? Blank(text) && Optional(field->RowBegin())
+                                  : Blank(text) && Optional(field->RowBegin()) &&
+                                        SameRow(field->RowBegin(), field->RowEnd());
+        if (hide)
+            field->RowBegin()->SetActive(false);
+        else
+            SetFieldText(field, text);
+    }
+}
+
+// The line and breakdown bands: placed once per line or rate, so their
+// token texts come from the untouched backup band.
+void TDF_SYSTEM_SES::PlaceRunBand(TMPrintBand* band, TMPrintBand* backup, int recordIndex, bool line) {
+    ShowSeparatorForFirst(band, recordIndex);
+    TMPrintFields* fields = band->Fields();
+    TMPrintFields* templates = backup->Fields();
+    for (int i = 0; i < fields->Count() && i < templates->Count(); ++i) {
+        TMPrintField* field = fields->GetFields(i);
+        AnsiString text = FieldText(templates->GetFields(i));
+        if (!ExpandFieldText(text, recordIndex, line, !line)) continue;
+        TMPrintRow* row = field->RowBegin();
+        if (Blank(text) && Optional(row) && SameRow(row, field->RowEnd())) {
+            row->SetActive(false);
+            continue;
+        }
+        if (line) {
+            if (row) row->SetActive(true);
+            if (!Named(row, "RVSeparator")) SetFieldText(field, text);
+        } else {
+            SetFieldText(field, text);
+            if (row && !Named(row, "RVSeparator")) row->SetActive(true);
+        }
+    }
+}
+
+void TDF_SYSTEM_SES::BOpisPlacement(TMPrintBand* sender, TMPrintDocument*, TMPrintRecordDescription&) {
+    PlaceFixedBand(sender, false);
+}
+
+void TDF_SYSTEM_SES::BNaglowekPlacement(TMPrintBand* sender, TMPrintDocument*, TMPrintRecordDescription&) {
+    PlaceFixedBand(sender, false);
+}
+
+void TDF_SYSTEM_SES::BPodsumowaniePlacement(TMPrintBand* sender, TMPrintDocument*, TMPrintRecordDescription&) {
+    PlaceFixedBand(sender, true);
+}
+
+void TDF_SYSTEM_SES::BLiniaPlacement(TMPrintBand* sender, TMPrintDocument*, TMPrintRecordDescription& description) {
+    PlaceRunBand(sender, BLiniaBackup, description.RecordIndex, true);
+}
+
+void TDF_SYSTEM_SES::BRozbiciePlacement(TMPrintBand* sender, TMPrintDocument*,
+                                        TMPrintRecordDescription& description) {
+    PlaceRunBand(sender, BRozbicieBackup, description.RecordIndex, false);
+}
