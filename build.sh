@@ -122,11 +122,18 @@ service_run() {
   local bin=$1 log=$2 start pid waited=0
   start=$( [ -f "$log" ] && stat -c %s "$log" || echo 0)
   echo "== starting: feldgate -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0"
-  "$bin/feldgate" -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0 &
+  "$bin/feldgate" -srv -nazwa=_Demo -BAZA=Demo -IDENT=admin -CZEKAJ=0 9>&- &
   pid=$!
   # The worker logs its memory use after each exchange (export, then import).
+  # A service that finds the exchange locked by another process says so and
+  # stays idle: the demo then stops rather than wait for an exchange that
+  # will not come.
+  local refused=""
   while [ $waited -lt 1200 ]; do
     [ -f "$log" ] && tail -c +$((start + 1)) "$log" | grep -aq 'po wymianie danych' && break
+    if [ -f "$log" ] && tail -c +$((start + 1)) "$log" | grep -aq 'wykonuje inny proces'; then
+      refused=yes; break
+    fi
     kill -0 $pid 2>/dev/null || break
     sleep 0.1; waited=$((waited + 1))
   done
@@ -136,6 +143,39 @@ service_run() {
   echo "== the service log of this run:"
   tail -c +$((start + 1)) "$log" | tr -d '\r' | grep -av 'Użycie pamięci\|Stan pamięci'
   RUN_LOG=$(tail -c +$((start + 1)) "$log" | tr -d '\r')
+  if [ -n "$refused" ]; then
+    echo "== another process runs the exchange on this database or folder; the demo stops" >&2
+    exit 1
+  fi
+}
+
+# The demo refuses to run beside another exchange on its database or its
+# folders: the two would take each other's orders and files. A second demo
+# is kept out by a lock of the demo's own, held for the whole run (between
+# the service's runs nobody holds the exchange's locks); any other service
+# holds the locks the service takes beside the database and in each exchange
+# folder. Other services elsewhere are only named.
+demo_guard() {
+  local demo=$1 db=$2 exchange=$3 lock others
+  exec 9>"$demo/.demo.lock"
+  if ! flock -n 9; then
+    echo "== another ./build.sh demo is running on $demo; try again when it has finished" >&2
+    exit 1
+  fi
+  for lock in "$(realpath -m "$db").feldgate.lock" "$(realpath -m "$exchange")/.feldgate.lock" \
+              "$(realpath -m "$exchange/zamowienia")/.feldgate.lock"; do
+    [ -f "$lock" ] || continue
+    if ! flock -n "$lock" true; then
+      echo "== a running feldgate service holds $lock: it exchanges data on the demo's database or folder." >&2
+      echo "   Stop it first (its processes: $(pgrep -d' ' -f 'feldgate.*-srv' || echo unknown))." >&2
+      exit 1
+    fi
+  done
+  others=$(pgrep -af 'feldgate.*-srv' || true)
+  if [ -n "$others" ]; then
+    echo "== note: other feldgate services are running (not on the demo's database or folder):"
+    echo "$others" | sed 's/^/   /'
+  fi
 }
 
 # The confirmations one file holds, as "order id: state".
@@ -153,8 +193,15 @@ confirmations_in() {
 # sent state, so it sends only what changed, with new orders.
 run_demo() {
   local bin=$top/build/bin demo=$top/build/demo
-  local db=$demo/retail.sqlite exchange=$demo/wymiana log=$top/build/bin/Feldgate_Demo.log
+  local db=$demo/retail.sqlite exchange=$demo/wymiana
   mkdir -p "$demo"
+  demo_guard "$demo" "$db" "$exchange"
+  # The demo's service writes its log into a folder of the demo's own, so
+  # that the lines it waits for and prints are its own process's, whatever
+  # else runs from the same program folder.
+  export LOGS_DIRECTORY=$demo/log
+  mkdir -p "$LOGS_DIRECTORY"
+  local log=$LOGS_DIRECTORY/Feldgate_Demo.log
   export KELVORA_POLACZENIA=$demo/polaczenia.ini
   printf '[Polaczenia]\nDomyslne=Demo\n\n[Demo]\nSilnik=sqlite\nPlik=%s\n' "$db" > "$KELVORA_POLACZENIA"
   chmod 600 "$KELVORA_POLACZENIA"
