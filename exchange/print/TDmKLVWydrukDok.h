@@ -85,6 +85,7 @@
 
 class TDmKLVDokument;
 class TDmKLVKontrahent;
+class TMPrintField;
 class TDmKLVPozycjeDok;
 class TDmKLVWDWykazy;
 class TKLVFakturyZaliczkowe;
@@ -97,6 +98,9 @@ struct TKLVDokDoZaplaty;
 struct TKLVElementWyrazenia;
 struct TKLVTekstPola;
 struct TKLVWierszCennika;
+struct TKLVWierszPartii;
+struct TKLVSlowoRekordu;
+struct TKLVOdsetki;
 
 // The record of a serial printout (several documents in one run).
 struct TKLVWydrukSeryjny;
@@ -202,10 +206,46 @@ public:
     // copy blocks and the record fields expanded again at band events).
     bool RozwinTekstPola(TKLVTekstPola& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony);
 
+    // --- Record fields ------------------------------------------------------------
+    // Expands the position keywords (Poz..., Prt...) of a lines-band field
+    // for the current position; the caller has made the position current
+    // and holds the goods buffer on ATowId. ALp is the line number printed.
+    // APole (may be null) gets the alignment of "PozKodAuto".
+    void PolePozycji(TMPrintField* APole, AnsiString& ATekst, int ALp, int ATowId);
+    // The same over a text whose earlier inserted values stay literal.
+    void PolePozycji(TMPrintField* APole, TKLVTekstPola& ATekst, int ALp, int ATowId);
+    // Replaces "%Strona" by APage and "%IleStron" by APages.
+    void PoleStrony(AnsiString& ATekst, const AnsiString& AStrona, const AnsiString& AIleStron);
+    void PoleStrony(TKLVTekstPola& ATekst, const AnsiString& AStrona, const AnsiString& AIleStron);
+    // The record fields of the other bands, ANr the record's number: the
+    // price list's lines (the current row of FWierszeCennika, the goods
+    // buffer on ATowId), the packaging settlement (FDokumentPozycji on its
+    // position, the buffer on its goods), the payments due
+    // (FPlatnosciNaDzien), the interest (FOdsetki) and the VAT breakdown
+    // (FIndeksStawki).
+    void PoleCennika(TMPrintField* APole, TKLVTekstPola& ATekst, int ALp, int ATowId);
+    void PoleRozliczeniaOpakowan(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PolePlatnosciNaDzien(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PoleOdsetek(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PoleRozbiciaVat(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    // Keeps only the copy blocks of copy ANrKopii, expanded.
+    void PoleKopii(AnsiString& ATekst, int ANrKopii);
+    void PoleKopii(TKLVTekstPola& ATekst, int ANrKopii);
+
     // --- Data caches --------------------------------------------------------------
     // The stock of the goods in the warehouse; 0 for a negative warehouse or
     // goods it does not stock. The warehouse's rows are read once.
     long double WczytajStanyMagazynowe(int ATowId, int AMagId);
+    // The first note line of the goods, trimmed; empty without notes. The
+    // notes of all goods are read once.
+    AnsiString WczytajNotatkiTowarow(int ATowId);
+    // The goods' additional codes in their stored order, the main code of
+    // the goods the buffer stands on first when AZKodemGlownym, separated by
+    // CR LF when AJedenWLinii else by ", ", at most ANajwyzej codes when it
+    // is above 0. The codes of all goods are read once.
+    AnsiString WczytajKodyDodatkowe(int ATowId, bool AZKodemGlownym, bool AJedenWLinii, int ANajwyzej);
+    // The goods' code for orders, else its main code; read once per goods.
+    AnsiString PodajKodTowaruDlaZamowien(int ATowId);
 
     // --- Rate, address and amount-in-words fields ---------------------------
     AnsiString PoleAdresyKontrahenta(const AnsiString& ATekst, int& APozycja, int ANrPola, bool ACalyAdres,
@@ -231,6 +271,11 @@ public:
     TDmKLVKontrahent* FExtKontrahent = nullptr;
     TKLVFakturyZaliczkowe* FFakturyZaliczkowe = nullptr;
     const TKLVDokDoZaplaty* FPlatnosciNaDzien = nullptr;
+    // The interest entry of the interest band's record (null: none).
+    const TKLVOdsetki* FOdsetki = nullptr;
+    // The rate text of a corrected document and its correction, joined by
+    // "/" when they differ; printed for a VAT row of rate 0.
+    AnsiString FTekstStawekKorekty;
     // The windows a resolver may open; null: every window is cancelled.
     TKLVOknaWydruku* FOkna = nullptr;
 
@@ -245,6 +290,9 @@ public:
     TBrlSetOfCoords FWspolrzedne{200};
     bool FDrugiePasmoLinii = false;
     bool FWierszPartii = false;
+    // The batch of the batch sub-line being placed (read while
+    // FWierszPartii); null: no batch.
+    const TKLVWierszPartii* FPartia = nullptr;
 
     bool FCennik = false;
     int FPoziomCennika = 0;
@@ -287,6 +335,21 @@ public:
     // The warehouse whose stock is loaded (-1 none) and its stock by goods.
     int FMagIdStanow = -1;
     std::map<int, long double> FStanyMagazynowe;
+    // The goods' first note lines and additional codes, once loaded.
+    bool FNotatkiWczytane = false;
+    std::map<int, AnsiString> FNotatkiTowarow;
+    bool FKodyDodatkoweWczytane = false;
+    std::map<int, std::vector<AnsiString>> FKodyDodatkowe;
+    std::map<int, AnsiString> FKodyDlaZamowien;
+    // The customer orders the printed document realises: their quantities
+    // and dates, keyed by the position's number when
+    // FZamowieniaWgKolejnosci, else (the quantities) by goods id.
+    std::map<int, long double> FIlosciZZamowien;
+    std::map<int, TDateTime> FDatyZamowien;
+    bool FZamowieniaWgKolejnosci = false;
+    // A position's number -> the batch numbers of the receipt position it
+    // comes from (receipt invoices).
+    std::map<int, std::vector<AnsiString>> FNumeryPartii;
 
     // Texts prepared when the module is built.
     AnsiString FNrDostawy, FNrZwrotu, FNrFakturyDostawy, FListaWZ, FListaZwrotow, FListaRozbieznosci, FNrWydania;
@@ -312,7 +375,16 @@ private:
     bool OczekujWarunku(const AnsiString& ATekst, int& APozycja, AnsiString& AWarunek, int AKodBledu) const;
     void RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi,
                      bool AZagniezdzony, bool& AObsluzono);
+    // The block after the "{" at APozycja of AZrodlo (inserted values
+    // literal), expanded as nested text; true into AMaPolaPozycji when the
+    // expansion wrote position keywords back.
+    TKLVTekstPola RozwinBlokTekstu(const TKLVTekstPola& AZrodlo, int& APozycja, bool& AMaPolaPozycji);
+    // A record resolver's scan over AZrodlo into AWynik with the keywords
+    // ASlowa; AGlebokosc counts the "PozGdy(" blocks around it.
+    void RozwinRekord(const std::vector<TKLVSlowoRekordu>& ASlowa, TMPrintField* APole, TKLVTekstPola& AWynik,
+                      const TKLVTekstPola& AZrodlo, int ANr, int ATowId, int AGlebokosc);
     friend struct TKLVKontekstSlowa;
+    friend struct TKLVKontekstRekordu;
 };
 
 // One part of a date as a fixed-width number: 0 day, 1 month, 2 two-digit

@@ -1,9 +1,12 @@
 // The printout's data caches the resolvers read: the stock of a warehouse,
-// loaded once per warehouse.
+// loaded once per warehouse; the goods' notes and additional codes, loaded
+// once; the goods' order codes, read once per goods.
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "outside/business/TDmKLVTowar.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/TKLVBuforTowarow.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
 long double TDmKLVWydrukDok::WczytajStanyMagazynowe(int ATowId, int AMagId) {
@@ -28,4 +31,73 @@ long double TDmKLVWydrukDok::WczytajStanyMagazynowe(int ATowId, int AMagId) {
     }
     const auto it = FStanyMagazynowe.find(ATowId);
     return it == FStanyMagazynowe.end() ? 0 : it->second;
+}
+
+namespace {
+// Opens ASql on the printout's connection, forward only.
+void Otworz(TKMQuery& AQuery, TDmKLVWydrukDok& AModul, const AnsiString& ASql) {
+    AModul.GetWykazy()->BazaDanych->PowiazQuery(&AQuery);
+    AQuery.SetForwardOnly(true);
+    AQuery.GetSQL()->SetText(ASql);
+    AQuery.Open();
+}
+}  // namespace
+
+AnsiString TDmKLVWydrukDok::WczytajNotatkiTowarow(int ATowId) {
+    if (!FNotatkiWczytane) {
+        // The goods' notes are one text; its first line is what a line of a
+        // document prints.
+        TKMQuery q(nullptr);
+        Otworz(q, *this, "select TowId, Notatki from Towar where Notatki is not null order by TowId");
+        std::map<int, AnsiString> notatki;
+        for (; !q.GetEof(); q.Next()) {
+            const AnsiString tekst = q.FieldByName("Notatki")->GetAsString();
+            const AnsiString pierwsza = Trim(tekst.substr(0, tekst.find_first_of("\r\n")));
+            if (!pierwsza.empty()) notatki[q.FieldByName("TowId")->GetAsInteger()] = pierwsza;
+        }
+        FNotatkiTowarow = std::move(notatki);
+        FNotatkiWczytane = true;
+    }
+    const auto it = FNotatkiTowarow.find(ATowId);
+    return it == FNotatkiTowarow.end() ? AnsiString() : it->second;
+}
+
+AnsiString TDmKLVWydrukDok::WczytajKodyDodatkowe(int ATowId, bool AZKodemGlownym, bool AJedenWLinii, int ANajwyzej) {
+    AnsiString wynik;
+    int ile = 0;
+    if (AZKodemGlownym) {
+        wynik = Trim(GetWykazy()->GetBuforTowarow()->PoleKod()->GetAsString());
+        ile = 1;
+        if (ANajwyzej > 0 && ile >= ANajwyzej) return wynik;
+    }
+    if (!FKodyDodatkoweWczytane) {
+        TKMQuery q(nullptr);
+        Otworz(q, *this, "select TowId, Nr, Kod from TowKod order by TowId, Nr");
+        std::map<int, std::vector<AnsiString>> kody;
+        for (; !q.GetEof(); q.Next())
+            kody[q.FieldByName("TowId")->GetAsInteger()].push_back(Trim(q.FieldByName("Kod")->GetAsString()));
+        FKodyDodatkowe = std::move(kody);
+        FKodyDodatkoweWczytane = true;
+    }
+    const auto it = FKodyDodatkowe.find(ATowId);
+    if (it == FKodyDodatkowe.end()) return wynik;
+    for (const AnsiString& kod : it->second) {
+        if (ile > 0) wynik += AJedenWLinii ? "\r\n" : ", ";
+        wynik += kod;
+        ++ile;
+        if (ANajwyzej > 0 && ile >= ANajwyzej) break;
+    }
+    return wynik;
+}
+
+AnsiString TDmKLVWydrukDok::PodajKodTowaruDlaZamowien(int ATowId) {
+    const auto it = FKodyDlaZamowien.find(ATowId);
+    if (it != FKodyDlaZamowien.end()) return it->second;
+    // The goods record has no code of its own for orders: its main code
+    // serves. A goods that cannot be read is not remembered.
+    TDmKLVTowar towar(nullptr, GetWykazy());
+    towar.Odczytaj(ATowId);
+    const AnsiString kod = towar.GetKodGlowny();
+    FKodyDlaZamowien[ATowId] = kod;
+    return kod;
 }

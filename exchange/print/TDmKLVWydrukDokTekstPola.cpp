@@ -810,3 +810,11 @@ AnsiString TDmKLVWydrukDok::RozwinBlok(const AnsiString& ATekst, int& APozycja, 
     TKLVKontekstSlowa kontekst{*this, zrodlo, zrodlo.Tekst, APozycja, wynik, flagi, true, false, blok};
     return kontekst.RozwinBlok(AMaPolaVat, AMaPolaPozycji, AMaPolaRozliczen).Tekst;
 }
+
+TKLVTekstPola TDmKLVWydrukDok::RozwinBlokTekstu(const TKLVTekstPola& AZrodlo, int& APozycja, bool& AMaPolaPozycji) {
+    TKLVTekstPola wynik;
+    TFlagiRozwiniecia flagi;
+    static const TKLVSlowo blok;
+    TKLVKontekstSlowa kontekst{*this, AZrodlo, AZrodlo.Tekst, APozycja, wynik, flagi, true, false, blok};
+    return kontekst.RozwinBlok(nullptr, &AMaPolaPozycji, nullptr);
+}

@@ -75,6 +75,9 @@ public:
     void SetTekstyPoz(int AZnaczenie, const AnsiString& ATekst);
     AnsiString GetTekstyPoz(int AZnaczenie) const;
     int GetStawka() const { return Biezaca().Stawka; }
+    double GetRabatProcentowy() const { return Biezaca().RabatProcentowy; }
+    // The document the positions belong to (may be null).
+    TDmKLVDokument* GetDokument() const { return FDokument; }
     // The net part of a gross amount at a rate (unrounded).
     static double BruttoDoNetto(int AStawka, double ABrutto);
     // Price before discount, quantity, discount percent, packages: the net

@@ -41,6 +41,8 @@ class TDmKLVTowar : public TDmKLVElement {
     AnsiString GetKodGlowny() const { return GetTekst("Kod"); }
     AnsiString GetNazwa() const { return GetTekst("Nazwa"); }
     int GetTypTowaru() const { return GetInt("TypTowaru"); }
+    // Whether goods of the type move stock: every type but the services (1).
+    static bool CzyTypTowaruZmieniaStan(int ATyp) { return ATyp != 1; }
     double GetCenaHurt() const { return GetLiczba("CenaHurt"); }
     double GetCenaEw() const { return GetLiczba("CenaEw"); }
     // --- Prices and kinds the order import reads -----------------------------

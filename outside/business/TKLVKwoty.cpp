@@ -27,14 +27,14 @@ void UstawStawkiVat(const std::map<int, long double>& AStawki) {
     Stawki() = AStawki;
 }
 
+long double ProcentStawkiVat(short AStawka) {
+    std::lock_guard<std::mutex> lock(Blokada());
+    const auto found = Stawki().find(AStawka);
+    return found != Stawki().end() ? found->second : 0;
+}
+
 long double NettoDoBrutto(short AStawka, long double ANetto) {
-    long double percent = 0;
-    {
-        std::lock_guard<std::mutex> lock(Blokada());
-        const auto found = Stawki().find(AStawka);
-        if (found != Stawki().end()) percent = found->second;
-    }
-    return ANetto * (100.0L + percent) / 100.0L;
+    return ANetto * (100.0L + ProcentStawkiVat(AStawka)) / 100.0L;
 }
 
 int PorownajKwoty(long double A, long double B, int AMiejsca) {

@@ -11,6 +11,8 @@
 
 // The gross value of ANetto at the rate of VAT id AStawka, unrounded.
 long double NettoDoBrutto(short AStawka, long double ANetto);
+// The registered percent of VAT id AStawka; 0 for an id with none.
+long double ProcentStawkiVat(short AStawka);
 // Positive, 0 or negative as A is greater than, equal to or less than B once
 // both are rounded (half away from zero) to AMiejsca places.
 int PorownajKwoty(long double A, long double B, int AMiejsca);

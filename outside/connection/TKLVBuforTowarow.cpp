@@ -13,13 +13,53 @@ namespace {
 struct TKolumna {
     const char* Nazwa;
     TMFieldType Typ;
+    const char* Wyrazenie;  // the column of the select, over "t" (Towar) and its joined names
 };
 
 constexpr TKolumna Kolumny[] = {
-    {"TowId", mftInteger},  {"Kod", mftString},       {"Nazwa", mftString},   {"JmId", mftInteger},
-    {"VatId", mftInteger},  {"GrupaId", mftInteger},  {"TypTowaru", mftInteger}, {"Aktywny", mftInteger},
-    {"Zmiana", mftDateTime},
+    {"TowId", mftInteger, "t.TowId"},
+    {"Kod", mftString, "t.Kod"},
+    {"Nazwa", mftString, "t.Nazwa"},
+    {"JmId", mftInteger, "t.JmId"},
+    {"VatId", mftInteger, "t.VatId"},
+    {"GrupaId", mftInteger, "t.GrupaId"},
+    {"TypTowaru", mftInteger, "t.TypTowaru"},
+    {"Aktywny", mftInteger, "t.Aktywny"},
+    {"Zmiana", mftDateTime, "t.Zmiana"},
+    // What a document printout reads of the goods of its lines.
+    {"Skrot", mftString, "t.Skrot"},
+    {"Indeks1", mftString, "t.Indeks1"},
+    {"Indeks2", mftString, "t.Indeks2"},
+    {"CKU", mftString, "t.CKU"},
+    {"KodCN", mftString, "t.KodCN"},
+    {"KodSklepu", mftString, "t.KodSklepu"},
+    {"Opis1", mftString, "t.Opis1"},
+    {"Opis2", mftString, "t.Opis2"},
+    {"Opis3", mftString, "t.Opis3"},
+    {"Opis4", mftString, "t.Opis4"},
+    {"IleWZgrzewce", mftFloat, "t.IleWZgrzewce"},
+    {"KatId", mftInteger, "coalesce(t.KatId, -1)"},  // a null id reads as 0 in the buffer
+    {"NazwaArtykulu", mftString, "a.Nazwa"},
+    {"ProducentNazwa", mftString, "p.Nazwa"},
+    {"ProducentSkrot", mftString, "p.Skrot"},
+    {"JM", mftString, "j.Nazwa"},
+    {"Asortyment", mftString, "s.Nazwa"},
+    {"Kategoria", mftString, "k.Nazwa"},
 };
+
+AnsiString ZapytanieTowarow() {
+    AnsiString sql = "select ";
+    bool pierwsza = true;
+    for (const TKolumna& k : Kolumny) {
+        if (!pierwsza) sql += ", ";
+        sql += AnsiString(k.Wyrazenie) + " as " + k.Nazwa;
+        pierwsza = false;
+    }
+    return sql +
+           " from Towar t left join Artykul a on a.ArtId = t.ArtId left join Kontrahent p on p.KontrId = t.ProducentId"
+           " left join Jednostka j on j.JmId = t.JmId left join Asortyment s on s.AsId = t.AsId"
+           " left join Kategoria k on k.KatId = t.KatId";
+}
 
 }  // namespace
 
@@ -38,8 +78,8 @@ void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
     // The time is taken before the read, so a goods changed while it runs
     // comes again with the next refresh rather than never.
     const TDateTime teraz = FBazaDanych->PobierzCzasSerwera();
-    AnsiString sql = "select TowId, Kod, Nazwa, JmId, VatId, GrupaId, TypTowaru, Aktywny, Zmiana from Towar";
-    if (AZmienione) sql += " where Zmiana >= " + TdtTools(FCzasWczytania).ToDBField(TdtTools::fmtSQLAnyDateTime);
+    AnsiString sql = ZapytanieTowarow();
+    if (AZmienione) sql += " where t.Zmiana >= " + TdtTools(FCzasWczytania).ToDBField(TdtTools::fmtSQLAnyDateTime);
     TKMQuery q(nullptr);
     FBazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
@@ -81,6 +121,7 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
             switch (k.Typ) {
             case mftInteger: to->SetAsInteger(from->GetAsInteger()); break;
             case mftDateTime: to->SetAsDateTime(from->GetAsDateTime()); break;
+            case mftFloat: to->SetAsFloat(from->GetAsFloat()); break;
             default: to->SetAsString(from->GetAsString()); break;
             }
         }

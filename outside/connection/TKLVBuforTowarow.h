@@ -51,7 +51,11 @@ public:
     TMField* PoleNazwa() const;
     TMField* PoleZmiana() const;
     // Any column of the buffer by name (TowId, Kod, Nazwa, JmId, VatId,
-    // GrupaId, TypTowaru, Aktywny, Zmiana).
+    // GrupaId, TypTowaru, Aktywny, Zmiana; for printouts Skrot, Indeks1,
+    // Indeks2, CKU, KodCN, KodSklepu, Opis1 to Opis4, IleWZgrzewce, KatId (-1
+    // without a category) and
+    // the names NazwaArtykulu, ProducentNazwa, ProducentSkrot, JM,
+    // Asortyment, Kategoria).
     TMField* Pole(const AnsiString& ANazwa) const;
 
 private:

@@ -1,0 +1,99 @@
+// The record fields of the payments-due, interest and VAT-breakdown bands:
+// each reads the record its band made current, prints nothing for a
+// missing record, and keeps inserted values literal.
+#include "exchange/print/TKLVOdsetki.h"
+#include "exchange/print/TKLVTekstPola.h"
+#include "exchange/print/tests/WydrukTestSupport.h"
+#include "library/foundation/TdtTools.h"
+#include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TKLVListaDokDoZaplaty.h"
+
+using namespace wydruktest;
+
+namespace {
+
+std::string Data(TDateTime AData) { return S(TdtTools(AData).ToString(TdtTools::fmt4YDate)); }
+
+using TPole = void (TDmKLVWydrukDok::*)(TMPrintField*, TKLVTekstPola&, int);
+
+std::string Rozwin(TDmKLVWydrukDok& AModul, TPole APole, const AnsiString& ATekst, int ANr) {
+    TKLVTekstPola tekst = TKLVTekstPola::Szablon(ATekst);
+    (AModul.*APole)(nullptr, tekst, ANr);
+    return S(tekst.Tekst);
+}
+
+TEST(PolaRekordow, PaymentsDuePrintTheEntrysOwnSide) {
+    TWydruk w;
+    TDmKLVDokument* dok = w.NowyDokument(142);
+    TKLVListaDokDoZaplaty* lista = dok->GetListaDokDoZaplatyWgWalut();
+    lista->KodWaluty = "EUR";
+    TKLVDokDoZaplaty zobowiazanie{false, 100, 40, "FZ/1", EncodeDate(2026, 1, 10), EncodeDate(2026, 1, 24), 0};
+    TKLVDokDoZaplaty naleznosc{true, 250.5L, 200, "FV/2", EncodeDate(2026, 2, 1), EncodeDate(2026, 2, 15), 12};
+    lista->Dodaj(zobowiazanie);
+    lista->Dodaj(naleznosc);
+    TDmKLVWydrukDok& m = w.Drukuj(dok);
+    const TPole pole = &TDmKLVWydrukDok::PolePlatnosciNaDzien;
+    // No entry: only the number and the list's currency.
+    EXPECT_EQ(Rozwin(m, pole, "%PNDLP %PNDKodWaluty [%PNDNrDok%PNDData%PNDWartoscZobow%PNDWartoscNalez]", 3),
+              "3 EUR []");
+    m.FPlatnosciNaDzien = lista->GetDokDoZaplatyWWalucie(0);
+    EXPECT_EQ(Rozwin(m, pole, "%PNDNrDok %PNDData %PNDTermin [%PNDDniSpoznienia] %PNDWartoscZobow/"
+                              "%PNDPozostaloZobow [%PNDWartoscNalez%PNDPozostaloNalez]", 1),
+              "FZ/1 " + Data(EncodeDate(2026, 1, 10)) + " " + Data(EncodeDate(2026, 1, 24)) + " [] 100,00/40,00 []");
+    m.FPlatnosciNaDzien = lista->GetDokDoZaplatyWWalucie(1);
+    EXPECT_EQ(Rozwin(m, pole, "[%PNDDniSpoznienia] [%PNDWartoscZobow] %PNDWartoscNalezFormat %PNDPozostaloNalez", 2),
+              "[12] [] 250,50 200,00");
+    // The sum walks both entries and leaves the record's own entry current.
+    EXPECT_EQ(Rozwin(m, pole, "%PNDSumaKwot(WARTOSCNALEZNOSCI+WARTOSCZOBOWIAZAN) %PNDKwota(POZOSTALONALEZNOSCI)", 2),
+              "350,50 200,00");
+    EXPECT_EQ(m.FPlatnosciNaDzien, lista->GetDokDoZaplatyWWalucie(1));
+}
+
+TEST(PolaRekordow, InterestEntriesAndTheirPeriods) {
+    TWydruk w;
+    TDmKLVWydrukDok& m = w.Drukuj(w.NowyDokument(142));
+    const TPole pole = &TDmKLVWydrukDok::PoleOdsetek;
+    EXPECT_EQ(Rozwin(m, pole, "%ODLP [%ODNrDok%ODDni%ODOdsetki]", 4), "4 []");
+    TKLVOdsetki odsetki;
+    odsetki.LpOdsetek = 2;
+    odsetki.Procent = 11.25L;
+    odsetki.Zadluzenie = 1000.004L;
+    odsetki.Odsetki = 9.004L;
+    odsetki.DataOd = EncodeDate(2026, 1, 1) + 0.75;
+    odsetki.DataDo = EncodeDate(2026, 1, 31) + 0.25;
+    odsetki.NrDok = "FV/9";
+    odsetki.Nazwa = "ustawowe";
+    m.FOdsetki = &odsetki;
+    // A 31-day month counts 31 days, whatever the times of day; the sum is
+    // taken before rounding.
+    EXPECT_EQ(Rozwin(m, pole, "%ODLP %ODNrDok %ODDni %ODZadluzenie+%ODOdsetki=%ODZadlIOdsetki %ODProcent %ODNazwa", 4),
+              "2 FV/9 31 1000,00+9,00=1009,01 11,25 ustawowe");
+    EXPECT_EQ(Rozwin(m, pole, "%ODDataOd-%ODDataDo %ODZadluzenieFormat", 1),
+              Data(EncodeDate(2026, 1, 1)) + "-" + Data(EncodeDate(2026, 1, 31)) + " 1 000,00");
+}
+
+TEST(PolaRekordow, VatRowsAndTheCorrectionsRateText) {
+    TWydruk w;
+    TDmKLVDokument* dok = w.NowyDokument(34);
+    auto& wiersze = dok->GetRozbicie()->Wiersze();
+    wiersze.resize(2);
+    wiersze[0].Stawka = 0;
+    wiersze[0].Netto = 10;
+    wiersze[1].Stawka = 2300;
+    wiersze[1].Netto = 100;
+    wiersze[1].Podatek = 23;
+    TDmKLVWydrukDok& m = w.Drukuj(dok);
+    const TPole pole = &TDmKLVWydrukDok::PoleRozbiciaVat;
+    m.FIndeksStawki = 1;
+    EXPECT_EQ(Rozwin(m, pole, "%VatLP. %VatStawka %VatKwota(NETTO) %VatKwotaFormat(BRUTTO*10) %VatX", 2),
+              "2. 23 100,00 1 230,00 %VatX");
+    m.FIndeksStawki = 0;
+    EXPECT_EQ(Rozwin(m, pole, "%VatStawka", 1), "0");
+    m.FTekstStawekKorekty = "23/0";
+    EXPECT_EQ(Rozwin(m, pole, "%VatStawka", 1), "23/0");
+    m.FIndeksStawki = 5;
+    EXPECT_EQ(Rozwin(m, pole, "[%VatStawka]", 1), "[]");
+    EXPECT_EQ(KodBledu([&] { Rozwin(m, pole, "%VatKwota(NETTO", 1); }), 4006);
+}
+
+}  // namespace
