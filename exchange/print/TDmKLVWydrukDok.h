@@ -101,6 +101,9 @@ struct TKLVWierszCennika;
 struct TKLVWierszPartii;
 struct TKLVSlowoRekordu;
 struct TKLVOdsetki;
+struct TKLVDaneFakturyKorygowanej;
+struct TKLVWartoscWGrupieAkcyzowej;
+class TKLVFormyPlatnosci;
 
 // The record of a serial printout (several documents in one run).
 struct TKLVWydrukSeryjny;
@@ -228,6 +231,20 @@ public:
     void PolePlatnosciNaDzien(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     void PoleOdsetek(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     void PoleRozbiciaVat(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    // The settlement band's fields (the printed document's settled list on
+    // the record's entry), the advance, corrected-invoice and excise bands'
+    // fields (ANr selects the record) and the GTU band's evidence marks.
+    void PoleRozliczen(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PolaZaliczek(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PolaFaktur(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PolaAkcyzy(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PolaOznaczenGTU(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    // The short name "RozTypDok" prints for a settled document's type.
+    static AnsiString SkrotTypuDokRozliczanego(int ATyp);
+    // The customer record of the id, read once per printout.
+    TDmKLVKontrahent* PodajKontrahenta(int AKontrId);
+    // The payment forms, read from the database on first use.
+    TKLVFormyPlatnosci& FormyPlatnosci();
     // Keeps only the copy blocks of copy ANrKopii, expanded.
     void PoleKopii(AnsiString& ATekst, int ANrKopii);
     void PoleKopii(TKLVTekstPola& ATekst, int ANrKopii);
@@ -244,6 +261,10 @@ public:
     // CR LF when AJedenWLinii else by ", ", at most ANajwyzej codes when it
     // is above 0. The codes of all goods are read once.
     AnsiString WczytajKodyDodatkowe(int ATowId, bool AZKodemGlownym, bool AJedenWLinii, int ANajwyzej);
+    // A sum over the settled documents whose list positions are in
+    // FRozliczaneDoWydruku, of kind ARodzaj (0 to 15: the figure the SUM...
+    // names of a settled document add); the list's position is restored.
+    long double SumaDokumentowRozliczanych(int ARodzaj);
     // The goods' code for orders, else its main code; read once per goods.
     AnsiString PodajKodTowaruDlaZamowien(int ATowId);
 
@@ -273,6 +294,16 @@ public:
     const TKLVDokDoZaplaty* FPlatnosciNaDzien = nullptr;
     // The interest entry of the interest band's record (null: none).
     const TKLVOdsetki* FOdsetki = nullptr;
+    // Of a compensation: the settled list's index of the n-th liability and
+    // receivable (key n - 1) and the sums of both sides.
+    bool FKompensata = false;
+    // Set by "Zobow" for the rest of a settlement field: amounts turn sign.
+    bool FZnakZobowiazania = false;
+    std::map<int, int> FIndeksZobowiazan, FIndeksNaleznosci;
+    long double FZobowSumaKwot = 0, FNalezSumaKwot = 0;
+    std::vector<TKLVDaneFakturyKorygowanej>* FFakturyKorygowane = nullptr;
+    std::vector<TKLVWartoscWGrupieAkcyzowej>* FGrupyAkcyzowe = nullptr;
+    AnsiString FOznaczeniaV7, FOznaczeniaV7Zakup;
     // The rate text of a corrected document and its correction, joined by
     // "/" when they differ; printed for a VAT row of rate 0.
     AnsiString FTekstStawekKorekty;
@@ -366,6 +397,8 @@ public:
 
 private:
     std::unique_ptr<TKLVDostawaPaliwa> FDostawaPaliwa;
+    std::unique_ptr<TKLVFormyPlatnosci> FFormyPlatnosci;
+    std::map<int, std::unique_ptr<TDmKLVKontrahent>> FKontrahenci;
     std::unique_ptr<TKLVStanZbiornikaLubWeza> FStanZbiornika;
 
     // The parsed items of one expression and their count.
@@ -380,7 +413,13 @@ private:
     // expansion wrote position keywords back.
     TKLVTekstPola RozwinBlokTekstu(const TKLVTekstPola& AZrodlo, int& APozycja, bool& AMaPolaPozycji);
     // A record resolver's scan over AZrodlo into AWynik with the keywords
-    // ASlowa; AGlebokosc counts the "PozGdy(" blocks around it.
+    // ASlowa; AGlebokosc counts the "PozGdy(" blocks around it. RozwinSlowo
+    // tries the keywords after APozycja (as after a "%" there) and runs the
+    // first that matches; PoleRekordu expands ATekst in place.
+    bool RozwinSlowo(const std::vector<TKLVSlowoRekordu>& ASlowa, TMPrintField* APole, TKLVTekstPola& AWynik,
+                     const TKLVTekstPola& AZrodlo, int& APozycja, int ANr, int ATowId, int AGlebokosc);
+    void PoleRekordu(const std::vector<TKLVSlowoRekordu>& ASlowa, TMPrintField* APole, TKLVTekstPola& ATekst, int ANr,
+                     int ATowId);
     void RozwinRekord(const std::vector<TKLVSlowoRekordu>& ASlowa, TMPrintField* APole, TKLVTekstPola& AWynik,
                       const TKLVTekstPola& AZrodlo, int ANr, int ATowId, int AGlebokosc);
     friend struct TKLVKontekstSlowa;

@@ -213,31 +213,21 @@ const TKLVSlowaRekordu& SlowaRozbiciaVat() {
 }  // namespace
 
 void TDmKLVWydrukDok::PoleCennika(TMPrintField* APole, TKLVTekstPola& ATekst, int ALp, int ATowId) {
-    const TKLVTekstPola zrodlo = ATekst;
-    ATekst.Wyczysc();
-    RozwinRekord(SlowaCennika(), APole, ATekst, zrodlo, ALp, ATowId, 0);
+    PoleRekordu(SlowaCennika(), APole, ATekst, ALp, ATowId);
 }
 
 void TDmKLVWydrukDok::PoleRozliczeniaOpakowan(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr) {
-    const TKLVTekstPola zrodlo = ATekst;
-    ATekst.Wyczysc();
-    RozwinRekord(SlowaRozliczeniaOpakowan(), APole, ATekst, zrodlo, ANr, -1, 0);
+    PoleRekordu(SlowaRozliczeniaOpakowan(), APole, ATekst, ANr, -1);
 }
 
 void TDmKLVWydrukDok::PolePlatnosciNaDzien(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr) {
-    const TKLVTekstPola zrodlo = ATekst;
-    ATekst.Wyczysc();
-    RozwinRekord(SlowaPlatnosciNaDzien(), APole, ATekst, zrodlo, ANr, -1, 0);
+    PoleRekordu(SlowaPlatnosciNaDzien(), APole, ATekst, ANr, -1);
 }
 
 void TDmKLVWydrukDok::PoleOdsetek(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr) {
-    const TKLVTekstPola zrodlo = ATekst;
-    ATekst.Wyczysc();
-    RozwinRekord(SlowaOdsetek(), APole, ATekst, zrodlo, ANr, -1, 0);
+    PoleRekordu(SlowaOdsetek(), APole, ATekst, ANr, -1);
 }
 
 void TDmKLVWydrukDok::PoleRozbiciaVat(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr) {
-    const TKLVTekstPola zrodlo = ATekst;
-    ATekst.Wyczysc();
-    RozwinRekord(SlowaRozbiciaVat(), APole, ATekst, zrodlo, ANr, -1, 0);
+    PoleRekordu(SlowaRozbiciaVat(), APole, ATekst, ANr, -1);
 }

@@ -26,6 +26,24 @@ void TKLVKontekstRekordu::RozwinWPolu(const std::vector<TKLVSlowoRekordu>& ASlow
     Modul.RozwinRekord(ASlowa, Pole, Wynik, AZrodlo, Nr, TowId, Glebokosc + 1);
 }
 
+bool TDmKLVWydrukDok::RozwinSlowo(const std::vector<TKLVSlowoRekordu>& ASlowa, TMPrintField* APole,
+                                  TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, int& APozycja, int ANr,
+                                  int ATowId, int AGlebokosc) {
+    const AnsiString& tekst = AZrodlo.Tekst;
+    for (const TKLVSlowoRekordu& slowo : ASlowa) {
+        int koniec = APozycja;
+        bool format = false;
+        if (!CzyNazwaPola(tekst, koniec, slowo.Nazwa, slowo.Format, &format)) continue;
+        // Letters that came with a value never make a keyword.
+        if (AZrodlo.MaWartoscWZakresie(APozycja + 1, koniec)) continue;
+        TKLVKontekstRekordu kontekst{*this, AZrodlo, tekst, koniec, AWynik, format, APole, ANr, ATowId, AGlebokosc};
+        slowo.Obsluga(kontekst);
+        APozycja = koniec;
+        return true;
+    }
+    return false;
+}
+
 void TDmKLVWydrukDok::RozwinRekord(const std::vector<TKLVSlowoRekordu>& ASlowa, TMPrintField* APole,
                                    TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, int ANr, int ATowId,
                                    int AGlebokosc) {
@@ -37,21 +55,16 @@ void TDmKLVWydrukDok::RozwinRekord(const std::vector<TKLVSlowoRekordu>& ASlowa, 
             AWynik.DopiszZnak(c, AZrodlo.CzyWartosc(pozycja));
             continue;
         }
-        bool dopasowano = false;
-        for (const TKLVSlowoRekordu& slowo : ASlowa) {
-            int koniec = pozycja;
-            bool format = false;
-            if (!CzyNazwaPola(tekst, koniec, slowo.Nazwa, slowo.Format, &format)) continue;
-            // Letters that came with a value never make a keyword.
-            if (AZrodlo.MaWartoscWZakresie(pozycja + 1, koniec)) continue;
-            TKLVKontekstRekordu kontekst{*this, AZrodlo, tekst, koniec, AWynik, format, APole, ANr, ATowId, AGlebokosc};
-            slowo.Obsluga(kontekst);
-            pozycja = koniec;
-            dopasowano = true;
-            break;
-        }
-        if (!dopasowano) AWynik.DopiszZnak('%', false);
+        if (!RozwinSlowo(ASlowa, APole, AWynik, AZrodlo, pozycja, ANr, ATowId, AGlebokosc))
+            AWynik.DopiszZnak('%', false);
     }
+}
+
+void TDmKLVWydrukDok::PoleRekordu(const std::vector<TKLVSlowoRekordu>& ASlowa, TMPrintField* APole,
+                                  TKLVTekstPola& ATekst, int ANr, int ATowId) {
+    const TKLVTekstPola zrodlo = ATekst;
+    ATekst.Wyczysc();
+    RozwinRekord(ASlowa, APole, ATekst, zrodlo, ANr, ATowId, 0);
 }
 
 namespace polarekordu {

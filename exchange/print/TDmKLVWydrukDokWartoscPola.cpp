@@ -368,6 +368,8 @@ long double TDmKLVWydrukDok::WartoscPola(const AnsiString& ANazwa, int AKontekst
         zbior = &ZbiorNazwDokumentu();
     } else if (AKontekst == 9) {
         zbior = &ZbiorNazwStawki();
+    } else if (AKontekst == 20) {
+        zbior = &ZbiorNazwRozliczenia();
     } else if (Jeden(AKontekst, {11, 12, 10, 21, 22})) {
         zbior = &ZbiorNazwPozycji();
         naglowek = true;

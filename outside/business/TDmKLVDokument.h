@@ -143,6 +143,18 @@ class TDmKLVDokument : public TDmKLVElement {
     long double GetPodatekDet() const { return Liczba("PodatekDet"); }
     long double GetNettoMag() const { return Liczba("NettoMag"); }
     long double GetPodatekMag() const { return Liczba("PodatekMag"); }
+    long double GetBrutto() const { return Liczba("Brutto"); }
+    // The payment term in days (0 without one).
+    int GetTerminPlatnosci() const { return Int("TerminPlat", 0); }
+    // The due date of a document of the type: the date plus the term; the
+    // additional date is accepted for the callers' sake.
+    static TDateTime UstalDatePlatnosci(int ATyp, TDateTime AData, TDateTime ADataDod, int ATermin) {
+        (void)ATyp;
+        (void)ADataDod;
+        return AData + ATermin;
+    }
+    long double GetBruttoDet() const { return GetNettoDet() + GetPodatekDet(); }
+    long double GetBruttoMag() const { return GetNettoMag() + GetPodatekMag(); }
     long double GetDoZaplaty() const { return Liczba("DoZaplaty"); }
     long double GetZaplaconoWKasie() const { return Liczba("ZaplaconoWKasie"); }
     long double GetZaplacono() const { return Liczba("Zaplacono"); }

@@ -44,3 +44,10 @@ int PorownajKwoty(long double A, long double B, int AMiejsca) {
 }
 
 int PorownajCenyNetto(long double A, long double B) { return PorownajKwoty(A, B, 4); }
+
+long double ObliczOdsetkiOdDokumentu(long double AKwota, double ATermin, double AData, long double AStopa) {
+    const long double dni = std::trunc(AData - ATermin);
+    if (dni <= 0) return 0;
+    const long double odsetki = AKwota * AStopa / 100.0L * dni / 365.0L;
+    return std::copysign(std::floor(std::fabs(odsetki) * 100.0L + 0.5L) / 100.0L, odsetki);
+}

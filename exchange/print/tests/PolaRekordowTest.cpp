@@ -2,10 +2,12 @@
 // each reads the record its band made current, prints nothing for a
 // missing record, and keeps inserted values literal.
 #include "exchange/print/TKLVOdsetki.h"
+#include "exchange/print/TKLVRekordyRozliczen.h"
 #include "exchange/print/TKLVTekstPola.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
 #include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
 
 using namespace wydruktest;
@@ -94,6 +96,55 @@ TEST(PolaRekordow, VatRowsAndTheCorrectionsRateText) {
     m.FIndeksStawki = 5;
     EXPECT_EQ(Rozwin(m, pole, "[%VatStawka]", 1), "[]");
     EXPECT_EQ(KodBledu([&] { Rozwin(m, pole, "%VatKwota(NETTO", 1); }), 4006);
+}
+
+TEST(PolaRekordow, AdvancesInTheHomeAndInAPaymentCurrency) {
+    TWydruk w;
+    TDmKLVDokument* dok = w.NowyDokument(33);
+    TKLVFakturyZaliczkowe zaliczki(&w.Wykazy);
+    zaliczki.DodajZaliczke("FZAL/1", EncodeDate(2026, 3, 2), 100);
+    zaliczki.DodajZaliczke("FZAL/2", EncodeDate(2026, 4, 9), 40);
+    TDmKLVWydrukDok& m = w.Drukuj(dok);
+    m.FFakturyZaliczkowe = &zaliczki;
+    m.FKurs = 4;
+    const TPole pole = &TDmKLVWydrukDok::PolaZaliczek;
+    EXPECT_EQ(Rozwin(m, pole, "%ZalLP %ZalNrDok %ZalDzienDok.%ZalMiesiacDok.%ZalRok2Dok %ZalKwota %WalZalKwota", 2),
+              "2 FZAL/2 09.04.26 40,00 10,00");
+    EXPECT_EQ(Rozwin(m, pole, "%ZalDataDok %ZalRok4Dok", 1), Data(EncodeDate(2026, 3, 2)) + " 2026");
+    // Stored in the payment currency: the home amount is converted.
+    dok->SetWalIdPlatnosci(2);
+    EXPECT_EQ(Rozwin(m, pole, "%ZalKwotaFormat %WalZalKwota", 1), "400,00 100,00");
+}
+
+TEST(PolaRekordow, CorrectedInvoicesExciseGroupsAndEvidenceMarks) {
+    TWydruk w;
+    TDmKLVDokument* dok = w.NowyDokument(34);
+    dok->SetTekst(235, "GTU_01 GTU_12");
+    TDmKLVWydrukDok& m = w.Drukuj(dok);
+    std::vector<TKLVDaneFakturyKorygowanej> faktury(2);
+    faktury[0] = {true, "FV/10", EncodeDate(2026, 1, 15), EncodeDate(2026, 1, 14)};
+    m.FFakturyKorygowane = &faktury;
+    const TPole pole = &TDmKLVWydrukDok::PolaFaktur;
+    EXPECT_EQ(Rozwin(m, pole, "%FaktLP %FaktNrDok %FaktDzienReal.%FaktMiesiacReal.%FaktRok4Real %FaktRok2Dok", 1),
+              "1 FV/10 14.01.2026 26");
+    EXPECT_EQ(Rozwin(m, pole, "%FaktLP [%FaktNrDok%FaktDataDok%FaktDataReal]", 2), "2 []");
+    EXPECT_EQ(Rozwin(m, pole, "%FaktLP [%FaktNrDok]", 3), "3 []");
+
+    std::vector<TKLVWartoscWGrupieAkcyzowej> grupy = {{7, "Piwo", "P1", 3, 12.5L}, {-1, "x", "Z", 2, 1}};
+    m.FGrupyAkcyzowe = &grupy;
+    const TPole akcyza = &TDmKLVWydrukDok::PolaAkcyzy;
+    EXPECT_EQ(Rozwin(m, akcyza, "%AkcLP %AkcKod %AkcNazwa %AkcIlePoz %AkcWartosc", 1), "1 P1 Piwo 3 12,5000");
+    EXPECT_EQ(Rozwin(m, akcyza, "%AkcLP [%AkcKod] %AkcNazwa", 2), "2 [] zestawy");
+    EXPECT_EQ(Rozwin(m, akcyza, "Akcyza %AkcLP", 3), "");
+
+    m.FOznaczeniaV7 = "MPP";
+    m.FOznaczeniaV7Zakup = "VAT_RR";
+    EXPECT_EQ(Rozwin(m, &TDmKLVWydrukDok::PolaOznaczenGTU,
+                     "%GrupyGTU|%OznaczenieDowoduSprzedazy|%OznaczenieDowoduZakupu|%PNDLP", 1),
+              "GTU_01 GTU_12|MPP|VAT_RR|%PNDLP");
+    EXPECT_EQ(TDmKLVWydrukDok::SkrotTypuDokRozliczanego(6) + "/" + TDmKLVWydrukDok::SkrotTypuDokRozliczanego(21) +
+                  "/" + TDmKLVWydrukDok::SkrotTypuDokRozliczanego(33),
+              "MW/paragon/faktura");
 }
 
 }  // namespace
