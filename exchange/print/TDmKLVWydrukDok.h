@@ -239,6 +239,10 @@ public:
     void PolaFaktur(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     void PolaAkcyzy(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     void PolaOznaczenGTU(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    // A cash report's lines per currency of FIdWalut, of kind AKind (0 the
+    // names, 8 the rates, 1 to 24 the amounts the documents combine), in the
+    // home currency when AWDomowej, else in each currency.
+    void PoleRZKWaluty(bool AFormat, unsigned ARodzaj, bool AWDomowej, AnsiString& AWynik);
     // The short name "RozTypDok" prints for a settled document's type.
     static AnsiString SkrotTypuDokRozliczanego(int ATyp);
     // The customer record of the id, read once per printout.
@@ -394,6 +398,9 @@ public:
     TKLVSzczegoloweFormyPlatnosci* FSzczegoloweBony = nullptr;
     TKLVSzczegoloweFormyPlatnosci* FSzczegoloweKarty = nullptr;
     std::vector<TKLVDrukWalRec*>* FListaWalut = nullptr;
+    // Of a cash report: the currencies its documents carry, each once, and
+    // each one's rate times 10000, rounded.
+    std::vector<int> FIdWalut, FKursyWalut;
 
 private:
     std::unique_ptr<TKLVDostawaPaliwa> FDostawaPaliwa;

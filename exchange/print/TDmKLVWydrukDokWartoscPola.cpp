@@ -18,6 +18,7 @@
 #include "outside/business/TKLVKwoty.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
 #include "outside/business/TKLVTekstyKwot.h"
+#include "outside/business/TKLVWalutyDokumentu.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -425,13 +426,27 @@ long double TDmKLVWydrukDok::WartoscPolaDokumentuPowiazanego(const AnsiString& A
         if (jest("KWOTA" + IntToStr(n) + "_")) return dokument->GetKwota(n);
     if (jest("NETTO_")) return dokument->GetNetto();
     if (jest("PODATEK_")) return dokument->GetPodatek();
+    if (jest("NETTOUSLUGI_")) return dokument->GetNettoUslugi();
+    if (jest("PODATEKUSLUGI_")) return dokument->GetPodatekUslugi();
     if (jest("NETTODET_")) return dokument->GetNettoDet();
     if (jest("PODATEKDET_")) return dokument->GetPodatekDet();
     if (jest("NETTOMAG_")) return dokument->GetNettoMag();
     if (jest("PODATEKMAG_")) return dokument->GetPodatekMag();
+    if (jest("NETTODETUSLUGI_")) return dokument->GetNettoDetUslugi();
+    if (jest("PODATEKDETUSLUGI_")) return dokument->GetPodatekDetUslugi();
+    if (jest("NETTOMAGUSLUGI_")) return dokument->GetNettoMagUslugi();
+    if (jest("PODATEKMAGUSLUGI_")) return dokument->GetPodatekMagUslugi();
     for (int n = 1; n <= 6; ++n)
         if (jest("PARAM" + IntToStr(n) + "_")) return dokument->GetParam(n);
     if (jest("OPCJA3_")) return dokument->GetOpcja(3);
     if (jest("OPCJA4_")) return dokument->GetOpcja(4);
+    // The sums over the document's amounts per currency.
+    const bool wDomowej = jest("SWALUTYPLN_");
+    if (wDomowej || jest("SWALUTY_")) {
+        const TKLVWalutyDokumentu* kwoty = dokument->GetWaluty();
+        long double suma = 0;
+        for (int i = 0; i < kwoty->GetIlosc(); ++i) suma += wDomowej ? kwoty->GetDokKwota(i) : kwoty->GetWalKwota(i);
+        return suma;
+    }
     throw EKLVPrintError(KLV_PRN_BLAD_WYRAZENIA, nullptr, ATekst);
 }

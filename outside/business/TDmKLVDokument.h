@@ -17,6 +17,7 @@ class TDmKLVListaDokumentowBase;
 class TDmKLVPozycjeDok;
 class TKLVDokumentWalutowy;
 class TKLVListaDokDoZaplaty;
+class TKLVWalutyDokumentu;
 class TDmKLVRozbicieDok;
 
 // Stored codes of documents.
@@ -144,6 +145,14 @@ class TDmKLVDokument : public TDmKLVElement {
     long double GetNettoMag() const { return Liczba("NettoMag"); }
     long double GetPodatekMag() const { return Liczba("PodatekMag"); }
     long double GetBrutto() const { return Liczba("Brutto"); }
+    long double GetNettoUslugi() const { return Liczba("NettoUslugi"); }
+    long double GetPodatekUslugi() const { return Liczba("PodatekUslugi"); }
+    long double GetNettoDetUslugi() const { return Liczba("NettoDetUslugi"); }
+    long double GetPodatekDetUslugi() const { return Liczba("PodatekDetUslugi"); }
+    long double GetNettoMagUslugi() const { return Liczba("NettoMagUslugi"); }
+    long double GetPodatekMagUslugi() const { return Liczba("PodatekMagUslugi"); }
+    // The amounts per currency, held in memory (empty until filled).
+    TKLVWalutyDokumentu* GetWaluty();
     // The payment term in days (0 without one).
     int GetTerminPlatnosci() const { return Int("TerminPlat", 0); }
     // The due date of a document of the type: the date plus the term; the
@@ -212,6 +221,7 @@ private:
     std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczane;
     AnsiString FDodatkoweDane[3];
     std::shared_ptr<TKLVListaDokDoZaplaty> FDoZaplaty;
+    std::shared_ptr<TKLVWalutyDokumentu> FWaluty;
     std::shared_ptr<TDmKLVRozbicieDok> FRozbicie;
 };
 

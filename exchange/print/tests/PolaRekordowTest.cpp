@@ -9,6 +9,7 @@
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
+#include "outside/business/TKLVWalutyDokumentu.h"
 
 using namespace wydruktest;
 
@@ -145,6 +146,60 @@ TEST(PolaRekordow, CorrectedInvoicesExciseGroupsAndEvidenceMarks) {
     EXPECT_EQ(TDmKLVWydrukDok::SkrotTypuDokRozliczanego(6) + "/" + TDmKLVWydrukDok::SkrotTypuDokRozliczanego(21) +
                   "/" + TDmKLVWydrukDok::SkrotTypuDokRozliczanego(33),
               "MW/paragon/faktura");
+}
+
+// A cash report (document 1) with its closing (document 2) and its
+// settlement (document 3), in euro and dollars at 4.3 and 4.0.
+TEST(RZKWaluty, LinesPerCurrencyCombineTheReportsDocuments) {
+    TWydruk w;
+    TDmKLVDokument* raport = w.NowyDokument(56);
+    TDmKLVDokument* zamkniecie = w.NowyDokument(57);
+    TDmKLVDokument* rozliczenie = w.NowyDokument(58);
+    raport->GetWaluty()->Dodaj({2, 43, 10});
+    zamkniecie->GetWaluty()->Dodaj({2, 430, 100});
+    zamkniecie->GetWaluty()->Dodaj({3, 80, 20});
+    rozliczenie->GetWaluty()->Dodaj({3, 8, 2});
+    TDmKLVWydrukDok& m = w.Drukuj(raport);
+    auto linie = [&m](unsigned ARodzaj, bool AWDomowej, bool AFormat = false) {
+        AnsiString wynik;
+        m.PoleRZKWaluty(AFormat, ARodzaj, AWDomowej, wynik);
+        return S(wynik);
+    };
+    // No currencies yet.
+    EXPECT_EQ(linie(0, false), "Waluty");
+    EXPECT_EQ(linie(3, false), " - ");
+    m.FIdWalut = {2, 3};
+    m.FKursyWalut = {43000, 40000};
+    EXPECT_EQ(linie(8, false), "4,3000\r\n4,0000");
+    EXPECT_EQ(linie(1, false), "10,00\r\n0,00");
+    // Without its first document a kind prints no lines at all.
+    EXPECT_EQ(linie(3, false), "");
+    m.FDokumentyPowiazane[0] = zamkniecie;
+    EXPECT_EQ(linie(2, false), "100,00\r\n20,00");
+    EXPECT_EQ(linie(3, false), "90,00\r\n20,00");
+    EXPECT_EQ(linie(3, true), "387,00\r\n80,00");
+    // A missing document adds nothing.
+    EXPECT_EQ(linie(5, false), "90,00\r\n20,00");
+    m.FDokumentyPowiazane[1] = rozliczenie;
+    EXPECT_EQ(linie(5, false), "90,00\r\n18,00");
+    EXPECT_EQ(linie(14, true, true), "387,00\r\n80,00");
+    EXPECT_EQ(linie(13, true), "43,00\r\n8,00");
+    EXPECT_EQ(linie(25, false), "");
+
+    // The keywords: the settlement needs right 74, the names and rates have no home-currency form.
+    TDmKLVWydrukDok::TFlagiRozwiniecia flagi;
+    AnsiString tekst = "[%RZKWalutyZap][%RZKWalutyPlnBil][%RZKWalutyPlnKurs]";
+    m.RozwinTekstPola(tekst, flagi, false);
+    EXPECT_EQ(S(tekst), "[][387,00\r\n80,00][4,3000\r\n4,0000]");
+    m.FPrawo74 = true;
+    tekst = "%RZKWalutyZap";
+    m.RozwinTekstPola(tekst, flagi, false);
+    EXPECT_EQ(S(tekst), "0,00\r\n2,00");
+
+    // A related document's sums over its currencies.
+    EXPECT_DOUBLE_EQ(static_cast<double>(m.WartoscPolaDokumentuPowiazanego("SWALUTYPLN_2")), 510);
+    EXPECT_DOUBLE_EQ(static_cast<double>(m.WartoscPolaDokumentuPowiazanego("SWALUTY_2")), 120);
+    EXPECT_DOUBLE_EQ(static_cast<double>(m.WartoscPolaDokumentuPowiazanego("NETTOUSLUGI_1")), 0);
 }
 
 }  // namespace
