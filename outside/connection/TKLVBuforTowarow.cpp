@@ -115,7 +115,12 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
             const TMField* from = AQuery.FieldByName(k.Nazwa);
             TMField* to = FDane->FieldByName(k.Nazwa);
             if (from->GetIsNull()) {
-                to->SetAsString(AnsiString());
+                // A number reads an empty text as no number: a null
+                // quantity is 0.
+                if (k.Typ == mftFloat)
+                    to->SetAsFloat(0);
+                else
+                    to->SetAsString(AnsiString());
                 continue;
             }
             switch (k.Typ) {

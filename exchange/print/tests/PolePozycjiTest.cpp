@@ -38,7 +38,8 @@ protected:
                          "ProducentId = 2, JmId = 2, TypTowaru = 0, Notatki = 'Pierwsza  ' where TowId = 1"));
         Sesja->Exec("update Towar set Nazwa = 'Cukier', Kod = '29123????0050', KatId = null, ArtId = 51, "
                     "IleWZgrzewce = 0, TypTowaru = 1, Indeks2 = 'PKWiU 10', Notatki = null where TowId = 2");
-        Sesja->Exec("update Towar set Nazwa = '%PozLP i %NrDok', Kod = '5900000000031' where TowId = 3");
+        Sesja->Exec("update Towar set Nazwa = '%PozLP i %NrDok', Kod = '5900000000031', IleWZgrzewce = null "
+                    "where TowId = 3");
         Sesja->Exec("delete from TowKod where TowId in (1, 2, 3)");
         Sesja->Exec("insert into TowKod (TowId, Nr, Kod) values (1, 0, ' A1 '), (1, 1, 'A2'), (1, 2, 'A3')");
         Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
@@ -126,6 +127,8 @@ TEST_P(PolaPozycji, ExpressionsAndPacksOfTheLine) {
         // Packs of 6 on the position; none on the second, nor on its goods.
         {"%PozZgrzewki(ILOSC)|%PozTylkoZgrzewki(ILOSC)|%PozZawszeZgrzewki(ILOSC)", 0, "2 x 6|2 x 6|2 x 6"},
         {"%PozZgrzewki(ILOSC)|[%PozTylkoZgrzewki(ILOSC)]|%PozZawszeZgrzewki(ILOSC)", 1, "3|[]|3"},
+        // A goods pack size the database leaves empty is none.
+        {"%PozZawszeZgrzewki(ILOSC)", 2, "1"},
         {"%PozRb(CENANBEZRB:CENAN)|%PozRb(0:CENAN)", 0, "10,00%|--"},
         // Margin of the sale price (configuration parameter 1 is 0).
         {"%PozMarza(CENAN:6)|%PozMarza(0:6)", 0, "33,33%|--"},
