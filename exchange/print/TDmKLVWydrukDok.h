@@ -271,6 +271,13 @@ public:
     long double SumaDokumentowRozliczanych(int ARodzaj);
     // The goods' code for orders, else its main code; read once per goods.
     AnsiString PodajKodTowaruDlaZamowien(int ATowId);
+    // The goods' grammage truncated to a whole number; read once per goods
+    // (a failed read is not remembered).
+    int GramaturaTowaru(int ATowId);
+    // The lowest recent sale price of the goods buffer's current goods of
+    // kind AKind (1 retail, 2 wholesale, 3 night, 4 additional; any other
+    // 0), gross at the VAT rate when ABrutto, rounded to 2 places.
+    long double NajnizszaCenaSprzedazy(int ARodzaj, bool ABrutto, short AStawka);
 
     // --- Rate, address and amount-in-words fields ---------------------------
     AnsiString PoleAdresyKontrahenta(const AnsiString& ATekst, int& APozycja, int ANrPola, bool ACalyAdres,
@@ -376,6 +383,7 @@ public:
     bool FKodyDodatkoweWczytane = false;
     std::map<int, std::vector<AnsiString>> FKodyDodatkowe;
     std::map<int, AnsiString> FKodyDlaZamowien;
+    std::map<int, int> FGramatury;
     // The customer orders the printed document realises: their quantities
     // and dates, keyed by the position's number when
     // FZamowieniaWgKolejnosci, else (the quantities) by goods id.

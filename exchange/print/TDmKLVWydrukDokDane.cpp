@@ -4,8 +4,10 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVTowar.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVKwoty.h"
 #include "outside/connection/TKLVBuforTowarow.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -100,4 +102,31 @@ AnsiString TDmKLVWydrukDok::PodajKodTowaruDlaZamowien(int ATowId) {
     const AnsiString kod = towar.GetKodGlowny();
     FKodyDlaZamowien[ATowId] = kod;
     return kod;
+}
+
+int TDmKLVWydrukDok::GramaturaTowaru(int ATowId) {
+    const auto it = FGramatury.find(ATowId);
+    if (it != FGramatury.end()) return it->second;
+    TDmKLVTowar towar(nullptr, GetWykazy());
+    towar.Odczytaj(ATowId);
+    const int gramatura = static_cast<int>(towar.GetGramatura());
+    FGramatury[ATowId] = gramatura;
+    return gramatura;
+}
+
+long double TDmKLVWydrukDok::NajnizszaCenaSprzedazy(int ARodzaj, bool ABrutto, short AStawka) {
+    long double ceny[4] = {0, 0, 0, 0};
+    TKLVBuforTowarow::DekodujTekstNajnizszychCenSp(GetWykazy()->GetBuforTowarow()->Pole("NajnizszeCeny")->GetAsString(),
+                                                    ceny);
+    // The stored order is retail, wholesale, additional, night.
+    long double cena = 0;
+    switch (ARodzaj) {
+    case 1: cena = ceny[0]; break;
+    case 2: cena = ceny[1]; break;
+    case 3: cena = ceny[3]; break;
+    case 4: cena = ceny[2]; break;
+    default: break;
+    }
+    if (ABrutto) cena = NettoDoBrutto(AStawka, cena);
+    return TxfTools::Round(cena, 2);
 }

@@ -105,6 +105,21 @@ TKLVZbiorNazw ZbudujPozycje() {
     z.Dodaj("ILOSCPLUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().Ilosc + Pozycje(q).Biezaca().IloscMinus); });
     z.Dodaj("ILOSCMINUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().IloscMinus); });
     z.Dodaj("STANMAG", [](Z& q) { return StanMagazynowy(q, Pozycje(q).GetTowId()); });
+    z.Dodaj("GRAMATURA", [](Z& q) { return static_cast<long double>(q.Modul.GramaturaTowaru(Pozycje(q).GetTowId())); });
+    // The lowest recent sale prices: kind 1 retail, 2 wholesale, 3 night,
+    // 4 additional; no right guards them.
+    struct TNajnizsza {
+        const char* Nazwa;
+        int Rodzaj;
+        bool Brutto;
+    };
+    const TNajnizsza najnizsze[] = {
+        {"NAJNIZSZACENANDET", 1, false}, {"NAJNIZSZACENABDET", 1, true},  {"NAJNIZSZACENANHURT", 2, false},
+        {"NAJNIZSZACENABHURT", 2, true}, {"NAJNIZSZACENANNOC", 3, false}, {"NAJNIZSZACENABNOC", 3, true},
+        {"NAJNIZSZACENANDOD", 4, false}, {"NAJNIZSZACENABDOD", 4, true},
+    };
+    for (const TNajnizsza& n : najnizsze)
+        z.Dodaj(n.Nazwa, [n](Z& q) { return q.Modul.NajnizszaCenaSprzedazy(n.Rodzaj, n.Brutto, StawkaPozycji(q)); });
     z.Dodaj("CENAN", [](Z& q) { Straz(q, false); return ParaCen(q, Pozycje(q).Biezaca().CenaNetto, false); });
     z.Dodaj("CENAB", [](Z& q) { Straz(q, false); return ParaCen(q, Pozycje(q).Biezaca().CenaNetto, true); });
     z.Dodaj("CENANBEZRB", [](Z& q) { return ParaCen(q, Pozycje(q).Biezaca().CenaPrzedRabatem, false); });

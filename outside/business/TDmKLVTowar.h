@@ -68,6 +68,8 @@ class TDmKLVTowar : public TDmKLVElement {
     int GetSzerokosc() const { return GetInt("Szerokosc"); }
     int GetGlebokosc() const { return GetInt("Glebokosc"); }
     double GetIleWZgrzewce() const { return GetLiczba("IleWZgrzewce"); }
+    // The grammage of the goods (0 when not stored).
+    double GetGramatura() const { return GetLiczba("Gramatura"); }
     double GetIleNaPalecie() const { return GetLiczba("IleNaPalecie"); }
     // How the goods is stored: 0 on pallets, 1 loose, 2 in layers.
     int GetSkladowanie() const { return GetInt("Skladowanie"); }

@@ -1,5 +1,9 @@
 #include "outside/connection/TKLVBuforTowarow.h"
 
+#include <locale>
+#include <sstream>
+#include <string>
+
 #include "library/data/TKMQuery.h"
 #include "library/data/TMDataSet.h"
 #include "library/data/TMField.h"
@@ -38,6 +42,10 @@ constexpr TKolumna Kolumny[] = {
     {"Opis3", mftString, "t.Opis3"},
     {"Opis4", mftString, "t.Opis4"},
     {"IleWZgrzewce", mftFloat, "t.IleWZgrzewce"},
+    {"NajnizszaCenaDet", mftFloat, "t.NajnizszaCenaDet"},
+    {"NajnizszaCenaHurt", mftFloat, "t.NajnizszaCenaHurt"},
+    {"NajnizszaCenaDod", mftFloat, "t.NajnizszaCenaDod"},
+    {"NajnizszaCenaNoc", mftFloat, "t.NajnizszaCenaNoc"},
     {"KatId", mftInteger, "coalesce(t.KatId, -1)"},  // a null id reads as 0 in the buffer
     {"NazwaArtykulu", mftString, "a.Nazwa"},
     {"ProducentNazwa", mftString, "p.Nazwa"},
@@ -59,6 +67,23 @@ AnsiString ZapytanieTowarow() {
            " from Towar t left join Artykul a on a.ArtId = t.ArtId left join Kontrahent p on p.KontrId = t.ProducentId"
            " left join Jednostka j on j.JmId = t.JmId left join Asortyment s on s.AsId = t.AsId"
            " left join Kategoria k on k.KatId = t.KatId";
+}
+
+// The four lowest recent sale prices of the current row as the buffer's
+// text: retail, wholesale, additional, night, ';' between them, '.' as the
+// decimal point.
+AnsiString TekstNajnizszychCen(TMDataSet& ADane) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    const char* nazwy[] = {"NajnizszaCenaDet", "NajnizszaCenaHurt", "NajnizszaCenaDod", "NajnizszaCenaNoc"};
+    bool pierwsza = true;
+    for (const char* n : nazwy) {
+        if (!pierwsza) out << ';';
+        out << ADane.FieldByName(n)->GetAsFloat();
+        pierwsza = false;
+    }
+    return AnsiString(out.str().c_str());
 }
 
 }  // namespace
@@ -92,6 +117,9 @@ void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
             f->SetName(k.Nazwa);
             f->SetType(k.Typ);
         }
+        TMField* ceny = FDane->GetFields()->Add();
+        ceny->SetName("NajnizszeCeny");
+        ceny->SetType(mftString);
         FDane->Open();
         FPozycje.clear();
     }
@@ -130,6 +158,25 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
             default: to->SetAsString(from->GetAsString()); break;
             }
         }
+        FDane->FieldByName("NajnizszeCeny")->SetAsString(TekstNajnizszychCen(*FDane));
+    }
+}
+
+void TKLVBuforTowarow::DekodujTekstNajnizszychCenSp(const AnsiString& ATekst, long double (&ACeny)[4]) {
+    const std::string tekst = ATekst.c_str();
+    std::size_t poczatek = 0;
+    for (long double& cena : ACeny) {
+        cena = 0;
+        if (poczatek > tekst.size()) continue;
+        std::size_t koniec = tekst.find(';', poczatek);
+        if (koniec == std::string::npos) koniec = tekst.size();
+        const std::string czesc = tekst.substr(poczatek, koniec - poczatek);
+        poczatek = koniec + 1;
+        if (czesc.empty()) continue;
+        std::istringstream in(czesc);
+        in.imbue(std::locale::classic());
+        long double v = 0;
+        if (in >> v) cena = v;
     }
 }
 

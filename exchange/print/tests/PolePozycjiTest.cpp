@@ -146,6 +146,60 @@ TEST_P(PolaPozycji, ExpressionsAndPacksOfTheLine) {
     EXPECT_EQ(Linia("%PozZawszeZgrzewki(ILOSC)", 1), "2 x 1,5");
 }
 
+// The goods' grammage is read once and cut to a whole number; the lowest
+// recent sale prices of the goods the buffer stands on follow their kinds
+// (night is the fourth stored price, additional the third) and turn gross
+// before they are rounded.
+TEST_P(PolaPozycji, GrammageAndLowestSalePricesOfTheLinesGoods) {
+    UstawStawkiVat({{1, 23}, {2, 8}});
+    Sesja->Exec("update Towar set Gramatura = 250.9, NajnizszaCenaDet = 10, NajnizszaCenaHurt = 8.0049, "
+                "NajnizszaCenaDod = 7, NajnizszaCenaNoc = 12.346 where TowId = 1");
+    Sesja->Exec("update Towar set Gramatura = -3.7, NajnizszaCenaDet = null, NajnizszaCenaHurt = null, "
+                "NajnizszaCenaDod = null, NajnizszaCenaNoc = null where TowId = 2");
+    Sesja->Exec("update Towar set Gramatura = null where TowId = 3");
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    const TPrzypadek przypadki[] = {
+        {"%PozIlosc(GRAMATURA)", 0, "250"},
+        {"%PozIlosc(GRAMATURA)", 1, "-3"},
+        {"%PozIlosc(GRAMATURA)", 2, "0"},
+        {"%PozPrec(NAJNIZSZACENANDET)|%PozPrec(NAJNIZSZACENANHURT)|%PozPrec(NAJNIZSZACENANNOC)|"
+         "%PozPrec(NAJNIZSZACENANDOD)",
+         0, "10,0000|8,0000|12,3500|7,0000"},
+        // 8.0049 gross at 23 % is 9.846: rounded after the conversion.
+        {"%PozPrec(NAJNIZSZACENABDET)|%PozPrec(NAJNIZSZACENABHURT)|%PozPrec(NAJNIZSZACENABNOC)|"
+         "%PozPrec(NAJNIZSZACENABDOD)",
+         0, "12,3000|9,8500|15,1900|8,6100"},
+        {"%PozPrec(NAJNIZSZACENABDET)|%PozPrec(NAJNIZSZACENANNOC)", 1, "0,0000|0,0000"},
+    };
+    for (const TPrzypadek& p : przypadki) EXPECT_EQ(Linia(p.Tekst, p.Indeks), p.Oczekiwany) << p.Tekst << " " << p.Indeks;
+    Sesja->Exec("update Towar set Gramatura = 999 where TowId = 1");
+    EXPECT_EQ(Linia("%PozIlosc(GRAMATURA)", 0), "250");
+    EXPECT_EQ(Modul->GramaturaTowaru(2), -3);
+    EXPECT_ANY_THROW(Modul->GramaturaTowaru(999999));
+    EXPECT_ANY_THROW(Modul->GramaturaTowaru(999999));
+    Wykazy->GetBuforTowarow()->ZablokujNaTowarze(1);
+    EXPECT_EQ(Modul->NajnizszaCenaSprzedazy(0, false, 1), 0);
+    EXPECT_EQ(Modul->NajnizszaCenaSprzedazy(5, true, 1), 0);
+}
+
+// The buffer's lowest-prices text: a missing or unreadable price is 0.
+TEST(BuforNajnizszychCen, ATextDecodesIntoItsFourPrices) {
+    const struct {
+        const char* Tekst;
+        long double Ceny[4];
+    } przypadki[] = {
+        {"1.5;2;3.25;4", {1.5L, 2, 3.25L, 4}},
+        {"1.5;;x;4", {1.5L, 0, 0, 4}},
+        {"7", {7, 0, 0, 0}},
+        {"", {0, 0, 0, 0}},
+    };
+    for (const auto& p : przypadki) {
+        long double ceny[4] = {9, 9, 9, 9};
+        TKLVBuforTowarow::DekodujTekstNajnizszychCenSp(p.Tekst, ceny);
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(static_cast<double>(ceny[i]), static_cast<double>(p.Ceny[i])) << p.Tekst << " " << i;
+    }
+}
+
 TEST_P(PolaPozycji, MalformedArgumentsRaiseTheirPrintErrors) {
     Drukuj(Dok);
     const std::pair<const char*, int> przypadki[] = {
