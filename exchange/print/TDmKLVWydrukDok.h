@@ -274,6 +274,16 @@ public:
     // The goods' grammage truncated to a whole number; read once per goods
     // (a failed read is not remembered).
     int GramaturaTowaru(int ATowId);
+    // Whether the document prints its e-invoice band variants: e-invoicing
+    // on, with configuration parameter 421 set to 1 the payer (else the
+    // customer) holds description 170, and the document is a sale of type
+    // 33 or 34 of a sale kind other than 7 or a purchase of type 31 or 32 of
+    // purchase type 3.
+    bool CzyDrukKSeF();
+    // Selects currency list AIndeks of the document's payments due and gives
+    // its number of entries in AIlosc; false (AIlosc untouched) without
+    // payments due or such a list.
+    bool UstawListeDoZaplaty(int AIndeks, int& AIlosc);
     // The lowest recent sale price of the goods buffer's current goods of
     // kind AKind (1 retail, 2 wholesale, 3 night, 4 additional; any other
     // 0), gross at the VAT rate when ABrutto, rounded to 2 places.

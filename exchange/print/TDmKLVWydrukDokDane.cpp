@@ -5,7 +5,11 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/foundation/TxfTools.h"
+#include "library/foundation/TMCfgParam.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVTowar.h"
+#include "outside/business/TKLVListaDokDoZaplaty.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVKwoty.h"
 #include "outside/connection/TKLVBuforTowarow.h"
@@ -129,4 +133,31 @@ long double TDmKLVWydrukDok::NajnizszaCenaSprzedazy(int ARodzaj, bool ABrutto, s
     }
     if (ABrutto) cena = NettoDoBrutto(AStawka, cena);
     return TxfTools::Round(cena, 2);
+}
+
+bool TDmKLVWydrukDok::CzyDrukKSeF() {
+    if (!FKSeFWlaczony || FDokument == nullptr) return false;
+    constexpr int ParKSeFTylkoZOpisem = 421;
+    constexpr int OpisKSeF = 170;
+    if (GetWykazy()->Parametr(ParKSeFTylkoZOpisem, true)->GetAsInteger() == 1) {
+        if (FDokument->GetPlatnikId() >= 0) {
+            if (FPlatnik == nullptr || FPlatnik->GetOpisy(OpisKSeF).empty()) return false;
+        } else if (FDokument->GetKontrId() < 0 || FKontrahent == nullptr ||
+                   FKontrahent->GetOpisy(OpisKSeF).empty()) {
+            return false;
+        }
+    }
+    switch (FDokument->GetTypDok()) {
+        case 33: case 34: return FDokument->GetRodzajSprzedazy() != 7;
+        case 31: case 32: return FDokument->GetTypZakupu() == 3;
+        default: return false;
+    }
+}
+
+bool TDmKLVWydrukDok::UstawListeDoZaplaty(int AIndeks, int& AIlosc) {
+    if (FDokument == nullptr || !FDokument->CzyJestListaDokDoZaplaty()) return false;
+    TKLVListaDokDoZaplaty* lista = FDokument->GetListaDokDoZaplatyWgWalut();
+    if (lista == nullptr || !lista->UstawListe(AIndeks)) return false;
+    AIlosc = lista->GetIloscWszystkichWWalucie();
+    return true;
 }

@@ -178,6 +178,10 @@ class TDmKLVDokument : public TDmKLVElement {
     int GetRodzajPlatnosci() const { return Int("RodzajPlatnosci", 0); }
     int GetRodzajPlatnosciBank() const { return Int("RodzajPlatnosciBank", 0); }
     int GetRodzajMW() const { return Int("RodzajMW", 0); }
+    // The sale kind of a sale document and the purchase type of a purchase
+    // document (0 when not stored).
+    int GetRodzajSprzedazy() const { return Int("RodzajSprzedazy", 0); }
+    int GetTypZakupu() const { return Int("TypZakupu", 0); }
     // The payment currency; negative: the home currency.
     int GetWalIdPlatnosci() const { return Int("WalIdPlatnosci", -1); }
     TDateTime GetDataPom() const { return CzyJestPole("DataPom") ? TDmKLVElement::GetData("DataPom") : 0; }

@@ -21,6 +21,10 @@ public:
     // The code of the currency of the documents listed.
     AnsiString KodWaluty;
     void Dodaj(const TKLVDokDoZaplaty& ADok) { FDokumenty.push_back(ADok); }
+    // The lists by currency: the stand-in holds the documents of one
+    // currency, list 0, which is always selected.
+    int GetIloscList() const { return 1; }
+    bool UstawListe(int AIndeks) const { return AIndeks == 0; }
     int GetIloscWszystkichWWalucie() const { return static_cast<int>(FDokumenty.size()); }
     // Null outside 0..GetIloscWszystkichWWalucie()-1.
     const TKLVDokDoZaplaty* GetDokDoZaplatyWWalucie(int AIndeks) const {

@@ -319,12 +319,14 @@ const std::vector<TTabela>& TabeleKontrahentowZZamowien() {
 
 // What a printout of a settling document reads of each settlement: the
 // amounts settled, paid and still to pay, the auxiliary amounts, and what
-// the settlement is for.
+// the settlement is for; and of a document its sale kind and purchase type
+// (whether its e-invoice variant prints).
 const std::vector<TKolumnyDodatkowe>& KolumnyRozliczen() {
     static const std::vector<TKolumnyDodatkowe> kolumny = {
         {"DokRozliczenie",
          "Rozliczenie F, DodRozliczenie F, PomRozliczenie F, Zaplacono F, ZaplaconoPodatek F, DoZaplaty F, Saldo F, "
          "ZaCo T255, KomentarzWB T255"},
+        {"Dok", "RodzajSprzedazy I, TypZakupu I"},
     };
     return kolumny;
 }

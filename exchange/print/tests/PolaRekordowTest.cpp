@@ -6,6 +6,8 @@
 #include "exchange/print/TKLVTekstPola.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
 #include "library/foundation/TdtTools.h"
+#include "library/foundation/TMCfgParam.h"
+#include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
@@ -50,6 +52,75 @@ TEST(PolaRekordow, PaymentsDuePrintTheEntrysOwnSide) {
     EXPECT_EQ(Rozwin(m, pole, "%PNDSumaKwot(WARTOSCNALEZNOSCI+WARTOSCZOBOWIAZAN) %PNDKwota(POZOSTALONALEZNOSCI)", 2),
               "350,50 200,00");
     EXPECT_EQ(m.FPlatnosciNaDzien, lista->GetDokDoZaplatyWWalucie(1));
+}
+
+// The payments-due band is placed per currency list: the stand-in's one
+// list is list 0, and nothing is selected without payments due.
+TEST(PolaRekordow, APaymentsDueListIsSelectedWithItsNumberOfEntries) {
+    TWydruk w;
+    TDmKLVDokument* dok = w.NowyDokument(142);
+    TDmKLVWydrukDok& m = w.Drukuj(dok);
+    int ilosc = -5;
+    EXPECT_FALSE(m.UstawListeDoZaplaty(0, ilosc));
+    EXPECT_EQ(ilosc, -5);
+    TKLVListaDokDoZaplaty* lista = dok->GetListaDokDoZaplatyWgWalut();
+    lista->Dodaj({});
+    lista->Dodaj({});
+    EXPECT_FALSE(m.UstawListeDoZaplaty(1, ilosc));
+    EXPECT_EQ(ilosc, -5);
+    EXPECT_TRUE(m.UstawListeDoZaplaty(0, ilosc));
+    EXPECT_EQ(ilosc, 2);
+}
+
+// The e-invoice band variants print for a sale of types 33 and 34 unless
+// its sale kind is 7 and for a purchase of types 31 and 32 of purchase type
+// 3; with parameter 421 at 1 the payer, or without one the customer, must
+// also hold description 170.
+TEST(PolaRekordow, TheEInvoiceVariantFollowsTypeKindAndTheCustomersDescription) {
+    enum TOsoba { Brak, BezOpisu, ZOpisem };
+    const struct {
+        bool Wlaczony;
+        int Typ, RodzajSprzedazy, TypZakupu;
+        bool Parametr;
+        TOsoba Platnik, Kontrahent;
+        bool Oczekiwany;
+    } przypadki[] = {
+        {false, 33, 0, 0, false, Brak, Brak, false},
+        {true, 33, 0, 0, false, Brak, Brak, true},
+        {true, 34, 7, 0, false, Brak, Brak, false},
+        {true, 34, 6, 0, false, Brak, Brak, true},
+        {true, 31, 0, 3, false, Brak, Brak, true},
+        {true, 32, 0, 1, false, Brak, Brak, false},
+        {true, 1, 0, 3, false, Brak, Brak, false},
+        {true, 33, 0, 0, true, ZOpisem, Brak, true},
+        // The payer decides even when the customer holds the description.
+        {true, 33, 0, 0, true, BezOpisu, ZOpisem, false},
+        {true, 33, 0, 0, true, Brak, ZOpisem, true},
+        {true, 33, 0, 0, true, Brak, BezOpisu, false},
+        {true, 31, 0, 3, true, Brak, Brak, false},
+    };
+    int nr = 0;
+    for (const auto& p : przypadki) {
+        TWydruk w;
+        TDmKLVDokument* dok = w.NowyDokument(p.Typ);
+        dok->SetInt("RodzajSprzedazy", p.RodzajSprzedazy);
+        dok->SetInt("TypZakupu", p.TypZakupu);
+        w.Wykazy.Parametr(421, true)->SetValue(p.Parametr ? "1" : "0");
+        TDmKLVWydrukDok& m = w.Drukuj(dok);
+        m.FKSeFWlaczony = p.Wlaczony;
+        auto osoba = [&](TOsoba AOsoba) -> TDmKLVKontrahent* {
+            if (AOsoba == Brak) return nullptr;
+            TDmKLVKontrahent* k = w.NowyKontrahent();
+            if (AOsoba == ZOpisem) k->SetOpisy(170, "1");
+            return k;
+        };
+        m.FPlatnik = osoba(p.Platnik);
+        m.FKontrahent = osoba(p.Kontrahent);
+        dok->SetPlatnikId(m.FPlatnik ? 5 : -1);
+        dok->SetKontrId(m.FKontrahent ? 3 : -1);
+        EXPECT_EQ(m.CzyDrukKSeF(), p.Oczekiwany) << "case " << nr;
+        ++nr;
+    }
 }
 
 TEST(PolaRekordow, InterestEntriesAndTheirPeriods) {
