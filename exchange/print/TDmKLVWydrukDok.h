@@ -257,6 +257,11 @@ public:
     // The stock of the goods in the warehouse; 0 for a negative warehouse or
     // goods it does not stock. The warehouse's rows are read once.
     long double WczytajStanyMagazynowe(int ATowId, int AMagId);
+    // The goods' logistic figure ACo: 0 pieces in a whole pack (4 places,
+    // 1 when none), 1 weight, 2 width, 3 height, 4 depth (the stored whole
+    // number / 1000, 3 places, 0 when negative); 0 for goods not stored or
+    // another ACo. All goods are read once.
+    long double WczytajDaneLogistyczne(int ATowId, int ACo);
     // The first note line of the goods, trimmed; empty without notes. The
     // notes of all goods are read once.
     AnsiString WczytajNotatkiTowarow(int ATowId);
@@ -387,6 +392,8 @@ public:
     // The warehouse whose stock is loaded (-1 none) and its stock by goods.
     int FMagIdStanow = -1;
     std::map<int, long double> FStanyMagazynowe;
+    bool FLogistykaWczytana = false;
+    std::map<int, std::array<long double, 5>> FLogistyka;
     // The goods' first note lines and additional codes, once loaded.
     bool FNotatkiWczytane = false;
     std::map<int, AnsiString> FNotatkiTowarow;

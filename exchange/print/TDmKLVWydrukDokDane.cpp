@@ -39,6 +39,39 @@ long double TDmKLVWydrukDok::WczytajStanyMagazynowe(int ATowId, int AMagId) {
     return it == FStanyMagazynowe.end() ? 0 : it->second;
 }
 
+long double TDmKLVWydrukDok::WczytajDaneLogistyczne(int ATowId, int ACo) {
+    if (!FLogistykaWczytana) {
+        // As with the stock, the figures count as read only once their rows
+        // are in: a failed read is tried again by the next lookup.
+        TKMQuery q(nullptr);
+        GetWykazy()->BazaDanych->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText("select TowId, IleWCalosci, Waga, Szerokosc, Wysokosc, Glebokosc\r\nfrom Towar\r\n"
+                            "order by TowId asc");
+        std::map<int, std::array<long double, 5>> dane;
+        q.Open();
+        const char* pola[] = {"IleWCalosci", "Waga", "Szerokosc", "Wysokosc", "Glebokosc"};
+        for (; !q.GetEof(); q.Next()) {
+            std::array<long double, 5>& d = dane[q.FieldByName("TowId")->GetAsInteger()];
+            for (int i = 0; i < 5; ++i) {
+                const TMField* f = q.FieldByName(pola[i]);
+                d[static_cast<size_t>(i)] = f->GetIsNull() ? 0 : f->GetAsFloat();
+            }
+        }
+        FLogistyka = std::move(dane);
+        FLogistykaWczytana = true;
+    }
+    const auto it = FLogistyka.find(ATowId);
+    if (it == FLogistyka.end() || ACo < 0 || ACo > 4) return 0;
+    const long double v = it->second[static_cast<size_t>(ACo)];
+    if (ACo == 0) {
+        const long double ile = TxfTools::Round(v, 4);
+        return ile <= 0 ? 1 : ile;
+    }
+    const long double wymiar = TxfTools::Round(v / 1000, 3);
+    return wymiar < 0 ? 0 : wymiar;
+}
+
 namespace {
 // Opens ASql on the printout's connection, forward only.
 void Otworz(TKMQuery& AQuery, TDmKLVWydrukDok& AModul, const AnsiString& ASql) {

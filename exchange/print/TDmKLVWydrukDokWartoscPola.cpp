@@ -105,6 +105,9 @@ TKLVZbiorNazw ZbudujPozycje() {
     z.Dodaj("ILOSCPLUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().Ilosc + Pozycje(q).Biezaca().IloscMinus); });
     z.Dodaj("ILOSCMINUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().IloscMinus); });
     z.Dodaj("STANMAG", [](Z& q) { return StanMagazynowy(q, Pozycje(q).GetTowId()); });
+    const char* logistyka[] = {"ILEWCALOSCI", "WAGA", "SZEROKOSC", "WYSOKOSC", "GLEBOKOSC"};
+    for (int co = 0; co < 5; ++co)
+        z.Dodaj(logistyka[co], [co](Z& q) { return q.Modul.WczytajDaneLogistyczne(Pozycje(q).GetTowId(), co); });
     z.Dodaj("GRAMATURA", [](Z& q) { return static_cast<long double>(q.Modul.GramaturaTowaru(Pozycje(q).GetTowId())); });
     // The lowest recent sale prices: kind 1 retail, 2 wholesale, 3 night,
     // 4 additional; no right guards them.

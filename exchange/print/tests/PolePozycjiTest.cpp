@@ -182,6 +182,29 @@ TEST_P(PolaPozycji, GrammageAndLowestSalePricesOfTheLinesGoods) {
     EXPECT_EQ(Modul->NajnizszaCenaSprzedazy(5, true, 1), 0);
 }
 
+// The logistic figures of the line's goods: a whole pack of none or less
+// is one piece, the dimensions are thousandths and never negative; they are
+// read once, and goods not stored have none.
+TEST_P(PolaPozycji, LogisticFiguresOfTheLinesGoods) {
+    Sesja->Exec("update Towar set IleWCalosci = 12.34567, Waga = 1500, Szerokosc = -20, Wysokosc = 2345, "
+                "Glebokosc = null where TowId = 1");
+    Sesja->Exec("update Towar set IleWCalosci = 0, Waga = 1234567, Szerokosc = 0, Wysokosc = 7, Glebokosc = 1 "
+                "where TowId = 2");
+    Sesja->Exec("update Towar set IleWCalosci = null where TowId = 3");
+    const TPrzypadek przypadki[] = {
+        {"%PozPrec(ILEWCALOSCI)|%PozPrec(WAGA)|%PozPrec(SZEROKOSC)|%PozPrec(WYSOKOSC)|%PozPrec(GLEBOKOSC)", 0,
+         "12,3457|1,5000|0,0000|2,3450|0,0000"},
+        {"%PozPrec(ILEWCALOSCI)|%PozPrec(WAGA)|%PozPrec(WYSOKOSC)|%PozPrec(GLEBOKOSC)", 1,
+         "1,0000|1234,5670|0,0070|0,0010"},
+        {"%PozPrec(ILEWCALOSCI)", 2, "1,0000"},
+    };
+    for (const TPrzypadek& p : przypadki) EXPECT_EQ(Linia(p.Tekst, p.Indeks), p.Oczekiwany) << p.Tekst << " " << p.Indeks;
+    Sesja->Exec("update Towar set Waga = 9000 where TowId = 1");
+    EXPECT_EQ(Linia("%PozPrec(WAGA)", 0), "1,5000");
+    EXPECT_EQ(Modul->WczytajDaneLogistyczne(999999, 0), 0);
+    EXPECT_EQ(Modul->WczytajDaneLogistyczne(1, 5), 0);
+}
+
 // The buffer's lowest-prices text: a missing or unreadable price is 0.
 TEST(BuforNajnizszychCen, ATextDecodesIntoItsFourPrices) {
     const struct {
