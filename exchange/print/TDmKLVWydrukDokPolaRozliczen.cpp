@@ -394,4 +394,3 @@ void TDmKLVWydrukDok::PolaAkcyzy(TMPrintField* APole, TKLVTekstPola& ATekst, int
 void TDmKLVWydrukDok::PolaOznaczenGTU(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr) {
     PoleRekordu(SlowaGTU(), APole, ATekst, ANr, -1);
 }
-
