@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TKLVFormyPlatnosci.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "platform/Exception.h"

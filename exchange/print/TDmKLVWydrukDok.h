@@ -85,6 +85,7 @@
 
 class TDmKLVDokument;
 class TDmKLVKontrahent;
+class TMPrintField;
 class TDmKLVPozycjeDok;
 class TDmKLVWDWykazy;
 class TKLVFakturyZaliczkowe;
@@ -97,6 +98,12 @@ struct TKLVDokDoZaplaty;
 struct TKLVElementWyrazenia;
 struct TKLVTekstPola;
 struct TKLVWierszCennika;
+struct TKLVWierszPartii;
+struct TKLVSlowoRekordu;
+struct TKLVOdsetki;
+struct TKLVDaneFakturyKorygowanej;
+struct TKLVWartoscWGrupieAkcyzowej;
+class TKLVFormyPlatnosci;
 
 // The record of a serial printout (several documents in one run).
 struct TKLVWydrukSeryjny;
@@ -202,10 +209,90 @@ public:
     // copy blocks and the record fields expanded again at band events).
     bool RozwinTekstPola(TKLVTekstPola& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony);
 
+    // --- Record fields ------------------------------------------------------------
+    // Expands the position keywords (Poz..., Prt...) of a lines-band field
+    // for the current position; the caller has made the position current
+    // and holds the goods buffer on ATowId. ALp is the line number printed.
+    // APole (may be null) gets the alignment of "PozKodAuto".
+    void PolePozycji(TMPrintField* APole, AnsiString& ATekst, int ALp, int ATowId);
+    // The same over a text whose earlier inserted values stay literal.
+    void PolePozycji(TMPrintField* APole, TKLVTekstPola& ATekst, int ALp, int ATowId);
+    // Replaces "%Strona" by APage and "%IleStron" by APages.
+    void PoleStrony(AnsiString& ATekst, const AnsiString& AStrona, const AnsiString& AIleStron);
+    void PoleStrony(TKLVTekstPola& ATekst, const AnsiString& AStrona, const AnsiString& AIleStron);
+    // The record fields of the other bands, ANr the record's number: the
+    // price list's lines (the current row of FWierszeCennika, the goods
+    // buffer on ATowId), the packaging settlement (FDokumentPozycji on its
+    // position, the buffer on its goods), the payments due
+    // (FPlatnosciNaDzien), the interest (FOdsetki) and the VAT breakdown
+    // (FIndeksStawki).
+    void PoleCennika(TMPrintField* APole, TKLVTekstPola& ATekst, int ALp, int ATowId);
+    void PoleRozliczeniaOpakowan(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PolePlatnosciNaDzien(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PoleOdsetek(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PoleRozbiciaVat(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    // The settlement band's fields (the printed document's settled list on
+    // the record's entry), the advance, corrected-invoice and excise bands'
+    // fields (ANr selects the record) and the GTU band's evidence marks.
+    void PoleRozliczen(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PolaZaliczek(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PolaFaktur(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PolaAkcyzy(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    void PolaOznaczenGTU(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    // A cash report's lines per currency of FIdWalut, of kind AKind (0 the
+    // names, 8 the rates, 1 to 24 the amounts the documents combine), in the
+    // home currency when AWDomowej, else in each currency.
+    void PoleRZKWaluty(bool AFormat, unsigned ARodzaj, bool AWDomowej, AnsiString& AWynik);
+    // The short name "RozTypDok" prints for a settled document's type.
+    static AnsiString SkrotTypuDokRozliczanego(int ATyp);
+    // The customer record of the id, read once per printout.
+    TDmKLVKontrahent* PodajKontrahenta(int AKontrId);
+    // The payment forms, read from the database on first use.
+    TKLVFormyPlatnosci& FormyPlatnosci();
+    // Keeps only the copy blocks of copy ANrKopii, expanded.
+    void PoleKopii(AnsiString& ATekst, int ANrKopii);
+    void PoleKopii(TKLVTekstPola& ATekst, int ANrKopii);
+
     // --- Data caches --------------------------------------------------------------
     // The stock of the goods in the warehouse; 0 for a negative warehouse or
     // goods it does not stock. The warehouse's rows are read once.
     long double WczytajStanyMagazynowe(int ATowId, int AMagId);
+    // The goods' logistic figure ACo: 0 pieces in a whole pack (4 places,
+    // 1 when none), 1 weight, 2 width, 3 height, 4 depth (the stored whole
+    // number / 1000, 3 places, 0 when negative); 0 for goods not stored or
+    // another ACo. All goods are read once.
+    long double WczytajDaneLogistyczne(int ATowId, int ACo);
+    // The first note line of the goods, trimmed; empty without notes. The
+    // notes of all goods are read once.
+    AnsiString WczytajNotatkiTowarow(int ATowId);
+    // The goods' additional codes in their stored order, the main code of
+    // the goods the buffer stands on first when AZKodemGlownym, separated by
+    // CR LF when AJedenWLinii else by ", ", at most ANajwyzej codes when it
+    // is above 0. The codes of all goods are read once.
+    AnsiString WczytajKodyDodatkowe(int ATowId, bool AZKodemGlownym, bool AJedenWLinii, int ANajwyzej);
+    // A sum over the settled documents whose list positions are in
+    // FRozliczaneDoWydruku, of kind ARodzaj (0 to 15: the figure the SUM...
+    // names of a settled document add); the list's position is restored.
+    long double SumaDokumentowRozliczanych(int ARodzaj);
+    // The goods' code for orders, else its main code; read once per goods.
+    AnsiString PodajKodTowaruDlaZamowien(int ATowId);
+    // The goods' grammage truncated to a whole number; read once per goods
+    // (a failed read is not remembered).
+    int GramaturaTowaru(int ATowId);
+    // Whether the document prints its e-invoice band variants: e-invoicing
+    // on, with configuration parameter 421 set to 1 the payer (else the
+    // customer) holds description 170, and the document is a sale of type
+    // 33 or 34 of a sale kind other than 7 or a purchase of type 31 or 32 of
+    // purchase type 3.
+    bool CzyDrukKSeF();
+    // Selects currency list AIndeks of the document's payments due and gives
+    // its number of entries in AIlosc; false (AIlosc untouched) without
+    // payments due or such a list.
+    bool UstawListeDoZaplaty(int AIndeks, int& AIlosc);
+    // The lowest recent sale price of the goods buffer's current goods of
+    // kind AKind (1 retail, 2 wholesale, 3 night, 4 additional; any other
+    // 0), gross at the VAT rate when ABrutto, rounded to 2 places.
+    long double NajnizszaCenaSprzedazy(int ARodzaj, bool ABrutto, short AStawka);
 
     // --- Rate, address and amount-in-words fields ---------------------------
     AnsiString PoleAdresyKontrahenta(const AnsiString& ATekst, int& APozycja, int ANrPola, bool ACalyAdres,
@@ -231,6 +318,21 @@ public:
     TDmKLVKontrahent* FExtKontrahent = nullptr;
     TKLVFakturyZaliczkowe* FFakturyZaliczkowe = nullptr;
     const TKLVDokDoZaplaty* FPlatnosciNaDzien = nullptr;
+    // The interest entry of the interest band's record (null: none).
+    const TKLVOdsetki* FOdsetki = nullptr;
+    // Of a compensation: the settled list's index of the n-th liability and
+    // receivable (key n - 1) and the sums of both sides.
+    bool FKompensata = false;
+    // Set by "Zobow" for the rest of a settlement field: amounts turn sign.
+    bool FZnakZobowiazania = false;
+    std::map<int, int> FIndeksZobowiazan, FIndeksNaleznosci;
+    long double FZobowSumaKwot = 0, FNalezSumaKwot = 0;
+    std::vector<TKLVDaneFakturyKorygowanej>* FFakturyKorygowane = nullptr;
+    std::vector<TKLVWartoscWGrupieAkcyzowej>* FGrupyAkcyzowe = nullptr;
+    AnsiString FOznaczeniaV7, FOznaczeniaV7Zakup;
+    // The rate text of a corrected document and its correction, joined by
+    // "/" when they differ; printed for a VAT row of rate 0.
+    AnsiString FTekstStawekKorekty;
     // The windows a resolver may open; null: every window is cancelled.
     TKLVOknaWydruku* FOkna = nullptr;
 
@@ -245,6 +347,9 @@ public:
     TBrlSetOfCoords FWspolrzedne{200};
     bool FDrugiePasmoLinii = false;
     bool FWierszPartii = false;
+    // The batch of the batch sub-line being placed (read while
+    // FWierszPartii); null: no batch.
+    const TKLVWierszPartii* FPartia = nullptr;
 
     bool FCennik = false;
     int FPoziomCennika = 0;
@@ -287,6 +392,24 @@ public:
     // The warehouse whose stock is loaded (-1 none) and its stock by goods.
     int FMagIdStanow = -1;
     std::map<int, long double> FStanyMagazynowe;
+    bool FLogistykaWczytana = false;
+    std::map<int, std::array<long double, 5>> FLogistyka;
+    // The goods' first note lines and additional codes, once loaded.
+    bool FNotatkiWczytane = false;
+    std::map<int, AnsiString> FNotatkiTowarow;
+    bool FKodyDodatkoweWczytane = false;
+    std::map<int, std::vector<AnsiString>> FKodyDodatkowe;
+    std::map<int, AnsiString> FKodyDlaZamowien;
+    std::map<int, int> FGramatury;
+    // The customer orders the printed document realises: their quantities
+    // and dates, keyed by the position's number when
+    // FZamowieniaWgKolejnosci, else (the quantities) by goods id.
+    std::map<int, long double> FIlosciZZamowien;
+    std::map<int, TDateTime> FDatyZamowien;
+    bool FZamowieniaWgKolejnosci = false;
+    // A position's number -> the batch numbers of the receipt position it
+    // comes from (receipt invoices).
+    std::map<int, std::vector<AnsiString>> FNumeryPartii;
 
     // Texts prepared when the module is built.
     AnsiString FNrDostawy, FNrZwrotu, FNrFakturyDostawy, FListaWZ, FListaZwrotow, FListaRozbieznosci, FNrWydania;
@@ -300,9 +423,14 @@ public:
     TKLVSzczegoloweFormyPlatnosci* FSzczegoloweBony = nullptr;
     TKLVSzczegoloweFormyPlatnosci* FSzczegoloweKarty = nullptr;
     std::vector<TKLVDrukWalRec*>* FListaWalut = nullptr;
+    // Of a cash report: the currencies its documents carry, each once, and
+    // each one's rate times 10000, rounded.
+    std::vector<int> FIdWalut, FKursyWalut;
 
 private:
     std::unique_ptr<TKLVDostawaPaliwa> FDostawaPaliwa;
+    std::unique_ptr<TKLVFormyPlatnosci> FFormyPlatnosci;
+    std::map<int, std::unique_ptr<TDmKLVKontrahent>> FKontrahenci;
     std::unique_ptr<TKLVStanZbiornikaLubWeza> FStanZbiornika;
 
     // The parsed items of one expression and their count.
@@ -312,7 +440,22 @@ private:
     bool OczekujWarunku(const AnsiString& ATekst, int& APozycja, AnsiString& AWarunek, int AKodBledu) const;
     void RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi,
                      bool AZagniezdzony, bool& AObsluzono);
+    // The block after the "{" at APozycja of AZrodlo (inserted values
+    // literal), expanded as nested text; true into AMaPolaPozycji when the
+    // expansion wrote position keywords back.
+    TKLVTekstPola RozwinBlokTekstu(const TKLVTekstPola& AZrodlo, int& APozycja, bool& AMaPolaPozycji);
+    // A record resolver's scan over AZrodlo into AWynik with the keywords
+    // ASlowa; AGlebokosc counts the "PozGdy(" blocks around it. RozwinSlowo
+    // tries the keywords after APozycja (as after a "%" there) and runs the
+    // first that matches; PoleRekordu expands ATekst in place.
+    bool RozwinSlowo(const std::vector<TKLVSlowoRekordu>& ASlowa, TMPrintField* APole, TKLVTekstPola& AWynik,
+                     const TKLVTekstPola& AZrodlo, int& APozycja, int ANr, int ATowId, int AGlebokosc);
+    void PoleRekordu(const std::vector<TKLVSlowoRekordu>& ASlowa, TMPrintField* APole, TKLVTekstPola& ATekst, int ANr,
+                     int ATowId);
+    void RozwinRekord(const std::vector<TKLVSlowoRekordu>& ASlowa, TMPrintField* APole, TKLVTekstPola& AWynik,
+                      const TKLVTekstPola& AZrodlo, int ANr, int ATowId, int AGlebokosc);
     friend struct TKLVKontekstSlowa;
+    friend struct TKLVKontekstRekordu;
 };
 
 // One part of a date as a fixed-width number: 0 day, 1 month, 2 two-digit

@@ -3,6 +3,7 @@
 // copy keywords back for the band handlers that expand them later.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
@@ -434,10 +435,32 @@ void PoleRZK(K& k) {
     k.Dopisz(linie);
 }
 
-// The cash report's currency lines and the currency list's texts come with
-// the printout's cash-report data; until a document carries them they are
-// empty.
+// The currency list's texts come with the printout's currency list; until
+// it is filled they are empty.
 void PoleBezDanych(K&) {}
+
+// The kind of a cash report's currency lines by the keyword's ending.
+int RodzajRZKWalut(const AnsiString& AKoncowka) {
+    static const char* const koncowki[] = {"Nazwy", "Otw",   "Zam",    "Bil",    "Zap",   "R",     "Od",
+                                           "T",     "Kurs",  "Wpl",    "Wyp",    "WypZwr", "WypBank", "StanFakt",
+                                           "SpDet", "Utarg", "WplMR",  "WypCB",  "WplBC", "WplNRB", "WplPS",
+                                           "WplGC", "WplZF", "WypZFK", "WplDE"};
+    for (size_t i = 0; i < std::size(koncowki); ++i)
+        if (AKoncowka == koncowki[i]) return static_cast<int>(i);
+    return -1;
+}
+
+// Arg: the kind, plus 100 for the home-currency amounts. The settlement,
+// its difference and the actual state need right 74; the names and the
+// rates never come in the home currency.
+void PoleRZKWalut(K& k) {
+    const unsigned rodzaj = static_cast<unsigned>(k.Slowo.Arg % 100);
+    if ((rodzaj == 4 || rodzaj == 5 || rodzaj == 13) && !k.Modul.FPrawo74) return;
+    const bool bezFormy = rodzaj == 0 || rodzaj == 8;
+    AnsiString wynik;
+    k.Modul.PoleRZKWaluty(bezFormy ? false : k.Format, rodzaj, !bezFormy && k.Slowo.Arg >= 100, wynik);
+    k.Dopisz(wynik);
+}
 
 void PoleDodFPlat(K& k) { k.Dopisz(Ansi("Dod. forma płatności")); }
 
@@ -708,7 +731,9 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
             AnsiString nazwa = AnsiString(przedrostek) + w;
             const bool format = nazwa.back() == '*';
             if (format) nazwa.pop_back();
-            b.Dodaj(nazwa, PoleBezDanych, 0, format);
+            const bool wDomowej = AnsiString(przedrostek) == "RZKWalutyPln";
+            b.Dodaj(nazwa, PoleRZKWalut, RodzajRZKWalut(nazwa.substr(std::strlen(przedrostek))) + (wDomowej ? 100 : 0),
+                    format);
         }
     for (const char* w : {"WalKody", "WalKursy", "WalDatyKursow", "WalKwotyWal", "WalKwotyPLN", "WalTabele",
                           "WalUnikalneTabele"})
@@ -809,4 +834,12 @@ AnsiString TDmKLVWydrukDok::RozwinBlok(const AnsiString& ATekst, int& APozycja, 
     static const TKLVSlowo blok;
     TKLVKontekstSlowa kontekst{*this, zrodlo, zrodlo.Tekst, APozycja, wynik, flagi, true, false, blok};
     return kontekst.RozwinBlok(AMaPolaVat, AMaPolaPozycji, AMaPolaRozliczen).Tekst;
+}
+
+TKLVTekstPola TDmKLVWydrukDok::RozwinBlokTekstu(const TKLVTekstPola& AZrodlo, int& APozycja, bool& AMaPolaPozycji) {
+    TKLVTekstPola wynik;
+    TFlagiRozwiniecia flagi;
+    static const TKLVSlowo blok;
+    TKLVKontekstSlowa kontekst{*this, AZrodlo, AZrodlo.Tekst, APozycja, wynik, flagi, true, false, blok};
+    return kontekst.RozwinBlok(nullptr, &AMaPolaPozycji, nullptr);
 }

@@ -18,6 +18,7 @@
 #include "outside/business/TKLVKwoty.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
 #include "outside/business/TKLVTekstyKwot.h"
+#include "outside/business/TKLVWalutyDokumentu.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -104,6 +105,24 @@ TKLVZbiorNazw ZbudujPozycje() {
     z.Dodaj("ILOSCPLUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().Ilosc + Pozycje(q).Biezaca().IloscMinus); });
     z.Dodaj("ILOSCMINUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().IloscMinus); });
     z.Dodaj("STANMAG", [](Z& q) { return StanMagazynowy(q, Pozycje(q).GetTowId()); });
+    const char* logistyka[] = {"ILEWCALOSCI", "WAGA", "SZEROKOSC", "WYSOKOSC", "GLEBOKOSC"};
+    for (int co = 0; co < 5; ++co)
+        z.Dodaj(logistyka[co], [co](Z& q) { return q.Modul.WczytajDaneLogistyczne(Pozycje(q).GetTowId(), co); });
+    z.Dodaj("GRAMATURA", [](Z& q) { return static_cast<long double>(q.Modul.GramaturaTowaru(Pozycje(q).GetTowId())); });
+    // The lowest recent sale prices: kind 1 retail, 2 wholesale, 3 night,
+    // 4 additional; no right guards them.
+    struct TNajnizsza {
+        const char* Nazwa;
+        int Rodzaj;
+        bool Brutto;
+    };
+    const TNajnizsza najnizsze[] = {
+        {"NAJNIZSZACENANDET", 1, false}, {"NAJNIZSZACENABDET", 1, true},  {"NAJNIZSZACENANHURT", 2, false},
+        {"NAJNIZSZACENABHURT", 2, true}, {"NAJNIZSZACENANNOC", 3, false}, {"NAJNIZSZACENABNOC", 3, true},
+        {"NAJNIZSZACENANDOD", 4, false}, {"NAJNIZSZACENABDOD", 4, true},
+    };
+    for (const TNajnizsza& n : najnizsze)
+        z.Dodaj(n.Nazwa, [n](Z& q) { return q.Modul.NajnizszaCenaSprzedazy(n.Rodzaj, n.Brutto, StawkaPozycji(q)); });
     z.Dodaj("CENAN", [](Z& q) { Straz(q, false); return ParaCen(q, Pozycje(q).Biezaca().CenaNetto, false); });
     z.Dodaj("CENAB", [](Z& q) { Straz(q, false); return ParaCen(q, Pozycje(q).Biezaca().CenaNetto, true); });
     z.Dodaj("CENANBEZRB", [](Z& q) { return ParaCen(q, Pozycje(q).Biezaca().CenaPrzedRabatem, false); });
@@ -368,6 +387,8 @@ long double TDmKLVWydrukDok::WartoscPola(const AnsiString& ANazwa, int AKontekst
         zbior = &ZbiorNazwDokumentu();
     } else if (AKontekst == 9) {
         zbior = &ZbiorNazwStawki();
+    } else if (AKontekst == 20) {
+        zbior = &ZbiorNazwRozliczenia();
     } else if (Jeden(AKontekst, {11, 12, 10, 21, 22})) {
         zbior = &ZbiorNazwPozycji();
         naglowek = true;
@@ -423,13 +444,27 @@ long double TDmKLVWydrukDok::WartoscPolaDokumentuPowiazanego(const AnsiString& A
         if (jest("KWOTA" + IntToStr(n) + "_")) return dokument->GetKwota(n);
     if (jest("NETTO_")) return dokument->GetNetto();
     if (jest("PODATEK_")) return dokument->GetPodatek();
+    if (jest("NETTOUSLUGI_")) return dokument->GetNettoUslugi();
+    if (jest("PODATEKUSLUGI_")) return dokument->GetPodatekUslugi();
     if (jest("NETTODET_")) return dokument->GetNettoDet();
     if (jest("PODATEKDET_")) return dokument->GetPodatekDet();
     if (jest("NETTOMAG_")) return dokument->GetNettoMag();
     if (jest("PODATEKMAG_")) return dokument->GetPodatekMag();
+    if (jest("NETTODETUSLUGI_")) return dokument->GetNettoDetUslugi();
+    if (jest("PODATEKDETUSLUGI_")) return dokument->GetPodatekDetUslugi();
+    if (jest("NETTOMAGUSLUGI_")) return dokument->GetNettoMagUslugi();
+    if (jest("PODATEKMAGUSLUGI_")) return dokument->GetPodatekMagUslugi();
     for (int n = 1; n <= 6; ++n)
         if (jest("PARAM" + IntToStr(n) + "_")) return dokument->GetParam(n);
     if (jest("OPCJA3_")) return dokument->GetOpcja(3);
     if (jest("OPCJA4_")) return dokument->GetOpcja(4);
+    // The sums over the document's amounts per currency.
+    const bool wDomowej = jest("SWALUTYPLN_");
+    if (wDomowej || jest("SWALUTY_")) {
+        const TKLVWalutyDokumentu* kwoty = dokument->GetWaluty();
+        long double suma = 0;
+        for (int i = 0; i < kwoty->GetIlosc(); ++i) suma += wDomowej ? kwoty->GetDokKwota(i) : kwoty->GetWalKwota(i);
+        return suma;
+    }
     throw EKLVPrintError(KLV_PRN_BLAD_WYRAZENIA, nullptr, ATekst);
 }

@@ -1,6 +1,7 @@
 // The numeric expressions of the field texts: parsing into items with
 // operator priorities, evaluation, sums over the rows of a list, and the
 // condition and pair readers built on them.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -276,6 +277,11 @@ long double TDmKLVWydrukDok::SumujWyrazenie(const std::vector<TKLVElementWyrazen
     auto dodaj = [&](int AKontekst, int AMiejsca) {
         suma = TxfTools::Round(suma + TxfTools::Round(ObliczRaz(AElementy, AIlosc, AKontekst), AMiejsca), AMiejsca);
     };
+    // A plain expression reads the records as they stand: only a sum moves
+    // through records and puts things back afterwards.
+    static const int sumy[] = {4, 5, 13, 14, 15, 16, 17, 18, 19, 23, 24, 26};
+    if (std::find(std::begin(sumy), std::end(sumy), ATyp) == std::end(sumy))
+        return TxfTools::Round(ObliczRaz(AElementy, AIlosc, ATyp), MiejscaTypu(ATyp));
     TPorzadekPoWierszach porzadek(*this);
     switch (ATyp) {
         case 19:

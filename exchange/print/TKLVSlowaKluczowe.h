@@ -13,3 +13,6 @@ struct TKLVOpisSlowa {
 };
 
 const std::vector<TKLVOpisSlowa>& SlowaKluczoweTekstu();
+
+// The position resolver's keywords in their testing order.
+const std::vector<AnsiString>& SlowaKluczowePozycji();

@@ -17,6 +17,7 @@ class TDmKLVListaDokumentowBase;
 class TDmKLVPozycjeDok;
 class TKLVDokumentWalutowy;
 class TKLVListaDokDoZaplaty;
+class TKLVWalutyDokumentu;
 class TDmKLVRozbicieDok;
 
 // Stored codes of documents.
@@ -143,6 +144,26 @@ class TDmKLVDokument : public TDmKLVElement {
     long double GetPodatekDet() const { return Liczba("PodatekDet"); }
     long double GetNettoMag() const { return Liczba("NettoMag"); }
     long double GetPodatekMag() const { return Liczba("PodatekMag"); }
+    long double GetBrutto() const { return Liczba("Brutto"); }
+    long double GetNettoUslugi() const { return Liczba("NettoUslugi"); }
+    long double GetPodatekUslugi() const { return Liczba("PodatekUslugi"); }
+    long double GetNettoDetUslugi() const { return Liczba("NettoDetUslugi"); }
+    long double GetPodatekDetUslugi() const { return Liczba("PodatekDetUslugi"); }
+    long double GetNettoMagUslugi() const { return Liczba("NettoMagUslugi"); }
+    long double GetPodatekMagUslugi() const { return Liczba("PodatekMagUslugi"); }
+    // The amounts per currency, held in memory (empty until filled).
+    TKLVWalutyDokumentu* GetWaluty();
+    // The payment term in days (0 without one).
+    int GetTerminPlatnosci() const { return Int("TerminPlat", 0); }
+    // The due date of a document of the type: the date plus the term; the
+    // additional date is accepted for the callers' sake.
+    static TDateTime UstalDatePlatnosci(int ATyp, TDateTime AData, TDateTime ADataDod, int ATermin) {
+        (void)ATyp;
+        (void)ADataDod;
+        return AData + ATermin;
+    }
+    long double GetBruttoDet() const { return GetNettoDet() + GetPodatekDet(); }
+    long double GetBruttoMag() const { return GetNettoMag() + GetPodatekMag(); }
     long double GetDoZaplaty() const { return Liczba("DoZaplaty"); }
     long double GetZaplaconoWKasie() const { return Liczba("ZaplaconoWKasie"); }
     long double GetZaplacono() const { return Liczba("Zaplacono"); }
@@ -157,6 +178,10 @@ class TDmKLVDokument : public TDmKLVElement {
     int GetRodzajPlatnosci() const { return Int("RodzajPlatnosci", 0); }
     int GetRodzajPlatnosciBank() const { return Int("RodzajPlatnosciBank", 0); }
     int GetRodzajMW() const { return Int("RodzajMW", 0); }
+    // The sale kind of a sale document and the purchase type of a purchase
+    // document (0 when not stored).
+    int GetRodzajSprzedazy() const { return Int("RodzajSprzedazy", 0); }
+    int GetTypZakupu() const { return Int("TypZakupu", 0); }
     // The payment currency; negative: the home currency.
     int GetWalIdPlatnosci() const { return Int("WalIdPlatnosci", -1); }
     TDateTime GetDataPom() const { return CzyJestPole("DataPom") ? TDmKLVElement::GetData("DataPom") : 0; }
@@ -200,6 +225,7 @@ private:
     std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczane;
     AnsiString FDodatkoweDane[3];
     std::shared_ptr<TKLVListaDokDoZaplaty> FDoZaplaty;
+    std::shared_ptr<TKLVWalutyDokumentu> FWaluty;
     std::shared_ptr<TDmKLVRozbicieDok> FRozbicie;
 };
 

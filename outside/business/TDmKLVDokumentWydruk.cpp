@@ -5,6 +5,7 @@
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
+#include "outside/business/TKLVWalutyDokumentu.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
 long double TDmKLVDokument::PoliczIleDotychczasZaplacono(bool /*AFlaga*/) const { return GetZaplacono(); }
@@ -34,4 +35,9 @@ TDmKLVRozbicieDok* TDmKLVDokument::GetRozbicie() {
         FRozbicie->Przelicz(GetPozycje());
     }
     return FRozbicie.get();
+}
+
+TKLVWalutyDokumentu* TDmKLVDokument::GetWaluty() {
+    if (!FWaluty) FWaluty = std::make_shared<TKLVWalutyDokumentu>();
+    return FWaluty.get();
 }

@@ -1,13 +1,18 @@
 #include "outside/business/TDmKLVListaDokumentowBase.h"
 
 #include "outside/business/TDmKLVDokument.h"
+#include "library/foundation/TxfTools.h"
+#include "platform/Exception.h"
 
 TDmKLVListaDokumentowBase::TDmKLVListaDokumentowBase(TComponent* AOwner, TDmKLVWDWykazy* AWykazy,
                                                      const TDmKLVDokument* ADokument)
     : TDmKLVListaElementow(AOwner, AWykazy, false), FDokId(ADokument->GetId()), FSklepId(ADokument->SklepId()) {}
 
+TDmKLVListaDokumentowBase::~TDmKLVListaDokumentowBase() = default;
+
 AnsiString TDmKLVListaDokumentowBase::Zapytanie() const {
-    return "select RozDokId, '' as Opis, RozSklepId, RozTypDok, Nr from DokRozliczenie where DokId = " +
+    return "select RozDokId, '' as Opis, RozSklepId, RozTypDok, Nr, Rozliczenie, DodRozliczenie, PomRozliczenie, "
+           "Zaplacono, ZaplaconoPodatek, DoZaplaty, Saldo, ZaCo, KomentarzWB from DokRozliczenie where DokId = " +
            IntToStr(FDokId) + " and SklepId = " + IntToStr(FSklepId);
 }
 
@@ -19,6 +24,42 @@ bool TDmKLVListaDokumentowBase::ZidentyfikujDokument(int& ADokId, int& ASklepId)
 }
 
 int TDmKLVListaDokumentowBase::GetTypDok() const { return StrToIntDef(Pole("RozTypDok"), -1); }
+
+long double TDmKLVListaDokumentowBase::Kwota(const AnsiString& APole) const {
+    const AnsiString tekst = Trim(Pole(APole));
+    if (tekst.empty()) return 0;
+    try {
+        return TxfTools::FromString(tekst, 6, true).Value();
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
+TDmKLVDokument* TDmKLVListaDokumentowBase::GetDokument() {
+    int dokId = -1, sklepId = -1;
+    if (!ZidentyfikujDokument(dokId, sklepId)) return nullptr;
+    std::unique_ptr<TDmKLVDokument>& dokument = FDokumenty[GetPozycja()];
+    if (!dokument) {
+        auto nowy = std::make_unique<TDmKLVDokument>(nullptr, GetWykazy());
+        if (sklepId >= 0)
+            nowy->OdczytajKopieZeSklepu(sklepId, dokId, false);
+        else
+            nowy->Odczytaj(dokId);
+        dokument = std::move(nowy);
+    }
+    return dokument.get();
+}
+
+AnsiString TDmKLVListaDokumentowBase::GetNrDok() { return GetDokument() ? GetDokument()->GetNrDok() : AnsiString(); }
+TDateTime TDmKLVListaDokumentowBase::GetData() { return GetDokument() ? GetDokument()->GetData() : 0; }
+TDateTime TDmKLVListaDokumentowBase::GetDataDod() { return GetDokument() ? GetDokument()->GetDataDod() : 0; }
+int TDmKLVListaDokumentowBase::GetKontrId() { return GetDokument() ? GetDokument()->GetKontrId() : -1; }
+long double TDmKLVListaDokumentowBase::GetNetto() { return GetDokument() ? GetDokument()->GetNetto() : 0; }
+long double TDmKLVListaDokumentowBase::GetBrutto() { return GetDokument() ? GetDokument()->GetBrutto() : 0; }
+long double TDmKLVListaDokumentowBase::GetNettoDet() { return GetDokument() ? GetDokument()->GetNettoDet() : 0; }
+long double TDmKLVListaDokumentowBase::GetBruttoDet() { return GetDokument() ? GetDokument()->GetBruttoDet() : 0; }
+long double TDmKLVListaDokumentowBase::GetNettoMag() { return GetDokument() ? GetDokument()->GetNettoMag() : 0; }
+long double TDmKLVListaDokumentowBase::GetBruttoMag() { return GetDokument() ? GetDokument()->GetBruttoMag() : 0; }
 
 TDmKLVListaDokumentowBase* TDmKLVDokument::GetDokumentyRozliczane() {
     if (!FRozliczane) {

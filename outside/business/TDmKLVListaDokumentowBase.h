@@ -3,7 +3,11 @@
 // document settles (a receipt settled by an invoice ...), from table
 // DokRozliczenie. A row's shop id is negative for a central document.
 
+#include <map>
+#include <memory>
+
 #include "outside/business/TDmKLVListaElementow.h"
+#include "platform/SysUtils.h"
 
 class TDmKLVDokument;
 
@@ -15,12 +19,44 @@ class TDmKLVListaDokumentowBase : public TDmKLVListaElementow {
     // The current row's document id and shop id; false without a row.
     bool ZidentyfikujDokument(int& ADokId, int& ASklepId) const;
     int GetTypDok() const;
+    ~TDmKLVListaDokumentowBase() override;
+
+    // --- The current settlement (0 or empty where the row holds none) ------
+    long double GetRozliczenie() const { return Kwota("Rozliczenie"); }
+    long double GetDodRozliczenie() const { return Kwota("DodRozliczenie"); }
+    long double GetPomRozliczenie() const { return Kwota("PomRozliczenie"); }
+    bool GetPomRozliczenieIsNull() const { return Pole("PomRozliczenie").empty(); }
+    long double GetZaplacono() const { return Kwota("Zaplacono"); }
+    long double GetZaplaconoPodatek() const { return Kwota("ZaplaconoPodatek"); }
+    long double GetDoZaplaty() const { return Kwota("DoZaplaty"); }
+    long double GetSaldo() const { return Kwota("Saldo"); }
+    AnsiString GetZaCo() const { return Pole("ZaCo"); }
+    AnsiString GetKomentarzWB() const { return Pole("KomentarzWB"); }
+
+    // --- The current settled document --------------------------------------
+    // Read (a central document or a shop copy) on first use and kept with
+    // the row; null without a row.
+    TDmKLVDokument* GetDokument();
+    AnsiString GetNrDok();
+    TDateTime GetData();
+    TDateTime GetDataDod();
+    // Its customer; negative for none.
+    int GetKontrId();
+    long double GetNetto();
+    long double GetBrutto();
+    long double GetNettoDet();
+    long double GetBruttoDet();
+    long double GetNettoMag();
+    long double GetBruttoMag();
 
 protected:
     AnsiString Zapytanie() const override;
     AnsiString DomyslneSortowanie() const override { return "Nr"; }
 
 private:
+    long double Kwota(const AnsiString& APole) const;
+
     int FDokId;
     int FSklepId;
+    std::map<int, std::unique_ptr<TDmKLVDokument>> FDokumenty;  // by row
 };

@@ -75,6 +75,9 @@ public:
     void SetTekstyPoz(int AZnaczenie, const AnsiString& ATekst);
     AnsiString GetTekstyPoz(int AZnaczenie) const;
     int GetStawka() const { return Biezaca().Stawka; }
+    double GetRabatProcentowy() const { return Biezaca().RabatProcentowy; }
+    // The document the positions belong to (may be null).
+    TDmKLVDokument* GetDokument() const { return FDokument; }
     // The net part of a gross amount at a rate (unrounded).
     static double BruttoDoNetto(int AStawka, double ABrutto);
     // Price before discount, quantity, discount percent, packages: the net
@@ -110,7 +113,8 @@ public:
     // --- Stored positions read back (TDmKLVPozycjeDokOdczyt.cpp) --------------
     // Replaces the positions with the stored ones of the document (a shop
     // copy of ASklepId when it is 0 or more, the goods mapped to the central
-    // ids), in position order, with their links; nothing counts as changed.
+    // ids), in position order, with their links, and for a central document
+    // their prices and amounts; nothing counts as changed.
     void Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId);
     // The quantity the position moves (IloscPlus - IloscMinus).
     double GetIloscEfektywna() const { return Biezaca().Ilosc; }

@@ -32,7 +32,8 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
                        "from SklepPozDok PD left join SklepTowar ST on ST.SklepId = PD.SklepId and "
                        "ST.SklepTowId = PD.SklepTowId where PD.SklepId = " + sklep + " and PD.SklepDokId = " + dok +
                            " order by PD.Kolejnosc"
-                     : "select TowId, Kolejnosc, IloscPlus - IloscMinus as Ilosc, IleWZgrzewce from PozDok "
+                     : "select TowId, Kolejnosc, IloscPlus - IloscMinus as Ilosc, IleWZgrzewce, Cena, VatId, Stawka, "
+                       "CenaPrzedRabatem, RabatProcentowy, Netto, Podatek, Brutto from PozDok "
                        "where DokId = " + dok + " order by Kolejnosc");
         for (; !q.GetEof(); q.Next()) {
             TKLVPozycjaDok p;
@@ -40,6 +41,18 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
             p.Kolejnosc = q.FieldByName("Kolejnosc")->GetAsInteger();
             p.Ilosc = q.FieldByName("Ilosc")->GetAsFloat();
             p.IleWZgrzewce = q.FieldByName("IleWZgrzewce")->GetAsFloat();
+            // A central position keeps its prices and amounts; a shop copy's
+            // table has none.
+            if (!kopia) {
+                p.CenaNetto = q.FieldByName("Cena")->GetAsFloat();
+                p.VatId = q.FieldByName("VatId")->GetIsNull() ? -1 : q.FieldByName("VatId")->GetAsInteger();
+                p.Stawka = q.FieldByName("Stawka")->GetAsInteger();
+                p.CenaPrzedRabatem = q.FieldByName("CenaPrzedRabatem")->GetAsFloat();
+                p.RabatProcentowy = q.FieldByName("RabatProcentowy")->GetAsFloat();
+                p.Netto = q.FieldByName("Netto")->GetAsFloat();
+                p.Podatek = q.FieldByName("Podatek")->GetAsFloat();
+                p.Brutto = q.FieldByName("Brutto")->GetAsFloat();
+            }
             poNumerze[p.Kolejnosc] = FPozycje.size();
             FPozycje.push_back(p);
         }

@@ -41,6 +41,8 @@ class TDmKLVTowar : public TDmKLVElement {
     AnsiString GetKodGlowny() const { return GetTekst("Kod"); }
     AnsiString GetNazwa() const { return GetTekst("Nazwa"); }
     int GetTypTowaru() const { return GetInt("TypTowaru"); }
+    // Whether goods of the type move stock: every type but the services (1).
+    static bool CzyTypTowaruZmieniaStan(int ATyp) { return ATyp != 1; }
     double GetCenaHurt() const { return GetLiczba("CenaHurt"); }
     double GetCenaEw() const { return GetLiczba("CenaEw"); }
     // --- Prices and kinds the order import reads -----------------------------
@@ -66,6 +68,8 @@ class TDmKLVTowar : public TDmKLVElement {
     int GetSzerokosc() const { return GetInt("Szerokosc"); }
     int GetGlebokosc() const { return GetInt("Glebokosc"); }
     double GetIleWZgrzewce() const { return GetLiczba("IleWZgrzewce"); }
+    // The grammage of the goods (0 when not stored).
+    double GetGramatura() const { return GetLiczba("Gramatura"); }
     double GetIleNaPalecie() const { return GetLiczba("IleNaPalecie"); }
     // How the goods is stored: 0 on pallets, 1 loose, 2 in layers.
     int GetSkladowanie() const { return GetInt("Skladowanie"); }

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "library/foundation/TdtTools.h"
 #include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "platform/Exception.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-std::map<std::string, double> Pary(const TDmKLVPozycjeDok* APozycje) {
-    std::map<std::string, double> pary;
+std::map<std::string, AnsiString> Pary(const TDmKLVPozycjeDok* APozycje) {
+    std::map<std::string, AnsiString> pary;
     if (APozycje == nullptr || APozycje->GetIndeks() < 0) return pary;
     const AnsiString tekst = APozycje->GetTekstyPoz(KLV_ZNTX_POZ_DANE_PALIWA);
     size_t od = 0;
@@ -20,26 +21,41 @@ std::map<std::string, double> Pary(const TDmKLVPozycjeDok* APozycje) {
         if (koniec == AnsiString::npos) koniec = tekst.size();
         const AnsiString para = tekst.substr(od, koniec - od);
         const size_t rowna = para.find('=');
-        if (rowna != AnsiString::npos) {
-            try {
-                pary[Trim(para.substr(0, rowna))] =
-                    static_cast<double>(TxfTools::FromString(Trim(para.substr(rowna + 1)), 6, true).Value());
-            } catch (const Exception&) {
-                // A value that is no number counts as absent.
-            }
-        }
+        if (rowna != AnsiString::npos) pary[Trim(para.substr(0, rowna))] = Trim(para.substr(rowna + 1));
         od = koniec + 1;
     }
     return pary;
 }
 
-double Wartosc(const std::map<std::string, double>& APary, const char* ANazwa) {
+double Wartosc(const std::map<std::string, AnsiString>& APary, const char* ANazwa) {
     const auto it = APary.find(ANazwa);
-    return it == APary.end() ? 0 : it->second;
+    if (it == APary.end()) return 0;
+    try {
+        return static_cast<double>(TxfTools::FromString(it->second, 6, true).Value());
+    } catch (const Exception&) {
+        // A value that is no number counts as absent.
+        return 0;
+    }
 }
 
-int Calkowita(const std::map<std::string, double>& APary, const char* ANazwa) {
+int Calkowita(const std::map<std::string, AnsiString>& APary, const char* ANazwa) {
     return static_cast<int>(Wartosc(APary, ANazwa));
+}
+
+AnsiString Tekst(const std::map<std::string, AnsiString>& APary, const char* ANazwa) {
+    const auto it = APary.find(ANazwa);
+    return it == APary.end() ? AnsiString() : it->second;
+}
+
+// A time as 17 digits yyyymmddhhnnsszzz; 0 when absent or unreadable.
+TDateTime Czas(const std::map<std::string, AnsiString>& APary, const char* ANazwa) {
+    const AnsiString tekst = Tekst(APary, ANazwa);
+    if (tekst.empty()) return 0;
+    try {
+        return TdtTools::FromString(tekst, TdtTools::fmtDateTimeCompressed).Value();
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 }  // namespace
@@ -63,6 +79,9 @@ void TKLVDostawaPaliwa::Dekoduj(const TDmKLVPozycjeDok* APozycje) {
     TempPaliwaPo = Wartosc(p, "TempPaliwaPo");
     TypWprowDanych = Calkowita(p, "TypWprowDanych");
     PaliwoSpWTrakcieDost = Calkowita(p, "PaliwoSpWTrakcieDost");
+    KodZbiornika = Tekst(p, "KodZbiornika");
+    CzasPrzedDostawa = Czas(p, "CzasPrzedDostawa");
+    CzasPoDostawie = Czas(p, "CzasPoDostawie");
 }
 
 void TKLVStanZbiornikaLubWeza::Dekoduj(const TDmKLVPozycjeDok* APozycje) {
@@ -76,6 +95,9 @@ void TKLVStanZbiornikaLubWeza::Dekoduj(const TDmKLVPozycjeDok* APozycje) {
     PoziomPaliwa = Calkowita(p, "PoziomPaliwa");
     PoziomWody = Calkowita(p, "PoziomWody");
     IloscWody = Calkowita(p, "IloscWody");
+    KodZbiornika = Tekst(p, "KodZbiornika");
+    Dystrybutor = Tekst(p, "Dystrybutor");
+    KodWeza = Tekst(p, "KodWeza");
 }
 
 AnsiString ZakodujDanePaliwa(const std::initializer_list<std::pair<const char*, double>>& AWartosci) {

@@ -2,10 +2,12 @@
 // The fuel data a position of a fuel delivery (type 91) or of a station's
 // tank and hose state (type 92) carries in its text of meaning
 // KLV_ZNTX_POZ_DANE_PALIWA: "Name=value" pairs separated by ";", the names
-// those of the members below. A member the text does not name is 0.
+// those of the members below. A member the text does not name is 0 (or
+// empty); times are 17 digits yyyymmddhhnnsszzz.
 #include <initializer_list>
 #include <utility>
 
+#include "platform/SysUtils.h"
 #include "platform/Text.h"
 
 class TDmKLVPozycjeDok;
@@ -30,6 +32,9 @@ struct TKLVDostawaPaliwa {
     double TempPaliwaPo = 0;
     int TypWprowDanych = 0;
     int PaliwoSpWTrakcieDost = 0;
+    AnsiString KodZbiornika;
+    TDateTime CzasPrzedDostawa = 0;
+    TDateTime CzasPoDostawie = 0;
 
     // Decodes the current position's data afresh.
     void Dekoduj(const TDmKLVPozycjeDok* APozycje);
@@ -45,6 +50,9 @@ struct TKLVStanZbiornikaLubWeza {
     int PoziomPaliwa = 0;
     int PoziomWody = 0;
     int IloscWody = 0;
+    AnsiString KodZbiornika;
+    AnsiString Dystrybutor;
+    AnsiString KodWeza;
 
     void Dekoduj(const TDmKLVPozycjeDok* APozycje);
 };

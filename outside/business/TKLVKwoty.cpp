@@ -27,14 +27,14 @@ void UstawStawkiVat(const std::map<int, long double>& AStawki) {
     Stawki() = AStawki;
 }
 
+long double ProcentStawkiVat(short AStawka) {
+    std::lock_guard<std::mutex> lock(Blokada());
+    const auto found = Stawki().find(AStawka);
+    return found != Stawki().end() ? found->second : 0;
+}
+
 long double NettoDoBrutto(short AStawka, long double ANetto) {
-    long double percent = 0;
-    {
-        std::lock_guard<std::mutex> lock(Blokada());
-        const auto found = Stawki().find(AStawka);
-        if (found != Stawki().end()) percent = found->second;
-    }
-    return ANetto * (100.0L + percent) / 100.0L;
+    return ANetto * (100.0L + ProcentStawkiVat(AStawka)) / 100.0L;
 }
 
 int PorownajKwoty(long double A, long double B, int AMiejsca) {
@@ -44,3 +44,10 @@ int PorownajKwoty(long double A, long double B, int AMiejsca) {
 }
 
 int PorownajCenyNetto(long double A, long double B) { return PorownajKwoty(A, B, 4); }
+
+long double ObliczOdsetkiOdDokumentu(long double AKwota, double ATermin, double AData, long double AStopa) {
+    const long double dni = std::trunc(AData - ATermin);
+    if (dni <= 0) return 0;
+    const long double odsetki = AKwota * AStopa / 100.0L * dni / 365.0L;
+    return std::copysign(std::floor(std::fabs(odsetki) * 100.0L + 0.5L) / 100.0L, odsetki);
+}

@@ -2,6 +2,9 @@
 
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
+#include "library/foundation/TdtTools.h"
+#include "outside/utility/KLVTeksty.h"
+#include "platform/TStrings.h"
 
 namespace {
 constexpr int TypParagonu = 21;
@@ -32,4 +35,28 @@ void TKLVPozycjeParagonow::UstalNrPargonowIInneDaneDoWyruku(TDmKLVDokument* ADok
         Dopisz(ADaty, FormatDateTime("yyyy-mm-dd", paragon.GetData()));
         Dopisz(AKasy, IntToStr(paragon.GetMagId()));
     }
+}
+
+bool DekodujDanePozycjiPar(int& AFlaga, int& ANumer1, int& ANumer2, AnsiString& ANrParagonu, TDateTime& AData,
+                           AnsiString& ANrSystemowy, AnsiString& ANrFiskalny, const AnsiString& ATekst) {
+    TStringList pola;
+    if (PodzielTekst(ATekst, ';', &pola) != 7) return false;
+    int flaga = 0, numer1 = 0, numer2 = 0;
+    if (!TryStrToInt(pola.Strings(0), flaga) || !TryStrToInt(pola.Strings(1), numer1) ||
+        !TryStrToInt(pola.Strings(2), numer2))
+        return false;
+    TDateTime data = 0;
+    try {
+        data = TdtTools::FromString(pola.Strings(4), TdtTools::fmtDateTimeCompressed).Value();
+    } catch (const std::exception&) {
+        return false;
+    }
+    AFlaga = flaga;
+    ANumer1 = numer1;
+    ANumer2 = numer2;
+    ANrParagonu = pola.Strings(3);
+    AData = data;
+    ANrSystemowy = pola.Strings(5);
+    ANrFiskalny = pola.Strings(6);
+    return true;
 }

@@ -1,11 +1,17 @@
 #pragma once
 // Price modifiers. TKLVRabatKontrahenta is a percentage discount: a price
 // before the discount becomes the price less the percentage, and back.
+#include "platform/Text.h"
+
 class TKLVModyfikatorBase {
 public:
     virtual ~TKLVModyfikatorBase() = default;
     void SetWartosc(double AWartosc) { FWartosc = AWartosc; }
     double GetWartosc() const { return FWartosc; }
+    // The value with ADziesietne decimals and a comma as the decimal mark
+    // ("12,50"), followed by "%" when AZnakProcentu; the third flag is
+    // accepted for the callers' sake.
+    AnsiString TekstFormatowany(int ADziesietne, bool AZnakProcentu, bool AFlaga) const;
 
 protected:
     double FWartosc = 0;
@@ -21,4 +27,9 @@ public:
         if (FWartosc >= 100.0) return ACenaPoRabacie;
         return ACenaPoRabacie / (1.0 - FWartosc / 100.0);
     }
+    // The discount that takes APrzedRabatem to APoRabacie, in per cent, as
+    // the modifier's value; false (the value unchanged) when the price
+    // before the discount is not above 0. The last argument is accepted for
+    // the callers' sake.
+    bool ObliczRabat(double APrzedRabatem, double APoRabacie, void* AOpcje);
 };

@@ -1,5 +1,9 @@
 #include "outside/connection/TKLVBuforTowarow.h"
 
+#include <locale>
+#include <sstream>
+#include <string>
+
 #include "library/data/TKMQuery.h"
 #include "library/data/TMDataSet.h"
 #include "library/data/TMField.h"
@@ -13,13 +17,74 @@ namespace {
 struct TKolumna {
     const char* Nazwa;
     TMFieldType Typ;
+    const char* Wyrazenie;  // the column of the select, over "t" (Towar) and its joined names
 };
 
 constexpr TKolumna Kolumny[] = {
-    {"TowId", mftInteger},  {"Kod", mftString},       {"Nazwa", mftString},   {"JmId", mftInteger},
-    {"VatId", mftInteger},  {"GrupaId", mftInteger},  {"TypTowaru", mftInteger}, {"Aktywny", mftInteger},
-    {"Zmiana", mftDateTime},
+    {"TowId", mftInteger, "t.TowId"},
+    {"Kod", mftString, "t.Kod"},
+    {"Nazwa", mftString, "t.Nazwa"},
+    {"JmId", mftInteger, "t.JmId"},
+    {"VatId", mftInteger, "t.VatId"},
+    {"GrupaId", mftInteger, "t.GrupaId"},
+    {"TypTowaru", mftInteger, "t.TypTowaru"},
+    {"Aktywny", mftInteger, "t.Aktywny"},
+    {"Zmiana", mftDateTime, "t.Zmiana"},
+    // What a document printout reads of the goods of its lines.
+    {"Skrot", mftString, "t.Skrot"},
+    {"Indeks1", mftString, "t.Indeks1"},
+    {"Indeks2", mftString, "t.Indeks2"},
+    {"CKU", mftString, "t.CKU"},
+    {"KodCN", mftString, "t.KodCN"},
+    {"KodSklepu", mftString, "t.KodSklepu"},
+    {"Opis1", mftString, "t.Opis1"},
+    {"Opis2", mftString, "t.Opis2"},
+    {"Opis3", mftString, "t.Opis3"},
+    {"Opis4", mftString, "t.Opis4"},
+    {"IleWZgrzewce", mftFloat, "t.IleWZgrzewce"},
+    {"NajnizszaCenaDet", mftFloat, "t.NajnizszaCenaDet"},
+    {"NajnizszaCenaHurt", mftFloat, "t.NajnizszaCenaHurt"},
+    {"NajnizszaCenaDod", mftFloat, "t.NajnizszaCenaDod"},
+    {"NajnizszaCenaNoc", mftFloat, "t.NajnizszaCenaNoc"},
+    {"KatId", mftInteger, "coalesce(t.KatId, -1)"},  // a null id reads as 0 in the buffer
+    {"NazwaArtykulu", mftString, "a.Nazwa"},
+    {"ProducentNazwa", mftString, "p.Nazwa"},
+    {"ProducentSkrot", mftString, "p.Skrot"},
+    {"JM", mftString, "j.Nazwa"},
+    {"Asortyment", mftString, "s.Nazwa"},
+    {"Kategoria", mftString, "k.Nazwa"},
 };
+
+AnsiString ZapytanieTowarow() {
+    AnsiString sql = "select ";
+    bool pierwsza = true;
+    for (const TKolumna& k : Kolumny) {
+        if (!pierwsza) sql += ", ";
+        sql += AnsiString(k.Wyrazenie) + " as " + k.Nazwa;
+        pierwsza = false;
+    }
+    return sql +
+           " from Towar t left join Artykul a on a.ArtId = t.ArtId left join Kontrahent p on p.KontrId = t.ProducentId"
+           " left join Jednostka j on j.JmId = t.JmId left join Asortyment s on s.AsId = t.AsId"
+           " left join Kategoria k on k.KatId = t.KatId";
+}
+
+// The four lowest recent sale prices of the current row as the buffer's
+// text: retail, wholesale, additional, night, ';' between them, '.' as the
+// decimal point.
+AnsiString TekstNajnizszychCen(TMDataSet& ADane) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    const char* nazwy[] = {"NajnizszaCenaDet", "NajnizszaCenaHurt", "NajnizszaCenaDod", "NajnizszaCenaNoc"};
+    bool pierwsza = true;
+    for (const char* n : nazwy) {
+        if (!pierwsza) out << ';';
+        out << ADane.FieldByName(n)->GetAsFloat();
+        pierwsza = false;
+    }
+    return AnsiString(out.str().c_str());
+}
 
 }  // namespace
 
@@ -38,8 +103,8 @@ void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
     // The time is taken before the read, so a goods changed while it runs
     // comes again with the next refresh rather than never.
     const TDateTime teraz = FBazaDanych->PobierzCzasSerwera();
-    AnsiString sql = "select TowId, Kod, Nazwa, JmId, VatId, GrupaId, TypTowaru, Aktywny, Zmiana from Towar";
-    if (AZmienione) sql += " where Zmiana >= " + TdtTools(FCzasWczytania).ToDBField(TdtTools::fmtSQLAnyDateTime);
+    AnsiString sql = ZapytanieTowarow();
+    if (AZmienione) sql += " where t.Zmiana >= " + TdtTools(FCzasWczytania).ToDBField(TdtTools::fmtSQLAnyDateTime);
     TKMQuery q(nullptr);
     FBazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
@@ -52,6 +117,9 @@ void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
             f->SetName(k.Nazwa);
             f->SetType(k.Typ);
         }
+        TMField* ceny = FDane->GetFields()->Add();
+        ceny->SetName("NajnizszeCeny");
+        ceny->SetType(mftString);
         FDane->Open();
         FPozycje.clear();
     }
@@ -75,15 +143,40 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
             const TMField* from = AQuery.FieldByName(k.Nazwa);
             TMField* to = FDane->FieldByName(k.Nazwa);
             if (from->GetIsNull()) {
-                to->SetAsString(AnsiString());
+                // A number reads an empty text as no number: a null
+                // quantity is 0.
+                if (k.Typ == mftFloat)
+                    to->SetAsFloat(0);
+                else
+                    to->SetAsString(AnsiString());
                 continue;
             }
             switch (k.Typ) {
             case mftInteger: to->SetAsInteger(from->GetAsInteger()); break;
             case mftDateTime: to->SetAsDateTime(from->GetAsDateTime()); break;
+            case mftFloat: to->SetAsFloat(from->GetAsFloat()); break;
             default: to->SetAsString(from->GetAsString()); break;
             }
         }
+        FDane->FieldByName("NajnizszeCeny")->SetAsString(TekstNajnizszychCen(*FDane));
+    }
+}
+
+void TKLVBuforTowarow::DekodujTekstNajnizszychCenSp(const AnsiString& ATekst, long double (&ACeny)[4]) {
+    const std::string tekst = ATekst.c_str();
+    std::size_t poczatek = 0;
+    for (long double& cena : ACeny) {
+        cena = 0;
+        if (poczatek > tekst.size()) continue;
+        std::size_t koniec = tekst.find(';', poczatek);
+        if (koniec == std::string::npos) koniec = tekst.size();
+        const std::string czesc = tekst.substr(poczatek, koniec - poczatek);
+        poczatek = koniec + 1;
+        if (czesc.empty()) continue;
+        std::istringstream in(czesc);
+        in.imbue(std::locale::classic());
+        long double v = 0;
+        if (in >> v) cena = v;
     }
 }
 

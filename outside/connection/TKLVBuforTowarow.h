@@ -51,8 +51,18 @@ public:
     TMField* PoleNazwa() const;
     TMField* PoleZmiana() const;
     // Any column of the buffer by name (TowId, Kod, Nazwa, JmId, VatId,
-    // GrupaId, TypTowaru, Aktywny, Zmiana).
+    // GrupaId, TypTowaru, Aktywny, Zmiana; for printouts Skrot, Indeks1,
+    // Indeks2, CKU, KodCN, KodSklepu, Opis1 to Opis4, IleWZgrzewce, KatId (-1
+    // without a category), the four lowest recent sale prices
+    // NajnizszaCenaDet, NajnizszaCenaHurt, NajnizszaCenaDod, NajnizszaCenaNoc
+    // with their text NajnizszeCeny (see DekodujTekstNajnizszychCenSp) and
+    // the names NazwaArtykulu, ProducentNazwa, ProducentSkrot, JM,
+    // Asortyment, Kategoria).
     TMField* Pole(const AnsiString& ANazwa) const;
+    // The lowest-prices text decoded into its four prices in the stored
+    // order (retail, wholesale, additional, night); a missing or unreadable
+    // price is 0.
+    static void DekodujTekstNajnizszychCenSp(const AnsiString& ATekst, long double (&ACeny)[4]);
 
 private:
     void Wczytaj(bool AZmienione);

@@ -1,5 +1,7 @@
 #include "outside/retaildb/TKLVSchematBazy.h"
 
+#include <deque>
+
 #include "library/data/TMCustomDBLink.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -219,7 +221,7 @@ const std::vector<TKolumnyDodatkowe>& KolumnyKontrahentowITowarow() {
          "ArtId I, ProducentId I, Opis1 T255, Opis2 T255, Opis3 T255, Opis4 T255, Notatki T255, "
          "UwagiDoDostaw T255, NrDrukarki I, PlikZdjecia T255, TrwaPromocja I, StaraCenaDet F, StaraCenaHurt F, "
          "StaraCenaDod F, StaraCenaNoc F, NajnizszaCenaDet F, NajnizszaCenaHurt F, NajnizszaCenaDod F, "
-         "NajnizszaCenaNoc F"},
+         "NajnizszaCenaNoc F, Gramatura F"},
     };
     return kolumny;
 }
@@ -315,6 +317,20 @@ const std::vector<TTabela>& TabeleKontrahentowZZamowien() {
     return tabele;
 }
 
+// What a printout of a settling document reads of each settlement: the
+// amounts settled, paid and still to pay, the auxiliary amounts, and what
+// the settlement is for; and of a document its sale kind and purchase type
+// (whether its e-invoice variant prints).
+const std::vector<TKolumnyDodatkowe>& KolumnyRozliczen() {
+    static const std::vector<TKolumnyDodatkowe> kolumny = {
+        {"DokRozliczenie",
+         "Rozliczenie F, DodRozliczenie F, PomRozliczenie F, Zaplacono F, ZaplaconoPodatek F, DoZaplaty F, Saldo F, "
+         "ZaCo T255, KomentarzWB T255"},
+        {"Dok", "RodzajSprzedazy I, TypZakupu I"},
+    };
+    return kolumny;
+}
+
 const std::vector<std::pair<const char*, const char*>>& IndeksyPotwierdzen() {
     static const std::vector<std::pair<const char*, const char*>> indeksy = {
         {"SklepDok", "SklepDok_Typ: TypDok, Opcja2, DokId, Param1"},
@@ -341,9 +357,9 @@ const std::vector<TTabela>& TabelePotwierdzen() {
 // texts are kept for the life of the process, as the table list's are.
 const std::vector<TTabela>& WszystkieTabele() {
     static const std::vector<TTabela> tabele = [] {
-        static std::vector<std::string> kolumny;
+        // A deque keeps every text where it is as more are added.
+        static std::deque<std::string> kolumny;
         std::vector<TTabela> out = Tabele();
-        kolumny.reserve(out.size());
         for (TTabela& t : out) {
             std::string k = t.Kolumny;
             for (const auto* lista : {&KolumnyKontrahentowITowarow(), &KolumnyImportuZamowien(),
@@ -359,6 +375,13 @@ const std::vector<TTabela>& WszystkieTabele() {
         for (const TTabela& t : TabeleImportuZamowien()) out.push_back(t);
         for (const TTabela& t : TabeleKontrahentowZZamowien()) out.push_back(t);
         for (const TTabela& t : TabelePotwierdzen()) out.push_back(t);
+        // Columns the further tables gain.
+        for (TTabela& t : out)
+            for (const TKolumnyDodatkowe& d : KolumnyRozliczen())
+                if (std::string(d.Tabela) == t.Nazwa) {
+                    kolumny.push_back(std::string(t.Kolumny) + ", " + d.Kolumny);
+                    t.Kolumny = kolumny.back().c_str();
+                }
         return out;
     }();
     return tabele;

@@ -53,6 +53,7 @@ private:
 // The name sets, built once in their testing order.
 const TKLVZbiorNazw& ZbiorNazwDokumentu();
 const TKLVZbiorNazw& ZbiorNazwStawki();
+const TKLVZbiorNazw& ZbiorNazwRozliczenia();
 const TKLVZbiorNazw& ZbiorNazwPozycji();
 const TKLVZbiorNazw& ZbiorNazwDoZaplaty();
 const TKLVZbiorNazw& ZbiorNazwWierszaCennika();

@@ -324,7 +324,7 @@ TEST_F(TStawki, TheOriginalHasItsOwnRowsAndTheViewFallsBackToTheTwin) {
 }
 
 TEST_F(TNazwy, PaymentDueEntriesAnswerByTheirKind) {
-    const TKLVDokDoZaplaty naleznosc{true, 100, 40};
+    const TKLVDokDoZaplaty naleznosc{true, 100, 40, {}, 0, 0, 0};
     m.FPlatnosciNaDzien = &naleznosc;
     EXPECT_EQ(W("WARTOSCZOBOWIAZAN", 25), 0);
     EXPECT_EQ(W("POZOSTALOZOBOWIAZAN", 25), 0);

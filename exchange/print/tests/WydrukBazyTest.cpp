@@ -2,8 +2,7 @@
 // PostgreSQL: free texts the operator enters are stored with the document
 // and the customer, position sums lock the goods buffer on each position's
 // goods, and the address fields follow the user's right to personal data.
-#include "exchange/export/tests/EksportBazyTestSupport.h"
-#include "exchange/print/tests/WydrukTestSupport.h"
+#include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "exchange/print/TKLVWierszCennika.h"
 #include "outside/connection/TKLVBuforTowarow.h"
 
@@ -12,57 +11,7 @@ using TFlagi = TDmKLVWydrukDok::TFlagiRozwiniecia;
 
 namespace {
 
-class WydrukBazy : public ::testing::TestWithParam<std::string> {
-protected:
-    void SetUp() override {
-        setenv("KELVORA_POLACZENIA", eksporttest::ConnectionsFile().c_str(), 1);
-        eksporttest::NowaBazaDemo(GetParam());
-        Sesja = std::make_unique<eksporttest::TSesjaEksportu>(
-            GetParam(), eksporttest::CzystyKatalog(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        Wykazy = Sesja->Wykazy.get();
-    }
-    void TearDown() override {
-        Modul.reset();
-        Dokumenty.clear();
-        Sesja.reset();
-    }
-
-    // A stored invoice to customer 2 with three positions of goods 1 to 3,
-    // read back the way the printout receives it.
-    TDmKLVDokument* ZapisanaFaktura() {
-        auto nowy = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
-        nowy->OtworzNowy();
-        nowy->SetTypDok(33);
-        nowy->SetKontrId(2);
-        nowy->SetNrDok("FV/1/2026");
-        for (int tow = 1; tow <= 3; ++tow) {
-            nowy->GetPozycje()->Dodaj(tow);
-            nowy->GetPozycje()->UstawJakPZ(10, tow * 1.5, 0, 0);
-        }
-        nowy->ZapiszZmiany();
-        auto dok = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
-        dok->Odczytaj(nowy->GetId());
-        Dokumenty.push_back(std::move(nowy));
-        Dokumenty.push_back(std::move(dok));
-        return Dokumenty.back().get();
-    }
-    TDmKLVWydrukDok& Drukuj(TDmKLVDokument* ADok) {
-        Modul = std::make_unique<TDmKLVWydrukDok>(ADok, false);
-        Modul->FOkna = &Okna;
-        return *Modul;
-    }
-    std::string Jeden(const AnsiString& ASql) {
-        const auto wiersze = OdbcTestEngines::QueryRaw(GetParam(), ASql);
-        if (wiersze.empty() || !wiersze[0][0]) return "<brak>";
-        return *wiersze[0][0];
-    }
-
-    std::unique_ptr<eksporttest::TSesjaEksportu> Sesja;
-    TDmKLVWDWykazy* Wykazy = nullptr;
-    std::vector<std::unique_ptr<TDmKLVDokument>> Dokumenty;
-    std::unique_ptr<TDmKLVWydrukDok> Modul;
-    TOknaSkrypt Okna;
-};
+using WydrukBazy = TWydrukBazy;
 
 TEST_P(WydrukBazy, AnEnteredFreeTextIsStoredWithTheDocumentAndTheCustomer) {
     TDmKLVDokument* dok = ZapisanaFaktura();

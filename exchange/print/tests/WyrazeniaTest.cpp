@@ -122,9 +122,9 @@ TEST_F(TWyrazenia, SumsOverVatRowsAndPaymentsDue) {
     EXPECT_EQ(m.FIndeksStawki, 0);
 
     TKLVListaDokDoZaplaty* lista = dok->GetListaDokDoZaplatyWgWalut();
-    lista->Dodaj({true, 100, 40});
-    lista->Dodaj({false, 30, 10});
-    lista->Dodaj({true, 5, 2.5L});
+    lista->Dodaj({true, 100, 40, {}, 0, 0, 0});
+    lista->Dodaj({false, 30, 10, {}, 0, 0, 0});
+    lista->Dodaj({true, 5, 2.5L, {}, 0, 0, 0});
     EXPECT_EQ(Oblicz("POZOSTALONALEZNOSCI-POZOSTALOZOBOWIAZAN)", 26), 32.5L);
     EXPECT_EQ(m.FPlatnosciNaDzien, nullptr);
 }

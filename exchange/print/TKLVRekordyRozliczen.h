@@ -1,0 +1,21 @@
+#pragma once
+// The records of the corrected-invoices and excise bands, as the print
+// data preparation lists them for a document.
+#include "platform/SysUtils.h"
+#include "platform/Text.h"
+
+struct TKLVDaneFakturyKorygowanej {
+    bool JestInfo = false;
+    AnsiString NrDok;
+    TDateTime Data = 0;
+    TDateTime DataReal = 0;
+    bool GetCzyJestInfo() const { return JestInfo; }
+};
+
+struct TKLVWartoscWGrupieAkcyzowej {
+    int IdGrupy = -1;  // negative: the group of sets
+    AnsiString Nazwa;
+    AnsiString Kod;
+    int IlePoz = 0;
+    long double Wartosc = 0;
+};
