@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/TCollection.h"
+#include "platform/windows/ComCtrls.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/ImgList.h"
 
@@ -38,8 +39,6 @@ enum TMSlaveNotification {
     msnLeaderScroll,
     msnLeaderUpdate,
 };
-
-enum TSectionTrackState { tsTrackBegin, tsTrackMove, tsTrackEnd };
 
 class TMSection : public TCollectionItem {
     BRL_CLASS(TMSection, TCollectionItem)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,33 @@ namespace grid_test {
 inline void StartOffscreen() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     Application->Initialize();
+}
+
+// A real mouse event at a point of the widget, as the window system sends it.
+inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent event(type, QPointF(p), widget->mapToGlobal(QPointF(p)), button, held, modifiers);
+    QApplication::sendEvent(widget, &event);
+    QApplication::processEvents();
+}
+inline void Press(QWidget* w, QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    SendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, m);
+}
+inline void Release(QWidget* w, QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    SendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, m);
+}
+inline void MoveHeld(QWidget* w, QPoint p) { SendMouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+// Press, move there in a few steps with the button held, release.
+inline void Drag(QWidget* w, QPoint from, QPoint to) {
+    Press(w, from);
+    for (int step = 1; step <= 4; ++step)
+        MoveHeld(w, from + (to - from) * step / 4);
+    Release(w, to);
+}
+
+inline TColor PixelOf(const QImage& image, int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
 // A master with nothing to paint: its extent is its width, and it counts
