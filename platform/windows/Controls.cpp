@@ -359,9 +359,16 @@ void TWinControl::CreateWnd() {
     // A custom window takes the focus only when its control asks for it.
     if (!FBridge->Wrapped) widget->setFocusPolicy(Qt::NoFocus);
     widget->setMouseTracking(true);
+    TWindowFrame& frame = FBridge->Frame;
+    frame.Style = (FParent ? WS_CHILD : 0) | (params.HScroll ? WS_HSCROLL : 0) | (params.VScroll ? WS_VSCROLL : 0) |
+                  (params.BorderWidth == 1 ? WS_BORDER : 0);
+    frame.Border = std::max(params.BorderWidth, 0);
+    frame.SizeGrip = params.SizeGrip;
     FHandle = RegisterWindow(this);
     PlaceWidget();
     Perform(WM_CREATE);
+    // The new window tells its client size, as every window does after its creation.
+    if (FBridge) FrameChanged(this, FBridge->Frame);
     CreateChildHandles();
 }
 
@@ -370,12 +377,31 @@ void TWinControl::CreateChildHandles() {
         if (auto* w = dynamic_cast<TWinControl*>(child); w && !w->HandleAllocated()) w->CreateWnd();
 }
 
+// A child window sits in its parent's client area and is cut off at its
+// edge, so it never covers the parent's border or scroll bars.
 void TWinControl::PlaceWidget() {
     QWidget* w = Widget();
     if (!w) return;
-    w->setGeometry(Left(), Top(), std::max(Width(), 1), std::max(Height(), 1));
+    const TPoint offset = FParent ? FParent->ClientOffset() : TPoint{};
+    w->setGeometry(Left() + offset.X, Top() + offset.Y, std::max(Width(), 1), std::max(Height(), 1));
+    if (FParent && FParent->HandleAllocated()) {
+        const TRect client = FParent->ClientRect();
+        TRect shown;
+        IntersectRect(shown, client, BoundsRect());
+        if (shown == BoundsRect())
+            w->clearMask();
+        else
+            w->setMask(QRegion(shown.Left - Left(), shown.Top - Top(), std::max(shown.Width(), 0),
+                               std::max(shown.Height(), 0)));
+    }
     w->setEnabled(Enabled());
     if (FParent) w->setVisible(Visible());
+}
+
+TPoint TWinControl::ClientOffset() const {
+    if (!FBridge || !FBridge->Frame.HasNonClient()) return TPoint{};
+    const TRect c = PartsOf(FBridge->Frame, Width(), Height()).Client;
+    return TPoint{c.Left, c.Top};
 }
 
 void TWinControl::DestroyWnd() {
@@ -505,14 +531,21 @@ void TWinControl::SetFocus() {
     if (QWidget* w = Widget()) w->setFocus(Qt::OtherFocusReason);
 }
 
-TRect TWinControl::ClientRect() const { return TRect{0, 0, Width(), Height()}; }
+// Without a window there is no frame yet: the whole control is client.
+TRect TWinControl::ClientRect() const {
+    if (!FBridge || !FBridge->Frame.HasNonClient()) return TRect{0, 0, Width(), Height()};
+    const TRect c = PartsOf(FBridge->Frame, Width(), Height()).Client;
+    return TRect{0, 0, c.Width(), c.Height()};
+}
 
 TPoint TWinControl::ClientOrigin() const {
+    const TPoint offset = ClientOffset();
     if (QWidget* w = Widget(); w && !Parent()) {
-        const QPoint p = w->mapToGlobal(QPoint(0, 0));
+        const QPoint p = w->mapToGlobal(QPoint(offset.X, offset.Y));
         return TPoint{p.x(), p.y()};
     }
-    return TControl::ClientOrigin();
+    const TPoint p = TControl::ClientOrigin();
+    return TPoint{p.X + offset.X, p.Y + offset.Y};
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
@@ -525,6 +558,14 @@ void TWinControl::VisibleChanged() {
 
 void TWinControl::BoundsChanged() {
     PlaceWidget();
+    if (FBridge) {
+        TWindowFrame& frame = FBridge->Frame;
+        frame.Valid = false;
+        const TRect c = ClientRect();
+        frame.ClientWidth = c.Width();
+        frame.ClientHeight = c.Height();
+        if (frame.HasNonClient()) TWindowBridge::PlaceChildWidgets(this);
+    }
     AlignChildren();
 }
 
@@ -533,7 +574,10 @@ void TWinControl::Invalidate() { InvalidateRect(ClientRect(), true); }
 void TWinControl::InvalidateRect(const TRect& rect, bool) {
     QWidget* w = Widget();
     if (!w) return;
-    w->update(rect.Left, rect.Top, rect.Width(), rect.Height());
+    TRect r;
+    if (!IntersectRect(r, rect, ClientRect())) return;
+    const TPoint offset = ClientOffset();
+    w->update(r.Left + offset.X, r.Top + offset.Y, r.Width(), r.Height());
 }
 
 void TWinControl::Update() {
@@ -550,11 +594,33 @@ void TWinControl::Repaint() {
 }
 
 void TWinControl::ScrollWindow(int dx, int dy) {
-    if (QWidget* w = Widget()) w->scroll(dx, dy);
+    QWidget* w = Widget();
+    if (!w) return;
+    const TPoint offset = ClientOffset();
+    const TRect c = ClientRect();
+    w->scroll(dx, dy, QRect(offset.X, offset.Y, c.Width(), c.Height()));
+    for (TControl* child : FControls)
+        if (auto* win = dynamic_cast<TWinControl*>(child)) {
+            win->FLeft += dx;
+            win->FTop += dy;
+            win->PlaceWidget();
+        }
+}
+
+void TWinControl::ScrollBy(int dx, int dy) {
+    ScrollWindow(dx, dy);
+    // Their pixels moved with the image already.
+    for (TControl* child : FControls)
+        if (!dynamic_cast<TWinControl*>(child)) {
+            child->FLeft += dx;
+            child->FTop += dy;
+        }
 }
 
 void TWinControl::DefaultHandler(TMessage& message) {
-    if (FBridge) FBridge->DefaultFor(message);
+    if (!FBridge) return;
+    if (FrameDefault(this, FBridge->Frame, message)) return;
+    FBridge->DefaultFor(message);
 }
 
 void TWinControl::EnableAlign() {

@@ -247,11 +247,13 @@ private:
 };
 
 // What CreateWnd makes of a windowed control.
+// The border and the bars are the window's non-client area (WindowFrame.h).
 struct TCreateParams {
     bool Popup = false;       // a top-level window
     bool HScroll = false;     // WS_HSCROLL
     bool VScroll = false;     // WS_VSCROLL
-    int BorderWidth = 0;      // non-client border on each side
+    int BorderWidth = 0;      // non-client border on each side: 1 a line (WS_BORDER), 2 or more a sunken edge
+    bool SizeGrip = false;    // the bottom-right corner answers HTBOTTOMRIGHT and sizes the top-level window
 };
 
 class TWinControl : public TControl {
@@ -295,8 +297,11 @@ class TWinControl : public TControl {
     void Repaint() override;
     // InvalidateRect on the client area; `erase` asks for the background first.
     void InvalidateRect(const TRect& rect, bool erase);
-    // Moves the client image by (dx, dy) and invalidates the uncovered strip.
+    // Moves the client image and the child windows by (dx, dy) and
+    // invalidates the uncovered strip.
     void ScrollWindow(int dx, int dy);
+    // ScrollWindow, and the graphic children move with the image.
+    void ScrollBy(int dx, int dy);
     void DefaultHandler(TMessage& message) override;
 
     void DisableAlign() { ++FAlignLevel; }
@@ -396,6 +401,8 @@ private:
     void AlignChildren(TControl* changed = nullptr);
     void PlaceWidget();
     void CreateChildHandles();
+    // Where the client area starts within the window (past the border).
+    TPoint ClientOffset() const;
 
     HWND FHandle = 0;
     brassel_windows_detail::TWindowBridge* FBridge = nullptr;

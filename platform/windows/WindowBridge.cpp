@@ -135,36 +135,108 @@ void TWindowBridge::DefaultFor(const TMessage& message) {
     BaseEvent(Current);
 }
 
+namespace {
+
+QImage ImageOf(TDeviceContext& context) {
+    cairo_surface_t* surface = context.Surface();
+    cairo_surface_flush(surface);
+    const TRect b = context.Bounds();
+    return QImage(cairo_image_surface_get_data(surface), b.Width(), b.Height(), cairo_image_surface_get_stride(surface),
+                  QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// The frame comes from its kept picture, painted again on WM_NCPAINT when
+// it is out of date; the client area is painted on WM_PAINT, on a surface
+// of its own whose origin is the client's top-left corner.
 bool TWindowBridge::Paint(QEvent* event) {
     auto* paint = static_cast<QPaintEvent*>(event);
     QWidget* widget = Widget;
-    const int width = std::max(widget->width(), 1);
-    const int height = std::max(widget->height(), 1);
-    auto context = TDeviceContext::CreateImage(width, height);
-    const QRect bounds = paint->region().boundingRect();
-    context->SetClipRect(TRect{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1});
-    Control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(context.get()));
-    if (!Widget) return true;  // the window went while it painted
-    cairo_surface_t* surface = context->Surface();
-    cairo_surface_flush(surface);
-    const QImage image(cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface),
-                       QImage::Format_RGB32);
+    const TRect c = PartsOf(Frame, widget->width(), widget->height()).Client;
+    const QRegion client(c.Left, c.Top, c.Width(), c.Height());
+    const QRegion frameArea = paint->region() - client;
+    const bool frame = Frame.HasNonClient() && !frameArea.isEmpty();
+    if (frame && !(Frame.Valid && Frame.Surface)) {
+        Frame.Valid = true;
+        Frame.Painting = true;
+        try {
+            Control->Perform(WM_NCPAINT, 1);
+        } catch (...) {
+            if (Widget) Frame.Painting = false;
+            throw;
+        }
+        if (!Widget) return true;  // the window went while it painted
+        Frame.Painting = false;
+    }
+    std::unique_ptr<TDeviceContext> context;
+    const QRect bounds = (paint->region() & client).boundingRect().translated(-c.Left, -c.Top);
+    if (!bounds.isEmpty()) {
+        context = TDeviceContext::CreateImage(std::max(c.Width(), 1), std::max(c.Height(), 1));
+        context->SetClipRect(TRect{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1});
+        Control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(context.get()));
+        if (!Widget) return true;
+    }
     QPainter painter(widget);
-    painter.setClipRegion(paint->region());
-    painter.drawImage(0, 0, image);
+    if (frame && Frame.Surface) {
+        painter.setClipRegion(frameArea);
+        painter.drawImage(0, 0, ImageOf(*Frame.Surface));
+    }
+    if (context) {
+        painter.setClipRegion(paint->region() & client);
+        painter.drawImage(c.Left, c.Top, ImageOf(*context));
+    }
     return true;
 }
 
+namespace {
+
+UINT NonClientMessage(UINT msg) {
+    switch (msg) {
+        case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
+        case WM_LBUTTONUP: return WM_NCLBUTTONUP;
+        case WM_LBUTTONDBLCLK: return WM_NCLBUTTONDBLCLK;
+        case WM_RBUTTONDOWN: return WM_NCRBUTTONDOWN;
+        case WM_RBUTTONUP: return WM_NCRBUTTONUP;
+        case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
+        default: return WM_NULL;
+    }
+}
+
+}  // namespace
+
 bool TWindowBridge::Mouse(QMouseEvent* event) {
+    // A pressed scroll bar of this window keeps the mouse until the release.
+    if (FrameTrackMouse(Control, Frame, event)) {
+        event->accept();
+        return true;
+    }
     TWinControl* target = Control;
     QPoint pos = event->position().toPoint();
-    if (const HWND capture = GetCapture(); capture && capture != Control->Handle()) {
+    const UINT msg = MouseMessage(event->type(), event->button());
+    const HWND capture = GetCapture();
+    if (capture && capture != Control->Handle()) {
         if (TWinControl* captured = FindControl(capture); captured && captured->Widget()) {
             target = captured;
             pos = captured->Widget()->mapFromGlobal(event->globalPosition().toPoint());
         }
+    } else if (!capture) {
+        // Without the capture the window says what the point is on; only
+        // its client area has client mouse messages.
+        const QPoint global = event->globalPosition().toPoint();
+        const LPARAM screen = MakeLParam(global.x(), global.y());
+        const LRESULT hit = Control->Perform(WM_NCHITTEST, 0, screen);
+        if (hit != HTCLIENT) {
+            if (const UINT nc = NonClientMessage(msg); nc != WM_NULL && Widget)
+                Control->Perform(nc, static_cast<WPARAM>(hit), screen);
+            event->accept();
+            return true;
+        }
     }
-    const UINT msg = MouseMessage(event->type(), event->button());
+    if (TWindowBridge* b = Of(target); b && b->Frame.HasNonClient()) {
+        const TRect c = PartsOf(b->Frame, target->Width(), target->Height()).Client;
+        pos -= QPoint(c.Left, c.Top);
+    }
     const WPARAM keys = MouseKeysOf(event->modifiers(), event->buttons());
     TControl* receiver = target;
     TPoint local{pos.x(), pos.y()};

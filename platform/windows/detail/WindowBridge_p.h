@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/windows/Controls.h"
+#include "platform/windows/detail/WindowFrame_p.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -18,6 +19,11 @@ namespace brassel_windows_detail {
 class TWindowBridge {
 public:
     explicit TWindowBridge(TWinControl* control) : Control(control) {}
+    ~TWindowBridge();
+    // The bridge of a control's window; null without the window.
+    static TWindowBridge* Of(const TWinControl* control) { return control ? control->FBridge : nullptr; }
+    // Places the child windows again, after the client area moved or changed.
+    static void PlaceChildWidgets(TWinControl* control);
 
     TWinControl* Control;  // null once the control let go of its window
     QWidget* Widget = nullptr;
@@ -27,6 +33,8 @@ public:
     QEvent* Current = nullptr;
     // The widget wraps a ready-made toolkit control.
     bool Wrapped = false;
+    // The non-client area of the window.
+    TWindowFrame Frame;
 
     bool Translate(QEvent* event);
     // The toolkit's own handling of the event behind `message`, once.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,38 @@ namespace windows_test {
 inline void StartOffscreen() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     Application->Initialize();
+}
+
+inline TColor PixelOf(const QImage& image, int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+// Compares a window's picture with the reference picture of that name kept
+// beside the tests (made once, checked by eye): every channel within
+// `tolerance`. With BRASSEL_WRITE_REFERENCES=1 the picture is written as
+// the new reference instead.
+inline void ExpectLikeReference(const QImage& image, const std::string& name, int tolerance = 8) {
+    const std::string path = std::string(TEST_SOURCE_DIR) + "/../../platform/windows/tests/reference/" + name + ".png";
+    const char* write = std::getenv("BRASSEL_WRITE_REFERENCES");
+    if (write && std::string(write) == "1") {
+        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+        return;
+    }
+    QImage reference;
+    ASSERT_TRUE(reference.load(QString::fromStdString(path), "PNG")) << "no reference picture " << path;
+    const QImage actual = image.convertToFormat(QImage::Format_RGB32);
+    reference = reference.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(actual.size(), reference.size()) << name;
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y), r = reference.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(r)) > tolerance || std::abs(qGreen(a) - qGreen(r)) > tolerance ||
+                std::abs(qBlue(a) - qBlue(r)) > tolerance)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0) << name << ": pixels unlike the reference picture";
 }
 
 // A clock the test moves by hand; a sleep moves it on at once.
