@@ -1,3 +1,5 @@
+// Named to run after the hierarchy test, whose child process must find the
+// window system not yet started in this program.
 // The platform grid driven by real key, mouse and scroll events: the
 // current cell asks SelectCell and stays in view, the view follows the
 // window's own scroll bars, whose appearance narrows the client area.
