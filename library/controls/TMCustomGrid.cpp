@@ -301,7 +301,8 @@ void TMCustomGrid::Invalidate() {
 
 bool TMCustomGrid::MIsActiveControl() {
     if (!HandleAllocated()) return false;
-    if (TCustomForm* form = ParentForm()) return form->ActiveControl() == this;
+    if (TCustomForm* form = ParentForm())
+        return form->ActiveControl() == this || (InplaceEditor() && form->ActiveControl() == InplaceEditor());
     for (TWinControl* w = FindControl(GetFocus()); w; w = w->Parent())
         if (w == this) return true;
     return false;
@@ -690,8 +691,10 @@ void TMCustomGrid::WMAdjustHeader(TMessage&) {
 
 void TMCustomGrid::CreateWnd() {
     TCustomGrid::CreateWnd();
-    if (HandleAllocated() && !FDestroying && !ComponentState().Contains(csDesigning))
+    if (HandleAllocated() && !FDestroying && !ComponentState().Contains(csDesigning)) {
+        PostMessage(Handle(), WM_USER + 404);
         PostMessage(Handle(), WM_ADJUST_TO_HEADER);
+    }
 }
 
 // --- Multi-row selection ---------------------------------------------------------------

@@ -55,6 +55,12 @@ using TMGridGetTreeNodeStateEvent =
     std::function<void(TMCustomGrid* sender, int row, int& level, bool& hasChildren, bool& isExpanded)>;
 using TMGridExpandOrCollapseTreeBranchEvent =
     std::function<void(TMCustomGrid* sender, int row, int& selRow, bool expand)>;
+using TMGridNavigationEvent =
+    std::function<void(TMCustomGrid* sender, TMGridNavigation nav, int& col, int& row, int& leftCol, int& topRow,
+                       bool& edMode, bool& handled)>;
+using TMGridAcceptTextEvent =
+    std::function<void(TMCustomGrid* sender, int col, int row, const AnsiString& value, int selIdx)>;
+using TMGridButtonClickEvent = std::function<void(TMCustomGrid* sender, int col, int row, bool& down)>;
 using TMGridGetGraphicNamesEvent = std::function<void(
     TMCustomGrid* sender, int& graphic1Width, int& graphic1Height, AnsiString& graphic1Name, AnsiString& mask1Name,
     bool& makeGraphic1Grayed, int& graphic2Width, int& graphic2Height, AnsiString& graphic2Name,
@@ -159,6 +165,24 @@ class TMCustomGrid : public TCustomGrid {
     void MultiSelectAll(bool select);
     void MultiSelectRange(int from, int to, bool clearOthers, bool select);
 
+    // --- Navigation (TMCustomGridNavigation.cpp) ----------------------------------------
+    // Every user move of the current cell: the hook may change the target,
+    // then the selection step applies to the row reached.
+    void Navigate(TMGridNavigation nav, bool rowChangeOnly = false, TMGridMultiRowCode code = mgmrNone,
+                  bool setAnchor = false);
+    virtual void DoNavigation(TMGridNavigation nav, int& col, int& row, int& leftCol, int& topRow, bool& edMode);
+    virtual void DefaultNavigation(TMGridNavigation nav, int& col, int& row, int& leftCol, int& topRow,
+                                   bool& edMode);
+    TWinControl* FindNextControlForParent(TWinControl* parent, TWinControl* current, bool goForward,
+                                          bool checkTabStop, bool checkParent);
+    void SetFocus() override;
+    // A cell button or box was clicked: true when it took the value.
+    bool EditButtonClick(int col, bool down);
+    virtual void DoEditButtonClick(int col, int row, bool& down);
+    // Closes the editor without taking its text.
+    void CancelEditor();
+    virtual void DoAcceptEditText(int col, int row, const AnsiString& value, int selIdx);
+
     // --- Virtual operations -------------------------------------------------------------
     virtual TColor BackgroundColor(bool highlighted);
     virtual TColor ForegroundColor(bool highlighted);
@@ -192,6 +216,10 @@ class TMCustomGrid : public TCustomGrid {
 
     // --- Events -------------------------------------------------------------------------
     TNotifyEvent OnSelectCell;
+    TMGridNavigationEvent OnNavigation;
+    TMGridButtonClickEvent OnButtonClick;
+    TNotifyEvent OnAfterEdit;
+    TMGridAcceptTextEvent OnAcceptText;
     TNotifyEvent OnTopLeftChanged;
     TNotifyEvent OnSizeChanged;
     TMGridGetTextEvent OnGetText;
@@ -216,6 +244,23 @@ class TMCustomGrid : public TCustomGrid {
 
 protected:
     bool SelectCell(int col, int row) override;
+    bool CanGridAcceptKey(int key, TShiftState shift) override;
+    bool CanEditShow() override;
+    TInplaceEdit* CreateEditor() override;
+    // The editor is read-only where the cell allows no editing.
+    void ShowEditor() override;
+    AnsiString GetEditText(int col, int row) override;
+    // Hands a changed text to DoAcceptEditText; a cancelled edit hands none.
+    void SetEditText(int col, int row, const AnsiString& text) override;
+    void KeyDown(int& key, TShiftState shift) override;
+    void KeyPress(char& key) override;
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void WMGetDlgCode(TMessage& m);
+    void MWMChar(TMessage& m);
+    void WMAfterGridEnter(TMessage& m);
+    void WMGridHandleCreated(TMessage& m);
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
     void Paint() override;
     void TopLeftChanged() override;
@@ -232,6 +277,10 @@ protected:
     void GridCMEnabledChanged(TMessage& m);
 
     BRL_MESSAGE_MAP_BEGIN
+    BRL_MESSAGE(WM_GETDLGCODE, WMGetDlgCode)
+    BRL_MESSAGE(WM_CHAR, MWMChar)
+    BRL_MESSAGE(WM_USER + 403, WMAfterGridEnter)
+    BRL_MESSAGE(WM_USER + 404, WMGridHandleCreated)
     BRL_MESSAGE(WM_USER + 401, WMAdjustToHeader)
     BRL_MESSAGE(WM_USER + 402, WMAdjustHeader)
     BRL_MESSAGE(CM_FONTCHANGED, GridCMFontChanged)
@@ -245,6 +294,10 @@ private:
     // collects them into one.
     void RequestRepaint(const TRect& rect);
     void FireSelectCell();
+    void RepaintFocusParts();
+    bool TreeKey(int key, TShiftState shift);
+    void KeyTableMove(int key, TShiftState shift);
+    int PageStep(int from, bool forward, bool columns);
 
     int FPressedCol = -1, FPressedRow = -1;
     int FCheckboxWidth;
@@ -291,4 +344,6 @@ private:
     TRect FBulkRect{0, 0, 0, 0};
     int FRepaintRequests = 0;
     bool FDestroying = false;
+    bool FCancelling = false;
+    bool FAccepting = false;
 };

@@ -165,6 +165,70 @@ void TCustomGrid::SizeChanged(int, int) {}
 
 bool TCustomGrid::CanGridAcceptKey(int, TShiftState) { return true; }
 
+bool TCustomGrid::CanEditShow() { return FOptions.Contains(goEditing); }
+
+TInplaceEdit* TCustomGrid::CreateEditor() { return new TInplaceEdit(this); }
+
+AnsiString TCustomGrid::GetEditText(int, int) { return AnsiString(); }
+
+void TCustomGrid::SetEditText(int, int, const AnsiString&) {}
+
+int TCustomGrid::GetEditLimit() { return 0; }
+
+void TCustomGrid::PlaceEditor() {
+    if (!FInplaceEdit) return;
+    const TRect r = CellRect(FCol, FRow);
+    FInplaceEdit->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void TCustomGrid::ShowEditor() {
+    if (FEditorMode || !CanEditShow()) return;
+    ClampInView();
+    if (!FInplaceEdit) {
+        FInplaceEdit = CreateEditor();
+        FInplaceEdit->SetParent(this);
+    }
+    FEditorMode = true;
+    FInplaceEdit->SetMaxLength(GetEditLimit());
+    FInplaceEdit->SetText(GetEditText(FCol, FRow));
+    PlaceEditor();
+    FInplaceEdit->Show();
+    if (HandleAllocated() && Focused()) FInplaceEdit->SetFocus();
+    FInplaceEdit->SelectAll();
+    InvalidateCell(FCol, FRow);
+}
+
+void TCustomGrid::HideEditor() {
+    if (!FEditorMode) return;
+    FEditorMode = false;
+    if (FInplaceEdit) {
+        const bool hadFocus = FInplaceEdit->HandleAllocated() && FInplaceEdit->Focused();
+        SetEditText(FCol, FRow, FInplaceEdit->Text());
+        FInplaceEdit->Hide();
+        if (hadFocus && CanFocus()) TCustomControl::SetFocus();
+    }
+    InvalidateCell(FCol, FRow);
+}
+
+void TCustomGrid::InvalidateEditor() {
+    if (FEditorMode && FInplaceEdit) {
+        FInplaceEdit->SetText(GetEditText(FCol, FRow));
+        PlaceEditor();
+    }
+}
+
+void TCustomGrid::WMChar(TMessage& m) {
+    const char c = static_cast<char>(m.WParam & 0xFF);
+    if (FOptions.Contains(goEditing) && !FEditorMode && static_cast<unsigned char>(c) >= 32) {
+        ShowEditor();
+        if (FEditorMode && FInplaceEdit) {
+            FInplaceEdit->TypeChar(c);
+            return;
+        }
+    }
+    TCustomControl::Dispatch(m);
+}
+
 void TCustomGrid::Paint() {
     TCanvas* canvas = Canvas();
     TGridDrawInfo info;
@@ -217,6 +281,7 @@ void TCustomGrid::MoveCurrent(int col, int row) {
         return;
     }
     if (!SelectCell(col, row)) return;
+    HideEditor();
     InvalidateCell(FCol, FRow);
     FCol = col;
     FRow = row;
@@ -232,6 +297,7 @@ void TCustomGrid::MoveTopLeft(int leftCol, int topRow) {
     FTopRow = topRow;
     UpdateScrollRange();
     Invalidate();
+    PlaceEditor();
     TopLeftChanged();
 }
 
@@ -345,6 +411,7 @@ void TCustomGrid::KeyDown(int& key, TShiftState shift) {
         case VK_NEXT: MoveCurrent(FCol, FRow + page); break;
         case VK_HOME: MoveCurrent(ctrl ? FCol : 0, ctrl ? 0 : FRow); break;
         case VK_END: MoveCurrent(ctrl ? FCol : ColCount() - 1, ctrl ? FRowCount - 1 : FRow); break;
+        case VK_F2: ShowEditor(); break;
         case VK_TAB:
             if (FOptions.Contains(goTabs)) MoveCurrent(FCol + (shift.Contains(ssShift) ? -1 : 1), FRow);
             break;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/windows/Controls.h"
+#include "platform/windows/InplaceEdit.h"
 #include "platform/windows/WindowFrame.h"
 
 enum TGridOption { goEditing, goTabs, goThumbTracking };
@@ -126,6 +127,22 @@ class TCustomGrid : public TCustomControl {
     int MaxTopRow() const;
     int MaxLeftCol() const;
 
+    // The editor host. The grid opens its editor on the current cell when
+    // CanEditShow agrees; a typed character or F2 opens it with goEditing.
+    bool EditorMode() const { return FEditorMode; }
+    void SetEditorMode(bool value) {
+        if (value)
+            ShowEditor();
+        else
+            HideEditor();
+    }
+    virtual void ShowEditor();
+    // Hands the editor's text to SetEditText, then hides it.
+    virtual void HideEditor();
+    // Reloads the editor from GetEditText.
+    virtual void InvalidateEditor();
+    TInplaceEdit* InplaceEditor() const { return FInplaceEdit; }
+
     TRect CellRect(int col, int row) const;
     // The cell at a client point; -1 for a coordinate past the cells.
     TGridCoord MouseCoord(int x, int y) const;
@@ -139,6 +156,14 @@ protected:
     virtual void SizeChanged(int oldColCount, int oldRowCount);
     // Whether a key the grid would take is welcome now.
     virtual bool CanGridAcceptKey(int key, TShiftState shift);
+    virtual bool CanEditShow();
+    virtual TInplaceEdit* CreateEditor();
+    virtual AnsiString GetEditText(int col, int row);
+    virtual void SetEditText(int col, int row, const AnsiString& text);
+    // 0: no limit.
+    virtual int GetEditLimit();
+    // Lays the editor on the current cell.
+    void PlaceEditor();
     // The view changed size: the bars and the view follow.
     virtual void ClientSizeChanged();
 
@@ -163,8 +188,10 @@ protected:
     void WMTimer(TMessage& m);
     void WMSize(TMessage& m);
     void WMKillFocus(TMessage& m);
+    void WMChar(TMessage& m);
 
     BRL_MESSAGE_MAP_BEGIN
+    BRL_MESSAGE(WM_CHAR, WMChar)
     BRL_MESSAGE(WM_GETDLGCODE, WMGetDlgCode)
     BRL_MESSAGE(WM_VSCROLL, WMVScroll)
     BRL_MESSAGE(WM_HSCROLL, WMHScroll)
@@ -191,4 +218,6 @@ private:
     int FLastMouseY = 0;
     int FLastMouseX = 0;
     bool FUpdatingBars = false;
+    bool FEditorMode = false;
+    TInplaceEdit* FInplaceEdit = nullptr;
 };
