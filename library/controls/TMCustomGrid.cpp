@@ -245,6 +245,7 @@ void TMCustomGrid::RequestRepaint(const TRect& rect) {
         return;
     }
     ++FRepaintRequests;
+    FLastRepaintRect = rect;
     TCustomGrid::InvalidateRect(rect, false);
 }
 
@@ -295,6 +296,7 @@ void TMCustomGrid::Invalidate() {
     if (FUpdateCount <= 0 && !IsAdjustedToHeader()) AdjustToHeader();
     if (HandleAllocated()) {
         ++FRepaintRequests;
+        FLastRepaintRect = TCustomGrid::ClientRect();
         TCustomGrid::Invalidate();
     }
 }

@@ -26,7 +26,6 @@ class TMCustomGrid;
 
 enum TMGridMode { mgmStatic, mgmNormal, mgmPreferEdit };
 enum TMGridStyle { mgsCellSelect, mgsRowSelect, mgsMultiRowSelect };
-enum TMEditStyle { mesStatic, mesEdit, mesButton, mesUpDown, mesDrop, mesCalendar, mesRightCheck, mesLeftCheck };
 enum TMGridNavigation {
     mgnNoMove, mgnEnter, mgnClick, mgnDblClick, mgnReturn, mgnNext, mgnPrevious, mgnLeft, mgnRight, mgnUp, mgnDown,
     mgnPgLeft, mgnPgRight, mgnPgUp, mgnPgDown, mgnScrollLeft, mgnScrollRight, mgnScrollUp, mgnScrollDown,
@@ -241,6 +240,7 @@ class TMCustomGrid : public TCustomGrid {
     // How many repaint requests reached the window (for the bulk-change
     // promise: one selection change of many rows is one repaint).
     int RepaintRequests() const { return FRepaintRequests; }
+    const TRect& LastRepaintRect() const { return FLastRepaintRect; }
 
 protected:
     bool SelectCell(int col, int row) override;
@@ -343,6 +343,7 @@ private:
     bool FBulkRepaintDue = false;
     TRect FBulkRect{0, 0, 0, 0};
     int FRepaintRequests = 0;
+    TRect FLastRepaintRect{0, 0, 0, 0};
     bool FDestroying = false;
     bool FCancelling = false;
     bool FAccepting = false;

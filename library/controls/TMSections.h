@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "library/foundation/TMEditStyle.h"
 #include "platform/TCollection.h"
 #include "platform/windows/ComCtrls.h"
 #include "platform/windows/Controls.h"
@@ -26,8 +27,6 @@ class TMSections;
 class TMSlave;
 class TMCustomHeader;
 class TMCustomLeader;
-
-enum TMAlignment { maLeftTop, maRightBottom, maCenter };
 
 enum TMSlaveNotification {
     msnHeaderSet,
