@@ -881,10 +881,3 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     if (focused && !wholeRow) canvas->DrawFocusRect(text);
 }
 
-void TMCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    TCustomGrid::MouseDown(button, shift, x, y);
-    const TGridCoord cell = MouseCoord(x, y);
-    const int col = cell.X < FCols ? cell.X : -1;
-    const int row = cell.Y < FRows ? cell.Y : -1;
-    DoCellClick(col, row, x, y, button, shift);
-}

@@ -32,6 +32,21 @@ enum TMGridNavigation {
     mgnScrollFirstCol, mgnScrollLastCol, mgnScrollFirstRow, mgnScrollLastRow, mgnFirstCol, mgnLastCol, mgnFirstRow,
     mgnLastRow, mgnFirstCell, mgnLastCell, mgnEditAccepted, mgnEditCancelled,
 };
+// The answer of CellHit: what part of a cell a point is on.
+struct TMCellHit {
+    bool InBorder = false;
+    bool OnVertLine = false;
+    bool OnHorzLine = false;
+    bool InFirstColTab = false;
+    bool InTree = false;
+    bool OnTreeButton = false;
+    bool InCheckArea = false;
+    bool OnCheckbox = false;
+    bool OnStateImage = false;
+    bool OnImage = false;
+    int Line = -1;  // the text line, -1 when not on the text
+};
+
 enum TMGridMultiRowCode { mgmrNone, mgmrAddRow, mgmrOnlyRow, mgmrToggleRow, mgmrAddRange, mgmrOnlyRange };
 
 using TMGridGetTextEvent = std::function<void(TMCustomGrid* sender, int col, int row, AnsiString& text)>;
@@ -164,6 +179,14 @@ class TMCustomGrid : public TCustomGrid {
     void MultiSelectAll(bool select);
     void MultiSelectRange(int from, int to, bool clearOthers, bool select);
 
+    // --- Mouse (TMCustomGridMouse.cpp) ------------------------------------------------
+    // The cell under a client (screen) point; a column or row outside the
+    // grid becomes -1 and the answer is whether both are valid.
+    bool ClientToCell(int x, int y, int& col, int& row);
+    bool ScreenToCell(int x, int y, int& col, int& row);
+    int PressedCol() const { return FPressedCol; }
+    int PressedRow() const { return FPressedRow; }
+
     // --- Navigation (TMCustomGridNavigation.cpp) ----------------------------------------
     // Every user move of the current cell: the hook may change the target,
     // then the selection step applies to the row reached.
@@ -212,6 +235,11 @@ class TMCustomGrid : public TCustomGrid {
     virtual int GetTreeButtonSize();
     virtual bool TreeCapable();
     virtual int GetTreeNodeLevelAndState(int row, bool& hasChildren, bool& isExpanded);
+    virtual int GetFirstColTab() { return 0; }
+    // What of the cell (col, row) the client point falls on, laid out as
+    // the paint lays it; false when the point is outside the cell.
+    virtual bool CellHit(int x, int y, int col, int row, TMCellHit& hit);
+    virtual bool IsClickableCellArea(const TMCellHit& hit);
 
     // --- Events -------------------------------------------------------------------------
     TNotifyEvent OnSelectCell;
@@ -266,6 +294,10 @@ protected:
     void TopLeftChanged() override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    // Only marks the double click pending: the grid reports it through
+    // OnCellClick and mgnDblClick, never OnDblClick.
+    void DblClick() override;
     void CreateWnd() override;
     TRect ClientRect() const override;
     // The cell's text, aligned within the cell less a margin.
@@ -300,6 +332,7 @@ private:
     int PageStep(int from, bool forward, bool columns);
 
     int FPressedCol = -1, FPressedRow = -1;
+    bool FDblClickPending = false;
     int FCheckboxWidth;
     std::unique_ptr<TBrlSetOfIntegers> FMultiSelected;
     int FMRAnchor = -1;

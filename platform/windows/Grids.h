@@ -181,6 +181,8 @@ protected:
     void ClampInView();
     void UpdateScrollRange();
     bool Selecting() const { return FSelecting; }
+    // Ends the selecting state and kills its timer.
+    void StopSelecting();
 
     void WMGetDlgCode(TMessage& m);
     void WMVScroll(TMessage& m);
@@ -202,7 +204,6 @@ protected:
 
 private:
     void InvalidateCell(int col, int row);
-    void StopSelecting();
     int ScrollTarget(int code, int bar, int current, int page, int max);
 
     std::vector<int> FColWidths{64};

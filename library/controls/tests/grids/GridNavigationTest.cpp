@@ -224,8 +224,12 @@ TEST_F(GridNavigation, KeysAndWheelThroughTheNavigationHook) {
             for (int i = 0; i < grid->GetMultiSelectedRowCount(); ++i) selected.push_back(grid->GetMultiSelectedRows(i));
             EXPECT_EQ(selected, c.Selected);
         }
-        if (c.Anchor != -2) EXPECT_EQ(grid->MRAnchor(), c.Anchor);
-        if (!c.Seen.empty()) EXPECT_EQ(seen, c.Seen);
+        if (c.Anchor != -2) {
+            EXPECT_EQ(grid->MRAnchor(), c.Anchor);
+        }
+        if (!c.Seen.empty()) {
+            EXPECT_EQ(seen, c.Seen);
+        }
     }
 }
 
