@@ -519,8 +519,11 @@ int TMCustomGrid::GetTreeNodeLevelAndState(int row, bool& hasChildren, bool& isE
 
 void TMCustomGrid::ComputeTextLineHeights() {
     const int painted = FPaintedLine;
-    auto context = TDeviceContext::CreateImage(1, 1);
-    TCanvas canvas(context.get());
+    if (!FMeasureCanvas) {
+        FMeasureContext = TDeviceContext::CreateImage(1, 1);
+        FMeasureCanvas = std::make_unique<TCanvas>(FMeasureContext.get());
+    }
+    TCanvas& canvas = *FMeasureCanvas;
     struct TRestore {
         int& Line;
         int Value;
@@ -534,7 +537,12 @@ void TMCustomGrid::ComputeTextLineHeights() {
         canvas.Font()->Assign(Font());
         FPaintedLine = line;
         DoChangeFont(0, 0, canvas.Font());
-        FTextLineHeights[line] = canvas.TextHeight("Wg") + 3;
+        const TFont* f = canvas.Font();
+        const auto key = std::make_tuple(std::string(f->Name().c_str()), f->Height(), f->PixelsPerInch(),
+                                         f->Style().Bits(), static_cast<int>(f->Charset()), f->Orientation());
+        auto found = FMeasuredFonts.find(key);
+        if (found == FMeasuredFonts.end()) found = FMeasuredFonts.emplace(key, canvas.TextHeight("Wg")).first;
+        FTextLineHeights[line] = found->second + 3;
     }
 }
 

@@ -13,6 +13,9 @@
 // bound to the active sections of a header, scrolling with it.
 
 #include <functional>
+#include <map>
+#include <string>
+#include <tuple>
 #include <memory>
 
 #include "library/controls/KLVControlStyle.h"
@@ -148,6 +151,8 @@ class TMCustomGrid : public TCustomGrid {
     // The text line being painted or measured now.
     int PaintedLine() const { return FPaintedLine; }
     int TextLineHeight(int line) const { return FTextLineHeights[static_cast<size_t>(line)]; }
+    // How many fonts the line heights have been measured in.
+    int MeasuredFontCount() const { return static_cast<int>(FMeasuredFonts.size()); }
 
     // --- Updates and invalidation -------------------------------------------------------
     void BeginUpdate() { ++FUpdateCount; }
@@ -362,6 +367,11 @@ private:
     TMWallpaper* FWallpaper = nullptr;
     bool FReport = false;
     int FTextLineHeights[MaxLinesPerRow] = {};
+    // The measuring canvas, kept, and the "Wg" height of each font it has
+    // measured, so that a paint does not build a canvas to measure.
+    std::unique_ptr<TDeviceContext> FMeasureContext;
+    std::unique_ptr<TCanvas> FMeasureCanvas;
+    std::map<std::tuple<std::string, int, int, unsigned, int, int>, int> FMeasuredFonts;
     int FPaintedLine = 0;
     TRect FPaintedGridRect{0, 0, 0, 0};
     bool FInPaint = false;

@@ -208,6 +208,34 @@ TEST(GridBase, TheTreeButtonIsThreeQuartersOfTheFirstLineAtLeast16) {
     }
 }
 
+TEST(GridBase, LineHeightsMeasureEachFontOnceWithTheSameResults) {
+    StartOffscreen();
+    TMCustomGrid grid(nullptr);
+    TFont big;
+    big.Assign(grid.Font());
+    big.SetHeight(-30);
+    big.SetStyle(TFontStyles{fsBold});
+    grid.OnChangeFont = [&](TMCustomGrid* g, int, int, TFont* font) {
+        if (g->PaintedLine() == 1) font->Assign(&big);
+    };
+    grid.SetLinesPerRow(3);
+    for (int paint = 0; paint < 50; ++paint) grid.ComputeTextLineHeights();
+    EXPECT_EQ(grid.MeasuredFontCount(), 2) << "the grid's font and the big one";
+    EXPECT_EQ(grid.TextLineHeight(0), WgHeight(grid.Font()) + 3);
+    EXPECT_EQ(grid.TextLineHeight(1), WgHeight(&big) + 3);
+    EXPECT_EQ(grid.TextLineHeight(2), WgHeight(grid.Font()) + 3);
+    EXPECT_EQ(grid.TextLineHeight(3), 0);
+
+    TFont other;
+    other.Assign(grid.Font());
+    other.SetHeight(-40);
+    grid.SetFont(&other);
+    grid.ComputeTextLineHeights();
+    EXPECT_EQ(grid.MeasuredFontCount(), 3);
+    EXPECT_EQ(grid.TextLineHeight(0), WgHeight(&other) + 3) << "a changed font is measured anew";
+    EXPECT_EQ(grid.TextLineHeight(1), WgHeight(&big) + 3);
+}
+
 TEST(GridBase, TheRowHeightAddsTheLinesTheLineSizeAndThePictureReserve) {
     StartOffscreen();
     // The row of two lines of a font whose "Wg" is 13 pixels high.
