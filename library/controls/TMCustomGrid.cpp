@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/controls/TKLVComboBox.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TxTools.h"
 #include "platform/windows/Forms.h"
@@ -876,6 +877,29 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     canvas->Brush()->SetColor(FGridLineColor);
     if (text.Right < rect.Right) canvas->FillRect(TRect{text.Right, rect.Top, rect.Right, rect.Bottom});
     if (text.Bottom < rect.Bottom) canvas->FillRect(TRect{rect.Left, text.Bottom, text.Right, rect.Bottom});
+    TRect content = text;
+    TMEditStyle style = mesStatic;
+    bool allow = false;
+    DoGetEditStyle(col, row, style, allow);
+    if ((style == mesLeftCheck || style == mesRightCheck) && FCheckboxWidth > 0) {
+        TRect box = content;
+        if (style == mesLeftCheck) {
+            box.Right = std::min(box.Left + FCheckboxWidth, box.Right);
+            text.Left = box.Right;
+        } else {
+            box.Left = std::max(box.Right - FCheckboxWidth, box.Left);
+            text.Right = box.Left;
+        }
+        // A square on the cell's middle, as high as the space is wide at most.
+        const int side = std::min(box.Width(), box.Height());
+        box.Top += (box.Height() - side) / 2;
+        box.Bottom = box.Top + side;
+        box.Left += (box.Width() - side) / 2;
+        box.Right = box.Left + side;
+        bool checked = false, tri = false, enabled = false, grayed = false;
+        GetCheckState(col, row, checked, tri, enabled, grayed);
+        DoPaintCheckbox(canvas, box, col, row, checked, tri, grayed, false);
+    }
     AnsiString value;
     DoGetText(col, row, value);
     TMAlignment al = maLeftTop;
@@ -886,6 +910,48 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     canvas->Font()->SetColor(fg);
     canvas->Brush()->SetColor(bg);
     PaintCellText(canvas, text, value, al);
-    if (focused && !wholeRow) canvas->DrawFocusRect(text);
+    if (focused && !wholeRow) canvas->DrawFocusRect(content);
+}
+
+void TMCustomGrid::DoPaintCheckbox(TCanvas* canvas, const TRect& r, int col, int row, bool checked, bool triState,
+                                   bool grayed, bool pressed) {
+    DefaultPaintCheckbox(canvas, r, col, row, checked, triState, grayed, pressed);
+}
+
+void TMCustomGrid::DefaultPaintCheckbox(TCanvas* canvas, const TRect& r, int, int, bool checked, bool triState,
+                                        bool grayed, bool pressed) {
+    TRect box = r;
+    box.Left += 1;
+    box.Top += 1;
+    box.Right -= 1;
+    box.Bottom -= 1;
+    if (box.Width() <= 2 || box.Height() <= 2) return;
+    TColor frame = clBlack, face = clWhite, mark = TColor(0xFF0000);
+    TKLVComboBox::TKLVFunctionBtnSymbol symbol = TKLVComboBox::fbsCheckboxUnchecked;
+    if (FControlDrawStyle == klvcdsAero) {
+        // Aero: the tri-state symbol shows; pressed boxes take the focus frame.
+        if (triState)
+            symbol = TKLVComboBox::fbsCheckboxTriState;
+        else if (checked)
+            symbol = TKLVComboBox::fbsCheckboxChecked;
+        if (grayed) {
+            frame = AeroColor(TKLVAeroColor::DisabledFrame);
+            face = AeroColor(TKLVAeroColor::DisabledBk);
+            mark = AeroColor(TKLVAeroColor::DisabledText);
+        } else if (pressed) {
+            frame = AeroColor(TKLVAeroColor::FocusFrame);
+        }
+    } else {
+        // Classic: a plain check button; tri-state and pressed do not show,
+        // grayed takes the button face and the shadow colour.
+        if (checked) symbol = TKLVComboBox::fbsCheckboxChecked;
+        frame = clBtnShadow;
+        mark = clWindowText;
+        if (grayed) {
+            face = clBtnFace;
+            mark = clBtnShadow;
+        }
+    }
+    TKLVComboBox::PaintFunctionBtn(canvas, box, symbol, clNone, frame, face, mark, 1, true, true, true, true);
 }
 

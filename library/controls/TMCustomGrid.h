@@ -241,6 +241,11 @@ class TMCustomGrid : public TCustomGrid {
     virtual bool TreeCapable();
     virtual int GetTreeNodeLevelAndState(int row, bool& hasChildren, bool& isExpanded);
     virtual int GetFirstColTab() { return 0; }
+    // The check box of a cell in its rectangle: the look of the draw style.
+    virtual void DoPaintCheckbox(TCanvas* canvas, const TRect& r, int col, int row, bool checked, bool triState,
+                                 bool grayed, bool pressed);
+    void DefaultPaintCheckbox(TCanvas* canvas, const TRect& r, int col, int row, bool checked, bool triState,
+                              bool grayed, bool pressed);
     // What of the cell (col, row) the client point falls on, laid out as
     // the paint lays it; false when the point is outside the cell.
     virtual bool CellHit(int x, int y, int col, int row, TMCellHit& hit);

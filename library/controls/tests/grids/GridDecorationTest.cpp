@@ -1,0 +1,86 @@
+// Decorations painted into cells, checked on the grab of a shown grid.
+#include <gtest/gtest.h>
+
+#include "library/controls/TMCustomGrid.h"
+#include "library/controls/tests/grids/GridTestSupport.h"
+
+using namespace grid_test;
+
+namespace {
+
+struct TBox {
+    bool Checked, TriState, Grayed;
+};
+
+// Rows 0-3 of column 0 are left check boxes: unchecked, checked,
+// tri-state (not checked), grayed and checked.
+const TBox Boxes[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, false, true}};
+
+}  // namespace
+
+TEST(GridDecoration, CheckBoxesShowTheirStateInEachDrawStyle) {
+    StartOffscreen();
+    struct TCase {
+        const char* What;
+        TKLVControlDrawStyle Style;
+        int Row;
+        TColor Mark;  // a colour that must (Count > 0) or must not show in the box
+        bool Shows;
+    };
+    const TColor blue = TColor(0xFF0000);
+    const TColor disabledBk = DefaultAeroColorDisabledBk;
+    const TColor black = ColorToRGB(clWindowText);
+    const TColor face = ColorToRGB(clBtnFace);
+    const TCase cases[] = {
+        {"Aero unchecked: no mark", klvcdsAero, 0, blue, false},
+        {"Aero checked: the blue mark", klvcdsAero, 1, blue, true},
+        {"Aero tri-state: its symbol in blue", klvcdsAero, 2, blue, true},
+        {"Aero grayed: the disabled background", klvcdsAero, 3, disabledBk, true},
+        {"Aero grayed: no blue mark", klvcdsAero, 3, blue, false},
+        {"classic unchecked: no mark", klvcdsClassic, 0, black, false},
+        {"classic checked: the mark", klvcdsClassic, 1, black, true},
+        {"classic tri-state shows its checked flag only", klvcdsClassic, 2, black, false},
+        {"classic grayed: the button face", klvcdsClassic, 3, face, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 200);
+        auto* grid = new TMCustomGrid(&form);
+        grid->SetBounds(0, 0, 200, 150);
+        grid->SetParent(&form);
+        grid->SetCols(2);
+        grid->SetRows(4);
+        grid->SetRowHeight(22);
+        grid->SetCheckboxWidth(18);
+        grid->SetControlDrawStyle(c.Style);
+        grid->SetSelRow(3);  // away from the rows looked at, except the last
+        grid->SetSelCol(1);
+        grid->OnGetEditStyle = [](TMCustomGrid*, int col, int, TMEditStyle& style, bool& allow) {
+            style = col == 0 ? mesLeftCheck : mesStatic;
+            allow = true;
+        };
+        grid->OnGetCheckTriState = [](TMCustomGrid*, int, int row, bool& checked, bool& tri, bool& enabled,
+                                      bool& grayed) {
+            const TBox& b = Boxes[row];
+            checked = b.Checked;
+            tri = b.TriState;
+            grayed = b.Grayed;
+            enabled = !b.Grayed;
+        };
+        form.Show();
+        Application->ProcessMessages();
+        const QImage image = grid->Widget()->grab().toImage();
+        const TRect cell = grid->CellRect(0, c.Row);
+        int count = 0;
+        for (int y = cell.Top; y < cell.Bottom - grid->GridLineSize(); ++y)
+            for (int x = cell.Left; x < cell.Left + grid->CheckboxWidth(); ++x)
+                if (PixelOf(image, x, y) == c.Mark) ++count;
+        if (c.Shows)
+            EXPECT_GT(count, 0);
+        else
+            EXPECT_EQ(count, 0);
+        image.save(QString::fromStdString(std::string(TEST_BINARY_DIR) + "/grid-checkbox-" +
+                                          (c.Style == klvcdsAero ? "aero" : "classic") + ".png"));
+    }
+}
