@@ -1,6 +1,7 @@
 #include "library/controls/TMCustomGrid.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "library/controls/TKLVComboBox.h"
 #include "library/foundation/EMException.h"
@@ -877,6 +878,19 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     canvas->Brush()->SetColor(FGridLineColor);
     if (text.Right < rect.Right) canvas->FillRect(TRect{text.Right, rect.Top, rect.Right, rect.Bottom});
     if (text.Bottom < rect.Bottom) canvas->FillRect(TRect{rect.Left, text.Bottom, text.Right, rect.Bottom});
+    if (col == 0) {
+        const bool rowHighlight = FStyle != mgsCellSelect && highlighted;
+        const TRect tab{text.Left, text.Top, std::min(text.Left + GetFirstColTab(), text.Right), text.Bottom};
+        if (tab.Width() > 0) {
+            TColor tabBg = BackgroundColor(rowHighlight), tabFg = ForegroundColor(rowHighlight);
+            FPaintedLine = 0;
+            DoGetColors(0, row, tabBg, tabFg, rowHighlight);
+            canvas->Brush()->SetColor(tabBg);
+            canvas->FillRect(tab);
+            text.Left = tab.Right;
+        }
+        PaintTreeStructure(canvas, text, row, rowHighlight, focused && wholeRow);
+    }
     TRect content = text;
     TMEditStyle style = mesStatic;
     bool allow = false;
@@ -911,6 +925,68 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     canvas->Brush()->SetColor(bg);
     PaintCellText(canvas, text, value, al);
     if (focused && !wholeRow) canvas->DrawFocusRect(content);
+}
+
+void TMCustomGrid::PaintTreeStructure(TCanvas* canvas, TRect& content, int row, bool highlighted, bool focused) {
+    if (!TreeCapable()) return;
+    bool hasChildren = false, expanded = false;
+    const int level = GetTreeNodeLevelAndState(row, hasChildren, expanded);
+    if (level < 0) return;
+    const int button = GetTreeButtonSize();
+    // Which levels go on below this row: a later row at or above a level
+    // continues that level's line.
+    std::vector<bool> goesOn(static_cast<size_t>(level) + 1, false);
+    int pending = level;
+    for (int r = row + 1; r < FRows && pending >= 0; ++r) {
+        bool c = false, e = false;
+        const int l = GetTreeNodeLevelAndState(r, c, e);
+        if (l < 0) break;
+        if (l <= pending) {
+            goesOn[static_cast<size_t>(l)] = true;
+            pending = l - 1;
+        }
+    }
+    for (int i = 0; i <= level; ++i) {
+        const TRect square{content.Left, content.Top, std::min(content.Left + button, content.Right), content.Bottom};
+        if (square.Width() <= 0) break;
+        const bool own = i == level;
+        DoPaintTreeStructure(canvas, square, row, row > 0 && (own || goesOn[static_cast<size_t>(i)]),
+                             goesOn[static_cast<size_t>(i)], own, own && hasChildren, own && expanded, highlighted,
+                             focused);
+        content.Left = square.Right;
+    }
+}
+
+void TMCustomGrid::DoPaintTreeStructure(TCanvas* canvas, const TRect& r, int, bool up, bool down, bool right,
+                                        bool hasChildren, bool expanded, bool, bool) {
+    const TColor bg = BackgroundColor(false), fg = ForegroundColor(false);
+    FPaintedLine = 0;
+    canvas->Font()->Assign(Font());
+    canvas->Brush()->SetColor(bg);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->FillRect(r);
+    if (FControlDrawStyle == klvcdsAero) {
+        const TColor line = BrlShiftColor(fg, bg, 80, 0);
+        const auto symbol = !hasChildren ? TKLVComboBox::fbsTreeBranch
+                            : expanded   ? TKLVComboBox::fbsTreeExpanded
+                                         : TKLVComboBox::fbsTreeCollapsed;
+        TKLVComboBox::PaintFunctionBtn(canvas, r, symbol, clNone, line, clNone, fg, 0, false, up, right, down);
+        return;
+    }
+    if (!hasChildren) return;
+    const int cx = r.Left + GetTreeButtonSize() / 2, cy = r.Top + r.Height() / 2;
+    const TColor pen = canvas->Pen()->Color();
+    canvas->Pen()->SetColor(fg);
+    // First corner, then the third, the second and back to the first.
+    TPoint c1{cx - 3, cy + 6}, c2{cx - 3, cy - 6}, c3{cx + 3, cy};
+    if (expanded) {
+        c1 = TPoint{cx - 5, cy + 5};
+        c2 = TPoint{cx + 5, cy - 5};
+        c3 = TPoint{cx + 5, cy + 5};
+    }
+    const TPoint outline[4] = {c1, c3, c2, c1};
+    canvas->Polyline(outline, 4);
+    canvas->Pen()->SetColor(pen);
 }
 
 void TMCustomGrid::DoPaintCheckbox(TCanvas* canvas, const TRect& r, int col, int row, bool checked, bool triState,

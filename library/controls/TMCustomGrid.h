@@ -241,6 +241,11 @@ class TMCustomGrid : public TCustomGrid {
     virtual bool TreeCapable();
     virtual int GetTreeNodeLevelAndState(int row, bool& hasChildren, bool& isExpanded);
     virtual int GetFirstColTab() { return 0; }
+    // The tree squares of a row, one per level, taken from content's left.
+    void PaintTreeStructure(TCanvas* canvas, TRect& content, int row, bool highlighted, bool focused);
+    virtual void DoPaintTreeStructure(TCanvas* canvas, const TRect& r, int row, bool branchUp, bool branchDown,
+                                      bool branchRight, bool hasChildren, bool expanded, bool highlighted,
+                                      bool focused);
     // The check box of a cell in its rectangle: the look of the draw style.
     virtual void DoPaintCheckbox(TCanvas* canvas, const TRect& r, int col, int row, bool checked, bool triState,
                                  bool grayed, bool pressed);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "library/controls/TMCustomGrid.h"
+#include "library/foundation/TxTools.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
 
 using namespace grid_test;
@@ -81,6 +82,68 @@ TEST(GridDecoration, CheckBoxesShowTheirStateInEachDrawStyle) {
         else
             EXPECT_EQ(count, 0);
         image.save(QString::fromStdString(std::string(TEST_BINARY_DIR) + "/grid-checkbox-" +
+                                          (c.Style == klvcdsAero ? "aero" : "classic") + ".png"));
+    }
+}
+
+// Rows: 0 (level 0, children 1 and 2), 1 and 2 (level 1), 3 (level 0, no
+// children). Each case looks at one tree square of one row.
+TEST(GridDecoration, TreeSquaresShowButtonsAndBranchesPerDrawStyle) {
+    StartOffscreen();
+    struct TCase {
+        const char* What;
+        TKLVControlDrawStyle Style;
+        bool Expanded;
+        int Row, Square;
+        bool Ink;            // any pixel of the mark or line colour in the square
+        int Dx = 0, Dy = 0;  // and, when not both 0, this pixel from (cx, cy) has it
+    };
+    const TCase cases[] = {
+        {"classic collapsed node: the triangle's tip", klvcdsClassic, false, 0, 0, true, 3, 0},
+        {"classic expanded node: the right-angle corner", klvcdsClassic, true, 0, 0, true, 5, 5},
+        {"classic leaf: no mark and no branch lines", klvcdsClassic, true, 3, 0, false},
+        {"classic child: the parent's square is blank", klvcdsClassic, true, 1, 0, false},
+        {"Aero leaf: its branch", klvcdsAero, true, 3, 0, true},
+        {"Aero child: the parent level's line goes on", klvcdsAero, true, 1, 0, true},
+        {"Aero child: its own branch", klvcdsAero, true, 2, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 200);
+        auto* grid = new TMCustomGrid(&form);
+        grid->SetBounds(0, 0, 250, 150);
+        grid->SetParent(&form);
+        grid->SetCols(1);
+        grid->SetColWidths(0, 200);
+        grid->SetRows(4);
+        grid->SetRowHeight(24);
+        grid->SetControlDrawStyle(c.Style);
+        grid->OnGetTreeNodeState = [&](TMCustomGrid*, int row, int& level, bool& children, bool& expanded) {
+            level = (row == 1 || row == 2) ? 1 : 0;
+            children = row == 0;
+            expanded = row == 0 && c.Expanded;
+        };
+        grid->OnExpandOrCollapseTreeBranch = [](TMCustomGrid*, int, int&, bool) {};
+        grid->OnGetText = [](TMCustomGrid*, int, int, AnsiString& text) { text = ""; };
+        form.Show();
+        Application->ProcessMessages();
+        const QImage image = grid->Widget()->grab().toImage();
+        const TColor fg = ColorToRGB(grid->Font()->Color()), bg = ColorToRGB(grid->Color());
+        const TColor ink = c.Style == klvcdsAero ? BrlShiftColor(fg, bg, 80, 0) : fg;
+        const int button = grid->GetTreeButtonSize();
+        const TRect cell = grid->CellRect(0, c.Row);
+        const int left = cell.Left + c.Square * button;
+        int count = 0;
+        for (int y = cell.Top; y < cell.Bottom - grid->GridLineSize(); ++y)
+            for (int x = left; x < left + button; ++x)
+                if (PixelOf(image, x, y) == ink || PixelOf(image, x, y) == fg) ++count;
+        EXPECT_EQ(count > 0, c.Ink) << count;
+        if (c.Dx != 0 || c.Dy != 0) {
+            const int cx = left + button / 2, cy = cell.Top + (cell.Height() - grid->GridLineSize()) / 2;
+            EXPECT_EQ(PixelOf(image, cx + c.Dx, cy + c.Dy), fg);
+        }
+        image.save(QString::fromStdString(std::string(TEST_BINARY_DIR) + "/grid-tree-" +
                                           (c.Style == klvcdsAero ? "aero" : "classic") + ".png"));
     }
 }
