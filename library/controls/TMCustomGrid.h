@@ -273,6 +273,7 @@ class TMCustomGrid : public TCustomGrid {
     TMGridGetCheckTriStateEvent OnGetCheckTriState;
     TMGridGetEditStyleEvent OnGetEditStyle;
     TMGridGetEditLimitEvent OnGetEditedLine;
+    TMGridGetEditLimitEvent OnGetEditLimit;
     TMGridChangeFontEvent OnChangeFont;
     TMGridCellClickEvent OnCellClick;
     TMGridGetTreeNodeStateEvent OnGetTreeNodeState;
@@ -293,6 +294,9 @@ protected:
     // The editor is read-only where the cell allows no editing.
     void ShowEditor() override;
     AnsiString GetEditText(int col, int row) override;
+    // The current cell's length limit: 0 (none) unless the cell is editable.
+    int GetEditLimit() override;
+    virtual void DoGetEditLimit(int col, int row, int& limit);
     // Hands a changed text to DoAcceptEditText; a cancelled edit hands none.
     void SetEditText(int col, int row, const AnsiString& text) override;
     void KeyDown(int& key, TShiftState shift) override;

@@ -234,6 +234,22 @@ bool TMCustomGrid::CanEditShow() {
     return style != mesStatic && !IsCheckStyle(style);
 }
 
+int TMCustomGrid::GetEditLimit() {
+    if (FCols == 0 || FRows == 0) return 0;
+    const int col = GetSelCol(), row = GetSelRow();
+    TMEditStyle style = mesStatic;
+    bool allow = false;
+    DoGetEditStyle(col, row, style, allow);
+    if (style == mesStatic || IsCheckStyle(style) || !allow) return 0;
+    int limit = 0;
+    DoGetEditLimit(col, row, limit);
+    return std::max(limit, 0);
+}
+
+void TMCustomGrid::DoGetEditLimit(int col, int row, int& limit) {
+    if (OnGetEditLimit) OnGetEditLimit(this, col, row, limit);
+}
+
 void TMCustomGrid::WMGetDlgCode(TMessage& m) {
     m.Result = DLGC_WANTARROWS;
     if (Options().Contains(goTabs)) m.Result |= DLGC_WANTTAB;

@@ -182,6 +182,13 @@ void TMDataGrid::DoGetEditText(int col, int row, AnsiString& text) {
     });
 }
 
+void TMDataGrid::DoGetEditLimit(int col, int row, int& limit) {
+    WithRecord(row, [&](TMCustomDataSet* ds) {
+        if (TMField* field = FieldOf(ds, col)) limit = field->GetEditLimit();
+        TMCustomGrid::DoGetEditLimit(col, row, limit);
+    });
+}
+
 void TMDataGrid::DoAcceptEditText(int col, int row, const AnsiString& value, int selIdx) {
     WithRecord(row, [&](TMCustomDataSet* ds) {
         if (OnAcceptText)

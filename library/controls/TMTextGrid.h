@@ -54,6 +54,7 @@ class TMDataGrid : public TMCustomGrid {
     void DoGetEditStyle(int col, int row, TMEditStyle& style, bool& allowEdit) override;
     void DoGetText(int col, int row, AnsiString& text) override;
     void DoGetEditText(int col, int row, AnsiString& text) override;
+    void DoGetEditLimit(int col, int row, int& limit) override;
     void DoGetAlignment(int col, int row, TMAlignment& al) override;
     void DoGetColors(int col, int row, TColor& bg, TColor& fg, bool highlighted) override;
     void SetSelRow(int value) override;

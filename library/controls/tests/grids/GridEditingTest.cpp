@@ -93,3 +93,17 @@ TEST_F(GridEditing, ReadOnlyCellsShowTheirTextWithoutTakingKeys) {
     Type(Qt::Key_Q, "q");
     EXPECT_EQ(grid->InplaceEditor()->Text(), "a");
 }
+
+TEST_F(GridEditing, TheEditLimitStopsTheTextAndBackspaceTakesTheLastCharacter) {
+    grid->OnGetEditLimit = [](TMCustomGrid*, int col, int, int& limit) { limit = col == 0 ? 32 : 0; };
+    for (int i = 0; i < 33; ++i) Type(Qt::Key_A, "a");
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), std::string(32, 'a')) << "the 33rd character is refused";
+    Type(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(grid->InplaceEditor()->Text(), std::string(31, 'a'));
+    Type(Qt::Key_Escape, "\x1b");
+
+    grid->SetSelCol(1);
+    for (int i = 0; i < 40; ++i) Type(Qt::Key_B, "b");
+    EXPECT_EQ(grid->InplaceEditor()->Text().size(), 40u) << "a limit of 0 is none";
+}
