@@ -1,5 +1,7 @@
 #include "library/controls/TKLVComboBox.h"
 
+#include <cstdlib>
+
 #include "library/controls/TKLVPanel.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
@@ -11,6 +13,15 @@ TKLVComboBox::TKLVComboBox(TComponent* owner) : TCustomComboBox(owner) { ClearSt
 TKLVComboBox::~TKLVComboBox() {
     if (FLongTextHint) LeaveLongTextHint();
 }
+
+int TKLVComboBox::ItemHeightFor(int fontHeight) {
+    const int h = std::abs(fontHeight) * 6;
+    return h / 5 + (h % 5 > 2 ? 1 : 0);
+}
+
+int TKLVComboBox::GetItemHt() const { return ItemHeightFor(Font()->Height()); }
+
+int TKLVComboBox::ControlHeight() const { return GetItemHt() + 4 * GetSystemMetrics(SM_CYBORDER) - 2; }
 
 void TKLVComboBox::SetKLVText(const AnsiString& text) {
     const AnsiString loose = AnsiUpperCase(Trim(text));

@@ -38,6 +38,12 @@ class TKLVComboBox : public TCustomComboBox {
     // hint pause back.
     ~TKLVComboBox() override;
 
+    // The list's item height: 1.2 times the font's height, rounded; the
+    // control is as high as an item and its borders.
+    int GetItemHt() const;
+    int ControlHeight() const;
+    static int ItemHeightFor(int fontHeight);
+
     // Selects the item equal to text, else the first equal to it trimmed
     // and upper-cased; with neither the selection stays.
     void SetKLVText(const AnsiString& text);

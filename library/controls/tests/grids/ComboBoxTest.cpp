@@ -30,6 +30,22 @@ TEST(StyledComboBox, SetKLVTextPrefersTheExactItemOverTheLooseOne) {
     }
 }
 
+TEST(StyledComboBox, ItemHeightsFollowTheFont) {
+    StartOffscreen();
+    const struct {
+        int FontHeight, ItemHeight;
+    } cases[] = {{-11, 13}, {-13, 16}, {11, 13}, {-10, 12}, {-12, 14}};  // -12: 72 / 5 leaves 2, not rounded up
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FontHeight);
+        TKLVComboBox combo(nullptr);
+        TFont font;
+        font.Assign(combo.Font());
+        font.SetHeight(c.FontHeight);
+        combo.SetFont(&font);
+        EXPECT_EQ(combo.GetItemHt(), c.ItemHeight);
+    }
+}
+
 class LongTextHint : public ::testing::Test {
 protected:
     void SetUp() override {
