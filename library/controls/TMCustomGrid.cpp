@@ -467,12 +467,27 @@ void TMCustomGrid::DoGetColors(int col, int row, TColor& bg, TColor& fg, bool hi
 }
 
 void TMCustomGrid::DoGetCellStatus(int col, int row, bool& highlighted, bool& focused, bool& focusWholeRow) {
+    highlighted = focused = focusWholeRow = false;
     const bool active = MIsActiveControl();
-    const bool shown = active || !FHideSelection;
-    focusWholeRow = FStyle != mgsCellSelect;
-    const bool current = row == GetSelRow() && (focusWholeRow || col == GetSelCol());
-    highlighted = shown && (FStyle == mgsMultiRowSelect ? IsRowMultiSelected(row) : current);
-    focused = active && current;
+    const bool currentRow = row == GetSelRow();
+    const bool currentCell = currentRow && col == GetSelCol();
+    const bool isStatic = FMode == mgmStatic;
+    if (FStyle == mgsCellSelect) {
+        if (!currentCell) return;
+        highlighted = !(FHideSelection && !active);
+        focused = active != FHideSelection;
+        return;
+    }
+    if (!active && FHideSelection) {
+        focused = focusWholeRow = currentRow;
+        return;
+    }
+    highlighted = FStyle == mgsMultiRowSelect ? IsRowMultiSelected(row) : currentRow;
+    if (!active) return;
+    if (!isStatic)
+        focused = currentCell;
+    else if (FStyle == mgsMultiRowSelect || !FHideSelection)
+        focused = focusWholeRow = currentRow;
 }
 
 bool TMCustomGrid::GetCellBorderWidths(int (&widths)[4], int, int) {

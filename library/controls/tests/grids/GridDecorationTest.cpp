@@ -147,3 +147,76 @@ TEST(GridDecoration, TreeSquaresShowButtonsAndBranchesPerDrawStyle) {
                                           (c.Style == klvcdsAero ? "aero" : "classic") + ".png"));
     }
 }
+
+// The cell status of every cell of a 3 x 3 grid whose current cell is
+// (1, 1) and whose multi-selected rows are 0 and 1, written row by row:
+// H highlighted, F focused, W focus joining the row, . nothing.
+TEST(GridDecoration, TheCellStatusTableBySelectionStyleModeFocusAndHideSelection) {
+    StartOffscreen();
+    struct TCase {
+        TMGridStyle Style;
+        TMGridMode Mode;
+        bool Active, Hide;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {mgsCellSelect, mgmNormal, true, false, "...|.HF.|..."},
+        {mgsCellSelect, mgmNormal, true, true, "...|.H.|..."},
+        {mgsCellSelect, mgmNormal, false, false, "...|.H.|..."},
+        {mgsCellSelect, mgmNormal, false, true, "...|.F.|..."},
+        {mgsRowSelect, mgmNormal, false, true, "...|FW FW FW|..."},
+        {mgsRowSelect, mgmNormal, false, false, "...|H H H|..."},
+        {mgsRowSelect, mgmNormal, true, false, "...|H HF H|..."},
+        {mgsRowSelect, mgmStatic, true, false, "...|HFW HFW HFW|..."},
+        {mgsRowSelect, mgmStatic, true, true, "...|H H H|..."},
+        {mgsMultiRowSelect, mgmNormal, true, false, "H H H|H HF H|..."},
+        {mgsMultiRowSelect, mgmStatic, true, true, "H H H|HFW HFW HFW|..."},
+        {mgsMultiRowSelect, mgmNormal, false, true, "...|FW FW FW|..."},
+        {mgsMultiRowSelect, mgmNormal, false, false, "H H H|H H H|..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Style) + " mode " + std::to_string(c.Mode) + (c.Active ? " active" : "") +
+                     (c.Hide ? " hide" : ""));
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 400, 200);
+        auto* grid = new TMCustomGrid(&form);
+        grid->SetBounds(0, 0, 200, 100);
+        grid->SetParent(&form);
+        auto* other = new TMCustomGrid(&form);
+        other->SetBounds(210, 0, 100, 100);
+        other->SetParent(&form);
+        grid->SetCols(3);
+        grid->SetRows(3);
+        grid->SetStyle(c.Style);
+        grid->SetMode(c.Mode);
+        grid->SetHideSelection(c.Hide);
+        grid->SetSelCol(1);
+        grid->SetSelRow(1);
+        if (c.Style == mgsMultiRowSelect) {
+            grid->MultiSelectRow(0, true, true);
+            grid->MultiSelectRow(1, true, false);
+        }
+        form.SetActiveControl(c.Active ? grid : other);
+        form.Show();
+        Application->ProcessMessages();
+        std::string table;
+        for (int row = 0; row < 3; ++row) {
+            if (row) table += "|";
+            std::string cells[3];
+            for (int col = 0; col < 3; ++col) {
+                bool h = false, f = false, w = false;
+                grid->DoGetCellStatus(col, row, h, f, w);
+                cells[col] = std::string(h ? "H" : "") + (f ? "F" : "") + (w ? "W" : "");
+            }
+            if (cells[0].empty() && cells[1].empty() && cells[2].empty()) {
+                table += "...";
+            } else if (cells[0].empty() && cells[2].empty()) {
+                table += "." + cells[1] + ".";
+            } else {
+                table += (cells[0].empty() ? "." : cells[0]) + " " + (cells[1].empty() ? "." : cells[1]) + " " +
+                         (cells[2].empty() ? "." : cells[2]);
+            }
+        }
+        EXPECT_EQ(table, c.Expected);
+    }
+}
