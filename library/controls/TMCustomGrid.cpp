@@ -887,6 +887,7 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     const bool lastColumnStretched = Header() && Header()->LastSectionAdjust() && col == FCols - 1;
     if (FGridLineSize > 0 && FShowVerticalLine && !lastColumnStretched) text.Right -= FGridLineSize;
     if (FGridLineSize > 0 && FShowHorizontalLine) text.Bottom -= FGridLineSize;
+    const TRect cellContent = text;
     canvas->Brush()->SetColor(bg);
     canvas->Brush()->SetStyle(bsSolid);
     canvas->FillRect(text);
@@ -939,7 +940,14 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     canvas->Font()->SetColor(fg);
     canvas->Brush()->SetColor(bg);
     PaintCellText(canvas, text, value, al);
-    if (focused && !wholeRow) canvas->DrawFocusRect(content);
+    if (focused) {
+        // A row's frames join: each reaches over the line to its neighbour.
+        TRect frame = cellContent;
+        if (wholeRow && col > LeftCol()) frame.Left -= 1;
+        if (wholeRow && col != FCols - 1) frame.Right = rect.Right;
+        canvas->Brush()->SetColor(bg);
+        canvas->DrawFocusRect(frame);
+    }
 }
 
 void TMCustomGrid::PaintTreeStructure(TCanvas* canvas, TRect& content, int row, bool highlighted, bool focused) {
