@@ -220,3 +220,42 @@ TEST(GridDecoration, TheCellStatusTableBySelectionStyleModeFocusAndHideSelection
         EXPECT_EQ(table, c.Expected);
     }
 }
+
+// A static row-select grid with the focus: the current row's focus frames
+// meet over the grid lines, so the row shows one frame.
+TEST(GridDecoration, TheFocusFramesOfARowJoinIntoOne) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 200);
+    auto* grid = new TMCustomGrid(&form);
+    grid->SetBounds(0, 0, 300, 120);
+    grid->SetParent(&form);
+    grid->SetCols(3);
+    grid->SetRows(3);
+    for (int c = 0; c < 3; ++c) grid->SetColWidths(c, 80);
+    grid->SetRowHeight(24);
+    grid->SetStyle(mgsRowSelect);
+    grid->SetMode(mgmStatic);
+    grid->SetHideSelection(false);
+    grid->SetSelRow(1);
+    form.SetActiveControl(grid);
+    form.Show();
+    Application->ProcessMessages();
+    const QImage image = grid->Widget()->grab().toImage();
+    image.save(QString::fromStdString(std::string(TEST_BINARY_DIR) + "/grid-row-focus.png"));
+    const TRect first = grid->CellRect(0, 1);
+    const TColor back = PixelOf(image, first.Left + 10, first.Top + 10);
+    const TColor line = PixelOf(image, first.Right - 1, first.Top + 10);
+    ASSERT_NE(back, line);
+    // No frame edge runs down between the cells: the last pixel column of
+    // the first cell keeps the highlight, the grid line its own colour.
+    for (int y = first.Top + 2; y < first.Bottom - 3; ++y) {
+        EXPECT_EQ(PixelOf(image, first.Right - 2, y), back) << y;
+        EXPECT_EQ(PixelOf(image, first.Right - 1, y), line) << y;
+    }
+    // The top edge is there, dotted.
+    int dots = 0;
+    for (int x = first.Left + 2; x < first.Right - 2; ++x)
+        if (PixelOf(image, x, first.Top) != back) ++dots;
+    EXPECT_GT(dots, 10);
+}
