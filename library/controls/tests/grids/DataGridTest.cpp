@@ -181,6 +181,20 @@ TEST_F(DataGrid, ARaisingAcceptLeavesTheDatasetOnItsRecord) {
     EXPECT_EQ(name->GetAsString(), "renamed") << "without a handler the field takes the text";
 }
 
+TEST_F(DataGrid, TheEditLimitIsTheFieldsAndTheHandlerMayChangeIt) {
+    grid->SetDataSet(&set);
+    set.SetPosition(3);
+    name->SetEditLimit(5);
+    int limit = 0;
+    grid->DoGetEditLimit(0, 700, limit);
+    EXPECT_EQ(limit, 5);
+    EXPECT_EQ(set.GetPosition(), 3);
+    grid->OnGetEditLimit = [](TMCustomGrid*, int, int, int& l) { l += 1; };
+    limit = 0;
+    grid->DoGetEditLimit(0, 700, limit);
+    EXPECT_EQ(limit, 6) << "the handler sees the field's limit";
+}
+
 TEST_F(DataGrid, AReadOnlyDatasetShowsPlainTextAndGrayedBoxes) {
     grid->SetMode(mgmNormal);
     grid->SetDataSet(&set);
