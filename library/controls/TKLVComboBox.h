@@ -34,6 +34,24 @@ class TKLVComboBox : public TCustomComboBox {
     };
 
     explicit TKLVComboBox(TComponent* owner);
+    // Leaves the long-text hint first, so that the application gets its
+    // hint pause back.
+    ~TKLVComboBox() override;
+
+    // The list's item height: 1.2 times the font's height, rounded; the
+    // control is as high as an item and its borders.
+    int GetItemHt() const;
+    int ControlHeight() const;
+    static int ItemHeightFor(int fontHeight);
+
+    // Selects the item equal to text, else the first equal to it trimmed
+    // and upper-cased; with neither the selection stays.
+    void SetKLVText(const AnsiString& text);
+    // While the mouse rests on the control and the selected item's text
+    // does not fit, that text is the control's hint.
+    bool ShowLongTextAsHint() const { return FShowLongTextAsHint; }
+    void SetShowLongTextAsHint(bool value) { FShowLongTextAsHint = value; }
+    bool LongTextHintOn() const { return FLongTextHint; }
 
     TKLVControlDrawStyle ControlDrawStyle() const { return FControlDrawStyle; }
     void SetControlDrawStyle(TKLVControlDrawStyle style);
@@ -61,7 +79,19 @@ class TKLVComboBox : public TCustomComboBox {
     // .cpp); `color` keeps the caller's fallback when none does.
     static bool GetColorOfControlsParent(TColor& color, const TControl* control);
 
+protected:
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+
 private:
+    bool MouseInside(int x, int y) const;
+    void LeaveLongTextHint();
+
+    int FSavedHintHidePause = 2500;
+    bool FSavedShowHint = false;
+    AnsiString FSavedHint;
+    bool FLongTextHint = false;
+    bool FShowLongTextAsHint = false;
     TKLVControlDrawStyle FControlDrawStyle = klvcdsClassic;
     TKLVAeroColors FAero;
 };

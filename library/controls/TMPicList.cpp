@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/controls/NamedItems.h"
 #include "library/foundation/EMCtrlsError.h"
 #include "platform/SysUtils.h"
 
@@ -16,16 +17,6 @@ constexpr int ErrNameUsed = 553;
 constexpr int ErrNotAdded = 554;
 constexpr int ErrIndexOutOfRange = 555;
 constexpr int ErrNotFound = 556;
-
-const AnsiString NameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
-
-// Codes 0 to 32 off both ends.
-AnsiString TrimControls(const AnsiString& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-    return text.substr(begin, end - begin);
-}
 
 int Clamp255(int v) { return std::clamp(v, 0, 255); }
 
@@ -114,22 +105,15 @@ TMNamedPicture::~TMNamedPicture() {
 }
 
 AnsiString TMNamedPicture::ValidateName(const AnsiString& name) {
-    const AnsiString trimmed = TrimControls(name);
-    if (trimmed.find_first_not_of(NameCharacters) != AnsiString::npos) throw EMCtrlsError(ErrIllegalCharacter, name);
-    if (!trimmed.empty() && trimmed[0] >= '0' && trimmed[0] <= '9') throw EMCtrlsError(ErrLeadingDigit, name);
-    return trimmed;
+    return named_items::Validate(name, ErrIllegalCharacter, ErrLeadingDigit);
 }
 
-bool TMNamedPicture::IsTheSameName(const AnsiString& a, const AnsiString& b) {
-    const AnsiString ta = TrimControls(a), tb = TrimControls(b);
-    if (ta.empty() || tb.empty()) return false;
-    return AnsiSameText(ta, tb);
-}
+bool TMNamedPicture::IsTheSameName(const AnsiString& a, const AnsiString& b) { return named_items::IsTheSameName(a, b); }
 
 TMNamedPictures* TMNamedPicture::GetNamedPictures() const { return dynamic_cast<TMNamedPictures*>(Collection()); }
 
 void TMNamedPicture::SetName(const AnsiString& name) {
-    const AnsiString trimmed = TrimControls(name);
+    const AnsiString trimmed = named_items::TrimControls(name);
     if (trimmed == FName) return;
     const AnsiString valid = ValidateName(trimmed);
     if (TMNamedPictures* pictures = GetNamedPictures(); pictures && !valid.empty()) {
@@ -200,7 +184,7 @@ TBitmap* TMNamedPicture::GetBmpRes(TMNamedPictureEffect effect, TColor color, in
     AnsiString overlayName;
     TGraphic* overlayGraphic = nullptr;
     if (overlay) {
-        overlayName = TrimControls(overlay->Name());
+        overlayName = named_items::TrimControls(overlay->Name());
         overlayGraphic = overlay->Picture()->Graphic();
         if (overlayName.empty() || !overlayGraphic || overlayGraphic->Width() <= 0 || overlayGraphic->Height() <= 0) {
             overlayName.clear();

@@ -1,0 +1,242 @@
+// The data grid where users feel its speed, against a QTableView whose
+// model reads the same in-memory dataset through the same fields, in a
+// window of the same size (10 columns of 60 pixels, 50 rows):
+//   FullPaint   one repaint of the whole grid;
+//   PageDown    a real Page Down key and the repaint, per frame;
+//   Thumb       the top row moved by one thousandth of the range (as thumb
+//               tracking does) and the repaint, per frame;
+// and two bulk changes with the grid's repaint requests counted:
+//   MultiSelectAll over 1,000,000 rows, Clear of a bound dataset.
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <memory>
+
+#include "library/controls/TMHeader.h"
+#include "library/controls/TMTextGrid.h"
+#include "library/data/TMDataSet.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "platform/SysUtils.h"
+#include "platform/windows/Forms.h"
+
+namespace {
+
+constexpr int Records = 100000;
+constexpr int Columns = 10;
+constexpr int ColumnWidth = 60;
+constexpr int VisibleRows = 50;
+
+void StartOffscreen() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Application->Initialize();
+}
+
+void Fill(TMDataSet& set, int records) {
+    if (set.GetFields()->Count() == 0) {
+        for (int c = 0; c < Columns; ++c) {
+            TMField* f = set.GetFields()->Add();
+            f->SetName("F" + IntToStr(c));
+            if (c % 2) f->SetType(mftInteger);
+        }
+    }
+    set.Open();
+    for (int r = 0; r < records; ++r) {
+        set.Append();
+        for (int c = 0; c < Columns; ++c) {
+            TMField* f = set.GetFields()->GetFields(c);
+            if (c % 2)
+                f->SetAsInteger(r * c);
+            else
+                f->SetAsString("r" + IntToStr(r) + "c" + IntToStr(c));
+        }
+    }
+    set.First();
+}
+
+TMDataSet& SharedSet() {
+    static TMDataSet* set = [] {
+        auto* s = new TMDataSet(nullptr);
+        Fill(*s, Records);
+        return s;
+    }();
+    return *set;
+}
+
+class TDataSetModel : public QAbstractTableModel {
+public:
+    explicit TDataSetModel(TMDataSet& set) : FSet(set) {}
+    int rowCount(const QModelIndex&) const override { return FSet.GetCount(); }
+    int columnCount(const QModelIndex&) const override { return Columns; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        const int position = FSet.GetPosition();
+        FSet.SetPosition(index.row());
+        const AnsiString text = FSet.GetFields()->GetFields(index.column())->GetDisplayText();
+        FSet.SetPosition(position);
+        return QString::fromLatin1(text.c_str());
+    }
+
+private:
+    TMDataSet& FSet;
+};
+
+// The data grid under its header on a shown form.
+struct TGridWindow {
+    TForm Form{nullptr};
+    TMHeader* Header;
+    TMDataGrid* Grid;
+    explicit TGridWindow(TMDataSet& set) {
+        Header = new TMHeader(&Form);
+        Header->SetParent(&Form);
+        for (int c = 0; c < Columns; ++c) {
+            TMSection* s = Header->Sections()->Add();
+            s->SetName("F" + IntToStr(c));
+            s->SetSize(ColumnWidth);
+        }
+        Grid = new TMDataGrid(&Form);
+        Grid->SetAlign(alClient);
+        Grid->SetParent(&Form);
+        Grid->SetHeader(Header);
+        Form.SetClientWidth(Columns * ColumnWidth + 20);
+        Form.SetClientHeight(VisibleRows * Grid->RowHeight() + Header->Height() + 20);
+        Grid->SetDataSet(&set);
+        Form.Show();
+        Application->ProcessMessages();
+    }
+    ~TGridWindow() { Grid->SetDataSet(nullptr); }
+};
+
+struct TViewWindow {
+    TDataSetModel Model;
+    QTableView View;
+    TViewWindow(TMDataSet& set, const TGridWindow& like) : Model(set) {
+        View.setModel(&Model);
+        View.verticalHeader()->hide();
+        View.verticalHeader()->setDefaultSectionSize(like.Grid->RowHeight());
+        View.horizontalHeader()->setDefaultSectionSize(ColumnWidth);
+        View.resize(like.Grid->Widget()->width(), like.Grid->Widget()->height() + like.Header->Height());
+        View.show();
+        QApplication::processEvents();
+    }
+};
+
+void PageDownKey(QWidget* w) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(w, &key);
+}
+
+void Grid_FullPaint(benchmark::State& state) {
+    TGridWindow window(SharedSet());
+    for (auto _ : state) window.Grid->Widget()->repaint();
+}
+
+void QtView_FullPaint(benchmark::State& state) {
+    TGridWindow like(SharedSet());
+    TViewWindow window(SharedSet(), like);
+    for (auto _ : state) window.View.viewport()->repaint();
+}
+
+void Grid_PageDown(benchmark::State& state) {
+    TGridWindow window(SharedSet());
+    QWidget* w = window.Grid->Widget();
+    for (auto _ : state) {
+        if (window.Grid->GetSelRow() >= Records - 1) window.Grid->SetSelRow(0);
+        PageDownKey(w);
+        w->repaint();
+    }
+}
+
+void QtView_PageDown(benchmark::State& state) {
+    TGridWindow like(SharedSet());
+    TViewWindow window(SharedSet(), like);
+    window.View.setCurrentIndex(window.Model.index(0, 0));
+    for (auto _ : state) {
+        if (window.View.currentIndex().row() >= Records - 1) window.View.setCurrentIndex(window.Model.index(0, 0));
+        PageDownKey(&window.View);
+        window.View.viewport()->repaint();
+    }
+}
+
+void Grid_Thumb(benchmark::State& state) {
+    TGridWindow window(SharedSet());
+    const int maxTop = window.Grid->MaxTopRow();
+    int step = 0;
+    for (auto _ : state) {
+        window.Grid->SetTopRow(maxTop * (step++ % 1000 + 1) / 1000);
+        window.Grid->Widget()->repaint();
+    }
+}
+
+void QtView_Thumb(benchmark::State& state) {
+    TGridWindow like(SharedSet());
+    TViewWindow window(SharedSet(), like);
+    QScrollBar* bar = window.View.verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        bar->setValue(bar->maximum() * (step++ % 1000 + 1) / 1000);
+        window.View.viewport()->repaint();
+    }
+}
+
+void Grid_MultiSelectAll(benchmark::State& state) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, Columns * ColumnWidth, 600);
+    auto* grid = new TMCustomGrid(&form);
+    grid->SetAlign(alClient);
+    grid->SetParent(&form);
+    grid->SetStyle(mgsMultiRowSelect);
+    grid->SetRows(1000000);
+    form.Show();
+    Application->ProcessMessages();
+    int repaints = 0;
+    for (auto _ : state) {
+        const int before = grid->RepaintRequests();
+        grid->MultiSelectAll(true);
+        repaints = grid->RepaintRequests() - before;
+        state.PauseTiming();
+        grid->MultiSelectAll(false);
+        state.ResumeTiming();
+    }
+    state.counters["repaints"] = repaints;
+}
+
+void Grid_ClearBoundDataSet(benchmark::State& state) {
+    int repaints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMDataSet set(nullptr);
+        Fill(set, Records);
+        TGridWindow window(set);
+        const int before = window.Grid->RepaintRequests();
+        state.ResumeTiming();
+        set.Clear();
+        repaints = window.Grid->RepaintRequests() - before;
+    }
+    state.counters["repaints"] = repaints;
+}
+
+}  // namespace
+
+BENCHMARK(Grid_FullPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(QtView_FullPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(Grid_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(QtView_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(Grid_Thumb)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(QtView_Thumb)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(Grid_MultiSelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(Grid_ClearBoundDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    StartOffscreen();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

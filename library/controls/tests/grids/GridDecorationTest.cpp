@@ -1,0 +1,261 @@
+// Decorations painted into cells, checked on the grab of a shown grid.
+#include <gtest/gtest.h>
+
+#include "library/controls/TMCustomGrid.h"
+#include "library/foundation/TxTools.h"
+#include "library/controls/tests/grids/GridTestSupport.h"
+
+using namespace grid_test;
+
+namespace {
+
+struct TBox {
+    bool Checked, TriState, Grayed;
+};
+
+// Rows 0-3 of column 0 are left check boxes: unchecked, checked,
+// tri-state (not checked), grayed and checked.
+const TBox Boxes[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, false, true}};
+
+}  // namespace
+
+TEST(GridDecoration, CheckBoxesShowTheirStateInEachDrawStyle) {
+    StartOffscreen();
+    struct TCase {
+        const char* What;
+        TKLVControlDrawStyle Style;
+        int Row;
+        TColor Mark;  // a colour that must (Count > 0) or must not show in the box
+        bool Shows;
+    };
+    const TColor blue = TColor(0xFF0000);
+    const TColor disabledBk = DefaultAeroColorDisabledBk;
+    const TColor black = ColorToRGB(clWindowText);
+    const TColor face = ColorToRGB(clBtnFace);
+    const TCase cases[] = {
+        {"Aero unchecked: no mark", klvcdsAero, 0, blue, false},
+        {"Aero checked: the blue mark", klvcdsAero, 1, blue, true},
+        {"Aero tri-state: its symbol in blue", klvcdsAero, 2, blue, true},
+        {"Aero grayed: the disabled background", klvcdsAero, 3, disabledBk, true},
+        {"Aero grayed: no blue mark", klvcdsAero, 3, blue, false},
+        {"classic unchecked: no mark", klvcdsClassic, 0, black, false},
+        {"classic checked: the mark", klvcdsClassic, 1, black, true},
+        {"classic tri-state shows its checked flag only", klvcdsClassic, 2, black, false},
+        {"classic grayed: the button face", klvcdsClassic, 3, face, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 200);
+        auto* grid = new TMCustomGrid(&form);
+        grid->SetBounds(0, 0, 200, 150);
+        grid->SetParent(&form);
+        grid->SetCols(2);
+        grid->SetRows(4);
+        grid->SetRowHeight(22);
+        grid->SetCheckboxWidth(18);
+        grid->SetControlDrawStyle(c.Style);
+        grid->SetSelRow(3);  // away from the rows looked at, except the last
+        grid->SetSelCol(1);
+        grid->OnGetEditStyle = [](TMCustomGrid*, int col, int, TMEditStyle& style, bool& allow) {
+            style = col == 0 ? mesLeftCheck : mesStatic;
+            allow = true;
+        };
+        grid->OnGetCheckTriState = [](TMCustomGrid*, int, int row, bool& checked, bool& tri, bool& enabled,
+                                      bool& grayed) {
+            const TBox& b = Boxes[row];
+            checked = b.Checked;
+            tri = b.TriState;
+            grayed = b.Grayed;
+            enabled = !b.Grayed;
+        };
+        form.Show();
+        Application->ProcessMessages();
+        const QImage image = grid->Widget()->grab().toImage();
+        const TRect cell = grid->CellRect(0, c.Row);
+        int count = 0;
+        for (int y = cell.Top; y < cell.Bottom - grid->GridLineSize(); ++y)
+            for (int x = cell.Left; x < cell.Left + grid->CheckboxWidth(); ++x)
+                if (PixelOf(image, x, y) == c.Mark) ++count;
+        if (c.Shows)
+            EXPECT_GT(count, 0);
+        else
+            EXPECT_EQ(count, 0);
+        image.save(QString::fromStdString(std::string(TEST_BINARY_DIR) + "/grid-checkbox-" +
+                                          (c.Style == klvcdsAero ? "aero" : "classic") + ".png"));
+    }
+}
+
+// Rows: 0 (level 0, children 1 and 2), 1 and 2 (level 1), 3 (level 0, no
+// children). Each case looks at one tree square of one row.
+TEST(GridDecoration, TreeSquaresShowButtonsAndBranchesPerDrawStyle) {
+    StartOffscreen();
+    struct TCase {
+        const char* What;
+        TKLVControlDrawStyle Style;
+        bool Expanded;
+        int Row, Square;
+        bool Ink;            // any pixel of the mark or line colour in the square
+        int Dx = 0, Dy = 0;  // and, when not both 0, this pixel from (cx, cy) has it
+    };
+    const TCase cases[] = {
+        {"classic collapsed node: the triangle's tip", klvcdsClassic, false, 0, 0, true, 3, 0},
+        {"classic expanded node: the right-angle corner", klvcdsClassic, true, 0, 0, true, 5, 5},
+        {"classic leaf: no mark and no branch lines", klvcdsClassic, true, 3, 0, false},
+        {"classic child: the parent's square is blank", klvcdsClassic, true, 1, 0, false},
+        {"Aero leaf: its branch", klvcdsAero, true, 3, 0, true},
+        {"Aero child: the parent level's line goes on", klvcdsAero, true, 1, 0, true},
+        {"Aero child: its own branch", klvcdsAero, true, 2, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 200);
+        auto* grid = new TMCustomGrid(&form);
+        grid->SetBounds(0, 0, 250, 150);
+        grid->SetParent(&form);
+        grid->SetCols(1);
+        grid->SetColWidths(0, 200);
+        grid->SetRows(4);
+        grid->SetRowHeight(24);
+        grid->SetControlDrawStyle(c.Style);
+        grid->OnGetTreeNodeState = [&](TMCustomGrid*, int row, int& level, bool& children, bool& expanded) {
+            level = (row == 1 || row == 2) ? 1 : 0;
+            children = row == 0;
+            expanded = row == 0 && c.Expanded;
+        };
+        grid->OnExpandOrCollapseTreeBranch = [](TMCustomGrid*, int, int&, bool) {};
+        grid->OnGetText = [](TMCustomGrid*, int, int, AnsiString& text) { text = ""; };
+        form.Show();
+        Application->ProcessMessages();
+        const QImage image = grid->Widget()->grab().toImage();
+        const TColor fg = ColorToRGB(grid->Font()->Color()), bg = ColorToRGB(grid->Color());
+        const TColor ink = c.Style == klvcdsAero ? BrlShiftColor(fg, bg, 80, 0) : fg;
+        const int button = grid->GetTreeButtonSize();
+        const TRect cell = grid->CellRect(0, c.Row);
+        const int left = cell.Left + c.Square * button;
+        int count = 0;
+        for (int y = cell.Top; y < cell.Bottom - grid->GridLineSize(); ++y)
+            for (int x = left; x < left + button; ++x)
+                if (PixelOf(image, x, y) == ink || PixelOf(image, x, y) == fg) ++count;
+        EXPECT_EQ(count > 0, c.Ink) << count;
+        if (c.Dx != 0 || c.Dy != 0) {
+            const int cx = left + button / 2, cy = cell.Top + (cell.Height() - grid->GridLineSize()) / 2;
+            EXPECT_EQ(PixelOf(image, cx + c.Dx, cy + c.Dy), fg);
+        }
+        image.save(QString::fromStdString(std::string(TEST_BINARY_DIR) + "/grid-tree-" +
+                                          (c.Style == klvcdsAero ? "aero" : "classic") + ".png"));
+    }
+}
+
+// The cell status of every cell of a 3 x 3 grid whose current cell is
+// (1, 1) and whose multi-selected rows are 0 and 1, written row by row:
+// H highlighted, F focused, W focus joining the row, . nothing.
+TEST(GridDecoration, TheCellStatusTableBySelectionStyleModeFocusAndHideSelection) {
+    StartOffscreen();
+    struct TCase {
+        TMGridStyle Style;
+        TMGridMode Mode;
+        bool Active, Hide;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {mgsCellSelect, mgmNormal, true, false, "...|.HF.|..."},
+        {mgsCellSelect, mgmNormal, true, true, "...|.H.|..."},
+        {mgsCellSelect, mgmNormal, false, false, "...|.H.|..."},
+        {mgsCellSelect, mgmNormal, false, true, "...|.F.|..."},
+        {mgsRowSelect, mgmNormal, false, true, "...|FW FW FW|..."},
+        {mgsRowSelect, mgmNormal, false, false, "...|H H H|..."},
+        {mgsRowSelect, mgmNormal, true, false, "...|H HF H|..."},
+        {mgsRowSelect, mgmStatic, true, false, "...|HFW HFW HFW|..."},
+        {mgsRowSelect, mgmStatic, true, true, "...|H H H|..."},
+        {mgsMultiRowSelect, mgmNormal, true, false, "H H H|H HF H|..."},
+        {mgsMultiRowSelect, mgmStatic, true, true, "H H H|HFW HFW HFW|..."},
+        {mgsMultiRowSelect, mgmNormal, false, true, "...|FW FW FW|..."},
+        {mgsMultiRowSelect, mgmNormal, false, false, "H H H|H H H|..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Style) + " mode " + std::to_string(c.Mode) + (c.Active ? " active" : "") +
+                     (c.Hide ? " hide" : ""));
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 400, 200);
+        auto* grid = new TMCustomGrid(&form);
+        grid->SetBounds(0, 0, 200, 100);
+        grid->SetParent(&form);
+        auto* other = new TMCustomGrid(&form);
+        other->SetBounds(210, 0, 100, 100);
+        other->SetParent(&form);
+        grid->SetCols(3);
+        grid->SetRows(3);
+        grid->SetStyle(c.Style);
+        grid->SetMode(c.Mode);
+        grid->SetHideSelection(c.Hide);
+        grid->SetSelCol(1);
+        grid->SetSelRow(1);
+        if (c.Style == mgsMultiRowSelect) {
+            grid->MultiSelectRow(0, true, true);
+            grid->MultiSelectRow(1, true, false);
+        }
+        form.SetActiveControl(c.Active ? grid : other);
+        form.Show();
+        Application->ProcessMessages();
+        std::string table;
+        for (int row = 0; row < 3; ++row) {
+            if (row) table += "|";
+            std::string cells[3];
+            for (int col = 0; col < 3; ++col) {
+                bool h = false, f = false, w = false;
+                grid->DoGetCellStatus(col, row, h, f, w);
+                cells[col] = std::string(h ? "H" : "") + (f ? "F" : "") + (w ? "W" : "");
+            }
+            if (cells[0].empty() && cells[1].empty() && cells[2].empty()) {
+                table += "...";
+            } else if (cells[0].empty() && cells[2].empty()) {
+                table += "." + cells[1] + ".";
+            } else {
+                table += (cells[0].empty() ? "." : cells[0]) + " " + (cells[1].empty() ? "." : cells[1]) + " " +
+                         (cells[2].empty() ? "." : cells[2]);
+            }
+        }
+        EXPECT_EQ(table, c.Expected);
+    }
+}
+
+// A static row-select grid with the focus: the current row's focus frames
+// meet over the grid lines, so the row shows one frame.
+TEST(GridDecoration, TheFocusFramesOfARowJoinIntoOne) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 200);
+    auto* grid = new TMCustomGrid(&form);
+    grid->SetBounds(0, 0, 300, 120);
+    grid->SetParent(&form);
+    grid->SetCols(3);
+    grid->SetRows(3);
+    for (int c = 0; c < 3; ++c) grid->SetColWidths(c, 80);
+    grid->SetRowHeight(24);
+    grid->SetStyle(mgsRowSelect);
+    grid->SetMode(mgmStatic);
+    grid->SetHideSelection(false);
+    grid->SetSelRow(1);
+    form.SetActiveControl(grid);
+    form.Show();
+    Application->ProcessMessages();
+    const QImage image = grid->Widget()->grab().toImage();
+    image.save(QString::fromStdString(std::string(TEST_BINARY_DIR) + "/grid-row-focus.png"));
+    const TRect first = grid->CellRect(0, 1);
+    const TColor back = PixelOf(image, first.Left + 10, first.Top + 10);
+    const TColor line = PixelOf(image, first.Right - 1, first.Top + 10);
+    ASSERT_NE(back, line);
+    // No frame edge runs down between the cells: the last pixel column of
+    // the first cell keeps the highlight, the grid line its own colour.
+    for (int y = first.Top + 2; y < first.Bottom - 3; ++y) {
+        EXPECT_EQ(PixelOf(image, first.Right - 2, y), back) << y;
+        EXPECT_EQ(PixelOf(image, first.Right - 1, y), line) << y;
+    }
+    // The top edge is there, dotted.
+    int dots = 0;
+    for (int x = first.Left + 2; x < first.Right - 2; ++x)
+        if (PixelOf(image, x, first.Top) != back) ++dots;
+    EXPECT_GT(dots, 10);
+}

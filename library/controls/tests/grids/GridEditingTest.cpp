@@ -1,0 +1,109 @@
+// The in-place editor as a user types into a grid: a typed character opens
+// it with that character, Enter hands a changed text to OnAcceptText and
+// moves on, Esc throws the text away, an unchanged text raises nothing.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+
+#include "library/controls/TMCustomGrid.h"
+#include "library/controls/tests/grids/GridTestSupport.h"
+
+using namespace grid_test;
+
+namespace {
+
+class GridEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartOffscreen();
+        form = new TForm(nullptr);
+        form->SetBounds(0, 0, 500, 400);
+        grid = new TMCustomGrid(form);
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetParent(form);
+        grid->SetCols(3);
+        grid->SetRows(5);
+        grid->OnGetEditStyle = [](TMCustomGrid*, int, int, TMEditStyle& style, bool& allow) {
+            style = mesEdit;
+            allow = true;
+        };
+        grid->OnGetText = [this](TMCustomGrid*, int col, int row, AnsiString& text) {
+            text = cells[row][col];
+        };
+        grid->OnAcceptText = [this](TMCustomGrid*, int col, int row, const AnsiString& value, int) {
+            accepted.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + value);
+            cells[row][col] = value;
+        };
+        form->SetActiveControl(grid);
+        form->Show();
+        Application->ProcessMessages();
+        grid->SetFocus();
+        Application->ProcessMessages();
+    }
+    void TearDown() override { delete form; }
+    void Type(Qt::Key key, const char* text = "") {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : grid->Widget();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+        Application->ProcessMessages();
+    }
+    TForm* form = nullptr;
+    TMCustomGrid* grid = nullptr;
+    std::string cells[5][3] = {{"a", "b", "c"}};
+    std::vector<std::string> accepted;
+};
+
+}  // namespace
+
+TEST_F(GridEditing, ATypedCharacterOpensTheEditorAndEnterAcceptsTheText) {
+    Type(Qt::Key_X, "x");
+    ASSERT_TRUE(grid->EditorMode());
+    TInplaceEdit* editor = grid->InplaceEditor();
+    EXPECT_EQ(editor->Text(), "x") << "the typed character replaces the cell's text";
+    const TRect cell = grid->CellRect(0, 0);
+    EXPECT_EQ(editor->BoundsRect(), cell) << "laid on the cell";
+    Type(Qt::Key_Y, "y");
+    Type(Qt::Key_Return, "\r");
+    EXPECT_EQ(accepted, (std::vector<std::string>{"0,0=xy"}));
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->GetSelCol(), 1) << "Enter goes on to the next cell";
+}
+
+TEST_F(GridEditing, EscDiscardsAndAnUnchangedTextRaisesNothing) {
+    Type(Qt::Key_Z, "z");
+    Type(Qt::Key_Escape);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_TRUE(accepted.empty());
+    EXPECT_EQ(cells[0][0], "a");
+    Type(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "a");
+    Type(Qt::Key_Down);
+    EXPECT_FALSE(grid->EditorMode()) << "a move closes the editor";
+    EXPECT_EQ(grid->GetSelRow(), 1);
+    EXPECT_TRUE(accepted.empty()) << "the text did not change";
+}
+
+TEST_F(GridEditing, ReadOnlyCellsShowTheirTextWithoutTakingKeys) {
+    grid->SetReadOnly(true);
+    Type(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode()) << "a read-only grid still shows the text in the editor";
+    Type(Qt::Key_Q, "q");
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "a");
+}
+
+TEST_F(GridEditing, TheEditLimitStopsTheTextAndBackspaceTakesTheLastCharacter) {
+    grid->OnGetEditLimit = [](TMCustomGrid*, int col, int, int& limit) { limit = col == 0 ? 32 : 0; };
+    for (int i = 0; i < 33; ++i) Type(Qt::Key_A, "a");
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), std::string(32, 'a')) << "the 33rd character is refused";
+    Type(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(grid->InplaceEditor()->Text(), std::string(31, 'a'));
+    Type(Qt::Key_Escape, "\x1b");
+
+    grid->SetSelCol(1);
+    for (int i = 0; i < 40; ++i) Type(Qt::Key_B, "b");
+    EXPECT_EQ(grid->InplaceEditor()->Text().size(), 40u) << "a limit of 0 is none";
+}
