@@ -6,6 +6,17 @@
 #include "exchange/format/XmlEksport.h"
 #include "platform/TStrings.h"
 
+namespace {
+// Ends a run at a phase boundary; no error, so no handler of errors meets it.
+struct TZatrzymanie {};
+}  // namespace
+
+bool SklIntEksporter::Zatrzymano() {
+    if (!CzyZatrzymac || !CzyZatrzymac()) return false;
+    Komunikat(Ansi("Eksport przerwany na żądanie zatrzymania"), plInfo);
+    return true;
+}
+
 bool SklIntEksporter::WykonajEksport() {
     if (!FDefinicja || FDefinicja->IloscElementow() < 1) {
         Komunikat(Ansi("UWAGA: nie można wykonać eksportu: brak lub źle zdefiniowany format pliku eksportu"),
@@ -19,6 +30,8 @@ bool SklIntEksporter::WykonajEksport() {
         Formater->Inicjuj(FDefinicja, FKonfig, FDefinicjaPotwierdzen);
         const bool Slowniki = LicznikRund == 0;
         for (int i = 0; i < FDefinicja->IloscElementow(); ++i) {
+            // What was read so far is dropped: nothing was written yet.
+            if (Zatrzymano()) throw TZatrzymanie();
             switch (FDefinicja->Element(i)->Element->Id()) {
             case 2: if (Slowniki) { EksportujDaneSklepu(); Sklep = true; } break;
             case 28: if (Slowniki) EksportujJednostki(); break;
@@ -38,6 +51,7 @@ bool SklIntEksporter::WykonajEksport() {
             }
         }
         PelnaWysylka = false;
+        if (Zatrzymano()) throw TZatrzymanie();
 
         if (!Formater->CzySaDane()) {
             Komunikat("Nie ma nowych danych do eksportu", plInfo);
@@ -66,6 +80,7 @@ bool SklIntEksporter::WykonajEksport() {
             }
         }
 
+        if (Zatrzymano()) throw TZatrzymanie();
         if (FKonfig->WyslijNaFTP) {
             try {
                 TStringList Pliki;
@@ -93,6 +108,7 @@ bool SklIntEksporter::WykonajEksport() {
         }
         Biezace.Zwolnij();
 
+        if (Zatrzymano()) throw TZatrzymanie();
         if (FKonfig->WykonujImport && FKonfig->RodzWysPotw != 0) {
             try {
                 MapaPotwierdzen Potwierdzenia;
@@ -110,6 +126,10 @@ bool SklIntEksporter::WykonajEksport() {
                 throw;
             }
         }
+    } catch (const TZatrzymanie&) {
+        Biezace.Zwolnij();
+        Formater.reset();
+        return Wynik;
     } catch (const Exception& E) {
         KomunikatBledu(&E, Ansi("Błąd eksportu"));
         Biezace.Zwolnij();

@@ -3,7 +3,10 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
@@ -202,13 +205,17 @@ bool XmlImport::ImportujPlik(TMFile* Plik, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
     if (!Plik) return false;
+    // The whole file is held a few times over while it is read; each copy
+    // goes as soon as the next one is made, and none grows by doubling.
     AnsiString tekst;
+    tekst.reserve(static_cast<size_t>(Plik->GetSize()));
     AnsiString linia;
     while (Plik->ReadLine(linia, "\r\n")) tekst += linia;
-    return ImportujTekst(tekst, AOdrzucone);
+    AnsiString().swap(linia);
+    return ImportujTekst(std::move(tekst), AOdrzucone);
 }
 
-bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
+bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
     ZapisaneWPliku.clear();
@@ -221,8 +228,10 @@ bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
               plSevere);
         return false;
     }
-    AnsiString tekst = Konfig->KonwertujZPliku(Tekst);
-    if (Trim(tekst).empty()) return true;
+    AnsiString tekst = std::move(Tekst);
+    KonwertujPolskieZnaki(tekst, Konfig->PolskieZnaki, KLV_ZNAKI_WINDOWS);
+    if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+        return true;
     if (!SprawdzZnacznikDane(tekst)) return false;
     // The text is parsed as it stands: declarations, comments and
     // processing instructions are the parser's, and references are decoded
@@ -230,6 +239,7 @@ bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
     TQXmlNode dane;
     try {
         dane.QXmlParse(tekst);
+        tekst.shrink_to_fit();
         SprawdzBudowePliku(dane, tekst);
     } catch (const Exception& E) {
         LogujWyjatek(&E, Ansi("Nie udało się parsowanie pliku xml "));

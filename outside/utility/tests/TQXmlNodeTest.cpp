@@ -44,6 +44,27 @@ TEST(TQXmlNodeTest, MalformedTextRaisesAndStaysAsItWas) {
     EXPECT_EQ(node.getValue(), "v");
 }
 
+// A reference to character 0 must not end the text there.
+TEST(TQXmlNodeTest, AReferenceToCharacterZeroIsDroppedAndTheRestOfTheTextKept) {
+    const struct {
+        const char* Xml;
+        const char* Wartosc;
+    } przypadki[] = {
+        {"<a>przed&#0;po</a>", "przedpo"},
+        {"<a>&#x0;x&#X000;y&#00;</a>", "xy"},
+        {"<a>&#48;&#x30;</a>", "00"},  // other references as before
+        {"<a><![CDATA[&#0;]]></a>", "&#0;"},
+        {"<!-- &#0; --><a>k</a>", "k"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Xml);
+        AnsiString text = p.Xml;
+        TQXmlNode node;
+        node.QXmlParse(text);
+        EXPECT_EQ(node.getValue(), p.Wartosc);
+    }
+}
+
 TEST(TQXmlNodeTest, CopiesAreDeepAndChildrenAreOwned) {
     TQXmlNode leaf("id", "7");
     TQXmlNode group("towar");
