@@ -128,7 +128,11 @@ bool SklIntEksporter::WyslijPlikiNaFTP(TStrings* Lista, bool KopiaArchiwum, bool
     bool Wyslano = false;
     for (int i = 0; i < Lista->Count(); ++i) {
         // The files not sent yet wait in the export folder for the next run.
-        if (Zatrzymano()) return Wyslano;
+        if (Zatrzymano()) {
+            Komunikat(Ansi("Wysyłanie przerwane na żądanie zatrzymania; pozostałe pliki czekają na następny eksport"),
+                      plInfo);
+            return Wyslano;
+        }
         const AnsiString Sciezka = Lista->Strings(i);
         AnsiString Uwagi;
         int Kod = -1;

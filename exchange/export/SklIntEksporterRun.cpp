@@ -6,16 +6,7 @@
 #include "exchange/format/XmlEksport.h"
 #include "platform/TStrings.h"
 
-namespace {
-// Ends a run at a phase boundary; no error, so no handler of errors meets it.
-struct TZatrzymanie {};
-}  // namespace
-
-bool SklIntEksporter::Zatrzymano() {
-    if (!CzyZatrzymac || !CzyZatrzymac()) return false;
-    Komunikat(Ansi("Eksport przerwany na żądanie zatrzymania"), plInfo);
-    return true;
-}
+bool SklIntEksporter::Zatrzymano() { return CzyZatrzymac && CzyZatrzymac(); }
 
 bool SklIntEksporter::WykonajEksport() {
     if (!FDefinicja || FDefinicja->IloscElementow() < 1) {
@@ -28,10 +19,11 @@ bool SklIntEksporter::WykonajEksport() {
     try {
         Formater = std::make_unique<XmlEksport>();
         Formater->Inicjuj(FDefinicja, FKonfig, FDefinicjaPotwierdzen);
+        Formater->CzyZatrzymac = CzyZatrzymac;
         const bool Slowniki = LicznikRund == 0;
         for (int i = 0; i < FDefinicja->IloscElementow(); ++i) {
             // What was read so far is dropped: nothing was written yet.
-            if (Zatrzymano()) throw TZatrzymanie();
+            if (Zatrzymano()) throw TZatrzymanieEksportu();
             switch (FDefinicja->Element(i)->Element->Id()) {
             case 2: if (Slowniki) { EksportujDaneSklepu(); Sklep = true; } break;
             case 28: if (Slowniki) EksportujJednostki(); break;
@@ -51,7 +43,7 @@ bool SklIntEksporter::WykonajEksport() {
             }
         }
         PelnaWysylka = false;
-        if (Zatrzymano()) throw TZatrzymanie();
+        if (Zatrzymano()) throw TZatrzymanieEksportu();
 
         if (!Formater->CzySaDane()) {
             Komunikat("Nie ma nowych danych do eksportu", plInfo);
@@ -80,7 +72,7 @@ bool SklIntEksporter::WykonajEksport() {
             }
         }
 
-        if (Zatrzymano()) throw TZatrzymanie();
+        if (Zatrzymano()) throw TZatrzymanieEksportu();
         if (FKonfig->WyslijNaFTP) {
             try {
                 TStringList Pliki;
@@ -108,7 +100,7 @@ bool SklIntEksporter::WykonajEksport() {
         }
         Biezace.Zwolnij();
 
-        if (Zatrzymano()) throw TZatrzymanie();
+        if (Zatrzymano()) throw TZatrzymanieEksportu();
         if (FKonfig->WykonujImport && FKonfig->RodzWysPotw != 0) {
             try {
                 MapaPotwierdzen Potwierdzenia;
@@ -126,7 +118,8 @@ bool SklIntEksporter::WykonajEksport() {
                 throw;
             }
         }
-    } catch (const TZatrzymanie&) {
+    } catch (const TZatrzymanieEksportu&) {
+        Komunikat(Ansi("Eksport przerwany na żądanie zatrzymania"), plInfo);
         Biezace.Zwolnij();
         Formater.reset();
         return Wynik;
