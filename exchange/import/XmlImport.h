@@ -145,7 +145,7 @@ public:
     // set conversion).
     bool ImportujTekst(AnsiString Tekst, bool& AOdrzucone);
     bool SprawdzZnacznikDane(const AnsiString& Tekst);
-    bool ImportujDokumenty(const TQXmlNode& Dane);
+    bool ImportujDokumenty(TQXmlNode Dane);
     // The reject file; false, writing nothing, without a refused order.
     bool ZapiszOdrzucone(TAtomicFileWriter* Plik);
     void ZapiszWezel(const TQXmlNode& Wezel, TAtomicFileWriter* Plik, int Glebokosc);

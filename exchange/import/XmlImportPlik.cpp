@@ -238,8 +238,7 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     // in the values only (see the header).
     TQXmlNode dane;
     try {
-        dane.QXmlParse(tekst);
-        tekst.shrink_to_fit();
+        dane.QXmlParseOddajac(tekst);
         SprawdzBudowePliku(dane, tekst);
     } catch (const Exception& E) {
         LogujWyjatek(&E, Ansi("Nie udało się parsowanie pliku xml "));
@@ -248,7 +247,7 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
         LogujWyjatek(nullptr, Ansi("Nie udało się parsowanie pliku xml, plik zostaje pominięty."));
         return false;
     }
-    ImportujDokumenty(dane);
+    ImportujDokumenty(std::move(dane));
     AOdrzucone = Odrzucone.getCount() > 0;
     return true;
 }
@@ -259,11 +258,11 @@ bool XmlImport::SprawdzZnacznikDane(const AnsiString& Tekst) {
     return false;
 }
 
-bool XmlImport::ImportujDokumenty(const TQXmlNode& Dane) {
+bool XmlImport::ImportujDokumenty(TQXmlNode Dane) {
     TransmisjaId.clear();
     Odrzucone.Clear();
     for (int i = 0; i < Dane.getCount(); ++i) {
-        const TQXmlNode& dziecko = Dane.getNode(i);
+        TQXmlNode& dziecko = Dane.getNode(i);
         if (dziecko.getName() == "transmisja_id") {
             TransmisjaId = dziecko.getValue();
             continue;
@@ -271,10 +270,10 @@ bool XmlImport::ImportujDokumenty(const TQXmlNode& Dane) {
         if (dziecko.getName() != "dokumenty_zamowien") continue;
         for (int j = 0; j < dziecko.getCount(); ++j) {
             if (dziecko.getNode(j).getName() != "dokument_zamowienia") continue;
-            // The writer appends its reasons to the order: it gets a copy,
-            // so the tree read from the file stays as it was.
-            TQXmlNode zamowienie = dziecko.getNode(j);
-            if (!ImportujDokument(zamowienie)) Odrzucone.addNode(zamowienie);
+            // Taken out of the tree, which is read once: a large order is
+            // not held twice.
+            TQXmlNode zamowienie = std::move(dziecko.getNode(j));
+            if (!ImportujDokument(zamowienie)) Odrzucone.addNodePtr(new TQXmlNode(std::move(zamowienie)));
         }
     }
     return true;

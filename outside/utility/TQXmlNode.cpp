@@ -359,6 +359,20 @@ void TQXmlNode::Clear() {
     FValue.clear();
 }
 
+void TQXmlNode::ParsujUtf8(std::string& AUtf8) {
+    UsunOdwolaniaDoZera(AUtf8);
+    // Parsed in place: a large file is not held once more by the parser.
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace(AUtf8.data(), AUtf8.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) Malformed(result.description());
+    const pugi::xml_node root = document.document_element();
+    if (!root) Malformed("brak elementu");
+    TQXmlNode parsed;
+    Build(root, parsed);
+    *this = std::move(parsed);
+}
+
 void TQXmlNode::QXmlParse(AnsiString& AText) {
     size_t begin = 0;
     size_t end = 0;
@@ -366,16 +380,17 @@ void TQXmlNode::QXmlParse(AnsiString& AText) {
     // The parser reads UTF-8; the system's texts are Windows-1250, so a
     // character reference outside that code page comes back as '?'.
     std::string utf8 = AnsiToUtf8(std::string_view(AText).substr(begin, end - begin));
-    UsunOdwolaniaDoZera(utf8);
-    // Parsed in place: a large file is not held once more by the parser.
-    pugi::xml_document document;
-    const pugi::xml_parse_result result =
-        document.load_buffer_inplace(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!result) Malformed(result.description());
-    const pugi::xml_node root = document.document_element();
-    if (!root) Malformed("brak elementu");
-    TQXmlNode parsed;
-    Build(root, parsed);
-    *this = std::move(parsed);
+    ParsujUtf8(utf8);
     AText.erase(0, end);
+}
+
+void TQXmlNode::QXmlParseOddajac(AnsiString& AText) {
+    size_t begin = 0;
+    size_t end = 0;
+    FindFirstElement(AText, begin, end);
+    std::string utf8 = AnsiToUtf8(std::string_view(AText).substr(begin, end - begin));
+    AnsiString reszta = AText.substr(end);
+    AnsiString().swap(AText);
+    ParsujUtf8(utf8);
+    AText = std::move(reszta);
 }

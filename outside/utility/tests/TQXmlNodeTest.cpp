@@ -29,6 +29,18 @@ TEST(TQXmlNodeTest, ParsesOneElementAtATimeAndRemovesIt) {
     EXPECT_EQ(text, "\r\n");
 }
 
+TEST(TQXmlNodeTest, AParseThatTakesTheTextLeavesWhatFollowedTheElement) {
+    AnsiString text = "<?xml version=\"1.0\"?><dane><a>1</a></dane>\r\n<!-- koniec -->";
+    TQXmlNode node;
+    node.QXmlParseOddajac(text);
+    EXPECT_EQ(node.getName(), "dane");
+    EXPECT_EQ(node.getNodeValue("a"), "1");
+    EXPECT_EQ(text, "\r\n<!-- koniec -->");
+    text = "<dane><a>1</b></dane> reszta";
+    EXPECT_THROW(node.QXmlParseOddajac(text), EConvertError);
+    EXPECT_EQ(text, "");
+}
+
 TEST(TQXmlNodeTest, MalformedTextRaisesAndStaysAsItWas) {
     for (const char* bad : {"<a><b></a>", "<a>", "no element", "<a x='>'>text", "<a></b>"}) {
         SCOPED_TRACE(bad);
