@@ -14,11 +14,7 @@ namespace {
 
 double Kwota(double AWartosc) { return TfTools::Round(AWartosc, 2); }
 
-AnsiString Liczba(double AWartosc) {
-    char bufor[64];
-    std::snprintf(bufor, sizeof bufor, "%.10g", AWartosc);
-    return bufor;
-}
+AnsiString Liczba(double AWartosc) { return klv_detail::LiczbaSql(AWartosc); }
 
 }  // namespace
 
