@@ -297,6 +297,25 @@ TEST_P(ImportPodDowiazaniem, NoRejectFileArchiveCopyOrRenameGoesThroughALink) {
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportPodDowiazaniem, ::testing::Values("sqlite", "postgresql"));
 
+// A text longer than a retail text is cut when stored; the log says so once
+// for the order, however many of its texts were cut.
+TEST_P(ImportBlednychPlikow, TextsCutToTheColumnAreLoggedOncePerOrder) {
+    const std::string dlugi(300, 'd');
+    Polozt("a", Plik({Zamowienie(951, {{"opis_zamowienia", "<komentarz>" + dlugi + "</komentarz><tekst3>" + dlugi +
+                                                               "</tekst3>"},
+                                       {"pozycje_zamowienia", Pozycja("1", "1", "2", "<komentarz1>" + dlugi +
+                                                                                         "</komentarz1>")}}),
+                      Zamowienie(952)}));
+    Uruchom();
+    ASSERT_GT(DokId(951), 0) << CalyLog();
+    int wpisy = 0;
+    for (const auto& l : Log)
+        if (l.Tekst.find("obcięto do 255 znaków") != std::string::npos) ++wpisy;
+    EXPECT_EQ(wpisy, 1) << CalyLog();
+    EXPECT_TRUE(Zalogowano("(extId: 951) obcięto do 255 znaków, liczba obciętych tekstów: 3", 1)) << CalyLog();
+    EXPECT_GT(DokId(952), 0);
+}
+
 // A file above the size setting is not read at all: it gets its reject
 // name with the reason in the log, and the next file is still imported.
 TEST_P(ImportBlednychPlikow, AFileAboveTheSizeSettingIsRefusedUnread) {
