@@ -227,7 +227,12 @@ AnsiString CreateTempFile(const AnsiString& folder, const AnsiString& prefix) {
     return result + prefix + pattern.substr(uniqueAt);
 }
 
-TAtomicFileWriter::TAtomicFileWriter(const AnsiString& path) : FPath(path) {}
+bool IsSymbolicLink(const AnsiString& path) {
+    struct stat info {};
+    return ::lstat(SystemPath(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+TAtomicFileWriter::TAtomicFileWriter(const AnsiString& path, TLinkAtTarget links) : FPath(path), FLinks(links) {}
 
 TAtomicFileWriter::~TAtomicFileWriter() { Discard(); }
 
@@ -241,7 +246,16 @@ bool TAtomicFileWriter::Open() {
         errno = ENOENT;
         return false;
     }
-    FTarget = FollowLink(given);
+    if (FLinks == TLinkAtTarget::Refuse) {
+        struct stat info {};
+        if (::lstat(given.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            errno = ELOOP;
+            return false;
+        }
+        FTarget = given;
+    } else {
+        FTarget = FollowLink(given);
+    }
     RemoveStaleTemporaries(FTarget);
     std::string temporary = WriterTemporaryStem(FTarget);
     const int fd = CreateExclusive(temporary);
@@ -249,7 +263,7 @@ bool TAtomicFileWriter::Open() {
     // Made readable by its owner alone, it only now gets the looser mode, so
     // no one opens it in between to read what it will hold.
     struct stat info {};
-    const bool replacing = ::stat(FTarget.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const bool replacing = ::lstat(FTarget.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     ::fchmod(fd, replacing ? info.st_mode & 07777 : 0666 & ~ProcessUmask());
     FHandle = fd;
     FTemporary = temporary;
@@ -320,11 +334,11 @@ bool ReplaceFileContents(const AnsiString& path, std::string_view bytes) {
     return writer.Open() && writer.Write(bytes) && writer.Commit();
 }
 
-bool CopyFileReplacing(const AnsiString& source, const AnsiString& target) {
+bool CopyFileReplacing(const AnsiString& source, const AnsiString& target, TLinkAtTarget links) {
     const int in = open(SystemPath(source).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    TAtomicFileWriter writer(target);
+    TAtomicFileWriter writer(target, links);
     bool ok = writer.Open();
     char buffer[1 << 16];
     while (ok) {

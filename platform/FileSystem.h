@@ -50,13 +50,25 @@ bool ForceDirectories(const AnsiString& path);
 // separator and the name), or the empty text when no file could be made.
 AnsiString CreateTempFile(const AnsiString& folder, const AnsiString& prefix);
 
+// What a writer does when it finds a symbolic link under the target's name.
+// A folder that others can write (the exchange folders the shop side fills)
+// may hold a link planted to make a privileged writer overwrite some other
+// file: there the link is refused (errno ELOOP) and left as it is.
+enum class TLinkAtTarget { Follow, Refuse };
+
+// Whether a symbolic link (dangling or not) stands at the path.
+bool IsSymbolicLink(const AnsiString& path);
+
 // Writes a file whole or not at all: the bytes go to a new file of its own
 // beside the target, which is synced and renamed over the target, and the
 // folder is synced after it, so readers and a crash only ever see the old
 // file or the new one. A replaced file keeps its permissions (it may hold
 // what others must not read); a new one gets those a plain create would
 // give. Writing through a symbolic link writes the file it points to, as
-// writing in place would. Every failure removes the temporary file, leaves
+// writing in place would, unless the writer was made to refuse links; the
+// temporary file is always created new (O_EXCL) and never through a link,
+// and the rename replaces whatever name stands there, never a link's
+// target. Every failure removes the temporary file, leaves
 // the target as it was and returns false with errno set to the cause.
 //
 // The temporary file is named "<target>.~<pid>-XXXXXX.tmp" after the
@@ -68,7 +80,7 @@ AnsiString CreateTempFile(const AnsiString& folder, const AnsiString& prefix);
 // minute, so writing many files into a large folder stays cheap.
 class TAtomicFileWriter {
 public:
-    explicit TAtomicFileWriter(const AnsiString& path);
+    explicit TAtomicFileWriter(const AnsiString& path, TLinkAtTarget links = TLinkAtTarget::Follow);
     // Removes a temporary file that was never committed.
     ~TAtomicFileWriter();
     TAtomicFileWriter(const TAtomicFileWriter&) = delete;
@@ -89,6 +101,7 @@ public:
 
 private:
     AnsiString FPath;
+    TLinkAtTarget FLinks;
     std::string FTarget;     // the file written, a link followed
     std::string FTemporary;  // as the system takes it
     AnsiString FTemporaryText;
@@ -101,4 +114,5 @@ bool ReplaceFileContents(const AnsiString& path, std::string_view bytes);
 // Copies a file over the target, which is replaced whole or not at all (the
 // bytes go through a TAtomicFileWriter). False, with errno set, when the
 // source cannot be read or the target cannot be written.
-bool CopyFileReplacing(const AnsiString& source, const AnsiString& target);
+bool CopyFileReplacing(const AnsiString& source, const AnsiString& target,
+                       TLinkAtTarget links = TLinkAtTarget::Follow);

@@ -2,6 +2,8 @@
 
 #include "exchange/app/TSkIntKrajeUE.h"
 
+#include <cstdlib>
+
 const char* const KLV_SEKCJA_SKLEP = "SklepInternetowy";
 // The stored name is misspelt; it stays so, since stored configurations use it.
 const char* const KLV_SEKCJA_KONTRAHENCI = "SklepInternetowy_Kontrahnet";
@@ -20,6 +22,13 @@ SkIntKLVKonfig::SkIntKLVKonfig()
 }
 
 SkIntKLVKonfig::~SkIntKLVKonfig() = default;
+
+long long SkIntKLVKonfig::DomyslnyMaksRozmiarPlikuZamowien() {
+    constexpr long long MiB = 1 << 20;
+    const char* ustawienie = std::getenv("FELDGATE_MAKS_PLIK_ZAMOWIEN_MB");
+    const int mb = ustawienie ? StrToIntDef(ustawienie, 64) : 64;
+    return (mb > 0 ? mb : 64) * MiB;
+}
 
 TSkIntKrajeUE* SkIntKLVKonfig::KrajeUE() {
     if (!FKrajeUE) FKrajeUE = std::make_unique<TSkIntKrajeUE>();

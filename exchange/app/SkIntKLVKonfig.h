@@ -237,6 +237,12 @@ public:
     AnsiString NazwaStanu = "Stan";
     TDateTime CzasWczytaniaKonfiguracji = 0;
     bool TowaryWBuforze = false;
+    // An order file larger than this many bytes is refused unread: the
+    // import holds a file in memory a few times over while it reads it.
+    // 64 MiB unless the environment variable FELDGATE_MAKS_PLIK_ZAMOWIEN_MB
+    // says otherwise.
+    long long MaksRozmiarPlikuZamowien = DomyslnyMaksRozmiarPlikuZamowien();
+    static long long DomyslnyMaksRozmiarPlikuZamowien();
     AnsiString PrefiksWykazow;
     AnsiString PrefiksPotwierdzen;
     AnsiString WersjaProgramu;

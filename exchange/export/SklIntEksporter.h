@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // One web-shop exporter of an exchange session.
 //
 // It lives from the session's set-up to its end and keeps, between runs, the
@@ -150,8 +151,13 @@ public:
     // No sent-state file was found: the customers and goods go from the
     // beginning of time.
     bool PelnaWysylka = false;
+    // The service's stop request, asked between the phases of a run and
+    // between the files it hands over: a run stopped there leaves the files
+    // and the sent state as a finished phase does, and the next run goes on.
+    std::function<bool()> CzyZatrzymac;
 
 private:
+    bool Zatrzymano();
     // The readers, one per list element the run meets.
     void EksportujDaneSklepu();
     void EksportujJednostki();

@@ -29,6 +29,8 @@ void SklIntEksporter::EksportujKontrahentow() {
             Formater->DodajKontrahentow(&Lista);
             Komunikat(Ansi("Zakończono generowanie danych kontrahentów."), plInfo);
         }
+    } catch (const TZatrzymanieEksportu&) {
+        throw;
     } catch (const Exception& E) {
         KomunikatBledu(&E, Ansi("UWAGA: Błąd podczas eksportu kontrahentów "));
         throw;

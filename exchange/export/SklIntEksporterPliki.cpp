@@ -8,6 +8,7 @@
 #include <map>
 
 #include "exchange/app/Pakowanie7z.h"
+#include "exchange/app/PlikWymiany.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/net/TDmFtpBK.h"
@@ -126,6 +127,12 @@ bool SklIntEksporter::WyslijPlikiNaFTP(TStrings* Lista, bool KopiaArchiwum, bool
         K.KatalogZdalny = FKonfig->DodKatFtp;
     bool Wyslano = false;
     for (int i = 0; i < Lista->Count(); ++i) {
+        // The files not sent yet wait in the export folder for the next run.
+        if (Zatrzymano()) {
+            Komunikat(Ansi("Wysyłanie przerwane na żądanie zatrzymania; pozostałe pliki czekają na następny eksport"),
+                      plInfo);
+            return Wyslano;
+        }
         const AnsiString Sciezka = Lista->Strings(i);
         AnsiString Uwagi;
         int Kod = -1;
@@ -210,10 +217,10 @@ void SklIntEksporter::KopiujPlikDoArchiwum(const AnsiString& Sciezka) {
     }
     try {
         const AnsiString Cel = FKonfig->KatArchiwum + "\\" + NazwaPliku(Sciezka) + "_arch";
-        if (CopyFileReplacing(Sciezka, Cel))
+        if (CopyFileReplacing(Sciezka, Cel, LinkiWFolderzeWymiany))
             Komunikat(Ansi("Skopiowano plik: ") + Sciezka + " do katalogu archiwum.", plInfo);
         else
-            Komunikat("UWAGA: " + Tekst, plSevere);
+            Komunikat("UWAGA: " + Tekst + " (" + PowodNiezapisania(Cel) + ")", plSevere);
     } catch (const Exception& E) {
         KomunikatBledu(&E, Tekst);
     } catch (...) {

@@ -6,6 +6,8 @@
 #include "exchange/format/XmlEksport.h"
 #include "platform/TStrings.h"
 
+bool SklIntEksporter::Zatrzymano() { return CzyZatrzymac && CzyZatrzymac(); }
+
 bool SklIntEksporter::WykonajEksport() {
     if (!FDefinicja || FDefinicja->IloscElementow() < 1) {
         Komunikat(Ansi("UWAGA: nie można wykonać eksportu: brak lub źle zdefiniowany format pliku eksportu"),
@@ -17,8 +19,11 @@ bool SklIntEksporter::WykonajEksport() {
     try {
         Formater = std::make_unique<XmlEksport>();
         Formater->Inicjuj(FDefinicja, FKonfig, FDefinicjaPotwierdzen);
+        Formater->CzyZatrzymac = CzyZatrzymac;
         const bool Slowniki = LicznikRund == 0;
         for (int i = 0; i < FDefinicja->IloscElementow(); ++i) {
+            // What was read so far is dropped: nothing was written yet.
+            if (Zatrzymano()) throw TZatrzymanieEksportu();
             switch (FDefinicja->Element(i)->Element->Id()) {
             case 2: if (Slowniki) { EksportujDaneSklepu(); Sklep = true; } break;
             case 28: if (Slowniki) EksportujJednostki(); break;
@@ -38,6 +43,7 @@ bool SklIntEksporter::WykonajEksport() {
             }
         }
         PelnaWysylka = false;
+        if (Zatrzymano()) throw TZatrzymanieEksportu();
 
         if (!Formater->CzySaDane()) {
             Komunikat("Nie ma nowych danych do eksportu", plInfo);
@@ -66,6 +72,7 @@ bool SklIntEksporter::WykonajEksport() {
             }
         }
 
+        if (Zatrzymano()) throw TZatrzymanieEksportu();
         if (FKonfig->WyslijNaFTP) {
             try {
                 TStringList Pliki;
@@ -93,6 +100,7 @@ bool SklIntEksporter::WykonajEksport() {
         }
         Biezace.Zwolnij();
 
+        if (Zatrzymano()) throw TZatrzymanieEksportu();
         if (FKonfig->WykonujImport && FKonfig->RodzWysPotw != 0) {
             try {
                 MapaPotwierdzen Potwierdzenia;
@@ -110,6 +118,11 @@ bool SklIntEksporter::WykonajEksport() {
                 throw;
             }
         }
+    } catch (const TZatrzymanieEksportu&) {
+        Komunikat(Ansi("Eksport przerwany na żądanie zatrzymania"), plInfo);
+        Biezace.Zwolnij();
+        Formater.reset();
+        return Wynik;
     } catch (const Exception& E) {
         KomunikatBledu(&E, Ansi("Błąd eksportu"));
         Biezace.Zwolnij();

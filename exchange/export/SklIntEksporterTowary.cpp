@@ -64,6 +64,7 @@ void SklIntEksporter::EksportujTowary() {
             FWykazy->WczytajWszystkieTowaryDoBufora(false, 0);
             FKonfig->TowaryWBuforze = true;
         }
+        if (Zatrzymano()) throw TZatrzymanieEksportu();
         Lista = std::make_unique<TDmKLVListaTowarow>(nullptr, FWykazy, false);
         FKonfig->NowaDataZmianyTow() = Now();
 
@@ -116,6 +117,7 @@ void SklIntEksporter::EksportujTowary() {
             Wysylane.Add(Lista->GetId());
         }
 
+        if (Zatrzymano()) throw TZatrzymanieEksportu();
         if (FDefinicja->ZnajdzGrupe(ElementSklep) && Wysylane.GetCount() > 0 && !FKonfig->EkspBlokujWysylkeStanow)
             CzytajStanySklepow(Wybrane, Wysylane, Stany);
         Wysylane.AddSet(DoUsuniecia);
@@ -130,6 +132,8 @@ void SklIntEksporter::EksportujTowary() {
         }
         WyslaneTowary.AddSet(Wysylane);
         WyslaneTowary.RemoveSet(DoUsuniecia);
+    } catch (const TZatrzymanieEksportu&) {
+        throw;
     } catch (const Exception& E) {
         KomunikatBledu(&E, Ansi("UWAGA: Błąd podczas eksportu towarów "));
         throw;

@@ -22,6 +22,11 @@ class TDmKLVWDWykazy;
 class TStrings;
 class TBrlSetOfIntegers;
 
+// Thrown by a writer or a reader of the run when the run's stop request came
+// in the middle of a long step; the run ends there as if the step had not
+// begun. Not an error, so no handler of errors logs it as one.
+struct TZatrzymanieEksportu {};
+
 class IFormaterEksportu {
 public:
     IFormaterEksportu() = default;

@@ -1,12 +1,13 @@
 #include "exchange/format/detail/TPlikWierszy_p.h"
 
+#include "exchange/app/PlikWymiany.h"
 #include "library/foundation/EMFileError.h"
 
 namespace {
 constexpr size_t RozmiarPaczki = 1 << 20;
 }
 
-TPlikWierszy::TPlikWierszy(const AnsiString& Sciezka) : FSciezka(Sciezka), FZapis(Sciezka) {
+TPlikWierszy::TPlikWierszy(const AnsiString& Sciezka) : FSciezka(Sciezka), FZapis(Sciezka, LinkiWFolderzeWymiany) {
     if (!FZapis.Open())
         EMFileError::Generate({"TPlikWierszy", "", Sciezka}, 104, "open");
     FBufor.reserve(RozmiarPaczki + 4096);

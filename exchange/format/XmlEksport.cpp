@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
 #include "exchange/format/detail/TPlikWierszy_p.h"
 #include "library/foundation/TfTools.h"
+#include "outside/utility/TQXmlNodeWalk.h"
 #include "platform/FileSystem.h"
 #include "platform/Exception.h"
 #include "platform/TStrings.h"
@@ -148,22 +150,26 @@ void XmlEksport::Spakuj(const TQXmlNode& Wezel, std::string& Pakiet) {
         Pakiet += static_cast<char>(Znaleziony->second & 0xFF);
         Pakiet += static_cast<char>(Znaleziony->second >> 8);
     };
-    if (Wezel.getCount() == 0) {
+    PrzejdzDrzewo(Wezel, 0, [&](const TQXmlNode& W, const TQXmlNode*, int, int, TQXmlKrok Krok) {
+        if (Krok == TQXmlKrok::Zamkniecie) {
+            Pakiet += PakietZamkniecie;
+            return true;
+        }
+        if (Krok == TQXmlKrok::Otwarcie) {
+            Pakiet += PakietOtwarcie;
+            Numer(W.getName());
+            return true;
+        }
         Pakiet += PakietLisc;
-        Numer(Wezel.getName());
-        size_t Dlugosc = Wezel.getValue().size();
+        Numer(W.getName());
+        size_t Dlugosc = W.getValue().size();
         do {
             Pakiet += static_cast<char>((Dlugosc & 0x7F) | (Dlugosc > 0x7F ? 0x80 : 0));
             Dlugosc >>= 7;
         } while (Dlugosc);
-        Pakiet += Wezel.getValue();
-        return;
-    }
-    Pakiet += PakietOtwarcie;
-    Numer(Wezel.getName());
-    for (int i = 0; i < Wezel.getCount(); ++i)
-        Spakuj(Wezel.getNode(i), Pakiet);
-    Pakiet += PakietZamkniecie;
+        Pakiet += W.getValue();
+        return true;
+    });
 }
 
 void XmlEksport::ZapiszPakiet(const std::string& Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const {
@@ -212,45 +218,37 @@ int XmlEksport::IloscTowarow(const TQXmlNode* Wezel) const {
 }
 
 void XmlEksport::ZapiszWezel(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const {
-    if (&Wezel == FWezelTowarow && !FPakietyDokumentu.empty()) {
-        ZapiszLinie(Plik, Glebokosc, Wezel, lnOtwarcie, Konwertuj);
-        for (const std::string& Pakiet : FPakietyDokumentu)
-            ZapiszPakiet(Pakiet, Plik, Glebokosc + 1, Konwertuj);
-        ZapiszLinie(Plik, Glebokosc, Wezel, lnZamkniecie, Konwertuj);
-        return;
-    }
-    if (Wezel.getCount() == 0) {
-        ZapiszLinie(Plik, Glebokosc, Wezel, lnLisc, Konwertuj);
-        return;
-    }
-    ZapiszLinie(Plik, Glebokosc, Wezel, lnOtwarcie, Konwertuj);
-    for (int i = 0; i < Wezel.getCount(); ++i)
-        ZapiszWezel(Wezel.getNode(i), Plik, Glebokosc + 1, Konwertuj);
-    ZapiszLinie(Plik, Glebokosc, Wezel, lnZamkniecie, Konwertuj);
+    ZapiszWezelZakres(Wezel, Plik, Glebokosc, 0, std::numeric_limits<int>::max(), Konwertuj);
 }
 
+// The goods node is cut to the range only where the walk meets it first; a
+// goods item beneath it is written whole.
 void XmlEksport::ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, int Od, int Do,
                                    bool Konwertuj) const {
-    if (&Wezel == FWezelTowarow && !FPakietyDokumentu.empty()) {
-        ZapiszLinie(Plik, Glebokosc, Wezel, lnOtwarcie, Konwertuj);
-        for (int i = std::max(Od, 0); i <= Do && i < static_cast<int>(FPakietyDokumentu.size()); ++i)
-            ZapiszPakiet(FPakietyDokumentu[i], Plik, Glebokosc + 1, Konwertuj);
-        ZapiszLinie(Plik, Glebokosc, Wezel, lnZamkniecie, Konwertuj);
-        return;
-    }
-    if (Wezel.getCount() == 0) {
-        ZapiszWezel(Wezel, Plik, Glebokosc, Konwertuj);
-        return;
-    }
-    ZapiszLinie(Plik, Glebokosc, Wezel, lnOtwarcie, Konwertuj);
-    if (Wezel.getName() == FNazwaWezlaTowarow) {
-        for (int i = std::max(Od, 0); i <= Do && i < Wezel.getCount(); ++i)
-            ZapiszWezel(Wezel.getNode(i), Plik, Glebokosc + 1, Konwertuj);
-    } else {
-        for (int i = 0; i < Wezel.getCount(); ++i)
-            ZapiszWezelZakres(Wezel.getNode(i), Plik, Glebokosc + 1, Od, Do, Konwertuj);
-    }
-    ZapiszLinie(Plik, Glebokosc, Wezel, lnZamkniecie, Konwertuj);
+    const TQXmlNode* Ciety = nullptr;
+    PrzejdzDrzewo(Wezel, Glebokosc, [&](const TQXmlNode& W, const TQXmlNode* Rodzic, int Indeks, int G, TQXmlKrok Krok) {
+        if (Krok == TQXmlKrok::Zamkniecie) {
+            if (&W == Ciety) Ciety = nullptr;
+            ZapiszLinie(Plik, G, W, lnZamkniecie, Konwertuj);
+            return true;
+        }
+        if (Rodzic && Rodzic == Ciety && (Indeks < Od || Indeks > Do)) return false;
+        if (&W == FWezelTowarow && !FPakietyDokumentu.empty()) {
+            ZapiszLinie(Plik, G, W, lnOtwarcie, Konwertuj);
+            const int Ostatni = static_cast<int>(FPakietyDokumentu.size()) - 1;
+            for (int i = std::max(Od, 0); i <= std::min(Do, Ostatni); ++i)
+                ZapiszPakiet(FPakietyDokumentu[i], Plik, G + 1, Konwertuj);
+            ZapiszLinie(Plik, G, W, lnZamkniecie, Konwertuj);
+            return false;
+        }
+        if (Krok == TQXmlKrok::Lisc) {
+            ZapiszLinie(Plik, G, W, lnLisc, Konwertuj);
+            return true;
+        }
+        if (!Ciety && W.getName() == FNazwaWezlaTowarow) Ciety = &W;
+        ZapiszLinie(Plik, G, W, lnOtwarcie, Konwertuj);
+        return true;
+    });
 }
 
 void XmlEksport::UstawTransmisje(bool Potwierdzenia) {

@@ -64,6 +64,10 @@ public:
 
     // The local time the time stamps are taken from; tests fix it.
     std::function<TDateTime()> Zegar;
+    // The run's stop request, asked every few goods items while the goods
+    // are read (a list of tens of thousands takes minutes); true raises
+    // TZatrzymanieEksportu.
+    std::function<bool()> CzyZatrzymac;
 
     // The stock of a goods item at a location (a warehouse id or a shop
     // number), and a goods item's price schedules; null when absent.

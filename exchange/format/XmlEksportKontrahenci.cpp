@@ -72,6 +72,7 @@ void XmlEksport::DodajKontrahentow(TDmKLVListaElementow* Lista) {
     TDmKLVKraj Kraj(nullptr, Lista->GetWykazy(), true);
     Kraj.OtworzNowy();
     for (int i = 0; i < Lista->GetIlosc(); ++i) {
+        if (i % 64 == 0 && CzyZatrzymac && CzyZatrzymac()) throw TZatrzymanieEksportu();
         Lista->SetPozycja(i);
         Kontrahent.Odczytaj(Lista->GetId());
         const TKontoFtp Ftp = KontoFtp(Kontrahent);

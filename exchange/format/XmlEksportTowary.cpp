@@ -98,6 +98,7 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
             T.Sklepy->WczytajZBazy();
         }
         for (int i = 0; i < Towary.GetCount(); ++i) {
+            if (i % 64 == 0 && CzyZatrzymac && CzyZatrzymac()) throw TZatrzymanieEksportu();
             T.TowId = Towary.GetValues(i);
             T.DoUsuniecia = DoUsuniecia.Contains(T.TowId);
             T.Towar.OtworzNowy();

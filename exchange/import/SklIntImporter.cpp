@@ -1,8 +1,11 @@
 // One import run: FTP download, unpacking, the order files one by one.
 #include "exchange/import/SklIntImporter.h"
 
+#include <sys/stat.h>
+
 #include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/app/Pakowanie7z.h"
+#include "exchange/app/PlikWymiany.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
@@ -41,6 +44,12 @@ void SklIntImporter::LogujWyjatek(const Exception* Wyjatek, const AnsiString& Te
     Loguj(KLVTekstWyjatku(Wyjatek, Tekst), plSevere);
 }
 
+bool SklIntImporter::Zatrzymano() {
+    if (!CzyZatrzymac || !CzyZatrzymac()) return false;
+    Loguj(Ansi("Import przerwany na żądanie zatrzymania"), plInfo);
+    return true;
+}
+
 bool SklIntImporter::WykonajImport() {
     FZapisane = 0;
     TStringList lista;
@@ -59,13 +68,17 @@ bool SklIntImporter::WykonajImport() {
             return false;
         }
         Loguj(Ansi("Wykryto ") + IntToStr(lista.Count()) + Ansi(" plików do zaimportowania."), plInfo);
+        if (Zatrzymano()) return false;
         if (Konfig->TowaryWBuforze) {
             Wykazy->WczytajZmienioneTowaryDoBufora(false);
         } else {
             Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
             Konfig->TowaryWBuforze = true;
         }
-        for (int i = 0; i < lista.Count(); ++i) ImportujPlik(import, lista.Strings(i));
+        for (int i = 0; i < lista.Count(); ++i) {
+            if (Zatrzymano()) break;
+            ImportujPlik(import, lista.Strings(i));
+        }
         FZapisane = import.Zapisane;
         return true;
     } catch (const Exception& E) {
@@ -83,6 +96,10 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         return;
     }
     const AnsiString nazwa = NazwaPliku(Sciezka);
+    if (!RozmiarDozwolony(Sciezka)) {
+        OdlozBlednyPlik(Sciezka);
+        return;
+    }
     const auto przerwany = FPrzerwanePliki.find(Sciezka);
     Import.ZapisaneWczesniej = przerwany == FPrzerwanePliki.end() ? nullptr : &przerwany->second;
     try {
@@ -106,8 +123,10 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         }
         if (odrzucone) {
             const AnsiString sciezkaBledow = WKatalogu(Trim(Konfig->KatImportu), "err_" + nazwa);
-            TAtomicFileWriter bledy(sciezkaBledow);
-            if (!bledy.Open()) throw Exception(Ansi("Nie można utworzyć pliku: ") + sciezkaBledow);
+            TAtomicFileWriter bledy(sciezkaBledow, LinkiWFolderzeWymiany);
+            if (!bledy.Open())
+                throw Exception(Ansi("Nie można utworzyć pliku: ") + sciezkaBledow + " (" +
+                                PowodNiezapisania(sciezkaBledow) + ")");
             Import.ZapiszOdrzucone(&bledy);
             if (!bledy.Commit()) throw Exception(Ansi("Nie można zapisać pliku: ") + sciezkaBledow);
             Loguj(Ansi("Zapisano plik odrzuconych dokumentów zamówień: ") + sciezkaBledow, plWarning);
@@ -134,6 +153,16 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
     }
 }
 
+bool SklIntImporter::RozmiarDozwolony(const AnsiString& Sciezka) {
+    struct stat s {};
+    if (::stat(SystemPath(Sciezka).c_str(), &s) != 0 || s.st_size <= Konfig->MaksRozmiarPlikuZamowien) return true;
+    Loguj(Ansi("Plik zamówień ") + Sciezka + " ma " + IntToStr(static_cast<long long>(s.st_size)) +
+              Ansi(" bajtów, więcej niż dopuszczalne ") + IntToStr(Konfig->MaksRozmiarPlikuZamowien) +
+              Ansi(" bajtów; plik nie zostanie zaimportowany"),
+          plSevere);
+    return false;
+}
+
 void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka) {
     const AnsiString katalog = Trim(Konfig->KatImportu);
     const AnsiString nazwa = NazwaPliku(Sciezka);
@@ -144,8 +173,13 @@ void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka) {
     const size_t kropka = nazwa.rfind('.');
     const AnsiString trzon = kropka == AnsiString::npos ? nazwa : nazwa.substr(0, kropka);
     const AnsiString rozszerzenie = kropka == AnsiString::npos ? AnsiString() : nazwa.substr(kropka);
-    for (int n = 1; FileExists(cel) && n < 1000; ++n)
+    // A link under such a name is passed over like a taken name and left
+    // alone: the rename never replaces anything.
+    for (int n = 1; (FileExists(cel) || IsSymbolicLink(cel)) && n < 1000; ++n) {
+        if (IsSymbolicLink(cel))
+            Loguj(Ansi("UWAGA: Pominięto nazwę ") + cel + ": " + PowodNiezapisania(cel), plWarning);
         cel = WKatalogu(katalog, "err_" + trzon + "_" + IntToStr(n) + rozszerzenie);
+    }
     Loguj(Ansi("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + cel, plSevere);
     if (!RenameFile(Sciezka, cel))
         Loguj(Ansi("UWAGA: Nie udało się przenieść pliku ") + Sciezka + " do " + cel, plSevere);
@@ -161,7 +195,11 @@ void SklIntImporter::KopiujDoArchiwum(const AnsiString& Sciezka) {
             Loguj("UWAGA: " + tekst, plSevere);
             return;
         }
-        CopyFileReplacing(Sciezka, WKatalogu(Konfig->KatArchiwum, NazwaPliku(Sciezka) + "_arch"));
+        const AnsiString cel = WKatalogu(Konfig->KatArchiwum, NazwaPliku(Sciezka) + "_arch");
+        if (!CopyFileReplacing(Sciezka, cel, LinkiWFolderzeWymiany)) {
+            Loguj("UWAGA: " + tekst + " (" + PowodNiezapisania(cel) + ")", plSevere);
+            return;
+        }
         Loguj(Ansi("Skopiowano plik importu: ") + Sciezka + " do katalogu archiwum.", plInfo);
     } catch (const Exception& E) {
         LogujWyjatek(&E, tekst);

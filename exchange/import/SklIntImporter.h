@@ -24,6 +24,7 @@
 // A run killed at any moment leaves every order wholly written or not at
 // all; the file it was reading stays and is read again by the next run,
 // whose writer refuses the orders already written as present.
+#include <functional>
 #include <map>
 #include <set>
 
@@ -60,8 +61,14 @@ public:
     TOnKomunikat OnKomunikat;
     AnsiString NazwaDanychDostawy;
     AnsiString NazwaDanychFaktury;
+    // The service's stop request, asked between order files: the files not
+    // read yet wait for the next run.
+    std::function<bool()> CzyZatrzymac;
 
 private:
+    bool Zatrzymano();
+    // False, logged with the reason, for a file above the size setting.
+    bool RozmiarDozwolony(const AnsiString& Sciezka);
     void ImportujPlik(XmlImport& Import, const AnsiString& Sciezka);
     void OdlozBlednyPlik(const AnsiString& Sciezka);
     void KopiujDoArchiwum(const AnsiString& Sciezka);

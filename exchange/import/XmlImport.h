@@ -143,9 +143,9 @@ public:
     bool ImportujPlik(TMFile* Plik, bool& AOdrzucone);
     // The same for a text already read (the file's text, before the code
     // set conversion).
-    bool ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone);
+    bool ImportujTekst(AnsiString Tekst, bool& AOdrzucone);
     bool SprawdzZnacznikDane(const AnsiString& Tekst);
-    bool ImportujDokumenty(const TQXmlNode& Dane);
+    bool ImportujDokumenty(TQXmlNode Dane);
     // The reject file; false, writing nothing, without a refused order.
     bool ZapiszOdrzucone(TAtomicFileWriter* Plik);
     void ZapiszWezel(const TQXmlNode& Wezel, TAtomicFileWriter* Plik, int Glebokosc);

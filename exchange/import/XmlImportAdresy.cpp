@@ -93,7 +93,7 @@ void XmlImport::ZapiszAdres(TDmKLVKontrahent* K, const TQXmlNode* Wezel, bool Do
             Wykazy->GetDaneLogistyczne()->DodajKurieraJesliNieIstnieje(kurier);
             K->SetOpisy(64, kurier);
         } else if (n == "koszt_dostawy") {
-            K->SetOpisy(68, FloatToStr(SkIntKLVKonfig::TekstNaLiczbe(v)));
+            K->SetOpisy(68, FloatToStr(klv_import::LiczbaZPliku(n, v)));
         } else if (n == "czy_pobranie") {
             K->SetOpisy(65, v == "Y" ? "1" : "0");
         } else if (n == "nr_rozliczeniowy") {

@@ -206,6 +206,12 @@ void XmlImport::ZapiszWTransakcji(DaneImportuZamowienia& Dane) {
         Loguj(Ansi("Zapisano dokument zamówienia: ") + dok->GetNrDok() + ", DokId: " + IntToStr(dokId) +
                   ", extId: " + IntToStr(dok->GetParam1()),
               plInfo);
+        // Said once for the order, however many of its texts were too long.
+        if (dok->GetObcieteTeksty() > 0)
+            Loguj(Ansi("UWAGA: Teksty dokumentu zamówienia ") + dok->GetNrDok() + " (extId: " +
+                      IntToStr(dok->GetParam1()) + Ansi(") obcięto do 255 znaków, liczba obciętych tekstów: ") +
+                      IntToStr(dok->GetObcieteTeksty()),
+                  plWarning);
         for (auto& receptura : Dane.Receptury) {
             receptura->SetPoprzedniDokId(dokId);
             receptura->SetTekst(KLV_ZNTX_DOTYCZY_DOKUMENTU, dok->GetNrDok() + " z " + Data4Y(dok->GetData()));

@@ -51,11 +51,11 @@ void XmlImport::UstawElementyNaglowka(const TQXmlNode& Zamowienie, DaneImportuZa
             else
                 Loguj(Ansi("Błędny poziom Cen w dokumencie: ") + wartosc, plInfo);
         } else if (nazwa == "rabat_procentowy") {
-            dok->SetRabatProcentowy(static_cast<double>(SkIntKLVKonfig::TekstNaLiczbe(wartosc)));
+            dok->SetRabatProcentowy(static_cast<double>(LiczbaZPliku(nazwa, wartosc)));
         } else if (nazwa == "kwota_netto" || nazwa == "kwota_vat" || nazwa == "kwota_brutto") {
             // The totals are summed from the positions.
         } else if (nazwa == "kwota_do_zaplaty") {
-            dok->SetDoZaplaty(static_cast<double>(SkIntKLVKonfig::TekstNaLiczbe(wartosc)));
+            dok->SetDoZaplaty(static_cast<double>(LiczbaZPliku(nazwa, wartosc)));
         } else if (nazwa == "platnosc_id") {
             UstawFormePlatnosci(wartosc, Dane);
         } else if (nazwa == "termin_platnosci" || nazwa == "platnosc_w_dniach") {
@@ -63,7 +63,7 @@ void XmlImport::UstawElementyNaglowka(const TQXmlNode& Zamowienie, DaneImportuZa
         } else if (nazwa == "czy_rozliczone") {
             if (wartosc == "Y") dok->SetTekst(KLV_ZNTX_ZAPLACONO_ZA_ZAMOWIENIE, ZakodujZaplaconoZaZamowienie(true));
         } else if (nazwa == "kwota_rozliczenia") {
-            Dane.KwotaRozliczenia = SkIntKLVKonfig::TekstNaLiczbe(wartosc);
+            Dane.KwotaRozliczenia = LiczbaZPliku(nazwa, wartosc);
         } else if (nazwa == "waluta_id") {
         } else if (nazwa == "dokument_finansowy") {
             if (wartosc.empty()) continue;

@@ -13,6 +13,7 @@
 #include "outside/business/TDmKLVKontrahent.h"
 
 using klv_import::Calkowita;
+using klv_import::LiczbaZPliku;
 
 namespace {
 
@@ -176,7 +177,7 @@ int XmlImport::ZapiszKontrahenta(int KontrId, const TQXmlNode* NowyKontrahent, c
                     kodKarty = v;
                 } else if (n == "ma_u_nas_rabat") {
                     if (MoznaZmienicPole(k, 26))
-                        k->SetRabatOdbiorcy(static_cast<double>(SkIntKLVKonfig::TekstNaLiczbe(v)));
+                        k->SetRabatOdbiorcy(static_cast<double>(LiczbaZPliku(n, v)));
                 } else if (n == "wiek") {
                     if (MoznaZmienicPole(k, 44)) k->SetOpisy(5, v);
                 } else if (n == "data_urodzenia") {

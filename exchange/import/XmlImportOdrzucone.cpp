@@ -4,6 +4,7 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "library/foundation/EMFileError.h"
+#include "outside/utility/TQXmlNodeWalk.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -27,14 +28,14 @@ bool XmlImport::ZapiszOdrzucone(TAtomicFileWriter* Plik) {
 }
 
 void XmlImport::ZapiszWezel(const TQXmlNode& Wezel, TAtomicFileWriter* Plik, int Glebokosc) {
-    AnsiString linia = AnsiString(static_cast<size_t>(Glebokosc), '\t') + "<" + Wezel.getName() + ">";
-    if (Wezel.getCount() == 0) {
-        linia += SkIntKLVKonfig::KodujXml(Wezel.getValue());
-    } else {
+    PrzejdzDrzewo(Wezel, Glebokosc, [&](const TQXmlNode& W, const TQXmlNode*, int, int G, TQXmlKrok Krok) {
+        AnsiString linia(static_cast<size_t>(G), '\t');
+        if (Krok == TQXmlKrok::Zamkniecie)
+            linia += "</" + W.getName() + ">";
+        else
+            linia += "<" + W.getName() + ">";
+        if (Krok == TQXmlKrok::Lisc) linia += SkIntKLVKonfig::KodujXml(W.getValue()) + "</" + W.getName() + ">";
         Zapisz(Plik, Konfig->KonwertujDoPliku(linia));
-        linia = AnsiString(static_cast<size_t>(Glebokosc), '\t');
-        for (int i = 0; i < Wezel.getCount(); ++i) ZapiszWezel(Wezel.getNode(i), Plik, Glebokosc + 1);
-    }
-    linia += "</" + Wezel.getName() + ">";
-    Zapisz(Plik, Konfig->KonwertujDoPliku(linia));
+        return true;
+    });
 }

@@ -2,12 +2,15 @@
 // of its own.
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
+#include "exchange/import/detail/ImportNarzedzia_p.h"
+
+using namespace klv_import;
 
 TSkIntDaneDostawyDoPozycjiZam XmlImport::CzytajDaneDostawy(const TQXmlNode& Zamowienie) const {
     TSkIntDaneDostawyDoPozycjiZam dostawa;
     if (const TQXmlNode* e = Zamowienie.getNodePtr("nazwa_dostawy")) dostawa.Nazwa = e->getValue();
     if (const TQXmlNode* e = Zamowienie.getNodePtr("wartosc_dostawy_po_rabacie_brutto"))
-        dostawa.WartoscBrutto = SkIntKLVKonfig::TekstNaLiczbe(e->getValue());
+        dostawa.WartoscBrutto = LiczbaZPliku(e->getName(), e->getValue());
     return dostawa;
 }
 
@@ -15,8 +18,8 @@ TSkIntDaneProwizjiDoPozycjiZam XmlImport::CzytajDaneProwizji(const TQXmlNode& Za
     TSkIntDaneProwizjiDoPozycjiZam prowizja;
     if (const TQXmlNode* e = Zamowienie.getNodePtr("nazwa_prowizji")) prowizja.Nazwa = e->getValue();
     if (const TQXmlNode* e = Zamowienie.getNodePtr("wartosc_prowizji_po_rabacie_brutto"))
-        prowizja.WartoscBrutto = SkIntKLVKonfig::TekstNaLiczbe(e->getValue());
+        prowizja.WartoscBrutto = LiczbaZPliku(e->getName(), e->getValue());
     if (const TQXmlNode* e = Zamowienie.getNodePtr("procent_prowizji"))
-        prowizja.Procent = static_cast<double>(SkIntKLVKonfig::TekstNaLiczbe(e->getValue())) / 100.0;
+        prowizja.Procent = static_cast<double>(LiczbaZPliku(e->getName(), e->getValue())) / 100.0;
     return prowizja;
 }

@@ -3,7 +3,10 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
@@ -202,13 +205,17 @@ bool XmlImport::ImportujPlik(TMFile* Plik, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
     if (!Plik) return false;
+    // The whole file is held a few times over while it is read; each copy
+    // goes as soon as the next one is made, and none grows by doubling.
     AnsiString tekst;
+    tekst.reserve(static_cast<size_t>(Plik->GetSize()));
     AnsiString linia;
     while (Plik->ReadLine(linia, "\r\n")) tekst += linia;
-    return ImportujTekst(tekst, AOdrzucone);
+    AnsiString().swap(linia);
+    return ImportujTekst(std::move(tekst), AOdrzucone);
 }
 
-bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
+bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
     ZapisaneWPliku.clear();
@@ -221,15 +228,17 @@ bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
               plSevere);
         return false;
     }
-    AnsiString tekst = Konfig->KonwertujZPliku(Tekst);
-    if (Trim(tekst).empty()) return true;
+    AnsiString tekst = std::move(Tekst);
+    KonwertujPolskieZnaki(tekst, Konfig->PolskieZnaki, KLV_ZNAKI_WINDOWS);
+    if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+        return true;
     if (!SprawdzZnacznikDane(tekst)) return false;
     // The text is parsed as it stands: declarations, comments and
     // processing instructions are the parser's, and references are decoded
     // in the values only (see the header).
     TQXmlNode dane;
     try {
-        dane.QXmlParse(tekst);
+        dane.QXmlParseOddajac(tekst);
         SprawdzBudowePliku(dane, tekst);
     } catch (const Exception& E) {
         LogujWyjatek(&E, Ansi("Nie udało się parsowanie pliku xml "));
@@ -238,7 +247,7 @@ bool XmlImport::ImportujTekst(const AnsiString& Tekst, bool& AOdrzucone) {
         LogujWyjatek(nullptr, Ansi("Nie udało się parsowanie pliku xml, plik zostaje pominięty."));
         return false;
     }
-    ImportujDokumenty(dane);
+    ImportujDokumenty(std::move(dane));
     AOdrzucone = Odrzucone.getCount() > 0;
     return true;
 }
@@ -249,11 +258,11 @@ bool XmlImport::SprawdzZnacznikDane(const AnsiString& Tekst) {
     return false;
 }
 
-bool XmlImport::ImportujDokumenty(const TQXmlNode& Dane) {
+bool XmlImport::ImportujDokumenty(TQXmlNode Dane) {
     TransmisjaId.clear();
     Odrzucone.Clear();
     for (int i = 0; i < Dane.getCount(); ++i) {
-        const TQXmlNode& dziecko = Dane.getNode(i);
+        TQXmlNode& dziecko = Dane.getNode(i);
         if (dziecko.getName() == "transmisja_id") {
             TransmisjaId = dziecko.getValue();
             continue;
@@ -261,10 +270,10 @@ bool XmlImport::ImportujDokumenty(const TQXmlNode& Dane) {
         if (dziecko.getName() != "dokumenty_zamowien") continue;
         for (int j = 0; j < dziecko.getCount(); ++j) {
             if (dziecko.getNode(j).getName() != "dokument_zamowienia") continue;
-            // The writer appends its reasons to the order: it gets a copy,
-            // so the tree read from the file stays as it was.
-            TQXmlNode zamowienie = dziecko.getNode(j);
-            if (!ImportujDokument(zamowienie)) Odrzucone.addNode(zamowienie);
+            // Taken out of the tree, which is read once: a large order is
+            // not held twice.
+            TQXmlNode zamowienie = std::move(dziecko.getNode(j));
+            if (!ImportujDokument(zamowienie)) Odrzucone.addNodePtr(new TQXmlNode(std::move(zamowienie)));
         }
     }
     return true;

@@ -45,7 +45,9 @@ struct TDanePozycji {
     bool Skladniki = false;
 };
 
-double Liczba(const AnsiString& Tekst) { return static_cast<double>(SkIntKLVKonfig::TekstNaLiczbe(Tekst)); }
+double Liczba(const TQXmlNode& Element) {
+    return static_cast<double>(LiczbaZPliku(Element.getName(), Element.getValue()));
+}
 
 }  // namespace
 
@@ -89,13 +91,13 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument*
         for (int j = 0; j < pozycja.getCount(); ++j) {
             const TQXmlNode& e = pozycja.getNode(j);
             const AnsiString& n = e.getName();
-            if (n == "ilosc") d.Ilosc = Liczba(e.getValue());
-            else if (n == "il_opak_zbiorczych") d.Opakowania = Liczba(e.getValue());
+            if (n == "ilosc") d.Ilosc = Liczba(e);
+            else if (n == "il_opak_zbiorczych") d.Opakowania = Liczba(e);
             else if (n == "cena_po_rabacie") {
-                d.Cena = Liczba(e.getValue());
+                d.Cena = Liczba(e);
                 d.JestCena = !e.getValue().empty() && d.Cena != 0;
-            } else if (n == "rabat_procentowy") d.Rabat = Liczba(e.getValue());
-            else if (n == "wartosc_brutto") d.Brutto = Liczba(e.getValue());
+            } else if (n == "rabat_procentowy") d.Rabat = Liczba(e);
+            else if (n == "wartosc_brutto") d.Brutto = Liczba(e);
             else if (n == "komentarz1") d.Komentarz1 = e.getValue();
             else if (n == "komentarz2") d.Komentarz2 = e.getValue();
             else if (n == "skladniki") d.Skladniki = Wykazy->RozszerzonaObslugaZamowien;

@@ -123,7 +123,7 @@ bool XmlImport::DodajSkladnikiReceptury(const TQXmlNode* Pozycje, TDmKLVDokument
             continue;
         }
         // 4.
-        DodajPozycjeReceptury(Receptura, towId, SkIntKLVKonfig::TekstNaLiczbe(ilosc->getValue()), false,
+        DodajPozycjeReceptury(Receptura, towId, klv_import::LiczbaZPliku(ilosc->getName(), ilosc->getValue()), false,
                               Trim(skladnik.getNodeValue("komentarz1")), Trim(skladnik.getNodeValue("komentarz2")));
         dodano = true;
     }

@@ -42,7 +42,7 @@ bool XmlImport::UstalWalute(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane) 
     Dane.NrTabeli.clear();
     Dane.DataKursu = 0;
     if (Dane.WalId >= 1 && jest("waluta_kurs")) {
-        Dane.Kurs = SkIntKLVKonfig::TekstNaLiczbe(wartosc("waluta_kurs"));
+        Dane.Kurs = LiczbaZPliku("waluta_kurs", wartosc("waluta_kurs"));
         AnsiString linia = Ansi("Odczytano kurs: ") + TxfTools(Dane.Kurs).ToString(4, 4);
         if (jest("waluta_nr_tabeli")) {
             Dane.NrTabeli = wartosc("waluta_nr_tabeli");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "exchange/app/PlikWymiany.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 
@@ -381,9 +382,10 @@ void TKLVKlientFtp::Pobierz(const AnsiString& Nazwa, const AnsiString& SciezkaLo
     if (!FCurl)
         throw Exception(u"Brak połączenia FTP");
     const std::string Zdalna = Sciezka(Nazwa);
-    TAtomicFileWriter Zapis(SciezkaLokalna);
+    TAtomicFileWriter Zapis(SciezkaLokalna, LinkiWFolderzeWymiany);
     if (!Zapis.Open())
-        throw Exception(u"Nie można utworzyć pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)));
+        throw Exception(u"Nie można utworzyć pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)) + u" (" +
+                        Utf8ToUtf16(AnsiToUtf8(PowodNiezapisania(SciezkaLokalna))) + u")");
     Przygotuj();
     TPrzebieg P;
     P.Zapis = &Zapis;

@@ -65,6 +65,7 @@ void TDmKLVDokument::OtworzNowy() {
 }
 
 void TDmKLVDokument::ZapiszZmiany() {
+    FObcieteTeksty = 0;
     const bool nowy = GetNowy();
     if (nowy && !CzyJestPole("Data")) SetData(Date());
     if (nowy && GetTypDok() == KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU && CzyJestPole("Opcja2") && GetInt("Opcja2") == 1 &&
@@ -79,14 +80,16 @@ void TDmKLVDokument::ZapiszZmiany() {
         SetNrDok("ZS/" + IntToStr(GetId()) + "/" + IntToStr(rok));
         TDmKLVElement::ZapiszZmiany();
     }
-    if (FPozycje) FPozycje->Zapisz(db, GetId(), nowy);
+    if (FPozycje) FObcieteTeksty += FPozycje->Zapisz(db, GetId(), nowy);
     if (nowy) ZapiszSklepy();
     if (!FTekstyZmienione) return;
     db->ExecSQL("delete from TekstDok where DokId = " + IntToStr(GetId()));
     // The retail texts hold at most 255 characters.
-    for (const auto& [meaning, text] : FTeksty)
+    for (const auto& [meaning, text] : FTeksty) {
+        if (text.size() > 255) ++FObcieteTeksty;
         db->ExecSQL("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + IntToStr(GetId()) + ", " +
                     IntToStr(meaning) + ", " + TxTools(text).ToDBField(255) + ")");
+    }
     FTekstyZmienione = false;
 }
 

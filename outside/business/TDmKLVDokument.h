@@ -39,6 +39,9 @@ class TDmKLVDokument : public TDmKLVElement {
     void OtworzNowy() override;
     // Writes the row and replaces its stored texts with the module's.
     void ZapiszZmiany() override;
+    // How many texts of the document and of its positions the last
+    // ZapiszZmiany cut to the 255 characters a retail text holds.
+    int GetObcieteTeksty() const { return FObcieteTeksty; }
 
     int GetTypDok() const { return GetInt("TypDok", -1); }
     void SetTypDok(int AValue) { SetInt("TypDok", AValue); }
@@ -218,6 +221,7 @@ private:
 
     std::map<int, AnsiString> FTeksty;
     bool FTekstyZmienione = false;
+    int FObcieteTeksty = 0;
     std::unique_ptr<TDmKLVPozycjeDok> FPozycje;
     std::unique_ptr<TDmKLVDokKursy> FKursy;
     std::unique_ptr<TKLVDokumentWalutowy> FWalutowy;

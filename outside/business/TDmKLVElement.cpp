@@ -8,6 +8,7 @@
 #include "library/data/TMFields.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 std::string Klucz(const AnsiString& ANazwa) { return AnsiLowerCase(Trim(ANazwa)); }
 
-AnsiString Liczba(double AValue) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", AValue);
-    return buffer;
-}
+AnsiString Liczba(double AWartosc) { return klv_detail::LiczbaSql(AWartosc); }
 
 }  // namespace
 

@@ -14,11 +14,7 @@ namespace {
 
 double Kwota(double AWartosc) { return TfTools::Round(AWartosc, 2); }
 
-AnsiString Liczba(double AWartosc) {
-    char bufor[64];
-    std::snprintf(bufor, sizeof bufor, "%.10g", AWartosc);
-    return bufor;
-}
+AnsiString Liczba(double AWartosc) { return klv_detail::LiczbaSql(AWartosc); }
 
 }  // namespace
 
@@ -134,8 +130,9 @@ void TDmKLVPozycjeDok::Wyczysc() {
     FZmienione = true;
 }
 
-void TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokument) {
-    if (!FZmienione) return;
+int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokument) {
+    int obciete = 0;
+    if (!FZmienione) return obciete;
     const AnsiString dok = IntToStr(ADokId);
     std::set<int> znaczenia;
     for (const TKLVPozycjaDok& p : FPozycje)
@@ -168,11 +165,13 @@ void TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokum
         // at most 255 characters.
         for (const auto& [znaczenie, tekst] : p.Teksty) {
             if (tekst.empty()) continue;
+            if (tekst.size() > 255) ++obciete;
             ABaza->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (" + dok + ", " +
                            kolejnosc + ", " + IntToStr(znaczenie) + ", " + TxTools(tekst).ToDBField(255) + ")");
         }
     }
     FZmienione = false;
+    return obciete;
 }
 
 double TDmKLVPozycjeDok::GetCenaMag() const {

@@ -124,8 +124,9 @@ public:
     int GetKolejnoscPowiazanejPozycji(int AIndeks) const;
     void Wyczysc();
     // Replaces the stored positions of the document, with their texts (a
-    // document written for the first time has none to replace).
-    void Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokument);
+    // document written for the first time has none to replace); answers how
+    // many texts were cut to the 255 characters a retail text holds.
+    int Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokument);
 
 private:
     int StawkaVat(int AVatId);

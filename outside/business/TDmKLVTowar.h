@@ -123,7 +123,9 @@ class TDmKLVTowar : public TDmKLVElement {
     // of table Vat with that value; EKLVExceptionBase when there is none.
     void SetStawka(int AStawka);
     void SetAsId(int A) { SetInt("AsId", A); }
-    void SetWysylacNaKasy(bool A) { SetInt("WysylajNaSI", A ? 1 : 0); }
+    // The tills flag; the web-shop mark (WysylajNaSI) is a column of its own,
+    // which a goods selection of the export filters on.
+    void SetWysylacNaKasy(bool A) { SetInt("WysylajNaKasy", A ? 1 : 0); }
     void SetAktywny(bool A) { SetInt("Aktywny", A ? 1 : 0); }
     void SetJakieZmianyCen(int A) { SetInt("JakieZmianyCen", A); }
     // The first goods item (by id) of exactly that name; -1 when none.

@@ -18,7 +18,9 @@ namespace {
 AnsiString NazwaParametru(int ANr) { return "P" + IntToStr(ANr); }
 
 // Parameters of the retail configuration that the hub's flags come from.
-constexpr int ParRozszerzonaObslugaZamowien = 105;
+// The extended handling of customer orders has a number of its own: 105 is
+// the lowest-price flag that decides the list file's elements.
+constexpr int ParRozszerzonaObslugaZamowien = 109;
 constexpr int ParChronStalychKlientow = 106;
 
 }  // namespace

@@ -119,6 +119,7 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
         throw;
     }
     NazwaPolaczenia = APolaczenie.Nazwa;
+    PlikBazy = APolaczenie.Silnik == TKLVSilnik::Sqlite ? APolaczenie.Plik : AnsiString();
 }
 
 void TKLVBazaDanych::SprawdzSchemat() {

@@ -86,6 +86,7 @@ public:
     AnsiString Uzytkownik;       // the login of the user logged in
     int UzId = -1;               // that user's id in the retail database
     AnsiString NrSeryjny;        // the installation's serial number text
+    AnsiString PlikBazy;         // sqlite: the database file; else empty
     TKLVSilnik GetSilnik() const { return FSilnik; }
     int GetNrModulu() const { return FNrModulu; }
     const AnsiString& GetWersjaProgramu() const { return FWersjaProgramu; }

@@ -221,7 +221,7 @@ const std::vector<TKolumnyDodatkowe>& KolumnyKontrahentowITowarow() {
          "ArtId I, ProducentId I, Opis1 T255, Opis2 T255, Opis3 T255, Opis4 T255, Notatki T255, "
          "UwagiDoDostaw T255, NrDrukarki I, PlikZdjecia T255, TrwaPromocja I, StaraCenaDet F, StaraCenaHurt F, "
          "StaraCenaDod F, StaraCenaNoc F, NajnizszaCenaDet F, NajnizszaCenaHurt F, NajnizszaCenaDod F, "
-         "NajnizszaCenaNoc F, Gramatura F"},
+         "NajnizszaCenaNoc F, Gramatura F, WysylajNaKasy I"},
     };
     return kolumny;
 }

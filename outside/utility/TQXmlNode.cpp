@@ -13,6 +13,40 @@
 
 namespace {
 
+// A reference to character 0 ("&#0;", "&#x00;") would come out of the
+// parser as a zero byte that ends the value there, silently dropping the
+// rest of the text. The text keeps everything but that character, as it does
+// for a raw zero byte. Comments and CDATA sections keep what they hold.
+void UsunOdwolaniaDoZera(std::string& Tekst) {
+    size_t zapis = 0;
+    const std::pair<const char*, const char*> Nietykalne[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}};
+    for (size_t i = 0; i < Tekst.size();) {
+        bool skopiowano = false;
+        for (const auto& [poczatek, koniec] : Nietykalne) {
+            if (Tekst.compare(i, std::char_traits<char>::length(poczatek), poczatek) != 0) continue;
+            const size_t k = Tekst.find(koniec, i);
+            const size_t do_ = k == std::string::npos ? Tekst.size() : k + std::char_traits<char>::length(koniec);
+            while (i < do_) Tekst[zapis++] = Tekst[i++];
+            skopiowano = true;
+            break;
+        }
+        if (skopiowano) continue;
+        if (Tekst.compare(i, 2, "&#") == 0) {
+            size_t j = i + 2;
+            const bool szesnastkowo = j < Tekst.size() && (Tekst[j] == 'x' || Tekst[j] == 'X');
+            if (szesnastkowo) ++j;
+            const size_t cyfry = j;
+            while (j < Tekst.size() && Tekst[j] == '0') ++j;
+            if (j > cyfry && j < Tekst.size() && Tekst[j] == ';') {
+                i = j + 1;
+                continue;
+            }
+        }
+        Tekst[zapis++] = Tekst[i++];
+    }
+    Tekst.resize(zapis);
+}
+
 [[noreturn]] void Malformed(const std::string& AReason) {
     throw EConvertError(Ansi("Niepoprawny tekst XML: ") + Utf8ToAnsi(AReason));
 }
@@ -325,21 +359,38 @@ void TQXmlNode::Clear() {
     FValue.clear();
 }
 
-void TQXmlNode::QXmlParse(AnsiString& AText) {
-    size_t begin = 0;
-    size_t end = 0;
-    FindFirstElement(AText, begin, end);
-    // The parser reads UTF-8; the system's texts are Windows-1250, so a
-    // character reference outside that code page comes back as '?'.
-    const std::string utf8 = AnsiToUtf8(std::string_view(AText).substr(begin, end - begin));
+void TQXmlNode::ParsujUtf8(std::string& AUtf8) {
+    UsunOdwolaniaDoZera(AUtf8);
+    // Parsed in place: a large file is not held once more by the parser.
     pugi::xml_document document;
     const pugi::xml_parse_result result =
-        document.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+        document.load_buffer_inplace(AUtf8.data(), AUtf8.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result) Malformed(result.description());
     const pugi::xml_node root = document.document_element();
     if (!root) Malformed("brak elementu");
     TQXmlNode parsed;
     Build(root, parsed);
     *this = std::move(parsed);
+}
+
+void TQXmlNode::QXmlParse(AnsiString& AText) {
+    size_t begin = 0;
+    size_t end = 0;
+    FindFirstElement(AText, begin, end);
+    // The parser reads UTF-8; the system's texts are Windows-1250, so a
+    // character reference outside that code page comes back as '?'.
+    std::string utf8 = AnsiToUtf8(std::string_view(AText).substr(begin, end - begin));
+    ParsujUtf8(utf8);
     AText.erase(0, end);
+}
+
+void TQXmlNode::QXmlParseOddajac(AnsiString& AText) {
+    size_t begin = 0;
+    size_t end = 0;
+    FindFirstElement(AText, begin, end);
+    std::string utf8 = AnsiToUtf8(std::string_view(AText).substr(begin, end - begin));
+    AnsiString reszta = AText.substr(end);
+    AnsiString().swap(AText);
+    ParsujUtf8(utf8);
+    AText = std::move(reszta);
 }

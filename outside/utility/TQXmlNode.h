@@ -21,6 +21,7 @@
 // the tree only parses.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Text.h"
@@ -81,10 +82,16 @@ public:
     // elements nested deeper than NajwiekszaGlebokosc or when AText holds no
     // element; AText is then left unchanged.
     void QXmlParse(AnsiString& AText);
+    // The same for a caller that gives the text up, so that a large text is
+    // not held twice while its tree is built: AText is emptied as soon as
+    // the element's text is copied for the parser, and afterwards holds what
+    // followed the element (nothing when the element did not parse).
+    void QXmlParseOddajac(AnsiString& AText);
 
 private:
     using TDzieci = std::vector<std::unique_ptr<TQXmlNode>>;
     static const AnsiString* PustaNazwa();
+    void ParsujUtf8(std::string& AUtf8);
     void ZwolnijNazwe();
     void UsunDzieci();
     TDzieci& Dzieci();

@@ -196,6 +196,34 @@ TEST_F(FileSystemTest, ReplacingThroughALinkWritesTheFileItPointsTo) {
     EXPECT_EQ(Read(Posix("dangling")), "own");
 }
 
+TEST_F(FileSystemTest, AWriterThatRefusesLinksLeavesEveryLinkAndItsTargetAlone) {
+    ASSERT_TRUE(CreateDir(Windows("real")));
+    Touch(Posix("real/target"), "old");
+    std::filesystem::create_symlink("real/target", Posix("link"));
+    std::filesystem::create_symlink("real/nowhere", Posix("dangling"));
+    for (const char* name : {"link", "dangling"}) {
+        SCOPED_TRACE(name);
+        TAtomicFileWriter writer(Windows(name), TLinkAtTarget::Refuse);
+        errno = 0;
+        EXPECT_FALSE(writer.Open());
+        EXPECT_EQ(errno, ELOOP);
+        EXPECT_TRUE(IsSymbolicLink(Windows(name)));
+        errno = 0;
+        EXPECT_FALSE(CopyFileReplacing(Windows("real/target"), Windows(name), TLinkAtTarget::Refuse));
+        EXPECT_EQ(errno, ELOOP);
+        EXPECT_TRUE(std::filesystem::is_symlink(Posix(name)));
+    }
+    EXPECT_EQ(Read(Posix("real/target")), "old");
+    EXPECT_FALSE(std::filesystem::exists(Posix("real/nowhere")));
+    EXPECT_EQ(Names(), (std::set<std::string>{"dangling", "link", "real"}));
+    // A plain file under the name is replaced as always.
+    Touch(Posix("plain"), "old");
+    TAtomicFileWriter writer(Windows("plain"), TLinkAtTarget::Refuse);
+    ASSERT_TRUE(writer.Open() && writer.Write("new") && writer.Commit());
+    EXPECT_EQ(Read(Posix("plain")), "new");
+    EXPECT_FALSE(IsSymbolicLink(Windows("plain")));
+}
+
 TEST_F(FileSystemTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     Touch(Posix("kept"), "old");
     ASSERT_TRUE(CreateDir(Windows("folder")));

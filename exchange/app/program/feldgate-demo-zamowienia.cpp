@@ -67,8 +67,10 @@ int main(int argc, char** argv) {
         // Shop order ids are whole numbers of the retail database (32 bits).
         for (int i = 0; i < 4; ++i) tekst += Zamowienie(teraz % 100000000 * 10 + i, konfig, 2 + i, i != 3) + "\r\n";
         tekst += "</dokumenty_zamowien></dane>\r\n";
+        // The shop names its files by the moment it wrote them, as 14 digits
+        // (year to second), which the archive's trimming reads.
         const AnsiString nazwa = konfig.PrefiksImportu() + TxTools(IntToStr(konfig.NrSklepu)).PadLeft('0', 4, 4) +
-                                 "_" + IntToStr(teraz) + ".xml";
+                                 "_" + FormatDateTime("yyyymmddhhnnss", Now()) + ".xml";
         const AnsiString sciezka = konfig.KatImportu + "\\" + nazwa;
         if (!ReplaceFileContents(sciezka, konfig.KonwertujDoPliku(Utf8ToAnsi(tekst)))) {
             std::fprintf(stderr, "feldgate-demo-zamowienia: cannot write %s\n", SystemPath(sciezka).c_str());

@@ -104,6 +104,7 @@ bool TFeldgateServiceThread::Inicjuj(const AnsiString& ASufiks, const AnsiString
     try {
         nowa = new WymianaDanych([this] { OdwiedzStrone(); });
         nowa->UstawLog(OnKomunikat);
+        nowa->OnCzyZatrzymac = [this] { return Terminated(); };
     } catch (...) {
         delete nowa;
         return false;
@@ -148,7 +149,7 @@ void TFeldgateServiceThread::Pracuj() {
     }
     bool polaczono = false;
     while (!Terminated()) {
-        if (Wymiana->Polacz(Wersja, Baza, Ident)) {
+        if (PolaczZBaza()) {
             polaczono = true;
             break;
         }
@@ -162,6 +163,20 @@ void TFeldgateServiceThread::Pracuj() {
     if (!Terminated())
         Komunikat(Ansi("Zakończono inicjację wymiany danych. Połączono z bazą danych."), plFinest);
     Harmonogram();
+}
+
+// A database that cannot be reached raises from the connect; a service
+// started before its database (at boot, or while the server restarts) must
+// wait for it like for a connect that answered false, not end.
+bool TFeldgateServiceThread::PolaczZBaza() {
+    try {
+        return Wymiana->Polacz(Wersja, Baza, Ident);
+    } catch (const Exception& E) {
+        KomunikatWyjatku(&E, Ansi("Nie udało się połączyć z bazą"));
+    } catch (...) {
+        KomunikatWyjatku(nullptr, Ansi("Nie udało się połączyć z bazą"));
+    }
+    return false;
 }
 
 bool TFeldgateServiceThread::Eksport() {
@@ -225,8 +240,8 @@ void TFeldgateServiceThread::Harmonogram() {
                 eksport = false;
             }
         }
-        if (eksport && przebieg(true, true, ostatniEksport)) return;
-        if (import && przebieg(false, true, ostatniImport)) return;
+        if (eksport && !Terminated() && przebieg(true, true, ostatniEksport)) return;
+        if (import && !Terminated() && przebieg(false, true, ostatniImport)) return;
         if (Terminated()) break;
         Sleep(1000);
     }

@@ -77,6 +77,8 @@ protected:
 
 private:
     void Pracuj();
+    // Polacz of the session; false, logged, when it raised.
+    bool PolaczZBaza();
     void Harmonogram();
     // One run; false when it failed (the memory check is then skipped).
     bool Eksport();

@@ -1,6 +1,7 @@
 #include "exchange/app/session/WymianaDanych.h"
 
 #include <map>
+#include <vector>
 
 #include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/app/SkIntKLVKonfig.h"
@@ -49,6 +50,7 @@ WymianaDanych::WymianaDanych(TOnOdwiedzStrone AOnOdwiedzStrone)
     : Konfiguracja(new SkIntKLVKonfig()), OnOdwiedzStrone(std::move(AOnOdwiedzStrone)) {}
 
 WymianaDanych::~WymianaDanych() {
+    Blokada.reset();
     if (BazaDanych) {
         Zwolnij(Eksporter);  // the exporter and the importer keep the hub: they go first
         Zwolnij(Importer);
@@ -131,6 +133,7 @@ bool WymianaDanych::Inicjuj() {
 
     Eksporter = new SklIntEksporter(Wykazy, Konfiguracja, OnKomunikat, DefinicjeWykazow, DefinicjePotwierdzen,
                                     Pdf2Email);
+    Eksporter->CzyZatrzymac = OnCzyZatrzymac;
     Eksporter->WczytajStan();
 
     NazwaWezlaDostawy.clear();
@@ -142,6 +145,7 @@ bool WymianaDanych::Inicjuj() {
     Importer = new SklIntImporter(Wykazy, Konfiguracja, OnKomunikat);
     Importer->NazwaDanychDostawy = NazwaWezlaDostawy;
     Importer->NazwaDanychFaktury = NazwaWezlaFaktury;
+    Importer->CzyZatrzymac = OnCzyZatrzymac;
 
     AktualizujParam1Zamowien();
     return true;
@@ -178,11 +182,20 @@ void WymianaDanych::AktualizujParam1Zamowien() {
 }
 
 bool WymianaDanych::ZBlokada(const std::function<void()>& Krok) {
-    const AnsiString folder = !Konfiguracja->KatExportu.empty() ? Konfiguracja->KatExportu : Konfiguracja->KatImportu;
-    TKLVBlokadaWymiany blokada(folder, Konfiguracja->NazwaPolacznia);
-    if (!blokada.Zablokuj()) {
-        Komunikat(blokada.Blad(), plWarning);
+    if (!Blokada) Blokada = std::make_unique<TKLVBlokadaWymiany>();
+    const std::vector<AnsiString> foldery = {Konfiguracja->KatExportu, Konfiguracja->KatImportu};
+    if (!Blokada->Zablokuj(foldery, BazaDanych)) {
+        // Said once; a service that waits for another says nothing more
+        // until the reason changes.
+        if (Blokada->Blad() != FOstatniaOdmowa) Komunikat(Blokada->Blad(), plWarning);
+        FOstatniaOdmowa = Blokada->Blad();
         return false;
+    }
+    FOstatniaOdmowa.clear();
+    if (Blokada->Przejeto()) {
+        Komunikat(Ansi("Inny proces zakończył wymianę danych; ta usługa przejmuje ją"), plWarning);
+        // What the other service sent is in the sent state it wrote.
+        if (Eksporter) Eksporter->WczytajStan();
     }
     Krok();
     return true;

@@ -84,9 +84,16 @@ public:
     // kept for the importer from the list definition (elements 191, 213).
     AnsiString NazwaWezlaDostawy;
     AnsiString NazwaWezlaFaktury;
+    // The stop request of the service, handed to the exporter and the
+    // importer, which ask it between the steps of a run.
+    std::function<bool()> OnCzyZatrzymac;
 
 private:
     // Runs one exchange step while holding the exchange folder's lock;
     // false (logged) when another process holds it.
     bool ZBlokada(const std::function<void()>& Krok);
+
+    // Taken at the first run and held for the session's life.
+    std::unique_ptr<TKLVBlokadaWymiany> Blokada;
+    AnsiString FOstatniaOdmowa;
 };

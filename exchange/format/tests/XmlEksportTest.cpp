@@ -241,6 +241,24 @@ TEST_F(XmlEksportTest, AFileThatCannotBeCommittedIsNeverListed) {
     EXPECT_EQ(Nazwy.Count(), 0);
 }
 
+// The export folder is one the shop side can write: a link planted under the
+// list file's name is refused, and the file it points to keeps its bytes.
+TEST_F(XmlEksportTest, AListFileIsNeverWrittenThroughALinkUnderItsName) {
+    const std::string Ofiara = Katalog + "/ofiara";
+    std::ofstream(Ofiara) << "nie ruszac";
+    const std::string Link = Katalog + "/exp_wyk_0007_20240102030405.xml";
+    ASSERT_EQ(symlink(Ofiara.c_str(), Link.c_str()), 0);
+    WypelnijSlowniki();
+    ASSERT_TRUE(Pisarz.CzySaDane());
+    TStringList Nazwy;
+    EXPECT_THROW(Pisarz.ZapiszPliki(&Nazwy), Exception);
+    EXPECT_EQ(Nazwy.Count(), 0);
+    EXPECT_EQ(Czytaj(Ofiara), "nie ruszac");
+    struct stat Info {};
+    ASSERT_EQ(lstat(Link.c_str(), &Info), 0);
+    EXPECT_TRUE(S_ISLNK(Info.st_mode));
+}
+
 TEST_F(XmlEksportTest, ConfirmationsMatchTheHandWrittenFile) {
     MapaPotwierdzen Mapa;
     DanePotwierdzenia& A = Mapa[200];

@@ -23,6 +23,20 @@ inline int Calkowita(const AnsiString& ATekst, int ADomyslna = -1) {
     return static_cast<int>(wynik);
 }
 
+// The largest magnitude a number of an order file may have. The retail
+// database keeps amounts, quantities and rates in double-precision columns;
+// a number that stays within this bound keeps every product the order's
+// writing forms of two of them (a value from a price and a quantity, a rate
+// applied to a value) finite and exact to the cent.
+constexpr long double NajwiekszaLiczbaZPliku = 1e12L;
+
+// A number of the order file as the file format has it ("." and "," both as
+// the separator; 0 for an empty text and for a text that is no number). A
+// number that is not finite or beyond NajwiekszaLiczbaZPliku raises with a
+// plain reason that names the element and its text, so the order is refused
+// and no such value ever reaches a statement.
+long double LiczbaZPliku(const AnsiString& AElement, const AnsiString& ATekst);
+
 // The value of the first child of that name, or null when there is none.
 inline const TQXmlNode* Dziecko(const TQXmlNode& AWezel, const char* ANazwa) { return AWezel.getNodePtr(ANazwa); }
 

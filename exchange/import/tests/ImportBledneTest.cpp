@@ -3,6 +3,8 @@
 // a very large file. Each case runs with a good order file behind it, which
 // must still be imported, and must leave nothing of its own orders in the
 // database.
+#include <unistd.h>
+
 #include <functional>
 
 #include "exchange/import/tests/ImportTestSupport.h"
@@ -80,6 +82,28 @@ const std::vector<TPrzypadek>& Przypadki() {
         {"no quantity", [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "", "2")}}); }, Odrzucone, "ilosc "},
         {"no price", [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "")}}); }, Odrzucone,
          "(cena_po_rabacie lub wartosc_brutto) "},
+        // Numbers that are none: they never reach a statement and the shop
+        // reads a plain reason, not a driver's message.
+        {"quantity beyond a double", [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1e309", "2")}}); },
+         Odrzucone, "Błędna wartość liczbowa: ilosc (w pliku: 1e309,"},
+        {"price not a number", [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "NaN")}}); }, Odrzucone,
+         "Błędna wartość liczbowa: cena_po_rabacie (w pliku: NaN,"},
+        {"price and quantity whose value overflows",
+         [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1e300", "1e300")}}); }, Odrzucone,
+         "Błędna wartość liczbowa: ilosc (w pliku: 1e300,"},
+        {"gross value infinite",
+         [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "", "<wartosc_brutto>-inf</wartosc_brutto>")}}); },
+         Odrzucone, "Błędna wartość liczbowa: wartosc_brutto (w pliku: -inf,"},
+        {"order discount infinite", [] { return Jedno({{"rabat_procentowy", "inf"}}); }, Odrzucone,
+         "Błędna wartość liczbowa: rabat_procentowy (w pliku: inf,"},
+        {"settled amount beyond the bound", [] { return Jedno({{"kwota_rozliczenia", "-1e13"}}); }, Odrzucone,
+         "Błędna wartość liczbowa: kwota_rozliczenia (w pliku: -1e13,"},
+        {"delivery charge as a long run of digits",
+         [] { return Jedno({{"wartosc_dostawy_po_rabacie_brutto", std::string(400, '9')}}); }, Odrzucone,
+         "Błędna wartość liczbowa: wartosc_dostawy_po_rabacie_brutto (w pliku: 9999999999999999999999999999999999999999...,"},
+        {"a number at the bound is taken",
+         [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "999999999999,99")}}); }, Zapisane, "1",
+         "select count(*) from PozDok where DokId = %d"},
         {"no </dane>", [] { return Jedno({}).substr(0, Jedno({}).find("</dane>")); }, Przeniesiony, ""},
         {"a zip archive", [] { return std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + std::string(300, '\x9c'); },
          Przeniesiony, ""},
@@ -214,3 +238,106 @@ TEST_P(ImportBlednychPlikow, AnOlderRejectFileNeverKeepsAFileInTheImportFolder) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportBlednychPlikow, ::testing::Values("sqlite", "postgresql"));
+
+// The shop side can write the import and archive folders; the service may run
+// as root. A link planted under a name the run writes must never lead the
+// write to the link's target.
+class ImportPodDowiazaniem : public TImportTestu {
+protected:
+    std::string Ofiara() const { return Poza.Plik("ofiara"); }
+    void Zasadz(const std::string& Nazwa) {
+        ZapiszBajty(Ofiara(), "nie ruszać");
+        ASSERT_EQ(symlink(Ofiara().c_str(), Nazwa.c_str()), 0);
+    }
+    void OfiaraIDowiazanieBezZmian(const std::string& Nazwa) {
+        EXPECT_EQ(CzytajBajty(Ofiara()), "nie ruszać");
+        char cel[4096] = {};
+        EXPECT_GT(readlink(Nazwa.c_str(), cel, sizeof cel - 1), 0) << Nazwa << " is no link any more";
+        EXPECT_EQ(std::string(cel), Ofiara());
+    }
+    TFolderTestu Poza;
+};
+
+TEST_P(ImportPodDowiazaniem, NoRejectFileArchiveCopyOrRenameGoesThroughALink) {
+    struct TPrzypadek {
+        const char* Nazwa;
+        std::string Link;    // planted in the folders
+        std::string Bajty;   // of imp_dok_0001_a.xml
+        const char* Wpis;    // in the log
+        const char* Zostaje; // where the order file's bytes are afterwards; none when imported
+    };
+    const std::vector<TPrzypadek> przypadki = {
+        {"the reject file", FFolder.Plik("err_imp_dok_0001_a.xml"), Plik({Zamowienie(801, {{"magazyn_id", "99"}})}),
+         "dowiązanie symboliczne", "imp_dok_0001_a.xml"},
+        {"the reject name of an unreadable file", FFolder.Plik("err_imp_dok_0001_a.xml"), "nie zamówienie </dane>",
+         "Pominięto nazwę", "err_imp_dok_0001_a_1.xml"},
+        {"the archive copy", Konfig.KatArchiwum + "/imp_dok_0001_a.xml_arch", Plik({Zamowienie(802)}),
+         "dowiązanie symboliczne", nullptr},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Nazwa);
+        Zasadz(p.Link);
+        Polozt("a", p.Bajty);
+        Polozt("b", Plik({Zamowienie(810 + static_cast<int>(&p - przypadki.data()))}));
+        Uruchom();
+        OfiaraIDowiazanieBezZmian(p.Link);
+        EXPECT_TRUE(Zalogowano(p.Wpis)) << CalyLog();
+        EXPECT_GT(DokId(810 + static_cast<int>(&p - przypadki.data())), 0) << CalyLog();
+        if (p.Zostaje)
+            EXPECT_EQ(Czytaj(p.Zostaje), p.Bajty);
+        else
+            EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
+        std::remove(p.Link.c_str());
+        for (const std::string& n : Pliki())
+            if (n.rfind("imp_dok_", 0) == 0 || n.rfind("err_", 0) == 0) std::remove(FFolder.Plik(n).c_str());
+    }
+    EXPECT_EQ(DokId(801), -1);
+    EXPECT_GT(DokId(802), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Silniki, ImportPodDowiazaniem, ::testing::Values("sqlite", "postgresql"));
+
+// A text longer than a retail text is cut when stored; the log says so once
+// for the order, however many of its texts were cut.
+TEST_P(ImportBlednychPlikow, TextsCutToTheColumnAreLoggedOncePerOrder) {
+    const std::string dlugi(300, 'd');
+    Polozt("a", Plik({Zamowienie(951, {{"opis_zamowienia", "<komentarz>" + dlugi + "</komentarz><tekst3>" + dlugi +
+                                                               "</tekst3>"},
+                                       {"pozycje_zamowienia", Pozycja("1", "1", "2", "<komentarz1>" + dlugi +
+                                                                                         "</komentarz1>")}}),
+                      Zamowienie(952)}));
+    Uruchom();
+    ASSERT_GT(DokId(951), 0) << CalyLog();
+    int wpisy = 0;
+    for (const auto& l : Log)
+        if (l.Tekst.find("obcięto do 255 znaków") != std::string::npos) ++wpisy;
+    EXPECT_EQ(wpisy, 1) << CalyLog();
+    EXPECT_TRUE(Zalogowano("(extId: 951) obcięto do 255 znaków, liczba obciętych tekstów: 3", 1)) << CalyLog();
+    EXPECT_GT(DokId(952), 0);
+}
+
+// A file above the size setting is not read at all: it gets its reject
+// name with the reason in the log, and the next file is still imported.
+TEST_P(ImportBlednychPlikow, AFileAboveTheSizeSettingIsRefusedUnread) {
+    const std::string dobry = Plik({Zamowienie(901)});
+    Konfig.MaksRozmiarPlikuZamowien = static_cast<long long>(dobry.size()) + 10;
+    Polozt("a", dobry + std::string(10, ' '));  // at the bound: read
+    Polozt("b", Plik({Zamowienie(902)}) + std::string(11, ' '));
+    // As large as a file that once took a service near its memory limit;
+    // sparse, so the test writes nothing of it.
+    const std::string duzy = Polozt("c", "");
+    ASSERT_EQ(truncate(duzy.c_str(), 200LL << 20), 0);
+    Polozt("d", Plik({Zamowienie(903)}));
+    Uruchom();
+    EXPECT_GT(DokId(901), 0) << CalyLog();
+    EXPECT_EQ(DokId(902), -1);
+    EXPECT_GT(DokId(903), 0) << CalyLog();
+    EXPECT_TRUE(Jest("err_imp_dok_0001_b.xml"));
+    EXPECT_TRUE(Jest("err_imp_dok_0001_c.xml"));
+    EXPECT_FALSE(Jest("imp_dok_0001_c.xml"));
+    EXPECT_TRUE(Zalogowano("imp_dok_0001_c.xml ma 209715200 bajtów, więcej "
+                           "niż dopuszczalne " + std::to_string(Konfig.MaksRozmiarPlikuZamowien) + " bajtów", 0))
+        << CalyLog();
+    // The default is 64 MiB.
+    EXPECT_EQ(SkIntKLVKonfig().MaksRozmiarPlikuZamowien, 64LL << 20);
+}

@@ -71,6 +71,12 @@ TEST_P(ImportUslug, DeliveryAndCommissionBecomeOneUnitServicePositionsCommission
     EXPECT_EQ(Wartosc("select VatId" + t + std::to_string(prowizja)), "1");
     EXPECT_EQ(Wartosc("select Kod" + t + std::to_string(prowizja)), "U00001");
     EXPECT_EQ(Wartosc("select Kod" + t + std::to_string(dostawa)), "U00002");
+    // They go to the tills, not to the web shop: the shop's goods selection
+    // filters on a mark of its own.
+    for (int towId : {prowizja, dostawa}) {
+        EXPECT_EQ(Wartosc("select WysylajNaKasy" + t + std::to_string(towId)), "1");
+        EXPECT_NE(Wartosc("select WysylajNaSI" + t + std::to_string(towId)), "1");
+    }
     EXPECT_TRUE(Zalogowano("Zapisanoe do bazy usługę: Kurier DPD, TowId: " + std::to_string(dostawa), 2));
     // The second order finds both goods again; a value given wins over the
     // rate.
@@ -102,7 +108,12 @@ TEST_P(ImportUslug, ExhaustedOwnCodesRefuseTheOrderAndNothingOfItStays) {
 }
 
 TEST_P(ImportUslug, APositionWithComponentsGetsASavedRecipeLinkedByItsPositionText) {
+    // The lowest-price flag alone does not turn the components on.
     Parametr(105, "1");
+    EXPECT_FALSE(Baza->Wykazy->RozszerzonaObslugaZamowien);
+    Parametr(105, "0");
+    Parametr(109, "1");
+    EXPECT_TRUE(Baza->Wykazy->RozszerzonaObslugaZamowien);
     Parametr(662, "0");
     const std::string skladniki =
         "<komentarz1>na urodziny</komentarz1><skladniki><komentarz>bez orzechów</komentarz><pozycje_skladnika>"

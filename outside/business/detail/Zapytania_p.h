@@ -1,8 +1,12 @@
 #pragma once
 // Private to the business-object stand-in: one-row reads that several
 // modules make, so that each module states only its statement.
+#include <cmath>
+#include <cstdio>
+
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
 namespace klv_detail {
@@ -27,6 +31,17 @@ inline AnsiString JedenTekst(TKLVBazaDanych* ABaza, const AnsiString& ASQL, cons
     q.Open();
     if (q.GetEof()) return AnsiString();
     return q.FieldByName(AKolumna)->GetAsString();
+}
+
+// A number as statement text. An infinity or NaN has no such text (printed,
+// it would read as a column name or a syntax error); it raises instead, with
+// a plain reason, and never reaches the statement.
+inline AnsiString LiczbaSql(double AWartosc) {
+    if (!std::isfinite(AWartosc))
+        throw EKLVExceptionBase(Ansi("Wartość liczbowa poza zakresem bazy danych (nieskończona lub nieokreślona)"));
+    char bufor[64];
+    std::snprintf(bufor, sizeof bufor, "%.10g", AWartosc);
+    return bufor;
 }
 
 }  // namespace klv_detail

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVKraj.h"
 #include "outside/business/TDmKLVListaMagazynow.h"
@@ -285,6 +287,38 @@ TEST_P(RetailStandInsTest, HubAndModulesReadTheDatabase) {
     ASSERT_TRUE(buffer->UstawSieNaTowarze(42));
     EXPECT_EQ(buffer->PoleKod()->GetAsString(), "ZMIENIONY");
     Baza->ExecSQL("update Towar set Kod = 'T000042' where TowId = 42");
+}
+
+// An infinity or NaN has no text in a statement: the save raises with a
+// plain reason before a statement is sent, and nothing of the record stays.
+TEST_P(RetailStandInsTest, ANumberThatIsNoneNeverReachesAStatement) {
+    const double nieLiczby[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+    const std::string przed = One("select count(*) from Dok");
+    for (double x : nieLiczby) {
+        SCOPED_TRACE(x);
+        for (bool wPozycji : {false, true}) {
+            Baza->StartTransakcji();
+            TDmKLVDokument order(nullptr, Wykazy.get());
+            order.OtworzNowy();
+            order.SetTypDok(KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU);
+            order.SetKontrId(2);
+            if (wPozycji) {
+                order.GetPozycje()->Dodaj(1);
+                order.GetPozycje()->UstawJakPZ(1, x, 0, 0);
+            } else {
+                order.SetLiczba("Netto", x);
+            }
+            try {
+                order.ZapiszZmiany();
+                ADD_FAILURE() << "saved";
+            } catch (const EKLVExceptionBase& e) {
+                EXPECT_NE(AnsiToUtf8(e.GetAnsiMessage()).find("poza zakresem"), std::string::npos);
+            }
+            Baza->WycofTransakcji();
+        }
+    }
+    EXPECT_EQ(One("select count(*) from Dok"), przed);
 }
 
 TEST_P(RetailStandInsTest, RecordModulesWriteAndReadBack) {

@@ -29,6 +29,18 @@ TEST(TQXmlNodeTest, ParsesOneElementAtATimeAndRemovesIt) {
     EXPECT_EQ(text, "\r\n");
 }
 
+TEST(TQXmlNodeTest, AParseThatTakesTheTextLeavesWhatFollowedTheElement) {
+    AnsiString text = "<?xml version=\"1.0\"?><dane><a>1</a></dane>\r\n<!-- koniec -->";
+    TQXmlNode node;
+    node.QXmlParseOddajac(text);
+    EXPECT_EQ(node.getName(), "dane");
+    EXPECT_EQ(node.getNodeValue("a"), "1");
+    EXPECT_EQ(text, "\r\n<!-- koniec -->");
+    text = "<dane><a>1</b></dane> reszta";
+    EXPECT_THROW(node.QXmlParseOddajac(text), EConvertError);
+    EXPECT_EQ(text, "");
+}
+
 TEST(TQXmlNodeTest, MalformedTextRaisesAndStaysAsItWas) {
     for (const char* bad : {"<a><b></a>", "<a>", "no element", "<a x='>'>text", "<a></b>"}) {
         SCOPED_TRACE(bad);
@@ -42,6 +54,27 @@ TEST(TQXmlNodeTest, MalformedTextRaisesAndStaysAsItWas) {
     TQXmlNode node;
     node.QXmlParse(text);
     EXPECT_EQ(node.getValue(), "v");
+}
+
+// A reference to character 0 must not end the text there.
+TEST(TQXmlNodeTest, AReferenceToCharacterZeroIsDroppedAndTheRestOfTheTextKept) {
+    const struct {
+        const char* Xml;
+        const char* Wartosc;
+    } przypadki[] = {
+        {"<a>przed&#0;po</a>", "przedpo"},
+        {"<a>&#x0;x&#X000;y&#00;</a>", "xy"},
+        {"<a>&#48;&#x30;</a>", "00"},  // other references as before
+        {"<a><![CDATA[&#0;]]></a>", "&#0;"},
+        {"<!-- &#0; --><a>k</a>", "k"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Xml);
+        AnsiString text = p.Xml;
+        TQXmlNode node;
+        node.QXmlParse(text);
+        EXPECT_EQ(node.getValue(), p.Wartosc);
+    }
 }
 
 TEST(TQXmlNodeTest, CopiesAreDeepAndChildrenAreOwned) {

@@ -3,7 +3,10 @@
 // the exchange folder, reconnection, the page visit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/session/TKLVBlokadaWymiany.h"
@@ -118,21 +121,55 @@ TEST_P(Sesja, TheImportRunsTheImporterThatFindsNoOrderFile) {
     EXPECT_TRUE(Zalogowano("Nie znaleziono nowych plików do importu", 4));
 }
 
-TEST_P(Sesja, AnotherHolderOfTheExchangeFoldersLockKeepsTheRunFromStarting) {
+// The lock belongs to what two services would share: the folder by its real
+// path, whatever path names it, and the database, whatever connection name
+// reaches it.
+TEST_P(Sesja, AnotherHolderOfTheFolderOrTheDatabaseKeepsTheRunFromStarting) {
+    TFolderTestu inny;
+    const std::string przezLink = inny.Plik("ten-sam");
+    ASSERT_EQ(symlink(FFolder.Sciezka().c_str(), przezLink.c_str()), 0);
+    struct TPrzypadek {
+        const char* Nazwa;
+        std::vector<AnsiString> Foldery;
+        bool Baza;
+    };
+    const std::vector<TPrzypadek> przypadki = {
+        {"the folder through a link", {przezLink}, false},
+        {"the database from another folder", {inny.Sciezka()}, true},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Nazwa);
+        auto s = Polaczona();
+        s->Inicjuj();
+        Log.clear();
+        {
+            TKLVBlokadaWymiany drugi;  // as a second service would hold it
+            ASSERT_TRUE(drugi.Zablokuj(p.Foldery, p.Baza ? Baza->Baza.get() : nullptr)) << AnsiToUtf8(drugi.Blad());
+            EXPECT_FALSE(s->WykonajEksport());
+            EXPECT_FALSE(s->WykonajImport());
+            EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                                    [](const auto& w) { return w.Tekst.find("wykonuje inny proces") != std::string::npos; }),
+                      1)
+                << CalyLog();
+            EXPECT_FALSE(Zalogowano("Rozpoczynam eksport"));
+            if (p.Baza) Baza->Baza->Odlacz();  // the server drops the lock with the connection
+        }
+        EXPECT_TRUE(s->WykonajEksport());
+        EXPECT_TRUE(Zalogowano("przejmuje"));
+        EXPECT_TRUE(Zalogowano("Rozpoczynam eksport"));
+        if (p.Baza) Baza->Baza->PolaczBezOkna("Test", "", true);
+    }
+    // The session keeps what it took: a second service stays idle while the
+    // first one lives.
     auto s = Polaczona();
     s->Inicjuj();
-    TKLVBlokadaWymiany inny(FFolder.Sciezka(), "Test");  // as a second process would hold it
-    ASSERT_TRUE(inny.Zablokuj());
-    EXPECT_FALSE(s->WykonajEksport());
-    EXPECT_TRUE(Zalogowano("wykonuje inny proces", 1));
-    EXPECT_FALSE(Zalogowano("Rozpoczynam eksport"));
-    inny.Odblokuj();
-    EXPECT_TRUE(s->WykonajEksport());
-    EXPECT_TRUE(Zalogowano("Rozpoczynam eksport"));
-    // Another database on the same folder has a lock of its own.
-    TKLVBlokadaWymiany inna(FFolder.Sciezka(), "Inna-baza");
-    EXPECT_TRUE(inna.Zablokuj());
-    EXPECT_NE(inna.Sciezka(), inny.Sciezka());
+    ASSERT_TRUE(s->WykonajImport());
+    TKLVBlokadaWymiany drugi;
+    EXPECT_FALSE(drugi.Zablokuj({przezLink}, nullptr));
+    EXPECT_FALSE(drugi.Zablokuj({inny.Sciezka()}, Baza->Baza.get()));
+    EXPECT_NE(AnsiToUtf8(drugi.Blad()).find("na bazie"), std::string::npos) << AnsiToUtf8(drugi.Blad());
+    s.reset();
+    EXPECT_TRUE(drugi.Zablokuj({przezLink}, Baza->Baza.get())) << AnsiToUtf8(drugi.Blad());
 }
 
 TEST_P(Sesja, AnExportThatFindsNothingNewVisitsNoPage) {
