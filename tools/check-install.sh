@@ -209,17 +209,18 @@ unprivileged_possible() {
   if ! id nobody >/dev/null 2>&1; then echo "no user nobody"; return 1; fi
 }
 
-install_prefix
 case "$mode" in
-  layout) check_layout ;;
+  layout) install_prefix; check_layout ;;
   unprivileged)
     if ! why=$(unprivileged_possible); then
       echo "skipped: the unprivileged run needs root and runuser ($why)"
       exit 77
     fi
+    install_prefix
     check_unprivileged
     ;;
   all)
+    install_prefix
     check_layout
     if why=$(unprivileged_possible); then
       check_unprivileged
