@@ -6,7 +6,9 @@
 #   build writes each plug-in's path and list into BUILD_DIR/plugin-exports.txt);
 # - `cmake --install` into a prefix that is then moved leaves programs and
 #   plug-ins that point into no build folder, find their libraries relative
-#   to themselves and run from there.
+#   to themselves and run from there;
+# - the installed files are the README's list (tools/check-install.sh, which
+#   also runs the read-only installation as an unprivileged user).
 # Prints one line per check and fails at the first check that does not hold.
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
@@ -83,6 +85,14 @@ if out=$(env -u LD_LIBRARY_PATH "$folder/klvhost-cli" "$folder/drvqen.so" --prop
   pass "the moved klvhost-cli loads drvqen"
 else
   fail "the moved klvhost-cli: $(head -3 <<<"$out")"
+fi
+
+# The installed files are the README's list, and the read-only installation
+# runs as a user who owns none of it.
+if "$(dirname "$0")/check-install.sh" "$build"; then
+  pass "tools/check-install.sh"
+else
+  fail "tools/check-install.sh"
 fi
 
 [ "$failed" -eq 0 ] || { echo "deliverable checks failed" >&2; exit 1; }

@@ -215,15 +215,21 @@ TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {
     const std::string instalacja = "cmake --install '" + std::string(FELDGATE_BUILD_DIR) + "' --prefix '" + prefiks +
                                    "' > '" + folder.Plik("install.txt") + "' 2>&1";
     ASSERT_EQ(system(instalacja.c_str()), 0) << CzytajBajty(folder.Plik("install.txt"));
-    const std::string program = prefiks + "/bin/feldgate";
+    // The program lies in the program folder beside its library; the
+    // prefix's bin/ holds a link to it, no second copy.
+    const std::string program = prefiks + "/lib/kelvora/feldgate";
+    const std::string link = prefiks + "/bin/feldgate";
     ASSERT_TRUE(std::filesystem::exists(program));
+    ASSERT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::equivalent(link, program));
     const std::string elf = folder.Plik("elf.txt");
     ASSERT_EQ(system(("readelf -d '" + program + "' > '" + elf + "'").c_str()), 0);
     const std::string dynamic = CzytajBajty(elf);
-    EXPECT_NE(dynamic.find("[$ORIGIN/../lib]"), std::string::npos) << dynamic;
+    EXPECT_NE(dynamic.find("[$ORIGIN]"), std::string::npos) << dynamic;
     EXPECT_EQ(dynamic.find(FELDGATE_BUILD_DIR), std::string::npos) << dynamic;
-    // It loads and runs: without a display and the service switch it says so.
-    const std::string bieg = "env -u DISPLAY -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH '" + program + "' 2> '" +
+    // It loads and runs through the link: without a display and the service
+    // switch it says so.
+    const std::string bieg = "env -u DISPLAY -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH '" + link + "' 2> '" +
                              folder.Plik("stderr.txt") + "'";
     const int status = system(bieg.c_str());
     ASSERT_TRUE(WIFEXITED(status));
