@@ -44,8 +44,7 @@ constexpr const char* Usage =
     "  hostrates | printerrates | ratesales | nip TEXT | discounts AMOUNT\n"
     "  text NAME;VALUE (a text transaction parameter) | flag NAME;AMOUNT;FLAG (a numeric one)\n"
     "every script line but a blank one or a comment gets one line of answer, a malformed one\n"
-    "too, and the script goes on;"
-    " the driver's error and information texts follow it, indented\n"
+    "too (and the script goes on); the driver's error and information texts follow it, indented\n"
     "exit status: 0 every line ran and every driver call succeeded, 1 a driver call failed\n"
     "or a line could not be run, 2 the tool could not start\n";
 
