@@ -50,6 +50,14 @@
 // The result of KLVDLLTypBiblioteki: a fiscal-printer driver.
 #define KLV_LIBRARY_TYPE_FISCAL 5
 
+// The one group of settings KLVDLLParametr describes.
+#define KLV_PARAM_GROUP 501
+// Kinds of setting (the result of KLVDLLParametr).
+#define KLV_PARAM_TEXT 1       // free text
+#define KLV_PARAM_LIST_TEXT 2  // choice; the chosen list text is stored
+#define KLV_PARAM_NUMBER 4     // whole number within the limits
+#define KLV_PARAM_LIST_INDEX 7 // choice; the chosen index is stored
+
 #ifdef __cplusplus
 #define KLV_STATIC_ASSERT static_assert
 #else

@@ -7,6 +7,7 @@
 #include "drivers/framework/KLVDriverText.h"
 #include "drivers/framework/KLVExportEdge.h"
 #include "interfaces/KLVExtended.h"
+#include "library/foundation/EMWin32LastError.h"
 #include "library/foundation/TMFile.h"
 #include "library/foundation/TdtTools.h"
 #include "library/foundation/TxfTools.h"
@@ -30,6 +31,17 @@ AnsiString Tekst(const char* text) { return text ? AnsiString(text) : AnsiString
 // A port name is only ever one part of a file name in the output folder.
 bool NazwaPortuDozwolona(const AnsiString& port) {
     return port.find_first_of("/\\") == AnsiString::npos && port.find("..") == AnsiString::npos;
+}
+
+// The file error with the system's own text of the call that failed
+// beneath it.
+AnsiString PrzyczynaZLancucha(const EMException& e) {
+    AnsiString tekst = e.GetAnsiMessage();
+    for (int i = 1; i < e.GetTopicCount(); ++i) {
+        if (const auto* systemowy = dynamic_cast<const EMWin32LastError*>(e.GetTopics(i)))
+            tekst += ": " + systemowy->GetSystemMessage();
+    }
+    return tekst;
 }
 
 }  // namespace
@@ -78,10 +90,24 @@ void DF_TEST_SES::OtworzPort() {
         Pisz(": OtworzPort()");
         int states[KLV_RATE_COUNT] = {};
         PodajStawki(states, Stawki.data());
+    } catch (const EMException& e) {
+        PracujBezPliku(PrzyczynaZLancucha(e));
+    } catch (const Exception& e) {
+        PracujBezPliku(e.GetAnsiMessage());
     } catch (...) {
-        KLVQuietly([&] { ZamknijPort(); });
-        Plik.reset();
+        PracujBezPliku(AnsiString());
     }
+}
+
+// The session goes on without its file, but the host hears why: without a
+// word a run against a folder that is not there looks like a run that worked.
+void DF_TEST_SES::PracujBezPliku(const AnsiString& przyczyna) {
+    KLVQuietly([&] { ZamknijPort(); });
+    Plik.reset();
+    AnsiString tekst = Ansi("Sterownik testowy nie zapisuje pliku");
+    KLVQuietly([&] { tekst += " " + SciezkaPliku(); });
+    if (!przyczyna.empty()) tekst += ": " + przyczyna;
+    KLVQuietly([&] { Lib->ReportInfo(tekst); });
 }
 
 void DF_TEST_SES::ZamknijPort() {

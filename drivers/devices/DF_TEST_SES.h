@@ -49,7 +49,8 @@ class DF_TEST_SES : public TObject {
     virtual void ToMazovia(char* text);
     // Opens the output file. Never fails: a file that cannot be opened, or a
     // port setting that would leave the output folder, leaves the session
-    // without a file, writing nothing but working otherwise.
+    // without a file, writing nothing but working otherwise; the reason goes
+    // to the host as an information text (callback 8).
     virtual void OtworzPort();
     virtual void ZamknijPort();
     virtual bool RozpoczecieTransakcji();
@@ -95,6 +96,8 @@ private:
     bool PlikOtwarty() const;
     AnsiString SciezkaPliku() const;
     void WczytajKasjera();
+    // Ends an opening that failed: no file, and the reason to the host.
+    void PracujBezPliku(const AnsiString& przyczyna);
 
     std::unique_ptr<TMFile> Plik;
     bool ParagonOtwarty = false;

@@ -15,12 +15,6 @@ struct TKLVProperty {
     TKLVText Text;
 };
 
-// Kinds of setting (the result of KLVDLLParametr).
-constexpr int KLV_PARAM_TEXT = 1;          // free text
-constexpr int KLV_PARAM_LIST_TEXT = 2;     // choice; the chosen text is stored
-constexpr int KLV_PARAM_NUMBER = 4;        // whole number within the limits
-constexpr int KLV_PARAM_LIST_INDEX = 7;    // choice; the chosen index is stored
-
 struct TKLVParameter {
     const char* Name;
     TKLVText Description;
@@ -46,9 +40,6 @@ struct TKLVDriverIdentity {
     // compares exactly, case counts.
     bool (*SameSetting)(const char* asked, const char* listed) = nullptr;
 };
-
-// The only parameter group there is.
-constexpr int KLV_PARAM_GROUP = 501;
 
 // Property `code` of the table into `out`; "" for a code not listed.
 void KLVAnswerProperty(std::span<const TKLVProperty> properties, const char* section, TMLgExtTools* lgTools,

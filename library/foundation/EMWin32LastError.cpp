@@ -46,6 +46,8 @@ AnsiString EMWin32LastError::BrlDescription() const {
     return text + "Message: " + SystemErrorMessage(FCode);
 }
 
+AnsiString EMWin32LastError::GetSystemMessage() const { return SystemErrorMessage(FCode); }
+
 std::unique_ptr<EMException> EMWin32LastError::Clone() const {
     return std::make_unique<EMWin32LastError>(FCode, FFunctionName);
 }

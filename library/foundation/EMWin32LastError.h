@@ -25,6 +25,8 @@ class EMWin32LastError : public EMException {
 
     int GetErrorCode() const { return FCode; }
     const AnsiString& GetFunctionName() const { return FFunctionName; }
+    // The system's own text for the code ("No such file or directory").
+    AnsiString GetSystemMessage() const;
 
 private:
     int FCode;

@@ -184,6 +184,19 @@ int TKLVDriverHost::TekstListyParametru(const char* setting, int index, AnsiStri
     return result;
 }
 
+std::vector<TKLVDeclaredSetting> TKLVDriverHost::DeclaredSettings() {
+    std::vector<TKLVDeclaredSetting> settings;
+    for (int index = 0;; ++index) {
+        TKLVDeclaredSetting setting{Parametr(KLV_PARAM_GROUP, index), {}};
+        if (setting.Parameter.Kind == 0) break;
+        AnsiString text;
+        for (int item = 0; TekstListyParametru(setting.Parameter.Name.c_str(), item, text); ++item)
+            setting.ListTexts.push_back(text);
+        settings.push_back(std::move(setting));
+    }
+    return settings;
+}
+
 void TKLVDriverHost::UstawJezykKomponentow(int language) { KLV_EXPORT_OF(KLVDLLUstawJezykKomponentow)(language); }
 
 // ---- Sessions -------------------------------------------------------------------

@@ -45,6 +45,13 @@ struct TKLVParameterAnswer {
     int Flag = -1;
 };
 
+// One setting of the driver's own parameter list, with its list texts
+// (none for a setting without a list).
+struct TKLVDeclaredSetting {
+    TKLVParameterAnswer Parameter;
+    std::vector<AnsiString> ListTexts;
+};
+
 // The arrays of KLVDLLDFPodajStawkiISprzedaz.
 struct TKLVRateTable {
     std::array<int, KLV_RATE_COUNT> States{};
@@ -78,6 +85,7 @@ class TKLVDriverHost : public TObject {
     void LoadSettingsFile(const std::string& path);
     void ClearSettings() { FSettings.clear(); }
     bool HasSetting(const AnsiString& name) const { return FSettings.count(name) > 0; }
+    const std::map<AnsiString, AnsiString>& Settings() const { return FSettings; }
     void SetCashier(int number, const AnsiString& name, int further);
     void SetRates(const std::array<int, KLV_RATE_COUNT>& states, const std::array<short, KLV_RATE_COUNT>& rates);
     // What callback 35 answers for `kind` (none: the buffer stays as the
@@ -117,6 +125,9 @@ class TKLVDriverHost : public TObject {
     TKLVParameterAnswer Parametr(int group, int index);
     // Result of the export; `text` is Untouched when nothing was written.
     int TekstListyParametru(const char* setting, int index, AnsiString& text);
+    // Every setting of KLV_PARAM_GROUP in the driver's order, read through
+    // the two exports above.
+    std::vector<TKLVDeclaredSetting> DeclaredSettings();
     void UstawJezykKomponentow(int language);
 
     // ---- Sessions ---------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/host/KLVSettingMistakes.h"
 #include "outside/host/TKLVDriverHost.h"
 #include "platform/SysUtils.h"
 
@@ -41,7 +42,11 @@ constexpr const char* Usage =
     "  printcash AMOUNT | cashstate | numbers | drawer N\n"
     "  dailyreport | periodicreport FROM;TO | periodicsummary FROM;TO\n"
     "  hostrates | printerrates | ratesales | nip TEXT | discounts AMOUNT\n"
-    "  text NAME;VALUE (a text transaction parameter) | flag NAME;AMOUNT;FLAG (a numeric one)\n";
+    "  text NAME;VALUE (a text transaction parameter) | flag NAME;AMOUNT;FLAG (a numeric one)\n"
+    "every script line but a blank one or a comment gets one line of answer, a malformed one\n"
+    "too (and the script goes on); the driver's error and information texts follow it, indented\n"
+    "exit status: 0 every line ran and every driver call succeeded, 1 a driver call failed\n"
+    "or a line could not be run, 2 the tool could not start\n";
 
 std::string Out(const AnsiString& text) { return AnsiToUtf8(text); }
 
@@ -58,7 +63,9 @@ class TScript {
 public:
     explicit TScript(TKLVDriverHost& host) : FHost(host) {}
 
-    // False when a line cannot be run at all.
+    // Runs every line, a malformed one too: each gets its line of answer,
+    // then the texts the driver sent during it. False when a line could not
+    // be run or a driver call failed.
     bool Run(std::istream& input) {
         std::string line;
         int number = 0;
@@ -71,18 +78,18 @@ public:
             const std::size_t space = line.find(' ');
             const std::string command = line.substr(0, space);
             FArgs = space == std::string::npos ? std::vector<std::string>{} : Split(line.substr(space + 1), ';');
+            const std::size_t errorsBefore = FHost.Errors().size();
             try {
-                if (!Step(command)) {
-                    std::cerr << "line " << number << ": unknown command " << command << "\n";
-                    return false;
-                }
+                if (!Step(command)) Refuse(number, "unknown command " + command);
             } catch (const Exception& e) {
-                std::cerr << "line " << number << ": " << e.what() << "\n";
-                return false;
+                Refuse(number, command + ": " + e.what());
             }
+            // A driver that reports an error has failed the call, whatever
+            // the call returns.
+            if (FHost.Errors().size() > errorsBefore) FFailed = true;
             ShowMessages();
         }
-        return true;
+        return !FFailed;
     }
 
 private:
@@ -109,7 +116,7 @@ private:
             {"open", [](TScript& s) { s.Open(); }},
             {"close", [](TScript& s) { s.Close(); }},
             {"begin", [](TScript& s) { s.Result("begin", s.FHost.DFRozpoczecieTransakcji(s.FSession)); }},
-            {"isopen", [](TScript& s) { s.Result("isopen", s.FHost.DFCzyTransakcjaOtwarta(s.FSession)); }},
+            {"isopen", [](TScript& s) { s.Answer("isopen", s.FHost.DFCzyTransakcjaOtwarta(s.FSession)); }},
             {"finish", [](TScript& s) { s.Result("finish", s.FHost.DFDokonczenieDrukowania(s.FSession)); }},
             {"cancel", [](TScript& s) { s.Result("cancel", s.FHost.DFAnulowanieBiezacegoParagonu(s.FSession)); }},
             {"sale", [](TScript& s) { s.Sale(false); }},
@@ -140,15 +147,24 @@ private:
             {"hostrates", [](TScript& s) { s.Rates(true); }},
             {"printerrates", [](TScript& s) { s.Rates(false); }},
             {"ratesales", [](TScript& s) { s.RateSales(); }},
-            {"nip", [](TScript& s) { s.FHost.DFUstawTxtParamTransakcji(s.FSession, "NIP", s.Text(0).c_str()); }},
-            {"discounts",
-             [](TScript& s) { s.FHost.DFUstawDodParamTransakcji(s.FSession, "SumaRabatow", s.Amount(0), 0); }},
+            // The transaction parameters answer nothing; their line says they
+            // were handed over.
+            {"nip", [](TScript& s) {
+                 s.FHost.DFUstawTxtParamTransakcji(s.FSession, "NIP", s.Text(0).c_str());
+                 std::cout << "nip\n";
+             }},
+            {"discounts", [](TScript& s) {
+                 s.FHost.DFUstawDodParamTransakcji(s.FSession, "SumaRabatow", s.Amount(0), 0);
+                 std::cout << "discounts\n";
+             }},
             {"text", [](TScript& s) {
                  s.FHost.DFUstawTxtParamTransakcji(s.FSession, s.Text(0).c_str(), s.Text(1).c_str());
+                 std::cout << "text\n";
              }},
             {"flag", [](TScript& s) {
                  s.FHost.DFUstawDodParamTransakcji(s.FSession, s.Text(0).c_str(), s.HasField(1) ? s.Amount(1) : 0,
                                                    s.HasField(2) ? s.Int(2) : 0);
+                 std::cout << "flag\n";
              }},
         };
         return steps;
@@ -167,11 +183,24 @@ private:
         return StrToFloat(Field(i), settings);
     }
 
-    void Result(const char* what, int result) { std::cout << what << " -> " << result << "\n"; }
+    // The result of a call that answers 0 when it failed.
+    void Result(const char* what, int result) {
+        if (result == 0) FFailed = true;
+        Answer(what, result);
+    }
+    // The result of a query whose 0 is an answer, not a failure.
+    void Answer(const char* what, int result) { std::cout << what << " -> " << result << "\n"; }
+
+    // The line's answer when it could not be run; the script goes on.
+    void Refuse(int number, const std::string& reason) {
+        std::cout << "line " << number << ": " << reason << "\n";
+        FFailed = true;
+    }
 
     void Open() {
         const int context = HasField(0) ? Int(0) : 1;
         FSession = FHost.DFOtworzSesje(context);
+        if (!FSession) FFailed = true;
         std::cout << "open " << context << " -> " << (FSession ? "session" : "none") << "\n";
     }
 
@@ -236,6 +265,7 @@ private:
     void CashState() {
         long double cash = 0;
         const int result = FHost.DFPodajStanKasy(FSession, cash);
+        if (result == 0) FFailed = true;
         std::printf("cashstate -> %d, %.2Lf\n", result, cash);
         std::fflush(stdout);
     }
@@ -243,6 +273,7 @@ private:
     void Numbers() {
         int receipt = 0, daily = 0;
         const int result = FHost.DFPodajNrBiezParagonuIRaportuDobowego(FSession, receipt, daily);
+        if (result == 0) FFailed = true;
         std::cout << "numbers -> " << result << ", receipt " << receipt << ", daily report " << daily << "\n";
     }
 
@@ -251,6 +282,7 @@ private:
         std::array<short, KLV_RATE_COUNT> rates{};
         const int result = fromHost ? FHost.DFPodajStawki(FSession, states, rates)
                                     : FHost.DFSciagnijStawki(FSession, states, rates);
+        if (result == 0) FFailed = true;
         std::cout << (fromHost ? "hostrates" : "printerrates") << " -> " << result << ",";
         for (std::size_t i = 0; i < rates.size(); ++i) std::cout << " " << states[i] << ":" << rates[i];
         std::cout << "\n";
@@ -258,8 +290,7 @@ private:
 
     void RateSales() {
         TKLVRateTable table;
-        const int result = FHost.DFPodajStawkiISprzedaz(FSession, table);
-        std::cout << "ratesales -> " << result << "\n";
+        Result("ratesales", FHost.DFPodajStawkiISprzedaz(FSession, table));
     }
 
     void ShowMessages() {
@@ -277,6 +308,7 @@ private:
 
     TKLVDriverHost& FHost;
     void* FSession = nullptr;
+    bool FFailed = false;
     std::vector<std::string> FArgs;
     std::size_t FShownErrors = 0;
     std::size_t FShownInfos = 0;
@@ -291,29 +323,33 @@ void ListProperties(TKLVDriverHost& host) {
         std::cout << "device property 1502: " << Out(host.WlasciwosciUrzadzenia(1502)) << "\n";
 }
 
-void ListParameters(TKLVDriverHost& host) {
-    for (int index = 0;; ++index) {
-        const TKLVParameterAnswer p = host.Parametr(501, index);
-        if (p.Kind == 0 && index == 0) std::cout << "no parameters\n";
-        if (p.Kind == 0) break;
+void ListParameters(const std::vector<TKLVDeclaredSetting>& declared) {
+    if (declared.empty()) std::cout << "no parameters\n";
+    for (std::size_t index = 0; index < declared.size(); ++index) {
+        const TKLVParameterAnswer& p = declared[index].Parameter;
         std::cout << "parameter " << index << ": " << Out(p.Name) << " kind " << p.Kind << " \""
                   << Out(p.Description) << "\" default \"" << Out(p.Default) << "\"";
-        if (p.Kind == 4) std::cout << " from " << Out(p.Minimum) << " to " << Out(p.Maximum);
+        if (p.Kind == KLV_PARAM_NUMBER) std::cout << " from " << Out(p.Minimum) << " to " << Out(p.Maximum);
         std::cout << "\n";
-        for (int item = 0;; ++item) {
-            AnsiString text;
-            if (!host.TekstListyParametru(p.Name.c_str(), item, text)) break;
-            std::cout << "  " << item << ": " << Out(text) << "\n";
-        }
+        const std::vector<AnsiString>& list = declared[index].ListTexts;
+        for (std::size_t item = 0; item < list.size(); ++item)
+            std::cout << "  " << item << ": " << Out(list[item]) << "\n";
     }
+}
+
+// A misspelt name is never asked for and a value outside its list is taken
+// as something else, both without a word from the driver: the host says so
+// before the first call.
+void WarnAboutSettings(const std::vector<TKLVDeclaredSetting>& declared, const TKLVDriverHost& host) {
+    for (const AnsiString& mistake : KLVSettingMistakes(declared, host.Settings()))
+        std::cerr << "warning: " << Out(mistake) << "\n";
 }
 
 // Settings the user did not give are answered with the defaults the driver
 // declares, as the retail program's settings start out; each is shown.
-void ApplyDeclaredDefaults(TKLVDriverHost& host) {
-    for (int index = 0;; ++index) {
-        const TKLVParameterAnswer p = host.Parametr(501, index);
-        if (p.Kind == 0) break;
+void ApplyDeclaredDefaults(const std::vector<TKLVDeclaredSetting>& declared, TKLVDriverHost& host) {
+    for (const TKLVDeclaredSetting& setting : declared) {
+        const TKLVParameterAnswer& p = setting.Parameter;
         if (host.HasSetting(p.Name)) continue;
         host.SetSetting(p.Name, p.Default);
         std::cout << "setting " << Out(p.Name) << " = \"" << Out(p.Default) << "\" (the driver's default)\n";
@@ -389,10 +425,14 @@ int Main(int argc, char** argv) {
         }
     }
     if (properties) ListProperties(host);
-    if (parameters) ListParameters(host);
+    const std::vector<TKLVDeclaredSetting> declared =
+        parameters || !script.empty() || !host.Settings().empty() ? host.DeclaredSettings()
+                                                                   : std::vector<TKLVDeclaredSetting>{};
+    if (parameters) ListParameters(declared);
+    WarnAboutSettings(declared, host);
     if (script.empty()) return 0;
 
-    ApplyDeclaredDefaults(host);
+    ApplyDeclaredDefaults(declared, host);
     host.RejestrujBiblioteke(hostValue);
     host.RejestrujCallbacks();
     TScript run(host);

@@ -7,7 +7,11 @@
 #include <fstream>
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "drivers/targets/tests/DriverTestSupport.h"
 #include "drivers/targets/tests/PosnetSimSupport.h"
@@ -20,8 +24,11 @@ struct TRun {
     std::string Output;
 };
 
-TRun RunCli(const std::string& arguments) {
-    const std::string command = driver_test::BuildDir() + "/bin/klvhost-cli " + arguments + " 2>&1";
+// `environment`: NAME=VALUE words the tool runs with.
+TRun RunCli(const std::string& arguments, const std::string& environment = "") {
+    const std::string command =
+        (environment.empty() ? "" : "env " + environment + " ") + driver_test::BuildDir() + "/bin/klvhost-cli " +
+        arguments + " 2>&1";
     TRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -69,7 +76,7 @@ TEST(CliTest, RunsAScriptedReceipt) {
                             "' --set PortDF=CLI --cashier '2:Anna' --rates 2300,800,-1 --script '" + script.string() +
                             "'");
     ::unsetenv("KLV_DRVQEN_DIR");
-    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_EQ(run.Status, 1) << run.Output;  // the sale after the receipt's end failed
     ExpectContains(run.Output, "open 7 -> session\nshiftopen -> 1\nbegin -> 1\nsale -> 1\ndeposit -> 1\nend -> 1\n");
     ExpectContains(run.Output, "sale -> 0\n  error (context 7): Paragon nie został otwarty\n");
     ExpectContains(run.Output, "cashstate -> 1, 1000.00\n");
@@ -107,7 +114,7 @@ TEST(CliTest, DrivesThePosnetDriverOverTcp) {
                             " --cashier 1:Anna --rates 2300,800,500,0,-1 --script '" + script.string() + "'");
     ::unsetenv("KLV_DRVAXO_TIMEOUT_MS");
     ::unsetenv("KLV_DRVAXO_PAUSE_MS");
-    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_EQ(run.Status, 1) << run.Output;  // the sale at an undefined rate failed
     ExpectContains(run.Output, "open 1 -> session\nshiftopen -> 1\nbegin -> 1\nsale -> 1\nsale -> 1\n");
     ExpectContains(run.Output, "sale -> 0\n  error (context 1): Niezdefiniowana stawka VAT\n");
     ExpectContains(run.Output, "deposit -> 1\nend -> 1\ncashin -> 1\n");
@@ -172,6 +179,95 @@ TEST(CliTest, RefusesWhatItCannotRun) {
     EXPECT_EQ(run.Status, 1);
     ExpectContains(run.Output, "open 1 -> none\n  error (context 1): Wybrana \"drukarka\"");
     ExpectContains(run.Output, "line 2: unknown command fly");
+}
+
+// A port nothing listens on: one the system just gave out and took back.
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ADD_FAILURE() << "no loopback port";
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// What a user gets wrong is said, and a run with a failed call ends non-zero.
+TEST(CliTest, TellsTheMistakesOfARun) {
+    driver_test::TScratchDir dir("cli-mistakes");
+    const std::filesystem::path script = dir.Path / "day.txt";
+    std::ofstream(script) << "open\nbegin\nclose\n";
+    const std::string day = " --script '" + script.string() + "'";
+    const std::string missing = (dir.Path / "missing").string();
+    const std::string closed = std::to_string(ClosedPort());
+    const struct {
+        const char* what;
+        const char* driver;
+        std::string arguments;
+        std::string environment;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"a misspelt setting", "drvlot", "--set EthernetPrt=5000", "", 0,
+         "warning: EthernetPrt is not a setting of this driver (its settings: MediumDF, PortDF, EthernetIP, "
+         "EthernetPort, "},
+        {"a value outside the list", "drvlot", "--set MediumDF=tcp", "", 0,
+         "warning: MediumDF=tcp is not in the setting's list (RS232, TCP/IP)\n"},
+        {"a call to a closed port", "drvlot",
+         "--set MediumDF=TCP/IP --set EthernetIP=127.0.0.1 --set EthernetPort=" + closed + day, "", 1,
+         "open 1 -> none\n  error (context 1): "},
+        {"a file the test driver cannot write", "drvqen", day, "KLV_DRVQEN_DIR='" + missing + "'", 0,
+         "open 1 -> session\n  info (context 1): Sterownik testowy nie zapisuje pliku " + missing +
+             "/Test_COM1.txt: [F/104] Błąd operacji we/wy na pliku: No such file or directory\nbegin -> 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRun run = RunCli("'" + driver_test::PluginPath(c.driver) + "' " + c.arguments, c.environment);
+        EXPECT_EQ(run.Status, c.status) << run.Output;
+        ExpectContains(run.Output, c.said);
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // Settings as the driver lists them, a port path among them, pass without a word.
+    const TRun right = RunCli("'" + driver_test::PluginPath("drvlot") +
+                              "' --set MediumDF=RS232 --set PortDF=/dev/ttyS0 --set NIPMode=3 --set EthernetPort=5001");
+    EXPECT_EQ(right.Status, 0);
+    EXPECT_EQ(right.Output, "") << right.Output;
+}
+
+// A malformed line gets its one line of answer and the lines after it still
+// run; the run then ends non-zero.
+TEST(CliTest, AMalformedLineIsAnsweredAndTheScriptGoesOn) {
+    driver_test::TScratchDir dir("cli-malformed");
+    const std::filesystem::path script = dir.Path / "day.txt";
+    std::ofstream(script) << "open\n"
+                             "fly away\n"
+                             "sale Chleb\n"
+                             "drawer one\n"
+                             "nip 1234563218\n"
+                             "# a comment is no line to answer\n"
+                             "begin\n"
+                             "sale Chleb;szt;2300;1;2\n"
+                             "end 2;0;0;0;1\n"
+                             "close\n";
+    const TRun run = RunCli("'" + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'",
+                            "KLV_DRVQEN_DIR='" + dir.Path.string() + "'");
+    EXPECT_EQ(run.Status, 1) << run.Output;
+    ExpectContains(run.Output, "open 1 -> session\n"
+                               "line 2: unknown command fly\n"
+                               "line 3: sale: argument 2 missing\n"
+                               "line 4: drawer: ");
+    ExpectContains(run.Output, "line 5: nip: ");
+    ExpectContains(run.Output, " does not export KLVDLLDFUstawTxtParamTransakcji\n"
+                               "begin -> 1\n"
+                               "sale -> 1\n"
+                               "end -> 1\n"
+                               "close\n");
+    const std::string file = driver_test::ReadFile(dir.Path / "Test_COM1.txt");
+    EXPECT_NE(file.find("SprzedazTowaru(...): Chleb"), std::string::npos) << file;
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(DrvMurExportTest, TheCommandLineHostPrintsWithoutADisplay) {
                                 Quoted(script.string());
     const TRun run = RunCommand(command);
     EXPECT_EQ(run.Status, 0) << run.Output;
-    EXPECT_TRUE(Has(run.Output, "end-full -> 1")) << run.Output;
+    EXPECT_TRUE(Has(run.Output, "sale -> 1\ntext\nflag\nend-full -> 1")) << run.Output;  // a line each
     const std::string t = NextJob().Text;
     EXPECT_TRUE(Has(t, "Chleb żytni") && Has(t, "Nabywca: Firma ABC")) << t;
     EXPECT_TRUE(Has(LineWith(t, "SUMA PLN"), "8,77")) << t;

@@ -160,6 +160,7 @@ TEST_F(TestDriverTest, AWholeDayWritesTheGoldenFile) {
     EXPECT_EQ(Host.Errors()[0].Context, 1);
     EXPECT_EQ(Host.Errors()[0].HostValue, 900);
     EXPECT_EQ(Host.SettingRequests(), std::vector<AnsiString>{"PortDF"});
+    EXPECT_TRUE(Host.Infos().empty());
     EXPECT_EQ(Host.CashierRequests(), 1);
     EXPECT_EQ(Host.RateRequests(), 2);  // at open and for PodajStawki
     EXPECT_EQ(Output(), Lines(ReadFile(fs::path(__FILE__).parent_path() / "golden" / "drvqen-day.txt")));
@@ -179,6 +180,8 @@ TEST_F(TestDriverTest, ASecondConcurrentSessionGetsNoFile) {
     Host.DFZamknijSesje(second);
     Host.DFZamknijSesje(first);
     EXPECT_TRUE(Host.Errors().empty());
+    ASSERT_EQ(Host.Infos().size(), 1u);  // only the second session went without its file
+    EXPECT_EQ(Host.Infos()[0].Context, 2);
     EXPECT_EQ(Output(), Lines("2025-02-03 09:05:07: OtworzPort()\n"
                               "2025-02-03 09:05:07: RaportDobowyFiskalny()\n"
                               "2025-02-03 09:05:07: ZamknijPort()\n"
@@ -254,6 +257,12 @@ TEST_F(TestDriverTest, AFileThatCannotBeOpenedLeavesAWorkingSession) {
     EXPECT_EQ(Host.DFPodajStanKasy(s, cash), 1);
     EXPECT_EQ(cash, 1000);
     EXPECT_TRUE(Host.Errors().empty());
+    // The host hears once, as information, which file is not written and why.
+    ASSERT_EQ(Host.Infos().size(), 1u);
+    EXPECT_EQ(Host.Infos()[0].Context, 1);
+    EXPECT_EQ(Host.Infos()[0].Text, Ansi("Sterownik testowy nie zapisuje pliku ") + (Dir.Path / "missing").string() +
+                                        Ansi("/Test_COM7.txt: [F/104] Błąd operacji we/wy na pliku: "
+                                             "No such file or directory"));
     Host.DFZamknijSesje(s);
     EXPECT_FALSE(fs::exists(Dir.Path / "missing"));
 }
