@@ -29,6 +29,7 @@ AnsiString ZnaczeniaZewnetrzne() {
 
 AnsiString Tekst(TKMQuery& Q, const char* Kolumna) { return Q.FieldByName(Kolumna)->GetAsString(); }
 bool Jest(TKMQuery& Q, const char* Kolumna) { return !Q.FieldByName(Kolumna)->GetIsNull(); }
+TDateTime Data(TKMQuery& Q, const char* Kolumna) { return Jest(Q, Kolumna) ? Q.FieldByName(Kolumna)->GetAsDateTime() : 0; }
 
 // Every goods id ordered was realised within a thousandth of its quantity.
 bool Zgodne(const std::map<int, double>& Zamowione, const std::map<int, double>& Zrealizowane) {
@@ -84,8 +85,11 @@ bool SklIntEksporter::PrzygotujPotwierdzenia(MapaPotwierdzen& Potwierdzenia) {
             P.Data = Q.FieldByName("Data")->GetAsDateTime();
             P.UzId = Q.FieldByName("UzId")->GetAsInteger();
             P.Zmiana = Q.FieldByName("Zmiana")->GetAsDateTime();
-            P.DataDod = Q.FieldByName("DataDod")->GetAsDateTime();
-            P.DataRealizacji = Q.FieldByName("DataPom")->GetAsDateTime();
+            // A null date reads as 1 January 1970; the record keeps its
+            // unset date (0) instead, so that an order not realised yet
+            // carries no realisation date.
+            P.DataDod = Data(Q, "DataDod");
+            P.DataRealizacji = Data(Q, "DataPom");
             P.StatusPotwierdzony = Jest(Q, "Opcja3") ? Q.FieldByName("Opcja3")->GetAsInteger() : -1;
             P.NazwaStatusu = NazwaStatusuZamOdb(P.Status);
             for (int i = 0; i < 10; ++i) {

@@ -17,12 +17,22 @@ using detail::Liczba;
 using detail::WezelGrupy;
 
 namespace {
+// An order not realised yet has no realisation date (0): it is written as an
+// empty element, not as a made-up day the shop would take for a real one.
 AnsiString DataCzas(TDateTime Wartosc) {
+    if (Wartosc == 0) return AnsiString();
     return TdtTools(Wartosc).ToString(TdtTools::fmtDateTime);
 }
 
 int PelneDni(TDateTime Wartosc) {
     return static_cast<int>(std::trunc(Wartosc));
+}
+
+// Whole days from the date added to the realisation; no delay while either
+// date is unset.
+int DniOpoznienia(TDateTime Realizacja, TDateTime Dodanie) {
+    if (Realizacja == 0 || Dodanie == 0) return 0;
+    return PelneDni(Realizacja) - PelneDni(Dodanie);
 }
 }  // namespace
 
@@ -49,7 +59,7 @@ void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) {
             case 7: W.setValue(P.NrSeryjny); return true;
             case 8: W.setValue(DataCzas(P.Data)); return true;
             case 9: W.setValue(DataCzas(P.DataRealizacji)); return true;
-            case 10: W.setValue(Liczba(PelneDni(P.DataRealizacji) - PelneDni(P.DataDod))); return true;
+            case 10: W.setValue(Liczba(DniOpoznienia(P.DataRealizacji, P.DataDod))); return true;
             case 11: W.setValue(P.NazwaStatusu); return true;
             case 12: W.setValue(Liczba(P.UzId)); return true;
             case 13: W.setValue(P.NrDokRealizujacego); return true;

@@ -198,6 +198,25 @@ TEST_P(PotwierdzeniaTest, TheConfirmationFileMatchesTheHandCheckedFileAndEachSta
     EXPECT_EQ(Uruchom(), "");
 }
 
+// A shop copy not realised yet has no realisation date (null): its
+// confirmation carries none and no delay, not 1 January 1970 and a delay of
+// minus fifty years.
+TEST_P(PotwierdzeniaTest, AnOrderWithoutARealisationDateIsConfirmedWithoutOne) {
+    ZamowieniaWielu(*Dane);
+    Dane->Exec("update SklepDok set DataPom = null");
+    const std::string Plik = Uruchom();
+    ASSERT_FALSE(Plik.empty());
+    auto D = Parsuj(Plik);
+    int Potwierdzen = 0;
+    for (pugi::xml_node P : D.child("dane").child("potwierdzenia").children("potwierdzenie")) {
+        ++Potwierdzen;
+        EXPECT_STREQ(P.child("data_realizacji_zamowienia").text().get(), "");
+        EXPECT_STREQ(P.child("ilosc_dni_opoznienia").text().get(), "0");
+        EXPECT_STRNE(P.child("data_zamowienia").text().get(), "");
+    }
+    EXPECT_EQ(Potwierdzen, 4);
+}
+
 TEST_P(PotwierdzeniaTest, TheKindOfConfirmationsChoosesTheStatuses) {
     ZamowieniaWielu(*Dane);
     Sesja->Konfig.RodzWysPotw = 1;

@@ -308,4 +308,22 @@ TEST_F(XmlEksportTest, ConfirmationsMatchTheHandWrittenFile) {
     EXPECT_EQ(Nazwy.Strings(0), "poprzedni");
 }
 
+// An order not realised yet has no realisation date: its element is empty and
+// it has no delay, instead of a day in 1899 or 1970 and a delay of decades.
+TEST_F(XmlEksportTest, AConfirmationWithoutARealisationDateHasNoneAndNoDelay) {
+    MapaPotwierdzen Mapa;
+    DanePotwierdzenia& A = Mapa[1];
+    A.DokIdZewnetrzny = "S-1";
+    A.NrSklepu = 7;
+    A.Data = A.DataDod = A.Zmiana = EncodeDate(2026, 12, 5);
+    A.NazwaStatusu = "Nowe";
+    Pisarz.DodajPotwierdzenia(Mapa);
+    TStringList Nazwy;
+    ASSERT_TRUE(Pisarz.ZapiszPlikiPotwierdzen(&Nazwy));
+    const std::string Tresc = Czytaj(SystemPath(Nazwy.Strings(0)));
+    EXPECT_NE(Tresc.find("<data_realizacji_zamowienia></data_realizacji_zamowienia>"), std::string::npos) << Tresc;
+    EXPECT_NE(Tresc.find("<ilosc_dni_opoznienia>0</ilosc_dni_opoznienia>"), std::string::npos) << Tresc;
+    EXPECT_NE(Tresc.find("<data_zamowienia>2026-12-05"), std::string::npos) << Tresc;
+}
+
 }  // namespace
