@@ -6,6 +6,7 @@
 // which therefore precede the fields.
 
 #include <cmath>
+#include <unordered_set>
 
 #include "library/print/TMComponentStream.h"
 #include "library/print/TMPrintBand.h"
@@ -314,10 +315,24 @@ private:
     TCollection* FCollection;
 };
 
+// An item written without a name had none, yet it reads back with the name
+// its collection generates; when a later item of the stream brings that
+// name as its own, the generated one gives way (the item gets its empty name
+// back), so that every band reads what it wrote.
+void FreeGeneratedName(TCollection* collection, const TMPrintBandItem& item, const TMStreamValue& value,
+                       const std::unordered_set<const TMPrintBandItem*>& namedByStream) {
+    const AnsiString name = StreamText(value);
+    for (int i = 0; i < collection->Count(); ++i) {
+        auto* other = static_cast<TMPrintBandItem*>(collection->Items(i));
+        if (other != &item && !namedByStream.count(other) && other->HasName(name)) other->SetName(AnsiString());
+    }
+}
+
 template <class AddItem, class ReadProperty>
 void ReadCollection(TMStreamReader& in, TCollection* collection, AddItem add, ReadProperty read) {
     in.ExpectType(vaCollection);
     TReadingBlock block(collection);
+    std::unordered_set<const TMPrintBandItem*> namedByStream;
     while (!in.EndOfList()) {
         const uint8_t next = in.PeekByte();
         if (next == vaInt8 || next == vaInt16 || next == vaInt32) in.ReadValue();  // the item's order
@@ -325,7 +340,12 @@ void ReadCollection(TMStreamReader& in, TCollection* collection, AddItem add, Re
         auto* item = add();
         while (!in.EndOfList()) {
             const std::string name = in.ReadShortText();
-            read(*item, name, in.ReadValue());
+            const TMStreamValue value = in.ReadValue();
+            if (name == "Name") {
+                FreeGeneratedName(collection, *item, value, namedByStream);
+                namedByStream.insert(item);
+            }
+            read(*item, name, value);
         }
     }
 }

@@ -104,6 +104,20 @@ TEST(BandStream, DefaultsAndAbsentSpansAreLeftOut) {
     TMPrintBand copy(nullptr);
     copy.ReadFromStream(band->WriteToStream());
     EXPECT_EQ(copy.Columns()->GetColumns(0)->Name(), "Column1");
+
+    // ... unless a later item of the stream is named so: then the generated
+    // name gives way and the band reads back what it wrote.
+    auto two = MakeBand(2, 1);
+    two->Columns()->GetColumns(0)->SetName("");
+    two->Columns()->GetColumns(1)->SetName("Column1");
+    const std::string written = two->WriteToStream();
+    TMPrintBand again(nullptr);
+    ASSERT_NO_THROW(again.ReadFromStream(written));
+    EXPECT_EQ(again.Columns()->GetColumns(0)->Name(), "");
+    EXPECT_EQ(again.Columns()->GetColumns(1)->Name(), "Column1");
+    TMPrintBand third(nullptr);
+    ASSERT_NO_THROW(third.ReadFromStream(again.WriteToStream()));
+    EXPECT_EQ(third.WriteToStream(), again.WriteToStream());
 }
 
 namespace {
