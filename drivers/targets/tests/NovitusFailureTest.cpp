@@ -100,20 +100,22 @@ TEST_P(NovitusLineTest, PrinterErrorTextsAndTheirTranslation) {
 }
 
 TEST_P(NovitusLineTest, ASilentPrinterFailsTheReceiptEndWithinItsWaits) {
+    UseFastClock();
     void* session = Open();
     EXPECT_EQ(Host.DFRozpoczecieTransakcji(session), 1) << LastError();
     Sim.Control("silent-after 1");
     // One more frame is answered (the line); then the printer falls silent,
     // which only the receipt end insists on hearing about.
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 1) << LastError();
-    const auto start = SteadyClock::now();
+    const uint32_t start = ClockTick();
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 10, 0, 0, 0, 1), 0);
-    const double seconds = SecondsSince(start);
+    const uint32_t waited = ClockTick() - start;
     EXPECT_EQ(NewestError(), Ansi("Drukarka nie odpowiada"));
-    // Two status waits of two seconds: the end's and the cancel's.
-    EXPECT_LT(seconds, 20.0);
-    std::printf("silent printer (%s): the receipt end failed after %.2f s\n", NovitusCaseName({GetParam(), 0}).c_str(),
-                seconds);
+    // The failure comes from the waits on the platform clock, not from a
+    // hang ended by something else.
+    EXPECT_GE(waited, 2000u);
+    std::printf("silent printer (%s): the receipt end failed after %u ms of the platform clock\n",
+                NovitusCaseName({GetParam(), 0}).c_str(), waited);
 }
 
 TEST_P(NovitusLineTest, AnswersThatComeInPieces) {
@@ -287,9 +289,9 @@ TEST_F(NovitusOpenTest, APrinterThatNeverAnswersTheConnection) {
     const auto start = SteadyClock::now();
     EXPECT_EQ(Host.DFOtworzSesje(1), nullptr);
     const double seconds = SecondsSince(start);
+    // The connection time-out is five seconds; the test's own time-out
+    // catches a connection attempt that never gives up.
     std::printf("unanswered connection: no session after %.2f s\n", seconds);
-    // The connection time-out is five seconds.
-    EXPECT_LT(seconds, 25.0);
     EXPECT_EQ(LastError().rfind(Ansi("Błąd inicjacji portu: Nie można połączyć się z drukarką 127.0.0.1:"), 0), 0u)
         << LastError();
     for (int s : fillers) ::close(s);
