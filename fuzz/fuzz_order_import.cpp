@@ -2,7 +2,8 @@
 // by the demo generator in a private folder; no network). Whatever the shop
 // sends: every order of the file is written, refused or already present,
 // never more; the reject file reads back as an order file with exactly the
-// refused orders and the file's transmission id; no transaction is left open.
+// refused orders and the file's transmission id (less the control characters
+// an XML text cannot hold); no transaction is left open.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -105,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnsiString transmission;
     const int back = OrdersIn(retail.Konfig.KonwertujZPliku(ReadWhole(path)), &transmission);
     fuzz::Require(back == rejected, "the reject file holds exactly the refused orders");
-    fuzz::Require(transmission == retail.Import->TransmisjaId, "the reject file keeps the transmission id");
+    // The writer drops control characters, which an XML text cannot hold;
+    // the rest of the id comes back as the shop sent it.
+    const AnsiString written_id = SkIntKLVKonfig::DekodujXml(SkIntKLVKonfig::KodujXml(retail.Import->TransmisjaId));
+    fuzz::Require(transmission == written_id, "the reject file keeps the transmission id");
     return 0;
 }

@@ -304,7 +304,7 @@ std::string TFp600Printer::DecodeItem(const std::string& bytes) {
     if (letter != 'E' && (group == std::string::npos || group >= FRates.size() || FRates[group] < 0))
         text += " BAD(vat)";
     if (!FReceiptOpen) text += " BAD(no receipt)";
-    FReceiptTotal += sale ? value : -value;
+    FReceiptTotal += sale ? static_cast<long long>(value) : -static_cast<long long>(value);
     return text;
 }
 
