@@ -8,11 +8,15 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "library/foundation/TxTools.h"
 #include "outside/utility/TQXmlNode.h"
 #include "platform/FileSystem.h"
 #include "platform/TStrings.h"
+
+
+using namespace ElementyWykazow;
 
 namespace {
 
@@ -142,32 +146,32 @@ bool SklIntEksporter::ParsujStan(AnsiString Tekst) {
         }
     }
 
-    const IElement* Sklep = FDefinicja->ZnajdzElement(2);
+    const IElement* Sklep = FDefinicja->ZnajdzElement(sipDaneSklepu);
     if (const TQXmlNode* S = Sklep ? Dane.getNodePtr(Sklep->NazwaWezla()) : nullptr) {
         DaneSklepu& D = WyslaneDaneSklepu;
-        D.nazwa1 = WartoscElementu(*S, 3);
-        D.ulica = WartoscElementu(*S, 5);
-        D.nazwa_ulicy = WartoscElementu(*S, 6);
-        D.nr_domu = WartoscElementu(*S, 7);
-        D.nr_lokalu = WartoscElementu(*S, 8);
-        D.poczta = WartoscElementu(*S, 9);
-        D.kod_pocztowy = WartoscElementu(*S, 10);
-        D.miasto = WartoscElementu(*S, 11);
-        D.wojewodztwo = WartoscElementu(*S, 12);
-        D.powiat = WartoscElementu(*S, 13);
-        D.gmina = WartoscElementu(*S, 14);
-        D.kod_kraju = WartoscElementu(*S, 15);
-        D.nazwa_kraju = WartoscElementu(*S, 16);
-        D.email = WartoscElementu(*S, 17);
-        D.telefon = WartoscElementu(*S, 18);
-        D.fax = WartoscElementu(*S, 19);
-        D.bank1 = WartoscElementu(*S, 20);
-        D.konto1 = WartoscElementu(*S, 21);
-        D.nip = WartoscElementu(*S, 24);
-        D.nr_sklepu = Liczba(WartoscElementu(*S, 25), -1);
-        D.nr_seryjny = WartoscElementu(*S, 26);
+        D.nazwa1 = WartoscElementu(*S, sipDSNazwa1);
+        D.ulica = WartoscElementu(*S, sipDSUlica);
+        D.nazwa_ulicy = WartoscElementu(*S, sipDSNazwa_ulicy);
+        D.nr_domu = WartoscElementu(*S, sipDSNr_domu);
+        D.nr_lokalu = WartoscElementu(*S, sipDSNr_lokalu);
+        D.poczta = WartoscElementu(*S, sipDSPoczta);
+        D.kod_pocztowy = WartoscElementu(*S, sipDSKod_pocztowy);
+        D.miasto = WartoscElementu(*S, sipDSMiasto);
+        D.wojewodztwo = WartoscElementu(*S, sipDSWojewodztwo);
+        D.powiat = WartoscElementu(*S, sipDSPowiat);
+        D.gmina = WartoscElementu(*S, sipDSGmina);
+        D.kod_kraju = WartoscElementu(*S, sipDSKod_kraju);
+        D.nazwa_kraju = WartoscElementu(*S, sipDSNazwa_kraju);
+        D.email = WartoscElementu(*S, sipDSEmail);
+        D.telefon = WartoscElementu(*S, sipDSTelefon);
+        D.fax = WartoscElementu(*S, sipDSFax);
+        D.bank1 = WartoscElementu(*S, sipDSBank1);
+        D.konto1 = WartoscElementu(*S, sipDSKonto1);
+        D.nip = WartoscElementu(*S, sipDSNip);
+        D.nr_sklepu = Liczba(WartoscElementu(*S, sipDSNr_sklepu), -1);
+        D.nr_seryjny = WartoscElementu(*S, sipDSNr_seryjny);
     }
-    const IElement* Wykazy = FDefinicja->ZnajdzElement(27);
+    const IElement* Wykazy = FDefinicja->ZnajdzElement(sipWykazy);
     if (const TQXmlNode* W = Wykazy ? Dane.getNodePtr(Wykazy->NazwaWezla()) : nullptr)
         WczytajSlowniki(*W);
     Komunikat("Wczytano stan z pliku", plInfo);
@@ -199,99 +203,99 @@ void SklIntEksporter::WczytajSlowniki(const TQXmlNode& Wykazy) {
             Dodaj(Wezel->getNode(i));
     };
 
-    Rekordy(28, 29, 30, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Jednostki.Dodaj(Id, std::make_unique<DaneJednostki>(Id, Flaga(R, 31), WartoscElementu(R, 32),
-                                                                    Liczba(WartoscElementu(R, 33), -1)));
+    Rekordy(sipWJednostki_miary, sipWJJm, sipWJJJm_id, 0, [&](const TQXmlNode& R, int Id) {
+        Wyslane.Jednostki.Dodaj(Id, std::make_unique<DaneJednostki>(Id, Flaga(R, sipWJJDo_usuniecia), WartoscElementu(R, sipWJJJm_nazwa),
+                                                                    Liczba(WartoscElementu(R, sipWJJJm_precyzja), -1)));
     });
-    Rekordy(34, 35, 36, -2, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Stawki.Dodaj(Id, std::make_unique<DaneStawki>(Id, Flaga(R, 37), WartoscElementu(R, 39),
-                                                              Kwota(WartoscElementu(R, 38), -2.0), Flaga(R, 40)));
+    Rekordy(sipWStawki_vat, sipWSVat, sipWSVVat_id, -2, [&](const TQXmlNode& R, int Id) {
+        Wyslane.Stawki.Dodaj(Id, std::make_unique<DaneStawki>(Id, Flaga(R, sipWSVDo_usuniecia), WartoscElementu(R, sipWSVNazwa_vat),
+                                                              Kwota(WartoscElementu(R, sipWSVProcent_vat), -2.0), Flaga(R, sipWSVCzy_stawka_zw)));
     });
-    Rekordy(41, 42, 43, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Platnosci.Dodaj(Id, std::make_unique<DanePlatnosci>(Id, Flaga(R, 44), WartoscElementu(R, 45),
-                                                                    WartoscElementu(R, 46),
-                                                                    WartoscElementu(R, 47) != "N"));
+    Rekordy(sipWFormy_platnosci, sipWFForma_platnosci, sipWFFPlanosc_id, 0, [&](const TQXmlNode& R, int Id) {
+        Wyslane.Platnosci.Dodaj(Id, std::make_unique<DanePlatnosci>(Id, Flaga(R, sipWFFDo_usuniecia), WartoscElementu(R, sipWFFNazwa_platnosci),
+                                                                    WartoscElementu(R, sipWFFTyp_platnosci),
+                                                                    WartoscElementu(R, sipWFFReszta_dozwolona) != "N"));
     });
-    Rekordy(48, 49, 50, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Waluty.Dodaj(Id, std::make_unique<DaneWaluty>(Id, Flaga(R, 51), WartoscElementu(R, 52),
-                                                              WartoscElementu(R, 53),
-                                                              Kwota(WartoscElementu(R, 54), -1.0)));
+    Rekordy(sipWWaluty, sipWWWaluta, sipWWWWaluta_id, 0, [&](const TQXmlNode& R, int Id) {
+        Wyslane.Waluty.Dodaj(Id, std::make_unique<DaneWaluty>(Id, Flaga(R, sipWWWDo_usuniecia), WartoscElementu(R, sipWWWWaluta_nazwa),
+                                                              WartoscElementu(R, sipWWWWaluta_symbol),
+                                                              Kwota(WartoscElementu(R, sipWWWWaluta_kurs), -1.0)));
     });
-    Rekordy(55, 56, 57, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Magazyny.Dodaj(Id, std::make_unique<DaneMagazyn>(Id, Flaga(R, 58), WartoscElementu(R, 59)));
+    Rekordy(sipWMagazyny, sipWMMagazyn, sipWMMMagazyn_id, 0, [&](const TQXmlNode& R, int Id) {
+        Wyslane.Magazyny.Dodaj(Id, std::make_unique<DaneMagazyn>(Id, Flaga(R, sipWMMDo_usuniecia), WartoscElementu(R, sipWMMMagazyn_nazwa)));
     });
-    Rekordy(60, 61, 62, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Uzytkownicy.Dodaj(Id, std::make_unique<DaneUzytkownika>(Id, Flaga(R, 63), WartoscElementu(R, 64),
-                                                                        WartoscElementu(R, 65),
-                                                                        WartoscElementu(R, 66)));
+    Rekordy(sipWUzytkownicy, sipWUUzytkownik, sipWUUUzytkownik_id, 0, [&](const TQXmlNode& R, int Id) {
+        Wyslane.Uzytkownicy.Dodaj(Id, std::make_unique<DaneUzytkownika>(Id, Flaga(R, sipWUUDo_usuniecia), WartoscElementu(R, sipWUULogin),
+                                                                        WartoscElementu(R, sipWUUNazwa),
+                                                                        WartoscElementu(R, sipWUUNr_kasjera)));
     });
-    Rekordy(67, 68, 69, 0, [&](const TQXmlNode& R, int Id) {
+    Rekordy(sipWAsortymenty, sipWAAsortyment, sipWAAAsortyment_id, 0, [&](const TQXmlNode& R, int Id) {
         TIndeksWlasny<std::string> Pod;
-        Podlista(R, 75, 76, [&](const TQXmlNode& P) {
-            const int PodId = Liczba(WartoscElementu(P, 77), -1);
+        Podlista(R, sipWAAPod_asortymenty, sipWAAPPod_asortyment, [&](const TQXmlNode& P) {
+            const int PodId = Liczba(WartoscElementu(P, sipWAAPPAsortyment_id), -1);
             if (PodId >= 0)
-                Pod.Dodaj(PodId, std::make_unique<std::string>(WartoscElementu(P, 78)));
+                Pod.Dodaj(PodId, std::make_unique<std::string>(WartoscElementu(P, sipWAAPPAsortyment_nazwa)));
         });
         Wyslane.Asortymenty.Dodaj(
-            Id, std::make_unique<DaneAsortymentu>(Id, Flaga(R, 70), WartoscElementu(R, 71), WartoscElementu(R, 72),
-                                                  WartoscElementu(R, 73), Liczba(WartoscElementu(R, 74), -1), &Pod));
+            Id, std::make_unique<DaneAsortymentu>(Id, Flaga(R, sipWAADo_usuniecia), WartoscElementu(R, sipWAAAsortyment_nazwa), WartoscElementu(R, sipWAAFolder_zdjec),
+                                                  WartoscElementu(R, sipWAAAsortyment_zdjecie), Liczba(WartoscElementu(R, sipWAAKategoria_id), -1), &Pod));
     });
-    Rekordy(79, 80, 81, 0, [&](const TQXmlNode& R, int Id) {
+    Rekordy(sipWGrupy_towarowe, sipWGGrupa, sipWGGGrupa_id, 0, [&](const TQXmlNode& R, int Id) {
         TBrlSetOfIntegers Kategorie(100);
-        Podlista(R, 85, 86, [&](const TQXmlNode& K) {
+        Podlista(R, sipWGGKategorie, sipWGGKKategoria_id, [&](const TQXmlNode& K) {
             const int KatId = Liczba(K.getValue(), -1);
             if (KatId >= 0)
                 Kategorie.Add(KatId);
         });
         TIndeksWlasny<TBrlSetOfIntegers> Parametry;
-        Podlista(R, 87, 88, [&](const TQXmlNode& P) {
-            const int ParId = Liczba(WartoscElementu(P, 89), -1);
+        Podlista(R, sipWGGParametry, sipWGGPParametr, [&](const TQXmlNode& P) {
+            const int ParId = Liczba(WartoscElementu(P, sipWGGPPParametr_id), -1);
             if (ParId < 0)
                 return;
             // A parameter written without a values element had no value
             // set; it comes back without one, so it compares equal again.
-            const IElement* ElementWartosci = FDefinicja->ZnajdzElement(90);
+            const IElement* ElementWartosci = FDefinicja->ZnajdzElement(sipWGGPPWartosci);
             if (!ElementWartosci || !P.getNodePtr(ElementWartosci->NazwaWezla())) {
                 Parametry.Dodaj(ParId, nullptr);
                 return;
             }
             auto Wartosci = std::make_unique<TBrlSetOfIntegers>(100);
-            Podlista(P, 90, 91, [&](const TQXmlNode& W) {
+            Podlista(P, sipWGGPPWartosci, sipWGGPPWWartosc, [&](const TQXmlNode& W) {
                 const int Wartosc = Liczba(W.getValue(), -1);
                 if (Wartosc >= 0)
                     Wartosci->Add(Wartosc);
             });
             Parametry.Dodaj(ParId, std::move(Wartosci));
         });
-        Wyslane.Grupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, Flaga(R, 82), WartoscElementu(R, 83),
-                                                            WartoscElementu(R, 84), &Kategorie, &Parametry));
+        Wyslane.Grupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, Flaga(R, sipWGGDo_Usuniecia), WartoscElementu(R, sipWGGGrupa_nazwa),
+                                                            WartoscElementu(R, sipWGGGrupa_opis), &Kategorie, &Parametry));
     });
-    Rekordy(92, 93, 94, 0, [&](const TQXmlNode& R, int Id) {
+    Rekordy(sipWParametry, sipWPParametr, sipWPPParametr_id, 0, [&](const TQXmlNode& R, int Id) {
         TIndeksWlasny<ListaWartosciParametru> Lista;
-        Podlista(R, 100, 101, [&](const TQXmlNode& L) {
-            const int Kolejnosc = Liczba(WartoscElementu(L, 102), -1);
+        Podlista(R, sipWPPListy_wartosci, sipWPPLLista_wartosci, [&](const TQXmlNode& L) {
+            const int Kolejnosc = Liczba(WartoscElementu(L, sipWPPLLKolejnosc), -1);
             if (Kolejnosc >= 0)
                 Lista.Dodaj(Kolejnosc, std::make_unique<ListaWartosciParametru>(
-                                           Kolejnosc, WartoscElementu(L, 104), Liczba(WartoscElementu(L, 103), -1)));
+                                           Kolejnosc, WartoscElementu(L, sipWPPLLTekst), Liczba(WartoscElementu(L, sipWPPLLWartosc), -1)));
         });
         Wyslane.Parametry.Dodaj(
-            Id, std::make_unique<DaneParametru>(Id, Flaga(R, 95), WartoscElementu(R, 97),
-                                                Liczba(WartoscElementu(R, 96), -1), Liczba(WartoscElementu(R, 98), -1),
-                                                Liczba(WartoscElementu(R, 99), -1), &Lista));
+            Id, std::make_unique<DaneParametru>(Id, Flaga(R, sipWPPDo_usuniecia), WartoscElementu(R, sipWPPNazwa_parametru),
+                                                Liczba(WartoscElementu(R, sipWPPTyp_parametru), -1), Liczba(WartoscElementu(R, sipWPPWartosc_min), -1),
+                                                Liczba(WartoscElementu(R, sipWPPWartosc_max), -1), &Lista));
     });
-    Rekordy(105, 106, 107, 0, [&](const TQXmlNode& R, int Id) {
+    Rekordy(sipWKategorie, sipWKKategoria, sipWKKaKategoria_id, 0, [&](const TQXmlNode& R, int Id) {
         TBrlIntegerIndex Parametry(100);
-        Podlista(R, 112, 113, [&](const TQXmlNode& P) {
-            const int ParId = Liczba(WartoscElementu(P, 114), -1);
-            const int Kolejnosc = Liczba(WartoscElementu(P, 115), -1);
+        Podlista(R, sipWKKaParametry_kategorii, sipWKKaPParametr_kategorii, [&](const TQXmlNode& P) {
+            const int ParId = Liczba(WartoscElementu(P, sipWKKaPPParametr_id), -1);
+            const int Kolejnosc = Liczba(WartoscElementu(P, sipWKKaPPKolejnosc), -1);
             if (ParId >= 0 && Kolejnosc >= 0)
                 Parametry.Add(Kolejnosc, ParId);
         });
-        Wyslane.Kategorie.Dodaj(Id, std::make_unique<DaneKategorii>(Id, Flaga(R, 108), WartoscElementu(R, 109),
-                                                                    WartoscElementu(R, 110), WartoscElementu(R, 111),
+        Wyslane.Kategorie.Dodaj(Id, std::make_unique<DaneKategorii>(Id, Flaga(R, sipWKKaDo_usuniecia), WartoscElementu(R, sipWKKaNazwa_kategorii),
+                                                                    WartoscElementu(R, sipWKKaFolder_zdjec), WartoscElementu(R, sipWKKaZdjecie_kategorii),
                                                                     &Parametry));
     });
-    Rekordy(116, 117, 118, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Artykuly.Dodaj(Id, std::make_unique<DaneArtykulu>(Id, WartoscElementu(R, 119)));
+    Rekordy(sipWArtykuly, sipWAArtykul, sipWAAArtykul_id, 0, [&](const TQXmlNode& R, int Id) {
+        Wyslane.Artykuly.Dodaj(Id, std::make_unique<DaneArtykulu>(Id, WartoscElementu(R, sipWAAArtykul_nazwa)));
     });
 }
