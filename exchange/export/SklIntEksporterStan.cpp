@@ -42,6 +42,16 @@ int Liczba(const AnsiString& Tekst, int Domyslna, bool* Poprawna = nullptr) {
     return Ok ? static_cast<int>(Wartosc) : Domyslna;
 }
 
+// The value of the child that element `Numer` of the definition names;
+// empty without such an element or child.
+AnsiString WartoscWezla(const DefinicjePol* Definicja, const TQXmlNode& Wezel, int Numer) {
+    const IElement* Element = Definicja ? Definicja->ZnajdzElement(Numer) : nullptr;
+    if (!Element)
+        return AnsiString();
+    const TQXmlNode* Dziecko = Wezel.getNodePtr(Element->NazwaWezla());
+    return Dziecko ? Dziecko->getValue() : AnsiString();
+}
+
 // Either separator is read as the decimal one, whatever the locale says.
 double Kwota(AnsiString Tekst, double Domyslna) {
     for (char& Znak : Tekst)
@@ -103,11 +113,7 @@ bool SklIntEksporter::WczytajStan() {
 }
 
 AnsiString SklIntEksporter::WartoscElementu(const TQXmlNode& Wezel, int Numer) const {
-    const IElement* Element = FDefinicja ? FDefinicja->ZnajdzElement(Numer) : nullptr;
-    if (!Element)
-        return AnsiString();
-    const TQXmlNode* Dziecko = Wezel.getNodePtr(Element->NazwaWezla());
-    return Dziecko ? Dziecko->getValue() : AnsiString();
+    return WartoscWezla(FDefinicja, Wezel, Numer);
 }
 
 bool SklIntEksporter::ParsujStan(AnsiString Tekst) {
@@ -178,124 +184,194 @@ bool SklIntEksporter::ParsujStan(AnsiString Tekst) {
     return true;
 }
 
-void SklIntEksporter::WczytajSlowniki(const TQXmlNode& Wykazy) {
-    // Every child of a kind's list is one record, whatever its name; a
-    // record without a usable id, or with an id already loaded, is skipped.
-    auto Rekordy = [&](int NumerListy, int NumerRekordu, int NumerId, int MinimalneId, auto&& Dodaj) {
-        const IElement* Lista = FDefinicja->ZnajdzElement(NumerListy);
-        if (!Lista || !FDefinicja->ZnajdzElement(NumerRekordu))
+namespace {
+
+// Reads the dictionaries of the sent-state file by element number: every
+// child of a kind's list is one record, whatever its name; a record without
+// a usable id is skipped.
+struct TOdczytSlownikow {
+    const DefinicjePol& Definicja;
+    const TQXmlNode& Wykazy;
+
+    AnsiString Wartosc(const TQXmlNode& Wezel, int Numer) const { return WartoscWezla(&Definicja, Wezel, Numer); }
+    bool Flaga(const TQXmlNode& R, int Numer) const { return Wartosc(R, Numer) == "Y"; }
+    int Calkowita(const TQXmlNode& R, int Numer) const { return Liczba(Wartosc(R, Numer), -1); }
+
+    template <class TDodaj>
+    void Rekordy(int NumerListy, int NumerRekordu, int NumerId, int MinimalneId, TDodaj&& Dodaj) const {
+        const IElement* Lista = Definicja.ZnajdzElement(NumerListy);
+        if (!Lista || !Definicja.ZnajdzElement(NumerRekordu))
             return;
         const TQXmlNode* Wezel = Wykazy.getNodePtr(Lista->NazwaWezla());
         for (int i = 0; Wezel && i < Wezel->getCount(); ++i) {
             const TQXmlNode& R = Wezel->getNode(i);
-            const int Id = Liczba(WartoscElementu(R, NumerId), -1);
+            const int Id = Calkowita(R, NumerId);
             if (Id >= MinimalneId)
                 Dodaj(R, Id);
         }
-    };
-    auto Flaga = [&](const TQXmlNode& R, int Numer) { return WartoscElementu(R, Numer) == "Y"; };
-    auto Podlista = [&](const TQXmlNode& R, int NumerGrupy, int NumerWpisu, auto&& Dodaj) {
-        const IElement* Grupa = FDefinicja->ZnajdzElement(NumerGrupy);
-        if (!Grupa || !FDefinicja->ZnajdzElement(NumerWpisu))
+    }
+
+    template <class TDodaj>
+    void Podlista(const TQXmlNode& R, int NumerGrupy, int NumerWpisu, TDodaj&& Dodaj) const {
+        const IElement* Grupa = Definicja.ZnajdzElement(NumerGrupy);
+        if (!Grupa || !Definicja.ZnajdzElement(NumerWpisu))
             return;
         const TQXmlNode* Wezel = R.getNodePtr(Grupa->NazwaWezla());
         for (int i = 0; Wezel && i < Wezel->getCount(); ++i)
             Dodaj(Wezel->getNode(i));
-    };
+    }
+};
 
-    Rekordy(sipWJednostki_miary, sipWJJm, sipWJJJm_id, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Jednostki.Dodaj(Id, std::make_unique<DaneJednostki>(Id, Flaga(R, sipWJJDo_usuniecia), WartoscElementu(R, sipWJJJm_nazwa),
-                                                                    Liczba(WartoscElementu(R, sipWJJJm_precyzja), -1)));
+void WczytajJednostki(const TOdczytSlownikow& O, TIndeksWlasny<DaneJednostki>& Jednostki) {
+    O.Rekordy(sipWJednostki_miary, sipWJJm, sipWJJJm_id, 0, [&](const TQXmlNode& R, int Id) {
+        Jednostki.Dodaj(Id, std::make_unique<DaneJednostki>(Id, O.Flaga(R, sipWJJDo_usuniecia),
+                                                            O.Wartosc(R, sipWJJJm_nazwa),
+                                                            O.Calkowita(R, sipWJJJm_precyzja)));
     });
-    Rekordy(sipWStawki_vat, sipWSVat, sipWSVVat_id, -2, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Stawki.Dodaj(Id, std::make_unique<DaneStawki>(Id, Flaga(R, sipWSVDo_usuniecia), WartoscElementu(R, sipWSVNazwa_vat),
-                                                              Kwota(WartoscElementu(R, sipWSVProcent_vat), -2.0), Flaga(R, sipWSVCzy_stawka_zw)));
+}
+
+// The exempt rate has the id -1, the rates without a setting -2.
+void WczytajStawki(const TOdczytSlownikow& O, TIndeksWlasny<DaneStawki>& Stawki) {
+    O.Rekordy(sipWStawki_vat, sipWSVat, sipWSVVat_id, -2, [&](const TQXmlNode& R, int Id) {
+        Stawki.Dodaj(Id, std::make_unique<DaneStawki>(Id, O.Flaga(R, sipWSVDo_usuniecia), O.Wartosc(R, sipWSVNazwa_vat),
+                                                      Kwota(O.Wartosc(R, sipWSVProcent_vat), -2.0),
+                                                      O.Flaga(R, sipWSVCzy_stawka_zw)));
     });
-    Rekordy(sipWFormy_platnosci, sipWFForma_platnosci, sipWFFPlanosc_id, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Platnosci.Dodaj(Id, std::make_unique<DanePlatnosci>(Id, Flaga(R, sipWFFDo_usuniecia), WartoscElementu(R, sipWFFNazwa_platnosci),
-                                                                    WartoscElementu(R, sipWFFTyp_platnosci),
-                                                                    WartoscElementu(R, sipWFFReszta_dozwolona) != "N"));
+}
+
+void WczytajPlatnosci(const TOdczytSlownikow& O, TIndeksWlasny<DanePlatnosci>& Platnosci) {
+    O.Rekordy(sipWFormy_platnosci, sipWFForma_platnosci, sipWFFPlanosc_id, 0, [&](const TQXmlNode& R, int Id) {
+        Platnosci.Dodaj(Id, std::make_unique<DanePlatnosci>(Id, O.Flaga(R, sipWFFDo_usuniecia),
+                                                            O.Wartosc(R, sipWFFNazwa_platnosci),
+                                                            O.Wartosc(R, sipWFFTyp_platnosci),
+                                                            O.Wartosc(R, sipWFFReszta_dozwolona) != "N"));
     });
-    Rekordy(sipWWaluty, sipWWWaluta, sipWWWWaluta_id, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Waluty.Dodaj(Id, std::make_unique<DaneWaluty>(Id, Flaga(R, sipWWWDo_usuniecia), WartoscElementu(R, sipWWWWaluta_nazwa),
-                                                              WartoscElementu(R, sipWWWWaluta_symbol),
-                                                              Kwota(WartoscElementu(R, sipWWWWaluta_kurs), -1.0)));
+}
+
+void WczytajWaluty(const TOdczytSlownikow& O, TIndeksWlasny<DaneWaluty>& Waluty) {
+    O.Rekordy(sipWWaluty, sipWWWaluta, sipWWWWaluta_id, 0, [&](const TQXmlNode& R, int Id) {
+        Waluty.Dodaj(Id, std::make_unique<DaneWaluty>(Id, O.Flaga(R, sipWWWDo_usuniecia),
+                                                      O.Wartosc(R, sipWWWWaluta_nazwa),
+                                                      O.Wartosc(R, sipWWWWaluta_symbol),
+                                                      Kwota(O.Wartosc(R, sipWWWWaluta_kurs), -1.0)));
     });
-    Rekordy(sipWMagazyny, sipWMMagazyn, sipWMMMagazyn_id, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Magazyny.Dodaj(Id, std::make_unique<DaneMagazyn>(Id, Flaga(R, sipWMMDo_usuniecia), WartoscElementu(R, sipWMMMagazyn_nazwa)));
+}
+
+void WczytajMagazyny(const TOdczytSlownikow& O, TIndeksWlasny<DaneMagazyn>& Magazyny) {
+    O.Rekordy(sipWMagazyny, sipWMMagazyn, sipWMMMagazyn_id, 0, [&](const TQXmlNode& R, int Id) {
+        Magazyny.Dodaj(Id, std::make_unique<DaneMagazyn>(Id, O.Flaga(R, sipWMMDo_usuniecia),
+                                                         O.Wartosc(R, sipWMMMagazyn_nazwa)));
     });
-    Rekordy(sipWUzytkownicy, sipWUUzytkownik, sipWUUUzytkownik_id, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Uzytkownicy.Dodaj(Id, std::make_unique<DaneUzytkownika>(Id, Flaga(R, sipWUUDo_usuniecia), WartoscElementu(R, sipWUULogin),
-                                                                        WartoscElementu(R, sipWUUNazwa),
-                                                                        WartoscElementu(R, sipWUUNr_kasjera)));
+}
+
+void WczytajUzytkownikow(const TOdczytSlownikow& O, TIndeksWlasny<DaneUzytkownika>& Uzytkownicy) {
+    O.Rekordy(sipWUzytkownicy, sipWUUzytkownik, sipWUUUzytkownik_id, 0, [&](const TQXmlNode& R, int Id) {
+        Uzytkownicy.Dodaj(Id, std::make_unique<DaneUzytkownika>(Id, O.Flaga(R, sipWUUDo_usuniecia),
+                                                                O.Wartosc(R, sipWUULogin), O.Wartosc(R, sipWUUNazwa),
+                                                                O.Wartosc(R, sipWUUNr_kasjera)));
     });
-    Rekordy(sipWAsortymenty, sipWAAsortyment, sipWAAAsortyment_id, 0, [&](const TQXmlNode& R, int Id) {
+}
+
+void WczytajAsortymenty(const TOdczytSlownikow& O, TIndeksWlasny<DaneAsortymentu>& Asortymenty) {
+    O.Rekordy(sipWAsortymenty, sipWAAsortyment, sipWAAAsortyment_id, 0, [&](const TQXmlNode& R, int Id) {
         TIndeksWlasny<std::string> Pod;
-        Podlista(R, sipWAAPod_asortymenty, sipWAAPPod_asortyment, [&](const TQXmlNode& P) {
-            const int PodId = Liczba(WartoscElementu(P, sipWAAPPAsortyment_id), -1);
+        O.Podlista(R, sipWAAPod_asortymenty, sipWAAPPod_asortyment, [&](const TQXmlNode& P) {
+            const int PodId = O.Calkowita(P, sipWAAPPAsortyment_id);
             if (PodId >= 0)
-                Pod.Dodaj(PodId, std::make_unique<std::string>(WartoscElementu(P, sipWAAPPAsortyment_nazwa)));
+                Pod.Dodaj(PodId, std::make_unique<std::string>(O.Wartosc(P, sipWAAPPAsortyment_nazwa)));
         });
-        Wyslane.Asortymenty.Dodaj(
-            Id, std::make_unique<DaneAsortymentu>(Id, Flaga(R, sipWAADo_usuniecia), WartoscElementu(R, sipWAAAsortyment_nazwa), WartoscElementu(R, sipWAAFolder_zdjec),
-                                                  WartoscElementu(R, sipWAAAsortyment_zdjecie), Liczba(WartoscElementu(R, sipWAAKategoria_id), -1), &Pod));
+        Asortymenty.Dodaj(Id, std::make_unique<DaneAsortymentu>(
+                                  Id, O.Flaga(R, sipWAADo_usuniecia), O.Wartosc(R, sipWAAAsortyment_nazwa),
+                                  O.Wartosc(R, sipWAAFolder_zdjec), O.Wartosc(R, sipWAAAsortyment_zdjecie),
+                                  O.Calkowita(R, sipWAAKategoria_id), &Pod));
     });
-    Rekordy(sipWGrupy_towarowe, sipWGGrupa, sipWGGGrupa_id, 0, [&](const TQXmlNode& R, int Id) {
+}
+
+// A parameter written without a values element had no value set; it comes
+// back without one, so it compares equal again.
+std::unique_ptr<TBrlSetOfIntegers> WczytajWartosciParametru(const TOdczytSlownikow& O, const TQXmlNode& P) {
+    const IElement* ElementWartosci = O.Definicja.ZnajdzElement(sipWGGPPWartosci);
+    if (!ElementWartosci || !P.getNodePtr(ElementWartosci->NazwaWezla()))
+        return nullptr;
+    auto Wartosci = std::make_unique<TBrlSetOfIntegers>(100);
+    O.Podlista(P, sipWGGPPWartosci, sipWGGPPWWartosc, [&](const TQXmlNode& W) {
+        const int Wartosc = Liczba(W.getValue(), -1);
+        if (Wartosc >= 0)
+            Wartosci->Add(Wartosc);
+    });
+    return Wartosci;
+}
+
+void WczytajGrupy(const TOdczytSlownikow& O, TIndeksWlasny<DaneGrupy>& Grupy) {
+    O.Rekordy(sipWGrupy_towarowe, sipWGGrupa, sipWGGGrupa_id, 0, [&](const TQXmlNode& R, int Id) {
         TBrlSetOfIntegers Kategorie(100);
-        Podlista(R, sipWGGKategorie, sipWGGKKategoria_id, [&](const TQXmlNode& K) {
+        O.Podlista(R, sipWGGKategorie, sipWGGKKategoria_id, [&](const TQXmlNode& K) {
             const int KatId = Liczba(K.getValue(), -1);
             if (KatId >= 0)
                 Kategorie.Add(KatId);
         });
         TIndeksWlasny<TBrlSetOfIntegers> Parametry;
-        Podlista(R, sipWGGParametry, sipWGGPParametr, [&](const TQXmlNode& P) {
-            const int ParId = Liczba(WartoscElementu(P, sipWGGPPParametr_id), -1);
-            if (ParId < 0)
-                return;
-            // A parameter written without a values element had no value
-            // set; it comes back without one, so it compares equal again.
-            const IElement* ElementWartosci = FDefinicja->ZnajdzElement(sipWGGPPWartosci);
-            if (!ElementWartosci || !P.getNodePtr(ElementWartosci->NazwaWezla())) {
-                Parametry.Dodaj(ParId, nullptr);
-                return;
-            }
-            auto Wartosci = std::make_unique<TBrlSetOfIntegers>(100);
-            Podlista(P, sipWGGPPWartosci, sipWGGPPWWartosc, [&](const TQXmlNode& W) {
-                const int Wartosc = Liczba(W.getValue(), -1);
-                if (Wartosc >= 0)
-                    Wartosci->Add(Wartosc);
-            });
-            Parametry.Dodaj(ParId, std::move(Wartosci));
+        O.Podlista(R, sipWGGParametry, sipWGGPParametr, [&](const TQXmlNode& P) {
+            const int ParId = O.Calkowita(P, sipWGGPPParametr_id);
+            if (ParId >= 0)
+                Parametry.Dodaj(ParId, WczytajWartosciParametru(O, P));
         });
-        Wyslane.Grupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, Flaga(R, sipWGGDo_Usuniecia), WartoscElementu(R, sipWGGGrupa_nazwa),
-                                                            WartoscElementu(R, sipWGGGrupa_opis), &Kategorie, &Parametry));
+        Grupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, O.Flaga(R, sipWGGDo_Usuniecia), O.Wartosc(R, sipWGGGrupa_nazwa),
+                                                    O.Wartosc(R, sipWGGGrupa_opis), &Kategorie, &Parametry));
     });
-    Rekordy(sipWParametry, sipWPParametr, sipWPPParametr_id, 0, [&](const TQXmlNode& R, int Id) {
+}
+
+void WczytajParametry(const TOdczytSlownikow& O, TIndeksWlasny<DaneParametru>& Parametry) {
+    O.Rekordy(sipWParametry, sipWPParametr, sipWPPParametr_id, 0, [&](const TQXmlNode& R, int Id) {
         TIndeksWlasny<ListaWartosciParametru> Lista;
-        Podlista(R, sipWPPListy_wartosci, sipWPPLLista_wartosci, [&](const TQXmlNode& L) {
-            const int Kolejnosc = Liczba(WartoscElementu(L, sipWPPLLKolejnosc), -1);
+        O.Podlista(R, sipWPPListy_wartosci, sipWPPLLista_wartosci, [&](const TQXmlNode& L) {
+            const int Kolejnosc = O.Calkowita(L, sipWPPLLKolejnosc);
             if (Kolejnosc >= 0)
                 Lista.Dodaj(Kolejnosc, std::make_unique<ListaWartosciParametru>(
-                                           Kolejnosc, WartoscElementu(L, sipWPPLLTekst), Liczba(WartoscElementu(L, sipWPPLLWartosc), -1)));
+                                           Kolejnosc, O.Wartosc(L, sipWPPLLTekst), O.Calkowita(L, sipWPPLLWartosc)));
         });
-        Wyslane.Parametry.Dodaj(
-            Id, std::make_unique<DaneParametru>(Id, Flaga(R, sipWPPDo_usuniecia), WartoscElementu(R, sipWPPNazwa_parametru),
-                                                Liczba(WartoscElementu(R, sipWPPTyp_parametru), -1), Liczba(WartoscElementu(R, sipWPPWartosc_min), -1),
-                                                Liczba(WartoscElementu(R, sipWPPWartosc_max), -1), &Lista));
+        Parametry.Dodaj(Id, std::make_unique<DaneParametru>(
+                                Id, O.Flaga(R, sipWPPDo_usuniecia), O.Wartosc(R, sipWPPNazwa_parametru),
+                                O.Calkowita(R, sipWPPTyp_parametru), O.Calkowita(R, sipWPPWartosc_min),
+                                O.Calkowita(R, sipWPPWartosc_max), &Lista));
     });
-    Rekordy(sipWKategorie, sipWKKategoria, sipWKKaKategoria_id, 0, [&](const TQXmlNode& R, int Id) {
+}
+
+void WczytajKategorie(const TOdczytSlownikow& O, TIndeksWlasny<DaneKategorii>& Kategorie) {
+    O.Rekordy(sipWKategorie, sipWKKategoria, sipWKKaKategoria_id, 0, [&](const TQXmlNode& R, int Id) {
         TBrlIntegerIndex Parametry(100);
-        Podlista(R, sipWKKaParametry_kategorii, sipWKKaPParametr_kategorii, [&](const TQXmlNode& P) {
-            const int ParId = Liczba(WartoscElementu(P, sipWKKaPPParametr_id), -1);
-            const int Kolejnosc = Liczba(WartoscElementu(P, sipWKKaPPKolejnosc), -1);
+        O.Podlista(R, sipWKKaParametry_kategorii, sipWKKaPParametr_kategorii, [&](const TQXmlNode& P) {
+            const int ParId = O.Calkowita(P, sipWKKaPPParametr_id);
+            const int Kolejnosc = O.Calkowita(P, sipWKKaPPKolejnosc);
             if (ParId >= 0 && Kolejnosc >= 0)
                 Parametry.Add(Kolejnosc, ParId);
         });
-        Wyslane.Kategorie.Dodaj(Id, std::make_unique<DaneKategorii>(Id, Flaga(R, sipWKKaDo_usuniecia), WartoscElementu(R, sipWKKaNazwa_kategorii),
-                                                                    WartoscElementu(R, sipWKKaFolder_zdjec), WartoscElementu(R, sipWKKaZdjecie_kategorii),
-                                                                    &Parametry));
+        Kategorie.Dodaj(Id, std::make_unique<DaneKategorii>(
+                                Id, O.Flaga(R, sipWKKaDo_usuniecia), O.Wartosc(R, sipWKKaNazwa_kategorii),
+                                O.Wartosc(R, sipWKKaFolder_zdjec), O.Wartosc(R, sipWKKaZdjecie_kategorii), &Parametry));
     });
-    Rekordy(sipWArtykuly, sipWAArtykul, sipWAAArtykul_id, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Artykuly.Dodaj(Id, std::make_unique<DaneArtykulu>(Id, WartoscElementu(R, sipWAAArtykul_nazwa)));
+}
+
+void WczytajArtykuly(const TOdczytSlownikow& O, TIndeksWlasny<DaneArtykulu>& Artykuly) {
+    O.Rekordy(sipWArtykuly, sipWAArtykul, sipWAAArtykul_id, 0, [&](const TQXmlNode& R, int Id) {
+        Artykuly.Dodaj(Id, std::make_unique<DaneArtykulu>(Id, O.Wartosc(R, sipWAAArtykul_nazwa)));
     });
+}
+
+}  // namespace
+
+// A record with an id already loaded is skipped by the index.
+void SklIntEksporter::WczytajSlowniki(const TQXmlNode& Wykazy) {
+    const TOdczytSlownikow O{*FDefinicja, Wykazy};
+    WczytajJednostki(O, Wyslane.Jednostki);
+    WczytajStawki(O, Wyslane.Stawki);
+    WczytajPlatnosci(O, Wyslane.Platnosci);
+    WczytajWaluty(O, Wyslane.Waluty);
+    WczytajMagazyny(O, Wyslane.Magazyny);
+    WczytajUzytkownikow(O, Wyslane.Uzytkownicy);
+    WczytajAsortymenty(O, Wyslane.Asortymenty);
+    WczytajGrupy(O, Wyslane.Grupy);
+    WczytajParametry(O, Wyslane.Parametry);
+    WczytajKategorie(O, Wyslane.Kategorie);
+    WczytajArtykuly(O, Wyslane.Artykuly);
 }

@@ -167,17 +167,24 @@ struct TStanWMiejscu {
 };
 using TStan = TRekordWZapisie<TStanWMiejscu>;
 
-AnsiString Stan(const TStan& K, double StanTowaru::*Pole) {
+template <double StanTowaru::*Pole>
+AnsiString Stan(TStan& K) {
     return K.R.S ? K.Konfig.WartoscNaTekst(K.R.S->*Pole, 3) : AnsiString();
 }
 
-const TTabelaElementow<TStan> TabelaStanuMagazynu = {
-    {sipWTTMMMagazyn_id, [](TStan& K) { return Liczba(K.R.Miejsce); }},
-    {sipWTTMMStan_magazynu, [](TStan& K) { return Stan(K, &StanTowaru::StanMag); }},
-    {sipWTTMMStan_magazynu_min, [](TStan& K) { return Stan(K, &StanTowaru::StanMin); }},
-    {sipWTTMMStan_magazynu_max, [](TStan& K) { return Stan(K, &StanTowaru::StanMax); }},
-    {sipWTTMMBlokada_stanu, [](TStan& K) { return Stan(K, &StanTowaru::BlokadaMag); }},
-    {sipWTTMMRezerwacja_ilosci, [](TStan& K) { return Stan(K, &StanTowaru::RezerwacjaMag); }},
+AnsiString Miejsce(TStan& K) { return Liczba(K.R.Miejsce); }
+
+// The stocks at a warehouse and at a shop: the same values under the two
+// groups' numbers. A shop is listed only with a stock.
+const TTabelaElementow<TStan> TabelaStanu = {
+    {sipWTTMMMagazyn_id, Miejsce}, {sipWTTSSNr_sklepu, Miejsce},
+    {sipWTTMMStan_magazynu, Stan<&StanTowaru::StanMag>}, {sipWTTSSStan_sklepu, Stan<&StanTowaru::StanMag>},
+    {sipWTTMMStan_magazynu_min, Stan<&StanTowaru::StanMin>}, {sipWTTSSStan_min_sklepu, Stan<&StanTowaru::StanMin>},
+    {sipWTTMMStan_magazynu_max, Stan<&StanTowaru::StanMax>}, {sipWTTSSStan_max_sklepu, Stan<&StanTowaru::StanMax>},
+    {sipWTTMMBlokada_stanu, Stan<&StanTowaru::BlokadaMag>},
+    {sipWTTSSBlokada_stanu_sklepu, Stan<&StanTowaru::BlokadaMag>},
+    {sipWTTMMRezerwacja_ilosci, Stan<&StanTowaru::RezerwacjaMag>},
+    {sipWTTSSRezerwacja_ilosci_sklepu, Stan<&StanTowaru::RezerwacjaMag>},
 };
 
 bool DodajStanyMagazynow(TTw& T, TQXmlNode& W) {
@@ -190,19 +197,9 @@ bool DodajStanyMagazynow(TTw& T, TQXmlNode& W) {
                       S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
                       return true;
                   },
-                  TabelaStanuMagazynu);
+                  TabelaStanu);
     return true;
 }
-
-// A shop is listed only with a stock: every value is there.
-const TTabelaElementow<TStan> TabelaStanuSklepu = {
-    {sipWTTSSNr_sklepu, [](TStan& K) { return Liczba(K.R.Miejsce); }},
-    {sipWTTSSStan_sklepu, [](TStan& K) { return Stan(K, &StanTowaru::StanMag); }},
-    {sipWTTSSStan_min_sklepu, [](TStan& K) { return Stan(K, &StanTowaru::StanMin); }},
-    {sipWTTSSStan_max_sklepu, [](TStan& K) { return Stan(K, &StanTowaru::StanMax); }},
-    {sipWTTSSBlokada_stanu_sklepu, [](TStan& K) { return Stan(K, &StanTowaru::BlokadaMag); }},
-    {sipWTTSSRezerwacja_ilosci_sklepu, [](TStan& K) { return Stan(K, &StanTowaru::RezerwacjaMag); }},
-};
 
 bool DodajStanySklepow(TTw& T, TQXmlNode& W) {
     if (T.DoUsuniecia || !T.Sklepy)
@@ -217,7 +214,7 @@ bool DodajStanySklepow(TTw& T, TQXmlNode& W) {
                       S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
                       return S.S != nullptr;
                   },
-                  TabelaStanuSklepu);
+                  TabelaStanu);
     return true;
 }
 
