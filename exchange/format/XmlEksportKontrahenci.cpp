@@ -5,6 +5,7 @@
 // The FTP password of a customer's account is an element the web shop
 // reads (haslo_ftp); it goes into the list file and nowhere else: the
 // writer logs nothing.
+#include "exchange/app/KLVTls.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
 #include "exchange/format/XmlEksport.h"
@@ -28,10 +29,6 @@ constexpr int GrupaFakturyVat = 213;
 constexpr int OpisKontoFtp = 1;
 constexpr int OpisIloscAdresow = 61;
 constexpr int PoleNazwaAdresu = 1;
-
-// The FTP settings' TLS version codes of TLS 1.0 and 1.1.
-constexpr int KodTLS10 = 3;
-constexpr int KodTLS11 = 4;
 }  // namespace
 
 struct TKontoFtp {
@@ -164,7 +161,7 @@ bool XmlEksport::WartoscKontrahenta(const IElement& E, TQXmlNode& W, TDmKLVKontr
     case 172: return Ustaw(Ftp.Login);
     case 173: return Ustaw(Ftp.Haslo);
     case 174: return Ustaw(Liczba(Ftp.TrybTLS));
-    case 175: return Ustaw(Ftp.WersjaTLS == KodTLS10 ? "0" : Ftp.WersjaTLS == KodTLS11 ? "1" : "2");
+    case 175: return Ustaw(Ftp.WersjaTLS == wersjaTLS10 ? "0" : Ftp.WersjaTLS == wersjaTLS11 ? "1" : "2");
     case 176: return Ustaw(K.GetOpisy(2));
     case 177: return Ustaw(K.GetOpisy(3));
     case 178: return Ustaw(K.GetOpisy(76));
