@@ -5,6 +5,7 @@
 // The FTP password of a customer's account is an element the web shop
 // reads (haslo_ftp); it goes into the list file and nowhere else: the
 // writer logs nothing.
+#include "exchange/app/KLVTls.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
 #include "exchange/format/NumeryElementow.h"
@@ -28,10 +29,6 @@ namespace {
 constexpr int OpisKontoFtp = 1;
 constexpr int OpisIloscAdresow = 61;
 constexpr int PoleNazwaAdresu = 1;
-
-// The FTP settings' TLS version codes of TLS 1.0 and 1.1.
-constexpr int KodTLS10 = 3;
-constexpr int KodTLS11 = 4;
 }  // namespace
 
 struct TKontoFtp {
@@ -241,7 +238,7 @@ const TTabelaElementow<TKth> TabelaKontrahenta = {
     {sipWKKHaslo_ftp, [](TKth& K) { return K.Ftp.Haslo; }},
     {sipWKKCzyTLS, [](TKth& K) { return Liczba(K.Ftp.TrybTLS); }},
     {sipWKKWersjaTLS,
-     [](TKth& K) -> AnsiString { return K.Ftp.WersjaTLS == KodTLS10 ? "0" : K.Ftp.WersjaTLS == KodTLS11 ? "1" : "2"; }},
+     [](TKth& K) -> AnsiString { return K.Ftp.WersjaTLS == wersjaTLS10 ? "0" : K.Ftp.WersjaTLS == wersjaTLS11 ? "1" : "2"; }},
     {sipWKKKatalog_lokalny, [](TKth& K) { return K.Kth.GetOpisy(2); }},
     {sipWKKKatalog_zdalny, [](TKth& K) { return K.Kth.GetOpisy(3); }},
     {sipWKKNotatki, [](TKth& K) { return K.Kth.GetOpisy(76); }},

@@ -6,6 +6,7 @@
 // The customer's FTP password (haslo_do_serwera) goes only into the joined
 // connection text of description 1, which the customers list gives back to
 // the shop; no log line of this file carries a value of the connection.
+#include "exchange/app/KLVTls.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
@@ -25,8 +26,6 @@ struct TPolaczenieFTP {
     int Port = 0, Liczba = 0, TrybTLS = 0, WersjaTLS = 0;
     bool Pasywny = false, Flaga = false;
 };
-
-constexpr int KLV_TLS_1_2 = 5;  // sslvTLSv1_2 as the FTP settings code it
 
 }  // namespace
 
@@ -77,7 +76,7 @@ void XmlImport::UstawPolaczenieFTP(TDmKLVKontrahent* k, const AnsiString& nazwa,
     } else {
         const int wersja = Calkowita(wartosc);
         dobra = wersja >= 0 && wersja <= 2;
-        p.WersjaTLS = KLV_TLS_1_2;
+        p.WersjaTLS = wersjaTLS12;
     }
     if (!dobra) {
         Loguj(Ansi("Błędna wartość pola \"") + nazwa + "\": " + wartosc, plWarning);
