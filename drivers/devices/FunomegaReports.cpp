@@ -2,6 +2,7 @@
 // all through the library; the cash state and the shift opening need no
 // printer work.
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,7 +23,9 @@ constexpr short ExemptRate = -1;
 // Two digits of a date text, strictly: anything else raises.
 int DatePart(const char* text, std::size_t from) {
     const std::size_t length = text ? std::strlen(text) : 0;
-    if (length < 8) throw EConvertError(u"Błędna data: " + AnsiToUnicode(text ? text : ""));
+    const bool digits = length >= 8 && std::isdigit(static_cast<unsigned char>(text[from])) &&
+                        std::isdigit(static_cast<unsigned char>(text[from + 1]));
+    if (!digits) throw EConvertError(u"Błędna data: " + AnsiToUnicode(text ? text : ""));
     return StrToInt(AnsiString(text + from, 2));
 }
 

@@ -127,10 +127,18 @@ public:
             FLine->Transmit(line.data(), static_cast<uint32_t>(line.size()), true);
             if (FLine->BytesWritten != line.size()) return answer;
             std::string reply;
+            std::size_t skipped = 0;
             for (;;) {
                 const uint8_t byte = FLine->Get();
                 if (FLine->BytesRead != 1 || reply.size() > AnswerLimit) return answer;
                 if (byte == '\n') break;
+                // What the printer said before the answer began (an
+                // acknowledgement of a printout that nobody waited for,
+                // arriving after the purge) is not part of it.
+                if (reply.empty() && byte != '=') {
+                    if (++skipped > AnswerLimit) return answer;
+                    continue;
+                }
                 reply += static_cast<char>(byte);
             }
             std::vector<std::string> fields = SplitFields(reply);

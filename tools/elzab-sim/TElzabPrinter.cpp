@@ -32,6 +32,13 @@ bool NeedsReceipt(const std::string& name) {
     return false;
 }
 
+// A text field of an answer: a blank would split it.
+std::string WireText(const std::string& text) {
+    std::string out = "'";
+    for (char c : TElzabPrinter::Escape(text)) out += c == ' ' ? std::string("\\x20") : std::string(1, c);
+    return out;
+}
+
 std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> fields;
     std::istringstream in(line);
@@ -149,22 +156,22 @@ std::string TElzabPrinter::Call(const std::string& line) {
 }
 
 std::string TElzabPrinter::Answer(const std::string& name, const std::vector<std::string>& fields) {
-    auto refused = [](int code, const std::string& text) { return "= " + std::to_string(code) + " '" + text; };
+    auto refused = [](int code, const std::string& text) { return "= " + std::to_string(code) + " " + WireText(text); };
     const auto scripted = FRefusals.find(name);
     if (scripted != FRefusals.end()) {
         const TRefusal refusal = scripted->second;
         FRefusals.erase(scripted);
-        return refused(refusal.Code, Escape(refusal.Text));
+        return refused(refusal.Code, refusal.Text);
     }
     if (name == "NotCalled") {
         FViolations.push_back("called " + (fields.empty() ? std::string("?") : fields[0]));
-        return refused(NotAvailable, "Funkcja\\x20niedostepna");
+        return refused(NotAvailable, "Funkcja niedostepna");
     }
     if (name == "CommunicationInit") {
         FCommunication = true;
         return "= 0";
     }
-    if (!FCommunication) return refused(NoCommunication, "Brak\\x20komunikacji");
+    if (!FCommunication) return refused(NoCommunication, "Brak komunikacji");
     if (name == "CommunicationEnd") {
         FCommunication = false;
         return "= 0";
@@ -175,11 +182,11 @@ std::string TElzabPrinter::Answer(const std::string& name, const std::vector<std
     }
     if (name == "ReceiptConditions") return FReceiptOpen ? "= 0 200" : "= 0 0";
     if (name == "ReceiptBegin") {
-        if (FReceiptOpen) return refused(ReceiptAlreadyOpen, "Paragon\\x20jest\\x20otwarty");
+        if (FReceiptOpen) return refused(ReceiptAlreadyOpen, "Paragon jest otwarty");
         FReceiptOpen = true;
         return "= 0";
     }
-    if (NeedsReceipt(name) && !FReceiptOpen) return refused(NoReceipt, "Brak\\x20otwartego\\x20paragonu");
+    if (NeedsReceipt(name) && !FReceiptOpen) return refused(NoReceipt, "Brak otwartego paragonu");
     if (name == "ReceiptEnd") {
         FReceiptOpen = false;
         ++FReceiptNumber;
@@ -199,7 +206,7 @@ std::string TElzabPrinter::Answer(const std::string& name, const std::vector<std
     if (name == "pReadSelTotal") {
         const std::string letter = fields.empty() ? std::string() : Unescape(fields[0].substr(1));
         const auto total = FSelTotals.find(letter);
-        return "= 0 '" + Escape(total == FSelTotals.end() ? std::string("0") : total->second);
+        return "= 0 " + WireText(total == FSelTotals.end() ? std::string("0") : total->second);
     }
     return "= 0";
 }
