@@ -239,8 +239,8 @@ void TElzabPrinter::CheckPrintout(const std::string& body) {
             break;
         }
         const std::size_t suffix = std::strlen(Currency);
-        if (value.size() == AmountWidth + suffix && value.compare(AmountWidth, suffix, Currency) == 0) {
-            if (!IsAmountText(value.substr(0, AmountWidth))) bad("amount field " + Escape(value));
+        if (value.size() >= suffix && value.compare(value.size() - suffix, suffix, Currency) == 0) {
+            if (!IsAmountText(value.substr(0, value.size() - suffix))) bad("amount field " + Escape(value));
         } else {
             const std::size_t limit = (lastCode == "81" || lastCode == "45") ? NameLimit : TextLimit;
             if (value.size() > limit) bad("text longer than " + std::to_string(limit) + ": " + Escape(value));
