@@ -219,7 +219,6 @@ void DF_OMEGA_SES::OtworzPort() {
     LoadCashier();
     const int port = NumberFrom(Konfig.PortDF, 3, DefaultPort);
     const int speed = NumberFrom(TMSerialPort::BaudRate2String(Konfig.SpeedDF), 0, DefaultSpeed);
-    LogLine("  ->", "CommunicationInit");
     const int result = Entry.CommunicationInit(port, speed, CommunicationMode);
     if (result != 0) {
         Entry.pErrMessage(result, errText);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+
 #include "drivers/targets/tests/ElzabSimSupport.h"
+#include "drivers/targets/tests/ThermalSimSupport.h"
 
 namespace {
 
@@ -333,6 +337,27 @@ TEST_F(DrvOpiReceiptTest, CountersAndTheirRefusals) {
     EXPECT_EQ(Host.DFPodajNrBiezParagonuIRaportuDobowego(Session, receipt, daily), 0);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"Blad"});
     EXPECT_EQ(daily, -1);
+}
+
+TEST_F(DrvOpiReceiptTest, TheLogInTheCurrentFolderGetsItsHeaderOnceAndTheDailyReportsLines) {
+    driver_test::TCurrentFolder folder(Scratch.Path);
+    std::ofstream("df.dbg").close();
+    Open();
+    Sim.Control("refuse DailyReport 9 Zerowanie\\x20RAM");
+    EXPECT_EQ(Host.DFRaportDobowyFiskalny(Session), 0);
+    EXPECT_EQ(Host.DFRaportDobowyFiskalny(Session), 1);
+    Host.DFZamknijSesje(Session);
+    Session = nullptr;
+    Open();
+    const std::string log = driver_test::ReadFile(Scratch.Path / "df.dbg");
+    const std::string header = Ansi("====== Log komunikacji z drukarką. Ravencol - sterownik drvopi.dll ======") + "\r\n";
+    EXPECT_EQ(log.rfind(header, 0), 0u) << log;
+    EXPECT_EQ(log.find(header, 1), std::string::npos) << log;
+    const std::string stamp = "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} ";
+    const std::regex lines(stamp + "  -> RaportDobowyFiskalny\r\n" + stamp + "     ### Error: Zerowanie RAM\r\n" + stamp +
+                           "  <-! RaportDobowyFiskalny\r\n" + stamp + "  -> RaportDobowyFiskalny\r\n" + stamp +
+                           "  <- RaportDobowyFiskalny\r\n");
+    EXPECT_TRUE(std::regex_search(log, lines)) << log;
 }
 
 TEST_F(DrvOpiReceiptTest, NoPrinterWorkForTheCashStateAndTheShiftOpening) {
