@@ -3,6 +3,7 @@
 // printer work.
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,12 +37,16 @@ bool ReadHundredths(const char* text, long double& value) {
     for (char& c : number)
         if (c == ',') c = '.';
     const std::size_t start = number.find_first_not_of(' ');
+    const std::size_t end = number.find_last_not_of(' ');
     if (start == std::string::npos) return false;
-    char* end = nullptr;
-    value = std::strtold(number.c_str() + start, &end);
-    if (end == number.c_str() + start) return false;
-    while (*end == ' ') ++end;
-    return *end == '\0';
+    // from_chars reads "." whatever the process's locale is.
+    double parsed = 0;
+    const char* first = number.data() + start;
+    const char* last = number.data() + end + 1;
+    const auto [stop, error] = std::from_chars(first, last, parsed);
+    if (error != std::errc() || stop != last) return false;
+    value = parsed;
+    return true;
 }
 
 }  // namespace
