@@ -189,9 +189,8 @@ void TCustomGrid::ShowEditor() {
         FInplaceEdit->SetParent(this);
     }
     FEditorMode = true;
-    FInplaceEdit->SetMaxLength(GetEditLimit());
-    FInplaceEdit->SetText(GetEditText(FCol, FRow));
     PlaceEditor();
+    FInplaceEdit->UpdateContents();
     FInplaceEdit->Show();
     if (HandleAllocated() && Focused()) FInplaceEdit->SetFocus();
     FInplaceEdit->SelectAll();
@@ -200,6 +199,8 @@ void TCustomGrid::ShowEditor() {
 
 void TCustomGrid::HideEditor() {
     if (!FEditorMode) return;
+    // A text that does not fit its mask keeps the editor open.
+    if (FInplaceEdit && EditorTextWanted()) FInplaceEdit->ValidateEdit();
     FEditorMode = false;
     if (FInplaceEdit) {
         const bool hadFocus = FInplaceEdit->HandleAllocated() && FInplaceEdit->Focused();
@@ -212,10 +213,12 @@ void TCustomGrid::HideEditor() {
 
 void TCustomGrid::InvalidateEditor() {
     if (FEditorMode && FInplaceEdit) {
-        FInplaceEdit->SetText(GetEditText(FCol, FRow));
         PlaceEditor();
+        FInplaceEdit->UpdateContents();
     }
 }
+
+AnsiString TCustomGrid::GetEditMask(int, int) { return {}; }
 
 void TCustomGrid::WMChar(TMessage& m) {
     const char c = static_cast<char>(m.WParam & 0xFF);
