@@ -466,6 +466,13 @@ void TCustomGrid::WMTimer(TMessage& m) {
         MoveCurrent(FCol, FRow + 1);
 }
 
+// The grid that gets the focus while its editor is open hands it on, so
+// that the keys reach the text.
+void TCustomGrid::WMSetFocus(TMessage& m) {
+    TCustomControl::WMSetFocus(m);
+    if (FEditorMode && FInplaceEdit && FInplaceEdit->Showing() && FInplaceEdit->CanFocus()) FInplaceEdit->SetFocus();
+}
+
 void TCustomGrid::WMKillFocus(TMessage& m) {
     StopSelecting();
     TCustomControl::WMKillFocus(m);

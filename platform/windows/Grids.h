@@ -195,6 +195,7 @@ protected:
     void WMTimer(TMessage& m);
     void WMSize(TMessage& m);
     void WMKillFocus(TMessage& m);
+    void WMSetFocus(TMessage& m);
     void WMChar(TMessage& m);
 
     BRL_MESSAGE_MAP_BEGIN
@@ -205,6 +206,7 @@ protected:
     BRL_MESSAGE(WM_TIMER, WMTimer)
     BRL_MESSAGE(WM_SIZE, WMSize)
     BRL_MESSAGE(WM_KILLFOCUS, WMKillFocus)
+    BRL_MESSAGE(WM_SETFOCUS, WMSetFocus)
     BRL_MESSAGE_MAP_END(TCustomControl)
 
 private:

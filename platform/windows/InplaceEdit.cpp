@@ -39,6 +39,12 @@ protected:
         }
         QLineEdit::paintEvent(event);
     }
+    // The toolkit puts the caret of a masked edit at its end on entry;
+    // the editor's text is typed over from its first place.
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        if (!inputMask().isEmpty()) setSelection(0, static_cast<int>(displayText().size()));
+    }
 
 private:
     TInplaceEdit* FEdit;
@@ -130,10 +136,13 @@ AnsiString TInplaceEdit::Text() const {
 
 void TInplaceEdit::SetText(const AnsiString& text) {
     FText = FMaxLength > 0 && static_cast<int>(text.size()) > FMaxLength ? text.substr(0, FMaxLength) : text;
-    if (auto* edit = dynamic_cast<QLineEdit*>(Widget()))
+    if (auto* edit = dynamic_cast<QLineEdit*>(Widget())) {
         edit->setText(ToQt(FText));
-    else
+        // A masked text is typed over from its first place.
+        if (!FMask.Empty()) edit->setSelection(0, static_cast<int>(edit->displayText().size()));
+    } else {
         Change();
+    }
 }
 
 int TInplaceEdit::SelStart() const {

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "platform/Text.h"
 #include "platform/windows/detail/WindowBridge_p.h"
@@ -21,7 +22,9 @@ QWidget* TCustomListBox::CreateWidget(QWidget* parentWidget) {
     auto* list = new TBridgedWidget<QListWidget>(Bridge(), parentWidget);
     Bridge()->Wrapped = true;
     if (FPopup) {
-        list->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+        // A tool-tip window is never activated: the control that opened it
+        // keeps the focus and the keyboard.
+        list->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                              Qt::WindowDoesNotAcceptFocus);
         list->setAttribute(Qt::WA_ShowWithoutActivating);
         list->setFocusPolicy(Qt::NoFocus);
@@ -103,12 +106,24 @@ void TCustomListBox::HidePopup() {
 
 bool TCustomListBox::PopupShown() const { return Widget() && Widget()->isVisible(); }
 
-void TCustomListBox::WndProc(TMessage& message) {
-    TWinControl::WndProc(message);
-    // The toolkit's list scrolls with the keys and the wheel on its own.
-    switch (message.Msg) {
-        case WM_KEYDOWN:
-        case WM_MOUSEWHEEL: DefaultHandler(message); break;
-        default: break;
+// The keys that move the selection, also when another control sends them
+// on (a popup list driven from its editor).
+void TCustomListBox::KeyDown(int& key, TShiftState shift) {
+    TWinControl::KeyDown(key, shift);
+    const int count = FItems->Count();
+    if (count == 0) return;
+    const int page = std::max(Height() / std::max(FItemHeight, 1) - 1, 1);
+    const int current = ItemIndex();
+    int target = current;
+    switch (key) {
+        case VK_UP: target = current < 0 ? 0 : current - 1; break;
+        case VK_DOWN: target = current + 1; break;
+        case VK_PRIOR: target = current - page; break;
+        case VK_NEXT: target = current < 0 ? page - 1 : current + page; break;
+        case VK_HOME: target = 0; break;
+        case VK_END: target = count - 1; break;
+        default: return;
     }
+    SetItemIndex(std::clamp(target, 0, count - 1));
+    key = 0;
 }

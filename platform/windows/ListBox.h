@@ -40,7 +40,7 @@ class TCustomListBox : public TWinControl {
 protected:
     void CreateParams(TCreateParams& params) override;
     QWidget* CreateWidget(QWidget* parentWidget) override;
-    void WndProc(TMessage& message) override;
+    void KeyDown(int& key, TShiftState shift) override;
 
 private:
     void Fill();
