@@ -12,7 +12,7 @@
 // derived editor consumes the message in WndProc.
 
 #include "platform/windows/Controls.h"
-#include "platform/windows/EditMask.h"
+#include "platform/EditMask.h"
 
 class TCustomGrid;
 

@@ -1,4 +1,4 @@
-#include "platform/windows/EditMask.h"
+#include "platform/EditMask.h"
 
 #include <cctype>
 
