@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "library/controls/TKLVComboBox.h"
+#include "library/controls/TMPopupCalendar.h"
 #include "library/controls/TMPopupListbox.h"
 #include "library/foundation/EMMaskEditError.h"
 #include "platform/SyncObjs.h"
 #include "platform/Text.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/PopupWindow.h"
 #include "platform/windows/SystemMetrics.h"
 
 namespace {
@@ -63,8 +65,15 @@ void TMInplaceEdit::SetAttributes(TMEditStyle style, bool allowEdit, bool checke
         FPopupList->SetIntegralHeight(true);
         FPopupList->SetItemHeight(PopupItemHeight);
     }
+    if (FEditStyle == mesCalendar && !FPopupCalendar) FPopupCalendar = std::make_unique<TMPopupCalendar>(this);
     if (styleChanged) BoundsChanged();
     Invalidate();
+}
+
+TWinControl* TMInplaceEdit::ActivePopup() const {
+    if (FEditStyle == mesDrop) return FPopupList.get();
+    if (FEditStyle == mesCalendar) return FPopupCalendar.get();
+    return nullptr;
 }
 
 TRect TMInplaceEdit::ButtonRect() const {
@@ -207,7 +216,7 @@ void TMInplaceEdit::PaintButton(TCanvas& canvas, const TRect& r) {
             if (aero) {
                 aeroButton(r, TKLVComboBox::fbsDownArrow, FPressed);
             } else {
-                const bool popup = FEditStyle == mesDrop ? FPopupList != nullptr : false;
+                const bool popup = ActivePopup() != nullptr;
                 canvas.DrawFrameControl(r, DFC_SCROLL,
                                         DFCS_SCROLLCOMBOBOX | (!popup                ? DFCS_INACTIVE
                                                                : FPressed ? DFCS_PUSHED | DFCS_FLAT
@@ -311,11 +320,11 @@ void TMInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int
 
 void TMInplaceEdit::MouseMove(TShiftState shift, int x, int y) {
     if (FTracking) TrackButton(x, y);
-    if (FDroppedDown && FPopupList && FPopupList->PopupShown()) {
-        const TPoint p = FPopupList->ScreenToClient(ClientToScreen(TPoint{x, y}));
-        if (p.X >= 0 && p.Y >= 0 && p.X < FPopupList->ClientWidth() && p.Y < FPopupList->ClientHeight()) {
+    if (TWinControl* popup = ActivePopup(); FDroppedDown && popup && PopupWindowShown(popup)) {
+        const TPoint p = popup->ScreenToClient(ClientToScreen(TPoint{x, y}));
+        if (p.X >= 0 && p.Y >= 0 && p.X < popup->ClientWidth() && p.Y < popup->ClientHeight()) {
             StopTracking();
-            FPopupList->Perform(WM_LBUTTONDOWN, 0, MakeLParam(p.X, p.Y));
+            popup->Perform(WM_LBUTTONDOWN, 0, MakeLParam(p.X, p.Y));
             return;
         }
     }
@@ -475,8 +484,8 @@ void TMInplaceEdit::WndProc(TMessage& message) {
                     DoDropDownKeys(key, shift);
                     if (key == 0) return;
                 }
-                if (FDroppedDown && FPopupList) {
-                    FPopupList->Perform(message.Msg, message.WParam, message.LParam);
+                if (TWinControl* popup = ActivePopup(); FDroppedDown && popup) {
+                    popup->Perform(message.Msg, message.WParam, message.LParam);
                     return;
                 }
             }
@@ -494,7 +503,7 @@ void TMInplaceEdit::WndProc(TMessage& message) {
             break;
         case CM_CANCELMODE: {
             auto* sender = reinterpret_cast<TControl*>(message.LParam);
-            if (FDroppedDown && sender != this && sender != FPopupList.get()) CloseUp(false);
+            if (FDroppedDown && sender != this && sender != ActivePopup()) CloseUp(false);
             break;
         }
         default: break;
@@ -507,9 +516,19 @@ void TMInplaceEdit::ValidateError() { throw EMMaskEditError(); }
 // --- Popups ------------------------------------------------------------------------------
 
 void TMInplaceEdit::DropDown() {
-    if (FDroppedDown || !FMGrid || FEditStyle != mesDrop || !FPopupList) return;
+    if (FDroppedDown || !FMGrid || !ActivePopup()) return;
     int top = 0, bottom = 0;
     Band(top, bottom);
+    if (FEditStyle == mesDrop)
+        DropDownList(top, bottom);
+    else
+        DropDownCalendar(top, bottom);
+    FDroppedDown = true;
+    Invalidate();
+    if (CanFocus()) SetFocus();
+}
+
+void TMInplaceEdit::DropDownList(int bandTop, int bandBottom) {
     TMPopupListbox* list = FPopupList.get();
     list->SetWidth(Width());
     list->SetColor(Color());
@@ -519,12 +538,12 @@ void TMInplaceEdit::DropDown() {
     FMGrid->GetDropList(list->Items(), rows);
     list->ItemsChanged();
     const AnsiString text = Text();
-    int selected = list->Items()->IndexOf(text);
-    for (int i = 0; i < list->Items()->Count() && selected < 0; ++i)
-        if (list->Items()->Strings(i) == text) selected = i;
-    for (int i = 0; i < list->Items()->Count() && selected < 0; ++i)
-        if (AnsiCompareText(list->Items()->Strings(i), text) == 0) selected = i;
     const int count = list->Items()->Count();
+    int selected = -1;
+    for (int i = 0; i < count && selected < 0; ++i)
+        if (list->Items()->Strings(i) == text) selected = i;
+    for (int i = 0; i < count && selected < 0; ++i)
+        if (AnsiCompareText(list->Items()->Strings(i), text) == 0) selected = i;
     if (count < rows)
         rows = count;
     else if (rows < 1)
@@ -538,14 +557,45 @@ void TMInplaceEdit::DropDown() {
     }
     const int height = list->ItemHeight() * rows + 4;
     const TPoint origin = ClientToScreen(TPoint{0, 0});
-    int y = origin.Y + bottom;
-    if (y + height > Screen->Height()) y = origin.Y + top - height;
+    int y = origin.Y + bandBottom;
+    if (y + height > Screen->Height()) y = origin.Y + bandTop - height;
     list->SetBounds(origin.X, y, width, height);
     list->ShowPopupAt(origin.X, y);
     list->SetItemIndex(selected);
-    FDroppedDown = true;
-    Invalidate();
-    if (CanFocus()) SetFocus();
+}
+
+void TMInplaceEdit::DropDownCalendar(int bandTop, int bandBottom) {
+    TMPopupCalendar* calendar = FPopupCalendar.get();
+    calendar->SetColor(Color());
+    calendar->SetFont(Font());
+    TMCalendarData data;
+    data.FirstDayOfWeek = 7;
+    data.Date = ::Date();
+    data.MinDate = 0;
+    data.MaxDate = 0;
+    data.ShowTodayCircle = true;
+    data.ShowToday = false;
+    data.ShowWeekNumbers = false;
+    FMGrid->PrepareCalendar(data);
+    if (data.MinDate != 0 && data.MaxDate != 0 && data.MinDate > data.MaxDate) data.MinDate = data.MaxDate;
+    if (data.MinDate != 0 && data.Date < data.MinDate) data.Date = data.MinDate;
+    if (data.MaxDate != 0 && data.Date > data.MaxDate) data.Date = data.MaxDate;
+    calendar->SetFirstDayOfWeek(data.FirstDayOfWeek);
+    calendar->SetShowTodayCircle(data.ShowTodayCircle);
+    calendar->SetShowToday(data.ShowToday);
+    calendar->SetWeekNumbers(data.ShowWeekNumbers);
+    calendar->SetMinDate(0);
+    calendar->SetMaxDate(0);
+    calendar->SetDate(data.Date);
+    calendar->SetMinDate(data.MinDate);
+    calendar->SetMaxDate(data.MaxDate);
+    calendar->AdjustSize();
+    const TPoint origin = ClientToScreen(TPoint{0, 0});
+    int y = origin.Y + bandBottom;
+    if (y + calendar->Height() > Screen->Height()) y = origin.Y + bandTop - calendar->Height();
+    int x = origin.X + Width() - calendar->Width();
+    x = std::max(std::min(x, Screen->Width() - calendar->Width()), 0);
+    calendar->ShowPopupAt(x, y);
 }
 
 void TMInplaceEdit::CloseUp(bool accept) {
@@ -560,6 +610,17 @@ void TMInplaceEdit::CloseUp(bool accept) {
         Invalidate();
         if (accept && index >= 0 && FMGrid) {
             FMGrid->DropSelect(index, value);
+            UpdateContents();
+        }
+        return;
+    }
+    if (FPopupCalendar && FEditStyle == mesCalendar) {
+        const TDateTime date = FPopupCalendar->Date();
+        FPopupCalendar->HidePopup();
+        FDroppedDown = false;
+        Invalidate();
+        if (accept && FMGrid) {
+            FMGrid->DateTimeSelect(date);
             UpdateContents();
         }
         return;

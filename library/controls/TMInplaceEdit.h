@@ -13,6 +13,7 @@
 #include "platform/windows/InplaceEdit.h"
 
 class TMPopupListbox;
+class TMPopupCalendar;
 
 class TMInplaceEdit : public TInplaceEdit {
     BRL_CLASS(TMInplaceEdit, TInplaceEdit)
@@ -33,6 +34,9 @@ class TMInplaceEdit : public TInplaceEdit {
     bool LowerHalf() const { return FLowerHalf; }
     int ButtonWidth() const { return FButtonWidth; }
     TMPopupListbox* PopupList() const { return FPopupList.get(); }
+    TMPopupCalendar* PopupCalendar() const { return FPopupCalendar.get(); }
+    // The popup of the current cell's style, or none.
+    TWinControl* ActivePopup() const;
     // The button column in client coordinates (full client height).
     TRect ButtonRect() const;
 
@@ -54,6 +58,8 @@ private:
     void SetAttributes(TMEditStyle style, bool allowEdit, bool checked, bool triState, bool hasBorders,
                        const TRect& borders);
     void DropDown();
+    void DropDownList(int bandTop, int bandBottom);
+    void DropDownCalendar(int bandTop, int bandBottom);
     void DoDropDownKeys(int& key, TShiftState shift);
     void TrackButton(int x, int y);
     void StopTracking();
@@ -72,6 +78,7 @@ private:
     TMCustomGrid* FMGrid;
     int FButtonWidth;
     std::unique_ptr<TMPopupListbox> FPopupList;
+    std::unique_ptr<TMPopupCalendar> FPopupCalendar;
     TMEditStyle FEditStyle = mesEdit;
     bool FHasBorders = false;
     TRect FBorders{0, 0, 0, 0};

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Text.h"
+#include "platform/windows/PopupWindow.h"
 #include "platform/windows/detail/WindowBridge_p.h"
 
 using namespace brassel_windows_detail;
@@ -21,14 +22,7 @@ void TCustomListBox::CreateParams(TCreateParams& params) {
 QWidget* TCustomListBox::CreateWidget(QWidget* parentWidget) {
     auto* list = new TBridgedWidget<QListWidget>(Bridge(), parentWidget);
     Bridge()->Wrapped = true;
-    if (FPopup) {
-        // A tool-tip window is never activated: the control that opened it
-        // keeps the focus and the keyboard.
-        list->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                             Qt::WindowDoesNotAcceptFocus);
-        list->setAttribute(Qt::WA_ShowWithoutActivating);
-        list->setFocusPolicy(Qt::NoFocus);
-    }
+    if (FPopup) MakeFloatingPopup(list);
     list->setUniformItemSizes(true);
     list->setMouseTracking(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -91,20 +85,11 @@ int TCustomListBox::SelectString(const AnsiString& prefix) {
     return -1;
 }
 
-void TCustomListBox::ShowPopupAt(int screenLeft, int screenTop) {
-    SetBounds(screenLeft, screenTop, Width(), Height());
-    HandleNeeded();
-    QWidget* w = Widget();
-    if (!w) return;
-    w->show();
-    w->raise();
-}
+void TCustomListBox::ShowPopupAt(int screenLeft, int screenTop) { ShowPopupWindow(this, screenLeft, screenTop); }
 
-void TCustomListBox::HidePopup() {
-    if (QWidget* w = Widget()) w->hide();
-}
+void TCustomListBox::HidePopup() { HidePopupWindow(this); }
 
-bool TCustomListBox::PopupShown() const { return Widget() && Widget()->isVisible(); }
+bool TCustomListBox::PopupShown() const { return PopupWindowShown(this); }
 
 // The keys that move the selection, also when another control sends them
 // on (a popup list driven from its editor).
