@@ -22,6 +22,10 @@ class TMPopupCalendar : public TCommonCalendar {
     // Raises EMCtrlsError 502 past the latest date, 501 before the earliest.
     void CheckValidDate(TDateTime date);
     void DoGetBoldDays(int year, int month, TBrlSetOfIntegers* days);
+    // The day states of `count` months from startYear/startMonth (a month
+    // past 12 goes on into the next year): bit d-1 for each bold day d of
+    // 1 to 31 the editor's grid names.
+    void GetDayStates(int startYear, int startMonth, int count, uint32_t* states) override;
     void ShowPopupAt(int screenLeft, int screenTop);
     void HidePopup();
     bool PopupShown() const;
@@ -31,7 +35,6 @@ class TMPopupCalendar : public TCommonCalendar {
 protected:
     void CreateParams(TCreateParams& params) override;
     QWidget* CreateWidget(QWidget* parentWidget) override;
-    void GetDayStates(int startYear, int startMonth, int count, uint32_t* states) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 

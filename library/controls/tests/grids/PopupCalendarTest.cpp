@@ -126,6 +126,7 @@ TEST_F(PopupCalendar, TheSelectionFollowsTheMouseWithinTheLimitsAndAReleaseTakes
 
 TEST_F(PopupCalendar, AReleaseOutsideEveryPartClosesWithoutAValueAndEnterTakesTheDate) {
     TMPopupCalendar* calendar = Open();
+    Press(calendar->Widget(), CenterOf(calendar, EncodeDate(2026, 12, 1)));
     Release(calendar->Widget(), QPoint(-5, -5));
     EXPECT_FALSE(editor->GetExtendedEdition());
     EXPECT_TRUE(taken.empty());
@@ -155,25 +156,22 @@ TEST_F(PopupCalendar, TheDayStateMaskTakesOnlyTheDaysOfAMonth) {
     editor->OnGetBoldDays = [&](TMCustomGrid*, int, int, int, int, TBrlSetOfIntegers* days) {
         for (int d : {0, 1, 5, 31, 32, -3}) days->Add(d);
     };
-    Open();
-    struct TProbe : TMPopupCalendar {
-        using TMPopupCalendar::GetDayStates;
-    };
+    TMPopupCalendar* calendar = Open();
     uint32_t states[3] = {7, 7, 7};
-    static_cast<TProbe*>(editor->MInplaceEditor()->PopupCalendar())->GetDayStates(2026, 11, 3, states);
+    calendar->GetDayStates(2026, 11, 3, states);
     for (uint32_t mask : states) EXPECT_EQ(mask, (1u << 0) | (1u << 4) | (1u << 30));
 }
 
 TEST_F(PopupCalendar, AtTheScreensRightAndBottomEdgesItMovesLeftAndOpensAbove) {
     const int screenWidth = Screen->Width(), screenHeight = Screen->Height();
-    form->SetBounds(screenWidth - 150, screenHeight - 60, 150, 60);
+    // The editor reaches past the screen's right edge.
+    form->SetBounds(screenWidth - 100, screenHeight - 60, 150, 60);
     editor->SetBounds(0, 0, 140, 24);
     Application->ProcessMessages();
     TMPopupCalendar* calendar = Open();
     const TPoint editorOrigin = editor->MInplaceEditor()->ClientToScreen(TPoint{0, 0});
-    EXPECT_EQ(calendar->Left() + calendar->Width(), std::min(editorOrigin.X + editor->MInplaceEditor()->Width(),
-                                                               screenWidth))
-        << "it ends at the screen's right edge at the latest";
+    ASSERT_GT(editorOrigin.X + editor->MInplaceEditor()->Width(), screenWidth);
+    EXPECT_EQ(calendar->Left() + calendar->Width(), screenWidth) << "it ends at the screen's right edge";
     EXPECT_GE(calendar->Left(), 0);
     EXPECT_EQ(calendar->Top() + calendar->Height(), editorOrigin.Y) << "above the edited line";
 }
