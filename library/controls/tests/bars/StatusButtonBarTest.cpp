@@ -467,3 +467,30 @@ TEST_F(StatusBar, SortingByNameAndByTheProgramsOrder) {
     bar->SortButtons();
     EXPECT_EQ(bar->Buttons()->GetButtons(0)->Name(), "Cecha");
 }
+
+TEST_F(StatusBar, ChoosingAHelpEntryClicksItsButton) {
+    std::vector<std::string> clicked;
+    for (const char* name : {"Pierwszy", "Drugi", "Trzeci"})
+        AddButton(name)->OnClick = [&clicked](TMStatusButton* button, bool& handled) {
+            clicked.push_back(button->Name());
+            handled = true;
+        };
+    bar->Buttons()->GetButtons(1)->SetEnabled(false);
+    Show();
+    // Down twice skips the disabled entry; Enter chooses, as the user's keys do.
+    probe->Check = [&] {
+        TPopupMenu* menu = TPopupMenu::ActivePopup();
+        if (!menu) return false;
+        auto* popup = FindControl(static_cast<HWND>(menu->PopupWidget()->property("brlHandle").toULongLong()));
+        if (!popup) return false;
+        Key(popup, Qt::Key_Down);
+        Key(popup, Qt::Key_Down);
+        Key(popup, Qt::Key_Return);
+        return true;
+    };
+    probe->Start();
+    bar->DoShowHelp(0, 0);
+    probe->Stop();
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Trzeci"}));
+    EXPECT_EQ(TPopupMenu::ActivePopup(), nullptr);
+}
