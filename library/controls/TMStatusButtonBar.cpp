@@ -155,8 +155,12 @@ void TMStatusButtonBar::Notification(TComponent* component, TOperation operation
 unsigned TMStatusButtonBar::StatusBarStyle() const {
     const auto* form = dynamic_cast<const TCustomForm*>(Parent());
     const bool grip = form && (form->BorderStyle() == bsSizeable || form->BorderStyle() == bsSizeToolWin);
-    const_cast<TMStatusButtonBar*>(this)->FSizeGrip = grip;
     return grip ? SBARS_SIZEGRIP : 0;
+}
+
+void TMStatusButtonBar::CreateParams(TCreateParams& params) {
+    TStatusBarWindow::CreateParams(params);
+    FSizeGrip = params.SizeGrip;
 }
 
 void TMStatusButtonBar::CreateWnd() {

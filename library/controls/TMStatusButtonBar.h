@@ -141,6 +141,8 @@ class TMStatusButtonBar : public TStatusBarWindow {
 
 protected:
     unsigned StatusBarStyle() const override;
+    // Remembers whether the window was made with a size grip.
+    void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
