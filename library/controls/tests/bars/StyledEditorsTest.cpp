@@ -44,3 +44,27 @@ TEST(StyledEditors, ClassicIsTheStandardEditor) {
     EXPECT_EQ(picker->DateTime(), EncodeDate(2027, 1, 2));
     EXPECT_EQ(picked, 1);
 }
+
+TEST(StyledEditors, TheMemosLinesAreItsText) {
+    windows_test::StartOffscreen();
+    struct TCase {
+        bool Windowed;
+    };
+    for (const TCase c : {TCase{false}, TCase{true}}) {
+        SCOPED_TRACE(c.Windowed);
+        TForm form(nullptr);
+        auto* memo = new TKLVMemo(&form);
+        memo->SetParent(&form);
+        if (c.Windowed) form.Show();
+        memo->SetText("pierwsza\r\ndruga\n");
+        TStrings* lines = memo->Lines();
+        ASSERT_EQ(lines->Count(), 2) << "no empty line after the last break";
+        EXPECT_EQ(lines->Get(0), "pierwsza");
+        lines->Add("trzecia");
+        lines->Delete(0);
+        EXPECT_EQ(memo->Text(), "druga\ntrzecia");
+        lines->Clear();
+        EXPECT_EQ(lines->Count(), 0);
+        EXPECT_THROW(lines->Delete(0), EListError);
+    }
+}
