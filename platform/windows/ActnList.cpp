@@ -87,7 +87,15 @@ void TCustomAction::SetActionList(TCustomActionList* list) {
     if (list) list->FActions.push_back(this);
 }
 
-bool TCustomAction::Execute() { return FEnabled && TBasicAction::Execute(); }
+bool TCustomAction::Execute() {
+    if (!FEnabled) return false;
+    if (FActionList && FActionList->OnExecute) {
+        bool handled = false;
+        FActionList->OnExecute(this, handled);
+        if (handled) return true;
+    }
+    return TBasicAction::Execute();
+}
 
 TCustomActionList::TCustomActionList(TComponent* owner) : TComponent(owner) {
     if (auto* form = dynamic_cast<TCustomForm*>(owner)) form->AddActionList(this);

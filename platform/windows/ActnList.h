@@ -47,6 +47,14 @@ class TCustomAction : public TBasicAction {
     void SetEnabled(bool enabled) { FEnabled = enabled; }
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible) { FVisible = visible; }
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int index) { FImageIndex = index; }
+    // Whether an action without a handler disables itself; kept for the
+    // callers that set it, the layer never disables one on its own.
+    bool DisableIfNoHandler() const { return FDisableIfNoHandler; }
+    void SetDisableIfNoHandler(bool value) { FDisableIfNoHandler = value; }
+    // The list's OnExecute first; when it leaves the action unhandled, the
+    // action's own handler.
     bool Execute() override;
 
 private:
@@ -56,6 +64,8 @@ private:
     TShortCut FShortCut = scNone;
     bool FEnabled = true;
     bool FVisible = true;
+    int FImageIndex = -1;
+    bool FDisableIfNoHandler = true;
 };
 
 class TCustomActionList : public TComponent {
@@ -69,6 +79,9 @@ class TCustomActionList : public TComponent {
     // The key message is a WM_KEYDOWN; true when an enabled action of
     // that shortcut ran and handled it.
     virtual bool IsShortCut(TMessage& message);
+    // Asked first for every action of the list that executes; `handled`
+    // starts false.
+    std::function<void(TBasicAction* action, bool& handled)> OnExecute;
 
 private:
     friend class TCustomAction;

@@ -210,6 +210,9 @@ class TMemo : public TWinControl {
     void SetScrollBars(TScrollStyle bars);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle style);
+    // The text as a list of lines (MemoLines.cpp): reading splits the text
+    // at each LF (a CR before it goes too), writing joins the lines with LF.
+    TStrings* Lines() const;
 
 protected:
     QWidget* CreateWidget(QWidget* parentWidget) override;
@@ -227,6 +230,7 @@ private:
     void ApplyToWidget();
 
     AnsiString FText;
+    mutable std::unique_ptr<TStrings> FLines;
     bool FReadOnly = false;
     TScrollStyle FScrollBars = ssNone;
     TBorderStyle FBorderStyle = bsSingleBorder;
