@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "library/data/OdbcStatementCache.h"
 #include "library/data/TMCustomResultSet.h"
 #include "library/data/TMOdbcFieldData.h"
 
@@ -118,6 +119,11 @@ private:
 
     TMOdbcLink* FOdbcLink;
     SQLHSTMT FStatement = nullptr;
+    // The link's kept statement FStatement came from, and whether it ran
+    // well enough to be kept for the next run of its text.
+    std::string FStatementKey;
+    TOdbcStatementCache::TTaken FTaken;
+    bool FStatementReusable = false;
     std::vector<std::unique_ptr<TMOdbcFieldData>> FColumns;
     int FBoundColumnCount = 0;
     int FLongDataColumnCount = 0;
