@@ -5,6 +5,7 @@
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/KategorieWPamieci.h"
 #include "exchange/format/XmlEksport.h"
 #include "exchange/format/detail/Renderowanie_p.h"
 #include "library/foundation/TMCfgParam.h"
@@ -51,14 +52,15 @@ struct TTowarWZapisie {
     TBrlSetOfIntegers UzyteParametryWB{100};
     std::unique_ptr<TDmKLVListaMagazynow> Magazyny;
     std::unique_ptr<TDmKLVListaKontrahentow> Sklepy;
-    std::unique_ptr<TDmKLVKategoria> Kategoria;
+    TKategorieWPamieci Kategorie;
     AnsiString GrupaWB;  // the product-data group of the last group row, across goods
     bool Zdjecia = false;
     int TowId = 0;
     bool DoUsuniecia = false;
 
     TTowarWZapisie(TDmKLVWDWykazy* AWykazy, const StanyWMagazynie& AStany, const PointerIndexIndex& APromocje)
-        : Wykazy(AWykazy), Stany(AStany), Promocje(APromocje), Towar(nullptr, AWykazy, nullptr), ParametryWB(AWykazy) {}
+        : Wykazy(AWykazy), Stany(AStany), Promocje(APromocje), Towar(nullptr, AWykazy, nullptr), ParametryWB(AWykazy),
+          Kategorie(AWykazy) {}
 };
 
 const StanTowaru* XmlEksport::ZnajdzStanTowaru(const StanyWMagazynie& Stany, int TowId, int Miejsce) {
@@ -371,13 +373,7 @@ bool XmlEksport::WartoscTowaru(const IElement& E, TQXmlNode& W, TTowarWZapisie& 
     case GrupaParametry: {
         if (!FDefinicja->ZnajdzGrupe(GrupaParametr) || G.GetKatId() < 1)
             return true;
-        if (!T.Kategoria)
-            T.Kategoria = std::make_unique<TDmKLVKategoria>(nullptr, T.Wykazy);
-        // Goods of one category follow each other often: its parameters are
-        // read once for them.
-        if (T.Kategoria->GetId() != G.GetKatId())
-            T.Kategoria->Odczytaj(G.GetKatId());
-        TDmKLVListaElementow* Parametry = T.Kategoria->GetParametry();
+        TDmKLVListaElementow* Parametry = T.Kategorie.Kategoria(G.GetKatId()).GetParametry();
         DodajWpisy(*FDefinicja, GrupaParametr, W, Parametry->GetIlosc(), [&](int i, int Numer, TQXmlNode& L, bool&) {
             Parametry->SetPozycja(i);
             switch (Numer) {
