@@ -295,6 +295,7 @@ void TMOdbcLink::DoDisconnect() {
     FParamTypes.clear();
     // The driver frees a connection's statements with it.
     FStatements.Clear();
+    FSchemaVersion.clear();
     try {
         if (FHDbc) {
             if (FInTransaction) DoRollback();
@@ -376,6 +377,17 @@ void TMOdbcLink::StoreParamTypes(const AnsiString& AKey, TParamTypeColumns AColu
     FParamTypes[AKey] = std::move(AColumns);
 }
 
+void TMOdbcLink::CheckKeptStatements() {
+    // SQLite's driver goes on describing a kept statement as it was when
+    // prepared, even after another connection changed its table; the
+    // schema's version number tells that one did.
+    if (!AnsiSameText(FDbmsName, "SQLite")) return;
+    const AnsiString version = QueryValue("pragma schema_version", 416);
+    if (version == FSchemaVersion) return;
+    FSchemaVersion = version;
+    FStatements.Clear();
+}
+
 bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {
     static const char* const Words[] = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"};
     const AnsiString text = AnsiUpperCase(AText);
@@ -422,8 +434,10 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
 
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
+    const bool keepable = !markers.GetIsEmpty();
+    if (keepable) CheckKeptStatements();
     TOdbcStatementUse statement(FStatements, "x" + driverText);
-    SQLRETURN rc = statement.Take(FHDbc, !markers.GetIsEmpty());
+    SQLRETURN rc = statement.Take(FHDbc, keepable);
     if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 410, rc, SQL_HANDLE_DBC, FHDbc);
     const SQLHSTMT handle = statement.Handle();
     if (FQueryTimeout > 0 || statement.Taken().Prepared) {

@@ -181,6 +181,11 @@ class TMOdbcLink : public TMCustomDBLink {
     // code of whichever call decided.
     SQLRETURN PrepareAndExecute(const TOdbcStatementCache::TTaken& AStatement, const std::string& ADriverText);
     TOdbcStatementCache& Statements() { return FStatements; }
+    // Before a kept statement is taken: drops them all when the engine says
+    // a definition changed behind the link's back (SQLite's schema version;
+    // PostgreSQL refuses a stale plan itself, and the result set then
+    // prepares the statement again).
+    void CheckKeptStatements();
     const TOdbcStatementCache& Statements() const { return FStatements; }
 
 protected:
@@ -231,6 +236,7 @@ private:
     std::map<AnsiString, TParamTypeColumns> FParamTypes;
     std::unique_ptr<TOdbcWatchdog> FWatchdog;
     TOdbcStatementCache FStatements;
+    AnsiString FSchemaVersion;
 };
 
 // The connect string with the value of every password attribute (PWD,

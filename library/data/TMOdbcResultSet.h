@@ -33,6 +33,7 @@
 #include "library/data/TMCustomResultSet.h"
 #include "library/data/TMOdbcFieldData.h"
 
+class TBrlListOfIntegers;
 class TMOdbcLink;
 class TMOdbcRowsetCache;
 
@@ -103,6 +104,11 @@ private:
     bool ForwardOnly() const;
     void ResetState();
     void SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANumber);
+    // Sets the statement's attributes, binds the parameters and runs the
+    // statement; false (nothing raised) when it failed on a kept statement
+    // and AMayRetry allows one more try on a new one. EMOdbcError 416 else.
+    bool ExecuteOnStatement(TMParams* Params, const TBrlListOfIntegers& AMarkers, const std::string& ADriverText,
+                            const AnsiString& AOdbcText, bool AMayRetry, SQLRETURN& ARc);
     SQLSMALLINT WalkToColumns(SQLRETURN ARc);
     void DescribeAndBind(SQLSMALLINT AColumns);
     bool MayOutgrowCells() const;

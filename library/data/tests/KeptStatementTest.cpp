@@ -119,6 +119,19 @@ TEST_P(KeptStatementTest, AlteringATableOrReconnectingPreparesAgain) {
     EXPECT_EQ(Prepared(), beforeReconnect + 1) << "the new connection prepares its own";
 }
 
+TEST_P(KeptStatementTest, AChangeByAnotherProgramIsSeenOnTheNextRead) {
+    ASSERT_EQ(Read(1), "2:one");
+    // Behind the link's back: the kept statement was prepared for two
+    // columns. SQLite's driver describes the first statement after such a
+    // change by the old schema whether or not it was kept (a fresh one does
+    // too); from then on the kept one sees what a fresh one sees.
+    Exec(Engine(), "alter table kst_rows add column extra integer");
+    const std::string first = Read(1);
+    EXPECT_TRUE(first == "3:one" || (Engine() == "sqlite" && first == "2:one")) << first;
+    EXPECT_EQ(Read(1), "3:one");
+    EXPECT_EQ(Read(2), "3:two");
+}
+
 TEST_P(KeptStatementTest, AFailedStatementIsNotKept) {
     Query->GetSQL()->SetText("select * from kst_missing where id = :id");
     Typed(*Query);
