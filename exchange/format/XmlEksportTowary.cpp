@@ -7,6 +7,7 @@
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/KategorieWPamieci.h"
 #include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "exchange/format/detail/Renderowanie_p.h"
@@ -52,7 +53,7 @@ struct TTowarWZapisie : detail::TKontekstZapisu {
     TBrlSetOfIntegers UzyteParametryWB{100};
     std::unique_ptr<TDmKLVListaMagazynow> Magazyny;
     std::unique_ptr<TDmKLVListaKontrahentow> Sklepy;
-    std::unique_ptr<TDmKLVKategoria> Kategoria;
+    TKategorieWPamieci Kategorie;
     AnsiString GrupaWB;  // the product-data group of the last group row, across goods
     bool Zdjecia = false;
     int TowId = 0;
@@ -61,7 +62,7 @@ struct TTowarWZapisie : detail::TKontekstZapisu {
     TTowarWZapisie(XmlEksport& AEksport, const SkIntKLVKonfig& AKonfig, const DefinicjePol& ADefinicja,
                    TDmKLVWDWykazy* AWykazy, const StanyWMagazynie& AStany, const PointerIndexIndex& APromocje)
         : TKontekstZapisu{AKonfig, ADefinicja}, Eksport(AEksport), Wykazy(AWykazy), Stany(AStany),
-          Promocje(APromocje), Towar(nullptr, AWykazy, nullptr), ParametryWB(AWykazy) {}
+          Promocje(APromocje), Towar(nullptr, AWykazy, nullptr), ParametryWB(AWykazy), Kategorie(AWykazy) {}
 
     AnsiString Ilosc(double Wartosc) const { return Konfig.WartoscNaTekst(Wartosc, 3); }
     AnsiString Kwota(double Wartosc) const { return Konfig.LiczbaNaTekst(Wartosc, 2); }
@@ -260,13 +261,7 @@ bool DodajParametry(TTw& T, TQXmlNode& W) {
     TDmKLVTowar& G = T.Towar;
     if (!T.Definicja.ZnajdzGrupe(sipWTTPParametr) || G.GetKatId() < 1)
         return true;
-    if (!T.Kategoria)
-        T.Kategoria = std::make_unique<TDmKLVKategoria>(nullptr, T.Wykazy);
-    // Goods of one category follow each other often: its parameters are
-    // read once for them.
-    if (T.Kategoria->GetId() != G.GetKatId())
-        T.Kategoria->Odczytaj(G.GetKatId());
-    TDmKLVListaElementow* Parametry = T.Kategoria->GetParametry();
+    TDmKLVListaElementow* Parametry = T.Kategorie.Kategoria(G.GetKatId()).GetParametry();
     DodajPodliste(T, sipWTTPParametr, W, Parametry->GetIlosc(),
                   [&](int i, TParametrTowaru& P) {
                       Parametry->SetPozycja(i);

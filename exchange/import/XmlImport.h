@@ -55,7 +55,9 @@ class SkIntKLVKonfig;
 class TAtomicFileWriter;
 class TDmKLVDokument;
 class TDmKLVKontrahent;
+class TDmKLVTowar;
 class TDmKLVWDWykazy;
+struct TDanePozycjiZamowienia;
 class TMFile;
 
 // One cached customer.
@@ -199,6 +201,18 @@ public:
     void DodajRecepture(const TQXmlNode& Skladniki, TDmKLVDokument* Dokument, int IndeksPozycji,
                         std::vector<std::unique_ptr<TDmKLVDokument>>& Receptury);
     int ZnajdzTowarPoKodzie(const AnsiString& Kod);
+    // The steps of one goods position: its goods item (-1, logged, when the
+    // position names none), whether the database has it (logged when not),
+    // the card's prices (the card price of the document's level answered),
+    // the position's values, and the recipe of its components.
+    int TowarPozycji(const TQXmlNode& Pozycja);
+    bool TowarIstniejeWBazie(int TowId);
+    double UstawCenyZKartyTowaru(TDmKLVTowar& Towar, TDmKLVDokument* Dokument);
+    void UstawWartosciPozycji(const TDanePozycjiZamowienia& Dane, double CenaKarty, int TowId,
+                              TDmKLVDokument* Dokument, bool Walutowe);
+    void DodajSkladnikiPozycji(const TQXmlNode& Pozycja, const TDanePozycjiZamowienia& Dane, TDmKLVTowar& Towar,
+                               int TowId, TDmKLVDokument* Dokument,
+                               std::vector<std::unique_ptr<TDmKLVDokument>>& Receptury);
 
     // --- Customers from orders -----------------------------------------------
     bool MoznaZmienicPole(TDmKLVKontrahent* Kontrahent, int Pole);

@@ -30,10 +30,8 @@ int XmlImport::ZnajdzTowarPoKodzie(const AnsiString& Kod) {
     return q.GetEof() ? -1 : q.FieldByName("TowId")->GetAsInteger();
 }
 
-namespace {
-
 // The figures of one position as the shop sent them.
-struct TDanePozycji {
+struct TDanePozycjiZamowienia {
     double Ilosc = 0;
     double Opakowania = 0;
     double Cena = 0;
@@ -45,118 +43,159 @@ struct TDanePozycji {
     bool Skladniki = false;
 };
 
+namespace {
+
 double Liczba(const TQXmlNode& Element) {
     return static_cast<double>(LiczbaZPliku(Element.getName(), Element.getValue()));
 }
 
+// Holds the goods buffer on one goods item for a scope and lets go on every
+// way out, a failed lock included.
+class TBlokadaTowaru {
+public:
+    TBlokadaTowaru(TKLVBuforTowarow& Bufor, int TowId) : FBufor(Bufor) {
+        try {
+            FBufor.ZablokujNaTowarze(TowId);
+        } catch (...) {
+            FBufor.Odblokuj();
+            throw;
+        }
+    }
+    ~TBlokadaTowaru() { FBufor.Odblokuj(); }
+    TBlokadaTowaru(const TBlokadaTowaru&) = delete;
+    TBlokadaTowaru& operator=(const TBlokadaTowaru&) = delete;
+
+private:
+    TKLVBuforTowarow& FBufor;
+};
+
+TDanePozycjiZamowienia CzytajDanePozycji(const TQXmlNode& Pozycja, bool RozszerzonaObsluga) {
+    TDanePozycjiZamowienia d;
+    for (int j = 0; j < Pozycja.getCount(); ++j) {
+        const TQXmlNode& e = Pozycja.getNode(j);
+        const AnsiString& n = e.getName();
+        if (n == "ilosc") d.Ilosc = Liczba(e);
+        else if (n == "il_opak_zbiorczych") d.Opakowania = Liczba(e);
+        else if (n == "cena_po_rabacie") {
+            d.Cena = Liczba(e);
+            d.JestCena = !e.getValue().empty() && d.Cena != 0;
+        } else if (n == "rabat_procentowy") d.Rabat = Liczba(e);
+        else if (n == "wartosc_brutto") d.Brutto = Liczba(e);
+        else if (n == "komentarz1") d.Komentarz1 = e.getValue();
+        else if (n == "komentarz2") d.Komentarz2 = e.getValue();
+        else if (n == "skladniki") d.Skladniki = RozszerzonaObsluga;
+    }
+    return d;
+}
+
 }  // namespace
+
+int XmlImport::TowarPozycji(const TQXmlNode& Pozycja) {
+    int towId = -1;
+    if (const TQXmlNode* id = Pozycja.getNodePtr("towar_id")) towId = Calkowita(id->getValue());
+    if (towId < 0) {
+        const TQXmlNode* kod = Pozycja.getNodePtr("kod");
+        if (kod && !kod->getValue().empty()) towId = ZnajdzTowarPoKodzie(kod->getValue());
+    }
+    if (towId < 0)
+        Loguj(Ansi("UWAGA: W pozycji dokumentu zamówienia brak lub niepoprawny id towaru") + Pozycja.getValue() +
+                  Ansi(". Pomijam tą pozycje."),
+              plWarning);
+    return towId;
+}
+
+bool XmlImport::TowarIstniejeWBazie(int TowId) {
+    try {
+        TBlokadaTowaru blokada(*Wykazy->GetBuforTowarow(), TowId);
+    } catch (const Exception&) {
+        Loguj(Ansi("UWAGA W pozycji dok. zamówienia przysłano id towaru który nie istnieje w bazie, pozycja dok. "
+                   "zostaje pominięta."),
+              plSevere);
+        return false;
+    }
+    return true;
+}
+
+double XmlImport::UstawCenyZKartyTowaru(TDmKLVTowar& Towar, TDmKLVDokument* Dokument) {
+    TDmKLVPozycjeDok* pozycje = Dokument->GetPozycje();
+    pozycje->AktualizujTypStawkeICeny(&Towar, Dokument->GetMagId(), false);
+    double cenaKarty = 0;
+    int poziomKarty = 1;
+    switch (Dokument->GetPoziomCen()) {
+    case 2: cenaKarty = Towar.GetCenaHurt(); poziomKarty = 2; break;
+    case 3: cenaKarty = Towar.GetCenaNoc(); poziomKarty = 3; break;
+    case 4: cenaKarty = Towar.GetCenaDod(); poziomKarty = 4; break;
+    default: cenaKarty = Towar.GetCenaDet(); break;
+    }
+    pozycje->UstawCeneDomyslna(poziomKarty, cenaKarty);
+    return cenaKarty;
+}
+
+void XmlImport::UstawWartosciPozycji(const TDanePozycjiZamowienia& d, double CenaKarty, int TowId,
+                                     TDmKLVDokument* Dokument, bool Walutowe) {
+    TDmKLVPozycjeDok* pozycje = Dokument->GetPozycje();
+    TKLVDokumentWalutowy* waluta = Walutowe ? Dokument->GetDokumentWalutowy() : nullptr;
+    if (waluta) waluta->UtworzPozycjeWalutowaNaPodstawieNowejPozycjiWWalucieDomyslnej(pozycje->GetIndeks(), 0);
+    if (!d.JestCena && d.Brutto != 0) {
+        // The price follows from the value the shop sent.
+        const double netto = pozycje->BruttoDoNetto(pozycje->GetStawka(), d.Brutto);
+        const double cena = d.Ilosc == 0 ? 0 : TfTools::Round(netto / d.Ilosc, 4);
+        if (waluta)
+            waluta->UstawPozycjeJakFakturePrzezWartoscWWalucie(cena, netto, d.Ilosc, d.Opakowania, 0);
+        else
+            pozycje->UstawJakFakturePrzezWartosc(cena, netto, d.Ilosc, d.Opakowania, 0);
+        return;
+    }
+    // The value follows from the price and the discount.
+    const double netto = pozycje->BruttoDoNetto(pozycje->GetStawka(), d.Cena);
+    TKLVRabatKontrahenta rabat(false, false);
+    rabat.SetWartosc(d.Rabat);
+    const double przedRabatem = rabat.ObliczPrzedRabatem(netto);
+    if (std::fabs(CenaKarty - przedRabatem) > 0.00009)
+        Loguj(Ansi("INFO: Cena dla towaru o id: ") + IntToStr(TowId) +
+                  Ansi(" otrzymana w pozycji dok inna niż w karcie towaru (pozycja:") +
+                  FloatToStr(TfTools::Round(przedRabatem, 4)) + ", karta tow: " + FloatToStr(CenaKarty) +
+                  ") - poziom cen: " + IntToStr(Dokument->GetPoziomCen()),
+              plInfo);
+    if (waluta)
+        waluta->UstawPozycjeJakFaktureWWalucie(przedRabatem, d.Ilosc, d.Rabat, d.Opakowania, 0);
+    else
+        pozycje->UstawJakFakture(przedRabatem, d.Ilosc, d.Rabat, d.Opakowania, 0);
+}
+
+void XmlImport::DodajSkladnikiPozycji(const TQXmlNode& Pozycja, const TDanePozycjiZamowienia& d,
+                                      TDmKLVTowar& Towar, int TowId, TDmKLVDokument* Dokument,
+                                      std::vector<std::unique_ptr<TDmKLVDokument>>& Receptury) {
+    const TQXmlNode* skladniki = Pozycja.getNodePtr("skladniki");
+    if (!d.Skladniki || !skladniki || skladniki->getCount() == 0) return;
+    if (Towar.GetTypTowaru() == 0 && (Towar.GetSledzeniePartii() == 5 || Towar.GetSledzeniePartii() == 6)) {
+        DodajRecepture(*skladniki, Dokument, Dokument->GetPozycje()->GetIloscPozycji() - 1, Receptury);
+        return;
+    }
+    Loguj(Ansi("Towar: ") + Towar.GetNazwa() + " (TowId: " + IntToStr(TowId) +
+              Ansi(") nie jest wzorcem ani recepturą - a przyszły dla niego składniki w pozycji. Receptura nie "
+                   "zostanie dla takiego towaru stworzona."),
+          plWarning);
+}
 
 bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument* Dokument,
                                        std::vector<std::unique_ptr<TDmKLVDokument>>& Receptury) {
     auto towar = std::make_unique<TDmKLVTowar>(nullptr, Wykazy);
-    TKLVRabatKontrahenta rabat(false, false);
     const bool walutowe = CzyDokumentSprzedazyWWalucieObcej(Dokument);
-    TKLVBuforTowarow* bufor = Wykazy->GetBuforTowarow();
     TDmKLVPozycjeDok* pozycje = Dokument->GetPozycje();
     for (int i = 0; i < Pozycje.getCount(); ++i) {
         const TQXmlNode& pozycja = Pozycje.getNode(i);
-        // 1. The goods.
-        int towId = -1;
-        if (const TQXmlNode* id = pozycja.getNodePtr("towar_id")) towId = Calkowita(id->getValue());
-        if (towId < 0) {
-            const TQXmlNode* kod = pozycja.getNodePtr("kod");
-            if (kod && !kod->getValue().empty()) towId = ZnajdzTowarPoKodzie(kod->getValue());
-        }
-        if (towId < 0) {
-            Loguj(Ansi("UWAGA: W pozycji dokumentu zamówienia brak lub niepoprawny id towaru") + pozycja.getValue() +
-                      Ansi(". Pomijam tą pozycje."),
-                  plWarning);
-            continue;
-        }
-        // 2.
-        try {
-            bufor->ZablokujNaTowarze(towId);
-            bufor->Odblokuj();
-        } catch (const Exception&) {
-            bufor->Odblokuj();
-            Loguj(Ansi("UWAGA W pozycji dok. zamówienia przysłano id towaru który nie istnieje w bazie, pozycja dok. "
-                       "zostaje pominięta."),
-                  plSevere);
-            continue;
-        }
-        // 3, 4.
-        TDanePozycji d;
+        const int towId = TowarPozycji(pozycja);
+        if (towId < 0 || !TowarIstniejeWBazie(towId)) continue;
         pozycje->Dodaj(towId);
         pozycje->SetTypPozycji(0);
-        for (int j = 0; j < pozycja.getCount(); ++j) {
-            const TQXmlNode& e = pozycja.getNode(j);
-            const AnsiString& n = e.getName();
-            if (n == "ilosc") d.Ilosc = Liczba(e);
-            else if (n == "il_opak_zbiorczych") d.Opakowania = Liczba(e);
-            else if (n == "cena_po_rabacie") {
-                d.Cena = Liczba(e);
-                d.JestCena = !e.getValue().empty() && d.Cena != 0;
-            } else if (n == "rabat_procentowy") d.Rabat = Liczba(e);
-            else if (n == "wartosc_brutto") d.Brutto = Liczba(e);
-            else if (n == "komentarz1") d.Komentarz1 = e.getValue();
-            else if (n == "komentarz2") d.Komentarz2 = e.getValue();
-            else if (n == "skladniki") d.Skladniki = Wykazy->RozszerzonaObslugaZamowien;
-        }
-        // 5.
+        const TDanePozycjiZamowienia d = CzytajDanePozycji(pozycja, Wykazy->RozszerzonaObslugaZamowien);
         towar->Odczytaj(towId);
-        pozycje->AktualizujTypStawkeICeny(towar.get(), Dokument->GetMagId(), false);
-        // 6.
-        const int poziom = Dokument->GetPoziomCen();
-        double cenaKarty = 0;
-        int poziomKarty = 1;
-        switch (poziom) {
-        case 2: cenaKarty = towar->GetCenaHurt(); poziomKarty = 2; break;
-        case 3: cenaKarty = towar->GetCenaNoc(); poziomKarty = 3; break;
-        case 4: cenaKarty = towar->GetCenaDod(); poziomKarty = 4; break;
-        default: cenaKarty = towar->GetCenaDet(); break;
-        }
-        pozycje->UstawCeneDomyslna(poziomKarty, cenaKarty);
-        // 7.
+        const double cenaKarty = UstawCenyZKartyTowaru(*towar, Dokument);
         pozycje->SetTekstyPoz(0, d.Komentarz1);
         pozycje->SetTekstyPoz(13, d.Komentarz2);
-        // 8.
-        TKLVDokumentWalutowy* waluta = walutowe ? Dokument->GetDokumentWalutowy() : nullptr;
-        if (waluta) waluta->UtworzPozycjeWalutowaNaPodstawieNowejPozycjiWWalucieDomyslnej(pozycje->GetIndeks(), 0);
-        if (!d.JestCena && d.Brutto != 0) {
-            // 9. From the value.
-            const double netto = pozycje->BruttoDoNetto(pozycje->GetStawka(), d.Brutto);
-            const double cena = d.Ilosc == 0 ? 0 : TfTools::Round(netto / d.Ilosc, 4);
-            if (waluta)
-                waluta->UstawPozycjeJakFakturePrzezWartoscWWalucie(cena, netto, d.Ilosc, d.Opakowania, 0);
-            else
-                pozycje->UstawJakFakturePrzezWartosc(cena, netto, d.Ilosc, d.Opakowania, 0);
-        } else {
-            // 10. From the price.
-            const double netto = pozycje->BruttoDoNetto(pozycje->GetStawka(), d.Cena);
-            rabat.SetWartosc(d.Rabat);
-            const double przedRabatem = rabat.ObliczPrzedRabatem(netto);
-            if (std::fabs(cenaKarty - przedRabatem) > 0.00009)
-                Loguj(Ansi("INFO: Cena dla towaru o id: ") + IntToStr(towId) +
-                          Ansi(" otrzymana w pozycji dok inna niż w karcie towaru (pozycja:") +
-                          FloatToStr(TfTools::Round(przedRabatem, 4)) + ", karta tow: " + FloatToStr(cenaKarty) +
-                          ") - poziom cen: " + IntToStr(poziom),
-                      plInfo);
-            if (waluta)
-                waluta->UstawPozycjeJakFaktureWWalucie(przedRabatem, d.Ilosc, d.Rabat, d.Opakowania, 0);
-            else
-                pozycje->UstawJakFakture(przedRabatem, d.Ilosc, d.Rabat, d.Opakowania, 0);
-        }
-        // 11. Components.
-        const TQXmlNode* skladniki = pozycja.getNodePtr("skladniki");
-        if (!d.Skladniki || !skladniki || skladniki->getCount() == 0) continue;
-        if (towar->GetTypTowaru() == 0 && (towar->GetSledzeniePartii() == 5 || towar->GetSledzeniePartii() == 6)) {
-            DodajRecepture(*skladniki, Dokument, pozycje->GetIloscPozycji() - 1, Receptury);
-            continue;
-        }
-        Loguj(Ansi("Towar: ") + towar->GetNazwa() + " (TowId: " + IntToStr(towId) +
-                  Ansi(") nie jest wzorcem ani recepturą - a przyszły dla niego składniki w pozycji. Receptura nie "
-                       "zostanie dla takiego towaru stworzona."),
-              plWarning);
+        UstawWartosciPozycji(d, cenaKarty, towId, Dokument, walutowe);
+        DodajSkladnikiPozycji(pozycja, d, *towar, towId, Dokument, Receptury);
     }
     return true;
 }

@@ -60,6 +60,9 @@ public:
         const char c = FText[FPos];
         if (c == '\'' || c == '"') return Quoted(c);
         if (c == '$') return Fail();
+        // SQLite's [bracketed] and `quoted` names could hide a marker or a
+        // parenthesis from this scan.
+        if (c == '[' || c == '`') return Fail();
         if (IsWordChar(c)) {
             const size_t start = FPos;
             const std::string word = Word();

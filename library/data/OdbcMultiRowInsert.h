@@ -1,15 +1,16 @@
 #pragma once
 // The multi-row form of a one-row insert, for drivers whose parameter arrays
 // are slow. psqlODBC turns an array of n rows into one text of n separate
-// INSERT statements, each in its own savepoint; one prepared statement that
-// carries many row groups in its VALUES list runs at about the speed of the
-// server's own bulk load.
+// INSERT statements, each in its own savepoint, and SQLite's driver executes
+// an array row by row; one prepared statement that carries many row groups
+// in its VALUES list runs at about the speed of the engine's own bulk load.
 //
 // Only the plainest form is rewritten, "INSERT INTO t [(columns)] VALUES
 // (group)" with every marker inside the group and nothing after it but
 // blanks, comments and one semicolon. Anything the scan cannot be sure of
-// (dollar quotes, escape-string literals, a second row group, ON CONFLICT,
-// RETURNING, markers outside the group) keeps the statement as it is.
+// (dollar quotes, escape-string literals, bracketed or backquoted names, a
+// second row group, ON CONFLICT, RETURNING, markers outside the group) keeps
+// the statement as it is.
 
 #include <string>
 #include <string_view>

@@ -19,9 +19,17 @@ bool IsAllowedNameChar(char c) { return kAllowedNameChars.find(c) != std::string
 
 }  // namespace
 
-TMField::TMField(TCollection* ACollection) : TCollectionItem(ACollection), FDropList(std::make_unique<TStringList>()) {}
+TMField::TMField(TCollection* ACollection) : TCollectionItem(ACollection), FDropList(std::make_unique<TStringList>()) {
+    if (TMFields* list = FieldList()) list->NamesChanged();
+}
 
 TMField::~TMField() {
+    CloseBoundDataSet();
+    // Last, once nothing can look a name up while this field is still listed.
+    if (TMFields* list = FieldList()) list->NamesChanged();
+}
+
+void TMField::CloseBoundDataSet() {
     TMCustomDataSet* dataSet = GetDataSet();
     if (FDSIndex < 0 || !dataSet || !dataSet->GetActive()) return;
     // Closing frees the added fields; this one is on its way out already.
@@ -33,7 +41,16 @@ TMField::~TMField() {
     }
 }
 
-TMFields* TMField::FieldList() const { return dynamic_cast<TMFields*>(Collection()); }
+TMFields* TMField::FieldList() const {
+    // Asked on every value read: the cast is made again only when the field
+    // is in another collection than last time.
+    TCollection* collection = Collection();
+    if (collection != FListOf) {
+        FListOf = collection;
+        FList = dynamic_cast<TMFields*>(collection);
+    }
+    return FList;
+}
 
 TMCustomDataSet* TMField::GetDataSet() const {
     const TMFields* list = FieldList();
@@ -114,8 +131,8 @@ AnsiString TMField::CreateValidName(const AnsiString& AName) {
 }
 
 bool TMField::IsTheSameName(const AnsiString& A, const AnsiString& B) {
-    const AnsiString a = Trim(A);
-    const AnsiString b = Trim(B);
+    const std::string_view a = TFieldNameIndex::TrimmedView(A);
+    const std::string_view b = TFieldNameIndex::TrimmedView(B);
     if (a.empty() || b.empty()) return false;
     return AnsiSameText(a, b);
 }
@@ -126,14 +143,19 @@ void TMField::SetName(const AnsiString& AName) {
     TMCustomDataSet* dataSet = GetDataSet();
     if (FDSIndex >= 0 && dataSet) dataSet->CheckNotActive();
     const AnsiString name = ValidateName(trimmed);
+    TMFields* fields = FieldList();
     const TCollection* list = Collection();
-    if (!name.empty() && list) {
+    if (!name.empty() && fields) {
+        const TMField* other = fields->Find(name);
+        if (other && other != this) throw EMDataError(334, AName);
+    } else if (!name.empty() && list) {
         for (int i = 0; i < list->Count(); ++i) {
             const auto* other = static_cast<const TMField*>(list->Items(i));
             if (other != this && IsTheSameName(other->FFieldName, name)) throw EMDataError(EMDataError::FieldNameUsed, AName);
         }
     }
     FFieldName = name;
+    if (fields) fields->NamesChanged();
 }
 
 AnsiString TMField::GetDBColumnName() const {

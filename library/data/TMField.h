@@ -187,6 +187,7 @@ private:
     friend class TMFields;
 
     TMFields* FieldList() const;
+    void CloseBoundDataSet();
     // CheckDataSet, answering the dataset.
     TMCustomDataSet* CheckedDataSet(bool AllowEmpty) const;
     TMFieldType StorageType(const TMCustomDataSet* ADataSet) const;
@@ -206,6 +207,8 @@ private:
     TDateTime ReadDateTime(bool APrevious) const;
     void NotifyChange(TMCustomDataSet* ADataSet);
 
+    mutable const TCollection* FListOf = nullptr;
+    mutable TMFields* FList = nullptr;
     int FDBIndex = -1;
     bool FImported = false;
     int FDSIndex = -1;

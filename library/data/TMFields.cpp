@@ -29,13 +29,7 @@ TMField* TMFields::Add() {
     return field;
 }
 
-TMField* TMFields::Find(const AnsiString& AName) const {
-    for (int i = 0; i < Count(); ++i) {
-        auto* field = static_cast<TMField*>(Items(i));
-        if (TMField::IsTheSameName(field->FFieldName, AName)) return field;
-    }
-    return nullptr;
-}
+TMField* TMFields::Find(const AnsiString& AName) const { return FNames.Find(*this, AName); }
 
 TMField* TMFields::ByName(const AnsiString& AName) const {
     TMField* field = Find(AName);

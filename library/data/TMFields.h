@@ -3,6 +3,7 @@
 // column index, and the binding of result columns to fields when a query
 // opens. Created and freed by its dataset; freeing it frees its fields.
 
+#include "library/data/FieldNameIndex.h"
 #include "library/data/TMField.h"
 #include "library/foundation/TMFieldType.h"
 #include "platform/TCollection.h"
@@ -40,6 +41,9 @@ class TMFields : public TCollection {
     void SetDSIndexes();
     // mdiaFieldChange -1 to the dataset's interfaces.
     void RefreshAll();
+    // A field joined, left or was renamed: the name lookup is built anew on
+    // its next use.
+    void NamesChanged() { FNames.Invalidate(); }
 
 private:
     void Bind(TMField* AField, const AnsiString& AName, TMFieldType AType, int ColumnIndex);
@@ -49,4 +53,5 @@ private:
                     int ColumnIndex);
 
     TMCustomDataSet* FDataSet;
+    mutable TFieldNameIndex FNames;
 };

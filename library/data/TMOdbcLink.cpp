@@ -293,6 +293,9 @@ void TMOdbcLink::DoDisconnect() {
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
     FParamTypes.clear();
+    // The driver frees a connection's statements with it.
+    FStatements.Clear();
+    FSchemaVersion.clear();
     try {
         if (FHDbc) {
             if (FInTransaction) DoRollback();
@@ -374,8 +377,18 @@ void TMOdbcLink::StoreParamTypes(const AnsiString& AKey, TParamTypeColumns AColu
     FParamTypes[AKey] = std::move(AColumns);
 }
 
-void TMOdbcLink::ForgetParamTypesAfter(const AnsiString& AText) {
-    if (FParamTypes.empty()) return;
+void TMOdbcLink::CheckKeptStatements() {
+    // SQLite's driver goes on describing a kept statement as it was when
+    // prepared, even after another connection changed its table; the
+    // schema's version number tells that one did.
+    if (!AnsiSameText(FDbmsName, "SQLite")) return;
+    const AnsiString version = QueryValue("pragma schema_version", 416);
+    if (version == FSchemaVersion) return;
+    FSchemaVersion = version;
+    FStatements.Clear();
+}
+
+bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {
     static const char* const Words[] = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"};
     const AnsiString text = AnsiUpperCase(AText);
     auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
@@ -384,9 +397,16 @@ void TMOdbcLink::ForgetParamTypesAfter(const AnsiString& AText) {
         for (size_t at = text.find(word); at != AnsiString::npos; at = text.find(word, at + 1)) {
             const bool starts = at == 0 || !isWordChar(text[at - 1]);
             const bool ends = at + length >= text.size() || !isWordChar(text[at + length]);
-            if (starts && ends) return FParamTypes.clear();
+            if (starts && ends) return true;
         }
     }
+    return false;
+}
+
+void TMOdbcLink::ForgetDefinitionsAfter(const AnsiString& AText) {
+    if (!MayChangeDefinitions(AText)) return;
+    FParamTypes.clear();
+    FStatements.Clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -414,49 +434,62 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
 
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
-    TStatementHandle statement;
-    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &statement.Handle);
-    if (!SQL_SUCCEEDED(rc)) {
-        statement.Handle = nullptr;
-        RaiseOdbc(this, 410, rc, SQL_HANDLE_DBC, FHDbc);
-    }
-    if (FQueryTimeout > 0) {
-        rc = SQLSetStmtAttr(statement.Handle, SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(FQueryTimeout)), 0);
-        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 441, rc, SQL_HANDLE_STMT, statement.Handle);
+    const bool keepable = !markers.GetIsEmpty();
+    if (keepable) CheckKeptStatements();
+    TOdbcStatementUse statement(FStatements, "x" + driverText);
+    SQLRETURN rc = statement.Take(FHDbc, keepable);
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 410, rc, SQL_HANDLE_DBC, FHDbc);
+    const SQLHSTMT handle = statement.Handle();
+    if (FQueryTimeout > 0 || statement.Taken().Prepared) {
+        rc = SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(FQueryTimeout)), 0);
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 441, rc, SQL_HANDLE_STMT, handle);
     }
     CreateParamBuffers(Params, markers, 1, longDataAllowed);
-    BindParamBuffers(Params, markers, statement.Handle);
+    BindParamBuffers(Params, markers, handle);
     StoreParamValues(Params, 0);
     if (FDriverNeedsLongDataLength) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
-    // The watch ends before the statement is freed.
-    TOdbcWatchdog::TWatch watch(FQueryTimeout > 0 ? GetWatchdog() : nullptr, statement.Handle, FQueryTimeout);
+    // The watch ends before the statement is given back.
+    TOdbcWatchdog::TWatch watch(FQueryTimeout > 0 ? GetWatchdog() : nullptr, handle, FQueryTimeout);
     // A definition may change even when the statement fails halfway.
-    struct TTypesForget {
+    struct TDefinitionsForget {
         TMOdbcLink* Link;
         const AnsiString& Text;
-        ~TTypesForget() { Link->ForgetParamTypesAfter(Text); }
-    } typesForget{this, odbcText};
-    rc = SQLExecDirect(statement.Handle, Chars(driverText), static_cast<SQLINTEGER>(driverText.size()));
-    while (rc == SQL_NEED_DATA) rc = PutLongData(Params, statement.Handle, longDataAllowed ? query : nullptr, GetValueCoding());
+        ~TDefinitionsForget() { Link->ForgetDefinitionsAfter(Text); }
+    } definitionsForget{this, odbcText};
+    rc = PrepareAndExecute(statement.Taken(), driverText);
+    while (rc == SQL_NEED_DATA) rc = PutLongData(Params, handle, longDataAllowed ? query : nullptr, GetValueCoding());
 
     const bool record = query && query->RecordDriverInfo;
     bool countAdded = false;
     for (;;) {
-        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(this, 412, rc, statement.Handle, watch);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(this, 412, rc, handle, watch);
         if (record) {
-            if (rc == SQL_SUCCESS_WITH_INFO) DoRecordDriverInfo(statement.Handle, query->GetDriverInfo());
+            if (rc == SQL_SUCCESS_WITH_INFO) DoRecordDriverInfo(handle, query->GetDriverInfo());
             SQLLEN count = 0;
-            if (!SQL_SUCCEEDED(SQLRowCount(statement.Handle, &count))) count = 0;
+            if (!SQL_SUCCEEDED(SQLRowCount(handle, &count))) count = 0;
             if (count > 0) {
                 query->GetDriverInfo()->Add(IntToStr(count) + " row(s) affected");
                 countAdded = true;
             }
         }
         if (rc == SQL_NO_DATA) break;
-        rc = SQLMoreResults(statement.Handle);
+        rc = SQLMoreResults(handle);
     }
     if (record && !countAdded) query->GetDriverInfo()->Add("0 row(s) affected");
+    statement.Succeeded();
+}
+
+SQLRETURN TMOdbcLink::PrepareAndExecute(const TOdbcStatementCache::TTaken& AStatement, const std::string& ADriverText) {
+    const SQLHSTMT handle = AStatement.Handle;
+    if (!AStatement.Keepable)
+        return SQLExecDirect(handle, Chars(ADriverText), static_cast<SQLINTEGER>(ADriverText.size()));
+    if (!AStatement.Prepared) {
+        const SQLRETURN rc = SQLPrepare(handle, Chars(ADriverText), static_cast<SQLINTEGER>(ADriverText.size()));
+        FStatements.CountPrepare();
+        if (!SQL_SUCCEEDED(rc)) return rc;
+    }
+    return SQLExecute(handle);
 }
 
 void TMOdbcLink::DoRecordDriverInfo(SQLHSTMT AStatement, TStrings* AStrings) {

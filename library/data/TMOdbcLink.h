@@ -36,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+#include "library/data/OdbcStatementCache.h"
 #include "library/data/TMCustomDBLink.h"
 #include "library/data/TMOdbcFieldData.h"
 #include "library/data/TMOdbcSynchronizer.h"
@@ -166,10 +167,26 @@ class TMOdbcLink : public TMCustomDBLink {
     const TParamTypeColumns* FindParamTypes(const AnsiString& AKey) const;
     void StoreParamTypes(const AnsiString& AKey, TParamTypeColumns AColumns);
     void ClearParamTypes() { FParamTypes.clear(); }
-    // Drops the parameter types when AText holds a definition-changing word
-    // (create, alter, drop, rename, truncate) anywhere: a needless lookup
-    // costs little, a stale type would bind values wrongly.
-    void ForgetParamTypesAfter(const AnsiString& AText);
+    // Drops the parameter types and the kept statements when AText holds a
+    // definition-changing word (create, alter, drop, rename, truncate)
+    // anywhere: a needless lookup or prepare costs little, a stale type
+    // would bind values wrongly and a stale statement describe old columns.
+    void ForgetDefinitionsAfter(const AnsiString& AText);
+    // Whether AText holds one of those words.
+    static bool MayChangeDefinitions(const AnsiString& AText);
+
+    // --- Kept statements ---------------------------------------------------------
+    // Runs ADriverText on the taken statement: directly when it may not be
+    // kept, else prepared first unless it is already; the driver's return
+    // code of whichever call decided.
+    SQLRETURN PrepareAndExecute(const TOdbcStatementCache::TTaken& AStatement, const std::string& ADriverText);
+    TOdbcStatementCache& Statements() { return FStatements; }
+    // Before a kept statement is taken: drops them all when the engine says
+    // a definition changed behind the link's back (SQLite's schema version;
+    // PostgreSQL refuses a stale plan itself, and the result set then
+    // prepares the statement again).
+    void CheckKeptStatements();
+    const TOdbcStatementCache& Statements() const { return FStatements; }
 
 protected:
     void DoConnect(const AnsiString& UserID, const AnsiString& Password) override;
@@ -218,6 +235,8 @@ private:
 
     std::map<AnsiString, TParamTypeColumns> FParamTypes;
     std::unique_ptr<TOdbcWatchdog> FWatchdog;
+    TOdbcStatementCache FStatements;
+    AnsiString FSchemaVersion;
 };
 
 // The connect string with the value of every password attribute (PWD,

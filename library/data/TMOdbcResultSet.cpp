@@ -103,9 +103,10 @@ void TMOdbcResultSet::CloseStatement() {
     if (!FStatement) return;
     {
         TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
-        if (!FColumns.empty()) SQLCloseCursor(FStatement);
-        SQLFreeHandle(SQL_HANDLE_STMT, FStatement);
+        Link()->Statements().GiveBack(FStatementKey, FTaken, FStatementReusable);
         FStatement = nullptr;
+        FTaken = {};
+        FStatementReusable = false;
     }
     if (FHoldsQueryGate) {
         FHoldsQueryGate = false;
@@ -160,41 +161,29 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     queryGate.Keep();
     FHoldsQueryGate = true;
     try {
-        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, Link()->GetHDbc(), &FStatement);
-        if (!SQL_SUCCEEDED(rc)) {
+        FStatementKey = "r" + driverText;
+        SQLRETURN rc = SQL_SUCCESS;
+        // A kept statement may have been prepared before another program
+        // changed its table (a server then refuses the old plan): outside a
+        // transaction such a statement is given up and prepared afresh once.
+        const bool keepable = !markers.GetIsEmpty();
+        if (keepable) Link()->CheckKeptStatements();
+        for (int attempt = 0;; ++attempt) {
+            FTaken = Link()->Statements().Take(FStatementKey, Link()->GetHDbc(), rc, keepable);
+            FStatement = FTaken.Handle;
+            if (!FStatement) RaiseOdbc(Link(), 414, rc, SQL_HANDLE_DBC, Link()->GetHDbc());
+            const bool reused = FTaken.Prepared;
+            const bool mayRetry = reused && attempt == 0 && !longDataAllowed && !Link()->GetInTransaction();
+            if (ExecuteOnStatement(Params, markers, driverText, odbcText, mayRetry, rc)) break;
+            Link()->Statements().GiveBack(FStatementKey, FTaken, false);
             FStatement = nullptr;
-            RaiseOdbc(Link(), 414, rc, SQL_HANDLE_DBC, Link()->GetHDbc());
-        }
-        SetAttr(SQL_ATTR_ROW_BIND_TYPE, OdbcAttr(SQL_BIND_BY_COLUMN), 431);
-        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, OdbcAttr(FMultiRow ? RowsetSize : 1), 432);
-        SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &FRowsFetched, 434);
-        SetAttr(SQL_ATTR_CURSOR_TYPE, OdbcAttr(SQL_CURSOR_FORWARD_ONLY), 435);
-        SetAttr(SQL_ATTR_CONCURRENCY, OdbcAttr(SQL_CONCUR_READ_ONLY), 436);
-        if (query && query->GetMaxRows() > 0)
-            SetAttr(SQL_ATTR_MAX_ROWS, OdbcAttr(static_cast<SQLULEN>(query->GetMaxRows())), 437);
-        SetAttr(SQL_ATTR_ROW_STATUS_PTR, Link()->GetODBCOracle11FetchScrollProblem() ? &FRowStatus[20] : &FRowStatus[0],
-                438);
-        if (Link()->GetQueryTimeout() > 0)
-            SetAttr(SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(Link()->GetQueryTimeout())), 441);
-
-        CreateParamBuffers(Params, markers, 1, longDataAllowed);
-        BindParamBuffers(Params, markers, FStatement);
-        StoreParamValues(Params, 0);
-        if (Link()->GetDriverNeedsLongDataLength()) CollectLongData(Params, longDataAllowed ? query : nullptr);
-
-        {
-            const int timeout = Link()->GetQueryTimeout();
-            TOdbcWatchdog::TWatch watch(timeout > 0 ? Link()->GetWatchdog() : nullptr, FStatement, timeout);
-            rc = SQLExecDirect(FStatement, reinterpret_cast<SQLCHAR*>(driverText.data()),
-                               static_cast<SQLINTEGER>(driverText.size()));
-            Link()->ForgetParamTypesAfter(odbcText);
-            while (rc == SQL_NEED_DATA)
-                rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr, Link()->GetValueCoding());
-            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(Link(), 416, rc, FStatement, watch);
+            FTaken = {};
+            TMCustomParamBuf::ResetParamBuffers(Params);
         }
 
         DescribeAndBind(WalkToColumns(rc));
         FirstFetch();
+        FStatementReusable = true;
         if (FAtEnd) CloseStatement();
     } catch (...) {
         if (!FStatement && FHoldsQueryGate) {
@@ -205,6 +194,49 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         throw;
     }
     TMCustomParamBuf::ResetParamBuffers(Params);
+}
+
+bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const TBrlListOfIntegers& AMarkers,
+                                         const std::string& ADriverText, const AnsiString& AOdbcText, bool AMayRetry,
+                                         SQLRETURN& ARc) {
+    TKMQuery* query = GetQuery();
+    const bool longDataAllowed = query && query->OnParamGetLongData;
+    // A kept statement has the fixed attributes from its first run; the
+    // ones that may change from run to run are set again.
+    const bool reused = FTaken.Prepared;
+    if (!reused) {
+        SetAttr(SQL_ATTR_ROW_BIND_TYPE, OdbcAttr(SQL_BIND_BY_COLUMN), 431);
+        SetAttr(SQL_ATTR_CURSOR_TYPE, OdbcAttr(SQL_CURSOR_FORWARD_ONLY), 435);
+        SetAttr(SQL_ATTR_CONCURRENCY, OdbcAttr(SQL_CONCUR_READ_ONLY), 436);
+    }
+    SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, OdbcAttr(FMultiRow ? RowsetSize : 1), 432);
+    SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &FRowsFetched, 434);
+    const int maxRows = query ? std::max(0, query->GetMaxRows()) : 0;
+    if (maxRows > 0 || reused) SetAttr(SQL_ATTR_MAX_ROWS, OdbcAttr(static_cast<SQLULEN>(maxRows)), 437);
+    SetAttr(SQL_ATTR_ROW_STATUS_PTR, Link()->GetODBCOracle11FetchScrollProblem() ? &FRowStatus[20] : &FRowStatus[0],
+            438);
+    if (Link()->GetQueryTimeout() > 0 || reused)
+        SetAttr(SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(Link()->GetQueryTimeout())), 441);
+
+    CreateParamBuffers(Params, AMarkers, 1, longDataAllowed);
+    BindParamBuffers(Params, AMarkers, FStatement);
+    StoreParamValues(Params, 0);
+    if (Link()->GetDriverNeedsLongDataLength()) CollectLongData(Params, longDataAllowed ? query : nullptr);
+
+    {
+        const int timeout = Link()->GetQueryTimeout();
+        TOdbcWatchdog::TWatch watch(timeout > 0 ? Link()->GetWatchdog() : nullptr, FStatement, timeout);
+        SQLRETURN rc = Link()->PrepareAndExecute(FTaken, ADriverText);
+        Link()->ForgetDefinitionsAfter(AOdbcText);
+        while (rc == SQL_NEED_DATA)
+            rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr, Link()->GetValueCoding());
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+            if (AMayRetry && !watch.Fired()) return false;
+            RaiseStatement(Link(), 416, rc, FStatement, watch);
+        }
+        ARc = rc;
+    }
+    return true;
 }
 
 SQLSMALLINT TMOdbcResultSet::WalkToColumns(SQLRETURN ARc) {

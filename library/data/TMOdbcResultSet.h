@@ -29,9 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "library/data/OdbcStatementCache.h"
 #include "library/data/TMCustomResultSet.h"
 #include "library/data/TMOdbcFieldData.h"
 
+class TBrlListOfIntegers;
 class TMOdbcLink;
 class TMOdbcRowsetCache;
 
@@ -102,6 +104,11 @@ private:
     bool ForwardOnly() const;
     void ResetState();
     void SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANumber);
+    // Sets the statement's attributes, binds the parameters and runs the
+    // statement; false (nothing raised) when it failed on a kept statement
+    // and AMayRetry allows one more try on a new one. EMOdbcError 416 else.
+    bool ExecuteOnStatement(TMParams* Params, const TBrlListOfIntegers& AMarkers, const std::string& ADriverText,
+                            const AnsiString& AOdbcText, bool AMayRetry, SQLRETURN& ARc);
     SQLSMALLINT WalkToColumns(SQLRETURN ARc);
     void DescribeAndBind(SQLSMALLINT AColumns);
     bool MayOutgrowCells() const;
@@ -118,6 +125,11 @@ private:
 
     TMOdbcLink* FOdbcLink;
     SQLHSTMT FStatement = nullptr;
+    // The link's kept statement FStatement came from, and whether it ran
+    // well enough to be kept for the next run of its text.
+    std::string FStatementKey;
+    TOdbcStatementCache::TTaken FTaken;
+    bool FStatementReusable = false;
     std::vector<std::unique_ptr<TMOdbcFieldData>> FColumns;
     int FBoundColumnCount = 0;
     int FLongDataColumnCount = 0;

@@ -23,6 +23,8 @@ namespace {
 // The server's limit is 65535 markers per statement; half of it keeps the
 // driver's own bookkeeping small.
 constexpr int MaxGroupMarkers = 32767;
+// SQLite's own bound on the parameters of one statement.
+constexpr int MaxSqliteGroupMarkers = 32766;
 
 }  // namespace
 
@@ -56,11 +58,15 @@ void TMOdbcSQLUpdate::DoCreateArrays(const AnsiString& Text, TMParams* Params) {
 }
 
 void TMOdbcSQLUpdate::PlanRowGroups() {
-    // Only psqlODBC expands parameter arrays into one statement per row;
-    // SQLite's driver runs its arrays natively.
-    if (FRows < 2 || !AnsiSameText(FOdbcLink->GetDbmsName(), "PostgreSQL")) return;
+    // psqlODBC expands parameter arrays into one statement per row, and
+    // SQLite's driver executes an array row by row: on both, one statement
+    // of many row groups runs a batch in one go.
+    const bool postgres = AnsiSameText(FOdbcLink->GetDbmsName(), "PostgreSQL");
+    const bool sqlite = AnsiSameText(FOdbcLink->GetDbmsName(), "SQLite");
+    if (FRows < 2 || (!postgres && !sqlite)) return;
     const int markers = FMarkers.GetCount();
-    if (markers == 0 || FRows > MaxGroupMarkers / markers) return;
+    const int maxMarkers = sqlite ? MaxSqliteGroupMarkers : MaxGroupMarkers;
+    if (markers == 0 || FRows > maxMarkers / markers) return;
     TOdbcMultiRowInsert rewritten = OdbcMultiRowInsert(FOdbcText, FRows);
     if (rewritten.Text.empty() || rewritten.MarkersPerGroup != markers) return;
     FGroupText = std::move(rewritten.Text);

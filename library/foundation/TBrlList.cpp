@@ -159,13 +159,28 @@ int TBrlSetOfIntegers::Find(int Value) const {
     return FDeque.FindPositionBy(IntToData(Value), [](void* a, void* b) { return CompareIntData(a, b); });
 }
 
-void TBrlSetOfIntegers::Clear() {
+void TBrlSetOfIntegers::Changing() {
     DestroyTab();
+    FLookup.Changed();
+}
+
+bool TBrlSetOfIntegers::UseLookup() const {
+    return FLookup.Use(GetCount(), FDeque.GetBlockSize(), [this](std::vector<int>& entries) {
+        const int count = GetCount();
+        for (int i = 0; i < count; ++i) {
+            FDeque.SetCurrentPosition(i);
+            entries.push_back(DataToInt(FDeque.GetCurrentData()));
+        }
+    });
+}
+
+void TBrlSetOfIntegers::Clear() {
+    Changing();
     FDeque.Clear();
 }
 
 void TBrlSetOfIntegers::Add(int Value) {
-    DestroyTab();
+    Changing();
     const int found = Find(Value);
     if (found == 0) return;
     if (found < 0)
@@ -175,7 +190,7 @@ void TBrlSetOfIntegers::Add(int Value) {
 }
 
 void TBrlSetOfIntegers::Remove(int Value) {
-    DestroyTab();
+    Changing();
     if (Find(Value) == 0) FDeque.DoDeleteCurrent();
 }
 
@@ -183,6 +198,10 @@ bool TBrlSetOfIntegers::Contains(int Value) const {
     if (!FTab.empty()) {
         int index;
         return FindPositionInTab(index, Value) == 0;
+    }
+    if (UseLookup()) {
+        const int at = FLookup.LowerBound(Value, [](int v) { return v; });
+        return at < GetCount() && FLookup.Entries()[static_cast<size_t>(at)] == Value;
     }
     return Find(Value) == 0;
 }
@@ -192,16 +211,21 @@ int TBrlSetOfIntegers::IndexOf(int Value) const {
         int index;
         return FindPositionInTab(index, Value) == 0 ? index : -1;
     }
+    if (UseLookup()) {
+        const int at = FLookup.LowerBound(Value, [](int v) { return v; });
+        return at < GetCount() && FLookup.Entries()[static_cast<size_t>(at)] == Value ? at : -1;
+    }
     return Find(Value) == 0 ? FDeque.GetCurrentPosition() : -1;
 }
 
 int TBrlSetOfIntegers::GetValues(int Index) const {
+    if (UseLookup()) return FLookup.At(Index);
     FDeque.SetCurrentPosition(Index);
     return DataToInt(FDeque.GetCurrentData());
 }
 
 void TBrlSetOfIntegers::Delete(int Index) {
-    DestroyTab();
+    Changing();
     FDeque.SetCurrentPosition(Index);
     FDeque.DoDeleteCurrent();
 }
@@ -575,17 +599,31 @@ int TBrlPointerIndex::Find(int Key) const {
     return FDeque.FindPositionBy(&probe, [](void* a, void* b) { return CompareCellKeys<TCell>(a, b); });
 }
 
+bool TBrlPointerIndex::UseLookup() const {
+    return FLookup.Use(GetCount(), FDeque.GetBlockSize(), [this](std::vector<TLookupEntry>& entries) {
+        const int count = GetCount();
+        for (int i = 0; i < count; ++i) {
+            FDeque.SetCurrentPosition(i);
+            auto* cell = static_cast<TCell*>(FDeque.GetCurrentData());
+            entries.push_back({cell->Key, cell});
+        }
+    });
+}
+
 TBrlPointerIndex::TCell* TBrlPointerIndex::CellAt(int Index) const {
+    if (UseLookup()) return FLookup.At(Index).Cell;
     FDeque.SetCurrentPosition(Index);
     return static_cast<TCell*>(FDeque.GetCurrentData());
 }
 
 void TBrlPointerIndex::Clear() {
+    FLookup.Changed();
     FDeque.Clear();
     FCells.Release();
 }
 
 void TBrlPointerIndex::Add(int Key, void* Pointer) {
+    FLookup.Changed();
     const int found = Find(Key);
     if (found == 0) return;
     TCell* cell = FCells.New(TCell{Key, Pointer});
@@ -596,16 +634,24 @@ void TBrlPointerIndex::Add(int Key, void* Pointer) {
 }
 
 void TBrlPointerIndex::Remove(int Key) {
+    FLookup.Changed();
     if (Find(Key) == 0) FDeque.DoDeleteCurrent();
 }
 
 void TBrlPointerIndex::Delete(int Index) {
+    FLookup.Changed();
     FDeque.SetCurrentPosition(Index);
     FDeque.DoDeleteCurrent();
 }
 
 int TBrlPointerIndex::IndexOf(int Key, void** Pointer) const {
     if (Pointer) *Pointer = nullptr;
+    if (UseLookup()) {
+        const int at = FLookup.LowerBound(Key, [](const TLookupEntry& entry) { return entry.Key; });
+        if (at >= GetCount() || FLookup.Entries()[static_cast<size_t>(at)].Key != Key) return -1;
+        if (Pointer) *Pointer = FLookup.Entries()[static_cast<size_t>(at)].Cell->Pointer;
+        return at;
+    }
     if (Find(Key) != 0) return -1;
     if (Pointer) *Pointer = static_cast<TCell*>(FDeque.GetCurrentData())->Pointer;
     return FDeque.GetCurrentPosition();

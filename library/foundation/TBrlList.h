@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "library/foundation/TBrlDeque.h"
+#include "library/foundation/TBrlLookupTable.h"
 
 class TBrlList {
 public:
@@ -75,7 +76,9 @@ private:
 };
 
 // Ascending, without duplicates. Between BuildTab and the next change a flat
-// table of the values answers the lookups.
+// table of the values answers the lookups; a large set read many times
+// since its last change makes such a copy for itself (TBrlLookupTable), which
+// leaves FindPositionInTab's answers alone.
 class TBrlSetOfIntegers {
 public:
     explicit TBrlSetOfIntegers(int BlockSize);
@@ -118,9 +121,14 @@ public:
 private:
     void FDequeCompareAB(TBrlDeque* Sender, int& Result, void* A, void* B);
     int Find(int Value) const;
+    // Before every change of the members.
+    void Changing();
+    // The own lookup copy, when it answers this lookup.
+    bool UseLookup() const;
 
     mutable TBrlDeque FDeque;
     std::vector<int> FTab;
+    mutable TBrlLookupTable<int> FLookup;
 };
 
 // Pairs ascending by X, then by Y, without duplicates.
@@ -201,6 +209,8 @@ private:
 };
 
 // Ascending keys, one pointer each. The pointed-to objects are the caller's.
+// A large index read many times since its last change answers from a flat
+// copy of its cells (TBrlLookupTable).
 class TBrlPointerIndex {
 public:
     explicit TBrlPointerIndex(int BlockSize);
@@ -234,7 +244,15 @@ private:
     void FDequeDeleteData(TBrlDeque* Sender, void* Data);
     int Find(int Key) const;
     TCell* CellAt(int Index) const;
+    // The own lookup copy, when it answers this lookup.
+    bool UseLookup() const;
 
     TBrlFreeList<TCell> FCells;
     mutable TBrlDeque FDeque;
+    // Keys beside the cells, so that a search reads one flat array.
+    struct TLookupEntry {
+        int Key;
+        TCell* Cell;
+    };
+    mutable TBrlLookupTable<TLookupEntry> FLookup;
 };

@@ -35,11 +35,15 @@ void TDmKLVElement::WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABra
     q.SetForwardOnly(true);
     q.GetSQL()->SetText(ASQL);
     q.Open();
-    if (q.GetEof()) throw EKLVExceptionBase(ABrak);
+    PrzepiszWiersz(q, ABrak);
+}
+
+void TDmKLVElement::PrzepiszWiersz(TKMQuery& AQuery, const AnsiString& ABrak) {
+    if (AQuery.GetEof()) throw EKLVExceptionBase(ABrak);
     FPola.clear();
     FNazwyPol.clear();
-    for (int i = 0; i < q.GetFieldCount(); ++i) {
-        const TMField* f = q.GetFields()->GetFields(i);
+    for (int i = 0; i < AQuery.GetFieldCount(); ++i) {
+        const TMField* f = AQuery.GetFields()->GetFields(i);
         TKLVWartoscPola v;
         v.Null = f->GetIsNull();
         v.Tekstowa = f->GetDataType() == mftString;
@@ -54,9 +58,30 @@ void TDmKLVElement::WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABra
     }
 }
 
+TKMQuery& TDmKLVElement::ZapytanieOId() {
+    if (!FZapytanieOId) {
+        FZapytanieOId = std::make_unique<TKMQuery>(nullptr);
+        FZapytanieOId->SetForwardOnly(true);
+        FZapytanieOId->GetSQL()->SetText("select * from " + Tabela() + " where " + PoleId() + " = :Id");
+        FZapytanieOId->SetTypeTable(Tabela());
+        FZapytanieOId->ParamByName("Id")->SetTypeField(PoleId());
+    }
+    // The session may have connected anew since the last read.
+    GetBazaDanych()->PowiazQuery(FZapytanieOId.get());
+    return *FZapytanieOId;
+}
+
 void TDmKLVElement::Odczytaj(int AId) {
-    WczytajWiersz("select * from " + Tabela() + " where " + PoleId() + " = " + IntToStr(AId),
-                  Ansi("Brak rekordu ") + IntToStr(AId) + Ansi(" w tabeli ") + Tabela());
+    TKMQuery& q = ZapytanieOId();
+    q.ParamByName("Id")->SetAsInteger(AId);
+    q.Open();
+    // Closed on every way out: the kept query holds no cursor between reads.
+    struct TZamknij {
+        TKMQuery& Q;
+        ~TZamknij() { Q.Close(); }
+    } zamknij{q};
+    if (q.GetEof()) throw EKLVExceptionBase(Ansi("Brak rekordu ") + IntToStr(AId) + Ansi(" w tabeli ") + Tabela());
+    PrzepiszWiersz(q, AnsiString());
     FId = AId;
     FSklepId = -1;
     FNowy = false;

@@ -13,6 +13,7 @@
 // columns in the copy table, keyed by (SklepId, id).
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/SysUtils.h"
@@ -86,10 +87,16 @@ protected:
 
 private:
     void WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABrak);
+    // The open query's first row into the columns; ABrak when it has none.
+    void PrzepiszWiersz(TKMQuery& AQuery, const AnsiString& ABrak);
+    // The read by id, kept across reads so that the link runs one prepared
+    // statement for every record the module reads.
+    TKMQuery& ZapytanieOId();
     TKLVWartoscPola& PoleDoZmiany(const AnsiString& ANazwa);
     AnsiString Literal(const TKLVWartoscPola& AWartosc) const;
 
     TDmKLVWDWykazy* FWykazy;
+    std::unique_ptr<TKMQuery> FZapytanieOId;
     std::map<std::string, TKLVWartoscPola> FPola;  // by lower-case column name
     std::map<std::string, AnsiString> FNazwyPol;   // lower-case name -> name as read
     int FId = -1;

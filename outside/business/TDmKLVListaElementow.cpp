@@ -26,6 +26,7 @@ void TDmKLVListaElementow::WczytajZBazy() {
     GetBazaDanych()->PowiazQuery(&q);
     q.SetForwardOnly(true);
     q.GetSQL()->SetText(sql);
+    UstawParametry(q);
     q.Open();
     FWiersze.clear();
     FKolumny.clear();

@@ -20,6 +20,7 @@
 class TDmKLVElement;
 class TDmKLVWDWykazy;
 class TKLVBazaDanych;
+class TKMQuery;
 
 class TDmKLVListaElementow : public TComponent {
     BRL_CLASS(TDmKLVListaElementow, TComponent)
@@ -68,6 +69,10 @@ protected:
     // The module's select: its first two columns are the id and the
     // description; it has no "order by" of its own.
     virtual AnsiString Zapytanie() const = 0;
+    // Gives the select's parameters their values; a select with none needs
+    // nothing. A value passed as a parameter keeps the statement's text the
+    // same from read to read, so the link prepares it once.
+    virtual void UstawParametry(TKMQuery& /*AZapytanie*/) const {}
     // The order when none was chosen ("" for none).
     virtual AnsiString DomyslneSortowanie() const { return AnsiString(); }
     // A new, unread record module of the rows' kind; null when they have none.

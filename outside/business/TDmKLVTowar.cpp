@@ -16,6 +16,15 @@
 
 namespace {
 
+// The goods item's id as the statement's parameter, typed by ATabela's
+// column, so that every goods item runs the same statement text.
+void UstawTowId(TKMQuery& AZapytanie, const AnsiString& ATabela, int ATowId) {
+    AZapytanie.SetTypeTable(ATabela);
+    TMParam* towId = AZapytanie.ParamByName("TowId");
+    towId->SetTypeField("TowId");
+    towId->SetAsInteger(ATowId);
+}
+
 class TListaDostawcowTowaru : public TDmKLVListaElementow {
 public:
     explicit TListaDostawcowTowaru(TDmKLVWDWykazy* AWykazy) : TDmKLVListaElementow(nullptr, AWykazy, false) {}
@@ -24,8 +33,9 @@ public:
 protected:
     AnsiString Zapytanie() const override {
         return "select D.KontrId, K.Nazwa from TowDostawca D left join Kontrahent K on K.KontrId = D.KontrId "
-               "where D.TowId = " + IntToStr(TowId);
+               "where D.TowId = :TowId";
     }
+    void UstawParametry(TKMQuery& AZapytanie) const override { UstawTowId(AZapytanie, "TowDostawca", TowId); }
     AnsiString DomyslneSortowanie() const override { return "D.Nr"; }
 };
 
@@ -79,7 +89,8 @@ bool TDmKLVTowar::CzyIstnieje(int AId) const {
     TKMQuery q(nullptr);
     GetBazaDanych()->PowiazQuery(&q);
     q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select TowId from Towar where TowId = " + IntToStr(AId));
+    q.GetSQL()->SetText("select TowId from Towar where TowId = :TowId");
+    UstawTowId(q, "Towar", AId);
     q.Open();
     return !q.GetEof();
 }
@@ -118,8 +129,8 @@ int TDmKLVTowar::GetIloscKodowDodatkowych() {
         TKMQuery q(nullptr);
         GetBazaDanych()->PowiazQuery(&q);
         q.SetForwardOnly(true);
-        q.GetSQL()->SetText("select Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod where TowId = " +
-                            IntToStr(GetId()) + " order by Nr");
+        q.GetSQL()->SetText("select Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod where TowId = :TowId order by Nr");
+        UstawTowId(q, "TowKod", GetId());
         q.Open();
         for (; !q.GetEof(); q.Next()) {
             TKodDodatkowy k;
@@ -176,7 +187,8 @@ bool TDmKLVTowar::CzyJestWartoscParametru(int AParamId, int& AWartosc) {
         TKMQuery q(nullptr);
         GetBazaDanych()->PowiazQuery(&q);
         q.SetForwardOnly(true);
-        q.GetSQL()->SetText("select ParamId, Wartosc from TowParametr where TowId = " + IntToStr(GetId()));
+        q.GetSQL()->SetText("select ParamId, Wartosc from TowParametr where TowId = :TowId");
+        UstawTowId(q, "TowParametr", GetId());
         q.Open();
         for (; !q.GetEof(); q.Next())
             FParametry.emplace_back(q.FieldByName("ParamId")->GetAsInteger(), q.FieldByName("Wartosc")->GetAsInteger());
@@ -196,8 +208,8 @@ TKLVWartosciWiseBase* TDmKLVTowar::GetWartosciWiseBase() {
         TKMQuery q(nullptr);
         GetBazaDanych()->PowiazQuery(&q);
         q.SetForwardOnly(true);
-        q.GetSQL()->SetText("select ParamWBId, Tekst from TowWartoscWB where TowId = " + IntToStr(GetId()) +
-                            " order by ParamWBId");
+        q.GetSQL()->SetText("select ParamWBId, Tekst from TowWartoscWB where TowId = :TowId order by ParamWBId");
+        UstawTowId(q, "TowWartoscWB", GetId());
         q.Open();
         for (; !q.GetEof(); q.Next())
             FWartosciWB->Dodaj(q.FieldByName("ParamWBId")->GetAsInteger(), q.FieldByName("Tekst")->GetAsString());

@@ -28,7 +28,8 @@ inline double BenchMedian(std::vector<double> values) {
 }
 
 // Prints one table: per contender the median, fastest and slowest round in
-// milliseconds and the ratio to ABaseline (a contender's name).
+// milliseconds and the median ratio to ABaseline (a contender's name) with
+// the lowest and highest of the per-round ratios.
 inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchContender>& AContenders,
                            const std::string& ABaseline, int ARounds, double AItemsPerRun) {
     const size_t n = AContenders.size();
@@ -51,15 +52,16 @@ inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchCo
         for (size_t i = 0; i < n; ++i) ms[i].push_back(times[i]);
     }
     std::printf("\n%s (%d rounds after a warm-up, order rotating)\n", ATitle.c_str(), ARounds);
-    std::printf("  %-34s %10s %10s %10s %12s %9s\n", "contender", "median ms", "min ms", "max ms", "items/s",
-                "ratio");
+    std::printf("  %-34s %10s %10s %10s %12s %9s  %s\n", "contender", "median ms", "min ms", "max ms", "items/s",
+                "ratio", "(round ratios min-max)");
     for (size_t i = 0; i < n; ++i) {
         std::vector<double> ratios;
         for (int r = 0; r < ARounds; ++r) ratios.push_back(ms[i][static_cast<size_t>(r)] / ms[baseline][static_cast<size_t>(r)]);
         const double median = BenchMedian(ms[i]);
-        std::printf("  %-34s %10.1f %10.1f %10.1f %12.0f %8.2fx\n", AContenders[i].Name.c_str(), median,
+        std::printf("  %-34s %10.1f %10.1f %10.1f %12.0f %8.2fx  (%.2f-%.2f)\n", AContenders[i].Name.c_str(), median,
                     *std::min_element(ms[i].begin(), ms[i].end()), *std::max_element(ms[i].begin(), ms[i].end()),
-                    AItemsPerRun / (median / 1000.0), BenchMedian(ratios));
+                    AItemsPerRun / (median / 1000.0), BenchMedian(ratios),
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     }
     std::fflush(stdout);
 }

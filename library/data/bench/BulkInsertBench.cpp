@@ -8,8 +8,8 @@
 //   client's start;
 // - direct ODBC: the statement prepared once, the values converted as the
 //   library converts them (UTF-8 text for SQLite, NUMERIC as text, timestamp
-//   structures) and bound column-wise into arrays of 100 rows; on PostgreSQL
-//   also the multi-row form the library uses there (100 row groups in one
+//   structures) and bound column-wise into arrays of 100 rows, and in the
+//   multi-row form the library sends full batches in (100 row groups in one
 //   statement).
 //
 // Interleaved rounds after a warm-up (BenchRounds.h); run it in a Release
@@ -409,9 +409,10 @@ void BulkInserts(const std::string& engine, int rounds) {
     } else {
         baseline = "engine's own: psql COPY";
         contenders.push_back({baseline, reset, [] { PostgresOwnCopy(); }, check});
-        contenders.push_back({"direct ODBC, 100-row multi-row insert", reset,
-                              [&] { DirectBulkInsert(direct.Dbc(), coding, true); }, check});
     }
+    // The form the library sends a full batch in on both engines.
+    contenders.push_back({"direct ODBC, 100-row multi-row insert", reset,
+                          [&] { DirectBulkInsert(direct.Dbc(), coding, true); }, check});
     contenders.push_back({"direct ODBC, 100-row parameter arrays", reset,
                           [&] { DirectBulkInsert(direct.Dbc(), coding, false); }, check});
     contenders.push_back({"library TMUpdate, 100 rows per batch", reset, [&] { LibraryBulkInsert(link.get(), 100); },

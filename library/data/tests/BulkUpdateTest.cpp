@@ -404,19 +404,16 @@ TEST_P(BulkUpdateTest, PendingRowsThatFailOnTheWayOutAreReported) {
     EXPECT_FALSE(Link->GetConnected()) << "the link disconnected although its update failed";
 }
 
-// PostgreSQL's driver turns a parameter array into one statement per row; a
-// plain insert goes instead as one statement of many row groups.
+// Both drivers run a parameter array one row at a time; a plain insert goes
+// instead as one statement of many row groups.
 TEST_P(BulkUpdateTest, FullBatchesOfAPlainInsertTravelAsOneMultiRowStatement) {
     Link->SetBulkParArrayLen(20);
     auto update = NewInsert();
     update->SetBulkRowsetSize(20);
     update->BeginUpdate();
     auto* executor = static_cast<TMOdbcSQLUpdate*>(update->GetExecutor());
-    const bool grouped = Engine() == "postgresql";
-    EXPECT_EQ(executor->GetGroupRows(), grouped ? 20 : 0);
-    if (grouped) {
-        EXPECT_NE(executor->GetGroupText().find("),("), std::string::npos) << executor->GetGroupText();
-    }
+    EXPECT_EQ(executor->GetGroupRows(), 20);
+    EXPECT_NE(executor->GetGroupText().find("),("), std::string::npos) << executor->GetGroupText();
     InsertIds(*update, 0, 45);  // two full batches and five rows left
     update->Fetch();
     update->EndUpdate();

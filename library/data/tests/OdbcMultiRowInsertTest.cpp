@@ -26,6 +26,9 @@ TEST(OdbcMultiRowInsert, OnlyPlainOneRowInsertsAreRewritten) {
         {"insert into t (a) values (1)", nullptr},
         {"insert into t (a) values (?", nullptr},
         {"insert into t (a) values (? /* /* nested */ */)", nullptr},
+        {"insert into [t] ([a?]) values (?)", nullptr},
+        {"insert into t (a) values ([x)], ?)", nullptr},
+        {"insert into `t` (a) values (?)", nullptr},
     };
     for (const TCase& c : cases) {
         const TOdbcMultiRowInsert result = OdbcMultiRowInsert(c.text, 3);

@@ -5,12 +5,14 @@
 
 #include <climits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "library/data/TMCustomDataSet.h"
 #include "library/data/TMDataInterface.h"
 #include "library/data/TMDataSet.h"
 #include "library/data/TMFields.h"
+#include "library/data/FieldNameIndex.h"
 #include "library/foundation/EMDataError.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TxTools.h"
@@ -355,6 +357,57 @@ TEST_F(TMFieldTest, NamesAreTrimmedValidatedAndUniqueIgnoringCase) {
     EXPECT_EQ(DataErrorOf([&] { list.GetFields(-1); }), 336);
     EXPECT_EQ(DataErrorOf([&] { list.ByDSIndex(0); }), 338);
     EXPECT_EQ(DataErrorOf([&] { list.ByDSIndex(-1); }), 338);
+}
+
+TEST_F(TMFieldTest, LookupByNameAgreesWithTheNameComparison) {
+    TMFields list(nullptr);
+    for (const char* name : {"Cena", "TowId", "Nazwa_1", "x"}) list.Add()->SetName(name);
+    struct TCase {
+        AnsiString Probe;
+        const char* Found;  // null: no field
+    };
+    const TCase cases[] = {
+        {"Cena", "Cena"},           {"cENA", "Cena"},         {"  towid\t", "TowId"},
+        {"NAZWA_1", "Nazwa_1"},     {"Nazwa_ 1", nullptr},    {"Nazwa1", nullptr},
+        {"X", "x"},                 {" ", nullptr},           {"", nullptr},
+        {Ansi("Cęna"), nullptr},    {Ansi("Céna"), nullptr},  {"Cena\x01", "Cena"},
+        {"CenaX", nullptr},         {"Cen", nullptr},
+    };
+    for (const TCase& c : cases) {
+        TMField* found = list.Find(c.Probe);
+        EXPECT_EQ(found ? found->GetFieldName() : AnsiString("(none)"), AnsiString(c.Found ? c.Found : "(none)"))
+            << "probe '" << c.Probe << "'";
+        if (found) EXPECT_TRUE(TMField::IsTheSameName(found->GetFieldName(), c.Probe));
+    }
+
+    // The lookup follows renames, new fields and freed ones.
+    list.Find("Cena")->SetName("Netto");
+    EXPECT_EQ(list.Find("cena"), nullptr);
+    EXPECT_EQ(list.Find("NETTO")->GetFieldName(), "Netto");
+    list.Add()->SetName("Cena");
+    EXPECT_EQ(list.Find("CENA")->GetFieldName(), "Cena");
+    delete list.Find("towid");
+    EXPECT_EQ(list.Find("TowId"), nullptr);
+    EXPECT_EQ(DataErrorOf([&] { list.Add()->SetName("NETTO"); }), 334) << "uniqueness still sees every field";
+}
+
+TEST_F(TMFieldTest, FoldedBytesAreEqualExactlyWhenTheCollationIgnoresTheirCase) {
+    // Every pair of one-byte texts: the fold and the comparison agree, so
+    // the hashed lookup can neither miss a namesake nor invent one.
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned b = 0; b < 256; ++b) {
+            const char x = static_cast<char>(a), y = static_cast<char>(b);
+            const bool same = AnsiSameText(std::string_view(&x, 1), std::string_view(&y, 1));
+            ASSERT_EQ(TFieldNameIndex::Fold(static_cast<unsigned char>(a)) ==
+                          TFieldNameIndex::Fold(static_cast<unsigned char>(b)),
+                      same)
+                << a << " " << b;
+        }
+    const AnsiString lower = Ansi("ąćęłńóśźż"), upper = Ansi("ĄĆĘŁŃÓŚŹŻ"), plain = "acelnoszz";
+    for (size_t i = 0; i < lower.size(); ++i) {
+        EXPECT_EQ(TFieldNameIndex::Fold(lower[i]), TFieldNameIndex::Fold(upper[i])) << i;
+        EXPECT_NE(TFieldNameIndex::Fold(lower[i]), TFieldNameIndex::Fold(plain[i])) << i;
+    }
 }
 
 TEST_F(TMFieldTest, CreateValidNameMakesANameOfAnyText) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/foundation/TBrlList.h"
+#include "platform/testsupport/GrowthRatio.h"
 
 namespace {
 
@@ -542,6 +543,83 @@ TEST(TBrlPointerIndex, FollowsAStdMapModel) {
             ASSERT_EQ(index.Contains(probe), it != model.end());
         }
     }
+}
+
+// Large containers read in bursts between changes answer from their own
+// flat copy; every answer stays the model's, and a change in the middle of
+// a burst is seen at once.
+TEST(TBrlLookupCopies, BurstsOfReadsBetweenChangesAgreeWithTheModel) {
+    std::mt19937 rng(7);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    TBrlSetOfIntegers set(10);
+    TBrlPointerIndex index(10);
+    std::set<int> setModel;
+    std::map<int, void*> indexModel;
+    for (int round = 0; round < 60; ++round) {
+        for (int n = pick(0, 40); n > 0; --n) {
+            const int value = pick(0, 3000);
+            if (pick(0, 3) == 0) {
+                set.Remove(value);
+                setModel.erase(value);
+                index.Remove(value);
+                indexModel.erase(value);
+            } else {
+                set.Add(value);
+                setModel.insert(value);
+                index.Add(value, P(value + 1));
+                indexModel.emplace(value, P(value + 1));
+            }
+        }
+        for (int reads = pick(0, 400); reads > 0; --reads) {
+            const int probe = pick(-5, 3005);
+            const auto found = setModel.find(probe);
+            const int position = found == setModel.end() ? -1 : static_cast<int>(std::distance(setModel.begin(), found));
+            ASSERT_EQ(set.Contains(probe), found != setModel.end()) << probe;
+            ASSERT_EQ(set.IndexOf(probe), position) << probe;
+            void* pointer = nullptr;
+            ASSERT_EQ(index.IndexOf(probe, &pointer), position) << probe;
+            ASSERT_EQ(pointer, found == setModel.end() ? nullptr : P(probe + 1));
+            if (setModel.empty()) continue;
+            const int at = pick(-2, static_cast<int>(setModel.size()) + 1);
+            const int clamped = std::clamp(at, 0, static_cast<int>(setModel.size()) - 1);
+            ASSERT_EQ(set.GetValues(at), *std::next(setModel.begin(), clamped)) << at;
+            ASSERT_EQ(index.GetKeys(at), *std::next(setModel.begin(), clamped)) << at;
+            if (pick(0, 99) == 0) {
+                // A pointer changed in place is read back through the copy.
+                index.SetPointers(clamped, P(-1));
+                ASSERT_EQ(index.GetPointers(clamped), P(-1));
+                index.SetPointers(clamped, P(index.GetKeys(clamped) + 1));
+            }
+        }
+        int tabIndex = 0;
+        EXPECT_EQ(set.FindPositionInTab(tabIndex, 1), -1) << "no table the caller did not build";
+        EXPECT_EQ(tabIndex, -1);
+    }
+    EXPECT_EQ(Values(set), std::vector<int>(setModel.begin(), setModel.end()));
+}
+
+// Lookups of a large container in an order of their own cost about the same
+// per lookup at ten times the size (a walk through the blocks would grow
+// with the size).
+TEST(TBrlLookupCopies, ScatteredLookupsGrowWithTheirNumberOnly) {
+    auto work = [](int size) {
+        TBrlSetOfIntegers set(100);
+        TBrlPointerIndex index(100);
+        for (int i = 0; i < size; ++i) {
+            set.Add(2 * i);
+            index.Add(2 * i, P(i + 1));
+        }
+        long long found = 0;
+        // A stride through the keys, so that every lookup lands far from
+        // the one before.
+        for (int i = 0, key = 0; i < size; ++i, key = (key + 7919 * 2) % (2 * size)) {
+            found += set.Contains(key);
+            found += index.Contains(key);
+        }
+        ASSERT_EQ(found, 2LL * size);
+    };
+    const testsupport::TGrowth growth = testsupport::MeasureGrowth(work, 10000, 100000);
+    EXPECT_LT(growth.Ratio(), 16.0) << growth;
 }
 
 TEST(TBrlIndexes, AbsentKeysAndKeptValues) {

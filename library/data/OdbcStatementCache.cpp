@@ -1,0 +1,51 @@
+#include "library/data/OdbcStatementCache.h"
+
+#include <sqlext.h>
+
+TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, SQLHDBC AConnection, SQLRETURN& ARc,
+                                                      bool AKeepable) {
+    ARc = SQL_SUCCESS;
+    TTaken taken;
+    taken.Generation = FGeneration;
+    taken.Keepable = AKeepable;
+    const auto found = AKeepable ? FByKey.find(AKey) : FByKey.end();
+    if (found != FByKey.end()) {
+        taken.Handle = found->second->Handle;
+        taken.Prepared = true;
+        FKept.erase(found->second);
+        FByKey.erase(found);
+        return taken;
+    }
+    ARc = SQLAllocHandle(SQL_HANDLE_STMT, AConnection, &taken.Handle);
+    if (!SQL_SUCCEEDED(ARc)) taken.Handle = nullptr;
+    return taken;
+}
+
+void TOdbcStatementCache::GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable) {
+    if (!ATaken.Handle) return;
+    if (!ATaken.Keepable || !AReusable || ATaken.Generation != FGeneration || FByKey.count(AKey))
+        return Free(ATaken.Handle);
+    // Closed and unbound: the next user binds its own buffers, and no
+    // pointer into this user's buffers stays with the driver.
+    SQLFreeStmt(ATaken.Handle, SQL_CLOSE);
+    SQLFreeStmt(ATaken.Handle, SQL_UNBIND);
+    SQLFreeStmt(ATaken.Handle, SQL_RESET_PARAMS);
+    SQLSetStmtAttr(ATaken.Handle, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    SQLSetStmtAttr(ATaken.Handle, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    FKept.push_front({AKey, ATaken.Handle});
+    FByKey[AKey] = FKept.begin();
+    if (FKept.size() > Capacity) {
+        Free(FKept.back().Handle);
+        FByKey.erase(FKept.back().Key);
+        FKept.pop_back();
+    }
+}
+
+void TOdbcStatementCache::Clear() {
+    ++FGeneration;
+    for (const TKept& kept : FKept) Free(kept.Handle);
+    FKept.clear();
+    FByKey.clear();
+}
+
+void TOdbcStatementCache::Free(SQLHSTMT AHandle) { SQLFreeHandle(SQL_HANDLE_STMT, AHandle); }

@@ -1,0 +1,94 @@
+#pragma once
+// The link's prepared statements kept between executions: a statement with
+// parameters whose text comes again is executed on the handle prepared the
+// first time, so the driver compiles it once per link instead of once per
+// run. A statement without parameters carries its values in its text, is
+// seldom the same twice, and runs directly on a handle of its own as before.
+// Keyed by the driver text and the kind of use (a result set sets cursor
+// attributes that a statement without a result does not). A handle in use is
+// out of the cache; two users of one text at once simply get two handles.
+//
+// Everything kept is freed on Clear: when the link disconnects and after it
+// ran a statement that may change a table's definition (a kept statement
+// would describe the old columns). A handle taken before a Clear is freed,
+// never kept, when it comes back.
+
+#include <sql.h>
+
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+class TOdbcStatementCache {
+public:
+    // Handles kept at most; the least recently used one goes first.
+    static constexpr size_t Capacity = 64;
+
+    struct TTaken {
+        SQLHSTMT Handle = nullptr;
+        // The handle holds the text prepared already.
+        bool Prepared = false;
+        // The handle is prepared and may be kept for the next run; else it
+        // runs its text directly and is freed after the run.
+        bool Keepable = false;
+        int Generation = 0;
+    };
+
+    TOdbcStatementCache() = default;
+    TOdbcStatementCache(const TOdbcStatementCache&) = delete;
+    TOdbcStatementCache& operator=(const TOdbcStatementCache&) = delete;
+    ~TOdbcStatementCache() { Clear(); }
+
+    // A kept handle of AKey, or a handle freshly allocated on AConnection
+    // (Handle null and the return code in ARc when that fails); AKeepable
+    // false: always a fresh handle, never kept.
+    TTaken Take(const std::string& AKey, SQLHDBC AConnection, SQLRETURN& ARc, bool AKeepable);
+    // Keeps the handle for the next run of AKey when AReusable and no Clear
+    // came between; frees it otherwise.
+    void GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable);
+    void Clear();
+
+    // For tests: how many statements were prepared, and how many are kept.
+    int GetPrepareCount() const { return FPrepareCount; }
+    void CountPrepare() { ++FPrepareCount; }
+    size_t GetKeptCount() const { return FKept.size(); }
+
+private:
+    struct TKept {
+        std::string Key;
+        SQLHSTMT Handle;
+    };
+    static void Free(SQLHSTMT AHandle);
+
+    // Most recently given back first.
+    std::list<TKept> FKept;
+    std::unordered_map<std::string, std::list<TKept>::iterator> FByKey;
+    int FGeneration = 0;
+    int FPrepareCount = 0;
+};
+
+// One use of a kept statement for a scope: given back when the scope ends,
+// kept for the next run only when the use was marked a success.
+class TOdbcStatementUse {
+public:
+    TOdbcStatementUse(TOdbcStatementCache& ACache, std::string AKey) : FCache(ACache), FKey(std::move(AKey)) {}
+    ~TOdbcStatementUse() { FCache.GiveBack(FKey, FTaken, FSucceeded); }
+    TOdbcStatementUse(const TOdbcStatementUse&) = delete;
+    TOdbcStatementUse& operator=(const TOdbcStatementUse&) = delete;
+
+    SQLRETURN Take(SQLHDBC AConnection, bool AKeepable) {
+        SQLRETURN rc = SQL_SUCCESS;
+        FTaken = FCache.Take(FKey, AConnection, rc, AKeepable);
+        return rc;
+    }
+    SQLHSTMT Handle() const { return FTaken.Handle; }
+    const TOdbcStatementCache::TTaken& Taken() const { return FTaken; }
+    void Succeeded() { FSucceeded = true; }
+
+private:
+    TOdbcStatementCache& FCache;
+    std::string FKey;
+    TOdbcStatementCache::TTaken FTaken;
+    bool FSucceeded = false;
+};
