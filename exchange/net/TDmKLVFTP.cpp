@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 
 TDmKLVFTP* DmKLVFTP = nullptr;
+AnsiString TDmKLVFTP::KatalogProgramu;
 
 TKonfig KonfiguracjaFtp(const TKLVFTPKonfig& Konfig) {
     TKonfig K;
@@ -23,7 +24,6 @@ TKonfig KonfiguracjaFtp(const TKLVFTPKonfig& Konfig) {
     K.WersjaTLS = Konfig.WersjaTLS;
     return K;
 }
-AnsiString TDmKLVFTP::KatalogProgramu;
 
 namespace {
 

@@ -1,13 +1,17 @@
 // Sending exchange files to a real FTP server on loopback, plain and with
-// TLS: the exchange client against the curl program doing the same work
-// (one connection per file, upload under a temporary name, rename), in one
-// run, with a warm-up round and the two sides interleaved.
+// TLS: the exchange client, sending file by file over one login as an export
+// run does, against the curl program doing the same work with one process
+// per file (upload under a temporary name, rename), into the shop's folder.
+// One run: a warm-up round, then rounds with the two sides interleaved; the
+// spread of the per-round ratios is printed, not only their middle.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -51,9 +55,10 @@ TWynik Runda(const TSerwerFtp& S, const std::vector<std::string>& Pliki, bool TL
     K.Uzytkownik = S.Uzytkownik();
     K.Haslo = S.Haslo();
     K.Pasywny = true;
-    K.KatalogZdalny = "./";
-    K.TrybTLS = TLS ? 2 : 0;
+    K.KatalogZdalny = "sklep";
+    K.TrybTLS = TLS ? tlsWymagany : tlsBrak;
     double Start = Teraz();
+    TKLVWspolneLogowanieFtp Logowanie;
     for (const auto& P : Pliki) {
         int Kod = -1;
         AnsiString Uwagi;
@@ -63,7 +68,8 @@ TWynik Runda(const TSerwerFtp& S, const std::vector<std::string>& Pliki, bool TL
     }
     W.Klient = Teraz() - Start;
     Start = Teraz();
-    const std::string Adres = std::string(TLS ? "ftp://localhost:" : "ftp://127.0.0.1:") + std::to_string(S.Port()) + "/";
+    const std::string Adres =
+        std::string(TLS ? "ftp://localhost:" : "ftp://127.0.0.1:") + std::to_string(S.Port()) + "/sklep/";
     for (const auto& P : Pliki) {
         const std::string Nazwa = Prefiks + P.substr(P.rfind('/') + 1);
         std::vector<std::string> A = {"curl", "-s", "-u", S.Uzytkownik() + ":" + S.Haslo(), "-T", P,
@@ -83,7 +89,9 @@ TWynik Runda(const TSerwerFtp& S, const std::vector<std::string>& Pliki, bool TL
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // The number of measured rounds; at least 5 unless given.
+    const int Rundy = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string Katalog = "/tmp/klvftpbench-" + std::to_string(getpid());
     mkdir(Katalog.c_str(), 0755);
     TTestoweCA CA = TTestoweCA::Utworz(Katalog + "/ca");
@@ -104,7 +112,7 @@ int main() {
         for (int i = 0; i < 100; ++i)
             Plik << MB;
     }
-    std::printf("%-28s %12s %12s %8s\n", "work", "client s", "curl s", "ratio");
+    std::printf("%-28s %10s %10s %8s %8s %8s\n", "work", "client s", "curl s", "min", "median", "max");
     for (bool TLS : {false, true}) {
         TSerwerFtp S = TSerwerFtp::Vsftpd(TLS ? TSerwerFtp::WymaganyTLS : TSerwerFtp::Zwykly, &CA);
         if (!S.Dziala()) {
@@ -116,20 +124,26 @@ int main() {
             std::vector<std::string>* Pliki;
         } Prace[] = {{"500 files of 10 kB", &Male}, {"one file of 100 MB", &Duzy}};
         for (auto& P : Prace) {
-            // Warm-up, then two interleaved rounds; every round sends to
-            // names of its own so that nothing already exists on the server.
+            // Warm-up, then interleaved rounds; every round sends to names of
+            // its own so that nothing already exists on the server.
+            const std::string Sklep = S.Katalog() + "/sklep";
+            mkdir(Sklep.c_str(), 0755);
+            (void)!system(("chown " + S.Uzytkownik() + " " + Sklep).c_str());
             Runda(S, {P.Pliki->front()}, TLS, CA.PlikCA, "rozgrzewka_");
-            (void)!system(("rm -rf " + S.Katalog() + "/*").c_str());
+            std::vector<double> Ilorazy;
             TWynik Suma;
-            for (int Runda_ = 0; Runda_ < 2; ++Runda_) {
+            for (int Runda_ = 0; Runda_ < Rundy; ++Runda_) {
+                (void)!system(("rm -rf " + Sklep + "/*").c_str());
                 TWynik W = Runda(S, *P.Pliki, TLS, CA.PlikCA, "c" + std::to_string(Runda_) + "_");
                 Suma.Klient += W.Klient;
                 Suma.CurlProgram += W.CurlProgram;
-                (void)!system(("rm -rf " + S.Katalog() + "/*").c_str());
+                Ilorazy.push_back(W.Klient / W.CurlProgram);
             }
-            std::printf("%-28s %12.3f %12.3f %8.2f\n",
-                        (std::string(P.Nazwa) + (TLS ? ", TLS" : ", plain")).c_str(), Suma.Klient / 2,
-                        Suma.CurlProgram / 2, Suma.Klient / Suma.CurlProgram);
+            (void)!system(("rm -rf " + Sklep + "/*").c_str());
+            std::sort(Ilorazy.begin(), Ilorazy.end());
+            std::printf("%-28s %10.3f %10.3f %8.2f %8.2f %8.2f\n",
+                        (std::string(P.Nazwa) + (TLS ? ", TLS" : ", plain")).c_str(), Suma.Klient / Rundy,
+                        Suma.CurlProgram / Rundy, Ilorazy.front(), Ilorazy[Ilorazy.size() / 2], Ilorazy.back());
         }
     }
     (void)!system(("rm -rf " + Katalog).c_str());

@@ -158,6 +158,28 @@ TEST_F(FtpBKTest, ReceivedFilesCanBeArchivedOnTheServer) {
     EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/arch/imp_dok_0001_1.xml"), "z");
 }
 
+TEST_F(FtpBKTest, WithoutALocalFolderFilesArriveInTheCurrentFolderNotAtTheTop) {
+    TSerwerFtp S = TSerwerFtp::Skryptowy();
+    if (!S.Dziala())
+        GTEST_SKIP() << S.Powod();
+    const std::string Nazwa = "imp_dok_0001_bez_katalogu_" + std::to_string(getpid()) + ".xml";
+    ZapiszTestowyPlik(S.Katalog() + "/" + Nazwa, "z");
+    char Biezacy[4096];
+    ASSERT_NE(getcwd(Biezacy, sizeof Biezacy), nullptr);
+    ASSERT_EQ(chdir(Lokalny.c_str()), 0);
+    TStringList Odebrane;
+    int Kod = -1;
+    AnsiString Komunikaty;
+    EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, "", "imp_dok_", Ustawienia(S), "xml", &Odebrane, &Kod, &Komunikaty,
+                                           nullptr, ""))
+        << Komunikaty;
+    ASSERT_EQ(chdir(Biezacy), 0);
+    ASSERT_EQ(Odebrane.Count(), 1);
+    EXPECT_EQ(Odebrane.Strings(0), Nazwa);
+    EXPECT_EQ(CzytajTestowyPlik(Lokalny + "/" + Nazwa), "z");
+    EXPECT_NE(access(("/" + Nazwa).c_str(), F_OK), 0);
+}
+
 TEST_F(FtpBKTest, AnEmptyFolderAnsweredWithNotFoundIsNoFailure) {
     TSerwerFtp S = TSerwerFtp::Skryptowy({"refuse-nlst-found"});
     if (!S.Dziala())
