@@ -327,8 +327,28 @@ const std::vector<TKolumnyDodatkowe>& KolumnyRozliczen() {
          "Rozliczenie F, DodRozliczenie F, PomRozliczenie F, Zaplacono F, ZaplaconoPodatek F, DoZaplaty F, Saldo F, "
          "ZaCo T255, KomentarzWB T255"},
         {"Dok", "RodzajSprzedazy I, TypZakupu I"},
+        {"Dok", "StatusWezwania I, RozliczenieSieciowe I, TypPlatnosciBank I, TypPlatnosci I, "
+                "TypPlatnosciRavencol I, RodzajZakupu I"},
+        // The short names of a currency's unit and of its hundredth, which
+        // an amount in words ends with.
+        {"Waluta", "Skrot1 T10, Skrot100 T10"},
+        // A position's retail price when it was made and the quantity
+        // counted (null: none entered).
+        {"PozDok", "CenaDet F, IloscRzeczywista F"},
     };
     return kolumny;
+}
+
+// The records a document's printout names beside the document: its cash
+// desk and the shop's bank accounts (their banks are the table Bank), and
+// the captions of the free texts by document type.
+const std::vector<TTabela>& TabeleWydruku() {
+    static const std::vector<TTabela> tabele = {
+        {"Kasa", "KasaId I, Numer I, Nazwa T40", "KasaId", {}},
+        {"KontoBankowe", "KontoId I, Numer T40, Nazwa T60, Typ I, BankId I", "KontoId", {}},
+        {"ListaTekstowDok", "Rodzaj I, TypDok I, Nr I, Nazwa T60", "Rodzaj, TypDok, Nr", {}},
+    };
+    return tabele;
 }
 
 const std::vector<std::pair<const char*, const char*>>& IndeksyPotwierdzen() {
@@ -375,6 +395,7 @@ const std::vector<TTabela>& WszystkieTabele() {
         for (const TTabela& t : TabeleImportuZamowien()) out.push_back(t);
         for (const TTabela& t : TabeleKontrahentowZZamowien()) out.push_back(t);
         for (const TTabela& t : TabelePotwierdzen()) out.push_back(t);
+        for (const TTabela& t : TabeleWydruku()) out.push_back(t);
         // Columns the further tables gain.
         for (TTabela& t : out)
             for (const TKolumnyDodatkowe& d : KolumnyRozliczen())
