@@ -348,6 +348,23 @@ public:
     AnsiString FPlatnosciNaKasie;
     AnsiString FDokumentyNaReklamacji;
 
+    // The corrected document's customer and payer, the print permissions
+    // of the four parties, and the receipt, flight, interest and recipe
+    // texts the band loader prepares for the correction and document-text
+    // keywords.
+    TDmKLVKontrahent* FKontrahentKorygowany = nullptr;
+    TDmKLVKontrahent* FPlatnikKorygowany = nullptr;
+    bool FPokazKontrahentaKorygowanego = true;
+    bool FPokazPlatnika = true;
+    bool FPokazPlatnikaKorygowanego = true;
+    bool FMaDanePlatnika = false;
+    int FParam396 = 0;
+    int FParam397 = 0;
+    AnsiString FNrUnikatowe, FNrParagonu, FNrParagonuFiskalnego, FNrParagonowZDatami, FTekstNrKarty;
+    AnsiString FZaleglePlatnosci, FNazwaOdsetek, FKomentarzOdsetek;
+    AnsiString FLotnisko, FNrLotu, FNrKartyPokladowej, FNazwaKrajuTransakcji;
+    long double FGramatura = 0, FIloscGlownegoSkladnika = 0, FProcentGlownegoSkladnika = 0;
+
     // --- Members (read and written directly by the resolvers and handlers) ---
     TDmKLVDokument* FDokument = nullptr;
     TDmKLVDokument* FDokumentPowiazany = nullptr;

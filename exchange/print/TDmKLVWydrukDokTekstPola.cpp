@@ -532,6 +532,7 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
     b.Dodaj("BladKSeF", PoleKSeF, 4);
     b.Dodaj("SzczegolyBleduKSeF", PoleKSeF, 5);
     DodajSlowaOsobIPlatnosci(b.Slowa);
+    DodajSlowaKorektIParagonow(b.Slowa);
 
     // Document texts, free texts and amounts.
     b.Dodaj("StopkaDokumentu", PoleTekstDokumentu, 314);
@@ -544,8 +545,7 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
     b.Dodaj("TekstStanLicznika", PoleTekstDokumentu, 10009);
     b.Dodaj("TekstRodzajSam", PoleTekstDokumentu, 10010);
     b.Dodaj("TekstNrDokZewn", PoleTekstDokumentu, 15);
-    b.Dodaj("KrajTransakcji", PoleTekstDokumentu, 111);
-    b.Dodaj("NrFakturOryginalnych", PoleTekstDokumentu, 155);
+    DodajSlowaLotowIProdukcji(b.Slowa);
     b.Dodaj("KwotaSlownie(", PoleKwoty, 0);
     b.Dodaj("EuroSlownie(", PoleKwoty, 1);
     b.Dodaj("KursyKwotaSlownie{", PoleKursyKwotaSlownie);
@@ -682,7 +682,7 @@ const std::vector<TKLVSlowo>& Slowa() {
 const std::vector<TKLVOpisSlowa>& SlowaKluczoweTekstu() {
     static const std::vector<TKLVOpisSlowa> opisy = [] {
         std::vector<TKLVOpisSlowa> o;
-        for (const TKLVSlowo& s : Slowa()) o.push_back({s.Nazwa, s.Format, s.TylkoNaZewnatrz});
+        for (const TKLVSlowo& s : Slowa()) o.push_back({s.Nazwa, s.Format, s.TylkoNaZewnatrz, s.Warunek != nullptr});
         return o;
     }();
     return opisy;
@@ -705,6 +705,7 @@ void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZ
         for (const TKLVSlowo& slowo : Slowa()) {
             if (slowo.TylkoNaZewnatrz && AZagniezdzony) break;
             if (slowo.Nazwa[0] != pierwsza) continue;
+            if (slowo.Warunek != nullptr && !slowo.Warunek(*this)) continue;
             int koniec = pozycja;
             bool format = false;
             AnsiString wartoscKontrahenta;

@@ -198,6 +198,10 @@ class TDmKLVDokument : public TDmKLVElement {
     int GetTypPlatnosciBank() const { return Int("TypPlatnosciBank", 0); }
     int GetTypPlatnosci() const { return Int("TypPlatnosci", 0); }
     int GetTypPlatnosciRavencol() const { return Int("TypPlatnosciRavencol", 0); }
+    // How a return stands to its receipt (NazwaInterpretacjiZwrotu) and a
+    // production plan's state (NazwaStatusuPlanuProdukcji).
+    int GetInterpretacjaZwrotu() const { return Int("InterpretacjaZwrotu", 0); }
+    int GetStatusPlanuProdukcji() const { return Int("StatusPlanuProdukcji", 0); }
     // The code of the payment currency; the home currency's code when the
     // document is paid in it.
     AnsiString GetKodWalutyPlatnosci() const;

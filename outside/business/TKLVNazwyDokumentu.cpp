@@ -44,3 +44,13 @@ AnsiString NazwaTypuPlatnosciRavencol(int ATyp, bool) {
     if (ATyp == 20) return "waluta";
     return Nazwa(nazwy, ATyp);
 }
+
+AnsiString NazwaInterpretacjiZwrotu(int AInterpretacja, bool) {
+    static const char* const nazwy[] = {"brak", "zwrot do paragonu", "zwrot bez paragonu", "reklamacja"};
+    return Nazwa(nazwy, AInterpretacja);
+}
+
+AnsiString NazwaStatusuPlanuProdukcji(int AStatus) {
+    static const char* const nazwy[] = {"nowy", "zatwierdzony", "w realizacji", "zrealizowany", "anulowany"};
+    return Nazwa(nazwy, AStatus);
+}

@@ -23,4 +23,11 @@ AnsiString NazwaTypuPlatnosci(int ATyp);
 // 3 "bon", 4 "kredyt", 5 "przelew", 19 "voucher", 20 "waluta"; the flag
 // (the short form) is accepted for the callers' sake.
 AnsiString NazwaTypuPlatnosciRavencol(int ATyp, bool AKrotka);
+// How a return stands to its receipt: 0 "brak", 1 "zwrot do paragonu",
+// 2 "zwrot bez paragonu", 3 "reklamacja"; the flag (the short form) is
+// accepted for the callers' sake.
+AnsiString NazwaInterpretacjiZwrotu(int AInterpretacja, bool AKrotka);
+// 0 "nowy", 1 "zatwierdzony", 2 "w realizacji", 3 "zrealizowany",
+// 4 "anulowany".
+AnsiString NazwaStatusuPlanuProdukcji(int AStatus);
 // Any other code of these lists gives an empty name.

@@ -329,6 +329,8 @@ const std::vector<TKolumnyDodatkowe>& KolumnyRozliczen() {
         {"Dok", "RodzajSprzedazy I, TypZakupu I"},
         {"Dok", "StatusWezwania I, RozliczenieSieciowe I, TypPlatnosciBank I, TypPlatnosci I, "
                 "TypPlatnosciRavencol I, RodzajZakupu I"},
+        // How a return stands to its receipt, and a production plan's state.
+        {"Dok", "InterpretacjaZwrotu I, StatusPlanuProdukcji I"},
         // The short names of a currency's unit and of its hundredth, which
         // an amount in words ends with.
         {"Waluta", "Skrot1 T10, Skrot100 T10"},

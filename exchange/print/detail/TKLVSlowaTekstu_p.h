@@ -102,11 +102,19 @@ struct TKLVSlowo {
     bool TDmKLVWydrukDok::TFlagiRozwiniecia::*Flaga = nullptr;
     bool Cennika = false;
     bool Maskowany = false;
+    // When set and false for the printout, the keyword is not recognised.
+    bool (*Warunek)(const TDmKLVWydrukDok&) = nullptr;
 };
 
 
 // The document-level keywords of people, accounts, payment and currency,
 // appended to ASlowa in their testing order.
 void DodajSlowaOsobIPlatnosci(std::vector<TKLVSlowo>& ASlowa);
+// The person, reason, correction, receipt and document-text keywords, from
+// "Osoba" to "DotyczyDok".
+void DodajSlowaKorektIParagonow(std::vector<TKLVSlowo>& ASlowa);
+// The flight, receipt-number, country, production, interest and discount
+// keywords, from "Lotnisko" to "RbProc".
+void DodajSlowaLotowIProdukcji(std::vector<TKLVSlowo>& ASlowa);
 // The captions of the free texts, "Tekst10Opis" to "Tekst1Opis".
 void DodajOpisyTekstow(std::vector<TKLVSlowo>& ASlowa);
