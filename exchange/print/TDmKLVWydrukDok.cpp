@@ -7,6 +7,8 @@
 #include "outside/business/TKLVFormyPlatnosci.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
+#include "outside/business/TKLVListyTekstowDok.h"
+#include "outside/business/TKLVRozliczenieFaktury.h"
 #include "platform/Exception.h"
 
 namespace {

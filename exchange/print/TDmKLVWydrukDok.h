@@ -83,8 +83,16 @@
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
+class TDmKLVBank;
+class TDmKLVDokKursy;
 class TDmKLVDokument;
+class TDmKLVKasa;
+class TKLVListyTekstowDok;
+class TKLVRozliczenieFaktury;
+class TDmKLVKontoBankowe;
 class TDmKLVKontrahent;
+class TDmKLVMagazyn;
+class TDmKLVUzytkownik;
 class TMPrintField;
 class TDmKLVPozycjeDok;
 class TDmKLVWDWykazy;
@@ -302,6 +310,61 @@ public:
     static AnsiString PoleKodyTowaru(const AnsiString& ATekst, int& APozycja, bool& AG, bool& AV, int& ANumer);
     static AnsiString KodBezWagi(const AnsiString& AKod, bool& ASzablon);
 
+    // --- Rate fields and the people, accounts and payment keywords ----------
+    // The text of kind ARodzaj (0 rate, 1 currency code, 2 the code or the
+    // home currency's, 3 table number, 4 rate date, 5 and 6 the unit's and
+    // the hundredth's short names, 7 currency id) of the rate slot whose
+    // meaning is the argument after the "(" at APozycja; the position ends
+    // on its ")". The rates are the printed document's, or for a purchase
+    // the rates of the document that converts it.
+    AnsiString PoleKursyWalut(const AnsiString& ATekst, int& APozycja, int ARodzaj);
+    AnsiString TekstKursuWaluty(TDmKLVDokKursy* AKursy, int AZnaczenie, int ARodzaj);
+    // The block after the "{" at APozycja: "(n);(expression)}", the amount
+    // in words in the currency of rate slot n.
+    AnsiString KursyKwotaSlownie(const AnsiString& ATekst, int& APozycja, int ATyp);
+    // The text lists of the printed document's type (list kind 0), read on
+    // the first call; null without a document.
+    TKLVListyTekstowDok* GetListyTekstow();
+    // The printed document's invoice settlement, made and refreshed on the
+    // first call; null without a document.
+    TKLVRozliczenieFaktury* GetRozliczenieFaktury();
+
+    // The records the people, account and payment keywords read (null:
+    // absent; a record counts only once read or copied from a shop) and
+    // the rate texts prepared for them.
+    TDmKLVUzytkownik* FUzytkownik = nullptr;
+    TDmKLVUzytkownik* FKasjer = nullptr;
+    TDmKLVMagazyn* FMagazyn = nullptr;
+    TDmKLVMagazyn* FMagazynDocelowy = nullptr;
+    TDmKLVKasa* FKasa = nullptr;
+    TDmKLVKontoBankowe* FKontoBankowe = nullptr;
+    TDmKLVKontoBankowe* FKontoBankoweNastepne = nullptr;
+    TDmKLVBank* FBank = nullptr;
+    TDmKLVBank* FBankNastepny = nullptr;
+    TDateTime FDataKursu = 0;
+    AnsiString FKodWalutyKursu;
+    AnsiString FNrTabeliKursu;
+    TDateTime FDataDodKursu = 0;
+    AnsiString FPlatnosciNaKasie;
+    AnsiString FDokumentyNaReklamacji;
+
+    // The corrected document's customer and payer, the print permissions
+    // of the four parties, and the receipt, flight, interest and recipe
+    // texts the band loader prepares for the correction and document-text
+    // keywords.
+    TDmKLVKontrahent* FKontrahentKorygowany = nullptr;
+    TDmKLVKontrahent* FPlatnikKorygowany = nullptr;
+    bool FPokazKontrahentaKorygowanego = true;
+    bool FPokazPlatnika = true;
+    bool FPokazPlatnikaKorygowanego = true;
+    bool FMaDanePlatnika = false;
+    int FParam396 = 0;
+    int FParam397 = 0;
+    AnsiString FNrUnikatowe, FNrParagonu, FNrParagonuFiskalnego, FNrParagonowZDatami, FTekstNrKarty;
+    AnsiString FZaleglePlatnosci, FNazwaOdsetek, FKomentarzOdsetek;
+    AnsiString FLotnisko, FNrLotu, FNrKartyPokladowej, FNazwaKrajuTransakcji;
+    long double FGramatura = 0, FIloscGlownegoSkladnika = 0, FProcentGlownegoSkladnika = 0;
+
     // --- Members (read and written directly by the resolvers and handlers) ---
     TDmKLVDokument* FDokument = nullptr;
     TDmKLVDokument* FDokumentPowiazany = nullptr;
@@ -446,6 +509,8 @@ private:
     std::unique_ptr<TKLVFormyPlatnosci> FFormyPlatnosci;
     std::map<int, std::unique_ptr<TDmKLVKontrahent>> FKontrahenci;
     std::unique_ptr<TKLVStanZbiornikaLubWeza> FStanZbiornika;
+    std::unique_ptr<TKLVListyTekstowDok> FListyTekstow;
+    std::unique_ptr<TKLVRozliczenieFaktury> FRozliczenieFaktury;
 
     // The parsed items of one expression and their count.
     long double SumujWyrazenie(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int ATyp,

@@ -3,6 +3,7 @@
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TKLVOknaWydruku.h"
+#include "exchange/print/detail/TKLVArgumenty_p.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVWaluta.h"
@@ -45,8 +46,7 @@ bool TDmKLVWydrukDok::CzyZamowienieSklepuZAdresemDodatkowym() const {
     return false;
 }
 
-AnsiString TDmKLVWydrukDok::PoleAdresyKontrahenta(const AnsiString& ATekst, int& APozycja, int ANrPola,
-                                                  bool ACalyAdres, bool AUlica) {
+AnsiString CzytajArgumentDoNawiasu(const AnsiString& ATekst, int& APozycja) {
     AnsiString argument;
     int glebokosc = 0;
     for (;;) {
@@ -58,6 +58,12 @@ AnsiString TDmKLVWydrukDok::PoleAdresyKontrahenta(const AnsiString& ATekst, int&
         if (c == ')' && --glebokosc < 0) break;
         argument += c;
     }
+    return argument;
+}
+
+AnsiString TDmKLVWydrukDok::PoleAdresyKontrahenta(const AnsiString& ATekst, int& APozycja, int ANrPola,
+                                                  bool ACalyAdres, bool AUlica) {
+    const AnsiString argument = CzytajArgumentDoNawiasu(ATekst, APozycja);
     if (FKontrahent == nullptr || FKontrahent->GetNowy()) return AnsiString();
     if (FKontrahent->GetOsobaFizyczna() && !FPrawo268 && CzyPoleOsobowe(ANrPola)) return AnsiString();
 
@@ -102,7 +108,12 @@ AnsiString TDmKLVWydrukDok::PoleAdresyKontrahenta(const AnsiString& ATekst, int&
 AnsiString TDmKLVWydrukDok::PlatnoscKwotaSlownie(long double AKwota) const {
     const int walId = FDokument != nullptr ? FDokument->GetWalIdPlatnosci() : -1;
     if (walId < 0) return TekstKwotySlownie(AKwota, FSlownieJednostka, FSlownieCzescSetna);
-    // The retail currencies keep no short names of their unit and its
-    // hundredth: the code stands in for the unit, as for an empty one.
-    return TekstKwotySlownie(AKwota, TDmKLVWaluta::KodWaluty(GetWykazy(), walId), AnsiString());
+    TDmKLVWaluta waluta(nullptr, GetWykazy());
+    waluta.Odczytaj(walId);
+    return TekstKwotySlownie(AKwota, JednostkaWaluty(waluta), waluta.GetSkrot100());
+}
+
+AnsiString JednostkaWaluty(const TDmKLVWaluta& AWaluta) {
+    const AnsiString skrot = AWaluta.GetSkrot1();
+    return skrot.empty() ? AWaluta.GetKod() : skrot;
 }

@@ -15,6 +15,7 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
+#include "outside/business/TKLVRozliczenieFaktury.h"
 #include "outside/business/TKLVKwoty.h"
 #include "outside/business/TKLVTekstyKwot.h"
 #include "outside/connection/TKLVBuforTowarow.h"
@@ -316,6 +317,16 @@ TDmKLVKontrahent* TDmKLVWydrukDok::PodajKontrahenta(int AKontrId) {
         kontrahent = std::move(nowy);
     }
     return kontrahent.get();
+}
+
+TKLVRozliczenieFaktury* TDmKLVWydrukDok::GetRozliczenieFaktury() {
+    if (FDokument == nullptr) return nullptr;
+    if (!FRozliczenieFaktury) {
+        auto rozliczenie = std::make_unique<TKLVRozliczenieFaktury>(FDokument);
+        rozliczenie->OdswiezRozliczenia();
+        FRozliczenieFaktury = std::move(rozliczenie);
+    }
+    return FRozliczenieFaktury.get();
 }
 
 TKLVFormyPlatnosci& TDmKLVWydrukDok::FormyPlatnosci() {

@@ -9,6 +9,7 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TKLVSlowaKluczowe.h"
 #include "exchange/print/TKLVTekstPola.h"
+#include "exchange/print/detail/TKLVSlowaTekstu_p.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TdtTools.h"
 #include "library/foundation/TxTools.h"
@@ -16,104 +17,18 @@
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVNazwyDokumentu.h"
 #include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
 #include "outside/business/TKLVTekstyKwot.h"
 
-using TFlagi = TDmKLVWydrukDok::TFlagiRozwiniecia;
-
-struct TKLVSlowo;
-
-// What a keyword's handler works on.
-struct TKLVKontekstSlowa {
-    TDmKLVWydrukDok& Modul;
-    const TKLVTekstPola& Zrodlo;
-    const AnsiString& Tekst;  // Zrodlo.Tekst
-    int& Pozycja;             // on the keyword's last character
-    TKLVTekstPola& Wynik;
-    TFlagi& Flagi;
-    bool Zagniezdzony;
-    bool Format;
-    const TKLVSlowo& Slowo;
-
-    TDmKLVDokument* Dok() const { return Modul.FDokument; }
-    void Dopisz(const AnsiString& AWartosc) { Wynik.DopiszWartosc(AWartosc); }
-
-    // The block after the "{" at Pozycja, braces of template text nested;
-    // the position ends on its "}" or on the text's last character.
-    TKLVTekstPola CzytajBlok() {
-        TKLVTekstPola tresc;
-        int glebokosc = 0;
-        const int dlugosc = static_cast<int>(Tekst.size());
-        for (;;) {
-            ++Pozycja;
-            if (Pozycja >= dlugosc) {
-                --Pozycja;
-                break;
-            }
-            const char c = Tekst[static_cast<size_t>(Pozycja)];
-            const bool wartosc = Zrodlo.CzyWartosc(Pozycja);
-            if (!wartosc && c == '{') {
-                ++glebokosc;
-            } else if (!wartosc && c == '}') {
-                if (glebokosc == 0) break;
-                --glebokosc;
-            }
-            tresc.DopiszZnak(c, wartosc);
-        }
-        return tresc;
-    }
-
-    // The block expanded as nested text; the three row flags reach the
-    // caller's when it passes them. Inside a block no keyword opens a block
-    // of its own, so a template's nesting never drives the recursion deeper
-    // than this one call.
-    TKLVTekstPola RozwinBlok(bool* AMaPolaVat, bool* AMaPolaPozycji, bool* AMaPolaRozliczen) {
-        const TKLVTekstPola tresc = CzytajBlok();
-        TKLVTekstPola wynik;
-        TFlagi wewnetrzne;
-        bool obsluzono = false;
-        Modul.RozwinTekst(wynik, tresc, wewnetrzne, true, obsluzono);
-        if (AMaPolaVat != nullptr && wewnetrzne.MaPolaVat) *AMaPolaVat = true;
-        if (AMaPolaPozycji != nullptr && wewnetrzne.MaPolaPozycji) *AMaPolaPozycji = true;
-        if (AMaPolaRozliczen != nullptr && wewnetrzne.MaPolaRozliczen) *AMaPolaRozliczen = true;
-        return wynik;
-    }
-    TKLVTekstPola RozwinBlokZFlagami() {
-        return RozwinBlok(&Flagi.MaPolaVat, &Flagi.MaPolaPozycji, &Flagi.MaPolaRozliczen);
-    }
-};
+using TFlagi = TKLVFlagiRozwiniecia;
 
 namespace {
 
-using TObsluga = void (*)(TKLVKontekstSlowa&);
-
-// How a record keyword is written back for its band.
-enum class TZapis {
-    Brak,         // not a record keyword
-    Zwykly,       // "%" and the keyword (and "Format" when used)
-    Argumenty,    // ... and its argument read up to its ")"
-    Wyrazenie,    // ... read by the reader of two expressions (4014)
-    KodyTowaru,   // ... read by the goods-code reader
-};
+using TObsluga = TKLVObslugaSlowa;
+using TZapis = TKLVZapisSlowa;
 
 }  // namespace
-
-struct TKLVSlowo {
-    AnsiString Nazwa;
-    bool Format = false;
-    bool TylkoNaZewnatrz = false;
-    TObsluga Obsluga = nullptr;
-    int Arg = 0;
-    // A customer keyword: the customer record it reads (then the keyword
-    // is the prefix of the record's field names).
-    TDmKLVKontrahent* TDmKLVWydrukDok::*Kontrahent = nullptr;
-    // Of a record keyword: how it is written back, the flag it sets and
-    // whether it belongs to the price list (else to the document).
-    TZapis Zapis = TZapis::Brak;
-    bool TDmKLVWydrukDok::TFlagiRozwiniecia::*Flaga = nullptr;
-    bool Cennika = false;
-    bool Maskowany = false;
-};
 
 namespace {
 
@@ -267,6 +182,11 @@ void PoleKwoty(K& k) {
         case 4: return k.Dopisz(TekstIlosci(wartosc, k.Format));
         default: return k.Dopisz(TxfTools(wartosc).ToString(4, 4));
     }
+}
+
+// The position stands on the block's "{" when the keyword has been read.
+void PoleKursyKwotaSlownie(K& k) {
+    k.Dopisz(k.Modul.KursyKwotaSlownie(k.Tekst, k.Pozycja, k.Modul.FCennik ? 0 : 6));
 }
 
 // The sums over record sets. Arg: document-mode type * 100 + price-list
@@ -487,6 +407,10 @@ void PoleTytulRamki(K& k) {
     k.Dopisz(tytul);
 }
 
+void PoleTypuPlatnosciFiskalnej(K& k) {
+    if (k.Dok() != nullptr) k.Dopisz(NazwaTypuPlatnosciRavencol(k.Dok()->GetTypPlatnosciRavencol(), false));
+}
+
 // --- The table -----------------------------------------------------------------
 
 struct TBudowa {
@@ -607,10 +531,13 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
     b.Dodaj("DataWystKSeF", PoleKSeF, 3);
     b.Dodaj("BladKSeF", PoleKSeF, 4);
     b.Dodaj("SzczegolyBleduKSeF", PoleKSeF, 5);
+    DodajSlowaOsobIPlatnosci(b.Slowa);
+    DodajSlowaKorektIParagonow(b.Slowa);
 
     // Document texts, free texts and amounts.
     b.Dodaj("StopkaDokumentu", PoleTekstDokumentu, 314);
     b.Dodaj("Uwagi", PoleTekstDokumentu, 8);
+    DodajOpisyTekstow(b.Slowa);
     for (int n = 10; n >= 1; --n) b.Dodaj("Tekst" + IntToStr(n) + "{", PoleLuznyTekst, 70 + n);
     for (int n = 10; n >= 1; --n) b.Dodaj("TekstKth" + IntToStr(n) + "{", PoleLuznyTekst, 1070 + n);
     b.Dodaj("TekstKierowca", PoleTekstDokumentu, 10012);
@@ -618,10 +545,10 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
     b.Dodaj("TekstStanLicznika", PoleTekstDokumentu, 10009);
     b.Dodaj("TekstRodzajSam", PoleTekstDokumentu, 10010);
     b.Dodaj("TekstNrDokZewn", PoleTekstDokumentu, 15);
-    b.Dodaj("KrajTransakcji", PoleTekstDokumentu, 111);
-    b.Dodaj("NrFakturOryginalnych", PoleTekstDokumentu, 155);
+    DodajSlowaLotowIProdukcji(b.Slowa);
     b.Dodaj("KwotaSlownie(", PoleKwoty, 0);
     b.Dodaj("EuroSlownie(", PoleKwoty, 1);
+    b.Dodaj("KursyKwotaSlownie{", PoleKursyKwotaSlownie);
     b.Dodaj("PlatnoscKwotaSlownie(", PoleKwoty, 2);
     b.Dodaj("Kwota(", PoleKwoty, 3, true);
     b.Dodaj("Ilosc(", PoleKwoty, 4, true);
@@ -741,6 +668,7 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
     b.Dodaj("DodFPlatNazwa", PoleDodFPlat);
     b.Dodaj("TytRamkaKth", PoleTytulRamki, 0);
     b.Dodaj("TytRamkaSkl", PoleTytulRamki, 1);
+    b.Dodaj("TypPlatnosciRavencol", PoleTypuPlatnosciFiskalnej);
     return b.Slowa;
 }
 
@@ -754,7 +682,7 @@ const std::vector<TKLVSlowo>& Slowa() {
 const std::vector<TKLVOpisSlowa>& SlowaKluczoweTekstu() {
     static const std::vector<TKLVOpisSlowa> opisy = [] {
         std::vector<TKLVOpisSlowa> o;
-        for (const TKLVSlowo& s : Slowa()) o.push_back({s.Nazwa, s.Format, s.TylkoNaZewnatrz});
+        for (const TKLVSlowo& s : Slowa()) o.push_back({s.Nazwa, s.Format, s.TylkoNaZewnatrz, s.Warunek != nullptr});
         return o;
     }();
     return opisy;
@@ -777,6 +705,7 @@ void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZ
         for (const TKLVSlowo& slowo : Slowa()) {
             if (slowo.TylkoNaZewnatrz && AZagniezdzony) break;
             if (slowo.Nazwa[0] != pierwsza) continue;
+            if (slowo.Warunek != nullptr && !slowo.Warunek(*this)) continue;
             int koniec = pozycja;
             bool format = false;
             AnsiString wartoscKontrahenta;

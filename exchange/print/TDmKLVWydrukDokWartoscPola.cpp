@@ -1,7 +1,7 @@
 // The numeric resolver: normalises a variable name, picks the name set of
-// the context and asks it; the position set's opening names and its "HDR_"
-// rule, the VAT-row, payment-due and price-list sets, and the amounts of
-// the related documents.
+// the context and asks it; the position set's "HDR_" rule, the VAT-row,
+// payment-due and price-list sets, and the amounts of the related
+// documents. The position set itself is TDmKLVWydrukDokWartoscPozycji.cpp.
 #include <cstdlib>
 
 #include "exchange/print/EKLVPrintError.h"
@@ -26,186 +26,9 @@ namespace {
 
 using Z = TKLVZapytanieNazwy;
 
-void Straz(Z& z, bool AScisle) {
-    if (!z.Modul.CzyMaUprawnienie(AScisle)) z.Modul.FWynikOkreslony = false;
-}
+void Straz(Z& z, bool AScisle) { StrazKwot(z, AScisle); }
 
-// The stock names need right 26.
-constexpr int PrawoStanow = 26;
-void StrazStanu(Z& z) {
-    TKLVBazaDanych* baza = z.Modul.GetWykazy()->BazaDanych;
-    if (baza == nullptr || !baza->GetUprawnienia()->Contains(PrawoStanow)) z.Modul.FWynikOkreslony = false;
-}
-long double StanMagazynowy(Z& z, int ATowId) {
-    StrazStanu(z);
-    return z.Modul.WczytajStanyMagazynowe(ATowId, z.Modul.FDokument->GetMagId());
-}
-
-[[noreturn]] void NieznanaNazwa(const AnsiString& ANazwa) {
-    throw EKLVPrintError(KLV_PRN_NIEZNANA_ZMIENNA, nullptr, ANazwa);
-}
-
-// How the current position changes the stock, by position type.
-long double JakZmieniaStan(int ATyp) {
-    switch (ATyp) {
-        case 1: case 2: case 3: return 1;
-        case 4: return -1;
-        case 7: return 2;
-        default: return 0;
-    }
-}
-
-TDmKLVPozycjeDok& Pozycje(Z& z) { return *z.Modul.GetPozycje(); }
-
-// The VAT rate of the current position in the form NettoDoBrutto takes.
-short StawkaPozycji(Z& z) { return static_cast<short>(Pozycje(z).Biezaca().VatId); }
-
-long double Netto(Z& z) {
-    double netto = 0, podatek = 0;
-    Pozycje(z).NettoIPodatek(0, netto, podatek);
-    return netto;
-}
-long double Podatek(Z& z) {
-    double netto = 0, podatek = 0;
-    Pozycje(z).NettoIPodatek(0, netto, podatek);
-    return podatek;
-}
-long double ZnakR(Z& z, long double v) {
-    const TDmKLVDokument* d = z.Modul.FDokument;
-    return d->GetTypDok() == 1 && d->GetRodzajObrotuOpakowaniami() == 1 ? -v : v;
-}
-long double ParaCen(Z& z, long double ACena, bool ABrutto) {
-    if (!ABrutto) return TxfTools::Round(ACena, 2);
-    return TxfTools::Round(NettoDoBrutto(StawkaPozycji(z), ACena), 2);
-}
-
-const TKLVDostawaPaliwa& Dostawa(Z& z) { return *z.Modul.GetDostawaPaliwa(); }
-const TKLVStanZbiornikaLubWeza& Stan(Z& z) { return *z.Modul.GetStanZbiornikaLubWeza(); }
-
-// The normative loss of a delivery (ANormatywny) or the loss above it: the
-// difference of the quantities at 15 degrees lies within a thousandth of
-// the delivered quantity, or the norm is taken and the rest lies above it.
-long double UbytekNormatywny(const TKLVDostawaPaliwa& ADostawa, bool ANormatywny) {
-    double norma = ADostawa.IloscPaliwa15 / 1000.0;
-    const double roznica = static_cast<double>(ADostawa.IloscPaliwa15Po - ADostawa.IloscPaliwa15Przed -
-                                               ADostawa.IloscPaliwa15 + ADostawa.PaliwoSpWTrakcieDost);
-    if (roznica < 0) norma = -norma;
-    const bool wNormie = (0 < roznica && roznica < norma) || (norma < roznica && roznica < 0);
-    if (ANormatywny) return wNormie ? roznica : norma;
-    return wNormie ? 0 : roznica - norma;
-}
-
-void DodajPaliwo(TKLVZbiorNazw& z);
-
-TKLVZbiorNazw ZbudujPozycje() {
-    TKLVZbiorNazw z;
-    z.Dodaj("KURS", [](Z& q) { return q.Modul.FKurs; });
-    z.Dodaj("JAKZMSTAN", [](Z& q) { return JakZmieniaStan(Pozycje(q).GetTypPozycji()); });
-    z.Dodaj("ILOSC", [](Z& q) { return static_cast<long double>(Pozycje(q).GetIloscEfektywna()); });
-    z.Dodaj("ILOSCPLUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().Ilosc + Pozycje(q).Biezaca().IloscMinus); });
-    z.Dodaj("ILOSCMINUS", [](Z& q) { return static_cast<long double>(Pozycje(q).Biezaca().IloscMinus); });
-    z.Dodaj("STANMAG", [](Z& q) { return StanMagazynowy(q, Pozycje(q).GetTowId()); });
-    const char* logistyka[] = {"ILEWCALOSCI", "WAGA", "SZEROKOSC", "WYSOKOSC", "GLEBOKOSC"};
-    for (int co = 0; co < 5; ++co)
-        z.Dodaj(logistyka[co], [co](Z& q) { return q.Modul.WczytajDaneLogistyczne(Pozycje(q).GetTowId(), co); });
-    z.Dodaj("GRAMATURA", [](Z& q) { return static_cast<long double>(q.Modul.GramaturaTowaru(Pozycje(q).GetTowId())); });
-    // The lowest recent sale prices: kind 1 retail, 2 wholesale, 3 night,
-    // 4 additional; no right guards them.
-    struct TNajnizsza {
-        const char* Nazwa;
-        int Rodzaj;
-        bool Brutto;
-    };
-    const TNajnizsza najnizsze[] = {
-        {"NAJNIZSZACENANDET", 1, false}, {"NAJNIZSZACENABDET", 1, true},  {"NAJNIZSZACENANHURT", 2, false},
-        {"NAJNIZSZACENABHURT", 2, true}, {"NAJNIZSZACENANNOC", 3, false}, {"NAJNIZSZACENABNOC", 3, true},
-        {"NAJNIZSZACENANDOD", 4, false}, {"NAJNIZSZACENABDOD", 4, true},
-    };
-    for (const TNajnizsza& n : najnizsze)
-        z.Dodaj(n.Nazwa, [n](Z& q) { return q.Modul.NajnizszaCenaSprzedazy(n.Rodzaj, n.Brutto, StawkaPozycji(q)); });
-    z.Dodaj("CENAN", [](Z& q) { Straz(q, false); return ParaCen(q, Pozycje(q).Biezaca().CenaNetto, false); });
-    z.Dodaj("CENAB", [](Z& q) { Straz(q, false); return ParaCen(q, Pozycje(q).Biezaca().CenaNetto, true); });
-    z.Dodaj("CENANBEZRB", [](Z& q) { return ParaCen(q, Pozycje(q).Biezaca().CenaPrzedRabatem, false); });
-    z.Dodaj("CENABBEZRB", [](Z& q) { return ParaCen(q, Pozycje(q).Biezaca().CenaPrzedRabatem, true); });
-    z.Dodaj("NETTO", [](Z& q) { Straz(q, false); return ZnakR(q, Netto(q)); });
-    z.Dodaj("PODATEK", [](Z& q) { Straz(q, false); return ZnakR(q, Podatek(q)); });
-    z.Dodaj("BRUTTO", [](Z& q) { Straz(q, false); return ZnakR(q, Netto(q) + Podatek(q)); });
-    DodajPaliwo(z);
-    return z;
-}
-
-// The delivery record's and the tank state's names, after the price and
-// amount names of the position set. Four of them depend on the document
-// type and match nothing outside types 91 and 92.
-void DodajPaliwo(TKLVZbiorNazw& z) {
-    using D = const TKLVDostawaPaliwa&;
-    struct TPoleDostawy {
-        const char* Nazwa;
-        long double (*Wartosc)(D);
-    };
-    const TPoleDostawy dostawa[] = {
-        {"KOMORA", [](D d) -> long double { return d.Komora; }},
-        {"STANKOMORY", [](D d) -> long double { return d.StanKomory ? 1 : 0; }},
-    };
-    for (const TPoleDostawy& p : dostawa) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Dostawa(q)); });
-    // Type 91 reads the delivery, type 92 the tank state.
-    struct TPoleTypu {
-        const char* Nazwa;
-        long double (*Dostawy)(D);
-        long double (*Stanu)(const TKLVStanZbiornikaLubWeza&);
-    };
-    const TPoleTypu wgTypu[] = {
-        {"ILOSCPALIWA", [](D d) -> long double { return d.IloscPaliwa; },
-         [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.IloscPaliwa; }},
-        {"ILOSCPALIWA15", [](D d) -> long double { return d.IloscPaliwa15; },
-         [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.IloscPaliwa15; }},
-    };
-    auto dodajWgTypu = [&](const TPoleTypu& p) {
-        z.Dodaj(p.Nazwa, [p](Z& q) -> long double {
-            if (q.Modul.FTypDok == 91) return p.Dostawy(Dostawa(q));
-            if (q.Modul.FTypDok == 92) return p.Stanu(Stan(q));
-            NieznanaNazwa(q.NazwaPodana);
-        });
-    };
-    for (const TPoleTypu& p : wgTypu) dodajWgTypu(p);
-    const TPoleDostawy dalej[] = {
-        {"CIEZAR", [](D d) -> long double { return d.Ciezar; }},
-        {"GESTOSC15", [](D d) -> long double { return d.Gestosc15; }},
-    };
-    for (const TPoleDostawy& p : dalej) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Dostawa(q)); });
-    dodajWgTypu({"TEMPPALIWA", [](D d) -> long double { return d.TempPaliwa; },
-                 [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.TempPaliwa; }});
-    dodajWgTypu({"DONAPELNIENIA", [](D d) -> long double { return d.DoNapelnienia; },
-                 [](const TKLVStanZbiornikaLubWeza& s) -> long double { return s.DoNapelnienia; }});
-    const TPoleDostawy reszta[] = {
-        {"POZOSTALOWKOMORZE", [](D d) -> long double { return d.PozostaloWKomorze; }},
-        {"ILOSCPALIWAPRZED", [](D d) -> long double { return d.IloscPaliwaPrzed; }},
-        {"ILOSCPALIWA15PRZED", [](D d) -> long double { return d.IloscPaliwa15Przed; }},
-        {"TEMPPALIWAPRZED", [](D d) -> long double { return d.TempPaliwaPrzed; }},
-        {"ILOSCPALIWAPO", [](D d) -> long double { return d.IloscPaliwaPo; }},
-        {"ILOSCPALIWA15PO", [](D d) -> long double { return d.IloscPaliwa15Po; }},
-        {"TEMPPALIWAPO", [](D d) -> long double { return d.TempPaliwaPo; }},
-        {"TYPWPROWDANYCH", [](D d) -> long double { return d.TypWprowDanych == 0 ? 0 : 1; }},
-        {"PALIWOSPWTRAKCIEDOST", [](D d) -> long double { return d.PaliwoSpWTrakcieDost; }},
-        {"PALIWOSPWTRAKCIEDOST15", [](D d) -> long double { return d.PaliwoSpWTrakcieDost; }},
-        {"ILOSCNORMATYWNA", [](D d) -> long double { return UbytekNormatywny(d, true); }},
-        {"ILOSCPONADNORMATYWNA", [](D d) -> long double { return UbytekNormatywny(d, false); }},
-    };
-    for (const TPoleDostawy& p : reszta) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Dostawa(q)); });
-    using S = const TKLVStanZbiornikaLubWeza&;
-    struct TPoleStanu {
-        const char* Nazwa;
-        long double (*Wartosc)(S);
-    };
-    const TPoleStanu stan[] = {
-        {"ILOSCPALIWATOTAL", [](S s) -> long double { return s.IloscPaliwaTotal; }},
-        {"KOREKTAPALIWATOTAL", [](S s) -> long double { return s.KorektaPaliwaTotal; }},
-        {"POZIOMPALIWA", [](S s) -> long double { return s.PoziomPaliwa; }},
-        {"POZIOMWODY", [](S s) -> long double { return s.PoziomWody; }},
-        {"ILOSCWODY", [](S s) -> long double { return s.IloscWody; }},
-    };
-    for (const TPoleStanu& p : stan) z.Dodaj(p.Nazwa, [p](Z& q) { return p.Wartosc(Stan(q)); });
-}
+[[noreturn]] void NieznanaNazwa(const AnsiString& ANazwa) { NieznanaNazwaZmiennej(ANazwa); }
 
 // A VAT-breakdown row of a document, or none when the row is not there.
 struct TWiersz {
@@ -354,10 +177,14 @@ bool Jeden(int AKontekst, std::initializer_list<int> AKonteksty) {
 
 }  // namespace
 
-const TKLVZbiorNazw& ZbiorNazwPozycji() {
-    static const TKLVZbiorNazw zbior = ZbudujPozycje();
-    return zbior;
+void StrazKwot(TKLVZapytanieNazwy& AZapytanie, bool AScisle) {
+    if (!AZapytanie.Modul.CzyMaUprawnienie(AScisle)) AZapytanie.Modul.FWynikOkreslony = false;
 }
+
+void NieznanaNazwaZmiennej(const AnsiString& ANazwa) {
+    throw EKLVPrintError(KLV_PRN_NIEZNANA_ZMIENNA, nullptr, ANazwa);
+}
+
 const TKLVZbiorNazw& ZbiorNazwStawki() {
     static const TKLVZbiorNazw zbior = ZbudujStawki();
     return zbior;

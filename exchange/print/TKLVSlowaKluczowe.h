@@ -10,6 +10,7 @@ struct TKLVOpisSlowa {
     AnsiString Nazwa;
     bool Format = false;           // the Format form is tried first
     bool TylkoNaZewnatrz = false;  // not tried inside a block
+    bool Warunkowe = false;        // recognised only on some document kinds
 };
 
 const std::vector<TKLVOpisSlowa>& SlowaKluczoweTekstu();

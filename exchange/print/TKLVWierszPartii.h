@@ -12,4 +12,13 @@ struct TKLVWierszPartii {
     AnsiString Dostawca;
     AnsiString NIPDostawcy;
     AnsiString DodOpis[4];
+    // The batch's figures on this position: the quantity the position takes
+    // from it, its stock before and after, its net purchase price, and what
+    // was delivered of it and is still left.
+    long double Ilosc = 0;
+    long double StanPoczatkowy = 0;
+    long double StanKoncowy = 0;
+    long double CenaNettoZakupu = 0;
+    long double Dostarczono = 0;
+    long double Pozostalo = 0;
 };

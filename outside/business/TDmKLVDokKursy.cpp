@@ -18,10 +18,50 @@ void TDmKLVDokKursy::SetKurs(int ASlot, long double AKurs) {
     if (ASlot == 0) FDokument->SetLiczba("Kurs", static_cast<double>(AKurs));
 }
 
+int TDmKLVDokKursy::DodajKurs(int AZnaczenie, int AWalId, long double AKurs, const AnsiString& ANrTabeli,
+                              TDateTime AData) {
+    FKursy.push_back({AZnaczenie, AWalId, AKurs, ANrTabeli, AData});
+    return static_cast<int>(FKursy.size());
+}
+
+const TDmKLVDokKursy::TKurs* TDmKLVDokKursy::Dalszy(int ASlot) const {
+    if (ASlot < 1 || ASlot > static_cast<int>(FKursy.size())) return nullptr;
+    return &FKursy[static_cast<size_t>(ASlot - 1)];
+}
+
+int TDmKLVDokKursy::GetZnaczenia(int ASlot) const {
+    if (ASlot == 0) return 0;
+    const TKurs* k = Dalszy(ASlot);
+    return k != nullptr ? k->Znaczenie : -1;
+}
+
+int TDmKLVDokKursy::ZnajdzZnaczenie(int AZnaczenie) const {
+    if (AZnaczenie == 0) return GetWalId(0) >= 0 ? 0 : -1;
+    for (size_t i = 0; i < FKursy.size(); ++i)
+        if (FKursy[i].Znaczenie == AZnaczenie) return static_cast<int>(i) + 1;
+    return -1;
+}
+
 int TDmKLVDokKursy::GetWalId(int ASlot) const {
-    return ASlot == 0 && FDokument->CzyJestPole("WalId") ? FDokument->GetInt("WalId", -1) : -1;
+    if (ASlot == 0) return FDokument->CzyJestPole("WalId") ? FDokument->GetInt("WalId", -1) : -1;
+    const TKurs* k = Dalszy(ASlot);
+    return k != nullptr ? k->WalId : -1;
 }
 
 long double TDmKLVDokKursy::GetKurs(int ASlot) const {
-    return ASlot == 0 && FDokument->CzyJestPole("Kurs") ? FDokument->GetLiczba("Kurs") : 1.0L;
+    if (ASlot == 0) return FDokument->CzyJestPole("Kurs") ? FDokument->GetLiczba("Kurs") : 1.0L;
+    const TKurs* k = Dalszy(ASlot);
+    return k != nullptr ? k->Kurs : 1.0L;
+}
+
+AnsiString TDmKLVDokKursy::GetNrTabeli(int ASlot) const {
+    if (ASlot == 0) return FDokument->CzyJestPole("NrTabeli") ? FDokument->GetTekst("NrTabeli") : AnsiString();
+    const TKurs* k = Dalszy(ASlot);
+    return k != nullptr ? k->NrTabeli : AnsiString();
+}
+
+TDateTime TDmKLVDokKursy::GetData(int ASlot) const {
+    if (ASlot == 0) return FDokument->CzyJestPole("DataKursu") ? FDokument->TDmKLVElement::GetData("DataKursu") : 0;
+    const TKurs* k = Dalszy(ASlot);
+    return k != nullptr ? k->Data : 0;
 }

@@ -9,6 +9,7 @@
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TDmKLVWaluta.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/detail/Zapytania_p.h"
@@ -138,6 +139,12 @@ void TDmKLVDokument::WysumujPozycje(bool /*AFlaga*/) {
 
 void TDmKLVDokument::InicjujDokumentWalutowy(TDmKLVDokument* /*AWzor*/, bool /*AFlaga1*/, bool /*AFlaga2*/) {
     FWalutowy = std::make_unique<TKLVDokumentWalutowy>(this);
+}
+
+AnsiString TDmKLVDokument::GetKodWalutyPlatnosci() const {
+    const int walId = GetWalIdPlatnosci();
+    TDmKLVWDWykazy* wykazy = GetWykazy();
+    return TDmKLVWaluta::KodWaluty(wykazy, walId < 0 ? wykazy->GetWalIdWalutyDomyslnej() : walId);
 }
 
 AnsiString TDmKLVDokument::GetKodWaluty(int ASlot) {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "library/foundation/TBrlList.h"
 #include "outside/business/TDmKLVElement.h"
@@ -181,6 +182,29 @@ class TDmKLVDokument : public TDmKLVElement {
     int GetRodzajPlatnosci() const { return Int("RodzajPlatnosci", 0); }
     int GetRodzajPlatnosciBank() const { return Int("RodzajPlatnosciBank", 0); }
     int GetRodzajMW() const { return Int("RodzajMW", 0); }
+    // What the document's printout names: the payment reminder's status,
+    // whether the shop network settles it, the bank and plain payment
+    // types, the payment type of its fiscal print.
+    // The document this one follows (negative: none) and the purchase
+    // kind of a purchase.
+    int GetPoprzedniDokId() const { return Int("PoprzedniDokId", -1); }
+    int GetRodzajZakupu() const { return Int("RodzajZakupu", 0); }
+    // The documents that follow this one (a purchase's conversion document
+    // among them), as the caller registered them; not owned.
+    const std::vector<TDmKLVDokument*>& GetDokumentyNastepne() const { return FNastepne; }
+    void DodajDokumentNastepny(TDmKLVDokument* ADokument) { FNastepne.push_back(ADokument); }
+    int GetStatusWezwaniaDoZaplaty() const { return Int("StatusWezwania", 0); }
+    bool GetRozliczenieSieciowe() const { return Int("RozliczenieSieciowe", 0) != 0; }
+    int GetTypPlatnosciBank() const { return Int("TypPlatnosciBank", 0); }
+    int GetTypPlatnosci() const { return Int("TypPlatnosci", 0); }
+    int GetTypPlatnosciRavencol() const { return Int("TypPlatnosciRavencol", 0); }
+    // How a return stands to its receipt (NazwaInterpretacjiZwrotu) and a
+    // production plan's state (NazwaStatusuPlanuProdukcji).
+    int GetInterpretacjaZwrotu() const { return Int("InterpretacjaZwrotu", 0); }
+    int GetStatusPlanuProdukcji() const { return Int("StatusPlanuProdukcji", 0); }
+    // The code of the payment currency; the home currency's code when the
+    // document is paid in it.
+    AnsiString GetKodWalutyPlatnosci() const;
     // The sale kind of a sale document and the purchase type of a purchase
     // document (0 when not stored).
     int GetRodzajSprzedazy() const { return Int("RodzajSprzedazy", 0); }
@@ -227,6 +251,7 @@ private:
     std::unique_ptr<TKLVDokumentWalutowy> FWalutowy;
     TBrlSetOfIntegers FSklepIdsy{100};
     std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczane;
+    std::vector<TDmKLVDokument*> FNastepne;
     AnsiString FDodatkoweDane[3];
     std::shared_ptr<TKLVListaDokDoZaplaty> FDoZaplaty;
     std::shared_ptr<TKLVWalutyDokumentu> FWaluty;

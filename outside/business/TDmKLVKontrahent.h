@@ -72,6 +72,10 @@ class TDmKLVKontrahent : public TDmKLVElement {
     AnsiString GetUlicaPoStaremu() const;
     AnsiString GetMiasto() const { return GetTekst("Miasto"); }
     AnsiString GetKod() const { return GetTekst("KodPocztowy"); }
+    // The whole address in one line (GenerujAdres).
+    AnsiString GetAdres() const {
+        return GenerujAdres(GetUlica(), GetKod(), GetMiasto(), GetPoczta(), GetNrDomu(), GetNrLokalu());
+    }
     AnsiString GetPoczta() const { return GetTekst("Poczta"); }
     AnsiString GetBank() const { return GetTekst("Bank"); }
     AnsiString GetKonto() const { return GetTekst("Konto"); }

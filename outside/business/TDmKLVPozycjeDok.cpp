@@ -5,6 +5,7 @@
 
 #include "library/foundation/TfTools.h"
 #include "library/foundation/TxTools.h"
+#include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVTowar.h"
 #include "outside/business/detail/Zapytania_p.h"
@@ -68,6 +69,7 @@ void TDmKLVPozycjeDok::AktualizujTypStawkeICeny(TDmKLVTowar* ATowar, int /*AMagI
     p.Stawka = StawkaVat(p.VatId);
     p.PoziomCenDomyslnej = 1;
     p.CenaDomyslna = ATowar->GetCenaDet();
+    p.CenaDet = ATowar->GetCenaDet();
 }
 
 void TDmKLVPozycjeDok::UstawCeneDomyslna(int APoziomCen, double ACena) {
@@ -82,6 +84,40 @@ AnsiString TDmKLVPozycjeDok::GetTekstyPoz(int AZnaczenie) const {
     const auto& teksty = Biezaca().Teksty;
     const auto found = teksty.find(AZnaczenie);
     return found == teksty.end() ? AnsiString() : found->second;
+}
+
+namespace {
+
+constexpr int ZnaczenieCenPrzedZmiana = 63;
+
+bool CzytajKwote(const AnsiString& ATekst, long double& AKwota) {
+    const AnsiString kwota = Trim(ATekst);
+    if (kwota.empty()) return false;
+    try {
+        AKwota = TxfTools::FromString(kwota, 10, true).Value();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool TDmKLVPozycjeDok::DekodujKwoteZTekstuPoz(int AZnaczenie, long double& AKwota) const {
+    return CzytajKwote(GetTekstyPoz(AZnaczenie), AKwota);
+}
+
+bool TDmKLVPozycjeDok::DekodujCenySprzedazyPrzedZmiana(long double (&ACeny)[4]) const {
+    AnsiString reszta = GetTekstyPoz(ZnaczenieCenPrzedZmiana);
+    for (long double& cena : ACeny) cena = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t srednik = reszta.find(';');
+        const AnsiString czesc = reszta.substr(0, srednik);
+        if (!CzytajKwote(czesc, ACeny[i]) && i == 0) return false;
+        if (srednik == AnsiString::npos) break;
+        reszta = reszta.substr(srednik + 1);
+    }
+    return true;
 }
 
 namespace {
@@ -119,9 +155,25 @@ void TDmKLVPozycjeDok::UstawJakFakturePrzezWartosc(double ACena, double ANetto, 
     p.Brutto = Kwota(p.Netto + p.Podatek);
 }
 
-void TDmKLVPozycjeDok::NettoIPodatek(int /*ARodzajCeny*/, double& ANetto, double& APodatek) const {
-    ANetto = Biezaca().Netto;
-    APodatek = Biezaca().Podatek;
+void TDmKLVPozycjeDok::NettoIPodatek(int AWKtorejCenie, double& ANetto, double& APodatek) const {
+    const TKLVPozycjaDok& p = Biezaca();
+    const int cena = AWKtorejCenie % 3;
+    const int czesc = AWKtorejCenie / 3;
+    if (AWKtorejCenie == 0) {
+        ANetto = p.Netto;
+        APodatek = p.Podatek;
+        return;
+    }
+    const double jednostkowa = cena == 0 ? p.CenaNetto : cena == 1 ? p.CenaDet : GetCenaMag();
+    const double ilosc = czesc == 0 ? p.Ilosc : czesc == 1 ? GetIloscPlus() : GetIloscMinus();
+    ANetto = Kwota(jednostkowa * ilosc);
+    APodatek = Kwota(ANetto * Udzial(p.Stawka));
+}
+
+const TKLVDodatkoweDanePozycji& TDmKLVPozycjeDok::GetDodatkoweDanePozycji() const {
+    const TKLVPozycjaDok& p = Biezaca();
+    if (!p.DodatkoweDane) throw EListError(Ansi("Pozycja nie ma danych dodatkowych"));
+    return *p.DodatkoweDane;
 }
 
 void TDmKLVPozycjeDok::Wyczysc() {
@@ -148,13 +200,14 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
         AnsiString sql =
             "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId, "
             "TypPozycji, Stawka, PoziomCenDomyslnej, CenaDomyslna, RabatProcentowy, CenaPrzedRabatem, IloscOpakowan, "
-            "Netto, Podatek, Brutto";
+            "Netto, Podatek, Brutto, CenaDet, IloscRzeczywista";
         AnsiString wartosci = dok + ", " + kolejnosc + ", " + IntToStr(p.TowId) + ", " + Liczba(p.Ilosc) + ", " + Liczba(p.IloscMinus) + ", 1, " +
                               Liczba(p.CenaNetto) + ", " + IntToStr(p.VatId) + ", " + IntToStr(p.TypPozycji) + ", " +
                               IntToStr(p.Stawka) + ", " + IntToStr(p.PoziomCenDomyslnej) + ", " +
                               Liczba(p.CenaDomyslna) + ", " + Liczba(p.RabatProcentowy) + ", " +
                               Liczba(p.CenaPrzedRabatem) + ", " + Liczba(p.IloscOpakowan) + ", " + Liczba(p.Netto) +
-                              ", " + Liczba(p.Podatek) + ", " + Liczba(p.Brutto);
+                              ", " + Liczba(p.Podatek) + ", " + Liczba(p.Brutto) + ", " + Liczba(p.CenaDet) +
+                              ", " + (p.IloscRzeczywista ? Liczba(*p.IloscRzeczywista) : AnsiString("null"));
         if (p.Walutowa) {
             sql += ", CenaWal, NettoWal, PodatekWal, BruttoWal";
             wartosci += ", " + Liczba(p.CenaWal) + ", " + Liczba(p.NettoWal) + ", " + Liczba(p.PodatekWal) + ", " +
@@ -175,6 +228,7 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
 }
 
 double TDmKLVPozycjeDok::GetCenaMag() const {
+    if (Biezaca().CenaMag) return *Biezaca().CenaMag;
     TKMQuery q(nullptr);
     FDokument->GetBazaDanych()->PowiazQuery(&q);
     q.SetForwardOnly(true);

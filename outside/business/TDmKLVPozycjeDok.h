@@ -10,7 +10,10 @@
 // rounded to two places half away from zero; VAT rates are in hundredths of
 // a percent as table Vat holds them, -1 the exempt rate, which bears no tax.
 #include <map>
+#include <optional>
 #include <vector>
+
+#include "outside/business/TKLVDodatkoweDanePozycji.h"
 
 #include "platform/Text.h"
 
@@ -34,6 +37,14 @@ struct TKLVPozycjaDok {
     double Netto = 0;
     double Podatek = 0;
     double Brutto = 0;
+    // The net unit retail price of the goods when the position was made.
+    double CenaDet = 0;
+    // The warehouse price when the position carries one; else the stock
+    // row's (GetCenaMag).
+    std::optional<double> CenaMag;
+    // The quantity counted, when one was entered (a stocktake's).
+    std::optional<double> IloscRzeczywista;
+    std::optional<TKLVDodatkoweDanePozycji> DodatkoweDane;
     std::map<int, AnsiString> Teksty;  // by meaning
     // The figures of the position in the document's foreign currency, when
     // the document has a currency view.
@@ -74,6 +85,14 @@ public:
     void UstawCeneDomyslna(int APoziomCen, double ACena);
     void SetTekstyPoz(int AZnaczenie, const AnsiString& ATekst);
     AnsiString GetTekstyPoz(int AZnaczenie) const;
+    // The amount the current position's text of meaning AZnaczenie holds
+    // ("." or "," as the decimal mark); false for an empty or unreadable
+    // text.
+    bool DekodujKwoteZTekstuPoz(int AZnaczenie, long double& AKwota) const;
+    // The sale prices before a price change, in its text of meaning 63: up
+    // to four amounts separated by ";" (a missing one is 0); false when the
+    // text is empty or its first amount cannot be read.
+    bool DekodujCenySprzedazyPrzedZmiana(long double (&ACeny)[4]) const;
     int GetStawka() const { return Biezaca().Stawka; }
     double GetRabatProcentowy() const { return Biezaca().RabatProcentowy; }
     // The document the positions belong to (may be null).
@@ -85,9 +104,25 @@ public:
     void UstawJakFakture(double ACenaPrzedRabatem, double AIlosc, double ARabat, double AOpakowania, int AOpcje);
     // Unit price, net value, quantity, packages: the value as given.
     void UstawJakFakturePrzezWartosc(double ACena, double ANetto, double AIlosc, double AOpakowania, int AOpcje);
-    // The current position's net value and tax (the price kind and the
-    // flags are accepted for the callers' sake).
-    void NettoIPodatek(int ARodzajCeny, double& ANetto, double& APodatek) const;
+    // The current position's net value and tax in the price and quantity
+    // part the selector names: 3 x part (0 whole, 1 plus, 2 minus) + price
+    // (0 the document's, 1 retail, 2 warehouse). The document's price of
+    // the whole quantity gives the stored amounts; every other selector is
+    // price times quantity, and the tax that net times the rate, each
+    // rounded to two places half away from zero.
+    void NettoIPodatek(int AWKtorejCenie, double& ANetto, double& APodatek) const;
+    double GetCenaPoRabacie() const { return Biezaca().CenaNetto; }
+    double GetCenaPrzedRabatem() const { return Biezaca().CenaPrzedRabatem; }
+    double GetCenaDet() const { return Biezaca().CenaDet; }
+    // The incoming and the outgoing part of the quantity (the effective
+    // quantity is their difference).
+    double GetIloscPlus() const { return Biezaca().Ilosc + Biezaca().IloscMinus; }
+    double GetIloscMinus() const { return Biezaca().IloscMinus; }
+    bool GetWpisanoIloscRzeczywista() const { return Biezaca().IloscRzeczywista.has_value(); }
+    double GetIloscRzeczywista() const { return Biezaca().IloscRzeczywista.value_or(0); }
+    bool GetCzySaDodatkoweDanePozycji() const { return Biezaca().DodatkoweDane.has_value(); }
+    // EListError when the position has none.
+    const TKLVDodatkoweDanePozycji& GetDodatkoweDanePozycji() const;
 
     // --- Recipe positions ------------------------------------------------------
     // The current position's goods, sequence number (1-based, as stored)

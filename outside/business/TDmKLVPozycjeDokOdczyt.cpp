@@ -33,7 +33,7 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
                        "ST.SklepTowId = PD.SklepTowId where PD.SklepId = " + sklep + " and PD.SklepDokId = " + dok +
                            " order by PD.Kolejnosc"
                      : "select TowId, Kolejnosc, IloscPlus - IloscMinus as Ilosc, IleWZgrzewce, Cena, VatId, Stawka, "
-                       "CenaPrzedRabatem, RabatProcentowy, Netto, Podatek, Brutto from PozDok "
+                       "CenaPrzedRabatem, RabatProcentowy, Netto, Podatek, Brutto, CenaDet, IloscRzeczywista from PozDok "
                        "where DokId = " + dok + " order by Kolejnosc");
         for (; !q.GetEof(); q.Next()) {
             TKLVPozycjaDok p;
@@ -52,6 +52,9 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
                 p.Netto = q.FieldByName("Netto")->GetAsFloat();
                 p.Podatek = q.FieldByName("Podatek")->GetAsFloat();
                 p.Brutto = q.FieldByName("Brutto")->GetAsFloat();
+                p.CenaDet = q.FieldByName("CenaDet")->GetAsFloat();
+                if (!q.FieldByName("IloscRzeczywista")->GetIsNull())
+                    p.IloscRzeczywista = q.FieldByName("IloscRzeczywista")->GetAsFloat();
             }
             poNumerze[p.Kolejnosc] = FPozycje.size();
             FPozycje.push_back(p);

@@ -1,6 +1,12 @@
 #include "outside/business/TDmKLVWaluta.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "library/foundation/TdtTools.h"
 #include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDokKursy.h"
+#include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/detail/Zapytania_p.h"
 
@@ -52,4 +58,27 @@ void TDmKLVWaluta::UstalKursINrTabeliWgDatyDlaWaluty(TDmKLVWDWykazy* AWykazy, in
 int TDmKLVWaluta::CzyJestDomyslnaWaluta(TDmKLVWDWykazy* AWykazy, int /*AOpcja1*/, int /*AOpcja2*/) {
     return klv_detail::JednaLiczba(AWykazy->BazaDanych, "select min(WalId) as WalId from Waluta where Kod = 'PLN'",
                                    "WalId", -1);
+}
+
+bool TDmKLVWaluta::OdczytajNazwyTabelIDatyWalDlaDok(TDmKLVDokument* ADokument, int, AnsiString& ATabele,
+                                                   AnsiString& ADaty, bool AZDatami) {
+    TDmKLVDokKursy* kursy = ADokument->GetKursy();
+    AnsiString tabele, daty;
+    std::vector<AnsiString> byly;
+    for (int slot = 0; slot < kursy->GetIleZnaczen(); ++slot) {
+        const AnsiString nr = Trim(kursy->GetNrTabeli(slot));
+        if (nr.empty() || std::find(byly.begin(), byly.end(), nr) != byly.end()) continue;
+        byly.push_back(nr);
+        const AnsiString data = TdtTools(kursy->GetData(slot)).ToString(TdtTools::fmt4YDate);
+        if (!tabele.empty()) {
+            tabele += ", ";
+            daty += ", ";
+        }
+        tabele += AZDatami ? nr + " z " + data : nr;
+        daty += data;
+    }
+    if (byly.empty()) return false;
+    ATabele = tabele;
+    ADaty = daty;
+    return true;
 }

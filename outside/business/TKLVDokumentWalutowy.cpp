@@ -54,3 +54,17 @@ void TKLVDokumentWalutowy::PrzeniesNaPozycjeDomowa() {
     d.PodatekWal = w.Podatek;
     d.BruttoWal = w.Brutto;
 }
+
+TDateTime TKLVDokumentWalutowy::UstalDateKursuDlaDokumentu(const TDmKLVDokument* ADokument) {
+    const TDateTime kurs = const_cast<TDmKLVDokument*>(ADokument)->GetKursy()->GetData(0);
+    return kurs != 0 ? kurs : ADokument->GetData();
+}
+
+bool CzyRodzajZakupuWalutowy(int ARodzajZakupu) { return ARodzajZakupu == 2 || ARodzajZakupu == 3; }
+
+bool CzyDokumentZakupuWWalucieObcej(const TDmKLVDokument* ADokument) {
+    switch (ADokument->GetTypDok()) {
+        case 2: case 4: case 26: case 31: case 32: return ADokument->GetWalIdPlatnosci() >= 0;
+        default: return false;
+    }
+}

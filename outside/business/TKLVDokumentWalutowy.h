@@ -5,6 +5,8 @@
 // document's rate; the home document writes both when it is saved.
 #include <memory>
 
+#include "platform/SysUtils.h"
+
 class TDmKLVDokument;
 
 class TKLVDokumentWalutowy {
@@ -23,6 +25,9 @@ public:
     // position of the view; the home position follows at the rate.
     void UstawPozycjeJakFaktureWWalucie(double ACenaPrzedRabatem, double AIlosc, double ARabat, double AOpakowania,
                                         int AOpcje);
+    // The date a document's rate is taken for: the date of its own rate
+    // when it has one, else its date.
+    static TDateTime UstalDateKursuDlaDokumentu(const TDmKLVDokument* ADokument);
     void UstawPozycjeJakFakturePrzezWartoscWWalucie(double ACena, double ANetto, double AIlosc, double AOpakowania,
                                                     int AOpcje);
 
@@ -32,3 +37,10 @@ private:
     TDmKLVDokument* FDomowy;
     std::unique_ptr<TDmKLVDokument> FDokument;
 };
+
+// Whether a purchase kind is one made in a foreign currency (2 an import,
+// 3 an intra-community acquisition).
+bool CzyRodzajZakupuWalutowy(int ARodzajZakupu);
+// Whether the document is a purchase (types 2, 4, 26, 31, 32) paid in a
+// foreign currency.
+bool CzyDokumentZakupuWWalucieObcej(const TDmKLVDokument* ADokument);

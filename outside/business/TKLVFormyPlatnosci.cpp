@@ -2,6 +2,7 @@
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -55,4 +56,12 @@ AnsiString TKLVFormyPlatnosci::GetSkroty(int AIndeks) const {
     static const char* const skroty[] = {"GOT", "PRZ", "KAR", "KRE", "INN"};
     const int rodzaj = FFormy.at(AIndeks).Rodzaj;
     return rodzaj >= 0 && rodzaj < 5 ? skroty[rodzaj] : "INN";
+}
+
+AnsiString TKLVFormyPlatnosci::TekstyNaDokumentach(int AFormaId, int ATermin, TDateTime AData) const {
+    const TKLVFormaPlatnosci* forma = ZnajdzPoId(AFormaId);
+    if (forma == nullptr) return AnsiString();
+    if (ATermin <= 0) return forma->Nazwa;
+    return forma->Nazwa + ", termin " + IntToStr(ATermin) + " dni (do " +
+           TdtTools(AData + ATermin).ToString(TdtTools::fmt4YDate) + ")";
 }

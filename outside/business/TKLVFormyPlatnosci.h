@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/SysUtils.h"
 #include "platform/TStrings.h"
 #include "platform/Text.h"
 
@@ -36,6 +37,10 @@ public:
     // "KRE", "INN"); std::out_of_range outside the forms.
     AnsiString GetNazwy(int AIndeks) const { return FFormy.at(AIndeks).Nazwa; }
     AnsiString GetSkroty(int AIndeks) const;
+    // What a document prints of its payment: the form's name, and with a
+    // term of days above 0 ", termin N dni (do <date>)" counted from AData;
+    // empty for a form the database does not hold.
+    AnsiString TekstyNaDokumentach(int AFormaId, int ATermin, TDateTime AData) const;
     // Empties AList and fills it with the names, in id order.
     void WypelnijListeNazwami(TStrings* AList) const;
 

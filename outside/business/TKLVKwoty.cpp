@@ -37,6 +37,10 @@ long double NettoDoBrutto(short AStawka, long double ANetto) {
     return ANetto * (100.0L + ProcentStawkiVat(AStawka)) / 100.0L;
 }
 
+long double PodatekZBrutto(short AStawka, long double ABrutto) {
+    return ABrutto - ABrutto * 100.0L / (100.0L + ProcentStawkiVat(AStawka));
+}
+
 int PorownajKwoty(long double A, long double B, int AMiejsca) {
     const long double a = Zaokraglij(A, AMiejsca);
     const long double b = Zaokraglij(B, AMiejsca);

@@ -11,6 +11,9 @@
 
 // The gross value of ANetto at the rate of VAT id AStawka, unrounded.
 long double NettoDoBrutto(short AStawka, long double ANetto);
+// The VAT contained in the gross amount ABrutto at the rate of VAT id
+// AStawka, unrounded.
+long double PodatekZBrutto(short AStawka, long double ABrutto);
 // The registered percent of VAT id AStawka; 0 for an id with none.
 long double ProcentStawkiVat(short AStawka);
 // Positive, 0 or negative as A is greater than, equal to or less than B once

@@ -12,6 +12,8 @@ public:
     // ("12,50"), followed by "%" when AZnakProcentu; the third flag is
     // accepted for the callers' sake.
     AnsiString TekstFormatowany(int ADziesietne, bool AZnakProcentu, bool AFlaga) const;
+    // The value as an edit field shows it: two decimals and "%".
+    AnsiString GetTekstEdytowany() const { return TekstFormatowany(2, true, false); }
 
 protected:
     double FWartosc = 0;

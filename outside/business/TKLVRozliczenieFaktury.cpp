@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -28,4 +31,28 @@ void TKLVRozliczenieFaktury::ZaplataWTransakcjiZapisuDokumentu(TDmKLVWDWykazy* A
     std::snprintf(kwota, sizeof kwota, "%.2Lf", AKwotaRozliczenia);
     AWykazy->BazaDanych->ExecSQL("insert into Zaplata (DokId, Kwota, Data) values (" + IntToStr(ADokId) + ", " +
                                  kwota + ", getdate())");
+}
+
+void TKLVRozliczenieFaktury::OdswiezRozliczenia() {
+    FZaplacono = FZaplaconoNaDzienWystawienia = 0;
+    if (FDokument->GetNowy()) return;
+    TKMQuery q(nullptr);
+    FDokument->GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select Kwota, Data from Zaplata where DokId = " + IntToStr(FDokument->GetId()));
+    q.Open();
+    // The issue day counts whole: a payment of that evening is one "on the
+    // day of issue".
+    const TDateTime koniecDnia = TdtTools(FDokument->GetData()).Date() + 1;
+    for (; !q.GetEof(); q.Next()) {
+        const long double kwota = q.FieldByName("Kwota")->GetAsFloat();
+        FZaplacono += kwota;
+        if (q.FieldByName("Data")->GetAsDateTime() < koniecDnia) FZaplaconoNaDzienWystawienia += kwota;
+    }
+}
+
+void TKLVRozliczenieFaktury::ZaplaconoDokumentuNaDzienWystawienia(long double& AZaplacono,
+                                                                  long double& APozostalo) const {
+    AZaplacono = FZaplaconoNaDzienWystawienia;
+    APozostalo = static_cast<long double>(FDokument->GetRazem()) - FZaplaconoNaDzienWystawienia;
 }

@@ -9,6 +9,16 @@ class TDmKLVWDWykazy;
 
 class TKLVRozliczenieFaktury {
 public:
+    // The settlement of one stored document, empty until refreshed.
+    explicit TKLVRozliczenieFaktury(TDmKLVDokument* ADokument) : FDokument(ADokument) {}
+    // Reads the document's payments again.
+    void OdswiezRozliczenia();
+    // What had been paid of the document by the end of its issue day, and
+    // what was still to pay of its total then.
+    void ZaplaconoDokumentuNaDzienWystawienia(long double& AZaplacono, long double& APozostalo) const;
+    // Everything paid so far.
+    long double GetZaplacono() const { return FZaplacono; }
+
     // AKwotaPlatnosci := the document's total less AKwotaRozliczenia; false
     // with a reason in ABlad when the settled amount exceeds the total. The
     // last two arguments are accepted for the callers' sake.
@@ -21,4 +31,9 @@ public:
     static void ZaplataWTransakcjiZapisuDokumentu(TDmKLVWDWykazy* AWykazy, int ADokId, long double AKwotaRozliczenia,
                                                   long double AKwotaPlatnosci, void* ATransakcjaTerminala,
                                                   void* ADaneKursu, int AWalId, int AOpcje);
+
+private:
+    TDmKLVDokument* FDokument;
+    long double FZaplacono = 0;
+    long double FZaplaconoNaDzienWystawienia = 0;
 };

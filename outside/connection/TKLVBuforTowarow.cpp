@@ -47,6 +47,13 @@ constexpr TKolumna Kolumny[] = {
     {"NajnizszaCenaDod", mftFloat, "t.NajnizszaCenaDod"},
     {"NajnizszaCenaNoc", mftFloat, "t.NajnizszaCenaNoc"},
     {"KatId", mftInteger, "coalesce(t.KatId, -1)"},  // a null id reads as 0 in the buffer
+    // The price kinds a position line prints beside its own prices, and
+    // the stock over every warehouse.
+    {"CenaEw", mftFloat, "t.CenaEw"},
+    {"CenaHurt", mftFloat, "t.CenaHurt"},
+    {"CenaDod", mftFloat, "t.CenaDod"},
+    {"CenaNoc", mftFloat, "t.CenaNoc"},
+    {"Stan", mftFloat, "coalesce((select sum(i.StanMag) from Istw i where i.TowId = t.TowId), 0)"},
     {"NazwaArtykulu", mftString, "a.Nazwa"},
     {"ProducentNazwa", mftString, "p.Nazwa"},
     {"ProducentSkrot", mftString, "p.Skrot"},
@@ -205,3 +212,11 @@ TMField* TKLVBuforTowarow::PoleTowId() const { return Pole("TowId"); }
 TMField* TKLVBuforTowarow::PoleKod() const { return Pole("Kod"); }
 TMField* TKLVBuforTowarow::PoleNazwa() const { return Pole("Nazwa"); }
 TMField* TKLVBuforTowarow::PoleZmiana() const { return Pole("Zmiana"); }
+
+long double OdczytajCeneNettoZPola(const TMField* APole) {
+    return APole->GetIsNull() ? 0 : static_cast<long double>(APole->GetAsFloat());
+}
+
+long double OdczytajIloscZPola(const TMField* APole, bool) {
+    return APole->GetIsNull() ? 0 : static_cast<long double>(APole->GetAsFloat());
+}

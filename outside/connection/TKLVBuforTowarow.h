@@ -57,7 +57,8 @@ public:
     // NajnizszaCenaDet, NajnizszaCenaHurt, NajnizszaCenaDod, NajnizszaCenaNoc
     // with their text NajnizszeCeny (see DekodujTekstNajnizszychCenSp) and
     // the names NazwaArtykulu, ProducentNazwa, ProducentSkrot, JM,
-    // Asortyment, Kategoria).
+    // Asortyment, Kategoria; the prices CenaEw, CenaHurt, CenaDod, CenaNoc
+    // and the stock Stan over every warehouse).
     TMField* Pole(const AnsiString& ANazwa) const;
     // The lowest-prices text decoded into its four prices in the stored
     // order (retail, wholesale, additional, night); a missing or unreadable
@@ -75,3 +76,8 @@ private:
     bool FZablokowany = false;
     TDateTime FCzasWczytania = 0;
 };
+
+// The net price, respectively the quantity, a field of the buffer holds; 0
+// for an empty one. The flag is accepted for the callers' sake.
+long double OdczytajCeneNettoZPola(const TMField* APole);
+long double OdczytajIloscZPola(const TMField* APole, bool AFlaga);

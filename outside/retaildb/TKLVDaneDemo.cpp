@@ -78,9 +78,9 @@ void Slowniki(TMCustomDBLink* L) {
                    "), (2, '8%', 800, 0, " + Dat(0) + "), (3, '5%', 500, 0, " + Dat(0) + "), (4, '0%', 0, 0, " +
                    Dat(0) + "), (5, 'zw', -1, 1, " + Dat(0) + ")",
                nullptr);
-    L->ExecSQL("insert into Waluta (WalId, Kod, Nazwa, Kurs, Aktywny, Zmiana) values (1, 'PLN', " +
-                   Lit(Ansi("złoty")) + ", 1, 1, " + Dat(0) + "), (2, 'EUR', 'euro', 4.3, 1, " + Dat(0) +
-                   "), (3, 'USD', 'dolar', 4.0, 0, " + Dat(0) + ")",
+    L->ExecSQL("insert into Waluta (WalId, Kod, Nazwa, Kurs, Aktywny, Zmiana, Skrot1, Skrot100) values (1, 'PLN', " +
+                   Lit(Ansi("złoty")) + ", 1, 1, " + Dat(0) + ", " + Lit(Ansi("zł")) + ", 'gr'), (2, 'EUR', 'euro', 4.3, 1, " +
+                   Dat(0) + ", 'EUR', 'c'), (3, 'USD', 'dolar', 4.0, 0, " + Dat(0) + ", '', '')",
                nullptr);
     L->ExecSQL("insert into FormaPlatnosci (FormaPlat, Nazwa, Rodzaj, ZmianaDozwolona, Aktywny, Zmiana) values (0, " +
                    Lit(Ansi("gotówka")) + ", 0, 1, 1, " + Dat(0) + "), (1, 'przelew', 1, 1, 1, " + Dat(0) +

@@ -25,7 +25,9 @@ const std::vector<TTabela>& Tabele() {
          "MagId I",
          "UzId", {"Uzytkownik_Login: Login"}},
         {"Vat", "VatId I, Nazwa T20, Stawka F, Zwolniona I, Zmiana D", "VatId", {}},
-        {"Waluta", "WalId I, Kod T3, Nazwa T40, Kurs F, Aktywny I, Zmiana D", "WalId", {}},
+        // Skrot1 and Skrot100: the short names of the unit and of its
+        // hundredth, which an amount in words ends with.
+        {"Waluta", "WalId I, Kod T3, Nazwa T40, Kurs F, Aktywny I, Zmiana D, Skrot1 T10, Skrot100 T10", "WalId", {}},
         {"FormaPlatnosci", "FormaPlat I, Nazwa T40, Rodzaj I, ZmianaDozwolona I, Aktywny I, Zmiana D", "FormaPlat", {}},
         {"Zasob", "Tabela I, Id I, Typ T40, Sciezka T255", "Tabela, Id", {}},
         {"Magazyn", "MagId I, Nazwa T60, Aktywny I, Zmiana D", "MagId", {}},
@@ -86,7 +88,11 @@ const std::vector<TTabela>& Tabele() {
          "NrTabeli T40, DataKursu D, NettoWal F, PodatekWal F, BruttoWal F, "
          // The sale kind and purchase type a settling document's printout
          // reads (whether its e-invoice variant prints).
-         "RodzajSprzedazy I, TypZakupu I",
+         "RodzajSprzedazy I, TypZakupu I, "
+         // A printout's reminder, settlement and payment-type states, how a
+         // return stands to its receipt, and a production plan's state.
+         "StatusWezwania I, RozliczenieSieciowe I, TypPlatnosciBank I, TypPlatnosci I, TypPlatnosciRavencol I, "
+         "RodzajZakupu I, InterpretacjaZwrotu I, StatusPlanuProdukcji I",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.
@@ -96,7 +102,10 @@ const std::vector<TTabela>& Tabele() {
          "DokId I, Kolejnosc I, TowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F, Cena F, VatId I, "
          // The order import's position amounts and states.
          "TypPozycji I, Stawka I, PoziomCenDomyslnej I, CenaDomyslna F, RabatProcentowy F, CenaPrzedRabatem F, "
-         "IloscOpakowan F, Netto F, Podatek F, Brutto F, CenaWal F, NettoWal F, PodatekWal F, BruttoWal F",
+         "IloscOpakowan F, Netto F, Podatek F, Brutto F, CenaWal F, NettoWal F, PodatekWal F, BruttoWal F, "
+         // The retail price when the position was made and the quantity
+         // counted (null: none entered).
+         "CenaDet F, IloscRzeczywista F",
          "DokId, Kolejnosc", {"PozDok_TowId: TowId"}},
         {"TekstPoz", "DokId I, Kolejnosc I, Znaczenie I, Tekst T255", "", {"TekstPoz_Dok: DokId, Kolejnosc"}},
         {"SklepDok",
@@ -183,6 +192,13 @@ const std::vector<TTabela>& Tabele() {
         {"KonfigEmail", "KonfId I, UzId I, Rodzaj I, TEZIId I", "KonfId", {"KonfigEmail_Uz: UzId, Rodzaj"}},
         {"PodpisEmail", "PodpisId I, UzId I, Rodzaj I, Domyslny I, Temat T255, Tresc T2000, Podpis T2000", "PodpisId",
          {}},
+
+        // The records a document's printout names beside the document: its
+        // cash desk and the shop's bank accounts (their banks are the table
+        // Bank), and the captions of the free texts by document type.
+        {"Kasa", "KasaId I, Numer I, Nazwa T40", "KasaId", {}},
+        {"KontoBankowe", "KontoId I, Numer T40, Nazwa T60, Typ I, BankId I", "KontoId", {}},
+        {"ListaTekstowDok", "Rodzaj I, TypDok I, Nr I, Nazwa T60", "Rodzaj, TypDok, Nr", {}},
     };
     return tabele;
 }

@@ -50,6 +50,12 @@ private:
     std::vector<TKLVNazwaZmiennej> FNazwy;
 };
 
+// The rights guard of a name: a missing right clears the module's
+// amounts-allowed flag and the name still gives its value.
+void StrazKwot(TKLVZapytanieNazwy& AZapytanie, bool AScisle);
+// Error 4009 with the name as the caller wrote it.
+[[noreturn]] void NieznanaNazwaZmiennej(const AnsiString& ANazwa);
+
 // The name sets, built once in their testing order.
 const TKLVZbiorNazw& ZbiorNazwDokumentu();
 const TKLVZbiorNazw& ZbiorNazwStawki();

@@ -49,6 +49,9 @@ TEST(SlowaKluczowe, NoKeywordStandsAfterAKeywordThatBeginsIt) {
             // The customer prefixes match only with one of the customer's
             // field names behind them (none begins with "Platnik").
             if (wczesniejsze == "Kth" && pozniejsze == "KthPlatnik") continue;
+            // A keyword tested only on some document kinds leaves the
+            // others to the entries after it.
+            if (slowa[j].Warunkowe) continue;
             const bool zaslania = pozniejsze.compare(0, wczesniejsze.size(), wczesniejsze) == 0;
             const bool zaslaniaFormat =
                 slowa[j].Format && wczesniejsze.find('(') == AnsiString::npos &&

@@ -4,6 +4,15 @@
 // goods, and the address fields follow the user's right to personal data.
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "exchange/print/TKLVWierszCennika.h"
+#include "outside/business/TDmKLVDokKursy.h"
+#include "outside/business/TDmKLVKasa.h"
+#include "outside/business/TDmKLVKontoBankowe.h"
+#include "outside/business/TDmKLVKontoBankoweKontr.h"
+#include "outside/business/TDmKLVMagazyn.h"
+#include "outside/business/TDmKLVUzytkownik.h"
+#include "outside/business/TKLVKwoty.h"
+#include "outside/business/TKLVRozliczenieFaktury.h"
+#include "outside/business/TKLVTekstyKwot.h"
 #include "outside/connection/TKLVBuforTowarow.h"
 
 using namespace wydruktest;
@@ -105,6 +114,189 @@ TEST_P(WydrukBazy, StockIsReadOncePerWarehouseAndAFailedLoadIsTriedAgain) {
     EXPECT_ANY_THROW(m.WczytajStanyMagazynowe(7, 2));
     Sesja->Exec("alter table IstwPrzerwa rename to Istw");
     EXPECT_EQ(m.WczytajStanyMagazynowe(7, 1), 70);
+}
+
+TEST_P(WydrukBazy, PositionNamesReadTheGoodsBufferAndTheStoredPosition) {
+    UstawStawkiVat({{1, 23}, {2, 8}});
+    Sesja->Exec("update Towar set VatId = 1, CenaEw = 3.333, CenaHurt = 10, CenaDod = 12.5, CenaNoc = 7 "
+                "where TowId = 1");
+    Sesja->Exec("delete from Istw where TowId = 1");
+    Sesja->Exec("insert into Istw (TowId, MagId, StanMag, CenaMag) values (1, 1, 4.5, 2), (1, 2, 1.25, 2)");
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    // The position is of VAT id 2 (8 %) while the goods is of id 1.
+    auto nowy = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    nowy->OtworzNowy();
+    nowy->SetTypDok(33);
+    nowy->SetKontrId(2);
+    DodajPozycje(nowy.get(), 1, 10, 2, 0, 800, 2);
+    nowy->GetPozycje()->Biezaca().CenaDet = 15;
+    nowy->GetPozycje()->Biezaca().IloscRzeczywista = 1.5;
+    nowy->ZapiszZmiany();
+    auto dok = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    dok->Odczytaj(nowy->GetId());
+    TDmKLVWydrukDok& m = Drukuj(dok.get());
+    m.GetPozycje()->SetIndeks(0);
+    TKLVBuforTowarow* bufor = Wykazy->GetBuforTowarow();
+    bufor->ZablokujNaTowarze(1);
+    struct {
+        const char* Nazwa;
+        double Wartosc;
+    } const przypadki[] = {
+        {"CENANEW", 3.33}, {"CENABEW", 3.6}, {"CENANHURT", 10}, {"CENABHURT", 10.8}, {"CENANDOD", 12.5},
+        {"CENABDOD", 13.5}, {"CENANNOC", 7}, {"CENABNOC", 7.56}, {"STAN", 5.75}, {"CENANDET", 15},
+        {"NETTODET", 30}, {"CZYILOSCRZECZYWISTA", 1}, {"ILOSCRZECZYWISTA", 1.5},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_NEAR(static_cast<double>(m.WartoscPola(p.Nazwa, 10, false)), p.Wartosc, 1e-9) << p.Nazwa;
+    bufor->Odblokuj();
+    Dokumenty.push_back(std::move(nowy));
+    Dokumenty.push_back(std::move(dok));
+}
+
+TEST_P(WydrukBazy, PeopleAccountsAndCashDeskPrintOnlyOnceRead) {
+    Sesja->Exec(Ansi("update Uzytkownik set Nazwisko = 'Nowak', Login = 'an' where UzId = 1"));
+    Sesja->Exec("insert into Kasa (KasaId, Numer, Nazwa) values (1, 3, 'K3')");
+    Sesja->Exec("delete from Bank where BankId = 901");
+    Sesja->Exec("insert into Bank (BankId, Nazwa, Adres) values (901, 'Bank Pierwszy', 'Prosta 1')");
+    Sesja->Exec("insert into KontoBankowe (KontoId, Numer, Nazwa, Typ, BankId) values "
+                "(1, 'pl 61-1090 1014/0000 0712 1981 2874', 'Rachunek firmowy', 1, 901)");
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    TDmKLVWydrukDok& m = Drukuj(dok);
+    TDmKLVUzytkownik uzytkownik(nullptr, Wykazy);
+    uzytkownik.Odczytaj(1);
+    TDmKLVMagazyn magazyn(nullptr, Wykazy), docelowy(nullptr, Wykazy);
+    magazyn.Odczytaj(1);
+    docelowy.OtworzNowy();
+    docelowy.SetTekst("Nazwa", "Nowy");
+    TDmKLVKasa kasa(nullptr, Wykazy);
+    kasa.Odczytaj(1);
+    TDmKLVKontoBankowe konto(nullptr, Wykazy), drugie(nullptr, Wykazy);
+    konto.Odczytaj(1);
+    drugie.OtworzNowy();
+    drugie.SetTekst("Numer", "PL10 2000");
+    TDmKLVBank bank(nullptr, Wykazy);
+    bank.Odczytaj(konto.GetBankId());
+    m.FUzytkownik = &uzytkownik;
+    m.FMagazyn = &magazyn;
+    m.FMagazynDocelowy = &docelowy;
+    m.FKasa = &kasa;
+    m.FKontoBankowe = &konto;
+    m.FBank = &bank;
+    m.FKontoBankoweNastepne = &drugie;
+    struct {
+        const char* Tekst;
+        const char* Wynik;
+    } const przypadki[] = {
+        {"%Autor/%Identyfikator", "Nowak/an"},
+        {"[%KasjerNazwisko][%KasjerIdentyfikator]", "[][]"},
+        {"%Magazyn|%MagazynKoncowy|", "Magazyn główny||"},
+        {"%NrKasy", "3"},
+        // Lower-case letters, blanks, dashes and slashes are left out.
+        {"%NrKontaBankowegoBezFormatu", "61109010140000071219812874"},
+        {"%NrKontaBankowego", "PL61 1090 1014 0000 0712 1981 2874"},
+        {"%NazwaKontaBankowego=%OpisKontaBankowego", "Rachunek firmowy=Rachunek firmowy"},
+        {"%TypKontaBankowego", "rachunek VAT"},
+        {"%NazwaBanku, %AdresBanku", "Bank Pierwszy, Prosta 1"},
+        // The second account was never read: nothing, though the first is.
+        {"[%NrKontaBankowego2BezFormatu][%NrKontaBankowego2][%NazwaKontaBankowego2][%NazwaBanku2]", "[][][][]"},
+    };
+    for (const auto& p : przypadki) {
+        AnsiString tekst = Ansi(p.Tekst);
+        TFlagi flagi;
+        m.RozwinTekstPola(tekst, flagi, false);
+        EXPECT_EQ(S(tekst), p.Wynik) << p.Tekst;
+    }
+}
+
+TEST_P(WydrukBazy, RatesNameTheirCurrenciesAndTheStoredConversionOfAPurchase) {
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    TDmKLVWydrukDok& m = Drukuj(dok);
+    TDmKLVDokKursy* k = dok->GetKursy();
+    k->SetWalId(0, 2);
+    k->SetKurs(0, 4.0L);
+    k->DodajKurs(5, 3, 3.9L, "13/A", 0);
+    m.FKodWalutyDomyslnej = "PLN";
+    auto rozwin = [&](const char* ATekst) {
+        AnsiString tekst = Ansi(ATekst);
+        TFlagi flagi;
+        m.RozwinTekstPola(tekst, flagi, false);
+        return S(tekst);
+    };
+    EXPECT_EQ(rozwin("%KursyKodWaluty(0) %KursyKodWalutyLubPLN(5) [%KursyKodWaluty(4)]"), "EUR USD []");
+    EXPECT_EQ(m.TekstKursuWaluty(k, 0, 5) + "/" + m.TekstKursuWaluty(k, 0, 6), "EUR/c");
+    // USD has no short names: its code names the unit, no hundredth.
+    EXPECT_EQ(rozwin("%KursyKwotaSlownie{(0);(12.05)}"), S(TekstKwotySlownie(12.05L, "EUR", "c")));
+    EXPECT_EQ(rozwin("%KursyKwotaSlownie{(5);(2+3)}|"), S(TekstKwotySlownie(5, "USD", "")) + "|");
+    EXPECT_EQ(rozwin("[%KursyKwotaSlownie{(4);(1)}]"), "[]");
+    dok->SetWalIdPlatnosci(1);
+    EXPECT_EQ(S(m.PlatnoscKwotaSlownie(2)), S(TekstKwotySlownie(2, Ansi("zł"), "gr")));
+
+    // An unconverted purchase invoice of an import takes the rates of its
+    // stored conversion document.
+    auto zakup = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    zakup->OtworzNowy();
+    zakup->SetTypDok(31);
+    zakup->SetInt("RodzajZakupu", 2);
+    auto przeliczenie = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    przeliczenie->OtworzNowy();
+    przeliczenie->SetTypDok(39);
+    przeliczenie->SetKontrId(2);
+    przeliczenie->GetKursy()->SetWalId(0, 2);
+    przeliczenie->GetKursy()->SetKurs(0, 4.2L);
+    przeliczenie->GetKursy()->SetNrTabeli(0, "15/A");
+    zakup->DodajDokumentNastepny(przeliczenie.get());
+    TDmKLVWydrukDok& mz = Drukuj(zakup.get());
+    int poz = 0;
+    EXPECT_EQ(S(mz.PoleKursyWalut("(0)", poz, 0)), S(TekstKursu(1.0L, true)));
+    przeliczenie->ZapiszZmiany();
+    poz = 0;
+    EXPECT_EQ(S(mz.PoleKursyWalut("(0)", poz, 0)), S(TekstKursu(4.2L, true)));
+    poz = 0;
+    EXPECT_EQ(S(mz.PoleKursyWalut("(0)", poz, 1)), "EUR");
+    Dokumenty.push_back(std::move(zakup));
+    Dokumenty.push_back(std::move(przeliczenie));
+}
+
+TEST_P(WydrukBazy, FreeTextCaptionsComeFromTheTextListsOfTheDocumentsType) {
+    Sesja->Exec("delete from ListaTekstowDok");
+    Sesja->Exec("insert into ListaTekstowDok (Rodzaj, TypDok, Nr, Nazwa) values (0, 33, 0, 'Kierowca'), "
+                "(0, 33, 9, 'Uwagi magazynu'), (0, 31, 0, 'Dostawca'), (1, 33, 1, 'Inna lista')");
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    TDmKLVWydrukDok& m = Drukuj(dok);
+    AnsiString tekst = "%Tekst1Opis|%Tekst10Opis|%Tekst2Opis|";
+    TFlagi flagi;
+    m.RozwinTekstPola(tekst, flagi, false);
+    EXPECT_EQ(S(tekst), "Kierowca|Uwagi magazynu||");
+    // Read once per printout.
+    Sesja->Exec("delete from ListaTekstowDok");
+    tekst = "%Tekst1Opis";
+    m.RozwinTekstPola(tekst, flagi, false);
+    EXPECT_EQ(S(tekst), "Kierowca");
+}
+
+TEST_P(WydrukBazy, TheInvoiceSettlementIsReadOnceAndCountsTheWholeIssueDay) {
+    auto nowy = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    nowy->OtworzNowy();
+    nowy->SetTypDok(33);
+    nowy->SetKontrId(2);
+    nowy->SetData(EncodeDate(2026, 3, 10));
+    nowy->SetRazem(100);
+    nowy->ZapiszZmiany();
+    const AnsiString id = IntToStr(nowy->GetId());
+    Sesja->Exec("insert into Zaplata (DokId, Kwota, Data) values (" + id + ", 30, '2026-03-10 23:30:00'), (" + id +
+                ", 20, '2026-03-11 00:00:00')");
+    TDmKLVWydrukDok& m = Drukuj(nowy.get());
+    TKLVRozliczenieFaktury* r = m.GetRozliczenieFaktury();
+    ASSERT_NE(r, nullptr);
+    long double zaplacono = 0, pozostalo = 0;
+    r->ZaplaconoDokumentuNaDzienWystawienia(zaplacono, pozostalo);
+    EXPECT_EQ(zaplacono, 30);
+    EXPECT_EQ(pozostalo, 70);
+    EXPECT_EQ(r->GetZaplacono(), 50);
+    Sesja->Exec("insert into Zaplata (DokId, Kwota, Data) values (" + id + ", 5, '2026-03-10 08:00:00')");
+    EXPECT_EQ(m.GetRozliczenieFaktury(), r);
+    EXPECT_EQ(r->GetZaplacono(), 50);
+    Dokumenty.push_back(std::move(nowy));
 }
 
 TEST_P(WydrukBazy, TheAddressChoiceIsAskedOnceAndNeverInBatchMode) {
