@@ -10,7 +10,7 @@
 #include "drivers/framework/KLVExportSet.h"
 #include "drivers/posnet/DF_POSNET_LIB.h"
 #include "drivers/posnet/DF_POSNET_SES.h"
-#include "drivers/posnet/KLVPosnetApi.h"
+#include "interfaces/KLVPosnetApi.h"
 #include "drivers/targets/drvaxo.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TdtTools.h"

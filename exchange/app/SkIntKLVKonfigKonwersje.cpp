@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/app/KLVTls.h"
 #include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/SkIntKLVKonfig_p.h"
@@ -225,8 +226,8 @@ TDateTime SkIntKLVKonfig::TekstNaDate(const AnsiString& Tekst) {
 
 uint8_t SkIntKLVKonfig::MetodaTLS(int WersjaTLS) {
     switch (WersjaTLS) {
-    case 1: return 4;
-    case 2: return 5;
-    default: return 3;
+    case 1: return wersjaTLS11;
+    case 2: return wersjaTLS12;
+    default: return wersjaTLS10;
     }
 }

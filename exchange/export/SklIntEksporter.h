@@ -173,6 +173,20 @@ private:
     void EksportujArtykuly();
     void EksportujKontrahentow();
     void EksportujTowary();
+    // The steps of a run: the lists the definition names are read (the
+    // dictionaries only on a dictionary round); the files are written, the
+    // sent state saved and the files handed over; the error files, the
+    // additional folder and the confirmations' PDF files go to the FTP
+    // server; the order confirmations are written and handed over; the
+    // archive is kept to its limits.
+    struct TCzytaneListy {
+        bool Sklep = false, Kontrahenci = false, Towary = false;
+    };
+    TCzytaneListy CzytajListy(bool Slowniki);
+    bool ZapiszIPrzekazDane(const TCzytaneListy& Listy);
+    bool WyslijPlikiBledowNaFTP();
+    void WyslijPotwierdzenia();
+    void OgraniczArchiwa();
     // The goods' stocks in the shops of the network, summed per shop number:
     // for the selected goods (with no goods sent yet) or for the goods to
     // send and those whose shop rows changed since the goods were last

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "exchange/app/NazwaPliku.h"
 #include "exchange/app/Pakowanie7z.h"
 #include "exchange/app/PlikWymiany.h"
 #include "exchange/app/SkIntKLVKonfig.h"
@@ -25,18 +26,11 @@ AnsiString Przytnij(const AnsiString& Tekst) {
     return Tekst.substr(Od, Tekst.find_last_not_of(' ') - Od + 1);
 }
 
-AnsiString NazwaPliku(const AnsiString& Sciezka) {
-    const size_t Separator = Sciezka.find_last_of("\\/");
-    return Separator == AnsiString::npos ? Sciezka : Sciezka.substr(Separator + 1);
-}
-
 }  // namespace
 
 int SklIntEksporter::SpiszPliki(TStrings* Lista, AnsiString Katalog, const std::vector<AnsiString>& Wzorce) {
     Lista->Clear();
     Katalog = Przytnij(Katalog);
-    if (!Katalog.empty() && Katalog.back() != '\\')
-        Katalog += "\\";
     const std::string Folder = SystemPath(Katalog.empty() ? AnsiString(".") : Katalog);
     for (const AnsiString& Wzorzec : Wzorce) {
         DIR* Kat = opendir(Folder.c_str());
@@ -51,7 +45,9 @@ int SklIntEksporter::SpiszPliki(TStrings* Lista, AnsiString Katalog, const std::
             struct stat S;
             if (stat((Folder + "/" + Nazwa).c_str(), &S) != 0 || !S_ISREG(S.st_mode))
                 continue;
-            Lista->Add(Katalog + Utf8ToAnsi(Nazwa));
+            AnsiString Sciezka;
+            if (JoinInFolder(Katalog, Utf8ToAnsi(Nazwa), Sciezka))
+                Lista->Add(Sciezka);
         }
         closedir(Kat);
     }
@@ -126,6 +122,9 @@ bool SklIntEksporter::WyslijPlikiNaFTP(TStrings* Lista, bool KopiaArchiwum, bool
     else if (DoKataloguDodatkowego)
         K.KatalogZdalny = FKonfig->DodKatFtp;
     bool Wyslano = false;
+    // Every file is its own job, but the files of one transfer go over one
+    // login.
+    TKLVWspolneLogowanieFtp Logowanie;
     for (int i = 0; i < Lista->Count(); ++i) {
         // The files not sent yet wait in the export folder for the next run.
         if (Zatrzymano()) {
@@ -216,7 +215,9 @@ void SklIntEksporter::KopiujPlikDoArchiwum(const AnsiString& Sciezka) {
         return;
     }
     try {
-        const AnsiString Cel = FKonfig->KatArchiwum + "\\" + NazwaPliku(Sciezka) + "_arch";
+        AnsiString Cel;
+        if (!JoinInFolder(FKonfig->KatArchiwum, NazwaPliku(Sciezka) + "_arch", Cel))
+            throw Exception(Ansi("Niedozwolona nazwa pliku: ") + NazwaPliku(Sciezka));
         if (CopyFileReplacing(Sciezka, Cel, LinkiWFolderzeWymiany))
             Komunikat(Ansi("Skopiowano plik: ") + Sciezka + " do katalogu archiwum.", plInfo);
         else

@@ -3,10 +3,141 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "platform/TStrings.h"
 
+using namespace ElementyWykazow;
+
 bool SklIntEksporter::Zatrzymano() { return CzyZatrzymac && CzyZatrzymac(); }
+
+SklIntEksporter::TCzytaneListy SklIntEksporter::CzytajListy(bool Slowniki) {
+    // The reader of each list element; the dictionaries and the shop data
+    // are read on a dictionary round only.
+    struct TLista {
+        int Numer;
+        void (SklIntEksporter::*Czytaj)();
+        bool Slownik;
+    };
+    static constexpr TLista Listy[] = {
+        {sipDaneSklepu, &SklIntEksporter::EksportujDaneSklepu, true},
+        {sipWJednostki_miary, &SklIntEksporter::EksportujJednostki, true},
+        {sipWStawki_vat, &SklIntEksporter::EksportujStawkiVat, true},
+        {sipWFormy_platnosci, &SklIntEksporter::EksportujFormyPlatnosci, true},
+        {sipWWaluty, &SklIntEksporter::EksportujWaluty, true},
+        {sipWMagazyny, &SklIntEksporter::EksportujMagazyny, true},
+        {sipWUzytkownicy, &SklIntEksporter::EksportujUzytkownikow, true},
+        {sipWAsortymenty, &SklIntEksporter::EksportujAsortymenty, true},
+        {sipWGrupy_towarowe, &SklIntEksporter::EksportujGrupyTowarowe, true},
+        {sipWParametry, &SklIntEksporter::EksportujParametry, true},
+        {sipWKategorie, &SklIntEksporter::EksportujKategorie, true},
+        {sipWArtykuly, &SklIntEksporter::EksportujArtykuly, true},
+        {sipWKontrahenci, &SklIntEksporter::EksportujKontrahentow, false},
+        {sipWTowary, &SklIntEksporter::EksportujTowary, false},
+    };
+    TCzytaneListy Czytane;
+    for (int i = 0; i < FDefinicja->IloscElementow(); ++i) {
+        // What was read so far is dropped: nothing was written yet.
+        if (Zatrzymano()) throw TZatrzymanieEksportu();
+        const int Numer = FDefinicja->Element(i)->Element->Id();
+        for (const TLista& Lista : Listy) {
+            if (Lista.Numer != Numer || (Lista.Slownik && !Slowniki))
+                continue;
+            (this->*Lista.Czytaj)();
+            Czytane.Sklep |= Numer == sipDaneSklepu;
+            Czytane.Kontrahenci |= Numer == sipWKontrahenci;
+            Czytane.Towary |= Numer == sipWTowary;
+        }
+    }
+    return Czytane;
+}
+
+bool SklIntEksporter::ZapiszIPrzekazDane(const TCzytaneListy& Listy) {
+    if (!Formater->CzySaDane()) {
+        Komunikat("Nie ma nowych danych do eksportu", plInfo);
+        WyslijCzekajacePliki();
+        return false;
+    }
+    TStringList Pliki;
+    try {
+        Komunikat(Ansi("Zapisywanie plików z danymi"), plInfo);
+        if (!Formater->ZapiszPliki(&Pliki))
+            throw Exception(Ansi("Nie udało się zapisać plików z danymi w katalogu ") + FKonfig->KatExportu);
+        ScalStan();
+        if (Listy.Sklep)
+            AktualizujStanSklepu(BiezaceDaneSklepu, WyslaneDaneSklepu);
+        if (Listy.Kontrahenci)
+            FKonfig->ZapiszDateZmianyKontrahentow(FWykazy);
+        if (Listy.Towary)
+            FKonfig->ZapiszDateZmianyTowarow(FWykazy);
+        Komunikat("Zapisywanie aktualnego stanu", plFine);
+        ZapiszAktualnyStan();
+        PrzekazPliki(&Pliki);
+        Komunikat(Ansi("Eksport zakończono"), plInfo);
+        return true;
+    } catch (const Exception& E) {
+        KomunikatBledu(&E, Ansi("Błąd podczas zapisu stanu aktualnego i wysyłki plików"));
+        throw;
+    }
+}
+
+// True when files of the additional folder or confirmations' PDF files went.
+bool SklIntEksporter::WyslijPlikiBledowNaFTP() {
+    bool Wyslano = false;
+    try {
+        TStringList Pliki;
+        if (SpiszPlikiEksportu(&Pliki, true, "xml") > 0) {
+            Komunikat(Ansi("Rozpoczynam wysylanie plików błędów na serwer FTP."), plInfo);
+            if (FKonfig->ZipEksport && SpakujPliki(&Pliki))
+                SpiszPlikiEksportu(&Pliki, true, "zip");
+            WyslijPlikiNaFTP(&Pliki, true, false, false);
+        }
+        if (FKonfig->WysylacDodKat && SpiszPlikiDodKat(&Pliki, "*") > 0) {
+            Komunikat(Ansi("Rozpoczynam wysylanie plików z katalogu dodatkowego na serwer FTP."), plInfo);
+            if (FKonfig->ZipEksport && SpakujPliki(&Pliki))
+                SpiszPlikiDodKat(&Pliki, "zip");
+            WyslijPlikiNaFTP(&Pliki, false, true, false);
+            Wyslano = true;
+        }
+        if (FKonfig->WysylajPotwPdfFtp && SpiszPlikiPotwPdf(&Pliki, "pdf") > 0) {
+            WyslijPlikiNaFTP(&Pliki, false, false, true);
+            Wyslano = true;
+        }
+    } catch (const Exception& E) {
+        KomunikatBledu(&E, Ansi("Błąd podczasy odczytu i wysyłania plików błędów."));
+        throw;
+    }
+    return Wyslano;
+}
+
+void SklIntEksporter::WyslijPotwierdzenia() {
+    try {
+        MapaPotwierdzen Potwierdzenia;
+        if (!PrzygotujPotwierdzenia(Potwierdzenia))
+            return;
+        TStringList Pliki;
+        Formater->ZapiszPlikiPotwierdzen(&Pliki);
+        Komunikat(Ansi("Zapisano plik potwierdzeń zamówień: ") +
+                      (Pliki.GetCount() > 0 ? Pliki.Strings(0) : AnsiString()),
+                  plInfo);
+        PrzekazPliki(&Pliki);
+        ZapiszStatusyPotwierdzen(Potwierdzenia);
+    } catch (const Exception& E) {
+        KomunikatBledu(&E, Ansi("Błąd podczas generowania potwierdzeń"));
+        throw;
+    }
+}
+
+void SklIntEksporter::OgraniczArchiwa() {
+    if (FKonfig->LimitEksp > 0)
+        OgraniczArchiwum(FKonfig->LimitEksp, FKonfig->PrefiksWykazow);
+    if (FKonfig->LimitPotw > 0)
+        OgraniczArchiwum(FKonfig->LimitPotw, FKonfig->PrefiksPotwierdzen);
+    if (FKonfig->LimitImp > 0)
+        OgraniczArchiwum(FKonfig->LimitImp, FKonfig->PrefiksZamowien);
+    if (FKonfig->LimitImpErr > 0)
+        OgraniczArchiwum(FKonfig->LimitImpErr, "err_" + FKonfig->PrefiksZamowien);
+}
 
 bool SklIntEksporter::WykonajEksport() {
     if (!FDefinicja || FDefinicja->IloscElementow() < 1) {
@@ -15,109 +146,24 @@ bool SklIntEksporter::WykonajEksport() {
         return false;
     }
     Komunikat("Rozpoczynam eksport", plInfo);
-    bool Sklep = false, Kontrahenci = false, Towary = false, Wynik = false;
+    bool Wynik = false;
     try {
         Formater = std::make_unique<XmlEksport>();
         Formater->Inicjuj(FDefinicja, FKonfig, FDefinicjaPotwierdzen);
         Formater->CzyZatrzymac = CzyZatrzymac;
-        const bool Slowniki = LicznikRund == 0;
-        for (int i = 0; i < FDefinicja->IloscElementow(); ++i) {
-            // What was read so far is dropped: nothing was written yet.
-            if (Zatrzymano()) throw TZatrzymanieEksportu();
-            switch (FDefinicja->Element(i)->Element->Id()) {
-            case 2: if (Slowniki) { EksportujDaneSklepu(); Sklep = true; } break;
-            case 28: if (Slowniki) EksportujJednostki(); break;
-            case 34: if (Slowniki) EksportujStawkiVat(); break;
-            case 41: if (Slowniki) EksportujFormyPlatnosci(); break;
-            case 48: if (Slowniki) EksportujWaluty(); break;
-            case 55: if (Slowniki) EksportujMagazyny(); break;
-            case 60: if (Slowniki) EksportujUzytkownikow(); break;
-            case 67: if (Slowniki) EksportujAsortymenty(); break;
-            case 79: if (Slowniki) EksportujGrupyTowarowe(); break;
-            case 92: if (Slowniki) EksportujParametry(); break;
-            case 105: if (Slowniki) EksportujKategorie(); break;
-            case 116: if (Slowniki) EksportujArtykuly(); break;
-            case 120: EksportujKontrahentow(); Kontrahenci = true; break;
-            case 227: EksportujTowary(); Towary = true; break;
-            default: break;
-            }
-        }
+        const TCzytaneListy Listy = CzytajListy(LicznikRund == 0);
         PelnaWysylka = false;
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-
-        if (!Formater->CzySaDane()) {
-            Komunikat("Nie ma nowych danych do eksportu", plInfo);
-            WyslijCzekajacePliki();
-        } else {
-            TStringList Pliki;
-            try {
-                Komunikat(Ansi("Zapisywanie plików z danymi"), plInfo);
-                if (!Formater->ZapiszPliki(&Pliki))
-                    throw Exception(Ansi("Nie udało się zapisać plików z danymi w katalogu ") + FKonfig->KatExportu);
-                ScalStan();
-                if (Sklep)
-                    AktualizujStanSklepu(BiezaceDaneSklepu, WyslaneDaneSklepu);
-                if (Kontrahenci)
-                    FKonfig->ZapiszDateZmianyKontrahentow(FWykazy);
-                if (Towary)
-                    FKonfig->ZapiszDateZmianyTowarow(FWykazy);
-                Komunikat("Zapisywanie aktualnego stanu", plFine);
-                ZapiszAktualnyStan();
-                PrzekazPliki(&Pliki);
-                Komunikat(Ansi("Eksport zakończono"), plInfo);
-                Wynik = true;
-            } catch (const Exception& E) {
-                KomunikatBledu(&E, Ansi("Błąd podczas zapisu stanu aktualnego i wysyłki plików"));
-                throw;
-            }
-        }
+        Wynik = ZapiszIPrzekazDane(Listy);
 
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-        if (FKonfig->WyslijNaFTP) {
-            try {
-                TStringList Pliki;
-                if (SpiszPlikiEksportu(&Pliki, true, "xml") > 0) {
-                    Komunikat(Ansi("Rozpoczynam wysylanie plików błędów na serwer FTP."), plInfo);
-                    if (FKonfig->ZipEksport && SpakujPliki(&Pliki))
-                        SpiszPlikiEksportu(&Pliki, true, "zip");
-                    WyslijPlikiNaFTP(&Pliki, true, false, false);
-                }
-                if (FKonfig->WysylacDodKat && SpiszPlikiDodKat(&Pliki, "*") > 0) {
-                    Komunikat(Ansi("Rozpoczynam wysylanie plików z katalogu dodatkowego na serwer FTP."), plInfo);
-                    if (FKonfig->ZipEksport && SpakujPliki(&Pliki))
-                        SpiszPlikiDodKat(&Pliki, "zip");
-                    WyslijPlikiNaFTP(&Pliki, false, true, false);
-                    Wynik = true;
-                }
-                if (FKonfig->WysylajPotwPdfFtp && SpiszPlikiPotwPdf(&Pliki, "pdf") > 0) {
-                    WyslijPlikiNaFTP(&Pliki, false, false, true);
-                    Wynik = true;
-                }
-            } catch (const Exception& E) {
-                KomunikatBledu(&E, Ansi("Błąd podczasy odczytu i wysyłania plików błędów."));
-                throw;
-            }
-        }
+        if (FKonfig->WyslijNaFTP && WyslijPlikiBledowNaFTP())
+            Wynik = true;
         Biezace.Zwolnij();
 
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-        if (FKonfig->WykonujImport && FKonfig->RodzWysPotw != 0) {
-            try {
-                MapaPotwierdzen Potwierdzenia;
-                if (PrzygotujPotwierdzenia(Potwierdzenia)) {
-                    TStringList Pliki;
-                    Formater->ZapiszPlikiPotwierdzen(&Pliki);
-                    Komunikat(Ansi("Zapisano plik potwierdzeń zamówień: ") +
-                                  (Pliki.GetCount() > 0 ? Pliki.Strings(0) : AnsiString()),
-                              plInfo);
-                    PrzekazPliki(&Pliki);
-                    ZapiszStatusyPotwierdzen(Potwierdzenia);
-                }
-            } catch (const Exception& E) {
-                KomunikatBledu(&E, Ansi("Błąd podczas generowania potwierdzeń"));
-                throw;
-            }
-        }
+        if (FKonfig->WykonujImport && FKonfig->RodzWysPotw != 0)
+            WyslijPotwierdzenia();
     } catch (const TZatrzymanieEksportu&) {
         Komunikat(Ansi("Eksport przerwany na żądanie zatrzymania"), plInfo);
         Biezace.Zwolnij();
@@ -134,15 +180,7 @@ bool SklIntEksporter::WykonajEksport() {
     LicznikRund += 1;
     if (LicznikRund >= FKonfig->CoIleSprawdzWykazy)
         LicznikRund = 0;
-    if (FKonfig->KopiaDoArchiwum) {
-        if (FKonfig->LimitEksp > 0)
-            OgraniczArchiwum(FKonfig->LimitEksp, FKonfig->PrefiksWykazow);
-        if (FKonfig->LimitPotw > 0)
-            OgraniczArchiwum(FKonfig->LimitPotw, FKonfig->PrefiksPotwierdzen);
-        if (FKonfig->LimitImp > 0)
-            OgraniczArchiwum(FKonfig->LimitImp, FKonfig->PrefiksZamowien);
-        if (FKonfig->LimitImpErr > 0)
-            OgraniczArchiwum(FKonfig->LimitImpErr, "err_" + FKonfig->PrefiksZamowien);
-    }
+    if (FKonfig->KopiaDoArchiwum)
+        OgraniczArchiwa();
     return Wynik;
 }

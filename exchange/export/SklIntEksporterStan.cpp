@@ -8,11 +8,15 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "library/foundation/TxTools.h"
 #include "outside/utility/TQXmlNode.h"
 #include "platform/FileSystem.h"
 #include "platform/TStrings.h"
+
+
+using namespace ElementyWykazow;
 
 namespace {
 
@@ -36,6 +40,16 @@ int Liczba(const AnsiString& Tekst, int Domyslna, bool* Poprawna = nullptr) {
     if (Poprawna)
         *Poprawna = Ok;
     return Ok ? static_cast<int>(Wartosc) : Domyslna;
+}
+
+// The value of the child that element `Numer` of the definition names;
+// empty without such an element or child.
+AnsiString WartoscWezla(const DefinicjePol* Definicja, const TQXmlNode& Wezel, int Numer) {
+    const IElement* Element = Definicja ? Definicja->ZnajdzElement(Numer) : nullptr;
+    if (!Element)
+        return AnsiString();
+    const TQXmlNode* Dziecko = Wezel.getNodePtr(Element->NazwaWezla());
+    return Dziecko ? Dziecko->getValue() : AnsiString();
 }
 
 // Either separator is read as the decimal one, whatever the locale says.
@@ -99,11 +113,7 @@ bool SklIntEksporter::WczytajStan() {
 }
 
 AnsiString SklIntEksporter::WartoscElementu(const TQXmlNode& Wezel, int Numer) const {
-    const IElement* Element = FDefinicja ? FDefinicja->ZnajdzElement(Numer) : nullptr;
-    if (!Element)
-        return AnsiString();
-    const TQXmlNode* Dziecko = Wezel.getNodePtr(Element->NazwaWezla());
-    return Dziecko ? Dziecko->getValue() : AnsiString();
+    return WartoscWezla(FDefinicja, Wezel, Numer);
 }
 
 bool SklIntEksporter::ParsujStan(AnsiString Tekst) {
@@ -142,156 +152,226 @@ bool SklIntEksporter::ParsujStan(AnsiString Tekst) {
         }
     }
 
-    const IElement* Sklep = FDefinicja->ZnajdzElement(2);
+    const IElement* Sklep = FDefinicja->ZnajdzElement(sipDaneSklepu);
     if (const TQXmlNode* S = Sklep ? Dane.getNodePtr(Sklep->NazwaWezla()) : nullptr) {
         DaneSklepu& D = WyslaneDaneSklepu;
-        D.nazwa1 = WartoscElementu(*S, 3);
-        D.ulica = WartoscElementu(*S, 5);
-        D.nazwa_ulicy = WartoscElementu(*S, 6);
-        D.nr_domu = WartoscElementu(*S, 7);
-        D.nr_lokalu = WartoscElementu(*S, 8);
-        D.poczta = WartoscElementu(*S, 9);
-        D.kod_pocztowy = WartoscElementu(*S, 10);
-        D.miasto = WartoscElementu(*S, 11);
-        D.wojewodztwo = WartoscElementu(*S, 12);
-        D.powiat = WartoscElementu(*S, 13);
-        D.gmina = WartoscElementu(*S, 14);
-        D.kod_kraju = WartoscElementu(*S, 15);
-        D.nazwa_kraju = WartoscElementu(*S, 16);
-        D.email = WartoscElementu(*S, 17);
-        D.telefon = WartoscElementu(*S, 18);
-        D.fax = WartoscElementu(*S, 19);
-        D.bank1 = WartoscElementu(*S, 20);
-        D.konto1 = WartoscElementu(*S, 21);
-        D.nip = WartoscElementu(*S, 24);
-        D.nr_sklepu = Liczba(WartoscElementu(*S, 25), -1);
-        D.nr_seryjny = WartoscElementu(*S, 26);
+        D.nazwa1 = WartoscElementu(*S, sipDSNazwa1);
+        D.ulica = WartoscElementu(*S, sipDSUlica);
+        D.nazwa_ulicy = WartoscElementu(*S, sipDSNazwa_ulicy);
+        D.nr_domu = WartoscElementu(*S, sipDSNr_domu);
+        D.nr_lokalu = WartoscElementu(*S, sipDSNr_lokalu);
+        D.poczta = WartoscElementu(*S, sipDSPoczta);
+        D.kod_pocztowy = WartoscElementu(*S, sipDSKod_pocztowy);
+        D.miasto = WartoscElementu(*S, sipDSMiasto);
+        D.wojewodztwo = WartoscElementu(*S, sipDSWojewodztwo);
+        D.powiat = WartoscElementu(*S, sipDSPowiat);
+        D.gmina = WartoscElementu(*S, sipDSGmina);
+        D.kod_kraju = WartoscElementu(*S, sipDSKod_kraju);
+        D.nazwa_kraju = WartoscElementu(*S, sipDSNazwa_kraju);
+        D.email = WartoscElementu(*S, sipDSEmail);
+        D.telefon = WartoscElementu(*S, sipDSTelefon);
+        D.fax = WartoscElementu(*S, sipDSFax);
+        D.bank1 = WartoscElementu(*S, sipDSBank1);
+        D.konto1 = WartoscElementu(*S, sipDSKonto1);
+        D.nip = WartoscElementu(*S, sipDSNip);
+        D.nr_sklepu = Liczba(WartoscElementu(*S, sipDSNr_sklepu), -1);
+        D.nr_seryjny = WartoscElementu(*S, sipDSNr_seryjny);
     }
-    const IElement* Wykazy = FDefinicja->ZnajdzElement(27);
+    const IElement* Wykazy = FDefinicja->ZnajdzElement(sipWykazy);
     if (const TQXmlNode* W = Wykazy ? Dane.getNodePtr(Wykazy->NazwaWezla()) : nullptr)
         WczytajSlowniki(*W);
     Komunikat("Wczytano stan z pliku", plInfo);
     return true;
 }
 
-void SklIntEksporter::WczytajSlowniki(const TQXmlNode& Wykazy) {
-    // Every child of a kind's list is one record, whatever its name; a
-    // record without a usable id, or with an id already loaded, is skipped.
-    auto Rekordy = [&](int NumerListy, int NumerRekordu, int NumerId, int MinimalneId, auto&& Dodaj) {
-        const IElement* Lista = FDefinicja->ZnajdzElement(NumerListy);
-        if (!Lista || !FDefinicja->ZnajdzElement(NumerRekordu))
+namespace {
+
+// Reads the dictionaries of the sent-state file by element number: every
+// child of a kind's list is one record, whatever its name; a record without
+// a usable id is skipped.
+struct TOdczytSlownikow {
+    const DefinicjePol& Definicja;
+    const TQXmlNode& Wykazy;
+
+    AnsiString Wartosc(const TQXmlNode& Wezel, int Numer) const { return WartoscWezla(&Definicja, Wezel, Numer); }
+    bool Flaga(const TQXmlNode& R, int Numer) const { return Wartosc(R, Numer) == "Y"; }
+    int Calkowita(const TQXmlNode& R, int Numer) const { return Liczba(Wartosc(R, Numer), -1); }
+
+    template <class TDodaj>
+    void Rekordy(int NumerListy, int NumerRekordu, int NumerId, int MinimalneId, TDodaj&& Dodaj) const {
+        const IElement* Lista = Definicja.ZnajdzElement(NumerListy);
+        if (!Lista || !Definicja.ZnajdzElement(NumerRekordu))
             return;
         const TQXmlNode* Wezel = Wykazy.getNodePtr(Lista->NazwaWezla());
         for (int i = 0; Wezel && i < Wezel->getCount(); ++i) {
             const TQXmlNode& R = Wezel->getNode(i);
-            const int Id = Liczba(WartoscElementu(R, NumerId), -1);
+            const int Id = Calkowita(R, NumerId);
             if (Id >= MinimalneId)
                 Dodaj(R, Id);
         }
-    };
-    auto Flaga = [&](const TQXmlNode& R, int Numer) { return WartoscElementu(R, Numer) == "Y"; };
-    auto Podlista = [&](const TQXmlNode& R, int NumerGrupy, int NumerWpisu, auto&& Dodaj) {
-        const IElement* Grupa = FDefinicja->ZnajdzElement(NumerGrupy);
-        if (!Grupa || !FDefinicja->ZnajdzElement(NumerWpisu))
+    }
+
+    template <class TDodaj>
+    void Podlista(const TQXmlNode& R, int NumerGrupy, int NumerWpisu, TDodaj&& Dodaj) const {
+        const IElement* Grupa = Definicja.ZnajdzElement(NumerGrupy);
+        if (!Grupa || !Definicja.ZnajdzElement(NumerWpisu))
             return;
         const TQXmlNode* Wezel = R.getNodePtr(Grupa->NazwaWezla());
         for (int i = 0; Wezel && i < Wezel->getCount(); ++i)
             Dodaj(Wezel->getNode(i));
-    };
+    }
+};
 
-    Rekordy(28, 29, 30, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Jednostki.Dodaj(Id, std::make_unique<DaneJednostki>(Id, Flaga(R, 31), WartoscElementu(R, 32),
-                                                                    Liczba(WartoscElementu(R, 33), -1)));
+void WczytajJednostki(const TOdczytSlownikow& O, TIndeksWlasny<DaneJednostki>& Jednostki) {
+    O.Rekordy(sipWJednostki_miary, sipWJJm, sipWJJJm_id, 0, [&](const TQXmlNode& R, int Id) {
+        Jednostki.Dodaj(Id, std::make_unique<DaneJednostki>(Id, O.Flaga(R, sipWJJDo_usuniecia),
+                                                            O.Wartosc(R, sipWJJJm_nazwa),
+                                                            O.Calkowita(R, sipWJJJm_precyzja)));
     });
-    Rekordy(34, 35, 36, -2, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Stawki.Dodaj(Id, std::make_unique<DaneStawki>(Id, Flaga(R, 37), WartoscElementu(R, 39),
-                                                              Kwota(WartoscElementu(R, 38), -2.0), Flaga(R, 40)));
+}
+
+// The exempt rate has the id -1, the rates without a setting -2.
+void WczytajStawki(const TOdczytSlownikow& O, TIndeksWlasny<DaneStawki>& Stawki) {
+    O.Rekordy(sipWStawki_vat, sipWSVat, sipWSVVat_id, -2, [&](const TQXmlNode& R, int Id) {
+        Stawki.Dodaj(Id, std::make_unique<DaneStawki>(Id, O.Flaga(R, sipWSVDo_usuniecia), O.Wartosc(R, sipWSVNazwa_vat),
+                                                      Kwota(O.Wartosc(R, sipWSVProcent_vat), -2.0),
+                                                      O.Flaga(R, sipWSVCzy_stawka_zw)));
     });
-    Rekordy(41, 42, 43, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Platnosci.Dodaj(Id, std::make_unique<DanePlatnosci>(Id, Flaga(R, 44), WartoscElementu(R, 45),
-                                                                    WartoscElementu(R, 46),
-                                                                    WartoscElementu(R, 47) != "N"));
+}
+
+void WczytajPlatnosci(const TOdczytSlownikow& O, TIndeksWlasny<DanePlatnosci>& Platnosci) {
+    O.Rekordy(sipWFormy_platnosci, sipWFForma_platnosci, sipWFFPlanosc_id, 0, [&](const TQXmlNode& R, int Id) {
+        Platnosci.Dodaj(Id, std::make_unique<DanePlatnosci>(Id, O.Flaga(R, sipWFFDo_usuniecia),
+                                                            O.Wartosc(R, sipWFFNazwa_platnosci),
+                                                            O.Wartosc(R, sipWFFTyp_platnosci),
+                                                            O.Wartosc(R, sipWFFReszta_dozwolona) != "N"));
     });
-    Rekordy(48, 49, 50, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Waluty.Dodaj(Id, std::make_unique<DaneWaluty>(Id, Flaga(R, 51), WartoscElementu(R, 52),
-                                                              WartoscElementu(R, 53),
-                                                              Kwota(WartoscElementu(R, 54), -1.0)));
+}
+
+void WczytajWaluty(const TOdczytSlownikow& O, TIndeksWlasny<DaneWaluty>& Waluty) {
+    O.Rekordy(sipWWaluty, sipWWWaluta, sipWWWWaluta_id, 0, [&](const TQXmlNode& R, int Id) {
+        Waluty.Dodaj(Id, std::make_unique<DaneWaluty>(Id, O.Flaga(R, sipWWWDo_usuniecia),
+                                                      O.Wartosc(R, sipWWWWaluta_nazwa),
+                                                      O.Wartosc(R, sipWWWWaluta_symbol),
+                                                      Kwota(O.Wartosc(R, sipWWWWaluta_kurs), -1.0)));
     });
-    Rekordy(55, 56, 57, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Magazyny.Dodaj(Id, std::make_unique<DaneMagazyn>(Id, Flaga(R, 58), WartoscElementu(R, 59)));
+}
+
+void WczytajMagazyny(const TOdczytSlownikow& O, TIndeksWlasny<DaneMagazyn>& Magazyny) {
+    O.Rekordy(sipWMagazyny, sipWMMagazyn, sipWMMMagazyn_id, 0, [&](const TQXmlNode& R, int Id) {
+        Magazyny.Dodaj(Id, std::make_unique<DaneMagazyn>(Id, O.Flaga(R, sipWMMDo_usuniecia),
+                                                         O.Wartosc(R, sipWMMMagazyn_nazwa)));
     });
-    Rekordy(60, 61, 62, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Uzytkownicy.Dodaj(Id, std::make_unique<DaneUzytkownika>(Id, Flaga(R, 63), WartoscElementu(R, 64),
-                                                                        WartoscElementu(R, 65),
-                                                                        WartoscElementu(R, 66)));
+}
+
+void WczytajUzytkownikow(const TOdczytSlownikow& O, TIndeksWlasny<DaneUzytkownika>& Uzytkownicy) {
+    O.Rekordy(sipWUzytkownicy, sipWUUzytkownik, sipWUUUzytkownik_id, 0, [&](const TQXmlNode& R, int Id) {
+        Uzytkownicy.Dodaj(Id, std::make_unique<DaneUzytkownika>(Id, O.Flaga(R, sipWUUDo_usuniecia),
+                                                                O.Wartosc(R, sipWUULogin), O.Wartosc(R, sipWUUNazwa),
+                                                                O.Wartosc(R, sipWUUNr_kasjera)));
     });
-    Rekordy(67, 68, 69, 0, [&](const TQXmlNode& R, int Id) {
+}
+
+void WczytajAsortymenty(const TOdczytSlownikow& O, TIndeksWlasny<DaneAsortymentu>& Asortymenty) {
+    O.Rekordy(sipWAsortymenty, sipWAAsortyment, sipWAAAsortyment_id, 0, [&](const TQXmlNode& R, int Id) {
         TIndeksWlasny<std::string> Pod;
-        Podlista(R, 75, 76, [&](const TQXmlNode& P) {
-            const int PodId = Liczba(WartoscElementu(P, 77), -1);
+        O.Podlista(R, sipWAAPod_asortymenty, sipWAAPPod_asortyment, [&](const TQXmlNode& P) {
+            const int PodId = O.Calkowita(P, sipWAAPPAsortyment_id);
             if (PodId >= 0)
-                Pod.Dodaj(PodId, std::make_unique<std::string>(WartoscElementu(P, 78)));
+                Pod.Dodaj(PodId, std::make_unique<std::string>(O.Wartosc(P, sipWAAPPAsortyment_nazwa)));
         });
-        Wyslane.Asortymenty.Dodaj(
-            Id, std::make_unique<DaneAsortymentu>(Id, Flaga(R, 70), WartoscElementu(R, 71), WartoscElementu(R, 72),
-                                                  WartoscElementu(R, 73), Liczba(WartoscElementu(R, 74), -1), &Pod));
+        Asortymenty.Dodaj(Id, std::make_unique<DaneAsortymentu>(
+                                  Id, O.Flaga(R, sipWAADo_usuniecia), O.Wartosc(R, sipWAAAsortyment_nazwa),
+                                  O.Wartosc(R, sipWAAFolder_zdjec), O.Wartosc(R, sipWAAAsortyment_zdjecie),
+                                  O.Calkowita(R, sipWAAKategoria_id), &Pod));
     });
-    Rekordy(79, 80, 81, 0, [&](const TQXmlNode& R, int Id) {
+}
+
+// A parameter written without a values element had no value set; it comes
+// back without one, so it compares equal again.
+std::unique_ptr<TBrlSetOfIntegers> WczytajWartosciParametru(const TOdczytSlownikow& O, const TQXmlNode& P) {
+    const IElement* ElementWartosci = O.Definicja.ZnajdzElement(sipWGGPPWartosci);
+    if (!ElementWartosci || !P.getNodePtr(ElementWartosci->NazwaWezla()))
+        return nullptr;
+    auto Wartosci = std::make_unique<TBrlSetOfIntegers>(100);
+    O.Podlista(P, sipWGGPPWartosci, sipWGGPPWWartosc, [&](const TQXmlNode& W) {
+        const int Wartosc = Liczba(W.getValue(), -1);
+        if (Wartosc >= 0)
+            Wartosci->Add(Wartosc);
+    });
+    return Wartosci;
+}
+
+void WczytajGrupy(const TOdczytSlownikow& O, TIndeksWlasny<DaneGrupy>& Grupy) {
+    O.Rekordy(sipWGrupy_towarowe, sipWGGrupa, sipWGGGrupa_id, 0, [&](const TQXmlNode& R, int Id) {
         TBrlSetOfIntegers Kategorie(100);
-        Podlista(R, 85, 86, [&](const TQXmlNode& K) {
+        O.Podlista(R, sipWGGKategorie, sipWGGKKategoria_id, [&](const TQXmlNode& K) {
             const int KatId = Liczba(K.getValue(), -1);
             if (KatId >= 0)
                 Kategorie.Add(KatId);
         });
         TIndeksWlasny<TBrlSetOfIntegers> Parametry;
-        Podlista(R, 87, 88, [&](const TQXmlNode& P) {
-            const int ParId = Liczba(WartoscElementu(P, 89), -1);
-            if (ParId < 0)
-                return;
-            // A parameter written without a values element had no value
-            // set; it comes back without one, so it compares equal again.
-            const IElement* ElementWartosci = FDefinicja->ZnajdzElement(90);
-            if (!ElementWartosci || !P.getNodePtr(ElementWartosci->NazwaWezla())) {
-                Parametry.Dodaj(ParId, nullptr);
-                return;
-            }
-            auto Wartosci = std::make_unique<TBrlSetOfIntegers>(100);
-            Podlista(P, 90, 91, [&](const TQXmlNode& W) {
-                const int Wartosc = Liczba(W.getValue(), -1);
-                if (Wartosc >= 0)
-                    Wartosci->Add(Wartosc);
-            });
-            Parametry.Dodaj(ParId, std::move(Wartosci));
+        O.Podlista(R, sipWGGParametry, sipWGGPParametr, [&](const TQXmlNode& P) {
+            const int ParId = O.Calkowita(P, sipWGGPPParametr_id);
+            if (ParId >= 0)
+                Parametry.Dodaj(ParId, WczytajWartosciParametru(O, P));
         });
-        Wyslane.Grupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, Flaga(R, 82), WartoscElementu(R, 83),
-                                                            WartoscElementu(R, 84), &Kategorie, &Parametry));
+        Grupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, O.Flaga(R, sipWGGDo_Usuniecia), O.Wartosc(R, sipWGGGrupa_nazwa),
+                                                    O.Wartosc(R, sipWGGGrupa_opis), &Kategorie, &Parametry));
     });
-    Rekordy(92, 93, 94, 0, [&](const TQXmlNode& R, int Id) {
+}
+
+void WczytajParametry(const TOdczytSlownikow& O, TIndeksWlasny<DaneParametru>& Parametry) {
+    O.Rekordy(sipWParametry, sipWPParametr, sipWPPParametr_id, 0, [&](const TQXmlNode& R, int Id) {
         TIndeksWlasny<ListaWartosciParametru> Lista;
-        Podlista(R, 100, 101, [&](const TQXmlNode& L) {
-            const int Kolejnosc = Liczba(WartoscElementu(L, 102), -1);
+        O.Podlista(R, sipWPPListy_wartosci, sipWPPLLista_wartosci, [&](const TQXmlNode& L) {
+            const int Kolejnosc = O.Calkowita(L, sipWPPLLKolejnosc);
             if (Kolejnosc >= 0)
                 Lista.Dodaj(Kolejnosc, std::make_unique<ListaWartosciParametru>(
-                                           Kolejnosc, WartoscElementu(L, 104), Liczba(WartoscElementu(L, 103), -1)));
+                                           Kolejnosc, O.Wartosc(L, sipWPPLLTekst), O.Calkowita(L, sipWPPLLWartosc)));
         });
-        Wyslane.Parametry.Dodaj(
-            Id, std::make_unique<DaneParametru>(Id, Flaga(R, 95), WartoscElementu(R, 97),
-                                                Liczba(WartoscElementu(R, 96), -1), Liczba(WartoscElementu(R, 98), -1),
-                                                Liczba(WartoscElementu(R, 99), -1), &Lista));
+        Parametry.Dodaj(Id, std::make_unique<DaneParametru>(
+                                Id, O.Flaga(R, sipWPPDo_usuniecia), O.Wartosc(R, sipWPPNazwa_parametru),
+                                O.Calkowita(R, sipWPPTyp_parametru), O.Calkowita(R, sipWPPWartosc_min),
+                                O.Calkowita(R, sipWPPWartosc_max), &Lista));
     });
-    Rekordy(105, 106, 107, 0, [&](const TQXmlNode& R, int Id) {
+}
+
+void WczytajKategorie(const TOdczytSlownikow& O, TIndeksWlasny<DaneKategorii>& Kategorie) {
+    O.Rekordy(sipWKategorie, sipWKKategoria, sipWKKaKategoria_id, 0, [&](const TQXmlNode& R, int Id) {
         TBrlIntegerIndex Parametry(100);
-        Podlista(R, 112, 113, [&](const TQXmlNode& P) {
-            const int ParId = Liczba(WartoscElementu(P, 114), -1);
-            const int Kolejnosc = Liczba(WartoscElementu(P, 115), -1);
+        O.Podlista(R, sipWKKaParametry_kategorii, sipWKKaPParametr_kategorii, [&](const TQXmlNode& P) {
+            const int ParId = O.Calkowita(P, sipWKKaPPParametr_id);
+            const int Kolejnosc = O.Calkowita(P, sipWKKaPPKolejnosc);
             if (ParId >= 0 && Kolejnosc >= 0)
                 Parametry.Add(Kolejnosc, ParId);
         });
-        Wyslane.Kategorie.Dodaj(Id, std::make_unique<DaneKategorii>(Id, Flaga(R, 108), WartoscElementu(R, 109),
-                                                                    WartoscElementu(R, 110), WartoscElementu(R, 111),
-                                                                    &Parametry));
+        Kategorie.Dodaj(Id, std::make_unique<DaneKategorii>(
+                                Id, O.Flaga(R, sipWKKaDo_usuniecia), O.Wartosc(R, sipWKKaNazwa_kategorii),
+                                O.Wartosc(R, sipWKKaFolder_zdjec), O.Wartosc(R, sipWKKaZdjecie_kategorii), &Parametry));
     });
-    Rekordy(116, 117, 118, 0, [&](const TQXmlNode& R, int Id) {
-        Wyslane.Artykuly.Dodaj(Id, std::make_unique<DaneArtykulu>(Id, WartoscElementu(R, 119)));
+}
+
+void WczytajArtykuly(const TOdczytSlownikow& O, TIndeksWlasny<DaneArtykulu>& Artykuly) {
+    O.Rekordy(sipWArtykuly, sipWAArtykul, sipWAAArtykul_id, 0, [&](const TQXmlNode& R, int Id) {
+        Artykuly.Dodaj(Id, std::make_unique<DaneArtykulu>(Id, O.Wartosc(R, sipWAAArtykul_nazwa)));
     });
+}
+
+}  // namespace
+
+// A record with an id already loaded is skipped by the index.
+void SklIntEksporter::WczytajSlowniki(const TQXmlNode& Wykazy) {
+    const TOdczytSlownikow O{*FDefinicja, Wykazy};
+    WczytajJednostki(O, Wyslane.Jednostki);
+    WczytajStawki(O, Wyslane.Stawki);
+    WczytajPlatnosci(O, Wyslane.Platnosci);
+    WczytajWaluty(O, Wyslane.Waluty);
+    WczytajMagazyny(O, Wyslane.Magazyny);
+    WczytajUzytkownikow(O, Wyslane.Uzytkownicy);
+    WczytajAsortymenty(O, Wyslane.Asortymenty);
+    WczytajGrupy(O, Wyslane.Grupy);
+    WczytajParametry(O, Wyslane.Parametry);
+    WczytajKategorie(O, Wyslane.Kategorie);
+    WczytajArtykuly(O, Wyslane.Artykuly);
 }

@@ -7,6 +7,7 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
@@ -16,9 +17,10 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
+using namespace ElementyWykazow;
+
 namespace {
 constexpr int RozmiarBloku = 100;
-constexpr int ElementSklep = 316;
 // From this many ids on, the stock query names no ids and is narrowed by
 // the change times alone.
 constexpr int LimitListyIdsow = 255;
@@ -118,7 +120,7 @@ void SklIntEksporter::EksportujTowary() {
         }
 
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-        if (FDefinicja->ZnajdzGrupe(ElementSklep) && Wysylane.GetCount() > 0 && !FKonfig->EkspBlokujWysylkeStanow)
+        if (FDefinicja->ZnajdzGrupe(sipWTTSSklep) && Wysylane.GetCount() > 0 && !FKonfig->EkspBlokujWysylkeStanow)
             CzytajStanySklepow(Wybrane, Wysylane, Stany);
         Wysylane.AddSet(DoUsuniecia);
 

@@ -24,14 +24,9 @@
 #include "platform/SysUtils.h"
 
 class GrupaPol;
-class IElement;
-class TDmKLVKontrahent;
-class TDmKLVKraj;
 class TDmKLVTowar;
 class TKLVDlugiZasobZdjecieTowaru;
 class TPlikWierszy;
-struct TKontoFtp;
-struct TTowarWZapisie;
 
 class XmlEksport : public IFormaterEksportu {
 public:
@@ -107,15 +102,10 @@ private:
     // The list group and the item group by number; null when either is missing
     // (the list node is then named, or left, empty).
     GrupaPol* PrzygotujListe(TQXmlNode& Lista, int NumerListy, int NumerPozycji) const;
-    // One customer's item, the address groups, one goods item's item.
-    bool WartoscKontrahenta(const IElement& Element, TQXmlNode& Wezel, TDmKLVKontrahent& Kontrahent,
-                            TDmKLVKraj& Kraj, const TKontoFtp& Ftp, int IloscAdresow);
-    void DodajAdres(const IElement& Grupa, TQXmlNode& Wezel, TDmKLVKontrahent& Kontrahent, TDmKLVKraj& Kraj,
-                    int IloscAdresow);
-    bool WartoscTowaru(const IElement& Element, TQXmlNode& Wezel, TTowarWZapisie& Towar);
-    template <class TRekord, class TWartosc>
+    // A dictionary list: one item per record, filled by the list's table.
+    template <class TRekord, class TTabela>
     void DodajSlownik(TLista Lista, int NumerListy, int NumerPozycji, const TIndeksWlasny<TRekord>& Rekordy,
-                      TWartosc Wartosc);
+                      const TTabela& Tabela);
 
     DefinicjePol* FDefinicja = nullptr;
     DefinicjePol* FDefinicjaPotwierdzen = nullptr;

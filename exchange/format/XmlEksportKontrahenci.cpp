@@ -5,10 +5,13 @@
 // The FTP password of a customer's account is an element the web shop
 // reads (haslo_ftp); it goes into the list file and nowhere else: the
 // writer logs nothing.
+#include "exchange/app/KLVTls.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "exchange/format/detail/Renderowanie_p.h"
+#include "exchange/format/detail/TabelaElementow_p.h"
 #include "library/foundation/TdtTools.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVKontrahent.h"
@@ -16,22 +19,16 @@
 #include "outside/business/TDmKLVListaElementow.h"
 #include "platform/Exception.h"
 
-using detail::DodajElementyGrupy;
+using namespace ElementyWykazow;
+using detail::BezWartosci;
 using detail::Liczba;
+using detail::TTabelaElementow;
+using detail::Ustaw;
 
 namespace {
-constexpr int GrupaKontrahenci = 120;
-constexpr int GrupaKontrahent = 121;
-constexpr int GrupaDostawy = 191;
-constexpr int GrupaFakturyVat = 213;
-
 constexpr int OpisKontoFtp = 1;
 constexpr int OpisIloscAdresow = 61;
 constexpr int PoleNazwaAdresu = 1;
-
-// The FTP settings' TLS version codes of TLS 1.0 and 1.1.
-constexpr int KodTLS10 = 3;
-constexpr int KodTLS11 = 4;
 }  // namespace
 
 struct TKontoFtp {
@@ -61,11 +58,213 @@ AnsiString DataLubPusto(TOdczyt&& Odczyt, TdtTools::TdtFormat Format) {
     }
 }
 
+// One customer being written: the customer, its country (read once for the
+// country's elements), its FTP account and the count of its additional
+// addresses.
+struct TKontrahentWZapisie : detail::TKontekstZapisu {
+    TDmKLVKontrahent& Kth;
+    TDmKLVKraj& Kraj;
+    TKontoFtp Ftp;
+    int IloscAdresow = -1;
+
+    AnsiString Kraju(bool Nazwa) {
+        const int KrajId = Kth.GetKontrahentKrajId();
+        if (KrajId < 1)
+            return AnsiString();
+        if (Kraj.GetId() != KrajId)
+            Kraj.Odczytaj(KrajId);
+        return Nazwa ? Kraj.GetNazwa() : Kraj.GetKod();
+    }
+    // The date a taxpayer status was last checked, from its description.
+    AnsiString DataSprawdzenia(int Opis) const {
+        return DataLubPusto([&] { return TDmKLVKontrahent::DekodujDateUrodzeniaZKontrOpis(Kth.GetOpisy(Opis)); },
+                            TdtTools::fmtDateTime);
+    }
+};
+using TKth = TKontrahentWZapisie;
+
+// One additional address of the customer: the one named as the group.
+struct TAdresWZapisie {
+    TKth& K;
+    int Adres;
+
+    AnsiString Pole(int Rodzaj) const { return K.Kth.GetPoleAdresu(Adres, Rodzaj); }
+};
+using TAdres = TAdresWZapisie;
+
+AnsiString Miasto(TAdres& A) { return A.Pole(4); }
+AnsiString NazwaUlicy(TAdres& A) { return A.Pole(2); }
+AnsiString NrDomu(TAdres& A) { return A.Pole(14); }
+AnsiString NrLokalu(TAdres& A) { return A.Pole(15); }
+AnsiString NumerDomu(TAdres& A) { return SkIntKLVKonfig::NumerDomuZUlicy(A.Pole(2)); }
+AnsiString KodPocztowy(TAdres& A) { return A.Pole(3); }
+AnsiString Poczta(TAdres& A) { return A.Pole(13); }
+AnsiString Wojewodztwo(TAdres& A) { return A.Pole(10); }
+AnsiString Powiat(TAdres& A) { return A.Pole(11); }
+AnsiString Gmina(TAdres& A) { return A.Pole(12); }
+
+// The street with the house and flat numbers, as the delivery address shows it.
+AnsiString UlicaZNumerami(TAdres& A) {
+    AnsiString Ulica = A.Pole(2);
+    if (!A.Pole(14).empty()) {
+        Ulica += ' ';
+        Ulica += A.Pole(14);
+        if (!A.Pole(15).empty()) {
+            Ulica += '/';
+            Ulica += A.Pole(15);
+        }
+    }
+    return Ulica;
+}
+
+// The delivery and the invoice address: both groups read the same address
+// fields; the delivery address adds the contact, the country and the
+// shipping, and writes its street with the numbers.
+const TTabelaElementow<TAdres> TabelaAdresu = {
+    {sipWKKDMiasto, Miasto}, {sipWKKDFMiasto, Miasto},
+    {sipWKKDNazwaUlicy, NazwaUlicy}, {sipWKKDFNazwaUlicy, NazwaUlicy},
+    {sipWKKDNrDomu, NrDomu}, {sipWKKDFNrDomu, NrDomu},
+    {sipWKKDNrLokalu, NrLokalu}, {sipWKKDFNrLokalu, NrLokalu},
+    {sipWKKDNumer_domu, NumerDomu}, {sipWKKDFNumer_domu, NumerDomu},
+    {sipWKKDKod_pocztowy, KodPocztowy}, {sipWKKDFKod_pocztowy, KodPocztowy},
+    {sipWKKDPoczta, Poczta}, {sipWKKDFPoczta, Poczta},
+    {sipWKKDWojewodztwo, Wojewodztwo}, {sipWKKDFWojewodztwo, Wojewodztwo},
+    {sipWKKDPowiat, Powiat}, {sipWKKDFPowiat, Powiat},
+    {sipWKKDGmina, Gmina}, {sipWKKDFGmina, Gmina},
+    {sipWKKDUlica, UlicaZNumerami},
+    {sipWKKDFUlica, NazwaUlicy},
+    {sipWKKDFKomentarz, [](TAdres& A) { return A.Pole(8); }},
+    {sipWKKDOsoba_kontaktowa, [](TAdres& A) { return A.K.Kth.GetOpisy(71); }},
+    {sipWKKDKod_kraju, [](TAdres& A) { return A.K.Kraju(false); }},
+    {sipWKKDNazwa_kraju, [](TAdres& A) { return A.K.Kraju(true); }},
+    {sipWKKDRodzaj_dostawy, [](TAdres& A) { return A.K.Kth.GetOpisy(63); }},
+    {sipWKKDKurier_dostawy, [](TAdres& A) { return A.K.Kth.GetOpisy(64); }},
+    {sipWKKDKoszt_dostawy, [](TAdres& A) { return A.K.Kth.GetOpisy(68); }},
+    {sipWKKDCzy_pobranie,
+     [](TAdres& A) {
+         const AnsiString Pobranie = Trim(A.K.Kth.GetOpisy(65));
+         return Pobranie == "0" ? A.K.Flaga(false) : Pobranie == "1" ? A.K.Flaga(true) : AnsiString();
+     }},
+    {sipWKKDNr_rozliczeniowy, [](TAdres& A) { return A.K.Kth.GetOpisy(66); }},
+    {sipWKKDTelefon_kontaktowy, [](TAdres& A) { return A.K.Kth.GetOpisy(72); }},
+    {sipWKKDEmail_kontaktowy, [](TAdres& A) { return A.K.Kth.GetOpisy(73); }},
+};
+
+// The address group's elements, taken from the additional address named as
+// the group; the group stays empty without one.
+bool DodajAdres(TKth& K, TQXmlNode& W, int NumerGrupy) {
+    GrupaPol* Grupa = K.Definicja.ZnajdzGrupe(NumerGrupy);
+    if (!Grupa)
+        return true;
+    for (int i = 0; i < K.IloscAdresow; ++i) {
+        if (TxTools(K.Kth.GetPoleAdresu(i, PoleNazwaAdresu)).Compare(Grupa->Nazwa(), false) != 0)
+            continue;
+        TAdres A{K, i};
+        TabelaAdresu.DodajElementy(*Grupa, W, A);
+        break;
+    }
+    return true;
+}
+
+bool DodajAdresDostawy(TKth& K, TQXmlNode& W) { return DodajAdres(K, W, sipWKKDane_dostawy); }
+bool DodajAdresFakturyVat(TKth& K, TQXmlNode& W) { return DodajAdres(K, W, sipWKKDane_faktury_vat); }
+
+const TTabelaElementow<TKth> TabelaKontrahenta = {
+    {sipWKKKontrahent_id, [](TKth& K) { return Liczba(K.Kth.GetId()); }},
+    {sipWKKDo_usuniecia, [](TKth& K) { return K.Flaga(!K.Kth.GetAktywny()); }},
+    {sipWKKCzy_indywidualny, BezWartosci<TKth>},
+    {sipWKKCzy_dostawca, [](TKth& K) { return K.Flaga(K.Kth.GetDostawca()); }},
+    {sipWKKCzy_producent, [](TKth& K) { return K.Flaga(K.Kth.GetProducent()); }},
+    {sipWKKCzy_odbiorca, [](TKth& K) { return K.Flaga(K.Kth.GetOdbiorca()); }},
+    {sipWKKCzy_staly_klient, [](TKth& K) { return K.Flaga(!K.Kth.GetKodKarty().empty()); }},
+    {sipWKKCzy_kontakt_staly, [](TKth& K) { return K.Flaga(K.Kth.GetStaly() == 1); }},
+    {sipWKKCzy_kontakt_tymczasowy, [](TKth& K) { return K.Flaga(K.Kth.GetStaly() == 0); }},
+    {sipWKKCzy_kontakt_umowa, [](TKth& K) { return K.Flaga(K.Kth.GetStaly() == 2); }},
+    {sipWKKCzy_sklep_w_sieci, [](TKth& K) { return K.Flaga(K.Kth.GetSklep()); }},
+    {sipWKKNr_sklepu, [](TKth& K) { return Liczba(K.Kth.GetNrSklepu()); }},
+    {sipWKKNr_seryjny_sklepu, [](TKth& K) { return K.Kth.GetNrSeryjny(); }},
+    {sipWKKCzy_osoba_fizyczna, [](TKth& K) { return K.Flaga(K.Kth.GetOsobaFizyczna()); }},
+    {sipWKKNazwa, [](TKth& K) { return K.Kth.GetNazwa(); }},
+    {sipWKKNazwa_na_przelewie1, [](TKth& K) { return K.Kth.GetNaPrzelewie1(); }},
+    {sipWKKNazwa_na_przelewie2, [](TKth& K) { return K.Kth.GetNaPrzelewie2(); }},
+    {sipWKKSkrot, [](TKth& K) { return K.Kth.GetSkrot(); }},
+    {sipWKKUlica, [](TKth& K) { return K.Kth.GetUlicaPoStaremu(); }},
+    {sipWKKNazwaUlicy, [](TKth& K) { return K.Kth.GetUlica(); }},
+    {sipWKKNrDomu, [](TKth& K) { return K.Kth.GetNrDomu(); }},
+    {sipWKKNrLokalu, [](TKth& K) { return K.Kth.GetNrLokalu(); }},
+    {sipWKKMiejscowosc, [](TKth& K) { return K.Kth.GetMiasto(); }},
+    {sipWKKKod_pocz, [](TKth& K) { return K.Kth.GetKod(); }},
+    {sipWKKPoczta, [](TKth& K) { return K.Kth.GetPoczta(); }},
+    {sipWKKGmina, [](TKth& K) { return K.Kth.GetOpisy(117); }},
+    {sipWKKPowiat, [](TKth& K) { return K.Kth.GetOpisy(116); }},
+    {sipWKKWojewodztwo, [](TKth& K) { return K.Kth.GetOpisy(115); }},
+    {sipWKKKNazwaKraju, [](TKth& K) { return K.Kraju(true); }},
+    {sipWKKKKodKraju, [](TKth& K) { return K.Kraju(false); }},
+    {sipWKKNip, [](TKth& K) { return K.Kth.GetNIP(); }},
+    {sipWKKBank, [](TKth& K) { return K.Kth.GetBank(); }},
+    {sipWKKNr_Konta, [](TKth& K) { return K.Kth.GetKonto(); }},
+    {sipWKKTelefon, [](TKth& K) { return K.Kth.GetTelefon(); }},
+    {sipWKKFax, [](TKth& K) { return K.Kth.GetFax(); }},
+    {sipWKKEmail, [](TKth& K) { return K.Kth.GetEMail(); }},
+    {sipWKKDataUrodzenia,
+     [](TKth& K) {
+         return DataLubPusto(
+             [&] { return TdtTools::FromString(K.Kth.GetOpisy(119), TdtTools::fmtDateTimeCompressed).Date(); },
+             TdtTools::fmtDate);
+     }},
+    {sipWKKZgodaNaPrzetwDOs, [](TKth& K) { return K.Flaga(K.Kth.GetWartoscOpcji(0)); }},
+    {sipWKKKodKth, [](TKth& K) { return K.Kth.GetKodKontrahenta(); }},
+    {sipWKKKod, [](TKth& K) { return K.Kth.GetOpisy(78); }},
+    {sipWKKNr_analityki, [](TKth& K) { return K.Kth.GetNrAnalityki(); }},
+    {sipWKKNr_karty_klienta, [](TKth& K) { return K.Kth.GetKodKarty(); }},
+    {sipWKKStan_punktow_sl, [](TKth& K) { return K.Konfig.WartoscNaTekst(K.Kth.GetPunktyLojalnosciowe(), 3); }},
+    {sipWKKMa_u_nas_rabat, [](TKth& K) { return K.Konfig.WartoscNaTekst(K.Kth.GetRabatOdbiorcy(), 2); }},
+    {sipWKKWiek, [](TKth& K) { return K.Kth.GetOpisy(5); }},
+    {sipWKKPoziom_cen, [](TKth& K) { return Liczba(K.Kth.GetPoziomCenSprzedazy()); }},
+    {sipWKKPlatnosci_id, [](TKth& K) { return Liczba(K.Kth.GetFormaPlatnosciOdbiorcy()); }},
+    {sipWKKTermin_platnosci, [](TKth& K) { return Liczba(K.Kth.GetTerminPlatnosciOdbiorcy()); }},
+    {sipWKKOsoby_upowaznione,
+     [](TKth& K) {
+         AnsiString Osoby;
+         for (int i = 0; i < K.Kth.GetIloscOsob(); ++i) {
+             if (i)
+                 Osoby += ", ";
+             Osoby += K.Kth.GetOsoby(i);
+         }
+         return Osoby;
+     }},
+    {sipWKKAdres_ftp, [](TKth& K) { return K.Ftp.Host; }},
+    {sipWKKLogin_ftp, [](TKth& K) { return K.Ftp.Login; }},
+    {sipWKKHaslo_ftp, [](TKth& K) { return K.Ftp.Haslo; }},
+    {sipWKKCzyTLS, [](TKth& K) { return Liczba(K.Ftp.TrybTLS); }},
+    {sipWKKWersjaTLS,
+     [](TKth& K) -> AnsiString { return K.Ftp.WersjaTLS == wersjaTLS10 ? "0" : K.Ftp.WersjaTLS == wersjaTLS11 ? "1" : "2"; }},
+    {sipWKKKatalog_lokalny, [](TKth& K) { return K.Kth.GetOpisy(2); }},
+    {sipWKKKatalog_zdalny, [](TKth& K) { return K.Kth.GetOpisy(3); }},
+    {sipWKKNotatki, [](TKth& K) { return K.Kth.GetOpisy(76); }},
+    {sipWKKKomentarz, [](TKth& K) { return K.Kth.GetOpisy(74); }},
+    {sipWKKUwagi, [](TKth& K) { return K.Kth.GetOpisy(75); }},
+    {sipWKKRealizujZamPrzez, [](TKth& K) { return K.Kth.GetOpisy(77); }},
+    {sipWKKCzynnyPodatnikVAT, [](TKth& K) { return K.Flaga(K.Kth.GetCzynnyPodatnikVat()); }},
+    {sipWKKDataSprawdzeniaCzynnyPodatnikVAT, [](TKth& K) { return K.DataSprawdzenia(133); }},
+    {sipWKKCzynnyPodatnikUE, [](TKth& K) { return K.Flaga(K.Kth.GetCzynnyPodatnikUE()); }},
+    {sipWKKDataSprawdzeniaCzynnyPodatnikUE, [](TKth& K) { return K.DataSprawdzenia(134); }},
+    {sipWKKCzynnyPodatnikNonUE, [](TKth& K) { return K.Flaga(K.Kth.GetCzynnyPodatnikNonUE()); }},
+    {sipWKKDataSprawdzeniaCzynnyPodatnikNonUE, [](TKth& K) { return K.DataSprawdzenia(135); }},
+    {sipWKKPlatnik, [](TKth& K) { return K.Flaga(K.Kth.GetOdbiorcaPlatnik()); }},
+    {sipWKKCalkowitaBlokadaSprzedazy, [](TKth& K) { return K.Flaga(K.Kth.GetBlokadaSprzedazy()); }},
+    {sipWKKZgodaNaPrzetwarzanieDanychOs, [](TKth& K) { return K.Flaga(K.Kth.GetWartoscOpcji(0)); }},
+    {sipWKKDane_dostawy, DodajAdresDostawy},
+    {sipWKKDane_faktury_vat, DodajAdresFakturyVat},
+    {sipWKKData_aktualizacji,
+     [](TKth& K) { return TdtTools(K.Kth.GetData("Zmiana")).ToString(TdtTools::fmtDateTime); }},
+};
+
 }  // namespace
 
 void XmlEksport::DodajKontrahentow(TDmKLVListaElementow* Lista) {
     TQXmlNode& Kontrahenci = FListy[lsKontrahenci];
-    GrupaPol* Pozycja = PrzygotujListe(Kontrahenci, GrupaKontrahenci, GrupaKontrahent);
+    GrupaPol* Pozycja = PrzygotujListe(Kontrahenci, sipWKontrahenci, sipWKKontrahent);
     if (!Pozycja || !Lista)
         return;
     TDmKLVKontrahent Kontrahent(nullptr, Lista->GetWykazy());
@@ -75,198 +274,10 @@ void XmlEksport::DodajKontrahentow(TDmKLVListaElementow* Lista) {
         if (i % 64 == 0 && CzyZatrzymac && CzyZatrzymac()) throw TZatrzymanieEksportu();
         Lista->SetPozycja(i);
         Kontrahent.Odczytaj(Lista->GetId());
-        const TKontoFtp Ftp = KontoFtp(Kontrahent);
-        const int IloscAdresow = StrToIntDef(Trim(Kontrahent.GetOpisy(OpisIloscAdresow)), -1);
+        TKth K{{*FKonfig, *FDefinicja}, Kontrahent, Kraj, KontoFtp(Kontrahent),
+               StrToIntDef(Trim(Kontrahent.GetOpisy(OpisIloscAdresow)), -1)};
         auto Wezel = std::make_unique<TQXmlNode>(Pozycja->Nazwa());
-        DodajElementyGrupy(*Pozycja, *Wezel, [&](const IElement& E, TQXmlNode& W) {
-            return WartoscKontrahenta(E, W, Kontrahent, Kraj, Ftp, IloscAdresow);
-        });
+        TabelaKontrahenta.DodajElementy(*Pozycja, *Wezel, K);
         Kontrahenci.addNodePtr(Wezel.release());
     }
-}
-
-bool XmlEksport::WartoscKontrahenta(const IElement& E, TQXmlNode& W, TDmKLVKontrahent& K, TDmKLVKraj& Kraj,
-                                    const TKontoFtp& Ftp, int IloscAdresow) {
-    auto Kraju = [&](bool Nazwa) -> AnsiString {
-        const int KrajId = K.GetKontrahentKrajId();
-        if (KrajId < 1)
-            return AnsiString();
-        if (Kraj.GetId() != KrajId)
-            Kraj.Odczytaj(KrajId);
-        return Nazwa ? Kraj.GetNazwa() : Kraj.GetKod();
-    };
-    auto Ustaw = [&](const AnsiString& Wartosc) {
-        W.setValue(Wartosc);
-        return true;
-    };
-    switch (E.Id()) {
-    case 122: return Ustaw(Liczba(K.GetId()));
-    case 123: return Ustaw(Flaga(!K.GetAktywny()));
-    case 124: return true;
-    case 125: return Ustaw(Flaga(K.GetDostawca()));
-    case 126: return Ustaw(Flaga(K.GetProducent()));
-    case 127: return Ustaw(Flaga(K.GetOdbiorca()));
-    case 128: return Ustaw(Flaga(!K.GetKodKarty().empty()));
-    case 129: return Ustaw(Flaga(K.GetStaly() == 1));
-    case 130: return Ustaw(Flaga(K.GetStaly() == 0));
-    case 131: return Ustaw(Flaga(K.GetStaly() == 2));
-    case 132: return Ustaw(Flaga(K.GetSklep()));
-    case 133: return Ustaw(Liczba(K.GetNrSklepu()));
-    case 134: return Ustaw(K.GetNrSeryjny());
-    case 135: return Ustaw(Flaga(K.GetOsobaFizyczna()));
-    case 136: return Ustaw(K.GetNazwa());
-    case 137: return Ustaw(K.GetNaPrzelewie1());
-    case 138: return Ustaw(K.GetNaPrzelewie2());
-    case 139: return Ustaw(K.GetSkrot());
-    case 140: return Ustaw(K.GetUlicaPoStaremu());
-    case 141: return Ustaw(K.GetUlica());
-    case 142: return Ustaw(K.GetNrDomu());
-    case 143: return Ustaw(K.GetNrLokalu());
-    case 144: return Ustaw(K.GetMiasto());
-    case 145: return Ustaw(K.GetKod());
-    case 146: return Ustaw(K.GetPoczta());
-    case 147: return Ustaw(K.GetOpisy(117));
-    case 148: return Ustaw(K.GetOpisy(116));
-    case 149: return Ustaw(K.GetOpisy(115));
-    case 150: return Ustaw(Kraju(true));
-    case 151: return Ustaw(Kraju(false));
-    case 152: return Ustaw(K.GetNIP());
-    case 153: return Ustaw(K.GetBank());
-    case 154: return Ustaw(K.GetKonto());
-    case 155: return Ustaw(K.GetTelefon());
-    case 156: return Ustaw(K.GetFax());
-    case 157: return Ustaw(K.GetEMail());
-    case 158:
-        return Ustaw(DataLubPusto(
-            [&] { return TdtTools::FromString(K.GetOpisy(119), TdtTools::fmtDateTimeCompressed).Date(); },
-            TdtTools::fmtDate));
-    case 159: return Ustaw(Flaga(K.GetWartoscOpcji(0)));
-    case 160: return Ustaw(K.GetKodKontrahenta());
-    case 161: return Ustaw(K.GetOpisy(78));
-    case 162: return Ustaw(K.GetNrAnalityki());
-    case 163: return Ustaw(K.GetKodKarty());
-    case 164: return Ustaw(FKonfig->WartoscNaTekst(K.GetPunktyLojalnosciowe(), 3));
-    case 165: return Ustaw(FKonfig->WartoscNaTekst(K.GetRabatOdbiorcy(), 2));
-    case 166: return Ustaw(K.GetOpisy(5));
-    case 167: return Ustaw(Liczba(K.GetPoziomCenSprzedazy()));
-    case 168: return Ustaw(Liczba(K.GetFormaPlatnosciOdbiorcy()));
-    case 169: return Ustaw(Liczba(K.GetTerminPlatnosciOdbiorcy()));
-    case 170: {
-        AnsiString Osoby;
-        for (int i = 0; i < K.GetIloscOsob(); ++i) {
-            if (i)
-                Osoby += ", ";
-            Osoby += K.GetOsoby(i);
-        }
-        return Ustaw(Osoby);
-    }
-    case 171: return Ustaw(Ftp.Host);
-    case 172: return Ustaw(Ftp.Login);
-    case 173: return Ustaw(Ftp.Haslo);
-    case 174: return Ustaw(Liczba(Ftp.TrybTLS));
-    case 175: return Ustaw(Ftp.WersjaTLS == KodTLS10 ? "0" : Ftp.WersjaTLS == KodTLS11 ? "1" : "2");
-    case 176: return Ustaw(K.GetOpisy(2));
-    case 177: return Ustaw(K.GetOpisy(3));
-    case 178: return Ustaw(K.GetOpisy(76));
-    case 179: return Ustaw(K.GetOpisy(74));
-    case 180: return Ustaw(K.GetOpisy(75));
-    case 181: return Ustaw(K.GetOpisy(77));
-    case 182: return Ustaw(Flaga(K.GetCzynnyPodatnikVat()));
-    case 183:
-    case 185:
-    case 187: {
-        const int Opis = E.Id() == 183 ? 133 : E.Id() == 185 ? 134 : 135;
-        return Ustaw(DataLubPusto([&] { return TDmKLVKontrahent::DekodujDateUrodzeniaZKontrOpis(K.GetOpisy(Opis)); },
-                                  TdtTools::fmtDateTime));
-    }
-    case 184: return Ustaw(Flaga(K.GetCzynnyPodatnikUE()));
-    case 186: return Ustaw(Flaga(K.GetCzynnyPodatnikNonUE()));
-    case 188: return Ustaw(Flaga(K.GetOdbiorcaPlatnik()));
-    case 189: return Ustaw(Flaga(K.GetBlokadaSprzedazy()));
-    case 190: return Ustaw(Flaga(K.GetWartoscOpcji(0)));
-    case GrupaDostawy:
-    case GrupaFakturyVat:
-        DodajAdres(E, W, K, Kraj, IloscAdresow);
-        return true;
-    case 226: return Ustaw(TdtTools(K.GetData("Zmiana")).ToString(TdtTools::fmtDateTime));
-    default: return false;
-    }
-}
-
-void XmlEksport::DodajAdres(const IElement& Element, TQXmlNode& W, TDmKLVKontrahent& K, TDmKLVKraj& Kraj,
-                            int IloscAdresow) {
-    GrupaPol* Grupa = FDefinicja->ZnajdzGrupe(Element.Id());
-    if (!Grupa)
-        return;
-    int Adres = -1;
-    for (int i = 0; i < IloscAdresow && Adres < 0; ++i)
-        if (TxTools(K.GetPoleAdresu(i, PoleNazwaAdresu)).Compare(Grupa->Nazwa(), false) == 0)
-            Adres = i;
-    if (Adres < 0)
-        return;
-    auto Pole = [&](int Rodzaj) { return K.GetPoleAdresu(Adres, Rodzaj); };
-    auto Kraju = [&](bool Nazwa) -> AnsiString {
-        const int KrajId = K.GetKontrahentKrajId();
-        if (KrajId < 1)
-            return AnsiString();
-        if (Kraj.GetId() != KrajId)
-            Kraj.Odczytaj(KrajId);
-        return Nazwa ? Kraj.GetNazwa() : Kraj.GetKod();
-    };
-    DodajElementyGrupy(*Grupa, W, [&](const IElement& E, TQXmlNode& A) {
-        auto Ustaw = [&](const AnsiString& Wartosc) {
-            A.setValue(Wartosc);
-            return true;
-        };
-        switch (E.Id()) {
-        case 192: return Ustaw(K.GetOpisy(71));
-        case 193: return Ustaw(Pole(4));
-        case 194: {
-            AnsiString Ulica = Pole(2);
-            if (!Pole(14).empty()) {
-                Ulica += ' ';
-                Ulica += Pole(14);
-                if (!Pole(15).empty()) {
-                    Ulica += '/';
-                    Ulica += Pole(15);
-                }
-            }
-            return Ustaw(Ulica);
-        }
-        case 203: return Ustaw(Pole(2));
-        case 204: return Ustaw(Pole(14));
-        case 205: return Ustaw(Pole(15));
-        case 195: return Ustaw(SkIntKLVKonfig::NumerDomuZUlicy(Pole(2)));
-        case 196: return Ustaw(Pole(3));
-        case 202: return Ustaw(Pole(13));
-        case 199: return Ustaw(Pole(10));
-        case 200: return Ustaw(Pole(11));
-        case 201: return Ustaw(Pole(12));
-        case 197: return Ustaw(Kraju(false));
-        case 198: return Ustaw(Kraju(true));
-        case 206: return Ustaw(K.GetOpisy(63));
-        case 207: return Ustaw(K.GetOpisy(64));
-        case 208: return Ustaw(K.GetOpisy(68));
-        case 209: {
-            const AnsiString Pobranie = Trim(K.GetOpisy(65));
-            return Ustaw(Pobranie == "0" ? Flaga(false) : Pobranie == "1" ? Flaga(true) : AnsiString());
-        }
-        case 210: return Ustaw(K.GetOpisy(66));
-        case 211: return Ustaw(K.GetOpisy(72));
-        case 212: return Ustaw(K.GetOpisy(73));
-        case 214: return Ustaw(Pole(4));
-        case 215: return Ustaw(Pole(2));
-        case 216: return Ustaw(SkIntKLVKonfig::NumerDomuZUlicy(Pole(2)));
-        case 218: return Ustaw(Pole(2));
-        case 219: return Ustaw(Pole(14));
-        case 220: return Ustaw(Pole(15));
-        case 221: return Ustaw(Pole(10));
-        case 222: return Ustaw(Pole(11));
-        case 223: return Ustaw(Pole(12));
-        case 217: return Ustaw(Pole(3));
-        case 224: return Ustaw(Pole(13));
-        case 225: return Ustaw(Pole(8));
-        default: return false;
-        }
-    });
 }

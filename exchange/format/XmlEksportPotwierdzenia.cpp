@@ -4,17 +4,21 @@
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "exchange/format/detail/Renderowanie_p.h"
+#include "exchange/format/detail/TabelaElementow_p.h"
 #include "exchange/format/detail/TPlikWierszy_p.h"
 #include "library/foundation/TdtTools.h"
 #include "library/foundation/TfTools.h"
 #include "platform/FileSystem.h"
 #include "platform/TStrings.h"
 
-using detail::DodajElementyGrupy;
+using namespace ElementyPotwierdzen;
+using detail::DodajPodliste;
 using detail::Liczba;
-using detail::WezelGrupy;
+using detail::TRekordWZapisie;
+using detail::TTabelaElementow;
 
 namespace {
 // An order not realised yet has no realisation date (0): it is written as an
@@ -36,77 +40,91 @@ int DniOpoznienia(TDateTime Realizacja, TDateTime Dodanie) {
 }
 }  // namespace
 
+namespace {
+
+AnsiString Ilosc(const detail::TKontekstZapisu& K, double Wartosc) {
+    return K.Konfig.WartoscNaTekst(TfTools::Round(Wartosc, 3), 3);
+}
+
+using TZrealizowana = TRekordWZapisie<const TPozycja*>;
+const TTabelaElementow<TZrealizowana> TabelaZrealizowanejPozycji = {
+    {sippPPZZTow_id, [](TZrealizowana& K) { return Liczba(K.R->TowId); }},
+    {sippPPZZKod, [](TZrealizowana& K) { return K.R->Kod; }},
+    {sippPPZZIlosc, [](TZrealizowana& K) { return Ilosc(K, K.R->Ilosc); }},
+    {sippPPZZIl_opak_zbiorczych, [](TZrealizowana& K) { return Ilosc(K, K.R->IloscOpakZbiorczych); }},
+    {sippPPZZKomentarz1, [](TZrealizowana& K) { return K.R->Komentarz1; }},
+    {sippPPZZKomentarz2, [](TZrealizowana& K) { return K.R->Komentarz2; }},
+};
+
+using TPotwierdzenie = TRekordWZapisie<DanePotwierdzenia>;
+
+template <size_t N>
+AnsiString Tekst(TPotwierdzenie& K) {
+    return K.R.Tekst[N];
+}
+
+// The description's texts, under the description's own node.
+const TTabelaElementow<TPotwierdzenie> TabelaOpisu = {
+    {sippPPOKomentarz, [](TPotwierdzenie& K) { return K.R.Komentarz; }},
+    {sippPPODotyczy_dok, [](TPotwierdzenie& K) { return K.R.DotyczyDok; }},
+    {sippPPOTekst1, Tekst<0>}, {sippPPOTekst2, Tekst<1>}, {sippPPOTekst3, Tekst<2>}, {sippPPOTekst4, Tekst<3>},
+    {sippPPOTekst5, Tekst<4>}, {sippPPOTekst6, Tekst<5>}, {sippPPOTekst7, Tekst<6>}, {sippPPOTekst8, Tekst<7>},
+    {sippPPOTekst9, Tekst<8>}, {sippPPOTekst10, Tekst<9>},
+};
+
+const TTabelaElementow<TPotwierdzenie> TabelaPotwierdzenia = {
+    {sippPPDok_id, [](TPotwierdzenie& K) { return K.R.DokIdZewnetrzny; }},
+    {sippPPNr_dokumentu_zamowienia, [](TPotwierdzenie& K) { return K.R.NrDok; }},
+    {sippPPNr_sklepu, [](TPotwierdzenie& K) { return Liczba(K.R.NrSklepu); }},
+    {sippPPNr_seryjny_sklepu, [](TPotwierdzenie& K) { return K.R.NrSeryjny; }},
+    {sippPPData_zamowienia, [](TPotwierdzenie& K) { return DataCzas(K.R.Data); }},
+    {sippPPData_realizacji_zamowienia, [](TPotwierdzenie& K) { return DataCzas(K.R.DataRealizacji); }},
+    {sippPPIlosc_dni_opoznienia,
+     [](TPotwierdzenie& K) { return Liczba(DniOpoznienia(K.R.DataRealizacji, K.R.DataDod)); }},
+    {sippPPStatus_zamowienia, [](TPotwierdzenie& K) { return K.R.NazwaStatusu; }},
+    {sippPPUzytkownik_id, [](TPotwierdzenie& K) { return Liczba(K.R.UzId); }},
+    {sippPPNr_dok_realizujacego, [](TPotwierdzenie& K) { return K.R.NrDokRealizujacego; }},
+    {sippPPNazwa_pliku_pdf, [](TPotwierdzenie& K) { return K.R.NazwaPlikuPdf; }},
+    {sippPPOpis_potwierdzenia,
+     [](TPotwierdzenie& K, TQXmlNode& W) {
+         if (const GrupaPol* Opis = K.Definicja.ZnajdzGrupe(sippPPOpis_potwierdzenia))
+             TabelaOpisu.DodajElementy(*Opis, W, K);
+         return true;
+     }},
+    {sippPPZgodnosc_zamowienia, [](TPotwierdzenie& K) { return K.Flaga(K.R.Zgodnosc); }},
+    {sippPPZrealizowane_pozycje,
+     [](TPotwierdzenie& K, TQXmlNode& W) {
+         const auto& Pozycje = K.R.Pozycje;
+         DodajPodliste(K, sippPPZZrealizowana_pozycja, W, static_cast<int>(Pozycje.size()),
+                       [&](int i, const TPozycja*& Poz) {
+                           Poz = &Pozycje[static_cast<size_t>(i)];
+                           return true;
+                       },
+                       TabelaZrealizowanejPozycji);
+         return true;
+     }},
+    {sippPPData_aktualizacji, [](TPotwierdzenie& K) { return DataCzas(K.R.Zmiana); }},
+};
+
+}  // namespace
+
 void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) {
-    GrupaPol* Lista = FDefinicjaPotwierdzen ? FDefinicjaPotwierdzen->ZnajdzGrupe(2) : nullptr;
+    GrupaPol* Lista = FDefinicjaPotwierdzen ? FDefinicjaPotwierdzen->ZnajdzGrupe(sippPotwierdzenia) : nullptr;
     if (!Lista)
         return;
     FPotwierdzenia.Clear();
     FPotwierdzenia.setName(Lista->Nazwa());
-    GrupaPol* Pozycja = FDefinicjaPotwierdzen->ZnajdzGrupe(3);
+    GrupaPol* Pozycja = FDefinicjaPotwierdzen->ZnajdzGrupe(sippPPotwierdzenie);
     if (!Pozycja)
         return;
-    auto Ilosc = [&](double Wartosc) { return FKonfig->WartoscNaTekst(TfTools::Round(Wartosc, 3), 3); };
-
     for (const auto& Wpis : Potwierdzenia) {
-        // A named reference, not a structured binding: the lambda below
-        // captures it, which C++20 compilers before clang 16 refuse.
-        const auto& P = Wpis.second;
-        FPotwierdzenia.addNodePtr(WezelGrupy(*Pozycja, [&](const IElement& E, TQXmlNode& W) {
-            switch (E.Id()) {
-            case 4: W.setValue(P.DokIdZewnetrzny); return true;
-            case 5: W.setValue(P.NrDok); return true;
-            case 6: W.setValue(Liczba(P.NrSklepu)); return true;
-            case 7: W.setValue(P.NrSeryjny); return true;
-            case 8: W.setValue(DataCzas(P.Data)); return true;
-            case 9: W.setValue(DataCzas(P.DataRealizacji)); return true;
-            case 10: W.setValue(Liczba(DniOpoznienia(P.DataRealizacji, P.DataDod))); return true;
-            case 11: W.setValue(P.NazwaStatusu); return true;
-            case 12: W.setValue(Liczba(P.UzId)); return true;
-            case 13: W.setValue(P.NrDokRealizujacego); return true;
-            case 14: W.setValue(P.NazwaPlikuPdf); return true;
-            case 15:
-                if (const GrupaPol* Opis = dynamic_cast<const GrupaPol*>(&E))
-                    DodajElementyGrupy(*Opis, W, [&](const IElement& O, TQXmlNode& T) {
-                        const int N = O.Id();
-                        if (N == 16)
-                            T.setValue(P.Komentarz);
-                        else if (N == 17)
-                            T.setValue(P.DotyczyDok);
-                        else if (N >= 18 && N <= 27)
-                            T.setValue(P.Tekst[static_cast<size_t>(N - 18)]);
-                        else
-                            return false;
-                        return true;
-                    });
-                return true;
-            case 28: W.setValue(Flaga(P.Zgodnosc)); return true;
-            case 29: {
-                GrupaPol* Zrealizowana = FDefinicjaPotwierdzen->ZnajdzGrupe(30);
-                for (size_t i = 0; Zrealizowana && i < P.Pozycje.size(); ++i) {
-                    const TPozycja& Poz = P.Pozycje[i];
-                    W.addNodePtr(WezelGrupy(*Zrealizowana, [&](const IElement& Z, TQXmlNode& T) {
-                                     switch (Z.Id()) {
-                                     case 31: T.setValue(Liczba(Poz.TowId)); return true;
-                                     case 32: T.setValue(Poz.Kod); return true;
-                                     case 33: T.setValue(Ilosc(Poz.Ilosc)); return true;
-                                     case 34: T.setValue(Ilosc(Poz.IloscOpakZbiorczych)); return true;
-                                     case 35: T.setValue(Poz.Komentarz1); return true;
-                                     case 36: T.setValue(Poz.Komentarz2); return true;
-                                     default: return false;
-                                     }
-                                 }).release());
-                }
-                return true;
-            }
-            case 37: W.setValue(DataCzas(P.Zmiana)); return true;
-            default: return false;
-            }
-        }).release());
+        TPotwierdzenie K{{*FKonfig, *FDefinicjaPotwierdzen}, Wpis.second};
+        FPotwierdzenia.addNodePtr(TabelaPotwierdzenia.Wezel(*Pozycja, K).release());
     }
 }
 
 bool XmlEksport::ZapiszPlikiPotwierdzen(TStrings* Nazwy) {
-    const IElement* Dane = FDefinicjaPotwierdzen ? FDefinicjaPotwierdzen->ZnajdzElement(0) : nullptr;
+    const IElement* Dane = FDefinicjaPotwierdzen ? FDefinicjaPotwierdzen->ZnajdzElement(sippDane) : nullptr;
     FDokumentPotwierdzen.Clear();
     FDokumentPotwierdzen.setName(Dane ? Dane->Nazwa() : AnsiString());
     FZnacznikCzasu = ZnacznikCzasu();
@@ -117,11 +135,11 @@ bool XmlEksport::ZapiszPlikiPotwierdzen(TStrings* Nazwy) {
         const IElement* Dziecko = Grupa->ElementNaPozycji(p);
         if (!Dziecko)
             continue;
-        if (Dziecko->Id() == 1) {
+        if (Dziecko->Id() == sippTransmisja_id) {
             UstawTransmisje(true);
             FDokumentPotwierdzen.addNode(FTransmisja);
             FTransmisja.Clear();
-        } else if (Dziecko->Id() == 2 && FPotwierdzenia.getCount() > 0) {
+        } else if (Dziecko->Id() == sippPotwierdzenia && FPotwierdzenia.getCount() > 0) {
             FPotwierdzenia.setName(Dziecko->Nazwa());
             FDokumentPotwierdzen.addNode(FPotwierdzenia);
             JestCoZapisac = true;

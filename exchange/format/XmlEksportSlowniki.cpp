@@ -1,278 +1,305 @@
 // The shop data and the eleven dictionary lists. Each list is one group of
-// the definition with one item group per record; the numbers below are the
-// list file's element numbers.
+// the definition with one item group per record; each writer is a table of
+// the item's elements by number.
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "exchange/format/detail/Renderowanie_p.h"
+#include "exchange/format/detail/TabelaElementow_p.h"
 
-using detail::DodajElementyGrupy;
+using namespace ElementyWykazow;
+using detail::BezWartosci;
+using detail::DodajPodliste;
 using detail::Liczba;
-using detail::WezelGrupy;
+using detail::TRekordWZapisie;
+using detail::TTabelaElementow;
 
-template <class TRekord, class TWartosc>
+template <class TRekord, class TTabela>
 void XmlEksport::DodajSlownik(TLista Lista, int NumerListy, int NumerPozycji, const TIndeksWlasny<TRekord>& Rekordy,
-                              TWartosc Wartosc) {
+                              const TTabela& Tabela) {
     GrupaPol* Pozycja = PrzygotujListe(FListy[Lista], NumerListy, NumerPozycji);
     if (!Pozycja)
         return;
     for (int i = 0; i < Rekordy.GetCount(); ++i) {
-        const TRekord& Rekord = *Rekordy.GetPointers(i);
-        FListy[Lista].addNodePtr(WezelGrupy(*Pozycja, [&](const IElement& E, TQXmlNode& W) {
-                                     return Wartosc(Rekord, E.Id(), W);
-                                 }).release());
+        TRekordWZapisie<TRekord> K{{*FKonfig, *FDefinicja}, *Rekordy.GetPointers(i)};
+        FListy[Lista].addNodePtr(Tabela.Wezel(*Pozycja, K).release());
     }
 }
 
+namespace {
+
+using TSklep = TRekordWZapisie<DaneSklepu>;
+const TTabelaElementow<TSklep> TabelaSklepu = {
+    {sipDSNazwa1, [](TSklep& K) { return K.R.nazwa1; }},
+    {sipDSNazwa2, BezWartosci<TSklep>},
+    {sipDSUlica, [](TSklep& K) { return K.R.ulica; }},
+    {sipDSNazwa_ulicy, [](TSklep& K) { return K.R.nazwa_ulicy; }},
+    {sipDSNr_domu, [](TSklep& K) { return K.R.nr_domu; }},
+    {sipDSNr_lokalu, [](TSklep& K) { return K.R.nr_lokalu; }},
+    {sipDSPoczta, [](TSklep& K) { return K.R.poczta; }},
+    {sipDSKod_pocztowy, [](TSklep& K) { return K.R.kod_pocztowy; }},
+    {sipDSMiasto, [](TSklep& K) { return K.R.miasto; }},
+    {sipDSWojewodztwo, [](TSklep& K) { return K.R.wojewodztwo; }},
+    {sipDSPowiat, [](TSklep& K) { return K.R.powiat; }},
+    {sipDSGmina, [](TSklep& K) { return K.R.gmina; }},
+    {sipDSKod_kraju, [](TSklep& K) { return K.R.kod_kraju; }},
+    {sipDSNazwa_kraju, [](TSklep& K) { return K.R.nazwa_kraju; }},
+    {sipDSEmail, [](TSklep& K) { return K.R.email; }},
+    {sipDSTelefon, [](TSklep& K) { return K.R.telefon; }},
+    {sipDSFax, [](TSklep& K) { return K.R.fax; }},
+    {sipDSBank1, [](TSklep& K) { return K.R.bank1; }},
+    {sipDSKonto1, [](TSklep& K) { return K.R.konto1; }},
+    {sipDSBank2, BezWartosci<TSklep>},
+    {sipDSKonto2, BezWartosci<TSklep>},
+    {sipDSNip, [](TSklep& K) { return K.R.nip; }},
+    {sipDSNr_sklepu, [](TSklep& K) { return Liczba(K.R.nr_sklepu); }},
+    {sipDSNr_seryjny, [](TSklep& K) { return K.R.nr_seryjny; }},
+};
+
+using TJednostka = TRekordWZapisie<DaneJednostki>;
+const TTabelaElementow<TJednostka> TabelaJednostek = {
+    {sipWJJJm_id, [](TJednostka& K) { return Liczba(K.R.jm_id); }},
+    {sipWJJDo_usuniecia, [](TJednostka& K) { return K.Flaga(K.R.do_usuniecia); }},
+    {sipWJJJm_nazwa, [](TJednostka& K) { return K.R.jm_nazwa; }},
+    {sipWJJJm_precyzja, [](TJednostka& K) { return Liczba(K.R.jm_precyzja); }},
+};
+
+using TStawka = TRekordWZapisie<DaneStawki>;
+const TTabelaElementow<TStawka> TabelaStawek = {
+    {sipWSVVat_id, [](TStawka& K) { return Liczba(K.R.vat_id); }},
+    {sipWSVDo_usuniecia, [](TStawka& K) { return K.Flaga(K.R.do_usuniecia); }},
+    {sipWSVProcent_vat, [](TStawka& K) { return K.Konfig.WartoscNaTekst(K.R.procent_vat, 2); }},
+    {sipWSVNazwa_vat, [](TStawka& K) { return K.R.nazwa_vat; }},
+    {sipWSVCzy_stawka_zw, [](TStawka& K) { return K.Flaga(K.R.czy_stawka_zw); }},
+};
+
+using TPlatnosc = TRekordWZapisie<DanePlatnosci>;
+const TTabelaElementow<TPlatnosc> TabelaPlatnosci = {
+    {sipWFFPlanosc_id, [](TPlatnosc& K) { return Liczba(K.R.platnosc_id); }},
+    {sipWFFDo_usuniecia, [](TPlatnosc& K) { return K.Flaga(K.R.do_usuniecia); }},
+    {sipWFFNazwa_platnosci, [](TPlatnosc& K) { return K.R.nazwa_platnosci; }},
+    {sipWFFTyp_platnosci, [](TPlatnosc& K) { return K.R.typ_platnosci; }},
+    // The shop reads no change rule from the list.
+    {sipWFFReszta_dozwolona, BezWartosci<TPlatnosc>},
+};
+
+using TWaluta = TRekordWZapisie<DaneWaluty>;
+const TTabelaElementow<TWaluta> TabelaWalut = {
+    {sipWWWWaluta_id, [](TWaluta& K) { return Liczba(K.R.waluta_id); }},
+    {sipWWWDo_usuniecia, [](TWaluta& K) { return K.Flaga(K.R.do_usuniecia); }},
+    {sipWWWWaluta_nazwa, [](TWaluta& K) { return K.R.waluta_nazwa; }},
+    {sipWWWWaluta_symbol, [](TWaluta& K) { return K.R.waluta_symbol; }},
+    {sipWWWWaluta_kurs, [](TWaluta& K) { return K.Konfig.LiczbaNaTekst(K.R.waluta_kurs, 4); }},
+};
+
+using TMagazyn = TRekordWZapisie<DaneMagazyn>;
+const TTabelaElementow<TMagazyn> TabelaMagazynow = {
+    {sipWMMMagazyn_id, [](TMagazyn& K) { return Liczba(K.R.magazyn_id); }},
+    {sipWMMDo_usuniecia, [](TMagazyn& K) { return K.Flaga(K.R.do_usuniecia); }},
+    {sipWMMMagazyn_nazwa, [](TMagazyn& K) { return K.R.magazyn_nazwa; }},
+};
+
+using TUzytkownik = TRekordWZapisie<DaneUzytkownika>;
+const TTabelaElementow<TUzytkownik> TabelaUzytkownikow = {
+    {sipWUUUzytkownik_id, [](TUzytkownik& K) { return Liczba(K.R.uzytkownik_id); }},
+    {sipWUUDo_usuniecia, [](TUzytkownik& K) { return K.Flaga(K.R.do_usuniecia); }},
+    {sipWUULogin, [](TUzytkownik& K) { return K.R.login; }},
+    {sipWUUNazwa, [](TUzytkownik& K) { return K.R.nazwa; }},
+    {sipWUUNr_kasjera, [](TUzytkownik& K) { return K.R.nr_kasjera; }},
+};
+
+// The sub-lists of the dictionaries: a child assortment, a goods group's
+// parameter with its filter values, a parameter's value list, a category's
+// parameter.
+struct TPodAsortyment {
+    int Id = 0;
+    const std::string* Nazwa = nullptr;
+};
+using TPod = TRekordWZapisie<TPodAsortyment>;
+const TTabelaElementow<TPod> TabelaPodAsortymentow = {
+    {sipWAAPPAsortyment_id, [](TPod& K) { return Liczba(K.R.Id); }},
+    {sipWAAPPAsortyment_nazwa, [](TPod& K) { return K.R.Nazwa ? *K.R.Nazwa : AnsiString(); }},
+};
+
+using TAsortyment = TRekordWZapisie<DaneAsortymentu>;
+const TTabelaElementow<TAsortyment> TabelaAsortymentow = {
+    {sipWAAAsortyment_id, [](TAsortyment& K) { return Liczba(K.R.asortyment_id); }},
+    {sipWAADo_usuniecia, [](TAsortyment& K) { return K.Flaga(K.R.do_usuniecia); }},
+    {sipWAAAsortyment_nazwa, [](TAsortyment& K) { return K.R.asortyment_nazwa; }},
+    {sipWAAFolder_zdjec, [](TAsortyment& K) { return K.R.folder_zdjec; }},
+    {sipWAAAsortyment_zdjecie, [](TAsortyment& K) { return K.R.asortyment_zdjecie; }},
+    {sipWAAKategoria_id, [](TAsortyment& K) { return Liczba(K.R.kategoria_id); }},
+    {sipWAAPod_asortymenty,
+     [](TAsortyment& K, TQXmlNode& W) {
+         const auto& Pod = K.R.pod_asortymenty;
+         DodajPodliste(K, sipWAAPPod_asortyment, W, Pod.GetCount(),
+                       [&](int i, TPodAsortyment& P) {
+                           P = {Pod.GetKeys(i), Pod.GetPointers(i)};
+                           return true;
+                       },
+                       TabelaPodAsortymentow);
+         return true;
+     }},
+};
+
+struct TParametrGrupy {
+    int Id = 0;
+    const TBrlSetOfIntegers* Wartosci = nullptr;
+};
+using TParGrupy = TRekordWZapisie<TParametrGrupy>;
+const TTabelaElementow<TParGrupy> TabelaParametrowGrupy = {
+    {sipWGGPPParametr_id, [](TParGrupy& K) { return Liczba(K.R.Id); }},
+    // A parameter without a value set has no values element at all.
+    {sipWGGPPWartosci,
+     [](TParGrupy& K, TQXmlNode& W) {
+         if (!K.R.Wartosci)
+             return false;
+         const IElement* Wartosc = K.Definicja.ZnajdzElement(sipWGGPPWWartosc);
+         for (int j = 0; Wartosc && j < K.R.Wartosci->GetCount(); ++j)
+             W.addNodePtr(new TQXmlNode(Wartosc->Nazwa(), Liczba(K.R.Wartosci->GetValues(j))));
+         return true;
+     }},
+};
+
+using TGrupa = TRekordWZapisie<DaneGrupy>;
+const TTabelaElementow<TGrupa> TabelaGrup = {
+    {sipWGGGrupa_id, [](TGrupa& K) { return Liczba(K.R.grupa_id); }},
+    {sipWGGDo_Usuniecia, [](TGrupa& K) { return K.Flaga(K.R.do_usuniecia); }},
+    {sipWGGGrupa_nazwa, [](TGrupa& K) { return K.R.grupa_nazwa; }},
+    {sipWGGGrupa_opis, [](TGrupa& K) { return K.R.grupa_opis; }},
+    {sipWGGKategorie,
+     [](TGrupa& K, TQXmlNode& W) {
+         const IElement* Kategoria = K.Definicja.ZnajdzElement(sipWGGKKategoria_id);
+         for (int i = 0; Kategoria && i < K.R.kategorie.GetCount(); ++i)
+             W.addNodePtr(new TQXmlNode(Kategoria->Nazwa(), Liczba(K.R.kategorie.GetValues(i))));
+         return true;
+     }},
+    {sipWGGParametry,
+     [](TGrupa& K, TQXmlNode& W) {
+         const auto& Parametry = K.R.parametry;
+         DodajPodliste(K, sipWGGPParametr, W, Parametry.GetCount(),
+                       [&](int i, TParametrGrupy& P) {
+                           P = {Parametry.GetKeys(i), Parametry.GetPointers(i)};
+                           return true;
+                       },
+                       TabelaParametrowGrupy);
+         return true;
+     }},
+};
+
+using TListaWartosci = TRekordWZapisie<const ListaWartosciParametru*>;
+const TTabelaElementow<TListaWartosci> TabelaListWartosci = {
+    {sipWPPLLKolejnosc, [](TListaWartosci& K) { return Liczba(K.R->kolejnosc); }},
+    {sipWPPLLWartosc, [](TListaWartosci& K) { return Liczba(K.R->wartosc); }},
+    {sipWPPLLTekst, [](TListaWartosci& K) { return K.R->tekst; }},
+};
+
+using TParametr = TRekordWZapisie<DaneParametru>;
+const TTabelaElementow<TParametr> TabelaParametrow = {
+    {sipWPPParametr_id, [](TParametr& K) { return Liczba(K.R.parametr_id); }},
+    {sipWPPDo_usuniecia, [](TParametr& K) { return K.Flaga(K.R.do_usuniecia); }},
+    {sipWPPTyp_parametru, [](TParametr& K) { return Liczba(K.R.typ_parametru); }},
+    {sipWPPNazwa_parametru, [](TParametr& K) { return K.R.nazwa_parametru; }},
+    {sipWPPWartosc_min, [](TParametr& K) { return Liczba(K.R.wartosc_min); }},
+    {sipWPPWartosc_max, [](TParametr& K) { return Liczba(K.R.wartosc_max); }},
+    {sipWPPListy_wartosci,
+     [](TParametr& K, TQXmlNode& W) {
+         const auto& Listy = K.R.listy_wartosci;
+         DodajPodliste(K, sipWPPLLista_wartosci, W, Listy.GetCount(),
+                       [&](int i, const ListaWartosciParametru*& L) { return (L = Listy.GetPointers(i)) != nullptr; },
+                       TabelaListWartosci);
+         return true;
+     }},
+};
+
+struct TParametrKategorii {
+    int Kolejnosc = 0;
+    int Id = 0;
+};
+using TParKategorii = TRekordWZapisie<TParametrKategorii>;
+const TTabelaElementow<TParKategorii> TabelaParametrowKategorii = {
+    {sipWKKaPPParametr_id, [](TParKategorii& K) { return Liczba(K.R.Id); }},
+    {sipWKKaPPKolejnosc, [](TParKategorii& K) { return Liczba(K.R.Kolejnosc); }},
+};
+
+using TKategoria = TRekordWZapisie<DaneKategorii>;
+const TTabelaElementow<TKategoria> TabelaKategorii = {
+    {sipWKKaKategoria_id, [](TKategoria& K) { return Liczba(K.R.kategoria_id); }},
+    {sipWKKaDo_usuniecia, [](TKategoria& K) { return K.Flaga(K.R.do_usuniecia); }},
+    {sipWKKaNazwa_kategorii, [](TKategoria& K) { return K.R.nazwa_kategorii; }},
+    {sipWKKaFolder_zdjec, [](TKategoria& K) { return K.R.folder_zdjec; }},
+    {sipWKKaZdjecie_kategorii, [](TKategoria& K) { return K.R.zdjecie_kategorii; }},
+    {sipWKKaParametry_kategorii,
+     [](TKategoria& K, TQXmlNode& W) {
+         const auto& Parametry = K.R.parametry_kategorii;
+         DodajPodliste(K, sipWKKaPParametr_kategorii, W, Parametry.GetCount(),
+                       [&](int i, TParametrKategorii& P) {
+                           P = {Parametry.GetKeys(i), Parametry.GetPointers(i)};
+                           return true;
+                       },
+                       TabelaParametrowKategorii);
+         return true;
+     }},
+};
+
+using TArtykul = TRekordWZapisie<DaneArtykulu>;
+const TTabelaElementow<TArtykul> TabelaArtykulow = {
+    {sipWAAArtykul_id, [](TArtykul& K) { return Liczba(K.R.artykul_id); }},
+    {sipWAAArtykul_nazwa, [](TArtykul& K) { return K.R.artykul_nazwa; }},
+};
+
+}  // namespace
+
 void XmlEksport::DodajDaneSklepu(const DaneSklepu& D) {
-    GrupaPol* Grupa = FDefinicja ? FDefinicja->ZnajdzGrupe(2) : nullptr;
+    GrupaPol* Grupa = FDefinicja ? FDefinicja->ZnajdzGrupe(sipDaneSklepu) : nullptr;
     if (!Grupa)
         return;
     FSklep.setName(Grupa->Nazwa());
-    DodajElementyGrupy(*Grupa, FSklep, [&](const IElement& E, TQXmlNode& W) {
-        switch (E.Id()) {
-        case 3: W.setValue(D.nazwa1); return true;
-        case 4: return true;
-        case 5: W.setValue(D.ulica); return true;
-        case 6: W.setValue(D.nazwa_ulicy); return true;
-        case 7: W.setValue(D.nr_domu); return true;
-        case 8: W.setValue(D.nr_lokalu); return true;
-        case 9: W.setValue(D.poczta); return true;
-        case 10: W.setValue(D.kod_pocztowy); return true;
-        case 11: W.setValue(D.miasto); return true;
-        case 12: W.setValue(D.wojewodztwo); return true;
-        case 13: W.setValue(D.powiat); return true;
-        case 14: W.setValue(D.gmina); return true;
-        case 15: W.setValue(D.kod_kraju); return true;
-        case 16: W.setValue(D.nazwa_kraju); return true;
-        case 17: W.setValue(D.email); return true;
-        case 18: W.setValue(D.telefon); return true;
-        case 19: W.setValue(D.fax); return true;
-        case 20: W.setValue(D.bank1); return true;
-        case 21: W.setValue(D.konto1); return true;
-        case 22:
-        case 23: return true;
-        case 24: W.setValue(D.nip); return true;
-        case 25: W.setValue(Liczba(D.nr_sklepu)); return true;
-        case 26: W.setValue(D.nr_seryjny); return true;
-        default: return false;
-        }
-    });
+    TSklep K{{*FKonfig, *FDefinicja}, D};
+    TabelaSklepu.DodajElementy(*Grupa, FSklep, K);
 }
 
 void XmlEksport::DodajJednostki(const TIndeksWlasny<DaneJednostki>& Rekordy) {
-    DodajSlownik(lsJednostki, 28, 29, Rekordy, [&](const DaneJednostki& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 30: W.setValue(Liczba(R.jm_id)); return true;
-        case 31: W.setValue(Flaga(R.do_usuniecia)); return true;
-        case 32: W.setValue(R.jm_nazwa); return true;
-        case 33: W.setValue(Liczba(R.jm_precyzja)); return true;
-        default: return false;
-        }
-    });
+    DodajSlownik(lsJednostki, sipWJednostki_miary, sipWJJm, Rekordy, TabelaJednostek);
 }
 
 void XmlEksport::DodajStawkiVat(const TIndeksWlasny<DaneStawki>& Rekordy) {
-    DodajSlownik(lsStawki, 34, 35, Rekordy, [&](const DaneStawki& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 36: W.setValue(Liczba(R.vat_id)); return true;
-        case 37: W.setValue(Flaga(R.do_usuniecia)); return true;
-        case 38: W.setValue(FKonfig->WartoscNaTekst(R.procent_vat, 2)); return true;
-        case 39: W.setValue(R.nazwa_vat); return true;
-        case 40: W.setValue(Flaga(R.czy_stawka_zw)); return true;
-        default: return false;
-        }
-    });
+    DodajSlownik(lsStawki, sipWStawki_vat, sipWSVat, Rekordy, TabelaStawek);
 }
 
 void XmlEksport::DodajFormyPlatnosci(const TIndeksWlasny<DanePlatnosci>& Rekordy) {
-    DodajSlownik(lsPlatnosci, 41, 42, Rekordy, [&](const DanePlatnosci& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 43: W.setValue(Liczba(R.platnosc_id)); return true;
-        case 44: W.setValue(Flaga(R.do_usuniecia)); return true;
-        case 45: W.setValue(R.nazwa_platnosci); return true;
-        case 46: W.setValue(R.typ_platnosci); return true;
-        case 47: return true;  // the shop reads no change rule from the list
-        default: return false;
-        }
-    });
+    DodajSlownik(lsPlatnosci, sipWFormy_platnosci, sipWFForma_platnosci, Rekordy, TabelaPlatnosci);
 }
 
 void XmlEksport::DodajWaluty(const TIndeksWlasny<DaneWaluty>& Rekordy) {
-    DodajSlownik(lsWaluty, 48, 49, Rekordy, [&](const DaneWaluty& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 50: W.setValue(Liczba(R.waluta_id)); return true;
-        case 51: W.setValue(Flaga(R.do_usuniecia)); return true;
-        case 52: W.setValue(R.waluta_nazwa); return true;
-        case 53: W.setValue(R.waluta_symbol); return true;
-        case 54: W.setValue(FKonfig->LiczbaNaTekst(R.waluta_kurs, 4)); return true;
-        default: return false;
-        }
-    });
+    DodajSlownik(lsWaluty, sipWWaluty, sipWWWaluta, Rekordy, TabelaWalut);
 }
 
 void XmlEksport::DodajMagazyny(const TIndeksWlasny<DaneMagazyn>& Rekordy) {
-    DodajSlownik(lsMagazyny, 55, 56, Rekordy, [&](const DaneMagazyn& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 57: W.setValue(Liczba(R.magazyn_id)); return true;
-        case 58: W.setValue(Flaga(R.do_usuniecia)); return true;
-        case 59: W.setValue(R.magazyn_nazwa); return true;
-        default: return false;
-        }
-    });
+    DodajSlownik(lsMagazyny, sipWMagazyny, sipWMMagazyn, Rekordy, TabelaMagazynow);
 }
 
 void XmlEksport::DodajUzytkownikow(const TIndeksWlasny<DaneUzytkownika>& Rekordy) {
-    DodajSlownik(lsUzytkownicy, 60, 61, Rekordy, [&](const DaneUzytkownika& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 62: W.setValue(Liczba(R.uzytkownik_id)); return true;
-        case 63: W.setValue(Flaga(R.do_usuniecia)); return true;
-        case 64: W.setValue(R.login); return true;
-        case 65: W.setValue(R.nazwa); return true;
-        case 66: W.setValue(R.nr_kasjera); return true;
-        default: return false;
-        }
-    });
+    DodajSlownik(lsUzytkownicy, sipWUzytkownicy, sipWUUzytkownik, Rekordy, TabelaUzytkownikow);
 }
 
 void XmlEksport::DodajAsortymenty(const TIndeksWlasny<DaneAsortymentu>& Rekordy) {
-    DodajSlownik(lsAsortymenty, 67, 68, Rekordy, [&](const DaneAsortymentu& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 69: W.setValue(Liczba(R.asortyment_id)); return true;
-        case 70: W.setValue(Flaga(R.do_usuniecia)); return true;
-        case 71: W.setValue(R.asortyment_nazwa); return true;
-        case 72: W.setValue(R.folder_zdjec); return true;
-        case 73: W.setValue(R.asortyment_zdjecie); return true;
-        case 74: W.setValue(Liczba(R.kategoria_id)); return true;
-        case 75: {
-            GrupaPol* Pod = FDefinicja->ZnajdzGrupe(76);
-            for (int i = 0; Pod && i < R.pod_asortymenty.GetCount(); ++i) {
-                const int Id = R.pod_asortymenty.GetKeys(i);
-                const std::string* Nazwa = R.pod_asortymenty.GetPointers(i);
-                W.addNodePtr(WezelGrupy(*Pod, [&](const IElement& E, TQXmlNode& P) {
-                                 if (E.Id() == 77)
-                                     P.setValue(Liczba(Id));
-                                 else if (E.Id() == 78)
-                                     P.setValue(Nazwa ? *Nazwa : AnsiString());
-                                 else
-                                     return false;
-                                 return true;
-                             }).release());
-            }
-            return true;
-        }
-        default: return false;
-        }
-    });
+    DodajSlownik(lsAsortymenty, sipWAsortymenty, sipWAAsortyment, Rekordy, TabelaAsortymentow);
 }
 
 void XmlEksport::DodajGrupyTowarowe(const TIndeksWlasny<DaneGrupy>& Rekordy) {
-    DodajSlownik(lsGrupy, 79, 80, Rekordy, [&](const DaneGrupy& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 81: W.setValue(Liczba(R.grupa_id)); return true;
-        case 82: W.setValue(Flaga(R.do_usuniecia)); return true;
-        case 83: W.setValue(R.grupa_nazwa); return true;
-        case 84: W.setValue(R.grupa_opis); return true;
-        case 85: {
-            const IElement* Kategoria = FDefinicja->ZnajdzElement(86);
-            for (int i = 0; Kategoria && i < R.kategorie.GetCount(); ++i)
-                W.addNodePtr(new TQXmlNode(Kategoria->Nazwa(), Liczba(R.kategorie.GetValues(i))));
-            return true;
-        }
-        case 87: {
-            GrupaPol* Parametr = FDefinicja->ZnajdzGrupe(88);
-            for (int i = 0; Parametr && i < R.parametry.GetCount(); ++i) {
-                const int Id = R.parametry.GetKeys(i);
-                const TBrlSetOfIntegers* Wartosci = R.parametry.GetPointers(i);
-                W.addNodePtr(WezelGrupy(*Parametr, [&](const IElement& E, TQXmlNode& P) {
-                                 if (E.Id() == 89) {
-                                     P.setValue(Liczba(Id));
-                                     return true;
-                                 }
-                                 // A parameter without a value set has no
-                                 // values element at all.
-                                 if (E.Id() != 90 || !Wartosci)
-                                     return false;
-                                 const IElement* Wartosc = FDefinicja->ZnajdzElement(91);
-                                 for (int j = 0; Wartosc && j < Wartosci->GetCount(); ++j)
-                                     P.addNodePtr(new TQXmlNode(Wartosc->Nazwa(), Liczba(Wartosci->GetValues(j))));
-                                 return true;
-                             }).release());
-            }
-            return true;
-        }
-        default: return false;
-        }
-    });
+    DodajSlownik(lsGrupy, sipWGrupy_towarowe, sipWGGrupa, Rekordy, TabelaGrup);
 }
 
 void XmlEksport::DodajParametry(const TIndeksWlasny<DaneParametru>& Rekordy) {
-    DodajSlownik(lsParametry, 92, 93, Rekordy, [&](const DaneParametru& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 94: W.setValue(Liczba(R.parametr_id)); return true;
-        case 95: W.setValue(Flaga(R.do_usuniecia)); return true;
-        case 96: W.setValue(Liczba(R.typ_parametru)); return true;
-        case 97: W.setValue(R.nazwa_parametru); return true;
-        case 98: W.setValue(Liczba(R.wartosc_min)); return true;
-        case 99: W.setValue(Liczba(R.wartosc_max)); return true;
-        case 100: {
-            GrupaPol* Lista = FDefinicja->ZnajdzGrupe(101);
-            for (int i = 0; Lista && i < R.listy_wartosci.GetCount(); ++i) {
-                const ListaWartosciParametru* L = R.listy_wartosci.GetPointers(i);
-                if (!L)
-                    continue;
-                W.addNodePtr(WezelGrupy(*Lista, [&](const IElement& E, TQXmlNode& P) {
-                                 switch (E.Id()) {
-                                 case 102: P.setValue(Liczba(L->kolejnosc)); return true;
-                                 case 103: P.setValue(Liczba(L->wartosc)); return true;
-                                 case 104: P.setValue(L->tekst); return true;
-                                 default: return false;
-                                 }
-                             }).release());
-            }
-            return true;
-        }
-        default: return false;
-        }
-    });
+    DodajSlownik(lsParametry, sipWParametry, sipWPParametr, Rekordy, TabelaParametrow);
 }
 
 void XmlEksport::DodajKategorie(const TIndeksWlasny<DaneKategorii>& Rekordy) {
-    DodajSlownik(lsKategorie, 105, 106, Rekordy, [&](const DaneKategorii& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 107: W.setValue(Liczba(R.kategoria_id)); return true;
-        case 108: W.setValue(Flaga(R.do_usuniecia)); return true;
-        case 109: W.setValue(R.nazwa_kategorii); return true;
-        case 110: W.setValue(R.folder_zdjec); return true;
-        case 111: W.setValue(R.zdjecie_kategorii); return true;
-        case 112: {
-            GrupaPol* Parametr = FDefinicja->ZnajdzGrupe(113);
-            for (int i = 0; Parametr && i < R.parametry_kategorii.GetCount(); ++i) {
-                const int Kolejnosc = R.parametry_kategorii.GetKeys(i);
-                const int Id = R.parametry_kategorii.GetPointers(i);
-                W.addNodePtr(WezelGrupy(*Parametr, [&](const IElement& E, TQXmlNode& P) {
-                                 if (E.Id() == 114)
-                                     P.setValue(Liczba(Id));
-                                 else if (E.Id() == 115)
-                                     P.setValue(Liczba(Kolejnosc));
-                                 else
-                                     return false;
-                                 return true;
-                             }).release());
-            }
-            return true;
-        }
-        default: return false;
-        }
-    });
+    DodajSlownik(lsKategorie, sipWKategorie, sipWKKategoria, Rekordy, TabelaKategorii);
 }
 
 void XmlEksport::DodajArtykuly(const TIndeksWlasny<DaneArtykulu>& Rekordy) {
-    DodajSlownik(lsArtykuly, 116, 117, Rekordy, [&](const DaneArtykulu& R, int Numer, TQXmlNode& W) {
-        switch (Numer) {
-        case 118: W.setValue(Liczba(R.artykul_id)); return true;
-        case 119: W.setValue(R.artykul_nazwa); return true;
-        default: return false;
-        }
-    });
+    DodajSlownik(lsArtykuly, sipWArtykuly, sipWAArtykul, Rekordy, TabelaArtykulow);
 }

@@ -1,12 +1,16 @@
 // The goods list: every goods item of the set, read through the goods
 // module, with its prices, codes, suppliers, stocks per warehouse and per
 // shop, parameters, product-data parameters, pictures and price schedules.
+// The item is a table of its elements by number; each sub-list is a table
+// of its entry's elements.
 #include <memory>
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "exchange/format/detail/Renderowanie_p.h"
+#include "exchange/format/detail/TabelaElementow_p.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVKategoria.h"
@@ -18,20 +22,15 @@
 #include "outside/business/TKLVParametryWiseBase.h"
 #include "outside/business/TKLVTowZdjecia.h"
 
-using detail::DodajElementyGrupy;
+using namespace ElementyWykazow;
+using detail::BezWartosci;
+using detail::DodajPodliste;
 using detail::Liczba;
+using detail::TRekordWZapisie;
+using detail::TTabelaElementow;
+using detail::Ustaw;
 
 namespace {
-constexpr int GrupaTowary = 227;
-constexpr int GrupaTowar = 228;
-constexpr int GrupaDostawcy = 291, GrupaDostawca = 292;
-constexpr int GrupaZdjecia = 303, GrupaZdjecie = 304;
-constexpr int GrupaMagazyny = 307, GrupaMagazyn = 308;
-constexpr int GrupaSklepy = 315, GrupaSklep = 316;
-constexpr int GrupaKodyDodatkowe = 323, GrupaKodDodatkowy = 324;
-constexpr int GrupaParametry = 330, GrupaParametr = 331;
-constexpr int GrupaParametryDodatkowe = 334, GrupaParametrDodatkowy = 335;
-constexpr int GrupaPromocje = 339, GrupaPromocja = 340;
 // The retail parameter that lets the goods' pictures go to the web shop.
 constexpr int ParametrZdjeciaTowarow = 816;
 // The largest picture carried inside the list file.
@@ -41,8 +40,10 @@ constexpr size_t RozmiarZdjeciaWLiscie = 3000000;
 constexpr int CenaDetaliczna = 0, CenaHurtowa = 1, CenaDodatkowa = 2, CenaNocna = 3;
 }  // namespace
 
-// What one call of the goods writer works with.
-struct TTowarWZapisie {
+// What one call of the goods writer works with, and the formats of the
+// goods item's values.
+struct TTowarWZapisie : detail::TKontekstZapisu {
+    XmlEksport& Eksport;
     TDmKLVWDWykazy* Wykazy;
     const StanyWMagazynie& Stany;
     const PointerIndexIndex& Promocje;
@@ -57,8 +58,33 @@ struct TTowarWZapisie {
     int TowId = 0;
     bool DoUsuniecia = false;
 
-    TTowarWZapisie(TDmKLVWDWykazy* AWykazy, const StanyWMagazynie& AStany, const PointerIndexIndex& APromocje)
-        : Wykazy(AWykazy), Stany(AStany), Promocje(APromocje), Towar(nullptr, AWykazy, nullptr), ParametryWB(AWykazy) {}
+    TTowarWZapisie(XmlEksport& AEksport, const SkIntKLVKonfig& AKonfig, const DefinicjePol& ADefinicja,
+                   TDmKLVWDWykazy* AWykazy, const StanyWMagazynie& AStany, const PointerIndexIndex& APromocje)
+        : TKontekstZapisu{AKonfig, ADefinicja}, Eksport(AEksport), Wykazy(AWykazy), Stany(AStany),
+          Promocje(APromocje), Towar(nullptr, AWykazy, nullptr), ParametryWB(AWykazy) {}
+
+    AnsiString Ilosc(double Wartosc) const { return Konfig.WartoscNaTekst(Wartosc, 3); }
+    AnsiString Kwota(double Wartosc) const { return Konfig.LiczbaNaTekst(Wartosc, 2); }
+    AnsiString Cena(long double Netto) {
+        const long double Wartosc = Konfig.EkspCenyNetto ? Netto : NettoDoBrutto(Towar.GetStawka(), Netto);
+        return Konfig.LiczbaNaTekst(static_cast<double>(Wartosc), Konfig.EkspCeny2Miejsca ? 2 : 4);
+    }
+    static AnsiString Data(TDateTime Wartosc, TdtTools::TdtFormat Format) { return TdtTools(Wartosc).ToString(Format); }
+    // The price before the running promotion; empty without one.
+    AnsiString Przed(int Ktora) {
+        const TKLVTowStareCeny Stare = Towar.GetStareCeny();
+        return Stare.CzyTrwaPromocja() ? Cena(Stare.Ceny[Ktora]) : AnsiString();
+    }
+    AnsiString Najnizsza(int Ktora) {
+        long double Ceny[4];
+        Towar.GetNajnizszeCenySprzedazy(Ceny);
+        return PorownajCenyNetto(Ceny[Ktora], 0) > 0 ? Cena(Ceny[Ktora]) : AnsiString();
+    }
+    // Purchase prices and what is derived from them stay out of the list
+    // when the configuration blocks them.
+    bool CenaZakupu(TQXmlNode& W, double Wartosc) const {
+        return !Konfig.EkspBlokujCenyZak && Ustaw(W, Kwota(Wartosc));
+    }
 };
 
 const StanTowaru* XmlEksport::ZnajdzStanTowaru(const StanyWMagazynie& Stany, int TowId, int Miejsce) {
@@ -70,25 +96,415 @@ const TIndeksWlasny<DanePromocji>* XmlEksport::ZnajdzPromocjeTowaru(const Pointe
     return Promocje.Znajdz(TowId);
 }
 
+namespace {
+
+using TTw = TTowarWZapisie;
+
+// --- The sub-lists -------------------------------------------------------------
+
+using TDostawca = TRekordWZapisie<int>;
+const TTabelaElementow<TDostawca> TabelaDostawcy = {
+    {sipWTTDDDost_id, [](TDostawca& K) { return Liczba(K.R); }},
+};
+
+bool DodajDostawcow(TTw& T, TQXmlNode& W) {
+    TDmKLVListaElementow* Dostawcy = T.Towar.GetDostawcy();
+    DodajPodliste(T, sipWTTDDostawca, W, Dostawcy->GetIlosc(),
+                  [&](int i, int& Id) {
+                      Dostawcy->SetPozycja(i);
+                      Id = Dostawcy->GetId();
+                      return true;
+                  },
+                  TabelaDostawcy);
+    return true;
+}
+
+struct TZdjecieWZapisie {
+    XmlEksport* Eksport = nullptr;
+    TKLVDlugiZasobZdjecieTowaru* Z = nullptr;
+};
+using TZdjecie = TRekordWZapisie<TZdjecieWZapisie>;
+// An empty name or picture leaves its element out.
+const TTabelaElementow<TZdjecie> TabelaZdjecia = {
+    {sipWTTZZNazwa,
+     [](TZdjecie& K, TQXmlNode& W) {
+         W.setValue(K.R.Z->Nazwa + K.R.Z->GetRozszerzenie());
+         return !W.getValue().empty();
+     }},
+    {sipWTTZZDane_binarne,
+     [](TZdjecie& K, TQXmlNode& W) {
+         W.setValue(K.R.Eksport->DaneZdjecia(*K.R.Z));
+         return !W.getValue().empty();
+     }},
+};
+
+bool DodajZdjecia(TTw& T, TQXmlNode& W) {
+    GrupaPol* Zdjecie = T.Definicja.ZnajdzGrupe(sipWTTZZdjecie);
+    if (!Zdjecie || !T.Zdjecia)
+        return true;
+    TKLVTowZdjecia* Zdjecia = T.Towar.GetZdjecia();
+    Zdjecia->WczytajZBazy(T.TowId);
+    for (int k = 0; k < Zdjecia->GetIle(); ++k) {
+        TKLVDlugiZasobZdjecieTowaru* Z = Zdjecia->GetKolejne(k);
+        if (!Z)
+            continue;
+        Z->DoczytajDlugieDaneJesliJeszczeNieMa(T.Wykazy);
+        if (Z->Dane.size() > RozmiarZdjeciaWLiscie && T.Konfig.JakEkspZdjecTowarow == 0) {
+            std::string().swap(Z->Dane);
+            continue;
+        }
+        TZdjecie K{T, {&T.Eksport, Z}};
+        W.addNodePtr(TabelaZdjecia.Wezel(*Zdjecie, K).release());
+        std::string().swap(Z->Dane);
+    }
+    return true;
+}
+
+// A stock at a warehouse or a shop: the place's number and its stock, if any.
+struct TStanWMiejscu {
+    int Miejsce = 0;
+    const StanTowaru* S = nullptr;
+};
+using TStan = TRekordWZapisie<TStanWMiejscu>;
+
+template <double StanTowaru::*Pole>
+AnsiString Stan(TStan& K) {
+    return K.R.S ? K.Konfig.WartoscNaTekst(K.R.S->*Pole, 3) : AnsiString();
+}
+
+AnsiString Miejsce(TStan& K) { return Liczba(K.R.Miejsce); }
+
+// The stocks at a warehouse and at a shop: the same values under the two
+// groups' numbers. A shop is listed only with a stock.
+const TTabelaElementow<TStan> TabelaStanu = {
+    {sipWTTMMMagazyn_id, Miejsce}, {sipWTTSSNr_sklepu, Miejsce},
+    {sipWTTMMStan_magazynu, Stan<&StanTowaru::StanMag>}, {sipWTTSSStan_sklepu, Stan<&StanTowaru::StanMag>},
+    {sipWTTMMStan_magazynu_min, Stan<&StanTowaru::StanMin>}, {sipWTTSSStan_min_sklepu, Stan<&StanTowaru::StanMin>},
+    {sipWTTMMStan_magazynu_max, Stan<&StanTowaru::StanMax>}, {sipWTTSSStan_max_sklepu, Stan<&StanTowaru::StanMax>},
+    {sipWTTMMBlokada_stanu, Stan<&StanTowaru::BlokadaMag>},
+    {sipWTTSSBlokada_stanu_sklepu, Stan<&StanTowaru::BlokadaMag>},
+    {sipWTTMMRezerwacja_ilosci, Stan<&StanTowaru::RezerwacjaMag>},
+    {sipWTTSSRezerwacja_ilosci_sklepu, Stan<&StanTowaru::RezerwacjaMag>},
+};
+
+bool DodajStanyMagazynow(TTw& T, TQXmlNode& W) {
+    if (T.DoUsuniecia || T.Konfig.EkspBlokujWysylkeStanow || !T.Magazyny)
+        return true;
+    DodajPodliste(T, sipWTTMMagazyn, W, T.Magazyny->GetIlosc(),
+                  [&](int i, TStanWMiejscu& S) {
+                      T.Magazyny->SetPozycja(i);
+                      S.Miejsce = T.Magazyny->GetId();
+                      S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
+                      return true;
+                  },
+                  TabelaStanu);
+    return true;
+}
+
+bool DodajStanySklepow(TTw& T, TQXmlNode& W) {
+    if (T.DoUsuniecia || !T.Sklepy)
+        return true;
+    DodajPodliste(T, sipWTTSSklep, W, T.Sklepy->GetIlosc(),
+                  [&](int i, TStanWMiejscu& S) {
+                      T.Sklepy->SetPozycja(i);
+                      const AnsiString NrSklepu = T.Sklepy->Pole("NrSklepu");
+                      if (NrSklepu.empty())
+                          return false;
+                      S.Miejsce = StrToIntDef(NrSklepu, -1);
+                      S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
+                      return S.S != nullptr;
+                  },
+                  TabelaStanu);
+    return true;
+}
+
+struct TKodDodatkowy {
+    TDmKLVTowar* G = nullptr;
+    int i = 0;
+};
+using TKod = TRekordWZapisie<TKodDodatkowy>;
+const TTabelaElementow<TKod> TabelaKoduDodatkowego = {
+    {sipWTTKKKod, [](TKod& K) { return K.R.G->GetKodyDodatkowe(K.R.i); }},
+    {sipWTTKKIlosc_w_kodzie,
+     [](TKod& K) { return K.Konfig.WartoscNaTekst(K.R.G->GetIlosciWKodachDodatkowych(K.R.i), 3); }},
+    {sipWTTKKOpis, [](TKod& K) { return K.R.G->GetSkrotyKodowDodatkowych(K.R.i); }},
+    {sipWTTPoziom_cen, [](TKod& K) { return Liczba(K.R.G->GetPoziomyCenKodowDodatkowych(K.R.i)); }},
+    {sipWTTKKPLU,
+     [](TKod& K) {
+         const int Plu = K.R.G->GetPrefPluKodowDodatkowych(K.R.i);
+         return Plu >= 1 ? Liczba(Plu) : AnsiString();
+     }},
+};
+
+bool DodajKodyDodatkowe(TTw& T, TQXmlNode& W) {
+    DodajPodliste(T, sipWTTKKod_dodatkowy, W, T.Towar.GetIloscKodowDodatkowych(),
+                  [&](int i, TKodDodatkowy& Kod) {
+                      Kod = {&T.Towar, i};
+                      return true;
+                  },
+                  TabelaKoduDodatkowego);
+    return true;
+}
+
+struct TParametrTowaru {
+    int Id = 0;
+    int Wartosc = 0;
+};
+using TParametr = TRekordWZapisie<TParametrTowaru>;
+const TTabelaElementow<TParametr> TabelaParametru = {
+    {sipWTTPPParametr_id, [](TParametr& K) { return Liczba(K.R.Id); }},
+    {sipWTTPPParametr_wartosc, [](TParametr& K) { return Liczba(K.R.Wartosc); }},
+};
+
+bool DodajParametry(TTw& T, TQXmlNode& W) {
+    TDmKLVTowar& G = T.Towar;
+    if (!T.Definicja.ZnajdzGrupe(sipWTTPParametr) || G.GetKatId() < 1)
+        return true;
+    if (!T.Kategoria)
+        T.Kategoria = std::make_unique<TDmKLVKategoria>(nullptr, T.Wykazy);
+    // Goods of one category follow each other often: its parameters are
+    // read once for them.
+    if (T.Kategoria->GetId() != G.GetKatId())
+        T.Kategoria->Odczytaj(G.GetKatId());
+    TDmKLVListaElementow* Parametry = T.Kategoria->GetParametry();
+    DodajPodliste(T, sipWTTPParametr, W, Parametry->GetIlosc(),
+                  [&](int i, TParametrTowaru& P) {
+                      Parametry->SetPozycja(i);
+                      P.Id = Parametry->GetId();
+                      if (!G.CzyJestWartoscParametru(P.Id, P.Wartosc))
+                          P.Wartosc = StrToIntDef(Trim(Parametry->Pole("WartDom")), 0);
+                      return true;
+                  },
+                  TabelaParametru);
+    return true;
+}
+
+struct TParametrDodatkowy {
+    AnsiString Grupa;
+    const TKLVParametrWiseBase* P = nullptr;
+    TKLVWartosciWiseBase* Wartosci = nullptr;
+};
+using TParametrWB = TRekordWZapisie<TParametrDodatkowy>;
+const TTabelaElementow<TParametrWB> TabelaParametruDodatkowego = {
+    {sipWTTPD_grupa, [](TParametrWB& K) { return K.R.Grupa; }},
+    {sipWTTPD_nazwa, [](TParametrWB& K) { return K.R.P->Nazwa; }},
+    {sipWTTPD_wartosc,
+     [](TParametrWB& K) {
+         const int Indeks = K.R.Wartosci->Znajdz(K.R.P->Id);
+         const TKLVWartoscWiseBase* Wartosc = Indeks >= 0 ? K.R.Wartosci->GetKolejna(Indeks) : nullptr;
+         return Wartosc ? Wartosc->GetTekst() : AnsiString();
+     }},
+};
+
+// The product-data parameters in the tree's order; a group row names the
+// group of the parameters below it.
+bool DodajParametryDodatkowe(TTw& T, TQXmlNode& W) {
+    if (!T.Definicja.ZnajdzGrupe(sipWTTPDParametr_dodatkowy))
+        return true;
+    T.ParametryWB.WczytajZBazy();
+    TKLVWartosciWiseBase* Wartosci = T.Towar.GetWartosciWiseBase();
+    Wartosci->SpiszParametryUzywane(T.UzyteParametryWB);
+    T.ParametryWB.UsunParametryBezWartosci(T.UzyteParametryWB);
+    DodajPodliste(T, sipWTTPDParametr_dodatkowy, W, T.ParametryWB.IleWierszyDrzewka(),
+                  [&](int r, TParametrDodatkowy& P) {
+                      if (const TKLVGrupaParametrowWiseBase* Grupa = T.ParametryWB.Wiersz2GrupaJesliGrupa(r)) {
+                          T.GrupaWB = Grupa->GetNazwaGrupy();
+                          return false;
+                      }
+                      P = {T.GrupaWB, T.ParametryWB.Wiersz2ParametrJesliParametr(r), Wartosci};
+                      return P.P != nullptr;
+                  },
+                  TabelaParametruDodatkowego);
+    return true;
+}
+
+struct TPromocjaTowaru {
+    TTw* T = nullptr;
+    const DanePromocji* P = nullptr;
+
+    AnsiString NajnizszaCena(double Wartosc) const {
+        return PorownajKwoty(Wartosc, 0, 2) > 0 ? T->Cena(Wartosc) : AnsiString();
+    }
+};
+using TPromocja = TRekordWZapisie<TPromocjaTowaru>;
+const TTabelaElementow<TPromocja> TabelaPromocji = {
+    {sipWTTPPId_promocji, [](TPromocja& K) { return Liczba(K.R.P->IdHarmonogramu); }},
+    {sipWTTPPDo_usuniecia, [](TPromocja& K) { return K.Flaga(K.R.P->DoUsuniecia); }},
+    {sipWTTPPTyp_promocji, [](TPromocja& K) { return Liczba(K.R.P->TypHarmonogramu); }},
+    {sipWTTPPOpis_promocji, [](TPromocja& K) { return K.R.P->NazwaHarmonogramu; }},
+    {sipWTTPPTermin_prom_od, [](TPromocja& K) { return TTw::Data(K.R.P->WaznyOd, TdtTools::fmtDateTime); }},
+    {sipWTTPPTermin_prom_do, [](TPromocja& K) { return TTw::Data(K.R.P->WaznyDo, TdtTools::fmtDateTime); }},
+    {sipWTTPPCena_prom_detaliczna, [](TPromocja& K) { return K.R.T->Cena(K.R.P->CenaDetaliczna); }},
+    {sipWTTPPCena_prom_hurtowa, [](TPromocja& K) { return K.R.T->Cena(K.R.P->CenaHurtowa); }},
+    {sipWTTPPCena_prom_nocna, [](TPromocja& K) { return K.R.T->Cena(K.R.P->CenaNocna); }},
+    {sipWTTPPCena_prom_dodatkowa, [](TPromocja& K) { return K.R.T->Cena(K.R.P->CenaDodatkowa); }},
+    {sipWTTPPNajnizsza_cena_prom_detaliczna,
+     [](TPromocja& K) { return K.R.NajnizszaCena(K.R.P->NajnizszaCenaDetaliczna); }},
+    {sipWTTPPNajnizsza_cena_prom_hurtowa, [](TPromocja& K) { return K.R.NajnizszaCena(K.R.P->NajnizszaCenaHurtowa); }},
+    {sipWTTPPNajnizsza_cena_prom_nocna, [](TPromocja& K) { return K.R.NajnizszaCena(K.R.P->NajnizszaCenaNocna); }},
+    {sipWTTPPNajnizsza_cena_prom_dodatkowa,
+     [](TPromocja& K) { return K.R.NajnizszaCena(K.R.P->NajnizszaCenaDodatkowa); }},
+    {sipWTTPPData_aktualizacji, [](TPromocja& K) { return TTw::Data(K.R.P->DataZmiany, TdtTools::fmtDateTime); }},
+};
+
+// A goods item without price schedules has no schedules element; the
+// schedules of purchase prices stay out when those are blocked.
+bool DodajPromocje(TTw& T, TQXmlNode& W) {
+    if (T.DoUsuniecia)
+        return true;
+    const TIndeksWlasny<DanePromocji>* Promocje = XmlEksport::ZnajdzPromocjeTowaru(T.Promocje, T.TowId);
+    if (!Promocje)
+        return false;
+    DodajPodliste(T, sipWTTPPromocja, W, Promocje->GetCount(),
+                  [&](int i, TPromocjaTowaru& P) {
+                      P = {&T, Promocje->GetPointers(i)};
+                      const int Typ = P.P->TypHarmonogramu;
+                      return !(T.Konfig.EkspBlokujCenyZak && (Typ == 2 || Typ == 3));
+                  },
+                  TabelaPromocji);
+    return true;
+}
+
+// --- The goods item ---------------------------------------------------------
+
+const TTabelaElementow<TTw> TabelaTowaru = {
+    {sipWTTTowar_id, [](TTw& T) { return Liczba(T.TowId); }},
+    {sipWTTKod, [](TTw& T) { return T.Towar.GetKodGlowny(); }},
+    {sipWTTPLU, [](TTw& T) { return T.Towar.GetPrefPlu() >= 1 ? Liczba(T.Towar.GetPrefPlu()) : AnsiString(); }},
+    {sipWTTKod_sklepu, [](TTw& T) { return T.Towar.GetKodSklepu(); }},
+    {sipWTTCku, [](TTw& T) { return T.Towar.GetCKU(); }},
+    {sipWTTDo_usuniecia, [](TTw& T) { return T.Flaga(T.DoUsuniecia || !T.Towar.GetAktywny()); }},
+    {sipWTTCzy_opakowanie, [](TTw& T) { return T.Flaga(T.Towar.GetTypTowaru() == 1); }},
+    {sipWTTNazwa, [](TTw& T) { return T.Towar.GetNazwa(); }},
+    {sipWTTSkrot, [](TTw& T) { return T.Towar.GetSkrot(); }},
+    {sipWTTTyp_towaru,
+     [](TTw& T) {
+         return Liczba(KodTypuTowaru(T.Towar.GetTypTowaru(), T.Towar.GetSledzeniePartii()));
+     }},
+    {sipWTTVat_id, [](TTw& T) { return Liczba(T.Towar.GetStawka()); }},
+    {sipWTTPkwiu, [](TTw& T) { return T.Towar.GetIndeks2(); }},
+    {sipWTTSww_indeks, [](TTw& T) { return T.Towar.GetIndeks1(); }},
+    {sipWTTAsortyment_id, [](TTw& T) { return Liczba(T.Towar.GetAsId()); }},
+    {sipWTTJm_id, [](TTw& T) { return Liczba(T.Towar.GetJMId()); }},
+    {sipWTTWaga, [](TTw& T) { return Liczba(T.Towar.GetWaga()); }},
+    {sipWTTWysokosc, [](TTw& T) { return Liczba(T.Towar.GetWysokosc()); }},
+    {sipWTTSzerokosc, [](TTw& T) { return Liczba(T.Towar.GetSzerokosc()); }},
+    {sipWTTGlebokosc, [](TTw& T) { return Liczba(T.Towar.GetGlebokosc()); }},
+    {sipWTTIl_w_zgrzewce, [](TTw& T) { return T.Ilosc(T.Towar.GetIleWZgrzewce()); }},
+    {sipWTTIl_paleta,
+     [](TTw& T) {
+         return T.Towar.GetSkladowanie() == 0 ? T.Ilosc(T.Towar.GetIleNaPalecie()) : AnsiString();
+     }},
+    {sipWTTIl_warstwa,
+     [](TTw& T) {
+         return T.Towar.GetSkladowanie() == 2 ? T.Ilosc(T.Towar.GetIleNaPalecie()) : AnsiString();
+     }},
+    {sipWTTIl_kg_litrow, [](TTw& T) { return T.Ilosc(T.Towar.GetIleWCalosci()); }},
+    {sipWTTKod_CN, [](TTw& T) { return T.Towar.GetKodCN(); }},
+    {sipWTTPodlegaOO, [](TTw& T) { return T.Flaga(T.Towar.GetPodlegaOO()); }},
+    {sipWTTPodlegaMPP, [](TTw& T) { return T.Flaga(T.Towar.GetPodlegaMPP()); }},
+    {sipWTTStatusDoZamowien, [](TTw& T) { return Liczba(T.Towar.GetStatusZam()); }},
+    {sipWTTNowoscOd,
+     [](TTw& T) {
+         const TDateTime Od = T.Towar.GetNowoscOd();
+         return static_cast<long long>(Od) != 0 ? T.Data(Od, TdtTools::fmtDate) : AnsiString();
+     }},
+    {sipWTTNowoscPrzez, [](TTw& T) { return Liczba(T.Towar.GetNowoscPrzez()); }},
+    {sipWTTKosztyTransportu, [](TTw& T) { return T.Kwota(T.Towar.GetKosztTransportu()); }},
+    {sipWTTKosztyPrzechowywania, [](TTw& T) { return T.Kwota(T.Towar.GetKosztPrzechowywania()); }},
+    {sipWTTKosztyInne, [](TTw& T) { return T.Kwota(T.Towar.GetKosztInny()); }},
+    {sipWTTMinCenaSprzedazyTILLRO,
+     [](TTw& T) {
+         return T.Towar.GetUstawionoMinCenaSpTILLRO()
+                    ? T.Konfig.LiczbaNaTekst(static_cast<double>(T.Towar.GetMinCenaSpTILLRO()),
+                                             T.Konfig.EkspCeny2Miejsca ? 2 : 4)
+                    : AnsiString();
+     }},
+    {sipWTTAktywnyWSI, [](TTw& T) { return T.Flaga(T.Towar.GetAktywnySklepInternetowy()); }},
+    {sipWTTNazwaWSI, [](TTw& T) { return T.Towar.GetNazwaSklepInternetowy(); }},
+    {sipWTTCena_zakupu, [](TTw& T, TQXmlNode& W) { return T.CenaZakupu(W, T.Towar.GetCenaEw()); }},
+    {sipWTTCena_detal, [](TTw& T) { return T.Cena(T.Towar.GetCenaDet()); }},
+    {sipWTTCena_hurtowa, [](TTw& T) { return T.Cena(T.Towar.GetCenaHurt()); }},
+    {sipWTTCena_nocna, [](TTw& T) { return T.Cena(T.Towar.GetCenaNoc()); }},
+    {sipWTTCena_dodatkowa, [](TTw& T) { return T.Cena(T.Towar.GetCenaDod()); }},
+    {sipWTTCena_detal_przed_prom, [](TTw& T) { return T.Przed(CenaDetaliczna); }},
+    {sipWTTCena_hurtowa_przed_prom, [](TTw& T) { return T.Przed(CenaHurtowa); }},
+    {sipWTTCena_nocna_przed_prom, [](TTw& T) { return T.Przed(CenaNocna); }},
+    {sipWTTCena_dodatkowa_przed_prom, [](TTw& T) { return T.Przed(CenaDodatkowa); }},
+    {sipWTTNajnizsza_cena_detal, [](TTw& T) { return T.Najnizsza(CenaDetaliczna); }},
+    {sipWTTNajnizsza_cena_hurtowa, [](TTw& T) { return T.Najnizsza(CenaHurtowa); }},
+    {sipWTTNajnizsza_cena_nocna, [](TTw& T) { return T.Najnizsza(CenaNocna); }},
+    {sipWTTNajnizsza_cena_dodatkowa, [](TTw& T) { return T.Najnizsza(CenaDodatkowa); }},
+    {sipWTTMarza_suger, [](TTw& T, TQXmlNode& W) { return T.CenaZakupu(W, T.Towar.GetMarza()); }},
+    {sipWTTNarzut_nocny, [](TTw& T, TQXmlNode& W) { return T.CenaZakupu(W, T.Towar.GetNocNarzut()); }},
+    {sipWTTRabat_hurtowy, [](TTw& T, TQXmlNode& W) { return T.CenaZakupu(W, T.Towar.GetHurtRabat()); }},
+    {sipWTTRabat_dodatkowy, [](TTw& T) { return T.Kwota(T.Towar.GetRabatKasowy()); }},
+    {sipWTTStatus_ceny, [](TTw& T) { return Liczba(T.Towar.GetJakieZmianyCen()); }},
+    {sipWTTOpakowanie_id, [](TTw& T) { return Liczba(T.Towar.GetOpakId()); }},
+    {sipWTTIlosc_w_opakowaniu, [](TTw& T) { return T.Ilosc(T.Towar.GetIleWOpak()); }},
+    {sipWTTCzy_tandem, [](TTw& T) { return T.Flaga(T.Towar.GetTandem()); }},
+    {sipWTTCzy_karton, [](TTw& T) { return T.Flaga(T.Towar.GetSledzeniePartii() == 3); }},
+    {sipWTTCzy_artykul, [](TTw& T) { return T.Flaga(T.Towar.GetArtId() >= 0); }},
+    {sipWTTArtykul_id, [](TTw& T) { return Liczba(T.Towar.GetArtId()); }},
+    {sipWTTKategoria_id, [](TTw& T) { return T.Towar.GetKatId() >= 0 ? Liczba(T.Towar.GetKatId()) : AnsiString(); }},
+    {sipWTTProducent_id, [](TTw& T) { return Liczba(T.Towar.GetProducent()); }},
+    {sipWTTDostawca_id,
+     [](TTw& T, TQXmlNode& W) {
+         TDmKLVListaElementow* Dostawcy = T.Towar.GetDostawcy();
+         if (Dostawcy->GetIlosc() == 0)
+             return true;
+         Dostawcy->SetPozycja(0);
+         return Ustaw(W, Liczba(Dostawcy->GetId()));
+     }},
+    {sipWTTDostawcy, DodajDostawcow},
+    {sipWTTOpis1, [](TTw& T) { return T.Towar.GetOpis1(); }},
+    {sipWTTOpis2, [](TTw& T) { return T.Towar.GetOpis2(); }},
+    {sipWTTOpis3, [](TTw& T) { return T.Towar.GetOpis3(); }},
+    {sipWTTOpis4, [](TTw& T) { return T.Towar.GetOpis4(); }},
+    {sipWTTNotatki, [](TTw& T) { return T.Towar.GetNotatki(); }},
+    {sipWTTUwagi_do_dostaw, [](TTw& T) { return T.Towar.GetUwagiDoDostaw(); }},
+    {sipWTTNr_drukarki, [](TTw& T) { return Liczba(T.Towar.GetNrDrukarki()); }},
+    {sipWTTFolder_zdjec, BezWartosci<TTw>},
+    {sipWTTPlik_zdjecia, [](TTw& T) { return T.Towar.GetPlikZdjecia(); }},
+    {sipWTTZdjecia, DodajZdjecia},
+    {sipWTTMagazyny, DodajStanyMagazynow},
+    {sipWTTSklepy, DodajStanySklepow},
+    {sipWTTKody_dodatkowe, DodajKodyDodatkowe},
+    {sipWTTParametry, DodajParametry},
+    {sipWTTParametry_dodatkowe, DodajParametryDodatkowe},
+    {sipWTTPromocje, DodajPromocje},
+    {sipWTTData_aktualizacji, [](TTw& T) { return T.Data(T.Towar.GetZmiana(), TdtTools::fmtDateTime); }},
+    {sipWTTData_aktualizacji, [](TTw& T) { return T.Data(T.Towar.GetZmiana(), TdtTools::fmtDateTime); }},
+};
+
+// A goods item deleted from the database after it was sent: the shop learns
+// of the removal from the id alone.
+const TTabelaElementow<TTw> TabelaUsunietegoTowaru = {
+    {sipWTTTowar_id, [](TTw& T) { return Liczba(T.TowId); }},
+    {sipWTTDo_usuniecia, [](TTw& T) { return T.Flaga(true); }},
+};
+
+}  // namespace
+
 void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& Towary, const StanyWMagazynie& Stany,
                              const PointerIndexIndex& Promocje, const TBrlSetOfIntegers& DoUsuniecia) {
-    GrupaPol* Lista = FDefinicja ? FDefinicja->ZnajdzGrupe(GrupaTowary) : nullptr;
+    GrupaPol* Lista = FDefinicja ? FDefinicja->ZnajdzGrupe(sipWTowary) : nullptr;
     if (!Lista)
         return;
     const bool Zdjecia = Wykazy->Parametr(ParametrZdjeciaTowarow, true)->GetAsInteger() != 0;
     FTowary = std::make_unique<TQXmlNode>(Lista->Nazwa());
     FTowaryPakiety.clear();
-    GrupaPol* Pozycja = FDefinicja->ZnajdzGrupe(GrupaTowar);
+    GrupaPol* Pozycja = FDefinicja->ZnajdzGrupe(sipWTTowar);
     if (!Pozycja)
         return;
     try {
-        TTowarWZapisie T(Wykazy, Stany, Promocje);
+        TTowarWZapisie T(*this, *FKonfig, *FDefinicja, Wykazy, Stany, Promocje);
         T.Zdjecia = Zdjecia;
-        if (FDefinicja->ZnajdzElement(GrupaMagazyn)) {
+        if (FDefinicja->ZnajdzElement(sipWTTMMagazyn)) {
             T.Magazyny = std::make_unique<TDmKLVListaMagazynow>(nullptr, Wykazy, false);
             T.Magazyny->WczytajZBazy();
         }
-        if (FDefinicja->ZnajdzElement(GrupaSklep)) {
+        if (FDefinicja->ZnajdzElement(sipWTTSSklep)) {
             T.Sklepy = std::make_unique<TDmKLVListaKontrahentow>(nullptr, Wykazy, false);
             T.Sklepy->FiltrOdbiorcy = T.Sklepy->FiltrStali = T.Sklepy->FiltrProducenci = false;
             T.Sklepy->FiltrDostawcy = T.Sklepy->FiltrPozostali = false;
@@ -103,26 +519,13 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
             T.DoUsuniecia = DoUsuniecia.Contains(T.TowId);
             T.Towar.OtworzNowy();
             auto Wezel = std::make_unique<TQXmlNode>(Pozycja->Nazwa());
+            // One deleted goods item never stops the whole list.
             if (T.DoUsuniecia && !T.Towar.CzyIstnieje(T.TowId)) {
-                // Deleted from the database after it was sent: the shop
-                // learns of the removal from the id alone, and one deleted
-                // goods item never stops the whole list.
-                DodajElementyGrupy(*Pozycja, *Wezel, [&](const IElement& E, TQXmlNode& W) {
-                    if (E.Id() == 229)
-                        W.setValue(Liczba(T.TowId));
-                    else if (E.Id() == 232)
-                        W.setValue(Flaga(true));
-                    else
-                        return false;
-                    return true;
-                });
-                FTowaryPakiety.emplace_back();
-                Spakuj(*Wezel, FTowaryPakiety.back());
-                continue;
+                TabelaUsunietegoTowaru.DodajElementy(*Pozycja, *Wezel, T);
+            } else {
+                T.Towar.Odczytaj(T.TowId);
+                TabelaTowaru.DodajElementy(*Pozycja, *Wezel, T);
             }
-            T.Towar.Odczytaj(T.TowId);
-            DodajElementyGrupy(*Pozycja, *Wezel,
-                               [&](const IElement& E, TQXmlNode& W) { return WartoscTowaru(E, W, T); });
             FTowaryPakiety.emplace_back();
             Spakuj(*Wezel, FTowaryPakiety.back());
         }
@@ -132,344 +535,5 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
         FTowary.reset();
         FTowaryPakiety.clear();
         throw;
-    }
-}
-
-namespace {
-
-// The entries of a sub-list: one node per entry, named after the inner
-// group, each holding the leaves the caller's rule gives values.
-template <class TWpis>
-void DodajWpisy(const DefinicjePol& Definicja, int Wewnetrzna, TQXmlNode& Wezel, int Ilosc, TWpis&& Wpis) {
-    GrupaPol* Grupa = Definicja.ZnajdzGrupe(Wewnetrzna);
-    if (!Grupa)
-        return;
-    for (int i = 0; i < Ilosc; ++i) {
-        auto Pozycja = std::make_unique<TQXmlNode>(Grupa->Nazwa());
-        bool Dodaj = true;
-        DodajElementyGrupy(*Grupa, *Pozycja, [&](const IElement& E, TQXmlNode& W) { return Wpis(i, E.Id(), W, Dodaj); });
-        if (Dodaj)
-            Wezel.addNodePtr(Pozycja.release());
-    }
-}
-
-}  // namespace
-
-bool XmlEksport::WartoscTowaru(const IElement& E, TQXmlNode& W, TTowarWZapisie& T) {
-    TDmKLVTowar& G = T.Towar;
-    auto Ustaw = [&](const AnsiString& Wartosc) {
-        W.setValue(Wartosc);
-        return true;
-    };
-    auto Ilosc = [&](double Wartosc) { return FKonfig->WartoscNaTekst(Wartosc, 3); };
-    auto Kwota = [&](double Wartosc) { return FKonfig->LiczbaNaTekst(Wartosc, 2); };
-    auto Cena = [&](long double Netto) {
-        const long double Wartosc = FKonfig->EkspCenyNetto ? Netto : NettoDoBrutto(G.GetStawka(), Netto);
-        return FKonfig->LiczbaNaTekst(static_cast<double>(Wartosc), FKonfig->EkspCeny2Miejsca ? 2 : 4);
-    };
-    auto Data = [](TDateTime Wartosc, TdtTools::TdtFormat Format) { return TdtTools(Wartosc).ToString(Format); };
-    auto Przed = [&](int Ktora) {
-        const TKLVTowStareCeny Stare = G.GetStareCeny();
-        return Stare.CzyTrwaPromocja() ? Cena(Stare.Ceny[Ktora]) : AnsiString();
-    };
-    auto Najnizsza = [&](int Ktora) {
-        long double Ceny[4];
-        G.GetNajnizszeCenySprzedazy(Ceny);
-        return PorownajCenyNetto(Ceny[Ktora], 0) > 0 ? Cena(Ceny[Ktora]) : AnsiString();
-    };
-    auto Stan = [&](const StanTowaru* S, double StanTowaru::*Pole) { return S ? Ilosc(S->*Pole) : AnsiString(); };
-    const bool BlokadaCenZakupu = FKonfig->EkspBlokujCenyZak;
-
-    switch (E.Id()) {
-    case 229: return Ustaw(Liczba(T.TowId));
-    case 230: return Ustaw(G.GetKodGlowny());
-    case 251: return Ustaw(G.GetPrefPlu() >= 1 ? Liczba(G.GetPrefPlu()) : AnsiString());
-    case 252: return Ustaw(G.GetKodSklepu());
-    case 231: return Ustaw(G.GetCKU());
-    case 232: return Ustaw(Flaga(T.DoUsuniecia || !G.GetAktywny()));
-    case 233: return Ustaw(Flaga(G.GetTypTowaru() == 1));
-    case 234: return Ustaw(G.GetNazwa());
-    case 235: return Ustaw(G.GetSkrot());
-    case 236: return Ustaw(Liczba(KodTypuTowaru(G.GetTypTowaru(), G.GetSledzeniePartii())));
-    case 237: return Ustaw(Liczba(G.GetStawka()));
-    case 238: return Ustaw(G.GetIndeks2());
-    case 239: return Ustaw(G.GetIndeks1());
-    case 240: return Ustaw(Liczba(G.GetAsId()));
-    case 241: return Ustaw(Liczba(G.GetJMId()));
-    case 242: return Ustaw(Liczba(G.GetWaga()));
-    case 243: return Ustaw(Liczba(G.GetWysokosc()));
-    case 244: return Ustaw(Liczba(G.GetSzerokosc()));
-    case 245: return Ustaw(Liczba(G.GetGlebokosc()));
-    case 246: return Ustaw(Ilosc(G.GetIleWZgrzewce()));
-    case 247: return Ustaw(G.GetSkladowanie() == 0 ? Ilosc(G.GetIleNaPalecie()) : AnsiString());
-    case 248: return Ustaw(G.GetSkladowanie() == 2 ? Ilosc(G.GetIleNaPalecie()) : AnsiString());
-    case 249: return Ustaw(Ilosc(G.GetIleWCalosci()));
-    case 250: return Ustaw(G.GetKodCN());
-    case 253: return Ustaw(Flaga(G.GetPodlegaOO()));
-    case 254: return Ustaw(Flaga(G.GetPodlegaMPP()));
-    case 255: return Ustaw(Liczba(G.GetStatusZam()));
-    case 256:
-        return Ustaw(static_cast<long long>(G.GetNowoscOd()) != 0 ? Data(G.GetNowoscOd(), TdtTools::fmtDate)
-                                                                  : AnsiString());
-    case 257: return Ustaw(Liczba(G.GetNowoscPrzez()));
-    case 258: return Ustaw(Kwota(G.GetKosztTransportu()));
-    case 259: return Ustaw(Kwota(G.GetKosztPrzechowywania()));
-    case 260: return Ustaw(Kwota(G.GetKosztInny()));
-    case 261:
-        return Ustaw(G.GetUstawionoMinCenaSpTILLRO()
-                         ? FKonfig->LiczbaNaTekst(static_cast<double>(G.GetMinCenaSpTILLRO()),
-                                                  FKonfig->EkspCeny2Miejsca ? 2 : 4)
-                         : AnsiString());
-    case 262: return Ustaw(Flaga(G.GetAktywnySklepInternetowy()));
-    case 263: return Ustaw(G.GetNazwaSklepInternetowy());
-    case 264: return !BlokadaCenZakupu && Ustaw(Kwota(G.GetCenaEw()));
-    case 265: return Ustaw(Cena(G.GetCenaDet()));
-    case 266: return Ustaw(Cena(G.GetCenaHurt()));
-    case 267: return Ustaw(Cena(G.GetCenaNoc()));
-    case 268: return Ustaw(Cena(G.GetCenaDod()));
-    case 269: return Ustaw(Przed(CenaDetaliczna));
-    case 270: return Ustaw(Przed(CenaHurtowa));
-    case 271: return Ustaw(Przed(CenaNocna));
-    case 272: return Ustaw(Przed(CenaDodatkowa));
-    case 273: return Ustaw(Najnizsza(CenaDetaliczna));
-    case 274: return Ustaw(Najnizsza(CenaHurtowa));
-    case 275: return Ustaw(Najnizsza(CenaNocna));
-    case 276: return Ustaw(Najnizsza(CenaDodatkowa));
-    case 277: return !BlokadaCenZakupu && Ustaw(Kwota(G.GetMarza()));
-    case 278: return !BlokadaCenZakupu && Ustaw(Kwota(G.GetNocNarzut()));
-    case 279: return !BlokadaCenZakupu && Ustaw(Kwota(G.GetHurtRabat()));
-    case 280: return Ustaw(Kwota(G.GetRabatKasowy()));
-    case 281: return Ustaw(Liczba(G.GetJakieZmianyCen()));
-    case 282: return Ustaw(Liczba(G.GetOpakId()));
-    case 283: return Ustaw(Ilosc(G.GetIleWOpak()));
-    case 284: return Ustaw(Flaga(G.GetTandem()));
-    case 285: return Ustaw(Flaga(G.GetSledzeniePartii() == 3));
-    case 286: return Ustaw(Flaga(G.GetArtId() >= 0));
-    case 287: return Ustaw(Liczba(G.GetArtId()));
-    case 288: return Ustaw(G.GetKatId() >= 0 ? Liczba(G.GetKatId()) : AnsiString());
-    case 289: return Ustaw(Liczba(G.GetProducent()));
-    case 290: {
-        TDmKLVListaElementow* Dostawcy = G.GetDostawcy();
-        if (Dostawcy->GetIlosc() == 0)
-            return true;
-        Dostawcy->SetPozycja(0);
-        return Ustaw(Liczba(Dostawcy->GetId()));
-    }
-    case GrupaDostawcy: {
-        TDmKLVListaElementow* Dostawcy = G.GetDostawcy();
-        DodajWpisy(*FDefinicja, GrupaDostawca, W, Dostawcy->GetIlosc(), [&](int i, int Numer, TQXmlNode& L, bool&) {
-            if (Numer != 293)
-                return false;
-            Dostawcy->SetPozycja(i);
-            L.setValue(Liczba(Dostawcy->GetId()));
-            return true;
-        });
-        return true;
-    }
-    case 294: return Ustaw(G.GetOpis1());
-    case 295: return Ustaw(G.GetOpis2());
-    case 296: return Ustaw(G.GetOpis3());
-    case 297: return Ustaw(G.GetOpis4());
-    case 298: return Ustaw(G.GetNotatki());
-    case 299: return Ustaw(G.GetUwagiDoDostaw());
-    case 300: return Ustaw(Liczba(G.GetNrDrukarki()));
-    case 301: return true;
-    case 302: return Ustaw(G.GetPlikZdjecia());
-    case GrupaZdjecia: {
-        GrupaPol* Zdjecie = FDefinicja->ZnajdzGrupe(GrupaZdjecie);
-        if (!Zdjecie || !T.Zdjecia)
-            return true;
-        TKLVTowZdjecia* Zdjecia = G.GetZdjecia();
-        Zdjecia->WczytajZBazy(T.TowId);
-        for (int k = 0; k < Zdjecia->GetIle(); ++k) {
-            TKLVDlugiZasobZdjecieTowaru* Z = Zdjecia->GetKolejne(k);
-            if (!Z)
-                continue;
-            Z->DoczytajDlugieDaneJesliJeszczeNieMa(T.Wykazy);
-            if (Z->Dane.size() > RozmiarZdjeciaWLiscie && FKonfig->JakEkspZdjecTowarow == 0) {
-                std::string().swap(Z->Dane);
-                continue;
-            }
-            auto Wpis = std::make_unique<TQXmlNode>(Zdjecie->Nazwa());
-            DodajElementyGrupy(*Zdjecie, *Wpis, [&](const IElement& L, TQXmlNode& V) {
-                if (L.Id() == 305)
-                    V.setValue(Z->Nazwa + Z->GetRozszerzenie());
-                else if (L.Id() == 306)
-                    V.setValue(DaneZdjecia(*Z));
-                else
-                    return false;
-                return !V.getValue().empty();
-            });
-            W.addNodePtr(Wpis.release());
-            std::string().swap(Z->Dane);
-        }
-        return true;
-    }
-    case GrupaMagazyny: {
-        if (T.DoUsuniecia || FKonfig->EkspBlokujWysylkeStanow || !T.Magazyny)
-            return true;
-        DodajWpisy(*FDefinicja, GrupaMagazyn, W, T.Magazyny->GetIlosc(), [&](int i, int Numer, TQXmlNode& L, bool&) {
-            T.Magazyny->SetPozycja(i);
-            const StanTowaru* S = ZnajdzStanTowaru(T.Stany, T.TowId, T.Magazyny->GetId());
-            switch (Numer) {
-            case 309: L.setValue(Liczba(T.Magazyny->GetId())); return true;
-            case 310: L.setValue(Stan(S, &StanTowaru::StanMag)); return true;
-            case 311: L.setValue(Stan(S, &StanTowaru::StanMin)); return true;
-            case 312: L.setValue(Stan(S, &StanTowaru::StanMax)); return true;
-            case 313: L.setValue(Stan(S, &StanTowaru::BlokadaMag)); return true;
-            case 314: L.setValue(Stan(S, &StanTowaru::RezerwacjaMag)); return true;
-            default: return false;
-            }
-        });
-        return true;
-    }
-    case GrupaSklepy: {
-        GrupaPol* Sklep = FDefinicja->ZnajdzGrupe(GrupaSklep);
-        if (T.DoUsuniecia || !Sklep || !T.Sklepy)
-            return true;
-        for (int i = 0; i < T.Sklepy->GetIlosc(); ++i) {
-            T.Sklepy->SetPozycja(i);
-            const AnsiString NrSklepu = T.Sklepy->Pole("NrSklepu");
-            if (NrSklepu.empty())
-                continue;
-            const StanTowaru* S = ZnajdzStanTowaru(T.Stany, T.TowId, StrToIntDef(NrSklepu, -1));
-            if (!S)
-                continue;
-            auto Wpis = std::make_unique<TQXmlNode>(Sklep->Nazwa());
-            DodajElementyGrupy(*Sklep, *Wpis, [&](const IElement& L, TQXmlNode& V) {
-                switch (L.Id()) {
-                case 317: V.setValue(Liczba(StrToIntDef(NrSklepu, -1))); return true;
-                case 318: V.setValue(Ilosc(S->StanMag)); return true;
-                case 319: V.setValue(Ilosc(S->StanMin)); return true;
-                case 320: V.setValue(Ilosc(S->StanMax)); return true;
-                case 321: V.setValue(Ilosc(S->BlokadaMag)); return true;
-                case 322: V.setValue(Ilosc(S->RezerwacjaMag)); return true;
-                default: return false;
-                }
-            });
-            W.addNodePtr(Wpis.release());
-        }
-        return true;
-    }
-    case GrupaKodyDodatkowe:
-        DodajWpisy(*FDefinicja, GrupaKodDodatkowy, W, G.GetIloscKodowDodatkowych(),
-                   [&](int i, int Numer, TQXmlNode& L, bool&) {
-                       switch (Numer) {
-                       case 325: L.setValue(G.GetKodyDodatkowe(i)); return true;
-                       case 326: L.setValue(Ilosc(G.GetIlosciWKodachDodatkowych(i))); return true;
-                       case 327: L.setValue(G.GetSkrotyKodowDodatkowych(i)); return true;
-                       case 328: L.setValue(Liczba(G.GetPoziomyCenKodowDodatkowych(i))); return true;
-                       case 329: {
-                           const int Plu = G.GetPrefPluKodowDodatkowych(i);
-                           L.setValue(Plu >= 1 ? Liczba(Plu) : AnsiString());
-                           return true;
-                       }
-                       default: return false;
-                       }
-                   });
-        return true;
-    case GrupaParametry: {
-        if (!FDefinicja->ZnajdzGrupe(GrupaParametr) || G.GetKatId() < 1)
-            return true;
-        if (!T.Kategoria)
-            T.Kategoria = std::make_unique<TDmKLVKategoria>(nullptr, T.Wykazy);
-        // Goods of one category follow each other often: its parameters are
-        // read once for them.
-        if (T.Kategoria->GetId() != G.GetKatId())
-            T.Kategoria->Odczytaj(G.GetKatId());
-        TDmKLVListaElementow* Parametry = T.Kategoria->GetParametry();
-        DodajWpisy(*FDefinicja, GrupaParametr, W, Parametry->GetIlosc(), [&](int i, int Numer, TQXmlNode& L, bool&) {
-            Parametry->SetPozycja(i);
-            switch (Numer) {
-            case 332: L.setValue(Liczba(Parametry->GetId())); return true;
-            case 333: {
-                int Wartosc = 0;
-                if (!G.CzyJestWartoscParametru(Parametry->GetId(), Wartosc))
-                    Wartosc = StrToIntDef(Trim(Parametry->Pole("WartDom")), 0);
-                L.setValue(Liczba(Wartosc));
-                return true;
-            }
-            default: return false;
-            }
-        });
-        return true;
-    }
-    case GrupaParametryDodatkowe: {
-        GrupaPol* Parametr = FDefinicja->ZnajdzGrupe(GrupaParametrDodatkowy);
-        if (!Parametr)
-            return true;
-        T.ParametryWB.WczytajZBazy();
-        TKLVWartosciWiseBase* Wartosci = G.GetWartosciWiseBase();
-        Wartosci->SpiszParametryUzywane(T.UzyteParametryWB);
-        T.ParametryWB.UsunParametryBezWartosci(T.UzyteParametryWB);
-        for (int r = 0; r < T.ParametryWB.IleWierszyDrzewka(); ++r) {
-            if (const TKLVGrupaParametrowWiseBase* Grupa = T.ParametryWB.Wiersz2GrupaJesliGrupa(r)) {
-                T.GrupaWB = Grupa->GetNazwaGrupy();
-                continue;
-            }
-            const TKLVParametrWiseBase* P = T.ParametryWB.Wiersz2ParametrJesliParametr(r);
-            if (!P)
-                continue;
-            auto Wpis = std::make_unique<TQXmlNode>(Parametr->Nazwa());
-            DodajElementyGrupy(*Parametr, *Wpis, [&](const IElement& L, TQXmlNode& V) {
-                switch (L.Id()) {
-                case 336: V.setValue(T.GrupaWB); return true;
-                case 337: V.setValue(P->Nazwa); return true;
-                case 338: {
-                    const int Indeks = Wartosci->Znajdz(P->Id);
-                    const TKLVWartoscWiseBase* Wartosc = Indeks >= 0 ? Wartosci->GetKolejna(Indeks) : nullptr;
-                    V.setValue(Wartosc ? Wartosc->GetTekst() : AnsiString());
-                    return true;
-                }
-                default: return false;
-                }
-            });
-            W.addNodePtr(Wpis.release());
-        }
-        return true;
-    }
-    case GrupaPromocje: {
-        if (T.DoUsuniecia)
-            return true;
-        const TIndeksWlasny<DanePromocji>* Promocje = ZnajdzPromocjeTowaru(T.Promocje, T.TowId);
-        if (!Promocje)
-            return false;
-        GrupaPol* Promocja = FDefinicja->ZnajdzGrupe(GrupaPromocja);
-        if (!Promocja)
-            return true;
-        for (int i = 0; i < Promocje->GetCount(); ++i) {
-            const DanePromocji& P = *Promocje->GetPointers(i);
-            if (BlokadaCenZakupu && (P.TypHarmonogramu == 2 || P.TypHarmonogramu == 3))
-                continue;
-            auto NajnizszaProm = [&](double Wartosc) {
-                return PorownajKwoty(Wartosc, 0, 2) > 0 ? Cena(Wartosc) : AnsiString();
-            };
-            auto Wpis = std::make_unique<TQXmlNode>(Promocja->Nazwa());
-            DodajElementyGrupy(*Promocja, *Wpis, [&](const IElement& L, TQXmlNode& V) {
-                switch (L.Id()) {
-                case 341: V.setValue(Liczba(P.IdHarmonogramu)); return true;
-                case 342: V.setValue(Flaga(P.DoUsuniecia)); return true;
-                case 343: V.setValue(Liczba(P.TypHarmonogramu)); return true;
-                case 344: V.setValue(P.NazwaHarmonogramu); return true;
-                case 345: V.setValue(Data(P.WaznyOd, TdtTools::fmtDateTime)); return true;
-                case 346: V.setValue(Data(P.WaznyDo, TdtTools::fmtDateTime)); return true;
-                case 347: V.setValue(Cena(P.CenaDetaliczna)); return true;
-                case 348: V.setValue(Cena(P.CenaHurtowa)); return true;
-                case 349: V.setValue(Cena(P.CenaNocna)); return true;
-                case 350: V.setValue(Cena(P.CenaDodatkowa)); return true;
-                case 351: V.setValue(NajnizszaProm(P.NajnizszaCenaDetaliczna)); return true;
-                case 352: V.setValue(NajnizszaProm(P.NajnizszaCenaHurtowa)); return true;
-                case 353: V.setValue(NajnizszaProm(P.NajnizszaCenaNocna)); return true;
-                case 354: V.setValue(NajnizszaProm(P.NajnizszaCenaDodatkowa)); return true;
-                case 355: V.setValue(Data(P.DataZmiany, TdtTools::fmtDateTime)); return true;
-                default: return false;
-                }
-            });
-            W.addNodePtr(Wpis.release());
-        }
-        return true;
-    }
-    case 356: return Ustaw(Data(G.GetZmiana(), TdtTools::fmtDateTime));
-    default: return false;
     }
 }

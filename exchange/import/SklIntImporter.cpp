@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/NazwaPliku.h"
 #include "exchange/app/Pakowanie7z.h"
 #include "exchange/app/PlikWymiany.h"
 #include "exchange/app/SkIntKLVKonfig.h"
@@ -22,12 +23,13 @@ using namespace klv_import;
 
 namespace {
 
-AnsiString NazwaPliku(const AnsiString& Sciezka) {
-    const size_t separator = Sciezka.find_last_of("\\/");
-    return separator == AnsiString::npos ? Sciezka : Sciezka.substr(separator + 1);
+// The names joined here are those of order files that arrived from outside,
+// so they go through the check that keeps them inside the folder.
+AnsiString WKatalogu(const AnsiString& Katalog, const AnsiString& Nazwa) {
+    AnsiString Sciezka;
+    if (!JoinInFolder(Katalog, Nazwa, Sciezka)) throw Exception(Ansi("Niedozwolona nazwa pliku: ") + Nazwa);
+    return Sciezka;
 }
-
-AnsiString WKatalogu(const AnsiString& Katalog, const AnsiString& Nazwa) { return Katalog + "\\" + Nazwa; }
 
 }  // namespace
 

@@ -159,6 +159,15 @@ public:
 
     // --- Header validation ---------------------------------------------------
     bool SprawdzNaglowek(TQXmlNode& Zamowienie);
+    // The header check's steps; each adds what it finds to the findings.
+    struct TUwagiNaglowka;
+    void SprawdzIdDokumentu(TUwagiNaglowka& Uwagi);
+    void SprawdzSklepZamowienia(TUwagiNaglowka& Uwagi);
+    void SprawdzMagazynUzytkownikaICeny(TUwagiNaglowka& Uwagi);
+    void SprawdzPlatnoscZamowienia(TUwagiNaglowka& Uwagi);
+    void SprawdzKontrahentaZamowienia(TUwagiNaglowka& Uwagi);
+    void SprawdzPozycjeZamowienia(TUwagiNaglowka& Uwagi);
+    void ZglosUwagiNaglowka(TQXmlNode& Zamowienie, const TUwagiNaglowka& Uwagi);
     void BrakiNowegoKontrahenta(const TQXmlNode& Zamowienie, bool ZKodem, AnsiString& Braki);
     int SklepPoNrSeryjnym(const AnsiString& NrSeryjny);
     int SklepPoNrSklepu(int NrSklepu);
@@ -171,6 +180,16 @@ public:
     int ZnajdzKontrahenta(const TQXmlNode* NowyKontrahent, bool Luzne);
     int ZapiszKontrahenta(int KontrId, const TQXmlNode* NowyKontrahent, const TQXmlNode* DaneDostawy,
                           const TQXmlNode* DaneFaktury);
+    // Its steps: the file's elements into the customer's fields, by group;
+    // each group answers true for an element it knows.
+    struct TZapisKontrahenta;
+    void UstawDaneKontrahenta(TDmKLVKontrahent* Kontrahent, int KontrId, const TQXmlNode& Elementy);
+    bool UstawRodzajKontrahenta(TZapisKontrahenta& Zapis);
+    bool UstawNazweIAdresKontrahenta(TZapisKontrahenta& Zapis);
+    bool UstawKontaktIKodyKontrahenta(TZapisKontrahenta& Zapis);
+    bool UstawWarunkiIPodatekKontrahenta(TZapisKontrahenta& Zapis);
+    bool DataZPliku(const AnsiString& Nazwa, const AnsiString& Wartosc, TDateTime& Wynik);
+    void UstawPolaczenieFTP(TDmKLVKontrahent* Kontrahent, const AnsiString& Nazwa, const AnsiString& Wartosc);
     TSkIntDaneDostawyDoPozycjiZam CzytajDaneDostawy(const TQXmlNode& Zamowienie) const;
     TSkIntDaneProwizjiDoPozycjiZam CzytajDaneProwizji(const TQXmlNode& Zamowienie) const;
     bool DodajUslugiZamowienia(TDmKLVDokument* Dokument, const TSkIntDaneDostawyDoPozycjiZam& Dostawa,
@@ -186,6 +205,13 @@ public:
     bool MoznaZmienicOsobeFizyczna(TDmKLVKontrahent* Kontrahent);
     int ZnajdzLubZalozKraj(const AnsiString& Kod, const AnsiString& Nazwa);
     void UstawPodatnikaIKonto(TDmKLVKontrahent* Kontrahent, int KontrId, const TDanePodatkoweKontrahenta& Dane);
+    // Its steps: the NIP checked, the taxpayer statuses from the order (a new
+    // customer without a VAT status from the register or its country), the
+    // bank account.
+    void SprawdzNipKontrahenta(TDmKLVKontrahent* Kontrahent);
+    void UstawStatusyPodatnika(TDmKLVKontrahent* Kontrahent, const TDanePodatkoweKontrahenta& Dane);
+    void UstawStatusyNowegoPodatnika(TDmKLVKontrahent* Kontrahent, const TDanePodatkoweKontrahenta& Dane);
+    void DodajKontoBankowe(TDmKLVKontrahent* Kontrahent, int KontrId, const TDanePodatkoweKontrahenta& Dane);
     void ZapiszAdres(TDmKLVKontrahent* Kontrahent, const TQXmlNode* Wezel, bool Dostawa);
 
     // --- Service positions and recipes ---------------------------------------

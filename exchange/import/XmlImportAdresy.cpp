@@ -30,10 +30,10 @@ constexpr int KLV_ADRES_ODBIORCA = 16;
 }  // namespace
 
 void XmlImport::ZapiszAdres(TDmKLVKontrahent* K, const TQXmlNode* Wezel, bool Dostawa) {
-    // 1., 2.
+    // An address the file leaves out or marks unchanged stays as it is.
     if (!Wezel) return;
     if (const TQXmlNode* bezZmian = Wezel->getNodePtr("bez_zmian"); bezZmian && bezZmian->getValue() == "Y") return;
-    // 3.
+    // The customer's additional address named as the group, if it has one.
     const AnsiString etykieta = Dostawa ? NazwaDanychDostawy : NazwaDanychFaktury;
     const int ile = klv_import::Calkowita(K->GetOpisy(KLV_OPIS_ILE_ADRESOW));
     int nr = -1;
@@ -48,11 +48,11 @@ void XmlImport::ZapiszAdres(TDmKLVKontrahent* K, const TQXmlNode* Wezel, bool Do
         nr = nowaIlosc - 1;
         K->SetPoleAdresu(nr, KLV_ADRES_ETYKIETA, etykieta);
     }
-    // 4.
+    // The house and flat numbers, given apart or inside the street.
     bool ulicaPodana = false;
     const TQXmlNode* nrDomu = Wezel->getNodePtr("numer_domu");
     const TQXmlNode* nrLokalu = Wezel->getNodePtr("numer_lokalu");
-    // 5.
+    // Every element of the group into its address field.
     for (int i = 0; i < Wezel->getCount(); ++i) {
         TQXmlNode e;
         if (!Wezel->getNode(i, e)) continue;

@@ -84,11 +84,11 @@ bool XmlImport::ObsluzWyjatek(TQXmlNode& Zamowienie, const Exception& E, int ExD
 }
 
 bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane) {
-    // 2.
+    // The shop's id and the removal flag.
     Dane.Dokument = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
     if (const TQXmlNode* dokId = Zamowienie.getNodePtr("dok_id")) Dane.ExDokId = Calkowita(dokId->getValue());
     if (const TQXmlNode* usun = Zamowienie.getNodePtr("do_usuniecia")) Dane.DoUsuniecia = usun->getValue() == "Y";
-    // 3. An order is created once; a later file may only cancel it.
+    // An order is created once; a later file may only cancel it.
     Dane.DokIdIstniejacego = ZnajdzDokIdDlaExDokId(Dane.ExDokId);
     const AnsiString exDokId = IntToStr(Dane.ExDokId);
     if (Dane.DoUsuniecia && Dane.DokIdIstniejacego < 0)
@@ -124,12 +124,12 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
         return true;
     }
     if (Dane.DokIdIstniejacego >= 0) return OdrzucJakoIstniejacy(Zamowienie, Dane.ExDokId);
-    // 4 to 7.
+    // Customer, warehouse, shops and currency.
     if (!UstalKontrahenta(Zamowienie, Dane)) return false;
     UstalMagazyn(Zamowienie, Dane);
     if (!UstalSklep(Zamowienie, Dane)) return false;
     if (!UstalWalute(Zamowienie, Dane)) return false;
-    // 8. The document.
+    // The document.
     TDmKLVDokument* dok = Dane.Dokument.get();
     dok->OtworzNowy();
     dok->SetKontrId(Dane.KontrId);
@@ -141,26 +141,24 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
     dok->SetStatusZamOdb(Konfig->StatusDlaNowychZamowien);
     UstawWaluteDokumentu(Dane);
     dok->GetSklepIdsy()->Add(Dane.SklepId);
-    // 9. The header elements, the positions and the description texts.
+    // The header elements, the positions and the description texts.
     UstawElementyNaglowka(Zamowienie, Dane);
-    // 10.
+    // Positions that block stock, when the order does.
     TDmKLVPozycjeDok* pozycje = dok->GetPozycje();
     for (int i = 0; i < pozycje->GetIloscPozycji(); ++i) {
         pozycje->SetIndeks(i);
         pozycje->SetTypPozycji(dok->GetZamOdbBlokujeStany() ? 4 : 0);
     }
-    // 11.
+    // The delivery and commission services.
     Dane.Dostawa = CzytajDaneDostawy(Zamowienie);
     Dane.Prowizja = CzytajDaneProwizji(Zamowienie);
     if (!DodajUslugiZamowienia(dok, Dane.Dostawa, Dane.Prowizja))
         return Odrzuc(Zamowienie, Ansi("Nie udało się dodać usługi dostawy lub prowizji do zamówienia. Szczegóły w "
                                        "pliku logu programu Feldgate.exe."),
                       -1);
-    // 12.
     UstawTekstyIDokumentRealizujacy(Dane);
-    // 13.
     PrzesunDateZOkresuZamknietego(Dane);
-    // 14.
+    // The payments the new order settles.
     Dane.KwotaPlatnosci = 0;
     AnsiString blad;
     if (!TKLVRozliczenieFaktury::UstalPlatnosciNowegoDokumentuBezKomunikatow(dok, Dane.KwotaRozliczenia,
@@ -170,7 +168,7 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
               plSevere);
         Dane.KwotaRozliczenia = 0;
     }
-    // 15, 16.
+    // Saved in one transaction, then handed to the EDI export.
     ZapiszWTransakcji(Dane);
     EksportujDoEDI(Dane);
     return true;

@@ -7,13 +7,13 @@
 #include "outside/business/TDmKLVWaluta.h"
 
 int XmlImport::ZnajdzLubZalozKraj(const AnsiString& AKod, const AnsiString& Nazwa) {
-    // 1.
+    // Without a code and a name there is nothing to look for.
     if (AKod.empty() && Nazwa.empty()) return -1;
-    // 2.
     const AnsiString Kod = AnsiUpperCase(AKod);
     int id = -1;
     AnsiString nazwaZapisana, kodZapisany;
-    // 3.
+    // By code first; the name is tried when the code found nothing (a
+    // negative answer), not when the code search answered 0.
     bool szukajPoNazwie = true;
     if (!Kod.empty()) {
         const int wynik = TDmKLVKraj::ZnajdzKrajPoKodzie(Wykazy, Kod, nazwaZapisana);
@@ -23,7 +23,7 @@ int XmlImport::ZnajdzLubZalozKraj(const AnsiString& AKod, const AnsiString& Nazw
         }
         if (wynik == 0) szukajPoNazwie = false;
     }
-    // 4.
+    // Then by name.
     if (id <= 0 && szukajPoNazwie && !Nazwa.empty()) {
         const int wynik = TDmKLVKraj::ZnajdzKrajPoNazwie(Wykazy, Nazwa, kodZapisany);
         if (wynik > 0) {
@@ -31,7 +31,7 @@ int XmlImport::ZnajdzLubZalozKraj(const AnsiString& AKod, const AnsiString& Nazw
             nazwaZapisana = Nazwa;
         }
     }
-    // 5.
+    // A found country takes the file's name and code where they differ.
     if (id > 0) {
         if ((!Nazwa.empty() && Nazwa != nazwaZapisana) || (!Kod.empty() && Kod != kodZapisany)) {
             TDmKLVKraj kraj(nullptr, Wykazy, true);
@@ -45,9 +45,8 @@ int XmlImport::ZnajdzLubZalozKraj(const AnsiString& AKod, const AnsiString& Nazw
         }
         return id;
     }
-    // 7.
+    // A new country needs both its code and its name.
     if (Kod.empty() || Nazwa.empty()) return -1;
-    // 6.
     Loguj(Ansi("Nie znalazłem kraju po kodzie: ") + Kod + Ansi(". Zostanie założony nowy kraj o nazwie: ") + Nazwa +
               Ansi(" i kodzie: ") + Kod,
           plInfo);

@@ -40,141 +40,171 @@ void SprawdzDate(const TQXmlNode& Zamowienie, const char* Nazwa, AnsiString& Bra
 
 }  // namespace
 
-bool XmlImport::SprawdzNaglowek(TQXmlNode& Zamowienie) {
-    AnsiString braki, brakiPozycji, pozostale;
-    const auto jest = [&](const char* nazwa) { return CzyNiepustyZnacznik(Zamowienie, nazwa); };
-    const auto wartosc = [&](const char* nazwa) { return WartoscZnacznika(Zamowienie, nazwa); };
+// What the header check finds: the required elements missing from the
+// order and from its positions, and the other faults, each as the reject
+// file states them.
+struct XmlImport::TUwagiNaglowka {
+    const TQXmlNode& Zamowienie;
+    AnsiString Braki, BrakiPozycji, Pozostale;
+    int DokId = -1;
 
-    // 1. The shop's document id. An id of 0 can never be found again by a
-    // later file, so such an order would be created anew on every read: it
-    // is refused like a negative one.
-    int dokId = -1;
-    if (!jest("dok_id")) {
-        braki += "dok_id ";
-    } else {
-        dokId = Calkowita(wartosc("dok_id"));
-        if (dokId < 1) pozostale += Ansi(" Błędne id dokumentu: ") + wartosc("dok_id");
+    bool Jest(const char* Nazwa) const { return CzyNiepustyZnacznik(Zamowienie, Nazwa); }
+    AnsiString Wartosc(const char* Nazwa) const { return WartoscZnacznika(Zamowienie, Nazwa); }
+    // A required element: true when present, else noted as missing.
+    bool Wymagany(const char* Nazwa) {
+        if (Jest(Nazwa)) return true;
+        Braki += AnsiString(Nazwa) + " ";
+        return false;
     }
-    // 2.
-    if (!jest("numer_dokumentu")) braki += "numer_dokumentu ";
-    // 3. The shop.
-    {
-        int sklepId = -1;
-        AnsiString nrSeryjny, nrSklepu;
-        if (jest("nr_seryjny_sklepu")) {
-            nrSeryjny = wartosc("nr_seryjny_sklepu");
-            sklepId = SklepPoNrSeryjnym(nrSeryjny);
-        }
-        if (sklepId < 0 && jest("nr_sklepu")) {
-            nrSklepu = wartosc("nr_sklepu");
-            sklepId = SklepPoNrSklepu(Calkowita(nrSklepu));
-        }
-        if (!jest("nr_seryjny_sklepu") && !jest("nr_sklepu"))
-            braki += "nr_seryjny_sklepu ";
-        else if (sklepId < 0)
-            pozostale += Ansi(" Dokument odrzucony - ponieważ nie udało się ustalić sklepu po nr seryjnym (") +
-                         nrSeryjny + ") oraz nr sklepu (" + nrSklepu + ").";
+    bool Puste() const { return Braki.empty() && BrakiPozycji.empty() && Pozostale.empty(); }
+};
+
+// An id of 0 can never be found again by a later file, so such an order
+// would be created anew on every read: it is refused like a negative one.
+void XmlImport::SprawdzIdDokumentu(TUwagiNaglowka& U) {
+    if (U.Wymagany("dok_id")) {
+        U.DokId = Calkowita(U.Wartosc("dok_id"));
+        if (U.DokId < 1) U.Pozostale += Ansi(" Błędne id dokumentu: ") + U.Wartosc("dok_id");
     }
-    // 4, 5.
-    SprawdzDate(Zamowienie, "data_zamowienia", braki, pozostale);
-    SprawdzDate(Zamowienie, "data_realizacji_zamowienia", braki, pozostale);
-    // 6.
-    if (!jest("magazyn_id")) {
-        braki += "magazyn_id ";
-    } else {
-        const int magId = Calkowita(wartosc("magazyn_id"));
-        if (magId < 0 || !CzyMagazyn(magId)) pozostale += Ansi(" Błędne id magazynu: ") + wartosc("magazyn_id");
+    U.Wymagany("numer_dokumentu");
+}
+
+void XmlImport::SprawdzSklepZamowienia(TUwagiNaglowka& U) {
+    int sklepId = -1;
+    AnsiString nrSeryjny, nrSklepu;
+    if (U.Jest("nr_seryjny_sklepu")) {
+        nrSeryjny = U.Wartosc("nr_seryjny_sklepu");
+        sklepId = SklepPoNrSeryjnym(nrSeryjny);
     }
-    // 7.
-    if (jest("uzytkownik_id")) {
-        const int uzId = Calkowita(wartosc("uzytkownik_id"));
-        if (uzId < 0 || !CzyUzytkownik(uzId)) pozostale += Ansi(" Błędne id użytkownika: ") + wartosc("uzytkownik_id");
+    if (sklepId < 0 && U.Jest("nr_sklepu")) {
+        nrSklepu = U.Wartosc("nr_sklepu");
+        sklepId = SklepPoNrSklepu(Calkowita(nrSklepu));
     }
-    // 8.
-    if (!jest("poziom_cen")) {
-        braki += "poziom_cen ";
-    } else {
-        const int poziom = Calkowita(wartosc("poziom_cen"));
-        if (poziom < 1 || poziom > 4) pozostale += Ansi(" Błędny poziom Cen: ") + wartosc("poziom_cen");
+    if (!U.Jest("nr_seryjny_sklepu") && !U.Jest("nr_sklepu"))
+        U.Braki += "nr_seryjny_sklepu ";
+    else if (sklepId < 0)
+        U.Pozostale += Ansi(" Dokument odrzucony - ponieważ nie udało się ustalić sklepu po nr seryjnym (") +
+                       nrSeryjny + ") oraz nr sklepu (" + nrSklepu + ").";
+}
+
+void XmlImport::SprawdzMagazynUzytkownikaICeny(TUwagiNaglowka& U) {
+    if (U.Wymagany("magazyn_id")) {
+        const int magId = Calkowita(U.Wartosc("magazyn_id"));
+        if (magId < 0 || !CzyMagazyn(magId)) U.Pozostale += Ansi(" Błędne id magazynu: ") + U.Wartosc("magazyn_id");
     }
-    // 9. The payment.
-    if (!jest("platnosc_id")) {
-        if (!(Konfig->PlatnosciZam && !Konfig->MapowanieFormPlatnosci)) braki += "platnosc_id ";
+    if (U.Jest("uzytkownik_id")) {
+        const int uzId = Calkowita(U.Wartosc("uzytkownik_id"));
+        if (uzId < 0 || !CzyUzytkownik(uzId))
+            U.Pozostale += Ansi(" Błędne id użytkownika: ") + U.Wartosc("uzytkownik_id");
+    }
+    if (U.Wymagany("poziom_cen")) {
+        const int poziom = Calkowita(U.Wartosc("poziom_cen"));
+        if (poziom < 1 || poziom > 4) U.Pozostale += Ansi(" Błędny poziom Cen: ") + U.Wartosc("poziom_cen");
+    }
+}
+
+// The payment form, by name when the configuration maps names, else by id;
+// and the financial document the order is realised by.
+void XmlImport::SprawdzPlatnoscZamowienia(TUwagiNaglowka& U) {
+    if (!U.Jest("platnosc_id")) {
+        if (!(Konfig->PlatnosciZam && !Konfig->MapowanieFormPlatnosci)) U.Braki += "platnosc_id ";
     } else if (Konfig->MapowanieFormPlatnosci) {
-        if (!Konfig->ZnajdzFormePlatnosci(wartosc("platnosc_id")))
-            pozostale += Ansi(" Błędna nazwa formy płatności (w polu platnosc_id): ") + wartosc("platnosc_id") +
-                         Ansi(". W konfiguracji nie zdefiniowano takiej formy płatności. ");
+        if (!Konfig->ZnajdzFormePlatnosci(U.Wartosc("platnosc_id")))
+            U.Pozostale += Ansi(" Błędna nazwa formy płatności (w polu platnosc_id): ") + U.Wartosc("platnosc_id") +
+                           Ansi(". W konfiguracji nie zdefiniowano takiej formy płatności. ");
     } else {
-        const int forma = Calkowita(wartosc("platnosc_id"));
+        const int forma = Calkowita(U.Wartosc("platnosc_id"));
         if (forma > MaxFormaPlat || (forma < 0 && !Konfig->PlatnosciZam))
-            pozostale += Ansi(" Błędne id form płatności: ") + wartosc("platnosc_id");
+            U.Pozostale += Ansi(" Błędne id form płatności: ") + U.Wartosc("platnosc_id");
     }
-    // 10.
-    if (!jest("dokument_finansowy"))
-        braki += "dokument_finansowy ";
-    else if (!SkIntKLVKonfig::CzyRodzajRealizacji(wartosc("dokument_finansowy")))
-        pozostale += Ansi(" Błedny rodzaj dokumentu finansowego: ") + wartosc("dokument_finansowy");
-    // 11. The customer.
-    if (!jest("czy_nowy_kontrahent")) {
-        braki += "czy_nowy_kontrahent ";
-    } else if (wartosc("czy_nowy_kontrahent") != Konfig->TekstTak && wartosc("czy_nowy_kontrahent") != Konfig->TekstNZ) {
-        const TQXmlNode* nowy = Zamowienie.getNodePtr("nowy_kontrahent");
-        if (jest("kontrahent_id")) {
-            const int kontrId = Calkowita(wartosc("kontrahent_id"));
-            if (kontrId < 0 || !CzyKontrahent(kontrId))
-                pozostale += Ansi(" Brak kontrahenta o id: ") + wartosc("kontrahent_id");
-        } else if (nowy && (CzyNiepustyZnacznik(*nowy, "kod") || CzyNiepustyZnacznik(*nowy, "nip") ||
-                            CzyNiepustyZnacznik(*nowy, "email"))) {
-            if (ZnajdzKontrahenta(nowy, false) < 0)
-                pozostale += Ansi(" Brak kontrahenta o ExtId: ") + WartoscZnacznika(*nowy, "kod") + ", NIP: " +
-                             WartoscZnacznika(*nowy, "nip") + ", email: " + WartoscZnacznika(*nowy, "email");
-        } else {
-            pozostale += Ansi(" Brak <kontrahent_id>, <kod>, <nip>, <email> gdy znacznik nowego kontrahenta "
-                              "ustawiony na nie. ");
-        }
-    }
-    // 12. The positions.
-    const TQXmlNode* pozycje = Zamowienie.getNodePtr("pozycje_zamowienia");
-    if (!pozycje) {
-        braki += "pozycje_zamowienia ";
-    } else if (pozycje->getCount() == 0) {
-        brakiPozycji += "pozycja_zamowienia ";
-    } else {
-        for (int i = 0; i < pozycje->getCount(); ++i) {
-            const TQXmlNode& pozycja = pozycje->getNode(i);
-            if (CzyNiepustyZnacznik(pozycja, "towar_id")) {
-                const int towId = Calkowita(WartoscZnacznika(pozycja, "towar_id"));
-                if (towId < 0 || !CzyTowarWBuforze(towId))
-                    pozostale += Ansi(" Brak towaru o id: ") + WartoscZnacznika(pozycja, "towar_id");
-            } else if (CzyNiepustyZnacznik(pozycja, "kod")) {
-                if (ZnajdzTowarPoKodzie(WartoscZnacznika(pozycja, "kod")) < 1)
-                    pozostale += Ansi(" Brak towaru o kodzie głównym: ") + WartoscZnacznika(pozycja, "kod");
-            } else {
-                brakiPozycji += "towar_id lub kod";
-            }
-            if (!CzyNiepustyZnacznik(pozycja, "ilosc")) brakiPozycji += "ilosc ";
-            if (!CzyNiepustyZnacznik(pozycja, "cena_po_rabacie") && !CzyNiepustyZnacznik(pozycja, "wartosc_brutto"))
-                brakiPozycji += "(cena_po_rabacie lub wartosc_brutto) ";
-        }
-    }
+    if (U.Wymagany("dokument_finansowy") && !SkIntKLVKonfig::CzyRodzajRealizacji(U.Wartosc("dokument_finansowy")))
+        U.Pozostale += Ansi(" Błedny rodzaj dokumentu finansowego: ") + U.Wartosc("dokument_finansowy");
+}
 
-    if (braki.empty() && brakiPozycji.empty() && pozostale.empty()) return true;
-    if (dokId >= 0)
-        Loguj(Ansi("UWAGA: Dokument o id ") + IntToStr(dokId) + Ansi("zostaje odrzucony. Powody odrzucenia poniżej:"),
+// An order for a known customer names it by id, or by code, NIP or e-mail.
+void XmlImport::SprawdzKontrahentaZamowienia(TUwagiNaglowka& U) {
+    if (!U.Wymagany("czy_nowy_kontrahent")) return;
+    const AnsiString czyNowy = U.Wartosc("czy_nowy_kontrahent");
+    if (czyNowy == Konfig->TekstTak || czyNowy == Konfig->TekstNZ) return;
+    const TQXmlNode* nowy = U.Zamowienie.getNodePtr("nowy_kontrahent");
+    if (U.Jest("kontrahent_id")) {
+        const int kontrId = Calkowita(U.Wartosc("kontrahent_id"));
+        if (kontrId < 0 || !CzyKontrahent(kontrId))
+            U.Pozostale += Ansi(" Brak kontrahenta o id: ") + U.Wartosc("kontrahent_id");
+    } else if (nowy && (CzyNiepustyZnacznik(*nowy, "kod") || CzyNiepustyZnacznik(*nowy, "nip") ||
+                        CzyNiepustyZnacznik(*nowy, "email"))) {
+        if (ZnajdzKontrahenta(nowy, false) < 0)
+            U.Pozostale += Ansi(" Brak kontrahenta o ExtId: ") + WartoscZnacznika(*nowy, "kod") + ", NIP: " +
+                           WartoscZnacznika(*nowy, "nip") + ", email: " + WartoscZnacznika(*nowy, "email");
+    } else {
+        U.Pozostale += Ansi(" Brak <kontrahent_id>, <kod>, <nip>, <email> gdy znacznik nowego kontrahenta "
+                            "ustawiony na nie. ");
+    }
+}
+
+// Every position names a goods item by id or by main code, with a quantity
+// and a price or value.
+void XmlImport::SprawdzPozycjeZamowienia(TUwagiNaglowka& U) {
+    const TQXmlNode* pozycje = U.Zamowienie.getNodePtr("pozycje_zamowienia");
+    if (!pozycje) {
+        U.Braki += "pozycje_zamowienia ";
+        return;
+    }
+    if (pozycje->getCount() == 0) {
+        U.BrakiPozycji += "pozycja_zamowienia ";
+        return;
+    }
+    for (int i = 0; i < pozycje->getCount(); ++i) {
+        const TQXmlNode& pozycja = pozycje->getNode(i);
+        if (CzyNiepustyZnacznik(pozycja, "towar_id")) {
+            const int towId = Calkowita(WartoscZnacznika(pozycja, "towar_id"));
+            if (towId < 0 || !CzyTowarWBuforze(towId))
+                U.Pozostale += Ansi(" Brak towaru o id: ") + WartoscZnacznika(pozycja, "towar_id");
+        } else if (CzyNiepustyZnacznik(pozycja, "kod")) {
+            if (ZnajdzTowarPoKodzie(WartoscZnacznika(pozycja, "kod")) < 1)
+                U.Pozostale += Ansi(" Brak towaru o kodzie głównym: ") + WartoscZnacznika(pozycja, "kod");
+        } else {
+            U.BrakiPozycji += "towar_id lub kod";
+        }
+        if (!CzyNiepustyZnacznik(pozycja, "ilosc")) U.BrakiPozycji += "ilosc ";
+        if (!CzyNiepustyZnacznik(pozycja, "cena_po_rabacie") && !CzyNiepustyZnacznik(pozycja, "wartosc_brutto"))
+            U.BrakiPozycji += "(cena_po_rabacie lub wartosc_brutto) ";
+    }
+}
+
+// The findings go to the log and into the order element for the reject file.
+void XmlImport::ZglosUwagiNaglowka(TQXmlNode& Zamowienie, const TUwagiNaglowka& U) {
+    if (U.DokId >= 0)
+        Loguj(Ansi("UWAGA: Dokument o id ") + IntToStr(U.DokId) + Ansi("zostaje odrzucony. Powody odrzucenia poniżej:"),
               plSevere);
     const auto dodaj = [&](const char* nazwa, const AnsiString& linia, const AnsiString& tekst, int poziom) {
         Loguj(linia, poziom);
         Zamowienie.addNode(TQXmlNode(nazwa, tekst));
     };
-    if (!braki.empty()) {
-        const AnsiString linia = Ansi("UWAGA: Brakujące wymagane tagi w dokumencie zamówienia: ") + braki;
+    if (!U.Braki.empty()) {
+        const AnsiString linia = Ansi("UWAGA: Brakujące wymagane tagi w dokumencie zamówienia: ") + U.Braki;
         dodaj("braki_dokument", linia, linia, plSevere);
     }
-    if (!brakiPozycji.empty()) {
-        const AnsiString linia = Ansi("UWAGA: Brakujące wymagane tagi w pozycjach dokumentu zamówienia: ") + brakiPozycji;
+    if (!U.BrakiPozycji.empty()) {
+        const AnsiString linia =
+            Ansi("UWAGA: Brakujące wymagane tagi w pozycjach dokumentu zamówienia: ") + U.BrakiPozycji;
         dodaj("braki_pozycje", linia, linia, plSevere);
     }
-    if (!pozostale.empty()) dodaj("braki_pozostale", pozostale, pozostale, plInfo);
+    if (!U.Pozostale.empty()) dodaj("braki_pozostale", U.Pozostale, U.Pozostale, plInfo);
+}
+
+bool XmlImport::SprawdzNaglowek(TQXmlNode& Zamowienie) {
+    TUwagiNaglowka U{Zamowienie};
+    SprawdzIdDokumentu(U);
+    SprawdzSklepZamowienia(U);
+    SprawdzDate(Zamowienie, "data_zamowienia", U.Braki, U.Pozostale);
+    SprawdzDate(Zamowienie, "data_realizacji_zamowienia", U.Braki, U.Pozostale);
+    SprawdzMagazynUzytkownikaICeny(U);
+    SprawdzPlatnoscZamowienia(U);
+    SprawdzKontrahentaZamowienia(U);
+    SprawdzPozycjeZamowienia(U);
+    if (U.Puste()) return true;
+    ZglosUwagiNaglowka(Zamowienie, U);
     return false;
 }
 

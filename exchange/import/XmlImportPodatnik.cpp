@@ -44,9 +44,9 @@ TDateTime DataOpisuLubZero(const TDmKLVKontrahent* K, int Znaczenie) {
 
 }  // namespace
 
-void XmlImport::UstawPodatnikaIKonto(TDmKLVKontrahent* K, int KontrId, const TDanePodatkoweKontrahenta& Dane) {
-    TKLVBazaDanych* baza = Wykazy->BazaDanych;
-    // 1.
+// A NIP the register rejects is not stored, when the configuration asks
+// for the check.
+void XmlImport::SprawdzNipKontrahenta(TDmKLVKontrahent* K) {
     if (!K->GetNIP().empty() && Wykazy->Parametr(48, true)->GetAsInteger() == 2) {
         bool werdykt = false;
         AnsiString komunikat;
@@ -57,78 +57,78 @@ void XmlImport::UstawPodatnikaIKonto(TDmKLVKontrahent* K, int KontrId, const TDa
             K->SetNIP(AnsiString());
         }
     }
-    const AnsiString nip = K->GetNIP();
-    if (nip.empty()) {
-        // 2.
-        if (MoznaZmienicPole(K, 54)) K->SetCzynnyPodatnikVat(0);
-        if (MoznaZmienicPole(K, 55)) K->SetCzynnyPodatnikUE(false);
-        if (MoznaZmienicPole(K, 56)) K->SetCzynnyPodatnikNonUE(false);
-    } else {
-        // 3.1 to 3.3: a status of the order counts when the order checked it
-        // later than the stored check, or, sent without a check date, when
-        // it differs from the stored status.
-        auto zamowienieWygrywa = [&](int Znaczenie, TDateTime DataZamowienia, bool Rozne) -> bool {
-            const TDateTime zapisana = DataOpisuLubZero(K, Znaczenie);
-            if (DataZamowienia == 0) {
-                if (!Rozne) return false;
-                K->SetOpisy(Znaczenie, TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(baza->PobierzCzasSerwera()));
-                return true;
-            }
-            if (Dni(DataZamowienia) > 0 && Dni(zapisana) < Dni(DataZamowienia)) {
-                K->SetOpisy(Znaczenie, TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(DataZamowienia));
-                return true;
-            }
-            return false;
-        };
-        const bool vatPodany = Dane.StatusVat >= 0 && Dane.StatusVat <= 3;
-        if (vatPodany && MoznaZmienicPole(K, 54) &&
-            zamowienieWygrywa(KLV_OPIS_DATA_VAT, Dane.DataVat, K->GetCzynnyPodatnikVat() != Dane.StatusVat))
-            K->SetCzynnyPodatnikVat(Dane.StatusVat);
-        if ((Dane.StatusUE == 0 || Dane.StatusUE == 1) && MoznaZmienicPole(K, 55) &&
-            zamowienieWygrywa(KLV_OPIS_DATA_UE, Dane.DataUE, K->GetCzynnyPodatnikUE() != (Dane.StatusUE == 1)))
-            K->SetCzynnyPodatnikUE(Dane.StatusUE == 1);
-        if ((Dane.StatusNonUE == 0 || Dane.StatusNonUE == 1) && MoznaZmienicPole(K, 56) &&
-            zamowienieWygrywa(KLV_OPIS_DATA_NON_UE, Dane.DataNonUE,
-                              K->GetCzynnyPodatnikNonUE() != (Dane.StatusNonUE == 1)))
-            K->SetCzynnyPodatnikNonUE(Dane.StatusNonUE == 1);
-        // 3.4.
-        if (KontrId < 0 && !vatPodany) {
-            TSkIntKrajeUE* kraje = Konfig->KrajeUE();
-            const UnicodeString kod = AnsiToUnicode(Dane.KodKraju);
-            const bool polska = kraje->CzyPolska(Dane.NazwaKraju, kod);
-            const bool nipPL = TSkIntKrajeUE::SprawdzNipPL(nip);
-            const bool ue = kraje->CzyKrajUE(Dane.NazwaKraju, kod);
-            const TDateTime dataVat = DataOpisu(K, KLV_OPIS_DATA_VAT);
-            const TDateTime dataUE = DataOpisu(K, KLV_OPIS_DATA_UE);
-            const TDateTime dataNonUE = DataOpisu(K, KLV_OPIS_DATA_NON_UE);
-            if (nipPL || polska) {
-                Loguj(Ansi("Wykonuję sprawdzenie statusu czynnego podatnika VAT dla kontrahenta o NIP-ie: ") + nip,
-                      plInfo);
-                AnsiString komunikatStatusu, blad;
-                int status = 0;
-                TDateTime wykreslenie = 0;
-                if (!TDmKLVImportDanychKontrahenta::SprawdzStatusVAT(nip, komunikatStatusu, status, blad, wykreslenie)) {
-                    if (!blad.empty()) Loguj(blad, plInfo);
-                    if (MoznaZmienicPole(K, 54)) K->SetCzynnyPodatnikVat(0);
-                } else if (MoznaZmienicPole(K, 54)) {
-                    Loguj(Ansi("Dla kontrahenta o nr NIP: ") + nip + Ansi(" odczytano status czynnego podatnika VAT: ") +
-                              IntToStr(status),
-                          plInfo);
-                    K->SetCzynnyPodatnikVat(status);
-                    K->SetOpisy(KLV_OPIS_DATA_VAT,
-                                TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(baza->PobierzCzasSerwera()));
-                    if (Dni(wykreslenie) > 0)
-                        K->SetOpisy(KLV_OPIS_DATA_WYKRESLENIA,
-                                    TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(wykreslenie));
-                }
-            } else if (MoznaZmienicPole(K, 54) && Dni(dataVat) <= 0) {
-                K->SetCzynnyPodatnikVat(0);
-            }
-            if (MoznaZmienicPole(K, 55)) K->SetCzynnyPodatnikUE(Dni(dataUE) <= 0 && ue);
-            if (MoznaZmienicPole(K, 56)) K->SetCzynnyPodatnikNonUE(Dni(dataNonUE) <= 0 && !ue && !polska);
+}
+
+void XmlImport::UstawStatusyPodatnika(TDmKLVKontrahent* K, const TDanePodatkoweKontrahenta& Dane) {
+    TKLVBazaDanych* baza = Wykazy->BazaDanych;
+    // A status of the order counts when the order checked it later than the
+    // stored check, or, sent without a check date, when it differs from the
+    // stored status.
+    auto zamowienieWygrywa = [&](int Znaczenie, TDateTime DataZamowienia, bool Rozne) -> bool {
+        const TDateTime zapisana = DataOpisuLubZero(K, Znaczenie);
+        if (DataZamowienia == 0) {
+            if (!Rozne) return false;
+            K->SetOpisy(Znaczenie, TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(baza->PobierzCzasSerwera()));
+            return true;
         }
+        if (Dni(DataZamowienia) > 0 && Dni(zapisana) < Dni(DataZamowienia)) {
+            K->SetOpisy(Znaczenie, TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(DataZamowienia));
+            return true;
+        }
+        return false;
+    };
+    const bool vatPodany = Dane.StatusVat >= 0 && Dane.StatusVat <= 3;
+    if (vatPodany && MoznaZmienicPole(K, 54) &&
+        zamowienieWygrywa(KLV_OPIS_DATA_VAT, Dane.DataVat, K->GetCzynnyPodatnikVat() != Dane.StatusVat))
+        K->SetCzynnyPodatnikVat(Dane.StatusVat);
+    if ((Dane.StatusUE == 0 || Dane.StatusUE == 1) && MoznaZmienicPole(K, 55) &&
+        zamowienieWygrywa(KLV_OPIS_DATA_UE, Dane.DataUE, K->GetCzynnyPodatnikUE() != (Dane.StatusUE == 1)))
+        K->SetCzynnyPodatnikUE(Dane.StatusUE == 1);
+    if ((Dane.StatusNonUE == 0 || Dane.StatusNonUE == 1) && MoznaZmienicPole(K, 56) &&
+        zamowienieWygrywa(KLV_OPIS_DATA_NON_UE, Dane.DataNonUE,
+                          K->GetCzynnyPodatnikNonUE() != (Dane.StatusNonUE == 1)))
+        K->SetCzynnyPodatnikNonUE(Dane.StatusNonUE == 1);
+}
+
+void XmlImport::UstawStatusyNowegoPodatnika(TDmKLVKontrahent* K, const TDanePodatkoweKontrahenta& Dane) {
+    TKLVBazaDanych* baza = Wykazy->BazaDanych;
+    const AnsiString nip = K->GetNIP();
+    TSkIntKrajeUE* kraje = Konfig->KrajeUE();
+    const UnicodeString kod = AnsiToUnicode(Dane.KodKraju);
+    const bool polska = kraje->CzyPolska(Dane.NazwaKraju, kod);
+    const bool nipPL = TSkIntKrajeUE::SprawdzNipPL(nip);
+    const bool ue = kraje->CzyKrajUE(Dane.NazwaKraju, kod);
+    const TDateTime dataVat = DataOpisu(K, KLV_OPIS_DATA_VAT);
+    const TDateTime dataUE = DataOpisu(K, KLV_OPIS_DATA_UE);
+    const TDateTime dataNonUE = DataOpisu(K, KLV_OPIS_DATA_NON_UE);
+    if (nipPL || polska) {
+        Loguj(Ansi("Wykonuję sprawdzenie statusu czynnego podatnika VAT dla kontrahenta o NIP-ie: ") + nip,
+              plInfo);
+        AnsiString komunikatStatusu, blad;
+        int status = 0;
+        TDateTime wykreslenie = 0;
+        if (!TDmKLVImportDanychKontrahenta::SprawdzStatusVAT(nip, komunikatStatusu, status, blad, wykreslenie)) {
+            if (!blad.empty()) Loguj(blad, plInfo);
+            if (MoznaZmienicPole(K, 54)) K->SetCzynnyPodatnikVat(0);
+        } else if (MoznaZmienicPole(K, 54)) {
+            Loguj(Ansi("Dla kontrahenta o nr NIP: ") + nip + Ansi(" odczytano status czynnego podatnika VAT: ") +
+                      IntToStr(status),
+                  plInfo);
+            K->SetCzynnyPodatnikVat(status);
+            K->SetOpisy(KLV_OPIS_DATA_VAT,
+                        TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(baza->PobierzCzasSerwera()));
+            if (Dni(wykreslenie) > 0)
+                K->SetOpisy(KLV_OPIS_DATA_WYKRESLENIA,
+                            TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(wykreslenie));
+        }
+    } else if (MoznaZmienicPole(K, 54) && Dni(dataVat) <= 0) {
+        K->SetCzynnyPodatnikVat(0);
     }
-    // 4.
+    if (MoznaZmienicPole(K, 55)) K->SetCzynnyPodatnikUE(Dni(dataUE) <= 0 && ue);
+    if (MoznaZmienicPole(K, 56)) K->SetCzynnyPodatnikNonUE(Dni(dataNonUE) <= 0 && !ue && !polska);
+}
+
+void XmlImport::DodajKontoBankowe(TDmKLVKontrahent* K, int KontrId, const TDanePodatkoweKontrahenta& Dane) {
     const AnsiString& konto = Dane.Konto;
     if (konto.empty()) return;
     if (!TDmKLVKontrahent::SprawdzNrKontaBankowego(konto)) {
@@ -164,4 +164,21 @@ void XmlImport::UstawPodatnikaIKonto(TDmKLVKontrahent* K, int KontrId, const TDa
         nowe->SetDomyslne(false);
     }
     konta->DodajElement(nowe.release());
+}
+
+void XmlImport::UstawPodatnikaIKonto(TDmKLVKontrahent* K, int KontrId, const TDanePodatkoweKontrahenta& Dane) {
+    SprawdzNipKontrahenta(K);
+    if (K->GetNIP().empty()) {
+        // The statuses start unknown.
+        if (MoznaZmienicPole(K, 54)) K->SetCzynnyPodatnikVat(0);
+        if (MoznaZmienicPole(K, 55)) K->SetCzynnyPodatnikUE(false);
+        if (MoznaZmienicPole(K, 56)) K->SetCzynnyPodatnikNonUE(false);
+    } else {
+        UstawStatusyPodatnika(K, Dane);
+        // A new customer without a VAT status takes the one the register or
+        // its country gives.
+        const bool vatPodany = Dane.StatusVat >= 0 && Dane.StatusVat <= 3;
+        if (KontrId < 0 && !vatPodany) UstawStatusyNowegoPodatnika(K, Dane);
+    }
+    DodajKontoBankowe(K, KontrId, Dane);
 }

@@ -28,18 +28,18 @@ void XmlImport::DodajRecepture(const TQXmlNode& Skladniki, TDmKLVDokument* Dokum
 
 bool XmlImport::UtworzRecepture(const TQXmlNode* Skladniki, TDmKLVDokument* Dokument, int IndeksPozycji,
                                 std::vector<std::unique_ptr<TDmKLVDokument>>* Receptury) {
-    // 1., 2.
+    // Without components no recipe; without component positions nothing to do.
     if (!Skladniki || Skladniki->getCount() == 0 || !Receptury) return false;
     const TQXmlNode* pozycjeSkladnika = Skladniki->getNodePtr("pozycje_skladnika");
     if (!pozycjeSkladnika || pozycjeSkladnika->getCount() == 0) return true;
-    // 3.
+    // The position the recipe is for.
     TDmKLVPozycjeDok* pozycje = Dokument->GetPozycje();
     pozycje->SetIndeks(IndeksPozycji);
     const int towId = pozycje->GetTowId();
     const int kolejnosc = pozycje->GetKolejnosc();
     const AnsiString tekst0 = pozycje->GetTekstyPoz(0);
     const AnsiString tekst13 = pozycje->GetTekstyPoz(13);
-    // 4.
+    // The recipe document.
     auto receptura = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
     try {
         receptura->OtworzNowy();
@@ -51,23 +51,21 @@ bool XmlImport::UtworzRecepture(const TQXmlNode* Skladniki, TDmKLVDokument* Doku
         receptura->SetPoziomCen(Wykazy->Parametr(662, true)->GetAsInteger() == 1 ? 5 : 6);
         if (const TQXmlNode* komentarz = Skladniki->getNodePtr("komentarz"))
             receptura->SetTekst(KLV_ZNTX_KOMENTARZ, komentarz->getValue());
-        // 5., 6.
+        // The product first, then its components.
         DodajPozycjeReceptury(receptura.get(), towId, 1, true, tekst0, tekst13);
         if (DodajSkladnikiReceptury(pozycjeSkladnika, receptura.get(), IndeksPozycji)) {
-            // 7.
+            // The product's value from the components'.
             TDmKLVWzorzec::UstawJesliTrzebaWartoscPozycjiPrzychodowejWgPozycjiRozchodowychDlaReceptury(receptura.get());
             receptura->GetPozycje()->WysumujPozycjeDokumentu(false, nullptr, 0, 0, 100, nullptr);
             receptura->SetRazem(receptura->GetNetto() + receptura->GetPodatek());
             Receptury->push_back(std::move(receptura));
             return true;
         }
-        // 8.
         Loguj(Ansi("UWAGA: dla pozycji: ") + IntToStr(IndeksPozycji + 1) + ", TowId: " + IntToStr(towId) +
                   Ansi("  nie udało się dodać żadnej pozycji składnika. Receptura nie będzie tworzona"),
               plInfo);
         return true;
     } catch (const Exception& E) {
-        // 9.
         LogujWyjatek(&E, Ansi("Błąd podczas tworzenia receptury dla pozycji zamówienia nr: ") +
                              IntToStr(IndeksPozycji + 1) + ", TowId: " + IntToStr(towId));
         throw;
@@ -88,7 +86,7 @@ bool XmlImport::DodajSkladnikiReceptury(const TQXmlNode* Pozycje, TDmKLVDokument
         if (AnsiLowerCase(skladnik.getName()) != "pozycja_skladnika") continue;
         const AnsiString nr = IntToStr(i + 1);
         const AnsiString pozycja = IntToStr(IndeksPozycji);
-        // 1.
+        // The component's goods item.
         int towId = -1;
         if (const TQXmlNode* id = skladnik.getNodePtr("towar_id")) towId = klv_import::Calkowita(id->getValue());
         if (towId < 0) {
@@ -103,7 +101,8 @@ bool XmlImport::DodajSkladnikiReceptury(const TQXmlNode* Pozycje, TDmKLVDokument
                   plWarning);
             continue;
         }
-        // 2.
+        // A goods item that cannot be locked does not exist: the component
+        // is left out.
         try {
             bufor->ZablokujNaTowarze(towId);
             bufor->Odblokuj();
@@ -114,7 +113,7 @@ bool XmlImport::DodajSkladnikiReceptury(const TQXmlNode* Pozycje, TDmKLVDokument
                   plSevere);
             continue;
         }
-        // 3.
+        // Its quantity; a component without one is left out.
         const TQXmlNode* ilosc = skladnik.getNodePtr("ilosc");
         if (!ilosc) {
             Loguj(Ansi("UWAGA: W składniku nr: ") + nr + Ansi(" do pozycji numer: ") + pozycja +
@@ -122,7 +121,6 @@ bool XmlImport::DodajSkladnikiReceptury(const TQXmlNode* Pozycje, TDmKLVDokument
                   plSevere);
             continue;
         }
-        // 4.
         DodajPozycjeReceptury(Receptura, towId, klv_import::LiczbaZPliku(ilosc->getName(), ilosc->getValue()), false,
                               Trim(skladnik.getNodeValue("komentarz1")), Trim(skladnik.getNodeValue("komentarz2")));
         dodano = true;
@@ -133,26 +131,26 @@ bool XmlImport::DodajSkladnikiReceptury(const TQXmlNode* Pozycje, TDmKLVDokument
 bool XmlImport::DodajPozycjeReceptury(TDmKLVDokument* Receptura, int TowId, long double Ilosc, bool Produkt,
                                       const AnsiString& Tekst0, const AnsiString& Tekst13) {
     TDmKLVPozycjeDok* pozycje = Receptura->GetPozycje();
-    // 1.
     pozycje->Dodaj(TowId);
     try {
-        // 2., 3.
+        // The goods item's type, rate and prices.
         TDmKLVTowar towar(nullptr, Wykazy, nullptr);
         towar.Odczytaj(TowId);
         pozycje->AktualizujTypStawkeICeny(&towar, Receptura->GetMagId(), false);
         pozycje->SetTypPozycji(0);
-        // 4.
+        // The default price: the record price on price level 5, else the
+        // warehouse price.
         if (Receptura->GetPoziomCen() == 5)
             pozycje->UstawCeneDomyslna(5, towar.GetCenaEw());
         else
             pozycje->UstawCeneDomyslna(6, pozycje->GetCenaMag());
-        // 5.
+        // The product's quantity comes in, a component's goes out.
         const double ilosc = static_cast<double>(Ilosc);
         if (Produkt)
             pozycje->UstawJakPZ(pozycje->GetCenaDomyslna(), ilosc, 0, 0);
         else
             pozycje->UstawJakPZ(pozycje->GetCenaDomyslna(), 0, 0, ilosc);
-        // 6.
+        // The position texts.
         if (!Tekst0.empty()) pozycje->SetTekstyPoz(0, Tekst0);
         if (!Tekst13.empty()) pozycje->SetTekstyPoz(13, Tekst13);
         return true;

@@ -38,25 +38,25 @@ void Dopisz(TDmKLVDokument* Dok, int Znaczenie, const AnsiString& Czesc, const A
 
 void XmlImport::UstawTekstyIDokumentRealizujacy(DaneImportuZamowienia& Dane) {
     TDmKLVDokument* dok = Dane.Dokument.get();
-    // 1. The delivery method.
+    // The delivery method.
     if (Konfig->SposobDostTekst3 && !Dane.Dostawa.Nazwa.empty()) {
         const AnsiString czesc = Dane.Dostawa.Nazwa + ", " +
                                  (Dane.Dostawa.WartoscBrutto == 0 ? Ansi(" darmowa przesyłka")
                                                                   : TxfTools(Dane.Dostawa.WartoscBrutto).ToString(2, 2));
         Dopisz(dok, ZNTX_SPOSOB_DOSTAWY, czesc, ", ");
     }
-    // 2. The totals.
+    // The totals.
     dok->WysumujPozycje(false);
     dok->SetRazem(dok->GetPodatek() + dok->GetNetto());
     dok->SetDokZeSklepuInt(true);
     dok->SetStatusPotwierdzeniaZamOdb(-1);
-    // 3. The history line.
+    // The history line.
     AnsiString historia = TdtTools(Now()).ToString(TdtTools::fmtDateTime) + "; Status: " +
                           NazwaStatusuZamOdb(dok->GetStatusZamOdb()) + Ansi("; Użytkownik: ") + " o id = " +
                           IntToStr(dok->GetUzId()) + "; Import ze sklepu internetowego";
     if (historia.size() >= 256) historia.resize(255);
     dok->SetTekst(ZNTX_HISTORIA, historia);
-    // 4. The payment.
+    // The payment.
     if (Konfig->PlatnosciTekst1) {
         bool flaga1 = false, flaga2 = false;
         int liczba1 = -1, liczba2 = -1;
@@ -71,12 +71,12 @@ void XmlImport::UstawTekstyIDokumentRealizujacy(DaneImportuZamowienia& Dane) {
         }
         if (flaga2) Dopisz(dok, ZNTX_PLATNOSC, Ansi("Termim płatności: ") + IntToStr(liczba1), ", ");
     }
-    // 5. The realising document kind.
+    // The realising document kind.
     if (Konfig->RealizacjaTekst2 && !dok->GetTekst(ZNTX_RODZAJ_REALIZACJI).empty())
         Dopisz(dok, ZNTX_REALIZACJA, Ansi("Dokument realizujący: ") + dok->GetTekst(ZNTX_RODZAJ_REALIZACJI), ", ");
-    // 6. The payer of a paid order.
+    // The payer of a paid order.
     if (DekodujZaplaconoZaZamowienie(dok->GetTekst(KLV_ZNTX_ZAPLACONO_ZA_ZAMOWIENIE))) UstawPlatnikaZamowienia(dok);
-    // 7. The realising document's type and the print data.
+    // The realising document's type and the print data.
     const bool innyPlatnik = dok->GetPlatnikId() >= 0 && dok->GetPlatnikId() != dok->GetKontrId();
     const int typWalutowy = SkIntKLVKonfig::TypDokRodzajuRealizacji(Konfig->ZamWalutoweRealizowac);
     bool ustalony = false;

@@ -29,7 +29,7 @@ bool Niezerowa(long double Kwota) { return PorownajKwoty(Kwota, 0, 2) != 0; }
 
 bool XmlImport::DodajUslugiZamowienia(TDmKLVDokument* Dokument, const TSkIntDaneDostawyDoPozycjiZam& Dostawa,
                                       const TSkIntDaneProwizjiDoPozycjiZam& Prowizja) {
-    // 1.
+    // The commission, as an amount or a percentage of the order.
     if (!Prowizja.Nazwa.empty() && (Niezerowa(Prowizja.WartoscBrutto) || Prowizja.Procent != 0)) {
         long double kwota = Prowizja.WartoscBrutto;
         if (kwota == 0) {
@@ -47,20 +47,19 @@ bool XmlImport::DodajUslugiZamowienia(TDmKLVDokument* Dokument, const TSkIntDane
             DodajPozycjeUslugi(Dokument, towId, kwota);
         }
     }
-    // 2.
+    // The delivery.
     if (!Dostawa.Nazwa.empty() && Niezerowa(Dostawa.WartoscBrutto)) {
         const int towId = ZnajdzLubZalozUsluge(Dostawa.Nazwa);
         if (towId < 0) return false;
         DodajPozycjeUslugi(Dokument, towId, Dostawa.WartoscBrutto);
     }
-    // 3.
     return true;
 }
 
 void XmlImport::DodajPozycjeUslugi(TDmKLVDokument* Dokument, int TowId, long double Brutto) {
     TDmKLVTowar towar(nullptr, Wykazy, nullptr);
     TDmKLVPozycjeDok* pozycje = Dokument->GetPozycje();
-    // 1.
+    // The service's position with the price of the order's price level.
     towar.Odczytaj(TowId);
     pozycje->Dodaj(TowId);
     pozycje->AktualizujTypStawkeICeny(&towar, Dokument->GetMagId(), false);
@@ -70,13 +69,13 @@ void XmlImport::DodajPozycjeUslugi(TDmKLVDokument* Dokument, int TowId, long dou
     case 4: pozycje->UstawCeneDomyslna(4, static_cast<double>(towar.GetCenaDod())); break;
     default: pozycje->UstawCeneDomyslna(1, static_cast<double>(towar.GetCenaDet())); break;
     }
-    // 2., 3.
+    // A sale position at the given gross price.
     pozycje->SetTypPozycji(0);
     const double brutto = static_cast<double>(Brutto);
     const double netto = TDmKLVPozycjeDok::BruttoDoNetto(pozycje->GetStawka(), brutto);
     double n = 0, p = 0;
     if (CzyDokumentSprzedazyWWalucieObcej(Dokument) && Dokument->GetDokumentWalutowy()) {
-        // 5.
+        // In the order's currency too.
         TKLVDokumentWalutowy* waluta = Dokument->GetDokumentWalutowy();
         waluta->UtworzPozycjeWalutowaNaPodstawieNowejPozycjiWWalucieDomyslnej(pozycje->GetIndeks(), 0);
         waluta->UstawPozycjeJakFaktureWWalucie(netto, 1, 0, 0, 0);
@@ -85,7 +84,7 @@ void XmlImport::DodajPozycjeUslugi(TDmKLVDokument* Dokument, int TowId, long dou
             waluta->UstawPozycjeJakFakturePrzezWartoscWWalucie(netto, netto, 1, 0, 0);
         return;
     }
-    // 4.
+    // Priced as on an invoice.
     pozycje->UstawJakFakture(netto, 1, 0, 0, 0);
     pozycje->NettoIPodatek(0, n, p);
     if (PorownajKwoty(static_cast<long double>(n) + p, Brutto, 2) != 0)

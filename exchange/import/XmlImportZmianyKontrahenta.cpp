@@ -20,28 +20,28 @@ bool Chroniony(const TDmKLVKontrahent* Kontrahent) {
 
 bool XmlImport::MoznaZmienicPole(TDmKLVKontrahent* Kontrahent, int Pole) {
     const bool nowy = Kontrahent->GetNowy();
-    // 1.
+    // A forgotten person's personal data never come back.
     if (!nowy && Kontrahent->CzyOsobaZapomniana() &&
         TKLVKonfiguracjaCzyszczeniaDanychOsobowych::CzyReplPoleKthZDanymiOsobowymi(Pole))
         return false;
     const TKLVUstawieniaKontrahentow& ustawienia = Wykazy->UstawieniaKontrahentow;
-    // 2.
+    // Protected suppliers.
     if (ustawienia.ChronDostawcow) {
         if (Pole == 15) return false;
         if (!nowy && Kontrahent->GetDostawca() && (Chroniony(Kontrahent) || Pole == 9)) return false;
     }
-    // 3.
+    // Protected receivers.
     if (ustawienia.ChronOdbiorcow) {
         if (Pole == 25 || Pole == 35) return false;
         if (!nowy && Kontrahent->GetOdbiorca() && (Chroniony(Kontrahent) || Pole == 9)) return false;
     }
-    // 4.
+    // Protected regular customers.
     if (Wykazy->ChronStalychKlientow && !nowy &&
         (Kontrahent->GetOdbiorca() || Kontrahent->GetKontaLoj().CzyKlientToStalyKlient()) && Chroniony(Kontrahent))
         return false;
-    // 5.
+    // Protected producers.
     if (ustawienia.ChronProducentow && Pole == 24) return false;
-    // 6.
+    // Anything else changes unless the shop network replicates the field.
     if (nowy || !SklepWSieci) return true;
     return ReplikowanePolaKth.count(Pole) == 0;
 }

@@ -1,12 +1,12 @@
-#include "exchange/net/KlvHttp_p.h"
+#include "exchange/net/KlvHttp.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
 
+#include "exchange/net/KlvCurl_p.h"
 #include "exchange/net/TKLVUstawieniaSieci.h"
 
 struct TKlvHttpGniazdo {
@@ -32,15 +32,12 @@ struct TKlvHttpGniazdo {
 
 namespace {
 
-void InicjujCurl() {
-    static const CURLcode wynik = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)wynik;
-}
-
 size_t Zapisz(char* dane, size_t rozmiar, size_t ile, void* cel) {
     static_cast<std::string*>(cel)->append(dane, rozmiar * ile);
     return rozmiar * ile;
 }
+
+size_t Odrzuc(char*, size_t rozmiar, size_t ile, void*) { return rozmiar * ile; }
 
 int Postep(void* przerwij, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(przerwij)->load() ? 1 : 0;
@@ -58,24 +55,20 @@ bool MaSchemat(const std::string& adres) {
     return true;
 }
 
-struct CurlUsun {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct ListaUsun {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
 }  // namespace
 
 TKlvOdpowiedzHttp TKlvPolaczenieHttp::Wykonaj(const TKlvZapytanieHttp& Zapytanie) {
-    InicjujCurl();
     FPrzerwij = false;
     TKlvOdpowiedzHttp wynik;
-    if (!MaSchemat(Zapytanie.Adres)) {
+    if (!KlvCurlGotowy()) {
+        wynik.Blad = curl_easy_strerror(CURLE_FAILED_INIT);
+        return wynik;
+    }
+    if (Zapytanie.TylkoZeSchematem && !MaSchemat(Zapytanie.Adres)) {
         wynik.Blad = std::string(curl_easy_strerror(CURLE_UNSUPPORTED_PROTOCOL)) + ": " + Zapytanie.Adres;
         return wynik;
     }
-    std::unique_ptr<CURL, CurlUsun> curl(curl_easy_init());
+    TKlvCurl curl(curl_easy_init());
     if (!curl) {
         wynik.Blad = curl_easy_strerror(CURLE_FAILED_INIT);
         return wynik;
@@ -87,10 +80,11 @@ TKlvOdpowiedzHttp TKlvPolaczenieHttp::Wykonaj(const TKlvZapytanieHttp& Zapytanie
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, bufor);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ustawienia.PlikCA.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ustawienia.PlikCA.c_str());
-    if (!ustawienia.KatalogCA.empty()) curl_easy_setopt(c, CURLOPT_CAPATH, ustawienia.KatalogCA.c_str());
+    KlvWeryfikujCertyfikaty(c, ustawienia.PlikCA, ustawienia.KatalogCA);
+    if (Zapytanie.OdTls10) curl_easy_setopt(c, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_0);
+    if (Zapytanie.Http10) curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    if (Zapytanie.LimitPolaczenia > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, Zapytanie.LimitPolaczenia);
+    if (Zapytanie.LimitCalosci > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, Zapytanie.LimitCalosci);
     if (!Zapytanie.AgentUzytkownika.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, Zapytanie.AgentUzytkownika.c_str());
     curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &TKlvHttpGniazdo::Otworz);
     curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
@@ -99,23 +93,14 @@ TKlvOdpowiedzHttp TKlvPolaczenieHttp::Wykonaj(const TKlvZapytanieHttp& Zapytanie
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Postep);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &FPrzerwij);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Zapisz);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Zapytanie.BezTresci ? &Odrzuc : &Zapisz);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &wynik.Body);
 
-    std::unique_ptr<curl_slist, ListaUsun> naglowki;
-    for (const std::string& linia : Zapytanie.Naglowki) {
-        curl_slist* nowa = curl_slist_append(naglowki.get(), linia.c_str());
-        if (nowa) {
-            naglowki.release();
-            naglowki.reset(nowa);
-        }
-    }
+    TKlvListaCurl naglowki;
+    for (const std::string& linia : Zapytanie.Naglowki) KlvDopisz(naglowki, linia.c_str());
     // libcurl would otherwise announce "Expect: 100-continue" for larger
     // bodies and wait for the server's go-ahead.
-    if (curl_slist* nowa = curl_slist_append(naglowki.get(), "Expect:")) {
-        naglowki.release();
-        naglowki.reset(nowa);
-    }
+    KlvDopisz(naglowki, "Expect:");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, naglowki.get());
     if (Zapytanie.Metoda == "POST") {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
@@ -127,8 +112,8 @@ TKlvOdpowiedzHttp TKlvPolaczenieHttp::Wykonaj(const TKlvZapytanieHttp& Zapytanie
         // answer off TLS.
         const bool zTls = Zapytanie.Adres.size() >= 8 && strncasecmp(Zapytanie.Adres.c_str(), "https://", 8) == 0;
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, KlvMaksPrzekierowan);
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, zTls ? "https" : "http,https");
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, Zapytanie.MaksPrzekierowan);
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, zTls && !Zapytanie.NaZwyklyHttp ? "https" : "http,https");
     }
     if (Zapytanie.BasicAuth) {
         curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/NazwaPliku.h"
 #include "exchange/net/TKLVLaczeDodzwaniane.h"
-#include "exchange/net/TKLVUstawieniaSieci.h"
 #include "platform/FileSystem.h"
 #include "platform/TStrings.h"
 
@@ -18,11 +18,6 @@ void Czekaj(int Ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
 }
 
-AnsiString NazwaPliku(const AnsiString& Sciezka) {
-    const size_t Separator = Sciezka.find_last_of("\\/");
-    return Separator == AnsiString::npos ? Sciezka : Sciezka.substr(Separator + 1);
-}
-
 AnsiString Wielkie(AnsiString Tekst) {
     return AnsiUpperCase(Tekst);
 }
@@ -31,16 +26,6 @@ AnsiString Wielkie(AnsiString Tekst) {
 AnsiString Rozszerzenie(const AnsiString& Nazwa) {
     const size_t Kropka = Nazwa.rfind('.');
     return Kropka == AnsiString::npos ? AnsiString() : Nazwa.substr(Kropka + 1);
-}
-
-// A name from the server's listing becomes a local path: it must stay a plain
-// file name inside the local folder, and one that a listing or a log line
-// shows as it is (no control characters).
-bool NazwaBezpiecznaLokalnie(const AnsiString& Nazwa) {
-    for (const unsigned char Znak : Nazwa)
-        if (Znak < 0x20 || Znak == 0x7F) return false;
-    return !Nazwa.empty() && Nazwa.find_first_of("/\\") == AnsiString::npos && Nazwa != "." && Nazwa != ".." &&
-           Nazwa.find("..") == AnsiString::npos && KLVFtpNazwaBezpieczna(Nazwa);
 }
 
 // Runs a job with the frame every entry point shares: the caller's code is -1
@@ -198,21 +183,8 @@ bool TDmFtpBK::PolaczFTP() {
     if (!Wdzwoniony && !PolaczRAS())
         Dopisz(Ansi(" Brak połączenia z Internetem. "));
     Gotowy = false;
-    TKLVKlientFtp::TUstawienia U;
-    U.Host = Konfig.Host;
-    U.Uzytkownik = Konfig.Uzytkownik;
-    U.Haslo = Konfig.Haslo;
-    U.Port = Konfig.Port & 0xFFFF;
-    U.Pasywny = Konfig.Pasywny;
-    U.TimeoutOdczytu = Konfig.TimeoutOdczytu;
-    U.TrybTLS = Konfig.TrybTLS;
-    U.WersjaTLS = Konfig.WersjaTLS;
-    // The authorities that vouch for servers are the network settings'.
-    const TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
-    U.PlikCA = Siec.PlikCA;
-    U.KatalogCA = Siec.KatalogCA;
     try {
-        IndyFtp.Polacz(U);
+        IndyFtp.Polacz(UstawieniaKlientaFtp(Konfig));
         if (!Gotowy)
             Dopisz(Ansi(" Błąd łączenia z ") + Konfig.Host + ". ");
     } catch (const Exception& E) {
@@ -294,7 +266,7 @@ bool TDmFtpBK::FTP_ListFiles(const AnsiString& Prefiks, const AnsiString& Rozsz,
             continue;
         if (FiltrPlikow && FiltrPlikow(Nazwa))
             continue;
-        if (!NazwaBezpiecznaLokalnie(Nazwa)) {
+        if (!KLVFtpNazwaPlikuZListy(Nazwa)) {
             Dopisz(Ansi(" Pominięto plik o niedozwolonej nazwie: ") + Nazwa + ". ");
             continue;
         }
@@ -421,9 +393,6 @@ void TDmFtpBK::OdbierzPliki(const AnsiString& KatalogLokalny, const AnsiString& 
         }
         if (Odebrane)
             Odebrane->Clear();
-        AnsiString Lokalny = KatalogLokalny;
-        if (Lokalny.empty() || Lokalny.back() != '\\')
-            Lokalny += "\\";
         std::vector<AnsiString> Nazwy;
         FTP_ListFiles(Prefiks, Rozsz, Nazwy);
         if (Nazwy.empty()) {
@@ -432,7 +401,9 @@ void TDmFtpBK::OdbierzPliki(const AnsiString& KatalogLokalny, const AnsiString& 
             return;
         }
         for (const AnsiString& Nazwa : Nazwy) {
-            const AnsiString Sciezka = Lokalny + Nazwa;
+            // The listing let only plain file names through.
+            AnsiString Sciezka;
+            JoinInFolder(KatalogLokalny, Nazwa, Sciezka);
             if (!FTP_ReceiveFile(Nazwa, Sciezka)) {
                 Dopisz(Ansi(" Błąd podczas odbierania pliku z ftp. "));
                 // The files taken before stay for the import; say which.
@@ -449,10 +420,9 @@ void TDmFtpBK::OdbierzPliki(const AnsiString& KatalogLokalny, const AnsiString& 
             if (KatalogArchiwum.empty()) {
                 FTP_Delete(Nazwa);
             } else {
-                AnsiString Archiwum = KatalogArchiwum;
-                if (Archiwum.back() != '\\' && Archiwum.back() != '/')
-                    Archiwum += "/";
-                FTP_Rename(Nazwa, Archiwum + Nazwa);
+                AnsiString Archiwum;
+                JoinInFolder(KatalogArchiwum, Nazwa, Archiwum);
+                FTP_Rename(Nazwa, Archiwum);
             }
             if (Odebrane)
                 Odebrane->Add(Sciezka);

@@ -3,12 +3,26 @@
 #include <cmath>
 
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/NazwaPliku.h"
 #include "exchange/net/TFmKLVFTPProgress.h"
-#include "exchange/net/TKLVUstawieniaSieci.h"
 #include "library/foundation/TMLgTools.h"
 #include "platform/FileSystem.h"
 
 TDmKLVFTP* DmKLVFTP = nullptr;
+
+TKonfig KonfiguracjaFtp(const TKLVFTPKonfig& Konfig) {
+    TKonfig K;
+    K.Host = Konfig.Host;
+    K.Uzytkownik = Konfig.Uzytkownik;
+    K.Haslo = Konfig.Haslo;
+    K.Port = Konfig.Port == -1 ? 21 : Konfig.Port;
+    K.Pasywny = Konfig.Pasywny != 0;
+    K.KatalogZdalny = Konfig.KatalogFTP;
+    K.TimeoutOdczytu = Konfig.TimeoutOdczytu;
+    K.TrybTLS = Konfig.TrybTLS;
+    K.WersjaTLS = Konfig.WersjaTLS;
+    return K;
+}
 AnsiString TDmKLVFTP::KatalogProgramu;
 
 namespace {
@@ -19,11 +33,6 @@ const AnsiString Sekcja = "KlvImKo_DKlvFTP";
 // Polish default.
 AnsiString T(const char* Klucz, const char* Domyslny) {
     return UnicodeToAnsi(TMLgTools::GetString(Sekcja, Klucz, 0, Utf8ToUtf16(Domyslny)));
-}
-
-AnsiString NazwaPliku(const AnsiString& Sciezka) {
-    const size_t Separator = Sciezka.find_last_of("\\/");
-    return Separator == AnsiString::npos ? Sciezka : Sciezka.substr(Separator + 1);
 }
 
 void DodajBlad(AnsiString& Bledy, const AnsiString& Tekst) {
@@ -112,20 +121,8 @@ bool TDmKLVFTP::PolaczFTP(const TKLVFTPKonfig& Ustawienia) {
     Konfig = Ustawienia;
     Posluj(101, T("FProgresKomunikaAnsiStri", "Łączenie z ") + Konfig.Host, "...");
     Gotowy = false;
-    TKLVKlientFtp::TUstawienia U;
-    U.Host = Konfig.Host;
-    U.Uzytkownik = Konfig.Uzytkownik;
-    U.Haslo = Konfig.Haslo;
-    U.Port = Konfig.Port == -1 ? 21 : Konfig.Port;
-    U.TimeoutOdczytu = Konfig.TimeoutOdczytu;
-    U.TrybTLS = Konfig.TrybTLS;
-    U.WersjaTLS = Konfig.WersjaTLS;
-    U.Pasywny = Konfig.Pasywny != 0;
-    const TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
-    U.PlikCA = Siec.PlikCA;
-    U.KatalogCA = Siec.KatalogCA;
     try {
-        IndyFtp.Polacz(U);
+        IndyFtp.Polacz(UstawieniaKlientaFtp(KonfiguracjaFtp(Konfig)));
         if (Gotowy)
             Posluj(102, T("FProgresKomunikaAnsiStri_00001", "Łączenie z ") + Konfig.Host,
                    T("sKomunikaFKonfigFFTPHost", "OK"));
@@ -396,8 +393,6 @@ void TDmKLVFTP::DowolnyPlik_Odbierz(const AnsiString& KatalogZdalny, AnsiString 
     if (!Gotowy)
         return;
     OdebraneNazwy->Clear();
-    if (KatalogLokalny.empty() || KatalogLokalny.back() != '\\')
-        KatalogLokalny += "\\";
     TStringList Nazwy;
     if (FTP_ChangeDir(KatalogZdalny, Bledy)) {
         Posluj(101, T("DowolnyPFProgresKomunika", "Katalog FTP zmieniony"), T("DowolnyPFProgresKomunika_00001", "OK"));
@@ -417,11 +412,11 @@ void TDmKLVFTP::DowolnyPlik_Odbierz(const AnsiString& KatalogZdalny, AnsiString 
                    T("FProgresKomunikaAnsiStri_00004", " z ") + std::to_string(Nazwy.Count()),
                "");
         // A listed name becomes a local path: it must stay a file name.
-        if (Nazwa.find_first_of("/\\") != AnsiString::npos || Nazwa.find("..") != AnsiString::npos) {
+        AnsiString Sciezka;
+        if (!KLVFtpNazwaPlikuZListy(Nazwa) || !JoinInFolder(KatalogLokalny, Nazwa, Sciezka)) {
             DodajBlad(Bledy, Ansi("Pominięto plik o niedozwolonej nazwie: ") + Nazwa);
             continue;
         }
-        const AnsiString Sciezka = KatalogLokalny + Nazwa;
         Posluj(101, T("FProgresKomunikaAnsiStri_00005", "Odbieranie: ") + Nazwa, "...");
         if (!FTP_ReceiveFile(Nazwa, Sciezka))
             continue;
@@ -460,8 +455,8 @@ bool TDmKLVFTP::Test(const TKLVFTPKonfig& Ustawienia) {
     Posluj(101, T("LVFTTestFProgresKomunika_00002", "Połączono z hostem."), T("LVFTTestFProgresKomunika_00003", "OK"));
     bool Wynik = true;
     try {
-        AnsiString Katalog = KatalogProgramu.empty() ? AnsiString(".") : KatalogProgramu;
-        const AnsiString PlikTestowy = Katalog + "\\test.txt";
+        AnsiString PlikTestowy;
+        JoinInFolder(KatalogProgramu.empty() ? AnsiString(".") : KatalogProgramu, "test.txt", PlikTestowy);
         if (!FileExists(PlikTestowy) &&
             !ReplaceFileContents(PlikTestowy, T("TDmKLVFTTestfileWriteLin", "Test FTP") + "\r\n"))
             throw Exception(Ansi("Nie można utworzyć pliku: ") + PlikTestowy);

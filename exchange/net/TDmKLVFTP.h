@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "exchange/net/TKLVKlientFtp.h"
+#include "exchange/net/TKonfig.h"
 #include "platform/Exception.h"
 #include "platform/TComponent.h"
 #include "platform/TStrings.h"
@@ -26,11 +27,16 @@ struct TKLVFTPKonfig {
     int TimeoutOdczytu = -1;
     AnsiString Maski;  // for receiving, separated by ";"
     unsigned char Pasywny = 0;
-    unsigned char TrybTLS = 0;   // as the exchange client numbers it
-    unsigned char WersjaTLS = 0;
+    unsigned char TrybTLS = tlsBrak;  // a TTrybTLS
+    unsigned char WersjaTLS = 0;      // a TWersjaTLS
     AnsiString PlikDoWyslania;
     AnsiString KatalogLokalny;
 };
+
+// The exchange client's settings record for the same server: the usual 21
+// for a port of -1, and no dial-up line. The one place where the module's
+// record becomes the exchange client's.
+TKonfig KonfiguracjaFtp(const TKLVFTPKonfig& Konfig);
 
 class TDmKLVFTP : public TComponent {
     BRL_CLASS(TDmKLVFTP, TComponent)

@@ -1,6 +1,6 @@
 #include "exchange/net/TDmKLVWebApi.h"
 
-#include "exchange/net/KlvHttp_p.h"
+#include "exchange/net/KlvHttp.h"
 #include "exchange/net/KlvTeksty_p.h"
 #include "exchange/net/TKLVTimeThread.h"
 #include "library/foundation/TxTools.h"

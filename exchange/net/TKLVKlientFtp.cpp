@@ -1,13 +1,15 @@
 #include "exchange/net/TKLVKlientFtp.h"
 
-#include <curl/curl.h>
 #include <fnmatch.h>
 
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <set>
+#include <unordered_map>
 
 #include "exchange/app/PlikWymiany.h"
+#include "exchange/net/KlvCurl_p.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 
@@ -17,34 +19,26 @@ CURL* Uchwyt(void* P) {
     return static_cast<CURL*>(P);
 }
 
+// Quoted commands, in the order they are sent.
 struct TListaPolecen {
-    curl_slist* Lista = nullptr;
-    TListaPolecen() = default;
-    TListaPolecen(const TListaPolecen&) = delete;
-    TListaPolecen& operator=(const TListaPolecen&) = delete;
-    ~TListaPolecen() { curl_slist_free_all(Lista); }
-    void Dodaj(const std::string& Polecenie) { Lista = curl_slist_append(Lista, Polecenie.c_str()); }
+    TKlvListaCurl Lista;
+    void Dodaj(const std::string& Polecenie) { KlvDopisz(Lista, Polecenie.c_str()); }
 };
-
-// The curl library is set up once for the process; its global set-up is not
-// thread-safe, so it runs under the static's own guard.
-void InicjujCurl() {
-    static const bool Zainicjowany = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    if (!Zainicjowany)
-        throw Exception(u"Nie można zainicjować biblioteki sieciowej");
-}
 
 // The chosen version is the only one allowed: the lower and the upper bound
 // are the same. curl's two enumerations combine as plain numbers.
 long WersjaSSL(int Kod) {
     auto Tylko = [](long Min, long Max) { return Min | Max; };
     switch (Kod) {
-    case 3: return Tylko(CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0);
-    case 4: return Tylko(CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1);
-    case 5: return Tylko(CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2);
+    case wersjaTLS10: return Tylko(CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0);
+    case wersjaTLS11: return Tylko(CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1);
+    case wersjaTLS12: return Tylko(CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2);
     default: return CURL_SSLVERSION_TLSv1_0;
     }
 }
+
+// The shared login of the thread, while a TKLVWspolneLogowanieFtp lives.
+thread_local std::weak_ptr<TWspolneLogowanie> BiezaceLogowanie;
 
 std::string Koduj(const std::string& Tekst) {
     std::string Wynik;
@@ -62,8 +56,51 @@ std::string Koduj(const std::string& Tekst) {
 
 }  // namespace
 
+// libcurl keeps the connections of every handle joined to the share in one
+// pool, so a handle that ends leaves its connection there for the next.
+struct TWspolneLogowanie {
+    CURLSH* Wspolne = curl_share_init();
+    // Per server and account: the folder the login put the session in, as
+    // the server named it, and the folders entered since.
+    std::unordered_map<std::string, std::string> Wejscia;
+    std::set<std::string> Katalogi;
+
+    TWspolneLogowanie() {
+        curl_share_setopt(Wspolne, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(Wspolne, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    // Closes the pooled connections, each with QUIT.
+    ~TWspolneLogowanie() { curl_share_cleanup(Wspolne); }
+    TWspolneLogowanie(const TWspolneLogowanie&) = delete;
+    TWspolneLogowanie& operator=(const TWspolneLogowanie&) = delete;
+};
+
+TKLVWspolneLogowanieFtp::TKLVWspolneLogowanieFtp() {
+    if (!KlvCurlGotowy() || !BiezaceLogowanie.expired())
+        return;
+    F = std::make_shared<TWspolneLogowanie>();
+    if (!F->Wspolne) {
+        F.reset();
+        return;
+    }
+    BiezaceLogowanie = F;
+}
+
+TKLVWspolneLogowanieFtp::~TKLVWspolneLogowanieFtp() {
+    if (F)
+        BiezaceLogowanie.reset();
+}
+
 bool KLVFtpNazwaBezpieczna(const AnsiString& Nazwa) {
     return Nazwa.find_first_of(std::string("\r\n\0", 3)) == AnsiString::npos;
+}
+
+bool KLVFtpNazwaPlikuZListy(const AnsiString& Nazwa) {
+    for (const unsigned char Znak : Nazwa)
+        if (Znak < 0x20 || Znak == 0x7F)
+            return false;
+    return !Nazwa.empty() && Nazwa.find_first_of("/\\") == AnsiString::npos && Nazwa.find("..") == AnsiString::npos &&
+           Nazwa != ".";
 }
 
 // What one transfer collects: the server's answers, the bytes of a listing
@@ -137,10 +174,12 @@ int NaPostep(void* Dane, curl_off_t DoPobrania, curl_off_t Pobrane, curl_off_t D
 }  // namespace
 
 TKLVKlientFtp::TKLVKlientFtp() {
-    InicjujCurl();
+    if (!KlvCurlGotowy())
+        throw Exception(u"Nie można zainicjować biblioteki sieciowej");
 }
 
 TKLVKlientFtp::~TKLVKlientFtp() {
+    // The handle goes before the shared login it may hold the last share of.
     if (FCurl)
         curl_easy_cleanup(Uchwyt(FCurl));
 }
@@ -167,6 +206,10 @@ std::string TKLVKlientFtp::Sciezka(const AnsiString& Nazwa) const {
     return Katalog == "/" ? "/" + Plik : Katalog + "/" + Plik;
 }
 
+std::string TKLVKlientFtp::KluczLogowania() const {
+    return Adres("") + "\n" + AnsiToUtf8(FUstawienia.Uzytkownik);
+}
+
 std::string TKLVKlientFtp::Adres(const std::string& Sciezka) const {
     const char* Schemat = FUstawienia.TrybTLS == tlsNiejawny ? "ftps://" : "ftp://";
     std::string Host = AnsiToUtf8(FUstawienia.Host);
@@ -183,6 +226,8 @@ std::string TKLVKlientFtp::Adres(const std::string& Sciezka) const {
 void TKLVKlientFtp::Przygotuj() {
     CURL* C = Uchwyt(FCurl);
     curl_easy_reset(C);
+    if (FWspolne)
+        curl_easy_setopt(C, CURLOPT_SHARE, FWspolne->Wspolne);
     const std::string Uzytkownik = AnsiToUtf8(FUstawienia.Uzytkownik);
     const std::string Haslo = AnsiToUtf8(FUstawienia.Haslo);
     curl_easy_setopt(C, CURLOPT_USERNAME, Uzytkownik.c_str());
@@ -206,12 +251,7 @@ void TKLVKlientFtp::Przygotuj() {
         else if (FUstawienia.TrybTLS == tlsJesliMozna)
             curl_easy_setopt(C, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
         curl_easy_setopt(C, CURLOPT_SSLVERSION, WersjaSSL(FUstawienia.WersjaTLS));
-        curl_easy_setopt(C, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(C, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!FUstawienia.PlikCA.empty())
-            curl_easy_setopt(C, CURLOPT_CAINFO, SystemPath(FUstawienia.PlikCA).c_str());
-        if (!FUstawienia.KatalogCA.empty())
-            curl_easy_setopt(C, CURLOPT_CAPATH, SystemPath(FUstawienia.KatalogCA).c_str());
+        KlvWeryfikujCertyfikaty(C, FUstawienia.PlikCA, FUstawienia.KatalogCA);
     }
 }
 
@@ -253,6 +293,7 @@ void TKLVKlientFtp::Polacz(const TUstawienia& Ustawienia) {
     FCurl = curl_easy_init();
     if (!FCurl)
         throw Exception(u"Nie można utworzyć połączenia FTP");
+    FWspolne = BiezaceLogowanie.lock();
     Przygotuj();
     TPrzebieg P;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
@@ -261,6 +302,17 @@ void TKLVKlientFtp::Polacz(const TUstawienia& Ustawienia) {
     const std::string Wejscie = P.OstatniaOdpowiedz("257");
     const size_t Od = Wejscie.find('"'), Do = Wejscie.rfind('"');
     FWejscie = Od != std::string::npos && Do > Od ? Wejscie.substr(Od + 1, Do - Od - 1) : std::string();
+    if (FWspolne) {
+        // A connection taken up from the shared login sends no login and
+        // so names no folder; the login that made it did.
+        std::string& Znane = FWspolne->Wejscia[KluczLogowania()];
+        long NowePolaczenia = 0;
+        curl_easy_getinfo(Uchwyt(FCurl), CURLINFO_NUM_CONNECTS, &NowePolaczenia);
+        if (NowePolaczenia == 0)
+            FWejscie = Znane;
+        else
+            Znane = FWejscie;
+    }
     UstawGotowy(true);
 }
 
@@ -270,6 +322,7 @@ void TKLVKlientFtp::Rozlacz() {
     // Cleaning the handle sends QUIT on a live control connection.
     curl_easy_cleanup(Uchwyt(FCurl));
     FCurl = nullptr;
+    FWspolne.reset();
     if (FGotowy)
         UstawGotowy(false);
 }
@@ -288,6 +341,9 @@ void TKLVKlientFtp::ZmienKatalog(const AnsiString& Katalog) {
     }
     if (Cel.empty())
         return;
+    const std::string Wpis = KluczLogowania() + "\n" + Cel;
+    if (FWspolne && FWspolne->Katalogi.count(Wpis))
+        return;
     // The folder is entered and left again in one go, so that the later
     // commands, which name their paths from the login folder, mean what they
     // say. A refused CWD ends the sequence before the way back.
@@ -304,13 +360,15 @@ void TKLVKlientFtp::ZmienKatalog(const AnsiString& Katalog) {
     TPrzebieg P;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista);
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista.get());
     try {
         Wykonaj(P, "Zmiana katalogu");
     } catch (...) {
         FKatalog = Poprzedni;
         throw;
     }
+    if (FWspolne)
+        FWspolne->Katalogi.insert(Wpis);
 }
 
 std::vector<AnsiString> TKLVKlientFtp::ListaNazw(const AnsiString& Maska) {
@@ -366,7 +424,7 @@ int64_t TKLVKlientFtp::Rozmiar(const AnsiString& Nazwa) {
     TPrzebieg P;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista);
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista.get());
     Wykonaj(P, "Rozmiar pliku");
     const std::string Odpowiedz = P.OstatniaOdpowiedz("213 ");
     if (Odpowiedz.empty())
@@ -428,7 +486,7 @@ void TKLVKlientFtp::Usun(const AnsiString& Nazwa) {
     TPrzebieg P;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista);
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista.get());
     Wykonaj(P, "Usuwanie pliku");
 }
 
@@ -442,6 +500,6 @@ void TKLVKlientFtp::ZmienNazwe(const AnsiString& Stara, const AnsiString& Nowa) 
     TPrzebieg P;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista);
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista.get());
     Wykonaj(P, "Zmiana nazwy pliku");
 }

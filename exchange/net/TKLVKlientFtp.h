@@ -15,16 +15,18 @@
 // command to the server.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "exchange/app/KLVTls.h"
 #include "platform/Text.h"
+
+// What a TKLVWspolneLogowanieFtp keeps; internal.
+struct TWspolneLogowanie;
 
 class TKLVKlientFtp {
 public:
-    // How TLS is used, in the numbering of the FTP settings record.
-    enum TTrybTLS { tlsBrak = 0, tlsNiejawny = 1, tlsWymagany = 2, tlsJesliMozna = 3 };
-
     struct TUstawienia {
         AnsiString Host;
         AnsiString Uzytkownik;
@@ -34,10 +36,10 @@ public:
         // Milliseconds without an answer or data before a command fails;
         // 0 or less keeps libcurl's own limits.
         int TimeoutOdczytu = -1;
-        int TrybTLS = tlsBrak;
-        // 3 TLS 1.0, 4 TLS 1.1, 5 TLS 1.2 (that version only); any other
-        // value: the highest both sides speak, TLS 1.0 at least.
-        int WersjaTLS = 5;
+        int TrybTLS = tlsBrak;  // a TTrybTLS
+        // A TWersjaTLS (that version only); any other value: the highest
+        // both sides speak, TLS 1.0 at least.
+        int WersjaTLS = wersjaTLS12;
         // Certificate authorities: a bundle file, a folder, or both empty for
         // the system's store. Certificates and host names are always verified.
         AnsiString PlikCA;
@@ -84,8 +86,12 @@ private:
     void Wykonaj(TPrzebieg& Przebieg, const char* Operacja);
     std::string Sciezka(const AnsiString& Nazwa) const;
     std::string Adres(const std::string& Sciezka) const;
+    // The server and account a shared login is kept for.
+    std::string KluczLogowania() const;
     void UstawGotowy(bool Gotowy);
 
+    // The shared login this session joined, if any; it outlives the handle.
+    std::shared_ptr<TWspolneLogowanie> FWspolne;
     void* FCurl = nullptr;
     TUstawienia FUstawienia;
     AnsiString FKatalog;
@@ -94,5 +100,29 @@ private:
     bool FGotowy = false;
 };
 
+// One login for a run of FTP jobs. While an object of this class lives, a
+// session that a client on this thread ends leaves its logged-in connection
+// behind, and the next client for the same server and account takes it up
+// instead of connecting and logging in again: an export that sends its files
+// one by one, each by a job of its own, logs in once. A remote folder that
+// has been entered once over the shared login is not entered again. The
+// connection is closed (QUIT) when the object and the last client that used
+// it are gone. An inner object while another lives on the thread changes
+// nothing. Not for sharing between threads.
+class TKLVWspolneLogowanieFtp {
+public:
+    TKLVWspolneLogowanieFtp();
+    ~TKLVWspolneLogowanieFtp();
+    TKLVWspolneLogowanieFtp(const TKLVWspolneLogowanieFtp&) = delete;
+    TKLVWspolneLogowanieFtp& operator=(const TKLVWspolneLogowanieFtp&) = delete;
+
+private:
+    std::shared_ptr<TWspolneLogowanie> F;
+};
+
 // A name that may go into a command: no line breaks, no NUL.
 bool KLVFtpNazwaBezpieczna(const AnsiString& Nazwa);
+// A name from the server's listing that may become a local file: a plain
+// file name that stays inside the local folder (no separator, no "..") and
+// that a listing or a log line shows as it is (no control characters).
+bool KLVFtpNazwaPlikuZListy(const AnsiString& Nazwa);

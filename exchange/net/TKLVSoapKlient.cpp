@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "exchange/net/KlvHttp_p.h"
+#include "exchange/net/KlvHttp.h"
 #include "exchange/net/KlvSoap_p.h"
 #include "platform/Exception.h"
 

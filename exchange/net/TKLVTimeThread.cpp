@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "exchange/net/KlvHttp_p.h"
+#include "exchange/net/KlvHttp.h"
 
 TKLVTimeThread::TKLVTimeThread(TKlvPolaczenieHttp* Polaczenie, int MsNaSekunde)
     : FPolaczenie(Polaczenie), FMsNaSekunde(MsNaSekunde) {}

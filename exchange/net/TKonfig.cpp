@@ -1,13 +1,21 @@
 #include "exchange/net/TKonfig.h"
 
 #include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/net/TKLVUstawieniaSieci.h"
 
-unsigned char TrybTLSZKonfiguracji(int SzyfrowanieFTP) {
+namespace {
+
+// Positions in the configuration's list of FTP encryption choices.
+enum TSzyfrowanieFTP { szNoTLSSupport = 0, szUseExplicitTLS = 1, szUseImplicitTLS = 2, szUseRequireTLS = 3 };
+
+}  // namespace
+
+TTrybTLS TrybTLSZKonfiguracji(int SzyfrowanieFTP) {
     switch (SzyfrowanieFTP) {
-    case 1: return 3;  // UseExplicitTLS: asks for TLS after connecting
-    case 2: return 1;  // UseImplicitTLS: TLS from the first byte
-    case 3: return 2;  // UseRequireTLS: explicit, and fails without it
-    default: return 0;
+    case szUseExplicitTLS: return tlsJesliMozna;
+    case szUseImplicitTLS: return tlsNiejawny;
+    case szUseRequireTLS: return tlsWymagany;
+    default: return tlsBrak;
     }
 }
 
@@ -24,4 +32,21 @@ TKonfig KonfiguracjaFtp(const SkIntKLVKonfig& Konfig) {
     K.WersjaTLS = SkIntKLVKonfig::MetodaTLS(Konfig.WersjaTLSFTP);
     K.Dodzwaniane = 0;
     return K;
+}
+
+TKLVKlientFtp::TUstawienia UstawieniaKlientaFtp(const TKonfig& Konfig) {
+    TKLVKlientFtp::TUstawienia U;
+    U.Host = Konfig.Host;
+    U.Uzytkownik = Konfig.Uzytkownik;
+    U.Haslo = Konfig.Haslo;
+    U.Port = Konfig.Port & 0xFFFF;
+    U.Pasywny = Konfig.Pasywny;
+    U.TimeoutOdczytu = Konfig.TimeoutOdczytu;
+    U.TrybTLS = Konfig.TrybTLS;
+    U.WersjaTLS = Konfig.WersjaTLS;
+    // The authorities that vouch for servers are the network settings'.
+    const TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
+    U.PlikCA = Siec.PlikCA;
+    U.KatalogCA = Siec.KatalogCA;
+    return U;
 }

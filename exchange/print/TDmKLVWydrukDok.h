@@ -362,6 +362,20 @@ public:
 
     bool FTrybWsadowy = false;
     bool FDuplikat = false;
+    // Print options (the template choice hands them over, TFmKLVWydrukDok.h)
+    // and the chosen definition line's printer settings.
+    bool FTylkoRoznice = true;
+    int FRozniceRemanentu = 2;
+    int FTylkoNiezerowe = 1;
+    long double FWartoscRoznicy = 0;
+    bool FDrukBezPodgladu = false;
+    bool FOrientacjaUstalona = false;
+    bool FPoziomo = false;
+    // Dead margins left, top, right, bottom in percent; -1 keeps the
+    // printer's own.
+    std::array<int, 4> FMarginesy{-1, -1, -1, -1};
+    int FFormularzLewy = 0;
+    int FFormularzGorny = 0;
     bool FOznaczUsuniety = false;
     bool FKSeFWlaczony = false;
     TDateTime FCzasWydruku = 0;

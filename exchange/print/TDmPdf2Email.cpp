@@ -1,21 +1,178 @@
 #include "exchange/print/TDmPdf2Email.h"
 
+#include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/TSrvLog.h"
+#include "exchange/print/TDmKLVEksportDoPDF.h"
+#include "exchange/print/TDmKLVWydrukDok.h"
+#include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVDrukarka.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TDmKlvMail.h"
+#include "outside/business/TKLVPozycjeParagonow.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "platform/Exception.h"
+#include "platform/FileSystem.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+constexpr int TekstIdRealizacji = 29;
+constexpr int TekstAdresuWysylki = 181;
+constexpr int TypParagonuDetalicznego = 21;
+constexpr int TrybPdfPrzezDrukarke = 4;
+
+// Every occurrence, case-sensitive; a value put in is not searched again.
+AnsiString Zamien(const AnsiString& ATekst, const AnsiString& AWzor, const AnsiString& AWartosc) {
+    AnsiString wynik;
+    size_t poczatek = 0;
+    for (size_t p; (p = ATekst.find(AWzor, poczatek)) != AnsiString::npos; poczatek = p + AWzor.size())
+        wynik += ATekst.substr(poczatek, p - poczatek) + AWartosc;
+    return wynik + ATekst.substr(poczatek);
+}
+
+// The printer module's automatic flag, raised for one print and lowered on
+// every way out of it.
+class TWydrukAutomatyczny {
+public:
+    explicit TWydrukAutomatyczny(TDmKLVDrukarka* ADrukarka) : FDrukarka(ADrukarka) { FDrukarka->WydrukAutomatyczny = true; }
+    ~TWydrukAutomatyczny() { FDrukarka->WydrukAutomatyczny = false; }
+    TWydrukAutomatyczny(const TWydrukAutomatyczny&) = delete;
+    TWydrukAutomatyczny& operator=(const TWydrukAutomatyczny&) = delete;
+
+private:
+    TDmKLVDrukarka* FDrukarka;
+};
+
+}  // namespace
+
 TDmPdf2Email::TDmPdf2Email(TComponent* AOwner, TDmKLVWDWykazy* Wykazy, TSrvLog* Log)
     : TComponent(AOwner), FWykazy(Wykazy), FLog(Log) {}
 
+TDmPdf2Email::~TDmPdf2Email() {
+    FMail.reset();
+    FEksportDoPDF.reset();
+}
+
 void TDmPdf2Email::Loguj(int Poziom, const AnsiString& Tekst) {
-    if (OnLog)
-        OnLog(Poziom, Tekst);
+    if (OnLog) OnLog(Poziom, Tekst);
+    if (FLog) FLog->Zapisz(Poziom, Tekst);
+}
+
+void TDmPdf2Email::LogujWyjatek(const Exception* AWyjatek, const AnsiString& AKontekst) {
+    Loguj(1, KLVTekstWyjatku(AWyjatek, AKontekst));
 }
 
 void TDmPdf2Email::Inicjalizuj() {
-    FGotowy = false;
-    Loguj(4, Ansi("Wydruk dokumentów do PDF nie jest dostępny. Inicjalizacja wysyłki PDF na Email "
-                  "zakończyła się niepowodzeniem."));
+    if (!TDmKLVDrukarka::SprawdzCzyDrukarkiDostepne()) {
+        Loguj(4, Ansi("Brak drukarek zainstalowanych w systemie. Inicjalizacja wysyłki PDF na Email zakończyła się "
+                      "niepowodzeniem."));
+        return;
+    }
+    if (!FEksportDoPDF) {
+        try {
+            FEksportDoPDF = std::make_unique<TDmKLVEksportDoPDF>(nullptr, nullptr);
+            FEksportDoPDF->PodlaczDrukarke(FWykazy->GetDmDrukarka()->Printer, FWykazy->BazaDanych->Uzytkownik);
+        } catch (const Exception& e) {
+            LogujWyjatek(&e, Ansi("Błąd inicjalizacji drukarki"));
+            FEksportDoPDF.reset();
+            throw;
+        }
+    }
+    if (!FMail) FMail = std::make_unique<TDmKlvMail>(nullptr, FWykazy);
 }
 
-bool TDmPdf2Email::WyslijDokumentRealizacji(TDmKLVDokument*, bool) {
-    if (!FGotowy)
-        Loguj(1, Ansi("Wysyłka PDF na Email nie została zainicjowana."));
-    return false;
+void TDmPdf2Email::PrzygotujTematITresc(const AnsiString& ANrZamowienia, const AnsiString& ANrRealizacji,
+                                        AnsiString& ATemat, AnsiString& ATresc) const {
+    auto wypelnij = [&](const AnsiString& ASzablon) {
+        return Zamien(Zamien(ASzablon, "%NrDokZam", ANrZamowienia), "%NrDokReal", ANrRealizacji);
+    };
+    ATemat = Trim(SzablonTematu).empty() ? Ansi("Zamówienie nr ") + ANrZamowienia + " - " + ANrRealizacji
+                                         : wypelnij(SzablonTematu);
+    ATresc = Trim(SzablonTresci).empty() ? AnsiString() : wypelnij(SzablonTresci);
+}
+
+bool TDmPdf2Email::WyslijDokumentRealizacji(TDmKLVDokument* Zamowienie, bool Flaga) {
+    if (!GetZainicjowany()) {
+        Loguj(4, Ansi("Wysyłka PDF na Email nie została zainicjalizowana."));
+        return false;
+    }
+    if (!FWykazy->CzyWydrukBezposredniDoPDFDostepny()) {
+        Loguj(4, Ansi("Wydruk bezpośredni do PDF jest niedostępny"));
+        return false;
+    }
+    if (!FWykazy->GetDmDrukarka()->SprawdzCzyKatalogAutoPDFIstnieje(false)) {
+        Loguj(4, Ansi("Katalog dla plików PDF nie został wskazany lub nie istnieje.\r\nKontrola -> Konfiguracja -> "
+                      "Sprzęt -> Drukarka -> BEZPOŚREDNI EKSPORT DO PLIKU PDF\n"));
+        return false;
+    }
+    const int idRealizacji = StrToIntDef(Trim(Zamowienie->GetTekst(TekstIdRealizacji)), -1);
+    if (idRealizacji < 1) {
+        Loguj(4, Ansi("Błąd przy odczycie powiązania Zamówienia ") + Zamowienie->GetNrDok() +
+                     Ansi(" z dokumentem realizującym."));
+        return false;
+    }
+    try {
+        TDmKLVDokument realizacja(nullptr, FWykazy);
+        if (Zamowienie->GetKopiaZeSklepu())
+            realizacja.OdczytajKopieZeSklepu(Zamowienie->GetSklepIdKopii(), idRealizacji, false);
+        else
+            realizacja.Odczytaj(idRealizacji);
+        return Wyslij(Zamowienie, &realizacja, Flaga);
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Błąd wysyłania PDF na Email"));
+        throw;
+    }
+}
+
+bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacja, bool ABezDialogu) {
+    AnsiString* dane = ARealizacja->GetDodatkoweDane();
+    TKLVPozycjeParagonow::UstalNrPargonowIInneDaneDoWyruku(ARealizacja, dane[0], dane[1], dane[2]);
+    AnsiString plik;
+    {
+        const TWydrukAutomatyczny automatyczny(FWykazy->GetDmDrukarka());
+        if (ARealizacja->GetTypDok() == TypParagonuDetalicznego) ARealizacja->WydrukAutomatyczny = true;
+        TDmKLVWydrukDok::Wydrukuj(ARealizacja, TrybPdfPrzezDrukarke, AnsiString(), AnsiString(), false, ABezDialogu,
+                                  nullptr, 0, 0, plik);
+    }
+    const AnsiString nrZamowienia = Zamowienie->GetNrDok(), nrRealizacji = ARealizacja->GetNrDok();
+    // No band project chosen, or nothing written: nothing to attach.
+    if (Trim(plik).empty() || !FileExists(plik)) {
+        Loguj(4, Ansi("Nie utworzono pliku PDF dokumentu realizacji ") + nrRealizacji + Ansi(" zamówienia ") +
+                     nrZamowienia);
+        return false;
+    }
+    FMail->BezDialogu = ABezDialogu;
+    FMail->TypKonfiguracji = TrybPoczty;
+    FMail->WstepniePrzygotujWiadomosc();
+    if (!FMail->UstawKonfiguracjeEMail(false, -1)) {
+        Loguj(4, Ansi("Konfiguracja poczty Email nie została ustawiona."));
+        return false;
+    }
+    AnsiString temat, tresc;
+    PrzygotujTematITresc(nrZamowienia, nrRealizacji, temat, tresc);
+    FMail->Opcja1 = FMail->Opcja2 = FMail->Opcja3 = false;
+    FMail->Opcja4 = OpcjaPoczty;
+    FMail->SetTypDok(IntToStr(ARealizacja->GetTypDok()));
+    FMail->Temat = temat;
+    FMail->Tresc = tresc;
+    FMail->Dokument = Zamowienie;
+    if (ARealizacja->GetKontrId() < 0 && ARealizacja->GetPlatnikId() < 0)
+        FMail->UstalOdbiorceKontrahentPlatnik(Zamowienie->GetKontrId(), -1);
+    else
+        FMail->UstalOdbiorceKontrahentPlatnik(ARealizacja->GetKontrId(), ARealizacja->GetPlatnikId());
+    FMail->DodajZalacznik(plik);
+    FMail->WyslijEmail();
+    if (!FMail->Wyslano) {
+        Loguj(4, Ansi("Dokument realizacji ") + nrRealizacji + Ansi(" zamówienia ") + nrZamowienia +
+                     Ansi(" nie został przesłany na adres Email ") + FMail->Adres);
+        return false;
+    }
+    Loguj(2, Ansi("Dokument realizacji ") + nrRealizacji + Ansi(" zamówienia ") + nrZamowienia +
+                 Ansi(" został przesłany na adres Email ") + FMail->Adres);
+    // The text alone: the printed object holds what the printout changed.
+    if (!ARealizacja->GetKopiaZeSklepu())
+        TDmKLVDokument::AktualizujTekstDokumentu(FWykazy, ARealizacja->GetId(), TekstAdresuWysylki,
+                                                 "7;" + FMail->Adres, false);
+    return true;
 }

@@ -1,41 +1,62 @@
 #pragma once
-// The sender that mails a realising document to the customer as a PDF.
+// The sender that mails a realising document of a web-shop order to the
+// customer as a PDF: it prints the document through the document printout
+// into a PDF file of the printer module's automatic-PDF folder, hands the
+// file to the mail module and reports every step through OnLog.
 //
-// The document printout that makes the PDF is not part of the program yet:
-// this sender sets itself up without a PDF exporter, says so in the log, and
-// answers every mailing with false, which the confirmation follow-up treats
-// as a document that could not be sent.
+// It is set up only where the system has printers for PDF output (the
+// built-in PDF printer always counts): the PDF library is then bound to the
+// printer module's printer component. After a message went out, the
+// address is stored as the realising document's text 181 ("7;" and the
+// address) by itself: the printed document object, which the printout
+// rewrote in memory, is never saved.
 #include <functional>
+#include <memory>
 
 #include "platform/TComponent.h"
 #include "platform/Text.h"
 
-class TDmKLVWDWykazy;
+class Exception;
 class TDmKLVDokument;
+class TDmKLVEksportDoPDF;
+class TDmKLVWDWykazy;
+class TDmKlvMail;
 class TSrvLog;
 
 class TDmPdf2Email : public TComponent {
     BRL_CLASS(TDmPdf2Email, TComponent)
     TDmPdf2Email(TComponent* AOwner, TDmKLVWDWykazy* Wykazy, TSrvLog* Log);
+    ~TDmPdf2Email() override;
 
-    // Prepares the PDF exporter and the mail module where printers exist.
+    // Prepares the PDF exporter and the mail module where printers exist;
+    // called again, it makes only what is missing.
     void Inicjalizuj();
     // Prints the order's realising document to PDF and mails it; true when
     // the mail went out. Virtual so that the sender can be stood in for.
     virtual bool WyslijDokumentRealizacji(TDmKLVDokument* Zamowienie, bool Flaga);
+
+    // Subject and body of one message from the two templates.
+    void PrzygotujTematITresc(const AnsiString& ANrZamowienia, const AnsiString& ANrRealizacji, AnsiString& ATemat,
+                              AnsiString& ATresc) const;
 
     // (level, text) of every line the sender writes.
     std::function<void(int Poziom, const AnsiString& Tekst)> OnLog;
 
     AnsiString SzablonTematu;
     AnsiString SzablonTresci;
+    // The kind of e-mail configuration handed to the mail module.
     int TrybPoczty = 0;
     bool OpcjaPoczty = true;
 
+    bool GetZainicjowany() const { return FMail != nullptr && FEksportDoPDF != nullptr; }
+
 private:
     void Loguj(int Poziom, const AnsiString& Tekst);
+    void LogujWyjatek(const Exception* AWyjatek, const AnsiString& AKontekst);
+    bool Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacja, bool ABezDialogu);
 
     TDmKLVWDWykazy* FWykazy;
     TSrvLog* FLog;
-    bool FGotowy = false;
+    std::unique_ptr<TDmKlvMail> FMail;
+    std::unique_ptr<TDmKLVEksportDoPDF> FEksportDoPDF;
 };

@@ -396,14 +396,19 @@ void TMCustomGrid::GetCheckState(int col, int row, bool& checked, bool& triState
     triState = false;
     enabled = !FReadOnly;
     grayed = FReadOnly;
+    FireCheckStateEvents(col, row, checked, triState, enabled, grayed);
+    if (FReadOnly) enabled = false;
+    if (!enabled) grayed = true;
+}
+
+void TMCustomGrid::FireCheckStateEvents(int col, int row, bool& checked, bool& triState, bool& enabled,
+                                        bool& grayed) {
     if (OnGetCheckTriState)
         OnGetCheckTriState(this, col, row, checked, triState, enabled, grayed);
     else if (OnGetCheckStateEx)
         OnGetCheckStateEx(this, col, row, checked, enabled, grayed);
     else if (OnGetCheckState)
         OnGetCheckState(this, col, row, checked, enabled);
-    if (FReadOnly) enabled = false;
-    if (!enabled) grayed = true;
 }
 
 void TMCustomGrid::DoGetEditStyle(int col, int row, TMEditStyle& style, bool& allowEdit) {
@@ -884,6 +889,11 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     TColor fg = ForegroundColor(highlighted);
     DoGetColors(col, row, bg, fg, highlighted);
     TRect text = rect;
+    int borders[4] = {0, 0, 0, 0};
+    if (GetCellBorderWidths(borders, col, row)) {
+        DoPaintCellBorder(canvas, text, BackgroundColor(highlighted));
+        text = TRect{text.Left + borders[0], text.Top + borders[1], text.Right - borders[2], text.Bottom - borders[3]};
+    }
     const bool lastColumnStretched = Header() && Header()->LastSectionAdjust() && col == FCols - 1;
     if (FGridLineSize > 0 && FShowVerticalLine && !lastColumnStretched) text.Right -= FGridLineSize;
     if (FGridLineSize > 0 && FShowHorizontalLine) text.Bottom -= FGridLineSize;

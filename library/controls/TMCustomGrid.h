@@ -23,6 +23,9 @@
 #include "library/controls/TMSections.h"
 #include "library/controls/TMWallpaper.h"
 #include "library/foundation/TBrlList.h"
+#include "library/foundation/TMEditStyle.h"
+#include "platform/SysUtils.h"
+#include "platform/TStrings.h"
 #include "platform/windows/Grids.h"
 
 class TMCustomGrid;
@@ -82,6 +85,16 @@ using TMGridGetGraphicNamesEvent = std::function<void(
     TMCustomGrid* sender, int& graphic1Width, int& graphic1Height, AnsiString& graphic1Name, AnsiString& mask1Name,
     bool& makeGraphic1Grayed, int& graphic2Width, int& graphic2Height, AnsiString& graphic2Name,
     AnsiString& mask2Name, bool& makeGraphic2Grayed, int col, int row)>;
+
+using TMGridAcceptDateTimeEvent = std::function<void(TMCustomGrid* sender, int col, int row, TDateTime value)>;
+using TMGridGetDropListEvent =
+    std::function<void(TMCustomGrid* sender, int col, int row, TStrings* strings, int& dropDownRows)>;
+using TMGridPrepareCalendarEvent =
+    std::function<void(TMCustomGrid* sender, int col, int row, TMCalendarData& calData)>;
+using TMGridGetBoldDaysEvent = std::function<void(TMCustomGrid* sender, int col, int row, int year, int month,
+                                                  TBrlSetOfIntegers* boldDays)>;
+
+class TMInplaceEdit;
 
 class TMCustomGrid : public TCustomGrid {
     BRL_CLASS(TMCustomGrid, TCustomGrid)
@@ -210,6 +223,35 @@ class TMCustomGrid : public TCustomGrid {
     void CancelEditor();
     virtual void DoAcceptEditText(int col, int row, const AnsiString& value, int selIdx);
 
+    // --- The editor's side of editing (TMCustomGridEditing.cpp) ---------------------------
+    // Cancels the editor, then navigates mgnEditCancelled.
+    void DiscardEditor();
+    // Hides the editor taking its text, then goes on to the next cell.
+    void HideEditorGoForward();
+    void HideEditorNoMove();
+    // The editor reads its cell's style, check state and borders again.
+    void UpdateEditorContents();
+    void EditorChanged();
+    // Whether the open editor has its list or calendar dropped down.
+    bool GetExtendedEdition();
+    AnsiString CurrentEditorText(int col, int row);
+    // A list choice and a calendar date of the current cell.
+    void DropSelect(int index, const AnsiString& value);
+    void DateTimeSelect(TDateTime value);
+    void GetDropList(TStrings* strings, int& dropDownRows);
+    void PrepareCalendar(TMCalendarData& calData);
+    void GetBoldDays(int year, int month, TBrlSetOfIntegers* boldDays);
+    // The editor of the grid, once it was made.
+    TMInplaceEdit* MInplaceEditor() const;
+    virtual void DoAcceptDateTime(int col, int row, TDateTime value);
+    virtual void DoGetDropList(int col, int row, TStrings* strings, int& dropDownRows);
+    virtual void DoPrepareCalendar(int col, int row, TMCalendarData& calData);
+    virtual void DoGetBoldDays(int col, int row, int year, int month, TBrlSetOfIntegers* boldDays);
+    virtual void DoGetEditMask(int col, int row, AnsiString& mask);
+    // The border of a cell that has one (GetCellBorderWidths): sunken in the
+    // classic look, the control edges in Aero.
+    virtual void DoPaintCellBorder(TCanvas* canvas, const TRect& r, TColor color);
+
     // --- Virtual operations -------------------------------------------------------------
     virtual TColor BackgroundColor(bool highlighted);
     virtual TColor ForegroundColor(bool highlighted);
@@ -274,6 +316,12 @@ class TMCustomGrid : public TCustomGrid {
     TMGridGetEditStyleEvent OnGetEditStyle;
     TMGridGetEditLimitEvent OnGetEditedLine;
     TMGridGetEditLimitEvent OnGetEditLimit;
+    TMGridGetTextEvent OnGetEditMask;
+    TMGridAcceptDateTimeEvent OnAcceptDateTime;
+    TMGridGetDropListEvent OnGetDropList;
+    TMGridPrepareCalendarEvent OnPrepareCalendar;
+    TMGridGetBoldDaysEvent OnGetBoldDays;
+    TNotifyEvent OnEditorChange;
     TMGridChangeFontEvent OnChangeFont;
     TMGridCellClickEvent OnCellClick;
     TMGridGetTreeNodeStateEvent OnGetTreeNodeState;
@@ -291,9 +339,15 @@ protected:
     bool CanGridAcceptKey(int key, TShiftState shift) override;
     bool CanEditShow() override;
     TInplaceEdit* CreateEditor() override;
-    // The editor is read-only where the cell allows no editing.
-    void ShowEditor() override;
     AnsiString GetEditText(int col, int row) override;
+    // Empty unless the cell is editable.
+    AnsiString GetEditMask(int col, int row) override;
+    // The first assigned of OnGetCheckTriState, OnGetCheckStateEx and
+    // OnGetCheckState, on the values given.
+    void FireCheckStateEvents(int col, int row, bool& checked, bool& triState, bool& enabled, bool& grayed);
+    bool EditorTextWanted() override { return !FCancelling; }
+    // The current cell is editable: a text style that allows editing.
+    bool CurrentCellEditable(TMEditStyle* style = nullptr);
     // The current cell's length limit: 0 (none) unless the cell is editable.
     int GetEditLimit() override;
     virtual void DoGetEditLimit(int col, int row, int& limit);

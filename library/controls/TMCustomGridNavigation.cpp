@@ -231,7 +231,7 @@ bool TMCustomGrid::CanEditShow() {
     TMEditStyle style = mesStatic;
     bool allow = false;
     DoGetEditStyle(GetSelCol(), GetSelRow(), style, allow);
-    return style != mesStatic && !IsCheckStyle(style);
+    return style != mesStatic && (!IsCheckStyle(style) || allow);
 }
 
 int TMCustomGrid::GetEditLimit() {
@@ -284,15 +284,6 @@ TWinControl* TMCustomGrid::FindNextControlForParent(TWinControl* parent, TWinCon
         if (c->CanFocus() && (!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == parent)) return c;
     } while (i != start);
     return nullptr;
-}
-
-bool TMCustomGrid::EditButtonClick(int col, bool down) {
-    const int row = GetSelRow();
-    if (col < 0 || col >= FCols || row < 0) return false;
-    DoEditButtonClick(col, row, down);
-    InvalidateRowEx(row);
-    if (OnAfterEdit) OnAfterEdit(this);
-    return true;
 }
 
 void TMCustomGrid::DoEditButtonClick(int col, int row, bool& down) {
@@ -531,64 +522,6 @@ void TMCustomGrid::WMGridHandleCreated(TMessage&) {
     }
 }
 
-// --- The editor's keys -----------------------------------------------------------------
-
-namespace {
-
-// The edit box of the library's grids: the keys that leave the text
-// (arrows at its ends, Up, Down, the page keys) move the grid's cell, and
-// Space toggles a check box.
-class TMInplaceEdit : public TInplaceEdit {
-public:
-    explicit TMInplaceEdit(TMCustomGrid* grid) : TInplaceEdit(grid), FGrid(grid) {}
-
-protected:
-    void KeyDown(int& key, TShiftState shift) override {
-        const bool ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt);
-        const int length = static_cast<int>(Text().size());
-        const bool atStart = SelStart() == 0 && SelLength() == 0;
-        const bool atEnd = SelStart() == length && SelLength() == 0;
-        TMGridNavigation nav = mgnNoMove;
-        switch (key) {
-            case VK_LEFT: nav = ctrl || atStart ? mgnLeft : mgnNoMove; break;
-            case VK_RIGHT: nav = ctrl || atEnd ? mgnRight : mgnNoMove; break;
-            case VK_HOME: nav = ctrl || atStart ? mgnFirstCol : mgnNoMove; break;
-            case VK_END: nav = ctrl || atEnd ? mgnLastCol : mgnNoMove; break;
-            case VK_UP: nav = ctrl || alt ? mgnNoMove : mgnUp; break;
-            case VK_DOWN: nav = ctrl || alt ? mgnNoMove : mgnDown; break;
-            case VK_PRIOR: nav = ctrl || alt ? mgnNoMove : mgnPgUp; break;
-            case VK_NEXT: nav = ctrl || alt ? mgnNoMove : mgnPgDown; break;
-            default: break;
-        }
-        if (nav != mgnNoMove) {
-            FGrid->Navigate(nav, true, mgmrOnlyRow, true);
-            key = 0;
-            return;
-        }
-        TInplaceEdit::KeyDown(key, shift);
-    }
-
-private:
-    TMCustomGrid* FGrid;
-};
-
-}  // namespace
-
-TInplaceEdit* TMCustomGrid::CreateEditor() {
-    auto* editor = new TMInplaceEdit(this);
-    editor->SetFont(Font());
-    return editor;
-}
-
-void TMCustomGrid::ShowEditor() {
-    TCustomGrid::ShowEditor();
-    if (!EditorMode() || !InplaceEditor()) return;
-    TMEditStyle style = mesStatic;
-    bool allow = false;
-    DoGetEditStyle(GetSelCol(), GetSelRow(), style, allow);
-    InplaceEditor()->SetReadOnly(!allow);
-}
-
 AnsiString TMCustomGrid::GetEditText(int col, int row) {
     AnsiString text;
     DoGetEditText(col, row, text);
@@ -597,14 +530,26 @@ AnsiString TMCustomGrid::GetEditText(int col, int row) {
 
 void TMCustomGrid::SetEditText(int col, int row, const AnsiString& text) {
     if (FCancelling || FAccepting) return;
+    if (col != GetSelCol() || row != GetSelRow() || !CurrentCellEditable()) return;
     if (text == GetEditText(col, row)) return;
     struct TAccepting {
         bool& Flag;
         explicit TAccepting(bool& f) : Flag(f) { Flag = true; }
         ~TAccepting() { Flag = false; }
-    } accepting(FAccepting);
-    DoAcceptEditText(col, row, text, -1);
-    if (OnAfterEdit) OnAfterEdit(this);
+    };
+    try {
+        TAccepting accepting(FAccepting);
+        DoAcceptEditText(col, row, text, -1);
+        if (OnAfterEdit) OnAfterEdit(this);
+    } catch (...) {
+        // The current cell and the editor are brought back in line; the
+        // refusal goes on to whoever closed the editor.
+        try {
+            Navigate(mgnNoMove);
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void TMCustomGrid::DoAcceptEditText(int col, int row, const AnsiString& value, int selIdx) {

@@ -73,6 +73,9 @@ constexpr EMCatalogueEntry Catalogue[] = {
     {495, 496, "Table columns definition query error", "Błąd odczytu definicji kolumn tabeli"},
 };
 
+const EMCatalogueSection Section{"MODBC/", "Database error", "Błąd operacji bazodanowej",
+                                 EMException::IconError, Catalogue};
+
 constexpr int MaxDiagRecords = 16;
 constexpr SQLSMALLINT MessageBufferLength = 513;
 
@@ -101,20 +104,12 @@ AnsiString BufferText(const SQLCHAR* buffer, size_t limit) {
 // EMOdbcError
 
 EMOdbcError::EMOdbcError(int number, SQLRETURN retCode, const Exception* cause)
-    : EMException(cause), FNumber(number), FRetCode(retCode) {
+    : EMCatalogueErrorOf(Section, number, AnsiString(), cause), FRetCode(retCode) {
     AfterConstruction();
 }
 
-int EMOdbcError::BrlIcon() const { return IconError; }
-
-AnsiString EMOdbcError::BrlCode() const { return EMCatalogueCode("MODBC/", FNumber); }
-
-AnsiString EMOdbcError::BrlMessage() const {
-    return EMLanguageText("Database error", "Błąd operacji bazodanowej");
-}
-
 AnsiString EMOdbcError::BrlDescription() const {
-    AnsiString text = EMCatalogueText(Catalogue, FNumber);
+    AnsiString text = EMCatalogueText(Catalogue, GetNumber());
     if (FRetCode == 0) return text;
     if (!Trim(text).empty()) text += "\r\n";
     text += EMLanguageText("ODBC call error code: [", "Kod błędu funkcji ODBC: [");
@@ -123,15 +118,12 @@ AnsiString EMOdbcError::BrlDescription() const {
 }
 
 std::unique_ptr<EMException> EMOdbcError::Clone() const {
-    return std::make_unique<EMOdbcError>(FNumber, FRetCode);
+    return std::make_unique<EMOdbcError>(GetNumber(), FRetCode);
 }
 
 void EMOdbcError::Assign(const EMException& source) {
-    if (const auto* same = AssignSource<EMOdbcError>(source)) {
-        FNumber = same->FNumber;
-        FRetCode = same->FRetCode;
-    }
-    EMException::Assign(source);
+    if (const auto* same = AssignSource<EMOdbcError>(source)) FRetCode = same->FRetCode;
+    EMCatalogueErrorOf::Assign(source);
 }
 
 void EMOdbcError::GenerateOdbcDriverErrors(int number, SQLRETURN retCode, SQLSMALLINT handleType,

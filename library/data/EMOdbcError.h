@@ -10,23 +10,36 @@
 #include <memory>
 
 #include "library/data/TMOdbcFieldData.h"
-#include "library/foundation/EMException.h"
+#include "library/foundation/EMCatalogueError.h"
 
-class EMOdbcError : public EMException {
+class EMOdbcError : public EMCatalogueErrorOf<EMOdbcError> {
     BRL_CLASS(EMOdbcError, EMException)
+    // The numbers raised by name outside a failed ODBC call.
+    static constexpr int UnsupportedFieldType = 413;
+    static constexpr int ColumnNameTooLong = 419;
+    static constexpr int ForwardOnlyCursor = 426;
+    static constexpr int FunctionSequence = 443;
+    static constexpr int LongDataBuffer = 445;
+    static constexpr int LongDataColumn = 446;
+    static constexpr int LongDataPosition = 447;
+    static constexpr int LongDataParamNotAllowed = 450;
+    static constexpr int ParamTypeNoTable = 451;
+    static constexpr int ParamTypeNoField = 452;
+    static constexpr int ParamTypeUndefined = 457;
+    static constexpr int TextParamWithNul = 458;
+    static constexpr int QueryTimeout = 459;
+    static constexpr int BackslashEscapes = 460;
+    static constexpr int ValueOutOfColumnSize = 468;
+
     // RetCode is 0 for a failure that did not come from an ODBC call.
     EMOdbcError(int number, SQLRETURN retCode, const Exception* cause = nullptr);
 
-    int BrlIcon() const override;
-    AnsiString BrlCode() const override;
-    AnsiString BrlMessage() const override;
     // The catalogue text of the number and, for a non-zero return code, a
     // line with the code and its name.
     AnsiString BrlDescription() const override;
     std::unique_ptr<EMException> Clone() const override;
     void Assign(const EMException& source) override;
 
-    int GetNumber() const { return FNumber; }
     SQLRETURN GetRetCode() const { return FRetCode; }
 
     // Raises EMOdbcError(number, retCode). For SQL_ERROR and
@@ -39,7 +52,6 @@ class EMOdbcError : public EMException {
                                                       TMOdbcTextCoding coding = TMOdbcTextCoding::None);
 
 private:
-    int FNumber;
     SQLRETURN FRetCode;
 };
 

@@ -261,8 +261,8 @@ void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const TBrlList
     for (size_t u = 0; u < used.size(); ++u) {
         const TMParam* param = Params->GetParams(used[u]);
         const AnsiString table = TypeTableOf(param, DefaultTypeTable);
-        if (table.empty()) throw EMOdbcError(451, 0);
-        if (Trim(param->GetTypeField()).empty()) throw EMOdbcError(452, 0);
+        if (table.empty()) throw EMOdbcError(EMOdbcError::ParamTypeNoTable, 0);
+        if (Trim(param->GetTypeField()).empty()) throw EMOdbcError(EMOdbcError::ParamTypeNoField, 0);
         const bool known = std::any_of(tables.begin(), tables.end(),
                                        [&](const auto& t) { return AnsiSameText(t.first, table); });
         if (!known) tables.emplace_back(table, u);
@@ -319,9 +319,9 @@ void CreateParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, int
     for (int k = 0; k < Markers.GetCount(); ++k) {
         TMParam* param = Params->GetParams(Markers.GetValues(k));
         if (param->GetParamBuf()) continue;
-        if (!OdbcDef(param)) throw EMOdbcError(457, 0);
+        if (!OdbcDef(param)) throw EMOdbcError(EMOdbcError::ParamTypeUndefined, 0);
         const bool longData = param->GetLongDataOption() != plongdataNone;
-        if (longData && (ARows != 1 || !ALongDataAllowed)) throw EMOdbcError(450, 0);
+        if (longData && (ARows != 1 || !ALongDataAllowed)) throw EMOdbcError(EMOdbcError::LongDataParamNotAllowed, 0);
         auto* buf = new TMOdbcParamBuf(param, longData, ARows);
         buf->AssignBufToParam();
     }

@@ -83,7 +83,7 @@ TMParam* TKMQuery::ParamByName(const AnsiString& AName) const { return FParams->
 TMParam* TKMQuery::FindParam(const AnsiString& AName) const { return FParams->Find(AName); }
 
 void TKMQuery::ExecSQL() {
-    if (!FLink || !FLink->GetConnected()) throw EMDataError(396, Name());
+    if (!FLink || !FLink->GetConnected()) throw EMDataError(EMDataError::QueryLinkNotConnected, Name());
     FLink->ExecSQL(SQLText(), FParams.get());
 }
 
@@ -142,7 +142,7 @@ void TKMQuery::SetValueDataSet(TMCustomDataSet* ADataSet) {
 
 bool TKMQuery::ReadLongDataPortion(void* Buffer, bool& IsNull, int& ReadLength, int BufferSize, bool Binary,
                                    int Column, int* Remaining) {
-    if (!GetActive() || !FResultSet) throw EMDataError(341, Name());
+    if (!GetActive() || !FResultSet) throw EMDataError(EMDataError::DataSetNotActive, Name());
     return FResultSet->GetLongDataPortion(Buffer, IsNull, ReadLength, BufferSize, Binary, Column, Remaining);
 }
 
@@ -193,7 +193,7 @@ void TKMQuery::DoActivate() {
     FCache->Clear();
     try {
         if (!FOpenEmpty) {
-            if (!FLink || !FLink->GetConnected()) throw EMDataError(396, Name());
+            if (!FLink || !FLink->GetConnected()) throw EMDataError(EMDataError::QueryLinkNotConnected, Name());
             FResultSet = FLink->CreateResultSet(this);
             FResultSet->Open(SQLText(), FParams.get());
             MatchColumns();

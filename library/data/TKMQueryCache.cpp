@@ -33,7 +33,7 @@ private:
 }  // namespace
 
 void TKMQuery::CheckNotUpdating() const {
-    if (FUpdating) throw EMDataError(345, Name());
+    if (FUpdating) throw EMDataError(EMDataError::DataSetUpdating, Name());
 }
 
 int TKMQuery::CursorState() const {

@@ -54,11 +54,11 @@ void TMBackup::SetFetchSize(int AValue) { FFetchSize = std::clamp(AValue, MinBlo
 // ---- Modes ----
 
 void TMBackup::CheckMode(TMode AMode) const {
-    if (FMode != AMode) throw EMDataError(1301, "");
+    if (FMode != AMode) throw EMDataError(EMDataError::BackupSequence, "");
 }
 
 void TMBackup::CheckIndex() const {
-    if (!FBlockIndex) throw EMDataError(1301, "");
+    if (!FBlockIndex) throw EMDataError(EMDataError::BackupSequence, "");
 }
 
 void TMBackup::SetActive(bool Value) {
@@ -67,7 +67,7 @@ void TMBackup::SetActive(bool Value) {
         return;
     }
     if (TMCustomFile::GetActive()) return;
-    if (FMode == mNone) throw EMDataError(1301, "");
+    if (FMode == mNone) throw EMDataError(EMDataError::BackupSequence, "");
     TMCustomFile::SetActive(true);
 }
 
@@ -193,7 +193,7 @@ void TMBackup::StoreRows(const AnsiString& ADataType, TMCustomDataSet* ADataSet,
             if (length > FBlockSize - AUsed) {
                 // The next block starts with this row.
                 if (ARows > 0) return;
-                throw EMDataError(1304, "");
+                throw EMDataError(EMDataError::BackupNoPlaceForValues, "");
             }
             std::copy(line.begin(), line.end(), FPlain.begin() + AUsed);
             AUsed += length;
@@ -304,7 +304,7 @@ bool TMBackup::FindNextBlock(TMBackupIndexNode* ANode) {
         const uint64_t lineStart = GetPointer();
         AnsiString line;
         if (!DoReadLine(line, "\r\n")) return false;
-        if (line.empty() || line[0] != BlockMarker) throw EMDataError(1301, "");
+        if (line.empty() || line[0] != BlockMarker) throw EMDataError(EMDataError::BackupSequence, "");
         // A header line that lost its line end would run into the next block
         // and hide it: the line ends at the next marker whatever it holds.
         const size_t nextMarker = line.find(BlockMarker, 1);
@@ -366,10 +366,10 @@ bool TMBackup::ReadBlock(const AnsiString& ADataType, int AOrdinal, TMCustomData
             ++ordinal;
             continue;
         }
-        if (node->HeaderError && !AAcceptHeaderError) throw EMDataError(1305, "");
-        if (node->DataError && !AAcceptDataError) throw EMDataError(1306, "");
+        if (node->HeaderError && !AAcceptHeaderError) throw EMDataError(EMDataError::BackupBlockHeader, "");
+        if (node->DataError && !AAcceptDataError) throw EMDataError(EMDataError::BackupBlockData, "");
         if (!ReadBlockFromPointer(node->DataPos, node->DataSize, node->DataXor, ADataSet))
-            throw EMDataError(1307, "");
+            throw EMDataError(EMDataError::BackupBlockUnreadable, "");
         FCacheIndex = index;
         FCacheOrdinal = AOrdinal;
         return true;

@@ -115,7 +115,7 @@ void StoreValue(TMField* target, TMFieldType type, bool isNull, const AnsiString
     }
     TypedValue value;
     // The block was checked before its first row was stored.
-    if (!ParseValue(type, text, value)) throw EMDataError(1307, "");
+    if (!ParseValue(type, text, value)) throw EMDataError(EMDataError::BackupBlockUnreadable, "");
     switch (type) {
     case mftInteger: target->SetAsInteger(value.Int); return;
     case mftFloat: target->SetAsFloat(value.Float); return;
@@ -247,7 +247,7 @@ int TMBackup::EncodeBlock(int APlainSize, uint8_t& ADataXor) {
         OnCodeBlock(this, mbcEncode, FCoded.data(), coded, FPlain.data(), APlainSize);
         // A coder that overran its buffer has already done its harm; one that
         // reports more than its buffer holds must not make us read past it.
-        if (coded < 0 || coded > FCodedCapacity) throw EMDataError(1304, "");
+        if (coded < 0 || coded > FCodedCapacity) throw EMDataError(EMDataError::BackupNoPlaceForValues, "");
         source = FCoded.data();
         size = coded;
     }
@@ -318,10 +318,10 @@ void TMBackup::StoreFieldDefinitions(const AnsiString& ADataType, TMCustomDataSe
         FLine->AddStr(name);
         ++ADefCount;
         // Also ends a handler that never stops naming fields.
-        if (FLine->GetCount() + 2 > FBlockSize) throw EMDataError(1303, "");
+        if (FLine->GetCount() + 2 > FBlockSize) throw EMDataError(EMDataError::BackupNoPlaceForDefinitions, "");
     }
     FLine->AddStr("\r\n");
-    if (FLine->GetCount() > FBlockSize) throw EMDataError(1303, "");
+    if (FLine->GetCount() > FBlockSize) throw EMDataError(EMDataError::BackupNoPlaceForDefinitions, "");
 }
 
 void TMBackup::StoreValues(const AnsiString& ADataType, TMCustomDataSet* ADataSet, int ADefCount) {

@@ -169,7 +169,7 @@ bool TMBackup::ReadHeader(TMBackupHeader& AHeader, int& ABlockCount, bool& ALast
     char magic[MagicLength + 2];
     if (DoRead(magic, MagicLength + 2) != MagicLength + 2 || std::memcmp(magic, Magic, MagicLength) != 0 ||
         magic[MagicLength] != '\r' || magic[MagicLength + 1] != '\n')
-        throw EMDataError(1302, "");
+        throw EMDataError(EMDataError::BackupUnknownFormat, "");
 
     uint8_t checksum = 0;
     ComputeHeaderChecksum(Magic, checksum);

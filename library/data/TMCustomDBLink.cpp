@@ -98,7 +98,7 @@ std::exception_ptr TMCustomDBLink::EndSQLUpdates() {
 }
 
 void TMCustomDBLink::CheckConnected() const {
-    if (!FConnected) throw EMDataError(391, AnsiString());
+    if (!FConnected) throw EMDataError(EMDataError::LinkNotConnected, AnsiString());
 }
 
 void TMCustomDBLink::AddQuery(TMCustomDataSet* AQuery) {
@@ -114,13 +114,13 @@ TMCustomDataSet* TMCustomDBLink::QueryAt(int Index) const {
 
 void TMCustomDBLink::StartTransaction() {
     CheckConnected();
-    if (GetInTransaction()) throw EMDataError(392, AnsiString());
+    if (GetInTransaction()) throw EMDataError(EMDataError::AlreadyInTransaction, AnsiString());
     DoStartTransaction();
 }
 
 void TMCustomDBLink::Commit() {
     CheckConnected();
-    if (!GetInTransaction()) throw EMDataError(393, AnsiString());
+    if (!GetInTransaction()) throw EMDataError(EMDataError::NotInTransaction, AnsiString());
     DoCommit();
 }
 
@@ -141,7 +141,7 @@ void TMCustomDBLink::ExecSQL(const AnsiString& Text, TMParams* Params) {
 }
 
 std::unique_ptr<TMCustomSQLUpdate> TMCustomDBLink::CreateSQLUpdate(TMUpdate* /*Update*/, int /*MaxRows*/) {
-    throw EMDataError(398, AnsiString());
+    throw EMDataError(EMDataError::ParameterizedUpdateNotImplemented, AnsiString());
 }
 
 void TMCustomDBLink::DoQuery(AnsiString& Text, TMParams* Params, TMQueryContext Context, const Exception* E) {

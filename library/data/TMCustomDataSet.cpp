@@ -280,7 +280,7 @@ void* TMCustomDataSet::AppendData(void* D) {
     return GetData();
 }
 
-void TMCustomDataSet::SetData(void*) { throw EMDataError(346, ClassName()); }
+void TMCustomDataSet::SetData(void*) { throw EMDataError(EMDataError::CustomDataNotImplemented, ClassName()); }
 
 // ---- Fields ----
 
@@ -345,17 +345,17 @@ void TMCustomDataSet::EndScrollUpdate() {
 // ---- Checks ----
 
 void TMCustomDataSet::CheckActive() const {
-    if (!FActive) throw EMDataError(341, "");
+    if (!FActive) throw EMDataError(EMDataError::DataSetNotActive, "");
 }
 
 void TMCustomDataSet::CheckNotActive() const {
-    if (FActive) throw EMDataError(342, "");
+    if (FActive) throw EMDataError(EMDataError::DataSetActive, "");
 }
 
 void TMCustomDataSet::CheckNotEmpty() {
-    if (GetIsEmpty()) throw EMDataError(343, "");
+    if (GetIsEmpty()) throw EMDataError(EMDataError::DataSetEmpty, "");
 }
 
 void TMCustomDataSet::CheckNotReadOnly() const {
-    if (GetReadOnly()) throw EMDataError(344, "");
+    if (GetReadOnly()) throw EMDataError(EMDataError::DataSetReadOnly, "");
 }

@@ -65,7 +65,7 @@ void TMCustomDataSet::QuickSort() {
     CheckActive();
     CheckNotReadOnly();
     if (GetIsEmpty()) return;
-    if (!OnCacheCurrentValue || !OnCompareCurrentValue) throw EMDataError(347, "");
+    if (!OnCacheCurrentValue || !OnCompareCurrentValue) throw EMDataError(EMDataError::SortEventsNotAssigned, "");
     BeginUpdate();
     try {
         Bookmarks.Clear();
@@ -137,7 +137,7 @@ void TMCustomDataSet::DoSortRange(int L, int R) {
 int TMCustomDataSet::QuickFind() {
     CheckActive();
     if (GetIsEmpty()) return -1;
-    if (!OnCompareCurrentValue) throw EMDataError(348, "");
+    if (!OnCompareCurrentValue) throw EMDataError(EMDataError::SearchEventNotAssigned, "");
     BeginScrollUpdate();
     const int count = GetCount();
     int step = count / 2;

@@ -4,7 +4,7 @@
 #include "library/foundation/EMDataError.h"
 
 void TMCustomResultSet::Open(const AnsiString& Text, TMParams* Params) {
-    if (!FLink) throw EMDataError(391, AnsiString());
+    if (!FLink) throw EMDataError(EMDataError::LinkNotConnected, AnsiString());
     FLink->CheckConnected();
     FQueryText = Text;
     FQueryParams = Params;
@@ -20,5 +20,5 @@ void TMCustomResultSet::SetPositionCommonCode(int Position) {
 bool TMCustomResultSet::GetLongDataPortion(void* /*Buffer*/, bool& /*IsNull*/, int& /*ReadLength*/,
                                            int /*BufferSize*/, bool /*Binary*/, int /*Column*/,
                                            int* /*Remaining*/) {
-    throw EMDataError(399, AnsiString());
+    throw EMDataError(EMDataError::LongDataNotImplemented, AnsiString());
 }

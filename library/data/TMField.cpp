@@ -44,9 +44,9 @@ void TMField::CheckDataSet(bool AllowEmpty) const { CheckedDataSet(AllowEmpty); 
 
 TMCustomDataSet* TMField::CheckedDataSet(bool AllowEmpty) const {
     TMCustomDataSet* dataSet = GetDataSet();
-    if (!dataSet) throw EMDataError(331, "");
-    if (!dataSet->GetActive()) throw EMDataError(341, "");
-    if (!AllowEmpty && dataSet->GetIsEmpty()) throw EMDataError(343, "");
+    if (!dataSet) throw EMDataError(EMDataError::FieldWithoutDataSet, "");
+    if (!dataSet->GetActive()) throw EMDataError(EMDataError::DataSetNotActive, "");
+    if (!AllowEmpty && dataSet->GetIsEmpty()) throw EMDataError(EMDataError::DataSetEmpty, "");
     return dataSet;
 }
 
@@ -99,8 +99,8 @@ AnsiString TMField::GetNamePath() const {
 AnsiString TMField::ValidateName(const AnsiString& AName) {
     const AnsiString name = Trim(AName);
     for (char c : name)
-        if (!IsAllowedNameChar(c)) throw EMDataError(332, AName);
-    if (!name.empty() && IsAsciiDigit(name[0])) throw EMDataError(333, AName);
+        if (!IsAllowedNameChar(c)) throw EMDataError(EMDataError::FieldNameIllegalChar, AName);
+    if (!name.empty() && IsAsciiDigit(name[0])) throw EMDataError(EMDataError::FieldNameIllegalFirstChar, AName);
     return name;
 }
 
@@ -130,7 +130,7 @@ void TMField::SetName(const AnsiString& AName) {
     if (!name.empty() && list) {
         for (int i = 0; i < list->Count(); ++i) {
             const auto* other = static_cast<const TMField*>(list->Items(i));
-            if (other != this && IsTheSameName(other->FFieldName, name)) throw EMDataError(334, AName);
+            if (other != this && IsTheSameName(other->FFieldName, name)) throw EMDataError(EMDataError::FieldNameUsed, AName);
         }
     }
     FFieldName = name;

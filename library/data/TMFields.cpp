@@ -17,7 +17,7 @@ TMFields::~TMFields() {
 }
 
 TMField* TMFields::GetFields(int Index) const {
-    if (Index < 0 || Index >= Count()) throw EMDataError(336, IntToStr(Index));
+    if (Index < 0 || Index >= Count()) throw EMDataError(EMDataError::FieldIndexOutOfBounds, IntToStr(Index));
     return static_cast<TMField*>(Items(Index));
 }
 
@@ -25,7 +25,7 @@ void TMFields::SetFields(int Index, const TMField* AField) { GetFields(Index)->A
 
 TMField* TMFields::Add() {
     auto* field = dynamic_cast<TMField*>(TCollection::Add());
-    if (!field) throw EMDataError(335, "");
+    if (!field) throw EMDataError(EMDataError::FieldNotAdded, "");
     return field;
 }
 
@@ -39,7 +39,7 @@ TMField* TMFields::Find(const AnsiString& AName) const {
 
 TMField* TMFields::ByName(const AnsiString& AName) const {
     TMField* field = Find(AName);
-    if (!field) throw EMDataError(337, AName);
+    if (!field) throw EMDataError(EMDataError::FieldNotFound, AName);
     return field;
 }
 
@@ -50,7 +50,7 @@ TMField* TMFields::ByDSIndex(int Index) const {
             if (field->FDSIndex == Index) return field;
         }
     }
-    throw EMDataError(338, IntToStr(Index));
+    throw EMDataError(EMDataError::FieldInternalIndexNotFound, IntToStr(Index));
 }
 
 // ---- Binding result columns ----

@@ -67,7 +67,7 @@ bool ParseInteger(std::string_view text, long long& value) {
     return true;
 }
 
-[[noreturn]] void OutOfRange() { throw EMOdbcError(468, 0); }
+[[noreturn]] void OutOfRange() { throw EMOdbcError(EMOdbcError::ValueOutOfColumnSize, 0); }
 
 int ToInt(long long value) {
     if (value < INT_MIN || value > INT_MAX) OutOfRange();
@@ -134,7 +134,7 @@ bool OdbcTypeLayout(SQLSMALLINT ASqlType, SQLULEN AColumnSize, SQLSMALLINT ADeci
 
 TMOdbcTypeLayout OdbcTypeLayoutOrRaise(SQLSMALLINT ASqlType, SQLULEN AColumnSize, SQLSMALLINT ADecimalDigits) {
     TMOdbcTypeLayout layout;
-    if (!OdbcTypeLayout(ASqlType, AColumnSize, ADecimalDigits, layout)) throw EMOdbcError(413, 0);
+    if (!OdbcTypeLayout(ASqlType, AColumnSize, ADecimalDigits, layout)) throw EMOdbcError(EMOdbcError::UnsupportedFieldType, 0);
     return layout;
 }
 

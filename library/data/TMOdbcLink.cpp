@@ -234,7 +234,7 @@ void TMOdbcLink::LearnDriver() {
 void TMOdbcLink::MakeLiteralsSafe() {
     if (!AnsiSameText(FDbmsName, "PostgreSQL")) return;
     QueryValue("set standard_conforming_strings = on", 460);
-    if (!AnsiSameText(Trim(QueryValue("show standard_conforming_strings", 460)), "on")) throw EMOdbcError(460, 0);
+    if (!AnsiSameText(Trim(QueryValue("show standard_conforming_strings", EMOdbcError::BackslashEscapes)), "on")) throw EMOdbcError(EMOdbcError::BackslashEscapes, 0);
 }
 
 AnsiString TMOdbcLink::QueryValue(const AnsiString& AText, int ANumber) {

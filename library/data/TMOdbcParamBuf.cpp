@@ -77,7 +77,7 @@ TMOdbcParamBuf::~TMOdbcParamBuf() = default;
 const TMOdbcParamDef* TMOdbcParamBuf::Def() const {
     const TMParam* param = GetParam();
     const auto* def = param ? dynamic_cast<const TMOdbcParamDef*>(param->GetParamDef()) : nullptr;
-    if (!def) throw EMOdbcError(457, 0);
+    if (!def) throw EMOdbcError(EMOdbcError::ParamTypeUndefined, 0);
     return def;
 }
 
@@ -185,7 +185,7 @@ void TMOdbcParamBuf::SetString(int ARow, const AnsiString& AValue) {
     if (plainText && AValue.find('\0') != AnsiString::npos) {
         const Exception where(AnsiString("parameter '" + GetParam()->GetName() + "', character " +
                                          std::to_string(AValue.find('\0') + 1)));
-        throw EMOdbcError(458, 0, &where);
+        throw EMOdbcError(EMOdbcError::TextParamWithNul, 0, &where);
     }
     if (layout.IsText()) return StoreText(ARow, layout.IsBinary() || layout.IsNumericText()
                                                     ? std::string(AValue)

@@ -247,7 +247,7 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
         if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), 418, rc, SQL_HANDLE_STMT, FStatement);
         const AnsiString decoded = OdbcDecodeText(reinterpret_cast<const char*>(name), coding);
         if (nameLength > NameBufferBytes || static_cast<int>(decoded.size()) > MaxColumnNameChars)
-            throw EMOdbcError(419, 0);
+            throw EMOdbcError(EMOdbcError::ColumnNameTooLong, 0);
         FColumns.push_back(std::make_unique<TMOdbcFieldData>(decoded, RowsetSize, digits, size, sqlType, coding));
         FColumns.back()->BindColumn(FStatement, static_cast<SQLUSMALLINT>(i + 1));
         FBoundColumnCount = i + 1;
@@ -451,7 +451,7 @@ const TMOdbcCells* TMOdbcResultSet::CellOf(int AIndex, int& ARow) {
     if (FRowsetCount <= 0) return nullptr;
     if (ForwardOnly()) {
         if (FCurrentRowset != FRowsetCount - 1 || (!FMultiRow && FCurrentRow != FBufferedRow))
-            throw EMOdbcError(426, 0);
+            throw EMOdbcError(EMOdbcError::ForwardOnlyCursor, 0);
         ARow = FCurrentRow - FBufferedRow;
         return &FColumns[static_cast<size_t>(AIndex)]->Cells();
     }
@@ -516,11 +516,11 @@ bool TMOdbcResultSet::GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLe
     IsNull = false;
     ReadLength = 0;
     if (Remaining) *Remaining = 0;
-    if (!Buffer || BufferSize < (Binary ? 1 : 2)) throw EMOdbcError(445, 0);
-    if (Column < 0 || Column >= FLongDataColumnCount) throw EMOdbcError(446, 0);
+    if (!Buffer || BufferSize < (Binary ? 1 : 2)) throw EMOdbcError(EMOdbcError::LongDataBuffer, 0);
+    if (Column < 0 || Column >= FLongDataColumnCount) throw EMOdbcError(EMOdbcError::LongDataColumn, 0);
     if (FAtEnd || FRowsetCount <= 0 || FCurrentRowset != FRowsetCount - 1 || FCurrentRow != FBufferedRow ||
         !FStatement)
-        throw EMOdbcError(447, 0);
+        throw EMOdbcError(EMOdbcError::LongDataPosition, 0);
     char* text = static_cast<char*>(Buffer);
     const auto columnNumber = static_cast<SQLUSMALLINT>(FBoundColumnCount + Column + 1);
     const int capacity = Binary ? BufferSize : BufferSize - 1;

@@ -37,7 +37,7 @@ TMOdbcSQLUpdate::~TMOdbcSQLUpdate() {
 }
 
 TMOdbcLink* TMOdbcSQLUpdate::CheckedLink() const {
-    if (!FOdbcLink) throw EMDataError(397, "TMOdbcSQLUpdate");
+    if (!FOdbcLink) throw EMDataError(EMDataError::UpdateLinkNotConnected, "TMOdbcSQLUpdate");
     return FOdbcLink;
 }
 
@@ -133,7 +133,7 @@ void TMOdbcSQLUpdate::CheckRowStatuses(SQLRETURN ARc, int ACount) {
 
 void TMOdbcSQLUpdate::DoFetchRows(TMParams*, int Count) {
     TOdbcGate gate(CheckedLink(), TMOdbcSynchronizer::skCall);
-    if (!FStatement) throw EMDataError(397, "TMOdbcSQLUpdate");
+    if (!FStatement) throw EMDataError(EMDataError::UpdateLinkNotConnected, "TMOdbcSQLUpdate");
     const int count = std::clamp(Count, 1, FRows);
     if (FGroupStatement && count == FGroups) return ExecuteGroups();
     ExecuteArrays(count);

@@ -89,7 +89,7 @@ void TMOdbcSynchronizer::Enter(TKind AKind) {
             }
             if (InCycle(index, AKind)) {
                 self.Waiting = false;
-                throw EMOdbcError(443, 0);
+                throw EMOdbcError(EMOdbcError::FunctionSequence, 0);
             }
             StartWaiting(index, AKind);
         }

@@ -83,8 +83,8 @@ bool TMParam::IsAnotherNameChar(char C) { return IsAsciiLetter(C) || IsAsciiDigi
 AnsiString TMParam::ValidateName(const AnsiString& AName) {
     const AnsiString name = Trim(AName);
     for (char c : name)
-        if (!IsAnotherNameChar(c)) throw EMDataError(381, AName);
-    if (!name.empty() && IsAsciiDigit(name[0])) throw EMDataError(382, AName);
+        if (!IsAnotherNameChar(c)) throw EMDataError(EMDataError::ParamNameIllegalChar, AName);
+    if (!name.empty() && IsAsciiDigit(name[0])) throw EMDataError(EMDataError::ParamNameIllegalFirstChar, AName);
     return name;
 }
 
@@ -95,7 +95,7 @@ void TMParam::SetName(const AnsiString& AName) {
     if (!name.empty() && Collection()) {
         for (int i = 0; i < Collection()->Count(); ++i) {
             const auto* other = static_cast<const TMParam*>(Collection()->Items(i));
-            if (other != this && IsTheSameName(other->FName, name)) throw EMDataError(383, AName);
+            if (other != this && IsTheSameName(other->FName, name)) throw EMDataError(EMDataError::ParamNameUsed, AName);
         }
     }
     if (FTypeField == FName) FTypeField = name;

@@ -112,7 +112,7 @@ AnsiString NameKey(std::string_view name) {
 TMParams::TMParams(TPersistent* AOwner) : TCollection(CollectionItemFactory<TMParam>(), AOwner) {}
 
 void TMParams::CheckIndex(int AIndex) const {
-    if (AIndex < 0 || AIndex >= Count()) throw EMDataError(385, std::to_string(AIndex));
+    if (AIndex < 0 || AIndex >= Count()) throw EMDataError(EMDataError::ParamIndexOutOfBounds, std::to_string(AIndex));
 }
 
 TMParam* TMParams::GetParams(int AIndex) const {
@@ -127,7 +127,7 @@ void TMParams::SetParams(int AIndex, const TMParam* AParam) {
 
 TMParam* TMParams::Add() {
     auto* param = dynamic_cast<TMParam*>(TCollection::Add());
-    if (!param) throw EMDataError(384, AnsiString());
+    if (!param) throw EMDataError(EMDataError::ParamNotAdded, AnsiString());
     return param;
 }
 
@@ -141,7 +141,7 @@ TMParam* TMParams::Find(const AnsiString& AName) const {
 
 TMParam* TMParams::ByName(const AnsiString& AName) const {
     TMParam* param = Find(AName);
-    if (!param) throw EMDataError(386, AName);
+    if (!param) throw EMDataError(EMDataError::ParamNotFound, AName);
     return param;
 }
 
@@ -194,7 +194,7 @@ AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntege
         const int index = indexOf.at(NameKey(nameOf(piece)));
         const TMParam* param = GetParams(index);
         if (param->GetParamOption() == mpoMacro) {
-            if (AIndexList) throw EMDataError(388, param->GetName());
+            if (AIndexList) throw EMDataError(EMDataError::ParamValueMissing, param->GetName());
             out += ':';
             out += nameOf(piece);
             continue;

@@ -115,7 +115,7 @@ void TMUpdate::SetBulkRowsetSize(int AValue) { FBulkRowsetSize = std::clamp(AVal
 
 void TMUpdate::BeginUpdate() {
     EndUpdate();
-    if (!FLink || !FLink->GetConnected()) throw EMDataError(397, Name());
+    if (!FLink || !FLink->GetConnected()) throw EMDataError(EMDataError::UpdateLinkNotConnected, Name());
     FExecutor = FLink->CreateSQLUpdate(this, FBulkRowsetSize);
     try {
         FExecutor->CreateArrays(FSQL->Text());

@@ -75,27 +75,14 @@ constexpr EMCatalogueEntry Catalogue[] = {
      "Nie znaleziono obrazka o nazwie '{D}'"},
 };
 
+const EMCatalogueSection Section{"CTRLS/", "Control component error", "Błąd komponentu kontrolki",
+                                 EMException::IconWarning, Catalogue};
+
 }  // namespace
 
 EMCtrlsError::EMCtrlsError(int number, const AnsiString& detail, const Exception* cause)
-    : EMException(cause), FNumber(number), FDetail(detail) {
+    : EMCatalogueErrorOf(Section, number, detail, cause) {
     AfterConstruction();
 }
 
-int EMCtrlsError::BrlIcon() const { return IconWarning; }
-
-AnsiString EMCtrlsError::BrlCode() const { return EMCatalogueCode("CTRLS/", FNumber); }
-
-AnsiString EMCtrlsError::BrlMessage() const { return EMLanguageText("Control component error", "Błąd komponentu kontrolki"); }
-
-AnsiString EMCtrlsError::BrlDescription() const { return EMCatalogueText(Catalogue, FNumber, FDetail); }
-
-std::unique_ptr<EMException> EMCtrlsError::Clone() const { return std::make_unique<EMCtrlsError>(FNumber, FDetail); }
-
-void EMCtrlsError::Assign(const EMException& source) {
-    if (const auto* same = AssignSource<EMCtrlsError>(source)) {
-        FNumber = same->FNumber;
-        FDetail = same->FDetail;
-    }
-    EMException::Assign(source);
-}
+std::unique_ptr<EMException> EMCtrlsError::Clone() const { return std::make_unique<EMCtrlsError>(GetNumber(), GetDetail()); }

@@ -85,27 +85,14 @@ constexpr EMCatalogueEntry Catalogue[] = {
      "Danych bloku backupu nie można odczytać"},
 };
 
+const EMCatalogueSection Section{"DT/", "Data management error", "Błąd operacji na danych",
+                                 EMException::IconError, Catalogue};
+
 }  // namespace
 
 EMDataError::EMDataError(int number, const AnsiString& detail, const Exception* cause)
-    : EMException(cause), FNumber(number), FDetail(detail) {
+    : EMCatalogueErrorOf(Section, number, detail, cause) {
     AfterConstruction();
 }
 
-int EMDataError::BrlIcon() const { return IconError; }
-
-AnsiString EMDataError::BrlCode() const { return EMCatalogueCode("DT/", FNumber); }
-
-AnsiString EMDataError::BrlMessage() const { return EMLanguageText("Data management error", "Błąd operacji na danych"); }
-
-AnsiString EMDataError::BrlDescription() const { return EMCatalogueText(Catalogue, FNumber, FDetail); }
-
-std::unique_ptr<EMException> EMDataError::Clone() const { return std::make_unique<EMDataError>(FNumber, FDetail); }
-
-void EMDataError::Assign(const EMException& source) {
-    if (const auto* same = AssignSource<EMDataError>(source)) {
-        FNumber = same->FNumber;
-        FDetail = same->FDetail;
-    }
-    EMException::Assign(source);
-}
+std::unique_ptr<EMException> EMDataError::Clone() const { return std::make_unique<EMDataError>(GetNumber(), GetDetail()); }

@@ -29,6 +29,9 @@ constexpr EMCatalogueEntry Catalogue[] = {
     {253, 255, "File record read error", "Błąd odczytu rekordu pliku"},
 };
 
+const EMCatalogueSection Section{"F/", "File i/o operation error", "Błąd operacji we/wy na pliku",
+                                 EMException::IconWarning, Catalogue};
+
 void AddLabelled(AnsiString& text, const char* label, const AnsiString& value) {
     if (!value.empty()) text += label + value + "\r\n";
 }
@@ -38,7 +41,7 @@ void AddLabelled(AnsiString& text, const char* label, const AnsiString& value) {
 EMFileError::EMFileError(int number, const Exception* cause) : EMFileError(EMFileErrorOrigin{}, number, cause) {}
 
 EMFileError::EMFileError(const EMFileErrorOrigin& file, int number, const Exception* cause)
-    : EMException(cause), FNumber(number), FFile(file) {
+    : EMCatalogueErrorOf(Section, number, AnsiString(), cause), FFile(file) {
     AfterConstruction();
 }
 
@@ -46,28 +49,17 @@ void EMFileError::Generate(const EMFileErrorOrigin& file, int number, const Ansi
     EMRaiseWithLastError(functionName, [&](const Exception* cause) { return EMFileError(file, number, cause); });
 }
 
-int EMFileError::BrlIcon() const { return IconWarning; }
-
-AnsiString EMFileError::BrlCode() const { return EMCatalogueCode("F/", FNumber); }
-
-AnsiString EMFileError::BrlMessage() const {
-    return EMLanguageText("File i/o operation error", "Błąd operacji we/wy na pliku");
-}
-
 AnsiString EMFileError::BrlDescription() const {
     AnsiString text;
     AddLabelled(text, "Type: ", FFile.Type);
     AddLabelled(text, "Object: ", FFile.Object);
     AddLabelled(text, "Path: ", FFile.Path);
-    return text + EMCatalogueText(Catalogue, FNumber);
+    return text + EMCatalogueText(Catalogue, GetNumber());
 }
 
-std::unique_ptr<EMException> EMFileError::Clone() const { return std::make_unique<EMFileError>(FNumber); }
+std::unique_ptr<EMException> EMFileError::Clone() const { return std::make_unique<EMFileError>(GetNumber()); }
 
 void EMFileError::Assign(const EMException& source) {
-    if (const auto* same = AssignSource<EMFileError>(source)) {
-        FNumber = same->FNumber;
-        FFile = same->FFile;
-    }
-    EMException::Assign(source);
+    if (const auto* same = AssignSource<EMFileError>(source)) FFile = same->FFile;
+    EMCatalogueErrorOf::Assign(source);
 }

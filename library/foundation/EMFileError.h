@@ -2,7 +2,7 @@
 // Failures of the file components. The error names the file it comes from by
 // three texts taken when it is raised.
 
-#include "library/foundation/EMException.h"
+#include "library/foundation/EMCatalogueError.h"
 
 // What a file component tells its errors about itself: its class name, its
 // component name and its path.
@@ -12,7 +12,7 @@ struct EMFileErrorOrigin {
     AnsiString Path;
 };
 
-class EMFileError : public EMException {
+class EMFileError : public EMCatalogueErrorOf<EMFileError> {
     BRL_CLASS(EMFileError, EMException)
     // Without a file component.
     explicit EMFileError(int number, const Exception* cause = nullptr);
@@ -22,19 +22,14 @@ class EMFileError : public EMException {
     // error of that call becomes its cause.
     [[noreturn]] static void Generate(const EMFileErrorOrigin& file, int number, const AnsiString& functionName);
 
-    int BrlIcon() const override;
-    AnsiString BrlCode() const override;
-    AnsiString BrlMessage() const override;
     // "Type: ", "Object: " and "Path: " lines for the texts that are not
     // empty, then the text of the number.
     AnsiString BrlDescription() const override;
     std::unique_ptr<EMException> Clone() const override;
     void Assign(const EMException& source) override;
 
-    int GetNumber() const { return FNumber; }
     const EMFileErrorOrigin& GetFile() const { return FFile; }
 
 private:
-    int FNumber;
     EMFileErrorOrigin FFile;
 };

@@ -20,10 +20,13 @@ constexpr EMCatalogueEntry Catalogue[] = {
     {412, 412, "Error while retrieving count of bytes awaiting transmission", "Błąd pobierania liczby niewysłanych bajtów"},
 };
 
+const EMCatalogueSection Section{"COM/", "Communication port error", "Błąd operacji na porcie komunikacyjnym",
+                                 EMException::IconWarning, Catalogue};
+
 }  // namespace
 
 EMPortError::EMPortError(int number, const AnsiString& portName, const Exception* cause)
-    : EMException(cause), FNumber(number), FPortName(portName) {
+    : EMCatalogueErrorOf(Section, number, portName, cause) {
     AfterConstruction();
 }
 
@@ -31,26 +34,12 @@ void EMPortError::Generate(int number, const AnsiString& portName, const AnsiStr
     EMRaiseWithLastError(functionName, [&](const Exception* cause) { return EMPortError(number, portName, cause); });
 }
 
-int EMPortError::BrlIcon() const { return IconWarning; }
-
-AnsiString EMPortError::BrlCode() const { return EMCatalogueCode("COM/", FNumber); }
-
-AnsiString EMPortError::BrlMessage() const {
-    return EMLanguageText("Communication port error", "Błąd operacji na porcie komunikacyjnym");
-}
-
 AnsiString EMPortError::BrlDescription() const {
     AnsiString text;
-    if (!FPortName.empty()) text = "Port: " + FPortName + "\r\n";
-    return text + EMCatalogueText(Catalogue, FNumber);
+    if (!GetPortName().empty()) text = "Port: " + GetPortName() + "\r\n";
+    return text + EMCatalogueText(Catalogue, GetNumber());
 }
 
-std::unique_ptr<EMException> EMPortError::Clone() const { return std::make_unique<EMPortError>(FNumber, FPortName); }
-
-void EMPortError::Assign(const EMException& source) {
-    if (const auto* same = AssignSource<EMPortError>(source)) {
-        FNumber = same->FNumber;
-        FPortName = same->FPortName;
-    }
-    EMException::Assign(source);
+std::unique_ptr<EMException> EMPortError::Clone() const {
+    return std::make_unique<EMPortError>(GetNumber(), GetPortName());
 }

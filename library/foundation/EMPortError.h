@@ -1,9 +1,9 @@
 #pragma once
 // Failures of the serial port.
 
-#include "library/foundation/EMException.h"
+#include "library/foundation/EMCatalogueError.h"
 
-class EMPortError : public EMException {
+class EMPortError : public EMCatalogueErrorOf<EMPortError> {
     BRL_CLASS(EMPortError, EMException)
     EMPortError(int number, const AnsiString& portName, const Exception* cause = nullptr);
 
@@ -11,18 +11,9 @@ class EMPortError : public EMException {
     // error of that call becomes its cause.
     [[noreturn]] static void Generate(int number, const AnsiString& portName, const AnsiString& functionName);
 
-    int BrlIcon() const override;
-    AnsiString BrlCode() const override;
-    AnsiString BrlMessage() const override;
     // A "Port: " line when the port name is known, then the text of the number.
     AnsiString BrlDescription() const override;
     std::unique_ptr<EMException> Clone() const override;
-    void Assign(const EMException& source) override;
 
-    int GetNumber() const { return FNumber; }
-    const AnsiString& GetPortName() const { return FPortName; }
-
-private:
-    int FNumber;
-    AnsiString FPortName;
+    const AnsiString& GetPortName() const { return GetDetail(); }
 };

@@ -10,9 +10,13 @@ constexpr EMCatalogueEntry Catalogue[] = {
     {502, 502, "CreateThread function call failure", "Błąd wywołania funkcji CreateThread"},
 };
 
+const EMCatalogueSection Section{"THR/", "Operation aborted", "Wykonywanie operacji zostało przerwane",
+                                 EMException::IconWarning, Catalogue};
+
 }  // namespace
 
-EMThreadError::EMThreadError(int number, const Exception* cause) : EMException(cause), FNumber(number) {
+EMThreadError::EMThreadError(int number, const Exception* cause)
+    : EMCatalogueErrorOf(Section, number, AnsiString(), cause) {
     AfterConstruction();
 }
 
@@ -20,21 +24,4 @@ void EMThreadError::Generate(int number, const AnsiString& functionName) {
     EMRaiseWithLastError(functionName, [&](const Exception* cause) { return EMThreadError(number, cause); });
 }
 
-int EMThreadError::BrlIcon() const { return IconWarning; }
-
-AnsiString EMThreadError::BrlCode() const { return EMCatalogueCode("THR/", FNumber); }
-
-AnsiString EMThreadError::BrlMessage() const {
-    return EMLanguageText("Operation aborted", "Wykonywanie operacji zostało przerwane");
-}
-
-AnsiString EMThreadError::BrlDescription() const { return EMCatalogueText(Catalogue, FNumber); }
-
-std::unique_ptr<EMException> EMThreadError::Clone() const { return std::make_unique<EMThreadError>(FNumber); }
-
-void EMThreadError::Assign(const EMException& source) {
-    if (const auto* same = AssignSource<EMThreadError>(source)) {
-        FNumber = same->FNumber;
-    }
-    EMException::Assign(source);
-}
+std::unique_ptr<EMException> EMThreadError::Clone() const { return std::make_unique<EMThreadError>(GetNumber()); }

@@ -2,22 +2,11 @@
 // The value tools' member of the family. It has its code and texts; the
 // detail text travels with the error but no text shows it.
 
-#include "library/foundation/EMException.h"
+#include "library/foundation/EMCatalogueError.h"
 
-class EMToolsError : public EMException {
+class EMToolsError : public EMCatalogueErrorOf<EMToolsError> {
     BRL_CLASS(EMToolsError, EMException)
     EMToolsError(int number, const AnsiString& detail, const Exception* cause = nullptr);
 
-    int BrlIcon() const override;
-    AnsiString BrlCode() const override;
-    AnsiString BrlMessage() const override;
     std::unique_ptr<EMException> Clone() const override;
-    void Assign(const EMException& source) override;
-
-    int GetNumber() const { return FNumber; }
-    const AnsiString& GetDetail() const { return FDetail; }
-
-private:
-    int FNumber;
-    AnsiString FDetail;
 };

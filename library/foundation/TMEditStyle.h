@@ -23,8 +23,13 @@ enum TMAlignment {
 // The calendar editor's settings. Whoever prepares a calendar fills it; the
 // library below the controls only passes it on by reference.
 struct TMCalendarData {
+    // 0 Monday … 6 Sunday; 7 the locale's choice.
+    unsigned char FirstDayOfWeek = 7;
+    // The date shown and selected when the calendar opens.
+    double Date = 0;
     double MinDate = 0;
     double MaxDate = 0;
     bool ShowWeekNumbers = false;
     bool ShowToday = true;
+    bool ShowTodayCircle = true;
 };

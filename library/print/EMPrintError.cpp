@@ -47,27 +47,16 @@ constexpr EMCatalogueEntry Catalogue[] = {
     {982, 982, "Failed to copy temporary file to port '{D}'", "Nie można skopiować tymczasowego pliku do portu '{D}'"},
 };
 
+const EMCatalogueSection Section{"PRN/", "Print library error", "Błąd generatora wydruku",
+                                 EMException::IconError, Catalogue};
+
 }  // namespace
 
 EMPrintError::EMPrintError(int number, const AnsiString& info, const Exception* cause)
-    : EMException(cause), FNumber(number), FInfo(info) {
+    : EMCatalogueErrorOf(Section, number, info, cause) {
     AfterConstruction();
 }
 
-int EMPrintError::BrlIcon() const { return IconError; }
-
-AnsiString EMPrintError::BrlCode() const { return EMCatalogueCode("PRN/", FNumber); }
-
-AnsiString EMPrintError::BrlMessage() const { return EMLanguageText("Print library error", "Błąd generatora wydruku"); }
-
-AnsiString EMPrintError::BrlDescription() const { return EMCatalogueText(Catalogue, FNumber, FInfo); }
-
-std::unique_ptr<EMException> EMPrintError::Clone() const { return std::make_unique<EMPrintError>(FNumber, FInfo); }
-
-void EMPrintError::Assign(const EMException& source) {
-    if (const auto* same = AssignSource<EMPrintError>(source)) {
-        FNumber = same->FNumber;
-        FInfo = same->FInfo;
-    }
-    EMException::Assign(source);
+std::unique_ptr<EMException> EMPrintError::Clone() const {
+    return std::make_unique<EMPrintError>(GetNumber(), GetDetail());
 }

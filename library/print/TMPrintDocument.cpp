@@ -94,7 +94,7 @@ TMPrintDocument* TMPrintBandImage::GetPrintDoc() const { return FPage->Document(
 
 int TMPrintBandImage::GetBandImageIndex() const {
     const int index = IndexIn(FPage->FBandImages, this);
-    if (index < 0) throw EMPrintError(933, AnsiString());
+    if (index < 0) throw EMPrintError(EMPrintError::BandImageNotOnPage, AnsiString());
     return index;
 }
 
@@ -152,7 +152,7 @@ void TMPrintBandImage::TextPaint(TMPrintCharMap* map, int x, int y) {
 
 TMPrintPage::TMPrintPage(TMPrintDocument* document, TMPrintPage* parentPage)
     : FDocument(document), FParentPage(parentPage) {
-    if (parentPage && parentPage->FParentPage) throw EMPrintError(939, AnsiString());
+    if (parentPage && parentPage->FParentPage) throw EMPrintError(EMPrintError::SubpageOfSubpage, AnsiString());
     if (parentPage)
         parentPage->FSubpages.push_back(this);
     else
@@ -170,24 +170,24 @@ TMPrintPage::~TMPrintPage() {
 int TMPrintPage::GetPageIndex() const {
     if (FParentPage) return FParentPage->GetPageIndex();
     const int index = IndexIn(FDocument->FPages, this);
-    if (index < 0) throw EMPrintError(937, AnsiString());
+    if (index < 0) throw EMPrintError(EMPrintError::PageNotInDocument, AnsiString());
     return index;
 }
 
 int TMPrintPage::GetSubpageIndex() const {
     if (!FParentPage) return -1;
     const int index = IndexIn(FParentPage->FSubpages, this);
-    if (index < 0) throw EMPrintError(935, AnsiString());
+    if (index < 0) throw EMPrintError(EMPrintError::SubpageNotOnPage, AnsiString());
     return index;
 }
 
 TMPrintPage* TMPrintPage::GetSubpages(int index) const {
-    if (index < 0 || index >= GetSubpageCount()) throw EMPrintError(936, std::to_string(index));
+    if (index < 0 || index >= GetSubpageCount()) throw EMPrintError(EMPrintError::SubpageIndexOutOfBounds, std::to_string(index));
     return FSubpages[index];
 }
 
 TMPrintBandImage* TMPrintPage::GetBandImages(int index) const {
-    if (index < 0 || index >= GetBandImageCount()) throw EMPrintError(934, std::to_string(index));
+    if (index < 0 || index >= GetBandImageCount()) throw EMPrintError(EMPrintError::BandImageIndexOutOfBounds, std::to_string(index));
     return FBandImages[index];
 }
 
@@ -382,7 +382,7 @@ TMPrintDocument::TMPrintDocument(bool textMode) : FTextMode(textMode) {}
 TMPrintDocument::~TMPrintDocument() { ClearPages(); }
 
 TMPrintPage* TMPrintDocument::GetPages(int index) const {
-    if (index < 0 || index >= GetPageCount()) throw EMPrintError(938, std::to_string(index));
+    if (index < 0 || index >= GetPageCount()) throw EMPrintError(EMPrintError::PageIndexOutOfBounds, std::to_string(index));
     return FPages[index];
 }
 
@@ -440,7 +440,7 @@ int TMPrintDocument::AddRecordsInOneColumnEx(int count, TMPrintBand* band, TMAli
         d.RecordCount = count;
         TRect rect{0, windowTop, PageWidthFor(band), windowBottom};
         const int k = page->AddColumnOfBandImages(band, rect, d, alignment, nullptr, widthFree, reserve);
-        if (k < 1) throw EMPrintError(943, band->Name());
+        if (k < 1) throw EMPrintError(EMPrintError::RecordTooHigh, band->Name());
         windowTop = rect.Bottom;
         if (top) *top = windowTop;
         if (bottom) *bottom = windowBottom;
@@ -526,7 +526,7 @@ int TMPrintDocument::AddMultipageRecords(int subpages, int count, TMPrintBand* b
         const TRect offered{0, windowTop, PageWidthFor(band), windowBottom};
         TRect rect = offered;
         const int k = page->AddColumnOfBandImages(band, rect, d, alignment, nullptr, widthFree, reserve);
-        if (k < 1) throw EMPrintError(943, band->Name());
+        if (k < 1) throw EMPrintError(EMPrintError::RecordTooHigh, band->Name());
         windowTop = rect.Bottom;
         if (top) *top = windowTop;
         if (bottom) *bottom = windowBottom;

@@ -105,7 +105,7 @@ std::vector<TMPrintProject::TRecord> TMPrintProject::WalkRecords(const std::stri
     std::string line;
     size_t at = 0;
     if (!LineAt(bytes, 0, line, at) || AnsiUpperCase(line.substr(0, sizeof Header - 1)) != AnsiUpperCase(Header))
-        throw EMPrintError(961, GetPath());
+        throw EMPrintError(EMPrintError::ProjectHeaderInvalid, GetPath());
     std::vector<TRecord> records;
     for (;;) {
         end = std::min(at, bytes.size());
@@ -164,7 +164,7 @@ bool TMPrintProject::ReadBand(TMPrintBand* band, const AnsiString& name, bool ra
             break;
         }
     }
-    if (!found && raiseWhenMissing) throw EMPrintError(962, wanted);
+    if (!found && raiseWhenMissing) throw EMPrintError(EMPrintError::ProjectBandNotFound, wanted);
     return found;
 }
 
@@ -238,7 +238,7 @@ void TMPrintProject::WriteBand(TMPrintBand* band, const AnsiString& name) {
     bytes = WithoutBand(bytes, records, end, valid, SameName, removed);
     if (valid.empty()) {
         SaveFileBytes(bytes);
-        throw EMPrintError(963, GetPath());
+        throw EMPrintError(EMPrintError::ProjectBandUnnamed, GetPath());
     }
     std::string stream;
     {
@@ -272,7 +272,7 @@ void TMPrintProject::SetBandNames(int index, const AnsiString& name) {
     const AnsiString valid = Trim(ValidateBandName(name));
     if (!valid.empty())
         for (int i = 0; i < GetBandCount(); ++i)
-            if (i != index && SameName(FBandNames->Strings(i), valid)) throw EMPrintError(964, valid);
+            if (i != index && SameName(FBandNames->Strings(i), valid)) throw EMPrintError(EMPrintError::ProjectBandNameUsed, valid);
     if (FBandNames->Strings(index) != valid) FBandNames->Put(index, valid);
 }
 
@@ -286,7 +286,7 @@ TMPrintBand* TMPrintProject::FindBand(const AnsiString& name) const {
 
 TMPrintBand* TMPrintProject::BandByName(const AnsiString& name) const {
     if (TMPrintBand* band = FindBand(name)) return band;
-    throw EMPrintError(965, name);
+    throw EMPrintError(EMPrintError::ProjectBandMissing, name);
 }
 
 void TMPrintProject::ClearBands() {

@@ -280,7 +280,7 @@ void TMPrinter::SmartPrint(TMPrintPreviewHooks* preview) {
     if (!IsAvaiablePrinter(true)) return;
     bool textMode = false;
     if (PrintOutput == mpoPort) {
-        if (PrintOptions == mpoGraphic) throw EMPrintError(971, "");
+        if (PrintOptions == mpoGraphic) throw EMPrintError(EMPrintError::TextModeUnavailable, "");
         textMode = true;
     } else {
         textMode = PrintOptions == mpoText || (PrintOptions == mpoBoth && DriverPrefersText);

@@ -94,7 +94,7 @@ void TMPrinter::PrintGraphicToDriver(int fromPage, int toPage) {
     for (int copy = 0; copy < FCopies; ++copy) {
         if (copy > 0) Sleep(PauseBetweenCopies);
         printer->SetCopies(1);
-        if (!HasQueues()) throw EMPrintError(952, "");
+        if (!HasQueues()) throw EMPrintError(EMPrintError::NoDefaultPrinter, "");
         const int xres = std::max(printer->PixelsPerInchX(), 1);
         const int yres = std::max(printer->PixelsPerInchY(), 1);
         const int left = static_cast<int>(static_cast<long long>(DeadMarginLeft()) * printer->PageWidth() * 254 / (xres * 100LL));
@@ -133,7 +133,7 @@ void TMPrinter::PrintGraphicToDriver(int fromPage, int toPage) {
 void TMPrinter::PrintTextToDriver(int fromPage, int toPage) {
     if (!ValidatePageRange(fromPage, toPage, true)) return;
     TPrinter* printer = PlatformPrinter();
-    if (!HasQueues()) throw EMPrintError(952, "");
+    if (!HasQueues()) throw EMPrintError(EMPrintError::NoDefaultPrinter, "");
     const int width = printer->PageWidth(), height = printer->PageHeight();
     const TRect printable{DeadMarginLeft() * width / 100, DeadMarginTop() * height / 100,
                           width - DeadMarginRight() * width / 100, height - DeadMarginBottom() * height / 100};
@@ -236,7 +236,7 @@ void TMPrinter::PrintTextToPort(int fromPage, int toPage) {
         if (!TextPort::Configure(port)) EMWin32LastError::Generate("SetCommTimeouts");
     } catch (const Exception& e) {
         TextPort::Close(port);
-        throw EMPrintError(951, "", &e);
+        throw EMPrintError(EMPrintError::TextPortOpen, "", &e);
     }
     FPortHandle = port;
     try {
@@ -391,7 +391,7 @@ void TMPrinter::SendIndirectTextPrint(int fromPage, int toPage) {
             try {
                 EMWin32LastError::Generate("CopyFile");
             } catch (const Exception& cause) {
-                throw EMPrintError(982, PortName, &cause);
+                throw EMPrintError(EMPrintError::PortCopy, PortName, &cause);
             }
         }
         Sleep(PauseAroundPortCopy);

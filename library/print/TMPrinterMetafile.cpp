@@ -37,11 +37,11 @@ void WriteMetafile(const AnsiString& fileName, const TRect& frame, const AnsiStr
     text += u'\0';
     text += u'\0';
     TEmfFile metafile(fileName, frame, text);
-    if (!metafile.Create()) throw EMPrintError(981, fileName);
+    if (!metafile.Create()) throw EMPrintError(EMPrintError::FileCreation, fileName);
     TCanvas canvas(metafile.Context());
     draw(canvas);
     canvas.SetHandle(nullptr);
-    if (!metafile.Close()) throw EMPrintError(981, fileName);
+    if (!metafile.Close()) throw EMPrintError(EMPrintError::FileCreation, fileName);
 }
 
 int TenthsToPixels(int tenths, int ppi) { return static_cast<int>(static_cast<long long>(tenths) * ppi / 254); }

@@ -201,11 +201,11 @@ void TMPrinter::WriteOutput(const char* bytes, size_t count) {
         try {
             size_t written = 0;
             if (!TextPort::Write(FPortHandle, bytes, count, written)) EMWin32LastError::Generate("WriteFile");
-            if (written < count) throw EMPrintError(954, "");
+            if (written < count) throw EMPrintError(EMPrintError::TextPortWriteIncomplete, "");
         } catch (const Exception& e) {
-            throw EMPrintError(953, "", &e);
+            throw EMPrintError(EMPrintError::TextPortWrite, "", &e);
         } catch (...) {
-            throw EMPrintError(953, "");
+            throw EMPrintError(EMPrintError::TextPortWrite, "");
         }
         return;
     }

@@ -50,6 +50,10 @@ class TDmKLVWDWykazy : public TComponent {
     // does not hold is, with ADomyslnyGdyBrak, an empty one (its integer
     // value 0), added to the set; else EKLVExceptionBase.
     TMCfgParam* Parametr(int ANr, bool ADomyslnyGdyBrak);
+    // Whether the print templates' fuel-station ("_PTRL") and restaurant
+    // ("_GASTRO") variants apply to this installation.
+    bool WariantyStacjiPaliw = false;
+    bool WariantyGastro = false;
     // Whether a parameter of the retail configuration changed in the
     // database after AOd.
     static bool SprawdzWBazieCzyZmienionoKonfiguracje(TKLVBazaDanych* ABazaDanych, TDateTime AOd);

@@ -54,6 +54,8 @@ AnsiString TKLVBazaDanych::WczytajDomyslnePolaczenie() {
     return polaczenia.GetDomyslne();
 }
 
+AnsiString TKLVBazaDanych::DefaultLang;
+
 AnsiString TKLVBazaDanych::KatalogProgramu() {
     std::vector<char> buffer(4096);
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

@@ -92,6 +92,10 @@ public:
     const AnsiString& GetWersjaProgramu() const { return FWersjaProgramu; }
     // The retail product's program folder: the folder of the running program.
     static AnsiString KatalogProgramu();
+    // The language of the retail product's texts and templates (the name of
+    // a language sub-folder of its "Dokumenty"); empty: the common folder.
+    // Set once at start-up, read without a lock.
+    static AnsiString DefaultLang;
 
     // --- Configuration sections ---------------------------------------------
     // AKonfiguracja's parameters are replaced by the stored ones of the

@@ -118,6 +118,26 @@ size_t Previous(const std::vector<TToken>& t, size_t AFrom) {
     return std::string::npos;
 }
 
+// The index of the ")" that closes the "(" at AOpen; the size when none.
+size_t Closing(const std::vector<TToken>& t, size_t AOpen) {
+    int depth = 0;
+    for (size_t i = AOpen; i < t.size(); ++i) {
+        if (IsChar(t[i], '(')) ++depth;
+        if (IsChar(t[i], ')') && --depth == 0) return i;
+    }
+    return t.size();
+}
+
+// The tokens' text from AFrom up to (not including) ATo, blanks at both
+// ends dropped.
+std::string Text(const std::vector<TToken>& t, size_t AFrom, size_t ATo) {
+    while (AFrom < ATo && Insignificant(t[AFrom])) ++AFrom;
+    while (ATo > AFrom && Insignificant(t[ATo - 1])) --ATo;
+    std::string out;
+    for (size_t i = AFrom; i < ATo; ++i) out += t[i].Tekst;
+    return out;
+}
+
 // A bracketed name as the engine reads it: a plain name stays unquoted, so
 // that it folds the way the schema's unquoted names do; anything else is a
 // standard quoted name.
@@ -258,6 +278,56 @@ public:
                 if (hint < t.size() && Is(t[hint], "nolock") && close < t.size() && IsChar(t[close], ')')) {
                     while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
                     i = close;
+                    continue;
+                }
+            }
+            // dateadd(day, n, d): the date n days after d. The arguments are
+            // copied as they stand.
+            if (call && Is(tok, "dateadd")) {
+                const size_t close = Closing(t, n);
+                std::vector<size_t> commas;
+                int depth = 0;
+                for (size_t k = n + 1; k < close; ++k) {
+                    if (IsChar(t[k], '(')) ++depth;
+                    if (IsChar(t[k], ')')) --depth;
+                    if (depth == 0 && IsChar(t[k], ',')) commas.push_back(k);
+                }
+                if (close < t.size() && commas.size() == 2 && Text(t, n + 1, commas[0]) == "day") {
+                    const std::string days = Text(t, commas[0] + 1, commas[1]), date = Text(t, commas[1] + 1, close);
+                    out += silnik == TKLVSilnik::Postgresql
+                               ? "(" + date + " + (" + days + ") * interval '1 day')"
+                               : "datetime(" + date + ", '+' || (" + days + ") || ' days')";
+                    i = close;
+                    continue;
+                }
+            }
+            // cast(x as date) [+ n]: SQLite has no date type, its cast gives a
+            // number; the date and the days after it are its date function.
+            if (call && silnik == TKLVSilnik::Sqlite && Is(tok, "cast")) {
+                const size_t close = Closing(t, n);
+                const size_t type = close < t.size() ? Previous(t, close) : std::string::npos;
+                const size_t as = type != std::string::npos ? Previous(t, type) : std::string::npos;
+                if (as != std::string::npos && as > n && Is(t[type], "date") && Is(t[as], "as")) {
+                    const std::string date = Text(t, n + 1, as);
+                    // "+ n" with n a number or a (qualified) name.
+                    size_t plus = Next(t, close), last = std::string::npos;
+                    if (plus < t.size() && IsChar(t[plus], '+')) {
+                        size_t k = Next(t, plus);
+                        if (k < t.size() && t[k].Rodzaj == TRodzaj::Liczba) last = k;
+                        while (k < t.size() && t[k].Rodzaj == TRodzaj::Slowo) {
+                            last = k;
+                            const size_t dot = Next(t, k);
+                            if (dot >= t.size() || !IsChar(t[dot], '.')) break;
+                            k = Next(t, dot);
+                        }
+                    }
+                    if (last != std::string::npos) {
+                        out += "date(" + date + ", '+' || (" + Text(t, Next(t, plus), last + 1) + ") || ' days')";
+                        i = last;
+                    } else {
+                        out += "date(" + date + ")";
+                        i = close;
+                    }
                     continue;
                 }
             }

@@ -39,8 +39,6 @@ TKLVRodzajBleduBazy RodzajSqlite(const EMOdbcDriverError& ARekord) {
     return TKLVRodzajBleduBazy::Inny;
 }
 
-constexpr int OdbcLimitCzasu = 459;
-
 }  // namespace
 
 TKLVRodzajBleduBazy RodzajBleduBazy(const Exception& AWyjatek, TKLVSilnik ASilnik) {
@@ -51,7 +49,7 @@ TKLVRodzajBleduBazy RodzajBleduBazy(const Exception& AWyjatek, TKLVSilnik ASilni
     for (int i = 0; i < blad->GetTopicCount(); ++i) {
         const EMException* temat = blad->GetTopics(i);
         if (const auto* odbc = dynamic_cast<const EMOdbcError*>(temat)) {
-            if (odbc->GetNumber() == OdbcLimitCzasu) return TKLVRodzajBleduBazy::AwariaPolaczenia;
+            if (odbc->GetNumber() == EMOdbcError::QueryTimeout) return TKLVRodzajBleduBazy::AwariaPolaczenia;
             continue;
         }
         const auto* rekord = dynamic_cast<const EMOdbcDriverError*>(temat);

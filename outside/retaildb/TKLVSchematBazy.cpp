@@ -1,7 +1,5 @@
 #include "outside/retaildb/TKLVSchematBazy.h"
 
-#include <deque>
-
 #include "library/data/TMCustomDBLink.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -15,24 +13,43 @@ struct TTabela {
     std::vector<const char*> Indeksy;  // "name: columns"
 };
 
+// The tables in the order of creation, each with all its columns, keys and
+// indexes. The first block is the base the exchange reads and writes; the
+// later blocks are the tables each further feature brought.
 const std::vector<TTabela>& Tabele() {
     static const std::vector<TTabela> tabele = {
         {"Instalacja", "InstId I, NrSeryjny T40, SklepId I, WersjaSchematu I", "InstId", {}},
-        {"Uzytkownik", "UzId I, Login T40, Nazwisko T80, NrKasjera T10, Aktywny I, Zmiana D", "UzId",
-         {"Uzytkownik_Login: Login"}},
+        {"Uzytkownik",
+         "UzId I, Login T40, Nazwisko T80, NrKasjera T10, Aktywny I, Zmiana D, "
+         // The warehouse the order import books a user's orders on.
+         "MagId I",
+         "UzId", {"Uzytkownik_Login: Login"}},
         {"Vat", "VatId I, Nazwa T20, Stawka F, Zwolniona I, Zmiana D", "VatId", {}},
         {"Waluta", "WalId I, Kod T3, Nazwa T40, Kurs F, Aktywny I, Zmiana D", "WalId", {}},
         {"FormaPlatnosci", "FormaPlat I, Nazwa T40, Rodzaj I, ZmianaDozwolona I, Aktywny I, Zmiana D", "FormaPlat", {}},
         {"Zasob", "Tabela I, Id I, Typ T40, Sciezka T255", "Tabela, Id", {}},
         {"Magazyn", "MagId I, Nazwa T60, Aktywny I, Zmiana D", "MagId", {}},
         {"Jednostka", "JmId I, Nazwa T10, Precyzja I, Zmiana D", "JmId", {}},
-        {"Kraj", "KrajId I, Kod T2, Nazwa T60, UE I", "KrajId", {}},
+        {"Kraj",
+         "KrajId I, Kod T2, Nazwa T60, UE I, "
+         // The country's currency, for customers the order import creates.
+         "WalId I",
+         "KrajId", {}},
         {"Kontrahent",
          "KontrId I, Nazwa T120, NIP T20, Ulica T80, NrDomu T10, NrLokalu T10, KodPocztowy T10, Miasto T60, "
          "KrajId I, EMail T80, Telefon T30, Odbiorca I, Dostawca I, Producent I, Staly I, OsobaFizyczna I, "
-         "Aktywny I, Zmiana D",
-         "KontrId",
-         {"Kontrahent_Zmiana: Zmiana", "Kontrahent_NIP: NIP"}},
+         "Aktywny I, Zmiana D, "
+         // What the customers' list file reads beyond the base columns.
+         "NaPrzelewie1 T120, NaPrzelewie2 T120, Skrot T40, Poczta T60, Bank T80, Konto T40, Fax T30, "
+         "KodKontrahenta T40, NrAnalityki T20, KodKarty T40, PunktyLojalnosciowe F, RabatOdbiorcy F, Opcje I, "
+         "PoziomCen I, FormaPlatOdb I, TerminPlatOdb I, CzynnyVat I, CzynnyUE I, CzynnyNonUE I, Platnik I, "
+         "BlokadaSprzedazy I, "
+         // The order import's payer, period and protection columns.
+         "PlatnikId I, ObslugaOkresu I, Zapomniany I, "
+         // The card, payer, person-type and protection columns of the
+         // customers the order import creates.
+         "DostawcaPlatnik I, KartaAktywna I, TerminKarty D, PoziomRabatu I, IleTypowOsob I, KCStatus I",
+         "KontrId", {"Kontrahent_Zmiana: Zmiana", "Kontrahent_NIP: NIP"}},
         {"KontrOpis", "KontrId I, Znaczenie I, Nr I, Tekst T255", "KontrId, Znaczenie, Nr",
          {"KontrOpis_Znaczenie: Znaczenie, Tekst"}},
         {"Sklep", "SklepId I, NrSklepu I, NrSeryjny T40, Zmiana D", "SklepId", {"Sklep_NrSeryjny: NrSeryjny"}},
@@ -41,9 +58,18 @@ const std::vector<TTabela>& Tabele() {
         {"Kategoria", "KatId I, Nazwa T60, Zmiana D", "KatId", {}},
         {"Towar",
          "TowId I, Kod T40, Nazwa T120, JmId I, VatId I, GrupaId I, AsId I, KatId I, TypTowaru I, CenaDet F, "
-         "CenaHurt F, CenaEw F, CenaZak F, WysylajNaSI I, Aktywny I, Zmiana D",
-         "TowId",
-         {"Towar_Zmiana: Zmiana", "Towar_Kod: Kod"}},
+         "CenaHurt F, CenaEw F, CenaZak F, WysylajNaSI I, Aktywny I, Zmiana D, "
+         // What the goods' list file reads beyond the base columns.
+         "KodSklepu T40, PrefPlu I, CKU T40, Skrot T40, SledzeniePartii I, Indeks1 T40, Indeks2 T40, Waga I, "
+         "Wysokosc I, Szerokosc I, Glebokosc I, IleWZgrzewce F, IleNaPalecie F, Skladowanie I, IleWCalosci F, "
+         "KodCN T20, PodlegaOO I, PodlegaMPP I, StatusZam I, NowoscOd D, NowoscPrzez I, KosztTransportu F, "
+         "KosztPrzechowywania F, KosztInny F, MinCenaSpTILLRO F, AktywnySI I, NazwaSI T120, CenaNoc F, CenaDod F, "
+         "Marza F, NocNarzut F, HurtRabat F, RabatKasowy F, JakieZmianyCen I, OpakId I, IleWOpak F, Tandem I, "
+         "ArtId I, ProducentId I, Opis1 T255, Opis2 T255, Opis3 T255, Opis4 T255, Notatki T255, "
+         "UwagiDoDostaw T255, NrDrukarki I, PlikZdjecia T255, TrwaPromocja I, StaraCenaDet F, StaraCenaHurt F, "
+         "StaraCenaDod F, StaraCenaNoc F, NajnizszaCenaDet F, NajnizszaCenaHurt F, NajnizszaCenaDod F, "
+         "NajnizszaCenaNoc F, Gramatura F, WysylajNaKasy I",
+         "TowId", {"Towar_Zmiana: Zmiana", "Towar_Kod: Kod"}},
         {"Istw", "TowId I, MagId I, StanMag F, BlokadaMag F, CenaMag F, StanMin F, StanMax F, RezerwacjaMag F, Zmiana D",
          "TowId, MagId", {"Istw_Zmiana: Zmiana"}},
         {"SklepTowar", "SklepId I, SklepTowId I, TowId I, Zmiana D", "SklepId, SklepTowId",
@@ -53,18 +79,36 @@ const std::vector<TTabela>& Tabele() {
         {"Dok",
          "DokId I, TypDok I, NrDok T40, Data D, DataDod D, DataPom D, KontrId I, PlatnikId I, MagId I, UzId I, "
          "WalId I, FormaPlat I, Netto F, Brutto F, Opcja1 I, Opcja2 I, Opcja3 I, Param1 I, PoprzedniDokId I, "
-         "Aktywny I, Zmiana D",
+         "Aktywny I, Zmiana D, "
+         // The order import's amounts, states and currency.
+         "NrDokUzytkownika T40, PoziomCen I, RabatProcentowy F, DoZaplaty F, Podatek F, Razem F, StatusZamOdb I, "
+         "ZamOdbBlokujeStany I, CenySprzedazyBrutto I, StatusPotwierdzenia I, WalIdPlatnosci I, Kurs F, "
+         "NrTabeli T40, DataKursu D, NettoWal F, PodatekWal F, BruttoWal F, "
+         // The sale kind and purchase type a settling document's printout
+         // reads (whether its e-invoice variant prints).
+         "RodzajSprzedazy I, TypZakupu I",
          "DokId",
-         {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId"}},
+         {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
+          // The order confirmations' correlated sub-selects.
+          "Dok_Potwierdzenie: TypDok, Opcja2, Opcja3"}},
         {"TekstDok", "DokId I, Znaczenie I, Tekst T255", "DokId, Znaczenie", {"TekstDok_Znaczenie: Znaczenie, Tekst"}},
         {"PozDok",
-         "DokId I, Kolejnosc I, TowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F, Cena F, VatId I",
+         "DokId I, Kolejnosc I, TowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F, Cena F, VatId I, "
+         // The order import's position amounts and states.
+         "TypPozycji I, Stawka I, PoziomCenDomyslnej I, CenaDomyslna F, RabatProcentowy F, CenaPrzedRabatem F, "
+         "IloscOpakowan F, Netto F, Podatek F, Brutto F, CenaWal F, NettoWal F, PodatekWal F, BruttoWal F",
          "DokId, Kolejnosc", {"PozDok_TowId: TowId"}},
         {"TekstPoz", "DokId I, Kolejnosc I, Znaczenie I, Tekst T255", "", {"TekstPoz_Dok: DokId, Kolejnosc"}},
         {"SklepDok",
          "SklepId I, SklepDokId I, DokId I, TypDok I, NrDok T40, Data D, DataDod D, DataPom D, KontrId I, "
-         "Opcja1 I, Zmiana D",
-         "SklepId, SklepDokId", {"SklepDok_DokId: DokId"}},
+         "Opcja1 I, Zmiana D, "
+         // What the order confirmations read of the shop copies: flags,
+         // shop order number, payer and user.
+         "Opcja2 I, Param1 I, PlatnikId I, UzId I",
+         "SklepId, SklepDokId",
+         {"SklepDok_DokId: DokId",
+          // The binding of shop copies: copies not yet bound, by type and flag.
+          "SklepDok_Typ: TypDok, Opcja2, DokId, Param1"}},
         {"SklepTekstDok", "SklepId I, SklepDokId I, Znaczenie I, Tekst T255", "SklepId, SklepDokId, Znaczenie", {}},
         {"SklepPozDok",
          "SklepId I, SklepDokId I, Kolejnosc I, SklepTowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F",
@@ -81,11 +125,67 @@ const std::vector<TTabela>& Tabele() {
         {"ParametrTowWartosc", "ParId I, Kolejnosc I, Tekst T60, Wartosc I", "ParId, Kolejnosc", {}},
         {"KategoriaParametr", "KatId I, Kolejnosc I, ParId I, WartDom I", "KatId, Kolejnosc", {}},
         {"Artykul", "ArtId I, Nazwa T120, Zmiana D", "ArtId", {}},
+
+        // Customers and goods in full: a customer's persons and additional
+        // (numbered) addresses, and a goods item's extra codes, suppliers,
+        // pictures, parameters and product-data parameters.
+        {"KontrOsoba", "KontrId I, Nr I, Nazwisko T80", "KontrId, Nr", {}},
+        {"KontrAdres", "KontrId I, Nr I, Pole I, Tekst T255", "KontrId, Nr, Pole", {}},
+        {"TowKod", "TowId I, Nr I, Kod T40, Ilosc F, Skrot T40, PoziomCen I, PrefPlu I", "TowId, Nr", {}},
+        {"TowDostawca", "TowId I, Nr I, KontrId I", "TowId, Nr", {}},
+        // The picture's bytes as hexadecimal digits: a text column reads the
+        // same on both engines.
+        {"TowZdjecie", "TowId I, Nr I, Nazwa T100, Rozszerzenie T10, Dane T7000000", "TowId, Nr", {}},
+        {"TowParametr", "TowId I, ParamId I, Wartosc I", "TowId, ParamId", {}},
+        {"GrupaWB", "GrupaWBId I, Nazwa T80, Kolejnosc I", "GrupaWBId", {}},
+        {"ParametrWB", "ParamWBId I, GrupaWBId I, Nazwa T80, Kolejnosc I", "ParamWBId", {}},
+        {"TowWartoscWB", "TowId I, ParamWBId I, Tekst T255", "TowId, ParamWBId", {}},
+
+        // The web-shop order import.
+        // The shops an order is meant for.
+        {"DokSklep", "DokId I, SklepId I", "DokId, SklepId", {}},
+        // Rate tables of the foreign currencies, by day.
+        {"KursWaluty", "WalId I, Data D, Kurs F, NrTabeli T40", "WalId, Data", {}},
+        // Closed accounting periods: every date up to the latest one is closed.
+        {"OkresZamkniety", "DataDo D", "DataDo", {}},
+        // Amounts settled on documents.
+        {"Zaplata", "DokId I, Kwota F, Data D", "", {"Zaplata_Dok: DokId"}},
+
+        // What the order import creates besides the order: a customer's bank
+        // accounts and the banks by settlement number, the shipping kinds and
+        // couriers of the logistics dictionary, and the own code numbering of
+        // goods.
+        {"Bank", "BankId I, NrRozliczeniowy T8, Nazwa T120, Adres T120", "BankId", {"Bank_Nr: NrRozliczeniowy"}},
+        {"KontoBankoweKontr", "KontoId I, KontrId I, Numer T40, BankId I, WykazVat I, Domyslne I", "KontoId",
+         {"KontoBankoweKontr_Kontr: KontrId"}},
+        {"RodzajWysylki", "Id I, Nazwa T100", "Id", {}},
+        {"Kurier", "Id I, Nazwa T100", "Id", {}},
+        // Own codes of configuration Konfig: Prefiks and the number, at
+        // least Dlugosc digits, from Nastepny up to Ostatni.
+        {"NumeracjaKodow", "Konfig I, Prefiks T10, Nastepny I, Ostatni I, Dlugosc I", "Konfig", {}},
+
+        // What the order confirmations read: the links of realising
+        // positions to the order positions they realise (central and shop
+        // copies), the documents a document settles, the users' e-mail
+        // configurations and signatures.
+        {"PozDokPowiazanie", "DokId I, Kolejnosc I, Nr I, PowDokId I, PowKolejnosc I", "DokId, Kolejnosc, Nr", {}},
+        {"SklepPozDokPowiazanie", "SklepId I, SklepDokId I, Kolejnosc I, Nr I, PowDokId I, PowKolejnosc I",
+         "SklepId, SklepDokId, Kolejnosc, Nr", {}},
+        // SklepId -1: the settling document is a central one. The later
+        // columns are what a printout of a settling document reads of each
+        // settlement: the amounts settled, paid and still to pay, the
+        // auxiliary amounts, and what the settlement is for.
+        {"DokRozliczenie",
+         "DokId I, SklepId I, Nr I, RozDokId I, RozSklepId I, RozTypDok I, "
+         "Rozliczenie F, DodRozliczenie F, PomRozliczenie F, Zaplacono F, ZaplaconoPodatek F, DoZaplaty F, Saldo F, "
+         "ZaCo T255, KomentarzWB T255",
+         "DokId, SklepId, Nr", {}},
+        {"KonfigEmail", "KonfId I, UzId I, Rodzaj I, TEZIId I", "KonfId", {"KonfigEmail_Uz: UzId, Rodzaj"}},
+        {"PodpisEmail", "PodpisId I, UzId I, Rodzaj I, Domyslny I, Temat T255, Tresc T2000, Podpis T2000", "PodpisId",
+         {}},
     };
     return tabele;
 }
-
-const std::vector<TTabela>& WszystkieTabele();
 
 // Both engines read these type names alike; SQLite gives them the affinity
 // its ODBC driver reports the columns by.
@@ -106,7 +206,7 @@ std::string BezSpacji(const std::string& s) {
 
 std::vector<std::string> TabeleSchematu() {
     std::vector<std::string> out;
-    for (const TTabela& t : WszystkieTabele()) out.push_back(t.Nazwa);
+    for (const TTabela& t : Tabele()) out.push_back(t.Nazwa);
     return out;
 }
 
@@ -141,7 +241,7 @@ bool KluczCalkowityJednejKolumny(const TTabela& ATabela) {
 
 std::vector<std::string> SchematBazy(TKLVSilnik ASilnik) {
     std::vector<std::string> out;
-    for (const TTabela& t : WszystkieTabele()) {
+    for (const TTabela& t : Tabele()) {
         std::string sql = std::string("create table ") + t.Nazwa + " (";
         std::string columns = t.Kolumny;
         size_t start = 0;
@@ -192,199 +292,3 @@ void UsunSchemat(TMCustomDBLink* ALink, TKLVSilnik /*ASilnik*/) {
     const std::vector<std::string> tables = TabeleSchematu();
     for (auto it = tables.rbegin(); it != tables.rend(); ++it) ALink->ExecSQL("drop table if exists " + *it, nullptr);
 }
-
-// --- Customers and goods in full ----------------------------------------------
-// What the customers' and goods' list files read beyond the base columns:
-// further columns of Kontrahent and Towar, and the tables of a customer's
-// persons and additional addresses and of a goods item's extra codes,
-// suppliers, pictures, parameters and product-data parameters.
-namespace {
-
-struct TKolumnyDodatkowe {
-    const char* Tabela;
-    const char* Kolumny;
-};
-
-const std::vector<TKolumnyDodatkowe>& KolumnyKontrahentowITowarow() {
-    static const std::vector<TKolumnyDodatkowe> kolumny = {
-        {"Kontrahent",
-         "NaPrzelewie1 T120, NaPrzelewie2 T120, Skrot T40, Poczta T60, Bank T80, Konto T40, Fax T30, "
-         "KodKontrahenta T40, NrAnalityki T20, KodKarty T40, PunktyLojalnosciowe F, RabatOdbiorcy F, Opcje I, "
-         "PoziomCen I, FormaPlatOdb I, TerminPlatOdb I, CzynnyVat I, CzynnyUE I, CzynnyNonUE I, Platnik I, "
-         "BlokadaSprzedazy I"},
-        {"Towar",
-         "KodSklepu T40, PrefPlu I, CKU T40, Skrot T40, SledzeniePartii I, Indeks1 T40, Indeks2 T40, Waga I, "
-         "Wysokosc I, Szerokosc I, Glebokosc I, IleWZgrzewce F, IleNaPalecie F, Skladowanie I, IleWCalosci F, "
-         "KodCN T20, PodlegaOO I, PodlegaMPP I, StatusZam I, NowoscOd D, NowoscPrzez I, KosztTransportu F, "
-         "KosztPrzechowywania F, KosztInny F, MinCenaSpTILLRO F, AktywnySI I, NazwaSI T120, CenaNoc F, CenaDod F, "
-         "Marza F, NocNarzut F, HurtRabat F, RabatKasowy F, JakieZmianyCen I, OpakId I, IleWOpak F, Tandem I, "
-         "ArtId I, ProducentId I, Opis1 T255, Opis2 T255, Opis3 T255, Opis4 T255, Notatki T255, "
-         "UwagiDoDostaw T255, NrDrukarki I, PlikZdjecia T255, TrwaPromocja I, StaraCenaDet F, StaraCenaHurt F, "
-         "StaraCenaDod F, StaraCenaNoc F, NajnizszaCenaDet F, NajnizszaCenaHurt F, NajnizszaCenaDod F, "
-         "NajnizszaCenaNoc F, Gramatura F, WysylajNaKasy I"},
-    };
-    return kolumny;
-}
-
-const std::vector<TTabela>& TabeleKontrahentowITowarow() {
-    static const std::vector<TTabela> tabele = {
-        {"KontrOsoba", "KontrId I, Nr I, Nazwisko T80", "KontrId, Nr", {}},
-        {"KontrAdres", "KontrId I, Nr I, Pole I, Tekst T255", "KontrId, Nr, Pole", {}},
-        {"TowKod", "TowId I, Nr I, Kod T40, Ilosc F, Skrot T40, PoziomCen I, PrefPlu I", "TowId, Nr", {}},
-        {"TowDostawca", "TowId I, Nr I, KontrId I", "TowId, Nr", {}},
-        // The picture's bytes as hexadecimal digits: a text column reads the
-        // same on both engines.
-        {"TowZdjecie", "TowId I, Nr I, Nazwa T100, Rozszerzenie T10, Dane T7000000", "TowId, Nr", {}},
-        {"TowParametr", "TowId I, ParamId I, Wartosc I", "TowId, ParamId", {}},
-        {"GrupaWB", "GrupaWBId I, Nazwa T80, Kolejnosc I", "GrupaWBId", {}},
-        {"ParametrWB", "ParamWBId I, GrupaWBId I, Nazwa T80, Kolejnosc I", "ParamWBId", {}},
-        {"TowWartoscWB", "TowId I, ParamWBId I, Tekst T255", "TowId, ParamWBId", {}},
-    };
-    return tabele;
-}
-
-// Tables and columns of the web-shop order import: the document's and
-// position's amounts and states, the shops an order is meant for, currency
-// rate tables, closed periods and settled amounts. A customer's numbered
-// addresses are the table KontrAdres above.
-const std::vector<TKolumnyDodatkowe>& KolumnyImportuZamowien() {
-    static const std::vector<TKolumnyDodatkowe> kolumny = {
-        {"Dok",
-         "NrDokUzytkownika T40, PoziomCen I, RabatProcentowy F, DoZaplaty F, Podatek F, Razem F, StatusZamOdb I, "
-         "ZamOdbBlokujeStany I, CenySprzedazyBrutto I, StatusPotwierdzenia I, WalIdPlatnosci I, Kurs F, "
-         "NrTabeli T40, DataKursu D, NettoWal F, PodatekWal F, BruttoWal F"},
-        {"PozDok",
-         "TypPozycji I, Stawka I, PoziomCenDomyslnej I, CenaDomyslna F, RabatProcentowy F, CenaPrzedRabatem F, "
-         "IloscOpakowan F, Netto F, Podatek F, Brutto F, CenaWal F, NettoWal F, PodatekWal F, BruttoWal F"},
-        {"Uzytkownik", "MagId I"},
-        {"Kontrahent", "PlatnikId I, ObslugaOkresu I, Zapomniany I"},
-    };
-    return kolumny;
-}
-
-const std::vector<TTabela>& TabeleImportuZamowien() {
-    static const std::vector<TTabela> tabele = {
-        // The shops an order is meant for.
-        {"DokSklep", "DokId I, SklepId I", "DokId, SklepId", {}},
-        // Rate tables of the foreign currencies, by day.
-        {"KursWaluty", "WalId I, Data D, Kurs F, NrTabeli T40", "WalId, Data", {}},
-        // Closed accounting periods: every date up to the latest one is closed.
-        {"OkresZamkniety", "DataDo D", "DataDo", {}},
-        // Amounts settled on documents.
-        {"Zaplata", "DokId I, Kwota F, Data D", "", {"Zaplata_Dok: DokId"}},
-    };
-    return tabele;
-}
-
-// Customers, countries and service goods created by the order import: the
-// customer's card, payer, person-type and protection columns, the country's
-// currency, a customer's bank accounts and the banks by settlement number,
-// the shipping kinds and couriers of the logistics dictionary, and the own
-// code numbering of goods.
-const std::vector<TKolumnyDodatkowe>& KolumnyKontrahentowZZamowien() {
-    static const std::vector<TKolumnyDodatkowe> kolumny = {
-        {"Kontrahent", "DostawcaPlatnik I, KartaAktywna I, TerminKarty D, PoziomRabatu I, IleTypowOsob I, KCStatus I"},
-        {"Kraj", "WalId I"},
-    };
-    return kolumny;
-}
-
-// What the order confirmations read: the shop copies' flags, shop order
-// number, payer and user; the links of realising positions to the order
-// positions they realise (central and shop copies); the documents a document
-// settles; the users' e-mail configurations and signatures. The indexes
-// serve the binding of shop copies (copies not yet bound, by type and flag)
-// and the confirmations' correlated sub-selects, which the text and
-// position keys already cover.
-const std::vector<TKolumnyDodatkowe>& KolumnyPotwierdzen() {
-    static const std::vector<TKolumnyDodatkowe> kolumny = {
-        {"SklepDok", "Opcja2 I, Param1 I, PlatnikId I, UzId I"},
-    };
-    return kolumny;
-}
-
-const std::vector<TTabela>& TabeleKontrahentowZZamowien() {
-    static const std::vector<TTabela> tabele = {
-        {"Bank", "BankId I, NrRozliczeniowy T8, Nazwa T120, Adres T120", "BankId", {"Bank_Nr: NrRozliczeniowy"}},
-        {"KontoBankoweKontr", "KontoId I, KontrId I, Numer T40, BankId I, WykazVat I, Domyslne I", "KontoId",
-         {"KontoBankoweKontr_Kontr: KontrId"}},
-        {"RodzajWysylki", "Id I, Nazwa T100", "Id", {}},
-        {"Kurier", "Id I, Nazwa T100", "Id", {}},
-        // Own codes of configuration Konfig: Prefiks and the number, at
-        // least Dlugosc digits, from Nastepny up to Ostatni.
-        {"NumeracjaKodow", "Konfig I, Prefiks T10, Nastepny I, Ostatni I, Dlugosc I", "Konfig", {}},
-    };
-    return tabele;
-}
-
-// What a printout of a settling document reads of each settlement: the
-// amounts settled, paid and still to pay, the auxiliary amounts, and what
-// the settlement is for; and of a document its sale kind and purchase type
-// (whether its e-invoice variant prints).
-const std::vector<TKolumnyDodatkowe>& KolumnyRozliczen() {
-    static const std::vector<TKolumnyDodatkowe> kolumny = {
-        {"DokRozliczenie",
-         "Rozliczenie F, DodRozliczenie F, PomRozliczenie F, Zaplacono F, ZaplaconoPodatek F, DoZaplaty F, Saldo F, "
-         "ZaCo T255, KomentarzWB T255"},
-        {"Dok", "RodzajSprzedazy I, TypZakupu I"},
-    };
-    return kolumny;
-}
-
-const std::vector<std::pair<const char*, const char*>>& IndeksyPotwierdzen() {
-    static const std::vector<std::pair<const char*, const char*>> indeksy = {
-        {"SklepDok", "SklepDok_Typ: TypDok, Opcja2, DokId, Param1"},
-        {"Dok", "Dok_Potwierdzenie: TypDok, Opcja2, Opcja3"},
-    };
-    return indeksy;
-}
-
-const std::vector<TTabela>& TabelePotwierdzen() {
-    static const std::vector<TTabela> tabele = {
-        {"PozDokPowiazanie", "DokId I, Kolejnosc I, Nr I, PowDokId I, PowKolejnosc I", "DokId, Kolejnosc, Nr", {}},
-        {"SklepPozDokPowiazanie", "SklepId I, SklepDokId I, Kolejnosc I, Nr I, PowDokId I, PowKolejnosc I",
-         "SklepId, SklepDokId, Kolejnosc, Nr", {}},
-        // SklepId -1: the settling document is a central one.
-        {"DokRozliczenie", "DokId I, SklepId I, Nr I, RozDokId I, RozSklepId I, RozTypDok I", "DokId, SklepId, Nr", {}},
-        {"KonfigEmail", "KonfId I, UzId I, Rodzaj I, TEZIId I", "KonfId", {"KonfigEmail_Uz: UzId, Rodzaj"}},
-        {"PodpisEmail", "PodpisId I, UzId I, Rodzaj I, Domyslny I, Temat T255, Tresc T2000, Podpis T2000", "PodpisId",
-         {}},
-    };
-    return tabele;
-}
-
-// The base tables with the further columns, then the further tables. The
-// texts are kept for the life of the process, as the table list's are.
-const std::vector<TTabela>& WszystkieTabele() {
-    static const std::vector<TTabela> tabele = [] {
-        // A deque keeps every text where it is as more are added.
-        static std::deque<std::string> kolumny;
-        std::vector<TTabela> out = Tabele();
-        for (TTabela& t : out) {
-            std::string k = t.Kolumny;
-            for (const auto* lista : {&KolumnyKontrahentowITowarow(), &KolumnyImportuZamowien(),
-                                      &KolumnyKontrahentowZZamowien(), &KolumnyPotwierdzen()})
-                for (const TKolumnyDodatkowe& d : *lista)
-                    if (std::string(d.Tabela) == t.Nazwa) k += std::string(", ") + d.Kolumny;
-            kolumny.push_back(k);
-            t.Kolumny = kolumny.back().c_str();
-            for (const auto& [tabela, indeks] : IndeksyPotwierdzen())
-                if (std::string(tabela) == t.Nazwa) t.Indeksy.push_back(indeks);
-        }
-        for (const TTabela& t : TabeleKontrahentowITowarow()) out.push_back(t);
-        for (const TTabela& t : TabeleImportuZamowien()) out.push_back(t);
-        for (const TTabela& t : TabeleKontrahentowZZamowien()) out.push_back(t);
-        for (const TTabela& t : TabelePotwierdzen()) out.push_back(t);
-        // Columns the further tables gain.
-        for (TTabela& t : out)
-            for (const TKolumnyDodatkowe& d : KolumnyRozliczen())
-                if (std::string(d.Tabela) == t.Nazwa) {
-                    kolumny.push_back(std::string(t.Kolumny) + ", " + d.Kolumny);
-                    t.Kolumny = kolumny.back().c_str();
-                }
-        return out;
-    }();
-    return tabele;
-}
-
-}  // namespace

@@ -135,38 +135,55 @@ void FindFirstElement(const AnsiString& AText, size_t& ABegin, size_t& AEnd) {
 
 // The parsed element as a tree of nodes, walked with a stack of our own: a
 // file nested deeper than the stack could hold would otherwise end the
-// program instead of being refused.
-void Build(const pugi::xml_node& ARoot, TQXmlNode& ATarget) {
+// program instead of being refused. The walk goes in document order and
+// gives every parsed node back to the parser as soon as it is copied, so
+// that the parser's tree shrinks while ours grows and a file of many small
+// elements is not held twice over as two whole trees.
+void Build(pugi::xml_node ARoot, TQXmlNode& ATarget) {
     struct TKrok {
         pugi::xml_node Zrodlo;
         TQXmlNode* Cel;
         int Glebokosc;
+        pugi::xml_node Nastepne;  // the next child to copy
+        // The direct text parts so far: the first one where the parser
+        // keeps it (most elements have only that), joined ones in Tekst.
+        std::string_view Pierwszy;
+        std::string Tekst;
     };
-    std::vector<TKrok> stos{{ARoot, &ATarget, 1}};
+    ATarget.setName(Utf8ToAnsi(ARoot.name()));
+    std::vector<TKrok> stos;
+    stos.push_back({ARoot, &ATarget, 1, ARoot.first_child(), ARoot.value(), {}});
     while (!stos.empty()) {
-        const TKrok krok = stos.back();
-        stos.pop_back();
-        if (krok.Glebokosc > TQXmlNode::NajwiekszaGlebokosc)
-            Malformed("elementy zagnieżdżone głębiej niż " + std::to_string(TQXmlNode::NajwiekszaGlebokosc));
-        krok.Cel->setName(Utf8ToAnsi(krok.Zrodlo.name()));
-        std::string text;
-        for (const pugi::xml_node& child : krok.Zrodlo.children()) {
-            switch (child.type()) {
+        TKrok& krok = stos.back();
+        if (const pugi::xml_node dziecko = krok.Nastepne) {
+            krok.Nastepne = dziecko.next_sibling();
+            switch (dziecko.type()) {
             case pugi::node_pcdata:
             case pugi::node_cdata:
-                text += child.value();
+                if (krok.Tekst.empty()) krok.Tekst = krok.Pierwszy;
+                krok.Pierwszy = {};
+                krok.Tekst += dziecko.value();
+                krok.Zrodlo.remove_child(dziecko);
                 break;
             case pugi::node_element: {
+                if (krok.Glebokosc + 1 > TQXmlNode::NajwiekszaGlebokosc)
+                    Malformed("elementy zagnieżdżone głębiej niż " + std::to_string(TQXmlNode::NajwiekszaGlebokosc));
                 auto node = new TQXmlNode();
                 krok.Cel->addNodePtr(node);
-                stos.push_back({child, node, krok.Glebokosc + 1});
+                node->setName(Utf8ToAnsi(dziecko.name()));
+                const int glebokosc = krok.Glebokosc + 1;
+                stos.push_back({dziecko, node, glebokosc, dziecko.first_child(), dziecko.value(), {}});  // krok is stale now
                 break;
             }
             default:
                 break;
             }
+            continue;
         }
-        krok.Cel->setValue(Utf8ToAnsi(text));
+        krok.Cel->setValue(Utf8ToAnsi(krok.Tekst.empty() ? krok.Pierwszy : std::string_view(krok.Tekst)));
+        const pugi::xml_node skopiowany = krok.Zrodlo;
+        stos.pop_back();
+        if (!stos.empty()) stos.back().Zrodlo.remove_child(skopiowany);
     }
 }
 
@@ -361,10 +378,13 @@ void TQXmlNode::Clear() {
 
 void TQXmlNode::ParsujUtf8(std::string& AUtf8) {
     UsunOdwolaniaDoZera(AUtf8);
-    // Parsed in place: a large file is not held once more by the parser.
+    // Parsed in place: a large file is not held once more by the parser. An
+    // element's first text is kept in the element (no node of its own):
+    // most elements of an exchange file are one short text.
     pugi::xml_document document;
     const pugi::xml_parse_result result =
-        document.load_buffer_inplace(AUtf8.data(), AUtf8.size(), pugi::parse_default, pugi::encoding_utf8);
+        document.load_buffer_inplace(AUtf8.data(), AUtf8.size(), pugi::parse_default | pugi::parse_embed_pcdata,
+                                     pugi::encoding_utf8);
     if (!result) Malformed(result.description());
     const pugi::xml_node root = document.document_element();
     if (!root) Malformed("brak elementu");

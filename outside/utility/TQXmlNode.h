@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Text.h"
@@ -43,6 +44,7 @@ public:
     void setName(const AnsiString& AName);
     const AnsiString& getValue() const { return FValue; }
     void setValue(const AnsiString& AValue) { FValue = AValue; }
+    void setValue(AnsiString&& AValue) { FValue = std::move(AValue); }
 
     // --- Children ----------------------------------------------------------
     int getCount() const { return FChildren ? static_cast<int>(FChildren->size()) : 0; }

@@ -24,6 +24,14 @@ WPARAM KeyWParam(int key, TShiftState shift) {
     return w;
 }
 
+TShiftState KeyMessageShift(const TMessage& message) {
+    TShiftState s;
+    if (message.LParam & KF_ALTDOWN_BIT) s.Include(ssAlt);
+    if ((message.WParam >> 16) & 1) s.Include(ssShift);
+    if ((message.WParam >> 17) & 1) s.Include(ssCtrl);
+    return s;
+}
+
 LPARAM KeyLParam(TShiftState shift, int repeatCount, bool wasDown) {
     LPARAM l = repeatCount & 0xFFFF;
     if (shift.Contains(ssAlt)) l |= KF_ALTDOWN_BIT;

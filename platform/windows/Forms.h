@@ -220,6 +220,8 @@ extern TExceptionShower ApplicationExceptionShower;
 // 16 and 17 (there is no key-state query to ask afterwards).
 WPARAM KeyWParam(int key, TShiftState shift);
 LPARAM KeyLParam(TShiftState shift, int repeatCount, bool wasDown);
+// The shift state a key message carries (Shift, Ctrl in WParam; Alt in LParam).
+TShiftState KeyMessageShift(const TMessage& message);
 
 // The audible warning; tests count the calls.
 void MessageBeep(unsigned type);

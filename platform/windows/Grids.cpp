@@ -189,9 +189,8 @@ void TCustomGrid::ShowEditor() {
         FInplaceEdit->SetParent(this);
     }
     FEditorMode = true;
-    FInplaceEdit->SetMaxLength(GetEditLimit());
-    FInplaceEdit->SetText(GetEditText(FCol, FRow));
     PlaceEditor();
+    FInplaceEdit->UpdateContents();
     FInplaceEdit->Show();
     if (HandleAllocated() && Focused()) FInplaceEdit->SetFocus();
     FInplaceEdit->SelectAll();
@@ -200,6 +199,8 @@ void TCustomGrid::ShowEditor() {
 
 void TCustomGrid::HideEditor() {
     if (!FEditorMode) return;
+    // A text that does not fit its mask keeps the editor open.
+    if (FInplaceEdit && EditorTextWanted()) FInplaceEdit->ValidateEdit();
     FEditorMode = false;
     if (FInplaceEdit) {
         const bool hadFocus = FInplaceEdit->HandleAllocated() && FInplaceEdit->Focused();
@@ -212,10 +213,12 @@ void TCustomGrid::HideEditor() {
 
 void TCustomGrid::InvalidateEditor() {
     if (FEditorMode && FInplaceEdit) {
-        FInplaceEdit->SetText(GetEditText(FCol, FRow));
         PlaceEditor();
+        FInplaceEdit->UpdateContents();
     }
 }
+
+AnsiString TCustomGrid::GetEditMask(int, int) { return {}; }
 
 void TCustomGrid::WMChar(TMessage& m) {
     const char c = static_cast<char>(m.WParam & 0xFF);
@@ -461,6 +464,13 @@ void TCustomGrid::WMTimer(TMessage& m) {
         MoveCurrent(FCol, FRow - 1);
     else if (FLastMouseY >= ClientHeight())
         MoveCurrent(FCol, FRow + 1);
+}
+
+// The grid that gets the focus while its editor is open hands it on, so
+// that the keys reach the text.
+void TCustomGrid::WMSetFocus(TMessage& m) {
+    TCustomControl::WMSetFocus(m);
+    if (FEditorMode && FInplaceEdit && FInplaceEdit->Showing() && FInplaceEdit->CanFocus()) FInplaceEdit->SetFocus();
 }
 
 void TCustomGrid::WMKillFocus(TMessage& m) {

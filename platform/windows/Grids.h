@@ -159,7 +159,12 @@ protected:
     virtual bool CanEditShow();
     virtual TInplaceEdit* CreateEditor();
     virtual AnsiString GetEditText(int col, int row);
+    // The edit mask of a cell (EditMask.h); empty: none.
+    virtual AnsiString GetEditMask(int col, int row);
     virtual void SetEditText(int col, int row, const AnsiString& text);
+    // Whether the editor's text is checked against its mask before it is
+    // handed on; a text about to be dropped need not be.
+    virtual bool EditorTextWanted() { return true; }
     // 0: no limit.
     virtual int GetEditLimit();
     // Lays the editor on the current cell.
@@ -190,6 +195,7 @@ protected:
     void WMTimer(TMessage& m);
     void WMSize(TMessage& m);
     void WMKillFocus(TMessage& m);
+    void WMSetFocus(TMessage& m);
     void WMChar(TMessage& m);
 
     BRL_MESSAGE_MAP_BEGIN
@@ -200,9 +206,11 @@ protected:
     BRL_MESSAGE(WM_TIMER, WMTimer)
     BRL_MESSAGE(WM_SIZE, WMSize)
     BRL_MESSAGE(WM_KILLFOCUS, WMKillFocus)
+    BRL_MESSAGE(WM_SETFOCUS, WMSetFocus)
     BRL_MESSAGE_MAP_END(TCustomControl)
 
 private:
+    friend class TInplaceEdit;
     void InvalidateCell(int col, int row);
     int ScrollTarget(int code, int bar, int current, int page, int max);
 

@@ -136,8 +136,6 @@ void TWindowBridge::DefaultFor(const TMessage& message) {
     BaseEvent(Current);
 }
 
-namespace {
-
 QImage ImageOf(TDeviceContext& context) {
     cairo_surface_t* surface = context.Surface();
     cairo_surface_flush(surface);
@@ -145,8 +143,6 @@ QImage ImageOf(TDeviceContext& context) {
     return QImage(cairo_image_surface_get_data(surface), b.Width(), b.Height(), cairo_image_surface_get_stride(surface),
                   QImage::Format_RGB32);
 }
-
-}  // namespace
 
 // The frame comes from its kept picture, painted again on WM_NCPAINT when
 // it is out of date; the client area is painted on WM_PAINT, on a surface

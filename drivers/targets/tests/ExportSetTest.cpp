@@ -95,6 +95,9 @@ const Names Fp600Driver = Without(FullInterface, {
     "KLVDLLDFUstawDodParamTransakcji", "KLVDLLDFUstawTxtParamTransakcji",
 });
 
+// The Elzab Omega and Mera drivers: everything but the discount sum.
+const Names ElzabDriver = Without(FullInterface, {"KLVDLLDFUstawDodParamTransakcji"});
+
 // The system printer: a receipt ends and a shift closes only in full.
 const Names FullEndsOnly = Without(FullInterface, {
     "KLVDLLDFZakonczenieTransakcji", "KLVDLLDFZakonczenieTransakcjiEuro", "KLVDLLDFZamkniecieZmianyKasjera",
@@ -110,6 +113,7 @@ TEST(ExportSetTest, TheSetsHaveTheirSizes) {
     EXPECT_EQ(NoDeviceOrTransactionParameters.size(), 39u);
     EXPECT_EQ(Fp600Driver.size(), 35u);
     EXPECT_EQ(FullEndsOnly.size(), 38u);
+    EXPECT_EQ(ElzabDriver.size(), 41u);
 }
 
 TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
@@ -124,6 +128,8 @@ TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
         {"drvdun", &NoDiscountSum},
         {"drvely", &NoDeviceOrTransactionParameters},
         {"drvpax", &Fp600Driver},
+        {"drvopi", &ElzabDriver},
+        {"drvnes", &ElzabDriver},
         {"drvmur", &FullEndsOnly},
     };
     for (const auto& [name, expected] : plugins) {

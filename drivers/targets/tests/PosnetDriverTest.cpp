@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "drivers/posnet/KLVPosnetApi.h"
+#include "interfaces/KLVPosnetApi.h"
 #include "drivers/targets/tests/DriverTestSupport.h"
 #include "drivers/targets/tests/PosnetSimSupport.h"
 #include "outside/host/TKLVDriverHost.h"

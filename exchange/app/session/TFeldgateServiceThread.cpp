@@ -105,6 +105,7 @@ bool TFeldgateServiceThread::Inicjuj(const AnsiString& ASufiks, const AnsiString
         nowa = new WymianaDanych([this] { OdwiedzStrone(); });
         nowa->UstawLog(OnKomunikat);
         nowa->OnCzyZatrzymac = [this] { return Terminated(); };
+        nowa->CzekajNaBlokade = CzekajNaBlokade;
     } catch (...) {
         delete nowa;
         return false;
@@ -215,6 +216,10 @@ void TFeldgateServiceThread::Harmonogram() {
     auto przebieg = [&](bool AEksport, bool ZPamiecia, uint32_t& Ostatni) {
         bool koniec = false;
         const bool udany = AEksport ? Eksport() : Import();
+        if (!CzekajNaBlokade && !Wymiana->OdmowaBlokady().empty()) {
+            FKoniecBoZajeta = true;
+            return true;
+        }
         if (udany && ZPamiecia) {
             try {
                 koniec = SprawdzPamiec(proces);
@@ -233,10 +238,10 @@ void TFeldgateServiceThread::Harmonogram() {
         bool eksport = n.Eksport, import = n.Import;
         if (eksport && import) {
             if (n.ImportPierwszy) {
-                przebieg(false, false, ostatniImport);
+                if (przebieg(false, false, ostatniImport)) return;
                 import = false;
             } else {
-                przebieg(true, false, ostatniEksport);
+                if (przebieg(true, false, ostatniEksport)) return;
                 eksport = false;
             }
         }

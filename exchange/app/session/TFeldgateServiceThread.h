@@ -56,6 +56,9 @@ class TFeldgateServiceThread : public TThread {
     static bool RestartPrzezMenedzeraUslug();
     // Whether the thread ended for such a restart of the process's own.
     bool KoniecDlaRestartu() const { return FKoniecDlaRestartu; }
+    // Whether the thread ended because another process holds the exchange
+    // and this service was told not to wait for it (CzekajNaBlokade).
+    bool KoniecBoZajeta() const { return FKoniecBoZajeta; }
     // The address the page visit asks for: "http://" in front of one that
     // starts with "www" or holds no "http".
     static AnsiString AdresStrony(const AnsiString& Strona);
@@ -69,6 +72,9 @@ class TFeldgateServiceThread : public TThread {
     WymianaDanych* Wymiana = nullptr;
     // Memory use above this many whole MiB is excessive.
     int ProgPamieciMB = 1400;
+    // False for a service started by hand: it ends when another process
+    // holds the exchange instead of waiting for it. Set before Inicjuj.
+    bool CzekajNaBlokade = true;
     // Called when Execute has ended, however it ended.
     std::function<void()> OnZakonczony;
 
@@ -87,4 +93,5 @@ private:
     bool CzekajSekund(int ASekund);
     pid_t FRestart = -1;
     std::atomic<bool> FKoniecDlaRestartu{false};
+    std::atomic<bool> FKoniecBoZajeta{false};
 };

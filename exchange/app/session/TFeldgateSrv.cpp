@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "exchange/app/FolderDanych.h"
 #include "exchange/app/TSrvLog.h"
@@ -184,9 +185,14 @@ void TFeldgateSrv::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool /*Po
     }
 }
 
+bool TFeldgateSrv::UruchomionaRecznie() {
+    return isatty(STDERR_FILENO) && std::getenv("INVOCATION_ID") == nullptr;
+}
+
 bool TFeldgateSrv::ServiceStart() {
     Watek = std::make_unique<TFeldgateServiceThread>();
     Watek->ProgPamieciMB = ProgPamieciMB;
+    Watek->CzekajNaBlokade = !UruchomionaRecznie();
     OtworzPlikLogu();
     if (isatty(STDERR_FILENO))
         std::fprintf(stderr, "feldgate: the service runs; its log is %s\n", AnsiToUtf8(SciezkaLogu()).c_str());
@@ -245,6 +251,8 @@ int TFeldgateSrv::Uruchom() {
             // The worker ended by itself: a memory restart of the process's
             // own, a stop after a memory restart that got no stop request,
             // or a failure that ended the thread.
+            // A service started by hand that found the exchange taken has
+            // already said so on the terminal.
             const bool restart = Watek && Watek->KoniecDlaRestartu();
             ServiceStop();
             return restart ? KodWyjsciaRestartuPamieci : 1;

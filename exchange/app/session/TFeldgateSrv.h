@@ -41,6 +41,10 @@ public:
                                 int Minuta, int Sekunda);
 
     bool ServiceStart();
+    // Whether a person started the service on a terminal: its standard
+    // error is one, and no service manager started it (systemd sets
+    // INVOCATION_ID in every unit it starts).
+    static bool UruchomionaRecznie();
     void ServiceStop();
     void WatekZakonczony();
 

@@ -74,8 +74,7 @@ bool TKLVBlokadaWymiany::ZablokujPlik(const std::string& Sciezka, const AnsiStri
         return false;
     }
     if (::flock(plik, LOCK_EX | LOCK_NB) != 0) {
-        FBlad = Ansi("Wymianę danych ") + Czego + Ansi(" wykonuje inny proces (blokada ") + Utf8ToAnsi(Sciezka) +
-                Ansi("); ta usługa czeka, aż tamten skończy pracę");
+        FBlad = Ansi("Wymianę danych ") + Czego + Ansi(" wykonuje inny proces (blokada ") + Utf8ToAnsi(Sciezka) + ")";
         ::close(plik);
         return false;
     }
@@ -97,7 +96,7 @@ bool TKLVBlokadaWymiany::ZablokujBaze(TKLVBazaDanych* Baza) {
     if (Liczba(Baza, AnsiString("select case when pg_try_advisory_lock(") + KluczBlokady + ") then 1 else 0 end as N") == 1)
         return true;
     FBlad = Ansi("Wymianę danych na bazie ") + Baza->NazwaPolaczenia +
-            Ansi(" wykonuje inny proces (blokada serwera bazy); ta usługa czeka, aż tamten skończy pracę");
+            Ansi(" wykonuje inny proces (blokada serwera bazy)");
     return false;
 }
 

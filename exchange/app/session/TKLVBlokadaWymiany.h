@@ -34,7 +34,8 @@ public:
 
     // Takes, without waiting, every lock of the folders and the database
     // that it does not hold yet; false when another holder has one or a lock
-    // file cannot be opened (Blad() tells which). Locks taken stay taken.
+    // file cannot be opened (Blad() tells which, without saying what the
+    // caller does about it). Locks taken stay taken.
     bool Zablokuj(const std::vector<AnsiString>& Foldery, TKLVBazaDanych* Baza);
     // Whether the last successful Zablokuj took over after a refusal: what
     // the other holder wrote meanwhile (the sent state) must be read again.

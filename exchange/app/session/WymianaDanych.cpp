@@ -187,7 +187,10 @@ bool WymianaDanych::ZBlokada(const std::function<void()>& Krok) {
     if (!Blokada->Zablokuj(foldery, BazaDanych)) {
         // Said once; a service that waits for another says nothing more
         // until the reason changes.
-        if (Blokada->Blad() != FOstatniaOdmowa) Komunikat(Blokada->Blad(), plWarning);
+        if (!CzekajNaBlokade)
+            Komunikat(Blokada->Blad() + Ansi("; usługa uruchomiona ręcznie kończy pracę"), plSevere);
+        else if (Blokada->Blad() != FOstatniaOdmowa)
+            Komunikat(Blokada->Blad() + Ansi("; ta usługa czeka, aż tamten skończy pracę"), plWarning);
         FOstatniaOdmowa = Blokada->Blad();
         return false;
     }

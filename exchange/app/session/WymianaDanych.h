@@ -87,6 +87,12 @@ public:
     // The stop request of the service, handed to the exporter and the
     // importer, which ask it between the steps of a run.
     std::function<bool()> OnCzyZatrzymac;
+    // A service started by hand on a terminal does not wait for another
+    // one that holds the exchange: its operator is told and it ends.
+    bool CzekajNaBlokade = true;
+    // Why the last run could not take the exchange lock; empty after a run
+    // that took it.
+    const AnsiString& OdmowaBlokady() const { return FOstatniaOdmowa; }
 
 private:
     // Runs one exchange step while holding the exchange folder's lock;

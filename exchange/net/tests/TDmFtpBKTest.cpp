@@ -1,4 +1,5 @@
 #include "exchange/net/TDmFtpBK.h"
+#include "exchange/net/TDmKLVFTP.h"
 
 #include <gtest/gtest.h>
 
@@ -266,10 +267,46 @@ TEST(TKonfigTest, TheConfigurationsTlsChoicesMapToWhatTheClientDoes) {
     // "UseImplicitTLS", "UseRequireTLS"; the client numbers modes 0 none,
     // 1 implicit, 2 explicit required, 3 explicit when offered.
     EXPECT_EQ(TrybTLSZKonfiguracji(0), 0);
-    EXPECT_EQ(TrybTLSZKonfiguracji(1), TKLVKlientFtp::tlsJesliMozna);
-    EXPECT_EQ(TrybTLSZKonfiguracji(2), TKLVKlientFtp::tlsNiejawny);
-    EXPECT_EQ(TrybTLSZKonfiguracji(3), TKLVKlientFtp::tlsWymagany);
+    EXPECT_EQ(TrybTLSZKonfiguracji(1), tlsJesliMozna);
+    EXPECT_EQ(TrybTLSZKonfiguracji(2), tlsNiejawny);
+    EXPECT_EQ(TrybTLSZKonfiguracji(3), tlsWymagany);
     EXPECT_EQ(TrybTLSZKonfiguracji(9), 0);
+}
+
+TEST(TKonfigTest, TheModulesRecordAndTheClientsSettingsComeFromOnePlace) {
+    TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
+    const TKLVUstawieniaSieci Poprzednie = Siec;
+    Siec.PlikCA = "/etc/klv/ca.pem";
+    Siec.KatalogCA = "/etc/klv/ca";
+    TKLVUstawieniaSieci::Ustaw(Siec);
+    const struct {
+        int PortModulu, PortKlienta;
+    } Porty[] = {{-1, 21}, {2121, 2121}, {0x10015, 0x15}};
+    for (const auto& P : Porty) {
+        TKLVFTPKonfig M;
+        M.Host = "sklep";
+        M.Uzytkownik = "u";
+        M.Haslo = "h";
+        M.Port = P.PortModulu;
+        M.KatalogFTP = "in";
+        M.TimeoutOdczytu = 700;
+        M.Pasywny = 1;
+        M.TrybTLS = tlsWymagany;
+        M.WersjaTLS = wersjaTLS11;
+        const TKLVKlientFtp::TUstawienia U = UstawieniaKlientaFtp(KonfiguracjaFtp(M));
+        EXPECT_EQ(U.Port, P.PortKlienta) << P.PortModulu;
+        EXPECT_EQ(KonfiguracjaFtp(M).KatalogZdalny, "in");
+        EXPECT_EQ(U.Host, "sklep");
+        EXPECT_EQ(U.Uzytkownik, "u");
+        EXPECT_EQ(U.Haslo, "h");
+        EXPECT_TRUE(U.Pasywny);
+        EXPECT_EQ(U.TimeoutOdczytu, 700);
+        EXPECT_EQ(U.TrybTLS, tlsWymagany);
+        EXPECT_EQ(U.WersjaTLS, wersjaTLS11);
+        EXPECT_EQ(U.PlikCA, "/etc/klv/ca.pem");
+        EXPECT_EQ(U.KatalogCA, "/etc/klv/ca");
+    }
+    TKLVUstawieniaSieci::Ustaw(Poprzednie);
 }
 
 TEST_F(FtpBKTest, ExplicitTlsChosenInTheConfigurationSpeaksTls) {

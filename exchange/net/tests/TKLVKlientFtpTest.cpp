@@ -18,9 +18,9 @@ protected:
         delete CA;
         CA = nullptr;
     }
-    static TKLVKlientFtp::TUstawienia Ustawienia(const TSerwerFtp& S, int TrybTLS = TKLVKlientFtp::tlsBrak) {
+    static TKLVKlientFtp::TUstawienia Ustawienia(const TSerwerFtp& S, int TrybTLS = tlsBrak) {
         TKLVKlientFtp::TUstawienia U;
-        U.Host = TrybTLS == TKLVKlientFtp::tlsBrak ? "127.0.0.1" : "localhost";
+        U.Host = TrybTLS == tlsBrak ? "127.0.0.1" : "localhost";
         U.Port = S.Port();
         U.Uzytkownik = S.Uzytkownik();
         U.Haslo = S.Haslo();
@@ -74,10 +74,10 @@ TEST_F(KlientFtpTest, ExplicitAndImplicitTlsSessionsRunEveryCommand) {
     struct {
         TSerwerFtp::TRodzaj Serwer;
         int Tryb;
-    } Przypadki[] = {{TSerwerFtp::JawnyTLS, TKLVKlientFtp::tlsWymagany},
-                     {TSerwerFtp::JawnyTLS, TKLVKlientFtp::tlsJesliMozna},
-                     {TSerwerFtp::WymaganyTLS, TKLVKlientFtp::tlsWymagany},
-                     {TSerwerFtp::NiejawnyTLS, TKLVKlientFtp::tlsNiejawny}};
+    } Przypadki[] = {{TSerwerFtp::JawnyTLS, tlsWymagany},
+                     {TSerwerFtp::JawnyTLS, tlsJesliMozna},
+                     {TSerwerFtp::WymaganyTLS, tlsWymagany},
+                     {TSerwerFtp::NiejawnyTLS, tlsNiejawny}};
     for (const auto& P : Przypadki) {
         TSerwerFtp S = TSerwerFtp::Vsftpd(P.Serwer, CA);
         if (!S.Dziala())
@@ -95,13 +95,13 @@ TEST_F(KlientFtpTest, ACertificateForAnotherHostOrWithoutTheAuthorityIsRefused) 
     if (!S.Dziala())
         GTEST_SKIP() << S.Powod();
     TKLVKlientFtp K;
-    TKLVKlientFtp::TUstawienia U = Ustawienia(S, TKLVKlientFtp::tlsWymagany);
+    TKLVKlientFtp::TUstawienia U = Ustawienia(S, tlsWymagany);
     U.PlikCA = Obcy.PlikCA;
     EXPECT_THROW(K.Polacz(U), Exception) << "the certificate names shop.example, not localhost";
     EXPECT_FALSE(K.Gotowy());
 
     TSerwerFtp Wlasciwy = TSerwerFtp::Vsftpd(TSerwerFtp::WymaganyTLS, CA);
-    U = Ustawienia(Wlasciwy, TKLVKlientFtp::tlsWymagany);
+    U = Ustawienia(Wlasciwy, tlsWymagany);
     U.PlikCA = Obcy.PlikCA;
     EXPECT_THROW(K.Polacz(U), Exception) << "signed by an authority we do not trust";
 }
@@ -111,7 +111,7 @@ TEST_F(KlientFtpTest, RequiredTlsFailsAgainstAPlainServer) {
     if (!S.Dziala())
         GTEST_SKIP() << S.Powod();
     TKLVKlientFtp K;
-    EXPECT_THROW(K.Polacz(Ustawienia(S, TKLVKlientFtp::tlsWymagany)), Exception);
+    EXPECT_THROW(K.Polacz(Ustawienia(S, tlsWymagany)), Exception);
 }
 
 TEST_F(KlientFtpTest, ServerAnswersReachTheCaller) {
@@ -156,6 +156,20 @@ TEST_F(KlientFtpTest, NamesThatWouldCarryASecondCommandAreRefused) {
     EXPECT_THROW(K.ZmienKatalog("x\nRMD y"), Exception);
     for (const auto& P : S.Polecenia())
         EXPECT_EQ(P.find("DELE"), std::string::npos) << P;
+}
+
+TEST(KlientFtpNazwy, OnlyPlainFileNamesFromAListingMayBecomeLocalFiles) {
+    const struct {
+        const char* Nazwa;
+        bool Dozwolona;
+    } Przypadki[] = {
+        {"imp_dok_0001_1.xml", true}, {".ukryty", true},       {"a b.XML", true},   {"", false},
+        {".", false},                 {"..", false},            {"a..b.xml", false}, {"../a.xml", false},
+        {"in/a.xml", false},          {"in\\a.xml", false},    {"a\tb.xml", false}, {"a.xml\r", false},
+        {"a\x7F.xml", false},
+    };
+    for (const auto& P : Przypadki)
+        EXPECT_EQ(KLVFtpNazwaPlikuZListy(P.Nazwa), P.Dozwolona) << P.Nazwa;
 }
 
 TEST_F(KlientFtpTest, ADroppedDownloadLeavesNoLocalFile) {

@@ -22,7 +22,7 @@ def main():
     p.add_argument("--key")
     p.add_argument("--log")
     p.add_argument("--fault", action="append", default=[],
-                   help="refuse-rename, refuse-size, drop-retr, drop-stor, slow-<ms>, refuse-nlst-found")
+                   help="refuse-rename, refuse-size, drop-retr, drop-stor, drop-stor-once, slow-<ms>, refuse-nlst-found")
     a = p.parse_args()
 
     auth = DummyAuthorizer()
@@ -50,6 +50,12 @@ def main():
                 return
             if cmd == "NLST" and "refuse-nlst-found" in faults:
                 self.respond("550 No files found.")
+                return
+            if cmd == "STOR" and "drop-stor-once" in faults:
+                # Cut the first upload's connection only, as a server that
+                # drops an idle or broken session would.
+                faults.discard("drop-stor-once")
+                self.close()
                 return
             if cmd in ("RETR", "STOR") and ("drop-" + cmd.lower()) in faults:
                 # Cut the control connection before any data moves.

@@ -533,4 +533,13 @@ void StartPostgres() { Server().Start(); }
 
 // The PostgreSQL driver keeps a few bytes per connection until the process
 // ends; that is the driver's, not ours, and must not fail the sanitizer runs.
-extern "C" const char* __lsan_default_suppressions() { return "leak:psqlodbca.so\n"; }
+// The window programs that read a database (the data grid over a query)
+// also carry the toolkit's process-long caches.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:psqlodbca.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libQt6Core.so\n"
+           "leak:libQt6Gui.so\n"
+           "leak:libQt6Widgets.so\n"
+           "leak:libdbus-1.so\n";
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "library/data/testsupport/OdbcTestEngines.h"
+
 namespace {
 
 struct TPrzypadek {
@@ -57,6 +59,15 @@ const TPrzypadek Przypadki[] = {
      "select \"top\" from t /* select top 1 getdate() */ where a = :top"},
     {"select 'it''s', '\\' from t", "select 'it''s', '\\' from t", "select 'it''s', '\\' from t"},
     // Not a clause of a select: left alone.
+    // The days after a date, in both forms the retail statements use.
+    {"select NrDok from Dok D where dateadd(day, D.TerminPlat, D.Data) <= '2026/12/17 00:00:00'",
+     "select NrDok from Dok D where datetime(D.Data, '+' || (D.TerminPlat) || ' days') <= '2026-12-17 00:00:00'",
+     "select NrDok from Dok D where (D.Data + (D.TerminPlat) * interval '1 day') <= '2026/12/17 00:00:00'"},
+    {"select NrDok from Dok D where cast(D.Data as date) + D.TerminPlat <= '2026/12/17 00:00:00'",
+     "select NrDok from Dok D where date(D.Data, '+' || (D.TerminPlat) || ' days') <= '2026-12-17 00:00:00'",
+     "select NrDok from Dok D where cast(D.Data as date) + D.TerminPlat <= '2026/12/17 00:00:00'"},
+    {"select cast(Data as date), cast(Data as date) + 7 from Dok", "select date(Data), date(Data, '+' || (7) || ' days') from Dok",
+     "select cast(Data as date), cast(Data as date) + 7 from Dok"},
     {"select top from t", "select top from t", "select top from t"},
     {"select getdate from t", "select getdate from t", "select getdate from t"},
     {"", "", ""},
@@ -72,3 +83,29 @@ TEST(TKLVDialektSQLTest, RetailStatementsBecomeEachEnginesText) {
 }
 
 }  // namespace
+
+// The two forms of "the date n days after", run on each engine: an invoice
+// due before the limit is found, one due after it is not.
+class TKLVDialektSQLEngines : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TKLVDialektSQLEngines, DaysAfterADateCompareAsDates) {
+    const std::string engine = GetParam();
+    const TKLVSilnik silnik = engine == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
+    OdbcTestEngines::DropTable(engine, "DialektDni");
+    OdbcTestEngines::Exec(engine, "create table DialektDni (NrDok varchar(10), Data timestamp, TerminPlat integer)");
+    OdbcTestEngines::Exec(engine, "insert into DialektDni values ('A', '2026-12-01 10:00:00', 10)");
+    OdbcTestEngines::Exec(engine, "insert into DialektDni values ('B', '2026-12-10 00:00:00', 14)");
+    for (const char* due : {"dateadd(day, D.TerminPlat, D.Data)", "cast(D.Data as date) + D.TerminPlat"}) {
+        SCOPED_TRACE(due);
+        const AnsiString sql = DostosujSQL(AnsiString("select D.NrDok from DialektDni D where ") + due +
+                                               " <= '2026/12/17 00:00:00' order by D.NrDok",
+                                           silnik);
+        const auto rows = OdbcTestEngines::QueryRaw(engine, sql);
+        ASSERT_EQ(rows.size(), 1u) << sql;
+        ASSERT_TRUE(rows[0][0]);
+        EXPECT_EQ(*rows[0][0], "A");
+    }
+    OdbcTestEngines::DropTable(engine, "DialektDni");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TKLVDialektSQLEngines, ::testing::ValuesIn(OdbcTestEngines::Names()));

@@ -77,6 +77,41 @@ TEST(TQXmlNodeTest, AReferenceToCharacterZeroIsDroppedAndTheRestOfTheTextKept) {
     }
 }
 
+// The value is the element's direct text parts joined in document order,
+// however the parser keeps them (the first text in the element, the others
+// as nodes of their own); children keep their values and their order.
+TEST(TQXmlNodeTest, TextPartsJoinInDocumentOrderAndChildrenKeepTheirOrder) {
+    const struct {
+        const char* Xml;
+        const char* Wartosc;
+        const char* Dzieci;  // name=value of each child, in order
+    } przypadki[] = {
+        {"<a>t</a>", "t", ""},
+        {"<a><![CDATA[x]]>y</a>", "xy", ""},
+        {"<a>y<![CDATA[<x>]]>z</a>", "y<x>z", ""},
+        {"<a>p<b>q</b>r</a>", "pr", "b=q;"},
+        {"<a><!--c-->t<?pi x?>u</a>", "tu", ""},
+        {"<a>\r\n <b>1</b>\r\n <c/>\r\n <b>3<d>4</d></b>\r\n</a>", "", "b=1;c=;b=3;"},
+        {"<a><b></b>&amp;&#x105;</a>", "&\xB9", "b=;"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Xml);
+        AnsiString text = p.Xml;
+        TQXmlNode node;
+        node.QXmlParseOddajac(text);
+        EXPECT_EQ(node.getValue(), p.Wartosc);
+        std::string dzieci;
+        for (int i = 0; i < node.getCount(); ++i)
+            dzieci += node.getNode(i).getName() + "=" + node.getNode(i).getValue() + ";";
+        EXPECT_EQ(dzieci, p.Dzieci);
+    }
+    AnsiString text = "<a><b>3<d>4</d><d>5</d></b></a>";
+    TQXmlNode node;
+    node.QXmlParse(text);
+    ASSERT_EQ(node.getNode(0).getCount(), 2);
+    EXPECT_EQ(node.getNode(0).getNode(1).getValue(), "5");
+}
+
 TEST(TQXmlNodeTest, CopiesAreDeepAndChildrenAreOwned) {
     TQXmlNode leaf("id", "7");
     TQXmlNode group("towar");

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -100,5 +101,7 @@ QString ToQt(const AnsiString& text);
 // text the canvas measured fits what the toolkit draws.
 QFont ToQtFont(const TFont& font);
 AnsiString FromQt(const QString& text);
+// The pixels of an image surface, shared with it (valid while it lives).
+QImage ImageOf(TDeviceContext& context);
 
 }  // namespace brassel_windows_detail

@@ -2,8 +2,12 @@
 // database, each under a connection name of its own: the exchange lock is
 // the folder's and the database's, so one of them works and the other waits.
 // Every order is stored once and none is refused.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,6 +16,7 @@
 #include <thread>
 
 #include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/session/TKLVBlokadaWymiany.h"
 #include "exchange/import/tests/ImportTestSupport.h"
 
 extern char** environ;
@@ -139,6 +144,106 @@ TEST_P(DwieUslugi, OneWorksTheOtherWaitsAndEveryOrderIsStoredOnce) {
     for (const auto& u : Uslugi)
         if (CzytajBajty(u.Log).find("Rozpoczynam import pliku") != std::string::npos) ++importujace;
     EXPECT_EQ(importujace, 1) << logi;
+}
+
+namespace {
+
+// A service on a terminal of its own (a pseudo-terminal), as a person starts
+// it from a shell; what it prints there is kept.
+struct TUslugaNaTerminalu {
+    pid_t Pid = -1;
+    int Terminal = -1;
+    std::string Wypisano;
+
+    TUslugaNaTerminalu(const std::string& Sufiks, const std::string& Polaczenie, bool PodMenedzeremUslug) {
+        std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=" + Polaczenie, "-IDENT=admin",
+                                      "-srv", "-CZEKAJ=0"};
+        Pid = forkpty(&Terminal, nullptr, nullptr, nullptr);
+        if (Pid == 0) {
+            // The PostgreSQL driver leaves a few bytes at exit, which a
+            // sanitizer build would report as the exit status under test.
+            setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+            if (PodMenedzeremUslug)
+                setenv("INVOCATION_ID", "0123456789abcdef0123456789abcdef", 1);
+            else
+                unsetenv("INVOCATION_ID");
+            std::vector<char*> argv;
+            for (auto& s : a) argv.push_back(s.data());
+            argv.push_back(nullptr);
+            execv(FELDGATE_PROGRAM, argv.data());
+            _exit(127);
+        }
+    }
+    ~TUslugaNaTerminalu() {
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+        if (Terminal >= 0) close(Terminal);
+    }
+    // Reads what the service prints until the text appears or the terminal
+    // closes (an empty text: until it closes); the deadline only keeps a
+    // broken build from hanging the suite.
+    bool CzekajNa(const std::string& Tekst) {
+        const auto jest = [&] { return !Tekst.empty() && Wypisano.find(Tekst) != std::string::npos; };
+        const auto koniec = Zegar::now() + std::chrono::seconds(120);
+        while (!jest() && Zegar::now() < koniec) {
+            pollfd p{Terminal, POLLIN, 0};
+            if (poll(&p, 1, 200) <= 0) continue;
+            char bufor[512];
+            const ssize_t n = read(Terminal, bufor, sizeof bufor);
+            if (n <= 0) break;
+            Wypisano.append(bufor, static_cast<size_t>(n));
+        }
+        return jest();
+    }
+    const std::string& WszystkoWypisane() {
+        CzekajNa("");
+        return Wypisano;
+    }
+    int Zakoncz(int Sygnal) {
+        if (Sygnal) kill(Pid, Sygnal);
+        int status = 0;
+        waitpid(Pid, &status, 0);
+        Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+}  // namespace
+
+// Another process holds the exchange folder. Started by hand on a terminal,
+// the service says so there and ends with a failure status; started by the
+// service manager, it waits for its turn as the test above shows.
+TEST_P(DwieUslugi, StartedByHandOnATakenExchangeItSaysWhyAndEnds) {
+    const std::string blokada = TKLVBlokadaWymiany::PlikBlokadyFolderu(Utf8ToAnsi(FFolder.Sciezka()));
+    const int trzymana = open(blokada.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(trzymana, 0);
+    ASSERT_EQ(flock(trzymana, LOCK_EX | LOCK_NB), 0);
+    const std::string sufiks = "_Reczna_x2D" + std::to_string(getpid());
+    {
+        TUslugaNaTerminalu reczna(sufiks, "Test", false);
+        ASSERT_GT(reczna.Pid, 0);
+        ASSERT_TRUE(reczna.CzekajNa("kończy pracę")) << reczna.Wypisano;
+        EXPECT_NE(reczna.Wypisano.find("wykonuje inny proces"), std::string::npos) << reczna.Wypisano;
+        EXPECT_EQ(reczna.Zakoncz(0), 1) << reczna.WszystkoWypisane();
+    }
+    {
+        TUslugaNaTerminalu podMenedzerem(sufiks, "Test", true);
+        ASSERT_GT(podMenedzerem.Pid, 0);
+        // Its refusal goes to the log only; on the terminal it stays quiet
+        // and keeps running until it is stopped.
+        const std::string log = FolderProgramuTestu() + "/Feldgate" + sufiks + ".log";
+        const auto koniec = Zegar::now() + std::chrono::seconds(120);
+        while (CzytajBajty(log).find("ta usługa czeka") == std::string::npos && Zegar::now() < koniec)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_NE(CzytajBajty(log).find("ta usługa czeka"), std::string::npos) << CzytajBajty(log);
+        EXPECT_EQ(waitpid(podMenedzerem.Pid, nullptr, WNOHANG), 0) << "the managed service ended";
+        EXPECT_EQ(podMenedzerem.Zakoncz(SIGTERM), 0) << podMenedzerem.WszystkoWypisane();
+        std::remove(log.c_str());
+    }
+    close(trzymana);
+    EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, DwieUslugi, ::testing::Values("sqlite", "postgresql"));

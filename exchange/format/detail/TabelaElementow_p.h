@@ -1,0 +1,119 @@
+#pragma once
+// A list writer as a flat table: one rule per element number, looked up in
+// constant time while the definition's group is visited by position. A rule
+// is either the element's text (the element is always written) or a fill of
+// the node (children, a value, or nothing) that answers false to leave the
+// element out. The rules see one context: what the writer works with for
+// the record being written.
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/format/DefinicjePol.h"
+#include "exchange/format/IElement.h"
+#include "exchange/format/detail/Renderowanie_p.h"
+#include "outside/utility/TQXmlNode.h"
+
+namespace detail {
+
+template <class TKontekst>
+struct TRegulaElementu {
+    using TTekst = AnsiString (*)(TKontekst&);
+    using TWypelnienie = bool (*)(TKontekst&, TQXmlNode&);
+
+    int Numer = -1;
+    TTekst Tekst = nullptr;
+    TWypelnienie Wypelnienie = nullptr;
+
+    TRegulaElementu() = default;
+    TRegulaElementu(int ANumer, TTekst ATekst) : Numer(ANumer), Tekst(ATekst) {}
+    TRegulaElementu(int ANumer, TWypelnienie AWypelnienie) : Numer(ANumer), Wypelnienie(AWypelnienie) {}
+};
+
+template <class TKontekst>
+class TTabelaElementow {
+public:
+    TTabelaElementow(std::initializer_list<TRegulaElementu<TKontekst>> Reguly) {
+        for (const TRegulaElementu<TKontekst>& Regula : Reguly) {
+            if (Regula.Numer >= static_cast<int>(FReguly.size()))
+                FReguly.resize(Regula.Numer + 1);
+            FReguly[Regula.Numer] = Regula;
+        }
+    }
+
+    // Fills the element's node by its rule; false for a number without one.
+    bool Wypelnij(TKontekst& K, const IElement& E, TQXmlNode& W) const {
+        const int Numer = E.Id();
+        if (Numer < 0 || Numer >= static_cast<int>(FReguly.size()))
+            return false;
+        const TRegulaElementu<TKontekst>& Regula = FReguly[Numer];
+        if (Regula.Tekst) {
+            W.setValue(Regula.Tekst(K));
+            return true;
+        }
+        return Regula.Wypelnienie && Regula.Wypelnienie(K, W);
+    }
+
+    // The group's elements, each under the target node.
+    void DodajElementy(const GrupaPol& Grupa, TQXmlNode& Cel, TKontekst& K) const {
+        DodajElementyGrupy(Grupa, Cel, [&](const IElement& E, TQXmlNode& W) { return Wypelnij(K, E, W); });
+    }
+
+    // One node named after the group, holding the group's elements.
+    std::unique_ptr<TQXmlNode> Wezel(const GrupaPol& Grupa, TKontekst& K) const {
+        return WezelGrupy(Grupa, [&](const IElement& E, TQXmlNode& W) { return Wypelnij(K, E, W); });
+    }
+
+private:
+    std::vector<TRegulaElementu<TKontekst>> FReguly;  // by element number
+};
+
+// Sets the node's value; true, for rules that write the element.
+inline bool Ustaw(TQXmlNode& W, const AnsiString& Tekst) {
+    W.setValue(Tekst);
+    return true;
+}
+
+// An element written without a value: the shop reads it, this system has
+// nothing for it.
+template <class TKontekst>
+AnsiString BezWartosci(TKontekst&) {
+    return AnsiString();
+}
+
+// What every writer's rules share: the configuration's texts and number
+// formats, and the definition for the sub-lists.
+struct TKontekstZapisu {
+    const SkIntKLVKonfig& Konfig;
+    const DefinicjePol& Definicja;
+
+    AnsiString Flaga(bool Wartosc) const { return Wartosc ? Konfig.TekstTak : Konfig.TekstNie; }
+};
+
+// The context of one record of a dictionary, a sub-list entry or the shop.
+template <class TRekord>
+struct TRekordWZapisie : TKontekstZapisu {
+    const TRekord& R;
+};
+
+// A sub-list: under the target node one node per entry, named after the
+// group `Numer` and filled by the table with the entry's context; nothing
+// when the definition lacks the group. Pobierz(i, Wpis) gives entry i and
+// answers false to leave it out.
+template <class TWpis, class TPobierz>
+void DodajPodliste(const TKontekstZapisu& Zapis, int Numer, TQXmlNode& Cel, int Ilosc, TPobierz&& Pobierz,
+                   const TTabelaElementow<TRekordWZapisie<TWpis>>& Tabela) {
+    const GrupaPol* Grupa = Zapis.Definicja.ZnajdzGrupe(Numer);
+    if (!Grupa)
+        return;
+    for (int i = 0; i < Ilosc; ++i) {
+        TWpis Wpis{};
+        if (!Pobierz(i, Wpis))
+            continue;
+        TRekordWZapisie<TWpis> K{Zapis, Wpis};
+        Cel.addNodePtr(Tabela.Wezel(*Grupa, K).release());
+    }
+}
+
+}  // namespace detail

@@ -1,0 +1,182 @@
+// The grid base's side of in-place editing that the editor calls: the
+// button, list and calendar choices of the current cell, the ways to close
+// the editor, and the cell border the single-cell editors draw round it.
+#include "library/controls/TKLVComboBox.h"
+#include "library/controls/TMCustomGrid.h"
+#include "library/controls/TMInplaceEdit.h"
+#include "library/controls/TMPopupListbox.h"
+
+namespace {
+
+bool IsCheckStyle(TMEditStyle style) { return style == mesRightCheck || style == mesLeftCheck; }
+
+// Sets a flag for the time of one acceptance.
+struct TAcceptingFlag {
+    bool& Flag;
+    explicit TAcceptingFlag(bool& f) : Flag(f) { Flag = true; }
+    ~TAcceptingFlag() { Flag = false; }
+};
+
+}  // namespace
+
+TInplaceEdit* TMCustomGrid::CreateEditor() {
+    auto* editor = new TMInplaceEdit(this);
+    editor->SetFont(Font());
+    return editor;
+}
+
+TMInplaceEdit* TMCustomGrid::MInplaceEditor() const { return dynamic_cast<TMInplaceEdit*>(InplaceEditor()); }
+
+bool TMCustomGrid::CurrentCellEditable(TMEditStyle* styleOut) {
+    TMEditStyle style = mesStatic;
+    bool allow = false;
+    if (FCols > 0 && FRows > 0) DoGetEditStyle(GetSelCol(), GetSelRow(), style, allow);
+    if (styleOut) *styleOut = style;
+    return style != mesStatic && !IsCheckStyle(style) && allow;
+}
+
+AnsiString TMCustomGrid::GetEditMask(int col, int row) {
+    AnsiString mask;
+    TMEditStyle style = mesStatic;
+    bool allow = false;
+    DoGetEditStyle(col, row, style, allow);
+    if (style != mesStatic && !IsCheckStyle(style) && allow) DoGetEditMask(col, row, mask);
+    return mask;
+}
+
+void TMCustomGrid::DoGetEditMask(int col, int row, AnsiString& mask) {
+    if (OnGetEditMask) OnGetEditMask(this, col, row, mask);
+}
+
+void TMCustomGrid::DiscardEditor() {
+    if (!EditorMode()) return;
+    CancelEditor();
+    Navigate(mgnEditCancelled);
+}
+
+void TMCustomGrid::HideEditorGoForward() {
+    HideEditor();
+    Navigate(mgnEditAccepted, true, mgmrAddRow, true);
+}
+
+void TMCustomGrid::HideEditorNoMove() {
+    HideEditor();
+    Navigate(mgnNoMove, false, mgmrNone, false);
+}
+
+void TMCustomGrid::UpdateEditorContents() {
+    if (TMInplaceEdit* editor = MInplaceEditor())
+        editor->UpdateEditorContents();
+    else
+        InvalidateEditor();
+}
+
+void TMCustomGrid::EditorChanged() {
+    if (OnEditorChange) OnEditorChange(this);
+}
+
+bool TMCustomGrid::GetExtendedEdition() {
+    TMInplaceEdit* editor = MInplaceEditor();
+    return EditorMode() && editor && editor->DroppedDown();
+}
+
+AnsiString TMCustomGrid::CurrentEditorText(int col, int row) {
+    if (col < 0 || col >= FCols || row < 0 || row >= FRows) return {};
+    if (EditorMode() && InplaceEditor()) return InplaceEditor()->Text();
+    return GetEditText(col, row);
+}
+
+bool TMCustomGrid::EditButtonClick(int col, bool value) {
+    const int row = GetSelRow();
+    if (col < 0 || col >= FCols || row < 0 || row >= FRows) return false;
+    TMEditStyle style = mesStatic;
+    bool allow = false;
+    DoGetEditStyle(col, row, style, allow);
+    bool down;
+    if (style == mesButton)
+        down = false;
+    else if (style == mesUpDown || IsCheckStyle(style))
+        down = value;
+    else
+        return false;
+    DoEditButtonClick(col, row, down);
+    InvalidateRowEx(row);
+    if (OnAfterEdit) OnAfterEdit(this);
+    return style == mesButton && down;
+}
+
+void TMCustomGrid::DropSelect(int index, const AnsiString& value) {
+    TMEditStyle style = mesStatic;
+    CurrentCellEditable(&style);
+    if (style != mesDrop || index < 0 || FAccepting) return;
+    try {
+        TAcceptingFlag accepting(FAccepting);
+        DoAcceptEditText(GetSelCol(), GetSelRow(), value, index);
+        if (OnAfterEdit) OnAfterEdit(this);
+    } catch (...) {
+        try {
+            Navigate(mgnNoMove);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void TMCustomGrid::DateTimeSelect(TDateTime value) {
+    TMEditStyle style = mesStatic;
+    CurrentCellEditable(&style);
+    if (style != mesCalendar) return;
+    DoAcceptDateTime(GetSelCol(), GetSelRow(), value);
+    if (OnAfterEdit) OnAfterEdit(this);
+}
+
+void TMCustomGrid::GetDropList(TStrings* strings, int& dropDownRows) {
+    TMEditStyle style = mesStatic;
+    CurrentCellEditable(&style);
+    if (style == mesDrop) DoGetDropList(GetSelCol(), GetSelRow(), strings, dropDownRows);
+}
+
+void TMCustomGrid::PrepareCalendar(TMCalendarData& calData) {
+    TMEditStyle style = mesStatic;
+    CurrentCellEditable(&style);
+    if (style == mesCalendar) DoPrepareCalendar(GetSelCol(), GetSelRow(), calData);
+}
+
+void TMCustomGrid::GetBoldDays(int year, int month, TBrlSetOfIntegers* boldDays) {
+    TMEditStyle style = mesStatic;
+    CurrentCellEditable(&style);
+    if (style == mesCalendar) DoGetBoldDays(GetSelCol(), GetSelRow(), year, month, boldDays);
+}
+
+void TMCustomGrid::DoAcceptDateTime(int col, int row, TDateTime value) {
+    if (OnAcceptDateTime) OnAcceptDateTime(this, col, row, value);
+}
+
+void TMCustomGrid::DoGetDropList(int col, int row, TStrings* strings, int& dropDownRows) {
+    if (OnGetDropList) OnGetDropList(this, col, row, strings, dropDownRows);
+}
+
+void TMCustomGrid::DoPrepareCalendar(int col, int row, TMCalendarData& calData) {
+    if (OnPrepareCalendar) OnPrepareCalendar(this, col, row, calData);
+}
+
+void TMCustomGrid::DoGetBoldDays(int col, int row, int year, int month, TBrlSetOfIntegers* boldDays) {
+    if (OnGetBoldDays) OnGetBoldDays(this, col, row, year, month, boldDays);
+}
+
+void TMCustomGrid::DoPaintCellBorder(TCanvas* canvas, const TRect& r, TColor color) {
+    if (FControlDrawStyle != klvcdsAero) {
+        TRect edge = r;
+        canvas->DrawEdge(edge, EDGE_SUNKEN, BF_RECT);
+        return;
+    }
+    TColor parentColor = color;
+    TKLVComboBox::GetColorOfControlsParent(parentColor, this);
+    const TColor frame = MIsActiveControl() ? AeroColor(TKLVAeroColor::FocusFrame)
+                         : !Enabled()       ? AeroColor(TKLVAeroColor::DisabledFrame)
+                                            : color;
+    const TRect inner{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 2};
+    TKLVComboBox::PaintControlEdges(canvas, inner, parentColor, color, 0, false, false, true, true, true, true,
+                                    psSolid);
+    TKLVComboBox::PaintControlEdges(canvas, r, parentColor, frame, 1, true, false, true, true, true, true, psSolid);
+}

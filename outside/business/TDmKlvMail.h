@@ -1,0 +1,79 @@
+#pragma once
+// The mail module: one message with attachments to one customer, sent over
+// SMTP with libcurl.
+//
+// The account (server, port, TLS mode, user, password, sender) is the
+// program's, set once with UstawKonto. The password is only ever handed to
+// libcurl, and only over TLS: STARTTLS is required on a plain port, or the
+// connection is TLS from the start; the server's certificate is verified
+// unless the account says otherwise. libcurl's own trace is never switched
+// on, so no protocol line (and no AUTH line) reaches any output. Error texts
+// name the server and libcurl's reason, never a credential.
+//
+// The recipient is the customer's e-mail address, else the payer's; it must
+// be exactly one address.
+#include <string>
+#include <vector>
+
+#include "platform/SysUtils.h"
+#include "platform/TComponent.h"
+#include "platform/Text.h"
+
+class TDmKLVDokument;
+class TDmKLVWDWykazy;
+
+struct TKLVKontoPoczty {
+    AnsiString Serwer;
+    int Port = 587;
+    // The TLS mode: STARTTLS on a plain connection, or TLS from the start.
+    enum TTls { StartTls, OdPoczatku } Tls = StartTls;
+    AnsiString Uzytkownik;
+    AnsiString Haslo;
+    AnsiString Nadawca;
+    // The certificate authorities to trust; empty: the system's.
+    AnsiString PlikCA;
+    bool SprawdzajCertyfikat = true;
+};
+
+class TDmKlvMail : public TComponent {
+    BRL_CLASS(TDmKlvMail, TComponent)
+    TDmKlvMail(TComponent* AOwner, TDmKLVWDWykazy* AWykazy);
+
+    // The program's account; an account without a server leaves mail
+    // unconfigured. Set at start-up, before other threads send.
+    static void UstawKonto(const TKLVKontoPoczty& AKonto);
+
+    // The message, written by the caller before WyslijEmail.
+    AnsiString Temat;
+    AnsiString Tresc;
+    TDmKLVDokument* Dokument = nullptr;
+    int TypKonfiguracji = 0;
+    bool BezDialogu = true;
+    bool Opcja1 = false, Opcja2 = false, Opcja3 = false, Opcja4 = false;
+    // Read after WyslijEmail.
+    bool Wyslano = false;
+    AnsiString Adres;
+    // libcurl's reason when the last send failed (no credential in it).
+    AnsiString BladWysylki;
+
+    void WstepniePrzygotujWiadomosc();
+    // True when an account is set up for sending.
+    bool UstawKonfiguracjeEMail(bool APytaj, int AId);
+    void SetTypDok(const AnsiString& ATypDok) { FTypDok = ATypDok; }
+    const AnsiString& GetTypDok() const { return FTypDok; }
+    // The recipient: the customer's address, else the payer's (-1: none).
+    void UstalOdbiorceKontrahentPlatnik(int AKontrId, int APlatnikId);
+    void SetOdbiorca(const AnsiString& AAdres) { FOdbiorca = Trim(AAdres); }
+    const AnsiString& GetOdbiorca() const { return FOdbiorca; }
+    void DodajZalacznik(const AnsiString& APlik);
+    // Sends the message; Wyslano and Adres tell the outcome. A missing
+    // recipient or attachment, or a failed send, leaves Wyslano false.
+    void WyslijEmail();
+
+private:
+    TDmKLVWDWykazy* FWykazy;
+    TKLVKontoPoczty FKonto;
+    AnsiString FTypDok;
+    AnsiString FOdbiorca;
+    std::vector<AnsiString> FZalaczniki;
+};

@@ -1,0 +1,139 @@
+// The mail module against a real SMTP server on loopback (aiosmtpd with
+// STARTTLS under a certificate of the test's own, AUTH, each message saved
+// to a folder): what arrives is read back with Python's email package.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "outside/business/TDmKlvMail.h"
+#include "outside/business/TKLVWiadomoscEmail.h"
+#include "outside/business/tests/SmtpTestServer.h"
+#include "platform/Text.h"
+
+namespace {
+
+using smtptest::Bytes;
+using smtptest::Haslo;
+using smtptest::Parsed;
+using smtptest::Run;
+using smtptest::TSerwerSmtp;
+
+class Mail : public ::testing::Test {
+protected:
+    void TearDown() override { TDmKlvMail::UstawKonto({}); }
+
+    // A PDF-like file of bytes of every value.
+    std::string Attachment(const std::string& folder) {
+        std::string bytes = "%PDF-1.4\n";
+        for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i * 7 % 256);
+        const std::string path = folder + "/FV 7_2024.pdf";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    void Prepare(TDmKlvMail& mail, const std::string& to, const std::string& attachment) {
+        mail.WstepniePrzygotujWiadomosc();
+        ASSERT_TRUE(mail.UstawKonfiguracjeEMail(false, -1));
+        mail.Temat = Ansi("Zamówienie nr ZAM/5 - faktura FV 7/2024 źdźbło");
+        mail.Tresc = Ansi("Dzień dobry,\r\nw załączniku faktura. Zażółć gęślą jaźń.");
+        mail.SetOdbiorca(to);
+        mail.DodajZalacznik(attachment);
+    }
+};
+
+}  // namespace
+
+TEST_F(Mail, AMessageOverStartTlsWithAuthCarriesTheFileByteForByte) {
+    TSerwerSmtp server;
+    TDmKlvMail::UstawKonto(server.Account());
+    TDmKlvMail mail(nullptr, nullptr);
+    const std::string file = Attachment(server.Folder);
+    Prepare(mail, "klient@example.test", file);
+    mail.WyslijEmail();
+    ASSERT_TRUE(mail.Wyslano) << AnsiToUtf8(mail.BladWysylki);
+    EXPECT_EQ(mail.Adres, "klient@example.test");
+    const auto messages = server.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string parsed = Parsed(messages[0], server.Folder + "/out.pdf");
+    EXPECT_NE(parsed.find("TLS=yes\n"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("TO=klient@example.test\n"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("SUBJECT=Zamówienie nr ZAM/5 - faktura FV 7/2024 źdźbło\n"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("BODY=Dzień dobry,\r\nw załączniku faktura. Zażółć gęślą jaźń."), std::string::npos)
+        << parsed;
+    EXPECT_NE(parsed.find("FILE=FV 7_2024.pdf application/pdf\n"), std::string::npos) << parsed;
+    EXPECT_EQ(Bytes(server.Folder + "/out.pdf"), Bytes(file));
+    // The password went only through the TLS session.
+    EXPECT_EQ(Bytes(messages[0]).find(Haslo), std::string::npos);
+
+    // A subject built from outside text cannot add a header.
+    Prepare(mail, "klient@example.test", file);
+    mail.Temat = "FV 8\r\nBcc: szpieg@example.test";
+    mail.WyslijEmail();
+    ASSERT_TRUE(mail.Wyslano);
+    ASSERT_EQ(server.Messages().size(), 2u);
+    const std::string second = Parsed(server.Messages()[1], server.Folder + "/out2.pdf");
+    EXPECT_NE(second.find("BCC=None\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("SUBJECT=FV 8  Bcc: szpieg@example.test\n"), std::string::npos) << second;
+    EXPECT_NE(Bytes(server.Messages()[1]).find("\r\nX-Envelope-To: klient@example.test\r\n"), std::string::npos);
+}
+
+TEST_F(Mail, RefusalsLeaveTheMessageUnsentAndNameNoCredential) {
+    TSerwerSmtp server;
+    TSerwerSmtp plain(false);
+    const struct {
+        const char* Name;
+        TKLVKontoPoczty Account;
+        const char* To;
+        bool MissingFile;
+    } cases[] = {
+        {"recipient refused with 550", server.Account(), "odmowa@example.test", false},
+        {"two recipients", server.Account(), "a@example.test, b@example.test", false},
+        {"no recipient", server.Account(), "", false},
+        {"a header in the address", server.Account(), "a@example.test\r\nBcc: b@example.test", false},
+        {"missing attachment", server.Account(), "klient@example.test", true},
+        {"server without STARTTLS", plain.Account(), "klient@example.test", false},
+        {"certificate of no trusted authority", [&] {
+             TKLVKontoPoczty k = server.Account();
+             k.PlikCA = plain.Folder + "/srv.pem";
+             return k;
+         }(),
+         "klient@example.test", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDmKlvMail::UstawKonto(c.Account);
+        TDmKlvMail mail(nullptr, nullptr);
+        Prepare(mail, c.To, c.MissingFile ? server.Folder + "/brak.pdf" : Attachment(server.Folder));
+        mail.WyslijEmail();
+        EXPECT_FALSE(mail.Wyslano);
+        EXPECT_FALSE(mail.BladWysylki.empty());
+        EXPECT_EQ(mail.BladWysylki.find(Haslo), std::string::npos) << AnsiToUtf8(mail.BladWysylki);
+    }
+    EXPECT_TRUE(server.Messages().empty());
+    EXPECT_TRUE(plain.Messages().empty());
+    // An account without a server or sender is no configuration.
+    TDmKlvMail::UstawKonto({});
+    TDmKlvMail mail(nullptr, nullptr);
+    EXPECT_FALSE(mail.UstawKonfiguracjeEMail(false, -1));
+}
+
+TEST(WiadomoscEmail, HeaderValuesLoseLineBreaksAndTheSubjectIsEncodedWords) {
+    EXPECT_EQ(BezZnakowKoncaWiersza("a\r\nBcc: x"), "a  Bcc: x");
+    EXPECT_EQ(NaglowekRfc2047("FV 7/2024"), "FV 7/2024");
+    EXPECT_EQ(NaglowekRfc2047(Ansi("Zażółć")), "=?UTF-8?B?WmHFvMOzxYLEhw==?=");
+    // A long subject: words of whole characters, each within 75.
+    const std::string words = NaglowekRfc2047(Ansi(std::string(40, 'x') + "ąąąąąąąąąą"));
+    EXPECT_NE(words.find("?=\r\n =?UTF-8?B?"), std::string::npos) << words;
+    EXPECT_EQ(Base64("", 0), "");
+    EXPECT_EQ(Base64("f", 0), "Zg==");
+    EXPECT_EQ(Base64("fo", 0), "Zm8=");
+    EXPECT_EQ(Base64("foo", 0), "Zm9v");
+    for (const char* address : {"a@b.pl", "jan.kowalski+faktury@sklep.example.test"})
+        EXPECT_TRUE(CzyJedenAdresEmail(address)) << address;
+    for (const char* address : {"", "a", "@b.pl", "a@", "a@b@c", "a@b.pl,c@d.pl", "Jan <a@b.pl>", "a b@c.pl",
+                                "a@b.pl\r\n", "a;b@c.pl"})
+        EXPECT_FALSE(CzyJedenAdresEmail(address)) << address;
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The mail tests' SMTP server: aiosmtpd on a loopback port with STARTTLS
+// under a certificate of the test's own (made with openssl), AUTH for one
+// user, each message saved to a folder, the recipient
+// "odmowa@example.test" refused with 550. One server per test object.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "outside/business/TDmKlvMail.h"
+#include "platform/testsupport/LoopbackPort.h"
+
+extern char** environ;
+
+namespace smtptest {
+
+inline constexpr const char* Haslo = "Tajne-H@slo-42";
+
+inline std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs a program; its standard output, and the exit code.
+inline int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    if (out) *out = text;
+    if (failed) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The SMTP server of one test, with its folder and certificate.
+class TSerwerSmtp {
+public:
+    explicit TSerwerSmtp(bool tls = true) {
+        char pattern[] = "/tmp/klvmail-XXXXXX";
+        Folder = mkdtemp(pattern);
+        std::filesystem::create_directories(Folder + "/mail");
+        Cert = Folder + "/srv.pem";
+        Key = Folder + "/srv.key";
+        EXPECT_EQ(Run({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                       "-nodes", "-keyout", Key, "-out", Cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                       "subjectAltName=IP:127.0.0.1", "-addext", "basicConstraints=critical,CA:TRUE"}),
+                  0);
+        Port = testsupport::FreeLoopbackPort();
+        std::vector<std::string> args = {"/usr/bin/python3", SMTP_TEST_SERVER,
+                                         std::to_string(Port), Folder + "/mail", Cert, Key, "sklep", Haslo};
+        if (!tls) args.push_back("--no-tls");
+        int toChild[2], fromChild[2];
+        // Close-on-exec: no other child may hold the server's input open.
+        EXPECT_EQ(pipe2(toChild, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(fromChild, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+        posix_spawn_file_actions_addclose(&actions, toChild[1]);
+        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&Pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(toChild[0]);
+        close(fromChild[1]);
+        Stdin = toChild[1];
+        std::string line;
+        char c;
+        while (read(fromChild[0], &c, 1) == 1 && c != '\n') line += c;
+        close(fromChild[0]);
+        EXPECT_EQ(line, "READY");
+    }
+    ~TSerwerSmtp() {
+        close(Stdin);
+        kill(Pid, SIGTERM);
+        int status = 0;
+        waitpid(Pid, &status, 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(Folder + "/mail"))
+            if (e.path().extension() == ".eml") out.push_back(e.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    TKLVKontoPoczty Account() const {
+        TKLVKontoPoczty k;
+        k.Serwer = "127.0.0.1";
+        k.Port = Port;
+        k.Uzytkownik = "sklep";
+        k.Haslo = Haslo;
+        k.Nadawca = "sklep@example.test";
+        k.PlikCA = Cert;
+        return k;
+    }
+
+    std::string Folder, Cert, Key;
+    int Port = 0;
+    pid_t Pid = 0;
+    int Stdin = -1;
+};
+
+// The saved message read by Python's email package: headers of interest,
+// the text, and the attachment written to a file.
+inline std::string Parsed(const std::string& message, const std::string& attachmentOut) {
+    const std::string script =
+        "import email, email.policy, sys\n"
+        "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+        "print('TLS=' + str(m['X-Tls']))\n"
+        "print('TO=' + str(m['To']))\n"
+        "print('BCC=' + str(m['Bcc']))\n"
+        "print('SUBJECT=' + str(m['Subject']))\n"
+        "for p in m.iter_parts():\n"
+        "    if p.get_content_disposition() == 'attachment':\n"
+        "        open(sys.argv[2], 'wb').write(p.get_content())\n"
+        "        print('FILE=' + p.get_filename() + ' ' + p.get_content_type())\n"
+        "    else:\n"
+        "        print('BODY=' + p.get_content())\n";
+    std::string out;
+    EXPECT_EQ(Run({"/usr/bin/python3", "-c", script, message, attachmentOut}, &out), 0) << out;
+    return out;
+}
+
+}  // namespace smtptest

@@ -1,0 +1,61 @@
+#!/usr/bin/python3
+"""The mail tests' SMTP server on 127.0.0.1: aiosmtpd with STARTTLS under
+the test's own certificate, AUTH PLAIN/LOGIN for one user, every message
+saved to a folder as NNNN.eml, and the recipient "odmowa@example.test"
+refused with 550. With "--no-tls" the server offers no STARTTLS at all.
+
+Usage: smtp_test_server.py PORT FOLDER CERT KEY USER PASSWORD [--no-tls]
+Prints "READY" once it listens; runs until its standard input closes."""
+
+import os
+import ssl
+import sys
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+port, folder, cert, key, user, password = sys.argv[1:7]
+no_tls = "--no-tls" in sys.argv[7:]
+
+
+class Handler:
+    def __init__(self):
+        self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address == "odmowa@example.test":
+            return "550 mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        path = os.path.join(folder, "%04d.eml" % self.count)
+        with open(path + ".tmp", "wb") as out:
+            out.write(("X-Envelope-From: %s\r\nX-Envelope-To: %s\r\nX-Tls: %s\r\n"
+                       % (envelope.mail_from, ",".join(envelope.rcpt_tos),
+                          "yes" if session.ssl else "no")).encode())
+            out.write(envelope.original_content)
+        os.rename(path + ".tmp", path)
+        return "250 Message accepted"
+
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    if isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user \
+            and auth_data.password.decode() == password:
+        return AuthResult(success=True)
+    return AuthResult(success=False, handled=False)
+
+
+context = None
+if not no_tls:
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(cert, key)
+
+controller = Controller(Handler(), hostname="127.0.0.1", port=int(port), tls_context=context,
+                        require_starttls=not no_tls, authenticator=authenticator,
+                        auth_required=not no_tls, auth_require_tls=not no_tls)
+controller.start()
+print("READY", flush=True)
+sys.stdin.read()
+controller.stop()

@@ -1,0 +1,324 @@
+// The stand-in of the maker's printer library: each call becomes one line
+// to the printer at the far end of the serial port, and that line's answer
+// is the call's result (elzabdr.h tells the contract).
+//
+// The wire, one line each way, 8-bit, ended by LF:
+//   request  NAME FIELD...        answer  = CODE FIELD...
+// A field is a decimal integer or a text written "'" followed by its bytes,
+// where a byte at or below the blank, at or above 0x7F, and "\" itself are
+// written \xHH, so a field never holds a blank or a line end. A refusal
+// carries the error's text as its one field; the stand-in keeps it for
+// pErrMessage.
+//
+// One port at a time, as the maker's library holds one printer: the state
+// is this module's own.
+
+#include "outside/elzab/elzabdr.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/foundation/TMSerialPort.h"
+
+namespace {
+
+constexpr std::size_t ErrorTextLimit = 300;
+constexpr std::size_t AnswerLimit = 4096;
+// Long enough for a printer that prints a report before it answers.
+constexpr uint32_t AnswerWaitMs = 5000;
+
+std::string Escape(const std::string& text) {
+    std::string out = "'";
+    for (unsigned char c : text) {
+        if (c <= ' ' || c >= 0x7F || c == '\\') {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& field) {
+    std::string out;
+    for (std::size_t i = field.empty() || field[0] != '\'' ? 0 : 1; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] == 'x') {
+            out += static_cast<char>(std::strtol(field.substr(i + 2, 2).c_str(), nullptr, 16));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> SplitFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t end = line.find(' ', start);
+        fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return fields;
+}
+
+struct TAnswer {
+    int Code = ELZAB_ERR_LINK;
+    std::vector<std::string> Fields;
+    int Integer(std::size_t i) const { return i < Fields.size() ? std::atoi(Fields[i].c_str()) : 0; }
+    std::string Text(std::size_t i) const { return i < Fields.size() ? Unescape(Fields[i]) : std::string(); }
+};
+
+class TPrinterLink {
+public:
+    int Open(int port, int speed, int mode) {
+        Close();
+        try {
+            auto line = std::make_unique<TMSerialPort>(nullptr);
+            line->SetPortName("COM" + std::to_string(port));
+            line->SetBaudRate(TMSerialPort::String2BaudRate(std::to_string(speed), br__9600));
+            line->SetParity(parEven);
+            line->SetByteSize(bs8);
+            line->SetStopBits(sb1_0);
+            line->SetRxIntervalTimeout(0);
+            line->SetRxMultiplierTimeout(0);
+            line->SetRxConstantTimeout(AnswerWaitMs);
+            line->SetActive(true);
+            FLine = std::move(line);
+        } catch (...) {
+            return ELZAB_ERR_PORT;
+        }
+        const TAnswer answer = Call("CommunicationInit " + std::to_string(port) + " " + std::to_string(speed) + " " +
+                                    std::to_string(mode));
+        if (answer.Code != 0) Close();
+        return answer.Code;
+    }
+
+    void Close() {
+        if (!FLine) return;
+        try {
+            FLine->SetActive(false);
+        } catch (...) {
+        }
+        FLine.reset();
+    }
+
+    bool IsOpen() const { return FLine != nullptr; }
+
+    // The request's answer; a refusal's text is kept for pErrMessage.
+    TAnswer Call(const std::string& request) {
+        TAnswer answer;
+        if (!FLine) {
+            answer.Code = ELZAB_ERR_NOT_OPEN;
+            return answer;
+        }
+        try {
+            const std::string line = request + "\n";
+            FLine->Transmit(line.data(), static_cast<uint32_t>(line.size()), true);
+            if (FLine->BytesWritten != line.size()) return answer;
+            std::string reply;
+            std::size_t skipped = 0;
+            for (;;) {
+                const uint8_t byte = FLine->Get();
+                if (FLine->BytesRead != 1 || reply.size() > AnswerLimit) return answer;
+                if (byte == '\n') break;
+                // What the printer said before the answer began (an
+                // acknowledgement of a printout that nobody waited for,
+                // arriving after the purge) is not part of it.
+                if (reply.empty() && byte != '=') {
+                    if (++skipped > AnswerLimit) return answer;
+                    continue;
+                }
+                reply += static_cast<char>(byte);
+            }
+            std::vector<std::string> fields = SplitFields(reply);
+            if (fields.size() < 2 || fields[0] != "=") return answer;
+            answer.Code = std::atoi(fields[1].c_str());
+            answer.Fields.assign(fields.begin() + 2, fields.end());
+        } catch (...) {
+            answer.Code = ELZAB_ERR_LINK;
+            return answer;
+        }
+        if (answer.Code != 0 && !answer.Fields.empty()) FErrorTexts[answer.Code] = answer.Text(0);
+        return answer;
+    }
+
+    std::string ErrorText(int code) const {
+        const auto known = FErrorTexts.find(code);
+        if (known != FErrorTexts.end()) return known->second;
+        switch (code) {
+        case ELZAB_ERR_NOT_OPEN: return "Brak komunikacji z drukarka";
+        case ELZAB_ERR_PORT: return "Nie mozna otworzyc portu drukarki";
+        case ELZAB_ERR_LINK: return "Drukarka nie odpowiada";
+        case ELZAB_ERR_NOT_CALLED: return "Funkcja niedostepna";
+        case ELZAB_ERR_ARGUMENT: return "Bledny argument";
+        default: return "Blad drukarki nr " + std::to_string(code);
+        }
+    }
+
+private:
+    std::unique_ptr<TMSerialPort> FLine;
+    std::map<int, std::string> FErrorTexts;
+};
+
+TPrinterLink& Link() {
+    static TPrinterLink link;
+    return link;
+}
+
+std::string Ints(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out += " " + std::to_string(v);
+    return out;
+}
+
+int Simple(const std::string& request) { return Link().Call(request).Code; }
+
+// A function no driver should call: the printer records it when it can.
+int NotCalled(const char* name) {
+    if (Link().IsOpen()) Link().Call(std::string("NotCalled ") + name);
+    return ELZAB_ERR_NOT_CALLED;
+}
+
+void CopyOut(char* buffer, const std::string& text) {
+    const std::size_t n = std::min(text.size(), ErrorTextLimit);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+int ELZAB_CALL CommunicationInit(int port, int speed, int mode) { return Link().Open(port, speed, mode); }
+
+int ELZAB_CALL CommunicationEnd(void) {
+    if (Link().IsOpen()) Link().Call("CommunicationEnd");
+    Link().Close();
+    return 0;
+}
+
+int ELZAB_CALL pErrMessage(int code, char* buffer) {
+    if (!buffer) return ELZAB_ERR_ARGUMENT;
+    CopyOut(buffer, Link().ErrorText(code));
+    return 0;
+}
+
+int ELZAB_CALL DailyReport(int mode) { return Simple("DailyReport" + Ints({mode})); }
+
+int ELZAB_CALL DailyReportNumber(int* number) {
+    if (!number) return ELZAB_ERR_ARGUMENT;
+    const TAnswer answer = Link().Call("DailyReportNumber");
+    if (answer.Code == 0) *number = answer.Integer(0);
+    return answer.Code;
+}
+
+int ELZAB_CALL PeriodReport(int kind, int fromYear, int fromMonth, int fromDay, int toYear, int toMonth, int toDay) {
+    return Simple("PeriodReport" + Ints({kind, fromYear, fromMonth, fromDay, toYear, toMonth, toDay}));
+}
+
+int ELZAB_CALL OpenDrawer(int drawer) { return Simple("OpenDrawer" + Ints({drawer})); }
+
+#ifndef ELZAB_WITHOUT_PRINT_RESUME
+int ELZAB_CALL PrintResume(void) { return Simple("PrintResume"); }
+#endif
+
+int ELZAB_CALL ReceiptBegin(void) { return Simple("ReceiptBegin"); }
+int ELZAB_CALL ReceiptEnd(int mode) { return Simple("ReceiptEnd" + Ints({mode})); }
+int ELZAB_CALL ReceiptCancel(void) { return Simple("ReceiptCancel"); }
+
+int ELZAB_CALL ReceiptConditions(void) {
+    const TAnswer answer = Link().Call("ReceiptConditions");
+    return answer.Code == 0 ? answer.Integer(0) : answer.Code;
+}
+
+int ELZAB_CALL ReceiptNumber(int* number) {
+    if (!number) return ELZAB_ERR_ARGUMENT;
+    const TAnswer answer = Link().Call("ReceiptNumber");
+    if (answer.Code == 0) *number = answer.Integer(0);
+    return answer.Code;
+}
+
+int ELZAB_CALL pReceiptItem(int sale, const char* name, int vatIndex, int discountFlag, int quantity, int decimals,
+                            const char* unit, int price, int*) {
+    if (!name || !unit) return ELZAB_ERR_ARGUMENT;
+    return Simple("pReceiptItem" + Ints({sale}) + " " + Escape(name) + Ints({vatIndex, discountFlag, quantity, decimals}) +
+                  " " + Escape(unit) + Ints({price}));
+}
+
+int ELZAB_CALL PackageItem(int kind, int number, int quantity, int price) {
+    return Simple("PackageItem" + Ints({kind, number, quantity, price}));
+}
+
+int ELZAB_CALL pFillPayment(int index, const char* name, int amount, int reserved) {
+    if (!name) return ELZAB_ERR_ARGUMENT;
+    return Simple("pFillPayment" + Ints({index}) + " " + Escape(name) + Ints({amount, reserved}));
+}
+
+int ELZAB_CALL pFillLines(int kind, const char* text, int*) {
+    if (!text) return ELZAB_ERR_ARGUMENT;
+    return Simple("pFillLines" + Ints({kind}) + " " + Escape(text));
+}
+
+int ELZAB_CALL pReceiptPurchaserNIP(const char* nip) {
+    if (!nip) return ELZAB_ERR_ARGUMENT;
+    return Simple("pReceiptPurchaserNIP " + Escape(nip));
+}
+
+#ifndef ELZAB_WITHOUT_DISCOUNT
+int ELZAB_CALL DiscountOrSurcharge(int kind, int amount) { return Simple("DiscountOrSurcharge" + Ints({kind, amount})); }
+#endif
+
+int ELZAB_CALL ReadVAT(int* count, int* rate1, int* rate2, int* rate3, int* rate4, int* rate5, int* rate6,
+                       int* rate7) {
+    int* outputs[] = {count, rate1, rate2, rate3, rate4, rate5, rate6, rate7};
+    for (int* out : outputs)
+        if (!out) return ELZAB_ERR_ARGUMENT;
+    const TAnswer answer = Link().Call("ReadVAT");
+    if (answer.Code != 0) return answer.Code;
+    for (std::size_t i = 0; i < 8; ++i)
+        if (i < answer.Fields.size()) *outputs[i] = answer.Integer(i);
+    return 0;
+}
+
+int ELZAB_CALL pReadSelTotal(const char* letter, char* buffer) {
+    if (!letter || !buffer) return ELZAB_ERR_ARGUMENT;
+    const TAnswer answer = Link().Call("pReadSelTotal " + Escape(letter));
+    if (answer.Code == 0) CopyOut(buffer, answer.Text(0));
+    return answer.Code;
+}
+
+int ELZAB_CALL pCharsInArticleName(void) { return NotCalled("pCharsInArticleName"); }
+int ELZAB_CALL pDeviceName(void) { return NotCalled("pDeviceName"); }
+int ELZAB_CALL pDllVersion(void) { return NotCalled("pDllVersion"); }
+int ELZAB_CALL ErasePayments(void) { return NotCalled("ErasePayments"); }
+int ELZAB_CALL EraseLines(void) { return NotCalled("EraseLines"); }
+int ELZAB_CALL LockedArticlesReport(void) { return NotCalled("LockedArticlesReport"); }
+int ELZAB_CALL MonthlyReport(void) { return NotCalled("MonthlyReport"); }
+int ELZAB_CALL NumberReport(void) { return NotCalled("NumberReport"); }
+int ELZAB_CALL PrintControl(void) { return NotCalled("PrintControl"); }
+int ELZAB_CALL PrinterStatusReport(void) { return NotCalled("PrinterStatusReport"); }
+int ELZAB_CALL PrintSubtotal(void) { return NotCalled("PrintSubtotal"); }
+int ELZAB_CALL pReadClock(void) { return NotCalled("pReadClock"); }
+#ifdef ELZAB_UNIQUE_NUMBER_WITH_P
+int ELZAB_CALL pReadUniqueNumber(void) { return NotCalled("pReadUniqueNumber"); }
+#else
+int ELZAB_CALL ReadUniqueNumber(void) { return NotCalled("ReadUniqueNumber"); }
+#endif
+int ELZAB_CALL SetVAT(void) { return NotCalled("SetVAT"); }
+int ELZAB_CALL WriteLineFeed(void) { return NotCalled("WriteLineFeed"); }
+int ELZAB_CALL pReadTotal(void) { return NotCalled("pReadTotal"); }
+int ELZAB_CALL OpenPort(void) { return NotCalled("OpenPort"); }
+int ELZAB_CALL ClosePort(void) { return NotCalled("ClosePort"); }
+
+}  // extern "C"

@@ -1,0 +1,114 @@
+#include "platform/windows/ListBox.h"
+
+#include <QListWidget>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "platform/Text.h"
+#include "platform/windows/PopupWindow.h"
+#include "platform/windows/detail/WindowBridge_p.h"
+
+using namespace brassel_windows_detail;
+
+TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner), FItems(std::make_unique<TStringList>()) {}
+
+TCustomListBox::~TCustomListBox() = default;
+
+void TCustomListBox::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.Popup = FPopup;
+}
+
+QWidget* TCustomListBox::CreateWidget(QWidget* parentWidget) {
+    auto* list = new TBridgedWidget<QListWidget>(Bridge(), parentWidget);
+    Bridge()->Wrapped = true;
+    if (FPopup) MakeFloatingPopup(list);
+    list->setUniformItemSizes(true);
+    list->setMouseTracking(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Fill();
+    return list;
+}
+
+void TCustomListBox::Fill() {
+    auto* list = dynamic_cast<QListWidget*>(Widget());
+    if (!list) return;
+    list->clear();
+    for (int i = 0; i < FItems->Count(); ++i) {
+        auto* item = new QListWidgetItem(ToQt(FItems->Strings(i)), list);
+        item->setSizeHint(QSize(0, FItemHeight));
+    }
+    if (FItemIndex >= FItems->Count()) FItemIndex = -1;
+    list->setCurrentRow(FItemIndex);
+}
+
+void TCustomListBox::ItemsChanged() {
+    FItemIndex = -1;
+    Fill();
+}
+
+int TCustomListBox::ItemIndex() const {
+    if (auto* list = dynamic_cast<QListWidget*>(Widget())) return list->currentRow();
+    return FItemIndex;
+}
+
+void TCustomListBox::SetItemIndex(int index) {
+    FItemIndex = index >= 0 && index < FItems->Count() ? index : -1;
+    if (auto* list = dynamic_cast<QListWidget*>(Widget())) {
+        list->setCurrentRow(FItemIndex);
+        if (FItemIndex < 0) list->clearSelection();
+    }
+}
+
+void TCustomListBox::SetItemHeight(int height) {
+    FItemHeight = std::max(height, 1);
+    Fill();
+}
+
+int TCustomListBox::ItemAtPos(TPoint p) const {
+    auto* list = dynamic_cast<QListWidget*>(Widget());
+    if (!list) return -1;
+    const QPoint at = list->viewport()->mapFrom(list, QPoint(p.X, p.Y));
+    if (!list->viewport()->rect().contains(at)) return -1;
+    QListWidgetItem* item = list->itemAt(at);
+    return item ? list->row(item) : -1;
+}
+
+int TCustomListBox::SelectString(const AnsiString& prefix) {
+    const AnsiString wanted = AnsiUpperCase(prefix);
+    for (int i = 0; i < FItems->Count(); ++i) {
+        if (AnsiUpperCase(FItems->Strings(i)).compare(0, wanted.size(), wanted) == 0) {
+            SetItemIndex(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void TCustomListBox::ShowPopupAt(int screenLeft, int screenTop) { ShowPopupWindow(this, screenLeft, screenTop); }
+
+void TCustomListBox::HidePopup() { HidePopupWindow(this); }
+
+bool TCustomListBox::PopupShown() const { return PopupWindowShown(this); }
+
+// The keys that move the selection, also when another control sends them
+// on (a popup list driven from its editor).
+void TCustomListBox::KeyDown(int& key, TShiftState shift) {
+    TWinControl::KeyDown(key, shift);
+    const int count = FItems->Count();
+    if (count == 0) return;
+    const int page = std::max(Height() / std::max(FItemHeight, 1) - 1, 1);
+    const int current = ItemIndex();
+    int target = current;
+    switch (key) {
+        case VK_UP: target = current < 0 ? 0 : current - 1; break;
+        case VK_DOWN: target = current + 1; break;
+        case VK_PRIOR: target = current - page; break;
+        case VK_NEXT: target = current < 0 ? page - 1 : current + page; break;
+        case VK_HOME: target = 0; break;
+        case VK_END: target = count - 1; break;
+        default: return;
+    }
+    SetItemIndex(std::clamp(target, 0, count - 1));
+    key = 0;
+}

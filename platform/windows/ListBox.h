@@ -1,0 +1,53 @@
+#pragma once
+// The platform's list box: a column of text items of one height, one of
+// them selected (ItemIndex, -1 for none), on the toolkit's list. It is the
+// base of the class library's drop-down list, which floats as a popup
+// (SetPopup, and no parent): a frameless, stay-on-top tool window that never takes the
+// focus, so that the editor that opened it keeps the keyboard and sends it
+// the keys.
+
+#include <memory>
+
+#include "platform/TStrings.h"
+#include "platform/windows/Controls.h"
+
+class TCustomListBox : public TWinControl {
+    BRL_CLASS(TCustomListBox, TWinControl)
+    explicit TCustomListBox(TComponent* owner);
+    ~TCustomListBox() override;
+
+    TStrings* Items() const { return FItems.get(); }
+    // The toolkit's list follows the items after a change of them.
+    void ItemsChanged();
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int height);
+    bool IntegralHeight() const { return FIntegralHeight; }
+    void SetIntegralHeight(bool value) { FIntegralHeight = value; }
+    // The item at a client point, -1 for none.
+    int ItemAtPos(TPoint p) const;
+    // Selects the first item that begins with the text (case ignored),
+    // searching the whole list; answers its index or -1.
+    int SelectString(const AnsiString& prefix);
+    // A floating window of its own instead of a child of the parent.
+    void SetPopup(bool popup) { FPopup = popup; }
+    // Shows the popup at a screen point without activating it.
+    void ShowPopupAt(int screenLeft, int screenTop);
+    void HidePopup();
+    bool PopupShown() const;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    QWidget* CreateWidget(QWidget* parentWidget) override;
+    void KeyDown(int& key, TShiftState shift) override;
+
+private:
+    void Fill();
+
+    std::unique_ptr<TStringList> FItems;
+    int FItemIndex = -1;
+    int FItemHeight = 13;
+    bool FIntegralHeight = false;
+    bool FPopup = false;
+};

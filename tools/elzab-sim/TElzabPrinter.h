@@ -1,0 +1,81 @@
+#pragma once
+// The Elzab printer as the simulator plays it, sharing no code with the
+// drivers or with the library stand-in: the far end of the stand-in's text
+// protocol and the printer's own non-fiscal printout peer, on one line.
+//
+// Two kinds of traffic arrive, never mixed within one stretch:
+// - a library call, one line "NAME FIELD...": answered "= CODE FIELD..."
+//   (the protocol is described in outside/elzab/elzabdr.cpp, the only
+//   other place that speaks it). A field is a decimal integer or "'"
+//   followed by the text's bytes with \xHH for blanks, control bytes, bytes
+//   from 0x7F and "\".
+// - a non-fiscal printout: ESC "s", answered ACK, NAK or nothing as
+//   scripted, then a body up to ESC "Q". The body is checked: two-digit
+//   codes, amount fields of 14 characters (a number right-aligned) followed
+//   by 0x20 0x7A 0x88, texts of at most 20 bytes (32 for the cashier's
+//   name, after code "81" or "45") without control bytes. A broken rule is
+//   a violation.
+//
+// The receipt is kept here: ReceiptBegin opens it, ReceiptEnd and
+// ReceiptCancel close it, ReceiptConditions answers 200 while it is open;
+// an item, a deposit, a discount, a payment, a footer line, the tax number
+// or an end with no receipt open is refused (code 50), a second begin too
+// (code 51), and so is every call while the communication is not open
+// (code 52; CommunicationInit opens it, CommunicationEnd ends it). A call
+// of a function no driver should call ("NotCalled NAME") is refused and is
+// a violation.
+//
+// One ordered record of everything: "NAME FIELD... = CODE" per call, and
+// "printout ESCAPED-BODY", "printout-nak" or "printout-silent" per
+// printout, so a test sees CommunicationEnd before a printout and
+// CommunicationInit after it.
+
+#include <map>
+#include <string>
+#include <vector>
+
+class TElzabPrinter {
+public:
+    enum class THeaderAnswer { Ack, Nak, Silent };
+
+    // Bytes from the line; what to send back.
+    std::string Receive(const std::string& bytes);
+
+    // One control line (klvsim-elzab's usage); the reply line.
+    std::string Control(const std::string& line);
+
+    // The records since the last call.
+    std::vector<std::string> TakeRecords();
+    const std::vector<std::string>& Violations() const { return FViolations; }
+
+    static std::string Escape(const std::string& bytes);
+    static std::string Unescape(const std::string& text);
+
+private:
+    std::string Call(const std::string& line);
+    std::string Answer(const std::string& name, const std::vector<std::string>& fields);
+    void CheckPrintout(const std::string& body);
+    void Record(const std::string& text);
+
+    struct TRefusal {
+        int Code = 0;
+        std::string Text;
+    };
+
+    std::string FPending;
+    bool FInPrintout = false;
+    std::string FBody;
+    THeaderAnswer FHeaderAnswer = THeaderAnswer::Ack;
+
+    bool FCommunication = false;
+    bool FReceiptOpen = false;
+    int FReceiptNumber = 1;
+    int FDailyNumber = 0;
+    std::vector<int> FVat{7, 2300, 800, 500, 0, 10000, 25500, 25500};
+    std::map<std::string, std::string> FSelTotals;
+    std::map<std::string, TRefusal> FRefusals;
+
+    std::vector<std::string> FRecords;
+    std::size_t FTaken = 0;
+    std::vector<std::string> FViolations;
+};

@@ -1,0 +1,75 @@
+// The simulator's own rules, typed by hand: the receipt and communication
+// states it keeps, and what it finds wrong in a printout.
+
+#include "tools/elzab-sim/TElzabPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TElzabPrinterTest, CallsOutOfOrderAreRefused) {
+    TElzabPrinter printer;
+    struct Step {
+        const char* line;
+        const char* answer;
+    };
+    const Step steps[] = {
+        {"ReceiptBegin\n", "= 52 'Brak\\x20komunikacji\n"},
+        {"CommunicationInit 1 9600 5\n", "= 0\n"},
+        {"pReceiptItem 1 'A 1 0 1 0 'szt 100 0\n", "= 50 'Brak\\x20otwartego\\x20paragonu\n"},
+        {"ReceiptConditions\n", "= 0 0\n"},
+        {"ReceiptBegin\n", "= 0\n"},
+        {"ReceiptBegin\n", "= 51 'Paragon\\x20jest\\x20otwarty\n"},
+        {"ReceiptConditions\n", "= 0 200\n"},
+        {"ReceiptEnd 0\n", "= 0\n"},
+        {"ReceiptNumber\n", "= 0 2\n"},
+        {"NotCalled pReadClock\n", "= 53 'Funkcja\\x20niedostepna\n"},
+    };
+    for (const Step& s : steps) EXPECT_EQ(printer.Receive(s.line), s.answer) << s.line;
+    EXPECT_EQ(printer.Violations(), std::vector<std::string>{"called pReadClock"});
+}
+
+TEST(TElzabPrinterTest, ScriptedRefusalsCarryTheirTextOnce) {
+    TElzabPrinter printer;
+    EXPECT_EQ(printer.Control("refuse CommunicationInit 7 Port zaj\\xEAty"), "ok");
+    EXPECT_EQ(printer.Receive("CommunicationInit 1 9600 5\n"), "= 7 'Port\\x20zaj\\xEAty\n");
+    EXPECT_EQ(printer.Receive("CommunicationInit 1 9600 5\n"), "= 0\n");
+}
+
+TEST(TElzabPrinterTest, PrintoutsAreCheckedFieldByField) {
+    const std::string amount = "         12.50 \x7A\x88";
+    struct Case {
+        std::string body;
+        std::string violation;  // empty: none
+    };
+    const Case cases[] = {
+        {"2020Jan\n40" + amount + "\n5060Anna\n70\x1BQ", ""},
+        {"2020Jan Kowalski z Radomia\n40" + amount + "\n70\x1BQ", "printout: text longer than 20: Jan Kowalski z Radomia"},
+        {"2020J\tan\n70\x1BQ", "printout: control byte in J\\x09an"},
+        {"2040         12,50 \x7A\x88\n70\x1BQ", "printout: amount field          12,50 z\\x88"},
+        {"2040       12.50 \x7A\x88\n70\x1BQ", "printout: amount field        12.50 z\\x88"},
+        {"2081Anna Maria Kowalska-Nowakowska\n70\x1BQ", ""},
+        {"2070x\x1BQ", "printout: a value after the last code: x"},
+        {"xx\x1BQ", "printout: no printout number"},
+    };
+    for (const Case& c : cases) {
+        TElzabPrinter printer;
+        EXPECT_EQ(printer.Receive("\x1Bs"), "\x06");
+        EXPECT_EQ(printer.Receive(c.body), "");
+        const std::vector<std::string> expected = c.violation.empty() ? std::vector<std::string>{}
+                                                                      : std::vector<std::string>{c.violation};
+        EXPECT_EQ(printer.Violations(), expected) << TElzabPrinter::Escape(c.body);
+        EXPECT_EQ(printer.TakeRecords(), std::vector<std::string>{"printout " + TElzabPrinter::Escape(c.body)});
+    }
+}
+
+TEST(TElzabPrinterTest, APrintoutWhileTheLibraryHoldsTheLineIsAViolation) {
+    TElzabPrinter printer;
+    printer.Receive("CommunicationInit 1 9600 5\n");
+    printer.Receive("\x1Bs2070\x1BQ");
+    EXPECT_EQ(printer.Violations(), std::vector<std::string>{"printout while the library holds the line"});
+    EXPECT_EQ(printer.Control("header nak"), "ok");
+    EXPECT_EQ(printer.Receive("\x1Bs"), "\x15");
+}
+
+}  // namespace
