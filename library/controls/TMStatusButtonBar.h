@@ -177,7 +177,9 @@ private:
     void ForgetRightPress() { FRightPress = TPoint{-1, -1}; }
     bool NearRightPress(int x, int y) const;
     void FreeShortCutActions();
-    void PopupAbove(TPopupMenu* menu, int x, int y);
+    // Shows the menu with its bottom near the point; `unstyled` lifts the
+    // visual style's menu hook meanwhile.
+    void PopupAbove(TPopupMenu* menu, int x, int y, bool unstyled);
 
     std::unique_ptr<TMStatusButtons> FButtons;
     std::unique_ptr<TCanvas> FCanvas;

@@ -119,14 +119,22 @@ void TMStatusButtonBar::DoShowHelp(int x, int y) {
         FHelpMenu->SetMenuAnimation(maBottomToTop);
     }
     if (!DoPrepareHelpMenu()) return;
-    // The style manager of this platform hooks no menus, so there is no
-    // hook to lift while the menu is shown.
-    PopupAbove(FHelpMenu.get(), x, y);
+    PopupAbove(FHelpMenu.get(), x, y, true);
 }
 
-void TMStatusButtonBar::PopupAbove(TPopupMenu* menu, int x, int y) {
+void TMStatusButtonBar::PopupAbove(TPopupMenu* menu, int x, int y, bool unstyled) {
     TPoint p = ClientToScreen(TPoint{x, y});
     p.Y = std::max(p.Y - menu->Items()->Count() * GetSystemMetrics(SM_CYMENU), 0);
+    // An owner-drawn menu is kept from the visual style's menu hook while it is shown.
+    struct TLiftedHook {
+        bool Lifted;
+        explicit TLiftedHook(bool lift) : Lifted(lift && StyleManagerHasSystemHook(shMenus)) {
+            if (Lifted) StyleManagerSetSystemHook(shMenus, false);
+        }
+        ~TLiftedHook() {
+            if (Lifted) StyleManagerSetSystemHook(shMenus, true);
+        }
+    } hook(unstyled);
     menu->Popup(p.X, p.Y);
 }
 
@@ -233,11 +241,11 @@ int TMStatusButtonBar::SizeOrPaintMenuItem(TMenuItem* item, TCanvas* canvas, con
     return FHelpShortCutWidth + x + 1;
 }
 
-void TMStatusButtonBar::PopupButtonMenu(TMStatusButton* button, TPopupMenu* menu, bool) {
+void TMStatusButtonBar::PopupButtonMenu(TMStatusButton* button, TPopupMenu* menu, bool unstyled) {
     if (!HandleAllocated() || !menu || !button || !button->Enabled() || !button->GetVisible()) return;
     int left = 0, right = 0;
     ComputeButtonPosition(button->Index(), left, right);
     const int x = left > 0 ? std::min(left, ClientWidth() - 1) : 0;
     menu->SetMenuAnimation(maBottomToTop);
-    PopupAbove(menu, x, 0);
+    PopupAbove(menu, x, 0, unstyled);
 }

@@ -43,7 +43,8 @@ TMStatusButtonBar* TMStatusButton::GetBar() const {
 void TMStatusButton::SetName(const AnsiString& value) {
     const AnsiString trimmed = named_items::TrimControls(value);
     if (trimmed == FName) return;
-    const AnsiString valid = ValidateName(trimmed);
+    // The errors carry the name as the caller gave it, blanks and all.
+    const AnsiString valid = ValidateName(value);
     if (const TMStatusButtons* buttons = GetButtons(); buttons && !valid.empty()) {
         for (int i = 0; i < buttons->Count(); ++i) {
             const auto* other = static_cast<const TMStatusButton*>(buttons->Items(i));

@@ -25,6 +25,10 @@ std::vector<TPopupMenu*>& OpenPopups() {
 
 }  // namespace
 
+bool StyleManagerHasSystemHook(TStyleSystemHook) { return false; }
+
+void StyleManagerSetSystemHook(TStyleSystemHook, bool) {}
+
 // --- TMenuItem ----------------------------------------------------------------------------
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}

@@ -31,6 +31,13 @@ using TMenuDrawItemEvent = std::function<void(TObject* sender, TCanvas* canvas, 
 enum TMenuAutoFlag { maAutomatic, maManual, maParent };
 enum TMenuAnimation { maLeftToRight = 1, maRightToLeft = 2, maTopToBottom = 4, maBottomToTop = 8, maNone = 16 };
 
+// The application-wide visual style's system hooks. This platform's style
+// hooks nothing, so a caller that lifts the menu hook while it shows an
+// owner-drawn menu finds none to lift.
+enum TStyleSystemHook { shMenus, shDialogs, shToolTips };
+bool StyleManagerHasSystemHook(TStyleSystemHook hook);
+void StyleManagerSetSystemHook(TStyleSystemHook hook, bool on);
+
 class TMenuItem : public TComponent {
     BRL_CLASS(TMenuItem, TComponent)
     explicit TMenuItem(TComponent* owner);

@@ -105,3 +105,18 @@ TEST_F(ProgressView, AMessageThatRaisesLeavesTheRestQueued) {
     EXPECT_EQ(view->Progress(), 15);
     EXPECT_EQ(StateText(0), "15");
 }
+
+TEST_F(ProgressView, AMessageQueuedWhileApplyingIsAppliedInTheSameDrain) {
+    view->Add("Zadanie", LPV_Value, 100);
+    auto* sub = dynamic_cast<TStringList*>(view->CurrentItem()->SubItems());
+    ASSERT_NE(sub, nullptr);
+    // Applying one message queues the next from the window's own thread,
+    // under the drain's lock.
+    sub->OnChange = [this, sub](TObject*) {
+        if (sub->Get(0) == "1") view->AddMessage(TLPVInfo::KindProgress, "", LPV_None, 2);
+    };
+    view->AddMessage(TLPVInfo::KindProgress, "", LPV_None, 1);
+    view->CheckMessages();
+    EXPECT_EQ(view->Progress(), 2);
+    EXPECT_FALSE(view->AnyMessages());
+}

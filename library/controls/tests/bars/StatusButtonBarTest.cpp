@@ -494,3 +494,36 @@ TEST_F(StatusBar, ChoosingAHelpEntryClicksItsButton) {
     EXPECT_EQ(clicked, (std::vector<std::string>{"Trzeci"}));
     EXPECT_EQ(TPopupMenu::ActivePopup(), nullptr);
 }
+
+TEST_F(StatusBar, AProgramsMenuStandsAboveItsButton) {
+    AddButton("Pierwszy");
+    TMStatusButton* second = AddButton("Drugi");
+    Show();
+    TPopupMenu menu(nullptr);
+    for (const char* caption : {"Jeden", "Dwa"}) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(caption);
+        menu.Items()->Add(item);
+    }
+    bool shown = false;
+    probe->Check = [&] {
+        TPopupMenu* open = TPopupMenu::ActivePopup();
+        if (!open) return false;
+        shown = true;
+        open->CloseUp();
+        return true;
+    };
+    probe->Start();
+    second->DoPopupMenu(&menu, false);
+    probe->Stop();
+    ASSERT_TRUE(shown);
+    const TPoint expected = bar->ClientToScreen(TPoint{ElementRect(1).Left, 0});
+    EXPECT_EQ(menu.PopupPoint().X, expected.X);
+    EXPECT_EQ(menu.PopupPoint().Y, std::max(expected.Y - 2 * GetSystemMetrics(SM_CYMENU), 0));
+    EXPECT_EQ(menu.MenuAnimation(), static_cast<unsigned>(maBottomToTop));
+
+    shown = false;
+    second->SetEnabled(false);
+    second->DoPopupMenu(&menu, true);
+    EXPECT_FALSE(shown) << "a disabled button shows no menu";
+}

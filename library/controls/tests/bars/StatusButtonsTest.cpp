@@ -49,12 +49,14 @@ TEST_F(StatusButtons, NamingRules) {
         EXPECT_EQ(ErrorOf([&] { b->SetName(c.Value); }), c.Error);
         EXPECT_EQ(b->Name(), c.Stored);
     }
-    try {
-        b->SetName(" Ok ");
-        FAIL();
-    } catch (const EMCtrlsError& e) {
-        EXPECT_EQ(e.GetNumber(), 533);
-        EXPECT_NE(e.BrlDescription().find("' Ok '"), AnsiString::npos) << "the caller's untrimmed name";
+    for (const char* untrimmed : {" Ok ", " 2x ", " a-b "}) {
+        try {
+            b->SetName(untrimmed);
+            ADD_FAILURE() << untrimmed;
+        } catch (const EMCtrlsError& e) {
+            EXPECT_NE(e.BrlDescription().find("'" + std::string(untrimmed) + "'"), AnsiString::npos)
+                << "the caller's untrimmed name: " << e.BrlDescription();
+        }
     }
 }
 
