@@ -163,6 +163,9 @@ class TMCustomGrid : public TCustomGrid {
     void SetHeader(TMCustomHeader* header);
     // The text line being painted or measured now.
     int PaintedLine() const { return FPaintedLine; }
+    // The line the cell callbacks answer for (the editor paints the other
+    // lines of a multi-line cell round the one it edits).
+    void SetPaintedLine(int line) { FPaintedLine = line; }
     int TextLineHeight(int line) const { return FTextLineHeights[static_cast<size_t>(line)]; }
     // How many fonts the line heights have been measured in.
     int MeasuredFontCount() const { return static_cast<int>(FMeasuredFonts.size()); }
