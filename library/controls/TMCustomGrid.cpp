@@ -968,14 +968,15 @@ void TMCustomGrid::PaintTreeStructure(TCanvas* canvas, TRect& content, int row, 
     const int button = GetTreeButtonSize();
     // Which levels go on below this row: a later row at or above a level
     // continues that level's line.
-    std::vector<bool> goesOn(static_cast<size_t>(level) + 1, false);
-    int pending = level;
+    std::vector<unsigned char> goesOn(static_cast<size_t>(level) + 1, 0);
+    const bool answered = OnTreeBranches && OnTreeBranches(row, goesOn.data(), static_cast<int>(goesOn.size()), level);
+    int pending = answered ? -1 : level;
     for (int r = row + 1; r < FRows && pending >= 0; ++r) {
         bool c = false, e = false;
         const int l = GetTreeNodeLevelAndState(r, c, e);
         if (l < 0) break;
         if (l <= pending) {
-            goesOn[static_cast<size_t>(l)] = true;
+            goesOn[static_cast<size_t>(l)] = 1;
             pending = l - 1;
         }
     }
@@ -983,9 +984,9 @@ void TMCustomGrid::PaintTreeStructure(TCanvas* canvas, TRect& content, int row, 
         const TRect square{content.Left, content.Top, std::min(content.Left + button, content.Right), content.Bottom};
         if (square.Width() <= 0) break;
         const bool own = i == level;
-        DoPaintTreeStructure(canvas, square, row, row > 0 && (own || goesOn[static_cast<size_t>(i)]),
-                             goesOn[static_cast<size_t>(i)], own, own && hasChildren, own && expanded, highlighted,
-                             focused);
+        const bool down = goesOn[static_cast<size_t>(i)] != 0;
+        DoPaintTreeStructure(canvas, square, row, row > 0 && (own || down), down, own, own && hasChildren,
+                             own && expanded, highlighted, focused);
         content.Left = square.Right;
     }
 }

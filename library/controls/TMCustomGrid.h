@@ -330,6 +330,9 @@ class TMCustomGrid : public TCustomGrid {
     TMGridGetTreeNodeStateEvent OnGetTreeNodeState;
     TMGridExpandOrCollapseTreeBranchEvent OnExpandOrCollapseTreeBranch;
     TMGridGetGraphicNamesEvent OnGetGraphicNames;
+    // Which tree levels of a row go on below it (flags 0 to level); true
+    // when it filled them, else the grid scans the rows below itself.
+    std::function<bool(int row, unsigned char* treeBranches, int allocated, int level)> OnTreeBranches;
     std::function<void(bool& result, int key, TShiftState shift)> OnCanProcessKeyDown;
 
     // How many repaint requests reached the window (for the bulk-change

@@ -1,6 +1,8 @@
 // Decorations painted into cells, checked on the grab of a shown grid.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "library/controls/TMCustomGrid.h"
 #include "library/foundation/TxTools.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
@@ -258,4 +260,56 @@ TEST(GridDecoration, TheFocusFramesOfARowJoinIntoOne) {
     for (int x = first.Left + 2; x < first.Right - 2; ++x)
         if (PixelOf(image, x, first.Top) != back) ++dots;
     EXPECT_GT(dots, 10);
+}
+
+namespace {
+
+// A grid that writes down the down-branch flag of every tree square it paints.
+class TBranchGrid : public TMCustomGrid {
+public:
+    using TMCustomGrid::TMCustomGrid;
+    void DoPaintTreeStructure(TCanvas* canvas, const TRect& r, int row, bool up, bool down, bool right,
+                              bool children, bool expanded, bool highlighted, bool focused) override {
+        Down[row].push_back(down);
+        TMCustomGrid::DoPaintTreeStructure(canvas, r, row, up, down, right, children, expanded, highlighted, focused);
+    }
+    std::map<int, std::vector<bool>> Down;
+};
+
+}  // namespace
+
+TEST(GridDecoration, ATreeBranchesHandlerDecidesWhichLevelsGoOn) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* grid = new TBranchGrid(&form);
+    grid->SetBounds(0, 0, 250, 150);
+    grid->SetParent(&form);
+    grid->SetCols(1);
+    grid->SetColWidths(0, 200);
+    grid->SetRows(3);
+    // Row 0 at level 0, rows 1 and 2 at level 1: scanning, row 1's level 1
+    // goes on (row 2) and its level 0 does not.
+    grid->OnGetTreeNodeState = [](TMCustomGrid*, int row, int& level, bool& children, bool& expanded) {
+        level = row == 0 ? 0 : 1;
+        children = row == 0;
+        expanded = true;
+    };
+    grid->OnExpandOrCollapseTreeBranch = [](TMCustomGrid*, int, int&, bool) {};
+    std::vector<std::pair<int, int>> asked;
+    grid->OnTreeBranches = [&](int row, unsigned char* branches, int allocated, int level) {
+        asked.emplace_back(row, level);
+        EXPECT_EQ(allocated, level + 1);
+        if (row != 1) return false;
+        branches[0] = 1;  // the handler knows of a later sibling of the parent
+        branches[1] = 0;
+        return true;
+    };
+    form.Show();
+    Application->ProcessMessages();
+    grid->Down.clear();
+    grid->Widget()->grab();
+    EXPECT_EQ(grid->Down[1], (std::vector<bool>{true, false})) << "the handler's flags";
+    EXPECT_EQ(grid->Down[2], (std::vector<bool>{false, false})) << "scanned: nothing below the last row";
+    EXPECT_FALSE(asked.empty());
 }
