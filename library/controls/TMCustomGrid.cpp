@@ -940,6 +940,10 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
         GetCheckState(col, row, checked, tri, enabled, grayed);
         DoPaintCheckbox(canvas, box, col, row, checked, tri, grayed, false);
     }
+    const TCellImages images = CellImages(col, row, highlighted);
+    const int imageSpace = images.StatWidth() + images.PicWidth();
+    const int imagesLeft = text.Left + (imageSpace > 0 ? 1 : 0);
+    text.Left = std::min(text.Left + imageSpace, text.Right);
     AnsiString value;
     DoGetText(col, row, value);
     TMAlignment al = maLeftTop;
@@ -950,6 +954,12 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     canvas->Font()->SetColor(fg);
     canvas->Brush()->SetColor(bg);
     PaintCellText(canvas, text, value, al);
+    if (imageSpace > 0) {
+        const int saved = canvas->SaveDC();
+        canvas->IntersectClipRect(cellContent);
+        PaintCellImages(canvas, images, imagesLeft, cellContent, bg);
+        canvas->RestoreDC(saved);
+    }
     if (focused) {
         // A row's frames join: each reaches over the line to its neighbour.
         TRect frame = cellContent;

@@ -94,6 +94,12 @@ using TMGridPrepareCalendarEvent =
 using TMGridGetBoldDaysEvent = std::function<void(TMCustomGrid* sender, int col, int row, int year, int month,
                                                   TBrlSetOfIntegers* boldDays)>;
 
+using TMGridGetImagesEvent = std::function<void(TMCustomGrid* sender, int row, int& statPic, int& statMask, int& pic,
+                                                int& mask, bool highlighted)>;
+using TMGridGetImagesExEvent =
+    std::function<void(TMCustomGrid* sender, int col, int row, bool& showStatPic, bool& showPic, int& statPic,
+                       int& statMask, int& pic, int& mask, bool highlighted)>;
+
 class TMInplaceEdit;
 
 class TMCustomGrid : public TCustomGrid {
@@ -251,6 +257,10 @@ class TMCustomGrid : public TCustomGrid {
     virtual void DoPrepareCalendar(int col, int row, TMCalendarData& calData);
     virtual void DoGetBoldDays(int col, int row, int year, int month, TBrlSetOfIntegers* boldDays);
     virtual void DoGetEditMask(int col, int row, AnsiString& mask);
+    // Which image-list images a cell shows and their indices (-1: none):
+    // OnGetImagesEx, else for column 0 OnGetImages.
+    virtual void DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask,
+                             int& pic, int& mask, bool highlighted);
     // The border of a cell that has one (GetCellBorderWidths): sunken in the
     // classic look, the control edges in Aero.
     virtual void DoPaintCellBorder(TCanvas* canvas, const TRect& r, TColor color);
@@ -330,6 +340,8 @@ class TMCustomGrid : public TCustomGrid {
     TMGridGetTreeNodeStateEvent OnGetTreeNodeState;
     TMGridExpandOrCollapseTreeBranchEvent OnExpandOrCollapseTreeBranch;
     TMGridGetGraphicNamesEvent OnGetGraphicNames;
+    TMGridGetImagesEvent OnGetImages;
+    TMGridGetImagesExEvent OnGetImagesEx;
     // Which tree levels of a row go on below it (flags 0 to level); true
     // when it filled them, else the grid scans the rows below itself.
     std::function<bool(int row, unsigned char* treeBranches, int allocated, int level)> OnTreeBranches;
@@ -399,6 +411,18 @@ protected:
     BRL_MESSAGE_MAP_END(TCustomGrid)
 
 private:
+    // The image-list images of a cell: whether each shows, its indices and
+    // the widths they take.
+    struct TCellImages {
+        bool ShowStat = false, ShowPic = false;
+        int StatPic = -1, StatMask = -1, Pic = -1, Mask = -1;
+        int StatWidth() const;
+        int PicWidth() const;
+        TCustomImageList* StateList = nullptr;
+        TCustomImageList* PicList = nullptr;
+    };
+    TCellImages CellImages(int col, int row, bool highlighted);
+    void PaintCellImages(TCanvas* canvas, const TCellImages& images, int left, const TRect& content, TColor bg);
     void Init();
     void InvalidateArea(int col, int row, bool wholeCol, bool wholeRow);
     // Marks a repaint of part of the window, counting it; a bulk change

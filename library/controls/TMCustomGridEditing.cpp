@@ -5,6 +5,7 @@
 #include "library/controls/TMCustomGrid.h"
 #include "library/controls/TMInplaceEdit.h"
 #include "library/controls/TMPopupListbox.h"
+#include "platform/windows/ImgList.h"
 
 namespace {
 
@@ -179,4 +180,50 @@ void TMCustomGrid::DoPaintCellBorder(TCanvas* canvas, const TRect& r, TColor col
     TKLVComboBox::PaintControlEdges(canvas, inner, parentColor, color, 0, false, false, true, true, true, true,
                                     psSolid);
     TKLVComboBox::PaintControlEdges(canvas, r, parentColor, frame, 1, true, false, true, true, true, true, psSolid);
+}
+
+// --- Images of the image lists ---------------------------------------------------------------
+
+void TMCustomGrid::DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask,
+                               int& pic, int& mask, bool highlighted) {
+    if (OnGetImagesEx)
+        OnGetImagesEx(this, col, row, showStatPic, showPic, statPic, statMask, pic, mask, highlighted);
+    else if (col == 0 && OnGetImages)
+        OnGetImages(this, row, statPic, statMask, pic, mask, highlighted);
+}
+
+int TMCustomGrid::TCellImages::StatWidth() const { return ShowStat && StateList ? StateList->Width() : 0; }
+
+int TMCustomGrid::TCellImages::PicWidth() const { return ShowPic && PicList ? PicList->Width() : 0; }
+
+TMCustomGrid::TCellImages TMCustomGrid::CellImages(int col, int row, bool highlighted) {
+    TCellImages images;
+    images.StateList = FStateImages;
+    images.PicList = FImages;
+    if (!FStateImages && !FImages) return images;
+    images.ShowStat = col == 0 && FStateImages;
+    images.ShowPic = col == 0 && FImages;
+    DoGetImages(col, row, images.ShowStat, images.ShowPic, images.StatPic, images.StatMask, images.Pic, images.Mask,
+                highlighted);
+    images.ShowStat = images.ShowStat && FStateImages;
+    images.ShowPic = images.ShowPic && FImages;
+    return images;
+}
+
+void TMCustomGrid::PaintCellImages(TCanvas* canvas, const TCellImages& images, int left, const TRect& content,
+                                   TColor bg) {
+    auto paintOne = [&](TCustomImageList* list, int index, int overlay) {
+        const int top = content.Top + (RowHeight() - list->Height()) / 2;
+        const TRect r{left, top, left + list->Width(), top + list->Height()};
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(bg);
+        canvas->FillRect(r);
+        if (index >= 0 && index < list->Count()) {
+            list->Draw(canvas, r.Left, r.Top, index);
+            if (overlay >= 0 && overlay < list->Count()) list->Draw(canvas, r.Left, r.Top, overlay);
+        }
+        left += list->Width();
+    };
+    if (images.ShowStat) paintOne(images.StateList, images.StatPic, images.StatMask);
+    if (images.ShowPic) paintOne(images.PicList, images.Pic, images.Mask);
 }

@@ -84,13 +84,14 @@ bool TMCustomGrid::CellHit(int x, int y, int col, int row, TMCellHit& hit) {
             lineBottom = lineTop;
         }
     }
-    // The cell shows no images yet, so the left check space counts on the
-    // edited line only.
-    if (leftCheck > 0 && line == editedLine) {
+    const TCellImages images = CellImages(col, row, false);
+    const bool showsImages = images.StatWidth() + images.PicWidth() > 0;
+    // With images the left check space keeps them in one column on every line.
+    if (leftCheck > 0 && (line == editedLine || showsImages)) {
         left += leftCheck;
         if (x < left) {
             hit.InCheckArea = true;
-            hit.OnCheckbox = true;
+            hit.OnCheckbox = line == editedLine;
             return true;
         }
     }
@@ -101,6 +102,15 @@ bool TMCustomGrid::CellHit(int x, int y, int col, int row, TMCellHit& hit) {
             hit.OnCheckbox = true;
             return true;
         }
+    }
+    if (x < left + images.StatWidth()) {
+        hit.OnStateImage = true;
+        return true;
+    }
+    left += images.StatWidth();
+    if (x < left + images.PicWidth()) {
+        hit.OnImage = true;
+        return true;
     }
     hit.Line = line;
     return true;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "library/controls/TMCustomGrid.h"
+#include "platform/windows/ImgList.h"
 #include "library/foundation/TxTools.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
 
@@ -312,4 +313,80 @@ TEST(GridDecoration, ATreeBranchesHandlerDecidesWhichLevelsGoOn) {
     EXPECT_EQ(grid->Down[1], (std::vector<bool>{true, false})) << "the handler's flags";
     EXPECT_EQ(grid->Down[2], (std::vector<bool>{false, false})) << "scanned: nothing below the last row";
     EXPECT_FALSE(asked.empty());
+}
+
+TEST(GridDecoration, ImageListsPaintStateImageThenImageAndTheHitTestFindsThem) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    // Two 8 x 8 lists: red and blue squares in one, a green one in the other.
+    TCustomImageList states(&form), pictures(&form);
+    states.SetSize(8, 8);
+    pictures.SetSize(8, 8);
+    auto strip = [](std::initializer_list<TColor> colours) {
+        auto bmp = std::make_unique<TBitmap>(8 * static_cast<int>(colours.size()), 8);
+        int left = 0;
+        for (TColor c : colours) {
+            bmp->Canvas()->Brush()->SetColor(c);
+            bmp->Canvas()->FillRect(TRect{left, 0, left + 8, 8});
+            left += 8;
+        }
+        return bmp;
+    };
+    ASSERT_EQ(states.AddMasked(strip({clRed, clBlue}).get(), clFuchsia), 0);
+    ASSERT_EQ(pictures.AddMasked(strip({clGreen}).get(), clFuchsia), 0);
+    auto* grid = new TMCustomGrid(&form);
+    grid->SetBounds(0, 0, 250, 150);
+    grid->SetParent(&form);
+    grid->SetCols(2);
+    grid->SetRows(3);
+    grid->SetColWidths(0, 100);
+    grid->SetColWidths(1, 100);
+    grid->SetRowHeight(20);
+    grid->SetStateImages(&states);
+    grid->SetImages(&pictures);
+    grid->OnGetText = [](TMCustomGrid*, int, int, AnsiString& text) { text = ""; };
+    // Row 1 shows the blue state picture; row 2 asks for no picture but keeps its place.
+    grid->OnGetImagesEx = [](TMCustomGrid*, int col, int row, bool& showStat, bool& showPic, int& statPic, int&,
+                             int& pic, int&, bool) {
+        if (col != 0) return;
+        statPic = row == 1 ? 1 : row == 2 ? -1 : 0;
+        pic = row == 2 ? -1 : 0;
+        showStat = showStat && true;
+        showPic = showPic && row != 0;
+    };
+    grid->FocusCell(1, 2);  // the highlighted cell out of the way
+    form.Show();
+    Application->ProcessMessages();
+    const QImage shot = grid->Widget()->grab().toImage();
+    struct Case {
+        int row, x;
+        TColor colour;
+        const char* what;
+    };
+    const int y0 = 10;  // the middle of an 8-pixel picture in a 20-pixel row, less the line
+    const Case cases[] = {
+        {0, 1 + 4, clRed, "row 0: the state picture 0"},
+        {0, 1 + 8 + 4, clWhite, "row 0: no picture asked for, text space"},
+        {1, 1 + 4, clBlue, "row 1: the state picture 1"},
+        {1, 1 + 8 + 4, clGreen, "row 1: then the picture"},
+        {2, 1 + 4, clWhite, "row 2: an index of -1 draws nothing"},
+    };
+    for (const Case& c : cases) {
+        const TRect cell = grid->CellRect(0, c.row);
+        EXPECT_EQ(PixelOf(shot, cell.Left + c.x, cell.Top + y0 - 1), ColorToRGB(c.colour)) << c.what;
+    }
+    EXPECT_EQ(PixelOf(shot, grid->CellRect(1, 1).Left + 5, grid->CellRect(1, 1).Top + y0 - 1), ColorToRGB(clWhite))
+        << "other columns show no pictures";
+
+    TMCellHit hit;
+    const TRect cell = grid->CellRect(0, 1);
+    ASSERT_TRUE(grid->CellHit(cell.Left + 3, cell.Top + 5, 0, 1, hit));
+    EXPECT_TRUE(hit.OnStateImage);
+    ASSERT_TRUE(grid->CellHit(cell.Left + 11, cell.Top + 5, 0, 1, hit));
+    EXPECT_TRUE(hit.OnImage);
+    ASSERT_TRUE(grid->CellHit(cell.Left + 30, cell.Top + 5, 0, 1, hit));
+    EXPECT_EQ(hit.Line, 0) << "past the pictures is the text";
+    ASSERT_TRUE(grid->CellHit(cell.Left + 11, grid->CellRect(0, 0).Top + 5, 0, 0, hit));
+    EXPECT_EQ(hit.Line, 0) << "row 0 shows no picture, so its place is text";
 }
