@@ -940,8 +940,10 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
         GetCheckState(col, row, checked, tri, enabled, grayed);
         DoPaintCheckbox(canvas, box, col, row, checked, tri, grayed, false);
     }
-    const TCellImages images = CellImages(col, row, highlighted);
-    const int imageSpace = images.StatWidth() + images.PicWidth();
+    int ownerSpace = 0;
+    const bool ownerDrawn = DoOwnerDrawImagesGetSpace(ownerSpace, col, row);
+    const TCellImages images = ownerDrawn ? TCellImages{} : CellImages(col, row, highlighted);
+    const int imageSpace = ownerDrawn ? ownerSpace : images.StatWidth() + images.PicWidth();
     const int imagesLeft = text.Left + (imageSpace > 0 ? 1 : 0);
     text.Left = std::min(text.Left + imageSpace, text.Right);
     AnsiString value;
@@ -957,7 +959,9 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     if (imageSpace > 0) {
         const int saved = canvas->SaveDC();
         canvas->IntersectClipRect(cellContent);
-        PaintCellImages(canvas, images, imagesLeft, cellContent, bg);
+        const TRect space{imagesLeft, cellContent.Top, imagesLeft + imageSpace, cellContent.Bottom};
+        if (!ownerDrawn || !DoOwnerDrawImagesPaint(canvas, space, col, row, highlighted))
+            PaintCellImages(canvas, images, imagesLeft, cellContent, bg);
         canvas->RestoreDC(saved);
     }
     if (focused) {

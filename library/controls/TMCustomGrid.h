@@ -100,6 +100,10 @@ using TMGridGetImagesExEvent =
     std::function<void(TMCustomGrid* sender, int col, int row, bool& showStatPic, bool& showPic, int& statPic,
                        int& statMask, int& pic, int& mask, bool highlighted)>;
 
+using TMGridOwnerDrawImagesSpaceEvent = std::function<void(TMCustomGrid* sender, int& neededSpace, int col, int row)>;
+using TMGridOwnerDrawImagesPaintEvent =
+    std::function<void(TMCustomGrid* sender, TCanvas* canvas, const TRect& r, int col, int row, bool highlighted)>;
+
 class TMInplaceEdit;
 
 class TMCustomGrid : public TCustomGrid {
@@ -261,6 +265,11 @@ class TMCustomGrid : public TCustomGrid {
     // OnGetImagesEx, else for column 0 OnGetImages.
     virtual void DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask,
                              int& pic, int& mask, bool highlighted);
+    // The space of a cell's owner-drawn images or named pictures; true
+    // when there is any (then the image lists are not used for it).
+    virtual bool DoOwnerDrawImagesGetSpace(int& space, int col, int row);
+    // Paints them into their space; false when there was nothing to paint.
+    virtual bool DoOwnerDrawImagesPaint(TCanvas* canvas, const TRect& r, int col, int row, bool highlighted);
     // The border of a cell that has one (GetCellBorderWidths): sunken in the
     // classic look, the control edges in Aero.
     virtual void DoPaintCellBorder(TCanvas* canvas, const TRect& r, TColor color);
@@ -341,6 +350,8 @@ class TMCustomGrid : public TCustomGrid {
     TMGridExpandOrCollapseTreeBranchEvent OnExpandOrCollapseTreeBranch;
     TMGridGetGraphicNamesEvent OnGetGraphicNames;
     TMGridGetImagesEvent OnGetImages;
+    TMGridOwnerDrawImagesSpaceEvent OnOwnerDrawImagesGetSpace;
+    TMGridOwnerDrawImagesPaintEvent OnOwnerDrawImagesPaint;
     TMGridGetImagesExEvent OnGetImagesEx;
     // Which tree levels of a row go on below it (flags 0 to level); true
     // when it filled them, else the grid scans the rows below itself.
@@ -422,6 +433,14 @@ private:
         TCustomImageList* PicList = nullptr;
     };
     TCellImages CellImages(int col, int row, bool highlighted);
+    // The two named pictures of a cell as OnGetGraphicNames gives them.
+    struct TGraphicNames {
+        int Width[2], Height[2];
+        AnsiString Name[2], Mask[2];
+        bool Grayed[2] = {false, false};
+        bool Shown(int i) const { return Width[i] > 0 && Height[i] > 0; }
+    };
+    TGraphicNames GraphicNames(int col, int row);
     void PaintCellImages(TCanvas* canvas, const TCellImages& images, int left, const TRect& content, TColor bg);
     void Init();
     void InvalidateArea(int col, int row, bool wholeCol, bool wholeRow);

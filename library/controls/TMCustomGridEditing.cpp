@@ -5,6 +5,7 @@
 #include "library/controls/TMCustomGrid.h"
 #include "library/controls/TMInplaceEdit.h"
 #include "library/controls/TMPopupListbox.h"
+#include "platform/SysUtils.h"
 #include "platform/windows/ImgList.h"
 
 namespace {
@@ -226,4 +227,76 @@ void TMCustomGrid::PaintCellImages(TCanvas* canvas, const TCellImages& images, i
     };
     if (images.ShowStat) paintOne(images.StateList, images.StatPic, images.StatMask);
     if (images.ShowPic) paintOne(images.PicList, images.Pic, images.Mask);
+}
+
+// --- Owner-drawn images and named pictures ---------------------------------------------------
+
+TMCustomGrid::TGraphicNames TMCustomGrid::GraphicNames(int col, int row) {
+    TGraphicNames g;
+    for (int i = 0; i < 2; ++i) g.Width[i] = g.Height[i] = FGraphicHeightReserve;
+    OnGetGraphicNames(this, g.Width[0], g.Height[0], g.Name[0], g.Mask[0], g.Grayed[0], g.Width[1], g.Height[1],
+                      g.Name[1], g.Mask[1], g.Grayed[1], col, row);
+    for (int i = 0; i < 2; ++i) {
+        g.Width[i] = std::max(g.Width[i], 0);
+        g.Height[i] = std::max(g.Height[i], 0);
+    }
+    return g;
+}
+
+bool TMCustomGrid::DoOwnerDrawImagesGetSpace(int& space, int col, int row) {
+    space = 0;
+    if (OnOwnerDrawImagesGetSpace && OnOwnerDrawImagesPaint) {
+        OnOwnerDrawImagesGetSpace(this, space, col, row);
+        space = std::max(space, 0);
+    } else if (FPictureList && OnGetGraphicNames) {
+        const TGraphicNames g = GraphicNames(col, row);
+        for (int i = 0; i < 2; ++i) {
+            if (!g.Shown(i)) continue;
+            space = FGraphicVerticalLayout ? std::max(space, g.Width[i]) : space + g.Width[i];
+        }
+    }
+    return space > 0;
+}
+
+bool TMCustomGrid::DoOwnerDrawImagesPaint(TCanvas* canvas, const TRect& r, int col, int row, bool highlighted) {
+    if (OnOwnerDrawImagesGetSpace && OnOwnerDrawImagesPaint) {
+        OnOwnerDrawImagesPaint(this, canvas, r, col, row, highlighted);
+        return true;
+    }
+    if (!FPictureList || !OnGetGraphicNames) return false;
+    const TGraphicNames g = GraphicNames(col, row);
+    if (!g.Shown(0) && !g.Shown(1)) return false;
+    TColor bg = BackgroundColor(FUniformImageBackground ? false : highlighted);
+    if (!FUniformImageBackground) {
+        TColor fg = ForegroundColor(highlighted);
+        const int painted = FPaintedLine;
+        FPaintedLine = 0;
+        DoGetColors(col, row, bg, fg, highlighted);
+        FPaintedLine = painted;
+    }
+    const int middleX = (r.Left + r.Right) / 2, middleY = (r.Top + r.Bottom) / 2;
+    int left = r.Left;
+    for (int i = 0; i < 2; ++i) {
+        if (!g.Shown(i)) continue;
+        int x, y;
+        if (FGraphicVerticalLayout) {
+            x = middleX - g.Width[i] / 2;
+            y = i == 0 ? middleY - g.Height[i] : middleY;
+        } else {
+            x = left;
+            y = middleY - g.Height[i] / 2;
+            left += g.Width[i];
+        }
+        auto found = [this](const AnsiString& name) {
+            return Trim(name).empty() ? nullptr : FPictureList->FindPicture(name);
+        };
+        TMNamedPicture* picture = found(g.Name[i]);
+        TMNamedPicture* overlay = found(g.Mask[i]);
+        if (!picture) std::swap(picture, overlay);
+        if (!picture) continue;
+        TBitmap* rendering =
+            picture->GetBmpRes(g.Grayed[i] ? npeffGrayed : npeffNone, bg, g.Width[i], g.Height[i], overlay);
+        if (rendering) canvas->Draw(x, y, rendering);
+    }
+    return true;
 }

@@ -84,8 +84,11 @@ bool TMCustomGrid::CellHit(int x, int y, int col, int row, TMCellHit& hit) {
             lineBottom = lineTop;
         }
     }
-    const TCellImages images = CellImages(col, row, false);
-    const bool showsImages = images.StatWidth() + images.PicWidth() > 0;
+    int ownerSpace = 0;
+    const bool ownerDrawn = DoOwnerDrawImagesGetSpace(ownerSpace, col, row);
+    TCellImages images = ownerDrawn ? TCellImages{} : CellImages(col, row, false);
+    const int statWidth = images.StatWidth(), picWidth = ownerDrawn ? ownerSpace : images.PicWidth();
+    const bool showsImages = statWidth + picWidth > 0;
     // With images the left check space keeps them in one column on every line.
     if (leftCheck > 0 && (line == editedLine || showsImages)) {
         left += leftCheck;
@@ -103,12 +106,12 @@ bool TMCustomGrid::CellHit(int x, int y, int col, int row, TMCellHit& hit) {
             return true;
         }
     }
-    if (x < left + images.StatWidth()) {
+    if (x < left + statWidth) {
         hit.OnStateImage = true;
         return true;
     }
-    left += images.StatWidth();
-    if (x < left + images.PicWidth()) {
+    left += statWidth;
+    if (x < left + picWidth) {
         hit.OnImage = true;
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include "library/controls/TMCustomGrid.h"
 #include "platform/windows/ImgList.h"
+#include "library/controls/TMPicList.h"
 #include "library/foundation/TxTools.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
 
@@ -389,4 +390,65 @@ TEST(GridDecoration, ImageListsPaintStateImageThenImageAndTheHitTestFindsThem) {
     EXPECT_EQ(hit.Line, 0) << "past the pictures is the text";
     ASSERT_TRUE(grid->CellHit(cell.Left + 11, grid->CellRect(0, 0).Top + 5, 0, 0, hit));
     EXPECT_EQ(hit.Line, 0) << "row 0 shows no picture, so its place is text";
+}
+
+TEST(GridDecoration, NamedPicturesAndOwnerDrawnImagesTakeTheImageSpace) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    TMPicList pictures(&form);
+    TMNamedPicture* ok = pictures.Pictures()->Add();
+    ok->SetName("Ok");
+    TBitmap red(8, 8);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(TRect{0, 0, 8, 8});
+    red.Canvas()->SetPixel(0, 7, clBlue);  // the key colour, shown as the background
+    ok->Picture()->SetGraphic(&red);
+    auto* grid = new TMCustomGrid(&form);
+    grid->SetBounds(0, 0, 250, 150);
+    grid->SetParent(&form);
+    grid->SetCols(1);
+    grid->SetRows(3);
+    grid->SetColWidths(0, 200);
+    grid->SetRowHeight(20);
+    grid->SetPictureList(&pictures);
+    grid->OnGetText = [](TMCustomGrid*, int, int, AnsiString& text) { text = ""; };
+    grid->OnGetGraphicNames = [](TMCustomGrid*, int& w1, int& h1, AnsiString& name1, AnsiString&, bool& gray1, int& w2,
+                                 int& h2, AnsiString& name2, AnsiString&, bool&, int, int row) {
+        w1 = h1 = 8;
+        name1 = row == 2 ? "Missing" : " ok ";
+        gray1 = row == 1;
+        w2 = h2 = 0;
+        name2 = "";
+    };
+    grid->FocusCell(0, 2);
+    form.Show();
+    Application->ProcessMessages();
+    QImage shot = grid->Widget()->grab().toImage();
+    const int y = 10 - 1;
+    const int x = 1 + 4;
+    EXPECT_EQ(PixelOf(shot, grid->CellRect(0, 0).Left + x, grid->CellRect(0, 0).Top + y), TColor(clRed))
+        << "the picture found by its trimmed name, any case";
+    const TColor grayed = PixelOf(shot, grid->CellRect(0, 1).Left + x, grid->CellRect(0, 1).Top + y);
+    EXPECT_NE(grayed, TColor(clWhite)) << "the grayed picture is painted";
+    EXPECT_EQ(GetRValue(grayed), GetGValue(grayed)) << "grayed";
+    EXPECT_EQ(GetGValue(grayed), GetBValue(grayed)) << "grayed";
+    TMCellHit hit;
+    ASSERT_TRUE(grid->CellHit(grid->CellRect(0, 0).Left + 4, grid->CellRect(0, 0).Top + 5, 0, 0, hit));
+    EXPECT_TRUE(hit.OnImage) << "the picture space is the image";
+
+    int painted = 0;
+    grid->OnOwnerDrawImagesGetSpace = [](TMCustomGrid*, int& space, int, int row) { space = row == 0 ? 12 : -4; };
+    grid->OnOwnerDrawImagesPaint = [&](TMCustomGrid*, TCanvas* canvas, const TRect& r, int, int, bool) {
+        ++painted;
+        EXPECT_EQ(r.Width(), 12);
+        canvas->Brush()->SetColor(clGreen);
+        canvas->FillRect(r);
+    };
+    grid->Invalidate();
+    shot = grid->Widget()->grab().toImage();
+    EXPECT_EQ(painted, 1) << "only the row with space is painted; a negative space is none";
+    EXPECT_EQ(PixelOf(shot, grid->CellRect(0, 0).Left + 11, grid->CellRect(0, 0).Top + y), TColor(clGreen));
+    ASSERT_TRUE(grid->CellHit(grid->CellRect(0, 1).Left + 4, grid->CellRect(0, 1).Top + 5, 0, 1, hit));
+    EXPECT_EQ(hit.Line, 0) << "no space, no image";
 }
