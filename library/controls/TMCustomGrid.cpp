@@ -898,9 +898,8 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     if (FGridLineSize > 0 && FShowVerticalLine && !lastColumnStretched) text.Right -= FGridLineSize;
     if (FGridLineSize > 0 && FShowHorizontalLine) text.Bottom -= FGridLineSize;
     const TRect cellContent = text;
-    canvas->Brush()->SetColor(bg);
+    DoPaintBackground(canvas, text, TPoint{text.Left, text.Top}, bg);
     canvas->Brush()->SetStyle(bsSolid);
-    canvas->FillRect(text);
     canvas->Brush()->SetColor(FGridLineColor);
     if (text.Right < rect.Right) canvas->FillRect(TRect{text.Right, rect.Top, rect.Right, rect.Bottom});
     if (text.Bottom < rect.Bottom) canvas->FillRect(TRect{rect.Left, text.Bottom, text.Right, rect.Bottom});
@@ -911,8 +910,7 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
             TColor tabBg = BackgroundColor(rowHighlight), tabFg = ForegroundColor(rowHighlight);
             FPaintedLine = 0;
             DoGetColors(0, row, tabBg, tabFg, rowHighlight);
-            canvas->Brush()->SetColor(tabBg);
-            canvas->FillRect(tab);
+            DoPaintBackground(canvas, tab, TPoint{tab.Left, tab.Top}, tabBg);
             text.Left = tab.Right;
         }
         PaintTreeStructure(canvas, text, row, rowHighlight, focused && wholeRow);
@@ -954,8 +952,11 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     canvas->Font()->Assign(Font());
     DoChangeFont(col, row, canvas->Font());
     canvas->Font()->SetColor(fg);
-    canvas->Brush()->SetColor(bg);
+    // The background is painted already, wallpaper and all.
+    canvas->Brush()->SetStyle(bsClear);
     PaintCellText(canvas, text, value, al);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(bg);
     if (imageSpace > 0) {
         const int saved = canvas->SaveDC();
         canvas->IntersectClipRect(cellContent);

@@ -273,6 +273,10 @@ class TMCustomGrid : public TCustomGrid {
     // The border of a cell that has one (GetCellBorderWidths): sunken in the
     // classic look, the control edges in Aero.
     virtual void DoPaintCellBorder(TCanvas* canvas, const TRect& r, TColor color);
+    // Fills a part of a cell in its colour, or lets the wallpaper paint it
+    // so that the picture scrolls with the cells; `origin` is the client
+    // point the rectangle's top-left corner stands for.
+    virtual void DoPaintBackground(TCanvas* canvas, const TRect& r, TPoint origin, TColor color);
 
     // --- Virtual operations -------------------------------------------------------------
     virtual TColor BackgroundColor(bool highlighted);

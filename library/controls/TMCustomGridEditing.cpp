@@ -183,6 +183,18 @@ void TMCustomGrid::DoPaintCellBorder(TCanvas* canvas, const TRect& r, TColor col
     TKLVComboBox::PaintControlEdges(canvas, r, parentColor, frame, 1, true, false, true, true, true, true, psSolid);
 }
 
+void TMCustomGrid::DoPaintBackground(TCanvas* canvas, const TRect& r, TPoint origin, TColor color) {
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(color);
+    if (!FWallpaper) {
+        canvas->FillRect(r);
+        return;
+    }
+    for (int c = 0; c < LeftCol() && c < ColCount(); ++c) origin.X += ColWidths(c);
+    origin.Y += RowHeight() * TopRow();
+    FWallpaper->PaintControlBackground(this, canvas, r, origin, color);
+}
+
 // --- Images of the image lists ---------------------------------------------------------------
 
 void TMCustomGrid::DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask,

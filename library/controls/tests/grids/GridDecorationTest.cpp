@@ -452,3 +452,38 @@ TEST(GridDecoration, NamedPicturesAndOwnerDrawnImagesTakeTheImageSpace) {
     ASSERT_TRUE(grid->CellHit(grid->CellRect(0, 1).Left + 4, grid->CellRect(0, 1).Top + 5, 0, 1, hit));
     EXPECT_EQ(hit.Line, 0) << "no space, no image";
 }
+
+TEST(GridDecoration, AWallpaperShowsUnderTheCellsAndScrollsWithThem) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    // A tall picture whose every row has a colour of its own.
+    auto picture = std::make_unique<TBitmap>(8, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 8; ++x) picture->Canvas()->SetPixel(x, y, RGB(200, y, 50));
+    TMWallpaper wallpaper(&form);
+    wallpaper.Picture()->SetGraphic(picture.get());
+    wallpaper.SetTile(true);
+    auto* grid = new TMCustomGrid(&form);
+    grid->SetBounds(0, 0, 250, 100);
+    grid->SetParent(&form);
+    grid->SetCols(1);
+    grid->SetRows(20);
+    grid->SetColWidths(0, 200);
+    grid->SetRowHeight(20);
+    grid->SetWallpaper(&wallpaper);
+    grid->OnGetText = [](TMCustomGrid*, int, int, AnsiString& text) { text = ""; };
+    grid->FocusCell(0, 19);
+    grid->SetTopRow(0);
+    form.Show();
+    Application->ProcessMessages();
+    const QImage top = grid->Widget()->grab().toImage();
+    const TColor under = PixelOf(top, 50, 25);
+    EXPECT_EQ(GetRValue(under), 200) << "the picture under a cell";
+    EXPECT_EQ(GetBValue(under), 50) << "the picture under a cell";
+    grid->SetTopRow(1);
+    Application->ProcessMessages();
+    const QImage scrolled = grid->Widget()->grab().toImage();
+    EXPECT_EQ(GetRValue(PixelOf(scrolled, 50, 25)), 200);
+    EXPECT_NE(PixelOf(scrolled, 50, 25), under) << "one row down, the picture moved with the cells";
+}
