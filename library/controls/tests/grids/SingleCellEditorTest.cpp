@@ -496,3 +496,21 @@ TEST_F(SingleCellEditor, TheClassicEllipsisButtonDrawsThreeSquaresInItsColumn) {
     EXPECT_EQ(PixelOf(plain, buttonLeft + x + side / 2, paintTop + y + side / 2), ColorToRGB(clWindow))
         << "a read-only editor has no button";
 }
+
+TEST_F(SingleCellEditor, TheCellBorderIsSunkenInClassicAndFramedByTheStateInAero) {
+    // The border of the cell itself (not the open editor): the other editor, not active.
+    other->SetEditStyle(mesEdit);
+    Application->ProcessMessages();
+    QImage shot = other->Widget()->grab().toImage();
+    EXPECT_EQ(PixelOf(shot, 0, 10), ColorToRGB(clBtnShadow)) << "classic: the sunken edge's outer shadow";
+    other->SetControlDrawStyle(klvcdsAero);
+    other->Invalidate();
+    shot = other->Widget()->grab().toImage();
+    const TColor inactive = PixelOf(shot, 0, 10);
+    EXPECT_NE(inactive, ColorToRGB(clBtnShadow)) << "Aero draws its own frame";
+    other->SetEnabled(false);
+    shot = other->Widget()->grab().toImage();
+    EXPECT_EQ(PixelOf(shot, 0, 10), other->AeroColor(TKLVAeroColor::DisabledFrame)) << "a disabled cell's frame";
+    EXPECT_EQ(other->GetMAutoSize(), true);
+    EXPECT_EQ(other->Height(), other->RowHeight()) << "AutoSize: the box is one row high";
+}
