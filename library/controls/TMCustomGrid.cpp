@@ -898,9 +898,8 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     if (FGridLineSize > 0 && FShowVerticalLine && !lastColumnStretched) text.Right -= FGridLineSize;
     if (FGridLineSize > 0 && FShowHorizontalLine) text.Bottom -= FGridLineSize;
     const TRect cellContent = text;
-    canvas->Brush()->SetColor(bg);
+    DoPaintBackground(canvas, text, TPoint{text.Left, text.Top}, bg);
     canvas->Brush()->SetStyle(bsSolid);
-    canvas->FillRect(text);
     canvas->Brush()->SetColor(FGridLineColor);
     if (text.Right < rect.Right) canvas->FillRect(TRect{text.Right, rect.Top, rect.Right, rect.Bottom});
     if (text.Bottom < rect.Bottom) canvas->FillRect(TRect{rect.Left, text.Bottom, text.Right, rect.Bottom});
@@ -911,8 +910,7 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
             TColor tabBg = BackgroundColor(rowHighlight), tabFg = ForegroundColor(rowHighlight);
             FPaintedLine = 0;
             DoGetColors(0, row, tabBg, tabFg, rowHighlight);
-            canvas->Brush()->SetColor(tabBg);
-            canvas->FillRect(tab);
+            DoPaintBackground(canvas, tab, TPoint{tab.Left, tab.Top}, tabBg);
             text.Left = tab.Right;
         }
         PaintTreeStructure(canvas, text, row, rowHighlight, focused && wholeRow);
@@ -940,6 +938,12 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
         GetCheckState(col, row, checked, tri, enabled, grayed);
         DoPaintCheckbox(canvas, box, col, row, checked, tri, grayed, false);
     }
+    int ownerSpace = 0;
+    const bool ownerDrawn = DoOwnerDrawImagesGetSpace(ownerSpace, col, row);
+    const TCellImages images = ownerDrawn ? TCellImages{} : CellImages(col, row, highlighted);
+    const int imageSpace = ownerDrawn ? ownerSpace : images.StatWidth() + images.PicWidth();
+    const int imagesLeft = text.Left + (imageSpace > 0 ? 1 : 0);
+    text.Left = std::min(text.Left + imageSpace, text.Right);
     AnsiString value;
     DoGetText(col, row, value);
     TMAlignment al = maLeftTop;
@@ -948,8 +952,19 @@ void TMCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState)
     canvas->Font()->Assign(Font());
     DoChangeFont(col, row, canvas->Font());
     canvas->Font()->SetColor(fg);
-    canvas->Brush()->SetColor(bg);
+    // The background is painted already, wallpaper and all.
+    canvas->Brush()->SetStyle(bsClear);
     PaintCellText(canvas, text, value, al);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(bg);
+    if (imageSpace > 0) {
+        const int saved = canvas->SaveDC();
+        canvas->IntersectClipRect(cellContent);
+        const TRect space{imagesLeft, cellContent.Top, imagesLeft + imageSpace, cellContent.Bottom};
+        if (!ownerDrawn || !DoOwnerDrawImagesPaint(canvas, space, col, row, highlighted))
+            PaintCellImages(canvas, images, imagesLeft, cellContent, bg);
+        canvas->RestoreDC(saved);
+    }
     if (focused) {
         // A row's frames join: each reaches over the line to its neighbour.
         TRect frame = cellContent;
@@ -968,14 +983,15 @@ void TMCustomGrid::PaintTreeStructure(TCanvas* canvas, TRect& content, int row, 
     const int button = GetTreeButtonSize();
     // Which levels go on below this row: a later row at or above a level
     // continues that level's line.
-    std::vector<bool> goesOn(static_cast<size_t>(level) + 1, false);
-    int pending = level;
+    std::vector<unsigned char> goesOn(static_cast<size_t>(level) + 1, 0);
+    const bool answered = OnTreeBranches && OnTreeBranches(row, goesOn.data(), static_cast<int>(goesOn.size()), level);
+    int pending = answered ? -1 : level;
     for (int r = row + 1; r < FRows && pending >= 0; ++r) {
         bool c = false, e = false;
         const int l = GetTreeNodeLevelAndState(r, c, e);
         if (l < 0) break;
         if (l <= pending) {
-            goesOn[static_cast<size_t>(l)] = true;
+            goesOn[static_cast<size_t>(l)] = 1;
             pending = l - 1;
         }
     }
@@ -983,9 +999,9 @@ void TMCustomGrid::PaintTreeStructure(TCanvas* canvas, TRect& content, int row, 
         const TRect square{content.Left, content.Top, std::min(content.Left + button, content.Right), content.Bottom};
         if (square.Width() <= 0) break;
         const bool own = i == level;
-        DoPaintTreeStructure(canvas, square, row, row > 0 && (own || goesOn[static_cast<size_t>(i)]),
-                             goesOn[static_cast<size_t>(i)], own, own && hasChildren, own && expanded, highlighted,
-                             focused);
+        const bool down = goesOn[static_cast<size_t>(i)] != 0;
+        DoPaintTreeStructure(canvas, square, row, row > 0 && (own || down), down, own, own && hasChildren,
+                             own && expanded, highlighted, focused);
         content.Left = square.Right;
     }
 }

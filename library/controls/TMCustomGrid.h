@@ -94,6 +94,16 @@ using TMGridPrepareCalendarEvent =
 using TMGridGetBoldDaysEvent = std::function<void(TMCustomGrid* sender, int col, int row, int year, int month,
                                                   TBrlSetOfIntegers* boldDays)>;
 
+using TMGridGetImagesEvent = std::function<void(TMCustomGrid* sender, int row, int& statPic, int& statMask, int& pic,
+                                                int& mask, bool highlighted)>;
+using TMGridGetImagesExEvent =
+    std::function<void(TMCustomGrid* sender, int col, int row, bool& showStatPic, bool& showPic, int& statPic,
+                       int& statMask, int& pic, int& mask, bool highlighted)>;
+
+using TMGridOwnerDrawImagesSpaceEvent = std::function<void(TMCustomGrid* sender, int& neededSpace, int col, int row)>;
+using TMGridOwnerDrawImagesPaintEvent =
+    std::function<void(TMCustomGrid* sender, TCanvas* canvas, const TRect& r, int col, int row, bool highlighted)>;
+
 class TMInplaceEdit;
 
 class TMCustomGrid : public TCustomGrid {
@@ -163,6 +173,9 @@ class TMCustomGrid : public TCustomGrid {
     void SetHeader(TMCustomHeader* header);
     // The text line being painted or measured now.
     int PaintedLine() const { return FPaintedLine; }
+    // The line the cell callbacks answer for (the editor paints the other
+    // lines of a multi-line cell round the one it edits).
+    void SetPaintedLine(int line) { FPaintedLine = line; }
     int TextLineHeight(int line) const { return FTextLineHeights[static_cast<size_t>(line)]; }
     // How many fonts the line heights have been measured in.
     int MeasuredFontCount() const { return static_cast<int>(FMeasuredFonts.size()); }
@@ -248,9 +261,22 @@ class TMCustomGrid : public TCustomGrid {
     virtual void DoPrepareCalendar(int col, int row, TMCalendarData& calData);
     virtual void DoGetBoldDays(int col, int row, int year, int month, TBrlSetOfIntegers* boldDays);
     virtual void DoGetEditMask(int col, int row, AnsiString& mask);
+    // Which image-list images a cell shows and their indices (-1: none):
+    // OnGetImagesEx, else for column 0 OnGetImages.
+    virtual void DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask,
+                             int& pic, int& mask, bool highlighted);
+    // The space of a cell's owner-drawn images or named pictures; true
+    // when there is any (then the image lists are not used for it).
+    virtual bool DoOwnerDrawImagesGetSpace(int& space, int col, int row);
+    // Paints them into their space; false when there was nothing to paint.
+    virtual bool DoOwnerDrawImagesPaint(TCanvas* canvas, const TRect& r, int col, int row, bool highlighted);
     // The border of a cell that has one (GetCellBorderWidths): sunken in the
     // classic look, the control edges in Aero.
     virtual void DoPaintCellBorder(TCanvas* canvas, const TRect& r, TColor color);
+    // Fills a part of a cell in its colour, or lets the wallpaper paint it
+    // so that the picture scrolls with the cells; `origin` is the client
+    // point the rectangle's top-left corner stands for.
+    virtual void DoPaintBackground(TCanvas* canvas, const TRect& r, TPoint origin, TColor color);
 
     // --- Virtual operations -------------------------------------------------------------
     virtual TColor BackgroundColor(bool highlighted);
@@ -327,6 +353,13 @@ class TMCustomGrid : public TCustomGrid {
     TMGridGetTreeNodeStateEvent OnGetTreeNodeState;
     TMGridExpandOrCollapseTreeBranchEvent OnExpandOrCollapseTreeBranch;
     TMGridGetGraphicNamesEvent OnGetGraphicNames;
+    TMGridGetImagesEvent OnGetImages;
+    TMGridOwnerDrawImagesSpaceEvent OnOwnerDrawImagesGetSpace;
+    TMGridOwnerDrawImagesPaintEvent OnOwnerDrawImagesPaint;
+    TMGridGetImagesExEvent OnGetImagesEx;
+    // Which tree levels of a row go on below it (flags 0 to level); true
+    // when it filled them, else the grid scans the rows below itself.
+    std::function<bool(int row, unsigned char* treeBranches, int allocated, int level)> OnTreeBranches;
     std::function<void(bool& result, int key, TShiftState shift)> OnCanProcessKeyDown;
 
     // How many repaint requests reached the window (for the bulk-change
@@ -393,6 +426,26 @@ protected:
     BRL_MESSAGE_MAP_END(TCustomGrid)
 
 private:
+    // The image-list images of a cell: whether each shows, its indices and
+    // the widths they take.
+    struct TCellImages {
+        bool ShowStat = false, ShowPic = false;
+        int StatPic = -1, StatMask = -1, Pic = -1, Mask = -1;
+        int StatWidth() const;
+        int PicWidth() const;
+        TCustomImageList* StateList = nullptr;
+        TCustomImageList* PicList = nullptr;
+    };
+    TCellImages CellImages(int col, int row, bool highlighted);
+    // The two named pictures of a cell as OnGetGraphicNames gives them.
+    struct TGraphicNames {
+        int Width[2], Height[2];
+        AnsiString Name[2], Mask[2];
+        bool Grayed[2] = {false, false};
+        bool Shown(int i) const { return Width[i] > 0 && Height[i] > 0; }
+    };
+    TGraphicNames GraphicNames(int col, int row);
+    void PaintCellImages(TCanvas* canvas, const TCellImages& images, int left, const TRect& content, TColor bg);
     void Init();
     void InvalidateArea(int col, int row, bool wholeCol, bool wholeRow);
     // Marks a repaint of part of the window, counting it; a bulk change

@@ -5,6 +5,8 @@
 #include "library/controls/TMCustomGrid.h"
 #include "library/controls/TMInplaceEdit.h"
 #include "library/controls/TMPopupListbox.h"
+#include "platform/SysUtils.h"
+#include "platform/windows/ImgList.h"
 
 namespace {
 
@@ -179,4 +181,134 @@ void TMCustomGrid::DoPaintCellBorder(TCanvas* canvas, const TRect& r, TColor col
     TKLVComboBox::PaintControlEdges(canvas, inner, parentColor, color, 0, false, false, true, true, true, true,
                                     psSolid);
     TKLVComboBox::PaintControlEdges(canvas, r, parentColor, frame, 1, true, false, true, true, true, true, psSolid);
+}
+
+void TMCustomGrid::DoPaintBackground(TCanvas* canvas, const TRect& r, TPoint origin, TColor color) {
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(color);
+    if (!FWallpaper) {
+        canvas->FillRect(r);
+        return;
+    }
+    for (int c = 0; c < LeftCol() && c < ColCount(); ++c) origin.X += ColWidths(c);
+    origin.Y += RowHeight() * TopRow();
+    FWallpaper->PaintControlBackground(this, canvas, r, origin, color);
+}
+
+// --- Images of the image lists ---------------------------------------------------------------
+
+void TMCustomGrid::DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask,
+                               int& pic, int& mask, bool highlighted) {
+    if (OnGetImagesEx)
+        OnGetImagesEx(this, col, row, showStatPic, showPic, statPic, statMask, pic, mask, highlighted);
+    else if (col == 0 && OnGetImages)
+        OnGetImages(this, row, statPic, statMask, pic, mask, highlighted);
+}
+
+int TMCustomGrid::TCellImages::StatWidth() const { return ShowStat && StateList ? StateList->Width() : 0; }
+
+int TMCustomGrid::TCellImages::PicWidth() const { return ShowPic && PicList ? PicList->Width() : 0; }
+
+TMCustomGrid::TCellImages TMCustomGrid::CellImages(int col, int row, bool highlighted) {
+    TCellImages images;
+    images.StateList = FStateImages;
+    images.PicList = FImages;
+    if (!FStateImages && !FImages) return images;
+    images.ShowStat = col == 0 && FStateImages;
+    images.ShowPic = col == 0 && FImages;
+    DoGetImages(col, row, images.ShowStat, images.ShowPic, images.StatPic, images.StatMask, images.Pic, images.Mask,
+                highlighted);
+    images.ShowStat = images.ShowStat && FStateImages;
+    images.ShowPic = images.ShowPic && FImages;
+    return images;
+}
+
+void TMCustomGrid::PaintCellImages(TCanvas* canvas, const TCellImages& images, int left, const TRect& content,
+                                   TColor bg) {
+    auto paintOne = [&](TCustomImageList* list, int index, int overlay) {
+        const int top = content.Top + (RowHeight() - list->Height()) / 2;
+        const TRect r{left, top, left + list->Width(), top + list->Height()};
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(bg);
+        canvas->FillRect(r);
+        if (index >= 0 && index < list->Count()) {
+            list->Draw(canvas, r.Left, r.Top, index);
+            if (overlay >= 0 && overlay < list->Count()) list->Draw(canvas, r.Left, r.Top, overlay);
+        }
+        left += list->Width();
+    };
+    if (images.ShowStat) paintOne(images.StateList, images.StatPic, images.StatMask);
+    if (images.ShowPic) paintOne(images.PicList, images.Pic, images.Mask);
+}
+
+// --- Owner-drawn images and named pictures ---------------------------------------------------
+
+TMCustomGrid::TGraphicNames TMCustomGrid::GraphicNames(int col, int row) {
+    TGraphicNames g;
+    for (int i = 0; i < 2; ++i) g.Width[i] = g.Height[i] = FGraphicHeightReserve;
+    OnGetGraphicNames(this, g.Width[0], g.Height[0], g.Name[0], g.Mask[0], g.Grayed[0], g.Width[1], g.Height[1],
+                      g.Name[1], g.Mask[1], g.Grayed[1], col, row);
+    for (int i = 0; i < 2; ++i) {
+        g.Width[i] = std::max(g.Width[i], 0);
+        g.Height[i] = std::max(g.Height[i], 0);
+    }
+    return g;
+}
+
+bool TMCustomGrid::DoOwnerDrawImagesGetSpace(int& space, int col, int row) {
+    space = 0;
+    if (OnOwnerDrawImagesGetSpace && OnOwnerDrawImagesPaint) {
+        OnOwnerDrawImagesGetSpace(this, space, col, row);
+        space = std::max(space, 0);
+    } else if (FPictureList && OnGetGraphicNames) {
+        const TGraphicNames g = GraphicNames(col, row);
+        for (int i = 0; i < 2; ++i) {
+            if (!g.Shown(i)) continue;
+            space = FGraphicVerticalLayout ? std::max(space, g.Width[i]) : space + g.Width[i];
+        }
+    }
+    return space > 0;
+}
+
+bool TMCustomGrid::DoOwnerDrawImagesPaint(TCanvas* canvas, const TRect& r, int col, int row, bool highlighted) {
+    if (OnOwnerDrawImagesGetSpace && OnOwnerDrawImagesPaint) {
+        OnOwnerDrawImagesPaint(this, canvas, r, col, row, highlighted);
+        return true;
+    }
+    if (!FPictureList || !OnGetGraphicNames) return false;
+    const TGraphicNames g = GraphicNames(col, row);
+    if (!g.Shown(0) && !g.Shown(1)) return false;
+    TColor bg = BackgroundColor(FUniformImageBackground ? false : highlighted);
+    if (!FUniformImageBackground) {
+        TColor fg = ForegroundColor(highlighted);
+        const int painted = FPaintedLine;
+        FPaintedLine = 0;
+        DoGetColors(col, row, bg, fg, highlighted);
+        FPaintedLine = painted;
+    }
+    const int middleX = (r.Left + r.Right) / 2, middleY = (r.Top + r.Bottom) / 2;
+    int left = r.Left;
+    for (int i = 0; i < 2; ++i) {
+        if (!g.Shown(i)) continue;
+        int x, y;
+        if (FGraphicVerticalLayout) {
+            x = middleX - g.Width[i] / 2;
+            y = i == 0 ? middleY - g.Height[i] : middleY;
+        } else {
+            x = left;
+            y = middleY - g.Height[i] / 2;
+            left += g.Width[i];
+        }
+        auto found = [this](const AnsiString& name) {
+            return Trim(name).empty() ? nullptr : FPictureList->FindPicture(name);
+        };
+        TMNamedPicture* picture = found(g.Name[i]);
+        TMNamedPicture* overlay = found(g.Mask[i]);
+        if (!picture) std::swap(picture, overlay);
+        if (!picture) continue;
+        TBitmap* rendering =
+            picture->GetBmpRes(g.Grayed[i] ? npeffGrayed : npeffNone, bg, g.Width[i], g.Height[i], overlay);
+        if (rendering) canvas->Draw(x, y, rendering);
+    }
+    return true;
 }

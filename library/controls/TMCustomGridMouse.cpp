@@ -84,13 +84,17 @@ bool TMCustomGrid::CellHit(int x, int y, int col, int row, TMCellHit& hit) {
             lineBottom = lineTop;
         }
     }
-    // The cell shows no images yet, so the left check space counts on the
-    // edited line only.
-    if (leftCheck > 0 && line == editedLine) {
+    int ownerSpace = 0;
+    const bool ownerDrawn = DoOwnerDrawImagesGetSpace(ownerSpace, col, row);
+    TCellImages images = ownerDrawn ? TCellImages{} : CellImages(col, row, false);
+    const int statWidth = images.StatWidth(), picWidth = ownerDrawn ? ownerSpace : images.PicWidth();
+    const bool showsImages = statWidth + picWidth > 0;
+    // With images the left check space keeps them in one column on every line.
+    if (leftCheck > 0 && (line == editedLine || showsImages)) {
         left += leftCheck;
         if (x < left) {
             hit.InCheckArea = true;
-            hit.OnCheckbox = true;
+            hit.OnCheckbox = line == editedLine;
             return true;
         }
     }
@@ -101,6 +105,15 @@ bool TMCustomGrid::CellHit(int x, int y, int col, int row, TMCellHit& hit) {
             hit.OnCheckbox = true;
             return true;
         }
+    }
+    if (x < left + statWidth) {
+        hit.OnStateImage = true;
+        return true;
+    }
+    left += statWidth;
+    if (x < left + picWidth) {
+        hit.OnImage = true;
+        return true;
     }
     hit.Line = line;
     return true;

@@ -272,6 +272,15 @@ void TMDataGrid::DoGetColors(int col, int row, TColor& bg, TColor& fg, bool high
     WithRecord(row, [&](TMCustomDataSet*) { OnGetColors(this, col, row, bg, fg, highlighted); });
 }
 
+void TMDataGrid::DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask,
+                             int& pic, int& mask, bool highlighted) {
+    // The handlers read the row's record.
+    if (!OnGetImagesEx && !(col == 0 && OnGetImages)) return;
+    WithRecord(row, [&](TMCustomDataSet*) {
+        TMCustomGrid::DoGetImages(col, row, showStatPic, showPic, statPic, statMask, pic, mask, highlighted);
+    });
+}
+
 void TMDataGrid::DataInterfaceNotify(TMDataInterface*, TMDataInterfaceAction action, int index) {
     TMCustomDataSet* ds = GetDataSet();
     switch (action) {

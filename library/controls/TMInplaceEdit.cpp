@@ -157,12 +157,61 @@ void TMInplaceEdit::PaintWindow(TCanvas& canvas) {
         canvas.Brush()->SetColor(Color());
         canvas.FillRect(paint);
     }
+    if (FMGrid->LinesPerRow() > 1) PaintOtherLines(canvas, paint);
     if (!HasButton()) return;
     TRect button = FEditStyle == mesLeftCheck ? TRect{paint.Left, paint.Top, paint.Left + FButtonWidth, paint.Bottom}
                                               : TRect{paint.Right - FButtonWidth, paint.Top, paint.Right, paint.Bottom};
     (void)look;
     PaintButton(canvas, button);
     canvas.ExcludeClipRect(button);
+}
+
+void TMInplaceEdit::PaintOtherLines(TCanvas& canvas, TRect& paint) {
+    const int col = FMGrid->GetSelCol(), row = FMGrid->GetSelRow();
+    FMGrid->ComputeTextLineHeights();
+    const int edited = FMGrid->GetEditedLine(col, row);
+    const int painted = FMGrid->PaintedLine();
+    struct TRestore {
+        TMCustomGrid* Grid;
+        int Line;
+        ~TRestore() { Grid->SetPaintedLine(Line); }
+    } restore{FMGrid, painted};
+    TFont font;
+    TRect editedBand = paint;
+    int top = paint.Top;
+    for (int line = 0; line < FMGrid->LinesPerRow(); ++line) {
+        FMGrid->SetPaintedLine(line);
+        const TRect band{paint.Left, top, paint.Right, top + FMGrid->TextLineHeight(line)};
+        top = band.Bottom;
+        if (line == edited) {
+            editedBand = band;
+            continue;
+        }
+        TColor bg = FMGrid->BackgroundColor(false);
+        TColor fg = FMGrid->ForegroundColor(false);
+        font.Assign(FMGrid->Font());
+        font.SetColor(fg);
+        FMGrid->DoChangeFont(col, row, &font);
+        fg = font.Color();
+        FMGrid->DoGetColors(col, row, bg, fg, false);
+        canvas.Brush()->SetStyle(bsSolid);
+        canvas.Brush()->SetColor(bg);
+        canvas.FillRect(band);
+        AnsiString text;
+        FMGrid->DoGetText(col, row, text);
+        TMAlignment al = maLeftTop;
+        FMGrid->DoGetAlignment(col, row, al);
+        canvas.Font()->Assign(&font);
+        canvas.Font()->SetColor(fg);
+        const int width = canvas.TextWidth(text), space = band.Width();
+        const int offset = al == maRightBottom ? space - width - 4 : al == maCenter ? (space - width) / 2 - 1 : 2;
+        canvas.Brush()->SetStyle(bsClear);
+        canvas.TextRect(band, band.Left + 1 + offset, band.Top + 1, text);
+    }
+    if (editedBand.Top > paint.Top) canvas.ExcludeClipRect(TRect{paint.Left, paint.Top, paint.Right, editedBand.Top});
+    if (editedBand.Bottom < paint.Bottom)
+        canvas.ExcludeClipRect(TRect{paint.Left, editedBand.Bottom, paint.Right, paint.Bottom});
+    paint = editedBand;
 }
 
 void TMInplaceEdit::PaintButton(TCanvas& canvas, const TRect& r) {

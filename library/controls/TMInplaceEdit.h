@@ -74,6 +74,9 @@ private:
     bool CheckStyle() const { return FEditStyle == mesRightCheck || FEditStyle == mesLeftCheck; }
     bool HasButton() const { return FEditStyle >= mesButton; }
     void PaintButton(TCanvas& canvas, const TRect& r);
+    // The cell's lines other than the edited one; `paint` becomes the
+    // edited line's band.
+    void PaintOtherLines(TCanvas& canvas, TRect& paint);
 
     TMCustomGrid* FMGrid;
     int FButtonWidth;

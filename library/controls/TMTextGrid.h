@@ -57,6 +57,8 @@ class TMDataGrid : public TMCustomGrid {
     void DoGetEditLimit(int col, int row, int& limit) override;
     void DoGetAlignment(int col, int row, TMAlignment& al) override;
     void DoGetColors(int col, int row, TColor& bg, TColor& fg, bool highlighted) override;
+    void DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask, int& pic,
+                     int& mask, bool highlighted) override;
     void SetSelRow(int value) override;
     void SetRows(int value) override;
 

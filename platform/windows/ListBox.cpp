@@ -1,6 +1,8 @@
 #include "platform/windows/ListBox.h"
 
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -9,6 +11,32 @@
 #include "platform/windows/detail/WindowBridge_p.h"
 
 using namespace brassel_windows_detail;
+
+namespace {
+
+// Owner-drawn items: each is painted by its list box on a canvas of the
+// item's size, then shown.
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    TOwnerDrawDelegate(TCustomListBox* list, QObject* parent) : QStyledItemDelegate(parent), FList(list) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QRect r = option.rect;
+        if (r.width() <= 0 || r.height() <= 0) return;
+        auto context = TDeviceContext::CreateImage(r.width(), r.height());
+        TCanvas canvas(context.get());
+        canvas.Font()->Assign(FList->Font());
+        TOwnerDrawState state;
+        if (option.state & QStyle::State_Selected) state.Include(odSelected);
+        if (option.state & QStyle::State_HasFocus) state.Include(odFocused);
+        FList->DrawItem(index.row(), &canvas, TRect{0, 0, r.width(), r.height()}, state);
+        painter->drawImage(r.topLeft(), ImageOf(*context));
+    }
+
+private:
+    TCustomListBox* FList;
+};
+
+}  // namespace
 
 TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner), FItems(std::make_unique<TStringList>()) {}
 
@@ -26,6 +54,7 @@ QWidget* TCustomListBox::CreateWidget(QWidget* parentWidget) {
     list->setUniformItemSizes(true);
     list->setMouseTracking(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (FStyle == lbOwnerDrawFixed) list->setItemDelegate(new TOwnerDrawDelegate(this, list));
     Fill();
     return list;
 }
@@ -40,6 +69,29 @@ void TCustomListBox::Fill() {
     }
     if (FItemIndex >= FItems->Count()) FItemIndex = -1;
     list->setCurrentRow(FItemIndex);
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle style) {
+    if (style == FStyle) return;
+    FStyle = style;
+    if (auto* list = dynamic_cast<QListWidget*>(Widget())) {
+        list->setItemDelegate(FStyle == lbOwnerDrawFixed ? new TOwnerDrawDelegate(this, list)
+                                                         : new QStyledItemDelegate(list));
+        list->viewport()->update();
+    }
+}
+
+void TCustomListBox::DrawItem(int index, TCanvas* canvas, const TRect& rect, TOwnerDrawState state) {
+    if (OnDrawItem) {
+        OnDrawItem(this, index, canvas, rect, state);
+        return;
+    }
+    const bool selected = state.Contains(odSelected);
+    canvas->Brush()->SetColor(selected ? clHighlight : Color());
+    canvas->FillRect(rect);
+    canvas->Font()->SetColor(selected ? clHighlightText : Font()->Color());
+    canvas->Brush()->SetStyle(bsClear);
+    if (index >= 0 && index < FItems->Count()) canvas->TextOut(rect.Left + 2, rect.Top, FItems->Strings(index));
 }
 
 void TCustomListBox::ItemsChanged() {

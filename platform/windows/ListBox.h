@@ -6,10 +6,30 @@
 // focus, so that the editor that opened it keeps the keyboard and sends it
 // the keys.
 
+#include <functional>
 #include <memory>
 
 #include "platform/TStrings.h"
 #include "platform/windows/Controls.h"
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
+enum TOwnerDrawStateFlag { odSelected, odFocused };
+
+class TOwnerDrawState {
+public:
+    bool Contains(TOwnerDrawStateFlag f) const { return FBits & (1u << f); }
+    TOwnerDrawState& Include(TOwnerDrawStateFlag f) {
+        FBits |= 1u << f;
+        return *this;
+    }
+
+private:
+    unsigned FBits = 0;
+};
+
+class TCustomListBox;
+using TDrawItemEvent =
+    std::function<void(TCustomListBox* control, int index, TCanvas* canvas, const TRect& rect, TOwnerDrawState state)>;
 
 class TCustomListBox : public TWinControl {
     BRL_CLASS(TCustomListBox, TWinControl)
@@ -30,6 +50,14 @@ class TCustomListBox : public TWinControl {
     // Selects the first item that begins with the text (case ignored),
     // searching the whole list; answers its index or -1.
     int SelectString(const AnsiString& prefix);
+    // Owner-drawn items are painted by DrawItem (OnDrawItem) on a canvas
+    // of the item's size.
+    TListBoxStyle Style() const { return FStyle; }
+    void SetStyle(TListBoxStyle style);
+    TDrawItemEvent OnDrawItem;
+    // Paints one owner-drawn item; the base fills it and draws its text,
+    // unless OnDrawItem does.
+    virtual void DrawItem(int index, TCanvas* canvas, const TRect& rect, TOwnerDrawState state);
     // A floating window of its own instead of a child of the parent.
     void SetPopup(bool popup) { FPopup = popup; }
     // Shows the popup at a screen point without activating it.
@@ -50,4 +78,5 @@ private:
     int FItemHeight = 13;
     bool FIntegralHeight = false;
     bool FPopup = false;
+    TListBoxStyle FStyle = lbStandard;
 };

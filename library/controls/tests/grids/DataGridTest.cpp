@@ -223,3 +223,19 @@ TEST_F(DataGrid, AReadOnlyDatasetShowsPlainTextAndGrayedBoxes) {
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(grayed);
 }
+
+TEST_F(DataGrid, ImageHandlersReadTheRowsRecordAndTheDatasetComesBack) {
+    grid->SetDataSet(&set);
+    set.SetPosition(7);
+    std::vector<int> seen;
+    grid->OnGetImages = [&](TMCustomGrid*, int row, int& statPic, int&, int&, int&, bool) {
+        seen.push_back(set.GetPosition() == row ? row : -1);
+        statPic = 0;
+    };
+    bool showStat = true, showPic = false;
+    int statPic = -1, statMask = -1, pic = -1, mask = -1;
+    grid->DoGetImages(0, 412, showStat, showPic, statPic, statMask, pic, mask, false);
+    grid->DoGetImages(1, 413, showStat, showPic, statPic, statMask, pic, mask, false);
+    EXPECT_EQ(seen, (std::vector<int>{412})) << "on the row's record, and for column 0 only";
+    EXPECT_EQ(set.GetPosition(), 7);
+}

@@ -1,7 +1,11 @@
 // Decorations painted into cells, checked on the grab of a shown grid.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "library/controls/TMCustomGrid.h"
+#include "platform/windows/ImgList.h"
+#include "library/controls/TMPicList.h"
 #include "library/foundation/TxTools.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
 
@@ -258,4 +262,228 @@ TEST(GridDecoration, TheFocusFramesOfARowJoinIntoOne) {
     for (int x = first.Left + 2; x < first.Right - 2; ++x)
         if (PixelOf(image, x, first.Top) != back) ++dots;
     EXPECT_GT(dots, 10);
+}
+
+namespace {
+
+// A grid that writes down the down-branch flag of every tree square it paints.
+class TBranchGrid : public TMCustomGrid {
+public:
+    using TMCustomGrid::TMCustomGrid;
+    void DoPaintTreeStructure(TCanvas* canvas, const TRect& r, int row, bool up, bool down, bool right,
+                              bool children, bool expanded, bool highlighted, bool focused) override {
+        Down[row].push_back(down);
+        TMCustomGrid::DoPaintTreeStructure(canvas, r, row, up, down, right, children, expanded, highlighted, focused);
+    }
+    std::map<int, std::vector<bool>> Down;
+};
+
+}  // namespace
+
+TEST(GridDecoration, ATreeBranchesHandlerDecidesWhichLevelsGoOn) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* grid = new TBranchGrid(&form);
+    grid->SetBounds(0, 0, 250, 150);
+    grid->SetParent(&form);
+    grid->SetCols(1);
+    grid->SetColWidths(0, 200);
+    grid->SetRows(3);
+    // Row 0 at level 0, rows 1 and 2 at level 1: scanning, row 1's level 1
+    // goes on (row 2) and its level 0 does not.
+    grid->OnGetTreeNodeState = [](TMCustomGrid*, int row, int& level, bool& children, bool& expanded) {
+        level = row == 0 ? 0 : 1;
+        children = row == 0;
+        expanded = true;
+    };
+    grid->OnExpandOrCollapseTreeBranch = [](TMCustomGrid*, int, int&, bool) {};
+    std::vector<std::pair<int, int>> asked;
+    grid->OnTreeBranches = [&](int row, unsigned char* branches, int allocated, int level) {
+        asked.emplace_back(row, level);
+        EXPECT_EQ(allocated, level + 1);
+        if (row != 1) return false;
+        branches[0] = 1;  // the handler knows of a later sibling of the parent
+        branches[1] = 0;
+        return true;
+    };
+    form.Show();
+    Application->ProcessMessages();
+    grid->Down.clear();
+    grid->Widget()->grab();
+    EXPECT_EQ(grid->Down[1], (std::vector<bool>{true, false})) << "the handler's flags";
+    EXPECT_EQ(grid->Down[2], (std::vector<bool>{false, false})) << "scanned: nothing below the last row";
+    EXPECT_FALSE(asked.empty());
+}
+
+TEST(GridDecoration, ImageListsPaintStateImageThenImageAndTheHitTestFindsThem) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    // Two 8 x 8 lists: red and blue squares in one, a green one in the other.
+    TCustomImageList states(&form), pictures(&form);
+    states.SetSize(8, 8);
+    pictures.SetSize(8, 8);
+    auto strip = [](std::initializer_list<TColor> colours) {
+        auto bmp = std::make_unique<TBitmap>(8 * static_cast<int>(colours.size()), 8);
+        int left = 0;
+        for (TColor c : colours) {
+            bmp->Canvas()->Brush()->SetColor(c);
+            bmp->Canvas()->FillRect(TRect{left, 0, left + 8, 8});
+            left += 8;
+        }
+        return bmp;
+    };
+    ASSERT_EQ(states.AddMasked(strip({clRed, clBlue}).get(), clFuchsia), 0);
+    ASSERT_EQ(pictures.AddMasked(strip({clGreen}).get(), clFuchsia), 0);
+    auto* grid = new TMCustomGrid(&form);
+    grid->SetBounds(0, 0, 250, 150);
+    grid->SetParent(&form);
+    grid->SetCols(2);
+    grid->SetRows(3);
+    grid->SetColWidths(0, 100);
+    grid->SetColWidths(1, 100);
+    grid->SetRowHeight(20);
+    grid->SetStateImages(&states);
+    grid->SetImages(&pictures);
+    grid->OnGetText = [](TMCustomGrid*, int, int, AnsiString& text) { text = ""; };
+    // Row 1 shows the blue state picture; row 2 asks for no picture but keeps its place.
+    grid->OnGetImagesEx = [](TMCustomGrid*, int col, int row, bool& showStat, bool& showPic, int& statPic, int&,
+                             int& pic, int&, bool) {
+        if (col != 0) return;
+        statPic = row == 1 ? 1 : row == 2 ? -1 : 0;
+        pic = row == 2 ? -1 : 0;
+        showStat = showStat && true;
+        showPic = showPic && row != 0;
+    };
+    grid->FocusCell(1, 2);  // the highlighted cell out of the way
+    form.Show();
+    Application->ProcessMessages();
+    const QImage shot = grid->Widget()->grab().toImage();
+    struct Case {
+        int row, x;
+        TColor colour;
+        const char* what;
+    };
+    const int y0 = 10;  // the middle of an 8-pixel picture in a 20-pixel row, less the line
+    const Case cases[] = {
+        {0, 1 + 4, clRed, "row 0: the state picture 0"},
+        {0, 1 + 8 + 4, clWhite, "row 0: no picture asked for, text space"},
+        {1, 1 + 4, clBlue, "row 1: the state picture 1"},
+        {1, 1 + 8 + 4, clGreen, "row 1: then the picture"},
+        {2, 1 + 4, clWhite, "row 2: an index of -1 draws nothing"},
+    };
+    for (const Case& c : cases) {
+        const TRect cell = grid->CellRect(0, c.row);
+        EXPECT_EQ(PixelOf(shot, cell.Left + c.x, cell.Top + y0 - 1), ColorToRGB(c.colour)) << c.what;
+    }
+    EXPECT_EQ(PixelOf(shot, grid->CellRect(1, 1).Left + 5, grid->CellRect(1, 1).Top + y0 - 1), ColorToRGB(clWhite))
+        << "other columns show no pictures";
+
+    TMCellHit hit;
+    const TRect cell = grid->CellRect(0, 1);
+    ASSERT_TRUE(grid->CellHit(cell.Left + 3, cell.Top + 5, 0, 1, hit));
+    EXPECT_TRUE(hit.OnStateImage);
+    ASSERT_TRUE(grid->CellHit(cell.Left + 11, cell.Top + 5, 0, 1, hit));
+    EXPECT_TRUE(hit.OnImage);
+    ASSERT_TRUE(grid->CellHit(cell.Left + 30, cell.Top + 5, 0, 1, hit));
+    EXPECT_EQ(hit.Line, 0) << "past the pictures is the text";
+    ASSERT_TRUE(grid->CellHit(cell.Left + 11, grid->CellRect(0, 0).Top + 5, 0, 0, hit));
+    EXPECT_EQ(hit.Line, 0) << "row 0 shows no picture, so its place is text";
+}
+
+TEST(GridDecoration, NamedPicturesAndOwnerDrawnImagesTakeTheImageSpace) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    TMPicList pictures(&form);
+    TMNamedPicture* ok = pictures.Pictures()->Add();
+    ok->SetName("Ok");
+    TBitmap red(8, 8);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(TRect{0, 0, 8, 8});
+    red.Canvas()->SetPixel(0, 7, clBlue);  // the key colour, shown as the background
+    ok->Picture()->SetGraphic(&red);
+    auto* grid = new TMCustomGrid(&form);
+    grid->SetBounds(0, 0, 250, 150);
+    grid->SetParent(&form);
+    grid->SetCols(1);
+    grid->SetRows(3);
+    grid->SetColWidths(0, 200);
+    grid->SetRowHeight(20);
+    grid->SetPictureList(&pictures);
+    grid->OnGetText = [](TMCustomGrid*, int, int, AnsiString& text) { text = ""; };
+    grid->OnGetGraphicNames = [](TMCustomGrid*, int& w1, int& h1, AnsiString& name1, AnsiString&, bool& gray1, int& w2,
+                                 int& h2, AnsiString& name2, AnsiString&, bool&, int, int row) {
+        w1 = h1 = 8;
+        name1 = row == 2 ? "Missing" : " ok ";
+        gray1 = row == 1;
+        w2 = h2 = 0;
+        name2 = "";
+    };
+    grid->FocusCell(0, 2);
+    form.Show();
+    Application->ProcessMessages();
+    QImage shot = grid->Widget()->grab().toImage();
+    const int y = 10 - 1;
+    const int x = 1 + 4;
+    EXPECT_EQ(PixelOf(shot, grid->CellRect(0, 0).Left + x, grid->CellRect(0, 0).Top + y), TColor(clRed))
+        << "the picture found by its trimmed name, any case";
+    const TColor grayed = PixelOf(shot, grid->CellRect(0, 1).Left + x, grid->CellRect(0, 1).Top + y);
+    EXPECT_NE(grayed, TColor(clWhite)) << "the grayed picture is painted";
+    EXPECT_EQ(GetRValue(grayed), GetGValue(grayed)) << "grayed";
+    EXPECT_EQ(GetGValue(grayed), GetBValue(grayed)) << "grayed";
+    TMCellHit hit;
+    ASSERT_TRUE(grid->CellHit(grid->CellRect(0, 0).Left + 4, grid->CellRect(0, 0).Top + 5, 0, 0, hit));
+    EXPECT_TRUE(hit.OnImage) << "the picture space is the image";
+
+    int painted = 0;
+    grid->OnOwnerDrawImagesGetSpace = [](TMCustomGrid*, int& space, int, int row) { space = row == 0 ? 12 : -4; };
+    grid->OnOwnerDrawImagesPaint = [&](TMCustomGrid*, TCanvas* canvas, const TRect& r, int, int, bool) {
+        ++painted;
+        EXPECT_EQ(r.Width(), 12);
+        canvas->Brush()->SetColor(clGreen);
+        canvas->FillRect(r);
+    };
+    grid->Invalidate();
+    shot = grid->Widget()->grab().toImage();
+    EXPECT_EQ(painted, 1) << "only the row with space is painted; a negative space is none";
+    EXPECT_EQ(PixelOf(shot, grid->CellRect(0, 0).Left + 11, grid->CellRect(0, 0).Top + y), TColor(clGreen));
+    ASSERT_TRUE(grid->CellHit(grid->CellRect(0, 1).Left + 4, grid->CellRect(0, 1).Top + 5, 0, 1, hit));
+    EXPECT_EQ(hit.Line, 0) << "no space, no image";
+}
+
+TEST(GridDecoration, AWallpaperShowsUnderTheCellsAndScrollsWithThem) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    // A tall picture whose every row has a colour of its own.
+    auto picture = std::make_unique<TBitmap>(8, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 8; ++x) picture->Canvas()->SetPixel(x, y, RGB(200, y, 50));
+    TMWallpaper wallpaper(&form);
+    wallpaper.Picture()->SetGraphic(picture.get());
+    wallpaper.SetTile(true);
+    auto* grid = new TMCustomGrid(&form);
+    grid->SetBounds(0, 0, 250, 100);
+    grid->SetParent(&form);
+    grid->SetCols(1);
+    grid->SetRows(20);
+    grid->SetColWidths(0, 200);
+    grid->SetRowHeight(20);
+    grid->SetWallpaper(&wallpaper);
+    grid->OnGetText = [](TMCustomGrid*, int, int, AnsiString& text) { text = ""; };
+    grid->FocusCell(0, 19);
+    grid->SetTopRow(0);
+    form.Show();
+    Application->ProcessMessages();
+    const QImage top = grid->Widget()->grab().toImage();
+    const TColor under = PixelOf(top, 50, 25);
+    EXPECT_EQ(GetRValue(under), 200) << "the picture under a cell";
+    EXPECT_EQ(GetBValue(under), 50) << "the picture under a cell";
+    grid->SetTopRow(1);
+    Application->ProcessMessages();
+    const QImage scrolled = grid->Widget()->grab().toImage();
+    EXPECT_EQ(GetRValue(PixelOf(scrolled, 50, 25)), 200);
+    EXPECT_NE(PixelOf(scrolled, 50, 25), under) << "one row down, the picture moved with the cells";
 }

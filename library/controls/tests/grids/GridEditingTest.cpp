@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 
 #include "library/controls/TMCustomGrid.h"
+#include "library/controls/TMInplaceEdit.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
 
 using namespace grid_test;
@@ -106,4 +107,26 @@ TEST_F(GridEditing, TheEditLimitStopsTheTextAndBackspaceTakesTheLastCharacter) {
     grid->SetSelCol(1);
     for (int i = 0; i < 40; ++i) Type(Qt::Key_B, "b");
     EXPECT_EQ(grid->InplaceEditor()->Text().size(), 40u) << "a limit of 0 is none";
+}
+
+TEST_F(GridEditing, AMultiLineCellEditsOneLineAndShowsTheOthersRoundIt) {
+    grid->SetLinesPerRow(2);
+    grid->OnGetEditedLine = [](TMCustomGrid*, int, int, int& line) { line = 1; };
+    grid->OnGetText = [](TMCustomGrid* g, int, int, AnsiString& text) {
+        text = g->PaintedLine() == 0 ? "WWWWWW" : "second";
+    };
+    Type(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    auto* editor = grid->MInplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    const int firstLine = grid->TextLineHeight(0);
+    EXPECT_GE(editor->TextRect().Top, firstLine) << "the text is edited in the second line's band";
+    EXPECT_LE(editor->TextRect().Bottom, firstLine + grid->TextLineHeight(1) + 1);
+    const QImage shot = editor->Widget()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < firstLine; ++y)
+        for (int x = 0; x < 60 && x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 10) << "the first line's text is painted above the edited one";
+    EXPECT_EQ(grid->PaintedLine(), 0) << "the painted line is given back";
 }

@@ -467,3 +467,50 @@ TEST_F(DataEditor, AnInvalidFieldNameIsRefusedAndTheOldOneKept) {
     EXPECT_ANY_THROW(data->SetFieldName("no good!"));
     EXPECT_EQ(data->FieldName(), "Name");
 }
+
+TEST_F(SingleCellEditor, TheClassicEllipsisButtonDrawsThreeSquaresInItsColumn) {
+    editor->SetEditStyle(mesButton);
+    Focus();
+    ASSERT_TRUE(editor->EditorMode());
+    TMInplaceEdit* inplace = Inplace();
+    const QImage shot = inplace->Widget()->grab().toImage();
+    // The cell border (2 pixels a side) frames the paint area; the button
+    // column is its right end.
+    const int paintTop = 2, paintHeight = inplace->ClientHeight() - 4;
+    const int side = std::max(paintHeight / 8, 1);
+    const int buttonLeft = inplace->ClientWidth() - 2 - inplace->ButtonWidth();
+    const int x = (inplace->ButtonWidth() - side) / 2, y = (paintHeight - side) / 2;
+    for (int k = -2; k <= 2; k += 2) {
+        const int left = buttonLeft + x + k * side;
+        EXPECT_EQ(PixelOf(shot, left + side / 2, paintTop + y + side / 2), TColor(clBlack)) << "square " << k / 2;
+    }
+    EXPECT_NE(PixelOf(shot, buttonLeft + x - side / 2, paintTop + y + side / 2), TColor(clBlack))
+        << "a gap between the squares";
+    EXPECT_EQ(PixelOf(shot, buttonLeft + 3, paintTop + 3), ColorToRGB(clBtnFace)) << "the button's face";
+    EXPECT_EQ(PixelOf(shot, 6, inplace->ClientHeight() / 2), ColorToRGB(clWindow)) << "the text area";
+
+    editor->SetReadOnly(true);
+    Reenter();
+    ASSERT_TRUE(editor->EditorMode());
+    const QImage plain = inplace->Widget()->grab().toImage();
+    EXPECT_EQ(PixelOf(plain, buttonLeft + x + side / 2, paintTop + y + side / 2), ColorToRGB(clWindow))
+        << "a read-only editor has no button";
+}
+
+TEST_F(SingleCellEditor, TheCellBorderIsSunkenInClassicAndFramedByTheStateInAero) {
+    // The border of the cell itself (not the open editor): the other editor, not active.
+    other->SetEditStyle(mesEdit);
+    Application->ProcessMessages();
+    QImage shot = other->Widget()->grab().toImage();
+    EXPECT_EQ(PixelOf(shot, 0, 10), ColorToRGB(clBtnShadow)) << "classic: the sunken edge's outer shadow";
+    other->SetControlDrawStyle(klvcdsAero);
+    other->Invalidate();
+    shot = other->Widget()->grab().toImage();
+    const TColor inactive = PixelOf(shot, 0, 10);
+    EXPECT_NE(inactive, ColorToRGB(clBtnShadow)) << "Aero draws its own frame";
+    other->SetEnabled(false);
+    shot = other->Widget()->grab().toImage();
+    EXPECT_EQ(PixelOf(shot, 0, 10), other->AeroColor(TKLVAeroColor::DisabledFrame)) << "a disabled cell's frame";
+    EXPECT_EQ(other->GetMAutoSize(), true);
+    EXPECT_EQ(other->Height(), other->RowHeight()) << "AutoSize: the box is one row high";
+}
