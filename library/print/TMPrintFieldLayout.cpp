@@ -361,42 +361,33 @@ int Place(TMAlignment alignment, int lo, int hi, int size, int sign) {
     return sign > 0 ? lo : hi;
 }
 
+// Takes `start` off the side of `area` that direction (dx, dy) starts from
+// and `end` off the side it runs to.
+void Shrink(TRect& area, int dx, int dy, int start, int end) {
+    if (dx > 0) {
+        area.Left += start;
+        area.Right -= end;
+    }
+    if (dx < 0) {
+        area.Right -= start;
+        area.Left += end;
+    }
+    if (dy > 0) {
+        area.Top += start;
+        area.Bottom -= end;
+    }
+    if (dy < 0) {
+        area.Bottom -= start;
+        area.Top += end;
+    }
+}
+
 // The device rectangle less the text's margins, each on the device side the
-// rotation turns it to.
+// rotation turns it to: left and right along U, top and bottom along V.
 TRect TextArea(const TRect& device, const TTextFrame& f, int left, int top, int right, int bottom) {
     TRect area = device;
-    if (f.ux > 0) {
-        area.Left += left;
-        area.Right -= right;
-    }
-    if (f.ux < 0) {
-        area.Right -= left;
-        area.Left += right;
-    }
-    if (f.uy > 0) {
-        area.Top += left;
-        area.Bottom -= right;
-    }
-    if (f.uy < 0) {
-        area.Bottom -= left;
-        area.Top += right;
-    }
-    if (f.vx > 0) {
-        area.Left += top;
-        area.Right -= bottom;
-    }
-    if (f.vx < 0) {
-        area.Right -= top;
-        area.Left += bottom;
-    }
-    if (f.vy > 0) {
-        area.Top += top;
-        area.Bottom -= bottom;
-    }
-    if (f.vy < 0) {
-        area.Bottom -= top;
-        area.Top += bottom;
-    }
+    Shrink(area, f.ux, f.uy, left, right);
+    Shrink(area, f.vx, f.vy, top, bottom);
     return area;
 }
 
