@@ -21,13 +21,7 @@
 
 #include <float.h>
 
-#if defined(__i386__)
-#define KLV_STDCALL __attribute__((stdcall))
-#else
-#define KLV_STDCALL
-#endif
-
-#define KLV_EXPORT __attribute__((visibility("default")))
+#include "interfaces/KLVCallingConvention.h"
 
 // Size of every text-result buffer the host passes.
 #define KLV_TEXT_BUFFER 300

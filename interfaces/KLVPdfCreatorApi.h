@@ -50,17 +50,13 @@
  *
  * Texts are zero-terminated 8-bit texts in the system's code page
  * (Windows-1250); the document's title and author reach the PDF as UTF-8.
- * Calls are made from one thread. KLV_PDF_STDCALL marks the calling
+ * Calls are made from one thread. KLV_STDCALL marks the calling
  * convention, which has no meaning on x86-64 (it is empty there).
  */
 #ifndef KLV_PDF_CREATOR_API_H
 #define KLV_PDF_CREATOR_API_H
 
-#if defined(__i386__)
-#define KLV_PDF_STDCALL __attribute__((stdcall))
-#else
-#define KLV_PDF_STDCALL
-#endif
+#include "interfaces/KLVCallingConvention.h"
 
 /* The folder beside the program and the library's file in it. */
 #define KLV_PDF_FOLDER "KLVPdf"
@@ -98,62 +94,61 @@ typedef void* KLVPdfCanvasHandle;
  * both directions (else the engine's own). hostWindow is not used.
  * Returns 1, or 0 after a failure (an empty file name, an orientation other
  * than 0 or 1), in which case no engine is left. */
-typedef unsigned char(KLV_PDF_STDCALL* KLVCreatePdfCreatorFn)(const char* author, const char* fileName,
-                                                               const char* title, unsigned char keepResolution,
-                                                               int leftMargin, int rightMargin, int bottomMargin,
-                                                               int topMargin, unsigned char orientation,
-                                                               void* hostWindow);
+typedef unsigned char(KLV_STDCALL* KLVCreatePdfCreatorFn)(const char* author, const char* fileName,
+                                                          const char* title, unsigned char keepResolution,
+                                                          int leftMargin, int rightMargin, int bottomMargin,
+                                                          int topMargin, unsigned char orientation,
+                                                          void* hostWindow);
 /* Destroys the engine (an unfinished document is dropped); harmless without
  * one and when called again. */
-typedef void(KLV_PDF_STDCALL* KLVDeletePdfCreatorFn)(void);
+typedef void(KLV_STDCALL* KLVDeletePdfCreatorFn)(void);
 /* Begins the document and its first page. Raises EFCreateError when the
  * file cannot be created. */
-typedef void(KLV_PDF_STDCALL* KLVPdfCreatorBeginDocFn)(void);
+typedef void(KLV_STDCALL* KLVPdfCreatorBeginDocFn)(void);
 /* Ends the document: writes the file whole (through a temporary file), or
  * nothing after KLVPdfCreatorAbort. Raises EInvalidGraphicOperation when
  * drawing failed and EFCreateError when writing failed; no partial file is
  * left either way. */
-typedef void(KLV_PDF_STDCALL* KLVPdfCreatorEndDocFn)(void);
+typedef void(KLV_STDCALL* KLVPdfCreatorEndDocFn)(void);
 /* The current page's surface; fetch it anew after every new page. Null
  * without an engine or before the document begins. */
-typedef KLVPdfCanvasHandle(KLV_PDF_STDCALL* KLVPdfCreatorCanvasFn)(void);
+typedef KLVPdfCanvasHandle(KLV_STDCALL* KLVPdfCreatorCanvasFn)(void);
 /* Marks the creation as aborted: the following end writes nothing. */
-typedef void(KLV_PDF_STDCALL* KLVPdfCreatorAbortFn)(void);
+typedef void(KLV_STDCALL* KLVPdfCreatorAbortFn)(void);
 /* Ends the current page and begins the next. Raises
  * EInvalidGraphicOperation when drawing on the page failed. */
-typedef void(KLV_PDF_STDCALL* KLVPdfCreatorNewPageFn)(void);
+typedef void(KLV_STDCALL* KLVPdfCreatorNewPageFn)(void);
 /* The input resolution in dots per inch (0 without an engine). */
-typedef int(KLV_PDF_STDCALL* KLVPdfCreatorInputXResFn)(void);
-typedef int(KLV_PDF_STDCALL* KLVPdfCreatorInputYResFn)(void);
+typedef int(KLV_STDCALL* KLVPdfCreatorInputXResFn)(void);
+typedef int(KLV_STDCALL* KLVPdfCreatorInputYResFn)(void);
 /* Sets the input resolution, kept within KLV_PDF_MIN_INPUT_RESOLUTION and
  * KLV_PDF_MAX_INPUT_RESOLUTION; takes effect for a document begun
  * afterwards. */
-typedef void(KLV_PDF_STDCALL* KLVPdfCreatorSetInputXResFn)(int value);
-typedef void(KLV_PDF_STDCALL* KLVPdfCreatorSetInputYResFn)(int value);
+typedef void(KLV_STDCALL* KLVPdfCreatorSetInputXResFn)(int value);
+typedef void(KLV_STDCALL* KLVPdfCreatorSetInputYResFn)(int value);
 /* The page's width and height in the engine's pixels, the fraction
  * dropped (793 and 1122 for A4 portrait); 0 without an engine. */
-typedef int(KLV_PDF_STDCALL* KLVPdfCreatorPageWidthFn)(void);
-typedef int(KLV_PDF_STDCALL* KLVPdfCreatorPageHeightFn)(void);
+typedef int(KLV_STDCALL* KLVPdfCreatorPageWidthFn)(void);
+typedef int(KLV_STDCALL* KLVPdfCreatorPageHeightFn)(void);
 
 #ifdef KLV_PDF_CREATOR_BUILD
-#define KLV_PDF_EXPORT __attribute__((visibility("default")))
-KLV_PDF_EXPORT unsigned char KLV_PDF_STDCALL KLVCreatePdfCreator(const char* author, const char* fileName,
-                                                                 const char* title, unsigned char keepResolution,
-                                                                 int leftMargin, int rightMargin, int bottomMargin,
-                                                                 int topMargin, unsigned char orientation,
-                                                                 void* hostWindow);
-KLV_PDF_EXPORT void KLV_PDF_STDCALL KLVDeletePdfCreator(void);
-KLV_PDF_EXPORT void KLV_PDF_STDCALL KLVPdfCreatorBeginDoc(void);
-KLV_PDF_EXPORT void KLV_PDF_STDCALL KLVPdfCreatorEndDoc(void);
-KLV_PDF_EXPORT KLVPdfCanvasHandle KLV_PDF_STDCALL KLVPdfCreatorCanvas(void);
-KLV_PDF_EXPORT void KLV_PDF_STDCALL KLVPdfCreatorAbort(void);
-KLV_PDF_EXPORT void KLV_PDF_STDCALL KLVPdfCreatorNewPage(void);
-KLV_PDF_EXPORT int KLV_PDF_STDCALL KLVPdfCreatorInputXRes(void);
-KLV_PDF_EXPORT int KLV_PDF_STDCALL KLVPdfCreatorInputYRes(void);
-KLV_PDF_EXPORT void KLV_PDF_STDCALL KLVPdfCreatorSetInputXRes(int value);
-KLV_PDF_EXPORT void KLV_PDF_STDCALL KLVPdfCreatorSetInputYRes(int value);
-KLV_PDF_EXPORT int KLV_PDF_STDCALL KLVPdfCreatorPageWidth(void);
-KLV_PDF_EXPORT int KLV_PDF_STDCALL KLVPdfCreatorPageHeight(void);
+KLV_EXPORT unsigned char KLV_STDCALL KLVCreatePdfCreator(const char* author, const char* fileName,
+                                                         const char* title, unsigned char keepResolution,
+                                                         int leftMargin, int rightMargin, int bottomMargin,
+                                                         int topMargin, unsigned char orientation,
+                                                         void* hostWindow);
+KLV_EXPORT void KLV_STDCALL KLVDeletePdfCreator(void);
+KLV_EXPORT void KLV_STDCALL KLVPdfCreatorBeginDoc(void);
+KLV_EXPORT void KLV_STDCALL KLVPdfCreatorEndDoc(void);
+KLV_EXPORT KLVPdfCanvasHandle KLV_STDCALL KLVPdfCreatorCanvas(void);
+KLV_EXPORT void KLV_STDCALL KLVPdfCreatorAbort(void);
+KLV_EXPORT void KLV_STDCALL KLVPdfCreatorNewPage(void);
+KLV_EXPORT int KLV_STDCALL KLVPdfCreatorInputXRes(void);
+KLV_EXPORT int KLV_STDCALL KLVPdfCreatorInputYRes(void);
+KLV_EXPORT void KLV_STDCALL KLVPdfCreatorSetInputXRes(int value);
+KLV_EXPORT void KLV_STDCALL KLVPdfCreatorSetInputYRes(int value);
+KLV_EXPORT int KLV_STDCALL KLVPdfCreatorPageWidth(void);
+KLV_EXPORT int KLV_STDCALL KLVPdfCreatorPageHeight(void);
 #endif
 
 #ifdef __cplusplus

@@ -29,10 +29,10 @@ AnsiString Text(const char* text) { return text ? AnsiString(text) : AnsiString(
 
 extern "C" {
 
-unsigned char KLV_PDF_STDCALL KLVCreatePdfCreator(const char* author, const char* fileName, const char* title,
-                                                  unsigned char keepResolution, int leftMargin, int rightMargin,
-                                                  int bottomMargin, int topMargin, unsigned char orientation,
-                                                  void* /*hostWindow: no window of ours to parent*/) {
+unsigned char KLV_STDCALL KLVCreatePdfCreator(const char* author, const char* fileName, const char* title,
+                                              unsigned char keepResolution, int leftMargin, int rightMargin,
+                                              int bottomMargin, int topMargin, unsigned char orientation,
+                                              void* /*hostWindow: no window of ours to parent*/) {
     try {
         Engine.reset();
         Engine = std::make_unique<TKLVPdfEngine>();
@@ -61,38 +61,38 @@ unsigned char KLV_PDF_STDCALL KLVCreatePdfCreator(const char* author, const char
     }
 }
 
-void KLV_PDF_STDCALL KLVDeletePdfCreator(void) { Engine.reset(); }
+void KLV_STDCALL KLVDeletePdfCreator(void) { Engine.reset(); }
 
-void KLV_PDF_STDCALL KLVPdfCreatorBeginDoc(void) {
+void KLV_STDCALL KLVPdfCreatorBeginDoc(void) {
     if (Engine) Engine->BeginDoc();
 }
 
-void KLV_PDF_STDCALL KLVPdfCreatorEndDoc(void) {
+void KLV_STDCALL KLVPdfCreatorEndDoc(void) {
     if (Engine) Engine->EndDoc();
 }
 
-KLVPdfCanvasHandle KLV_PDF_STDCALL KLVPdfCreatorCanvas(void) { return Engine ? Engine->Canvas() : nullptr; }
+KLVPdfCanvasHandle KLV_STDCALL KLVPdfCreatorCanvas(void) { return Engine ? Engine->Canvas() : nullptr; }
 
-void KLV_PDF_STDCALL KLVPdfCreatorAbort(void) {
+void KLV_STDCALL KLVPdfCreatorAbort(void) {
     if (Engine) Engine->AbortCreation = true;
 }
 
-void KLV_PDF_STDCALL KLVPdfCreatorNewPage(void) {
+void KLV_STDCALL KLVPdfCreatorNewPage(void) {
     if (Engine) Engine->NewPage();
 }
 
-int KLV_PDF_STDCALL KLVPdfCreatorInputXRes(void) { return Engine ? Engine->InputXRes() : 0; }
-int KLV_PDF_STDCALL KLVPdfCreatorInputYRes(void) { return Engine ? Engine->InputYRes() : 0; }
+int KLV_STDCALL KLVPdfCreatorInputXRes(void) { return Engine ? Engine->InputXRes() : 0; }
+int KLV_STDCALL KLVPdfCreatorInputYRes(void) { return Engine ? Engine->InputYRes() : 0; }
 
-void KLV_PDF_STDCALL KLVPdfCreatorSetInputXRes(int value) {
+void KLV_STDCALL KLVPdfCreatorSetInputXRes(int value) {
     if (Engine) Engine->SetInputXRes(value);
 }
 
-void KLV_PDF_STDCALL KLVPdfCreatorSetInputYRes(int value) {
+void KLV_STDCALL KLVPdfCreatorSetInputYRes(int value) {
     if (Engine) Engine->SetInputYRes(value);
 }
 
-int KLV_PDF_STDCALL KLVPdfCreatorPageWidth(void) { return Engine ? static_cast<int>(Engine->PageWidth()) : 0; }
-int KLV_PDF_STDCALL KLVPdfCreatorPageHeight(void) { return Engine ? static_cast<int>(Engine->PageHeight()) : 0; }
+int KLV_STDCALL KLVPdfCreatorPageWidth(void) { return Engine ? static_cast<int>(Engine->PageWidth()) : 0; }
+int KLV_STDCALL KLVPdfCreatorPageHeight(void) { return Engine ? static_cast<int>(Engine->PageHeight()) : 0; }
 
 }  // extern "C"

@@ -186,6 +186,7 @@ public:
     // each group answers true for an element it knows.
     struct TZapisKontrahenta;
     void UstawDaneKontrahenta(TDmKLVKontrahent* Kontrahent, int KontrId, const TQXmlNode& Elementy);
+    bool UstawPoleKontrahenta(TZapisKontrahenta& Zapis);
     bool UstawRodzajKontrahenta(TZapisKontrahenta& Zapis);
     bool UstawNazweIAdresKontrahenta(TZapisKontrahenta& Zapis);
     bool UstawKontaktIKodyKontrahenta(TZapisKontrahenta& Zapis);

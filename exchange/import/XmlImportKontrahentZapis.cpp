@@ -27,11 +27,47 @@ struct TPolaczenieFTP {
     bool Pasywny = false, Flaga = false;
 };
 
+// The elements written straight into one field, where its change rule lets
+// it change: the element, the rule and the field.
+struct TPoleKontrahenta {
+    const char* Element;
+    int Zasada;
+    void (*Ustaw)(TDmKLVKontrahent* Kontrahent, const AnsiString& Wartosc);
+};
+
+const TPoleKontrahenta PolaKontrahenta[] = {
+    {"nazwa", 0, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetNazwa(v); }},
+    {"skrot", 2, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetSkrot(v); }},
+    {"nazwa_na_przelewie1", 1, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetNaPrzelewie1(v); }},
+    {"nazwa_na_przelewie2", 1, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetNaPrzelewie2(v); }},
+    {"nr_domu", 3, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetNrDomu(v); }},
+    {"nr_lokalu", 3, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetNrLokalu(v); }},
+    {"kod_pocztowy", 3, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetKod(v); }},
+    {"poczta", 3, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetPoczta(v); }},
+    {"miejscowosc", 3, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetMiasto(v); }},
+    {"wojewodztwo", 3, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetOpisy(115, v); }},
+    {"powiat", 3, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetOpisy(116, v); }},
+    {"gmina", 3, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetOpisy(117, v); }},
+    {"nip", 9, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetNIP(v); }},
+    {"telefon", 4, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetTelefon(v); }},
+    {"fax", 5, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetFax(v); }},
+    {"email", 6, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetEMail(v); }},
+    {"kod_kth", 12, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetKodKontrahenta(v); }},
+    {"nr_analityki", 11, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetNrAnalityki(v); }},
+    {"wiek", 44, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetOpisy(5, v); }},
+    {"katalog_lokalny", 45, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetOpisy(2, v); }},
+    {"katalog_zdalny", 45, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetOpisy(3, v); }},
+    {"notatki", 33, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetOpisy(76, v); }},
+    {"komentarz", 33, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetOpisy(74, v); }},
+    {"uwagi", 33, [](TDmKLVKontrahent* k, const AnsiString& v) { k->SetOpisy(75, v); }},
+};
+
 }  // namespace
 
 // What the customer's elements are written with: the element being read
 // and what later elements or the steps after them depend on.
 struct XmlImport::TZapisKontrahenta {
+    explicit TZapisKontrahenta(TDmKLVKontrahent* AKontrahent) : k(AKontrahent) {}
     TDmKLVKontrahent* k;
     AnsiString n, surowa, v;  // the element's name, raw and trimmed value
     bool jestPlatnik = false;
@@ -84,6 +120,16 @@ void XmlImport::UstawPolaczenieFTP(TDmKLVKontrahent* k, const AnsiString& nazwa,
     }
     k->SetOpisy(1, TDmKLVKontrahent::ZakodujPolaczenieFTP(p.Host, p.Port, p.Pasywny, p.Login, p.Haslo,
                                                           p.Liczba, p.TrybTLS, p.WersjaTLS, p.Flaga));
+}
+
+// An element of the field table.
+bool XmlImport::UstawPoleKontrahenta(TZapisKontrahenta& Z) {
+    for (const TPoleKontrahenta& pole : PolaKontrahenta) {
+        if (Z.n != pole.Element) continue;
+        if (MoznaZmienicPole(Z.k, pole.Zasada)) pole.Ustaw(Z.k, Z.v);
+        return true;
+    }
+    return false;
 }
 
 // The customer's kinds and flags, and its shop.
@@ -152,22 +198,6 @@ bool XmlImport::UstawNazweIAdresKontrahenta(TZapisKontrahenta& Z) {
     const AnsiString& n = Z.n;
     const AnsiString& v = Z.v;
     auto& ulicaPodana = Z.ulicaPodana;
-    if (n == "nazwa") {
-        if (MoznaZmienicPole(k, 0)) k->SetNazwa(v);
-        return true;
-    }
-    if (n == "skrot") {
-        if (MoznaZmienicPole(k, 2)) k->SetSkrot(v);
-        return true;
-    }
-    if (n == "nazwa_na_przelewie1") {
-        if (MoznaZmienicPole(k, 1)) k->SetNaPrzelewie1(v);
-        return true;
-    }
-    if (n == "nazwa_na_przelewie2") {
-        if (MoznaZmienicPole(k, 1)) k->SetNaPrzelewie2(v);
-        return true;
-    }
     if (n == "ulica") {
         if (MoznaZmienicPole(k, 3) && !ulicaPodana) k->SetUlica(v);
         return true;
@@ -175,38 +205,6 @@ bool XmlImport::UstawNazweIAdresKontrahenta(TZapisKontrahenta& Z) {
     if (n == "nazwa_ulicy") {
         if (MoznaZmienicPole(k, 3)) k->SetUlica(v);
         ulicaPodana = true;
-        return true;
-    }
-    if (n == "nr_domu") {
-        if (MoznaZmienicPole(k, 3)) k->SetNrDomu(v);
-        return true;
-    }
-    if (n == "nr_lokalu") {
-        if (MoznaZmienicPole(k, 3)) k->SetNrLokalu(v);
-        return true;
-    }
-    if (n == "kod_pocztowy") {
-        if (MoznaZmienicPole(k, 3)) k->SetKod(v);
-        return true;
-    }
-    if (n == "poczta") {
-        if (MoznaZmienicPole(k, 3)) k->SetPoczta(v);
-        return true;
-    }
-    if (n == "miejscowosc") {
-        if (MoznaZmienicPole(k, 3)) k->SetMiasto(v);
-        return true;
-    }
-    if (n == "wojewodztwo") {
-        if (MoznaZmienicPole(k, 3)) k->SetOpisy(115, v);
-        return true;
-    }
-    if (n == "powiat") {
-        if (MoznaZmienicPole(k, 3)) k->SetOpisy(116, v);
-        return true;
-    }
-    if (n == "gmina") {
-        if (MoznaZmienicPole(k, 3)) k->SetOpisy(117, v);
         return true;
     }
     return false;
@@ -219,40 +217,12 @@ bool XmlImport::UstawKontaktIKodyKontrahenta(TZapisKontrahenta& Z) {
     const AnsiString& v = Z.v;
     const AnsiString& surowa = Z.surowa;
     auto& kodKarty = Z.kodKarty;
-    if (n == "nip") {
-        if (MoznaZmienicPole(k, 9)) k->SetNIP(v);
-        return true;
-    }
-    if (n == "telefon") {
-        if (MoznaZmienicPole(k, 4)) k->SetTelefon(v);
-        return true;
-    }
-    if (n == "fax") {
-        if (MoznaZmienicPole(k, 5)) k->SetFax(v);
-        return true;
-    }
-    if (n == "email") {
-        if (MoznaZmienicPole(k, 6)) k->SetEMail(v);
-        return true;
-    }
-    if (n == "kod_kth") {
-        if (MoznaZmienicPole(k, 12)) k->SetKodKontrahenta(v);
-        return true;
-    }
     if (n == "kod") {
         k->SetOpisy(78, v);
         return true;
     }
-    if (n == "nr_analityki") {
-        if (MoznaZmienicPole(k, 11)) k->SetNrAnalityki(v);
-        return true;
-    }
     if (n == "nr_karty_klienta") {
         kodKarty = v;
-        return true;
-    }
-    if (n == "wiek") {
-        if (MoznaZmienicPole(k, 44)) k->SetOpisy(5, v);
         return true;
     }
     if (n == "data_urodzenia") {
@@ -263,26 +233,6 @@ bool XmlImport::UstawKontaktIKodyKontrahenta(TZapisKontrahenta& Z) {
     }
     if (n == "zgoda_na_przetw_d_os") {
         if (MoznaZmienicPole(k, 47)) k->SetWartoscOpcji(0, Tak(v));
-        return true;
-    }
-    if (n == "katalog_lokalny") {
-        if (MoznaZmienicPole(k, 45)) k->SetOpisy(2, v);
-        return true;
-    }
-    if (n == "katalog_zdalny") {
-        if (MoznaZmienicPole(k, 45)) k->SetOpisy(3, v);
-        return true;
-    }
-    if (n == "notatki") {
-        if (MoznaZmienicPole(k, 33)) k->SetOpisy(76, v);
-        return true;
-    }
-    if (n == "komentarz") {
-        if (MoznaZmienicPole(k, 33)) k->SetOpisy(74, v);
-        return true;
-    }
-    if (n == "uwagi") {
-        if (MoznaZmienicPole(k, 33)) k->SetOpisy(75, v);
         return true;
     }
     if (n == "realizuj_zam_przez") {
@@ -380,7 +330,9 @@ void XmlImport::UstawDaneKontrahenta(TDmKLVKontrahent* k, int KontrId, const TQX
         Z.n = Trim(dziecko.getName());
         Z.surowa = dziecko.getValue();
         Z.v = Trim(Z.surowa);
-        if (UstawRodzajKontrahenta(Z) || UstawNazweIAdresKontrahenta(Z) || UstawKontaktIKodyKontrahenta(Z)) continue;
+        if (UstawPoleKontrahenta(Z) || UstawRodzajKontrahenta(Z) || UstawNazweIAdresKontrahenta(Z) ||
+            UstawKontaktIKodyKontrahenta(Z))
+            continue;
         UstawWarunkiIPodatekKontrahenta(Z);
     }
     // The loyalty card.

@@ -44,6 +44,7 @@ void SprawdzDate(const TQXmlNode& Zamowienie, const char* Nazwa, AnsiString& Bra
 // order and from its positions, and the other faults, each as the reject
 // file states them.
 struct XmlImport::TUwagiNaglowka {
+    explicit TUwagiNaglowka(const TQXmlNode& AZamowienie) : Zamowienie(AZamowienie) {}
     const TQXmlNode& Zamowienie;
     AnsiString Braki, BrakiPozycji, Pozostale;
     int DokId = -1;

@@ -103,11 +103,7 @@ bool XmlImport::DodajSkladnikiReceptury(const TQXmlNode* Pozycje, TDmKLVDokument
         }
         // A goods item that cannot be locked does not exist: the component
         // is left out.
-        try {
-            bufor->ZablokujNaTowarze(towId);
-            bufor->Odblokuj();
-        } catch (const Exception&) {
-            bufor->Odblokuj();
+        if (!klv_import::TowarIstnieje(bufor, towId)) {
             Loguj(Ansi("UWAGA  W składniku nr: ") + nr + Ansi(" do pozycji numer: ") + pozycja +
                       Ansi(" zamówienia przysłano id towaru który nie istnieje w bazie, pozycja dok. zostaje pominięta."),
                   plSevere);

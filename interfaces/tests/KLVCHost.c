@@ -1,6 +1,6 @@
-/* A host written in C, as the point-of-sale program is: it reads only
- * interfaces/KLVDriverApi.h, so the header is checked as the C contract it
- * is. Loads the plug-ins given after the driver first, all with RTLD_GLOBAL,
+/* A host written in C, as the point-of-sale program is: it reads only the
+ * driver headers of interfaces/ (the common one and the Posnet driver's
+ * own), so they are checked as the C contract they are. Loads the plug-ins given after the driver first, all with RTLD_GLOBAL,
  * then the driver, and checks the test driver's answers: its own exports
  * must answer even when another plug-in of the same exports came first.
  *
@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include "interfaces/KLVDriverApi.h"
+#include "interfaces/KLVPosnetApi.h"
 
 /* dlsym gives an object pointer; ISO C converts it to a function pointer
  * only through its bytes. */

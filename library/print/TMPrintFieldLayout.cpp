@@ -334,6 +334,65 @@ void TMPrintField::PaintFrames(TCanvas* canvas, const TRect& device, int xppi, i
     }
 }
 
+namespace {
+
+// A rotation as two device directions: along the text (U) and from one line
+// to the next, which is also the text's downward side (V). Every placement
+// of a rotated text follows from them.
+struct TTextFrame {
+    int ux, uy, vx, vy;
+    bool Across() const { return uy == 0; }
+};
+
+TTextFrame FrameOf(TMPrintFontRotation rotation) {
+    switch (rotation) {
+        case frot90: return {0, -1, 1, 0};
+        case frot180: return {-1, 0, 0, -1};
+        case frot270: return {0, 1, -1, 0};
+        default: return {1, 0, 0, 1};
+    }
+}
+
+// Where something `size` long starts in [lo, hi] along an axis it runs in
+// direction `sign`: flush with the start or the end, or centred.
+int Place(TMAlignment alignment, int lo, int hi, int size, int sign) {
+    if (alignment == maRightBottom) return sign > 0 ? hi - size : lo + size;
+    if (alignment == maCenter) return sign > 0 ? (lo + hi - size) / 2 : (lo + hi + size) / 2;
+    return sign > 0 ? lo : hi;
+}
+
+// Takes `start` off the side of `area` that direction (dx, dy) starts from
+// and `end` off the side it runs to.
+void Shrink(TRect& area, int dx, int dy, int start, int end) {
+    if (dx > 0) {
+        area.Left += start;
+        area.Right -= end;
+    }
+    if (dx < 0) {
+        area.Right -= start;
+        area.Left += end;
+    }
+    if (dy > 0) {
+        area.Top += start;
+        area.Bottom -= end;
+    }
+    if (dy < 0) {
+        area.Bottom -= start;
+        area.Top += end;
+    }
+}
+
+// The device rectangle less the text's margins, each on the device side the
+// rotation turns it to: left and right along U, top and bottom along V.
+TRect TextArea(const TRect& device, const TTextFrame& f, int left, int top, int right, int bottom) {
+    TRect area = device;
+    Shrink(area, f.ux, f.uy, left, right);
+    Shrink(area, f.vx, f.vy, top, bottom);
+    return area;
+}
+
+}  // namespace
+
 void TMPrintField::PaintText(TCanvas* canvas, const TRect& device, int xppi, int yppi, TMPrintContext context) const {
     TStringList lines;
     const int count = ComputeTrueLines(&lines, false);
@@ -349,114 +408,44 @@ void TMPrintField::PaintText(TCanvas* canvas, const TRect& device, int xppi, int
     const int h = std::max(canvas->TextHeight("Wg"), 1);
     const int step = std::max(RoundInt(h * FStyle->Spacing()), 0);
     const int block = h + (lines.Count() - 1) * step;
-    const double lm = FStyle->LeftMargin(), tm = FStyle->TopMargin(), rm = FStyle->RightMargin(),
-                 bm = FStyle->BottomMargin();
-    TRect area = device;
-    double charStep = 0;
-    switch (FRotation) {
-        case frot0:
-            area = TRect{device.Left + RoundInt(lm * w), device.Top + RoundInt(tm * h), device.Right - RoundInt(rm * w),
-                         device.Bottom - RoundInt(bm * h)};
-            charStep = cs * xppi / 254;
-            break;
-        case frot90:
-            area = TRect{device.Left + RoundInt(tm * h), device.Top + RoundInt(rm * w), device.Right - RoundInt(bm * h),
-                         device.Bottom - RoundInt(lm * w)};
-            charStep = cs * yppi / 254;
-            break;
-        case frot180:
-            area = TRect{device.Left + RoundInt(rm * w), device.Top + RoundInt(bm * h), device.Right - RoundInt(lm * w),
-                         device.Bottom - RoundInt(tm * h)};
-            charStep = cs * xppi / 254;
-            break;
-        case frot270:
-            area = TRect{device.Left + RoundInt(bm * h), device.Top + RoundInt(lm * w), device.Right - RoundInt(tm * h),
-                         device.Bottom - RoundInt(rm * w)};
-            charStep = cs * yppi / 254;
-            break;
-    }
-    int first = 0;
-    switch (FRotation) {
-        case frot0:
-            first = FAlignmentV == maRightBottom ? area.Bottom - block
-                    : FAlignmentV == maCenter    ? (area.Top + area.Bottom - block) / 2
-                                                 : area.Top;
-            break;
-        case frot90:
-            first = FAlignmentV == maRightBottom ? area.Right - block
-                    : FAlignmentV == maCenter    ? (area.Left + area.Right - block) / 2
-                                                 : area.Left;
-            break;
-        case frot180:
-            first = FAlignmentV == maRightBottom ? area.Top + block
-                    : FAlignmentV == maCenter    ? (area.Top + area.Bottom + block) / 2
-                                                 : area.Bottom;
-            break;
-        case frot270:
-            first = FAlignmentV == maRightBottom ? area.Left + block
-                    : FAlignmentV == maCenter    ? (area.Left + area.Right + block) / 2
-                                                 : area.Right;
-            break;
-    }
+    const TTextFrame f = FrameOf(FRotation);
+    const TRect area = TextArea(device, f, RoundInt(FStyle->LeftMargin() * w), RoundInt(FStyle->TopMargin() * h),
+                                RoundInt(FStyle->RightMargin() * w), RoundInt(FStyle->BottomMargin() * h));
+    const double charStep = cs * (f.Across() ? xppi : yppi) / 254;
+    // The lines' block along V, each line along U.
+    const int first = f.vx != 0 ? Place(FAlignmentV, area.Left, area.Right, block, f.vx)
+                                : Place(FAlignmentV, area.Top, area.Bottom, block, f.vy);
     // Text through a bitmap for printer drivers that need it so.
     std::unique_ptr<TBitmap> raster;
     TColor key = clWhite;
     const bool rasterText = context == pctxDriver && FStyle->FontQuality() > 0;
     for (int i = 0; i < lines.Count(); ++i) {
         const int W = widths[i];
-        int x = 0, y = 0;
-        bool skip = false;
-        switch (FRotation) {
-            case frot0:
-                x = FAlignmentH == maRightBottom ? area.Right - W
-                    : FAlignmentH == maCenter    ? (area.Left + area.Right - W) / 2
-                                                 : area.Left;
-                y = first + i * step;
-                skip = x > device.Right || y > device.Bottom || x + W < device.Left || y + h < device.Top;
-                break;
-            case frot90:
-                y = FAlignmentH == maRightBottom ? area.Top + W
-                    : FAlignmentH == maCenter    ? (area.Top + area.Bottom + W) / 2
-                                                 : area.Bottom;
-                x = first + i * step;
-                skip = y < device.Top || x > device.Right || y - W > device.Bottom || x + h < device.Left;
-                break;
-            case frot180:
-                x = FAlignmentH == maRightBottom ? area.Left + W
-                    : FAlignmentH == maCenter    ? (area.Left + area.Right + W) / 2
-                                                 : area.Right;
-                y = first - i * step;
-                skip = x < device.Left || y < device.Top || x - W > device.Right || y - h > device.Bottom;
-                break;
-            case frot270:
-                y = FAlignmentH == maRightBottom ? area.Bottom - W
-                    : FAlignmentH == maCenter    ? (area.Top + area.Bottom - W) / 2
-                                                 : area.Top;
-                x = first - i * step;
-                skip = y > device.Bottom || x < device.Left || y + W < device.Top || x - h > device.Right;
-                break;
-        }
-        if (skip) continue;
+        const int across = first + (f.vx + f.vy) * i * step;
+        const int along = f.Across() ? Place(FAlignmentH, area.Left, area.Right, W, f.ux)
+                                     : Place(FAlignmentH, area.Top, area.Bottom, W, f.uy);
+        const int x = f.Across() ? along : across;
+        const int y = f.Across() ? across : along;
+        // The line's box runs W along U and h along V; a box wholly off the
+        // device is not drawn.
+        const int x2 = x + f.ux * W + f.vx * h, y2 = y + f.uy * W + f.vy * h;
+        if (std::min(x, x2) > device.Right || std::max(x, x2) < device.Left || std::min(y, y2) > device.Bottom ||
+            std::max(y, y2) < device.Top)
+            continue;
         const AnsiString& line = lines.Strings(i);
         auto write = [&](TCanvas* target, const TRect& clipRect, int ox, int oy) {
             if (cs <= 0) return target->TextRect(clipRect, ox, oy, line);
             for (size_t k = 0; k < line.size(); ++k) {
                 const int shift = RoundInt(charStep * static_cast<double>(k));
-                int cx = ox, cy = oy;
-                if (FRotation == frot0) cx += shift;
-                if (FRotation == frot90) cy -= shift;
-                if (FRotation == frot180) cx -= shift;
-                if (FRotation == frot270) cy += shift;
-                target->TextRect(clipRect, cx, cy, AnsiString(1, line[k]));
+                target->TextRect(clipRect, ox + f.ux * shift, oy + f.uy * shift, AnsiString(1, line[k]));
             }
         };
         if (!rasterText) {
             write(canvas, device, x, y);
             continue;
         }
-        const bool across = FRotation == frot0 || FRotation == frot180;
         if (!raster) {
-            raster = std::make_unique<TBitmap>(across ? device.Width() : h, across ? h : device.Height());
+            raster = std::make_unique<TBitmap>(f.Across() ? device.Width() : h, f.Across() ? h : device.Height());
             key = ColorToRGB(FStyle->Font()->Color()) == clWhite ? clBlack : clWhite;
             PrepareFont(raster->Canvas()->Font(), yppi);
             raster->Canvas()->Brush()->SetStyle(bsClear);
@@ -468,17 +457,16 @@ void TMPrintField::PaintText(TCanvas* canvas, const TRect& device, int xppi, int
         bitmapCanvas->FillRect(TRect{0, 0, raster->Width(), raster->Height()});
         bitmapCanvas->Brush()->SetStyle(bsClear);
         const TRect whole{0, 0, raster->Width(), raster->Height()};
-        switch (FRotation) {
-            case frot0: write(bitmapCanvas, whole, x - device.Left, 0); canvas->Draw(device.Left, y, raster.get()); break;
-            case frot90: write(bitmapCanvas, whole, 0, y - device.Top); canvas->Draw(x, device.Top, raster.get()); break;
-            case frot180:
-                write(bitmapCanvas, whole, x - device.Left, raster->Height());
-                canvas->Draw(device.Left, y - raster->Height(), raster.get());
-                break;
-            case frot270:
-                write(bitmapCanvas, whole, raster->Width(), y - device.Top);
-                canvas->Draw(x - raster->Width(), device.Top, raster.get());
-                break;
+        // The bitmap is the line's strip across the device; a line whose
+        // downward side points back starts at the strip's far edge.
+        if (f.Across()) {
+            const int back = f.vy > 0 ? 0 : raster->Height();
+            write(bitmapCanvas, whole, x - device.Left, back);
+            canvas->Draw(device.Left, y - back, raster.get());
+        } else {
+            const int back = f.vx > 0 ? 0 : raster->Width();
+            write(bitmapCanvas, whole, back, y - device.Top);
+            canvas->Draw(x - back, device.Top, raster.get());
         }
     }
 }

@@ -169,189 +169,213 @@ bool IsSlashDate(const std::string& ALiteral) {
     return false;
 }
 
+// One pass over the tokens; each rewrite is a step that takes the token at
+// i (moving i past whatever it consumed) or leaves it to the next.
 class TPrzepisanie {
 public:
     TPrzepisanie(std::vector<TToken> AT, TKLVSilnik ASilnik) : t(std::move(AT)), silnik(ASilnik) {}
 
     std::string Wynik() {
-        std::string out;
-        int depth = 0;
-        struct TLimit {
-            int Depth;
-            std::string Count;
-        };
-        std::vector<TLimit> limits;
-        // The previous token was dropped altogether (a "top N" clause).
-        bool droppedPrevious = false;
-        // Where the last significant token ended: a limit goes there, before
-        // any blank or comment that follows (a trailing "--" comment would
-        // swallow it).
-        size_t lastSignificant = 0;
-        auto closeLimits = [&](int ADepth) {
-            while (!limits.empty() && limits.back().Depth >= ADepth) {
-                const std::string clause = " limit " + limits.back().Count;
-                out.insert(lastSignificant, clause);
-                lastSignificant += clause.size();
-                limits.pop_back();
-            }
-        };
         for (size_t i = 0; i < t.size(); ++i) {
             const TToken& tok = t[i];
             if (i > 0 && !Insignificant(t[i - 1]) && !droppedPrevious) lastSignificant = out.size();
             droppedPrevious = false;
             if (IsChar(tok, '(')) ++depth;
             if (IsChar(tok, ')')) {
-                closeLimits(depth);
+                CloseLimits(depth);
                 --depth;
             }
-            if (IsChar(tok, ';')) closeLimits(depth);
-            if (tok.Rodzaj == TRodzaj::Nazwa && tok.Tekst[0] == '[') {
-                out += BracketName(tok.Tekst);
-                continue;
-            }
-            // SQLite keeps date-times as 'yyyy-mm-dd hh:nn:ss' texts and compares
-            // them as texts, so a date compared in the library's slash form
-            // must take the dash form. Only a literal that is compared is
-            // touched: a stored text stays as it was given.
-            if (tok.Rodzaj == TRodzaj::Literal && silnik == TKLVSilnik::Sqlite && IsSlashDate(tok.Tekst)) {
-                const size_t before = Previous(t, i);
-                if (before != std::string::npos &&
-                    (IsChar(t[before], '=') || IsChar(t[before], '<') || IsChar(t[before], '>') ||
-                     Is(t[before], "between") || Is(t[before], "and"))) {
-                    std::string dashed = tok.Tekst;
-                    for (char& c : dashed)
-                        if (c == '/') c = '-';
-                    out += dashed;
-                    continue;
-                }
-            }
+            if (IsChar(tok, ';')) CloseLimits(depth);
             if (tok.Rodzaj != TRodzaj::Slowo) {
-                out += tok.Tekst;
+                if (!BracketedName(i) && !ComparedSlashDate(i)) out += tok.Tekst;
                 continue;
             }
-            // select [distinct | all] top N  /  top (N)
-            if (Is(tok, "top")) {
-                const size_t before = Previous(t, i);
-                const bool afterSelect = before != std::string::npos &&
-                                         (Is(t[before], "select") || Is(t[before], "distinct") || Is(t[before], "all"));
-                size_t n = Next(t, i);
-                bool paren = false;
-                if (n < t.size() && IsChar(t[n], '(')) {
-                    paren = true;
-                    n = Next(t, n);
-                }
-                size_t last = n;
-                if (paren && n < t.size()) last = Next(t, n);
-                if (afterSelect && n < t.size() && t[n].Rodzaj == TRodzaj::Liczba &&
-                    (!paren || (last < t.size() && IsChar(t[last], ')')))) {
-                    limits.push_back({depth, t[n].Tekst});
-                    i = last;
-                    // Drop the blank after the clause; the one before it stays.
-                    if (i + 1 < t.size() && t[i + 1].Rodzaj == TRodzaj::Odstep) ++i;
-                    droppedPrevious = true;
-                    continue;
-                }
-            }
-            const size_t n = Next(t, i);
-            const bool call = n < t.size() && IsChar(t[n], '(');
-            if (call && Is(tok, "getdate")) {
-                const size_t close = Next(t, n);
-                if (close < t.size() && IsChar(t[close], ')')) {
-                    out += silnik == TKLVSilnik::Postgresql ? "localtimestamp"
-                                                            : "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
-                    i = close;
-                    continue;
-                }
-            }
-            if (call && Is(tok, "isnull")) {
-                out += "coalesce";
-                continue;
-            }
-            if (call && Is(tok, "len")) {
-                out += "length";
-                continue;
-            }
-            // with (nolock): a table hint the engines do not know.
-            if (call && Is(tok, "with")) {
-                const size_t hint = Next(t, n);
-                const size_t close = hint < t.size() ? Next(t, hint) : t.size();
-                if (hint < t.size() && Is(t[hint], "nolock") && close < t.size() && IsChar(t[close], ')')) {
-                    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-                    i = close;
-                    continue;
-                }
-            }
-            // dateadd(day, n, d): the date n days after d. The arguments are
-            // copied as they stand.
-            if (call && Is(tok, "dateadd")) {
-                const size_t close = Closing(t, n);
-                std::vector<size_t> commas;
-                int depth = 0;
-                for (size_t k = n + 1; k < close; ++k) {
-                    if (IsChar(t[k], '(')) ++depth;
-                    if (IsChar(t[k], ')')) --depth;
-                    if (depth == 0 && IsChar(t[k], ',')) commas.push_back(k);
-                }
-                if (close < t.size() && commas.size() == 2 && Text(t, n + 1, commas[0]) == "day") {
-                    const std::string days = Text(t, commas[0] + 1, commas[1]), date = Text(t, commas[1] + 1, close);
-                    out += silnik == TKLVSilnik::Postgresql
-                               ? "(" + date + " + (" + days + ") * interval '1 day')"
-                               : "datetime(" + date + ", '+' || (" + days + ") || ' days')";
-                    i = close;
-                    continue;
-                }
-            }
-            // cast(x as date) [+ n]: SQLite has no date type, its cast gives a
-            // number; the date and the days after it are its date function.
-            if (call && silnik == TKLVSilnik::Sqlite && Is(tok, "cast")) {
-                const size_t close = Closing(t, n);
-                const size_t type = close < t.size() ? Previous(t, close) : std::string::npos;
-                const size_t as = type != std::string::npos ? Previous(t, type) : std::string::npos;
-                if (as != std::string::npos && as > n && Is(t[type], "date") && Is(t[as], "as")) {
-                    const std::string date = Text(t, n + 1, as);
-                    // "+ n" with n a number or a (qualified) name.
-                    size_t plus = Next(t, close), last = std::string::npos;
-                    if (plus < t.size() && IsChar(t[plus], '+')) {
-                        size_t k = Next(t, plus);
-                        if (k < t.size() && t[k].Rodzaj == TRodzaj::Liczba) last = k;
-                        while (k < t.size() && t[k].Rodzaj == TRodzaj::Slowo) {
-                            last = k;
-                            const size_t dot = Next(t, k);
-                            if (dot >= t.size() || !IsChar(t[dot], '.')) break;
-                            k = Next(t, dot);
-                        }
-                    }
-                    if (last != std::string::npos) {
-                        out += "date(" + date + ", '+' || (" + Text(t, Next(t, plus), last + 1) + ") || ' days')";
-                        i = last;
-                    } else {
-                        out += "date(" + date + ")";
-                        i = close;
-                    }
-                    continue;
-                }
-            }
-            // cast(x as datetime)
-            if (Is(tok, "datetime")) {
-                const size_t before = Previous(t, i);
-                if (before != std::string::npos && Is(t[before], "as")) {
-                    out += silnik == TKLVSilnik::Postgresql ? "timestamp" : "text";
-                    continue;
-                }
-            }
-            // N'text': the engines' literals are all of one kind.
-            if ((tok.Tekst == "N" || tok.Tekst == "n") && i + 1 < t.size() && t[i + 1].Rodzaj == TRodzaj::Literal)
-                continue;
+            if (Top(i) || Call(i) || DateAdd(i) || DateCast(i) || DatetimeCast(i) || NationalPrefix(i)) continue;
             out += tok.Tekst;
         }
         if (!t.empty() && !Insignificant(t.back()) && !droppedPrevious) lastSignificant = out.size();
-        closeLimits(0);
+        CloseLimits(0);
         return out;
     }
 
 private:
+    struct TLimit {
+        int Depth;
+        std::string Count;
+    };
+
+    void CloseLimits(int ADepth) {
+        while (!limits.empty() && limits.back().Depth >= ADepth) {
+            const std::string clause = " limit " + limits.back().Count;
+            out.insert(lastSignificant, clause);
+            lastSignificant += clause.size();
+            limits.pop_back();
+        }
+    }
+
+    bool BracketedName(size_t i) {
+        if (t[i].Rodzaj != TRodzaj::Nazwa || t[i].Tekst[0] != '[') return false;
+        out += BracketName(t[i].Tekst);
+        return true;
+    }
+
+    // SQLite keeps date-times as 'yyyy-mm-dd hh:nn:ss' texts and compares
+    // them as texts, so a date compared in the library's slash form must take
+    // the dash form. Only a literal that is compared is touched: a stored
+    // text stays as it was given.
+    bool ComparedSlashDate(size_t i) {
+        const TToken& tok = t[i];
+        if (tok.Rodzaj != TRodzaj::Literal || silnik != TKLVSilnik::Sqlite || !IsSlashDate(tok.Tekst)) return false;
+        const size_t before = Previous(t, i);
+        if (before == std::string::npos ||
+            !(IsChar(t[before], '=') || IsChar(t[before], '<') || IsChar(t[before], '>') ||
+              Is(t[before], "between") || Is(t[before], "and")))
+            return false;
+        std::string dashed = tok.Tekst;
+        for (char& c : dashed)
+            if (c == '/') c = '-';
+        out += dashed;
+        return true;
+    }
+
+    // select [distinct | all] top N  /  top (N): dropped here, a limit at the
+    // end of its query.
+    bool Top(size_t& i) {
+        if (!Is(t[i], "top")) return false;
+        const size_t before = Previous(t, i);
+        const bool afterSelect = before != std::string::npos &&
+                                 (Is(t[before], "select") || Is(t[before], "distinct") || Is(t[before], "all"));
+        size_t n = Next(t, i);
+        bool paren = false;
+        if (n < t.size() && IsChar(t[n], '(')) {
+            paren = true;
+            n = Next(t, n);
+        }
+        size_t last = n;
+        if (paren && n < t.size()) last = Next(t, n);
+        if (!afterSelect || n >= t.size() || t[n].Rodzaj != TRodzaj::Liczba ||
+            (paren && (last >= t.size() || !IsChar(t[last], ')'))))
+            return false;
+        limits.push_back({depth, t[n].Tekst});
+        i = last;
+        // Drop the blank after the clause; the one before it stays.
+        if (i + 1 < t.size() && t[i + 1].Rodzaj == TRodzaj::Odstep) ++i;
+        droppedPrevious = true;
+        return true;
+    }
+
+    // A word followed by "(": getdate(), isnull, len, and the table hint
+    // "with (nolock)" the engines do not know.
+    bool Call(size_t& i) {
+        const TToken& tok = t[i];
+        const size_t n = Next(t, i);
+        if (n >= t.size() || !IsChar(t[n], '(')) return false;
+        if (Is(tok, "getdate")) {
+            const size_t close = Next(t, n);
+            if (close < t.size() && IsChar(t[close], ')')) {
+                out += silnik == TKLVSilnik::Postgresql ? "localtimestamp"
+                                                        : "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
+                i = close;
+                return true;
+            }
+        }
+        if (Is(tok, "isnull")) {
+            out += "coalesce";
+            return true;
+        }
+        if (Is(tok, "len")) {
+            out += "length";
+            return true;
+        }
+        if (Is(tok, "with")) {
+            const size_t hint = Next(t, n);
+            const size_t close = hint < t.size() ? Next(t, hint) : t.size();
+            if (hint < t.size() && Is(t[hint], "nolock") && close < t.size() && IsChar(t[close], ')')) {
+                while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+                i = close;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // dateadd(day, n, d): the date n days after d. The arguments are copied
+    // as they stand.
+    bool DateAdd(size_t& i) {
+        const size_t n = Next(t, i);
+        if (!Is(t[i], "dateadd") || n >= t.size() || !IsChar(t[n], '(')) return false;
+        const size_t close = Closing(t, n);
+        std::vector<size_t> commas;
+        int nesting = 0;
+        for (size_t k = n + 1; k < close; ++k) {
+            if (IsChar(t[k], '(')) ++nesting;
+            if (IsChar(t[k], ')')) --nesting;
+            if (nesting == 0 && IsChar(t[k], ',')) commas.push_back(k);
+        }
+        if (close >= t.size() || commas.size() != 2 || Text(t, n + 1, commas[0]) != "day") return false;
+        const std::string days = Text(t, commas[0] + 1, commas[1]), date = Text(t, commas[1] + 1, close);
+        out += silnik == TKLVSilnik::Postgresql ? "(" + date + " + (" + days + ") * interval '1 day')"
+                                                : "datetime(" + date + ", '+' || (" + days + ") || ' days')";
+        i = close;
+        return true;
+    }
+
+    // cast(x as date) [+ n]: SQLite has no date type, its cast gives a
+    // number; the date and the days after it are its date function.
+    bool DateCast(size_t& i) {
+        const size_t n = Next(t, i);
+        if (silnik != TKLVSilnik::Sqlite || !Is(t[i], "cast") || n >= t.size() || !IsChar(t[n], '(')) return false;
+        const size_t close = Closing(t, n);
+        const size_t type = close < t.size() ? Previous(t, close) : std::string::npos;
+        const size_t as = type != std::string::npos ? Previous(t, type) : std::string::npos;
+        if (as == std::string::npos || as <= n || !Is(t[type], "date") || !Is(t[as], "as")) return false;
+        const std::string date = Text(t, n + 1, as);
+        // "+ n" with n a number or a (qualified) name.
+        size_t plus = Next(t, close), last = std::string::npos;
+        if (plus < t.size() && IsChar(t[plus], '+')) {
+            size_t k = Next(t, plus);
+            if (k < t.size() && t[k].Rodzaj == TRodzaj::Liczba) last = k;
+            while (k < t.size() && t[k].Rodzaj == TRodzaj::Slowo) {
+                last = k;
+                const size_t dot = Next(t, k);
+                if (dot >= t.size() || !IsChar(t[dot], '.')) break;
+                k = Next(t, dot);
+            }
+        }
+        if (last != std::string::npos) {
+            out += "date(" + date + ", '+' || (" + Text(t, Next(t, plus), last + 1) + ") || ' days')";
+            i = last;
+        } else {
+            out += "date(" + date + ")";
+            i = close;
+        }
+        return true;
+    }
+
+    // cast(x as datetime)
+    bool DatetimeCast(size_t i) {
+        if (!Is(t[i], "datetime")) return false;
+        const size_t before = Previous(t, i);
+        if (before == std::string::npos || !Is(t[before], "as")) return false;
+        out += silnik == TKLVSilnik::Postgresql ? "timestamp" : "text";
+        return true;
+    }
+
+    // N'text': the engines' literals are all of one kind.
+    bool NationalPrefix(size_t i) const {
+        return (t[i].Tekst == "N" || t[i].Tekst == "n") && i + 1 < t.size() && t[i + 1].Rodzaj == TRodzaj::Literal;
+    }
+
     std::vector<TToken> t;
     TKLVSilnik silnik;
+    std::string out;
+    int depth = 0;
+    std::vector<TLimit> limits;
+    // The previous token was dropped altogether (a "top N" clause).
+    bool droppedPrevious = false;
+    // Where the last significant token ended: a limit goes there, before any
+    // blank or comment that follows (a trailing "--" comment would swallow it).
+    size_t lastSignificant = 0;
 };
 
 }  // namespace

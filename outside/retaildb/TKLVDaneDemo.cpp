@@ -254,10 +254,12 @@ void WypelnijDanymiDemo(TMCustomDBLink* ALink, TKLVSilnik ASilnik, const TKLVLic
 // rows: the further columns follow from the row's id, the persons,
 // addresses, codes, suppliers, parameters and pictures are given to every
 // n-th customer or goods item.
-static void KontrahenciITowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, const TKLVLicznikiDemo& ALiczniki) {
-    auto tekst = [](const char* AKolumna) { return std::string("cast(") + AKolumna + " as varchar(12))"; };
-    const std::string novelty = ASilnik == TKLVSilnik::Postgresql ? "timestamp '2026-03-01 00:00:00'"
-                                                                  : "'2026-03-01 00:00:00'";
+static std::string TekstKolumny(const char* AKolumna) {
+    return std::string("cast(") + AKolumna + " as varchar(12))";
+}
+
+static void KontrahenciWPelni(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const auto tekst = TekstKolumny;
     L->ExecSQL(
         "update Kontrahent set NaPrzelewie1 = Nazwa, NaPrzelewie2 = '', Skrot = 'K' || " + tekst("KontrId") +
             ", Poczta = Miasto, Bank = 'Bank Demo', Konto = case when KontrId % 3 = 0 then "
@@ -309,7 +311,12 @@ static void KontrahenciITowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, cons
     osoba.Wyslij();
     adres.Wyslij();
     opis.Wyslij();
+}
 
+static void TowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, const TKLVLicznikiDemo& ALiczniki) {
+    const auto tekst = TekstKolumny;
+    const std::string novelty = ASilnik == TKLVSilnik::Postgresql ? "timestamp '2026-03-01 00:00:00'"
+                                                                  : "'2026-03-01 00:00:00'";
     L->ExecSQL(
         "update Towar set KodSklepu = 'S' || " + tekst("TowId") +
             ", PrefPlu = case when TowId % 3 = 0 then 0 else TowId end, CKU = 'CKU' || " + tekst("TowId") +
@@ -367,4 +374,9 @@ static void KontrahenciITowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, cons
     parametr.Wyslij();
     wartosc.Wyslij();
     zdjecie.Wyslij();
+}
+
+static void KontrahenciITowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, const TKLVLicznikiDemo& ALiczniki) {
+    KontrahenciWPelni(L, ALiczniki);
+    TowaryWPelni(L, ASilnik, ALiczniki);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Private to the order import: how its values are read from the order file.
 #include "library/foundation/TxTools.h"
+#include "outside/connection/TKLVBuforTowarow.h"
 #include "outside/utility/TQXmlNode.h"
+#include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
 namespace klv_import {
@@ -39,5 +41,18 @@ long double LiczbaZPliku(const AnsiString& AElement, const AnsiString& ATekst);
 
 // The value of the first child of that name, or null when there is none.
 inline const TQXmlNode* Dziecko(const TQXmlNode& AWezel, const char* ANazwa) { return AWezel.getNodePtr(ANazwa); }
+
+// Whether goods item ATowId exists: it can be locked in the buffer. The lock
+// is released at once either way.
+inline bool TowarIstnieje(TKLVBuforTowarow* ABufor, int ATowId) {
+    try {
+        ABufor->ZablokujNaTowarze(ATowId);
+        ABufor->Odblokuj();
+        return true;
+    } catch (const Exception&) {
+        ABufor->Odblokuj();
+        return false;
+    }
+}
 
 }  // namespace klv_import

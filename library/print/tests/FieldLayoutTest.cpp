@@ -219,6 +219,84 @@ TEST_F(FieldPaint, TextIsPlacedByAlignmentAndRotation) {
     EXPECT_EQ(darkRows(0, 199), 0);
 }
 
+// Every rotation places the text's start (left and top alignment) in its own
+// corner of the field and its end (right and bottom) in the opposite one, on
+// screen and through the driver's bitmap alike; a left margin moves the text
+// away from its start along the line, a top margin away from its first line.
+TEST_F(FieldPaint, EachRotationTurnsAlignmentAndMarginsWithTheText) {
+    Band->Columns()->GetColumns(1)->SetWidth(200);
+    Band->Columns()->GetColumns(2)->SetWidth(200);
+    Band->Rows()->GetRows(1)->SetHeight(100);
+    Band->Rows()->GetRows(2)->SetHeight(100);
+    TMPrintStyle* style = Band->Styles()->Add();
+    style->Font()->SetSize(10);
+    Field->SetStyle(style);
+    Field->SetFrame(0, 0);
+    Field->GetLines()->SetText("WW");
+    const TRect field = FieldRect();
+    const int midX = field.Right * 96 / 254 / 2, midY = field.Bottom * 96 / 254 / 2;  // 75, 37
+    auto ink = [&] {
+        TRect box{400, 200, -1, -1};
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (GetRValue(Canvas->Pixel(x, y)) < 128)
+                    box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x),
+                                std::max(box.Bottom, y)};
+        return box;
+    };
+    // Which side of the middle the start corner lies on: -1 left/top, +1 right/bottom.
+    struct {
+        TMPrintFontRotation Rotation;
+        int StartX, StartY;
+        int Ux, Uy;  // the direction the text runs in
+        int Vx, Vy;  // and the one its lines follow each other in
+    } cases[] = {
+        {frot0, -1, -1, 1, 0, 0, 1},
+        {frot90, -1, 1, 0, -1, 1, 0},
+        {frot180, 1, 1, -1, 0, 0, -1},
+        {frot270, 1, -1, 0, 1, -1, 0},
+    };
+    // How far the ink starts along (dx, dy).
+    auto start = [](const TRect& box, int dx, int dy) {
+        return std::min(dx * box.Left + dy * box.Top, dx * box.Right + dy * box.Bottom);
+    };
+    for (const TMPrintContext context : {pctxDocPreview, pctxDriver}) {
+        style->SetFontQuality(context == pctxDriver ? 1 : 0);
+        for (const auto& c : cases) {
+            const std::string what = "rotation " + std::to_string(c.Rotation) + ", context " + std::to_string(context);
+            Field->SetRotation(c.Rotation);
+            int startAlong = 0, startAcross = 0;
+            for (const TMAlignment alignment : {maLeftTop, maRightBottom}) {
+                Field->SetAlignmentH(alignment);
+                Field->SetAlignmentV(alignment);
+                Clear();
+                Field->Paint(Canvas.get(), field, 96, 96, context, nullptr);
+                const TRect box = ink();
+                ASSERT_GE(box.Right, 0) << what;
+                const int side = alignment == maLeftTop ? 1 : -1;
+                EXPECT_EQ((box.Left + box.Right) / 2 < midX ? -1 : 1, side * c.StartX) << what;
+                EXPECT_EQ((box.Top + box.Bottom) / 2 < midY ? -1 : 1, side * c.StartY) << what;
+                if (alignment == maLeftTop) {
+                    startAlong = start(box, c.Ux, c.Uy);
+                    startAcross = start(box, c.Vx, c.Vy);
+                }
+            }
+            Field->SetAlignmentH(maLeftTop);
+            Field->SetAlignmentV(maLeftTop);
+            for (const int margin : {0, 1}) {  // left, top
+                style->SetMargin(margin, 2);
+                Clear();
+                Field->Paint(Canvas.get(), field, 96, 96, context, nullptr);
+                style->SetMargin(margin, 0);
+                const TRect box = ink();
+                const int moved =
+                    margin == 0 ? start(box, c.Ux, c.Uy) - startAlong : start(box, c.Vx, c.Vy) - startAcross;
+                EXPECT_GT(moved, 5) << what << ", margin " << margin;
+            }
+        }
+    }
+}
+
 TEST(FieldTextPaint, FramesAndTextInTheCharacterMap) {
     auto band = MakeBand(3, 3);
     for (int i = 0; i < 3; ++i) band->Columns()->GetColumns(i)->SetTextWidth(i == 1 ? 4 : 1);
