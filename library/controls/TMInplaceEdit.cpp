@@ -121,7 +121,6 @@ void TMInplaceEdit::BoundsChanged() {
 
 void TMInplaceEdit::PaintWindow(TCanvas& canvas) {
     if (!FMGrid) return;
-    const TKLVControlDrawStyle look = FMGrid->ControlDrawStyle();
     const int hLine = FMGrid->ShowHorizontalLine() ? FMGrid->GridLineSize() : 0;
     const int vLine = FMGrid->ShowVerticalLine() ? FMGrid->GridLineSize() : 0;
     const int w = ClientWidth(), h = ClientHeight();
@@ -161,7 +160,6 @@ void TMInplaceEdit::PaintWindow(TCanvas& canvas) {
     if (!HasButton()) return;
     TRect button = FEditStyle == mesLeftCheck ? TRect{paint.Left, paint.Top, paint.Left + FButtonWidth, paint.Bottom}
                                               : TRect{paint.Right - FButtonWidth, paint.Top, paint.Right, paint.Bottom};
-    (void)look;
     PaintButton(canvas, button);
     canvas.ExcludeClipRect(button);
 }
