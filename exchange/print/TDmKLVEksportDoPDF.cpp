@@ -171,7 +171,7 @@ void TDmKLVEksportDoPDF::UtworzDokument(const AnsiString& ANazwaPliku, bool ATek
     const unsigned char tekstowo = ATekstowo ? 1 : 0;
     unsigned char wynik = 0;
     if (FCreateWithFonts) {
-        using TCreateWithFonts = unsigned char(KLV_PDF_STDCALL*)(const char*, const char*, const char*, unsigned char,
+        using TCreateWithFonts = unsigned char(KLV_STDCALL*)(const char*, const char*, const char*, unsigned char,
                                                                  int, int, int, int, unsigned char, void*, int);
         wynik = reinterpret_cast<TCreateWithFonts>(FCreateWithFonts)(
             autor.c_str(), plik.c_str(), tytul.c_str(), tekstowo, FDrukarka->DeadMarginLeft(),
