@@ -87,6 +87,7 @@ class TDmKLVDokument;
 class TDmKLVKontrahent;
 class TMPrintField;
 class TDmKLVPozycjeDok;
+class TDmKLVDrukarka;
 class TDmKLVWDWykazy;
 class TKLVFakturyZaliczkowe;
 class TKLVOknaWydruku;
@@ -134,6 +135,12 @@ public:
     virtual ~TDmKLVWydrukDok();
     TDmKLVWydrukDok(const TDmKLVWydrukDok&) = delete;
     TDmKLVWydrukDok& operator=(const TDmKLVWydrukDok&) = delete;
+
+    // The printer set-up of this printout, called by the printer module
+    // before its output: the chosen definition line's orientation (when it
+    // gives one) on the system's printer, and its dead margins (-1 keeps
+    // the printer's own) on the module's printer component.
+    void UstawMarginesyDrukarki(TDmKLVDrukarka* ADrukarka) const;
 
     // --- Accessors ---------------------------------------------------------------
     // The lists hub of FDokument; null without a document.
