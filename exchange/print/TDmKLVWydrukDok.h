@@ -80,12 +80,15 @@
 #include <vector>
 
 #include "library/foundation/TBrlList.h"
+#include "library/print/TMPrinter.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
 class TDmKLVDokument;
 class TDmKLVKontrahent;
 class TMPrintField;
+class TMPrintBand;
+class TKLVPasmaWydruku;
 class TDmKLVPozycjeDok;
 class TDmKLVDrukarka;
 class TDmKLVWDWykazy;
@@ -309,6 +312,50 @@ public:
     static AnsiString PoleKodyTowaru(const AnsiString& ATekst, int& APozycja, bool& AG, bool& AV, int& ANumer);
     static AnsiString KodBezWagi(const AnsiString& AKod, bool& ASzablon);
 
+    // --- Bands (TDmKLVWydrukDokPasma.cpp) -------------------------------------
+    // A band field whose keywords are expanded again at a band event: the
+    // text band loading left in it and the event's kind (0 pages, 1 copies,
+    // 2 VAT rows, 3 positions, 4 settlements, 5 advances, 6 corrected
+    // invoices, 7 excise, 8 packaging, 9 payments due, 10 e-invoice receipt,
+    // 11 interest).
+    struct TPoleOdroczone {
+        TMPrintField* Pole = nullptr;
+        AnsiString Tekst;
+        int Rodzaj = 0;
+    };
+    // The band component of that name ("GNaglowek" ... "TOdsetki").
+    TMPrintBand& Pasmo(const AnsiString& ANazwa) const;
+    // Reads the bands of the template at ASciezka into the components, each
+    // picking its variant by the document's data, and expands every field
+    // once; EKLVPrintError 4010 when no band of either mode is found.
+    void WczytajPasma(const AnsiString& ASciezka);
+    void UsunPolaOdroczone() { FPolaOdroczone.clear(); }
+    // Empties the additional-address fields of APasmo (the ones it has).
+    static void WyczyscAdresDodatkowy(TMPrintBand* APasmo);
+    // The band conditions: which optional bands are loaded and placed.
+    bool CzyDrukowacZawsze() const { return true; }
+    bool CzyRozliczaFakture();
+    bool CzyTypDok34Lub37() const;
+    bool CzyZamowienieSklepuMaTekst() const;
+    bool CzyZamowienieSklepuZTekstem() const { return CzyZamowienieSklepuMaTekst(); }
+
+    std::vector<TPoleOdroczone> FPolaOdroczone;
+    // The components that hold at least one field after loading, in the
+    // order their fields were expanded.
+    std::vector<TMPrintBand*> FWczytanePasma;
+    TMPrintOptions FOpcjeDruku = mpoBoth;
+    int FLiczbaKopii = 1;
+    // Whether GLinie, GLinie2, TLinie, TLinie2 hold a batch row.
+    std::array<int, 4> FPasmaLiniiZPartiami{};
+    // The variant choices of the print-data preparation: the vehicle data
+    // (configuration 690), a position with a percentage discount, a position
+    // with its actual quantity entered; and the GTU band mode (configuration
+    // 798). All stay false in price-list mode.
+    bool FWariantPojazdu = false;
+    bool FJestRabat = false;
+    bool FJestIloscRzeczywista = false;
+    int FTrybPasmaGTU = 0;
+
     // --- Members (read and written directly by the resolvers and handlers) ---
     TDmKLVDokument* FDokument = nullptr;
     TDmKLVDokument* FDokumentPowiazany = nullptr;
@@ -449,6 +496,7 @@ public:
     std::vector<int> FIdWalut, FKursyWalut;
 
 private:
+    std::unique_ptr<TKLVPasmaWydruku> FPasma;
     std::unique_ptr<TKLVDostawaPaliwa> FDostawaPaliwa;
     std::unique_ptr<TKLVFormyPlatnosci> FFormyPlatnosci;
     std::map<int, std::unique_ptr<TDmKLVKontrahent>> FKontrahenci;
