@@ -1,8 +1,15 @@
 // The band conditions that read stored data, on SQLite and on PostgreSQL:
 // an invoice prints its packaging settlement only when it settles a
 // document of kind 1 or 120, and asking leaves the settled list where it
-// stood.
+// stood; an e-invoice (its test reads the configuration) takes the
+// e-invoice variant of the first description band.
+#include <filesystem>
+
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
+#include "library/print/TMPrintBand.h"
+#include "library/print/TMPrintField.h"
+#include "library/print/TMPrintProject.h"
+#include "library/print/tests/PrintTestSupport.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
 
 using namespace wydruktest;
@@ -48,6 +55,34 @@ TEST_P(WarunkiPasm, PackagingSettlementNeedsASettledDocumentOfItsKinds) {
         EXPECT_EQ(m.CzyRozliczaFakture(), p.Oczekiwane);
         EXPECT_EQ(lista->GetPozycja(), przed);
     }
+}
+
+TEST_P(WarunkiPasm, AnEInvoiceTakesItsOwnDescriptionBandInEachMode) {
+    char wzorzec[] = "/tmp/feldgate-pasma-XXXXXX";
+    ASSERT_NE(mkdtemp(wzorzec), nullptr);
+    const std::string sciezka = std::string(wzorzec) + "/wzor.rvp";
+    {
+        TMPrintProject projekt(nullptr);
+        projekt.SetPath(sciezka.c_str());
+        for (const char* nazwa : {"GOpis1", "GOpis1_KSeF", "TOpis1_KSeF", "TOpis1"}) {
+            auto pasmo = MakeBand(1, 1);
+            AddField(pasmo.get(), 0, 0, 0, 0, nazwa);
+            projekt.WriteBand(pasmo.get(), nazwa);
+        }
+    }
+    auto otrzymal = [](TDmKLVWydrukDok& m, const char* AKomponent) {
+        return Trim(m.Pasmo(AKomponent).Fields()->GetFields(0)->GetLines()->Text());
+    };
+    TDmKLVWydrukDok& m = Drukuj(ZapisanaFaktura());
+    m.FKSeFWlaczony = true;
+    m.WczytajPasma(sciezka.c_str());
+    EXPECT_EQ(otrzymal(m, "GOpis1"), "GOpis1_KSeF");
+    EXPECT_EQ(otrzymal(m, "TOpis1"), "TOpis1_KSeF");
+
+    TDmKLVWydrukDok& bez = Drukuj(Dokumenty.back().get());
+    bez.WczytajPasma(sciezka.c_str());
+    EXPECT_EQ(otrzymal(bez, "GOpis1"), "GOpis1");
+    std::filesystem::remove_all(wzorzec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WarunkiPasm, ::testing::ValuesIn(OdbcTestEngines::Names()));
