@@ -1,4 +1,5 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
+#include "exchange/print/TKLVPasmaWydruku.h"
 
 #include <utility>
 
@@ -39,6 +40,7 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
     : FDokument(ADokument),
       FCennik(ACennik),
       FCzasWydruku(Now()),
+      FPasma(std::make_unique<TKLVPasmaWydruku>()),
       FDostawaPaliwa(std::make_unique<TKLVDostawaPaliwa>()),
       FStanZbiornika(std::make_unique<TKLVStanZbiornikaLubWeza>()) {
     FTypDok = ADokument != nullptr ? ADokument->GetTypDok() : -1;

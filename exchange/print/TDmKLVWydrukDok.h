@@ -80,6 +80,7 @@
 #include <vector>
 
 #include "library/foundation/TBrlList.h"
+#include "library/print/TMPrinter.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
@@ -94,7 +95,10 @@ class TDmKLVKontrahent;
 class TDmKLVMagazyn;
 class TDmKLVUzytkownik;
 class TMPrintField;
+class TMPrintBand;
+class TKLVPasmaWydruku;
 class TDmKLVPozycjeDok;
+class TDmKLVDrukarka;
 class TDmKLVWDWykazy;
 class TKLVFakturyZaliczkowe;
 class TKLVOknaWydruku;
@@ -142,6 +146,12 @@ public:
     virtual ~TDmKLVWydrukDok();
     TDmKLVWydrukDok(const TDmKLVWydrukDok&) = delete;
     TDmKLVWydrukDok& operator=(const TDmKLVWydrukDok&) = delete;
+
+    // The printer set-up of this printout, called by the printer module
+    // before its output: the chosen definition line's orientation (when it
+    // gives one) on the system's printer, and its dead margins (-1 keeps
+    // the printer's own) on the module's printer component.
+    void UstawMarginesyDrukarki(TDmKLVDrukarka* ADrukarka) const;
 
     // --- Accessors ---------------------------------------------------------------
     // The lists hub of FDokument; null without a document.
@@ -364,6 +374,49 @@ public:
     AnsiString FZaleglePlatnosci, FNazwaOdsetek, FKomentarzOdsetek;
     AnsiString FLotnisko, FNrLotu, FNrKartyPokladowej, FNazwaKrajuTransakcji;
     long double FGramatura = 0, FIloscGlownegoSkladnika = 0, FProcentGlownegoSkladnika = 0;
+    // --- Bands (TDmKLVWydrukDokPasma.cpp) -------------------------------------
+    // A band field whose keywords are expanded again at a band event: the
+    // text band loading left in it and the event's kind (0 pages, 1 copies,
+    // 2 VAT rows, 3 positions, 4 settlements, 5 advances, 6 corrected
+    // invoices, 7 excise, 8 packaging, 9 payments due, 10 e-invoice receipt,
+    // 11 interest).
+    struct TPoleOdroczone {
+        TMPrintField* Pole = nullptr;
+        AnsiString Tekst;
+        int Rodzaj = 0;
+    };
+    // The band component of that name ("GNaglowek" ... "TOdsetki").
+    TMPrintBand& Pasmo(const AnsiString& ANazwa) const;
+    // Reads the bands of the template at ASciezka into the components, each
+    // picking its variant by the document's data, and expands every field
+    // once; EKLVPrintError 4010 when no band of either mode is found.
+    void WczytajPasma(const AnsiString& ASciezka);
+    void UsunPolaOdroczone() { FPolaOdroczone.clear(); }
+    // Empties the additional-address fields of APasmo (the ones it has).
+    static void WyczyscAdresDodatkowy(TMPrintBand* APasmo);
+    // The band conditions: which optional bands are loaded and placed.
+    bool CzyDrukowacZawsze() const { return true; }
+    bool CzyRozliczaFakture();
+    bool CzyTypDok34Lub37() const;
+    bool CzyZamowienieSklepuMaTekst() const;
+    bool CzyZamowienieSklepuZTekstem() const { return CzyZamowienieSklepuMaTekst(); }
+
+    std::vector<TPoleOdroczone> FPolaOdroczone;
+    // The components that hold at least one field after loading, in the
+    // order their fields were expanded.
+    std::vector<TMPrintBand*> FWczytanePasma;
+    TMPrintOptions FOpcjeDruku = mpoBoth;
+    int FLiczbaKopii = 1;
+    // Whether GLinie, GLinie2, TLinie, TLinie2 hold a batch row.
+    std::array<int, 4> FPasmaLiniiZPartiami{};
+    // The variant choices of the print-data preparation: the vehicle data
+    // (configuration 690), a position with a percentage discount, a position
+    // with its actual quantity entered; and the GTU band mode (configuration
+    // 798). All stay false in price-list mode.
+    bool FWariantPojazdu = false;
+    bool FJestRabat = false;
+    bool FJestIloscRzeczywista = false;
+    int FTrybPasmaGTU = 0;
 
     // --- Members (read and written directly by the resolvers and handlers) ---
     TDmKLVDokument* FDokument = nullptr;
@@ -505,6 +558,7 @@ public:
     std::vector<int> FIdWalut, FKursyWalut;
 
 private:
+    std::unique_ptr<TKLVPasmaWydruku> FPasma;
     std::unique_ptr<TKLVDostawaPaliwa> FDostawaPaliwa;
     std::unique_ptr<TKLVFormyPlatnosci> FFormyPlatnosci;
     std::map<int, std::unique_ptr<TDmKLVKontrahent>> FKontrahenci;

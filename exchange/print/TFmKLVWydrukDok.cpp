@@ -81,12 +81,15 @@ std::vector<AnsiString> LinieZPliku(const AnsiString& APlik) {
     if (!FileExists(APlik)) throw EKLVExceptionBase(Ansi("Brak pliku ") + APlik);
     std::ifstream plik(SystemPath(APlik), std::ios::binary);
     if (!plik) throw EKLVExceptionBase(Ansi("Nie można otworzyć pliku ") + APlik);
-    std::string tresc(TFmKLVWydrukDok::MaksRozmiarPliku + 1, '\0');
-    plik.read(tresc.data(), static_cast<std::streamsize>(tresc.size()));
-    if (plik.bad()) throw EKLVExceptionBase(Ansi("Błąd odczytu pliku ") + APlik);
-    tresc.resize(static_cast<size_t>(plik.gcount()));
-    if (tresc.size() > TFmKLVWydrukDok::MaksRozmiarPliku)
+    plik.seekg(0, std::ios::end);
+    const std::streamoff rozmiar = plik.tellg();
+    if (rozmiar < 0) throw EKLVExceptionBase(Ansi("Błąd odczytu pliku ") + APlik);
+    if (static_cast<size_t>(rozmiar) > TFmKLVWydrukDok::MaksRozmiarPliku)
         throw EKLVExceptionBase(Ansi("Plik definicji jest za duży: ") + APlik);
+    plik.seekg(0, std::ios::beg);
+    std::string tresc(static_cast<size_t>(rozmiar), '\0');
+    plik.read(tresc.data(), static_cast<std::streamsize>(tresc.size()));
+    if (plik.bad() || plik.gcount() != rozmiar) throw EKLVExceptionBase(Ansi("Błąd odczytu pliku ") + APlik);
     if (tresc.find('\0') != std::string::npos)
         throw EKLVExceptionBase(Ansi("Plik definicji nie jest plikiem tekstowym: ") + APlik);
     std::vector<AnsiString> linie;

@@ -107,6 +107,7 @@ class TDmKLVDokument : public TDmKLVElement {
     void SetStatusZamOdb(int AValue) { SetInt("StatusZamOdb", AValue); }
     void SetStatusPotwierdzeniaZamOdb(int AValue) { SetInt("StatusPotwierdzenia", AValue); }
     // A document that came from the web shop (Opcja2 1).
+    bool GetDokZeSklepuInt() const { return Int("Opcja2", 0) != 0; }
     void SetDokZeSklepuInt(bool AValue) { SetInt("Opcja2", AValue ? 1 : 0); }
     int GetPoziomCen() const { return Int("PoziomCen", 1); }
     void SetPoziomCen(int AValue) { SetInt("PoziomCen", AValue); }

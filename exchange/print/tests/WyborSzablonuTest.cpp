@@ -14,6 +14,8 @@
 #include "exchange/print/TKLVWydrukSeryjny.h"
 #include "library/print/tests/PrintTestSupport.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/business/TDmKLVDrukarka.h"
+#include "platform/Printer.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -308,4 +310,27 @@ TEST_F(WyborSzablonu, ADefinitionFileThatCannotBeReadIs4011AndNoLineIs4012) {
     EXPECT_EQ(LastError,
               "W pliku definicji wydruków dokumentów nie ma ani jednego wpisu dla typu wydruku ' paragon '");
     EXPECT_EQ(ErrorOf("FV"), 0);
+}
+
+TEST_F(WyborSzablonu, TheChosenLineSetsThePrinterUp) {
+    Definitions("FV;Poziomo;Poziomo;;L;2;-1;4;x\r\n");
+    int zbart = 0;
+    ASSERT_EQ(Choose("FV", zbart, true), Docs("Poziomo.rvp"));
+    TDmKLVDrukarka drukarka;
+    for (int i = 0; i < 4; ++i) drukarka.Printer->SetDeadMargins(i, 7);
+    Printout.UstawMarginesyDrukarki(&drukarka);
+    EXPECT_EQ(Printer()->Orientation(), poLandscape);
+    Printer()->SetOrientation(poPortrait);
+    // Left and right as given; top -1 and bottom not a number keep 7.
+    EXPECT_EQ(drukarka.Printer->DeadMarginLeft(), 2);
+    EXPECT_EQ(drukarka.Printer->DeadMarginTop(), 7);
+    EXPECT_EQ(drukarka.Printer->DeadMarginRight(), 4);
+    EXPECT_EQ(drukarka.Printer->DeadMarginBottom(), 7);
+    // A line without an orientation leaves the printer's.
+    Definitions("FV;Bez;Bez orientacji\r\n");
+    ASSERT_EQ(Choose("FV", zbart, true), Docs("Bez.rvp"));
+    Printer()->SetOrientation(poLandscape);
+    Printout.UstawMarginesyDrukarki(&drukarka);
+    EXPECT_EQ(Printer()->Orientation(), poLandscape);
+    Printer()->SetOrientation(poPortrait);
 }
