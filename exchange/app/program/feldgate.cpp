@@ -1,12 +1,19 @@
 // feldgate: the data-exchange program between a retail database and a web
 // shop. With the switch "-srv" (or "/srv", any case) it is the service: it
 // runs in the foreground until SIGTERM. Without it, it is the window
-// program, which needs a display.
+// program: the window module beside the program, which needs a display.
+// The program ends with 0 in either mode; when the window side cannot start
+// it says why on the standard error stream and in the window log.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "exchange/app/FolderProgramu.h"
+#include "exchange/app/PlikLoguOkna.h"
+#include "exchange/app/TSrvLog.h"
+#include "exchange/app/session/ModulOkna.h"
+#include "exchange/app/session/MutexOkna.h"
 #include "exchange/app/session/TFeldgateSrv.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
@@ -31,6 +38,17 @@ AnsiString LiniaPolecen(const std::vector<AnsiString>& Parametry) {
             linia += p;
     }
     return linia;
+}
+
+// Why the window program cannot start: on the standard error stream and in
+// the window log.
+void ZglosBrakOkna(const AnsiString& Powod) {
+    std::fprintf(stderr,
+                 "feldgate: %s.\nTo run the exchange without a window, start the service: feldgate -srv "
+                 "-BAZA=<connection> -IDENT=<user>\n",
+                 AnsiToUtf8(Powod).c_str());
+    TPlikLoguOkna log;
+    log.Zapisz("The window program cannot start: " + Powod, KLV_LOG_SEVERE);
 }
 
 bool PrzelacznikPomocy(const std::string& Parametr) {
@@ -79,21 +97,18 @@ int main(int argc, char** argv) {
             return srv.Uruchom();
         }
 
-        const char* x = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!x || !*x) && (!wayland || !*wayland)) {
-            std::fprintf(stderr,
-                         "feldgate: the window program needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                         "To run the exchange without a window, start the service: feldgate -srv -BAZA=<connection> "
-                         "-IDENT=<user>\n");
-            return 2;
-        }
-        std::fprintf(stderr,
-                     "feldgate: the window program is not part of this build yet; run the exchange as a service "
-                     "with -srv.\n");
-        return 2;
+        // Window mode. The instance marker lives until the program ends.
+        TMutexOkna mutex;
+        TStartOkna start;
+        start.Parametry = parametry;
+        start.MutexUtworzony = mutex.Utworz();
+        AnsiString powod = PowodBrakuEkranu();
+        if (powod.empty()) powod = UruchomModulOkna(FolderProgramu(), start);
+        if (!powod.empty()) ZglosBrakOkna(powod);
+        return 0;
     } catch (...) {
-        // A failure while the service starts ends the process silently.
+        // A failure while the service starts ends the process silently; the
+        // window module shows its own.
         return 0;
     }
 }

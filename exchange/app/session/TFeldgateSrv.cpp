@@ -11,14 +11,12 @@
 
 #include "exchange/app/FolderDanych.h"
 #include "exchange/app/TSrvLog.h"
+#include "exchange/app/session/KluczeStartu.h"
 #include "exchange/app/session/NazwaUslugi.h"
 #include "exchange/app/session/TFeldgateServiceThread.h"
+#include "library/foundation/TMExeVersion.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
-
-#ifndef FELDGATE_WERSJA
-#define FELDGATE_WERSJA "1.0.0.0"
-#endif
 
 namespace {
 
@@ -46,21 +44,6 @@ bool WartoscCpar(const AnsiString& Lista, const AnsiString& Klucz, AnsiString& W
         ++p;
     }
     return false;
-}
-
-// A decimal integer, an optional sign in front; else ADomyslna.
-int LiczbaDziesietna(const AnsiString& Tekst, int ADomyslna) {
-    if (Tekst.empty()) return ADomyslna;
-    size_t i = (Tekst[0] == '-' || Tekst[0] == '+') ? 1 : 0;
-    if (i == Tekst.size() || Tekst.size() - i > 10) return ADomyslna;
-    long long v = 0;
-    for (; i < Tekst.size(); ++i) {
-        if (Tekst[i] < '0' || Tekst[i] > '9') return ADomyslna;
-        v = v * 10 + (Tekst[i] - '0');
-    }
-    if (Tekst[0] == '-') v = -v;
-    if (v > 2147483647LL || v < -2147483648LL) return ADomyslna;
-    return static_cast<int>(v);
 }
 
 }  // namespace
@@ -102,22 +85,11 @@ void TFeldgateSrv::CzytajParametry(const AnsiString& LiniaPolecen, const std::ve
         }
     }
     if (CzytajParametrCpar(LiniaPolecen, Baza, Ident)) return;
-    static const char* const Klucze[] = {"BAZA=", "IDENT=", "CZEKAJ=", "-BAZA=", "-IDENT=", "-CZEKAJ="};
-    for (const AnsiString& surowy : Parametry) {
-        const AnsiString parametr = Trim(surowy);
-        const AnsiString duze = AnsiUpperCase(parametr);
-        for (int k = 0; k < 6; ++k) {
-            const AnsiString klucz = Klucze[k];
-            if (duze.rfind(klucz, 0) != 0) continue;
-            const AnsiString wartosc = Trim(parametr.substr(klucz.size()));
-            switch (k % 3) {
-            case 0: Baza = wartosc; break;
-            case 1: Ident = wartosc; break;
-            default: Czekaj = LiczbaDziesietna(wartosc, 30); break;
-            }
-            break;
-        }
-    }
+    TKluczeStartu klucze{Baza, Ident, Czekaj, false};
+    CzytajKluczeStartu(Parametry, true, klucze);
+    Baza = klucze.Baza;
+    Ident = klucze.Ident;
+    Czekaj = klucze.Czekaj;
 }
 
 AnsiString TFeldgateSrv::SciezkaLogu() const {
@@ -202,7 +174,7 @@ bool TFeldgateSrv::ServiceStart() {
         DodajKomunikat(Ansi("Rozpoczęto pracę usługi"), plInfo, false);
         Watek->OnZakonczony = [this] { WatekZakonczony(); };
         const bool gotowy = Watek->Inicjuj(
-            Sufiks, Baza, FELDGATE_WERSJA,
+            Sufiks, Baza, TMExeVersion().GetFileVersion(),
             [this](const AnsiString& Tekst, int Poziom, bool Pokaz) { DodajKomunikat(Tekst, Poziom, Pokaz); }, Czekaj,
             Ident);
         DodajKomunikat(Ansi("Zakończono inicjację wątku importu/eksportu"), plFinest, false);
