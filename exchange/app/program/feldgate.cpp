@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "exchange/app/FolderProgramu.h"
-#include "exchange/app/PlikLoguOkna.h"
+#include "exchange/app/PlikLoguProgramu.h"
 #include "exchange/app/TSrvLog.h"
 #include "exchange/app/session/ModulOkna.h"
 #include "exchange/app/session/MutexOkna.h"
@@ -47,7 +47,7 @@ void ZglosBrakOkna(const AnsiString& Powod) {
                  "feldgate: %s.\nTo run the exchange without a window, start the service: feldgate -srv "
                  "-BAZA=<connection> -IDENT=<user>\n",
                  AnsiToUtf8(Powod).c_str());
-    TPlikLoguOkna log;
+    TPlikLoguProgramu log;
     log.Zapisz("The window program cannot start: " + Powod, KLV_LOG_SEVERE);
 }
 

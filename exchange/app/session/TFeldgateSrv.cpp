@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "exchange/app/FolderDanych.h"
+#include "exchange/app/PlikLoguProgramu.h"
 #include "exchange/app/TSrvLog.h"
 #include "exchange/app/session/KluczeStartu.h"
 #include "exchange/app/session/NazwaUslugi.h"
@@ -110,23 +111,8 @@ void TFeldgateSrv::OtworzPlikLogu() {
 
 AnsiString TFeldgateSrv::LiniaLogu(const AnsiString& Tekst, int Poziom, int Rok, int Miesiac, int Dzien, int Godzina,
                                    int Minuta, int Sekunda) {
-    AnsiString tekst;
-    for (size_t i = 0; i < Tekst.size(); ++i) {
-        if (Tekst[i] == '\r' && i + 1 < Tekst.size() && Tekst[i + 1] == '\n') {
-            ++i;
-            continue;
-        }
-        tekst += Tekst[i];
-    }
-    const size_t kreska = tekst.find('|');
-    if (kreska != AnsiString::npos) tekst.resize(kreska);
-    AnsiString poziom = NazwaPoziomuLogu(Poziom, true);
-    if (poziom.size() < 7) poziom.append(7 - poziom.size(), ' ');
-    char data[64];
-    std::snprintf(data, sizeof data, "%02u-%02u-%02u|%02u:%02u:%02u|", static_cast<unsigned>(Dzien),
-                  static_cast<unsigned>(Miesiac), static_cast<unsigned>(Rok % 1000), static_cast<unsigned>(Godzina),
-                  static_cast<unsigned>(Minuta), static_cast<unsigned>(Sekunda));
-    return AnsiString(data) + poziom + "|" + tekst;
+    return TPlikLoguProgramu::Linia(EncodeDate(Rok, Miesiac, Dzien) + EncodeTime(Godzina, Minuta, Sekunda, 0), Poziom,
+                                    Tekst);
 }
 
 void TFeldgateSrv::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool /*Pokaz*/) {
@@ -135,26 +121,7 @@ void TFeldgateSrv::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool /*Po
     // or the journal under systemd. The log file keeps the whole story.
     if (Poziom == plSevere) std::fprintf(stderr, "feldgate: %s\n", AnsiToUtf8(Tekst).c_str());
     if (!FLogOtwarty) return;
-    try {
-        const time_t teraz = time(nullptr);
-        struct tm t {};
-        localtime_r(&teraz, &t);
-        const AnsiString linia =
-            LiniaLogu(Tekst, Poziom, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-        const std::string sciezka = AnsiToUtf8(SciezkaLogu());
-        const int f = open(sciezka.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (f < 0) return;
-        std::string bajty;
-        struct stat st {};
-        if (linia.find("Uruchomiono program") != AnsiString::npos && fstat(f, &st) == 0 && st.st_size > 0)
-            bajty = "\r\n";
-        bajty += AnsiToUtf8(linia) + "\r\n";
-        // A full disk loses the line, not the run.
-        const ssize_t zapisano = write(f, bajty.data(), bajty.size());
-        (void)zapisano;
-        close(f);
-    } catch (...) {
-    }
+    TPlikLoguProgramu(SciezkaLogu()).Zapisz(Tekst, Poziom);
 }
 
 bool TFeldgateSrv::UruchomionaRecznie() {

@@ -55,7 +55,7 @@ void TFrmMain::FormCreate(const std::vector<AnsiString>& Parametry) {
 
 void TFrmMain::OtworzPlikLogu() {
     if (FPlikLogu) return;
-    auto plik = std::make_unique<TPlikLoguOkna>();
+    auto plik = std::make_unique<TPlikLoguProgramu>();
     if (plik->Otworz()) FPlikLogu = std::move(plik);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Feldgate's main window in window mode. It keeps the window log
-// (PlikLoguOkna.h) from its construction on and owns the program's one
+// (PlikLoguProgramu.h) from its construction on and owns the program's one
 // exchange session, which it connects at its creation: with a database and
 // an identity on the command line directly, else through the retail
 // package's own choice. A failed connection closes the window and ends the
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "exchange/app/PlikLoguOkna.h"
+#include "exchange/app/PlikLoguProgramu.h"
 #include "platform/windows/Forms.h"
 
 class WymianaDanych;
@@ -26,7 +26,7 @@ class TFrmMain : public TForm {
     // Opens the log file unless it is open; leaves it null on failure.
     void OtworzPlikLogu();
 
-    TPlikLoguOkna* PlikLogu() const { return FPlikLogu.get(); }
+    TPlikLoguProgramu* PlikLogu() const { return FPlikLogu.get(); }
     WymianaDanych* Wymiana() const { return FWymiana.get(); }
     // The start-up connection failed: the window closes without the question.
     bool Zamykanie() const { return FZamykanie; }
@@ -36,7 +36,7 @@ class TFrmMain : public TForm {
 private:
     void FormCreate(const std::vector<AnsiString>& Parametry);
 
-    std::unique_ptr<TPlikLoguOkna> FPlikLogu;
+    std::unique_ptr<TPlikLoguProgramu> FPlikLogu;
     std::unique_ptr<WymianaDanych> FWymiana;
     AnsiString FNazwaPolacznia;
     AnsiString FUzytkownik;

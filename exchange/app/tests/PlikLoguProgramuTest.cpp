@@ -2,7 +2,7 @@
 // and the empty line that sets a program start off from the one before.
 #include <gtest/gtest.h>
 
-#include "exchange/app/PlikLoguOkna.h"
+#include "exchange/app/PlikLoguProgramu.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "platform/Clock.h"
 
@@ -16,7 +16,7 @@ TDateTime StalaChwila() { return Chwila(2026, 3, 7, 9, 5, 1); }
 
 }  // namespace
 
-TEST(PlikLoguOkna, TheLineHasItsFourColumnsWithTheYearModuloAThousand) {
+TEST(PlikLoguProgramu, TheLineHasItsFourColumnsWithTheYearModuloAThousand) {
     struct Przypadek {
         TDateTime Kiedy;
         int Poziom;
@@ -36,14 +36,14 @@ TEST(PlikLoguOkna, TheLineHasItsFourColumnsWithTheYearModuloAThousand) {
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.Tekst);
-        EXPECT_EQ(TPlikLoguOkna::Linia(p.Kiedy, p.Poziom, p.Tekst), p.Linia);
+        EXPECT_EQ(TPlikLoguProgramu::Linia(p.Kiedy, p.Poziom, p.Tekst), p.Linia);
     }
 }
 
-TEST(PlikLoguOkna, AProgramStartIsSetOffByAnEmptyLineOnlyInAFileThatHoldsData) {
+TEST(PlikLoguProgramu, AProgramStartIsSetOffByAnEmptyLineOnlyInAFileThatHoldsData) {
     TFolderTestu folder;
     const TClockSource dawny = SetClockSource({nullptr, nullptr, &StalaChwila});
-    TPlikLoguOkna log(folder.Plik("Feldgate.log"));
+    TPlikLoguProgramu log(folder.Plik("Feldgate.log"));
     ASSERT_TRUE(log.Otworz());
     log.Zapisz("Uruchomiono program w wersji: 1.2.3.4", 2);
     log.Zapisz(Ansi("Zażółć|reszta"), 0);
@@ -56,7 +56,7 @@ TEST(PlikLoguOkna, AProgramStartIsSetOffByAnEmptyLineOnlyInAFileThatHoldsData) {
               "07-03-26|09:05:01|INFO   |Uruchomiono program w wersji: 1.2.3.4\r\n");
 }
 
-TEST(PlikLoguOkna, AFileThatCannotBeWrittenLosesTheLineQuietly) {
+TEST(PlikLoguProgramu, AFileThatCannotBeWrittenLosesTheLineQuietly) {
     TFolderTestu folder;
     // A folder where the file should be, and a link in its place: neither
     // opens, and no line is written through the link.
@@ -65,7 +65,7 @@ TEST(PlikLoguOkna, AFileThatCannotBeWrittenLosesTheLineQuietly) {
     ASSERT_EQ(symlink(cel.c_str(), folder.Plik("link.log").c_str()), 0);
     for (const std::string& sciezka : {folder.Sciezka(), folder.Plik("link.log"), folder.Plik("brak/Feldgate.log")}) {
         SCOPED_TRACE(sciezka);
-        TPlikLoguOkna log(sciezka);
+        TPlikLoguProgramu log(sciezka);
         EXPECT_FALSE(log.Otworz());
         log.Zapisz("x", 2);
     }

@@ -1,4 +1,4 @@
-#include "exchange/app/PlikLoguOkna.h"
+#include "exchange/app/PlikLoguProgramu.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,28 +7,27 @@
 #include <cstdio>
 
 #include "exchange/app/FolderDanych.h"
-#include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/TSrvLog.h"
 
 namespace {
 
 // The file for appending, never through a link; -1 when it cannot be.
 int OtworzDoDopisania(const AnsiString& Sciezka) {
-    return open(AnsiToUtf8(Sciezka).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
+    return open(AnsiToUtf8(Sciezka).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 }  // namespace
 
-TPlikLoguOkna::TPlikLoguOkna() : FSciezka(FolderLogow() + "/" + NazwaPlikuLoguOkna) {}
+TPlikLoguProgramu::TPlikLoguProgramu() : FSciezka(FolderLogow() + "/" + NazwaPlikuLoguOkna) {}
 
-bool TPlikLoguOkna::Otworz() {
+bool TPlikLoguProgramu::Otworz() {
     const int f = OtworzDoDopisania(FSciezka);
     if (f < 0) return false;
     close(f);
     return true;
 }
 
-AnsiString TPlikLoguOkna::PrzygotujTekst(const AnsiString& Tekst) {
+AnsiString TPlikLoguProgramu::PrzygotujTekst(const AnsiString& Tekst) {
     AnsiString tekst;
     tekst.reserve(Tekst.size());
     for (size_t i = 0; i < Tekst.size(); ++i) {
@@ -43,7 +42,7 @@ AnsiString TPlikLoguOkna::PrzygotujTekst(const AnsiString& Tekst) {
     return tekst;
 }
 
-AnsiString TPlikLoguOkna::Linia(TDateTime Kiedy, int Poziom, const AnsiString& Tekst) {
+AnsiString TPlikLoguProgramu::Linia(TDateTime Kiedy, int Poziom, const AnsiString& Tekst) {
     int rok = 0, miesiac = 0, dzien = 0, godzina = 0, minuta = 0, sekunda = 0, ms = 0;
     DecodeDate(Kiedy, rok, miesiac, dzien);
     DecodeTime(Kiedy, godzina, minuta, sekunda, ms);
@@ -53,16 +52,20 @@ AnsiString TPlikLoguOkna::Linia(TDateTime Kiedy, int Poziom, const AnsiString& T
     return poczatek + NazwaPoziomuLogu(Poziom, true) + "|" + PrzygotujTekst(Tekst);
 }
 
-void TPlikLoguOkna::Zapisz(const AnsiString& Tekst, int Poziom) {
+void TPlikLoguProgramu::Zapisz(const AnsiString& Tekst, int Poziom) {
     const int f = OtworzDoDopisania(FSciezka);
     if (f < 0) return;
-    AnsiString bajty;
-    struct stat st {};
-    if (PrzygotujTekst(Tekst).find("Uruchomiono program") != AnsiString::npos && fstat(f, &st) == 0 && st.st_size > 0)
-        bajty = "\r\n";
-    bajty += TekstNaUtf8(Linia(Now(), Poziom, Tekst)) + "\r\n";
-    // A full disk loses the line, not the run.
-    const ssize_t zapisano = write(f, bajty.data(), bajty.size());
-    (void)zapisano;
+    try {
+        std::string bajty;
+        struct stat st {};
+        if (PrzygotujTekst(Tekst).find("Uruchomiono program") != AnsiString::npos && fstat(f, &st) == 0 &&
+            st.st_size > 0)
+            bajty = "\r\n";
+        bajty += AnsiToUtf8(Linia(Now(), Poziom, Tekst)) + "\r\n";
+        // A full disk loses the line, not the run.
+        const ssize_t zapisano = write(f, bajty.data(), bajty.size());
+        (void)zapisano;
+    } catch (...) {
+    }
     close(f);
 }
