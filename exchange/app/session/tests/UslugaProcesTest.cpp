@@ -293,6 +293,17 @@ TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << CzytajBajty(folder.Plik("stderr.txt"));
     EXPECT_NE(CzytajBajty(folder.Plik("stderr.txt")).find("needs a display"), std::string::npos);
-    // The window module lies beside the program that loads it.
-    EXPECT_TRUE(std::filesystem::exists(prefiks + "/lib/kelvora/feldgate-window.so"));
+    // The window module lies beside the program that loads it; without it
+    // the window program says why and ends with 0 as well.
+    const std::string modul = prefiks + "/lib/kelvora/feldgate-window.so";
+    ASSERT_TRUE(std::filesystem::exists(modul));
+    std::filesystem::remove(modul);
+    const std::string bezModulu = "env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" +
+                                  folder.Sciezka() + "' '" + link + "' 2> '" + folder.Plik("stderr2.txt") + "'";
+    const int status2 = system(bezModulu.c_str());
+    ASSERT_TRUE(WIFEXITED(status2));
+    EXPECT_EQ(WEXITSTATUS(status2), 0);
+    const std::string tekst = CzytajBajty(folder.Plik("stderr2.txt"));
+    EXPECT_NE(tekst.find("the window module cannot be loaded"), std::string::npos) << tekst;
+    EXPECT_NE(tekst.find("feldgate-window.so"), std::string::npos) << tekst;
 }
