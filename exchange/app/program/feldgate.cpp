@@ -1,12 +1,19 @@
 // feldgate: the data-exchange program between a retail database and a web
 // shop. With the switch "-srv" (or "/srv", any case) it is the service: it
 // runs in the foreground until SIGTERM. Without it, it is the window
-// program, which needs a display.
+// program: the window module beside the program, which needs a display.
+// The program ends with 0 in either mode; when the window side cannot start
+// it says why on the standard error stream and in the window log.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "exchange/app/FolderProgramu.h"
+#include "exchange/app/PlikLoguProgramu.h"
+#include "exchange/app/TSrvLog.h"
+#include "exchange/app/session/ModulOkna.h"
+#include "exchange/app/session/MutexOkna.h"
 #include "exchange/app/session/TFeldgateSrv.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
@@ -33,21 +40,35 @@ AnsiString LiniaPolecen(const std::vector<AnsiString>& Parametry) {
     return linia;
 }
 
+// Why the window program cannot start: on the standard error stream and in
+// the window log.
+void ZglosBrakOkna(const AnsiString& Powod) {
+    std::fprintf(stderr,
+                 "feldgate: %s.\nTo run the exchange without a window, start the service: feldgate -srv "
+                 "-BAZA=<connection> -IDENT=<user>\n",
+                 AnsiToUtf8(Powod).c_str());
+    TPlikLoguProgramu log;
+    log.Zapisz("The window program cannot start: " + Powod, KLV_LOG_SEVERE);
+}
+
 bool PrzelacznikPomocy(const std::string& Parametr) {
     return Parametr == "--help" || Parametr == "-h" || Parametr == "-?" || Parametr == "/?";
 }
 
 const char Pomoc[] =
     "usage: feldgate -srv -BAZA=<connection> -IDENT=<user> [-nazwa=<suffix>] [-CZEKAJ=<seconds>]\n"
+    "       feldgate [BAZA=<connection>] [IDENT=<user>] [CZEKAJ=<seconds>]\n"
     "\n"
     "Exchanges data between a retail database and a web shop. With -srv it runs as the\n"
-    "service in the foreground until SIGTERM; without it, it is the window program.\n"
+    "service in the foreground until SIGTERM; without it, it is the window program, the\n"
+    "module feldgate-window.so beside the program, which needs a display.\n"
     "\n"
     "  -srv             run as the service (also /srv, any case)\n"
     "  -BAZA=NAME       the connection of the connections file to use\n"
     "  -IDENT=USER      the retail program's user the exchange works as\n"
     "  -nazwa=SUFFIX    the service's suffix: names its log (Feldgate<SUFFIX>.log) and lock\n"
     "  -CZEKAJ=SECONDS  the delay before the first connection (30 unless given)\n"
+    "  BAZA=, IDENT=, CZEKAJ=  the same for the window program (no delay unless given)\n"
     "  --help           this text\n"
     "\n"
     "Environment:\n"
@@ -79,21 +100,18 @@ int main(int argc, char** argv) {
             return srv.Uruchom();
         }
 
-        const char* x = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!x || !*x) && (!wayland || !*wayland)) {
-            std::fprintf(stderr,
-                         "feldgate: the window program needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                         "To run the exchange without a window, start the service: feldgate -srv -BAZA=<connection> "
-                         "-IDENT=<user>\n");
-            return 2;
-        }
-        std::fprintf(stderr,
-                     "feldgate: the window program is not part of this build yet; run the exchange as a service "
-                     "with -srv.\n");
-        return 2;
+        // Window mode. The instance marker lives until the program ends.
+        TMutexOkna mutex;
+        TStartOkna start;
+        start.Parametry = parametry;
+        start.MutexUtworzony = mutex.Utworz();
+        AnsiString powod = PowodBrakuEkranu();
+        if (powod.empty()) powod = UruchomModulOkna(FolderProgramu(), start);
+        if (!powod.empty()) ZglosBrakOkna(powod);
+        return 0;
     } catch (...) {
-        // A failure while the service starts ends the process silently.
+        // A failure while the service starts ends the process silently; the
+        // window module shows its own.
         return 0;
     }
 }

@@ -208,8 +208,8 @@ void TFeldgateServiceThread::Harmonogram() {
     const SkIntKLVKonfig* k = Wymiana->Konfiguracja;
     const double interwalEksportu = k->CoIleEksport * 60.0 + k->CoIleSekundEksport;
     const double interwalImportu = k->CoIleImport * 60.0 + k->CoIleSekundImport;
-    uint32_t ostatniEksport = 0;
-    uint32_t ostatniImport = 12;
+    uint32_t ostatniEksport = HarmonogramUslugi.StartEksportu;
+    uint32_t ostatniImport = HarmonogramUslugi.StartImportu;
     const pid_t proces = getpid();
 
     // A run with the memory check after it; true when the thread is to end.
@@ -234,7 +234,8 @@ void TFeldgateServiceThread::Harmonogram() {
 
     while (!Terminated()) {
         const TNalezneWymiany n =
-            NalezneWymiany(SchedulerTick(), ostatniEksport, interwalEksportu, ostatniImport, interwalImportu);
+            NalezneWymiany(HarmonogramUslugi, SchedulerTick(), ostatniEksport, interwalEksportu, ostatniImport,
+                           interwalImportu);
         bool eksport = n.Eksport, import = n.Import;
         if (eksport && import) {
             if (n.ImportPierwszy) {

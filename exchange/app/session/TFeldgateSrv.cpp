@@ -10,15 +10,14 @@
 #include <cstdlib>
 
 #include "exchange/app/FolderDanych.h"
+#include "exchange/app/PlikLoguProgramu.h"
 #include "exchange/app/TSrvLog.h"
+#include "exchange/app/session/KluczeStartu.h"
 #include "exchange/app/session/NazwaUslugi.h"
 #include "exchange/app/session/TFeldgateServiceThread.h"
+#include "library/foundation/TMExeVersion.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
-
-#ifndef FELDGATE_WERSJA
-#define FELDGATE_WERSJA "1.0.0.0"
-#endif
 
 namespace {
 
@@ -46,21 +45,6 @@ bool WartoscCpar(const AnsiString& Lista, const AnsiString& Klucz, AnsiString& W
         ++p;
     }
     return false;
-}
-
-// A decimal integer, an optional sign in front; else ADomyslna.
-int LiczbaDziesietna(const AnsiString& Tekst, int ADomyslna) {
-    if (Tekst.empty()) return ADomyslna;
-    size_t i = (Tekst[0] == '-' || Tekst[0] == '+') ? 1 : 0;
-    if (i == Tekst.size() || Tekst.size() - i > 10) return ADomyslna;
-    long long v = 0;
-    for (; i < Tekst.size(); ++i) {
-        if (Tekst[i] < '0' || Tekst[i] > '9') return ADomyslna;
-        v = v * 10 + (Tekst[i] - '0');
-    }
-    if (Tekst[0] == '-') v = -v;
-    if (v > 2147483647LL || v < -2147483648LL) return ADomyslna;
-    return static_cast<int>(v);
 }
 
 }  // namespace
@@ -102,22 +86,11 @@ void TFeldgateSrv::CzytajParametry(const AnsiString& LiniaPolecen, const std::ve
         }
     }
     if (CzytajParametrCpar(LiniaPolecen, Baza, Ident)) return;
-    static const char* const Klucze[] = {"BAZA=", "IDENT=", "CZEKAJ=", "-BAZA=", "-IDENT=", "-CZEKAJ="};
-    for (const AnsiString& surowy : Parametry) {
-        const AnsiString parametr = Trim(surowy);
-        const AnsiString duze = AnsiUpperCase(parametr);
-        for (int k = 0; k < 6; ++k) {
-            const AnsiString klucz = Klucze[k];
-            if (duze.rfind(klucz, 0) != 0) continue;
-            const AnsiString wartosc = Trim(parametr.substr(klucz.size()));
-            switch (k % 3) {
-            case 0: Baza = wartosc; break;
-            case 1: Ident = wartosc; break;
-            default: Czekaj = LiczbaDziesietna(wartosc, 30); break;
-            }
-            break;
-        }
-    }
+    TKluczeStartu klucze{Baza, Ident, Czekaj, false};
+    CzytajKluczeStartu(Parametry, true, klucze);
+    Baza = klucze.Baza;
+    Ident = klucze.Ident;
+    Czekaj = klucze.Czekaj;
 }
 
 AnsiString TFeldgateSrv::SciezkaLogu() const {
@@ -138,23 +111,8 @@ void TFeldgateSrv::OtworzPlikLogu() {
 
 AnsiString TFeldgateSrv::LiniaLogu(const AnsiString& Tekst, int Poziom, int Rok, int Miesiac, int Dzien, int Godzina,
                                    int Minuta, int Sekunda) {
-    AnsiString tekst;
-    for (size_t i = 0; i < Tekst.size(); ++i) {
-        if (Tekst[i] == '\r' && i + 1 < Tekst.size() && Tekst[i + 1] == '\n') {
-            ++i;
-            continue;
-        }
-        tekst += Tekst[i];
-    }
-    const size_t kreska = tekst.find('|');
-    if (kreska != AnsiString::npos) tekst.resize(kreska);
-    AnsiString poziom = NazwaPoziomuLogu(Poziom, true);
-    if (poziom.size() < 7) poziom.append(7 - poziom.size(), ' ');
-    char data[64];
-    std::snprintf(data, sizeof data, "%02u-%02u-%02u|%02u:%02u:%02u|", static_cast<unsigned>(Dzien),
-                  static_cast<unsigned>(Miesiac), static_cast<unsigned>(Rok % 1000), static_cast<unsigned>(Godzina),
-                  static_cast<unsigned>(Minuta), static_cast<unsigned>(Sekunda));
-    return AnsiString(data) + poziom + "|" + tekst;
+    return TPlikLoguProgramu::Linia(EncodeDate(Rok, Miesiac, Dzien) + EncodeTime(Godzina, Minuta, Sekunda, 0), Poziom,
+                                    Tekst);
 }
 
 void TFeldgateSrv::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool /*Pokaz*/) {
@@ -163,26 +121,7 @@ void TFeldgateSrv::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool /*Po
     // or the journal under systemd. The log file keeps the whole story.
     if (Poziom == plSevere) std::fprintf(stderr, "feldgate: %s\n", AnsiToUtf8(Tekst).c_str());
     if (!FLogOtwarty) return;
-    try {
-        const time_t teraz = time(nullptr);
-        struct tm t {};
-        localtime_r(&teraz, &t);
-        const AnsiString linia =
-            LiniaLogu(Tekst, Poziom, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-        const std::string sciezka = AnsiToUtf8(SciezkaLogu());
-        const int f = open(sciezka.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (f < 0) return;
-        std::string bajty;
-        struct stat st {};
-        if (linia.find("Uruchomiono program") != AnsiString::npos && fstat(f, &st) == 0 && st.st_size > 0)
-            bajty = "\r\n";
-        bajty += AnsiToUtf8(linia) + "\r\n";
-        // A full disk loses the line, not the run.
-        const ssize_t zapisano = write(f, bajty.data(), bajty.size());
-        (void)zapisano;
-        close(f);
-    } catch (...) {
-    }
+    TPlikLoguProgramu(SciezkaLogu()).Zapisz(Tekst, Poziom);
 }
 
 bool TFeldgateSrv::UruchomionaRecznie() {
@@ -202,7 +141,7 @@ bool TFeldgateSrv::ServiceStart() {
         DodajKomunikat(Ansi("Rozpoczęto pracę usługi"), plInfo, false);
         Watek->OnZakonczony = [this] { WatekZakonczony(); };
         const bool gotowy = Watek->Inicjuj(
-            Sufiks, Baza, FELDGATE_WERSJA,
+            Sufiks, Baza, TMExeVersion().GetFileVersion(),
             [this](const AnsiString& Tekst, int Poziom, bool Pokaz) { DodajKomunikat(Tekst, Poziom, Pokaz); }, Czekaj,
             Ident);
         DodajKomunikat(Ansi("Zakończono inicjację wątku importu/eksportu"), plFinest, false);

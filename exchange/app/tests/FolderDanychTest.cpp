@@ -52,6 +52,7 @@ TEST(FolderDanych, NoWriterNamesTheProgramsFolder) {
         "app/OchronaHasla.cpp",                      // the key an older installation left there, read
         "app/Program7z.cpp",                         // the packer's start folder
         "app/session/TFeldgateServiceThread.cpp",    // the service manager's start folder
+        "app/program/feldgate.cpp",                  // the window module, loaded from there
     };
     const std::filesystem::path exchange = std::filesystem::path(TEST_SOURCE_DIR).parent_path();
     int przejrzane = 0;

@@ -16,7 +16,7 @@ protected:
     void TearDown() override { SetSchedulerTickSource(nullptr); }
     static TNalezneWymiany Teraz(uint32_t Tick, uint32_t OstE, double IntE, uint32_t OstI, double IntI) {
         TestowyTick = Tick;
-        return NalezneWymiany(SchedulerTick(), OstE, IntE, OstI, IntI);
+        return NalezneWymiany(HarmonogramUslugi, SchedulerTick(), OstE, IntE, OstI, IntI);
     }
 };
 

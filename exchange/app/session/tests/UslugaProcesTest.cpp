@@ -2,7 +2,7 @@
 // exports on schedule, logs in the service log's line format, stops on
 // SIGTERM within a second, and takes the restart path when its memory
 // passes a lowered threshold. Without the service switch and without a
-// display it refuses clearly.
+// display it says why and ends.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -187,15 +189,71 @@ TEST_F(Usluga, AStartFailureReachesStandardError) {
     EXPECT_NE(tekst.find("Dmeo"), std::string::npos) << tekst;
 }
 
-TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItRefusesClearly) {
+// Without a display the window program cannot start: it says why on the
+// standard error stream and in the window log, and ends with 0 as every
+// start of the program does.
+TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItSaysWhyAndEndsWithZero) {
     TFolderTestu folder;
     const std::string wynik = folder.Plik("stderr.txt");
-    const std::string polecenie =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + FELDGATE_PROGRAM + "' BAZA=Test 2> '" + wynik + "'";
+    const std::string log = FolderProgramuTestu() + "/Feldgate.log";
+    const size_t przed = CzytajBajty(log).size();
+    const std::string polecenie = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
+                                  FELDGATE_PROGRAM + "' BAZA=Test 2> '" + wynik + "'";
     const int status = system(polecenie.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(CzytajBajty(wynik).find("the window program needs a display"), std::string::npos);
+    const std::string dopisane = CzytajBajty(log).substr(przed);
+    EXPECT_NE(dopisane.find("|SEVERE |The window program cannot start: the window program needs a display"),
+              std::string::npos)
+        << dopisane;
+}
+
+// With a window platform the program loads its window module: the window
+// logs its start with the build's version, connects (with database and
+// identity, or through the connections' default), maps the toolkit, and a
+// second instance starts beside the first.
+TEST(Program, WithAWindowPlatformTwoInstancesRunTheirWindowsSideBySide) {
+    TBazaTestu baza("sqlite");
+    TFolderTestu folder;
+    const std::string log = FolderProgramuTestu() + "/Feldgate.log";
+    const std::string wiersz = std::string("|INFO   |Uruchomiono program w wersji: ") + FELDGATE_WERSJA_PROJEKTU + "\r\n";
+    const std::string wczytano = "|INFO   |Wczytano konfiguracj\xC4\x99 z bazy\r\n";
+    auto ile = [&](const std::string& w) {
+        const std::string tekst = CzytajBajty(log);
+        int n = 0;
+        for (size_t p = tekst.find(w); p != std::string::npos; p = tekst.find(w, p + 1)) ++n;
+        return n;
+    };
+    const int przed = ile(wiersz), przedWczytaniem = ile(wczytano);
+    std::vector<std::string> srodowisko = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + folder.Sciezka()};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+            srodowisko.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : srodowisko) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = FELDGATE_PROGRAM, nazwa = "baza=Test", ident = "IDENT=admin";
+    char* zBazaIIdent[] = {program.data(), nazwa.data(), ident.data(), nullptr};
+    char* bezIdent[] = {program.data(), nazwa.data(), nullptr};
+    pid_t procesy[2] = {-1, -1};
+    ASSERT_EQ(posix_spawn(&procesy[0], FELDGATE_PROGRAM, nullptr, nullptr, zBazaIIdent, envp.data()), 0);
+    ASSERT_EQ(posix_spawn(&procesy[1], FELDGATE_PROGRAM, nullptr, nullptr, bezIdent, envp.data()), 0);
+    const auto koniec = Zegar::now() + std::chrono::seconds(60);
+    while (Zegar::now() < koniec && (ile(wiersz) < przed + 2 || ile(wczytano) < przedWczytaniem + 2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ile(wiersz), przed + 2) << CzytajBajty(log);
+    EXPECT_EQ(ile(wczytano), przedWczytaniem + 2) << CzytajBajty(log);
+    for (pid_t pid : procesy) {
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "an instance ended";
+        const std::string maps = CzytajBajty("/proc/" + std::to_string(pid) + "/maps");
+        EXPECT_NE(maps.find("feldgate-window.so"), std::string::npos);
+        EXPECT_NE(maps.find("libQt6Widgets"), std::string::npos);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.Plik("Feldgate.lock")));
 }
 
 // Nothing in the program calls the module, so only the link keeps it in;
@@ -229,10 +287,23 @@ TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {
     EXPECT_EQ(dynamic.find(FELDGATE_BUILD_DIR), std::string::npos) << dynamic;
     // It loads and runs through the link: without a display and the service
     // switch it says so.
-    const std::string bieg = "env -u DISPLAY -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH '" + link + "' 2> '" +
+    const std::string bieg = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LD_LIBRARY_PATH '" + link + "' 2> '" +
                              folder.Plik("stderr.txt") + "'";
     const int status = system(bieg.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2) << CzytajBajty(folder.Plik("stderr.txt"));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << CzytajBajty(folder.Plik("stderr.txt"));
     EXPECT_NE(CzytajBajty(folder.Plik("stderr.txt")).find("needs a display"), std::string::npos);
+    // The window module lies beside the program that loads it; without it
+    // the window program says why and ends with 0 as well.
+    const std::string modul = prefiks + "/lib/kelvora/feldgate-window.so";
+    ASSERT_TRUE(std::filesystem::exists(modul));
+    std::filesystem::remove(modul);
+    const std::string bezModulu = "env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" +
+                                  folder.Sciezka() + "' '" + link + "' 2> '" + folder.Plik("stderr2.txt") + "'";
+    const int status2 = system(bezModulu.c_str());
+    ASSERT_TRUE(WIFEXITED(status2));
+    EXPECT_EQ(WEXITSTATUS(status2), 0);
+    const std::string tekst = CzytajBajty(folder.Plik("stderr2.txt"));
+    EXPECT_NE(tekst.find("the window module cannot be loaded"), std::string::npos) << tekst;
+    EXPECT_NE(tekst.find("feldgate-window.so"), std::string::npos) << tekst;
 }

@@ -1,0 +1,71 @@
+#include "exchange/app/PlikLoguProgramu.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "exchange/app/FolderDanych.h"
+#include "exchange/app/TSrvLog.h"
+
+namespace {
+
+// The file for appending, never through a link; -1 when it cannot be.
+int OtworzDoDopisania(const AnsiString& Sciezka) {
+    return open(AnsiToUtf8(Sciezka).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
+TPlikLoguProgramu::TPlikLoguProgramu() : FSciezka(FolderLogow() + "/" + NazwaPlikuLoguOkna) {}
+
+bool TPlikLoguProgramu::Otworz() {
+    const int f = OtworzDoDopisania(FSciezka);
+    if (f < 0) return false;
+    close(f);
+    return true;
+}
+
+AnsiString TPlikLoguProgramu::PrzygotujTekst(const AnsiString& Tekst) {
+    AnsiString tekst;
+    tekst.reserve(Tekst.size());
+    for (size_t i = 0; i < Tekst.size(); ++i) {
+        if (Tekst[i] == '\r' && i + 1 < Tekst.size() && Tekst[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        tekst += Tekst[i];
+    }
+    const size_t kreska = tekst.find('|');
+    if (kreska != AnsiString::npos) tekst.erase(kreska);
+    return tekst;
+}
+
+AnsiString TPlikLoguProgramu::Linia(TDateTime Kiedy, int Poziom, const AnsiString& Tekst) {
+    int rok = 0, miesiac = 0, dzien = 0, godzina = 0, minuta = 0, sekunda = 0, ms = 0;
+    DecodeDate(Kiedy, rok, miesiac, dzien);
+    DecodeTime(Kiedy, godzina, minuta, sekunda, ms);
+    char poczatek[64];
+    std::snprintf(poczatek, sizeof poczatek, "%02u-%02u-%02u|%02u:%02u:%02u|", unsigned(dzien), unsigned(miesiac),
+                  unsigned(rok % 1000), unsigned(godzina), unsigned(minuta), unsigned(sekunda));
+    return poczatek + NazwaPoziomuLogu(Poziom, true) + "|" + PrzygotujTekst(Tekst);
+}
+
+void TPlikLoguProgramu::Zapisz(const AnsiString& Tekst, int Poziom) {
+    const int f = OtworzDoDopisania(FSciezka);
+    if (f < 0) return;
+    try {
+        std::string bajty;
+        struct stat st {};
+        if (PrzygotujTekst(Tekst).find("Uruchomiono program") != AnsiString::npos && fstat(f, &st) == 0 &&
+            st.st_size > 0)
+            bajty = "\r\n";
+        bajty += AnsiToUtf8(Linia(Now(), Poziom, Tekst)) + "\r\n";
+        // A full disk loses the line, not the run.
+        const ssize_t zapisano = write(f, bajty.data(), bajty.size());
+        (void)zapisano;
+    } catch (...) {
+    }
+    close(f);
+}

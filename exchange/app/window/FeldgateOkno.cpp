@@ -1,0 +1,21 @@
+// The window module's one entry (WejscieOkna.h).
+#include "exchange/app/window/TFrmMain.h"
+#include "exchange/app/window/WejscieOkna.h"
+#include "library/foundation/TxTools.h"
+#include "platform/Exception.h"
+
+extern "C" __attribute__((visibility("default"))) void FeldgateUruchomOkno(const TStartOkna* Start) {
+    Application->Initialize();
+    if (!Start->MutexUtworzony) {
+        TxTools::MsgBox(Ansi("Błąd utworzenia mutex"), "KLV<->SklepInternetowy", 0);
+        return;
+    }
+    try {
+        auto* okno = new TFrmMain(Application, Start->Parametry);
+        if (okno->Zamykanie()) return;
+        okno->Show();
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->HandleException(nullptr, e);
+    }
+}
