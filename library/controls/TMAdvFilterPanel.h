@@ -2,10 +2,10 @@
 // The filter panel: a scrolling control that shows a set of filters as a
 // flowing row of buttons, one per TMFilterButton.
 //
-// This first cut owns the buttons, the picture list and the click and close
-// events, and relays the buttons' change notices (one button repaints, a
-// whole-collection change lays out again). The row layout, the painting,
-// the mouse and the in-place editor build on it.
+// The panel owns the buttons, the picture list, the fonts of the shortcut
+// and caption parts and the click and close events; it lays the buttons out
+// in rows of equal height that wrap at the client width and scroll
+// vertically. The painting, the mouse and the in-place editor build on it.
 
 #include <functional>
 #include <memory>
@@ -32,6 +32,39 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
     TMPicList* PictureList() const { return FPictureList; }
     void SetPictureList(TMPicList* list);
 
+    int BtnHorzSpace() const { return FBtnHorzSpace; }
+    void SetBtnHorzSpace(int value);  // 1..100
+    int BtnVertSpace() const { return FBtnVertSpace; }
+    void SetBtnVertSpace(int value);  // 1..100
+    int BtnCloseSize() const { return FBtnCloseSize; }
+    void SetBtnCloseSize(int value);  // 7..100
+    int IconWidth() const { return FIconWidth; }
+    void SetIconWidth(int value);  // 1..100
+    int IconHeight() const { return FIconHeight; }
+    void SetIconHeight(int value);  // 1..100
+    int RoundedEdges() const { return FRoundedEdges; }
+    void SetRoundedEdges(int value);  // 0..2
+    bool RightAlignButtons() const { return FRightAlignButtons; }
+    void SetRightAlignButtons(bool value);
+    TFont* ShortcutFont() const { return FShortcutFont.get(); }
+    void SetShortcutFont(const TFont* font) { FShortcutFont->Assign(font); }
+    TFont* CaptionFont() const { return FCaptionFont.get(); }
+    void SetCaptionFont(const TFont* font) { FCaptionFont->Assign(font); }
+
+    // The content height H, the gap G between parts and the inner margin M
+    // of every button, which is H + 2G + 2M high.
+    void GetElementSpacing(int& contentHeight, int& gap, int& margin) const;
+    int ButtonHeight() const;
+    // Measures every button and places it in its row.
+    void CalculateBtnRects();
+    // The five parts of one button, in content coordinates.
+    void RecalculateBtnParts(TRect& shortcut, TRect& picture, TRect& caption, TRect& text, TRect& close,
+                             const TMFilterButton* button) const;
+    // The height `rows` rows need; 0 rows: the height of the buttons laid out.
+    int NeedsHeightForFilterButtons(int rows) const;
+    int GetTotalWidth() const override;
+    int GetTotalHeight() const override;
+
     TMAdvFilterButtonEvent OnFilterButtonClick;
     TMAdvFilterButtonEvent OnFilterButtonClose;
 
@@ -50,6 +83,24 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    void SetLayoutValue(int& field, int value, int low, int high);
+    void FontsChanged(TObject*);
+    void PlaceRightAligned(int clientWidth);
+
     std::unique_ptr<TMFilterButtons> FButtons;
+    std::unique_ptr<TFont> FShortcutFont;
+    std::unique_ptr<TFont> FCaptionFont;
+    TNotifyEvent FSavedFontChange;
     TMPicList* FPictureList = nullptr;
+    int FBtnHorzSpace = 8;
+    int FBtnVertSpace = 8;
+    int FBtnCloseSize = 16;
+    int FIconWidth = 16;
+    int FIconHeight = 16;
+    int FRoundedEdges = 2;
+    bool FRightAlignButtons = false;
+    // Heights of "Wg" in the shortcut font, the caption font and Font.
+    int FShortcutHeight = 1;
+    int FCaptionHeight = 1;
+    int FTextHeight = 1;
 };
