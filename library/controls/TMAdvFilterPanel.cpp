@@ -73,14 +73,46 @@ void TMAdvFilterPanel::Notification(TComponent* component, TOperation operation)
 }
 
 void TMAdvFilterPanel::InvalidateBtn(int index) {
-    if (!FButtons || index < 0 || index >= FButtons->Count()) return;
+    if (!HandleAllocated() || ComponentState().Contains(csLoading) || !IsValidIndex(index)) return;
+    TRect r = FButtons->GetButtons(index)->BtnRect;
+    InvalidateTotalRect(TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
+}
+
+void TMAdvFilterPanel::ScrollBtnInView(int index) {
+    if (!HandleAllocated() || ComponentState().Contains(csLoading) || !IsValidIndex(index)) return;
+    ScrollInView(FButtons->GetButtons(index)->BtnRect);
+}
+
+void TMAdvFilterPanel::SetPaintColor(TColor& field, TColor value) {
+    if (value == field) return;
+    field = value;
     Invalidate();
+}
+
+void TMAdvFilterPanel::SetHot(int index, bool onCross) {
+    if (index == FHotIndex && onCross == FHotOnCross) return;
+    const int before = FHotIndex;
+    FHotIndex = index;
+    FHotOnCross = onCross;
+    InvalidateBtn(before);
+    InvalidateBtn(index);
+}
+
+void TMAdvFilterPanel::SetPressed(int index, bool onCross) {
+    if (index == FPressedIndex && onCross == FPressedOnCross) return;
+    const int before = FPressedIndex;
+    FPressedIndex = index;
+    FPressedOnCross = onCross;
+    InvalidateBtn(before);
+    InvalidateBtn(index);
 }
 
 void TMAdvFilterPanel::CalcAutoRange() {
     // Called by the buttons and fonts while the panel is still being built or freed.
     if (!FButtons || !FCaptionFont) return;
     if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+    FHotIndex = -1;
+    FHotOnCross = false;
     CalculateBtnRects();
     TMAutoScrollingControl::CalcAutoRange();
     Invalidate();

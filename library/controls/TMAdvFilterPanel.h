@@ -65,6 +65,35 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
     int GetTotalWidth() const override;
     int GetTotalHeight() const override;
 
+    TColor HotCloseColor() const { return FHotCloseColor; }
+    void SetHotCloseColor(TColor value) { SetPaintColor(FHotCloseColor, value); }
+    TColor ButtonColor() const { return FButtonColor; }
+    void SetButtonColor(TColor value) { SetPaintColor(FButtonColor, value); }
+    TColor AccentedColor() const { return FAccentedColor; }
+    void SetAccentedColor(TColor value) { SetPaintColor(FAccentedColor, value); }
+    TColor FrameColor() const { return FFrameColor; }
+    void SetFrameColor(TColor value) { SetPaintColor(FFrameColor, value); }
+    TColor FocusColor = TColor(14120960);
+    TColor MenuColor = clBtnFace;
+    AnsiString CloseFilterHint;
+    bool SmartMouseWheel = true;
+
+    struct TButtonColors {
+        TColor Frame, Fill, CrossBack, CrossGlyph;
+    };
+    // The colours of one button in the given state.
+    TButtonColors AdjustButtonColors(const TMFilterButton* button, bool hot, bool hotOnCross, bool pressed,
+                                     bool pressedOnCross) const;
+    // The button under the pointer and the one held down (-1: none), each
+    // with whether it is on the cross; the mouse sets them.
+    int HotIndex() const { return FHotIndex; }
+    int PressedIndex() const { return FPressedIndex; }
+    void SetHot(int index, bool onCross);
+    void SetPressed(int index, bool onCross);
+    // Brings a button into view.
+    void ScrollBtnInView(int index);
+    bool CanFocus() const override { return false; }
+
     TMAdvFilterButtonEvent OnFilterButtonClick;
     TMAdvFilterButtonEvent OnFilterButtonClose;
 
@@ -80,10 +109,16 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
     virtual void PressEmulation(TMFilterButton* button, bool onCross, bool update);
 
 protected:
+    void Paint() override;
+    // Every scroll repaints the client area.
+    bool CanScrollControlImage() const override { return false; }
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
     void SetLayoutValue(int& field, int value, int low, int high);
+    void SetPaintColor(TColor& field, TColor value);
+    bool IsValidIndex(int index) const { return FButtons && index >= 0 && index < FButtons->Count(); }
+    void PaintButton(TCanvas& canvas, int index);
     void FontsChanged(TObject*);
     void PlaceRightAligned(int clientWidth);
 
@@ -99,6 +134,14 @@ private:
     int FIconHeight = 16;
     int FRoundedEdges = 2;
     bool FRightAlignButtons = false;
+    TColor FHotCloseColor = clBlack;
+    TColor FButtonColor = TColor(16777215);
+    TColor FAccentedColor = TColor(15196159);
+    TColor FFrameColor = TColor(10526880);
+    int FHotIndex = -1;
+    bool FHotOnCross = false;
+    int FPressedIndex = -1;
+    bool FPressedOnCross = false;
     // Heights of "Wg" in the shortcut font, the caption font and Font.
     int FShortcutHeight = 1;
     int FCaptionHeight = 1;
