@@ -24,6 +24,7 @@ TMAdvFilterPanel::TMAdvFilterPanel(TComponent* owner)
 }
 
 TMAdvFilterPanel::~TMAdvFilterPanel() {
+    EndBetterMouseCapture(true);
     Font()->OnChange = FSavedFontChange;
     SetPictureList(nullptr);
     FButtons.reset();
@@ -89,15 +90,6 @@ void TMAdvFilterPanel::SetPaintColor(TColor& field, TColor value) {
     Invalidate();
 }
 
-void TMAdvFilterPanel::SetHot(int index, bool onCross) {
-    if (index == FHotIndex && onCross == FHotOnCross) return;
-    const int before = FHotIndex;
-    FHotIndex = index;
-    FHotOnCross = onCross;
-    InvalidateBtn(before);
-    InvalidateBtn(index);
-}
-
 void TMAdvFilterPanel::SetPressed(int index, bool onCross) {
     if (index == FPressedIndex && onCross == FPressedOnCross) return;
     const int before = FPressedIndex;
@@ -111,8 +103,7 @@ void TMAdvFilterPanel::CalcAutoRange() {
     // Called by the buttons and fonts while the panel is still being built or freed.
     if (!FButtons || !FCaptionFont) return;
     if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
-    FHotIndex = -1;
-    FHotOnCross = false;
+    EndBetterMouseCapture(false);
     CalculateBtnRects();
     TMAutoScrollingControl::CalcAutoRange();
     Invalidate();
@@ -124,4 +115,6 @@ void TMAdvFilterPanel::CloseEditor() {}
 
 bool TMAdvFilterPanel::ShowButtonMenu(TMFilterButton*) { return false; }
 
-void TMAdvFilterPanel::PressEmulation(TMFilterButton*, bool, bool) {}
+void TMAdvFilterPanel::PressEmulation(TMFilterButton* button, bool onCross, bool update) {
+    if (button && button->GetButtons() == FButtons.get()) EmulateBtnClick(button->Index(), onCross, update);
+}

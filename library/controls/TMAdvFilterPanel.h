@@ -12,10 +12,13 @@
 
 #include "library/controls/TMAutoScrollingControl.h"
 #include "library/controls/TMFilterButtons.h"
+#include "platform/windows/Forms.h"
 
 class TMPicList;
 
 using TMAdvFilterButtonEvent = std::function<void(TObject* sender, TMFilterButton* filterButton)>;
+// A right click: the button under it, or none over empty space, in client coordinates.
+using TMAdvFilterPanelMenuPopupEvent = std::function<void(TObject* sender, TMFilterButton* filterButton, int x, int y)>;
 
 class TMAdvFilterPanel : public TMAutoScrollingControl {
     BRL_CLASS(TMAdvFilterPanel, TMAutoScrollingControl)
@@ -87,15 +90,33 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
     // The button under the pointer and the one held down (-1: none), each
     // with whether it is on the cross; the mouse sets them.
     int HotIndex() const { return FHotIndex; }
+    bool HotOnCross() const { return FHotOnCross; }
     int PressedIndex() const { return FPressedIndex; }
-    void SetHot(int index, bool onCross);
     void SetPressed(int index, bool onCross);
+
+    enum TMFilterButtonPart { fbpNone = 0, fbpShortcut, fbpPicture, fbpCaption, fbpText, fbpClose };
+    static bool RectHit(int x, int y, const TRect& r);
+    // Client coordinates: only points where the panel's own window is on top.
+    bool TestPanelHit(int x, int y);
+    // The index of the button under a client point (-1: none), the part hit
+    // and whether the button is cut by the top or bottom of the client area.
+    int TestBtnHit(int x, int y, TMFilterButtonPart& part, bool& partlyHidden);
+    // Lights a button (-1: none) and shows its hint, or the cross's.
+    void SetHighlightedBtn(int index, bool onCross);
+    // Holds the mouse while the pointer is over the panel, and takes the
+    // application's wheel messages for itself while a bar can scroll.
+    void BeginBetterMouseCapture();
+    void EndBetterMouseCapture(bool keepCapture);
+    // Shows the press of a button for 100 ms on the platform clock.
+    void EmulateBtnClick(int index, bool onCross, bool update);
+    static constexpr int PressShownMs = 100;
     // Brings a button into view.
     void ScrollBtnInView(int index);
     bool CanFocus() const override { return false; }
 
     TMAdvFilterButtonEvent OnFilterButtonClick;
     TMAdvFilterButtonEvent OnFilterButtonClose;
+    TMAdvFilterPanelMenuPopupEvent OnFilterPanelMenuPopup;
 
     // Repaints one button (-1 or out of range: nothing).
     virtual void InvalidateBtn(int index);
@@ -110,6 +131,9 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
 
 protected:
     void Paint() override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void WndProc(TMessage& message) override;
     // Every scroll repaints the client area.
     bool CanScrollControlImage() const override { return false; }
     void Notification(TComponent* component, TOperation operation) override;
@@ -119,6 +143,8 @@ private:
     void SetPaintColor(TColor& field, TColor value);
     bool IsValidIndex(int index) const { return FButtons && index >= 0 && index < FButtons->Count(); }
     void PaintButton(TCanvas& canvas, int index);
+    bool IsWorking() const;
+    void WheelHook(TMessage& message, HWND window, bool& handled);
     void FontsChanged(TObject*);
     void PlaceRightAligned(int clientWidth);
 
@@ -142,6 +168,11 @@ private:
     bool FHotOnCross = false;
     int FPressedIndex = -1;
     bool FPressedOnCross = false;
+    // Where the pointer first reached a button (-1: unset).
+    int FHoverX = -1;
+    int FHoverY = -1;
+    bool FWheelHooked = false;
+    TMessageEvent FSavedMessageHook;
     // Heights of "Wg" in the shortcut font, the caption font and Font.
     int FShortcutHeight = 1;
     int FCaptionHeight = 1;

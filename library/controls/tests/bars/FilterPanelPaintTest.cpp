@@ -75,7 +75,7 @@ TEST_F(FilterPanelPaint, PanelLooksAsItShould) {
     editable->SetShowCloseBtn(false);
     Add("Magazyn", "1");
     panel->SetColor(RGB(236, 240, 244));
-    panel->SetHot(1, true);
+    panel->SetHighlightedBtn(1, true);
     panel->SetPressed(3, false);
     const QImage image = Grab();
     // The fill of an idle button is the button colour inside its frame.
