@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "library/controls/TMPicList.h"
+#include "platform/windows/Menus.h"
 
 TMAdvFilterPanel::TMAdvFilterPanel(TComponent* owner)
     : TMAutoScrollingControl(owner),
       FButtons(std::make_unique<TMFilterButtons>(this)),
       FShortcutFont(std::make_unique<TFont>()),
-      FCaptionFont(std::make_unique<TFont>()) {
+      FCaptionFont(std::make_unique<TFont>()),
+      FMenuFont(std::make_unique<TFont>()) {
+    FMenuFont->Assign(Font());
+    FMenuFont->SetColor(clBlack);
     FShortcutFont->Assign(Font());
     FShortcutFont->SetColor(clBlack);
     FCaptionFont->Assign(Font());
@@ -25,6 +29,7 @@ TMAdvFilterPanel::TMAdvFilterPanel(TComponent* owner)
 
 TMAdvFilterPanel::~TMAdvFilterPanel() {
     EndBetterMouseCapture(true);
+    FBtnMenu.reset();
     Font()->OnChange = FSavedFontChange;
     SetPictureList(nullptr);
     FButtons.reset();
@@ -112,8 +117,6 @@ void TMAdvFilterPanel::CalcAutoRange() {
 bool TMAdvFilterPanel::OpenEditor(TMFilterButton*, bool) { return false; }
 
 void TMAdvFilterPanel::CloseEditor() {}
-
-bool TMAdvFilterPanel::ShowButtonMenu(TMFilterButton*) { return false; }
 
 void TMAdvFilterPanel::PressEmulation(TMFilterButton* button, bool onCross, bool update) {
     if (button && button->GetButtons() == FButtons.get()) EmulateBtnClick(button->Index(), onCross, update);

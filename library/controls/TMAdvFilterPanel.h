@@ -15,8 +15,16 @@
 #include "platform/windows/Forms.h"
 
 class TMPicList;
+class TPopupMenu;
+class TMenuItem;
 
 using TMAdvFilterButtonEvent = std::function<void(TObject* sender, TMFilterButton* filterButton)>;
+// Asks for the menu item `index` of a button: leaving endOfItems true ends the list.
+using TMAdvFilterPanelGetBtnMenuItemEvent = std::function<void(TObject* sender, TMFilterButton* filterButton,
+                                                               int index, bool& endOfItems, int& itemValue,
+                                                               AnsiString& itemText)>;
+using TMAdvFilterPanelBtnMenuItemClickEvent =
+    std::function<void(TObject* sender, TMFilterButton* filterButton, int itemValue)>;
 // A right click: the button under it, or none over empty space, in client coordinates.
 using TMAdvFilterPanelMenuPopupEvent = std::function<void(TObject* sender, TMFilterButton* filterButton, int x, int y)>;
 
@@ -117,6 +125,22 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
     TMAdvFilterButtonEvent OnFilterButtonClick;
     TMAdvFilterButtonEvent OnFilterButtonClose;
     TMAdvFilterPanelMenuPopupEvent OnFilterPanelMenuPopup;
+    TMAdvFilterPanelGetBtnMenuItemEvent OnGetBtnMenuItem;
+    TMAdvFilterPanelBtnMenuItemClickEvent OnBtnMenuItemClick;
+
+    TFont* MenuFont() const { return FMenuFont.get(); }
+    void SetMenuFont(const TFont* font) { FMenuFont->Assign(font); }
+    // The button's menu of values, from OnGetBtnMenuItem, under the button;
+    // false when no item came. Returns when the menu closes.
+    bool ShowBtnMenu(TMFilterButton* button);
+    // Pops a menu up at a client point held inside the client area; a plain
+    // menu is kept from the visual style's menu hook.
+    void PopupMenuAtClientPoint(TPopupMenu* menu, int x, int y, bool plainMenu);
+    // Measures (keeping the widest caption) or paints one item; its caption
+    // width (the widest when painting) + 6.
+    int SizeOrPaintBtnMenuItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, bool paint, bool selected);
+    // The menu shown last, until the next one or the panel goes.
+    TPopupMenu* BtnMenu() const { return FBtnMenu.get(); }
 
     // Repaints one button (-1 or out of range: nothing).
     virtual void InvalidateBtn(int index);
@@ -126,7 +150,7 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
     // they are built no editor opens and no menu shows.
     virtual bool OpenEditor(TMFilterButton* button, bool caretToEnd);
     virtual void CloseEditor();
-    virtual bool ShowButtonMenu(TMFilterButton* button);
+    virtual bool ShowButtonMenu(TMFilterButton* button) { return ShowBtnMenu(button); }
     virtual void PressEmulation(TMFilterButton* button, bool onCross, bool update);
 
 protected:
@@ -145,12 +169,17 @@ private:
     void PaintButton(TCanvas& canvas, int index);
     bool IsWorking() const;
     void WheelHook(TMessage& message, HWND window, bool& handled);
+    void BtnMenuItemClick(TObject* sender);
     void FontsChanged(TObject*);
     void PlaceRightAligned(int clientWidth);
 
     std::unique_ptr<TMFilterButtons> FButtons;
     std::unique_ptr<TFont> FShortcutFont;
     std::unique_ptr<TFont> FCaptionFont;
+    std::unique_ptr<TFont> FMenuFont;
+    std::unique_ptr<TPopupMenu> FBtnMenu;
+    TMFilterButton* FMenuButton = nullptr;
+    int FMenuWidest = 0;
     TNotifyEvent FSavedFontChange;
     TMPicList* FPictureList = nullptr;
     int FBtnHorzSpace = 8;

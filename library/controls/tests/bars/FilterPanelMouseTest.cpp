@@ -5,6 +5,7 @@
 
 #include "library/controls/TMAdvFilterPanel.h"
 #include "library/controls/tests/bars/BarsTestSupport.h"
+#include "platform/windows/Menus.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 namespace {
@@ -162,4 +163,46 @@ TEST_F(FilterPanelMouse, ClickOnAButtonCutByTheEdgeOnlyScrollsIt) {
     Click(cut->BtnRect.Left + 5, 198);
     EXPECT_TRUE(fired.empty());
     EXPECT_GT(panel->VertScrollBar()->Position(), 0);
+}
+
+TEST_F(FilterPanelMouse, ButtonMenuAsksForItemsAndReportsTheChosenValue) {
+    panel->OnGetBtnMenuItem = [](TObject*, TMFilterButton*, int, bool&, int&, AnsiString&) {};
+    EXPECT_FALSE(first->DoShowMenu()) << "a handler that ends the list at once shows no menu";
+    EXPECT_EQ(panel->BtnMenu(), nullptr);
+
+    std::vector<std::pair<int, std::string>> asked;
+    panel->OnGetBtnMenuItem = [&](TObject*, TMFilterButton*, int index, bool& end, int& value, AnsiString& text) {
+        // What the previous call left comes back.
+        asked.push_back({value, text});
+        if (index == 3) return;
+        end = false;
+        value = 10 * (index + 1);
+        text = "Value " + std::to_string(index);
+    };
+    std::vector<int> chosen;
+    panel->OnBtnMenuItemClick = [&](TObject*, TMFilterButton* b, int value) {
+        EXPECT_EQ(b, second);
+        chosen.push_back(value);
+    };
+    bars_test::TLoopProbe probe(form.get());
+    probe.SetParent(form.get());
+    std::vector<std::string> captions;
+    TPoint at{};
+    probe.Check = [&] {
+        TPopupMenu* menu = TPopupMenu::ActivePopup();
+        if (!menu) return false;
+        for (int i = 0; i < menu->Items()->Count(); ++i) captions.push_back(menu->Items()->Items(i)->Caption());
+        at = menu->PopupPoint();
+        menu->CloseUp(menu->Items()->Items(1));
+        return true;
+    };
+    probe.Start();
+    EXPECT_TRUE(second->DoShowMenu());
+    probe.Stop();
+    EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{0, ""}, {10, "Value 0"}, {20, "Value 1"}, {30, "Value 2"}}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Value 0", "Value 1", "Value 2"}));
+    EXPECT_EQ(chosen, (std::vector<int>{20}));
+    const TPoint corner = panel->ClientToScreen(TPoint{second->BtnRect.Left, second->BtnRect.Bottom});
+    EXPECT_EQ(at.X, corner.X);
+    EXPECT_EQ(at.Y, corner.Y);
 }
