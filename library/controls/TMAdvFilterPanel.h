@@ -2,20 +2,31 @@
 // The filter panel: a scrolling control that shows a set of filters as a
 // flowing row of buttons, one per TMFilterButton.
 //
-// This first cut owns the buttons, the picture list and the click and close
-// events, and relays the buttons' change notices (one button repaints, a
-// whole-collection change lays out again). The row layout, the painting,
-// the mouse and the in-place editor build on it.
+// The panel owns the buttons, the picture list, the fonts of the shortcut
+// and caption parts and the click and close events; it lays the buttons out
+// in rows of equal height that wrap at the client width and scroll
+// vertically. The painting, the mouse and the in-place editor build on it.
 
 #include <functional>
 #include <memory>
 
 #include "library/controls/TMAutoScrollingControl.h"
 #include "library/controls/TMFilterButtons.h"
+#include "platform/windows/Forms.h"
 
 class TMPicList;
+class TPopupMenu;
+class TMenuItem;
 
 using TMAdvFilterButtonEvent = std::function<void(TObject* sender, TMFilterButton* filterButton)>;
+// Asks for the menu item `index` of a button: leaving endOfItems true ends the list.
+using TMAdvFilterPanelGetBtnMenuItemEvent = std::function<void(TObject* sender, TMFilterButton* filterButton,
+                                                               int index, bool& endOfItems, int& itemValue,
+                                                               AnsiString& itemText)>;
+using TMAdvFilterPanelBtnMenuItemClickEvent =
+    std::function<void(TObject* sender, TMFilterButton* filterButton, int itemValue)>;
+// A right click: the button under it, or none over empty space, in client coordinates.
+using TMAdvFilterPanelMenuPopupEvent = std::function<void(TObject* sender, TMFilterButton* filterButton, int x, int y)>;
 
 class TMAdvFilterPanel : public TMAutoScrollingControl {
     BRL_CLASS(TMAdvFilterPanel, TMAutoScrollingControl)
@@ -32,8 +43,104 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
     TMPicList* PictureList() const { return FPictureList; }
     void SetPictureList(TMPicList* list);
 
+    int BtnHorzSpace() const { return FBtnHorzSpace; }
+    void SetBtnHorzSpace(int value);  // 1..100
+    int BtnVertSpace() const { return FBtnVertSpace; }
+    void SetBtnVertSpace(int value);  // 1..100
+    int BtnCloseSize() const { return FBtnCloseSize; }
+    void SetBtnCloseSize(int value);  // 7..100
+    int IconWidth() const { return FIconWidth; }
+    void SetIconWidth(int value);  // 1..100
+    int IconHeight() const { return FIconHeight; }
+    void SetIconHeight(int value);  // 1..100
+    int RoundedEdges() const { return FRoundedEdges; }
+    void SetRoundedEdges(int value);  // 0..2
+    bool RightAlignButtons() const { return FRightAlignButtons; }
+    void SetRightAlignButtons(bool value);
+    TFont* ShortcutFont() const { return FShortcutFont.get(); }
+    void SetShortcutFont(const TFont* font) { FShortcutFont->Assign(font); }
+    TFont* CaptionFont() const { return FCaptionFont.get(); }
+    void SetCaptionFont(const TFont* font) { FCaptionFont->Assign(font); }
+
+    // The content height H, the gap G between parts and the inner margin M
+    // of every button, which is H + 2G + 2M high.
+    void GetElementSpacing(int& contentHeight, int& gap, int& margin) const;
+    int ButtonHeight() const;
+    // Measures every button and places it in its row.
+    void CalculateBtnRects();
+    // The five parts of one button, in content coordinates.
+    void RecalculateBtnParts(TRect& shortcut, TRect& picture, TRect& caption, TRect& text, TRect& close,
+                             const TMFilterButton* button) const;
+    // The height `rows` rows need; 0 rows: the height of the buttons laid out.
+    int NeedsHeightForFilterButtons(int rows) const;
+    int GetTotalWidth() const override;
+    int GetTotalHeight() const override;
+
+    TColor HotCloseColor() const { return FHotCloseColor; }
+    void SetHotCloseColor(TColor value) { SetPaintColor(FHotCloseColor, value); }
+    TColor ButtonColor() const { return FButtonColor; }
+    void SetButtonColor(TColor value) { SetPaintColor(FButtonColor, value); }
+    TColor AccentedColor() const { return FAccentedColor; }
+    void SetAccentedColor(TColor value) { SetPaintColor(FAccentedColor, value); }
+    TColor FrameColor() const { return FFrameColor; }
+    void SetFrameColor(TColor value) { SetPaintColor(FFrameColor, value); }
+    TColor FocusColor = TColor(14120960);
+    TColor MenuColor = clBtnFace;
+    AnsiString CloseFilterHint;
+    bool SmartMouseWheel = true;
+
+    struct TButtonColors {
+        TColor Frame, Fill, CrossBack, CrossGlyph;
+    };
+    // The colours of one button in the given state.
+    TButtonColors AdjustButtonColors(const TMFilterButton* button, bool hot, bool hotOnCross, bool pressed,
+                                     bool pressedOnCross) const;
+    // The button under the pointer and the one held down (-1: none), each
+    // with whether it is on the cross; the mouse sets them.
+    int HotIndex() const { return FHotIndex; }
+    bool HotOnCross() const { return FHotOnCross; }
+    int PressedIndex() const { return FPressedIndex; }
+    void SetPressed(int index, bool onCross);
+
+    enum TMFilterButtonPart { fbpNone = 0, fbpShortcut, fbpPicture, fbpCaption, fbpText, fbpClose };
+    static bool RectHit(int x, int y, const TRect& r);
+    // Client coordinates: only points where the panel's own window is on top.
+    bool TestPanelHit(int x, int y);
+    // The index of the button under a client point (-1: none), the part hit
+    // and whether the button is cut by the top or bottom of the client area.
+    int TestBtnHit(int x, int y, TMFilterButtonPart& part, bool& partlyHidden);
+    // Lights a button (-1: none) and shows its hint, or the cross's.
+    void SetHighlightedBtn(int index, bool onCross);
+    // Holds the mouse while the pointer is over the panel, and takes the
+    // application's wheel messages for itself while a bar can scroll.
+    void BeginBetterMouseCapture();
+    void EndBetterMouseCapture(bool keepCapture);
+    // Shows the press of a button for 100 ms on the platform clock.
+    void EmulateBtnClick(int index, bool onCross, bool update);
+    static constexpr int PressShownMs = 100;
+    // Brings a button into view.
+    void ScrollBtnInView(int index);
+    bool CanFocus() const override { return false; }
+
     TMAdvFilterButtonEvent OnFilterButtonClick;
     TMAdvFilterButtonEvent OnFilterButtonClose;
+    TMAdvFilterPanelMenuPopupEvent OnFilterPanelMenuPopup;
+    TMAdvFilterPanelGetBtnMenuItemEvent OnGetBtnMenuItem;
+    TMAdvFilterPanelBtnMenuItemClickEvent OnBtnMenuItemClick;
+
+    TFont* MenuFont() const { return FMenuFont.get(); }
+    void SetMenuFont(const TFont* font) { FMenuFont->Assign(font); }
+    // The button's menu of values, from OnGetBtnMenuItem, under the button;
+    // false when no item came. Returns when the menu closes.
+    bool ShowBtnMenu(TMFilterButton* button);
+    // Pops a menu up at a client point held inside the client area; a plain
+    // menu is kept from the visual style's menu hook.
+    void PopupMenuAtClientPoint(TPopupMenu* menu, int x, int y, bool plainMenu);
+    // Measures (keeping the widest caption) or paints one item; its caption
+    // width (the widest when painting) + 6.
+    int SizeOrPaintBtnMenuItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, bool paint, bool selected);
+    // The menu shown last, until the next one or the panel goes.
+    TPopupMenu* BtnMenu() const { return FBtnMenu.get(); }
 
     // Repaints one button (-1 or out of range: nothing).
     virtual void InvalidateBtn(int index);
@@ -43,13 +150,60 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
     // they are built no editor opens and no menu shows.
     virtual bool OpenEditor(TMFilterButton* button, bool caretToEnd);
     virtual void CloseEditor();
-    virtual bool ShowButtonMenu(TMFilterButton* button);
+    virtual bool ShowButtonMenu(TMFilterButton* button) { return ShowBtnMenu(button); }
     virtual void PressEmulation(TMFilterButton* button, bool onCross, bool update);
 
 protected:
+    void Paint() override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void WndProc(TMessage& message) override;
+    // Every scroll repaints the client area.
+    bool CanScrollControlImage() const override { return false; }
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    void SetLayoutValue(int& field, int value, int low, int high);
+    void SetPaintColor(TColor& field, TColor value);
+    bool IsValidIndex(int index) const { return FButtons && index >= 0 && index < FButtons->Count(); }
+    void PaintButton(TCanvas& canvas, int index);
+    bool IsWorking() const;
+    void WheelHook(TMessage& message, HWND window, bool& handled);
+    void BtnMenuItemClick(TObject* sender);
+    void FontsChanged(TObject*);
+    void PlaceRightAligned(int clientWidth);
+
     std::unique_ptr<TMFilterButtons> FButtons;
+    std::unique_ptr<TFont> FShortcutFont;
+    std::unique_ptr<TFont> FCaptionFont;
+    std::unique_ptr<TFont> FMenuFont;
+    std::unique_ptr<TPopupMenu> FBtnMenu;
+    TMFilterButton* FMenuButton = nullptr;
+    int FMenuWidest = 0;
+    TNotifyEvent FSavedFontChange;
     TMPicList* FPictureList = nullptr;
+    int FBtnHorzSpace = 8;
+    int FBtnVertSpace = 8;
+    int FBtnCloseSize = 16;
+    int FIconWidth = 16;
+    int FIconHeight = 16;
+    int FRoundedEdges = 2;
+    bool FRightAlignButtons = false;
+    TColor FHotCloseColor = clBlack;
+    TColor FButtonColor = TColor(16777215);
+    TColor FAccentedColor = TColor(15196159);
+    TColor FFrameColor = TColor(10526880);
+    int FHotIndex = -1;
+    bool FHotOnCross = false;
+    int FPressedIndex = -1;
+    bool FPressedOnCross = false;
+    // Where the pointer first reached a button (-1: unset).
+    int FHoverX = -1;
+    int FHoverY = -1;
+    bool FWheelHooked = false;
+    TMessageEvent FSavedMessageHook;
+    // Heights of "Wg" in the shortcut font, the caption font and Font.
+    int FShortcutHeight = 1;
+    int FCaptionHeight = 1;
+    int FTextHeight = 1;
 };
