@@ -23,7 +23,10 @@ constexpr int PoleNrLokalu = 15;
 constexpr int OpisIloscAdresow = 61;
 // The web-shop order's additional address: name, street, house, flat,
 // postal code, town.
-constexpr int ZntxAdresDodNazwa = 188;
+constexpr int ZntxAdresDodNazwa = KLV_ZNTX_ADRES_DODATKOWY;
+// The text the web shop gives its orders; an order without it is not
+// treated as the shop's.
+constexpr int ZntxTekstSklepu = 178;
 
 bool CzyPoleOsobowe(int ANrPola) { return (ANrPola >= 1 && ANrPola <= 7) || ANrPola == 14 || ANrPola == 15; }
 
@@ -40,10 +43,12 @@ int LiczbaCalkowita(const AnsiString& ATekst, int ADomyslna) {
 }  // namespace
 
 bool TDmKLVWydrukDok::CzyZamowienieSklepuZAdresemDodatkowym() const {
-    if (FDokument == nullptr || FDokument->GetTypDok() != KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU) return false;
-    for (int z = ZntxAdresDodNazwa; z <= ZntxAdresDodNazwa + 5; ++z)
-        if (!Trim(FDokument->GetTekst(z)).empty()) return true;
-    return false;
+    // The additional address is the web shop's: only an order that came
+    // from it with the shop's text reads its address from these texts.
+    if (FDokument == nullptr || FTypDok != KLV_TYPDOK_ZAMOWIENIE_ZE_SKLEPU || !FDokument->GetDokZeSklepuInt())
+        return false;
+    if (Trim(FDokument->GetTekst(ZntxTekstSklepu)).empty()) return false;
+    return FDokument->CzySaJakiesDaneKontrahentaAdresDodatkowy();
 }
 
 AnsiString CzytajArgumentDoNawiasu(const AnsiString& ATekst, int& APozycja) {

@@ -109,6 +109,9 @@ class TDmKLVDokument : public TDmKLVElement {
     // A document that came from the web shop (Opcja2 1).
     bool GetDokZeSklepuInt() const { return Int("Opcja2", 0) != 0; }
     void SetDokZeSklepuInt(bool AValue) { SetInt("Opcja2", AValue ? 1 : 0); }
+    // Whether a web-shop order holds some part of an additional delivery
+    // address in its texts (meanings below).
+    bool CzySaJakiesDaneKontrahentaAdresDodatkowy() const;
     int GetPoziomCen() const { return Int("PoziomCen", 1); }
     void SetPoziomCen(int AValue) { SetInt("PoziomCen", AValue); }
     void SetRabatProcentowy(double AValue) { SetLiczba("RabatProcentowy", AValue); }
@@ -264,3 +267,7 @@ private:
 // with city.
 constexpr int KLV_ZNTX_WYDRUK_KONTRAHENT = 201;
 constexpr int KLV_ZNTX_WYDRUK_PLATNIK = 211;
+// Meanings of a web-shop order's additional address: name, street, house
+// number, flat number, postal code, town.
+constexpr int KLV_ZNTX_ADRES_DODATKOWY = 188;
+constexpr int KLV_ZNTX_ADRES_DODATKOWY_ILOSC = 6;

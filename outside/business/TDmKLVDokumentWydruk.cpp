@@ -24,6 +24,12 @@ void TDmKLVDokument::AktualizujTekstDokumentu(TDmKLVWDWykazy* AWykazy, int ADokI
     });
 }
 
+bool TDmKLVDokument::CzySaJakiesDaneKontrahentaAdresDodatkowy() const {
+    for (int z = KLV_ZNTX_ADRES_DODATKOWY; z < KLV_ZNTX_ADRES_DODATKOWY + KLV_ZNTX_ADRES_DODATKOWY_ILOSC; ++z)
+        if (!Trim(GetTekst(z)).empty()) return true;
+    return false;
+}
+
 TKLVListaDokDoZaplaty* TDmKLVDokument::GetListaDokDoZaplatyWgWalut() {
     if (!FDoZaplaty) FDoZaplaty = std::make_shared<TKLVListaDokDoZaplaty>();
     return FDoZaplaty.get();
