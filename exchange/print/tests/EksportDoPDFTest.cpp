@@ -167,8 +167,12 @@ TEST_F(EksportDoPDF, FailuresAbortEndAndDeleteOrStopBeforeTheDocument) {
         }
         EXPECT_GE(log.size(), std::strlen(c.Tail));
         EXPECT_EQ(log.substr(log.size() - std::strlen(c.Tail)), c.Tail) << log;
-        if (std::string(c.Mode) == "create-fails") EXPECT_EQ(log.find("BeginDoc"), std::string::npos) << log;
-        if (c.NameLength == 299) EXPECT_NE(log.find(" file=" + file + " "), std::string::npos) << log;
+        if (std::string(c.Mode) == "create-fails") {
+            EXPECT_EQ(log.find("BeginDoc"), std::string::npos) << log;
+        }
+        if (c.NameLength == 299) {
+            EXPECT_NE(log.find(" file=" + file + " "), std::string::npos) << log;
+        }
     }
 }
 
