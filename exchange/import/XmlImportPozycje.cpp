@@ -49,26 +49,6 @@ double Liczba(const TQXmlNode& Element) {
     return static_cast<double>(LiczbaZPliku(Element.getName(), Element.getValue()));
 }
 
-// Holds the goods buffer on one goods item for a scope and lets go on every
-// way out, a failed lock included.
-class TBlokadaTowaru {
-public:
-    TBlokadaTowaru(TKLVBuforTowarow& Bufor, int TowId) : FBufor(Bufor) {
-        try {
-            FBufor.ZablokujNaTowarze(TowId);
-        } catch (...) {
-            FBufor.Odblokuj();
-            throw;
-        }
-    }
-    ~TBlokadaTowaru() { FBufor.Odblokuj(); }
-    TBlokadaTowaru(const TBlokadaTowaru&) = delete;
-    TBlokadaTowaru& operator=(const TBlokadaTowaru&) = delete;
-
-private:
-    TKLVBuforTowarow& FBufor;
-};
-
 TDanePozycjiZamowienia CzytajDanePozycji(const TQXmlNode& Pozycja, bool RozszerzonaObsluga) {
     TDanePozycjiZamowienia d;
     for (int j = 0; j < Pozycja.getCount(); ++j) {
@@ -105,15 +85,11 @@ int XmlImport::TowarPozycji(const TQXmlNode& Pozycja) {
 }
 
 bool XmlImport::TowarIstniejeWBazie(int TowId) {
-    try {
-        TBlokadaTowaru blokada(*Wykazy->GetBuforTowarow(), TowId);
-    } catch (const Exception&) {
-        Loguj(Ansi("UWAGA W pozycji dok. zamówienia przysłano id towaru który nie istnieje w bazie, pozycja dok. "
-                   "zostaje pominięta."),
-              plSevere);
-        return false;
-    }
-    return true;
+    if (klv_import::TowarIstnieje(Wykazy->GetBuforTowarow(), TowId)) return true;
+    Loguj(Ansi("UWAGA W pozycji dok. zamówienia przysłano id towaru który nie istnieje w bazie, pozycja dok. "
+               "zostaje pominięta."),
+          plSevere);
+    return false;
 }
 
 double XmlImport::UstawCenyZKartyTowaru(TDmKLVTowar& Towar, TDmKLVDokument* Dokument) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/controls/NamedButtons_p.h"
 #include "library/controls/NamedItems.h"
 #include "library/controls/TMAdvFilterPanel.h"
 #include "library/controls/TMPicList.h"
@@ -215,32 +216,15 @@ TMFilterButtons::~TMFilterButtons() {
     Clear();
 }
 
-TMFilterButton* TMFilterButtons::GetButtons(int index) const {
-    if (index < 0 || index >= Count()) throw EMCtrlsError(TMFilterButton::ErrIndexOutOfRange, std::to_string(index));
-    return static_cast<TMFilterButton*>(Items(index));
-}
+TMFilterButton* TMFilterButtons::GetButtons(int index) const { return named_buttons::At<TMFilterButton>(*this, index); }
 
 void TMFilterButtons::SetButtons(int index, const TMFilterButton* button) { GetButtons(index)->Assign(button); }
 
-TMFilterButton* TMFilterButtons::Add() {
-    auto* button = dynamic_cast<TMFilterButton*>(TCollection::Add());
-    if (!button) throw EMCtrlsError(TMFilterButton::ErrNotAdded, "");
-    return button;
-}
+TMFilterButton* TMFilterButtons::Add() { return named_buttons::Add<TMFilterButton>(TCollection::Add()); }
 
-TMFilterButton* TMFilterButtons::Find(const AnsiString& name) const {
-    for (int i = 0; i < Count(); ++i) {
-        auto* button = static_cast<TMFilterButton*>(Items(i));
-        if (button->HasName(name)) return button;
-    }
-    return nullptr;
-}
+TMFilterButton* TMFilterButtons::Find(const AnsiString& name) const { return named_buttons::Find<TMFilterButton>(*this, name); }
 
-TMFilterButton* TMFilterButtons::ByName(const AnsiString& name) const {
-    TMFilterButton* button = Find(name);
-    if (!button) throw EMCtrlsError(TMFilterButton::ErrNameNotFound, name);
-    return button;
-}
+TMFilterButton* TMFilterButtons::ByName(const AnsiString& name) const { return named_buttons::ByName<TMFilterButton>(*this, name); }
 
 void TMFilterButtons::Update(TCollectionItem* item) {
     if (!FPanel) return;

@@ -1,5 +1,6 @@
 #include "library/controls/TMStatusButtons.h"
 
+#include "library/controls/NamedButtons_p.h"
 #include "library/controls/NamedItems.h"
 #include "library/controls/TMPicList.h"
 #include "library/controls/TMStatusButtonBar.h"
@@ -203,32 +204,15 @@ TMStatusButtons::~TMStatusButtons() {
     Clear();
 }
 
-TMStatusButton* TMStatusButtons::GetButtons(int index) const {
-    if (index < 0 || index >= Count()) throw EMCtrlsError(TMStatusButton::ErrIndexOutOfRange, std::to_string(index));
-    return static_cast<TMStatusButton*>(Items(index));
-}
+TMStatusButton* TMStatusButtons::GetButtons(int index) const { return named_buttons::At<TMStatusButton>(*this, index); }
 
 void TMStatusButtons::SetButtons(int index, const TMStatusButton* button) { GetButtons(index)->Assign(button); }
 
-TMStatusButton* TMStatusButtons::Add() {
-    auto* button = dynamic_cast<TMStatusButton*>(TCollection::Add());
-    if (!button) throw EMCtrlsError(TMStatusButton::ErrNotAdded, "");
-    return button;
-}
+TMStatusButton* TMStatusButtons::Add() { return named_buttons::Add<TMStatusButton>(TCollection::Add()); }
 
-TMStatusButton* TMStatusButtons::Find(const AnsiString& name) const {
-    for (int i = 0; i < Count(); ++i) {
-        auto* button = static_cast<TMStatusButton*>(Items(i));
-        if (button->HasName(name)) return button;
-    }
-    return nullptr;
-}
+TMStatusButton* TMStatusButtons::Find(const AnsiString& name) const { return named_buttons::Find<TMStatusButton>(*this, name); }
 
-TMStatusButton* TMStatusButtons::ByName(const AnsiString& name) const {
-    TMStatusButton* button = Find(name);
-    if (!button) throw EMCtrlsError(TMStatusButton::ErrNameNotFound, name);
-    return button;
-}
+TMStatusButton* TMStatusButtons::ByName(const AnsiString& name) const { return named_buttons::ByName<TMStatusButton>(*this, name); }
 
 void TMStatusButtons::BeginUpdate() {
     TCollection::BeginUpdate();
