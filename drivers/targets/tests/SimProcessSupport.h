@@ -48,13 +48,18 @@ public:
     TSimProcess(const TSimProcess&) = delete;
     TSimProcess& operator=(const TSimProcess&) = delete;
     ~TSimProcess() {
-        if (FPid > 0) {
-            ::kill(FPid, SIGKILL);
-            int status = 0;
-            ::waitpid(FPid, &status, 0);
-        }
+        Kill();
         ::close(FIn);
         ::close(FOut);
+    }
+
+    // Ends the simulator at once, as a pulled cable would.
+    void Kill() {
+        if (FPid <= 0) return;
+        ::kill(FPid, SIGKILL);
+        int status = 0;
+        ::waitpid(FPid, &status, 0);
+        FPid = -1;
     }
 
     void Send(const std::string& command) {

@@ -4,21 +4,13 @@
 // frames it received byte for byte. And the frames the tests expect,
 // written out by the test's own rules of the protocol.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "drivers/targets/tests/DriverTestSupport.h"
-
-extern char** environ;
+#include "drivers/targets/tests/SimProcessSupport.h"
 
 namespace driver_test {
 
@@ -97,49 +89,21 @@ private:
 class TThermalSim {
 public:
     // `program` is one of the family's simulator programs in the build's bin/.
-    explicit TThermalSim(const std::vector<std::string>& options = {}, const std::string& program = "klvsim-thermal") {
-        int toChild[2], fromChild[2];
-        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-        const std::string path = BuildDir() + "/bin/" + program;
-        std::vector<std::string> args{path};
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int spawned = ::posix_spawn(&FPid, path.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        FIn = toChild[1];
-        FOut = fromChild[0];
-        if (spawned != 0) throw std::runtime_error("cannot start " + path);
-        Path = ReadLine();
-    }
-    TThermalSim(const TThermalSim&) = delete;
-    TThermalSim& operator=(const TThermalSim&) = delete;
-    ~TThermalSim() {
-        Kill();
-        if (FIn >= 0) ::close(FIn);
-        if (FOut >= 0) ::close(FOut);
-    }
+    explicit TThermalSim(const std::vector<std::string>& options = {}, const std::string& program = "klvsim-thermal")
+        : FProcess(program, options), Path(FProcess.Path) {}
 
     // One control command; the simulator's reply line.
     std::string Control(const std::string& command) {
-        Send(command);
-        return ReadLine();
+        FProcess.Send(command);
+        return FProcess.ReadLine();
     }
 
     // The records received since the last call, once the line is quiet.
     std::vector<std::string> Frames() {
-        Send("frames");
+        FProcess.Send("frames");
         std::vector<std::string> frames;
         for (;;) {
-            const std::string line = ReadLine();
+            const std::string line = FProcess.ReadLine();
             if (line.rfind("frame ", 0) == 0) {
                 frames.push_back(UnescapeRecord(line.substr(6)));
                 continue;
@@ -149,44 +113,13 @@ public:
     }
 
     // Ends the simulator at once, as a pulled cable would.
-    void Kill() {
-        if (FPid <= 0) return;
-        ::kill(FPid, SIGKILL);
-        int status = 0;
-        ::waitpid(FPid, &status, 0);
-        FPid = -1;
-    }
-
-    std::string Path;
+    void Kill() { FProcess.Kill(); }
 
 private:
-    void Send(const std::string& command) {
-        const std::string line = command + "\n";
-        if (::write(FIn, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-            throw std::runtime_error("simulator gone");
-    }
+    TSimProcess FProcess;
 
-    std::string ReadLine() {
-        for (;;) {
-            const std::size_t end = FBuffer.find('\n');
-            if (end != std::string::npos) {
-                std::string line = FBuffer.substr(0, end);
-                FBuffer.erase(0, end + 1);
-                return line;
-            }
-            pollfd entry{FOut, POLLIN, 0};
-            if (::poll(&entry, 1, 20000) <= 0) throw std::runtime_error("simulator does not answer");
-            char chunk[4096];
-            const ssize_t n = ::read(FOut, chunk, sizeof chunk);
-            if (n <= 0) throw std::runtime_error("simulator ended");
-            FBuffer.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-
-    pid_t FPid = -1;
-    int FIn = -1;
-    int FOut = -1;
-    std::string FBuffer;
+public:
+    std::string Path;
 };
 
 }  // namespace driver_test
