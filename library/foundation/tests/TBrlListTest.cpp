@@ -599,8 +599,10 @@ TEST(TBrlLookupCopies, BurstsOfReadsBetweenChangesAgreeWithTheModel) {
 }
 
 // Lookups of a large container in an order of their own cost about the same
-// per lookup at ten times the size (a walk through the blocks would grow
-// with the size).
+// per lookup at ten times the size. A walk through the blocks would grow
+// with the size, about a hundredfold here; the halving search grows about
+// twelvefold, and up to twenty where the larger copy no longer fits the
+// processor's cache, so the bound sits between the two.
 TEST(TBrlLookupCopies, ScatteredLookupsGrowWithTheirNumberOnly) {
     auto work = [](int size) {
         TBrlSetOfIntegers set(100);
@@ -619,7 +621,7 @@ TEST(TBrlLookupCopies, ScatteredLookupsGrowWithTheirNumberOnly) {
         ASSERT_EQ(found, 2LL * size);
     };
     const testsupport::TGrowth growth = testsupport::MeasureGrowth(work, 10000, 100000);
-    EXPECT_LT(growth.Ratio(), 16.0) << growth;
+    EXPECT_LT(growth.Ratio(), 40.0) << growth;
 }
 
 TEST(TBrlIndexes, AbsentKeysAndKeptValues) {
