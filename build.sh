@@ -6,6 +6,7 @@
 #   ./build.sh bench      release build, then run the benchmarks
 #   ./build.sh fuzz       the fuzz targets (clang, libFuzzer) run long: FUZZ_SECONDS each, 600 by default
 #   ./build.sh demo       release build, then one exchange run of the service on a demo database
+#   ./build.sh format     rewrite every C and C++ source in the tree in the one format (.clang-format)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -22,6 +23,25 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DC
 
 # What the demo runs, built in release form by the demo and the test job.
 demo_targets=(feldgate klvretail-demo klvretail-replikacja feldgate-demo-konfig feldgate-demo-zamowienia)
+
+# The tree has one format; clang-format's output differs between releases, so
+# the release the packages list installs is the one used.
+clang_format=clang-format-14
+command -v "$clang_format" >/dev/null || clang_format=clang-format
+
+format_sources() {
+  git -C "$top" ls-files -z -- '*.c' '*.cpp' '*.h' | (cd "$top" && xargs -0 -r -n 50 -P "$jobs" "$clang_format" "$@")
+}
+
+check_format() {
+  echo "== format check"
+  if ! format_sources --dry-run --Werror >"$top/format-check.log" 2>&1; then
+    grep -o '^[^:]*:[0-9]*:[0-9]*: error' "$top/format-check.log" | cut -d: -f1 | sort -u | sed 's/^/not formatted: /' >&2
+    echo "== run ./build.sh format (see format-check.log)" >&2
+    exit 1
+  fi
+  rm -f "$top/format-check.log"
+}
 
 install_packages() {
   local missing=()
@@ -332,6 +352,7 @@ case "$job" in
     configure_and_build "$top/build" -DCMAKE_BUILD_TYPE=Release -DBRASSEL_TESTS=OFF
     ;;
   test)
+    check_format
     ensure_test_locale
     configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON
     start_background_builds
@@ -366,8 +387,11 @@ case "$job" in
     cmake --build "$top/build" -j "$jobs" --target "${demo_targets[@]}"
     run_demo
     ;;
+  format)
+    format_sources -i
+    ;;
   *)
-    echo "usage: $0 [build|test|bench|fuzz|demo]" >&2
+    echo "usage: $0 [build|test|bench|fuzz|demo|format]" >&2
     exit 2
     ;;
 esac
