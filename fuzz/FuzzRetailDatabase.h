@@ -34,9 +34,8 @@ struct TRetailDatabase {
         {
             TMOdbcLink link(nullptr);
             const std::string connect = connection.ConnectString();
-            link.OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnect, const AnsiString&,
-                                                const AnsiString&, const AnsiString&, TMOdbcConnectOption& AOption,
-                                                SQLHWND&) {
+            link.OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnect, const AnsiString&, const AnsiString&,
+                                                const AnsiString&, TMOdbcConnectOption& AOption, SQLHWND&) {
                 AConnect = connect;
                 AOption = 0;
             };

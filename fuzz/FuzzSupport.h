@@ -48,8 +48,8 @@ inline const std::string& MemoryFolder() {
 
 inline std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size) {
     const std::string path = ScratchFolder() + "/" + name;
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
 }
 

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string toolkit = parsed.ToolkitMask();
     fuzz::Require(parsed.Empty() == toolkit.empty(), "a mask without places has no toolkit mask");
     const std::string stored = parsed.Stored(shown);
-    fuzz::Require(parsed.Empty() ? stored == shown : stored.size() <= shown.size(), "the stored text fits the shown one");
+    fuzz::Require(parsed.Empty() ? stored == shown : stored.size() <= shown.size(),
+                  "the stored text fits the shown one");
     (void)parsed.Fits(shown);
     return 0;
 }

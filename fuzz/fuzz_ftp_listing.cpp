@@ -117,9 +117,9 @@ private:
     }
     bool Answer(int c, const std::string& line, int& data) {
         static const std::set<std::string> known = {"USER", "PASS", "PWD",  "CWD",  "TYPE", "EPSV", "PASV",
-                                                     "NLST", "LIST", "RETR", "SIZE", "DELE", "RNFR", "RNTO",
-                                                     "MKD",  "QUIT", "OPTS", "FEAT", "SYST", "NOOP", "MDTM",
-                                                     "STOR", "ABOR", "REST", "AUTH", "PBSZ", "PROT", "CDUP"};
+                                                    "NLST", "LIST", "RETR", "SIZE", "DELE", "RNFR", "RNTO",
+                                                    "MKD",  "QUIT", "OPTS", "FEAT", "SYST", "NOOP", "MDTM",
+                                                    "STOR", "ABOR", "REST", "AUTH", "PBSZ", "PROT", "CDUP"};
         const std::string verb = line.substr(0, line.find(' '));
         std::string listing;
         {
@@ -144,8 +144,8 @@ private:
             if (data >= 0) close(data);
             int port = 0;
             data = Listener(port);
-            Send(c, "227 passive (127,0,0,1," + std::to_string(port / 256) + "," + std::to_string(port % 256) +
-                        ")\r\n");
+            Send(c,
+                 "227 passive (127,0,0,1," + std::to_string(port / 256) + "," + std::to_string(port % 256) + ")\r\n");
         } else if (verb == "NLST" || verb == "LIST") Transfer(c, data, listing);
         else if (verb == "RETR") Transfer(c, data, "<dane></dane>");
         else if (verb == "QUIT") {
@@ -209,7 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     server.Lines(bad);
     fuzz::Require(!bad, "every command is a known verb on a line of its own ending in CR LF");
     for (const std::string& name : Names(local)) {
-        fuzz::Require(name.rfind("imp_dok_", 0) == 0 && CaseFreeSuffix(name, ".xml"), "only the import pattern arrives");
+        fuzz::Require(name.rfind("imp_dok_", 0) == 0 && CaseFreeSuffix(name, ".xml"),
+                      "only the import pattern arrives");
         fuzz::Require(name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos,
                       "a name stays in the folder");
         for (unsigned char ch : name) fuzz::Require(ch >= 0x20 && ch != 0x7F, "no control character in a name");

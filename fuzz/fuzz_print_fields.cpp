@@ -88,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } catch (const Exception&) {
                 continue;
             }
-            if (BezProcentu(zrodlo))
-                fuzz::Require(t.Tekst == zrodlo, "a text without a keyword comes back unchanged");
+            if (BezProcentu(zrodlo)) fuzz::Require(t.Tekst == zrodlo, "a text without a keyword comes back unchanged");
         }
     }
     TKLVTekstPola strony = tekst;

@@ -75,9 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     db.Baza->ExecSQL(AnsiString("delete from KonfigParametr where Sekcja = ") + Literal(Section));
     int order = 0;
     for (const auto& [name, value] : Rows(input))
-        db.Baza->ExecSQL("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values (" +
-                         Literal(Section) + ", " + std::to_string(order++) + ", " + Literal(name) + ", " +
-                         Literal(value) + ")");
+        db.Baza->ExecSQL("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values (" + Literal(Section) +
+                         ", " + std::to_string(order++) + ", " + Literal(name) + ", " + Literal(value) + ")");
 
     SkIntKLVKonfig first;
     first.Wczytaj(db.Wykazy.get());

@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int round = 0; round < 4 && !session.Input.empty(); ++round) {
         try {
             switch (round % 3) {
-            case 0: session.OdczytajInfoDrukarki(); break;
-            case 1: session.ReadClock(&a, &b, &c, &d, &e); break;
-            default: session.CheckStatus(); break;
+                case 0: session.OdczytajInfoDrukarki(); break;
+                case 1: session.ReadClock(&a, &b, &c, &d, &e); break;
+                default: session.CheckStatus(); break;
             }
         } catch (const Exception&) {
         }

@@ -47,10 +47,10 @@
 // The one group of settings KLVDLLParametr describes.
 #define KLV_PARAM_GROUP 501
 // Kinds of setting (the result of KLVDLLParametr).
-#define KLV_PARAM_TEXT 1       // free text
-#define KLV_PARAM_LIST_TEXT 2  // choice; the chosen list text is stored
-#define KLV_PARAM_NUMBER 4     // whole number within the limits
-#define KLV_PARAM_LIST_INDEX 7 // choice; the chosen index is stored
+#define KLV_PARAM_TEXT 1        // free text
+#define KLV_PARAM_LIST_TEXT 2   // choice; the chosen list text is stored
+#define KLV_PARAM_NUMBER 4      // whole number within the limits
+#define KLV_PARAM_LIST_INDEX 7  // choice; the chosen index is stored
 
 #ifdef __cplusplus
 #define KLV_STATIC_ASSERT static_assert
@@ -148,7 +148,7 @@ KLV_EXPORT void KLV_STDCALL KLVDLLDFZamknijSesje(void* session);
 // Sets a numeric parameter of the open receipt ("SumaRabatow": the discount
 // total); other names are ignored. Reports nothing.
 KLV_EXPORT void KLV_STDCALL KLVDLLDFUstawDodParamTransakcji(void* session, const char* name, long double value,
-                                                           int flag);
+                                                            int flag);
 
 // Sets a text parameter of the open receipt ("NIP": the buyer's tax
 // number); other names are ignored. Reports nothing.
@@ -174,9 +174,9 @@ KLV_EXPORT int KLV_STDCALL KLVDLLDFZakonczenieTransakcji(void* session, long dou
 // As KLVDLLDFZakonczenieTransakcji, with a foreign-currency payment: its
 // value in the local currency, the foreign amount and the exchange rate.
 KLV_EXPORT int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cash, long double card,
-                                                             long double cheque, long double voucher,
-                                                             int systemNumber, long double euroValue,
-                                                             long double euroAmount, long double euroRate);
+                                                             long double cheque, long double voucher, int systemNumber,
+                                                             long double euroValue, long double euroAmount,
+                                                             long double euroRate);
 
 // As the Euro form, with a further named payment form.
 KLV_EXPORT int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiFullWypas(void* session, long double cash, long double card,
@@ -204,9 +204,8 @@ KLV_EXPORT int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyTowaru(void* session, cons
 KLV_EXPORT int KLV_STDCALL KLVDLLDFSprzedazOpakowania(void* session, const char* name, long double quantity,
                                                       long double price, int returned);
 // The storno of a deposit line; arguments as KLVDLLDFSprzedazOpakowania.
-KLV_EXPORT int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void* session, const char* name,
-                                                                 long double quantity, long double price,
-                                                                 int returned);
+KLV_EXPORT int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void* session, const char* name, long double quantity,
+                                                                 long double price, int returned);
 
 // Cancels the open receipt.
 KLV_EXPORT int KLV_STDCALL KLVDLLDFAnulowanieBiezacegoParagonu(void* session);
@@ -238,25 +237,27 @@ KLV_EXPORT int KLV_STDCALL KLVDLLDFPokwitowanieWyplaty(void* session, long doubl
 // vouchers, cash paid in, deposits taken, cash paid out, deposits returned,
 // cash state; the numbers of receipts, cancelled receipts and storno lines;
 // the counted cash.
-KLV_EXPORT int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjera(
-    void* session, long double income, long double outgoings, long double cash, long double cards,
-    long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
-    long double depositsReturned, long double cashState, int receipts, int cancelledReceipts, int stornoLines,
-    long double countedCash);
+KLV_EXPORT int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjera(void* session, long double income, long double outgoings,
+                                                           long double cash, long double cards, long double cheques,
+                                                           long double vouchers, long double cashIn,
+                                                           long double depositsTaken, long double cashOut,
+                                                           long double depositsReturned, long double cashState,
+                                                           int receipts, int cancelledReceipts, int stornoLines,
+                                                           long double countedCash);
 // As above, then the foreign-currency takings in the local currency, the
 // foreign amount and the exchange rate.
 KLV_EXPORT int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraEuro(
-    void* session, long double income, long double outgoings, long double cash, long double cards,
-    long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+    void* session, long double income, long double outgoings, long double cash, long double cards, long double cheques,
+    long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
     long double depositsReturned, long double cashState, int receipts, int cancelledReceipts, int stornoLines,
     long double countedCash, long double euroValue, long double euroAmount, long double euroRate);
 // As the Euro form, then a further payment form's amount and its name.
 KLV_EXPORT int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraFullWypas(
-    void* session, long double income, long double outgoings, long double cash, long double cards,
-    long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+    void* session, long double income, long double outgoings, long double cash, long double cards, long double cheques,
+    long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
     long double depositsReturned, long double cashState, int receipts, int cancelledReceipts, int stornoLines,
-    long double countedCash, long double euroValue, long double euroAmount, long double euroRate,
-    long double further, const char* furtherName);
+    long double countedCash, long double euroValue, long double euroAmount, long double euroRate, long double further,
+    const char* furtherName);
 
 // Logs the host's cashier in on the printer.
 KLV_EXPORT int KLV_STDCALL KLVDLLDFOtwarcieZmianyKasjera(void* session);

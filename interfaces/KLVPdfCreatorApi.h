@@ -94,10 +94,9 @@ typedef void* KLVPdfCanvasHandle;
  * both directions (else the engine's own). hostWindow is not used.
  * Returns 1, or 0 after a failure (an empty file name, an orientation other
  * than 0 or 1), in which case no engine is left. */
-typedef unsigned char(KLV_STDCALL* KLVCreatePdfCreatorFn)(const char* author, const char* fileName,
-                                                          const char* title, unsigned char keepResolution,
-                                                          int leftMargin, int rightMargin, int bottomMargin,
-                                                          int topMargin, unsigned char orientation,
+typedef unsigned char(KLV_STDCALL* KLVCreatePdfCreatorFn)(const char* author, const char* fileName, const char* title,
+                                                          unsigned char keepResolution, int leftMargin, int rightMargin,
+                                                          int bottomMargin, int topMargin, unsigned char orientation,
                                                           void* hostWindow);
 /* Destroys the engine (an unfinished document is dropped); harmless without
  * one and when called again. */
@@ -132,10 +131,9 @@ typedef int(KLV_STDCALL* KLVPdfCreatorPageWidthFn)(void);
 typedef int(KLV_STDCALL* KLVPdfCreatorPageHeightFn)(void);
 
 #ifdef KLV_PDF_CREATOR_BUILD
-KLV_EXPORT unsigned char KLV_STDCALL KLVCreatePdfCreator(const char* author, const char* fileName,
-                                                         const char* title, unsigned char keepResolution,
-                                                         int leftMargin, int rightMargin, int bottomMargin,
-                                                         int topMargin, unsigned char orientation,
+KLV_EXPORT unsigned char KLV_STDCALL KLVCreatePdfCreator(const char* author, const char* fileName, const char* title,
+                                                         unsigned char keepResolution, int leftMargin, int rightMargin,
+                                                         int bottomMargin, int topMargin, unsigned char orientation,
                                                          void* hostWindow);
 KLV_EXPORT void KLV_STDCALL KLVDeletePdfCreator(void);
 KLV_EXPORT void KLV_STDCALL KLVPdfCreatorBeginDoc(void);

@@ -29,8 +29,12 @@ public:
     int InputXRes() const { return FInputXRes; }
     int InputYRes() const { return FInputYRes; }
     // Within the PDF document's range (1 to 9,600 per inch).
-    void SetInputXRes(int value) { FInputXRes = std::clamp(value, TPdfPageSetup::MinInputRes, TPdfPageSetup::MaxInputRes); }
-    void SetInputYRes(int value) { FInputYRes = std::clamp(value, TPdfPageSetup::MinInputRes, TPdfPageSetup::MaxInputRes); }
+    void SetInputXRes(int value) {
+        FInputXRes = std::clamp(value, TPdfPageSetup::MinInputRes, TPdfPageSetup::MaxInputRes);
+    }
+    void SetInputYRes(int value) {
+        FInputYRes = std::clamp(value, TPdfPageSetup::MinInputRes, TPdfPageSetup::MaxInputRes);
+    }
 
     void BeginDoc();
     void NewPage();

@@ -9,7 +9,9 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const char16_t* why) { throw EInvalidGraphic(UnicodeString(u"Bitmap image is not valid: ") + why); }
+[[noreturn]] void Refuse(const char16_t* why) {
+    throw EInvalidGraphic(UnicodeString(u"Bitmap image is not valid: ") + why);
+}
 
 uint32_t U32(std::string_view b, size_t at) {
     if (at + 4 > b.size()) Refuse(u"truncated header");
@@ -92,7 +94,8 @@ cairo_surface_t* DecodeBmp(std::string_view file) {
     if (dataOffset > file.size() || rowBytes * static_cast<size_t>(height) > file.size() - dataOffset)
         Refuse(u"truncated pixel data");
 
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
         Refuse(u"out of memory");

@@ -40,8 +40,7 @@ bool ParseCompressed(const char* text, TDateTime& moment) {
     if (length >= 14 && !ReadDigits(text, length, 12, 2, second)) return false;
     if (length == 17 && !ReadDigits(text, length, 14, 3, millisecond)) return false;
     TDateTime date = 0, time = 0;
-    if (!TryEncodeDate(year, month, day, date) || !TryEncodeTime(hour, minute, second, millisecond, time))
-        return false;
+    if (!TryEncodeDate(year, month, day, date) || !TryEncodeTime(hour, minute, second, millisecond, time)) return false;
     moment = date + time;
     return true;
 }

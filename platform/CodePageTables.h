@@ -98,9 +98,24 @@ struct Placement {
 // Mazovia puts the eighteen Polish letters over code page 437; what 437 had at
 // those bytes is gone (0xA2 was ó already).
 inline constexpr std::array<Placement, 18> kMazoviaLetters = {{
-    {0x8F, u'Ą'}, {0x95, u'Ć'}, {0x90, u'Ę'}, {0x9C, u'Ł'}, {0xA5, u'Ń'}, {0xA3, u'Ó'},
-    {0x98, u'Ś'}, {0xA0, u'Ź'}, {0xA1, u'Ż'}, {0x86, u'ą'}, {0x8D, u'ć'}, {0x91, u'ę'},
-    {0x92, u'ł'}, {0xA4, u'ń'}, {0xA2, u'ó'}, {0x9E, u'ś'}, {0xA6, u'ź'}, {0xA7, u'ż'},
+    {0x8F, u'Ą'},
+    {0x95, u'Ć'},
+    {0x90, u'Ę'},
+    {0x9C, u'Ł'},
+    {0xA5, u'Ń'},
+    {0xA3, u'Ó'},
+    {0x98, u'Ś'},
+    {0xA0, u'Ź'},
+    {0xA1, u'Ż'},
+    {0x86, u'ą'},
+    {0x8D, u'ć'},
+    {0x91, u'ę'},
+    {0x92, u'ł'},
+    {0xA4, u'ń'},
+    {0xA2, u'ó'},
+    {0x9E, u'ś'},
+    {0xA6, u'ź'},
+    {0xA7, u'ż'},
 }};
 
 inline constexpr HighHalf kMazovia = [] {
@@ -112,8 +127,8 @@ inline constexpr HighHalf kMazovia = [] {
 // Base letters of U+00C0-U+017F, '*' where no single plain letter fits (Æ, ß,
 // Þ, Œ, ĸ, ŉ, ...). Case follows the character.
 inline constexpr char kBaseLetters[] =
-    "AAAAAA*CEEEEIIIIDNOOOOO*OUUUUY**aaaaaa*ceeeeiiiidnooooo*ouuuuy*y"      // 00C0-00FF
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi**JjKk*"             // 0100-0138
+    "AAAAAA*CEEEEIIIIDNOOOOO*OUUUUY**aaaaaa*ceeeeiiiidnooooo*ouuuuy*y"          // 00C0-00FF
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi**JjKk*"                 // 0100-0138
     "LlLlLlLlLlNnNnNn***OoOoOo**RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZz*";  // 0139-017F
 static_assert(sizeof(kBaseLetters) - 1 == 0x180 - 0xC0);
 

@@ -14,8 +14,8 @@ constexpr char16_t kReplacement = 0xFFFD;
 constexpr int kPageCount = 6;
 
 constexpr int Index(TCodePage page) { return static_cast<int>(page); }
-static_assert(Index(TCodePage::Windows1250) == 0 && Index(TCodePage::Iso8859_2) == 1 &&
-              Index(TCodePage::Cp852) == 2 && Index(TCodePage::Mazovia) == 3 && Index(TCodePage::Utf8) == 5);
+static_assert(Index(TCodePage::Windows1250) == 0 && Index(TCodePage::Iso8859_2) == 1 && Index(TCodePage::Cp852) == 2 &&
+              Index(TCodePage::Mazovia) == 3 && Index(TCodePage::Utf8) == 5);
 
 constexpr bool IsSingleByte(TCodePage page) { return page != TCodePage::Utf8; }
 
@@ -32,8 +32,8 @@ constexpr char16_t ToUnicode(TCodePage page, unsigned char byte) {
     return kReplacement;
 }
 
-inline constexpr std::array<ReverseTable, 4> kReverse = {
-    ReverseTable{kWindows1250}, ReverseTable{kIso8859_2}, ReverseTable{kCp852}, ReverseTable{kMazovia}};
+inline constexpr std::array<ReverseTable, 4> kReverse = {ReverseTable{kWindows1250}, ReverseTable{kIso8859_2},
+                                                         ReverseTable{kCp852}, ReverseTable{kMazovia}};
 
 // 0 when the page has no byte for the character (0 itself only comes from U+0000).
 constexpr unsigned char FromUnicode(TCodePage page, char16_t ch) {

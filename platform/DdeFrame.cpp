@@ -65,10 +65,9 @@ bool Decode(std::string_view body, TFrame& frame) {
     TFrameReader reader(body);
     uint8_t kind = 0;
     uint8_t hasData = 0;
-    bool ok = reader.Byte(kind) && reader.Number(frame.Id) && reader.Number(frame.Type) &&
-              reader.Number(frame.Flags) && reader.Number(frame.Value) && reader.Byte(hasData) &&
-              reader.Text(frame.Service) && reader.Text(frame.Topic) && reader.Text(frame.Item) &&
-              reader.Text(frame.Data) && reader.AtEnd();
+    bool ok = reader.Byte(kind) && reader.Number(frame.Id) && reader.Number(frame.Type) && reader.Number(frame.Flags) &&
+              reader.Number(frame.Value) && reader.Byte(hasData) && reader.Text(frame.Service) &&
+              reader.Text(frame.Topic) && reader.Text(frame.Item) && reader.Text(frame.Data) && reader.AtEnd();
     if (!ok || kind < uint8_t(TFrameKind::Connect) || kind > uint8_t(TFrameKind::AdvAck)) return false;
     frame.Kind = static_cast<TFrameKind>(kind);
     frame.HasData = hasData != 0;

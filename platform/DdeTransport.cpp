@@ -510,9 +510,7 @@ void AnswerTransaction(uint32_t key, HCONV id, const TFrame& frame) {
             if (!conv) return;
             reply.Value = AckError(answer.Value);
             break;
-        default:
-            reply.Value = DMLERR_NOTPROCESSED;
-            break;
+        default: reply.Value = DMLERR_NOTPROCESSED; break;
     }
     std::string bytes = Encode(reply);
     if (bytes.size() > MaxFrameSize) {

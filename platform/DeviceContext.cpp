@@ -39,8 +39,8 @@ std::unique_ptr<TDeviceContext> TDeviceContext::CreateRecording(int width, int h
     return context;
 }
 
-TDeviceContext::TDeviceContext(TDeviceKind kind, cairo_surface_t* surface, int width, int height, int ppiX,
-                               int ppiY, double scaleX, double scaleY, double originX, double originY)
+TDeviceContext::TDeviceContext(TDeviceKind kind, cairo_surface_t* surface, int width, int height, int ppiX, int ppiY,
+                               double scaleX, double scaleY, double originX, double originY)
     : FKind(kind),
       FSurface(cairo_surface_reference(surface)),
       FWidth(std::max(width, 1)),

@@ -38,8 +38,7 @@ constexpr int IDTRYAGAIN = 10;
 constexpr int IDCONTINUE = 11;
 
 // (text, caption, flags) → the button pressed.
-using TMessageBoxPresenter =
-    std::function<int(const UnicodeString& text, const UnicodeString& caption, int flags)>;
+using TMessageBoxPresenter = std::function<int(const UnicodeString& text, const UnicodeString& caption, int flags)>;
 
 // The process-wide presenter; empty means the standard-error form. Set once at
 // start-up by the window layer, read without a lock.

@@ -19,7 +19,7 @@
 // The font of a recorded text.
 struct TRecordedFont {
     AnsiString Name;
-    int EmHeight = 0;     // the character height (em) in device units
+    int EmHeight = 0;  // the character height (em) in device units
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
@@ -41,8 +41,8 @@ public:
     // `text` with the top-left corner of its cell at (x, y); `advances` holds
     // each character's advance in whole device units, summing to the text's
     // width. `clip`, when given, bounds this text alone.
-    virtual void Text(int x, int y, const AnsiString& text, const TRecordedFont& font,
-                      const std::vector<int>& advances, const TRect* clip) = 0;
+    virtual void Text(int x, int y, const AnsiString& text, const TRecordedFont& font, const std::vector<int>& advances,
+                      const TRect* clip) = 0;
     // A solid fill of the rectangle (right and bottom exclusive).
     virtual void Fill(const TRect& rect, TColor color) = 0;
     // A stroke through the points, in order; `closed` joins the last to the first.

@@ -35,7 +35,7 @@ private:
     struct TPlace {
         TKind Kind;
         bool Required;
-        char Char = 0;        // the literal
+        char Char = 0;           // the literal
         std::string CaseBefore;  // ">", "<" or "!" (the toolkit's "neither") set before it
     };
     static bool Matches(TKind kind, char c);

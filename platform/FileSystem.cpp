@@ -41,9 +41,7 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-char SeparatorFor(const AnsiString& folder) {
-    return folder.find('\\') != AnsiString::npos ? '\\' : '/';
-}
+char SeparatorFor(const AnsiString& folder) { return folder.find('\\') != AnsiString::npos ? '\\' : '/'; }
 
 constexpr char TempSuffix[] = ".tmp";
 constexpr int TempSuffixLength = sizeof TempSuffix - 1;
@@ -336,18 +334,15 @@ bool ReplaceFileContents(const AnsiString& path, std::string_view bytes) {
 
 bool CopyFileReplacing(const AnsiString& source, const AnsiString& target, TLinkAtTarget links) {
     const int in = open(SystemPath(source).c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
+    if (in < 0) return false;
     TAtomicFileWriter writer(target, links);
     bool ok = writer.Open();
     char buffer[1 << 16];
     while (ok) {
         const ssize_t n = read(in, buffer, sizeof buffer);
-        if (n == 0)
-            break;
+        if (n == 0) break;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ok = false;
             break;
         }

@@ -114,5 +114,4 @@ bool ReplaceFileContents(const AnsiString& path, std::string_view bytes);
 // Copies a file over the target, which is replaced whole or not at all (the
 // bytes go through a TAtomicFileWriter). False, with errno set, when the
 // source cannot be read or the target cannot be written.
-bool CopyFileReplacing(const AnsiString& source, const AnsiString& target,
-                       TLinkAtTarget links = TLinkAtTarget::Follow);
+bool CopyFileReplacing(const AnsiString& source, const AnsiString& target, TLinkAtTarget links = TLinkAtTarget::Follow);

@@ -41,34 +41,34 @@ public:
                 lastToken = token;
             }
             switch (token) {
-            case 'Y':
-                if (Count(format, i, starter) <= 2) AppendNumber(FYear % 100, 2);
-                else AppendNumber(FYear, 4);
-                break;
-            case 'M': AppendMonth(Count(format, i, starter)); break;
-            case 'D': AppendDay(Count(format, i, starter), level); break;
-            case 'H': AppendHour(format, i, Count(format, i, starter), use12HourClock); break;
-            case 'N': AppendNumber(FMinute, std::min(Count(format, i, starter), 2)); break;
-            case 'S': AppendNumber(FSecond, std::min(Count(format, i, starter), 2)); break;
-            case 'Z': AppendNumber(FMSec, std::min(Count(format, i, starter), 3)); break;
-            case 'T':
-                Append(Count(format, i, starter) == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat,
-                       level + 1);
-                break;
-            case 'A': AppendAmPm(format, i, starter, use12HourClock); break;
-            case 'C':
-                Count(format, i, starter);
-                AppendDateAndTime(level);
-                break;
-            case '/':
-                if (FSettings.DateSeparator != '\0') FOut.push_back(FSettings.DateSeparator);
-                break;
-            case ':':
-                if (FSettings.TimeSeparator != '\0') FOut.push_back(FSettings.TimeSeparator);
-                break;
-            case '\'':
-            case '"': AppendQuoted(format, i, starter); break;
-            default: FOut.push_back(starter); break;
+                case 'Y':
+                    if (Count(format, i, starter) <= 2) AppendNumber(FYear % 100, 2);
+                    else AppendNumber(FYear, 4);
+                    break;
+                case 'M': AppendMonth(Count(format, i, starter)); break;
+                case 'D': AppendDay(Count(format, i, starter), level); break;
+                case 'H': AppendHour(format, i, Count(format, i, starter), use12HourClock); break;
+                case 'N': AppendNumber(FMinute, std::min(Count(format, i, starter), 2)); break;
+                case 'S': AppendNumber(FSecond, std::min(Count(format, i, starter), 2)); break;
+                case 'Z': AppendNumber(FMSec, std::min(Count(format, i, starter), 3)); break;
+                case 'T':
+                    Append(Count(format, i, starter) == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat,
+                           level + 1);
+                    break;
+                case 'A': AppendAmPm(format, i, starter, use12HourClock); break;
+                case 'C':
+                    Count(format, i, starter);
+                    AppendDateAndTime(level);
+                    break;
+                case '/':
+                    if (FSettings.DateSeparator != '\0') FOut.push_back(FSettings.DateSeparator);
+                    break;
+                case ':':
+                    if (FSettings.TimeSeparator != '\0') FOut.push_back(FSettings.TimeSeparator);
+                    break;
+                case '\'':
+                case '"': AppendQuoted(format, i, starter); break;
+                default: FOut.push_back(starter); break;
             }
         }
     }
@@ -112,12 +112,12 @@ private:
     void AppendDay(int count, int level) {
         const int dayIndex = DayOfWeek(FValue) - 1;
         switch (count) {
-        case 1:
-        case 2: AppendNumber(FDay, count); break;
-        case 3: FOut += FSettings.ShortDayNames[dayIndex]; break;
-        case 4: FOut += FSettings.LongDayNames[dayIndex]; break;
-        case 5: Append(FSettings.ShortDateFormat, level + 1); break;
-        default: Append(FSettings.LongDateFormat, level + 1); break;
+            case 1:
+            case 2: AppendNumber(FDay, count); break;
+            case 3: FOut += FSettings.ShortDayNames[dayIndex]; break;
+            case 4: FOut += FSettings.LongDayNames[dayIndex]; break;
+            case 5: Append(FSettings.ShortDateFormat, level + 1); break;
+            default: Append(FSettings.LongDateFormat, level + 1); break;
         }
     }
 
@@ -204,9 +204,7 @@ AnsiString DateToStr(TDateTime value, const TFormatSettings& settings) {
     return FormatDateTime("ddddd", value, settings);
 }
 
-AnsiString TimeToStr(TDateTime value, const TFormatSettings& settings) {
-    return FormatDateTime("tt", value, settings);
-}
+AnsiString TimeToStr(TDateTime value, const TFormatSettings& settings) { return FormatDateTime("tt", value, settings); }
 
 AnsiString DateTimeToStr(TDateTime value, const TFormatSettings& settings) {
     return FormatDateTime("", value, settings);

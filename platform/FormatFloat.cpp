@@ -137,12 +137,12 @@ std::vector<std::string_view> SplitSections(std::string_view format) {
 
 // What the placeholders of one section ask for.
 struct SectionLayout {
-    int digitCount = 0;        // placeholders, 0 and #
-    int decimalIndex = -1;     // placeholders before the decimal point
-    bool thousands = false;    // a ',' anywhere
-    bool scientific = false;   // E+ E- e+ e-
-    int forcedIntegers = 0;    // integer places shown even when zero
-    int forcedDecimals = 0;    // decimal places shown even when zero
+    int digitCount = 0;       // placeholders, 0 and #
+    int decimalIndex = -1;    // placeholders before the decimal point
+    bool thousands = false;   // a ',' anywhere
+    bool scientific = false;  // E+ E- e+ e-
+    int forcedIntegers = 0;   // integer places shown even when zero
+    int forcedDecimals = 0;   // decimal places shown even when zero
 };
 
 SectionLayout ScanSection(std::string_view s) {
@@ -151,30 +151,30 @@ SectionLayout ScanSection(std::string_view s) {
     int lastZeroEnd = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         switch (s[i]) {
-        case '#': ++layout.digitCount; break;
-        case '0':
-            if (firstZero < 0) firstZero = layout.digitCount;
-            lastZeroEnd = ++layout.digitCount;
-            break;
-        case '.':
-            if (layout.decimalIndex < 0) layout.decimalIndex = layout.digitCount;
-            break;
-        case ',': layout.thousands = true; break;
-        case 'e':
-        case 'E':
-            if (i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
-                layout.scientific = true;
-                ++i;
-                while (i + 1 < s.size() && s[i + 1] == '0') ++i;  // exponent digits are no placeholders
+            case '#': ++layout.digitCount; break;
+            case '0':
+                if (firstZero < 0) firstZero = layout.digitCount;
+                lastZeroEnd = ++layout.digitCount;
+                break;
+            case '.':
+                if (layout.decimalIndex < 0) layout.decimalIndex = layout.digitCount;
+                break;
+            case ',': layout.thousands = true; break;
+            case 'e':
+            case 'E':
+                if (i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
+                    layout.scientific = true;
+                    ++i;
+                    while (i + 1 < s.size() && s[i + 1] == '0') ++i;  // exponent digits are no placeholders
+                }
+                break;
+            case '\'':
+            case '"': {
+                const size_t close = s.find(s[i], i + 1);
+                i = close == std::string_view::npos ? s.size() : close;
+                break;
             }
-            break;
-        case '\'':
-        case '"': {
-            const size_t close = s.find(s[i], i + 1);
-            i = close == std::string_view::npos ? s.size() : close;
-            break;
-        }
-        default: break;
+            default: break;
         }
     }
     if (layout.decimalIndex < 0) layout.decimalIndex = layout.digitCount;
@@ -205,27 +205,27 @@ public:
         for (size_t i = 0; i < s.size(); ++i) {
             const char c = s[i];
             switch (c) {
-            case '0':
-            case '#': PutPlaceholder(); break;
-            case '.':
-            case ',': break;
-            case '\'':
-            case '"': {
-                size_t close = s.find(c, i + 1);
-                if (close == std::string_view::npos) close = s.size();
-                FOut.append(s.substr(i + 1, close - i - 1));
-                i = close;
-                break;
-            }
-            case 'e':
-            case 'E':
-                if (i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
-                    i = PutExponent(s, i);
+                case '0':
+                case '#': PutPlaceholder(); break;
+                case '.':
+                case ',': break;
+                case '\'':
+                case '"': {
+                    size_t close = s.find(c, i + 1);
+                    if (close == std::string_view::npos) close = s.size();
+                    FOut.append(s.substr(i + 1, close - i - 1));
+                    i = close;
                     break;
                 }
-                FOut.push_back(c);
-                break;
-            default: FOut.push_back(c); break;
+                case 'e':
+                case 'E':
+                    if (i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
+                        i = PutExponent(s, i);
+                        break;
+                    }
+                    FOut.push_back(c);
+                    break;
+                default: FOut.push_back(c); break;
             }
         }
         return FOut;
@@ -295,9 +295,7 @@ private:
 
 }  // namespace
 
-AnsiString FloatToStr(long double value, const TFormatSettings& settings) {
-    return GeneralText(value, 15, settings);
-}
+AnsiString FloatToStr(long double value, const TFormatSettings& settings) { return GeneralText(value, 15, settings); }
 
 AnsiString FloatToStr(long double value) { return FloatToStr(value, FormatSettings); }
 
@@ -307,9 +305,7 @@ AnsiString FloatToStr(long double value) { return FloatToStr(value, FormatSettin
 AnsiString FormatFloat(const AnsiString& format, long double value, const TFormatSettings& settings) {
     if (format.empty() || !std::isfinite(value)) return FloatToStr(value, settings);
     const std::vector<std::string_view> sections = SplitSections(format);
-    auto pick = [&](size_t index) {
-        return index < sections.size() && !sections[index].empty() ? index : 0;
-    };
+    auto pick = [&](size_t index) { return index < sections.size() && !sections[index].empty() ? index : 0; };
     size_t section = pick(value > 0 ? 0 : value < 0 ? 1 : 2);
     SectionLayout layout = ScanSection(sections[section]);
     DecimalForm d = layout.scientific ? ToDecimal(value, layout.digitCount, 9999)

@@ -4,8 +4,8 @@
 TFormatSettings TFormatSettings::Polish() {
     static const char* const kShortMonths[12] = {"sty", "lut", "mar", "kwi", "maj", "cze",
                                                  "lip", "sie", "wrz", "paź", "lis", "gru"};
-    static const char* const kLongMonths[12] = {"styczeń", "luty",     "marzec",   "kwiecień",
-                                                "maj",     "czerwiec", "lipiec",   "sierpień",
+    static const char* const kLongMonths[12] = {"styczeń",  "luty",        "marzec",   "kwiecień",
+                                                "maj",      "czerwiec",    "lipiec",   "sierpień",
                                                 "wrzesień", "październik", "listopad", "grudzień"};
     static const char* const kShortDays[7] = {"N", "Pn", "Wt", "Śr", "Cz", "Pt", "So"};
     static const char* const kLongDays[7] = {"niedziela", "poniedziałek", "wtorek", "środa",

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 int HexValue(char c) {
     if (IsAsciiDigit(c)) return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -42,8 +41,8 @@ bool ParseInteger(const AnsiString& s, T& result) {
         i += 2;
     }
     if (i >= s.size()) return false;
-    const U limit = hex ? std::numeric_limits<U>::max()
-                        : static_cast<U>(std::numeric_limits<T>::max()) + (negative ? 1u : 0u);
+    const U limit =
+        hex ? std::numeric_limits<U>::max() : static_cast<U>(std::numeric_limits<T>::max()) + (negative ? 1u : 0u);
     const unsigned base = hex ? 16 : 10;
     U value = 0;
     for (; i < s.size(); ++i) {
@@ -126,8 +125,7 @@ AnsiString IntToStr(int64_t value) { return std::to_string(value); }
 
 AnsiString IntToHex(int64_t value, int digits) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%0*llX", std::clamp(digits, 0, 32),
-                  static_cast<unsigned long long>(value));
+    std::snprintf(buffer, sizeof buffer, "%0*llX", std::clamp(digits, 0, 32), static_cast<unsigned long long>(value));
     return buffer;
 }
 
@@ -140,9 +138,7 @@ bool TryStrToFloat(const AnsiString& text, long double& result, const TFormatSet
     return true;
 }
 
-bool TryStrToFloat(const AnsiString& text, long double& result) {
-    return TryStrToFloat(text, result, FormatSettings);
-}
+bool TryStrToFloat(const AnsiString& text, long double& result) { return TryStrToFloat(text, result, FormatSettings); }
 
 long double StrToFloat(const AnsiString& text, const TFormatSettings& settings) {
     long double result = 0;

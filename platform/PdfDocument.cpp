@@ -56,7 +56,8 @@ void TPdfDocument::BeginDoc(const TPdfPageSetup& setup, const TPdfMetadata& meta
         FWriter.reset();
         throw EFCreateError(UnicodeString(u"Cannot create file ") + AnsiToUnicode(FFileName));
     }
-    const double widthPt = std::isfinite(setup.WidthPt) ? std::clamp(setup.WidthPt, 1.0, TPdfPageSetup::MaxPagePt) : 1.0;
+    const double widthPt =
+        std::isfinite(setup.WidthPt) ? std::clamp(setup.WidthPt, 1.0, TPdfPageSetup::MaxPagePt) : 1.0;
     const double heightPt =
         std::isfinite(setup.HeightPt) ? std::clamp(setup.HeightPt, 1.0, TPdfPageSetup::MaxPagePt) : 1.0;
     FSurface = cairo_pdf_surface_create_for_stream(TPdfWriteSink::Write, this, widthPt, heightPt);
@@ -66,7 +67,8 @@ void TPdfDocument::BeginDoc(const TPdfPageSetup& setup, const TPdfMetadata& meta
         FWriter.reset();
         throw EOutOfMemory(u"Cannot create a PDF surface");
     }
-    if (!metadata.Title.empty()) cairo_pdf_surface_set_metadata(FSurface, CAIRO_PDF_METADATA_TITLE, metadata.Title.c_str());
+    if (!metadata.Title.empty())
+        cairo_pdf_surface_set_metadata(FSurface, CAIRO_PDF_METADATA_TITLE, metadata.Title.c_str());
     if (!metadata.Author.empty())
         cairo_pdf_surface_set_metadata(FSurface, CAIRO_PDF_METADATA_AUTHOR, metadata.Author.c_str());
     if (!metadata.Creator.empty())
@@ -84,8 +86,8 @@ void TPdfDocument::BeginDoc(const TPdfPageSetup& setup, const TPdfMetadata& meta
     auto units = [limit](double points, int resolution) {
         return static_cast<int>(std::clamp(std::floor(points * resolution / 72.0), -double(limit), double(limit)));
     };
-    FPage->SetVisible(TRect{units(-left, xres), units(-top, yres), units(widthPt - left, xres) + 1,
-                            units(heightPt - top, yres) + 1});
+    FPage->SetVisible(
+        TRect{units(-left, xres), units(-top, yres), units(widthPt - left, xres) + 1, units(heightPt - top, yres) + 1});
 }
 
 void TPdfDocument::NewPage() {

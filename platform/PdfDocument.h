@@ -33,7 +33,7 @@ struct TPdfPageSetup {
     static constexpr int MinInputRes = 1;
     static constexpr int MaxInputRes = 9600;
 
-    double WidthPt = 595.28;   // A4
+    double WidthPt = 595.28;  // A4
     double HeightPt = 841.89;
     double MarginLeftPt = 0, MarginTopPt = 0, MarginRightPt = 0, MarginBottomPt = 0;
     int InputXRes = 96;

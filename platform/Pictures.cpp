@@ -218,7 +218,8 @@ std::string TBitmap::SaveToStream() const {
 bool TBitmap::SaveToPng(const AnsiString& fileName) const {
     if (Empty() || !FContext) return false;
     std::string png;
-    if (cairo_surface_write_to_png_stream(FContext->Surface(), AppendToString, &png) != CAIRO_STATUS_SUCCESS) return false;
+    if (cairo_surface_write_to_png_stream(FContext->Surface(), AppendToString, &png) != CAIRO_STATUS_SUCCESS)
+        return false;
     return ReplaceFileContents(fileName, png);
 }
 
@@ -246,8 +247,9 @@ void TJPEGImage::LoadFromStream(std::string_view bytes) {
     FHeight = cairo_image_surface_get_height(image);
     // The PDF and other vector surfaces embed these bytes instead of pixels.
     auto* copy = new std::string(FJpeg);
-    cairo_surface_set_mime_data(FSurface, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(copy->data()),
-                                copy->size(), [](void* data) { delete static_cast<std::string*>(data); }, copy);
+    cairo_surface_set_mime_data(
+        FSurface, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(copy->data()), copy->size(),
+        [](void* data) { delete static_cast<std::string*>(data); }, copy);
     Changed();
 }
 
@@ -297,7 +299,8 @@ void TJPEGImage::AssignTo(TPersistent* dest) const {
 // ---- metafile --------------------------------------------------------------
 
 TMetafile::TMetafile(int width, int height, int ppiX, int ppiY)
-    : FWidth(std::max(width, 1)), FHeight(std::max(height, 1)),
+    : FWidth(std::max(width, 1)),
+      FHeight(std::max(height, 1)),
       FContext(TDeviceContext::CreateRecording(FWidth, FHeight, ppiX, ppiY)),
       FCanvas(std::make_unique<TCanvas>(FContext.get())) {}
 
@@ -381,7 +384,8 @@ void TPicture::ReadData(std::string_view data) {
     const std::string_view className = data.substr(1, nameLength);
     data.remove_prefix(1 + nameLength);
     auto graphic = CreateGraphicByClassName(className);
-    if (!graphic) throw EInvalidGraphic(UnicodeString(u"Unknown picture class ") + AnsiToUnicode(AnsiString(className)));
+    if (!graphic)
+        throw EInvalidGraphic(UnicodeString(u"Unknown picture class ") + AnsiToUnicode(AnsiString(className)));
     graphic->ReadData(data);
     Take(std::move(graphic));
 }

@@ -344,10 +344,8 @@ std::string Format(const std::vector<TKey>& keys) {
         out += Escape(key.Path);
         out += "]\n";
         for (const auto& value : key.Values) {
-            if (value.Type == rdInteger)
-                out += "i " + Escape(value.Name) + "=" + std::to_string(value.Integer) + "\n";
-            else
-                out += "s " + Escape(value.Name) + "=" + Escape(value.Text) + "\n";
+            if (value.Type == rdInteger) out += "i " + Escape(value.Name) + "=" + std::to_string(value.Integer) + "\n";
+            else out += "s " + Escape(value.Name) + "=" + Escape(value.Text) + "\n";
         }
     }
     return out;
@@ -423,7 +421,8 @@ bool TRegistry::DeleteKey(const AnsiString& key) {
     if (path.empty()) return false;
     return ChangeHive(FRootKey, [&](TKeys& keys, bool& changed) {
         const size_t before = keys.size();
-        keys.erase(std::remove_if(keys.begin(), keys.end(), [&](const RegistryFile::TKey& k) { return IsBelow(k.Path, path); }),
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [&](const RegistryFile::TKey& k) { return IsBelow(k.Path, path); }),
                    keys.end());
         changed = keys.size() != before;
         return changed;

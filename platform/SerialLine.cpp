@@ -387,10 +387,8 @@ bool TSerialLine::GetState(DCB& dcb) const {
     state.ByteSize = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
     if (t.c_cflag & PARENB) {
         const bool odd = (t.c_cflag & PARODD) != 0;
-        if (t.c_cflag & CMSPAR)
-            state.Parity = odd ? MARKPARITY : SPACEPARITY;
-        else
-            state.Parity = odd ? ODDPARITY : EVENPARITY;
+        if (t.c_cflag & CMSPAR) state.Parity = odd ? MARKPARITY : SPACEPARITY;
+        else state.Parity = odd ? ODDPARITY : EVENPARITY;
     }
     if (t.c_cflag & CSTOPB) state.StopBits = state.ByteSize == 5 ? ONE5STOPBITS : TWOSTOPBITS;
     state.XonChar = static_cast<char>(t.c_cc[VSTART]);

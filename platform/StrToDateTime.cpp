@@ -13,10 +13,10 @@ enum class DateOrder { MDY, DMY, YMD };
 DateOrder GetDateOrder(const AnsiString& format) {
     for (char c : format) {
         switch (c & 0xDF) {
-        case 'Y': return DateOrder::YMD;
-        case 'M': return DateOrder::MDY;
-        case 'D': return DateOrder::DMY;
-        default: break;
+            case 'Y': return DateOrder::YMD;
+            case 'M': return DateOrder::MDY;
+            case 'D': return DateOrder::DMY;
+            default: break;
         }
     }
     return DateOrder::MDY;
@@ -90,9 +90,22 @@ bool ScanDate(const AnsiString& s, size_t& pos, TDateTime& result, const TFormat
         if (!ScanNumber(s, pos, n3, l3)) return false;
         int yearDigits = l3;
         switch (order) {
-        case DateOrder::MDY: y = n3; m = n1; d = n2; break;
-        case DateOrder::DMY: y = n3; m = n2; d = n1; break;
-        case DateOrder::YMD: y = n1; m = n2; d = n3; yearDigits = l1; break;
+            case DateOrder::MDY:
+                y = n3;
+                m = n1;
+                d = n2;
+                break;
+            case DateOrder::DMY:
+                y = n3;
+                m = n2;
+                d = n1;
+                break;
+            case DateOrder::YMD:
+                y = n1;
+                m = n2;
+                d = n3;
+                yearDigits = l1;
+                break;
         }
         if (yearDigits <= 2) y = ExpandTwoDigitYear(y, settings.TwoDigitYearCenturyWindow);
     } else {

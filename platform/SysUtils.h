@@ -18,7 +18,7 @@ struct TFormatSettings {
     char DateSeparator = '-';
     char TimeSeparator = ':';
     AnsiString ShortDateFormat = "yyyy-mm-dd";
-    AnsiString LongDateFormat;   // "d mmmm yyyy", set by the defaults
+    AnsiString LongDateFormat;  // "d mmmm yyyy", set by the defaults
     AnsiString ShortTimeFormat = "hh:nn";
     AnsiString LongTimeFormat = "hh:nn:ss";
     AnsiString TimeAMString = "AM";

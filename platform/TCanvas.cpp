@@ -187,7 +187,8 @@ cairo_font_options_t* UnhintedOptions() {
 
 }  // namespace
 
-TCanvas::TCanvas() : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()) {}
+TCanvas::TCanvas()
+    : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()) {}
 
 TCanvas::TCanvas(TDeviceContext* handle) : TCanvas() { FHandle = handle; }
 
@@ -304,8 +305,8 @@ void TCanvas::DrawText(int x, int y, const AnsiString& text, const TRect* clip) 
     // text inside its rectangle draws the same without one). Widths are
     // whole units, so a text placed by its width may pass the edge by less
     // than one.
-    const bool clipped = clip && (orientation != 0 || x < clip->Left || y < clip->Top ||
-                                  x + width > clip->Right + 1 || y + cell > clip->Bottom + 1);
+    const bool clipped = clip && (orientation != 0 || x < clip->Left || y < clip->Top || x + width > clip->Right + 1 ||
+                                  y + cell > clip->Bottom + 1);
     double ascent = 0;
     if (!clipped && orientation == 0 && !opaque && !lines) {
         // The common case. The text is set in the surface's own units (the
@@ -430,7 +431,9 @@ void SetPenStroke(cairo_t* cairo, const TPen& pen, int limit, double dashOffset 
     }
 }
 
-TRect Grown(const TRect& rect, int by) { return TRect{rect.Left - by, rect.Top - by, rect.Right + by, rect.Bottom + by}; }
+TRect Grown(const TRect& rect, int by) {
+    return TRect{rect.Left - by, rect.Top - by, rect.Right + by, rect.Bottom + by};
+}
 
 // The part of the segment from (x0, y0) to (x1, y1) inside `window`, as
 // the fractions [from, to] of the way along it; false when none is.
@@ -467,7 +470,8 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
         if (FPen->Style() != psClear) {
             // The outline's centre line: the pen lies inside the rectangle.
             const int half = StrokeWidth(*FPen, limit) / 2;
-            const int l = left + half, t = top + half, r = std::max(right - 1 - half, l), b = std::max(bottom - 1 - half, t);
+            const int l = left + half, t = top + half, r = std::max(right - 1 - half, l),
+                      b = std::max(bottom - 1 - half, t);
             RecordStroke({TPoint{l, t}, TPoint{r, t}, TPoint{r, b}, TPoint{l, b}}, true);
         }
     }

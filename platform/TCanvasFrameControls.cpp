@@ -44,10 +44,8 @@ void PaintArrow(TCanvas& c, const TRect& r, unsigned towards, int dx, int dy, TC
     const bool forward = towards == 1 || towards == 3;
     for (int row = 0; row < size; ++row) {
         const int at = (forward ? size - 1 - row : row) - size / 2;
-        if (vertical)
-            Fill(c, TRect{cx - row, cy + at, cx + row + 1, cy + at + 1}, color);
-        else
-            Fill(c, TRect{cx + at, cy - row, cx + at + 1, cy + row + 1}, color);
+        if (vertical) Fill(c, TRect{cx - row, cy + at, cx + row + 1, cy + at + 1}, color);
+        else Fill(c, TRect{cx + at, cy - row, cx + at + 1, cy + row + 1}, color);
     }
 }
 

@@ -19,11 +19,12 @@ namespace {
 struct TPixels {
     unsigned char* Data = nullptr;
     int Stride = 0;
-    TRect Clip;  // the bounding box of the clip region
+    TRect Clip;                              // the bounding box of the clip region
     const TDeviceContext* Region = nullptr;  // set when the clip is more than one rectangle
 
     bool Inside(int x, int y) const {
-        return x >= Clip.Left && x < Clip.Right && y >= Clip.Top && y < Clip.Bottom && (!Region || Region->ClipContains(x, y));
+        return x >= Clip.Left && x < Clip.Right && y >= Clip.Top && y < Clip.Bottom &&
+               (!Region || Region->ClipContains(x, y));
     }
     uint32_t Get(int x, int y) const {
         uint32_t p;
@@ -416,12 +417,9 @@ void TCanvas::RestoreDC(int saved) {
     const TSavedState state = FSaved[static_cast<size_t>(saved - 1)];
     FSaved.resize(static_cast<size_t>(saved - 1));
     if (FHandle) {
-        if (state.Clip == FHandle->Bounds() && state.Region.size() == 1)
-            FHandle->ResetClip();
-        else if (state.Region.size() == 1)
-            FHandle->SetClipRect(state.Clip);
-        else
-            FHandle->SetClipRegion(state.Region);
+        if (state.Clip == FHandle->Bounds() && state.Region.size() == 1) FHandle->ResetClip();
+        else if (state.Region.size() == 1) FHandle->SetClipRect(state.Clip);
+        else FHandle->SetClipRegion(state.Region);
     }
     FPen->SetColor(state.PenColor);
     FPen->SetWidth(state.PenWidth);

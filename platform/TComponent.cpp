@@ -125,10 +125,8 @@ void TComponent::DestroyComponents() {
         TComponent* component = FComponents.back();
         // Those that others watch leave through RemoveComponent, which tells
         // the remaining components; the rest leave quietly.
-        if (component->FComponentState.Contains(csFreeNotification))
-            RemoveComponent(component);
-        else
-            ForgetOwned(component);
+        if (component->FComponentState.Contains(csFreeNotification)) RemoveComponent(component);
+        else ForgetOwned(component);
         delete component;
     }
 }
@@ -140,9 +138,7 @@ void TComponent::Destroying() {
 }
 
 void TComponent::SetDesigning(bool designing) {
-    if (designing)
-        FComponentState.Include(csDesigning);
-    else
-        FComponentState.Exclude(csDesigning);
+    if (designing) FComponentState.Include(csDesigning);
+    else FComponentState.Exclude(csDesigning);
     for (TComponent* component : FComponents) component->SetDesigning(designing);
 }

@@ -83,9 +83,7 @@ void TList::Clear() {
     FItems.shrink_to_fit();
 }
 
-void TList::Pack() {
-    FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());
-}
+void TList::Pack() { FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end()); }
 
 void TList::Sort(const TListSortCompare& compare) {
     if (Count() < 2) return;

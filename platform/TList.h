@@ -21,22 +21,22 @@ class TList : public TObject {
     TList& operator=(const TList&) = delete;
     ~TList() override;
 
-    int Add(void* item);              // index of the new item
+    int Add(void* item);                 // index of the new item
     void Insert(int index, void* item);  // 0 … Count
     void Delete(int index);
-    int Remove(void* item);           // index it had, or -1
-    void* Extract(void* item);        // the item, or null when absent; not deleted
-    int IndexOf(void* item) const;    // first occurrence, or -1
+    int Remove(void* item);         // index it had, or -1
+    void* Extract(void* item);      // the item, or null when absent; not deleted
+    int IndexOf(void* item) const;  // first occurrence, or -1
     void Exchange(int index1, int index2);
     void Move(int curIndex, int newIndex);
     void Clear();
-    void Pack();                      // drops the null entries
+    void Pack();                                 // drops the null entries
     void Sort(const TListSortCompare& compare);  // stable
 
     int Count() const { return static_cast<int>(FItems.size()); }
-    void SetCount(int count);         // grows with null entries
+    void SetCount(int count);  // grows with null entries
     int Capacity() const { return static_cast<int>(FItems.capacity()); }
-    void SetCapacity(int capacity);   // not below Count
+    void SetCapacity(int capacity);  // not below Count
     void* Items(int index) const;
     void SetItems(int index, void* item);
     void* First() const { return Items(0); }

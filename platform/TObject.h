@@ -15,12 +15,12 @@ struct TClassInfo {
 
 // Put BRL_CLASS(Self, Parent) first in the body of every class of the model.
 // It leaves the access at `public:`.
-#define BRL_CLASS(Self, ParentClass)                                                   \
-public:                                                                                \
-    static const TClassInfo* StaticClassInfo() {                                       \
-        static const TClassInfo info{#Self, ParentClass::StaticClassInfo()};           \
-        return &info;                                                                  \
-    }                                                                                  \
+#define BRL_CLASS(Self, ParentClass)                                         \
+public:                                                                      \
+    static const TClassInfo* StaticClassInfo() {                             \
+        static const TClassInfo info{#Self, ParentClass::StaticClassInfo()}; \
+        return &info;                                                        \
+    }                                                                        \
     const TClassInfo* ClassInfo() const override { return StaticClassInfo(); }
 
 class TObject {

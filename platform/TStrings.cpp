@@ -17,9 +17,7 @@ namespace {
     throw EStringListError(UnicodeString(text.begin(), text.end()));
 }
 
-[[noreturn]] void IndexError(int index) {
-    StringListError("List index out of bounds (" + std::to_string(index) + ")");
-}
+[[noreturn]] void IndexError(int index) { StringListError("List index out of bounds (" + std::to_string(index) + ")"); }
 
 [[noreturn]] void SortedListError() { StringListError("Operation not allowed on sorted list"); }
 
@@ -280,10 +278,8 @@ void TStrings::SetValue(const AnsiString& name, const AnsiString& value) {
     }
     const AnsiString line = name + FNameValueSeparator + value;
     // A new line goes in whole, so a sorted list puts it into place.
-    if (index < 0)
-        Add(line);
-    else
-        Put(index, line);
+    if (index < 0) Add(line);
+    else Put(index, line);
 }
 
 AnsiString TStrings::ValueFromIndex(int index) const {
@@ -517,10 +513,8 @@ void TStringList::QuickSort(int left, int right, const TStringListSortCompare& c
             while (j > left && compare(this, j, pivot) > 0) --j;
             if (i > j) break;
             if (i != j) std::swap(FList[i], FList[j]);
-            if (pivot == i)
-                pivot = j;
-            else if (pivot == j)
-                pivot = i;
+            if (pivot == i) pivot = j;
+            else if (pivot == j) pivot = i;
             ++i;
             --j;
         } while (i <= j);
@@ -547,10 +541,8 @@ void TStringList::SetCaseSensitive(bool caseSensitive) {
 }
 
 void TStringList::SetUpdateState(bool updating) {
-    if (updating)
-        Changing();
-    else
-        Changed();
+    if (updating) Changing();
+    else Changed();
 }
 
 void TStringList::Changing() {

@@ -22,9 +22,9 @@ class TStrings : public TPersistent {
     virtual void Clear() = 0;
     virtual void Delete(int index) = 0;
     virtual void Insert(int index, const AnsiString& s) = 0;
-    virtual TObject* GetObject(int index) const;  // null in the base
+    virtual TObject* GetObject(int index) const;         // null in the base
     virtual void PutObject(int index, TObject* object);  // ignored in the base
-    virtual void Put(int index, const AnsiString& s);  // keeps the object
+    virtual void Put(int index, const AnsiString& s);    // keeps the object
 
     int Count() const { return GetCount(); }
     AnsiString Strings(int index) const { return Get(index); }
@@ -47,7 +47,7 @@ class TStrings : public TPersistent {
     // "name=value" lines (the separator is NameValueSeparator). A line
     // without the separator has an empty name and an empty value.
     AnsiString Names(int index) const;
-    int IndexOfName(const AnsiString& name) const;  // names compared by CompareStrings
+    int IndexOfName(const AnsiString& name) const;    // names compared by CompareStrings
     AnsiString Values(const AnsiString& name) const;  // empty when absent
     // Replaces the line (Put) or adds it (Add); an empty value deletes it.
     void SetValue(const AnsiString& name, const AnsiString& value);

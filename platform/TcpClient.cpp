@@ -18,12 +18,12 @@ namespace {
 
 AnsiString Cause(int error) {
     switch (error) {
-    case ECONNREFUSED: return Ansi("połączenie odrzucone");
-    case ETIMEDOUT: return Ansi("przekroczony czas oczekiwania");
-    case ECONNRESET: return Ansi("połączenie przerwane przez drukarkę");
-    case EPIPE: return Ansi("połączenie zamknięte przez drukarkę");
-    case 0: return Ansi("połączenie zamknięte przez drukarkę");
-    default: return Utf8ToAnsi(std::strerror(error));
+        case ECONNREFUSED: return Ansi("połączenie odrzucone");
+        case ETIMEDOUT: return Ansi("przekroczony czas oczekiwania");
+        case ECONNRESET: return Ansi("połączenie przerwane przez drukarkę");
+        case EPIPE: return Ansi("połączenie zamknięte przez drukarkę");
+        case 0: return Ansi("połączenie zamknięte przez drukarkę");
+        default: return Utf8ToAnsi(std::strerror(error));
     }
 }
 

@@ -75,8 +75,8 @@ bool DF_SYSTEM_SES::ZamkniecieZmianyKasjeraFullWypas(
     long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
     long double depositsReturned, long double cashState, int stornos, long double counted, long double euroValue,
     long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) {
-    const long double eleven[11] = {income, outgoings, cash,    cards,           cheques,  vouchers,
-                                    cashIn, depositsTaken, cashOut, depositsReturned, cashState};
+    const long double eleven[11] = {
+        income, outgoings, cash, cards, cheques, vouchers, cashIn, depositsTaken, cashOut, depositsReturned, cashState};
     const long double five[5] = {counted, euroValue, euroAmount, euroRate, extraAmount};
     FDokument->ZamkniecieZmianyKasjera(receipts, cancelled, eleven, stornos, five, Text(extraName));
     return true;

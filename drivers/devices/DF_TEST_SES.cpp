@@ -46,8 +46,7 @@ AnsiString PrzyczynaZLancucha(const EMException& e) {
 
 }  // namespace
 
-DF_TEST_SES::DF_TEST_SES(DF_TEST_LIB* lib, int hostContext)
-    : Lib(lib), KontekstHosta(hostContext) {}
+DF_TEST_SES::DF_TEST_SES(DF_TEST_LIB* lib, int hostContext) : Lib(lib), KontekstHosta(hostContext) {}
 
 DF_TEST_SES::~DF_TEST_SES() {
     KLVQuietly([&] { ZamknijPort(); });
@@ -70,8 +69,8 @@ bool DF_TEST_SES::ReadConfig() {
 
 bool DF_TEST_SES::SprzedazZwrotAnulowanieOpakowania(int kind, const char* name, long double quantity,
                                                     long double price) {
-    Pisz(": SprzedazZwrotAnulowanieOpakowania(...): [" + Liczba(kind) + "] " + Tekst(name) + " >>> " +
-         Kwota(quantity) + " x " + Kwota(price));
+    Pisz(": SprzedazZwrotAnulowanieOpakowania(...): [" + Liczba(kind) + "] " + Tekst(name) + " >>> " + Kwota(quantity) +
+         " x " + Kwota(price));
     return true;
 }
 
@@ -160,8 +159,8 @@ bool DF_TEST_SES::SprzedazTowaru(const char* name, const char* unit, short, long
 
 bool DF_TEST_SES::AnulowanieSprzedazyTowaru(const char* name, const char* unit, short, long double quantity,
                                             long double price, long double discount) {
-    Pisz(": AnulowanieSprzedazyTowaru(...): " + Tekst(name) + " >>> " + Tekst(unit) + " " + Kwota(quantity) +
-         " x " + Kwota(price) + " - rabat " + Kwota(discount));
+    Pisz(": AnulowanieSprzedazyTowaru(...): " + Tekst(name) + " >>> " + Tekst(unit) + " " + Kwota(quantity) + " x " +
+         Kwota(price) + " - rabat " + Kwota(discount));
     return true;
 }
 

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "drivers/framework/DF_TEST_LIB.h"
-#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/TKaucje.h"
+#include "interfaces/KLVDriverApi.h"
 #include "platform/SysUtils.h"
 #include "platform/TObject.h"
 #include "platform/Text.h"
@@ -43,8 +43,7 @@ class DF_TEST_SES : public TObject {
     virtual bool OdczytajInfoDrukarki();
     virtual bool ReadConfig();
     // Writes a deposit line; kind 6 sold, 7 its storno, 10 returned, 11 its storno.
-    virtual bool SprzedazZwrotAnulowanieOpakowania(int kind, const char* name, long double quantity,
-                                                   long double price);
+    virtual bool SprzedazZwrotAnulowanieOpakowania(int kind, const char* name, long double quantity, long double price);
     // Polish letters of Windows-1250 to the Mazovia code page, in place.
     virtual void ToMazovia(char* text);
     // Opens the output file. Never fails: a file that cannot be opened, or a
@@ -75,10 +74,10 @@ class DF_TEST_SES : public TObject {
     virtual bool PokwitowanieWplaty(const char* text1, const char* text2, long double amount, const char* text3);
     virtual bool PokwitowanieWyplaty(const char* text1, const char* text2, long double amount, const char* text3);
     virtual bool ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income, long double outgoings,
-                                         long double cash, long double cards, long double cheques,
-                                         long double vouchers, long double cashIn, long double depositsTaken,
-                                         long double cashOut, long double depositsReturned, long double cashState,
-                                         int stornos, long double counted);
+                                         long double cash, long double cards, long double cheques, long double vouchers,
+                                         long double cashIn, long double depositsTaken, long double cashOut,
+                                         long double depositsReturned, long double cashState, int stornos,
+                                         long double counted);
     virtual bool OtwarcieZmianyKasjera();
     virtual bool PodajNrBiezParagonuIRaportuDobowego(int* receiptNumber, int* dailyReportNumber);
     virtual bool OtwarcieSzuflady(short drawer);

@@ -34,16 +34,14 @@ bool DF_301_SES::ZakonczenieTransakcji(int, long double cash, long double, long 
     SumaParagonu += KaucjePobrane.Suma - KaucjeZwrocone.Suma;
     char code[48];
     std::snprintf(code, sizeof code, "%d%2s", NrKasjera, AnsiString(NazwaKasjera).substr(0, CashierNameInCode).c_str());
-    SendText("1;0$e" + AnsiString(code).substr(0, CashierCode) + "\r" + Kwota(cash) + "/" + Kwota(SumaParagonu) +
-             "/");
+    SendText("1;0$e" + AnsiString(code).substr(0, CashierCode) + "\r" + Kwota(cash) + "/" + Kwota(SumaParagonu) + "/");
     // A receipt the printer never confirmed must not be reported as printed.
     if (!WaitStatus(CommandWait)) ThrowSesError(sesBrakOdpowiedzi);
     return true;
 }
 
-bool DF_301_SES::ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards,
-                                           long double cheques, long double vouchers, long double euroValue,
-                                           long double, long double) {
+bool DF_301_SES::ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards, long double cheques,
+                                           long double vouchers, long double euroValue, long double, long double) {
     return KLVEuroEndAsCash(*this, systemNumber, cash, cards, cheques, vouchers, euroValue);
 }
 
@@ -65,8 +63,8 @@ bool DF_301_SES::RaportDobowyFiskalny() {
 }
 
 bool DF_301_SES::ZamkniecieZmianyKasjera(int, int, long double, long double, long double, long double, long double,
-                                         long double, long double, long double, long double, long double,
-                                         long double, int, long double) {
+                                         long double, long double, long double, long double, long double, long double,
+                                         int, long double) {
     SendText("0#k" + KLVThermalFieldText(GetText(3).c_str()).substr(0, MaxTitle) + "\r" + NazwaKasjera + "\r");
     WaitStatus(CommandWait);
     LoginCashier();
@@ -76,9 +74,8 @@ bool DF_301_SES::ZamkniecieZmianyKasjera(int, int, long double, long double, lon
 bool DF_301_SES::ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income, long double outgoings,
                                              long double cash, long double cards, long double cheques,
                                              long double vouchers, long double cashIn, long double depositsTaken,
-                                             long double cashOut, long double depositsReturned,
-                                             long double cashState, int stornos, long double counted, long double,
-                                             long double, long double) {
+                                             long double cashOut, long double depositsReturned, long double cashState,
+                                             int stornos, long double counted, long double, long double, long double) {
     return ZamkniecieZmianyKasjera(receipts, cancelled, income, outgoings, cash, cards, cheques, vouchers, cashIn,
                                    depositsTaken, cashOut, depositsReturned, cashState, stornos, counted);
 }

@@ -22,13 +22,13 @@ class DF_301_SES : public DF_THERMAL_SES {
     /* 3 */ bool OdczytajInfoDrukarki() override;
     /* 17 */ bool ZakonczenieTransakcji(int systemNumber, long double cash, long double cards, long double cheques,
                                         long double vouchers) override;
-    /* 18 */ bool ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards,
-                                            long double cheques, long double vouchers, long double euroValue,
-                                            long double euroAmount, long double euroRate) override;
+    /* 18 */ bool ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards, long double cheques,
+                                            long double vouchers, long double euroValue, long double euroAmount,
+                                            long double euroRate) override;
     /* 19 */ bool ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash,
                                                  long double cards, long double cheques, long double vouchers,
-                                                 long double euroValue, long double euroAmount,
-                                                 long double euroRate, long double extraAmount) override;
+                                                 long double euroValue, long double euroAmount, long double euroRate,
+                                                 long double extraAmount) override;
     /* 20 */ bool PrzerwijTransakcje() override;
     /* 31 */ bool RaportDobowyFiskalny() override;
     /* 37 */ bool ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income, long double outgoings,
@@ -36,19 +36,15 @@ class DF_301_SES : public DF_THERMAL_SES {
                                           long double vouchers, long double cashIn, long double depositsTaken,
                                           long double cashOut, long double depositsReturned, long double cashState,
                                           int stornos, long double counted) override;
-    /* 38 */ bool ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income,
-                                              long double outgoings, long double cash, long double cards,
-                                              long double cheques, long double vouchers, long double cashIn,
-                                              long double depositsTaken, long double cashOut,
-                                              long double depositsReturned, long double cashState, int stornos,
-                                              long double counted, long double euroValue, long double euroAmount,
-                                              long double euroRate) override;
-    /* 39 */ bool ZamkniecieZmianyKasjeraFullWypas(int receipts, int cancelled, long double income,
-                                                   long double outgoings, long double cash, long double cards,
-                                                   long double cheques, long double vouchers, long double cashIn,
-                                                   long double depositsTaken, long double cashOut,
-                                                   long double depositsReturned, long double cashState,
-                                                   int stornos, long double counted, long double euroValue,
-                                                   long double euroAmount, long double euroRate,
-                                                   long double extraAmount, const char* extraName) override;
+    /* 38 */ bool ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income, long double outgoings,
+                                              long double cash, long double cards, long double cheques,
+                                              long double vouchers, long double cashIn, long double depositsTaken,
+                                              long double cashOut, long double depositsReturned, long double cashState,
+                                              int stornos, long double counted, long double euroValue,
+                                              long double euroAmount, long double euroRate) override;
+    /* 39 */ bool ZamkniecieZmianyKasjeraFullWypas(
+        int receipts, int cancelled, long double income, long double outgoings, long double cash, long double cards,
+        long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+        long double depositsReturned, long double cashState, int stornos, long double counted, long double euroValue,
+        long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) override;
 };

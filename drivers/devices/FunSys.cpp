@@ -119,8 +119,8 @@ void TDF_SYSTEM_SES::ReadCashier() {
     Kasjer = name;
 }
 
-bool TDF_SYSTEM_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& unit, short rate,
-                                    long double quantity, long double price, long double discount, short kind) {
+bool TDF_SYSTEM_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& unit, short rate, long double quantity,
+                                    long double price, long double discount, short kind) {
     RodzajDokumentu = rdParagon;
     TowarRec line;
     line.NazwaTow = name;
@@ -173,7 +173,7 @@ void TDF_SYSTEM_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, const 
                                              int stornoLines, const long double (&more)[5], const AnsiString& text) {
     RodzajDokumentu = rdZamkniecie;
     TZamkniecieSys& z = Zamkniecie;
-    double* eleven[11] = {&z.ZPrzychod, &z.ZRozchod, &z.ZGotowka,       &z.ZKarta,    &z.ZCzek,          &z.ZBon,
+    double* eleven[11] = {&z.ZPrzychod, &z.ZRozchod,       &z.ZGotowka, &z.ZKarta,          &z.ZCzek,    &z.ZBon,
                           &z.ZWplaty,   &z.ZKaucjaPobrana, &z.ZWyplaty, &z.ZKaucjaZwrocona, &z.ZStanKasy};
     for (int i = 0; i < 11; ++i) *eleven[i] = static_cast<double>(amounts[i]);
     double* five[5] = {&z.ZKwotaZliczona, &z.ZPln, &z.ZEuro, &z.ZKursEuro, &z.ZDalsza};
@@ -233,8 +233,13 @@ void TDF_SYSTEM_SES::LoadTemplate() {
     TemplateFolders(general, specific);
     project.SetPath(TemplatePath(general, specific));
     const std::pair<const char*, TMPrintBand*> reads[] = {
-        {"Opis", BOpis},     {"Linia", BLinia},             {"Naglowek", BNaglowek},         {"Rozbicie", BRozbicie},
-        {"Linia", BLiniaBackup}, {"Rozbicie", BRozbicieBackup}, {"Podsumowanie", BPodsumowanie},
+        {"Opis", BOpis},
+        {"Linia", BLinia},
+        {"Naglowek", BNaglowek},
+        {"Rozbicie", BRozbicie},
+        {"Linia", BLiniaBackup},
+        {"Rozbicie", BRozbicieBackup},
+        {"Podsumowanie", BPodsumowanie},
     };
     // A missing file or band is no error: the band keeps what it holds.
     for (const auto& [name, band] : reads) {

@@ -78,8 +78,8 @@ struct TWyplataSys {
 };
 
 struct TZamkniecieSys {
-    double ZPrzychod = 0, ZRozchod = 0, ZGotowka = 0, ZKarta = 0, ZCzek = 0, ZBon = 0, ZWplaty = 0,
-           ZKaucjaPobrana = 0, ZWyplaty = 0, ZKaucjaZwrocona = 0, ZStanKasy = 0;
+    double ZPrzychod = 0, ZRozchod = 0, ZGotowka = 0, ZKarta = 0, ZCzek = 0, ZBon = 0, ZWplaty = 0, ZKaucjaPobrana = 0,
+           ZWyplaty = 0, ZKaucjaZwrocona = 0, ZStanKasy = 0;
     int ZIloscParagonow = 0, ZIloscAnulowanych = 0, ZIloscStorno = 0;
     double ZKwotaZliczona = 0, ZPln = 0, ZEuro = 0, ZKursEuro = 0, ZDalsza = 0;
     AnsiString ZTekst;
@@ -139,10 +139,8 @@ class TDF_SYSTEM_SES : public TComponent {
     void ZakonczenieTransakcji(int nrSys, const AnsiString& text, long double cash, long double card,
                                long double cheque, long double voucher, long double further1, long double further2,
                                long double further3, long double further4);
-    void PokwitowanieWplaty(const AnsiString& first, const AnsiString& second, double amount,
-                            const AnsiString& third);
-    void PokwitowanieWyplaty(const AnsiString& first, const AnsiString& second, double amount,
-                             const AnsiString& third);
+    void PokwitowanieWplaty(const AnsiString& first, const AnsiString& second, double amount, const AnsiString& third);
+    void PokwitowanieWyplaty(const AnsiString& first, const AnsiString& second, double amount, const AnsiString& third);
     void ZamkniecieZmianyKasjera(int receipts, int cancelled, const long double (&amounts)[11], int stornoLines,
                                  const long double (&more)[5], const AnsiString& text);
     void OtwarcieZmianyKasjera();
@@ -172,8 +170,7 @@ class TDF_SYSTEM_SES : public TComponent {
     void BNaglowekPlacement(TMPrintBand* sender, TMPrintDocument* printDoc, TMPrintRecordDescription& description);
     void BLiniaPlacement(TMPrintBand* sender, TMPrintDocument* printDoc, TMPrintRecordDescription& description);
     void BRozbiciePlacement(TMPrintBand* sender, TMPrintDocument* printDoc, TMPrintRecordDescription& description);
-    void BPodsumowaniePlacement(TMPrintBand* sender, TMPrintDocument* printDoc,
-                                TMPrintRecordDescription& description);
+    void BPodsumowaniePlacement(TMPrintBand* sender, TMPrintDocument* printDoc, TMPrintRecordDescription& description);
 
     // ---- Tokens (FunSysTokens.cpp) ----
     bool ExpandFieldText(AnsiString& text, int recordIndex, bool line, bool rate);

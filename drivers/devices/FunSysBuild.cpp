@@ -31,8 +31,8 @@ void SetFieldText(TMPrintField* field, const AnsiString& text) { field->GetLines
 // Every run of records continues below the previous one on the last page.
 void AddRecords(TMPrintDocument* doc, int count, TMPrintBand* band, int& top, int& bottom) {
     try {
-        doc->AddRecordsInOneColumn(count, band, maLeftTop, nullptr, maCenter, nullptr, maCenter, 0, "", &top,
-                                   &bottom, true, 0);
+        doc->AddRecordsInOneColumn(count, band, maLeftTop, nullptr, maCenter, nullptr, maCenter, 0, "", &top, &bottom,
+                                   true, 0);
     } catch (...) {
     }
 }
@@ -125,13 +125,11 @@ void TDF_SYSTEM_SES::PlaceFixedBand(TMPrintBand* band, bool summary) {
         TMPrintField* field = fields->GetFields(i);
         AnsiString text = FieldText(field);
         if (!ExpandFieldText(text, 0, false, false)) continue;
-        const bool hide = summary ? Blank(text) && Optional(field->RowBegin())
-                                  : Blank(text) && Optional(field->RowBegin()) &&
-                                        SameRow(field->RowBegin(), field->RowEnd());
-        if (hide)
-            field->RowBegin()->SetActive(false);
-        else
-            SetFieldText(field, text);
+        const bool hide =
+            summary ? Blank(text) && Optional(field->RowBegin())
+                    : Blank(text) && Optional(field->RowBegin()) && SameRow(field->RowBegin(), field->RowEnd());
+        if (hide) field->RowBegin()->SetActive(false);
+        else SetFieldText(field, text);
     }
 }
 
@@ -176,7 +174,6 @@ void TDF_SYSTEM_SES::BLiniaPlacement(TMPrintBand* sender, TMPrintDocument*, TMPr
     PlaceRunBand(sender, BLiniaBackup, description.RecordIndex, true);
 }
 
-void TDF_SYSTEM_SES::BRozbiciePlacement(TMPrintBand* sender, TMPrintDocument*,
-                                        TMPrintRecordDescription& description) {
+void TDF_SYSTEM_SES::BRozbiciePlacement(TMPrintBand* sender, TMPrintDocument*, TMPrintRecordDescription& description) {
     PlaceRunBand(sender, BRozbicieBackup, description.RecordIndex, false);
 }

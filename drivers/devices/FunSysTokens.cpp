@@ -28,7 +28,9 @@ struct TTokenValue {
     bool Blank = false;
 };
 
-TTokenValue BlankWhen(bool condition, const AnsiString& text) { return condition ? TTokenValue{{}, true} : TTokenValue{text}; }
+TTokenValue BlankWhen(bool condition, const AnsiString& text) {
+    return condition ? TTokenValue{{}, true} : TTokenValue{text};
+}
 
 // What a token's value is taken from: the session, the line of the line
 // band, the rate slot of the breakdown band.
@@ -93,7 +95,8 @@ const TToken ReceiptTokens[] = {
     {"NrPar", [](const TTokenContext&) { return TTokenValue{}; }},
     {"NazwaTow", OfLine([](const TowarRec& l) { return l.NazwaTow; })},
     {"Ilosc", OfLine([](const TowarRec& l) { return FloatToStr(l.Ilosc); })},
-    {"Wartosc", OfLine([](const TowarRec& l) { return Amount(WartoscPozycjiSys(l.RodzajPozycji, l.Ilosc, l.Cena, 0)); })},
+    {"Wartosc",
+     OfLine([](const TowarRec& l) { return Amount(WartoscPozycjiSys(l.RodzajPozycji, l.Ilosc, l.Cena, 0)); })},
     {"Cena", OfLine([](const TowarRec& l) { return Amount(l.Cena); })},
     {"StawkaVatBez", [](const TTokenContext& c) { return TTokenValue{CurrentRateLabel(c, false)}; }},
     {"StawkaVat", [](const TTokenContext& c) { return TTokenValue{CurrentRateLabel(c, true)}; }},
@@ -124,7 +127,9 @@ const TToken ReceiptTokens[] = {
          return TTokenValue{Amount(sum)};
      }},
     {"OpakZwr",
-     [](const TTokenContext& c) { return BlankWhen(c.Ses.KaucjeZwrocone.Suma == 0, Amount(c.Ses.KaucjeZwrocone.Suma)); }},
+     [](const TTokenContext& c) {
+         return BlankWhen(c.Ses.KaucjeZwrocone.Suma == 0, Amount(c.Ses.KaucjeZwrocone.Suma));
+     }},
     {"OpakSprz",
      [](const TTokenContext& c) {
          return BlankWhen(c.Ses.KaucjeSprzedane.Suma == 0, Amount(c.Ses.KaucjeSprzedane.Suma));
@@ -137,9 +142,8 @@ const TToken ReceiptTokens[] = {
     {"Reszta",
      [](const TTokenContext& c) {
          const TDaneKoncoweSys& d = c.Ses.DaneKoncowe;
-         const long double change = TxfTools::Round(static_cast<long double>(d.Gotowka) + d.Karta + d.Czek + d.Bon -
-                                                        d.DoZaplaty,
-                                                    2);
+         const long double change =
+             TxfTools::Round(static_cast<long double>(d.Gotowka) + d.Karta + d.Czek + d.Bon - d.DoZaplaty, 2);
          return TTokenValue{AmountOrNothing(change)};
      }},
 };
@@ -196,11 +200,11 @@ const TToken ShiftCloseTokens[] = {
 
 std::span<const TToken> KindTokens(int kind) {
     switch (kind) {
-    case rdParagon: return ReceiptTokens;
-    case rdWyplata: return CashOutTokens;
-    case rdWplata: return CashInTokens;
-    case rdZamkniecie: return ShiftCloseTokens;
-    default: return {};
+        case rdParagon: return ReceiptTokens;
+        case rdWyplata: return CashOutTokens;
+        case rdWplata: return CashInTokens;
+        case rdZamkniecie: return ShiftCloseTokens;
+        default: return {};
     }
 }
 

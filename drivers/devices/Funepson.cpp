@@ -18,9 +18,9 @@ bool DF_EPSON801_SES::PrzerwijTransakcje() { return AnulowanieBiezacegoParagonu(
 bool DF_EPSON801_SES::RaportDobowyFiskalny() {
     int date[5] = {};
     ReadClock(&date[0], &date[1], &date[2], &date[3], &date[4]);
-    SendText("1;" + std::to_string(date[0] % 100) + ";" + std::to_string(date[1]) + ";" + std::to_string(date[2]) +
-                 "#r",
-             false);
+    SendText(
+        "1;" + std::to_string(date[0] % 100) + ";" + std::to_string(date[1]) + ";" + std::to_string(date[2]) + "#r",
+        false);
     const long long wait = std::clamp<long long>(100LL * Konfig.TimeoutRFsek, 0, INT_MAX);
     if (!WaitStatus(static_cast<int>(wait))) Lib->ReportInfo(GetText(2));
     return true;

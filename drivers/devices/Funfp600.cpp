@@ -27,10 +27,10 @@ constexpr char ESC = 0x1B;
 constexpr unsigned char ACK = 0x06;
 constexpr unsigned char NAK = 0x15;
 
-constexpr int ByteWait = 500;          // centiseconds, for CTS and for a byte
-constexpr unsigned AckPause = 200;     // milliseconds before the answer is read
-constexpr unsigned RetryPause = 100;   // milliseconds after an unexpected byte
-constexpr unsigned BusyPause = 500;    // milliseconds while the printer is busy
+constexpr int ByteWait = 500;         // centiseconds, for CTS and for a byte
+constexpr unsigned AckPause = 200;    // milliseconds before the answer is read
+constexpr unsigned RetryPause = 100;  // milliseconds after an unexpected byte
+constexpr unsigned BusyPause = 500;   // milliseconds while the printer is busy
 constexpr int UnexpectedLimit = 10;
 constexpr int StatusAttempts = 100;
 constexpr int BusyWaits = 10;
@@ -89,7 +89,9 @@ DF_FP600_SES::DF_FP600_SES(DF_FP600_LIB* lib, int hostContext) : Lib(lib), Konte
     Stawki.fill(NoRate);
 }
 
-DF_FP600_SES::~DF_FP600_SES() { KLVQuietly([&] { ZamknijPort(); }); }
+DF_FP600_SES::~DF_FP600_SES() {
+    KLVQuietly([&] { ZamknijPort(); });
+}
 
 TMLgExtTools* DF_FP600_SES::GetLgTools() const { return Lib ? Lib->GetLgTools() : nullptr; }
 

@@ -106,13 +106,11 @@ class DF_FP600_SES : public TObject {
     bool RaportOkresowyFiskalny(const char* from, const char* to);
     bool RaportOkresowyPodsumowanie(const char* from, const char* to);
     bool PokwitowanieWplaty(const char* firstText, const char* secondText, long double amount, const char* thirdText);
-    bool PokwitowanieWyplaty(const char* firstText, const char* secondText, long double amount,
-                             const char* thirdText);
+    bool PokwitowanieWyplaty(const char* firstText, const char* secondText, long double amount, const char* thirdText);
     bool ZamkniecieZmianyKasjera(long double income, long double expense, long double cash, long double card,
-                                 long double cheque, long double voucher, long double cashIn,
-                                 long double depositsTaken, long double cashOut, long double depositsReturned,
-                                 long double cashState, int receipts, int cancelled, int stornos,
-                                 long double counted);
+                                 long double cheque, long double voucher, long double cashIn, long double depositsTaken,
+                                 long double cashOut, long double depositsReturned, long double cashState, int receipts,
+                                 int cancelled, int stornos, long double counted);
     bool OtwarcieZmianyKasjera() { return true; }
     bool DrukujStanKasy(long double) { return true; }
     // Every rate written as not in use: the printer gives no sales per rate.

@@ -17,7 +17,7 @@ constexpr char LF = 0x0A;
 // " zł" in code page 852.
 constexpr char Zloty[] = {' ', 'z', static_cast<char>(0x88)};
 
-constexpr int ItemPause = 25;      // centiseconds
+constexpr int ItemPause = 25;  // centiseconds
 constexpr int DocumentPause = 350;
 constexpr int ReportPause = 500;
 constexpr int ShiftReportPause = 1600;
@@ -188,8 +188,8 @@ bool DF_FP600_SES::AnulowanieSprzedazyTowaru(const char* name, const char* unit,
     return SendItemLine(0x2D, name, unit, vatRate, quantity, price);
 }
 
-bool DF_FP600_SES::ZakonczenieTransakcji(int32_t systemNumber, long double cash, long double card,
-                                         long double cheque, long double voucher) {
+bool DF_FP600_SES::ZakonczenieTransakcji(int32_t systemNumber, long double cash, long double card, long double cheque,
+                                         long double voucher) {
     if (!ParagonOtwarty) ThrowSesError(fpParagonNieOtwarty);
     const long double paid = cash + card + cheque + voucher;
     long double change = paid - SumaParagonu;
@@ -283,8 +283,7 @@ bool DF_FP600_SES::RaportOkresowyPodsumowanie(const char* from, const char* to) 
 
 // --- Printouts -----------------------------------------------------------------------
 
-bool DF_FP600_SES::PokwitowanieWplaty(const char* firstText, const char* secondText, long double amount,
-                                      const char*) {
+bool DF_FP600_SES::PokwitowanieWplaty(const char* firstText, const char* secondText, long double amount, const char*) {
     const AnsiString frame = AnsiString{ESC, 0x73} + "20" + "20" + PrintoutText(secondText) + LF + "40" +
                              PrintoutAmount(amount, 14) + LF + "50" + "60" + PrintoutText(firstText) + LF + "70" +
                              AnsiString{ESC, 0x51};
@@ -294,8 +293,7 @@ bool DF_FP600_SES::PokwitowanieWplaty(const char* firstText, const char* secondT
     return true;
 }
 
-bool DF_FP600_SES::PokwitowanieWyplaty(const char* firstText, const char* secondText, long double amount,
-                                       const char*) {
+bool DF_FP600_SES::PokwitowanieWyplaty(const char* firstText, const char* secondText, long double amount, const char*) {
     // The cash-out field holds 13 characters.
     const AnsiString frame = AnsiString{ESC, 0x73} + "30" + "20" + PrintoutText(firstText) + LF + "40" +
                              PrintoutAmount(amount, 13) + LF + "50" + "60" + PrintoutText(secondText) + LF + "70" +
@@ -306,10 +304,10 @@ bool DF_FP600_SES::PokwitowanieWyplaty(const char* firstText, const char* second
     return true;
 }
 
-bool DF_FP600_SES::ZamkniecieZmianyKasjera(long double income, long double, long double cash, long double,
-                                           long double, long double, long double cashIn, long double,
-                                           long double cashOut, long double depositsReturned, long double cashState,
-                                           int, int, int, long double counted) {
+bool DF_FP600_SES::ZamkniecieZmianyKasjera(long double income, long double, long double cash, long double, long double,
+                                           long double, long double cashIn, long double, long double cashOut,
+                                           long double depositsReturned, long double cashState, int, int, int,
+                                           long double counted) {
     const bool negative = cash < 0 || income < 0 || cashState < 0;
     const long double shownCash = cash < 0 ? 0 : cash;
     const long double outgoing = cashOut + depositsReturned;
@@ -320,10 +318,9 @@ bool DF_FP600_SES::ZamkniecieZmianyKasjera(long double income, long double, long
     Lib->GetCashier(&number, name, &further);
     name[KLV_CASHIER_BUFFER - 1] = '\0';
     const AnsiString frame = AnsiString{ESC, 0x73} + "50" + "10" + "30" + amount(shownCash) + "40" + amount(cashIn) +
-                             "50" + "60" + amount(shownCash + cashIn) + "70" + "90" + amount(outgoing) + "21" +
-                             "31" + amount(balance) + "41" + amount(counted) + "51" + "61" +
-                             amount(balance - counted) + "71" + LF + "81" + PrintoutText(name) + LF + "02" +
-                             AnsiString{ESC, 0x51};
+                             "50" + "60" + amount(shownCash + cashIn) + "70" + "90" + amount(outgoing) + "21" + "31" +
+                             amount(balance) + "41" + amount(counted) + "51" + "61" + amount(balance - counted) + "71" +
+                             LF + "81" + PrintoutText(name) + LF + "02" + AnsiString{ESC, 0x51};
     SendFrame(frame.data(), static_cast<int>(frame.size()));
     Czekaj(ShiftReportPause);
     WaitAck();

@@ -101,8 +101,8 @@ void FullEnd(DF_THERMAL_SES& s, int systemNumber, long double cash, long double 
              const char* extraName, long double extraAmount) {
     BeginEnd(s);
     if (cash < 0) cash = 0;
-    const long double rest = (s.SumaParagonu + s.KaucjePobrane.Suma - s.KaucjeZwrocone.Suma) -
-                             (cards + cheques + vouchers + euroValue);
+    const long double rest =
+        (s.SumaParagonu + s.KaucjePobrane.Suma - s.KaucjeZwrocone.Suma) - (cards + cheques + vouchers + euroValue);
     const AnsiString footers[] = {s.Konfig.LiniaDodatkowa1, s.Konfig.LiniaDodatkowa2, s.Konfig.LiniaDodatkowa3};
     int footerCount = 0;
     for (const AnsiString& f : footers) footerCount += f.empty() ? 0 : 1;
@@ -123,8 +123,7 @@ void FullEnd(DF_THERMAL_SES& s, int systemNumber, long double cash, long double 
     text += Number(s.NrKasjera).substr(0, 8) + "\r";
     if (s.Konfig.NIPMode == 1 && !s.NipNabywcy.empty())
         text += FrameText(s, ("NIP:" + s.NipNabywcy).c_str(), MaxNipLine) + "\r";
-    else
-        text += AnsiString(s.NazwaKasjera) + "\r";
+    else text += AnsiString(s.NazwaKasjera) + "\r";
     // The host's number is a 32-bit integer, and so is its conversion.
     char system[16];
     std::snprintf(system, sizeof system, "%06d", systemNumber);
@@ -163,8 +162,8 @@ void FullEnd(DF_THERMAL_SES& s, int systemNumber, long double cash, long double 
 void SendShiftReport(DF_THERMAL_SES& s, const TKLVShiftAmounts& a, int thirdFlag, const AnsiString& lines,
                      const std::array<AnsiString, 4>& group) {
     s.SendText(s.TekstRaportuZmiany(a.Cards, a.Cheques, thirdFlag, lines, group, a.Income, a.Cash, a.CashIn,
-                                    a.DepositsTaken, a.CashOut, std::fabs(a.DepositsReturned), a.CashState,
-                                    a.Receipts, a.Cancelled, a.Stornos));
+                                    a.DepositsTaken, a.CashOut, std::fabs(a.DepositsReturned), a.CashState, a.Receipts,
+                                    a.Cancelled, a.Stornos));
     s.WaitStatus(CommandWait);
     s.LoginCashier();
 }
@@ -190,22 +189,19 @@ AnsiString KLVInnovaErrorText(const DF_THERMAL_SES& s, int number, int lastOwn, 
     return KLVFormatText(UnknownError, section, s.GetLgTools(), number);
 }
 
-void KLVInnovaBookDeposit(DF_THERMAL_SES& s, const char* name, bool returned, long double quantity,
-                          long double price) {
+void KLVInnovaBookDeposit(DF_THERMAL_SES& s, const char* name, bool returned, long double quantity, long double price) {
     TKaucje& list = returned ? s.KaucjeZwrocone : s.KaucjePobrane;
     const AnsiString key = name ? name : "";
     // Refused before it is booked: a refused deposit must not go out with
     // the receipt end when the cancel that follows fails.
     const int added = list.Znajdz(key) < 0 ? 1 : 0;
-    if (s.KaucjePobrane.Licznik + s.KaucjeZwrocone.Licznik + added >= MaxDeposits)
-        s.ThrowSesError(sesLiczbaOpakowan);
+    if (s.KaucjePobrane.Licznik + s.KaucjeZwrocone.Licznik + added >= MaxDeposits) s.ThrowSesError(sesLiczbaOpakowan);
     list.Dodaj(key, quantity, price);
 }
 
 void KLVInnovaUnbookDeposit(DF_THERMAL_SES& s, const char* name, bool returned, long double quantity) {
     TKaucje& list = returned ? s.KaucjeZwrocone : s.KaucjePobrane;
-    if (!list.Odejmij(name ? name : "", quantity))
-        s.ThrowSesError(returned ? sesStornoZwroconej : sesStornoPobranej);
+    if (!list.Odejmij(name ? name : "", quantity)) s.ThrowSesError(returned ? sesStornoZwroconej : sesStornoPobranej);
 }
 
 void KLVInnovaDepositFrame(DF_THERMAL_SES& s, int kind, const char* name, long double quantity, long double price) {
@@ -213,9 +209,9 @@ void KLVInnovaDepositFrame(DF_THERMAL_SES& s, int kind, const char* name, long d
     const bool known = sold || kind == 10 || kind == 11;
     const TKaucje& list = sold ? s.KaucjePobrane : s.KaucjeZwrocone;
     const int position = list.Znajdz(name ? name : "") + 1;
-    const AnsiString text = (known ? Number(kind) : AnsiString()) + ";1$d" + s.Kwota(s.WartoscPozycji(quantity, price)) +
-                            "/" + Trimmed(Number(position, "%4lld")) + "\r" +
-                            Trimmed(KLVFormatTranslation(nullptr, "%5.0Lf", quantity)) + "\r";
+    const AnsiString text = (known ? Number(kind) : AnsiString()) + ";1$d" +
+                            s.Kwota(s.WartoscPozycji(quantity, price)) + "/" + Trimmed(Number(position, "%4lld")) +
+                            "\r" + Trimmed(KLVFormatTranslation(nullptr, "%5.0Lf", quantity)) + "\r";
     s.SendText(text);
     ++s.NrLinii;
     s.CheckStatus();
@@ -246,7 +242,8 @@ void KLVInnovaShiftClose(DF_THERMAL_SES& s, const TKLVShiftAmounts& a) {
 void KLVInnovaEuroShiftClose(DF_THERMAL_SES& s, TKLVShiftAmounts a, long double euroValue, long double euroAmount,
                              long double euroRate, bool zeroNegatives, bool separatorWithVouchers) {
     const AnsiString info = zeroNegatives ? ZeroNegatives(s, a) : AnsiString();
-    const TKLVShiftBlock block = KLVEuroShiftBlock(s, a.Vouchers, euroValue, euroAmount, euroRate, separatorWithVouchers);
+    const TKLVShiftBlock block =
+        KLVEuroShiftBlock(s, a.Vouchers, euroValue, euroAmount, euroRate, separatorWithVouchers);
     SendShiftReport(s, a, block.ThirdFlag, block.Lines, block.Group);
     if (!info.empty()) s.Lib->ReportInfo(info);
 }
@@ -326,8 +323,8 @@ bool DF_INNOVA_M_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const cha
 bool DF_INNOVA_M_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income, long double,
                                               long double cash, long double cards, long double cheques,
                                               long double vouchers, long double cashIn, long double depositsTaken,
-                                              long double cashOut, long double depositsReturned,
-                                              long double cashState, int stornos, long double) {
+                                              long double cashOut, long double depositsReturned, long double cashState,
+                                              int stornos, long double) {
     KLVInnovaShiftClose(*this, {receipts, cancelled, stornos, income, cash, cards, cheques, vouchers, cashIn,
                                 depositsTaken, cashOut, depositsReturned, cashState});
     return true;
@@ -335,11 +332,10 @@ bool DF_INNOVA_M_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, long 
 
 bool DF_INNOVA_M_SES::ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income, long double,
                                                   long double cash, long double cards, long double cheques,
-                                                  long double vouchers, long double cashIn,
-                                                  long double depositsTaken, long double cashOut,
-                                                  long double depositsReturned, long double cashState, int stornos,
-                                                  long double, long double euroValue, long double euroAmount,
-                                                  long double euroRate) {
+                                                  long double vouchers, long double cashIn, long double depositsTaken,
+                                                  long double cashOut, long double depositsReturned,
+                                                  long double cashState, int stornos, long double,
+                                                  long double euroValue, long double euroAmount, long double euroRate) {
     KLVInnovaEuroShiftClose(*this,
                             {receipts, cancelled, stornos, income, cash, cards, cheques, vouchers, cashIn,
                              depositsTaken, cashOut, depositsReturned, cashState},

@@ -33,15 +33,14 @@ class DF_INNOVA_M_SES : public DF_THERMAL_SES {
     /* 16 */ bool RozpoczecieTransakcji() override;
     /* 17 */ bool ZakonczenieTransakcji(int systemNumber, long double cash, long double cards, long double cheques,
                                         long double vouchers) override;
-    /* 18 */ bool ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards,
-                                            long double cheques, long double vouchers, long double euroValue,
-                                            long double euroAmount, long double euroRate) override;
+    /* 18 */ bool ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards, long double cheques,
+                                            long double vouchers, long double euroValue, long double euroAmount,
+                                            long double euroRate) override;
     /* 19 */ bool ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash,
                                                  long double cards, long double cheques, long double vouchers,
-                                                 long double euroValue, long double euroAmount,
-                                                 long double euroRate, long double extraAmount) override;
-    /* 26 */ bool SprzedazOpakowania(const char* name, bool returned, long double quantity,
-                                     long double price) override;
+                                                 long double euroValue, long double euroAmount, long double euroRate,
+                                                 long double extraAmount) override;
+    /* 26 */ bool SprzedazOpakowania(const char* name, bool returned, long double quantity, long double price) override;
     /* 27 */ bool AnulowanieSprzedazyOpakowania(const char* name, bool returned, long double quantity,
                                                 long double price) override;
     /* 37 */ bool ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income, long double outgoings,
@@ -49,21 +48,17 @@ class DF_INNOVA_M_SES : public DF_THERMAL_SES {
                                           long double vouchers, long double cashIn, long double depositsTaken,
                                           long double cashOut, long double depositsReturned, long double cashState,
                                           int stornos, long double counted) override;
-    /* 38 */ bool ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income,
-                                              long double outgoings, long double cash, long double cards,
-                                              long double cheques, long double vouchers, long double cashIn,
-                                              long double depositsTaken, long double cashOut,
-                                              long double depositsReturned, long double cashState, int stornos,
-                                              long double counted, long double euroValue, long double euroAmount,
-                                              long double euroRate) override;
-    /* 39 */ bool ZamkniecieZmianyKasjeraFullWypas(int receipts, int cancelled, long double income,
-                                                   long double outgoings, long double cash, long double cards,
-                                                   long double cheques, long double vouchers, long double cashIn,
-                                                   long double depositsTaken, long double cashOut,
-                                                   long double depositsReturned, long double cashState,
-                                                   int stornos, long double counted, long double euroValue,
-                                                   long double euroAmount, long double euroRate,
-                                                   long double extraAmount, const char* extraName) override;
+    /* 38 */ bool ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income, long double outgoings,
+                                              long double cash, long double cards, long double cheques,
+                                              long double vouchers, long double cashIn, long double depositsTaken,
+                                              long double cashOut, long double depositsReturned, long double cashState,
+                                              int stornos, long double counted, long double euroValue,
+                                              long double euroAmount, long double euroRate) override;
+    /* 39 */ bool ZamkniecieZmianyKasjeraFullWypas(
+        int receipts, int cancelled, long double income, long double outgoings, long double cash, long double cards,
+        long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+        long double depositsReturned, long double cashState, int stornos, long double counted, long double euroValue,
+        long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) override;
 
     // ---- Not in the slot table ------------------------------------------------
     // The thermal texts up to 51, 82 to 84, the unknown-number text else.
@@ -97,18 +92,15 @@ void KLVInnovaShortEnd(DF_THERMAL_SES& session, long double cash, long double ca
 // cash never reach the printer).
 struct TKLVShiftAmounts {
     int Receipts, Cancelled, Stornos;
-    long double Income, Cash, Cards, Cheques, Vouchers, CashIn, DepositsTaken, CashOut, DepositsReturned,
-        CashState;
+    long double Income, Cash, Cards, Cheques, Vouchers, CashIn, DepositsTaken, CashOut, DepositsReturned, CashState;
 };
 // The plain "#f" report with its 18 empty lines, then the login.
 void KLVInnovaShiftClose(DF_THERMAL_SES& session, const TKLVShiftAmounts& a);
 // The Euro report; with `zeroNegatives`, negative income, cash and cash
 // state are printed as 0 and the host is told the amounts as passed.
-void KLVInnovaEuroShiftClose(DF_THERMAL_SES& session, TKLVShiftAmounts a, long double euroValue,
-                             long double euroAmount, long double euroRate, bool zeroNegatives,
-                             bool separatorWithVouchers);
-void KLVInnovaFullShiftClose(DF_THERMAL_SES& session, TKLVShiftAmounts a, long double euroValue,
-                             long double euroAmount, long double euroRate, long double extraAmount,
-                             const char* extraName);
+void KLVInnovaEuroShiftClose(DF_THERMAL_SES& session, TKLVShiftAmounts a, long double euroValue, long double euroAmount,
+                             long double euroRate, bool zeroNegatives, bool separatorWithVouchers);
+void KLVInnovaFullShiftClose(DF_THERMAL_SES& session, TKLVShiftAmounts a, long double euroValue, long double euroAmount,
+                             long double euroRate, long double extraAmount, const char* extraName);
 // The further payment's name of the full shift close holds this much.
 constexpr std::size_t KLVInnovaMaxExtraName = 23;

@@ -36,12 +36,11 @@ bool KLVProfitSaleLine(DF_THERMAL_SES& s, const char* name, short vatRate, bool 
     const char letter = s.GetVatLetter(vatRate);
     const int line = storno ? 0 : s.NrLinii;
     const char* safeName = name ? name : "";
-    const AnsiString text =
-        discount == 0
-            ? KLVFormatTranslation(nullptr, "%d$l%s\r%s\r%c/%0.2Lf/%0.2Lf/", line, safeName, amount.c_str(), letter,
-                                   price, value)
-            : KLVFormatTranslation(nullptr, "%d;%d$l%s\r%s\r%c/%0.2Lf/%0.2Lf/%0.2Lf/", line, discount > 0 ? 1 : 3,
-                                   safeName, amount.c_str(), letter, price, value, std::fabs(discount));
+    const AnsiString text = discount == 0 ? KLVFormatTranslation(nullptr, "%d$l%s\r%s\r%c/%0.2Lf/%0.2Lf/", line,
+                                                                 safeName, amount.c_str(), letter, price, value)
+                                          : KLVFormatTranslation(nullptr, "%d;%d$l%s\r%s\r%c/%0.2Lf/%0.2Lf/%0.2Lf/",
+                                                                 line, discount > 0 ? 1 : 3, safeName, amount.c_str(),
+                                                                 letter, price, value, std::fabs(discount));
     s.SendText(text, false);
     ++s.NrLinii;
     if (storno) s.SumaParagonu -= value - discount;
@@ -100,18 +99,17 @@ bool DF_INNOVA_P_SES::ZakonczenieTransakcjiEuro(int systemNumber, long double ca
     return KLVEuroEndAsCash(*this, systemNumber, cash, cards, cheques, vouchers, euroValue);
 }
 
-bool DF_INNOVA_P_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char*, long double cash,
-                                                     long double cards, long double cheques, long double vouchers,
-                                                     long double euroValue, long double, long double,
-                                                     long double extraAmount) {
+bool DF_INNOVA_P_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char*, long double cash, long double cards,
+                                                     long double cheques, long double vouchers, long double euroValue,
+                                                     long double, long double, long double extraAmount) {
     return KLVFullEndAsCash(*this, systemNumber, cash, cards, cheques, vouchers, euroValue, extraAmount);
 }
 
 bool DF_INNOVA_P_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income, long double,
                                               long double cash, long double cards, long double cheques,
                                               long double vouchers, long double cashIn, long double depositsTaken,
-                                              long double cashOut, long double depositsReturned,
-                                              long double cashState, int stornos, long double) {
+                                              long double cashOut, long double depositsReturned, long double cashState,
+                                              int stornos, long double) {
     KLVInnovaShiftClose(*this, {receipts, cancelled, stornos, income, cash, cards, cheques, vouchers, cashIn,
                                 depositsTaken, cashOut, depositsReturned, cashState});
     return true;
@@ -119,11 +117,10 @@ bool DF_INNOVA_P_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, long 
 
 bool DF_INNOVA_P_SES::ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income, long double,
                                                   long double cash, long double cards, long double cheques,
-                                                  long double vouchers, long double cashIn,
-                                                  long double depositsTaken, long double cashOut,
-                                                  long double depositsReturned, long double cashState, int stornos,
-                                                  long double, long double euroValue, long double euroAmount,
-                                                  long double euroRate) {
+                                                  long double vouchers, long double cashIn, long double depositsTaken,
+                                                  long double cashOut, long double depositsReturned,
+                                                  long double cashState, int stornos, long double,
+                                                  long double euroValue, long double euroAmount, long double euroRate) {
     // Nothing is zeroed here, and the separator goes into the Euro line
     // when it leads, not when the vouchers do.
     KLVInnovaEuroShiftClose(*this,

@@ -27,15 +27,14 @@ class DF_INNOVA_P_SES : public DF_THERMAL_SES {
                                long double discount) override;
     /* 17 */ bool ZakonczenieTransakcji(int systemNumber, long double cash, long double cards, long double cheques,
                                         long double vouchers) override;
-    /* 18 */ bool ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards,
-                                            long double cheques, long double vouchers, long double euroValue,
-                                            long double euroAmount, long double euroRate) override;
+    /* 18 */ bool ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards, long double cheques,
+                                            long double vouchers, long double euroValue, long double euroAmount,
+                                            long double euroRate) override;
     /* 19 */ bool ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash,
                                                  long double cards, long double cheques, long double vouchers,
-                                                 long double euroValue, long double euroAmount,
-                                                 long double euroRate, long double extraAmount) override;
-    /* 26 */ bool SprzedazOpakowania(const char* name, bool returned, long double quantity,
-                                     long double price) override;
+                                                 long double euroValue, long double euroAmount, long double euroRate,
+                                                 long double extraAmount) override;
+    /* 26 */ bool SprzedazOpakowania(const char* name, bool returned, long double quantity, long double price) override;
     /* 27 */ bool AnulowanieSprzedazyOpakowania(const char* name, bool returned, long double quantity,
                                                 long double price) override;
     /* 37 */ bool ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income, long double outgoings,
@@ -43,21 +42,17 @@ class DF_INNOVA_P_SES : public DF_THERMAL_SES {
                                           long double vouchers, long double cashIn, long double depositsTaken,
                                           long double cashOut, long double depositsReturned, long double cashState,
                                           int stornos, long double counted) override;
-    /* 38 */ bool ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income,
-                                              long double outgoings, long double cash, long double cards,
-                                              long double cheques, long double vouchers, long double cashIn,
-                                              long double depositsTaken, long double cashOut,
-                                              long double depositsReturned, long double cashState, int stornos,
-                                              long double counted, long double euroValue, long double euroAmount,
-                                              long double euroRate) override;
-    /* 39 */ bool ZamkniecieZmianyKasjeraFullWypas(int receipts, int cancelled, long double income,
-                                                   long double outgoings, long double cash, long double cards,
-                                                   long double cheques, long double vouchers, long double cashIn,
-                                                   long double depositsTaken, long double cashOut,
-                                                   long double depositsReturned, long double cashState,
-                                                   int stornos, long double counted, long double euroValue,
-                                                   long double euroAmount, long double euroRate,
-                                                   long double extraAmount, const char* extraName) override;
+    /* 38 */ bool ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income, long double outgoings,
+                                              long double cash, long double cards, long double cheques,
+                                              long double vouchers, long double cashIn, long double depositsTaken,
+                                              long double cashOut, long double depositsReturned, long double cashState,
+                                              int stornos, long double counted, long double euroValue,
+                                              long double euroAmount, long double euroRate) override;
+    /* 39 */ bool ZamkniecieZmianyKasjeraFullWypas(
+        int receipts, int cancelled, long double income, long double outgoings, long double cash, long double cards,
+        long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+        long double depositsReturned, long double cashState, int stornos, long double counted, long double euroValue,
+        long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) override;
 
     // ---- Not in the slot table ------------------------------------------------
     // The thermal texts up to 51, 82 to 99 (with gaps), the unknown text else.

@@ -30,8 +30,8 @@ constexpr int MinNameChars = 5;
 constexpr TKLVText Texts[] = {
     {"?", nullptr},
     {"Brak biblioteki '" ELZAB_LIBRARY_FILE "'", "DF_OMEGAGetTextreturn"},
-    {"Nie udało się załadować jednej z funkcji bibliotecznych. Sprawdź, czy masz aktualną bibliotekę "
-     ELZAB_LIBRARY_FILE,
+    {"Nie udało się załadować jednej z funkcji bibliotecznych. Sprawdź, czy masz aktualną "
+     "bibliotekę " ELZAB_LIBRARY_FILE,
      "DF_OMEGAGetTextreturn_00001"},
     {"====== Log komunikacji z drukarką. Ravencol - sterownik drvopi.dll ======", "DF_OMEGAGetTextreturn_00002"},
     {"KARTA", "DF_OMEGAGetTextreturn_00003"},

@@ -32,8 +32,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "drivers/framework/TKLVHostLink.h"
 #include "library/foundation/TMSerialPort.h"
@@ -151,14 +151,14 @@ class DF_OMEGA_SES : public TObject {
     virtual bool RozpoczecieTransakcji();
     virtual bool ZakonczenieTransakcji(long double cash, long double card, long double cheque, long double voucher,
                                        int systemNumber);
-    virtual bool ZakonczenieTransakcjiEuro(long double cash, long double card, long double cheque,
-                                           long double voucher, int systemNumber, long double euroValue,
-                                           long double euroAmount, long double euroRate);
+    virtual bool ZakonczenieTransakcjiEuro(long double cash, long double card, long double cheque, long double voucher,
+                                           int systemNumber, long double euroValue, long double euroAmount,
+                                           long double euroRate);
     virtual bool PrzerwijTransakcje();
     virtual bool CzyTransakcjaOtwarta();
     virtual bool DokonczenieDrukowania();
-    virtual bool SprzedazTowaru(const char* name, const char* unit, short rate, long double quantity,
-                                long double price, long double discount);
+    virtual bool SprzedazTowaru(const char* name, const char* unit, short rate, long double quantity, long double price,
+                                long double discount);
     virtual bool AnulowanieSprzedazyTowaru(const char* name, const char* unit, short rate, long double quantity,
                                            long double price, long double discount);
     virtual bool SprzedazOpakowania(const char* name, long double quantity, long double price, bool returned);
@@ -177,15 +177,13 @@ class DF_OMEGA_SES : public TObject {
     // --- Printouts
     virtual bool PokwitowanieWplaty(long double amount, const char* first, const char* second, const char* third);
     virtual bool PokwitowanieWyplaty(long double amount, const char* first, const char* second, const char* third);
-    virtual bool ZamkniecieZmianyKasjera(long double a1, long double a2, long double a3, long double a4,
-                                         long double a5, long double a6, long double a7, long double a8,
-                                         long double a9, long double a10, long double a11, int i1, int i2, int i3,
-                                         long double a12);
+    virtual bool ZamkniecieZmianyKasjera(long double a1, long double a2, long double a3, long double a4, long double a5,
+                                         long double a6, long double a7, long double a8, long double a9,
+                                         long double a10, long double a11, int i1, int i2, int i3, long double a12);
     virtual bool ZamkniecieZmianyKasjeraEuro(long double a1, long double a2, long double a3, long double a4,
                                              long double a5, long double a6, long double a7, long double a8,
-                                             long double a9, long double a10, long double a11, int i1, int i2,
-                                             int i3, long double a12, long double e1, long double e2,
-                                             long double e3);
+                                             long double a9, long double a10, long double a11, int i1, int i2, int i3,
+                                             long double a12, long double e1, long double e2, long double e3);
     virtual bool ZakonczenieTransakcjiFullWypas(long double cash, long double card, long double cheque,
                                                 long double voucher, int systemNumber, long double euroValue,
                                                 long double euroAmount, long double euroRate, long double extra,

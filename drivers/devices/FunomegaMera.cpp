@@ -119,8 +119,8 @@ bool DF_MERA301_SES::ZakonczenieTransakcjiFullWypas(long double cash, long doubl
 
 bool DF_MERA301_SES::ZamkniecieZmianyKasjeraFullWypas(long double, long double a2, long double a3, long double a4,
                                                       long double a5, long double a6, long double a7, long double a8,
-                                                      long double a9, long double a10, long double a11, int i1,
-                                                      int i2, int, long double, long double, long double, long double,
+                                                      long double a9, long double a10, long double a11, int i1, int i2,
+                                                      int, long double, long double, long double, long double,
                                                       long double e4, const char* text) {
     return DirectPrintout([&] {
         LoadCashier();

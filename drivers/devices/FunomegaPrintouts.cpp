@@ -125,8 +125,8 @@ bool DF_OMEGA_SES::PokwitowanieWplaty(long double amount, const char* first, con
 
 bool DF_OMEGA_SES::PokwitowanieWyplaty(long double amount, const char* first, const char* second, const char*) {
     return DirectPrintout([&] {
-        const std::string body = std::string("30") + "20" + PrintoutText(first) + LF + "40" + AmountField(amount) +
-                                 LF + "50" + "60" + PrintoutText(second) + LF + "70" + End;
+        const std::string body = std::string("30") + "20" + PrintoutText(first) + LF + "40" + AmountField(amount) + LF +
+                                 "50" + "60" + PrintoutText(second) + LF + "70" + End;
         PrintNonFiscal(Header, body);
     });
 }
@@ -145,22 +145,22 @@ bool DF_OMEGA_SES::ShiftReport(long double a3, long double a7, long double a9, l
 }
 
 bool DF_OMEGA_SES::ZamkniecieZmianyKasjera(long double, long double, long double a3, long double, long double,
-                                           long double, long double a7, long double, long double a9,
-                                           long double a10, long double, int, int, int, long double) {
+                                           long double, long double a7, long double, long double a9, long double a10,
+                                           long double, int, int, int, long double) {
     return ShiftReport(a3, a7, a9, a10);
 }
 
 bool DF_OMEGA_SES::ZamkniecieZmianyKasjeraEuro(long double, long double, long double a3, long double, long double,
                                                long double, long double a7, long double, long double a9,
-                                               long double a10, long double, int, int, int, long double,
-                                               long double, long double e2, long double) {
+                                               long double a10, long double, int, int, int, long double, long double,
+                                               long double e2, long double) {
     return ShiftReport(a3 + e2, a7, a9, a10);
 }
 
-bool DF_OMEGA_SES::ZamkniecieZmianyKasjeraFullWypas(long double, long double, long double a3, long double,
-                                                    long double, long double, long double a7, long double,
-                                                    long double a9, long double a10, long double, int, int, int,
-                                                    long double, long double, long double e2, long double,
-                                                    long double e4, const char*) {
+bool DF_OMEGA_SES::ZamkniecieZmianyKasjeraFullWypas(long double, long double, long double a3, long double, long double,
+                                                    long double, long double a7, long double, long double a9,
+                                                    long double a10, long double, int, int, int, long double,
+                                                    long double, long double e2, long double, long double e4,
+                                                    const char*) {
     return ShiftReport(a3 + e2 + e4, a7, a9, a10);
 }

@@ -81,7 +81,7 @@ int DF_OMEGA_SES::VatIndex(short rate) const {
 }
 
 DF_OMEGA_SES::TItemLine DF_OMEGA_SES::PrepareItemLine(const char* name, const char* unit, short rate,
-                                                     long double quantity) const {
+                                                      long double quantity) const {
     TItemLine line;
     line.Name = FormatItemName(name);
     line.VatIndex = VatIndex(rate);
@@ -100,8 +100,8 @@ DF_OMEGA_SES::TItemLine DF_OMEGA_SES::PrepareItemLine(const char* name, const ch
     return line;
 }
 
-bool DF_OMEGA_SES::SendSaleLine(const char* name, const char* unit, short rate, long double quantity,
-                                long double price, long double discount, bool storno) {
+bool DF_OMEGA_SES::SendSaleLine(const char* name, const char* unit, short rate, long double quantity, long double price,
+                                long double discount, bool storno) {
     RequireOpen();
     const TItemLine line = PrepareItemLine(name, unit, rate, quantity);
     const int discountFlag = !storno && discount != 0 ? 1 : 0;
@@ -112,9 +112,8 @@ bool DF_OMEGA_SES::SendSaleLine(const char* name, const char* unit, short rate, 
     }
     const long double value = WartoscPozycjiOmega(unitPrice, quantity);
     int reserved = 0;
-    const int code = Entry.pReceiptItem(storno ? 0 : 1, line.Name.c_str(), line.VatIndex, discountFlag,
-                                        line.Quantity, line.Decimals, line.Unit.c_str(), Hundredths(unitPrice),
-                                        &reserved);
+    const int code = Entry.pReceiptItem(storno ? 0 : 1, line.Name.c_str(), line.VatIndex, discountFlag, line.Quantity,
+                                        line.Decimals, line.Unit.c_str(), Hundredths(unitPrice), &reserved);
     if (code == 0) saleTotal += storno ? -value : value;
     return CheckResult(code, "0");
 }
@@ -223,8 +222,7 @@ bool DF_OMEGA_SES::ZakonczenieTransakcjiFullWypas(long double cash, long double 
                                                   long double voucher, int systemNumber, long double euroValue,
                                                   long double euroAmount, long double euroRate, long double extra,
                                                   const char* extraText) {
-    return PaidEnd(cash, card, cheque, voucher, systemNumber, euroValue, euroAmount, euroRate, extra, extraText,
-                   false);
+    return PaidEnd(cash, card, cheque, voucher, systemNumber, euroValue, euroAmount, euroRate, extra, extraText, false);
 }
 
 bool DF_OMEGA_SES::AnulowanieBiezacegoParagonu() {

@@ -117,8 +117,8 @@ bool DF_OMEGA_SES::SciagnijStawki(int* flags, short* outRates) {
     RequireOpen();
     int count = 0;
     int values[RateSlots] = {};
-    const int code = Entry.ReadVAT(&count, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5],
-                                   &values[6]);
+    const int code =
+        Entry.ReadVAT(&count, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5], &values[6]);
     if (!CheckResult(code, "0")) return false;
     rateCount = count < 0 ? 0 : count > RateSlots ? RateSlots : count;
     for (int i = 0; i < rateCount; ++i) {

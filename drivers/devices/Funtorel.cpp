@@ -78,7 +78,8 @@ void DF_TORELL_SES::SetNip(const char* text) { NipText = text ? text : ""; }
 AnsiString DF_TORELL_SES::GetErrMsgDev(int number) const {
     if (number <= LastThermalError) return DF_THERMAL_SES::GetErrMsgDev(number);
     const int own = number - FirstOwnError;
-    if (own >= 0 && own < static_cast<int>(std::size(OwnErrors))) return KLVTranslate(OwnErrors[own], Section, GetLgTools());
+    if (own >= 0 && own < static_cast<int>(std::size(OwnErrors)))
+        return KLVTranslate(OwnErrors[own], Section, GetLgTools());
     return KLVFormatText(UnknownError, Section, GetLgTools(), number);
 }
 
@@ -106,8 +107,7 @@ bool DF_TORELL_SES::RozpoczecieTransakcji() {
     return true;
 }
 
-bool DF_TORELL_SES::SprzedazZwrotAnulowanieOpakowania(int kind, const char*, long double quantity,
-                                                      long double price) {
+bool DF_TORELL_SES::SprzedazZwrotAnulowanieOpakowania(int kind, const char*, long double quantity, long double price) {
     AnsiString prefix;
     if (kind == 6 || kind == 11) prefix = Number(NrLinii);
     else if (kind == 7 || kind == 10) prefix = "0";
@@ -134,8 +134,7 @@ bool DF_TORELL_SES::ZakonczenieTransakcjiZNip(int systemNumber, long double cash
 bool DF_TORELL_SES::ZakonczenieTransakcji(int systemNumber, long double pay1, long double pay2, long double pay3,
                                           long double pay4) {
     if (!CzyTransakcjaOtwarta()) ThrowSesError(sesBrakParagonu);
-    if (Konfig.NIPMode == 1 && !NipText.empty())
-        return ZakonczenieTransakcjiZNip(systemNumber, pay1, pay2, pay3, pay4);
+    if (Konfig.NIPMode == 1 && !NipText.empty()) return ZakonczenieTransakcjiZNip(systemNumber, pay1, pay2, pay3, pay4);
     if (Konfig.NIPMode == 3 && !NipText.empty()) {
         SendText("100;1$z" + FrameText(*this, NipText.c_str(), MaxNip) + "\r");
         CheckStatus();
@@ -150,7 +149,7 @@ bool DF_TORELL_SES::ZakonczenieTransakcji(int systemNumber, long double pay1, lo
     int footerCount = 1;
     for (const AnsiString& f : footers) footerCount += f.empty() ? 0 : 1;
     AnsiString text = Number(footerCount) + ";0;0;0;";
-    const bool flags[] = {cash > 0, pay2 > 0, pay3 > 0, pay4 > 0, KaucjePobrane.Suma > 0, KaucjeZwrocone.Suma > 0,
+    const bool flags[] = {cash > 0,  pay2 > 0, pay3 > 0, pay4 > 0, KaucjePobrane.Suma > 0, KaucjeZwrocone.Suma > 0,
                           change > 0};
     for (std::size_t i = 0; i < std::size(flags); ++i) text += AnsiString(i ? ";" : "") + Flag(flags[i]);
     text += "$x";
@@ -166,8 +165,8 @@ bool DF_TORELL_SES::ZakonczenieTransakcji(int systemNumber, long double pay1, lo
     for (const AnsiString& f : footers) text += FrameText(*this, f.c_str(), MaxFooterText) + "\r";
     text += buyerLine ? "\r" : "\r\r";
     text += "\r\r\r";
-    for (long double amount : {SumaParagonu, 0.0L, cash, pay2, pay3, pay4, KaucjePobrane.Suma, KaucjeZwrocone.Suma,
-                               change})
+    for (long double amount :
+         {SumaParagonu, 0.0L, cash, pay2, pay3, pay4, KaucjePobrane.Suma, KaucjeZwrocone.Suma, change})
         text += Kwota(amount) + "/";
     SendText(text);
     CheckStatus();
@@ -180,10 +179,9 @@ bool DF_TORELL_SES::ZakonczenieTransakcjiEuro(int systemNumber, long double cash
     return KLVEuroEndAsCash(*this, systemNumber, cash, cards, cheques, vouchers, euroValue);
 }
 
-bool DF_TORELL_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char*, long double cash,
-                                                   long double cards, long double cheques, long double vouchers,
-                                                   long double euroValue, long double, long double,
-                                                   long double extraAmount) {
+bool DF_TORELL_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char*, long double cash, long double cards,
+                                                   long double cheques, long double vouchers, long double euroValue,
+                                                   long double, long double, long double extraAmount) {
     return KLVFullEndAsCash(*this, systemNumber, cash, cards, cheques, vouchers, euroValue, extraAmount);
 }
 
@@ -199,9 +197,9 @@ bool DF_TORELL_SES::RaportDobowyFiskalny() {
 
 void DF_TORELL_SES::RaportZmiany(bool waitOnly, int thirdFlag, const AnsiString& lines,
                                  const std::array<AnsiString, 4>& group, long double income, long double cash,
-                                 long double cards, long double cheques, long double cashIn,
-                                 long double depositsTaken, long double cashOut, long double depositsReturned,
-                                 long double cashState, int receipts, int cancelled, int stornos) {
+                                 long double cards, long double cheques, long double cashIn, long double depositsTaken,
+                                 long double cashOut, long double depositsReturned, long double cashState, int receipts,
+                                 int cancelled, int stornos) {
     SendText(TekstRaportuZmiany(cards, cheques, thirdFlag, lines, group, income, cash, cashIn, depositsTaken, cashOut,
                                 depositsReturned, cashState, receipts, cancelled, stornos));
     if (waitOnly) WaitStatus(CommandWait);
@@ -214,11 +212,11 @@ void DF_TORELL_SES::RaportZmiany(bool waitOnly, int thirdFlag, const AnsiString&
 bool DF_TORELL_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income, long double,
                                             long double cash, long double cards, long double cheques,
                                             long double vouchers, long double cashIn, long double depositsTaken,
-                                            long double cashOut, long double depositsReturned,
-                                            long double cashState, int stornos, long double) {
-    RaportZmiany(false, vouchers != 0 ? 1 : 0, AnsiString(18, '\r'), {Kwota(vouchers), "0.00", "0.00", "0.00"},
-                 income, cash, cards, cheques, cashIn, depositsTaken, cashOut, depositsReturned, cashState, receipts,
-                 cancelled, stornos);
+                                            long double cashOut, long double depositsReturned, long double cashState,
+                                            int stornos, long double) {
+    RaportZmiany(false, vouchers != 0 ? 1 : 0, AnsiString(18, '\r'), {Kwota(vouchers), "0.00", "0.00", "0.00"}, income,
+                 cash, cards, cheques, cashIn, depositsTaken, cashOut, depositsReturned, cashState, receipts, cancelled,
+                 stornos);
     return true;
 }
 
@@ -226,12 +224,11 @@ bool DF_TORELL_SES::ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, lon
                                                 long double cash, long double cards, long double cheques,
                                                 long double vouchers, long double cashIn, long double depositsTaken,
                                                 long double cashOut, long double depositsReturned,
-                                                long double cashState, int stornos, long double,
-                                                long double euroValue, long double euroAmount,
-                                                long double euroRate) {
+                                                long double cashState, int stornos, long double, long double euroValue,
+                                                long double euroAmount, long double euroRate) {
     const TKLVShiftBlock block = KLVEuroShiftBlock(*this, vouchers, euroValue, euroAmount, euroRate, true);
-    RaportZmiany(true, block.ThirdFlag, block.Lines, block.Group, income, cash, cards, cheques, cashIn,
-                 depositsTaken, cashOut, std::fabs(depositsReturned), cashState, receipts, cancelled, stornos);
+    RaportZmiany(true, block.ThirdFlag, block.Lines, block.Group, income, cash, cards, cheques, cashIn, depositsTaken,
+                 cashOut, std::fabs(depositsReturned), cashState, receipts, cancelled, stornos);
     return true;
 }
 
@@ -242,12 +239,11 @@ bool DF_TORELL_SES::ZamkniecieZmianyKasjeraFullWypas(
     long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) {
     const bool zeroed = income < 0 || cash < 0 || cashState < 0;
     const AnsiString name = FrameText(*this, extraName, MaxPaymentName);
-    const TKLVShiftBlock block =
-        KLVFullShiftBlock(*this, vouchers, euroValue, euroAmount, euroRate, extraAmount, name,
-                          "?\?-?\?-?\? ?\?:?\?\r" + Teraz() + "\r");
+    const TKLVShiftBlock block = KLVFullShiftBlock(*this, vouchers, euroValue, euroAmount, euroRate, extraAmount, name,
+                                                   "?\?-?\?-?\? ?\?:?\?\r" + Teraz() + "\r");
     RaportZmiany(true, block.ThirdFlag, block.Lines, block.Group, std::max<long double>(income, 0),
-                 std::max<long double>(cash, 0), cards, cheques, cashIn, depositsTaken, cashOut, std::fabs(depositsReturned),
-                 std::max<long double>(cashState, 0), receipts, cancelled, stornos);
+                 std::max<long double>(cash, 0), cards, cheques, cashIn, depositsTaken, cashOut,
+                 std::fabs(depositsReturned), std::max<long double>(cashState, 0), receipts, cancelled, stornos);
     if (zeroed) Lib->ReportInfo(GetTextKwoty(income, cash, cashState));
     return true;
 }

@@ -26,34 +26,30 @@ class DF_TORELL_SES : public DF_THERMAL_SES {
     /* 16 */ bool RozpoczecieTransakcji() override;
     /* 17 */ bool ZakonczenieTransakcji(int systemNumber, long double cash, long double cards, long double cheques,
                                         long double vouchers) override;
-    /* 18 */ bool ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards,
-                                            long double cheques, long double vouchers, long double euroValue,
-                                            long double euroAmount, long double euroRate) override;
+    /* 18 */ bool ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards, long double cheques,
+                                            long double vouchers, long double euroValue, long double euroAmount,
+                                            long double euroRate) override;
     /* 19 */ bool ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash,
                                                  long double cards, long double cheques, long double vouchers,
-                                                 long double euroValue, long double euroAmount,
-                                                 long double euroRate, long double extraAmount) override;
+                                                 long double euroValue, long double euroAmount, long double euroRate,
+                                                 long double extraAmount) override;
     /* 31 */ bool RaportDobowyFiskalny() override;
     /* 37 */ bool ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income, long double outgoings,
                                           long double cash, long double cards, long double cheques,
                                           long double vouchers, long double cashIn, long double depositsTaken,
                                           long double cashOut, long double depositsReturned, long double cashState,
                                           int stornos, long double counted) override;
-    /* 38 */ bool ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income,
-                                              long double outgoings, long double cash, long double cards,
-                                              long double cheques, long double vouchers, long double cashIn,
-                                              long double depositsTaken, long double cashOut,
-                                              long double depositsReturned, long double cashState, int stornos,
-                                              long double counted, long double euroValue, long double euroAmount,
-                                              long double euroRate) override;
-    /* 39 */ bool ZamkniecieZmianyKasjeraFullWypas(int receipts, int cancelled, long double income,
-                                                   long double outgoings, long double cash, long double cards,
-                                                   long double cheques, long double vouchers, long double cashIn,
-                                                   long double depositsTaken, long double cashOut,
-                                                   long double depositsReturned, long double cashState,
-                                                   int stornos, long double counted, long double euroValue,
-                                                   long double euroAmount, long double euroRate,
-                                                   long double extraAmount, const char* extraName) override;
+    /* 38 */ bool ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income, long double outgoings,
+                                              long double cash, long double cards, long double cheques,
+                                              long double vouchers, long double cashIn, long double depositsTaken,
+                                              long double cashOut, long double depositsReturned, long double cashState,
+                                              int stornos, long double counted, long double euroValue,
+                                              long double euroAmount, long double euroRate) override;
+    /* 39 */ bool ZamkniecieZmianyKasjeraFullWypas(
+        int receipts, int cancelled, long double income, long double outgoings, long double cash, long double cards,
+        long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+        long double depositsReturned, long double cashState, int stornos, long double counted, long double euroValue,
+        long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) override;
     /* 42 */ bool OtwarcieSzuflady(short drawer) override;
 
     // ---- Not in the slot table ------------------------------------------------
@@ -73,7 +69,7 @@ private:
     // The "#f" report, then the cashier's login and log-out; `waitOnly`
     // (the Euro and full closes) waits for the status instead of insisting.
     void RaportZmiany(bool waitOnly, int thirdFlag, const AnsiString& lines, const std::array<AnsiString, 4>& group,
-                      long double income, long double cash, long double cards, long double cheques,
-                      long double cashIn, long double depositsTaken, long double cashOut,
-                      long double depositsReturned, long double cashState, int receipts, int cancelled, int stornos);
+                      long double income, long double cash, long double cards, long double cheques, long double cashIn,
+                      long double depositsTaken, long double cashOut, long double depositsReturned,
+                      long double cashState, int receipts, int cancelled, int stornos);
 };

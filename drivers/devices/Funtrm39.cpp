@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int ReportWait = 100;   // centiseconds the printer may take to answer after "#r"
-constexpr int LogoutWait = 750;   // centiseconds the log-out may take
+constexpr int ReportWait = 100;  // centiseconds the printer may take to answer after "#r"
+constexpr int LogoutWait = 750;  // centiseconds the log-out may take
 // The footer texts go into the frame whole up to this length, never
 // further, so no text can outgrow the printer's line.
 constexpr std::size_t MaxFooterText = 40;
@@ -45,7 +45,7 @@ bool DF_THERMAL39_SES::OdczytajInfoDrukarki() {
 }
 
 bool DF_THERMAL39_SES::ZakonczenieTransakcji(int, long double pay1, long double pay2, long double pay3,
-                                            long double pay4) {
+                                             long double pay4) {
     if (!CzyTransakcjaOtwarta()) ThrowSesError(sesBrakParagonu);
     const long double cash = pay1 < 0 ? 0 : pay1;
     const long double change = cash - SumaParagonu;
@@ -71,15 +71,15 @@ bool DF_THERMAL39_SES::ZakonczenieTransakcji(int, long double pay1, long double 
 }
 
 bool DF_THERMAL39_SES::ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards,
-                                                long double cheques, long double vouchers, long double euroValue,
-                                                long double, long double) {
+                                                 long double cheques, long double vouchers, long double euroValue,
+                                                 long double, long double) {
     return KLVEuroEndAsCash(*this, systemNumber, cash, cards, cheques, vouchers, euroValue);
 }
 
 bool DF_THERMAL39_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char*, long double cash,
-                                                     long double cards, long double cheques, long double vouchers,
-                                                     long double euroValue, long double, long double,
-                                                     long double extraAmount) {
+                                                      long double cards, long double cheques, long double vouchers,
+                                                      long double euroValue, long double, long double,
+                                                      long double extraAmount) {
     return KLVFullEndAsCash(*this, systemNumber, cash, cards, cheques, vouchers, euroValue, extraAmount);
 }
 
@@ -96,9 +96,9 @@ bool DF_THERMAL39_SES::RaportDobowyFiskalny() {
     return true;
 }
 
-bool DF_THERMAL39_SES::ZamkniecieZmianyKasjera(int, int, long double income, long double, long double cash,
-                                              long double, long double, long double, long double, long double,
-                                              long double, long double, long double cashState, int, long double) {
+bool DF_THERMAL39_SES::ZamkniecieZmianyKasjera(int, int, long double income, long double, long double cash, long double,
+                                               long double, long double, long double, long double, long double,
+                                               long double, long double cashState, int, long double) {
     SendText("0#k" + KLVThermalFieldText(GetText(3).c_str()) + "\r" + NazwaKasjera + "\r");
     WaitForInput(LogoutWait);
     CheckStatus();
@@ -108,15 +108,14 @@ bool DF_THERMAL39_SES::ZamkniecieZmianyKasjera(int, int, long double income, lon
 }
 
 bool DF_THERMAL39_SES::ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income,
-                                                  long double outgoings, long double cash, long double cards,
-                                                  long double cheques, long double vouchers, long double cashIn,
-                                                  long double depositsTaken, long double cashOut,
-                                                  long double depositsReturned, long double cashState, int stornos,
-                                                  long double counted, long double euroValue, long double,
-                                                  long double) {
-    return ZamkniecieZmianyKasjera(receipts, cancelled, income, outgoings, cash + euroValue, cards, cheques,
-                                   vouchers, cashIn, depositsTaken, cashOut, depositsReturned, cashState, stornos,
-                                   counted);
+                                                   long double outgoings, long double cash, long double cards,
+                                                   long double cheques, long double vouchers, long double cashIn,
+                                                   long double depositsTaken, long double cashOut,
+                                                   long double depositsReturned, long double cashState, int stornos,
+                                                   long double counted, long double euroValue, long double,
+                                                   long double) {
+    return ZamkniecieZmianyKasjera(receipts, cancelled, income, outgoings, cash + euroValue, cards, cheques, vouchers,
+                                   cashIn, depositsTaken, cashOut, depositsReturned, cashState, stornos, counted);
 }
 
 bool DF_THERMAL39_SES::ZamkniecieZmianyKasjeraFullWypas(

@@ -24,15 +24,14 @@ class DF_THERMAL39_SES : public DF_THERMAL_SES {
     /* 4 */ bool SendFrame(const char* bytes, int count) override;
     /* 17 */ bool ZakonczenieTransakcji(int systemNumber, long double cash, long double cards, long double cheques,
                                         long double vouchers) override;
-    /* 18 */ bool ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards,
-                                            long double cheques, long double vouchers, long double euroValue,
-                                            long double euroAmount, long double euroRate) override;
+    /* 18 */ bool ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards, long double cheques,
+                                            long double vouchers, long double euroValue, long double euroAmount,
+                                            long double euroRate) override;
     /* 19 */ bool ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash,
                                                  long double cards, long double cheques, long double vouchers,
-                                                 long double euroValue, long double euroAmount,
-                                                 long double euroRate, long double extraAmount) override;
-    /* 26 */ bool SprzedazOpakowania(const char* name, bool returned, long double quantity,
-                                     long double price) override;
+                                                 long double euroValue, long double euroAmount, long double euroRate,
+                                                 long double extraAmount) override;
+    /* 26 */ bool SprzedazOpakowania(const char* name, bool returned, long double quantity, long double price) override;
     /* 27 */ bool AnulowanieSprzedazyOpakowania(const char* name, bool returned, long double quantity,
                                                 long double price) override;
     /* 31 */ bool RaportDobowyFiskalny() override;
@@ -41,19 +40,15 @@ class DF_THERMAL39_SES : public DF_THERMAL_SES {
                                           long double vouchers, long double cashIn, long double depositsTaken,
                                           long double cashOut, long double depositsReturned, long double cashState,
                                           int stornos, long double counted) override;
-    /* 38 */ bool ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income,
-                                              long double outgoings, long double cash, long double cards,
-                                              long double cheques, long double vouchers, long double cashIn,
-                                              long double depositsTaken, long double cashOut,
-                                              long double depositsReturned, long double cashState, int stornos,
-                                              long double counted, long double euroValue, long double euroAmount,
-                                              long double euroRate) override;
-    /* 39 */ bool ZamkniecieZmianyKasjeraFullWypas(int receipts, int cancelled, long double income,
-                                                   long double outgoings, long double cash, long double cards,
-                                                   long double cheques, long double vouchers, long double cashIn,
-                                                   long double depositsTaken, long double cashOut,
-                                                   long double depositsReturned, long double cashState,
-                                                   int stornos, long double counted, long double euroValue,
-                                                   long double euroAmount, long double euroRate,
-                                                   long double extraAmount, const char* extraName) override;
+    /* 38 */ bool ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income, long double outgoings,
+                                              long double cash, long double cards, long double cheques,
+                                              long double vouchers, long double cashIn, long double depositsTaken,
+                                              long double cashOut, long double depositsReturned, long double cashState,
+                                              int stornos, long double counted, long double euroValue,
+                                              long double euroAmount, long double euroRate) override;
+    /* 39 */ bool ZamkniecieZmianyKasjeraFullWypas(
+        int receipts, int cancelled, long double income, long double outgoings, long double cash, long double cards,
+        long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+        long double depositsReturned, long double cashState, int stornos, long double counted, long double euroValue,
+        long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) override;
 };

@@ -40,14 +40,14 @@ AnsiString NamedControls(const char* bytes, int count) {
     AnsiString text;
     for (int i = 0; i < count; ++i) {
         switch (static_cast<unsigned char>(bytes[i])) {
-        case 0x02: text += "[STX]"; break;
-        case 0x03: text += "[ETX]"; break;
-        case 0x05: text += "[ENQ]"; break;
-        case 0x09: text += "[TAB]"; break;
-        case 0x0D: text += "[CR]"; break;
-        case 0x1B: text += "[ESC]"; break;
-        case 0x0A: text += "[LF]"; break;
-        default: text += bytes[i];
+            case 0x02: text += "[STX]"; break;
+            case 0x03: text += "[ETX]"; break;
+            case 0x05: text += "[ENQ]"; break;
+            case 0x09: text += "[TAB]"; break;
+            case 0x0D: text += "[CR]"; break;
+            case 0x1B: text += "[ESC]"; break;
+            case 0x0A: text += "[LF]"; break;
+            default: text += bytes[i];
         }
     }
     return text;

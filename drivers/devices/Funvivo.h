@@ -67,8 +67,7 @@ class DF_VIVO_SES : public DF_THERMAL_SES {
                                    long double euroRate) override;
     bool ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash, long double cards,
                                         long double cheques, long double vouchers, long double euroValue,
-                                        long double euroAmount, long double euroRate,
-                                        long double extraAmount) override;
+                                        long double euroAmount, long double euroRate, long double extraAmount) override;
     bool CzyTransakcjaOtwarta() override;
     bool RaportDobowyFiskalny() override;
     bool RaportOkresowyFiskalny(const char* from, const char* to) override;

@@ -52,8 +52,8 @@ char DF_VIVO_SES::GetVatLetter(short rate) {
     ThrowSesError(sesStawkaVat);
 }
 
-bool DF_VIVO_SES::SendSaleLine(const char* name, short vatRate, bool storno, long double quantity,
-                               long double price, long double discount) {
+bool DF_VIVO_SES::SendSaleLine(const char* name, short vatRate, bool storno, long double quantity, long double price,
+                               long double discount) {
     const long double value = WartoscPozycji(quantity, price);
     const int line = storno ? 0 : NrLinii;
     const char letter = GetVatLetter(vatRate);
@@ -64,8 +64,7 @@ bool DF_VIVO_SES::SendSaleLine(const char* name, short vatRate, bool storno, lon
     return true;
 }
 
-bool DF_VIVO_SES::SprzedazZwrotAnulowanieOpakowania(int kind, const char*, long double quantity,
-                                                    long double price) {
+bool DF_VIVO_SES::SprzedazZwrotAnulowanieOpakowania(int kind, const char*, long double quantity, long double price) {
     SendText(Number(kind) + "$d" + Kwota(WartoscPozycji(quantity, price)) + "/" + Number(NrOpakowania++) + "\r" +
              Kwota(quantity) + "\r");
     WaitStatus(StatusWait);
@@ -99,8 +98,8 @@ AnsiString DF_VIVO_SES::EndText(const TKoniec& k) const {
     int used = 0;
     for (const TPlatnoscVivo& p : k.Platnosci) used += p.Uzyta ? 1 : 0;
     AnsiString text = AnsiString("0;") + (k.NipWStopce ? "3" : "0") + ";0;" + (k.Saldo < 0 ? "1" : "0") + ";0;" +
-                      Number(KaucjePobrane.Licznik) + ";" + Number(KaucjeZwrocone.Licznik) + ";1;" +
-                      Number(used % 10) + ";0;1;";
+                      Number(KaucjePobrane.Licznik) + ";" + Number(KaucjeZwrocone.Licznik) + ";1;" + Number(used % 10) +
+                      ";0;1;";
     for (const TPlatnoscVivo& p : k.Platnosci) {
         if (p.Uzyta) text += AnsiString(1, p.Kod) + ";";
     }
@@ -142,8 +141,8 @@ bool DF_VIVO_SES::SendEnd(const TKoniec& k) {
     return true;
 }
 
-DF_VIVO_SES::TKoniec DF_VIVO_SES::PlainEnd(int systemNumber, long double cash, long double cards,
-                                           long double cheques, long double vouchers) const {
+DF_VIVO_SES::TKoniec DF_VIVO_SES::PlainEnd(int systemNumber, long double cash, long double cards, long double cheques,
+                                           long double vouchers) const {
     TKoniec k;
     k.NumerSystemowy = systemNumber;
     k.Gotowka = cash < 0 ? 0 : cash;
@@ -164,9 +163,9 @@ bool DF_VIVO_SES::ZakonczenieTransakcji(int systemNumber, long double cash, long
     return SendEnd(PlainEnd(systemNumber, cash, cards, cheques, vouchers));
 }
 
-bool DF_VIVO_SES::ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards,
-                                            long double cheques, long double vouchers, long double euroValue,
-                                            long double euroAmount, long double euroRate) {
+bool DF_VIVO_SES::ZakonczenieTransakcjiEuro(int systemNumber, long double cash, long double cards, long double cheques,
+                                            long double vouchers, long double euroValue, long double euroAmount,
+                                            long double euroRate) {
     TKoniec k = PlainEnd(systemNumber, cash, cards, cheques, vouchers);
     AddEuro(k, euroValue, euroAmount, euroRate);
     return SendEnd(k);
@@ -174,8 +173,8 @@ bool DF_VIVO_SES::ZakonczenieTransakcjiEuro(int systemNumber, long double cash, 
 
 bool DF_VIVO_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash,
                                                  long double cards, long double cheques, long double vouchers,
-                                                 long double euroValue, long double euroAmount,
-                                                 long double euroRate, long double extraAmount) {
+                                                 long double euroValue, long double euroAmount, long double euroRate,
+                                                 long double extraAmount) {
     TKoniec k = PlainEnd(systemNumber, cash, cards, cheques, vouchers);
     AddEuro(k, euroValue, euroAmount, euroRate);
     const bool nipFooter = Konfig.NIPMode == 2 && !NipNabywcy.empty();

@@ -24,8 +24,8 @@ const char* Flag(long double amount) { return amount != 0 ? "1" : "0"; }
 }  // namespace
 
 struct DF_VIVO_SES::TZamkniecie {
-    long double Income, Outgoings, Cash, Cards, Cheques, Vouchers, CashIn, DepositsTaken, CashOut,
-        DepositsReturned, CashState;
+    long double Income, Outgoings, Cash, Cards, Cheques, Vouchers, CashIn, DepositsTaken, CashOut, DepositsReturned,
+        CashState;
     int Receipts, Cancelled, Stornos;
     long double EuroValue, EuroAmount, EuroRate;
     bool Full = false;
@@ -74,8 +74,8 @@ AnsiString DF_VIVO_SES::ShiftCloseText(const TZamkniecie& z) const {
     int forms = 0;
     for (long double amount : {z.Cards, z.Cheques, z.Vouchers, z.EuroValue}) forms += amount != 0 ? 1 : 0;
     if (extra) ++forms;
-    AnsiString text = AnsiString(Flag(z.DepositsTaken)) + ";" + Flag(z.DepositsReturned) + ";" +
-                      Number(forms % 10) + ";" + Flag(z.Cash) + ";";
+    AnsiString text = AnsiString(Flag(z.DepositsTaken)) + ";" + Flag(z.DepositsReturned) + ";" + Number(forms % 10) +
+                      ";" + Flag(z.Cash) + ";";
     if (z.Cards != 0) text += "1;";
     if (z.Cheques != 0) text += "2;";
     if (z.Vouchers != 0) text += "3;";
@@ -116,16 +116,16 @@ bool DF_VIVO_SES::SendShiftClose(const TZamkniecie& z) {
     return true;
 }
 
-bool DF_VIVO_SES::ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income,
-                                              long double outgoings, long double cash, long double cards,
-                                              long double cheques, long double vouchers, long double cashIn,
-                                              long double depositsTaken, long double cashOut,
-                                              long double depositsReturned, long double cashState, int stornos,
-                                              long double, long double euroValue, long double euroAmount,
+bool DF_VIVO_SES::ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income, long double outgoings,
+                                              long double cash, long double cards, long double cheques,
+                                              long double vouchers, long double cashIn, long double depositsTaken,
+                                              long double cashOut, long double depositsReturned, long double cashState,
+                                              int stornos, long double, long double euroValue, long double euroAmount,
                                               long double euroRate) {
-    return SendShiftClose({income, outgoings, cash, cards, cheques, vouchers, cashIn, depositsTaken, cashOut,
-                           depositsReturned, cashState, receipts, cancelled, stornos, euroValue, euroAmount,
-                           euroRate, false, 0, {}});
+    return SendShiftClose({income,     outgoings, cash,          cards,   cheques,
+                           vouchers,   cashIn,    depositsTaken, cashOut, depositsReturned,
+                           cashState,  receipts,  cancelled,     stornos, euroValue,
+                           euroAmount, euroRate,  false,         0,       {}});
 }
 
 bool DF_VIVO_SES::ZamkniecieZmianyKasjeraFullWypas(
@@ -134,9 +134,26 @@ bool DF_VIVO_SES::ZamkniecieZmianyKasjeraFullWypas(
     long double depositsReturned, long double cashState, int stornos, long double, long double euroValue,
     long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) {
     const bool zeroed = income < 0 || cash < 0 || cashState < 0;
-    TZamkniecie z{std::max<long double>(income, 0), outgoings, std::max<long double>(cash, 0), cards, cheques,
-                  vouchers, cashIn, depositsTaken, cashOut, depositsReturned, std::max<long double>(cashState, 0),
-                  receipts, cancelled, stornos, euroValue, euroAmount, euroRate, true, extraAmount, {}};
+    TZamkniecie z{std::max<long double>(income, 0),
+                  outgoings,
+                  std::max<long double>(cash, 0),
+                  cards,
+                  cheques,
+                  vouchers,
+                  cashIn,
+                  depositsTaken,
+                  cashOut,
+                  depositsReturned,
+                  std::max<long double>(cashState, 0),
+                  receipts,
+                  cancelled,
+                  stornos,
+                  euroValue,
+                  euroAmount,
+                  euroRate,
+                  true,
+                  extraAmount,
+                  {}};
     z.ExtraName = KLVThermalFieldText(extraName);
     ToMazovia(z.ExtraName.data());
     SendShiftClose(z);

@@ -27,10 +27,10 @@ TKLVShiftBlock KLVEuroShiftBlock(const DF_THERMAL_SES& s, long double vouchers, 
     block.Lines = AnsiString(EmptyLinesBeforeGroup, '\r');
     block.Lines += vouchersFirst ? "\r" + euro + "\r" : euro + "\r\r";
     block.Lines += AnsiString(4, '\r');
-    block.Group = vouchersFirst
-                      ? std::array<AnsiString, 4>{s.Kwota(vouchers), euroAmount > 0 ? s.Kwota(euroValue) : Zero, Zero,
-                                                  Zero}
-                      : std::array<AnsiString, 4>{euroAmount != 0 ? s.Kwota(euroValue) : Zero, Zero, Zero, Zero};
+    block.Group =
+        vouchersFirst
+            ? std::array<AnsiString, 4>{s.Kwota(vouchers), euroAmount > 0 ? s.Kwota(euroValue) : Zero, Zero, Zero}
+            : std::array<AnsiString, 4>{euroAmount != 0 ? s.Kwota(euroValue) : Zero, Zero, Zero, Zero};
     return block;
 }
 

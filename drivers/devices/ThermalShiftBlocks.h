@@ -14,9 +14,9 @@
 class DF_THERMAL_SES;
 
 struct TKLVShiftBlock {
-    int ThirdFlag = 0;                 // the third digit of the report's head
-    AnsiString Lines;                  // the block, each line ended by CR
-    std::array<AnsiString, 4> Group;   // four amounts already written
+    int ThirdFlag = 0;                // the third digit of the report's head
+    AnsiString Lines;                 // the block, each line ended by CR
+    std::array<AnsiString, 4> Group;  // four amounts already written
 };
 
 // "%.2LfEuro*%.2Lf" of amount and rate, with "." as separator, or with the

@@ -3,8 +3,8 @@
 
 #include "drivers/framework/DF_THERMAL_SES.h"
 
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include "drivers/framework/KLVExportEdge.h"
 #include "drivers/framework/KLVLogSwitch.h"
@@ -37,12 +37,12 @@ AnsiString LogText(const char* bytes, std::size_t count) {
     text.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         switch (static_cast<unsigned char>(bytes[i])) {
-        case 0x1B: text += "<ESC>"; break;
-        case 0x10: text += "<DLE>"; break;
-        case 0x05: text += "<ENQ>"; break;
-        case 0x0D: text += "<CR>"; break;
-        case 0x0A: text += "<LF>"; break;
-        default: text += bytes[i];
+            case 0x1B: text += "<ESC>"; break;
+            case 0x10: text += "<DLE>"; break;
+            case 0x05: text += "<ENQ>"; break;
+            case 0x0D: text += "<CR>"; break;
+            case 0x0A: text += "<LF>"; break;
+            default: text += bytes[i];
         }
     }
     return text;

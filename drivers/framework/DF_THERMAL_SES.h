@@ -36,8 +36,8 @@
 #include <optional>
 
 #include "drivers/framework/DF_THERMAL_LIB.h"
-#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/TKaucje.h"
+#include "interfaces/KLVDriverApi.h"
 #include "platform/TObject.h"
 #include "platform/Text.h"
 
@@ -47,18 +47,18 @@ class TMSerialPort;
 
 // The session error numbers (the texts: GetErrMsgSes).
 enum TThermalSesError : int {
-    sesBrakPamieci = 1,        // the serial port object could not be made
-    sesInicjacjaPortu = 2,     // the port could not be opened or set up
-    sesWyslanie = 3,           // writing to the port failed, or the port is closed
-    sesBrakOdpowiedzi = 4,     // no byte came in time
-    sesBlednaOdpowiedz = 5,    // an answer that breaks the protocol
+    sesBrakPamieci = 1,      // the serial port object could not be made
+    sesInicjacjaPortu = 2,   // the port could not be opened or set up
+    sesWyslanie = 3,         // writing to the port failed, or the port is closed
+    sesBrakOdpowiedzi = 4,   // no byte came in time
+    sesBlednaOdpowiedz = 5,  // an answer that breaks the protocol
     sesBrakParagonu = 6,
     sesSumaKontrolna = 7,
     sesPoprzedniParagon = 8,
-    sesStornoPobranej = 9,     // storno of a deposit taken that is not on the receipt
-    sesStornoZwroconej = 10,   // storno of a deposit returned that is not on the receipt
-    sesLiczbaOpakowan = 11,    // 25 deposit names on one receipt
-    sesStawkaVat = 12,         // a VAT rate the host did not give
+    sesStornoPobranej = 9,    // storno of a deposit taken that is not on the receipt
+    sesStornoZwroconej = 10,  // storno of a deposit returned that is not on the receipt
+    sesLiczbaOpakowan = 11,   // 25 deposit names on one receipt
+    sesStawkaVat = 12,        // a VAT rate the host did not give
     sesOpakowanieNaPoczatku = 13,
 };
 
@@ -145,9 +145,9 @@ class DF_THERMAL_SES : public TObject {
     /* 34 */ virtual bool PodajStawkiISprzedaz(int* states, short* rates, KLVExtended* vatAmounts,
                                                KLVExtended* netAmounts);
     /* 35 */ virtual bool PokwitowanieWplaty(long double amount, const char* text1, const char* text2,
-                                            const char* text3);
-    /* 36 */ virtual bool PokwitowanieWyplaty(long double amount, const char* text1, const char* text2,
                                              const char* text3);
+    /* 36 */ virtual bool PokwitowanieWyplaty(long double amount, const char* text1, const char* text2,
+                                              const char* text3);
     /* 37 */ virtual bool ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income,
                                                   long double outgoings, long double cash, long double cards,
                                                   long double cheques, long double vouchers, long double cashIn,
@@ -158,8 +158,8 @@ class DF_THERMAL_SES : public TObject {
                                                       long double outgoings, long double cash, long double cards,
                                                       long double cheques, long double vouchers, long double cashIn,
                                                       long double depositsTaken, long double cashOut,
-                                                      long double depositsReturned, long double cashState,
-                                                      int stornos, long double counted, long double euroValue,
+                                                      long double depositsReturned, long double cashState, int stornos,
+                                                      long double counted, long double euroValue,
                                                       long double euroAmount, long double euroRate);
     /* 39 */ virtual bool ZamkniecieZmianyKasjeraFullWypas(
         int receipts, int cancelled, long double income, long double outgoings, long double cash, long double cards,
@@ -267,7 +267,7 @@ class DF_THERMAL_SES : public TObject {
 
     // The "$l" frame text of one item line (line number 0 for a storno).
     static AnsiString TekstLiniiSprzedazy(int line, const char* name, long double quantity, char letter,
-                                         long double price, long double value, long double discount);
+                                          long double price, long double value, long double discount);
 
 protected:
     // A reply frame (ESC text ESC "\") of at most `limit` bytes before its

@@ -30,11 +30,11 @@ AnsiString Number(long long value, const char* format = "%lld") {
 // One payment form of a receipt end, with the three ways it can show.
 struct TPlatnosc {
     char Kod;
-    long double Kwota;      // written in the amounts
-    bool Liczona;           // counted in the header, its code listed
-    bool ZLinia;            // its name line written
-    bool ZKwota;            // its amount written
-    AnsiString Linia;       // the name line
+    long double Kwota;  // written in the amounts
+    bool Liczona;       // counted in the header, its code listed
+    bool ZLinia;        // its name line written
+    bool ZKwota;        // its amount written
+    AnsiString Linia;   // the name line
 };
 
 }  // namespace
@@ -106,8 +106,8 @@ AnsiString DF_THERMAL_SES::TekstLiniiSprzedazy(int line, const char* name, long 
                                 name, quantity, letter, price, value, std::fabs(discount));
 }
 
-bool DF_THERMAL_SES::SendSaleLine(const char* name, short vatRate, bool storno, long double quantity,
-                                  long double price, long double discount) {
+bool DF_THERMAL_SES::SendSaleLine(const char* name, short vatRate, bool storno, long double quantity, long double price,
+                                  long double discount) {
     const long double value = WartoscPozycji(price, quantity);
     const int line = storno ? 0 : NrLinii;
     const char letter = GetVatLetter(vatRate);
@@ -126,14 +126,13 @@ bool DF_THERMAL_SES::SprzedazTowaru(const char* name, const char* unit, short va
     return SendSaleLine(built.c_str(), vatRate, false, quantity, price, discount);
 }
 
-bool DF_THERMAL_SES::AnulowanieSprzedazyTowaru(const char* name, const char* unit, short vatRate,
-                                               long double quantity, long double price, long double discount) {
+bool DF_THERMAL_SES::AnulowanieSprzedazyTowaru(const char* name, const char* unit, short vatRate, long double quantity,
+                                               long double price, long double discount) {
     const AnsiString built = BuildItemName(name, unit);
     return SendSaleLine(built.c_str(), vatRate, true, quantity, price, discount);
 }
 
-bool DF_THERMAL_SES::SprzedazZwrotAnulowanieOpakowania(int kind, const char*, long double quantity,
-                                                       long double price) {
+bool DF_THERMAL_SES::SprzedazZwrotAnulowanieOpakowania(int kind, const char*, long double quantity, long double price) {
     SendText(Number(kind) + "$d" + Kwota(WartoscPozycji(quantity, price)) + "/");
     WaitStatus(CommandWait);
     return true;
@@ -233,8 +232,9 @@ void DodajWalute(TKoniecParagonu& k, const DF_THERMAL_SES& s, long double euroVa
                  long double euroRate) {
     k.Saldo -= euroValue;
     const bool shown = euroAmount != 0;
-    k.Platnosci.push_back({'4', euroValue, euroAmount > 0, shown, shown,
-                           DF_THERMAL_SES::LiniaWaluty(euroAmount, KLVThermalFieldText(s.Konfig.NazwaWaluty.c_str()), euroRate)});
+    k.Platnosci.push_back(
+        {'4', euroValue, euroAmount > 0, shown, shown,
+         DF_THERMAL_SES::LiniaWaluty(euroAmount, KLVThermalFieldText(s.Konfig.NazwaWaluty.c_str()), euroRate)});
 }
 
 // Sends the receipt end and insists on the printer's confirmation: a receipt
@@ -251,8 +251,8 @@ AnsiString DF_THERMAL_SES::TekstKoncaParagonu(int systemNumber, long double cash
     return KoniecParagonuText(*this, KoniecParagonu(*this, systemNumber, cash, cards, cheques, vouchers), nip);
 }
 
-bool DF_THERMAL_SES::ZakonczenieTransakcji(int systemNumber, long double cash, long double cards,
-                                           long double cheques, long double vouchers) {
+bool DF_THERMAL_SES::ZakonczenieTransakcji(int systemNumber, long double cash, long double cards, long double cheques,
+                                           long double vouchers) {
     WyslijKoniecParagonu(*this, KoniecParagonu(*this, systemNumber, cash, cards, cheques, vouchers));
     return true;
 }
@@ -268,8 +268,8 @@ bool DF_THERMAL_SES::ZakonczenieTransakcjiEuro(int systemNumber, long double cas
 
 bool DF_THERMAL_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash,
                                                     long double cards, long double cheques, long double vouchers,
-                                                    long double euroValue, long double euroAmount,
-                                                    long double euroRate, long double extraAmount) {
+                                                    long double euroValue, long double euroAmount, long double euroRate,
+                                                    long double extraAmount) {
     TKoniecParagonu k = KoniecParagonu(*this, systemNumber, cash, cards, cheques, vouchers);
     DodajWalute(k, *this, euroValue, euroAmount, euroRate);
     const bool nipFooter = Konfig.NIPMode == 2 && !NipNabywcy.empty();

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "interfaces/KLVExtended.h"
 #include "drivers/framework/DF_THERMAL_SES.h"
 #include "drivers/framework/Funpomoc.h"
+#include "interfaces/KLVExtended.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -124,7 +124,8 @@ AnsiString DF_THERMAL_SES::TekstRaportuZmiany(long double cards, long double che
     text += Kwota(cheques) + "/";
     for (int i = 0; i < 3; ++i) text += "0.00/";
     for (const AnsiString& amount : group) text += amount + "/";
-    for (long double amount : {cashIn, depositsTaken, cashOut, depositsReturned, cashState}) text += Kwota(amount) + "/";
+    for (long double amount : {cashIn, depositsTaken, cashOut, depositsReturned, cashState})
+        text += Kwota(amount) + "/";
     text += Number(receipts) + "\r" + Number(cancelled) + "\r" + Number(stornos) + "\r";
     return text;
 }
@@ -132,11 +133,11 @@ AnsiString DF_THERMAL_SES::TekstRaportuZmiany(long double cards, long double che
 bool DF_THERMAL_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, long double income, long double,
                                              long double cash, long double cards, long double cheques,
                                              long double vouchers, long double cashIn, long double depositsTaken,
-                                             long double cashOut, long double depositsReturned,
-                                             long double cashState, int stornos, long double) {
+                                             long double cashOut, long double depositsReturned, long double cashState,
+                                             int stornos, long double) {
     SendText(TekstRaportuZmiany(cards, cheques, vouchers != 0 ? 1 : 0, AnsiString(18, '\r'),
-                                {Kwota(vouchers), "0.00", "0.00", "0.00"}, income, cash, cashIn, depositsTaken,
-                                cashOut, depositsReturned, cashState, receipts, cancelled, stornos));
+                                {Kwota(vouchers), "0.00", "0.00", "0.00"}, income, cash, cashIn, depositsTaken, cashOut,
+                                depositsReturned, cashState, receipts, cancelled, stornos));
     WaitStatus(CommandWait);
     LoginCashier();
     return true;
@@ -147,8 +148,8 @@ namespace {
 // The amounts of the two "#m" shift closes; the full one adds the extra
 // payment and may carry zeroed amounts.
 struct TZamkniecie {
-    long double Income, Outgoings, Cash, Cards, Cheques, Vouchers, CashIn, DepositsTaken, CashOut,
-        DepositsReturned, CashState;
+    long double Income, Outgoings, Cash, Cards, Cheques, Vouchers, CashIn, DepositsTaken, CashOut, DepositsReturned,
+        CashState;
     int Receipts, Cancelled, Stornos;
     long double EuroValue, EuroAmount, EuroRate;
     bool Full = false;
@@ -160,8 +161,8 @@ AnsiString ZamkniecieM(DF_THERMAL_SES& s, const TZamkniecie& z) {
     int forms = 0;
     for (long double amount : {z.Cards, z.Cheques, z.Vouchers, z.EuroValue}) forms += amount != 0 ? 1 : 0;
     if (z.Full && z.ExtraAmount != 0) ++forms;
-    AnsiString text = AnsiString(Flag(z.DepositsTaken)) + ";" + Flag(z.DepositsReturned) + ";" +
-                      Number(forms % 10) + ";" + Flag(z.Cash) + ";";
+    AnsiString text = AnsiString(Flag(z.DepositsTaken)) + ";" + Flag(z.DepositsReturned) + ";" + Number(forms % 10) +
+                      ";" + Flag(z.Cash) + ";";
     if (z.Cards != 0) text += "1;";
     if (z.Cheques != 0) text += "2;";
     if (z.Vouchers != 0) text += "3;";
@@ -175,8 +176,8 @@ AnsiString ZamkniecieM(DF_THERMAL_SES& s, const TZamkniecie& z) {
         if (amount != 0) text += "\r";
     }
     if (z.EuroAmount != 0) {
-        AnsiString line = DF_THERMAL_SES::LiniaWaluty(z.EuroAmount, KLVThermalFieldText(s.Konfig.NazwaWaluty.c_str()),
-                                                      z.EuroRate);
+        AnsiString line =
+            DF_THERMAL_SES::LiniaWaluty(z.EuroAmount, KLVThermalFieldText(s.Konfig.NazwaWaluty.c_str()), z.EuroRate);
         PoprawSeparatorDziesietny(line.data());
         text += line + "\r";
     }
@@ -201,16 +202,16 @@ AnsiString ZamkniecieM(DF_THERMAL_SES& s, const TZamkniecie& z) {
 
 }  // namespace
 
-bool DF_THERMAL_SES::ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income,
-                                                 long double outgoings, long double cash, long double cards,
-                                                 long double cheques, long double vouchers, long double cashIn,
-                                                 long double depositsTaken, long double cashOut,
-                                                 long double depositsReturned, long double cashState, int stornos,
-                                                 long double, long double euroValue, long double euroAmount,
-                                                 long double euroRate) {
-    const TZamkniecie z{income,   outgoings, cash,      cards,    cheques,   vouchers,  cashIn,
-                        depositsTaken, cashOut, depositsReturned, cashState, receipts, cancelled,
-                        stornos,  euroValue, euroAmount, euroRate, false, 0, {}};
+bool DF_THERMAL_SES::ZamkniecieZmianyKasjeraEuro(int receipts, int cancelled, long double income, long double outgoings,
+                                                 long double cash, long double cards, long double cheques,
+                                                 long double vouchers, long double cashIn, long double depositsTaken,
+                                                 long double cashOut, long double depositsReturned,
+                                                 long double cashState, int stornos, long double, long double euroValue,
+                                                 long double euroAmount, long double euroRate) {
+    const TZamkniecie z{income,     outgoings, cash,          cards,   cheques,
+                        vouchers,   cashIn,    depositsTaken, cashOut, depositsReturned,
+                        cashState,  receipts,  cancelled,     stornos, euroValue,
+                        euroAmount, euroRate,  false,         0,       {}};
     SendText(ZamkniecieM(*this, z));
     WaitStatus(CommandWait);
     LoginCashier();
@@ -223,9 +224,26 @@ bool DF_THERMAL_SES::ZamkniecieZmianyKasjeraFullWypas(
     long double depositsReturned, long double cashState, int stornos, long double, long double euroValue,
     long double euroAmount, long double euroRate, long double extraAmount, const char* extraName) {
     const bool zeroed = income < 0 || cash < 0 || cashState < 0;
-    TZamkniecie z{std::max<long double>(income, 0), outgoings, std::max<long double>(cash, 0), cards, cheques,
-                  vouchers, cashIn, depositsTaken, cashOut, depositsReturned, std::max<long double>(cashState, 0),
-                  receipts, cancelled, stornos, euroValue, euroAmount, euroRate, true, extraAmount, {}};
+    TZamkniecie z{std::max<long double>(income, 0),
+                  outgoings,
+                  std::max<long double>(cash, 0),
+                  cards,
+                  cheques,
+                  vouchers,
+                  cashIn,
+                  depositsTaken,
+                  cashOut,
+                  depositsReturned,
+                  std::max<long double>(cashState, 0),
+                  receipts,
+                  cancelled,
+                  stornos,
+                  euroValue,
+                  euroAmount,
+                  euroRate,
+                  true,
+                  extraAmount,
+                  {}};
     z.ExtraName = KLVThermalFieldText(extraName).substr(0, 16);
     ToMazovia(z.ExtraName.data());
     SendText(ZamkniecieM(*this, z));
@@ -269,8 +287,7 @@ bool DF_THERMAL_SES::SciagnijStawki(int* states, short* rates) {
     return true;
 }
 
-bool DF_THERMAL_SES::PodajStawkiISprzedaz(int* states, short* rates, KLVExtended* vatAmounts,
-                                          KLVExtended* netAmounts) {
+bool DF_THERMAL_SES::PodajStawkiISprzedaz(int* states, short* rates, KLVExtended* vatAmounts, KLVExtended* netAmounts) {
     ReadInfoParsed();
     const int count = std::min<int>(IloscStawek, static_cast<int>(StawkiDrukarki.size()));
     for (int i = 0; i < count; ++i) {

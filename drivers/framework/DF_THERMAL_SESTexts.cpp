@@ -90,11 +90,19 @@ constexpr TDevText DevTexts[] = {
     {49, {"Błąd pola <rok>", "DF_THERMGetErrMsmsg_00049"}},
     {50, {"Błąd pola <kod_autoryz>", "DF_THERMGetErrMsmsg_00050"}},
     {51, {"Błąd pola <kwota>", "DF_THERMGetErrMsmsg_00051"}},
-    {82, {"Przekroczona liczba programowania kodów autoryzacyjnych przez RS. Niedozwolony rozkaz w bieżącym stanie urządzenia", "DF_THERMGetErrMsmsg_00052"}},
+    {82,
+     {"Przekroczona liczba programowania kodów autoryzacyjnych przez RS. Niedozwolony rozkaz w bieżącym stanie "
+      "urządzenia",
+      "DF_THERMGetErrMsmsg_00052"}},
     {83, {"Zła wartość kaucji przesłanej w $z", "DF_THERMGetErrMsmsg_00053"}},
-    {84, {"Przekroczona liczba wysłanych napisów na wyświetlacz. Przekroczony limit wystawionych faktur VAT", "DF_THERMGetErrMsmsg_00054"}},
+    {84,
+     {"Przekroczona liczba wysłanych napisów na wyświetlacz. Przekroczony limit wystawionych faktur VAT",
+      "DF_THERMGetErrMsmsg_00054"}},
     {90, {"Operacja tylko z kaucjami - nie można wysłać towarów", "DF_THERMGetErrMsmsg_00055"}},
-    {91, {"Była wysłana forma płatności - nie można wysłać towarów. Błąd w zakończeniu transakcji związany z formami płatności", "DF_THERMGetErrMsmsg_00056"}},
+    {91,
+     {"Była wysłana forma płatności - nie można wysłać towarów. Błąd w zakończeniu transakcji związany z formami "
+      "płatności",
+      "DF_THERMGetErrMsmsg_00056"}},
     {92, {"Przepełnienie bazy towarowej", "DF_THERMGetErrMsmsg_00057"}},
     {93, {"Błąd anulowania formy płatności", "DF_THERMGetErrMsmsg_00058"}},
     {94, {"Przekroczenie maksymalnej kwoty sprzedaży", "DF_THERMGetErrMsmsg_00059"}},
@@ -102,7 +110,9 @@ constexpr TDevText DevTexts[] = {
     {96, {"Przekroczony limit czasu na wydruk paragonu (20 minut)", "DF_THERMGetErrMsmsg_00061"}},
     {97, {"Blokada sprzedaży z powodu słabego akumulatora", "DF_THERMGetErrMsmsg_00062"}},
     {98, {"Blokada sprzedaży z powodu założonej zwory serwisowej", "DF_THERMGetErrMsmsg_00063"}},
-    {99, {"Niedozwolony rozkaz w trakcie wystawiania faktury lub rozkaz związany z fakturą w trybie paragonu.", "DF_THERMGetErrMsmsg_00064"}},
+    {99,
+     {"Niedozwolony rozkaz w trakcie wystawiania faktury lub rozkaz związany z fakturą w trybie paragonu.",
+      "DF_THERMGetErrMsmsg_00064"}},
 };
 constexpr TKLVText DevUnknown{"Nieznany błąd przysłany przez drukarkę: %d", "_THERMGetErrMsmsgsprintf"};
 

@@ -1,10 +1,10 @@
 #include "drivers/framework/KLVFormat.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 #include <optional>
 #include <vector>
 
@@ -24,16 +24,26 @@ struct TConversion {
 
 char KindOf(char conversion) {
     switch (conversion) {
-    case 'd': case 'i': return 'i';
-    case 'o': case 'u': case 'x': case 'X': return 'u';
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': return 'f';
-    case 'c': return 'c';
-    case 's': return 's';
-    case 'p': return 'p';
-    default: return 0;
+        case 'd':
+        case 'i': return 'i';
+        case 'o':
+        case 'u':
+        case 'x':
+        case 'X': return 'u';
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A': return 'f';
+        case 'c': return 'c';
+        case 's': return 's';
+        case 'p': return 'p';
+        default: return 0;
     }
 }
-
 
 // The conversions of a format in order; none for a format that is not one.
 std::optional<std::vector<TConversion>> Conversions(std::string_view format) {

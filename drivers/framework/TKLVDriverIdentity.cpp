@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-void KLVAnswerProperty(std::span<const TKLVProperty> properties, const char* section, TMLgExtTools* lgTools,
-                       char* out, int code) {
+void KLVAnswerProperty(std::span<const TKLVProperty> properties, const char* section, TMLgExtTools* lgTools, char* out,
+                       int code) {
     for (const TKLVProperty& property : properties) {
         if (property.Code != code) continue;
         KLVCopyResult(out, KLVTranslate(property.Text, section, lgTools));

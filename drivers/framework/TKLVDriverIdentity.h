@@ -42,8 +42,8 @@ struct TKLVDriverIdentity {
 };
 
 // Property `code` of the table into `out`; "" for a code not listed.
-void KLVAnswerProperty(std::span<const TKLVProperty> properties, const char* section, TMLgExtTools* lgTools,
-                       char* out, int code);
+void KLVAnswerProperty(std::span<const TKLVProperty> properties, const char* section, TMLgExtTools* lgTools, char* out,
+                       int code);
 // The KLVDLLParametr answer; 0 and nothing written for an unknown setting.
 int KLVAnswerParameter(const TKLVDriverIdentity& identity, TMLgExtTools* lgTools, int group, int index, char* name,
                        char* description, char* defaultValue, char* minimum, char* maximum, int* flag);

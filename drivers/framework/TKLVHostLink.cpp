@@ -4,23 +4,12 @@
 
 bool TKLVHostLink::StoreCallback(KLVCallback callback, int type) {
     switch (type) {
-    case KLV_CB_SETTING:
-        CbParametr = reinterpret_cast<KLVCbParametr>(callback);
-        return true;
-    case KLV_CB_ERROR:
-        CbBlad = reinterpret_cast<KLVCbTekst>(callback);
-        return true;
-    case KLV_CB_INFO:
-        CbInfo = reinterpret_cast<KLVCbTekst>(callback);
-        return true;
-    case KLV_CB_CASHIER:
-        CbKasjer = reinterpret_cast<KLVCbKasjer>(callback);
-        return true;
-    case KLV_CB_RATES:
-        CbStawki = reinterpret_cast<KLVCbStawki>(callback);
-        return true;
-    default:
-        return false;
+        case KLV_CB_SETTING: CbParametr = reinterpret_cast<KLVCbParametr>(callback); return true;
+        case KLV_CB_ERROR: CbBlad = reinterpret_cast<KLVCbTekst>(callback); return true;
+        case KLV_CB_INFO: CbInfo = reinterpret_cast<KLVCbTekst>(callback); return true;
+        case KLV_CB_CASHIER: CbKasjer = reinterpret_cast<KLVCbKasjer>(callback); return true;
+        case KLV_CB_RATES: CbStawki = reinterpret_cast<KLVCbStawki>(callback); return true;
+        default: return false;
     }
 }
 

@@ -23,9 +23,9 @@
 #include <array>
 #include <memory>
 
-#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/TKaucje.h"
 #include "drivers/posnet/DF_POSNET_LIB.h"
+#include "interfaces/KLVDriverApi.h"
 #include "platform/SysUtils.h"
 #include "platform/TObject.h"
 #include "platform/Text.h"
@@ -88,9 +88,8 @@ class DF_POSNET_SES : public TObject {
     void Pokwitowanie(const AnsiString& first, const AnsiString& second, bool cashIn, const AnsiString& third,
                       long double amount);
     // A1 to A11, N1 to N3 of the shift report, and the further payment form.
-    void ZamkniecieZmianyKasjera(int receipts, int cancelled, const std::array<long double, 11>& amounts,
-                                 int stornos, long double countedCash, long double namedAmount,
-                                 const AnsiString& name);
+    void ZamkniecieZmianyKasjera(int receipts, int cancelled, const std::array<long double, 11>& amounts, int stornos,
+                                 long double countedCash, long double namedAmount, const AnsiString& name);
 
     DF_POSNET_LIB* Lib;
     int KontekstHosta;

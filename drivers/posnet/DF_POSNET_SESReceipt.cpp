@@ -58,8 +58,8 @@ void DF_POSNET_SES::TrPackInit() {
     });
 }
 
-void DF_POSNET_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& unit, bool storno,
-                                   long double discount, long double price, long double quantity, int vatRate) {
+void DF_POSNET_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& unit, bool storno, long double discount,
+                                   long double price, long double quantity, int vatRate) {
     if (TrybTransakcji == 0) TrInit();
     if (TrybTransakcji == 2) throw Exception(GetText(TextGoodsInPackaging));
     Operation("SprzedazTowaru", [&] {
@@ -117,9 +117,9 @@ void DF_POSNET_SES::ZakonczenieTransakcji(int number, const AnsiString& paymentN
 
         Log("  ->", "printTRPAYMENTCURR");
         if (currencyAmount != 0) {
-            Send(TPacketOut("trpaymentcurr", {TParamOut("wc", long2Int(currencyAmount, 2)),
-                                              TParamOut("ra", long2Int(exchangeRate, 4)), TParamOut("na", true),
-                                              TParamOut("sb", true)}));
+            Send(TPacketOut("trpaymentcurr",
+                            {TParamOut("wc", long2Int(currencyAmount, 2)), TParamOut("ra", long2Int(exchangeRate, 4)),
+                             TParamOut("na", true), TParamOut("sb", true)}));
         }
 
         // The total as the printer sees it, in whole hundredths: a sum of
@@ -133,7 +133,8 @@ void DF_POSNET_SES::ZakonczenieTransakcji(int number, const AnsiString& paymentN
         if (total == 0) return;
 
         Log("  ->", "printTRPACKPRNEND");
-        for (const auto& [list, returned] : {std::pair<TKaucje*, bool>{&KaucjeWydane, false}, {&KaucjePrzyjete, true}}) {
+        for (const auto& [list, returned] :
+             {std::pair<TKaucje*, bool>{&KaucjeWydane, false}, {&KaucjePrzyjete, true}}) {
             for (int i = 0; i < list->Licznik; ++i) {
                 const TJednaKaucja* entry = list->Pozycja(i);
                 if (entry->Ilosc == 0) continue;
@@ -143,7 +144,8 @@ void DF_POSNET_SES::ZakonczenieTransakcji(int number, const AnsiString& paymentN
         }
 
         Log("  ->", "printTRFTRLN");
-        Send(TPacketOut("trftrln", {TParamOut("id", FooterNumber), TParamOut("na", AnsiString(std::to_string(number)))}));
+        Send(TPacketOut("trftrln",
+                        {TParamOut("id", FooterNumber), TParamOut("na", AnsiString(std::to_string(number)))}));
         if (NIPMode == NipInFooter && !Nip.empty())
             Send(TPacketOut("trftrln", {TParamOut("id", FooterNip), TParamOut("na", "NIP: " + Nip)}));
         if (SumaRabatow != 0 && RabateMode == 1) {

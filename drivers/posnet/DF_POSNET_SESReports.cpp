@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "interfaces/KLVExtended.h"
 #include "drivers/framework/KLVFormat.h"
 #include "drivers/posnet/DF_POSNET_SES.h"
 #include "drivers/posnet/ELowLevelError.h"
 #include "drivers/posnet/PosnetText_p.h"
 #include "drivers/posnet/TLowProtocol.h"
+#include "interfaces/KLVExtended.h"
 #include "library/foundation/TxfTools.h"
 
 namespace {
@@ -69,8 +69,7 @@ void DF_POSNET_SES::SciagnijStawki(int* states, short* rates) {
     });
 }
 
-void DF_POSNET_SES::PodajStawkiISprzedaz(int* states, short* rates, KLVExtended* netAmounts,
-                                         KLVExtended* vatAmounts) {
+void DF_POSNET_SES::PodajStawkiISprzedaz(int* states, short* rates, KLVExtended* netAmounts, KLVExtended* vatAmounts) {
     Operation("PodajStawkiISprzedaz", [&] {
         std::array<long double, KLV_RATE_COUNT> percent{};
         ReadRates(Send(TPacketOut("vatget")), percent);
@@ -103,9 +102,8 @@ void DF_POSNET_SES::PodajStawkiISprzedaz(int* states, short* rates, KLVExtended*
 }
 
 void DF_POSNET_SES::RaportDobowyFiskalny() {
-    Operation("RaportDobowyFiskalny", [&] {
-        Protocol->sendAndReceive(TPacketOut("dailyrep", {TParamOut("da", Now(), true)}), ReportTimeout);
-    });
+    Operation("RaportDobowyFiskalny",
+              [&] { Protocol->sendAndReceive(TPacketOut("dailyrep", {TParamOut("da", Now(), true)}), ReportTimeout); });
 }
 
 void DF_POSNET_SES::RaportOkresowyFiskalny(bool summary, TDateTime from, TDateTime to) {
@@ -200,8 +198,7 @@ void DF_POSNET_SES::Pokwitowanie(const AnsiString&, const AnsiString& second, bo
 }
 
 void DF_POSNET_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, const std::array<long double, 11>& a,
-                                            int stornos, long double, long double namedAmount,
-                                            const AnsiString& name) {
+                                            int stornos, long double, long double namedAmount, const AnsiString& name) {
     Operation("ZamkniecieZmianyKasjeraFullWypas", [&] {
         Form(FormShift, 0, [&] {
             FormCmd(FormShift, 0);

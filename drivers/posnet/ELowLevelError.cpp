@@ -40,8 +40,7 @@ int CodeFromText(const AnsiString& text) {
 
 }  // namespace
 
-ELowLevelError::ELowLevelError(int code, TMLgExtTools* lgTools)
-    : Exception(getLowError(code, lgTools)), FCode(code) {}
+ELowLevelError::ELowLevelError(int code, TMLgExtTools* lgTools) : Exception(getLowError(code, lgTools)), FCode(code) {}
 
 ELowLevelError::ELowLevelError(const AnsiString& codeText, TMLgExtTools* lgTools)
     : ELowLevelError(CodeFromText(codeText), lgTools) {}

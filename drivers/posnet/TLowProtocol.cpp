@@ -53,11 +53,11 @@ AnsiString Readable(const AnsiString& text) {
     out.reserve(text.size() + 16);
     for (const char c : text) {
         switch (c) {
-        case '\x02': out += "[STX]"; break;
-        case '\x03': out += "[ETX]"; break;
-        case '\t': out += "[TAB]"; break;
-        case '\n': out += "[LF]"; break;
-        default: out += c;
+            case '\x02': out += "[STX]"; break;
+            case '\x03': out += "[ETX]"; break;
+            case '\t': out += "[TAB]"; break;
+            case '\n': out += "[LF]"; break;
+            default: out += c;
         }
     }
     return out;

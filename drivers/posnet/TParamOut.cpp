@@ -24,8 +24,8 @@ TParamOut::TParamOut(const char* name, TDateTime value, bool dateOnly) : FName(n
     DecodeDate(value, year, month, day);
     DecodeTime(value, hour, minute, second, millisecond);
     FValue = dateOnly ? KLVFormatTranslation(nullptr, "%04d-%02d-%02d", year, month, day)
-                      : KLVFormatTranslation(nullptr, "%04d-%02d-%02d,%02d:%02d:%02d", year, month, day, hour,
-                                             minute, second);
+                      : KLVFormatTranslation(nullptr, "%04d-%02d-%02d,%02d:%02d:%02d", year, month, day, hour, minute,
+                                             second);
 }
 
 TParamOut::TParamOut(const char* name, long double value, int places)

@@ -15,5 +15,7 @@ constexpr TKLVProperty Properties[] = {
 
 const TKLVPseudoDriver KLVPseudoDriverEntry{
     .Identity = {.Section = "drvabu_DLL_vtpa4", .Properties = Properties},
-    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje kasę Novitus Next Pro. W przypadku tego sterownika program Kelvora nie komunikuje się z drukarką fiskalną.", "FCBRejesarg2"},
+    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje kasę Novitus Next Pro. W przypadku tego sterownika program "
+                       "Kelvora nie komunikuje się z drukarką fiskalną.",
+                       "FCBRejesarg2"},
 };

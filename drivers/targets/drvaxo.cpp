@@ -19,10 +19,16 @@ constexpr const char* DefaultAddress = "192.168.0.100";
 constexpr TKLVProperty Properties[] = {
     {1, {"Posnet Thermal HS/HD (proto. POSNET)"}},
     {2, {"DF_POSNET"}},
-    {3,
-     {"Sterownik drukarek Posnet (HS/HD i nowszych), pracujących na protokole \"POSNET\".", "KLVDLLWlresult"}},
-    {501, {"1"}}, {502, {"1"}}, {503, {"1"}}, {504, {"0"}}, {505, {"250"}},
-    {506, {"7"}}, {507, {"0"}}, {508, {"1"}}, {509, {"1"}},
+    {3, {"Sterownik drukarek Posnet (HS/HD i nowszych), pracujących na protokole \"POSNET\".", "KLVDLLWlresult"}},
+    {501, {"1"}},
+    {502, {"1"}},
+    {503, {"1"}},
+    {504, {"0"}},
+    {505, {"250"}},
+    {506, {"7"}},
+    {507, {"0"}},
+    {508, {"1"}},
+    {509, {"1"}},
 };
 
 constexpr TKLVProperty DeviceProperties[] = {
@@ -37,15 +43,23 @@ struct TAxoParameter {
 };
 
 constexpr TAxoParameter Parameters[] = {
-    {{"MediumDF", "KLVDLLPastrncpynazwa"}, {"Złącze", "KLVDLLPastrncpyopis"},
-     {"RS232", "KLVDLLPastrncpywart_dom"}, KLV_PARAM_LIST_TEXT},
+    {{"MediumDF", "KLVDLLPastrncpynazwa"},
+     {"Złącze", "KLVDLLPastrncpyopis"},
+     {"RS232", "KLVDLLPastrncpywart_dom"},
+     KLV_PARAM_LIST_TEXT},
     {{"PortDF"}, {"RS232 - port drukarki", "KLVDLLPastrcpyAnsiStri_00001"}, {"COM1"}, KLV_PARAM_LIST_TEXT},
-    {{"EthernetIP", "KLVDLLPastrncpynazwa_00001"}, {"TCP/IP - adres IP drukarki", "KLVDLLPastrncpyopis_00001"},
-     {DefaultAddress}, KLV_PARAM_TEXT},
-    {{"EthernetPort", "KLVDLLPastrncpynazwa_00002"}, {"TCP/IP - port IP drukarki", "KLVDLLPastrncpyopis_00002"},
-     {"5001"}, KLV_PARAM_NUMBER},
+    {{"EthernetIP", "KLVDLLPastrncpynazwa_00001"},
+     {"TCP/IP - adres IP drukarki", "KLVDLLPastrncpyopis_00001"},
+     {DefaultAddress},
+     KLV_PARAM_TEXT},
+    {{"EthernetPort", "KLVDLLPastrncpynazwa_00002"},
+     {"TCP/IP - port IP drukarki", "KLVDLLPastrncpyopis_00002"},
+     {"5001"},
+     KLV_PARAM_NUMBER},
     {{"NIPMode"}, {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyAnsiStri"}, {"0"}, KLV_PARAM_LIST_INDEX},
-    {{"RabateMode"}, {"Całkowita kwota rabatu w stopce paragonu", "KLVDLLPastrcpyAnsiStri_00002"}, {"1"},
+    {{"RabateMode"},
+     {"Całkowita kwota rabatu w stopce paragonu", "KLVDLLPastrcpyAnsiStri_00002"},
+     {"1"},
      KLV_PARAM_LIST_INDEX},
 };
 
@@ -55,9 +69,15 @@ constexpr TKLVListText MediumItems[] = {
 };
 
 constexpr TKLVListText OtherItems[] = {
-    {"PortDF", 0, {"COM1"}}, {"PortDF", 1, {"COM2"}}, {"PortDF", 2, {"COM3"}},
-    {"PortDF", 3, {"COM4"}}, {"PortDF", 4, {"COM5"}}, {"PortDF", 5, {"COM6"}},
-    {"PortDF", 6, {"COM7"}}, {"PortDF", 7, {"COM8"}}, {"PortDF", 8, {"COM9"}},
+    {"PortDF", 0, {"COM1"}},
+    {"PortDF", 1, {"COM2"}},
+    {"PortDF", 2, {"COM3"}},
+    {"PortDF", 3, {"COM4"}},
+    {"PortDF", 4, {"COM5"}},
+    {"PortDF", 5, {"COM6"}},
+    {"PortDF", 6, {"COM7"}},
+    {"PortDF", 7, {"COM8"}},
+    {"PortDF", 8, {"COM9"}},
     {"NIPMode", 0, {"Wyłączone", "KLVDLLTestrcpytekst"}},
     {"NIPMode", 1, {"W polu kasjera", "KLVDLLTestrcpytekst_00001"}},
     {"NIPMode", 2, {"W stopce paragonu", "KLVDLLTestrcpytekst_00002"}},
@@ -96,8 +116,8 @@ int DrvAxoParametr(TMLgExtTools* lgTools, int group, int index, char* name, char
 int DrvAxoTekstListyParametru(TMLgExtTools* lgTools, const char* setting, int index, char* out) {
     if (!setting) return 0;
     const bool medium = IsMedium(lgTools, setting);
-    for (const TKLVListText& item : medium ? std::span<const TKLVListText>(MediumItems)
-                                           : std::span<const TKLVListText>(OtherItems)) {
+    for (const TKLVListText& item :
+         medium ? std::span<const TKLVListText>(MediumItems) : std::span<const TKLVListText>(OtherItems)) {
         if (item.Index != index || (!medium && std::strcmp(setting, item.Setting) != 0)) continue;
         KLVCopyResult(out, KLVTranslate(item.Text, Section, lgTools));
         return 1;

@@ -5,13 +5,13 @@
 #include <array>
 #include <memory>
 
-#include "interfaces/KLVDriverApi.h"
-#include "interfaces/KLVExtended.h"
 #include "drivers/framework/KLVExportSet.h"
 #include "drivers/posnet/DF_POSNET_LIB.h"
 #include "drivers/posnet/DF_POSNET_SES.h"
-#include "interfaces/KLVPosnetApi.h"
 #include "drivers/targets/drvaxo.h"
+#include "interfaces/KLVDriverApi.h"
+#include "interfaces/KLVExtended.h"
+#include "interfaces/KLVPosnetApi.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TdtTools.h"
 
@@ -58,7 +58,8 @@ extern "C" {
 int KLV_STDCALL KLVDLLTypBiblioteki(void) { return KLV_LIBRARY_TYPE_FISCAL; }
 
 void KLV_STDCALL KLVDLLWlasciwosci(char* out, int code) {
-    KLVQuietly([&] { KLVAnswerProperty(DrvAxoIdentity.Properties, DrvAxoIdentity.Section, Current::LgTools(), out, code); });
+    KLVQuietly(
+        [&] { KLVAnswerProperty(DrvAxoIdentity.Properties, DrvAxoIdentity.Section, Current::LgTools(), out, code); });
 }
 
 void KLV_STDCALL KLVDLLWlasciwosciUrzadzenia(int, int, char* out, int code) {
@@ -75,11 +76,10 @@ void KLV_STDCALL KLVDLLRejestrujCallback(void* library, KLVCallback callback, in
 
 void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) { KLVReleaseLibrary<Lib>(library); }
 
-int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue, char*,
-                               char*, int* flag) {
-    return KLVGuarded(0, [&] {
-        return DrvAxoParametr(Current::LgTools(), group, index, name, description, defaultValue, flag);
-    });
+int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue, char*, char*,
+                               int* flag) {
+    return KLVGuarded(
+        0, [&] { return DrvAxoParametr(Current::LgTools(), group, index, name, description, defaultValue, flag); });
 }
 
 int KLV_STDCALL KLVDLLTekstListyParametru(const char* setting, int index, char* out) {
@@ -91,8 +91,8 @@ void KLV_STDCALL KLVDLLUstawJezykKomponentow(int language) { EMException::Langua
 // The Posnet session talks to its printer from its constructor on: there is
 // no port to open afterwards.
 void* KLV_STDCALL KLVDLLDFOtworzSesje(void* library, int hostContext) {
-    return KLVOpenSession<Lib, TKLVOpen::AsMade>(
-        library, hostContext, [&](Lib& lib) { return std::make_unique<Ses>(&lib, hostContext); });
+    return KLVOpenSession<Lib, TKLVOpen::AsMade>(library, hostContext,
+                                                 [&](Lib& lib) { return std::make_unique<Ses>(&lib, hostContext); });
 }
 
 void KLV_STDCALL KLVDLLDFZamknijSesje(void* session) { KLVCloseSession<Ses>(session); }
@@ -110,10 +110,9 @@ int KLV_STDCALL KLVDLLDFZakonczenieTransakcji(void* session, long double cash, l
     return ReceiptEnd(session, systemNumber, "", 0, 0, 0, 0, voucher, cheque, card, cash);
 }
 
-int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cash, long double card,
-                                                  long double cheque, long double voucher, int systemNumber,
-                                                  long double euroValue, long double euroAmount,
-                                                  long double euroRate) {
+int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cash, long double card, long double cheque,
+                                                  long double voucher, int systemNumber, long double euroValue,
+                                                  long double euroAmount, long double euroRate) {
     return ReceiptEnd(session, systemNumber, "", 0, euroRate, euroAmount, euroValue, voucher, cheque, card, cash);
 }
 
@@ -158,13 +157,13 @@ int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyTowaru(void* session, const char* nam
 int KLV_STDCALL KLVDLLDFSprzedazOpakowania(void* session, const char* name, long double quantity, long double price,
                                            int returned) {
     return KLVRun<Ses>(session, TKLVAbort::Yes,
-               [&](Ses& s) { s.SprzedazOpakowania(Text(name), returned != 0, false, price, quantity); });
+                       [&](Ses& s) { s.SprzedazOpakowania(Text(name), returned != 0, false, price, quantity); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void* session, const char* name, long double quantity,
                                                       long double price, int returned) {
     return KLVRun<Ses>(session, TKLVAbort::Yes,
-               [&](Ses& s) { s.SprzedazOpakowania(Text(name), returned != 0, true, price, quantity); });
+                       [&](Ses& s) { s.SprzedazOpakowania(Text(name), returned != 0, true, price, quantity); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieBiezacegoParagonu(void* session) {
@@ -194,16 +193,16 @@ int KLV_STDCALL KLVDLLDFRaportOkresowyPodsumowanie(void* session, const char* fr
     return PeriodicReport(session, true, from, to);
 }
 
-int KLV_STDCALL KLVDLLDFPokwitowanieWplaty(void* session, long double amount, const char* cashier,
-                                           const char* fromWhom, const char* title) {
+int KLV_STDCALL KLVDLLDFPokwitowanieWplaty(void* session, long double amount, const char* cashier, const char* fromWhom,
+                                           const char* title) {
     return KLVRun<Ses>(session, TKLVAbort::No,
-               [&](Ses& s) { s.Pokwitowanie(Text(cashier), Text(fromWhom), true, Text(title), amount); });
+                       [&](Ses& s) { s.Pokwitowanie(Text(cashier), Text(fromWhom), true, Text(title), amount); });
 }
 
 int KLV_STDCALL KLVDLLDFPokwitowanieWyplaty(void* session, long double amount, const char* cashier, const char* toWhom,
                                             const char* title) {
     return KLVRun<Ses>(session, TKLVAbort::No,
-               [&](Ses& s) { s.Pokwitowanie(Text(cashier), Text(toWhom), false, Text(title), amount); });
+                       [&](Ses& s) { s.Pokwitowanie(Text(cashier), Text(toWhom), false, Text(title), amount); });
 }
 
 int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjera(void* session, long double income, long double outgoings,
@@ -220,11 +219,11 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjera(void* session, long double incom
 
 int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraEuro(void* session, long double income, long double outgoings,
                                                     long double cash, long double cards, long double cheques,
-                                                    long double vouchers, long double cashIn,
-                                                    long double depositsTaken, long double cashOut,
-                                                    long double depositsReturned, long double cashState, int receipts,
-                                                    int cancelledReceipts, int stornoLines, long double countedCash,
-                                                    long double, long double, long double) {
+                                                    long double vouchers, long double cashIn, long double depositsTaken,
+                                                    long double cashOut, long double depositsReturned,
+                                                    long double cashState, int receipts, int cancelledReceipts,
+                                                    int stornoLines, long double countedCash, long double, long double,
+                                                    long double) {
     return ShiftClose(session,
                       {income, outgoings, cash, cards, cheques, vouchers, cashIn, depositsTaken, cashOut,
                        depositsReturned, cashState},
@@ -232,8 +231,8 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraEuro(void* session, long double i
 }
 
 int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraFullWypas(
-    void* session, long double income, long double outgoings, long double cash, long double cards,
-    long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+    void* session, long double income, long double outgoings, long double cash, long double cards, long double cheques,
+    long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
     long double depositsReturned, long double cashState, int receipts, int cancelledReceipts, int stornoLines,
     long double countedCash, long double, long double, long double, long double further, const char* furtherName) {
     return ShiftClose(session,
@@ -245,7 +244,7 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraFullWypas(
 int KLV_STDCALL KLVDLLDFPodajStawkiISprzedaz(void* session, int* states, short* rates, KLVExtended* vatAmounts,
                                              KLVExtended* netAmounts) {
     return KLVRun<Ses>(session, TKLVAbort::No,
-               [&](Ses& s) { s.PodajStawkiISprzedaz(states, rates, netAmounts, vatAmounts); });
+                       [&](Ses& s) { s.PodajStawkiISprzedaz(states, rates, netAmounts, vatAmounts); });
 }
 
 int KLV_STDCALL KLVDLLDFPodajStawki(void* session, int* states, short* rates) {
@@ -260,8 +259,7 @@ int KLV_STDCALL KLVDLLDFOtwarcieZmianyKasjera(void* session) {
     return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.OtwarcieZmianyKasjera(); });
 }
 
-int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber,
-                                                            int* dailyReportNumber) {
+int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber, int* dailyReportNumber) {
     return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) {
         int receipt = 0;
         int report = 0;

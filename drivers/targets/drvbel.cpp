@@ -28,7 +28,11 @@ constexpr TKLVProperty DeviceProperties[] = {
 
 constexpr TKLVParameter Parameters[] = {
     {"PortDF", {"Port drukarki", "KLVDLLPastrncpyopis"}, "COM1", nullptr, nullptr, KLV_PARAM_LIST_TEXT},
-    {"NIPMode", {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyAnsiStri"}, "0", nullptr, nullptr,
+    {"NIPMode",
+     {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyAnsiStri"},
+     "0",
+     nullptr,
+     nullptr,
      KLV_PARAM_LIST_INDEX},
 };
 

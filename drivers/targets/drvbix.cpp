@@ -17,5 +17,6 @@ constexpr TKLVProperty Properties[] = {
 
 const TKLVPseudoDriver KLVPseudoDriverEntry{
     .Identity = {.Section = nullptr, .Properties = Properties},
-    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje drukarkę na myjniach. W przypadku tego sterownika program Kelvora nie komunikuje się z drukarką fiskalną."},
+    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje drukarkę na myjniach. W przypadku tego sterownika program "
+                       "Kelvora nie komunikuje się z drukarką fiskalną."},
 };

@@ -34,15 +34,9 @@ constexpr TKLVParameter Parameters[] = {
 };
 
 constexpr TKLVListText ListTexts[] = {
-    {"PortDF", 0, {"COM1"}},
-    {"PortDF", 1, {"COM2"}},
-    {"PortDF", 2, {"COM3"}},
-    {"PortDF", 3, {"COM4"}},
-    {"PortDF", 4, {"COM5"}},
-    {"PortDF", 5, {"COM6"}},
-    {"PortDF", 6, {"COM7"}},
-    {"PortDF", 7, {"COM8"}},
-    {"PortDF", 8, {"COM9"}},
+    {"PortDF", 0, {"COM1"}}, {"PortDF", 1, {"COM2"}}, {"PortDF", 2, {"COM3"}},
+    {"PortDF", 3, {"COM4"}}, {"PortDF", 4, {"COM5"}}, {"PortDF", 5, {"COM6"}},
+    {"PortDF", 6, {"COM7"}}, {"PortDF", 7, {"COM8"}}, {"PortDF", 8, {"COM9"}},
 };
 
 DF_THERMAL_LIB* NewLibrary(int hostValue) { return new DF_INNOVA_P_LIB(hostValue); }

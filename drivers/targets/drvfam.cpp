@@ -28,11 +28,23 @@ constexpr TKLVProperty DeviceProperties[] = {
 
 constexpr TKLVParameter Parameters[] = {
     {"PortDF", {"Port drukarki", "KLVDLLPastrncpyopis"}, "COM1", nullptr, nullptr, KLV_PARAM_LIST_TEXT},
-    {"ObslugaSzuflady", {"Obsługa szuflady przez program", "KLVDLLPastrcpyopis"}, "1", nullptr, nullptr,
+    {"ObslugaSzuflady",
+     {"Obsługa szuflady przez program", "KLVDLLPastrcpyopis"},
+     "1",
+     nullptr,
+     nullptr,
      KLV_PARAM_LIST_INDEX},
-    {"JMiaryWNazwie", {"Czy umieszczać jednostkę miary na końcu nazwy?", "KLVDLLPastrcpyopis_00001"}, "0", nullptr,
-     nullptr, KLV_PARAM_LIST_INDEX},
-    {"NIPMode", {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyAnsiStri"}, "0", nullptr, nullptr,
+    {"JMiaryWNazwie",
+     {"Czy umieszczać jednostkę miary na końcu nazwy?", "KLVDLLPastrcpyopis_00001"},
+     "0",
+     nullptr,
+     nullptr,
+     KLV_PARAM_LIST_INDEX},
+    {"NIPMode",
+     {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyAnsiStri"},
+     "0",
+     nullptr,
+     nullptr,
      KLV_PARAM_LIST_INDEX},
 };
 

@@ -7,18 +7,8 @@
 namespace {
 
 constexpr TKLVProperty Properties[] = {
-    {1, {"Torell Andros"}},
-    {2, {"DF_ANDROS"}},
-    {3, {""}},
-    {501, {"1"}},
-    {502, {"0"}},
-    {503, {"0"}},
-    {504, {"1"}},
-    {505, {"80"}},
-    {506, {"7"}},
-    {507, {"0"}},
-    {508, {"1"}},
-    {509, {"1"}},
+    {1, {"Torell Andros"}}, {2, {"DF_ANDROS"}}, {3, {""}},    {501, {"1"}}, {502, {"0"}}, {503, {"0"}},
+    {504, {"1"}},           {505, {"80"}},      {506, {"7"}}, {507, {"0"}}, {508, {"1"}}, {509, {"1"}},
 };
 
 constexpr TKLVProperty DeviceProperties[] = {
@@ -27,7 +17,11 @@ constexpr TKLVProperty DeviceProperties[] = {
 
 constexpr TKLVParameter Parameters[] = {
     {"PortDF", {"Port drukarki", "KLVDLLPastrncpyopis"}, "COM1", nullptr, nullptr, KLV_PARAM_LIST_TEXT},
-    {"NIPMode", {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyAnsiStri"}, "0", nullptr, nullptr,
+    {"NIPMode",
+     {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyAnsiStri"},
+     "0",
+     nullptr,
+     nullptr,
      KLV_PARAM_LIST_INDEX},
 };
 

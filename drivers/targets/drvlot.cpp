@@ -42,8 +42,7 @@ constexpr TKLVParameter Parameters[] = {
     {"EthernetPort", {"TCP/IP - port IP drukarki"}, "5001", nullptr, nullptr, KLV_PARAM_NUMBER},
     {"NazwaWaluty", {"Nazwa waluty"}, "EUR", nullptr, nullptr, KLV_PARAM_TEXT},
     {"DlugaNazwaTow", {"Czy drukować nazwę w osobnej linii?"}, "0", nullptr, nullptr, KLV_PARAM_LIST_INDEX},
-    {"JMiaryWNazwie", {"Czy umieszczać jednostkę miary na końcu nazwy?"}, "0", nullptr, nullptr,
-     KLV_PARAM_LIST_INDEX},
+    {"JMiaryWNazwie", {"Czy umieszczać jednostkę miary na końcu nazwy?"}, "0", nullptr, nullptr, KLV_PARAM_LIST_INDEX},
     {"NIPMode", {"Sposób drukowania NIP klienta"}, "3", nullptr, nullptr, KLV_PARAM_LIST_INDEX},
 };
 

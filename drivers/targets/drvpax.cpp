@@ -59,11 +59,11 @@ void KLV_STDCALL KLVDLLRejestrujCallback(void* library, KLVCallback callback, in
 
 void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) { KLVReleaseLibrary<Lib>(library); }
 
-int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue,
-                               char* minimum, char* maximum, int* flag) {
+int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue, char* minimum,
+                               char* maximum, int* flag) {
     return KLVGuarded(0, [&] {
-        return KLVAnswerParameter(Identity, Current::LgTools(), group, index, name, description, defaultValue,
-                                  minimum, maximum, flag);
+        return KLVAnswerParameter(Identity, Current::LgTools(), group, index, name, description, defaultValue, minimum,
+                                  maximum, flag);
     });
 }
 
@@ -74,8 +74,8 @@ int KLV_STDCALL KLVDLLTekstListyParametru(const char* setting, int index, char* 
 void KLV_STDCALL KLVDLLUstawJezykKomponentow(int language) { EMException::Language = language; }
 
 void* KLV_STDCALL KLVDLLDFOtworzSesje(void* library, int hostContext) {
-    return KLVOpenSession<Lib, TKLVOpen::OpenPort>(
-        library, hostContext, [&](Lib& lib) { return std::make_unique<Ses>(&lib, hostContext); });
+    return KLVOpenSession<Lib, TKLVOpen::OpenPort>(library, hostContext,
+                                                   [&](Lib& lib) { return std::make_unique<Ses>(&lib, hostContext); });
 }
 
 void KLV_STDCALL KLVDLLDFZamknijSesje(void* session) { KLVCloseSession<Ses>(session); }
@@ -186,8 +186,7 @@ int KLV_STDCALL KLVDLLDFOtwarcieZmianyKasjera(void* session) {
     return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.OtwarcieZmianyKasjera(); });
 }
 
-int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber,
-                                                            int* dailyReportNumber) {
+int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber, int* dailyReportNumber) {
     return KLVRun<Ses>(session, TKLVAbort::No,
                        [&](Ses& s) { s.PodajNrBiezParagonuIRaportuDobowego(receiptNumber, dailyReportNumber); });
 }

@@ -5,9 +5,9 @@
 
 #include "drivers/devices/DF_TEST_SES.h"
 #include "drivers/framework/DF_TEST_LIB.h"
-#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/KLVExportSet.h"
 #include "drivers/targets/drvqen.h"
+#include "interfaces/KLVDriverApi.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ void KLV_STDCALL KLVDLLRejestrujCallback(void* library, KLVCallback callback, in
 
 void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) { KLVReleaseLibrary<Lib>(library); }
 
-int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue,
-                               char* minimum, char* maximum, int* flag) {
+int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue, char* minimum,
+                               char* maximum, int* flag) {
     return KLVGuarded(0, [&] {
         return KLVAnswerParameter(DrvQenIdentity, nullptr, group, index, name, description, defaultValue, minimum,
                                   maximum, flag);
@@ -47,8 +47,8 @@ int KLV_STDCALL KLVDLLTekstListyParametru(const char* setting, int index, char* 
 }
 
 void* KLV_STDCALL KLVDLLDFOtworzSesje(void* library, int hostContext) {
-    return KLVOpenSession<Lib, TKLVOpen::OpenPort>(
-        library, hostContext, [&](Lib& lib) { return std::make_unique<Ses>(&lib, hostContext); });
+    return KLVOpenSession<Lib, TKLVOpen::OpenPort>(library, hostContext,
+                                                   [&](Lib& lib) { return std::make_unique<Ses>(&lib, hostContext); });
 }
 
 void KLV_STDCALL KLVDLLDFZamknijSesje(void* session) { KLVCloseSession<Ses>(session); }
@@ -68,7 +68,7 @@ int KLV_STDCALL KLVDLLDFRozpoczecieTransakcji(void* session) {
 int KLV_STDCALL KLVDLLDFZakonczenieTransakcji(void* session, long double cash, long double card, long double cheque,
                                               long double voucher, int systemNumber) {
     return KLVRun<Ses>(session, TKLVAbort::Yes,
-               [&](Ses& s) { s.ZakonczenieTransakcji(systemNumber, cash, card, cheque, voucher); });
+                       [&](Ses& s) { s.ZakonczenieTransakcji(systemNumber, cash, card, cheque, voucher); });
 }
 
 int KLV_STDCALL KLVDLLDFCzyTransakcjaOtwarta(void* session) {
@@ -82,25 +82,25 @@ int KLV_STDCALL KLVDLLDFDokonczenieDrukowania(void* session) {
 int KLV_STDCALL KLVDLLDFSprzedazTowaru(void* session, const char* name, const char* unit, short vatRate,
                                        long double quantity, long double price, long double discount) {
     return KLVRun<Ses>(session, TKLVAbort::Yes,
-               [&](Ses& s) { s.SprzedazTowaru(name, unit, vatRate, quantity, price, discount); });
+                       [&](Ses& s) { s.SprzedazTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyTowaru(void* session, const char* name, const char* unit, short vatRate,
                                                   long double quantity, long double price, long double discount) {
     return KLVRun<Ses>(session, TKLVAbort::Yes,
-               [&](Ses& s) { s.AnulowanieSprzedazyTowaru(name, unit, vatRate, quantity, price, discount); });
+                       [&](Ses& s) { s.AnulowanieSprzedazyTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFSprzedazOpakowania(void* session, const char* name, long double quantity, long double price,
                                            int returned) {
     return KLVRun<Ses>(session, TKLVAbort::Yes,
-               [&](Ses& s) { s.SprzedazOpakowania(name, returned != 0, quantity, price); });
+                       [&](Ses& s) { s.SprzedazOpakowania(name, returned != 0, quantity, price); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void* session, const char* name, long double quantity,
                                                       long double price, int returned) {
     return KLVRun<Ses>(session, TKLVAbort::Yes,
-               [&](Ses& s) { s.AnulowanieSprzedazyOpakowania(name, returned != 0, quantity, price); });
+                       [&](Ses& s) { s.AnulowanieSprzedazyOpakowania(name, returned != 0, quantity, price); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieBiezacegoParagonu(void* session) {
@@ -125,11 +125,12 @@ int KLV_STDCALL KLVDLLDFRaportOkresowyFiskalny(void* session, const char* from, 
 
 int KLV_STDCALL KLVDLLDFPodajStawkiISprzedaz(void* session, int* states, short* rates, KLVExtended* vatAmounts,
                                              KLVExtended* netAmounts) {
-    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.PodajStawkiISprzedaz(states, rates, vatAmounts, netAmounts); });
+    return KLVRun<Ses>(session, TKLVAbort::No,
+                       [&](Ses& s) { s.PodajStawkiISprzedaz(states, rates, vatAmounts, netAmounts); });
 }
 
-int KLV_STDCALL KLVDLLDFPokwitowanieWplaty(void* session, long double amount, const char* cashier,
-                                           const char* fromWhom, const char* title) {
+int KLV_STDCALL KLVDLLDFPokwitowanieWplaty(void* session, long double amount, const char* cashier, const char* fromWhom,
+                                           const char* title) {
     return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.PokwitowanieWplaty(cashier, fromWhom, amount, title); });
 }
 
@@ -145,8 +146,9 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjera(void* session, long double incom
                                                 long double cashState, int receipts, int cancelledReceipts,
                                                 int stornoLines, long double countedCash) {
     return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) {
-        s.ZamkniecieZmianyKasjera(receipts, cancelledReceipts, income, outgoings, cash, cards, cheques, vouchers, cashIn,
-                                  depositsTaken, cashOut, depositsReturned, cashState, stornoLines, countedCash);
+        s.ZamkniecieZmianyKasjera(receipts, cancelledReceipts, income, outgoings, cash, cards, cheques, vouchers,
+                                  cashIn, depositsTaken, cashOut, depositsReturned, cashState, stornoLines,
+                                  countedCash);
     });
 }
 
@@ -154,10 +156,9 @@ int KLV_STDCALL KLVDLLDFOtwarcieZmianyKasjera(void* session) {
     return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.OtwarcieZmianyKasjera(); });
 }
 
-int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber,
-                                                            int* dailyReportNumber) {
+int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber, int* dailyReportNumber) {
     return KLVRun<Ses>(session, TKLVAbort::No,
-               [&](Ses& s) { s.PodajNrBiezParagonuIRaportuDobowego(receiptNumber, dailyReportNumber); });
+                       [&](Ses& s) { s.PodajNrBiezParagonuIRaportuDobowego(receiptNumber, dailyReportNumber); });
 }
 
 int KLV_STDCALL KLVDLLDFOtwarcieSzuflady(void* session, short drawer) {

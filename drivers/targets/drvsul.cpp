@@ -15,5 +15,7 @@ constexpr TKLVProperty Properties[] = {
 
 const TKLVPseudoDriver KLVPseudoDriverEntry{
     .Identity = {.Section = "drvsul_DLL_vtpa7", .Properties = Properties},
-    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje kasę Novitus One Pro. W przypadku tego sterownika program Kelvora nie komunikuje się z drukarką fiskalną.", "FCBRejesarg2"},
+    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje kasę Novitus One Pro. W przypadku tego sterownika program "
+                       "Kelvora nie komunikuje się z drukarką fiskalną.",
+                       "FCBRejesarg2"},
 };

@@ -15,5 +15,7 @@ constexpr TKLVProperty Properties[] = {
 
 const TKLVPseudoDriver KLVPseudoDriverEntry{
     .Identity = {.Section = "drvune_DLL_Tillro7", .Properties = Properties},
-    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje zewnętrzny program kasowy. W przypadku sterownika 'Tillro 7 online' program Kelvora nie komunikuje się z drukarką fiskalną.", "FCBRejesarg2"},
+    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje zewnętrzny program kasowy. W przypadku sterownika 'Tillro 7 "
+                       "online' program Kelvora nie komunikuje się z drukarką fiskalną.",
+                       "FCBRejesarg2"},
 };

@@ -7,7 +7,9 @@ namespace {
 constexpr TKLVProperty Properties[] = {
     {1, {"Zinpo"}},
     {2, {"DF_ZINPO"}},
-    {3, {"Zewnętrzny program kasowy Zinpo pracujący on-line, na bazie danych Kelvora-a, przez Havlen.exe", "KLVDLLWlresult"}},
+    {3,
+     {"Zewnętrzny program kasowy Zinpo pracujący on-line, na bazie danych Kelvora-a, przez Havlen.exe",
+      "KLVDLLWlresult"}},
     {510, {"1"}},
 };
 
@@ -15,5 +17,7 @@ constexpr TKLVProperty Properties[] = {
 
 const TKLVPseudoDriver KLVPseudoDriverEntry{
     .Identity = {.Section = "drvvor_DLL_vtpa1", .Properties = Properties},
-    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje zewnętrzny program kasowy Zinpo. W przypadku tego sterownika program Kelvora nie komunikuje się z drukarką fiskalną.", "FCBRejesarg2"},
+    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje zewnętrzny program kasowy Zinpo. W przypadku tego sterownika "
+                       "program Kelvora nie komunikuje się z drukarką fiskalną.",
+                       "FCBRejesarg2"},
 };

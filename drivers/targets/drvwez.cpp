@@ -15,5 +15,7 @@ constexpr TKLVProperty Properties[] = {
 
 const TKLVPseudoDriver KLVPseudoDriverEntry{
     .Identity = {.Section = "drvwez_DLL_vtpm", .Properties = Properties},
-    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje zewnętrzny program kasowy Ambrel. W przypadku tego sterownika program Kelvora nie komunikuje się z drukarką fiskalną.", "FCBRejesarg2"},
+    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje zewnętrzny program kasowy Ambrel. W przypadku tego "
+                       "sterownika program Kelvora nie komunikuje się z drukarką fiskalną.",
+                       "FCBRejesarg2"},
 };

@@ -15,5 +15,7 @@ constexpr TKLVProperty Properties[] = {
 
 const TKLVPseudoDriver KLVPseudoDriverEntry{
     .Identity = {.Section = "drvxil_DLL_vtpa2", .Properties = Properties},
-    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje kasę Novitus Next. W przypadku tego sterownika program Kelvora nie komunikuje się z drukarką fiskalną.", "FCBRejesarg2"},
+    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje kasę Novitus Next. W przypadku tego sterownika program "
+                       "Kelvora nie komunikuje się z drukarką fiskalną.",
+                       "FCBRejesarg2"},
 };

@@ -7,7 +7,8 @@ namespace {
 constexpr TKLVProperty Properties[] = {
     {1, {"Elzab elzAPP POS"}},
     {2, {"DF_ZINPO_ELZAPPOS"}},
-    {3, {"Stanowisko Elzab elzAPP POS pracująca on-line, na bazie danych Kelvora-a, przez Havlen.exe", "KLVDLLWlresult"}},
+    {3,
+     {"Stanowisko Elzab elzAPP POS pracująca on-line, na bazie danych Kelvora-a, przez Havlen.exe", "KLVDLLWlresult"}},
     {510, {"1"}},
 };
 
@@ -15,5 +16,7 @@ constexpr TKLVProperty Properties[] = {
 
 const TKLVPseudoDriver KLVPseudoDriverEntry{
     .Identity = {.Section = "drvyar_DLL_vtpa3", .Properties = Properties},
-    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje Stanowisko Elzab ElzAPPos. W przypadku tego sterownika program Kelvora nie komunikuje się z drukarką fiskalną.", "FCBRejesarg2"},
+    .SessionMessage = {"Wybrana \"drukarka\" reprezentuje Stanowisko Elzab ElzAPPos. W przypadku tego sterownika "
+                       "program Kelvora nie komunikuje się z drukarką fiskalną.",
+                       "FCBRejesarg2"},
 };

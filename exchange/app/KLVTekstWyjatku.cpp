@@ -3,14 +3,11 @@
 #include "library/foundation/EMException.h"
 
 AnsiString KLVTekstWyjatku(const Exception* Wyjatek) {
-    if (!Wyjatek)
-        return Ansi("Nieznany wyjątek");
+    if (!Wyjatek) return Ansi("Nieznany wyjątek");
     // Membership is told by class name, as the family's own tests do.
-    if (!Wyjatek->InheritsFrom("EMException"))
-        return Wyjatek->GetAnsiMessage();
+    if (!Wyjatek->InheritsFrom("EMException")) return Wyjatek->GetAnsiMessage();
     const auto* Rodzina = dynamic_cast<const EMException*>(Wyjatek);
-    if (!Rodzina)
-        return Wyjatek->GetAnsiMessage();
+    if (!Rodzina) return Wyjatek->GetAnsiMessage();
     AnsiString Tekst;
     for (int i = 0; i < Rodzina->GetTopicCount(); ++i) {
         const EMException* Temat = Rodzina->GetTopics(i);

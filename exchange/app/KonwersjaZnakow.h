@@ -11,13 +11,13 @@
 
 // The code-set numbers as the configuration stores them. 4 to 6 are 8-bit
 // code sets known only by their column of the letter table.
-constexpr int KLV_ZNAKI_WINDOWS = 0;    // Windows-1250, the program's own
-constexpr int KLV_ZNAKI_LATIN2 = 1;     // code page 852
+constexpr int KLV_ZNAKI_WINDOWS = 0;  // Windows-1250, the program's own
+constexpr int KLV_ZNAKI_LATIN2 = 1;   // code page 852
 constexpr int KLV_ZNAKI_MAZOVIA = 2;
-constexpr int KLV_ZNAKI_ASCII = 3;      // each Polish letter as its base letter
+constexpr int KLV_ZNAKI_ASCII = 3;  // each Polish letter as its base letter
 constexpr int KLV_ZNAKI_UTF8 = 7;
 constexpr int KLV_ZNAKI_ISO8859_2 = 8;
-constexpr int KLV_ZNAKI_LICZBA = 9;     // valid numbers are 0 .. 8
+constexpr int KLV_ZNAKI_LICZBA = 9;  // valid numbers are 0 .. 8
 
 // Converts `Tekst` in place from one code set to another. With UTF-8 on
 // either side the whole text is converted between UTF-8 and system text
@@ -35,4 +35,3 @@ AnsiString Utf8NaAnsi(const AnsiString& Tekst);
 
 // A copy of system text in UTF-8: the form of the rotating log's lines.
 AnsiString TekstNaUtf8(const AnsiString& Tekst);
-

@@ -77,7 +77,8 @@ bool ZapiszNowyKlucz(const AnsiString& sciezka, const unsigned char* bajty) {
         zapisany = fchmod(plik, 0640) == 0 && write(plik, bajty, DlugoscKlucza) == DlugoscKlucza && fsync(plik) == 0;
         close(plik);
     }
-    const bool polaczony = zapisany && (link(tymczasowySys.c_str(), SystemPath(sciezka).c_str()) == 0 || errno == EEXIST);
+    const bool polaczony =
+        zapisany && (link(tymczasowySys.c_str(), SystemPath(sciezka).c_str()) == 0 || errno == EEXIST);
     unlink(tymczasowySys.c_str());
     return polaczony;
 }

@@ -112,9 +112,9 @@ bool Wykonaj(const std::string& program, const std::vector<std::string>& argumen
              AnsiString& blad, int wyjscie = -1) {
     const TWynik7z wynik = Uruchom7z(program, argumenty, wyjscie);
     switch (wynik.Stan) {
-    case TStan7z::NieUruchomiony: return false;
-    case TStan7z::CzasMinal: blad = Ansi(teksty.CzasMinal); return false;
-    case TStan7z::Zakonczony: break;
+        case TStan7z::NieUruchomiony: return false;
+        case TStan7z::CzasMinal: blad = Ansi(teksty.CzasMinal); return false;
+        case TStan7z::Zakonczony: break;
     }
     if (wynik.KodWyjscia == 0) return true;
     blad = Ansi(teksty.Blad);
@@ -219,7 +219,7 @@ AnsiString ParametryArchiwum7z(int Typ, AnsiString& Rozszerzenie) {
         const char* Rozszerzenie;
     };
     static const TTyp typy[] = {
-        {"-tzip", ".zip"}, {"-t7z", ".7z"},   {"-tgzip", ".gz"},  {"-tbzip2", ".bzip2"},
+        {"-tzip", ".zip"}, {"-t7z", ".7z"},   {"-tgzip", ".gz"}, {"-tbzip2", ".bzip2"},
         {"-ttar", ".tar"}, {"-tiso", ".iso"}, {"-tudf", ".udf"}, {"-tgzip", ".tar.gz"},
     };
     Rozszerzenie.clear();
@@ -249,14 +249,13 @@ bool CzyIstniejaPliki(const AnsiString& Maska) {
     return znaleziony;
 }
 
-bool SpakujPlik7z(const AnsiString& Folder, const AnsiString& Plik, AnsiString& Archiwum, int Typ,
-                  AnsiString& Blad) {
+bool SpakujPlik7z(const AnsiString& Folder, const AnsiString& Plik, AnsiString& Archiwum, int Typ, AnsiString& Blad) {
     const AnsiString plik = Plik;  // the caller may pass one variable twice
     return SpakujDoArchiwum7z(Folder, plik, plik, Typ, Blad, Archiwum);
 }
 
-bool SpakujDoArchiwum7z(const AnsiString& Folder, const AnsiString& Maska, const AnsiString& NazwaArchiwum,
-                        int Typ, AnsiString& Blad, AnsiString& Archiwum) {
+bool SpakujDoArchiwum7z(const AnsiString& Folder, const AnsiString& Maska, const AnsiString& NazwaArchiwum, int Typ,
+                        AnsiString& Blad, AnsiString& Archiwum) {
     const AnsiString maska = Maska;
     const AnsiString nazwa = NazwaArchiwum;
     if (!CzyIstniejaPliki(maska)) {

@@ -42,14 +42,13 @@ bool CzyIstniejaPliki(const AnsiString& Maska);
 // Packs one file (or what a mask matches) into the archive named like it
 // with the type's extension; `Archiwum` receives that path (it may be the
 // same variable as `Plik`).
-bool SpakujPlik7z(const AnsiString& Folder, const AnsiString& Plik, AnsiString& Archiwum, int Typ,
-                  AnsiString& Blad);
+bool SpakujPlik7z(const AnsiString& Folder, const AnsiString& Plik, AnsiString& Archiwum, int Typ, AnsiString& Blad);
 
 // The packing itself: the files the mask matches into the archive named by
 // `NazwaArchiwum` with its extension replaced by the type's. `Archiwum`
 // receives the archive's path before anything can fail.
-bool SpakujDoArchiwum7z(const AnsiString& Folder, const AnsiString& Maska, const AnsiString& NazwaArchiwum,
-                        int Typ, AnsiString& Blad, AnsiString& Archiwum);
+bool SpakujDoArchiwum7z(const AnsiString& Folder, const AnsiString& Maska, const AnsiString& NazwaArchiwum, int Typ,
+                        AnsiString& Blad, AnsiString& Archiwum);
 
 // Extracts the files of the archive, without their folder paths, into the
 // archive's own folder.

@@ -107,8 +107,8 @@ public:
         if (posix_spawnattr_setpgroup(&FAtrybuty, 0) != 0) return false;
         if (posix_spawnattr_setsigmask(&FAtrybuty, &pusty) != 0) return false;
         if (posix_spawnattr_setsigdefault(&FAtrybuty, &domyslne) != 0) return false;
-        return posix_spawnattr_setflags(&FAtrybuty, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                                        POSIX_SPAWN_SETSIGDEF) == 0;
+        return posix_spawnattr_setflags(&FAtrybuty,
+                                        POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
     }
 
     const posix_spawn_file_actions_t* Akcje() const { return &FAkcje; }
@@ -145,8 +145,7 @@ TWynik7z Uruchom7z(const std::string& Program, const std::vector<std::string>& A
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    if (posix_spawn(&pid, Program.c_str(), akcje.Akcje(), akcje.Atrybuty(), argv.data(), environ) != 0)
-        return wynik;
+    if (posix_spawn(&pid, Program.c_str(), akcje.Akcje(), akcje.Atrybuty(), argv.data(), environ) != 0) return wynik;
 
     const TOczekiwanie7z& czas = Oczekiwanie7z();
     Sleep(czas.PierwszaPrzerwaMs);

@@ -38,11 +38,11 @@ class TMConfig;
 class TSkIntKrajeUE;
 
 // The sections of the configuration store.
-extern const char* const KLV_SEKCJA_SKLEP;           // "SklepInternetowy"
-extern const char* const KLV_SEKCJA_KONTRAHENCI;     // "SklepInternetowy_Kontrahnet"
-extern const char* const KLV_SEKCJA_TOWARY;          // "SklepInternetowy_Towar"
-extern const char* const KLV_KLUCZ_ZMIANA_KONTR;     // "DataCzasOstatniejZmianyKontr"
-extern const char* const KLV_KLUCZ_ZMIANA_TOW;       // "DataCzasOstatniejZmianyTow"
+extern const char* const KLV_SEKCJA_SKLEP;        // "SklepInternetowy"
+extern const char* const KLV_SEKCJA_KONTRAHENCI;  // "SklepInternetowy_Kontrahnet"
+extern const char* const KLV_SEKCJA_TOWARY;       // "SklepInternetowy_Towar"
+extern const char* const KLV_KLUCZ_ZMIANA_KONTR;  // "DataCzasOstatniejZmianyKontr"
+extern const char* const KLV_KLUCZ_ZMIANA_TOW;    // "DataCzasOstatniejZmianyTow"
 // The payment-form mapping's rows of table Zasob.
 constexpr int KLV_ZASOB_FORMY_PLATNOSCI = 1151;
 

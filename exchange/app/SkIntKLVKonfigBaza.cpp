@@ -28,11 +28,11 @@ enum class TRodzaj {
     TylkoZapis,  // a text that is saved but never loaded
     Haslo,       // a text stored protected
     Liczba,
-    Flaga1,      // true only for the number 1
-    FlagaNie0,   // true for any number but 0
-    Separator,   // one character, '.' or ','
-    UslugaAsort, // the services import's assortment
-    Kategorie,   // id lists in pieces
+    Flaga1,       // true only for the number 1
+    FlagaNie0,    // true for any number but 0
+    Separator,    // one character, '.' or ','
+    UslugaAsort,  // the services import's assortment
+    Kategorie,    // id lists in pieces
     Asortymenty,
 };
 
@@ -219,8 +219,8 @@ bool ZaPolaczeniem(TDmKLVWDWykazy* wykazy) {
 // Frees the parameter set also when a step raises.
 std::unique_ptr<TMConfig> NowyZbior() { return std::make_unique<TMConfig>(nullptr); }
 
-void WczytajDateZmiany(TKLVBazaDanych& baza, TMConfig& zbior, const char* sekcja, const char* klucz,
-                       TDateTime& data, TDateTime& nowa) {
+void WczytajDateZmiany(TKLVBazaDanych& baza, TMConfig& zbior, const char* sekcja, const char* klucz, TDateTime& data,
+                       TDateTime& nowa) {
     baza.WczytajKonfiguracje(&zbior, sekcja);
     const TMCfgParam* p = Obecny(zbior, klucz);
     if (!p) return;
@@ -232,8 +232,7 @@ void WczytajDateZmiany(TKLVBazaDanych& baza, TMConfig& zbior, const char* sekcja
     }
 }
 
-bool ZapiszDateZmiany(TDmKLVWDWykazy* wykazy, const char* sekcja, const char* klucz, TDateTime nowa,
-                      TDateTime& data) {
+bool ZapiszDateZmiany(TDmKLVWDWykazy* wykazy, const char* sekcja, const char* klucz, TDateTime nowa, TDateTime& data) {
     if (!ZaPolaczeniem(wykazy)) return false;
     const auto zbior = NowyZbior();
     Dodaj(*zbior, klucz, TdtTools(nowa).ToString(TdtTools::fmtDateTimeCompressed));
@@ -288,23 +287,25 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
             for (const char* f : FlagiTekstow)
                 if (nazwa == f) flagaTekstu = true;
             switch (k.Rodzaj) {
-            case TRodzaj::Tekst: this->*std::get<AnsiString K::*>(k.Pole) = wartosc; break;
-            case TRodzaj::Haslo: this->*std::get<AnsiString K::*>(k.Pole) = WczytajHaslo(*zbior, nazwa, wartosc); break;
-            case TRodzaj::Liczba: this->*std::get<int K::*>(k.Pole) = Liczba(*p, k.Zly); break;
-            case TRodzaj::Flaga1: this->*std::get<bool K::*>(k.Pole) = Liczba(*p, k.Zly) == 1; break;
-            case TRodzaj::FlagaNie0: this->*std::get<bool K::*>(k.Pole) = Liczba(*p, k.Zly) != 0; break;
-            case TRodzaj::Separator:
-                if (!wartosc.empty() && (wartosc[0] == '.' || wartosc[0] == ',')) SeparatorD = wartosc[0];
-                break;
-            case TRodzaj::UslugaAsort: KonfiguracjaImpUslug.UslugaAsortUslugiId = Liczba(*p, k.Zly); break;
-            default: break;
+                case TRodzaj::Tekst: this->*std::get<AnsiString K::*>(k.Pole) = wartosc; break;
+                case TRodzaj::Haslo:
+                    this->*std::get<AnsiString K::*>(k.Pole) = WczytajHaslo(*zbior, nazwa, wartosc);
+                    break;
+                case TRodzaj::Liczba: this->*std::get<int K::*>(k.Pole) = Liczba(*p, k.Zly); break;
+                case TRodzaj::Flaga1: this->*std::get<bool K::*>(k.Pole) = Liczba(*p, k.Zly) == 1; break;
+                case TRodzaj::FlagaNie0: this->*std::get<bool K::*>(k.Pole) = Liczba(*p, k.Zly) != 0; break;
+                case TRodzaj::Separator:
+                    if (!wartosc.empty() && (wartosc[0] == '.' || wartosc[0] == ',')) SeparatorD = wartosc[0];
+                    break;
+                case TRodzaj::UslugaAsort: KonfiguracjaImpUslug.UslugaAsortUslugiId = Liczba(*p, k.Zly); break;
+                default: break;
             }
         }
         // The rules that clamp what was read.
         if (!Obecny(*zbior, "PoziomLog")) PoziomLog = 4;
         PoziomLog = std::clamp(PoziomLog, 0, 4);
-        for (auto [minuty, sekundy] : {std::pair{&K::CoIleEksport, &K::CoIleSekundEksport},
-                                       std::pair{&K::CoIleImport, &K::CoIleSekundImport}}) {
+        for (auto [minuty, sekundy] :
+             {std::pair{&K::CoIleEksport, &K::CoIleSekundEksport}, std::pair{&K::CoIleImport, &K::CoIleSekundImport}}) {
             int& m = this->*minuty;
             int& s = this->*sekundy;
             s = std::clamp(s, 0, 59);
@@ -321,8 +322,7 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
             ZamWalutoweRealizowac = 9;
     }
 
-    WczytajDateZmiany(baza, *zbior, KLV_SEKCJA_KONTRAHENCI, KLV_KLUCZ_ZMIANA_KONTR, DataZmianKontr,
-                      NowaDataZmianKontr);
+    WczytajDateZmiany(baza, *zbior, KLV_SEKCJA_KONTRAHENCI, KLV_KLUCZ_ZMIANA_KONTR, DataZmianKontr, NowaDataZmianKontr);
     WczytajDateZmiany(baza, *zbior, KLV_SEKCJA_TOWARY, KLV_KLUCZ_ZMIANA_TOW, DataZmianTow, NowaDataZmianTow);
 
     WczytajFormyPlatnosci(Wykazy);
@@ -343,16 +343,18 @@ bool SkIntKLVKonfig::Zapisz(TDmKLVWDWykazy* Wykazy) {
     const auto zbior = NowyZbior();
     for (const TKlucz& k : Klucze) {
         switch (k.Rodzaj) {
-        case TRodzaj::Tekst:
-        case TRodzaj::TylkoZapis: Dodaj(*zbior, k.Nazwa, this->*std::get<AnsiString K::*>(k.Pole)); break;
-        case TRodzaj::Haslo: ZapiszHaslo(*zbior, k.Nazwa, this->*std::get<AnsiString K::*>(k.Pole)); break;
-        case TRodzaj::Liczba: Dodaj(*zbior, k.Nazwa, IntToStr(this->*std::get<int K::*>(k.Pole))); break;
-        case TRodzaj::Flaga1:
-        case TRodzaj::FlagaNie0: Dodaj(*zbior, k.Nazwa, Flaga(this->*std::get<bool K::*>(k.Pole))); break;
-        case TRodzaj::Separator: Dodaj(*zbior, k.Nazwa, AnsiString(1, SeparatorD)); break;
-        case TRodzaj::UslugaAsort: Dodaj(*zbior, k.Nazwa, IntToStr(KonfiguracjaImpUslug.UslugaAsortUslugiId)); break;
-        case TRodzaj::Kategorie: ZapiszListe(*zbior, k.Nazwa, Kategorie); break;
-        case TRodzaj::Asortymenty: ZapiszListe(*zbior, k.Nazwa, Asortymenty); break;
+            case TRodzaj::Tekst:
+            case TRodzaj::TylkoZapis: Dodaj(*zbior, k.Nazwa, this->*std::get<AnsiString K::*>(k.Pole)); break;
+            case TRodzaj::Haslo: ZapiszHaslo(*zbior, k.Nazwa, this->*std::get<AnsiString K::*>(k.Pole)); break;
+            case TRodzaj::Liczba: Dodaj(*zbior, k.Nazwa, IntToStr(this->*std::get<int K::*>(k.Pole))); break;
+            case TRodzaj::Flaga1:
+            case TRodzaj::FlagaNie0: Dodaj(*zbior, k.Nazwa, Flaga(this->*std::get<bool K::*>(k.Pole))); break;
+            case TRodzaj::Separator: Dodaj(*zbior, k.Nazwa, AnsiString(1, SeparatorD)); break;
+            case TRodzaj::UslugaAsort:
+                Dodaj(*zbior, k.Nazwa, IntToStr(KonfiguracjaImpUslug.UslugaAsortUslugiId));
+                break;
+            case TRodzaj::Kategorie: ZapiszListe(*zbior, k.Nazwa, Kategorie); break;
+            case TRodzaj::Asortymenty: ZapiszListe(*zbior, k.Nazwa, Asortymenty); break;
         }
     }
 
@@ -372,8 +374,7 @@ bool SkIntKLVKonfig::Zapisz(TDmKLVWDWykazy* Wykazy) {
 }
 
 bool SkIntKLVKonfig::ZapiszDateZmianyKontrahentow(TDmKLVWDWykazy* Wykazy) {
-    return ZapiszDateZmiany(Wykazy, KLV_SEKCJA_KONTRAHENCI, KLV_KLUCZ_ZMIANA_KONTR, NowaDataZmianKontr,
-                            DataZmianKontr);
+    return ZapiszDateZmiany(Wykazy, KLV_SEKCJA_KONTRAHENCI, KLV_KLUCZ_ZMIANA_KONTR, NowaDataZmianKontr, DataZmianKontr);
 }
 
 bool SkIntKLVKonfig::ZapiszDateZmianyTowarow(TDmKLVWDWykazy* Wykazy) {

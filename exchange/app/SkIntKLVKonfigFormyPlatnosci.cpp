@@ -45,9 +45,8 @@ void SkIntKLVKonfig::ZapiszFormyPlatnosci(TDmKLVWDWykazy* Wykazy) {
         baza.ExecSQL("delete from Zasob where Tabela = " + IntToStr(KLV_ZASOB_FORMY_PLATNOSCI));
         int numer = 0;
         for (const auto& [nazwa, forma] : MapaFormPlatnosci) {
-            baza.ExecSQL("insert into Zasob (Tabela, Id, Typ, Sciezka) values (" +
-                         IntToStr(KLV_ZASOB_FORMY_PLATNOSCI) + ", " + IntToStr(numer++) + ", " +
-                         Literal(IntToStr(forma.FormaPlatnosciId)) + ", " +
+            baza.ExecSQL("insert into Zasob (Tabela, Id, Typ, Sciezka) values (" + IntToStr(KLV_ZASOB_FORMY_PLATNOSCI) +
+                         ", " + IntToStr(numer++) + ", " + Literal(IntToStr(forma.FormaPlatnosciId)) + ", " +
                          Literal(nazwa + ";" + IntToStr(forma.FormaPlatnosciTillroId)) + ")");
         }
     });

@@ -65,9 +65,7 @@ bool CzytajLiczbeCalkowita(const AnsiString& Tekst, int& Wynik) {
     return TryStrToInt(Tekst, Wynik);
 }
 
-void SkIntKLVKonfig::UsunZnakiSterujace(AnsiString& Tekst) {
-    std::erase_if(Tekst, Sterujacy);
-}
+void SkIntKLVKonfig::UsunZnakiSterujace(AnsiString& Tekst) { std::erase_if(Tekst, Sterujacy); }
 
 AnsiString SkIntKLVKonfig::KodujXml(const AnsiString& Tekst) {
     AnsiString wynik;
@@ -77,10 +75,8 @@ AnsiString SkIntKLVKonfig::KodujXml(const AnsiString& Tekst) {
         const TEncja* encja = nullptr;
         for (const TEncja& e : Encje)
             if (e.Znak == c) encja = &e;
-        if (encja)
-            wynik += encja->Tekst;
-        else
-            wynik += c;
+        if (encja) wynik += encja->Tekst;
+        else wynik += c;
     }
     return wynik;
 }
@@ -184,12 +180,12 @@ int SkIntKLVKonfig::TypDokRodzajuRealizacji(int Rodzaj) {
 AnsiString SkIntKLVKonfig::NaglowekXml() const {
     const char* kodowanie = "";
     switch (PolskieZnaki) {
-    case KLV_ZNAKI_WINDOWS: kodowanie = "Windows"; break;
-    case KLV_ZNAKI_LATIN2: kodowanie = "Latin II"; break;
-    case KLV_ZNAKI_MAZOVIA: kodowanie = "Mazovia"; break;
-    case KLV_ZNAKI_ASCII: kodowanie = "ASCII"; break;
-    case KLV_ZNAKI_UTF8: kodowanie = "UTF-8"; break;
-    default: break;
+        case KLV_ZNAKI_WINDOWS: kodowanie = "Windows"; break;
+        case KLV_ZNAKI_LATIN2: kodowanie = "Latin II"; break;
+        case KLV_ZNAKI_MAZOVIA: kodowanie = "Mazovia"; break;
+        case KLV_ZNAKI_ASCII: kodowanie = "ASCII"; break;
+        case KLV_ZNAKI_UTF8: kodowanie = "UTF-8"; break;
+        default: break;
     }
     return AnsiString("<?xml version=\"1.0\" encoding=\"") + kodowanie + "\" ?>";
 }
@@ -210,10 +206,8 @@ TDateTime SkIntKLVKonfig::TekstNaDate(const AnsiString& Tekst) {
     }
     int rok = 0, miesiac = 0, dzien = 0;
     if (slowa.empty() || !CzytajLiczbeCalkowita(slowa[0], rok) || rok < 0) BladDaty();
-    if (rok < 70)
-        rok += 2000;
-    else if (rok < 100)
-        rok += 1900;
+    if (rok < 70) rok += 2000;
+    else if (rok < 100) rok += 1900;
     if (rok < 1900 || rok > 9999) BladDaty();
     if (slowa.size() < 2 || !CzytajLiczbeCalkowita(slowa[1], miesiac)) miesiac = 0;
     if (miesiac < 1 || miesiac > 12) BladDaty();
@@ -226,8 +220,8 @@ TDateTime SkIntKLVKonfig::TekstNaDate(const AnsiString& Tekst) {
 
 uint8_t SkIntKLVKonfig::MetodaTLS(int WersjaTLS) {
     switch (WersjaTLS) {
-    case 1: return wersjaTLS11;
-    case 2: return wersjaTLS12;
-    default: return wersjaTLS10;
+        case 1: return wersjaTLS11;
+        case 2: return wersjaTLS12;
+        default: return wersjaTLS10;
     }
 }

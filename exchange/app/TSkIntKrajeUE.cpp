@@ -12,13 +12,12 @@ struct KrajUE {
 };
 
 constexpr KrajUE kKrajeUE[] = {
-    {"austria", "AT"},    {"belgia", "BE"},    {"bułgaria", "BG"},   {"chorwacja", "HR"},
-    {"cypr", "CY"},       {"czechy", "CZ"},    {"dania", "DK"},      {"estonia", "EE"},
-    {"finlandia", "FI"},  {"francja", "FR"},   {"grecja", "GR"},     {"hiszpania", "ES"},
-    {"holandia", "NL"},   {"irlandia", "IE"},  {"litwa", "LT"},      {"luksemburg", "LU"},
-    {"łotwa", "LV"},      {"malta", "MT"},     {"niemcy", "DE"},     {"portugalia", "PT"},
-    {"rumunia", "RO"},    {"słowacja", "SK"},  {"słowenia", "SI"},   {"szwecja", "SE"},
-    {"węgry", "HU"},      {"wielka brytania", "GB"}, {"włochy", "IT"},
+    {"austria", "AT"},         {"belgia", "BE"},    {"bułgaria", "BG"}, {"chorwacja", "HR"}, {"cypr", "CY"},
+    {"czechy", "CZ"},          {"dania", "DK"},     {"estonia", "EE"},  {"finlandia", "FI"}, {"francja", "FR"},
+    {"grecja", "GR"},          {"hiszpania", "ES"}, {"holandia", "NL"}, {"irlandia", "IE"},  {"litwa", "LT"},
+    {"luksemburg", "LU"},      {"łotwa", "LV"},     {"malta", "MT"},    {"niemcy", "DE"},    {"portugalia", "PT"},
+    {"rumunia", "RO"},         {"słowacja", "SK"},  {"słowenia", "SI"}, {"szwecja", "SE"},   {"węgry", "HU"},
+    {"wielka brytania", "GB"}, {"włochy", "IT"},
 };
 
 bool ZawieraDokladnie(const TStringList& lista, const AnsiString& tekst) {

@@ -85,15 +85,15 @@ AnsiString TSrvLog::NazwaPliku(bool ZeZnacznikiem, bool DlaBledow) {
     const TChwila c = Rozloz(teraz);
     AnsiString nazwa = NazwaBazowa;
     switch (Tryb) {
-    case 1: nazwa += "_" + Format("%04u-%02u-%02u", c.Rok, c.Miesiac, c.Dzien); break;
-    case 2: {
-        bool poprzedniRok = false;
-        const int tydzien = TdtTools(teraz).WeekOfYearPl(poprzedniRok);
-        nazwa += "_" + Format("%04u_%02u", c.Rok, tydzien);
-        break;
-    }
-    case 3: nazwa += "_" + Format("%04u-%02u", c.Rok, c.Miesiac); break;
-    default: break;
+        case 1: nazwa += "_" + Format("%04u-%02u-%02u", c.Rok, c.Miesiac, c.Dzien); break;
+        case 2: {
+            bool poprzedniRok = false;
+            const int tydzien = TdtTools(teraz).WeekOfYearPl(poprzedniRok);
+            nazwa += "_" + Format("%04u_%02u", c.Rok, tydzien);
+            break;
+        }
+        case 3: nazwa += "_" + Format("%04u-%02u", c.Rok, c.Miesiac); break;
+        default: break;
     }
     if (ZeZnacznikiem) {
         nazwa += "_" + (Tryb == 1 ? Format("%02u-%02u-%02u-%03u", c.Godzina, c.Minuta, c.Sekunda, c.Milisekunda)
@@ -157,10 +157,8 @@ bool TSrvLog::Otworz(const AnsiString& AFolder, int ATryb, const AnsiString& APr
             Plik = OtworzNaKoncu(sciezka);
             if (Plik->GetSize() > static_cast<uint64_t>(MaksRozmiar)) {
                 Plik.reset();
-                if (numerowane)
-                    Przesun();
-                else
-                    RenameFile(sciezka, NazwaPliku(true, false));
+                if (numerowane) Przesun();
+                else RenameFile(sciezka, NazwaPliku(true, false));
                 Plik = OtworzNaKoncu(sciezka);
             }
         }
@@ -196,8 +194,7 @@ void TSrvLog::Zapisz(int APoziom, const AnsiString& Tekst) {
         const AnsiString tekst = BezParCrLf(Tekst);
         const TChwila c = Rozloz(Zegar());
         const AnsiString linia =
-            Format("%02u-%02u-%02u|%02u:%02u:%02u|", c.Dzien, c.Miesiac, c.Rok % 1000, c.Godzina, c.Minuta,
-                   c.Sekunda) +
+            Format("%02u-%02u-%02u|%02u:%02u:%02u|", c.Dzien, c.Miesiac, c.Rok % 1000, c.Godzina, c.Minuta, c.Sekunda) +
             NazwaPoziomuLogu(APoziom, true) + "|" + tekst;
         const bool bledy = OsobnyPlikBledow && PlikBledow && APoziom == KLV_LOG_SEVERE;
 

@@ -41,8 +41,7 @@ SklIntEksporter::SklIntEksporter(TDmKLVWDWykazy* Wykazy, SkIntKLVKonfig* Konfig,
 SklIntEksporter::~SklIntEksporter() = default;
 
 void SklIntEksporter::Komunikat(const AnsiString& Tekst, int Poziom) {
-    if (FOnKomunikat)
-        FOnKomunikat(Tekst, Poziom, true);
+    if (FOnKomunikat) FOnKomunikat(Tekst, Poziom, true);
 }
 
 void SklIntEksporter::KomunikatBledu(const Exception* Wyjatek, const AnsiString& Kontekst) {
@@ -53,16 +52,13 @@ bool SklIntEksporter::CzyZmienioneDaneSklepu(const DaneSklepu& Biezace, const Da
     return !(Biezace == Wyslane);
 }
 
-void SklIntEksporter::AktualizujStanSklepu(const DaneSklepu& Biezace, DaneSklepu& Wyslane) {
-    Wyslane = Biezace;
-}
+void SklIntEksporter::AktualizujStanSklepu(const DaneSklepu& Biezace, DaneSklepu& Wyslane) { Wyslane = Biezace; }
 
 // The merge order of the kinds: warehouses, currencies, VAT rates, units,
 // payment forms, users, assortments, groups, parameters, categories, articles.
 void SklIntEksporter::ScalStan() {
     auto Scal = [this](const auto& B, auto& W) {
-        if (!B.GetIsEmpty())
-            AktualizujStan(B, W);
+        if (!B.GetIsEmpty()) AktualizujStan(B, W);
     };
     Scal(Biezace.Magazyny, Wyslane.Magazyny);
     Scal(Biezace.Waluty, Wyslane.Waluty);
@@ -76,4 +72,3 @@ void SklIntEksporter::ScalStan() {
     Scal(Biezace.Kategorie, Wyslane.Kategorie);
     Scal(Biezace.Artykuly, Wyslane.Artykuly);
 }
-

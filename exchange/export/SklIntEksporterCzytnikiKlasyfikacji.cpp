@@ -45,15 +45,14 @@ void SklIntEksporter::EksportujAsortymenty() {
         for (int i = 0; i < Wezly.Count(); ++i) {
             const TKLVAsTreeNode* Wezel = TKLVAsIdxNode::KolejnyAsortyment(&Wezly, i);
             Pod.Zwolnij();
-            if (!Wezel || Wezel->Rodzaj == RodzajKorzen || Wezel->Rodzaj == RodzajUslugi)
-                continue;
+            if (!Wezel || Wezel->Rodzaj == RodzajKorzen || Wezel->Rodzaj == RodzajUslugi) continue;
             if (Wezel->Rodzaj == RodzajGalaz) {
                 for (int j = 0; const TKLVAsTreeNode* Dziecko = Wezel->GetKolejnyAsortyment(j); ++j)
                     if (Dziecko->Rodzaj != RodzajUslugi)
                         Pod.Dodaj(Dziecko->Id, std::make_unique<std::string>(Dziecko->Nazwa));
             }
-            Biezace.Asortymenty.Dodaj(Wezel->Id, std::make_unique<DaneAsortymentu>(Wezel->Id, false, Wezel->Nazwa,
-                                                                                   "", "", -1, &Pod));
+            Biezace.Asortymenty.Dodaj(
+                Wezel->Id, std::make_unique<DaneAsortymentu>(Wezel->Id, false, Wezel->Nazwa, "", "", -1, &Pod));
         }
         Pod.Zwolnij();
         PrzekazZmiany(*this, Biezace.Asortymenty, Wyslane.Asortymenty, " asortymentów.",
@@ -62,41 +61,41 @@ void SklIntEksporter::EksportujAsortymenty() {
 }
 
 void SklIntEksporter::EksportujGrupyTowarowe() {
-    ZRaportem(*this, "UWAGA: Błąd podczas eksportu grup towarowych ", "UWAGA: Błąd podczas eksportu grup towarowych",
-              [&] {
-                  Biezace.Grupy.Zwolnij();
-                  TBrlSetOfIntegers Kategorie(100), Parametry(100), Wartosci(100);
-                  TIndeksWlasny<TBrlSetOfIntegers> WartosciParametrow;
-                  TDmKLVListaGrup Lista(nullptr, FWykazy, false);
-                  Lista.WczytajZBazy();
-                  for (int i = 0; i < Lista.GetIlosc(); ++i) {
-                      Lista.SetPozycja(i);
-                      auto* Grupa = static_cast<TDmKLVGrupa*>(Lista.GetElement());
-                      Kategorie.Clear();
-                      WartosciParametrow.Zwolnij();
-                      Grupa->SpiszKategorie(&Kategorie);
-                      Grupa->WypiszFiltrowaneParametry(&Parametry);
-                      for (int p = 0; p < Parametry.GetCount(); ++p) {
-                          const int ParId = Parametry.GetValues(p);
-                          Grupa->WypiszWartosciParametru(&Wartosci, ParId);
-                          // A parameter filtered on with no value chosen has
-                          // no value set at all, not an empty one.
-                          if (Wartosci.GetCount() == 0) {
-                              WartosciParametrow.Dodaj(ParId, nullptr);
-                              continue;
-                          }
-                          auto Kopia = std::make_unique<TBrlSetOfIntegers>(100);
-                          Kopia->AddSet(Wartosci);
-                          WartosciParametrow.Dodaj(ParId, std::move(Kopia));
-                      }
-                      Biezace.Grupy.Dodaj(Grupa->GetId(), std::make_unique<DaneGrupy>(
-                                                              Grupa->GetId(), false, Grupa->GetNazwa(),
-                                                              Grupa->GetOpis(), &Kategorie, &WartosciParametrow));
-                      WartosciParametrow.Zwolnij();
-                  }
-                  PrzekazZmiany(*this, Biezace.Grupy, Wyslane.Grupy, " grup towarowych",
-                                [&](const auto& Rekordy) { Formater->DodajGrupyTowarowe(Rekordy); });
-              });
+    ZRaportem(
+        *this, "UWAGA: Błąd podczas eksportu grup towarowych ", "UWAGA: Błąd podczas eksportu grup towarowych", [&] {
+            Biezace.Grupy.Zwolnij();
+            TBrlSetOfIntegers Kategorie(100), Parametry(100), Wartosci(100);
+            TIndeksWlasny<TBrlSetOfIntegers> WartosciParametrow;
+            TDmKLVListaGrup Lista(nullptr, FWykazy, false);
+            Lista.WczytajZBazy();
+            for (int i = 0; i < Lista.GetIlosc(); ++i) {
+                Lista.SetPozycja(i);
+                auto* Grupa = static_cast<TDmKLVGrupa*>(Lista.GetElement());
+                Kategorie.Clear();
+                WartosciParametrow.Zwolnij();
+                Grupa->SpiszKategorie(&Kategorie);
+                Grupa->WypiszFiltrowaneParametry(&Parametry);
+                for (int p = 0; p < Parametry.GetCount(); ++p) {
+                    const int ParId = Parametry.GetValues(p);
+                    Grupa->WypiszWartosciParametru(&Wartosci, ParId);
+                    // A parameter filtered on with no value chosen has
+                    // no value set at all, not an empty one.
+                    if (Wartosci.GetCount() == 0) {
+                        WartosciParametrow.Dodaj(ParId, nullptr);
+                        continue;
+                    }
+                    auto Kopia = std::make_unique<TBrlSetOfIntegers>(100);
+                    Kopia->AddSet(Wartosci);
+                    WartosciParametrow.Dodaj(ParId, std::move(Kopia));
+                }
+                Biezace.Grupy.Dodaj(Grupa->GetId(),
+                                    std::make_unique<DaneGrupy>(Grupa->GetId(), false, Grupa->GetNazwa(),
+                                                                Grupa->GetOpis(), &Kategorie, &WartosciParametrow));
+                WartosciParametrow.Zwolnij();
+            }
+            PrzekazZmiany(*this, Biezace.Grupy, Wyslane.Grupy, " grup towarowych",
+                          [&](const auto& Rekordy) { Formater->DodajGrupyTowarowe(Rekordy); });
+        });
 }
 
 void SklIntEksporter::EksportujParametry() {
@@ -114,10 +113,10 @@ void SklIntEksporter::EksportujParametry() {
             for (int j = 0; j < Wartosci->GetIleWartosci(); ++j)
                 Lista.Dodaj(j + 1, std::make_unique<ListaWartosciParametru>(j + 1, Wartosci->GetTeksty(j),
                                                                             Wartosci->GetWartosci(j)));
-            Biezace.Parametry.Dodaj(Parametr->GetId(),
-                                    std::make_unique<DaneParametru>(Parametr->GetId(), false, Parametr->GetNazwa(),
-                                                                    Parametr->GetTyp(), Parametr->GetWartoscMin(),
-                                                                    Parametr->GetWartoscMax(), &Lista));
+            Biezace.Parametry.Dodaj(
+                Parametr->GetId(),
+                std::make_unique<DaneParametru>(Parametr->GetId(), false, Parametr->GetNazwa(), Parametr->GetTyp(),
+                                                Parametr->GetWartoscMin(), Parametr->GetWartoscMax(), &Lista));
             Lista.Zwolnij();
         }
         PrzekazZmiany(*this, Biezace.Parametry, Wyslane.Parametry, " parametrów",

@@ -50,8 +50,7 @@ void SklIntEksporter::EksportujDaneSklepu() {
         D.ulica = P(476);
         if (!P(482).empty()) {
             D.ulica.append(" ").append(P(482));
-            if (!P(483).empty())
-                D.ulica.append("/").append(P(483));
+            if (!P(483).empty()) D.ulica.append("/").append(P(483));
         }
         D.nazwa_ulicy = P(476);
         D.nr_domu = P(482);
@@ -81,8 +80,7 @@ void SklIntEksporter::EksportujDaneSklepu() {
         D.bank1 = P(484);
         D.konto1 = P(485);
         D.nip = P(486);
-        if (const int NrSklepu = FWykazy->Parametr(487, true)->GetAsInteger(); NrSklepu >= 0)
-            D.nr_sklepu = NrSklepu;
+        if (const int NrSklepu = FWykazy->Parametr(487, true)->GetAsInteger(); NrSklepu >= 0) D.nr_sklepu = NrSklepu;
         D.nr_seryjny = FKonfig->NumerSeryjny();
 
         if (CzyZmienioneDaneSklepu(BiezaceDaneSklepu, WyslaneDaneSklepu)) {
@@ -100,9 +98,9 @@ void SklIntEksporter::EksportujJednostki() {
                   Lista.WczytajZBazy();
                   for (int i = 0; i < Lista.GetIlosc(); ++i) {
                       Lista.SetPozycja(i);
-                      Biezace.Jednostki.Dodaj(Lista.GetId(), std::make_unique<DaneJednostki>(
-                                                                 Lista.GetId(), false, Lista.GetNazwa(),
-                                                                 Lista.GetPrecyzja()));
+                      Biezace.Jednostki.Dodaj(
+                          Lista.GetId(),
+                          std::make_unique<DaneJednostki>(Lista.GetId(), false, Lista.GetNazwa(), Lista.GetPrecyzja()));
                   }
                   PrzekazZmiany(*this, Biezace.Jednostki, Wyslane.Jednostki, " jednostek",
                                 [&](const auto& Rekordy) { Formater->DodajJednostki(Rekordy); });
@@ -116,9 +114,9 @@ void SklIntEksporter::EksportujStawkiVat() {
         for (; !Q->GetEof(); Q->Next()) {
             const int Stawka = Q->FieldByName("Stawka")->GetAsInteger();
             const bool Zwolniona = Stawka == -1;
-            Biezace.Stawki.Dodaj(Stawka, std::make_unique<DaneStawki>(
-                                             Stawka, false, NazwaStawkiVat(static_cast<int16_t>(Stawka), true),
-                                             Zwolniona ? 0.0 : Stawka / 100.0, Zwolniona));
+            Biezace.Stawki.Dodaj(
+                Stawka, std::make_unique<DaneStawki>(Stawka, false, NazwaStawkiVat(static_cast<int16_t>(Stawka), true),
+                                                     Zwolniona ? 0.0 : Stawka / 100.0, Zwolniona));
         }
         Q->Close();
     });
@@ -136,8 +134,8 @@ void SklIntEksporter::EksportujFormyPlatnosci() {
                   // A form's id is its position: the shop knows the forms by
                   // their order.
                   for (int i = 0; i < Formy.GetIlosc(); ++i)
-                      Biezace.Platnosci.Dodaj(i, std::make_unique<DanePlatnosci>(i, false, Formy.GetNazwy(i),
-                                                                                 Formy.GetSkroty(i), true));
+                      Biezace.Platnosci.Dodaj(
+                          i, std::make_unique<DanePlatnosci>(i, false, Formy.GetNazwy(i), Formy.GetSkroty(i), true));
                   PrzekazZmiany(*this, Biezace.Platnosci, Wyslane.Platnosci, " form płatności",
                                 [&](const auto& Rekordy) { Formater->DodajFormyPlatnosci(Rekordy); });
               });
@@ -146,7 +144,8 @@ void SklIntEksporter::EksportujFormyPlatnosci() {
 void SklIntEksporter::EksportujWaluty() {
     Biezace.Waluty.Zwolnij();
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu walut", "UWAGA: Błąd podczas eksportu walut", [&] {
-        auto Q = OtworzZapytanie(FWykazy, "select WalId, Kod, Nazwa, Kurs from Waluta where Aktywny <> 0 order by WalId");
+        auto Q =
+            OtworzZapytanie(FWykazy, "select WalId, Kod, Nazwa, Kurs from Waluta where Aktywny <> 0 order by WalId");
         for (; !Q->GetEof(); Q->Next()) {
             const int Id = Q->FieldByName("WalId")->GetAsInteger();
             Biezace.Waluty.Dodaj(Id, std::make_unique<DaneWaluty>(Id, false, Q->FieldByName("Nazwa")->GetAsString(),
@@ -181,9 +180,9 @@ void SklIntEksporter::EksportujUzytkownikow() {
         for (int i = 0; i < Lista.GetIlosc(); ++i) {
             Lista.SetPozycja(i);
             auto* U = static_cast<TDmKLVUzytkownik*>(Lista.GetElement());
-            Biezace.Uzytkownicy.Dodaj(U->GetId(), std::make_unique<DaneUzytkownika>(
-                                                      U->GetId(), false, U->GetIdentyfikator(), U->GetNazwisko(),
-                                                      IntToStr(U->GetNrKasjera())));
+            Biezace.Uzytkownicy.Dodaj(U->GetId(),
+                                      std::make_unique<DaneUzytkownika>(U->GetId(), false, U->GetIdentyfikator(),
+                                                                        U->GetNazwisko(), IntToStr(U->GetNrKasjera())));
         }
         PrzekazZmiany(*this, Biezace.Uzytkownicy, Wyslane.Uzytkownicy, " użytkowników",
                       [&](const auto& Rekordy) { Formater->DodajUzytkownikow(Rekordy); });

@@ -40,12 +40,11 @@ void SklIntEksporter::EksportujDokumentRealizujacyDoPdf(DanePotwierdzenia& P) {
         }
         TDmKLVDrukarka* Drukarka = FWykazy->GetDmDrukarka();
         Drukarka->WydrukAutomatyczny = true;
-        if (Dokument->GetTypDok() == TypParagonuDetalicznego)
-            Dokument->WydrukAutomatyczny = true;
+        if (Dokument->GetTypDok() == TypParagonuDetalicznego) Dokument->WydrukAutomatyczny = true;
         AnsiString Sciezka;
         try {
-            TDmKLVWydrukDok::Wydrukuj(Dokument.get(), TDmKLVWydrukDok::TrybPdfDoPliku, Nazwa, FKonfig->KatLokalnyPotwPdf,
-                                      false, true, nullptr, 0, 0, Sciezka);
+            TDmKLVWydrukDok::Wydrukuj(Dokument.get(), TDmKLVWydrukDok::TrybPdfDoPliku, Nazwa,
+                                      FKonfig->KatLokalnyPotwPdf, false, true, nullptr, 0, 0, Sciezka);
         } catch (...) {
             Drukarka->WydrukAutomatyczny = false;
             throw;

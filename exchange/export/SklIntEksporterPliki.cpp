@@ -21,8 +21,7 @@ namespace {
 
 AnsiString Przytnij(const AnsiString& Tekst) {
     const size_t Od = Tekst.find_first_not_of(' ');
-    if (Od == AnsiString::npos)
-        return AnsiString();
+    if (Od == AnsiString::npos) return AnsiString();
     return Tekst.substr(Od, Tekst.find_last_not_of(' ') - Od + 1);
 }
 
@@ -34,20 +33,16 @@ int SklIntEksporter::SpiszPliki(TStrings* Lista, AnsiString Katalog, const std::
     const std::string Folder = SystemPath(Katalog.empty() ? AnsiString(".") : Katalog);
     for (const AnsiString& Wzorzec : Wzorce) {
         DIR* Kat = opendir(Folder.c_str());
-        if (!Kat)
-            continue;
+        if (!Kat) continue;
         const std::string Maska = AnsiToUtf8(Wzorzec);
         while (dirent* Wpis = readdir(Kat)) {
             const std::string Nazwa = Wpis->d_name;
             // Hidden files (the writer's own temporaries among them) stay.
-            if (Nazwa.empty() || Nazwa[0] == '.' || fnmatch(Maska.c_str(), Nazwa.c_str(), 0) != 0)
-                continue;
+            if (Nazwa.empty() || Nazwa[0] == '.' || fnmatch(Maska.c_str(), Nazwa.c_str(), 0) != 0) continue;
             struct stat S;
-            if (stat((Folder + "/" + Nazwa).c_str(), &S) != 0 || !S_ISREG(S.st_mode))
-                continue;
+            if (stat((Folder + "/" + Nazwa).c_str(), &S) != 0 || !S_ISREG(S.st_mode)) continue;
             AnsiString Sciezka;
-            if (JoinInFolder(Katalog, Utf8ToAnsi(Nazwa), Sciezka))
-                Lista->Add(Sciezka);
+            if (JoinInFolder(Katalog, Utf8ToAnsi(Nazwa), Sciezka)) Lista->Add(Sciezka);
         }
         closedir(Kat);
     }
@@ -60,8 +55,7 @@ int SklIntEksporter::SpiszPlikiEksportu(TStrings* Lista, bool PlikiBledow, const
         Wzorce.push_back("err_" + FKonfig->PrefiksZamowien + "*." + Rozszerzenie);
     } else {
         Wzorce.push_back(FKonfig->PrefiksWykazow + "*." + Rozszerzenie);
-        if (FKonfig->RodzWysPotw != 0)
-            Wzorce.push_back(FKonfig->PrefiksPotwierdzen + "*." + Rozszerzenie);
+        if (FKonfig->RodzWysPotw != 0) Wzorce.push_back(FKonfig->PrefiksPotwierdzen + "*." + Rozszerzenie);
     }
     return SpiszPliki(Lista, FKonfig->KatExportu, Wzorce);
 }
@@ -79,8 +73,7 @@ void SklIntEksporter::PrzekazPliki(TStrings* Pliki) {
         Komunikat(Ansi("Wysyłanie plików na FTP"), plInfo);
         WyslijPlikiEksportu();
     } else if (FKonfig->KopiaDoArchiwum) {
-        if (FKonfig->ZipEksport)
-            SpakujPliki(Pliki);
+        if (FKonfig->ZipEksport) SpakujPliki(Pliki);
         KopiujDoArchiwum(Pliki);
     }
 }
@@ -88,11 +81,9 @@ void SklIntEksporter::PrzekazPliki(TStrings* Pliki) {
 // A list file whose upload failed stays in the export folder; it goes out
 // with the next run, whether or not that run has new data to write.
 void SklIntEksporter::WyslijCzekajacePliki() {
-    if (!FKonfig->WyslijNaFTP)
-        return;
+    if (!FKonfig->WyslijNaFTP) return;
     TStringList Czekajace;
-    if (SpiszPlikiEksportu(&Czekajace, false, "xml") == 0 && SpiszPlikiEksportu(&Czekajace, false, "zip") == 0)
-        return;
+    if (SpiszPlikiEksportu(&Czekajace, false, "xml") == 0 && SpiszPlikiEksportu(&Czekajace, false, "zip") == 0) return;
     Komunikat(Ansi("Wysyłanie oczekujących plików na FTP"), plInfo);
     WyslijPlikiEksportu();
 }
@@ -102,8 +93,7 @@ bool SklIntEksporter::WyslijPlikiEksportu() {
     try {
         SpiszPlikiEksportu(&Lista, false, "xml");
         if (FKonfig->ZipEksport) {
-            if (!SpakujPliki(&Lista))
-                return false;
+            if (!SpakujPliki(&Lista)) return false;
             SpiszPlikiEksportu(&Lista, false, "zip");
         }
     } catch (const Exception& E) {
@@ -117,10 +107,8 @@ bool SklIntEksporter::WyslijPlikiNaFTP(TStrings* Lista, bool KopiaArchiwum, bool
                                        bool DoKataloguPdf) {
     Komunikat(Ansi("Rozpoczęto wysyłanie pliku na serwer ftp..."), plInfo);
     TKonfig K = KonfiguracjaFtp(*FKonfig);
-    if (DoKataloguPdf)
-        K.KatalogZdalny = FKonfig->KatZdalnyPotwPdf;
-    else if (DoKataloguDodatkowego)
-        K.KatalogZdalny = FKonfig->DodKatFtp;
+    if (DoKataloguPdf) K.KatalogZdalny = FKonfig->KatZdalnyPotwPdf;
+    else if (DoKataloguDodatkowego) K.KatalogZdalny = FKonfig->DodKatFtp;
     bool Wyslano = false;
     // Every file is its own job, but the files of one transfer go over one
     // login.
@@ -141,20 +129,16 @@ bool SklIntEksporter::WyslijPlikiNaFTP(TStrings* Lista, bool KopiaArchiwum, bool
             KomunikatBledu(&E, Ansi("Błąd podczas wysyłki pliku ") + Sciezka + " na ftp");
             Kod = -1;
         }
-        if (!Uwagi.empty())
-            Komunikat("UWAGA! " + Uwagi, plInfo);
+        if (!Uwagi.empty()) Komunikat("UWAGA! " + Uwagi, plInfo);
         if (Kod == 0) {
             Komunikat(Ansi("Wysłano: ") + Sciezka, plInfo);
-            if (FKonfig->KopiaDoArchiwum && KopiaArchiwum)
-                KopiujPlikDoArchiwum(Sciezka);
+            if (FKonfig->KopiaDoArchiwum && KopiaArchiwum) KopiujPlikDoArchiwum(Sciezka);
             UsunPlik(Sciezka);
             Wyslano = true;
             continue;
         }
-        if (Kod == -100)
-            Komunikat(Ansi("UWAGA! Nie znaleziono katalogu na serwerze ftp."), plSevere);
-        else if (Kod == -1)
-            Komunikat(Ansi("UWAGA! Błąd podczas wysyłania pliku."), plSevere);
+        if (Kod == -100) Komunikat(Ansi("UWAGA! Nie znaleziono katalogu na serwerze ftp."), plSevere);
+        else if (Kod == -1) Komunikat(Ansi("UWAGA! Błąd podczas wysyłania pliku."), plSevere);
         return false;
     }
     return Wyslano;
@@ -179,10 +163,8 @@ void SklIntEksporter::UsunPliki(TStrings* Lista) {
     for (int i = 0; i < Lista->Count(); ++i) {
         const AnsiString Sciezka = Lista->Strings(i);
         try {
-            if (DeleteFile(Sciezka) || !FileExists(Sciezka))
-                Komunikat(Ansi("Usunięto plik: ") + Sciezka, plInfo);
-            else
-                Komunikat(Ansi("UWAGA: Nie można usunąć pliku: ") + Sciezka, plSevere);
+            if (DeleteFile(Sciezka) || !FileExists(Sciezka)) Komunikat(Ansi("Usunięto plik: ") + Sciezka, plInfo);
+            else Komunikat(Ansi("UWAGA: Nie można usunąć pliku: ") + Sciezka, plSevere);
         } catch (const Exception& E) {
             KomunikatBledu(&E, Ansi("UWAGA: Nie można usunąć pliku: ") + Sciezka);
         }
@@ -201,8 +183,7 @@ void SklIntEksporter::UsunPlik(const AnsiString& Sciezka) {
 }
 
 void SklIntEksporter::KopiujDoArchiwum(TStrings* Lista) {
-    for (int i = 0; Lista && i < Lista->Count(); ++i)
-        KopiujPlikDoArchiwum(Lista->Strings(i));
+    for (int i = 0; Lista && i < Lista->Count(); ++i) KopiujPlikDoArchiwum(Lista->Strings(i));
 }
 
 void SklIntEksporter::KopiujPlikDoArchiwum(const AnsiString& Sciezka) {
@@ -220,8 +201,7 @@ void SklIntEksporter::KopiujPlikDoArchiwum(const AnsiString& Sciezka) {
             throw Exception(Ansi("Niedozwolona nazwa pliku: ") + NazwaPliku(Sciezka));
         if (CopyFileReplacing(Sciezka, Cel, LinkiWFolderzeWymiany))
             Komunikat(Ansi("Skopiowano plik: ") + Sciezka + " do katalogu archiwum.", plInfo);
-        else
-            Komunikat("UWAGA: " + Tekst + " (" + PowodNiezapisania(Cel) + ")", plSevere);
+        else Komunikat("UWAGA: " + Tekst + " (" + PowodNiezapisania(Cel) + ")", plSevere);
     } catch (const Exception& E) {
         KomunikatBledu(&E, Tekst);
     } catch (...) {
@@ -237,19 +217,16 @@ void SklIntEksporter::OgraniczArchiwum(int Limit, const AnsiString& Prefiks) {
     try {
         TStringList Lista;
         int Ilosc = SpiszPlikiArchiwum(&Lista, Prefiks);
-        if (Ilosc <= Limit)
-            return;
+        if (Ilosc <= Limit) return;
         // Copies that share a time stamp (the parts of one split export, a
         // packed and an unpacked copy) all stay candidates, oldest first.
         std::multimap<TDateTime, AnsiString> Wedlug;
         for (int i = 0; i < Lista.Count(); ++i) {
             const AnsiString Sciezka = Lista.Strings(i);
             AnsiString Nazwa = NazwaPliku(Sciezka);
-            if (Prefiks == "err_" + FKonfig->PrefiksZamowien)
-                Nazwa = Nazwa.size() > 4 ? Nazwa.substr(4) : AnsiString();
+            if (Prefiks == "err_" + FKonfig->PrefiksZamowien) Nazwa = Nazwa.size() > 4 ? Nazwa.substr(4) : AnsiString();
             try {
-                if (Nazwa.size() < 13 + 14)
-                    throw Exception(u"Za krótka nazwa pliku");
+                if (Nazwa.size() < 13 + 14) throw Exception(u"Za krótka nazwa pliku");
                 const AnsiString Znacznik = Nazwa.substr(13, 14);
                 if (Znacznik.find_first_not_of("0123456789") != AnsiString::npos)
                     throw Exception(u"Brak znacznika czasu w nazwie pliku");

@@ -18,7 +18,8 @@ namespace {
 // One sub-select per text: the shop copy's text of a meaning.
 AnsiString TekstKopii(int Znaczenie, const char* Nazwa) {
     return "(select top 1 STD.Tekst from SklepTekstDok STD where STD.SklepDokId = SD.SklepDokId and "
-           "STD.SklepId = SD.SklepId and STD.Znaczenie = " + IntToStr(Znaczenie) + ") as " + Nazwa;
+           "STD.SklepId = SD.SklepId and STD.Znaczenie = " +
+           IntToStr(Znaczenie) + ") as " + Nazwa;
 }
 
 AnsiString ZnaczeniaZewnetrzne() {
@@ -29,14 +30,15 @@ AnsiString ZnaczeniaZewnetrzne() {
 
 AnsiString Tekst(TKMQuery& Q, const char* Kolumna) { return Q.FieldByName(Kolumna)->GetAsString(); }
 bool Jest(TKMQuery& Q, const char* Kolumna) { return !Q.FieldByName(Kolumna)->GetIsNull(); }
-TDateTime Data(TKMQuery& Q, const char* Kolumna) { return Jest(Q, Kolumna) ? Q.FieldByName(Kolumna)->GetAsDateTime() : 0; }
+TDateTime Data(TKMQuery& Q, const char* Kolumna) {
+    return Jest(Q, Kolumna) ? Q.FieldByName(Kolumna)->GetAsDateTime() : 0;
+}
 
 // Every goods id ordered was realised within a thousandth of its quantity.
 bool Zgodne(const std::map<int, double>& Zamowione, const std::map<int, double>& Zrealizowane) {
     for (const auto& [TowId, Ilosc] : Zamowione) {
         const auto It = Zrealizowane.find(TowId);
-        if (It == Zrealizowane.end() || std::fabs(It->second - Ilosc) >= 0.001)
-            return false;
+        if (It == Zrealizowane.end() || std::fabs(It->second - Ilosc) >= 0.001) return false;
     }
     return true;
 }
@@ -47,22 +49,26 @@ bool Zgodne(const std::map<int, double>& Zamowione, const std::map<int, double>&
 // never confirmed: a plain "<>" against null would leave it out for good.
 AnsiString SklIntEksporter::SqlZamowieniaDoPotwierdzenia() const {
     const AnsiString Zewnetrzne = ZnaczeniaZewnetrzne();
-    AnsiString Sql = "/*Wczytanie dokumentow zamowien celem wyslania potwierdzen*/\r\n"
-                     "select D.DokId, SD.Opcja1, D.Opcja3, SD.NrDok, SD.Data, SD.DataDod, SD.DataPom, D.UzId, "
-                     "SD.Zmiana, D.Param1, SD.SklepId, SD.SklepDokId, S.NrSklepu, S.NrSeryjny,\r\n"
-                     "(select top 1 TD.Tekst from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie = 28) "
-                     "as DotyczyDok,\r\n" + TekstKopii(17, "Komentarz");
-    for (int i = 1; i <= 10; ++i)
-        Sql += ",\r\n" + TekstKopii(70 + i, ("Tekst" + std::to_string(i)).c_str());
+    AnsiString Sql =
+        "/*Wczytanie dokumentow zamowien celem wyslania potwierdzen*/\r\n"
+        "select D.DokId, SD.Opcja1, D.Opcja3, SD.NrDok, SD.Data, SD.DataDod, SD.DataPom, D.UzId, "
+        "SD.Zmiana, D.Param1, SD.SklepId, SD.SklepDokId, S.NrSklepu, S.NrSeryjny,\r\n"
+        "(select top 1 TD.Tekst from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie = 28) "
+        "as DotyczyDok,\r\n" +
+        TekstKopii(17, "Komentarz");
+    for (int i = 1; i <= 10; ++i) Sql += ",\r\n" + TekstKopii(70 + i, ("Tekst" + std::to_string(i)).c_str());
     Sql += ",\r\n" + TekstKopii(16, "DokIdObcy") + ",\r\n" + TekstKopii(29, "DokIdRealizujacy") +
            "\r\nfrom Dok D, SklepDok SD, Sklep S\r\n"
            "where D.TypDok = 49 and D.Opcja2 = 1 and SD.DokId = D.DokId and S.SklepId = SD.SklepId\r\n"
            "and isnull(D.Opcja3, -1) <> SD.Opcja1\r\n";
-    if (FKonfig->RodzWysPotw == 1)
-        Sql += "and SD.Opcja1 in (0, 5, 4, 7)\r\n";
-    Sql += "and not exists (select 1 from SklepTekstDok STD where STD.SklepDokId = SD.SklepDokId and "
-           "STD.SklepId = SD.SklepId and STD.Znaczenie in " + Zewnetrzne + ")\r\n"
-           "and not exists (select 1 from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie in " + Zewnetrzne + ")";
+    if (FKonfig->RodzWysPotw == 1) Sql += "and SD.Opcja1 in (0, 5, 4, 7)\r\n";
+    Sql +=
+        "and not exists (select 1 from SklepTekstDok STD where STD.SklepDokId = SD.SklepDokId and "
+        "STD.SklepId = SD.SklepId and STD.Znaczenie in " +
+        Zewnetrzne +
+        ")\r\n"
+        "and not exists (select 1 from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie in " +
+        Zewnetrzne + ")";
     return Sql;
 }
 
@@ -94,18 +100,13 @@ bool SklIntEksporter::PrzygotujPotwierdzenia(MapaPotwierdzen& Potwierdzenia) {
             P.NazwaStatusu = NazwaStatusuZamOdb(P.Status);
             for (int i = 0; i < 10; ++i) {
                 const std::string Kolumna = "Tekst" + std::to_string(i + 1);
-                if (Jest(Q, Kolumna.c_str()))
-                    P.Tekst[static_cast<size_t>(i)] = Tekst(Q, Kolumna.c_str());
+                if (Jest(Q, Kolumna.c_str())) P.Tekst[static_cast<size_t>(i)] = Tekst(Q, Kolumna.c_str());
             }
             const int Param1 = Q.FieldByName("Param1")->GetAsInteger();
-            if (Param1 != 0)
-                P.DokIdZewnetrzny = IntToStr(Param1);
-            else if (Jest(Q, "DokIdObcy"))
-                P.DokIdZewnetrzny = Tekst(Q, "DokIdObcy");
-            if (Jest(Q, "Komentarz"))
-                P.Komentarz = Tekst(Q, "Komentarz");
-            if (Jest(Q, "DokIdRealizujacy"))
-                P.DokIdRealizujacy = StrToInt(Trim(Tekst(Q, "DokIdRealizujacy")));
+            if (Param1 != 0) P.DokIdZewnetrzny = IntToStr(Param1);
+            else if (Jest(Q, "DokIdObcy")) P.DokIdZewnetrzny = Tekst(Q, "DokIdObcy");
+            if (Jest(Q, "Komentarz")) P.Komentarz = Tekst(Q, "Komentarz");
+            if (Jest(Q, "DokIdRealizujacy")) P.DokIdRealizujacy = StrToInt(Trim(Tekst(Q, "DokIdRealizujacy")));
             if (Jest(Q, "DotyczyDok")) {
                 P.DotyczyDok = Tekst(Q, "DotyczyDok");
                 P.NrDokRealizujacego = P.DotyczyDok;
@@ -127,18 +128,17 @@ bool SklIntEksporter::PrzygotujPotwierdzenia(MapaPotwierdzen& Potwierdzenia) {
                 R.Pozycje.insert(R.Pozycje.end(), PozycjeZamowione.begin(), PozycjeZamowione.end());
                 continue;
             }
-            if (!CzyStatusZrealizowany(R.Status))
-                continue;
+            if (!CzyStatusZrealizowany(R.Status)) continue;
             if (FKonfig->WysylajPotwPdfFtp && R.DokIdRealizujacy >= 0) {
                 if (!FWykazy->CzyWydrukBezposredniDoPDFDostepny()) {
-                    Komunikat(Ansi("Wydruk bezpośredni do PDF jest niedostępny - nie można wykonać eksportu pdf na ftp"),
-                              plInfo);
+                    Komunikat(
+                        Ansi("Wydruk bezpośredni do PDF jest niedostępny - nie można wykonać eksportu pdf na ftp"),
+                        plInfo);
                     return false;
                 }
                 EksportujDokumentRealizujacyDoPdf(R);
             }
-            if (R.DokIdRealizujacy < 0)
-                continue;
+            if (R.DokIdRealizujacy < 0) continue;
             WczytajPozycjeDokumentu(R.SklepDokId, R.SklepId, -1, -1, false, Zamowione, PozycjeZamowione);
             WczytajPozycjeDokumentu(R.DokIdRealizujacy, R.SklepId, R.SklepId, R.SklepDokId, true, Zrealizowane,
                                     PozycjeZrealizowane);
@@ -146,13 +146,11 @@ bool SklIntEksporter::PrzygotujPotwierdzenia(MapaPotwierdzen& Potwierdzenia) {
             R.Pozycje.insert(R.Pozycje.end(), PozycjeZrealizowane.begin(), PozycjeZrealizowane.end());
         }
 
-        if (Potwierdzenia.empty())
-            return false;
+        if (Potwierdzenia.empty()) return false;
         Komunikat(Ansi("Znaleziono ") + IntToStr(static_cast<int>(Potwierdzenia.size())) +
                       Ansi(" potwierdzeń do wysłania. Rozpoczynam ich zapis."),
                   plInfo);
-        if (Formater)
-            Formater->DodajPotwierdzenia(Potwierdzenia);
+        if (Formater) Formater->DodajPotwierdzenia(Potwierdzenia);
         return true;
     } catch (const Exception& E) {
         KomunikatBledu(&E, Ansi("Błąd podczas wyciągania i zapisywania zamówień "));

@@ -18,13 +18,18 @@ AnsiString SklIntEksporter::SqlReplikiDoPowiazania() const {
            "and SD.DokId is null and SD.TypDok = 49 and SD.Opcja2 = 1\r\n"
            "and ((SD.Param1 <> 0 and D.Param1 <> 0 and SD.Param1 = D.Param1)\r\n"
            " or ((SD.Param1 = 0 or D.Param1 = 0)\r\n"
-           "  and (select top 1 TD.Tekst from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie = 16) is not null\r\n"
+           "  and (select top 1 TD.Tekst from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie = 16) is not "
+           "null\r\n"
            "  and (select top 1 TD.Tekst from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie = 16) =\r\n"
            "      (select top 1 STD.Tekst from SklepTekstDok STD where STD.SklepDokId = SD.SklepDokId and "
            "STD.SklepId = SD.SklepId and STD.Znaczenie = 16)))\r\n"
            "and not exists (select 1 from SklepTekstDok STD where STD.SklepDokId = SD.SklepDokId and "
-           "STD.SklepId = SD.SklepId and STD.Znaczenie in " + Lista + ")\r\n"
-           "and not exists (select 1 from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie in " + Lista + ")\r\n"
+           "STD.SklepId = SD.SklepId and STD.Znaczenie in " +
+           Lista +
+           ")\r\n"
+           "and not exists (select 1 from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie in " +
+           Lista +
+           ")\r\n"
            "order by D.DokId, SD.SklepId, SD.SklepDokId";
 }
 

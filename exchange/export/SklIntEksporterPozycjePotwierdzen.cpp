@@ -23,8 +23,7 @@ double Opakowania(double Ilosc, double IleWZgrzewce) { return IleWZgrzewce == 0 
 
 AnsiString SklIntEksporter::KodTowaru(int TowId) {
     TKLVBuforTowarow* Bufor = FWykazy->GetBuforTowarow();
-    if (!Bufor->GetWczytany())
-        Bufor->WczytajWszystkie();
+    if (!Bufor->GetWczytany()) Bufor->WczytajWszystkie();
     Bufor->ZablokujNaTowarze(TowId);
     AnsiString Kod;
     try {
@@ -38,14 +37,12 @@ AnsiString SklIntEksporter::KodTowaru(int TowId) {
 }
 
 void SklIntEksporter::WczytajPozycjeDokumentu(int DokId, int SklepIdDok, int ZamSklepId, int ZamDokId,
-                                               bool Zrealizowane, std::map<int, double>& Ilosci,
-                                               std::vector<TPozycja>& Pozycje) {
+                                              bool Zrealizowane, std::map<int, double>& Ilosci,
+                                              std::vector<TPozycja>& Pozycje) {
     Ilosci.clear();
     Pozycje.clear();
-    if (Zrealizowane)
-        PozycjeZrealizowane(DokId, SklepIdDok, ZamSklepId, ZamDokId, Ilosci, Pozycje);
-    else
-        PozycjeZapytaniem(DokId, SklepIdDok, Ilosci, Pozycje);
+    if (Zrealizowane) PozycjeZrealizowane(DokId, SklepIdDok, ZamSklepId, ZamDokId, Ilosci, Pozycje);
+    else PozycjeZapytaniem(DokId, SklepIdDok, Ilosci, Pozycje);
 }
 
 void SklIntEksporter::PozycjeZapytaniem(int DokId, int SklepIdDok, std::map<int, double>& Ilosci,
@@ -54,13 +51,16 @@ void SklIntEksporter::PozycjeZapytaniem(int DokId, int SklepIdDok, std::map<int,
     try {
         AnsiString Sql = "/*Wczytanie pozycji dokumentu*/\r\n";
         if (!Kopia)
-            Sql += "select PD.TowId, PD.IloscPlus - PD.IloscMinus as Ilosc, IleWZgrzewce from PozDok PD "
-                   "where PD.DokId = " + IntToStr(DokId);
+            Sql +=
+                "select PD.TowId, PD.IloscPlus - PD.IloscMinus as Ilosc, IleWZgrzewce from PozDok PD "
+                "where PD.DokId = " +
+                IntToStr(DokId);
         else
-            Sql += "select ST.TowId, PD.IloscPlus - PD.IloscMinus as Ilosc, PD.IleWZgrzewce "
-                   "from SklepPozDok PD, SklepTowar ST where PD.SklepDokId = " + IntToStr(DokId) +
-                   " and PD.SklepId = " + IntToStr(SklepIdDok) +
-                   " and PD.SklepId = ST.SklepId and PD.SklepTowId = ST.SklepTowId";
+            Sql +=
+                "select ST.TowId, PD.IloscPlus - PD.IloscMinus as Ilosc, PD.IleWZgrzewce "
+                "from SklepPozDok PD, SklepTowar ST where PD.SklepDokId = " +
+                IntToStr(DokId) + " and PD.SklepId = " + IntToStr(SklepIdDok) +
+                " and PD.SklepId = ST.SklepId and PD.SklepTowId = ST.SklepTowId";
         TKMQuery Q(nullptr);
         FWykazy->BazaDanych->PowiazQuery(&Q);
         Q.SetForwardOnly(true);
@@ -89,22 +89,20 @@ double SklIntEksporter::IloscPozycjiDokumentu(int DokId, int Kolejnosc, int Skle
     TKMQuery Q(nullptr);
     FWykazy->BazaDanych->PowiazQuery(&Q);
     Q.SetForwardOnly(true);
-    Q.GetSQL()->SetText(SklepIdDok <= 0
-                            ? "select IloscPlus - IloscMinus as Ilosc from PozDok where DokId = " + IntToStr(DokId) +
-                                  " and Kolejnosc = " + IntToStr(Kolejnosc)
-                            : "select IloscPlus - IloscMinus as Ilosc from SklepPozDok where SklepDokId = " +
-                                  IntToStr(DokId) + " and Kolejnosc = " + IntToStr(Kolejnosc) +
-                                  " and SklepId = " + IntToStr(SklepIdDok));
+    Q.GetSQL()->SetText(
+        SklepIdDok <= 0
+            ? "select IloscPlus - IloscMinus as Ilosc from PozDok where DokId = " + IntToStr(DokId) +
+                  " and Kolejnosc = " + IntToStr(Kolejnosc)
+            : "select IloscPlus - IloscMinus as Ilosc from SklepPozDok where SklepDokId = " + IntToStr(DokId) +
+                  " and Kolejnosc = " + IntToStr(Kolejnosc) + " and SklepId = " + IntToStr(SklepIdDok));
     Q.Open();
     return Q.GetEof() ? 0 : Q.FieldByName("Ilosc")->GetAsFloat();
 }
 
 namespace {
 void Wczytaj(TDmKLVDokument& Dokument, int DokId, int SklepIdDok) {
-    if (SklepIdDok >= 1)
-        Dokument.OdczytajKopieZeSklepu(SklepIdDok, DokId, false);
-    else
-        Dokument.Odczytaj(DokId);
+    if (SklepIdDok >= 1) Dokument.OdczytajKopieZeSklepu(SklepIdDok, DokId, false);
+    else Dokument.Odczytaj(DokId);
 }
 }  // namespace
 
@@ -136,14 +134,11 @@ void SklIntEksporter::PozycjeZrealizowane(int DokId, int SklepIdDok, int ZamSkle
                 if (!Rozliczane->ZidentyfikujDokument(RozDokId, RozSklepId) ||
                     Rozliczane->GetTypDok() != TypFakturyDoParagonu)
                     continue;
-                if (RozSklepId >= 0 && R->GetKopiaZeSklepu())
-                    R->OdczytajKopieZeSklepu(RozSklepId, RozDokId, false);
-                else if (RozSklepId < 0 && !R->GetKopiaZeSklepu() && !R->GetNowy())
-                    R->Odczytaj(RozDokId);
+                if (RozSklepId >= 0 && R->GetKopiaZeSklepu()) R->OdczytajKopieZeSklepu(RozSklepId, RozDokId, false);
+                else if (RozSklepId < 0 && !R->GetKopiaZeSklepu() && !R->GetNowy()) R->Odczytaj(RozDokId);
                 break;
             }
-            if (R->GetTypDok() != TypFakturyDoParagonu)
-                break;
+            if (R->GetTypDok() != TypFakturyDoParagonu) break;
             PR = R->GetPozycje();
         }
         for (int p = 0; p < PO->GetIloscPozycji(); ++p) {
@@ -156,8 +151,7 @@ void SklIntEksporter::PozycjeZrealizowane(int DokId, int SklepIdDok, int ZamSkle
                 for (int l = 0; l < Linki && !Realizuje; ++l)
                     Realizuje = PR->GetDokIdPowiazanejPozycji(l) == IdZamowienia &&
                                 PR->GetKolejnoscPowiazanejPozycji(l) == KolejnoscP;
-                if (!Realizuje)
-                    continue;
+                if (!Realizuje) continue;
                 // The realising quantity goes to the linked order positions
                 // in link order: what the earlier links take is not left for
                 // this one.
@@ -165,18 +159,15 @@ void SklIntEksporter::PozycjeZrealizowane(int DokId, int SklepIdDok, int ZamSkle
                 for (int l = 0; l < Linki; ++l) {
                     const int LDok = PR->GetDokIdPowiazanejPozycji(l);
                     const int LKol = PR->GetKolejnoscPowiazanejPozycji(l);
-                    if (LDok == IdZamowienia && LKol == KolejnoscP)
-                        break;
+                    if (LDok == IdZamowienia && LKol == KolejnoscP) break;
                     s += IloscPozycjiDokumentu(LDok, LKol, R->GetKopiaZeSklepu() ? R->SklepId() : -1);
                 }
                 const double e = PO->GetIloscEfektywna();
                 const double r = PR->GetIloscEfektywna();
                 const double Ilosc = e + s > r ? r - s : e;
-                if (Ilosc <= 0.0001)
-                    continue;
+                if (Ilosc <= 0.0001) continue;
                 AnsiString Kod = PO->GetTekstyPoz(1);
-                if (Kod.empty())
-                    Kod = KodTowaru(PO->GetTowId());
+                if (Kod.empty()) Kod = KodTowaru(PO->GetTowId());
                 Pozycje.emplace_back(PO->GetTowId(), Ilosc, Opakowania(Ilosc, PR->GetIleWZgrzewce()), Kod, "", "");
                 Ilosci[PO->GetTowId()] += Ilosc;
             }

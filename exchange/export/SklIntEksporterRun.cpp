@@ -41,8 +41,7 @@ SklIntEksporter::TCzytaneListy SklIntEksporter::CzytajListy(bool Slowniki) {
         if (Zatrzymano()) throw TZatrzymanieEksportu();
         const int Numer = FDefinicja->Element(i)->Element->Id();
         for (const TLista& Lista : Listy) {
-            if (Lista.Numer != Numer || (Lista.Slownik && !Slowniki))
-                continue;
+            if (Lista.Numer != Numer || (Lista.Slownik && !Slowniki)) continue;
             (this->*Lista.Czytaj)();
             Czytane.Sklep |= Numer == sipDaneSklepu;
             Czytane.Kontrahenci |= Numer == sipWKontrahenci;
@@ -64,12 +63,9 @@ bool SklIntEksporter::ZapiszIPrzekazDane(const TCzytaneListy& Listy) {
         if (!Formater->ZapiszPliki(&Pliki))
             throw Exception(Ansi("Nie udało się zapisać plików z danymi w katalogu ") + FKonfig->KatExportu);
         ScalStan();
-        if (Listy.Sklep)
-            AktualizujStanSklepu(BiezaceDaneSklepu, WyslaneDaneSklepu);
-        if (Listy.Kontrahenci)
-            FKonfig->ZapiszDateZmianyKontrahentow(FWykazy);
-        if (Listy.Towary)
-            FKonfig->ZapiszDateZmianyTowarow(FWykazy);
+        if (Listy.Sklep) AktualizujStanSklepu(BiezaceDaneSklepu, WyslaneDaneSklepu);
+        if (Listy.Kontrahenci) FKonfig->ZapiszDateZmianyKontrahentow(FWykazy);
+        if (Listy.Towary) FKonfig->ZapiszDateZmianyTowarow(FWykazy);
         Komunikat("Zapisywanie aktualnego stanu", plFine);
         ZapiszAktualnyStan();
         PrzekazPliki(&Pliki);
@@ -88,14 +84,12 @@ bool SklIntEksporter::WyslijPlikiBledowNaFTP() {
         TStringList Pliki;
         if (SpiszPlikiEksportu(&Pliki, true, "xml") > 0) {
             Komunikat(Ansi("Rozpoczynam wysylanie plików błędów na serwer FTP."), plInfo);
-            if (FKonfig->ZipEksport && SpakujPliki(&Pliki))
-                SpiszPlikiEksportu(&Pliki, true, "zip");
+            if (FKonfig->ZipEksport && SpakujPliki(&Pliki)) SpiszPlikiEksportu(&Pliki, true, "zip");
             WyslijPlikiNaFTP(&Pliki, true, false, false);
         }
         if (FKonfig->WysylacDodKat && SpiszPlikiDodKat(&Pliki, "*") > 0) {
             Komunikat(Ansi("Rozpoczynam wysylanie plików z katalogu dodatkowego na serwer FTP."), plInfo);
-            if (FKonfig->ZipEksport && SpakujPliki(&Pliki))
-                SpiszPlikiDodKat(&Pliki, "zip");
+            if (FKonfig->ZipEksport && SpakujPliki(&Pliki)) SpiszPlikiDodKat(&Pliki, "zip");
             WyslijPlikiNaFTP(&Pliki, false, true, false);
             Wyslano = true;
         }
@@ -113,13 +107,12 @@ bool SklIntEksporter::WyslijPlikiBledowNaFTP() {
 void SklIntEksporter::WyslijPotwierdzenia() {
     try {
         MapaPotwierdzen Potwierdzenia;
-        if (!PrzygotujPotwierdzenia(Potwierdzenia))
-            return;
+        if (!PrzygotujPotwierdzenia(Potwierdzenia)) return;
         TStringList Pliki;
         Formater->ZapiszPlikiPotwierdzen(&Pliki);
-        Komunikat(Ansi("Zapisano plik potwierdzeń zamówień: ") +
-                      (Pliki.GetCount() > 0 ? Pliki.Strings(0) : AnsiString()),
-                  plInfo);
+        Komunikat(
+            Ansi("Zapisano plik potwierdzeń zamówień: ") + (Pliki.GetCount() > 0 ? Pliki.Strings(0) : AnsiString()),
+            plInfo);
         PrzekazPliki(&Pliki);
         ZapiszStatusyPotwierdzen(Potwierdzenia);
     } catch (const Exception& E) {
@@ -129,14 +122,10 @@ void SklIntEksporter::WyslijPotwierdzenia() {
 }
 
 void SklIntEksporter::OgraniczArchiwa() {
-    if (FKonfig->LimitEksp > 0)
-        OgraniczArchiwum(FKonfig->LimitEksp, FKonfig->PrefiksWykazow);
-    if (FKonfig->LimitPotw > 0)
-        OgraniczArchiwum(FKonfig->LimitPotw, FKonfig->PrefiksPotwierdzen);
-    if (FKonfig->LimitImp > 0)
-        OgraniczArchiwum(FKonfig->LimitImp, FKonfig->PrefiksZamowien);
-    if (FKonfig->LimitImpErr > 0)
-        OgraniczArchiwum(FKonfig->LimitImpErr, "err_" + FKonfig->PrefiksZamowien);
+    if (FKonfig->LimitEksp > 0) OgraniczArchiwum(FKonfig->LimitEksp, FKonfig->PrefiksWykazow);
+    if (FKonfig->LimitPotw > 0) OgraniczArchiwum(FKonfig->LimitPotw, FKonfig->PrefiksPotwierdzen);
+    if (FKonfig->LimitImp > 0) OgraniczArchiwum(FKonfig->LimitImp, FKonfig->PrefiksZamowien);
+    if (FKonfig->LimitImpErr > 0) OgraniczArchiwum(FKonfig->LimitImpErr, "err_" + FKonfig->PrefiksZamowien);
 }
 
 bool SklIntEksporter::WykonajEksport() {
@@ -157,13 +146,11 @@ bool SklIntEksporter::WykonajEksport() {
         Wynik = ZapiszIPrzekazDane(Listy);
 
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-        if (FKonfig->WyslijNaFTP && WyslijPlikiBledowNaFTP())
-            Wynik = true;
+        if (FKonfig->WyslijNaFTP && WyslijPlikiBledowNaFTP()) Wynik = true;
         Biezace.Zwolnij();
 
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-        if (FKonfig->WykonujImport && FKonfig->RodzWysPotw != 0)
-            WyslijPotwierdzenia();
+        if (FKonfig->WykonujImport && FKonfig->RodzWysPotw != 0) WyslijPotwierdzenia();
     } catch (const TZatrzymanieEksportu&) {
         Komunikat(Ansi("Eksport przerwany na żądanie zatrzymania"), plInfo);
         Biezace.Zwolnij();
@@ -178,9 +165,7 @@ bool SklIntEksporter::WykonajEksport() {
     Formater.reset();
 
     LicznikRund += 1;
-    if (LicznikRund >= FKonfig->CoIleSprawdzWykazy)
-        LicznikRund = 0;
-    if (FKonfig->KopiaDoArchiwum)
-        OgraniczArchiwa();
+    if (LicznikRund >= FKonfig->CoIleSprawdzWykazy) LicznikRund = 0;
+    if (FKonfig->KopiaDoArchiwum) OgraniczArchiwa();
     return Wynik;
 }

@@ -15,7 +15,6 @@
 #include "platform/FileSystem.h"
 #include "platform/TStrings.h"
 
-
 using namespace ElementyWykazow;
 
 namespace {
@@ -24,8 +23,7 @@ constexpr const char* WezelTowarow = "Towary_wyslane";
 
 AnsiString Przytnij(const AnsiString& Tekst) {
     const size_t Od = Tekst.find_first_not_of(" \t");
-    if (Od == AnsiString::npos)
-        return AnsiString();
+    if (Od == AnsiString::npos) return AnsiString();
     return Tekst.substr(Od, Tekst.find_last_not_of(" \t") - Od + 1);
 }
 
@@ -35,10 +33,9 @@ int Liczba(const AnsiString& Tekst, int Domyslna, bool* Poprawna = nullptr) {
     char* Koniec = nullptr;
     errno = 0;
     const long Wartosc = T.empty() ? 0 : std::strtol(T.c_str(), &Koniec, 10);
-    const bool Ok = !T.empty() && Koniec && *Koniec == '\0' && errno == 0 && Wartosc >= INT32_MIN &&
-                    Wartosc <= INT32_MAX;
-    if (Poprawna)
-        *Poprawna = Ok;
+    const bool Ok =
+        !T.empty() && Koniec && *Koniec == '\0' && errno == 0 && Wartosc >= INT32_MIN && Wartosc <= INT32_MAX;
+    if (Poprawna) *Poprawna = Ok;
     return Ok ? static_cast<int>(Wartosc) : Domyslna;
 }
 
@@ -46,8 +43,7 @@ int Liczba(const AnsiString& Tekst, int Domyslna, bool* Poprawna = nullptr) {
 // empty without such an element or child.
 AnsiString WartoscWezla(const DefinicjePol* Definicja, const TQXmlNode& Wezel, int Numer) {
     const IElement* Element = Definicja ? Definicja->ZnajdzElement(Numer) : nullptr;
-    if (!Element)
-        return AnsiString();
+    if (!Element) return AnsiString();
     const TQXmlNode* Dziecko = Wezel.getNodePtr(Element->NazwaWezla());
     return Dziecko ? Dziecko->getValue() : AnsiString();
 }
@@ -55,14 +51,12 @@ AnsiString WartoscWezla(const DefinicjePol* Definicja, const TQXmlNode& Wezel, i
 // Either separator is read as the decimal one, whatever the locale says.
 double Kwota(AnsiString Tekst, double Domyslna) {
     for (char& Znak : Tekst)
-        if (Znak == ',')
-            Znak = '.';
+        if (Znak == ',') Znak = '.';
     Tekst = Przytnij(Tekst);
     std::istringstream S(Tekst);
     S.imbue(std::locale::classic());
     double Wartosc = 0;
-    if (Tekst.empty() || !(S >> Wartosc) || !S.eof())
-        return Domyslna;
+    if (Tekst.empty() || !(S >> Wartosc) || !S.eof()) return Domyslna;
     return Wartosc;
 }
 
@@ -103,8 +97,7 @@ bool SklIntEksporter::WczytajStan() {
     }
     PelnaWysylka = false;
     std::ifstream Plik(SystemPath(Sciezka), std::ios::binary);
-    if (!Plik)
-        throw Exception(Ansi("Nie można otworzyć pliku stanu: ") + Sciezka);
+    if (!Plik) throw Exception(Ansi("Nie można otworzyć pliku stanu: ") + Sciezka);
     std::stringstream Tresc;
     Tresc << Plik.rdbuf();
     // The file is parsed as XML first and only the values are unescaped: a
@@ -118,8 +111,7 @@ AnsiString SklIntEksporter::WartoscElementu(const TQXmlNode& Wezel, int Numer) c
 
 bool SklIntEksporter::ParsujStan(AnsiString Tekst) {
     WyslaneTowary.Clear();
-    if (!CzyPoprawnyStan(Tekst))
-        return false;
+    if (!CzyPoprawnyStan(Tekst)) return false;
     TQXmlNode Dane;
     Dane.QXmlParse(Tekst);
 
@@ -146,8 +138,7 @@ bool SklIntEksporter::ParsujStan(AnsiString Tekst) {
             // A damaged entry is no goods id: loading it as -1 would make
             // an id that names nothing count as sent.
             if (!Przytnij(Pola.Strings(i)).empty())
-                Komunikat(Ansi("UWAGA: Pominięto niepoprawny identyfikator towaru w pliku stanu: ") +
-                              Pola.Strings(i),
+                Komunikat(Ansi("UWAGA: Pominięto niepoprawny identyfikator towaru w pliku stanu: ") + Pola.Strings(i),
                           plWarning);
         }
     }
@@ -178,8 +169,7 @@ bool SklIntEksporter::ParsujStan(AnsiString Tekst) {
         D.nr_seryjny = WartoscElementu(*S, sipDSNr_seryjny);
     }
     const IElement* Wykazy = FDefinicja->ZnajdzElement(sipWykazy);
-    if (const TQXmlNode* W = Wykazy ? Dane.getNodePtr(Wykazy->NazwaWezla()) : nullptr)
-        WczytajSlowniki(*W);
+    if (const TQXmlNode* W = Wykazy ? Dane.getNodePtr(Wykazy->NazwaWezla()) : nullptr) WczytajSlowniki(*W);
     Komunikat("Wczytano stan z pliku", plInfo);
     return true;
 }
@@ -200,33 +190,29 @@ struct TOdczytSlownikow {
     template <class TDodaj>
     void Rekordy(int NumerListy, int NumerRekordu, int NumerId, int MinimalneId, TDodaj&& Dodaj) const {
         const IElement* Lista = Definicja.ZnajdzElement(NumerListy);
-        if (!Lista || !Definicja.ZnajdzElement(NumerRekordu))
-            return;
+        if (!Lista || !Definicja.ZnajdzElement(NumerRekordu)) return;
         const TQXmlNode* Wezel = Wykazy.getNodePtr(Lista->NazwaWezla());
         for (int i = 0; Wezel && i < Wezel->getCount(); ++i) {
             const TQXmlNode& R = Wezel->getNode(i);
             const int Id = Calkowita(R, NumerId);
-            if (Id >= MinimalneId)
-                Dodaj(R, Id);
+            if (Id >= MinimalneId) Dodaj(R, Id);
         }
     }
 
     template <class TDodaj>
     void Podlista(const TQXmlNode& R, int NumerGrupy, int NumerWpisu, TDodaj&& Dodaj) const {
         const IElement* Grupa = Definicja.ZnajdzElement(NumerGrupy);
-        if (!Grupa || !Definicja.ZnajdzElement(NumerWpisu))
-            return;
+        if (!Grupa || !Definicja.ZnajdzElement(NumerWpisu)) return;
         const TQXmlNode* Wezel = R.getNodePtr(Grupa->NazwaWezla());
-        for (int i = 0; Wezel && i < Wezel->getCount(); ++i)
-            Dodaj(Wezel->getNode(i));
+        for (int i = 0; Wezel && i < Wezel->getCount(); ++i) Dodaj(Wezel->getNode(i));
     }
 };
 
 void WczytajJednostki(const TOdczytSlownikow& O, TIndeksWlasny<DaneJednostki>& Jednostki) {
     O.Rekordy(sipWJednostki_miary, sipWJJm, sipWJJJm_id, 0, [&](const TQXmlNode& R, int Id) {
-        Jednostki.Dodaj(Id, std::make_unique<DaneJednostki>(Id, O.Flaga(R, sipWJJDo_usuniecia),
-                                                            O.Wartosc(R, sipWJJJm_nazwa),
-                                                            O.Calkowita(R, sipWJJJm_precyzja)));
+        Jednostki.Dodaj(
+            Id, std::make_unique<DaneJednostki>(Id, O.Flaga(R, sipWJJDo_usuniecia), O.Wartosc(R, sipWJJJm_nazwa),
+                                                O.Calkowita(R, sipWJJJm_precyzja)));
     });
 }
 
@@ -241,34 +227,32 @@ void WczytajStawki(const TOdczytSlownikow& O, TIndeksWlasny<DaneStawki>& Stawki)
 
 void WczytajPlatnosci(const TOdczytSlownikow& O, TIndeksWlasny<DanePlatnosci>& Platnosci) {
     O.Rekordy(sipWFormy_platnosci, sipWFForma_platnosci, sipWFFPlanosc_id, 0, [&](const TQXmlNode& R, int Id) {
-        Platnosci.Dodaj(Id, std::make_unique<DanePlatnosci>(Id, O.Flaga(R, sipWFFDo_usuniecia),
-                                                            O.Wartosc(R, sipWFFNazwa_platnosci),
-                                                            O.Wartosc(R, sipWFFTyp_platnosci),
-                                                            O.Wartosc(R, sipWFFReszta_dozwolona) != "N"));
+        Platnosci.Dodaj(Id, std::make_unique<DanePlatnosci>(
+                                Id, O.Flaga(R, sipWFFDo_usuniecia), O.Wartosc(R, sipWFFNazwa_platnosci),
+                                O.Wartosc(R, sipWFFTyp_platnosci), O.Wartosc(R, sipWFFReszta_dozwolona) != "N"));
     });
 }
 
 void WczytajWaluty(const TOdczytSlownikow& O, TIndeksWlasny<DaneWaluty>& Waluty) {
     O.Rekordy(sipWWaluty, sipWWWaluta, sipWWWWaluta_id, 0, [&](const TQXmlNode& R, int Id) {
-        Waluty.Dodaj(Id, std::make_unique<DaneWaluty>(Id, O.Flaga(R, sipWWWDo_usuniecia),
-                                                      O.Wartosc(R, sipWWWWaluta_nazwa),
-                                                      O.Wartosc(R, sipWWWWaluta_symbol),
-                                                      Kwota(O.Wartosc(R, sipWWWWaluta_kurs), -1.0)));
+        Waluty.Dodaj(Id, std::make_unique<DaneWaluty>(
+                             Id, O.Flaga(R, sipWWWDo_usuniecia), O.Wartosc(R, sipWWWWaluta_nazwa),
+                             O.Wartosc(R, sipWWWWaluta_symbol), Kwota(O.Wartosc(R, sipWWWWaluta_kurs), -1.0)));
     });
 }
 
 void WczytajMagazyny(const TOdczytSlownikow& O, TIndeksWlasny<DaneMagazyn>& Magazyny) {
     O.Rekordy(sipWMagazyny, sipWMMagazyn, sipWMMMagazyn_id, 0, [&](const TQXmlNode& R, int Id) {
-        Magazyny.Dodaj(Id, std::make_unique<DaneMagazyn>(Id, O.Flaga(R, sipWMMDo_usuniecia),
-                                                         O.Wartosc(R, sipWMMMagazyn_nazwa)));
+        Magazyny.Dodaj(
+            Id, std::make_unique<DaneMagazyn>(Id, O.Flaga(R, sipWMMDo_usuniecia), O.Wartosc(R, sipWMMMagazyn_nazwa)));
     });
 }
 
 void WczytajUzytkownikow(const TOdczytSlownikow& O, TIndeksWlasny<DaneUzytkownika>& Uzytkownicy) {
     O.Rekordy(sipWUzytkownicy, sipWUUzytkownik, sipWUUUzytkownik_id, 0, [&](const TQXmlNode& R, int Id) {
-        Uzytkownicy.Dodaj(Id, std::make_unique<DaneUzytkownika>(Id, O.Flaga(R, sipWUUDo_usuniecia),
-                                                                O.Wartosc(R, sipWUULogin), O.Wartosc(R, sipWUUNazwa),
-                                                                O.Wartosc(R, sipWUUNr_kasjera)));
+        Uzytkownicy.Dodaj(
+            Id, std::make_unique<DaneUzytkownika>(Id, O.Flaga(R, sipWUUDo_usuniecia), O.Wartosc(R, sipWUULogin),
+                                                  O.Wartosc(R, sipWUUNazwa), O.Wartosc(R, sipWUUNr_kasjera)));
     });
 }
 
@@ -277,8 +261,7 @@ void WczytajAsortymenty(const TOdczytSlownikow& O, TIndeksWlasny<DaneAsortymentu
         TIndeksWlasny<std::string> Pod;
         O.Podlista(R, sipWAAPod_asortymenty, sipWAAPPod_asortyment, [&](const TQXmlNode& P) {
             const int PodId = O.Calkowita(P, sipWAAPPAsortyment_id);
-            if (PodId >= 0)
-                Pod.Dodaj(PodId, std::make_unique<std::string>(O.Wartosc(P, sipWAAPPAsortyment_nazwa)));
+            if (PodId >= 0) Pod.Dodaj(PodId, std::make_unique<std::string>(O.Wartosc(P, sipWAAPPAsortyment_nazwa)));
         });
         Asortymenty.Dodaj(Id, std::make_unique<DaneAsortymentu>(
                                   Id, O.Flaga(R, sipWAADo_usuniecia), O.Wartosc(R, sipWAAAsortyment_nazwa),
@@ -291,13 +274,11 @@ void WczytajAsortymenty(const TOdczytSlownikow& O, TIndeksWlasny<DaneAsortymentu
 // back without one, so it compares equal again.
 std::unique_ptr<TBrlSetOfIntegers> WczytajWartosciParametru(const TOdczytSlownikow& O, const TQXmlNode& P) {
     const IElement* ElementWartosci = O.Definicja.ZnajdzElement(sipWGGPPWartosci);
-    if (!ElementWartosci || !P.getNodePtr(ElementWartosci->NazwaWezla()))
-        return nullptr;
+    if (!ElementWartosci || !P.getNodePtr(ElementWartosci->NazwaWezla())) return nullptr;
     auto Wartosci = std::make_unique<TBrlSetOfIntegers>(100);
     O.Podlista(P, sipWGGPPWartosci, sipWGGPPWWartosc, [&](const TQXmlNode& W) {
         const int Wartosc = Liczba(W.getValue(), -1);
-        if (Wartosc >= 0)
-            Wartosci->Add(Wartosc);
+        if (Wartosc >= 0) Wartosci->Add(Wartosc);
     });
     return Wartosci;
 }
@@ -307,14 +288,12 @@ void WczytajGrupy(const TOdczytSlownikow& O, TIndeksWlasny<DaneGrupy>& Grupy) {
         TBrlSetOfIntegers Kategorie(100);
         O.Podlista(R, sipWGGKategorie, sipWGGKKategoria_id, [&](const TQXmlNode& K) {
             const int KatId = Liczba(K.getValue(), -1);
-            if (KatId >= 0)
-                Kategorie.Add(KatId);
+            if (KatId >= 0) Kategorie.Add(KatId);
         });
         TIndeksWlasny<TBrlSetOfIntegers> Parametry;
         O.Podlista(R, sipWGGParametry, sipWGGPParametr, [&](const TQXmlNode& P) {
             const int ParId = O.Calkowita(P, sipWGGPPParametr_id);
-            if (ParId >= 0)
-                Parametry.Dodaj(ParId, WczytajWartosciParametru(O, P));
+            if (ParId >= 0) Parametry.Dodaj(ParId, WczytajWartosciParametru(O, P));
         });
         Grupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, O.Flaga(R, sipWGGDo_Usuniecia), O.Wartosc(R, sipWGGGrupa_nazwa),
                                                     O.Wartosc(R, sipWGGGrupa_opis), &Kategorie, &Parametry));
@@ -327,13 +306,13 @@ void WczytajParametry(const TOdczytSlownikow& O, TIndeksWlasny<DaneParametru>& P
         O.Podlista(R, sipWPPListy_wartosci, sipWPPLLista_wartosci, [&](const TQXmlNode& L) {
             const int Kolejnosc = O.Calkowita(L, sipWPPLLKolejnosc);
             if (Kolejnosc >= 0)
-                Lista.Dodaj(Kolejnosc, std::make_unique<ListaWartosciParametru>(
-                                           Kolejnosc, O.Wartosc(L, sipWPPLLTekst), O.Calkowita(L, sipWPPLLWartosc)));
+                Lista.Dodaj(Kolejnosc, std::make_unique<ListaWartosciParametru>(Kolejnosc, O.Wartosc(L, sipWPPLLTekst),
+                                                                                O.Calkowita(L, sipWPPLLWartosc)));
         });
-        Parametry.Dodaj(Id, std::make_unique<DaneParametru>(
-                                Id, O.Flaga(R, sipWPPDo_usuniecia), O.Wartosc(R, sipWPPNazwa_parametru),
-                                O.Calkowita(R, sipWPPTyp_parametru), O.Calkowita(R, sipWPPWartosc_min),
-                                O.Calkowita(R, sipWPPWartosc_max), &Lista));
+        Parametry.Dodaj(
+            Id, std::make_unique<DaneParametru>(Id, O.Flaga(R, sipWPPDo_usuniecia), O.Wartosc(R, sipWPPNazwa_parametru),
+                                                O.Calkowita(R, sipWPPTyp_parametru), O.Calkowita(R, sipWPPWartosc_min),
+                                                O.Calkowita(R, sipWPPWartosc_max), &Lista));
     });
 }
 
@@ -343,8 +322,7 @@ void WczytajKategorie(const TOdczytSlownikow& O, TIndeksWlasny<DaneKategorii>& K
         O.Podlista(R, sipWKKaParametry_kategorii, sipWKKaPParametr_kategorii, [&](const TQXmlNode& P) {
             const int ParId = O.Calkowita(P, sipWKKaPPParametr_id);
             const int Kolejnosc = O.Calkowita(P, sipWKKaPPKolejnosc);
-            if (ParId >= 0 && Kolejnosc >= 0)
-                Parametry.Add(Kolejnosc, ParId);
+            if (ParId >= 0 && Kolejnosc >= 0) Parametry.Add(Kolejnosc, ParId);
         });
         Kategorie.Dodaj(Id, std::make_unique<DaneKategorii>(
                                 Id, O.Flaga(R, sipWKKaDo_usuniecia), O.Wartosc(R, sipWKKaNazwa_kategorii),

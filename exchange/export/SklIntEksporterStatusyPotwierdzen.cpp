@@ -21,37 +21,29 @@ constexpr int ParametrPlatnikOdbiorca = 753;
 }  // namespace
 
 void SklIntEksporter::ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdzenia) {
-    if (Potwierdzenia.empty())
-        return;
+    if (Potwierdzenia.empty()) return;
     Komunikat(Ansi("Zapisuję wysłane statusy potwierdzeń zamówień"), plInfo);
     for (const auto& [DokId, P] : Potwierdzenia) {
         FWykazy->BazaDanych->ExecSQL("Update Dok SET Opcja3 = " + IntToStr(P.Status) + ", Zmiana = getdate()" +
                                      " WHERE DokId = " + IntToStr(DokId));
-        if (!CzyStatusZrealizowany(P.Status) || !FKonfig->WysylajPotwPdfEMail || !FPdf2Email ||
-            P.DokIdRealizujacy <= 0)
+        if (!CzyStatusZrealizowany(P.Status) || !FKonfig->WysylajPotwPdfEMail || !FPdf2Email || P.DokIdRealizujacy <= 0)
             continue;
         try {
             auto Zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
             auto Realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
-            if (P.SklepId > 0)
-                Zamowienie->OdczytajKopieZeSklepu(P.SklepId, P.SklepDokId, false);
-            else
-                Zamowienie->Odczytaj(DokId);
+            if (P.SklepId > 0) Zamowienie->OdczytajKopieZeSklepu(P.SklepId, P.SklepDokId, false);
+            else Zamowienie->Odczytaj(DokId);
             if (Zamowienie->GetKopiaZeSklepu())
                 Realizujacy->OdczytajKopieZeSklepu(P.SklepId, P.DokIdRealizujacy, false);
-            else
-                Realizujacy->Odczytaj(P.DokIdRealizujacy);
+            else Realizujacy->Odczytaj(P.DokIdRealizujacy);
 
             int Odbiorca;
-            if (Realizujacy->GetKontrId() < 0 && Realizujacy->GetPlatnikId() < 0)
-                Odbiorca = Zamowienie->GetKontrId();
+            if (Realizujacy->GetKontrId() < 0 && Realizujacy->GetPlatnikId() < 0) Odbiorca = Zamowienie->GetKontrId();
             else if (FWykazy->Parametr(ParametrPlatnikOdbiorca, true)->GetAsInteger() != 0 &&
                      Realizujacy->GetPlatnikId() > 0)
                 Odbiorca = Realizujacy->GetPlatnikId();
-            else
-                Odbiorca = Realizujacy->GetKontrId();
-            if (!TDmKLVKontrahent::CzyKontrahentMaZdefiniowanyEMail(FWykazy, Odbiorca))
-                continue;
+            else Odbiorca = Realizujacy->GetKontrId();
+            if (!TDmKLVKontrahent::CzyKontrahentMaZdefiniowanyEMail(FWykazy, Odbiorca)) continue;
             Komunikat(Ansi("Rozpoczynam wysyłkę na maila dok. realizacji zamówienia: ") + Zamowienie->GetNrDok() +
                           " dla KontrId: " + IntToStr(Odbiorca),
                       plInfo);
@@ -73,8 +65,7 @@ void SklIntEksporter::ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdze
 void SklIntEksporter::UstalTematITrescEmail(AnsiString& Temat, AnsiString& Tresc) {
     Temat.clear();
     Tresc.clear();
-    if (TekstyZKonfiguracjiEmail(Temat, Tresc))
-        return;
+    if (TekstyZKonfiguracjiEmail(Temat, Tresc)) return;
     int PodpisId = TDmKLVPodpisEmail::DomyslnyPodpisUzytkownika(FWykazy, RodzajEmail);
     if (PodpisId < 0) {
         TDmKLVListaPodpisEmail Lista(nullptr, FWykazy, false);
@@ -101,15 +92,13 @@ bool SklIntEksporter::TekstyZKonfiguracjiEmail(AnsiString& Temat, AnsiString& Tr
         KomunikatBledu(&E, Ansi("Błąd przy odczycie konfiguracji email"));
         return false;
     }
-    if (PodpisId <= 0)
-        return false;
+    if (PodpisId <= 0) return false;
     TekstyZPodpisuEmail(PodpisId, Temat, Tresc);
     return true;
 }
 
 void SklIntEksporter::TekstyZPodpisuEmail(int PodpisId, AnsiString& Temat, AnsiString& Tresc) {
-    if (PodpisId < 0)
-        return;
+    if (PodpisId < 0) return;
     AnsiString Podpis;
     TDmKLVPodpisEmail::PobierzTekst(FWykazy, PodpisId, zpeTemat, Temat);
     TDmKLVPodpisEmail::PobierzTekst(FWykazy, PodpisId, zpeTresc, Tresc);

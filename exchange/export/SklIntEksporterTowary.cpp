@@ -43,12 +43,10 @@ void DodajStan(StanyWMagazynie& Stany, int TowId, int NrSklepu, const StanTowaru
 // The ids joined by ", "; an empty set names the id -1, which no goods has,
 // so the list never becomes an empty "in ( )".
 AnsiString Idsy(const TBrlSetOfIntegers& Zbior) {
-    if (Zbior.GetCount() == 0)
-        return "-1";
+    if (Zbior.GetCount() == 0) return "-1";
     AnsiString Tekst;
     for (int i = 0; i < Zbior.GetCount(); ++i) {
-        if (i)
-            Tekst += ", ";
+        if (i) Tekst += ", ";
         Tekst += IntToStr(Zbior.GetValues(i));
     }
     return Tekst;
@@ -85,11 +83,11 @@ void SklIntEksporter::EksportujTowary() {
         Lista->FiltrZnacznik = true;
         Lista->FiltrTryb = 0;
         switch (FKonfig->RodzajWysylanychT) {
-        case rwKategorie: Lista->FiltrKategorie = &FKonfig->Kategorie; break;
-        case rwAsortymenty: Lista->FiltrAsortymenty = &FKonfig->Asortymenty; break;
-        case rwGrupa: Lista->FiltrGrupa->Odczytaj(FKonfig->FiltrGrupaId); break;
-        case rwZnacznikSI: Lista->FiltrWysylajNaSI = true; break;
-        default: break;
+            case rwKategorie: Lista->FiltrKategorie = &FKonfig->Kategorie; break;
+            case rwAsortymenty: Lista->FiltrAsortymenty = &FKonfig->Asortymenty; break;
+            case rwGrupa: Lista->FiltrGrupa->Odczytaj(FKonfig->FiltrGrupaId); break;
+            case rwZnacznikSI: Lista->FiltrWysylajNaSI = true; break;
+            default: break;
         }
 
         TBrlSetOfIntegers Wybrane(RozmiarBloku), Wysylane(RozmiarBloku), DoUsuniecia(RozmiarBloku);
@@ -98,12 +96,10 @@ void SklIntEksporter::EksportujTowary() {
             Lista->SetPozycja(i);
             const int Id = Lista->GetId();
             Wybrane.Add(Id);
-            if (!WyslaneTowary.Contains(Id))
-                Wysylane.Add(Id);
+            if (!WyslaneTowary.Contains(Id)) Wysylane.Add(Id);
         }
         for (int i = 0; i < WyslaneTowary.GetCount(); ++i)
-            if (!Wybrane.Contains(WyslaneTowary.GetValues(i)))
-                DoUsuniecia.Add(WyslaneTowary.GetValues(i));
+            if (!Wybrane.Contains(WyslaneTowary.GetValues(i))) DoUsuniecia.Add(WyslaneTowary.GetValues(i));
 
         Lista->FiltrTryb = PelnaWysylka ? 0 : 16;
         if (FKonfig->WymusEksportTowarow() || PelnaWysylka) {
@@ -125,8 +121,8 @@ void SklIntEksporter::EksportujTowary() {
         Wysylane.AddSet(DoUsuniecia);
 
         if (Wysylane.GetCount() > 0) {
-            Komunikat(Ansi("Rozpoczęto generowanie danych: ") + IntToStr(Wysylane.GetCount()) + Ansi(" towarów (w tym: ") +
-                          IntToStr(DoUsuniecia.GetCount()) + Ansi(" do usunięcia)."),
+            Komunikat(Ansi("Rozpoczęto generowanie danych: ") + IntToStr(Wysylane.GetCount()) +
+                          Ansi(" towarów (w tym: ") + IntToStr(DoUsuniecia.GetCount()) + Ansi(" do usunięcia)."),
                       plInfo);
             const PointerIndexIndex Promocje;
             Formater->DodajTowary(FWykazy, Wysylane, Stany, Promocje, DoUsuniecia);
@@ -154,13 +150,14 @@ void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlS
         const AnsiString t = TdtTools(Od).ToDBField(TdtTools::fmtSQLAnyDateTime);
         const bool BezCzasu = static_cast<int>(Od) == 0;
         AnsiString Sql;
-        Sql += AnsiString("select S.NrSklepu, ST.TowId, Sum(SI.StanMag) as StanMag,  sum(SI.StanMin) as StanMin, "
-                          "sum(SI.StanMax) as StanMax, sum(SI.RezerwacjaMag) as RezerwacjaMag ") + CRLF;
+        Sql += AnsiString(
+                   "select S.NrSklepu, ST.TowId, Sum(SI.StanMag) as StanMag,  sum(SI.StanMin) as StanMin, "
+                   "sum(SI.StanMax) as StanMax, sum(SI.RezerwacjaMag) as RezerwacjaMag ") +
+               CRLF;
         Sql += AnsiString("from SklepTowar ST, SklepIstw SI, Sklep S, Towar T where ") + CRLF;
         Sql += AnsiString("ST.SklepTowId = SI.SklepTowId and ST.SklepId = SI.SklepId ") + CRLF;
         Sql += AnsiString("and ST.SklepId = S.SklepId and T.TowId = ST.TowId") + CRLF;
-        if (BezCzasu && Wybrane.GetCount() < LimitListyIdsow)
-            Sql += " and ST.TowId in (" + Idsy(Wybrane) + " )" + CRLF;
+        if (BezCzasu && Wybrane.GetCount() < LimitListyIdsow) Sql += " and ST.TowId in (" + Idsy(Wybrane) + " )" + CRLF;
         if (!BezCzasu && Wysylane.GetCount() < LimitListyIdsow)
             Sql += " and (( ST.TowId in (" + Idsy(Wysylane) + " )" + CRLF + " ) or ( " + CRLF + " ST.Zmiana >= " + t +
                    ")) " + CRLF;
@@ -174,8 +171,7 @@ void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlS
         Q.Open();
         for (; !Q.GetEof(); Q.Next()) {
             const int TowId = Q.FieldByName("TowId")->GetAsInteger();
-            if (!Wybrane.Contains(TowId))
-                continue;
+            if (!Wybrane.Contains(TowId)) continue;
             Wysylane.Add(TowId);
             StanTowaru Stan;
             Stan.StanMag = Q.FieldByName("StanMag")->GetAsFloat();

@@ -8,14 +8,12 @@ GrupaPol::GrupaPol(int Numer, const std::string& IdPola, const std::string& Nazw
     : TElementBase(Numer, IdPola, Nazwa), FDzieci(RozmiarBloku) {}
 
 GrupaPol::~GrupaPol() {
-    for (int i = 0; i < FDzieci.GetCount(); ++i)
-        delete static_cast<IElement*>(FDzieci.GetPointers(i));
+    for (int i = 0; i < FDzieci.GetCount(); ++i) delete static_cast<IElement*>(FDzieci.GetPointers(i));
     FDzieci.Clear();
 }
 
 bool GrupaPol::DodajElement(IElement* Element) {
-    if (!Element || FDzieci.Contains(Element->Id()))
-        return false;
+    if (!Element || FDzieci.Contains(Element->Id())) return false;
     Element->UstawRodzica(this);
     FDzieci.Add(Element->Id(), Element);
     return true;
@@ -24,8 +22,7 @@ bool GrupaPol::DodajElement(IElement* Element) {
 IElement* GrupaPol::ElementNaPozycji(int Pozycja) const {
     for (int i = 0; i < FDzieci.GetCount(); ++i) {
         auto* Dziecko = static_cast<IElement*>(FDzieci.GetPointers(i));
-        if (Dziecko->Pozycja() == Pozycja)
-            return Dziecko;
+        if (Dziecko->Pozycja() == Pozycja) return Dziecko;
     }
     return nullptr;
 }
@@ -34,8 +31,7 @@ int GrupaPol::MaxPozycja() const {
     int Max = -1;
     for (int i = 0; i < FDzieci.GetCount(); ++i) {
         auto* Dziecko = static_cast<IElement*>(FDzieci.GetPointers(i));
-        if (Dziecko->Pozycja() > Max)
-            Max = Dziecko->Pozycja();
+        if (Dziecko->Pozycja() > Max) Max = Dziecko->Pozycja();
     }
     return Max;
 }

@@ -12,8 +12,8 @@
 #include "exchange/format/detail/TPlikWierszy_p.h"
 #include "library/foundation/TfTools.h"
 #include "outside/utility/TQXmlNodeWalk.h"
-#include "platform/FileSystem.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/TStrings.h"
 
 namespace {
@@ -35,8 +35,7 @@ XmlEksport::XmlEksport() : Zegar([] { return Now(); }) {}
 
 XmlEksport::~XmlEksport() = default;
 
-void XmlEksport::Inicjuj(DefinicjePol* DefinicjaWykazow, SkIntKLVKonfig* Konfig,
-                         DefinicjePol* DefinicjaPotwierdzen) {
+void XmlEksport::Inicjuj(DefinicjePol* DefinicjaWykazow, SkIntKLVKonfig* Konfig, DefinicjePol* DefinicjaPotwierdzen) {
     FDefinicja = DefinicjaWykazow;
     FKonfig = Konfig;
     FDefinicjaPotwierdzen = DefinicjaPotwierdzen;
@@ -53,20 +52,15 @@ AnsiString XmlEksport::ZnacznikCzasu() const {
     return Tekst;
 }
 
-AnsiString XmlEksport::KonwertujLinie(const AnsiString& Linia) const {
-    return FKonfig->KonwertujDoPliku(Linia);
-}
+AnsiString XmlEksport::KonwertujLinie(const AnsiString& Linia) const { return FKonfig->KonwertujDoPliku(Linia); }
 
-AnsiString XmlEksport::DeklaracjaXml() const {
-    return KonwertujLinie(FKonfig->NaglowekXml());
-}
+AnsiString XmlEksport::DeklaracjaXml() const { return KonwertujLinie(FKonfig->NaglowekXml()); }
 
 namespace {
 
 bool Ascii(const AnsiString& Tekst) {
     for (unsigned char c : Tekst)
-        if (c >= 0x80)
-            return false;
+        if (c >= 0x80) return false;
     return true;
 }
 
@@ -74,8 +68,7 @@ bool Ascii(const AnsiString& Tekst) {
 // characters that have entities.
 bool DoKodowania(std::string_view Tekst) {
     for (unsigned char c : Tekst)
-        if (c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'')
-            return true;
+        if (c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return true;
     return false;
 }
 
@@ -88,26 +81,20 @@ void XmlEksport::ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const TQXmlNode&
                              bool Konwertuj) const {
     std::string& L = FLinia;
     L.assign(static_cast<size_t>(Glebokosc), '\t');
-    if (Rodzaj == lnZamkniecie)
-        L += "</";
-    else
-        L += '<';
+    if (Rodzaj == lnZamkniecie) L += "</";
+    else L += '<';
     L += Wezel.getName();
     L += '>';
     if (Rodzaj == lnLisc) {
         const AnsiString& Wartosc = Wezel.getValue();
-        if (DoKodowania(Wartosc))
-            L += FKonfig->KodujXml(Wartosc);
-        else
-            L += Wartosc;
+        if (DoKodowania(Wartosc)) L += FKonfig->KodujXml(Wartosc);
+        else L += Wartosc;
         L += "</";
         L += Wezel.getName();
         L += '>';
     }
-    if (Konwertuj && !Ascii(L))
-        Plik.Linia(KonwertujLinie(L));
-    else
-        Plik.Linia(L);
+    if (Konwertuj && !Ascii(L)) Plik.Linia(KonwertujLinie(L));
+    else Plik.Linia(L);
 }
 
 void XmlEksport::ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const AnsiString& Nazwa,
@@ -118,18 +105,14 @@ void XmlEksport::ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const AnsiString
     L += Nazwa;
     L += '>';
     if (Wartosc) {
-        if (DoKodowania(*Wartosc))
-            L += FKonfig->KodujXml(AnsiString(*Wartosc));
-        else
-            L += *Wartosc;
+        if (DoKodowania(*Wartosc)) L += FKonfig->KodujXml(AnsiString(*Wartosc));
+        else L += *Wartosc;
         L += "</";
         L += Nazwa;
         L += '>';
     }
-    if (Konwertuj && !Ascii(L))
-        Plik.Linia(KonwertujLinie(L));
-    else
-        Plik.Linia(L);
+    if (Konwertuj && !Ascii(L)) Plik.Linia(KonwertujLinie(L));
+    else Plik.Linia(L);
 }
 
 // A packed goods item: its elements in document order, each as one byte of
@@ -200,8 +183,7 @@ void XmlEksport::ZapiszPakiet(const std::string& Pakiet, TPlikWierszy& Plik, int
         for (int Przesuniecie = 0;; Przesuniecie += 7) {
             const unsigned char B = static_cast<unsigned char>(Pakiet[p++]);
             Dlugosc |= static_cast<size_t>(B & 0x7F) << Przesuniecie;
-            if (!(B & 0x80))
-                break;
+            if (!(B & 0x80)) break;
         }
         const std::string_view Wartosc(Pakiet.data() + p, Dlugosc);
         p += Dlugosc;
@@ -210,10 +192,8 @@ void XmlEksport::ZapiszPakiet(const std::string& Pakiet, TPlikWierszy& Plik, int
 }
 
 int XmlEksport::IloscTowarow(const TQXmlNode* Wezel) const {
-    if (!Wezel)
-        return 0;
-    if (Wezel == FWezelTowarow && !FPakietyDokumentu.empty())
-        return static_cast<int>(FPakietyDokumentu.size());
+    if (!Wezel) return 0;
+    if (Wezel == FWezelTowarow && !FPakietyDokumentu.empty()) return static_cast<int>(FPakietyDokumentu.size());
     return Wezel->getCount();
 }
 
@@ -226,40 +206,39 @@ void XmlEksport::ZapiszWezel(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Gle
 void XmlEksport::ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, int Od, int Do,
                                    bool Konwertuj) const {
     const TQXmlNode* Ciety = nullptr;
-    PrzejdzDrzewo(Wezel, Glebokosc, [&](const TQXmlNode& W, const TQXmlNode* Rodzic, int Indeks, int G, TQXmlKrok Krok) {
-        if (Krok == TQXmlKrok::Zamkniecie) {
-            if (&W == Ciety) Ciety = nullptr;
-            ZapiszLinie(Plik, G, W, lnZamkniecie, Konwertuj);
-            return true;
-        }
-        if (Rodzic && Rodzic == Ciety && (Indeks < Od || Indeks > Do)) return false;
-        if (&W == FWezelTowarow && !FPakietyDokumentu.empty()) {
-            ZapiszLinie(Plik, G, W, lnOtwarcie, Konwertuj);
-            const int Ostatni = static_cast<int>(FPakietyDokumentu.size()) - 1;
-            for (int i = std::max(Od, 0); i <= std::min(Do, Ostatni); ++i)
-                ZapiszPakiet(FPakietyDokumentu[i], Plik, G + 1, Konwertuj);
-            ZapiszLinie(Plik, G, W, lnZamkniecie, Konwertuj);
-            return false;
-        }
-        if (Krok == TQXmlKrok::Lisc) {
-            ZapiszLinie(Plik, G, W, lnLisc, Konwertuj);
-            return true;
-        }
-        if (!Ciety && W.getName() == FNazwaWezlaTowarow) Ciety = &W;
-        ZapiszLinie(Plik, G, W, lnOtwarcie, Konwertuj);
-        return true;
-    });
+    PrzejdzDrzewo(Wezel, Glebokosc,
+                  [&](const TQXmlNode& W, const TQXmlNode* Rodzic, int Indeks, int G, TQXmlKrok Krok) {
+                      if (Krok == TQXmlKrok::Zamkniecie) {
+                          if (&W == Ciety) Ciety = nullptr;
+                          ZapiszLinie(Plik, G, W, lnZamkniecie, Konwertuj);
+                          return true;
+                      }
+                      if (Rodzic && Rodzic == Ciety && (Indeks < Od || Indeks > Do)) return false;
+                      if (&W == FWezelTowarow && !FPakietyDokumentu.empty()) {
+                          ZapiszLinie(Plik, G, W, lnOtwarcie, Konwertuj);
+                          const int Ostatni = static_cast<int>(FPakietyDokumentu.size()) - 1;
+                          for (int i = std::max(Od, 0); i <= std::min(Do, Ostatni); ++i)
+                              ZapiszPakiet(FPakietyDokumentu[i], Plik, G + 1, Konwertuj);
+                          ZapiszLinie(Plik, G, W, lnZamkniecie, Konwertuj);
+                          return false;
+                      }
+                      if (Krok == TQXmlKrok::Lisc) {
+                          ZapiszLinie(Plik, G, W, lnLisc, Konwertuj);
+                          return true;
+                      }
+                      if (!Ciety && W.getName() == FNazwaWezlaTowarow) Ciety = &W;
+                      ZapiszLinie(Plik, G, W, lnOtwarcie, Konwertuj);
+                      return true;
+                  });
 }
 
 void XmlEksport::UstawTransmisje(bool Potwierdzenia) {
     DefinicjePol* Definicja = Potwierdzenia ? FDefinicjaPotwierdzen : FDefinicja;
     GrupaPol* Dane = Definicja ? Definicja->ZnajdzGrupe(ElementDane) : nullptr;
-    if (!Dane)
-        return;
+    if (!Dane) return;
     for (int p = 0; p <= Dane->MaxPozycja(); ++p) {
         IElement* Dziecko = Dane->ElementNaPozycji(p);
-        if (!Dziecko || Dziecko->Id() != ElementTransmisja)
-            continue;
+        if (!Dziecko || Dziecko->Id() != ElementTransmisja) continue;
         FTransmisja.Clear();
         FTransmisja.setName(NazwaElementu(FDefinicja ? FDefinicja : Definicja, ElementTransmisja));
         FTransmisja.setValue(FZnacznikCzasu);
@@ -287,37 +266,34 @@ bool XmlEksport::CzySaDane() {
             Wykazy->addNodePtr(FTowary.release());
             SaListy = true;
         }
-        if (!SaListy && FSklep.getCount() == 0)
-            return false;
+        if (!SaListy && FSklep.getCount() == 0) return false;
 
         GrupaPol* Dane = FDefinicja ? FDefinicja->ZnajdzGrupe(ElementDane) : nullptr;
         FDokument.setName(NazwaElementu(FDefinicja, ElementDane));
         for (int p = 0; Dane && p <= Dane->MaxPozycja(); ++p) {
             IElement* Dziecko = Dane->ElementNaPozycji(p);
-            if (!Dziecko)
-                continue;
+            if (!Dziecko) continue;
             switch (Dziecko->Id()) {
-            case ElementTransmisja:
-                UstawTransmisje(false);
-                FDokument.addNode(FTransmisja);
-                FTransmisja.Clear();
-                break;
-            case ElementDaneSklepu:
-                if (FSklep.getCount() > 0) {
-                    FDokument.addNode(FSklep);
-                    FSklep.Clear();
-                    Wynik = true;
-                }
-                break;
-            case ElementWykazy:
-                if (SaListy && Wykazy) {
-                    Wykazy->setName(Dziecko->Nazwa());
-                    FDokument.addNodePtr(Wykazy.release());
-                    Wynik = true;
-                }
-                break;
-            default:
-                break;
+                case ElementTransmisja:
+                    UstawTransmisje(false);
+                    FDokument.addNode(FTransmisja);
+                    FTransmisja.Clear();
+                    break;
+                case ElementDaneSklepu:
+                    if (FSklep.getCount() > 0) {
+                        FDokument.addNode(FSklep);
+                        FSklep.Clear();
+                        Wynik = true;
+                    }
+                    break;
+                case ElementWykazy:
+                    if (SaListy && Wykazy) {
+                        Wykazy->setName(Dziecko->Nazwa());
+                        FDokument.addNodePtr(Wykazy.release());
+                        Wynik = true;
+                    }
+                    break;
+                default: break;
             }
         }
     } catch (const Exception&) {
@@ -358,8 +334,7 @@ bool XmlEksport::ZapiszPliki(TStrings* Nazwy) {
     for (int i = 0; i < IloscPlikow; ++i) {
         if (i == 1 && Wykazy) {
             for (int j = Wykazy->getCount() - 1; j >= 0; --j)
-                if (Wykazy->getNode(j).getName() != FNazwaWezlaTowarow)
-                    Wykazy->deleteNode(j);
+                if (Wykazy->getNode(j).getName() != FNazwaWezlaTowarow) Wykazy->deleteNode(j);
         }
         const AnsiString Nazwa = FKonfig->NazwaPlikuWykazow(FZnacznikCzasu, IloscPlikow == 1 ? -1 : i, false);
         const AnsiString Podstawa = FKonfig->KatExportu + "\\" + Nazwa;
@@ -369,13 +344,10 @@ bool XmlEksport::ZapiszPliki(TStrings* Nazwy) {
         const AnsiString Sciezka = Podstawa + ".xml";
         const bool Zapisany = ZapiszPlik(Sciezka, [&](TPlikWierszy& Plik) {
             Plik.Linia(DeklaracjaXml());
-            if (IloscPlikow == 1)
-                ZapiszWezel(FDokument, Plik, 0, true);
-            else
-                ZapiszWezelZakres(FDokument, Plik, 0, Limit * i, Limit * (i + 1) - 1, true);
+            if (IloscPlikow == 1) ZapiszWezel(FDokument, Plik, 0, true);
+            else ZapiszWezelZakres(FDokument, Plik, 0, Limit * i, Limit * (i + 1) - 1, true);
         });
-        if (!Zapisany)
-            return false;
+        if (!Zapisany) return false;
         Lista->Add(Sciezka);
     }
     return true;
@@ -390,14 +362,11 @@ bool XmlEksport::ZapiszStan(const AnsiString& LiniaKoncowa) {
     });
 }
 
-AnsiString XmlEksport::Flaga(bool Wartosc) const {
-    return Wartosc ? FKonfig->TekstTak : FKonfig->TekstNie;
-}
+AnsiString XmlEksport::Flaga(bool Wartosc) const { return Wartosc ? FKonfig->TekstTak : FKonfig->TekstNie; }
 
 GrupaPol* XmlEksport::PrzygotujListe(TQXmlNode& Lista, int NumerListy, int NumerPozycji) const {
     GrupaPol* GrupaListy = FDefinicja ? FDefinicja->ZnajdzGrupe(NumerListy) : nullptr;
-    if (!GrupaListy)
-        return nullptr;
+    if (!GrupaListy) return nullptr;
     Lista.Clear();
     Lista.setName(GrupaListy->Nazwa());
     return FDefinicja->ZnajdzGrupe(NumerPozycji);

@@ -33,8 +33,7 @@ public:
     XmlEksport();
     ~XmlEksport() override;
 
-    void Inicjuj(DefinicjePol* DefinicjaWykazow, SkIntKLVKonfig* Konfig,
-                 DefinicjePol* DefinicjaPotwierdzen) override;
+    void Inicjuj(DefinicjePol* DefinicjaWykazow, SkIntKLVKonfig* Konfig, DefinicjePol* DefinicjaPotwierdzen) override;
     bool ZapiszPliki(TStrings* Nazwy) override;
     bool ZapiszStan(const AnsiString& LiniaKoncowa) override;
     bool CzySaDane() override;
@@ -80,8 +79,19 @@ public:
 private:
     // The twelve list nodes, in the order they stand under "wykazy".
     enum TLista {
-        lsJednostki, lsStawki, lsPlatnosci, lsWaluty, lsMagazyny, lsUzytkownicy,
-        lsAsortymenty, lsGrupy, lsParametry, lsKategorie, lsArtykuly, lsKontrahenci, lsIlosc
+        lsJednostki,
+        lsStawki,
+        lsPlatnosci,
+        lsWaluty,
+        lsMagazyny,
+        lsUzytkownicy,
+        lsAsortymenty,
+        lsGrupy,
+        lsParametry,
+        lsKategorie,
+        lsArtykuly,
+        lsKontrahenci,
+        lsIlosc
     };
 
     AnsiString ZnacznikCzasu() const;
@@ -119,8 +129,8 @@ private:
     // of elements), are kept packed, one text per item (TPakietTowarow), and
     // written from there where the list stands in the document.
     std::unique_ptr<TQXmlNode> FTowary;
-    std::vector<std::string> FTowaryPakiety;     // filled by DodajTowary
-    std::vector<std::string> FPakietyDokumentu;  // those of the assembled document
+    std::vector<std::string> FTowaryPakiety;                // filled by DodajTowary
+    std::vector<std::string> FPakietyDokumentu;             // those of the assembled document
     std::vector<AnsiString> FNazwyPakietow;                 // element names by number
     std::unordered_map<std::string, uint16_t> FNumeryNazw;  // and their numbers
     const TQXmlNode* FWezelTowarow = nullptr;               // the goods list in the document

@@ -69,10 +69,8 @@ struct TKontrahentWZapisie : detail::TKontekstZapisu {
 
     AnsiString Kraju(bool Nazwa) {
         const int KrajId = Kth.GetKontrahentKrajId();
-        if (KrajId < 1)
-            return AnsiString();
-        if (Kraj.GetId() != KrajId)
-            Kraj.Odczytaj(KrajId);
+        if (KrajId < 1) return AnsiString();
+        if (Kraj.GetId() != KrajId) Kraj.Odczytaj(KrajId);
         return Nazwa ? Kraj.GetNazwa() : Kraj.GetKod();
     }
     // The date a taxpayer status was last checked, from its description.
@@ -121,16 +119,26 @@ AnsiString UlicaZNumerami(TAdres& A) {
 // fields; the delivery address adds the contact, the country and the
 // shipping, and writes its street with the numbers.
 const TTabelaElementow<TAdres> TabelaAdresu = {
-    {sipWKKDMiasto, Miasto}, {sipWKKDFMiasto, Miasto},
-    {sipWKKDNazwaUlicy, NazwaUlicy}, {sipWKKDFNazwaUlicy, NazwaUlicy},
-    {sipWKKDNrDomu, NrDomu}, {sipWKKDFNrDomu, NrDomu},
-    {sipWKKDNrLokalu, NrLokalu}, {sipWKKDFNrLokalu, NrLokalu},
-    {sipWKKDNumer_domu, NumerDomu}, {sipWKKDFNumer_domu, NumerDomu},
-    {sipWKKDKod_pocztowy, KodPocztowy}, {sipWKKDFKod_pocztowy, KodPocztowy},
-    {sipWKKDPoczta, Poczta}, {sipWKKDFPoczta, Poczta},
-    {sipWKKDWojewodztwo, Wojewodztwo}, {sipWKKDFWojewodztwo, Wojewodztwo},
-    {sipWKKDPowiat, Powiat}, {sipWKKDFPowiat, Powiat},
-    {sipWKKDGmina, Gmina}, {sipWKKDFGmina, Gmina},
+    {sipWKKDMiasto, Miasto},
+    {sipWKKDFMiasto, Miasto},
+    {sipWKKDNazwaUlicy, NazwaUlicy},
+    {sipWKKDFNazwaUlicy, NazwaUlicy},
+    {sipWKKDNrDomu, NrDomu},
+    {sipWKKDFNrDomu, NrDomu},
+    {sipWKKDNrLokalu, NrLokalu},
+    {sipWKKDFNrLokalu, NrLokalu},
+    {sipWKKDNumer_domu, NumerDomu},
+    {sipWKKDFNumer_domu, NumerDomu},
+    {sipWKKDKod_pocztowy, KodPocztowy},
+    {sipWKKDFKod_pocztowy, KodPocztowy},
+    {sipWKKDPoczta, Poczta},
+    {sipWKKDFPoczta, Poczta},
+    {sipWKKDWojewodztwo, Wojewodztwo},
+    {sipWKKDFWojewodztwo, Wojewodztwo},
+    {sipWKKDPowiat, Powiat},
+    {sipWKKDFPowiat, Powiat},
+    {sipWKKDGmina, Gmina},
+    {sipWKKDFGmina, Gmina},
     {sipWKKDUlica, UlicaZNumerami},
     {sipWKKDFUlica, NazwaUlicy},
     {sipWKKDFKomentarz, [](TAdres& A) { return A.Pole(8); }},
@@ -154,11 +162,9 @@ const TTabelaElementow<TAdres> TabelaAdresu = {
 // the group; the group stays empty without one.
 bool DodajAdres(TKth& K, TQXmlNode& W, int NumerGrupy) {
     GrupaPol* Grupa = K.Definicja.ZnajdzGrupe(NumerGrupy);
-    if (!Grupa)
-        return true;
+    if (!Grupa) return true;
     for (int i = 0; i < K.IloscAdresow; ++i) {
-        if (TxTools(K.Kth.GetPoleAdresu(i, PoleNazwaAdresu)).Compare(Grupa->Nazwa(), false) != 0)
-            continue;
+        if (TxTools(K.Kth.GetPoleAdresu(i, PoleNazwaAdresu)).Compare(Grupa->Nazwa(), false) != 0) continue;
         TAdres A{K, i};
         TabelaAdresu.DodajElementy(*Grupa, W, A);
         break;
@@ -227,8 +233,7 @@ const TTabelaElementow<TKth> TabelaKontrahenta = {
      [](TKth& K) {
          AnsiString Osoby;
          for (int i = 0; i < K.Kth.GetIloscOsob(); ++i) {
-             if (i)
-                 Osoby += ", ";
+             if (i) Osoby += ", ";
              Osoby += K.Kth.GetOsoby(i);
          }
          return Osoby;
@@ -238,7 +243,9 @@ const TTabelaElementow<TKth> TabelaKontrahenta = {
     {sipWKKHaslo_ftp, [](TKth& K) { return K.Ftp.Haslo; }},
     {sipWKKCzyTLS, [](TKth& K) { return Liczba(K.Ftp.TrybTLS); }},
     {sipWKKWersjaTLS,
-     [](TKth& K) -> AnsiString { return K.Ftp.WersjaTLS == wersjaTLS10 ? "0" : K.Ftp.WersjaTLS == wersjaTLS11 ? "1" : "2"; }},
+     [](TKth& K) -> AnsiString {
+         return K.Ftp.WersjaTLS == wersjaTLS10 ? "0" : K.Ftp.WersjaTLS == wersjaTLS11 ? "1" : "2";
+     }},
     {sipWKKKatalog_lokalny, [](TKth& K) { return K.Kth.GetOpisy(2); }},
     {sipWKKKatalog_zdalny, [](TKth& K) { return K.Kth.GetOpisy(3); }},
     {sipWKKNotatki, [](TKth& K) { return K.Kth.GetOpisy(76); }},
@@ -265,8 +272,7 @@ const TTabelaElementow<TKth> TabelaKontrahenta = {
 void XmlEksport::DodajKontrahentow(TDmKLVListaElementow* Lista) {
     TQXmlNode& Kontrahenci = FListy[lsKontrahenci];
     GrupaPol* Pozycja = PrzygotujListe(Kontrahenci, sipWKontrahenci, sipWKKontrahent);
-    if (!Pozycja || !Lista)
-        return;
+    if (!Pozycja || !Lista) return;
     TDmKLVKontrahent Kontrahent(nullptr, Lista->GetWykazy());
     TDmKLVKraj Kraj(nullptr, Lista->GetWykazy(), true);
     Kraj.OtworzNowy();
@@ -274,7 +280,10 @@ void XmlEksport::DodajKontrahentow(TDmKLVListaElementow* Lista) {
         if (i % 64 == 0 && CzyZatrzymac && CzyZatrzymac()) throw TZatrzymanieEksportu();
         Lista->SetPozycja(i);
         Kontrahent.Odczytaj(Lista->GetId());
-        TKth K{{*FKonfig, *FDefinicja}, Kontrahent, Kraj, KontoFtp(Kontrahent),
+        TKth K{{*FKonfig, *FDefinicja},
+               Kontrahent,
+               Kraj,
+               KontoFtp(Kontrahent),
                StrToIntDef(Trim(Kontrahent.GetOpisy(OpisIloscAdresow)), -1)};
         auto Wezel = std::make_unique<TQXmlNode>(Pozycja->Nazwa());
         TabelaKontrahenta.DodajElementy(*Pozycja, *Wezel, K);

@@ -7,8 +7,8 @@
 #include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "exchange/format/detail/Renderowanie_p.h"
-#include "exchange/format/detail/TabelaElementow_p.h"
 #include "exchange/format/detail/TPlikWierszy_p.h"
+#include "exchange/format/detail/TabelaElementow_p.h"
 #include "library/foundation/TdtTools.h"
 #include "library/foundation/TfTools.h"
 #include "platform/FileSystem.h"
@@ -28,9 +28,7 @@ AnsiString DataCzas(TDateTime Wartosc) {
     return TdtTools(Wartosc).ToString(TdtTools::fmtDateTime);
 }
 
-int PelneDni(TDateTime Wartosc) {
-    return static_cast<int>(std::trunc(Wartosc));
-}
+int PelneDni(TDateTime Wartosc) { return static_cast<int>(std::trunc(Wartosc)); }
 
 // Whole days from the date added to the realisation; no delay while either
 // date is unset.
@@ -67,9 +65,16 @@ AnsiString Tekst(TPotwierdzenie& K) {
 const TTabelaElementow<TPotwierdzenie> TabelaOpisu = {
     {sippPPOKomentarz, [](TPotwierdzenie& K) { return K.R.Komentarz; }},
     {sippPPODotyczy_dok, [](TPotwierdzenie& K) { return K.R.DotyczyDok; }},
-    {sippPPOTekst1, Tekst<0>}, {sippPPOTekst2, Tekst<1>}, {sippPPOTekst3, Tekst<2>}, {sippPPOTekst4, Tekst<3>},
-    {sippPPOTekst5, Tekst<4>}, {sippPPOTekst6, Tekst<5>}, {sippPPOTekst7, Tekst<6>}, {sippPPOTekst8, Tekst<7>},
-    {sippPPOTekst9, Tekst<8>}, {sippPPOTekst10, Tekst<9>},
+    {sippPPOTekst1, Tekst<0>},
+    {sippPPOTekst2, Tekst<1>},
+    {sippPPOTekst3, Tekst<2>},
+    {sippPPOTekst4, Tekst<3>},
+    {sippPPOTekst5, Tekst<4>},
+    {sippPPOTekst6, Tekst<5>},
+    {sippPPOTekst7, Tekst<6>},
+    {sippPPOTekst8, Tekst<7>},
+    {sippPPOTekst9, Tekst<8>},
+    {sippPPOTekst10, Tekst<9>},
 };
 
 const TTabelaElementow<TPotwierdzenie> TabelaPotwierdzenia = {
@@ -95,12 +100,13 @@ const TTabelaElementow<TPotwierdzenie> TabelaPotwierdzenia = {
     {sippPPZrealizowane_pozycje,
      [](TPotwierdzenie& K, TQXmlNode& W) {
          const auto& Pozycje = K.R.Pozycje;
-         DodajPodliste(K, sippPPZZrealizowana_pozycja, W, static_cast<int>(Pozycje.size()),
-                       [&](int i, const TPozycja*& Poz) {
-                           Poz = &Pozycje[static_cast<size_t>(i)];
-                           return true;
-                       },
-                       TabelaZrealizowanejPozycji);
+         DodajPodliste(
+             K, sippPPZZrealizowana_pozycja, W, static_cast<int>(Pozycje.size()),
+             [&](int i, const TPozycja*& Poz) {
+                 Poz = &Pozycje[static_cast<size_t>(i)];
+                 return true;
+             },
+             TabelaZrealizowanejPozycji);
          return true;
      }},
     {sippPPData_aktualizacji, [](TPotwierdzenie& K) { return DataCzas(K.R.Zmiana); }},
@@ -110,13 +116,11 @@ const TTabelaElementow<TPotwierdzenie> TabelaPotwierdzenia = {
 
 void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) {
     GrupaPol* Lista = FDefinicjaPotwierdzen ? FDefinicjaPotwierdzen->ZnajdzGrupe(sippPotwierdzenia) : nullptr;
-    if (!Lista)
-        return;
+    if (!Lista) return;
     FPotwierdzenia.Clear();
     FPotwierdzenia.setName(Lista->Nazwa());
     GrupaPol* Pozycja = FDefinicjaPotwierdzen->ZnajdzGrupe(sippPPotwierdzenie);
-    if (!Pozycja)
-        return;
+    if (!Pozycja) return;
     for (const auto& Wpis : Potwierdzenia) {
         TPotwierdzenie K{{*FKonfig, *FDefinicjaPotwierdzen}, Wpis.second};
         FPotwierdzenia.addNodePtr(TabelaPotwierdzenia.Wezel(*Pozycja, K).release());
@@ -133,8 +137,7 @@ bool XmlEksport::ZapiszPlikiPotwierdzen(TStrings* Nazwy) {
     const auto* Grupa = dynamic_cast<const GrupaPol*>(Dane);
     for (int p = 0; Grupa && p <= Grupa->MaxPozycja(); ++p) {
         const IElement* Dziecko = Grupa->ElementNaPozycji(p);
-        if (!Dziecko)
-            continue;
+        if (!Dziecko) continue;
         if (Dziecko->Id() == sippTransmisja_id) {
             UstawTransmisje(true);
             FDokumentPotwierdzen.addNode(FTransmisja);
@@ -156,8 +159,7 @@ bool XmlEksport::ZapiszPlikiPotwierdzen(TStrings* Nazwy) {
         ~TOproznij() { Dokument.Clear(); }
     } Oproznij{FDokumentPotwierdzen};
 
-    if (Nazwy)
-        Nazwy->Clear();
+    if (Nazwy) Nazwy->Clear();
     const AnsiString Podstawa = FKonfig->KatExportu + "\\" + FKonfig->NazwaPlikuPotwierdzen(FZnacznikCzasu, false);
     DeleteFile(Podstawa + ".temp");
     const AnsiString Sciezka = Podstawa + ".xml";
@@ -168,7 +170,6 @@ bool XmlEksport::ZapiszPlikiPotwierdzen(TStrings* Nazwy) {
             ZapiszWezel(FDokumentPotwierdzen, Plik, 0, true);
         }))
         return false;
-    if (Nazwy)
-        Nazwy->Add(Sciezka);
+    if (Nazwy) Nazwy->Add(Sciezka);
     return true;
 }

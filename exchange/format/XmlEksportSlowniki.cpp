@@ -19,8 +19,7 @@ template <class TRekord, class TTabela>
 void XmlEksport::DodajSlownik(TLista Lista, int NumerListy, int NumerPozycji, const TIndeksWlasny<TRekord>& Rekordy,
                               const TTabela& Tabela) {
     GrupaPol* Pozycja = PrzygotujListe(FListy[Lista], NumerListy, NumerPozycji);
-    if (!Pozycja)
-        return;
+    if (!Pozycja) return;
     for (int i = 0; i < Rekordy.GetCount(); ++i) {
         TRekordWZapisie<TRekord> K{{*FKonfig, *FDefinicja}, *Rekordy.GetPointers(i)};
         FListy[Lista].addNodePtr(Tabela.Wezel(*Pozycja, K).release());
@@ -133,12 +132,13 @@ const TTabelaElementow<TAsortyment> TabelaAsortymentow = {
     {sipWAAPod_asortymenty,
      [](TAsortyment& K, TQXmlNode& W) {
          const auto& Pod = K.R.pod_asortymenty;
-         DodajPodliste(K, sipWAAPPod_asortyment, W, Pod.GetCount(),
-                       [&](int i, TPodAsortyment& P) {
-                           P = {Pod.GetKeys(i), Pod.GetPointers(i)};
-                           return true;
-                       },
-                       TabelaPodAsortymentow);
+         DodajPodliste(
+             K, sipWAAPPod_asortyment, W, Pod.GetCount(),
+             [&](int i, TPodAsortyment& P) {
+                 P = {Pod.GetKeys(i), Pod.GetPointers(i)};
+                 return true;
+             },
+             TabelaPodAsortymentow);
          return true;
      }},
 };
@@ -153,8 +153,7 @@ const TTabelaElementow<TParGrupy> TabelaParametrowGrupy = {
     // A parameter without a value set has no values element at all.
     {sipWGGPPWartosci,
      [](TParGrupy& K, TQXmlNode& W) {
-         if (!K.R.Wartosci)
-             return false;
+         if (!K.R.Wartosci) return false;
          const IElement* Wartosc = K.Definicja.ZnajdzElement(sipWGGPPWWartosc);
          for (int j = 0; Wartosc && j < K.R.Wartosci->GetCount(); ++j)
              W.addNodePtr(new TQXmlNode(Wartosc->Nazwa(), Liczba(K.R.Wartosci->GetValues(j))));
@@ -178,12 +177,13 @@ const TTabelaElementow<TGrupa> TabelaGrup = {
     {sipWGGParametry,
      [](TGrupa& K, TQXmlNode& W) {
          const auto& Parametry = K.R.parametry;
-         DodajPodliste(K, sipWGGPParametr, W, Parametry.GetCount(),
-                       [&](int i, TParametrGrupy& P) {
-                           P = {Parametry.GetKeys(i), Parametry.GetPointers(i)};
-                           return true;
-                       },
-                       TabelaParametrowGrupy);
+         DodajPodliste(
+             K, sipWGGPParametr, W, Parametry.GetCount(),
+             [&](int i, TParametrGrupy& P) {
+                 P = {Parametry.GetKeys(i), Parametry.GetPointers(i)};
+                 return true;
+             },
+             TabelaParametrowGrupy);
          return true;
      }},
 };
@@ -206,9 +206,10 @@ const TTabelaElementow<TParametr> TabelaParametrow = {
     {sipWPPListy_wartosci,
      [](TParametr& K, TQXmlNode& W) {
          const auto& Listy = K.R.listy_wartosci;
-         DodajPodliste(K, sipWPPLLista_wartosci, W, Listy.GetCount(),
-                       [&](int i, const ListaWartosciParametru*& L) { return (L = Listy.GetPointers(i)) != nullptr; },
-                       TabelaListWartosci);
+         DodajPodliste(
+             K, sipWPPLLista_wartosci, W, Listy.GetCount(),
+             [&](int i, const ListaWartosciParametru*& L) { return (L = Listy.GetPointers(i)) != nullptr; },
+             TabelaListWartosci);
          return true;
      }},
 };
@@ -233,12 +234,13 @@ const TTabelaElementow<TKategoria> TabelaKategorii = {
     {sipWKKaParametry_kategorii,
      [](TKategoria& K, TQXmlNode& W) {
          const auto& Parametry = K.R.parametry_kategorii;
-         DodajPodliste(K, sipWKKaPParametr_kategorii, W, Parametry.GetCount(),
-                       [&](int i, TParametrKategorii& P) {
-                           P = {Parametry.GetKeys(i), Parametry.GetPointers(i)};
-                           return true;
-                       },
-                       TabelaParametrowKategorii);
+         DodajPodliste(
+             K, sipWKKaPParametr_kategorii, W, Parametry.GetCount(),
+             [&](int i, TParametrKategorii& P) {
+                 P = {Parametry.GetKeys(i), Parametry.GetPointers(i)};
+                 return true;
+             },
+             TabelaParametrowKategorii);
          return true;
      }},
 };
@@ -253,8 +255,7 @@ const TTabelaElementow<TArtykul> TabelaArtykulow = {
 
 void XmlEksport::DodajDaneSklepu(const DaneSklepu& D) {
     GrupaPol* Grupa = FDefinicja ? FDefinicja->ZnajdzGrupe(sipDaneSklepu) : nullptr;
-    if (!Grupa)
-        return;
+    if (!Grupa) return;
     FSklep.setName(Grupa->Nazwa());
     TSklep K{{*FKonfig, *FDefinicja}, D};
     TabelaSklepu.DodajElementy(*Grupa, FSklep, K);

@@ -61,8 +61,14 @@ struct TTowarWZapisie : detail::TKontekstZapisu {
 
     TTowarWZapisie(XmlEksport& AEksport, const SkIntKLVKonfig& AKonfig, const DefinicjePol& ADefinicja,
                    TDmKLVWDWykazy* AWykazy, const StanyWMagazynie& AStany, const PointerIndexIndex& APromocje)
-        : TKontekstZapisu{AKonfig, ADefinicja}, Eksport(AEksport), Wykazy(AWykazy), Stany(AStany),
-          Promocje(APromocje), Towar(nullptr, AWykazy, nullptr), ParametryWB(AWykazy), Kategorie(AWykazy) {}
+        : TKontekstZapisu{AKonfig, ADefinicja},
+          Eksport(AEksport),
+          Wykazy(AWykazy),
+          Stany(AStany),
+          Promocje(APromocje),
+          Towar(nullptr, AWykazy, nullptr),
+          ParametryWB(AWykazy),
+          Kategorie(AWykazy) {}
 
     AnsiString Ilosc(double Wartosc) const { return Konfig.WartoscNaTekst(Wartosc, 3); }
     AnsiString Kwota(double Wartosc) const { return Konfig.LiczbaNaTekst(Wartosc, 2); }
@@ -110,13 +116,14 @@ const TTabelaElementow<TDostawca> TabelaDostawcy = {
 
 bool DodajDostawcow(TTw& T, TQXmlNode& W) {
     TDmKLVListaElementow* Dostawcy = T.Towar.GetDostawcy();
-    DodajPodliste(T, sipWTTDDostawca, W, Dostawcy->GetIlosc(),
-                  [&](int i, int& Id) {
-                      Dostawcy->SetPozycja(i);
-                      Id = Dostawcy->GetId();
-                      return true;
-                  },
-                  TabelaDostawcy);
+    DodajPodliste(
+        T, sipWTTDDostawca, W, Dostawcy->GetIlosc(),
+        [&](int i, int& Id) {
+            Dostawcy->SetPozycja(i);
+            Id = Dostawcy->GetId();
+            return true;
+        },
+        TabelaDostawcy);
     return true;
 }
 
@@ -141,14 +148,12 @@ const TTabelaElementow<TZdjecie> TabelaZdjecia = {
 
 bool DodajZdjecia(TTw& T, TQXmlNode& W) {
     GrupaPol* Zdjecie = T.Definicja.ZnajdzGrupe(sipWTTZZdjecie);
-    if (!Zdjecie || !T.Zdjecia)
-        return true;
+    if (!Zdjecie || !T.Zdjecia) return true;
     TKLVTowZdjecia* Zdjecia = T.Towar.GetZdjecia();
     Zdjecia->WczytajZBazy(T.TowId);
     for (int k = 0; k < Zdjecia->GetIle(); ++k) {
         TKLVDlugiZasobZdjecieTowaru* Z = Zdjecia->GetKolejne(k);
-        if (!Z)
-            continue;
+        if (!Z) continue;
         Z->DoczytajDlugieDaneJesliJeszczeNieMa(T.Wykazy);
         if (Z->Dane.size() > RozmiarZdjeciaWLiscie && T.Konfig.JakEkspZdjecTowarow == 0) {
             std::string().swap(Z->Dane);
@@ -178,10 +183,14 @@ AnsiString Miejsce(TStan& K) { return Liczba(K.R.Miejsce); }
 // The stocks at a warehouse and at a shop: the same values under the two
 // groups' numbers. A shop is listed only with a stock.
 const TTabelaElementow<TStan> TabelaStanu = {
-    {sipWTTMMMagazyn_id, Miejsce}, {sipWTTSSNr_sklepu, Miejsce},
-    {sipWTTMMStan_magazynu, Stan<&StanTowaru::StanMag>}, {sipWTTSSStan_sklepu, Stan<&StanTowaru::StanMag>},
-    {sipWTTMMStan_magazynu_min, Stan<&StanTowaru::StanMin>}, {sipWTTSSStan_min_sklepu, Stan<&StanTowaru::StanMin>},
-    {sipWTTMMStan_magazynu_max, Stan<&StanTowaru::StanMax>}, {sipWTTSSStan_max_sklepu, Stan<&StanTowaru::StanMax>},
+    {sipWTTMMMagazyn_id, Miejsce},
+    {sipWTTSSNr_sklepu, Miejsce},
+    {sipWTTMMStan_magazynu, Stan<&StanTowaru::StanMag>},
+    {sipWTTSSStan_sklepu, Stan<&StanTowaru::StanMag>},
+    {sipWTTMMStan_magazynu_min, Stan<&StanTowaru::StanMin>},
+    {sipWTTSSStan_min_sklepu, Stan<&StanTowaru::StanMin>},
+    {sipWTTMMStan_magazynu_max, Stan<&StanTowaru::StanMax>},
+    {sipWTTSSStan_max_sklepu, Stan<&StanTowaru::StanMax>},
     {sipWTTMMBlokada_stanu, Stan<&StanTowaru::BlokadaMag>},
     {sipWTTSSBlokada_stanu_sklepu, Stan<&StanTowaru::BlokadaMag>},
     {sipWTTMMRezerwacja_ilosci, Stan<&StanTowaru::RezerwacjaMag>},
@@ -189,33 +198,32 @@ const TTabelaElementow<TStan> TabelaStanu = {
 };
 
 bool DodajStanyMagazynow(TTw& T, TQXmlNode& W) {
-    if (T.DoUsuniecia || T.Konfig.EkspBlokujWysylkeStanow || !T.Magazyny)
-        return true;
-    DodajPodliste(T, sipWTTMMagazyn, W, T.Magazyny->GetIlosc(),
-                  [&](int i, TStanWMiejscu& S) {
-                      T.Magazyny->SetPozycja(i);
-                      S.Miejsce = T.Magazyny->GetId();
-                      S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
-                      return true;
-                  },
-                  TabelaStanu);
+    if (T.DoUsuniecia || T.Konfig.EkspBlokujWysylkeStanow || !T.Magazyny) return true;
+    DodajPodliste(
+        T, sipWTTMMagazyn, W, T.Magazyny->GetIlosc(),
+        [&](int i, TStanWMiejscu& S) {
+            T.Magazyny->SetPozycja(i);
+            S.Miejsce = T.Magazyny->GetId();
+            S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
+            return true;
+        },
+        TabelaStanu);
     return true;
 }
 
 bool DodajStanySklepow(TTw& T, TQXmlNode& W) {
-    if (T.DoUsuniecia || !T.Sklepy)
-        return true;
-    DodajPodliste(T, sipWTTSSklep, W, T.Sklepy->GetIlosc(),
-                  [&](int i, TStanWMiejscu& S) {
-                      T.Sklepy->SetPozycja(i);
-                      const AnsiString NrSklepu = T.Sklepy->Pole("NrSklepu");
-                      if (NrSklepu.empty())
-                          return false;
-                      S.Miejsce = StrToIntDef(NrSklepu, -1);
-                      S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
-                      return S.S != nullptr;
-                  },
-                  TabelaStanu);
+    if (T.DoUsuniecia || !T.Sklepy) return true;
+    DodajPodliste(
+        T, sipWTTSSklep, W, T.Sklepy->GetIlosc(),
+        [&](int i, TStanWMiejscu& S) {
+            T.Sklepy->SetPozycja(i);
+            const AnsiString NrSklepu = T.Sklepy->Pole("NrSklepu");
+            if (NrSklepu.empty()) return false;
+            S.Miejsce = StrToIntDef(NrSklepu, -1);
+            S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
+            return S.S != nullptr;
+        },
+        TabelaStanu);
     return true;
 }
 
@@ -238,12 +246,13 @@ const TTabelaElementow<TKod> TabelaKoduDodatkowego = {
 };
 
 bool DodajKodyDodatkowe(TTw& T, TQXmlNode& W) {
-    DodajPodliste(T, sipWTTKKod_dodatkowy, W, T.Towar.GetIloscKodowDodatkowych(),
-                  [&](int i, TKodDodatkowy& Kod) {
-                      Kod = {&T.Towar, i};
-                      return true;
-                  },
-                  TabelaKoduDodatkowego);
+    DodajPodliste(
+        T, sipWTTKKod_dodatkowy, W, T.Towar.GetIloscKodowDodatkowych(),
+        [&](int i, TKodDodatkowy& Kod) {
+            Kod = {&T.Towar, i};
+            return true;
+        },
+        TabelaKoduDodatkowego);
     return true;
 }
 
@@ -259,18 +268,18 @@ const TTabelaElementow<TParametr> TabelaParametru = {
 
 bool DodajParametry(TTw& T, TQXmlNode& W) {
     TDmKLVTowar& G = T.Towar;
-    if (!T.Definicja.ZnajdzGrupe(sipWTTPParametr) || G.GetKatId() < 1)
-        return true;
+    if (!T.Definicja.ZnajdzGrupe(sipWTTPParametr) || G.GetKatId() < 1) return true;
     TDmKLVListaElementow* Parametry = T.Kategorie.Kategoria(G.GetKatId()).GetParametry();
-    DodajPodliste(T, sipWTTPParametr, W, Parametry->GetIlosc(),
-                  [&](int i, TParametrTowaru& P) {
-                      Parametry->SetPozycja(i);
-                      P.Id = Parametry->GetId();
-                      if (!G.CzyJestWartoscParametru(P.Id, P.Wartosc))
-                          P.Wartosc = StrToIntDef(Trim(Parametry->Pole("WartDom")), 0);
-                      return true;
-                  },
-                  TabelaParametru);
+    DodajPodliste(
+        T, sipWTTPParametr, W, Parametry->GetIlosc(),
+        [&](int i, TParametrTowaru& P) {
+            Parametry->SetPozycja(i);
+            P.Id = Parametry->GetId();
+            if (!G.CzyJestWartoscParametru(P.Id, P.Wartosc))
+                P.Wartosc = StrToIntDef(Trim(Parametry->Pole("WartDom")), 0);
+            return true;
+        },
+        TabelaParametru);
     return true;
 }
 
@@ -294,22 +303,22 @@ const TTabelaElementow<TParametrWB> TabelaParametruDodatkowego = {
 // The product-data parameters in the tree's order; a group row names the
 // group of the parameters below it.
 bool DodajParametryDodatkowe(TTw& T, TQXmlNode& W) {
-    if (!T.Definicja.ZnajdzGrupe(sipWTTPDParametr_dodatkowy))
-        return true;
+    if (!T.Definicja.ZnajdzGrupe(sipWTTPDParametr_dodatkowy)) return true;
     T.ParametryWB.WczytajZBazy();
     TKLVWartosciWiseBase* Wartosci = T.Towar.GetWartosciWiseBase();
     Wartosci->SpiszParametryUzywane(T.UzyteParametryWB);
     T.ParametryWB.UsunParametryBezWartosci(T.UzyteParametryWB);
-    DodajPodliste(T, sipWTTPDParametr_dodatkowy, W, T.ParametryWB.IleWierszyDrzewka(),
-                  [&](int r, TParametrDodatkowy& P) {
-                      if (const TKLVGrupaParametrowWiseBase* Grupa = T.ParametryWB.Wiersz2GrupaJesliGrupa(r)) {
-                          T.GrupaWB = Grupa->GetNazwaGrupy();
-                          return false;
-                      }
-                      P = {T.GrupaWB, T.ParametryWB.Wiersz2ParametrJesliParametr(r), Wartosci};
-                      return P.P != nullptr;
-                  },
-                  TabelaParametruDodatkowego);
+    DodajPodliste(
+        T, sipWTTPDParametr_dodatkowy, W, T.ParametryWB.IleWierszyDrzewka(),
+        [&](int r, TParametrDodatkowy& P) {
+            if (const TKLVGrupaParametrowWiseBase* Grupa = T.ParametryWB.Wiersz2GrupaJesliGrupa(r)) {
+                T.GrupaWB = Grupa->GetNazwaGrupy();
+                return false;
+            }
+            P = {T.GrupaWB, T.ParametryWB.Wiersz2ParametrJesliParametr(r), Wartosci};
+            return P.P != nullptr;
+        },
+        TabelaParametruDodatkowego);
     return true;
 }
 
@@ -345,18 +354,17 @@ const TTabelaElementow<TPromocja> TabelaPromocji = {
 // A goods item without price schedules has no schedules element; the
 // schedules of purchase prices stay out when those are blocked.
 bool DodajPromocje(TTw& T, TQXmlNode& W) {
-    if (T.DoUsuniecia)
-        return true;
+    if (T.DoUsuniecia) return true;
     const TIndeksWlasny<DanePromocji>* Promocje = XmlEksport::ZnajdzPromocjeTowaru(T.Promocje, T.TowId);
-    if (!Promocje)
-        return false;
-    DodajPodliste(T, sipWTTPPromocja, W, Promocje->GetCount(),
-                  [&](int i, TPromocjaTowaru& P) {
-                      P = {&T, Promocje->GetPointers(i)};
-                      const int Typ = P.P->TypHarmonogramu;
-                      return !(T.Konfig.EkspBlokujCenyZak && (Typ == 2 || Typ == 3));
-                  },
-                  TabelaPromocji);
+    if (!Promocje) return false;
+    DodajPodliste(
+        T, sipWTTPPromocja, W, Promocje->GetCount(),
+        [&](int i, TPromocjaTowaru& P) {
+            P = {&T, Promocje->GetPointers(i)};
+            const int Typ = P.P->TypHarmonogramu;
+            return !(T.Konfig.EkspBlokujCenyZak && (Typ == 2 || Typ == 3));
+        },
+        TabelaPromocji);
     return true;
 }
 
@@ -373,9 +381,7 @@ const TTabelaElementow<TTw> TabelaTowaru = {
     {sipWTTNazwa, [](TTw& T) { return T.Towar.GetNazwa(); }},
     {sipWTTSkrot, [](TTw& T) { return T.Towar.GetSkrot(); }},
     {sipWTTTyp_towaru,
-     [](TTw& T) {
-         return Liczba(KodTypuTowaru(T.Towar.GetTypTowaru(), T.Towar.GetSledzeniePartii()));
-     }},
+     [](TTw& T) { return Liczba(KodTypuTowaru(T.Towar.GetTypTowaru(), T.Towar.GetSledzeniePartii())); }},
     {sipWTTVat_id, [](TTw& T) { return Liczba(T.Towar.GetStawka()); }},
     {sipWTTPkwiu, [](TTw& T) { return T.Towar.GetIndeks2(); }},
     {sipWTTSww_indeks, [](TTw& T) { return T.Towar.GetIndeks1(); }},
@@ -387,13 +393,9 @@ const TTabelaElementow<TTw> TabelaTowaru = {
     {sipWTTGlebokosc, [](TTw& T) { return Liczba(T.Towar.GetGlebokosc()); }},
     {sipWTTIl_w_zgrzewce, [](TTw& T) { return T.Ilosc(T.Towar.GetIleWZgrzewce()); }},
     {sipWTTIl_paleta,
-     [](TTw& T) {
-         return T.Towar.GetSkladowanie() == 0 ? T.Ilosc(T.Towar.GetIleNaPalecie()) : AnsiString();
-     }},
+     [](TTw& T) { return T.Towar.GetSkladowanie() == 0 ? T.Ilosc(T.Towar.GetIleNaPalecie()) : AnsiString(); }},
     {sipWTTIl_warstwa,
-     [](TTw& T) {
-         return T.Towar.GetSkladowanie() == 2 ? T.Ilosc(T.Towar.GetIleNaPalecie()) : AnsiString();
-     }},
+     [](TTw& T) { return T.Towar.GetSkladowanie() == 2 ? T.Ilosc(T.Towar.GetIleNaPalecie()) : AnsiString(); }},
     {sipWTTIl_kg_litrow, [](TTw& T) { return T.Ilosc(T.Towar.GetIleWCalosci()); }},
     {sipWTTKod_CN, [](TTw& T) { return T.Towar.GetKodCN(); }},
     {sipWTTPodlegaOO, [](TTw& T) { return T.Flaga(T.Towar.GetPodlegaOO()); }},
@@ -446,8 +448,7 @@ const TTabelaElementow<TTw> TabelaTowaru = {
     {sipWTTDostawca_id,
      [](TTw& T, TQXmlNode& W) {
          TDmKLVListaElementow* Dostawcy = T.Towar.GetDostawcy();
-         if (Dostawcy->GetIlosc() == 0)
-             return true;
+         if (Dostawcy->GetIlosc() == 0) return true;
          Dostawcy->SetPozycja(0);
          return Ustaw(W, Liczba(Dostawcy->GetId()));
      }},
@@ -484,14 +485,12 @@ const TTabelaElementow<TTw> TabelaUsunietegoTowaru = {
 void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& Towary, const StanyWMagazynie& Stany,
                              const PointerIndexIndex& Promocje, const TBrlSetOfIntegers& DoUsuniecia) {
     GrupaPol* Lista = FDefinicja ? FDefinicja->ZnajdzGrupe(sipWTowary) : nullptr;
-    if (!Lista)
-        return;
+    if (!Lista) return;
     const bool Zdjecia = Wykazy->Parametr(ParametrZdjeciaTowarow, true)->GetAsInteger() != 0;
     FTowary = std::make_unique<TQXmlNode>(Lista->Nazwa());
     FTowaryPakiety.clear();
     GrupaPol* Pozycja = FDefinicja->ZnajdzGrupe(sipWTTowar);
-    if (!Pozycja)
-        return;
+    if (!Pozycja) return;
     try {
         TTowarWZapisie T(*this, *FKonfig, *FDefinicja, Wykazy, Stany, Promocje);
         T.Zdjecia = Zdjecia;

@@ -18,9 +18,9 @@ constexpr int TrybWPlikach = 1;
 
 AnsiString XmlEksport::DaneZdjecia(TKLVDlugiZasobZdjecieTowaru& Zdjecie) {
     switch (FKonfig->JakEkspZdjecTowarow) {
-    case TrybWLiscie: return ZdjecieBase64(Zdjecie);
-    case TrybWPlikach: ZapiszZdjecieDoPliku(Zdjecie); return AnsiString();
-    default: return AnsiString();
+        case TrybWLiscie: return ZdjecieBase64(Zdjecie);
+        case TrybWPlikach: ZapiszZdjecieDoPliku(Zdjecie); return AnsiString();
+        default: return AnsiString();
     }
 }
 
@@ -31,9 +31,9 @@ AnsiString XmlEksport::ZdjecieBase64(TKLVDlugiZasobZdjecieTowaru& Zdjecie) {
         // One text without line breaks, "=" fill at the end: the block
         // encoder writes exactly that, plus a terminating zero.
         Tekst.resize(4 * ((Dane.size() + 2) / 3) + 1);
-        const int Dlugosc = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(Tekst.data()),
-                                            reinterpret_cast<const unsigned char*>(Dane.data()),
-                                            static_cast<int>(Dane.size()));
+        const int Dlugosc =
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(Tekst.data()),
+                            reinterpret_cast<const unsigned char*>(Dane.data()), static_cast<int>(Dane.size()));
         Tekst.resize(Dlugosc < 0 ? 0 : static_cast<size_t>(Dlugosc));
     } catch (const std::exception&) {
         Tekst.clear();
@@ -43,16 +43,12 @@ AnsiString XmlEksport::ZdjecieBase64(TKLVDlugiZasobZdjecieTowaru& Zdjecie) {
 }
 
 void XmlEksport::ZapiszZdjecieDoPliku(TKLVDlugiZasobZdjecieTowaru& Zdjecie) {
-    if (!FKonfig->WysylacDodKat || Trim(FKonfig->DodKat).empty())
-        return;
+    if (!FKonfig->WysylacDodKat || Trim(FKonfig->DodKat).empty()) return;
     const AnsiString& Katalog = FKonfig->DodKat;
-    if (!DirectoryExists(Katalog) && !CreateDir(Katalog))
-        return;
+    if (!DirectoryExists(Katalog) && !CreateDir(Katalog)) return;
     // The name comes from the retail database: it may name a file of the
     // folder, never one outside it.
     AnsiString Sciezka;
-    if (!JoinInFolder(Katalog, Zdjecie.Nazwa + Zdjecie.GetRozszerzenie(), Sciezka))
-        return;
-    if (!ReplaceFileContents(Sciezka, Zdjecie.Dane))
-        EMFileError::Generate({"XmlEksport", "", Sciezka}, 109, "write");
+    if (!JoinInFolder(Katalog, Zdjecie.Nazwa + Zdjecie.GetRozszerzenie(), Sciezka)) return;
+    if (!ReplaceFileContents(Sciezka, Zdjecie.Dane)) EMFileError::Generate({"XmlEksport", "", Sciezka}, 109, "write");
 }

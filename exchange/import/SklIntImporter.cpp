@@ -229,7 +229,8 @@ bool SklIntImporter::OdbierzZFTP() {
     }
     if (!uwagi.empty()) Loguj(Ansi("UWAGA! Błąd podczas importu z FTP ") + uwagi, plSevere);
     if (kod == 0 && odebrane.Count() == 0) {
-        Loguj(Ansi("Nie znaleziono żadnego pliku którego nazwa zaczyna się od: ") + prefiks + Ansi(". Import zakończony."),
+        Loguj(Ansi("Nie znaleziono żadnego pliku którego nazwa zaczyna się od: ") + prefiks +
+                  Ansi(". Import zakończony."),
               plInfo);
         return true;
     }

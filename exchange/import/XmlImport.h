@@ -209,8 +209,8 @@ public:
     int TowarPozycji(const TQXmlNode& Pozycja);
     bool TowarIstniejeWBazie(int TowId);
     double UstawCenyZKartyTowaru(TDmKLVTowar& Towar, TDmKLVDokument* Dokument);
-    void UstawWartosciPozycji(const TDanePozycjiZamowienia& Dane, double CenaKarty, int TowId,
-                              TDmKLVDokument* Dokument, bool Walutowe);
+    void UstawWartosciPozycji(const TDanePozycjiZamowienia& Dane, double CenaKarty, int TowId, TDmKLVDokument* Dokument,
+                              bool Walutowe);
     void DodajSkladnikiPozycji(const TQXmlNode& Pozycja, const TDanePozycjiZamowienia& Dane, TDmKLVTowar& Towar,
                                int TowId, TDmKLVDokument* Dokument,
                                std::vector<std::unique_ptr<TDmKLVDokument>>& Receptury);

@@ -153,8 +153,9 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
     Dane.Dostawa = CzytajDaneDostawy(Zamowienie);
     Dane.Prowizja = CzytajDaneProwizji(Zamowienie);
     if (!DodajUslugiZamowienia(dok, Dane.Dostawa, Dane.Prowizja))
-        return Odrzuc(Zamowienie, Ansi("Nie udało się dodać usługi dostawy lub prowizji do zamówienia. Szczegóły w "
-                                       "pliku logu programu Feldgate.exe."),
+        return Odrzuc(Zamowienie,
+                      Ansi("Nie udało się dodać usługi dostawy lub prowizji do zamówienia. Szczegóły w "
+                           "pliku logu programu Feldgate.exe."),
                       -1);
     UstawTekstyIDokumentRealizujacy(Dane);
     PrzesunDateZOkresuZamknietego(Dane);
@@ -162,7 +163,7 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
     Dane.KwotaPlatnosci = 0;
     AnsiString blad;
     if (!TKLVRozliczenieFaktury::UstalPlatnosciNowegoDokumentuBezKomunikatow(dok, Dane.KwotaRozliczenia,
-                                                                              Dane.KwotaPlatnosci, blad, nullptr, 0)) {
+                                                                             Dane.KwotaPlatnosci, blad, nullptr, 0)) {
         Loguj(Ansi("UWAGA: nie można utworzyć płatności do zamówienia extId: ") + IntToStr(dok->GetParam1()) +
                   Ansi(" - błąd: ") + blad,
               plSevere);
@@ -206,9 +207,9 @@ void XmlImport::ZapiszWTransakcji(DaneImportuZamowienia& Dane) {
               plInfo);
         // Said once for the order, however many of its texts were too long.
         if (dok->GetObcieteTeksty() > 0)
-            Loguj(Ansi("UWAGA: Teksty dokumentu zamówienia ") + dok->GetNrDok() + " (extId: " +
-                      IntToStr(dok->GetParam1()) + Ansi(") obcięto do 255 znaków, liczba obciętych tekstów: ") +
-                      IntToStr(dok->GetObcieteTeksty()),
+            Loguj(Ansi("UWAGA: Teksty dokumentu zamówienia ") + dok->GetNrDok() +
+                      " (extId: " + IntToStr(dok->GetParam1()) +
+                      Ansi(") obcięto do 255 znaków, liczba obciętych tekstów: ") + IntToStr(dok->GetObcieteTeksty()),
                   plWarning);
         for (auto& receptura : Dane.Receptury) {
             receptura->SetPoprzedniDokId(dokId);
@@ -221,7 +222,7 @@ void XmlImport::ZapiszWTransakcji(DaneImportuZamowienia& Dane) {
         }
         if (Dane.KwotaRozliczenia != 0)
             TKLVRozliczenieFaktury::ZaplataWTransakcjiZapisuDokumentu(Wykazy, dokId, Dane.KwotaRozliczenia,
-                                                                     Dane.KwotaPlatnosci, nullptr, nullptr, -1, 0);
+                                                                      Dane.KwotaPlatnosci, nullptr, nullptr, -1, 0);
         baza->KoniecTransakcji();
         ++Zapisane;
     } catch (...) {
@@ -243,9 +244,8 @@ void XmlImport::EksportujDoEDI(DaneImportuZamowienia& Dane) {
         Loguj(Ansi("Eksport dokumentu zamówienia: ") + dok->GetNrDok() + Ansi(" do EDI zakończony"), plInfo);
     } catch (const Exception& E) {
         LogujWyjatek(&E, Ansi("Nie udał się eksport do EDI dokumentu o DokId: ") + IntToStr(dok->GetId()) +
-                             Ansi(" o numerze: ") + dok->GetNrDok() + Ansi(" z dnia: ") +
-                             DateToStr(dok->GetData()) + ", extId: " + extId +
-                             Ansi(" trzeba ten dokument wyeksportować z Tarnelu."));
+                             Ansi(" o numerze: ") + dok->GetNrDok() + Ansi(" z dnia: ") + DateToStr(dok->GetData()) +
+                             ", extId: " + extId + Ansi(" trzeba ten dokument wyeksportować z Tarnelu."));
     } catch (...) {
         Loguj(Ansi("Nie udał się eksport do EDI dokumentu o DokId: ") + IntToStr(dok->GetId()) + Ansi(" o numerze: ") +
                   dok->GetNrDok() + Ansi(" z dnia: ") + DateToStr(dok->GetData()) + ", extId: " + extId +

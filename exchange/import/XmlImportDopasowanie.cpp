@@ -35,8 +35,8 @@ int XmlImport::ZnajdzKontrahenta(const TQXmlNode* NowyKontrahent, bool Luzne) {
             const auto found = Kontrahenci.find(id);
             if (found == Kontrahenci.end()) continue;
             const XmlKontrahent& k = *found->second;
-            const bool pasuje = !nip.empty() ? TenSamNIP(k.NIP, nip)
-                                             : k.NIP.empty() && TxTools(k.EMail).Compare(email, true) == 0;
+            const bool pasuje =
+                !nip.empty() ? TenSamNIP(k.NIP, nip) : k.NIP.empty() && TxTools(k.EMail).Compare(email, true) == 0;
             if (!pasuje) continue;
             if (k.Aktywny) return id;
             if (pierwszy < 0) pierwszy = id;

@@ -46,10 +46,8 @@ void XmlImport::UstawElementyNaglowka(const TQXmlNode& Zamowienie, DaneImportuZa
             if (uzId >= 1) dok->SetUzId(uzId);
         } else if (nazwa == "poziom_cen") {
             const int poziom = Calkowita(wartosc);
-            if (poziom >= 1 && poziom <= 4)
-                dok->SetPoziomCen(poziom);
-            else
-                Loguj(Ansi("Błędny poziom Cen w dokumencie: ") + wartosc, plInfo);
+            if (poziom >= 1 && poziom <= 4) dok->SetPoziomCen(poziom);
+            else Loguj(Ansi("Błędny poziom Cen w dokumencie: ") + wartosc, plInfo);
         } else if (nazwa == "rabat_procentowy") {
             dok->SetRabatProcentowy(static_cast<double>(LiczbaZPliku(nazwa, wartosc)));
         } else if (nazwa == "kwota_netto" || nazwa == "kwota_vat" || nazwa == "kwota_brutto") {
@@ -83,8 +81,7 @@ void XmlImport::UstawElementyNaglowka(const TQXmlNode& Zamowienie, DaneImportuZa
         } else if (nazwa == "pozycje_zamowienia") {
             if (element.getCount() == 0)
                 Loguj(Ansi("Brak pozycji zamówienia w dokumencie o id: ") + IntToStr(Dane.DokIdIstniejacego), plInfo);
-            else
-                DodajPozycjeZamowienia(element, dok, Dane.Receptury);
+            else DodajPozycjeZamowienia(element, dok, Dane.Receptury);
         }
     }
 }
@@ -129,5 +126,6 @@ void XmlImport::UstawTerminPlatnosci(const AnsiString& Wartosc, DaneImportuZamow
     int liczba1 = -1, liczba2 = -1;
     DekodujPlatnosciFeldgate(dok->GetTekst(KLV_ZNTX_PLATNOSCI_FELDGATE), flaga1, flaga2, liczba1, liczba2);
     if (flaga2 != Konfig->PlatnosciZam || liczba1 != dni)
-        dok->SetTekst(KLV_ZNTX_PLATNOSCI_FELDGATE, ZakodujPlatnosciFeldgate(flaga1, Konfig->PlatnosciZam, dni, liczba2));
+        dok->SetTekst(KLV_ZNTX_PLATNOSCI_FELDGATE,
+                      ZakodujPlatnosciFeldgate(flaga1, Konfig->PlatnosciZam, dni, liczba2));
 }

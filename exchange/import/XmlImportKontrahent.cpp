@@ -51,8 +51,7 @@ bool XmlImport::UstalKontrahenta(TQXmlNode& Zamowienie, DaneImportuZamowienia& D
         Dane.KontrId =
             ZapiszKontrahenta(Dane.KontrId, nowyKontrahent, Dane.WezelDanychDostawy, Dane.WezelDanychFakturyVat);
         if (Dane.KontrId < 0)
-            return Odrzuc(Zamowienie,
-                          Ansi("UWAGA: nie udało się założyć nowego kontrahetna. Pomijam ten dokument"));
+            return Odrzuc(Zamowienie, Ansi("UWAGA: nie udało się założyć nowego kontrahetna. Pomijam ten dokument"));
         return true;
     }
     if (Dane.WezelDanychDostawy || Dane.WezelDanychFakturyVat)
@@ -62,10 +61,8 @@ bool XmlImport::UstalKontrahenta(TQXmlNode& Zamowienie, DaneImportuZamowienia& D
 
 void XmlImport::UstalMagazyn(const TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane) {
     Dane.MagId = -1;
-    if (const TQXmlNode* magazyn = Zamowienie.getNodePtr("magazyn_id"))
-        Dane.MagId = Calkowita(magazyn->getValue());
-    else
-        Loguj(Ansi("Nie podano magazynu przypisuję dokument do domyślnego magazynu użytkownika."), plInfo);
+    if (const TQXmlNode* magazyn = Zamowienie.getNodePtr("magazyn_id")) Dane.MagId = Calkowita(magazyn->getValue());
+    else Loguj(Ansi("Nie podano magazynu przypisuję dokument do domyślnego magazynu użytkownika."), plInfo);
     if (Dane.MagId == 0) {
         const int domyslny = Wykazy->Parametr(31, true)->GetAsInteger();
         if (CzyMagazyn(domyslny)) {

@@ -81,8 +81,8 @@ bool XmlImport::DataZPliku(const AnsiString& nazwa, const AnsiString& wartosc, T
         wynik = SkIntKLVKonfig::TekstNaDate(wartosc);
         return true;
     } catch (const Exception&) {
-        Loguj(Ansi(" Błędny format daty: ") + nazwa + Ansi(" (wymagany format YYYY-MM-DD, w pliku data: ") +
-                  wartosc + ")",
+        Loguj(Ansi(" Błędny format daty: ") + nazwa + Ansi(" (wymagany format YYYY-MM-DD, w pliku data: ") + wartosc +
+                  ")",
               plInfo);
         return false;
     }
@@ -90,8 +90,8 @@ bool XmlImport::DataZPliku(const AnsiString& nazwa, const AnsiString& wartosc, T
 
 void XmlImport::UstawPolaczenieFTP(TDmKLVKontrahent* k, const AnsiString& nazwa, const AnsiString& wartosc) {
     TPolaczenieFTP p;
-    TDmKLVKontrahent::DekodujPolaczenieFTP(k->GetOpisy(1), p.Host, p.Port, p.Pasywny, p.Login, p.Haslo,
-                                           p.Liczba, p.TrybTLS, p.WersjaTLS, p.Flaga);
+    TDmKLVKontrahent::DekodujPolaczenieFTP(k->GetOpisy(1), p.Host, p.Port, p.Pasywny, p.Login, p.Haslo, p.Liczba,
+                                           p.TrybTLS, p.WersjaTLS, p.Flaga);
     // The connection text is split at ";" counting the password's
     // neighbours from both ends: a ";" in any other part would
     // shift the parts and garble the connection.
@@ -118,8 +118,8 @@ void XmlImport::UstawPolaczenieFTP(TDmKLVKontrahent* k, const AnsiString& nazwa,
         Loguj(Ansi("Błędna wartość pola \"") + nazwa + "\": " + wartosc, plWarning);
         return;
     }
-    k->SetOpisy(1, TDmKLVKontrahent::ZakodujPolaczenieFTP(p.Host, p.Port, p.Pasywny, p.Login, p.Haslo,
-                                                          p.Liczba, p.TrybTLS, p.WersjaTLS, p.Flaga));
+    k->SetOpisy(1, TDmKLVKontrahent::ZakodujPolaczenieFTP(p.Host, p.Port, p.Pasywny, p.Login, p.Haslo, p.Liczba,
+                                                          p.TrybTLS, p.WersjaTLS, p.Flaga));
 }
 
 // An element of the field table.
@@ -251,8 +251,7 @@ bool XmlImport::UstawWarunkiIPodatekKontrahenta(TZapisKontrahenta& Z) {
     const AnsiString& v = Z.v;
     auto& podatek = Z.podatek;
     if (n == "ma_u_nas_rabat") {
-        if (MoznaZmienicPole(k, 26))
-            k->SetRabatOdbiorcy(static_cast<double>(LiczbaZPliku(n, v)));
+        if (MoznaZmienicPole(k, 26)) k->SetRabatOdbiorcy(static_cast<double>(LiczbaZPliku(n, v)));
         return true;
     }
     if (n == "poziom_cen") {
@@ -269,8 +268,8 @@ bool XmlImport::UstawWarunkiIPodatekKontrahenta(TZapisKontrahenta& Z) {
         if (MoznaZmienicPole(k, 28)) k->SetTerminPlatnosciOdbiorcy(Calkowita(v, 0));
         return true;
     }
-    if (n == "adres_serwera_ftp" || n == "login_do_serwera" || n == "haslo_do_serwera" ||
-        n == "czy_tls_serwera" || n == "wersja_tls_serwera") {
+    if (n == "adres_serwera_ftp" || n == "login_do_serwera" || n == "haslo_do_serwera" || n == "czy_tls_serwera" ||
+        n == "wersja_tls_serwera") {
         if (MoznaZmienicPole(k, 45)) UstawPolaczenieFTP(k, n, v);
         return true;
     }

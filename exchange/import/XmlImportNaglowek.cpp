@@ -33,8 +33,8 @@ void SprawdzDate(const TQXmlNode& Zamowienie, const char* Nazwa, AnsiString& Bra
     try {
         SkIntKLVKonfig::TekstNaDate(tekst);
     } catch (const Exception&) {
-        Pozostale += Ansi(" Błędny format daty: ") + Nazwa + " (wymagany format YYYY-MM-DD, w pliku data: " + tekst +
-                     ")";
+        Pozostale +=
+            Ansi(" Błędny format daty: ") + Nazwa + " (wymagany format YYYY-MM-DD, w pliku data: " + tekst + ")";
     }
 }
 
@@ -81,8 +81,7 @@ void XmlImport::SprawdzSklepZamowienia(TUwagiNaglowka& U) {
         nrSklepu = U.Wartosc("nr_sklepu");
         sklepId = SklepPoNrSklepu(Calkowita(nrSklepu));
     }
-    if (!U.Jest("nr_seryjny_sklepu") && !U.Jest("nr_sklepu"))
-        U.Braki += "nr_seryjny_sklepu ";
+    if (!U.Jest("nr_seryjny_sklepu") && !U.Jest("nr_sklepu")) U.Braki += "nr_seryjny_sklepu ";
     else if (sklepId < 0)
         U.Pozostale += Ansi(" Dokument odrzucony - ponieważ nie udało się ustalić sklepu po nr seryjnym (") +
                        nrSeryjny + ") oraz nr sklepu (" + nrSklepu + ").";
@@ -135,11 +134,12 @@ void XmlImport::SprawdzKontrahentaZamowienia(TUwagiNaglowka& U) {
     } else if (nowy && (CzyNiepustyZnacznik(*nowy, "kod") || CzyNiepustyZnacznik(*nowy, "nip") ||
                         CzyNiepustyZnacznik(*nowy, "email"))) {
         if (ZnajdzKontrahenta(nowy, false) < 0)
-            U.Pozostale += Ansi(" Brak kontrahenta o ExtId: ") + WartoscZnacznika(*nowy, "kod") + ", NIP: " +
-                           WartoscZnacznika(*nowy, "nip") + ", email: " + WartoscZnacznika(*nowy, "email");
+            U.Pozostale += Ansi(" Brak kontrahenta o ExtId: ") + WartoscZnacznika(*nowy, "kod") +
+                           ", NIP: " + WartoscZnacznika(*nowy, "nip") + ", email: " + WartoscZnacznika(*nowy, "email");
     } else {
-        U.Pozostale += Ansi(" Brak <kontrahent_id>, <kod>, <nip>, <email> gdy znacznik nowego kontrahenta "
-                            "ustawiony na nie. ");
+        U.Pozostale += Ansi(
+            " Brak <kontrahent_id>, <kod>, <nip>, <email> gdy znacznik nowego kontrahenta "
+            "ustawiony na nie. ");
     }
 }
 

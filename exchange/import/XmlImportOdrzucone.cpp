@@ -30,10 +30,8 @@ bool XmlImport::ZapiszOdrzucone(TAtomicFileWriter* Plik) {
 void XmlImport::ZapiszWezel(const TQXmlNode& Wezel, TAtomicFileWriter* Plik, int Glebokosc) {
     PrzejdzDrzewo(Wezel, Glebokosc, [&](const TQXmlNode& W, const TQXmlNode*, int, int G, TQXmlKrok Krok) {
         AnsiString linia(static_cast<size_t>(G), '\t');
-        if (Krok == TQXmlKrok::Zamkniecie)
-            linia += "</" + W.getName() + ">";
-        else
-            linia += "<" + W.getName() + ">";
+        if (Krok == TQXmlKrok::Zamkniecie) linia += "</" + W.getName() + ">";
+        else linia += "<" + W.getName() + ">";
         if (Krok == TQXmlKrok::Lisc) linia += SkIntKLVKonfig::KodujXml(W.getValue()) + "</" + W.getName() + ">";
         Zapisz(Plik, Konfig->KonwertujDoPliku(linia));
         return true;

@@ -50,8 +50,7 @@ bool TylkoZnacznikiPoboczne(const AnsiString& Reszta) {
 // A file is read whole or not at all: its one top-level element must hold
 // the list of orders.
 void SprawdzBudowePliku(const TQXmlNode& Dane, const AnsiString& Reszta) {
-    if (!TylkoZnacznikiPoboczne(Reszta))
-        throw EConvertError(Ansi("po pierwszym elemencie pliku są dalsze dane"));
+    if (!TylkoZnacznikiPoboczne(Reszta)) throw EConvertError(Ansi("po pierwszym elemencie pliku są dalsze dane"));
     for (int i = 0; i < Dane.getCount(); ++i)
         if (Dane.getNode(i).getName() == "dokumenty_zamowien") return;
     throw EConvertError(Ansi("brak elementu dokumenty_zamowien w elemencie ") + Dane.getName());

@@ -85,8 +85,7 @@ void XmlImport::UstawStatusyPodatnika(TDmKLVKontrahent* K, const TDanePodatkoweK
         zamowienieWygrywa(KLV_OPIS_DATA_UE, Dane.DataUE, K->GetCzynnyPodatnikUE() != (Dane.StatusUE == 1)))
         K->SetCzynnyPodatnikUE(Dane.StatusUE == 1);
     if ((Dane.StatusNonUE == 0 || Dane.StatusNonUE == 1) && MoznaZmienicPole(K, 56) &&
-        zamowienieWygrywa(KLV_OPIS_DATA_NON_UE, Dane.DataNonUE,
-                          K->GetCzynnyPodatnikNonUE() != (Dane.StatusNonUE == 1)))
+        zamowienieWygrywa(KLV_OPIS_DATA_NON_UE, Dane.DataNonUE, K->GetCzynnyPodatnikNonUE() != (Dane.StatusNonUE == 1)))
         K->SetCzynnyPodatnikNonUE(Dane.StatusNonUE == 1);
 }
 
@@ -102,8 +101,7 @@ void XmlImport::UstawStatusyNowegoPodatnika(TDmKLVKontrahent* K, const TDanePoda
     const TDateTime dataUE = DataOpisu(K, KLV_OPIS_DATA_UE);
     const TDateTime dataNonUE = DataOpisu(K, KLV_OPIS_DATA_NON_UE);
     if (nipPL || polska) {
-        Loguj(Ansi("Wykonuję sprawdzenie statusu czynnego podatnika VAT dla kontrahenta o NIP-ie: ") + nip,
-              plInfo);
+        Loguj(Ansi("Wykonuję sprawdzenie statusu czynnego podatnika VAT dla kontrahenta o NIP-ie: ") + nip, plInfo);
         AnsiString komunikatStatusu, blad;
         int status = 0;
         TDateTime wykreslenie = 0;
@@ -118,8 +116,7 @@ void XmlImport::UstawStatusyNowegoPodatnika(TDmKLVKontrahent* K, const TDanePoda
             K->SetOpisy(KLV_OPIS_DATA_VAT,
                         TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(baza->PobierzCzasSerwera()));
             if (Dni(wykreslenie) > 0)
-                K->SetOpisy(KLV_OPIS_DATA_WYKRESLENIA,
-                            TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(wykreslenie));
+                K->SetOpisy(KLV_OPIS_DATA_WYKRESLENIA, TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(wykreslenie));
         }
     } else if (MoznaZmienicPole(K, 54) && Dni(dataVat) <= 0) {
         K->SetCzynnyPodatnikVat(0);
@@ -132,14 +129,15 @@ void XmlImport::DodajKontoBankowe(TDmKLVKontrahent* K, int KontrId, const TDaneP
     const AnsiString& konto = Dane.Konto;
     if (konto.empty()) return;
     if (!TDmKLVKontrahent::SprawdzNrKontaBankowego(konto)) {
-        Loguj(Ansi("Numer konta bankowego: ") + konto + Ansi(" jest nieprawidłowy i nie będzie zapisany z kontrahentem: ") +
-                  K->GetNazwa() + ".",
+        Loguj(Ansi("Numer konta bankowego: ") + konto +
+                  Ansi(" jest nieprawidłowy i nie będzie zapisany z kontrahentem: ") + K->GetNazwa() + ".",
               plInfo);
         return;
     }
     if (K->GetCzynnyPodatnikVat() != 0 && !Dane.KontoZweryfikowane) {
-        Loguj(Ansi("Konto: ") + konto + Ansi(" dla czynnego podatnika VAT nie jest zweryfikowane i nie będzie zapisane."),
-              plInfo);
+        Loguj(
+            Ansi("Konto: ") + konto + Ansi(" dla czynnego podatnika VAT nie jest zweryfikowane i nie będzie zapisane."),
+            plInfo);
         return;
     }
     TDmKLVListaKontBankowychKontr* konta = K->GetKontaBankKontr();

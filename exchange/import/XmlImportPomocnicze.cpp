@@ -17,8 +17,8 @@ int XmlImport::ZnajdzDokIdDlaExDokId(int ExDokId) {
     try {
         TKMQuery q(nullptr);
         Wykazy->BazaDanych->PowiazQuery(&q);
-        q.GetSQL()->SetText(AnsiString("select D.DokId From Dok D where \r\n") + "D.TypDok = " + IntToStr(49) +
-                            "\r\n" + "and D.Opcja2 = 1 \r\n" + "and D.Param1 = " + IntToStr(ExDokId));
+        q.GetSQL()->SetText(AnsiString("select D.DokId From Dok D where \r\n") + "D.TypDok = " + IntToStr(49) + "\r\n" +
+                            "and D.Opcja2 = 1 \r\n" + "and D.Param1 = " + IntToStr(ExDokId));
         q.SetForwardOnly(true);
         q.Open();
         q.First();

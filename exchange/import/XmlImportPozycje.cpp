@@ -98,10 +98,19 @@ double XmlImport::UstawCenyZKartyTowaru(TDmKLVTowar& Towar, TDmKLVDokument* Doku
     double cenaKarty = 0;
     int poziomKarty = 1;
     switch (Dokument->GetPoziomCen()) {
-    case 2: cenaKarty = Towar.GetCenaHurt(); poziomKarty = 2; break;
-    case 3: cenaKarty = Towar.GetCenaNoc(); poziomKarty = 3; break;
-    case 4: cenaKarty = Towar.GetCenaDod(); poziomKarty = 4; break;
-    default: cenaKarty = Towar.GetCenaDet(); break;
+        case 2:
+            cenaKarty = Towar.GetCenaHurt();
+            poziomKarty = 2;
+            break;
+        case 3:
+            cenaKarty = Towar.GetCenaNoc();
+            poziomKarty = 3;
+            break;
+        case 4:
+            cenaKarty = Towar.GetCenaDod();
+            poziomKarty = 4;
+            break;
+        default: cenaKarty = Towar.GetCenaDet(); break;
     }
     pozycje->UstawCeneDomyslna(poziomKarty, cenaKarty);
     return cenaKarty;
@@ -116,10 +125,8 @@ void XmlImport::UstawWartosciPozycji(const TDanePozycjiZamowienia& d, double Cen
         // The price follows from the value the shop sent.
         const double netto = pozycje->BruttoDoNetto(pozycje->GetStawka(), d.Brutto);
         const double cena = d.Ilosc == 0 ? 0 : TfTools::Round(netto / d.Ilosc, 4);
-        if (waluta)
-            waluta->UstawPozycjeJakFakturePrzezWartoscWWalucie(cena, netto, d.Ilosc, d.Opakowania, 0);
-        else
-            pozycje->UstawJakFakturePrzezWartosc(cena, netto, d.Ilosc, d.Opakowania, 0);
+        if (waluta) waluta->UstawPozycjeJakFakturePrzezWartoscWWalucie(cena, netto, d.Ilosc, d.Opakowania, 0);
+        else pozycje->UstawJakFakturePrzezWartosc(cena, netto, d.Ilosc, d.Opakowania, 0);
         return;
     }
     // The value follows from the price and the discount.
@@ -133,14 +140,12 @@ void XmlImport::UstawWartosciPozycji(const TDanePozycjiZamowienia& d, double Cen
                   FloatToStr(TfTools::Round(przedRabatem, 4)) + ", karta tow: " + FloatToStr(CenaKarty) +
                   ") - poziom cen: " + IntToStr(Dokument->GetPoziomCen()),
               plInfo);
-    if (waluta)
-        waluta->UstawPozycjeJakFaktureWWalucie(przedRabatem, d.Ilosc, d.Rabat, d.Opakowania, 0);
-    else
-        pozycje->UstawJakFakture(przedRabatem, d.Ilosc, d.Rabat, d.Opakowania, 0);
+    if (waluta) waluta->UstawPozycjeJakFaktureWWalucie(przedRabatem, d.Ilosc, d.Rabat, d.Opakowania, 0);
+    else pozycje->UstawJakFakture(przedRabatem, d.Ilosc, d.Rabat, d.Opakowania, 0);
 }
 
-void XmlImport::DodajSkladnikiPozycji(const TQXmlNode& Pozycja, const TDanePozycjiZamowienia& d,
-                                      TDmKLVTowar& Towar, int TowId, TDmKLVDokument* Dokument,
+void XmlImport::DodajSkladnikiPozycji(const TQXmlNode& Pozycja, const TDanePozycjiZamowienia& d, TDmKLVTowar& Towar,
+                                      int TowId, TDmKLVDokument* Dokument,
                                       std::vector<std::unique_ptr<TDmKLVDokument>>& Receptury) {
     const TQXmlNode* skladniki = Pozycja.getNodePtr("skladniki");
     if (!d.Skladniki || !skladniki || skladniki->getCount() == 0) return;

@@ -104,9 +104,10 @@ bool XmlImport::DodajSkladnikiReceptury(const TQXmlNode* Pozycje, TDmKLVDokument
         // A goods item that cannot be locked does not exist: the component
         // is left out.
         if (!klv_import::TowarIstnieje(bufor, towId)) {
-            Loguj(Ansi("UWAGA  W składniku nr: ") + nr + Ansi(" do pozycji numer: ") + pozycja +
-                      Ansi(" zamówienia przysłano id towaru który nie istnieje w bazie, pozycja dok. zostaje pominięta."),
-                  plSevere);
+            Loguj(
+                Ansi("UWAGA  W składniku nr: ") + nr + Ansi(" do pozycji numer: ") + pozycja +
+                    Ansi(" zamówienia przysłano id towaru który nie istnieje w bazie, pozycja dok. zostaje pominięta."),
+                plSevere);
             continue;
         }
         // Its quantity; a component without one is left out.
@@ -136,16 +137,12 @@ bool XmlImport::DodajPozycjeReceptury(TDmKLVDokument* Receptura, int TowId, long
         pozycje->SetTypPozycji(0);
         // The default price: the record price on price level 5, else the
         // warehouse price.
-        if (Receptura->GetPoziomCen() == 5)
-            pozycje->UstawCeneDomyslna(5, towar.GetCenaEw());
-        else
-            pozycje->UstawCeneDomyslna(6, pozycje->GetCenaMag());
+        if (Receptura->GetPoziomCen() == 5) pozycje->UstawCeneDomyslna(5, towar.GetCenaEw());
+        else pozycje->UstawCeneDomyslna(6, pozycje->GetCenaMag());
         // The product's quantity comes in, a component's goes out.
         const double ilosc = static_cast<double>(Ilosc);
-        if (Produkt)
-            pozycje->UstawJakPZ(pozycje->GetCenaDomyslna(), ilosc, 0, 0);
-        else
-            pozycje->UstawJakPZ(pozycje->GetCenaDomyslna(), 0, 0, ilosc);
+        if (Produkt) pozycje->UstawJakPZ(pozycje->GetCenaDomyslna(), ilosc, 0, 0);
+        else pozycje->UstawJakPZ(pozycje->GetCenaDomyslna(), 0, 0, ilosc);
         // The position texts.
         if (!Tekst0.empty()) pozycje->SetTekstyPoz(0, Tekst0);
         if (!Tekst13.empty()) pozycje->SetTekstyPoz(13, Tekst13);
@@ -153,8 +150,8 @@ bool XmlImport::DodajPozycjeReceptury(TDmKLVDokument* Receptura, int TowId, long
     } catch (const Exception& E) {
         LogujWyjatek(&E, Ansi("Błąd podczas dodawania pozycji receptury z towarem o towId: ") + IntToStr(TowId));
     } catch (...) {
-        LogujWyjatek(nullptr, Ansi("Nieznany błąd podczas dodawania pozycji receptury z towarem o towId: ") +
-                                  IntToStr(TowId));
+        LogujWyjatek(nullptr,
+                     Ansi("Nieznany błąd podczas dodawania pozycji receptury z towarem o towId: ") + IntToStr(TowId));
     }
     return false;
 }

@@ -7,8 +7,8 @@
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
 #include "library/foundation/TdtTools.h"
-#include "library/foundation/TxfTools.h"
 #include "library/foundation/TxTools.h"
+#include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TKLVTekstyZamowienia.h"
@@ -40,9 +40,10 @@ void XmlImport::UstawTekstyIDokumentRealizujacy(DaneImportuZamowienia& Dane) {
     TDmKLVDokument* dok = Dane.Dokument.get();
     // The delivery method.
     if (Konfig->SposobDostTekst3 && !Dane.Dostawa.Nazwa.empty()) {
-        const AnsiString czesc = Dane.Dostawa.Nazwa + ", " +
-                                 (Dane.Dostawa.WartoscBrutto == 0 ? Ansi(" darmowa przesyłka")
-                                                                  : TxfTools(Dane.Dostawa.WartoscBrutto).ToString(2, 2));
+        const AnsiString czesc =
+            Dane.Dostawa.Nazwa + ", " +
+            (Dane.Dostawa.WartoscBrutto == 0 ? Ansi(" darmowa przesyłka")
+                                             : TxfTools(Dane.Dostawa.WartoscBrutto).ToString(2, 2));
         Dopisz(dok, ZNTX_SPOSOB_DOSTAWY, czesc, ", ");
     }
     // The totals.
@@ -51,9 +52,9 @@ void XmlImport::UstawTekstyIDokumentRealizujacy(DaneImportuZamowienia& Dane) {
     dok->SetDokZeSklepuInt(true);
     dok->SetStatusPotwierdzeniaZamOdb(-1);
     // The history line.
-    AnsiString historia = TdtTools(Now()).ToString(TdtTools::fmtDateTime) + "; Status: " +
-                          NazwaStatusuZamOdb(dok->GetStatusZamOdb()) + Ansi("; Użytkownik: ") + " o id = " +
-                          IntToStr(dok->GetUzId()) + "; Import ze sklepu internetowego";
+    AnsiString historia = TdtTools(Now()).ToString(TdtTools::fmtDateTime) +
+                          "; Status: " + NazwaStatusuZamOdb(dok->GetStatusZamOdb()) + Ansi("; Użytkownik: ") +
+                          " o id = " + IntToStr(dok->GetUzId()) + "; Import ze sklepu internetowego";
     if (historia.size() >= 256) historia.resize(255);
     dok->SetTekst(ZNTX_HISTORIA, historia);
     // The payment.
@@ -86,10 +87,10 @@ void XmlImport::UstawTekstyIDokumentRealizujacy(DaneImportuZamowienia& Dane) {
     }
     const auto typDlaKontrahenta = [&](TDmKLVKontrahent* kontrahent) {
         if (Dane.WystawFakture)
-            dok->SetTekst(ZNTX_TYP_REALIZUJACEGO,
-                          IntToStr(TKLVZamowienieOdbiorcyUtils::
-                                       UstalTypDokumentuRealizujacegoDlaZamowieniaZeSklepuInternetowego(
-                                           kontrahent, true, true, Dane.Walutowe, typWalutowy)));
+            dok->SetTekst(
+                ZNTX_TYP_REALIZUJACEGO,
+                IntToStr(TKLVZamowienieOdbiorcyUtils::UstalTypDokumentuRealizujacegoDlaZamowieniaZeSklepuInternetowego(
+                    kontrahent, true, true, Dane.Walutowe, typWalutowy)));
         else if (Dane.Walutowe && Konfig->ZamWalutoweOsFiz && kontrahent->GetOsobaFizyczna())
             dok->SetTekst(ZNTX_TYP_REALIZUJACEGO, IntToStr(typWalutowy));
     };

@@ -64,10 +64,10 @@ void XmlImport::DodajPozycjeUslugi(TDmKLVDokument* Dokument, int TowId, long dou
     pozycje->Dodaj(TowId);
     pozycje->AktualizujTypStawkeICeny(&towar, Dokument->GetMagId(), false);
     switch (Dokument->GetPoziomCen()) {
-    case 2: pozycje->UstawCeneDomyslna(2, towar.GetCenaHurt()); break;
-    case 3: pozycje->UstawCeneDomyslna(3, static_cast<double>(towar.GetCenaNoc())); break;
-    case 4: pozycje->UstawCeneDomyslna(4, static_cast<double>(towar.GetCenaDod())); break;
-    default: pozycje->UstawCeneDomyslna(1, static_cast<double>(towar.GetCenaDet())); break;
+        case 2: pozycje->UstawCeneDomyslna(2, towar.GetCenaHurt()); break;
+        case 3: pozycje->UstawCeneDomyslna(3, static_cast<double>(towar.GetCenaNoc())); break;
+        case 4: pozycje->UstawCeneDomyslna(4, static_cast<double>(towar.GetCenaDod())); break;
+        default: pozycje->UstawCeneDomyslna(1, static_cast<double>(towar.GetCenaDet())); break;
     }
     // A sale position at the given gross price.
     pozycje->SetTypPozycji(0);

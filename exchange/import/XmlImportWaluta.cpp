@@ -58,7 +58,7 @@ bool XmlImport::UstalWalute(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane) 
     if (jest("data_zamowienia")) Dane.DataZamowienia = SkIntKLVKonfig::TekstNaDate(wartosc("data_zamowienia"));
     if (Dane.WalId >= 1)
         TDmKLVWaluta::UstalKursINrTabeliWgDatyDlaWaluty(Wykazy, Dane.WalId, Dane.Kurs, Dane.NrTabeli, Dane.DataKursu,
-                                                       static_cast<int>(Dane.DataZamowienia) - 1, true);
+                                                        static_cast<int>(Dane.DataZamowienia) - 1, true);
     Dane.Walutowe = Dane.WalId >= 1;
     return true;
 }

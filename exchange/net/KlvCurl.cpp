@@ -18,8 +18,6 @@ void KlvWeryfikujCertyfikaty(CURL* Uchwyt, const AnsiString& PlikCA, const AnsiS
     curl_easy_setopt(Uchwyt, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(Uchwyt, CURLOPT_SSL_VERIFYHOST, 2L);
     // libcurl keeps its own copies of the two paths.
-    if (!PlikCA.empty())
-        curl_easy_setopt(Uchwyt, CURLOPT_CAINFO, SystemPath(PlikCA).c_str());
-    if (!KatalogCA.empty())
-        curl_easy_setopt(Uchwyt, CURLOPT_CAPATH, SystemPath(KatalogCA).c_str());
+    if (!PlikCA.empty()) curl_easy_setopt(Uchwyt, CURLOPT_CAINFO, SystemPath(PlikCA).c_str());
+    if (!KatalogCA.empty()) curl_easy_setopt(Uchwyt, CURLOPT_CAPATH, SystemPath(KatalogCA).c_str());
 }

@@ -14,13 +14,10 @@ int TDmFtpBK::PrzerwaMs = 2000;
 namespace {
 
 void Czekaj(int Ms) {
-    if (Ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+    if (Ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
 }
 
-AnsiString Wielkie(AnsiString Tekst) {
-    return AnsiUpperCase(Tekst);
-}
+AnsiString Wielkie(AnsiString Tekst) { return AnsiUpperCase(Tekst); }
 
 // The text after the last dot, without it; empty without a dot.
 AnsiString Rozszerzenie(const AnsiString& Nazwa) {
@@ -44,13 +41,11 @@ bool Ramka(int* KodWyniku, AnsiString* Komunikaty, const TKonfig& Ustawienia, co
         Praca(Modul, Kod, Tekst);
     } catch (const Exception& E) {
         const AnsiString Blad = KLVTekstWyjatku(&E, TekstBledu);
-        if (!Tekst->empty())
-            *Tekst += "\r\n";
+        if (!Tekst->empty()) *Tekst += "\r\n";
         *Tekst += Blad;
     } catch (...) {
         const AnsiString Blad = KLVTekstWyjatku(nullptr, TekstNieznanego);
-        if (!Tekst->empty())
-            *Tekst += "\r\n";
+        if (!Tekst->empty()) *Tekst += "\r\n";
         *Tekst += Blad;
     }
     return *Kod == 0;
@@ -72,8 +67,7 @@ TDmFtpBK::~TDmFtpBK() {
 bool TDmFtpBK::WyslijPlikNaFTP(int, const AnsiString& Plik, int* KodWyniku, AnsiString* Komunikaty,
                                TKonfig Ustawienia) {
     return Ramka(KodWyniku, Komunikaty, Ustawienia, Ansi("Błąd podczas wysyłania pliku: ") + Plik,
-                 Ansi("Nieznany błąd podczas wysyłania pliku: ") + Plik,
-                 [&](TDmFtpBK& M, int* Kod, AnsiString* Tekst) {
+                 Ansi("Nieznany błąd podczas wysyłania pliku: ") + Plik, [&](TDmFtpBK& M, int* Kod, AnsiString* Tekst) {
                      M.KodWyniku = Kod;
                      M.Komunikaty = Tekst;
                      M.PlikDoWyslania = Plik;
@@ -81,10 +75,9 @@ bool TDmFtpBK::WyslijPlikNaFTP(int, const AnsiString& Plik, int* KodWyniku, Ansi
                  });
 }
 
-bool TDmFtpBK::OdbierzPlikiZFTP(int, const AnsiString& KatalogLokalny, const AnsiString& Prefiks,
-                                TKonfig Ustawienia, const AnsiString& Rozszerzenie, TStrings* Odebrane,
-                                int* KodWyniku, AnsiString* Komunikaty, TFiltrPlikow FiltrPlikow,
-                                const AnsiString& KatalogArchiwum) {
+bool TDmFtpBK::OdbierzPlikiZFTP(int, const AnsiString& KatalogLokalny, const AnsiString& Prefiks, TKonfig Ustawienia,
+                                const AnsiString& Rozszerzenie, TStrings* Odebrane, int* KodWyniku,
+                                AnsiString* Komunikaty, TFiltrPlikow FiltrPlikow, const AnsiString& KatalogArchiwum) {
     return Ramka(KodWyniku, Komunikaty, Ustawienia, Ansi("Błąd podczas importu plików "),
                  Ansi("Błąd podczas importu plików "), [&](TDmFtpBK& M, int* Kod, AnsiString* Tekst) {
                      M.KodWyniku = Kod;
@@ -103,20 +96,15 @@ bool TDmFtpBK::TestujPolaczenie(int, int* KodWyniku, AnsiString* Komunikaty, TKo
                  });
 }
 
-void TDmFtpBK::IndyFtpStatus(bool NowyGotowy) {
-    Gotowy = NowyGotowy;
-}
+void TDmFtpBK::IndyFtpStatus(bool NowyGotowy) { Gotowy = NowyGotowy; }
 
 void TDmFtpBK::Dopisz(const AnsiString& Tekst) {
-    if (Komunikaty)
-        *Komunikaty += Tekst;
+    if (Komunikaty) *Komunikaty += Tekst;
 }
 
 void TDmFtpBK::LogException(const Exception* Wyjatek, const AnsiString& Kontekst) {
-    if (!Komunikaty)
-        return;
-    if (!Komunikaty->empty())
-        *Komunikaty += "\r\n";
+    if (!Komunikaty) return;
+    if (!Komunikaty->empty()) *Komunikaty += "\r\n";
     *Komunikaty += KLVTekstWyjatku(Wyjatek, Kontekst);
 }
 
@@ -168,38 +156,30 @@ bool TDmFtpBK::PolaczRAS() {
 }
 
 bool TDmFtpBK::RozlaczRAS() {
-    if (LaczeDostepne || !Wdzwoniony || UchwytRAS == 0)
-        return true;
+    if (LaczeDostepne || !Wdzwoniony || UchwytRAS == 0) return true;
     const bool Rozlaczone = IKLVLaczeDodzwaniane::Biezace().Rozlacz(UchwytRAS);
     Czekaj(PrzerwaMs);
-    if (!Rozlaczone)
-        return false;
+    if (!Rozlaczone) return false;
     UchwytRAS = 0;
     Wdzwoniony = false;
     return true;
 }
 
 bool TDmFtpBK::PolaczFTP() {
-    if (!Wdzwoniony && !PolaczRAS())
-        Dopisz(Ansi(" Brak połączenia z Internetem. "));
+    if (!Wdzwoniony && !PolaczRAS()) Dopisz(Ansi(" Brak połączenia z Internetem. "));
     Gotowy = false;
     try {
         IndyFtp.Polacz(UstawieniaKlientaFtp(Konfig));
-        if (!Gotowy)
-            Dopisz(Ansi(" Błąd łączenia z ") + Konfig.Host + ". ");
+        if (!Gotowy) Dopisz(Ansi(" Błąd łączenia z ") + Konfig.Host + ". ");
     } catch (const Exception& E) {
-        if (Gotowy)
-            IndyFtp.Rozlacz();
+        if (Gotowy) IndyFtp.Rozlacz();
         Gotowy = false;
-        if (Wdzwoniony)
-            RozlaczRAS();
+        if (Wdzwoniony) RozlaczRAS();
         LogException(&E, Ansi("Błąd podczas łączenia do FTP"));
     } catch (...) {
-        if (Gotowy)
-            IndyFtp.Rozlacz();
+        if (Gotowy) IndyFtp.Rozlacz();
         Gotowy = false;
-        if (Wdzwoniony)
-            RozlaczRAS();
+        if (Wdzwoniony) RozlaczRAS();
         LogException(nullptr, Ansi("Nieznany błąd podczas łączenia do FTP"));
     }
     return Gotowy;
@@ -227,8 +207,7 @@ void TDmFtpBK::PrzerwijOperacje() {
 }
 
 bool TDmFtpBK::FTP_ChangeDir(const AnsiString& Katalog) {
-    if (BiezacyKatalog == Katalog)
-        return true;
+    if (BiezacyKatalog == Katalog) return true;
     try {
         IndyFtp.ZmienKatalog(Katalog);
         BiezacyKatalog = Katalog;
@@ -260,12 +239,9 @@ bool TDmFtpBK::FTP_ListFiles(const AnsiString& Prefiks, const AnsiString& Rozsz,
     }
     std::vector<AnsiString> Zostaja;
     for (const AnsiString& Nazwa : Nazwy) {
-        if (Wielkie(Rozszerzenie(Nazwa)) != Wielkie(Rozsz))
-            continue;
-        if (!Prefiks.empty() && Nazwa.compare(0, Prefiks.size(), Prefiks) != 0)
-            continue;
-        if (FiltrPlikow && FiltrPlikow(Nazwa))
-            continue;
+        if (Wielkie(Rozszerzenie(Nazwa)) != Wielkie(Rozsz)) continue;
+        if (!Prefiks.empty() && Nazwa.compare(0, Prefiks.size(), Prefiks) != 0) continue;
+        if (FiltrPlikow && FiltrPlikow(Nazwa)) continue;
         if (!KLVFtpNazwaPlikuZListy(Nazwa)) {
             Dopisz(Ansi(" Pominięto plik o niedozwolonej nazwie: ") + Nazwa + ". ");
             continue;
@@ -325,8 +301,7 @@ bool TDmFtpBK::FTP_Rename(const AnsiString& Stara, const AnsiString& Nowa) {
 }
 
 bool TDmFtpBK::FTP_SendFile(const AnsiString& SciezkaLokalna) {
-    if (!FileExists(SciezkaLokalna))
-        return false;
+    if (!FileExists(SciezkaLokalna)) return false;
     const AnsiString Nazwa = NazwaPliku(SciezkaLokalna);
     AnsiString Koncowa = Nazwa, Tymczasowa = Nazwa + "_tmp";
     if (Nazwa.size() > 4 && Wielkie(Nazwa.substr(Nazwa.size() - 4)) == "_TMP") {
@@ -334,18 +309,15 @@ bool TDmFtpBK::FTP_SendFile(const AnsiString& SciezkaLokalna) {
         Tymczasowa = Nazwa;
     }
     bool Istnieje = false;
-    if (!FTP_FileExists(Koncowa, Istnieje))
-        return false;
+    if (!FTP_FileExists(Koncowa, Istnieje)) return false;
     if (Istnieje) {
         // Never overwritten, and never taken as delivered either: the shop
         // has not read the earlier file yet, and the caller must keep this one.
         Dopisz(Ansi("\tJuż istnieje plik o nazwie: ") + Koncowa + Ansi(", plik nie zostanie nadpisany."));
         return false;
     }
-    if (!FTP_FileExists(Tymczasowa, Istnieje))
-        return false;
-    if (Istnieje && !FTP_Delete(Tymczasowa))
-        return false;
+    if (!FTP_FileExists(Tymczasowa, Istnieje)) return false;
+    if (Istnieje && !FTP_Delete(Tymczasowa)) return false;
     try {
         IndyFtp.Wyslij(SciezkaLokalna, Tymczasowa);
         IndyFtp.ZmienNazwe(Tymczasowa, Koncowa);
@@ -359,8 +331,7 @@ bool TDmFtpBK::FTP_SendFile(const AnsiString& SciezkaLokalna) {
 }
 
 void TDmFtpBK::WyslijPlik() {
-    if (!PolaczFTP())
-        return;
+    if (!PolaczFTP()) return;
     try {
         if (!FTP_ChangeDir(Konfig.KatalogZdalny)) {
             PrzerwijOperacje();
@@ -383,16 +354,14 @@ void TDmFtpBK::WyslijPlik() {
 
 void TDmFtpBK::OdbierzPliki(const AnsiString& KatalogLokalny, const AnsiString& Prefiks, const AnsiString& Rozsz,
                             TStrings* Odebrane, const AnsiString& KatalogArchiwum) {
-    if (!PolaczFTP())
-        return;
+    if (!PolaczFTP()) return;
     try {
         if (!FTP_ChangeDir(Konfig.KatalogZdalny)) {
             PrzerwijOperacje();
             *KodWyniku = -1;
             return;
         }
-        if (Odebrane)
-            Odebrane->Clear();
+        if (Odebrane) Odebrane->Clear();
         std::vector<AnsiString> Nazwy;
         FTP_ListFiles(Prefiks, Rozsz, Nazwy);
         if (Nazwy.empty()) {
@@ -424,8 +393,7 @@ void TDmFtpBK::OdbierzPliki(const AnsiString& KatalogLokalny, const AnsiString& 
                 JoinInFolder(KatalogArchiwum, Nazwa, Archiwum);
                 FTP_Rename(Nazwa, Archiwum);
             }
-            if (Odebrane)
-                Odebrane->Add(Sciezka);
+            if (Odebrane) Odebrane->Add(Sciezka);
             *KodWyniku = 0;
         }
         RozlaczFTP();

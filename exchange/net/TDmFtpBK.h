@@ -35,9 +35,8 @@ class TDmFtpBK : public TComponent {
     // archive folder there. The received list holds the local paths of every
     // file taken, also when a later file failed.
     static bool OdbierzPlikiZFTP(int Nieuzywany, const AnsiString& KatalogLokalny, const AnsiString& Prefiks,
-                                 TKonfig Ustawienia, const AnsiString& Rozszerzenie, TStrings* Odebrane,
-                                 int* KodWyniku, AnsiString* Komunikaty, TFiltrPlikow FiltrPlikow,
-                                 const AnsiString& KatalogArchiwum);
+                                 TKonfig Ustawienia, const AnsiString& Rozszerzenie, TStrings* Odebrane, int* KodWyniku,
+                                 AnsiString* Komunikaty, TFiltrPlikow FiltrPlikow, const AnsiString& KatalogArchiwum);
     // Connects, logs in and enters the remote folder.
     static bool TestujPolaczenie(int Nieuzywany, int* KodWyniku, AnsiString* Komunikaty, TKonfig Ustawienia);
 

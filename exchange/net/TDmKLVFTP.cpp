@@ -36,8 +36,7 @@ AnsiString T(const char* Klucz, const char* Domyslny) {
 }
 
 void DodajBlad(AnsiString& Bledy, const AnsiString& Tekst) {
-    if (!Bledy.empty())
-        Bledy += "\r\n";
+    if (!Bledy.empty()) Bledy += "\r\n";
     Bledy += Tekst;
 }
 
@@ -56,8 +55,7 @@ bool Uruchom(TFmKLVFTPProgress* Progres, TDmKLVFTP::TLogowanie Logowanie, TPraca
 TDmKLVFTP::TDmKLVFTP(TComponent* AOwner) : TComponent(AOwner), Odebrane(new TStringList) {
     IndyFtp.OnStatus = [this](bool G) { IndyFtpStatus(G); };
     IndyFtp.OnPraca = [this](int64_t Z, int64_t C) { IndyFtpWork(Z, C); };
-    if (!DmKLVFTP)
-        DmKLVFTP = this;
+    if (!DmKLVFTP) DmKLVFTP = this;
 }
 
 TDmKLVFTP::~TDmKLVFTP() {
@@ -65,8 +63,7 @@ TDmKLVFTP::~TDmKLVFTP() {
     IndyFtp.OnPraca = nullptr;
     IndyFtp.Rozlacz();
     delete Odebrane;
-    if (DmKLVFTP == this)
-        DmKLVFTP = nullptr;
+    if (DmKLVFTP == this) DmKLVFTP = nullptr;
 }
 
 bool TDmKLVFTP::PolaczIWyslijPlik(TKLVFTPKonfig Ustawienia, TFmKLVFTPProgress* Progres, TLogowanie Logowanie) {
@@ -82,20 +79,16 @@ bool TDmKLVFTP::PolaczIPrzetestuj(TKLVFTPKonfig Ustawienia, TFmKLVFTPProgress* P
 }
 
 void TDmKLVFTP::Posluj(int Kod, const AnsiString& Tekst, const AnsiString& Status) {
-    if (Progres)
-        Progres->Komunikat(Tekst, Status, Kod);
+    if (Progres) Progres->Komunikat(Tekst, Status, Kod);
 }
 
 void TDmKLVFTP::Log(const AnsiString& Tekst, bool Blad) {
-    if (Logowanie)
-        Logowanie(Tekst, Blad);
+    if (Logowanie) Logowanie(Tekst, Blad);
 }
 
 void TDmKLVFTP::LogException(const Exception* Wyjatek, const AnsiString& Kontekst) {
-    if (!Logowanie)
-        return;
-    const AnsiString Tekst =
-        Wyjatek ? KLVTekstWyjatku(Wyjatek) : T("TDmKLVFTLogExcepstr", "Nieznany wyjątek");
+    if (!Logowanie) return;
+    const AnsiString Tekst = Wyjatek ? KLVTekstWyjatku(Wyjatek) : T("TDmKLVFTLogExcepstr", "Nieznany wyjątek");
     Logowanie(Kontekst.empty() ? Tekst : Kontekst + ": " + Tekst, true);
 }
 
@@ -106,13 +99,10 @@ void TDmKLVFTP::BladOperacji(const Exception* Wyjatek, const AnsiString& Tekst, 
     DodajBlad(BledyWywolujacego, Tekst);
 }
 
-void TDmKLVFTP::IndyFtpStatus(bool NowyGotowy) {
-    Gotowy = NowyGotowy;
-}
+void TDmKLVFTP::IndyFtpStatus(bool NowyGotowy) { Gotowy = NowyGotowy; }
 
 void TDmKLVFTP::IndyFtpWork(int64_t Zrobione, int64_t) {
-    if (!Transfer || RozmiarTransferu <= 0)
-        return;
+    if (!Transfer || RozmiarTransferu <= 0) return;
     const long Procent = std::lround(static_cast<double>(Zrobione) * 100.0 / RozmiarTransferu);
     Posluj(102, "", std::to_string(Procent) + " %");
 }
@@ -134,8 +124,7 @@ bool TDmKLVFTP::PolaczFTP(const TKLVFTPKonfig& Ustawienia) {
             Log(T("TDmKLVFTPolaczFTLog", "Nie udało się łączenie z hostem: ") + Konfig.Host, true);
         }
     } catch (const Exception& E) {
-        if (Gotowy)
-            IndyFtp.Rozlacz();
+        if (Gotowy) IndyFtp.Rozlacz();
         Gotowy = false;
         DodajBlad(Bledy, T("TDmKLVFTPolaczFTErrMsg_00001", "Nie udało się łączenie z hostem: ") + Konfig.Host +
                              T("zFTErrMsgFKonfigFFTPHost", " err: ") + E.GetAnsiMessage());
@@ -146,8 +135,7 @@ bool TDmKLVFTP::PolaczFTP(const TKLVFTPKonfig& Ustawienia) {
 }
 
 bool TDmKLVFTP::RozlaczFTP() {
-    if (!Gotowy)
-        return Gotowy;
+    if (!Gotowy) return Gotowy;
     try {
         IndyFtp.Rozlacz();
         Gotowy = false;
@@ -217,8 +205,8 @@ bool TDmKLVFTP::FTP_Rename(const AnsiString& Stara, const AnsiString& Nowa, Ansi
     } catch (const Exception& E) {
         BladOperacji(&E,
                      T("TDmKLVFTFTP_Renaerr", "Błąd podczas zmiany nazwy pliku: ") + Stara +
-                         T("KLVFTFTP_Renaerr_oldName", " na ") + Nowa +
-                         T("KLVFTFTP_Renaerr_newName", ".\nError: ") + E.GetAnsiMessage(),
+                         T("KLVFTFTP_Renaerr_oldName", " na ") + Nowa + T("KLVFTFTP_Renaerr_newName", ".\nError: ") +
+                         E.GetAnsiMessage(),
                      T("FProgresKomunikaerrc_str", "ERR"), BledyWywolujacego);
     } catch (...) {
         BladOperacji(nullptr,
@@ -231,8 +219,7 @@ bool TDmKLVFTP::FTP_Rename(const AnsiString& Stara, const AnsiString& Nowa, Ansi
 
 bool TDmKLVFTP::FTP_SendFile(const AnsiString& PlikLokalny, const AnsiString& NazwaZdalna,
                              AnsiString& BledyWywolujacego) {
-    if (!FileExists(PlikLokalny))
-        return false;
+    if (!FileExists(PlikLokalny)) return false;
     try {
         Transfer = true;
         RozmiarTransferu = 0;
@@ -291,14 +278,12 @@ bool TDmKLVFTP::FTP_XListFiles(const AnsiString& Maski, TStrings* Nazwy) {
     for (;;) {
         const size_t Srednik = Tekst.find(';', Poczatek);
         Lista.push_back(Tekst.substr(Poczatek, Srednik == AnsiString::npos ? AnsiString::npos : Srednik - Poczatek));
-        if (Srednik == AnsiString::npos)
-            break;
+        if (Srednik == AnsiString::npos) break;
         Poczatek = Srednik + 1;
     }
     for (const AnsiString& Maska : Lista) {
         try {
-            for (const AnsiString& Nazwa : IndyFtp.ListaNazw(Maska))
-                Nazwy->Add(Nazwa);
+            for (const AnsiString& Nazwa : IndyFtp.ListaNazw(Maska)) Nazwy->Add(Nazwa);
         } catch (const Exception& E) {
             if (E.GetAnsiMessage().find("found") == AnsiString::npos) {
                 LogException(&E, "");
@@ -310,8 +295,7 @@ bool TDmKLVFTP::FTP_XListFiles(const AnsiString& Maski, TStrings* Nazwy) {
 }
 
 bool TDmKLVFTP::Plik_Wyslij(const AnsiString& KatalogZdalny, const AnsiString& PlikLokalny, bool Nadpisz) {
-    if (!Gotowy)
-        return false;
+    if (!Gotowy) return false;
     const AnsiString Nazwa = NazwaPliku(PlikLokalny);
     const AnsiString Tymczasowa = Nazwa + "_tmp";
     if (!FTP_ChangeDir(KatalogZdalny, Bledy)) {
@@ -322,28 +306,25 @@ bool TDmKLVFTP::Plik_Wyslij(const AnsiString& KatalogZdalny, const AnsiString& P
     }
     Posluj(101, T("Plik_WysFProgresKomunika", "Katalog FTP zmieniony"), T("Plik_WysFProgresKomunika_00001", "OK"));
     bool Istnieje = false;
-    if (!FTP_FileExists(Tymczasowa, Istnieje, Bledy))
-        return false;
+    if (!FTP_FileExists(Tymczasowa, Istnieje, Bledy)) return false;
     if (Istnieje) {
-        AnsiString Tekst = T("TDmKLVFTPlik_Wysstr", "Plik: ") + Tymczasowa + Ansi(" już istnieje, rozpoczynam usuwanie.");
+        AnsiString Tekst =
+            T("TDmKLVFTPlik_Wysstr", "Plik: ") + Tymczasowa + Ansi(" już istnieje, rozpoczynam usuwanie.");
         Log(Tekst, false);
         Posluj(101, Tekst, "...");
-        if (!FTP_Delete(Tymczasowa, Bledy))
-            return false;
+        if (!FTP_Delete(Tymczasowa, Bledy)) return false;
         Tekst = T("TDmKLVFTPlik_Wysstr_00001", "Plik: ") + Tymczasowa + Ansi(" został usunięty.");
         Log(Tekst, false);
         Posluj(101, Tekst, T("FProgresKomunikastrc_str", "OK"));
     }
     if (Nadpisz) {
-        if (!FTP_FileExists(Nazwa, Istnieje, Bledy))
-            return false;
+        if (!FTP_FileExists(Nazwa, Istnieje, Bledy)) return false;
         if (Istnieje) {
             AnsiString Tekst = T("TDmKLVFTPlik_Wysstr_00002", "Plik: ") + Nazwa +
                                T("KLVFTPlik_WysstrjustFile", " już istnieje, rozpoczynam usuwanie.");
             Log(Tekst, false);
             Posluj(101, Tekst, "...");
-            if (!FTP_Delete(Nazwa, Bledy))
-                return false;
+            if (!FTP_Delete(Nazwa, Bledy)) return false;
             if (Progres) {
                 Tekst = T("TDmKLVFTPlik_Wysstr_00003", "Plik: ") + Nazwa +
                         T("KLVFTPlik_WysstrjustFile_00001", " został usunięty.");
@@ -355,13 +336,11 @@ bool TDmKLVFTP::Plik_Wyslij(const AnsiString& KatalogZdalny, const AnsiString& P
     AnsiString Tekst = T("TDmKLVFTPlik_Wysstr_00004", "Rozpoczynam wysyłanie pliku: ") + Tymczasowa;
     Log(Tekst, false);
     Posluj(101, Tekst, "...");
-    if (!FTP_SendFile(PlikLokalny, Tymczasowa, Bledy))
-        return false;
+    if (!FTP_SendFile(PlikLokalny, Tymczasowa, Bledy)) return false;
     Posluj(101, T("Plik_WysFProgresKomunika_00002", "Zakończono wysyłanie pliku."),
            T("Plik_WysFProgresKomunika_00003", "OK"));
     Log(T("TDmKLVFTPlik_WysLog", "Zakończono wysyłanie pliku."), false);
-    if (!FTP_Rename(Tymczasowa, Nazwa, Bledy))
-        return false;
+    if (!FTP_Rename(Tymczasowa, Nazwa, Bledy)) return false;
     Tekst = T("TDmKLVFTPlik_Wysstr_00005", "Zmieniono nazwę pliku na: ") + Nazwa;
     Log(Tekst, false);
     Posluj(101, Tekst, T("FProgresKomunikastrc_str_00002", "OK"));
@@ -369,29 +348,25 @@ bool TDmKLVFTP::Plik_Wyslij(const AnsiString& KatalogZdalny, const AnsiString& P
 }
 
 bool TDmKLVFTP::WyslijPlik(const TKLVFTPKonfig& Ustawienia) {
-    if (!PolaczFTP(Ustawienia))
-        return false;
+    if (!PolaczFTP(Ustawienia)) return false;
     try {
         Posluj(101, T("WyslijPlFProgresKomunika", "Połączono z hostem."), T("WyslijPlFProgresKomunika_00001", "OK"));
         const bool Wynik = Plik_Wyslij(Konfig.KatalogFTP, Konfig.PlikDoWyslania, false);
         RozlaczFTP();
         return Wynik;
     } catch (const Exception& E) {
-        if (Gotowy)
-            RozlaczFTP();
+        if (Gotowy) RozlaczFTP();
         DodajBlad(Bledy, T("TDmKLVFTWyslijPlErrMsg", "Błąd podczas wysyłania pliku, err: ") + E.GetAnsiMessage());
         LogException(&E, T("DmKLVFTWyslijPlLogExcepe", "Błąd podczas wysyłania pliku"));
-        if (!Progres)
-            throw;
+        if (!Progres) throw;
         Posluj(1, E.GetAnsiMessage(), "");
         return false;
     }
 }
 
-void TDmKLVFTP::DowolnyPlik_Odbierz(const AnsiString& KatalogZdalny, AnsiString KatalogLokalny,
-                                    const AnsiString& Maski, TStrings* OdebraneNazwy) {
-    if (!Gotowy)
-        return;
+void TDmKLVFTP::DowolnyPlik_Odbierz(const AnsiString& KatalogZdalny, AnsiString KatalogLokalny, const AnsiString& Maski,
+                                    TStrings* OdebraneNazwy) {
+    if (!Gotowy) return;
     OdebraneNazwy->Clear();
     TStringList Nazwy;
     if (FTP_ChangeDir(KatalogZdalny, Bledy)) {
@@ -418,8 +393,7 @@ void TDmKLVFTP::DowolnyPlik_Odbierz(const AnsiString& KatalogZdalny, AnsiString 
             continue;
         }
         Posluj(101, T("FProgresKomunikaAnsiStri_00005", "Odbieranie: ") + Nazwa, "...");
-        if (!FTP_ReceiveFile(Nazwa, Sciezka))
-            continue;
+        if (!FTP_ReceiveFile(Nazwa, Sciezka)) continue;
         Posluj(102, T("FProgresKomunikaAnsiStri_00006", "Odbieranie: ") + Nazwa, T("nikarnameTabItemsStrings", "OK"));
         Posluj(101, T("DowolnyPFProgresKomunika_00006", "Usuwanie pliku na serwerze FTP"), "...");
         FTP_Delete(Nazwa, Bledy);
@@ -430,19 +404,16 @@ void TDmKLVFTP::DowolnyPlik_Odbierz(const AnsiString& KatalogZdalny, AnsiString 
 }
 
 bool TDmKLVFTP::OdbierzDowolnyPlik(const TKLVFTPKonfig& Ustawienia) {
-    if (!PolaczFTP(Ustawienia))
-        return false;
+    if (!PolaczFTP(Ustawienia)) return false;
     try {
         DowolnyPlik_Odbierz(Konfig.KatalogFTP, Konfig.KatalogLokalny, Konfig.Maski, Odebrane);
         RozlaczFTP();
         return true;
     } catch (const Exception& E) {
-        if (Gotowy)
-            RozlaczFTP();
+        if (Gotowy) RozlaczFTP();
         LogException(&E, T("DmKLVFTOdbierzDLogExcepe", "Błąd podczas odbierania pliku"));
         DodajBlad(Bledy, T("TDmKLVFTOdbierzDErrMsg", "odbierania pliku, err: ") + E.GetAnsiMessage());
-        if (!Progres)
-            throw;
+        if (!Progres) throw;
         Posluj(1, E.GetAnsiMessage(), "");
         return false;
     }
@@ -450,8 +421,7 @@ bool TDmKLVFTP::OdbierzDowolnyPlik(const TKLVFTPKonfig& Ustawienia) {
 
 bool TDmKLVFTP::Test(const TKLVFTPKonfig& Ustawienia) {
     Posluj(101, T("LVFTTestFProgresKomunika", "Trwa przygotowanie testu."), T("LVFTTestFProgresKomunika_00001", "OK"));
-    if (!PolaczFTP(Ustawienia))
-        return false;
+    if (!PolaczFTP(Ustawienia)) return false;
     Posluj(101, T("LVFTTestFProgresKomunika_00002", "Połączono z hostem."), T("LVFTTestFProgresKomunika_00003", "OK"));
     bool Wynik = true;
     try {
@@ -463,20 +433,16 @@ bool TDmKLVFTP::Test(const TKLVFTPKonfig& Ustawienia) {
         if (!Plik_Wyslij(Konfig.KatalogFTP, PlikTestowy, true))
             throw Exception(T("TDmKLVFTTestExceptio", "Wysyłanie pliku"));
         AnsiString BledyUsuwania;
-        if (!FTP_Delete("test.txt", BledyUsuwania))
-            throw Exception(T("TDmKLVFTTestExceptio_00001", "Usuwanie pliku"));
+        if (!FTP_Delete("test.txt", BledyUsuwania)) throw Exception(T("TDmKLVFTTestExceptio_00001", "Usuwanie pliku"));
         RozlaczFTP();
     } catch (const Exception& E) {
         Wynik = false;
-        if (Gotowy)
-            RozlaczFTP();
+        if (Gotowy) RozlaczFTP();
         DodajBlad(Bledy, T("TDmKLVFTTestErrMsg", "Błąd podczas testu, err: ") + E.GetAnsiMessage());
         LogException(&E, T("TDmKLVFTTestLogExcepe", "Błąd podczas wysyłania pliku"));
-        if (!Progres)
-            throw;
+        if (!Progres) throw;
         Posluj(1, Bledy, "");
     }
-    if (Wynik)
-        Posluj(2, T("LVFTTestFProgresKomunika_00004", "Test zakończony poprawnie!"), "...");
+    if (Wynik) Posluj(2, T("LVFTTestFProgresKomunika_00004", "Test zakończony poprawnie!"), "...");
     return Wynik;
 }

@@ -31,23 +31,12 @@ std::string Xml(const AnsiString& tekst) {
     std::string wynik;
     for (char c : AnsiToUtf8(tekst)) {
         switch (c) {
-            case '&':
-                wynik += "&amp;";
-                break;
-            case '<':
-                wynik += "&lt;";
-                break;
-            case '>':
-                wynik += "&gt;";
-                break;
-            case '"':
-                wynik += "&quot;";
-                break;
-            case '\'':
-                wynik += "&apos;";
-                break;
-            default:
-                wynik += c;
+            case '&': wynik += "&amp;"; break;
+            case '<': wynik += "&lt;"; break;
+            case '>': wynik += "&gt;"; break;
+            case '"': wynik += "&quot;"; break;
+            case '\'': wynik += "&apos;"; break;
+            default: wynik += c;
         }
     }
     return wynik;

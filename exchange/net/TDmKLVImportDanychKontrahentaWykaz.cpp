@@ -282,10 +282,8 @@ void TDmKLVImportDanychKontrahenta::RozbierzAdres(const AnsiString& Adres, AnsiS
                 const size_t kreska = slowo.find('/', pos);
                 const AnsiString kawalek =
                     Trim(slowo.substr(pos, kreska == AnsiString::npos ? AnsiString::npos : kreska - pos));
-                if (czesc++ == 0)
-                    NrDomu = kawalek;
-                else
-                    NrLokalu = TxTools(kawalek).DelChars(',');
+                if (czesc++ == 0) NrDomu = kawalek;
+                else NrLokalu = TxTools(kawalek).DelChars(',');
                 if (kreska == AnsiString::npos) break;
                 pos = kreska + 1;
             }

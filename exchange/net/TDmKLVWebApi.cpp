@@ -43,25 +43,18 @@ void TDmKLVWebApi::Loguj(int Poziom, const AnsiString& Tekst) const {
 
 AnsiString TDmKLVWebApi::TekstTypuAccept(int Kod) {
     switch (Kod) {
-        case 1:
-            return "application/json";
-        case 2:
-            return "text/plain";
-        case 3:
-            return "text/html";
-        default:
-            return "*/*";
+        case 1: return "application/json";
+        case 2: return "text/plain";
+        case 3: return "text/html";
+        default: return "*/*";
     }
 }
 
 AnsiString TDmKLVWebApi::TekstTypuContent(int Kod) {
     switch (Kod) {
-        case 1:
-            return "application/x-www-form-urlencoded";
-        case 2:
-            return "application/json";
-        default:
-            return "";
+        case 1: return "application/x-www-form-urlencoded";
+        case 2: return "application/json";
+        default: return "";
     }
 }
 
@@ -112,10 +105,8 @@ void TDmKLVWebApi::Wykonaj() {
     FOdpowiedz.clear();
     FBlad.clear();
     FKodOdpowiedzi = 200;
-    if (FBasicAuth)
-        ZapytajSerwerBasicAuth();
-    else
-        ZapytajSerwer();
+    if (FBasicAuth) ZapytajSerwerBasicAuth();
+    else ZapytajSerwer();
 }
 
 void TDmKLVWebApi::ZapytajSerwer() {

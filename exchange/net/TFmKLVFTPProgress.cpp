@@ -29,6 +29,4 @@ void TFmKLVFTPProgress::Komunikat(const AnsiString& Tekst, const AnsiString& Sta
     MssgQueue->Put(Rekord, OdbiorcaPostepu);
 }
 
-TKLVMssgRec* TFmKLVFTPProgress::Nastepny() {
-    return static_cast<TKLVMssgRec*>(MssgQueue->Get(OdbiorcaPostepu));
-}
+TKLVMssgRec* TFmKLVFTPProgress::Nastepny() { return static_cast<TKLVMssgRec*>(MssgQueue->Get(OdbiorcaPostepu)); }

@@ -15,9 +15,7 @@
 
 namespace {
 
-CURL* Uchwyt(void* P) {
-    return static_cast<CURL*>(P);
-}
+CURL* Uchwyt(void* P) { return static_cast<CURL*>(P); }
 
 // Quoted commands, in the order they are sent.
 struct TListaPolecen {
@@ -30,10 +28,10 @@ struct TListaPolecen {
 long WersjaSSL(int Kod) {
     auto Tylko = [](long Min, long Max) { return Min | Max; };
     switch (Kod) {
-    case wersjaTLS10: return Tylko(CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0);
-    case wersjaTLS11: return Tylko(CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1);
-    case wersjaTLS12: return Tylko(CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2);
-    default: return CURL_SSLVERSION_TLSv1_0;
+        case wersjaTLS10: return Tylko(CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0);
+        case wersjaTLS11: return Tylko(CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1);
+        case wersjaTLS12: return Tylko(CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2);
+        default: return CURL_SSLVERSION_TLSv1_0;
     }
 }
 
@@ -76,8 +74,7 @@ struct TWspolneLogowanie {
 };
 
 TKLVWspolneLogowanieFtp::TKLVWspolneLogowanieFtp() {
-    if (!KlvCurlGotowy() || !BiezaceLogowanie.expired())
-        return;
+    if (!KlvCurlGotowy() || !BiezaceLogowanie.expired()) return;
     F = std::make_shared<TWspolneLogowanie>();
     if (!F->Wspolne) {
         F.reset();
@@ -87,8 +84,7 @@ TKLVWspolneLogowanieFtp::TKLVWspolneLogowanieFtp() {
 }
 
 TKLVWspolneLogowanieFtp::~TKLVWspolneLogowanieFtp() {
-    if (F)
-        BiezaceLogowanie.reset();
+    if (F) BiezaceLogowanie.reset();
 }
 
 bool KLVFtpNazwaBezpieczna(const AnsiString& Nazwa) {
@@ -97,8 +93,7 @@ bool KLVFtpNazwaBezpieczna(const AnsiString& Nazwa) {
 
 bool KLVFtpNazwaPlikuZListy(const AnsiString& Nazwa) {
     for (const unsigned char Znak : Nazwa)
-        if (Znak < 0x20 || Znak == 0x7F)
-            return false;
+        if (Znak < 0x20 || Znak == 0x7F) return false;
     return !Nazwa.empty() && Nazwa.find_first_of("/\\") == AnsiString::npos && Nazwa.find("..") == AnsiString::npos &&
            Nazwa != ".";
 }
@@ -121,10 +116,8 @@ struct TKLVKlientFtp::TPrzebieg {
             const size_t Nowa = Koniec >= 2 ? Odpowiedzi.rfind('\n', Koniec - 2) : std::string::npos;
             const size_t Poczatek = Nowa == std::string::npos ? 0 : Nowa + 1;
             std::string Linia = Odpowiedzi.substr(Poczatek, Koniec - Poczatek);
-            while (!Linia.empty() && (Linia.back() == '\n' || Linia.back() == '\r'))
-                Linia.pop_back();
-            if (Linia.compare(0, P.size(), P) == 0 && !Linia.empty())
-                return Linia;
+            while (!Linia.empty() && (Linia.back() == '\n' || Linia.back() == '\r')) Linia.pop_back();
+            if (Linia.compare(0, P.size(), P) == 0 && !Linia.empty()) return Linia;
             Koniec = Poczatek;
         }
         return std::string();
@@ -155,18 +148,15 @@ size_t NaDane(char* Bufor, size_t Rozmiar, size_t Ilosc, void* Dane) {
 size_t NaOdczyt(char* Bufor, size_t Rozmiar, size_t Ilosc, void* Dane) {
     auto* P = static_cast<TKLVKlientFtp::TPrzebieg*>(Dane);
     const size_t Przeczytane = std::fread(Bufor, 1, Rozmiar * Ilosc, P->Odczyt);
-    if (Przeczytane == 0 && std::ferror(P->Odczyt))
-        return CURL_READFUNC_ABORT;
+    if (Przeczytane == 0 && std::ferror(P->Odczyt)) return CURL_READFUNC_ABORT;
     return Przeczytane;
 }
 
 int NaPostep(void* Dane, curl_off_t DoPobrania, curl_off_t Pobrane, curl_off_t DoWyslania, curl_off_t Wyslane) {
     auto* P = static_cast<TKLVKlientFtp::TPrzebieg*>(Dane);
     if (P->Klient && P->Klient->OnPraca) {
-        if (DoWyslania > 0 || Wyslane > 0)
-            P->Klient->OnPraca(Wyslane, DoWyslania);
-        else if (DoPobrania > 0 || Pobrane > 0)
-            P->Klient->OnPraca(Pobrane, DoPobrania);
+        if (DoWyslania > 0 || Wyslane > 0) P->Klient->OnPraca(Wyslane, DoWyslania);
+        else if (DoPobrania > 0 || Pobrane > 0) P->Klient->OnPraca(Pobrane, DoPobrania);
     }
     return 0;
 }
@@ -174,60 +164,48 @@ int NaPostep(void* Dane, curl_off_t DoPobrania, curl_off_t Pobrane, curl_off_t D
 }  // namespace
 
 TKLVKlientFtp::TKLVKlientFtp() {
-    if (!KlvCurlGotowy())
-        throw Exception(u"Nie można zainicjować biblioteki sieciowej");
+    if (!KlvCurlGotowy()) throw Exception(u"Nie można zainicjować biblioteki sieciowej");
 }
 
 TKLVKlientFtp::~TKLVKlientFtp() {
     // The handle goes before the shared login it may hold the last share of.
-    if (FCurl)
-        curl_easy_cleanup(Uchwyt(FCurl));
+    if (FCurl) curl_easy_cleanup(Uchwyt(FCurl));
 }
 
 void TKLVKlientFtp::UstawGotowy(bool Gotowy) {
     FGotowy = Gotowy;
-    if (OnStatus)
-        OnStatus(Gotowy);
+    if (OnStatus) OnStatus(Gotowy);
 }
 
 std::string TKLVKlientFtp::Sciezka(const AnsiString& Nazwa) const {
     if (!KLVFtpNazwaBezpieczna(Nazwa) || !KLVFtpNazwaBezpieczna(FKatalog))
         throw Exception(u"Niedozwolona nazwa pliku lub katalogu FTP");
     std::string Katalog = AnsiToUtf8(FKatalog);
-    while (Katalog.size() > 1 && Katalog.back() == '/')
-        Katalog.pop_back();
-    if (Katalog == "." || Katalog == "./")
-        Katalog.clear();
+    while (Katalog.size() > 1 && Katalog.back() == '/') Katalog.pop_back();
+    if (Katalog == "." || Katalog == "./") Katalog.clear();
     const std::string Plik = AnsiToUtf8(Nazwa);
-    if (Katalog.empty())
-        return Plik;
-    if (Plik.empty())
-        return Katalog;
+    if (Katalog.empty()) return Plik;
+    if (Plik.empty()) return Katalog;
     return Katalog == "/" ? "/" + Plik : Katalog + "/" + Plik;
 }
 
-std::string TKLVKlientFtp::KluczLogowania() const {
-    return Adres("") + "\n" + AnsiToUtf8(FUstawienia.Uzytkownik);
-}
+std::string TKLVKlientFtp::KluczLogowania() const { return Adres("") + "\n" + AnsiToUtf8(FUstawienia.Uzytkownik); }
 
 std::string TKLVKlientFtp::Adres(const std::string& Sciezka) const {
     const char* Schemat = FUstawienia.TrybTLS == tlsNiejawny ? "ftps://" : "ftp://";
     std::string Host = AnsiToUtf8(FUstawienia.Host);
-    if (Host.find(':') != std::string::npos && Host.front() != '[')
-        Host = "[" + Host + "]";
+    if (Host.find(':') != std::string::npos && Host.front() != '[') Host = "[" + Host + "]";
     std::string Adres = Schemat + Host + ":" + std::to_string(FUstawienia.Port & 0xFFFF) + "/";
     // A path from the root is written with an encoded first slash, which
     // tells curl it is absolute rather than relative to the login folder.
-    if (!Sciezka.empty() && Sciezka.front() == '/')
-        return Adres + "%2F" + Koduj(Sciezka.substr(1));
+    if (!Sciezka.empty() && Sciezka.front() == '/') return Adres + "%2F" + Koduj(Sciezka.substr(1));
     return Adres + Koduj(Sciezka);
 }
 
 void TKLVKlientFtp::Przygotuj() {
     CURL* C = Uchwyt(FCurl);
     curl_easy_reset(C);
-    if (FWspolne)
-        curl_easy_setopt(C, CURLOPT_SHARE, FWspolne->Wspolne);
+    if (FWspolne) curl_easy_setopt(C, CURLOPT_SHARE, FWspolne->Wspolne);
     const std::string Uzytkownik = AnsiToUtf8(FUstawienia.Uzytkownik);
     const std::string Haslo = AnsiToUtf8(FUstawienia.Haslo);
     curl_easy_setopt(C, CURLOPT_USERNAME, Uzytkownik.c_str());
@@ -235,10 +213,8 @@ void TKLVKlientFtp::Przygotuj() {
     curl_easy_setopt(C, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(C, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
     curl_easy_setopt(C, CURLOPT_NOSIGNAL, 1L);
-    if (FUstawienia.Pasywny)
-        curl_easy_setopt(C, CURLOPT_FTPPORT, nullptr);
-    else
-        curl_easy_setopt(C, CURLOPT_FTPPORT, "-");
+    if (FUstawienia.Pasywny) curl_easy_setopt(C, CURLOPT_FTPPORT, nullptr);
+    else curl_easy_setopt(C, CURLOPT_FTPPORT, "-");
     if (FUstawienia.TimeoutOdczytu > 0) {
         const long Sekundy = (FUstawienia.TimeoutOdczytu + 999) / 1000;
         curl_easy_setopt(C, CURLOPT_SERVER_RESPONSE_TIMEOUT, Sekundy);
@@ -246,8 +222,7 @@ void TKLVKlientFtp::Przygotuj() {
         curl_easy_setopt(C, CURLOPT_LOW_SPEED_TIME, Sekundy);
     }
     if (FUstawienia.TrybTLS != tlsBrak) {
-        if (FUstawienia.TrybTLS == tlsWymagany)
-            curl_easy_setopt(C, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        if (FUstawienia.TrybTLS == tlsWymagany) curl_easy_setopt(C, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         else if (FUstawienia.TrybTLS == tlsJesliMozna)
             curl_easy_setopt(C, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
         curl_easy_setopt(C, CURLOPT_SSLVERSION, WersjaSSL(FUstawienia.WersjaTLS));
@@ -269,20 +244,17 @@ void TKLVKlientFtp::Wykonaj(TPrzebieg& P, const char* Operacja) {
     curl_easy_setopt(C, CURLOPT_ERRORBUFFER, Blad);
     const CURLcode Wynik = curl_easy_perform(C);
     curl_easy_setopt(C, CURLOPT_ERRORBUFFER, nullptr);
-    if (Wynik == CURLE_OK)
-        return;
+    if (Wynik == CURLE_OK) return;
     // The server's answer says most; curl's own text covers what never got
     // an answer (a refused connection, a certificate).
     std::string Tekst = P.OstatniaOdpowiedz();
-    if (Tekst.empty() || Tekst[0] < '4')
-        Tekst = Blad[0] ? Blad : curl_easy_strerror(Wynik);
+    if (Tekst.empty() || Tekst[0] < '4') Tekst = Blad[0] ? Blad : curl_easy_strerror(Wynik);
     const bool Polaczenie = Wynik == CURLE_COULDNT_CONNECT || Wynik == CURLE_COULDNT_RESOLVE_HOST ||
                             Wynik == CURLE_OPERATION_TIMEDOUT || Wynik == CURLE_SEND_ERROR ||
                             Wynik == CURLE_RECV_ERROR || Wynik == CURLE_SSL_CONNECT_ERROR ||
                             Wynik == CURLE_PEER_FAILED_VERIFICATION || Wynik == CURLE_LOGIN_DENIED ||
                             Wynik == CURLE_GOT_NOTHING || Wynik == CURLE_USE_SSL_FAILED;
-    if (Polaczenie && FGotowy)
-        UstawGotowy(false);
+    if (Polaczenie && FGotowy) UstawGotowy(false);
     throw Exception(Utf8ToUtf16(std::string(Operacja) + ": " + Tekst));
 }
 
@@ -291,8 +263,7 @@ void TKLVKlientFtp::Polacz(const TUstawienia& Ustawienia) {
     FUstawienia = Ustawienia;
     FKatalog.clear();
     FCurl = curl_easy_init();
-    if (!FCurl)
-        throw Exception(u"Nie można utworzyć połączenia FTP");
+    if (!FCurl) throw Exception(u"Nie można utworzyć połączenia FTP");
     FWspolne = BiezaceLogowanie.lock();
     Przygotuj();
     TPrzebieg P;
@@ -308,28 +279,23 @@ void TKLVKlientFtp::Polacz(const TUstawienia& Ustawienia) {
         std::string& Znane = FWspolne->Wejscia[KluczLogowania()];
         long NowePolaczenia = 0;
         curl_easy_getinfo(Uchwyt(FCurl), CURLINFO_NUM_CONNECTS, &NowePolaczenia);
-        if (NowePolaczenia == 0)
-            FWejscie = Znane;
-        else
-            Znane = FWejscie;
+        if (NowePolaczenia == 0) FWejscie = Znane;
+        else Znane = FWejscie;
     }
     UstawGotowy(true);
 }
 
 void TKLVKlientFtp::Rozlacz() {
-    if (!FCurl)
-        return;
+    if (!FCurl) return;
     // Cleaning the handle sends QUIT on a live control connection.
     curl_easy_cleanup(Uchwyt(FCurl));
     FCurl = nullptr;
     FWspolne.reset();
-    if (FGotowy)
-        UstawGotowy(false);
+    if (FGotowy) UstawGotowy(false);
 }
 
 void TKLVKlientFtp::ZmienKatalog(const AnsiString& Katalog) {
-    if (!FCurl)
-        throw Exception(u"Brak połączenia FTP");
+    if (!FCurl) throw Exception(u"Brak połączenia FTP");
     const AnsiString Poprzedni = FKatalog;
     FKatalog = Katalog;
     std::string Cel;
@@ -339,11 +305,9 @@ void TKLVKlientFtp::ZmienKatalog(const AnsiString& Katalog) {
         FKatalog = Poprzedni;
         throw;
     }
-    if (Cel.empty())
-        return;
+    if (Cel.empty()) return;
     const std::string Wpis = KluczLogowania() + "\n" + Cel;
-    if (FWspolne && FWspolne->Katalogi.count(Wpis))
-        return;
+    if (FWspolne && FWspolne->Katalogi.count(Wpis)) return;
     // The folder is entered and left again in one go, so that the later
     // commands, which name their paths from the login folder, mean what they
     // say. A refused CWD ends the sequence before the way back.
@@ -353,8 +317,7 @@ void TKLVKlientFtp::ZmienKatalog(const AnsiString& Katalog) {
         Polecenia.Dodaj("CWD " + FWejscie);
     } else if (Cel.front() != '/') {
         for (size_t i = 0; i <= Cel.size(); ++i)
-            if (i == Cel.size() || Cel[i] == '/')
-                Polecenia.Dodaj("CDUP");
+            if (i == Cel.size() || Cel[i] == '/') Polecenia.Dodaj("CDUP");
     }
     Przygotuj();
     TPrzebieg P;
@@ -367,17 +330,14 @@ void TKLVKlientFtp::ZmienKatalog(const AnsiString& Katalog) {
         FKatalog = Poprzedni;
         throw;
     }
-    if (FWspolne)
-        FWspolne->Katalogi.insert(Wpis);
+    if (FWspolne) FWspolne->Katalogi.insert(Wpis);
 }
 
 std::vector<AnsiString> TKLVKlientFtp::ListaNazw(const AnsiString& Maska) {
-    if (!FCurl)
-        throw Exception(u"Brak połączenia FTP");
+    if (!FCurl) throw Exception(u"Brak połączenia FTP");
     const std::string Katalog = Sciezka("");
     std::string Polecenie = "NLST";
-    if (!Katalog.empty())
-        Polecenie += " " + Katalog;
+    if (!Katalog.empty()) Polecenie += " " + Katalog;
     Przygotuj();
     TPrzebieg P;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
@@ -392,29 +352,24 @@ std::vector<AnsiString> TKLVKlientFtp::ListaNazw(const AnsiString& Maska) {
     size_t Poczatek = 0;
     while (Poczatek < P.Dane.size()) {
         size_t Koniec = P.Dane.find('\n', Poczatek);
-        if (Koniec == std::string::npos)
-            Koniec = P.Dane.size();
+        if (Koniec == std::string::npos) Koniec = P.Dane.size();
         std::string Nazwa = P.Dane.substr(Poczatek, Koniec - Poczatek);
         Poczatek = Koniec + 1;
-        if (!Nazwa.empty() && Nazwa.back() == '\r')
-            Nazwa.pop_back();
+        if (!Nazwa.empty() && Nazwa.back() == '\r') Nazwa.pop_back();
         if (!Przedrostek.empty() && Nazwa.compare(0, Przedrostek.size(), Przedrostek) == 0)
             Nazwa.erase(0, Przedrostek.size());
-        if (Nazwa.empty())
-            continue;
+        if (Nazwa.empty()) continue;
         // Servers disagree on masks (some ignore them, some list nothing),
         // so the mask is matched here, without regard to letter case as the
         // shop's file names are written either way.
-        if (!Maska.empty() && fnmatch(AnsiToUtf8(Maska).c_str(), Nazwa.c_str(), FNM_CASEFOLD) != 0)
-            continue;
+        if (!Maska.empty() && fnmatch(AnsiToUtf8(Maska).c_str(), Nazwa.c_str(), FNM_CASEFOLD) != 0) continue;
         Nazwy.push_back(Utf8ToAnsi(Nazwa));
     }
     return Nazwy;
 }
 
 int64_t TKLVKlientFtp::Rozmiar(const AnsiString& Nazwa) {
-    if (!FCurl)
-        throw Exception(u"Brak połączenia FTP");
+    if (!FCurl) throw Exception(u"Brak połączenia FTP");
     TListaPolecen Polecenia;
     Polecenia.Dodaj("TYPE I");
     // The leading "*" lets the sequence go on when the server refuses: a
@@ -427,8 +382,7 @@ int64_t TKLVKlientFtp::Rozmiar(const AnsiString& Nazwa) {
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista.get());
     Wykonaj(P, "Rozmiar pliku");
     const std::string Odpowiedz = P.OstatniaOdpowiedz("213 ");
-    if (Odpowiedz.empty())
-        return -1;
+    if (Odpowiedz.empty()) return -1;
     try {
         return std::stoll(Odpowiedz.substr(4));
     } catch (const std::exception&) {
@@ -437,8 +391,7 @@ int64_t TKLVKlientFtp::Rozmiar(const AnsiString& Nazwa) {
 }
 
 void TKLVKlientFtp::Pobierz(const AnsiString& Nazwa, const AnsiString& SciezkaLokalna) {
-    if (!FCurl)
-        throw Exception(u"Brak połączenia FTP");
+    if (!FCurl) throw Exception(u"Brak połączenia FTP");
     const std::string Zdalna = Sciezka(Nazwa);
     TAtomicFileWriter Zapis(SciezkaLokalna, LinkiWFolderzeWymiany);
     if (!Zapis.Open())
@@ -455,13 +408,11 @@ void TKLVKlientFtp::Pobierz(const AnsiString& Nazwa, const AnsiString& SciezkaLo
 }
 
 void TKLVKlientFtp::Wyslij(const AnsiString& SciezkaLokalna, const AnsiString& Nazwa) {
-    if (!FCurl)
-        throw Exception(u"Brak połączenia FTP");
+    if (!FCurl) throw Exception(u"Brak połączenia FTP");
     const std::string Zdalna = Sciezka(Nazwa);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> Plik(std::fopen(SystemPath(SciezkaLokalna).c_str(), "rb"),
                                                          std::fclose);
-    if (!Plik)
-        throw Exception(u"Nie można otworzyć pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)));
+    if (!Plik) throw Exception(u"Nie można otworzyć pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)));
     std::fseek(Plik.get(), 0, SEEK_END);
     const long Dlugosc = std::ftell(Plik.get());
     std::fseek(Plik.get(), 0, SEEK_SET);
@@ -472,14 +423,12 @@ void TKLVKlientFtp::Wyslij(const AnsiString& SciezkaLokalna, const AnsiString& N
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_READFUNCTION, NaOdczyt);
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_READDATA, &P);
-    if (Dlugosc >= 0)
-        curl_easy_setopt(Uchwyt(FCurl), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(Dlugosc));
+    if (Dlugosc >= 0) curl_easy_setopt(Uchwyt(FCurl), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(Dlugosc));
     Wykonaj(P, "Wysyłanie pliku");
 }
 
 void TKLVKlientFtp::Usun(const AnsiString& Nazwa) {
-    if (!FCurl)
-        throw Exception(u"Brak połączenia FTP");
+    if (!FCurl) throw Exception(u"Brak połączenia FTP");
     TListaPolecen Polecenia;
     Polecenia.Dodaj("DELE " + Sciezka(Nazwa));
     Przygotuj();
@@ -491,8 +440,7 @@ void TKLVKlientFtp::Usun(const AnsiString& Nazwa) {
 }
 
 void TKLVKlientFtp::ZmienNazwe(const AnsiString& Stara, const AnsiString& Nowa) {
-    if (!FCurl)
-        throw Exception(u"Brak połączenia FTP");
+    if (!FCurl) throw Exception(u"Brak połączenia FTP");
     TListaPolecen Polecenia;
     Polecenia.Dodaj("RNFR " + Sciezka(Stara));
     Polecenia.Dodaj("RNTO " + Sciezka(Nowa));

@@ -12,10 +12,10 @@ enum TSzyfrowanieFTP { szNoTLSSupport = 0, szUseExplicitTLS = 1, szUseImplicitTL
 
 TTrybTLS TrybTLSZKonfiguracji(int SzyfrowanieFTP) {
     switch (SzyfrowanieFTP) {
-    case szUseExplicitTLS: return tlsJesliMozna;
-    case szUseImplicitTLS: return tlsNiejawny;
-    case szUseRequireTLS: return tlsWymagany;
-    default: return tlsBrak;
+        case szUseExplicitTLS: return tlsJesliMozna;
+        case szUseImplicitTLS: return tlsNiejawny;
+        case szUseRequireTLS: return tlsWymagany;
+        default: return tlsBrak;
     }
 }
 

@@ -22,7 +22,7 @@ struct TKonfig {
     AnsiString KatalogZdalny;
     // Milliseconds; applied only when above 0.
     int TimeoutOdczytu = -1;
-    unsigned char TrybTLS = tlsBrak;      // a TTrybTLS
+    unsigned char TrybTLS = tlsBrak;        // a TTrybTLS
     unsigned char WersjaTLS = wersjaTLS12;  // a TWersjaTLS
     // Dial the line first when not 0.
     unsigned char Dodzwaniane = 0;

@@ -15,9 +15,9 @@ AnsiString Tekst(const char* AKlucz, const char* ADomyslny) {
 
 // How the detail text joins the description.
 enum class TSklad {
-    Staly,           // the looked-up text alone
-    ZTekstem,        // looked-up text + detail
-    ZTekstemIDrugim, // looked-up text + detail + second looked-up text
+    Staly,                // the looked-up text alone
+    ZTekstem,             // looked-up text + detail
+    ZTekstemIDrugim,      // looked-up text + detail + second looked-up text
     ZTekstemIApostrofem,  // looked-up text + detail + "'"
     ZTekstemPoWierszu,    // looked-up text + CR LF + detail
 };
@@ -46,25 +46,23 @@ constexpr std::array<TWpis, 19> Katalog = {{
      "Dokument powinien zostać najpierw zapisany do bazy danych", TSklad::Staly},
     {4005, "Mess_00004", "Utracone dane dokumentu oryginalnego", "Descr_00004",
      "Brak informacji o dokumencie oryginalnym. Nie można drukować tego dokumentu", TSklad::Staly},
-    {4006, "Mess_00005", "Błąd wyrażenia liczbowego w projekcie wydruku", "Descr_00005", "Tekst: ",
-     TSklad::ZTekstem},
+    {4006, "Mess_00005", "Błąd wyrażenia liczbowego w projekcie wydruku", "Descr_00005", "Tekst: ", TSklad::ZTekstem},
     {4007, "Mess_00006", "Nie znaleziono nawiasu kończącego tekst warunku w projekcie wydruku", "Descr_00006",
      "Tekst: ", TSklad::ZTekstem},
-    {4008, "Mess_00007", "Źle sformułowany tekst warunku w projekcie wydruku", "Descr_00007", "Tekst: ",
-     TSklad::ZTekstem},
+    {4008, "Mess_00007", "Źle sformułowany tekst warunku w projekcie wydruku", "Descr_00007",
+     "Tekst: ", TSklad::ZTekstem},
     {4009, "Mess_00008", "Nieobsługiwana nazwa zmiennej w wyrażeniu liczbowym w projekcie wydruku", "Descr_00008",
      "Nazwa: ", TSklad::ZTekstem},
     {4010, "Mess_00009", "Brak kompletnego projektu wydruku", "Descr_00009", "W pliku ", TSklad::ZTekstemIDrugim,
      "Descr_00010", " nie ma kompletu pasm ani dla tekstowego ani dla graficznego projektu wydruku"},
-    {4011, "Mess_00010", "Błąd odczytu pliku definicji wydruków dokumentów", "Descr_00011",
-     "Błąd odczytu pliku ", TSklad::ZTekstem},
+    {4011, "Mess_00010", "Błąd odczytu pliku definicji wydruków dokumentów", "Descr_00011", "Błąd odczytu pliku ",
+     TSklad::ZTekstem},
     {4012, "Mess_00011", "Brak wydruków dla tego dokumentu", "Descr_00012",
-     "W pliku definicji wydruków dokumentów nie ma ani jednego wpisu dla typu wydruku '",
-     TSklad::ZTekstemIApostrofem},
+     "W pliku definicji wydruków dokumentów nie ma ani jednego wpisu dla typu wydruku '", TSklad::ZTekstemIApostrofem},
     {4013, "Mess_00012", "Brak pozycji dokumentu", "Descr_00013",
      "Cennik można drukować tylko na podstawie dokumentów z pozycjami towarowymi", TSklad::Staly},
-    {4014, "Mess_00013", "Nie znaleziono nawiasu kończącego dwa wyrażenia liczbowe w projekcie wydruku",
-     "Descr_00014", "Tekst: ", TSklad::ZTekstem},
+    {4014, "Mess_00013", "Nie znaleziono nawiasu kończącego dwa wyrażenia liczbowe w projekcie wydruku", "Descr_00014",
+     "Tekst: ", TSklad::ZTekstem},
     {4015, "Mess_00014", "Źle sformułowany tekst dwóch wyrażeń liczbowych w projekcie wydruku", "Descr_00015",
      "Tekst: ", TSklad::ZTekstem},
     {4016, "Mess_00015", "Błędnie wpisana wartość offsetu liczby początkowej dla rejestru zakupu", "Descr_00016",

@@ -57,10 +57,12 @@ void Znajdz(void* ABiblioteka, const char* ANazwa, F& AFunkcja) {
 AnsiString KLVPdfPlikBiblioteki() { return AnsiString(KLV_PDF_FOLDER) + "/" + KLV_PDF_LIBRARY; }
 
 const char* const TDmKLVEksportDoPDF::NazwyFunkcji[LiczbaFunkcji] = {
-    "KLVCreatePdfCreator",       "KLVCreatePdfCreatorWithFontsParam", "KLVDeletePdfCreator",
-    "KLVPdfCreatorEndDoc",       "KLVPdfCreatorBeginDoc",             "KLVPdfCreatorCanvas",
-    "KLVPdfCreatorAbort",        "KLVPdfCreatorNewPage",              "KLVPdfCreatorInputXRes",
-    "KLVPdfCreatorInputYRes",    "KLVPdfCreatorSetInputXRes",         "KLVPdfCreatorSetInputYRes",
+    "KLVCreatePdfCreator",       "KLVCreatePdfCreatorWithFontsParam",
+    "KLVDeletePdfCreator",       "KLVPdfCreatorEndDoc",
+    "KLVPdfCreatorBeginDoc",     "KLVPdfCreatorCanvas",
+    "KLVPdfCreatorAbort",        "KLVPdfCreatorNewPage",
+    "KLVPdfCreatorInputXRes",    "KLVPdfCreatorInputYRes",
+    "KLVPdfCreatorSetInputXRes", "KLVPdfCreatorSetInputYRes",
     "KLVPdfCreatorPageHeight",   "KLVPdfCreatorPageWidth",
 };
 
@@ -112,7 +114,8 @@ bool TDmKLVEksportDoPDF::ZaladujDLL() {
             AnsiString komunikat =
                 Tekst("MEkZaladujDTxToolsMsgBox", "LoadLibrary failed with error: ") + IntToStr(kod) + "\r\n";
             if (kod == KodZlejArchitektury)
-                komunikat += Tekst("TDmKLVEkZaladujDOpis", "Prawdopodobnie niezgodna architektura pliku 32 lub 64 bit.");
+                komunikat +=
+                    Tekst("TDmKLVEkZaladujDOpis", "Prawdopodobnie niezgodna architektura pliku 32 lub 64 bit.");
             komunikat += "\r\n" + FSciezkaBiblioteki;
             TxTools::MsgBox(komunikat, Tekst("aladujDTxToolsMsgBoxOpis", "LoadLibrary Papyrel.dll"), MB_BLAD);
             return false;
@@ -136,8 +139,7 @@ bool TDmKLVEksportDoPDF::ZaladujDLL() {
         TxTools::MsgBox(Tekst("MEkZaladujDTxToolsMsgBox_00001", "Błąd ładowania biblioteki PDF"), e.GetAnsiMessage(),
                         MB_BLAD);
     } catch (...) {
-        TxTools::MsgBox(Tekst("MEkZaladujDTxToolsMsgBox_00002", "Nieznany błąd ładowania biblioteki PDF"), "",
-                        MB_BLAD);
+        TxTools::MsgBox(Tekst("MEkZaladujDTxToolsMsgBox_00002", "Nieznany błąd ładowania biblioteki PDF"), "", MB_BLAD);
     }
     ZwolnijBiblioteke();
     return false;
@@ -171,8 +173,8 @@ void TDmKLVEksportDoPDF::UtworzDokument(const AnsiString& ANazwaPliku, bool ATek
     const unsigned char tekstowo = ATekstowo ? 1 : 0;
     unsigned char wynik = 0;
     if (FCreateWithFonts) {
-        using TCreateWithFonts = unsigned char(KLV_STDCALL*)(const char*, const char*, const char*, unsigned char,
-                                                                 int, int, int, int, unsigned char, void*, int);
+        using TCreateWithFonts = unsigned char(KLV_STDCALL*)(const char*, const char*, const char*, unsigned char, int,
+                                                             int, int, int, unsigned char, void*, int);
         wynik = reinterpret_cast<TCreateWithFonts>(FCreateWithFonts)(
             autor.c_str(), plik.c_str(), tytul.c_str(), tekstowo, FDrukarka->DeadMarginLeft(),
             FDrukarka->DeadMarginRight(), FDrukarka->DeadMarginBottom(), FDrukarka->DeadMarginTop(), orientacja,
@@ -199,10 +201,8 @@ void TDmKLVEksportDoPDF::DrukujDoPDF(TObject* ASender, const AnsiString& ANazwaP
     FOstatniaStrona = ADoStrony;
     UtworzDokument(ANazwaPliku, ATekstowo);
     try {
-        if (ATekstowo)
-            EksportujTekstowo();
-        else
-            EksportujGraficznie();
+        if (ATekstowo) EksportujTekstowo();
+        else EksportujGraficznie();
     } catch (...) {
         FDelete();
         throw;
@@ -261,8 +261,7 @@ void TDmKLVEksportDoPDF::PrintPDFPage(bool& AKoniec) {
     ++FWydrukowaneStrony;
 }
 
-TRect TDmKLVEksportDoPDF::ObszarTekstowy(int ASzerokosc, int AWysokosc, int ALewy, int AGorny, int APrawy,
-                                         int ADolny) {
+TRect TDmKLVEksportDoPDF::ObszarTekstowy(int ASzerokosc, int AWysokosc, int ALewy, int AGorny, int APrawy, int ADolny) {
     TRect r;
     r.Left = ASzerokosc * ALewy / 100;
     r.Top = AWysokosc * AGorny / 100;
@@ -273,23 +272,22 @@ TRect TDmKLVEksportDoPDF::ObszarTekstowy(int ASzerokosc, int AWysokosc, int ALew
 
 void TDmKLVEksportDoPDF::EksportujTekstowo() {
     const int szerokosc = FPageWidth ? FPageWidth() : 0, wysokosc = FPageHeight ? FPageHeight() : 0;
-    const TRect obszar =
-        ObszarTekstowy(szerokosc, wysokosc, FDrukarka->DeadMarginLeft(), FDrukarka->DeadMarginTop(),
-                       FDrukarka->DeadMarginRight(), FDrukarka->DeadMarginBottom());
+    const TRect obszar = ObszarTekstowy(szerokosc, wysokosc, FDrukarka->DeadMarginLeft(), FDrukarka->DeadMarginTop(),
+                                        FDrukarka->DeadMarginRight(), FDrukarka->DeadMarginBottom());
     if (obszar.Width() <= 0 || obszar.Height() <= 0) return;
     TMPrintDocument* tekst = FDrukarka->TextDoc;
     FNormalnaMiesci = TMPrintCharMap::GetRequiredMapSize(FMapaNormalna, FRysunekNormalny, obszar, obszar,
-                                                                   tekst->TextNormalWidth(), tekst->TextHeight());
-    FSciesnionaMiesci = TMPrintCharMap::GetRequiredMapSize(
-        FMapaSciesniona, FRysunekSciesniony, obszar, obszar, tekst->TextCondensedWidth(), tekst->TextHeight());
+                                                         tekst->TextNormalWidth(), tekst->TextHeight());
+    FSciesnionaMiesci = TMPrintCharMap::GetRequiredMapSize(FMapaSciesniona, FRysunekSciesniony, obszar, obszar,
+                                                           tekst->TextCondensedWidth(), tekst->TextHeight());
     if (!FNormalnaMiesci && !FSciesnionaMiesci) return;
     // A map that does not fit is drawn nowhere: its placement would put its
     // characters outside the area.
     const std::unique_ptr<TCanvas> plotno = std::make_unique<TCanvas>();
     std::unique_ptr<TMPrintCharMap> normalna, sciesniona;
     if (FNormalnaMiesci)
-        normalna = std::make_unique<TMPrintCharMap>(std::max(FMapaNormalna.Width(), 1),
-                                                    std::max(FMapaNormalna.Height(), 1));
+        normalna =
+            std::make_unique<TMPrintCharMap>(std::max(FMapaNormalna.Width(), 1), std::max(FMapaNormalna.Height(), 1));
     if (FSciesnionaMiesci)
         sciesniona = std::make_unique<TMPrintCharMap>(std::max(FMapaSciesniona.Width(), 1),
                                                       std::max(FMapaSciesniona.Height(), 1));
@@ -307,10 +305,9 @@ void TDmKLVEksportDoPDF::EksportujTekstowo() {
         FPlotno->Font()->Assign(FDrukarka->TextFont());
         FPlotno->Font()->SetColor(clBlack);
         TMPrintCharMap::NegotiateFontSizes(FPlotno, obszar.Width(), obszar.Height(), tekst->TextNormalWidth(),
-                                           tekst->TextCondensedWidth(), tekst->TextHeight(),
-                                           FSzerokoscZnakuNormalnego, FWysokoscCzcionkiNormalnej,
-                                           FSzerokoscZnakuSciesnionego, FWysokoscCzcionkiSciesnionej,
-                                           FDrukarka->Factor());
+                                           tekst->TextCondensedWidth(), tekst->TextHeight(), FSzerokoscZnakuNormalnego,
+                                           FWysokoscCzcionkiNormalnej, FSzerokoscZnakuSciesnionego,
+                                           FWysokoscCzcionkiSciesnionej, FDrukarka->Factor());
         FWydrukowaneStrony = 0;
         FBiezacaStrona = FPierwszaStrona;
         bool koniec = false;
@@ -342,7 +339,7 @@ void TDmKLVEksportDoPDF::PrintPDFTextPage(bool& AKoniec) {
                                  kontekst);
         if (FSciesnionaMiesci)
             FZnakiSciesnione->Draw(FPlotno, FRysunekSciesniony, FSzerokoscZnakuSciesnionego,
-                               FWysokoscCzcionkiSciesnionej, kontekst);
+                                   FWysokoscCzcionkiSciesnionej, kontekst);
         FZnakiNormalne->Clear();
         FZnakiSciesnione->Clear();
     };

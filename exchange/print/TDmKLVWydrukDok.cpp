@@ -5,9 +5,9 @@
 
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontrahent.h"
-#include "outside/business/TKLVFormyPlatnosci.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
+#include "outside/business/TKLVFormyPlatnosci.h"
 #include "outside/business/TKLVListyTekstowDok.h"
 #include "outside/business/TKLVRozliczenieFaktury.h"
 #include "platform/Exception.h"
@@ -58,7 +58,7 @@ TDmKLVPozycjeDok* TDmKLVWydrukDok::GetPozycje() const {
 }
 
 TDmKLVPozycjeDok* TDmKLVWydrukDok::GetPozycjeWalutowe() const {
-    TDmKLVDokument* d = FDokumentPozycji != nullptr ? FDokumentPozycji
+    TDmKLVDokument* d = FDokumentPozycji != nullptr    ? FDokumentPozycji
                         : FDokumentZbiorczy != nullptr ? FDokumentZbiorczy
                                                        : FDokument;
     TDmKLVDokument* widok = DokumentWidoku(d);

@@ -132,10 +132,9 @@ public:
                          const AnsiString& AKatalog, bool AFlaga1, bool AFlaga2, TKLVWydrukSeryjny* ASeryjny,
                          int AWartosc1, int AWartosc2, AnsiString& ASciezka);
 
-    using TDrukowanie = std::function<void(TDmKLVDokument* ADokument, int ATryb, const AnsiString& ANazwaPliku,
-                                           const AnsiString& AKatalog, bool AFlaga1, bool AFlaga2,
-                                           TKLVWydrukSeryjny* ASeryjny, int AWartosc1, int AWartosc2,
-                                           AnsiString& ASciezka)>;
+    using TDrukowanie = std::function<void(
+        TDmKLVDokument* ADokument, int ATryb, const AnsiString& ANazwaPliku, const AnsiString& AKatalog, bool AFlaga1,
+        bool AFlaga2, TKLVWydrukSeryjny* ASeryjny, int AWartosc1, int AWartosc2, AnsiString& ASciezka)>;
     // Installs the printing (an empty function removes it); returns the one
     // installed before.
     static TDrukowanie UstawDrukowanie(TDrukowanie ADrukowanie);
@@ -571,8 +570,8 @@ private:
                                const AnsiString& ATekst);
     long double ObliczRaz(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int AKontekst);
     bool OczekujWarunku(const AnsiString& ATekst, int& APozycja, AnsiString& AWarunek, int AKodBledu) const;
-    void RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi,
-                     bool AZagniezdzony, bool& AObsluzono);
+    void RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony,
+                     bool& AObsluzono);
     // The block after the "{" at APozycja of AZrodlo (inserted values
     // literal), expanded as nested text; true into AMaPolaPozycji when the
     // expansion wrote position keywords back.

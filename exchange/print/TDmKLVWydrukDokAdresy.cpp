@@ -66,8 +66,8 @@ AnsiString CzytajArgumentDoNawiasu(const AnsiString& ATekst, int& APozycja) {
     return argument;
 }
 
-AnsiString TDmKLVWydrukDok::PoleAdresyKontrahenta(const AnsiString& ATekst, int& APozycja, int ANrPola,
-                                                  bool ACalyAdres, bool AUlica) {
+AnsiString TDmKLVWydrukDok::PoleAdresyKontrahenta(const AnsiString& ATekst, int& APozycja, int ANrPola, bool ACalyAdres,
+                                                  bool AUlica) {
     const AnsiString argument = CzytajArgumentDoNawiasu(ATekst, APozycja);
     if (FKontrahent == nullptr || FKontrahent->GetNowy()) return AnsiString();
     if (FKontrahent->GetOsobaFizyczna() && !FPrawo268 && CzyPoleOsobowe(ANrPola)) return AnsiString();
@@ -76,7 +76,8 @@ AnsiString TDmKLVWydrukDok::PoleAdresyKontrahenta(const AnsiString& ATekst, int&
         auto t = [&](int AZnaczenie) { return FDokument->GetTekst(AZnaczenie); };
         const int z = ZntxAdresDodNazwa;
         if (AUlica) return TDmKLVKontrahent::GenerujUlicaPoStaremu(t(z + 1), t(z + 2), t(z + 3));
-        if (ACalyAdres) return TDmKLVKontrahent::GenerujAdres(t(z + 1), t(z + 4), t(z + 5), AnsiString(), t(z + 2), t(z + 3));
+        if (ACalyAdres)
+            return TDmKLVKontrahent::GenerujAdres(t(z + 1), t(z + 4), t(z + 5), AnsiString(), t(z + 2), t(z + 3));
         return t(z);
     }
 

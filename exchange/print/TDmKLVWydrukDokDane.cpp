@@ -4,16 +4,16 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
-#include "library/foundation/TxfTools.h"
 #include "library/foundation/TMCfgParam.h"
+#include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVTowar.h"
-#include "outside/business/TKLVListaDokDoZaplaty.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVKwoty.h"
-#include "outside/connection/TKLVBuforTowarow.h"
+#include "outside/business/TKLVListaDokDoZaplaty.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVBuforTowarow.h"
 
 long double TDmKLVWydrukDok::WczytajStanyMagazynowe(int ATowId, int AMagId) {
     if (AMagId < 0) return 0;
@@ -46,8 +46,9 @@ long double TDmKLVWydrukDok::WczytajDaneLogistyczne(int ATowId, int ACo) {
         TKMQuery q(nullptr);
         GetWykazy()->BazaDanych->PowiazQuery(&q);
         q.SetForwardOnly(true);
-        q.GetSQL()->SetText("select TowId, IleWCalosci, Waga, Szerokosc, Wysokosc, Glebokosc\r\nfrom Towar\r\n"
-                            "order by TowId asc");
+        q.GetSQL()->SetText(
+            "select TowId, IleWCalosci, Waga, Szerokosc, Wysokosc, Glebokosc\r\nfrom Towar\r\n"
+            "order by TowId asc");
         std::map<int, std::array<long double, 5>> dane;
         q.Open();
         const char* pola[] = {"IleWCalosci", "Waga", "Szerokosc", "Wysokosc", "Glebokosc"};
@@ -154,15 +155,15 @@ int TDmKLVWydrukDok::GramaturaTowaru(int ATowId) {
 long double TDmKLVWydrukDok::NajnizszaCenaSprzedazy(int ARodzaj, bool ABrutto, short AStawka) {
     long double ceny[4] = {0, 0, 0, 0};
     TKLVBuforTowarow::DekodujTekstNajnizszychCenSp(GetWykazy()->GetBuforTowarow()->Pole("NajnizszeCeny")->GetAsString(),
-                                                    ceny);
+                                                   ceny);
     // The stored order is retail, wholesale, additional, night.
     long double cena = 0;
     switch (ARodzaj) {
-    case 1: cena = ceny[0]; break;
-    case 2: cena = ceny[1]; break;
-    case 3: cena = ceny[3]; break;
-    case 4: cena = ceny[2]; break;
-    default: break;
+        case 1: cena = ceny[0]; break;
+        case 2: cena = ceny[1]; break;
+        case 3: cena = ceny[3]; break;
+        case 4: cena = ceny[2]; break;
+        default: break;
     }
     if (ABrutto) cena = NettoDoBrutto(AStawka, cena);
     return TxfTools::Round(cena, 2);
@@ -175,14 +176,15 @@ bool TDmKLVWydrukDok::CzyDrukKSeF() {
     if (GetWykazy()->Parametr(ParKSeFTylkoZOpisem, true)->GetAsInteger() == 1) {
         if (FDokument->GetPlatnikId() >= 0) {
             if (FPlatnik == nullptr || FPlatnik->GetOpisy(OpisKSeF).empty()) return false;
-        } else if (FDokument->GetKontrId() < 0 || FKontrahent == nullptr ||
-                   FKontrahent->GetOpisy(OpisKSeF).empty()) {
+        } else if (FDokument->GetKontrId() < 0 || FKontrahent == nullptr || FKontrahent->GetOpisy(OpisKSeF).empty()) {
             return false;
         }
     }
     switch (FDokument->GetTypDok()) {
-        case 33: case 34: return FDokument->GetRodzajSprzedazy() != 7;
-        case 31: case 32: return FDokument->GetTypZakupu() == 3;
+        case 33:
+        case 34: return FDokument->GetRodzajSprzedazy() != 7;
+        case 31:
+        case 32: return FDokument->GetTypZakupu() == 3;
         default: return false;
     }
 }

@@ -8,5 +8,6 @@
 void TDmKLVWydrukDok::UstawMarginesyDrukarki(TDmKLVDrukarka* ADrukarka) const {
     if (FOrientacjaUstalona) Printer()->SetOrientation(FPoziomo ? poLandscape : poPortrait);
     for (int i = 0; i < 4; ++i)
-        if (FMarginesy[static_cast<size_t>(i)] >= 0) ADrukarka->Printer->SetDeadMargins(i, FMarginesy[static_cast<size_t>(i)]);
+        if (FMarginesy[static_cast<size_t>(i)] >= 0)
+            ADrukarka->Printer->SetDeadMargins(i, FMarginesy[static_cast<size_t>(i)]);
 }

@@ -136,8 +136,7 @@ AnsiString TDmKLVWydrukDok::PobierzLuznyTekst(const AnsiString& ATekst, int& APo
             TDmKLVDokument::AktualizujTekstDokumentu(GetWykazy(), FDokument->GetId(), ARodzaj, odpowiedz, true);
     }
     if (opisKontrahenta && odpowiedz != opis)
-        TDmKLVKontrahent::AktualizujOpisKontrahenta(GetWykazy(), kontrId, rodzajOpisu, odpowiedz, false,
-                                                    AnsiString());
+        TDmKLVKontrahent::AktualizujOpisKontrahenta(GetWykazy(), kontrId, rodzajOpisu, odpowiedz, false, AnsiString());
     FLuznyTekstPobrany[indeks] = true;
     return odpowiedz;
 }
@@ -162,8 +161,7 @@ int TDmKLVWydrukDok::CzytajArgumentLiczbowy(const AnsiString& ATekst, int& APozy
     return std::stoi(argument);
 }
 
-AnsiString TDmKLVWydrukDok::PoleKodyTowaru(const AnsiString& ATekst, int& APozycja, bool& AG, bool& AV,
-                                           int& ANumer) {
+AnsiString TDmKLVWydrukDok::PoleKodyTowaru(const AnsiString& ATekst, int& APozycja, bool& AG, bool& AV, int& ANumer) {
     AG = AV = false;
     ANumer = 0;
     AnsiString cyfry, kopia;

@@ -23,22 +23,23 @@ constexpr int ZntxTekstZamowieniaSklepu = 178;
 // The base names in the order their components are looked up (graphic
 // first, then text).
 const char* const KolejnoscWczytywania[] = {
-    "Naglowek", "Opis1", "Opis2", "Opis3", "Rozliczenie", "Rozliczenie2", "Linie", "Linie2",
-    "RozlOpak", "Akcyza", "Zaliczki", "Faktury", "Rozbicie", "Podsumowanie", "GTUTypDokV7",
-    "KorKontrahent", "Podpisy", "Stopka", "Formularz", "TekstyDodatkowe", "PlatNaDzien",
+    "Naglowek",     "Opis1",         "Opis2",           "Opis3",    "Rozliczenie", "Rozliczenie2",    "Linie",
+    "Linie2",       "RozlOpak",      "Akcyza",          "Zaliczki", "Faktury",     "Rozbicie",        "Podsumowanie",
+    "GTUTypDokV7",  "KorKontrahent", "Podpisy",         "Stopka",   "Formularz",   "TekstyDodatkowe", "PlatNaDzien",
     "UPOzKSeFOpis", "UPOzKSeFLinie", "RozliczenieSejf", "Odsetki",
 };
 
 // The components in the order their fields are expanded.
 const char* const KolejnoscRozwijania[] = {
-    "GNaglowek", "GFormularz", "GOpis1", "GOpis2", "GRozliczenie", "GRozliczenie2", "GLinie", "GLinie2",
-    "GZaliczki", "GRozbicie", "GAkcyza", "GPodsumowanie", "GPodpisy", "GStopka",
-    "TNaglowek", "TFormularz", "TOpis1", "TOpis2", "TRozliczenie", "TRozliczenie2", "TLinie", "TLinie2",
-    "TZaliczki", "TRozbicie", "TAkcyza", "TPodsumowanie", "TPodpisy", "TStopka",
-    "GKorKontrahent", "TKorKontrahent", "GFaktury", "TFaktury", "GOpis3", "TOpis3",
-    "GTekstyDodatkowe", "TTekstyDodatkowe", "GRozlOpak", "TRozlOpak", "GPlatNaDzien", "TPlatNaDzien",
-    "GGTUTypDokV7", "TGTUTypDokV7", "GRozliczenieSejf", "TRozliczenieSejf",
-    "GUPOzKSeFOpis", "TUPOzKSeFOpis", "GUPOzKSeFLinie", "TUPOzKSeFLinie", "GOdsetki", "TOdsetki",
+    "GNaglowek",        "GFormularz",       "GOpis1",        "GOpis2",        "GRozliczenie",     "GRozliczenie2",
+    "GLinie",           "GLinie2",          "GZaliczki",     "GRozbicie",     "GAkcyza",          "GPodsumowanie",
+    "GPodpisy",         "GStopka",          "TNaglowek",     "TFormularz",    "TOpis1",           "TOpis2",
+    "TRozliczenie",     "TRozliczenie2",    "TLinie",        "TLinie2",       "TZaliczki",        "TRozbicie",
+    "TAkcyza",          "TPodsumowanie",    "TPodpisy",      "TStopka",       "GKorKontrahent",   "TKorKontrahent",
+    "GFaktury",         "TFaktury",         "GOpis3",        "TOpis3",        "GTekstyDodatkowe", "TTekstyDodatkowe",
+    "GRozlOpak",        "TRozlOpak",        "GPlatNaDzien",  "TPlatNaDzien",  "GGTUTypDokV7",     "TGTUTypDokV7",
+    "GRozliczenieSejf", "TRozliczenieSejf", "GUPOzKSeFOpis", "TUPOzKSeFOpis", "GUPOzKSeFLinie",   "TUPOzKSeFLinie",
+    "GOdsetki",         "TOdsetki",
 };
 
 // For each variant in turn, the mode's own band before the shared "B" one.
@@ -115,8 +116,10 @@ private:
             if (FModul.CzyDrukKSeF()) return Nazwy(ATryb, ABaza, {"_KSeF", "DanePojazdu_KSeF", "", "DanePojazdu"});
             return Nazwy(ATryb, ABaza, {"", "DanePojazdu"});
         }
-        if (ABaza == "Opis2") return pojazd ? Nazwy(ATryb, ABaza, {"DanePojazdu", ""}) : Nazwy(ATryb, ABaza, {"", "DanePojazdu"});
-        if (ABaza == "Opis3") return pojazd ? Nazwy(ATryb, ABaza, {"Platnik", ""}) : Nazwy(ATryb, ABaza, {"", "Platnik"});
+        if (ABaza == "Opis2")
+            return pojazd ? Nazwy(ATryb, ABaza, {"DanePojazdu", ""}) : Nazwy(ATryb, ABaza, {"", "DanePojazdu"});
+        if (ABaza == "Opis3")
+            return pojazd ? Nazwy(ATryb, ABaza, {"Platnik", ""}) : Nazwy(ATryb, ABaza, {"", "Platnik"});
         if (ABaza == "Rozliczenie" || ABaza == "Rozliczenie2")
             return FModul.FListaWalut != nullptr ? Nazwy(ATryb, ABaza, {"Wal", ""}) : Nazwy(ATryb, ABaza, {""});
         return Nazwy(ATryb, ABaza, {""});
@@ -133,7 +136,8 @@ private:
             if (wg || wt) return;
         }
         for (auto [pasmo, tryb] : {std::pair{&g, 'G'}, std::pair{&t, 'T'}})
-            Wczytaj(*pasmo, tryb, FModul.FJestRabat ? Nazwy(tryb, "Linie", {"Rab", ""}) : Nazwy(tryb, "Linie", {"", "Rab"}));
+            Wczytaj(*pasmo, tryb,
+                    FModul.FJestRabat ? Nazwy(tryb, "Linie", {"Rab", ""}) : Nazwy(tryb, "Linie", {"", "Rab"}));
     }
 };
 
@@ -143,10 +147,14 @@ int RodzajOdroczenia(const TDmKLVWydrukDok::TFlagiRozwiniecia& AF, bool ACennik)
     if (AF.NrKopii >= 0) return 1;
     if (!ACennik) {
         const std::pair<bool, int> kolejnosc[] = {
-            {AF.MaPolaVat, 2},           {AF.MaPolaRozliczen, 4},
-            {AF.MaPolaZaliczek, 5},      {AF.MaPolaFaktur, 6},
-            {AF.MaPolaAkcyzy, 7},        {AF.MaPolaRozliczeniaOpakowan, 8},
-            {AF.MaPolaPlatnosciNaDzien, 9}, {AF.MaPolaUPO, 10},
+            {AF.MaPolaVat, 2},
+            {AF.MaPolaRozliczen, 4},
+            {AF.MaPolaZaliczek, 5},
+            {AF.MaPolaFaktur, 6},
+            {AF.MaPolaAkcyzy, 7},
+            {AF.MaPolaRozliczeniaOpakowan, 8},
+            {AF.MaPolaPlatnosciNaDzien, 9},
+            {AF.MaPolaUPO, 10},
             {AF.MaPolaOdsetek, 11},
         };
         for (const auto& [flaga, rodzaj] : kolejnosc)

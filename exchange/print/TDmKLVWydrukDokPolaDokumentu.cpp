@@ -34,7 +34,9 @@ long double Ponownie(Z& z, const char* ANazwa, bool ABez) { return z.Modul.Warto
 
 // Sign rules: R packaging turnover of a receipt, P the payment kind of a
 // cash document, PB that or the bank payment kind of a bank document.
-long double ZnakR(Z& z, long double v) { return Dok(z).GetTypDok() == 1 && Dok(z).GetRodzajObrotuOpakowaniami() == 1 ? -v : v; }
+long double ZnakR(Z& z, long double v) {
+    return Dok(z).GetTypDok() == 1 && Dok(z).GetRodzajObrotuOpakowaniami() == 1 ? -v : v;
+}
 bool RegulaP(Z& z) { return Dok(z).GetTypDok() == 15 && Dok(z).GetRodzajPlatnosci() == 1; }
 long double ZnakP(Z& z, long double v) { return RegulaP(z) ? -v : v; }
 long double ZnakPB(Z& z, long double v) {
@@ -130,24 +132,48 @@ TKLVZbiorNazw Zbuduj() {
         return q.Modul.FFakturyZaliczkowe != nullptr ? q.Modul.FFakturyZaliczkowe->GetSumaZaliczek() : 0;
     });
     z.Dodaj("WALZALICZKI", [](Z& q) { return Walutowa(q, "ZALICZKI"); });
-    z.Dodaj("NETTO", [](Z& q) { Straz(q, false); return ZnakR(q, Dok(q).GetNetto()); });
-    z.Dodaj("PODATEK", [](Z& q) { Straz(q, false); return ZnakR(q, Dok(q).GetPodatek()); });
-    z.Dodaj("BRUTTO", [](Z& q) { Straz(q, false); return ZnakR(q, Brutto(Dok(q))); });
-    z.Dodaj("RAZEM", [](Z& q) { Straz(q, false); return static_cast<long double>(Dok(q).GetRazem()); });
+    z.Dodaj("NETTO", [](Z& q) {
+        Straz(q, false);
+        return ZnakR(q, Dok(q).GetNetto());
+    });
+    z.Dodaj("PODATEK", [](Z& q) {
+        Straz(q, false);
+        return ZnakR(q, Dok(q).GetPodatek());
+    });
+    z.Dodaj("BRUTTO", [](Z& q) {
+        Straz(q, false);
+        return ZnakR(q, Brutto(Dok(q)));
+    });
+    z.Dodaj("RAZEM", [](Z& q) {
+        Straz(q, false);
+        return static_cast<long double>(Dok(q).GetRazem());
+    });
     z.Dodaj("AKCYZA", [](Z& q) { return q.Modul.FWartoscAkcyzy; });
     z.Dodaj("NETTODET", [](Z& q) { return NettoDet(Dok(q)); });
     z.Dodaj("PODATEKDET", [](Z& q) { return PodatekDet(Dok(q)); });
     z.Dodaj("BRUTTODET", [](Z& q) { return BruttoDet(Dok(q)); });
-    z.Dodaj("NETTOMAG", [](Z& q) { Straz(q, true); return NettoMag(Dok(q)); });
-    z.Dodaj("PODATEKMAG", [](Z& q) { Straz(q, false); return PodatekMag(Dok(q)); });
-    z.Dodaj("BRUTTOMAG", [](Z& q) { Straz(q, false); return BruttoMag(Dok(q)); });
+    z.Dodaj("NETTOMAG", [](Z& q) {
+        Straz(q, true);
+        return NettoMag(Dok(q));
+    });
+    z.Dodaj("PODATEKMAG", [](Z& q) {
+        Straz(q, false);
+        return PodatekMag(Dok(q));
+    });
+    z.Dodaj("BRUTTOMAG", [](Z& q) {
+        Straz(q, false);
+        return BruttoMag(Dok(q));
+    });
     z.Dodaj("DOZAPLATY", [](Z& q) -> long double {
         if (!q.BezPrzeliczenia && WWalucieObcej(q)) return NaKrajowa(q, Ponownie(q, "DOZAPLATY", true));
         Straz(q, false);
         return ZnakP(q, Dok(q).GetDoZaplaty());
     });
     z.Dodaj("WALDOZAPLATY", [](Z& q) { return Walutowa(q, "DOZAPLATY"); });
-    z.Dodaj("ZAPLACONOWKASIE", [](Z& q) { Straz(q, false); return ZnakP(q, Dok(q).GetZaplaconoWKasie()); });
+    z.Dodaj("ZAPLACONOWKASIE", [](Z& q) {
+        Straz(q, false);
+        return ZnakP(q, Dok(q).GetZaplaconoWKasie());
+    });
     z.Dodaj("ZAPLACONO", [](Z& q) -> long double {
         if (!q.BezPrzeliczenia && WWalucieObcej(q)) return NaKrajowa(q, Ponownie(q, "ZAPLACONO", true));
         Straz(q, false);
@@ -164,7 +190,8 @@ TKLVZbiorNazw Zbuduj() {
     z.Dodaj("WALZAPLATAOBROPAK", [](Z& q) { return NaPlatnosci(q, Ponownie(q, "ZAPLATAOBROPAK", false)); });
     for (int n = 1; n <= 12; ++n)
         z.Dodaj("KWOTA" + IntToStr(n), [n](Z& q) {
-            const TDmKLVDokument* d = q.Modul.FDokumentZbiorczy != nullptr ? q.Modul.FDokumentZbiorczy : q.Modul.FDokument;
+            const TDmKLVDokument* d =
+                q.Modul.FDokumentZbiorczy != nullptr ? q.Modul.FDokumentZbiorczy : q.Modul.FDokument;
             return d->GetKwota(n);
         });
     for (int n = 1; n <= 2; ++n) {
@@ -210,8 +237,7 @@ TKLVZbiorNazw Zbuduj() {
         {"ORYGZAPLACONO", StrazF, [](const TDmKLVDokument& d) { return d.GetZaplacono(); }},
         {"ORYGZAPLACONOPODATEK", StrazF, [](const TDmKLVDokument& d) { return d.GetZaplaconoPodatek(); }},
     };
-    for (const TOryg& o : oryginal)
-        z.Dodaj(o.Nazwa, [o](Z& q) { return Oryginalu(q, o.Straz, o.Wartosc); });
+    for (const TOryg& o : oryginal) z.Dodaj(o.Nazwa, [o](Z& q) { return Oryginalu(q, o.Straz, o.Wartosc); });
     for (int n = 1; n <= 12; ++n)
         z.Dodaj("ORYGKWOTA" + IntToStr(n), [n](Z& q) -> long double {
             return q.Modul.FDokumentPowiazany != nullptr ? q.Modul.FDokumentPowiazany->GetKwota(n) : 0;
@@ -236,17 +262,41 @@ TKLVZbiorNazw Zbuduj() {
         return NaPlatnosci(q, Ponownie(q, "ORYGOPLATAALKOHOLOWA", false));
     });
 
-    z.Dodaj("WALNETTO", [](Z& q) { Straz(q, false); return ZnakR(q, Widoku(q.Modul.GetDokumentWalutowy(), Netto)); });
-    z.Dodaj("WALPODATEK", [](Z& q) { Straz(q, false); return ZnakR(q, Widoku(q.Modul.GetDokumentWalutowy(), Podatek)); });
-    z.Dodaj("WALBRUTTO", [](Z& q) { Straz(q, false); return ZnakR(q, Widoku(q.Modul.GetDokumentWalutowy(), Brutto)); });
-    z.Dodaj("WALRAZEM", [](Z& q) { Straz(q, false); return Widoku(q.Modul.GetDokumentWalutowy(), Razem); });
+    z.Dodaj("WALNETTO", [](Z& q) {
+        Straz(q, false);
+        return ZnakR(q, Widoku(q.Modul.GetDokumentWalutowy(), Netto));
+    });
+    z.Dodaj("WALPODATEK", [](Z& q) {
+        Straz(q, false);
+        return ZnakR(q, Widoku(q.Modul.GetDokumentWalutowy(), Podatek));
+    });
+    z.Dodaj("WALBRUTTO", [](Z& q) {
+        Straz(q, false);
+        return ZnakR(q, Widoku(q.Modul.GetDokumentWalutowy(), Brutto));
+    });
+    z.Dodaj("WALRAZEM", [](Z& q) {
+        Straz(q, false);
+        return Widoku(q.Modul.GetDokumentWalutowy(), Razem);
+    });
     z.Dodaj("WALNETTODET", [](Z& q) { return Widoku(q.Modul.GetDokumentWalutowy(), NettoDet); });
     z.Dodaj("WALPODATEKDET", [](Z& q) { return Widoku(q.Modul.GetDokumentWalutowy(), PodatekDet); });
     z.Dodaj("WALBRUTTODET", [](Z& q) { return Widoku(q.Modul.GetDokumentWalutowy(), BruttoDet); });
-    z.Dodaj("ORYGWALNETTO", [](Z& q) { Straz(q, false); return Widoku(WidokOryginalu(q), Netto); });
-    z.Dodaj("ORYGWALPODATEK", [](Z& q) { Straz(q, false); return Widoku(WidokOryginalu(q), Podatek); });
-    z.Dodaj("ORYGWALBRUTTO", [](Z& q) { Straz(q, false); return Widoku(WidokOryginalu(q), Brutto); });
-    z.Dodaj("ORYGWALRAZEM", [](Z& q) { Straz(q, false); return Widoku(WidokOryginalu(q), Razem); });
+    z.Dodaj("ORYGWALNETTO", [](Z& q) {
+        Straz(q, false);
+        return Widoku(WidokOryginalu(q), Netto);
+    });
+    z.Dodaj("ORYGWALPODATEK", [](Z& q) {
+        Straz(q, false);
+        return Widoku(WidokOryginalu(q), Podatek);
+    });
+    z.Dodaj("ORYGWALBRUTTO", [](Z& q) {
+        Straz(q, false);
+        return Widoku(WidokOryginalu(q), Brutto);
+    });
+    z.Dodaj("ORYGWALRAZEM", [](Z& q) {
+        Straz(q, false);
+        return Widoku(WidokOryginalu(q), Razem);
+    });
     z.Dodaj("ORYGWALNETTODET", [](Z& q) { return Widoku(WidokOryginalu(q), NettoDet); });
     z.Dodaj("ORYGWALPODATEKDET", [](Z& q) { return Widoku(WidokOryginalu(q), PodatekDet); });
     z.Dodaj("ORYGWALBRUTTODET", [](Z& q) { return Widoku(WidokOryginalu(q), BruttoDet); });
@@ -255,8 +305,14 @@ TKLVZbiorNazw Zbuduj() {
     z.Dodaj("ILOSC2", [](Z& q) { return static_cast<long double>(q.Modul.FSumaIlosciDodatnich); });
     z.Dodaj("BRUTTODETZSWW", [](Z& q) { return q.Modul.FBruttoDetZSWW; });
     z.Dodaj("BRUTTODETBEZSWW", [](Z& q) { return q.Modul.FBruttoDetBezSWW; });
-    z.Dodaj("NETTOZSWW", [](Z& q) { Straz(q, false); return q.Modul.FNettoZSWW; });
-    z.Dodaj("NETTOBEZSWW", [](Z& q) { Straz(q, false); return q.Modul.FNettoBezSWW; });
+    z.Dodaj("NETTOZSWW", [](Z& q) {
+        Straz(q, false);
+        return q.Modul.FNettoZSWW;
+    });
+    z.Dodaj("NETTOBEZSWW", [](Z& q) {
+        Straz(q, false);
+        return q.Modul.FNettoBezSWW;
+    });
     z.Dodaj("ILOSCZSWW", [](Z& q) { return q.Modul.FIloscZSWW; });
     z.Dodaj("ILOSCBEZSWW", [](Z& q) { return q.Modul.FIloscBezSWW; });
     z.Dodaj("RBCALKOWITYN", [](Z& q) -> long double {

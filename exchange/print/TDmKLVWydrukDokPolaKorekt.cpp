@@ -94,46 +94,62 @@ void DodajSlowaKorektIParagonow(std::vector<TKLVSlowo>& s) {
         k.Dopisz(!korekta.empty() && !powod.empty() ? korekta + ", " + powod : korekta + powod);
     });
     DodajSlowo(s, "Powod2", PoleTekstu, ZntxPowod2);
-    DodajSlowo(s, "ZobowNaleznNaWydruku", [](K& k) { k.Dopisz(ZobowiazaniaNaleznosci(k.Modul.FParam396)); }, 0,
-               [](const M& m) { return RodzajDok(m, {33}); });
-    DodajSlowo(s, "ZobowNaleznNaWydruku", [](K& k) { k.Dopisz(ZobowiazaniaNaleznosci(k.Modul.FParam397)); }, 0,
-               [](const M& m) { return RodzajDok(m, {5, 49}); });
+    DodajSlowo(
+        s, "ZobowNaleznNaWydruku", [](K& k) { k.Dopisz(ZobowiazaniaNaleznosci(k.Modul.FParam396)); }, 0,
+        [](const M& m) { return RodzajDok(m, {33}); });
+    DodajSlowo(
+        s, "ZobowNaleznNaWydruku", [](K& k) { k.Dopisz(ZobowiazaniaNaleznosci(k.Modul.FParam397)); }, 0,
+        [](const M& m) {
+            return RodzajDok(m, {5, 49});
+        });
 
     // Corrections of the customer's data: as stored on the corrected
     // document (PrKor) and as this document holds them (PKor).
     DodajSlowo(s, "KorPowod", [](K& k) { k.Dopisz("Korekta danych odbiorcy:"); });
     const char* const pola[] = {"Nazwa", "Adres", "NIP"};
     for (int i = 0; i < 3; ++i)
-        DodajSlowo(s, AnsiString("PrKor") + pola[i], [](K& k) {
-            PoleKontrahentaKorygowanego(k, k.Modul.FKontrahentKorygowany, k.Modul.FPokazKontrahentaKorygowanego);
-        }, i);
+        DodajSlowo(
+            s, AnsiString("PrKor") + pola[i],
+            [](K& k) {
+                PoleKontrahentaKorygowanego(k, k.Modul.FKontrahentKorygowany, k.Modul.FPokazKontrahentaKorygowanego);
+            },
+            i);
     const int tekstyOdbiorcy[] = {ZntxNazwaOdbiorcy, ZntxAdresOdbiorcy, ZntxNIPOdbiorcy};
     for (int i = 0; i < 3; ++i)
-        DodajSlowo(s, AnsiString("PKor") + pola[i], [](K& k) {
-            const AnsiString tekst = Tekst(k, k.Slowo.Arg);
-            if (k.Slowo.Arg == ZntxNazwaOdbiorcy) return k.Dopisz(NazwaOsoby(tekst, k.Modul.FPokazKontrahenta));
-            if (k.Modul.FPokazKontrahenta) k.Dopisz(tekst);
-        }, tekstyOdbiorcy[i]);
+        DodajSlowo(
+            s, AnsiString("PKor") + pola[i],
+            [](K& k) {
+                const AnsiString tekst = Tekst(k, k.Slowo.Arg);
+                if (k.Slowo.Arg == ZntxNazwaOdbiorcy) return k.Dopisz(NazwaOsoby(tekst, k.Modul.FPokazKontrahenta));
+                if (k.Modul.FPokazKontrahenta) k.Dopisz(tekst);
+            },
+            tekstyOdbiorcy[i]);
     DodajSlowo(s, "KorPlatnikPowod", [](K& k) { k.Dopisz(Ansi("Korekta danych płatnika:")); });
     for (int i = 0; i < 3; ++i)
-        DodajSlowo(s, AnsiString("PrKorPlatnik") + pola[i], [](K& k) {
-            PoleKontrahentaKorygowanego(k, k.Modul.FPlatnikKorygowany, k.Modul.FPokazPlatnikaKorygowanego);
-        }, i);
+        DodajSlowo(
+            s, AnsiString("PrKorPlatnik") + pola[i],
+            [](K& k) {
+                PoleKontrahentaKorygowanego(k, k.Modul.FPlatnikKorygowany, k.Modul.FPokazPlatnikaKorygowanego);
+            },
+            i);
     // Without payer data of its own the document's payer is its customer.
     for (int i = 0; i < 3; ++i)
-        DodajSlowo(s, AnsiString("PKorPlatnik") + pola[i], [](K& k) {
-            static const int platnika[] = {ZntxNazwaPlatnika, ZntxAdresPlatnika, ZntxNIPPlatnika};
-            static const int odbiorcy[] = {ZntxNazwaOdbiorcy, ZntxAdresOdbiorcy, ZntxNIPOdbiorcy};
-            const int i = k.Slowo.Arg;
-            const bool pokaz = k.Modul.FPokazPlatnika;
-            if (i == 0) {
-                // The permission is judged by the payer's own name text.
-                if (!pokaz && !Tekst(k, ZntxNazwaPlatnika).empty()) return k.Dopisz(Ansi("<osoba fizyczna>"));
-            } else if (!pokaz) {
-                return;
-            }
-            k.Dopisz(Tekst(k, k.Modul.FMaDanePlatnika ? platnika[i] : odbiorcy[i]));
-        }, i);
+        DodajSlowo(
+            s, AnsiString("PKorPlatnik") + pola[i],
+            [](K& k) {
+                static const int platnika[] = {ZntxNazwaPlatnika, ZntxAdresPlatnika, ZntxNIPPlatnika};
+                static const int odbiorcy[] = {ZntxNazwaOdbiorcy, ZntxAdresOdbiorcy, ZntxNIPOdbiorcy};
+                const int i = k.Slowo.Arg;
+                const bool pokaz = k.Modul.FPokazPlatnika;
+                if (i == 0) {
+                    // The permission is judged by the payer's own name text.
+                    if (!pokaz && !Tekst(k, ZntxNazwaPlatnika).empty()) return k.Dopisz(Ansi("<osoba fizyczna>"));
+                } else if (!pokaz) {
+                    return;
+                }
+                k.Dopisz(Tekst(k, k.Modul.FMaDanePlatnika ? platnika[i] : odbiorcy[i]));
+            },
+            i);
 
     // The receipt and the document's texts.
     DodajSlowo(s, "NrParagonu", PoleTekstu, ZntxNrParagonu);

@@ -168,8 +168,12 @@ void DodajSlowaOsobIPlatnosci(std::vector<TKLVSlowo>& s) {
     DodajSlowo(s, "Priorytet", [](K& k) {
         if (k.Dok() != nullptr) k.Dopisz(IntToStr(k.Dok()->GetParam1()));
     });
-    DodajSlowo(s, "Autor", [](K& k) { ZRekordu<TDmKLVUzytkownik>(k, &M::FUzytkownik, [](const TDmKLVUzytkownik& u) { return u.GetNazwisko(); }); });
-    DodajSlowo(s, "Identyfikator", [](K& k) { ZRekordu<TDmKLVUzytkownik>(k, &M::FUzytkownik, [](const TDmKLVUzytkownik& u) { return u.GetIdentyfikator(); }); });
+    DodajSlowo(s, "Autor", [](K& k) {
+        ZRekordu<TDmKLVUzytkownik>(k, &M::FUzytkownik, [](const TDmKLVUzytkownik& u) { return u.GetNazwisko(); });
+    });
+    DodajSlowo(s, "Identyfikator", [](K& k) {
+        ZRekordu<TDmKLVUzytkownik>(k, &M::FUzytkownik, [](const TDmKLVUzytkownik& u) { return u.GetIdentyfikator(); });
+    });
     DodajSlowo(s, "Uzytkownik", [](K& k) {
         TDmKLVWDWykazy* wykazy = k.Modul.GetWykazy();
         if (wykazy != nullptr && wykazy->BazaDanych != nullptr) k.Dopisz(wykazy->BazaDanych->Uzytkownik);
@@ -180,10 +184,18 @@ void DodajSlowaOsobIPlatnosci(std::vector<TKLVSlowo>& s) {
         const AnsiString kasjer = Trim(k.Dok()->GetTekst(ZntxKasjer));
         if (!kasjer.empty()) k.Dopisz(kasjer);
     });
-    DodajSlowo(s, "KasjerIdentyfikator", [](K& k) { ZRekordu<TDmKLVUzytkownik>(k, &M::FKasjer, [](const TDmKLVUzytkownik& u) { return u.GetIdentyfikator(); }); });
-    DodajSlowo(s, "MagazynKoncowy", [](K& k) { ZRekordu<TDmKLVMagazyn>(k, &M::FMagazynDocelowy, [](const TDmKLVMagazyn& m) { return m.GetNazwa(); }); });
-    DodajSlowo(s, "Magazyn", [](K& k) { ZRekordu<TDmKLVMagazyn>(k, &M::FMagazyn, [](const TDmKLVMagazyn& m) { return m.GetNazwa(); }); });
-    DodajSlowo(s, "NrKasy", [](K& k) { ZRekordu<TDmKLVKasa>(k, &M::FKasa, [](const TDmKLVKasa& c) { return IntToStr(c.GetNumer()); }); });
+    DodajSlowo(s, "KasjerIdentyfikator", [](K& k) {
+        ZRekordu<TDmKLVUzytkownik>(k, &M::FKasjer, [](const TDmKLVUzytkownik& u) { return u.GetIdentyfikator(); });
+    });
+    DodajSlowo(s, "MagazynKoncowy", [](K& k) {
+        ZRekordu<TDmKLVMagazyn>(k, &M::FMagazynDocelowy, [](const TDmKLVMagazyn& m) { return m.GetNazwa(); });
+    });
+    DodajSlowo(s, "Magazyn", [](K& k) {
+        ZRekordu<TDmKLVMagazyn>(k, &M::FMagazyn, [](const TDmKLVMagazyn& m) { return m.GetNazwa(); });
+    });
+    DodajSlowo(s, "NrKasy", [](K& k) {
+        ZRekordu<TDmKLVKasa>(k, &M::FKasa, [](const TDmKLVKasa& c) { return IntToStr(c.GetNumer()); });
+    });
 
     // The second account before the first: "NrKontaBankowego" is a prefix
     // of "NrKontaBankowego2".
@@ -195,7 +207,7 @@ void DodajSlowaOsobIPlatnosci(std::vector<TKLVSlowo>& s) {
         const TDmKLVDokument* d = k.Dok();
         if (d == nullptr) return;
         k.Dopisz(Data(TDmKLVDokument::UstalDatePlatnosci(d->GetTypDok(), d->GetData(), d->GetDataDod(),
-                                                          d->GetTerminPlatnosci())));
+                                                         d->GetTerminPlatnosci())));
     });
     DodajSlowo(s, "OpisPlatnosci", [](K& k) {
         const TDmKLVDokument* d = k.Dok();
@@ -266,9 +278,12 @@ void DodajSlowaOsobIPlatnosci(std::vector<TKLVSlowo>& s) {
         if (k.Dok() == nullptr) return;
         k.Dopisz(k.Dok()->GetRodzajPlatnosci() != 0 ? "sklepu wobec kontrahenta" : "kontrahenta wobec sklepu");
     });
-    DodajSlowo(s, "KosztTransportu", [](K& k) {
-        if (k.Dok() != nullptr) k.Dopisz(TekstKwoty(k.Dok()->GetKwota(2), k.Format));
-    }, 0, true);
+    DodajSlowo(
+        s, "KosztTransportu",
+        [](K& k) {
+            if (k.Dok() != nullptr) k.Dopisz(TekstKwoty(k.Dok()->GetKwota(2), k.Format));
+        },
+        0, true);
     DodajSlowo(s, "GrupyGTU", PoleTekstuDokumentu, ZntxGrupyGTU);
     DodajSlowo(s, "NrTaryfyCelnej", PoleTekstuDokumentu, ZntxTaryfaCelna);
     DodajSlowo(s, "MiejsceZaladunku", PoleTekstuDokumentu, ZntxMiejsceZaladunku);
@@ -289,8 +304,11 @@ TKLVListyTekstowDok* TDmKLVWydrukDok::GetListyTekstow() {
 
 void DodajOpisyTekstow(std::vector<TKLVSlowo>& s) {
     for (int n = 10; n >= 1; --n)
-        DodajSlowo(s, "Tekst" + IntToStr(n) + "Opis", [](K& k) {
-            TKLVListyTekstowDok* listy = k.Modul.GetListyTekstow();
-            if (listy != nullptr) k.Dopisz(listy->NazwaOpisu(k.Slowo.Arg - 1));
-        }, n);
+        DodajSlowo(
+            s, "Tekst" + IntToStr(n) + "Opis",
+            [](K& k) {
+                TKLVListyTekstowDok* listy = k.Modul.GetListyTekstow();
+                if (listy != nullptr) k.Dopisz(listy->NazwaOpisu(k.Slowo.Arg - 1));
+            },
+            n);
 }

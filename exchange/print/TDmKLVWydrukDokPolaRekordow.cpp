@@ -75,7 +75,8 @@ const TKLVSlowaRekordu& SlowaCennika() {
         TKLVSlowaRekordu s;
         s.push_back({"CenLP", false, Numer});
         DodajTowar(s, "Cen", true, [](K& k) { return k.TowId; });
-        s.push_back({"CenNotatki", false, [](K& k) { k.Dopisz(k.Modul.WczytajNotatkiTowarow(WierszCennika(k).TowId)); }});
+        s.push_back(
+            {"CenNotatki", false, [](K& k) { k.Dopisz(k.Modul.WczytajNotatkiTowarow(WierszCennika(k).TowId)); }});
         s.push_back({"CenJM", false, Towar("JM")});
         s.push_back({"CenStawka", false, [](K& k) {
                          const long double procent = ProcentStawkiVat(static_cast<short>(WierszCennika(k).Stawka));
@@ -102,9 +103,8 @@ const TKLVSlowaRekordu& SlowaRozliczeniaOpakowan() {
         DodajTowar(s, "RozOp", false, [](K& k) { return k.Poz().GetTowId(); });
         s.push_back({"RozOpNotatki", false, [](K& k) { k.Dopisz(k.Modul.WczytajNotatkiTowarow(k.Poz().GetTowId())); }});
         s.push_back({"RozOpJM", false, Towar("JM")});
-        s.push_back({"RozOpStawka", false, [](K& k) {
-                         k.Dopisz(NazwaStawkiVat(static_cast<int16_t>(k.Poz().GetStawka()), false));
-                     }});
+        s.push_back({"RozOpStawka", false,
+                     [](K& k) { k.Dopisz(NazwaStawkiVat(static_cast<int16_t>(k.Poz().GetStawka()), false)); }});
         s.push_back({"RozOpIlosc(", true, Ilosc(22)});
         s.push_back({"RozOpKwota(", true, Kwota(21)});
         return s;

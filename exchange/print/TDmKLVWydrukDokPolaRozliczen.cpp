@@ -15,8 +15,8 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
-#include "outside/business/TKLVRozliczenieFaktury.h"
 #include "outside/business/TKLVKwoty.h"
+#include "outside/business/TKLVRozliczenieFaktury.h"
 #include "outside/business/TKLVTekstyKwot.h"
 #include "outside/connection/TKLVBuforTowarow.h"
 
@@ -110,20 +110,26 @@ const TKLVSlowaRekordu& SlowaRozliczen() {
         s.push_back({"RozNrDok", false, [](K& k) { k.Dopisz(Lista(k).GetNrDok()); }});
         s.push_back({"RozTypDok", false,
                      [](K& k) { k.Dopisz(TDmKLVWydrukDok::SkrotTypuDokRozliczanego(Lista(k).GetTypDok())); }});
-        s.push_back({"RozDataDok", false, [](K& k) { if (Rozliczany(k)) k.Dopisz(Data(Lista(k).GetData())); }});
-        s.push_back({"RozDataKsiegowania", false,
-                     [](K& k) { if (Rozliczany(k)) k.Dopisz(Data(Lista(k).GetDataDod())); }});
+        s.push_back({"RozDataDok", false, [](K& k) {
+                         if (Rozliczany(k)) k.Dopisz(Data(Lista(k).GetData()));
+                     }});
+        s.push_back({"RozDataKsiegowania", false, [](K& k) {
+                         if (Rozliczany(k)) k.Dopisz(Data(Lista(k).GetDataDod()));
+                     }});
         s.push_back({"RozZaCo", false, [](K& k) { k.Dopisz(Lista(k).GetZaCo()); }});
         s.push_back({"RozKomentarz", false, [](K& k) { k.Dopisz(Lista(k).GetKomentarzWB()); }});
-        DodajDaty(s, "Roz", "Dok", [](K& k, TDateTime& d) {
-            if (!Rozliczany(k)) return false;
-            d = Lista(k).GetData();
-            return true;
-        }, false);
+        DodajDaty(
+            s, "Roz", "Dok",
+            [](K& k, TDateTime& d) {
+                if (!Rozliczany(k)) return false;
+                d = Lista(k).GetData();
+                return true;
+            },
+            false);
         s.push_back({"RozDataTerminuPlatnosci", false, [](K& k) {
                          if (TDmKLVDokument* d = Rozliczany(k))
-                             k.Dopisz(Data(TDmKLVDokument::UstalDatePlatnosci(d->GetTypDok(), d->GetData(),
-                                                                              d->GetDataDod(), d->GetTerminPlatnosci())));
+                             k.Dopisz(Data(TDmKLVDokument::UstalDatePlatnosci(
+                                 d->GetTypDok(), d->GetData(), d->GetDataDod(), d->GetTerminPlatnosci())));
                      }});
         s.push_back({"RozKwota(", true, KwotaRozliczenia(false)});
         s.push_back({"RozIlosc(", true, KwotaRozliczenia(true)});
@@ -149,22 +155,27 @@ const TKLVSlowaRekordu& SlowaRozliczen() {
                      }});
         s.push_back({"RozTowary", false, [](K& k) { PoPozycjach(k, NazwaTowaru); }});
         s.push_back({"RozIlosci", true, [](K& k) {
-                         PoPozycjach(k, [](K& q, TDmKLVPozycjeDok& p) { return TekstIlosci(p.GetIloscEfektywna(), q.Format); });
+                         PoPozycjach(
+                             k, [](K& q, TDmKLVPozycjeDok& p) { return TekstIlosci(p.GetIloscEfektywna(), q.Format); });
                      }});
         s.push_back({"RozCeny", true, [](K& k) {
                          PoPozycjach(k, [](K& q, TDmKLVPozycjeDok& p) {
-                             const long double brutto = NettoDoBrutto(static_cast<short>(p.Biezaca().VatId), CenaPoRabacie(p));
+                             const long double brutto =
+                                 NettoDoBrutto(static_cast<short>(p.Biezaca().VatId), CenaPoRabacie(p));
                              return TekstKwoty(TxfTools::Round(brutto, 2), q.Format);
                          });
                      }});
         s.push_back({"RozNCeny", true, [](K& k) {
-                         PoPozycjach(k, [](K& q, TDmKLVPozycjeDok& p) { return TekstKwoty(CenaPoRabacie(p), q.Format); });
+                         PoPozycjach(k,
+                                     [](K& q, TDmKLVPozycjeDok& p) { return TekstKwoty(CenaPoRabacie(p), q.Format); });
                      }});
         s.push_back({"RozWartosci", true, [](K& k) {
-                         PoPozycjach(k, [](K& q, TDmKLVPozycjeDok& p) { return TekstKwoty(Wartosc(p, true), q.Format); });
+                         PoPozycjach(k,
+                                     [](K& q, TDmKLVPozycjeDok& p) { return TekstKwoty(Wartosc(p, true), q.Format); });
                      }});
         s.push_back({"RozNWartosci", true, [](K& k) {
-                         PoPozycjach(k, [](K& q, TDmKLVPozycjeDok& p) { return TekstKwoty(Wartosc(p, false), q.Format); });
+                         PoPozycjach(k,
+                                     [](K& q, TDmKLVPozycjeDok& p) { return TekstKwoty(Wartosc(p, false), q.Format); });
                      }});
         // Pay supplements have no records in the stand-in's database.
         s.push_back({"RozOpisWartosci", false, [](K&) {}});
@@ -244,7 +255,9 @@ const TKLVSlowaRekordu& SlowaFaktur() {
     static const TKLVSlowaRekordu slowa = [] {
         TKLVSlowaRekordu s;
         s.push_back({"FaktLP", false, Numer});
-        s.push_back({"FaktNrDok", false, [](K& k) { if (const auto* f = Faktura(k)) k.Dopisz(f->NrDok); }});
+        s.push_back({"FaktNrDok", false, [](K& k) {
+                         if (const auto* f = Faktura(k)) k.Dopisz(f->NrDok);
+                     }});
         DodajDaty(s, "Fakt", "Dok", [](K& k, TDateTime& d) {
             const auto* f = Faktura(k);
             if (f != nullptr) d = f->Data;
@@ -269,11 +282,13 @@ const TKLVWartoscWGrupieAkcyzowej* Grupa(TDmKLVWydrukDok& AModul, int ANr) {
 const TKLVSlowaRekordu& SlowaAkcyzy() {
     static const TKLVSlowaRekordu slowa = {
         {"AkcLP", false, Numer},
-        {"AkcKod", false, [](K& k) {
+        {"AkcKod", false,
+         [](K& k) {
              const auto* g = Grupa(k.Modul, k.Nr);
              if (g->IdGrupy >= 0) k.Dopisz(g->Kod);
          }},
-        {"AkcNazwa", false, [](K& k) {
+        {"AkcNazwa", false,
+         [](K& k) {
              const auto* g = Grupa(k.Modul, k.Nr);
              k.Dopisz(g->IdGrupy < 0 ? AnsiString("zestawy") : g->Nazwa);
          }},
@@ -285,7 +300,10 @@ const TKLVSlowaRekordu& SlowaAkcyzy() {
 
 const TKLVSlowaRekordu& SlowaGTU() {
     static const TKLVSlowaRekordu slowa = {
-        {"GrupyGTU", false, [](K& k) { if (k.Modul.FDokument) k.Dopisz(k.Modul.FDokument->GetTekst(235)); }},
+        {"GrupyGTU", false,
+         [](K& k) {
+             if (k.Modul.FDokument) k.Dopisz(k.Modul.FDokument->GetTekst(235));
+         }},
         {"OznaczenieDowoduSprzedazy", false, [](K& k) { k.Dopisz(k.Modul.FOznaczeniaV7); }},
         {"OznaczenieDowoduZakupu", false, [](K& k) { k.Dopisz(k.Modul.FOznaczeniaV7Zakup); }},
     };

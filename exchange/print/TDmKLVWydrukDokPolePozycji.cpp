@@ -10,8 +10,8 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TKLVSlowaKluczowe.h"
 #include "exchange/print/TKLVTekstPola.h"
-#include "exchange/print/detail/TKLVPolaRekordu_p.h"
 #include "exchange/print/TKLVWierszPartii.h"
+#include "exchange/print/detail/TKLVPolaRekordu_p.h"
 #include "library/data/TMField.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TdtTools.h"
@@ -91,10 +91,8 @@ bool DanePar(K& k, TDanePar& ADane) {
                                  ADane.NrSystemowy, ADane.NrFiskalny, k.TekstPoz(ZntxDaneParagonu));
 }
 
-
 AnsiString Zgrzewki(long double AIlosc, double AWZgrzewce, bool AFormat) {
-    if (AWZgrzewce > 0)
-        return TekstIlosci(AIlosc / AWZgrzewce, AFormat) + " x " + TekstIlosci(AWZgrzewce, AFormat);
+    if (AWZgrzewce > 0) return TekstIlosci(AIlosc / AWZgrzewce, AFormat) + " x " + TekstIlosci(AWZgrzewce, AFormat);
     return TekstIlosci(AIlosc, AFormat);
 }
 
@@ -265,38 +263,53 @@ std::vector<TSlowoPozycji> ZbudujSlowa() {
             return true;
         });
     });
-    dodaj("PozIlosc(", [](K& k) {
-        long double v = 0;
-        if (k.Wyrazenie(11, v)) k.Dopisz(TekstIlosci(v, k.Format));
-    }, true);
+    dodaj(
+        "PozIlosc(",
+        [](K& k) {
+            long double v = 0;
+            if (k.Wyrazenie(11, v)) k.Dopisz(TekstIlosci(v, k.Format));
+        },
+        true);
     dodaj("PozPrec(", [](K& k) {
         long double v = 0;
         if (k.Wyrazenie(12, v)) k.Dopisz(TxfTools(v).ToString(4, 4));
     });
-    dodaj("PozZgrzewki(", [](K& k) {
-        long double v = 0;
-        if (k.Wyrazenie(11, v)) k.Dopisz(Zgrzewki(v, k.Poz().GetIleWZgrzewce(), k.Format));
-    }, true);
-    dodaj("PozZawszeZgrzewki(", [](K& k) {
-        long double v = 0;
-        if (!k.Wyrazenie(11, v)) return;
-        double wZgrzewce = k.Poz().GetIleWZgrzewce();
-        if (!(wZgrzewce > 0)) wZgrzewce = k.Bufor().Pole("IleWZgrzewce")->GetAsFloat();
-        k.Dopisz(Zgrzewki(v, wZgrzewce, k.Format));
-    }, true);
-    dodaj("PozTylkoZgrzewki(", [](K& k) {
-        const double wZgrzewce = k.Poz().GetIleWZgrzewce();
-        if (!(wZgrzewce > 0)) {
-            k.Modul.CzytajArgumentyWNawiasie(k.Tekst, k.Pozycja);
-            return;
-        }
-        long double v = 0;
-        if (k.Wyrazenie(11, v)) k.Dopisz(Zgrzewki(v, wZgrzewce, k.Format));
-    }, true);
-    dodaj("PozKwota(", [](K& k) {
-        long double v = 0;
-        if (k.Wyrazenie(10, v)) k.Dopisz(TekstKwoty(v, k.Format));
-    }, true);
+    dodaj(
+        "PozZgrzewki(",
+        [](K& k) {
+            long double v = 0;
+            if (k.Wyrazenie(11, v)) k.Dopisz(Zgrzewki(v, k.Poz().GetIleWZgrzewce(), k.Format));
+        },
+        true);
+    dodaj(
+        "PozZawszeZgrzewki(",
+        [](K& k) {
+            long double v = 0;
+            if (!k.Wyrazenie(11, v)) return;
+            double wZgrzewce = k.Poz().GetIleWZgrzewce();
+            if (!(wZgrzewce > 0)) wZgrzewce = k.Bufor().Pole("IleWZgrzewce")->GetAsFloat();
+            k.Dopisz(Zgrzewki(v, wZgrzewce, k.Format));
+        },
+        true);
+    dodaj(
+        "PozTylkoZgrzewki(",
+        [](K& k) {
+            const double wZgrzewce = k.Poz().GetIleWZgrzewce();
+            if (!(wZgrzewce > 0)) {
+                k.Modul.CzytajArgumentyWNawiasie(k.Tekst, k.Pozycja);
+                return;
+            }
+            long double v = 0;
+            if (k.Wyrazenie(11, v)) k.Dopisz(Zgrzewki(v, wZgrzewce, k.Format));
+        },
+        true);
+    dodaj(
+        "PozKwota(",
+        [](K& k) {
+            long double v = 0;
+            if (k.Wyrazenie(10, v)) k.Dopisz(TekstKwoty(v, k.Format));
+        },
+        true);
     dodaj("PozGdy(", PozGdy);
 
     // Press deliveries: the stand-in's positions carry no additional data,
@@ -354,7 +367,8 @@ std::vector<TSlowoPozycji> ZbudujSlowa() {
     // The generated-order data of text 16 has no decoder in the stand-in:
     // both print the sign of missing data.
     dodaj("PozDniZapasuPoZam", [](K& k) { k.Zastap("-"); });
-    dodaj("PozIloscProponowana", [](K& k) { k.Zastap("-"); }, true);
+    dodaj(
+        "PozIloscProponowana", [](K& k) { k.Zastap("-"); }, true);
     dodaj("PozDataZamowienia", [](K& k) {
         if (!k.Modul.FZamowieniaWgKolejnosci) return;
         const auto it = k.Modul.FDatyZamowien.find(k.Poz().GetKolejnosc());
@@ -373,7 +387,9 @@ std::vector<TSlowoPozycji> ZbudujSlowa() {
     dodaj("PozOrygPowNumeryPartii", [](K&) {});
 
     using P = TKLVWierszPartii;
-    auto dataPartii = [](TDateTime P::*APole, int ACzesc) { return [APole, ACzesc](K& k) { PoleDatyPartii(k, APole, ACzesc); }; };
+    auto dataPartii = [](TDateTime P::*APole, int ACzesc) {
+        return [APole, ACzesc](K& k) { PoleDatyPartii(k, APole, ACzesc); };
+    };
     auto tekstPartii = [](AnsiString P::*APole) { return [APole](K& k) { PoleTekstuPartii(k, APole); }; };
     dodaj("PrtDataDostawy", dataPartii(&P::DataDostawy, -1));
     dodaj("PrtDzienDostawy", dataPartii(&P::DataDostawy, 0));
@@ -390,8 +406,11 @@ std::vector<TSlowoPozycji> ZbudujSlowa() {
     dodaj("PrtDostawca", tekstPartii(&P::Dostawca));
     dodaj("PrtNIPDostawcy", tekstPartii(&P::NIPDostawcy));
     for (int i = 0; i < 4; ++i)
-        s.push_back({i == 0 ? "PrtDodOpis1" : i == 1 ? "PrtDodOpis2" : i == 2 ? "PrtDodOpis3" : "PrtDodOpis4", false,
-                     [i](K& k) {
+        s.push_back({i == 0   ? "PrtDodOpis1"
+                     : i == 1 ? "PrtDodOpis2"
+                     : i == 2 ? "PrtDodOpis3"
+                              : "PrtDodOpis4",
+                     false, [i](K& k) {
                          if (k.Modul.FWierszPartii && k.Modul.FPartia != nullptr)
                              k.Dopisz(Trim(k.Modul.FPartia->DodOpis[i]));
                      }});

@@ -52,9 +52,18 @@ enum class TZrodloDaty { Faktura, FakturaDod, FakturaPom, Dok, Dod, Pom, Wydr, Z
 bool DataZrodla(K& k, TZrodloDaty AZrodlo, TDateTime& AData) {
     const TDmKLVDokument* f = k.Modul.FFaktura;
     switch (AZrodlo) {
-        case TZrodloDaty::Faktura: if (f == nullptr) return false; AData = f->GetData(); return true;
-        case TZrodloDaty::FakturaDod: if (f == nullptr) return false; AData = f->GetDataDod(); return true;
-        case TZrodloDaty::FakturaPom: if (f == nullptr) return false; AData = f->GetDataPom(); return true;
+        case TZrodloDaty::Faktura:
+            if (f == nullptr) return false;
+            AData = f->GetData();
+            return true;
+        case TZrodloDaty::FakturaDod:
+            if (f == nullptr) return false;
+            AData = f->GetDataDod();
+            return true;
+        case TZrodloDaty::FakturaPom:
+            if (f == nullptr) return false;
+            AData = f->GetDataPom();
+            return true;
         case TZrodloDaty::Dok: AData = k.Dok()->GetData(); return true;
         case TZrodloDaty::Dod: AData = k.Dok()->GetDataDod(); return true;
         case TZrodloDaty::Pom: AData = k.Dok()->GetDataPom(); return true;
@@ -90,8 +99,8 @@ void PoleAdresu(K& k) {
 }
 
 AnsiString TDmKLVWydrukDok::*const TekstyPrzygotowane[] = {
-    &TDmKLVWydrukDok::FNrDostawy,  &TDmKLVWydrukDok::FNrZwrotu,          &TDmKLVWydrukDok::FNrFakturyDostawy,
-    &TDmKLVWydrukDok::FListaWZ,    &TDmKLVWydrukDok::FListaZwrotow,      &TDmKLVWydrukDok::FListaRozbieznosci,
+    &TDmKLVWydrukDok::FNrDostawy, &TDmKLVWydrukDok::FNrZwrotu,     &TDmKLVWydrukDok::FNrFakturyDostawy,
+    &TDmKLVWydrukDok::FListaWZ,   &TDmKLVWydrukDok::FListaZwrotow, &TDmKLVWydrukDok::FListaRozbieznosci,
     &TDmKLVWydrukDok::FNrWydania,
 };
 void PolePrzygotowane(K& k) { k.Dopisz(k.Modul.*TekstyPrzygotowane[k.Slowo.Arg]); }
@@ -135,13 +144,17 @@ void PoleKSeF(K& k) {
     if (!k.Modul.FKSeFWlaczony || k.Dok() == nullptr) return;
     const AnsiString numer = k.Dok()->GetTekst(ZntxKSeFNumer);
     switch (k.Slowo.Arg) {
-        case 0: if (numer.empty()) k.Dopisz("Potwierdzenie zawarcia transakcji "); return;
+        case 0:
+            if (numer.empty()) k.Dopisz("Potwierdzenie zawarcia transakcji ");
+            return;
         case 1: k.Dopisz(k.Dok()->GetTekst(ZntxKSeFNrUPO)); return;
         case 2: k.Dopisz(numer.empty() ? AnsiString("-") : numer); return;
-        case 3: k.Dopisz(numer.empty() ? AnsiString("-") : TdtTools(k.Dok()->CzyJestPole("DataWystKSeF")
-                                                                              ? k.Dok()->TDmKLVElement::GetData("DataWystKSeF")
-                                                                              : 0)
-                                                                      .ToString(TdtTools::fmt4YDateTime));
+        case 3:
+            k.Dopisz(numer.empty() ? AnsiString("-")
+                                   : TdtTools(k.Dok()->CzyJestPole("DataWystKSeF")
+                                                  ? k.Dok()->TDmKLVElement::GetData("DataWystKSeF")
+                                                  : 0)
+                                         .ToString(TdtTools::fmt4YDateTime));
             return;
         case 4: k.Dopisz(k.Dok()->GetTekst(ZntxKSeFBlad)); return;
         case 5: k.Dopisz(k.Dok()->GetTekst(ZntxKSeFSzczegolyBledu)); return;
@@ -185,9 +198,7 @@ void PoleKwoty(K& k) {
 }
 
 // The position stands on the block's "{" when the keyword has been read.
-void PoleKursyKwotaSlownie(K& k) {
-    k.Dopisz(k.Modul.KursyKwotaSlownie(k.Tekst, k.Pozycja, k.Modul.FCennik ? 0 : 6));
-}
+void PoleKursyKwotaSlownie(K& k) { k.Dopisz(k.Modul.KursyKwotaSlownie(k.Tekst, k.Pozycja, k.Modul.FCennik ? 0 : 6)); }
 
 // The sums over record sets. Arg: document-mode type * 100 + price-list
 // type (0: skipped on a price list) * 1 ... packed as below.
@@ -287,8 +298,9 @@ void PolePozGdy(K& k) {
 // Arg 1: the block of gross sale prices, 0: of net ones.
 void PoleCenySp(K& k) {
     const bool brutto = k.Slowo.Arg == 1;
-    const bool pokaz = !k.Modul.FCennik && k.Dok() != nullptr &&
-                       (k.Dok()->CzyJestPole("CenySprzedazyBrutto") && k.Dok()->GetFlaga("CenySprzedazyBrutto")) == brutto;
+    const bool pokaz =
+        !k.Modul.FCennik && k.Dok() != nullptr &&
+        (k.Dok()->CzyJestPole("CenySprzedazyBrutto") && k.Dok()->GetFlaga("CenySprzedazyBrutto")) == brutto;
     if (pokaz) {
         k.Wynik.Dopisz(k.RozwinBlokZFlagami());
         return;
@@ -361,9 +373,9 @@ void PoleBezDanych(K&) {}
 
 // The kind of a cash report's currency lines by the keyword's ending.
 int RodzajRZKWalut(const AnsiString& AKoncowka) {
-    static const char* const koncowki[] = {"Nazwy", "Otw",   "Zam",    "Bil",    "Zap",   "R",     "Od",
-                                           "T",     "Kurs",  "Wpl",    "Wyp",    "WypZwr", "WypBank", "StanFakt",
-                                           "SpDet", "Utarg", "WplMR",  "WypCB",  "WplBC", "WplNRB", "WplPS",
+    static const char* const koncowki[] = {"Nazwy", "Otw",   "Zam",    "Bil",   "Zap",    "R",       "Od",
+                                           "T",     "Kurs",  "Wpl",    "Wyp",   "WypZwr", "WypBank", "StanFakt",
+                                           "SpDet", "Utarg", "WplMR",  "WypCB", "WplBC",  "WplNRB",  "WplPS",
                                            "WplGC", "WplZF", "WypZFK", "WplDE"};
     for (size_t i = 0; i < std::size(koncowki); ++i)
         if (AKoncowka == koncowki[i]) return static_cast<int>(i);
@@ -399,7 +411,8 @@ void PoleTytulRamki(K& k) {
         if (typ == 31 || typ == 32 || typ == 39) tytul = osobny ? "sprzedawca" : Ansi("sprzedawca/płatnik");
         else if (typ == 33 || typ == 34 || typ == 36 || typ == 37 || typ == 40) tytul = Ansi("nabywca/płatnik");
         else if (typ == 49) tytul = osobny ? Ansi("płatnik") : Ansi("zamawiający/płatnik");
-    } else if ((typ == 31 || typ == 32) && k.Dok()->CzyJestPole("RodzajZakupu") && k.Dok()->GetInt("RodzajZakupu") == 6) {
+    } else if ((typ == 31 || typ == 32) && k.Dok()->CzyJestPole("RodzajZakupu") &&
+               k.Dok()->GetInt("RodzajZakupu") == 6) {
         tytul = osobny ? "nabywca" : "nabywca/podatnik";
     }
     // The title replaces what the field held before it.
@@ -461,10 +474,10 @@ TZapis ZapisSlowa(const AnsiString& ANazwa) {
 
 bool CzyMaskowany(const AnsiString& ANazwa) {
     static const char* const maskowane[] = {
-        "RozFormaPlatnosci", "RozNrRejestr", "RozKierowca", "RozKthNazwa", "RozKthNaPrzelewie1",
-        "RozKthNaPrzelewie2", "RozKthUlica", "RozKthKod", "RozKthMiasto", "RozKthAdres", "RozKthNIP",
-        "RozKthTelefon", "RozKthFax", "RozKthBank", "RozKthKonto", "RozKthEMail", "RozKthNrAnal",
-        "RozKthKartaKod", "RozKthPesel", "PrtDostawca", "PrtNIPDostawcy"};
+        "RozFormaPlatnosci", "RozNrRejestr", "RozKierowca",   "RozKthNazwa", "RozKthNaPrzelewie1", "RozKthNaPrzelewie2",
+        "RozKthUlica",       "RozKthKod",    "RozKthMiasto",  "RozKthAdres", "RozKthNIP",          "RozKthTelefon",
+        "RozKthFax",         "RozKthBank",   "RozKthKonto",   "RozKthEMail", "RozKthNrAnal",       "RozKthKartaKod",
+        "RozKthPesel",       "PrtDostawca",  "PrtNIPDostawcy"};
     for (const char* m : maskowane)
         if (ANazwa == m) return true;
     return false;
@@ -508,7 +521,7 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
     b.Kontrahent("Kth", &M::FKontrahent, false);
     b.Kontrahent("KthPlatnik", &M::FPlatnik, true);
     // Related documents.
-    const char* przygotowane[] = {"Dostawa", "Zwrot", "FakturaDostawy", "ListaWZ", "ListaZwrotow",
+    const char* przygotowane[] = {"Dostawa",           "Zwrot",    "FakturaDostawy", "ListaWZ", "ListaZwrotow",
                                   "ListaRozbieznosci", "NrWydania"};
     for (int i = 0; i < 7; ++i) b.Dodaj(przygotowane[i], PolePrzygotowane, i);
     b.Dodaj("Faktura", PoleFaktura);
@@ -564,74 +577,203 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
     b.Dodaj("PomSumaPrec(", PoleSumy, 6);
     b.Dodaj("RozLicznikDok(", PoleLicznikDok);
     DodajRodzine(b, {&T::MaPolaVat, false, {"VatLP", "VatStawka", "VatKwota(*"}});
-    DodajRodzine(b, {&T::MaPolaRozliczen, false,
-                     {"RozLP", "RozNrDok", "RozTypDok", "RozDataDok", "RozDzienDok", "RozMiesiacDok", "RozRok2Dok",
-                      "RozRok4Dok", "RozDataKsiegowania", "RozDataTerminuPlatnosci", "RozZaCo", "RozKomentarz",
-                      "RozKwota(*", "RozIlosc(*", "RozFormaPlatnosci", "RozNrRejestr", "RozKierowca", "RozRodzSam",
-                      "RozStanLicznika", "RozUwagi", "RozCzasTank", "RozDataCzasTank", "RozTowary", "RozIlosci*",
-                      "RozCeny*", "RozNCeny*", "RozWartosci*", "RozNWartosci*", "RozOpisWartosci",
-                      "RozKwotyWynagrodzenia", "RozLiPlKomentarz", "RozKthNazwa", "RozKthNaPrzelewie1",
-                      "RozKthNaPrzelewie2", "RozKthUlica", "RozKthKod", "RozKthMiasto", "RozKthAdres", "RozKthNIP",
-                      "RozKthTelefon", "RozKthFax", "RozKthBank", "RozKthKonto", "RozKthEMail", "RozKthNrAnal",
-                      "RozKthKartaKod", "RozKthKontrKod", "RozKthPesel", "ZobowRozNrDok", "NalezRozNrDok",
-                      "ZobowRozDataDok", "NalezRozDataDok", "ZobowSumaKwot*", "NalezSumaKwot*",
-                      "KompensataPozostalo*", "ZobowRozKwota(", "NalezRozKwota("}});
+    DodajRodzine(b, {&T::MaPolaRozliczen,
+                     false,
+                     {"RozLP",
+                      "RozNrDok",
+                      "RozTypDok",
+                      "RozDataDok",
+                      "RozDzienDok",
+                      "RozMiesiacDok",
+                      "RozRok2Dok",
+                      "RozRok4Dok",
+                      "RozDataKsiegowania",
+                      "RozDataTerminuPlatnosci",
+                      "RozZaCo",
+                      "RozKomentarz",
+                      "RozKwota(*",
+                      "RozIlosc(*",
+                      "RozFormaPlatnosci",
+                      "RozNrRejestr",
+                      "RozKierowca",
+                      "RozRodzSam",
+                      "RozStanLicznika",
+                      "RozUwagi",
+                      "RozCzasTank",
+                      "RozDataCzasTank",
+                      "RozTowary",
+                      "RozIlosci*",
+                      "RozCeny*",
+                      "RozNCeny*",
+                      "RozWartosci*",
+                      "RozNWartosci*",
+                      "RozOpisWartosci",
+                      "RozKwotyWynagrodzenia",
+                      "RozLiPlKomentarz",
+                      "RozKthNazwa",
+                      "RozKthNaPrzelewie1",
+                      "RozKthNaPrzelewie2",
+                      "RozKthUlica",
+                      "RozKthKod",
+                      "RozKthMiasto",
+                      "RozKthAdres",
+                      "RozKthNIP",
+                      "RozKthTelefon",
+                      "RozKthFax",
+                      "RozKthBank",
+                      "RozKthKonto",
+                      "RozKthEMail",
+                      "RozKthNrAnal",
+                      "RozKthKartaKod",
+                      "RozKthKontrKod",
+                      "RozKthPesel",
+                      "ZobowRozNrDok",
+                      "NalezRozNrDok",
+                      "ZobowRozDataDok",
+                      "NalezRozDataDok",
+                      "ZobowSumaKwot*",
+                      "NalezSumaKwot*",
+                      "KompensataPozostalo*",
+                      "ZobowRozKwota(",
+                      "NalezRozKwota("}});
     b.Dodaj("RSNrKoperty", PoleNrKoperty);
     b.Dodaj("RSIlosc", PoleNominalow);
     b.Dodaj("RSNominal", PoleNominalow, 0, true);
     b.Dodaj("RSWaluta", PoleNominalow);
     b.Dodaj("RSKwota", PoleNominalow, 0, true);
-    DodajRodzine(b, {&T::MaPolaZaliczek, false,
+    DodajRodzine(b, {&T::MaPolaZaliczek,
+                     false,
                      {"ZalLP", "ZalNrDok", "ZalDataDok", "ZalDzienDok", "ZalMiesiacDok", "ZalRok2Dok", "ZalRok4Dok",
                       "ZalKwota*", "WalZalKwota*"}});
-    DodajRodzine(b, {&T::MaPolaFaktur, false,
-                     {"FaktLP", "FaktNrDok", "FaktDataDok", "FaktDzienDok", "FaktMiesiacDok", "FaktRok2Dok",
-                      "FaktRok4Dok", "FaktDataReal", "FaktDzienReal", "FaktMiesiacReal", "FaktRok2Real",
-                      "FaktRok4Real"}});
-    DodajRodzine(b, {&T::MaPolaPozycji, false,
-                     {"PozLP", "PozId", "PozNazwa", "PozArtNazwa", "PozAsortyment", "PozSkrot", "PozKodZWaga",
-                      "PozKodBezWagi", "PozKodAuto", "PozKodDlaZamowien", "PozKody(", "PozIndeks1", "PozIndeks2",
-                      "PozOpis1", "PozOpis2", "PozOpis3", "PozOpis4", "PozCKU", "PozKodCN", "PozNotatki", "PozJM",
-                      "PozKategoria", "PozLokalizacja", "PozStawka", "PozOrygStawka", "PozRbProc", "PozWalRbProc",
-                      "PozOrygRbProc", "PozWalOrygRbProc", "PozSubsys", "PozNrParagonu", "PozNrSysParagonu",
-                      "PozNrFiskParagonu", "PozDataParagonu", "PozKodSklepu", "PozKrajPochodzenia",
-                      "PozProducentNazwa", "PozProducentSkrot", "PozRb(", "PozMarza(", "PozMarzaNB(", "PozIlosc(*",
-                      "PozPrec(", "PozZgrzewki(*", "PozZawszeZgrzewki(*", "PozTylkoZgrzewki(*", "PozKwota(*",
-                      "PozNrWyd", "PozDodatek", "PozNrDostawy", "PozDataDostawy", "PozDzienDostawy",
-                      "PozMiesiacDostawy", "PozRok2Dostawy", "PozRok4Dostawy", "PozDataPrzedDost", "PozDataPoDost",
-                      "PozCzasPrzedDost", "PozCzasPoDost", "PozKodZbiornika", "PozDystrybutor", "PozKodWeza",
-                      "PozKomentarz1", "PozKomentarz2", "PozTerminWaznosci", "PozIloscZZamowienia",
-                      "PozDniZapasuPoZam", "PozIloscProponowana*", "PozDataZamowienia", "PozGrupaGTU",
-                      "PozNKGrupaGTU", "PozCNPKWiU", "PozPowNumeryPartii", "PozOrygPowNumeryPartii",
-                      "PrtDataDostawy", "PrtDzienDostawy", "PrtMiesiacDostawy", "PrtRok2Dostawy", "PrtRok4Dostawy",
-                      "PrtNrDostawy", "PrtNrPartii", "PrtDataWaznosci", "PrtDzienWaznosci", "PrtMiesiacWaznosci",
-                      "PrtRok2Waznosci", "PrtRok4Waznosci", "PrtDostawca", "PrtNIPDostawcy", "PrtDodOpis1",
-                      "PrtDodOpis2", "PrtDodOpis3", "PrtDodOpis4"}});
-    DodajRodzine(b, {&T::MaPolaRozliczeniaOpakowan, false,
-                     {"RozOpLP", "RozOpNrDok", "RozOpData", "RozOpId", "RozOpNazwa", "RozOpAsortyment", "RozOpSkrot",
-                      "RozOpKodZWaga", "RozOpIndeks1", "RozOpIndeks2", "RozOpJM", "RozOpKategoria", "RozOpStawka",
-                      "RozOpOpis1", "RozOpOpis2", "RozOpOpis3", "RozOpOpis4", "RozOpCKU", "RozOpKodCN",
-                      "RozOpNotatki", "RozOpIlosc(*", "RozOpKwota(*"}});
+    DodajRodzine(b,
+                 {&T::MaPolaFaktur,
+                  false,
+                  {"FaktLP", "FaktNrDok", "FaktDataDok", "FaktDzienDok", "FaktMiesiacDok", "FaktRok2Dok", "FaktRok4Dok",
+                   "FaktDataReal", "FaktDzienReal", "FaktMiesiacReal", "FaktRok2Real", "FaktRok4Real"}});
+    DodajRodzine(b, {&T::MaPolaPozycji,
+                     false,
+                     {"PozLP",
+                      "PozId",
+                      "PozNazwa",
+                      "PozArtNazwa",
+                      "PozAsortyment",
+                      "PozSkrot",
+                      "PozKodZWaga",
+                      "PozKodBezWagi",
+                      "PozKodAuto",
+                      "PozKodDlaZamowien",
+                      "PozKody(",
+                      "PozIndeks1",
+                      "PozIndeks2",
+                      "PozOpis1",
+                      "PozOpis2",
+                      "PozOpis3",
+                      "PozOpis4",
+                      "PozCKU",
+                      "PozKodCN",
+                      "PozNotatki",
+                      "PozJM",
+                      "PozKategoria",
+                      "PozLokalizacja",
+                      "PozStawka",
+                      "PozOrygStawka",
+                      "PozRbProc",
+                      "PozWalRbProc",
+                      "PozOrygRbProc",
+                      "PozWalOrygRbProc",
+                      "PozSubsys",
+                      "PozNrParagonu",
+                      "PozNrSysParagonu",
+                      "PozNrFiskParagonu",
+                      "PozDataParagonu",
+                      "PozKodSklepu",
+                      "PozKrajPochodzenia",
+                      "PozProducentNazwa",
+                      "PozProducentSkrot",
+                      "PozRb(",
+                      "PozMarza(",
+                      "PozMarzaNB(",
+                      "PozIlosc(*",
+                      "PozPrec(",
+                      "PozZgrzewki(*",
+                      "PozZawszeZgrzewki(*",
+                      "PozTylkoZgrzewki(*",
+                      "PozKwota(*",
+                      "PozNrWyd",
+                      "PozDodatek",
+                      "PozNrDostawy",
+                      "PozDataDostawy",
+                      "PozDzienDostawy",
+                      "PozMiesiacDostawy",
+                      "PozRok2Dostawy",
+                      "PozRok4Dostawy",
+                      "PozDataPrzedDost",
+                      "PozDataPoDost",
+                      "PozCzasPrzedDost",
+                      "PozCzasPoDost",
+                      "PozKodZbiornika",
+                      "PozDystrybutor",
+                      "PozKodWeza",
+                      "PozKomentarz1",
+                      "PozKomentarz2",
+                      "PozTerminWaznosci",
+                      "PozIloscZZamowienia",
+                      "PozDniZapasuPoZam",
+                      "PozIloscProponowana*",
+                      "PozDataZamowienia",
+                      "PozGrupaGTU",
+                      "PozNKGrupaGTU",
+                      "PozCNPKWiU",
+                      "PozPowNumeryPartii",
+                      "PozOrygPowNumeryPartii",
+                      "PrtDataDostawy",
+                      "PrtDzienDostawy",
+                      "PrtMiesiacDostawy",
+                      "PrtRok2Dostawy",
+                      "PrtRok4Dostawy",
+                      "PrtNrDostawy",
+                      "PrtNrPartii",
+                      "PrtDataWaznosci",
+                      "PrtDzienWaznosci",
+                      "PrtMiesiacWaznosci",
+                      "PrtRok2Waznosci",
+                      "PrtRok4Waznosci",
+                      "PrtDostawca",
+                      "PrtNIPDostawcy",
+                      "PrtDodOpis1",
+                      "PrtDodOpis2",
+                      "PrtDodOpis3",
+                      "PrtDodOpis4"}});
+    DodajRodzine(b, {&T::MaPolaRozliczeniaOpakowan,
+                     false,
+                     {"RozOpLP",     "RozOpNrDok",    "RozOpData",    "RozOpId",      "RozOpNazwa", "RozOpAsortyment",
+                      "RozOpSkrot",  "RozOpKodZWaga", "RozOpIndeks1", "RozOpIndeks2", "RozOpJM",    "RozOpKategoria",
+                      "RozOpStawka", "RozOpOpis1",    "RozOpOpis2",   "RozOpOpis3",   "RozOpOpis4", "RozOpCKU",
+                      "RozOpKodCN",  "RozOpNotatki",  "RozOpIlosc(*", "RozOpKwota(*"}});
     b.Dodaj("RozOpSumaKwot(", PoleSumy, 7, true);
     b.Dodaj("RozOpSumaIlosci(", PoleSumy, 8, true);
-    DodajRodzine(b, {&T::MaPolaPlatnosciNaDzien, false,
-                     {"PNDLP", "PNDKodWaluty", "PNDNrDok", "PNDData", "PNDTermin", "PNDDniSpoznienia",
-                      "PNDWartoscZobow*", "PNDPozostaloZobow*", "PNDWartoscNalez*", "PNDPozostaloNalez*", "PNDKwota(*",
-                      "PNDSumaKwot(*"}});
-    DodajRodzine(b, {&T::MaPolaOdsetek, false,
+    DodajRodzine(b,
+                 {&T::MaPolaPlatnosciNaDzien,
+                  false,
+                  {"PNDLP", "PNDKodWaluty", "PNDNrDok", "PNDData", "PNDTermin", "PNDDniSpoznienia", "PNDWartoscZobow*",
+                   "PNDPozostaloZobow*", "PNDWartoscNalez*", "PNDPozostaloNalez*", "PNDKwota(*", "PNDSumaKwot(*"}});
+    DodajRodzine(b, {&T::MaPolaOdsetek,
+                     false,
                      {"ODLP", "ODNrDok", "ODDataOd", "ODDataDo", "ODDni", "ODZadluzenie*", "ODOdsetki*",
                       "ODZadlIOdsetki*", "ODProcent*", "ODNazwa"}});
-    DodajRodzine(b, {&T::MaPolaUPO, false,
-                     {"UKFNazwaPodmiotuPrzyjmujacego", "UKFNumerReferencyjny", "UKFIdentyfikatorPodatkowyPodmiotu",
-                      "UKFSkrotZlozonejStruktury", "UKFNazwaPlikuXSD", "UKFKodFormularza", "UKFLP",
-                      "UKFNumerKSeFDokumentu", "UKFNumerFaktury", "UKFDataPrzeslaniaDokumentu",
-                      "UKFDataPrzyjeciaDokumentu", "UKFSkrotDokumentu"}});
+    DodajRodzine(
+        b, {&T::MaPolaUPO,
+            false,
+            {"UKFNazwaPodmiotuPrzyjmujacego", "UKFNumerReferencyjny", "UKFIdentyfikatorPodatkowyPodmiotu",
+             "UKFSkrotZlozonejStruktury", "UKFNazwaPlikuXSD", "UKFKodFormularza", "UKFLP", "UKFNumerKSeFDokumentu",
+             "UKFNumerFaktury", "UKFDataPrzeslaniaDokumentu", "UKFDataPrzyjeciaDokumentu", "UKFSkrotDokumentu"}});
     DodajRodzine(b, {&T::MaPolaAkcyzy, false, {"AkcLP", "AkcKod", "AkcNazwa", "AkcIlePoz", "AkcWartosc"}});
-    DodajRodzine(b, {&T::MaPolaPozycji, true,
-                     {"CenLP", "CenNazwa", "CenArtNazwa", "CenAsortyment", "CenKategoria", "CenSkrot",
-                      "CenKodZWaga", "CenKodBezWagi", "CenKodAuto", "CenKody(", "CenIndeks1", "CenIndeks2",
-                      "CenOpis1", "CenOpis2", "CenOpis3", "CenOpis4", "CenCKU", "CenKodCN", "CenNotatki", "CenJM",
-                      "CenStawka", "CenIlosc(*", "CenKwota(*"}});
+    DodajRodzine(
+        b, {&T::MaPolaPozycji, true, {"CenLP",      "CenNazwa",    "CenArtNazwa",   "CenAsortyment", "CenKategoria",
+                                      "CenSkrot",   "CenKodZWaga", "CenKodBezWagi", "CenKodAuto",    "CenKody(",
+                                      "CenIndeks1", "CenIndeks2",  "CenOpis1",      "CenOpis2",      "CenOpis3",
+                                      "CenOpis4",   "CenCKU",      "CenKodCN",      "CenNotatki",    "CenJM",
+                                      "CenStawka",  "CenIlosc(*",  "CenKwota(*"}});
 
     // Page, copy, condition, time, cash-report and frame keywords: never
     // inside a block.
@@ -650,9 +792,10 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
         for (size_t i = 0; i < std::size(SkladnikiRZK); ++i)
             b.Dodaj(AnsiString(rodzaj == 0 ? "RZKBony" : "RZKKarty") + SkladnikiRZK[i].Przyrostek, PoleRZK,
                     rodzaj * 100 + static_cast<int>(i), SkladnikiRZK[i].Format);
-    const char* waluty[] = {"Otw*", "Zam*", "Bil*", "Zap*", "R*", "Od*", "T*", "Kurs", "WplMR*", "WplBC*",
-                            "WplNRB*", "WplPS*", "WplGC*", "WplZF*", "WplDE*", "Wpl*", "SpDet*", "Utarg*",
-                            "WypCB*", "WypZwr*", "WypBank*", "WypZFK*", "Wyp*", "StanFakt*", "Nazwy"};
+    const char* waluty[] = {"Otw*",    "Zam*",   "Bil*",      "Zap*",    "R*",     "Od*",     "T*",
+                            "Kurs",    "WplMR*", "WplBC*",    "WplNRB*", "WplPS*", "WplGC*",  "WplZF*",
+                            "WplDE*",  "Wpl*",   "SpDet*",    "Utarg*",  "WypCB*", "WypZwr*", "WypBank*",
+                            "WypZFK*", "Wyp*",   "StanFakt*", "Nazwy"};
     for (const char* przedrostek : {"RZKWaluty", "RZKWalutyPln"})
         for (const char* w : waluty) {
             AnsiString nazwa = AnsiString(przedrostek) + w;
@@ -662,8 +805,8 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
             b.Dodaj(nazwa, PoleRZKWalut, RodzajRZKWalut(nazwa.substr(std::strlen(przedrostek))) + (wDomowej ? 100 : 0),
                     format);
         }
-    for (const char* w : {"WalKody", "WalKursy", "WalDatyKursow", "WalKwotyWal", "WalKwotyPLN", "WalTabele",
-                          "WalUnikalneTabele"})
+    for (const char* w :
+         {"WalKody", "WalKursy", "WalDatyKursow", "WalKwotyWal", "WalKwotyPLN", "WalTabele", "WalUnikalneTabele"})
         b.Dodaj(w, PoleBezDanych);
     b.Dodaj("DodFPlatNazwa", PoleDodFPlat);
     b.Dodaj("TytRamkaKth", PoleTytulRamki, 0);
@@ -711,8 +854,8 @@ void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZ
             AnsiString wartoscKontrahenta;
             if (slowo.Kontrahent != nullptr) {
                 if (!TDmKLVKontrahent::ObsluzTekstSpecWydrukuDlaKontrahenta(this->*slowo.Kontrahent, wartoscKontrahenta,
-                                                                           tekst, koniec, slowo.Nazwa, FDokument,
-                                                                           slowo.Arg == 1))
+                                                                            tekst, koniec, slowo.Nazwa, FDokument,
+                                                                            slowo.Arg == 1))
                     continue;
             } else if (!CzyNazwaPola(tekst, koniec, slowo.Nazwa, slowo.Format, &format)) {
                 continue;

@@ -19,13 +19,13 @@ bool CzyPoziomZakupu(int APoziom) { return APoziom == 5 || APoziom == 6; }
 
 // How a row of the rights table decides, given the right it names.
 enum class TRegula {
-    Zawsze,           // the right
-    LagodnieBezScis,  // the right, or true when not strict
+    Zawsze,                  // the right
+    LagodnieBezScis,         // the right, or true when not strict
     LagodnieBezScisIZakupu,  // ... and the document's price level no purchase level
     Cennik14,
-    PoziomCennika,    // the right, or true when the price level is not 5
-    RozliczaZakup,    // the right, or true when no purchase is settled
-    RodzajMW,         // the right, or true when not strict and the kind is not 1
+    PoziomCennika,  // the right, or true when the price level is not 5
+    RozliczaZakup,  // the right, or true when no purchase is settled
+    RodzajMW,       // the right, or true when not strict and the kind is not 1
     Opakowania1,
     Zakupy2,
 };

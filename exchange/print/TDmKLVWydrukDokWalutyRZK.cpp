@@ -33,9 +33,9 @@ const std::vector<TSkladnik>& Skladniki(unsigned ARodzaj) {
         r[11] = {{7, 1}};
         r[12] = {{8, 1}};
         r[13] = {{3, 1}, {1, 1}};
-        const std::vector<TSkladnik> sprzedaz = {{2, 1},   {1, -1},  {4, -1},  {5, -1},  {6, 1},   {7, 1},
-                                                 {8, 1},   {9, -1},  {10, 1},  {11, -1}, {12, -1}, {13, -1},
-                                                 {14, -1}, {15, -1}, {16, 1},  {17, -1}};
+        const std::vector<TSkladnik> sprzedaz = {{2, 1},   {1, -1},  {4, -1}, {5, -1},  {6, 1},   {7, 1},
+                                                 {8, 1},   {9, -1},  {10, 1}, {11, -1}, {12, -1}, {13, -1},
+                                                 {14, -1}, {15, -1}, {16, 1}, {17, -1}};
         r[14] = sprzedaz;
         // The takings leave out the refunds (document 7).
         for (const TSkladnik& s : sprzedaz)
@@ -81,7 +81,9 @@ void TDmKLVWydrukDok::PoleRZKWaluty(bool AFormat, unsigned ARodzaj, bool AWDomow
     }
     const std::vector<TSkladnik>& skladniki = Skladniki(ARodzaj);
     if (skladniki.empty()) return;
-    auto dokument = [this](int ANumer) { return ANumer == 1 ? FDokument : FDokumentyPowiazane[static_cast<size_t>(ANumer - 2)]; };
+    auto dokument = [this](int ANumer) {
+        return ANumer == 1 ? FDokument : FDokumentyPowiazane[static_cast<size_t>(ANumer - 2)];
+    };
     if (dokument(skladniki.front().Dokument) == nullptr) return;
     for (int waluta : FIdWalut) {
         double w = 0;

@@ -13,13 +13,13 @@
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVKwoty.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
 #include "outside/business/TKLVTekstyKwot.h"
 #include "outside/business/TKLVWalutyDokumentu.h"
-#include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
 namespace {
@@ -58,9 +58,18 @@ long double Figura(const TWiersz& AWiersz, TCeny ACeny, TFigura AFigura) {
     const int i = AWiersz.Indeks;
     long double netto = 0, podatek = 0;
     switch (ACeny) {
-        case TCeny::Sprzedazy: netto = r.GetNetto(i); podatek = r.GetPodatek(i); break;
-        case TCeny::Detaliczne: netto = r.GetNettoDet(i); podatek = r.GetPodatekDet(i); break;
-        case TCeny::Magazynowe: netto = r.GetNettoMag(i); podatek = r.GetPodatekMag(i); break;
+        case TCeny::Sprzedazy:
+            netto = r.GetNetto(i);
+            podatek = r.GetPodatek(i);
+            break;
+        case TCeny::Detaliczne:
+            netto = r.GetNettoDet(i);
+            podatek = r.GetPodatekDet(i);
+            break;
+        case TCeny::Magazynowe:
+            netto = r.GetNettoMag(i);
+            podatek = r.GetPodatekMag(i);
+            break;
     }
     return AFigura == TFigura::Netto ? netto : AFigura == TFigura::Podatek ? podatek : netto + podatek;
 }
@@ -149,8 +158,14 @@ TKLVZbiorNazw ZbudujWierszCennika() {
         Straz(q, true);
         return q.Modul.WczytajStanyMagazynowe(WierszCennika(q).TowId, q.Modul.FDokument->GetMagId());
     });
-    z.Dodaj("CENAN", [](Z& q) { Straz(q, false); return TxfTools::Round(WierszCennika(q).Cena, 2); });
-    z.Dodaj("CENAB", [](Z& q) { Straz(q, false); return CenaBruttoCennika(q); });
+    z.Dodaj("CENAN", [](Z& q) {
+        Straz(q, false);
+        return TxfTools::Round(WierszCennika(q).Cena, 2);
+    });
+    z.Dodaj("CENAB", [](Z& q) {
+        Straz(q, false);
+        return CenaBruttoCennika(q);
+    });
     z.Dodaj("NETTO", [](Z& q) {
         Straz(q, false);
         return ObliczWartoscNetto(WierszCennika(q).Ilosc, TxfTools::Round(WierszCennika(q).Cena, 2));
@@ -164,8 +179,14 @@ TKLVZbiorNazw ZbudujWierszCennika() {
 
 TKLVZbiorNazw ZbudujCennik() {
     TKLVZbiorNazw z;
-    z.Dodaj("NETTO", [](Z& q) { Straz(q, false); return q.Modul.FSumaCennika1; });
-    z.Dodaj("BRUTTO", [](Z& q) { Straz(q, false); return q.Modul.FSumaCennika2; });
+    z.Dodaj("NETTO", [](Z& q) {
+        Straz(q, false);
+        return q.Modul.FSumaCennika1;
+    });
+    z.Dodaj("BRUTTO", [](Z& q) {
+        Straz(q, false);
+        return q.Modul.FSumaCennika2;
+    });
     return z;
 }
 
@@ -234,8 +255,7 @@ long double TDmKLVWydrukDok::WartoscPola(const AnsiString& ANazwa, int AKontekst
         return n->Wartosc(zapytanie);
     }
     // A position band can print any document-level variable.
-    if (naglowek && TxTools::NCompare(nazwa, "HDR_", 4, true) == 0)
-        return WartoscPola(Trim(nazwa.substr(4)), 6, false);
+    if (naglowek && TxTools::NCompare(nazwa, "HDR_", 4, true) == 0) return WartoscPola(Trim(nazwa.substr(4)), 6, false);
     NieznanaNazwa(ANazwa);
 }
 

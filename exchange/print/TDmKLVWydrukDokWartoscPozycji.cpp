@@ -130,7 +130,9 @@ long double PoleBufora(Z& z, const char* APole) {
 // How the current position changes the stock, by position type.
 long double JakZmieniaStan(int ATyp) {
     switch (ATyp) {
-        case 1: case 2: case 3: return 1;
+        case 1:
+        case 2:
+        case 3: return 1;
         case 4: return -1;
         case 7: return 2;
         default: return 0;
@@ -166,8 +168,7 @@ void DodajCeny(TKLVZbiorNazw& AZbior, const AnsiString& APrzedrostek, TWidok AWi
 // 2 "MINUS") for the price kinds up to ANajwyzszaCena (0 the document's,
 // 1 "DET", 2 "MAG"); the document's price needs the sale right and the
 // warehouse price the purchase right.
-void DodajKwoty(TKLVZbiorNazw& AZbior, const AnsiString& APrzedrostek, TWidok AWidok, int ACzesc,
-                int ANajwyzszaCena) {
+void DodajKwoty(TKLVZbiorNazw& AZbior, const AnsiString& APrzedrostek, TWidok AWidok, int ACzesc, int ANajwyzszaCena) {
     const char* figury[] = {"NETTO", "PODATEK", "BRUTTO"};
     const char* ceny[] = {"", "DET", "MAG"};
     const char* czesci[] = {"", "PLUS", "MINUS"};
@@ -228,9 +229,9 @@ void DodajOplaty(TKLVZbiorNazw& AZbior, const AnsiString& APrzedrostek, TWidok A
 
 // The parts of the position's fees, the n-th of the eight amounts each.
 void DodajCzesciOplat(TKLVZbiorNazw& AZbior) {
-    const char* nazwy[] = {"OPLATASTALAGDYPOWYZEJ5GRAM", "OPLATAZMIENNAPOWYZEJ5GRAM", "OPLATASTALAKOFEINA",
-                           "OPLATAZMIENNASOK", "OPLATAZMIENNAROZTWORWE", "REDUKCJAOPLATYZAILOSCGDYPONADLIMIT",
-                           "OPLATAODMALPEK"};
+    const char* nazwy[] = {
+        "OPLATASTALAGDYPOWYZEJ5GRAM", "OPLATAZMIENNAPOWYZEJ5GRAM",          "OPLATASTALAKOFEINA", "OPLATAZMIENNASOK",
+        "OPLATAZMIENNAROZTWORWE",     "REDUKCJAOPLATYZAILOSCGDYPONADLIMIT", "OPLATAODMALPEK"};
     for (int i = 0; i < 7; ++i)
         AZbior.Dodaj(nazwy[i], [i](Z& q) {
             long double a[8] = {};
@@ -242,7 +243,8 @@ void DodajCzesciOplat(TKLVZbiorNazw& AZbior) {
 
 void DodajWlasne(TKLVZbiorNazw& z) {
     DodajIlosci(z, "", TWidok::Wlasny);
-    z.Dodaj("CZYILOSCRZECZYWISTA", [](Z& q) -> long double { return q.Modul.GetPozycje()->GetWpisanoIloscRzeczywista() ? 1 : 0; });
+    z.Dodaj("CZYILOSCRZECZYWISTA",
+            [](Z& q) -> long double { return q.Modul.GetPozycje()->GetWpisanoIloscRzeczywista() ? 1 : 0; });
     z.Dodaj("ILOSCRZECZYWISTA", [](Z& q) -> long double { return q.Modul.GetPozycje()->GetIloscRzeczywista(); });
     z.Dodaj("MINLOGISTYCZNE", [](Z& q) { return MinimumLogistyczne(*q.Modul.GetPozycje()); });
     z.Dodaj("STAN", [](Z& q) {
@@ -286,14 +288,19 @@ void DodajWlasne(TKLVZbiorNazw& z) {
     auto bruttoRR = [](Z& q) {
         return TxfTools::Round(NettoDoBrutto(q.Modul.FStawkaVat, Netto(*q.Modul.GetPozycje(), 0)), 2);
     };
-    z.Dodaj("PODATEKRR", [bruttoRR](Z& q) {
-        return TxfTools::Round(PodatekZBrutto(q.Modul.FStawkaVat, bruttoRR(q)), 2);
-    });
+    z.Dodaj("PODATEKRR",
+            [bruttoRR](Z& q) { return TxfTools::Round(PodatekZBrutto(q.Modul.FStawkaVat, bruttoRR(q)), 2); });
     z.Dodaj("BRUTTORR", bruttoRR);
     z.Dodaj("NETTOWAL", [](Z&) { return 0.0L; });
     z.Dodaj("RBPROC", [](Z& q) { return RabatProcentowy(*q.Modul.GetPozycje()); });
-    z.Dodaj("RBCALKOWITYN", [](Z& q) { P p = *q.Modul.GetPozycje(); return Netto(p, 1) - Netto(p, 0); });
-    z.Dodaj("RBCALKOWITYB", [](Z& q) { P p = *q.Modul.GetPozycje(); return Brutto(p, 1) - Brutto(p, 0); });
+    z.Dodaj("RBCALKOWITYN", [](Z& q) {
+        P p = *q.Modul.GetPozycje();
+        return Netto(p, 1) - Netto(p, 0);
+    });
+    z.Dodaj("RBCALKOWITYB", [](Z& q) {
+        P p = *q.Modul.GetPozycje();
+        return Brutto(p, 1) - Brutto(p, 0);
+    });
     z.Dodaj("RBCALKOWITYPROCN", [](Z& q) {
         P p = *q.Modul.GetPozycje();
         return RabatCalkowityProcent(Netto(p, 1), Netto(p, 0));
@@ -304,7 +311,10 @@ void DodajWlasne(TKLVZbiorNazw& z) {
     });
     DodajKwoty(z, "", TWidok::Wlasny, 1, 2);
     DodajKwoty(z, "", TWidok::Wlasny, 2, 2);
-    z.Dodaj("MARZASPNETTO", [](Z& q) { P p = *q.Modul.GetPozycje(); return Netto(p, 0) - Netto(p, 2); });
+    z.Dodaj("MARZASPNETTO", [](Z& q) {
+        P p = *q.Modul.GetPozycje();
+        return Netto(p, 0) - Netto(p, 2);
+    });
     DodajOplaty(z, "", TWidok::Wlasny);
     DodajCzesciOplat(z);
 }
@@ -328,8 +338,9 @@ void DodajOryginalu(TKLVZbiorNazw& z) {
 }
 
 void DodajWalutowe(TKLVZbiorNazw& z) {
-    DodajCeny(z, "WAL", TWidok::Walutowy,
-              {{"", PoRabacie, TPrawo::Sprzedaz}, {"BEZRB", PrzedRabatem, TPrawo::Brak}, {"DET", Detaliczna, TPrawo::Brak}});
+    DodajCeny(
+        z, "WAL", TWidok::Walutowy,
+        {{"", PoRabacie, TPrawo::Sprzedaz}, {"BEZRB", PrzedRabatem, TPrawo::Brak}, {"DET", Detaliczna, TPrawo::Brak}});
     DodajKwoty(z, "WAL", TWidok::Walutowy, 0, 1);
     DodajCeny(z, "ORYGWAL", TWidok::OryginalWalutowy,
               {{"", PoRabacie, TPrawo::Sprzedaz},
@@ -462,9 +473,8 @@ TKLVZbiorNazw ZbudujPozycje() {
     DodajWalutowe(z);
     const char* logistyka[] = {"ILEWCALOSCI", "WAGA", "SZEROKOSC", "WYSOKOSC", "GLEBOKOSC"};
     for (int co = 0; co < 5; ++co)
-        z.Dodaj(logistyka[co], [co](Z& q) {
-            return q.Modul.WczytajDaneLogistyczne(q.Modul.GetPozycje()->GetTowId(), co);
-        });
+        z.Dodaj(logistyka[co],
+                [co](Z& q) { return q.Modul.WczytajDaneLogistyczne(q.Modul.GetPozycje()->GetTowId(), co); });
     DodajPaliwo(z);
     DodajPartie(z);
     return z;

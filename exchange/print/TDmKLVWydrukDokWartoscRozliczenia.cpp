@@ -84,12 +84,10 @@ TKLVZbiorNazw ZbudujRozliczenie() {
         int Straz;
     };
     const TSuma sumy[] = {
-        {"SUMPOZWARTOSCNETTO", 0, 1}, {"SUMPOZWARTOSC", 1, 1},     {"SUMDOZAPLATY", 12, 1},
-        {"SUMZAPLACONO", 13, 1},      {"SUMDODROZLICZENIE", 14, 1}, {"SUMPOMROZLICZENIE", 15, 1},
-        {"SUMPOZILOSC", 2, 0},        {"SUMNETTO", 3, 1},          {"SUMPODATEK", 4, 1},
-        {"SUMBRUTTO", 5, 1},          {"SUMNETTOMAG", 6, 2},       {"SUMPODATEKMAG", 7, 2},
-        {"SUMBRUTTOMAG", 8, 2},       {"SUMNETTODET", 9, 0},       {"SUMPODATEKDET", 10, 0},
-        {"SUMBRUTTODET", 11, 0},
+        {"SUMPOZWARTOSCNETTO", 0, 1}, {"SUMPOZWARTOSC", 1, 1},      {"SUMDOZAPLATY", 12, 1},  {"SUMZAPLACONO", 13, 1},
+        {"SUMDODROZLICZENIE", 14, 1}, {"SUMPOMROZLICZENIE", 15, 1}, {"SUMPOZILOSC", 2, 0},    {"SUMNETTO", 3, 1},
+        {"SUMPODATEK", 4, 1},         {"SUMBRUTTO", 5, 1},          {"SUMNETTOMAG", 6, 2},    {"SUMPODATEKMAG", 7, 2},
+        {"SUMBRUTTOMAG", 8, 2},       {"SUMNETTODET", 9, 0},        {"SUMPODATEKDET", 10, 0}, {"SUMBRUTTODET", 11, 0},
     };
     for (const TSuma& s : sumy)
         z.Dodaj(s.Nazwa, [s](Z& q) {
@@ -155,7 +153,9 @@ long double TDmKLVWydrukDok::SumaDokumentowRozliczanych(int ARodzaj) {
         switch (ARodzaj) {
             case 0: poPozycjach([&](TDmKLVPozycjeDok& p) { return netto(p, false); }); break;
             case 1: poPozycjach([&](TDmKLVPozycjeDok& p) { return netto(p, true); }); break;
-            case 2: poPozycjach([](TDmKLVPozycjeDok& p) { return static_cast<long double>(p.GetIloscEfektywna()); }); break;
+            case 2:
+                poPozycjach([](TDmKLVPozycjeDok& p) { return static_cast<long double>(p.GetIloscEfektywna()); });
+                break;
             case 3: suma += static_cast<double>(lista->GetNetto()); break;
             case 4: suma += static_cast<double>(lista->GetBrutto() - lista->GetNetto()); break;
             case 5: suma += static_cast<double>(lista->GetBrutto()); break;

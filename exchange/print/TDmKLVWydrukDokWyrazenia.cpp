@@ -36,8 +36,12 @@ bool CzyLitera(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 // The places the result of a single evaluation of type ATyp is rounded to.
 int MiejscaTypu(int ATyp) {
     switch (ATyp) {
-        case 1: case 3: case 7: case 11: return 3;
-        case 8: case 12: return 4;
+        case 1:
+        case 3:
+        case 7:
+        case 11: return 3;
+        case 8:
+        case 12: return 4;
         default: return 2;
     }
 }
@@ -141,8 +145,7 @@ struct TParser {
         }
         if (CzyLitera(c)) {
             const int od = Pozycja;
-            while (Pozycja + 1 < Dlugosc() && (CzyLitera(Znak(Pozycja + 1)) || CzyCyfra(Znak(Pozycja + 1))))
-                ++Pozycja;
+            while (Pozycja + 1 < Dlugosc() && (CzyLitera(Znak(Pozycja + 1)) || CzyCyfra(Znak(Pozycja + 1)))) ++Pozycja;
             const AnsiString nazwa = Tekst.substr(static_cast<size_t>(od), static_cast<size_t>(Pozycja - od + 1));
             const AnsiString duze = AnsiUpperCase(nazwa);
             TBrlSetOfIntegers* funkcja = duze == "MIN"   ? &Funkcje.Min
@@ -167,12 +170,14 @@ struct TParser {
     TPoOperatorze Operator(char c) {
         TKLVElementWyrazenia& e = Elementy[static_cast<size_t>(Indeks)];
         switch (c) {
-            case '+': case '-':
+            case '+':
+            case '-':
                 e.Operator = c == '+' ? KLV_OP_PLUS : KLV_OP_MINUS;
                 e.Priorytet = Poziom;
                 NastepnyElement();
                 return TPoOperatorze::Operand;
-            case '*': case '/':
+            case '*':
+            case '/':
                 e.Operator = c == '*' ? KLV_OP_RAZY : KLV_OP_PRZEZ;
                 e.Priorytet = Poziom + 1;
                 NastepnyElement();
@@ -191,8 +196,7 @@ struct TParser {
                 Poziom -= KrokPoziomu;
                 // Still inside: the operator state goes on (Operator stays 0).
                 return Poziom >= 0 ? TPoOperatorze::Operator : TPoOperatorze::Koniec;
-            default:
-                BladWyrazenia(Tekst);
+            default: BladWyrazenia(Tekst);
         }
     }
 };
@@ -245,7 +249,9 @@ struct TPorzadekPoWierszach {
     TPorzadekPoWierszach& operator=(const TPorzadekPoWierszach&) = delete;
 };
 
-void ZablokujTowar(TDmKLVWydrukDok& AModul, int ATowId) { AModul.GetWykazy()->GetBuforTowarow()->ZablokujNaTowarze(ATowId); }
+void ZablokujTowar(TDmKLVWydrukDok& AModul, int ATowId) {
+    AModul.GetWykazy()->GetBuforTowarow()->ZablokujNaTowarze(ATowId);
+}
 
 }  // namespace
 
@@ -253,7 +259,8 @@ long double TDmKLVWydrukDok::ObliczElementyWyrazenia(TKLVElementWyrazenia* AElem
     while (AElementy[0].Operator != KLV_OP_BRAK) {
         int q = 0;
         while (AElementy[q + 1].Operator != KLV_OP_BRAK && AElementy[q + 1].Priorytet > AElementy[q].Priorytet) ++q;
-        AElementy[q + 1].Wartosc = ZastosujOperator(AElementy[q].Operator, AElementy[q].Wartosc, AElementy[q + 1].Wartosc);
+        AElementy[q + 1].Wartosc =
+            ZastosujOperator(AElementy[q].Operator, AElementy[q].Wartosc, AElementy[q + 1].Wartosc);
         int i = q;
         for (;;) {
             AElementy[i] = AElementy[i + 1];
@@ -290,7 +297,12 @@ long double TDmKLVWydrukDok::SumujWyrazenie(const std::vector<TKLVElementWyrazen
                 dodaj(9, 2);
             }
             return suma;
-        case 13: case 14: case 15: case 16: case 17: case 18: {
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18: {
             const int kontekst = ATyp <= 15 ? ATyp - 3 : ATyp - 6;
             const int miejsca = kontekst == 10 ? 2 : kontekst == 11 ? 3 : 4;
             const TBrlSetOfIntegers& wybrane = FDrugiePasmoLinii ? FPozycjeWydruku2 : FPozycjeWydruku;
@@ -318,7 +330,8 @@ long double TDmKLVWydrukDok::SumujWyrazenie(const std::vector<TKLVElementWyrazen
             }
             return suma;
         }
-        case 4: case 5: {
+        case 4:
+        case 5: {
             if (FWierszeCennika == nullptr) return suma;
             const int zapamietany = FWierszCennika;
             for (size_t i = 0; i < FWierszeCennika->size(); ++i) {
@@ -330,7 +343,8 @@ long double TDmKLVWydrukDok::SumujWyrazenie(const std::vector<TKLVElementWyrazen
             FWierszCennika = zapamietany;
             return suma;
         }
-        case 23: case 24: {
+        case 23:
+        case 24: {
             TDmKLVListaDokumentowBase* lista = FDokument != nullptr ? FDokument->GetDokumentyRozliczane() : nullptr;
             if (lista == nullptr) return suma;
             for (int i = 0; i < FWspolrzedne.GetCount(); ++i) {
@@ -357,8 +371,7 @@ long double TDmKLVWydrukDok::SumujWyrazenie(const std::vector<TKLVElementWyrazen
             }
             return suma;
         }
-        default:
-            return TxfTools::Round(ObliczRaz(AElementy, AIlosc, ATyp), MiejscaTypu(ATyp));
+        default: return TxfTools::Round(ObliczRaz(AElementy, AIlosc, ATyp), MiejscaTypu(ATyp));
     }
 }
 

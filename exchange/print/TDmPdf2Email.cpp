@@ -35,7 +35,9 @@ AnsiString Zamien(const AnsiString& ATekst, const AnsiString& AWzor, const AnsiS
 // every way out of it.
 class TWydrukAutomatyczny {
 public:
-    explicit TWydrukAutomatyczny(TDmKLVDrukarka* ADrukarka) : FDrukarka(ADrukarka) { FDrukarka->WydrukAutomatyczny = true; }
+    explicit TWydrukAutomatyczny(TDmKLVDrukarka* ADrukarka) : FDrukarka(ADrukarka) {
+        FDrukarka->WydrukAutomatyczny = true;
+    }
     ~TWydrukAutomatyczny() { FDrukarka->WydrukAutomatyczny = false; }
     TWydrukAutomatyczny(const TWydrukAutomatyczny&) = delete;
     TWydrukAutomatyczny& operator=(const TWydrukAutomatyczny&) = delete;
@@ -116,8 +118,7 @@ bool TDmPdf2Email::WyslijDokumentRealizacji(TDmKLVDokument* Zamowienie, bool Fla
         TDmKLVDokument realizacja(nullptr, FWykazy);
         if (Zamowienie->GetKopiaZeSklepu())
             realizacja.OdczytajKopieZeSklepu(Zamowienie->GetSklepIdKopii(), idRealizacji, false);
-        else
-            realizacja.Odczytaj(idRealizacji);
+        else realizacja.Odczytaj(idRealizacji);
         return Wyslij(Zamowienie, &realizacja, Flaga);
     } catch (const Exception& e) {
         LogujWyjatek(&e, Ansi("Błąd wysyłania PDF na Email"));
@@ -159,8 +160,7 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
     FMail->Dokument = Zamowienie;
     if (ARealizacja->GetKontrId() < 0 && ARealizacja->GetPlatnikId() < 0)
         FMail->UstalOdbiorceKontrahentPlatnik(Zamowienie->GetKontrId(), -1);
-    else
-        FMail->UstalOdbiorceKontrahentPlatnik(ARealizacja->GetKontrId(), ARealizacja->GetPlatnikId());
+    else FMail->UstalOdbiorceKontrahentPlatnik(ARealizacja->GetKontrId(), ARealizacja->GetPlatnikId());
     FMail->DodajZalacznik(plik);
     FMail->WyslijEmail();
     if (!FMail->Wyslano) {
@@ -172,7 +172,7 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
                  Ansi(" został przesłany na adres Email ") + FMail->Adres);
     // The text alone: the printed object holds what the printout changed.
     if (!ARealizacja->GetKopiaZeSklepu())
-        TDmKLVDokument::AktualizujTekstDokumentu(FWykazy, ARealizacja->GetId(), TekstAdresuWysylki,
-                                                 "7;" + FMail->Adres, false);
+        TDmKLVDokument::AktualizujTekstDokumentu(FWykazy, ARealizacja->GetId(), TekstAdresuWysylki, "7;" + FMail->Adres,
+                                                 false);
     return true;
 }

@@ -64,7 +64,8 @@ int LiczbaPola(const AnsiString& ALinia, int ANumer, int ADomyslna) {
 }
 
 bool Konczy(const AnsiString& ATekst, const AnsiString& AKoniec) {
-    return ATekst.size() >= AKoniec.size() && ATekst.compare(ATekst.size() - AKoniec.size(), AKoniec.size(), AKoniec) == 0;
+    return ATekst.size() >= AKoniec.size() &&
+           ATekst.compare(ATekst.size() - AKoniec.size(), AKoniec.size(), AKoniec) == 0;
 }
 
 // The variant suffix cut from the type field when its switch is on; false:
@@ -162,12 +163,9 @@ void TFmKLVWydrukDok::WczytajDefinicjeWydrukow(const AnsiString& APlik, std::vec
         if (!PrzyjmijWariant(typPola, typ, "_PTRL", WariantyStacjiPaliw)) continue;
         if (!PrzyjmijWariant(typPola, typ, "_GASTRO", WariantyGastro)) continue;
         bool zbart = false;
-        if (typPola == typ)
-            zbart = false;
-        else if (AZbart != nullptr && typPola == typ + "_ZBART")
-            zbart = true;
-        else
-            continue;
+        if (typPola == typ) zbart = false;
+        else if (AZbart != nullptr && typPola == typ + "_ZBART") zbart = true;
+        else continue;
         TKLVDefinicjaWydruku d = DefinicjaZLinii(linia);
         if (d.Projekt.empty() || d.Opis.empty()) continue;
         // The project name becomes a file name in the templates' folder.
@@ -190,8 +188,7 @@ void TFmKLVWydrukDok::WczytajOpcje(const AnsiString& AKlucz, int ARodzaj, int& A
     int wartosc = 0;
     if (CzytajLiczbe(rejestr, "PoziomCennika", wartosc) && wartosc >= 0 && wartosc <= 5) APoziomCennika = wartosc;
     if (CzytajLiczbe(rejestr, "TylkoRoznice", wartosc)) ATylkoRoznice = wartosc != 0;
-    if (CzytajLiczbe(rejestr, "RozniceRemanentu", wartosc) && wartosc >= 0 && wartosc <= 3)
-        ARozniceRemanentu = wartosc;
+    if (CzytajLiczbe(rejestr, "RozniceRemanentu", wartosc) && wartosc >= 0 && wartosc <= 3) ARozniceRemanentu = wartosc;
     if (CzytajLiczbe(rejestr, "TylkoNiezerowe", wartosc)) ATylkoNiezerowe = std::clamp(wartosc, 0, 2);
 }
 
@@ -206,8 +203,7 @@ void TFmKLVWydrukDok::ZapiszOpcje(const AnsiString& AKlucz, int ARodzaj, int APo
 }
 
 AnsiString TFmKLVWydrukDok::Pokaz(TDmKLVWydrukDok* AWydruk, int ARodzaj, const AnsiString& ATyp, int& AZbart,
-                                  bool ACichoGdyProsto, bool ACicho, bool AUkryjOpcje,
-                                  TKLVWydrukSeryjny* ASeryjny) {
+                                  bool ACichoGdyProsto, bool ACicho, bool AUkryjOpcje, TKLVWydrukSeryjny* ASeryjny) {
     TBrlSetOfIntegers zbart(100);
     const AnsiString jezyk = TKLVBazaDanych::DefaultLang;
     TFmKLVWydrukDok okno;
@@ -225,10 +221,8 @@ AnsiString TFmKLVWydrukDok::Pokaz(TDmKLVWydrukDok* AWydruk, int ARodzaj, const A
         throw EKLVPrintError(KLV_PRN_BLAD_PLIKU_DEFINICJI, nullptr, KatalogProgramu());
     const bool maJezyk = !jezyk.empty() && WpisWKatalogu(dokumenty, jezyk, katalogJezyka);
     AnsiString plikJezyka;
-    if (maJezyk && JoinInFolder(katalogJezyka, PlikDefinicji, plikJezyka) && FileExists(plikJezyka))
-        plik = plikJezyka;
-    else
-        JoinInFolder(dokumenty, PlikDefinicji, plik);
+    if (maJezyk && JoinInFolder(katalogJezyka, PlikDefinicji, plikJezyka) && FileExists(plikJezyka)) plik = plikJezyka;
+    else JoinInFolder(dokumenty, PlikDefinicji, plik);
 
     try {
         okno.WczytajDefinicjeWydrukow(plik, linie, ATyp, AZbart != 0 ? &zbart : nullptr,
@@ -260,9 +254,8 @@ AnsiString TFmKLVWydrukDok::Pokaz(TDmKLVWydrukDok* AWydruk, int ARodzaj, const A
     wybor.PanelCennika = !AUkryjOpcje && ARodzaj == RodzajCennik;
     wybor.PanelRoznic = !AUkryjOpcje && ARodzaj >= 3 && ARodzaj <= 5;
     wybor.PanelRemanentu = wybor.PanelNiezerowych = !AUkryjOpcje && ARodzaj == RodzajRemanent;
-    wybor.PanelDuplikatu = ARodzaj != RodzajUpo &&
-                           ((ParametrWlaczony(wykazy, 766) && (typDok == 33 || typDok == 34)) ||
-                            (ParametrWlaczony(wykazy, 767) && (typDok == 36 || typDok == 37)));
+    wybor.PanelDuplikatu = ARodzaj != RodzajUpo && ((ParametrWlaczony(wykazy, 766) && (typDok == 33 || typDok == 34)) ||
+                                                    (ParametrWlaczony(wykazy, 767) && (typDok == 36 || typDok == 37)));
     wybor.PanelSeryjny = ASeryjny != nullptr && !ASeryjny->Zapisane && ASeryjny->Seria.GetCount() >= 2;
 
     const bool opcje = wybor.PanelCennika || wybor.PanelRoznic || wybor.PanelRemanentu || wybor.PanelNiezerowych ||

@@ -26,10 +26,8 @@ void DodajWaluteDoListy(TKLVListaWalut& ALista, int AWalId, const AnsiString& AN
                         long double AKwotaWal, long double AKurs, long double AKwotaPLN, TDateTime ADataKursu,
                         const AnsiString& ANrTabeli, int AIndeks) {
     auto* w = new TKLVDrukWalRec{AWalId, ANazwa, AKod, AKwotaWal, AKurs, AKwotaPLN, ADataKursu, ANrTabeli};
-    if (AIndeks < 0 || AIndeks >= static_cast<int>(ALista.size()))
-        ALista.push_back(w);
-    else
-        ALista.insert(ALista.begin() + AIndeks, w);
+    if (AIndeks < 0 || AIndeks >= static_cast<int>(ALista.size())) ALista.push_back(w);
+    else ALista.insert(ALista.begin() + AIndeks, w);
 }
 
 TKLVDrukWalRec* ElementListyWalut(const TKLVListaWalut& ALista, int AIndeks) {

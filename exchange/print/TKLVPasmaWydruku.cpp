@@ -7,14 +7,15 @@
 namespace {
 // In the order of the printout's declaration.
 const char* const NazwyPasm[] = {
-    "GNaglowek", "GOpis1", "GOpis2", "GLinie", "GPodsumowanie", "GStopka", "GPodpisy", "GRozbicie",
-    "TNaglowek", "TOpis1", "TOpis2", "TLinie", "TPodsumowanie", "TStopka", "TPodpisy", "TRozbicie",
-    "GRozliczenie", "TRozliczenie", "GFormularz", "TFormularz", "GZaliczki", "TZaliczki",
-    "GLinie2", "TLinie2", "GRozliczenie2", "TRozliczenie2", "GAkcyza", "TAkcyza",
-    "GKorKontrahent", "TKorKontrahent", "GFaktury", "TFaktury", "GOpis3", "TOpis3",
-    "GTekstyDodatkowe", "TTekstyDodatkowe", "GRozlOpak", "TRozlOpak", "GPlatNaDzien", "TPlatNaDzien",
-    "GGTUTypDokV7", "TGTUTypDokV7", "GRozliczenieSejf", "TRozliczenieSejf",
-    "GUPOzKSeFLinie", "TUPOzKSeFLinie", "GUPOzKSeFOpis", "TUPOzKSeFOpis", "GOdsetki", "TOdsetki",
+    "GNaglowek",        "GOpis1",           "GOpis2",         "GLinie",         "GPodsumowanie",    "GStopka",
+    "GPodpisy",         "GRozbicie",        "TNaglowek",      "TOpis1",         "TOpis2",           "TLinie",
+    "TPodsumowanie",    "TStopka",          "TPodpisy",       "TRozbicie",      "GRozliczenie",     "TRozliczenie",
+    "GFormularz",       "TFormularz",       "GZaliczki",      "TZaliczki",      "GLinie2",          "TLinie2",
+    "GRozliczenie2",    "TRozliczenie2",    "GAkcyza",        "TAkcyza",        "GKorKontrahent",   "TKorKontrahent",
+    "GFaktury",         "TFaktury",         "GOpis3",         "TOpis3",         "GTekstyDodatkowe", "TTekstyDodatkowe",
+    "GRozlOpak",        "TRozlOpak",        "GPlatNaDzien",   "TPlatNaDzien",   "GGTUTypDokV7",     "TGTUTypDokV7",
+    "GRozliczenieSejf", "TRozliczenieSejf", "GUPOzKSeFLinie", "TUPOzKSeFLinie", "GUPOzKSeFOpis",    "TUPOzKSeFOpis",
+    "GOdsetki",         "TOdsetki",
 };
 static_assert(sizeof NazwyPasm / sizeof NazwyPasm[0] == 50);
 }  // namespace

@@ -18,11 +18,11 @@
 
 /* dlsym gives an object pointer; ISO C converts it to a function pointer
  * only through its bytes. */
-#define LOOK_UP(module, name, target)                              \
-    do {                                                           \
-        void* found = dlsym(module, #name);                        \
+#define LOOK_UP(module, name, target)                                \
+    do {                                                             \
+        void* found = dlsym(module, #name);                          \
         if (!found) return Fail("missing export " #name, dlerror()); \
-        memcpy(&(target), &found, sizeof found);                   \
+        memcpy(&(target), &found, sizeof found);                     \
     } while (0)
 
 static int Fail(const char* what, const char* detail) {

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     LOOK_UP(library, KLVPdfCreatorInputXRes, inputXRes);
 
     remove(argv[2]);
-    if (create("C host", argv[2], "Empty", 0, 0, 0, 0, 0, KLV_PDF_PORTRAIT, NULL) != 1) return Fail("not created", NULL);
+    if (create("C host", argv[2], "Empty", 0, 0, 0, 0, 0, KLV_PDF_PORTRAIT, NULL) != 1)
+        return Fail("not created", NULL);
     if (inputXRes() != KLV_PDF_SETUP_RESOLUTION) return Fail("the resolution is not the set-up one", NULL);
     beginDoc();
     endDoc();

@@ -12,8 +12,8 @@ TColor TKLVAeroColors::Get(TKLVAeroColor which) const {
 }
 
 void TKLVAeroColors::Set(TControl& control, TKLVAeroColor which, TColor value, TKLVAeroRepaint rule) {
-    TColor* slot = which == TKLVAeroColor::FocusFrame   ? &FocusFrame
-                   : which == TKLVAeroColor::DisabledBk ? &DisabledBk
+    TColor* slot = which == TKLVAeroColor::FocusFrame     ? &FocusFrame
+                   : which == TKLVAeroColor::DisabledBk   ? &DisabledBk
                    : which == TKLVAeroColor::DisabledText ? &DisabledText
                                                           : &DisabledFrame;
     if (*slot == value) return;

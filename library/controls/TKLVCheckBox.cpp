@@ -28,8 +28,8 @@ void PaintAero(TButtonControl& control, TCanvas& canvas, const TKLVAeroColors& a
     canvas.FillRect(w);
     const bool boxLeft = control.Alignment() == taRightJustify;
     const int boxTop = (w.Top + w.Bottom - b) / 2;
-    const TRect box = boxLeft ? TRect{w.Left, boxTop, w.Left + b, boxTop + b}
-                              : TRect{w.Right - b, boxTop, w.Right, boxTop + b};
+    const TRect box =
+        boxLeft ? TRect{w.Left, boxTop, w.Left + b, boxTop + b} : TRect{w.Right - b, boxTop, w.Right, boxTop + b};
     TRect text = boxLeft ? TRect{w.Left + b + 1, w.Top + 1, w.Right - 1, w.Bottom - 1}
                          : TRect{w.Left + 1, w.Top + 1, w.Right - b - 1, w.Bottom - 1};
 
@@ -70,7 +70,7 @@ void TKLVCheckBox::SetControlDrawStyle(TKLVControlDrawStyle style) {
 
 void TKLVCheckBox::PaintWindow(TCanvas& canvas) {
     if (FControlDrawStyle != klvcdsAero) return TCheckBox::PaintWindow(canvas);
-    const auto symbol = State() == cbGrayed   ? TKLVComboBox::fbsCheckboxTriState
+    const auto symbol = State() == cbGrayed    ? TKLVComboBox::fbsCheckboxTriState
                         : State() == cbChecked ? TKLVComboBox::fbsCheckboxChecked
                                                : TKLVComboBox::fbsCheckboxUnchecked;
     const int saved = canvas.SaveDC();
@@ -89,7 +89,6 @@ void TKLVRadioButton::SetControlDrawStyle(TKLVControlDrawStyle style) {
 void TKLVRadioButton::PaintWindow(TCanvas& canvas) {
     if (FControlDrawStyle != klvcdsAero) return TRadioButton::PaintWindow(canvas);
     const int saved = canvas.SaveDC();
-    PaintAero(*this, canvas, FAero,
-              Checked() ? TKLVComboBox::fbsRadioChoosen : TKLVComboBox::fbsRadioUnchoosen);
+    PaintAero(*this, canvas, FAero, Checked() ? TKLVComboBox::fbsRadioChoosen : TKLVComboBox::fbsRadioUnchoosen);
     canvas.RestoreDC(saved);
 }

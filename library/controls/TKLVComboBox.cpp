@@ -31,10 +31,8 @@ void TKLVComboBox::SetKLVText(const AnsiString& text) {
         if (item == text) exact = i;
         if (similar < 0 && AnsiUpperCase(Trim(item)) == loose) similar = i;
     }
-    if (exact >= 0)
-        SetItemIndex(exact);
-    else if (similar >= 0)
-        SetItemIndex(similar);
+    if (exact >= 0) SetItemIndex(exact);
+    else if (similar >= 0) SetItemIndex(similar);
 }
 
 bool TKLVComboBox::MouseInside(int x, int y) const {

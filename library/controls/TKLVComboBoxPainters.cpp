@@ -9,7 +9,11 @@ namespace {
 class TPenKeeper {
 public:
     explicit TPenKeeper(TCanvas* canvas)
-        : FPen(canvas->Pen()), FColor(FPen->Color()), FStyle(FPen->Style()), FMode(FPen->Mode()), FWidth(FPen->Width()) {}
+        : FPen(canvas->Pen()),
+          FColor(FPen->Color()),
+          FStyle(FPen->Style()),
+          FMode(FPen->Mode()),
+          FWidth(FPen->Width()) {}
     ~TPenKeeper() {
         FPen->SetColor(FColor);
         FPen->SetStyle(FStyle);
@@ -29,7 +33,8 @@ private:
 
 class TBrushKeeper {
 public:
-    explicit TBrushKeeper(TCanvas* canvas) : FBrush(canvas->Brush()), FColor(FBrush->Color()), FStyle(FBrush->Style()) {}
+    explicit TBrushKeeper(TCanvas* canvas)
+        : FBrush(canvas->Brush()), FColor(FBrush->Color()), FStyle(FBrush->Style()) {}
     ~TBrushKeeper() {
         FBrush->SetColor(FColor);
         FBrush->SetStyle(FStyle);
@@ -68,8 +73,12 @@ TRect Shrunk(const TRect& r, int by, bool left, bool top, bool right, bool botto
                  r.Bottom - (bottom ? by : 0)};
 }
 
-bool IsCheckOrRadio(TKLVFunctionBtnSymbol s) { return s >= TKLVComboBox::fbsCheckboxChecked && s <= TKLVComboBox::fbsRadioUnchoosen; }
-bool IsRadio(TKLVFunctionBtnSymbol s) { return s == TKLVComboBox::fbsRadioChoosen || s == TKLVComboBox::fbsRadioUnchoosen; }
+bool IsCheckOrRadio(TKLVFunctionBtnSymbol s) {
+    return s >= TKLVComboBox::fbsCheckboxChecked && s <= TKLVComboBox::fbsRadioUnchoosen;
+}
+bool IsRadio(TKLVFunctionBtnSymbol s) {
+    return s == TKLVComboBox::fbsRadioChoosen || s == TKLVComboBox::fbsRadioUnchoosen;
+}
 bool IsTree(TKLVFunctionBtnSymbol s) { return s >= TKLVComboBox::fbsTreeBranch && s <= TKLVComboBox::fbsTreeExpanded; }
 
 // The smallest widths (and heights) at which one and two pixels of the
@@ -105,9 +114,7 @@ void PaintSymbol(TCanvas* canvas, const TRect& g, TKLVFunctionBtnSymbol symbol, 
             Fill(canvas, inner, color);
             return;
         }
-        case TKLVComboBox::fbsRadioChoosen:
-            TKLVComboBox::PaintEllipse(canvas, g, clNone, color, color);
-            return;
+        case TKLVComboBox::fbsRadioChoosen: TKLVComboBox::PaintEllipse(canvas, g, clNone, color, color); return;
         case TKLVComboBox::fbsLeftArrow:
         case TKLVComboBox::fbsRightArrow:
         case TKLVComboBox::fbsTreeCollapsed: {
@@ -151,8 +158,7 @@ void PaintSymbol(TCanvas* canvas, const TRect& g, TKLVFunctionBtnSymbol symbol, 
             for (int shift : {-d, 0, d}) Fill(canvas, TRect{left + shift, top, left + shift + dw, top + dh}, color);
             return;
         }
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -188,15 +194,13 @@ void TKLVComboBox::PaintEllipse(TCanvas* canvas, const TRect& r, TColor backColo
     if (backColor != clNone) Fill(canvas, r, backColor);
     if (frameColor == clNone && fillColor == clNone) return;
     SolidPen(canvas, frameColor == clNone ? clBlack : frameColor, frameColor == clNone ? psClear : psSolid);
-    if (fillColor == clNone)
-        canvas->Brush()->SetStyle(bsClear);
-    else
-        canvas->Brush()->SetColor(fillColor);
+    if (fillColor == clNone) canvas->Brush()->SetStyle(bsClear);
+    else canvas->Brush()->SetColor(fillColor);
     canvas->Ellipse(r);
 }
 
-void TKLVComboBox::PaintTreeBranches(TCanvas* canvas, const TRect& r, TColor color, int gapPercent, bool left,
-                                     bool top, bool right, bool bottom) {
+void TKLVComboBox::PaintTreeBranches(TCanvas* canvas, const TRect& r, TColor color, int gapPercent, bool left, bool top,
+                                     bool right, bool bottom) {
     if (!(left || top || right || bottom) || color == clNone || r.IsEmpty()) return;
     TPenKeeper pen(canvas);
     SolidPen(canvas, color);
@@ -273,10 +277,8 @@ void TKLVComboBox::PaintFunctionBtn(TCanvas* canvas, const TRect& r, TKLVFunctio
     int minW1, minW2, minH1, minH2;
     MinimumSizes(left, right, minW1, minW2);
     MinimumSizes(top, bottom, minH1, minH2);
-    if (r.Width() < minW1 || r.Height() < minH1)
-        corners = 0;
-    else if ((r.Width() < minW2 || r.Height() < minH2) && corners > 1)
-        corners = 1;
+    if (r.Width() < minW1 || r.Height() < minH1) corners = 0;
+    else if ((r.Width() < minW2 || r.Height() < minH2) && corners > 1) corners = 1;
 
     TRect s = r;
     if (IsCheckOrRadio(symbol)) {

@@ -21,9 +21,7 @@ public:
         Base::Invalidate();
     }
     TColor AeroColor(TKLVAeroColor which) const { return FAero.Get(which); }
-    void SetAeroColor(TKLVAeroColor which, TColor value) {
-        FAero.Set(*this, which, value, TKLVAeroRepaint::Standard);
-    }
+    void SetAeroColor(TKLVAeroColor which, TColor value) { FAero.Set(*this, which, value, TKLVAeroRepaint::Standard); }
 
 private:
     TKLVControlDrawStyle FControlDrawStyle = klvcdsClassic;

@@ -154,12 +154,9 @@ void TKLVSpeedButton::PaintAero() {
         textEffect = FTextEffectDisabled;
     } else if (pressed) {
         face = pressedFace;
-        if (MouseInControl())
-            frame = FAero.FocusFrame;
-        else if (FVisualClick)
-            frame = BrlShiftColor(pressedFace, FAero.FocusFrame, 30, 0);
-        else
-            frame = face;
+        if (MouseInControl()) frame = FAero.FocusFrame;
+        else if (FVisualClick) frame = BrlShiftColor(pressedFace, FAero.FocusFrame, 30, 0);
+        else frame = face;
         pictureEffect = FPictureEffectPress;
         textEffect = FTextEffectPress;
     } else if (MouseInControl()) {

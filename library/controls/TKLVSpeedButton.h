@@ -24,7 +24,9 @@ class TKLVSpeedButton : public TSpeedButton {
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool wrap) { SetAndRepaint(FWordWrap, wrap); }
     TColor AeroColor(TKLVAeroColor which) const { return FAero.Get(which); }
-    void SetAeroColor(TKLVAeroColor which, TColor value) { FAero.Set(*this, which, value, TKLVAeroRepaint::LoadingOnly); }
+    void SetAeroColor(TKLVAeroColor which, TColor value) {
+        FAero.Set(*this, which, value, TKLVAeroRepaint::LoadingOnly);
+    }
 
     TKLVColorEffect PictureEffectUp() const { return FPictureEffectUp; }
     void SetPictureEffectUp(TKLVColorEffect e) { SetAndRepaint(FPictureEffectUp, e); }

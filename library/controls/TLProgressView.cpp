@@ -80,8 +80,7 @@ AnsiString TLProgressView::GiveValue() const {
     if (FState != LPV_Percent) return "";
     if (FMaxValue == 0) return "0 %";
     // The exact ratio rounded up: 1 of 3 is 34 %, 5 of 100 stays 5 %.
-    const long double percent =
-        std::ceil(static_cast<long double>(static_cast<int64_t>(FProgress) * 100) / FMaxValue);
+    const long double percent = std::ceil(static_cast<long double>(static_cast<int64_t>(FProgress) * 100) / FMaxValue);
     char text[64];
     std::snprintf(text, sizeof text, "%2.0Lf", percent);
     return AnsiString(text) + " %";
@@ -91,25 +90,15 @@ void TLProgressView::ModifySubItem() {
     if (!FCurrentItem) return;
     AnsiString text;
     switch (FState) {
-        case LPV_Ok:
-            text = "OK";
-            break;
-        case LPV_Error:
-            text = Ansi("Błąd!");
-            break;
+        case LPV_Ok: text = "OK"; break;
+        case LPV_Error: text = Ansi("Błąd!"); break;
         case LPV_Percent:
-        case LPV_Value:
-            text = GiveValue();
-            break;
-        default:
-            FState = LPV_None;
-            break;
+        case LPV_Value: text = GiveValue(); break;
+        default: FState = LPV_None; break;
     }
     TStrings* sub = FCurrentItem->SubItems();
-    if (sub->Count() == 0)
-        sub->Add(text);
-    else
-        sub->Put(0, text);
+    if (sub->Count() == 0) sub->Add(text);
+    else sub->Put(0, text);
     FCurrentItem->Update();
     if (FUpdate) Update();
 }
@@ -139,14 +128,10 @@ void TLProgressView::GetMessageA(AnsiString& caption, TLPVInfo*& info) {
 void TLProgressView::ParseMessage(AnsiString& caption, TLPVInfo* info) {
     if (!info) return;
     switch (info->FKind) {
-        case TLPVInfo::KindAdd:
-            return Add(caption, info->FState, info->FValue);
-        case TLPVInfo::KindState:
-            return SetState(info->FState);
-        case TLPVInfo::KindProgress:
-            return SetProgress(info->FValue);
-        default:
-            return;
+        case TLPVInfo::KindAdd: return Add(caption, info->FState, info->FValue);
+        case TLPVInfo::KindState: return SetState(info->FState);
+        case TLPVInfo::KindProgress: return SetProgress(info->FValue);
+        default: return;
     }
 }
 

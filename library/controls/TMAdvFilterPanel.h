@@ -20,9 +20,8 @@ class TMenuItem;
 
 using TMAdvFilterButtonEvent = std::function<void(TObject* sender, TMFilterButton* filterButton)>;
 // Asks for the menu item `index` of a button: leaving endOfItems true ends the list.
-using TMAdvFilterPanelGetBtnMenuItemEvent = std::function<void(TObject* sender, TMFilterButton* filterButton,
-                                                               int index, bool& endOfItems, int& itemValue,
-                                                               AnsiString& itemText)>;
+using TMAdvFilterPanelGetBtnMenuItemEvent = std::function<void(TObject* sender, TMFilterButton* filterButton, int index,
+                                                               bool& endOfItems, int& itemValue, AnsiString& itemText)>;
 using TMAdvFilterPanelBtnMenuItemClickEvent =
     std::function<void(TObject* sender, TMFilterButton* filterButton, int itemValue)>;
 // A right click: the button under it, or none over empty space, in client coordinates.

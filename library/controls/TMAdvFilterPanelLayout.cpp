@@ -80,7 +80,8 @@ void TMAdvFilterPanel::CalculateBtnRects() {
             text = b->Editable() ? std::clamp(editSpace, 0, MaxTextWidth) : 0;
         } else {
             canvas.Font()->Assign(Font());
-            text = std::min(canvas.TextWidth(b->Text()) + (b->Editable() ? editSpace : textFont.DotWidth), MaxTextWidth);
+            text =
+                std::min(canvas.TextWidth(b->Text()) + (b->Editable() ? editSpace : textFont.DotWidth), MaxTextWidth);
         }
         text = std::max(text, b->MinTextSpace());
         if (text > 0) width += text + g;
@@ -115,8 +116,8 @@ void TMAdvFilterPanel::PlaceRightAligned(int clientWidth) {
     }
 }
 
-void TMAdvFilterPanel::RecalculateBtnParts(TRect& shortcut, TRect& picture, TRect& caption, TRect& text,
-                                           TRect& close, const TMFilterButton* button) const {
+void TMAdvFilterPanel::RecalculateBtnParts(TRect& shortcut, TRect& picture, TRect& caption, TRect& text, TRect& close,
+                                           const TMFilterButton* button) const {
     int h, g, m;
     GetElementSpacing(h, g, m);
     const TRect& r = button->BtnRect;
@@ -161,6 +162,4 @@ int TMAdvFilterPanel::NeedsHeightForFilterButtons(int rows) const {
 
 int TMAdvFilterPanel::GetTotalWidth() const { return ClientWidth(); }
 
-int TMAdvFilterPanel::GetTotalHeight() const {
-    return std::max(NeedsHeightForFilterButtons(0), ClientRect().Height());
-}
+int TMAdvFilterPanel::GetTotalHeight() const { return std::max(NeedsHeightForFilterButtons(0), ClientRect().Height()); }

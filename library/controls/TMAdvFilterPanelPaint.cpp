@@ -41,8 +41,8 @@ void TMAdvFilterPanel::PaintButton(TCanvas& canvas, int index) {
     const bool hot = index == FHotIndex;
     const bool pressed = index == FPressedIndex;
     const TButtonColors colors = AdjustButtonColors(b, hot, FHotOnCross, pressed, FPressedOnCross);
-    TKLVComboBox::PaintFunctionBtn(&canvas, body, TKLVComboBox::fbsNothing, Color(), colors.Frame, colors.Fill,
-                                   clNone, 2, true, true, true, true);
+    TKLVComboBox::PaintFunctionBtn(&canvas, body, TKLVComboBox::fbsNothing, Color(), colors.Frame, colors.Fill, clNone,
+                                   2, true, true, true, true);
 
     const auto drawText = [&](const TRect& part, const AnsiString& value, const TFont* font) {
         if (part.Width() <= 0 || value.empty()) return;
@@ -55,8 +55,8 @@ void TMAdvFilterPanel::PaintButton(TCanvas& canvas, int index) {
     if (picture.Width() > 0) {
         if (TMNamedPicture* named = b->GetNamedPicture()) {
             const bool grey = b->DimmPicture() && !hot && !pressed;
-            if (TBitmap* rendered = named->GetBmpRes(grey ? npeffGrayed : npeffNone, colors.Fill, picture.Width(),
-                                                     picture.Height()))
+            if (TBitmap* rendered =
+                    named->GetBmpRes(grey ? npeffGrayed : npeffNone, colors.Fill, picture.Width(), picture.Height()))
                 canvas.Draw(picture.Left, picture.Top, rendered);
         }
     }

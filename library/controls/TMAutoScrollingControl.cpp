@@ -145,18 +145,12 @@ void TMControlScrollBar::ScrollMessage(const TWMScroll& message) {
         return;
     }
     switch (code) {
-        case SB_LINEUP:
-            return SetPosition(FPosition - FIncrement);
-        case SB_LINEDOWN:
-            return SetPosition(FPosition + FIncrement);
-        case SB_PAGEUP:
-            return SetPosition(FPosition - FPageIncrement);
-        case SB_PAGEDOWN:
-            return SetPosition(FPosition + FPageIncrement);
-        case SB_TOP:
-            return SetPosition(0);
-        case SB_BOTTOM:
-            return SetPosition(FMaxPos);
+        case SB_LINEUP: return SetPosition(FPosition - FIncrement);
+        case SB_LINEDOWN: return SetPosition(FPosition + FIncrement);
+        case SB_PAGEUP: return SetPosition(FPosition - FPageIncrement);
+        case SB_PAGEDOWN: return SetPosition(FPosition + FPageIncrement);
+        case SB_TOP: return SetPosition(0);
+        case SB_BOTTOM: return SetPosition(FMaxPos);
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK: {
             int target = message.Pos;
@@ -165,20 +159,15 @@ void TMControlScrollBar::ScrollMessage(const TWMScroll& message) {
             if (FMaxPos > LargestMessagePosition && FControl->HandleAllocated() &&
                 FlatSB_GetScrollInfo(FControl->Handle(), FKind == sbVertical ? SB_VERT : SB_HORZ, info))
                 target = info.nTrackPos;
-            if (code == SB_THUMBPOSITION || FTracking)
-                SetPosition(target);
-            else
-                FControl->TrackPosition(FKind, target);
+            if (code == SB_THUMBPOSITION || FTracking) SetPosition(target);
+            else FControl->TrackPosition(FKind, target);
             return;
         }
-        default:
-            return;
+        default: return;
     }
 }
 
-void TMControlScrollBar::WheelMessage(bool down) {
-    ScrollMessage(TWMScroll{down ? SB_LINEDOWN : SB_LINEUP, 0, 0});
-}
+void TMControlScrollBar::WheelMessage(bool down) { ScrollMessage(TWMScroll{down ? SB_LINEDOWN : SB_LINEUP, 0, 0}); }
 
 void TMControlScrollBar::SetButtonSize(int value) {
     SetLook(FButtonSize, value, FKind == sbVertical ? SM_CXVSCROLL : SM_CXHSCROLL);
@@ -186,7 +175,9 @@ void TMControlScrollBar::SetButtonSize(int value) {
 void TMControlScrollBar::SetThumbSize(int value) {
     SetLook(FThumbSize, value, FKind == sbVertical ? SM_CYVTHUMB : SM_CXHTHUMB);
 }
-void TMControlScrollBar::SetSize(int value) { SetLook(FSize, value, FKind == sbVertical ? SM_CXVSCROLL : SM_CYHSCROLL); }
+void TMControlScrollBar::SetSize(int value) {
+    SetLook(FSize, value, FKind == sbVertical ? SM_CXVSCROLL : SM_CYHSCROLL);
+}
 
 void TMControlScrollBar::SetLook(int& field, int value, int systemMetric) {
     const int stored = std::max(value, 0);
@@ -250,10 +241,8 @@ void TMAutoScrollingControl::UpdatePosition() {
 
 void TMAutoScrollingControl::TrackPosition(TScrollBarKind kind, int position) {
     if (!OnTrackPosition) return;
-    if (kind == sbHorizontal)
-        OnTrackPosition(this, position, FVertScrollBar->Position());
-    else
-        OnTrackPosition(this, FHorzScrollBar->Position(), position);
+    if (kind == sbHorizontal) OnTrackPosition(this, position, FVertScrollBar->Position());
+    else OnTrackPosition(this, FHorzScrollBar->Position(), position);
 }
 
 void TMAutoScrollingControl::AutoScrollInView(const TRect& rect) {
@@ -352,19 +341,15 @@ bool TMAutoScrollingControl::ScrollInView(const TRect& rect) {
     return FHorzScrollBar->Position() != h || FVertScrollBar->Position() != v;
 }
 
-bool TMAutoScrollingControl::CanWheelUpOrDown() const {
-    return FHorzScrollBar->Visible() || FVertScrollBar->Visible();
-}
+bool TMAutoScrollingControl::CanWheelUpOrDown() const { return FHorzScrollBar->Visible() || FVertScrollBar->Visible(); }
 
 void TMAutoScrollingControl::Invalidate() {
     if (HandleAllocated()) InvalidateRect(ClientRect(), ShouldEraseControlBackground());
 }
 
 bool TMAutoScrollingControl::Wheel(bool down) {
-    if (FVertScrollBar->Visible())
-        FVertScrollBar->WheelMessage(down);
-    else if (FHorzScrollBar->Visible())
-        FHorzScrollBar->WheelMessage(down);
+    if (FVertScrollBar->Visible()) FVertScrollBar->WheelMessage(down);
+    else if (FHorzScrollBar->Visible()) FHorzScrollBar->WheelMessage(down);
     return true;
 }
 

@@ -61,10 +61,8 @@ void TMCfgGrid::ReapplyEditState() {
 
 void TMCfgGrid::AdjustToConfig() {
     const int n = FConfig ? FConfig->GetParams()->GetVisibleCount() : 0;
-    if (n == Rows())
-        Invalidate();
-    else
-        SetRows(n);
+    if (n == Rows()) Invalidate();
+    else SetRows(n);
 }
 
 void TMCfgGrid::SetRows(int) {
@@ -85,19 +83,15 @@ void TMCfgGrid::DoNavigation(TMGridNavigation nav, int& col, int& row, int& left
 void TMCfgGrid::DoAcceptEditText(int col, int row, const AnsiString& value, int selIdx) {
     TMCfgParam* p = RowToParam(row);
     if (!p) return;
-    if (OnAcceptText)
-        OnAcceptText(this, col, row, value, selIdx);
-    else if (col == FValueColumn)
-        p->SetFromDropList(value, selIdx);
+    if (OnAcceptText) OnAcceptText(this, col, row, value, selIdx);
+    else if (col == FValueColumn) p->SetFromDropList(value, selIdx);
 }
 
 void TMCfgGrid::DoEditButtonClick(int col, int row, bool& down) {
     TMCfgParam* p = RowToParam(row);
     if (!p) return;
-    if (OnButtonClick)
-        OnButtonClick(this, col, row, down);
-    else if (col == FValueColumn)
-        p->RiseBtnClickEvent(down);
+    if (OnButtonClick) OnButtonClick(this, col, row, down);
+    else if (col == FValueColumn) p->RiseBtnClickEvent(down);
 }
 
 void TMCfgGrid::GetCheckState(int col, int row, bool& checked, bool& triState, bool& enabled, bool& grayed) {
@@ -111,12 +105,9 @@ void TMCfgGrid::GetCheckState(int col, int row, bool& checked, bool& triState, b
         if (readOnly) enabled = false;
         if (!enabled) grayed = true;
     }
-    if (OnGetCheckTriState)
-        OnGetCheckTriState(this, col, row, checked, triState, enabled, grayed);
-    else if (OnGetCheckStateEx)
-        OnGetCheckStateEx(this, col, row, checked, enabled, grayed);
-    else if (OnGetCheckState)
-        OnGetCheckState(this, col, row, checked, enabled);
+    if (OnGetCheckTriState) OnGetCheckTriState(this, col, row, checked, triState, enabled, grayed);
+    else if (OnGetCheckStateEx) OnGetCheckStateEx(this, col, row, checked, enabled, grayed);
+    else if (OnGetCheckState) OnGetCheckState(this, col, row, checked, enabled);
     if (readOnly) enabled = false;
     if (!enabled) grayed = true;
 }
@@ -153,24 +144,18 @@ void TMCfgGrid::DoGetEditStyle(int col, int row, TMEditStyle& style, bool& allow
 void TMCfgGrid::DoGetText(int col, int row, AnsiString& text) {
     TMCfgParam* p = RowToParam(row);
     if (!p) return;
-    if (col == FTitleColumn)
-        text = p->GetTitle();
-    else if (col == FValueColumn)
-        text = UnicodeToAnsi(p->GetDisplayText());
+    if (col == FTitleColumn) text = p->GetTitle();
+    else if (col == FValueColumn) text = UnicodeToAnsi(p->GetDisplayText());
     if (OnGetText) OnGetText(this, col, row, text);
 }
 
 void TMCfgGrid::DoGetEditText(int col, int row, AnsiString& text) {
     TMCfgParam* p = RowToParam(row);
     if (!p) return;
-    if (col == FTitleColumn)
-        text = p->GetTitle();
-    else if (col == FValueColumn)
-        text = p->GetEditText();
-    if (OnGetEditText)
-        OnGetEditText(this, col, row, text);
-    else if (OnGetText)
-        OnGetText(this, col, row, text);
+    if (col == FTitleColumn) text = p->GetTitle();
+    else if (col == FValueColumn) text = p->GetEditText();
+    if (OnGetEditText) OnGetEditText(this, col, row, text);
+    else if (OnGetText) OnGetText(this, col, row, text);
 }
 
 void TMCfgGrid::DoGetAlignment(int col, int row, TMAlignment& al) {

@@ -32,10 +32,8 @@ void TMCustomEditor::SetBounds(int left, int top, int width, int height) {
         TMCustomGrid::SetBounds(left, top, width, height);
         return;
     }
-    if (AutoRowHeight())
-        height = RowHeight() + (Height() - ClientHeight());
-    else
-        SetDefaultRowHeight(height - (Height() - ClientHeight()));
+    if (AutoRowHeight()) height = RowHeight() + (Height() - ClientHeight());
+    else SetDefaultRowHeight(height - (Height() - ClientHeight()));
     SetColWidths(0, 0);
     TMCustomGrid::SetBounds(left, top, width, height);
     SetColWidths(0, ClientWidth());

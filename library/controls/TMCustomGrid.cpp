@@ -68,10 +68,8 @@ TMCustomGrid::~TMCustomGrid() {
 void TMCustomGrid::SetMode(TMGridMode mode) {
     FMode = mode;
     TGridOptions options = Options();
-    if (mode == mgmStatic)
-        options.Exclude(goEditing);
-    else
-        options.Include(goEditing);
+    if (mode == mgmStatic) options.Exclude(goEditing);
+    else options.Include(goEditing);
     SetOptions(options);
 }
 
@@ -92,10 +90,8 @@ void TMCustomGrid::SetReadOnly(bool value) {
 void TMCustomGrid::SetThumbTracking(bool value) {
     FThumbTracking = value;
     TGridOptions options = Options();
-    if (value)
-        options.Include(goThumbTracking);
-    else
-        options.Exclude(goThumbTracking);
+    if (value) options.Include(goThumbTracking);
+    else options.Exclude(goThumbTracking);
     SetOptions(options);
 }
 
@@ -221,10 +217,8 @@ void TMCustomGrid::SetWallpaper(TMWallpaper* wallpaper) {
 }
 
 void TMCustomGrid::WallpaperDetach(TMWallpaper* wallpaper) {
-    if (wallpaper == FWallpaper)
-        SetWallpaper(nullptr);
-    else if (wallpaper)
-        wallpaper->UnregisterControl(this);
+    if (wallpaper == FWallpaper) SetWallpaper(nullptr);
+    else if (wallpaper) wallpaper->UnregisterControl(this);
 }
 
 void TMCustomGrid::SetHeader(TMCustomHeader* header) {
@@ -264,10 +258,8 @@ void TMCustomGrid::InvalidateArea(int col, int row, bool wholeCol, bool wholeRow
         if (col >= LeftCol()) right += ColWidths(col);
         left = std::max(left, 0);
         if (left > client.Width()) return;
-        if (right > client.Width() || col == FCols - 1)
-            right = client.Width();
-        else if (right < 0)
-            return;
+        if (right > client.Width() || col == FCols - 1) right = client.Width();
+        else if (right < 0) return;
         r.Left = left;
         r.Right = right;
     }
@@ -277,10 +269,8 @@ void TMCustomGrid::InvalidateArea(int col, int row, bool wholeCol, bool wholeRow
         int bottom = top + (row >= TopRow() ? RowHeight() : 0);
         top = std::max(top, 0);
         if (top > client.Height()) return;
-        if (bottom > client.Height() || row == FRows - 1)
-            bottom = client.Height();
-        else if (bottom < 0)
-            return;
+        if (bottom > client.Height() || row == FRows - 1) bottom = client.Height();
+        else if (bottom < 0) return;
         r.Top = top;
         r.Bottom = bottom;
     }
@@ -401,14 +391,10 @@ void TMCustomGrid::GetCheckState(int col, int row, bool& checked, bool& triState
     if (!enabled) grayed = true;
 }
 
-void TMCustomGrid::FireCheckStateEvents(int col, int row, bool& checked, bool& triState, bool& enabled,
-                                        bool& grayed) {
-    if (OnGetCheckTriState)
-        OnGetCheckTriState(this, col, row, checked, triState, enabled, grayed);
-    else if (OnGetCheckStateEx)
-        OnGetCheckStateEx(this, col, row, checked, enabled, grayed);
-    else if (OnGetCheckState)
-        OnGetCheckState(this, col, row, checked, enabled);
+void TMCustomGrid::FireCheckStateEvents(int col, int row, bool& checked, bool& triState, bool& enabled, bool& grayed) {
+    if (OnGetCheckTriState) OnGetCheckTriState(this, col, row, checked, triState, enabled, grayed);
+    else if (OnGetCheckStateEx) OnGetCheckStateEx(this, col, row, checked, enabled, grayed);
+    else if (OnGetCheckState) OnGetCheckState(this, col, row, checked, enabled);
 }
 
 void TMCustomGrid::DoGetEditStyle(int col, int row, TMEditStyle& style, bool& allowEdit) {
@@ -454,10 +440,8 @@ void TMCustomGrid::DoGetText(int col, int row, AnsiString& text) {
 }
 
 void TMCustomGrid::DoGetEditText(int col, int row, AnsiString& text) {
-    if (OnGetEditText)
-        OnGetEditText(this, col, row, text);
-    else if (OnGetText)
-        OnGetText(this, col, row, text);
+    if (OnGetEditText) OnGetEditText(this, col, row, text);
+    else if (OnGetText) OnGetText(this, col, row, text);
 }
 
 void TMCustomGrid::DoGetAlignment(int col, int row, TMAlignment& al) {
@@ -489,10 +473,8 @@ void TMCustomGrid::DoGetCellStatus(int col, int row, bool& highlighted, bool& fo
     }
     highlighted = FStyle == mgsMultiRowSelect ? IsRowMultiSelected(row) : currentRow;
     if (!active) return;
-    if (!isStatic)
-        focused = currentCell;
-    else if (FStyle == mgsMultiRowSelect || !FHideSelection)
-        focused = focusWholeRow = currentRow;
+    if (!isStatic) focused = currentCell;
+    else if (FStyle == mgsMultiRowSelect || !FHideSelection) focused = focusWholeRow = currentRow;
 }
 
 bool TMCustomGrid::GetCellBorderWidths(int (&widths)[4], int, int) {
@@ -514,8 +496,7 @@ void TMCustomGrid::ExpandOrCollapseTreeBranch(int row, bool expand) {
 
 TColor TMCustomGrid::BackgroundColor(bool highlighted) {
     if (!highlighted) return Color();
-    if (FControlDrawStyle == klvcdsAero)
-        return BrlShiftColor(Color(), FAero.Get(TKLVAeroColor::FocusFrame), 20, 0);
+    if (FControlDrawStyle == klvcdsAero) return BrlShiftColor(Color(), FAero.Get(TKLVAeroColor::FocusFrame), 20, 0);
     return clHighlight;
 }
 
@@ -573,7 +554,8 @@ void TMCustomGrid::AutoAdjustRowHeight() {
     const int old = DefaultRowHeight();
     ComputeTextLineHeights();
     int reserve = 0;
-    if (FPictureList && OnGetGraphicNames) reserve = FGraphicVerticalLayout ? 2 * FGraphicHeightReserve : FGraphicHeightReserve;
+    if (FPictureList && OnGetGraphicNames)
+        reserve = FGraphicVerticalLayout ? 2 * FGraphicHeightReserve : FGraphicHeightReserve;
     int height = 0;
     for (int h : FTextLineHeights) height += h;
     height = std::max(height, reserve);
@@ -755,21 +737,16 @@ int TMCustomGrid::GetMultiSelectedRows(int index) {
 }
 
 void TMCustomGrid::SetMRAnchor(int row) {
-    if (FRows == 0)
-        FMRAnchor = -1;
-    else if (FStyle != mgsMultiRowSelect)
-        FMRAnchor = GetSelRow();
-    else
-        FMRAnchor = std::clamp(row, 0, FRows - 1);
+    if (FRows == 0) FMRAnchor = -1;
+    else if (FStyle != mgsMultiRowSelect) FMRAnchor = GetSelRow();
+    else FMRAnchor = std::clamp(row, 0, FRows - 1);
 }
 
 void TMCustomGrid::InternalMultiSelectRow(int row, bool select) {
     TBrlSetOfIntegers* set = InternalMultiSelectedRows();
     if (!set || set->Contains(row) == select) return;
-    if (select)
-        set->Add(row);
-    else
-        set->Remove(row);
+    if (select) set->Add(row);
+    else set->Remove(row);
     InvalidateRowEx(row);
     FireSelectCell();
 }
@@ -868,10 +845,8 @@ void TMCustomGrid::PaintCellText(TCanvas* canvas, const TRect& rect, const AnsiS
     const int margin = 2;
     const int width = canvas->TextWidth(text);
     int x = rect.Left + margin;
-    if (al == maRightBottom)
-        x = rect.Right - margin - width;
-    else if (al == maCenter)
-        x = rect.Left + (rect.Width() - width) / 2;
+    if (al == maRightBottom) x = rect.Right - margin - width;
+    else if (al == maCenter) x = rect.Left + (rect.Width() - width) / 2;
     const int y = rect.Top + (rect.Height() - canvas->TextHeight("Wg")) / 2;
     canvas->TextRect(rect, x, y, text);
 }
@@ -1055,10 +1030,8 @@ void TMCustomGrid::DefaultPaintCheckbox(TCanvas* canvas, const TRect& r, int, in
     TKLVComboBox::TKLVFunctionBtnSymbol symbol = TKLVComboBox::fbsCheckboxUnchecked;
     if (FControlDrawStyle == klvcdsAero) {
         // Aero: the tri-state symbol shows; pressed boxes take the focus frame.
-        if (triState)
-            symbol = TKLVComboBox::fbsCheckboxTriState;
-        else if (checked)
-            symbol = TKLVComboBox::fbsCheckboxChecked;
+        if (triState) symbol = TKLVComboBox::fbsCheckboxTriState;
+        else if (checked) symbol = TKLVComboBox::fbsCheckboxChecked;
         if (grayed) {
             frame = AeroColor(TKLVAeroColor::DisabledFrame);
             face = AeroColor(TKLVAeroColor::DisabledBk);
@@ -1079,4 +1052,3 @@ void TMCustomGrid::DefaultPaintCheckbox(TCanvas* canvas, const TRect& r, int, in
     }
     TKLVComboBox::PaintFunctionBtn(canvas, box, symbol, clNone, frame, face, mark, 1, true, true, true, true);
 }
-

@@ -14,9 +14,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
-#include <memory>
 
 #include "library/controls/KLVControlStyle.h"
 #include "library/controls/TMPicList.h"
@@ -33,10 +33,37 @@ class TMCustomGrid;
 enum TMGridMode { mgmStatic, mgmNormal, mgmPreferEdit };
 enum TMGridStyle { mgsCellSelect, mgsRowSelect, mgsMultiRowSelect };
 enum TMGridNavigation {
-    mgnNoMove, mgnEnter, mgnClick, mgnDblClick, mgnReturn, mgnNext, mgnPrevious, mgnLeft, mgnRight, mgnUp, mgnDown,
-    mgnPgLeft, mgnPgRight, mgnPgUp, mgnPgDown, mgnScrollLeft, mgnScrollRight, mgnScrollUp, mgnScrollDown,
-    mgnScrollFirstCol, mgnScrollLastCol, mgnScrollFirstRow, mgnScrollLastRow, mgnFirstCol, mgnLastCol, mgnFirstRow,
-    mgnLastRow, mgnFirstCell, mgnLastCell, mgnEditAccepted, mgnEditCancelled,
+    mgnNoMove,
+    mgnEnter,
+    mgnClick,
+    mgnDblClick,
+    mgnReturn,
+    mgnNext,
+    mgnPrevious,
+    mgnLeft,
+    mgnRight,
+    mgnUp,
+    mgnDown,
+    mgnPgLeft,
+    mgnPgRight,
+    mgnPgUp,
+    mgnPgDown,
+    mgnScrollLeft,
+    mgnScrollRight,
+    mgnScrollUp,
+    mgnScrollDown,
+    mgnScrollFirstCol,
+    mgnScrollLastCol,
+    mgnScrollFirstRow,
+    mgnScrollLastRow,
+    mgnFirstCol,
+    mgnLastCol,
+    mgnFirstRow,
+    mgnLastRow,
+    mgnFirstCell,
+    mgnLastCell,
+    mgnEditAccepted,
+    mgnEditCancelled,
 };
 // The answer of CellHit: what part of a cell a point is on.
 struct TMCellHit {
@@ -69,30 +96,28 @@ using TMGridGetEditStyleEvent =
     std::function<void(TMCustomGrid* sender, int col, int row, TMEditStyle& style, bool& allowEdit)>;
 using TMGridGetEditLimitEvent = std::function<void(TMCustomGrid* sender, int col, int row, int& limit)>;
 using TMGridChangeFontEvent = std::function<void(TMCustomGrid* sender, int col, int row, TFont* font)>;
-using TMGridCellClickEvent = std::function<void(TMCustomGrid* sender, int col, int row, int x, int y,
-                                                TMouseButton button, TShiftState shift)>;
+using TMGridCellClickEvent =
+    std::function<void(TMCustomGrid* sender, int col, int row, int x, int y, TMouseButton button, TShiftState shift)>;
 using TMGridGetTreeNodeStateEvent =
     std::function<void(TMCustomGrid* sender, int row, int& level, bool& hasChildren, bool& isExpanded)>;
 using TMGridExpandOrCollapseTreeBranchEvent =
     std::function<void(TMCustomGrid* sender, int row, int& selRow, bool expand)>;
-using TMGridNavigationEvent =
-    std::function<void(TMCustomGrid* sender, TMGridNavigation nav, int& col, int& row, int& leftCol, int& topRow,
-                       bool& edMode, bool& handled)>;
+using TMGridNavigationEvent = std::function<void(TMCustomGrid* sender, TMGridNavigation nav, int& col, int& row,
+                                                 int& leftCol, int& topRow, bool& edMode, bool& handled)>;
 using TMGridAcceptTextEvent =
     std::function<void(TMCustomGrid* sender, int col, int row, const AnsiString& value, int selIdx)>;
 using TMGridButtonClickEvent = std::function<void(TMCustomGrid* sender, int col, int row, bool& down)>;
-using TMGridGetGraphicNamesEvent = std::function<void(
-    TMCustomGrid* sender, int& graphic1Width, int& graphic1Height, AnsiString& graphic1Name, AnsiString& mask1Name,
-    bool& makeGraphic1Grayed, int& graphic2Width, int& graphic2Height, AnsiString& graphic2Name,
-    AnsiString& mask2Name, bool& makeGraphic2Grayed, int col, int row)>;
+using TMGridGetGraphicNamesEvent =
+    std::function<void(TMCustomGrid* sender, int& graphic1Width, int& graphic1Height, AnsiString& graphic1Name,
+                       AnsiString& mask1Name, bool& makeGraphic1Grayed, int& graphic2Width, int& graphic2Height,
+                       AnsiString& graphic2Name, AnsiString& mask2Name, bool& makeGraphic2Grayed, int col, int row)>;
 
 using TMGridAcceptDateTimeEvent = std::function<void(TMCustomGrid* sender, int col, int row, TDateTime value)>;
 using TMGridGetDropListEvent =
     std::function<void(TMCustomGrid* sender, int col, int row, TStrings* strings, int& dropDownRows)>;
-using TMGridPrepareCalendarEvent =
-    std::function<void(TMCustomGrid* sender, int col, int row, TMCalendarData& calData)>;
-using TMGridGetBoldDaysEvent = std::function<void(TMCustomGrid* sender, int col, int row, int year, int month,
-                                                  TBrlSetOfIntegers* boldDays)>;
+using TMGridPrepareCalendarEvent = std::function<void(TMCustomGrid* sender, int col, int row, TMCalendarData& calData)>;
+using TMGridGetBoldDaysEvent =
+    std::function<void(TMCustomGrid* sender, int col, int row, int year, int month, TBrlSetOfIntegers* boldDays)>;
 
 using TMGridGetImagesEvent = std::function<void(TMCustomGrid* sender, int row, int& statPic, int& statMask, int& pic,
                                                 int& mask, bool highlighted)>;
@@ -224,10 +249,9 @@ class TMCustomGrid : public TCustomGrid {
     void Navigate(TMGridNavigation nav, bool rowChangeOnly = false, TMGridMultiRowCode code = mgmrNone,
                   bool setAnchor = false);
     virtual void DoNavigation(TMGridNavigation nav, int& col, int& row, int& leftCol, int& topRow, bool& edMode);
-    virtual void DefaultNavigation(TMGridNavigation nav, int& col, int& row, int& leftCol, int& topRow,
-                                   bool& edMode);
-    TWinControl* FindNextControlForParent(TWinControl* parent, TWinControl* current, bool goForward,
-                                          bool checkTabStop, bool checkParent);
+    virtual void DefaultNavigation(TMGridNavigation nav, int& col, int& row, int& leftCol, int& topRow, bool& edMode);
+    TWinControl* FindNextControlForParent(TWinControl* parent, TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent);
     void SetFocus() override;
     // A cell button or box was clicked: true when it took the value.
     bool EditButtonClick(int col, bool down);
@@ -263,8 +287,8 @@ class TMCustomGrid : public TCustomGrid {
     virtual void DoGetEditMask(int col, int row, AnsiString& mask);
     // Which image-list images a cell shows and their indices (-1: none):
     // OnGetImagesEx, else for column 0 OnGetImages.
-    virtual void DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask,
-                             int& pic, int& mask, bool highlighted);
+    virtual void DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask, int& pic,
+                             int& mask, bool highlighted);
     // The space of a cell's owner-drawn images or named pictures; true
     // when there is any (then the image lists are not used for it).
     virtual bool DoOwnerDrawImagesGetSpace(int& space, int col, int row);

@@ -67,10 +67,8 @@ void TMCustomGrid::HideEditorNoMove() {
 }
 
 void TMCustomGrid::UpdateEditorContents() {
-    if (TMInplaceEdit* editor = MInplaceEditor())
-        editor->UpdateEditorContents();
-    else
-        InvalidateEditor();
+    if (TMInplaceEdit* editor = MInplaceEditor()) editor->UpdateEditorContents();
+    else InvalidateEditor();
 }
 
 void TMCustomGrid::EditorChanged() {
@@ -95,12 +93,9 @@ bool TMCustomGrid::EditButtonClick(int col, bool value) {
     bool allow = false;
     DoGetEditStyle(col, row, style, allow);
     bool down;
-    if (style == mesButton)
-        down = false;
-    else if (style == mesUpDown || IsCheckStyle(style))
-        down = value;
-    else
-        return false;
+    if (style == mesButton) down = false;
+    else if (style == mesUpDown || IsCheckStyle(style)) down = value;
+    else return false;
     DoEditButtonClick(col, row, down);
     InvalidateRowEx(row);
     if (OnAfterEdit) OnAfterEdit(this);
@@ -199,10 +194,8 @@ void TMCustomGrid::DoPaintBackground(TCanvas* canvas, const TRect& r, TPoint ori
 
 void TMCustomGrid::DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask,
                                int& pic, int& mask, bool highlighted) {
-    if (OnGetImagesEx)
-        OnGetImagesEx(this, col, row, showStatPic, showPic, statPic, statMask, pic, mask, highlighted);
-    else if (col == 0 && OnGetImages)
-        OnGetImages(this, row, statPic, statMask, pic, mask, highlighted);
+    if (OnGetImagesEx) OnGetImagesEx(this, col, row, showStatPic, showPic, statPic, statMask, pic, mask, highlighted);
+    else if (col == 0 && OnGetImages) OnGetImages(this, row, statPic, statMask, pic, mask, highlighted);
 }
 
 int TMCustomGrid::TCellImages::StatWidth() const { return ShowStat && StateList ? StateList->Width() : 0; }

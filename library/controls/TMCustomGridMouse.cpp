@@ -167,24 +167,18 @@ void TMCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     }
     if (FStyle == mgsMultiRowSelect) {
         const bool ctrl = shift.Contains(ssCtrl), sh = shift.Contains(ssShift);
-        if (EditorMode() || (!ctrl && !sh))
-            Navigate(mgnNoMove, false, mgmrOnlyRow, true);
-        else if (ctrl && sh)
-            Navigate(mgnNoMove, false, mgmrAddRange, false);
-        else if (ctrl)
-            Navigate(mgnNoMove, false, mgmrToggleRow, true);
-        else
-            Navigate(mgnNoMove, false, mgmrOnlyRange, false);
+        if (EditorMode() || (!ctrl && !sh)) Navigate(mgnNoMove, false, mgmrOnlyRow, true);
+        else if (ctrl && sh) Navigate(mgnNoMove, false, mgmrAddRange, false);
+        else if (ctrl) Navigate(mgnNoMove, false, mgmrToggleRow, true);
+        else Navigate(mgnNoMove, false, mgmrOnlyRange, false);
     }
 }
 
 void TMCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     const int pressedCol = FPressedCol, pressedRow = FPressedRow;
     FPressedCol = FPressedRow = -1;
-    if (FDblClickPending)
-        shift.Include(ssDouble);
-    else
-        shift.Exclude(ssDouble);
+    if (FDblClickPending) shift.Include(ssDouble);
+    else shift.Exclude(ssDouble);
     FDblClickPending = false;
 
     int col = -1, row = -1;
@@ -206,10 +200,8 @@ void TMCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
                 EditButtonClick(col, !checked);
                 TCustomGrid::MouseUp(button, shift, x, y);
                 if (EditorMode()) InvalidateEditor();
-                if (rowStyle)
-                    InvalidateRowEx(row);
-                else
-                    InvalidateCellEx(col, row);
+                if (rowStyle) InvalidateRowEx(row);
+                else InvalidateCellEx(col, row);
             }
         } else if (hit.OnTreeButton) {
             bool hasChildren = false, expanded = false;

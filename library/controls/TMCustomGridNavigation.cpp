@@ -79,31 +79,23 @@ void TMCustomGrid::DefaultNavigation(TMGridNavigation nav, int& col, int& row, i
         case mgnUp: row = std::max(row - 1, 0); break;
         case mgnDown: row = std::min(row + 1, lastRow); break;
         case mgnPgLeft:
-            if (leftCol < col)
-                col = leftCol;
-            else if (FCols > 0)
-                col = PageStep(col, false, true);
+            if (leftCol < col) col = leftCol;
+            else if (FCols > 0) col = PageStep(col, false, true);
             break;
         case mgnPgRight: {
             const int lastVisible = std::min(leftCol + VisibleColCount() - 1, lastCol);
-            if (col < lastVisible)
-                col = lastVisible;
-            else if (FCols > 0)
-                col = PageStep(col, true, true);
+            if (col < lastVisible) col = lastVisible;
+            else if (FCols > 0) col = PageStep(col, true, true);
             break;
         }
         case mgnPgUp:
-            if (topRow < row)
-                row = topRow;
-            else if (FRows > 0)
-                row = PageStep(row, false, false);
+            if (topRow < row) row = topRow;
+            else if (FRows > 0) row = PageStep(row, false, false);
             break;
         case mgnPgDown: {
             const int lastVisible = std::min(topRow + CalcVisibleMaxRowCount() - 1, lastRow);
-            if (row < lastVisible)
-                row = lastVisible;
-            else if (FRows > 0)
-                row = PageStep(row, true, false);
+            if (row < lastVisible) row = lastVisible;
+            else if (FRows > 0) row = PageStep(row, true, false);
             break;
         }
         case mgnScrollLeft: leftCol = std::max(leftCol - 1, 0); break;
@@ -202,10 +194,8 @@ void TMCustomGrid::Navigate(TMGridNavigation nav, bool rowChangeOnly, TMGridMult
     if (col != Col()) SetSelCol(col);
     if (row != Row()) SetSelRow(row);
     if (edMode != EditorMode()) {
-        if (edMode)
-            ShowEditor();
-        else
-            HideEditor();
+        if (edMode) ShowEditor();
+        else HideEditor();
     }
 }
 
@@ -352,22 +342,16 @@ void TMCustomGrid::KeyTableMove(int key, TShiftState shift) {
     // In a multi-row grid: the plain move selects only the row reached and
     // anchors there, Ctrl moves alone, Shift extends from the anchor.
     auto move = [&](TMGridNavigation plain, TMGridNavigation both) {
-        if (ctrl && sh)
-            Navigate(both, true, mgmrOnlyRange, false);
-        else if (ctrl)
-            Navigate(plain, false, mgmrNone, false);
-        else if (sh)
-            Navigate(plain, true, mgmrOnlyRange, false);
-        else
-            Navigate(plain, true, mgmrOnlyRow, true);
+        if (ctrl && sh) Navigate(both, true, mgmrOnlyRange, false);
+        else if (ctrl) Navigate(plain, false, mgmrNone, false);
+        else if (sh) Navigate(plain, true, mgmrOnlyRange, false);
+        else Navigate(plain, true, mgmrOnlyRow, true);
     };
     switch (key) {
         case VK_TAB:
             if (TabStop()) break;
-            if (ctrl)
-                Navigate(sh ? mgnPrevious : mgnNext, false, mgmrNone, false);
-            else
-                Navigate(sh ? mgnPrevious : mgnNext, true, mgmrOnlyRow, true);
+            if (ctrl) Navigate(sh ? mgnPrevious : mgnNext, false, mgmrNone, false);
+            else Navigate(sh ? mgnPrevious : mgnNext, true, mgmrOnlyRow, true);
             break;
         case VK_LEFT: move(mgnLeft, mgnPgLeft); break;
         case VK_RIGHT: move(mgnRight, mgnPgRight); break;
@@ -416,14 +400,10 @@ void TMCustomGrid::KeyDown(int& key, TShiftState shift) {
         if (IsCheckStyle(style) && enabled) {
             EditButtonClick(col, !checked);
         } else if (key == VK_SPACE && FStyle == mgsMultiRowSelect) {
-            if (ctrl && sh)
-                Navigate(mgnNoMove, false, mgmrOnlyRow, true);
-            else if (ctrl)
-                Navigate(mgnNoMove, false, mgmrToggleRow, true);
-            else if (sh)
-                Navigate(mgnNoMove, false, mgmrOnlyRange, false);
-            else
-                Navigate(mgnNoMove, false, mgmrAddRow, false);
+            if (ctrl && sh) Navigate(mgnNoMove, false, mgmrOnlyRow, true);
+            else if (ctrl) Navigate(mgnNoMove, false, mgmrToggleRow, true);
+            else if (sh) Navigate(mgnNoMove, false, mgmrOnlyRange, false);
+            else Navigate(mgnNoMove, false, mgmrAddRow, false);
         }
         return;
     }
@@ -455,12 +435,9 @@ bool TMCustomGrid::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mouseP
         return true;
     }
     const bool ctrl = shift.Contains(ssCtrl);
-    if (FStyle != mgsMultiRowSelect)
-        Navigate(ctrl ? (up ? mgnScrollUp : mgnScrollDown) : (up ? mgnUp : mgnDown));
-    else if (ctrl)
-        Navigate(up ? mgnUp : mgnDown, false, mgmrNone, false);
-    else
-        Navigate(up ? mgnUp : mgnDown, true, mgmrOnlyRow, true);
+    if (FStyle != mgsMultiRowSelect) Navigate(ctrl ? (up ? mgnScrollUp : mgnScrollDown) : (up ? mgnUp : mgnDown));
+    else if (ctrl) Navigate(up ? mgnUp : mgnDown, false, mgmrNone, false);
+    else Navigate(up ? mgnUp : mgnDown, true, mgmrOnlyRow, true);
     return true;
 }
 
@@ -473,14 +450,10 @@ void TMCustomGrid::SetFocus() {
 
 void TMCustomGrid::RepaintFocusParts() {
     if ((FRows > 0 && FCols > 0) || !FShowEmptySelection) {
-        if (FStyle == mgsRowSelect)
-            InvalidateRowEx(GetSelRow());
-        else if (FStyle == mgsCellSelect)
-            InvalidateCellEx(GetSelCol(), GetSelRow());
-        else if (FHideSelection)
-            Invalidate();
-        else
-            InvalidateRowEx(GetSelRow());
+        if (FStyle == mgsRowSelect) InvalidateRowEx(GetSelRow());
+        else if (FStyle == mgsCellSelect) InvalidateCellEx(GetSelCol(), GetSelRow());
+        else if (FHideSelection) Invalidate();
+        else InvalidateRowEx(GetSelRow());
     } else {
         Invalidate();
     }

@@ -87,10 +87,8 @@ void TMDataEditor::DoGetEditText(int col, int row, AnsiString& text) {
     TMField* field = AvailableField(col, row);
     if (!field) return;
     text = field->GetEditText();
-    if (OnGetEditText)
-        OnGetEditText(this, col, row, text);
-    else if (OnGetText)
-        OnGetText(this, col, row, text);
+    if (OnGetEditText) OnGetEditText(this, col, row, text);
+    else if (OnGetText) OnGetText(this, col, row, text);
 }
 
 void TMDataEditor::DoGetEditLimit(int col, int row, int& limit) {
@@ -135,28 +133,22 @@ void TMDataEditor::DoGetColors(int col, int row, TColor& bg, TColor& fg, bool hi
 void TMDataEditor::DoAcceptEditText(int col, int row, const AnsiString& value, int selIdx) {
     TMField* field = AvailableField(col, row);
     if (!field) return;
-    if (OnAcceptText)
-        OnAcceptText(this, col, row, value, selIdx);
-    else
-        field->SetFromDropList(value, selIdx);
+    if (OnAcceptText) OnAcceptText(this, col, row, value, selIdx);
+    else field->SetFromDropList(value, selIdx);
 }
 
 void TMDataEditor::DoEditButtonClick(int col, int row, bool& down) {
     TMField* field = AvailableField(col, row);
     if (!field) return;
-    if (OnButtonClick)
-        OnButtonClick(this, col, row, down);
-    else
-        field->RiseBtnClickEvent(down);
+    if (OnButtonClick) OnButtonClick(this, col, row, down);
+    else field->RiseBtnClickEvent(down);
 }
 
 void TMDataEditor::DoAcceptDateTime(int col, int row, TDateTime value) {
     TMField* field = AvailableField(col, row);
     if (!field) return;
-    if (OnAcceptDateTime)
-        OnAcceptDateTime(this, col, row, value);
-    else
-        field->SetFromDateTimeEditor(value);
+    if (OnAcceptDateTime) OnAcceptDateTime(this, col, row, value);
+    else field->SetFromDateTimeEditor(value);
 }
 
 void TMDataEditor::DoGetAlignment(int col, int row, TMAlignment& al) {

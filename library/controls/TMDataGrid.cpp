@@ -141,10 +141,8 @@ void TMDataGrid::InternalMultiSelectRow(int row, bool select) {
     if (!ds || !ds->GetActive()) return;
     if (row < 0 || row >= ds->GetCount()) select = false;
     if (ds->Bookmarks.Contains(row) == select) return;
-    if (select)
-        ds->Bookmarks.Add(row);
-    else
-        ds->Bookmarks.Remove(row);
+    if (select) ds->Bookmarks.Add(row);
+    else ds->Bookmarks.Remove(row);
     ds->NotifyInterfaces(mdiaBookmark, row);
 }
 
@@ -191,19 +189,15 @@ void TMDataGrid::DoGetEditLimit(int col, int row, int& limit) {
 
 void TMDataGrid::DoAcceptEditText(int col, int row, const AnsiString& value, int selIdx) {
     WithRecord(row, [&](TMCustomDataSet* ds) {
-        if (OnAcceptText)
-            TMCustomGrid::DoAcceptEditText(col, row, value, selIdx);
-        else if (TMField* field = FieldOf(ds, col))
-            field->SetFromDropList(value, selIdx);
+        if (OnAcceptText) TMCustomGrid::DoAcceptEditText(col, row, value, selIdx);
+        else if (TMField* field = FieldOf(ds, col)) field->SetFromDropList(value, selIdx);
     });
 }
 
 void TMDataGrid::DoEditButtonClick(int col, int row, bool& down) {
     WithRecord(row, [&](TMCustomDataSet* ds) {
-        if (OnButtonClick)
-            TMCustomGrid::DoEditButtonClick(col, row, down);
-        else if (TMField* field = FieldOf(ds, col))
-            field->RiseBtnClickEvent(down);
+        if (OnButtonClick) TMCustomGrid::DoEditButtonClick(col, row, down);
+        else if (TMField* field = FieldOf(ds, col)) field->RiseBtnClickEvent(down);
     });
 }
 
@@ -217,12 +211,9 @@ void TMDataGrid::GetCheckState(int col, int row, bool& checked, bool& triState, 
         if (TMField* field = FieldOf(ds, col)) field->GetCheckState(checked, enabled);
         if (readOnly) enabled = false;
         if (!enabled) grayed = true;
-        if (OnGetCheckTriState)
-            OnGetCheckTriState(this, col, row, checked, triState, enabled, grayed);
-        else if (OnGetCheckStateEx)
-            OnGetCheckStateEx(this, col, row, checked, enabled, grayed);
-        else if (OnGetCheckState)
-            OnGetCheckState(this, col, row, checked, enabled);
+        if (OnGetCheckTriState) OnGetCheckTriState(this, col, row, checked, triState, enabled, grayed);
+        else if (OnGetCheckStateEx) OnGetCheckStateEx(this, col, row, checked, enabled, grayed);
+        else if (OnGetCheckState) OnGetCheckState(this, col, row, checked, enabled);
         if (readOnly) enabled = false;
         if (!enabled) grayed = true;
     });
@@ -272,8 +263,8 @@ void TMDataGrid::DoGetColors(int col, int row, TColor& bg, TColor& fg, bool high
     WithRecord(row, [&](TMCustomDataSet*) { OnGetColors(this, col, row, bg, fg, highlighted); });
 }
 
-void TMDataGrid::DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask,
-                             int& pic, int& mask, bool highlighted) {
+void TMDataGrid::DoGetImages(int col, int row, bool& showStatPic, bool& showPic, int& statPic, int& statMask, int& pic,
+                             int& mask, bool highlighted) {
     // The handlers read the row's record.
     if (!OnGetImagesEx && !(col == 0 && OnGetImages)) return;
     WithRecord(row, [&](TMCustomDataSet*) {
@@ -314,7 +305,8 @@ void TMDataGrid::DataInterfaceNotify(TMDataInterface*, TMDataInterfaceAction act
             }
             TMField* field = ds->GetFields()->GetFields(index);
             TMSection* section = field ? Header()->FindSection(field->GetFieldName()) : nullptr;
-            if (section && section->Active()) InvalidateCellEx(Header()->GetActiveIndexOfSection(section->Index()), row);
+            if (section && section->Active())
+                InvalidateCellEx(Header()->GetActiveIndexOfSection(section->Index()), row);
             break;
         }
         case mdiaBookmark:

@@ -30,8 +30,7 @@ void ApplyEditorStyleRules(TMEditStyle& style, bool& allowEdit, TMGridMode mode,
 
 TMEditor::TMEditor(TComponent* owner) : TMCustomEditor(owner), FDropList(std::make_unique<TStringList>()) {}
 
-TMEditor::TMEditor(HWND parentWindow)
-    : TMCustomEditor(parentWindow), FDropList(std::make_unique<TStringList>()) {}
+TMEditor::TMEditor(HWND parentWindow) : TMCustomEditor(parentWindow), FDropList(std::make_unique<TStringList>()) {}
 
 TMEditor::~TMEditor() = default;
 
@@ -68,10 +67,8 @@ void TMEditor::DoGetText(int col, int row, AnsiString& text) {
 void TMEditor::DoGetEditText(int col, int row, AnsiString& text) {
     if (!IsCell00(col, row)) return;
     text = FText;
-    if (OnGetEditText)
-        OnGetEditText(this, col, row, text);
-    else if (OnGetText)
-        OnGetText(this, col, row, text);
+    if (OnGetEditText) OnGetEditText(this, col, row, text);
+    else if (OnGetText) OnGetText(this, col, row, text);
 }
 
 void TMEditor::DoGetEditLimit(int col, int row, int& limit) {
@@ -122,10 +119,8 @@ void TMEditor::DoAcceptDateTime(int col, int row, TDateTime value) {
 void TMEditor::DoAcceptEditText(int col, int row, const AnsiString& value, int selIdx) {
     if (!IsCell00(col, row)) return;
     // A handler takes the value itself, or leaves the old one.
-    if (OnAcceptText)
-        OnAcceptText(this, col, row, value, selIdx);
-    else
-        SetText(value);
+    if (OnAcceptText) OnAcceptText(this, col, row, value, selIdx);
+    else SetText(value);
 }
 
 void TMEditor::DoGetEditStyle(int col, int row, TMEditStyle& style, bool& allowEdit) {

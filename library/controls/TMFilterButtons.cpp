@@ -196,9 +196,7 @@ void TMFilterButton::Assign(const TPersistent* source) {
     SetAccented(other->Accented());
 }
 
-AnsiString TMFilterButton::GetDisplayName() const {
-    return FName.empty() ? TCollectionItem::GetDisplayName() : FName;
-}
+AnsiString TMFilterButton::GetDisplayName() const { return FName.empty() ? TCollectionItem::GetDisplayName() : FName; }
 
 AnsiString TMFilterButton::GetNamePath() const {
     if (FName.empty() || !Collection()) return TCollectionItem::GetNamePath();
@@ -222,14 +220,16 @@ void TMFilterButtons::SetButtons(int index, const TMFilterButton* button) { GetB
 
 TMFilterButton* TMFilterButtons::Add() { return named_buttons::Add<TMFilterButton>(TCollection::Add()); }
 
-TMFilterButton* TMFilterButtons::Find(const AnsiString& name) const { return named_buttons::Find<TMFilterButton>(*this, name); }
+TMFilterButton* TMFilterButtons::Find(const AnsiString& name) const {
+    return named_buttons::Find<TMFilterButton>(*this, name);
+}
 
-TMFilterButton* TMFilterButtons::ByName(const AnsiString& name) const { return named_buttons::ByName<TMFilterButton>(*this, name); }
+TMFilterButton* TMFilterButtons::ByName(const AnsiString& name) const {
+    return named_buttons::ByName<TMFilterButton>(*this, name);
+}
 
 void TMFilterButtons::Update(TCollectionItem* item) {
     if (!FPanel) return;
-    if (item)
-        FPanel->InvalidateBtn(item->Index());
-    else
-        FPanel->CalcAutoRange();
+    if (item) FPanel->InvalidateBtn(item->Index());
+    else FPanel->CalcAutoRange();
 }

@@ -10,8 +10,8 @@
 // equal to the name follows the name. Unlike the status buttons' detail,
 // the filter texts are stored as given.
 
-#include "platform/TCollection.h"
 #include "platform/Graphics.h"
+#include "platform/TCollection.h"
 
 class TMFilterButtons;
 class TMAdvFilterPanel;

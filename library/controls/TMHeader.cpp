@@ -39,7 +39,9 @@ void TMHeader::Build(bool withBorderColor) {
     FHCtrl = new THeaderControl(this);
     FHCtrl->SetParent(this);
     FHCtrl->OnSectionResize = [this](THeaderControl*, THeaderSection* s) { HCtrlSectionResize(s); };
-    FHCtrl->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState sh, int x, int y) { HCtrlMouseDown(b, sh, x, y); };
+    FHCtrl->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState sh, int x, int y) {
+        HCtrlMouseDown(b, sh, x, y);
+    };
     FHCtrl->OnMouseUp = [this](TObject*, TMouseButton b, TShiftState sh, int x, int y) { HCtrlMouseUp(b, sh, x, y); };
     FHCtrl->OnSectionDrag = [this](THeaderControl*, THeaderSection* f, THeaderSection* t, bool& allow) {
         HCtrlSectionDrag(f, t, allow);
@@ -98,10 +100,8 @@ void TMHeader::SetWallpaper(TMWallpaper* wallpaper) {
 }
 
 void TMHeader::WallpaperDetach(TMWallpaper* wallpaper) {
-    if (wallpaper == FWallpaper)
-        SetWallpaper(nullptr);
-    else if (wallpaper)
-        wallpaper->UnregisterControl(this);
+    if (wallpaper == FWallpaper) SetWallpaper(nullptr);
+    else if (wallpaper) wallpaper->UnregisterControl(this);
 }
 
 void TMHeader::SetControlDrawStyle(TKLVControlDrawStyle style) {
@@ -269,9 +269,8 @@ void TMHeader::HCtrlSectionEndDrag() {
             const int count = Sections()->Count();
             const int a = active[static_cast<size_t>(first)], b = active[static_cast<size_t>(last)];
             if (shown[static_cast<size_t>(first)] == b && b < count)
-                Sections()->GetSections(b)->SetIndex(a);  // moved to the left
-            else if (a < count)
-                Sections()->GetSections(a)->SetIndex(b);  // moved to the right
+                Sections()->GetSections(b)->SetIndex(a);                  // moved to the left
+            else if (a < count) Sections()->GetSections(a)->SetIndex(b);  // moved to the right
         }
     }
     if (OnSectionEndDrag) OnSectionEndDrag(this);
@@ -295,10 +294,8 @@ void TMHeader::HCtrlFontChange(TObject* sender) {
 void TMHeader::DoPaintBackground(TCanvas* canvas, const TRect& rect, const TPoint& offset, TColor color) {
     canvas->Brush()->SetColor(color);
     canvas->Brush()->SetStyle(bsSolid);
-    if (!FWallpaper)
-        canvas->FillRect(rect);
-    else
-        FWallpaper->PaintControlBackground(this, canvas, rect, offset, color);
+    if (!FWallpaper) canvas->FillRect(rect);
+    else FWallpaper->PaintControlBackground(this, canvas, rect, offset, color);
 }
 
 void TMHeader::PaintImage(TCanvas* canvas, const TRect& r, const TRect& box, int imageIndex, TColor bg) {
@@ -341,10 +338,8 @@ void TMHeader::DefaultDrawSection(TCanvas* canvas, TMSection* section, const TRe
     }
     const int used = s1 + tw + s2;
     int x0 = 3;
-    if (section->TitleAlignment() == maRightBottom)
-        x0 = size - used - 3;
-    else if (section->TitleAlignment() == maCenter)
-        x0 = (size - used) / 2;
+    if (section->TitleAlignment() == maRightBottom) x0 = size - used - 3;
+    else if (section->TitleAlignment() == maCenter) x0 = (size - used) / 2;
     TRect r = rect;
     if (pressed) {
         ++r.Left;
@@ -359,7 +354,8 @@ void TMHeader::DefaultDrawSection(TCanvas* canvas, TMSection* section, const TRe
     canvas->Pen()->SetColor(border);
     canvas->Pen()->SetWidth(1);
     TMMaster* master = section->GetMaster();
-    const bool stretchedLast = master && master->LastSectionAdjust() && master->IsIndexOfLastVisibleSection(section->Index());
+    const bool stretchedLast =
+        master && master->LastSectionAdjust() && master->IsIndexOfLastVisibleSection(section->Index());
     if (!stretchedLast) {
         canvas->MoveTo(r.Right - 1, r.Top);
         canvas->LineTo(r.Right - 1, r.Bottom);

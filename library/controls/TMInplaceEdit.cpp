@@ -112,10 +112,8 @@ void TMInplaceEdit::BoundsChanged() {
         r.Top += top;
         r.Bottom = std::min(r.Bottom, r.Top + (bottom - top));
     }
-    if (RightButtonStyle())
-        r.Right -= FButtonWidth;
-    else if (FEditStyle == mesLeftCheck)
-        r.Left += FButtonWidth;
+    if (RightButtonStyle()) r.Right -= FButtonWidth;
+    else if (FEditStyle == mesLeftCheck) r.Left += FButtonWidth;
     SetTextRect(r);
 }
 
@@ -146,8 +144,7 @@ void TMInplaceEdit::PaintWindow(TCanvas& canvas) {
         paint.Left += widths[0];
         if (widths[1] > 0) canvas.ExcludeClipRect(TRect{paint.Left, paint.Top, paint.Right, paint.Top + widths[1]});
         paint.Top += widths[1];
-        if (widths[2] > 0)
-            canvas.ExcludeClipRect(TRect{paint.Right - widths[2], paint.Top, paint.Right, paint.Bottom});
+        if (widths[2] > 0) canvas.ExcludeClipRect(TRect{paint.Right - widths[2], paint.Top, paint.Right, paint.Bottom});
         paint.Right -= widths[2];
         if (widths[3] > 0)
             canvas.ExcludeClipRect(TRect{paint.Left, paint.Bottom - widths[3], paint.Right, paint.Bottom});
@@ -265,7 +262,7 @@ void TMInplaceEdit::PaintButton(TCanvas& canvas, const TRect& r) {
             } else {
                 const bool popup = ActivePopup() != nullptr;
                 canvas.DrawFrameControl(r, DFC_SCROLL,
-                                        DFCS_SCROLLCOMBOBOX | (!popup                ? DFCS_INACTIVE
+                                        DFCS_SCROLLCOMBOBOX | (!popup     ? DFCS_INACTIVE
                                                                : FPressed ? DFCS_PUSHED | DFCS_FLAT
                                                                           : 0));
             }
@@ -490,10 +487,8 @@ void TMInplaceEdit::Change() {
 void TMInplaceEdit::DoDropDownKeys(int& key, TShiftState shift) {
     const bool alt = shift.Contains(ssAlt), ctrl = shift.Contains(ssCtrl);
     if ((key == VK_UP || key == VK_DOWN) && (alt || ctrl)) {
-        if (!FDroppedDown)
-            DropDown();
-        else
-            CloseUp(false);
+        if (!FDroppedDown) DropDown();
+        else CloseUp(false);
         key = 0;
     } else if ((key == VK_RETURN || key == VK_TAB) && !alt && FDroppedDown) {
         CloseUp(true);
@@ -507,9 +502,7 @@ void TMInplaceEdit::DoDropDownKeys(int& key, TShiftState shift) {
 void TMInplaceEdit::WndProc(TMessage& message) {
     switch (message.Msg) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            FDropPendingChar = false;
-            [[fallthrough]];
+        case WM_SYSKEYDOWN: FDropPendingChar = false; [[fallthrough]];
         case WM_CHAR:
             if (message.Msg == WM_CHAR && FDropPendingChar) {
                 FDropPendingChar = false;
@@ -566,10 +559,8 @@ void TMInplaceEdit::DropDown() {
     if (FDroppedDown || !FMGrid || !ActivePopup()) return;
     int top = 0, bottom = 0;
     Band(top, bottom);
-    if (FEditStyle == mesDrop)
-        DropDownList(top, bottom);
-    else
-        DropDownCalendar(top, bottom);
+    if (FEditStyle == mesDrop) DropDownList(top, bottom);
+    else DropDownCalendar(top, bottom);
     FDroppedDown = true;
     Invalidate();
     if (CanFocus()) SetFocus();
@@ -591,10 +582,8 @@ void TMInplaceEdit::DropDownList(int bandTop, int bandBottom) {
         if (list->Items()->Strings(i) == text) selected = i;
     for (int i = 0; i < count && selected < 0; ++i)
         if (AnsiCompareText(list->Items()->Strings(i), text) == 0) selected = i;
-    if (count < rows)
-        rows = count;
-    else if (rows < 1)
-        rows = 1;
+    if (count < rows) rows = count;
+    else if (rows < 1) rows = 1;
     int width = list->Width();
     {
         auto context = TDeviceContext::CreateImage(1, 1);

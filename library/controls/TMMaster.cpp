@@ -359,9 +359,7 @@ void TMMaster::SectionChanged(int index) {
     if (tellSlaves) UpdateSlaves(index);
 }
 
-TWinControl* TMMaster::GetSlaveControls(int index) const {
-    return FSlaves.at(static_cast<size_t>(index))->Control();
-}
+TWinControl* TMMaster::GetSlaveControls(int index) const { return FSlaves.at(static_cast<size_t>(index))->Control(); }
 
 void TMMaster::UpdateSlaves(int index) {
     for (TMSlave* slave : std::vector<TMSlave*>(FSlaves)) UpdateSlave(slave, index);

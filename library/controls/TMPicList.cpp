@@ -29,7 +29,8 @@ std::unique_ptr<TBitmap> Backdrop(int width, int height, TColor color) {
 }
 
 uint32_t* Row(cairo_surface_t* surface, int y) {
-    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface));
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
+                                       y * cairo_image_surface_get_stride(surface));
 }
 
 TColor FromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
@@ -44,7 +45,8 @@ bool DrawsThroughTransparency(const TGraphic* graphic) {
 }  // namespace
 
 TColor BlendRenderedPixel(TColor overBlack, TColor overWhite, TColor background, TMNamedPictureEffect effect) {
-    const int r0 = Clamp255(GetRValue(overBlack)), g0 = Clamp255(GetGValue(overBlack)), b0 = Clamp255(GetBValue(overBlack));
+    const int r0 = Clamp255(GetRValue(overBlack)), g0 = Clamp255(GetGValue(overBlack)),
+              b0 = Clamp255(GetBValue(overBlack));
     const int r1 = std::max(Clamp255(GetRValue(overWhite)), r0), g1 = std::max(Clamp255(GetGValue(overWhite)), g0),
               b1 = std::max(Clamp255(GetBValue(overWhite)), b0);
     const int m = Clamp255(((r1 - r0) + (g1 - g0) + (b1 - b0)) / 3);
@@ -108,7 +110,9 @@ AnsiString TMNamedPicture::ValidateName(const AnsiString& name) {
     return named_items::Validate(name, ErrIllegalCharacter, ErrLeadingDigit);
 }
 
-bool TMNamedPicture::IsTheSameName(const AnsiString& a, const AnsiString& b) { return named_items::IsTheSameName(a, b); }
+bool TMNamedPicture::IsTheSameName(const AnsiString& a, const AnsiString& b) {
+    return named_items::IsTheSameName(a, b);
+}
 
 TMNamedPictures* TMNamedPicture::GetNamedPictures() const { return dynamic_cast<TMNamedPictures*>(Collection()); }
 
@@ -237,7 +241,8 @@ TBitmap* TMNamedPicture::GetBmpRes(TMNamedPictureEffect effect, TColor color, in
         const uint32_t* b = Row(black, y);
         const uint32_t* w = Row(white, y);
         uint32_t* o = Row(out, y);
-        for (int x = 0; x < width; ++x) o[x] = ToPixel(BlendRenderedPixel(FromPixel(b[x]), FromPixel(w[x]), background, effect));
+        for (int x = 0; x < width; ++x)
+            o[x] = ToPixel(BlendRenderedPixel(FromPixel(b[x]), FromPixel(w[x]), background, effect));
     }
     cairo_surface_mark_dirty(out);
 

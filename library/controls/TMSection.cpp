@@ -136,10 +136,8 @@ void TMSection::SetMinSize(int value) {
 }
 
 void TMSection::SetMaxSize(int value) {
-    if (value > SizeLimit)
-        value = SizeLimit;
-    else if (value < FMinSize)
-        value = FMinSize;
+    if (value > SizeLimit) value = SizeLimit;
+    else if (value < FMinSize) value = FMinSize;
     if (value == FMaxSize) return;
     FMaxSize = value;
     const bool sizeMoved = FSize > FMaxSize;

@@ -35,10 +35,8 @@ void TakeFont(TCanvas* canvas, const TFont* font, bool bold) {
     canvas->Font()->Assign(font);
     TFontStyles style = font->Style();
     style.Exclude(fsUnderline).Exclude(fsStrikeOut);
-    if (bold)
-        style.Include(fsBold);
-    else
-        style.Exclude(fsBold);
+    if (bold) style.Include(fsBold);
+    else style.Exclude(fsBold);
     canvas->Font()->SetStyle(style);
 }
 
@@ -208,9 +206,7 @@ void TMStatusButtonBar::ComputeButtons(bool measure) {
     FScrollOffset = std::clamp(FScrollOffset, 0, MaxScrollShift());
 }
 
-int TMStatusButtonBar::ButtonWidth(int index) const {
-    return index >= 0 && index < StoredWidths ? FWidths[index] : 0;
-}
+int TMStatusButtonBar::ButtonWidth(int index) const { return index >= 0 && index < StoredWidths ? FWidths[index] : 0; }
 
 int TMStatusButtonBar::NeedsWidth() const { return FTotalWidth + FGripPartWidth + PartSlack; }
 
@@ -227,21 +223,14 @@ bool TMStatusButtonBar::ElementLeftRight(int index, int& left, int& right) const
     const int areaRight = FButtonPartWidth - ViewportRightGap;
     const bool scrolls = ScrollBtnsVisible();
     switch (index) {
-        case ElementButtonArea:
-            left = ViewportLeft, right = areaRight;
-            return true;
-        case ElementScrollFirst:
-            left = ViewportLeft, right = ViewportLeft + w;
-            return scrolls;
-        case ElementScrollLast:
-            left = areaRight - w, right = areaRight;
-            return scrolls;
+        case ElementButtonArea: left = ViewportLeft, right = areaRight; return true;
+        case ElementScrollFirst: left = ViewportLeft, right = ViewportLeft + w; return scrolls;
+        case ElementScrollLast: left = areaRight - w, right = areaRight; return scrolls;
         case ElementViewport:
             if (!scrolls) return ElementLeftRight(ElementButtonArea, left, right);
             left = ViewportLeft + w + FSeparatorWidth, right = areaRight - w - FSeparatorWidth;
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -325,10 +314,8 @@ int TMStatusButtonBar::SizeOrPaintButton(TMStatusButton* button, TCanvas* canvas
     const int s = FControlDrawStyle == klvcdsClassic && pressed ? 1 : 0;
     const TColor color = Color();
     TColor back = color;
-    if (FControlDrawStyle == klvcdsAero && pressed)
-        back = BrlShiftColor(color, FAeroColorFocusFrame, PressedTint, 0);
-    else if (FControlDrawStyle == klvcdsAero && hot)
-        back = BrlShiftColor(color, FAeroColorFocusFrame, HotTint, 0);
+    if (FControlDrawStyle == klvcdsAero && pressed) back = BrlShiftColor(color, FAeroColorFocusFrame, PressedTint, 0);
+    else if (FControlDrawStyle == klvcdsAero && hot) back = BrlShiftColor(color, FAeroColorFocusFrame, HotTint, 0);
     else if (button->ShowAsDefault() && button->Enabled())
         back = BrlShiftColor(color, FAeroColorFocusFrame, DefaultTint, 0);
 
@@ -355,8 +342,8 @@ int TMStatusButtonBar::SizeOrPaintButton(TMStatusButton* button, TCanvas* canvas
                                             psSolid);
         }
         if (picture && !pictureRect.IsEmpty()) {
-            TBitmap* bitmap = picture->GetBmpRes(button->Enabled() ? npeffNone : npeffGrayed, back,
-                                                 pictureRect.Width(), pictureRect.Height());
+            TBitmap* bitmap = picture->GetBmpRes(button->Enabled() ? npeffNone : npeffGrayed, back, pictureRect.Width(),
+                                                 pictureRect.Height());
             if (bitmap) canvas->Draw(pictureRect.Left, pictureRect.Top, bitmap);
         }
         canvas->Brush()->SetColor(back);
@@ -387,8 +374,8 @@ int TMStatusButtonBar::SizeOrPaintButton(TMStatusButton* button, TCanvas* canvas
         canvas->TextOut(x, textTop, caption);
         if (accel && underlineFrom >= 0 && underlineTo > underlineFrom) {
             canvas->Brush()->SetColor(fontColor);
-            canvas->FillRect(TRect{x + underlineFrom, textTop + FUnderlineTop, x + underlineTo,
-                                   textTop + FUnderlineBottom});
+            canvas->FillRect(
+                TRect{x + underlineFrom, textTop + FUnderlineTop, x + underlineTo, textTop + FUnderlineBottom});
             canvas->Brush()->SetColor(back);
         }
     }
@@ -406,15 +393,11 @@ void TMStatusButtonBar::PaintSeparator(TCanvas* canvas, const TRect& rect) {
 void TMStatusButtonBar::PaintScrollButton(bool right, bool enabled, TCanvas* canvas, const TRect& rect, bool pressed,
                                           bool hot) {
     TColor back = Color();
-    if (FControlDrawStyle == klvcdsAero && pressed)
-        back = BrlShiftColor(back, FAeroColorFocusFrame, PressedTint, 0);
-    else if (FControlDrawStyle == klvcdsAero && hot)
-        back = BrlShiftColor(back, FAeroColorFocusFrame, HotTint, 0);
+    if (FControlDrawStyle == klvcdsAero && pressed) back = BrlShiftColor(back, FAeroColorFocusFrame, PressedTint, 0);
+    else if (FControlDrawStyle == klvcdsAero && hot) back = BrlShiftColor(back, FAeroColorFocusFrame, HotTint, 0);
     TRect fill = rect;
-    if (right)
-        fill.Right += 2;
-    else
-        fill.Left -= 2;
+    if (right) fill.Right += 2;
+    else fill.Left -= 2;
     canvas->Brush()->SetColor(back);
     canvas->FillRect(fill);
     const int side = ScrollArrowHeight();
@@ -423,8 +406,7 @@ void TMStatusButtonBar::PaintScrollButton(bool right, bool enabled, TCanvas* can
     const int top = (rect.Top + rect.Bottom - side) / 2 + shift;
     TKLVComboBox::PaintFunctionBtn(canvas, TRect{left, top, left + side, top + side},
                                    right ? TKLVComboBox::fbsRightArrow : TKLVComboBox::fbsLeftArrow, clNone, clNone,
-                                   clNone, enabled ? Font()->Color() : FDisabledFgColor, 0, false, false, false,
-                                   false);
+                                   clNone, enabled ? Font()->Color() : FDisabledFgColor, 0, false, false, false, false);
 }
 
 void TMStatusButtonBar::CNDrawItemBar(TMessage& m) {
@@ -540,8 +522,8 @@ void TMStatusButtonBar::DoTimedScroll() {
         ResetTimedScroll();
         return;
     }
-    const uint32_t due = static_cast<uint32_t>(std::clamp(FTimedInterval / 1000, 0, 59) * 1000 +
-                                               std::max(FTimedInterval % 1000, 50));
+    const uint32_t due =
+        static_cast<uint32_t>(std::clamp(FTimedInterval / 1000, 0, 59) * 1000 + std::max(FTimedInterval % 1000, 50));
     if (ClockTick() - FTimedArmed < due) return;
     DoScroll(FTimedForward);
     FScrollStep += std::clamp(FScrollStep / 10, 1, 100);
@@ -607,10 +589,8 @@ void TMStatusButtonBar::MouseMove(TShiftState shift, int x, int y) {
     const int element = ButtonHit(x, y, enabled);
     const int running = FTimedForward ? ElementScrollLast : ElementScrollFirst;
     if (FTimerRunning && element != running) ResetTimedScroll();
-    if (FPressedElement < 0 || element == FPressedElement)
-        SetHot(enabled ? element : -1);
-    else
-        SetHot(-1);
+    if (FPressedElement < 0 || element == FPressedElement) SetHot(enabled ? element : -1);
+    else SetHot(-1);
     if (FPressedElement < 0) {
         if (FRightPress.X >= 0 && !(element >= 0 && NearRightPress(x, y))) ForgetRightPress();
     } else {

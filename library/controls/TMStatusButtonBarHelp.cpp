@@ -7,9 +7,9 @@
 // share.
 #include <algorithm>
 
+#include "library/controls/NamedItems.h"
 #include "library/controls/TKLVMenu.h"
 #include "library/controls/TMStatusButtonBar.h"
-#include "library/controls/NamedItems.h"
 #include "library/foundation/TxTools.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Menus.h"
@@ -22,10 +22,8 @@ constexpr int MenuTextLeft = 3;
 
 void SetBold(TCanvas* canvas, bool bold) {
     TFontStyles style = canvas->Font()->Style();
-    if (bold)
-        style.Include(fsBold);
-    else
-        style.Exclude(fsBold);
+    if (bold) style.Include(fsBold);
+    else style.Exclude(fsBold);
     canvas->Font()->SetStyle(style);
 }
 
@@ -227,16 +225,12 @@ int TMStatusButtonBar::SizeOrPaintMenuItem(TMenuItem* item, TCanvas* canvas, con
     const int textTop = rect.Top + (rect.Height() - canvas->TextHeight("Wg")) / 2;
     int x = MenuTextLeft;
     SetBold(canvas, false);
-    if (paint)
-        canvas->TextOut(rect.Left + x, textTop, item->Caption());
-    else
-        FHelpCaptionWidth = std::max(FHelpCaptionWidth, canvas->TextWidth(item->Caption() + "_"));
+    if (paint) canvas->TextOut(rect.Left + x, textTop, item->Caption());
+    else FHelpCaptionWidth = std::max(FHelpCaptionWidth, canvas->TextWidth(item->Caption() + "_"));
     x += FHelpCaptionWidth;
     SetBold(canvas, true);
-    if (paint)
-        canvas->TextOut(rect.Left + x, textTop, item->Hint());
-    else
-        FHelpShortCutWidth = std::max(FHelpShortCutWidth, canvas->TextWidth(item->Hint() + "2"));
+    if (paint) canvas->TextOut(rect.Left + x, textTop, item->Hint());
+    else FHelpShortCutWidth = std::max(FHelpShortCutWidth, canvas->TextWidth(item->Hint() + "2"));
     SetBold(canvas, false);
     return FHelpShortCutWidth + x + 1;
 }

@@ -138,8 +138,8 @@ TMNamedPicture* TMStatusButton::GetNamedPicture() const {
 }
 
 TMStatusButtonState TMStatusButton::State() const {
-    return TMStatusButtonState{FText,          FShortCutText, FEnabled,       GetVisible(),
-                               FShowAmp,       FShowShortCut, FShowAsDefault, FShortCut};
+    return TMStatusButtonState{FText,    FShortCutText, FEnabled,       GetVisible(),
+                               FShowAmp, FShowShortCut, FShowAsDefault, FShortCut};
 }
 
 bool TMStatusButton::DoClick() {
@@ -184,9 +184,7 @@ void TMStatusButton::Assign(const TPersistent* source) {
     SetShortCut(other->ShortCut());
 }
 
-AnsiString TMStatusButton::GetDisplayName() const {
-    return FName.empty() ? TCollectionItem::GetDisplayName() : FName;
-}
+AnsiString TMStatusButton::GetDisplayName() const { return FName.empty() ? TCollectionItem::GetDisplayName() : FName; }
 
 AnsiString TMStatusButton::GetNamePath() const {
     if (FName.empty() || !Collection()) return TCollectionItem::GetNamePath();
@@ -210,9 +208,13 @@ void TMStatusButtons::SetButtons(int index, const TMStatusButton* button) { GetB
 
 TMStatusButton* TMStatusButtons::Add() { return named_buttons::Add<TMStatusButton>(TCollection::Add()); }
 
-TMStatusButton* TMStatusButtons::Find(const AnsiString& name) const { return named_buttons::Find<TMStatusButton>(*this, name); }
+TMStatusButton* TMStatusButtons::Find(const AnsiString& name) const {
+    return named_buttons::Find<TMStatusButton>(*this, name);
+}
 
-TMStatusButton* TMStatusButtons::ByName(const AnsiString& name) const { return named_buttons::ByName<TMStatusButton>(*this, name); }
+TMStatusButton* TMStatusButtons::ByName(const AnsiString& name) const {
+    return named_buttons::ByName<TMStatusButton>(*this, name);
+}
 
 void TMStatusButtons::BeginUpdate() {
     TCollection::BeginUpdate();

@@ -72,7 +72,8 @@ void TMWallpaper::UnregisterControl(TControl* control) {
 }
 
 bool TMWallpaper::IsRegistered(const TControl* control) const {
-    return std::any_of(FControls.begin(), FControls.end(), [control](const TMWPCtrl& c) { return c.Control == control; });
+    return std::any_of(FControls.begin(), FControls.end(),
+                       [control](const TMWPCtrl& c) { return c.Control == control; });
 }
 
 void TMWallpaper::InvalidateControls() {
@@ -110,7 +111,8 @@ int TMWallpaper::ModifyOneColor(int base, int pict) const {
 }
 
 TColor TMWallpaper::ModifyColor(TColor base, TColor pict) const {
-    return RGB(ModifyOneColor(base, pict), ModifyOneColor(base >> 8, pict >> 8), ModifyOneColor(base >> 16, pict >> 16));
+    return RGB(ModifyOneColor(base, pict), ModifyOneColor(base >> 8, pict >> 8),
+               ModifyOneColor(base >> 16, pict >> 16));
 }
 
 TBitmap* TMWallpaper::FindBmp(TColor bkColor) {
@@ -169,8 +171,7 @@ void TMWallpaper::DeleteBmps() { FBmps.clear(); }
 
 void TMWallpaper::PaintControlBackground(TControl* control, TCanvas* canvas, const TRect& rect, const TPoint& origin,
                                          TColor bkColor) {
-    if (ComponentState().Contains(csDestroying) || !control || control->ComponentState().Contains(csDestroying))
-        return;
+    if (ComponentState().Contains(csDestroying) || !control || control->ComponentState().Contains(csDestroying)) return;
     if (FMethod == wpNone || rect.Width() <= 0 || rect.Height() <= 0) return;
     TGraphic* graphic = FPicture->Graphic();
     if (FMethod == wpFill || !graphic || graphic->Empty()) {
@@ -196,11 +197,12 @@ void TMWallpaper::PaintControlBackground(TControl* control, TCanvas* canvas, con
     const int firstI = a.Left / bw, lastI = a.Right / bw, firstJ = a.Top / bh, lastJ = a.Bottom / bh;
     auto copyCell = [&](int i, int j) {
         const TRect z{i * bw, j * bh, i * bw + bw, j * bh + bh};
-        const TRect source{std::max(0, a.Left - z.Left), std::max(0, a.Top - z.Top), bw - std::max(0, z.Right - a.Right),
-                           bh - std::max(0, z.Bottom - a.Bottom)};
+        const TRect source{std::max(0, a.Left - z.Left), std::max(0, a.Top - z.Top),
+                           bw - std::max(0, z.Right - a.Right), bh - std::max(0, z.Bottom - a.Bottom)};
         const TRect dest{rect.Left + std::max(0, z.Left - a.Left), rect.Top + std::max(0, z.Top - a.Top),
                          rect.Right - std::max(0, a.Right - z.Right), rect.Bottom - std::max(0, a.Bottom - z.Bottom)};
-        if (source.Left > source.Right || source.Top > source.Bottom || dest.Left > dest.Right || dest.Top > dest.Bottom)
+        if (source.Left > source.Right || source.Top > source.Bottom || dest.Left > dest.Right ||
+            dest.Top > dest.Bottom)
             return;
         canvas->CopyRect(dest, bitmap->Canvas(), source);
     };

@@ -47,8 +47,7 @@ constexpr EMCatalogueEntry Catalogue[] = {
     {450, 450, "Long data parameter not allowed here", "Parametr z długimi danymi nie jest tutaj dozwolony"},
     {451, 451, "No table name for parameter type calculation", "Brak nazwy tabeli dla określenia typu parametru"},
     {452, 452, "No field name for parameter type calculation", "Brak nazwy pola dla określenia typu parametru"},
-    {453, 453, "Type query statement handle allocation error",
-     "Błąd alokacji uchwytu zapytania o typy parametrów"},
+    {453, 453, "Type query statement handle allocation error", "Błąd alokacji uchwytu zapytania o typy parametrów"},
     {454, 454, "Type query statement execution error", "Błąd wykonania zapytania o typy parametrów"},
     {455, 455, "Type query column count error", "Błąd liczenia kolumn wyniku zapytania o typy parametrów"},
     {456, 456, "Type query column description error",
@@ -58,8 +57,10 @@ constexpr EMCatalogueEntry Catalogue[] = {
     // letting them pass unnoticed.
     {458, 458, "Text parameter value contains a NUL character", "Tekstowa wartość parametru zawiera znak NUL"},
     {459, 459, "Query time-out expired", "Upłynął limit czasu wykonania zapytania"},
-    {460, 460, "The server reads backslashes in string literals as escapes; SQL literals are not safe on this connection",
-     "Serwer traktuje ukośniki odwrotne w literałach jako znaki sterujące; literały SQL nie są bezpieczne w tym połączeniu"},
+    {460, 460,
+     "The server reads backslashes in string literals as escapes; SQL literals are not safe on this connection",
+     "Serwer traktuje ukośniki odwrotne w literałach jako znaki sterujące; literały SQL nie są bezpieczne w tym "
+     "połączeniu"},
     {461, 461, "Update statement handle allocation error", "Błąd alokacji uchwytu polecenia zmieniającego"},
     {462, 462, "Update statement parameter binding error", "Błąd wiązania parametru polecenia zmieniającego"},
     {463, 463, "Update statement prepare error", "Błąd przygotowania polecenia zmieniającego"},
@@ -73,22 +74,22 @@ constexpr EMCatalogueEntry Catalogue[] = {
     {495, 496, "Table columns definition query error", "Błąd odczytu definicji kolumn tabeli"},
 };
 
-const EMCatalogueSection Section{"MODBC/", "Database error", "Błąd operacji bazodanowej",
-                                 EMException::IconError, Catalogue};
+const EMCatalogueSection Section{"MODBC/", "Database error", "Błąd operacji bazodanowej", EMException::IconError,
+                                 Catalogue};
 
 constexpr int MaxDiagRecords = 16;
 constexpr SQLSMALLINT MessageBufferLength = 513;
 
 const char* RetCodeName(SQLRETURN retCode) {
     switch (retCode) {
-    case SQL_SUCCESS: return " SQL_SUCCESS";
-    case SQL_SUCCESS_WITH_INFO: return " SQL_SUCCESS_WITH_INFO";
-    case SQL_STILL_EXECUTING: return " SQL_STILL_EXECUTING";
-    case SQL_NEED_DATA: return " SQL_NEED_DATA";
-    case SQL_NO_DATA: return " SQL_NO_DATA";
-    case SQL_INVALID_HANDLE: return " SQL_INVALID_HANDLE";
-    case SQL_ERROR: return " SQL_ERROR";
-    default: return "";
+        case SQL_SUCCESS: return " SQL_SUCCESS";
+        case SQL_SUCCESS_WITH_INFO: return " SQL_SUCCESS_WITH_INFO";
+        case SQL_STILL_EXECUTING: return " SQL_STILL_EXECUTING";
+        case SQL_NEED_DATA: return " SQL_NEED_DATA";
+        case SQL_NO_DATA: return " SQL_NO_DATA";
+        case SQL_INVALID_HANDLE: return " SQL_INVALID_HANDLE";
+        case SQL_ERROR: return " SQL_ERROR";
+        default: return "";
     }
 }
 
@@ -117,17 +118,15 @@ AnsiString EMOdbcError::BrlDescription() const {
     return text;
 }
 
-std::unique_ptr<EMException> EMOdbcError::Clone() const {
-    return std::make_unique<EMOdbcError>(GetNumber(), FRetCode);
-}
+std::unique_ptr<EMException> EMOdbcError::Clone() const { return std::make_unique<EMOdbcError>(GetNumber(), FRetCode); }
 
 void EMOdbcError::Assign(const EMException& source) {
     if (const auto* same = AssignSource<EMOdbcError>(source)) FRetCode = same->FRetCode;
     EMCatalogueErrorOf::Assign(source);
 }
 
-void EMOdbcError::GenerateOdbcDriverErrors(int number, SQLRETURN retCode, SQLSMALLINT handleType,
-                                           SQLHANDLE handle, TMOdbcTextCoding coding) {
+void EMOdbcError::GenerateOdbcDriverErrors(int number, SQLRETURN retCode, SQLSMALLINT handleType, SQLHANDLE handle,
+                                           TMOdbcTextCoding coding) {
     std::unique_ptr<EMOdbcDriverError> records;
     if ((retCode == SQL_ERROR || retCode == SQL_SUCCESS_WITH_INFO) && handle)
         records = EMOdbcDriverError::CreateOdbcDriverError(1, handleType, handle, coding);
@@ -171,8 +170,7 @@ void EMOdbcDriverError::Assign(const EMException& source) {
 }
 
 std::unique_ptr<EMOdbcDriverError> EMOdbcDriverError::CreateOdbcDriverError(int record, SQLSMALLINT handleType,
-                                                                            SQLHANDLE handle,
-                                                                            TMOdbcTextCoding coding) {
+                                                                            SQLHANDLE handle, TMOdbcTextCoding coding) {
     if (record < 1 || record > MaxDiagRecords || !DiagRecReader) return nullptr;
     SQLCHAR state[6] = {};
     SQLCHAR message[MessageBufferLength] = {};

@@ -77,8 +77,8 @@ class EMOdbcDriverError : public EMException {
     // chained below it, at most up to record 16; none when the driver has no
     // such record. Messages are converted from `coding`.
     static std::unique_ptr<EMOdbcDriverError> CreateOdbcDriverError(int record, SQLSMALLINT handleType,
-                                                                   SQLHANDLE handle,
-                                                                   TMOdbcTextCoding coding = TMOdbcTextCoding::None);
+                                                                    SQLHANDLE handle,
+                                                                    TMOdbcTextCoding coding = TMOdbcTextCoding::None);
 
     // How diagnostic records are read: SQLGetDiagRec of the driver manager.
     // Tests put a reader of prepared records here; process-wide, set before

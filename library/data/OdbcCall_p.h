@@ -16,8 +16,8 @@
 #include <cstring>
 
 #include "library/data/EMOdbcError.h"
-#include "library/data/TMOdbcLink.h"
 #include "library/data/OdbcWatchdog_p.h"
+#include "library/data/TMOdbcLink.h"
 #include "library/data/TMOdbcSynchronizer.h"
 
 class TOdbcGate {
@@ -44,10 +44,10 @@ public:
 private:
     void Move(bool AEnter) {
         switch (FKind) {
-        case TMOdbcSynchronizer::skQuery: return AEnter ? FLink->EnteringQuery() : FLink->LeavingQuery();
-        case TMOdbcSynchronizer::skTransaction:
-            return AEnter ? FLink->EnteringTransaction() : FLink->LeavingTransaction();
-        case TMOdbcSynchronizer::skCall: return AEnter ? FLink->EnteringCall() : FLink->LeavingCall();
+            case TMOdbcSynchronizer::skQuery: return AEnter ? FLink->EnteringQuery() : FLink->LeavingQuery();
+            case TMOdbcSynchronizer::skTransaction:
+                return AEnter ? FLink->EnteringTransaction() : FLink->LeavingTransaction();
+            case TMOdbcSynchronizer::skCall: return AEnter ? FLink->EnteringCall() : FLink->LeavingCall();
         }
     }
 

@@ -29,8 +29,8 @@ public:
                 // PostgreSQL nests block comments; a nested one is not worth
                 // the risk of reading it wrong.
                 const size_t end = FText.find("*/", FPos + 2);
-                if (end == std::string_view::npos || FText.substr(FPos + 2, end - FPos - 2).find("/*") !=
-                                                         std::string_view::npos)
+                if (end == std::string_view::npos ||
+                    FText.substr(FPos + 2, end - FPos - 2).find("/*") != std::string_view::npos)
                     return Fail();
                 FPos = end + 2;
             } else {

@@ -16,7 +16,7 @@
 #include <string_view>
 
 struct TOdbcMultiRowInsert {
-    std::string Text;    // the statement with AGroups row groups; empty: not rewritable
+    std::string Text;  // the statement with AGroups row groups; empty: not rewritable
     int MarkersPerGroup = 0;
 };
 

@@ -123,8 +123,7 @@ std::vector<TCandidate> CatalogueColumns(TMOdbcLink* link, TTypeQuery& query, co
         digits = 0;
         const SQLRETURN frc = SQLFetch(st);
         if (frc == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(frc))
-            RaiseOdbc(link, 496, frc, SQL_HANDLE_STMT, st);
+        if (!SQL_SUCCEEDED(frc)) RaiseOdbc(link, 496, frc, SQL_HANDLE_STMT, st);
         // A driver that reads the table name as a pattern ("_" any
         // character) may add the columns of other tables.
         const AnsiString found = tableInd > 0 ? OdbcDecodeText(tableName, coding) : AnsiString();
@@ -164,22 +163,21 @@ std::vector<TCandidate> SelectColumns(TMOdbcLink* link, TTypeQuery& query, TMPar
     SQLUSMALLINT* status = link->GetODBCOracle11FetchScrollProblem() ? &scratch.Status[0] : &scratch.Status[3];
     query.SetAttr(SQL_ATTR_ROW_STATUS_PTR, status, 473);
     query.SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &scratch.Fetched, 474);
-    query.SetAttr(SQL_ATTR_CURSOR_TYPE, OdbcAttr(SQL_CURSOR_FORWARD_ONLY),
-                  475);
+    query.SetAttr(SQL_ATTR_CURSOR_TYPE, OdbcAttr(SQL_CURSOR_FORWARD_ONLY), 475);
     query.SetAttr(SQL_ATTR_CONCURRENCY, OdbcAttr(SQL_CONCUR_READ_ONLY), 476);
 
     std::vector<AnsiString> fields;
     for (int index : indexes) {
         const AnsiString field = Trim(params->GetParams(index)->GetTypeField());
-        const bool known = std::any_of(fields.begin(), fields.end(), [&](const AnsiString& f) { return AnsiSameText(f, field); });
+        const bool known =
+            std::any_of(fields.begin(), fields.end(), [&](const AnsiString& f) { return AnsiSameText(f, field); });
         if (!known) fields.push_back(field);
     }
     const TMOdbcTextCoding coding = link->GetStatementCoding();
     std::string text = OdbcEncodeText(SelectText(link->GetParamDefMethod(), fields, table), coding);
     const SQLHSTMT st = query.Handle();
     SQLRETURN rc = SQLExecDirect(st, Chars(text), static_cast<SQLINTEGER>(text.size()));
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-        RaiseOdbc(link, 454, rc, SQL_HANDLE_STMT, st);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOdbc(link, 454, rc, SQL_HANDLE_STMT, st);
     query.HasResult();
     SQLSMALLINT count = 0;
     query.Check(SQLNumResultCols(st, &count), 455);
@@ -188,7 +186,8 @@ std::vector<TCandidate> SelectColumns(TMOdbcLink* link, TTypeQuery& query, TMPar
         SQLCHAR name[NameBufferChars + 1] = {};
         SQLSMALLINT nameLength = 0, dataType = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        query.Check(SQLDescribeCol(st, j, name, NameBufferChars, &nameLength, &dataType, &size, &digits, &nullable), 456);
+        query.Check(SQLDescribeCol(st, j, name, NameBufferChars, &nameLength, &dataType, &size, &digits, &nullable),
+                    456);
         TCandidate c;
         c.Name = OdbcDecodeText(reinterpret_cast<const char*>(name), coding);
         c.SqlType = dataType;
@@ -263,8 +262,8 @@ void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const TBrlList
         const AnsiString table = TypeTableOf(param, DefaultTypeTable);
         if (table.empty()) throw EMOdbcError(EMOdbcError::ParamTypeNoTable, 0);
         if (Trim(param->GetTypeField()).empty()) throw EMOdbcError(EMOdbcError::ParamTypeNoField, 0);
-        const bool known = std::any_of(tables.begin(), tables.end(),
-                                       [&](const auto& t) { return AnsiSameText(t.first, table); });
+        const bool known =
+            std::any_of(tables.begin(), tables.end(), [&](const auto& t) { return AnsiSameText(t.first, table); });
         if (!known) tables.emplace_back(table, u);
     }
     for (const auto& [table, first] : tables) {
@@ -362,10 +361,8 @@ void StoreParamValues(TMParams* Params, int ARow) {
         TMOdbcParamBuf* buf = OdbcBuf(param);
         if (!def || !buf) continue;
         if (buf->IsLongData()) {
-            if (param->GetIsNull())
-                buf->SetNull(ARow);
-            else
-                buf->SetLongDataLength(ARow, param->GetLongDataLength());
+            if (param->GetIsNull()) buf->SetNull(ARow);
+            else buf->SetLongDataLength(ARow, param->GetLongDataLength());
             continue;
         }
         const TMField* field = param->GetValueField();
@@ -374,11 +371,11 @@ void StoreParamValues(TMParams* Params, int ARow) {
             continue;
         }
         switch (def->FieldType()) {
-        case mftString: buf->SetString(ARow, field ? field->GetAsString() : param->GetAsString()); break;
-        case mftInteger: buf->SetInteger(ARow, field ? field->GetAsInteger() : param->GetAsInteger()); break;
-        case mftFloat: buf->SetFloat(ARow, field ? field->GetAsFloat() : param->GetAsFloat()); break;
-        case mftExtended: buf->SetExtended(ARow, field ? field->GetAsExtended() : param->GetAsExtended()); break;
-        case mftDateTime: buf->SetDateTime(ARow, field ? field->GetAsDateTime() : param->GetAsDateTime()); break;
+            case mftString: buf->SetString(ARow, field ? field->GetAsString() : param->GetAsString()); break;
+            case mftInteger: buf->SetInteger(ARow, field ? field->GetAsInteger() : param->GetAsInteger()); break;
+            case mftFloat: buf->SetFloat(ARow, field ? field->GetAsFloat() : param->GetAsFloat()); break;
+            case mftExtended: buf->SetExtended(ARow, field ? field->GetAsExtended() : param->GetAsExtended()); break;
+            case mftDateTime: buf->SetDateTime(ARow, field ? field->GetAsDateTime() : param->GetAsDateTime()); break;
         }
     }
 }
@@ -407,8 +404,7 @@ void CollectLongData(TMParams* Params, TKMQuery* AHandlerQuery) {
     }
 }
 
-SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQuery,
-                      TMOdbcTextCoding AMessageCoding) {
+SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQuery, TMOdbcTextCoding AMessageCoding) {
     SQLPOINTER token = nullptr;
     const SQLRETURN rc = SQLParamData(AStatement, &token);
     if (rc != SQL_NEED_DATA) return rc;
@@ -419,10 +415,8 @@ SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQ
     };
     const auto* collected = static_cast<const TMOdbcParamBuf::TLongDataToken*>(token);
     if (collected->Collected) {
-        if (collected->Indicator == SQL_NULL_DATA)
-            send(nullptr, SQL_NULL_DATA);
-        else
-            send(collected->Bytes.data(), static_cast<SQLLEN>(collected->Bytes.size()));
+        if (collected->Indicator == SQL_NULL_DATA) send(nullptr, SQL_NULL_DATA);
+        else send(collected->Bytes.data(), static_cast<SQLLEN>(collected->Bytes.size()));
         return SQL_NEED_DATA;
     }
     int usage = -1;

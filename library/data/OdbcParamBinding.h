@@ -63,5 +63,4 @@ void CollectLongData(TMParams* Params, TKMQuery* AHandlerQuery);
 // empty or null values). Returns what SQLParamData returned when the driver
 // needs no more data, else SQL_NEED_DATA. EMOdbcError 449 for SQLPutData.
 // AMessageCoding is how the driver's messages come back.
-SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQuery,
-                      TMOdbcTextCoding AMessageCoding);
+SQLRETURN PutLongData(TMParams* Params, SQLHSTMT AStatement, TKMQuery* AHandlerQuery, TMOdbcTextCoding AMessageCoding);

@@ -49,10 +49,8 @@ void TOdbcWatchdog::Run() {
             }
             next = std::min(next, entry.Deadline);
         }
-        if (next == std::chrono::steady_clock::time_point::max())
-            FWake.wait(lock);
-        else
-            FWake.wait_until(lock, next);
+        if (next == std::chrono::steady_clock::time_point::max()) FWake.wait(lock);
+        else FWake.wait_until(lock, next);
     }
 }
 

@@ -140,8 +140,8 @@ void TKMQuery::SetValueDataSet(TMCustomDataSet* ADataSet) {
 
 // ---- Result set helpers ----
 
-bool TKMQuery::ReadLongDataPortion(void* Buffer, bool& IsNull, int& ReadLength, int BufferSize, bool Binary,
-                                   int Column, int* Remaining) {
+bool TKMQuery::ReadLongDataPortion(void* Buffer, bool& IsNull, int& ReadLength, int BufferSize, bool Binary, int Column,
+                                   int* Remaining) {
     if (!GetActive() || !FResultSet) throw EMDataError(EMDataError::DataSetNotActive, Name());
     return FResultSet->GetLongDataPortion(Buffer, IsNull, ReadLength, BufferSize, Binary, Column, Remaining);
 }
@@ -177,8 +177,7 @@ void TKMQuery::MatchColumns() {
             if (assigned[static_cast<size_t>(i)]) continue;
             if (GetFields()->AssignDBField(FResultSet->GetColumnName(i), FResultSet->GetColumnType(i), pass, i))
                 assigned[static_cast<size_t>(i)] = true;
-            else
-                allAssigned = false;
+            else allAssigned = false;
         }
         if (allAssigned) break;
     }
@@ -353,9 +352,9 @@ void TKMQuery::SetCurrentDateTimeFieldValue(int DSIndex, int, TDateTime Value) {
 bool TKMQuery::WasPreviousFieldNull(int DSIndex, int DBIndex) {
     if (!FCachedUpdates) return IsCurrentFieldNull(DSIndex, DBIndex);
     switch (PreparePreviousRead(DSIndex, DBIndex)) {
-    case psPrevious: return FCache->IsNull(DSIndex, true);
-    case psCurrent: return FCache->IsNull(DSIndex, false);
-    default: return true;
+        case psPrevious: return FCache->IsNull(DSIndex, true);
+        case psCurrent: return FCache->IsNull(DSIndex, false);
+        default: return true;
     }
 }
 

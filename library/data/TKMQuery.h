@@ -61,15 +61,13 @@ enum TMUpdateResult {
 // after this row. The cache cursor stands on the row, so the query's fields
 // read its current values and (GetPrevious…, GetWasNull) its values before
 // the change.
-using TKMQueryUpdateEvent =
-    std::function<void(TKMQuery* Sender, TMUpdateKind UK, TMUpdateResult& UR, bool& Finish)>;
+using TKMQueryUpdateEvent = std::function<void(TKMQuery* Sender, TMUpdateKind UK, TMUpdateResult& UR, bool& Finish)>;
 
 // The portions of a long-data parameter while its statement executes: the
 // handler points *APPortion at the next bytes and sets *APPortionLength.
 using TMLongDataPortion = const void*;
-using TMParamGetLongDataEvent =
-    std::function<void(TMParam* AParam, TMLongDataPortion* APPortion, int* APPortionLength, int APortionIdx,
-                       int ABytesAlreadySent, int AParamUsageIdx)>;
+using TMParamGetLongDataEvent = std::function<void(TMParam* AParam, TMLongDataPortion* APPortion, int* APPortionLength,
+                                                   int APortionIdx, int ABytesAlreadySent, int AParamUsageIdx)>;
 
 class TKMQuery : public TMCustomDataSet {
     BRL_CLASS(TKMQuery, TMCustomDataSet)

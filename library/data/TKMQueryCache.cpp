@@ -82,11 +82,11 @@ void TKMQuery::ImportField(int DSIndex, int DBIndex) {
     if (DSIndex < 0 || FCache->IsLoaded(DSIndex)) return;
     if (DBIndex < 0 || FResultSet->IsColumnNull(DBIndex)) return FCache->SetNull(DSIndex, false);
     switch (FCache->GetDBType(DSIndex)) {
-    case mftInteger: return FCache->SetInteger(DSIndex, false, FResultSet->GetColumnInteger(DBIndex));
-    case mftFloat: return FCache->SetFloat(DSIndex, false, FResultSet->GetColumnFloat(DBIndex));
-    case mftExtended: return FCache->SetExtended(DSIndex, false, FResultSet->GetColumnExtended(DBIndex));
-    case mftDateTime: return FCache->SetDateTime(DSIndex, false, FResultSet->GetColumnDateTime(DBIndex));
-    default: return FCache->SetString(DSIndex, false, FResultSet->GetColumnString(DBIndex));
+        case mftInteger: return FCache->SetInteger(DSIndex, false, FResultSet->GetColumnInteger(DBIndex));
+        case mftFloat: return FCache->SetFloat(DSIndex, false, FResultSet->GetColumnFloat(DBIndex));
+        case mftExtended: return FCache->SetExtended(DSIndex, false, FResultSet->GetColumnExtended(DBIndex));
+        case mftDateTime: return FCache->SetDateTime(DSIndex, false, FResultSet->GetColumnDateTime(DBIndex));
+        default: return FCache->SetString(DSIndex, false, FResultSet->GetColumnString(DBIndex));
     }
 }
 
@@ -259,10 +259,8 @@ int TKMQuery::FindRowAfterDelete(int AStart, bool AInserted) {
     }
     if (MoreRowsMayCome() && FetchForward(AStart)) {
         int d = FCache->GetPosition();
-        if (AInserted)
-            --d;
-        else
-            ++FDeletedBefore;
+        if (AInserted) --d;
+        else ++FDeletedBefore;
         return d;
     }
     if (AStart > FDeletedBefore && StepBackInCache()) return FCache->GetPosition();
@@ -314,10 +312,10 @@ bool TKMQuery::GotoModificationFrom(int AStart, TMUpdateKind& AKind) {
         FCache->SetPosition(i);
         if (FCache->GetPosition() != i) return false;
         switch (CursorState()) {
-        case mdcsInserted: AKind = mukInsert; return true;
-        case mdcsModified: AKind = mukModify; return true;
-        case mdcsDeleted: AKind = mukDelete; return true;
-        default: break;
+            case mdcsInserted: AKind = mukInsert; return true;
+            case mdcsModified: AKind = mukModify; return true;
+            case mdcsDeleted: AKind = mukDelete; return true;
+            default: break;
         }
     }
 }
@@ -333,28 +331,28 @@ void TKMQuery::AcceptModification(bool& AStay) {
     AStay = false;
     TCursorRowScope scope(*FCache);
     switch (CursorState()) {
-    case mdcsInserted:
-        FCache->SetRowState(mdcsClean);
-        --FInsertedCount;
-        return;
-    case mdcsModified:
-        FCache->ClearPrevious();
-        FCache->SetRowState(mdcsClean);
-        --FModifiedCount;
-        return;
-    case mdcsDeleted: {
-        const int b = FCache->GetPosition();
-        FCache->DeleteRow();
-        if (b < FSavedUpdatePosition) {
-            --FSavedUpdatePosition;
-            --FDeletedBefore;
+        case mdcsInserted:
+            FCache->SetRowState(mdcsClean);
+            --FInsertedCount;
+            return;
+        case mdcsModified:
+            FCache->ClearPrevious();
+            FCache->SetRowState(mdcsClean);
+            --FModifiedCount;
+            return;
+        case mdcsDeleted: {
+            const int b = FCache->GetPosition();
+            FCache->DeleteRow();
+            if (b < FSavedUpdatePosition) {
+                --FSavedUpdatePosition;
+                --FDeletedBefore;
+            }
+            --FDeletedCount;
+            // The walk looks next at the row that moved into this place.
+            AStay = FCache->GetPosition() == b;
+            return;
         }
-        --FDeletedCount;
-        // The walk looks next at the row that moved into this place.
-        AStay = FCache->GetPosition() == b;
-        return;
-    }
-    default: return;
+        default: return;
     }
 }
 
@@ -363,25 +361,25 @@ void TKMQuery::UndoModification(bool& AStay) {
     TCursorRowScope scope(*FCache);
     const int b = FCache->GetPosition();
     switch (CursorState()) {
-    case mdcsInserted:
-        FCache->DeleteRow();
-        if (b < FSavedUpdatePosition) --FSavedUpdatePosition;
-        --FInsertedCount;
-        AStay = FCache->GetPosition() == b;
-        return;
-    case mdcsModified:
-        FCache->ClearCurrent();
-        FCache->SwapCurrentAndPrevious();
-        FCache->SetRowState(mdcsClean);
-        --FModifiedCount;
-        return;
-    case mdcsDeleted:
-        FCache->SwapCurrentAndPrevious();
-        FCache->SetRowState(mdcsClean);
-        if (b < FSavedUpdatePosition) --FDeletedBefore;
-        --FDeletedCount;
-        return;
-    default: return;
+        case mdcsInserted:
+            FCache->DeleteRow();
+            if (b < FSavedUpdatePosition) --FSavedUpdatePosition;
+            --FInsertedCount;
+            AStay = FCache->GetPosition() == b;
+            return;
+        case mdcsModified:
+            FCache->ClearCurrent();
+            FCache->SwapCurrentAndPrevious();
+            FCache->SetRowState(mdcsClean);
+            --FModifiedCount;
+            return;
+        case mdcsDeleted:
+            FCache->SwapCurrentAndPrevious();
+            FCache->SetRowState(mdcsClean);
+            if (b < FSavedUpdatePosition) --FDeletedBefore;
+            --FDeletedCount;
+            return;
+        default: return;
     }
 }
 
@@ -400,10 +398,8 @@ void TKMQuery::WalkUpdates(TMUpdateMethod AMethod, bool AApply) {
             if (AMethod == mumAll || kind == filter) {
                 TMUpdateResult result = AApply ? murAccept : murUndo;
                 if (AApply && OnUpdateRecord) OnUpdateRecord(this, kind, result, finish);
-                if (result == murAccept)
-                    AcceptModification(stay);
-                else if (result == murUndo)
-                    UndoModification(stay);
+                if (result == murAccept) AcceptModification(stay);
+                else if (result == murUndo) UndoModification(stay);
             }
             found = GotoNextModification(kind, stay);
         }

@@ -342,8 +342,8 @@ bool TMBackup::FindNextBlock(TMBackupIndexNode* ANode) {
     });
 }
 
-bool TMBackup::ReadBlock(const AnsiString& ADataType, int AOrdinal, TMCustomDataSet* ADataSet,
-                         bool AAcceptHeaderError, bool AAcceptDataError) {
+bool TMBackup::ReadBlock(const AnsiString& ADataType, int AOrdinal, TMCustomDataSet* ADataSet, bool AAcceptHeaderError,
+                         bool AAcceptDataError) {
     const AnsiString type = ValidateDataType(ADataType);
     CheckMode(mReading);
     CheckIndex();

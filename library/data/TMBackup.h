@@ -78,11 +78,11 @@ struct TMBackupIndexNode {
     bool HeaderError = true;  // cleared when the block header line parsed and checked
     bool DataError = true;    // cleared when the data size led to the next block or the end
     int BlockNo = -1;
-    int64_t DataPos = -1;     // file offset of the first data byte
-    int DataSize = -1;        // bytes of escaped data
+    int64_t DataPos = -1;  // file offset of the first data byte
+    int DataSize = -1;     // bytes of escaped data
     uint8_t DataXor = 0;
-    AnsiString BlockType;     // after ValidateDataType
-    AnsiString HeaderLine;    // the raw block header line
+    AnsiString BlockType;   // after ValidateDataType
+    AnsiString HeaderLine;  // the raw block header line
 };
 
 enum TMBackupCodeMode {
@@ -103,10 +103,9 @@ using TMBackupStoreFieldDefinitionEvent =
                        TMFieldType& AFieldType, AnsiString& AFieldName)>;
 // The member of the value's type comes filled from the field; the others keep
 // what earlier values of the row left in them.
-using TMBackupStoreFieldValueEvent =
-    std::function<void(TMBackup* Sender, const AnsiString& ADataType, TMCustomDataSet* ADataSet, int AFieldIdx,
-                       TMFieldType& AFieldType, bool& AIsNull, AnsiString& AString, int& AInt, double& AFloat,
-                       long double& AExtended, TDateTime& ADateTime)>;
+using TMBackupStoreFieldValueEvent = std::function<void(
+    TMBackup* Sender, const AnsiString& ADataType, TMCustomDataSet* ADataSet, int AFieldIdx, TMFieldType& AFieldType,
+    bool& AIsNull, AnsiString& AString, int& AInt, double& AFloat, long double& AExtended, TDateTime& ADateTime)>;
 
 class TMBackup : public TMCustomFile {
     BRL_CLASS(TMBackup, TMCustomFile)
@@ -183,8 +182,7 @@ class TMBackup : public TMCustomFile {
     void WriteHeader(const TMBackupHeader& AHeader, int ABlockCount, bool ALastFile, TDateTime AStart,
                      TDateTime AFinish);
     // True when the checksum line was found and matched. 1302 for a bad magic.
-    bool ReadHeader(TMBackupHeader& AHeader, int& ABlockCount, bool& ALastFile, TDateTime& AStart,
-                    TDateTime& AFinish);
+    bool ReadHeader(TMBackupHeader& AHeader, int& ABlockCount, bool& ALastFile, TDateTime& AStart, TDateTime& AFinish);
     // A number of the format: decimal digits with an optional sign, within
     // 32 bits; ADefault for anything else.
     static int ParseDecimal(const AnsiString& AText, int ADefault);
@@ -254,6 +252,6 @@ private:
     TMBackupHeader FHeader;  // as written by BeginBackup
     TDateTime FStart = 0;
     size_t FHeaderSize = 0;
-    AnsiString FTarget;  // the backup's own path while its temporary file is written
+    AnsiString FTarget;                          // the backup's own path while its temporary file is written
     std::unique_ptr<TAtomicFileWriter> FWriter;  // null unless a temporary file exists
 };

@@ -23,22 +23,27 @@ constexpr int DBDecimalsMax = 12;
 
 char TypeLetter(TMFieldType type) {
     switch (type) {
-    case mftInteger: return 'I';
-    case mftFloat: return 'F';
-    case mftExtended: return 'X';
-    case mftDateTime: return 'D';
-    default: return 'S';
+        case mftInteger: return 'I';
+        case mftFloat: return 'F';
+        case mftExtended: return 'X';
+        case mftDateTime: return 'D';
+        default: return 'S';
     }
 }
 
 bool LetterType(char letter, TMFieldType& type) {
     switch (letter) {
-    case 'S': case 's': type = mftString; return true;
-    case 'I': case 'i': type = mftInteger; return true;
-    case 'F': case 'f': type = mftFloat; return true;
-    case 'X': case 'x': type = mftExtended; return true;
-    case 'D': case 'd': type = mftDateTime; return true;
-    default: return false;
+        case 'S':
+        case 's': type = mftString; return true;
+        case 'I':
+        case 'i': type = mftInteger; return true;
+        case 'F':
+        case 'f': type = mftFloat; return true;
+        case 'X':
+        case 'x': type = mftExtended; return true;
+        case 'D':
+        case 'd': type = mftDateTime; return true;
+        default: return false;
     }
 }
 
@@ -95,13 +100,13 @@ struct TypedValue {
 bool ParseValue(TMFieldType type, const AnsiString& text, TypedValue& value) {
     try {
         switch (type) {
-        case mftInteger: value.Int = TMBackup::ParseDecimal(text, 0); return true;
-        case mftFloat: value.Float = TfTools::FromDBField(text).Value(); return true;
-        case mftExtended: value.Extended = TxfTools::FromDBField(text).Value(); return true;
-        case mftDateTime:
-            value.DateTime = TdtTools::FromString(text, TdtTools::fmtDateTimeCompressed).Value();
-            return true;
-        default: return true;
+            case mftInteger: value.Int = TMBackup::ParseDecimal(text, 0); return true;
+            case mftFloat: value.Float = TfTools::FromDBField(text).Value(); return true;
+            case mftExtended: value.Extended = TxfTools::FromDBField(text).Value(); return true;
+            case mftDateTime:
+                value.DateTime = TdtTools::FromString(text, TdtTools::fmtDateTimeCompressed).Value();
+                return true;
+            default: return true;
         }
     } catch (const Exception&) {
         return false;
@@ -117,11 +122,11 @@ void StoreValue(TMField* target, TMFieldType type, bool isNull, const AnsiString
     // The block was checked before its first row was stored.
     if (!ParseValue(type, text, value)) throw EMDataError(EMDataError::BackupBlockUnreadable, "");
     switch (type) {
-    case mftInteger: target->SetAsInteger(value.Int); return;
-    case mftFloat: target->SetAsFloat(value.Float); return;
-    case mftExtended: target->SetAsExtended(value.Extended); return;
-    case mftDateTime: target->SetAsDateTime(value.DateTime); return;
-    default: target->SetAsString(text); return;
+        case mftInteger: target->SetAsInteger(value.Int); return;
+        case mftFloat: target->SetAsFloat(value.Float); return;
+        case mftExtended: target->SetAsExtended(value.Extended); return;
+        case mftDateTime: target->SetAsDateTime(value.DateTime); return;
+        default: target->SetAsString(text); return;
     }
 }
 
@@ -158,21 +163,21 @@ struct ValueMembers {
 
 void ReadField(const TMField* field, TMFieldType type, ValueMembers& value) {
     switch (type) {
-    case mftInteger: value.Int = field->GetAsInteger(); return;
-    case mftFloat: value.Float = field->GetAsFloat(); return;
-    case mftExtended: value.Extended = field->GetAsExtended(); return;
-    case mftDateTime: value.DateTime = field->GetAsDateTime(); return;
-    default: value.String = field->GetAsString(); return;
+        case mftInteger: value.Int = field->GetAsInteger(); return;
+        case mftFloat: value.Float = field->GetAsFloat(); return;
+        case mftExtended: value.Extended = field->GetAsExtended(); return;
+        case mftDateTime: value.DateTime = field->GetAsDateTime(); return;
+        default: value.String = field->GetAsString(); return;
     }
 }
 
 AnsiString ValueText(TMFieldType type, const ValueMembers& value) {
     switch (type) {
-    case mftInteger: return IntToStr(value.Int);
-    case mftFloat: return TfTools(value.Float).ToDBField(DBDecimalsMin, DBDecimalsMax);
-    case mftExtended: return TxfTools(value.Extended).ToDBField(DBDecimalsMin, DBDecimalsMax);
-    case mftDateTime: return TdtTools(value.DateTime).ToString(TdtTools::fmtDateTimeCompressed);
-    default: return value.String;
+        case mftInteger: return IntToStr(value.Int);
+        case mftFloat: return TfTools(value.Float).ToDBField(DBDecimalsMin, DBDecimalsMax);
+        case mftExtended: return TxfTools(value.Extended).ToDBField(DBDecimalsMin, DBDecimalsMax);
+        case mftDateTime: return TdtTools(value.DateTime).ToString(TdtTools::fmtDateTimeCompressed);
+        default: return value.String;
     }
 }
 

@@ -60,9 +60,8 @@ constexpr TextKey TextKeys[] = {
 };
 
 constexpr TextKey ParamKeys[] = {
-    {"Param1:", &TMBackupHeader::Param1}, {"Param2:", &TMBackupHeader::Param2},
-    {"Param3:", &TMBackupHeader::Param3}, {"Param4:", &TMBackupHeader::Param4},
-    {"Param5:", &TMBackupHeader::Param5}, {"Param6:", &TMBackupHeader::Param6},
+    {"Param1:", &TMBackupHeader::Param1}, {"Param2:", &TMBackupHeader::Param2}, {"Param3:", &TMBackupHeader::Param3},
+    {"Param4:", &TMBackupHeader::Param4}, {"Param5:", &TMBackupHeader::Param5}, {"Param6:", &TMBackupHeader::Param6},
     {"Param7:", &TMBackupHeader::Param7}, {"Param8:", &TMBackupHeader::Param8},
 };
 
@@ -152,8 +151,7 @@ void TMBackup::ComputeHeaderChecksum(const AnsiString& ALine, uint8_t& AChecksum
 bool TMBackup::IsHeaderLine(const AnsiString& AKey, const AnsiString& ALine, AnsiString& AValue) {
     const AnsiString key = Trim(AKey);
     const AnsiString line = Trim(ALine);
-    if (line.size() < key.size() || TxTools::NCompare(line, key, static_cast<int>(key.size()), true) != 0)
-        return false;
+    if (line.size() < key.size() || TxTools::NCompare(line, key, static_cast<int>(key.size()), true) != 0) return false;
     AValue = Trim(line.substr(key.size()));
     return true;
 }

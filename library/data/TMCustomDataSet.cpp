@@ -11,8 +11,7 @@
 #include "library/data/TMFields.h"
 #include "library/foundation/EMDataError.h"
 
-TMCustomDataSet::TMCustomDataSet(TComponent* AOwner)
-    : TComponent(AOwner), FFields(std::make_unique<TMFields>(this)) {
+TMCustomDataSet::TMCustomDataSet(TComponent* AOwner) : TComponent(AOwner), FFields(std::make_unique<TMFields>(this)) {
     CreateInterfaceList();
 }
 
@@ -296,11 +295,11 @@ void CopyFieldValue(const TMField* source, TMField* target) {
         return;
     }
     switch (source->GetDataType()) {
-    case mftInteger: target->SetAsInteger(source->GetAsInteger()); return;
-    case mftFloat: target->SetAsFloat(source->GetAsFloat()); return;
-    case mftExtended: target->SetAsExtended(source->GetAsExtended()); return;
-    case mftDateTime: target->SetAsDateTime(source->GetAsDateTime()); return;
-    default: target->SetAsString(source->GetAsString()); return;
+        case mftInteger: target->SetAsInteger(source->GetAsInteger()); return;
+        case mftFloat: target->SetAsFloat(source->GetAsFloat()); return;
+        case mftExtended: target->SetAsExtended(source->GetAsExtended()); return;
+        case mftDateTime: target->SetAsDateTime(source->GetAsDateTime()); return;
+        default: target->SetAsString(source->GetAsString()); return;
     }
 }
 

@@ -35,16 +35,16 @@ enum TMDSCompareResult {
 // The notifications a dataset sends to its data interfaces, each with an
 // integer parameter (0 unless stated).
 enum TMDataInterfaceAction {
-    mdiaAttach = 0,        // to the interface just bound
-    mdiaDetach = 1,        // to the interface about to be unbound
+    mdiaAttach = 0,  // to the interface just bound
+    mdiaDetach = 1,  // to the interface about to be unbound
     mdiaBeginUpdate = 2,
     mdiaEndUpdate = 3,
     mdiaClose = 4,
     mdiaOpen = 5,
     mdiaDelete = 6,
     mdiaInsert = 7,
-    mdiaFieldChange = 8,   // the field's index in the field list; -1 for all fields
-    mdiaBookmark = 9,      // the record position
+    mdiaFieldChange = 8,  // the field's index in the field list; -1 for all fields
+    mdiaBookmark = 9,     // the record position
     mdiaPosition = 10,
     mdiaScrollUpdate = 11,
 };
@@ -164,10 +164,10 @@ class TMCustomDataSet : public TComponent {
 
 protected:
     // --- The storage a subclass provides -----------------------------------------
-    virtual int DoGetCount() = 0;  // may fetch every row
-    virtual void DoInsert() {}     // a record at the current position, made current
-    virtual void DoAppend() {}     // a record after the last, made current
-    virtual void DoDelete() {}     // must remove the current record
+    virtual int DoGetCount() = 0;                  // may fetch every row
+    virtual void DoInsert() {}                     // a record at the current position, made current
+    virtual void DoAppend() {}                     // a record after the last, made current
+    virtual void DoDelete() {}                     // must remove the current record
     virtual void DoExchange(int /*APosition*/) {}  // the current record and the one at APosition
     // Prepares the storage for opening and leaves it on its first record.
     virtual void DoActivate() = 0;

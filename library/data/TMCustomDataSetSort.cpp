@@ -14,10 +14,8 @@ void TMCustomDataSet::SetBookmark(bool AOn) {
     CheckNotEmpty();
     const int position = GetPosition();
     if (Bookmarks.Contains(position) == AOn) return;
-    if (AOn)
-        Bookmarks.Add(position);
-    else
-        Bookmarks.Remove(position);
+    if (AOn) Bookmarks.Add(position);
+    else Bookmarks.Remove(position);
     NotifyInterfaces(mdiaBookmark, position);
 }
 
@@ -118,10 +116,8 @@ void TMCustomDataSet::DoSortRange(int L, int R) {
         while (i != pivot && DoSortCompareValues(i) > 0) ++i;
         while (j != pivot && DoSortCompareValues(j) < 0) --j;
         if (i <= j) {
-            if (pivot == i)
-                pivot = j;
-            else if (pivot == j)
-                pivot = i;
+            if (pivot == i) pivot = j;
+            else if (pivot == j) pivot = i;
             if (i != j) DoSortExchange(i, j);
             ++i;
             --j;

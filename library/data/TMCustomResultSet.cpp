@@ -14,11 +14,11 @@ void TMCustomResultSet::Open(const AnsiString& Text, TMParams* Params) {
 
 void TMCustomResultSet::SetPositionCommonCode(int Position) {
     if (!FLink) return SetPosition(Position);
-    FLink->RunReported(FQueryText, FQueryParams, qcBeforeFetch, [&] { SetPosition(Position); }, true);
+    FLink->RunReported(
+        FQueryText, FQueryParams, qcBeforeFetch, [&] { SetPosition(Position); }, true);
 }
 
-bool TMCustomResultSet::GetLongDataPortion(void* /*Buffer*/, bool& /*IsNull*/, int& /*ReadLength*/,
-                                           int /*BufferSize*/, bool /*Binary*/, int /*Column*/,
-                                           int* /*Remaining*/) {
+bool TMCustomResultSet::GetLongDataPortion(void* /*Buffer*/, bool& /*IsNull*/, int& /*ReadLength*/, int /*BufferSize*/,
+                                           bool /*Binary*/, int /*Column*/, int* /*Remaining*/) {
     throw EMDataError(EMDataError::LongDataNotImplemented, AnsiString());
 }

@@ -20,18 +20,24 @@ void TMCustomSQLUpdate::RunReported(AnsiString& AText, TMQueryContext ABefore, c
 void TMCustomSQLUpdate::CreateArrays(const AnsiString& Text) {
     FText = Text;
     AnsiString text = Text;
-    RunReported(text, qcBeforeBeginUpdate, [&] {
-        DoCreateArrays(text, FParams);
-        FMaxRowsPending = std::max(1, DeclareMaxRowsPending());
-    }, false);
+    RunReported(
+        text, qcBeforeBeginUpdate,
+        [&] {
+            DoCreateArrays(text, FParams);
+            FMaxRowsPending = std::max(1, DeclareMaxRowsPending());
+        },
+        false);
 }
 
 void TMCustomSQLUpdate::Prepare() {
     if (FPrepared) return;
-    RunReported(FText, qcBeforePrepareUpdate, [&] {
-        DoPrepare(FParams);
-        FPrepared = true;
-    }, true);
+    RunReported(
+        FText, qcBeforePrepareUpdate,
+        [&] {
+            DoPrepare(FParams);
+            FPrepared = true;
+        },
+        true);
 }
 
 int TMCustomSQLUpdate::AddRow() {
@@ -44,7 +50,8 @@ int TMCustomSQLUpdate::FetchRows() {
     const int count = std::min(FRowsPending, FMaxRowsPending);
     FRowsPending = 0;
     if (count <= 0) return 0;
-    RunReported(FText, qcBeforeUpdateFetch, [&] { DoFetchRows(FParams, count); }, true);
+    RunReported(
+        FText, qcBeforeUpdateFetch, [&] { DoFetchRows(FParams, count); }, true);
     return count;
 }
 

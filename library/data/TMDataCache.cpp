@@ -245,10 +245,8 @@ template <typename T>
 void TMDataCache::Store(int AIndex, bool APrevious, T AValue) {
     TMDataCacheRow::TCell* cell = Cell(AIndex, APrevious);
     if (!cell) return;
-    if (cell->has_value())
-        **cell = std::move(AValue);
-    else
-        cell->emplace(std::move(AValue));
+    if (cell->has_value()) **cell = std::move(AValue);
+    else cell->emplace(std::move(AValue));
     MarkLoaded(AIndex, APrevious);
 }
 
@@ -283,50 +281,50 @@ void TMDataCache::StoreDateTime(int AIndex, bool APrevious, TDateTime AValue) {
 
 void TMDataCache::SetString(int AIndex, bool APrevious, const AnsiString& AValue) {
     switch (GetFieldType(AIndex)) {
-    case mftInteger: return Store<int>(AIndex, APrevious, TextToInteger(AValue));
-    case mftFloat: return Store<double>(AIndex, APrevious, TfTools::FromDBField(AValue).Value());
-    case mftExtended: return Store<long double>(AIndex, APrevious, TxfTools::FromDBField(AValue).Value());
-    case mftDateTime: return Store<double>(AIndex, APrevious, TextToDateTime(AValue));
-    default: return Store<AnsiString>(AIndex, APrevious, AValue);
+        case mftInteger: return Store<int>(AIndex, APrevious, TextToInteger(AValue));
+        case mftFloat: return Store<double>(AIndex, APrevious, TfTools::FromDBField(AValue).Value());
+        case mftExtended: return Store<long double>(AIndex, APrevious, TxfTools::FromDBField(AValue).Value());
+        case mftDateTime: return Store<double>(AIndex, APrevious, TextToDateTime(AValue));
+        default: return Store<AnsiString>(AIndex, APrevious, AValue);
     }
 }
 
 void TMDataCache::SetInteger(int AIndex, bool APrevious, int AValue) {
     switch (GetFieldType(AIndex)) {
-    case mftString: return Store<AnsiString>(AIndex, APrevious, IntToStr(AValue));
-    case mftFloat: return Store<double>(AIndex, APrevious, AValue);
-    case mftExtended: return Store<long double>(AIndex, APrevious, AValue);
-    case mftDateTime: return Store<double>(AIndex, APrevious, AValue);
-    default: return Store<int>(AIndex, APrevious, AValue);
+        case mftString: return Store<AnsiString>(AIndex, APrevious, IntToStr(AValue));
+        case mftFloat: return Store<double>(AIndex, APrevious, AValue);
+        case mftExtended: return Store<long double>(AIndex, APrevious, AValue);
+        case mftDateTime: return Store<double>(AIndex, APrevious, AValue);
+        default: return Store<int>(AIndex, APrevious, AValue);
     }
 }
 
 void TMDataCache::SetFloat(int AIndex, bool APrevious, double AValue) {
     switch (GetFieldType(AIndex)) {
-    case mftString: return Store<AnsiString>(AIndex, APrevious, TfTools(AValue).ToString(1, 6));
-    case mftInteger: return Store<int>(AIndex, APrevious, WholeToInteger(TfTools::Round(AValue, 0)));
-    case mftExtended: return Store<long double>(AIndex, APrevious, AValue);
-    default: return Store<double>(AIndex, APrevious, AValue);
+        case mftString: return Store<AnsiString>(AIndex, APrevious, TfTools(AValue).ToString(1, 6));
+        case mftInteger: return Store<int>(AIndex, APrevious, WholeToInteger(TfTools::Round(AValue, 0)));
+        case mftExtended: return Store<long double>(AIndex, APrevious, AValue);
+        default: return Store<double>(AIndex, APrevious, AValue);
     }
 }
 
 void TMDataCache::SetExtended(int AIndex, bool APrevious, long double AValue) {
     switch (GetFieldType(AIndex)) {
-    case mftString: return Store<AnsiString>(AIndex, APrevious, TxfTools(AValue).ToString(1, 10));
-    case mftInteger: return Store<int>(AIndex, APrevious, WholeToInteger(TxfTools::Round(AValue, 0)));
-    case mftFloat:
-    case mftDateTime: return Store<double>(AIndex, APrevious, static_cast<double>(AValue));
-    default: return Store<long double>(AIndex, APrevious, AValue);
+        case mftString: return Store<AnsiString>(AIndex, APrevious, TxfTools(AValue).ToString(1, 10));
+        case mftInteger: return Store<int>(AIndex, APrevious, WholeToInteger(TxfTools::Round(AValue, 0)));
+        case mftFloat:
+        case mftDateTime: return Store<double>(AIndex, APrevious, static_cast<double>(AValue));
+        default: return Store<long double>(AIndex, APrevious, AValue);
     }
 }
 
 void TMDataCache::SetDateTime(int AIndex, bool APrevious, TDateTime AValue) {
     switch (GetFieldType(AIndex)) {
-    case mftString:
-        return Store<AnsiString>(AIndex, APrevious, TdtTools(AValue).ToString(TdtTools::fmtDateTimeCompressed));
-    case mftInteger: return Store<int>(AIndex, APrevious, WholeToInteger(std::trunc(AValue)));
-    case mftExtended: return Store<long double>(AIndex, APrevious, AValue);
-    default: return Store<double>(AIndex, APrevious, AValue);
+        case mftString:
+            return Store<AnsiString>(AIndex, APrevious, TdtTools(AValue).ToString(TdtTools::fmtDateTimeCompressed));
+        case mftInteger: return Store<int>(AIndex, APrevious, WholeToInteger(std::trunc(AValue)));
+        case mftExtended: return Store<long double>(AIndex, APrevious, AValue);
+        default: return Store<double>(AIndex, APrevious, AValue);
     }
 }
 

@@ -1,7 +1,7 @@
 // The field's names, settings, copying and editor operations. Its values and
 // conversions live in TMFieldValues.cpp.
-#include "platform/Text.h"
 #include "library/data/TMField.h"
+#include "platform/Text.h"
 
 #include <string_view>
 
@@ -71,8 +71,8 @@ TMCustomDataSet* TMField::CheckedDataSet(bool AllowEmpty) const {
 
 void TMField::Assign(const TPersistent* Source) {
     if (!Source) return;
-    const auto* source = IsNameOfObjectParentClass(Source, "TMField", true) ? dynamic_cast<const TMField*>(Source)
-                                                                             : nullptr;
+    const auto* source =
+        IsNameOfObjectParentClass(Source, "TMField", true) ? dynamic_cast<const TMField*>(Source) : nullptr;
     if (!source) {
         TCollectionItem::Assign(Source);
         return;
@@ -151,7 +151,8 @@ void TMField::SetName(const AnsiString& AName) {
     } else if (!name.empty() && list) {
         for (int i = 0; i < list->Count(); ++i) {
             const auto* other = static_cast<const TMField*>(list->Items(i));
-            if (other != this && IsTheSameName(other->FFieldName, name)) throw EMDataError(EMDataError::FieldNameUsed, AName);
+            if (other != this && IsTheSameName(other->FFieldName, name))
+                throw EMDataError(EMDataError::FieldNameUsed, AName);
         }
     }
     FFieldName = name;
@@ -203,24 +204,18 @@ AnsiString TMField::GetDisplayText() {
 }
 
 void TMField::SetEditText(const AnsiString& Value) {
-    if (OnSetText)
-        OnSetText(this, Value, -1);
-    else
-        SetAsString(Value);
+    if (OnSetText) OnSetText(this, Value, -1);
+    else SetAsString(Value);
 }
 
 void TMField::SetFromDropList(const AnsiString& Value, int Index) {
-    if (OnSetText)
-        OnSetText(this, Value, Index);
-    else
-        SetAsString(Value);
+    if (OnSetText) OnSetText(this, Value, Index);
+    else SetAsString(Value);
 }
 
 void TMField::SetFromDateTimeEditor(TDateTime Value) {
-    if (OnSetDateTime)
-        OnSetDateTime(this, Value);
-    else
-        SetAsDateTime(Value);
+    if (OnSetDateTime) OnSetDateTime(this, Value);
+    else SetAsDateTime(Value);
 }
 
 void TMField::RetrieveEditStyle(TMEditStyle& AEditStyle, bool& AAllowEdit) {

@@ -28,12 +28,10 @@ using TMFieldSetTextEvent = std::function<void(TMField* Sender, const AnsiString
 using TMFieldNotifyEvent = std::function<void(TMField* Sender)>;
 using TMFieldSetDateTimeEvent = std::function<void(TMField* Sender, TDateTime Value)>;
 using TMFieldPrepareCalendarEvent = std::function<void(TMField* Sender, TMCalendarData& CalData)>;
-using TMFieldGetBoldDaysEvent =
-    std::function<void(TMField* Sender, int Year, int Month, TBrlSetOfIntegers* BoldDays)>;
+using TMFieldGetBoldDaysEvent = std::function<void(TMField* Sender, int Year, int Month, TBrlSetOfIntegers* BoldDays)>;
 using TMFieldBtnClickEvent = std::function<void(TMField* Sender, bool& Down)>;
 using TMFieldGetCheckStateEvent = std::function<void(TMField* Sender, bool& AChecked, bool& AEnabled)>;
-using TMFieldGetEditStyleEvent =
-    std::function<void(TMField* Sender, TMEditStyle& AEditStyle, bool& AAllowEdit)>;
+using TMFieldGetEditStyleEvent = std::function<void(TMField* Sender, TMEditStyle& AEditStyle, bool& AAllowEdit)>;
 
 class TMField : public TCollectionItem {
     BRL_CLASS(TMField, TCollectionItem)
@@ -163,7 +161,7 @@ protected:
     int StringToInteger(const AnsiString& Value) const;  // never fails: 0
     double StringToFloat(const AnsiString& Value) const;
     long double StringToExtended(const AnsiString& Value) const;
-    TDateTime StringToDateTime(const AnsiString& Value) const;  // the four-digit-year form
+    TDateTime StringToDateTime(const AnsiString& Value) const;       // the four-digit-year form
     TDateTime StringFieldToDateTime(const AnsiString& Value) const;  // the compressed form
     AnsiString IntegerToString(int Value) const;
     double IntegerToFloat(int Value) const;
@@ -177,7 +175,7 @@ protected:
     int ExtendedToInteger(long double Value) const;
     double ExtendedToFloat(long double Value) const;
     TDateTime ExtendedToDateTime(long double Value) const;
-    AnsiString DateTimeToString(TDateTime Value) const;  // the four-digit-year form
+    AnsiString DateTimeToString(TDateTime Value) const;       // the four-digit-year form
     AnsiString DateTimeToStringField(TDateTime Value) const;  // the compressed form
     int DateTimeToInteger(TDateTime Value) const;
     double DateTimeToFloat(TDateTime Value) const;

@@ -125,9 +125,7 @@ void TMFieldValueList::SetFloat(int Position, int Index, double Value) { Write<d
 void TMFieldValueList::SetExtended(int Position, int Index, long double Value) {
     Write<long double>(Position, Index, Value);
 }
-void TMFieldValueList::SetDateTime(int Position, int Index, TDateTime Value) {
-    Write<double>(Position, Index, Value);
-}
+void TMFieldValueList::SetDateTime(int Position, int Index, TDateTime Value) { Write<double>(Position, Index, Value); }
 
 void* TMFieldValueList::GetRowData(int Position) {
     TMFieldValueRow* row = GetRow(Position);

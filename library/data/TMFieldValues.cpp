@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Text.h"
 #include "library/data/TMCustomDataSet.h"
 #include "library/data/TMField.h"
 #include "library/foundation/EMDataError.h"
@@ -12,12 +11,12 @@
 #include "library/foundation/TxTools.h"
 #include "library/foundation/TxfTools.h"
 #include "platform/Exception.h"
+#include "platform/Text.h"
 
 namespace {
 
 // What a null or unbound date-time field reads as: 1 January 1970.
 constexpr TDateTime kNullDateTime = 25569.0;
-
 
 int HexDigit(char c) {
     if (IsAsciiDigit(c)) return c - '0';
@@ -136,11 +135,11 @@ AnsiString TMField::ReadString(bool previous) const {
     TMCustomDataSet* ds = CheckedDataSet(previous);
     if (FDSIndex < 0 || StoredNull(ds, previous)) return {};
     switch (StorageType(ds)) {
-    case mftInteger: return IntegerToString(StoredInteger(ds, previous));
-    case mftFloat: return FloatToString(StoredFloat(ds, previous));
-    case mftExtended: return ExtendedToString(StoredExtended(ds, previous));
-    case mftDateTime: return DateTimeToString(StoredDateTime(ds, previous));
-    default: return StoredString(ds, previous);
+        case mftInteger: return IntegerToString(StoredInteger(ds, previous));
+        case mftFloat: return FloatToString(StoredFloat(ds, previous));
+        case mftExtended: return ExtendedToString(StoredExtended(ds, previous));
+        case mftDateTime: return DateTimeToString(StoredDateTime(ds, previous));
+        default: return StoredString(ds, previous);
     }
 }
 
@@ -148,11 +147,11 @@ int TMField::ReadInteger(bool previous) const {
     TMCustomDataSet* ds = CheckedDataSet(previous);
     if (FDSIndex < 0 || StoredNull(ds, previous)) return 0;
     switch (StorageType(ds)) {
-    case mftString: return StringToInteger(StoredString(ds, previous));
-    case mftFloat: return FloatToInteger(StoredFloat(ds, previous));
-    case mftExtended: return ExtendedToInteger(StoredExtended(ds, previous));
-    case mftDateTime: return DateTimeToInteger(StoredDateTime(ds, previous));
-    default: return StoredInteger(ds, previous);
+        case mftString: return StringToInteger(StoredString(ds, previous));
+        case mftFloat: return FloatToInteger(StoredFloat(ds, previous));
+        case mftExtended: return ExtendedToInteger(StoredExtended(ds, previous));
+        case mftDateTime: return DateTimeToInteger(StoredDateTime(ds, previous));
+        default: return StoredInteger(ds, previous);
     }
 }
 
@@ -160,11 +159,11 @@ double TMField::ReadFloat(bool previous) const {
     TMCustomDataSet* ds = CheckedDataSet(previous);
     if (FDSIndex < 0 || StoredNull(ds, previous)) return 0;
     switch (StorageType(ds)) {
-    case mftString: return StringToFloat(StoredString(ds, previous));
-    case mftInteger: return IntegerToFloat(StoredInteger(ds, previous));
-    case mftExtended: return ExtendedToFloat(StoredExtended(ds, previous));
-    case mftDateTime: return DateTimeToFloat(StoredDateTime(ds, previous));
-    default: return StoredFloat(ds, previous);
+        case mftString: return StringToFloat(StoredString(ds, previous));
+        case mftInteger: return IntegerToFloat(StoredInteger(ds, previous));
+        case mftExtended: return ExtendedToFloat(StoredExtended(ds, previous));
+        case mftDateTime: return DateTimeToFloat(StoredDateTime(ds, previous));
+        default: return StoredFloat(ds, previous);
     }
 }
 
@@ -172,11 +171,11 @@ long double TMField::ReadExtended(bool previous) const {
     TMCustomDataSet* ds = CheckedDataSet(previous);
     if (FDSIndex < 0 || StoredNull(ds, previous)) return 0;
     switch (StorageType(ds)) {
-    case mftString: return StringToExtended(StoredString(ds, previous));
-    case mftInteger: return IntegerToExtended(StoredInteger(ds, previous));
-    case mftFloat: return FloatToExtended(StoredFloat(ds, previous));
-    case mftDateTime: return DateTimeToExtended(StoredDateTime(ds, previous));
-    default: return StoredExtended(ds, previous);
+        case mftString: return StringToExtended(StoredString(ds, previous));
+        case mftInteger: return IntegerToExtended(StoredInteger(ds, previous));
+        case mftFloat: return FloatToExtended(StoredFloat(ds, previous));
+        case mftDateTime: return DateTimeToExtended(StoredDateTime(ds, previous));
+        default: return StoredExtended(ds, previous);
     }
 }
 
@@ -184,11 +183,11 @@ TDateTime TMField::ReadDateTime(bool previous) const {
     TMCustomDataSet* ds = CheckedDataSet(previous);
     if (FDSIndex < 0 || StoredNull(ds, previous)) return kNullDateTime;
     switch (StorageType(ds)) {
-    case mftString: return StringFieldToDateTime(StoredString(ds, previous));
-    case mftInteger: return IntegerToDateTime(StoredInteger(ds, previous));
-    case mftFloat: return FloatToDateTime(StoredFloat(ds, previous));
-    case mftExtended: return ExtendedToDateTime(StoredExtended(ds, previous));
-    default: return StoredDateTime(ds, previous);
+        case mftString: return StringFieldToDateTime(StoredString(ds, previous));
+        case mftInteger: return IntegerToDateTime(StoredInteger(ds, previous));
+        case mftFloat: return FloatToDateTime(StoredFloat(ds, previous));
+        case mftExtended: return ExtendedToDateTime(StoredExtended(ds, previous));
+        default: return StoredDateTime(ds, previous);
     }
 }
 
@@ -227,11 +226,11 @@ void TMField::SetAsString(const AnsiString& Value) {
     TMCustomDataSet* ds = CheckedDataSet(false);
     if (FDSIndex < 0) return;
     switch (StorageType(ds)) {
-    case mftInteger: ChangeInteger(StringToInteger(Value)); return;
-    case mftFloat: ChangeFloat(StringToFloat(Value)); return;
-    case mftExtended: ChangeExtended(StringToExtended(Value)); return;
-    case mftDateTime: ChangeDateTime(StringToDateTime(Value)); return;
-    default: ChangeString(Value); return;
+        case mftInteger: ChangeInteger(StringToInteger(Value)); return;
+        case mftFloat: ChangeFloat(StringToFloat(Value)); return;
+        case mftExtended: ChangeExtended(StringToExtended(Value)); return;
+        case mftDateTime: ChangeDateTime(StringToDateTime(Value)); return;
+        default: ChangeString(Value); return;
     }
 }
 
@@ -239,11 +238,11 @@ void TMField::SetAsInteger(int Value) {
     TMCustomDataSet* ds = CheckedDataSet(false);
     if (FDSIndex < 0) return;
     switch (StorageType(ds)) {
-    case mftString: ChangeString(IntegerToString(Value)); return;
-    case mftFloat: ChangeFloat(IntegerToFloat(Value)); return;
-    case mftExtended: ChangeExtended(IntegerToExtended(Value)); return;
-    case mftDateTime: ChangeDateTime(IntegerToDateTime(Value)); return;
-    default: ChangeInteger(Value); return;
+        case mftString: ChangeString(IntegerToString(Value)); return;
+        case mftFloat: ChangeFloat(IntegerToFloat(Value)); return;
+        case mftExtended: ChangeExtended(IntegerToExtended(Value)); return;
+        case mftDateTime: ChangeDateTime(IntegerToDateTime(Value)); return;
+        default: ChangeInteger(Value); return;
     }
 }
 
@@ -251,11 +250,11 @@ void TMField::SetAsFloat(double Value) {
     TMCustomDataSet* ds = CheckedDataSet(false);
     if (FDSIndex < 0) return;
     switch (StorageType(ds)) {
-    case mftString: ChangeString(FloatToString(Value)); return;
-    case mftInteger: ChangeInteger(FloatToInteger(Value)); return;
-    case mftExtended: ChangeExtended(FloatToExtended(Value)); return;
-    case mftDateTime: ChangeDateTime(FloatToDateTime(Value)); return;
-    default: ChangeFloat(Value); return;
+        case mftString: ChangeString(FloatToString(Value)); return;
+        case mftInteger: ChangeInteger(FloatToInteger(Value)); return;
+        case mftExtended: ChangeExtended(FloatToExtended(Value)); return;
+        case mftDateTime: ChangeDateTime(FloatToDateTime(Value)); return;
+        default: ChangeFloat(Value); return;
     }
 }
 
@@ -263,11 +262,11 @@ void TMField::SetAsExtended(long double Value) {
     TMCustomDataSet* ds = CheckedDataSet(false);
     if (FDSIndex < 0) return;
     switch (StorageType(ds)) {
-    case mftString: ChangeString(ExtendedToString(Value)); return;
-    case mftInteger: ChangeInteger(ExtendedToInteger(Value)); return;
-    case mftFloat: ChangeFloat(ExtendedToFloat(Value)); return;
-    case mftDateTime: ChangeDateTime(ExtendedToDateTime(Value)); return;
-    default: ChangeExtended(Value); return;
+        case mftString: ChangeString(ExtendedToString(Value)); return;
+        case mftInteger: ChangeInteger(ExtendedToInteger(Value)); return;
+        case mftFloat: ChangeFloat(ExtendedToFloat(Value)); return;
+        case mftDateTime: ChangeDateTime(ExtendedToDateTime(Value)); return;
+        default: ChangeExtended(Value); return;
     }
 }
 
@@ -275,11 +274,11 @@ void TMField::SetAsDateTime(TDateTime Value) {
     TMCustomDataSet* ds = CheckedDataSet(false);
     if (FDSIndex < 0) return;
     switch (StorageType(ds)) {
-    case mftString: ChangeString(DateTimeToStringField(Value)); return;
-    case mftInteger: ChangeInteger(DateTimeToInteger(Value)); return;
-    case mftFloat: ChangeFloat(DateTimeToFloat(Value)); return;
-    case mftExtended: ChangeExtended(DateTimeToExtended(Value)); return;
-    default: ChangeDateTime(Value); return;
+        case mftString: ChangeString(DateTimeToStringField(Value)); return;
+        case mftInteger: ChangeInteger(DateTimeToInteger(Value)); return;
+        case mftFloat: ChangeFloat(DateTimeToFloat(Value)); return;
+        case mftExtended: ChangeExtended(DateTimeToExtended(Value)); return;
+        default: ChangeDateTime(Value); return;
     }
 }
 
@@ -318,8 +317,7 @@ void TMField::ChangeFloat(double Value) {
 void TMField::ChangeExtended(long double Value) {
     TMCustomDataSet* ds = GetDataSet();
     if (!ds || FDSIndex < 0) return;
-    if (!ds->IsCurrentFieldNull(FDSIndex, FDBIndex) &&
-        ds->GetCurrentExtendedFieldValue(FDSIndex, FDBIndex) == Value)
+    if (!ds->IsCurrentFieldNull(FDSIndex, FDBIndex) && ds->GetCurrentExtendedFieldValue(FDSIndex, FDBIndex) == Value)
         return;
     ds->CheckNotReadOnly();
     ds->SetCurrentExtendedFieldValue(FDSIndex, FDBIndex, Value);
@@ -329,8 +327,7 @@ void TMField::ChangeExtended(long double Value) {
 void TMField::ChangeDateTime(TDateTime Value) {
     TMCustomDataSet* ds = GetDataSet();
     if (!ds || FDSIndex < 0) return;
-    if (!ds->IsCurrentFieldNull(FDSIndex, FDBIndex) &&
-        ds->GetCurrentDateTimeFieldValue(FDSIndex, FDBIndex) == Value)
+    if (!ds->IsCurrentFieldNull(FDSIndex, FDBIndex) && ds->GetCurrentDateTimeFieldValue(FDSIndex, FDBIndex) == Value)
         return;
     ds->CheckNotReadOnly();
     ds->SetCurrentDateTimeFieldValue(FDSIndex, FDBIndex, Value);
@@ -350,8 +347,7 @@ long double TMField::StringToExtended(const AnsiString& Value) const {
 }
 
 TDateTime TMField::StringToDateTime(const AnsiString& Value) const {
-    return Convert(304, FFieldName,
-                   [&] { return TdtTools::FromString(Value, TdtTools::fmt4YDateTime).Value(); });
+    return Convert(304, FFieldName, [&] { return TdtTools::FromString(Value, TdtTools::fmt4YDateTime).Value(); });
 }
 
 TDateTime TMField::StringFieldToDateTime(const AnsiString& Value) const {

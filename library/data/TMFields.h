@@ -47,10 +47,8 @@ class TMFields : public TCollection {
 
 private:
     void Bind(TMField* AField, const AnsiString& AName, TMFieldType AType, int ColumnIndex);
-    bool AddImported(const AnsiString& AFieldName, const AnsiString& AColumnName, TMFieldType AType,
-                     int ColumnIndex);
-    bool BindByName(const AnsiString& AValidName, const AnsiString& AColumnName, TMFieldType AType,
-                    int ColumnIndex);
+    bool AddImported(const AnsiString& AFieldName, const AnsiString& AColumnName, TMFieldType AType, int ColumnIndex);
+    bool BindByName(const AnsiString& AValidName, const AnsiString& AColumnName, TMFieldType AType, int ColumnIndex);
 
     TMCustomDataSet* FDataSet;
     mutable TFieldNameIndex FNames;

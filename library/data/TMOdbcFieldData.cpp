@@ -19,11 +19,15 @@ SQLLEN BoundSizeOf(SQLULEN columnSize) {
 
 bool IsCharType(SQLSMALLINT t) {
     switch (t) {
-    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
-    case SQL_WLONGVARCHAR: case SQL_GUID: case -150:
-        return true;
-    default:
-        return false;
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_LONGVARCHAR:
+        case SQL_WCHAR:
+        case SQL_WVARCHAR:
+        case SQL_WLONGVARCHAR:
+        case SQL_GUID:
+        case -150: return true;
+        default: return false;
     }
 }
 
@@ -99,12 +103,9 @@ bool OdbcTypeLayout(SQLSMALLINT ASqlType, SQLULEN AColumnSize, SQLSMALLINT ADeci
         layout.CType = SQL_C_CHAR;
         layout.BoundSize = b;
         layout.ElementSize = b + 3;
-        if (ADecimalDigits < 1 && b < 10)
-            layout.FieldType = mftInteger;
-        else if (b > 15)
-            layout.FieldType = mftExtended;
-        else
-            layout.FieldType = mftFloat;
+        if (ADecimalDigits < 1 && b < 10) layout.FieldType = mftInteger;
+        else if (b > 15) layout.FieldType = mftExtended;
+        else layout.FieldType = mftFloat;
     } else if (ASqlType == SQL_BINARY || ASqlType == SQL_VARBINARY || ASqlType == SQL_LONGVARBINARY) {
         layout.CType = SQL_C_CHAR;
         layout.BoundSize = b;
@@ -134,7 +135,8 @@ bool OdbcTypeLayout(SQLSMALLINT ASqlType, SQLULEN AColumnSize, SQLSMALLINT ADeci
 
 TMOdbcTypeLayout OdbcTypeLayoutOrRaise(SQLSMALLINT ASqlType, SQLULEN AColumnSize, SQLSMALLINT ADecimalDigits) {
     TMOdbcTypeLayout layout;
-    if (!OdbcTypeLayout(ASqlType, AColumnSize, ADecimalDigits, layout)) throw EMOdbcError(EMOdbcError::UnsupportedFieldType, 0);
+    if (!OdbcTypeLayout(ASqlType, AColumnSize, ADecimalDigits, layout))
+        throw EMOdbcError(EMOdbcError::UnsupportedFieldType, 0);
     return layout;
 }
 
@@ -143,26 +145,22 @@ TMOdbcTypeLayout OdbcTypeLayoutOrRaise(SQLSMALLINT ASqlType, SQLULEN AColumnSize
 
 AnsiString OdbcDecodeText(std::string_view ABytes, TMOdbcTextCoding ACoding) {
     switch (ACoding) {
-    case TMOdbcTextCoding::Utf8:
-        if (IsAscii(ABytes)) return AnsiString(ABytes);
-        return Utf8ToAnsi(ABytes);
-    case TMOdbcTextCoding::Oem:
-        return TxTools(AnsiString(ABytes)).FromOEM();
-    case TMOdbcTextCoding::None:
-        break;
+        case TMOdbcTextCoding::Utf8:
+            if (IsAscii(ABytes)) return AnsiString(ABytes);
+            return Utf8ToAnsi(ABytes);
+        case TMOdbcTextCoding::Oem: return TxTools(AnsiString(ABytes)).FromOEM();
+        case TMOdbcTextCoding::None: break;
     }
     return AnsiString(ABytes);
 }
 
 std::string OdbcEncodeText(const AnsiString& AText, TMOdbcTextCoding ACoding) {
     switch (ACoding) {
-    case TMOdbcTextCoding::Utf8:
-        if (IsAscii(AText)) return AText;
-        return AnsiToUtf8(AText);
-    case TMOdbcTextCoding::Oem:
-        return TxTools(AText).ToOEM();
-    case TMOdbcTextCoding::None:
-        break;
+        case TMOdbcTextCoding::Utf8:
+            if (IsAscii(AText)) return AText;
+            return AnsiToUtf8(AText);
+        case TMOdbcTextCoding::Oem: return TxTools(AText).ToOEM();
+        case TMOdbcTextCoding::None: break;
     }
     return AText;
 }
@@ -242,8 +240,10 @@ int TMOdbcCells::GetInteger(int ARow) const {
         if (!ParseInteger(TextBytes(ARow), value)) return 0;
         return ToInt(value);
     }
-    if (FLayout.CType == SQL_C_SBIGINT) return ToInt(static_cast<long long>(*reinterpret_cast<const SQLBIGINT*>(Cell(ARow))));
-    if (FLayout.CType == SQL_C_DOUBLE) return ToInt(static_cast<long double>(*reinterpret_cast<const double*>(Cell(ARow))));
+    if (FLayout.CType == SQL_C_SBIGINT)
+        return ToInt(static_cast<long long>(*reinterpret_cast<const SQLBIGINT*>(Cell(ARow))));
+    if (FLayout.CType == SQL_C_DOUBLE)
+        return ToInt(static_cast<long double>(*reinterpret_cast<const double*>(Cell(ARow))));
     return 0;
 }
 
@@ -256,7 +256,8 @@ double TMOdbcCells::GetFloat(int ARow) const {
 
 long double TMOdbcCells::GetExtended(int ARow) const {
     if (FLayout.IsText()) return TxfTools::FromDBField(AnsiString(TextBytes(ARow))).Value();
-    if (FLayout.CType == SQL_C_SBIGINT) return static_cast<long double>(*reinterpret_cast<const SQLBIGINT*>(Cell(ARow)));
+    if (FLayout.CType == SQL_C_SBIGINT)
+        return static_cast<long double>(*reinterpret_cast<const SQLBIGINT*>(Cell(ARow)));
     if (FLayout.CType == SQL_C_DOUBLE) return *reinterpret_cast<const double*>(Cell(ARow));
     return 0;
 }

@@ -35,8 +35,8 @@ static_assert(sizeof(SQLLEN) == 8 && sizeof(SQLULEN) == 8, "64-bit ODBC lengths 
 static_assert(sizeof(SQL_TIMESTAMP_STRUCT) == 16, "timestamp cells are 16 bytes");
 static_assert(SQL_NULL_DATA == -1 && SQL_NTS == -3 && SQL_DATA_AT_EXEC == -2 && SQL_NO_TOTAL == -4);
 static_assert(SQL_LEN_DATA_AT_EXEC(10) == -110);
-static_assert(SQL_CHAR == 1 && SQL_VARCHAR == 12 && SQL_LONGVARCHAR == -1 && SQL_WCHAR == -8 &&
-              SQL_WVARCHAR == -9 && SQL_WLONGVARCHAR == -10 && SQL_GUID == -11);
+static_assert(SQL_CHAR == 1 && SQL_VARCHAR == 12 && SQL_LONGVARCHAR == -1 && SQL_WCHAR == -8 && SQL_WVARCHAR == -9 &&
+              SQL_WLONGVARCHAR == -10 && SQL_GUID == -11);
 static_assert(SQL_NUMERIC == 2 && SQL_DECIMAL == 3 && SQL_BINARY == -2 && SQL_VARBINARY == -3 &&
               SQL_LONGVARBINARY == -4);
 static_assert(SQL_INTEGER == 4 && SQL_SMALLINT == 5 && SQL_BIT == -7 && SQL_TINYINT == -6 && SQL_BIGINT == -5);

@@ -24,10 +24,10 @@ constexpr SQLSMALLINT ConnectOutLength = 2048;
 
 SQLUSMALLINT Completion(TMOdbcConnectOption option) {
     switch (option) {
-    case 1: return SQL_DRIVER_COMPLETE_REQUIRED;
-    case 2: return SQL_DRIVER_COMPLETE;
-    case 3: return SQL_DRIVER_PROMPT;
-    default: return SQL_DRIVER_NOPROMPT;
+        case 1: return SQL_DRIVER_COMPLETE_REQUIRED;
+        case 2: return SQL_DRIVER_COMPLETE;
+        case 3: return SQL_DRIVER_PROMPT;
+        default: return SQL_DRIVER_NOPROMPT;
     }
 }
 
@@ -158,10 +158,8 @@ void TMOdbcLink::SyncInit() {
 
 void TMOdbcLink::Gate(TMOdbcSynchronizer::TKind AKind, bool AEnter) {
     if (!FSynchronizer) return;
-    if (AEnter)
-        FSynchronizer->Enter(AKind);
-    else
-        FSynchronizer->Leave(AKind);
+    if (AEnter) FSynchronizer->Enter(AKind);
+    else FSynchronizer->Leave(AKind);
 }
 
 // ---------------------------------------------------------------------------
@@ -181,8 +179,7 @@ void TMOdbcLink::AllocateEnvironment() {
 
 void TMOdbcLink::SetAutocommit(bool AOn, int AErrorNumber) {
     const SQLULEN value = AOn ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
-    const SQLRETURN rc =
-        SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, OdbcAttr(value), SQL_IS_UINTEGER);
+    const SQLRETURN rc = SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, OdbcAttr(value), SQL_IS_UINTEGER);
     if (AErrorNumber && !SQL_SUCCEEDED(rc)) RaiseOdbc(this, AErrorNumber, rc, SQL_HANDLE_DBC, FHDbc);
 }
 
@@ -234,7 +231,8 @@ void TMOdbcLink::LearnDriver() {
 void TMOdbcLink::MakeLiteralsSafe() {
     if (!AnsiSameText(FDbmsName, "PostgreSQL")) return;
     QueryValue("set standard_conforming_strings = on", 460);
-    if (!AnsiSameText(Trim(QueryValue("show standard_conforming_strings", EMOdbcError::BackslashEscapes)), "on")) throw EMOdbcError(EMOdbcError::BackslashEscapes, 0);
+    if (!AnsiSameText(Trim(QueryValue("show standard_conforming_strings", EMOdbcError::BackslashEscapes)), "on"))
+        throw EMOdbcError(EMOdbcError::BackslashEscapes, 0);
 }
 
 AnsiString TMOdbcLink::QueryValue(const AnsiString& AText, int ANumber) {
@@ -277,10 +275,8 @@ void TMOdbcLink::DoConnect(const AnsiString& UserID, const AnsiString& Password)
                                    OdbcAttr(static_cast<SQLULEN>(FConnectionTimeout)), SQL_IS_UINTEGER);
             if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 440, rc, SQL_HANDLE_DBC, FHDbc);
         }
-        if (OnGetConnectString)
-            ConnectWithString(UserID, Password);
-        else
-            ConnectPlain(UserID, Password);
+        if (OnGetConnectString) ConnectWithString(UserID, Password);
+        else ConnectPlain(UserID, Password);
         LearnDriver();
         MakeLiteralsSafe();
     } catch (...) {
@@ -500,8 +496,7 @@ void TMOdbcLink::DoRecordDriverInfo(SQLHSTMT AStatement, TStrings* AStrings) {
         SQLINTEGER native = 0;
         SQLCHAR message[513] = {};
         SQLSMALLINT length = 0;
-        const SQLRETURN rc =
-            SQLGetDiagRec(SQL_HANDLE_STMT, AStatement, record, state, &native, message, 512, &length);
+        const SQLRETURN rc = SQLGetDiagRec(SQL_HANDLE_STMT, AStatement, record, state, &native, message, 512, &length);
         if (rc != SQL_SUCCESS) break;
         AnsiString line = "[";
         line.append(reinterpret_cast<const char*>(state));

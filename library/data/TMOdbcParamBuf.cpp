@@ -5,9 +5,9 @@
 #include <string>
 
 #include "library/data/EMOdbcError.h"
-#include "platform/Exception.h"
 #include "library/foundation/TfTools.h"
 #include "library/foundation/TxfTools.h"
+#include "platform/Exception.h"
 
 namespace {
 
@@ -22,20 +22,20 @@ int DecimalsOf(SQLSMALLINT digits) { return std::min<int>(digits, MaxDecimals); 
 // sizes that would cut a timestamp to its minutes.
 void DateTimePrecision(SQLSMALLINT sqlType, SQLULEN& columnSize, SQLSMALLINT& digits) {
     switch (sqlType) {
-    case SQL_TYPE_DATE:
-    case 9:
-        columnSize = 10;
-        digits = 0;
-        return;
-    case SQL_TYPE_TIME:
-    case 10:
-        columnSize = 12;
-        digits = 3;
-        return;
-    default:
-        columnSize = 23;
-        digits = 3;
-        return;
+        case SQL_TYPE_DATE:
+        case 9:
+            columnSize = 10;
+            digits = 0;
+            return;
+        case SQL_TYPE_TIME:
+        case 10:
+            columnSize = 12;
+            digits = 3;
+            return;
+        default:
+            columnSize = 23;
+            digits = 3;
+            return;
     }
 }
 
@@ -187,9 +187,10 @@ void TMOdbcParamBuf::SetString(int ARow, const AnsiString& AValue) {
                                          std::to_string(AValue.find('\0') + 1)));
         throw EMOdbcError(EMOdbcError::TextParamWithNul, 0, &where);
     }
-    if (layout.IsText()) return StoreText(ARow, layout.IsBinary() || layout.IsNumericText()
-                                                    ? std::string(AValue)
-                                                    : OdbcEncodeText(AValue, Def()->GetCoding()));
+    if (layout.IsText())
+        return StoreText(ARow, layout.IsBinary() || layout.IsNumericText()
+                                   ? std::string(AValue)
+                                   : OdbcEncodeText(AValue, Def()->GetCoding()));
     if (layout.CType == SQL_C_SBIGINT) return SetInteger(ARow, StrToIntDef(AValue, 0));
 }
 

@@ -56,10 +56,8 @@ TMOdbcRowsetCache::TMOdbcRowsetCache(const std::vector<std::unique_ptr<TMOdbcFie
     for (int i = 0; i < count; ++i) {
         const TMOdbcFieldData& column = *AColumns[static_cast<size_t>(i)];
         FCells.push_back(column.NewDataBuffer());
-        if (ASingleRow)
-            column.CopyRowTo(*FCells.back(), 0);
-        else
-            column.CopyRowsTo(*FCells.back());
+        if (ASingleRow) column.CopyRowTo(*FCells.back(), 0);
+        else column.CopyRowsTo(*FCells.back());
     }
     for (int r = 0; r < TMOdbcResultSet::RowsetSize; ++r) FHandles[static_cast<size_t>(r)] = {this, r};
 }
@@ -302,8 +300,8 @@ void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
             if (FMultiRow) {
                 if (!FDriverCompletesRowsets)
                     RaiseOdbc(Link(), ANumber, SQL_SUCCESS_WITH_INFO, SQL_HANDLE_STMT, FStatement);
-                const SQLRETURN rc = SQLSetPos(FStatement, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
-                                               SQL_LOCK_NO_CHANGE);
+                const SQLRETURN rc =
+                    SQLSetPos(FStatement, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
                 if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), ANumber, rc, SQL_HANDLE_STMT, FStatement);
             }
             std::optional<std::string> whole =
@@ -550,8 +548,7 @@ bool TMOdbcResultSet::GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLe
     if (Remaining) *Remaining = 0;
     if (!Buffer || BufferSize < (Binary ? 1 : 2)) throw EMOdbcError(EMOdbcError::LongDataBuffer, 0);
     if (Column < 0 || Column >= FLongDataColumnCount) throw EMOdbcError(EMOdbcError::LongDataColumn, 0);
-    if (FAtEnd || FRowsetCount <= 0 || FCurrentRowset != FRowsetCount - 1 || FCurrentRow != FBufferedRow ||
-        !FStatement)
+    if (FAtEnd || FRowsetCount <= 0 || FCurrentRowset != FRowsetCount - 1 || FCurrentRow != FBufferedRow || !FStatement)
         throw EMOdbcError(EMOdbcError::LongDataPosition, 0);
     char* text = static_cast<char*>(Buffer);
     const auto columnNumber = static_cast<SQLUSMALLINT>(FBoundColumnCount + Column + 1);

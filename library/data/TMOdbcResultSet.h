@@ -48,8 +48,7 @@ struct TMOdbcRowHandle {
 class TMOdbcRowsetCache : public TObject {
     BRL_CLASS(TMOdbcRowsetCache, TObject)
     // ASingleRow: row 0 of every column is copied into row 0; else all 20.
-    TMOdbcRowsetCache(const std::vector<std::unique_ptr<TMOdbcFieldData>>& AColumns, bool ASingleRow,
-                      int AColumnCount);
+    TMOdbcRowsetCache(const std::vector<std::unique_ptr<TMOdbcFieldData>>& AColumns, bool ASingleRow, int AColumnCount);
     TMOdbcRowsetCache(const TMOdbcRowsetCache&) = delete;
     TMOdbcRowsetCache& operator=(const TMOdbcRowsetCache&) = delete;
     ~TMOdbcRowsetCache() override;

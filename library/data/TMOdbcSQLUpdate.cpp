@@ -94,7 +94,8 @@ SQLHSTMT TMOdbcSQLUpdate::NewStatement(const std::string& AText) {
     if (!SQL_SUCCEEDED(rc)) RaiseOdbc(FOdbcLink, 461, rc, SQL_HANDLE_DBC, FOdbcLink->GetHDbc());
     try {
         const int timeout = FOdbcLink->GetQueryTimeout();
-        if (timeout > 0) SetStatementAttr(statement, SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(timeout)), 441);
+        if (timeout > 0)
+            SetStatementAttr(statement, SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(timeout)), 441);
         if (&AText == &FOdbcText && FRows > 1) {
             SetStatementAttr(statement, SQL_ATTR_PARAM_BIND_TYPE, OdbcAttr(SQL_PARAM_BIND_BY_COLUMN), 481);
             SetStatementAttr(statement, SQL_ATTR_PARAMSET_SIZE, OdbcAttr(static_cast<SQLULEN>(FRows)), 482);

@@ -1,5 +1,5 @@
-#include "platform/Text.h"
 #include "library/data/TMParam.h"
+#include "platform/Text.h"
 
 #include <cmath>
 #include <string>
@@ -95,7 +95,8 @@ void TMParam::SetName(const AnsiString& AName) {
     if (!name.empty() && Collection()) {
         for (int i = 0; i < Collection()->Count(); ++i) {
             const auto* other = static_cast<const TMParam*>(Collection()->Items(i));
-            if (other != this && IsTheSameName(other->FName, name)) throw EMDataError(EMDataError::ParamNameUsed, AName);
+            if (other != this && IsTheSameName(other->FName, name))
+                throw EMDataError(EMDataError::ParamNameUsed, AName);
         }
     }
     if (FTypeField == FName) FTypeField = name;
@@ -110,9 +111,7 @@ void TMParam::SetNewName(const AnsiString& AName) {
     Changed();
 }
 
-AnsiString TMParam::GetDisplayName() const {
-    return FName.empty() ? TCollectionItem::GetDisplayName() : FName;
-}
+AnsiString TMParam::GetDisplayName() const { return FName.empty() ? TCollectionItem::GetDisplayName() : FName; }
 
 AnsiString TMParam::GetNamePath() const {
     if (FName.empty() || !Collection()) return TCollectionItem::GetNamePath();
@@ -166,19 +165,19 @@ bool TMParam::ReadsDefault() const { return FIsNull || FLongDataOption != plongd
 
 TMParam::TSource TMParam::ValueSource() const {
     switch (FDataType) {
-    case mftString:
-        if (FSlots.TextValid) return srcText;
-        break;
-    case mftInteger:
-        if (FSlots.IntegerValid) return srcInteger;
-        break;
-    case mftFloat:
-    case mftExtended:
-        if (FSlots.ExtendedValid) return srcExtended;
-        break;
-    case mftDateTime:
-        if (FSlots.DateTimeValid) return srcDateTime;
-        break;
+        case mftString:
+            if (FSlots.TextValid) return srcText;
+            break;
+        case mftInteger:
+            if (FSlots.IntegerValid) return srcInteger;
+            break;
+        case mftFloat:
+        case mftExtended:
+            if (FSlots.ExtendedValid) return srcExtended;
+            break;
+        case mftDateTime:
+            if (FSlots.DateTimeValid) return srcDateTime;
+            break;
     }
     if (FSlots.TextValid) return srcText;
     if (FSlots.IntegerValid) return srcInteger;
@@ -197,19 +196,17 @@ TMParam::TSource TMParam::StringSource() const {
     return srcNone;
 }
 
-void TMParam::ConversionError(int ANumber, const Exception* ACause) const {
-    throw EMDataError(ANumber, FName, ACause);
-}
+void TMParam::ConversionError(int ANumber, const Exception* ACause) const { throw EMDataError(ANumber, FName, ACause); }
 
 AnsiString TMParam::GetAsString() const {
     if (ReadsDefault()) return AnsiString();
     if (FSlots.TextValid) return FSlots.Text;
     AnsiString value;
     switch (StringSource()) {
-    case srcInteger: value = std::to_string(FSlots.Integer); break;
-    case srcExtended: value = TxfTools(FSlots.Extended).ToString(0, 12); break;
-    case srcDateTime: value = TdtTools(FSlots.DateTime).ToString(TdtTools::fmtDateTimeCompressed); break;
-    default: break;
+        case srcInteger: value = std::to_string(FSlots.Integer); break;
+        case srcExtended: value = TxfTools(FSlots.Extended).ToString(0, 12); break;
+        case srcDateTime: value = TdtTools(FSlots.DateTime).ToString(TdtTools::fmtDateTimeCompressed); break;
+        default: break;
     }
     FSlots.Text = value;
     FSlots.TextValid = true;
@@ -221,20 +218,18 @@ int TMParam::GetAsInteger() const {
     if (FSlots.IntegerValid) return FSlots.Integer;
     int value = 0;
     switch (ValueSource()) {
-    case srcText:
-        try {
-            value = StrToInt(Trim(FSlots.Text));
-        } catch (const Exception& e) {
-            ConversionError(351, &e);
-        }
-        break;
-    case srcExtended:
-        if (!TruncToInt(FSlots.Extended, value)) ConversionError(351, nullptr);
-        break;
-    case srcDateTime:
-        if (!TruncToInt(FSlots.DateTime, value)) ConversionError(351, nullptr);
-        break;
-    default: break;
+        case srcText: try { value = StrToInt(Trim(FSlots.Text));
+            } catch (const Exception& e) {
+                ConversionError(351, &e);
+            }
+            break;
+        case srcExtended:
+            if (!TruncToInt(FSlots.Extended, value)) ConversionError(351, nullptr);
+            break;
+        case srcDateTime:
+            if (!TruncToInt(FSlots.DateTime, value)) ConversionError(351, nullptr);
+            break;
+        default: break;
     }
     FSlots.Integer = value;
     FSlots.IntegerValid = true;
@@ -246,16 +241,14 @@ long double TMParam::GetAsExtended() const {
     if (FSlots.ExtendedValid) return FSlots.Extended;
     long double value = 0;
     switch (ValueSource()) {
-    case srcText:
-        try {
-            value = TxfTools::FromString(Trim(FSlots.Text), 12, true).Value();
-        } catch (const Exception& e) {
-            ConversionError(353, &e);
-        }
-        break;
-    case srcInteger: value = FSlots.Integer; break;
-    case srcDateTime: value = FSlots.DateTime; break;
-    default: break;
+        case srcText: try { value = TxfTools::FromString(Trim(FSlots.Text), 12, true).Value();
+            } catch (const Exception& e) {
+                ConversionError(353, &e);
+            }
+            break;
+        case srcInteger: value = FSlots.Integer; break;
+        case srcDateTime: value = FSlots.DateTime; break;
+        default: break;
     }
     FSlots.Extended = value;
     FSlots.ExtendedValid = true;
@@ -269,16 +262,14 @@ TDateTime TMParam::GetAsDateTime() const {
     if (FSlots.DateTimeValid) return FSlots.DateTime;
     TDateTime value = 0;
     switch (ValueSource()) {
-    case srcText:
-        try {
-            value = TdtTools::FromString(FSlots.Text, TdtTools::fmtDateTimeCompressed).Value();
-        } catch (const Exception& e) {
-            ConversionError(372, &e);
-        }
-        break;
-    case srcInteger: value = FSlots.Integer; break;
-    case srcExtended: value = static_cast<TDateTime>(FSlots.Extended); break;
-    default: break;
+        case srcText: try { value = TdtTools::FromString(FSlots.Text, TdtTools::fmtDateTimeCompressed).Value();
+            } catch (const Exception& e) {
+                ConversionError(372, &e);
+            }
+            break;
+        case srcInteger: value = FSlots.Integer; break;
+        case srcExtended: value = static_cast<TDateTime>(FSlots.Extended); break;
+        default: break;
     }
     FSlots.DateTime = value;
     FSlots.DateTimeValid = true;
@@ -351,8 +342,8 @@ void TMParam::SetLongDataLength(int ALength) {
 // Copying
 
 void TMParam::Assign(const TPersistent* Source) {
-    const auto* source = IsNameOfObjectParentClass(Source, "TMParam", true) ? dynamic_cast<const TMParam*>(Source)
-                                                                             : nullptr;
+    const auto* source =
+        IsNameOfObjectParentClass(Source, "TMParam", true) ? dynamic_cast<const TMParam*>(Source) : nullptr;
     if (!source) {
         TCollectionItem::Assign(Source);
         return;

@@ -21,14 +21,11 @@ AnsiString EMCatalogueText(std::span<const EMCatalogueEntry> catalogue, int numb
         if (number < entry.First || number > entry.Last) continue;
         // Converted before the detail goes in: the detail is 8-bit already.
         AnsiString text = EMLanguageText(entry.English, entry.Polish);
-        for (size_t at = text.find(DetailMark); at != AnsiString::npos;
-             at = text.find(DetailMark, at + detail.size()))
+        for (size_t at = text.find(DetailMark); at != AnsiString::npos; at = text.find(DetailMark, at + detail.size()))
             text.replace(at, DetailMark.size(), detail);
         return text;
     }
     return AnsiString();
 }
 
-AnsiString EMCatalogueCode(std::string_view prefix, int number) {
-    return AnsiString(prefix) + std::to_string(number);
-}
+AnsiString EMCatalogueCode(std::string_view prefix, int number) { return AnsiString(prefix) + std::to_string(number); }

@@ -38,8 +38,7 @@ public:
 
 protected:
     // The most-derived constructor still ends with AfterConstruction().
-    EMCatalogueError(const EMCatalogueSection& section, int number, const AnsiString& detail,
-                     const Exception* cause);
+    EMCatalogueError(const EMCatalogueSection& section, int number, const AnsiString& detail, const Exception* cause);
 
     void AssignNumberAndDetail(const EMCatalogueError& source);
 

@@ -20,9 +20,7 @@ AnsiString EMClassicException::BrlMessage() const {
 
 AnsiString EMClassicException::BrlDescription() const { return FMessage; }
 
-std::unique_ptr<EMException> EMClassicException::Clone() const {
-    return std::make_unique<EMClassicException>();
-}
+std::unique_ptr<EMException> EMClassicException::Clone() const { return std::make_unique<EMClassicException>(); }
 
 void EMClassicException::Assign(const EMException& source) {
     if (const auto* same = AssignSource<EMClassicException>(source)) {

@@ -27,10 +27,15 @@ constexpr EMCatalogueEntry Catalogue[] = {
 // the common prefix.
 constexpr unsigned FirstDdeError = 0x4000;
 constexpr const char* DdeErrorNames[] = {
-    "ADVACKTIMEOUT",   "BUSY",          "DATAACKTIMEOUT",   "DLL_NOT_INITIALIZED", "DLL_USAGE",
-    "EXECACKTIMEOUT",  "INVALIDPARAMETER", "LOW_MEMORY",    "MEMORY_ERROR",        "NOTPROCESSED",
-    "NO_CONV_ESTABLISHED", "POKEACKTIMEOUT", "POSTMSG_FAILED", "REENTRANCY",        "SERVER_DIED",
-    "SYS_ERROR",       "UNADVACKTIMEOUT", "UNFOUND_QUEUE_ID",
+    "ADVACKTIMEOUT",       "BUSY",
+    "DATAACKTIMEOUT",      "DLL_NOT_INITIALIZED",
+    "DLL_USAGE",           "EXECACKTIMEOUT",
+    "INVALIDPARAMETER",    "LOW_MEMORY",
+    "MEMORY_ERROR",        "NOTPROCESSED",
+    "NO_CONV_ESTABLISHED", "POKEACKTIMEOUT",
+    "POSTMSG_FAILED",      "REENTRANCY",
+    "SERVER_DIED",         "SYS_ERROR",
+    "UNADVACKTIMEOUT",     "UNFOUND_QUEUE_ID",
 };
 
 const char* DdeErrorName(unsigned ddeError) {

@@ -88,12 +88,9 @@ int EMException::BrlIcon() const { return IconError; }
 AnsiString EMException::BrlTitle() const {
     switch (BrlIcon()) {
         case IconWarning:
-        case IconQuestion:
-            return EMLanguageText("Warning", "Uwaga");
-        case IconInformation:
-            return EMLanguageText("Information", "Informacja");
-        default:
-            return EMLanguageText("Error", "Wystąpił błąd");
+        case IconQuestion: return EMLanguageText("Warning", "Uwaga");
+        case IconInformation: return EMLanguageText("Information", "Informacja");
+        default: return EMLanguageText("Error", "Wystąpił błąd");
     }
 }
 

@@ -9,8 +9,8 @@ constexpr EMCatalogueEntry Catalogue[] = {
     {602, 602, "Shell memory interface initialization error", "Błąd inicjalizacji interfejsu pamięci shell"},
 };
 
-const EMCatalogueSection Section{"FDLG/", "Folder dialog error", "Błąd okna wyboru foldera",
-                                 EMException::IconError, Catalogue};
+const EMCatalogueSection Section{"FDLG/", "Folder dialog error", "Błąd okna wyboru foldera", EMException::IconError,
+                                 Catalogue};
 
 }  // namespace
 

@@ -17,7 +17,8 @@ constexpr EMCatalogueEntry Catalogue[] = {
     {409, 409, "Error while writing data for transition", "Błąd zapisu informacji do wysłania"},
     {410, 410, "Error while clearing input buffer", "Błąd podczas czyszczenia bufora wejściowego"},
     {411, 411, "Error while checking modem status", "Błąd podczas pobierania stanu modemu"},
-    {412, 412, "Error while retrieving count of bytes awaiting transmission", "Błąd pobierania liczby niewysłanych bajtów"},
+    {412, 412, "Error while retrieving count of bytes awaiting transmission",
+     "Błąd pobierania liczby niewysłanych bajtów"},
 };
 
 const EMCatalogueSection Section{"COM/", "Communication port error", "Błąd operacji na porcie komunikacyjnym",

@@ -18,10 +18,11 @@ AnsiString EMRegistryError::BrlDescription() const {
         text = "Registry operation error.\r\n";
         if (!FDetail.empty()) text += "More details:\r\n";
     } else {
-        text = Ansi("Błąd operacji na rejestrze systemu.\r\n"
-                    "Przyczyną może być brak uprawnień do modyfikacji części rejestru "
-                    "lub typ danych inny niż aplikacja zakłada podczas odczytu. "
-                    "Sprawdź czy zalogowany użytkownik systemu Windows posiada uprawnienia administratora.\r\n");
+        text = Ansi(
+            "Błąd operacji na rejestrze systemu.\r\n"
+            "Przyczyną może być brak uprawnień do modyfikacji części rejestru "
+            "lub typ danych inny niż aplikacja zakłada podczas odczytu. "
+            "Sprawdź czy zalogowany użytkownik systemu Windows posiada uprawnienia administratora.\r\n");
         if (!FDetail.empty()) text += Ansi("Więcej szczegółów:\r\n");
     }
     return text + FDetail;

@@ -4,8 +4,8 @@
 
 namespace {
 
-const EMCatalogueSection Section{"TOOLS/", "Basic tools error", "Błąd narzędzi podstawowych",
-                                 EMException::IconWarning, {}};
+const EMCatalogueSection Section{
+    "TOOLS/", "Basic tools error", "Błąd narzędzi podstawowych", EMException::IconWarning, {}};
 
 }  // namespace
 

@@ -69,10 +69,8 @@ void TBrlDequeList::InsertBefore(TBrlDequeNode* node) {
     } else {
         node->FNext = FCurrentNode;
         node->FPrevious = FCurrentNode->FPrevious;
-        if (node->FPrevious)
-            node->FPrevious->FNext = node;
-        else
-            FFirst = node;
+        if (node->FPrevious) node->FPrevious->FNext = node;
+        else FFirst = node;
         FCurrentNode->FPrevious = node;
         FCurrentNode = node;
     }
@@ -88,10 +86,8 @@ void TBrlDequeList::InsertAfter(TBrlDequeNode* node) {
     } else {
         node->FPrevious = FCurrentNode;
         node->FNext = FCurrentNode->FNext;
-        if (node->FNext)
-            node->FNext->FPrevious = node;
-        else
-            FLast = node;
+        if (node->FNext) node->FNext->FPrevious = node;
+        else FLast = node;
         FCurrentNode->FNext = node;
         FCurrentNode = node;
         ++FCurrentIndex;
@@ -205,25 +201,17 @@ TBrlDequeList* TBrlDeque::NewBlock() { return FBlocks.New(this); }
 void TBrlDeque::LinkBlockAfter(TBrlDequeList* block, TBrlDequeList* after) {
     block->FPrevious = after;
     block->FNext = after ? after->FNext : nullptr;
-    if (block->FNext)
-        block->FNext->FPrevious = block;
-    else
-        FLastBlock = block;
-    if (after)
-        after->FNext = block;
-    else
-        FFirstBlock = block;
+    if (block->FNext) block->FNext->FPrevious = block;
+    else FLastBlock = block;
+    if (after) after->FNext = block;
+    else FFirstBlock = block;
 }
 
 void TBrlDeque::UnlinkAndFreeBlock(TBrlDequeList* block) {
-    if (block->FPrevious)
-        block->FPrevious->FNext = block->FNext;
-    else
-        FFirstBlock = block->FNext;
-    if (block->FNext)
-        block->FNext->FPrevious = block->FPrevious;
-    else
-        FLastBlock = block->FPrevious;
+    if (block->FPrevious) block->FPrevious->FNext = block->FNext;
+    else FFirstBlock = block->FNext;
+    if (block->FNext) block->FNext->FPrevious = block->FPrevious;
+    else FLastBlock = block->FPrevious;
     FBlocks.Delete(block);
 }
 
@@ -325,14 +313,10 @@ void TBrlDeque::DoDeleteCurrent() {
         block->FCurrentNode = node->FPrevious;
         --block->FCurrentIndex;
     }
-    if (node->FPrevious)
-        node->FPrevious->FNext = node->FNext;
-    else
-        block->FFirst = node->FNext;
-    if (node->FNext)
-        node->FNext->FPrevious = node->FPrevious;
-    else
-        block->FLast = node->FPrevious;
+    if (node->FPrevious) node->FPrevious->FNext = node->FNext;
+    else block->FFirst = node->FNext;
+    if (node->FNext) node->FNext->FPrevious = node->FPrevious;
+    else block->FLast = node->FPrevious;
     --block->FCount;
     block->ForgetRemembered();
     block->RefreshEnds();

@@ -68,10 +68,8 @@ int TBrlList::Add(void* Item) {
 
 int TBrlList::Insert(int Index, void* Item) {
     FDeque.SetCurrentPosition(Index);
-    if (FDeque.GetCurrentPosition() < Index)
-        FDeque.DoInsertAfterCurrent(Item);
-    else
-        FDeque.DoInsertBeforeCurrent(Item);
+    if (FDeque.GetCurrentPosition() < Index) FDeque.DoInsertAfterCurrent(Item);
+    else FDeque.DoInsertBeforeCurrent(Item);
     return FDeque.GetCurrentPosition();
 }
 
@@ -109,10 +107,8 @@ int TBrlListOfIntegers::Add(int Value) {
 
 int TBrlListOfIntegers::Insert(int Index, int Value) {
     FDeque.SetCurrentPosition(Index);
-    if (FDeque.GetCurrentPosition() < Index)
-        FDeque.DoInsertAfterCurrent(IntToData(Value));
-    else
-        FDeque.DoInsertBeforeCurrent(IntToData(Value));
+    if (FDeque.GetCurrentPosition() < Index) FDeque.DoInsertAfterCurrent(IntToData(Value));
+    else FDeque.DoInsertBeforeCurrent(IntToData(Value));
     return FDeque.GetCurrentPosition();
 }
 
@@ -141,8 +137,7 @@ TBrlSetOfIntegers::TBrlSetOfIntegers(int BlockSize) : FDeque(BlockSize) {
     };
 }
 
-TBrlSetOfIntegers::TBrlSetOfIntegers(const TBrlSetOfIntegers& Other)
-    : TBrlSetOfIntegers(Other.FDeque.GetBlockSize()) {
+TBrlSetOfIntegers::TBrlSetOfIntegers(const TBrlSetOfIntegers& Other) : TBrlSetOfIntegers(Other.FDeque.GetBlockSize()) {
     AddSet(Other);
 }
 
@@ -151,9 +146,7 @@ TBrlSetOfIntegers::~TBrlSetOfIntegers() {
     FDeque.Clear();
 }
 
-void TBrlSetOfIntegers::FDequeCompareAB(TBrlDeque*, int& Result, void* A, void* B) {
-    Result = CompareIntData(A, B);
-}
+void TBrlSetOfIntegers::FDequeCompareAB(TBrlDeque*, int& Result, void* A, void* B) { Result = CompareIntData(A, B); }
 
 int TBrlSetOfIntegers::Find(int Value) const {
     return FDeque.FindPositionBy(IntToData(Value), [](void* a, void* b) { return CompareIntData(a, b); });
@@ -183,10 +176,8 @@ void TBrlSetOfIntegers::Add(int Value) {
     Changing();
     const int found = Find(Value);
     if (found == 0) return;
-    if (found < 0)
-        FDeque.DoInsertAfterCurrent(IntToData(Value));
-    else
-        FDeque.DoInsertBeforeCurrent(IntToData(Value));
+    if (found < 0) FDeque.DoInsertAfterCurrent(IntToData(Value));
+    else FDeque.DoInsertBeforeCurrent(IntToData(Value));
 }
 
 void TBrlSetOfIntegers::Remove(int Value) {
@@ -383,9 +374,7 @@ TBrlSetOfCoords::TBrlSetOfCoords(int BlockSize) : FDeque(BlockSize) {
 
 TBrlSetOfCoords::~TBrlSetOfCoords() { FDeque.Clear(); }
 
-void TBrlSetOfCoords::FDequeCompareAB(TBrlDeque*, int& Result, void* A, void* B) {
-    Result = ComparePairData(A, B);
-}
+void TBrlSetOfCoords::FDequeCompareAB(TBrlDeque*, int& Result, void* A, void* B) { Result = ComparePairData(A, B); }
 
 int TBrlSetOfCoords::Find(int X, int Y) const {
     return FDeque.FindPositionBy(PairToData(X, Y), [](void* a, void* b) { return ComparePairData(a, b); });
@@ -394,10 +383,8 @@ int TBrlSetOfCoords::Find(int X, int Y) const {
 void TBrlSetOfCoords::Add(int X, int Y) {
     const int found = Find(X, Y);
     if (found == 0) return;
-    if (found < 0)
-        FDeque.DoInsertAfterCurrent(PairToData(X, Y));
-    else
-        FDeque.DoInsertBeforeCurrent(PairToData(X, Y));
+    if (found < 0) FDeque.DoInsertAfterCurrent(PairToData(X, Y));
+    else FDeque.DoInsertBeforeCurrent(PairToData(X, Y));
 }
 
 void TBrlSetOfCoords::Remove(int X, int Y) {
@@ -519,9 +506,7 @@ TBrlIntegerIndex::TBrlIntegerIndex(int BlockSize) : FDeque(BlockSize) {
 
 TBrlIntegerIndex::~TBrlIntegerIndex() { FDeque.Clear(); }
 
-void TBrlIntegerIndex::FDequeCompareAB(TBrlDeque*, int& Result, void* A, void* B) {
-    Result = CompareEntryKeys(A, B);
-}
+void TBrlIntegerIndex::FDequeCompareAB(TBrlDeque*, int& Result, void* A, void* B) { Result = CompareEntryKeys(A, B); }
 
 int TBrlIntegerIndex::Find(int Key) const {
     return FDeque.FindPositionBy(EntryToData(Key, 0), [](void* a, void* b) { return CompareEntryKeys(a, b); });
@@ -530,10 +515,8 @@ int TBrlIntegerIndex::Find(int Key) const {
 void TBrlIntegerIndex::Add(int Key, int Value) {
     const int found = Find(Key);
     if (found == 0) return;
-    if (found < 0)
-        FDeque.DoInsertAfterCurrent(EntryToData(Key, Value));
-    else
-        FDeque.DoInsertBeforeCurrent(EntryToData(Key, Value));
+    if (found < 0) FDeque.DoInsertAfterCurrent(EntryToData(Key, Value));
+    else FDeque.DoInsertBeforeCurrent(EntryToData(Key, Value));
 }
 
 void TBrlIntegerIndex::Remove(int Key) {
@@ -627,10 +610,8 @@ void TBrlPointerIndex::Add(int Key, void* Pointer) {
     const int found = Find(Key);
     if (found == 0) return;
     TCell* cell = FCells.New(TCell{Key, Pointer});
-    if (found < 0)
-        FDeque.DoInsertAfterCurrent(cell);
-    else
-        FDeque.DoInsertBeforeCurrent(cell);
+    if (found < 0) FDeque.DoInsertAfterCurrent(cell);
+    else FDeque.DoInsertBeforeCurrent(cell);
 }
 
 void TBrlPointerIndex::Remove(int Key) {

@@ -17,7 +17,6 @@ namespace {
 
 const AnsiString NameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
-
 // Takes a handler out of its slot for the length of one call, so that the
 // handler's own use of the parameter meets the default behaviour, and puts it
 // back however the call ends.
@@ -161,9 +160,7 @@ void TMCfgParam::SetTitle(const AnsiString& Value) {
     Changed(false);
 }
 
-AnsiString TMCfgParam::GetDisplayName() const {
-    return FName.empty() ? TCollectionItem::GetDisplayName() : FName;
-}
+AnsiString TMCfgParam::GetDisplayName() const { return FName.empty() ? TCollectionItem::GetDisplayName() : FName; }
 
 AnsiString TMCfgParam::GetNamePath() const {
     if (FName.empty() || !Collection()) return TCollectionItem::GetNamePath();
@@ -260,20 +257,11 @@ void TMCfgParam::SetAsDateTime(TDateTime Value) { Encode(mftDateTime, "", 0, 0, 
 void TMCfgParam::DefaultEncode(TMFieldType DataType, const AnsiString& AString, int AInteger, double AFloat,
                                long double AExtended, TDateTime ADateTime) {
     switch (DataType) {
-        case mftInteger:
-            SetValue(IntToStr(AInteger));
-            return;
-        case mftFloat:
-            SetValue(FloatText(AFloat));
-            return;
-        case mftExtended:
-            SetValue(ExtendedText(AExtended));
-            return;
-        case mftDateTime:
-            SetValue(DateTimeText(ADateTime));
-            return;
-        case mftString:
-            break;
+        case mftInteger: SetValue(IntToStr(AInteger)); return;
+        case mftFloat: SetValue(FloatText(AFloat)); return;
+        case mftExtended: SetValue(ExtendedText(AExtended)); return;
+        case mftDateTime: SetValue(DateTimeText(ADateTime)); return;
+        case mftString: break;
     }
     SetValue(AString);
 }
@@ -281,20 +269,11 @@ void TMCfgParam::DefaultEncode(TMFieldType DataType, const AnsiString& AString, 
 void TMCfgParam::DefaultDecode(TMFieldType DataType, AnsiString& AString, int& AInteger, double& AFloat,
                                long double& AExtended, TDateTime& ADateTime) {
     switch (DataType) {
-        case mftInteger:
-            AInteger = StrToIntDef(FValue, 0);
-            return;
-        case mftFloat:
-            AFloat = ReadFloat(FValue);
-            return;
-        case mftExtended:
-            AExtended = ReadExtended(FValue);
-            return;
-        case mftDateTime:
-            ADateTime = ReadDateTime(FValue);
-            return;
-        case mftString:
-            break;
+        case mftInteger: AInteger = StrToIntDef(FValue, 0); return;
+        case mftFloat: AFloat = ReadFloat(FValue); return;
+        case mftExtended: AExtended = ReadExtended(FValue); return;
+        case mftDateTime: ADateTime = ReadDateTime(FValue); return;
+        case mftString: break;
     }
     AString = FValue;
 }
@@ -313,10 +292,8 @@ AnsiString TMCfgParam::GetEditText() { return EditText(false); }
 UnicodeString TMCfgParam::GetDisplayText() { return AnsiToUnicode(EditText(true)); }
 
 void TMCfgParam::SetText(const AnsiString& Text, int DropPos) {
-    if (OnSetText)
-        OnSetText(this, Text, DropPos);
-    else
-        SetAsString(Text);
+    if (OnSetText) OnSetText(this, Text, DropPos);
+    else SetAsString(Text);
 }
 
 void TMCfgParam::SetEditText(const AnsiString& Text) { SetText(Text, -1); }
@@ -330,10 +307,8 @@ void TMCfgParam::GetDropList(TStrings* Strings, int& DropDownRows) {
 }
 
 void TMCfgParam::SetFromDateTimeEditor(TDateTime DT) {
-    if (OnSetDateTime)
-        OnSetDateTime(this, DT);
-    else
-        SetAsDateTime(DT);
+    if (OnSetDateTime) OnSetDateTime(this, DT);
+    else SetAsDateTime(DT);
 }
 
 void TMCfgParam::PrepareCalendar(TMCalendarData& CalData) {
@@ -424,9 +399,8 @@ void TMCfgParam::AssignName(const TMCfgParam& Source) {
 }
 
 void TMCfgParam::Assign(const TPersistent* Source) {
-    const auto* source = IsNameOfObjectParentClass(Source, "TMCfgParam", true)
-                             ? dynamic_cast<const TMCfgParam*>(Source)
-                             : nullptr;
+    const auto* source =
+        IsNameOfObjectParentClass(Source, "TMCfgParam", true) ? dynamic_cast<const TMCfgParam*>(Source) : nullptr;
     if (!source) {
         TCollectionItem::Assign(Source);
         return;

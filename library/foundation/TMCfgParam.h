@@ -34,13 +34,13 @@ using TMCfgParamBtnClickEvent = std::function<void(TMCfgParam* Sender, bool& Dow
 using TMCfgParamGetCheckStateEvent = std::function<void(TMCfgParam* Sender, bool& AChecked, bool& AEnabled)>;
 // Only the argument of DataType is meaningful; the others are 0 or empty.
 using TMCfgParamEncodeEvent =
-    std::function<void(TMCfgParam* Sender, TMFieldType DataType, const AnsiString& AString, int AInteger,
-                       double AFloat, long double AExtended, TDateTime ADateTime)>;
+    std::function<void(TMCfgParam* Sender, TMFieldType DataType, const AnsiString& AString, int AInteger, double AFloat,
+                       long double AExtended, TDateTime ADateTime)>;
 // The outputs come preset to the empty text, 0 and date-time 0; the caller
 // reads only the one of DataType.
 using TMCfgParamDecodeEvent =
-    std::function<void(TMCfgParam* Sender, TMFieldType DataType, AnsiString& AString, int& AInteger,
-                       double& AFloat, long double& AExtended, TDateTime& ADateTime)>;
+    std::function<void(TMCfgParam* Sender, TMFieldType DataType, AnsiString& AString, int& AInteger, double& AFloat,
+                       long double& AExtended, TDateTime& ADateTime)>;
 using TMCfgParamGetBoldDaysEvent =
     std::function<void(TMCfgParam* Sender, int Year, int Month, TBrlSetOfIntegers* BoldDays)>;
 
@@ -110,8 +110,8 @@ class TMCfgParam : public TCollectionItem {
     void DefaultEncode(TMFieldType DataType, const AnsiString& AString, int AInteger, double AFloat,
                        long double AExtended, TDateTime ADateTime);
     // Sets only the output of DataType.
-    void DefaultDecode(TMFieldType DataType, AnsiString& AString, int& AInteger, double& AFloat,
-                       long double& AExtended, TDateTime& ADateTime);
+    void DefaultDecode(TMFieldType DataType, AnsiString& AString, int& AInteger, double& AFloat, long double& AExtended,
+                       TDateTime& ADateTime);
 
     // --- What an editor grid asks --------------------------------------------
     // OnGetText (the text preset empty) when set, else GetAsString.
@@ -170,10 +170,10 @@ class TMCfgParam : public TCollectionItem {
     TMCfgParamGetBoldDaysEvent OnGetBoldDays;
 
 private:
-    void Encode(TMFieldType DataType, const AnsiString& AString, int AInteger, double AFloat,
-                long double AExtended, TDateTime ADateTime);
-    void Decode(TMFieldType DataType, AnsiString& AString, int& AInteger, double& AFloat,
-                long double& AExtended, TDateTime& ADateTime);
+    void Encode(TMFieldType DataType, const AnsiString& AString, int AInteger, double AFloat, long double AExtended,
+                TDateTime ADateTime);
+    void Decode(TMFieldType DataType, AnsiString& AString, int& AInteger, double& AFloat, long double& AExtended,
+                TDateTime& ADateTime);
     AnsiString EditText(bool DisplayText);
     void SetText(const AnsiString& Text, int DropPos);
     void AssignName(const TMCfgParam& Source);

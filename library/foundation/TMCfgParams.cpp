@@ -28,10 +28,8 @@ TMCfgParam* TMCfgParams::GetParams(int Index) const {
 
 void TMCfgParams::SetParams(int Index, const TMCfgParam* Value) {
     TMCfgParam* param = GetParams(Index);
-    if (param)
-        param->Assign(Value);
-    else
-        Items(Index)->Assign(Value);
+    if (param) param->Assign(Value);
+    else Items(Index)->Assign(Value);
 }
 
 int TMCfgParams::GetVisibleCount() const {

@@ -32,10 +32,8 @@ void TMConfig::ParamChanged(TMCfgParam* Param) {
     if (Param && !Param->GetVisible()) return;
     for (int i = 0; i < FGrids.GetCount(); ++i) {
         TMCfgGridLink* grid = GetGrids(i);
-        if (Param)
-            grid->InvalidateRowEx(Param->GetVisibleIndex());
-        else
-            grid->AdjustToConfig();
+        if (Param) grid->InvalidateRowEx(Param->GetVisibleIndex());
+        else grid->AdjustToConfig();
     }
 }
 

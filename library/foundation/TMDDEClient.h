@@ -21,9 +21,8 @@ class TMDDEClient;
 
 // Data of an advise loop came (DataReceived) or, for a loop started without
 // data, the item changed (empty Data). Result starts as ddeResAck.
-using TMDDEClientAdviseEvent = std::function<void(TMDDEClient* Sender, EMDDEResult& Result,
-                                                  const AnsiString& ItemName, const AnsiString& Data,
-                                                  bool DataReceived)>;
+using TMDDEClientAdviseEvent = std::function<void(TMDDEClient* Sender, EMDDEResult& Result, const AnsiString& ItemName,
+                                                  const AnsiString& Data, bool DataReceived)>;
 
 class TMDDEClient : public TComponent {
     BRL_CLASS(TMDDEClient, TComponent)

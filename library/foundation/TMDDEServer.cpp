@@ -19,8 +19,8 @@ AnsiString UpToZero(const AnsiString& Text) { return Text.substr(0, Text.find('\
 }  // namespace
 
 TMDDEServer::TMDDEServer(TComponent* AOwner) : TComponent(AOwner) {
-    FInitResult = FInstance.Initialize([this](const TDdeTransaction& Transaction) { return Answer(Transaction); },
-                                       false);
+    FInitResult =
+        FInstance.Initialize([this](const TDdeTransaction& Transaction) { return Answer(Transaction); }, false);
 }
 
 TMDDEServer::~TMDDEServer() { SetRegistered(false); }

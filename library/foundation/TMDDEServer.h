@@ -20,8 +20,8 @@ class TMDDEServer;
 
 // Result starts false and accepts when set; Data starts empty.
 using TMDDEServerConnectEvent = std::function<void(TMDDEServer* Sender, bool& Result, const AnsiString& TopicName)>;
-using TMDDEServerAdvLoopEvent = std::function<void(TMDDEServer* Sender, bool& Result, const AnsiString& TopicName,
-                                                   const AnsiString& ItemName)>;
+using TMDDEServerAdvLoopEvent =
+    std::function<void(TMDDEServer* Sender, bool& Result, const AnsiString& TopicName, const AnsiString& ItemName)>;
 using TMDDEServerRequestEvent = std::function<void(TMDDEServer* Sender, bool& Result, AnsiString& Data,
                                                    const AnsiString& TopicName, const AnsiString& ItemName)>;
 // Result starts as ddeResNotProcessed.

@@ -79,10 +79,8 @@ int TMLgTools::Search(const AnsiString& ModuleId, const AnsiString& StringId, bo
             Found = true;
             return middle;
         }
-        if (order < 0)
-            low = middle + 1;
-        else
-            high = middle - 1;
+        if (order < 0) low = middle + 1;
+        else high = middle - 1;
     }
     return low;
 }
@@ -243,10 +241,8 @@ int TMLgTools::EnumModules(TStrings* List) {
             ++added;
         }
         const int ahead = i + Stride - 1;
-        if (ahead < count && AnsiCompareText(FStrings[ahead]->ModuleId, moduleId) == 0)
-            i += Stride;
-        else
-            ++i;
+        if (ahead < count && AnsiCompareText(FStrings[ahead]->ModuleId, moduleId) == 0) i += Stride;
+        else ++i;
     }
     return added;
 }

@@ -59,12 +59,9 @@ void TMLgTools::WriteLanguageFile(const std::function<void(TMFile& File)>& Write
     const EMFileErrorOrigin origin{ClassName(), Name(), FFilePath};
     // A target that could not be opened for writing is not replaced either.
     int refusal = 0;
-    if (FFilePath.empty())
-        refusal = ENOENT;
-    else if (DirectoryExists(FFilePath))
-        refusal = EISDIR;
-    else if (FileExists(FFilePath) && ::access(SystemPath(FFilePath).c_str(), W_OK) != 0)
-        refusal = errno;
+    if (FFilePath.empty()) refusal = ENOENT;
+    else if (DirectoryExists(FFilePath)) refusal = EISDIR;
+    else if (FileExists(FFilePath) && ::access(SystemPath(FFilePath).c_str(), W_OK) != 0) refusal = errno;
     if (refusal != 0) {
         errno = refusal;
         EMFileError::Generate(origin, OpenError, "CreateFile");

@@ -15,7 +15,6 @@ bool IsIdChar(char c) {
     return u < 128 && (std::isalnum(u) || c == '_');
 }
 
-
 AnsiString KeepIdChars(const AnsiString& text) {
     AnsiString kept;
     for (const char c : text)

@@ -64,7 +64,8 @@ void TMQueue::ClearMatching(const std::function<bool(const TMQueueNode&)>& match
     for (const TEntry& entry : FNodes)
         if (matches(entry.Node)) serials.push_back(entry.Serial);
     for (const uint64_t serial : serials) {
-        const auto it = std::find_if(FNodes.begin(), FNodes.end(), [serial](const TEntry& e) { return e.Serial == serial; });
+        const auto it =
+            std::find_if(FNodes.begin(), FNodes.end(), [serial](const TEntry& e) { return e.Serial == serial; });
         if (it == FNodes.end()) continue;
         const TMQueueNode node = it->Node;
         if (OnDeleteData) OnDeleteData(this, node.Data, node.ReceiverId);
@@ -73,7 +74,8 @@ void TMQueue::ClearMatching(const std::function<bool(const TMQueueNode&)>& match
 }
 
 void TMQueue::Remove(uint64_t serial) {
-    const auto it = std::find_if(FNodes.begin(), FNodes.end(), [serial](const TEntry& e) { return e.Serial == serial; });
+    const auto it =
+        std::find_if(FNodes.begin(), FNodes.end(), [serial](const TEntry& e) { return e.Serial == serial; });
     if (it != FNodes.end()) FNodes.erase(it);
 }
 

@@ -133,7 +133,7 @@ class TMSerialPort : public TComponent {
     void Put(uint8_t AByte, bool APurge);
     // One byte, 0 after a time-out: tell the two apart by BytesRead.
     uint8_t Get();
-    void PurgeInputBuffer();  // 410
+    void PurgeInputBuffer();      // 410
     uint32_t GetBytesInInBuf();   // received, not yet read; 404
     uint32_t GetBytesInOutBuf();  // written, not yet sent; 412
     // The line errors since the last call (CE_… bits) and the queue counts;

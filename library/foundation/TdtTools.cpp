@@ -17,9 +17,9 @@ AnsiString Lang(std::string_view english, std::string_view polish) { return EMLa
 [[noreturn]] void Raise(const AnsiString& message) { throw Exception(message); }
 
 [[noreturn]] void RaiseDateError(const AnsiString& expectedFormat) {
-    Raise(Lang("[TdtTools] Invalid date text. Correct format: ",
-               "[TdtTools] Błąd wprowadzania daty. Poprawny format: ") +
-          expectedFormat);
+    Raise(
+        Lang("[TdtTools] Invalid date text. Correct format: ", "[TdtTools] Błąd wprowadzania daty. Poprawny format: ") +
+        expectedFormat);
 }
 
 [[noreturn]] void RaiseTimeError() {
@@ -44,20 +44,19 @@ AnsiString Lang(std::string_view english, std::string_view polish) { return EMLa
 [[noreturn]] void RaiseNotReadable(int format) {
     const AnsiString number = IntToStr(format);
     Raise(EMEnglish() ? "[TdtTools] The " + number + " format of date/time conversion is not available"
-              : Ansi("[TdtTools] Konwersja według formatu ") + number + Ansi(" nie jest obsługiwana"));
+                      : Ansi("[TdtTools] Konwersja według formatu ") + number + Ansi(" nie jest obsługiwana"));
 }
 
 [[noreturn]] void RaiseNotWritable(int format) {
     const AnsiString number = IntToStr(format);
     Raise(EMEnglish() ? "[TdtTools] The " + number + " format of date/time displaying is not available"
-              : Ansi("[TdtTools] Format wyświetlania ") + number + Ansi(" nie jest obsługiwany"));
+                      : Ansi("[TdtTools] Format wyświetlania ") + number + Ansi(" nie jest obsługiwany"));
 }
 
 const char* const kEnglishMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // ---- small text helpers --------------------------------------------------
-
 
 // The decimal text of `value`, filled on the left with "0" to `width` and
 // cut to its last `width` characters.
@@ -139,7 +138,9 @@ TDateTime ReadLocaleDate(const AnsiString& source, bool fourDigitYear) {
     if (!fourDigitYear) return date;
     // The locale may accept a two-digit year; this form insists on four.
     for (size_t i = 0; i + 4 <= text.size(); ++i)
-        if (IsAsciiDigit(text[i]) && IsAsciiDigit(text[i + 1]) && IsAsciiDigit(text[i + 2]) && IsAsciiDigit(text[i + 3])) return date;
+        if (IsAsciiDigit(text[i]) && IsAsciiDigit(text[i + 1]) && IsAsciiDigit(text[i + 2]) &&
+            IsAsciiDigit(text[i + 3]))
+            return date;
     RaiseDateError(expected);
 }
 
@@ -161,8 +162,7 @@ TDateTime ReadDateTime(const AnsiString& text, bool fourDigitYear) {
 }
 
 TDateTime ReadCompileDate(const AnsiString& text) {
-    static const char* const kMonthStarts[12] = {"JA", "F", "MAR", "AP", "MAY", "JUN",
-                                                 "JUL", "AU", "S", "O", "N", "D"};
+    static const char* const kMonthStarts[12] = {"JA", "F", "MAR", "AP", "MAY", "JUN", "JUL", "AU", "S", "O", "N", "D"};
     const TxTools words(text);
     const AnsiString monthWord = AnsiUpperCase(words.SelectWord(0, " \t\r\n"));
     int month = 0;
@@ -183,10 +183,8 @@ TDateTime ReadDateLN(const AnsiString& source) {
     if (!ReadDecimal(words.SelectWord(0, blanks), year) || year < 0) RaiseDateLNError();
     if (!ReadDecimal(words.SelectWord(1, blanks), month) || !ReadDecimal(words.SelectWord(2, blanks), day))
         RaiseDateLNError();
-    if (year < 70)
-        year += 2000;
-    else if (year < 100)
-        year += 1900;
+    if (year < 70) year += 2000;
+    else if (year < 100) year += 1900;
     TDateTime date = 0;
     if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || !TryEncodeDate(year, month, day, date))
         RaiseDateLNError();
@@ -232,24 +230,24 @@ AnsiString TdtTools::ToString(TdtFormat format) const {
     DecodeTime(FValue, hour, minute, second, millisecond);
     const AnsiString hm = Digits(hour, 2) + ":" + Digits(minute, 2);
     switch (format) {
-    case fmtDate: return DateToStr(FValue);
-    case fmt4YDate: return DateToShort4YFormat(FValue);
-    case fmtTime: return TimeToStr(FValue);
-    case fmtTimeHM: return hm;
-    case fmtTimeHMS: return hm + ":" + Digits(second, 2);
-    case fmtTimeHMSms: return hm + ":" + Digits(second, 2) + "." + Digits(millisecond, 3);
-    case fmtDateTime: return DateTimeToStr(FValue);
-    case fmt4YDateTime: return DateToShort4YFormat(FValue) + " " + TimeToStr(FValue);
-    case fmtASE11:
-    case fmtSQLAnyDateTime: return FormatDateTime("yyyy'/'mm'/'dd hh':'nn':'ss", FValue);
-    case fmtSQLAnyDate: return FormatDateTime("yyyy'/'mm'/'dd", FValue);
-    case fmtCompileDate:
-        return AnsiString(month >= 1 && month <= 12 ? kEnglishMonths[month - 1] : "") + " " + IntToStr(day) + " " +
-               IntToStr(year);
-    case fmtDateLN: return IntToStr(year) + "-" + Digits(month, 2) + "-" + Digits(day, 2);
-    case fmtDateTimeCompressed:
-        return Digits(year, 4) + Digits(month, 2) + Digits(day, 2) + Digits(hour, 2) + Digits(minute, 2) +
-               Digits(second, 2) + Digits(millisecond, 3);
+        case fmtDate: return DateToStr(FValue);
+        case fmt4YDate: return DateToShort4YFormat(FValue);
+        case fmtTime: return TimeToStr(FValue);
+        case fmtTimeHM: return hm;
+        case fmtTimeHMS: return hm + ":" + Digits(second, 2);
+        case fmtTimeHMSms: return hm + ":" + Digits(second, 2) + "." + Digits(millisecond, 3);
+        case fmtDateTime: return DateTimeToStr(FValue);
+        case fmt4YDateTime: return DateToShort4YFormat(FValue) + " " + TimeToStr(FValue);
+        case fmtASE11:
+        case fmtSQLAnyDateTime: return FormatDateTime("yyyy'/'mm'/'dd hh':'nn':'ss", FValue);
+        case fmtSQLAnyDate: return FormatDateTime("yyyy'/'mm'/'dd", FValue);
+        case fmtCompileDate:
+            return AnsiString(month >= 1 && month <= 12 ? kEnglishMonths[month - 1] : "") + " " + IntToStr(day) + " " +
+                   IntToStr(year);
+        case fmtDateLN: return IntToStr(year) + "-" + Digits(month, 2) + "-" + Digits(day, 2);
+        case fmtDateTimeCompressed:
+            return Digits(year, 4) + Digits(month, 2) + Digits(day, 2) + Digits(hour, 2) + Digits(minute, 2) +
+                   Digits(second, 2) + Digits(millisecond, 3);
     }
     RaiseNotWritable(static_cast<int>(format));
 }
@@ -258,17 +256,17 @@ AnsiString TdtTools::ToDBField(TdtFormat format) const { return TxTools(ToString
 
 TdtTools TdtTools::FromString(const AnsiString& text, TdtFormat format) {
     switch (format) {
-    case fmtDate: return TdtTools(ReadLocaleDate(text, false));
-    case fmt4YDate: return TdtTools(ReadLocaleDate(text, true));
-    case fmtTimeHM:
-    case fmtTimeHMS:
-    case fmtTimeHMSms: return TdtTools(ReadTime(text));
-    case fmtDateTime: return TdtTools(ReadDateTime(text, false));
-    case fmt4YDateTime: return TdtTools(ReadDateTime(text, true));
-    case fmtCompileDate: return TdtTools(ReadCompileDate(text));
-    case fmtDateLN: return TdtTools(ReadDateLN(text));
-    case fmtDateTimeCompressed: return TdtTools(ReadCompressed(text));
-    default: break;
+        case fmtDate: return TdtTools(ReadLocaleDate(text, false));
+        case fmt4YDate: return TdtTools(ReadLocaleDate(text, true));
+        case fmtTimeHM:
+        case fmtTimeHMS:
+        case fmtTimeHMSms: return TdtTools(ReadTime(text));
+        case fmtDateTime: return TdtTools(ReadDateTime(text, false));
+        case fmt4YDateTime: return TdtTools(ReadDateTime(text, true));
+        case fmtCompileDate: return TdtTools(ReadCompileDate(text));
+        case fmtDateLN: return TdtTools(ReadDateLN(text));
+        case fmtDateTimeCompressed: return TdtTools(ReadCompressed(text));
+        default: break;
     }
     RaiseNotReadable(static_cast<int>(format));
 }
@@ -302,14 +300,15 @@ int TdtTools::WeekOfYearPl(bool& previousYear) const {
 }
 
 AnsiString TdtTools::DayOfWeekNamePl(int day, bool shortName) {
-    static const char* const kLong[7] = {"poniedziałek", "wtorek", "środa", "czwartek", "piątek", "sobota", "niedziela"};
+    static const char* const kLong[7] = {"poniedziałek", "wtorek", "środa",    "czwartek",
+                                         "piątek",       "sobota", "niedziela"};
     static const char* const kShort[7] = {"pn", "wt", "śr", "cz", "pt", "sb", "nd"};
     if (day < 1 || day > 7) return AnsiString();
     return Ansi(shortName ? kShort[day - 1] : kLong[day - 1]);
 }
 
 AnsiString TdtTools::MonthNamePl(uint16_t month, bool shortName) {
-    static const char* const kLong[12] = {"styczeń", "luty",     "marzec",      "kwiecień", "maj",      "czerwiec",
+    static const char* const kLong[12] = {"styczeń", "luty",     "marzec",   "kwiecień",    "maj",      "czerwiec",
                                           "lipiec",  "sierpień", "wrzesień", "październik", "listopad", "grudzień"};
     static const char* const kShort[12] = {"sty", "lut", "mar", "kwi", "maj", "cze",
                                            "lip", "sie", "wrz", "paź", "lis", "gru"};
@@ -332,8 +331,7 @@ bool TdtTools::GetDateOrderAndSeparator(AnsiString& order, char& separator) {
     AnsiString found;
     for (char c : FormatSettings.ShortDateFormat) {
         const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        if (c == ' ' && candidate == 0)
-            candidate = c;
+        if (c == ' ' && candidate == 0) candidate = c;
         else if (std::string_view(",-./:;").find(c) != std::string_view::npos && (candidate == 0 || candidate == ' '))
             candidate = c;
         char part = 0;

@@ -30,7 +30,8 @@ TfTools TfTools::FromString(const AnsiString& text, int places, bool negativeAll
         RaiseError("[TfTools] Numeric value entering error", "[TfTools] Błąd wprowadzania wartości liczbowej");
     const double value = static_cast<double>(read);
     if (!negativeAllowed && value < 0)
-        RaiseError("[TfTools] The numeric value is less than zero", "[TfTools] Wprowadzona wartość liczbowa jest ujemna");
+        RaiseError("[TfTools] The numeric value is less than zero",
+                   "[TfTools] Wprowadzona wartość liczbowa jest ujemna");
     return TfTools(Round(value, places));
 }
 
@@ -44,14 +45,8 @@ AnsiString TfTools::ToDBField(int minDecimals, int maxDecimals) const {
     return FixedText(FValue, minDecimals, maxDecimals);
 }
 
-double TfTools::Round(double value, int places) {
-    return TfToolsCore::Round(value, places, TRoundDirection::Nearest);
-}
+double TfTools::Round(double value, int places) { return TfToolsCore::Round(value, places, TRoundDirection::Nearest); }
 
-double TfTools::RoundDown(double value, int places) {
-    return TfToolsCore::Round(value, places, TRoundDirection::Down);
-}
+double TfTools::RoundDown(double value, int places) { return TfToolsCore::Round(value, places, TRoundDirection::Down); }
 
-double TfTools::RoundUp(double value, int places) {
-    return TfToolsCore::Round(value, places, TRoundDirection::Up);
-}
+double TfTools::RoundUp(double value, int places) { return TfToolsCore::Round(value, places, TRoundDirection::Up); }

@@ -44,14 +44,10 @@ T Round(T value, int places, TRoundDirection direction) {
     const T hi = (l + 1) / s;
 
     T result;
-    if (a - lo < tolerance)
-        result = lo;
-    else if (hi - a < tolerance)
-        result = hi;
-    else if (directed)
-        result = towardLarger ? hi : lo;
-    else
-        result = (l + static_cast<T>(0.5) - h < tolerance) ? hi : lo;
+    if (a - lo < tolerance) result = lo;
+    else if (hi - a < tolerance) result = hi;
+    else if (directed) result = towardLarger ? hi : lo;
+    else result = (l + static_cast<T>(0.5) - h < tolerance) ? hi : lo;
 
     if (result == 0) return 0;
     return negative ? -result : result;
@@ -102,10 +98,8 @@ AnsiString FixedText(T value, int minDecimals, int maxDecimals) {
     // A field of 50 characters: longer texts (numbers of about 1e37 and
     // more with many decimals) keep their first 50.
     char buffer[51];
-    if constexpr (std::is_same_v<T, double>)
-        std::snprintf(buffer, sizeof buffer, "%.*f", maxDecimals, value);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.*Lf", maxDecimals, value);
+    if constexpr (std::is_same_v<T, double>) std::snprintf(buffer, sizeof buffer, "%.*f", maxDecimals, value);
+    else std::snprintf(buffer, sizeof buffer, "%.*Lf", maxDecimals, value);
     AnsiString text(buffer);
 
     const size_t dot = text.find('.');

@@ -62,10 +62,8 @@ AnsiString TxTools::CharNo2Str(int pos, const AnsiString& text) const {
     const bool inside = pos >= 0 && pos < Length(FValue);
     AnsiString out;
     for (int64_t i = 0; i < Length(FValue); ++i) {
-        if (inside && i == pos)
-            PutText(out, text);
-        else
-            Put(out, FValue[i]);
+        if (inside && i == pos) PutText(out, text);
+        else Put(out, FValue[i]);
     }
     if (!inside) PutText(out, text);
     return out;
@@ -76,10 +74,8 @@ AnsiString TxTools::CharNo2Char(int pos, char c) const { return CharNo2Str(pos, 
 AnsiString TxTools::Chars2Str(char c, const AnsiString& text) const {
     AnsiString out;
     for (char ch : FValue) {
-        if (ch == c)
-            PutText(out, text);
-        else
-            Put(out, ch);
+        if (ch == c) PutText(out, text);
+        else Put(out, ch);
     }
     return out;
 }
@@ -93,10 +89,8 @@ AnsiString TxTools::Chars2Char(char c, char replacement) const {
 AnsiString TxTools::AnyChar2Str(const AnsiString& set, const AnsiString& text) const {
     AnsiString out;
     for (char ch : FValue) {
-        if (InSet(set, ch))
-            PutText(out, text);
-        else
-            Put(out, ch);
+        if (InSet(set, ch)) PutText(out, text);
+        else Put(out, ch);
     }
     return out;
 }
@@ -333,8 +327,7 @@ bool TxTools::EncodeUnsignedIntToSubString(int pos, int width, char* buffer, uin
 
 uint32_t TxTools::SubStringToUnsignedInt(int start, int count) const {
     uint32_t value = 0;
-    if (DecodeSubStringToUnsignedInt(value, start, count, FValue.data(), static_cast<int>(FValue.size())))
-        return value;
+    if (DecodeSubStringToUnsignedInt(value, start, count, FValue.data(), static_cast<int>(FValue.size()))) return value;
     throw Exception(EMLanguageText("[TxTools::SubStringToUnsignedInt] Invalid text format",
                                    "[TxTools::SubStringToUnsignedInt] Zły format analizowanego tekstu"));
 }
@@ -391,9 +384,7 @@ AnsiString UpToNul(std::string text) {
 
 }  // namespace
 
-AnsiString TxTools::ToOEM() const {
-    return UpToNul(ConvertCodePage(FValue, TCodePage::Windows1250, TCodePage::Cp852));
-}
+AnsiString TxTools::ToOEM() const { return UpToNul(ConvertCodePage(FValue, TCodePage::Windows1250, TCodePage::Cp852)); }
 
 AnsiString TxTools::FromOEM() const {
     return UpToNul(ConvertCodePage(FValue, TCodePage::Cp852, TCodePage::Windows1250));

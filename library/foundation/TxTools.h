@@ -31,8 +31,7 @@ class TxTools {
 public:
     // The MsgBox hook: (result, text, caption, flags). The result comes preset
     // to 2 (Cancel); whatever the handler leaves there is MsgBox's answer.
-    using TMsgBoxEvent =
-        std::function<void(int& result, const AnsiString& text, const AnsiString& caption, int flags)>;
+    using TMsgBoxEvent = std::function<void(int& result, const AnsiString& text, const AnsiString& caption, int flags)>;
 
     // The dialect of ToDBField: 1 the character-function form, 2 the MySQL
     // form, 3 the PostgreSQL form, anything else the standard form. Set once at
@@ -122,8 +121,7 @@ public:
     // --- Unsigned numbers at fixed positions -----------------------------------
     // `count` decimal digits from `start` of `chars` (`length` bytes). False
     // (value 0) when they run past the end, are not all digits or exceed 32 bits.
-    static bool DecodeSubStringToUnsignedInt(uint32_t& value, int start, int count, const char* chars,
-                                             int length);
+    static bool DecodeSubStringToUnsignedInt(uint32_t& value, int start, int count, const char* chars, int length);
     // Writes `value` right-aligned, zero-filled, into buffer[pos .. pos+width-1]
     // without a terminator; false (nothing written) when it does not fit.
     static bool EncodeUnsignedIntToSubString(int pos, int width, char* buffer, uint32_t value);

@@ -17,10 +17,8 @@ AnsiString ExpandTabs(const AnsiString& text, int tabSpaces) {
     const AnsiString spaces(static_cast<size_t>(std::max(tabSpaces, 0)), ' ');
     AnsiString out;
     for (char c : text) {
-        if (c == '\t')
-            out += spaces;
-        else
-            out += c;
+        if (c == '\t') out += spaces;
+        else out += c;
     }
     return out;
 }

@@ -84,17 +84,13 @@ AnsiString MySqlForm(const AnsiString& text) {
     bool first = true;
     for (char c : text) {
         if (InRun(c)) {
-            if (lastCall)
-                out += ",'";
-            else if (first)
-                out += '\'';
+            if (lastCall) out += ",'";
+            else if (first) out += '\'';
             out += c == '\'' ? AnsiString("''") : AnsiString(1, c);
             lastCall = false;
         } else {
-            if (lastCall)
-                out += ',';
-            else if (!first)
-                out += "',";
+            if (lastCall) out += ',';
+            else if (!first) out += "',";
             out += "char(" + Code(c) + ")";
             lastCall = anyCall = true;
         }
@@ -111,17 +107,13 @@ AnsiString PostgreForm(const AnsiString& text) {
     bool first = true;
     for (char c : text) {
         if (InRun(c)) {
-            if (first)
-                out += '\'';
-            else if (lastCall)
-                out += "||'";
+            if (first) out += '\'';
+            else if (lastCall) out += "||'";
             out += c == '\'' ? AnsiString("''") : AnsiString(1, c);
             lastCall = false;
         } else {
-            if (lastCall)
-                out += "||";
-            else if (!first)
-                out += "'||";
+            if (lastCall) out += "||";
+            else if (!first) out += "'||";
             out += "chr(" + Code(c) + ")";
             lastCall = true;
         }
@@ -145,10 +137,10 @@ AnsiString TxTools::ToDBField(int maxLength) const {
     if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength)) text.resize(static_cast<size_t>(maxLength));
     text = WithoutNul(text);
     switch (DBLiterals) {
-    case 1: return CharFunctionForm(text);
-    case 2: return MySqlForm(text);
-    case 3: return PostgreForm(text);
-    default: return StandardForm(text);
+        case 1: return CharFunctionForm(text);
+        case 2: return MySqlForm(text);
+        case 3: return PostgreForm(text);
+        default: return StandardForm(text);
     }
 }
 

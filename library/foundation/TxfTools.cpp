@@ -23,10 +23,6 @@ long double TxfTools::Round(long double value, int places) {
     return TfToolsCore::Round(value, places, TRoundDirection::Nearest);
 }
 
-long double TxfTools::RoundDown(int places) const {
-    return TfToolsCore::Round(FValue, places, TRoundDirection::Down);
-}
+long double TxfTools::RoundDown(int places) const { return TfToolsCore::Round(FValue, places, TRoundDirection::Down); }
 
-long double TxfTools::RoundUp(int places) const {
-    return TfToolsCore::Round(FValue, places, TRoundDirection::Up);
-}
+long double TxfTools::RoundUp(int places) const { return TfToolsCore::Round(FValue, places, TRoundDirection::Up); }

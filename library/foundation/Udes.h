@@ -42,8 +42,8 @@ void DesMakeKeySchedule(const std::uint8_t key[8], TDesKeySchedule& schedule,
 
 // One block through the 16 rounds; decryption runs the round keys backwards.
 // `in` and `out` may be the same buffer.
-void DesCryptBlock(const TDesKeySchedule& schedule, const std::uint8_t in[8], std::uint8_t out[8],
-                   bool decrypt, const TDesConventions& conventions = DesLibraryConventions);
+void DesCryptBlock(const TDesKeySchedule& schedule, const std::uint8_t in[8], std::uint8_t out[8], bool decrypt,
+                   const TDesConventions& conventions = DesLibraryConventions);
 
 // The four output bits of S-box `box` (0..7) for six input bits, bit k-1 of
 // `sixBits` being b_k; bit k-1 of the result is output bit k.

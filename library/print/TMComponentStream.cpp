@@ -15,33 +15,61 @@ struct TNamedValue {
 };
 
 constexpr TNamedValue Colors[] = {
-    {"clBlack", 0x000000},   {"clMaroon", 0x000080},   {"clGreen", 0x008000},    {"clOlive", 0x008080},
-    {"clNavy", 0x800000},    {"clPurple", 0x800080},   {"clTeal", 0x808000},     {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0},  {"clRed", 0x0000FF},      {"clLime", 0x00FF00},     {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},    {"clFuchsia", 0xFF00FF},  {"clAqua", 0xFFFF00},     {"clWhite", 0xFFFFFF},
-    {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF},  {"clMedGray", 0xA4A0A0},
-    {"clScrollBar", static_cast<int>(0x80000000)},        {"clBackground", static_cast<int>(0x80000001)},
-    {"clActiveCaption", static_cast<int>(0x80000002)},    {"clInactiveCaption", static_cast<int>(0x80000003)},
-    {"clMenu", static_cast<int>(0x80000004)},             {"clWindow", static_cast<int>(0x80000005)},
-    {"clWindowFrame", static_cast<int>(0x80000006)},      {"clMenuText", static_cast<int>(0x80000007)},
-    {"clWindowText", static_cast<int>(0x80000008)},       {"clCaptionText", static_cast<int>(0x80000009)},
-    {"clActiveBorder", static_cast<int>(0x8000000A)},     {"clInactiveBorder", static_cast<int>(0x8000000B)},
-    {"clAppWorkSpace", static_cast<int>(0x8000000C)},     {"clHighlight", static_cast<int>(0x8000000D)},
-    {"clHighlightText", static_cast<int>(0x8000000E)},    {"clBtnFace", static_cast<int>(0x8000000F)},
-    {"clBtnShadow", static_cast<int>(0x80000010)},        {"clGrayText", static_cast<int>(0x80000011)},
-    {"clBtnText", static_cast<int>(0x80000012)},          {"clInactiveCaptionText", static_cast<int>(0x80000013)},
-    {"clBtnHighlight", static_cast<int>(0x80000014)},     {"cl3DDkShadow", static_cast<int>(0x80000015)},
-    {"cl3DLight", static_cast<int>(0x80000016)},          {"clInfoText", static_cast<int>(0x80000017)},
-    {"clInfoBk", static_cast<int>(0x80000018)},           {"clNone", 0x1FFFFFFF},
+    {"clBlack", 0x000000},
+    {"clMaroon", 0x000080},
+    {"clGreen", 0x008000},
+    {"clOlive", 0x008080},
+    {"clNavy", 0x800000},
+    {"clPurple", 0x800080},
+    {"clTeal", 0x808000},
+    {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0},
+    {"clRed", 0x0000FF},
+    {"clLime", 0x00FF00},
+    {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},
+    {"clFuchsia", 0xFF00FF},
+    {"clAqua", 0xFFFF00},
+    {"clWhite", 0xFFFFFF},
+    {"clMoneyGreen", 0xC0DCC0},
+    {"clSkyBlue", 0xF0CAA6},
+    {"clCream", 0xF0FBFF},
+    {"clMedGray", 0xA4A0A0},
+    {"clScrollBar", static_cast<int>(0x80000000)},
+    {"clBackground", static_cast<int>(0x80000001)},
+    {"clActiveCaption", static_cast<int>(0x80000002)},
+    {"clInactiveCaption", static_cast<int>(0x80000003)},
+    {"clMenu", static_cast<int>(0x80000004)},
+    {"clWindow", static_cast<int>(0x80000005)},
+    {"clWindowFrame", static_cast<int>(0x80000006)},
+    {"clMenuText", static_cast<int>(0x80000007)},
+    {"clWindowText", static_cast<int>(0x80000008)},
+    {"clCaptionText", static_cast<int>(0x80000009)},
+    {"clActiveBorder", static_cast<int>(0x8000000A)},
+    {"clInactiveBorder", static_cast<int>(0x8000000B)},
+    {"clAppWorkSpace", static_cast<int>(0x8000000C)},
+    {"clHighlight", static_cast<int>(0x8000000D)},
+    {"clHighlightText", static_cast<int>(0x8000000E)},
+    {"clBtnFace", static_cast<int>(0x8000000F)},
+    {"clBtnShadow", static_cast<int>(0x80000010)},
+    {"clGrayText", static_cast<int>(0x80000011)},
+    {"clBtnText", static_cast<int>(0x80000012)},
+    {"clInactiveCaptionText", static_cast<int>(0x80000013)},
+    {"clBtnHighlight", static_cast<int>(0x80000014)},
+    {"cl3DDkShadow", static_cast<int>(0x80000015)},
+    {"cl3DLight", static_cast<int>(0x80000016)},
+    {"clInfoText", static_cast<int>(0x80000017)},
+    {"clInfoBk", static_cast<int>(0x80000018)},
+    {"clNone", 0x1FFFFFFF},
     {"clDefault", 0x20000000},
 };
 
 constexpr TNamedValue Charsets[] = {
-    {"ANSI_CHARSET", 0},         {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2},     {"MAC_CHARSET", 77},
-    {"SHIFTJIS_CHARSET", 128},   {"HANGEUL_CHARSET", 129},  {"JOHAB_CHARSET", 130},    {"GB2312_CHARSET", 134},
-    {"CHINESEBIG5_CHARSET", 136}, {"GREEK_CHARSET", 161},   {"TURKISH_CHARSET", 162},  {"VIETNAMESE_CHARSET", 163},
-    {"HEBREW_CHARSET", 177},     {"ARABIC_CHARSET", 178},   {"BALTIC_CHARSET", 186},   {"RUSSIAN_CHARSET", 204},
-    {"THAI_CHARSET", 222},       {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
+    {"ANSI_CHARSET", 0},          {"DEFAULT_CHARSET", 1},      {"SYMBOL_CHARSET", 2},    {"MAC_CHARSET", 77},
+    {"SHIFTJIS_CHARSET", 128},    {"HANGEUL_CHARSET", 129},    {"JOHAB_CHARSET", 130},   {"GB2312_CHARSET", 134},
+    {"CHINESEBIG5_CHARSET", 136}, {"GREEK_CHARSET", 161},      {"TURKISH_CHARSET", 162}, {"VIETNAMESE_CHARSET", 163},
+    {"HEBREW_CHARSET", 177},      {"ARABIC_CHARSET", 178},     {"BALTIC_CHARSET", 186},  {"RUSSIAN_CHARSET", 204},
+    {"THAI_CHARSET", 222},        {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
 };
 
 template <size_t N>
@@ -204,23 +232,14 @@ TMStreamValue TMStreamReader::ReadValueAt(int depth) {
         case vaNull:
         case vaFalse:
         case vaTrue:
-        case vaNil:
-            break;
+        case vaNil: break;
         case vaList:
             while (!EndOfList()) value.Items.push_back(ReadValueAt(depth + 1));
             break;
-        case vaInt8:
-            value.Int = static_cast<int8_t>(Little(1));
-            break;
-        case vaInt16:
-            value.Int = static_cast<int16_t>(Little(2));
-            break;
-        case vaInt32:
-            value.Int = static_cast<int32_t>(Little(4));
-            break;
-        case vaInt64:
-            value.Int = static_cast<long long>(Little(8));
-            break;
+        case vaInt8: value.Int = static_cast<int8_t>(Little(1)); break;
+        case vaInt16: value.Int = static_cast<int16_t>(Little(2)); break;
+        case vaInt32: value.Int = static_cast<int32_t>(Little(4)); break;
+        case vaInt64: value.Int = static_cast<long long>(Little(8)); break;
         case vaExtended: {
             const std::string_view bytes = Take(10);
             unsigned char raw[sizeof(long double)] = {};
@@ -243,15 +262,9 @@ TMStreamValue TMStreamReader::ReadValueAt(int depth) {
             value.Float = f;
             break;
         }
-        case vaCurrency:
-            value.Float = static_cast<long double>(static_cast<long long>(Little(8))) / 10000.0L;
-            break;
-        case vaString:
-            value.Text = ReadShortText();
-            break;
-        case vaIdent:
-            value.Text = ReadShortText();
-            break;
+        case vaCurrency: value.Float = static_cast<long double>(static_cast<long long>(Little(8))) / 10000.0L; break;
+        case vaString: value.Text = ReadShortText(); break;
+        case vaIdent: value.Text = ReadShortText(); break;
         case vaLString: {
             const uint64_t length = Little(4);
             value.Text = std::string(Take(length));
@@ -285,8 +298,7 @@ TMStreamValue TMStreamReader::ReadValueAt(int depth) {
                 value.Items.push_back(std::move(item));
             }
             break;
-        default:
-            Fail("unknown value type " + std::to_string(static_cast<int>(value.Type)));
+        default: Fail("unknown value type " + std::to_string(static_cast<int>(value.Type)));
     }
     if ((value.Type == vaExtended || value.Type == vaDouble || value.Type == vaSingle || value.Type == vaDate) &&
         (!std::isfinite(value.Float) || std::fabs(value.Float) > std::numeric_limits<double>::max()))

@@ -86,7 +86,8 @@ int TMPrintBand::GetTextTotalHeight() const {
 }
 
 void TMPrintBand::ClearAll() {
-    for (TCollection* collection : std::initializer_list<TCollection*>{FFields.get(), FStyles.get(), FRows.get(), FColumns.get()}) {
+    for (TCollection* collection :
+         std::initializer_list<TCollection*>{FFields.get(), FStyles.get(), FRows.get(), FColumns.get()}) {
         TUpdateBlock block(collection);
         collection->Clear();
     }
@@ -205,7 +206,8 @@ void TMPrintBand::BindFieldsByName(TMCustomDataSet* dataSet) {
 }
 
 void TMPrintBand::PrepareBoundFields() {
-    for (size_t i = 0; i < FBoundFields.size(); ++i) FBoundFields[i]->GetLines()->SetText(FBoundDataFields[i]->GetDisplayText());
+    for (size_t i = 0; i < FBoundFields.size(); ++i)
+        FBoundFields[i]->GetLines()->SetText(FBoundDataFields[i]->GetDisplayText());
 }
 
 void TMPrintBand::ReadState() {

@@ -54,19 +54,15 @@ TFontStyles StylesOf(const TMStreamValue& value, bool skipUnknown) {
 
 void WriteColor(TMStreamWriter& out, int color) {
     std::string ident;
-    if (ColorToIdent(color, ident))
-        out.Ident(ident);
-    else
-        out.Integer(color);
+    if (ColorToIdent(color, ident)) out.Ident(ident);
+    else out.Integer(color);
 }
 
 void WriteFont(TMStreamWriter& out, const TFont& font) {
     std::string ident;
     out.PropertyName("Font.Charset");
-    if (CharsetToIdent(font.Charset(), ident))
-        out.Ident(ident);
-    else
-        out.Integer(font.Charset());
+    if (CharsetToIdent(font.Charset(), ident)) out.Ident(ident);
+    else out.Integer(font.Charset());
     out.PropertyName("Font.Color");
     WriteColor(out, font.Color());
     out.PropertyName("Font.Height");
@@ -104,7 +100,8 @@ void WriteStyle(TMStreamWriter& out, const TMPrintStyle& style) {
     WriteFont(out, *style.Font());
     if (style.Spacing() != 0) out.PropertyName("Spacing"), out.Extended(style.Spacing());
     for (int i = 0; i < 4; ++i)
-        if (style.GetMargin(i) != 0) out.PropertyName(std::string(Sides[i]) + "Margin"), out.Extended(style.GetMargin(i));
+        if (style.GetMargin(i) != 0)
+            out.PropertyName(std::string(Sides[i]) + "Margin"), out.Extended(style.GetMargin(i));
     if (style.FontQuality() != 0) out.PropertyName("FontQuality"), out.Integer(style.FontQuality());
     if (!style.TextModeStyle().Empty()) out.PropertyName("TextModeStyle"), out.Set(StyleIdents(style.TextModeStyle()));
     if (style.BreakFactor() != 5) out.PropertyName("BreakFactor"), out.Integer(style.BreakFactor());
@@ -125,7 +122,8 @@ void WriteField(TMStreamWriter& out, const TMPrintField& field) {
         out.EndOfList();
     }
     for (int i = 0; i < 4; ++i)
-        if (field.GetTextFrame(i) != 0) out.PropertyName(std::string("TextFrame") + Sides[i]), out.Integer(field.GetTextFrame(i));
+        if (field.GetTextFrame(i) != 0)
+            out.PropertyName(std::string("TextFrame") + Sides[i]), out.Integer(field.GetTextFrame(i));
     if (field.AlignmentH() != maLeftTop) out.PropertyName("AlignmentH"), out.Ident(AlignmentNames[field.AlignmentH()]);
     if (field.AlignmentV() != maLeftTop) out.PropertyName("AlignmentV"), out.Ident(AlignmentNames[field.AlignmentV()]);
     if (field.Rotation() != frot0) out.PropertyName("Rotation"), out.Ident(RotationNames[field.Rotation()]);
@@ -134,7 +132,8 @@ void WriteField(TMStreamWriter& out, const TMPrintField& field) {
         if (field.GetFrame(i) != 0) out.PropertyName(std::string("Frame") + Sides[i]), out.Integer(field.GetFrame(i));
     if (field.FrameColor() != 0) out.PropertyName("FrameColor"), WriteColor(out, field.FrameColor());
     if (field.Background()) out.PropertyName("Background"), out.Boolean(true);
-    if (field.BackgroundColor() != 16777215) out.PropertyName("BackgroundColor"), WriteColor(out, field.BackgroundColor());
+    if (field.BackgroundColor() != 16777215)
+        out.PropertyName("BackgroundColor"), WriteColor(out, field.BackgroundColor());
     if (const std::string data = field.Picture()->WriteData(); !data.empty())
         out.PropertyName("Picture.Data"), out.Binary(data);
     if (field.PPI() != 150) out.PropertyName("PPI"), out.Integer(field.PPI());
@@ -142,7 +141,8 @@ void WriteField(TMStreamWriter& out, const TMPrintField& field) {
         if (field.GetTextDistance(i) != 0)
             out.PropertyName(std::string("TextDistance") + Sides[i]), out.Integer(field.GetTextDistance(i));
     for (int i = 0; i < 4; ++i)
-        if (field.GetDistance(i) != 0) out.PropertyName(std::string("Distance") + Sides[i]), out.Integer(field.GetDistance(i));
+        if (field.GetDistance(i) != 0)
+            out.PropertyName(std::string("Distance") + Sides[i]), out.Integer(field.GetDistance(i));
     if (field.OwnerDraw()) out.PropertyName("OwnerDraw"), out.Boolean(true);
     if (field.AutoBreak()) out.PropertyName("AutoBreak"), out.Boolean(true);
     if (!field.StoreDetails()) out.PropertyName("StoreDetails"), out.Boolean(false);
@@ -230,7 +230,8 @@ void ReadStyleProperty(TMPrintStyle& style, const std::string& name, const TMStr
     if (ReadFontProperty(*style.Font(), name, value)) return;
     if (name == "Spacing") return style.SetSpacing(static_cast<double>(StreamFloat(value)));
     for (int side = 0; side < 4; ++side)
-        if (name == std::string(Sides[side]) + "Margin") return style.SetMargin(side, static_cast<double>(StreamFloat(value)));
+        if (name == std::string(Sides[side]) + "Margin")
+            return style.SetMargin(side, static_cast<double>(StreamFloat(value)));
     if (name == "FontQuality") return style.SetFontQuality(StreamInteger(value));
     if (name == "TextModeStyle") return style.SetTextModeStyle(StylesOf(value, false));
     if (name == "BreakFactor") return style.SetBreakFactor(StreamInteger(value));
@@ -275,8 +276,12 @@ void ReadFieldProperty(TMPrintBand& band, TMPrintField& field, const std::string
     if (name == "AutoBreak") return field.SetAutoBreak(StreamBoolean(value));
     if (name == "StoreDetails") return field.SetStoreDetails(StreamBoolean(value));
     if (name == "FinallyHidden") return field.SetFinallyHidden(StreamBoolean(value));
-    auto column = [&band](int index) { return index >= 0 && index < band.Columns()->Count() ? band.Columns()->GetColumns(index) : nullptr; };
-    auto row = [&band](int index) { return index >= 0 && index < band.Rows()->Count() ? band.Rows()->GetRows(index) : nullptr; };
+    auto column = [&band](int index) {
+        return index >= 0 && index < band.Columns()->Count() ? band.Columns()->GetColumns(index) : nullptr;
+    };
+    auto row = [&band](int index) {
+        return index >= 0 && index < band.Rows()->Count() ? band.Rows()->GetRows(index) : nullptr;
+    };
     if (name == "ColBeginIndex") return field.SetColBegin(column(StreamInteger(value)));
     if (name == "ColEndIndex") return field.SetColEnd(column(StreamInteger(value)));
     if (name == "RowBeginIndex") return field.SetRowBegin(row(StreamInteger(value)));
@@ -292,7 +297,8 @@ void ReadFieldProperty(TMPrintBand& band, TMPrintField& field, const std::string
         const TFontStyles styles = StylesOf(value, true);
         if (styles.Empty() || field.Style()) return;
         for (int i = 0; i < band.Styles()->Count(); ++i)
-            if (band.Styles()->GetStyles(i)->TextModeStyle() == styles) return field.SetStyle(band.Styles()->GetStyles(i));
+            if (band.Styles()->GetStyles(i)->TextModeStyle() == styles)
+                return field.SetStyle(band.Styles()->GetStyles(i));
         TMPrintStyle* style = band.Styles()->Add();
         field.SetStyle(style);
         style->SetTextModeStyle(styles);
@@ -399,16 +405,20 @@ void TMPrintBand::ReadFromStream(std::string_view stream) {
     while (!in.EndOfList()) {
         const std::string name = in.ReadShortText();
         if (name == "Columns") {
-            ReadCollection(in, FColumns.get(), [this] { return FColumns->Add(); }, ReadColumnProperty);
+            ReadCollection(
+                in, FColumns.get(), [this] { return FColumns->Add(); }, ReadColumnProperty);
         } else if (name == "Rows") {
-            ReadCollection(in, FRows.get(), [this] { return FRows->Add(); }, ReadRowProperty);
+            ReadCollection(
+                in, FRows.get(), [this] { return FRows->Add(); }, ReadRowProperty);
         } else if (name == "Styles") {
-            ReadCollection(in, FStyles.get(), [this] { return FStyles->Add(); }, ReadStyleProperty);
+            ReadCollection(
+                in, FStyles.get(), [this] { return FStyles->Add(); }, ReadStyleProperty);
         } else if (name == "Fields") {
-            ReadCollection(in, FFields.get(), [this] { return FFields->Add(); },
-                           [this](TMPrintField& field, const std::string& property, const TMStreamValue& value) {
-                               ReadFieldProperty(*this, field, property, value);
-                           });
+            ReadCollection(
+                in, FFields.get(), [this] { return FFields->Add(); },
+                [this](TMPrintField& field, const std::string& property, const TMStreamValue& value) {
+                    ReadFieldProperty(*this, field, property, value);
+                });
         } else {
             const TMStreamValue value = in.ReadValue();
             if (name == "Tag") {
@@ -419,7 +429,8 @@ void TMPrintBand::ReadFromStream(std::string_view stream) {
                 DesignLeft = StreamInteger(value);
             } else if (name == "Top") {
                 DesignTop = StreamInteger(value);
-            } else if (name == "OnPlacement" || name == "OnModification" || name == "OnRestore" || name == "OnOwnerDraw") {
+            } else if (name == "OnPlacement" || name == "OnModification" || name == "OnRestore" ||
+                       name == "OnOwnerDraw") {
                 // Handlers are named in the stream; the program binds its own.
             } else {
                 NoProperty(name);

@@ -176,7 +176,8 @@ void TMPrintCharMap::ComputeFontSize(TCanvas* canvas, int width, int height, int
     lines = std::max(lines, 1);
     canvas->Font()->SetHeight(height * 8 / (lines * 9));
     const int measured = std::max(canvas->TextWidth(AnsiString(std::max(columns, 1), 'x')), 1);
-    const long long widthBound = static_cast<long long>(canvas->Font()->Height()) * width * 8 / (static_cast<long long>(measured) * 9);
+    const long long widthBound =
+        static_cast<long long>(canvas->Font()->Height()) * width * 8 / (static_cast<long long>(measured) * 9);
     if (canvas->Font()->Height() > widthBound) canvas->Font()->SetHeight(static_cast<int>(widthBound));
     fontHeight = static_cast<int>(widthBound);
     charWidth = canvas->TextWidth("x");
@@ -208,9 +209,9 @@ bool TMPrintCharMap::GetRequiredMapSize(TRect& mapRect, TRect& drawRect, const T
     mapRect.Bottom = static_cast<int>(lines - lines * (whole.Bottom - clip.Bottom) / H);
     mapRect = TRect{mapRect.Left - 1, mapRect.Top - 1, mapRect.Right + 1, mapRect.Bottom + 1};
     const long long C = std::max(columns, 1), L = std::max(lines, 1);
-    drawRect = TRect{static_cast<int>(whole.Left + W * mapRect.Left / C), static_cast<int>(whole.Top + H * mapRect.Top / L),
-                     static_cast<int>(whole.Left + W * mapRect.Right / C),
-                     static_cast<int>(whole.Top + H * mapRect.Bottom / L)};
+    drawRect = TRect{
+        static_cast<int>(whole.Left + W * mapRect.Left / C), static_cast<int>(whole.Top + H * mapRect.Top / L),
+        static_cast<int>(whole.Left + W * mapRect.Right / C), static_cast<int>(whole.Top + H * mapRect.Bottom / L)};
     mapRect = TRect{mapRect.Left - 1, mapRect.Top - 1, mapRect.Right + 1, mapRect.Bottom + 1};
     return !mapRect.IsEmpty() || !drawRect.IsEmpty();
 }

@@ -54,7 +54,8 @@ class TMPrintCharMap : public TObject {
                                    int& condensedFontHeight, int tolerance);
     static bool GetRequiredMapSize(TRect& mapRect, TRect& drawRect, const TRect& clip, const TRect& whole, int columns,
                                    int lines);
-    static bool TextRectToGraphRect(TRect& drawRect, const TRect& textRect, int charWidth, int lineHeight, int x, int y);
+    static bool TextRectToGraphRect(TRect& drawRect, const TRect& textRect, int charWidth, int lineHeight, int x,
+                                    int y);
 
 private:
     void DrawFrame(TCanvas* canvas, const TMPrintChar& cell, int x0, int y0, int x1, int y1) const;

@@ -13,7 +13,8 @@ bool ExecuteConfigDialog(TMPrinter* printer) { return PrintDialogs().Config && P
 
 bool ExecutePageRangeDialog(TMPrinter* printer, int& fromPage, int& toPage, int pageCount, bool exportMode,
                             int& copies) {
-    return PrintDialogs().PageRange && PrintDialogs().PageRange(printer, fromPage, toPage, pageCount, exportMode, copies);
+    return PrintDialogs().PageRange &&
+           PrintDialogs().PageRange(printer, fromPage, toPage, pageCount, exportMode, copies);
 }
 
 int ExecuteExportTypeDialog(TMPrinter* printer, const std::vector<AnsiString>& names) {

@@ -78,7 +78,8 @@ TMPrintBandImage::TMPrintBandImage(TMPrintPage* page, TMPrintBand* band, const T
     page->FBandImages.push_back(this);
     FTextCondensed = band->TextCondensed();
     const bool textMode = GetPrintDoc()->TextMode();
-    for (int i = 0; i < band->Columns()->Count(); ++i) FColumnStates.push_back(ColumnState(band->Columns()->GetColumns(i), textMode));
+    for (int i = 0; i < band->Columns()->Count(); ++i)
+        FColumnStates.push_back(ColumnState(band->Columns()->GetColumns(i), textMode));
     for (int i = 0; i < band->Rows()->Count(); ++i) FRowStates.push_back(RowState(band->Rows()->GetRows(i), textMode));
     FFieldImages.resize(band->Fields()->Count());
     for (int i = 0; i < band->Fields()->Count(); ++i) FFieldImages[i].Initialize(this, band->Fields()->GetFields(i));
@@ -109,18 +110,14 @@ void TMPrintBandImage::RestoreBandDetails() {
     for (size_t i = 0; i < FColumnStates.size() && static_cast<int>(i) < FBand->Columns()->Count(); ++i) {
         TMPrintColumn* column = FBand->Columns()->GetColumns(static_cast<int>(i));
         column->SetActive(FColumnStates[i] >= 0);
-        if (textMode)
-            column->SetTextWidth(SizeOfState(FColumnStates[i]));
-        else
-            column->SetWidth(SizeOfState(FColumnStates[i]));
+        if (textMode) column->SetTextWidth(SizeOfState(FColumnStates[i]));
+        else column->SetWidth(SizeOfState(FColumnStates[i]));
     }
     for (size_t i = 0; i < FRowStates.size() && static_cast<int>(i) < FBand->Rows()->Count(); ++i) {
         TMPrintRow* row = FBand->Rows()->GetRows(static_cast<int>(i));
         row->SetActive(FRowStates[i] >= 0);
-        if (textMode)
-            row->SetTextHeight(SizeOfState(FRowStates[i]));
-        else
-            row->SetHeight(SizeOfState(FRowStates[i]));
+        if (textMode) row->SetTextHeight(SizeOfState(FRowStates[i]));
+        else row->SetHeight(SizeOfState(FRowStates[i]));
     }
     for (auto& image : FFieldImages)
         if (image.Visible && image.Field->StoreDetails()) image.RestoreFieldDetails();
@@ -153,10 +150,8 @@ void TMPrintBandImage::TextPaint(TMPrintCharMap* map, int x, int y) {
 TMPrintPage::TMPrintPage(TMPrintDocument* document, TMPrintPage* parentPage)
     : FDocument(document), FParentPage(parentPage) {
     if (parentPage && parentPage->FParentPage) throw EMPrintError(EMPrintError::SubpageOfSubpage, AnsiString());
-    if (parentPage)
-        parentPage->FSubpages.push_back(this);
-    else
-        document->FPages.push_back(this);
+    if (parentPage) parentPage->FSubpages.push_back(this);
+    else document->FPages.push_back(this);
 }
 
 TMPrintPage::~TMPrintPage() {
@@ -182,12 +177,14 @@ int TMPrintPage::GetSubpageIndex() const {
 }
 
 TMPrintPage* TMPrintPage::GetSubpages(int index) const {
-    if (index < 0 || index >= GetSubpageCount()) throw EMPrintError(EMPrintError::SubpageIndexOutOfBounds, std::to_string(index));
+    if (index < 0 || index >= GetSubpageCount())
+        throw EMPrintError(EMPrintError::SubpageIndexOutOfBounds, std::to_string(index));
     return FSubpages[index];
 }
 
 TMPrintBandImage* TMPrintPage::GetBandImages(int index) const {
-    if (index < 0 || index >= GetBandImageCount()) throw EMPrintError(EMPrintError::BandImageIndexOutOfBounds, std::to_string(index));
+    if (index < 0 || index >= GetBandImageCount())
+        throw EMPrintError(EMPrintError::BandImageIndexOutOfBounds, std::to_string(index));
     return FBandImages[index];
 }
 
@@ -250,10 +247,8 @@ TMPrintBandImage* TMPrintPage::AddEdgeImage(TMPrintBand* band, int& top, int& bo
     TMPrintBandImage* image =
         AddBandImage(band, rect, description, horizontal, footer ? maRightBottom : maLeftTop, widthFree, false);
     if (!image) throw EMPrintError(footer ? 942 : 941, band->Name());
-    if (footer)
-        bottom = image->Placement().Top;
-    else
-        top = image->Placement().Bottom;
+    if (footer) bottom = image->Placement().Top;
+    else top = image->Placement().Bottom;
     return image;
 }
 
@@ -382,7 +377,8 @@ TMPrintDocument::TMPrintDocument(bool textMode) : FTextMode(textMode) {}
 TMPrintDocument::~TMPrintDocument() { ClearPages(); }
 
 TMPrintPage* TMPrintDocument::GetPages(int index) const {
-    if (index < 0 || index >= GetPageCount()) throw EMPrintError(EMPrintError::PageIndexOutOfBounds, std::to_string(index));
+    if (index < 0 || index >= GetPageCount())
+        throw EMPrintError(EMPrintError::PageIndexOutOfBounds, std::to_string(index));
     return FPages[index];
 }
 
@@ -460,16 +456,17 @@ int TMPrintDocument::AddRecordsInOneColumn(int count, TMPrintBand* band, TMAlign
     HeaderFooterWidthFree = widthFree;
     return AddRecordsInOneColumnEx(
         count, band, alignment,
-        [this](TMPrintDocument* doc, TMPrintPage* page, int t, const AnsiString& text, int& windowTop, int& windowBottom) {
-            SimpleNewPage(doc, page, t, text, windowTop, windowBottom);
-        },
+        [this](TMPrintDocument* doc, TMPrintPage* page, int t, const AnsiString& text, int& windowTop,
+               int& windowBottom) { SimpleNewPage(doc, page, t, text, windowTop, windowBottom); },
         tag, title, top, bottom, widthFree, reserve);
 }
 
 void TMPrintDocument::SimpleNewPage(TMPrintDocument*, TMPrintPage* page, int tag, const AnsiString& title, int& top,
                                     int& bottom) {
-    if (HeaderBand) page->AddHeaderBandImage(HeaderBand, top, bottom, HeaderAlignment, tag, title, HeaderFooterWidthFree);
-    if (FooterBand) page->AddFooterBandImage(FooterBand, top, bottom, FooterAlignment, tag, title, HeaderFooterWidthFree);
+    if (HeaderBand)
+        page->AddHeaderBandImage(HeaderBand, top, bottom, HeaderAlignment, tag, title, HeaderFooterWidthFree);
+    if (FooterBand)
+        page->AddFooterBandImage(FooterBand, top, bottom, FooterAlignment, tag, title, HeaderFooterWidthFree);
 }
 
 int TMPrintDocument::AddMultipageRecords(int subpages, int count, TMPrintBand* band, TMAlignment alignment,

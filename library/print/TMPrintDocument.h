@@ -39,8 +39,8 @@ struct TMPrintRecordDescription {
 };
 
 // (document, page, tag, title, top by reference, bottom by reference).
-using TMPrintNewPageEvent =
-    std::function<void(TMPrintDocument* printDoc, TMPrintPage* page, int tag, const AnsiString& title, int& top, int& bottom)>;
+using TMPrintNewPageEvent = std::function<void(TMPrintDocument* printDoc, TMPrintPage* page, int tag,
+                                               const AnsiString& title, int& top, int& bottom)>;
 
 struct TMPrintFieldImage {
     TMPrintField* Field = nullptr;

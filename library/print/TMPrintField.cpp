@@ -25,10 +25,8 @@ TMPrintField::~TMPrintField() {
 void TMPrintField::PictureOrLinesChange(TObject*) { Changed(false); }
 
 void TMPrintField::SetLines(const TStrings* lines) {
-    if (lines)
-        FLines->Assign(lines);
-    else
-        FLines->Clear();
+    if (lines) FLines->Assign(lines);
+    else FLines->Clear();
     Changed(false);
 }
 

@@ -36,11 +36,11 @@ class TMPrintField : public TMPrintBandItem {
     int GetTextFrame(int side) const { return side >= 0 && side < 4 ? FTextFrames[side] : 0; }
     void SetTextFrame(int side, int value);  // 0 … 2, notifies on every call
     int GetFrame(int side) const { return side >= 0 && side < 4 ? FFrames[side] : 0; }
-    void SetFrame(int side, int value);      // 0 … 1
+    void SetFrame(int side, int value);  // 0 … 1
     int GetTextDistance(int side) const { return side >= 0 && side < 4 ? FTextDistances[side] : 0; }
     void SetTextDistance(int side, int value);  // 0 … 100
     int GetDistance(int side) const { return side >= 0 && side < 4 ? FDistances[side] : 0; }
-    void SetDistance(int side, int value);      // 0 … 10000
+    void SetDistance(int side, int value);  // 0 … 10000
 
     TMAlignment AlignmentH() const { return FAlignmentH; }
     void SetAlignmentH(TMAlignment alignment);

@@ -31,7 +31,9 @@ Item* Higher(Item* a, Item* b) {
 // Detaches a picture's change notice for a while.
 class TQuietPicture {
 public:
-    explicit TQuietPicture(TPicture* picture) : FPicture(picture), FSaved(picture->OnChange) { picture->OnChange = nullptr; }
+    explicit TQuietPicture(TPicture* picture) : FPicture(picture), FSaved(picture->OnChange) {
+        picture->OnChange = nullptr;
+    }
     ~TQuietPicture() { FPicture->OnChange = FSaved; }
     TQuietPicture(const TQuietPicture&) = delete;
     TQuietPicture& operator=(const TQuietPicture&) = delete;
@@ -119,8 +121,8 @@ int TMPrintField::ComputeTrueLines(TStrings* lines, bool textMode) const {
     const int x = canvas->TextWidth("x") * 254 / alongPpi;
     width = std::max(width - RoundInt((FStyle->LeftMargin() + FStyle->RightMargin()) * x), 0);
     if (FStyle->CharSpacing() > 0) {
-        const int perLine =
-            std::max(static_cast<int>(TfTools::RoundDown((width + FStyle->CharSpacing() / 2) / FStyle->CharSpacing(), 0)), 1);
+        const int perLine = std::max(
+            static_cast<int>(TfTools::RoundDown((width + FStyle->CharSpacing() / 2) / FStyle->CharSpacing(), 0)), 1);
         int count = 0;
         for (int i = 0; i < FLines->Count(); ++i) {
             const AnsiString entry = FLines->Strings(i);
@@ -144,10 +146,8 @@ int TMPrintField::AutoBreakLines(TStrings* lines, int width, TCanvas* canvas) co
     for (int e = 0; e < FLines->Count(); ++e) {
         AnsiString text;
         for (char c : FLines->Strings(e)) {
-            if (c == '\t')
-                text += "        ";
-            else
-                text += c;
+            if (c == '\t') text += "        ";
+            else text += c;
         }
         size_t start = 0, i = 0;
         long lastSpace = -1;
@@ -204,7 +204,8 @@ void TMPrintField::ComputeRequiredSpace(int& width, int& height, bool textMode) 
         const int wg = std::max(static_cast<int>(TfTools::RoundUp(canvas->TextHeight("Wg") * 254.0 / ppiY, 0)), 1);
         const int step = std::max(RoundInt(wg * FStyle->Spacing()), 0);
         width = RoundInt((FStyle->LeftMargin() + FStyle->RightMargin()) * x) + textWidth;
-        height = RoundInt((FStyle->TopMargin() + FStyle->BottomMargin()) * wg) + wg + (count > 1 ? (count - 1) * step : 0);
+        height =
+            RoundInt((FStyle->TopMargin() + FStyle->BottomMargin()) * wg) + wg + (count > 1 ? (count - 1) * step : 0);
     }
     TGraphic* graphic = FPicture->Graphic();
     if (graphic && !graphic->Empty() && graphic->Width() > 0 && graphic->Height() > 0) {
@@ -232,7 +233,8 @@ void TMPrintField::Paint(TCanvas* canvas, const TRect& rect, int xppi, int yppi,
                        ToDevice(rect.Bottom, yppi)};
     if (device.IsEmpty()) return;
     const TRect limit = clip ? *clip : canvas->ClipRect();
-    if (device.Right < limit.Left || device.Left > limit.Right || device.Bottom < limit.Top || device.Top > limit.Bottom)
+    if (device.Right < limit.Left || device.Left > limit.Right || device.Bottom < limit.Top ||
+        device.Top > limit.Bottom)
         return;
     if (FOwnerDraw) {
         if (band->OnOwnerDraw) {

@@ -37,8 +37,13 @@ AnsiString Description(size_t length, const AnsiString& name) {
 // Band events and design position kept through a read or a write.
 struct TSavedBandState {
     explicit TSavedBandState(TMPrintBand* band)
-        : Band(band), Placement(band->OnPlacement), Modification(band->OnModification), Restore(band->OnRestore),
-          OwnerDraw(band->OnOwnerDraw), Left(band->DesignLeft), Top(band->DesignTop) {}
+        : Band(band),
+          Placement(band->OnPlacement),
+          Modification(band->OnModification),
+          Restore(band->OnRestore),
+          OwnerDraw(band->OnOwnerDraw),
+          Left(band->DesignLeft),
+          Top(band->DesignTop) {}
     ~TSavedBandState() {
         Band->OnPlacement = Placement;
         Band->OnModification = Modification;
@@ -113,8 +118,8 @@ std::vector<TMPrintProject::TRecord> TMPrintProject::WalkRecords(const std::stri
         if (!LineAt(bytes, at, line, next)) break;
         const AnsiString description = Trim(line);
         uint32_t length = 0;
-        if (description.size() < 8 ||
-            !TxTools::DecodeSubStringToUnsignedInt(length, 0, 8, description.c_str(), static_cast<int>(description.size())))
+        if (description.size() < 8 || !TxTools::DecodeSubStringToUnsignedInt(length, 0, 8, description.c_str(),
+                                                                             static_cast<int>(description.size())))
             break;
         TRecord record;
         record.Start = at;
@@ -272,7 +277,8 @@ void TMPrintProject::SetBandNames(int index, const AnsiString& name) {
     const AnsiString valid = Trim(ValidateBandName(name));
     if (!valid.empty())
         for (int i = 0; i < GetBandCount(); ++i)
-            if (i != index && SameName(FBandNames->Strings(i), valid)) throw EMPrintError(EMPrintError::ProjectBandNameUsed, valid);
+            if (i != index && SameName(FBandNames->Strings(i), valid))
+                throw EMPrintError(EMPrintError::ProjectBandNameUsed, valid);
     if (FBandNames->Strings(index) != valid) FBandNames->Put(index, valid);
 }
 

@@ -55,11 +55,11 @@ class TMPrintProject : public TComponent {
 
     // One record as the walk finds it (positions in the file's bytes).
     struct TRecord {
-        size_t Start = 0;      // the description line
-        size_t DataStart = 0;  // the stream
-        size_t Length = 0;     // N
-        AnsiString Name;       // validated
-        bool Complete = false; // N bytes and CR LF are there
+        size_t Start = 0;       // the description line
+        size_t DataStart = 0;   // the stream
+        size_t Length = 0;      // N
+        AnsiString Name;        // validated
+        bool Complete = false;  // N bytes and CR LF are there
     };
     // The records of a project file's bytes up to the first unusable one;
     // `end` is where the walk stopped. 961 when the header is wrong.

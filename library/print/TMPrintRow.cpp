@@ -107,10 +107,8 @@ void TMPrintRow::AdjustToFields(TMPrintField* const* fields, int count, bool tex
         fields[i]->ComputeRequiredSpace(width, height, textMode);
         if (height > maximum) maximum = height;
     }
-    if (textMode)
-        SetTextHeight(maximum);
-    else
-        SetHeight(maximum);
+    if (textMode) SetTextHeight(maximum);
+    else SetHeight(maximum);
 }
 
 void TMPrintRow::AutoAdjustToFields(bool textMode, bool fromDefault) {

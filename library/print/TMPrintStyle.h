@@ -22,21 +22,21 @@ class TMPrintStyle : public TMPrintBandItem {
     TFont* Font() const { return FFont.get(); }
     void SetFont(const TFont* font);
     double Spacing() const { return FSpacing; }
-    void SetSpacing(double spacing);     // two decimals, 0 … 3
-    double GetMargin(int index) const;   // 0 left, 1 top, 2 right, 3 bottom
+    void SetSpacing(double spacing);    // two decimals, 0 … 3
+    double GetMargin(int index) const;  // 0 left, 1 top, 2 right, 3 bottom
     void SetMargin(int index, double margin);
     double LeftMargin() const { return FMargins[0]; }
     double TopMargin() const { return FMargins[1]; }
     double RightMargin() const { return FMargins[2]; }
     double BottomMargin() const { return FMargins[3]; }
     int FontQuality() const { return FFontQuality; }
-    void SetFontQuality(int quality);    // 0 or 1
+    void SetFontQuality(int quality);  // 0 or 1
     TFontStyles TextModeStyle() const { return FTextModeStyle; }
     void SetTextModeStyle(TFontStyles style);
     int BreakFactor() const { return FBreakFactor; }
-    void SetBreakFactor(int factor);     // 0 … 99
+    void SetBreakFactor(int factor);  // 0 … 99
     double CharSpacing() const { return FCharSpacing; }
-    void SetCharSpacing(double spacing); // 0 … 10000
+    void SetCharSpacing(double spacing);  // 0 … 10000
 
     TMPrintStyles* GetStyles() const;
     TMPrintBand* GetBand() const;

@@ -21,11 +21,11 @@ struct TMPrintRecordDescription;
 
 // The kind of surface that is painted, passed down every painting call.
 enum TMPrintContext {
-    pctxBandDesigner = 0,   // the band editor
-    pctxDocPreview = 1,     // the print preview
-    pctxDriver = 2,         // a printer driver
-    pctxDriverNoRaster = 3, // a printer driver that takes no pictures
-    pctxEMF = 4,            // a metafile export
+    pctxBandDesigner = 0,    // the band editor
+    pctxDocPreview = 1,      // the print preview
+    pctxDriver = 2,          // a printer driver
+    pctxDriverNoRaster = 3,  // a printer driver that takes no pictures
+    pctxEMF = 4,             // a metafile export
 };
 
 // A field's text turned counter-clockwise (graphic output only).
@@ -38,6 +38,6 @@ using TMPrintBandPlacementEvent =
 
 // (band, field, canvas, field rectangle in tenths of a millimetre by
 // reference, resolutions, context, clip in pixels or null).
-using TMPrintBandOwnerDrawEvent = std::function<void(TMPrintBand* sender, TMPrintField* field, TCanvas* canvas,
-                                                     TRect& rect, int xppi, int yppi, TMPrintContext context,
-                                                     const TRect* clip)>;
+using TMPrintBandOwnerDrawEvent =
+    std::function<void(TMPrintBand* sender, TMPrintField* field, TCanvas* canvas, TRect& rect, int xppi, int yppi,
+                       TMPrintContext context, const TRect* clip)>;

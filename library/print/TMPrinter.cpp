@@ -109,7 +109,8 @@ void TMPrinter::ReadConfig() {
         }
     }
     bool marginsComplete = true;
-    for (const char* name : DeadMarginNames) marginsComplete = marginsComplete && registry.GetDataType(name) == rdInteger;
+    for (const char* name : DeadMarginNames)
+        marginsComplete = marginsComplete && registry.GetDataType(name) == rdInteger;
     if (marginsComplete) {
         int values[4];
         for (int i = 0; i < 4; ++i) values[i] = registry.ReadInteger(DeadMarginNames[i]);
@@ -268,7 +269,9 @@ void TMPrinter::PrintWithoutPreview() {
 }
 
 // The warning is Polish whatever the language, as it always was.
-AnsiString TMPrinter::NoPrinterWarning() { return Ansi("Operacja nie może zostać wykonana, brak drukarek w systemie!"); }
+AnsiString TMPrinter::NoPrinterWarning() {
+    return Ansi("Operacja nie może zostać wykonana, brak drukarek w systemie!");
+}
 
 bool TMPrinter::IsAvaiablePrinter(bool showMessage) {
     if (HasQueues()) return true;
@@ -286,7 +289,8 @@ void TMPrinter::SmartPrint(TMPrintPreviewHooks* preview) {
         textMode = PrintOptions == mpoText || (PrintOptions == mpoBoth && DriverPrefersText);
     }
     TMPrintDocument* doc = textMode ? TextDoc : GraphicDoc;
-    if (doc->GetPageCount() == 0) WithPreviewPrinting(preview, [&] { textMode ? RebuildTextDoc() : RebuildGraphicDoc(); });
+    if (doc->GetPageCount() == 0)
+        WithPreviewPrinting(preview, [&] { textMode ? RebuildTextDoc() : RebuildGraphicDoc(); });
 
     int copies = FCopies;
     int fromPage = 0, toPage = 0;

@@ -87,14 +87,14 @@ using TMPrintGetSpecialBufferEvent =
 using TMPrinterConfigEvent = std::function<void(TObject* sender, bool& changed)>;
 using TMPrinterProgressEvent =
     std::function<void(TObject* sender, bool& userBreak, int pageIndex, int copyIndex, bool exportMode)>;
-using TMPrinterPageRangeEvent = std::function<void(TObject* sender, bool& ok, int& fromPage, int& toPage,
-                                                   int pageCount, bool exportMode, int& copies)>;
+using TMPrinterPageRangeEvent = std::function<void(TObject* sender, bool& ok, int& fromPage, int& toPage, int pageCount,
+                                                   bool exportMode, int& copies)>;
 using TMPrinterPDFPrintEvent =
     std::function<void(TObject* sender, const AnsiString& fileName, int fromPage, int toPage, bool textMode)>;
 using TMPrinterSendPdfEvent = std::function<void(TObject* sender, const AnsiString& fileName)>;
 // (metafile and dot-printer file, PDF, PDF by e-mail, plain text).
-using TMPrinterGetExportTypesEvent = std::function<void(bool& metafileAndPrinterFile, bool& pdf, bool& pdfByEmail,
-                                                        bool& plainText)>;
+using TMPrinterGetExportTypesEvent =
+    std::function<void(bool& metafileAndPrinterFile, bool& pdf, bool& pdfByEmail, bool& plainText)>;
 
 // An export handler: a method bound to its object. Two handlers are the same
 // when both the object and the method are, which is how a registration finds
@@ -110,9 +110,7 @@ public:
     }
     explicit operator bool() const { return static_cast<bool>(FCall); }
     void operator()(TObject* sender) const { FCall(sender); }
-    bool operator==(const TMExportHandler& other) const {
-        return FObject == other.FObject && FMethod == other.FMethod;
-    }
+    bool operator==(const TMExportHandler& other) const { return FObject == other.FObject && FMethod == other.FMethod; }
 
 private:
     std::function<void(TObject*)> FCall;

@@ -120,18 +120,12 @@ void TMPrinter::Export(TMPrintPreviewHooks* preview) {
             UnregisterExportType(emf);
             UnregisterExportType(printerFile);
         }
-        if (plainFlag)
-            RegisterExportType(plain, PlainTextName(), mpoText);
-        else
-            UnregisterExportType(plain);
-        if (!pdfFlag)
-            UnregisterExportType(pdf);
-        else if (FOnPDFPrint)
-            RegisterExportType(pdf, PdfName(), mpoBoth);
-        if (!mailFlag)
-            UnregisterExportType(mail);
-        else if (FOnSendPdfInEmail)
-            RegisterExportType(mail, MailPdfName(), mpoBoth);
+        if (plainFlag) RegisterExportType(plain, PlainTextName(), mpoText);
+        else UnregisterExportType(plain);
+        if (!pdfFlag) UnregisterExportType(pdf);
+        else if (FOnPDFPrint) RegisterExportType(pdf, PdfName(), mpoBoth);
+        if (!mailFlag) UnregisterExportType(mail);
+        else if (FOnSendPdfInEmail) RegisterExportType(mail, MailPdfName(), mpoBoth);
     }
     std::vector<AnsiString> names;
     for (int i = 0;; ++i) {
@@ -168,10 +162,8 @@ void TMPrinter::SetOnPDFPrint(const TMPrinterPDFPrintEvent& handler) {
 
 void TMPrinter::SetOnSendPdfInEmail(const TMPrinterSendPdfEvent& handler) {
     const TMExportHandler mail(this, &TMPrinter::DefaultExportToMailPDF);
-    if (handler && FOnPDFPrint)
-        RegisterExportType(mail, MailPdfName(), mpoBoth);
-    else
-        UnregisterExportType(mail);
+    if (handler && FOnPDFPrint) RegisterExportType(mail, MailPdfName(), mpoBoth);
+    else UnregisterExportType(mail);
     FOnSendPdfInEmail = handler;
 }
 
@@ -188,24 +180,23 @@ void TMPrinter::ExportToPDFWithoutPreview(const AnsiString& fileName) {
     ClearTextDoc();
     ReadConfig();
     const bool textMode = PrintOptions == mpoText;
-    if (textMode)
-        RebuildTextDoc();
-    else
-        RebuildGraphicDoc();
+    if (textMode) RebuildTextDoc();
+    else RebuildGraphicDoc();
     const TMPrintDocument* doc = textMode ? TextDoc : GraphicDoc;
     FOnPDFPrint(this, fileName, 0, doc->GetPageCount() - 1, textMode);
 }
 
-bool TMPrinter::AskSaveFile(const char* english, const char* polish, const char* defaultExt,
-                            const AnsiString& filterEn, const AnsiString& filterPl, bool overwritePrompt,
-                            AnsiString& fileName, const AnsiString& initialName, const AnsiString& initialDir) {
+bool TMPrinter::AskSaveFile(const char* english, const char* polish, const char* defaultExt, const AnsiString& filterEn,
+                            const AnsiString& filterPl, bool overwritePrompt, AnsiString& fileName,
+                            const AnsiString& initialName, const AnsiString& initialDir) {
     TMSaveDialogRequest request;
     request.DefaultExt = defaultExt;
     request.Filter = English() ? filterEn : filterPl;
     request.Title = Ansi(Text(english, polish));
     request.FileName = initialName;
     request.InitialDir = initialDir;
-    request.Options = msdHideReadOnly | msdPathMustExist | msdEnableSizing | (overwritePrompt ? unsigned{msdOverwritePrompt} : 0u);
+    request.Options =
+        msdHideReadOnly | msdPathMustExist | msdEnableSizing | (overwritePrompt ? unsigned{msdOverwritePrompt} : 0u);
     if (!ExecuteSaveDialog(request)) return false;
     fileName = request.FileName;
     return true;
@@ -243,10 +234,8 @@ void TMPrinter::DefaultExportToMailPDF(TObject*) {
         ClearTextDoc();
         ReadConfig();
         const bool textMode = PrintOptions == mpoText;
-        if (textMode)
-            RebuildTextDoc();
-        else
-            RebuildGraphicDoc();
+        if (textMode) RebuildTextDoc();
+        else RebuildGraphicDoc();
         const TMPrintDocument* doc = textMode ? TextDoc : GraphicDoc;
         FOnPDFPrint(this, file, 0, doc->GetPageCount() - 1, textMode);
         FOnSendPdfInEmail(this, file);
@@ -304,10 +293,8 @@ void TMPrinter::DefaultExportToEMF(TObject*) {
         const int subpages = page->GetSubpageCount();
         auto write = [&](const AnsiString& suffix, int subpage) {
             const AnsiString file = TxTools::MakePath(drive, folder, name + number + suffix, extension);
-            if (textMode)
-                ExportTextToEMF(file, i, subpage);
-            else
-                ExportGraphicToEMF(file, i, subpage);
+            if (textMode) ExportTextToEMF(file, i, subpage);
+            else ExportGraphicToEMF(file, i, subpage);
         };
         write(subpages > 0 ? "A" : "", -1);
         for (int j = 0; j < subpages; ++j) write(AnsiString(1, static_cast<char>('B' + j)), j);

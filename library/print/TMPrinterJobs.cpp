@@ -97,8 +97,10 @@ void TMPrinter::PrintGraphicToDriver(int fromPage, int toPage) {
         if (!HasQueues()) throw EMPrintError(EMPrintError::NoDefaultPrinter, "");
         const int xres = std::max(printer->PixelsPerInchX(), 1);
         const int yres = std::max(printer->PixelsPerInchY(), 1);
-        const int left = static_cast<int>(static_cast<long long>(DeadMarginLeft()) * printer->PageWidth() * 254 / (xres * 100LL));
-        const int top = static_cast<int>(static_cast<long long>(DeadMarginTop()) * printer->PageHeight() * 254 / (yres * 100LL));
+        const int left =
+            static_cast<int>(static_cast<long long>(DeadMarginLeft()) * printer->PageWidth() * 254 / (xres * 100LL));
+        const int top =
+            static_cast<int>(static_cast<long long>(DeadMarginTop()) * printer->PageHeight() * 254 / (yres * 100LL));
         const AnsiString title = DriverJobTitle(copy);
         printer->SetTitle(title);
         RedirectToTitleFile(printer, title);
@@ -167,7 +169,8 @@ void TMPrinter::PrintTextToDriver(int fromPage, int toPage) {
                                                condensedCharWidth, condensedFontHeight, FFactor);
             TCopyIndexScope scope(TextDoc, copy);
             auto drawPage = [&](TMPrintPage* page) {
-                page->TextPaint(&normal, &condensed, normalMapRect.Left, condensedMapRect.Left, normalMapRect.Top, -1, -1);
+                page->TextPaint(&normal, &condensed, normalMapRect.Left, condensedMapRect.Left, normalMapRect.Top, -1,
+                                -1);
                 normal.Draw(printer->Canvas(), normalDraw, normalCharWidth, normalFontHeight, context);
                 condensed.Draw(printer->Canvas(), condensedDraw, condensedCharWidth, condensedFontHeight, context);
                 normal.Clear();

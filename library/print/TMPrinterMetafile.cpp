@@ -95,7 +95,8 @@ void TMPrinter::ExportTextToEMF(const AnsiString& fileName, int page, int subpag
         const TRect pageRect{0, 0, TenthsToPixels(widthTenths, ppi), TenthsToPixels(heightTenths, ppi)};
         canvas.SetClipRect(pageRect);
         TRect normalMapRect, normalDraw, condensedMapRect, condensedDraw;
-        TMPrintCharMap::GetRequiredMapSize(normalMapRect, normalDraw, pageRect, pageRect, FTextNormalWidth, FTextHeight);
+        TMPrintCharMap::GetRequiredMapSize(normalMapRect, normalDraw, pageRect, pageRect, FTextNormalWidth,
+                                           FTextHeight);
         TMPrintCharMap::GetRequiredMapSize(condensedMapRect, condensedDraw, pageRect, pageRect, FTextCondensedWidth,
                                            FTextHeight);
         TMPrintCharMap normal(std::max(normalMapRect.Width(), 1), std::max(normalMapRect.Height(), 1));

@@ -29,11 +29,11 @@ struct TPolishLetter {
 };
 
 constexpr TPolishLetter PolishLetters[] = {
-    {0xA5, 'A', ',', 0xA4, 0x8F}, {0xC6, 'C', '\'', 0x8F, 0x95}, {0xCA, 'E', ',', 0xA8, 0x90},
-    {0xA3, 'L', '/', 0x9D, 0x9C}, {0xD1, 'N', '\'', 0xE3, 0xA5}, {0xD3, 'O', '\'', 0xE0, 0xA3},
+    {0xA5, 'A', ',', 0xA4, 0x8F},  {0xC6, 'C', '\'', 0x8F, 0x95}, {0xCA, 'E', ',', 0xA8, 0x90},
+    {0xA3, 'L', '/', 0x9D, 0x9C},  {0xD1, 'N', '\'', 0xE3, 0xA5}, {0xD3, 'O', '\'', 0xE0, 0xA3},
     {0x8C, 'S', '\'', 0x97, 0x98}, {0x8F, 'Z', '\'', 0x8D, 0xA0}, {0xAF, 'Z', '-', 0xBD, 0xA1},
-    {0xB9, 'a', ',', 0xA5, 0x86}, {0xE6, 'c', '\'', 0x86, 0x8D}, {0xEA, 'e', ',', 0xA9, 0x91},
-    {0xB3, 'l', '/', 0x88, 0x92}, {0xF1, 'n', '\'', 0xE4, 0xA4}, {0xF3, 'o', '\'', 0xA2, 0xA2},
+    {0xB9, 'a', ',', 0xA5, 0x86},  {0xE6, 'c', '\'', 0x86, 0x8D}, {0xEA, 'e', ',', 0xA9, 0x91},
+    {0xB3, 'l', '/', 0x88, 0x92},  {0xF1, 'n', '\'', 0xE4, 0xA4}, {0xF3, 'o', '\'', 0xA2, 0xA2},
     {0x9C, 's', '\'', 0x98, 0x9E}, {0x9F, 'z', '\'', 0xAB, 0xA6}, {0xBF, 'z', '-', 0xBE, 0xA7},
 };
 
@@ -101,43 +101,29 @@ void TMPrinter::ConcatenateSpecialBuffer(AnsiString& buffer, TBrlSetOfIntegers& 
     AnsiString piece;
     TBrlSetOfIntegers nulls(16);
     switch (kind) {
-    case psbBeginDoc:
-        AppendBytes(piece, nulls, {0x1B, 0x32});
-        break;
-    case psbEndDoc:
-        if (FormFeed == mffLastPage || FormFeed == mffEveryPage) AppendBytes(piece, nulls, {0x0C});
-        break;
-    case psbPageBreak:
-        if (FormFeed == mffEveryPage || FormFeed == mffNoLastPage) AppendBytes(piece, nulls, {0x0C});
-        break;
-    case psbBeginStyle:
-        if (style.Contains(fsBold)) AppendBytes(piece, nulls, {0x1B, 0x45});
-        if (style.Contains(fsItalic)) AppendBytes(piece, nulls, {0x1B, 0x34});
-        if (style.Contains(fsUnderline)) AppendBytes(piece, nulls, {0x1B, 0x2D, 0x01});
-        break;
-    case psbEndStyle:
-        if (style.Contains(fsUnderline)) AppendBytes(piece, nulls, {0x1B, 0x2D, NUL});
-        if (style.Contains(fsItalic)) AppendBytes(piece, nulls, {0x1B, 0x35});
-        if (style.Contains(fsBold)) AppendBytes(piece, nulls, {0x1B, 0x46});
-        break;
-    case psbBeginNormalLine:
-        AppendBytes(piece, nulls, {0x12, 0x1B, 0x74, 0x01, 0x1B, 0x36});
-        break;
-    case psbEndNormalLine:
-        AppendBytes(piece, nulls, {0x0D, 0x0A});
-        break;
-    case psbBeginCondensedLine:
-        AppendBytes(piece, nulls, {0x1B, 0x78, NUL, 0x1B, 0x0F});
-        break;
-    case psbEndCondensedLine:
-        AppendBytes(piece, nulls, {0x12, 0x1B, 0x74, 0x01, 0x1B, 0x36, 0x0D, 0x0A});
-        break;
-    case psbTranslateCharacter:
-        CharConversion(piece, nulls, character);
-        break;
-    case psbTranslateFrame:
-        piece += FrameToChar(frameSizes);
-        break;
+        case psbBeginDoc: AppendBytes(piece, nulls, {0x1B, 0x32}); break;
+        case psbEndDoc:
+            if (FormFeed == mffLastPage || FormFeed == mffEveryPage) AppendBytes(piece, nulls, {0x0C});
+            break;
+        case psbPageBreak:
+            if (FormFeed == mffEveryPage || FormFeed == mffNoLastPage) AppendBytes(piece, nulls, {0x0C});
+            break;
+        case psbBeginStyle:
+            if (style.Contains(fsBold)) AppendBytes(piece, nulls, {0x1B, 0x45});
+            if (style.Contains(fsItalic)) AppendBytes(piece, nulls, {0x1B, 0x34});
+            if (style.Contains(fsUnderline)) AppendBytes(piece, nulls, {0x1B, 0x2D, 0x01});
+            break;
+        case psbEndStyle:
+            if (style.Contains(fsUnderline)) AppendBytes(piece, nulls, {0x1B, 0x2D, NUL});
+            if (style.Contains(fsItalic)) AppendBytes(piece, nulls, {0x1B, 0x35});
+            if (style.Contains(fsBold)) AppendBytes(piece, nulls, {0x1B, 0x46});
+            break;
+        case psbBeginNormalLine: AppendBytes(piece, nulls, {0x12, 0x1B, 0x74, 0x01, 0x1B, 0x36}); break;
+        case psbEndNormalLine: AppendBytes(piece, nulls, {0x0D, 0x0A}); break;
+        case psbBeginCondensedLine: AppendBytes(piece, nulls, {0x1B, 0x78, NUL, 0x1B, 0x0F}); break;
+        case psbEndCondensedLine: AppendBytes(piece, nulls, {0x12, 0x1B, 0x74, 0x01, 0x1B, 0x36, 0x0D, 0x0A}); break;
+        case psbTranslateCharacter: CharConversion(piece, nulls, character); break;
+        case psbTranslateFrame: piece += FrameToChar(frameSizes); break;
     }
     ConcatenateBuffer(buffer, bufferNulls, piece, &nulls);
 }
@@ -162,21 +148,16 @@ void TMPrinter::CharConversion(AnsiString& result, TBrlSetOfIntegers& nullPositi
     const TPolishLetter* letter = FindPolishLetter(character);
     if (!letter) return;
     switch (CharSetInForce()) {
-    case pchsAnsi:
-        return;
-    case pchsGeneralAscii:
-        result.assign(1, letter->Plain);
-        if (!PlainExport()) {
-            result += '\x08';
-            result += letter->Accent;
-        }
-        return;
-    case pchsLatin:
-        result.assign(1, static_cast<char>(letter->Latin));
-        return;
-    case pchsMazovia:
-        result.assign(1, static_cast<char>(letter->Mazovia));
-        return;
+        case pchsAnsi: return;
+        case pchsGeneralAscii:
+            result.assign(1, letter->Plain);
+            if (!PlainExport()) {
+                result += '\x08';
+                result += letter->Accent;
+            }
+            return;
+        case pchsLatin: result.assign(1, static_cast<char>(letter->Latin)); return;
+        case pchsMazovia: result.assign(1, static_cast<char>(letter->Mazovia)); return;
     }
 }
 
@@ -189,7 +170,8 @@ char TMPrinter::FrameToChar(const TRect& frameSizes) const {
         if (horizontal) return '-';
         return ' ';
     }
-    const bool anyDouble = frameSizes.Left >= 2 || frameSizes.Top >= 2 || frameSizes.Right >= 2 || frameSizes.Bottom >= 2;
+    const bool anyDouble =
+        frameSizes.Left >= 2 || frameSizes.Top >= 2 || frameSizes.Right >= 2 || frameSizes.Bottom >= 2;
     if (anyDouble) return static_cast<char>(DoubleBox[SidesOf(frameSizes, 2)]);
     return static_cast<char>(SingleBox[SidesOf(frameSizes, 1)]);
 }
@@ -225,7 +207,8 @@ void TMPrinter::PrintBuffer(const AnsiString& piece, const TBrlSetOfIntegers* nu
     for (size_t i = 0; i < taken; ++i) {
         const bool nul = nullPositions && nullPositions->Contains(static_cast<int>(i));
         FBuffer[FBufferCount++] = nul ? '\0' : piece[i];
-        const bool lineEnd = FBufferCount >= 2 && FBuffer[FBufferCount - 2] == '\r' && FBuffer[FBufferCount - 1] == '\n';
+        const bool lineEnd =
+            FBufferCount >= 2 && FBuffer[FBufferCount - 2] == '\r' && FBuffer[FBufferCount - 1] == '\n';
         if (FBufferCount == static_cast<int>(sizeof FBuffer) || lineEnd) writeOut();
     }
     if (flush && FBufferCount > 0) writeOut();
@@ -263,8 +246,7 @@ void TMPrinter::PrintPageMapLine(TMPrintCharMap* map, int row) {
             int l = 0, t = 0, r = 0, b = 0;
             if (cell->FramesUsed() && cell->GetFinalFrame(l, t, r, b))
                 ConcatenateSpecialBuffer(piece, nulls, psbTranslateFrame, TFontStyles{}, 0, TRect{l, t, r, b});
-            else
-                piece.assign(1, ' ');
+            else piece.assign(1, ' ');
         }
         PrintBuffer(piece, &nulls, false);
     }
@@ -285,9 +267,7 @@ void TMPrinter::PrintPageMaps(TMPrintCharMap* normalMap, TMPrintCharMap* condens
         const bool condensed = !condensedMap->IsLineEmpty(row);
         special(condensed ? psbBeginCondensedLine : psbBeginNormalLine);
         PrintPageMapLine(condensed ? condensedMap : normalMap, row);
-        if (plain)
-            PrintBuffer("\r\n", nullptr, false);
-        else
-            special(condensed ? psbEndCondensedLine : psbEndNormalLine);
+        if (plain) PrintBuffer("\r\n", nullptr, false);
+        else special(condensed ? psbEndCondensedLine : psbEndNormalLine);
     }
 }

@@ -5,8 +5,7 @@
 #include "outside/business/detail/Zapytania_p.h"
 
 int TDmKLVAsortyment::ZnajdzAsortymentWgNazwy(TDmKLVWDWykazy* AWykazy, const AnsiString& ANazwa) {
-    return klv_detail::JednaLiczba(AWykazy->BazaDanych,
-                                   "select min(AsId) as AsId from Asortyment where Nazwa = " +
-                                       TxTools(ANazwa).ToDBField(-1),
-                                   "AsId", -1);
+    return klv_detail::JednaLiczba(
+        AWykazy->BazaDanych, "select min(AsId) as AsId from Asortyment where Nazwa = " + TxTools(ANazwa).ToDBField(-1),
+        "AsId", -1);
 }

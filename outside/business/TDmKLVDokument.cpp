@@ -2,8 +2,8 @@
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
-#include "library/foundation/TfTools.h"
 #include "library/foundation/TdtTools.h"
+#include "library/foundation/TfTools.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVKontrahent.h"

@@ -80,7 +80,9 @@ class TDmKLVDokument : public TDmKLVElement {
     bool NadajNumer = true;
 
     void SetNrDok(const AnsiString& AValue) { SetTekst("NrDok", AValue); }
-    AnsiString GetNrDokUzytkownika() const { return CzyJestPole("NrDokUzytkownika") ? GetTekst("NrDokUzytkownika") : AnsiString(); }
+    AnsiString GetNrDokUzytkownika() const {
+        return CzyJestPole("NrDokUzytkownika") ? GetTekst("NrDokUzytkownika") : AnsiString();
+    }
     void SetNrDokUzytkownika(const AnsiString& AValue) { SetTekst("NrDokUzytkownika", AValue); }
     TDateTime GetData() const { return CzyJestPole("Data") ? TDmKLVElement::GetData("Data") : 0; }
     void SetData(TDateTime AValue) { TDmKLVElement::SetData("Data", AValue); }

@@ -60,8 +60,8 @@ void TDmKLVDrukarka::PokazIDrukuj(TMPrintOptions AOpcje, const TBudowaDokumentu&
     Printer->ModalPreview();
 }
 
-void TDmKLVDrukarka::DrukujBezPodgladu(TMPrintOptions AOpcje, const TBudowaDokumentu& ABudowa,
-                                       const AnsiString& ATytul, const AnsiString& AZadanie, int AKopie) {
+void TDmKLVDrukarka::DrukujBezPodgladu(TMPrintOptions AOpcje, const TBudowaDokumentu& ABudowa, const AnsiString& ATytul,
+                                       const AnsiString& AZadanie, int AKopie) {
     Przygotuj(AOpcje, ABudowa, ATytul, AZadanie, AKopie);
     Printer->PrintWithoutPreview();
 }
@@ -75,7 +75,8 @@ AnsiString TDmKLVDrukarka::NowyPlikPdf(const AnsiString& AKatalog, const AnsiStr
         AnsiString sciezka;
         if (!JoinInFolder(AKatalog, nazwa, sciezka))
             throw EKLVExceptionBase(Ansi("Niedozwolona nazwa pliku PDF: ") + nazwa);
-        const int plik = ::open(SystemPath(sciezka).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int plik =
+            ::open(SystemPath(sciezka).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (plik >= 0) {
             ::close(plik);
             return sciezka;

@@ -91,10 +91,10 @@ void TDmKLVElement::Odczytaj(int AId) {
 void TDmKLVElement::OdczytajKopieZeSklepu(int ASklepId, int AId, bool /*AZablokuj*/) {
     const AnsiString table = TabelaKopiiZeSklepu();
     if (table.empty()) throw EKLVExceptionBase(Ansi("Tabela ") + Tabela() + Ansi(" nie ma kopii sklepów"));
-    WczytajWiersz("select * from " + table + " where SklepId = " + IntToStr(ASklepId) + " and Sklep" + PoleId() +
-                      " = " + IntToStr(AId),
-                  Ansi("Brak rekordu ") + IntToStr(AId) + Ansi(" sklepu ") + IntToStr(ASklepId) + Ansi(" w tabeli ") +
-                      table);
+    WczytajWiersz(
+        "select * from " + table + " where SklepId = " + IntToStr(ASklepId) + " and Sklep" + PoleId() + " = " +
+            IntToStr(AId),
+        Ansi("Brak rekordu ") + IntToStr(AId) + Ansi(" sklepu ") + IntToStr(ASklepId) + Ansi(" w tabeli ") + table);
     FId = AId;
     FSklepId = ASklepId;
     FNowy = false;

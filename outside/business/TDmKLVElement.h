@@ -64,10 +64,10 @@ class TDmKLVElement : public TComponent {
     bool CzyJestPole(const AnsiString& ANazwa) const;
     // EKLVExceptionBase for a column the record does not have.
     const TKLVWartoscPola& Pole(const AnsiString& ANazwa) const;
-    AnsiString GetTekst(const AnsiString& ANazwa) const;   // null: empty
+    AnsiString GetTekst(const AnsiString& ANazwa) const;            // null: empty
     int GetInt(const AnsiString& ANazwa, int ADomyslna = 0) const;  // null: the default
-    double GetLiczba(const AnsiString& ANazwa) const;      // null: 0
-    TDateTime GetData(const AnsiString& ANazwa) const;     // null: 0
+    double GetLiczba(const AnsiString& ANazwa) const;               // null: 0
+    TDateTime GetData(const AnsiString& ANazwa) const;              // null: 0
     bool GetFlaga(const AnsiString& ANazwa) const { return GetInt(ANazwa) != 0; }
     void SetTekst(const AnsiString& ANazwa, const AnsiString& AWartosc);
     void SetInt(const AnsiString& ANazwa, int AWartosc);

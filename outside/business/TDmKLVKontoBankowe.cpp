@@ -5,7 +5,8 @@
 AnsiString TDmKLVKontoBankowe::FormatujNrKonta(const AnsiString& ANumer) {
     AnsiString znaki;
     for (char c : ANumer)
-        if (std::isalnum(static_cast<unsigned char>(c))) znaki += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            znaki += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const bool kraj = znaki.size() >= 2 && std::isalpha(static_cast<unsigned char>(znaki[0])) &&
                       std::isalpha(static_cast<unsigned char>(znaki[1]));
     // The country letters and the check digits form the first group.

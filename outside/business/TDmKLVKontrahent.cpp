@@ -133,8 +133,10 @@ int TDmKLVKontrahent::ZnajdzKontrahentKrajIdDlaKontrId(TDmKLVWDWykazy* AWykazy, 
     TKMQuery q(nullptr);
     AWykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select k.KrajId, r.Nazwa from Kontrahent k join Kraj r on r.KrajId = k.KrajId "
-                        "where k.KontrId = " + IntToStr(AKontrId));
+    q.GetSQL()->SetText(
+        "select k.KrajId, r.Nazwa from Kontrahent k join Kraj r on r.KrajId = k.KrajId "
+        "where k.KontrId = " +
+        IntToStr(AKontrId));
     q.Open();
     if (q.GetEof()) return -1;
     AKraj = q.FieldByName("Nazwa")->GetAsString();
@@ -174,20 +176,16 @@ void TDmKLVKontrahent::OtworzNowy() {
 void TDmKLVKontrahent::SetWartoscOpcji(int ANr, bool AWartosc) {
     if (ANr < 0 || ANr >= 31) return;
     int bits = CzyJestPole("Opcje") ? GetInt("Opcje") : 0;
-    if (AWartosc)
-        bits |= 1 << ANr;
-    else
-        bits &= ~(1 << ANr);
+    if (AWartosc) bits |= 1 << ANr;
+    else bits &= ~(1 << ANr);
     SetInt("Opcje", bits);
 }
 
 void TDmKLVKontrahent::SetDaneKartyPoStaremu(const AnsiString& AKod, bool AAktywna, TDateTime ATermin, int APoziom) {
     SetTekst("KodKarty", AKod);
     SetInt("KartaAktywna", AAktywna ? 1 : 0);
-    if (ATermin != 0)
-        SetData("TerminKarty", ATermin);
-    else
-        SetNull("TerminKarty");
+    if (ATermin != 0) SetData("TerminKarty", ATermin);
+    else SetNull("TerminKarty");
     SetInt("PoziomRabatu", APoziom);
 }
 
@@ -233,14 +231,15 @@ void TDmKLVKontrahent::ZapiszOpisyAdresyISklep(int AId) {
     TKLVBazaDanych* db = GetBazaDanych();
     const AnsiString id = IntToStr(AId);
     for (int znaczenie : FOpisyZmienione) {
-        db->ExecSQL("delete from KontrOpis where KontrId = " + id + " and Nr = 0 and Znaczenie = " +
-                    IntToStr(znaczenie));
-        db->ExecSQL("insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) values (" + id + ", " +
-                    IntToStr(znaczenie) + ", 0, " + TxTools(FOpisy[znaczenie]).ToDBField(255) + ")");
+        db->ExecSQL("delete from KontrOpis where KontrId = " + id +
+                    " and Nr = 0 and Znaczenie = " + IntToStr(znaczenie));
+        db->ExecSQL("insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) values (" + id + ", " + IntToStr(znaczenie) +
+                    ", 0, " + TxTools(FOpisy[znaczenie]).ToDBField(255) + ")");
     }
     FOpisyZmienione.clear();
     for (const auto& [nr, pole] : FAdresyZmienione) {
-        const AnsiString klucz = " where KontrId = " + id + " and Nr = " + IntToStr(nr) + " and Pole = " + IntToStr(pole);
+        const AnsiString klucz =
+            " where KontrId = " + id + " and Nr = " + IntToStr(nr) + " and Pole = " + IntToStr(pole);
         db->ExecSQL("delete from KontrAdres" + klucz);
         db->ExecSQL("insert into KontrAdres (KontrId, Nr, Pole, Tekst) values (" + id + ", " + IntToStr(nr) + ", " +
                     IntToStr(pole) + ", " + TxTools(FAdresy[{nr, pole}]).ToDBField(255) + ")");
@@ -250,7 +249,8 @@ void TDmKLVKontrahent::ZapiszOpisyAdresyISklep(int AId) {
         db->ExecSQL("delete from Sklep where SklepId = " + id);
         db->ExecSQL("insert into Sklep (SklepId, NrSklepu, NrSeryjny, Zmiana) values (" + id + ", " +
                     IntToStr(FNrSklepu) + ", " + TxTools(FNrSeryjny).ToDBField(40) + ", " +
-                    TxTools(FormatDateTime("yyyy'-'mm'-'dd hh':'nn':'ss", db->PobierzCzasSerwera())).ToDBField(-1) + ")");
+                    TxTools(FormatDateTime("yyyy'-'mm'-'dd hh':'nn':'ss", db->PobierzCzasSerwera())).ToDBField(-1) +
+                    ")");
     }
     FSklepUstawiony = false;
 }

@@ -219,9 +219,18 @@ class TDmKLVKontrahent : public TDmKLVElement {
     // serial number: a shop row is written for a shop with a number; a
     // customer marked as no shop keeps a shop row it has (other records of
     // the network refer to it).
-    void SetSklep(bool A) { FSklepUstawiony = true; FJestSklepem = A; }
-    void SetNrSklepu(int A) { FSklepUstawiony = true; FNrSklepu = A; }
-    void SetNrSeryjny(const AnsiString& A) { FSklepUstawiony = true; FNrSeryjny = A; }
+    void SetSklep(bool A) {
+        FSklepUstawiony = true;
+        FJestSklepem = A;
+    }
+    void SetNrSklepu(int A) {
+        FSklepUstawiony = true;
+        FNrSklepu = A;
+    }
+    void SetNrSeryjny(const AnsiString& A) {
+        FSklepUstawiony = true;
+        FNrSeryjny = A;
+    }
 
     // The loyalty card: code, active flag, validity date, discount level.
     bool GetKartaAktywna() const { return CzyJestPole("KartaAktywna") && GetFlaga("KartaAktywna"); }
@@ -263,6 +272,6 @@ private:
     std::unique_ptr<TDmKLVListaKontBankowychKontr> FKonta;
     AnsiString FNrSeryjny;
     std::vector<AnsiString> FOsoby;
-    std::map<int, AnsiString> FOpisy;                    // meaning -> text
+    std::map<int, AnsiString> FOpisy;                   // meaning -> text
     std::map<std::pair<int, int>, AnsiString> FAdresy;  // (address, field) -> text
 };

@@ -26,8 +26,8 @@ void TDmKLVKontrahent::AktualizujOpisKontrahenta(TDmKLVWDWykazy* AWykazy, int AK
     TKLVBazaDanych* db = AWykazy->BazaDanych;
     db->WTransakcji([&] {
         const AnsiString id = IntToStr(AKontrId);
-        db->ExecSQL("delete from KontrOpis where KontrId = " + id + " and Nr = 0 and Znaczenie = " +
-                    IntToStr(AZnaczenie));
+        db->ExecSQL("delete from KontrOpis where KontrId = " + id +
+                    " and Nr = 0 and Znaczenie = " + IntToStr(AZnaczenie));
         db->ExecSQL("insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) values (" + id + ", " +
                     IntToStr(AZnaczenie) + ", 0, " + TxTools(ATekst).ToDBField(255) + ")");
     });

@@ -16,8 +16,8 @@ int Znajdz(TDmKLVWDWykazy* AWykazy, const AnsiString& APole, const AnsiString& A
     TKMQuery q(nullptr);
     AWykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select KrajId, " + AInne + " from Kraj where " + APole + " = " + TxTools(AWartosc).ToDBField(-1) +
-                        " order by KrajId");
+    q.GetSQL()->SetText("select KrajId, " + AInne + " from Kraj where " + APole + " = " +
+                        TxTools(AWartosc).ToDBField(-1) + " order by KrajId");
     q.Open();
     if (q.GetEof()) return -1;
     AInnaWartosc = q.FieldByName(AInne)->GetAsString();

@@ -1,7 +1,7 @@
 #include "outside/business/TDmKLVListaDokumentowBase.h"
 
-#include "outside/business/TDmKLVDokument.h"
 #include "library/foundation/TxfTools.h"
+#include "outside/business/TDmKLVDokument.h"
 #include "platform/Exception.h"
 
 TDmKLVListaDokumentowBase::TDmKLVListaDokumentowBase(TComponent* AOwner, TDmKLVWDWykazy* AWykazy,
@@ -41,10 +41,8 @@ TDmKLVDokument* TDmKLVListaDokumentowBase::GetDokument() {
     std::unique_ptr<TDmKLVDokument>& dokument = FDokumenty[GetPozycja()];
     if (!dokument) {
         auto nowy = std::make_unique<TDmKLVDokument>(nullptr, GetWykazy());
-        if (sklepId >= 0)
-            nowy->OdczytajKopieZeSklepu(sklepId, dokId, false);
-        else
-            nowy->Odczytaj(dokId);
+        if (sklepId >= 0) nowy->OdczytajKopieZeSklepu(sklepId, dokId, false);
+        else nowy->Odczytaj(dokId);
         dokument = std::move(nowy);
     }
     return dokument.get();

@@ -33,15 +33,15 @@ AnsiString TDmKLVListaKodowWazonych::GenerujKodWlasny(int AKonfiguracja) {
     AnsiString kod;
     for (; nastepny <= ostatni; ++nastepny) {
         const AnsiString kandydat = prefiks + TxTools(IntToStr(nastepny)).PadLeft('0', dlugosc, 20);
-        if (klv_detail::JednaLiczba(db, "select count(*) as Ile from Towar where Kod = " + TxTools(kandydat).ToDBField(-1),
+        if (klv_detail::JednaLiczba(db,
+                                    "select count(*) as Ile from Towar where Kod = " + TxTools(kandydat).ToDBField(-1),
                                     "Ile", 0) == 0) {
             kod = kandydat;
             ++nastepny;
             break;
         }
     }
-    if (jest)
-        db->ExecSQL("update NumeracjaKodow set Nastepny = " + IntToStr(nastepny) + " where Konfig = " + konfig);
+    if (jest) db->ExecSQL("update NumeracjaKodow set Nastepny = " + IntToStr(nastepny) + " where Konfig = " + konfig);
     else
         db->ExecSQL("insert into NumeracjaKodow (Konfig, Prefiks, Nastepny, Ostatni, Dlugosc) values (" + konfig +
                     ", " + TxTools(prefiks).ToDBField(-1) + ", " + IntToStr(nastepny) + ", " + IntToStr(ostatni) +

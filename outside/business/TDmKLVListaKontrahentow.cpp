@@ -16,11 +16,14 @@ AnsiString TDmKLVListaKontrahentow::Zapytanie() const {
     kind(FiltrProducenci, "K.Producent <> 0");
     kind(FiltrDostawcy, "K.Dostawca <> 0");
     kind(FiltrSklepy, shop);
-    kind(FiltrPozostali, "coalesce(K.Odbiorca, 0) = 0 and coalesce(K.Producent, 0) = 0 and "
-                         "coalesce(K.Dostawca, 0) = 0 and not (" + card + ") and not " + shop);
+    kind(FiltrPozostali,
+         "coalesce(K.Odbiorca, 0) = 0 and coalesce(K.Producent, 0) = 0 and "
+         "coalesce(K.Dostawca, 0) = 0 and not (" +
+             card + ") and not " + shop);
     AnsiString sql =
         "select K.KontrId, K.Nazwa, (select S.NrSklepu from Sklep S where S.SklepId = K.KontrId) as NrSklepu, "
-        "K.Zmiana from Kontrahent K where " + (kinds.empty() ? AnsiString("1 = 0") : "(" + kinds + ")");
+        "K.Zmiana from Kontrahent K where " +
+        (kinds.empty() ? AnsiString("1 = 0") : "(" + kinds + ")");
     if (FiltrZmienioneOd != 0)
         sql += " and K.Zmiana >= " + TdtTools(FiltrZmienioneOd).ToDBField(TdtTools::fmtSQLAnyDateTime);
     return sql;

@@ -15,7 +15,8 @@ class TDmKLVListaParametrowKategorii : public TDmKLVListaElementow {
 
 protected:
     AnsiString Zapytanie() const override {
-        return "select k.ParId, p.Nazwa, k.Kolejnosc, k.WartDom from KategoriaParametr k left join ParametrTow p on p.ParId = "
+        return "select k.ParId, p.Nazwa, k.Kolejnosc, k.WartDom from KategoriaParametr k left join ParametrTow p on "
+               "p.ParId = "
                "k.ParId where k.KatId = " +
                IntToStr(FiltrKatId);
     }

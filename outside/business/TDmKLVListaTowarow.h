@@ -19,8 +19,8 @@ class TDmKLVListaTowarow : public TDmKLVListaElementow {
     TDmKLVListaTowarow(TComponent* AOwner, TDmKLVWDWykazy* AWykazy, bool AZWyborem);
     ~TDmKLVListaTowarow() override;
 
-    TDateTime FiltrZmienioneOd = 0;  // 0: no time limit
-    int FiltrId = -1;                // 0 or more: that goods alone
+    TDateTime FiltrZmienioneOd = 0;                       // 0: no time limit
+    int FiltrId = -1;                                     // 0 or more: that goods alone
     const TBrlSetOfIntegers* FiltrKategorie = nullptr;    // none: no such filter
     const TBrlSetOfIntegers* FiltrAsortymenty = nullptr;  // none: no such filter
     const TBrlSetOfIntegers* FiltrZbior = nullptr;        // none: no such filter; else these ids only

@@ -9,9 +9,9 @@ int TDmKLVPodpisEmail::DomyslnyPodpisUzytkownika(TDmKLVWDWykazy* AWykazy, TKLVEm
     TKMQuery q(nullptr);
     AWykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select PodpisId from PodpisEmail where Domyslny <> 0 and UzId = " +
-                        IntToStr(AWykazy->BazaDanych->UzId) + " and Rodzaj = " + IntToStr(ARodzaj) +
-                        " order by PodpisId");
+    q.GetSQL()->SetText(
+        "select PodpisId from PodpisEmail where Domyslny <> 0 and UzId = " + IntToStr(AWykazy->BazaDanych->UzId) +
+        " and Rodzaj = " + IntToStr(ARodzaj) + " order by PodpisId");
     q.Open();
     return q.GetEof() ? -1 : q.FieldByName("PodpisId")->GetAsInteger();
 }
@@ -23,8 +23,8 @@ void TDmKLVPodpisEmail::PobierzTekst(TDmKLVWDWykazy* AWykazy, int APodpisId, int
     TKMQuery q(nullptr);
     AWykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
-    q.GetSQL()->SetText(AnsiString("select ") + Kolumny[ACzesc] + " as Tekst from PodpisEmail where PodpisId = " +
-                        IntToStr(APodpisId));
+    q.GetSQL()->SetText(AnsiString("select ") + Kolumny[ACzesc] +
+                        " as Tekst from PodpisEmail where PodpisId = " + IntToStr(APodpisId));
     q.Open();
     if (!q.GetEof()) ATekst = q.FieldByName("Tekst")->GetAsString();
 }

@@ -201,13 +201,13 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
             "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId, "
             "TypPozycji, Stawka, PoziomCenDomyslnej, CenaDomyslna, RabatProcentowy, CenaPrzedRabatem, IloscOpakowan, "
             "Netto, Podatek, Brutto, CenaDet, IloscRzeczywista";
-        AnsiString wartosci = dok + ", " + kolejnosc + ", " + IntToStr(p.TowId) + ", " + Liczba(p.Ilosc) + ", " + Liczba(p.IloscMinus) + ", 1, " +
-                              Liczba(p.CenaNetto) + ", " + IntToStr(p.VatId) + ", " + IntToStr(p.TypPozycji) + ", " +
-                              IntToStr(p.Stawka) + ", " + IntToStr(p.PoziomCenDomyslnej) + ", " +
-                              Liczba(p.CenaDomyslna) + ", " + Liczba(p.RabatProcentowy) + ", " +
-                              Liczba(p.CenaPrzedRabatem) + ", " + Liczba(p.IloscOpakowan) + ", " + Liczba(p.Netto) +
-                              ", " + Liczba(p.Podatek) + ", " + Liczba(p.Brutto) + ", " + Liczba(p.CenaDet) +
-                              ", " + (p.IloscRzeczywista ? Liczba(*p.IloscRzeczywista) : AnsiString("null"));
+        AnsiString wartosci =
+            dok + ", " + kolejnosc + ", " + IntToStr(p.TowId) + ", " + Liczba(p.Ilosc) + ", " + Liczba(p.IloscMinus) +
+            ", 1, " + Liczba(p.CenaNetto) + ", " + IntToStr(p.VatId) + ", " + IntToStr(p.TypPozycji) + ", " +
+            IntToStr(p.Stawka) + ", " + IntToStr(p.PoziomCenDomyslnej) + ", " + Liczba(p.CenaDomyslna) + ", " +
+            Liczba(p.RabatProcentowy) + ", " + Liczba(p.CenaPrzedRabatem) + ", " + Liczba(p.IloscOpakowan) + ", " +
+            Liczba(p.Netto) + ", " + Liczba(p.Podatek) + ", " + Liczba(p.Brutto) + ", " + Liczba(p.CenaDet) + ", " +
+            (p.IloscRzeczywista ? Liczba(*p.IloscRzeczywista) : AnsiString("null"));
         if (p.Walutowa) {
             sql += ", CenaWal, NettoWal, PodatekWal, BruttoWal";
             wartosci += ", " + Liczba(p.CenaWal) + ", " + Liczba(p.NettoWal) + ", " + Liczba(p.PodatekWal) + ", " +

@@ -28,13 +28,15 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
     {
         TKMQuery q(nullptr);
         Otworz(ABaza, q,
-               kopia ? "select ST.TowId, PD.Kolejnosc, PD.IloscPlus - PD.IloscMinus as Ilosc, PD.IleWZgrzewce "
-                       "from SklepPozDok PD left join SklepTowar ST on ST.SklepId = PD.SklepId and "
-                       "ST.SklepTowId = PD.SklepTowId where PD.SklepId = " + sklep + " and PD.SklepDokId = " + dok +
-                           " order by PD.Kolejnosc"
-                     : "select TowId, Kolejnosc, IloscPlus - IloscMinus as Ilosc, IleWZgrzewce, Cena, VatId, Stawka, "
-                       "CenaPrzedRabatem, RabatProcentowy, Netto, Podatek, Brutto, CenaDet, IloscRzeczywista from PozDok "
-                       "where DokId = " + dok + " order by Kolejnosc");
+               kopia
+                   ? "select ST.TowId, PD.Kolejnosc, PD.IloscPlus - PD.IloscMinus as Ilosc, PD.IleWZgrzewce "
+                     "from SklepPozDok PD left join SklepTowar ST on ST.SklepId = PD.SklepId and "
+                     "ST.SklepTowId = PD.SklepTowId where PD.SklepId = " +
+                         sklep + " and PD.SklepDokId = " + dok + " order by PD.Kolejnosc"
+                   : "select TowId, Kolejnosc, IloscPlus - IloscMinus as Ilosc, IleWZgrzewce, Cena, VatId, Stawka, "
+                     "CenaPrzedRabatem, RabatProcentowy, Netto, Podatek, Brutto, CenaDet, IloscRzeczywista from PozDok "
+                     "where DokId = " +
+                         dok + " order by Kolejnosc");
         for (; !q.GetEof(); q.Next()) {
             TKLVPozycjaDok p;
             p.TowId = q.FieldByName("TowId")->GetIsNull() ? -1 : q.FieldByName("TowId")->GetAsInteger();

@@ -9,7 +9,8 @@ void TDmKLVRozbicieDok::Przelicz(const TDmKLVPozycjeDok* APozycje) {
     if (APozycje == nullptr) return;
     for (int i = 0; i < APozycje->GetIloscPozycji(); ++i) {
         const TKLVPozycjaDok& p = APozycje->Pozycja(i);
-        auto it = std::find_if(FWiersze.begin(), FWiersze.end(), [&](const TKLVWierszRozbicia& w) { return w.VatId == p.VatId; });
+        auto it = std::find_if(FWiersze.begin(), FWiersze.end(),
+                               [&](const TKLVWierszRozbicia& w) { return w.VatId == p.VatId; });
         if (it == FWiersze.end()) {
             FWiersze.push_back({});
             it = FWiersze.end() - 1;

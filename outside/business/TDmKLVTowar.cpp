@@ -7,11 +7,11 @@
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVListaElementow.h"
 #include "outside/business/TDmKLVWDWykazy.h"
-#include "outside/business/detail/Zapytania_p.h"
-#include "outside/connection/EKLVExceptionBase.h"
 #include "outside/business/TKLVKwoty.h"
 #include "outside/business/TKLVParametryWiseBase.h"
 #include "outside/business/TKLVTowZdjecia.h"
+#include "outside/business/detail/Zapytania_p.h"
+#include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
 namespace {
@@ -129,7 +129,8 @@ int TDmKLVTowar::GetIloscKodowDodatkowych() {
         TKMQuery q(nullptr);
         GetBazaDanych()->PowiazQuery(&q);
         q.SetForwardOnly(true);
-        q.GetSQL()->SetText("select Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod where TowId = :TowId order by Nr");
+        q.GetSQL()->SetText(
+            "select Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod where TowId = :TowId order by Nr");
         UstawTowId(q, "TowKod", GetId());
         q.Open();
         for (; !q.GetEof(); q.Next()) {
@@ -223,18 +224,17 @@ TKLVTowZdjecia* TDmKLVTowar::GetZdjecia() {
 }
 
 void TDmKLVTowar::SetStawka(int AStawka) {
-    const int vatId = klv_detail::JednaLiczba(GetBazaDanych(),
-                                              "select min(VatId) as VatId from Vat where Zwolniona = 0 and Stawka = " +
-                                                  IntToStr(AStawka),
-                                              "VatId", -1);
+    const int vatId = klv_detail::JednaLiczba(
+        GetBazaDanych(), "select min(VatId) as VatId from Vat where Zwolniona = 0 and Stawka = " + IntToStr(AStawka),
+        "VatId", -1);
     if (vatId < 0) throw EKLVExceptionBase(Ansi("Brak stawki VAT ") + IntToStr(AStawka));
     SetInt("VatId", vatId);
 }
 
 int TDmKLVTowar::ZnajdzTowarPoNazwie(TDmKLVWDWykazy* AWykazy, const AnsiString& ANazwa) {
-    return klv_detail::JednaLiczba(AWykazy->BazaDanych,
-                                   "select min(TowId) as TowId from Towar where Nazwa = " + TxTools(ANazwa).ToDBField(-1),
-                                   "TowId", -1);
+    return klv_detail::JednaLiczba(
+        AWykazy->BazaDanych, "select min(TowId) as TowId from Towar where Nazwa = " + TxTools(ANazwa).ToDBField(-1),
+        "TowId", -1);
 }
 
 void TDmKLVTowar::PrzedZapisemNowego() {

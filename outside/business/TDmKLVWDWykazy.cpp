@@ -64,8 +64,7 @@ void TDmKLVWDWykazy::WczytajKonfiguracje() {
 TMCfgParam* TDmKLVWDWykazy::Parametr(int ANr, bool ADomyslnyGdyBrak) {
     const AnsiString name = NazwaParametru(ANr);
     if (TMCfgParam* found = FKonfiguracja->FindParam(name)) return found;
-    if (!ADomyslnyGdyBrak)
-        throw EKLVExceptionBase(Ansi("Brak parametru konfiguracji nr ") + IntToStr(ANr));
+    if (!ADomyslnyGdyBrak) throw EKLVExceptionBase(Ansi("Brak parametru konfiguracji nr ") + IntToStr(ANr));
     TMCfgParam* p = FKonfiguracja->GetParams()->Add();
     p->SetName(name);
     return p;

@@ -36,10 +36,10 @@ void TDmKLVWaluta::UstalKursINrTabeliWgDatyDlaWaluty(TDmKLVWDWykazy* AWykazy, in
     TKMQuery q(nullptr);
     AWykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select top 1 Kurs, NrTabeli, Data from KursWaluty where WalId = " + IntToStr(AWalId) +
-                        " and Data < " +
-                        TxTools(FormatDateTime("yyyy'-'mm'-'dd hh':'nn':'ss", static_cast<int>(AData) + 1.0)).ToDBField(-1) +
-                        " order by Data desc");
+    q.GetSQL()->SetText(
+        "select top 1 Kurs, NrTabeli, Data from KursWaluty where WalId = " + IntToStr(AWalId) + " and Data < " +
+        TxTools(FormatDateTime("yyyy'-'mm'-'dd hh':'nn':'ss", static_cast<int>(AData) + 1.0)).ToDBField(-1) +
+        " order by Data desc");
     q.Open();
     if (!q.GetEof()) {
         AKurs = q.FieldByName("Kurs")->GetAsFloat();
@@ -61,7 +61,7 @@ int TDmKLVWaluta::CzyJestDomyslnaWaluta(TDmKLVWDWykazy* AWykazy, int /*AOpcja1*/
 }
 
 bool TDmKLVWaluta::OdczytajNazwyTabelIDatyWalDlaDok(TDmKLVDokument* ADokument, int, AnsiString& ATabele,
-                                                   AnsiString& ADaty, bool AZDatami) {
+                                                    AnsiString& ADaty, bool AZDatami) {
     TDmKLVDokKursy* kursy = ADokument->GetKursy();
     AnsiString tabele, daty;
     std::vector<AnsiString> byly;

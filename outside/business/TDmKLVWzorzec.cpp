@@ -11,10 +11,8 @@ void TDmKLVWzorzec::UstawJesliTrzebaWartoscPozycjiPrzychodowejWgPozycjiRozchodow
     double skladniki = 0;
     for (int i = 0; i < pozycje->GetIloscPozycji(); ++i) {
         const TKLVPozycjaDok& p = pozycje->Pozycja(i);
-        if (p.Ilosc > 0 && produkt < 0)
-            produkt = i;
-        else if (p.IloscMinus > 0)
-            skladniki += p.Netto;
+        if (p.Ilosc > 0 && produkt < 0) produkt = i;
+        else if (p.IloscMinus > 0) skladniki += p.Netto;
     }
     if (produkt < 0 || pozycje->Pozycja(produkt).Netto != 0) return;
     const int biezaca = pozycje->GetIndeks();

@@ -4,7 +4,9 @@
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
-void TKLVDaneLogistyczne::DodajRodzajWysylkiJesliNieIstnieje(const AnsiString& ANazwa) { Dodaj("RodzajWysylki", ANazwa); }
+void TKLVDaneLogistyczne::DodajRodzajWysylkiJesliNieIstnieje(const AnsiString& ANazwa) {
+    Dodaj("RodzajWysylki", ANazwa);
+}
 
 void TKLVDaneLogistyczne::DodajKurieraJesliNieIstnieje(const AnsiString& ANazwa) { Dodaj("Kurier", ANazwa); }
 

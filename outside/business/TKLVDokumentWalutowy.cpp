@@ -44,8 +44,8 @@ void TKLVDokumentWalutowy::PrzeniesNaPozycjeDomowa() {
     const TKLVPozycjaDok& w = walutowe->Biezaca();
     const double kurs = static_cast<double>(FDomowy->GetKursy()->GetKurs(0));
     domowe->SetIndeks(walutowe->GetIndeks());
-    domowe->UstawJakFakturePrzezWartosc(TfTools::Round(w.CenaNetto * kurs, 4), w.Netto * kurs, w.Ilosc,
-                                        w.IloscOpakowan, 0);
+    domowe->UstawJakFakturePrzezWartosc(TfTools::Round(w.CenaNetto * kurs, 4), w.Netto * kurs, w.Ilosc, w.IloscOpakowan,
+                                        0);
     TKLVPozycjaDok& d = domowe->Biezaca();
     d.RabatProcentowy = w.RabatProcentowy;
     d.Walutowa = true;
@@ -64,7 +64,11 @@ bool CzyRodzajZakupuWalutowy(int ARodzajZakupu) { return ARodzajZakupu == 2 || A
 
 bool CzyDokumentZakupuWWalucieObcej(const TDmKLVDokument* ADokument) {
     switch (ADokument->GetTypDok()) {
-        case 2: case 4: case 26: case 31: case 32: return ADokument->GetWalIdPlatnosci() >= 0;
+        case 2:
+        case 4:
+        case 26:
+        case 31:
+        case 32: return ADokument->GetWalIdPlatnosci() >= 0;
         default: return false;
     }
 }

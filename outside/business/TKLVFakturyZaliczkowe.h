@@ -19,7 +19,9 @@ public:
         FDaty.push_back(AData);
     }
     // The advance's number, date and amount; empty or 0 outside the list.
-    AnsiString GetNumeryZaliczek(int AIndeks) const { return W(AIndeks) ? FNumery[static_cast<size_t>(AIndeks)] : AnsiString(); }
+    AnsiString GetNumeryZaliczek(int AIndeks) const {
+        return W(AIndeks) ? FNumery[static_cast<size_t>(AIndeks)] : AnsiString();
+    }
     TDateTime GetDatyZaliczek(int AIndeks) const { return W(AIndeks) ? FDaty[static_cast<size_t>(AIndeks)] : 0; }
     long double GetKwotyZaliczek(int AIndeks) const { return W(AIndeks) ? FZaliczki[static_cast<size_t>(AIndeks)] : 0; }
     int GetIlosc() const { return static_cast<int>(FZaliczki.size()); }

@@ -14,7 +14,7 @@ class TDmKLVWDWykazy;
 struct TKLVFormaPlatnosci {
     int Id = -1;
     AnsiString Nazwa;
-    int Rodzaj = 0;          // 0 cash, 1 transfer, 2 card, 3 credit, 4 other
+    int Rodzaj = 0;  // 0 cash, 1 transfer, 2 card, 3 credit, 4 other
     bool ZmianaDozwolona = true;
 };
 

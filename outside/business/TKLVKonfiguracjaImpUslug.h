@@ -5,10 +5,10 @@
 
 struct TKLVKonfiguracjaImpUslug {
     // Own-code settings.
-    int KodWlasnyZnaczenie = -1;   // text meaning that carries a service's own code
+    int KodWlasnyZnaczenie = -1;     // text meaning that carries a service's own code
     bool KodWlasnyWlaczony = false;  // own codes are used at all
-    int KodWlasnyDlugosc = 0;      // length of a generated own code, 0 any
-    int KodWlasnyPrefiks = -1;     // prefix number of generated own codes, -1 none
+    int KodWlasnyDlugosc = 0;        // length of a generated own code, 0 any
+    int KodWlasnyPrefiks = -1;       // prefix number of generated own codes, -1 none
     // The assortment of imported services; -1 none.
     int UslugaAsortUslugiId = -1;
 };

@@ -4,7 +4,6 @@
 #include "outside/business/detail/Zapytania_p.h"
 
 int TKLVKontrahenciPlatnika::OdczytajPlatnikaDlaKontrahenta(TDmKLVWDWykazy* AWykazy, int AKontrId, int /*AKontekst*/) {
-    return klv_detail::JednaLiczba(AWykazy->BazaDanych,
-                                   "select PlatnikId from Kontrahent where KontrId = " + IntToStr(AKontrId),
-                                   "PlatnikId", -1);
+    return klv_detail::JednaLiczba(
+        AWykazy->BazaDanych, "select PlatnikId from Kontrahent where KontrId = " + IntToStr(AKontrId), "PlatnikId", -1);
 }

@@ -28,7 +28,8 @@ void TKLVParametryWiseBase::WczytajZBazy() {
                 FParametry.emplace_back();
                 last = group;
             }
-            FParametry.back().push_back({q.FieldByName("ParamWBId")->GetAsInteger(), q.FieldByName("Nazwa")->GetAsString()});
+            FParametry.back().push_back(
+                {q.FieldByName("ParamWBId")->GetAsInteger(), q.FieldByName("Nazwa")->GetAsString()});
         }
         FWczytane = true;
     }

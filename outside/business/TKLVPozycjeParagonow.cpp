@@ -1,8 +1,8 @@
 #include "outside/business/TKLVPozycjeParagonow.h"
 
+#include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
-#include "library/foundation/TdtTools.h"
 #include "outside/utility/KLVTeksty.h"
 #include "platform/TStrings.h"
 
@@ -27,10 +27,8 @@ void TKLVPozycjeParagonow::UstalNrPargonowIInneDaneDoWyruku(TDmKLVDokument* ADok
         int dokId = -1, sklepId = -1;
         if (!lista->ZidentyfikujDokument(dokId, sklepId)) continue;
         TDmKLVDokument paragon(nullptr, ADokument->GetWykazy());
-        if (sklepId >= 0)
-            paragon.OdczytajKopieZeSklepu(sklepId, dokId, false);
-        else
-            paragon.Odczytaj(dokId);
+        if (sklepId >= 0) paragon.OdczytajKopieZeSklepu(sklepId, dokId, false);
+        else paragon.Odczytaj(dokId);
         Dopisz(ANumery, paragon.GetNrDok());
         Dopisz(ADaty, FormatDateTime("yyyy-mm-dd", paragon.GetData()));
         Dopisz(AKasy, IntToStr(paragon.GetMagId()));

@@ -82,9 +82,13 @@ bool TKLVRealizacjaZamowieniaOdb::Realizuj(TDmKLVDokument* AZamowienie) {
         wydanie.ZapiszZmiany();
         id = wydanie.GetId();
         db->ExecSQL("update Dok set NrDok = 'WZ/" + IntToStr(id) + "' where DokId = " + IntToStr(id));
-        db->ExecSQL("insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
-                    "select " + IntToStr(id) + ", Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId "
-                    "from PozDok where DokId = " + IntToStr(zamId));
+        db->ExecSQL(
+            "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
+            "select " +
+            IntToStr(id) +
+            ", Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId "
+            "from PozDok where DokId = " +
+            IntToStr(zamId));
         AZamowienie->SetTekst(KLV_ZNTX_DOKUMENT_REALIZUJACY, IntToStr(id));
         AZamowienie->ZapiszZmiany();
     });

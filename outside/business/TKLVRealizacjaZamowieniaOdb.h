@@ -23,7 +23,8 @@ constexpr int KLV_TYPDOK_WYDANIE_REALIZACJI = 13;
 class TKLVRealizacjaZamowieniaOdb {
 public:
     // (message, prefix, a value the caller may ignore: the order's id, error flag)
-    using TOnKomunikat = std::function<bool(const AnsiString& Tekst, const AnsiString& Prefiks, int Wartosc, bool Blad)>;
+    using TOnKomunikat =
+        std::function<bool(const AnsiString& Tekst, const AnsiString& Prefiks, int Wartosc, bool Blad)>;
 
     // With ACalkowita, an order is realized only as a whole (the only form
     // this package offers).

@@ -25,12 +25,12 @@ bool TKLVRozliczenieFaktury::UstalPlatnosciNowegoDokumentuBezKomunikatow(TDmKLVD
 }
 
 void TKLVRozliczenieFaktury::ZaplataWTransakcjiZapisuDokumentu(TDmKLVWDWykazy* AWykazy, int ADokId,
-                                                               long double AKwotaRozliczenia, long double, void*,
-                                                               void*, int, int) {
+                                                               long double AKwotaRozliczenia, long double, void*, void*,
+                                                               int, int) {
     char kwota[64];
     std::snprintf(kwota, sizeof kwota, "%.2Lf", AKwotaRozliczenia);
-    AWykazy->BazaDanych->ExecSQL("insert into Zaplata (DokId, Kwota, Data) values (" + IntToStr(ADokId) + ", " +
-                                 kwota + ", getdate())");
+    AWykazy->BazaDanych->ExecSQL("insert into Zaplata (DokId, Kwota, Data) values (" + IntToStr(ADokId) + ", " + kwota +
+                                 ", getdate())");
 }
 
 void TKLVRozliczenieFaktury::OdswiezRozliczenia() {

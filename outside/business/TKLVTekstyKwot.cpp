@@ -32,13 +32,20 @@ AnsiString Liczba(long double AWartosc, int AMiejsca, int ANajmniej, bool AGrupu
 }
 
 constexpr std::array<const char*, 20> Jednosci = {
-    "zero", "jeden", "dwa", "trzy", "cztery", "pięć", "sześć", "siedem", "osiem", "dziewięć", "dziesięć",
-    "jedenaście", "dwanaście", "trzynaście", "czternaście", "piętnaście", "szesnaście", "siedemnaście",
-    "osiemnaście", "dziewiętnaście"};
-constexpr std::array<const char*, 10> Dziesiatki = {"", "", "dwadzieścia", "trzydzieści", "czterdzieści",
-                                                    "pięćdziesiąt", "sześćdziesiąt", "siedemdziesiąt",
-                                                    "osiemdziesiąt", "dziewięćdziesiąt"};
-constexpr std::array<const char*, 10> Setki = {"", "sto", "dwieście", "trzysta", "czterysta",
+    "zero",        "jeden",      "dwa",        "trzy",         "cztery",      "pięć",          "sześć",
+    "siedem",      "osiem",      "dziewięć",   "dziesięć",     "jedenaście",  "dwanaście",     "trzynaście",
+    "czternaście", "piętnaście", "szesnaście", "siedemnaście", "osiemnaście", "dziewiętnaście"};
+constexpr std::array<const char*, 10> Dziesiatki = {"",
+                                                    "",
+                                                    "dwadzieścia",
+                                                    "trzydzieści",
+                                                    "czterdzieści",
+                                                    "pięćdziesiąt",
+                                                    "sześćdziesiąt",
+                                                    "siedemdziesiąt",
+                                                    "osiemdziesiąt",
+                                                    "dziewięćdziesiąt"};
+constexpr std::array<const char*, 10> Setki = {"",        "sto",      "dwieście",  "trzysta",  "czterysta",
                                                "pięćset", "sześćset", "siedemset", "osiemset", "dziewięćset"};
 
 // The three grammatical forms of a scale word: one, 2-4 (not 12-14), other.
@@ -106,7 +113,9 @@ AnsiString TekstKwoty(long double AKwota, bool AFormat) { return Liczba(AKwota, 
 
 AnsiString TekstIlosci(long double AIlosc, bool AFormat) { return Liczba(AIlosc, 3, AFormat ? 3 : 0, AFormat); }
 
-AnsiString TekstKursu(long double AKurs, bool ACzteryMiejsca) { return Liczba(AKurs, 4, ACzteryMiejsca ? 4 : 0, false); }
+AnsiString TekstKursu(long double AKurs, bool ACzteryMiejsca) {
+    return Liczba(AKurs, 4, ACzteryMiejsca ? 4 : 0, false);
+}
 
 AnsiString TekstKwotySlownie(long double AKwota, const AnsiString& AJednostka, const AnsiString& ACzescSetna) {
     const long double zaokraglona = TxfTools::Round(AKwota, 2);

@@ -13,10 +13,8 @@ AnsiString ZakodujPlatnosciFeldgate(bool AFlaga1, bool AFlaga2, int ALiczba1, in
 void DekodujPlatnosciFeldgate(const AnsiString& ATekst, bool& AFlaga1, bool& AFlaga2, int& ALiczba1, int& ALiczba2) {
     std::vector<AnsiString> czesci(1);
     for (char c : ATekst) {
-        if (c == ';')
-            czesci.emplace_back();
-        else
-            czesci.back() += c;
+        if (c == ';') czesci.emplace_back();
+        else czesci.back() += c;
     }
     czesci.resize(4);
     AFlaga1 = czesci[0] == "1";
@@ -31,15 +29,15 @@ bool DekodujZaplaconoZaZamowienie(const AnsiString& ATekst) { return ATekst == "
 
 AnsiString NazwaStatusuZamOdb(int AStatus) {
     switch (AStatus) {
-    case 0: return Ansi("Nowe");
-    case 1: return Ansi("Przyjęte");
-    case 2: return Ansi("W realizacji");
-    case 3: return Ansi("Wstrzymane");
-    case 4: return Ansi("Zrealizowane");
-    case 5: return Ansi("Zrealizowane częściowo");
-    case 6: return Ansi("Anulowane");
-    case 7: return Ansi("Wydane");
-    default: return Ansi("Nieznany");
+        case 0: return Ansi("Nowe");
+        case 1: return Ansi("Przyjęte");
+        case 2: return Ansi("W realizacji");
+        case 3: return Ansi("Wstrzymane");
+        case 4: return Ansi("Zrealizowane");
+        case 5: return Ansi("Zrealizowane częściowo");
+        case 6: return Ansi("Anulowane");
+        case 7: return Ansi("Wydane");
+        default: return Ansi("Nieznany");
     }
 }
 

@@ -52,9 +52,9 @@ void TKLVTowZdjecia::WczytajZBazy(int ATowId) {
                         " order by Nr");
     q.Open();
     for (; !q.GetEof(); q.Next())
-        FZdjecia.push_back(std::make_unique<TKLVDlugiZasobZdjecieTowaru>(
-            ATowId, q.FieldByName("Nr")->GetAsInteger(), q.FieldByName("Nazwa")->GetAsString(),
-            q.FieldByName("Rozszerzenie")->GetAsString()));
+        FZdjecia.push_back(std::make_unique<TKLVDlugiZasobZdjecieTowaru>(ATowId, q.FieldByName("Nr")->GetAsInteger(),
+                                                                         q.FieldByName("Nazwa")->GetAsString(),
+                                                                         q.FieldByName("Rozszerzenie")->GetAsString()));
 }
 
 TKLVDlugiZasobZdjecieTowaru* TKLVTowZdjecia::GetKolejne(int AIndeks) {

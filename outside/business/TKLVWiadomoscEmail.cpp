@@ -32,8 +32,8 @@ bool CzyJedenAdresEmail(const AnsiString& AAdres) {
     if (AAdres.empty() || malpa == 0 || malpa == AnsiString::npos || malpa + 1 >= AAdres.size()) return false;
     if (AAdres.find('@', malpa + 1) != AnsiString::npos) return false;
     for (unsigned char c : AAdres)
-        if (c <= 32 || c >= 127 || c == ',' || c == ';' || c == '<' || c == '>' || c == '"' || c == '(' ||
-            c == ')' || c == '\\')
+        if (c <= 32 || c >= 127 || c == ',' || c == ';' || c == '<' || c == '>' || c == '"' || c == '(' || c == ')' ||
+            c == '\\')
             return false;
     return true;
 }

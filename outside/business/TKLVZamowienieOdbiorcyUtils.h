@@ -35,6 +35,6 @@ public:
     // receipt (21) for a private person and a sales invoice (33) for any
     // other customer. The two flags are accepted for the callers' sake.
     static int UstalTypDokumentuRealizujacegoDlaZamowieniaZeSklepuInternetowego(TDmKLVKontrahent* AKontrahent,
-                                                                              bool AFlaga1, bool AFlaga2,
-                                                                              bool AWalutowe, int ATypWalutowy);
+                                                                                bool AFlaga1, bool AFlaga2,
+                                                                                bool AWalutowe, int ATypWalutowy);
 };

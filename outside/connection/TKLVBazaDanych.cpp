@@ -85,9 +85,8 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
     FSilnik = APolaczenie.Silnik;
     FLink = std::make_unique<TMOdbcLink>(nullptr);
     const std::string connect = APolaczenie.ConnectString();
-    FLink->OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnectString, const AnsiString&,
-                                          const AnsiString&, const AnsiString&, TMOdbcConnectOption& AOption,
-                                          SQLHWND&) {
+    FLink->OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnectString, const AnsiString&, const AnsiString&,
+                                          const AnsiString&, TMOdbcConnectOption& AOption, SQLHWND&) {
         AConnectString = connect;
         AOption = 0;
     };
@@ -95,14 +94,11 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
     FLink->OnQuery = [silnik](TMCustomDBLink*, AnsiString& AText, TMParams*, TMQueryContext AContext,
                               const Exception*) {
         switch (AContext) {
-        case qcBeforeExecute:
-        case qcBeforeOpen:
-        case qcBeforeBeginUpdate:
-        case qcBeforePrepareUpdate:
-            AText = DostosujSQL(AText, silnik);
-            break;
-        default:
-            break;
+            case qcBeforeExecute:
+            case qcBeforeOpen:
+            case qcBeforeBeginUpdate:
+            case qcBeforePrepareUpdate: AText = DostosujSQL(AText, silnik); break;
+            default: break;
         }
     };
     try {
@@ -145,10 +141,8 @@ void TKLVBazaDanych::UstalUzytkownika(const AnsiString& AIdentyfikator, const An
     TKMQuery q(nullptr);
     PowiazQuery(&q);
     q.SetForwardOnly(true);
-    if (login.empty())
-        q.GetSQL()->SetText("select top 1 UzId, Login from Uzytkownik order by UzId");
-    else
-        q.GetSQL()->SetText("select UzId, Login from Uzytkownik where lower(Login) = lower(" + Literal(login) + ")");
+    if (login.empty()) q.GetSQL()->SetText("select top 1 UzId, Login from Uzytkownik order by UzId");
+    else q.GetSQL()->SetText("select UzId, Login from Uzytkownik where lower(Login) = lower(" + Literal(login) + ")");
     q.Open();
     if (q.GetEof()) {
         if (login.empty()) throw EKLVExceptionBase(Ansi("Baza nie ma żadnego użytkownika"));

@@ -60,8 +60,8 @@ public:
     // the password, when the engine needs one, only from the connections
     // file. AOpcje and APokazBledy are accepted for the callers' sake.
     // Returns whether the connection is active.
-    bool Polacz(const AnsiString& ANazwaPolaczenia, int AOpcje, const AnsiString& AUzytkownik,
-                const AnsiString& AHaslo, bool APokazBledy);
+    bool Polacz(const AnsiString& ANazwaPolaczenia, int AOpcje, const AnsiString& AUzytkownik, const AnsiString& AHaslo,
+                bool APokazBledy);
     // Connects without any dialog; AIdentyfikator is the login of a user of
     // the retail database (empty: the connection's user, else the first
     // user). Raises EKLVExceptionBase for an unknown connection, a

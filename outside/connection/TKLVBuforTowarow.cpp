@@ -152,17 +152,15 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
             if (from->GetIsNull()) {
                 // A number reads an empty text as no number: a null
                 // quantity is 0.
-                if (k.Typ == mftFloat)
-                    to->SetAsFloat(0);
-                else
-                    to->SetAsString(AnsiString());
+                if (k.Typ == mftFloat) to->SetAsFloat(0);
+                else to->SetAsString(AnsiString());
                 continue;
             }
             switch (k.Typ) {
-            case mftInteger: to->SetAsInteger(from->GetAsInteger()); break;
-            case mftDateTime: to->SetAsDateTime(from->GetAsDateTime()); break;
-            case mftFloat: to->SetAsFloat(from->GetAsFloat()); break;
-            default: to->SetAsString(from->GetAsString()); break;
+                case mftInteger: to->SetAsInteger(from->GetAsInteger()); break;
+                case mftDateTime: to->SetAsDateTime(from->GetAsDateTime()); break;
+                case mftFloat: to->SetAsFloat(from->GetAsFloat()); break;
+                default: to->SetAsString(from->GetAsString()); break;
             }
         }
         FDane->FieldByName("NajnizszeCeny")->SetAsString(TekstNajnizszychCen(*FDane));

@@ -9,14 +9,14 @@
 namespace {
 
 enum class TRodzaj {
-    Odstep,      // blanks and line ends
-    Komentarz,   // -- to the line end, or /* ... */
-    Literal,     // '...' with '' inside
-    Nazwa,       // "..." (copied) or [...] (rewritten)
-    Slowo,       // a word: keyword, name or function
-    Parametr,    // :name
+    Odstep,     // blanks and line ends
+    Komentarz,  // -- to the line end, or /* ... */
+    Literal,    // '...' with '' inside
+    Nazwa,      // "..." (copied) or [...] (rewritten)
+    Slowo,      // a word: keyword, name or function
+    Parametr,   // :name
     Liczba,
-    Znak,        // any other single character
+    Znak,  // any other single character
 };
 
 struct TToken {
@@ -142,8 +142,8 @@ std::string Text(const std::vector<TToken>& t, size_t AFrom, size_t ATo) {
 // that it folds the way the schema's unquoted names do; anything else is a
 // standard quoted name.
 std::string BracketName(const std::string& ABracketed) {
-    std::string name = ABracketed.substr(1, ABracketed.size() >= 2 && ABracketed.back() == ']' ? ABracketed.size() - 2
-                                                                                               : ABracketed.size() - 1);
+    std::string name = ABracketed.substr(
+        1, ABracketed.size() >= 2 && ABracketed.back() == ']' ? ABracketed.size() - 2 : ABracketed.size() - 1);
     bool plain = !name.empty() && IsWordStart(static_cast<unsigned char>(name[0]));
     for (char c : name) plain = plain && IsWordChar(static_cast<unsigned char>(c));
     if (plain) return name;
@@ -228,8 +228,8 @@ private:
         if (tok.Rodzaj != TRodzaj::Literal || silnik != TKLVSilnik::Sqlite || !IsSlashDate(tok.Tekst)) return false;
         const size_t before = Previous(t, i);
         if (before == std::string::npos ||
-            !(IsChar(t[before], '=') || IsChar(t[before], '<') || IsChar(t[before], '>') ||
-              Is(t[before], "between") || Is(t[before], "and")))
+            !(IsChar(t[before], '=') || IsChar(t[before], '<') || IsChar(t[before], '>') || Is(t[before], "between") ||
+              Is(t[before], "and")))
             return false;
         std::string dashed = tok.Tekst;
         for (char& c : dashed)

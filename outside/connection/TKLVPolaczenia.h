@@ -39,8 +39,8 @@
 struct TKLVPolaczenie {
     AnsiString Nazwa;
     TKLVSilnik Silnik = TKLVSilnik::Sqlite;
-    AnsiString Plik;        // sqlite: the database file
-    AnsiString Serwer;      // postgresql: host name or address
+    AnsiString Plik;    // sqlite: the database file
+    AnsiString Serwer;  // postgresql: host name or address
     int Port = 5432;
     AnsiString Baza;        // postgresql: database name
     AnsiString Login;       // postgresql: server account

@@ -157,12 +157,12 @@ public:
         const auto known = FErrorTexts.find(code);
         if (known != FErrorTexts.end()) return known->second;
         switch (code) {
-        case ELZAB_ERR_NOT_OPEN: return "Brak komunikacji z drukarka";
-        case ELZAB_ERR_PORT: return "Nie mozna otworzyc portu drukarki";
-        case ELZAB_ERR_LINK: return "Drukarka nie odpowiada";
-        case ELZAB_ERR_NOT_CALLED: return "Funkcja niedostepna";
-        case ELZAB_ERR_ARGUMENT: return "Bledny argument";
-        default: return "Blad drukarki nr " + std::to_string(code);
+            case ELZAB_ERR_NOT_OPEN: return "Brak komunikacji z drukarka";
+            case ELZAB_ERR_PORT: return "Nie mozna otworzyc portu drukarki";
+            case ELZAB_ERR_LINK: return "Drukarka nie odpowiada";
+            case ELZAB_ERR_NOT_CALLED: return "Funkcja niedostepna";
+            case ELZAB_ERR_ARGUMENT: return "Bledny argument";
+            default: return "Blad drukarki nr " + std::to_string(code);
         }
     }
 
@@ -252,8 +252,8 @@ int ELZAB_CALL ReceiptNumber(int* number) {
 int ELZAB_CALL pReceiptItem(int sale, const char* name, int vatIndex, int discountFlag, int quantity, int decimals,
                             const char* unit, int price, int*) {
     if (!name || !unit) return ELZAB_ERR_ARGUMENT;
-    return Simple("pReceiptItem" + Ints({sale}) + " " + Escape(name) + Ints({vatIndex, discountFlag, quantity, decimals}) +
-                  " " + Escape(unit) + Ints({price}));
+    return Simple("pReceiptItem" + Ints({sale}) + " " + Escape(name) +
+                  Ints({vatIndex, discountFlag, quantity, decimals}) + " " + Escape(unit) + Ints({price}));
 }
 
 int ELZAB_CALL PackageItem(int kind, int number, int quantity, int price) {
@@ -276,11 +276,12 @@ int ELZAB_CALL pReceiptPurchaserNIP(const char* nip) {
 }
 
 #ifndef ELZAB_WITHOUT_DISCOUNT
-int ELZAB_CALL DiscountOrSurcharge(int kind, int amount) { return Simple("DiscountOrSurcharge" + Ints({kind, amount})); }
+int ELZAB_CALL DiscountOrSurcharge(int kind, int amount) {
+    return Simple("DiscountOrSurcharge" + Ints({kind, amount}));
+}
 #endif
 
-int ELZAB_CALL ReadVAT(int* count, int* rate1, int* rate2, int* rate3, int* rate4, int* rate5, int* rate6,
-                       int* rate7) {
+int ELZAB_CALL ReadVAT(int* count, int* rate1, int* rate2, int* rate3, int* rate4, int* rate5, int* rate6, int* rate7) {
     int* outputs[] = {count, rate1, rate2, rate3, rate4, rate5, rate6, rate7};
     for (int* out : outputs)
         if (!out) return ELZAB_ERR_ARGUMENT;

@@ -35,11 +35,11 @@ extern "C" {
 #define ELZAB_LIBRARY_FILE "elzabdr.so"
 
 /* The stand-in's own error numbers (the simulator's scripted ones are its). */
-#define ELZAB_ERR_NOT_OPEN 901      /* the communication is not open */
-#define ELZAB_ERR_PORT 902          /* the port cannot be opened */
-#define ELZAB_ERR_LINK 903          /* the printer does not answer */
-#define ELZAB_ERR_NOT_CALLED 904    /* a function no driver should call */
-#define ELZAB_ERR_ARGUMENT 905      /* a missing text or buffer */
+#define ELZAB_ERR_NOT_OPEN 901   /* the communication is not open */
+#define ELZAB_ERR_PORT 902       /* the port cannot be opened */
+#define ELZAB_ERR_LINK 903       /* the printer does not answer */
+#define ELZAB_ERR_NOT_CALLED 904 /* a function no driver should call */
+#define ELZAB_ERR_ARGUMENT 905   /* a missing text or buffer */
 
 /* Opens "COM<port>" at `speed` baud; `mode` is passed on (the drivers give 5). */
 int ELZAB_CALL CommunicationInit(int port, int speed, int mode);
@@ -80,8 +80,7 @@ int ELZAB_CALL DiscountOrSurcharge(int kind, int amount);
 
 /* The count of rates, then each rate in hundredths of a percent (10000 the
  * exempt rate, 25500 a rate not set). */
-int ELZAB_CALL ReadVAT(int* count, int* rate1, int* rate2, int* rate3, int* rate4, int* rate5, int* rate6,
-                       int* rate7);
+int ELZAB_CALL ReadVAT(int* count, int* rate1, int* rate2, int* rate3, int* rate4, int* rate5, int* rate6, int* rate7);
 /* The gross sales of rate `letter` ("A" to "G") as a number of hundredths,
  * into `buffer` (301 bytes). */
 int ELZAB_CALL pReadSelTotal(const char* letter, char* buffer);

@@ -30,31 +30,31 @@ AnsiString ValueMistake(const TKLVDeclaredSetting& setting, const AnsiString& va
     if (value == p.Default) return AnsiString();
     const AnsiString given = p.Name + "=" + value;
     switch (p.Kind) {
-    case KLV_PARAM_LIST_TEXT: {
-        if (std::find(setting.ListTexts.begin(), setting.ListTexts.end(), value) != setting.ListTexts.end())
+        case KLV_PARAM_LIST_TEXT: {
+            if (std::find(setting.ListTexts.begin(), setting.ListTexts.end(), value) != setting.ListTexts.end())
+                return AnsiString();
+            if (OffersSerialPorts(setting) && (IsSerialPortName(value) || value.starts_with("/"))) return AnsiString();
+            return given + " is not in the setting's list (" + Joined(setting.ListTexts) + ")";
+        }
+        case KLV_PARAM_LIST_INDEX: {
+            int index = -1;
+            if (TryStrToInt(Trim(value), index) && index >= 0 && std::size_t(index) < setting.ListTexts.size())
+                return AnsiString();
+            std::vector<AnsiString> indexed;
+            for (std::size_t i = 0; i < setting.ListTexts.size(); ++i)
+                indexed.push_back(std::to_string(i) + " " + setting.ListTexts[i]);
+            return given + " is not an index of the setting's list (" + Joined(indexed) + ")";
+        }
+        case KLV_PARAM_NUMBER: {
+            int number = 0;
+            if (!TryStrToInt(Trim(value), number)) return given + " is not a whole number";
+            // A limit the driver did not write bounds nothing.
+            int limit = 0;
+            if (TryStrToInt(p.Minimum, limit) && number < limit) return given + " is below " + p.Minimum;
+            if (TryStrToInt(p.Maximum, limit) && number > limit) return given + " is above " + p.Maximum;
             return AnsiString();
-        if (OffersSerialPorts(setting) && (IsSerialPortName(value) || value.starts_with("/"))) return AnsiString();
-        return given + " is not in the setting's list (" + Joined(setting.ListTexts) + ")";
-    }
-    case KLV_PARAM_LIST_INDEX: {
-        int index = -1;
-        if (TryStrToInt(Trim(value), index) && index >= 0 && std::size_t(index) < setting.ListTexts.size())
-            return AnsiString();
-        std::vector<AnsiString> indexed;
-        for (std::size_t i = 0; i < setting.ListTexts.size(); ++i)
-            indexed.push_back(std::to_string(i) + " " + setting.ListTexts[i]);
-        return given + " is not an index of the setting's list (" + Joined(indexed) + ")";
-    }
-    case KLV_PARAM_NUMBER: {
-        int number = 0;
-        if (!TryStrToInt(Trim(value), number)) return given + " is not a whole number";
-        // A limit the driver did not write bounds nothing.
-        int limit = 0;
-        if (TryStrToInt(p.Minimum, limit) && number < limit) return given + " is below " + p.Minimum;
-        if (TryStrToInt(p.Maximum, limit) && number > limit) return given + " is above " + p.Maximum;
-        return AnsiString();
-    }
-    default: return AnsiString();
+        }
+        default: return AnsiString();
     }
 }
 

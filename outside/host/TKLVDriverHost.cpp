@@ -168,7 +168,7 @@ TKLVParameterAnswer TKLVDriverHost::Parametr(int group, int index) {
     TOutBuffer name, description, defaultValue, minimum, maximum;
     TKLVParameterAnswer answer;
     answer.Kind = KLV_EXPORT_OF(KLVDLLParametr)(group, index, name.Bytes, description.Bytes, defaultValue.Bytes,
-                                               minimum.Bytes, maximum.Bytes, &answer.Flag);
+                                                minimum.Bytes, maximum.Bytes, &answer.Flag);
     answer.Name = name.Text();
     answer.Description = description.Text();
     answer.Default = defaultValue.Text();
@@ -239,12 +239,11 @@ int TKLVDriverHost::DFZakonczenieTransakcji(void* session, long double cash, lon
     return KLV_EXPORT_OF(KLVDLLDFZakonczenieTransakcji)(session, cash, card, cheque, voucher, systemNumber);
 }
 
-int TKLVDriverHost::DFZakonczenieTransakcjiEuro(void* session, long double cash, long double card,
-                                                long double cheque, long double voucher, int systemNumber,
-                                                long double euroValue, long double euroAmount,
-                                                long double euroRate) {
+int TKLVDriverHost::DFZakonczenieTransakcjiEuro(void* session, long double cash, long double card, long double cheque,
+                                                long double voucher, int systemNumber, long double euroValue,
+                                                long double euroAmount, long double euroRate) {
     return KLV_EXPORT_OF(KLVDLLDFZakonczenieTransakcjiEuro)(session, cash, card, cheque, voucher, systemNumber,
-                                                           euroValue, euroAmount, euroRate);
+                                                            euroValue, euroAmount, euroRate);
 }
 
 int TKLVDriverHost::DFZakonczenieTransakcjiFullWypas(void* session, long double cash, long double card,
@@ -253,8 +252,7 @@ int TKLVDriverHost::DFZakonczenieTransakcjiFullWypas(void* session, long double 
                                                      long double euroRate, long double further,
                                                      const char* furtherName) {
     return KLV_EXPORT_OF(KLVDLLDFZakonczenieTransakcjiFullWypas)(session, cash, card, cheque, voucher, systemNumber,
-                                                                euroValue, euroAmount, euroRate, further,
-                                                                furtherName);
+                                                                 euroValue, euroAmount, euroRate, further, furtherName);
 }
 
 int TKLVDriverHost::DFCzyTransakcjaOtwarta(void* session) {
@@ -324,31 +322,29 @@ int TKLVDriverHost::DFPodajStawkiISprzedaz(void* session, TKLVRateTable& table) 
     return result;
 }
 
-int TKLVDriverHost::DFPokwitowanieWplaty(void* session, long double amount, const char* cashier,
-                                         const char* fromWhom, const char* title) {
+int TKLVDriverHost::DFPokwitowanieWplaty(void* session, long double amount, const char* cashier, const char* fromWhom,
+                                         const char* title) {
     return KLV_EXPORT_OF(KLVDLLDFPokwitowanieWplaty)(session, amount, cashier, fromWhom, title);
 }
 
-int TKLVDriverHost::DFPokwitowanieWyplaty(void* session, long double amount, const char* cashier,
-                                          const char* toWhom, const char* title) {
+int TKLVDriverHost::DFPokwitowanieWyplaty(void* session, long double amount, const char* cashier, const char* toWhom,
+                                          const char* title) {
     return KLV_EXPORT_OF(KLVDLLDFPokwitowanieWyplaty)(session, amount, cashier, toWhom, title);
 }
 
 int TKLVDriverHost::DFZamkniecieZmianyKasjera(void* session, const std::array<long double, 11>& a, int receipts,
                                               int cancelledReceipts, int stornoLines, long double countedCash) {
-    return KLV_EXPORT_OF(KLVDLLDFZamkniecieZmianyKasjera)(session, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
-                                                         a[8], a[9], a[10], receipts, cancelledReceipts,
-                                                         stornoLines, countedCash);
+    return KLV_EXPORT_OF(KLVDLLDFZamkniecieZmianyKasjera)(session, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
+                                                          a[9], a[10], receipts, cancelledReceipts, stornoLines,
+                                                          countedCash);
 }
 
 int TKLVDriverHost::DFZamkniecieZmianyKasjeraEuro(void* session, const std::array<long double, 11>& a, int receipts,
                                                   int cancelledReceipts, int stornoLines, long double countedCash,
-                                                  long double euroValue, long double euroAmount,
-                                                  long double euroRate) {
-    return KLV_EXPORT_OF(KLVDLLDFZamkniecieZmianyKasjeraEuro)(session, a[0], a[1], a[2], a[3], a[4], a[5], a[6],
-                                                             a[7], a[8], a[9], a[10], receipts, cancelledReceipts,
-                                                             stornoLines, countedCash, euroValue, euroAmount,
-                                                             euroRate);
+                                                  long double euroValue, long double euroAmount, long double euroRate) {
+    return KLV_EXPORT_OF(KLVDLLDFZamkniecieZmianyKasjeraEuro)(
+        session, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], receipts, cancelledReceipts,
+        stornoLines, countedCash, euroValue, euroAmount, euroRate);
 }
 
 int TKLVDriverHost::DFZamkniecieZmianyKasjeraFullWypas(void* session, const std::array<long double, 11>& a,
@@ -365,8 +361,7 @@ int TKLVDriverHost::DFOtwarcieZmianyKasjera(void* session) {
     return KLV_EXPORT_OF(KLVDLLDFOtwarcieZmianyKasjera)(session);
 }
 
-int TKLVDriverHost::DFPodajNrBiezParagonuIRaportuDobowego(void* session, int& receiptNumber,
-                                                          int& dailyReportNumber) {
+int TKLVDriverHost::DFPodajNrBiezParagonuIRaportuDobowego(void* session, int& receiptNumber, int& dailyReportNumber) {
     return KLV_EXPORT_OF(KLVDLLDFPodajNrBiezParagonuIRaportuDobowego)(session, &receiptNumber, &dailyReportNumber);
 }
 

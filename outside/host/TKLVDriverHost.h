@@ -186,8 +186,7 @@ class TKLVDriverHost : public TObject {
     int DFOtwarcieZmianyKasjera(void* session);
     int DFPodajNrBiezParagonuIRaportuDobowego(void* session, int& receiptNumber, int& dailyReportNumber);
     int DFOtwarcieSzuflady(void* session, short drawer);
-    int DFPodajStawki(void* session, std::array<int, KLV_RATE_COUNT>& states,
-                      std::array<short, KLV_RATE_COUNT>& rates);
+    int DFPodajStawki(void* session, std::array<int, KLV_RATE_COUNT>& states, std::array<short, KLV_RATE_COUNT>& rates);
     int DFSciagnijStawki(void* session, std::array<int, KLV_RATE_COUNT>& states,
                          std::array<short, KLV_RATE_COUNT>& rates);
 

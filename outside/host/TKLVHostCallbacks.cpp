@@ -45,14 +45,14 @@ void TKLVHostCallbacks::AnswerLanguage(TKLVDriverHost* host) {
 
 KLVCallback TKLVHostCallbacks::ForType(int type) {
     switch (type) {
-    case KLV_CB_SETTING: return reinterpret_cast<KLVCallback>(&Setting);
-    case KLV_CB_ERROR: return reinterpret_cast<KLVCallback>(&Error);
-    case KLV_CB_INFO: return reinterpret_cast<KLVCallback>(&Info);
-    case KLV_CB_CASHIER: return reinterpret_cast<KLVCallback>(&Cashier);
-    case KLV_CB_RATES: return reinterpret_cast<KLVCallback>(&Rates);
-    case KLV_CB_LANGUAGE: return reinterpret_cast<KLVCallback>(&Language);
-    case KLV_CB_HOST_TEXT: return reinterpret_cast<KLVCallback>(&HostText);
-    default: return nullptr;
+        case KLV_CB_SETTING: return reinterpret_cast<KLVCallback>(&Setting);
+        case KLV_CB_ERROR: return reinterpret_cast<KLVCallback>(&Error);
+        case KLV_CB_INFO: return reinterpret_cast<KLVCallback>(&Info);
+        case KLV_CB_CASHIER: return reinterpret_cast<KLVCallback>(&Cashier);
+        case KLV_CB_RATES: return reinterpret_cast<KLVCallback>(&Rates);
+        case KLV_CB_LANGUAGE: return reinterpret_cast<KLVCallback>(&Language);
+        case KLV_CB_HOST_TEXT: return reinterpret_cast<KLVCallback>(&HostText);
+        default: return nullptr;
     }
 }
 

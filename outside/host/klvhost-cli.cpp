@@ -133,14 +133,15 @@ private:
             {"printcash", [](TScript& s) { s.Result("printcash", s.FHost.DFDrukujStanKasy(s.FSession, s.Amount(0))); }},
             {"cashstate", [](TScript& s) { s.CashState(); }},
             {"numbers", [](TScript& s) { s.Numbers(); }},
-            {"drawer",
-             [](TScript& s) { s.Result("drawer", s.FHost.DFOtwarcieSzuflady(s.FSession, short(s.Int(0)))); }},
+            {"drawer", [](TScript& s) { s.Result("drawer", s.FHost.DFOtwarcieSzuflady(s.FSession, short(s.Int(0)))); }},
             {"dailyreport", [](TScript& s) { s.Result("dailyreport", s.FHost.DFRaportDobowyFiskalny(s.FSession)); }},
-            {"periodicreport", [](TScript& s) {
+            {"periodicreport",
+             [](TScript& s) {
                  s.Result("periodicreport",
                           s.FHost.DFRaportOkresowyFiskalny(s.FSession, s.Text(0).c_str(), s.Text(1).c_str()));
              }},
-            {"periodicsummary", [](TScript& s) {
+            {"periodicsummary",
+             [](TScript& s) {
                  s.Result("periodicsummary",
                           s.FHost.DFRaportOkresowyPodsumowanie(s.FSession, s.Text(0).c_str(), s.Text(1).c_str()));
              }},
@@ -149,19 +150,23 @@ private:
             {"ratesales", [](TScript& s) { s.RateSales(); }},
             // The transaction parameters answer nothing; their line says they
             // were handed over.
-            {"nip", [](TScript& s) {
+            {"nip",
+             [](TScript& s) {
                  s.FHost.DFUstawTxtParamTransakcji(s.FSession, "NIP", s.Text(0).c_str());
                  std::cout << "nip\n";
              }},
-            {"discounts", [](TScript& s) {
+            {"discounts",
+             [](TScript& s) {
                  s.FHost.DFUstawDodParamTransakcji(s.FSession, "SumaRabatow", s.Amount(0), 0);
                  std::cout << "discounts\n";
              }},
-            {"text", [](TScript& s) {
+            {"text",
+             [](TScript& s) {
                  s.FHost.DFUstawTxtParamTransakcji(s.FSession, s.Text(0).c_str(), s.Text(1).c_str());
                  std::cout << "text\n";
              }},
-            {"flag", [](TScript& s) {
+            {"flag",
+             [](TScript& s) {
                  s.FHost.DFUstawDodParamTransakcji(s.FSession, s.Text(0).c_str(), s.HasField(1) ? s.Amount(1) : 0,
                                                    s.HasField(2) ? s.Int(2) : 0);
                  std::cout << "flag\n";
@@ -214,20 +219,19 @@ private:
         const AnsiString name = Text(0), unit = Text(1);
         const short vat = short(Int(2));
         const long double discount = HasField(5) ? Amount(5) : 0;
-        const int result = storno ? FHost.DFAnulowanieSprzedazyTowaru(FSession, name.c_str(), unit.c_str(), vat,
-                                                                      Amount(3), Amount(4), discount)
-                                  : FHost.DFSprzedazTowaru(FSession, name.c_str(), unit.c_str(), vat, Amount(3),
-                                                           Amount(4), discount);
+        const int result =
+            storno ? FHost.DFAnulowanieSprzedazyTowaru(FSession, name.c_str(), unit.c_str(), vat, Amount(3), Amount(4),
+                                                       discount)
+                   : FHost.DFSprzedazTowaru(FSession, name.c_str(), unit.c_str(), vat, Amount(3), Amount(4), discount);
         Result(storno ? "storno" : "sale", result);
     }
 
     void Deposit(bool storno) {
         const AnsiString name = Text(0);
         const int returned = HasField(3) ? Int(3) : 0;
-        const int result = storno
-                               ? FHost.DFAnulowanieSprzedazyOpakowania(FSession, name.c_str(), Amount(1), Amount(2),
-                                                                       returned)
-                               : FHost.DFSprzedazOpakowania(FSession, name.c_str(), Amount(1), Amount(2), returned);
+        const int result =
+            storno ? FHost.DFAnulowanieSprzedazyOpakowania(FSession, name.c_str(), Amount(1), Amount(2), returned)
+                   : FHost.DFSprzedazOpakowania(FSession, name.c_str(), Amount(1), Amount(2), returned);
         Result(storno ? "depositstorno" : "deposit", result);
     }
 
@@ -237,7 +241,7 @@ private:
 
     void EndEuro() {
         Result("end-euro", FHost.DFZakonczenieTransakcjiEuro(FSession, Amount(0), Amount(1), Amount(2), Amount(3),
-                                                              Int(4), Amount(5), Amount(6), Amount(7)));
+                                                             Int(4), Amount(5), Amount(6), Amount(7)));
     }
 
     void EndFull() {
@@ -258,8 +262,7 @@ private:
     void ShiftClose() {
         std::array<long double, 11> amounts{};
         for (std::size_t i = 0; i < amounts.size(); ++i) amounts[i] = Amount(i);
-        Result("shiftclose",
-               FHost.DFZamkniecieZmianyKasjera(FSession, amounts, Int(11), Int(12), Int(13), Amount(14)));
+        Result("shiftclose", FHost.DFZamkniecieZmianyKasjera(FSession, amounts, Int(11), Int(12), Int(13), Amount(14)));
     }
 
     void CashState() {
@@ -280,8 +283,8 @@ private:
     void Rates(bool fromHost) {
         std::array<int, KLV_RATE_COUNT> states{};
         std::array<short, KLV_RATE_COUNT> rates{};
-        const int result = fromHost ? FHost.DFPodajStawki(FSession, states, rates)
-                                    : FHost.DFSciagnijStawki(FSession, states, rates);
+        const int result =
+            fromHost ? FHost.DFPodajStawki(FSession, states, rates) : FHost.DFSciagnijStawki(FSession, states, rates);
         if (result == 0) FFailed = true;
         std::cout << (fromHost ? "hostrates" : "printerrates") << " -> " << result << ",";
         for (std::size_t i = 0; i < rates.size(); ++i) std::cout << " " << states[i] << ":" << rates[i];
@@ -327,8 +330,8 @@ void ListParameters(const std::vector<TKLVDeclaredSetting>& declared) {
     if (declared.empty()) std::cout << "no parameters\n";
     for (std::size_t index = 0; index < declared.size(); ++index) {
         const TKLVParameterAnswer& p = declared[index].Parameter;
-        std::cout << "parameter " << index << ": " << Out(p.Name) << " kind " << p.Kind << " \""
-                  << Out(p.Description) << "\" default \"" << Out(p.Default) << "\"";
+        std::cout << "parameter " << index << ": " << Out(p.Name) << " kind " << p.Kind << " \"" << Out(p.Description)
+                  << "\" default \"" << Out(p.Default) << "\"";
         if (p.Kind == KLV_PARAM_NUMBER) std::cout << " from " << Out(p.Minimum) << " to " << Out(p.Maximum);
         std::cout << "\n";
         const std::vector<AnsiString>& list = declared[index].ListTexts;
@@ -425,9 +428,9 @@ int Main(int argc, char** argv) {
         }
     }
     if (properties) ListProperties(host);
-    const std::vector<TKLVDeclaredSetting> declared =
-        parameters || !script.empty() || !host.Settings().empty() ? host.DeclaredSettings()
-                                                                   : std::vector<TKLVDeclaredSetting>{};
+    const std::vector<TKLVDeclaredSetting> declared = parameters || !script.empty() || !host.Settings().empty()
+                                                          ? host.DeclaredSettings()
+                                                          : std::vector<TKLVDeclaredSetting>{};
     if (parameters) ListParameters(declared);
     WarnAboutSettings(declared, host);
     if (script.empty()) return 0;

@@ -70,8 +70,8 @@ void Slowniki(TMCustomDBLink* L) {
     L->ExecSQL("insert into Instalacja (InstId, NrSeryjny, SklepId, WersjaSchematu) values (1, 'KLV-DEMO-0001', 1, 1)",
                nullptr);
     L->ExecSQL(Ansi("insert into Uzytkownik (UzId, Login, Nazwisko, NrKasjera, Aktywny, Zmiana) values "
-                    "(1, 'admin', 'Administrator', '1', 1, ") + Dat(0) + "), (2, 'kasjer', " +
-                   Lit(Ansi("Anna Kowalska")) + ", '2', 1, " + Dat(0) + ")",
+                    "(1, 'admin', 'Administrator', '1', 1, ") +
+                   Dat(0) + "), (2, 'kasjer', " + Lit(Ansi("Anna Kowalska")) + ", '2', 1, " + Dat(0) + ")",
                nullptr);
     // Rates in hundredths of a per cent; -1 is the exempt rate.
     L->ExecSQL("insert into Vat (VatId, Nazwa, Stawka, Zwolniona, Zmiana) values (1, '23%', 2300, 0, " + Dat(0) +
@@ -79,8 +79,9 @@ void Slowniki(TMCustomDBLink* L) {
                    Dat(0) + "), (5, 'zw', -1, 1, " + Dat(0) + ")",
                nullptr);
     L->ExecSQL("insert into Waluta (WalId, Kod, Nazwa, Kurs, Aktywny, Zmiana, Skrot1, Skrot100) values (1, 'PLN', " +
-                   Lit(Ansi("złoty")) + ", 1, 1, " + Dat(0) + ", " + Lit(Ansi("zł")) + ", 'gr'), (2, 'EUR', 'euro', 4.3, 1, " +
-                   Dat(0) + ", 'EUR', 'c'), (3, 'USD', 'dolar', 4.0, 0, " + Dat(0) + ", '', '')",
+                   Lit(Ansi("złoty")) + ", 1, 1, " + Dat(0) + ", " + Lit(Ansi("zł")) +
+                   ", 'gr'), (2, 'EUR', 'euro', 4.3, 1, " + Dat(0) + ", 'EUR', 'c'), (3, 'USD', 'dolar', 4.0, 0, " +
+                   Dat(0) + ", '', '')",
                nullptr);
     L->ExecSQL("insert into FormaPlatnosci (FormaPlat, Nazwa, Rodzaj, ZmianaDozwolona, Aktywny, Zmiana) values (0, " +
                    Lit(Ansi("gotówka")) + ", 0, 1, 1, " + Dat(0) + "), (1, 'przelew', 1, 1, 1, " + Dat(0) +
@@ -92,29 +93,33 @@ void Slowniki(TMCustomDBLink* L) {
     L->ExecSQL("insert into Jednostka (JmId, Nazwa, Precyzja, Zmiana) values (1, 'szt', 0, " + Dat(0) +
                    "), (2, 'kg', 3, " + Dat(0) + "), (3, 'l', 2, " + Dat(0) + ")",
                nullptr);
-    L->ExecSQL("insert into Kraj (KrajId, Kod, Nazwa, UE) values (1, 'PL', 'Polska', 1), (2, 'DE', 'Niemcy', 1), "
-               "(3, 'UA', 'Ukraina', 0)",
-               nullptr);
+    L->ExecSQL(
+        "insert into Kraj (KrajId, Kod, Nazwa, UE) values (1, 'PL', 'Polska', 1), (2, 'DE', 'Niemcy', 1), "
+        "(3, 'UA', 'Ukraina', 0)",
+        nullptr);
     L->ExecSQL(Ansi("insert into Kategoria (KatId, Nazwa, Zmiana) values (1, 'Spożywcze', ") + Dat(0) +
                    "), (2, 'Chemia', " + Dat(0) + ")",
                nullptr);
     L->ExecSQL(Ansi("insert into Asortyment (AsId, Nazwa, NadAsId, KatId, Zmiana) values (1, 'Artykuły sypkie', -1, "
-                    "1, ") + Dat(0) + "), (2, 'Napoje', -1, 1, " + Dat(0) + "), (3, 'Kawy', 2, 1, " + Dat(0) + ")",
+                    "1, ") +
+                   Dat(0) + "), (2, 'Napoje', -1, 1, " + Dat(0) + "), (3, 'Kawy', 2, 1, " + Dat(0) + ")",
                nullptr);
     L->ExecSQL(Ansi("insert into Grupa (GrupaId, Nazwa, Opis, Zmiana) values (1, 'Podstawowe', 'Towary podstawowe', ") +
                    Dat(0) + "), (2, 'Promocyjne', '', " + Dat(0) + ")",
                nullptr);
-    L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (105, '0', " + Dat(0) + "), (753, '0', " + Dat(0) +
-                   ")",
-               nullptr);
+    L->ExecSQL(
+        "insert into Parametr (Nr, Wartosc, Zmiana) values (105, '0', " + Dat(0) + "), (753, '0', " + Dat(0) + ")",
+        nullptr);
     // The installation's own shop is customer 1.
     L->ExecSQL(Ansi("insert into Kontrahent (KontrId, Nazwa, NIP, Ulica, NrDomu, NrLokalu, KodPocztowy, Miasto, "
                     "KrajId, EMail, Telefon, Odbiorca, Dostawca, Producent, Staly, OsobaFizyczna, Aktywny, Zmiana) "
                     "values (1, 'Sklep Demo', '5260250274', 'Marszałkowska', '10', '2', '00-001', 'Warszawa', 1, "
-                    "'sklep@demo.invalid', '22 000 00 00', 0, 0, 0, 0, 0, 1, ") + Dat(0) + ")",
+                    "'sklep@demo.invalid', '22 000 00 00', 0, 0, 0, 0, 0, 1, ") +
+                   Dat(0) + ")",
                nullptr);
-    L->ExecSQL("insert into Sklep (SklepId, NrSklepu, NrSeryjny, Zmiana) values (1, 1, 'KLV-DEMO-0001', " + Dat(0) + ")",
-               nullptr);
+    L->ExecSQL(
+        "insert into Sklep (SklepId, NrSklepu, NrSeryjny, Zmiana) values (1, 1, 'KLV-DEMO-0001', " + Dat(0) + ")",
+        nullptr);
 }
 
 void Towary(TMCustomDBLink* L, int ACount) {
@@ -155,8 +160,8 @@ void Kontrahenci(TMCustomDBLink* L, int ACount) {
                       Lit(Ansi("ul. Długa")), Num(n % 200 + 1), n % 3 == 0 ? Lit(Num(n % 30 + 1)) : "''", "'00-950'",
                       Lit(Ansi(Miasta[n % 8])), Num(n % 25 == 0 ? 2 : 1),
                       Lit("klient" + std::to_string(n) + "@demo.invalid"), "''", Num(n % 5 != 4 ? 1 : 0),
-                      Num(n % 5 == 4 ? 1 : 0), Num(n % 11 == 0 ? 1 : 0), Num(n % 3 == 0 ? 1 : 0),
-                      Num(n % 2), Num(n % 40 == 0 ? 0 : 1), Dat(n % 300, n % 1440)});
+                      Num(n % 5 == 4 ? 1 : 0), Num(n % 11 == 0 ? 1 : 0), Num(n % 3 == 0 ? 1 : 0), Num(n % 2),
+                      Num(n % 40 == 0 ? 0 : 1), Dat(n % 300, n % 1440)});
         if (n % 4 == 0) opis.Wiersz({Num(id), "78", "0", Lit("WS-" + std::to_string(n))});
     }
     kontr.Wyslij();
@@ -174,9 +179,9 @@ void Zamowienia(TMCustomDBLink* L, int ACount, int ATowary, int AKontrahenci) {
     for (int id = 1; id <= ACount; ++id) {
         const int kontr = AKontrahenci > 0 ? id % AKontrahenci + 2 : 1;
         const AnsiString nr = Lit("ZS/" + std::to_string(id) + "/2026");
-        dok.Wiersz({Num(id), "49", nr, Dat(id % 300), Dat(id % 300), Dat(id % 300), Num(kontr), "-1", "1", "1", "1",
-                    Num(id % 3), Flo(100 + id % 50), Flo(123 + id % 50), "0", "1", "0", "0", "-1", "1",
-                    Dat(id % 300, id % 1440)});
+        dok.Wiersz({Num(id), "49", nr,   Dat(id % 300), Dat(id % 300),           Dat(id % 300),      Num(kontr), "-1",
+                    "1",     "1",  "1",  Num(id % 3),   Flo(100 + id % 50),      Flo(123 + id % 50), "0",        "1",
+                    "0",     "0",  "-1", "1",           Dat(id % 300, id % 1440)});
         tekst.Wiersz({Num(id), "16", Lit(std::to_string(5000 + id))});
         sklepDok.Wiersz({"1", Num(id), Num(id), "49", nr, Dat(id % 300), Dat(id % 300), Dat(id % 300), Num(kontr), "0",
                          Dat(id % 300, id % 1440)});
@@ -197,33 +202,54 @@ void Zamowienia(TMCustomDBLink* L, int ACount, int ATowary, int AKontrahenci) {
 // value chosen), list and numeric parameters, categories with ordered
 // parameters, and articles.
 void DaneSklepuIKlasyfikacja(TMCustomDBLink* L) {
-    const std::pair<int, const char*> sklep[] = {
-        {474, "Sklep Demo"}, {475, "sp. z o.o."}, {476, "Marszałkowska"}, {477, "00-001"}, {478, "Warszawa"},
-        {479, "sklep@demo.invalid"}, {480, "22 000 00 00"}, {481, ""}, {482, "10"}, {483, "2"},
-        {484, "Bank Demo"}, {485, "00 1111 2222 3333 4444 5555 6666"}, {486, "5260250274"}, {487, "1"},
-        {492, "mazowieckie"}, {493, "Warszawa"}, {494, "Warszawa"}, {495, "Warszawa"}, {497, "1"}, {498, "PL"}};
+    const std::pair<int, const char*> sklep[] = {{474, "Sklep Demo"},
+                                                 {475, "sp. z o.o."},
+                                                 {476, "Marszałkowska"},
+                                                 {477, "00-001"},
+                                                 {478, "Warszawa"},
+                                                 {479, "sklep@demo.invalid"},
+                                                 {480, "22 000 00 00"},
+                                                 {481, ""},
+                                                 {482, "10"},
+                                                 {483, "2"},
+                                                 {484, "Bank Demo"},
+                                                 {485, "00 1111 2222 3333 4444 5555 6666"},
+                                                 {486, "5260250274"},
+                                                 {487, "1"},
+                                                 {492, "mazowieckie"},
+                                                 {493, "Warszawa"},
+                                                 {494, "Warszawa"},
+                                                 {495, "Warszawa"},
+                                                 {497, "1"},
+                                                 {498, "PL"}};
     TWstawianie parametr(L, "Parametr", "Nr, Wartosc, Zmiana");
     for (const auto& [nr, wartosc] : sklep) parametr.Wiersz({Num(nr), Lit(Ansi(wartosc)), Dat(0)});
     parametr.Wyslij();
 
     L->ExecSQL("update Asortyment set Rodzaj = 2 where AsId in (1, 3)", nullptr);
     L->ExecSQL("update Asortyment set Rodzaj = 1 where AsId = 2", nullptr);
-    L->ExecSQL(Ansi("insert into Asortyment (AsId, Nazwa, NadAsId, KatId, Zmiana, Rodzaj) values (4, 'Herbaty', 2, 1, ") +
-                   Dat(0) + ", 2), (5, " + Lit(Ansi("Usługi")) + ", -1, -1, " + Dat(0) + ", 3), (6, 'Dostawa', 5, -1, " +
-                   Dat(0) + ", 3), (7, " + Lit(Ansi("Pakowanie prezentów")) + ", 2, -1, " + Dat(0) + ", 3)",
-               nullptr);
+    L->ExecSQL(
+        Ansi("insert into Asortyment (AsId, Nazwa, NadAsId, KatId, Zmiana, Rodzaj) values (4, 'Herbaty', 2, 1, ") +
+            Dat(0) + ", 2), (5, " + Lit(Ansi("Usługi")) + ", -1, -1, " + Dat(0) + ", 3), (6, 'Dostawa', 5, -1, " +
+            Dat(0) + ", 3), (7, " + Lit(Ansi("Pakowanie prezentów")) + ", 2, -1, " + Dat(0) + ", 3)",
+        nullptr);
     L->ExecSQL("insert into GrupaKategoria (GrupaId, KatId) values (1, 1), (1, 2), (2, 1)", nullptr);
     L->ExecSQL("insert into GrupaFiltr (GrupaId, ParId, Wartosc) values (1, 1, 10), (1, 1, 20), (1, 2, -1), (2, 1, 30)",
                nullptr);
-    L->ExecSQL(Ansi("insert into ParametrTow (ParId, Nazwa, Typ, WartoscMin, WartoscMax, Zmiana) values (1, 'Kolor', 2, "
-                    "0, 0, ") + Dat(0) + "), (2, 'Waga', 1, 0, 1000, " + Dat(0) + "), (3, " + Lit(Ansi("Pojemność")) +
-                   ", 1, 0, 5, " + Dat(0) + ")",
-               nullptr);
-    L->ExecSQL("insert into ParametrTowWartosc (ParId, Kolejnosc, Tekst, Wartosc) values (1, 1, 'czerwony', 10), "
-               "(1, 2, 'zielony', 20), (1, 3, 'niebieski', 30)",
-               nullptr);
-    L->ExecSQL("insert into KategoriaParametr (KatId, Kolejnosc, ParId, WartDom) values (1, 1, 2, 5), (1, 2, 1, 0), "
-               "(2, 1, 3, 0)", nullptr);
+    L->ExecSQL(
+        Ansi("insert into ParametrTow (ParId, Nazwa, Typ, WartoscMin, WartoscMax, Zmiana) values (1, 'Kolor', 2, "
+             "0, 0, ") +
+            Dat(0) + "), (2, 'Waga', 1, 0, 1000, " + Dat(0) + "), (3, " + Lit(Ansi("Pojemność")) + ", 1, 0, 5, " +
+            Dat(0) + ")",
+        nullptr);
+    L->ExecSQL(
+        "insert into ParametrTowWartosc (ParId, Kolejnosc, Tekst, Wartosc) values (1, 1, 'czerwony', 10), "
+        "(1, 2, 'zielony', 20), (1, 3, 'niebieski', 30)",
+        nullptr);
+    L->ExecSQL(
+        "insert into KategoriaParametr (KatId, Kolejnosc, ParId, WartDom) values (1, 1, 2, 5), (1, 2, 1, 0), "
+        "(2, 1, 3, 0)",
+        nullptr);
     L->ExecSQL(Ansi("insert into Artykul (ArtId, Nazwa, Zmiana) values (1, 'Kawa mielona', ") + Dat(0) +
                    "), (2, 'Herbata czarna', " + Dat(0) + "), (3, " + Lit(Ansi("Mąka pszenna")) + ", " + Dat(0) + ")",
                nullptr);
@@ -254,23 +280,20 @@ void WypelnijDanymiDemo(TMCustomDBLink* ALink, TKLVSilnik ASilnik, const TKLVLic
 // rows: the further columns follow from the row's id, the persons,
 // addresses, codes, suppliers, parameters and pictures are given to every
 // n-th customer or goods item.
-static std::string TekstKolumny(const char* AKolumna) {
-    return std::string("cast(") + AKolumna + " as varchar(12))";
-}
+static std::string TekstKolumny(const char* AKolumna) { return std::string("cast(") + AKolumna + " as varchar(12))"; }
 
 static void KontrahenciWPelni(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
     const auto tekst = TekstKolumny;
-    L->ExecSQL(
-        "update Kontrahent set NaPrzelewie1 = Nazwa, NaPrzelewie2 = '', Skrot = 'K' || " + tekst("KontrId") +
-            ", Poczta = Miasto, Bank = 'Bank Demo', Konto = case when KontrId % 3 = 0 then "
-            "'61109010140000071219812874' else '' end, Fax = '', KodKontrahenta = 'KTH' || " + tekst("KontrId") +
-            ", NrAnalityki = " + tekst("KontrId % 100") +
-            ", KodKarty = case when KontrId % 6 = 0 then 'KARTA' || " + tekst("KontrId") +
-            " else '' end, PunktyLojalnosciowe = (KontrId % 100) * 1.5, RabatOdbiorcy = KontrId % 10, "
-            "Opcje = KontrId % 2, PoziomCen = KontrId % 4, FormaPlatOdb = KontrId % 3, TerminPlatOdb = 14, "
-            "CzynnyVat = 1, CzynnyUE = case when KontrId % 25 = 1 then 1 else 0 end, CzynnyNonUE = 0, "
-            "Platnik = 0, BlokadaSprzedazy = case when KontrId % 40 = 0 then 1 else 0 end",
-        nullptr);
+    L->ExecSQL("update Kontrahent set NaPrzelewie1 = Nazwa, NaPrzelewie2 = '', Skrot = 'K' || " + tekst("KontrId") +
+                   ", Poczta = Miasto, Bank = 'Bank Demo', Konto = case when KontrId % 3 = 0 then "
+                   "'61109010140000071219812874' else '' end, Fax = '', KodKontrahenta = 'KTH' || " +
+                   tekst("KontrId") + ", NrAnalityki = " + tekst("KontrId % 100") +
+                   ", KodKarty = case when KontrId % 6 = 0 then 'KARTA' || " + tekst("KontrId") +
+                   " else '' end, PunktyLojalnosciowe = (KontrId % 100) * 1.5, RabatOdbiorcy = KontrId % 10, "
+                   "Opcje = KontrId % 2, PoziomCen = KontrId % 4, FormaPlatOdb = KontrId % 3, TerminPlatOdb = 14, "
+                   "CzynnyVat = 1, CzynnyUE = case when KontrId % 25 = 1 then 1 else 0 end, CzynnyNonUE = 0, "
+                   "Platnik = 0, BlokadaSprzedazy = case when KontrId % 40 = 0 then 1 else 0 end",
+               nullptr);
     TWstawianie osoba(L, "KontrOsoba", "KontrId, Nr, Nazwisko");
     TWstawianie adres(L, "KontrAdres", "KontrId, Nr, Pole, Tekst");
     TWstawianie opis(L, "KontrOpis", "KontrId, Znaczenie, Nr, Tekst");
@@ -315,30 +338,34 @@ static void KontrahenciWPelni(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczni
 
 static void TowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, const TKLVLicznikiDemo& ALiczniki) {
     const auto tekst = TekstKolumny;
-    const std::string novelty = ASilnik == TKLVSilnik::Postgresql ? "timestamp '2026-03-01 00:00:00'"
-                                                                  : "'2026-03-01 00:00:00'";
-    L->ExecSQL(
-        "update Towar set KodSklepu = 'S' || " + tekst("TowId") +
-            ", PrefPlu = case when TowId % 3 = 0 then 0 else TowId end, CKU = 'CKU' || " + tekst("TowId") +
-            ", Skrot = 'T' || " + tekst("TowId") + ", SledzeniePartii = TowId % 7, Indeks1 = 'SWW' || " +
-            tekst("TowId % 90") + ", Indeks2 = '10.11.' || " + tekst("TowId % 90") +
-            ", Waga = TowId % 1000, Wysokosc = 10 + TowId % 50, Szerokosc = 20, Glebokosc = 5 + TowId % 10, "
-            "IleWZgrzewce = 6, IleNaPalecie = 120 + TowId % 30, Skladowanie = TowId % 3, IleWCalosci = 0.5, "
-            "KodCN = '2101', PodlegaOO = TowId % 2, PodlegaMPP = 0, StatusZam = TowId % 3, "
-            "NowoscOd = case when TowId % 10 = 0 then " + novelty + " end, NowoscPrzez = 30, "
-            "KosztTransportu = 1.5, KosztPrzechowywania = 0.25, KosztInny = 0, "
-            "MinCenaSpTILLRO = case when TowId % 5 = 0 then CenaDet / 2 end, AktywnySI = 1, NazwaSI = Nazwa, "
-            "CenaNoc = CenaDet * 1.1, CenaDod = CenaDet * 1.05, Marza = 25, NocNarzut = 10, HurtRabat = 5, "
-            "RabatKasowy = 2, JakieZmianyCen = 0, OpakId = -1, IleWOpak = 0, Tandem = 0, "
-            "ArtId = case when TowId % 4 = 0 then 1 else -1 end, "
-            "ProducentId = case when TowId % 2 = 0 then 12 else -1 end, Opis1 = 'Opis ' || " + tekst("TowId") +
-            ", Opis2 = '', Opis3 = '', Opis4 = '', Notatki = '', UwagiDoDostaw = '', NrDrukarki = 1, "
-            "PlikZdjecia = case when TowId % 1000 = 1 then 't' || " + tekst("TowId") + " || '.png' else '' end, "
-            "TrwaPromocja = case when TowId % 6 = 0 then 1 else 0 end, StaraCenaDet = CenaDet * 1.2, "
-            "StaraCenaHurt = CenaHurt * 1.2, StaraCenaDod = CenaDet * 1.25, StaraCenaNoc = CenaDet * 1.3, "
-            "NajnizszaCenaDet = CenaDet * 0.95, NajnizszaCenaHurt = CenaHurt * 0.95, NajnizszaCenaDod = 0, "
-            "NajnizszaCenaNoc = CenaDet",
-        nullptr);
+    const std::string novelty =
+        ASilnik == TKLVSilnik::Postgresql ? "timestamp '2026-03-01 00:00:00'" : "'2026-03-01 00:00:00'";
+    L->ExecSQL("update Towar set KodSklepu = 'S' || " + tekst("TowId") +
+                   ", PrefPlu = case when TowId % 3 = 0 then 0 else TowId end, CKU = 'CKU' || " + tekst("TowId") +
+                   ", Skrot = 'T' || " + tekst("TowId") + ", SledzeniePartii = TowId % 7, Indeks1 = 'SWW' || " +
+                   tekst("TowId % 90") + ", Indeks2 = '10.11.' || " + tekst("TowId % 90") +
+                   ", Waga = TowId % 1000, Wysokosc = 10 + TowId % 50, Szerokosc = 20, Glebokosc = 5 + TowId % 10, "
+                   "IleWZgrzewce = 6, IleNaPalecie = 120 + TowId % 30, Skladowanie = TowId % 3, IleWCalosci = 0.5, "
+                   "KodCN = '2101', PodlegaOO = TowId % 2, PodlegaMPP = 0, StatusZam = TowId % 3, "
+                   "NowoscOd = case when TowId % 10 = 0 then " +
+                   novelty +
+                   " end, NowoscPrzez = 30, "
+                   "KosztTransportu = 1.5, KosztPrzechowywania = 0.25, KosztInny = 0, "
+                   "MinCenaSpTILLRO = case when TowId % 5 = 0 then CenaDet / 2 end, AktywnySI = 1, NazwaSI = Nazwa, "
+                   "CenaNoc = CenaDet * 1.1, CenaDod = CenaDet * 1.05, Marza = 25, NocNarzut = 10, HurtRabat = 5, "
+                   "RabatKasowy = 2, JakieZmianyCen = 0, OpakId = -1, IleWOpak = 0, Tandem = 0, "
+                   "ArtId = case when TowId % 4 = 0 then 1 else -1 end, "
+                   "ProducentId = case when TowId % 2 = 0 then 12 else -1 end, Opis1 = 'Opis ' || " +
+                   tekst("TowId") +
+                   ", Opis2 = '', Opis3 = '', Opis4 = '', Notatki = '', UwagiDoDostaw = '', NrDrukarki = 1, "
+                   "PlikZdjecia = case when TowId % 1000 = 1 then 't' || " +
+                   tekst("TowId") +
+                   " || '.png' else '' end, "
+                   "TrwaPromocja = case when TowId % 6 = 0 then 1 else 0 end, StaraCenaDet = CenaDet * 1.2, "
+                   "StaraCenaHurt = CenaHurt * 1.2, StaraCenaDod = CenaDet * 1.25, StaraCenaNoc = CenaDet * 1.3, "
+                   "NajnizszaCenaDet = CenaDet * 0.95, NajnizszaCenaHurt = CenaHurt * 0.95, NajnizszaCenaDod = 0, "
+                   "NajnizszaCenaNoc = CenaDet",
+               nullptr);
     L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (816, '1', " + Dat(0) + ")", nullptr);
     L->ExecSQL(Ansi("insert into GrupaWB (GrupaWBId, Nazwa, Kolejnosc) values (1, 'Wymiary', 1), "
                     "(2, 'Skład', 2)"),

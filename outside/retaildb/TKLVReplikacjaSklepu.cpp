@@ -41,34 +41,40 @@ TKLVReplikacjaSklepu::TKLVReplikacjaSklepu(TKLVBazaDanych* ABaza, int ASklepId) 
 
 int TKLVReplikacjaSklepu::PrzekazZamowienia() {
     const auto zamowienia =
-        Wiersze(FBaza, "select D.DokId from Dok D, DokSklep DS where DS.DokId = D.DokId and DS.SklepId = " +
-                           Liczba(FSklepId) + " and D.TypDok = " + Liczba(TypZamowienia) +
-                           " and D.Opcja2 = 1 and D.Aktywny <> 0 and not exists (select 1 from SklepDok SD where "
-                           "SD.SklepId = DS.SklepId and SD.SklepDokId = D.DokId) order by D.DokId",
-                           "DokId");
+        Wiersze(FBaza,
+                "select D.DokId from Dok D, DokSklep DS where DS.DokId = D.DokId and DS.SklepId = " + Liczba(FSklepId) +
+                    " and D.TypDok = " + Liczba(TypZamowienia) +
+                    " and D.Opcja2 = 1 and D.Aktywny <> 0 and not exists (select 1 from SklepDok SD where "
+                    "SD.SklepId = DS.SklepId and SD.SklepDokId = D.DokId) order by D.DokId",
+                "DokId");
     for (const auto& z : zamowienia) FBaza->WTransakcji([&] { SkopiujZamowienie(z.first); });
     return static_cast<int>(zamowienia.size());
 }
 
 void TKLVReplikacjaSklepu::SkopiujZamowienie(int ADokId) {
     const AnsiString sklep = Liczba(FSklepId), dok = Liczba(ADokId);
-    FBaza->ExecSQL("insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, "
-                   "PlatnikId, UzId, Opcja1, Opcja2, Param1, Zmiana) select " + sklep + ", D.DokId, null, D.TypDok, "
-                   "D.NrDok, D.Data, D.DataDod, D.DataPom, D.KontrId, D.PlatnikId, D.UzId, 0, D.Opcja2, D.Param1, "
-                   "getdate() from Dok D where D.DokId = " + dok);
+    FBaza->ExecSQL(
+        "insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, "
+        "PlatnikId, UzId, Opcja1, Opcja2, Param1, Zmiana) select " +
+        sklep +
+        ", D.DokId, null, D.TypDok, "
+        "D.NrDok, D.Data, D.DataDod, D.DataPom, D.KontrId, D.PlatnikId, D.UzId, 0, D.Opcja2, D.Param1, "
+        "getdate() from Dok D where D.DokId = " +
+        dok);
     FBaza->ExecSQL("insert into SklepTekstDok (SklepId, SklepDokId, Znaczenie, Tekst) select " + sklep +
-                   ", T.DokId, T.Znaczenie, T.Tekst from TekstDok T where T.DokId = " + dok +
-                   " and T.Znaczenie <> " + Liczba(ZntxDokumentRealizujacy));
+                   ", T.DokId, T.Znaczenie, T.Tekst from TekstDok T where T.DokId = " + dok + " and T.Znaczenie <> " +
+                   Liczba(ZntxDokumentRealizujacy));
     SkopiujPozycje(ADokId);
 }
 
 // The positions of central document ADokId as the shop's copy of it, in the
 // shop's goods ids; goods the shop does not carry are not its positions.
 void TKLVReplikacjaSklepu::SkopiujPozycje(int ADokId) {
-    FBaza->ExecSQL("insert into SklepPozDok (SklepId, SklepDokId, Kolejnosc, SklepTowId, IloscPlus, IloscMinus, "
-                   "IleWZgrzewce) select ST.SklepId, P.DokId, P.Kolejnosc, ST.SklepTowId, P.IloscPlus, P.IloscMinus, "
-                   "P.IleWZgrzewce from PozDok P, SklepTowar ST where P.DokId = " + Liczba(ADokId) +
-                   " and ST.SklepId = " + Liczba(FSklepId) + " and ST.TowId = P.TowId");
+    FBaza->ExecSQL(
+        "insert into SklepPozDok (SklepId, SklepDokId, Kolejnosc, SklepTowId, IloscPlus, IloscMinus, "
+        "IleWZgrzewce) select ST.SklepId, P.DokId, P.Kolejnosc, ST.SklepTowId, P.IloscPlus, P.IloscMinus, "
+        "P.IleWZgrzewce from PozDok P, SklepTowar ST where P.DokId = " +
+        Liczba(ADokId) + " and ST.SklepId = " + Liczba(FSklepId) + " and ST.TowId = P.TowId");
 }
 
 int TKLVReplikacjaSklepu::ZwrocRealizacje() {
@@ -78,8 +84,8 @@ int TKLVReplikacjaSklepu::ZwrocRealizacje() {
             Liczba(ZntxDokumentRealizujacy) + ") as Realizujacy from SklepDok SD where SD.SklepId = " +
             Liczba(FSklepId) + " and SD.TypDok = " + Liczba(TypZamowienia) +
             " and SD.Opcja1 in (0, 1, 2, 3) and not exists (select 1 from SklepTekstDok ST where ST.SklepId = "
-            "SD.SklepId and ST.SklepDokId = SD.SklepDokId and ST.Znaczenie = " + Liczba(ZntxDokumentRealizujacy) +
-            ") order by SD.SklepDokId",
+            "SD.SklepId and ST.SklepDokId = SD.SklepDokId and ST.Znaczenie = " +
+            Liczba(ZntxDokumentRealizujacy) + ") order by SD.SklepDokId",
         "SklepDokId", "Realizujacy");
     int zrealizowane = 0;
     for (const auto& r : realizacje) {
@@ -93,24 +99,35 @@ int TKLVReplikacjaSklepu::ZwrocRealizacje() {
 
 void TKLVReplikacjaSklepu::ZwrocRealizacje(int ADokId, int ARealizujacyId) {
     const AnsiString sklep = Liczba(FSklepId), dok = Liczba(ADokId), wz = Liczba(ARealizujacyId);
-    FBaza->ExecSQL("insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, "
-                   "PlatnikId, UzId, Opcja1, Opcja2, Param1, Zmiana) select " + sklep + ", D.DokId, D.DokId, "
-                   "D.TypDok, D.NrDok, D.Data, D.Data, D.Data, D.KontrId, -1, D.UzId, 0, 0, 0, getdate() from Dok D "
-                   "where D.DokId = " + wz + " and not exists (select 1 from SklepDok SD where SD.SklepId = " + sklep +
-                   " and SD.SklepDokId = D.DokId)");
+    FBaza->ExecSQL(
+        "insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, "
+        "PlatnikId, UzId, Opcja1, Opcja2, Param1, Zmiana) select " +
+        sklep +
+        ", D.DokId, D.DokId, "
+        "D.TypDok, D.NrDok, D.Data, D.Data, D.Data, D.KontrId, -1, D.UzId, 0, 0, 0, getdate() from Dok D "
+        "where D.DokId = " +
+        wz + " and not exists (select 1 from SklepDok SD where SD.SklepId = " + sklep +
+        " and SD.SklepDokId = D.DokId)");
     FBaza->ExecSQL("delete from SklepPozDok where SklepId = " + sklep + " and SklepDokId = " + wz);
     SkopiujPozycje(ARealizujacyId);
     // Each realising position realises the order position of its number,
     // as the head office's realisation copied them one for one.
     FBaza->ExecSQL("delete from SklepPozDokPowiazanie where SklepId = " + sklep + " and SklepDokId = " + wz);
-    FBaza->ExecSQL("insert into SklepPozDokPowiazanie (SklepId, SklepDokId, Kolejnosc, Nr, PowDokId, PowKolejnosc) "
-                   "select R.SklepId, R.SklepDokId, R.Kolejnosc, 1, " + dok + ", R.Kolejnosc from SklepPozDok R "
-                   "where R.SklepId = " + sklep + " and R.SklepDokId = " + wz + " and exists (select 1 from "
-                   "SklepPozDok Z where Z.SklepId = R.SklepId and Z.SklepDokId = " + dok +
-                   " and Z.Kolejnosc = R.Kolejnosc)");
+    FBaza->ExecSQL(
+        "insert into SklepPozDokPowiazanie (SklepId, SklepDokId, Kolejnosc, Nr, PowDokId, PowKolejnosc) "
+        "select R.SklepId, R.SklepDokId, R.Kolejnosc, 1, " +
+        dok +
+        ", R.Kolejnosc from SklepPozDok R "
+        "where R.SklepId = " +
+        sklep + " and R.SklepDokId = " + wz +
+        " and exists (select 1 from "
+        "SklepPozDok Z where Z.SklepId = R.SklepId and Z.SklepDokId = " +
+        dok + " and Z.Kolejnosc = R.Kolejnosc)");
     FBaza->ExecSQL("insert into SklepTekstDok (SklepId, SklepDokId, Znaczenie, Tekst) values (" + sklep + ", " + dok +
                    ", " + Liczba(ZntxDokumentRealizujacy) + ", '" + wz + "')");
     FBaza->ExecSQL("update SklepDok set Opcja1 = " + Liczba(StatusZrealizowane) +
-                   ", DataPom = (select D.Data from Dok D where D.DokId = " + wz + "), Zmiana = getdate() "
-                   "where SklepId = " + sklep + " and SklepDokId = " + dok);
+                   ", DataPom = (select D.Data from Dok D where D.DokId = " + wz +
+                   "), Zmiana = getdate() "
+                   "where SklepId = " +
+                   sklep + " and SklepDokId = " + dok);
 }

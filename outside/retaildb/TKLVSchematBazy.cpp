@@ -8,8 +8,8 @@ namespace {
 // Column types: I integer, D date-time, F floating, Tn text of n characters.
 struct TTabela {
     const char* Nazwa;
-    const char* Kolumny;  // "Name type, Name type, ..."
-    const char* Klucz;    // primary key columns
+    const char* Kolumny;               // "Name type, Name type, ..."
+    const char* Klucz;                 // primary key columns
     std::vector<const char*> Indeksy;  // "name: columns"
 };
 
@@ -23,7 +23,8 @@ const std::vector<TTabela>& Tabele() {
          "UzId I, Login T40, Nazwisko T80, NrKasjera T10, Aktywny I, Zmiana D, "
          // The warehouse the order import books a user's orders on.
          "MagId I",
-         "UzId", {"Uzytkownik_Login: Login"}},
+         "UzId",
+         {"Uzytkownik_Login: Login"}},
         {"Vat", "VatId I, Nazwa T20, Stawka F, Zwolniona I, Zmiana D", "VatId", {}},
         // Skrot1 and Skrot100: the short names of the unit and of its
         // hundredth, which an amount in words ends with.
@@ -36,7 +37,8 @@ const std::vector<TTabela>& Tabele() {
          "KrajId I, Kod T2, Nazwa T60, UE I, "
          // The country's currency, for customers the order import creates.
          "WalId I",
-         "KrajId", {}},
+         "KrajId",
+         {}},
         {"Kontrahent",
          "KontrId I, Nazwa T120, NIP T20, Ulica T80, NrDomu T10, NrLokalu T10, KodPocztowy T10, Miasto T60, "
          "KrajId I, EMail T80, Telefon T30, Odbiorca I, Dostawca I, Producent I, Staly I, OsobaFizyczna I, "
@@ -51,8 +53,11 @@ const std::vector<TTabela>& Tabele() {
          // The card, payer, person-type and protection columns of the
          // customers the order import creates.
          "DostawcaPlatnik I, KartaAktywna I, TerminKarty D, PoziomRabatu I, IleTypowOsob I, KCStatus I",
-         "KontrId", {"Kontrahent_Zmiana: Zmiana", "Kontrahent_NIP: NIP"}},
-        {"KontrOpis", "KontrId I, Znaczenie I, Nr I, Tekst T255", "KontrId, Znaczenie, Nr",
+         "KontrId",
+         {"Kontrahent_Zmiana: Zmiana", "Kontrahent_NIP: NIP"}},
+        {"KontrOpis",
+         "KontrId I, Znaczenie I, Nr I, Tekst T255",
+         "KontrId, Znaczenie, Nr",
          {"KontrOpis_Znaczenie: Znaczenie, Tekst"}},
         {"Sklep", "SklepId I, NrSklepu I, NrSeryjny T40, Zmiana D", "SklepId", {"Sklep_NrSeryjny: NrSeryjny"}},
         {"Asortyment", "AsId I, Nazwa T60, NadAsId I, KatId I, Zmiana D, Rodzaj I", "AsId", {}},
@@ -71,13 +76,20 @@ const std::vector<TTabela>& Tabele() {
          "UwagiDoDostaw T255, NrDrukarki I, PlikZdjecia T255, TrwaPromocja I, StaraCenaDet F, StaraCenaHurt F, "
          "StaraCenaDod F, StaraCenaNoc F, NajnizszaCenaDet F, NajnizszaCenaHurt F, NajnizszaCenaDod F, "
          "NajnizszaCenaNoc F, Gramatura F, WysylajNaKasy I",
-         "TowId", {"Towar_Zmiana: Zmiana", "Towar_Kod: Kod"}},
-        {"Istw", "TowId I, MagId I, StanMag F, BlokadaMag F, CenaMag F, StanMin F, StanMax F, RezerwacjaMag F, Zmiana D",
-         "TowId, MagId", {"Istw_Zmiana: Zmiana"}},
-        {"SklepTowar", "SklepId I, SklepTowId I, TowId I, Zmiana D", "SklepId, SklepTowId",
+         "TowId",
+         {"Towar_Zmiana: Zmiana", "Towar_Kod: Kod"}},
+        {"Istw",
+         "TowId I, MagId I, StanMag F, BlokadaMag F, CenaMag F, StanMin F, StanMax F, RezerwacjaMag F, Zmiana D",
+         "TowId, MagId",
+         {"Istw_Zmiana: Zmiana"}},
+        {"SklepTowar",
+         "SklepId I, SklepTowId I, TowId I, Zmiana D",
+         "SklepId, SklepTowId",
          {"SklepTowar_TowId: TowId", "SklepTowar_Zmiana: Zmiana"}},
-        {"SklepIstw", "SklepId I, SklepTowId I, MagId I, StanMag F, StanMin F, StanMax F, RezerwacjaMag F",
-         "SklepId, SklepTowId, MagId", {}},
+        {"SklepIstw",
+         "SklepId I, SklepTowId I, MagId I, StanMag F, StanMin F, StanMax F, RezerwacjaMag F",
+         "SklepId, SklepTowId, MagId",
+         {}},
         {"Dok",
          "DokId I, TypDok I, NrDok T40, Data D, DataDod D, DataPom D, KontrId I, PlatnikId I, MagId I, UzId I, "
          "WalId I, FormaPlat I, Netto F, Brutto F, Opcja1 I, Opcja2 I, Opcja3 I, Param1 I, PoprzedniDokId I, "
@@ -106,7 +118,8 @@ const std::vector<TTabela>& Tabele() {
          // The retail price when the position was made and the quantity
          // counted (null: none entered).
          "CenaDet F, IloscRzeczywista F",
-         "DokId, Kolejnosc", {"PozDok_TowId: TowId"}},
+         "DokId, Kolejnosc",
+         {"PozDok_TowId: TowId"}},
         {"TekstPoz", "DokId I, Kolejnosc I, Znaczenie I, Tekst T255", "", {"TekstPoz_Dok: DokId, Kolejnosc"}},
         {"SklepDok",
          "SklepId I, SklepDokId I, DokId I, TypDok I, NrDok T40, Data D, DataDod D, DataPom D, KontrId I, "
@@ -121,7 +134,8 @@ const std::vector<TTabela>& Tabele() {
         {"SklepTekstDok", "SklepId I, SklepDokId I, Znaczenie I, Tekst T255", "SklepId, SklepDokId, Znaczenie", {}},
         {"SklepPozDok",
          "SklepId I, SklepDokId I, Kolejnosc I, SklepTowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F",
-         "SklepId, SklepDokId, Kolejnosc", {}},
+         "SklepId, SklepDokId, Kolejnosc",
+         {}},
         {"Parametr", "Nr I, Wartosc T255, Zmiana D", "Nr", {}},
         {"KonfigParametr", "Sekcja T100, Kolejnosc I, Nazwa T100, Wartosc T255", "Sekcja, Kolejnosc", {}},
         // The goods classification the shop gets: the categories of a goods
@@ -165,7 +179,9 @@ const std::vector<TTabela>& Tabele() {
         // couriers of the logistics dictionary, and the own code numbering of
         // goods.
         {"Bank", "BankId I, NrRozliczeniowy T8, Nazwa T120, Adres T120", "BankId", {"Bank_Nr: NrRozliczeniowy"}},
-        {"KontoBankoweKontr", "KontoId I, KontrId I, Numer T40, BankId I, WykazVat I, Domyslne I", "KontoId",
+        {"KontoBankoweKontr",
+         "KontoId I, KontrId I, Numer T40, BankId I, WykazVat I, Domyslne I",
+         "KontoId",
          {"KontoBankoweKontr_Kontr: KontrId"}},
         {"RodzajWysylki", "Id I, Nazwa T100", "Id", {}},
         {"Kurier", "Id I, Nazwa T100", "Id", {}},
@@ -178,8 +194,10 @@ const std::vector<TTabela>& Tabele() {
         // copies), the documents a document settles, the users' e-mail
         // configurations and signatures.
         {"PozDokPowiazanie", "DokId I, Kolejnosc I, Nr I, PowDokId I, PowKolejnosc I", "DokId, Kolejnosc, Nr", {}},
-        {"SklepPozDokPowiazanie", "SklepId I, SklepDokId I, Kolejnosc I, Nr I, PowDokId I, PowKolejnosc I",
-         "SklepId, SklepDokId, Kolejnosc, Nr", {}},
+        {"SklepPozDokPowiazanie",
+         "SklepId I, SklepDokId I, Kolejnosc I, Nr I, PowDokId I, PowKolejnosc I",
+         "SklepId, SklepDokId, Kolejnosc, Nr",
+         {}},
         // SklepId -1: the settling document is a central one. The later
         // columns are what a printout of a settling document reads of each
         // settlement: the amounts settled, paid and still to pay, the
@@ -188,9 +206,12 @@ const std::vector<TTabela>& Tabele() {
          "DokId I, SklepId I, Nr I, RozDokId I, RozSklepId I, RozTypDok I, "
          "Rozliczenie F, DodRozliczenie F, PomRozliczenie F, Zaplacono F, ZaplaconoPodatek F, DoZaplaty F, Saldo F, "
          "ZaCo T255, KomentarzWB T255",
-         "DokId, SklepId, Nr", {}},
+         "DokId, SklepId, Nr",
+         {}},
         {"KonfigEmail", "KonfId I, UzId I, Rodzaj I, TEZIId I", "KonfId", {"KonfigEmail_Uz: UzId, Rodzaj"}},
-        {"PodpisEmail", "PodpisId I, UzId I, Rodzaj I, Domyslny I, Temat T255, Tresc T2000, Podpis T2000", "PodpisId",
+        {"PodpisEmail",
+         "PodpisId I, UzId I, Rodzaj I, Domyslny I, Temat T255, Tresc T2000, Podpis T2000",
+         "PodpisId",
          {}},
 
         // The records a document's printout names beside the document: its

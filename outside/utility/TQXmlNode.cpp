@@ -158,25 +158,26 @@ void Build(pugi::xml_node ARoot, TQXmlNode& ATarget) {
         if (const pugi::xml_node dziecko = krok.Nastepne) {
             krok.Nastepne = dziecko.next_sibling();
             switch (dziecko.type()) {
-            case pugi::node_pcdata:
-            case pugi::node_cdata:
-                if (krok.Tekst.empty()) krok.Tekst = krok.Pierwszy;
-                krok.Pierwszy = {};
-                krok.Tekst += dziecko.value();
-                krok.Zrodlo.remove_child(dziecko);
-                break;
-            case pugi::node_element: {
-                if (krok.Glebokosc + 1 > TQXmlNode::NajwiekszaGlebokosc)
-                    Malformed("elementy zagnieżdżone głębiej niż " + std::to_string(TQXmlNode::NajwiekszaGlebokosc));
-                auto node = new TQXmlNode();
-                krok.Cel->addNodePtr(node);
-                node->setName(Utf8ToAnsi(dziecko.name()));
-                const int glebokosc = krok.Glebokosc + 1;
-                stos.push_back({dziecko, node, glebokosc, dziecko.first_child(), dziecko.value(), {}});  // krok is stale now
-                break;
-            }
-            default:
-                break;
+                case pugi::node_pcdata:
+                case pugi::node_cdata:
+                    if (krok.Tekst.empty()) krok.Tekst = krok.Pierwszy;
+                    krok.Pierwszy = {};
+                    krok.Tekst += dziecko.value();
+                    krok.Zrodlo.remove_child(dziecko);
+                    break;
+                case pugi::node_element: {
+                    if (krok.Glebokosc + 1 > TQXmlNode::NajwiekszaGlebokosc)
+                        Malformed("elementy zagnieżdżone głębiej niż " +
+                                  std::to_string(TQXmlNode::NajwiekszaGlebokosc));
+                    auto node = new TQXmlNode();
+                    krok.Cel->addNodePtr(node);
+                    node->setName(Utf8ToAnsi(dziecko.name()));
+                    const int glebokosc = krok.Glebokosc + 1;
+                    stos.push_back(
+                        {dziecko, node, glebokosc, dziecko.first_child(), dziecko.value(), {}});  // krok is stale now
+                    break;
+                }
+                default: break;
             }
             continue;
         }
@@ -268,7 +269,9 @@ TQXmlNode::TQXmlNode(const TQXmlNode& AOther) : FValue(AOther.FValue) {
 }
 
 TQXmlNode::TQXmlNode(TQXmlNode&& AOther) noexcept
-    : FName(AOther.FName), FNameOwned(AOther.FNameOwned), FValue(std::move(AOther.FValue)),
+    : FName(AOther.FName),
+      FNameOwned(AOther.FNameOwned),
+      FValue(std::move(AOther.FValue)),
       FChildren(std::move(AOther.FChildren)) {
     AOther.FName = PustaNazwa();
     AOther.FNameOwned = false;
@@ -382,9 +385,8 @@ void TQXmlNode::ParsujUtf8(std::string& AUtf8) {
     // element's first text is kept in the element (no node of its own):
     // most elements of an exchange file are one short text.
     pugi::xml_document document;
-    const pugi::xml_parse_result result =
-        document.load_buffer_inplace(AUtf8.data(), AUtf8.size(), pugi::parse_default | pugi::parse_embed_pcdata,
-                                     pugi::encoding_utf8);
+    const pugi::xml_parse_result result = document.load_buffer_inplace(
+        AUtf8.data(), AUtf8.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!result) Malformed(result.description());
     const pugi::xml_node root = document.document_element();
     if (!root) Malformed("brak elementu");

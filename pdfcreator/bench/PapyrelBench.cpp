@@ -42,7 +42,9 @@ AnsiString GoodsName(int record) {
     return Ansi(Names[record % 5]);
 }
 std::string Quantity(int record) { return std::to_string(1 + record % 7) + ",000 szt."; }
-std::string Amount(int record) { return std::to_string(3 + record % 40) + "," + std::to_string(10 + record % 90) + " zł"; }
+std::string Amount(int record) {
+    return std::to_string(3 + record % 40) + "," + std::to_string(10 + record % 90) + " zł";
+}
 
 struct TBands {
     TMPrintBand Header{nullptr}, Footer{nullptr}, Lines{nullptr};
@@ -166,7 +168,8 @@ void SameTextsOnCairo(benchmark::State& state) {
                 const int r = page * PerPage + i;
                 const double y = top + (240 + i * 80 + 55) * PointsPerTenth;
                 const double x = left;
-                const std::string texts[] = {std::to_string(r + 1) + ".", AnsiToUtf8(GoodsName(r)), Quantity(r), Amount(r)};
+                const std::string texts[] = {std::to_string(r + 1) + ".", AnsiToUtf8(GoodsName(r)), Quantity(r),
+                                             Amount(r)};
                 const double columns[] = {x, x + 120 * PointsPerTenth, x + 1150 * PointsPerTenth,
                                           x + 1530 * PointsPerTenth};
                 for (int c = 0; c < 4; ++c) {

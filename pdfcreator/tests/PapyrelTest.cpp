@@ -82,7 +82,8 @@ protected:
                          int top = 0, unsigned char orientation = KLV_PDF_PORTRAIT) {
         const AnsiString author = Ansi("Jan Kowalski, Łódź");
         const AnsiString title = Ansi("Faktura VAT – zażółć gęślą jaźń");
-        return P.Create(author.c_str(), file.c_str(), title.c_str(), keep, left, right, bottom, top, orientation, nullptr);
+        return P.Create(author.c_str(), file.c_str(), title.c_str(), keep, left, right, bottom, top, orientation,
+                        nullptr);
     }
     static std::string Info(const std::string& pdf) { return RunProgram({"pdfinfo", "-enc", "UTF-8", pdf}).Output; }
     // One field of pdfinfo's answer, without the padding.
@@ -287,8 +288,8 @@ TEST_F(Papyrel, BandDocumentPaintedPageByPageAsTheHostDoes) {
     footer.Fields()->GetFields(0)->GetLines()->SetText(Ansi("Stopka – wydruk próbny"));
     header.OnPlacement = [&](TMPrintBand*, TMPrintDocument* doc, TMPrintRecordDescription& d) {
         header.Fields()->GetFields(0)->GetLines()->SetText(Ansi("Zestawienie sprzedaży, strona ") +
-                                                          std::to_string(d.PageIndex + 1).c_str() + " / " +
-                                                          std::to_string(doc->GetPageCount()).c_str());
+                                                           std::to_string(d.PageIndex + 1).c_str() + " / " +
+                                                           std::to_string(doc->GetPageCount()).c_str());
     };
     for (int width : {120, 1010, 380, 380}) lines.Columns()->Add()->SetWidth(width);
     lines.Rows()->Add()->SetHeight(78);
@@ -305,7 +306,8 @@ TEST_F(Papyrel, BandDocumentPaintedPageByPageAsTheHostDoes) {
     rule->SetBackgroundColor(clGray);
     lines.OnPlacement = [&](TMPrintBand*, TMPrintDocument*, TMPrintRecordDescription& d) {
         lines.Fields()->GetFields(0)->GetLines()->SetText((std::to_string(d.RecordIndex + 1) + ".").c_str());
-        lines.Fields()->GetFields(1)->GetLines()->SetText(Ansi(d.RecordIndex % 2 ? "Żurek śląski 500 ml" : "Mąka pszenna 1 kg"));
+        lines.Fields()->GetFields(1)->GetLines()->SetText(
+            Ansi(d.RecordIndex % 2 ? "Żurek śląski 500 ml" : "Mąka pszenna 1 kg"));
         lines.Fields()->GetFields(2)->GetLines()->SetText(Ansi("2,000 szt."));
         lines.Fields()->GetFields(3)->GetLines()->SetText(Ansi("12,50 zł"));
     };
@@ -313,7 +315,8 @@ TEST_F(Papyrel, BandDocumentPaintedPageByPageAsTheHostDoes) {
     doc.SetPageWidth(1890);
     doc.SetPageHeight(2790);
     int top = 0, bottom = 0;
-    doc.AddRecordsInOneColumn(70, &lines, maCenter, &header, maLeftTop, &footer, maCenter, 0, "", &top, &bottom, false, 0);
+    doc.AddRecordsInOneColumn(70, &lines, maCenter, &header, maLeftTop, &footer, maCenter, 0, "", &top, &bottom, false,
+                              0);
     ASSERT_EQ(doc.GetPageCount(), 3);
     // The header shows the final page count: its records modified at the end.
     header.OnModification = header.OnPlacement;
@@ -346,10 +349,10 @@ TEST_F(Papyrel, BandDocumentPaintedPageByPageAsTheHostDoes) {
 TEST_F(Papyrel, ResolutionsAndMarginsAtTheEdgesGiveAPageOfSensiblePixels) {
     struct Case {
         const char* Name;
-        int SetRes;       // given to both setters
-        int Margin;       // percent, on every side
-        int Res;          // what the engine then answers
-        double WidthInch; // of the drawable area
+        int SetRes;        // given to both setters
+        int Margin;        // percent, on every side
+        int Res;           // what the engine then answers
+        double WidthInch;  // of the drawable area
     };
     const double a4 = 210 / 25.4;
     const Case cases[] = {

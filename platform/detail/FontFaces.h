@@ -14,9 +14,9 @@ typedef struct _cairo_font_face cairo_font_face_t;
 struct TFontFaceInfo {
     cairo_font_face_t* Face = nullptr;  // owned by the process-wide cache
     double UnitsPerEm = 2048;
-    double Ascent = 1854;               // the cell above the baseline
-    double Descent = 434;               // the cell below it
-    double UnderlinePosition = -217;    // top of the underline, above the baseline
+    double Ascent = 1854;             // the cell above the baseline
+    double Descent = 434;             // the cell below it
+    double UnderlinePosition = -217;  // top of the underline, above the baseline
     double UnderlineThickness = 150;
     double StrikeoutPosition = 530;
     double StrikeoutThickness = 102;

@@ -21,9 +21,15 @@ protected:
         canvas->FillRect(Rect(0, 0, width, height));
     }
     Map Pixels() const {
-        const std::map<TColor, char> letters{{clWhite, '.'}, {clBlack, '#'}, {clRed, 'r'},  {clBlue, 'b'},
-                                             {clLime, 'g'},  {RGB(160, 160, 160), 's'}, {RGB(105, 105, 105), 'd'},
-                                             {RGB(227, 227, 227), 'l'}, {RGB(240, 240, 240), 'f'},
+        const std::map<TColor, char> letters{{clWhite, '.'},
+                                             {clBlack, '#'},
+                                             {clRed, 'r'},
+                                             {clBlue, 'b'},
+                                             {clLime, 'g'},
+                                             {RGB(160, 160, 160), 's'},
+                                             {RGB(105, 105, 105), 'd'},
+                                             {RGB(227, 227, 227), 'l'},
+                                             {RGB(240, 240, 240), 'f'},
                                              {RGB(109, 109, 109), 'x'}};
         Map rows;
         const TRect b = context->Bounds();
@@ -232,8 +238,12 @@ TEST_F(PixelRules, FrameControlsInTheClassicLook) {
          DFCS_BUTTONCHECK | DFCS_CHECKED,
          {"ssssssssss.", "sddddddddl.", "sd......#l.", "sd.....##l.", "sd#...###l.", "sd##.###.l.", "sd#####..l.",
           "sd.###...l.", "sd..#....l.", "slllllllll.", "..........."}},
-        {"flat inactive box: a shadow line round the face", 5, 5, DFC_BUTTON,
-         DFCS_BUTTONCHECK | DFCS_FLAT | DFCS_INACTIVE, {"sssss", "sfffs", "sfffs", "sfffs", "sssss"}},
+        {"flat inactive box: a shadow line round the face",
+         5,
+         5,
+         DFC_BUTTON,
+         DFCS_BUTTONCHECK | DFCS_FLAT | DFCS_INACTIVE,
+         {"sssss", "sfffs", "sfffs", "sfffs", "sssss"}},
         {"scroll up: raised edge, the arrow's tip above its base",
          8,
          8,

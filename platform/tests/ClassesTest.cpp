@@ -183,10 +183,8 @@ class TNamedItems : public TCollection {
     BRL_CLASS(TNamedItems, TCollection)
     explicit TNamedItems(TPersistent* owner = nullptr) : TCollection(CollectionItemFactory<TNamedItem>(), owner) {}
     void Update(TCollectionItem* item) override {
-        if (item)
-            Log.push_back(static_cast<TNamedItem*>(item)->Value);
-        else
-            Log.push_back("*" + std::to_string(Count()));
+        if (item) Log.push_back(static_cast<TNamedItem*>(item)->Value);
+        else Log.push_back("*" + std::to_string(Count()));
     }
     TNamedItem* Item(int index) const { return static_cast<TNamedItem*>(Items(index)); }
     std::vector<AnsiString> Values() const {
@@ -330,7 +328,7 @@ TEST(TList, EditingOperationsAndNotifications) {
     EXPECT_EQ(list.Last(), &b);
     list.Pack();
     EXPECT_EQ(list.Count(), 3);
-    list.Move(0, 2);  // a b c
+    list.Move(0, 2);      // a b c
     list.Exchange(0, 1);  // b a c
     EXPECT_EQ(list.IndexOf(&a), 1);
     EXPECT_EQ(list.Extract(&a), &a);
@@ -452,15 +450,10 @@ TEST(TStringList, CommaTextReadingRules) {
         const char* text;
         std::vector<AnsiString> lines;
     } cases[] = {
-        {"a, b", {"a", "b"}},
-        {"  a b  ", {"a", "b"}},  // blanks separate too
-        {"a,", {"a", ""}},
-        {",a", {"", "a"}},
-        {"a, ", {"a"}},
-        {"\"a b\" , c", {"a b", "c"}},
+        {"a, b", {"a", "b"}},       {"  a b  ", {"a", "b"}},  // blanks separate too
+        {"a,", {"a", ""}},          {",a", {"", "a"}},        {"a, ", {"a"}}, {"\"a b\" , c", {"a b", "c"}},
         {"\"open", {"open"}},  // an unclosed quote runs to the end
-        {"\"ab\"cd", {"ab", "cd"}},
-        {"a,,b", {"a", "", "b"}},
+        {"\"ab\"cd", {"ab", "cd"}}, {"a,,b", {"a", "", "b"}},
     };
     TStringList list;
     for (const auto& testCase : cases) {

@@ -37,10 +37,10 @@ TEST_F(ClockTest, TheVariableFixesTheDateOnlyWhenItIsACompressedDateTime) {
         {"20250203090507", true, At(2025, 2, 3, 9, 5, 7)},
         {"20250203090507123", true, At(2025, 2, 3, 9, 5, 7, 123)},
         {"", false, 0},
-        {"2024030", false, 0},          // too short for a date
-        {"20240230", false, 0},         // no such day
-        {"20240305256000", false, 0},   // no such hour
-        {"2024030514", false, 0},       // an hour without its minutes
+        {"2024030", false, 0},         // too short for a date
+        {"20240230", false, 0},        // no such day
+        {"20240305256000", false, 0},  // no such hour
+        {"2024030514", false, 0},      // an hour without its minutes
         {"20240305x", false, 0},
         {"20240305 ", false, 0},
     };

@@ -173,8 +173,8 @@ TServerFigures FloodServer(const std::string& socketPath, size_t bytes) {
         request.Type = XTYP_REQUEST;
         request.Item = "ping";
         TFrame reply;
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            SendAll(fd, Encode(hello)) && ReadUntil(fd, TFrameKind::ConnectReply, 0, reply)) {
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && SendAll(fd, Encode(hello)) &&
+            ReadUntil(fd, TFrameKind::ConnectReply, 0, reply)) {
             connected = true;
             queued = SendAll(fd, flood + Encode(request));
             answered = queued && ReadUntil(fd, TFrameKind::Reply, 1, reply) && reply.Data == "pong";
@@ -207,8 +207,7 @@ TEST_F(DdeFloodTest, ServerTakesAFloodOfSmallFramesInLinearTime) {
     if (Measuring()) {
         for (size_t bytes : FloodSizes(4)) {
             TServerFigures figures = FloodServer(socketPath, bytes);
-            std::printf("server flood %zu MiB: %.2f s in %zu rounds\n", bytes >> 20, figures.Seconds,
-                        figures.Rounds);
+            std::printf("server flood %zu MiB: %.2f s in %zu rounds\n", bytes >> 20, figures.Seconds, figures.Rounds);
             EXPECT_TRUE(figures.Answered);
         }
         return;
@@ -270,8 +269,9 @@ TEST_F(DdeFloodTest, ClientRequestKeepsItsDeadlineBehindAFlood) {
         EXPECT_FALSE(client.ClientTransaction(conv, XTYP_REQUEST, 0, "ping", AnsiString(), DeadlineMs, &result));
         const uint64_t waited = GetTickCount64() - start;
         EXPECT_EQ(client.GetLastError(), DMLERR_DATAACKTIMEOUT);
-        if (Measuring()) std::printf("client behind %zu MiB of answers: %llu ms\n", bytes >> 20,
-                                     static_cast<unsigned long long>(waited));
+        if (Measuring())
+            std::printf("client behind %zu MiB of answers: %llu ms\n", bytes >> 20,
+                        static_cast<unsigned long long>(waited));
         if (!TimesAreMeaningless()) {
             EXPECT_GE(waited, DeadlineMs);
             EXPECT_LT(waited, 5 * DeadlineMs);

@@ -29,11 +29,31 @@ struct THostileCall {
 // Each call on a canvas with the settings it needs; the canvas's settings
 // are put back to ordinary ones after it.
 const THostileCall HostileCalls[] = {
-    {"font height -20000000", [](TCanvas& c) { c.Font()->SetHeight(-20000000); c.TextOut(10, 10, "Huge"); }},
-    {"font height INT_MIN", [](TCanvas& c) { c.Font()->SetHeight(INT_MIN); c.TextOut(10, 10, "Huge"); }},
-    {"font height INT_MAX", [](TCanvas& c) { c.Font()->SetHeight(INT_MAX); c.TextOut(10, 10, "Huge"); }},
-    {"font of 10 million points", [](TCanvas& c) { c.Font()->SetSize(10000000); c.TextOut(10, 10, "Huge"); }},
-    {"font size INT_MIN", [](TCanvas& c) { c.Font()->SetSize(INT_MIN); c.TextOut(10, 10, "Huge"); }},
+    {"font height -20000000",
+     [](TCanvas& c) {
+         c.Font()->SetHeight(-20000000);
+         c.TextOut(10, 10, "Huge");
+     }},
+    {"font height INT_MIN",
+     [](TCanvas& c) {
+         c.Font()->SetHeight(INT_MIN);
+         c.TextOut(10, 10, "Huge");
+     }},
+    {"font height INT_MAX",
+     [](TCanvas& c) {
+         c.Font()->SetHeight(INT_MAX);
+         c.TextOut(10, 10, "Huge");
+     }},
+    {"font of 10 million points",
+     [](TCanvas& c) {
+         c.Font()->SetSize(10000000);
+         c.TextOut(10, 10, "Huge");
+     }},
+    {"font size INT_MIN",
+     [](TCanvas& c) {
+         c.Font()->SetSize(INT_MIN);
+         c.TextOut(10, 10, "Huge");
+     }},
     {"huge font, opaque, underlined, turned",
      [](TCanvas& c) {
          c.Font()->SetHeight(INT_MIN);
@@ -48,7 +68,8 @@ const THostileCall HostileCalls[] = {
          c.TextOut(INT_MIN, INT_MIN, "Far");
          c.TextOut(INT_MAX, INT_MAX, "Far");
      }},
-    {"text in a rectangle of the int edges", [](TCanvas& c) { c.TextRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), INT_MAX, 0, "Far"); }},
+    {"text in a rectangle of the int edges",
+     [](TCanvas& c) { c.TextRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), INT_MAX, 0, "Far"); }},
     {"pen width INT_MAX across the int range",
      [](TCanvas& c) {
          c.Pen()->SetWidth(INT_MAX);
@@ -183,8 +204,8 @@ TEST_F(DrawingLimits, PageSetUpIsClampedToAPageOfSensiblePixels) {
     struct Case {
         const char* Name;
         TPdfPageSetup Setup;
-        int ResX, ResY;          // the page's resolution
-        int Width, Height;       // its device size
+        int ResX, ResY;     // the page's resolution
+        int Width, Height;  // its device size
     };
     auto setup = [](double w, double h, double l, double t, double r, double b, int xres, int yres) {
         TPdfPageSetup s;

@@ -99,11 +99,13 @@ inline double DifferingShare(cairo_surface_t* a, cairo_surface_t* b, int delta) 
     cairo_surface_flush(a);
     cairo_surface_flush(b);
     auto pixel = [](cairo_surface_t* s, int x, int y) {
-        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                 y * cairo_image_surface_get_stride(s))[x];
     };
     auto close = [delta](uint32_t p, uint32_t q) {
         for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > delta) return false;
+            if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > delta)
+                return false;
         return true;
     };
     long differing = 0;
@@ -126,7 +128,8 @@ inline double DarkShare(cairo_surface_t* image, int left, int top, int right, in
     cairo_surface_flush(image);
     long dark = 0, all = 0;
     for (int y = top; y < bottom; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image));
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) +
+                                                            y * cairo_image_surface_get_stride(image));
         for (int x = left; x < right; ++x, ++all)
             if (((row[x] >> 16) & 0xFF) < 128 || ((row[x] >> 8) & 0xFF) < 128 || (row[x] & 0xFF) < 128) ++dark;
     }

@@ -2,8 +2,8 @@
 // own (read back record by record here), an outside reader renders them as
 // the pixels the context drew, and drawing that has no record of its own
 // leaves the page as one bitmap.
-#include <gtest/gtest.h>
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -18,8 +18,7 @@
 namespace {
 
 constexpr uint32_t EMR_HEADER = 1, EMR_POLYLINE = 4, EMR_EOF = 14, EMR_INTERSECTCLIPRECT = 30, EMR_RECTANGLE = 43,
-                   EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTW = 84,
-                   EMR_EXTCREATEPEN = 95;
+                   EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTW = 84, EMR_EXTCREATEPEN = 95;
 
 uint32_t Read32(const std::string& bytes, size_t at) {
     uint32_t v;
@@ -165,16 +164,26 @@ TEST_F(EmfFileTest, DrawingWithoutRecordsLeavesThePageAsOneBitmap) {
     };
     const TCase cases[] = {
         {"flood fill", [](TCanvas& c) { c.FloodFill(5, 5, clWhite, fsSurface); }},
-        {"focus rectangle", [](TCanvas& c) { c.DrawFocusRect(TRect{10, 10, 50, 50}); }},
-        {"exclusive-or pen", [](TCanvas& c) {
+        {"focus rectangle",
+         [](TCanvas& c) {
+             c.DrawFocusRect(TRect{10, 10, 50, 50});
+         }},
+        {"exclusive-or pen",
+         [](TCanvas& c) {
              c.Pen()->SetMode(pmXor);
              c.MoveTo(0, 0);
              c.LineTo(40, 40);
          }},
         {"ellipse", [](TCanvas& c) { c.Ellipse(10, 10, 60, 40); }},
         {"pixel", [](TCanvas& c) { c.SetPixel(3, 3, clRed); }},
-        {"clip with a hole", [](TCanvas& c) { c.ExcludeClipRect(TRect{20, 20, 40, 40}); }},
-        {"frame control", [](TCanvas& c) { c.DrawFrameControl(TRect{10, 10, 26, 26}, DFC_BUTTON, DFCS_BUTTONCHECK); }},
+        {"clip with a hole",
+         [](TCanvas& c) {
+             c.ExcludeClipRect(TRect{20, 20, 40, 40});
+         }},
+        {"frame control",
+         [](TCanvas& c) {
+             c.DrawFrameControl(TRect{10, 10, 26, 26}, DFC_BUTTON, DFCS_BUTTONCHECK);
+         }},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Name);

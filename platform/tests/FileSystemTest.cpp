@@ -1,10 +1,10 @@
 // The path boundary and the file-system helpers.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,7 +71,7 @@ TEST(SystemPathTest, ConvertsTheSystemsPaths) {
         {"\\x\\y", "/x/y"},
         {"/tmp/a.txt", "/tmp/a.txt"},
         {"relative\\name", "relative/name"},
-        {"1:\\x", "1:/x"},  // no drive letter
+        {"1:\\x", "1:/x"},    // no drive letter
         {"x:y:\\z", "y:/z"},  // only a leading drive goes
         {"", ""},
         {Ansi("C:\\Łódź\\zażółć.txt"), "/Łódź/zażółć.txt"},
@@ -334,7 +334,7 @@ TEST_F(FileSystemTest, TemporariesThatAKilledWriterLeftAreRemovedByTheNextWriteT
     const Case cases[] = {
         {killedsTemporary, 120, true},
         {"x.pdf.~" + dead + "-AbC123.tmp", 61, true},
-        {"x.pdf.~" + dead + "-AbC124.tmp", 30, false},  // changed within the minute
+        {"x.pdf.~" + dead + "-AbC124.tmp", 30, false},    // changed within the minute
         {"x.pdf.~" + live + "-AbC125.tmp", 3600, false},  // its writer still runs
         {"y.pdf.~" + dead + "-AbC126.tmp", 3600, true},   // another target's, as stale
         {"x.pdf.~" + dead + "-AbC12.tmp", 3600, false},   // not the writer's pattern

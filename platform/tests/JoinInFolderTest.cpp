@@ -36,8 +36,8 @@ TEST(JoinInFolder, NamesThatStayInsideAreJoined) {
 
 TEST(JoinInFolder, NamesThatLeaveTheFolderAreRefused) {
     const AnsiString names[] = {
-        "", ".", "./", "\\\\", "..", "../x", "a/../../x", "a\\..\\b", "a/..", "/etc/passwd", "\\x", "C:\\x",
-        "c:x",  AnsiString("a\0b", 3),
+        "",         ".",    "./",          "\\\\", "..",    "../x", "a/../../x",
+        "a\\..\\b", "a/..", "/etc/passwd", "\\x",  "C:\\x", "c:x",  AnsiString("a\0b", 3),
     };
     for (const AnsiString& name : names) {
         SCOPED_TRACE(name);

@@ -55,9 +55,9 @@ TEST(DateTime, EncodeDateKnownDays) {
         int y, m, d;
         double expected;
     } cases[] = {
-        {1899, 12, 30, 0},       {1899, 12, 31, 1},       {1900, 1, 1, 2},          {1899, 12, 29, -1},
-        {2000, 1, 1, 36526},     {2024, 2, 29, 45351},    {2024, 3, 1, 45352},      {1, 1, 1, -693593},
-        {9999, 12, 31, 2958465}, {1600, 2, 29, -109512},  {1900, 3, 1, 61},
+        {1899, 12, 30, 0},       {1899, 12, 31, 1},      {1900, 1, 1, 2},     {1899, 12, 29, -1},
+        {2000, 1, 1, 36526},     {2024, 2, 29, 45351},   {2024, 3, 1, 45352}, {1, 1, 1, -693593},
+        {9999, 12, 31, 2958465}, {1600, 2, 29, -109512}, {1900, 3, 1, 61},
     };
     for (const Case& c : cases) EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.expected) << c.y << "-" << c.m << "-" << c.d;
 }
@@ -182,11 +182,11 @@ TEST(DateTime, OutOfRangeValuesDecodeToNothing) {
 }
 
 TEST(DateTime, DayOfWeekStartsOnSunday) {
-    EXPECT_EQ(DayOfWeek(0), 7);                        // 30 Dec 1899, a Saturday
-    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1);   // Sunday
-    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 1, 1)), 2);   // Monday
+    EXPECT_EQ(DayOfWeek(0), 7);                       // 30 Dec 1899, a Saturday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1);  // Sunday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 1, 1)), 2);  // Monday
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 5) + 0.9), 3);
-    EXPECT_EQ(DayOfWeek(-1.25), 6);                    // 29 Dec 1899, a Friday
+    EXPECT_EQ(DayOfWeek(-1.25), 6);  // 29 Dec 1899, a Friday
 }
 
 TEST(DateTime, NowIsLocalTime) {
@@ -212,11 +212,15 @@ TEST(FormatSettings, PolishDefaults) {
     EXPECT_EQ(s.DateSeparator, '-');
     EXPECT_EQ(s.ShortDateFormat, "yyyy-mm-dd");
     EXPECT_EQ(s.LongDateFormat, "d mmmm yyyy");
-    EXPECT_EQ(s.LongMonthNames[0], "stycze\xF1");      // Windows-1250 bytes
-    EXPECT_EQ(s.LongMonthNames[9], "pa\x9F" "dziernik");
+    EXPECT_EQ(s.LongMonthNames[0], "stycze\xF1");  // Windows-1250 bytes
+    EXPECT_EQ(s.LongMonthNames[9],
+              "pa\x9F"
+              "dziernik");
     EXPECT_EQ(s.ShortMonthNames[9], "pa\x9F");
     EXPECT_EQ(s.LongDayNames[0], "niedziela");
-    EXPECT_EQ(s.LongDayNames[1], "poniedzia\xB3" "ek");
+    EXPECT_EQ(s.LongDayNames[1],
+              "poniedzia\xB3"
+              "ek");
     EXPECT_EQ(s.ShortDayNames[3], "\x8Cr");
     EXPECT_EQ(FormatSettings.LongDayNames[5], Ansi("piątek"));
     EXPECT_EQ(FormatSettings.DecimalSeparator, ',');
@@ -246,7 +250,7 @@ TEST(FormatDateTime, Specifiers) {
         {"h:n:s", tuesday, "14:7:9"},
         {"hh:nn:ss.zzz", tuesday, "14:07:09.045"},
         {"z zz", tuesday, "45 45"},
-        {"hh:mm", tuesday, "14:07"},        // m after h is minutes
+        {"hh:mm", tuesday, "14:07"},  // m after h is minutes
         {"hh:mm dd.mm", tuesday, "14:07 05.03"},
         {"t", tuesday, "14:07"},
         {"tt", tuesday, "14:07:09"},
@@ -296,8 +300,8 @@ TEST(StrToDate, RoundTripsWithBothSettings) {
         EXPECT_EQ(StrToDate(DateToStr(day, polish), polish), day);
         EXPECT_EQ(StrToDate(DateToStr(day, dotted), dotted), day);
     }
-    for (TDateTime moment : {EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0), EncodeDate(1850, 6, 15) -
-                                                                                   EncodeTime(6, 0, 0, 0)}) {
+    for (TDateTime moment :
+         {EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0), EncodeDate(1850, 6, 15) - EncodeTime(6, 0, 0, 0)}) {
         EXPECT_EQ(StrToDateTime(DateTimeToStr(moment, polish), polish), moment);
         EXPECT_EQ(StrToDateTime(DateTimeToStr(moment, dotted), dotted), moment);
     }
@@ -336,7 +340,7 @@ TEST(StrToDate, TwoDigitYearWindow) {
     int year = 0, month = 0, day = 0;
     DecodeDate(Date(), year, month, day);
     TFormatSettings s = TFormatSettings::Polish();
-    const int yy = (year + 49) % 100;  // 49 years ahead: still this window
+    const int yy = (year + 49) % 100;   // 49 years ahead: still this window
     const int old = (year + 51) % 100;  // 51 years ahead wraps to 49 years back
     char text[16];
     std::snprintf(text, sizeof text, "%02d-01-01", yy);
@@ -362,10 +366,10 @@ TEST(StrToTime, Table) {
         const char* text;
         TDateTime expected;
     } cases[] = {
-        {"14:07:09", EncodeTime(14, 7, 9, 0)}, {"14:07", EncodeTime(14, 7, 0, 0)},
-        {" 8:5 ", EncodeTime(8, 5, 0, 0)},     {"14", EncodeTime(14, 0, 0, 0)},
-        {"2:07 PM", EncodeTime(14, 7, 0, 0)},  {"12:00 am", 0},
-        {"12:30 PM", EncodeTime(12, 30, 0, 0)}, {"AM 9:15", EncodeTime(9, 15, 0, 0)},
+        {"14:07:09", EncodeTime(14, 7, 9, 0)},       {"14:07", EncodeTime(14, 7, 0, 0)},
+        {" 8:5 ", EncodeTime(8, 5, 0, 0)},           {"14", EncodeTime(14, 0, 0, 0)},
+        {"2:07 PM", EncodeTime(14, 7, 0, 0)},        {"12:00 am", 0},
+        {"12:30 PM", EncodeTime(12, 30, 0, 0)},      {"AM 9:15", EncodeTime(9, 15, 0, 0)},
         {"14:07:09,250", EncodeTime(14, 7, 9, 250)},
     };
     for (const Case& c : cases) EXPECT_EQ(StrToTime(c.text), c.expected) << c.text;
@@ -397,17 +401,21 @@ TEST(StrToFloat, PolishSeparatorTable) {
         const char* text;
         long double expected;
     } valid[] = {
-        {"1,5", 1.5L},   {" 1,5 ", 1.5L},   {"-1,5", -1.5L}, {"+2", 2.0L},     {"1,5e3", 1500.0L},
-        {"1E-2", 0.01L}, {",5", 0.5L},      {"5,", 5.0L},    {"0", 0.0L},      {"-0,25E+1", -2.5L},
-        {"0,1", 0.1L},   {"1,005", 1.005L}, {"1e-5000", 0},  {"123456789012345678", 123456789012345678.0L},
+        {"1,5", 1.5L},      {" 1,5 ", 1.5L},
+        {"-1,5", -1.5L},    {"+2", 2.0L},
+        {"1,5e3", 1500.0L}, {"1E-2", 0.01L},
+        {",5", 0.5L},       {"5,", 5.0L},
+        {"0", 0.0L},        {"-0,25E+1", -2.5L},
+        {"0,1", 0.1L},      {"1,005", 1.005L},
+        {"1e-5000", 0},     {"123456789012345678", 123456789012345678.0L},
     };
     for (const Case& c : valid) {
         long double result = -99;
         EXPECT_TRUE(TryStrToFloat(c.text, result)) << c.text;
         EXPECT_EQ(result, c.expected) << c.text;  // exactly, in extended precision
     }
-    for (const char* text : {"1.5", "", " ", "abc", "1,5x", "1 000", "1e", "1,2,3", "-", ",", "e5", "1e+",
-                             "1e99999", "0x10", "\t1", "1,5\n"}) {
+    for (const char* text : {"1.5", "", " ", "abc", "1,5x", "1 000", "1e", "1,2,3", "-", ",", "e5", "1e+", "1e99999",
+                             "0x10", "\t1", "1,5\n"}) {
         long double unused = 0;
         EXPECT_FALSE(TryStrToFloat(text, unused)) << text;
         EXPECT_EQ(ConvertErrorText([&] { StrToFloat(text); }),
@@ -427,18 +435,26 @@ TEST(StrToInt, DecimalHexAndOverflow) {
         const char* text;
         int expected;
     } valid[] = {
-        {"123", 123},      {" -42", -42},     {"+7", 7},        {"$FF", 255},
-        {"0x1f", 31},      {"0XFF", 255},     {"-$10", -16},    {"$FFFFFFFF", -1},
-        {"2147483647", 2147483647},           {"-2147483648", -2147483647 - 1},
-        {"$80000000", -2147483647 - 1},       {"007", 7},
+        {"123", 123},
+        {" -42", -42},
+        {"+7", 7},
+        {"$FF", 255},
+        {"0x1f", 31},
+        {"0XFF", 255},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"$80000000", -2147483647 - 1},
+        {"007", 7},
     };
     for (const Case& c : valid) {
         int result = 0;
         EXPECT_TRUE(TryStrToInt(c.text, result)) << c.text;
         EXPECT_EQ(result, c.expected) << c.text;
     }
-    for (const char* text : {"2147483648", "-2147483649", "$100000000", "12 ", "", "-", "$", "0x", "1.0", "abc",
-                             "1e3", "--1", "$G"}) {
+    for (const char* text :
+         {"2147483648", "-2147483649", "$100000000", "12 ", "", "-", "$", "0x", "1.0", "abc", "1e3", "--1", "$G"}) {
         int unused = 0;
         EXPECT_FALSE(TryStrToInt(text, unused)) << text;
         EXPECT_EQ(StrToIntDef(text, -7), -7) << text;
@@ -520,13 +536,25 @@ TEST(FormatFloat, PictureFormats) {
         {"0.00", 2.5, "2,50"},
         {"0.0", 0.05, "0,1"},
         // thousands
-        {"#,##0.00", 1234567.891, "1\xA0" "234\xA0" "567,89"},
+        {"#,##0.00", 1234567.891,
+         "1\xA0"
+         "234\xA0"
+         "567,89"},
         {"#,##0.00", 0, "0,00"},
-        {"#,##0.00", 999.999, "1\xA0" "000,00"},
-        {"#,##0.00", -1234.5, "-1\xA0" "234,50"},
+        {"#,##0.00", 999.999,
+         "1\xA0"
+         "000,00"},
+        {"#,##0.00", -1234.5,
+         "-1\xA0"
+         "234,50"},
         {"#,##0", 123, "123"},
-        {"#,##0", 123456, "123\xA0" "456"},
-        {"0,000", 1234567, "1\xA0" "234\xA0" "567"},
+        {"#,##0", 123456,
+         "123\xA0"
+         "456"},
+        {"0,000", 1234567,
+         "1\xA0"
+         "234\xA0"
+         "567"},
         // optional digits
         {"0.###", 1.5, "1,5"},
         {"0.###", 1, "1"},

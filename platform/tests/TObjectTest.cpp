@@ -25,6 +25,9 @@ TEST(Exception, MessageIsUtf16AndWhatIsUtf8) {
 TEST(Utf, RoundTripAndMalformedInput) {
     const std::string text = "zażółć gęślą jaźń \xF0\x9F\x98\x80";
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
-    EXPECT_EQ(Utf8ToUtf16("a\xFF" "b"), u"a\uFFFD" "b");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b"),
+              u"a\uFFFD"
+              "b");
     EXPECT_EQ(Utf8ToUtf16("\xC0\x80"), u"\uFFFD\uFFFD");  // overlong NUL refused
 }

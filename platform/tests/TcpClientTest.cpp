@@ -55,14 +55,13 @@ TEST(TcpClientTest, ARefusedConnectionNamesThePeer) {
     const int port = listener.Port;
     listener.Close();
     TTcpClient client;
-    EXPECT_EQ(MessageOf([&] { client.Connect("127.0.0.1", port, 1000); }),
-              Ansi("Nie można połączyć się z drukarką 127.0.0.1:") + std::to_string(port) +
-                  Ansi(": połączenie odrzucone"));
+    EXPECT_EQ(
+        MessageOf([&] { client.Connect("127.0.0.1", port, 1000); }),
+        Ansi("Nie można połączyć się z drukarką 127.0.0.1:") + std::to_string(port) + Ansi(": połączenie odrzucone"));
     EXPECT_FALSE(client.Connected());
     EXPECT_EQ(MessageOf([&] { client.Connect("no-such-host.invalid", 5001, 1000); }),
               Ansi("Nieznany adres drukarki: no-such-host.invalid:5001"));
-    EXPECT_EQ(MessageOf([&] { client.Connect("127.0.0.1", 0, 1000); }),
-              Ansi("Nieznany adres drukarki: 127.0.0.1:0"));
+    EXPECT_EQ(MessageOf([&] { client.Connect("127.0.0.1", 0, 1000); }), Ansi("Nieznany adres drukarki: 127.0.0.1:0"));
 }
 
 TEST(TcpClientTest, ADroppedConnectionIsAnErrorAndClosesTheClient) {
@@ -74,9 +73,9 @@ TEST(TcpClientTest, ADroppedConnectionIsAnErrorAndClosesTheClient) {
     ::close(listener.Peer);
     listener.Peer = -1;
     EXPECT_EQ(client.ReadByte(1000), 'z');  // what arrived before the close is read
-    EXPECT_EQ(MessageOf([&] { client.ReadByte(1000); }),
-              Ansi("Zerwane połączenie z drukarką 127.0.0.1:") + std::to_string(listener.Port) +
-                  Ansi(": połączenie zamknięte przez drukarkę"));
+    EXPECT_EQ(MessageOf([&] { client.ReadByte(1000); }), Ansi("Zerwane połączenie z drukarką 127.0.0.1:") +
+                                                             std::to_string(listener.Port) +
+                                                             Ansi(": połączenie zamknięte przez drukarkę"));
     EXPECT_FALSE(client.Connected());
     EXPECT_FALSE(MessageOf([&] { client.Write("a", 1); }).empty());
 

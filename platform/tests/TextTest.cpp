@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <locale.h>
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cwctype>
-#include <locale.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,7 +108,8 @@ TEST(CodePageTables, EveryCharacterEncodesAsGlibcDoes) {
             bool found = UnicodeToCodePageChar(sp.page, ch, byte);
             ASSERT_EQ(found, expected.has_value()) << sp.iconvName << " U+" << std::hex << cp;
             if (found) {
-                EXPECT_EQ(std::string(1, static_cast<char>(byte)), *expected) << sp.iconvName << " U+" << std::hex << cp;
+                EXPECT_EQ(std::string(1, static_cast<char>(byte)), *expected)
+                    << sp.iconvName << " U+" << std::hex << cp;
             }
         }
     }
@@ -142,18 +143,18 @@ TEST(CodePageTables, MazoviaIsCp437WithPolishLettersOnTop) {
 
 TEST(ConvertCodePage, PolishLettersBetweenEightBitPages) {
     // Ą Ć Ę Ł Ń Ó Ś Ż Ź ą ć ę ł ń ó ś ż ź in each page.
-    const std::string win = Bytes({0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0xAF, 0x8F,
-                                   0xB9, 0xE6, 0xEA, 0xB3, 0xF1, 0xF3, 0x9C, 0xBF, 0x9F});
+    const std::string win = Bytes(
+        {0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0xAF, 0x8F, 0xB9, 0xE6, 0xEA, 0xB3, 0xF1, 0xF3, 0x9C, 0xBF, 0x9F});
     const struct {
         TCodePage page;
         std::string letters;
     } pages[] = {
-        {TCodePage::Cp852, Bytes({0xA4, 0x8F, 0xA8, 0x9D, 0xE3, 0xE0, 0x97, 0xBD, 0x8D,
-                                  0xA5, 0x86, 0xA9, 0x88, 0xE4, 0xA2, 0x98, 0xBE, 0xAB})},
-        {TCodePage::Mazovia, Bytes({0x8F, 0x95, 0x90, 0x9C, 0xA5, 0xA3, 0x98, 0xA1, 0xA0,
-                                    0x86, 0x8D, 0x91, 0x92, 0xA4, 0xA2, 0x9E, 0xA7, 0xA6})},
-        {TCodePage::Iso8859_2, Bytes({0xA1, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0xA6, 0xAF, 0xAC,
-                                      0xB1, 0xE6, 0xEA, 0xB3, 0xF1, 0xF3, 0xB6, 0xBF, 0xBC})},
+        {TCodePage::Cp852, Bytes({0xA4, 0x8F, 0xA8, 0x9D, 0xE3, 0xE0, 0x97, 0xBD, 0x8D, 0xA5, 0x86, 0xA9, 0x88, 0xE4,
+                                  0xA2, 0x98, 0xBE, 0xAB})},
+        {TCodePage::Mazovia, Bytes({0x8F, 0x95, 0x90, 0x9C, 0xA5, 0xA3, 0x98, 0xA1, 0xA0, 0x86, 0x8D, 0x91, 0x92, 0xA4,
+                                    0xA2, 0x9E, 0xA7, 0xA6})},
+        {TCodePage::Iso8859_2, Bytes({0xA1, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0xA6, 0xAF, 0xAC, 0xB1, 0xE6, 0xEA, 0xB3,
+                                      0xF1, 0xF3, 0xB6, 0xBF, 0xBC})},
         {TCodePage::Ascii, "ACELNOSZZacelnoszz"},
     };
     for (const auto& p : pages) {
@@ -178,15 +179,16 @@ TEST(ConvertCodePage, Utf8AndEdgeCases) {
     EXPECT_EQ(ConvertCodePage("\xB3", TCodePage::Windows1250, TCodePage::Utf8), "\xC5\x82");
     EXPECT_EQ(ConvertCodePage("Łódź", TCodePage::Utf8, TCodePage::Ascii), "Lodz");
     EXPECT_EQ(ConvertCodePage("x\xFFy", TCodePage::Utf8, TCodePage::Windows1250), "x?y");  // malformed UTF-8
-    EXPECT_EQ(ConvertCodePage("a😀b", TCodePage::Utf8, TCodePage::Cp852, '_'), "a_b");    // one character, one fallback
+    EXPECT_EQ(ConvertCodePage("a😀b", TCodePage::Utf8, TCodePage::Cp852, '_'), "a_b");  // one character, one fallback
     EXPECT_EQ(ConvertCodePage("€", TCodePage::Utf8, TCodePage::Windows1250), "\x80");
-    EXPECT_EQ(ConvertCodePage("\x80", TCodePage::Windows1250, TCodePage::Iso8859_2), "?");   // € not in ISO 8859-2
+    EXPECT_EQ(ConvertCodePage("\x80", TCodePage::Windows1250, TCodePage::Iso8859_2), "?");     // € not in ISO 8859-2
     EXPECT_EQ(ConvertCodePage("\x9A", TCodePage::Windows1250, TCodePage::Mazovia, '#'), "#");  // š not in Mazovia
     EXPECT_EQ(ConvertCodePage("\x9A", TCodePage::Windows1250, TCodePage::Cp852), "\xE7");
     EXPECT_EQ(ConvertCodePage("\x86", TCodePage::Mazovia, TCodePage::Utf8), "ą");
     EXPECT_EQ(ConvertCodePage("\x85", TCodePage::Mazovia, TCodePage::Ascii), "a");  // à of 437 still folds
     EXPECT_EQ(ConvertCodePage("a\xE9", TCodePage::Ascii, TCodePage::Utf8), "a\uFFFD");
-    EXPECT_EQ(ConvertCodePage(std::string("a\0b", 3), TCodePage::Windows1250, TCodePage::Cp852), std::string("a\0b", 3));
+    EXPECT_EQ(ConvertCodePage(std::string("a\0b", 3), TCodePage::Windows1250, TCodePage::Cp852),
+              std::string("a\0b", 3));
     EXPECT_EQ(ConvertCodePage("x\xFF", TCodePage::Utf8, TCodePage::Utf8), "x\xFF");  // same set: untouched
 
     // Windows-1250 survives a trip through UTF-8 and UTF-16 byte for byte, undefined bytes included.
@@ -199,15 +201,21 @@ TEST(ConvertCodePage, Utf8AndEdgeCases) {
 }
 
 TEST(Text, AnsiLiteralsAndFallback) {
-    EXPECT_EQ(Ansi("Wystąpił błąd"), "Wyst\xB9pi\xB3 b\xB3\xB9" "d");
+    EXPECT_EQ(Ansi("Wystąpił błąd"),
+              "Wyst\xB9pi\xB3 b\xB3\xB9"
+              "d");
     EXPECT_EQ(Ansi("Zażółć gęślą jaźń"), "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1");
     EXPECT_EQ(Ansi("ĄĆĘŁŃÓŚŹŻ"), "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF");
-    EXPECT_EQ(Ansi("„cudzysłów” – 5 €"), "\x84" "cudzys\xB3\xF3w\x94 \x96 5 \x80");
+    EXPECT_EQ(Ansi("„cudzysłów” – 5 €"),
+              "\x84"
+              "cudzys\xB3\xF3w\x94 \x96 5 \x80");
     EXPECT_EQ(Ansi("ñ"), "?");
     EXPECT_EQ(UnicodeToAnsi(u"Ω✓x", '*'), "**x");
     EXPECT_EQ(UnicodeToAnsi(u"\xD800x"), "?x");  // lone surrogate
     EXPECT_EQ(Utf8ToAnsi("日本", '-'), "--");
-    EXPECT_EQ(AnsiToUnicode("\xA3\xF3" "d\x9F"), u"Łódź");
+    EXPECT_EQ(AnsiToUnicode("\xA3\xF3"
+                            "d\x9F"),
+              u"Łódź");
     EXPECT_EQ(AnsiToUtf8(Ansi("Łódź")), "Łódź");
     EXPECT_EQ(AnsiToUnicode("\x81"), u"\u0081");
 }
@@ -263,9 +271,9 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 TEST(Collation, PolishAlphabetOrder) {
     // Strictly ascending, case ignored.
     const char* ascending[] = {
-        "", " ", "-x", "0", "09", "1", "9", "a", "a1", "aa", "ab", "ą", "ąa", "b", "c", "ć", "d", "e", "é", "ea", "éa",
-        "eb", "ę", "f", "h", "i", "l", "lodz", "ł", "łódź", "m", "n", "ń", "o", "ó", "p", "q", "s", "ś", "t", "z", "ź",
-        "ż", "żaba", "żółw",
+        "",  " ", "-x", "0", "09", "1",  "9",  "a", "a1", "aa", "ab", "ą", "ąa",   "b",    "c",
+        "ć", "d", "e",  "é", "ea", "éa", "eb", "ę", "f",  "h",  "i",  "l", "lodz", "ł",    "łódź",
+        "m", "n", "ń",  "o", "ó",  "p",  "q",  "s", "ś",  "t",  "z",  "ź", "ż",    "żaba", "żółw",
     };
     for (size_t i = 0; i < std::size(ascending); ++i) {
         for (size_t j = 0; j < std::size(ascending); ++j) {

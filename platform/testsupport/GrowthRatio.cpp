@@ -33,12 +33,11 @@ double TGrowth::Ratio() const {
 }
 
 std::ostream& operator<<(std::ostream& out, const TGrowth& growth) {
-    return out << growth.Small << " s at " << growth.SmallSize << ", " << growth.Large << " s at "
-               << growth.LargeSize << ": " << growth.Ratio() << " times";
+    return out << growth.Small << " s at " << growth.SmallSize << ", " << growth.Large << " s at " << growth.LargeSize
+               << ": " << growth.Ratio() << " times";
 }
 
-TGrowth MeasureGrowth(const std::function<void(int)>& Work, int SmallSize, int LargeSize, TCostClock Clock,
-                      int Runs) {
+TGrowth MeasureGrowth(const std::function<void(int)>& Work, int SmallSize, int LargeSize, TCostClock Clock, int Runs) {
     TGrowth growth;
     growth.SmallSize = SmallSize;
     growth.LargeSize = LargeSize;

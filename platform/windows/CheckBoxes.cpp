@@ -98,12 +98,9 @@ void TCheckBox::SetState(TCheckBoxState state) {
 
 void TCheckBox::Toggle() {
     switch (FState) {
-        case cbUnchecked:
-            return SetState(cbChecked);
-        case cbChecked:
-            return SetState(FAllowGrayed ? cbGrayed : cbUnchecked);
-        case cbGrayed:
-            return SetState(cbUnchecked);
+        case cbUnchecked: return SetState(cbChecked);
+        case cbChecked: return SetState(FAllowGrayed ? cbGrayed : cbUnchecked);
+        case cbGrayed: return SetState(cbUnchecked);
     }
 }
 

@@ -180,29 +180,14 @@ void TControl::Dispatch(TMessage& message) {
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
-        case WM_MBUTTONDBLCLK:
-            WMMouseButton(message);
-            return;
-        case WM_MOUSEMOVE:
-            WMMouseMove(message);
-            return;
-        case CM_ENABLEDCHANGED:
-            CMEnabledChanged(message);
-            return;
-        case CM_PARENTCOLORCHANGED:
-            CMParentColorChanged(message);
-            return;
-        case CM_PARENTFONTCHANGED:
-            CMParentFontChanged(message);
-            return;
-        case CM_MOUSEENTER:
-            CMMouseEnter(message);
-            return;
-        case CM_MOUSELEAVE:
-            CMMouseLeave(message);
-            return;
-        default:
-            DefaultHandler(message);
+        case WM_MBUTTONDBLCLK: WMMouseButton(message); return;
+        case WM_MOUSEMOVE: WMMouseMove(message); return;
+        case CM_ENABLEDCHANGED: CMEnabledChanged(message); return;
+        case CM_PARENTCOLORCHANGED: CMParentColorChanged(message); return;
+        case CM_PARENTFONTCHANGED: CMParentFontChanged(message); return;
+        case CM_MOUSEENTER: CMMouseEnter(message); return;
+        case CM_MOUSELEAVE: CMMouseLeave(message); return;
+        default: DefaultHandler(message);
     }
 }
 
@@ -253,14 +238,11 @@ TMouseButton ButtonOf(UINT msg) {
     switch (msg) {
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
-        case WM_RBUTTONDBLCLK:
-            return mbRight;
+        case WM_RBUTTONDBLCLK: return mbRight;
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
-        case WM_MBUTTONDBLCLK:
-            return mbMiddle;
-        default:
-            return mbLeft;
+        case WM_MBUTTONDBLCLK: return mbMiddle;
+        default: return mbLeft;
     }
 }
 
@@ -349,7 +331,9 @@ QWidget* TWinControl::Widget() const { return FBridge ? FBridge->Widget : nullpt
 
 void TWinControl::CreateParams(TCreateParams&) {}
 
-QWidget* TWinControl::CreateWidget(QWidget* parentWidget) { return new TBridgedWidget<QWidget>(Bridge(), parentWidget); }
+QWidget* TWinControl::CreateWidget(QWidget* parentWidget) {
+    return new TBridgedWidget<QWidget>(Bridge(), parentWidget);
+}
 
 void TWinControl::CreateWnd() {
     TCreateParams params;
@@ -393,8 +377,7 @@ void TWinControl::PlaceWidget() {
         const TRect client = FParent->ClientRect();
         TRect shown;
         IntersectRect(shown, client, BoundsRect());
-        if (shown == BoundsRect())
-            w->clearMask();
+        if (shown == BoundsRect()) w->clearMask();
         else
             w->setMask(QRegion(shown.Left - Left(), shown.Top - Top(), std::max(shown.Width(), 0),
                                std::max(shown.Height(), 0)));
@@ -554,9 +537,7 @@ TPoint TWinControl::ClientOrigin() const {
     return TPoint{p.X + offset.X, p.Y + offset.Y};
 }
 
-void TWinControl::SetBounds(int left, int top, int width, int height) {
-    TControl::SetBounds(left, top, width, height);
-}
+void TWinControl::SetBounds(int left, int top, int width, int height) { TControl::SetBounds(left, top, width, height); }
 
 void TWinControl::VisibleChanged() {
     if (HandleAllocated()) PlaceWidget();
@@ -686,9 +667,7 @@ void TWinControl::AlignControls(TControl* changed, TRect& rect) {
                     c->SetBounds(rect.Right - c->Width(), rect.Top, c->Width(), rect.Height());
                     rect.Right -= c->Width();
                     break;
-                default:
-                    c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
-                    break;
+                default: c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height()); break;
             }
         }
     }

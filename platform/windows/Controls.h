@@ -39,21 +39,21 @@ class TWindowBridge;
 
 // One message map per class: the listed numbers go to their handlers, the
 // rest to the parent class's map.
-#define BRL_MESSAGE_MAP_BEGIN \
-public:                          \
-    void Dispatch(TMessage& message) override { switch (message.Msg) {
+#define BRL_MESSAGE_MAP_BEGIN                   \
+public:                                         \
+    void Dispatch(TMessage& message) override { \
+        switch (message.Msg) {
 #define BRL_MESSAGE(number, handler) \
     case number:                     \
         handler(message);            \
         return;
 #define BRL_MESSAGE_MAP_END(ParentClass) \
-    default:                             \
-        break;                           \
+    default: break;                      \
         }                                \
         ParentClass::Dispatch(message);  \
         }                                \
                                          \
-protected:
+    protected:
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
@@ -325,11 +325,11 @@ private:
 // What CreateWnd makes of a windowed control.
 // The border and the bars are the window's non-client area (WindowFrame.h).
 struct TCreateParams {
-    bool Popup = false;       // a top-level window
-    bool HScroll = false;     // WS_HSCROLL
-    bool VScroll = false;     // WS_VSCROLL
-    int BorderWidth = 0;      // non-client border on each side: 1 a line (WS_BORDER), 2 or more a sunken edge
-    bool SizeGrip = false;    // the bottom-right corner answers HTBOTTOMRIGHT and sizes the top-level window
+    bool Popup = false;     // a top-level window
+    bool HScroll = false;   // WS_HSCROLL
+    bool VScroll = false;   // WS_VSCROLL
+    int BorderWidth = 0;    // non-client border on each side: 1 a line (WS_BORDER), 2 or more a sunken edge
+    bool SizeGrip = false;  // the bottom-right corner answers HTBOTTOMRIGHT and sizes the top-level window
 };
 
 class TWinControl : public TControl {
@@ -486,8 +486,8 @@ private:
 
     HWND FHandle = 0;
     brassel_windows_detail::TWindowBridge* FBridge = nullptr;
-    std::vector<TControl*> FControls;      // z-order: first is bottom
-    std::vector<TWinControl*> FTabList;    // tab order
+    std::vector<TControl*> FControls;    // z-order: first is bottom
+    std::vector<TWinControl*> FTabList;  // tab order
     bool FTabStop = false;
     int FAlignLevel = 0;
     bool FAligning = false;

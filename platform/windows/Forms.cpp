@@ -51,10 +51,8 @@ bool IsDialogKey(int key) {
         case VK_UP:
         case VK_DOWN:
         case VK_RETURN:
-        case VK_ESCAPE:
-            return true;
-        default:
-            return false;
+        case VK_ESCAPE: return true;
+        default: return false;
     }
 }
 
@@ -123,15 +121,14 @@ void TCustomForm::SetWindowState(TWindowState state) {
     FWindowState = state;
     QWidget* w = Widget();
     if (!w) return;
-    w->setWindowState(state == wsMaximized ? Qt::WindowMaximized
-                                           : state == wsMinimized ? Qt::WindowMinimized : Qt::WindowNoState);
+    w->setWindowState(state == wsMaximized   ? Qt::WindowMaximized
+                      : state == wsMinimized ? Qt::WindowMinimized
+                                             : Qt::WindowNoState);
 }
 
 void TCustomForm::VisibleChanged() {
-    if (Visible())
-        ShowForm();
-    else
-        HideForm();
+    if (Visible()) ShowForm();
+    else HideForm();
 }
 
 void TCustomForm::ShowForm() {
@@ -273,14 +270,9 @@ void TCustomForm::Close() {
     DoClose(action);
     switch (action) {
         case caHide:
-        case caMinimize:
-            Hide();
-            break;
-        case caFree:
-            Release();
-            break;
-        case caNone:
-            break;
+        case caMinimize: Hide(); break;
+        case caFree: Release(); break;
+        case caNone: break;
     }
 }
 
@@ -476,8 +468,7 @@ void TApplication::DeliverKeyDown(TWinControl* control, int key, TShiftState shi
 
 void TApplication::DeliverKeyUp(TWinControl* control, int key, TShiftState shift, LPARAM keyData, bool isSystem) {
     const HWND window = control->HandleAllocated() ? control->Handle() : 0;
-    TMessage message{isSystem ? WM_SYSKEYUP : WM_KEYUP, KeyWParam(key, shift), keyData | KF_REPEAT_BIT | KF_UP_BIT,
-                     0};
+    TMessage message{isSystem ? WM_SYSKEYUP : WM_KEYUP, KeyWParam(key, shift), keyData | KF_REPEAT_BIT | KF_UP_BIT, 0};
     bool handled = false;
     if (OnMessage) OnMessage(message, window, handled);
     if (handled) return;

@@ -460,10 +460,8 @@ void TCustomGrid::StopSelecting() {
 
 void TCustomGrid::WMTimer(TMessage& m) {
     if (m.WParam != SelectingTimer || !FSelecting) return TCustomControl::Dispatch(m);
-    if (FLastMouseY < 0)
-        MoveCurrent(FCol, FRow - 1);
-    else if (FLastMouseY >= ClientHeight())
-        MoveCurrent(FCol, FRow + 1);
+    if (FLastMouseY < 0) MoveCurrent(FCol, FRow - 1);
+    else if (FLastMouseY >= ClientHeight()) MoveCurrent(FCol, FRow + 1);
 }
 
 // The grid that gets the focus while its editor is open hands it on, so

@@ -131,10 +131,8 @@ class TCustomGrid : public TCustomControl {
     // CanEditShow agrees; a typed character or F2 opens it with goEditing.
     bool EditorMode() const { return FEditorMode; }
     void SetEditorMode(bool value) {
-        if (value)
-            ShowEditor();
-        else
-            HideEditor();
+        if (value) ShowEditor();
+        else HideEditor();
     }
     virtual void ShowEditor();
     // Hands the editor's text to SetEditText, then hides it.

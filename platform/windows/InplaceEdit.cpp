@@ -1,8 +1,8 @@
 #include "platform/windows/InplaceEdit.h"
 
 #include <QLineEdit>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "platform/windows/Forms.h"
 #include "platform/windows/Grids.h"

@@ -11,8 +11,8 @@
 // reaches the toolkit's edit after MouseDown/MouseMove/MouseUp unless a
 // derived editor consumes the message in WndProc.
 
-#include "platform/windows/Controls.h"
 #include "platform/EditMask.h"
+#include "platform/windows/Controls.h"
 
 class TCustomGrid;
 

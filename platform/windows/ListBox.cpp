@@ -2,8 +2,8 @@
 
 #include <QListWidget>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "platform/Text.h"

@@ -32,8 +32,7 @@ void TListItem::MakeVisible(bool partialOK) {
     TListView* view = ListView();
     const int index = Index();
     const int rows = std::max(view->VisibleRowCount(), 1);
-    if (index < view->FTopIndex)
-        view->ScrollTo(index);
+    if (index < view->FTopIndex) view->ScrollTo(index);
     else if (index >= view->FTopIndex + rows && !(partialOK && index == view->FTopIndex + rows))
         view->ScrollTo(index - rows + 1);
 }
@@ -177,7 +176,7 @@ void TListView::Paint() {
         canvas.FillRect(TRect{0, top, FRowSelect || !selected ? ClientWidth() : 0, top + row});
         int left = 0;
         for (int c = 0; c < ColumnCount(); ++c) {
-            const AnsiString text = c == 0 ? item->Caption()
+            const AnsiString text = c == 0                              ? item->Caption()
                                     : c - 1 < item->SubItems()->Count() ? item->SubItems()->Get(c - 1)
                                                                         : AnsiString();
             const TRect cell{left, top, left + FColumns[static_cast<size_t>(c)].Width, top + row};

@@ -144,18 +144,13 @@ protected:
     void KeyDown(int& key, TShiftState shift) override {
         TCustomForm::KeyDown(key, shift);
         switch (key) {
-            case VK_ESCAPE:
-                Close(nullptr);
-                break;
+            case VK_ESCAPE: Close(nullptr); break;
             case VK_UP:
-            case VK_DOWN:
-                Step(key == VK_DOWN);
-                break;
+            case VK_DOWN: Step(key == VK_DOWN); break;
             case VK_RETURN:
                 if (Choosable(FSelected)) Close(FItems[static_cast<size_t>(FSelected)]);
                 break;
-            default:
-                return;
+            default: return;
         }
         key = 0;
     }

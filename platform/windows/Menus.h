@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/TComponent.h"
 #include "platform/TCanvas.h"
+#include "platform/TComponent.h"
 #include "platform/windows/ActnList.h"
 
 class TMenu;

@@ -139,10 +139,8 @@ bool FireDueTimers() {
         std::function<void()> tick = t->Tick;
         any = true;
         try {
-            if (window)
-                SendMessage(window, WM_TIMER, id, 0);
-            else if (tick)
-                tick();
+            if (window) SendMessage(window, WM_TIMER, id, 0);
+            else if (tick) tick();
         } catch (...) {
             if (TTimerEntry* again = FindTimer(window, id)) again->Running = false;
             throw;

@@ -137,12 +137,9 @@ TMonthCalHit TCommonCalendar::HitTest(int x, int y) {
     hit.Kind = mchBackground;
     const int titleTop = l.Margin, titleBottom = l.Margin + l.TitleHeight;
     if (y >= titleTop && y < titleBottom && x >= l.Margin && x < l.Width - l.Margin) {
-        if (x < l.Margin + l.TitleHeight)
-            hit.Kind = mchTitleButtonPrev;
-        else if (x >= l.Width - l.Margin - l.TitleHeight)
-            hit.Kind = mchTitleButtonNext;
-        else
-            hit.Kind = mchTitle;
+        if (x < l.Margin + l.TitleHeight) hit.Kind = mchTitleButtonPrev;
+        else if (x >= l.Width - l.Margin - l.TitleHeight) hit.Kind = mchTitleButtonNext;
+        else hit.Kind = mchTitle;
         return hit;
     }
     const int gridLeft = l.Margin + l.WeekColumn, gridRight = gridLeft + 7 * l.CellWidth;
@@ -231,9 +228,7 @@ void TCommonCalendar::Paint() {
             canvas->FillRect(cell);
         }
         canvas->Font()->SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
-        canvas->Font()->SetColor(selected           ? clHighlightText
-                                 : !inMonth || outside ? clGrayText
-                                                     : Font()->Color());
+        canvas->Font()->SetColor(selected ? clHighlightText : !inMonth || outside ? clGrayText : Font()->Color());
         canvas->Brush()->SetStyle(bsClear);
         const AnsiString text = IntToStr(dd);
         canvas->TextOut(cell.Right - 4 - canvas->TextWidth(text), cell.Top + 2, text);

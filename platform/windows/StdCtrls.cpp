@@ -193,7 +193,6 @@ void TButton::CMDialogCharButton(TMessage& m) {
     m.Result = 0;
 }
 
-
 // --- TLabel ------------------------------------------------------------------------
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
@@ -339,10 +338,8 @@ void TImage::Paint() {
     TGraphic* g = FPicture->Graphic();
     if (!g || g->Empty()) return;
     g->SetTransparent(FTransparent);
-    if (FStretch)
-        Canvas()->StretchDraw(ClientRect(), g);
-    else
-        Canvas()->Draw(0, 0, g);
+    if (FStretch) Canvas()->StretchDraw(ClientRect(), g);
+    else Canvas()->Draw(0, 0, g);
 }
 
 // --- TCustomComboBox -------------------------------------------------------------
@@ -393,9 +390,8 @@ void TMemo::ApplyToWidget() {
     edit->setReadOnly(FReadOnly);
     edit->setVerticalScrollBarPolicy(FScrollBars == ssVertical || FScrollBars == ssBoth ? Qt::ScrollBarAlwaysOn
                                                                                         : Qt::ScrollBarAlwaysOff);
-    edit->setHorizontalScrollBarPolicy(FScrollBars == ssHorizontal || FScrollBars == ssBoth
-                                           ? Qt::ScrollBarAlwaysOn
-                                           : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(FScrollBars == ssHorizontal || FScrollBars == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                                            : Qt::ScrollBarAlwaysOff);
     edit->setLineWrapMode(FScrollBars == ssHorizontal || FScrollBars == ssBoth ? QPlainTextEdit::NoWrap
                                                                                : QPlainTextEdit::WidgetWidth);
     edit->setFrameShape(FBorderStyle == bsSingleBorder ? QFrame::StyledPanel : QFrame::NoFrame);

@@ -21,7 +21,8 @@ QDateTime ToQDateTime(TDateTime value) {
 }
 
 TDateTime FromQDateTime(const QDateTime& value) {
-    return static_cast<double>(value.date().toJulianDay() - DayZeroJulian) + value.time().msecsSinceStartOfDay() / MsPerDay;
+    return static_cast<double>(value.date().toJulianDay() - DayZeroJulian) +
+           value.time().msecsSinceStartOfDay() / MsPerDay;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include "platform/detail/FontFaces.h"
@@ -55,26 +55,16 @@ bool TWindowBridge::Translate(QEvent* event) {
     bool result = true;
     try {
         switch (event->type()) {
-            case QEvent::Paint:
-                result = Wrapped ? BaseEvent(event) : Paint(event);
-                break;
+            case QEvent::Paint: result = Wrapped ? BaseEvent(event) : Paint(event); break;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-                result = Mouse(static_cast<QMouseEvent*>(event));
-                break;
+            case QEvent::MouseMove: result = Mouse(static_cast<QMouseEvent*>(event)); break;
             case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                result = Key(static_cast<QKeyEvent*>(event));
-                break;
+            case QEvent::KeyRelease: result = Key(static_cast<QKeyEvent*>(event)); break;
             case QEvent::FocusIn:
-            case QEvent::FocusOut:
-                result = Focus(event);
-                break;
-            case QEvent::Wheel:
-                result = Wheel(event);
-                break;
+            case QEvent::FocusOut: result = Focus(event); break;
+            case QEvent::Wheel: result = Wheel(event); break;
             case QEvent::Enter:
                 CurrentMsg = CM_MOUSEENTER;
                 Control->Perform(CM_MOUSEENTER);
@@ -99,8 +89,7 @@ bool TWindowBridge::Translate(QEvent* event) {
                 // Every key reaches the pipeline as a key press.
                 event->accept();
                 break;
-            default:
-                result = BaseEvent(event);
+            default: result = BaseEvent(event);
         }
     } catch (const Exception& e) {
         if (Control) Application->HandleException(Control, e);
@@ -117,16 +106,13 @@ void TWindowBridge::DefaultFor(const TMessage& message) {
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
             case WM_KEYUP:
-            case WM_SYSKEYUP:
-                KeyReached = true;
-                return;
+            case WM_SYSKEYUP: KeyReached = true; return;
             case WM_CHAR:
             case WM_SYSCHAR:
                 CharReached = true;
                 ReachedChar = static_cast<char>(message.WParam & 0xFF);
                 return;
-            default:
-                break;
+            default: break;
         }
     }
     // Only a wrapped control has handling of its own to fall back on, and
@@ -286,10 +272,8 @@ bool TWindowBridge::Key(QKeyEvent* event) {
     ReachedChar = 0;
     QWidget* widget = Widget;
     try {
-        if (press)
-            Application->DeliverKeyDown(Control, key, shift, ch, keyData, alt);
-        else
-            Application->DeliverKeyUp(Control, key, shift, keyData, alt);
+        if (press) Application->DeliverKeyDown(Control, key, shift, ch, keyData, alt);
+        else Application->DeliverKeyUp(Control, key, shift, keyData, alt);
     } catch (...) {
         KeyMode = savedMode;
         throw;
@@ -364,14 +348,14 @@ int VirtualKeyOf(const QKeyEvent& event) {
         int Vk;
     };
     static constexpr TKeyPair pairs[] = {
-        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB},
-        {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Backspace, VK_BACK},  {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
+        {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Shift, VK_SHIFT},
         {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},      {Qt::Key_Escape, VK_ESCAPE},
-        {Qt::Key_Space, VK_SPACE},    {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT},
-        {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},
-        {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},
-        {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},  {Qt::Key_Plus, 0xBB},
-        {Qt::Key_Minus, 0xBD},        {Qt::Key_Comma, 0xBC},        {Qt::Key_Period, 0xBE},
+        {Qt::Key_Space, VK_SPACE},     {Qt::Key_PageUp, VK_PRIOR},  {Qt::Key_PageDown, VK_NEXT},
+        {Qt::Key_End, VK_END},         {Qt::Key_Home, VK_HOME},     {Qt::Key_Left, VK_LEFT},
+        {Qt::Key_Up, VK_UP},           {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Plus, 0xBB},
+        {Qt::Key_Minus, 0xBD},         {Qt::Key_Comma, 0xBC},       {Qt::Key_Period, 0xBE},
     };
     for (const auto& p : pairs)
         if (p.Qt == k) return p.Vk;

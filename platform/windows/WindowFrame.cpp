@@ -296,24 +296,19 @@ TWindowParts PartsOf(const TWindowFrame& frame, int width, int height) {
     if (h) p.HScroll = TRect{inner.Left, inner.Bottom - h, inner.Right - v, inner.Bottom};
     if (v && h) p.SizeBox = TRect{inner.Right - v, inner.Bottom - h, inner.Right, inner.Bottom};
     if (frame.SizeGrip) {
-        if (v && h)
-            p.SizeGrip = p.SizeBox;
+        if (v && h) p.SizeGrip = p.SizeBox;
         else
             p.SizeGrip = TRect{std::max(p.Client.Right - GetSystemMetrics(SM_CXVSCROLL), p.Client.Left),
-                               std::max(p.Client.Bottom - GetSystemMetrics(SM_CYHSCROLL), p.Client.Top),
-                               p.Client.Right, p.Client.Bottom};
+                               std::max(p.Client.Bottom - GetSystemMetrics(SM_CYHSCROLL), p.Client.Top), p.Client.Right,
+                               p.Client.Bottom};
     }
     return p;
 }
 
 bool FrameDefault(TWinControl* control, TWindowFrame& frame, TMessage& m) {
     switch (m.Msg) {
-        case WM_NCPAINT:
-            DefaultNcPaint(control, frame, m);
-            return true;
-        case WM_NCHITTEST:
-            m.Result = DefaultHitTest(control, m.LParam);
-            return true;
+        case WM_NCPAINT: DefaultNcPaint(control, frame, m); return true;
+        case WM_NCHITTEST: m.Result = DefaultHitTest(control, m.LParam); return true;
         case WM_NCLBUTTONDOWN:
         case WM_NCLBUTTONDBLCLK:
             if (m.WParam == static_cast<WPARAM>(HTVSCROLL)) PressBar(control, frame, SB_VERT, m.LParam);
@@ -323,10 +318,8 @@ bool FrameDefault(TWinControl* control, TWindowFrame& frame, TMessage& m) {
         case WM_NCMOUSEMOVE:
         case WM_NCLBUTTONUP:
         case WM_NCRBUTTONDOWN:
-        case WM_NCRBUTTONUP:
-            return true;
-        default:
-            return false;
+        case WM_NCRBUTTONUP: return true;
+        default: return false;
     }
 }
 

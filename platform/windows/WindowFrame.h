@@ -119,11 +119,11 @@ bool RedrawWindow(HWND window, unsigned flags);
 // default painting and hit test use them; empty rectangles for a part the
 // window does not have).
 struct TWindowParts {
-    TRect Window;      // (0, 0, width, height)
-    TRect Client;      // the client rectangle within the window
-    TRect VScroll;     // the vertical bar
-    TRect HScroll;     // the horizontal bar
-    TRect SizeBox;     // where the two bars meet
-    TRect SizeGrip;    // the size grip, for a window made with one
+    TRect Window;    // (0, 0, width, height)
+    TRect Client;    // the client rectangle within the window
+    TRect VScroll;   // the vertical bar
+    TRect HScroll;   // the horizontal bar
+    TRect SizeBox;   // where the two bars meet
+    TRect SizeGrip;  // the size grip, for a window made with one
 };
 TWindowParts GetWindowParts(HWND window);

@@ -288,8 +288,8 @@ std::string TElzabPrinter::Control(const std::string& line) {
         return "ok";
     }
     if (command == "state") {
-        return std::string("ok communication=") + (FCommunication ? "1" : "0") + " receipt=" +
-               (FReceiptOpen ? "1" : "0");
+        return std::string("ok communication=") + (FCommunication ? "1" : "0") +
+               " receipt=" + (FReceiptOpen ? "1" : "0");
     }
     return "error unknown command " + command;
 }

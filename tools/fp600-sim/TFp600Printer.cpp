@@ -86,7 +86,8 @@ std::vector<unsigned> NumberList(const std::string& text) {
     std::vector<unsigned> numbers;
     std::stringstream stream(text);
     std::string item;
-    while (std::getline(stream, item, ',')) numbers.push_back(static_cast<unsigned>(std::strtoul(item.c_str(), nullptr, 0)));
+    while (std::getline(stream, item, ','))
+        numbers.push_back(static_cast<unsigned>(std::strtoul(item.c_str(), nullptr, 0)));
     return numbers;
 }
 
@@ -150,11 +151,9 @@ std::string TFp600Printer::Receive(std::string_view bytes, Clock::time_point now
 std::size_t TFp600Printer::CommandLength(const std::string& bytes) const {
     if (bytes.size() < 2) return 0;
     switch (static_cast<unsigned char>(bytes[1])) {
-        case 0x06:
-            return ItemLength;
+        case 0x06: return ItemLength;
         case 0x28:
-        case 0x29:
-            return PeriodicLength;
+        case 0x29: return PeriodicLength;
         case 0x07: {
             // The total's four bytes may hold any value, ESC 0x24 too.
             if (bytes.size() < 8) return 0;
@@ -165,8 +164,7 @@ std::size_t TFp600Printer::CommandLength(const std::string& bytes) const {
             const std::size_t end = bytes.find("\x1bQ", 2);
             return end == std::string::npos ? 0 : end + 2;
         }
-        default:
-            return 2;
+        default: return 2;
     }
 }
 
@@ -206,9 +204,7 @@ std::string TFp600Printer::Command(const std::string& bytes, std::string& decode
             FReceiptTotal = 0;
             decoded = "begin";
             return Acknowledge();
-        case 0x06:
-            decoded = DecodeItem(bytes);
-            return std::string();
+        case 0x06: decoded = DecodeItem(bytes); return std::string();
         case 0x07:
             decoded = DecodeEnd(bytes);
             FReceiptOpen = false;
@@ -217,12 +213,8 @@ std::string TFp600Printer::Command(const std::string& bytes, std::string& decode
             FReceiptOpen = false;
             decoded = "cancel";
             return std::string();
-        case 0x2A:
-            decoded = "finish";
-            return Acknowledge();
-        case 0x25:
-            decoded = "daily-report";
-            return Acknowledge();
+        case 0x2A: decoded = "finish"; return Acknowledge();
+        case 0x25: decoded = "daily-report"; return Acknowledge();
         case 0x28:
         case 0x29: {
             decoded = command == 0x28 ? "periodic-fiscal " : "periodic-summary ";
@@ -234,21 +226,15 @@ std::string TFp600Printer::Command(const std::string& bytes, std::string& decode
             }
             return Acknowledge();
         }
-        case 0x73:
-            decoded = DecodePrintout(bytes);
-            return Acknowledge();
+        case 0x73: decoded = DecodePrintout(bytes); return Acknowledge();
         case 0x56:
         case 0x57:
         case 0x58:
-        case 0x59:
-            decoded = "drawer " + std::to_string(command - 0x56);
-            return Acknowledge();
+        case 0x59: decoded = "drawer " + std::to_string(command - 0x56); return Acknowledge();
         case 0x66:
             decoded = "receipt-number";
             return Counter(FReceiptNumbers, FReceiptAt, FReceiptMoving, FReceiptMoved);
-        case 0xD9:
-            decoded = "daily-number";
-            return Counter(FDailyNumbers, FDailyAt, FDailyMoving, FDailyMoved);
+        case 0xD9: decoded = "daily-number"; return Counter(FDailyNumbers, FDailyAt, FDailyMoving, FDailyMoved);
         case 0xD0: {
             decoded = "rates";
             std::string reply(1, ACK);
@@ -264,18 +250,12 @@ std::string TFp600Printer::Command(const std::string& bytes, std::string& decode
             }
             return reply;
         }
-        case 0x54:
-            decoded = "status1";
-            return Status(FFirstStatus);
-        case 0x55:
-            decoded = "status2";
-            return Status(FSecondStatus);
+        case 0x54: decoded = "status1"; return Status(FFirstStatus);
+        case 0x55: decoded = "status2"; return Status(FSecondStatus);
         case 0xFF:
             decoded = "model";
             return FModelAck ? std::string{ACK, static_cast<char>(FModel)} : std::string(1, static_cast<char>(FModel));
-        default:
-            decoded = "unknown BAD(command)";
-            return std::string(1, NAK);
+        default: decoded = "unknown BAD(command)"; return std::string(1, NAK);
     }
 }
 
@@ -340,9 +320,9 @@ std::string TFp600Printer::DecodePrintout(const std::string& bytes) {
             const std::string field = line.substr(0, line.size() - Zloty.size());
             const std::string codes = field.size() >= width ? field.substr(0, field.size() - width) : std::string();
             const std::string amount = field.substr(codes.size());
-            text += " " + codes + "=" + amount.substr(amount.find_first_not_of(' ') == std::string::npos
-                                                          ? 0
-                                                          : amount.find_first_not_of(' '));
+            text +=
+                " " + codes + "=" +
+                amount.substr(amount.find_first_not_of(' ') == std::string::npos ? 0 : amount.find_first_not_of(' '));
             if (codes.size() % 2 != 0 || !AllDigits(codes) || amount.size() != width || !IsAmountField(amount))
                 text += "BAD(amount)";
         } else {
@@ -439,7 +419,8 @@ std::string TFp600Printer::Control(const std::string& line) {
         return "ok";
     }
     if (verb == "violations") return "ok " + std::to_string(FViolations);
-    if (verb == "state") return std::string("ok open=") + (FReceiptOpen ? "1" : "0") + " total=" + std::to_string(FReceiptTotal);
+    if (verb == "state")
+        return std::string("ok open=") + (FReceiptOpen ? "1" : "0") + " total=" + std::to_string(FReceiptTotal);
     return "error: unknown control " + verb;
 }
 

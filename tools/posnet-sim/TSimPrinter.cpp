@@ -7,8 +7,8 @@
 #include "tools/posnet-sim/TSimPrinter_p.h"
 
 using posnet_sim::ETX;
-using posnet_sim::STX;
 using posnet_sim::Split;
+using posnet_sim::STX;
 
 namespace {
 
@@ -340,7 +340,11 @@ TSimPrinter::TOutput TSimPrinter::OnCommand(const TCommand& command) {
     }
     // Line noise, then the start of a reply that breaks off and starts again.
     if (action == "noise") {
-        std::string bytes = "\x15\x7F" "garbage\t" "\x02" "old\t";
+        std::string bytes =
+            "\x15\x7F"
+            "garbage\t"
+            "\x02"
+            "old\t";
         bytes += Execute(command);
         return {bytes, false};
     }
@@ -352,4 +356,3 @@ TSimPrinter::TOutput TSimPrinter::OnCommand(const TCommand& command) {
     if (action == "drop") return {{}, true};
     return {Execute(command), false};
 }
-

@@ -84,8 +84,7 @@ public:
 
     // The check code of the frame's bytes, computed bit by bit.
     static unsigned Crc(const std::string& bytes);
-    static std::string Frame(const std::string& name, const std::vector<std::string>& fields,
-                             bool wrongCrc = false);
+    static std::string Frame(const std::string& name, const std::vector<std::string>& fields, bool wrongCrc = false);
 
     // What the printer has booked, for tests: gross sales per rate in
     // hundredths, receipts ended.
@@ -138,7 +137,7 @@ private:
     int FDs = 0;
     bool FQe = true;
     int FPr = 0;
-    int FPolls = 0;           // polls left in the present state
+    int FPolls = 0;  // polls left in the present state
     int FAfterDs = 0, FAfterPr = 0;
     bool FAfterQe = true;
     std::string FPendingReply;  // sent when a key wait ends

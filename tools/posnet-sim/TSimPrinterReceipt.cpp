@@ -11,11 +11,11 @@
 namespace {
 
 // The printer's error numbers for the amounts it refuses.
-constexpr const char* ErrPrice = "?2006";             // price not above zero
-constexpr const char* ErrQuantity = "?2007";          // quantity not above zero
-constexpr const char* ErrReceiptRange = "?1957";      // beyond a receipt's range
-constexpr const char* ErrAfterDiscount = "?1985";     // nothing left after the discount
-constexpr const char* ErrDayTotals = "?2010";         // a day total out of range
+constexpr const char* ErrPrice = "?2006";          // price not above zero
+constexpr const char* ErrQuantity = "?2007";       // quantity not above zero
+constexpr const char* ErrReceiptRange = "?1957";   // beyond a receipt's range
+constexpr const char* ErrAfterDiscount = "?1985";  // nothing left after the discount
+constexpr const char* ErrDayTotals = "?2010";      // a day total out of range
 // A field that is no number of its kind, or out of range.
 constexpr const char* FrameFieldError = "?3";
 
@@ -47,8 +47,8 @@ std::string TSimPrinter::Execute(const TCommand& command) {
         return Frame(name, fields);
     }
     if (name == "scnt") {
-        return Frame(name, {(FNumbersBn ? "bn" : "bt") + std::to_string(FReceipts + 1),
-                            "rd" + std::to_string(FDailyReports)});
+        return Frame(
+            name, {(FNumbersBn ? "bn" : "bt") + std::to_string(FReceipts + 1), "rd" + std::to_string(FDailyReports)});
     }
     return Frame(name, {});
 }
@@ -59,8 +59,8 @@ std::string TSimPrinter::SaleLine(const TCommand& command) {
     const bool discounted = command.Has("rw");
     if (!simline::ParseFixed(command.Param("vt"), 0, rate) || !simline::ParseFixed(command.Param("pr"), 0, price) ||
         !simline::ParseFixed(command.Param("il"), 3, quantity) ||
-        (discounted && !simline::ParseFixed(command.Param("rw"), 0, discount)) || price > MaxLine ||
-        discount < 0 || discount > MaxLine)
+        (discounted && !simline::ParseFixed(command.Param("rw"), 0, discount)) || price > MaxLine || discount < 0 ||
+        discount > MaxLine)
         return Frame("ERR", {FrameFieldError});
     if (price <= 0) return Frame(name, {ErrPrice});
     if (quantity <= 0) return Frame(name, {ErrQuantity});

@@ -124,10 +124,10 @@ private:
         }
         const std::vector<std::string> head = Split(p.Params, ';');
         long long footers = 0, sold = 0, returned = 0, forms = 0;
-        bool shape = head.size() >= 11 && simline::ParseFixed(head[0], 0, footers) && footers <= 3 &&
-                     head[1] == "0" && head[2] == "0" && IsFlag(head[3]) && head[4] == "0" &&
-                     simline::ParseFixed(head[5], 0, sold) && simline::ParseFixed(head[6], 0, returned) &&
-                     head[7] == "1" && simline::ParseFixed(head[8], 0, forms) && head[9] == "0" && head[10] == "1" &&
+        bool shape = head.size() >= 11 && simline::ParseFixed(head[0], 0, footers) && footers <= 3 && head[1] == "0" &&
+                     head[2] == "0" && IsFlag(head[3]) && head[4] == "0" && simline::ParseFixed(head[5], 0, sold) &&
+                     simline::ParseFixed(head[6], 0, returned) && head[7] == "1" &&
+                     simline::ParseFixed(head[8], 0, forms) && head[9] == "0" && head[10] == "1" &&
                      head.size() == 11 + static_cast<std::size_t>(forms);
         for (std::size_t i = 11; shape && i < head.size(); ++i)
             shape = head[i].size() == 1 && head[i][0] >= '1' && head[i][0] <= '4';
@@ -159,7 +159,8 @@ private:
             Refuse(ErrTotal);
             return false;
         }
-        for (std::size_t i = 0; i < FDaySales.size(); ++i) FDaySales[i] = std::max(0LL, FDaySales[i] + FReceiptSales[i]);
+        for (std::size_t i = 0; i < FDaySales.size(); ++i)
+            FDaySales[i] = std::max(0LL, FDaySales[i] + FReceiptSales[i]);
         FCash += lines + FReceiptDeposits;
         ++FReceiptNumber;
         FReceiptOpen = false;

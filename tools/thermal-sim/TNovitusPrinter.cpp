@@ -97,9 +97,8 @@ private:
         }
         const std::vector<std::string> fields = Split(p.Data, '\r');
         const std::size_t slash = p.Data.find('/');
-        if (CountOf(p.Data, '\r') != 2 || p.Data.back() != '\r' || fields.size() != 2 ||
-            slash == std::string::npos || !IsAmount(p.Data.substr(0, slash)) ||
-            !IsDigits(fields[0].substr(slash + 1)) || !IsAmount(fields[1]))
+        if (CountOf(p.Data, '\r') != 2 || p.Data.back() != '\r' || fields.size() != 2 || slash == std::string::npos ||
+            !IsAmount(p.Data.substr(0, slash)) || !IsDigits(fields[0].substr(slash + 1)) || !IsAmount(fields[1]))
             return BadStructure(p);
         return Deposit(std::atoi(p.Params.c_str()), p.Data);
     }
@@ -112,7 +111,8 @@ private:
             head[8].size() != 1 || !IsDigits(head[8]) || head[9] != "0" || head[10] != "1")
             return false;
         const std::size_t forms = static_cast<std::size_t>(head[8][0] - '0');
-        const std::size_t deposits = std::strtoul(head[5].c_str(), nullptr, 10) + std::strtoul(head[6].c_str(), nullptr, 10);
+        const std::size_t deposits =
+            std::strtoul(head[5].c_str(), nullptr, 10) + std::strtoul(head[6].c_str(), nullptr, 10);
         if (head.size() != 11 + forms) return false;
         for (std::size_t i = 11; i < head.size(); ++i) {
             if (head[i].size() != 1 || head[i][0] < '1' || head[i][0] > '4') return false;

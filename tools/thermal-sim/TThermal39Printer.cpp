@@ -5,8 +5,8 @@
 #include <cctype>
 #include <memory>
 
-#include "tools/thermal-sim/TThermalPrinter_p.h"
 #include "tools/thermal-sim/TSlashInfoVariant_p.h"
+#include "tools/thermal-sim/TThermalPrinter_p.h"
 
 namespace thermal_sim {
 namespace {
@@ -57,8 +57,8 @@ private:
                      head[1] == "0" && head[2] == "0" && head[3] == "0" && head[10] == "1";
         for (std::size_t i = 4; shape && i < 10; ++i) shape = IsFlag(head[i]);
         const std::vector<std::string> lines = Split(p.Data, '\r');
-        shape = shape && CountOf(p.Data, '\r') == 9 && lines.size() == 10 && lines[0].size() >= 3 &&
-                lines[0].back() == 'x';
+        shape =
+            shape && CountOf(p.Data, '\r') == 9 && lines.size() == 10 && lines[0].size() >= 3 && lines[0].back() == 'x';
         for (std::size_t i = 0; shape && i + 1 < lines[0].size(); ++i)
             shape = std::isdigit(static_cast<unsigned char>(lines[0][i])) != 0;
         const std::string& tail = shape ? lines[9] : p.Data;
@@ -66,7 +66,6 @@ private:
         if (!shape) return BadStructure(p);
         return CloseReceipt(Split(tail, '/')[0], 0);
     }
-
 };
 
 }  // namespace

@@ -91,9 +91,9 @@ bool TThermalPrinter::Sale(const std::string& params, const std::string& data) {
     long long quantity = 0, price = 0, value = 0, discount = 0, kind = 0;
     const bool withDiscount = head.size() == 2;
     if (head.empty() || head.size() > 2 || amounts.size() != (withDiscount ? 4u : 3u) || amounts[0].size() != 1 ||
-        !ParseFixed(fields[1], 3, quantity) || !ParseFixed(amounts[1], 2, price) ||
-        !ParseFixed(amounts[2], 2, value) || (withDiscount && !ParseFixed(amounts[3], 2, discount)) ||
-        (withDiscount && !ParseFixed(head[1], 0, kind)) || value < 0 || discount < 0) {
+        !ParseFixed(fields[1], 3, quantity) || !ParseFixed(amounts[1], 2, price) || !ParseFixed(amounts[2], 2, value) ||
+        (withDiscount && !ParseFixed(amounts[3], 2, discount)) || (withDiscount && !ParseFixed(head[1], 0, kind)) ||
+        value < 0 || discount < 0) {
         Refuse(ErrParameter);
         return false;
     }
@@ -147,11 +147,11 @@ bool TThermalPrinter::Deposit(int kind, const std::string& data) {
     }
     long long change = 0;
     switch (kind) {
-    case 6: change = amount; break;
-    case 7: change = -amount; break;
-    case 10: change = -amount; break;
-    case 11: change = amount; break;
-    default: Refuse(ErrParameter); return false;
+        case 6: change = amount; break;
+        case 7: change = -amount; break;
+        case 10: change = -amount; break;
+        case 11: change = amount; break;
+        default: Refuse(ErrParameter); return false;
     }
     if (!AddWithin(FReceiptDeposits, change, MaxUnits, FReceiptDeposits)) {
         Refuse(ErrParameter);

@@ -39,17 +39,17 @@ std::string TThermalPrinter::Unescape(std::string_view text) {
         }
         const char kind = text[++i];
         switch (kind) {
-        case 'r': bytes += '\r'; break;
-        case 'n': bytes += '\n'; break;
-        case 'e': bytes += ESC; break;
-        case '0': bytes += '\0'; break;
-        case 'x':
-            if (i + 2 < text.size()) {
-                bytes += static_cast<char>(std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
-                i += 2;
-            }
-            break;
-        default: bytes += kind;
+            case 'r': bytes += '\r'; break;
+            case 'n': bytes += '\n'; break;
+            case 'e': bytes += ESC; break;
+            case '0': bytes += '\0'; break;
+            case 'x':
+                if (i + 2 < text.size()) {
+                    bytes += static_cast<char>(std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
+                    i += 2;
+                }
+                break;
+            default: bytes += kind;
         }
     }
     return bytes;

@@ -52,66 +52,66 @@ std::vector<TThermalPrinter::TAnswer> TThermalPrinter::Receive(std::string_view 
 
 void TThermalPrinter::Byte(unsigned char byte, std::vector<TAnswer>& answers) {
     switch (FState) {
-    case TState::Idle:
-        if (byte == ENQ || byte == DLE) {
-            StartRecord(static_cast<char>(byte));
-            FinishRecord();
-            Enquiry(answers);
+        case TState::Idle:
+            if (byte == ENQ || byte == DLE) {
+                StartRecord(static_cast<char>(byte));
+                FinishRecord();
+                Enquiry(answers);
+                return;
+            }
+            if (byte == ESC) {
+                StartRecord(ESC);
+                FState = TState::Escape;
+                return;
+            }
+            if (byte == 0 && FZeroAllowed && FRecordOpen) {
+                FRecord += '\0';
+                FinishRecord();
+                return;
+            }
+            // Stray bytes gather in a record of their own.
+            if (!FRecordOpen || FZeroAllowed) StartRecord(static_cast<char>(byte));
+            else FRecord += static_cast<char>(byte);
             return;
-        }
-        if (byte == ESC) {
-            StartRecord(ESC);
-            FState = TState::Escape;
+        case TState::Escape:
+            FRecord += static_cast<char>(byte);
+            if (byte == 'P') {
+                FBody.clear();
+                FState = TState::Frame;
+                return;
+            }
+            FState = TState::Idle;  // an ESC that starts no frame
             return;
-        }
-        if (byte == 0 && FZeroAllowed && FRecordOpen) {
-            FRecord += '\0';
-            FinishRecord();
+        case TState::Frame:
+            FRecord += static_cast<char>(byte);
+            if (byte == ESC) {
+                FState = TState::FrameEscape;
+                return;
+            }
+            if (FBody.size() >= MaxBody) {
+                // Longer than any frame: the printer drops it and says so.
+                Refuse(ErrParameter);
+                ErrorModeReply(answers);
+                FinishRecord();
+                FState = TState::Idle;
+                return;
+            }
+            FBody += static_cast<char>(byte);
             return;
-        }
-        // Stray bytes gather in a record of their own.
-        if (!FRecordOpen || FZeroAllowed) StartRecord(static_cast<char>(byte));
-        else FRecord += static_cast<char>(byte);
-        return;
-    case TState::Escape:
-        FRecord += static_cast<char>(byte);
-        if (byte == 'P') {
-            FBody.clear();
-            FState = TState::Frame;
-            return;
-        }
-        FState = TState::Idle;  // an ESC that starts no frame
-        return;
-    case TState::Frame:
-        FRecord += static_cast<char>(byte);
-        if (byte == ESC) {
-            FState = TState::FrameEscape;
-            return;
-        }
-        if (FBody.size() >= MaxBody) {
-            // Longer than any frame: the printer drops it and says so.
-            Refuse(ErrParameter);
+        case TState::FrameEscape:
+            FRecord += static_cast<char>(byte);
+            if (byte == '\\') {
+                FState = TState::Idle;
+                FZeroAllowed = true;
+                Frame(FBody, answers);
+                return;
+            }
+            // ESC inside a frame ends it broken; the printer waits for the next.
+            Refuse(ErrCheck);
             ErrorModeReply(answers);
             FinishRecord();
             FState = TState::Idle;
             return;
-        }
-        FBody += static_cast<char>(byte);
-        return;
-    case TState::FrameEscape:
-        FRecord += static_cast<char>(byte);
-        if (byte == '\\') {
-            FState = TState::Idle;
-            FZeroAllowed = true;
-            Frame(FBody, answers);
-            return;
-        }
-        // ESC inside a frame ends it broken; the printer waits for the next.
-        Refuse(ErrCheck);
-        ErrorModeReply(answers);
-        FinishRecord();
-        FState = TState::Idle;
-        return;
     }
 }
 
@@ -142,7 +142,8 @@ void TThermalPrinter::Frame(const std::string& body, std::vector<TAnswer>& answe
         (info ? FInfoRawSet : FClockRawSet) = false;
         answers.push_back({std::string(1, ESC) + reply + ESC + '\\', FDelayMs});
         // A read is done once its reply is out; it changes no error state.
-        if (FErrorMode == 3 || FZRepliesAlways) answers.push_back({std::string(1, ESC) + "P0#Z" + ESC + '\\', FDelayMs});
+        if (FErrorMode == 3 || FZRepliesAlways)
+            answers.push_back({std::string(1, ESC) + "P0#Z" + ESC + '\\', FDelayMs});
         return;
     }
     std::string text;

@@ -108,7 +108,7 @@ protected:
     // Line state.
     TState FState = TState::Idle;
     std::string FBody;
-    std::string FRecord;   // the record being received
+    std::string FRecord;  // the record being received
     bool FRecordOpen = false;
     bool FZeroAllowed = false;  // a zero byte now belongs to the last frame
     std::vector<std::string> FRecords;

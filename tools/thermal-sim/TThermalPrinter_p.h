@@ -35,8 +35,8 @@ inline std::vector<std::string> Split(const std::string& text, char separator) {
 // "12.50" from 1250 hundredths.
 inline std::string Amount(long long hundredths) {
     const long long magnitude = hundredths < 0 ? -hundredths : hundredths;
-    return (hundredths < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." +
-           (magnitude % 100 < 10 ? "0" : "") + std::to_string(magnitude % 100);
+    return (hundredths < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + (magnitude % 100 < 10 ? "0" : "") +
+           std::to_string(magnitude % 100);
 }
 
 }  // namespace thermal_sim

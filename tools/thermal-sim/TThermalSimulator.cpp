@@ -31,7 +31,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto QuietSpan = std::chrono::milliseconds(30);
 constexpr auto SplitGap = std::chrono::milliseconds(20);
 
-
 struct TPending {
     Clock::time_point Due;
     std::string Bytes;

@@ -37,7 +37,8 @@ protected:
         if (p.Command == "$x") return Done(accepted, ReceiptEnd(p));
         if (p.Command == "$z" && p.Params == "100;1") return Done(accepted, BuyerFrame(p));
         if (p.Command == "#f") return Done(accepted, ShiftReport(p));
-        if (p.Command == "#k") return Done(accepted, CountOf(p.Data, '\r') == 2 && p.Data.back() == '\r' ? true : BadStructure(p));
+        if (p.Command == "#k")
+            return Done(accepted, CountOf(p.Data, '\r') == 2 && p.Data.back() == '\r' ? true : BadStructure(p));
         if (p.Command == "#r") return Done(accepted, DatedDailyReport(p));
         if (p.Command == "$d" && p.Params != "1") {
             Flag("never:$d");
@@ -47,9 +48,7 @@ protected:
         return false;
     }
 
-    bool TrailingZero(const TCommandParts& p) const override {
-        return p.Command != "$l" || IsDepositLine(p.Data);
-    }
+    bool TrailingZero(const TCommandParts& p) const override { return p.Command != "$l" || IsDepositLine(p.Data); }
 
 private:
     static bool Done(bool& accepted, bool outcome) {

@@ -44,8 +44,7 @@ constexpr const char* Usage =
     "                    or only in mode 3 (3#e; the default)\n"
     "  sales S1/../S7    the day's sales per rate\n"
     "  cash X | receipt N | infotext T | error N\n"
-    "  state             the receipt, cash and error state\n"
-    ;
+    "  state             the receipt, cash and error state\n";
 
 }  // namespace
 

@@ -45,9 +45,8 @@ int KLV_STDCALL Text(int, int, char* buffer, int) {
 class FunSysTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Settings = {{"SzerokoscDruku", "100"}, {"MarginesLewo", "0"}, {"MarginesPrawo", "0"},
-                    {"MarginesGora", "0"},    {"MarginesDol", "0"},  {"DaneKontrahenta", "0"},
-                    {"Nagl1", "Sklep"}};
+        Settings = {{"SzerokoscDruku", "100"}, {"MarginesLewo", "0"},    {"MarginesPrawo", "0"}, {"MarginesGora", "0"},
+                    {"MarginesDol", "0"},      {"DaneKontrahenta", "0"}, {"Nagl1", "Sklep"}};
         HostText.clear();
         Lib.CbParametr = &Setting;
         Lib.CbKasjer = &Cashier;
@@ -181,7 +180,7 @@ TEST_F(FunSysTest, TokensAndRateLabels) {
         short Rate;
         bool Percent;
         const char* Text;
-    } labels[] = {{2300, true, "23%"}, {2300, false, "23"}, {550, false, "5,5"}, {0, true, "0%"},
+    } labels[] = {{2300, true, "23%"}, {2300, false, "23"}, {550, false, "5,5"},   {0, true, "0%"},
                   {-1, true, "ZW"},    {-2, true, "Op."},   {20000, false, "100"}, {-7, false, "Op."}};
     for (const Label& l : labels) EXPECT_EQ(TDF_SYSTEM_SES::RateLabel(l.Rate, l.Percent), l.Text) << l.Rate;
 }

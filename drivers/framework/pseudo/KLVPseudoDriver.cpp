@@ -3,9 +3,9 @@
 
 #include "drivers/framework/pseudo/KLVPseudoDriver.h"
 
-#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/KLVExportEdge.h"
 #include "drivers/framework/TDFTillro7OnLineLib.h"
+#include "interfaces/KLVDriverApi.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void*, int*, int*) {
 
 int KLV_STDCALL KLVDLLDFRozpoczecieTransakcji(void*) { return 0; }
 
-int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiFullWypas(void*, long double, long double, long double, long double,
-                                                       int, long double, long double, long double, long double,
+int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiFullWypas(void*, long double, long double, long double, long double, int,
+                                                       long double, long double, long double, long double,
                                                        const char*) {
     return 0;
 }
@@ -85,8 +85,7 @@ int KLV_STDCALL KLVDLLDFCzyTransakcjaOtwarta(void*) { return 0; }
 
 int KLV_STDCALL KLVDLLDFDokonczenieDrukowania(void*) { return 0; }
 
-int KLV_STDCALL KLVDLLDFSprzedazTowaru(void*, const char*, const char*, short, long double, long double,
-                                       long double) {
+int KLV_STDCALL KLVDLLDFSprzedazTowaru(void*, const char*, const char*, short, long double, long double, long double) {
     return 0;
 }
 
@@ -97,9 +96,7 @@ int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyTowaru(void*, const char*, const char
 
 int KLV_STDCALL KLVDLLDFSprzedazOpakowania(void*, const char*, long double, long double, int) { return 0; }
 
-int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void*, const char*, long double, long double, int) {
-    return 0;
-}
+int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void*, const char*, long double, long double, int) { return 0; }
 
 int KLV_STDCALL KLVDLLDFAnulowanieBiezacegoParagonu(void*) { return 0; }
 

@@ -136,12 +136,29 @@ TEST_F(ThermalSessionTest, SettingsAreReadWithTheirFallbacks) {
         bool longName, unitInName;
         int timeout, nipMode;
     } cases[] = {
-        {{{"PortDF", "COM3"}, {"NazwaWaluty", "EURO"}, {"DlugaNazwaTow", "1"}, {"JMiaryWNazwie", "5"},
-          {"TimeoutRFsek", "30"}, {"NIPMode", "2"}},
-         "COM3", "EUR", true, true, 30, 2},
-        {{{"NazwaWaluty", "PLN"}, {"DlugaNazwaTow", "0"}, {"JMiaryWNazwie", "x"}, {"TimeoutRFsek", "abc"},
+        {{{"PortDF", "COM3"},
+          {"NazwaWaluty", "EURO"},
+          {"DlugaNazwaTow", "1"},
+          {"JMiaryWNazwie", "5"},
+          {"TimeoutRFsek", "30"},
+          {"NIPMode", "2"}},
+         "COM3",
+         "EUR",
+         true,
+         true,
+         30,
+         2},
+        {{{"NazwaWaluty", "PLN"},
+          {"DlugaNazwaTow", "0"},
+          {"JMiaryWNazwie", "x"},
+          {"TimeoutRFsek", "abc"},
           {"NIPMode", "y"}},
-         "", "PLN", false, false, 2, 0},
+         "",
+         "PLN",
+         false,
+         false,
+         2,
+         0},
         {{}, "", "", false, false, 2, 0},
     };
     for (const auto& c : cases) {
@@ -221,11 +238,11 @@ TEST_F(ThermalSessionTest, BrokenRepliesAreSessionErrorFive) {
     const std::string bad = Ansi("Błędna odpowiedź drukarki");
     const std::string twentyFive = "P2#X7;0;0;0;0;0;0;0;0/1/2/3/4/5/6/7/9/1/1/1/1/1/1/1/1";
     const std::string cases[] = {
-        InfoReply(twentyFive),                       // a field short
-        "P" + InfoReply(FullInfo).substr(1),         // no ESC first
-        ESC + FullInfo + ESC + "X",                  // no "\" after the closing ESC
-        ESC + std::string(250, 'x') + ESC + "\\",    // no closing ESC within the limit
-        InfoReply("P2#Y0"),                          // another answer
+        InfoReply(twentyFive),                     // a field short
+        "P" + InfoReply(FullInfo).substr(1),       // no ESC first
+        ESC + FullInfo + ESC + "X",                // no "\" after the closing ESC
+        ESC + std::string(250, 'x') + ESC + "\\",  // no closing ESC within the limit
+        InfoReply("P2#Y0"),                        // another answer
     };
     for (const std::string& reply : cases) {
         SCOPED_TRACE(reply);

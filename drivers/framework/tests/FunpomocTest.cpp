@@ -63,8 +63,14 @@ TEST(FunpomocTest, KwotaNaLiczbeReadsThePrintedAmountAsAWholeNumber) {
         int32_t expected;
     };
     const Case cases[] = {
-        {12.34L, -2, 1234},     {-0.5L, -2, -50},     {1234.5L * 100, 0, 123450}, {0.0L, -2, 0},
-        {398.0L, 0, 398},       {2.5L * 10, 0, 25},   {0.125L * 1000, 0, 125},    {21474836.47L, -2, INT32_MAX},
+        {12.34L, -2, 1234},
+        {-0.5L, -2, -50},
+        {1234.5L * 100, 0, 123450},
+        {0.0L, -2, 0},
+        {398.0L, 0, 398},
+        {2.5L * 10, 0, 25},
+        {0.125L * 1000, 0, 125},
+        {21474836.47L, -2, INT32_MAX},
         {-21474836.48L, -2, INT32_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(KwotaNaLiczbe(c.amount, c.exponent), c.expected) << (double)c.amount;
@@ -91,7 +97,7 @@ TEST(FunpomocTest, LineValuesRoundHalfAwayFromZero) {
     struct {
         long double a, b, expected;
     } cases[] = {
-        {3, 0.335L, 1.01L}, {-3, 0.335L, -1.01L}, {2, 0.5L, 1}, {0.333L, 3, 1}, {1.5L, 0.33L, 0.5L},
+        {3, 0.335L, 1.01L},   {-3, 0.335L, -1.01L},      {2, 0.5L, 1},  {0.333L, 3, 1}, {1.5L, 0.33L, 0.5L},
         {10, 0.0049L, 0.05L}, {1e6L, 1.23456L, 1234560}, {0, 12.5L, 0},
     };
     for (const auto& c : cases) {

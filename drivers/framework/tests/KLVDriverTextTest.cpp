@@ -63,8 +63,7 @@ TEST(KLVFormatTest, ConversionsMustMatchTheBuiltInText) {
         const char* reference;
         bool same;
     } cases[] = {
-        {"Revenue (%.2Lf), cash (%.2Lf), state (%.2Lf)", "Przychód (%.2Lf), Gotówka (%.2Lf), Stan kasy (%.2Lf)",
-         true},
+        {"Revenue (%.2Lf), cash (%.2Lf), state (%.2Lf)", "Przychód (%.2Lf), Gotówka (%.2Lf), Stan kasy (%.2Lf)", true},
         {"%10.3Lf %+i %%", "%Lf %d", true},
         {"%s", "%d", false},
         {"%Lf %Lf", "%Lf %Lf %Lf", false},

@@ -41,14 +41,10 @@ TEST_F(LogSwitchTest, OnlyARegularFileOfTheExactNameSwitchesTheLogOn) {
         const char* asked;
         bool on;
     } cases[] = {
-        {"DF.DBG", false, false, "DF.DBG", true},
-        {"df.dbg", false, false, "df.dbg", true},
-        {"df.dbg", false, false, "DF.DBG", false},
-        {"DF.DBG", false, false, "df.dbg", false},
-        {"Df.Dbg", false, false, "DF.DBG", false},
-        {"DF.DBG", true, false, "DF.DBG", false},
-        {"DF.DBG", false, true, "DF.DBG", false},
-        {nullptr, false, false, "DF.DBG", false},
+        {"DF.DBG", false, false, "DF.DBG", true},  {"df.dbg", false, false, "df.dbg", true},
+        {"df.dbg", false, false, "DF.DBG", false}, {"DF.DBG", false, false, "df.dbg", false},
+        {"Df.Dbg", false, false, "DF.DBG", false}, {"DF.DBG", true, false, "DF.DBG", false},
+        {"DF.DBG", false, true, "DF.DBG", false},  {nullptr, false, false, "DF.DBG", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.present ? c.present : "(nothing)") + " asked " + c.asked);

@@ -111,8 +111,8 @@ TEST_F(TKLVHostLinkTest, CallbacksCarryHostValueAndContext) {
     int states[KLV_RATE_COUNT] = {};
     short rates[KLV_RATE_COUNT] = {};
     lib.GetRates(states, rates);
-    EXPECT_EQ(Host.Calls, (std::vector<std::string>{"error 5/22 bad", "info 5/22 note", "cashier 5/22 ",
-                                                    "rates 5/22 "}));
+    EXPECT_EQ(Host.Calls,
+              (std::vector<std::string>{"error 5/22 bad", "info 5/22 note", "cashier 5/22 ", "rates 5/22 "}));
     EXPECT_EQ(number, 4);
     EXPECT_STREQ(name, "Anna");
     EXPECT_EQ(further, 8);
@@ -174,8 +174,12 @@ TEST_F(TKLVHostLinkTest, ALanguageProviderTranslatesKeyedTexts) {
 // A part of the thermal driver's parameter list, for the copying rules.
 constexpr TKLVParameter Parameters[] = {
     {"PortDF", {"Port drukarki", "KLVDLLPastrncpyopis"}, "COM1", nullptr, nullptr, KLV_PARAM_LIST_TEXT},
-    {"TimeoutRFsek", {"Czas oczekiwania na wykonanie Raportu Dobowego (sek)", "KLVDLLPastrcpyopis_00002"}, "20", "0",
-     "600000", KLV_PARAM_NUMBER},
+    {"TimeoutRFsek",
+     {"Czas oczekiwania na wykonanie Raportu Dobowego (sek)", "KLVDLLPastrcpyopis_00002"},
+     "20",
+     "0",
+     "600000",
+     KLV_PARAM_NUMBER},
 };
 constexpr TKLVListText ListTexts[] = {
     {"JMiaryWNazwie", 0, {"Nie", "KLVDLLTestrcpytekst"}},

@@ -10,8 +10,8 @@
 #include "drivers/framework/DF_THERMAL_LIB.h"
 #include "drivers/framework/DF_THERMAL_SES.h"
 #include "drivers/framework/Funpomoc.h"
-#include "interfaces/KLVDriverApi.h"
 #include "drivers/framework/KLVExportSet.h"
+#include "interfaces/KLVDriverApi.h"
 #include "library/foundation/EMException.h"
 
 namespace {
@@ -78,12 +78,13 @@ void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) {
     KLVReleaseLibrary<Lib>(library);
 }
 
-int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue,
-                               char* minimum, char* maximum, int* flag) {
+int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue, char* minimum,
+                               char* maximum, int* flag) {
     return KLVGuarded(0, [&] {
         const int kind = KLVAnswerParameter(Identity(), Current::LgTools(), group, index, name, description,
                                             defaultValue, minimum, maximum, flag);
-        if (kind != 0 && KLVThermalDriverEntry.ParameterDefault) KLVThermalDriverEntry.ParameterDefault(index, defaultValue);
+        if (kind != 0 && KLVThermalDriverEntry.ParameterDefault)
+            KLVThermalDriverEntry.ParameterDefault(index, defaultValue);
         return kind;
     });
 }
@@ -132,13 +133,12 @@ int KLV_STDCALL KLVDLLDFRozpoczecieTransakcji(void* session) {
 int KLV_STDCALL KLVDLLDFZakonczenieTransakcji(void* session, long double cash, long double card, long double cheque,
                                               long double voucher, int systemNumber) {
     return KLVRun<Ses>(session, ReceiptAbort(),
-               [&](Ses& s) { s.ZakonczenieTransakcji(systemNumber, cash, card, cheque, voucher); });
+                       [&](Ses& s) { s.ZakonczenieTransakcji(systemNumber, cash, card, cheque, voucher); });
 }
 
-int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cash, long double card,
-                                                  long double cheque, long double voucher, int systemNumber,
-                                                  long double euroValue, long double euroAmount,
-                                                  long double euroRate) {
+int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cash, long double card, long double cheque,
+                                                  long double voucher, int systemNumber, long double euroValue,
+                                                  long double euroAmount, long double euroRate) {
     return KLVRun<Ses>(session, ReceiptAbort(), [&](Ses& s) {
         s.ZakonczenieTransakcjiEuro(systemNumber, cash, card, cheque, voucher, euroValue, euroAmount, euroRate);
     });
@@ -150,8 +150,8 @@ int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiFullWypas(void* session, long doubl
                                                        long double euroRate, long double further,
                                                        const char* furtherName) {
     return KLVRun<Ses>(session, ReceiptAbort(), [&](Ses& s) {
-        s.ZakonczenieTransakcjiFullWypas(systemNumber, furtherName, cash, card, cheque, voucher, euroValue,
-                                         euroAmount, euroRate, further);
+        s.ZakonczenieTransakcjiFullWypas(systemNumber, furtherName, cash, card, cheque, voucher, euroValue, euroAmount,
+                                         euroRate, further);
     });
 }
 
@@ -166,25 +166,25 @@ int KLV_STDCALL KLVDLLDFDokonczenieDrukowania(void* session) {
 int KLV_STDCALL KLVDLLDFSprzedazTowaru(void* session, const char* name, const char* unit, short vatRate,
                                        long double quantity, long double price, long double discount) {
     return KLVRun<Ses>(session, ReceiptAbort(),
-               [&](Ses& s) { s.SprzedazTowaru(name, unit, vatRate, quantity, price, discount); });
+                       [&](Ses& s) { s.SprzedazTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyTowaru(void* session, const char* name, const char* unit, short vatRate,
                                                   long double quantity, long double price, long double discount) {
     return KLVRun<Ses>(session, ReceiptAbort(),
-               [&](Ses& s) { s.AnulowanieSprzedazyTowaru(name, unit, vatRate, quantity, price, discount); });
+                       [&](Ses& s) { s.AnulowanieSprzedazyTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFSprzedazOpakowania(void* session, const char* name, long double quantity, long double price,
                                            int returned) {
     return KLVRun<Ses>(session, ReceiptAbort(),
-               [&](Ses& s) { s.SprzedazOpakowania(name, returned != 0, quantity, price); });
+                       [&](Ses& s) { s.SprzedazOpakowania(name, returned != 0, quantity, price); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void* session, const char* name, long double quantity,
                                                       long double price, int returned) {
     return KLVRun<Ses>(session, ReceiptAbort(),
-               [&](Ses& s) { s.AnulowanieSprzedazyOpakowania(name, returned != 0, quantity, price); });
+                       [&](Ses& s) { s.AnulowanieSprzedazyOpakowania(name, returned != 0, quantity, price); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieBiezacegoParagonu(void* session) {
@@ -213,11 +213,12 @@ int KLV_STDCALL KLVDLLDFRaportOkresowyPodsumowanie(void* session, const char* fr
 
 int KLV_STDCALL KLVDLLDFPodajStawkiISprzedaz(void* session, int* states, short* rates, KLVExtended* vatAmounts,
                                              KLVExtended* netAmounts) {
-    return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.PodajStawkiISprzedaz(states, rates, vatAmounts, netAmounts); });
+    return KLVRun<Ses>(session, TKLVAbort::No,
+                       [&](Ses& s) { s.PodajStawkiISprzedaz(states, rates, vatAmounts, netAmounts); });
 }
 
-int KLV_STDCALL KLVDLLDFPokwitowanieWplaty(void* session, long double amount, const char* cashier,
-                                           const char* fromWhom, const char* title) {
+int KLV_STDCALL KLVDLLDFPokwitowanieWplaty(void* session, long double amount, const char* cashier, const char* fromWhom,
+                                           const char* title) {
     return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) { s.PokwitowanieWplaty(amount, cashier, fromWhom, title); });
 }
 
@@ -241,25 +242,24 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjera(void* session, long double incom
 
 int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraEuro(void* session, long double income, long double outgoings,
                                                     long double cash, long double cards, long double cheques,
-                                                    long double vouchers, long double cashIn,
-                                                    long double depositsTaken, long double cashOut,
-                                                    long double depositsReturned, long double cashState, int receipts,
-                                                    int cancelledReceipts, int stornoLines, long double countedCash,
-                                                    long double euroValue, long double euroAmount,
-                                                    long double euroRate) {
+                                                    long double vouchers, long double cashIn, long double depositsTaken,
+                                                    long double cashOut, long double depositsReturned,
+                                                    long double cashState, int receipts, int cancelledReceipts,
+                                                    int stornoLines, long double countedCash, long double euroValue,
+                                                    long double euroAmount, long double euroRate) {
     return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) {
-        s.ZamkniecieZmianyKasjeraEuro(receipts, cancelledReceipts, income, outgoings, cash, cards, cheques,
-                                      vouchers, cashIn, depositsTaken, cashOut, depositsReturned, cashState,
-                                      stornoLines, countedCash, euroValue, euroAmount, euroRate);
+        s.ZamkniecieZmianyKasjeraEuro(receipts, cancelledReceipts, income, outgoings, cash, cards, cheques, vouchers,
+                                      cashIn, depositsTaken, cashOut, depositsReturned, cashState, stornoLines,
+                                      countedCash, euroValue, euroAmount, euroRate);
     });
 }
 
 int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraFullWypas(
-    void* session, long double income, long double outgoings, long double cash, long double cards,
-    long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+    void* session, long double income, long double outgoings, long double cash, long double cards, long double cheques,
+    long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
     long double depositsReturned, long double cashState, int receipts, int cancelledReceipts, int stornoLines,
-    long double countedCash, long double euroValue, long double euroAmount, long double euroRate,
-    long double further, const char* furtherName) {
+    long double countedCash, long double euroValue, long double euroAmount, long double euroRate, long double further,
+    const char* furtherName) {
     return KLVRun<Ses>(session, TKLVAbort::No, [&](Ses& s) {
         s.ZamkniecieZmianyKasjeraFullWypas(receipts, cancelledReceipts, income, outgoings, cash, cards, cheques,
                                            vouchers, cashIn, depositsTaken, cashOut, depositsReturned, cashState,
@@ -272,10 +272,9 @@ int KLV_STDCALL KLVDLLDFOtwarcieZmianyKasjera(void* session) {
     return KLVRun<Ses>(session, TKLVAbort::No, [](Ses& s) { s.OtwarcieZmianyKasjera(); });
 }
 
-int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber,
-                                                            int* dailyReportNumber) {
+int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber, int* dailyReportNumber) {
     return KLVRun<Ses>(session, TKLVAbort::No,
-               [&](Ses& s) { s.PodajNrBiezParagonuIRaportuDobowego(receiptNumber, dailyReportNumber); });
+                       [&](Ses& s) { s.PodajNrBiezParagonuIRaportuDobowego(receiptNumber, dailyReportNumber); });
 }
 
 int KLV_STDCALL KLVDLLDFOtwarcieSzuflady(void* session, short drawer) {

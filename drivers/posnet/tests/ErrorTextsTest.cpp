@@ -62,8 +62,7 @@ TEST_F(ErrorTextsTest, ATranslatedUnknownTextIsAFormatOnlyWhenItAsksForTheNumber
     EXPECT_EQ(EHighLevelError("0025", Tools.get()).GetAnsiMessage(), "Unknown printer error 25");
     // A translation that would read arguments never passed is not used.
     Translate("drvaxo_ExcHighLevel", "EHighLevgetErrorsprintf", "Unknown %s %d");
-    EXPECT_EQ(EHighLevelError("0025", Tools.get()).GetAnsiMessage(),
-              Ansi("Drukarka przysłała nieznany kod błędu: 25"));
+    EXPECT_EQ(EHighLevelError("0025", Tools.get()).GetAnsiMessage(), Ansi("Drukarka przysłała nieznany kod błędu: 25"));
 }
 
 TEST_F(ErrorTextsTest, TransportCodesAndTheirTexts) {

@@ -21,8 +21,8 @@ AnsiString Framed(const AnsiString& body) {
 }
 
 TEST(FramesTest, ParametersInTheirOrderEachWithItsTab) {
-    const TPacketOut packet("trline", {TParamOut("na", AnsiString("Chleb")), TParamOut("vt", 1),
-                                       TParamOut("pr", 349), TParamOut("il", 2.0L, 3), TParamOut("st", false)});
+    const TPacketOut packet("trline", {TParamOut("na", AnsiString("Chleb")), TParamOut("vt", 1), TParamOut("pr", 349),
+                                       TParamOut("il", 2.0L, 3), TParamOut("st", false)});
     EXPECT_EQ(packet.toText(), Framed("trline\tnaChleb\tvt1\tpr349\til2.000\tst0\t"));
     // An empty value still sends its name and TAB.
     EXPECT_EQ(TPacketOut("trpayment", {TParamOut("na", AnsiString())}).toText(), Framed("trpayment\tna\t"));
@@ -69,15 +69,33 @@ struct TReplyCase {
 
 TEST(FramesTest, RepliesThatAreErrors) {
     const TReplyCase cases[] = {
-        {"too short", "\x02" "ab\x03", 17, -2},
+        {"too short",
+         "\x02"
+         "ab\x03",
+         17, -2},
         {"no STX", "xtrinit\t#0000\x03", 17, -2},
         {"no ETX", "\x02trinit\t#0000x", 17, -2},
         {"one field", "\x02trinit#00\x03", 17, -2},
-        {"ERR 5", "\x02" "ERR\t?5\t#0000\x03", 5, -2},
-        {"ERR 16", "\x02" "ERR\t?16\t#0000\x03", 17, -2},
-        {"ERR letter", "\x02" "ERR\t?x\t#0000\x03", 17, -2},
-        {"ERR without ?", "\x02" "ERR\tzz\t#0000\x03", 17, -2},
-        {"ERR first ? field", "\x02" "ERR\tab\t?3\t?7\t#0000\x03", 3, -2},
+        {"ERR 5",
+         "\x02"
+         "ERR\t?5\t#0000\x03",
+         5, -2},
+        {"ERR 16",
+         "\x02"
+         "ERR\t?16\t#0000\x03",
+         17, -2},
+        {"ERR letter",
+         "\x02"
+         "ERR\t?x\t#0000\x03",
+         17, -2},
+        {"ERR without ?",
+         "\x02"
+         "ERR\tzz\t#0000\x03",
+         17, -2},
+        {"ERR first ? field",
+         "\x02"
+         "ERR\tab\t?3\t?7\t#0000\x03",
+         3, -2},
         {"printer error", "\x02trline\t?0001\t#0000\x03", -1, 1},
         {"two digits", "\x02trline\t?12\t#0000\x03", 17, -2},
         {"six digits", "\x02trline\t?200699\t#0000\x03", -1, 2006},

@@ -22,8 +22,9 @@ double ProcessCpuSeconds() {
 
 void TwentyLineReceipt(benchmark::State& state) {
     // Argument 0: the pseudo-terminal at full speed; otherwise a line of that many baud.
-    const std::vector<std::string> options =
-        state.range(0) > 0 ? std::vector<std::string>{"--baud", std::to_string(state.range(0))} : std::vector<std::string>{};
+    const std::vector<std::string> options = state.range(0) > 0
+                                                 ? std::vector<std::string>{"--baud", std::to_string(state.range(0))}
+                                                 : std::vector<std::string>{};
     driver_test::TThermalSim sim(options);
     TMSerialPort::SetPortPath("COM5", sim.Path);
     TKLVDriverHost host(driver_test::PluginPath("drvhol"));

@@ -41,9 +41,14 @@ struct TBench {
         drvmur_test::RunCommand(drvmur_test::Quoted(driver_test::BuildDir() + "/bin/klv-band-templates") + " " +
                                 drvmur_test::Quoted(drvmur_test::TemplateDescription()) + " " +
                                 drvmur_test::Quoted(folder.string()));
-        Host.SetSettings({{"Drukarka", "Paragony"}, {"SzerokoscDruku", "100"}, {"MarginesLewo", "0"},
-                          {"MarginesPrawo", "0"}, {"MarginesGora", "0"}, {"MarginesDol", "0"},
-                          {"DaneKontrahenta", "0"}, {"Nagl1", "Sklep"}});
+        Host.SetSettings({{"Drukarka", "Paragony"},
+                          {"SzerokoscDruku", "100"},
+                          {"MarginesLewo", "0"},
+                          {"MarginesPrawo", "0"},
+                          {"MarginesGora", "0"},
+                          {"MarginesDol", "0"},
+                          {"DaneKontrahenta", "0"},
+                          {"Nagl1", "Sklep"}});
         Host.SetCashier(1, "Anna", 1);
         Host.RejestrujBiblioteke(1);
         Host.RejestrujCallbacks();

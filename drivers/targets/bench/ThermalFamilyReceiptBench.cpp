@@ -22,9 +22,9 @@ struct TFamily {
     const char* Variant;  // empty: the default printer
 };
 
-const TFamily Families[] = {{"drvhol", ""},           {"drvfam", "torell"},         {"drvgix", "thermal39"},
-                            {"drvkim", "andros"},     {"drvbel", "innova-market"}, {"drvcor", "innova-profit"},
-                            {"drvdun", "epson"},      {"drvely", "df301"}};
+const TFamily Families[] = {{"drvhol", ""},       {"drvfam", "torell"},        {"drvgix", "thermal39"},
+                            {"drvkim", "andros"}, {"drvbel", "innova-market"}, {"drvcor", "innova-profit"},
+                            {"drvdun", "epson"},  {"drvely", "df301"}};
 
 // Wall and processor seconds per receipt of each driver and line speed, for
 // the ratios.
@@ -99,7 +99,10 @@ void TwentyLineReceipt(benchmark::State& state) {
     host.DFZamknijSesje(session);
     TMSerialPort::SetPortPath("COM6", "");
 }
-BENCHMARK(TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(10)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 9600}});
+BENCHMARK(TwentyLineReceipt)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 9600}});
 
 }  // namespace
 

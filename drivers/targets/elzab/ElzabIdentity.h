@@ -9,9 +9,10 @@
 #include "interfaces/KLVDriverApi.h"
 
 // The capability properties 501 to 509, the same for both drivers.
-#define ELZAB_CAPABILITIES                                                                                          \
-    {501, {"1"}}, {502, {"1"}}, {503, {"1"}}, {504, {"0"}}, {505, {"90"}}, {506, {"7"}}, {507, {"0"}}, {508, {"1"}}, \
-        {509, {"1"}}
+#define ELZAB_CAPABILITIES                                                                                             \
+    {501, {"1"}}, {502, {"1"}}, {503, {"1"}}, {504, {"0"}}, {505, {"90"}}, {506, {"7"}}, {507, {"0"}}, {508, {"1"}}, { \
+        509, { "1" }                                                                                                   \
+    }
 
 namespace elzab_identity {
 
@@ -25,7 +26,11 @@ constexpr TKLVProperty DeviceProperties[] = {
 constexpr TKLVParameter Parameters[] = {
     {"PortDF", {"Port drukarki", "KLVDLLPastrncpyopis"}, "COM1", nullptr, nullptr, ListTextKind},
     {"SpeedDF", {"Prędkość transmisji", "KLVDLLPastrcpyopis"}, "9600", nullptr, nullptr, ListTextKind},
-    {"NIPMode", {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyAnsiStri"}, "0", nullptr, nullptr,
+    {"NIPMode",
+     {"Sposób drukowania NIP klienta", "KLVDLLPastrcpyAnsiStri"},
+     "0",
+     nullptr,
+     nullptr,
      KLV_PARAM_LIST_INDEX},
 };
 

@@ -46,8 +46,8 @@ void KLV_STDCALL KLVDLLRejestrujCallback(void* library, KLVCallback callback, in
 
 void KLV_STDCALL KLVDLLZwolnijBiblioteke(void* library) { KLVReleaseLibrary<Lib>(library); }
 
-int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue,
-                               char* minimum, char* maximum, int* flag) {
+int KLV_STDCALL KLVDLLParametr(int group, int index, char* name, char* description, char* defaultValue, char* minimum,
+                               char* maximum, int* flag) {
     return KLVGuarded(0, [&] {
         return KLVAnswerParameter(Identity(), Current::LgTools(), group, index, name, description, defaultValue,
                                   minimum, maximum, flag);
@@ -96,13 +96,11 @@ int KLV_STDCALL KLVDLLDFZakonczenieTransakcji(void* session, long double cash, l
                   [&](Ses& s) { return s.ZakonczenieTransakcji(cash, card, cheque, voucher, systemNumber); });
 }
 
-int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cash, long double card,
-                                                  long double cheque, long double voucher, int systemNumber,
-                                                  long double euroValue, long double euroAmount,
-                                                  long double euroRate) {
+int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cash, long double card, long double cheque,
+                                                  long double voucher, int systemNumber, long double euroValue,
+                                                  long double euroAmount, long double euroRate) {
     return Answer(session, TKLVAbort::Yes, [&](Ses& s) {
-        return s.ZakonczenieTransakcjiEuro(cash, card, cheque, voucher, systemNumber, euroValue, euroAmount,
-                                           euroRate);
+        return s.ZakonczenieTransakcjiEuro(cash, card, cheque, voucher, systemNumber, euroValue, euroAmount, euroRate);
     });
 }
 
@@ -186,8 +184,7 @@ int KLV_STDCALL KLVDLLDFPokwitowanieWplaty(void* session, long double amount, co
 
 int KLV_STDCALL KLVDLLDFPokwitowanieWyplaty(void* session, long double amount, const char* first, const char* second,
                                             const char* third) {
-    return Answer(session, TKLVAbort::No,
-                  [&](Ses& s) { return s.PokwitowanieWyplaty(amount, first, second, third); });
+    return Answer(session, TKLVAbort::No, [&](Ses& s) { return s.PokwitowanieWyplaty(amount, first, second, third); });
 }
 
 int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjera(void* session, long double income, long double outgoings,
@@ -198,33 +195,31 @@ int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjera(void* session, long double incom
                                                 int stornoLines, long double countedCash) {
     return Answer(session, TKLVAbort::No, [&](Ses& s) {
         return s.ZamkniecieZmianyKasjera(income, outgoings, cash, cards, cheques, vouchers, cashIn, depositsTaken,
-                                         cashOut, depositsReturned, cashState, receipts, cancelledReceipts,
-                                         stornoLines, countedCash);
+                                         cashOut, depositsReturned, cashState, receipts, cancelledReceipts, stornoLines,
+                                         countedCash);
     });
 }
 
 int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraEuro(void* session, long double income, long double outgoings,
                                                     long double cash, long double cards, long double cheques,
-                                                    long double vouchers, long double cashIn,
-                                                    long double depositsTaken, long double cashOut,
-                                                    long double depositsReturned, long double cashState, int receipts,
-                                                    int cancelledReceipts, int stornoLines, long double countedCash,
-                                                    long double euroValue, long double euroAmount,
-                                                    long double euroRate) {
+                                                    long double vouchers, long double cashIn, long double depositsTaken,
+                                                    long double cashOut, long double depositsReturned,
+                                                    long double cashState, int receipts, int cancelledReceipts,
+                                                    int stornoLines, long double countedCash, long double euroValue,
+                                                    long double euroAmount, long double euroRate) {
     return Answer(session, TKLVAbort::No, [&](Ses& s) {
-        return s.ZamkniecieZmianyKasjeraEuro(income, outgoings, cash, cards, cheques, vouchers, cashIn,
-                                             depositsTaken, cashOut, depositsReturned, cashState, receipts,
-                                             cancelledReceipts, stornoLines, countedCash, euroValue, euroAmount,
-                                             euroRate);
+        return s.ZamkniecieZmianyKasjeraEuro(income, outgoings, cash, cards, cheques, vouchers, cashIn, depositsTaken,
+                                             cashOut, depositsReturned, cashState, receipts, cancelledReceipts,
+                                             stornoLines, countedCash, euroValue, euroAmount, euroRate);
     });
 }
 
 int KLV_STDCALL KLVDLLDFZamkniecieZmianyKasjeraFullWypas(
-    void* session, long double income, long double outgoings, long double cash, long double cards,
-    long double cheques, long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
+    void* session, long double income, long double outgoings, long double cash, long double cards, long double cheques,
+    long double vouchers, long double cashIn, long double depositsTaken, long double cashOut,
     long double depositsReturned, long double cashState, int receipts, int cancelledReceipts, int stornoLines,
-    long double countedCash, long double euroValue, long double euroAmount, long double euroRate,
-    long double further, const char* furtherName) {
+    long double countedCash, long double euroValue, long double euroAmount, long double euroRate, long double further,
+    const char* furtherName) {
     return Answer(session, TKLVAbort::No, [&](Ses& s) {
         return s.ZamkniecieZmianyKasjeraFullWypas(income, outgoings, cash, cards, cheques, vouchers, cashIn,
                                                   depositsTaken, cashOut, depositsReturned, cashState, receipts,
@@ -237,8 +232,7 @@ int KLV_STDCALL KLVDLLDFOtwarcieZmianyKasjera(void* session) {
     return Answer(session, TKLVAbort::No, [](Ses& s) { return s.OtwarcieZmianyKasjera(); });
 }
 
-int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber,
-                                                            int* dailyReportNumber) {
+int KLV_STDCALL KLVDLLDFPodajNrBiezParagonuIRaportuDobowego(void* session, int* receiptNumber, int* dailyReportNumber) {
     return Answer(session, TKLVAbort::No,
                   [&](Ses& s) { return s.PodajNrBiezParagonuIRaportuDobowego(receiptNumber, dailyReportNumber); });
 }

@@ -26,9 +26,8 @@ struct TRun {
 
 // `environment`: NAME=VALUE words the tool runs with.
 TRun RunCli(const std::string& arguments, const std::string& environment = "") {
-    const std::string command =
-        (environment.empty() ? "" : "env " + environment + " ") + driver_test::BuildDir() + "/bin/klvhost-cli " +
-        arguments + " 2>&1";
+    const std::string command = (environment.empty() ? "" : "env " + environment + " ") + driver_test::BuildDir() +
+                                "/bin/klvhost-cli " + arguments + " 2>&1";
     TRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -72,9 +71,9 @@ TEST(CliTest, RunsAScriptedReceipt) {
                              "hostrates\n"
                              "close\n";
     ::setenv("KLV_DRVQEN_DIR", dir.Path.c_str(), 1);
-    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvqen") +
-                            "' --set PortDF=CLI --cashier '2:Anna' --rates 2300,800,-1 --script '" + script.string() +
-                            "'");
+    const TRun run =
+        RunCli(std::string("'") + driver_test::PluginPath("drvqen") +
+               "' --set PortDF=CLI --cashier '2:Anna' --rates 2300,800,-1 --script '" + script.string() + "'");
     ::unsetenv("KLV_DRVQEN_DIR");
     EXPECT_EQ(run.Status, 1) << run.Output;  // the sale after the receipt's end failed
     ExpectContains(run.Output, "open 7 -> session\nshiftopen -> 1\nbegin -> 1\nsale -> 1\ndeposit -> 1\nend -> 1\n");
@@ -133,15 +132,16 @@ TEST(CliTest, AnswersUnsetSettingsWithTheDriversDefaults) {
     const std::filesystem::path script = dir.Path / "day.txt";
     std::ofstream(script) << "open\nshiftopen\nclose\n";
     ::setenv("KLV_DRVQEN_DIR", dir.Path.c_str(), 1);
-    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'");
+    const TRun run =
+        RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'");
     EXPECT_EQ(run.Status, 0) << run.Output;
     ExpectContains(run.Output, "setting PortDF = \"COM1\" (the driver's default)\n");
     EXPECT_TRUE(std::filesystem::exists(dir.Path / "Test_COM1.txt")) << run.Output;
     EXPECT_FALSE(std::filesystem::exists(dir.Path / "Test_.txt"));
 
     // A setting given wins over the default and is not announced.
-    const TRun given = RunCli(std::string("'") + driver_test::PluginPath("drvqen") +
-                              "' --set PortDF=COM3 --script '" + script.string() + "'");
+    const TRun given = RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --set PortDF=COM3 --script '" +
+                              script.string() + "'");
     ::unsetenv("KLV_DRVQEN_DIR");
     EXPECT_EQ(given.Output.find("the driver's default"), std::string::npos) << given.Output;
     EXPECT_TRUE(std::filesystem::exists(dir.Path / "Test_COM3.txt")) << given.Output;
@@ -153,15 +153,17 @@ TEST(CliTest, SaysWhyACallDidNotReachTheDriver) {
     const std::filesystem::path script = dir.Path / "order.txt";
     std::ofstream(script) << "begin\nopen 4\nopen 5\nisopen\nclose\nclose\n";
     ::setenv("KLV_DRVQEN_DIR", dir.Path.c_str(), 1);
-    const TRun run = RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'");
+    const TRun run =
+        RunCli(std::string("'") + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'");
     ::unsetenv("KLV_DRVQEN_DIR");
     EXPECT_EQ(run.Status, 0) << run.Output;
-    ExpectContains(run.Output, "begin: no session is open (open one first)\n"
-                               "open 4 -> session\n"
-                               "open: a session is open already (close it first)\n"
-                               "isopen -> 0\n"
-                               "close\n"
-                               "close: no session is open (open one first)\n");
+    ExpectContains(run.Output,
+                   "begin: no session is open (open one first)\n"
+                   "open 4 -> session\n"
+                   "open: a session is open already (close it first)\n"
+                   "isopen -> 0\n"
+                   "close\n"
+                   "close: no session is open (open one first)\n");
 
     const TRun pseudo = RunCli(std::string("'") + driver_test::PluginPath("drvzod") + "' --parameters");
     EXPECT_EQ(pseudo.Status, 0);
@@ -256,16 +258,18 @@ TEST(CliTest, AMalformedLineIsAnsweredAndTheScriptGoesOn) {
     const TRun run = RunCli("'" + driver_test::PluginPath("drvqen") + "' --script '" + script.string() + "'",
                             "KLV_DRVQEN_DIR='" + dir.Path.string() + "'");
     EXPECT_EQ(run.Status, 1) << run.Output;
-    ExpectContains(run.Output, "open 1 -> session\n"
-                               "line 2: unknown command fly\n"
-                               "line 3: sale: argument 2 missing\n"
-                               "line 4: drawer: ");
+    ExpectContains(run.Output,
+                   "open 1 -> session\n"
+                   "line 2: unknown command fly\n"
+                   "line 3: sale: argument 2 missing\n"
+                   "line 4: drawer: ");
     ExpectContains(run.Output, "line 5: nip: ");
-    ExpectContains(run.Output, " does not export KLVDLLDFUstawTxtParamTransakcji\n"
-                               "begin -> 1\n"
-                               "sale -> 1\n"
-                               "end -> 1\n"
-                               "close\n");
+    ExpectContains(run.Output,
+                   " does not export KLVDLLDFUstawTxtParamTransakcji\n"
+                   "begin -> 1\n"
+                   "sale -> 1\n"
+                   "end -> 1\n"
+                   "close\n");
     const std::string file = driver_test::ReadFile(dir.Path / "Test_COM1.txt");
     EXPECT_NE(file.find("SprzedazTowaru(...): Chleb"), std::string::npos) << file;
 }

@@ -76,8 +76,8 @@ TEST_F(DrvBelTest, DepositsAreBookedAndSentJustBeforeTheEnd) {
     EXPECT_EQ(Host.DFSprzedazOpakowania(session, "Skrzynka", 1, 2, 0), 1);
     EXPECT_EQ(Host.DFSprzedazOpakowania(session, "Butelka", 2, 0.5L, 0), 1);
     EXPECT_EQ(Host.DFSprzedazOpakowania(session, "Butelka", 1, 0.5L, 0), 1);  // one entry of 3
-    EXPECT_EQ(Host.DFSprzedazOpakowania(session, "Kosz", 1, 1, 1), 1);         // returned
-    ExpectFrames({});                                                          // nothing sent yet
+    EXPECT_EQ(Host.DFSprzedazOpakowania(session, "Kosz", 1, 1, 1), 1);        // returned
+    ExpectFrames({});                                                         // nothing sent yet
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 15), 1) << LastError();
     ExpectFrames({Enq, F("6;1$d2.00/1\r1\r"), Enq, F("6;1$d1.50/2\r3\r"), Enq, F("10;1$d1.00/1\r1\r"), Enq,
                   F("1;0;0;0;1;0;0;0;1;1;1$x03x" + NineLines + "12.50/0.00/20.00/0.00/0.00/0.00/3.50/1.00/5.00/"),
@@ -110,8 +110,8 @@ TEST_F(DrvBelTest, ARefusedTwentyFifthDepositStaysOffTheReceiptWhenTheCancelFail
     const Frames frames = Sim.Frames();
     ASSERT_EQ(frames.size(), 1u + 2 * 24 + 2) << PrintableFrames(frames);
     EXPECT_EQ(frames[47], F("6;1$d0.50/24\r1\r"));
-    EXPECT_EQ(frames[49], F("1;0;0;0;1;0;0;0;1;0;1$x03x" + NineLines +
-                            "12.50/0.00/40.00/0.00/0.00/0.00/12.00/0.00/15.50/"));
+    EXPECT_EQ(frames[49],
+              F("1;0;0;0;1;0;0;0;1;0;1$x03x" + NineLines + "12.50/0.00/40.00/0.00/0.00/0.00/12.00/0.00/15.50/"));
     ExpectNoFindings();
 }
 
@@ -253,8 +253,8 @@ TEST_F(DrvBelTest, TheEuroShiftCloseZeroesNegativesAndSaysSo) {
         FormatSettings.DecimalSeparator = c.separator;
         void* session = Open();
         const std::size_t infos = Host.Infos().size();
-        EXPECT_EQ(Host.DFZamkniecieZmianyKasjeraEuro(session, Amounts(c.income, c.cash, 0, c.vouchers, -2, 40), 3, 1,
-                                                     2, 0, 42.5L, 10, 4.25L),
+        EXPECT_EQ(Host.DFZamkniecieZmianyKasjeraEuro(session, Amounts(c.income, c.cash, 0, c.vouchers, -2, 40), 3, 1, 2,
+                                                     0, 42.5L, 10, 4.25L),
                   1);
         ExpectFrames({F(std::string(c.head) + "#fkasjera\rAnna\r" + c.block + c.firstAmounts + "0.00/" +
                         "0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/" + c.group +

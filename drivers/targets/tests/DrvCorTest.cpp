@@ -42,8 +42,7 @@ TEST_F(DrvCorTest, ItemLinesCarryFourDecimalsAndNoTrailingZero) {
     ExpectFrames({F("0$h"), Enq, L("1$lCHLEB\r2\rA/3.50/7.00/"), Enq, L("2$lSER\r1.25\rA/4.00/5.00/"), Enq,
                   L("3$lMAKA\r0.3333\rB/3.00/1.00/"), Enq, L("0$lCHLEB\r2\rA/3.50/7.00/"), Enq,
                   L("5;3$lMLEKO\r1\rA/2.00/2.00/1.50/"), Enq, Enq,
-                  F("1;0;0;0;1;0;0;0;0;0;1$x01x" + NineLines + "9.50/0.00/10.00/0.00/0.00/0.00/0.00/0.00/0.50/"),
-                  Enq});
+                  F("1;0;0;0;1;0;0;0;0;0;1$x01x" + NineLines + "9.50/0.00/10.00/0.00/0.00/0.00/0.00/0.00/0.50/"), Enq});
     ExpectNoFindings();
     EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=9.50 receipt=2 error=0");
 }
@@ -73,10 +72,9 @@ TEST_F(DrvCorTest, TheEuroAndFullEndsFoldIntoTheShortEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         void* session = OneLineReceipt();
-        const int result =
-            c.full ? Host.DFZakonczenieTransakcjiFullWypas(session, c.cash, 0, 0, 0, 3, c.euroValue, 10, 4, c.extra,
-                                                           "Bon")
-                   : Host.DFZakonczenieTransakcjiEuro(session, c.cash, 0, 0, 0, 3, c.euroValue, 10, 4);
+        const int result = c.full ? Host.DFZakonczenieTransakcjiFullWypas(session, c.cash, 0, 0, 0, 3, c.euroValue, 10,
+                                                                          4, c.extra, "Bon")
+                                  : Host.DFZakonczenieTransakcjiEuro(session, c.cash, 0, 0, 0, 3, c.euroValue, 10, 4);
         EXPECT_EQ(result, 1) << LastError();
         ExpectFrames({Enq, F(std::string("1;0;0;0;") + c.flags + "$x01x" + NineLines + c.amounts), Enq});
         Host.DFZamknijSesje(session);

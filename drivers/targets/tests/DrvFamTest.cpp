@@ -139,10 +139,12 @@ TEST_F(DrvFamTest, TheBuyersTaxNumberInEachMode) {
         Frames end;
     } cases[] = {
         {"0", "123-456-32-18", {Enq, plainEnd, Enq}},
-        {"1", "123-456-32-18",
+        {"1",
+         "123-456-32-18",
          {Enq, F("0;0;0;0;0;0;0;1;0;0;1;$y1\rNIP:123-456-32-18\r000015\r10.00/10.00/0.00/20.00/0.0/"), Enq}},
         {"1", "", {Enq, plainEnd, Enq}},
-        {"2", "123-456-32-18",
+        {"2",
+         "123-456-32-18",
          {Enq,
           F("1;0;0;0;1;0;0;0;0;0;1$x01 Anna\r#000015\r^4 .NIP-klienta^26 .123-456-32-18\r" + std::string(7, '\r') +
             "10.00/0.00/20.00/0.00/0.00/0.00/0.00/0.00/10.00/"),
@@ -325,8 +327,8 @@ TEST_F(DrvFamTest, TheEuroShiftCloseWithEitherDecimalSeparator) {
         SCOPED_TRACE(std::string(1, c.separator) + " vouchers " + std::to_string(static_cast<double>(c.vouchers)));
         FormatSettings.DecimalSeparator = c.separator;
         void* session = Open();
-        EXPECT_EQ(Host.DFZamkniecieZmianyKasjeraEuro(session, Amounts(100, 80, 10, c.vouchers, 110, -1), 3, 1, 2, 0,
-                                                     43, 10, 4.3L),
+        EXPECT_EQ(Host.DFZamkniecieZmianyKasjeraEuro(session, Amounts(100, 80, 10, c.vouchers, 110, -1), 3, 1, 2, 0, 43,
+                                                     10, 4.3L),
                   1);
         ExpectFrames({F(std::string(c.flags) + "#fkasjera\rAnna\r" + c.lines + "100.00/80.00/10.00/" +
                         "0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/" + c.group +

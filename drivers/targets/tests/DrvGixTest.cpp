@@ -42,7 +42,8 @@ TEST_F(DrvGixTest, ACardOnlyReceiptSendsNoCashAndANegativeChange) {
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 1);
     Sim.Frames();
     EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(session, 0, 10, 0, 0, 2, 0, 0, 0, 0, "Bon"), 1) << LastError();
-    ExpectFrames({Enq, F("0;0;0;0;0;1;0;0;0;0;1$x01x\r" + EightLines + "10.00/0.00/0.00/10.00/0.00/0.00/0.00/0.00/-10.00/"),
+    ExpectFrames({Enq,
+                  F("0;0;0;0;0;1;0;0;0;0;1$x01x\r" + EightLines + "10.00/0.00/0.00/10.00/0.00/0.00/0.00/0.00/-10.00/"),
                   Enq});
 }
 

@@ -50,13 +50,11 @@ std::string Printable(const Frames& frames) {
     return text;
 }
 
-#define EXPECT_FRAMES(actual, ...)                                      \
-    do {                                                                \
-        const Frames expected_{__VA_ARGS__};                            \
-        const Frames actual_ = (actual);                                \
-        EXPECT_EQ(actual_, expected_) << "actual:\n"                    \
-                                      << Printable(actual_) << "expected:\n" \
-                                      << Printable(expected_);          \
+#define EXPECT_FRAMES(actual, ...)                                                                                   \
+    do {                                                                                                             \
+        const Frames expected_{__VA_ARGS__};                                                                         \
+        const Frames actual_ = (actual);                                                                             \
+        EXPECT_EQ(actual_, expected_) << "actual:\n" << Printable(actual_) << "expected:\n" << Printable(expected_); \
     } while (0)
 
 // ---- Without a session ----------------------------------------------------------
@@ -69,8 +67,20 @@ protected:
 TEST_F(DrvHolIdentityTest, PropertiesAndDeviceProperties) {
     EXPECT_EQ(Host.TypBiblioteki(), 5);
     const std::pair<int, const char*> properties[] = {
-        {1, "Posnet Thermal 1.02, Temo 1.01"}, {2, "DF_THERMAL"}, {3, ""}, {4, ""}, {501, "1"}, {502, "1"},
-        {503, "1"}, {504, "1"}, {505, "80"}, {506, "7"}, {507, "0"}, {508, "1"}, {509, "1"}, {510, ""},
+        {1, "Posnet Thermal 1.02, Temo 1.01"},
+        {2, "DF_THERMAL"},
+        {3, ""},
+        {4, ""},
+        {501, "1"},
+        {502, "1"},
+        {503, "1"},
+        {504, "1"},
+        {505, "80"},
+        {506, "7"},
+        {507, "0"},
+        {508, "1"},
+        {509, "1"},
+        {510, ""},
     };
     for (const auto& [code, text] : properties) EXPECT_EQ(Host.Wlasciwosci(code), text) << code;
     EXPECT_EQ(Host.WlasciwosciUrzadzenia(1502), "2");
@@ -119,10 +129,10 @@ TEST_F(DrvHolIdentityTest, ListTextsAndTheirTranslation) {
         int result;
         const char* text;
     } cases[] = {
-        {"PortDF", 0, 1, "COM1"},          {"PortDF", 8, 1, "COM9"},          {"PortDF", 9, 0, nullptr},
-        {"portdf", 0, 0, nullptr},         {"DlugaNazwaTow", 0, 1, "Nie"},    {"JMiaryWNazwie", 1, 1, "Tak"},
-        {"JMiaryWNazwie", 2, 0, nullptr},  {"NIPMode", 0, 1, "Wyłączone"},    {"NIPMode", 2, 1, "W stopce paragonu"},
-        {"NIPMode", 3, 0, nullptr},        {"TimeoutRFsek", 0, 0, nullptr},
+        {"PortDF", 0, 1, "COM1"},         {"PortDF", 8, 1, "COM9"},        {"PortDF", 9, 0, nullptr},
+        {"portdf", 0, 0, nullptr},        {"DlugaNazwaTow", 0, 1, "Nie"},  {"JMiaryWNazwie", 1, 1, "Tak"},
+        {"JMiaryWNazwie", 2, 0, nullptr}, {"NIPMode", 0, 1, "Wyłączone"},  {"NIPMode", 2, 1, "W stopce paragonu"},
+        {"NIPMode", 3, 0, nullptr},       {"TimeoutRFsek", 0, 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.index));
@@ -266,8 +276,8 @@ TEST_F(DrvHolSessionTest, AReceiptWithEveryLineKind) {
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "Mleko", "l", 800, 1, 3, 0), 1);
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "Ser", "kg", 2300, 0.5L, 20, 0), 1);
     EXPECT_EQ(Host.DFSprzedazTowaru(session, Ansi("Chleb żytni").c_str(), "szt", 2300, 2, 4.5L, 0), 1);
-    EXPECT_EQ(Host.DFSprzedazTowaru(session, "Kawa", "szt", 2300, 1, 9, 1), 1);      // discount
-    EXPECT_EQ(Host.DFSprzedazTowaru(session, "Herbata", "szt", 500, 1, 9, -1), 1);   // surcharge
+    EXPECT_EQ(Host.DFSprzedazTowaru(session, "Kawa", "szt", 2300, 1, 9, 1), 1);     // discount
+    EXPECT_EQ(Host.DFSprzedazTowaru(session, "Herbata", "szt", 500, 1, 9, -1), 1);  // surcharge
     EXPECT_EQ(Host.DFAnulowanieSprzedazyTowaru(session, "Mleko", "l", 800, 1, 3, 0), 1);
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "Woda", "szt", 0, 1, 2, 0), 1);
     EXPECT_EQ(Host.DFSprzedazOpakowania(session, "Butelka", 2, 0.5L, 0), 1);
@@ -300,9 +310,8 @@ TEST_F(DrvHolSessionTest, PaymentFormsAndTheForeignCurrency) {
     Host.DFRozpoczecieTransakcji(session);
     Host.DFSprzedazTowaru(session, "C", "szt", 2300, 1, 10, 0);
     // More paid by card than due: the change goes out as a positive number.
-    EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(session, 0, 15, 0, 0, 5, 0, 0, 0, 7,
-                                                    Ansi("Bon żywieniowy").c_str()),
-              1);
+    EXPECT_EQ(
+        Host.DFZakonczenieTransakcjiFullWypas(session, 0, 15, 0, 0, 5, 0, 0, 0, 7, Ansi("Bon żywieniowy").c_str()), 1);
     const Frames frames = Sim.Frames();
     ASSERT_EQ(frames.size(), 18u) << Printable(frames);
     EXPECT_FRAMES((Frames{frames[4]}),
@@ -341,7 +350,10 @@ TEST_F(DrvHolSessionTest, TheBuyersTaxNumberInEachMode) {
         Host.DFUstawTxtParamTransakcji(session, "nip", "ignored");
         Host.DFSprzedazTowaru(session, "A", "szt", 2300, 1, 10, 0);
         EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(session, 10, 0, 0, 0, 9, 0, 0, 0, 0, ""), 1);
-        Frames expected{F("0$h"), Enq, L("1$lA\r1.000\rA/10.00/10.00/"), Enq,
+        Frames expected{F("0$h"),
+                        Enq,
+                        L("1$lA\r1.000\rA/10.00/10.00/"),
+                        Enq,
                         F(std::string("0;") + c.second + ";0;0;0;0;0;1;0;0;1;$y1\r" + c.cashierLine +
                           "\r000009\r10.00/10.00/0.00/10.00/0.0/"),
                         Enq};
@@ -388,8 +400,8 @@ TEST_F(DrvHolSessionTest, CancelCashInAndCashOut) {
     long double cash = 0;
     EXPECT_EQ(Host.DFPodajStanKasy(session, cash), 1);
     EXPECT_EQ(cash, 10.0L);
-    EXPECT_FRAMES(Sim.Frames(), F("0$h"), Enq, F("0$e"), Enq, F("0#i12.50/"), Enq, F("0#d2.50/"), Enq, F("0#t"),
-                  Enq, InfoRequest, Enq);
+    EXPECT_FRAMES(Sim.Frames(), F("0$h"), Enq, F("0$e"), Enq, F("0#i12.50/"), Enq, F("0#d2.50/"), Enq, F("0#t"), Enq,
+                  InfoRequest, Enq);
     // More out than in: the printer refuses, the host hears why.
     EXPECT_EQ(Host.DFPokwitowanieWyplaty(session, 20, "Anna", "Bank", ""), 0);
     EXPECT_EQ(LastError(), Ansi("Błąd wpłaty lub wypłaty"));
@@ -637,8 +649,8 @@ TEST_F(DrvHolSessionTest, SilenceFailsTheQueryAndAnUnconfirmedReceiptEnd) {
     // The printer took the frame but never confirmed it: not reported as printed.
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 1, 0, 0, 0, 1), 0);
     EXPECT_EQ(LastError(), Ansi("Drukarka nie odpowiada"));
-    EXPECT_FRAMES(Sim.Frames(), F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000001\r1.00/1.00/0.00/1.00/0.0/"), Enq,
-                  F("0$e"), Enq);
+    EXPECT_FRAMES(Sim.Frames(), F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000001\r1.00/1.00/0.00/1.00/0.0/"), Enq, F("0$e"),
+                  Enq);
     // Five seconds of waiting for a status byte that never comes, asleep.
     const std::clock_t cpuBefore = std::clock();
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(session), 0);

@@ -15,8 +15,19 @@ class DrvMurExportTest : public TDrvMurFixture {};
 
 TEST_F(DrvMurExportTest, PropertiesAndSettings) {
     const std::pair<int, const char*> properties[] = {
-        {1, "Drukarka systemowa Windows"}, {2, "DF_SYSTEM"}, {3, ""}, {501, "1"}, {502, "1"}, {503, "1"},
-        {504, "0"}, {505, "240"}, {506, "7"}, {507, "0"}, {508, "1"}, {509, "0"}, {510, ""},
+        {1, "Drukarka systemowa Windows"},
+        {2, "DF_SYSTEM"},
+        {3, ""},
+        {501, "1"},
+        {502, "1"},
+        {503, "1"},
+        {504, "0"},
+        {505, "240"},
+        {506, "7"},
+        {507, "0"},
+        {508, "1"},
+        {509, "0"},
+        {510, ""},
     };
     for (const auto& [code, text] : properties) EXPECT_EQ(AnsiToUtf8(Host.Wlasciwosci(code)), text) << code;
     EXPECT_EQ(Host.WlasciwosciUrzadzenia(1502), "2");
@@ -76,9 +87,9 @@ TEST_F(DrvMurExportTest, TheReceiptFlagAndTheExportsThatDoNothing) {
     ASSERT_TRUE(s) << LastError();
     // The session asked for its settings once, in its order, and for the
     // cashier once.
-    const std::vector<AnsiString> asked = {"Nagl1", "Nagl2", "Nagl3", "Nagl4", "Nagl5", "Nagl6",
-                                           "SzerokoscDruku", "MarginesLewo", "MarginesPrawo", "MarginesGora",
-                                           "MarginesDol", "Drukarka", "DaneKontrahenta"};
+    const std::vector<AnsiString> asked = {
+        "Nagl1",        "Nagl2",         "Nagl3",        "Nagl4",       "Nagl5",    "Nagl6",          "SzerokoscDruku",
+        "MarginesLewo", "MarginesPrawo", "MarginesGora", "MarginesDol", "Drukarka", "DaneKontrahenta"};
     EXPECT_EQ(Host.SettingRequests(), asked);
     EXPECT_EQ(Host.CashierRequests(), 1);
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 0);
@@ -131,7 +142,7 @@ TEST(DrvMurLinks, NeedsBrasselAndTheSystemOnly) {
         needed.insert(dynamic.Output.substr(open + 1, close - open - 1));
     }
     EXPECT_TRUE(needed.count("libbrassel.so"));
-    const std::set<std::string> system = {"libbrassel.so", "libstdc++.so.6", "libm.so.6", "libgcc_s.so.1",
+    const std::set<std::string> system = {"libbrassel.so", "libstdc++.so.6", "libm.so.6",    "libgcc_s.so.1",
                                           "libc.so.6",     "libasan.so.8",   "libubsan.so.1"};
     for (const std::string& library : needed) EXPECT_TRUE(system.count(library)) << library;
 }
@@ -143,12 +154,11 @@ TEST_F(DrvMurExportTest, TheCommandLineHostPrintsWithoutADisplay) {
     const std::filesystem::path script = Dir.Path / "receipt.txt";
     std::ofstream(script) << "open 3\nbegin\nsale Chleb żytni;szt;800;2;3.49\nsale Woda;szt;2300;1;1.99;0.20\n"
                              "text KthNazwa;Firma ABC\nflag JestKontr\nend-full 20;0;0;0;15;0;0;0;0;\nclose\n";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY CUPS_SERVER=" + Quoted(Server.Socket()) +
-                                " BRASSEL_REGISTRY_ROOT=" + Quoted((Dir.Path / "registry").string()) + " " +
-                                Quoted(driver_test::BuildDir() + "/bin/klvhost-cli") + " " +
-                                Quoted(driver_test::PluginPath("drvmur")) +
-                                " --set Drukarka=Kuchnia --set DaneKontrahenta=1 --cashier 2:Ewa --script " +
-                                Quoted(script.string());
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY CUPS_SERVER=" + Quoted(Server.Socket()) +
+        " BRASSEL_REGISTRY_ROOT=" + Quoted((Dir.Path / "registry").string()) + " " +
+        Quoted(driver_test::BuildDir() + "/bin/klvhost-cli") + " " + Quoted(driver_test::PluginPath("drvmur")) +
+        " --set Drukarka=Kuchnia --set DaneKontrahenta=1 --cashier 2:Ewa --script " + Quoted(script.string());
     const TRun run = RunCommand(command);
     EXPECT_EQ(run.Status, 0) << run.Output;
     EXPECT_TRUE(Has(run.Output, "sale -> 1\ntext\nflag\nend-full -> 1")) << run.Output;  // a line each

@@ -13,7 +13,7 @@ class DrvMurTest : public TDrvMurFixture {};
 
 void SellTheShowReceipt(TKLVDriverHost& host, void* s) {
     ASSERT_EQ(host.DFSprzedazTowaru(s, "Kawa", "szt", 2300, 1, 100, 0), 1);
-    ASSERT_EQ(host.DFSprzedazTowaru(s, "Ser", "kg", 800, 2, 5.5L, 1), 1);               // a discount
+    ASSERT_EQ(host.DFSprzedazTowaru(s, "Ser", "kg", 800, 2, 5.5L, 1), 1);                         // a discount
     ASSERT_EQ(host.DFSprzedazTowaru(s, Utf8ToAnsi("Mydło").c_str(), "szt", 2300, 1, 22, -1), 1);  // a surcharge
     ASSERT_EQ(host.DFSprzedazTowaru(s, "Gazeta", "szt", -1, 1, 5, 0), 1);
     ASSERT_EQ(host.DFSprzedazOpakowania(s, "Butelka", 2, 0.5L, 0), 1);

@@ -42,20 +42,22 @@ inline TRun RunCommand(const std::string& command) {
 
 inline std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-inline std::string TemplateDescription() { return std::string(TEST_SOURCE_DIR) + "/../../tools/band-templates/receipt-templates.txt"; }
+inline std::string TemplateDescription() {
+    return std::string(TEST_SOURCE_DIR) + "/../../tools/band-templates/receipt-templates.txt";
+}
 
 // Makes the templates of `description` in `folder` with the tool.
 inline void MakeTemplates(const std::string& description, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    const TRun run = RunCommand(Quoted(driver_test::BuildDir() + "/bin/klv-band-templates") + " " + Quoted(description) +
-                         " " + Quoted(folder.string()));
+    const TRun run = RunCommand(Quoted(driver_test::BuildDir() + "/bin/klv-band-templates") + " " +
+                                Quoted(description) + " " + Quoted(folder.string()));
     ASSERT_EQ(run.Status, 0) << run.Output;
 }
 
 // What a captured job says, read by the outside PDF tools.
 struct TPrintout {
     bool Valid = false;
-    std::string Text;     // pdftotext -layout
+    std::string Text;  // pdftotext -layout
     std::string Path;
 };
 
@@ -83,9 +85,15 @@ protected:
             registry.WriteString("Binaria", Program().string());
         }
         MakeTemplates(TemplateDescription(), Program() / "Dokumenty");
-        Host.SetSettings({{"Drukarka", " paragony "}, {"SzerokoscDruku", "100"}, {"MarginesLewo", "0"},
-                          {"MarginesPrawo", "0"}, {"MarginesGora", "0"}, {"MarginesDol", "0"},
-                          {"Nagl1", Utf8ToAnsi("Sklep Pod Lipą")}, {"Nagl2", ""}, {"DaneKontrahenta", "1"}});
+        Host.SetSettings({{"Drukarka", " paragony "},
+                          {"SzerokoscDruku", "100"},
+                          {"MarginesLewo", "0"},
+                          {"MarginesPrawo", "0"},
+                          {"MarginesGora", "0"},
+                          {"MarginesDol", "0"},
+                          {"Nagl1", Utf8ToAnsi("Sklep Pod Lipą")},
+                          {"Nagl2", ""},
+                          {"DaneKontrahenta", "1"}});
         Host.SetCashier(3, "Anna", 12);
         Host.RejestrujBiblioteke(41);
         Host.RejestrujCallbacks();
@@ -113,7 +121,9 @@ protected:
         Server.ClearCapture();
         return out;
     }
-    std::string LastError() const { return Host.Errors().empty() ? std::string() : AnsiToUtf8(Host.Errors().back().Text); }
+    std::string LastError() const {
+        return Host.Errors().empty() ? std::string() : AnsiToUtf8(Host.Errors().back().Text);
+    }
 
     TCupsTestServer& Server = TCupsTestServer::Shared();
     driver_test::TScratchDir Dir{"drvmur"};

@@ -36,7 +36,8 @@ TEST_F(DrvOpiPrintoutTest, CashInAndCashOut) {
               Printout("2020Jan Kowalski z Radom\\x0A40" + Field("12.50") + "\\x0A5060Anna\\x0A70\\x1BQ"));
     // Control bytes of the host's texts never reach the printout.
     ASSERT_EQ(Host.DFPokwitowanieWyplaty(Session, 7, "Ewa\r\n", Ansi("Dostawca \x1BŁódź").c_str(), "-"), 1);
-    EXPECT_EQ(Sim.Records(), Printout("3020Ewa\\x0A40" + Field("7.00") + "\\x0A5060Dostawca \\x9D\\xA2d\\xAB\\x0A70\\x1BQ"));
+    EXPECT_EQ(Sim.Records(),
+              Printout("3020Ewa\\x0A40" + Field("7.00") + "\\x0A5060Dostawca \\x9D\\xA2d\\xAB\\x0A70\\x1BQ"));
     EXPECT_TRUE(Sim.Violations().empty());
     EXPECT_TRUE(Host.Errors().empty()) << LastError();
 }
@@ -151,34 +152,33 @@ TEST_F(DrvNesTest, TheFullEndHandsEveryPaymentToTheLibrary) {
     Host.DFUstawTxtParamTransakcji(Session, "NIP", "555");
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(Session, 0, 0, 20, 0, 12, 45.20L, 10.5L, 4.3L, 3, "Przelew"), 1)
         << LastError();
-    EXPECT_EQ(Sim.Records(), (Records{"pFillLines 12 'SYS.\\x20000012 = 0", "pFillLines 12 'KAS.\\x20\\x20\\x20Anna = 0",
-                                      "pFillPayment 1 'GOTOWKA 0 0 = 0", "pFillPayment 2 'CZEK 2000 0 = 0",
-                                      "pFillPayment 3 'Przelew 300 0 = 0", "pFillPayment 4 '10.50EUR 4520 0 = 0",
-                                      "ReceiptEnd 0 = 0"}));
+    EXPECT_EQ(Sim.Records(), (Records{"pFillLines 12 'SYS.\\x20000012 = 0",
+                                      "pFillLines 12 'KAS.\\x20\\x20\\x20Anna = 0", "pFillPayment 1 'GOTOWKA 0 0 = 0",
+                                      "pFillPayment 2 'CZEK 2000 0 = 0", "pFillPayment 3 'Przelew 300 0 = 0",
+                                      "pFillPayment 4 '10.50EUR 4520 0 = 0", "ReceiptEnd 0 = 0"}));
 }
 
 TEST_F(DrvNesTest, TheFullShiftReportUnderAFixedClock) {
-    const TClockSource saved = SetClockSource(
-        {.Now = [] { return EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 0, 0); }});
+    const TClockSource saved = SetClockSource({.Now = [] { return EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 0, 0); }});
     Open();
     std::array<long double, 11> a{};
     for (int i = 0; i < 11; ++i) a[i] = i + 1;  // a1 = 1 ... a11 = 11
     Host.SetCashier(2, "Anna\x07", 0);
-    const int result =
-        Host.DFZamkniecieZmianyKasjeraFullWypas(Session, a, 12, 13, 14, 15, 16, 17, 18, 19, Ansi("Przelew\r\nbankowy za zakupy").c_str());
+    const int result = Host.DFZamkniecieZmianyKasjeraFullWypas(Session, a, 12, 13, 14, 15, 16, 17, 18, 19,
+                                                               Ansi("Przelew\r\nbankowy za zakupy").c_str());
     SetClockSource(saved);
     ASSERT_EQ(result, 1) << LastError();
     auto padded = [](const std::string& text) { return std::string(20 - text.size(), ' ') + text; };
     auto amount = [](const std::string& text) { return std::string(14 - text.size(), ' ') + text; };
     // total = a3 + a4 + a5 + a6 + e4 = 3 + 4 + 5 + 6 + 19 = 37
-    const std::string body = "332050" + padded("24-03-05 14:07") + "\\x0A809021" + padded(amount("37.00")) +
-                             "\\x0A41" + padded(amount("7.00")) + "\\x0A02SPRZEDA\\xAF OPAK.\\x0A12" +
-                             padded(amount("8.00")) + "\\x0A2232" + padded(amount("44.00")) + "\\x0A5282" +
-                             padded(amount("9.00")) + "\\x0A63ZWROT OPAK.\\x0A73" + padded(amount("10.00")) +
-                             "\\x0A8393" + amount("2.00") + "\\x0A1424GOT\\xD3WKA\\x0A54" + amount("-7.00") +
-                             "\\x0A6424KARTA\\x0A54" + amount("4.00") + "\\x0A6424CZEK\\x0A54" + amount("5.00") +
-                             "\\x0A6424BON\\x0A54" + amount("6.00") + "\\x0A6424Przelewbankowy za za\\x0A54" +
-                             amount("19.00") + "\\x0A6484" + amount("11.00") + "\\x0A0512\\x0A1513\\x0A3545Anna\\x0A55\\x1BQ";
+    const std::string body = "332050" + padded("24-03-05 14:07") + "\\x0A809021" + padded(amount("37.00")) + "\\x0A41" +
+                             padded(amount("7.00")) + "\\x0A02SPRZEDA\\xAF OPAK.\\x0A12" + padded(amount("8.00")) +
+                             "\\x0A2232" + padded(amount("44.00")) + "\\x0A5282" + padded(amount("9.00")) +
+                             "\\x0A63ZWROT OPAK.\\x0A73" + padded(amount("10.00")) + "\\x0A8393" + amount("2.00") +
+                             "\\x0A1424GOT\\xD3WKA\\x0A54" + amount("-7.00") + "\\x0A6424KARTA\\x0A54" +
+                             amount("4.00") + "\\x0A6424CZEK\\x0A54" + amount("5.00") + "\\x0A6424BON\\x0A54" +
+                             amount("6.00") + "\\x0A6424Przelewbankowy za za\\x0A54" + amount("19.00") + "\\x0A6484" +
+                             amount("11.00") + "\\x0A0512\\x0A1513\\x0A3545Anna\\x0A55\\x1BQ";
     EXPECT_EQ(Sim.Records(), Printout(body));
     EXPECT_TRUE(Sim.Violations().empty());
 }

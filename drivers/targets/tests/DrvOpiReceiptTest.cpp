@@ -21,7 +21,6 @@ std::string Blanks(int n) {
     return out;
 }
 
-
 class DrvOpiReceiptTest : public TElzabDriverTest {
 protected:
     DrvOpiReceiptTest() : TElzabDriverTest("drvopi") {}
@@ -62,10 +61,10 @@ TEST_F(DrvOpiReceiptTest, ItemLinesQuantitiesPricesNamesAndRates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
         const AnsiString name = Ansi(c.name);
-        const int result = c.storno ? Host.DFAnulowanieSprzedazyTowaru(Session, name.c_str(), "szt", c.rate,
-                                                                       c.quantity, c.price, c.discount)
-                                    : Host.DFSprzedazTowaru(Session, name.c_str(), "szt", c.rate, c.quantity,
-                                                            c.price, c.discount);
+        const int result =
+            c.storno ? Host.DFAnulowanieSprzedazyTowaru(Session, name.c_str(), "szt", c.rate, c.quantity, c.price,
+                                                        c.discount)
+                     : Host.DFSprzedazTowaru(Session, name.c_str(), "szt", c.rate, c.quantity, c.price, c.discount);
         EXPECT_EQ(result, 1) << LastError();
         EXPECT_EQ(Sim.Records(), Records{c.record});
     }
@@ -101,8 +100,9 @@ TEST_F(DrvOpiReceiptTest, ARefusedLineReportsTheLibrarysTextAndLeavesTheChangeRi
     Sim.Records();
     ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 10, 0, 0, 0, 1), 1) << LastError();
     // Only the accepted line counts: 10.00 paid for 4.00 gives 6.00 back.
-    EXPECT_EQ(Sim.Records(), (Records{"pFillLines 12 'SYS.\\x20000001 = 0", "pFillLines 10 '" + Blanks(23) + "10.00 = 0",
-                                      "pFillLines 1 '" + Blanks(25) + "6.00 = 0", "ReceiptEnd 0 = 0"}));
+    EXPECT_EQ(Sim.Records(),
+              (Records{"pFillLines 12 'SYS.\\x20000001 = 0", "pFillLines 10 '" + Blanks(23) + "10.00 = 0",
+                       "pFillLines 1 '" + Blanks(25) + "6.00 = 0", "ReceiptEnd 0 = 0"}));
 }
 
 TEST_F(DrvOpiReceiptTest, TheThreeEndsWithTheirFooterLines) {
@@ -114,20 +114,52 @@ TEST_F(DrvOpiReceiptTest, TheThreeEndsWithTheirFooterLines) {
         Records tail;
     };
     const Case cases[] = {
-        {0, 10, 0, 0, 0, 0, 0, 0, 0,
+        {0,
+         10,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
          {"pFillLines 12 'SYS.\\x20000042 = 0", "pFillLines 10 '" + Blanks(23) + "10.00 = 0",
           "pFillLines 1 '" + Blanks(25) + "0.00 = 0", "ReceiptEnd 0 = 0"}},
-        {0, 5, 5, 2, 0, 0, 0, 0, 0,
+        {0,
+         5,
+         5,
+         2,
+         0,
+         0,
+         0,
+         0,
+         0,
          {"pFillPayment 1 'KARTA 500 0 = 0", "pFillPayment 2 'CZEK 200 0 = 0", "pFillLines 12 'SYS.\\x20000042 = 0",
-          "pFillLines 10 '" + Blanks(24) + "5.00 = 0", "pFillLines 1 '" + Blanks(25) + "2.00 = 0",
-          "ReceiptEnd 0 = 0"}},
+          "pFillLines 10 '" + Blanks(24) + "5.00 = 0", "pFillLines 1 '" + Blanks(25) + "2.00 = 0", "ReceiptEnd 0 = 0"}},
         // Paid exactly with Euro: no change line; the Euro line is 26 long.
-        {1, 0, 0, 0, 0, 10, 2.5L, 4.0L, 0,
+        {1,
+         0,
+         0,
+         0,
+         0,
+         10,
+         2.5L,
+         4.0L,
+         0,
          {"pFillLines 12 'SYS.\\x20000042 = 0", "pFillLines 10 '" + Blanks(24) + "0.00 = 0",
           "pFillLines 0 '2.50EURO\\x20*\\x204.00\\x20=" + Blanks(4) + "10.00 = 0", "ReceiptEnd 0 = 0"}},
-        {2, 1, 0, 0, 3, 5, 1.25L, 4.0L, 2,
+        {2,
+         1,
+         0,
+         0,
+         3,
+         5,
+         1.25L,
+         4.0L,
+         2,
          {"pFillPayment 1 'BON 300 0 = 0", "pFillLines 12 'SYS.\\x20000042 = 0",
-          "pFillLines 10 '" + Blanks(24) + "1.00 = 0", "pFillLines 0 '1.25EURO\\x20*\\x204.00\\x20=" + Blanks(5) + "5.00 = 0",
+          "pFillLines 10 '" + Blanks(24) + "1.00 = 0",
+          "pFillLines 0 '1.25EURO\\x20*\\x204.00\\x20=" + Blanks(5) + "5.00 = 0",
           "pFillLines 0 'Przelew" + Blanks(15) + "2.00 = 0", "pFillLines 1 '" + Blanks(25) + "1.00 = 0",
           "ReceiptEnd 0 = 0"}},
     };
@@ -196,8 +228,9 @@ TEST_F(DrvOpiReceiptTest, DepositNumbersLastTheSessionAndOddDepositsAreRefused) 
         {"Butelka", 1, false, true, "PackageItem 2 1 1 50 = 0"},
     };
     for (const Case& c : cases) {
-        const int result = c.storno ? Host.DFAnulowanieSprzedazyOpakowania(Session, c.name, c.quantity, 0.5L, c.returned)
-                                    : Host.DFSprzedazOpakowania(Session, c.name, c.quantity, 0.5L, c.returned);
+        const int result = c.storno
+                               ? Host.DFAnulowanieSprzedazyOpakowania(Session, c.name, c.quantity, 0.5L, c.returned)
+                               : Host.DFSprzedazOpakowania(Session, c.name, c.quantity, 0.5L, c.returned);
         EXPECT_EQ(result, 1) << LastError();
         EXPECT_EQ(Sim.Records(), Records{c.record});
     }
@@ -236,8 +269,8 @@ TEST_F(DrvOpiReceiptTest, OpenCancelFinishAndEveryAnswerOfTheExport) {
     EXPECT_EQ(Host.DFAnulowanieBiezacegoParagonu(Session), 1);
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(Session), 0);
     EXPECT_EQ(Host.DFDokonczenieDrukowania(Session), 1);
-    EXPECT_EQ(Sim.Records(), (Records{"ReceiptConditions = 0", "ReceiptCancel = 0", "ReceiptConditions = 0",
-                                      "PrintResume = 0"}));
+    EXPECT_EQ(Sim.Records(),
+              (Records{"ReceiptConditions = 0", "ReceiptCancel = 0", "ReceiptConditions = 0", "PrintResume = 0"}));
     // The printer refuses: the export answers 0 with the printer's text.
     Sim.Control("refuse PrintResume 3 Pokrywa\\x20otwarta");
     EXPECT_EQ(Host.DFDokonczenieDrukowania(Session), 0);
@@ -350,12 +383,13 @@ TEST_F(DrvOpiReceiptTest, TheLogInTheCurrentFolderGetsItsHeaderOnceAndTheDailyRe
     Session = nullptr;
     Open();
     const std::string log = driver_test::ReadFile(Scratch.Path / "df.dbg");
-    const std::string header = Ansi("====== Log komunikacji z drukarką. Ravencol - sterownik drvopi.dll ======") + "\r\n";
+    const std::string header =
+        Ansi("====== Log komunikacji z drukarką. Ravencol - sterownik drvopi.dll ======") + "\r\n";
     EXPECT_EQ(log.rfind(header, 0), 0u) << log;
     EXPECT_EQ(log.find(header, 1), std::string::npos) << log;
     const std::string stamp = "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} ";
-    const std::regex lines(stamp + "  -> RaportDobowyFiskalny\r\n" + stamp + "     ### Error: Zerowanie RAM\r\n" + stamp +
-                           "  <-! RaportDobowyFiskalny\r\n" + stamp + "  -> RaportDobowyFiskalny\r\n" + stamp +
+    const std::regex lines(stamp + "  -> RaportDobowyFiskalny\r\n" + stamp + "     ### Error: Zerowanie RAM\r\n" +
+                           stamp + "  <-! RaportDobowyFiskalny\r\n" + stamp + "  -> RaportDobowyFiskalny\r\n" + stamp +
                            "  <- RaportDobowyFiskalny\r\n");
     EXPECT_TRUE(std::regex_search(log, lines)) << log;
 }

@@ -126,10 +126,10 @@ TEST(DrvOpiCli, TheReadmesTwoLinesDriveDrvopiAgainstTheSimulator) {
     const std::string example = ReadmeExample("PORT=$($BIN/klvsim-elzab");
     ASSERT_EQ(std::count(example.begin(), example.end(), '\n'), 2) << example;
     driver_test::TScratchDir dir("elzab-cli");
-    std::ofstream(dir.Path / "example.sh") << "BIN='" << driver_test::BuildDir() << "/bin'\ncd '" << dir.Path.string()
-                                           << "' || exit 9\n"
-                                           << "export BRASSEL_REGISTRY_ROOT='" << dir.Path.string() << "'\n"
-                                           << example << "status=$?\nsleep 0.3\nexit $status\n";
+    std::ofstream(dir.Path / "example.sh")
+        << "BIN='" << driver_test::BuildDir() << "/bin'\ncd '" << dir.Path.string() << "' || exit 9\n"
+        << "export BRASSEL_REGISTRY_ROOT='" << dir.Path.string() << "'\n"
+        << example << "status=$?\nsleep 0.3\nexit $status\n";
     const auto [output, ran] = RunCommand("bash '" + (dir.Path / "example.sh").string() + "'");
     EXPECT_TRUE(ran) << output;
     EXPECT_NE(output.find("open 1 -> session\nbegin -> 1\nsale -> 1\nend -> 1\ncashin -> 1\nclose\n"),
@@ -218,10 +218,8 @@ TEST_F(DrvOpiTest, PortAndSpeedSettingsReachTheLibraryAsNumbers) {
     // The port number only picks the stand-in's device, so every case maps
     // its port name to the simulator.
     const Case cases[] = {
-        {"COM12", "19200", "CommunicationInit 12 19200 5 = 0"},
-        {"COM1", "9600", "CommunicationInit 1 9600 5 = 0"},
-        {"", "9600", "CommunicationInit 1 9600 5 = 0"},
-        {"COM", "9600", "CommunicationInit 1 9600 5 = 0"},
+        {"COM12", "19200", "CommunicationInit 12 19200 5 = 0"}, {"COM1", "9600", "CommunicationInit 1 9600 5 = 0"},
+        {"", "9600", "CommunicationInit 1 9600 5 = 0"},         {"COM", "9600", "CommunicationInit 1 9600 5 = 0"},
         {"COMx", "12345", "CommunicationInit 1 9600 5 = 0"},
     };
     for (const Case& c : cases) {

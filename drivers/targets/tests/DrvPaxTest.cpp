@@ -53,8 +53,8 @@ std::string Int32(int32_t value) {
 }
 
 // The 51-byte item line, by the protocol's own table.
-std::string ItemLine(char kind, const std::string& name28, int32_t quantity, char decimals,
-                     const std::string& unit4, int32_t price, char letter, int32_t value) {
+std::string ItemLine(char kind, const std::string& name28, int32_t quantity, char decimals, const std::string& unit4,
+                     int32_t price, char letter, int32_t value) {
     return std::string{ESC, 0x06, kind} + name28 + "0" + Int32(quantity) + std::string(1, decimals) + unit4 +
            Int32(price) + std::string{ESC, letter} + Int32(value);
 }
@@ -74,7 +74,7 @@ std::string Hex(const std::string& bytes) {
 TEST(DrvPaxIdentityTest, PropertiesParametersAndListTexts) {
     TKLVDriverHost host(driver_test::PluginPath("drvpax"));
     const std::pair<int, const char*> properties[] = {
-        {1, "Elzab FP600"}, {2, "DF_FP600"}, {3, "FP600A 3.8"}, {4, ""},  {501, "0"}, {502, "0"}, {503, "0"},
+        {1, "Elzab FP600"}, {2, "DF_FP600"}, {3, "FP600A 3.8"}, {4, ""},    {501, "0"}, {502, "0"}, {503, "0"},
         {504, "0"},         {505, "100"},    {506, "7"},        {507, "0"}, {508, "1"}, {509, "0"}, {510, ""},
     };
     for (const auto& [code, text] : properties) EXPECT_EQ(host.Wlasciwosci(code), text) << code;
@@ -95,8 +95,11 @@ TEST(DrvPaxIdentityTest, PropertiesParametersAndListTexts) {
         const char* text;
     };
     const Case lists[] = {
-        {"PortDF", 0, 1, "COM1"}, {"PortDF", 8, 1, "COM9"}, {"PortDF", 9, 0, TKLVDriverHost::Untouched},
-        {"portdf", 0, 0, TKLVDriverHost::Untouched}, {"SpeedDF", 0, 0, TKLVDriverHost::Untouched},
+        {"PortDF", 0, 1, "COM1"},
+        {"PortDF", 8, 1, "COM9"},
+        {"PortDF", 9, 0, TKLVDriverHost::Untouched},
+        {"portdf", 0, 0, TKLVDriverHost::Untouched},
+        {"SpeedDF", 0, 0, TKLVDriverHost::Untouched},
     };
     for (const Case& c : lists) {
         AnsiString text;
@@ -212,8 +215,7 @@ TEST_F(DrvPaxTest, TheChangeLineOnlyWhenThereIsChange) {
         {42.30L, 50, "end total=4230 lines=4230 [30]'     50.00 zł' [31]'         7.70 zł' [3C]'-5'"},
         {42.30L, 42.30L, "end total=4230 lines=4230 [30]'     42.30 zł' [3C]'-5'"},
         // A payment wider than its field widens the line.
-        {42.30L, 12345678.9L,
-         "end total=4230 lines=4230 [30]'12345678.90 zł' [31]'  12345636.60 zł' [3C]'-5'"},
+        {42.30L, 12345678.9L, "end total=4230 lines=4230 [30]'12345678.90 zł' [31]'  12345636.60 zł' [3C]'-5'"},
     };
     for (const Case& c : cases) {
         Begin();
@@ -234,7 +236,9 @@ TEST_F(DrvPaxTest, NamesAreCutPaddedAndCleaned) {
     const Case cases[] = {
         {"Bardzo dluga nazwa towaru ktora nie miesci sie", "Bardzo dluga nazwa towaru kt"},
         {"     ", ".........." + std::string(18, ' ')},
-        {"A\tB\x01" "C\r\n", "A B C......." + std::string(16, ' ')},
+        {"A\tB\x01"
+         "C\r\n",
+         "A B C......." + std::string(16, ' ')},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Host.DFSprzedazTowaru(Session, c.name, "", 2300, 1, 1, 0), 1) << LastError();
@@ -316,9 +320,10 @@ TEST_F(DrvPaxTest, ASaleLineThePrinterRefusesIsCancelledOnThePrinter) {
     Sim.Control("status 00 02");
     EXPECT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "", 2300, 1, 1, 0), 0);
     EXPECT_EQ(LastError(), Ansi("Brak papieru"));
-    EXPECT_EQ(Sim.Decoded(), (std::vector<std::string>{
-                                 "sale name='Ser.......                  ' qty=1/0 unit='    ' price=100 vat=A value=100",
-                                 "status1", "status2", "cancel"}));
+    EXPECT_EQ(Sim.Decoded(),
+              (std::vector<std::string>{
+                  "sale name='Ser.......                  ' qty=1/0 unit='    ' price=100 vat=A value=100", "status1",
+                  "status2", "cancel"}));
     EXPECT_EQ(Sim.Control("state"), "ok open=0 total=100");
     Sim.Control("status 00 00");
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(Session), 0);
@@ -433,10 +438,12 @@ TEST_F(DrvPaxTest, CashDocuments) {
     ASSERT_EQ(Host.DFPokwitowanieWplaty(Session, 150, "Jan", Ansi("Wpłata").c_str(), "nieużywany"), 1) << LastError();
     std::vector<TFp600Command> sent = Sim.Commands();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].Bytes, std::string("\x1bs2020Wp\x88" "ata\n40        150.00 z\x88\n5060Jan\n70\x1bQ"));
+    EXPECT_EQ(sent[0].Bytes, std::string("\x1bs2020Wp\x88"
+                                         "ata\n40        150.00 z\x88\n5060Jan\n70\x1bQ"));
     ASSERT_EQ(Host.DFPokwitowanieWyplaty(Session, 150, "Jan", Ansi("Wpłata").c_str(), ""), 1) << LastError();
     sent = Sim.Commands();
-    EXPECT_EQ(sent[0].Bytes, std::string("\x1bs3020Jan\n40       150.00 z\x88\n5060Wp\x88" "ata\n70\x1bQ"));
+    EXPECT_EQ(sent[0].Bytes, std::string("\x1bs3020Jan\n40       150.00 z\x88\n5060Wp\x88"
+                                         "ata\n70\x1bQ"));
     EXPECT_EQ(sent[0].Decoded.find("BAD"), std::string::npos) << sent[0].Decoded;
 
     // Texts: cut at 20 characters, control bytes blanked.
@@ -447,17 +454,16 @@ TEST_F(DrvPaxTest, CashDocuments) {
     EXPECT_EQ(Host.DFPokwitowanieWyplaty(Session, 10000000000.0L, "Jan", "Anna", ""), 0);
     EXPECT_TRUE(Sim.Commands().empty());
     ASSERT_EQ(Host.DFPokwitowanieWplaty(Session, 10000000000.0L, "Jan", "Anna", ""), 1) << LastError();
-    EXPECT_EQ(Sim.Decoded(),
-              std::vector<std::string>{"printout 2020:'Anna' 40=10000000000.00 5060:'Jan' 70"});
+    EXPECT_EQ(Sim.Decoded(), std::vector<std::string>{"printout 2020:'Anna' 40=10000000000.00 5060:'Jan' 70"});
 }
 
 TEST_F(DrvPaxTest, TheShiftReportZeroesNegativeCashAndTellsTheHost) {
     Open();
     const std::array<long double, 11> amounts = {100, 0, -5, 0, 0, 0, 20, 0, 30, 5, -1};
     ASSERT_EQ(Host.DFZamkniecieZmianyKasjera(Session, amounts, 1, 0, 0, 2), 1) << LastError();
-    EXPECT_EQ(Sim.Decoded(), std::vector<std::string>{
-                                 "printout 501030=0.00 40=20.00 5060=20.00 7090=35.00 2131=-15.00 41=2.00 "
-                                 "5161=-17.00 71:'' 81:'Anna' 02"});
+    EXPECT_EQ(Sim.Decoded(),
+              std::vector<std::string>{"printout 501030=0.00 40=20.00 5060=20.00 7090=35.00 2131=-15.00 41=2.00 "
+                                       "5161=-17.00 71:'' 81:'Anna' 02"});
     ASSERT_EQ(Host.Infos().size(), 1u);
     EXPECT_EQ(Host.Infos()[0].Text,
               Ansi("Przychód (100.00), Gotówka (-5.00), Stan kasy (-1.00). Ujemne kwoty zostały na raporcie "
@@ -490,7 +496,8 @@ TEST_F(DrvPaxTest, CountersAreReadUntilTwoReadsAgree) {
 
 TEST_F(DrvPaxTest, DrawersAndTheAnswersWithoutACommand) {
     Open();
-    const std::pair<short, const char*> drawers[] = {{0, "drawer 0"}, {3, "drawer 3"}, {7, "drawer 1"}, {-1, "drawer 1"}};
+    const std::pair<short, const char*> drawers[] = {
+        {0, "drawer 0"}, {3, "drawer 3"}, {7, "drawer 1"}, {-1, "drawer 1"}};
     for (const auto& [drawer, sent] : drawers) {
         ASSERT_EQ(Host.DFOtwarcieSzuflady(Session, drawer), 1) << LastError();
         EXPECT_EQ(Sim.Decoded(), std::vector<std::string>{sent}) << drawer;
@@ -687,9 +694,9 @@ TEST_F(DrvPaxRealTimeTest, TheWaitsBetweenCommands) {
         double ms;
     };
     const Case cases[] = {
-        {"begin", 200},              // the acknowledgement's pause, then the next command
-        {"sale", 250},               // then the status check
-        {"end", 3500 + 200},         // the pause, then the acknowledgement's
+        {"begin", 200},       // the acknowledgement's pause, then the next command
+        {"sale", 250},        // then the status check
+        {"end", 3500 + 200},  // the pause, then the acknowledgement's
         {"daily-report", 5000 + 200},
         {"printout 5010", 16000 + 200},
         {"printout 2020", 200 + 3500},

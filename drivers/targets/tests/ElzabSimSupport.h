@@ -51,8 +51,7 @@ public:
 // scratch folder of its own (no installation key unless a test writes one).
 class TElzabDriverTest : public ::testing::Test {
 protected:
-    explicit TElzabDriverTest(const std::string& driver)
-        : Scratch(driver), Host(PluginPath(driver)) {}
+    explicit TElzabDriverTest(const std::string& driver) : Scratch(driver), Host(PluginPath(driver)) {}
 
     void SetUp() override {
         TRegistry::SetStoreRoot(Scratch.Path.string());

@@ -15,19 +15,47 @@ using Names = std::set<std::string>;
 
 // The whole interface of the thermal-protocol driver, the reference.
 const Names FullInterface = {
-    "KLVDLLTypBiblioteki", "KLVDLLWlasciwosci", "KLVDLLWlasciwosciUrzadzenia", "KLVDLLRejestrujBiblioteke",
-    "KLVDLLRejestrujCallback", "KLVDLLZwolnijBiblioteke", "KLVDLLParametr", "KLVDLLTekstListyParametru",
-    "KLVDLLUstawJezykKomponentow", "KLVDLLDFOtworzSesje", "KLVDLLDFZamknijSesje", "KLVDLLDFUstawDodParamTransakcji",
-    "KLVDLLDFUstawTxtParamTransakcji", "KLVDLLDFWartoscTowaru", "KLVDLLDFWartoscOpakowania",
-    "KLVDLLDFRozpoczecieTransakcji", "KLVDLLDFZakonczenieTransakcji", "KLVDLLDFZakonczenieTransakcjiEuro",
-    "KLVDLLDFZakonczenieTransakcjiFullWypas", "KLVDLLDFCzyTransakcjaOtwarta", "KLVDLLDFDokonczenieDrukowania",
-    "KLVDLLDFSprzedazTowaru", "KLVDLLDFAnulowanieSprzedazyTowaru", "KLVDLLDFSprzedazOpakowania",
-    "KLVDLLDFAnulowanieSprzedazyOpakowania", "KLVDLLDFAnulowanieBiezacegoParagonu", "KLVDLLDFDrukujStanKasy",
-    "KLVDLLDFPodajStanKasy", "KLVDLLDFRaportDobowyFiskalny", "KLVDLLDFRaportOkresowyFiskalny",
-    "KLVDLLDFRaportOkresowyPodsumowanie", "KLVDLLDFPodajStawkiISprzedaz", "KLVDLLDFPokwitowanieWplaty",
-    "KLVDLLDFPokwitowanieWyplaty", "KLVDLLDFZamkniecieZmianyKasjera", "KLVDLLDFZamkniecieZmianyKasjeraEuro",
-    "KLVDLLDFZamkniecieZmianyKasjeraFullWypas", "KLVDLLDFOtwarcieZmianyKasjera",
-    "KLVDLLDFPodajNrBiezParagonuIRaportuDobowego", "KLVDLLDFOtwarcieSzuflady", "KLVDLLDFPodajStawki",
+    "KLVDLLTypBiblioteki",
+    "KLVDLLWlasciwosci",
+    "KLVDLLWlasciwosciUrzadzenia",
+    "KLVDLLRejestrujBiblioteke",
+    "KLVDLLRejestrujCallback",
+    "KLVDLLZwolnijBiblioteke",
+    "KLVDLLParametr",
+    "KLVDLLTekstListyParametru",
+    "KLVDLLUstawJezykKomponentow",
+    "KLVDLLDFOtworzSesje",
+    "KLVDLLDFZamknijSesje",
+    "KLVDLLDFUstawDodParamTransakcji",
+    "KLVDLLDFUstawTxtParamTransakcji",
+    "KLVDLLDFWartoscTowaru",
+    "KLVDLLDFWartoscOpakowania",
+    "KLVDLLDFRozpoczecieTransakcji",
+    "KLVDLLDFZakonczenieTransakcji",
+    "KLVDLLDFZakonczenieTransakcjiEuro",
+    "KLVDLLDFZakonczenieTransakcjiFullWypas",
+    "KLVDLLDFCzyTransakcjaOtwarta",
+    "KLVDLLDFDokonczenieDrukowania",
+    "KLVDLLDFSprzedazTowaru",
+    "KLVDLLDFAnulowanieSprzedazyTowaru",
+    "KLVDLLDFSprzedazOpakowania",
+    "KLVDLLDFAnulowanieSprzedazyOpakowania",
+    "KLVDLLDFAnulowanieBiezacegoParagonu",
+    "KLVDLLDFDrukujStanKasy",
+    "KLVDLLDFPodajStanKasy",
+    "KLVDLLDFRaportDobowyFiskalny",
+    "KLVDLLDFRaportOkresowyFiskalny",
+    "KLVDLLDFRaportOkresowyPodsumowanie",
+    "KLVDLLDFPodajStawkiISprzedaz",
+    "KLVDLLDFPokwitowanieWplaty",
+    "KLVDLLDFPokwitowanieWyplaty",
+    "KLVDLLDFZamkniecieZmianyKasjera",
+    "KLVDLLDFZamkniecieZmianyKasjeraEuro",
+    "KLVDLLDFZamkniecieZmianyKasjeraFullWypas",
+    "KLVDLLDFOtwarcieZmianyKasjera",
+    "KLVDLLDFPodajNrBiezParagonuIRaportuDobowego",
+    "KLVDLLDFOtwarcieSzuflady",
+    "KLVDLLDFPodajStawki",
     "KLVDLLDFSciagnijStawki",
 };
 
@@ -40,17 +68,26 @@ Names Without(const Names& all, const Names& left) {
 }
 
 const Names PseudoDriver = Without(FullInterface, {
-    "KLVDLLWlasciwosciUrzadzenia", "KLVDLLDFZakonczenieTransakcji", "KLVDLLDFZakonczenieTransakcjiEuro",
-    "KLVDLLDFZamkniecieZmianyKasjera", "KLVDLLDFZamkniecieZmianyKasjeraEuro", "KLVDLLDFUstawDodParamTransakcji",
-    "KLVDLLDFUstawTxtParamTransakcji",
-});
+                                                      "KLVDLLWlasciwosciUrzadzenia",
+                                                      "KLVDLLDFZakonczenieTransakcji",
+                                                      "KLVDLLDFZakonczenieTransakcjiEuro",
+                                                      "KLVDLLDFZamkniecieZmianyKasjera",
+                                                      "KLVDLLDFZamkniecieZmianyKasjeraEuro",
+                                                      "KLVDLLDFUstawDodParamTransakcji",
+                                                      "KLVDLLDFUstawTxtParamTransakcji",
+                                                  });
 
 const Names TestDriver = Without(FullInterface, {
-    "KLVDLLWlasciwosciUrzadzenia", "KLVDLLDFRaportOkresowyPodsumowanie", "KLVDLLDFZakonczenieTransakcjiEuro",
-    "KLVDLLDFZakonczenieTransakcjiFullWypas", "KLVDLLDFZamkniecieZmianyKasjeraEuro",
-    "KLVDLLDFZamkniecieZmianyKasjeraFullWypas", "KLVDLLDFUstawDodParamTransakcji",
-    "KLVDLLDFUstawTxtParamTransakcji", "KLVDLLUstawJezykKomponentow",
-});
+                                                    "KLVDLLWlasciwosciUrzadzenia",
+                                                    "KLVDLLDFRaportOkresowyPodsumowanie",
+                                                    "KLVDLLDFZakonczenieTransakcjiEuro",
+                                                    "KLVDLLDFZakonczenieTransakcjiFullWypas",
+                                                    "KLVDLLDFZamkniecieZmianyKasjeraEuro",
+                                                    "KLVDLLDFZamkniecieZmianyKasjeraFullWypas",
+                                                    "KLVDLLDFUstawDodParamTransakcji",
+                                                    "KLVDLLDFUstawTxtParamTransakcji",
+                                                    "KLVDLLUstawJezykKomponentow",
+                                                });
 
 // The dynamic symbols the plug-in defines, as nm lists them.
 Names DefinedDynamicSymbols(const std::string& path) {
@@ -84,25 +121,33 @@ const Names PosnetDriver = With(FullInterface, {"KLVDLLDFRozpoczecieTransakcjiOp
 // not take.
 const Names NoDiscountSum = Without(FullInterface, {"KLVDLLDFUstawDodParamTransakcji"});
 const Names NoDeviceOrTransactionParameters = Without(FullInterface, {
-    "KLVDLLWlasciwosciUrzadzenia", "KLVDLLDFUstawDodParamTransakcji", "KLVDLLDFUstawTxtParamTransakcji",
-});
+                                                                         "KLVDLLWlasciwosciUrzadzenia",
+                                                                         "KLVDLLDFUstawDodParamTransakcji",
+                                                                         "KLVDLLDFUstawTxtParamTransakcji",
+                                                                     });
 
 // The FP600 driver: no device properties, no Euro or full variants, no
 // transaction parameters.
 const Names Fp600Driver = Without(FullInterface, {
-    "KLVDLLWlasciwosciUrzadzenia", "KLVDLLDFZakonczenieTransakcjiEuro", "KLVDLLDFZakonczenieTransakcjiFullWypas",
-    "KLVDLLDFZamkniecieZmianyKasjeraEuro", "KLVDLLDFZamkniecieZmianyKasjeraFullWypas",
-    "KLVDLLDFUstawDodParamTransakcji", "KLVDLLDFUstawTxtParamTransakcji",
-});
+                                                     "KLVDLLWlasciwosciUrzadzenia",
+                                                     "KLVDLLDFZakonczenieTransakcjiEuro",
+                                                     "KLVDLLDFZakonczenieTransakcjiFullWypas",
+                                                     "KLVDLLDFZamkniecieZmianyKasjeraEuro",
+                                                     "KLVDLLDFZamkniecieZmianyKasjeraFullWypas",
+                                                     "KLVDLLDFUstawDodParamTransakcji",
+                                                     "KLVDLLDFUstawTxtParamTransakcji",
+                                                 });
 
 // The Elzab Omega and Mera drivers: everything but the discount sum.
 const Names ElzabDriver = Without(FullInterface, {"KLVDLLDFUstawDodParamTransakcji"});
 
 // The system printer: a receipt ends and a shift closes only in full.
 const Names FullEndsOnly = Without(FullInterface, {
-    "KLVDLLDFZakonczenieTransakcji", "KLVDLLDFZakonczenieTransakcjiEuro", "KLVDLLDFZamkniecieZmianyKasjera",
-    "KLVDLLDFZamkniecieZmianyKasjeraEuro",
-});
+                                                      "KLVDLLDFZakonczenieTransakcji",
+                                                      "KLVDLLDFZakonczenieTransakcjiEuro",
+                                                      "KLVDLLDFZamkniecieZmianyKasjera",
+                                                      "KLVDLLDFZamkniecieZmianyKasjeraEuro",
+                                                  });
 
 TEST(ExportSetTest, TheSetsHaveTheirSizes) {
     EXPECT_EQ(FullInterface.size(), 42u);
@@ -118,10 +163,22 @@ TEST(ExportSetTest, TheSetsHaveTheirSizes) {
 
 TEST(ExportSetTest, EveryPluginExportsExactlyItsSet) {
     const std::pair<const char*, const Names*> plugins[] = {
-        {"drvhol", &FullInterface}, {"drvqen", &TestDriver},   {"drvrok", &PseudoDriver}, {"drvsul", &PseudoDriver}, {"drvtam", &PseudoDriver},
-        {"drvune", &PseudoDriver}, {"drvvor", &PseudoDriver}, {"drvwez", &PseudoDriver}, {"drvxil", &PseudoDriver},
-        {"drvyar", &PseudoDriver}, {"drvzod", &PseudoDriver}, {"drvabu", &PseudoDriver}, {"drvbix", &PseudoDriver},
-        {"drvaxo", &PosnetDriver}, {"drvfam", &NoDiscountSum}, {"drvgix", &NoDeviceOrTransactionParameters},
+        {"drvhol", &FullInterface},
+        {"drvqen", &TestDriver},
+        {"drvrok", &PseudoDriver},
+        {"drvsul", &PseudoDriver},
+        {"drvtam", &PseudoDriver},
+        {"drvune", &PseudoDriver},
+        {"drvvor", &PseudoDriver},
+        {"drvwez", &PseudoDriver},
+        {"drvxil", &PseudoDriver},
+        {"drvyar", &PseudoDriver},
+        {"drvzod", &PseudoDriver},
+        {"drvabu", &PseudoDriver},
+        {"drvbix", &PseudoDriver},
+        {"drvaxo", &PosnetDriver},
+        {"drvfam", &NoDiscountSum},
+        {"drvgix", &NoDeviceOrTransactionParameters},
         {"drvkim", &NoDiscountSum},
         {"drvbel", &FullInterface},
         {"drvcor", &FullInterface},

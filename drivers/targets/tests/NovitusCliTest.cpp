@@ -34,9 +34,9 @@ TEST(NovitusCli, TheReadmesTwoLinesDriveDrvlotOverTcp) {
     ASSERT_EQ(std::count(example.begin(), example.end(), '\n'), 2) << example;
     // The README's examples run in a folder of their own, BIN naming the build's programs.
     driver_test::TScratchDir dir("novitus-cli");
-    std::ofstream(dir.Path / "example.sh") << "BIN='" << driver_test::BuildDir() << "/bin'\ncd '" << dir.Path.string()
-                                           << "' || exit 9\n"
-                                           << example << "status=$?\nsleep 0.2\nexit $status\n";
+    std::ofstream(dir.Path / "example.sh")
+        << "BIN='" << driver_test::BuildDir() << "/bin'\ncd '" << dir.Path.string() << "' || exit 9\n"
+        << example << "status=$?\nsleep 0.2\nexit $status\n";
     const std::string command = "bash '" + (dir.Path / "example.sh").string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

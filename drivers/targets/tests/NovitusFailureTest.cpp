@@ -3,8 +3,8 @@
 // the middle of a receipt; the session's and the printer's error texts; the
 // communication log.
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -78,7 +78,8 @@ TEST_P(NovitusLineTest, PrinterErrorTextsAndTheirTranslation) {
     // Without the translation, and with a translation whose conversions do
     // not match (it is not used as a format).
     TKLVDriverHost plain(PluginPath(GetParam().Driver));
-    plain.SetSettings({{"PortDF", "COM4"}, {"MediumDF", Line == TNovitusLine::Tcp ? "TCP/IP" : ""},
+    plain.SetSettings({{"PortDF", "COM4"},
+                       {"MediumDF", Line == TNovitusLine::Tcp ? "TCP/IP" : ""},
                        {"EthernetIP", "127.0.0.1"},
                        {"EthernetPort", Sim.Path.substr(Sim.Path.rfind(':') + 1)}});
     plain.SetLanguageString("drvjep_FunVivo", "_VIVO_GetErrMsmsgsprintf", "Unknown %s");
@@ -199,9 +200,7 @@ TEST_P(NovitusLineTest, ThePrinterGoneInTheMiddleOfAReceiptAndTheNextSessionStar
 TEST_P(NovitusLineTest, TheLogShowsEachFrameAndTheRawAnswer) {
     TScratchDir folder("novitus-log");
     TCurrentFolder inside(folder.Path);
-    {
-        std::ofstream switchFile(folder.Path / "DF.DBG");
-    }
+    { std::ofstream switchFile(folder.Path / "DF.DBG"); }
     void* session = Open();
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(session), 0) << LastError();
     Host.DFZamknijSesje(session);
@@ -215,9 +214,7 @@ TEST_P(NovitusLineTest, TheLogShowsEachFrameAndTheRawAnswer) {
 TEST(NovitusLog, NoLogWithoutTheExactSwitchFile) {
     TScratchDir folder("novitus-nolog");
     TCurrentFolder inside(folder.Path);
-    {
-        std::ofstream lowerCase(folder.Path / "df.dbg");
-    }
+    { std::ofstream lowerCase(folder.Path / "df.dbg"); }
     TThermalSim sim({}, "klvsim-novitus");
     TMSerialPort::SetPortPath("COM4", sim.Path);
     {

@@ -84,27 +84,25 @@ TEST_P(NovitusIdentityTest, Answers) {
     const TIdentityCase& c = GetParam();
     TKLVDriverHost host(PluginPath(c.driver));
     switch (c.ask) {
-    case TAsk::Property:
-        EXPECT_EQ(host.Wlasciwosci(c.code), Ansi(c.answer));
-        break;
-    case TAsk::ListText: {
-        AnsiString text;
-        EXPECT_EQ(host.TekstListyParametru(c.setting, c.code, text), c.answer ? 1 : 0);
-        EXPECT_EQ(text, c.answer ? Ansi(c.answer) : AnsiString(TKLVDriverHost::Untouched));
-        break;
-    }
-    case TAsk::Parameter: {
-        const TKLVParameterAnswer answer = host.Parametr(501, c.code);
-        EXPECT_EQ(answer.Kind, c.answer ? c.kind : 0);
-        EXPECT_EQ(answer.Name, c.answer ? AnsiString(c.answer) : AnsiString(TKLVDriverHost::Untouched));
-        if (c.answer) {
-            EXPECT_EQ(answer.Default, c.defaultValue);
+        case TAsk::Property: EXPECT_EQ(host.Wlasciwosci(c.code), Ansi(c.answer)); break;
+        case TAsk::ListText: {
+            AnsiString text;
+            EXPECT_EQ(host.TekstListyParametru(c.setting, c.code, text), c.answer ? 1 : 0);
+            EXPECT_EQ(text, c.answer ? Ansi(c.answer) : AnsiString(TKLVDriverHost::Untouched));
+            break;
         }
-        // Not even the number has limits written.
-        EXPECT_EQ(answer.Minimum, TKLVDriverHost::Untouched);
-        EXPECT_EQ(answer.Maximum, TKLVDriverHost::Untouched);
-        break;
-    }
+        case TAsk::Parameter: {
+            const TKLVParameterAnswer answer = host.Parametr(501, c.code);
+            EXPECT_EQ(answer.Kind, c.answer ? c.kind : 0);
+            EXPECT_EQ(answer.Name, c.answer ? AnsiString(c.answer) : AnsiString(TKLVDriverHost::Untouched));
+            if (c.answer) {
+                EXPECT_EQ(answer.Default, c.defaultValue);
+            }
+            // Not even the number has limits written.
+            EXPECT_EQ(answer.Minimum, TKLVDriverHost::Untouched);
+            EXPECT_EQ(answer.Maximum, TKLVDriverHost::Untouched);
+            break;
+        }
     }
 }
 

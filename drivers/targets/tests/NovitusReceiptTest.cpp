@@ -22,15 +22,12 @@ TEST_P(NovitusLineTest, AReceiptWithLinesStornoDepositsAndChange) {
     ASSERT_EQ(Host.DFSprzedazOpakowania(session, "Butelka", 3, 0.5L, 0), 1) << LastError();
     ASSERT_EQ(Host.DFSprzedazOpakowania(session, "Skrzynka", 1, 10, 1), 1) << LastError();
     ASSERT_EQ(Host.DFZakonczenieTransakcji(session, 20, 5, 0, 0, 15), 1) << LastError();
-    ExpectFrames({F("0$h"), Enq,
-                  L("1$lChleb\r1.000\rA/10.00/10.00/"), Enq,
+    ExpectFrames({F("0$h"), Enq, L("1$lChleb\r1.000\rA/10.00/10.00/"), Enq,
                   // A negative discount: parameter 3 and the amount without its sign.
                   L("2;3$lMleko\r2.000\rB/3.25/6.50/1.50/"), Enq,
                   // A storno is line 0 and still moves the line number on.
-                  L("0$lChleb\r1.000\rA/10.00/10.00/"), Enq,
-                  L("4$lWoda\r1.000\rZ/2.00/2.00/"), Enq,
-                  F("6$d1.50/1\r3.00\r"), Enq,
-                  F("10$d10.00/2\r1.00\r"), Enq,
+                  L("0$lChleb\r1.000\rA/10.00/10.00/"), Enq, L("4$lWoda\r1.000\rZ/2.00/2.00/"), Enq,
+                  F("6$d1.50/1\r3.00\r"), Enq, F("10$d10.00/2\r1.00\r"), Enq,
                   // The card pays more than is left: the change flag and 3.50.
                   F("0;0;0;1;0;1;1;1;1;0;1;1;$y1\rAnna\r000015\r\r1\r3.00\r1\r1.00\r"
                     "10.00/3.50/0.00/20.00/5.00/0.0/0.50/10.00/"),
@@ -53,7 +50,10 @@ TEST_P(NovitusLineTest, ItemNamesAreCutAndCarryTheirUnit) {
         {"1", long39, "kg", std::string(35, 'y') + " (kg)"},
         {"1", "Ser", "kg", "Ser (kg)"},
         // A host text cannot end a field or the frame.
-        {"0", "Ab\rc\x1b" "d", "szt", "Ab c d"},
+        {"0",
+         "Ab\rc\x1b"
+         "d",
+         "szt", "Ab c d"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printed);
@@ -90,7 +90,9 @@ TEST_P(NovitusLineTest, TheBuyersTaxNumberInEachMode) {
         {"3", "", false, {F(plainEnd + "Anna" + tail), Enq}},
         {"3", "5260001246", false, {F("100;1$z5260001246\r"), Enq, F(plainEnd + "Anna" + tail), Enq}},
         {"2", "5260001246", false, {F(plainEnd + "Anna" + tail), Enq, F("20;25$zNIP 5260001246\r"), Enq}},
-        {"2", "5260001246", true,
+        {"2",
+         "5260001246",
+         true,
          {F("0;3;0;0;0;0;0;1;0;0;1;$y1\rAnna" + tail), Enq, F("20;25$zNIP 5260001246\r"), Enq, F("28;0$z"), Enq}},
         {"1", "5260001246", false, {F(plainEnd + "NIP:5260001246" + tail), Enq}},
         // At most 17 characters in the cashier line.
@@ -122,8 +124,7 @@ TEST_P(NovitusLineTest, TheEuroEndShortensALongCurrencyLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         void* session = OneLineReceipt();
-        EXPECT_EQ(Host.DFZakonczenieTransakcjiEuro(session, 0, 0, 0, 0, 8, 10, c.euroAmount, 4.3L), 1)
-            << LastError();
+        EXPECT_EQ(Host.DFZakonczenieTransakcjiEuro(session, 0, 0, 0, 0, 8, 10, c.euroAmount, 4.3L), 1) << LastError();
         ExpectFrames({F(std::string("0;0;0;0;0;0;0;1;1;0;1;4;$y1\rAnna\r000008\r") + c.line +
                         "\r10.00/0.00/0.00/0.00/10.00/0.0/"),
                       Enq});

@@ -55,22 +55,22 @@ TEST_P(NovitusLineTest, TheShiftCloses) {
                     "5.00/0.00/3.00/0.00/82.00/4\r1\r2\r"),
                   Enq, Login});
 
-    EXPECT_EQ(Host.DFZamkniecieZmianyKasjeraEuro(session, {100, 9, 0, 7, 0, 0, 0, 0, 0, 0, 80}, 4, 1, 2, 77, 0, 0,
-                                                 0),
+    EXPECT_EQ(Host.DFZamkniecieZmianyKasjeraEuro(session, {100, 9, 0, 7, 0, 0, 0, 0, 0, 0, 80}, 4, 1, 2, 77, 0, 0, 0),
               1)
         << LastError();
-    ExpectFrames({F("0;0;1;0;1#m\r1\rAnna\r\r\r\r100.00/0.00/0.00/9.00/0.00/7.00/0.00/0.00/80.00/4\r1\r2\r"), Enq,
-                  Login});
+    ExpectFrames(
+        {F("0;0;1;0;1#m\r1\rAnna\r\r\r\r100.00/0.00/0.00/9.00/0.00/7.00/0.00/0.00/80.00/4\r1\r2\r"), Enq, Login});
     EXPECT_TRUE(Host.Infos().empty()) << LastInfo();
 
     // A negative cash amount is printed 0.00; the host hears the amounts saved.
-    EXPECT_EQ(Host.DFZamkniecieZmianyKasjeraFullWypas(session, {100, 0, -5, 0, 0, 0, 0, 0, 0, 0, 20}, 4, 1, 2, 20, 0,
-                                                      0, 0, 0, ""),
+    EXPECT_EQ(Host.DFZamkniecieZmianyKasjeraFullWypas(session, {100, 0, -5, 0, 0, 0, 0, 0, 0, 0, 20}, 4, 1, 2, 20, 0, 0,
+                                                      0, 0, ""),
               1)
         << LastError();
     ExpectFrames({F("0;0;0;0#m\r1\rAnna\r\r\r100.00/0.00/0.00/0.00/0.00/0.00/0.00/20.00/4\r1\r2\r"), Enq, Login});
-    EXPECT_EQ(LastInfo(),
-              Ansi("Przychód (100.00), Gotówka (-5.00), Stan kasy (20.00). Ujemne kwoty zostały na raporcie wyzerowane"));
+    EXPECT_EQ(
+        LastInfo(),
+        Ansi("Przychód (100.00), Gotówka (-5.00), Stan kasy (20.00). Ujemne kwoty zostały na raporcie wyzerowane"));
     ExpectNoFindings();
 }
 

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "interfaces/KLVPosnetApi.h"
 #include "drivers/targets/tests/DriverTestSupport.h"
 #include "drivers/targets/tests/PosnetSimSupport.h"
+#include "interfaces/KLVPosnetApi.h"
 #include "outside/host/TKLVDriverHost.h"
 #include "platform/SysUtils.h"
 
@@ -141,7 +141,8 @@ TEST_P(PosnetDriverTest, EachTaxNumberModeAndTheDiscountFooter) {
         ASSERT_EQ(Host.DFSprzedazTowaru(s, "Kawa", "szt", 2300, 1, 20, 0), 1) << Error();
         ASSERT_EQ(Host.DFZakonczenieTransakcjiEuro(s, 0, 0, 0, 0, 3, 20, 4.5L, 4.3211L), 1) << Error();
         Host.DFZamknijSesje(s);
-        Frames expected = {"trinit[TAB]bm0[TAB]", "trline[TAB]naKawa[TAB]vt0[TAB]pr2000[TAB]il1.000[TAB]jmszt[TAB]st0[TAB]"};
+        Frames expected = {"trinit[TAB]bm0[TAB]",
+                           "trline[TAB]naKawa[TAB]vt0[TAB]pr2000[TAB]il1.000[TAB]jmszt[TAB]st0[TAB]"};
         expected.insert(expected.end(), mode.between.begin(), mode.between.end());
         expected.push_back("trpaymentcurr[TAB]wc450[TAB]ra43211[TAB]na1[TAB]sb1[TAB]");
         expected.push_back("trend[TAB]to2000[TAB]op0[TAB]om0[TAB]fp2000[TAB]fe0[TAB]");
@@ -432,9 +433,7 @@ TEST_P(PosnetDriverTest, ShiftOpenAndClose) {
     const std::array<long double, 11> a = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11.5L};
     EXPECT_EQ(Host.DFZamkniecieZmianyKasjera(s, a, 12, 1, 3, 999), 1) << Error();
     const std::size_t plain = Bodies().size();
-    EXPECT_EQ(Host.DFZamkniecieZmianyKasjeraFullWypas(s, a, 12, 1, 3, 999, 1, 2, 3, 45.6L,
-                                                      "Bon podarunkowy sklepu"),
-              1)
+    EXPECT_EQ(Host.DFZamkniecieZmianyKasjeraFullWypas(s, a, 12, 1, 3, 999, 1, 2, 3, 45.6L, "Bon podarunkowy sklepu"), 1)
         << Error();
     const Frames bodies = Bodies();
     const Frames expected = {
@@ -550,11 +549,11 @@ TEST_P(PosnetDriverTest, TheCommunicationLog) {
     EXPECT_EQ(log.substr(0, header.size()), header);
     EXPECT_EQ(Count(log, "====== Log"), 1);  // an existing log gets no second header
     const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )";
-    for (const std::string& line : {stamp + R"(-> RozpoczecieTransakcjiTowarow\r)",
-                                   stamp + R"(  -> \[STX\]trinit\[TAB\]bm0\[TAB\]#4825\[ETX\]\r)",
-                                   stamp + R"(  <- \[STX\]trinit\[TAB\]#[0-9A-F]{4}\[ETX\]\r)",
-                                   stamp + R"(<- RozpoczecieTransakcjiTowarow\r)",
-                                   stamp + R"(-> AnulowanieBiezacegoParagonu\r)"}) {
+    for (const std::string& line :
+         {stamp + R"(-> RozpoczecieTransakcjiTowarow\r)",
+          stamp + R"(  -> \[STX\]trinit\[TAB\]bm0\[TAB\]#4825\[ETX\]\r)",
+          stamp + R"(  <- \[STX\]trinit\[TAB\]#[0-9A-F]{4}\[ETX\]\r)", stamp + R"(<- RozpoczecieTransakcjiTowarow\r)",
+          stamp + R"(-> AnulowanieBiezacegoParagonu\r)"}) {
         EXPECT_TRUE(std::regex_search(log, std::regex("(^|\n)" + line + "\n"))) << line << "\n" << log;
     }
 }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "drivers/targets/tests/DriverTestSupport.h"
-#include "outside/host/TKLVDriverHost.h"
 #include "library/foundation/EMException.h"
+#include "outside/host/TKLVDriverHost.h"
 
 namespace {
 
@@ -20,8 +20,17 @@ TEST_F(PosnetIdentityTest, Properties) {
         {1, "Posnet Thermal HS/HD (proto. POSNET)"},
         {2, "DF_POSNET"},
         {3, "Sterownik drukarek Posnet (HS/HD i nowszych), pracujących na protokole \"POSNET\"."},
-        {501, "1"}, {502, "1"}, {503, "1"}, {504, "0"}, {505, "250"}, {506, "7"}, {507, "0"}, {508, "1"},
-        {509, "1"}, {0, ""}, {510, ""},
+        {501, "1"},
+        {502, "1"},
+        {503, "1"},
+        {504, "0"},
+        {505, "250"},
+        {506, "7"},
+        {507, "0"},
+        {508, "1"},
+        {509, "1"},
+        {0, ""},
+        {510, ""},
     };
     for (const auto& [code, text] : properties) EXPECT_EQ(Host.Wlasciwosci(code), Ansi(text)) << code;
     EXPECT_EQ(Host.WlasciwosciUrzadzenia(1502), "2");
@@ -79,11 +88,11 @@ TEST_F(PosnetIdentityTest, ListTexts) {
         int index, result;
         const char* text;
     } items[] = {
-        {"MediumDF", 0, 1, "RS232"},       {"mediumdf", 1, 1, "TCP/IP"},      {"MEDIUMDF", 0, 1, "RS232"},
-        {"MediumDFx", 1, 1, "TCP/IP"},     {"Medium", 0, 0, nullptr},         {"MediumDF", 2, 0, nullptr},
-        {"PortDF", 0, 1, "COM1"},          {"PortDF", 8, 1, "COM9"},          {"PortDF", 9, 0, nullptr},
-        {"portdf", 0, 0, nullptr},         {"NIPMode", 0, 1, "Wyłączone"},    {"NIPMode", 3, 1, "W polu NIP"},
-        {"NIPMode", 4, 0, nullptr},        {"RabateMode", 0, 1, "Nie"},       {"RabateMode", 1, 1, "Tak"},
+        {"MediumDF", 0, 1, "RS232"},   {"mediumdf", 1, 1, "TCP/IP"},   {"MEDIUMDF", 0, 1, "RS232"},
+        {"MediumDFx", 1, 1, "TCP/IP"}, {"Medium", 0, 0, nullptr},      {"MediumDF", 2, 0, nullptr},
+        {"PortDF", 0, 1, "COM1"},      {"PortDF", 8, 1, "COM9"},       {"PortDF", 9, 0, nullptr},
+        {"portdf", 0, 0, nullptr},     {"NIPMode", 0, 1, "Wyłączone"}, {"NIPMode", 3, 1, "W polu NIP"},
+        {"NIPMode", 4, 0, nullptr},    {"RabateMode", 0, 1, "Nie"},    {"RabateMode", 1, 1, "Tak"},
         {"EthernetIP", 0, 0, nullptr},
     };
     for (const auto& item : items) {

@@ -37,7 +37,7 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 TEST(RelocatedCopyTest, InstalledFolderRunsOnItsOwn) {
     driver_test::TScratchDir scratch("installed");
     const TRun install = RunCommand(std::string(KLV_CMAKE_COMMAND) + " --install " + Quoted(driver_test::BuildDir()) +
-                             " --prefix " + Quoted(scratch.Path / "first"));
+                                    " --prefix " + Quoted(scratch.Path / "first"));
     ASSERT_EQ(install.Status, 0) << install.Output;
     // Moved once more after installing: nothing may point back.
     fs::rename(scratch.Path / "first", scratch.Path / "moved");
@@ -54,8 +54,8 @@ TEST(RelocatedCopyTest, InstalledFolderRunsOnItsOwn) {
 
     // A host that links nothing of the system loads the plug-in, which loads
     // the library beside it.
-    const TRun cHost =
-        RunCommand(Quoted(fs::path(driver_test::BuildDir()) / "tests" / "klv_c_host") + " " + Quoted(folder / "drvqen.so"));
+    const TRun cHost = RunCommand(Quoted(fs::path(driver_test::BuildDir()) / "tests" / "klv_c_host") + " " +
+                                  Quoted(folder / "drvqen.so"));
     EXPECT_EQ(cHost.Status, 0) << cHost.Output;
     const TRun cli = RunCommand(Quoted(folder / "klvhost-cli") + " " + Quoted(folder / "drvqen.so") + " --properties");
     EXPECT_EQ(cli.Status, 0) << cli.Output;

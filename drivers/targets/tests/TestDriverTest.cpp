@@ -48,7 +48,9 @@ protected:
         }
         return Host.DFOtworzSesje(context);
     }
-    AnsiString Output(const char* port = "COM7") const { return ReadFile(Dir.Path / (std::string("Test_") + port + ".txt")); }
+    AnsiString Output(const char* port = "COM7") const {
+        return ReadFile(Dir.Path / (std::string("Test_") + port + ".txt"));
+    }
     std::vector<AnsiString> ErrorTexts() const {
         std::vector<AnsiString> texts;
         for (const TKLVHostMessage& m : Host.Errors()) texts.push_back(m.Text);
@@ -62,8 +64,8 @@ protected:
 TEST_F(TestDriverTest, TellsWhoItIs) {
     EXPECT_EQ(Host.TypBiblioteki(), 5);
     const std::pair<int, const char*> properties[] = {
-        {1, "TEST"}, {2, "DF_TEST"}, {3, ""},  {501, "1"}, {502, "1"}, {503, "1"}, {504, "0"}, {505, "80"},
-        {506, "7"},  {507, "0"},     {508, "1"}, {509, "0"}, {510, ""}, {4, ""},
+        {1, "TEST"}, {2, "DF_TEST"}, {3, ""},    {501, "1"}, {502, "1"}, {503, "1"}, {504, "0"},
+        {505, "80"}, {506, "7"},     {507, "0"}, {508, "1"}, {509, "0"}, {510, ""},  {4, ""},
     };
     for (const auto& [code, text] : properties) EXPECT_EQ(Host.Wlasciwosci(code), text) << code;
 }
@@ -86,8 +88,11 @@ TEST_F(TestDriverTest, HasOnePortSettingWithFourPorts) {
         int result;
         const char* text;
     } lists[] = {
-        {"portdf", 0, 1, "COM1"},          {"PortDFx", 3, 1, "COM4"}, {"PortDF", 4, 0, TKLVDriverHost::Untouched},
-        {"Port", 0, 0, TKLVDriverHost::Untouched}, {"NIPMode", 0, 0, TKLVDriverHost::Untouched},
+        {"portdf", 0, 1, "COM1"},
+        {"PortDFx", 3, 1, "COM4"},
+        {"PortDF", 4, 0, TKLVDriverHost::Untouched},
+        {"Port", 0, 0, TKLVDriverHost::Untouched},
+        {"NIPMode", 0, 0, TKLVDriverHost::Untouched},
         {"PORTDF", -1, 0, TKLVDriverHost::Untouched},
     };
     for (const auto& c : lists) {
@@ -103,8 +108,7 @@ TEST_F(TestDriverTest, LineValuesAreRoundedHalfAwayFromZero) {
         long double a, b;
         double expected;
     } cases[] = {{3, 0.335L, 1.01}, {-3, 0.335L, -1.01}, {2, 1.125L, 2.25}, {0.5L, 0.01L, 0.01}, {7, 0, 0}};
-    for (const auto& c : cases)
-        EXPECT_NEAR(static_cast<double>(Host.DFWartoscTowaru(c.a, c.b)), c.expected, 1e-12);
+    for (const auto& c : cases) EXPECT_NEAR(static_cast<double>(Host.DFWartoscTowaru(c.a, c.b)), c.expected, 1e-12);
 }
 
 // A whole day: shift, a receipt with goods and deposits, a refused sale,
@@ -208,9 +212,10 @@ TEST_F(TestDriverTest, SessionsOneAfterAnotherAppend) {
         ASSERT_NE(s, nullptr);
         Host.DFZamknijSesje(s);
     }
-    const std::string once = "2025-02-03 09:05:07: OtworzPort()\n"
-                             "2025-02-03 09:05:07: ZamknijPort()\n"
-                             "**********************\n";
+    const std::string once =
+        "2025-02-03 09:05:07: OtworzPort()\n"
+        "2025-02-03 09:05:07: ZamknijPort()\n"
+        "**********************\n";
     EXPECT_EQ(Output(), Lines(once + once));
 }
 
@@ -313,8 +318,8 @@ TEST_F(TestDriverTest, TwentyFiveDepositsAreTooMany) {
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(Host.DFSprzedazOpakowania(s, (std::string("Z") + std::to_string(i)).c_str(), 1, 1, 1), 1);
     EXPECT_TRUE(Host.Errors().empty());
-    EXPECT_EQ(Host.DFSprzedazOpakowania(s, "S12", 1, 1, 0), 0);  // the 25th entry
-    EXPECT_EQ(Host.DFSprzedazOpakowania(s, "S0", 1, 1, 0), 0);   // the lists still hold 25
+    EXPECT_EQ(Host.DFSprzedazOpakowania(s, "S12", 1, 1, 0), 0);             // the 25th entry
+    EXPECT_EQ(Host.DFSprzedazOpakowania(s, "S0", 1, 1, 0), 0);              // the lists still hold 25
     EXPECT_EQ(Host.DFAnulowanieSprzedazyOpakowania(s, "S12", 1, 1, 0), 1);  // it was stored
     Host.DFZamknijSesje(s);
     ASSERT_EQ(Host.Errors().size(), 2u);

@@ -33,8 +33,8 @@ std::string Zamowienie(long long DokId, const SkIntKLVKonfig& Konfig, int Kontra
     z += "<magazyn_id>1</magazyn_id><uzytkownik_id>1</uzytkownik_id>";
     if (ZPoziomemCen) z += "<poziom_cen>1</poziom_cen>";
     z += "<platnosc_id>1</platnosc_id><dokument_finansowy>Paragon</dokument_finansowy>";
-    z += "<czy_nowy_kontrahent>N</czy_nowy_kontrahent><kontrahent_id>" + std::to_string(Kontrahent) +
-         "</kontrahent_id>";
+    z +=
+        "<czy_nowy_kontrahent>N</czy_nowy_kontrahent><kontrahent_id>" + std::to_string(Kontrahent) + "</kontrahent_id>";
     z += "<opis_zamowienia><komentarz>Proszę o szybką dostawę &amp; fakturę</komentarz></opis_zamowienia>";
     z += "<pozycje_zamowienia>";
     for (int p = 1; p <= 3; ++p)
@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
         tekst += "</dokumenty_zamowien></dane>\r\n";
         // The shop names its files by the moment it wrote them, as 14 digits
         // (year to second), which the archive's trimming reads.
-        const AnsiString nazwa = konfig.PrefiksImportu() + TxTools(IntToStr(konfig.NrSklepu)).PadLeft('0', 4, 4) +
-                                 "_" + FormatDateTime("yyyymmddhhnnss", Now()) + ".xml";
+        const AnsiString nazwa = konfig.PrefiksImportu() + TxTools(IntToStr(konfig.NrSklepu)).PadLeft('0', 4, 4) + "_" +
+                                 FormatDateTime("yyyymmddhhnnss", Now()) + ".xml";
         const AnsiString sciezka = konfig.KatImportu + "\\" + nazwa;
         if (!ReplaceFileContents(sciezka, konfig.KonwertujDoPliku(Utf8ToAnsi(tekst)))) {
             std::fprintf(stderr, "feldgate-demo-zamowienia: cannot write %s\n", SystemPath(sciezka).c_str());

@@ -32,10 +32,8 @@ AnsiString LiniaPolecen(const std::vector<AnsiString>& Parametry) {
     AnsiString linia;
     for (const AnsiString& p : Parametry) {
         if (!linia.empty()) linia += ' ';
-        if (p.find_first_of(" \t") != AnsiString::npos && p.find('"') == AnsiString::npos)
-            linia += "\"" + p + "\"";
-        else
-            linia += p;
+        if (p.find_first_of(" \t") != AnsiString::npos && p.find('"') == AnsiString::npos) linia += "\"" + p + "\"";
+        else linia += p;
     }
     return linia;
 }

@@ -19,8 +19,8 @@ const char* const NazwaDawnegoWpisu = "Feldgate.desktop";
 // character the command line reserves, with '"', '`', '$' and '\' escaped
 // inside; '%' doubled, as it starts a field code.
 AnsiString Argument(const AnsiString& Tekst, bool ZawszeWCudzyslowie) {
-    const bool cudzyslow = ZawszeWCudzyslowie || Tekst.empty() ||
-                           Tekst.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != AnsiString::npos;
+    const bool cudzyslow =
+        ZawszeWCudzyslowie || Tekst.empty() || Tekst.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != AnsiString::npos;
     AnsiString wynik;
     if (cudzyslow) wynik += '"';
     for (char c : Tekst) {
@@ -63,8 +63,7 @@ bool ZnakSterujacy(const AnsiString& Tekst) {
 }
 
 void UsunPlik(const AnsiString& Sciezka) {
-    if (!DeleteFile(Sciezka) && errno != ENOENT)
-        Blad(Ansi("Nie można usunąć wpisu autostartu ") + Sciezka);
+    if (!DeleteFile(Sciezka) && errno != ENOENT) Blad(Ansi("Nie można usunąć wpisu autostartu ") + Sciezka);
 }
 
 }  // namespace
@@ -89,8 +88,8 @@ AnsiString TAutostartOkna::LiniaExec(const AnsiString& Program, const AnsiString
            Argument("IDENT=" + Uzytkownik, false) + " " + Argument("CZEKAJ=" + IntToStr(Czekaj), false);
 }
 
-void TAutostartOkna::Zapisz(const AnsiString& Program, const AnsiString& NazwaPolacznia,
-                            const AnsiString& Uzytkownik, int Czekaj) const {
+void TAutostartOkna::Zapisz(const AnsiString& Program, const AnsiString& NazwaPolacznia, const AnsiString& Uzytkownik,
+                            int Czekaj) const {
     const AnsiString plik = Plik(NazwaPolacznia);
     if (ZnakSterujacy(Uzytkownik) || ZnakSterujacy(Program)) Blad(AnsiString("Niepoprawny wpis autostartu"));
     if (!ForceDirectories(FFolder)) Blad(Ansi("Nie można utworzyć folderu ") + FFolder);

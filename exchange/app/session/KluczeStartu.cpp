@@ -27,12 +27,12 @@ void CzytajKluczeStartu(const std::vector<AnsiString>& Parametry, bool ZMyslniki
             if (duze.rfind(klucz, 0) != 0) continue;
             const AnsiString wartosc = Trim(parametr.substr(klucz.size()));
             switch (k % 3) {
-            case 0: Klucze.Baza = wartosc; break;
-            case 1: Klucze.Ident = wartosc; break;
-            default:
-                Klucze.Czekaj = LiczbaDziesietna(wartosc, 30);
-                Klucze.CzekajPodane = true;
-                break;
+                case 0: Klucze.Baza = wartosc; break;
+                case 1: Klucze.Ident = wartosc; break;
+                default:
+                    Klucze.Czekaj = LiczbaDziesietna(wartosc, 30);
+                    Klucze.CzekajPodane = true;
+                    break;
             }
             break;
         }

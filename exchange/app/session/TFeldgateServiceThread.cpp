@@ -161,8 +161,7 @@ void TFeldgateServiceThread::Pracuj() {
     }
     if (!polaczono) return;
     Wymiana->Inicjuj();
-    if (!Terminated())
-        Komunikat(Ansi("Zakończono inicjację wymiany danych. Połączono z bazą danych."), plFinest);
+    if (!Terminated()) Komunikat(Ansi("Zakończono inicjację wymiany danych. Połączono z bazą danych."), plFinest);
     Harmonogram();
 }
 
@@ -233,9 +232,8 @@ void TFeldgateServiceThread::Harmonogram() {
     };
 
     while (!Terminated()) {
-        const TNalezneWymiany n =
-            NalezneWymiany(HarmonogramUslugi, SchedulerTick(), ostatniEksport, interwalEksportu, ostatniImport,
-                           interwalImportu);
+        const TNalezneWymiany n = NalezneWymiany(HarmonogramUslugi, SchedulerTick(), ostatniEksport, interwalEksportu,
+                                                 ostatniImport, interwalImportu);
         bool eksport = n.Eksport, import = n.Import;
         if (eksport && import) {
             if (n.ImportPierwszy) {
@@ -283,12 +281,11 @@ bool TFeldgateServiceThread::PobierzUzyciePamieci(pid_t Proces, const AnsiString
     AnsiString tekst;
     bool nadmiar = false;
     if (CzytajPamiecProcesu(status, p)) {
-        tekst = "Process ID: " + Liczba(Proces) + "\t" + Etykieta +
-                Ansi("\tWorkingSetSize(użycie pamięci): ") + Liczba(p.ZestawRoboczy) + " B [" +
-                Liczba(p.ZestawRoboczy / MiB) + " MB]" + Ansi("\tPeakWorkingSetSize(szczytowe użycie pamięci): ") +
-                Liczba(p.SzczytZestawuRoboczego) + " B [" + Liczba(p.SzczytZestawuRoboczego / MiB) + " MB]" +
-                Ansi("\tPagefileUsage(użycie pamięci wirtualnej: ") + Liczba(p.PamiecPrywatna) + " B [" +
-                Liczba(p.PamiecPrywatna / MiB) + " MB]";
+        tekst = "Process ID: " + Liczba(Proces) + "\t" + Etykieta + Ansi("\tWorkingSetSize(użycie pamięci): ") +
+                Liczba(p.ZestawRoboczy) + " B [" + Liczba(p.ZestawRoboczy / MiB) + " MB]" +
+                Ansi("\tPeakWorkingSetSize(szczytowe użycie pamięci): ") + Liczba(p.SzczytZestawuRoboczego) + " B [" +
+                Liczba(p.SzczytZestawuRoboczego / MiB) + " MB]" + Ansi("\tPagefileUsage(użycie pamięci wirtualnej: ") +
+                Liczba(p.PamiecPrywatna) + " B [" + Liczba(p.PamiecPrywatna / MiB) + " MB]";
         nadmiar = CzyNadmiarPamieci(p, ProgPamieciMB);
     }
     Komunikat(Ansi("Użycie pamięci: ") + tekst, plFinest);
@@ -327,8 +324,8 @@ bool TFeldgateServiceThread::RestartUslugi() {
     const int kod = posix_spawnp(&pid, "systemctl", &akcje, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&akcje);
     if (kod != 0)
-        throw Exception(Ansi("Błąd wywolania restart service, kod bledu: ") + IntToStr(kod) + ", " +
-                        SciezkaProgramu() + " restart, Usluga: " + NazwaUslugiZSufiksem(Sufiks));
+        throw Exception(Ansi("Błąd wywolania restart service, kod bledu: ") + IntToStr(kod) + ", " + SciezkaProgramu() +
+                        " restart, Usluga: " + NazwaUslugiZSufiksem(Sufiks));
     FRestart = pid;
     return true;
 }

@@ -20,9 +20,9 @@ class WymianaDanych;
 
 // The process's memory figures, in bytes.
 struct TPamiecProcesu {
-    long long ZestawRoboczy = 0;         // resident set (VmRSS)
+    long long ZestawRoboczy = 0;           // resident set (VmRSS)
     long long SzczytZestawuRoboczego = 0;  // its peak (VmHWM)
-    long long PamiecPrywatna = 0;        // anonymous resident plus swapped out (RssAnon + VmSwap)
+    long long PamiecPrywatna = 0;          // anonymous resident plus swapped out (RssAnon + VmSwap)
 };
 // Reads the figures from the text of /proc/<pid>/status; false when a
 // figure is missing.

@@ -124,9 +124,7 @@ void TFeldgateSrv::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool /*Po
     TPlikLoguProgramu(SciezkaLogu()).Zapisz(Tekst, Poziom);
 }
 
-bool TFeldgateSrv::UruchomionaRecznie() {
-    return isatty(STDERR_FILENO) && std::getenv("INVOCATION_ID") == nullptr;
-}
+bool TFeldgateSrv::UruchomionaRecznie() { return isatty(STDERR_FILENO) && std::getenv("INVOCATION_ID") == nullptr; }
 
 bool TFeldgateSrv::ServiceStart() {
     Watek = std::make_unique<TFeldgateServiceThread>();

@@ -93,10 +93,11 @@ bool TKLVBlokadaWymiany::ZablokujBaze(TKLVBazaDanych* Baza) {
     const AnsiString trzymana = AnsiString("select count(*) as N from pg_locks where locktype = 'advisory' and ") +
                                 "pid = pg_backend_pid() and granted and classid = 1263294022 and objid = 1";
     if (Liczba(Baza, trzymana) > 0) return true;
-    if (Liczba(Baza, AnsiString("select case when pg_try_advisory_lock(") + KluczBlokady + ") then 1 else 0 end as N") == 1)
+    if (Liczba(Baza,
+               AnsiString("select case when pg_try_advisory_lock(") + KluczBlokady + ") then 1 else 0 end as N") == 1)
         return true;
-    FBlad = Ansi("Wymianę danych na bazie ") + Baza->NazwaPolaczenia +
-            Ansi(" wykonuje inny proces (blokada serwera bazy)");
+    FBlad =
+        Ansi("Wymianę danych na bazie ") + Baza->NazwaPolaczenia + Ansi(" wykonuje inny proces (blokada serwera bazy)");
     return false;
 }
 

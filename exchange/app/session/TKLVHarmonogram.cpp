@@ -5,8 +5,8 @@ double ZaleglyCzas(const TZestawHarmonogramu& Zestaw, uint32_t Teraz, uint32_t O
     return (Zestaw.CaleSekundy ? double(uplynelo / 1000) : uplynelo / 1000.0) - Interwal;
 }
 
-TNalezneWymiany NalezneWymiany(const TZestawHarmonogramu& Zestaw, uint32_t Teraz, uint32_t OstatniEksport, double InterwalEksportu,
-                               uint32_t OstatniImport, double InterwalImportu) {
+TNalezneWymiany NalezneWymiany(const TZestawHarmonogramu& Zestaw, uint32_t Teraz, uint32_t OstatniEksport,
+                               double InterwalEksportu, uint32_t OstatniImport, double InterwalImportu) {
     TNalezneWymiany w;
     w.ZaleglyEksport = ZaleglyCzas(Zestaw, Teraz, OstatniEksport, InterwalEksportu);
     w.ZaleglyImport = ZaleglyCzas(Zestaw, Teraz, OstatniImport, InterwalImportu);

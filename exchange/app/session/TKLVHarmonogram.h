@@ -38,5 +38,5 @@ struct TNalezneWymiany {
     bool ImportPierwszy = false;
 };
 
-TNalezneWymiany NalezneWymiany(const TZestawHarmonogramu& Zestaw, uint32_t Teraz, uint32_t OstatniEksport, double InterwalEksportu,
-                               uint32_t OstatniImport, double InterwalImportu);
+TNalezneWymiany NalezneWymiany(const TZestawHarmonogramu& Zestaw, uint32_t Teraz, uint32_t OstatniEksport,
+                               double InterwalEksportu, uint32_t OstatniImport, double InterwalImportu);

@@ -10,8 +10,8 @@
 
 #include "exchange/app/session/NazwaUslugi.h"
 #include "exchange/app/session/TFeldgateServiceThread.h"
-#include "outside/connection/TKLVPolaczenia.h"
 #include "library/foundation/TxTools.h"
+#include "outside/connection/TKLVPolaczenia.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
 
@@ -33,15 +33,35 @@ std::string ArgumentJednostki(const std::string& A) {
     bool cytuj = A.empty();
     for (char c : A) {
         switch (c) {
-        case '%': s += "%%"; break;
-        case '$': s += "$$"; break;
-        case '"': s += "\\\""; cytuj = true; break;
-        case '\\': s += "\\\\"; cytuj = true; break;
-        case ' ': case '\'': case ';': s += c; cytuj = true; break;
-        case '\t': s += "\\t"; cytuj = true; break;
-        case '\n': s += "\\n"; cytuj = true; break;
-        case '\r': s += "\\r"; cytuj = true; break;
-        default: s += c;
+            case '%': s += "%%"; break;
+            case '$': s += "$$"; break;
+            case '"':
+                s += "\\\"";
+                cytuj = true;
+                break;
+            case '\\':
+                s += "\\\\";
+                cytuj = true;
+                break;
+            case ' ':
+            case '\'':
+            case ';':
+                s += c;
+                cytuj = true;
+                break;
+            case '\t':
+                s += "\\t";
+                cytuj = true;
+                break;
+            case '\n':
+                s += "\\n";
+                cytuj = true;
+                break;
+            case '\r':
+                s += "\\r";
+                cytuj = true;
+                break;
+            default: s += c;
         }
     }
     return cytuj ? "\"" + s + "\"" : s;
@@ -90,8 +110,8 @@ AnsiString OpisUslugiBazy(const AnsiString& Baza) {
     return "FeldgateSrv - " + Baza + " - wymiana danych ze sklepem internetowym";
 }
 
-std::vector<AnsiString> LiniaPolecenUslugi(const AnsiString& Program, const AnsiString& Baza,
-                                           const AnsiString& Ident, int Czekaj) {
+std::vector<AnsiString> LiniaPolecenUslugi(const AnsiString& Program, const AnsiString& Baza, const AnsiString& Ident,
+                                           int Czekaj) {
     std::vector<AnsiString> linia = {Program, "-nazwa=" + SufiksUslugi(Baza), "-BAZA=" + Baza, "-IDENT=" + Ident,
                                      "-srv"};
     if (Czekaj > 0) linia.push_back("-CZEKAJ=" + IntToStr(Czekaj));
@@ -188,8 +208,8 @@ AnsiString TekstJednostki(const AnsiString& NazwaWyswietlana, const std::vector<
     t += Piaskownica;
     // A memory restart of the service's own, or a failure: started again
     // after a pause, never in a tight loop.
-    t += "Restart=on-failure\nRestartSec=10\nRestartForceExitStatus=" + std::to_string(KodWyjsciaRestartuPamieci) +
-         "\n";
+    t +=
+        "Restart=on-failure\nRestartSec=10\nRestartForceExitStatus=" + std::to_string(KodWyjsciaRestartuPamieci) + "\n";
     // The stop waits for the run in progress and, at start, for the delay.
     t += "KillSignal=SIGTERM\nTimeoutStopSec=300\n\n";
     t += "[Install]\nWantedBy=multi-user.target\n";
@@ -227,17 +247,16 @@ bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWysw
     }
     // The service's own user, made once; then the automatic start: systemd
     // learns of the unit and enables it.
-    int kod = Program("systemd-sysusers", {"--inline", std::string("u ") + UzytkownikUslugi +
-                                                           " - \"Kelvora exchange service\" /var/lib/" +
-                                                           UzytkownikUslugi});
+    int kod =
+        Program("systemd-sysusers", {"--inline", std::string("u ") + UzytkownikUslugi +
+                                                     " - \"Kelvora exchange service\" /var/lib/" + UzytkownikUslugi});
     if (kod == 0) kod = Systemctl({"daemon-reload"});
     if (kod == 0) kod = Systemctl({"enable", AnsiToUtf8(NazwaUslugi) + ".service"});
     if (kod != 0) {
         const int blad = kod < 0 ? errno : kod;
         std::filesystem::remove(sciezka, ec);  // a failed installation leaves no service behind
         Systemctl({"daemon-reload"});
-        TxTools::MsgBox(Ansi("Nie udało się zainstalować usługi, kod błędu: ") + IntToStr(blad), Ansi("Błąd"),
-                        MB_BLAD);
+        TxTools::MsgBox(Ansi("Nie udało się zainstalować usługi, kod błędu: ") + IntToStr(blad), Ansi("Błąd"), MB_BLAD);
         return false;
     }
     TxTools::MsgBox(Ansi("Zainstalowano usługę: ") + NazwaWyswietlana, "Info", MB_INFO);

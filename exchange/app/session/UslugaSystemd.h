@@ -28,8 +28,8 @@ void UstawKatalogJednostekSystemd(const AnsiString& Katalog);
 // The service's command line for a database: the program, "-nazwa=" with
 // the service suffix, "-BAZA=", "-IDENT=", "-srv" and, with a delay above
 // 0, "-CZEKAJ=".
-std::vector<AnsiString> LiniaPolecenUslugi(const AnsiString& Program, const AnsiString& Baza,
-                                           const AnsiString& Ident, int Czekaj);
+std::vector<AnsiString> LiniaPolecenUslugi(const AnsiString& Program, const AnsiString& Baza, const AnsiString& Ident,
+                                           int Czekaj);
 // "FeldgateSrv_" with the database name as the service suffix encodes it.
 AnsiString NazwaUslugiBazy(const AnsiString& Baza);
 // "FeldgateSrv - " + database + " - wymiana danych ze sklepem internetowym".

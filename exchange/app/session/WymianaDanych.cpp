@@ -8,8 +8,8 @@
 #include "exchange/app/session/TKLVBlokadaWymiany.h"
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/format/DefinicjePol.h"
-#include "exchange/import/SklIntImporter.h"
 #include "exchange/format/IElement.h"
+#include "exchange/import/SklIntImporter.h"
 #include "exchange/print/TDmPdf2Email.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
@@ -87,10 +87,8 @@ bool WymianaDanych::Polacz(const AnsiString& WersjaProgramu, const AnsiString& N
                            const AnsiString& Identyfikator) {
     if (!BazaDanych) BazaDanych = new TKLVBazaDanych(NumerModulu, WersjaProgramu, 0);
     BazaDanych->OnOstrzezenie = [this](const AnsiString& Tekst) { Komunikat(Tekst, plWarning); };
-    if (!Trim(NazwaBazy).empty())
-        BazaDanych->PolaczBezOkna(NazwaBazy, Identyfikator, true);
-    else
-        BazaDanych->Polacz(TKLVBazaDanych::WczytajDomyslnePolaczenie(), 3, "", "", true);
+    if (!Trim(NazwaBazy).empty()) BazaDanych->PolaczBezOkna(NazwaBazy, Identyfikator, true);
+    else BazaDanych->Polacz(TKLVBazaDanych::WczytajDomyslnePolaczenie(), 3, "", "", true);
     Komunikat(Ansi("Połączono z bazą: ") + BazaDanych->NazwaPolaczenia, plInfo);
     if (!BazaDanych->GetPolaczenieAktywne()) return false;
 
@@ -131,8 +129,8 @@ bool WymianaDanych::Inicjuj() {
     Pdf2Email->OnLog = [this](int Poziom, const AnsiString& Tekst) { PrzekazKomunikat(Poziom, Tekst); };
     Pdf2Email->Inicjalizuj();
 
-    Eksporter = new SklIntEksporter(Wykazy, Konfiguracja, OnKomunikat, DefinicjeWykazow, DefinicjePotwierdzen,
-                                    Pdf2Email);
+    Eksporter =
+        new SklIntEksporter(Wykazy, Konfiguracja, OnKomunikat, DefinicjeWykazow, DefinicjePotwierdzen, Pdf2Email);
     Eksporter->CzyZatrzymac = OnCzyZatrzymac;
     Eksporter->WczytajStan();
 
@@ -176,8 +174,8 @@ void WymianaDanych::AktualizujParam1Zamowien() {
         if (++licznik % 1000 == 0) Komunikat("Zaktualizowano: " + IntToStr(licznik), plFine);
         const int numer = LiczbaLubMinusJeden(tekst);
         if (numer > 0)
-            BazaDanych->ExecSQL("update Dok set Param1 = " + IntToStr(numer) + ", Zmiana = getdate() where DokId = " +
-                                IntToStr(dokId));
+            BazaDanych->ExecSQL("update Dok set Param1 = " + IntToStr(numer) +
+                                ", Zmiana = getdate() where DokId = " + IntToStr(dokId));
     }
 }
 
@@ -187,8 +185,7 @@ bool WymianaDanych::ZBlokada(const std::function<void()>& Krok) {
     if (!Blokada->Zablokuj(foldery, BazaDanych)) {
         // Said once; a service that waits for another says nothing more
         // until the reason changes.
-        if (!CzekajNaBlokade)
-            Komunikat(Blokada->Blad() + Ansi("; usługa uruchomiona ręcznie kończy pracę"), plSevere);
+        if (!CzekajNaBlokade) Komunikat(Blokada->Blad() + Ansi("; usługa uruchomiona ręcznie kończy pracę"), plSevere);
         else if (Blokada->Blad() != FOstatniaOdmowa)
             Komunikat(Blokada->Blad() + Ansi("; ta usługa czeka, aż tamten skończy pracę"), plWarning);
         FOstatniaOdmowa = Blokada->Blad();

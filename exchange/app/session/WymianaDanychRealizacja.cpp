@@ -37,9 +37,11 @@ bool WymianaDanych::SzukajZamowienDoRealizacji(TBrlSetOfIntegers* Zamowienia) {
             "select d.DokId from Dok d where d.Aktywny <> 0 and d.TypDok = 49 and d.Opcja1 = 6 and d.Opcja2 = 1";
         if (Konfiguracja->RealizujAutomatycznie == 2)
             sql += " and exists (select 1 from TekstDok t where t.DokId = d.DokId and t.Znaczenie = 281)";
-        sql += " and not exists (select 1 from TekstDok t where t.DokId = d.DokId and t.Tekst <> '' and t.Znaczenie in " +
-               TDmKLVWDWykazy::SpiszIdsyDoSQL(zewnetrzne) + ")";
-        sql += " and isnull((select top 1 t.Tekst from TekstDok t where t.DokId = d.DokId and t.Znaczenie = 29), '') = ''";
+        sql +=
+            " and not exists (select 1 from TekstDok t where t.DokId = d.DokId and t.Tekst <> '' and t.Znaczenie in " +
+            TDmKLVWDWykazy::SpiszIdsyDoSQL(zewnetrzne) + ")";
+        sql +=
+            " and isnull((select top 1 t.Tekst from TekstDok t where t.DokId = d.DokId and t.Znaczenie = 29), '') = ''";
         TKMQuery q(nullptr);
         BazaDanych->PowiazQuery(&q);
         q.SetForwardOnly(true);

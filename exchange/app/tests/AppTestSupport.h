@@ -72,10 +72,8 @@ public:
         setenv(nazwa, wartosc.c_str(), 1);
     }
     ~TZmiennaSrodowiska() {
-        if (FBylaUstawiona)
-            setenv(FNazwa, FStara.c_str(), 1);
-        else
-            unsetenv(FNazwa);
+        if (FBylaUstawiona) setenv(FNazwa, FStara.c_str(), 1);
+        else unsetenv(FNazwa);
     }
     TZmiennaSrodowiska(const TZmiennaSrodowiska&) = delete;
     TZmiennaSrodowiska& operator=(const TZmiennaSrodowiska&) = delete;

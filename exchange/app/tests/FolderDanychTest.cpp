@@ -48,11 +48,14 @@ TEST(FolderDanych, SystemdsFoldersFirstThenTheProgramsWhenItMayBeWritten) {
 // program's folder; every file it writes there goes through the data folders.
 TEST(FolderDanych, NoWriterNamesTheProgramsFolder) {
     const std::set<std::string> dozwolone = {
-        "app/FolderProgramu.cpp", "app/FolderProgramu.h", "app/FolderDanych.cpp", "app/FolderDanych.h",
-        "app/OchronaHasla.cpp",                      // the key an older installation left there, read
-        "app/Program7z.cpp",                         // the packer's start folder
-        "app/session/TFeldgateServiceThread.cpp",    // the service manager's start folder
-        "app/program/feldgate.cpp",                  // the window module, loaded from there
+        "app/FolderProgramu.cpp",
+        "app/FolderProgramu.h",
+        "app/FolderDanych.cpp",
+        "app/FolderDanych.h",
+        "app/OchronaHasla.cpp",                    // the key an older installation left there, read
+        "app/Program7z.cpp",                       // the packer's start folder
+        "app/session/TFeldgateServiceThread.cpp",  // the service manager's start folder
+        "app/program/feldgate.cpp",                // the window module, loaded from there
     };
     const std::filesystem::path exchange = std::filesystem::path(TEST_SOURCE_DIR).parent_path();
     int przejrzane = 0;

@@ -33,9 +33,9 @@ TEST_F(OchronaHasla, ProtectedFormReadsBack) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(st.st_size, 32);
     // Only the key file is left behind, no temporary one.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder.Sciezka()),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(FFolder.Sciezka()), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST_F(OchronaHasla, PlainTextAndUnreadableValues) {

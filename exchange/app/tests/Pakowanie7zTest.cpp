@@ -100,8 +100,8 @@ TEST(ParametryArchiwum7z, TypesSwitchesAndExtensions) {
         const char* rozszerzenie;
     };
     const Przypadek przypadki[] = {
-        {0, "-tzip", ".zip"}, {1, "-t7z", ".7z"},   {2, "-tgzip", ".gz"},      {3, "-tbzip2", ".bzip2"},
-        {4, "-ttar", ".tar"}, {5, "-tiso", ".iso"}, {6, "-tudf", ".udf"},      {7, "-tgzip", ".tar.gz"},
+        {0, "-tzip", ".zip"}, {1, "-t7z", ".7z"},   {2, "-tgzip", ".gz"}, {3, "-tbzip2", ".bzip2"},
+        {4, "-ttar", ".tar"}, {5, "-tiso", ".iso"}, {6, "-tudf", ".udf"}, {7, "-tgzip", ".tar.gz"},
         {8, "", ""},          {-1, "", ""},
     };
     for (const Przypadek& p : przypadki) {
@@ -161,8 +161,8 @@ TEST_F(Pakowanie7z, ArchivePathsAndOtherTypes) {
 
     // A mask and a name that starts like a switch.
     ZapiszBajty(FFolder.Plik("-c.xml"), "c");
-    ASSERT_TRUE(SpakujDoArchiwum7z("", FFolder.Plik("*.xml"), FFolder.Plik("wszystkie.xml"), KLV_ARCH_ZIP, blad,
-                                   archiwum))
+    ASSERT_TRUE(
+        SpakujDoArchiwum7z("", FFolder.Plik("*.xml"), FFolder.Plik("wszystkie.xml"), KLV_ARCH_ZIP, blad, archiwum))
         << blad;
     EXPECT_EQ(archiwum, FFolder.Plik("wszystkie.zip"));
     std::filesystem::rename(archiwum, FImport + "/wszystkie.zip");
@@ -234,7 +234,8 @@ TEST_F(Pakowanie7z, MissingFilesAndMissingProgram) {
 // its working folder.
 TEST_F(Pakowanie7z, ArgumentVectorAndWorkingFolder) {
     const std::string zapis = FFolder.Plik("argumenty");
-    ZapiszSkrypt(FFolder.Plik("7z"), "pwd > '" + zapis + "'; for a in \"$@\"; do echo \"[$a]\" >> '" + zapis + "'; done");
+    ZapiszSkrypt(FFolder.Plik("7z"),
+                 "pwd > '" + zapis + "'; for a in \"$@\"; do echo \"[$a]\" >> '" + zapis + "'; done");
     ZapiszBajty(FFolder.Plik("a b.xml"), "a");
     AnsiString archiwum, blad;
     ASSERT_TRUE(SpakujPlik7z(FFolder.Sciezka() + "/", FFolder.Plik("a b.xml"), archiwum, KLV_ARCH_ZIP, blad));
@@ -243,8 +244,8 @@ TEST_F(Pakowanie7z, ArgumentVectorAndWorkingFolder) {
                                       FFolder.Plik("a b.xml") + "]\n");
     // An unknown type: no empty argument in the switch's place.
     ASSERT_TRUE(SpakujPlik7z(FFolder.Sciezka(), FFolder.Plik("a b.xml"), archiwum, 9, blad));
-    EXPECT_EQ(CzytajBajty(zapis), folderProgramu + "\n[a]\n[--]\n[" + FFolder.Plik("a b") + "]\n[" +
-                                      FFolder.Plik("a b.xml") + "]\n");
+    EXPECT_EQ(CzytajBajty(zapis),
+              folderProgramu + "\n[a]\n[--]\n[" + FFolder.Plik("a b") + "]\n[" + FFolder.Plik("a b.xml") + "]\n");
 }
 
 TEST_F(Pakowanie7z, ExitCodesOtherThanZero) {
@@ -292,12 +293,14 @@ TEST_F(Pakowanie7z, UnsafeArchivesAreRefusedWhole) {
     };
     const Przypadek przypadki[] = {
         {"climbs out", {{"ok.xml", "ok"}, {"../x.xml", "zly"}}, "Archiwum zawiera plik o niedozwolonej nazwie: "},
-        {"climbs out, Windows way", {{"ok.xml", "ok"}, {"a\\..\\..\\x.xml", "zly"}},
+        {"climbs out, Windows way",
+         {{"ok.xml", "ok"}, {"a\\..\\..\\x.xml", "zly"}},
          "Archiwum zawiera plik o niedozwolonej nazwie: "},
         {"absolute", {{"ok.xml", "ok"}, {"/tmp/x.xml", "zly"}}, "Archiwum zawiera plik o niedozwolonej nazwie: "},
         {"drive", {{"C:x.xml", "zly"}}, "Archiwum zawiera plik o niedozwolonej nazwie: "},
         {"two of one name", {{"a/x.xml", "1"}, {"b/x.xml", "2"}}, "Archiwum zawiera kilka plików o nazwie: x.xml"},
-        {"a link", {{"ok.xml", "ok"}, {"x.xml", "/etc/passwd", 0120777}},
+        {"a link",
+         {{"ok.xml", "ok"}, {"x.xml", "/etc/passwd", 0120777}},
          "Archiwum zawiera element, który nie jest zwykłym plikiem: x.xml"},
     };
     for (const Przypadek& p : przypadki) {
@@ -312,8 +315,7 @@ TEST_F(Pakowanie7z, UnsafeArchivesAreRefusedWhole) {
 
 TEST_F(Pakowanie7z, AFileAlreadyThereIsNeverReplaced) {
     ZapiszBajty(FImport + "/imp_dok_0001.xml", "czeka na import");
-    const std::string archiwum =
-        ArchiwumZ({{"nowy.xml", "nowy"}, {"imp_dok_0001.xml", "podmiana"}});
+    const std::string archiwum = ArchiwumZ({{"nowy.xml", "nowy"}, {"imp_dok_0001.xml", "podmiana"}});
     AnsiString blad;
     EXPECT_FALSE(RozpakujPlik7z("", archiwum, blad));
     EXPECT_EQ(blad, Ansi("Rozpakowany plik zastąpiłby istniejący plik: imp_dok_0001.xml"));
@@ -322,8 +324,8 @@ TEST_F(Pakowanie7z, AFileAlreadyThereIsNeverReplaced) {
 }
 
 TEST_F(Pakowanie7z, FoldersInsideTheArchiveAreDropped) {
-    const std::string archiwum = ArchiwumZ({{"zamowienia/", "", 040755}, {"zamowienia/imp_dok_0007_1.xml", "1"},
-                                            {"imp_dok_0007_2.xml", "2"}});
+    const std::string archiwum =
+        ArchiwumZ({{"zamowienia/", "", 040755}, {"zamowienia/imp_dok_0007_1.xml", "1"}, {"imp_dok_0007_2.xml", "2"}});
     AnsiString blad;
     ASSERT_TRUE(RozpakujPlik7z("", archiwum, blad)) << blad;
     EXPECT_EQ(Zawartosc(FImport),

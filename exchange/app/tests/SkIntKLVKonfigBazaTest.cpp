@@ -20,21 +20,89 @@ namespace {
 
 // Every key in the order a save writes it (with one piece of each list).
 const std::vector<std::string> KluczeWKolejnosci = {
-    "KatExportu", "KatArchiwum", "KatStanow", "NazwaPolacznia", "Uzytkownik", "KatImportu", "CoIle", "PoziomLog",
-    "Rozlaczaj", "WykonujImport", "EksportTowarow", "EkspTowTylkoAktywne", "EksportKontrahentow",
-    "EkspKontrTylkoAktywne", "CoIleImport", "CoIleSekundImport", "CoIleEksport", "CoIleSekundEksport",
-    "PolskieZnaki", "SeparatorD", "CoIleSprawdzWykazy", "KatalogPSCP", "FolderFTP", "HasloFTP", "UserFTP",
-    "HostFTP", "PortFTP", "TimeoutFTP", "WyslijNaFTP", "TrybPasywnyFTP", "SzyfrowanieFTP", "WersjaTLSFTP",
-    "KopiaDoArchiwum", "UsunPlikiPoEksporcie", "WysylacOdbiorcy", "WysylacStali", "WysylacProducenci",
-    "WysylacDostawcy", "WysylacSklepy", "WysylacPozostali", "EkspCenyNetto", "EkspCeny2Miejsca",
-    "EkspPromocjeZawsze", "EkspBlokujCenyZak", "EkspBlokujWysylkeStanow", "FiltrGrupaId", "FiltrGrupaNazwa",
-    "OdwiedzStrone", "Strona", "WysylacDodKat", "DodKat", "DodKatFtp", "WysylajPotwPdfEMail", "WysylajPotwPdfFtp",
-    "KatLokalnyPotwPdf", "KatZdalnyPotwPdf", "ZipDir", "ZipEksport", "ZipImport", "PlatnosciZam",
-    "RealWybTypDokiem", "RealizacjaTekst2", "PlatnosciTekst1", "SposobDostTekst3", "AdresDostTekst5",
-    "MapowanieFormPlatnosci", "LimitEksp", "LimitPotw", "LimitTowarow", "LimitImp", "LimitImpErr",
-    "KontrIdDlaZamParag", "RezerwacjaStanuZamOdb", "RealizujAutomatycznie", "StatusDlaNowychZamowien",
-    "ZamWalutoweRealizowac", "ZamWalutoweOsFiz", "UslugaAsortUslugiId", "JakEkspZdjecTowarow", "Kategorie_0",
-    "Asortymenty_0", "RodzajWysylanychT", "RodzWysPotw",
+    "KatExportu",
+    "KatArchiwum",
+    "KatStanow",
+    "NazwaPolacznia",
+    "Uzytkownik",
+    "KatImportu",
+    "CoIle",
+    "PoziomLog",
+    "Rozlaczaj",
+    "WykonujImport",
+    "EksportTowarow",
+    "EkspTowTylkoAktywne",
+    "EksportKontrahentow",
+    "EkspKontrTylkoAktywne",
+    "CoIleImport",
+    "CoIleSekundImport",
+    "CoIleEksport",
+    "CoIleSekundEksport",
+    "PolskieZnaki",
+    "SeparatorD",
+    "CoIleSprawdzWykazy",
+    "KatalogPSCP",
+    "FolderFTP",
+    "HasloFTP",
+    "UserFTP",
+    "HostFTP",
+    "PortFTP",
+    "TimeoutFTP",
+    "WyslijNaFTP",
+    "TrybPasywnyFTP",
+    "SzyfrowanieFTP",
+    "WersjaTLSFTP",
+    "KopiaDoArchiwum",
+    "UsunPlikiPoEksporcie",
+    "WysylacOdbiorcy",
+    "WysylacStali",
+    "WysylacProducenci",
+    "WysylacDostawcy",
+    "WysylacSklepy",
+    "WysylacPozostali",
+    "EkspCenyNetto",
+    "EkspCeny2Miejsca",
+    "EkspPromocjeZawsze",
+    "EkspBlokujCenyZak",
+    "EkspBlokujWysylkeStanow",
+    "FiltrGrupaId",
+    "FiltrGrupaNazwa",
+    "OdwiedzStrone",
+    "Strona",
+    "WysylacDodKat",
+    "DodKat",
+    "DodKatFtp",
+    "WysylajPotwPdfEMail",
+    "WysylajPotwPdfFtp",
+    "KatLokalnyPotwPdf",
+    "KatZdalnyPotwPdf",
+    "ZipDir",
+    "ZipEksport",
+    "ZipImport",
+    "PlatnosciZam",
+    "RealWybTypDokiem",
+    "RealizacjaTekst2",
+    "PlatnosciTekst1",
+    "SposobDostTekst3",
+    "AdresDostTekst5",
+    "MapowanieFormPlatnosci",
+    "LimitEksp",
+    "LimitPotw",
+    "LimitTowarow",
+    "LimitImp",
+    "LimitImpErr",
+    "KontrIdDlaZamParag",
+    "RezerwacjaStanuZamOdb",
+    "RealizujAutomatycznie",
+    "StatusDlaNowychZamowien",
+    "ZamWalutoweRealizowac",
+    "ZamWalutoweOsFiz",
+    "UslugaAsortUslugiId",
+    "JakEkspZdjecTowarow",
+    "Kategorie_0",
+    "Asortymenty_0",
+    "RodzajWysylanychT",
+    "RodzWysPotw",
 };
 
 // Every stored member away from its default.
@@ -122,28 +190,88 @@ std::vector<int> Zbior(const TBrlSetOfIntegers& s) {
 
 void OczekujTakichSamych(const SkIntKLVKonfig& a, const SkIntKLVKonfig& b) {
 #define KLV_POLE(p) EXPECT_EQ(a.p, b.p) << #p
-    KLV_POLE(KatImportu); KLV_POLE(KatExportu); KLV_POLE(KatArchiwum); KLV_POLE(KatStanow);
-    KLV_POLE(CoIle); KLV_POLE(Rozlaczaj); KLV_POLE(WykonujImport); KLV_POLE(EksportTowarow);
-    KLV_POLE(EksportKontrahentow); KLV_POLE(EkspTowTylkoAktywne); KLV_POLE(EkspKontrTylkoAktywne);
-    KLV_POLE(EkspCenyNetto); KLV_POLE(EkspCeny2Miejsca); KLV_POLE(EkspPromocjeZawsze); KLV_POLE(EkspBlokujCenyZak);
-    KLV_POLE(EkspBlokujWysylkeStanow); KLV_POLE(CoIleEksport); KLV_POLE(CoIleSekundEksport); KLV_POLE(CoIleImport);
-    KLV_POLE(CoIleSekundImport); KLV_POLE(CoIleSprawdzWykazy); KLV_POLE(SeparatorD); KLV_POLE(PolskieZnaki);
-    KLV_POLE(KopiaDoArchiwum); KLV_POLE(UsunPlikiPoEksporcie); KLV_POLE(PoziomLog); KLV_POLE(WyslijNaFTP);
-    KLV_POLE(KatalogPSCP); KLV_POLE(FolderFTP); KLV_POLE(HasloFTP); KLV_POLE(UserFTP); KLV_POLE(HostFTP);
-    KLV_POLE(PortFTP); KLV_POLE(TimeoutFTP); KLV_POLE(TrybPasywnyFTP); KLV_POLE(SzyfrowanieFTP);
-    KLV_POLE(WersjaTLSFTP); KLV_POLE(WysylacDodKat); KLV_POLE(DodKat); KLV_POLE(DodKatFtp); KLV_POLE(ZipDir);
-    KLV_POLE(ZipEksport); KLV_POLE(ZipImport); KLV_POLE(PlatnosciZam); KLV_POLE(RealWybTypDokiem);
-    KLV_POLE(PlatnosciTekst1); KLV_POLE(RealizacjaTekst2); KLV_POLE(SposobDostTekst3); KLV_POLE(AdresDostTekst5);
-    KLV_POLE(MapowanieFormPlatnosci); KLV_POLE(WysylajPotwPdfEMail); KLV_POLE(WysylajPotwPdfFtp);
-    KLV_POLE(KatLokalnyPotwPdf); KLV_POLE(KatZdalnyPotwPdf); KLV_POLE(LimitEksp); KLV_POLE(LimitPotw);
-    KLV_POLE(LimitImp); KLV_POLE(LimitImpErr); KLV_POLE(LimitTowarow); KLV_POLE(RezerwacjaStanuZamOdb);
-    KLV_POLE(KontrIdDlaZamParag); KLV_POLE(RealizujAutomatycznie); KLV_POLE(StatusDlaNowychZamowien);
-    KLV_POLE(ZamWalutoweRealizowac); KLV_POLE(ZamWalutoweOsFiz); KLV_POLE(WysylacOdbiorcy); KLV_POLE(WysylacStali);
-    KLV_POLE(WysylacProducenci); KLV_POLE(WysylacDostawcy); KLV_POLE(WysylacSklepy); KLV_POLE(WysylacPozostali);
-    KLV_POLE(RodzajWysylanychT); KLV_POLE(RodzWysPotw); KLV_POLE(FiltrGrupaId); KLV_POLE(FiltrGrupaNazwa);
-    KLV_POLE(JakEkspZdjecTowarow); KLV_POLE(OdwiedzStrone); KLV_POLE(Strona);
-    KLV_POLE(KonfiguracjaImpUslug.UslugaAsortUslugiId); KLV_POLE(KonfiguracjaImpUslug.KodWlasnyZnaczenie);
-    KLV_POLE(KonfiguracjaImpUslug.KodWlasnyWlaczony); KLV_POLE(KonfiguracjaImpUslug.KodWlasnyDlugosc);
+    KLV_POLE(KatImportu);
+    KLV_POLE(KatExportu);
+    KLV_POLE(KatArchiwum);
+    KLV_POLE(KatStanow);
+    KLV_POLE(CoIle);
+    KLV_POLE(Rozlaczaj);
+    KLV_POLE(WykonujImport);
+    KLV_POLE(EksportTowarow);
+    KLV_POLE(EksportKontrahentow);
+    KLV_POLE(EkspTowTylkoAktywne);
+    KLV_POLE(EkspKontrTylkoAktywne);
+    KLV_POLE(EkspCenyNetto);
+    KLV_POLE(EkspCeny2Miejsca);
+    KLV_POLE(EkspPromocjeZawsze);
+    KLV_POLE(EkspBlokujCenyZak);
+    KLV_POLE(EkspBlokujWysylkeStanow);
+    KLV_POLE(CoIleEksport);
+    KLV_POLE(CoIleSekundEksport);
+    KLV_POLE(CoIleImport);
+    KLV_POLE(CoIleSekundImport);
+    KLV_POLE(CoIleSprawdzWykazy);
+    KLV_POLE(SeparatorD);
+    KLV_POLE(PolskieZnaki);
+    KLV_POLE(KopiaDoArchiwum);
+    KLV_POLE(UsunPlikiPoEksporcie);
+    KLV_POLE(PoziomLog);
+    KLV_POLE(WyslijNaFTP);
+    KLV_POLE(KatalogPSCP);
+    KLV_POLE(FolderFTP);
+    KLV_POLE(HasloFTP);
+    KLV_POLE(UserFTP);
+    KLV_POLE(HostFTP);
+    KLV_POLE(PortFTP);
+    KLV_POLE(TimeoutFTP);
+    KLV_POLE(TrybPasywnyFTP);
+    KLV_POLE(SzyfrowanieFTP);
+    KLV_POLE(WersjaTLSFTP);
+    KLV_POLE(WysylacDodKat);
+    KLV_POLE(DodKat);
+    KLV_POLE(DodKatFtp);
+    KLV_POLE(ZipDir);
+    KLV_POLE(ZipEksport);
+    KLV_POLE(ZipImport);
+    KLV_POLE(PlatnosciZam);
+    KLV_POLE(RealWybTypDokiem);
+    KLV_POLE(PlatnosciTekst1);
+    KLV_POLE(RealizacjaTekst2);
+    KLV_POLE(SposobDostTekst3);
+    KLV_POLE(AdresDostTekst5);
+    KLV_POLE(MapowanieFormPlatnosci);
+    KLV_POLE(WysylajPotwPdfEMail);
+    KLV_POLE(WysylajPotwPdfFtp);
+    KLV_POLE(KatLokalnyPotwPdf);
+    KLV_POLE(KatZdalnyPotwPdf);
+    KLV_POLE(LimitEksp);
+    KLV_POLE(LimitPotw);
+    KLV_POLE(LimitImp);
+    KLV_POLE(LimitImpErr);
+    KLV_POLE(LimitTowarow);
+    KLV_POLE(RezerwacjaStanuZamOdb);
+    KLV_POLE(KontrIdDlaZamParag);
+    KLV_POLE(RealizujAutomatycznie);
+    KLV_POLE(StatusDlaNowychZamowien);
+    KLV_POLE(ZamWalutoweRealizowac);
+    KLV_POLE(ZamWalutoweOsFiz);
+    KLV_POLE(WysylacOdbiorcy);
+    KLV_POLE(WysylacStali);
+    KLV_POLE(WysylacProducenci);
+    KLV_POLE(WysylacDostawcy);
+    KLV_POLE(WysylacSklepy);
+    KLV_POLE(WysylacPozostali);
+    KLV_POLE(RodzajWysylanychT);
+    KLV_POLE(RodzWysPotw);
+    KLV_POLE(FiltrGrupaId);
+    KLV_POLE(FiltrGrupaNazwa);
+    KLV_POLE(JakEkspZdjecTowarow);
+    KLV_POLE(OdwiedzStrone);
+    KLV_POLE(Strona);
+    KLV_POLE(KonfiguracjaImpUslug.UslugaAsortUslugiId);
+    KLV_POLE(KonfiguracjaImpUslug.KodWlasnyZnaczenie);
+    KLV_POLE(KonfiguracjaImpUslug.KodWlasnyWlaczony);
+    KLV_POLE(KonfiguracjaImpUslug.KodWlasnyDlugosc);
     KLV_POLE(KonfiguracjaImpUslug.KodWlasnyPrefiks);
 #undef KLV_POLE
     EXPECT_EQ(Zbior(a.Kategorie), Zbior(b.Kategorie));
@@ -195,15 +323,18 @@ protected:
     // the database itself.
     void OdmowaWZasobie() {
         if (FBaza.Silnik() == TKLVSilnik::Sqlite) {
-            FBaza.Wykonaj("create trigger zasob_odmowa before insert on Zasob when new.Sciezka like 'odmowa%' "
-                          "begin select raise(abort, 'odmowa'); end");
+            FBaza.Wykonaj(
+                "create trigger zasob_odmowa before insert on Zasob when new.Sciezka like 'odmowa%' "
+                "begin select raise(abort, 'odmowa'); end");
             return;
         }
-        FBaza.Wykonaj("create or replace function zasob_odmowa() returns trigger as $$ begin "
-                      "if new.sciezka like 'odmowa%' then raise exception 'odmowa'; end if; return new; end $$ "
-                      "language plpgsql");
-        FBaza.Wykonaj("create trigger zasob_odmowa before insert on zasob for each row "
-                      "execute function zasob_odmowa()");
+        FBaza.Wykonaj(
+            "create or replace function zasob_odmowa() returns trigger as $$ begin "
+            "if new.sciezka like 'odmowa%' then raise exception 'odmowa'; end if; return new; end $$ "
+            "language plpgsql");
+        FBaza.Wykonaj(
+            "create trigger zasob_odmowa before insert on zasob for each row "
+            "execute function zasob_odmowa()");
     }
     TKLVBazaDanych& Baza() { return *FBaza.Baza; }
     TDmKLVWDWykazy* Wykazy() { return FBaza.Wykazy.get(); }
@@ -267,7 +398,8 @@ TEST_P(KonfiguracjaWBazie, ASaveReplacesTheWholeSection) {
     ASSERT_TRUE(k.Zapisz(Wykazy()));
     std::vector<std::string> listy;
     for (const auto& [nazwa, wartosc] : Sekcja("SklepInternetowy"))
-        if (nazwa.rfind("Kategorie", 0) == 0 || nazwa.rfind("Asortymenty", 0) == 0) listy.push_back(nazwa + "=" + wartosc);
+        if (nazwa.rfind("Kategorie", 0) == 0 || nazwa.rfind("Asortymenty", 0) == 0)
+            listy.push_back(nazwa + "=" + wartosc);
     EXPECT_EQ(listy, std::vector<std::string>{"Kategorie_0=9"});
     SkIntKLVKonfig wczytana;
     wczytana.Asortymenty.Add(5);  // emptied by a load of a section with parameters
@@ -337,7 +469,9 @@ TEST_P(KonfiguracjaWBazie, LoadRules) {
         {{{"SeparatorD", ";"}}, [](const SkIntKLVKonfig& k) { EXPECT_EQ(k.SeparatorD, '.'); }},
         {{{"SeparatorD", ",5"}}, [](const SkIntKLVKonfig& k) { EXPECT_EQ(k.SeparatorD, ','); }},
         {{{"SeparatorD", ""}}, [](const SkIntKLVKonfig& k) { EXPECT_EQ(k.SeparatorD, '.'); }},
-        {{{"ZamWalutoweRealizowac", "1"}, {"RealizujAutomatycznie", "5"}, {"RezerwacjaStanuZamOdb", "-1"},
+        {{{"ZamWalutoweRealizowac", "1"},
+          {"RealizujAutomatycznie", "5"},
+          {"RezerwacjaStanuZamOdb", "-1"},
           {"StatusDlaNowychZamowien", "10"}},
          [](const SkIntKLVKonfig& k) {
              EXPECT_EQ(k.ZamWalutoweRealizowac, 9);
@@ -353,8 +487,12 @@ TEST_P(KonfiguracjaWBazie, LoadRules) {
          }},
         // Flags: "= 1" takes only 1, "<> 0" any other number; a text that is
         // no number counts as the key's bad value.
-        {{{"Rozlaczaj", "2"}, {"WyslijNaFTP", "2"}, {"EkspCenyNetto", "abc"}, {"WysylacOdbiorcy", "abc"},
-          {"ZipImport", "1"}, {"KopiaDoArchiwum", "-1"}},
+        {{{"Rozlaczaj", "2"},
+          {"WyslijNaFTP", "2"},
+          {"EkspCenyNetto", "abc"},
+          {"WysylacOdbiorcy", "abc"},
+          {"ZipImport", "1"},
+          {"KopiaDoArchiwum", "-1"}},
          [](const SkIntKLVKonfig& k) {
              EXPECT_FALSE(k.Rozlaczaj);
              EXPECT_TRUE(k.WyslijNaFTP);
@@ -393,7 +531,9 @@ TEST_P(KonfiguracjaWBazie, LoadRules) {
              EXPECT_TRUE(Zbior(k.Asortymenty).empty());  // no single key for assortments
          }},
         {{{"Kategorie_0", "1;2"}, {"Kategorie_1", "3;4"}},
-         [](const SkIntKLVKonfig& k) { EXPECT_EQ(Zbior(k.Kategorie), (std::vector<int>{1, 4, 23})); }},
+         [](const SkIntKLVKonfig& k) {
+             EXPECT_EQ(Zbior(k.Kategorie), (std::vector<int>{1, 4, 23}));
+         }},
         // The remote folders follow the FTP folder when not stored.
         {{{"FolderFTP", "/in"}},
          [](const SkIntKLVKonfig& k) {
@@ -455,8 +595,9 @@ TEST_P(KonfiguracjaWBazie, AnyLoadedPasswordCanBeSavedAgain) {
 // costs that row alone: the rest of the section loads, and the row is named.
 TEST_P(KonfiguracjaWBazie, ARowWithABadNameIsSkippedAndNamed) {
     ZapiszSekcje("SklepInternetowy", {{"UserFTP", "sklep"}, {"PortFTP", "2121"}});
-    FBaza.Wykonaj("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values "
-                  "('SklepInternetowy', 10, '1abc', 'x'), ('SklepInternetowy', 11, 'a-b', 'y')");
+    FBaza.Wykonaj(
+        "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values "
+        "('SklepInternetowy', 10, '1abc', 'x'), ('SklepInternetowy', 11, 'a-b', 'y')");
     std::vector<std::string> ostrzezenia;
     Baza().OnOstrzezenie = [&](const AnsiString& t) { ostrzezenia.push_back(t); };
     SkIntKLVKonfig k;
@@ -607,9 +748,8 @@ TEST_P(KonfiguracjaWBazie, PaymentFormRows) {
     k.ZapiszFormyPlatnosci(Wykazy());
     EXPECT_FALSE(Baza().GetCzyWTransakcji());
     const std::vector<std::string> wiersze = WierszeZasobu();
-    EXPECT_EQ(wiersze, (std::vector<std::string>{"1150|0|9|obca;1", "1151|0|7|Karta;1", "1151|1|7|Zz;1",
-                                                 "1151|2|7|a;1", "1151|3|7|karta;1",
-                                                 Ansi("1151|4|7|sklep 'Pod Lipą';1")}));
+    EXPECT_EQ(wiersze, (std::vector<std::string>{"1150|0|9|obca;1", "1151|0|7|Karta;1", "1151|1|7|Zz;1", "1151|2|7|a;1",
+                                                 "1151|3|7|karta;1", Ansi("1151|4|7|sklep 'Pod Lipą';1")}));
     SkIntKLVKonfig wczytana;
     wczytana.WczytajFormyPlatnosci(Wykazy());
     EXPECT_NE(wczytana.ZnajdzFormePlatnosci(Ansi("sklep 'Pod Lipą'")), nullptr);

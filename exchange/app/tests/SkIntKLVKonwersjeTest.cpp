@@ -22,7 +22,10 @@ private:
 };
 
 TEST(SkIntKLVKonwersje, ControlCharactersAndXmlEscaping) {
-    AnsiString tekst = "a\x01" "b\tc\r\n\x1F" "d\x7F\xA5";
+    AnsiString tekst =
+        "a\x01"
+        "b\tc\r\n\x1F"
+        "d\x7F\xA5";
     SkIntKLVKonfig::UsunZnakiSterujace(tekst);
     EXPECT_EQ(tekst, "abcd\x7F\xA5");
 
@@ -71,16 +74,10 @@ TEST(SkIntKLVKonwersje, NumbersWithTheConfiguredSeparator) {
         const char* tekst;
     } przypadki[] = {
         {'.', ',', 12.345, 2, "12.35"},  // stored just below the half, rounded up
-        {'.', '.', 12.345, 2, "12.35"},
-        {'.', ',', 10, 2, "10"},
-        {'.', ',', -0.005, 2, "-0.01"},
-        {'.', ',', 3.10, 2, "3.1"},
-        {'.', ',', 12.6, -2, "13"},  // below 0 places count as 0
-        {',', '.', 1.5, 1, "1,5"},
-        {',', ',', 1.5, 1, "1,5"},
-        {'.', ',', 1234567.891, 2, "1234567.89"},
-        {'.', ',', 0, 4, "0"},
-        {'.', ',', 2.675, 2, "2.68"},
+        {'.', '.', 12.345, 2, "12.35"}, {'.', ',', 10, 2, "10"},      {'.', ',', -0.005, 2, "-0.01"},
+        {'.', ',', 3.10, 2, "3.1"},     {'.', ',', 12.6, -2, "13"},  // below 0 places count as 0
+        {',', '.', 1.5, 1, "1,5"},      {',', ',', 1.5, 1, "1,5"},    {'.', ',', 1234567.891, 2, "1234567.89"},
+        {'.', ',', 0, 4, "0"},          {'.', ',', 2.675, 2, "2.68"},
     };
     for (const auto& p : przypadki) {
         TSeparatorSystemu system(p.systemu);
@@ -104,9 +101,8 @@ TEST(SkIntKLVKonwersje, TextToNumber) {
         const char* tekst;
         long double liczba;
     } przypadki[] = {
-        {"12,50", 12.5L}, {"12.50", 12.5L}, {"", 0},     {"abc", 0},       {"1.234,5", 0},
-        {"-3e2", -300},   {" 7 ", 7},       {"+0,25", 0.25L}, {"1,", 1},   {",5", 0.5L},
-        {"12a", 0},       {"1e", 0},
+        {"12,50", 12.5L}, {"12.50", 12.5L}, {"", 0},   {"abc", 0},   {"1.234,5", 0}, {"-3e2", -300},
+        {" 7 ", 7},       {"+0,25", 0.25L}, {"1,", 1}, {",5", 0.5L}, {"12a", 0},     {"1e", 0},
     };
     for (const auto& p : przypadki) {
         TSeparatorSystemu system(',');
@@ -121,16 +117,16 @@ TEST(SkIntKLVKonwersje, Dates) {
         const char* tekst;
         int rok, miesiac, dzien;
     } dobre[] = {
-        {"2024-03-05", 2024, 3, 5},      {"24/3/5", 2024, 3, 5},         {"2024.03.05 14:30", 2024, 3, 5},
-        {"99-12-31", 1999, 12, 31},      {"  2024_3_5  ", 2024, 3, 5},   {"2024\t3\r\n5", 2024, 3, 5},
-        {"70-1-1", 1970, 1, 1},          {"0-2-29", 2000, 2, 29},        {"9999|12|31", 9999, 12, 31},
-        {"1900=1+1", 1900, 1, 1},        {"2024\\02\\29", 2024, 2, 29},
+        {"2024-03-05", 2024, 3, 5}, {"24/3/5", 2024, 3, 5},        {"2024.03.05 14:30", 2024, 3, 5},
+        {"99-12-31", 1999, 12, 31}, {"  2024_3_5  ", 2024, 3, 5},  {"2024\t3\r\n5", 2024, 3, 5},
+        {"70-1-1", 1970, 1, 1},     {"0-2-29", 2000, 2, 29},       {"9999|12|31", 9999, 12, 31},
+        {"1900=1+1", 1900, 1, 1},   {"2024\\02\\29", 2024, 2, 29},
     };
     for (const auto& d : dobre)
         EXPECT_EQ(SkIntKLVKonfig::TekstNaDate(d.tekst), EncodeDate(d.rok, d.miesiac, d.dzien)) << d.tekst;
 
-    const char* zle[] = {"2024-13-01", "2024-02-30", "1850-01-01", "abc", "", "2024-00-10", "2024-1-32",
-                         "2024-1",     "2024",       "10000-1-1",  "2024-x-1", "100-1-1"};
+    const char* zle[] = {"2024-13-01", "2024-02-30", "1850-01-01", "abc",       "",         "2024-00-10",
+                         "2024-1-32",  "2024-1",     "2024",       "10000-1-1", "2024-x-1", "100-1-1"};
     for (const char* tekst : zle) {
         try {
             SkIntKLVKonfig::TekstNaDate(tekst);
@@ -170,12 +166,19 @@ TEST(SkIntKLVKonwersje, HouseNumbersFromStreets) {
         const char* ulica;
         const char* numer;
     } przypadki[] = {
-        {"ul. Długa 12/3", "12/3"}, {"Długa 12 m 3", "3"}, {"Długa 12a", ""},    {"Rynek", ""},
-        {"17", "17"},               {"", ""},              {"   ", ""},          {"  Polna 5  ", "5"},
-        {"Polna 5\\7", "5\\7"},     {"Al. 3 Maja 10 / 2", "10 / 2"},            {"Ogrodowa\t4", "4"},
+        {"ul. Długa 12/3", "12/3"},
+        {"Długa 12 m 3", "3"},
+        {"Długa 12a", ""},
+        {"Rynek", ""},
+        {"17", "17"},
+        {"", ""},
+        {"   ", ""},
+        {"  Polna 5  ", "5"},
+        {"Polna 5\\7", "5\\7"},
+        {"Al. 3 Maja 10 / 2", "10 / 2"},
+        {"Ogrodowa\t4", "4"},
     };
-    for (const auto& p : przypadki)
-        EXPECT_EQ(SkIntKLVKonfig::NumerDomuZUlicy(Ansi(p.ulica)), Ansi(p.numer)) << p.ulica;
+    for (const auto& p : przypadki) EXPECT_EQ(SkIntKLVKonfig::NumerDomuZUlicy(Ansi(p.ulica)), Ansi(p.numer)) << p.ulica;
 }
 
 TEST(SkIntKLVKonwersje, RealisingDocumentKinds) {

@@ -26,22 +26,14 @@ struct KrajCase {
 
 TEST(TSkIntKrajeUE, CountryQuestionsByNameOrCode) {
     const KrajCase cases[] = {
-        {"  polska  ", u"", true, false},
-        {"", u"pl", true, false},
-        {"POLSKA", u" PL ", true, false},
-        {"Polen", u"DE", false, true},
-        {"", u"", false, false},
-        {"   ", u"  ", false, false},
-        {"Niemcy", u"", false, true},
-        {"", u"de", false, true},
-        {"", u"IT", false, true},
-        {"", u"HR", false, true},
-        {"", u"GB", false, true},
-        {"", u"ES", false, true},
-        {"ŁOTWA", u"", false, true},
-        {"wielka brytania", u"", false, true},
-        {"polska", u"PL", true, false},
-        {"norwegia", u"NO", false, false},
+        {"  polska  ", u"", true, false}, {"", u"pl", true, false},
+        {"POLSKA", u" PL ", true, false}, {"Polen", u"DE", false, true},
+        {"", u"", false, false},          {"   ", u"  ", false, false},
+        {"Niemcy", u"", false, true},     {"", u"de", false, true},
+        {"", u"IT", false, true},         {"", u"HR", false, true},
+        {"", u"GB", false, true},         {"", u"ES", false, true},
+        {"ŁOTWA", u"", false, true},      {"wielka brytania", u"", false, true},
+        {"polska", u"PL", true, false},   {"norwegia", u"NO", false, false},
     };
     TSkIntKrajeUE kraje;
     for (const KrajCase& c : cases) {
@@ -67,17 +59,17 @@ TEST(TSkIntKrajeUE, PolishTaxNumberCheckDigit) {
         {"9999999999", true},
         {"7777777777", true},
         {"5260250274", true},
-        {"pl1111111111", false},   // the prefix counts only in upper case
-        {"1111111112", false},     // wrong check digit
-        {"DE12345678", false},     // a foreign prefix with eight digits
+        {"pl1111111111", false},  // the prefix counts only in upper case
+        {"1111111112", false},    // wrong check digit
+        {"DE12345678", false},    // a foreign prefix with eight digits
         {"DE123456789", false},
-        {"PL1111P11111", false},   // a prefix letter among the digits
+        {"PL1111P11111", false},  // a prefix letter among the digits
         {"11111", false},
         {"12", false},
         {"", false},
-        {"0200000000", false},     // weighted sum leaves 10: no digit matches
-        {"1234567890", false},     // likewise
-        {"11111111111", false},    // eleven digits
+        {"0200000000", false},   // weighted sum leaves 10: no digit matches
+        {"1234567890", false},   // likewise
+        {"11111111111", false},  // eleven digits
         {"1x11111111", false},
     };
     for (const NipCase& c : cases) EXPECT_EQ(TSkIntKrajeUE::SprawdzNipPL(c.nip), c.valid) << c.nip;

@@ -49,7 +49,7 @@ TEST(NazwaPoziomuLogu, NamesAndPaddedForms) {
         const char* wyrownana;
     } przypadki[] = {
         {0, "SEVERE", "SEVERE "}, {1, "WARNING", "WARNING"}, {2, "INFO", "INFO   "}, {3, "FINE", "FINE   "},
-        {4, "FINEST", "FINEST "}, {5, "", "       "},        {7, "", "       "},  {-1, "", "       "},
+        {4, "FINEST", "FINEST "}, {5, "", "       "},        {7, "", "       "},     {-1, "", "       "},
     };
     for (const auto& p : przypadki) {
         EXPECT_EQ(NazwaPoziomuLogu(p.poziom, false), p.nazwa) << p.poziom;
@@ -61,16 +61,18 @@ TEST_F(TSrvLogTest, LineFormInUtf8) {
     Ustaw(0, false, 0, 1, 9);
     FLog.Zapisz(2, "abc");
     FLog.Zapisz(7, Ansi("zażółć"));
-    EXPECT_EQ(Tresc("Service.log"), "14-12-26|23:05:09|INFO   |abc\r\n"
-                                    "14-12-26|23:05:09|       |zażółć\r\n");
+    EXPECT_EQ(Tresc("Service.log"),
+              "14-12-26|23:05:09|INFO   |abc\r\n"
+              "14-12-26|23:05:09|       |zażółć\r\n");
 }
 
 TEST_F(TSrvLogTest, LevelsAndTheErrorFile) {
     Ustaw(0, true, 0, 1, 2);
     for (int poziom = 0; poziom <= 4; ++poziom) FLog.Zapisz(poziom, "p" + IntToStr(poziom));
-    EXPECT_EQ(Tresc("Service.log"), "14-12-26|23:05:09|SEVERE |p0\r\n"
-                                    "14-12-26|23:05:09|WARNING|p1\r\n"
-                                    "14-12-26|23:05:09|INFO   |p2\r\n");
+    EXPECT_EQ(Tresc("Service.log"),
+              "14-12-26|23:05:09|SEVERE |p0\r\n"
+              "14-12-26|23:05:09|WARNING|p1\r\n"
+              "14-12-26|23:05:09|INFO   |p2\r\n");
     EXPECT_EQ(Tresc("Service.err"), "14-12-26|23:05:09|SEVERE |p0\r\n");
 }
 
@@ -79,9 +81,10 @@ TEST_F(TSrvLogTest, LineEndsInsideTheText) {
     FLog.Zapisz(2, "a\r\nb");
     FLog.Zapisz(2, "c\nd\re");
     FLog.Zapisz(2, "f\r\r\n\ng");  // the removal makes a second pair
-    EXPECT_EQ(Tresc("Service.log"), "14-12-26|23:05:09|INFO   |ab\r\n"
-                                    "14-12-26|23:05:09|INFO   |c\nd\re\r\n"
-                                    "14-12-26|23:05:09|INFO   |fg\r\n");
+    EXPECT_EQ(Tresc("Service.log"),
+              "14-12-26|23:05:09|INFO   |ab\r\n"
+              "14-12-26|23:05:09|INFO   |c\nd\re\r\n"
+              "14-12-26|23:05:09|INFO   |fg\r\n");
 }
 
 TEST_F(TSrvLogTest, NamesByMode) {
@@ -242,7 +245,7 @@ TEST_F(TSrvLogTest, ClosedBetweenLinesWhenAsked) {
 
 // Writers on several threads never mix their lines.
 TEST_F(TSrvLogTest, LinesOfManyThreadsStayWhole) {
-    Ustaw(0, false, 0);  // the first lines of the threads open the log
+    Ustaw(0, false, 0);       // the first lines of the threads open the log
     FLog.Zapisz(5, "start");  // above the level: opens nothing
     std::vector<std::thread> watki;
     for (int w = 0; w < 4; ++w)

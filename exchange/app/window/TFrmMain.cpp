@@ -25,7 +25,8 @@ TFrmMain::~TFrmMain() = default;
 void TFrmMain::FormCreate(const std::vector<AnsiString>& Parametry) {
     // The page visit after an export comes with the scheduler.
     FWymiana = std::make_unique<WymianaDanych>(TOnOdwiedzStrone{});
-    FWymiana->UstawLog([this](const AnsiString& Tekst, int Poziom, bool Pokaz) { DodajKomunikat(Tekst, Poziom, Pokaz); });
+    FWymiana->UstawLog(
+        [this](const AnsiString& Tekst, int Poziom, bool Pokaz) { DodajKomunikat(Tekst, Poziom, Pokaz); });
     // Only the plain keys; without "CZEKAJ=" there is no delay.
     TKluczeStartu klucze;
     CzytajKluczeStartu(Parametry, false, klucze);

@@ -13,26 +13,23 @@
 #include <fstream>
 #include <string>
 
+#include "exchange/export/bench/WstawianieWierszy.h"
 #include "exchange/export/detail/PorownanieStanu_p.h"
 #include "exchange/export/tests/EksportBazyTestSupport.h"
-#include "exchange/export/bench/WstawianieWierszy.h"
 #include "library/data/TMCustomDBLink.h"
 
 namespace {
 
 using namespace eksporttest;
 
-double Teraz() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Teraz() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Peak resident memory since the last reset, in MiB.
 double SzczytPamieci() {
     std::ifstream Status("/proc/self/status");
     std::string Linia;
     while (std::getline(Status, Linia))
-        if (Linia.rfind("VmHWM:", 0) == 0)
-            return std::stod(Linia.substr(6)) / 1024.0;
+        if (Linia.rfind("VmHWM:", 0) == 0) return std::stod(Linia.substr(6)) / 1024.0;
     return 0;
 }
 void ZerujSzczytPamieci() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -70,8 +67,7 @@ void ZmierzDwaPrzebiegi(benchmark::State& State, TSesjaEksportu& Sesja) {
     ZerujSzczytPamieci();
     double Start = Teraz();
     SklIntEksporter& Pierwszy = Sesja.NowyEksporter();
-    if (!Pierwszy.WykonajEksport())
-        State.SkipWithError("the first run wrote nothing");
+    if (!Pierwszy.WykonajEksport()) State.SkipWithError("the first run wrote nothing");
     State.counters["pierwszy_s"] = Teraz() - Start;
     State.counters["pierwszy_MiB"] = SzczytPamieci();
 
@@ -80,8 +76,7 @@ void ZmierzDwaPrzebiegi(benchmark::State& State, TSesjaEksportu& Sesja) {
     SklIntEksporter& Drugi = Sesja.NowyEksporter();
     State.counters["wczytanie_stanu_s"] = Teraz() - Start;
     Start = Teraz();
-    if (Drugi.WykonajEksport())
-        State.SkipWithError("the second run wrote something");
+    if (Drugi.WykonajEksport()) State.SkipWithError("the second run wrote something");
     State.counters["drugi_s"] = Teraz() - Start;
     State.counters["drugi_MiB"] = SzczytPamieci();
     State.counters["stan_MiB"] = Tresc(Sesja.SciezkaStanu()).size() / 1048576.0;
@@ -116,7 +111,8 @@ void BazaZTowarami(const std::string& Engine, int N) {
     {
         TWstawianie Sklepy(Link.get(), "insert into Sklep (SklepId, NrSklepu, NrSeryjny) values ");
         for (int Sklep = 2; Sklep <= 5; ++Sklep)
-            Sklepy.Wiersz(std::to_string(Sklep) + ", " + std::to_string(Sklep) + ", 'SER-" + std::to_string(Sklep) + "'");
+            Sklepy.Wiersz(std::to_string(Sklep) + ", " + std::to_string(Sklep) + ", 'SER-" + std::to_string(Sklep) +
+                          "'");
         Sklepy.Wyslij();
         TWstawianie Towary(Link.get(), "insert into SklepTowar (SklepId, SklepTowId, TowId) values ");
         TWstawianie Stany(Link.get(),
@@ -169,32 +165,46 @@ void PorownanieIScalanie(benchmark::State& State) {
         State.PauseTiming();
         E.Wyslane.Jednostki.Zwolnij();
         E.Biezace.Jednostki.Zwolnij();
-        for (int Id = 0; Scenariusz != 0 && Id < N; ++Id)
-            E.Wyslane.Jednostki.Dodaj(Id, Rekord(Id, false));
+        for (int Id = 0; Scenariusz != 0 && Id < N; ++Id) E.Wyslane.Jednostki.Dodaj(Id, Rekord(Id, false));
         for (int Id = 0; Scenariusz != 3 && Id < N; ++Id)
             E.Biezace.Jednostki.Dodaj(Id, Rekord(Id, Scenariusz == 2 && Id % 10 == 0));
         State.ResumeTiming();
         E.PorownajZeStanem(E.Biezace.Jednostki, E.Wyslane.Jednostki);
-        if (!E.Biezace.Jednostki.GetIsEmpty())
-            E.AktualizujStan(E.Biezace.Jednostki, E.Wyslane.Jednostki);
+        if (!E.Biezace.Jednostki.GetIsEmpty()) E.AktualizujStan(E.Biezace.Jednostki, E.Wyslane.Jednostki);
         benchmark::DoNotOptimize(E.Wyslane.Jednostki.GetCount());
     }
     // Seconds per record of the detection and the merge together: flat
     // across the sizes means linear growth.
-    State.counters["na_rekord"] = benchmark::Counter(
-        N, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    State.counters["na_rekord"] =
+        benchmark::Counter(N, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
 BENCHMARK_CAPTURE(PrzebiegiEksportu, sqlite, std::string("sqlite"))
-    ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(PrzebiegiEksportu, postgresql, std::string("postgresql"))
-    ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(PrzebiegiEksportuTowarow, sqlite, std::string("sqlite"))
-    ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(PrzebiegiEksportuTowarow, postgresql, std::string("postgresql"))
-    ->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(PorownanieIScalanie)
     ->ArgsProduct({{1000, 10000, 100000, 300000}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);

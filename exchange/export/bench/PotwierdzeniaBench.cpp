@@ -6,8 +6,8 @@
 // sub-selects, and the positions of the orders it finds.
 #include <benchmark/benchmark.h>
 
-#include "exchange/export/tests/PotwierdzeniaTestSupport.h"
 #include "exchange/export/bench/WstawianieWierszy.h"
+#include "exchange/export/tests/PotwierdzeniaTestSupport.h"
 #include "library/data/TMCustomDBLink.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 
@@ -24,23 +24,29 @@ void BazaZamowien(const std::string& Engine) {
     auto Link = OdbcTestEngines::NewConnectedLink(Engine);
     Link->StartTransaction();
     {
-        TWstawianie Dok(Link.get(), "insert into Dok (DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, UzId, "
-                                    "Opcja1, Opcja2, Opcja3, Param1, Aktywny, Zmiana) values ");
-        TWstawianie Kopia(Link.get(), "insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, "
-                                      "DataPom, KontrId, Opcja1, Opcja2, Param1, Zmiana) values ");
-        TWstawianie Poz(Link.get(), "insert into SklepPozDok (SklepId, SklepDokId, Kolejnosc, SklepTowId, IloscPlus, "
-                                    "IloscMinus, IleWZgrzewce) values ");
+        TWstawianie Dok(Link.get(),
+                        "insert into Dok (DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, UzId, "
+                        "Opcja1, Opcja2, Opcja3, Param1, Aktywny, Zmiana) values ");
+        TWstawianie Kopia(Link.get(),
+                          "insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, "
+                          "DataPom, KontrId, Opcja1, Opcja2, Param1, Zmiana) values ");
+        TWstawianie Poz(Link.get(),
+                        "insert into SklepPozDok (SklepId, SklepDokId, Kolejnosc, SklepTowId, IloscPlus, "
+                        "IloscMinus, IleWZgrzewce) values ");
         TWstawianie Tekst(Link.get(), "insert into SklepTekstDok (SklepId, SklepDokId, Znaczenie, Tekst) values ");
         for (int i = 1; i <= Zamowien; ++i) {
             const std::string Id = std::to_string(i);
-            Dok.Wiersz(Id + ", 49, 'ZS/" + Id + "/2024', '2024-01-02 10:00:00', '2024-01-02 10:00:00', "
-                       "'2024-01-03 10:00:00', 2, 1, 0, 1, 0, " + Id + ", 1, '2024-01-02 10:00:00'");
-            Kopia.Wiersz("1, " + Id + ", " + Id + ", 49, 'ZO/" + Id + "/2024', '2024-01-02 10:00:00', "
-                         "'2024-01-02 10:00:00', '2024-01-03 10:00:00', 2, 0, 1, " + Id + ", '2024-01-04 08:00:00'");
+            Dok.Wiersz(Id + ", 49, 'ZS/" + Id +
+                       "/2024', '2024-01-02 10:00:00', '2024-01-02 10:00:00', "
+                       "'2024-01-03 10:00:00', 2, 1, 0, 1, 0, " +
+                       Id + ", 1, '2024-01-02 10:00:00'");
+            Kopia.Wiersz("1, " + Id + ", " + Id + ", 49, 'ZO/" + Id +
+                         "/2024', '2024-01-02 10:00:00', "
+                         "'2024-01-02 10:00:00', '2024-01-03 10:00:00', 2, 0, 1, " +
+                         Id + ", '2024-01-04 08:00:00'");
             Poz.Wiersz("1, " + Id + ", 1, " + std::to_string(i % 100 + 1) + ", 2, 0, 1");
             Poz.Wiersz("1, " + Id + ", 2, " + std::to_string((i * 7) % 100 + 1) + ", 1.5, 0, 0");
-            if (i % 3 == 0)
-                Tekst.Wiersz("1, " + Id + ", 17, 'komentarz " + Id + "'");
+            if (i % 3 == 0) Tekst.Wiersz("1, " + Id + ", 17, 'komentarz " + Id + "'");
         }
     }
     Link->Commit();
@@ -61,8 +67,7 @@ void BM_ZbieraniePotwierdzen(benchmark::State& State) {
     Sesja.Konfig.RodzWysPotw = 2;
     const int Zmienionych = static_cast<int>(State.range(0));
     Sesja.Exec("update Dok set Opcja3 = 0");
-    if (Zmienionych > 0)
-        Sesja.Exec("update Dok set Opcja3 = -1 where DokId <= " + std::to_string(Zmienionych));
+    if (Zmienionych > 0) Sesja.Exec("update Dok set Opcja3 = -1 where DokId <= " + std::to_string(Zmienionych));
     Sesja.Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
     SklIntEksporter& Eksporter = Sesja.NowyEksporter();
     size_t Znalezionych = 0;

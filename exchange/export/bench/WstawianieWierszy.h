@@ -14,12 +14,10 @@ public:
     ~TWstawianie() { Wyslij(); }
     void Wiersz(const std::string& AWartosci) {
         FTekst += (FWiersze ? ", (" : "(") + AWartosci + ")";
-        if (++FWiersze == 500)
-            Wyslij();
+        if (++FWiersze == 500) Wyslij();
     }
     void Wyslij() {
-        if (!FWiersze)
-            return;
+        if (!FWiersze) return;
         FLink->ExecSQL(FPoczatek + FTekst, nullptr);
         FTekst.clear();
         FWiersze = 0;

@@ -30,10 +30,8 @@ template <class T, class Zapisz>
 void PrzekazZmiany(SklIntEksporter& Eksporter, TIndeksWlasny<T>& Biezace, TIndeksWlasny<T>& Wyslane,
                    const char* TekstLogu, Zapisz&& DodajDoFormatera) {
     Eksporter.PorownajZeStanem(Biezace, Wyslane);
-    if (Biezace.GetIsEmpty())
-        return;
-    if (TekstLogu)
-        Eksporter.Komunikat("Generowanie danych: " + IntToStr(Biezace.GetCount()) + Ansi(TekstLogu), plInfo);
+    if (Biezace.GetIsEmpty()) return;
+    if (TekstLogu) Eksporter.Komunikat("Generowanie danych: " + IntToStr(Biezace.GetCount()) + Ansi(TekstLogu), plInfo);
     DodajDoFormatera(Biezace);
 }
 

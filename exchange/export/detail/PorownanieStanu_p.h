@@ -13,8 +13,7 @@ void SklIntEksporter::PorownajZeStanem(TIndeksWlasny<T>& Biezace, TIndeksWlasny<
     if constexpr (MaZnacznikUsuniecia) {
         for (int i = 0; i < Wyslane.GetCount(); ++i) {
             const int Id = Wyslane.GetKeys(i);
-            if (Biezace.Zawiera(Id))
-                continue;
+            if (Biezace.Zawiera(Id)) continue;
             T* Wyslany = Wyslane.GetPointers(i);
             Wyslany->do_usuniecia = true;
             Usuniete.Add(Id);
@@ -44,9 +43,7 @@ void SklIntEksporter::AktualizujStan(const TIndeksWlasny<T>& Biezace, TIndeksWla
                 continue;
             }
         }
-        if (Wyslany)
-            *Wyslany = Rekord;
-        else
-            Wyslane.Dodaj(Id, std::make_unique<T>(Rekord));
+        if (Wyslany) *Wyslany = Rekord;
+        else Wyslane.Dodaj(Id, std::make_unique<T>(Rekord));
     }
 }

@@ -17,10 +17,14 @@ struct TPozycja {
     std::string Komentarz2;
     std::string Kod;
 
-    TPozycja(int TowId, double Ilosc, double IloscOpakZbiorczych, const std::string& Kod,
-             const std::string& Komentarz1, const std::string& Komentarz2)
-        : TowId(TowId), Ilosc(Ilosc), IloscOpakZbiorczych(IloscOpakZbiorczych), Komentarz1(Komentarz1),
-          Komentarz2(Komentarz2), Kod(Kod) {}
+    TPozycja(int TowId, double Ilosc, double IloscOpakZbiorczych, const std::string& Kod, const std::string& Komentarz1,
+             const std::string& Komentarz2)
+        : TowId(TowId),
+          Ilosc(Ilosc),
+          IloscOpakZbiorczych(IloscOpakZbiorczych),
+          Komentarz1(Komentarz1),
+          Komentarz2(Komentarz2),
+          Kod(Kod) {}
 };
 
 struct DanePotwierdzenia {

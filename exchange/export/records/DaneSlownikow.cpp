@@ -17,22 +17,18 @@ bool DaneStawki::SaRowne(const DaneStawki& I) const {
 }
 
 bool DanePlatnosci::SaRowne(const DanePlatnosci& I) const {
-    return platnosc_id == I.platnosc_id && do_usuniecia == I.do_usuniecia &&
-           nazwa_platnosci == I.nazwa_platnosci && typ_platnosci == I.typ_platnosci &&
-           reszta_dozwolona == I.reszta_dozwolona;
+    return platnosc_id == I.platnosc_id && do_usuniecia == I.do_usuniecia && nazwa_platnosci == I.nazwa_platnosci &&
+           typ_platnosci == I.typ_platnosci && reszta_dozwolona == I.reszta_dozwolona;
 }
 
 namespace {
 // Truncation toward zero; values beyond the int range are clamped instead of
 // invoking undefined behaviour on the conversion.
 int ObetnijDoInt(double Wartosc) {
-    if (std::isnan(Wartosc))
-        return 0;
+    if (std::isnan(Wartosc)) return 0;
     const double Obcieta = std::trunc(Wartosc);
-    if (Obcieta >= 2147483647.0)
-        return 2147483647;
-    if (Obcieta <= -2147483648.0)
-        return -2147483647 - 1;
+    if (Obcieta >= 2147483647.0) return 2147483647;
+    if (Obcieta <= -2147483648.0) return -2147483647 - 1;
     return static_cast<int>(Obcieta);
 }
 }  // namespace
@@ -41,13 +37,12 @@ DaneJednostki::DaneJednostki(int jm_id, bool do_usuniecia, const std::string& jm
     : jm_id(jm_id), do_usuniecia(do_usuniecia), jm_nazwa(jm_nazwa), jm_precyzja(ObetnijDoInt(jm_precyzja)) {}
 
 bool DaneJednostki::SaRowne(const DaneJednostki& I) const {
-    return jm_id == I.jm_id && do_usuniecia == I.do_usuniecia && jm_nazwa == I.jm_nazwa &&
-           jm_precyzja == I.jm_precyzja;
+    return jm_id == I.jm_id && do_usuniecia == I.do_usuniecia && jm_nazwa == I.jm_nazwa && jm_precyzja == I.jm_precyzja;
 }
 
 bool DaneUzytkownika::SaRowne(const DaneUzytkownika& I) const {
-    return uzytkownik_id == I.uzytkownik_id && do_usuniecia == I.do_usuniecia && login == I.login &&
-           nazwa == I.nazwa && nr_kasjera == I.nr_kasjera;
+    return uzytkownik_id == I.uzytkownik_id && do_usuniecia == I.do_usuniecia && login == I.login && nazwa == I.nazwa &&
+           nr_kasjera == I.nr_kasjera;
 }
 
 bool DaneArtykulu::SaRowne(const DaneArtykulu& I) const {

@@ -22,10 +22,13 @@ struct DaneWaluty {
     std::string waluta_symbol;
     double waluta_kurs;
 
-    DaneWaluty(int waluta_id, bool do_usuniecia, const std::string& waluta_nazwa,
-               const std::string& waluta_symbol, double waluta_kurs)
-        : waluta_id(waluta_id), do_usuniecia(do_usuniecia), waluta_nazwa(waluta_nazwa),
-          waluta_symbol(waluta_symbol), waluta_kurs(waluta_kurs) {}
+    DaneWaluty(int waluta_id, bool do_usuniecia, const std::string& waluta_nazwa, const std::string& waluta_symbol,
+               double waluta_kurs)
+        : waluta_id(waluta_id),
+          do_usuniecia(do_usuniecia),
+          waluta_nazwa(waluta_nazwa),
+          waluta_symbol(waluta_symbol),
+          waluta_kurs(waluta_kurs) {}
     bool SaRowne(const DaneWaluty& Inne) const;
 };
 
@@ -36,9 +39,11 @@ struct DaneStawki {
     double procent_vat;
     bool czy_stawka_zw;
 
-    DaneStawki(int vat_id, bool do_usuniecia, const std::string& nazwa_vat, double procent_vat,
-               bool czy_stawka_zw)
-        : vat_id(vat_id), do_usuniecia(do_usuniecia), nazwa_vat(nazwa_vat), procent_vat(procent_vat),
+    DaneStawki(int vat_id, bool do_usuniecia, const std::string& nazwa_vat, double procent_vat, bool czy_stawka_zw)
+        : vat_id(vat_id),
+          do_usuniecia(do_usuniecia),
+          nazwa_vat(nazwa_vat),
+          procent_vat(procent_vat),
           czy_stawka_zw(czy_stawka_zw) {}
     bool SaRowne(const DaneStawki& Inne) const;
 };
@@ -52,8 +57,11 @@ struct DanePlatnosci {
 
     DanePlatnosci(int platnosc_id, bool do_usuniecia, const std::string& nazwa_platnosci,
                   const std::string& typ_platnosci, bool reszta_dozwolona)
-        : platnosc_id(platnosc_id), do_usuniecia(do_usuniecia), nazwa_platnosci(nazwa_platnosci),
-          typ_platnosci(typ_platnosci), reszta_dozwolona(reszta_dozwolona) {}
+        : platnosc_id(platnosc_id),
+          do_usuniecia(do_usuniecia),
+          nazwa_platnosci(nazwa_platnosci),
+          typ_platnosci(typ_platnosci),
+          reszta_dozwolona(reszta_dozwolona) {}
     bool SaRowne(const DanePlatnosci& Inne) const;
 };
 
@@ -75,9 +83,12 @@ struct DaneUzytkownika {
     std::string nazwa;
     std::string nr_kasjera;
 
-    DaneUzytkownika(int uzytkownik_id, bool do_usuniecia, const std::string& login,
-                    const std::string& nazwa, const std::string& nr_kasjera)
-        : uzytkownik_id(uzytkownik_id), do_usuniecia(do_usuniecia), login(login), nazwa(nazwa),
+    DaneUzytkownika(int uzytkownik_id, bool do_usuniecia, const std::string& login, const std::string& nazwa,
+                    const std::string& nr_kasjera)
+        : uzytkownik_id(uzytkownik_id),
+          do_usuniecia(do_usuniecia),
+          login(login),
+          nazwa(nazwa),
           nr_kasjera(nr_kasjera) {}
     bool SaRowne(const DaneUzytkownika& Inne) const;
 };

@@ -41,8 +41,7 @@ public:
 
     // A key already present keeps its element; the offered one is deleted.
     void Dodaj(int Klucz, std::unique_ptr<T> Element) {
-        if (FIndeks.Contains(Klucz))
-            return;
+        if (FIndeks.Contains(Klucz)) return;
         FIndeks.Add(Klucz, Element.release());
     }
     // Replaces (and deletes) the element under the key, or adds it.
@@ -57,24 +56,21 @@ public:
     }
     void Usun(int Klucz) {
         const int i = FIndeks.IndexOf(Klucz);
-        if (i < 0)
-            return;
+        if (i < 0) return;
         delete GetPointers(i);
         FIndeks.Delete(i);
     }
     // Hands the element over to the caller and drops the entry.
     std::unique_ptr<T> Wyjmij(int Klucz) {
         const int i = FIndeks.IndexOf(Klucz);
-        if (i < 0)
-            return nullptr;
+        if (i < 0) return nullptr;
         std::unique_ptr<T> Element(GetPointers(i));
         FIndeks.Delete(i);
         return Element;
     }
     // Deletes every element, last to first, then empties the index.
     void Zwolnij() {
-        for (int i = FIndeks.GetCount() - 1; i >= 0; --i)
-            delete GetPointers(i);
+        for (int i = FIndeks.GetCount() - 1; i >= 0; --i) delete GetPointers(i);
         FIndeks.Clear();
     }
 

@@ -38,8 +38,7 @@ namespace eksporttest {
 inline std::string Folder() {
     static const std::string folder = [] {
         std::string pattern = "/tmp/klv-eksport-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
         return pattern;
     }();
     return folder;
@@ -48,10 +47,11 @@ inline std::string Folder() {
 inline std::string ConnectionsFile() {
     const auto& pg = OdbcTestEngines::Postgres();
     const std::string path = Folder() + "/polaczenia.ini";
-    std::ofstream(path, std::ios::trunc)
-        << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik=" << OdbcTestEngines::SqliteDatabasePath()
-        << "\n\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
-        << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password << "\n";
+    std::ofstream(path, std::ios::trunc) << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik="
+                                         << OdbcTestEngines::SqliteDatabasePath()
+                                         << "\n\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host
+                                         << "\nPort=" << pg.Port << "\nBaza=" << pg.Database << "\nLogin=" << pg.User
+                                         << "\nHaslo=" << pg.Password << "\n";
     chmod(path.c_str(), 0600);
     return path;
 }
@@ -95,8 +95,7 @@ inline std::string BezZnacznikaCzasu(const std::string& Tekst) {
     std::istringstream S(Tekst);
     std::string Linia, Wynik;
     while (std::getline(S, Linia))
-        if (Linia.find("<transmisja_id>") == std::string::npos)
-            Wynik += Linia + "\n";
+        if (Linia.find("<transmisja_id>") == std::string::npos) Wynik += Linia + "\n";
     return Wynik;
 }
 
@@ -110,7 +109,8 @@ inline std::vector<std::string> Pliki(const std::string& Katalog, const std::str
     if (DIR* D = opendir(Katalog.c_str())) {
         while (dirent* W = readdir(D)) {
             const std::string Nazwa = W->d_name;
-            if (Nazwa.size() > Koncowka.size() && Nazwa.compare(Nazwa.size() - Koncowka.size(), Koncowka.size(), Koncowka) == 0)
+            if (Nazwa.size() > Koncowka.size() &&
+                Nazwa.compare(Nazwa.size() - Koncowka.size(), Koncowka.size(), Koncowka) == 0)
                 Wynik.push_back(Katalog + "/" + Nazwa);
         }
         closedir(D);
@@ -152,12 +152,10 @@ public:
     SklIntEksporter& NowyEksporter() {
         Eksporter.reset();
         Log.clear();
-        Eksporter = std::make_unique<SklIntEksporter>(
-            Wykazy.get(), &Konfig, Zapisuj([this](const AnsiString& T) {
-                if (PoWierszu)
-                    PoWierszu(T);
-            }),
-            &Definicja, nullptr, nullptr);
+        Eksporter = std::make_unique<SklIntEksporter>(Wykazy.get(), &Konfig, Zapisuj([this](const AnsiString& T) {
+                                                          if (PoWierszu) PoWierszu(T);
+                                                      }),
+                                                      &Definicja, nullptr, nullptr);
         Eksporter->WczytajStan();
         return *Eksporter;
     }
@@ -185,14 +183,12 @@ struct TPlikWykazow {
     // The ids of a list's records, read from their id element.
     std::vector<int> Idy(const char* Lista, const char* Id) const {
         std::vector<int> Wynik;
-        for (pugi::xml_node R : Wykazy().child(Lista).children())
-            Wynik.push_back(R.child(Id).text().as_int(-999));
+        for (pugi::xml_node R : Wykazy().child(Lista).children()) Wynik.push_back(R.child(Id).text().as_int(-999));
         return Wynik;
     }
     std::vector<std::string> Listy() const {
         std::vector<std::string> Wynik;
-        for (pugi::xml_node L : Wykazy().children())
-            Wynik.push_back(L.name());
+        for (pugi::xml_node L : Wykazy().children()) Wynik.push_back(L.name());
         return Wynik;
     }
 };

@@ -19,7 +19,7 @@ namespace {
 
 using namespace eksporttest;
 
-const char* const MojeListy[] = {"jednostki_miary", "stawki_vat", "formy_platnosci", "waluty",
+const char* const MojeListy[] = {"jednostki_miary", "stawki_vat",  "formy_platnosci", "waluty",
                                  "magazyny",        "uzytkownicy", "asortymenty",     "grupy_towarowe",
                                  "parametry",       "kategorie",   "artykuly"};
 
@@ -32,8 +32,7 @@ std::vector<int> Wartosci(pugi::xml_node Wezel, const char* Dziecko = nullptr) {
 
 pugi::xml_node Rekord(pugi::xml_node Lista, const char* Id, int Wartosc) {
     for (pugi::xml_node R : Lista.children())
-        if (R.child(Id).text().as_int(-999) == Wartosc)
-            return R;
+        if (R.child(Id).text().as_int(-999) == Wartosc) return R;
     return {};
 }
 
@@ -60,13 +59,11 @@ protected:
     std::unique_ptr<TPlikWykazow> Zbierz() {
         const auto Zapisane = Pliki(Sesja->Konfig.KatExportu);
         EXPECT_LE(Zapisane.size(), 1u);
-        if (Zapisane.empty())
-            return nullptr;
+        if (Zapisane.empty()) return nullptr;
         auto Plik = std::make_unique<TPlikWykazow>();
         Plik->Sciezka = Zapisane[0];
         EXPECT_TRUE(Plik->Dokument.load_file(Plik->Sciezka.c_str())) << Plik->Sciezka;
-        for (const auto& P : Zapisane)
-            unlink(P.c_str());
+        for (const auto& P : Zapisane) unlink(P.c_str());
         return Plik;
     }
 
@@ -88,8 +85,7 @@ TEST_P(EksportSlownikowTest, TheFirstRunSendsEveryListAndTheSecondNothing) {
     // file's order.
     std::vector<std::string> Listy;
     for (const auto& L : P->Listy())
-        if (std::find(std::begin(MojeListy), std::end(MojeListy), L) != std::end(MojeListy))
-            Listy.push_back(L);
+        if (std::find(std::begin(MojeListy), std::end(MojeListy), L) != std::end(MojeListy)) Listy.push_back(L);
     EXPECT_EQ(Listy, std::vector<std::string>(std::begin(MojeListy), std::end(MojeListy)));
 
     const pugi::xml_node S = P->Sklep();
@@ -126,8 +122,8 @@ TEST_P(EksportSlownikowTest, TheFirstRunSendsEveryListAndTheSecondNothing) {
     const pugi::xml_node Napoje = Rekord(P->Wykazy().child("asortymenty"), "asortyment_id", 2);
     EXPECT_EQ(Wartosci(Napoje.child("pod_asortymenty"), "asortyment_id"), (std::vector<int>{3, 4}));
     EXPECT_STREQ(Napoje.child_value("kategoria_id"), "-1");
-    EXPECT_TRUE(Wartosci(Rekord(P->Wykazy().child("asortymenty"), "asortyment_id", 3).child("pod_asortymenty"))
-                    .empty());
+    EXPECT_TRUE(
+        Wartosci(Rekord(P->Wykazy().child("asortymenty"), "asortyment_id", 3).child("pod_asortymenty")).empty());
 
     EXPECT_EQ(P->Idy("grupy_towarowe", "grupa_id"), (std::vector<int>{1, 2}));
     const pugi::xml_node Grupa = Rekord(P->Wykazy().child("grupy_towarowe"), "grupa_id", 1);
@@ -160,8 +156,7 @@ TEST_P(EksportSlownikowTest, TheFirstRunSendsEveryListAndTheSecondNothing) {
 // goes out with the next run, although that run has nothing new to write.
 TEST_P(EksportSlownikowTest, AWaitingListFileGoesOutWithARunWithoutNewData) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     TDmFtpBK::PrzerwaMs = 0;
     Sesja->NowyEksporter();
     EXPECT_TRUE(Sesja->Eksporter->WykonajEksport());
@@ -258,7 +253,8 @@ TEST_P(EksportSlownikowTest, WithoutAStateFileEverythingGoesOnce) {
     const auto Ponowny = Uruchom(true);
     ASSERT_TRUE(Ponowny);
     for (const char* L : MojeListy)
-        EXPECT_EQ(Ponowny->Wykazy().child(L).select_nodes("*").size(), Pierwszy->Wykazy().child(L).select_nodes("*").size())
+        EXPECT_EQ(Ponowny->Wykazy().child(L).select_nodes("*").size(),
+                  Pierwszy->Wykazy().child(L).select_nodes("*").size())
             << L;
     EXPECT_TRUE(Ponowny->Sklep());
     EXPECT_FALSE(Uruchom(false));
@@ -319,17 +315,20 @@ TEST_P(EksportSlownikowTest, AKilledRunLeavesTheOldOrTheNewStateAndTheNextRunCom
         int Stan;            // 0 old, 1 new, -1 either
     };
     const TPunkt Punkty[] = {
-        {"Rozpoczynam eksport", 0, 0},         {"Generowanie danych: ", 0, 0},
-        {"Zapisywanie plików z danymi", 0, 0}, {"Zapisywanie aktualnego stanu", 0, 0},
-        {"Eksport zakończono", 0, 1},          {nullptr, 1, -1},
-        {nullptr, 5, -1},                      {nullptr, 20, -1},
+        {"Rozpoczynam eksport", 0, 0},
+        {"Generowanie danych: ", 0, 0},
+        {"Zapisywanie plików z danymi", 0, 0},
+        {"Zapisywanie aktualnego stanu", 0, 0},
+        {"Eksport zakończono", 0, 1},
+        {nullptr, 1, -1},
+        {nullptr, 5, -1},
+        {nullptr, 20, -1},
         {nullptr, 60, -1},
     };
     for (const TPunkt& Punkt : Punkty) {
         SCOPED_TRACE(Punkt.Wiersz ? Punkt.Wiersz : std::to_string(Punkt.Milisekundy) + " ms");
         Zapisz(Sesja->SciezkaStanu(), Stan0);
-        for (const auto& P : Pliki(Sesja->Konfig.KatExportu))
-            unlink(P.c_str());
+        for (const auto& P : Pliki(Sesja->Konfig.KatExportu)) unlink(P.c_str());
         // The child makes its own connection; the parent holds none across
         // the fork.
         Sesja.reset();
@@ -339,8 +338,7 @@ TEST_P(EksportSlownikowTest, AKilledRunLeavesTheOldOrTheNewStateAndTheNextRunCom
             TSesjaEksportu Wlasna(GetParam(), Katalog);
             const AnsiString Wiersz = Punkt.Wiersz ? Ansi(Punkt.Wiersz) : AnsiString();
             Wlasna.PoWierszu = [&](const AnsiString& T) {
-                if (!Wiersz.empty() && T.find(Wiersz) == 0)
-                    kill(getpid(), SIGKILL);
+                if (!Wiersz.empty() && T.find(Wiersz) == 0) kill(getpid(), SIGKILL);
             };
             Wlasna.NowyEksporter().WykonajEksport();
             _exit(0);
@@ -363,8 +361,7 @@ TEST_P(EksportSlownikowTest, AKilledRunLeavesTheOldOrTheNewStateAndTheNextRunCom
             EXPECT_EQ(Stary, Punkt.Stan == 0);
         }
 
-        for (const auto& P : Pliki(Sesja->Konfig.KatExportu))
-            unlink(P.c_str());
+        for (const auto& P : Pliki(Sesja->Konfig.KatExportu)) unlink(P.c_str());
         SklIntEksporter& E = Sesja->NowyEksporter();
         EXPECT_FALSE(E.PelnaWysylka);
         const auto P = Uruchom(Stary);

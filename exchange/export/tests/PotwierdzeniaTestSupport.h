@@ -52,11 +52,11 @@ struct TDrukDubel {
     TDmKLVWDWykazy* Wykazy = nullptr;
 
     TDmKLVWydrukDok::TDrukowanie Funkcja() {
-        return [this](TDmKLVDokument* D, int Tryb, const AnsiString& Nazwa, const AnsiString& Katalog, bool F1,
-                      bool F2, TKLVWydrukSeryjny*, int, int, AnsiString& Sciezka) {
-            Wydruki.push_back({D->GetNrDok(), Nazwa, Katalog, Tryb, F1, F2, Wykazy->GetDmDrukarka()->WydrukAutomatyczny});
-            if (Zawiedz)
-                throw Exception(AnsiString("drukarka PDF nie odpowiada"));
+        return [this](TDmKLVDokument* D, int Tryb, const AnsiString& Nazwa, const AnsiString& Katalog, bool F1, bool F2,
+                      TKLVWydrukSeryjny*, int, int, AnsiString& Sciezka) {
+            Wydruki.push_back(
+                {D->GetNrDok(), Nazwa, Katalog, Tryb, F1, F2, Wykazy->GetDmDrukarka()->WydrukAutomatyczny});
+            if (Zawiedz) throw Exception(AnsiString("drukarka PDF nie odpowiada"));
             Sciezka = Katalog + "/" + Nazwa;
             Zapisz(Sciezka, MalyPdf());
         };
@@ -97,20 +97,23 @@ public:
 
     // A central web-shop order (Opcja3 Brak: never confirmed, null).
     void Zamowienie(int DokId, int Param1, int Opcja3, int KontrId = 2) {
-        Exec("insert into Dok (DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, PlatnikId, UzId, Opcja1, Opcja2, "
-             "Opcja3, Param1, Aktywny, Zmiana) values (" + std::to_string(DokId) + ", 49, 'ZS/" +
-             std::to_string(DokId) + "/2024', " + Data(2) + ", " + Data(2) + ", " + Data(2) + ", " +
-             std::to_string(KontrId) + ", -1, 1, 0, 1, " + Null(Opcja3) + ", " + std::to_string(Param1) + ", 1, " +
-             Data(2) + ")");
+        Exec(
+            "insert into Dok (DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, PlatnikId, UzId, Opcja1, Opcja2, "
+            "Opcja3, Param1, Aktywny, Zmiana) values (" +
+            std::to_string(DokId) + ", 49, 'ZS/" + std::to_string(DokId) + "/2024', " + Data(2) + ", " + Data(2) +
+            ", " + Data(2) + ", " + std::to_string(KontrId) + ", -1, 1, 0, 1, " + Null(Opcja3) + ", " +
+            std::to_string(Param1) + ", 1, " + Data(2) + ")");
     }
     // A shop copy of shop 1 (DokId Brak: not bound yet).
-    void Kopia(int SklepDokId, int DokId, int Param1, int Status, int TypDok = 49, int KontrId = 2, int PlatnikId = -1) {
-        Exec("insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, "
-             "PlatnikId, UzId, Opcja1, Opcja2, Param1, Zmiana) values (1, " + std::to_string(SklepDokId) + ", " +
-             Null(DokId) + ", " + std::to_string(TypDok) + ", '" + (TypDok == 49 ? "ZO/" : "FV ") +
-             std::to_string(SklepDokId) + "/2024', " + Data(2) + ", " + Data(2) + ", " + Data(3, "23:59:00") + ", " +
-             std::to_string(KontrId) + ", " + std::to_string(PlatnikId) + ", 1, " + std::to_string(Status) +
-             ", 1, " + std::to_string(Param1) + ", " + Data(4, "08:30:15") + ")");
+    void Kopia(int SklepDokId, int DokId, int Param1, int Status, int TypDok = 49, int KontrId = 2,
+               int PlatnikId = -1) {
+        Exec(
+            "insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, "
+            "PlatnikId, UzId, Opcja1, Opcja2, Param1, Zmiana) values (1, " +
+            std::to_string(SklepDokId) + ", " + Null(DokId) + ", " + std::to_string(TypDok) + ", '" +
+            (TypDok == 49 ? "ZO/" : "FV ") + std::to_string(SklepDokId) + "/2024', " + Data(2) + ", " + Data(2) + ", " +
+            Data(3, "23:59:00") + ", " + std::to_string(KontrId) + ", " + std::to_string(PlatnikId) + ", 1, " +
+            std::to_string(Status) + ", 1, " + std::to_string(Param1) + ", " + Data(4, "08:30:15") + ")");
     }
     void TekstKopii(int SklepDokId, int Znaczenie, const std::string& Tekst) {
         Exec("insert into SklepTekstDok (SklepId, SklepDokId, Znaczenie, Tekst) values (1, " +
@@ -123,17 +126,21 @@ public:
     // A position of a shop copy; the shop's goods ids are the central ones
     // in the demo database.
     void Pozycja(int SklepDokId, int Kolejnosc, int TowId, double Ilosc, double IleWZgrzewce = 0) {
-        Exec("insert into SklepPozDok (SklepId, SklepDokId, Kolejnosc, SklepTowId, IloscPlus, IloscMinus, "
-             "IleWZgrzewce) values (1, " + std::to_string(SklepDokId) + ", " + std::to_string(Kolejnosc) + ", " +
-             std::to_string(TowId) + ", " + Liczba(Ilosc) + ", 0, " + Liczba(IleWZgrzewce) + ")");
+        Exec(
+            "insert into SklepPozDok (SklepId, SklepDokId, Kolejnosc, SklepTowId, IloscPlus, IloscMinus, "
+            "IleWZgrzewce) values (1, " +
+            std::to_string(SklepDokId) + ", " + std::to_string(Kolejnosc) + ", " + std::to_string(TowId) + ", " +
+            Liczba(Ilosc) + ", 0, " + Liczba(IleWZgrzewce) + ")");
     }
     // Position Kolejnosc of realising copy SklepDokId realises these
     // positions of order copy Zamowienie, in this order.
     void Realizuje(int SklepDokId, int Kolejnosc, int Zamowienie, std::vector<int> Pozycje) {
         for (size_t i = 0; i < Pozycje.size(); ++i)
-            Exec("insert into SklepPozDokPowiazanie (SklepId, SklepDokId, Kolejnosc, Nr, PowDokId, PowKolejnosc) "
-                 "values (1, " + std::to_string(SklepDokId) + ", " + std::to_string(Kolejnosc) + ", " +
-                 std::to_string(i + 1) + ", " + std::to_string(Zamowienie) + ", " + std::to_string(Pozycje[i]) + ")");
+            Exec(
+                "insert into SklepPozDokPowiazanie (SklepId, SklepDokId, Kolejnosc, Nr, PowDokId, PowKolejnosc) "
+                "values (1, " +
+                std::to_string(SklepDokId) + ", " + std::to_string(Kolejnosc) + ", " + std::to_string(i + 1) + ", " +
+                std::to_string(Zamowienie) + ", " + std::to_string(Pozycje[i]) + ")");
     }
     // The integer column W of the first row; Brak without a row or for null.
     int Wartosc(const std::string& Sql) {

@@ -42,10 +42,8 @@ protected:
 
     SklIntEksporter& NowyEksporter() {
         Eksporter.reset();
-        Eksporter = std::make_unique<SklIntEksporter>(
-            Sesja->Wykazy.get(), &Sesja->Konfig,
-            Sesja->Zapisuj(), &Sesja->Definicja,
-            &DefinicjaPotwierdzen, &Mail);
+        Eksporter = std::make_unique<SklIntEksporter>(Sesja->Wykazy.get(), &Sesja->Konfig, Sesja->Zapisuj(),
+                                                      &Sesja->Definicja, &DefinicjaPotwierdzen, &Mail);
         Eksporter->WczytajStan();
         return *Eksporter;
     }
@@ -79,7 +77,9 @@ protected:
             Wynik.push_back(P.child("dok_id").text().get());
         return Wynik;
     }
-    int Opcja3(int DokId) { return Dane->Wartosc("select Opcja3 as W from Dok where DokId = " + std::to_string(DokId)); }
+    int Opcja3(int DokId) {
+        return Dane->Wartosc("select Opcja3 as W from Dok where DokId = " + std::to_string(DokId));
+    }
     int Powiazana(int SklepDokId) {
         return Dane->Wartosc("select DokId as W from SklepDok where SklepId = 1 and SklepDokId = " +
                              std::to_string(SklepDokId));
@@ -243,11 +243,8 @@ TEST_P(PotwierdzeniaTest, RealisedQuantitiesAreSharedOutOverTheOrderedPositions)
         std::vector<double> Wynik;
         bool Zgodne;
     } Przypadki[] = {
-        {{6, 6}, 10, {6, 4}, false},
-        {{6, 6}, 12, {6, 6}, true},
-        {{10, 5}, 10, {10}, false},
-        {{4}, 4.0005, {4}, true},
-        {{4}, 3.998, {3.998}, false},
+        {{6, 6}, 10, {6, 4}, false}, {{6, 6}, 12, {6, 6}, true},   {{10, 5}, 10, {10}, false},
+        {{4}, 4.0005, {4}, true},    {{4}, 3.998, {3.998}, false},
     };
     int Id = 300;
     for (const auto& P : Przypadki) {
@@ -296,8 +293,9 @@ TEST_P(PotwierdzeniaTest, AReceiptSettledByAnInvoiceIsMatchedInTwoPasses) {
     Dane->Kopia(951, Brak, 0, 0, 120);
     Dane->Pozycja(951, 1, 6, 3);
     Dane->Realizuje(951, 1, 51, {2});
-    Dane->Exec("insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok) values "
-               "(950, 1, 1, 951, 1, 120)");
+    Dane->Exec(
+        "insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok) values "
+        "(950, 1, 1, 951, 1, 120)");
     std::map<int, double> Ilosci;
     std::vector<TPozycja> Pozycje;
     Eksporter->WczytajPozycjeDokumentu(950, 1, 1, 51, true, Ilosci, Pozycje);
@@ -331,8 +329,7 @@ TEST_P(PotwierdzeniaTest, ANonNumericLinkToTheRealisingDocumentStopsTheConfirmat
     EXPECT_THROW(Eksporter->WykonajEksport(), Exception);
     EXPECT_TRUE(Sesja->Zalogowano("Błąd podczas wyciągania i zapisywania zamówień : "));
     EXPECT_TRUE(Sesja->Zalogowano("Błąd podczas generowania potwierdzeń: "));
-    for (const auto& P : Pliki(Sesja->Konfig.KatExportu))
-        EXPECT_EQ(P.find("/exp_dok_"), std::string::npos) << P;
+    for (const auto& P : Pliki(Sesja->Konfig.KatExportu)) EXPECT_EQ(P.find("/exp_dok_"), std::string::npos) << P;
     EXPECT_EQ(Opcja3(201), Brak);
 }
 
@@ -343,7 +340,8 @@ TEST_P(PotwierdzeniaTest, TheRealisingDocumentIsPrintedToPdfForTheShop) {
     // Without direct PDF printing nothing is confirmed at all.
     Sesja->Wykazy->SetWydrukBezposredniDoPDF(false);
     EXPECT_EQ(Uruchom(), "");
-    EXPECT_TRUE(Sesja->Zalogowano("Wydruk bezpośredni do PDF jest niedostępny - nie można wykonać eksportu pdf na ftp"));
+    EXPECT_TRUE(
+        Sesja->Zalogowano("Wydruk bezpośredni do PDF jest niedostępny - nie można wykonać eksportu pdf na ftp"));
     EXPECT_EQ(Opcja3(202), 0);
 
     Sesja->Wykazy->SetWydrukBezposredniDoPDF(true);
@@ -374,8 +372,9 @@ TEST_P(PotwierdzeniaTest, TheRealisingDocumentIsPrintedToPdfForTheShop) {
     Dane->Exec("update SklepDok set Opcja1 = 5 where SklepId = 1 and SklepDokId = 22");
     D = Parsuj(Uruchom());
     EXPECT_STREQ(D.child("dane").child("potwierdzenia").child("potwierdzenie").child_value("nazwa_pliku_pdf"), "");
-    EXPECT_TRUE(Sesja->Zalogowano("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: SklepId[1, "
-                                  "SklepDokId[900], NrDok[FV 12/2024], SklepDokId zamówienia[22], NrZam[ZO/22/2024]: "));
+    EXPECT_TRUE(
+        Sesja->Zalogowano("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: SklepId[1, "
+                          "SklepDokId[900], NrDok[FV 12/2024], SklepDokId zamówienia[22], NrZam[ZO/22/2024]: "));
     EXPECT_FALSE(Sesja->Wykazy->GetDmDrukarka()->WydrukAutomatyczny);
     EXPECT_EQ(Opcja3(202), 5);
 }
@@ -404,8 +403,9 @@ TEST_P(PotwierdzeniaTest, RealisingDocumentsAreMailedToCustomersWithAnAddress) {
     Dane->Exec("delete from Parametr where Nr = 753");
     Dane->Exec("insert into Parametr (Nr, Wartosc, Zmiana) values (753, '1', " + TDaneZamowien::Data(1) + ")");
     Sesja->Wykazy->WczytajKonfiguracje();
-    Dane->Exec(Ansi("insert into PodpisEmail (PodpisId, UzId, Rodzaj, Domyslny, Temat, Tresc, Podpis) values "
-                    "(4, 9, 3, 0, 'Dokument %NrDokReal', 'W załączniku dokument.', '')"));
+    Dane->Exec(
+        Ansi("insert into PodpisEmail (PodpisId, UzId, Rodzaj, Domyslny, Temat, Tresc, Podpis) values "
+             "(4, 9, 3, 0, 'Dokument %NrDokReal', 'W załączniku dokument.', '')"));
     Sesja->Konfig.WysylajPotwPdfEMail = true;
 
     Uruchom();
@@ -419,7 +419,8 @@ TEST_P(PotwierdzeniaTest, RealisingDocumentsAreMailedToCustomersWithAnAddress) {
         EXPECT_EQ(W.Tryb, 3);
         EXPECT_FALSE(W.Opcja);
     }
-    EXPECT_TRUE(Sesja->Zalogowano("Rozpoczynam wysyłkę na maila dok. realizacji zamówienia: ZO/22/2024 dla KontrId: 2"));
+    EXPECT_TRUE(
+        Sesja->Zalogowano("Rozpoczynam wysyłkę na maila dok. realizacji zamówienia: ZO/22/2024 dla KontrId: 2"));
     EXPECT_FALSE(Sesja->Zalogowano("dla KontrId: 3"));
     EXPECT_EQ(Opcja3(206), 5);
     EXPECT_EQ(Opcja3(207), 4);
@@ -433,7 +434,8 @@ TEST_P(PotwierdzeniaTest, TheMailTextsComeFromTheUsersConfigurationOrSignatures)
 
     const std::string Uz = std::to_string(Sesja->Baza->UzId);
     Dane->Exec(Ansi("insert into PodpisEmail (PodpisId, UzId, Rodzaj, Domyslny, Temat, Tresc, Podpis) values "
-                    "(1, 99, 3, 0, 'pierwszy', 'treść 1', 'podpis 1'), (2, ") + Uz +
+                    "(1, 99, 3, 0, 'pierwszy', 'treść 1', 'podpis 1'), (2, ") +
+               Uz +
                Ansi(", 3, 1, 'domyślny', 'treść 2', 'podpis 2'), (3, 99, 3, 0, 'z konfiguracji', 'treść 3', "
                     "'podpis 3')"));
     Eksporter->UstalTematITrescEmail(Temat, Tresc);

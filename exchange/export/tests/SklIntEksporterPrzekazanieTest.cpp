@@ -34,15 +34,14 @@ protected:
 
 TEST_F(PrzekazanieTest, AFailedFileStopsTheTransferAndKeepsTheRest) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     Ustaw(S);
     Konfig.KopiaDoArchiwum = true;
     // The second file is still on the server from an earlier run, unread.
     std::ofstream(S.Katalog() + "/exp_wyk_0001_20240102000000.xml") << "stary";
     TStringList Lista;
-    for (const char* N : {"exp_wyk_0001_20240101000000.xml", "exp_wyk_0001_20240102000000.xml",
-                          "exp_wyk_0001_20240103000000.xml"}) {
+    for (const char* N :
+         {"exp_wyk_0001_20240101000000.xml", "exp_wyk_0001_20240102000000.xml", "exp_wyk_0001_20240103000000.xml"}) {
         std::ofstream(Katalog + "/" + N) << N;
         Lista.Add(AnsiString(Katalog) + "/" + N);
     }
@@ -58,11 +57,9 @@ TEST_F(PrzekazanieTest, AFailedFileStopsTheTransferAndKeepsTheRest) {
 }
 
 TEST_F(PrzekazanieTest, TheExportFolderGoesOutPackedWithTheRealPacker) {
-    if (access("/usr/bin/7zz", X_OK) != 0 && access("/usr/bin/7z", X_OK) != 0)
-        GTEST_SKIP() << "no 7-Zip program";
+    if (access("/usr/bin/7zz", X_OK) != 0 && access("/usr/bin/7z", X_OK) != 0) GTEST_SKIP() << "no 7-Zip program";
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     Ustaw(S);
     Konfig.ZipEksport = true;
     std::ofstream(Katalog + "/exp_wyk_0001_20240101000000.xml") << "<dane></dane>";
@@ -78,8 +75,7 @@ TEST_F(PrzekazanieTest, TheExportFolderGoesOutPackedWithTheRealPacker) {
 
 TEST_F(PrzekazanieTest, AnEmptyFolderSendsNothing) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     Ustaw(S);
     EXPECT_FALSE(Eksporter->WyslijPlikiEksportu());
     EXPECT_TRUE(Zalogowano("Rozpoczęto wysyłanie pliku na serwer ftp..."));
@@ -96,15 +92,12 @@ TEST_F(PrzekazanieTest, EveryServerModeTakesTheListsAndGivesTheOrders) {
     struct {
         TSerwerFtp::TRodzaj Serwer;
         int Szyfrowanie;
-    } Tryby[] = {{TSerwerFtp::Zwykly, 0},
-                 {TSerwerFtp::WymaganyTLS, 3},
-                 {TSerwerFtp::JawnyTLS, 1},
-                 {TSerwerFtp::NiejawnyTLS, 2}};
+    } Tryby[] = {
+        {TSerwerFtp::Zwykly, 0}, {TSerwerFtp::WymaganyTLS, 3}, {TSerwerFtp::JawnyTLS, 1}, {TSerwerFtp::NiejawnyTLS, 2}};
     for (const auto& T : Tryby) {
         SCOPED_TRACE(T.Szyfrowanie);
         TSerwerFtp S = TSerwerFtp::Vsftpd(T.Serwer, &CA);
-        if (!S.Dziala())
-            GTEST_SKIP() << S.Powod();
+        if (!S.Dziala()) GTEST_SKIP() << S.Powod();
         Ustaw(S);
         Konfig.HostFTP = T.Szyfrowanie == 0 ? "127.0.0.1" : "localhost";
         Konfig.SzyfrowanieFTP = T.Szyfrowanie;
@@ -129,8 +122,8 @@ TEST_F(PrzekazanieTest, EveryServerModeTakesTheListsAndGivesTheOrders) {
         TStringList Odebrane;
         int Kod = -1;
         AnsiString Uwagi;
-        EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, Katalog, "imp_dok_0001_", K, "xml", &Odebrane, &Kod, &Uwagi,
-                                               nullptr, ""))
+        EXPECT_TRUE(
+            TDmFtpBK::OdbierzPlikiZFTP(0, Katalog, "imp_dok_0001_", K, "xml", &Odebrane, &Kod, &Uwagi, nullptr, ""))
             << Uwagi;
         EXPECT_EQ(Odebrane.Count(), 1);
         EXPECT_FALSE(Jest(S.Katalog() + "/imp_dok_0001_20240101000000.xml"));

@@ -65,15 +65,15 @@ TEST_F(EksporterStanTest, ArticlesAreNeverRemovedButChangesAreSent) {
 
 TEST_F(EksporterStanTest, AnEmptyTableWithThreeSentRecordsGivesThreeRemovals) {
     auto& W = Eksporter->Wyslane.Waluty;
-    for (int i = 1; i <= 3; ++i)
-        W.Dodaj(i, std::make_unique<DaneWaluty>(i, false, "w", "W", 1.0));
+    for (int i = 1; i <= 3; ++i) W.Dodaj(i, std::make_unique<DaneWaluty>(i, false, "w", "W", 1.0));
     Eksporter->PorownajZeStanem(Eksporter->Biezace.Waluty, W);
     EXPECT_EQ(Eksporter->Biezace.Waluty.GetCount(), 3);
     // A currency that changes in the tenth decimal is sent again.
     Eksporter->Biezace.Waluty.Zwolnij();
     for (int i = 1; i <= 3; ++i) {
         W.Znajdz(i)->do_usuniecia = false;
-        Eksporter->Biezace.Waluty.Dodaj(i, std::make_unique<DaneWaluty>(i, false, "w", "W", i == 2 ? 1.0000000001 : 1.0));
+        Eksporter->Biezace.Waluty.Dodaj(i,
+                                        std::make_unique<DaneWaluty>(i, false, "w", "W", i == 2 ? 1.0000000001 : 1.0));
     }
     Eksporter->PorownajZeStanem(Eksporter->Biezace.Waluty, W);
     ASSERT_EQ(Eksporter->Biezace.Waluty.GetCount(), 1);
@@ -110,8 +110,7 @@ void WypelnijStan(SklIntEksporter& E) {
     PK.Add(1, 30);
     E.Wyslane.Kategorie.Dodaj(40, std::make_unique<DaneKategorii>(40, false, "Kat", "f", "z.png", &PK));
     E.Wyslane.Artykuly.Dodaj(50, std::make_unique<DaneArtykulu>(50, Ansi("Artykuł")));
-    for (int Id : {7, 5, 9})
-        E.WyslaneTowary.Add(Id);
+    for (int Id : {7, 5, 9}) E.WyslaneTowary.Add(Id);
 }
 
 template <class T>
@@ -168,8 +167,7 @@ TEST_F(EksporterStanTest, DamagedFilesLoadWhatTheyCan) {
         auto E = EksporterZLogiem();
         EXPECT_EQ(E->ParsujStan(P.Tresc), P.Wynik);
         ASSERT_EQ(E->WyslaneTowary.GetCount(), static_cast<int>(P.Towary.size()));
-        for (int Id : P.Towary)
-            EXPECT_TRUE(E->WyslaneTowary.Contains(Id));
+        for (int Id : P.Towary) EXPECT_TRUE(E->WyslaneTowary.Contains(Id));
     }
     EXPECT_TRUE(Zalogowano("Pominięto niepoprawny identyfikator towaru w pliku stanu: x"));
 }
@@ -178,12 +176,17 @@ TEST_F(EksporterStanTest, RecordsOfTheFileAreReadByTheirRules) {
     const char* Tresc =
         "<dane><wykazy>"
         "<jednostki_miary><jm><jm_id>-1</jm_id></jm><jm><jm_id>x</jm_id></jm>"
-        "<jm><jm_id>4</jm_id><jm_nazwa>a</jm_nazwa></jm><jm><jm_id>4</jm_id><jm_nazwa>b</jm_nazwa></jm></jednostki_miary>"
+        "<jm><jm_id>4</jm_id><jm_nazwa>a</jm_nazwa></jm><jm><jm_id>4</jm_id><jm_nazwa>b</jm_nazwa></jm></"
+        "jednostki_miary>"
         "<stawki_vat><vat><vat_id>-2</vat_id><procent_vat>23,00</procent_vat></vat>"
-        "<vat><vat_id>8</vat_id><procent_vat>8.00</procent_vat></vat><vat><vat_id>9</vat_id><procent_vat>abc</procent_vat></vat></stawki_vat>"
-        "<formy_platnosci><forma_platnosci><platnosc_id>0</platnosc_id><reszta_dozwolona></reszta_dozwolona></forma_platnosci>"
-        "<forma_platnosci><platnosc_id>1</platnosc_id><reszta_dozwolona>N</reszta_dozwolona></forma_platnosci></formy_platnosci>"
-        "<magazyny><magazyn><magazyn_id>1</magazyn_id><magazyn_nazwa>a &amp; b &lt;c&gt;</magazyn_nazwa></magazyn></magazyny>"
+        "<vat><vat_id>8</vat_id><procent_vat>8.00</procent_vat></vat><vat><vat_id>9</vat_id><procent_vat>abc</"
+        "procent_vat></vat></stawki_vat>"
+        "<formy_platnosci><forma_platnosci><platnosc_id>0</platnosc_id><reszta_dozwolona></reszta_dozwolona></"
+        "forma_platnosci>"
+        "<forma_platnosci><platnosc_id>1</platnosc_id><reszta_dozwolona>N</reszta_dozwolona></forma_platnosci></"
+        "formy_platnosci>"
+        "<magazyny><magazyn><magazyn_id>1</magazyn_id><magazyn_nazwa>a &amp; b "
+        "&lt;c&gt;</magazyn_nazwa></magazyn></magazyny>"
         "</wykazy></dane><Towary_wyslane/>";
     ASSERT_TRUE(Eksporter->ParsujStan(Tresc));
     const auto& W = Eksporter->Wyslane;
@@ -203,8 +206,7 @@ TEST_F(EksporterStanTest, ArchiveCopiesAreTrimmedOldestFirst) {
     Konfig.KatArchiwum = Archiwum;
     Konfig.KopiaDoArchiwum = true;
     auto Utworz = [&](const std::string& Nazwa) { std::ofstream(Archiwum + "/" + Nazwa) << "x"; };
-    for (int Dzien = 1; Dzien <= 5; ++Dzien)
-        Utworz("exp_wyk_0001_2024010" + std::to_string(Dzien) + "120000.xml_arch");
+    for (int Dzien = 1; Dzien <= 5; ++Dzien) Utworz("exp_wyk_0001_2024010" + std::to_string(Dzien) + "120000.xml_arch");
     // Two parts of one split export share a stamp; both are candidates.
     Utworz("exp_wyk_0001_20231231120000_0000.xml_arch");
     Utworz("exp_wyk_0001_20231231120000_0001.xml_arch");

@@ -37,9 +37,7 @@
 
 namespace {
 
-double Teraz() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Teraz() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 long PoleStatusu(const char* Nazwa) {
     std::ifstream Status("/proc/self/status");
@@ -173,10 +171,8 @@ int main() {
             for (const TZdarzenie& Z : Zdarzenia) {
                 Rodzice.resize(Z.Glebokosc + 1);
                 pugi::xml_node N = Rodzice.back().append_child(Z.Nazwa->c_str());
-                if (Z.Liscie)
-                    N.append_child(pugi::node_pcdata).set_value(Z.Wartosc.c_str());
-                else
-                    Rodzice.push_back(N);
+                if (Z.Liscie) N.append_child(pugi::node_pcdata).set_value(Z.Wartosc.c_str());
+                else Rodzice.push_back(N);
             }
             W.Odczyt = Teraz() - T;
             T = Teraz();

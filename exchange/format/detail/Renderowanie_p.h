@@ -9,9 +9,7 @@
 
 namespace detail {
 
-inline AnsiString Liczba(int Wartosc) {
-    return std::to_string(Wartosc);
-}
+inline AnsiString Liczba(int Wartosc) { return std::to_string(Wartosc); }
 
 // Wartosc(element, node) names nothing: the node comes named after the child;
 // it sets the node's value (or adds its children) and answers false for a
@@ -21,11 +19,9 @@ void DodajElementyGrupy(const GrupaPol& Grupa, TQXmlNode& Cel, TWartosc&& Wartos
     const int Max = Grupa.MaxPozycja();
     for (int p = 0; p <= Max; ++p) {
         const IElement* Dziecko = Grupa.ElementNaPozycji(p);
-        if (!Dziecko)
-            continue;
+        if (!Dziecko) continue;
         auto Wezel = std::make_unique<TQXmlNode>(Dziecko->Nazwa());
-        if (Wartosc(*Dziecko, *Wezel))
-            Cel.addNodePtr(Wezel.release());
+        if (Wartosc(*Dziecko, *Wezel)) Cel.addNodePtr(Wezel.release());
     }
 }
 

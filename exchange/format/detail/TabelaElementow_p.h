@@ -36,8 +36,7 @@ class TTabelaElementow {
 public:
     TTabelaElementow(std::initializer_list<TRegulaElementu<TKontekst>> Reguly) {
         for (const TRegulaElementu<TKontekst>& Regula : Reguly) {
-            if (Regula.Numer >= static_cast<int>(FReguly.size()))
-                FReguly.resize(Regula.Numer + 1);
+            if (Regula.Numer >= static_cast<int>(FReguly.size())) FReguly.resize(Regula.Numer + 1);
             FReguly[Regula.Numer] = Regula;
         }
     }
@@ -45,8 +44,7 @@ public:
     // Fills the element's node by its rule; false for a number without one.
     bool Wypelnij(TKontekst& K, const IElement& E, TQXmlNode& W) const {
         const int Numer = E.Id();
-        if (Numer < 0 || Numer >= static_cast<int>(FReguly.size()))
-            return false;
+        if (Numer < 0 || Numer >= static_cast<int>(FReguly.size())) return false;
         const TRegulaElementu<TKontekst>& Regula = FReguly[Numer];
         if (Regula.Tekst) {
             W.setValue(Regula.Tekst(K));
@@ -105,12 +103,10 @@ template <class TWpis, class TPobierz>
 void DodajPodliste(const TKontekstZapisu& Zapis, int Numer, TQXmlNode& Cel, int Ilosc, TPobierz&& Pobierz,
                    const TTabelaElementow<TRekordWZapisie<TWpis>>& Tabela) {
     const GrupaPol* Grupa = Zapis.Definicja.ZnajdzGrupe(Numer);
-    if (!Grupa)
-        return;
+    if (!Grupa) return;
     for (int i = 0; i < Ilosc; ++i) {
         TWpis Wpis{};
-        if (!Pobierz(i, Wpis))
-            continue;
+        if (!Pobierz(i, Wpis)) continue;
         TRekordWZapisie<TWpis> K{Zapis, Wpis};
         Cel.addNodePtr(Tabela.Wezel(*Grupa, K).release());
     }

@@ -16,6 +16,5 @@ struct WierszDefinicji {
 };
 
 // Adds the rows in order; rows for the lowest prices only when asked.
-void DodajWiersze(DefinicjePol& Definicja, std::span<const WierszDefinicji> Wiersze,
-                  bool NajnizszeCeny);
+void DodajWiersze(DefinicjePol& Definicja, std::span<const WierszDefinicji> Wiersze, bool NajnizszeCeny);
 }  // namespace detail

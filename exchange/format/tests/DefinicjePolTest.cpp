@@ -7,18 +7,15 @@
 namespace {
 
 int Dodaj(DefinicjePol& D, int Numer, int Rodzic, bool Grupa = false) {
-    IElement* E = Grupa ? static_cast<IElement*>(new GrupaPol(Numer, "sipX", "x"))
-                        : new Pole(Numer, "sipX", "x");
-    if (D.DodajElement(E, Rodzic))
-        return 1;
+    IElement* E = Grupa ? static_cast<IElement*>(new GrupaPol(Numer, "sipX", "x")) : new Pole(Numer, "sipX", "x");
+    if (D.DodajElement(E, Rodzic)) return 1;
     delete E;
     return 0;
 }
 
 std::vector<int> Numery(DefinicjePol& D) {
     std::vector<int> Wynik;
-    for (int i = 0; i < D.IloscElementow(); ++i)
-        Wynik.push_back(D.Element(i)->Element->Id());
+    for (int i = 0; i < D.IloscElementow(); ++i) Wynik.push_back(D.Element(i)->Element->Id());
     return Wynik;
 }
 
@@ -82,9 +79,7 @@ const TUklad UkladPotwierdzen[] = {
 #include "ConfirmationFileLayout.inc"
 };
 
-bool CzyTylkoZNajnizszaCena(int Numer) {
-    return (Numer >= 273 && Numer <= 276) || (Numer >= 351 && Numer <= 354);
-}
+bool CzyTylkoZNajnizszaCena(int Numer) { return (Numer >= 273 && Numer <= 276) || (Numer >= 351 && Numer <= 354); }
 
 TEST(ListFileDefinitionTest, WithTheLowestPricesEveryElementStandsWhereTheLayoutSays) {
     DefinicjePol D;
@@ -108,8 +103,7 @@ TEST(ListFileDefinitionTest, WithTheLowestPricesEveryElementStandsWhereTheLayout
     EXPECT_EQ(D.ZnajdzElement(43)->IdPola(), "sipWFFPlanosc_id");
 
     int Grupy = 0;
-    for (int i = 1; i < D.IloscElementow(); ++i)
-        Grupy += D.Element(i)->Element->Typ() == TypGrupy;
+    for (int i = 1; i < D.IloscElementow(); ++i) Grupy += D.Element(i)->Element->Typ() == TypGrupy;
     EXPECT_EQ(Grupy, 57);
 }
 
@@ -117,8 +111,7 @@ TEST(ListFileDefinitionTest, WithoutTheLowestPricesTheirSiblingsMoveUpByFour) {
     DefinicjePol D;
     ZbudujDefinicjeWykazow(&D, false);
     ASSERT_EQ(D.IloscElementow(), 350);
-    for (int n : {273, 274, 275, 276, 351, 352, 353, 354})
-        EXPECT_EQ(D.ZnajdzElement(n), nullptr) << n;
+    for (int n : {273, 274, 275, 276, 351, 352, 353, 354}) EXPECT_EQ(D.ZnajdzElement(n), nullptr) << n;
     EXPECT_EQ(D.ZnajdzElement(277)->Nazwa(), "marza_suger");
     EXPECT_EQ(D.ZnajdzElement(277)->Pozycja(), 44);
     EXPECT_EQ(D.ZnajdzElement(355)->Pozycja(), 10);
@@ -127,8 +120,7 @@ TEST(ListFileDefinitionTest, WithoutTheLowestPricesTheirSiblingsMoveUpByFour) {
     // Apart from the left-out rows the order is the same as with the flag.
     int j = 1;
     for (const TUklad& U : UkladWykazow) {
-        if (CzyTylkoZNajnizszaCena(U.Numer))
-            continue;
+        if (CzyTylkoZNajnizszaCena(U.Numer)) continue;
         EXPECT_EQ(D.Element(j)->Element->Id(), U.Numer);
         EXPECT_EQ(D.Element(j)->Poziom, U.Poziom);
         ++j;

@@ -24,15 +24,12 @@ std::string Czytaj(const std::string& Sciezka) {
     return S.str();
 }
 
-std::string Golden(const char* Nazwa) {
-    return Czytaj(std::string(TEST_SOURCE_DIR) + "/tests/golden/" + Nazwa);
-}
+std::string Golden(const char* Nazwa) { return Czytaj(std::string(TEST_SOURCE_DIR) + "/tests/golden/" + Nazwa); }
 
 // Runs a command with its arguments (no shell); its exit code.
 int Uruchom(const std::vector<std::string>& Argumenty) {
     std::string Polecenie;
-    for (const auto& A : Argumenty)
-        Polecenie += "'" + A + "' ";
+    for (const auto& A : Argumenty) Polecenie += "'" + A + "' ";
     return std::system((Polecenie + ">/dev/null 2>&1").c_str());
 }
 

@@ -18,9 +18,7 @@
 
 namespace {
 
-std::string Golden(const char* Nazwa) {
-    return CzytajBajty(std::string(TEST_SOURCE_DIR) + "/tests/golden/" + Nazwa);
-}
+std::string Golden(const char* Nazwa) { return CzytajBajty(std::string(TEST_SOURCE_DIR) + "/tests/golden/" + Nazwa); }
 
 int Uruchom(const std::string& Polecenie) { return std::system((Polecenie + " >/dev/null 2>&1").c_str()); }
 
@@ -43,13 +41,15 @@ protected:
         Baza->Wykonaj("insert into TowDostawca (TowId, Nr, KontrId) values (2, 0, 3), (2, 1, 4)");
         Baza->Wykonaj("update Towar set Aktywny = 0 where TowId = 2");
         Baza->Wykonaj("update Towar set TrwaPromocja = 1, MinCenaSpTILLRO = 0.123456, Skladowanie = 0 where TowId = 1");
-        Baza->Wykonaj("update Towar set NowoscOd = '2026-03-01 00:00:00', SledzeniePartii = 5, TypTowaru = 0 "
-                      "where TowId = 3");
+        Baza->Wykonaj(
+            "update Towar set NowoscOd = '2026-03-01 00:00:00', SledzeniePartii = 5, TypTowaru = 0 "
+            "where TowId = 3");
         Baza->Wykonaj("update Kontrahent set Aktywny = 0, Staly = 2 where KontrId = 3");
         Baza->Wykonaj("update Kontrahent set Staly = 7 where KontrId = 4");
         Baza->Wykonaj("update Kontrahent set KrajId = 2 where KontrId = 2");
-        Baza->Wykonaj(Ansi("insert into Sklep (SklepId, NrSklepu, NrSeryjny, Zmiana) values (4, 12, 'SER-12', "
-                           "'2026-01-01 00:00:00')"));
+        Baza->Wykonaj(
+            Ansi("insert into Sklep (SklepId, NrSklepu, NrSeryjny, Zmiana) values (4, 12, 'SER-12', "
+                 "'2026-01-01 00:00:00')"));
         Konfig.KatExportu = Folder.Sciezka();
         Konfig.KatStanow = Folder.Sciezka();
         Konfig.NrSklepu = 1;
@@ -158,8 +158,9 @@ TEST_P(ListyTowarowIKontrahentow, CustomersAndGoodsMatchTheHandCheckedListFiles)
 }
 
 TEST_P(ListyTowarowIKontrahentow, TheGoodsLimitSplitsTheListAndTheLaterFilesHoldOnlyGoods) {
-    Baza->Wykonaj("insert into Towar (TowId, Kod, Nazwa, VatId, Aktywny, Zmiana) values "
-                  "(4, 'T4', 'Czwarty', 1, 1, '2026-01-01 00:00:00'), (5, 'T5', 'Piąty', 1, 1, '2026-01-01 00:00:00')");
+    Baza->Wykonaj(
+        "insert into Towar (TowId, Kod, Nazwa, VatId, Aktywny, Zmiana) values "
+        "(4, 'T4', 'Czwarty', 1, 1, '2026-01-01 00:00:00'), (5, 'T5', 'Piąty', 1, 1, '2026-01-01 00:00:00')");
     Konfig.LimitTowarow = 2;
     DodajKontrahentow();
     DodajTowary({1, 2, 3, 4, 5}, {});
@@ -202,7 +203,8 @@ TEST_P(ListyTowarowIKontrahentow, PicturesGoInsideAsBase64OrAsFilesByTheirSize) 
                   Hex(Graniczny) + "')");
     Baza->Wykonaj("insert into TowZdjecie (TowId, Nr, Nazwa, Rozszerzenie, Dane) values (1, 2, 'duzy', '.bin', '" +
                   Hex(Duzy) + "')");
-    Baza->Wykonaj("insert into TowZdjecie (TowId, Nr, Nazwa, Rozszerzenie, Dane) values (1, 3, '../poza', '.bin', 'aa')");
+    Baza->Wykonaj(
+        "insert into TowZdjecie (TowId, Nr, Nazwa, Rozszerzenie, Dane) values (1, 3, '../poza', '.bin', 'aa')");
 
     // Inside the list: the exact limit still goes, one byte more does not.
     DodajTowary({1}, {});

@@ -75,8 +75,8 @@ TSrodowisko& Srodowisko(const std::string& Silnik) {
         wpis += "Silnik=sqlite\nPlik=" + OdbcTestEngines::SqliteDatabasePath() + "\n";
     } else {
         const auto& pg = OdbcTestEngines::Postgres();
-        wpis += "Silnik=postgresql\nSerwer=" + pg.Host + "\nPort=" + std::to_string(pg.Port) + "\nBaza=" +
-                pg.Database + "\nLogin=" + pg.User + "\nHaslo=" + pg.Password + "\n";
+        wpis += "Silnik=postgresql\nSerwer=" + pg.Host + "\nPort=" + std::to_string(pg.Port) + "\nBaza=" + pg.Database +
+                "\nLogin=" + pg.User + "\nHaslo=" + pg.Password + "\n";
     }
     std::ofstream(plik) << wpis;
     chmod(plik.c_str(), 0600);
@@ -119,8 +119,7 @@ void PolozPliki(TSrodowisko& S) {
         std::string tekst = "<dane><transmisja_id>B</transmisja_id><dokumenty_zamowien>\r\n";
         for (int i = 0; i < ZamowienWPliku; ++i) tekst += Zamowienie(S.NastepnyDokId++, los);
         tekst += "</dokumenty_zamowien></dane>\r\n";
-        std::ofstream(S.KatalogImportu + "/imp_dok_0001_" + std::to_string(S.NastepnyDokId) + ".xml",
-                      std::ios::binary)
+        std::ofstream(S.KatalogImportu + "/imp_dok_0001_" + std::to_string(S.NastepnyDokId) + ".xml", std::ios::binary)
             << tekst;
     }
 }
@@ -134,8 +133,8 @@ void ImportTysiacaZamowien(benchmark::State& State, const std::string& Silnik) {
         s.Importer->WykonajImport();
         if (s.Importer->ZapisaneZamowienia() != Pliki * ZamowienWPliku) State.SkipWithError("orders were refused");
     }
-    State.counters["zamowienia/s"] =
-        benchmark::Counter(static_cast<double>(Pliki * ZamowienWPliku) * State.iterations(), benchmark::Counter::kIsRate);
+    State.counters["zamowienia/s"] = benchmark::Counter(
+        static_cast<double>(Pliki * ZamowienWPliku) * State.iterations(), benchmark::Counter::kIsRate);
 }
 
 void PustyImport(benchmark::State& State, const std::string& Silnik) {
@@ -145,7 +144,10 @@ void PustyImport(benchmark::State& State, const std::string& Silnik) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(ImportTysiacaZamowien, sqlite, std::string("sqlite"))->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(ImportTysiacaZamowien, sqlite, std::string("sqlite"))
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(ImportTysiacaZamowien, postgresql, std::string("postgresql"))
     ->Unit(benchmark::kSecond)
     ->Iterations(2)

@@ -14,16 +14,16 @@ using namespace import_test;
 namespace {
 
 enum TWynik {
-    Odrzucone,    // the order is refused; the reject file names the finding
-    Przeniesiony, // the file is no order file: moved to the reject name, kept
-    Zapisane,     // the order is imported, with the stored text checked
+    Odrzucone,     // the order is refused; the reject file names the finding
+    Przeniesiony,  // the file is no order file: moved to the reject name, kept
+    Zapisane,      // the order is imported, with the stored text checked
 };
 
 struct TPrzypadek {
     const char* Nazwa;
     std::function<std::string()> Plik;
     TWynik Wynik;
-    const char* Znalezisko;  // in the reject file (UTF-8), or the stored text
+    const char* Znalezisko;           // in the reject file (UTF-8), or the stored text
     const char* Zapytanie = nullptr;  // for Zapisane: the stored text, "%d" the document id
 };
 
@@ -43,74 +43,189 @@ std::string Utf16(const std::string& Tekst) {
 
 const std::vector<TPrzypadek>& Przypadki() {
     static const std::vector<TPrzypadek> przypadki = {
-        {"no dok_id", [] { return Jedno({{"dok_id", Usun}}); }, Odrzucone,
-         "<braki_dokument>UWAGA: Brakujące wymagane tagi w dokumencie zamówienia: dok_id </braki_dokument>"},
-        {"dok_id no number", [] { return Jedno({{"dok_id", "12a"}}); }, Odrzucone, " Błędne id dokumentu: 12a"},
-        {"dok_id 0", [] { return Jedno({{"dok_id", "0"}}); }, Odrzucone, " Błędne id dokumentu: 0"},
-        {"no numer_dokumentu", [] { return Jedno({{"numer_dokumentu", ""}}); }, Odrzucone, "numer_dokumentu "},
-        {"no shop", [] { return Jedno({{"nr_seryjny_sklepu", Usun}, {"nr_sklepu", Usun}}); }, Odrzucone,
-         "nr_seryjny_sklepu "},
-        {"unknown shop", [] { return Jedno({{"nr_seryjny_sklepu", "X-1"}, {"nr_sklepu", Usun}}); }, Odrzucone,
+        {"no dok_id",
+         [] {
+             return Jedno({{"dok_id", Usun}});
+         },
+         Odrzucone, "<braki_dokument>UWAGA: Brakujące wymagane tagi w dokumencie zamówienia: dok_id </braki_dokument>"},
+        {"dok_id no number",
+         [] {
+             return Jedno({{"dok_id", "12a"}});
+         },
+         Odrzucone, " Błędne id dokumentu: 12a"},
+        {"dok_id 0",
+         [] {
+             return Jedno({{"dok_id", "0"}});
+         },
+         Odrzucone, " Błędne id dokumentu: 0"},
+        {"no numer_dokumentu",
+         [] {
+             return Jedno({{"numer_dokumentu", ""}});
+         },
+         Odrzucone, "numer_dokumentu "},
+        {"no shop",
+         [] {
+             return Jedno({{"nr_seryjny_sklepu", Usun}, {"nr_sklepu", Usun}});
+         },
+         Odrzucone, "nr_seryjny_sklepu "},
+        {"unknown shop",
+         [] {
+             return Jedno({{"nr_seryjny_sklepu", "X-1"}, {"nr_sklepu", Usun}});
+         },
+         Odrzucone,
          " Dokument odrzucony - ponieważ nie udało się ustalić sklepu po nr seryjnym (X-1) oraz nr sklepu ()."},
-        {"shop serial as SQL", [] { return Jedno({{"nr_seryjny_sklepu", "x' or '1'='1"}, {"nr_sklepu", "77"}}); },
+        {"shop serial as SQL",
+         [] {
+             return Jedno({{"nr_seryjny_sklepu", "x' or '1'='1"}, {"nr_sklepu", "77"}});
+         },
          Odrzucone, "po nr seryjnym (x&apos; or &apos;1&apos;=&apos;1) oraz nr sklepu (77)."},
-        {"bad order date", [] { return Jedno({{"data_zamowienia", "01.12.2026"}}); }, Odrzucone,
-         " Błędny format daty: data_zamowienia (wymagany format YYYY-MM-DD, w pliku data: 01.12.2026)"},
-        {"bad realisation date", [] { return Jedno({{"data_realizacji_zamowienia", "2026-02-30"}}); }, Odrzucone,
+        {"bad order date",
+         [] {
+             return Jedno({{"data_zamowienia", "01.12.2026"}});
+         },
+         Odrzucone, " Błędny format daty: data_zamowienia (wymagany format YYYY-MM-DD, w pliku data: 01.12.2026)"},
+        {"bad realisation date",
+         [] {
+             return Jedno({{"data_realizacji_zamowienia", "2026-02-30"}});
+         },
+         Odrzucone,
          " Błędny format daty: data_realizacji_zamowienia (wymagany format YYYY-MM-DD, w pliku data: 2026-02-30)"},
-        {"unknown warehouse", [] { return Jedno({{"magazyn_id", "99"}}); }, Odrzucone, " Błędne id magazynu: 99"},
-        {"unknown user", [] { return Jedno({{"uzytkownik_id", "99"}}); }, Odrzucone, " Błędne id użytkownika: 99"},
-        {"price level 5", [] { return Jedno({{"poziom_cen", "5"}}); }, Odrzucone, " Błędny poziom Cen: 5"},
-        {"payment form 7", [] { return Jedno({{"platnosc_id", "7"}}); }, Odrzucone, " Błędne id form płatności: 7"},
-        {"no payment form", [] { return Jedno({{"platnosc_id", Usun}}); }, Odrzucone, "platnosc_id "},
-        {"realising kind in lower case", [] { return Jedno({{"dokument_finansowy", "paragon"}}); }, Odrzucone,
-         " Błedny rodzaj dokumentu finansowego: paragon"},
-        {"no customer mark", [] { return Jedno({{"czy_nowy_kontrahent", Usun}}); }, Odrzucone, "czy_nowy_kontrahent "},
-        {"unknown customer", [] { return Jedno({{"kontrahent_id", "999"}}); }, Odrzucone, " Brak kontrahenta o id: 999"},
-        {"no customer at all", [] { return Jedno({{"kontrahent_id", Usun}}); }, Odrzucone,
+        {"unknown warehouse",
+         [] {
+             return Jedno({{"magazyn_id", "99"}});
+         },
+         Odrzucone, " Błędne id magazynu: 99"},
+        {"unknown user",
+         [] {
+             return Jedno({{"uzytkownik_id", "99"}});
+         },
+         Odrzucone, " Błędne id użytkownika: 99"},
+        {"price level 5",
+         [] {
+             return Jedno({{"poziom_cen", "5"}});
+         },
+         Odrzucone, " Błędny poziom Cen: 5"},
+        {"payment form 7",
+         [] {
+             return Jedno({{"platnosc_id", "7"}});
+         },
+         Odrzucone, " Błędne id form płatności: 7"},
+        {"no payment form",
+         [] {
+             return Jedno({{"platnosc_id", Usun}});
+         },
+         Odrzucone, "platnosc_id "},
+        {"realising kind in lower case",
+         [] {
+             return Jedno({{"dokument_finansowy", "paragon"}});
+         },
+         Odrzucone, " Błedny rodzaj dokumentu finansowego: paragon"},
+        {"no customer mark",
+         [] {
+             return Jedno({{"czy_nowy_kontrahent", Usun}});
+         },
+         Odrzucone, "czy_nowy_kontrahent "},
+        {"unknown customer",
+         [] {
+             return Jedno({{"kontrahent_id", "999"}});
+         },
+         Odrzucone, " Brak kontrahenta o id: 999"},
+        {"no customer at all",
+         [] {
+             return Jedno({{"kontrahent_id", Usun}});
+         },
+         Odrzucone,
          " Brak &lt;kontrahent_id&gt;, &lt;kod&gt;, &lt;nip&gt;, &lt;email&gt; gdy znacznik nowego kontrahenta"},
-        {"no positions", [] { return Jedno({{"pozycje_zamowienia", Usun}}); }, Odrzucone, "pozycje_zamowienia "},
-        {"empty positions", [] { return Jedno({{"pozycje_zamowienia", ""}}); }, Odrzucone,
+        {"no positions",
+         [] {
+             return Jedno({{"pozycje_zamowienia", Usun}});
+         },
+         Odrzucone, "pozycje_zamowienia "},
+        {"empty positions",
+         [] {
+             return Jedno({{"pozycje_zamowienia", ""}});
+         },
+         Odrzucone,
          "<braki_pozycje>UWAGA: Brakujące wymagane tagi w pozycjach dokumentu zamówienia: pozycja_zamowienia "},
-        {"unknown goods", [] { return Jedno({{"pozycje_zamowienia", Pozycja("999", "1", "2")}}); }, Odrzucone,
-         " Brak towaru o id: 999"},
+        {"unknown goods",
+         [] {
+             return Jedno({{"pozycje_zamowienia", Pozycja("999", "1", "2")}});
+         },
+         Odrzucone, " Brak towaru o id: 999"},
         {"unknown goods code",
-         [] { return Jedno({{"pozycje_zamowienia", Pozycja("", "1", "2", "<kod>T9'; delete from Towar; --</kod>")}}); },
+         [] {
+             return Jedno({{"pozycje_zamowienia", Pozycja("", "1", "2", "<kod>T9'; delete from Towar; --</kod>")}});
+         },
          Odrzucone, " Brak towaru o kodzie głównym: T9&apos;; delete from Towar; --"},
-        {"no goods", [] { return Jedno({{"pozycje_zamowienia", Pozycja("", "1", "2")}}); }, Odrzucone,
-         "towar_id lub kod"},
-        {"no quantity", [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "", "2")}}); }, Odrzucone, "ilosc "},
-        {"no price", [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "")}}); }, Odrzucone,
-         "(cena_po_rabacie lub wartosc_brutto) "},
+        {"no goods",
+         [] {
+             return Jedno({{"pozycje_zamowienia", Pozycja("", "1", "2")}});
+         },
+         Odrzucone, "towar_id lub kod"},
+        {"no quantity",
+         [] {
+             return Jedno({{"pozycje_zamowienia", Pozycja("1", "", "2")}});
+         },
+         Odrzucone, "ilosc "},
+        {"no price",
+         [] {
+             return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "")}});
+         },
+         Odrzucone, "(cena_po_rabacie lub wartosc_brutto) "},
         // Numbers that are none: they never reach a statement and the shop
         // reads a plain reason, not a driver's message.
-        {"quantity beyond a double", [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1e309", "2")}}); },
+        {"quantity beyond a double",
+         [] {
+             return Jedno({{"pozycje_zamowienia", Pozycja("1", "1e309", "2")}});
+         },
          Odrzucone, "Błędna wartość liczbowa: ilosc (w pliku: 1e309,"},
-        {"price not a number", [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "NaN")}}); }, Odrzucone,
-         "Błędna wartość liczbowa: cena_po_rabacie (w pliku: NaN,"},
+        {"price not a number",
+         [] {
+             return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "NaN")}});
+         },
+         Odrzucone, "Błędna wartość liczbowa: cena_po_rabacie (w pliku: NaN,"},
         {"price and quantity whose value overflows",
-         [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1e300", "1e300")}}); }, Odrzucone,
-         "Błędna wartość liczbowa: ilosc (w pliku: 1e300,"},
+         [] {
+             return Jedno({{"pozycje_zamowienia", Pozycja("1", "1e300", "1e300")}});
+         },
+         Odrzucone, "Błędna wartość liczbowa: ilosc (w pliku: 1e300,"},
         {"gross value infinite",
-         [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "", "<wartosc_brutto>-inf</wartosc_brutto>")}}); },
+         [] {
+             return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "", "<wartosc_brutto>-inf</wartosc_brutto>")}});
+         },
          Odrzucone, "Błędna wartość liczbowa: wartosc_brutto (w pliku: -inf,"},
-        {"order discount infinite", [] { return Jedno({{"rabat_procentowy", "inf"}}); }, Odrzucone,
-         "Błędna wartość liczbowa: rabat_procentowy (w pliku: inf,"},
-        {"settled amount beyond the bound", [] { return Jedno({{"kwota_rozliczenia", "-1e13"}}); }, Odrzucone,
-         "Błędna wartość liczbowa: kwota_rozliczenia (w pliku: -1e13,"},
+        {"order discount infinite",
+         [] {
+             return Jedno({{"rabat_procentowy", "inf"}});
+         },
+         Odrzucone, "Błędna wartość liczbowa: rabat_procentowy (w pliku: inf,"},
+        {"settled amount beyond the bound",
+         [] {
+             return Jedno({{"kwota_rozliczenia", "-1e13"}});
+         },
+         Odrzucone, "Błędna wartość liczbowa: kwota_rozliczenia (w pliku: -1e13,"},
         {"delivery charge as a long run of digits",
-         [] { return Jedno({{"wartosc_dostawy_po_rabacie_brutto", std::string(400, '9')}}); }, Odrzucone,
-         "Błędna wartość liczbowa: wartosc_dostawy_po_rabacie_brutto (w pliku: 9999999999999999999999999999999999999999...,"},
+         [] {
+             return Jedno({{"wartosc_dostawy_po_rabacie_brutto", std::string(400, '9')}});
+         },
+         Odrzucone,
+         "Błędna wartość liczbowa: wartosc_dostawy_po_rabacie_brutto (w pliku: "
+         "9999999999999999999999999999999999999999...,"},
         {"a number at the bound is taken",
-         [] { return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "999999999999,99")}}); }, Zapisane, "1",
-         "select count(*) from PozDok where DokId = %d"},
+         [] {
+             return Jedno({{"pozycje_zamowienia", Pozycja("1", "1", "999999999999,99")}});
+         },
+         Zapisane, "1", "select count(*) from PozDok where DokId = %d"},
         {"no </dane>", [] { return Jedno({}).substr(0, Jedno({}).find("</dane>")); }, Przeniesiony, ""},
         {"a zip archive", [] { return std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + std::string(300, '\x9c'); },
          Przeniesiony, ""},
         {"not XML at all", [] { return std::string("zamówienie nr 5 </dane> koniec"); }, Przeniesiony, ""},
-        {"broken XML", [] { return Jedno({{"numer_dokumentu", "WWW/1</x>"}}); }, Przeniesiony, ""},
-        {"a doubled element end", [] { return Plik({Zamowienie(501) + "</dokument_zamowienia>"}); }, Przeniesiony,
-         ""},
+        {"broken XML",
+         [] {
+             return Jedno({{"numer_dokumentu", "WWW/1</x>"}});
+         },
+         Przeniesiony, ""},
+        {"a doubled element end", [] { return Plik({Zamowienie(501) + "</dokument_zamowienia>"}); }, Przeniesiony, ""},
         // Orders outside the one top-level element would be dropped unseen.
         {"a header element before dane",
          [] {
@@ -142,13 +257,16 @@ const std::vector<TPrzypadek>& Przypadki() {
         {"entities that would be elements",
          [] {
              return Jedno({{"kontrahent_id", "2"},
-                           {"opis_zamowienia", "<komentarz>&lt;/komentarz&gt;&lt;/opis_zamowienia&gt;&lt;kontrahent_id"
-                                               "&gt;3&lt;/kontrahent_id&gt;</komentarz>"}});
+                           {"opis_zamowienia",
+                            "<komentarz>&lt;/komentarz&gt;&lt;/opis_zamowienia&gt;&lt;kontrahent_id"
+                            "&gt;3&lt;/kontrahent_id&gt;</komentarz>"}});
          },
          Zapisane, "</komentarz></opis_zamowienia><kontrahent_id>3</kontrahent_id>",
          "select Tekst from TekstDok where Znaczenie = 17 and DokId = %d"},
         {"entities that would be a processing instruction",
-         [] { return Jedno({{"opis_zamowienia", "<komentarz>a &lt;? b</komentarz><tekst1>c ?&gt; d</tekst1>"}}); },
+         [] {
+             return Jedno({{"opis_zamowienia", "<komentarz>a &lt;? b</komentarz><tekst1>c ?&gt; d</tekst1>"}});
+         },
          Zapisane, "a <? b", "select Tekst from TekstDok where Znaczenie = 17 and DokId = %d"},
         {"an entity of a document type",
          [] {
@@ -190,31 +308,32 @@ TEST_P(ImportBlednychPlikow, EachFaultyFileGetsItsFindingsAndTheNextFileIsStillI
         EXPECT_FALSE(Jest("err_imp_dok_0001_b.xml"));
         const int dok = DokId(501);
         switch (p.Wynik) {
-        case Odrzucone: {
-            EXPECT_EQ(dok, -1);
-            EXPECT_EQ(IleZamowien(), przed + 1);
-            const std::string bledy = Czytaj("err_imp_dok_0001_a.xml");
-            EXPECT_NE(bledy.find(p.Znalezisko), std::string::npos) << bledy;
-            EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_a.xml")) << bledy;
-            break;
-        }
-        case Przeniesiony:
-            EXPECT_EQ(dok, -1);
-            EXPECT_EQ(IleZamowien(), przed + 1);
-            EXPECT_EQ(Czytaj("err_imp_dok_0001_a.xml"), p.Plik());
-            EXPECT_TRUE(Zalogowano("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ", 0)) << CalyLog();
-            break;
-        case Zapisane: {
-            ASSERT_GT(dok, 0) << CalyLog();
-            std::string zapytanie = p.Zapytanie;
-            zapytanie.replace(zapytanie.find("%d"), 2, std::to_string(dok));
-            const std::string zapisany = Wartosc(zapytanie);
-            EXPECT_EQ(zapisany.substr(0, std::string(p.Znalezisko).size()), p.Znalezisko);
-            EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
-            EXPECT_EQ(Liczba("select KontrId from Dok where DokId = " + std::to_string(dok)), 2);
-            Baza->Wykonaj("delete from Dok where DokId = " + std::to_string(dok));
-            break;
-        }
+            case Odrzucone: {
+                EXPECT_EQ(dok, -1);
+                EXPECT_EQ(IleZamowien(), przed + 1);
+                const std::string bledy = Czytaj("err_imp_dok_0001_a.xml");
+                EXPECT_NE(bledy.find(p.Znalezisko), std::string::npos) << bledy;
+                EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_a.xml")) << bledy;
+                break;
+            }
+            case Przeniesiony:
+                EXPECT_EQ(dok, -1);
+                EXPECT_EQ(IleZamowien(), przed + 1);
+                EXPECT_EQ(Czytaj("err_imp_dok_0001_a.xml"), p.Plik());
+                EXPECT_TRUE(Zalogowano("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ", 0))
+                    << CalyLog();
+                break;
+            case Zapisane: {
+                ASSERT_GT(dok, 0) << CalyLog();
+                std::string zapytanie = p.Zapytanie;
+                zapytanie.replace(zapytanie.find("%d"), 2, std::to_string(dok));
+                const std::string zapisany = Wartosc(zapytanie);
+                EXPECT_EQ(zapisany.substr(0, std::string(p.Znalezisko).size()), p.Znalezisko);
+                EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+                EXPECT_EQ(Liczba("select KontrId from Dok where DokId = " + std::to_string(dok)), 2);
+                Baza->Wykonaj("delete from Dok where DokId = " + std::to_string(dok));
+                break;
+            }
         }
         std::remove(FFolder.Plik("err_imp_dok_0001_a.xml").c_str());
     }
@@ -261,10 +380,10 @@ protected:
 TEST_P(ImportPodDowiazaniem, NoRejectFileArchiveCopyOrRenameGoesThroughALink) {
     struct TPrzypadek {
         const char* Nazwa;
-        std::string Link;    // planted in the folders
-        std::string Bajty;   // of imp_dok_0001_a.xml
-        const char* Wpis;    // in the log
-        const char* Zostaje; // where the order file's bytes are afterwards; none when imported
+        std::string Link;     // planted in the folders
+        std::string Bajty;    // of imp_dok_0001_a.xml
+        const char* Wpis;     // in the log
+        const char* Zostaje;  // where the order file's bytes are afterwards; none when imported
     };
     const std::vector<TPrzypadek> przypadki = {
         {"the reject file", FFolder.Plik("err_imp_dok_0001_a.xml"), Plik({Zamowienie(801, {{"magazyn_id", "99"}})}),
@@ -283,10 +402,8 @@ TEST_P(ImportPodDowiazaniem, NoRejectFileArchiveCopyOrRenameGoesThroughALink) {
         OfiaraIDowiazanieBezZmian(p.Link);
         EXPECT_TRUE(Zalogowano(p.Wpis)) << CalyLog();
         EXPECT_GT(DokId(810 + static_cast<int>(&p - przypadki.data())), 0) << CalyLog();
-        if (p.Zostaje)
-            EXPECT_EQ(Czytaj(p.Zostaje), p.Bajty);
-        else
-            EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
+        if (p.Zostaje) EXPECT_EQ(Czytaj(p.Zostaje), p.Bajty);
+        else EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
         std::remove(p.Link.c_str());
         for (const std::string& n : Pliki())
             if (n.rfind("imp_dok_", 0) == 0 || n.rfind("err_", 0) == 0) std::remove(FFolder.Plik(n).c_str());
@@ -301,11 +418,11 @@ INSTANTIATE_TEST_SUITE_P(Silniki, ImportPodDowiazaniem, ::testing::Values("sqlit
 // for the order, however many of its texts were cut.
 TEST_P(ImportBlednychPlikow, TextsCutToTheColumnAreLoggedOncePerOrder) {
     const std::string dlugi(300, 'd');
-    Polozt("a", Plik({Zamowienie(951, {{"opis_zamowienia", "<komentarz>" + dlugi + "</komentarz><tekst3>" + dlugi +
-                                                               "</tekst3>"},
-                                       {"pozycje_zamowienia", Pozycja("1", "1", "2", "<komentarz1>" + dlugi +
-                                                                                         "</komentarz1>")}}),
-                      Zamowienie(952)}));
+    Polozt("a",
+           Plik({Zamowienie(951,
+                            {{"opis_zamowienia", "<komentarz>" + dlugi + "</komentarz><tekst3>" + dlugi + "</tekst3>"},
+                             {"pozycje_zamowienia", Pozycja("1", "1", "2", "<komentarz1>" + dlugi + "</komentarz1>")}}),
+                 Zamowienie(952)}));
     Uruchom();
     ASSERT_GT(DokId(951), 0) << CalyLog();
     int wpisy = 0;
@@ -335,8 +452,11 @@ TEST_P(ImportBlednychPlikow, AFileAboveTheSizeSettingIsRefusedUnread) {
     EXPECT_TRUE(Jest("err_imp_dok_0001_b.xml"));
     EXPECT_TRUE(Jest("err_imp_dok_0001_c.xml"));
     EXPECT_FALSE(Jest("imp_dok_0001_c.xml"));
-    EXPECT_TRUE(Zalogowano("imp_dok_0001_c.xml ma 209715200 bajtów, więcej "
-                           "niż dopuszczalne " + std::to_string(Konfig.MaksRozmiarPlikuZamowien) + " bajtów", 0))
+    EXPECT_TRUE(
+        Zalogowano("imp_dok_0001_c.xml ma 209715200 bajtów, więcej "
+                   "niż dopuszczalne " +
+                       std::to_string(Konfig.MaksRozmiarPlikuZamowien) + " bajtów",
+                   0))
         << CalyLog();
     // The default is 64 MiB.
     EXPECT_EQ(SkIntKLVKonfig().MaksRozmiarPlikuZamowien, 64LL << 20);

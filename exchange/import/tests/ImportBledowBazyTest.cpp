@@ -11,8 +11,8 @@ using namespace import_test;
 namespace {
 
 enum TSkutek {
-    Odmowa,        // the order is refused, the next order of the file is stored
-    PlikZostaje,   // the run stops; the file stays as it was
+    Odmowa,       // the order is refused, the next order of the file is stored
+    PlikZostaje,  // the run stops; the file stays as it was
 };
 
 struct TPrzypadek {
@@ -38,16 +38,19 @@ protected:
     // The database refuses the text "awaria" of a position with AStan.
     void Odmawiaj(const char* AStan) {
         if (Baza->Silnik() == TKLVSilnik::Sqlite) {
-            Baza->Wykonaj("create trigger odmowa_bazy before insert on TekstPoz when new.Tekst = 'awaria' "
-                          "begin select raise(abort, 'odmowa zapisu'); end");
+            Baza->Wykonaj(
+                "create trigger odmowa_bazy before insert on TekstPoz when new.Tekst = 'awaria' "
+                "begin select raise(abort, 'odmowa zapisu'); end");
             return;
         }
-        Baza->Wykonaj(std::string("create or replace function odmowa_bazy() returns trigger language plpgsql "
-                                  "as $$ begin if new.Tekst = 'awaria' then raise exception 'odmowa zapisu' using errcode = '") +
-                      AStan + "'; end if; return new; end $$");
+        Baza->Wykonaj(
+            std::string("create or replace function odmowa_bazy() returns trigger language plpgsql "
+                        "as $$ begin if new.Tekst = 'awaria' then raise exception 'odmowa zapisu' using errcode = '") +
+            AStan + "'; end if; return new; end $$");
         Baza->Wykonaj("drop trigger if exists odmowa_bazy on TekstPoz");
-        Baza->Wykonaj("create trigger odmowa_bazy before insert on TekstPoz for each row "
-                      "execute function odmowa_bazy()");
+        Baza->Wykonaj(
+            "create trigger odmowa_bazy before insert on TekstPoz for each row "
+            "execute function odmowa_bazy()");
     }
 };
 

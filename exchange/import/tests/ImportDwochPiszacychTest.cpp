@@ -84,10 +84,8 @@ protected:
                  ++it) {
                 const std::string powod = (*it)[1];
                 std::smatch m;
-                if (std::regex_search(powod, m, obecny))
-                    ids.insert(std::stoi(m[1]));
-                else
-                    Inne.push_back(powod);
+                if (std::regex_search(powod, m, obecny)) ids.insert(std::stoi(m[1]));
+                else Inne.push_back(powod);
             }
         }
         return ids;

@@ -31,7 +31,8 @@ constexpr const char* NazwaTrudnaOdczyt = "Firma \"Żółw\" O'Brien \\ '); drop
 std::string NowyKontrahent(const std::string& Kod, const std::string& Reszta) {
     return "<czy_odbiorca>Y</czy_odbiorca><czy_kontakt_staly>Y</czy_kontakt_staly><nazwa>Nowa Firma</nazwa>"
            "<ulica>Polna 1</ulica><kod_pocztowy>00-001</kod_pocztowy><miejscowosc>Radom</miejscowosc>"
-           "<kod>" + Kod + "</kod>" + Reszta;
+           "<kod>" +
+           Kod + "</kod>" + Reszta;
 }
 
 std::string ZamowienieNowego(int DokId, const std::string& Kontrahent, const TElementy& Inne = {}) {
@@ -50,8 +51,8 @@ protected:
                        " and Znaczenie = " + std::to_string(Znaczenie));
     }
     std::string Adres(int Kontr, int Nr, int Pole) const {
-        return Wartosc("select Tekst from KontrAdres where KontrId = " + std::to_string(Kontr) + " and Nr = " +
-                       std::to_string(Nr) + " and Pole = " + std::to_string(Pole));
+        return Wartosc("select Tekst from KontrAdres where KontrId = " + std::to_string(Kontr) +
+                       " and Nr = " + std::to_string(Nr) + " and Pole = " + std::to_string(Pole));
     }
     std::string Pole(int Kontr, const std::string& Kolumna) const {
         return Wartosc("select " + Kolumna + " from Kontrahent where KontrId = " + std::to_string(Kontr));
@@ -76,25 +77,31 @@ protected:
 }  // namespace
 
 TEST_P(ImportKontrahentow, OrderOfANewCustomerCreatesItWithCountryTaxStatusAccountAndAddresses) {
-    Baza->Wykonaj(Ansi("insert into Bank (BankId, NrRozliczeniowy, Nazwa, Adres) values (7, '10901014', "
-                       "'Bank Testowy', 'ul. Bankowa 1')"));
+    Baza->Wykonaj(
+        Ansi("insert into Bank (BankId, NrRozliczeniowy, Nazwa, Adres) values (7, '10901014', "
+             "'Bank Testowy', 'ul. Bankowa 1')"));
     const std::string kontrahent = NowyKontrahent(
-        "WS-N1", std::string("<nazwa>") + NazwaTrudna + "</nazwa><nip>ATU12345678</nip><email>Nowy@Firma.test</email>"
+        "WS-N1", std::string("<nazwa>") + NazwaTrudna +
+                     "</nazwa><nip>ATU12345678</nip><email>Nowy@Firma.test</email>"
                      "<kod_kraju>at</kod_kraju><nazwa_kraju>Austria</nazwa_kraju>"
                      "<czynny_podatnik_VAT>1</czynny_podatnik_VAT>"
                      "<data_sprawdzenia_czynny_podatnik_VAT>2026-11-30</data_sprawdzenia_czynny_podatnik_VAT>"
                      "<czynny_podatnik_UE>1</czynny_podatnik_UE>"
-                     "<nr_konta>" + Konto + "</nr_konta><konto_zweryfikowane>Y</konto_zweryfikowane>"
+                     "<nr_konta>" +
+                     Konto +
+                     "</nr_konta><konto_zweryfikowane>Y</konto_zweryfikowane>"
                      "<komentarz>C:\\dane\\'x'; select 1</komentarz><data_urodzenia>1980-02-29</data_urodzenia>"
                      "<adres_serwera_ftp>ftp.firma.test</adres_serwera_ftp><login_do_serwera>jan</login_do_serwera>"
                      "<haslo_do_serwera>Tajne;Haslo!</haslo_do_serwera><czy_tls_serwera>4</czy_tls_serwera>"
                      "<poziom_cen>8</poziom_cen><platnosc_id>2</platnosc_id>");
-    const std::string dostawa = "<nazwa_odbiorcy>Jan Nowak</nazwa_odbiorcy><ulica>Leśna</ulica>"
-                                "<numer_domu>5</numer_domu><miasto>Kraków</miasto>"
-                                "<kurier_dostawy>  Szybki Kurier  </kurier_dostawy><czy_pobranie>Y</czy_pobranie>"
-                                "<koszt_dostawy>12,50</koszt_dostawy>";
-    const std::string faktura = "<nazwa_ulicy>Rynek</nazwa_ulicy><numer_domu>7</numer_domu>"
-                                "<numer_lokalu>2</numer_lokalu><miasto>Gdańsk</miasto><komentarz>FV</komentarz>";
+    const std::string dostawa =
+        "<nazwa_odbiorcy>Jan Nowak</nazwa_odbiorcy><ulica>Leśna</ulica>"
+        "<numer_domu>5</numer_domu><miasto>Kraków</miasto>"
+        "<kurier_dostawy>  Szybki Kurier  </kurier_dostawy><czy_pobranie>Y</czy_pobranie>"
+        "<koszt_dostawy>12,50</koszt_dostawy>";
+    const std::string faktura =
+        "<nazwa_ulicy>Rynek</nazwa_ulicy><numer_domu>7</numer_domu>"
+        "<numer_lokalu>2</numer_lokalu><miasto>Gdańsk</miasto><komentarz>FV</komentarz>";
     Polozt("1", Plik({ZamowienieNowego(6001, kontrahent, {{"dane_dostawy", dostawa}, {"dane_faktury_vat", faktura}})}));
     ASSERT_TRUE(Uruchom()) << CalyLog();
     ASSERT_GT(DokId(6001), 0) << CalyLog();
@@ -176,8 +183,9 @@ TEST_P(ImportKontrahentow, AKnownCustomerWithDeliveryDataGetsOnlyItsAddressUnles
     const std::string etykieta = " from KontrAdres where KontrId = 2 and Pole = 1 and Tekst = 'dane_dostawy'";
     const bool byl = Liczba("select count(*)" + etykieta) > 0;
     const int przed = ile == "<none>" ? 0 : std::stoi(ile);
-    Polozt("1", Plik({Zamowienie(6051, {{"dane_dostawy", "<ulica>Krótka</ulica><miasto>Opole</miasto>"
-                                                         "<kod_kraju>PL</kod_kraju>"}}),
+    Polozt("1", Plik({Zamowienie(6051, {{"dane_dostawy",
+                                         "<ulica>Krótka</ulica><miasto>Opole</miasto>"
+                                         "<kod_kraju>PL</kod_kraju>"}}),
                       Zamowienie(6052, {{"dane_dostawy", "<bez_zmian>Y</bez_zmian><miasto>Nysa</miasto>"}})}));
     ASSERT_TRUE(Uruchom()) << CalyLog();
     ASSERT_GT(DokId(6052), 0) << CalyLog();
@@ -236,11 +244,13 @@ TEST_P(ImportKontrahentow, ANetworkedShopKeepsReplicatedFieldsAndAForgottenPerso
     Klient(920, "Sklep w sieci", "", "", "WS-S");
     Klient(921, "Zapomniany", "", "zap@test.invalid", "WS-F");
     Baza->Wykonaj(Ansi("update Kontrahent set Zapomniany = 1 where KontrId = 921"));
-    Polozt("1", Plik({ZamowienieNowego(6201, NowyKontrahent("WS-S", "<nazwa>Nowa nazwa</nazwa>"
-                                                                     "<telefon>111</telefon><skrot>NN</skrot>")),
-                      ZamowienieNowego(6202, NowyKontrahent("WS-F", "<nazwa>Inna</nazwa><email>ZAP@test.invalid</email>"
-                                                                     "<telefon>999</telefon>"
-                                                                     "<nr_analityki>A-7</nr_analityki>")),
+    Polozt("1", Plik({ZamowienieNowego(6201, NowyKontrahent("WS-S",
+                                                            "<nazwa>Nowa nazwa</nazwa>"
+                                                            "<telefon>111</telefon><skrot>NN</skrot>")),
+                      ZamowienieNowego(6202, NowyKontrahent("WS-F",
+                                                            "<nazwa>Inna</nazwa><email>ZAP@test.invalid</email>"
+                                                            "<telefon>999</telefon>"
+                                                            "<nr_analityki>A-7</nr_analityki>")),
                       ZamowienieNowego(6203, NowyKontrahent("WS-NEW", "<nazwa>Nowy w sieci</nazwa>"))}));
     ASSERT_TRUE(Uruchom()) << CalyLog();
     ASSERT_EQ(KontrZamowienia(6201), 920);
@@ -258,13 +268,16 @@ TEST_P(ImportKontrahentow, ANetworkedShopKeepsReplicatedFieldsAndAForgottenPerso
 TEST_P(ImportKontrahentow, TaxNumbersAreCheckedAndANewPolishCustomerLookedUpInTheVatRegister) {
     nettest::TUstawieniaTestowe ustawienia;
     Parametr(48, "2");
-    Polozt("1", Plik({ZamowienieNowego(6301, NowyKontrahent("WS-P1", "<nip>1111111111</nip>"
-                                                                      "<kod_kraju>PL</kod_kraju>")),
-                      ZamowienieNowego(6302, NowyKontrahent("WS-P2", "<nip>1234567890</nip>"
-                                                                      "<nr_konta>" + std::string(Konto) +
-                                                                      "</nr_konta>")),
-                      ZamowienieNowego(6303, NowyKontrahent("WS-P3", "<nip>DE123</nip><kod_kraju>DE</kod_kraju>"
-                                                                      "<nazwa_kraju>Niemcy</nazwa_kraju>"))}));
+    Polozt("1", Plik({ZamowienieNowego(6301, NowyKontrahent("WS-P1",
+                                                            "<nip>1111111111</nip>"
+                                                            "<kod_kraju>PL</kod_kraju>")),
+                      ZamowienieNowego(6302, NowyKontrahent("WS-P2",
+                                                            "<nip>1234567890</nip>"
+                                                            "<nr_konta>" +
+                                                                std::string(Konto) + "</nr_konta>")),
+                      ZamowienieNowego(6303, NowyKontrahent("WS-P3",
+                                                            "<nip>DE123</nip><kod_kraju>DE</kod_kraju>"
+                                                            "<nazwa_kraju>Niemcy</nazwa_kraju>"))}));
     ASSERT_TRUE(Uruchom()) << CalyLog();
     const int pl = KontrZamowienia(6301);
     EXPECT_EQ(Pole(pl, "CzynnyVat"), "1") << CalyLog();

@@ -16,8 +16,10 @@ TEST_P(ImportNaglowka, PaymentAndRealisationTextsAndTheSettledAmount) {
     Konfig.PlatnosciTekst1 = true;
     Konfig.RealizacjaTekst2 = true;
     Konfig.PlatnosciZam = true;
-    Polozt("1", Plik({Zamowienie(5001, {{"termin_platnosci", "14"}, {"kwota_rozliczenia", "10,50"},
-                                        {"czy_rozliczone", "Y"}, {"wymagac_pelnej_realizacji", "Y"},
+    Polozt("1", Plik({Zamowienie(5001, {{"termin_platnosci", "14"},
+                                        {"kwota_rozliczenia", "10,50"},
+                                        {"czy_rozliczone", "Y"},
+                                        {"wymagac_pelnej_realizacji", "Y"},
                                         {"auto_realizacja", "Y"}})}));
     ASSERT_TRUE(Uruchom());
     const int dok = DokId(5001);
@@ -38,9 +40,10 @@ TEST_P(ImportNaglowka, AnOrderDatedInAClosedPeriodMovesToTheFirstOpenDay) {
     ASSERT_GT(dok, 0) << CalyLog();
     EXPECT_EQ(Wartosc("select Data from Dok where DokId = " + std::to_string(dok)).substr(0, 10), "2026-12-04");
     EXPECT_EQ(Wartosc("select DataDod from Dok where DokId = " + std::to_string(dok)).substr(0, 10), "2026-12-05");
-    EXPECT_TRUE(Zalogowano("jest w okresie zamkniętym. Przenoszę datę zamówienia na pierwszy dzień okresu "
-                           "otwartego: ",
-                           1))
+    EXPECT_TRUE(
+        Zalogowano("jest w okresie zamkniętym. Przenoszę datę zamówienia na pierwszy dzień okresu "
+                   "otwartego: ",
+                   1))
         << CalyLog();
 }
 

@@ -6,9 +6,9 @@
 // what the run left in the database and in the folder.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,10 +63,8 @@ inline std::string Zamowienie(int DokId, const TElementy& Zmiany = {}) {
     TElementy elementy = ZamowieniePoprawne(DokId);
     for (const auto& [nazwa, wartosc] : Zmiany) {
         auto it = std::find_if(elementy.begin(), elementy.end(), [&](const auto& e) { return e.first == nazwa; });
-        if (it == elementy.end())
-            elementy.emplace_back(nazwa, wartosc);
-        else
-            it->second = wartosc;
+        if (it == elementy.end()) elementy.emplace_back(nazwa, wartosc);
+        else it->second = wartosc;
     }
     std::string xml = "<dokument_zamowienia>";
     for (const auto& [nazwa, wartosc] : elementy)
@@ -116,8 +114,8 @@ protected:
     double Kwota(const std::string& Sql) const { return std::stod(Wartosc(Sql)); }
     // The id of the document imported for a shop order id; -1 when none.
     int DokId(int ExDokId) const {
-        const std::string w = Wartosc("select max(DokId) from Dok where TypDok = 49 and Param1 = " +
-                                      std::to_string(ExDokId));
+        const std::string w =
+            Wartosc("select max(DokId) from Dok where TypDok = 49 and Param1 = " + std::to_string(ExDokId));
         return w == "<null>" || w == "<none>" ? -1 : std::stoi(w);
     }
     int IleZamowien() const { return Liczba("select count(*) from Dok where TypDok = 49"); }

@@ -14,13 +14,15 @@ protected:
     void SetUp() override {
         TImportTestu::SetUp();
         // A goods item at 23 % and a recipe goods item (batch tracking 5).
-        Baza->Wykonaj(Ansi("insert into Towar (TowId, Kod, Nazwa, JmId, VatId, GrupaId, AsId, KatId, TypTowaru, "
-                           "CenaDet, CenaHurt, CenaEw, CenaZak, WysylajNaSI, SledzeniePartii, Aktywny, Zmiana) values "
-                           "(50, 'T23', 'Towar 23', 1, 1, 1, 1, 1, 0, 100, 100, 90, 80, 1, 0, 1, '2026-01-01 00:00:00'), "
-                           "(60, 'TORT', 'Tort', 1, 1, 1, 1, 1, 0, 40, 40, 30, 25, 1, 5, 1, '2026-01-01 00:00:00')"));
-        Baza->Wykonaj(Ansi("insert into Istw (TowId, MagId, StanMag, BlokadaMag, CenaMag, StanMin, StanMax, "
-                           "RezerwacjaMag, Zmiana) values (50, 1, 10, 0, 80, 0, 0, 0, '2026-01-01 00:00:00'), "
-                           "(60, 1, 10, 0, 25, 0, 0, 0, '2026-01-01 00:00:00')"));
+        Baza->Wykonaj(
+            Ansi("insert into Towar (TowId, Kod, Nazwa, JmId, VatId, GrupaId, AsId, KatId, TypTowaru, "
+                 "CenaDet, CenaHurt, CenaEw, CenaZak, WysylajNaSI, SledzeniePartii, Aktywny, Zmiana) values "
+                 "(50, 'T23', 'Towar 23', 1, 1, 1, 1, 1, 0, 100, 100, 90, 80, 1, 0, 1, '2026-01-01 00:00:00'), "
+                 "(60, 'TORT', 'Tort', 1, 1, 1, 1, 1, 0, 40, 40, 30, 25, 1, 5, 1, '2026-01-01 00:00:00')"));
+        Baza->Wykonaj(
+            Ansi("insert into Istw (TowId, MagId, StanMag, BlokadaMag, CenaMag, StanMin, StanMax, "
+                 "RezerwacjaMag, Zmiana) values (50, 1, 10, 0, 80, 0, 0, 0, '2026-01-01 00:00:00'), "
+                 "(60, 1, 10, 0, 25, 0, 0, 0, '2026-01-01 00:00:00')"));
         Baza->Wykonaj(Ansi("update Istw set CenaMag = 3.5 where TowId = 1 and MagId = 1"));
     }
     std::string Poz(int Dok, int Kolejnosc, const std::string& Kolumna) const {
@@ -45,7 +47,8 @@ TEST_P(ImportUslug, DeliveryAndCommissionBecomeOneUnitServicePositionsCommission
                                         {"procent_prowizji", "5"},
                                         {"nazwa_dostawy", "Kurier DPD"},
                                         {"wartosc_dostawy_po_rabacie_brutto", "12.30"}}),
-                      Zamowienie(7002, {{"nazwa_dostawy", "Kurier DPD"}, {"wartosc_dostawy_po_rabacie_brutto", "9,99"},
+                      Zamowienie(7002, {{"nazwa_dostawy", "Kurier DPD"},
+                                        {"wartosc_dostawy_po_rabacie_brutto", "9,99"},
                                         {"nazwa_prowizji", "Prowizja \"Płatności\""},
                                         {"wartosc_prowizji_po_rabacie_brutto", "2,00"},
                                         {"procent_prowizji", "50"}}),
@@ -94,8 +97,9 @@ TEST_P(ImportUslug, DeliveryAndCommissionBecomeOneUnitServicePositionsCommission
 }
 
 TEST_P(ImportUslug, ExhaustedOwnCodesRefuseTheOrderAndNothingOfItStays) {
-    Baza->Wykonaj(Ansi("insert into NumeracjaKodow (Konfig, Prefiks, Nastepny, Ostatni, Dlugosc) values "
-                       "(5, 'U', 100, 99, 5)"));
+    Baza->Wykonaj(
+        Ansi("insert into NumeracjaKodow (Konfig, Prefiks, Nastepny, Ostatni, Dlugosc) values "
+             "(5, 'U', 100, 99, 5)"));
     Polozt("1", Plik({Zamowienie(7101, {{"nazwa_dostawy", "Paczkomat"}, {"wartosc_dostawy_po_rabacie_brutto", "12"}}),
                       Zamowienie(7102)}));
     ASSERT_TRUE(Uruchom()) << CalyLog();

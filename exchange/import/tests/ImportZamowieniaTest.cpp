@@ -79,10 +79,8 @@ TEST_P(ImportZamowien, OrderFilesAreMatchedWithoutRegardToTheCaseOfTheirPrefixAn
         int DokId;
         bool Importowany;
     } pliki[] = {
-        {"imp_dok_0001_7.XML", 1101, true},
-        {"IMP_DOK_0001_8.xml", 1102, true},
-        {"Imp_Dok_0001_9.Xml", 1103, true},
-        {"imp_dok_0002_1.XML", 1104, false},  // another shop's
+        {"imp_dok_0001_7.XML", 1101, true},      {"IMP_DOK_0001_8.xml", 1102, true},
+        {"Imp_Dok_0001_9.Xml", 1103, true},      {"imp_dok_0002_1.XML", 1104, false},  // another shop's
         {"imp_dok_0001_1.xml.bak", 1105, false},
     };
     for (const auto& p : pliki) ZapiszBajty(FFolder.Plik(p.Nazwa), Plik({Zamowienie(p.DokId)}));
@@ -105,7 +103,9 @@ TEST_P(ImportZamowien, AShopCancellationMarksTheOrderInactiveUnlessRealisedOrInA
                       Zamowienie(2003, {{"do_usuniecia", "Y"}}), Zamowienie(2004, {{"do_usuniecia", "Y"}}),
                       Zamowienie(2001, {{"do_usuniecia", "y"}})}));
     ASSERT_TRUE(Uruchom());
-    const auto aktywny = [&](int dok) { return Liczba("select Aktywny from Dok where DokId = " + std::to_string(dok)); };
+    const auto aktywny = [&](int dok) {
+        return Liczba("select Aktywny from Dok where DokId = " + std::to_string(dok));
+    };
     EXPECT_EQ(aktywny(dok1), 0) << CalyLog();
     EXPECT_EQ(aktywny(dok2), 1);
     EXPECT_EQ(aktywny(dok3), 1);
@@ -123,11 +123,13 @@ TEST_P(ImportZamowien, AFaultInTheMiddleOfAnOrderRollsBackAllOfItAndTheRunGoesOn
     // The database refuses the second position text of the order, after the
     // document, its first position and its texts were written.
     if (Baza->Silnik() == TKLVSilnik::Sqlite) {
-        Baza->Wykonaj("create trigger odmowa before insert on TekstPoz when new.Tekst = 'awaria' "
-                      "begin select raise(abort, 'odmowa zapisu'); end");
+        Baza->Wykonaj(
+            "create trigger odmowa before insert on TekstPoz when new.Tekst = 'awaria' "
+            "begin select raise(abort, 'odmowa zapisu'); end");
     } else {
-        Baza->Wykonaj("create function odmowa() returns trigger language plpgsql as $$ begin "
-                      "if new.Tekst = 'awaria' then raise exception 'odmowa zapisu'; end if; return new; end $$");
+        Baza->Wykonaj(
+            "create function odmowa() returns trigger language plpgsql as $$ begin "
+            "if new.Tekst = 'awaria' then raise exception 'odmowa zapisu'; end if; return new; end $$");
         Baza->Wykonaj("create trigger odmowa before insert on TekstPoz for each row execute function odmowa()");
     }
     const std::string pozycje = Pozycja("1", "1", "10", "<komentarz1>dobry</komentarz1>") +
@@ -153,8 +155,9 @@ TEST_P(ImportZamowien, AFaultInTheMiddleOfAnOrderRollsBackAllOfItAndTheRunGoesOn
 }
 
 TEST_P(ImportZamowien, AForeignCurrencyOrderTakesTheRateOfTheDayBeforeTheOrder) {
-    Baza->Wykonaj("insert into KursWaluty (WalId, Data, Kurs, NrTabeli) values (2, '2026-11-30 00:00:00', 4.25, "
-                  "'231/A/NBP/2026'), (2, '2026-12-01 00:00:00', 9, 'za pozno')");
+    Baza->Wykonaj(
+        "insert into KursWaluty (WalId, Data, Kurs, NrTabeli) values (2, '2026-11-30 00:00:00', 4.25, "
+        "'231/A/NBP/2026'), (2, '2026-12-01 00:00:00', 9, 'za pozno')");
     Polozt("1", Plik({Zamowienie(4001, {{"waluta_symbol", "EUR"}, {"waluta_kurs", "4,1"}})}));
     ASSERT_TRUE(Uruchom());
     const int dok = DokId(4001);

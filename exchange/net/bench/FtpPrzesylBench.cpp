@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,16 +23,13 @@
 
 namespace {
 
-double Teraz() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Teraz() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 int Curl(const std::vector<std::string>& Argumenty) {
     const pid_t Pid = fork();
     if (Pid == 0) {
         std::vector<char*> Argv;
-        for (const auto& A : Argumenty)
-            Argv.push_back(const_cast<char*>(A.c_str()));
+        for (const auto& A : Argumenty) Argv.push_back(const_cast<char*>(A.c_str()));
         Argv.push_back(nullptr);
         execvp("curl", Argv.data());
         _exit(127);
@@ -63,8 +60,7 @@ TWynik Runda(const TSerwerFtp& S, const std::vector<std::string>& Pliki, bool TL
         int Kod = -1;
         AnsiString Uwagi;
         TDmFtpBK::WyslijPlikNaFTP(0, P, &Kod, &Uwagi, K);
-        if (Kod != 0)
-            std::fprintf(stderr, "client failed: %s\n", Uwagi.c_str());
+        if (Kod != 0) std::fprintf(stderr, "client failed: %s\n", Uwagi.c_str());
     }
     W.Klient = Teraz() - Start;
     Start = Teraz();
@@ -72,16 +68,23 @@ TWynik Runda(const TSerwerFtp& S, const std::vector<std::string>& Pliki, bool TL
         std::string(TLS ? "ftp://localhost:" : "ftp://127.0.0.1:") + std::to_string(S.Port()) + "/sklep/";
     for (const auto& P : Pliki) {
         const std::string Nazwa = Prefiks + P.substr(P.rfind('/') + 1);
-        std::vector<std::string> A = {"curl", "-s", "-u", S.Uzytkownik() + ":" + S.Haslo(), "-T", P,
-                                      Adres + Nazwa + "_tmp", "-Q", "-RNFR " + Nazwa + "_tmp", "-Q",
+        std::vector<std::string> A = {"curl",
+                                      "-s",
+                                      "-u",
+                                      S.Uzytkownik() + ":" + S.Haslo(),
+                                      "-T",
+                                      P,
+                                      Adres + Nazwa + "_tmp",
+                                      "-Q",
+                                      "-RNFR " + Nazwa + "_tmp",
+                                      "-Q",
                                       "-RNTO " + Nazwa};
         if (TLS) {
             A.push_back("--ssl-reqd");
             A.push_back("--cacert");
             A.push_back(CA);
         }
-        if (Curl(A) != 0)
-            std::fprintf(stderr, "curl failed\n");
+        if (Curl(A) != 0) std::fprintf(stderr, "curl failed\n");
     }
     W.CurlProgram = Teraz() - Start;
     return W;
@@ -109,8 +112,7 @@ int main(int argc, char** argv) {
     {
         std::ofstream Plik(Duzy.back(), std::ios::binary);
         const std::string MB(1 << 20, 'y');
-        for (int i = 0; i < 100; ++i)
-            Plik << MB;
+        for (int i = 0; i < 100; ++i) Plik << MB;
     }
     std::printf("%-28s %10s %10s %8s %8s %8s\n", "work", "client s", "curl s", "min", "median", "max");
     for (bool TLS : {false, true}) {

@@ -15,9 +15,7 @@
 
 namespace {
 
-bool Zawiera(const AnsiString& Tekst, const char* Fragment) {
-    return Tekst.find(Ansi(Fragment)) != AnsiString::npos;
-}
+bool Zawiera(const AnsiString& Tekst, const char* Fragment) { return Tekst.find(Ansi(Fragment)) != AnsiString::npos; }
 
 class FtpBKTest : public ::testing::Test {
 protected:
@@ -47,8 +45,7 @@ protected:
 
 TEST_F(FtpBKTest, ASentFileArrivesUnderItsNameThroughATemporaryOne) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     mkdir((S.Katalog() + "/in").c_str(), 0755);
     ZapiszTestowyPlik(S.Katalog() + "/in/exp_wyk_0001_1.xml_tmp", "resztka");
     for (const char* Nazwa : {"exp_wyk_0001_1.xml", "exp_wyk_0001_2.xml_TMP"}) {
@@ -69,8 +66,7 @@ TEST_F(FtpBKTest, ASentFileArrivesUnderItsNameThroughATemporaryOne) {
 
 TEST_F(FtpBKTest, AnExistingRemoteFileIsNeverOverwrittenNorTakenAsDelivered) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     ZapiszTestowyPlik(S.Katalog() + "/a.xml", "nieprzeczytany przez sklep");
     const std::string Plik = Lokalny + "/a.xml";
     ZapiszTestowyPlik(Plik, "nowy");
@@ -85,8 +81,7 @@ TEST_F(FtpBKTest, AnExistingRemoteFileIsNeverOverwrittenNorTakenAsDelivered) {
 
 TEST_F(FtpBKTest, AMissingLocalFileFailsWithTheBatchMessageAlone) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     int Kod = 0;
     AnsiString Komunikaty;
     EXPECT_FALSE(TDmFtpBK::WyslijPlikNaFTP(0, Lokalny + "/brak.xml", &Kod, &Komunikaty, Ustawienia(S)));
@@ -98,8 +93,7 @@ TEST_F(FtpBKTest, AnUploadCutOffIsNotDeliveredAndTheNextRunDeliversIt) {
     ZapiszTestowyPlik(Plik, "zamowienia");
     {
         TSerwerFtp S = TSerwerFtp::Skryptowy({"drop-stor"});
-        if (!S.Dziala())
-            GTEST_SKIP() << S.Powod();
+        if (!S.Dziala()) GTEST_SKIP() << S.Powod();
         int Kod = 0;
         AnsiString Komunikaty;
         EXPECT_FALSE(TDmFtpBK::WyslijPlikNaFTP(0, Plik, &Kod, &Komunikaty, Ustawienia(S)));
@@ -115,8 +109,7 @@ TEST_F(FtpBKTest, AnUploadCutOffIsNotDeliveredAndTheNextRunDeliversIt) {
 
 TEST_F(FtpBKTest, ReceiveKeepsTheNamesOfPrefixAndExtension) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     // A name with a control character is no file name the import takes.
     for (const char* N : {"imp_dok_12_1.XML", "imp_dok_13_1.xml", "imp_dok_12_2.zip", "x_imp_dok_12_3.xml",
                           "imp_dok_12_4.xml", "imp_dok_12_5", "imp_dok_12_\x1b[2J.xml"})
@@ -128,8 +121,7 @@ TEST_F(FtpBKTest, ReceiveKeepsTheNamesOfPrefixAndExtension) {
                                            &Komunikaty, nullptr, ""))
         << Komunikaty;
     std::vector<std::string> Nazwy;
-    for (int i = 0; i < Odebrane.Count(); ++i)
-        Nazwy.push_back(Odebrane.Strings(i).substr(Lokalny.size() + 1));
+    for (int i = 0; i < Odebrane.Count(); ++i) Nazwy.push_back(Odebrane.Strings(i).substr(Lokalny.size() + 1));
     std::sort(Nazwy.begin(), Nazwy.end());
     EXPECT_EQ(Nazwy, (std::vector<std::string>{"imp_dok_12_1.XML", "imp_dok_12_4.xml"}));
     EXPECT_EQ(CzytajTestowyPlik(Lokalny + "/imp_dok_12_4.xml"), "imp_dok_12_4.xml");
@@ -146,22 +138,20 @@ TEST_F(FtpBKTest, ReceiveKeepsTheNamesOfPrefixAndExtension) {
 
 TEST_F(FtpBKTest, ReceivedFilesCanBeArchivedOnTheServer) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     mkdir((S.Katalog() + "/arch").c_str(), 0755);
     ZapiszTestowyPlik(S.Katalog() + "/imp_dok_0001_1.xml", "z");
     TStringList Odebrane;
     int Kod = -1;
     AnsiString Komunikaty;
-    EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_dok_", Ustawienia(S), "xml", &Odebrane, &Kod,
-                                           &Komunikaty, nullptr, "arch"));
+    EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_dok_", Ustawienia(S), "xml", &Odebrane, &Kod, &Komunikaty,
+                                           nullptr, "arch"));
     EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/arch/imp_dok_0001_1.xml"), "z");
 }
 
 TEST_F(FtpBKTest, WithoutALocalFolderFilesArriveInTheCurrentFolderNotAtTheTop) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     const std::string Nazwa = "imp_dok_0001_bez_katalogu_" + std::to_string(getpid()) + ".xml";
     ZapiszTestowyPlik(S.Katalog() + "/" + Nazwa, "z");
     char Biezacy[4096];
@@ -170,8 +160,8 @@ TEST_F(FtpBKTest, WithoutALocalFolderFilesArriveInTheCurrentFolderNotAtTheTop) {
     TStringList Odebrane;
     int Kod = -1;
     AnsiString Komunikaty;
-    EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, "", "imp_dok_", Ustawienia(S), "xml", &Odebrane, &Kod, &Komunikaty,
-                                           nullptr, ""))
+    EXPECT_TRUE(
+        TDmFtpBK::OdbierzPlikiZFTP(0, "", "imp_dok_", Ustawienia(S), "xml", &Odebrane, &Kod, &Komunikaty, nullptr, ""))
         << Komunikaty;
     ASSERT_EQ(chdir(Biezacy), 0);
     ASSERT_EQ(Odebrane.Count(), 1);
@@ -182,8 +172,7 @@ TEST_F(FtpBKTest, WithoutALocalFolderFilesArriveInTheCurrentFolderNotAtTheTop) {
 
 TEST_F(FtpBKTest, AnEmptyFolderAnsweredWithNotFoundIsNoFailure) {
     TSerwerFtp S = TSerwerFtp::Skryptowy({"refuse-nlst-found"});
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     TStringList Odebrane;
     int Kod = -1;
     AnsiString Komunikaty;
@@ -198,14 +187,13 @@ TEST_F(FtpBKTest, AnEmptyFolderAnsweredWithNotFoundIsNoFailure) {
 
 TEST_F(FtpBKTest, ADownloadCutOffKeepsTheServersFileAndSaysWhatWasTaken) {
     TSerwerFtp S = TSerwerFtp::Skryptowy({"drop-retr"});
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     ZapiszTestowyPlik(S.Katalog() + "/imp_1.xml", "a");
     TStringList Odebrane;
     int Kod = 0;
     AnsiString Komunikaty;
-    EXPECT_FALSE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_", Ustawienia(S), "xml", &Odebrane, &Kod,
-                                            &Komunikaty, nullptr, ""));
+    EXPECT_FALSE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_", Ustawienia(S), "xml", &Odebrane, &Kod, &Komunikaty,
+                                            nullptr, ""));
     EXPECT_EQ(Kod, -1);
     EXPECT_EQ(Odebrane.Count(), 0);
     EXPECT_EQ(access((S.Katalog() + "/imp_1.xml").c_str(), F_OK), 0) << "not deleted without a copy";
@@ -214,8 +202,7 @@ TEST_F(FtpBKTest, ADownloadCutOffKeepsTheServersFileAndSaysWhatWasTaken) {
 
 TEST_F(FtpBKTest, ConnectionTestCodes) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     mkdir((S.Katalog() + "/sklep").c_str(), 0755);
     int Kod = -5;
     AnsiString Komunikaty;
@@ -258,8 +245,7 @@ public:
 
 TEST_F(FtpBKTest, DialUpIsDialledAndHungUpOnlyWhenNoLineIsUp) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     auto Lacze = std::make_shared<TLaczeTestowe>();
     auto Poprzednie = IKLVLaczeDodzwaniane::Ustaw(Lacze);
     TKonfig K = Ustawienia(S);
@@ -301,9 +287,7 @@ TEST(TKonfigTest, TheModulesRecordAndTheClientsSettingsComeFromOnePlace) {
     Siec.PlikCA = "/etc/klv/ca.pem";
     Siec.KatalogCA = "/etc/klv/ca";
     TKLVUstawieniaSieci::Ustaw(Siec);
-    const struct {
-        int PortModulu, PortKlienta;
-    } Porty[] = {{-1, 21}, {2121, 2121}, {0x10015, 0x15}};
+    const struct { int PortModulu, PortKlienta; } Porty[] = {{-1, 21}, {2121, 2121}, {0x10015, 0x15}};
     for (const auto& P : Porty) {
         TKLVFTPKonfig M;
         M.Host = "sklep";
@@ -335,8 +319,7 @@ TEST_F(FtpBKTest, ExplicitTlsChosenInTheConfigurationSpeaksTls) {
     TTestoweCA CA = TTestoweCA::Utworz(Lokalny + "/ca");
     // This server refuses a login without TLS, so a session proves TLS.
     TSerwerFtp S = TSerwerFtp::Vsftpd(TSerwerFtp::WymaganyTLS, &CA);
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
     const TKLVUstawieniaSieci Poprzednie = Siec;
     Siec.PlikCA = CA.PlikCA;

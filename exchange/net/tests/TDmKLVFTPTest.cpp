@@ -67,8 +67,7 @@ TEST_F(KLVFTPTest, TheModuleIsReachableByNameFromTheProgramsSymbols) {
 
 TEST_F(KLVFTPTest, SendReportsEveryStepAndRenamesTheTemporaryFile) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     const std::string Plik = Lokalny + "/raport.pdf";
     ZapiszTestowyPlik(Plik, std::string(10000, 'x'));
     TKLVFTPKonfig K = Ustawienia(S);
@@ -88,8 +87,7 @@ TEST_F(KLVFTPTest, SendReportsEveryStepAndRenamesTheTemporaryFile) {
 
 TEST_F(KLVFTPTest, AnEmptyRemoteFileCountsAsAbsent) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     ZapiszTestowyPlik(S.Katalog() + "/pusty.txt", "");
     ZapiszTestowyPlik(S.Katalog() + "/pelny.txt", "1");
     TDmKLVFTP M(nullptr);
@@ -104,10 +102,8 @@ TEST_F(KLVFTPTest, AnEmptyRemoteFileCountsAsAbsent) {
 
 TEST_F(KLVFTPTest, ReceiveTakesEveryMaskInOrderAndDeletesOnTheServer) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
-    for (const char* N : {"a.xml", "b.pdf", "c.txt"})
-        ZapiszTestowyPlik(S.Katalog() + "/" + N, N);
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
+    for (const char* N : {"a.xml", "b.pdf", "c.txt"}) ZapiszTestowyPlik(S.Katalog() + "/" + N, N);
     TKLVFTPKonfig K = Ustawienia(S);
     K.Maski = " *.pdf;*.xml ";
     K.KatalogLokalny = Lokalny;
@@ -130,8 +126,7 @@ TEST_F(KLVFTPTest, ReceiveTakesEveryMaskInOrderAndDeletesOnTheServer) {
 
 TEST_F(KLVFTPTest, TheTestLeavesItsFileBesideTheProgramAndRemovesItOnTheServer) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     TFmKLVFTPProgress Postep(nullptr);
     EXPECT_TRUE(TDmKLVFTP::PolaczIPrzetestuj(Ustawienia(S), &Postep, nullptr));
     EXPECT_TRUE(Postep.Zakonczono);
@@ -147,8 +142,7 @@ TEST_F(KLVFTPTest, TheTestLeavesItsFileBesideTheProgramAndRemovesItOnTheServer) 
 
 TEST_F(KLVFTPTest, AFailedConnectFailsEveryJob) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     TKLVFTPKonfig K = Ustawienia(S);
     K.Haslo = "zle";
     TFmKLVFTPProgress Postep(nullptr);

@@ -13,7 +13,9 @@ namespace {
 
 class KlientFtpTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { CA = new TTestoweCA(TTestoweCA::Utworz("/tmp/klvftp-ca-" + std::to_string(getpid()))); }
+    static void SetUpTestSuite() {
+        CA = new TTestoweCA(TTestoweCA::Utworz("/tmp/klvftp-ca-" + std::to_string(getpid())));
+    }
     static void TearDownTestSuite() {
         delete CA;
         CA = nullptr;
@@ -58,8 +60,7 @@ void Obieg(TKLVKlientFtp& K, const std::string& KatalogSerwera) {
 
 TEST_F(KlientFtpTest, PlainSessionRunsEveryCommand) {
     TSerwerFtp S = TSerwerFtp::Vsftpd(TSerwerFtp::Zwykly);
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     TKLVKlientFtp K;
     bool Gotowy = false;
     K.OnStatus = [&](bool G) { Gotowy = G; };
@@ -80,8 +81,7 @@ TEST_F(KlientFtpTest, ExplicitAndImplicitTlsSessionsRunEveryCommand) {
                      {TSerwerFtp::NiejawnyTLS, tlsNiejawny}};
     for (const auto& P : Przypadki) {
         TSerwerFtp S = TSerwerFtp::Vsftpd(P.Serwer, CA);
-        if (!S.Dziala())
-            GTEST_SKIP() << S.Powod();
+        if (!S.Dziala()) GTEST_SKIP() << S.Powod();
         SCOPED_TRACE(P.Tryb);
         TKLVKlientFtp K;
         K.Polacz(Ustawienia(S, P.Tryb));
@@ -92,8 +92,7 @@ TEST_F(KlientFtpTest, ExplicitAndImplicitTlsSessionsRunEveryCommand) {
 TEST_F(KlientFtpTest, ACertificateForAnotherHostOrWithoutTheAuthorityIsRefused) {
     TTestoweCA Obcy = TTestoweCA::Utworz("/tmp/klvftp-ca-other-" + std::to_string(getpid()), "shop.example");
     TSerwerFtp S = TSerwerFtp::Vsftpd(TSerwerFtp::WymaganyTLS, &Obcy);
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     TKLVKlientFtp K;
     TKLVKlientFtp::TUstawienia U = Ustawienia(S, tlsWymagany);
     U.PlikCA = Obcy.PlikCA;
@@ -108,16 +107,14 @@ TEST_F(KlientFtpTest, ACertificateForAnotherHostOrWithoutTheAuthorityIsRefused) 
 
 TEST_F(KlientFtpTest, RequiredTlsFailsAgainstAPlainServer) {
     TSerwerFtp S = TSerwerFtp::Vsftpd(TSerwerFtp::Zwykly);
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     TKLVKlientFtp K;
     EXPECT_THROW(K.Polacz(Ustawienia(S, tlsWymagany)), Exception);
 }
 
 TEST_F(KlientFtpTest, ServerAnswersReachTheCaller) {
     TSerwerFtp S = TSerwerFtp::Skryptowy({"refuse-nlst-found", "refuse-rename"});
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     TKLVKlientFtp K;
     K.Polacz(Ustawienia(S));
     try {
@@ -134,8 +131,7 @@ TEST_F(KlientFtpTest, ServerAnswersReachTheCaller) {
 
 TEST_F(KlientFtpTest, SizeIsAskedInBinaryMode) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     ZapiszTestowyPlik(S.Katalog() + "/a.xml", "abc");
     TKLVKlientFtp K;
     K.Polacz(Ustawienia(S));
@@ -148,14 +144,12 @@ TEST_F(KlientFtpTest, SizeIsAskedInBinaryMode) {
 
 TEST_F(KlientFtpTest, NamesThatWouldCarryASecondCommandAreRefused) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     TKLVKlientFtp K;
     K.Polacz(Ustawienia(S));
     EXPECT_THROW(K.Usun("a.xml\r\nDELE b.xml"), Exception);
     EXPECT_THROW(K.ZmienKatalog("x\nRMD y"), Exception);
-    for (const auto& P : S.Polecenia())
-        EXPECT_EQ(P.find("DELE"), std::string::npos) << P;
+    for (const auto& P : S.Polecenia()) EXPECT_EQ(P.find("DELE"), std::string::npos) << P;
 }
 
 TEST(KlientFtpNazwy, OnlyPlainFileNamesFromAListingMayBecomeLocalFiles) {
@@ -163,19 +157,26 @@ TEST(KlientFtpNazwy, OnlyPlainFileNamesFromAListingMayBecomeLocalFiles) {
         const char* Nazwa;
         bool Dozwolona;
     } Przypadki[] = {
-        {"imp_dok_0001_1.xml", true}, {".ukryty", true},       {"a b.XML", true},   {"", false},
-        {".", false},                 {"..", false},            {"a..b.xml", false}, {"../a.xml", false},
-        {"in/a.xml", false},          {"in\\a.xml", false},    {"a\tb.xml", false}, {"a.xml\r", false},
+        {"imp_dok_0001_1.xml", true},
+        {".ukryty", true},
+        {"a b.XML", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a..b.xml", false},
+        {"../a.xml", false},
+        {"in/a.xml", false},
+        {"in\\a.xml", false},
+        {"a\tb.xml", false},
+        {"a.xml\r", false},
         {"a\x7F.xml", false},
     };
-    for (const auto& P : Przypadki)
-        EXPECT_EQ(KLVFtpNazwaPlikuZListy(P.Nazwa), P.Dozwolona) << P.Nazwa;
+    for (const auto& P : Przypadki) EXPECT_EQ(KLVFtpNazwaPlikuZListy(P.Nazwa), P.Dozwolona) << P.Nazwa;
 }
 
 TEST_F(KlientFtpTest, ADroppedDownloadLeavesNoLocalFile) {
     TSerwerFtp S = TSerwerFtp::Skryptowy({"drop-retr"});
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     ZapiszTestowyPlik(S.Katalog() + "/a.xml", "abc");
     const std::string Lokalny = "/tmp/klvftp-drop-" + std::to_string(getpid());
     ZapiszTestowyPlik(Lokalny, "stara tresc");

@@ -59,15 +59,12 @@ TEST_F(WspolneLogowanieTest, TheFilesOfARunShareOneLoginAndOneFolderCheck) {
     } Przypadki[] = {{true, 1, 1}, {false, 3, 3}};
     for (const auto& P : Przypadki) {
         TSerwerFtp S = TSerwerFtp::Skryptowy();
-        if (!S.Dziala())
-            GTEST_SKIP() << S.Powod();
+        if (!S.Dziala()) GTEST_SKIP() << S.Powod();
         mkdir((S.Katalog() + "/in").c_str(), 0755);
         {
             std::unique_ptr<TKLVWspolneLogowanieFtp> Logowanie;
-            if (P.Wspolne)
-                Logowanie = std::make_unique<TKLVWspolneLogowanieFtp>();
-            for (const char* Nazwa : {"a.xml", "b.xml", "c.xml"})
-                EXPECT_EQ(Wyslij(S, Nazwa, "in"), 0) << Nazwa;
+            if (P.Wspolne) Logowanie = std::make_unique<TKLVWspolneLogowanieFtp>();
+            for (const char* Nazwa : {"a.xml", "b.xml", "c.xml"}) EXPECT_EQ(Wyslij(S, Nazwa, "in"), 0) << Nazwa;
         }
         for (const char* Nazwa : {"a.xml", "b.xml", "c.xml"})
             EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/in/" + Nazwa), std::string("zawartosc ") + Nazwa);
@@ -84,8 +81,7 @@ TEST_F(WspolneLogowanieTest, TheFilesOfARunShareOneLoginAndOneFolderCheck) {
 
 TEST_F(WspolneLogowanieTest, EachFolderOfARunIsCheckedAndFilesLandWhereTheyBelong) {
     TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     mkdir((S.Katalog() + "/in").c_str(), 0755);
     mkdir((S.Katalog() + "/pdf").c_str(), 0755);
     AnsiString Komunikaty;
@@ -108,8 +104,7 @@ TEST_F(WspolneLogowanieTest, EachFolderOfARunIsCheckedAndFilesLandWhereTheyBelon
 
 TEST_F(WspolneLogowanieTest, AConnectionLostDuringARunIsReplacedForTheNextFile) {
     TSerwerFtp S = TSerwerFtp::Skryptowy({"drop-stor-once"});
-    if (!S.Dziala())
-        GTEST_SKIP() << S.Powod();
+    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
     {
         TKLVWspolneLogowanieFtp Logowanie;
         EXPECT_EQ(Wyslij(S, "a.xml", "./"), -1);

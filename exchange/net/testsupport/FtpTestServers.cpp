@@ -26,8 +26,7 @@ constexpr const char* HasloTestowe = "Ftp-Test-7431";
 // Runs a program with its arguments (no shell) and waits; its exit code.
 int Uruchom(const std::vector<std::string>& Argumenty, const std::string& Wejscie = std::string()) {
     int Potok[2];
-    if (pipe(Potok) != 0)
-        return -1;
+    if (pipe(Potok) != 0) return -1;
     const pid_t Pid = fork();
     if (Pid == 0) {
         dup2(Potok[0], 0);
@@ -37,15 +36,13 @@ int Uruchom(const std::vector<std::string>& Argumenty, const std::string& Wejsci
         dup2(Cisza, 1);
         dup2(Cisza, 2);
         std::vector<char*> Argv;
-        for (const auto& A : Argumenty)
-            Argv.push_back(const_cast<char*>(A.c_str()));
+        for (const auto& A : Argumenty) Argv.push_back(const_cast<char*>(A.c_str()));
         Argv.push_back(nullptr);
         execvp(Argv[0], Argv.data());
         _exit(127);
     }
     close(Potok[0]);
-    if (!Wejscie.empty())
-        (void)!write(Potok[1], Wejscie.data(), Wejscie.size());
+    if (!Wejscie.empty()) (void)!write(Potok[1], Wejscie.data(), Wejscie.size());
     close(Potok[1]);
     int Status = 0;
     waitpid(Pid, &Status, 0);
@@ -65,8 +62,7 @@ bool Nasluchuje(int Port) {
 
 std::string NowyKatalog(const char* Wzor) {
     std::string Sciezka = std::string("/tmp/") + Wzor + "XXXXXX";
-    if (!mkdtemp(Sciezka.data()))
-        return std::string();
+    if (!mkdtemp(Sciezka.data())) return std::string();
     chmod(Sciezka.c_str(), 0755);
     return Sciezka;
 }
@@ -91,17 +87,15 @@ TTestoweCA TTestoweCA::Utworz(const std::string& Katalog, const std::string& Naz
     mkdir(Katalog.c_str(), 0755);
     const std::string Ca = Katalog + "/ca.pem", CaKlucz = Katalog + "/ca.key", Wniosek = Katalog + "/srv.csr",
                       Cert = Katalog + "/srv.pem", Klucz = Katalog + "/srv.key", Rozsz = Katalog + "/ext";
-    ZapiszTestowyPlik(Rozsz, "subjectAltName=DNS:" + NazwaHosta +
-                                 (NazwaHosta == "localhost" ? ",IP:127.0.0.1\n" : "\n"));
-    const bool Ok =
-        Uruchom({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", CaKlucz, "-out", Ca, "-days",
-                 "2", "-subj", "/CN=Kelvora Test CA"}) == 0 &&
-        Uruchom({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", Klucz, "-out", Wniosek, "-subj",
-                 "/CN=" + NazwaHosta}) == 0 &&
-        Uruchom({"openssl", "x509", "-req", "-in", Wniosek, "-CA", Ca, "-CAkey", CaKlucz, "-CAcreateserial", "-out",
-                 Cert, "-days", "2", "-extfile", Rozsz}) == 0;
-    if (!Ok)
-        return CA;
+    ZapiszTestowyPlik(Rozsz,
+                      "subjectAltName=DNS:" + NazwaHosta + (NazwaHosta == "localhost" ? ",IP:127.0.0.1\n" : "\n"));
+    const bool Ok = Uruchom({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", CaKlucz, "-out", Ca,
+                             "-days", "2", "-subj", "/CN=Kelvora Test CA"}) == 0 &&
+                    Uruchom({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", Klucz, "-out", Wniosek,
+                             "-subj", "/CN=" + NazwaHosta}) == 0 &&
+                    Uruchom({"openssl", "x509", "-req", "-in", Wniosek, "-CA", Ca, "-CAkey", CaKlucz, "-CAcreateserial",
+                             "-out", Cert, "-days", "2", "-extfile", Rozsz}) == 0;
+    if (!Ok) return CA;
     chmod(Klucz.c_str(), 0600);
     CA.Katalog = Katalog;
     CA.PlikCA = Ca;
@@ -159,10 +153,8 @@ TSerwerFtp TSerwerFtp::Vsftpd(TRodzaj Rodzaj, const TTestoweCA* CA) {
         execl("/usr/sbin/vsftpd", "vsftpd", Konfiguracja.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 100 && !Nasluchuje(S.FPort); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    if (!Nasluchuje(S.FPort))
-        S.FPowod = "vsftpd did not start";
+    for (int i = 0; i < 100 && !Nasluchuje(S.FPort); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    if (!Nasluchuje(S.FPort)) S.FPowod = "vsftpd did not start";
     S.FUzytkownik = UzytkownikTestowy;
     S.FHaslo = HasloTestowe;
     return S;
@@ -180,23 +172,28 @@ TSerwerFtp TSerwerFtp::Skryptowy(const std::vector<std::string>& Usterki) {
     S.FUzytkownik = "sklep";
     S.FHaslo = "haslo-sklepu";
     int Potok[2];
-    if (pipe(Potok) != 0)
-        return S;
+    if (pipe(Potok) != 0) return S;
     S.FPid = fork();
     if (S.FPid == 0) {
         dup2(Potok[1], 1);
         close(Potok[0]);
         close(Potok[1]);
-        std::vector<std::string> A = {"/usr/bin/python3", KLV_FTP_TEST_SERVER_SCRIPT, "--root",
-                                      S.FKatalog, "--user", S.FUzytkownik, "--password", S.FHaslo, "--log",
+        std::vector<std::string> A = {"/usr/bin/python3",
+                                      KLV_FTP_TEST_SERVER_SCRIPT,
+                                      "--root",
+                                      S.FKatalog,
+                                      "--user",
+                                      S.FUzytkownik,
+                                      "--password",
+                                      S.FHaslo,
+                                      "--log",
                                       S.FDziennik};
         for (const auto& U : Usterki) {
             A.push_back("--fault");
             A.push_back(U);
         }
         std::vector<char*> Argv;
-        for (auto& X : A)
-            Argv.push_back(X.data());
+        for (auto& X : A) Argv.push_back(X.data());
         Argv.push_back(nullptr);
         execv(Argv[0], Argv.data());
         _exit(127);
@@ -204,18 +201,20 @@ TSerwerFtp TSerwerFtp::Skryptowy(const std::vector<std::string>& Usterki) {
     close(Potok[1]);
     FILE* Wyjscie = fdopen(Potok[0], "r");
     char Linia[128] = {};
-    if (Wyjscie && std::fgets(Linia, sizeof Linia, Wyjscie))
-        std::sscanf(Linia, "PORT %d", &S.FPort);
-    if (Wyjscie)
-        std::fclose(Wyjscie);
-    if (S.FPort <= 0)
-        S.FPowod = "the scripted FTP server did not start (python3-pyftpdlib missing?)";
+    if (Wyjscie && std::fgets(Linia, sizeof Linia, Wyjscie)) std::sscanf(Linia, "PORT %d", &S.FPort);
+    if (Wyjscie) std::fclose(Wyjscie);
+    if (S.FPort <= 0) S.FPowod = "the scripted FTP server did not start (python3-pyftpdlib missing?)";
     return S;
 }
 
 TSerwerFtp::TSerwerFtp(TSerwerFtp&& I) noexcept
-    : FPid(I.FPid), FPort(I.FPort), FUzytkownik(std::move(I.FUzytkownik)), FHaslo(std::move(I.FHaslo)),
-      FKatalog(std::move(I.FKatalog)), FRobocze(std::move(I.FRobocze)), FDziennik(std::move(I.FDziennik)),
+    : FPid(I.FPid),
+      FPort(I.FPort),
+      FUzytkownik(std::move(I.FUzytkownik)),
+      FHaslo(std::move(I.FHaslo)),
+      FKatalog(std::move(I.FKatalog)),
+      FRobocze(std::move(I.FRobocze)),
+      FDziennik(std::move(I.FDziennik)),
       FPowod(std::move(I.FPowod)) {
     I.FPid = -1;
     I.FKatalog.clear();
@@ -228,16 +227,13 @@ TSerwerFtp::~TSerwerFtp() {
         int Status;
         waitpid(FPid, &Status, 0);
     }
-    if (!FKatalog.empty())
-        Uruchom({"rm", "-rf", FKatalog});
-    if (!FRobocze.empty())
-        Uruchom({"rm", "-rf", FRobocze});
+    if (!FKatalog.empty()) Uruchom({"rm", "-rf", FKatalog});
+    if (!FRobocze.empty()) Uruchom({"rm", "-rf", FRobocze});
 }
 
 std::vector<std::string> TSerwerFtp::Polecenia() const {
     std::vector<std::string> Wynik;
     std::ifstream Plik(FDziennik);
-    for (std::string Linia; std::getline(Plik, Linia);)
-        Wynik.push_back(Linia);
+    for (std::string Linia; std::getline(Plik, Linia);) Wynik.push_back(Linia);
     return Wynik;
 }

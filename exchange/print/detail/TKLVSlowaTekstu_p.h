@@ -80,11 +80,11 @@ using TKLVObslugaSlowa = void (*)(TKLVKontekstSlowa&);
 
 // How a record keyword is written back for its band.
 enum class TKLVZapisSlowa {
-    Brak,         // not a record keyword
-    Zwykly,       // "%" and the keyword (and "Format" when used)
-    Argumenty,    // ... and its argument read up to its ")"
-    Wyrazenie,    // ... read by the reader of two expressions (4014)
-    KodyTowaru,   // ... read by the goods-code reader
+    Brak,        // not a record keyword
+    Zwykly,      // "%" and the keyword (and "Format" when used)
+    Argumenty,   // ... and its argument read up to its ")"
+    Wyrazenie,   // ... read by the reader of two expressions (4014)
+    KodyTowaru,  // ... read by the goods-code reader
 };
 
 struct TKLVSlowo {
@@ -105,7 +105,6 @@ struct TKLVSlowo {
     // When set and false for the printout, the keyword is not recognised.
     bool (*Warunek)(const TDmKLVWydrukDok&) = nullptr;
 };
-
 
 // The document-level keywords of people, accounts, payment and currency,
 // appended to ASlowa in their testing order.

@@ -85,9 +85,8 @@ struct TTwoPagePrinter {
             AddRecords(doc, Graphic.get(), 1);
             int top = doc->FullHeight(), bottom = 0;
             const TMPrintNewPageEvent newPage = [doc](TMPrintDocument* d, TMPrintPage* page, int tag,
-                                                      const AnsiString& title, int& t, int& b) {
-                doc->SimpleNewPage(d, page, tag, title, t, b);
-            };
+                                                      const AnsiString& title, int& t,
+                                                      int& b) { doc->SimpleNewPage(d, page, tag, title, t, b); };
             doc->AddMultipageRecords(1, 1, Wide.get(), maLeftTop, newPage, 0, "", &top, &bottom, false, 0);
         };
     }
@@ -114,8 +113,9 @@ TEST_F(EksportDoPDF, GraphicRunCallsTheLibraryInOrderAndEverySubpageIsAPage) {
     const std::string log = Log();
     // No queue is current: the built-in printer's portrait, the printer's
     // dead margins, and the library's own resolution (keep flag 0).
-    EXPECT_EQ(log.rfind("Create author=Jan Kowalski file=" + file + " title=FV 7/2024 keep=0 margins=1,1,1,1 "
-                        "orientation=0\nInputXRes\nInputYRes\nBeginDoc\nCanvas\n",
+    EXPECT_EQ(log.rfind("Create author=Jan Kowalski file=" + file +
+                            " title=FV 7/2024 keep=0 margins=1,1,1,1 "
+                            "orientation=0\nInputXRes\nInputYRes\nBeginDoc\nCanvas\n",
                         0),
               0u)
         << log;
@@ -229,7 +229,12 @@ TEST_F(EksportDoPDF, LoadingFindsTheLibraryOnceAndLeavesTheCurrentFolderAlone) {
         std::string Bytes;
         bool ArchitectureLine;
     } broken[] = {
-        {"wrong-class", std::string("\x7f" "ELF\x01\x01\x01", 7) + std::string(300, '\0'), true},
+        {"wrong-class",
+         std::string("\x7f"
+                     "ELF\x01\x01\x01",
+                     7) +
+             std::string(300, '\0'),
+         true},
         {"not-a-library", "tekst, nie biblioteka\n", false},
     };
     for (const auto& b : broken) {

@@ -50,9 +50,19 @@ TEST(BracketReaders, NestAndFailWithTheirOwnCodes) {
     EXPECT_EQ(pozycja, 7);
 
     AnsiString tekstBledu;
-    EXPECT_EQ(KodBledu([&] { int p = 0; m.CzytajWyrazenieWNawiasie("(a(b)", p); }, &tekstBledu), 4014);
+    EXPECT_EQ(KodBledu(
+                  [&] {
+                      int p = 0;
+                      m.CzytajWyrazenieWNawiasie("(a(b)", p);
+                  },
+                  &tekstBledu),
+              4014);
     EXPECT_EQ(tekstBledu, "(a(b)");
-    EXPECT_EQ(KodBledu([&] { int p = 0; m.CzytajArgumentyWNawiasie("(a(b)", p); }), 4006);
+    EXPECT_EQ(KodBledu([&] {
+                  int p = 0;
+                  m.CzytajArgumentyWNawiasie("(a(b)", p);
+              }),
+              4006);
 }
 
 TEST(CzytajArgumentLiczbowy, ReadsATrimmedNonNegativeNumberUpToTheFirstParenthesis) {
@@ -126,12 +136,9 @@ TEST(KodBezWagi, StripsAScaleTemplate) {
         const char* Wynik;
         bool Szablon;
     } przypadki[] = {
-        {"2?????0012345", "12345", true},
-        {"20000000000??", "000000000", true},
-        {"12???????????", "0", true},
-        {" 2?????0012345 ", "12345", true},
-        {"2????001234", "2????001234", false},
-        {"5901234123457", "5901234123457", false},
+        {"2?????0012345", "12345", true},      {"20000000000??", "000000000", true},
+        {"12???????????", "0", true},          {" 2?????0012345 ", "12345", true},
+        {"2????001234", "2????001234", false}, {"5901234123457", "5901234123457", false},
     };
     for (const auto& p : przypadki) {
         bool szablon = !p.Szablon;

@@ -76,15 +76,23 @@ TEST(NazwyOpcjiWydruku, EveryValueHasItsName) {
     };
     auto poziom = [](int APoziom) { return NazwaPoziomuCennika(static_cast<unsigned>(APoziom)); };
     const TPrzypadek przypadki[] = {
-        {poziom, 1, "detaliczna"},      {poziom, 2, "hurtowa"},
-        {poziom, 3, "nocna"},           {poziom, 4, "dodatkowa"},
-        {poziom, 5, "zakupu na dokumencie"}, {poziom, 0, "sprzedaży na dokumencie"},
-        {poziom, 6, "sprzedaży na dokumencie"}, {poziom, -1, "sprzedaży na dokumencie"},
-        {NazwaWydrukuRemanentu, 0, "TYLKO MANKO"}, {NazwaWydrukuRemanentu, 1, "TYLKO SUPERATA"},
-        {NazwaWydrukuRemanentu, 2, "NIEZGODNOŚCI"}, {NazwaWydrukuRemanentu, 3, "WSZYSTKIE POZYCJE"},
+        {poziom, 1, "detaliczna"},
+        {poziom, 2, "hurtowa"},
+        {poziom, 3, "nocna"},
+        {poziom, 4, "dodatkowa"},
+        {poziom, 5, "zakupu na dokumencie"},
+        {poziom, 0, "sprzedaży na dokumencie"},
+        {poziom, 6, "sprzedaży na dokumencie"},
+        {poziom, -1, "sprzedaży na dokumencie"},
+        {NazwaWydrukuRemanentu, 0, "TYLKO MANKO"},
+        {NazwaWydrukuRemanentu, 1, "TYLKO SUPERATA"},
+        {NazwaWydrukuRemanentu, 2, "NIEZGODNOŚCI"},
+        {NazwaWydrukuRemanentu, 3, "WSZYSTKIE POZYCJE"},
         {NazwaWydrukuRemanentu, -1, "WSZYSTKIE POZYCJE"},
-        {NazwaWydrukuNiezerowych, 0, "NIE"}, {NazwaWydrukuNiezerowych, 1, "TAK"},
-        {NazwaWydrukuNiezerowych, 2, "TAK z Nadwyżkami"}, {NazwaWydrukuNiezerowych, 3, "TAK"},
+        {NazwaWydrukuNiezerowych, 0, "NIE"},
+        {NazwaWydrukuNiezerowych, 1, "TAK"},
+        {NazwaWydrukuNiezerowych, 2, "TAK z Nadwyżkami"},
+        {NazwaWydrukuNiezerowych, 3, "TAK"},
         {NazwaWydrukuNiezerowych, -1, "TAK"},
     };
     for (const auto& p : przypadki) EXPECT_EQ(S(p.Nazwa(p.Wartosc)), p.Oczekiwana) << p.Wartosc;

@@ -40,8 +40,8 @@ protected:
         // one is bound here, as the program's own folder would give it.
         Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
         Stary = TDmKLVWydrukDok::UstawDrukowanie([this](TDmKLVDokument* d, int tryb, const AnsiString& nazwa,
-                                                          const AnsiString& katalog, bool, bool, TKLVWydrukSeryjny*,
-                                                          int, int, AnsiString& sciezka) {
+                                                        const AnsiString& katalog, bool, bool, TKLVWydrukSeryjny*, int,
+                                                        int, AnsiString& sciezka) {
             ++Wydruki;
             EXPECT_EQ(tryb, 4);
             EXPECT_TRUE(nazwa.empty() && katalog.empty());
@@ -50,8 +50,8 @@ protected:
             if (BezProjektu) return;  // no band project chosen: ""
             Pasmo = GraphicTextBand(d->GetNrDok());
             sciezka = Drukarka->EksportujDoPDFKLV(
-                mpoGraphic, [this](TMPrintDocument* doc) { AddRecords(doc, Pasmo.get(), 1); }, "Wydruk",
-                d->GetNrDok(), 1, katalog);
+                mpoGraphic, [this](TMPrintDocument* doc) { AddRecords(doc, Pasmo.get(), 1); }, "Wydruk", d->GetNrDok(),
+                1, katalog);
         });
         Nadawca = std::make_unique<TDmPdf2Email>(nullptr, Wykazy, nullptr);
         Nadawca->OnLog = [this](int poziom, const AnsiString& tekst) { Log.push_back({poziom, AnsiToUtf8(tekst)}); };
@@ -141,7 +141,8 @@ TEST_P(PdfDoEmail, EachRefusalLogsItsLineSendsNothingAndStoresNoText181) {
         const char* Line;
         bool Prints;
     } cases[] = {
-        {"text 29 empty", [&] { Zamowienie = Zamow(""); }, 4, "Błąd przy odczycie powiązania Zamówienia ZAM/5/2026", false},
+        {"text 29 empty", [&] { Zamowienie = Zamow(""); }, 4, "Błąd przy odczycie powiązania Zamówienia ZAM/5/2026",
+         false},
         {"text 29 not a number", [&] { Zamowienie = Zamow("x12"); }, 4, "z dokumentem realizującym.", false},
         {"text 29 zero", [&] { Zamowienie = Zamow("0"); }, 4, "z dokumentem realizującym.", false},
         {"text 29 negative", [&] { Zamowienie = Zamow("-4"); }, 4, "z dokumentem realizującym.", false},
@@ -149,8 +150,10 @@ TEST_P(PdfDoEmail, EachRefusalLogsItsLineSendsNothingAndStoresNoText181) {
          "Wydruk bezpośredni do PDF jest niedostępny", false},
         {"no automatic-PDF folder", [&] { Drukarka->KatalogAutoPDF = Folder / "brak"; }, 4,
          "Katalog dla plików PDF nie został wskazany lub nie istnieje.\r\nKontrola", false},
-        {"no band project chosen", [&] { BezProjektu = true; }, 4, "Nie utworzono pliku PDF dokumentu realizacji", true},
-        {"no mail account", [&] { TDmKlvMail::UstawKonto({}); }, 4, "Konfiguracja poczty Email nie została ustawiona.", true},
+        {"no band project chosen", [&] { BezProjektu = true; }, 4, "Nie utworzono pliku PDF dokumentu realizacji",
+         true},
+        {"no mail account", [&] { TDmKlvMail::UstawKonto({}); }, 4, "Konfiguracja poczty Email nie została ustawiona.",
+         true},
         {"recipient refused with 550",
          [&] {
              TDmKLVKontrahent klient(nullptr, Wykazy);

@@ -32,13 +32,28 @@ struct TPolaKorekt : ::testing::Test {
 TEST(SlowaKluczoweKorekt, StandBetweenThePaymentKeywordsAndTheAmounts) {
     const auto& slowa = SlowaKluczoweTekstu();
     auto miejsce = [&](const char* ANazwa) {
-        const auto it = std::find_if(slowa.begin(), slowa.end(), [&](const TKLVOpisSlowa& o) { return o.Nazwa == ANazwa; });
+        const auto it =
+            std::find_if(slowa.begin(), slowa.end(), [&](const TKLVOpisSlowa& o) { return o.Nazwa == ANazwa; });
         return it == slowa.end() ? -1 : static_cast<int>(it - slowa.begin());
     };
-    const char* kolejne[] = {"OznaczenieDowoduZakupu", "Osoba", "Powod1", "ZobowNaleznNaWydruku", "KorPowod",
-                             "PKorPlatnikNIP", "DotyczyDok", "StopkaDokumentu", "Tekst1Opis", "TekstKth1{",
-                             "TekstNrDokZewn", "Lotnisko", "NrKartyKlienta", "KrajTransakcji",
-                             "NazwaKrajuTransakcji", "WydajnoscPrzypiekowa", "NrFakturOryginalnych", "RbProc",
+    const char* kolejne[] = {"OznaczenieDowoduZakupu",
+                             "Osoba",
+                             "Powod1",
+                             "ZobowNaleznNaWydruku",
+                             "KorPowod",
+                             "PKorPlatnikNIP",
+                             "DotyczyDok",
+                             "StopkaDokumentu",
+                             "Tekst1Opis",
+                             "TekstKth1{",
+                             "TekstNrDokZewn",
+                             "Lotnisko",
+                             "NrKartyKlienta",
+                             "KrajTransakcji",
+                             "NazwaKrajuTransakcji",
+                             "WydajnoscPrzypiekowa",
+                             "NrFakturOryginalnych",
+                             "RbProc",
                              "KwotaSlownie("};
     for (size_t i = 1; i < std::size(kolejne); ++i) {
         EXPECT_GE(miejsce(kolejne[i - 1]), 0) << kolejne[i - 1];
@@ -76,12 +91,9 @@ TEST_F(TPolaKorekt, LiabilitiesAndReceivablesAreKnownOnlyOnSettlingKinds) {
         const char* Wynik;
         bool Obsluzono;
     } const przypadki[] = {
-        {33, 1, 2, "[należności]", true},
-        {33, 2, 1, "[zobowiązania i należności]", true},
-        {33, 3, 1, "[]", true},
-        {5, 1, 2, "[zobowiązania i należności]", true},
-        {49, 0, 1, "[należności]", true},
-        {1, 1, 1, "[%ZobowNaleznNaWydruku]", false},
+        {33, 1, 2, "[należności]", true}, {33, 2, 1, "[zobowiązania i należności]", true},
+        {33, 3, 1, "[]", true},           {5, 1, 2, "[zobowiązania i należności]", true},
+        {49, 0, 1, "[należności]", true}, {1, 1, 1, "[%ZobowNaleznNaWydruku]", false},
     };
     for (const auto& p : przypadki) {
         Drukuj(p.Typ);

@@ -31,13 +31,25 @@ struct TPolaOsob : ::testing::Test {
 TEST(SlowaKluczoweOsob, StandBetweenTheEInvoiceAndTheDocumentTextKeywords) {
     const auto& slowa = SlowaKluczoweTekstu();
     auto miejsce = [&](const char* ANazwa) {
-        const auto it = std::find_if(slowa.begin(), slowa.end(), [&](const TKLVOpisSlowa& o) { return o.Nazwa == ANazwa; });
+        const auto it =
+            std::find_if(slowa.begin(), slowa.end(), [&](const TKLVOpisSlowa& o) { return o.Nazwa == ANazwa; });
         return it == slowa.end() ? -1 : static_cast<int>(it - slowa.begin());
     };
-    const char* kolejne[] = {"SzczegolyBleduKSeF", "Priorytet", "MagazynKoncowy", "Magazyn",
-                             "NrKontaBankowego2BezFormatu", "NrKontaBankowego2", "NrKontaBankowegoBezFormatu",
-                             "NrKontaBankowego", "KursyKodWalutyLubPLN(", "KursyKodWaluty(", "NumerTabeliWalZData",
-                             "NumerTabeliWal", "NazwaTypuPlatnosciBank", "NazwaTypuPlatnosci", "OznaczenieDowoduZakupu",
+    const char* kolejne[] = {"SzczegolyBleduKSeF",
+                             "Priorytet",
+                             "MagazynKoncowy",
+                             "Magazyn",
+                             "NrKontaBankowego2BezFormatu",
+                             "NrKontaBankowego2",
+                             "NrKontaBankowegoBezFormatu",
+                             "NrKontaBankowego",
+                             "KursyKodWalutyLubPLN(",
+                             "KursyKodWaluty(",
+                             "NumerTabeliWalZData",
+                             "NumerTabeliWal",
+                             "NazwaTypuPlatnosciBank",
+                             "NazwaTypuPlatnosci",
+                             "OznaczenieDowoduZakupu",
                              "StopkaDokumentu"};
     for (size_t i = 1; i < std::size(kolejne); ++i) {
         EXPECT_GE(miejsce(kolejne[i - 1]), 0) << kolejne[i - 1];

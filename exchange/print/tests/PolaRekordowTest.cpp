@@ -5,8 +5,8 @@
 #include "exchange/print/TKLVRekordyRozliczen.h"
 #include "exchange/print/TKLVTekstPola.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
-#include "library/foundation/TdtTools.h"
 #include "library/foundation/TMCfgParam.h"
+#include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
@@ -42,8 +42,10 @@ TEST(PolaRekordow, PaymentsDuePrintTheEntrysOwnSide) {
     EXPECT_EQ(Rozwin(m, pole, "%PNDLP %PNDKodWaluty [%PNDNrDok%PNDData%PNDWartoscZobow%PNDWartoscNalez]", 3),
               "3 EUR []");
     m.FPlatnosciNaDzien = lista->GetDokDoZaplatyWWalucie(0);
-    EXPECT_EQ(Rozwin(m, pole, "%PNDNrDok %PNDData %PNDTermin [%PNDDniSpoznienia] %PNDWartoscZobow/"
-                              "%PNDPozostaloZobow [%PNDWartoscNalez%PNDPozostaloNalez]", 1),
+    EXPECT_EQ(Rozwin(m, pole,
+                     "%PNDNrDok %PNDData %PNDTermin [%PNDDniSpoznienia] %PNDWartoscZobow/"
+                     "%PNDPozostaloZobow [%PNDWartoscNalez%PNDPozostaloNalez]",
+                     1),
               "FZ/1 " + Data(EncodeDate(2026, 1, 10)) + " " + Data(EncodeDate(2026, 1, 24)) + " [] 100,00/40,00 []");
     m.FPlatnosciNaDzien = lista->GetDokDoZaplatyWWalucie(1);
     EXPECT_EQ(Rozwin(m, pole, "[%PNDDniSpoznienia] [%PNDWartoscZobow] %PNDWartoscNalezFormat %PNDPozostaloNalez", 2),
@@ -214,8 +216,8 @@ TEST(PolaRekordow, CorrectedInvoicesExciseGroupsAndEvidenceMarks) {
     EXPECT_EQ(Rozwin(m, &TDmKLVWydrukDok::PolaOznaczenGTU,
                      "%GrupyGTU|%OznaczenieDowoduSprzedazy|%OznaczenieDowoduZakupu|%PNDLP", 1),
               "GTU_01 GTU_12|MPP|VAT_RR|%PNDLP");
-    EXPECT_EQ(TDmKLVWydrukDok::SkrotTypuDokRozliczanego(6) + "/" + TDmKLVWydrukDok::SkrotTypuDokRozliczanego(21) +
-                  "/" + TDmKLVWydrukDok::SkrotTypuDokRozliczanego(33),
+    EXPECT_EQ(TDmKLVWydrukDok::SkrotTypuDokRozliczanego(6) + "/" + TDmKLVWydrukDok::SkrotTypuDokRozliczanego(21) + "/" +
+                  TDmKLVWydrukDok::SkrotTypuDokRozliczanego(33),
               "MW/paragon/faktura");
 }
 

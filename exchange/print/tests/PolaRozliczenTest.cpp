@@ -24,10 +24,11 @@ protected:
         Sesja->Exec("update Dok set Netto = 100, Brutto = 123 where DokId = " + IntToStr(faktura));
         Sesja->Exec("update Dok set Netto = 10, Brutto = 10.8 where DokId = " + IntToStr(paragon));
         const int kasowy = Zapisz(51, "KP/1", 2, {});
-        Sesja->Exec("insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, Rozliczenie, "
-                    "DodRozliczenie, PomRozliczenie, ZaCo, KomentarzWB) values (" +
-                    IntToStr(kasowy) + ", -1, 0, " + IntToStr(faktura) + ", -1, 33, 50, 5, 5, 'za towar', 'wb1'), (" +
-                    IntToStr(kasowy) + ", -1, 1, " + IntToStr(paragon) + ", -1, 21, 10, 0, 7, '', '')");
+        Sesja->Exec(
+            "insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, Rozliczenie, "
+            "DodRozliczenie, PomRozliczenie, ZaCo, KomentarzWB) values (" +
+            IntToStr(kasowy) + ", -1, 0, " + IntToStr(faktura) + ", -1, 33, 50, 5, 5, 'za towar', 'wb1'), (" +
+            IntToStr(kasowy) + ", -1, 1, " + IntToStr(paragon) + ", -1, 21, 10, 0, 7, '', '')");
         Dok = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
         Dok->Odczytaj(kasowy);
     }

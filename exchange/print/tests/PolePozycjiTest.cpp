@@ -7,9 +7,9 @@
 #include "exchange/print/TKLVSlowaKluczowe.h"
 #include "exchange/print/TKLVTekstPola.h"
 #include "exchange/print/TKLVWierszCennika.h"
-#include "library/data/TMField.h"
 #include "exchange/print/TKLVWierszPartii.h"
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
+#include "library/data/TMField.h"
 #include "library/foundation/TdtTools.h"
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintField.h"
@@ -32,14 +32,17 @@ protected:
         Sesja->Exec(Ansi("update Kontrahent set Nazwa = 'Młyn Zielony', Skrot = 'MZ' where KontrId = 2"));
         Sesja->Exec("delete from Artykul where ArtId in (50, 51)");
         Sesja->Exec("insert into Artykul (ArtId, Nazwa) values (50, '   '), (51, ' Art ')");
-        Sesja->Exec(Ansi("update Towar set Nazwa = 'Mąka', Skrot = 'MK', Kod = '5900000000017', Indeks1 = 'I1', "
-                         "Indeks2 = 'I2', CKU = 'C1', KodCN = '1101', KodSklepu = 'S1', Opis1 = 'o1', Opis2 = 'o2', "
-                         "Opis3 = 'o3', Opis4 = 'o4', IleWZgrzewce = 6, KatId = 1, AsId = 1, ArtId = 50, "
-                         "ProducentId = 2, JmId = 2, TypTowaru = 0, Notatki = 'Pierwsza  ' where TowId = 1"));
-        Sesja->Exec("update Towar set Nazwa = 'Cukier', Kod = '29123????0050', KatId = null, ArtId = 51, "
-                    "IleWZgrzewce = 0, TypTowaru = 1, Indeks2 = 'PKWiU 10', Notatki = null where TowId = 2");
-        Sesja->Exec("update Towar set Nazwa = '%PozLP i %NrDok', Kod = '5900000000031', IleWZgrzewce = null "
-                    "where TowId = 3");
+        Sesja->Exec(
+            Ansi("update Towar set Nazwa = 'Mąka', Skrot = 'MK', Kod = '5900000000017', Indeks1 = 'I1', "
+                 "Indeks2 = 'I2', CKU = 'C1', KodCN = '1101', KodSklepu = 'S1', Opis1 = 'o1', Opis2 = 'o2', "
+                 "Opis3 = 'o3', Opis4 = 'o4', IleWZgrzewce = 6, KatId = 1, AsId = 1, ArtId = 50, "
+                 "ProducentId = 2, JmId = 2, TypTowaru = 0, Notatki = 'Pierwsza  ' where TowId = 1"));
+        Sesja->Exec(
+            "update Towar set Nazwa = 'Cukier', Kod = '29123????0050', KatId = null, ArtId = 51, "
+            "IleWZgrzewce = 0, TypTowaru = 1, Indeks2 = 'PKWiU 10', Notatki = null where TowId = 2");
+        Sesja->Exec(
+            "update Towar set Nazwa = '%PozLP i %NrDok', Kod = '5900000000031', IleWZgrzewce = null "
+            "where TowId = 3");
         Sesja->Exec("delete from TowKod where TowId in (1, 2, 3)");
         Sesja->Exec("insert into TowKod (TowId, Nr, Kod) values (1, 0, ' A1 '), (1, 1, 'A2'), (1, 2, 'A3')");
         Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
@@ -152,10 +155,12 @@ TEST_P(PolaPozycji, ExpressionsAndPacksOfTheLine) {
 // before they are rounded.
 TEST_P(PolaPozycji, GrammageAndLowestSalePricesOfTheLinesGoods) {
     UstawStawkiVat({{1, 23}, {2, 8}});
-    Sesja->Exec("update Towar set Gramatura = 250.9, NajnizszaCenaDet = 10, NajnizszaCenaHurt = 8.0049, "
-                "NajnizszaCenaDod = 7, NajnizszaCenaNoc = 12.346 where TowId = 1");
-    Sesja->Exec("update Towar set Gramatura = -3.7, NajnizszaCenaDet = null, NajnizszaCenaHurt = null, "
-                "NajnizszaCenaDod = null, NajnizszaCenaNoc = null where TowId = 2");
+    Sesja->Exec(
+        "update Towar set Gramatura = 250.9, NajnizszaCenaDet = 10, NajnizszaCenaHurt = 8.0049, "
+        "NajnizszaCenaDod = 7, NajnizszaCenaNoc = 12.346 where TowId = 1");
+    Sesja->Exec(
+        "update Towar set Gramatura = -3.7, NajnizszaCenaDet = null, NajnizszaCenaHurt = null, "
+        "NajnizszaCenaDod = null, NajnizszaCenaNoc = null where TowId = 2");
     Sesja->Exec("update Towar set Gramatura = null where TowId = 3");
     Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
     const TPrzypadek przypadki[] = {
@@ -171,7 +176,8 @@ TEST_P(PolaPozycji, GrammageAndLowestSalePricesOfTheLinesGoods) {
          0, "12,3000|9,8500|15,1900|8,6100"},
         {"%PozPrec(NAJNIZSZACENABDET)|%PozPrec(NAJNIZSZACENANNOC)", 1, "0,0000|0,0000"},
     };
-    for (const TPrzypadek& p : przypadki) EXPECT_EQ(Linia(p.Tekst, p.Indeks), p.Oczekiwany) << p.Tekst << " " << p.Indeks;
+    for (const TPrzypadek& p : przypadki)
+        EXPECT_EQ(Linia(p.Tekst, p.Indeks), p.Oczekiwany) << p.Tekst << " " << p.Indeks;
     Sesja->Exec("update Towar set Gramatura = 999 where TowId = 1");
     EXPECT_EQ(Linia("%PozIlosc(GRAMATURA)", 0), "250");
     EXPECT_EQ(Modul->GramaturaTowaru(2), -3);
@@ -186,10 +192,12 @@ TEST_P(PolaPozycji, GrammageAndLowestSalePricesOfTheLinesGoods) {
 // is one piece, the dimensions are thousandths and never negative; they are
 // read once, and goods not stored have none.
 TEST_P(PolaPozycji, LogisticFiguresOfTheLinesGoods) {
-    Sesja->Exec("update Towar set IleWCalosci = 12.34567, Waga = 1500, Szerokosc = -20, Wysokosc = 2345, "
-                "Glebokosc = null where TowId = 1");
-    Sesja->Exec("update Towar set IleWCalosci = 0, Waga = 1234567, Szerokosc = 0, Wysokosc = 7, Glebokosc = 1 "
-                "where TowId = 2");
+    Sesja->Exec(
+        "update Towar set IleWCalosci = 12.34567, Waga = 1500, Szerokosc = -20, Wysokosc = 2345, "
+        "Glebokosc = null where TowId = 1");
+    Sesja->Exec(
+        "update Towar set IleWCalosci = 0, Waga = 1234567, Szerokosc = 0, Wysokosc = 7, Glebokosc = 1 "
+        "where TowId = 2");
     Sesja->Exec("update Towar set IleWCalosci = null where TowId = 3");
     const TPrzypadek przypadki[] = {
         {"%PozPrec(ILEWCALOSCI)|%PozPrec(WAGA)|%PozPrec(SZEROKOSC)|%PozPrec(WYSOKOSC)|%PozPrec(GLEBOKOSC)", 0,
@@ -198,7 +206,8 @@ TEST_P(PolaPozycji, LogisticFiguresOfTheLinesGoods) {
          "1,0000|1234,5670|0,0070|0,0010"},
         {"%PozPrec(ILEWCALOSCI)", 2, "1,0000"},
     };
-    for (const TPrzypadek& p : przypadki) EXPECT_EQ(Linia(p.Tekst, p.Indeks), p.Oczekiwany) << p.Tekst << " " << p.Indeks;
+    for (const TPrzypadek& p : przypadki)
+        EXPECT_EQ(Linia(p.Tekst, p.Indeks), p.Oczekiwany) << p.Tekst << " " << p.Indeks;
     Sesja->Exec("update Towar set Waga = 9000 where TowId = 1");
     EXPECT_EQ(Linia("%PozPrec(WAGA)", 0), "1,5000");
     EXPECT_EQ(Modul->WczytajDaneLogistyczne(999999, 0), 0);
@@ -219,16 +228,17 @@ TEST(BuforNajnizszychCen, ATextDecodesIntoItsFourPrices) {
     for (const auto& p : przypadki) {
         long double ceny[4] = {9, 9, 9, 9};
         TKLVBuforTowarow::DekodujTekstNajnizszychCenSp(p.Tekst, ceny);
-        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(static_cast<double>(ceny[i]), static_cast<double>(p.Ceny[i])) << p.Tekst << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_DOUBLE_EQ(static_cast<double>(ceny[i]), static_cast<double>(p.Ceny[i])) << p.Tekst << " " << i;
     }
 }
 
 TEST_P(PolaPozycji, MalformedArgumentsRaiseTheirPrintErrors) {
     Drukuj(Dok);
     const std::pair<const char*, int> przypadki[] = {
-        {"%PozRb(CENAN)", 4015},      {"%PozRb(CENAN:CENAN", 4014}, {"%PozMarza(:1)", 4015},
-        {"%PozIlosc(ILOSC", 4006},    {"%PozKwota(NIEMA)", 4006},   {"%PozGdy(ILOSC>1)x", 4007},
-        {"%PozGdy(>1){a}", 4008},     {"%PozTylkoZgrzewki(ILOSC", 0},
+        {"%PozRb(CENAN)", 4015},   {"%PozRb(CENAN:CENAN", 4014},   {"%PozMarza(:1)", 4015},
+        {"%PozIlosc(ILOSC", 4006}, {"%PozKwota(NIEMA)", 4006},     {"%PozGdy(ILOSC>1)x", 4007},
+        {"%PozGdy(>1){a}", 4008},  {"%PozTylkoZgrzewki(ILOSC", 0},
     };
     for (const auto& [tekst, kod] : przypadki) {
         // Without packs the last one's argument is skipped, and reaching the
@@ -351,8 +361,9 @@ TEST_P(PolaPozycji, BatchFieldsPrintOnlyOnABatchSubLine) {
     partia.DodOpis[3] = " d4 ";
     TDmKLVWydrukDok& m = Drukuj(Dok);
     m.FPartia = &partia;
-    const AnsiString tekst = "[%PrtNrDostawy|%PrtNrPartii|%PrtDzienDostawy.%PrtMiesiacDostawy.%PrtRok4Dostawy|"
-                             "%PrtRok2Dostawy|%PrtDataWaznosci|%PrtDostawca|%PrtDodOpis4]";
+    const AnsiString tekst =
+        "[%PrtNrDostawy|%PrtNrPartii|%PrtDzienDostawy.%PrtMiesiacDostawy.%PrtRok4Dostawy|"
+        "%PrtRok2Dostawy|%PrtDataWaznosci|%PrtDostawca|%PrtDodOpis4]";
     EXPECT_EQ(Linia(tekst), "[||..||||]");
     m.FWierszPartii = true;
     EXPECT_EQ(Linia(tekst), "[PZ/1|L-9|03.02.2026|26||Dostawca|d4]");
@@ -361,8 +372,9 @@ TEST_P(PolaPozycji, BatchFieldsPrintOnlyOnABatchSubLine) {
 TEST_P(PolaPozycji, FuelDeliveryAndStationFields) {
     TDmKLVPozycjeDok* poz = Dok->GetPozycje();
     poz->SetIndeks(0);
-    poz->SetTekstyPoz(91, "KodZbiornika=Z1;CzasPrzedDostawa=20260105103000000;CzasPoDostawie=20260105114500000;"
-                          "Dystrybutor=D2;KodWeza=W3");
+    poz->SetTekstyPoz(91,
+                      "KodZbiornika=Z1;CzasPrzedDostawa=20260105103000000;CzasPoDostawie=20260105114500000;"
+                      "Dystrybutor=D2;KodWeza=W3");
     TDmKLVWydrukDok& m = Drukuj(Dok);
     const AnsiString dzien = TdtTools(EncodeDate(2026, 1, 5)).ToString(TdtTools::fmt4YDate);
     EXPECT_EQ(Linia("[%PozKodZbiornika][%PozCzasPrzedDost]%PozDystrybutor/%PozKodWeza"), "[][]D2/W3");
@@ -389,8 +401,7 @@ TEST_P(PolaPozycji, PriceListLinesReadTheirRowAndGoods) {
         Wykazy->GetBuforTowarow()->Odblokuj();
         return S(tekst.Tekst);
     };
-    EXPECT_EQ(linia("%CenLP %CenNazwa2 %CenKodSklepu %CenStawka %CenIlosc(ILOSC) %CenKwotaFormat(NETTO*1000) %CenX",
-                    0),
+    EXPECT_EQ(linia("%CenLP %CenNazwa2 %CenKodSklepu %CenStawka %CenIlosc(ILOSC) %CenKwotaFormat(NETTO*1000) %CenX", 0),
               "1 Mąka2 S1 23% 3 3 030,00 %CenX");
     EXPECT_EQ(linia("%CenKategoria|%CenArtNazwa|%CenKody(G)|%CenNotatki|%CenKodAuto", 0),
               "Spożywcze|Mąka|5900000000017, A1, A2, A3|Pierwsza|5900000000017");
@@ -444,7 +455,8 @@ TEST(SlowaPozycji, EveryKeywordIsWrittenBackAndNoneBeginsAnother) {
         }
     const auto& tekstu = SlowaKluczoweTekstu();
     for (const AnsiString& s : slowa) {
-        const bool jest = std::any_of(tekstu.begin(), tekstu.end(), [&](const TKLVOpisSlowa& o) { return o.Nazwa == s; });
+        const bool jest =
+            std::any_of(tekstu.begin(), tekstu.end(), [&](const TKLVOpisSlowa& o) { return o.Nazwa == s; });
         EXPECT_TRUE(jest) << S(s);
     }
 }

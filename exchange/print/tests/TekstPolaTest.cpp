@@ -53,9 +53,8 @@ TEST(SlowaKluczowe, NoKeywordStandsAfterAKeywordThatBeginsIt) {
             // others to the entries after it.
             if (slowa[j].Warunkowe) continue;
             const bool zaslania = pozniejsze.compare(0, wczesniejsze.size(), wczesniejsze) == 0;
-            const bool zaslaniaFormat =
-                slowa[j].Format && wczesniejsze.find('(') == AnsiString::npos &&
-                pozniejsze.compare(0, wczesniejsze.size() + 6, wczesniejsze + "Format") == 0;
+            const bool zaslaniaFormat = slowa[j].Format && wczesniejsze.find('(') == AnsiString::npos &&
+                                        pozniejsze.compare(0, wczesniejsze.size() + 6, wczesniejsze + "Format") == 0;
             EXPECT_FALSE(zaslania || zaslaniaFormat) << S(wczesniejsze) << " hides " << S(pozniejsze);
         }
     }
@@ -138,7 +137,7 @@ struct TPrzypadekZapisu {
     const char* Tekst;
     const char* Dokument;  // the expansion in document mode
     bool TDmKLVWydrukDok::TFlagiRozwiniecia::*Flaga;
-    const char* Cennik;    // ... in price-list mode
+    const char* Cennik;  // ... in price-list mode
 };
 
 TEST_F(TTeksty, RecordKeywordsAreWrittenBackInTheirModeAndDroppedInTheOther) {

@@ -11,8 +11,8 @@ struct TPrzypadekPrawa {
     int Odebrane;  // the right the user lacks; 0 none
     bool Scisle;
     bool Wynik;
-    int Poziom = 1;      // the document's price level
-    int Cennika = -1;    // a price-list printout at that level
+    int Poziom = 1;    // the document's price level
+    int Cennika = -1;  // a price-list printout at that level
     bool Rozlicza = false;
     int RodzajOpakowan = 0;
     int Tryb = 0;

@@ -195,7 +195,8 @@ TEST_F(TNazwy, TheAuxiliaryDocumentGivesTheFreeAmountsAndTheOriginalItsOwn) {
 }
 
 TEST_F(TNazwy, OnlyTheNamesOfTheSetAreDefined) {
-    for (const char* nazwa : {"OPCJA1", "WALKWOTA3", "ORYGNETTOMAG9", "NETTOPLUS"}) EXPECT_EQ(Blad(nazwa, 6), 4009) << nazwa;
+    for (const char* nazwa : {"OPCJA1", "WALKWOTA3", "ORYGNETTOMAG9", "NETTOPLUS"})
+        EXPECT_EQ(Blad(nazwa, 6), 4009) << nazwa;
     dok->SetInt("Opcja1", 5);
     EXPECT_EQ(W("OPCJA01"), 5);
     EXPECT_EQ(Blad("ORYGNETTOMAG", 9), 4009);
@@ -224,10 +225,10 @@ TEST_F(TNazwy, FuelNamesSumThePositionsAndKeepTheCurrentOne) {
     TDmKLVDokument* paliwo = w.NowyDokument(91);
     for (int i = 0; i < 3; ++i) {
         DodajPozycje(paliwo, i + 1, 1, 1, 0, 0, 1);
-        paliwo->GetPozycje()->SetTekstyPoz(KLV_ZNTX_POZ_DANE_PALIWA,
-                                           ZakodujDanePaliwa({{"IloscPaliwa", 1000.0 * (i + 1)},
-                                                              {"IloscPaliwa15", 990.0 * (i + 1)},
-                                                              {"PozostaloWKomorze", 5}}));
+        paliwo->GetPozycje()->SetTekstyPoz(
+            KLV_ZNTX_POZ_DANE_PALIWA,
+            ZakodujDanePaliwa(
+                {{"IloscPaliwa", 1000.0 * (i + 1)}, {"IloscPaliwa15", 990.0 * (i + 1)}, {"PozostaloWKomorze", 5}}));
     }
     paliwo->GetPozycje()->SetIndeks(1);
     TDmKLVWydrukDok& mp = w.Drukuj(paliwo);
@@ -271,9 +272,11 @@ TEST_F(TNazwy, DeliveryNamesAndTheNormativeLoss) {
     TDmKLVWydrukDok& mp = w.Drukuj(paliwo);
     for (int i = 0; i < static_cast<int>(std::size(przypadki)); ++i) {
         paliwo->GetPozycje()->SetIndeks(i);
-        EXPECT_DOUBLE_EQ(static_cast<double>(mp.WartoscPola("ILOSCNORMATYWNA", 10, false)), przypadki[i].Normatywna) << i;
+        EXPECT_DOUBLE_EQ(static_cast<double>(mp.WartoscPola("ILOSCNORMATYWNA", 10, false)), przypadki[i].Normatywna)
+            << i;
         EXPECT_DOUBLE_EQ(static_cast<double>(mp.WartoscPola("ILOSCPONADNORMATYWNA", 10, false)),
-                         przypadki[i].Ponadnormatywna) << i;
+                         przypadki[i].Ponadnormatywna)
+            << i;
         EXPECT_EQ(mp.WartoscPola("TYPWPROWDANYCH", 10, false), 1);
     }
     // Outside types 91 and 92 the type-bound names are undefined.

@@ -22,10 +22,11 @@ protected:
     void Rozlicza(TDmKLVDokument* ADok, std::initializer_list<int> ATypy) {
         int nr = 0;
         for (int typ : ATypy) {
-            Sesja->Exec("insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, Rozliczenie, "
-                        "DodRozliczenie, PomRozliczenie, ZaCo, KomentarzWB) values (" +
-                        IntToStr(ADok->GetId()) + ", -1, " + IntToStr(nr) + ", " + IntToStr(100 + nr) + ", -1, " +
-                        IntToStr(typ) + ", 1, 0, 0, '', '')");
+            Sesja->Exec(
+                "insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, Rozliczenie, "
+                "DodRozliczenie, PomRozliczenie, ZaCo, KomentarzWB) values (" +
+                IntToStr(ADok->GetId()) + ", -1, " + IntToStr(nr) + ", " + IntToStr(100 + nr) + ", -1, " +
+                IntToStr(typ) + ", 1, 0, 0, '', '')");
             ++nr;
         }
     }

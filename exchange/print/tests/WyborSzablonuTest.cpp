@@ -13,8 +13,8 @@
 #include "exchange/print/TFmKLVWydrukDok.h"
 #include "exchange/print/TKLVWydrukSeryjny.h"
 #include "library/print/tests/PrintTestSupport.h"
-#include "outside/connection/TKLVBazaDanych.h"
 #include "outside/business/TDmKLVDrukarka.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Printer.h"
 #include "platform/Registry.h"
 
@@ -40,8 +40,7 @@ protected:
     void Definitions(const std::string& lines) { WriteFile(Docs("DokDruki.def"), lines); }
 
     // Pokaz for an ordinary document; the ZBART flag starts at AZbart.
-    AnsiString Choose(const AnsiString& type, int& zbart, bool silentWhenSimple, bool silent = false,
-                      int kind = 6) {
+    AnsiString Choose(const AnsiString& type, int& zbart, bool silentWhenSimple, bool silent = false, int kind = 6) {
         return TFmKLVWydrukDok::Pokaz(&Printout, kind, type, zbart, silentWhenSimple, silent, false, nullptr);
     }
 
@@ -151,7 +150,7 @@ TEST_F(WyborSzablonu, StoredOptionsAreReadWithinTheirRanges) {
         int ExpectStocktake, ExpectNonZero;
     } cases[] = {
         {3, 0, 1, 1, 3, false, 1, 1},
-        {9, 5, 4, 7, 2, true, 0, 2},   // 9 and 4 ignored, 7 read as 2
+        {9, 5, 4, 7, 2, true, 0, 2},     // 9 and 4 ignored, 7 read as 2
         {-1, 1, -1, -3, 2, true, 0, 0},  // below 0: ignored, and 0
     };
     for (const auto& c : cases) {
@@ -307,8 +306,7 @@ TEST_F(WyborSzablonu, ADefinitionFileThatCannotBeReadIs4011AndNoLineIs4012) {
     }
     Definitions("FV;Faktura;Faktura\r\n");
     EXPECT_EQ(ErrorOf(" paragon "), 4012);
-    EXPECT_EQ(LastError,
-              "W pliku definicji wydruków dokumentów nie ma ani jednego wpisu dla typu wydruku ' paragon '");
+    EXPECT_EQ(LastError, "W pliku definicji wydruków dokumentów nie ma ani jednego wpisu dla typu wydruku ' paragon '");
     EXPECT_EQ(ErrorOf("FV"), 0);
 }
 

@@ -2,8 +2,8 @@
 // PostgreSQL: free texts the operator enters are stored with the document
 // and the customer, position sums lock the goods buffer on each position's
 // goods, and the address fields follow the user's right to personal data.
-#include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "exchange/print/TKLVWierszCennika.h"
+#include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVKasa.h"
 #include "outside/business/TDmKLVKontoBankowe.h"
@@ -83,8 +83,9 @@ TEST_P(WydrukBazy, ANaturalPersonsAddressNeedsTheRightToPersonalData) {
     Sesja->Exec("delete from KontrOpis where KontrId = 2 and Znaczenie = 61");
     Sesja->Exec("insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) values (2, 61, 0, '1')");
     Sesja->Exec("delete from KontrAdres where KontrId = 2");
-    Sesja->Exec(Ansi("insert into KontrAdres (KontrId, Nr, Pole, Tekst) values (2, 0, 4, 'Gdańsk'), "
-                     "(2, 0, 8, 'brama od podwórza')"));
+    Sesja->Exec(
+        Ansi("insert into KontrAdres (KontrId, Nr, Pole, Tekst) values (2, 0, 4, 'Gdańsk'), "
+             "(2, 0, 8, 'brama od podwórza')"));
     TDmKLVDokument* dok = ZapisanaFaktura();
     TDmKLVKontrahent kontrahent(nullptr, Wykazy);
     kontrahent.Odczytaj(2);
@@ -118,8 +119,9 @@ TEST_P(WydrukBazy, StockIsReadOncePerWarehouseAndAFailedLoadIsTriedAgain) {
 
 TEST_P(WydrukBazy, PositionNamesReadTheGoodsBufferAndTheStoredPosition) {
     UstawStawkiVat({{1, 23}, {2, 8}});
-    Sesja->Exec("update Towar set VatId = 1, CenaEw = 3.333, CenaHurt = 10, CenaDod = 12.5, CenaNoc = 7 "
-                "where TowId = 1");
+    Sesja->Exec(
+        "update Towar set VatId = 1, CenaEw = 3.333, CenaHurt = 10, CenaDod = 12.5, CenaNoc = 7 "
+        "where TowId = 1");
     Sesja->Exec("delete from Istw where TowId = 1");
     Sesja->Exec("insert into Istw (TowId, MagId, StanMag, CenaMag) values (1, 1, 4.5, 2), (1, 2, 1.25, 2)");
     Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
@@ -142,9 +144,11 @@ TEST_P(WydrukBazy, PositionNamesReadTheGoodsBufferAndTheStoredPosition) {
         const char* Nazwa;
         double Wartosc;
     } const przypadki[] = {
-        {"CENANEW", 3.33}, {"CENABEW", 3.6}, {"CENANHURT", 10}, {"CENABHURT", 10.8}, {"CENANDOD", 12.5},
-        {"CENABDOD", 13.5}, {"CENANNOC", 7}, {"CENABNOC", 7.56}, {"STAN", 5.75}, {"CENANDET", 15},
-        {"NETTODET", 30}, {"CZYILOSCRZECZYWISTA", 1}, {"ILOSCRZECZYWISTA", 1.5},
+        {"CENANEW", 3.33},         {"CENABEW", 3.6},   {"CENANHURT", 10},
+        {"CENABHURT", 10.8},       {"CENANDOD", 12.5}, {"CENABDOD", 13.5},
+        {"CENANNOC", 7},           {"CENABNOC", 7.56}, {"STAN", 5.75},
+        {"CENANDET", 15},          {"NETTODET", 30},   {"CZYILOSCRZECZYWISTA", 1},
+        {"ILOSCRZECZYWISTA", 1.5},
     };
     for (const auto& p : przypadki)
         EXPECT_NEAR(static_cast<double>(m.WartoscPola(p.Nazwa, 10, false)), p.Wartosc, 1e-9) << p.Nazwa;
@@ -158,8 +162,9 @@ TEST_P(WydrukBazy, PeopleAccountsAndCashDeskPrintOnlyOnceRead) {
     Sesja->Exec("insert into Kasa (KasaId, Numer, Nazwa) values (1, 3, 'K3')");
     Sesja->Exec("delete from Bank where BankId = 901");
     Sesja->Exec("insert into Bank (BankId, Nazwa, Adres) values (901, 'Bank Pierwszy', 'Prosta 1')");
-    Sesja->Exec("insert into KontoBankowe (KontoId, Numer, Nazwa, Typ, BankId) values "
-                "(1, 'pl 61-1090 1014/0000 0712 1981 2874', 'Rachunek firmowy', 1, 901)");
+    Sesja->Exec(
+        "insert into KontoBankowe (KontoId, Numer, Nazwa, Typ, BankId) values "
+        "(1, 'pl 61-1090 1014/0000 0712 1981 2874', 'Rachunek firmowy', 1, 901)");
     TDmKLVDokument* dok = ZapisanaFaktura();
     TDmKLVWydrukDok& m = Drukuj(dok);
     TDmKLVUzytkownik uzytkownik(nullptr, Wykazy);
@@ -259,8 +264,9 @@ TEST_P(WydrukBazy, RatesNameTheirCurrenciesAndTheStoredConversionOfAPurchase) {
 
 TEST_P(WydrukBazy, FreeTextCaptionsComeFromTheTextListsOfTheDocumentsType) {
     Sesja->Exec("delete from ListaTekstowDok");
-    Sesja->Exec("insert into ListaTekstowDok (Rodzaj, TypDok, Nr, Nazwa) values (0, 33, 0, 'Kierowca'), "
-                "(0, 33, 9, 'Uwagi magazynu'), (0, 31, 0, 'Dostawca'), (1, 33, 1, 'Inna lista')");
+    Sesja->Exec(
+        "insert into ListaTekstowDok (Rodzaj, TypDok, Nr, Nazwa) values (0, 33, 0, 'Kierowca'), "
+        "(0, 33, 9, 'Uwagi magazynu'), (0, 31, 0, 'Dostawca'), (1, 33, 1, 'Inna lista')");
     TDmKLVDokument* dok = ZapisanaFaktura();
     TDmKLVWydrukDok& m = Drukuj(dok);
     AnsiString tekst = "%Tekst1Opis|%Tekst10Opis|%Tekst2Opis|";
@@ -303,8 +309,9 @@ TEST_P(WydrukBazy, TheAddressChoiceIsAskedOnceAndNeverInBatchMode) {
     Sesja->Exec("delete from KontrOpis where KontrId = 2 and Znaczenie = 61");
     Sesja->Exec("insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) values (2, 61, 0, '3')");
     Sesja->Exec("delete from KontrAdres where KontrId = 2");
-    Sesja->Exec("insert into KontrAdres (KontrId, Nr, Pole, Tekst) values (2, 0, 8, 'A'), (2, 1, 8, 'B'), "
-                "(2, 2, 8, 'C')");
+    Sesja->Exec(
+        "insert into KontrAdres (KontrId, Nr, Pole, Tekst) values (2, 0, 8, 'A'), (2, 1, 8, 'B'), "
+        "(2, 2, 8, 'C')");
     TDmKLVDokument* dok = ZapisanaFaktura();
     TDmKLVKontrahent kontrahent(nullptr, Wykazy);
     kontrahent.Odczytaj(2);

@@ -60,8 +60,8 @@ TEST_F(TWyrazenia, RoundsByTheTypeOfTheExpression) {
 
 TEST_F(TWyrazenia, MalformedExpressionsFailWith4006) {
     const char* zle[] = {
-        "RND(1;7))", "NETTO;2)", "Kwota(1))", "1+)", "1+", "(1+2", "1 2)", "*2)", "-)", "- )", "#)", "2/-4)",
-        "1/0)", "MIN 4)",
+        "RND(1;7))", "NETTO;2)", "Kwota(1))", "1+)", "1+",    "(1+2", "1 2)",
+        "*2)",       "-)",       "- )",       "#)",  "2/-4)", "1/0)", "MIN 4)",
     };
     for (const char* tekst : zle) {
         AnsiString tekstBledu;
@@ -150,10 +150,9 @@ TEST_F(TWarunki, ComparesExactlyAndTestsASingleValueAgainstZero) {
         const char* Tekst;
         bool Wynik;
     } przypadki[] = {
-        {"Gdy(DOZAPLATY==0){", true}, {"Gdy(DOZAPLATY=0){", true},  {"Gdy(1<2){", true},
-        {"Gdy(2<=2){", true},         {"Gdy(3>=4){", false},        {"Gdy(5>4){", true},
-        {"Gdy(DOZAPLATY){", false},   {"Gdy(1){", true},            {"Gdy((1+1)*2 = 4){", true},
-        {"Gdy(0.1+0.2=0.3){", true},
+        {"Gdy(DOZAPLATY==0){", true}, {"Gdy(DOZAPLATY=0){", true}, {"Gdy(1<2){", true},        {"Gdy(2<=2){", true},
+        {"Gdy(3>=4){", false},        {"Gdy(5>4){", true},         {"Gdy(DOZAPLATY){", false}, {"Gdy(1){", true},
+        {"Gdy((1+1)*2 = 4){", true},  {"Gdy(0.1+0.2=0.3){", true},
     };
     for (const auto& p : przypadki) EXPECT_EQ(Warunek(p.Tekst), p.Wynik) << p.Tekst;
 }
@@ -167,7 +166,12 @@ TEST_F(TWarunki, MalformedConditionsHaveTheirCodes) {
         {"Gdy(1) {", 4007},           {"Gdy(1", 4007},    {"Gdy(1)", 4007},
     };
     for (const auto& p : przypadki) {
-        EXPECT_EQ(KodBledu([&] { int poz = 3; m.SprawdzWarunek(p.Tekst, poz, 6); }), p.Kod) << p.Tekst;
+        EXPECT_EQ(KodBledu([&] {
+                      int poz = 3;
+                      m.SprawdzWarunek(p.Tekst, poz, 6);
+                  }),
+                  p.Kod)
+            << p.Tekst;
     }
 }
 
@@ -188,8 +192,17 @@ TEST_F(TWyrazenia, PairsEvaluateBothOrFail) {
     EXPECT_EQ(b, 12.3L);
     EXPECT_EQ(pozycja, 13);
     for (const char* zly : {"(NETTO)", "(:BRUTTO)", "(1:2:3)"})
-        EXPECT_EQ(KodBledu([&] { int p = 0; m.ObliczDwaWyrazenia(zly, p, a, b, 6); }), 4015) << zly;
-    EXPECT_EQ(KodBledu([&] { int p = 0; m.ObliczDwaWyrazenia("(1:2", p, a, b, 6); }), 4014);
+        EXPECT_EQ(KodBledu([&] {
+                      int p = 0;
+                      m.ObliczDwaWyrazenia(zly, p, a, b, 6);
+                  }),
+                  4015)
+            << zly;
+    EXPECT_EQ(KodBledu([&] {
+                  int p = 0;
+                  m.ObliczDwaWyrazenia("(1:2", p, a, b, 6);
+              }),
+              4014);
 }
 
 }  // namespace

@@ -100,23 +100,12 @@ TEST_P(ZlotaFakturaDoParagonu, FieldTextsPrintAsWorkedOut) {
 }
 
 const TZmienna Zmienne[] = {
-    {"NETTO", 6, -1, 68, true},
-    {"PODATEK", 6, -1, 14.44, true},
-    {"RAZEM", 6, -1, 82.44, true},
-    {"DOZAPLATY", 6, -1, 82.44, true},
-    {"ZAPLACONO", 6, -1, 70, true},
-    {"NETTOMAG", 6, -1, 40, false},
-    {"ILOSC", 10, 0, 3, true},
-    {"NETTO", 10, 0, 60, true},
-    {"PODATEK", 10, 0, 13.8, true},
-    {"BRUTTO", 10, 0, 73.8, true},
-    {"CENAB", 10, 0, 24.6, true},
-    {"CENAN", 10, 1, 4, true},
-    {"CENANBEZRB", 10, 1, 5, true},
-    {"NETTO", 10, 1, 8, true},
-    {"PODATEK", 10, 1, 0.64, true},
-    {"BRUTTO", 10, 1, 8.64, true},
-    {"HDR_RAZEM", 10, 1, 82.44, true},
+    {"NETTO", 6, -1, 68, true},        {"PODATEK", 6, -1, 14.44, true},   {"RAZEM", 6, -1, 82.44, true},
+    {"DOZAPLATY", 6, -1, 82.44, true}, {"ZAPLACONO", 6, -1, 70, true},    {"NETTOMAG", 6, -1, 40, false},
+    {"ILOSC", 10, 0, 3, true},         {"NETTO", 10, 0, 60, true},        {"PODATEK", 10, 0, 13.8, true},
+    {"BRUTTO", 10, 0, 73.8, true},     {"CENAB", 10, 0, 24.6, true},      {"CENAN", 10, 1, 4, true},
+    {"CENANBEZRB", 10, 1, 5, true},    {"NETTO", 10, 1, 8, true},         {"PODATEK", 10, 1, 0.64, true},
+    {"BRUTTO", 10, 1, 8.64, true},     {"HDR_RAZEM", 10, 1, 82.44, true},
 };
 
 TEST_P(ZlotaFakturaDoParagonu, VariablesPerContextHaveTheirValues) {

@@ -109,27 +109,13 @@ TEST_P(ZlotaFaktura, FieldTextsPrintAsWorkedOut) {
 }
 
 const TZmienna Zmienne[] = {
-    {"NETTO", 6, -1, 215, true},
-    {"PODATEK", 6, -1, 44.95, true},
-    {"BRUTTO", 6, -1, 259.95, true},
-    {"RAZEM", 6, -1, 259.95, true},
-    {"DOZAPLATY", 6, -1, 259.95, true},
-    {"WALDOZAPLATY", 6, -1, 259.95, true},
-    {"ZAPLACONO", 6, -1, 100, true},
-    {"NETTOMAG", 6, -1, 150, false},
-    {"KURS", 6, -1, 1, true},
-    {"NETTO", 9, 0, 30, true},
-    {"PODATEK", 9, 0, 2.4, true},
-    {"NETTO", 9, 1, 185, true},
-    {"BRUTTO", 9, 1, 227.55, true},
-    {"ILOSC", 10, 0, 2, true},
-    {"CENAN", 10, 0, 90, true},
-    {"CENAB", 10, 0, 110.7, true},
-    {"CENANBEZRB", 10, 0, 100, true},
-    {"NETTO", 10, 0, 180, true},
-    {"BRUTTO", 10, 0, 221.4, true},
-    {"CENAB", 10, 1, 10.8, true},
-    {"HDR_NETTO", 10, 2, 215, true},
+    {"NETTO", 6, -1, 215, true},     {"PODATEK", 6, -1, 44.95, true},    {"BRUTTO", 6, -1, 259.95, true},
+    {"RAZEM", 6, -1, 259.95, true},  {"DOZAPLATY", 6, -1, 259.95, true}, {"WALDOZAPLATY", 6, -1, 259.95, true},
+    {"ZAPLACONO", 6, -1, 100, true}, {"NETTOMAG", 6, -1, 150, false},    {"KURS", 6, -1, 1, true},
+    {"NETTO", 9, 0, 30, true},       {"PODATEK", 9, 0, 2.4, true},       {"NETTO", 9, 1, 185, true},
+    {"BRUTTO", 9, 1, 227.55, true},  {"ILOSC", 10, 0, 2, true},          {"CENAN", 10, 0, 90, true},
+    {"CENAB", 10, 0, 110.7, true},   {"CENANBEZRB", 10, 0, 100, true},   {"NETTO", 10, 0, 180, true},
+    {"BRUTTO", 10, 0, 221.4, true},  {"CENAB", 10, 1, 10.8, true},       {"HDR_NETTO", 10, 2, 215, true},
 };
 
 TEST_P(ZlotaFaktura, VariablesPerContextHaveTheirValues) {

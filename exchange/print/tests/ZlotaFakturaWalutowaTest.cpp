@@ -109,34 +109,16 @@ TEST_P(ZlotaFakturaWalutowa, FieldTextsPrintAsWorkedOut) {
 }
 
 const TZmienna Zmienne[] = {
-    {"KURS", 6, -1, 4, true},
-    {"NETTO", 6, -1, 210, true},
-    {"RAZEM", 6, -1, 253.8, true},
-    {"WALNETTO", 6, -1, 52.5, true},
-    {"WALPODATEK", 6, -1, 10.95, true},
-    {"WALBRUTTO", 6, -1, 63.45, true},
-    {"WALRAZEM", 6, -1, 63.45, true},
-    {"DOZAPLATY", 6, -1, 253.8, true},
-    {"WALDOZAPLATY", 6, -1, 63.45, true},
-    {"ZAPLACONO", 6, -1, 80, true},
-    {"WALZAPLACONO", 6, -1, 20, true},
-    {"NETTOMAG", 6, -1, 150, false},
-    {"KURS", 10, 0, 4, true},
-    {"NETTO", 10, 0, 180, true},
-    {"WALNETTO", 10, 0, 45, true},
-    {"WALPODATEK", 10, 0, 10.35, true},
-    {"WALBRUTTO", 10, 0, 55.35, true},
-    {"CENAN", 10, 0, 90, true},
-    {"WALCENAN", 10, 0, 22.5, true},
-    {"WALCENAB", 10, 0, 27.68, true},  // 27.675
-    {"WALCENANBEZRB", 10, 0, 25, true},
-    {"NETTOMAG", 10, 0, 140, false},
-    {"MARZASPNETTO", 10, 0, 40, true},
-    {"WALNETTO", 10, 1, 7.5, true},
-    {"WALBRUTTO", 10, 1, 8.1, true},
-    {"WALCENAB", 10, 1, 2.7, true},
-    {"NETTOMAG", 10, 1, 18, false},
-    {"HDR_WALNETTO", 10, 1, 52.5, true},
+    {"KURS", 6, -1, 4, true},           {"NETTO", 6, -1, 210, true},         {"RAZEM", 6, -1, 253.8, true},
+    {"WALNETTO", 6, -1, 52.5, true},    {"WALPODATEK", 6, -1, 10.95, true},  {"WALBRUTTO", 6, -1, 63.45, true},
+    {"WALRAZEM", 6, -1, 63.45, true},   {"DOZAPLATY", 6, -1, 253.8, true},   {"WALDOZAPLATY", 6, -1, 63.45, true},
+    {"ZAPLACONO", 6, -1, 80, true},     {"WALZAPLACONO", 6, -1, 20, true},   {"NETTOMAG", 6, -1, 150, false},
+    {"KURS", 10, 0, 4, true},           {"NETTO", 10, 0, 180, true},         {"WALNETTO", 10, 0, 45, true},
+    {"WALPODATEK", 10, 0, 10.35, true}, {"WALBRUTTO", 10, 0, 55.35, true},   {"CENAN", 10, 0, 90, true},
+    {"WALCENAN", 10, 0, 22.5, true},    {"WALCENAB", 10, 0, 27.68, true},  // 27.675
+    {"WALCENANBEZRB", 10, 0, 25, true}, {"NETTOMAG", 10, 0, 140, false},     {"MARZASPNETTO", 10, 0, 40, true},
+    {"WALNETTO", 10, 1, 7.5, true},     {"WALBRUTTO", 10, 1, 8.1, true},     {"WALCENAB", 10, 1, 2.7, true},
+    {"NETTOMAG", 10, 1, 18, false},     {"HDR_WALNETTO", 10, 1, 52.5, true},
 };
 
 TEST_P(ZlotaFakturaWalutowa, VariablesPerContextHaveTheirValues) {

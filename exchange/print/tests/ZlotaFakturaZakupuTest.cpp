@@ -73,9 +73,9 @@ TEST_F(ZlotaFakturaZakupu, PositionsHaveTheirValues) {
         int Wiersz;
         double Wartosc;
     } const zmienne[] = {
-        {"ILOSC", 0, 4},     {"NETTO", 0, 50},    {"PODATEK", 0, 11.5}, {"BRUTTO", 0, 61.5},
-        {"CENAN", 0, 12.5},  {"ILOSC", 1, 10},    {"NETTO", 1, 27},     {"PODATEK", 1, 2.16},
-        {"BRUTTO", 1, 29.16}, {"CENAN", 1, 2.7},  {"CENANBEZRB", 1, 3}, {"HDR_NETTO", 1, 77},
+        {"ILOSC", 0, 4},      {"NETTO", 0, 50},  {"PODATEK", 0, 11.5}, {"BRUTTO", 0, 61.5},
+        {"CENAN", 0, 12.5},   {"ILOSC", 1, 10},  {"NETTO", 1, 27},     {"PODATEK", 1, 2.16},
+        {"BRUTTO", 1, 29.16}, {"CENAN", 1, 2.7}, {"CENANBEZRB", 1, 3}, {"HDR_NETTO", 1, 77},
     };
     for (const auto& z : zmienne) {
         dok->GetPozycje()->SetIndeks(z.Wiersz);

@@ -93,11 +93,10 @@ TEST_F(ZlotaKorekta, PositionsOfTheCorrectionAndOfTheInvoice) {
         int Wiersz;
         double Wartosc;
     } const zmienne[] = {
-        {"ILOSC", 0, -0.5},      {"NETTO", 0, -50},      {"PODATEK", 0, -11.5},
-        {"ORYGILOSC", 0, 2},     {"ORYGNETTO", 0, 200},  {"ORYGPODATEK", 0, 46},
-        {"NETTO", 1, -5},        {"PODATEK", 1, -0.4},   {"BRUTTO", 1, -5.4},
-        {"ORYGILOSC", 1, 5},     {"ORYGNETTO", 1, 50},   {"ORYGBRUTTO", 1, 54},
-        {"HDR_NETTO", 1, -55},   {"HDR_ORYGNETTO", 1, 250},
+        {"ILOSC", 0, -0.5},    {"NETTO", 0, -50},         {"PODATEK", 0, -11.5}, {"ORYGILOSC", 0, 2},
+        {"ORYGNETTO", 0, 200}, {"ORYGPODATEK", 0, 46},    {"NETTO", 1, -5},      {"PODATEK", 1, -0.4},
+        {"BRUTTO", 1, -5.4},   {"ORYGILOSC", 1, 5},       {"ORYGNETTO", 1, 50},  {"ORYGBRUTTO", 1, 54},
+        {"HDR_NETTO", 1, -55}, {"HDR_ORYGNETTO", 1, 250},
     };
     for (const auto& z : zmienne) {
         Wiersz(z.Wiersz);

@@ -37,10 +37,10 @@ protected:
         lista->Dodaj({true, 500, 300, "FV/12", EncodeDate(2026, 2, 2), EncodeDate(2026, 2, 16), 5});
         lista->Dodaj({false, 200, 200, "FZ/3", EncodeDate(2026, 2, 20), EncodeDate(2026, 3, 6), 0});
         // Times of day on the dates: the days count whole calendar days.
-        odsetki[0] = {1, 11.25L, 1200, 11.10L, EncodeDate(2026, 1, 16) + 0.5, EncodeDate(2026, 2, 14) + 0.1, "FV/10",
-                      "ustawowe"};
-        odsetki[1] = {2, 11.25L, 350.5L, 3.02L, EncodeDate(2026, 2, 1), EncodeDate(2026, 2, 28) + 0.9, "FV/11",
-                      "ustawowe"};
+        odsetki[0] = {1,       11.25L,    1200, 11.10L, EncodeDate(2026, 1, 16) + 0.5, EncodeDate(2026, 2, 14) + 0.1,
+                      "FV/10", "ustawowe"};
+        odsetki[1] = {2,       11.25L,    350.5L, 3.02L, EncodeDate(2026, 2, 1), EncodeDate(2026, 2, 28) + 0.9,
+                      "FV/11", "ustawowe"};
         m = &w.Drukuj(dok);
         // What the interest step reads of the note's charge record.
         m->FNazwaOdsetek = Ansi("Odsetki za opóźnienie");
@@ -81,10 +81,12 @@ TEST_F(ZlotaNotaOdsetkowa, DocumentTextsPrintAndRecordFieldsWaitForTheirBands) {
 }
 
 TEST_F(ZlotaNotaOdsetkowa, InterestRecordsPrintAsWorkedOut) {
-    const char* wzor = "%ODLP. %ODNrDok %ODDataOd-%ODDataDo %ODDni %ODZadluzenieFormat %ODProcent proc. %ODOdsetki "
-                       "= %ODZadlIOdsetkiFormat %ODNazwa";
+    const char* wzor =
+        "%ODLP. %ODNrDok %ODDataOd-%ODDataDo %ODDni %ODZadluzenieFormat %ODProcent proc. %ODOdsetki "
+        "= %ODZadlIOdsetkiFormat %ODNazwa";
     const std::string oczekiwane[] = {
-        "1. FV/10 " + Data(2026, 1, 16) + "-" + Data(2026, 2, 14) + " 30 1 200,00 11,25 proc. 11,10 = 1 211,10 ustawowe",
+        "1. FV/10 " + Data(2026, 1, 16) + "-" + Data(2026, 2, 14) +
+            " 30 1 200,00 11,25 proc. 11,10 = 1 211,10 ustawowe",
         "2. FV/11 " + Data(2026, 2, 1) + "-" + Data(2026, 2, 28) + " 28 350,50 11,25 proc. 3,02 = 353,52 ustawowe",
     };
     for (int i = 0; i < 2; ++i) {
@@ -94,8 +96,9 @@ TEST_F(ZlotaNotaOdsetkowa, InterestRecordsPrintAsWorkedOut) {
 }
 
 TEST_F(ZlotaNotaOdsetkowa, PaymentsDuePrintTheirSideAndSums) {
-    const char* wzor = "%PNDLP %PNDKodWaluty %PNDNrDok %PNDData %PNDTermin [%PNDDniSpoznienia] "
-                       "N[%PNDWartoscNalez/%PNDPozostaloNalez] Z[%PNDWartoscZobow/%PNDPozostaloZobow]";
+    const char* wzor =
+        "%PNDLP %PNDKodWaluty %PNDNrDok %PNDData %PNDTermin [%PNDDniSpoznienia] "
+        "N[%PNDWartoscNalez/%PNDPozostaloNalez] Z[%PNDWartoscZobow/%PNDPozostaloZobow]";
     const std::string oczekiwane[] = {
         "1 PLN FV/12 " + Data(2026, 2, 2) + " " + Data(2026, 2, 16) + " [5] N[500,00/300,00] Z[/]",
         "2 PLN FZ/3 " + Data(2026, 2, 20) + " " + Data(2026, 3, 6) + " [] N[/] Z[200,00/200,00]",

@@ -44,8 +44,7 @@ TEST_P(ZloteDokumentyKasowe, FieldTextsPrintAsWorkedOut) {
     TDmKLVWydrukDok& m = Drukuj();
     EXPECT_EQ(R(m, "%NrDok: %Kwota(DOZAPLATY) / %KwotaFormat(RAZEM)"),
               std::string(GetParam().NrDok) + ": 1234,56 / 1 234,56");
-    EXPECT_EQ(R(m, "%KwotaSlownie(DOZAPLATY)"),
-              S(Ansi("tysiąc dwieście trzydzieści cztery zł 56 gr")));
+    EXPECT_EQ(R(m, "%KwotaSlownie(DOZAPLATY)"), S(Ansi("tysiąc dwieście trzydzieści cztery zł 56 gr")));
     // No frame titles for cash documents: each clears what stands before it.
     EXPECT_EQ(R(m, "x %TytRamkaKth|"), "|");
     EXPECT_EQ(R(m, "x %TytRamkaSkl|"), "|");
@@ -66,7 +65,8 @@ TEST_P(ZloteDokumentyKasowe, WithoutRight236OnlyASettledPurchaseHidesTheAmounts)
 INSTANTIATE_TEST_SUITE_P(Typy, ZloteDokumentyKasowe,
                          ::testing::Values(TDokumentKasowy{51, "KP/51/2026"}, TDokumentKasowy{51, "KW/7/2026"},
                                            TDokumentKasowy{121, "KB/121/2026"}),
-                         [](const auto& AInfo) { return "Typ" + std::to_string(AInfo.param.Typ) + "_" +
-                                                        std::to_string(AInfo.index); });
+                         [](const auto& AInfo) {
+                             return "Typ" + std::to_string(AInfo.param.Typ) + "_" + std::to_string(AInfo.index);
+                         });
 
 }  // namespace

@@ -58,11 +58,11 @@ TEST_F(ZlotyRemanent, PlusAndMinusPartsHaveTheirValues) {
         int Wiersz;
         double Wartosc;
     } zmienne[] = {
-        {"ILOSC", 0, 6},         {"ILOSCPLUS", 0, 10},     {"ILOSCMINUS", 0, 4},     {"NETTO", 0, 15},
-        {"NETTOPLUS", 0, 25},    {"NETTOMINUS", 0, 10},    {"PODATEK", 0, 3.45},     {"PODATEKPLUS", 0, 5.75},
-        {"PODATEKMINUS", 0, 2.3}, {"BRUTTOPLUS", 0, 30.75}, {"BRUTTOMINUS", 0, 12.3}, {"ILOSC", 1, -3},
-        {"ILOSCPLUS", 1, 0},     {"ILOSCMINUS", 1, 3},     {"NETTO", 1, -12},        {"NETTOPLUS", 1, 0},
-        {"NETTOMINUS", 1, 12},   {"PODATEKMINUS", 1, 0.96}, {"BRUTTO", 1, -12.96},
+        {"ILOSC", 0, 6},          {"ILOSCPLUS", 0, 10},      {"ILOSCMINUS", 0, 4},     {"NETTO", 0, 15},
+        {"NETTOPLUS", 0, 25},     {"NETTOMINUS", 0, 10},     {"PODATEK", 0, 3.45},     {"PODATEKPLUS", 0, 5.75},
+        {"PODATEKMINUS", 0, 2.3}, {"BRUTTOPLUS", 0, 30.75},  {"BRUTTOMINUS", 0, 12.3}, {"ILOSC", 1, -3},
+        {"ILOSCPLUS", 1, 0},      {"ILOSCMINUS", 1, 3},      {"NETTO", 1, -12},        {"NETTOPLUS", 1, 0},
+        {"NETTOMINUS", 1, 12},    {"PODATEKMINUS", 1, 0.96}, {"BRUTTO", 1, -12.96},
     };
     for (const auto& z : zmienne) EXPECT_NEAR(W(m, z.Nazwa, z.Wiersz), z.Wartosc, 1e-9) << z.Nazwa << " " << z.Wiersz;
 }

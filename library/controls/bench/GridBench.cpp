@@ -51,10 +51,8 @@ void Fill(TMDataSet& set, int records) {
         set.Append();
         for (int c = 0; c < Columns; ++c) {
             TMField* f = set.GetFields()->GetFields(c);
-            if (c % 2)
-                f->SetAsInteger(r * c);
-            else
-                f->SetAsString("r" + IntToStr(r) + "c" + IntToStr(c));
+            if (c % 2) f->SetAsInteger(r * c);
+            else f->SetAsString("r" + IntToStr(r) + "c" + IntToStr(c));
         }
     }
     set.First();

@@ -32,10 +32,8 @@ void Octagon(cairo_t* cr) {
     for (int i = 0; i < 8; ++i) {
         const double a = M_PI / 8 + i * M_PI / 4;
         const double x = Size / 2.0 + 15 * std::cos(a), y = Size / 2.0 + 15 * std::sin(a);
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
+        if (i == 0) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }

@@ -118,12 +118,9 @@ void TFmBrlErrorDetails::RefreshTopic() {
     NextButton->SetEnabled(steps && flags.HasConsequence);
     DescriptionBox->SetVisible(FDetails);
     DetailsButton->SetCaption(FCaptions[FDetails ? capNoDetails : capDetails]);
-    if (!FDetails)
-        SetClientHeight(DescriptionTop);
-    else if (steps)
-        SetClientHeight(PreviousButton->Top() + PreviousButton->Height() + Spacing);
-    else
-        SetClientHeight(DescriptionBox->Top() + DescriptionBox->Height() + Spacing);
+    if (!FDetails) SetClientHeight(DescriptionTop);
+    else if (steps) SetClientHeight(PreviousButton->Top() + PreviousButton->Height() + Spacing);
+    else SetClientHeight(DescriptionBox->Top() + DescriptionBox->Height() + Spacing);
 }
 
 void TFmBrlErrorDetails::ShowDetails(const TMExceptionDialog* source, const std::vector<AnsiString>& captions,

@@ -53,10 +53,8 @@ void TMExceptionDialog::ShowSingleError(int& index, AnsiString& title, AnsiStrin
     flags.Icon = 0;
     if (!FShown) return;
     const int count = FShown->GetTopicCount();
-    if (FSingleDetails)
-        index = 0;
-    else
-        index = std::clamp(index, 0, std::max(count - 1, 0));
+    if (FSingleDetails) index = 0;
+    else index = std::clamp(index, 0, std::max(count - 1, 0));
     if (!FSingleDetails && count > 1) {
         if (index > 0) flags.HasConsequence = true;
         if (index < count - 1) flags.HasCause = true;
@@ -85,10 +83,8 @@ bool TMExceptionDialog::GetUsed() const {
 }
 
 void TMExceptionDialog::SetUsed(bool used) {
-    if (used)
-        Application->OnException = TDialogHandler{this};
-    else
-        Application->OnException = nullptr;
+    if (used) Application->OnException = TDialogHandler{this};
+    else Application->OnException = nullptr;
 }
 
 void InstallErrorWindow() {

@@ -26,8 +26,8 @@ TEST(FunctionButtonGallery, TheFifteenSymbolsInBothLooks) {
             const int left = Gap + s * (Cell + Gap), top = Gap + row * (Cell + Gap);
             const TLook& l = looks[row];
             TKLVComboBox::PaintFunctionBtn(&canvas, Rect(left, top, left + Cell, top + Cell),
-                                           static_cast<TKLVComboBox::TKLVFunctionBtnSymbol>(s), l.Back, l.Frame,
-                                           l.Face, l.Symbol, l.Corners, true, true, true, true);
+                                           static_cast<TKLVComboBox::TKLVFunctionBtnSymbol>(s), l.Back, l.Frame, l.Face,
+                                           l.Symbol, l.Corners, true, true, true, true);
         }
     const TRect b = context->Bounds();
     QImage image(b.Width(), b.Height(), QImage::Format_RGB32);

@@ -74,7 +74,8 @@ TEST(LibrarySplit, WindowlessDeliverablesNeedNeitherQtNorTheControlsLibrary) {
     }
     // The controls library itself is the one that does need the toolkit.
     const auto controls = Needed(DynamicSection(bin / "libbrassel-controls.so"));
-    EXPECT_TRUE(std::any_of(controls.begin(), controls.end(), [](const std::string& l) { return l.find("Qt6Widgets") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(controls.begin(), controls.end(),
+                            [](const std::string& l) { return l.find("Qt6Widgets") != std::string::npos; }));
 }
 
 TEST(LibrarySplit, TheCommandLineHostRunsADriverWithoutAnyWindowSystem) {

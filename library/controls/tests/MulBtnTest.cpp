@@ -3,9 +3,9 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QApplication>
 #include <QWidget>
 
 #include "library/controls/TMulBtn.h"

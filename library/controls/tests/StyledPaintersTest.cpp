@@ -26,8 +26,8 @@ Map FramedSquare(int size, char face, char frame) {
 
 TEST(StyledPainters, ControlEdgesCutTwoPixelCornersInTheOuterColour) {
     TPixelCanvas p(6, 6);
-    TKLVComboBox::PaintControlEdges(p.Canvas(), Rect(0, 0, 6, 6), Outer, Frame, 2, false, false, true, true, true,
-                                    true, psSolid);
+    TKLVComboBox::PaintControlEdges(p.Canvas(), Rect(0, 0, 6, 6), Outer, Frame, 2, false, false, true, true, true, true,
+                                    psSolid);
     EXPECT_EQ(p.Pixels(), (Map{"OOFFOO", "OF..FO", "F....F", "F....F", "OF..FO", "OOFFOO"}));
 }
 
@@ -47,8 +47,8 @@ TEST(StyledPainters, ControlEdgesBottomAndRightLinesComeOffTheRectangle) {
 
 TEST(StyledPainters, ATwoByTwoButtonDropsItsCorners) {
     TPixelCanvas p(2, 2);
-    TKLVComboBox::PaintFunctionBtn(p.Canvas(), Rect(0, 0, 2, 2), TKLVComboBox::fbsNothing, Back, Frame, Face, Symbol,
-                                   2, true, true, true, true);
+    TKLVComboBox::PaintFunctionBtn(p.Canvas(), Rect(0, 0, 2, 2), TKLVComboBox::fbsNothing, Back, Frame, Face, Symbol, 2,
+                                   true, true, true, true);
     EXPECT_EQ(p.Pixels(), (Map{"FF", "FF"}));
 }
 
@@ -100,8 +100,8 @@ TEST(StyledPainters, TreeBranchIsAFullCrossAndNothingElse) {
     TPixelCanvas p(9, 7);
     TKLVComboBox::PaintFunctionBtn(p.Canvas(), Rect(0, 0, 9, 7), TKLVComboBox::fbsTreeBranch, Back, Frame, clNone,
                                    Symbol, 2, true, true, true, true);
-    EXPECT_EQ(p.Pixels(), (Map{"....F....", "....F....", "....F....", "FFFFFFFFF", "....F....", "....F....",
-                               "....F...."}));
+    EXPECT_EQ(p.Pixels(),
+              (Map{"....F....", "....F....", "....F....", "FFFFFFFFF", "....F....", "....F....", "....F...."}));
 }
 
 TEST(StyledPainters, TreeExpandedHasTenPerCentArmsAndAChevronInTheMiddle) {

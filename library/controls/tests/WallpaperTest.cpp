@@ -32,11 +32,11 @@ TEST(Wallpaper, BlendingOfOneChannel) {
         int Intensity, Treshold, Base, Pict, Expected;
     };
     const TCase cases[] = {
-        {0, 0, 40, 200, 40},    // the background alone
-        {100, 0, 40, 200, 200}, // the picture unchanged
-        {100, 50, 40, 0, 80},   // 0 is below 40 × 50 / 100 = 20: reflected about 40
-        {-100, 0, 100, 150, 50}, // pushed away from the picture
-        {100, 50, 200, 255, 145}, // light: 255 − 255 = 0 < 55 × 50 / 100 = 27, reflected to 145
+        {0, 0, 40, 200, 40},       // the background alone
+        {100, 0, 40, 200, 200},    // the picture unchanged
+        {100, 50, 40, 0, 80},      // 0 is below 40 × 50 / 100 = 20: reflected about 40
+        {-100, 0, 100, 150, 50},   // pushed away from the picture
+        {100, 50, 200, 255, 145},  // light: 255 − 255 = 0 < 55 × 50 / 100 = 27, reflected to 145
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Intensity) + "/" + std::to_string(c.Treshold));

@@ -56,7 +56,8 @@ inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchCo
                 "ratio", "(round ratios min-max)");
     for (size_t i = 0; i < n; ++i) {
         std::vector<double> ratios;
-        for (int r = 0; r < ARounds; ++r) ratios.push_back(ms[i][static_cast<size_t>(r)] / ms[baseline][static_cast<size_t>(r)]);
+        for (int r = 0; r < ARounds; ++r)
+            ratios.push_back(ms[i][static_cast<size_t>(r)] / ms[baseline][static_cast<size_t>(r)]);
         const double median = BenchMedian(ms[i]);
         std::printf("  %-34s %10.1f %10.1f %10.1f %12.0f %8.2fx  (%.2f-%.2f)\n", AContenders[i].Name.c_str(), median,
                     *std::min_element(ms[i].begin(), ms[i].end()), *std::max_element(ms[i].begin(), ms[i].end()),

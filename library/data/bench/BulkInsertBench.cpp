@@ -65,8 +65,8 @@ const std::vector<TRow>& Rows() {
         made.reserve(kRows);
         const AnsiString prefix = Ansi("Artykuł żółty nr ");
         for (int i = 0; i < kRows; ++i)
-            made.push_back({i, prefix + IntToStr(i), (i % 100000) * 0.01, 2024, 1 + i % 12, 1 + i % 28, i % 24,
-                            i % 60, (i * 7) % 60, i % 100});
+            made.push_back({i, prefix + IntToStr(i), (i % 100000) * 0.01, 2024, 1 + i % 12, 1 + i % 28, i % 24, i % 60,
+                            (i * 7) % 60, i % 100});
         return made;
     }();
     return rows;
@@ -116,7 +116,8 @@ void LibraryBulkInsert(TMOdbcLink* link, int batchRows) {
         id->SetAsInteger(row.Id);
         name->SetAsString(row.Name);
         amount->SetAsFloat(row.Amount);
-        stamp->SetAsDateTime(EncodeDate(row.Year, row.Month, row.Day) + EncodeTime(row.Hour, row.Minute, row.Second, 0));
+        stamp->SetAsDateTime(EncodeDate(row.Year, row.Month, row.Day) +
+                             EncodeTime(row.Hour, row.Minute, row.Second, 0));
         qty->SetAsInteger(row.Qty);
         update.ExecSQL();
     }
@@ -134,8 +135,8 @@ public:
         SQLSetEnvAttr(FEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, FEnv, &FDbc);
         std::string connect = OdbcTestEngines::ConnectString(engine);
-        if (!SQL_SUCCEEDED(SQLDriverConnect(FDbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS,
-                                            nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+        if (!SQL_SUCCEEDED(SQLDriverConnect(FDbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr,
+                                            0, nullptr, SQL_DRIVER_NOPROMPT)))
             throw std::runtime_error("direct connect failed");
     }
     ~TDirectConnection() {
@@ -165,12 +166,21 @@ struct TBatch {
     std::vector<SQL_TIMESTAMP_STRUCT> Stamp;
     std::vector<SQLLEN> IdInd, NameInd, AmountInd, StampInd, QtyInd;
     explicit TBatch(int rows)
-        : Id(rows), Qty(rows), Name(static_cast<size_t>(rows * TextBytes)), Amount(static_cast<size_t>(rows * TextBytes)),
-          Stamp(rows), IdInd(rows), NameInd(rows), AmountInd(rows), StampInd(rows), QtyInd(rows) {}
+        : Id(rows),
+          Qty(rows),
+          Name(static_cast<size_t>(rows * TextBytes)),
+          Amount(static_cast<size_t>(rows * TextBytes)),
+          Stamp(rows),
+          IdInd(rows),
+          NameInd(rows),
+          AmountInd(rows),
+          StampInd(rows),
+          QtyInd(rows) {}
 
     // Binds row `row` of the arrays at markers first+1 .. first+5.
     void Bind(SQLHSTMT st, int first, int row) {
-        Check(SQLBindParameter(st, first + 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &Id[row], 0, &IdInd[row]),
+        Check(SQLBindParameter(st, first + 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &Id[row], 0,
+                               &IdInd[row]),
               "bind");
         Check(SQLBindParameter(st, first + 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 255, 0, &Name[row * TextBytes],
                                TextBytes, &NameInd[row]),
@@ -178,10 +188,11 @@ struct TBatch {
         Check(SQLBindParameter(st, first + 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_NUMERIC, 15, 2, &Amount[row * TextBytes],
                                TextBytes, &AmountInd[row]),
               "bind");
-        Check(SQLBindParameter(st, first + 4, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &Stamp[row], 0,
-                               &StampInd[row]),
+        Check(SQLBindParameter(st, first + 4, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &Stamp[row],
+                               0, &StampInd[row]),
               "bind");
-        Check(SQLBindParameter(st, first + 5, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &Qty[row], 0, &QtyInd[row]),
+        Check(SQLBindParameter(st, first + 5, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &Qty[row], 0,
+                               &QtyInd[row]),
               "bind");
     }
 
@@ -192,9 +203,13 @@ struct TBatch {
         std::memcpy(&Name[r * TextBytes], name.c_str(), name.size() + 1);
         NameInd[r] = static_cast<SQLLEN>(name.size());
         AmountInd[r] = std::snprintf(&Amount[r * TextBytes], TextBytes, "%.2f", row.Amount);
-        Stamp[r] = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(row.Year), static_cast<SQLUSMALLINT>(row.Month),
-                                        static_cast<SQLUSMALLINT>(row.Day), static_cast<SQLUSMALLINT>(row.Hour),
-                                        static_cast<SQLUSMALLINT>(row.Minute), static_cast<SQLUSMALLINT>(row.Second), 0};
+        Stamp[r] = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(row.Year),
+                                        static_cast<SQLUSMALLINT>(row.Month),
+                                        static_cast<SQLUSMALLINT>(row.Day),
+                                        static_cast<SQLUSMALLINT>(row.Hour),
+                                        static_cast<SQLUSMALLINT>(row.Minute),
+                                        static_cast<SQLUSMALLINT>(row.Second),
+                                        0};
         StampInd[r] = 0;
         Qty[r] = row.Qty;
         QtyInd[r] = 0;
@@ -220,8 +235,7 @@ void DirectBulkInsert(SQLHDBC dbc, TMOdbcTextCoding coding, bool multiRow) {
     Check(SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())), "prepare");
     if (multiRow)
         for (int g = 0; g < kBatchRows; ++g) batch.Bind(st, 5 * g, g);
-    else
-        batch.Bind(st, 0, 0);
+    else batch.Bind(st, 0, 0);
     const std::vector<TRow>& rows = Rows();
     for (size_t first = 0; first < rows.size(); first += kBatchRows) {
         for (int r = 0; r < kBatchRows; ++r) batch.Store(r, rows[first + static_cast<size_t>(r)], coding);
@@ -336,11 +350,23 @@ std::string CsvField(const std::string& text) {
 bool RunPsqlCopy(const std::string& ACsv) {
     const OdbcTestEngines::TPostgresServer& server = OdbcTestEngines::Postgres();
     const std::string psql = server.BinDir + "/psql";
-    const std::string command = std::string("copy ") + kTable + " (id, name, amount, stamp, qty) from stdin with (format csv)";
-    std::vector<std::string> argv{psql,           "-X",     "-q",          "-v", "ON_ERROR_STOP=1",
-                                  "-h",           server.Host, "-p",       std::to_string(server.Port),
-                                  "-U",           server.User, "-d",       server.Database,
-                                  "-c",           command};
+    const std::string command =
+        std::string("copy ") + kTable + " (id, name, amount, stamp, qty) from stdin with (format csv)";
+    std::vector<std::string> argv{psql,
+                                  "-X",
+                                  "-q",
+                                  "-v",
+                                  "ON_ERROR_STOP=1",
+                                  "-h",
+                                  server.Host,
+                                  "-p",
+                                  std::to_string(server.Port),
+                                  "-U",
+                                  server.User,
+                                  "-d",
+                                  server.Database,
+                                  "-c",
+                                  command};
     // The password travels in the environment, never on the command line.
     std::vector<std::string> envStore;
     for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
@@ -411,14 +437,14 @@ void BulkInserts(const std::string& engine, int rounds) {
         contenders.push_back({baseline, reset, [] { PostgresOwnCopy(); }, check});
     }
     // The form the library sends a full batch in on both engines.
-    contenders.push_back({"direct ODBC, 100-row multi-row insert", reset,
-                          [&] { DirectBulkInsert(direct.Dbc(), coding, true); }, check});
+    contenders.push_back(
+        {"direct ODBC, 100-row multi-row insert", reset, [&] { DirectBulkInsert(direct.Dbc(), coding, true); }, check});
     contenders.push_back({"direct ODBC, 100-row parameter arrays", reset,
                           [&] { DirectBulkInsert(direct.Dbc(), coding, false); }, check});
-    contenders.push_back({"library TMUpdate, 100 rows per batch", reset, [&] { LibraryBulkInsert(link.get(), 100); },
-                          check});
-    contenders.push_back({"library TMUpdate, 20 rows per batch", reset, [&] { LibraryBulkInsert(link.get(), 20); },
-                          check});
+    contenders.push_back(
+        {"library TMUpdate, 100 rows per batch", reset, [&] { LibraryBulkInsert(link.get(), 100); }, check});
+    contenders.push_back(
+        {"library TMUpdate, 20 rows per batch", reset, [&] { LibraryBulkInsert(link.get(), 20); }, check});
     RunBenchRounds("Bulk insert of " + std::to_string(kRows) + " rows, " + engine + " (ratio to " + baseline + ")",
                    contenders, baseline, rounds, kRows);
     OdbcTestEngines::DropTable(engine, kTable);

@@ -95,8 +95,8 @@ public:
         SQLSetEnvAttr(FEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, FEnv, &FDbc);
         std::string connect = OdbcTestEngines::ConnectString(engine);
-        if (!SQL_SUCCEEDED(SQLDriverConnect(FDbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS,
-                                            nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+        if (!SQL_SUCCEEDED(SQLDriverConnect(FDbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr,
+                                            0, nullptr, SQL_DRIVER_NOPROMPT)))
             throw std::runtime_error("direct connect failed");
     }
     ~TDirectConnection() {
@@ -134,8 +134,8 @@ void DirectWalk(SQLHDBC dbc, TMOdbcTextCoding coding, SQLULEN arrayRows) {
         SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
         SQLDescribeCol(st, c, name, sizeof name, &nameLength, &type, &size, &digits, &nullable);
-        cells.push_back(std::make_unique<TMOdbcCells>(OdbcTypeLayoutOrRaise(type, size, digits),
-                                                      static_cast<int>(arrayRows)));
+        cells.push_back(
+            std::make_unique<TMOdbcCells>(OdbcTypeLayoutOrRaise(type, size, digits), static_cast<int>(arrayRows)));
         const TMOdbcTypeLayout& layout = cells.back()->Layout();
         SQLBindCol(st, c, layout.CType, cells.back()->Data(), layout.ElementSize, cells.back()->Indicators());
     }

@@ -40,9 +40,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string FixturePath(const char* name) {
-    return (fs::path(__FILE__).parent_path() / "fixtures" / name).string();
-}
+std::string FixturePath(const char* name) { return (fs::path(__FILE__).parent_path() / "fixtures" / name).string(); }
 
 struct FieldDef {
     const char* Name;
@@ -80,7 +78,10 @@ void FillTowary(TMDataSet& set) {
 }
 
 std::unique_ptr<TMDataSet> Towary() {
-    auto set = MakeSet({{"Nazwa", mftString}, {"Ilosc", mftInteger}, {"Cena", mftFloat}, {"Wartosc", mftExtended},
+    auto set = MakeSet({{"Nazwa", mftString},
+                        {"Ilosc", mftInteger},
+                        {"Cena", mftFloat},
+                        {"Wartosc", mftExtended},
                         {"Data", mftDateTime}});
     FillTowary(*set);
     return set;
@@ -248,7 +249,10 @@ TEST_F(BackupFileTest, ReaderTakesTheHandBuiltFile) {
 // ---- Round trips ------------------------------------------------------------
 
 TEST_F(BackupFileTest, EveryValueKindRoundTripsWithNullsAndPolishLetters) {
-    auto set = MakeSet({{"Tekst", mftString}, {"Liczba", mftInteger}, {"Kwota", mftFloat}, {"Wartosc", mftExtended},
+    auto set = MakeSet({{"Tekst", mftString},
+                        {"Liczba", mftInteger},
+                        {"Kwota", mftFloat},
+                        {"Wartosc", mftExtended},
                         {"Kiedy", mftDateTime}});
     struct Row {
         bool Null;
@@ -262,8 +266,12 @@ TEST_F(BackupFileTest, EveryValueKindRoundTripsWithNullsAndPolishLetters) {
         {false, Ansi("Zażółć gęślą jaźń ŻÓŁĆ"), INT_MAX, -1234.5678, 1234567.123456789012L,
          EncodeDate(2023, 12, 31) + EncodeTime(23, 59, 59, 999)},
         {true, "", 0, 0, 0, 0},
-        {false, AnsiString("\r\n\x04\x05\x03" "A\x03z\x01\x02\x1f", 11) + AnsiString(1, '\0') + "end", INT_MIN,
-         0.000001, -0.5L, 0},
+        {false,
+         AnsiString("\r\n\x04\x05\x03"
+                    "A\x03z\x01\x02\x1f",
+                    11) +
+             AnsiString(1, '\0') + "end",
+         INT_MIN, 0.000001, -0.5L, 0},
         {false, "", 0, 1e15, 1e-12L, EncodeDate(1899, 12, 30)},
         {false, " spaces kept ", -7, -0.0, 98765.4321L, EncodeDate(1970, 1, 1)},
     };
@@ -330,7 +338,11 @@ TEST_F(BackupFileTest, CoderSeesEveryBlockAndItsBytesSurviveEscaping) {
     const size_t firstBlock = bytes.find('\x01');
     EXPECT_EQ(std::count(bytes.begin() + static_cast<long>(firstBlock), bytes.end(), '\x01'), 2);
     EXPECT_EQ(bytes.find('\0'), std::string::npos);
-    EXPECT_NE(bytes.find("\x02" "0\x02" "1\x02" "2"), std::string::npos);
+    EXPECT_NE(bytes.find("\x02"
+                         "0\x02"
+                         "1\x02"
+                         "2"),
+              std::string::npos);
 
     ASSERT_EQ(OpenForReading(), 0);
     TMDataSet back(nullptr);
@@ -562,12 +574,8 @@ TEST(BackupHeaderTest, ValidateMakesAHeaderFitToBeWritten) {
 
 TEST(BackupHeaderTest, TypeNamesKeepLettersDigitsAndUnderscores) {
     const std::vector<std::pair<AnsiString, AnsiString>> cases = {
-        {"Towary", "Towary"},
-        {"  dwa slowa  ", "dwaslowa"},
-        {Ansi("Źródło-ŁÓDŹ!"), "ZrodloLODZ"},
-        {"1st_type", "_1st_type"},
-        {"a.b,c;d", "abcd"},
-        {"", ""},
+        {"Towary", "Towary"},      {"  dwa slowa  ", "dwaslowa"}, {Ansi("Źródło-ŁÓDŹ!"), "ZrodloLODZ"},
+        {"1st_type", "_1st_type"}, {"a.b,c;d", "abcd"},           {"", ""},
     };
     for (const auto& [given, expected] : cases) EXPECT_EQ(TMBackup::ValidateDataType(given), expected) << given;
 }
@@ -700,8 +708,7 @@ TEST_F(BackupFileTest, ADamagedBlockInTheMiddleHidesNoneAfterIt) {
         auto target = MakeSet({{"N", mftInteger}, {"T", mftString}});
         EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), false, false); }),
                   c.Strict);
-        EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), true, true); }),
-                  c.Lenient);
+        EXPECT_EQ(DataErrorOf([&] { Backup->ReadBlock(type, sameType ? 1 : 0, target.get(), true, true); }), c.Lenient);
         EXPECT_TRUE(Backup->GetActive());
         target->Clear();
         EXPECT_TRUE(Backup->ReadBlock("Blok", 0, target.get(), false, false));
@@ -738,8 +745,8 @@ TEST_F(BackupFileTest, AValueThatDoesNotReadDamagesOnlyItsBlock) {
             if (c.DeclareDate && type == "Bad" && index == 1) fieldType = mftDateTime;
         };
         if (c.WidenRow) {
-            Backup->OnCodeBlock = [](TMBackup*, TMBackupCodeMode mode, uint8_t* dest, int& destSize,
-                                     const uint8_t* src, int srcSize) {
+            Backup->OnCodeBlock = [](TMBackup*, TMBackupCodeMode mode, uint8_t* dest, int& destSize, const uint8_t* src,
+                                     int srcSize) {
                 if (mode == mbcBufferSize) return;
                 std::string text(reinterpret_cast<const char*>(src), static_cast<size_t>(srcSize));
                 const size_t wide = text.find("wide\r\n");

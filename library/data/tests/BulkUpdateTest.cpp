@@ -81,7 +81,8 @@ protected:
     std::unique_ptr<TMUpdate> NewInsert() {
         auto update = std::make_unique<TMUpdate>(nullptr);
         update->SetLink(Link.get());
-        update->GetSQL()->SetText("insert into bu_items (id, name, price, stamp)\r\nvalues (:id, :name, :price, :stamp)");
+        update->GetSQL()->SetText(
+            "insert into bu_items (id, name, price, stamp)\r\nvalues (:id, :name, :price, :stamp)");
         update->SetTypeTable("bu_items");
         for (const char* name : {"id", "name", "price", "stamp"}) {
             update->ParamByName(name)->SetTypeField(name);
@@ -92,15 +93,11 @@ protected:
 
     static void SetRow(TMUpdate& update, const TBulkRow& row) {
         update.ParamByName("id")->SetAsInteger(row.Id);
-        if (row.Name)
-            update.ParamByName("name")->SetAsString(*row.Name);
-        else
-            update.ParamByName("name")->SetNull();
+        if (row.Name) update.ParamByName("name")->SetAsString(*row.Name);
+        else update.ParamByName("name")->SetNull();
         update.ParamByName("price")->SetAsFloat(row.Price);
-        if (row.Stamp)
-            update.ParamByName("stamp")->SetAsDateTime(*row.Stamp);
-        else
-            update.ParamByName("stamp")->SetNull();
+        if (row.Stamp) update.ParamByName("stamp")->SetAsDateTime(*row.Stamp);
+        else update.ParamByName("stamp")->SetNull();
     }
 
     void InsertIds(TMUpdate& update, int from, int to) {
@@ -389,7 +386,11 @@ TEST_P(BulkUpdateTest, PendingRowsThatFailOnTheWayOutAreReported) {
     };
     const TCase cases[] = {
         {"statement changed", [](TMUpdate& u) { u.GetSQL()->SetText("delete from bu_items where id = :id"); }},
-        {"parameters replaced", [](TMUpdate& u) { TMParams other(nullptr); u.SetParams(&other); }},
+        {"parameters replaced",
+         [](TMUpdate& u) {
+             TMParams other(nullptr);
+             u.SetParams(&other);
+         }},
         {"link disconnected", [this](TMUpdate&) { Link->Close(); }},
     };
     for (const TCase& c : cases) {

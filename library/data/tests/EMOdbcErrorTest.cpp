@@ -43,8 +43,7 @@ SQLHANDLE AskedHandle = nullptr;
 SQLSMALLINT AskedType = 0;
 
 SQLRETURN FakeDiagRec(SQLSMALLINT handleType, SQLHANDLE handle, SQLSMALLINT record, SQLCHAR* sqlState,
-                      SQLINTEGER* nativeError, SQLCHAR* message, SQLSMALLINT bufferLength,
-                      SQLSMALLINT* textLength) {
+                      SQLINTEGER* nativeError, SQLCHAR* message, SQLSMALLINT bufferLength, SQLSMALLINT* textLength) {
     AskedRecords.push_back(record);
     AskedHandle = handle;
     AskedType = handleType;
@@ -186,8 +185,8 @@ TEST_F(EMOdbcErrorTest, WhichReturnCodesReadDiagnostics) {
         bool reads;
     };
     const TCase cases[] = {
-        {SQL_ERROR, true},        {SQL_SUCCESS_WITH_INFO, true}, {SQL_NO_DATA, false},
-        {SQL_INVALID_HANDLE, false}, {SQL_SUCCESS, false},       {SQL_NEED_DATA, false},
+        {SQL_ERROR, true},           {SQL_SUCCESS_WITH_INFO, true}, {SQL_NO_DATA, false},
+        {SQL_INVALID_HANDLE, false}, {SQL_SUCCESS, false},          {SQL_NEED_DATA, false},
     };
     for (const TCase& c : cases) {
         UseFakeDriver({{"01004", 0, "String data, right truncated"}});

@@ -43,7 +43,9 @@ protected:
     }
     const std::string& Engine() const { return GetParam(); }
     int Prepared() const { return Link->Statements().GetPrepareCount(); }
-    int Rows() const { return std::stoi(*OdbcTestEngines::QueryRaw(Engine(), "select count(*) from kst_rows").at(0).at(0)); }
+    int Rows() const {
+        return std::stoi(*OdbcTestEngines::QueryRaw(Engine(), "select count(*) from kst_rows").at(0).at(0));
+    }
 
     // The columns and the name of the row with the id, the query closed again.
     std::string Read(int id) {

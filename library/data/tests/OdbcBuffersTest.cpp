@@ -174,9 +174,7 @@ protected:
         return p;
     }
 
-    void Insert(const AnsiString& text) {
-        Query.GetParams()->AdjustToQueryText(text, nullptr, false);
-    }
+    void Insert(const AnsiString& text) { Query.GetParams()->AdjustToQueryText(text, nullptr, false); }
 
     std::vector<OdbcTestEngines::TRawRow> Rows(const AnsiString& columns) {
         return QueryRaw(Engine(), "select " + columns + " from par_t order by id");
@@ -350,7 +348,7 @@ TEST_P(OdbcParamTest, ValuesComeFromTheBoundDataSetField) {
     Query.SetValueDataSet(&source);
     const AnsiString text = "insert into par_t (id, name) values (:id, :name)";
     Insert(text);
-    Param("id", "id")->SetAsInteger(1);    // the field's value wins
+    Param("id", "id")->SetAsInteger(1);       // the field's value wins
     Param("name", "name")->SetAsString("x");  // the field's null wins
     Link->ExecSQL(text, Query.GetParams());
     const auto rows = Rows("id, name");

@@ -9,10 +9,12 @@ TEST(OdbcMultiRowInsert, OnlyPlainOneRowInsertsAreRewritten) {
         const char* rewritten;  // for three groups; null: kept as it is
     } const cases[] = {
         {"insert into t (a, b) values (?, ?)", "insert into t (a, b) values (?, ?),(?, ?),(?, ?)"},
-        {"INSERT INTO t VALUES(?,upper(?),'x,(?)')", "INSERT INTO t VALUES(?,upper(?),'x,(?)'),(?,upper(?),'x,(?)'),"
-                                                     "(?,upper(?),'x,(?)')"},
+        {"INSERT INTO t VALUES(?,upper(?),'x,(?)')",
+         "INSERT INTO t VALUES(?,upper(?),'x,(?)'),(?,upper(?),'x,(?)'),"
+         "(?,upper(?),'x,(?)')"},
         {"insert into \"Values\" (\"values\") values (?) ; ", "insert into \"Values\" (\"values\") values (?),(?),(?)"},
-        {"insert into t (a) -- values (\r\nvalues /* ( */ (?);", "insert into t (a) -- values (\r\nvalues /* ( */ (?),(?),(?)"},
+        {"insert into t (a) -- values (\r\nvalues /* ( */ (?);",
+         "insert into t (a) -- values (\r\nvalues /* ( */ (?),(?),(?)"},
         {"insert into t (a) values (?), (?)", nullptr},
         {"insert into t (a) values (?) returning a", nullptr},
         {"insert into t (a) values (?) on conflict do nothing", nullptr},

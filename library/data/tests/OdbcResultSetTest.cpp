@@ -43,7 +43,9 @@ bool DescrIsLong(int i) { return i % LongEvery == 1; }
 AnsiString DescrOf(int i) { return DescrIsLong(i) ? LongText(i) : Ansi("krótki opis ") + IntToStr(i); }
 bool AmountIsNull(int i) { return i % NullAmountEvery == 2; }
 double AmountOf(int i) { return i * 1.25 - 7.5; }
-TDateTime StampOf(int i) { return EncodeDate(2024, 1, 1) + i + EncodeTime(i % 24, i % 60, (i * 7) % 60, (i * 37) % 1000); }
+TDateTime StampOf(int i) {
+    return EncodeDate(2024, 1, 1) + i + EncodeTime(i % 24, i % 60, (i * 7) % 60, (i * 37) % 1000);
+}
 long long BigOf(int i) { return 3000000000LL + i; }
 
 AnsiString StampLiteral(int i) {
@@ -104,10 +106,10 @@ enum class Mode { MultiForward, MultiCached, SingleForward, SingleCached };
 
 const char* ModeName(Mode m) {
     switch (m) {
-    case Mode::MultiForward: return "MultiForward";
-    case Mode::MultiCached: return "MultiCached";
-    case Mode::SingleForward: return "SingleForward";
-    case Mode::SingleCached: return "SingleCached";
+        case Mode::MultiForward: return "MultiForward";
+        case Mode::MultiCached: return "MultiCached";
+        case Mode::SingleForward: return "SingleForward";
+        case Mode::SingleCached: return "SingleCached";
     }
     return "";
 }
@@ -156,15 +158,15 @@ TEST_P(OdbcResultSetWalk, EveryRowAndValueArrivesWhole) {
     EXPECT_FALSE(rs.GetStatementOpen()) << "the statement is freed once every row is fetched";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engines, OdbcResultSetWalk,
-    testing::Combine(testing::ValuesIn(OdbcTestEngines::Names()),
-                     testing::Values(Mode::MultiForward, Mode::MultiCached, Mode::SingleForward, Mode::SingleCached),
-                     testing::Values(0, 20, 45)),
-    [](const testing::TestParamInfo<WalkParam>& info) {
-        return std::get<0>(info.param) + "_" + ModeName(std::get<1>(info.param)) + "_" +
-               std::to_string(std::get<2>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Engines, OdbcResultSetWalk,
+                         testing::Combine(testing::ValuesIn(OdbcTestEngines::Names()),
+                                          testing::Values(Mode::MultiForward, Mode::MultiCached, Mode::SingleForward,
+                                                          Mode::SingleCached),
+                                          testing::Values(0, 20, 45)),
+                         [](const testing::TestParamInfo<WalkParam>& info) {
+                             return std::get<0>(info.param) + "_" + ModeName(std::get<1>(info.param)) + "_" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
 
 // --- Positioning ---------------------------------------------------------------------------------
 
@@ -330,7 +332,8 @@ TEST_P(OdbcResultSetTest, IntegersBeyond32BitsAreRefusedNotWrapped) {
 TEST_P(OdbcResultSetTest, VarcharLongerThan255ArrivesWhole) {
     OdbcTestEngines::DropTable(Engine(), "rs_varchar");
     Exec(Engine(), "create table rs_varchar (v varchar(1000))");
-    const AnsiString value = AnsiString(150, 'a') + AnsiString(100, 'b') + Ansi("ąęłńóśźżĄĘŁŃÓŚŹŻ") + AnsiString(34, 'c');
+    const AnsiString value =
+        AnsiString(150, 'a') + AnsiString(100, 'b') + Ansi("ąęłńóśźżĄĘŁŃÓŚŹŻ") + AnsiString(34, 'c');
     ASSERT_EQ(value.size(), 300u);
     Exec(Engine(), "insert into rs_varchar values (" + Quoted(value) + ")");
     for (bool multi : {true, false}) {
@@ -360,9 +363,10 @@ TEST(OdbcResultSetNumeric, PrecisionAndScaleChooseTheFieldType) {
     auto link = OdbcTestEngines::NewConnectedLink(engine);
     TKMQuery query(nullptr);
     TMOdbcResultSet rs(link.get(), &query);
-    rs.Open("select cast(123456789 as numeric(9,0)), cast(1234567890 as numeric(10,0)), "
-            "cast(-12345.67 as numeric(15,2)), cast(1234567890123456 as numeric(16,0))",
-            nullptr);
+    rs.Open(
+        "select cast(123456789 as numeric(9,0)), cast(1234567890 as numeric(10,0)), "
+        "cast(-12345.67 as numeric(15,2)), cast(1234567890123456 as numeric(16,0))",
+        nullptr);
     EXPECT_EQ(rs.GetColumnType(0), mftInteger);
     EXPECT_EQ(rs.GetColumnType(1), mftFloat);
     EXPECT_EQ(rs.GetColumnType(2), mftFloat);

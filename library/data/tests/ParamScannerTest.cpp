@@ -18,9 +18,9 @@
 namespace {
 
 struct TScan {
-    AnsiString Executed;                 // the text with "?" markers
-    std::vector<AnsiString> Markers;     // the parameter name at each "?"
-    std::vector<AnsiString> ListNames;   // the parameter list afterwards
+    AnsiString Executed;                // the text with "?" markers
+    std::vector<AnsiString> Markers;    // the parameter name at each "?"
+    std::vector<AnsiString> ListNames;  // the parameter list afterwards
 };
 
 // Brings a fresh list in line with the text, gives every parameter a typed
@@ -51,27 +51,50 @@ struct TCase {
 const TCase Cases[] = {
     {"names, a repeated one, a quoted lookalike",
      "select * from T where A = :a and B = ':b' and C = :a",
-     "select * from T where A = ? and B = ':b' and C = ?", {"a", "a"}, {"a"}},
+     "select * from T where A = ? and B = ':b' and C = ?",
+     {"a", "a"},
+     {"a"}},
     {"names differ only in case: one parameter, first spelling kept",
-     "where ID = :ID or Parent = :id", "where ID = ? or Parent = ?", {"ID", "ID"}, {"ID"}},
+     "where ID = :ID or Parent = :id",
+     "where ID = ? or Parent = ?",
+     {"ID", "ID"},
+     {"ID"}},
     {"order of markers follows the text",
-     "insert into T (a, b, c) values (:c, :a, :b)", "insert into T (a, b, c) values (?, ?, ?)",
-     {"c", "a", "b"}, {"c", "a", "b"}},
+     "insert into T (a, b, c) values (:c, :a, :b)",
+     "insert into T (a, b, c) values (?, ?, ?)",
+     {"c", "a", "b"},
+     {"c", "a", "b"}},
     {"a literal ending in a backslash closes there",
-     "where Path = 'C:\\dir\\' and N = :n", "where Path = 'C:\\dir\\' and N = ?", {"n"}, {"n"}},
+     "where Path = 'C:\\dir\\' and N = :n",
+     "where Path = 'C:\\dir\\' and N = ?",
+     {"n"},
+     {"n"}},
     {"a backslash before a doubled quote does not escape it",
-     "where A = 'x\\''' and B = :b", "where A = 'x\\''' and B = ?", {"b"}, {"b"}},
+     "where A = 'x\\''' and B = :b",
+     "where A = 'x\\''' and B = ?",
+     {"b"},
+     {"b"}},
     {"doubled quotes stay inside the literal",
-     "where N = 'O''Brien :x' and K = :k", "where N = 'O''Brien :x' and K = ?", {"k"}, {"k"}},
+     "where N = 'O''Brien :x' and K = :k",
+     "where N = 'O''Brien :x' and K = ?",
+     {"k"},
+     {"k"}},
     {"a line break does not end a literal",
-     "values ('line one\r\n:b', :c)", "values ('line one\r\n:b', ?)", {"c"}, {"c"}},
+     "values ('line one\r\n:b', :c)",
+     "values ('line one\r\n:b', ?)",
+     {"c"},
+     {"c"}},
     {"quoted identifiers are not scanned",
-     "select \"Col:x\", \"a\"\"?\" from T where a = :a", "select \"Col:x\", \"a\"\"?\" from T where a = ?",
-     {"a"}, {"a"}},
+     "select \"Col:x\", \"a\"\"?\" from T where a = :a",
+     "select \"Col:x\", \"a\"\"?\" from T where a = ?",
+     {"a"},
+     {"a"}},
     {"a line comment runs to the line's end",
-     "select 1 -- :c it's ?\r\nfrom T where a = :a", "select 1 -- :c it's ?\r\nfrom T where a = ?", {"a"}, {"a"}},
-    {"a block comment",
-     "select /* :c 'x */ :a, '*/'", "select /* :c 'x */ ?, '*/'", {"a"}, {"a"}},
+     "select 1 -- :c it's ?\r\nfrom T where a = :a",
+     "select 1 -- :c it's ?\r\nfrom T where a = ?",
+     {"a"},
+     {"a"}},
+    {"a block comment", "select /* :c 'x */ :a, '*/'", "select /* :c 'x */ ?, '*/'", {"a"}, {"a"}},
     {"an unterminated block comment runs to the end", "select :a /* :b", "select ? /* :b", {"a"}, {"a"}},
     {"a single minus is no comment", "select :a - :b", "select ? - ?", {"a", "b"}, {"a", "b"}},
     {"casts keep both colons", "select x::int, :p::text from T", "select x::int, ?::text from T", {"p"}, {"p"}},
@@ -85,9 +108,11 @@ const TCase Cases[] = {
     {"a dropped mark does not make a cast", "select 1:?:a", "select 1: ?", {"a"}, {"a"}},
     {"a dropped mark after a name", "where x = :a?b", "where x = ? b", {"a"}, {"a"}},
     {"marks in a row leave one space", "select 1??2", "select 1 2", {}, {}},
-    {"a colon before a digit or blank is text", "select '12:30', 12:30, a : b", "select '12:30', 12:30, a : b",
-     {}, {}},
-    {"names take letters, digits and underscores", "where x=:a1_B,y=:_z;", "where x=?,y=?;", {"a1_B", "_z"},
+    {"a colon before a digit or blank is text", "select '12:30', 12:30, a : b", "select '12:30', 12:30, a : b", {}, {}},
+    {"names take letters, digits and underscores",
+     "where x=:a1_B,y=:_z;",
+     "where x=?,y=?;",
+     {"a1_B", "_z"},
      {"a1_B", "_z"}},
     {"a name ends at a Polish letter", "where x = :cena\xBF", "where x = ?\xBF", {"cena"}, {"cena"}},
     {"a name at the very end", "where x = :last", "where x = ?", {"last"}, {"last"}},
@@ -137,8 +162,9 @@ TEST(ParamScanner, ThousandsOfParametersScanInLinearTime) {
 // engine untouched and must not hide the parameters that follow it.
 TEST(ParamScanner, LiteralsOfEveryDialectStayUntouched) {
     const AnsiString values[] = {
-        "C:\\dir\\", "\\", "\\'", "O'Brien", "'", "''", ":x", "a::b :y", "-- :c", "/* :d", "*/ :e",
-        "line\r\n:f", "?", "\"q:g\"", Ansi("Zażółć :gęślą"),
+        "C:\\dir\\", "\\",         "\\'",     "O'Brien", "'",
+        "''",        ":x",         "a::b :y", "-- :c",   "/* :d",
+        "*/ :e",     "line\r\n:f", "?",       "\"q:g\"", Ansi("Zażółć :gęślą"),
     };
     for (int dialect : {0, 1, 2, 3}) {
         TxTools::DBLiterals = dialect;

@@ -49,7 +49,8 @@ TEST_P(QueryTimeoutTest, ALongStatementFailsSoonAfterItsTimeout) {
         const char* what;
         std::function<void()> step;
     } const cases[] = {
-        {"result set", [&] {
+        {"result set",
+         [&] {
              TMOdbcResultSet rs(Link.get(), &query);
              rs.Open(LongStatement(GetParam()), nullptr);
          }},
@@ -71,9 +72,10 @@ TEST_P(QueryTimeoutTest, ALongStatementFailsSoonAfterItsTimeout) {
 TEST_P(QueryTimeoutTest, WithoutATimeoutAStatementRunsItsCourse) {
     EXPECT_EQ(Link->GetQueryTimeout(), 0);
     const AnsiString aWhile = GetParam() == "postgresql"
-                                      ? AnsiString("select pg_sleep(1.2)")
-                                      : AnsiString("with recursive c(x) as (select 1 union all select x + 1 from c "
-                                                   "where x < 1000000) select count(*) from c");
+                                  ? AnsiString("select pg_sleep(1.2)")
+                                  : AnsiString(
+                                        "with recursive c(x) as (select 1 union all select x + 1 from c "
+                                        "where x < 1000000) select count(*) from c");
     EXPECT_EQ(OdbcErrorOf([&] { Link->ExecSQL(aWhile, nullptr); }), 0);
     Link->SetQueryTimeout(30);
     EXPECT_EQ(OdbcErrorOf([&] { Link->ExecSQL(aWhile, nullptr); }), 0) << "a time-out not reached changes nothing";

@@ -335,10 +335,10 @@ TEST_F(RowCacheTest, HandlerDecidesEachRow) {
     }
     Query.OnUpdateRecord = [&](TKMQuery*, TMUpdateKind, TMUpdateResult& result, bool& finish) {
         switch (Id()) {
-        case 0: result = murSkip; break;
-        case 1: result = murUndo; break;
-        case 2: finish = true; break;
-        default: ADD_FAILURE() << "the walk goes on after Finish"; break;
+            case 0: result = murSkip; break;
+            case 1: result = murUndo; break;
+            case 2: finish = true; break;
+            default: ADD_FAILURE() << "the walk goes on after Finish"; break;
         }
     };
     Query.ApplyUpdates(mumAll);
@@ -558,9 +558,9 @@ protected:
                               "create table rc_items (id integer not null primary key, name varchar(40), "
                               "price numeric(12,2), stamp timestamp)");
         for (int id = 1; id <= 5; ++id)
-            OdbcTestEngines::Exec(Engine(), "insert into rc_items values (" + IntToStr(id) + ", " +
-                                                Ansi("'pozycja ") + IntToStr(id) + "', " + IntToStr(id) +
-                                                ".50, '2024-03-0" + IntToStr(id) + " 10:00:00')");
+            OdbcTestEngines::Exec(Engine(), "insert into rc_items values (" + IntToStr(id) + ", " + Ansi("'pozycja ") +
+                                                IntToStr(id) + "', " + IntToStr(id) + ".50, '2024-03-0" + IntToStr(id) +
+                                                " 10:00:00')");
         Link = OdbcTestEngines::NewConnectedLink(Engine());
         Query = std::make_unique<TKMQuery>(nullptr);
         Query->SetLink(Link.get());
@@ -572,8 +572,8 @@ protected:
         // fields by name, the key of a changed or deleted row from its
         // previous value.
         Insert = MakeUpdate("insert into rc_items (id, name, price, stamp) values (:id, :name, :price, :stamp)");
-        Modify = MakeUpdate(
-            "update rc_items set id = :id, name = :name, price = :price, stamp = :stamp where id = :old_id");
+        Modify =
+            MakeUpdate("update rc_items set id = :id, name = :name, price = :price, stamp = :stamp where id = :old_id");
         Remove = MakeUpdate("delete from rc_items where id = :old_id");
         Query->OnUpdateRecord = [this](TKMQuery* sender, TMUpdateKind kind, TMUpdateResult&, bool&) {
             TMUpdate* update = kind == mukInsert ? Insert.get() : kind == mukModify ? Modify.get() : Remove.get();

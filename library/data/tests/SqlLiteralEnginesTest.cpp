@@ -39,18 +39,18 @@ Outcome Expected(int form, const std::string& engine, const AnsiString& text) {
         return c != '\\' && (c == '\'' || static_cast<unsigned char>(c) >= 128 || TxTools::DBPrintableChar(c));
     };
     switch (form) {
-    case 1:  // T-SQL's 'run' + char(n): SQLite reads "+" as arithmetic and
-             // char(n) as the character U+n.
-        if (all(TxTools::DBPrintableChar)) return Outcome::ReadBack;
-        if (engine != "sqlite") return Outcome::Refused;
-        return text.size() == 1 && static_cast<unsigned char>(text[0]) < 128 ? Outcome::ReadBack : Outcome::Misread;
-    case 2:  // MySQL's CONCAT('run', char(n)): neither engine has both.
-        return all(inRun) ? Outcome::ReadBack : Outcome::Refused;
-    case 3:  // PostgreSQL's 'run' || chr(n): SQLite has no chr.
-        if (all(inRun)) return Outcome::ReadBack;
-        return engine == "sqlite" ? Outcome::Refused : Outcome::ReadBack;
-    default:  // the standard form
-        return Outcome::ReadBack;
+        case 1:  // T-SQL's 'run' + char(n): SQLite reads "+" as arithmetic and
+                 // char(n) as the character U+n.
+            if (all(TxTools::DBPrintableChar)) return Outcome::ReadBack;
+            if (engine != "sqlite") return Outcome::Refused;
+            return text.size() == 1 && static_cast<unsigned char>(text[0]) < 128 ? Outcome::ReadBack : Outcome::Misread;
+        case 2:  // MySQL's CONCAT('run', char(n)): neither engine has both.
+            return all(inRun) ? Outcome::ReadBack : Outcome::Refused;
+        case 3:  // PostgreSQL's 'run' || chr(n): SQLite has no chr.
+            if (all(inRun)) return Outcome::ReadBack;
+            return engine == "sqlite" ? Outcome::Refused : Outcome::ReadBack;
+        default:  // the standard form
+            return Outcome::ReadBack;
     }
 }
 
@@ -97,8 +97,9 @@ protected:
     bool Insert(int id, const AnsiString& text) {
         TLiterals literals(Form);
         try {
-            Link->ExecSQL("insert into lit_t (id, v) values (" + IntToStr(id) + ", " + TxTools(text).ToDBField(-1) + ")",
-                          nullptr);
+            Link->ExecSQL(
+                "insert into lit_t (id, v) values (" + IntToStr(id) + ", " + TxTools(text).ToDBField(-1) + ")",
+                nullptr);
             return true;
         } catch (const EMOdbcError& e) {
             EXPECT_EQ(e.GetNumber(), 412);
@@ -126,8 +127,7 @@ protected:
         const AnsiString got = ReadBack(id);
         if (expected == Outcome::ReadBack)
             EXPECT_TRUE(got == text) << "got " << got.size() << " bytes for " << text.size();
-        else
-            EXPECT_FALSE(got == text);
+        else EXPECT_FALSE(got == text);
     }
 
     std::string Engine;

@@ -59,10 +59,8 @@ TLoopRow LoopRow(int id) {
     if (id % 4 != 1)
         row.Stamp = EncodeDate(2020 + id % 5, 1 + id % 12, 1 + id % 28) +
                     EncodeTime(id % 24, (id * 7) % 60, (id * 13) % 60, (id * 37) % 1000);
-    if (id % 7 == 0)
-        row.Note = LongText(id);
-    else if (id % 7 != 4)
-        row.Note = Ansi("krótka notatka ") + IntToStr(id);
+    if (id % 7 == 0) row.Note = LongText(id);
+    else if (id % 7 != 4) row.Note = Ansi("krótka notatka ") + IntToStr(id);
     return row;
 }
 
@@ -93,8 +91,8 @@ void CreateLoopTable(const std::string& engine) {
         char amount[32] = "null";
         if (row.Amount) std::snprintf(amount, sizeof amount, "%.2f", *row.Amount);
         Exec(engine, "insert into q_loop (id, name, amount, qty, stamp, note) values (" + IntToStr(id) + ", " +
-                         Literal(row.Name) + ", " + amount + ", " + IntToStr(row.Qty) + ", " +
-                         StampLiteral(row.Stamp) + ", " + Literal(row.Note) + ")");
+                         Literal(row.Name) + ", " + amount + ", " + IntToStr(row.Qty) + ", " + StampLiteral(row.Stamp) +
+                         ", " + Literal(row.Note) + ")");
     }
 }
 
@@ -138,10 +136,10 @@ enum TFetchMode { fmMultiRow, fmMultiRowForwardOnly, fmSingleRow, fmSingleRowFor
 
 const char* FetchModeName(TFetchMode mode) {
     switch (mode) {
-    case fmMultiRow: return "MultiRow";
-    case fmMultiRowForwardOnly: return "MultiRowForwardOnly";
-    case fmSingleRow: return "SingleRow";
-    default: return "SingleRowForwardOnly";
+        case fmMultiRow: return "MultiRow";
+        case fmMultiRowForwardOnly: return "MultiRowForwardOnly";
+        case fmSingleRow: return "SingleRow";
+        default: return "SingleRowForwardOnly";
     }
 }
 
@@ -162,8 +160,9 @@ TEST_P(QueryLoopTest, WalksEveryRowWithItsValues) {
 
     TKMQuery q(nullptr);
     q.SetLink(link.get());
-    q.GetSQL()->SetText("select id, name, amount, qty, stamp, note\r\n  from q_loop\r\n where id < :maxid\r\n"
-                        " order by id");
+    q.GetSQL()->SetText(
+        "select id, name, amount, qty, stamp, note\r\n  from q_loop\r\n where id < :maxid\r\n"
+        " order by id");
     ASSERT_EQ(q.GetParamCount(), 1);
     q.SetTypeTable("q_loop");
     q.ParamByName("maxid")->SetTypeField("id");
@@ -254,7 +253,8 @@ TEST_P(QueryTest, ParameterValuesSelectRowsOfEveryType) {
     auto link = OdbcTestEngines::NewConnectedLink(Engine());
     TKMQuery q(nullptr);
     q.SetLink(link.get());
-    q.GetSQL()->SetText("select id from q_loop where name = :name or (amount = :amount and stamp = :stamp) order by id");
+    q.GetSQL()->SetText(
+        "select id from q_loop where name = :name or (amount = :amount and stamp = :stamp) order by id");
     q.SetTypeTable("q_loop");
     for (const char* name : {"name", "amount", "stamp"}) q.ParamByName(name)->SetTypeField(name);
     q.ParamByName("name")->SetAsString(*LoopRow(11).Name);

@@ -78,26 +78,20 @@ TEST_F(TMDataInterfaceTest, NotificationsArriveInTheOrderOfTheChanges) {
 
     using E = TLog::TEntry;
     const TMCustomDataSet* s = &Set;
-    const std::vector<E> expected = {
-        {mdiaAttach, 0, s, 0},
-        {mdiaOpen, 0, s, 0},
-        {mdiaInsert, 0, s, 0},
-        {mdiaInsert, 0, s, 0},
-        {mdiaFieldChange, 1, s, 0},  // B's index in the field list
-        {mdiaPosition, 0, s, 0},
-        {mdiaBookmark, 0, s, 0},     // the record position
-        {mdiaScrollUpdate, 0, s, 1},
-        {mdiaPosition, 0, s, 1},
-        {mdiaPosition, 0, s, 0},     // restoring: the depth is down already
-        {mdiaScrollUpdate, 0, s, 0},
-        {mdiaBookmark, 0, s, 0},     // deleting the marked record unmarks it
-        {mdiaDelete, 0, s, 0},
-        {mdiaBeginUpdate, 0, s, 0},
-        {mdiaDelete, 0, s, 0},
-        {mdiaEndUpdate, 0, s, 0},
-        {mdiaClose, 0, s, 0},
-        {mdiaDetach, 0, s, 0},
-    };
+    const std::vector<E>
+        expected =
+            {
+                {mdiaAttach, 0, s, 0},       {mdiaOpen, 0, s, 0},
+                {mdiaInsert, 0, s, 0},       {mdiaInsert, 0, s, 0},
+                {mdiaFieldChange, 1, s, 0},                            // B's index in the field list
+                {mdiaPosition, 0, s, 0},     {mdiaBookmark, 0, s, 0},  // the record position
+                {mdiaScrollUpdate, 0, s, 1}, {mdiaPosition, 0, s, 1},
+                {mdiaPosition, 0, s, 0},                               // restoring: the depth is down already
+                {mdiaScrollUpdate, 0, s, 0}, {mdiaBookmark, 0, s, 0},  // deleting the marked record unmarks it
+                {mdiaDelete, 0, s, 0},       {mdiaBeginUpdate, 0, s, 0},
+                {mdiaDelete, 0, s, 0},       {mdiaEndUpdate, 0, s, 0},
+                {mdiaClose, 0, s, 0},        {mdiaDetach, 0, s, 0},
+            };
     EXPECT_EQ(Log.Entries, expected);
 }
 
@@ -107,8 +101,8 @@ TEST_F(TMDataInterfaceTest, RebindingDetachesFromTheOldSetBeforeAttachingToTheNe
     Interface.SetDataSet(&Set);  // the same: nothing
     Interface.SetDataSet(&other);
     using E = TLog::TEntry;
-    EXPECT_EQ(Log.Entries, (std::vector<E>{{mdiaAttach, 0, &Set, 0}, {mdiaDetach, 0, &Set, 0},
-                                           {mdiaAttach, 0, &other, 0}}));
+    EXPECT_EQ(Log.Entries,
+              (std::vector<E>{{mdiaAttach, 0, &Set, 0}, {mdiaDetach, 0, &Set, 0}, {mdiaAttach, 0, &other, 0}}));
 
     Log.Entries.clear();
     Set.Open();  // no longer bound

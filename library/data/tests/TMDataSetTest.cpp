@@ -123,10 +123,10 @@ TEST_F(TDataSetTest, ClosedSetRefusesChangesAndReportsNothing) {
     EXPECT_TRUE(Set.GetEof() && Set.GetBof());
     Set.First();
     Set.Next();
-    for (auto action : std::vector<std::function<void()>>{
-             [&] { Set.Insert(); }, [&] { Set.Append(); }, [&] { Set.Delete(); }, [&] { Set.Clear(); },
-             [&] { Set.Exchange(0); }, [&] { Set.QuickSort(); }, [&] { Set.QuickFind(); },
-             [&] { Set.SetBookmark(true); }})
+    for (auto action :
+         std::vector<std::function<void()>>{[&] { Set.Insert(); }, [&] { Set.Append(); }, [&] { Set.Delete(); },
+                                            [&] { Set.Clear(); }, [&] { Set.Exchange(0); }, [&] { Set.QuickSort(); },
+                                            [&] { Set.QuickFind(); }, [&] { Set.SetBookmark(true); }})
         EXPECT_EQ(DataErrorOf(action), 341);
     EXPECT_FALSE(Set.GetBookmark());
     EXPECT_FALSE(Set.GotoFirstBookmark());
@@ -337,10 +337,10 @@ TEST_F(TDataSetTest, QuickFindLandsOnTheKeyOrItsNeighbour) {
     const struct {
         int key, result, position;
     } cases[] = {
-        {10, 0, 0}, {20, 0, 1}, {30, 0, 2}, {40, 0, 3}, {50, 0, 4},
-        {35, 1, 3},   // ends on 40, which sorts after the key
-        {5, 1, 0},    // before every record
-        {60, -1, 4},  // after every record
+        {10, 0, 0},  {20, 0, 1}, {30, 0, 2},
+        {40, 0, 3},  {50, 0, 4}, {35, 1, 3},  // ends on 40, which sorts after the key
+        {5, 1, 0},                            // before every record
+        {60, -1, 4},                          // after every record
     };
     for (const auto& c : cases) {
         Set.SetPosition(1);

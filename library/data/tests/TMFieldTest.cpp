@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "library/data/FieldNameIndex.h"
 #include "library/data/TMCustomDataSet.h"
 #include "library/data/TMDataInterface.h"
 #include "library/data/TMDataSet.h"
 #include "library/data/TMFields.h"
-#include "library/data/FieldNameIndex.h"
 #include "library/foundation/EMDataError.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TxTools.h"
@@ -77,27 +77,26 @@ TOut Says(const char* text) { return {0, text, 0}; }
 TOut Is(long double number) { return {0, {}, number}; }
 
 void PrintTo(const TOut& out, std::ostream* os) {
-    *os << "{error " << out.Error << ", text \"" << out.Text << "\", number " << static_cast<double>(out.Number)
-        << "}";
+    *os << "{error " << out.Error << ", text \"" << out.Text << "\", number " << static_cast<double>(out.Number) << "}";
 }
 
 void Write(TMField* field, const TIn& in) {
     switch (in.Kind) {
-    case mftString: field->SetAsString(in.Text); return;
-    case mftInteger: field->SetAsInteger(static_cast<int>(in.Number)); return;
-    case mftFloat: field->SetAsFloat(static_cast<double>(in.Number)); return;
-    case mftExtended: field->SetAsExtended(in.Number); return;
-    case mftDateTime: field->SetAsDateTime(static_cast<double>(in.Number)); return;
+        case mftString: field->SetAsString(in.Text); return;
+        case mftInteger: field->SetAsInteger(static_cast<int>(in.Number)); return;
+        case mftFloat: field->SetAsFloat(static_cast<double>(in.Number)); return;
+        case mftExtended: field->SetAsExtended(in.Number); return;
+        case mftDateTime: field->SetAsDateTime(static_cast<double>(in.Number)); return;
     }
 }
 
 TOut Read(const TMField* field, TMFieldType kind) {
     switch (kind) {
-    case mftString: return {0, field->GetAsString(), 0};
-    case mftInteger: return Is(field->GetAsInteger());
-    case mftFloat: return Is(field->GetAsFloat());
-    case mftExtended: return Is(field->GetAsExtended());
-    case mftDateTime: return Is(field->GetAsDateTime());
+        case mftString: return {0, field->GetAsString(), 0};
+        case mftInteger: return Is(field->GetAsInteger());
+        case mftFloat: return Is(field->GetAsFloat());
+        case mftExtended: return Is(field->GetAsExtended());
+        case mftDateTime: return Is(field->GetAsDateTime());
     }
     return Err(-1);
 }
@@ -109,8 +108,8 @@ struct TConversionCase {
     TOut Expected;
 };
 
-const double kMarch5 = 45356.0;                          // 2024-03-05
-const double kMarch5At1430 = 45356.0 + 14.5 / 24.0;      // 2024-03-05 14:30
+const double kMarch5 = 45356.0;                      // 2024-03-05
+const double kMarch5At1430 = 45356.0 + 14.5 / 24.0;  // 2024-03-05 14:30
 
 // The storage column is a field of that type in the in-memory set; the
 // written value and the value read go through the conversions.
@@ -118,17 +117,17 @@ const std::vector<TConversionCase> kConversionCases = {
     // Text column.
     {mftString, Int(42), mftString, Says("42")},
     {mftString, Int(-7), mftInteger, Is(-7)},
-    {mftString, Flt(2.5), mftString, Says("2,5")},      // the locale's separator
+    {mftString, Flt(2.5), mftString, Says("2,5")},                 // the locale's separator
     {mftString, Flt(1.0 / 3), mftString, Says("0,333333333333")},  // 12 places at most
-    {mftString, Flt(2.5), mftInteger, Is(0)},            // "2,5" is no integer: 0, no error
+    {mftString, Flt(2.5), mftInteger, Is(0)},                      // "2,5" is no integer: 0, no error
     {mftString, Ext(3.25L), mftExtended, Is(3.25L)},
-    {mftString, Txt(" 12.5 "), mftFloat, Is(12.5)},       // trimmed; a dot reads as well
+    {mftString, Txt(" 12.5 "), mftFloat, Is(12.5)},  // trimmed; a dot reads as well
     {mftString, Txt("12,5"), mftFloat, Is(12.5)},
     {mftString, Txt("abc"), mftFloat, Err(302)},
     {mftString, Txt("abc"), mftExtended, Err(303)},
     {mftString, Txt(""), mftFloat, Err(302)},
     {mftString, Txt("abc"), mftDateTime, Err(322)},
-    {mftString, Txt("42"), mftDateTime, Err(322)},      // only the compressed form is read
+    {mftString, Txt("42"), mftDateTime, Err(322)},  // only the compressed form is read
     {mftString, Dt(kMarch5At1430), mftString, Says("20240305143000000")},
     {mftString, Dt(kMarch5At1430), mftDateTime, Is(kMarch5At1430)},
     // Text to integer: the platform's reading with default 0.
@@ -141,13 +140,13 @@ const std::vector<TConversionCase> kConversionCases = {
     {mftString, Txt("2147483647"), mftInteger, Is(INT_MAX)},
     {mftString, Txt("-2147483648"), mftInteger, Is(INT_MIN)},
     {mftString, Txt("2147483648"), mftInteger, Is(0)},
-    {mftString, Txt("12 "), mftInteger, Is(0)},          // trailing blanks are not removed
+    {mftString, Txt("12 "), mftInteger, Is(0)},  // trailing blanks are not removed
     {mftString, Txt(""), mftInteger, Is(0)},
     // Integer column.
     {mftInteger, Txt("77"), mftInteger, Is(77)},
     {mftInteger, Txt("12,5"), mftInteger, Is(0)},
     {mftInteger, Txt("abc"), mftString, Says("0")},
-    {mftInteger, Flt(2.5), mftInteger, Is(3)},           // halves away from zero
+    {mftInteger, Flt(2.5), mftInteger, Is(3)},  // halves away from zero
     {mftInteger, Flt(-2.5), mftInteger, Is(-3)},
     {mftInteger, Flt(2.4999), mftInteger, Is(2)},
     {mftInteger, Flt(1e12), mftInteger, Err(310)},
@@ -156,7 +155,7 @@ const std::vector<TConversionCase> kConversionCases = {
     {mftInteger, Dt(kMarch5At1430), mftInteger, Is(45356)},  // the day number
     {mftInteger, Dt(-1.5), mftInteger, Is(-1)},              // truncated toward zero
     {mftInteger, Dt(1e12), mftInteger, Err(318)},
-    {mftInteger, Int(45356), mftDateTime, Is(kMarch5)},      // midnight of that day
+    {mftInteger, Int(45356), mftDateTime, Is(kMarch5)},  // midnight of that day
     {mftInteger, Int(5), mftFloat, Is(5)},
     {mftInteger, Int(-5), mftExtended, Is(-5)},
     // Double column.
@@ -367,11 +366,20 @@ TEST_F(TMFieldTest, LookupByNameAgreesWithTheNameComparison) {
         const char* Found;  // null: no field
     };
     const TCase cases[] = {
-        {"Cena", "Cena"},           {"cENA", "Cena"},         {"  towid\t", "TowId"},
-        {"NAZWA_1", "Nazwa_1"},     {"Nazwa_ 1", nullptr},    {"Nazwa1", nullptr},
-        {"X", "x"},                 {" ", nullptr},           {"", nullptr},
-        {Ansi("Cęna"), nullptr},    {Ansi("Céna"), nullptr},  {"Cena\x01", "Cena"},
-        {"CenaX", nullptr},         {"Cen", nullptr},
+        {"Cena", "Cena"},
+        {"cENA", "Cena"},
+        {"  towid\t", "TowId"},
+        {"NAZWA_1", "Nazwa_1"},
+        {"Nazwa_ 1", nullptr},
+        {"Nazwa1", nullptr},
+        {"X", "x"},
+        {" ", nullptr},
+        {"", nullptr},
+        {Ansi("Cęna"), nullptr},
+        {Ansi("Céna"), nullptr},
+        {"Cena\x01", "Cena"},
+        {"CenaX", nullptr},
+        {"Cen", nullptr},
     };
     for (const TCase& c : cases) {
         TMField* found = list.Find(c.Probe);
@@ -534,9 +542,7 @@ protected:
     int GetCurrentIntegerFieldValue(int, int col) override { return static_cast<int>(Columns[col].Number); }
     double GetCurrentFloatFieldValue(int, int col) override { return static_cast<double>(Columns[col].Number); }
     long double GetCurrentExtendedFieldValue(int, int col) override { return Columns[col].Number; }
-    TDateTime GetCurrentDateTimeFieldValue(int, int col) override {
-        return static_cast<double>(Columns[col].Number);
-    }
+    TDateTime GetCurrentDateTimeFieldValue(int, int col) override { return static_cast<double>(Columns[col].Number); }
 };
 
 TEST_F(TMFieldTest, ResultColumnsBindInThreePassesAndAddedFieldsFollowColumnOrder) {

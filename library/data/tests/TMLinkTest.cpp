@@ -458,10 +458,9 @@ TEST_F(TMLinkTest, BulkUpdateCollectsRowsUpToItsMaximum) {
     EXPECT_EQ(update.FetchRows(), 0);  // nothing pending: no report
     EXPECT_EQ(log, (TLog{"create insert into T (v) values (:v)", "prepare", "row 0 = 1", "row 1 = 2", "row 2 = 3",
                          "fetch 3", "row 0 = 4", "fetch 1"}));
-    EXPECT_EQ(Contexts(), (std::vector<TMQueryContext>{qcBeforeBeginUpdate, qcBeginUpdateSuccess,
-                                                        qcBeforePrepareUpdate, qcPrepareUpdateSuccess,
-                                                        qcBeforeUpdateFetch, qcUpdateFetchSuccess,
-                                                        qcBeforeUpdateFetch, qcUpdateFetchSuccess}));
+    EXPECT_EQ(Contexts(), (std::vector<TMQueryContext>{
+                              qcBeforeBeginUpdate, qcBeginUpdateSuccess, qcBeforePrepareUpdate, qcPrepareUpdateSuccess,
+                              qcBeforeUpdateFetch, qcUpdateFetchSuccess, qcBeforeUpdateFetch, qcUpdateFetchSuccess}));
     // Later reports show the statement as the update gave it.
     EXPECT_EQ(Reports.back().text, "insert into T values (:v)");
     EXPECT_EQ(Reports.back().params, &params);

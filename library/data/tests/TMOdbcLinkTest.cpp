@@ -177,8 +177,7 @@ TEST_P(OdbcLinkTest, FailedConnectLeavesNothingBehindAndHidesThePassword) {
     std::string bad = OdbcTestEngines::ConnectString(Engine());
     if (Engine() == "postgresql")
         bad.replace(bad.find("PWD=") + 4, OdbcTestEngines::Postgres().Password.size(), secret);
-    else
-        bad = "DRIVER=/nonexistent/driver.so;PWD=" + secret;
+    else bad = "DRIVER=/nonexistent/driver.so;PWD=" + secret;
     link->OnGetConnectString = [&](TMOdbcLink*, AnsiString& text, const AnsiString&, const AnsiString&,
                                    const AnsiString&, TMOdbcConnectOption&, SQLHWND&) { text = bad; };
     try {
@@ -357,8 +356,7 @@ TEST(OdbcLinkTransactions, FailedCommitRollsBackAndLeavesAutocommit) {
     OdbcTestEngines::DropTable(engine, "link_child");
     OdbcTestEngines::DropTable(engine, "link_parent");
     Exec(engine, "create table link_parent (id integer primary key)");
-    Exec(engine,
-         "create table link_child (id integer references link_parent (id) deferrable initially deferred)");
+    Exec(engine, "create table link_child (id integer references link_parent (id) deferrable initially deferred)");
     auto link = OdbcTestEngines::NewConnectedLink(engine);
     link->StartTransaction();
     link->ExecSQL("insert into link_parent values (1)", nullptr);

@@ -59,8 +59,8 @@ TEST_F(TMParamTest, StartsAsNullMacro) {
 
 TEST_F(TMParamTest, TypedSettersMakeANonNullInput) {
     const std::function<void(TMParam*)> setters[] = {
-        [](TMParam* p) { p->SetAsString("x"); },     [](TMParam* p) { p->SetAsInteger(1); },
-        [](TMParam* p) { p->SetAsFloat(1.5); },      [](TMParam* p) { p->SetAsExtended(2.5L); },
+        [](TMParam* p) { p->SetAsString("x"); },      [](TMParam* p) { p->SetAsInteger(1); },
+        [](TMParam* p) { p->SetAsFloat(1.5); },       [](TMParam* p) { p->SetAsExtended(2.5L); },
         [](TMParam* p) { p->SetAsDateTime(Moment); },
     };
     const TMFieldType types[] = {mftString, mftInteger, mftFloat, mftExtended, mftDateTime};
@@ -89,14 +89,17 @@ TEST_F(TMParamTest, ConversionsBetweenTypes) {
         {"integer", [](TMParam* p) { p->SetAsInteger(-42); }, "-42", -42, -42, -42},
         {"text of an integer, blanks trimmed", [](TMParam* p) { p->SetAsString(" 12 "); }, " 12 ", 12, 12, {}},
         {"text of a number", [](TMParam* p) { p->SetAsString("-3,5"); }, "-3,5", {}, -3.5L, {}},
-        {"extended truncates toward zero", [](TMParam* p) { p->SetAsExtended(-2.75L); }, "-2,75", -2, -2.75L,
-         -2.75},
+        {"extended truncates toward zero", [](TMParam* p) { p->SetAsExtended(-2.75L); }, "-2,75", -2, -2.75L, -2.75},
         {"float", [](TMParam* p) { p->SetAsFloat(1.25); }, "1,25", 1, 1.25L, 1.25},
         {"extended keeps 12 decimals in text", [](TMParam* p) { p->SetAsExtended(1.0L / 3); }, "0,333333333333", 0,
          1.0L / 3, static_cast<TDateTime>(1.0L / 3)},
         {"date-time", [](TMParam* p) { p->SetAsDateTime(Moment); }, "20240131123456789", 45322, Moment, Moment},
-        {"compressed text of a date-time", [](TMParam* p) { p->SetAsString("20240131123456789"); },
-         "20240131123456789", {}, {}, Moment},
+        {"compressed text of a date-time",
+         [](TMParam* p) { p->SetAsString("20240131123456789"); },
+         "20240131123456789",
+         {},
+         {},
+         Moment},
     };
     for (const TCase& c : cases) {
         TMParams params(nullptr);

@@ -156,7 +156,8 @@ std::string PostgresBinDir() {
     std::string best;
     if (fs::exists("/usr/lib/postgresql"))
         for (const auto& entry : fs::directory_iterator("/usr/lib/postgresql"))
-            if (fs::exists(entry.path() / "bin" / "initdb") && entry.path().string() > best) best = entry.path().string();
+            if (fs::exists(entry.path() / "bin" / "initdb") && entry.path().string() > best)
+                best = entry.path().string();
     if (best.empty()) throw std::runtime_error("PostgreSQL server programs not found (package postgresql)");
     return best + "/bin";
 }
@@ -187,9 +188,9 @@ std::string ServerOptions(int port, const fs::path& socketDir, bool tcp) {
 }
 
 TTemplate PrepareTemplate(const TAccount& account, const std::string& bin) {
-    const fs::path root = fs::temp_directory_path() /
-                          ("brassel-pgtemplate-" + fs::path(bin).parent_path().filename().string() + "-" +
-                           std::to_string(geteuid()));
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("brassel-pgtemplate-" + fs::path(bin).parent_path().filename().string() + "-" + std::to_string(geteuid()));
     const fs::path lockPath = root.string() + ".lock";
     const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
     if (lock < 0 || flock(lock, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + lockPath.string());
@@ -215,20 +216,50 @@ TTemplate PrepareTemplate(const TAccount& account, const std::string& bin) {
     GiveTo(account, root / "password");
     const fs::path log = root / "setup.log";
     WriteFile(log, "", 0666);
-    const std::vector<std::string> initdb = {bin + "/initdb", "-D", result.Data.string(), "-U", DatabaseUser,
-                                             "--pwfile=" + (root / "password").string(), "-A", "scram-sha-256",
-                                             "-E", "UTF8", "--locale=C", "--no-sync", "--no-instructions"};
+    const std::vector<std::string> initdb = {bin + "/initdb",
+                                             "-D",
+                                             result.Data.string(),
+                                             "-U",
+                                             DatabaseUser,
+                                             "--pwfile=" + (root / "password").string(),
+                                             "-A",
+                                             "scram-sha-256",
+                                             "-E",
+                                             "UTF8",
+                                             "--locale=C",
+                                             "--no-sync",
+                                             "--no-instructions"};
     if (Run(AsServer(account, initdb), log) != 0) throw std::runtime_error("initdb failed: " + ReadFile(log));
 
     const int port = testsupport::FreeLoopbackPort();
-    const std::vector<std::string> start = {bin + "/pg_ctl", "-D", result.Data.string(), "-l",
-                                            (root / "server.log").string(), "-o", ServerOptions(port, root, false),
-                                            "-w", "-t", "60", "start"};
-    if (Run(AsServer(account, start), log) != 0) throw std::runtime_error("template server did not start: " + ReadFile(log));
+    const std::vector<std::string> start = {bin + "/pg_ctl",
+                                            "-D",
+                                            result.Data.string(),
+                                            "-l",
+                                            (root / "server.log").string(),
+                                            "-o",
+                                            ServerOptions(port, root, false),
+                                            "-w",
+                                            "-t",
+                                            "60",
+                                            "start"};
+    if (Run(AsServer(account, start), log) != 0)
+        throw std::runtime_error("template server did not start: " + ReadFile(log));
     const std::vector<std::string> createdb = {
-        bin + "/psql", "-X", "-q", "-h", root.string(), "-p", std::to_string(port), "-U", DatabaseUser, "-d",
-        "postgres", "-c",
-        std::string("CREATE DATABASE ") + DatabaseName + " ENCODING 'WIN1250' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"};
+        bin + "/psql",
+        "-X",
+        "-q",
+        "-h",
+        root.string(),
+        "-p",
+        std::to_string(port),
+        "-U",
+        DatabaseUser,
+        "-d",
+        "postgres",
+        "-c",
+        std::string("CREATE DATABASE ") + DatabaseName +
+            " ENCODING 'WIN1250' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"};
     const int created = Run(createdb, log, {"PGPASSWORD=" + result.Password});
     Run(AsServer(account, {bin + "/pg_ctl", "-D", result.Data.string(), "-m", "fast", "-w", "stop"}), log);
     if (created != 0) throw std::runtime_error("creating the test database failed: " + ReadFile(log));
@@ -258,9 +289,17 @@ public:
         FInfo.Password = base.Password;
         for (int attempt = 0; attempt < 8 && FInfo.Port == 0; ++attempt) {
             const int port = testsupport::FreeLoopbackPort();
-            const std::vector<std::string> start = {FInfo.BinDir + "/pg_ctl", "-D", FData.string(), "-l",
-                                                    (FWork / "server.log").string(), "-o",
-                                                    ServerOptions(port, FWork, true), "-w", "-t", "60", "start"};
+            const std::vector<std::string> start = {FInfo.BinDir + "/pg_ctl",
+                                                    "-D",
+                                                    FData.string(),
+                                                    "-l",
+                                                    (FWork / "server.log").string(),
+                                                    "-o",
+                                                    ServerOptions(port, FWork, true),
+                                                    "-w",
+                                                    "-t",
+                                                    "60",
+                                                    "start"};
             if (Run(AsServer(account, start), log) == 0) FInfo.Port = port;
         }
         if (FInfo.Port == 0) throw std::runtime_error("PostgreSQL did not start: " + ReadFile(FWork / "server.log"));
@@ -281,9 +320,17 @@ public:
             throw std::runtime_error("PostgreSQL did not stop: " + ReadFile(FWork / "setup.log"));
     }
     void Start() {
-        const std::vector<std::string> start = {FInfo.BinDir + "/pg_ctl", "-D", FData.string(), "-l",
-                                                (FWork / "server.log").string(), "-o",
-                                                ServerOptions(FInfo.Port, FWork, true), "-w", "-t", "60", "start"};
+        const std::vector<std::string> start = {FInfo.BinDir + "/pg_ctl",
+                                                "-D",
+                                                FData.string(),
+                                                "-l",
+                                                (FWork / "server.log").string(),
+                                                "-o",
+                                                ServerOptions(FInfo.Port, FWork, true),
+                                                "-w",
+                                                "-t",
+                                                "60",
+                                                "start"};
         if (Run(AsServer(FAccount, start), (FWork / "setup.log").string()) != 0)
             throw std::runtime_error("PostgreSQL did not start again: " + ReadFile(FWork / "server.log"));
     }
@@ -297,8 +344,8 @@ private:
             "while kill -0 \"$parent\" 2>/dev/null; do sleep 1; done;"
             "\"$@\" -D \"$data\" -m immediate -w stop >/dev/null 2>&1;"
             "rm -rf \"$work\"";
-        std::vector<std::string> argv = {"/bin/sh", "-c", Script, "sh", std::to_string(getpid()), FData.string(),
-                                         FWork.string()};
+        std::vector<std::string> argv = {"/bin/sh",      "-c",          Script, "sh", std::to_string(getpid()),
+                                         FData.string(), FWork.string()};
         for (const auto& a : AsServer(FAccount, {FInfo.BinDir + "/pg_ctl"})) argv.push_back(a);
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
@@ -463,7 +510,8 @@ void Exec(const std::string& engine, const AnsiString& sql) {
     SQLHSTMT st = nullptr;
     SQLAllocHandle(SQL_HANDLE_STMT, Plain().Get(engine), &st);
     std::string text = DriverText(engine, sql);
-    const SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+    const SQLRETURN rc =
+        SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
     const std::string why = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA ? std::string() : Diagnostics(SQL_HANDLE_STMT, st);
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     if (!why.empty()) throw std::runtime_error(engine + ": " + text + " failed:" + why);
@@ -500,7 +548,8 @@ std::vector<TRawRow> QueryRaw(const std::string& engine, const AnsiString& sql) 
                     isNull = true;
                     break;
                 }
-                const SQLLEN got = ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof chunk) ? sizeof chunk - 1 : ind;
+                const SQLLEN got =
+                    ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof chunk) ? sizeof chunk - 1 : ind;
                 value.append(chunk, static_cast<size_t>(got));
                 if (rc == SQL_SUCCESS) break;
             }

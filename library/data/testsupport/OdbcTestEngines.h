@@ -59,13 +59,13 @@ std::vector<TRawRow> QueryRaw(const std::string& engine, const AnsiString& sql);
 // The started PostgreSQL server (starting it when needed), for tools that
 // talk to it directly (psql).
 struct TPostgresServer {
-    std::string Host;       // 127.0.0.1
+    std::string Host;  // 127.0.0.1
     int Port = 0;
     std::string SocketDir;  // the unix socket's folder
     std::string Database;
     std::string User;
     std::string Password;
-    std::string BinDir;     // initdb, pg_ctl, psql
+    std::string BinDir;  // initdb, pg_ctl, psql
 };
 const TPostgresServer& Postgres();
 // Stops the started server at once ("pg_ctl stop -m immediate", as a crash

@@ -213,10 +213,9 @@ TEST(TdesTools, KeysAreCaseBlindForLatinAndPolishLetters) {
 
 TEST(TdesTools, ToUpperPlTouchesOnlyLatinAndPolishSmallLetters) {
     const std::pair<unsigned char, unsigned char> cases[] = {
-        {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'0', '0'}, {'{', '{'}, {'`', '`'},
-        {156, 140}, {159, 143}, {179, 163}, {185, 165}, {191, 175},
-        {230, 198}, {234, 202}, {241, 209}, {243, 211},
-        {154, 154}, {157, 157}, {190, 190}, {255, 255}, {140, 140}, {0, 0},  // š ť ľ ˙ stay
+        {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'0', '0'}, {'{', '{'}, {'`', '`'}, {156, 140},
+        {159, 143}, {179, 163}, {185, 165}, {191, 175}, {230, 198}, {234, 202}, {241, 209},
+        {243, 211}, {154, 154}, {157, 157}, {190, 190}, {255, 255}, {140, 140}, {0, 0},  // š ť ľ ˙ stay
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(TdesTools::ToUpperPl(in), out) << int(in);
 }

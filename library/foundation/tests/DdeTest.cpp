@@ -198,7 +198,9 @@ struct TBoardClient {
         Client.SetTopicName(topic);
         Client.OnAfterConnectChange = [this](TObject*) { ++ConnectChanges; };
         Client.OnAdvise = [this](TMDDEClient*, EMDDEResult&, const AnsiString& ItemName, const AnsiString& Data,
-                                 bool DataReceived) { Advices.push_back({ItemName, Data, DataReceived}); };
+                                 bool DataReceived) {
+            Advices.push_back({ItemName, Data, DataReceived});
+        };
     }
 };
 
@@ -376,8 +378,8 @@ TEST_F(DdeTest, TransactionTimeoutKeepsTheConversation) {
 TEST_F(DdeTest, TimeoutIsReadClamped) {
     TMDDEClient client(nullptr);
     EXPECT_EQ(client.GetTimeout(), 3000);
-    const std::pair<int, int> cases[] = {{50, 100},       {-1, 100},        {100, 100},
-                                         {4500, 4500},    {60000, 60000},   {100000, 60000}};
+    const std::pair<int, int> cases[] = {{50, 100},    {-1, 100},      {100, 100},
+                                         {4500, 4500}, {60000, 60000}, {100000, 60000}};
     for (auto [stored, read] : cases) {
         client.SetTimeout(stored);
         EXPECT_EQ(client.GetTimeout(), read) << stored;

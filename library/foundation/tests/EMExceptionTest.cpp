@@ -101,7 +101,7 @@ TEST_F(EMExceptionTest, TitleFollowsTheIconKind) {
         const char* polish;
     };
     const Case cases[] = {
-        {0, "Error", "Wystąpił błąd"}, {1, "Warning", "Uwaga"},         {2, "Information", "Informacja"},
+        {0, "Error", "Wystąpił błąd"}, {1, "Warning", "Uwaga"},       {2, "Information", "Informacja"},
         {3, "Warning", "Uwaga"},       {7, "Error", "Wystąpił błąd"},
     };
     for (const Case& c : cases) {
@@ -200,7 +200,8 @@ TEST_F(EMExceptionTest, ToEMExceptionOfTheMaskAndRegistryErrors) {
     const auto reg = EMException::ToEMException(&registry);
     EXPECT_TRUE(reg->ClassNameIs("EMRegistryError"));
     EXPECT_EQ(Visible(*reg), "[Reg] Registry read or write error");
-    EXPECT_EQ(reg->GetDescription(), "Registry operation error.\r\nMore details:\r\n" + Ansi("klucz zablokowany: Żółw"));
+    EXPECT_EQ(reg->GetDescription(),
+              "Registry operation error.\r\nMore details:\r\n" + Ansi("klucz zablokowany: Żółw"));
 }
 
 TEST_F(EMExceptionTest, TopicsWalkTheChainAndRefuseIndexesOutside) {

@@ -60,9 +60,9 @@ TEST(EncodedText, MalformedEscapesNeverReadPastTheEnd) {
         {"x\\HEX0041", 0, u"xA"},
         {"\\HEX00410", 0, u"A0"},
         {"\\EN", 0, u""},
-        {"a\\ENDIFb", 0, u"a"},   // no block to end
+        {"a\\ENDIFb", 0, u"a"},  // no block to end
         {"a\\ELSE:b", 0, u"a"},
-        {"a\\IFb", 0, u"a"},      // "\IF" without "("
+        {"a\\IFb", 0, u"a"},  // "\IF" without "("
         {"a\\IF(", 1, u"a"},
         {"a\\IF((((", 1, u"a"},
         {"a\\IF(1)b\\ELIF(", 1, u"a"},
@@ -231,32 +231,14 @@ TEST(EncodedText, Conditions) {
         int End;
     };
     const Case cases[] = {
-        {"A)", 5, true, 2},
-        {"A)", -1, true, 2},
-        {"A)", 0, false, 2},
-        {"A<>1)", 0, false, 5},
-        {"A<>1)", 1, false, 5},
-        {"A==2)", 2, true, 5},
-        {"A=2)", 2, true, 4},
-        {"A==2)", 3, false, 5},
-        {" A <= 4 )x", 4, true, 9},
-        {" A <= 4 )x", 5, false, 9},
-        {"A\t>=\r\n1)", 1, true, 8},
-        {"A>1)", 1, false, 4},
-        {"A<1)", 0, true, 4},
-        {"A<1)", 1, false, 4},
-        {"(A+1)*2=6)", 2, true, 10},
-        {"A=(1))", 1, true, 6},
-        {"A=<1)", 1, false, 5},
-        {"A<=<1)", 1, false, 6},
-        {"A>>1)", 5, false, 5},
-        {"=1)", 1, false, 3},
-        {"A=)", 1, false, 3},
-        {")", 0, false, 1},
-        {"A=1", 1, false, 3},           // the text ends first
-        {"A=1\\ENDIF", 1, false, 3},    // a backslash comes first
-        {"-A>0)", -3, true, 5},
-        {"A*A=16)", -4, true, 7},
+        {"A)", 5, true, 2},          {"A)", -1, true, 2},         {"A)", 0, false, 2},         {"A<>1)", 0, false, 5},
+        {"A<>1)", 1, false, 5},      {"A==2)", 2, true, 5},       {"A=2)", 2, true, 4},        {"A==2)", 3, false, 5},
+        {" A <= 4 )x", 4, true, 9},  {" A <= 4 )x", 5, false, 9}, {"A\t>=\r\n1)", 1, true, 8}, {"A>1)", 1, false, 4},
+        {"A<1)", 0, true, 4},        {"A<1)", 1, false, 4},       {"(A+1)*2=6)", 2, true, 10}, {"A=(1))", 1, true, 6},
+        {"A=<1)", 1, false, 5},      {"A<=<1)", 1, false, 6},     {"A>>1)", 5, false, 5},      {"=1)", 1, false, 3},
+        {"A=)", 1, false, 3},        {")", 0, false, 1},          {"A=1", 1, false, 3},  // the text ends first
+        {"A=1\\ENDIF", 1, false, 3},                                                     // a backslash comes first
+        {"-A>0)", -3, true, 5},      {"A*A=16)", -4, true, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text + " with " + std::to_string(c.Number));

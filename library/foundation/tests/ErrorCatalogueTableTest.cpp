@@ -15,7 +15,8 @@ namespace {
 using catalogue_table::Check;
 
 std::vector<catalogue_table::TEntry> Table(const std::string& family) {
-    const auto entries = catalogue_table::Entries(std::string(TEST_SOURCE_DIR) + "/tests/fixtures/catalogue-texts.tsv", family);
+    const auto entries =
+        catalogue_table::Entries(std::string(TEST_SOURCE_DIR) + "/tests/fixtures/catalogue-texts.tsv", family);
     EXPECT_FALSE(entries.empty()) << family;
     return entries;
 }

@@ -28,13 +28,13 @@ struct TRecord {
 };
 
 std::ostream& operator<<(std::ostream& out, const TRecord& r) {
-    return out << r.ModuleId << "/" << r.StringId << " " << r.ArgUsed << r.Dfm << " [" << r.Context << "] "
-               << r.Status << " @" << r.OriginalText << " >" << r.ServedText;
+    return out << r.ModuleId << "/" << r.StringId << " " << r.ArgUsed << r.Dfm << " [" << r.Context << "] " << r.Status
+               << " @" << r.OriginalText << " >" << r.ServedText;
 }
 
 void Put(TMLgTools& db, const TRecord& r) {
-    db.SetEncodedString(r.ModuleId, r.StringId, true, r.ArgUsed, r.Dfm, r.Context, true, r.Status, true,
-                        r.OriginalText, true, r.ServedText);
+    db.SetEncodedString(r.ModuleId, r.StringId, true, r.ArgUsed, r.Dfm, r.Context, true, r.Status, true, r.OriginalText,
+                        true, r.ServedText);
 }
 
 std::vector<TRecord> Records(TMLgTools& db) {
@@ -138,8 +138,7 @@ const std::vector<TRecord>& SampleRecords() {
         {"KlvImKo_DKlvFTP", "TDmKLVFTFTP_Fileerr_00001", true, false, "", mlgssUpdated, "",
          "\\ARG \\IF(A=1)plik\\ELSE:pliki\\ENDIF"},
         {"KlvImKo_DKlvFTP", "Tabela", false, false, "x", mlgssChecked, "a\\TABb", "a\\tabb\\endl"},
-        {"KlvPdf_Print", "Caf", true, true, Ansi("opis z odstępem: ąę"), mlgssLocked, "Caf\\HEX00E9",
-         "\\HEX015Bcie"},
+        {"KlvPdf_Print", "Caf", true, true, Ansi("opis z odstępem: ąę"), mlgssLocked, "Caf\\HEX00E9", "\\HEX015Bcie"},
         {"KlvPdf_Print", "E", false, false, "", mlgssEdited, "\\ENDL\\ENDL", ""},
     };
     return records;
@@ -201,10 +200,17 @@ TEST_F(LanguageFileTest, ThePolishVariantWritesTheEighteenLettersAsBytes) {
 // loading back decodes every text as before.
 TEST_F(LanguageFileTest, ThePolishVariantKeepsWhatMalformedEscapesSwallow) {
     const std::vector<AnsiString> texts = {
-        "\\HEX\\HEX0105",   "\\hex\\HEX0105 tail", "\\HEX12\\HEX0105\\HEX0105", "\\HEXzz\\HEX015A",
-        "a\\HEX0105\\HEX",  "\\HEX0\\HEX0105",      "\\\\\\HEX\\HEX0105",       "\\HEX\\\\HEX0105",
+        "\\HEX\\HEX0105",
+        "\\hex\\HEX0105 tail",
+        "\\HEX12\\HEX0105\\HEX0105",
+        "\\HEXzz\\HEX015A",
+        "a\\HEX0105\\HEX",
+        "\\HEX0\\HEX0105",
+        "\\\\\\HEX\\HEX0105",
+        "\\HEX\\\\HEX0105",
         // A backslash ends a condition; a letter in its place would join it.
-        "\\IF(-=\\HEX015A)B\\ENDIF", "\\if(1=(1)\\hex0105)x\\ELIF(2\\HEX0119)y\\ENDIF",
+        "\\IF(-=\\HEX015A)B\\ENDIF",
+        "\\if(1=(1)\\hex0105)x\\ELIF(2\\HEX0119)y\\ENDIF",
     };
     for (size_t i = 0; i < texts.size(); ++i)
         Put(FDb, {"M", "S" + IntToStr(static_cast<int>(i)), false, false, "", mlgssNew, texts[i], texts[i]});
@@ -469,8 +475,8 @@ TEST_F(ScrambledDamageTest, EachDamageGivesItsCode) {
         const size_t n = line.size() / 2;
         unsigned char previous = 0;
         TMLgTools::S_HexStrToChar(previous, line[2 * n - 4], line[2 * n - 3]);
-        const unsigned char last = previous ^ static_cast<unsigned char>(key[(n - 2) % 8]) ^
-                                   static_cast<unsigned char>(key[(n - 1) % 8]);
+        const unsigned char last =
+            previous ^ static_cast<unsigned char>(key[(n - 2) % 8]) ^ static_cast<unsigned char>(key[(n - 1) % 8]);
         line.replace(2 * n - 2, 2, TMLgTools::S_CharToHexStr(last));
     };
 

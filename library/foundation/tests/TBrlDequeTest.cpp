@@ -96,10 +96,8 @@ TEST(TBrlDeque, EmptyDequeChangesNothing) {
 TEST(TBrlDeque, FirstInsertOfEitherKindMakesPositionZero) {
     for (bool before : {true, false}) {
         TBrlDeque deque(100);
-        if (before)
-            deque.DoInsertBeforeCurrent(P(7));
-        else
-            deque.DoInsertAfterCurrent(P(7));
+        if (before) deque.DoInsertBeforeCurrent(P(7));
+        else deque.DoInsertAfterCurrent(P(7));
         EXPECT_EQ(deque.GetCurrentPosition(), 0);
         EXPECT_EQ(deque.GetCurrentData(), P(7));
         EXPECT_EQ(Inspector::BlockCounts(deque), std::vector<int>{1});
@@ -335,8 +333,7 @@ TEST(TBrlDeque, FindComparesInTheDocumentedOrder) {
         SetCompareByValue(deque, &seen);
         Append(deque, 0, 9, 2);  // 0 2 4 ... 18 in one block
         const Case cases[] = {
-            {9, -1, 4, {0, 18, 18, 16, 14, 12, 10, 8}},
-            {7, -1, 3, {0, 18, 18, 8, 6}},  // the remembered 8 takes over
+            {9, -1, 4, {0, 18, 18, 16, 14, 12, 10, 8}}, {7, -1, 3, {0, 18, 18, 8, 6}},  // the remembered 8 takes over
         };
         for (const Case& c : cases) {
             seen.clear();
@@ -370,15 +367,13 @@ TEST(TBrlDeque, SeekRemembersTheNodeItLeaves) {
         int target;
         int remembered;
     } steps[] = {
-        {50, -1},  // left the last node: not worth remembering
-        {10, 50},  // nothing remembered yet
-        {45, 10},  // walked from the remembered node; the jump of 35 is long
-        {40, 10},  // a short step keeps the old one
-        {20, 40},
-        {0, 20},
-        {99, 20},  // left the first node
-        {60, 20},  // left the last node
-        {45, 20},  // a jump of 15 is still a short one
+        {50, -1},                     // left the last node: not worth remembering
+        {10, 50},                     // nothing remembered yet
+        {45, 10},                     // walked from the remembered node; the jump of 35 is long
+        {40, 10},                     // a short step keeps the old one
+        {20, 40}, {0, 20}, {99, 20},  // left the first node
+        {60, 20},                     // left the last node
+        {45, 20},                     // a jump of 15 is still a short one
         {61, 45},
     };
     for (const auto& step : steps) {
@@ -397,12 +392,13 @@ TEST(TBrlDeque, LongJumpsKeepARecentlyLeftBlockList) {
     const struct {
         int target;
         std::vector<int> starts;
-    } jumps[] = {
-        {0, {198, -1, -1}},   {100, {0, 198, -1}}, {190, {100, 0, 198}}, {0, {190, 100, 0}},
-        {100, {0, 190, 100}}, {0, {100, 0, 190}},  {190, {0, 100, 190}}, {191, {0, 100, 190}},
-        {170, {0, 100, 190}},  // 20 items from the current block: not a long jump
-        {149, {170, 0, 100}},  // 21 items
-    };
+    } jumps[] =
+        {
+            {0, {198, -1, -1}},   {100, {0, 198, -1}}, {190, {100, 0, 198}}, {0, {190, 100, 0}},
+            {100, {0, 190, 100}}, {0, {100, 0, 190}},  {190, {0, 100, 190}}, {191, {0, 100, 190}},
+            {170, {0, 100, 190}},  // 20 items from the current block: not a long jump
+            {149, {170, 0, 100}},  // 21 items
+        };
     for (const auto& jump : jumps) {
         deque.SetCurrentPosition(jump.target);
         EXPECT_EQ(deque.GetCurrentData(), P(jump.target)) << jump.target;
@@ -536,10 +532,8 @@ void RunSortedModel(int blockSize, int operations, unsigned seed) {
                 model.erase(model.begin() + position);
             }
         } else if (pick(0, 9) < (growing ? 9 : 3)) {
-            if (result < 0)
-                deque.DoInsertAfterCurrent(P(probe));
-            else
-                deque.DoInsertBeforeCurrent(P(probe));
+            if (result < 0) deque.DoInsertAfterCurrent(P(probe));
+            else deque.DoInsertBeforeCurrent(P(probe));
             model.insert(it, probe);
             ASSERT_EQ(deque.GetCurrentData(), P(probe)) << "op " << op;
         }

@@ -38,8 +38,7 @@ TEST(TBrlList, InsertClampsTheIndex) {
         int result;
         std::vector<std::intptr_t> after;
     } cases[] = {
-        {0, 0, {9, 1, 2, 3}},  {2, 2, {1, 2, 9, 3}},  {3, 3, {1, 2, 3, 9}},
-        {17, 3, {1, 2, 3, 9}}, {-4, 0, {9, 1, 2, 3}},
+        {0, 0, {9, 1, 2, 3}}, {2, 2, {1, 2, 9, 3}}, {3, 3, {1, 2, 3, 9}}, {17, 3, {1, 2, 3, 9}}, {-4, 0, {9, 1, 2, 3}},
     };
     for (const auto& c : cases) {
         TBrlList list(100);
@@ -217,8 +216,12 @@ TEST(TBrlSetOfIntegers, NextAndPreviousOfASmallSet) {
         bool previousFound;
         int previous;
     } cases[] = {
-        {3, true, 7, false, 3},     {7, false, 7, true, 3},   {5, true, 7, true, 3},
-        {-50, true, 3, false, -50}, {50, false, 50, true, 7}, {INT_MAX, false, INT_MAX, true, 7},
+        {3, true, 7, false, 3},
+        {7, false, 7, true, 3},
+        {5, true, 7, true, 3},
+        {-50, true, 3, false, -50},
+        {50, false, 50, true, 7},
+        {INT_MAX, false, INT_MAX, true, 7},
         {INT_MIN, true, 3, false, INT_MIN},
     };
     for (bool withTab : {false, true}) {
@@ -573,7 +576,8 @@ TEST(TBrlLookupCopies, BurstsOfReadsBetweenChangesAgreeWithTheModel) {
         for (int reads = pick(0, 400); reads > 0; --reads) {
             const int probe = pick(-5, 3005);
             const auto found = setModel.find(probe);
-            const int position = found == setModel.end() ? -1 : static_cast<int>(std::distance(setModel.begin(), found));
+            const int position =
+                found == setModel.end() ? -1 : static_cast<int>(std::distance(setModel.begin(), found));
             ASSERT_EQ(set.Contains(probe), found != setModel.end()) << probe;
             ASSERT_EQ(set.IndexOf(probe), position) << probe;
             void* pointer = nullptr;

@@ -83,7 +83,9 @@ std::pair<int, AnsiString> CtrlsError(F call) {
     return {0, ""};
 }
 
-TDateTime Moment(int y, int mo, int d, int h, int mi, int s, int ms) { return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms); }
+TDateTime Moment(int y, int mo, int d, int h, int mi, int s, int ms) {
+    return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms);
+}
 
 // ---- Typed access ----
 
@@ -126,15 +128,9 @@ TEST_F(TMConfigTest, DefaultDecodingReadsBackAndFallsToZero) {
         double asFloat;
     };
     const Case cases[] = {
-        {"-17", -17, -17},
-        {"2.5", 0, 2.5},
-        {"2,5", 0, 2.5},
-        {"  2,5  ", 0, 2.5},
-        {"-0.125", 0, -0.125},
-        {"$1F", 31, 0},                            // the platform's hexadecimal prefix
-        {"abc", 0, 0},
-        {"", 0, 0},
-        {"12abc", 0, 0},
+        {"-17", -17, -17},     {"2.5", 0, 2.5}, {"2,5", 0, 2.5}, {"  2,5  ", 0, 2.5},
+        {"-0.125", 0, -0.125}, {"$1F", 31, 0},  // the platform's hexadecimal prefix
+        {"abc", 0, 0},         {"", 0, 0},      {"12abc", 0, 0},
     };
     for (const Case& c : cases) {
         p->SetValue(c.value);
@@ -174,16 +170,11 @@ TEST_F(TMConfigTest, ValidateNameTrimsAndRefusesWithTheNameGiven) {
         const char* result;
     };
     const Case cases[] = {
-        {"  Kasa\t", 0, "Kasa"},
-        {"", 0, ""},
-        {"   ", 0, ""},
-        {"_1abc", 0, "_1abc"},
-        {"Abc_09", 0, "Abc_09"},
-        {"1abc", 522, nullptr},
-        {" 9x ", 522, nullptr},
-        {"a-b", 521, nullptr},
-        {"a b", 521, nullptr},
-        {"1-a", 521, nullptr},  // a bad character is reported before a leading digit
+        {"  Kasa\t", 0, "Kasa"},  {"", 0, ""},
+        {"   ", 0, ""},           {"_1abc", 0, "_1abc"},
+        {"Abc_09", 0, "Abc_09"},  {"1abc", 522, nullptr},
+        {" 9x ", 522, nullptr},   {"a-b", 521, nullptr},
+        {"a b", 521, nullptr},    {"1-a", 521, nullptr},  // a bad character is reported before a leading digit
         {"Kasa.1", 521, nullptr},
     };
     for (const Case& c : cases) {

@@ -65,21 +65,18 @@ TEST_P(TMFileLines, ReadsLinesAndTheirEnds) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, TMFileLines,
     ::testing::Values(
-        LineCase{"CrLf", "a\r\nb", {{"a", "\r\n"}, {"b", ""}}},
-        LineCase{"LfCr", "a\n\rb", {{"a", "\n\r"}, {"b", ""}}},
+        LineCase{"CrLf", "a\r\nb", {{"a", "\r\n"}, {"b", ""}}}, LineCase{"LfCr", "a\n\rb", {{"a", "\n\r"}, {"b", ""}}},
         LineCase{"CrCr", "a\r\rb", {{"a", "\r"}, {"", "\r"}, {"b", ""}}},
-        LineCase{"LfLf", "a\n\nb", {{"a", "\n"}, {"", "\n"}, {"b", ""}}},
-        LineCase{"OnlyCrLf", "\r\n", {}},
-        LineCase{"Empty", "", {}},
-        LineCase{"NoFinalNewline", "abc", {{"abc", ""}}},
-        LineCase{"FinalCr", "a\r", {{"a", "\r"}}},
-        LineCase{"TrailingEmptyLine", "a\r\n\r\n", {{"a", "\r\n"}}},
+        LineCase{"LfLf", "a\n\nb", {{"a", "\n"}, {"", "\n"}, {"b", ""}}}, LineCase{"OnlyCrLf", "\r\n", {}},
+        LineCase{"Empty", "", {}}, LineCase{"NoFinalNewline", "abc", {{"abc", ""}}},
+        LineCase{"FinalCr", "a\r", {{"a", "\r"}}}, LineCase{"TrailingEmptyLine", "a\r\n\r\n", {{"a", "\r\n"}}},
         LineCase{"ZeroEndsTheLine", std::string("a\0b\r\n", 5), {{"a", ""}, {"b", "\r\n"}}},
         LineCase{"ZeroThenLf", std::string("a\0\nb", 4), {{"a", "\n"}, {"b", ""}}},
         LineCase{"TwoZeros", std::string("a\0\0b", 4), {{"a", ""}, {"", ""}, {"b", ""}}},
         LineCase{"HighBytes", "\xB9\xE6\xEA\r\n\xA3", {{"\xB9\xE6\xEA", "\r\n"}, {"\xA3", ""}}},
         LineCase{"CrLfAcrossAChunk", std::string(255, 'x') + "\r\ny", {{std::string(255, 'x'), "\r\n"}, {"y", ""}}},
-        LineCase{"LineEndAtAChunkStart", std::string(256, 'x') + "\r\ny", {{std::string(256, 'x'), "\r\n"}, {"y", ""}}}),
+        LineCase{
+            "LineEndAtAChunkStart", std::string(256, 'x') + "\r\ny", {{std::string(256, 'x'), "\r\n"}, {"y", ""}}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.Name; });
 
 TEST_F(FileTest, LongLineIsReadWholeAndThePositionIsBehindItsEnd) {
@@ -358,17 +355,18 @@ TEST_P(TMFileReadStrings, SplitsTheFileIntoEntries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, TMFileReadStrings,
-    ::testing::Values(
-        ReadStringsCase{"Mixed", "a\r\nb\n\rc", 0, {"a", "b", "", "c"}},
-        ReadStringsCase{"FinalCrLf", "a\r\nb\r\n", 1024, {"a", "b"}},
-        ReadStringsCase{"CrCrAndLfLf", "a\r\rb\n\nc", 64, {"a", "", "b", "", "c"}},
-        ReadStringsCase{"Zero", std::string("a\0b", 3), 64, {"a", "b"}},
-        ReadStringsCase{"Empty", "", 64, {}},
-        ReadStringsCase{"OnlyLineEnd", "\r\n", 64, {""}},
-        ReadStringsCase{"CrLfAcrossBlocks", std::string(63, 'x') + "\r\ny", 64, {std::string(63, 'x'), "y"}},
-        ReadStringsCase{"ExactlyOneBlock", std::string(62, 'x') + "\r\n", 10, {std::string(62, 'x')}},
-        ReadStringsCase{"ManyBlocks", std::string(70000, 'q') + "\n" + std::string(5, 'r'), 100000,
-                        {std::string(70000, 'q'), "rrrrr"}}),
+    ::testing::Values(ReadStringsCase{"Mixed", "a\r\nb\n\rc", 0, {"a", "b", "", "c"}},
+                      ReadStringsCase{"FinalCrLf", "a\r\nb\r\n", 1024, {"a", "b"}},
+                      ReadStringsCase{"CrCrAndLfLf", "a\r\rb\n\nc", 64, {"a", "", "b", "", "c"}},
+                      ReadStringsCase{"Zero", std::string("a\0b", 3), 64, {"a", "b"}},
+                      ReadStringsCase{"Empty", "", 64, {}}, ReadStringsCase{"OnlyLineEnd", "\r\n", 64, {""}},
+                      ReadStringsCase{
+                          "CrLfAcrossBlocks", std::string(63, 'x') + "\r\ny", 64, {std::string(63, 'x'), "y"}},
+                      ReadStringsCase{"ExactlyOneBlock", std::string(62, 'x') + "\r\n", 10, {std::string(62, 'x')}},
+                      ReadStringsCase{"ManyBlocks",
+                                      std::string(70000, 'q') + "\n" + std::string(5, 'r'),
+                                      100000,
+                                      {std::string(70000, 'q'), "rrrrr"}}),
     [](const ::testing::TestParamInfo<ReadStringsCase>& info) { return info.param.Name; });
 
 TEST_F(FileTest, ReadingAMissingFileRaisesAndLeavesTheListEmpty) {
@@ -384,8 +382,8 @@ TEST_F(FileTest, ReadingAMissingFileRaisesAndLeavesTheListEmpty) {
 TEST_F(FileTest, WriteStringsToFileGivesTheSameBytesForEveryBufferSize) {
     TStringList list;
     std::string expected;
-    const std::vector<std::string> entries = {"one", "two", std::string(100, 'L'), "three", "", Ansi("zażółć"),
-                                              std::string(61, 'e'), "after"};
+    const std::vector<std::string> entries = {"one", "two",          std::string(100, 'L'), "three",
+                                              "",    Ansi("zażółć"), std::string(61, 'e'),  "after"};
     for (const std::string& entry : entries) {
         list.Add(entry);
         expected += entry + "\r\n";

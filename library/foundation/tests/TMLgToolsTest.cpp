@@ -118,8 +118,8 @@ TEST(TMLgToolsIds, ValidateIdKeepsIdentifierCharacters) {
 
 TEST(TMLgToolsRecords, ValidatedAndCaseInsensitiveIdsAddressOneRecord) {
     TMLgTools db(nullptr);
-    EXPECT_FALSE(db.SetEncodedString("abc", "2Tekst", true, true, false, "ctx", false, mlgssLocked, true, "o", true,
-                                     "s"));
+    EXPECT_FALSE(
+        db.SetEncodedString("abc", "2Tekst", true, true, false, "ctx", false, mlgssLocked, true, "o", true, "s"));
     AnsiString served;
     EXPECT_TRUE(db.FindEncodedString(served, "ABC", "_2tekst"));
     EXPECT_EQ(served, "s");
@@ -213,8 +213,7 @@ TEST(TMLgToolsRecords, ALockedRecordCannotBeRemoved) {
 
 TEST(TMLgToolsRecords, MustUpdateComparesWhatTheProgramSupplies) {
     TMLgTools db(nullptr);
-    db.SetEncodedString("M", "Open", true, true, false, "ctx", true, mlgssChecked, true, "a\\endlb", true,
-                        "a\\ENDLb");
+    db.SetEncodedString("M", "Open", true, true, false, "ctx", true, mlgssChecked, true, "a\\endlb", true, "a\\ENDLb");
     db.SetEncodedString("M", "Translated", true, false, false, "", true, mlgssUpdated, true, "x", true, "y");
     db.SetEncodedString("M", "Locked", true, false, false, "", true, mlgssLocked, true, "x", true, "tlumaczenie");
     struct Case {
@@ -226,16 +225,12 @@ TEST(TMLgToolsRecords, MustUpdateComparesWhatTheProgramSupplies) {
         TMLgToolsStringStatus Status;
     };
     const std::vector<Case> cases = {
-        {"Missing", false, "", u"x", 1, mlgssNew},
-        {"Open", true, "ctx", u"a\r\nb", 0, mlgssChecked},
-        {"Open", true, "ctx", u"a\nb", 0, mlgssChecked},
-        {"Open", false, "ctx", u"a\nb", 3, mlgssChecked},
-        {"Open", true, "CTX", u"a\nb", 3, mlgssChecked},
-        {"Open", true, "ctx", u"a b", 3, mlgssChecked},
+        {"Missing", false, "", u"x", 1, mlgssNew},        {"Open", true, "ctx", u"a\r\nb", 0, mlgssChecked},
+        {"Open", true, "ctx", u"a\nb", 0, mlgssChecked},  {"Open", false, "ctx", u"a\nb", 3, mlgssChecked},
+        {"Open", true, "CTX", u"a\nb", 3, mlgssChecked},  {"Open", true, "ctx", u"a b", 3, mlgssChecked},
         {"Translated", false, "", u"x", 3, mlgssUpdated},  // served text differs from the original
         {"Locked", false, "", u"x", 0, mlgssLocked},       // only the original counts
-        {"Locked", false, "", u"z", 2, mlgssLocked},
-        {"Locked", true, "", u"x", 2, mlgssLocked},
+        {"Locked", false, "", u"z", 2, mlgssLocked},      {"Locked", true, "", u"x", 2, mlgssLocked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.StringId) + " " + c.Context);

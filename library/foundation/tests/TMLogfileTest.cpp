@@ -1,8 +1,8 @@
 // The log file: the prefix and the indentation of its lines, appending to an
 // existing log, refusals, and eight threads writing at once.
 #include <cerrno>
-#include <regex>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,7 +80,8 @@ TEST_P(TMLogfileSplit, SplitsTheTextIntoLines) {
     ASSERT_EQ(lines.size(), c.Lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         ASSERT_GE(lines[i].size(), 21u);
-        if (i == 0) EXPECT_TRUE(std::regex_match(lines[i].substr(0, 21), std::regex(R"(\[[0-9A-F]{8}\] \d\d:\d\d:\d\d> )")));
+        if (i == 0)
+            EXPECT_TRUE(std::regex_match(lines[i].substr(0, 21), std::regex(R"(\[[0-9A-F]{8}\] \d\d:\d\d:\d\d> )")));
         else EXPECT_EQ(lines[i].substr(0, 21), std::string(21, ' '));
         EXPECT_EQ(lines[i].substr(21), c.Lines[i]);
     }

@@ -267,12 +267,10 @@ TEST_F(SerialPortTest, APortThatFailsWhileOpeningIsClosedAndFreesTheDevice) {
          [](TMSerialPort& p) { p.OnCOMPortDCBChange = [](TObject*, DCB& dcb) { dcb.ByteSize = 9; }; }, "COM/405",
          "L/22"},
         {"DSR output flow control",
-         [](TMSerialPort& p) { p.OnCOMPortDCBChange = [](TObject*, DCB& dcb) { dcb.fOutxDsrFlow = true; }; },
-         "COM/405", "L/22"},
+         [](TMSerialPort& p) { p.OnCOMPortDCBChange = [](TObject*, DCB& dcb) { dcb.fOutxDsrFlow = true; }; }, "COM/405",
+         "L/22"},
         {"a handler that raises",
-         [](TMSerialPort& p) {
-             p.OnCOMPortDCBChange = [](TObject*, DCB&) { throw EMPortError(999, "handler"); };
-         },
+         [](TMSerialPort& p) { p.OnCOMPortDCBChange = [](TObject*, DCB&) { throw EMPortError(999, "handler"); }; },
          "COM/999", "(none)"},
     };
     for (const Case& c : cases) {
@@ -381,7 +379,10 @@ TEST_F(SerialPortTest, TheDcbHandlerSeesThePortAndCanTurnCtsFlowControlBackOn) {
 TEST_F(SerialPortTest, BytesPassUnchangedBothWays) {
     Open(0, 0, 1000);
     // Line ends, XON/XOFF, a zero and high bytes: a raw line changes none.
-    const std::string frame("\x02\r\n\x11\x13\x00\x7f\xff\x1b" "P23#s", 14);
+    const std::string frame(
+        "\x02\r\n\x11\x13\x00\x7f\xff\x1b"
+        "P23#s",
+        14);
     Port.Transmit(frame.data(), static_cast<uint32_t>(frame.size()), false);
     EXPECT_EQ(Port.BytesWritten, frame.size());
     EXPECT_EQ(Peer.Read(frame.size(), 1000), frame);
@@ -607,11 +608,9 @@ TEST_F(SerialPortTest, AModemStateFileBoundToThePortNameGivesCts) {
         bool cts;
     };
     const Case cases[] = {
-        {nullptr, true},          // no file yet: the line answers (high)
-        {"CTS=0\n", false},
-        {"CTS=1\n", true},
-        {"CTS=0", false},
-        {"nothing of CTS", true},  // says nothing: the line answers
+        {nullptr, true},  // no file yet: the line answers (high)
+        {"CTS=0\n", false}, {"CTS=1\n", true},
+        {"CTS=0", false},   {"nothing of CTS", true},  // says nothing: the line answers
         {"", true},
     };
     for (const Case& c : cases) {
@@ -725,7 +724,7 @@ TEST_F(SerialPortTest, APortOpensThroughAMappedName) {
 // --- Texts of the settings -------------------------------------------------------------------------
 
 TEST(SerialPortTexts, EnumerationsToTextAndBack) {
-    const char* const rates[] = {"110",   "300",   "600",    "1200",   "2400",  "4800",  "9600", "14400",
+    const char* const rates[] = {"110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",  "14400",
                                  "19200", "38400", "56000", "57600", "115200", "128000", "256000"};
     for (int i = 0; i < 15; ++i) {
         EXPECT_EQ(TMSerialPort::BaudRate2String(static_cast<TMBaudRate>(i)), rates[i]);
@@ -748,8 +747,8 @@ TEST(SerialPortTexts, EnumerationsToTextAndBack) {
         TMParity expected;
     };
     for (const ParityCase& c : {ParityCase{"even", parEven}, ParityCase{" Odd", parOdd}, ParityCase{"n", parNone},
-                                ParityCase{"MARK", parMark}, ParityCase{"space", parSpace},
-                                ParityCase{"Xyz", parMark}, ParityCase{"  ", parMark}}) {
+                                ParityCase{"MARK", parMark}, ParityCase{"space", parSpace}, ParityCase{"Xyz", parMark},
+                                ParityCase{"  ", parMark}}) {
         EXPECT_EQ(TMSerialPort::String2Parity(c.text, parMark), c.expected) << c.text;
     }
 
@@ -757,9 +756,9 @@ TEST(SerialPortTexts, EnumerationsToTextAndBack) {
         const char* text;
         TMStopBits expected;
     };
-    for (const StopCase& c : {StopCase{"1.5", sb1_5}, StopCase{"1,5", sb1_5}, StopCase{"15", sb1_0},
-                              StopCase{" 2.0 ", sb2_0}, StopCase{"1", sb1_0}, StopCase{"3", sb2_0},
-                              StopCase{"", sb2_0}}) {
+    for (const StopCase& c :
+         {StopCase{"1.5", sb1_5}, StopCase{"1,5", sb1_5}, StopCase{"15", sb1_0}, StopCase{" 2.0 ", sb2_0},
+          StopCase{"1", sb1_0}, StopCase{"3", sb2_0}, StopCase{"", sb2_0}}) {
         EXPECT_EQ(TMSerialPort::String2StopBits(c.text, sb2_0), c.expected) << c.text;
     }
 

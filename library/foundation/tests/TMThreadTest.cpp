@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "library/foundation/EMFileError.h"
@@ -44,7 +44,8 @@ public:
             FShown.Null = e == nullptr;
             if (!e) return;
             const auto converted = EMException::ToEMException(e);
-            for (int i = 0; i < converted->GetTopicCount(); ++i) FShown.Codes.push_back(converted->GetTopics(i)->GetCode());
+            for (int i = 0; i < converted->GetTopicCount(); ++i)
+                FShown.Codes.push_back(converted->GetTopics(i)->GetCode());
         });
     }
     ~PresenterCapture() { EMException::SetExceptionPresenter(FPrevious); }
@@ -202,14 +203,14 @@ TEST_P(TMThreadExitError, IsKeptAndHandedOverOnce) {
     EXPECT_FALSE(thread.ShowExitError(false));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, TMThreadExitError,
-    ::testing::Values(ExitCase{"PlatformException", [] { throw EConvertError(u"bad number"); }, true, "EConvertError"},
-                      ExitCase{"FamilyError", [] { throw EMFileError(104); }, true, "F/104"},
-                      ExitCase{"NotAnException", [] { throw 42; }, true, std::nullopt},
-                      ExitCase{"Abort", [] { throw EAbort(u""); }, false, std::nullopt},
-                      ExitCase{"CleanEnd", [] {}, false, std::nullopt}),
-    [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Failures, TMThreadExitError,
+                         ::testing::Values(ExitCase{"PlatformException", [] { throw EConvertError(u"bad number"); },
+                                                    true, "EConvertError"},
+                                           ExitCase{"FamilyError", [] { throw EMFileError(104); }, true, "F/104"},
+                                           ExitCase{"NotAnException", [] { throw 42; }, true, std::nullopt},
+                                           ExitCase{"Abort", [] { throw EAbort(u""); }, false, std::nullopt},
+                                           ExitCase{"CleanEnd", [] {}, false, std::nullopt}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.Name; });
 
 TEST(TMThreadTest, ShowingOnlyTheCauseShowsNothingForANonException) {
     PresenterCapture presenter;

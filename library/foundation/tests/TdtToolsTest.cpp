@@ -53,10 +53,11 @@ bool RaisesConvertError(const AnsiString& text, F format) {
     return MessageOf(text, format).rfind("EConvertError: ", 0) == 0;
 }
 
-const F kReadable[] = {TdtTools::fmtDate,       TdtTools::fmt4YDate,      TdtTools::fmtTimeHM,
-                       TdtTools::fmtTimeHMS,    TdtTools::fmtTimeHMSms,   TdtTools::fmtDateTime,
-                       TdtTools::fmt4YDateTime, TdtTools::fmtCompileDate, TdtTools::fmtDateLN,
-                       TdtTools::fmtDateTimeCompressed};
+const F kReadable[] = {TdtTools::fmtDate,       TdtTools::fmt4YDate,
+                       TdtTools::fmtTimeHM,     TdtTools::fmtTimeHMS,
+                       TdtTools::fmtTimeHMSms,  TdtTools::fmtDateTime,
+                       TdtTools::fmt4YDateTime, TdtTools::fmtCompileDate,
+                       TdtTools::fmtDateLN,     TdtTools::fmtDateTimeCompressed};
 
 TEST_F(TdtToolsTest, EveryFormatWritesTheSample) {
     struct {
@@ -91,7 +92,8 @@ TEST_F(TdtToolsTest, EveryFormatWritesTheSample) {
 }
 
 TEST_F(TdtToolsTest, EveryReadableFormatRoundTrips) {
-    const TDateTime values[] = {Sample(), EncodeDate(2000, 2, 29), EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 999)};
+    const TDateTime values[] = {Sample(), EncodeDate(2000, 2, 29),
+                                EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 999)};
     for (int locale = 0; locale < 3; ++locale) {
         if (locale == 1) UseDayMonthYearLocale();
         if (locale == 2) {
@@ -143,7 +145,7 @@ TEST_F(TdtToolsTest, CompressedForm) {
         {"x-20240909130507", "20240909130507000"},  // no milliseconds
         {"2024090913050704", "20240909130507000"},  // too few millisecond digits
         {"20240909130507042xyz", "20240909130507042"},
-        {"2024090913:05", "20240909000000000"},     // no minutes digits right after the hours
+        {"2024090913:05", "20240909000000000"},  // no minutes digits right after the hours
         {"18991229120000000", "18991229120000000"},
     };
     for (const auto& c : cases) {
@@ -151,7 +153,8 @@ TEST_F(TdtToolsTest, CompressedForm) {
         EXPECT_EQ(Read(c.text, TdtTools::fmtDateTimeCompressed), c.stamp);
     }
     const AnsiString error = Ansi("[TdtTools] Błąd wprowadzania daty i czasu. Poprawny format: YYYYMMDDHHNNSSmmm");
-    for (const char* text : {"2024090", "", "abc", "2024-09-09", "20240230", "00000101", "20240909256000", "202409091360"}) {
+    for (const char* text :
+         {"2024090", "", "abc", "2024-09-09", "20240230", "00000101", "20240909256000", "202409091360"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(MessageOf(text, TdtTools::fmtDateTimeCompressed), error);
     }
@@ -194,7 +197,8 @@ TEST_F(TdtToolsTest, DateLN) {
     EXPECT_EQ(Read("70-1-1", TdtTools::fmtDateLN), "19700101000000000");
     EXPECT_EQ(Read("69-1-1", TdtTools::fmtDateLN), "20690101000000000");
     const AnsiString error = Ansi("[TdtTools] Błąd wprowadzania daty. Poprawny format: YYYY-MM-DD");
-    for (const char* text : {"2024-02-30", "1899-12-31", "2024-13-01", "2024-09-00", "abc", "2024-09", "", "2024-x-09"}) {
+    for (const char* text :
+         {"2024-02-30", "1899-12-31", "2024-13-01", "2024-09-00", "abc", "2024-09", "", "2024-x-09"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(MessageOf(text, TdtTools::fmtDateLN), error);
     }
@@ -231,7 +235,8 @@ TEST_F(TdtToolsTest, LocaleDatesAndTheFourDigitYear) {
     EXPECT_EQ(MessageOf("09.09.24", TdtTools::fmt4YDate), fourYearError);
     EXPECT_EQ(MessageOf("09.09.24 07:05", TdtTools::fmt4YDateTime), fourYearError);
     EXPECT_EQ(MessageOf("31.02.2024", TdtTools::fmt4YDate), fourYearError);
-    EXPECT_EQ(MessageOf("abc", TdtTools::fmtDate), Ansi("[TdtTools] Błąd wprowadzania daty. Poprawny format: dd.mm.yyyy"));
+    EXPECT_EQ(MessageOf("abc", TdtTools::fmtDate),
+              Ansi("[TdtTools] Błąd wprowadzania daty. Poprawny format: dd.mm.yyyy"));
     // With a date word, an unreadable time word is the time error.
     EXPECT_EQ(MessageOf("09.09.2024 7x", TdtTools::fmt4YDateTime),
               Ansi("[TdtTools] Błąd wprowadzania czasu. Poprawny format: HH:MM[:SS[.mmm]]"));
@@ -283,9 +288,9 @@ TEST_F(TdtToolsTest, ErrorsInBothLanguages) {
             ADD_FAILURE() << "format 14 was written";
         } catch (const Exception& e) {
             EXPECT_TRUE(e.ClassNameIs("Exception"));
-            EXPECT_EQ(e.GetAnsiMessage(), language == 1
-                                              ? AnsiString("[TdtTools] The 14 format of date/time displaying is not available")
-                                              : Ansi("[TdtTools] Format wyświetlania 14 nie jest obsługiwany"));
+            EXPECT_EQ(e.GetAnsiMessage(),
+                      language == 1 ? AnsiString("[TdtTools] The 14 format of date/time displaying is not available")
+                                    : Ansi("[TdtTools] Format wyświetlania 14 nie jest obsługiwany"));
         }
     }
 }
@@ -336,9 +341,8 @@ TEST_F(TdtToolsTest, PolishWeeks) {
         int week;
         bool previousYear;
     } cases[] = {
-        {2024, 1, 1, 1, false},   {2024, 1, 7, 1, false},   {2024, 1, 8, 2, false},
-        {2023, 1, 1, 52, true},   {2024, 12, 30, 53, false}, {2024, 12, 31, 53, false},
-        {2025, 1, 5, 53, true},   {2025, 1, 6, 1, false},
+        {2024, 1, 1, 1, false},    {2024, 1, 7, 1, false},    {2024, 1, 8, 2, false}, {2023, 1, 1, 52, true},
+        {2024, 12, 30, 53, false}, {2024, 12, 31, 53, false}, {2025, 1, 5, 53, true}, {2025, 1, 6, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);

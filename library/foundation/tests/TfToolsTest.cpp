@@ -34,9 +34,9 @@ struct TRoundCase {
 
 double Apply(const TRoundCase& c) {
     switch (c.direction) {
-    case TDir::Nearest: return TfTools(c.value).Round(c.places);
-    case TDir::Down: return TfTools(c.value).RoundDown(c.places);
-    case TDir::Up: return TfTools(c.value).RoundUp(c.places);
+        case TDir::Nearest: return TfTools(c.value).Round(c.places);
+        case TDir::Down: return TfTools(c.value).RoundDown(c.places);
+        case TDir::Up: return TfTools(c.value).RoundUp(c.places);
     }
     return 0;
 }
@@ -54,13 +54,13 @@ const TRoundCase kRoundCases[] = {
     {TDir::Nearest, -1.005, 2, -1.01},
     {TDir::Nearest, 1234.5, -2, 1200},
     {TDir::Nearest, 1250, -2, 1300},
-    {TDir::Nearest, 0.123456789012345, 15, 0.123456789},   // 15 places act as 10
-    {TDir::Nearest, 12345678901.0, -15, 10000000000.0},    // -15 places act as -10
+    {TDir::Nearest, 0.123456789012345, 15, 0.123456789},  // 15 places act as 10
+    {TDir::Nearest, 12345678901.0, -15, 10000000000.0},   // -15 places act as -10
     {TDir::Nearest, 7.0, 2, 7.0},
     {TDir::Down, 1.99999999999, 0, 2},  // within 1e-10 of the next whole number
     {TDir::Down, 1.29, 1, 1.2},
     {TDir::Down, -1.21, 1, -1.3},
-    {TDir::Up, 0.00000000005, 0, 0},    // within 1e-10 of the step below
+    {TDir::Up, 0.00000000005, 0, 0},  // within 1e-10 of the step below
     {TDir::Up, 1.21, 1, 1.3},
     {TDir::Up, -1.21, 1, -1.2},
     {TDir::Up, 2.0000000000001, 0, 2},
@@ -102,9 +102,9 @@ TEST_F(TfToolsTest, FromStringReadsUserInput) {
         int places;
         double expected;
     } cases[] = {
-        {" 12,5 ", 0, 13}, {"12.5", 1, 12.5}, {"1,005", 2, 1.01}, {"-2.5", 0, -3},
-        {"1e3", 0, 1000},  {"3.14159", 20, 3.14159},  // places above 12 act as 12
-        {"2.7", -3, 3},                                // places below 0 act as 0
+        {" 12,5 ", 0, 13}, {"12.5", 1, 12.5}, {"1,005", 2, 1.01},
+        {"-2.5", 0, -3},   {"1e3", 0, 1000},  {"3.14159", 20, 3.14159},  // places above 12 act as 12
+        {"2.7", -3, 3},                                                  // places below 0 act as 0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -145,9 +145,8 @@ TEST_F(TfToolsTest, FromDBFieldNeverFails) {
         const char* text;
         double expected;
     } cases[] = {
-        {"-3,50", -3.5}, {"12abc", 12},    {"1.2.3", 1.2}, {"abc", 0},     {".5", 0.5},
-        {"1,234.5", 1.234}, {" \t+7", 7}, {"- 5", -5},    {"--5", 0},     {"5 6", 5},
-        {"0.05", 0.05},  {"", 0},          {"1. 5", 1},    {"12.-5", 12},
+        {"-3,50", -3.5}, {"12abc", 12}, {"1.2.3", 1.2}, {"abc", 0},     {".5", 0.5}, {"1,234.5", 1.234}, {" \t+7", 7},
+        {"- 5", -5},     {"--5", 0},    {"5 6", 5},     {"0.05", 0.05}, {"", 0},     {"1. 5", 1},        {"12.-5", 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -164,9 +163,17 @@ TEST_F(TfToolsTest, ToStringTrimsDecimalsDownToTheMinimum) {
         int minimum, maximum;
         const char* expected;
     } cases[] = {
-        {1.5, 2, 4, "1,50"},  {3, 0, 2, "3"},       {100, 0, 2, "100"},     {-0.001, 0, 2, "-0"},
-        {2.6, 0, 0, "3"},     {1.5, 3, 1, "1,5"},   {1.5, -5, 20, "1,5"},   {0.1, 1, 1, "0,1"},
-        {1.23456, 1, 10, "1,23456"}, {-12.5, 0, 1, "-12,5"}, {1e6, 2, 2, "1000000,00"},
+        {1.5, 2, 4, "1,50"},
+        {3, 0, 2, "3"},
+        {100, 0, 2, "100"},
+        {-0.001, 0, 2, "-0"},
+        {2.6, 0, 0, "3"},
+        {1.5, 3, 1, "1,5"},
+        {1.5, -5, 20, "1,5"},
+        {0.1, 1, 1, "0,1"},
+        {1.23456, 1, 10, "1,23456"},
+        {-12.5, 0, 1, "-12,5"},
+        {1e6, 2, 2, "1000000,00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -35,14 +35,15 @@ using TLines = std::vector<AnsiString>;
 
 TEST(TxToolsAutoBreak, BreaksAtTheLastSpaceOrBeforeTheCharacterThatDoesNotFit) {
     TFixedCanvas canvas;
-    struct Case { const char* text; int width; const char* expected; };
+    struct Case {
+        const char* text;
+        int width;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"hello world", 50, "hello\r\nworld"},
-        {"abc defgh ij", 50, "abc\r\ndefgh\r\nij"},
-        {"abcdefg", 30, "abc\r\ndef\r\ng"},
-        {"ab\r\ncd\nef\rg", 1000, "ab\r\ncd\r\nef\r\ng"},
-        {"ab\r\n\r\ncd", 1000, "ab\r\n\r\ncd"},
-        {"", 50, ""},
+        {"hello world", 50, "hello\r\nworld"},  {"abc defgh ij", 50, "abc\r\ndefgh\r\nij"},
+        {"abcdefg", 30, "abc\r\ndef\r\ng"},     {"ab\r\ncd\nef\rg", 1000, "ab\r\ncd\r\nef\r\ng"},
+        {"ab\r\n\r\ncd", 1000, "ab\r\n\r\ncd"}, {"", 50, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(TxTools(c.text).AutoBreak(&canvas, c.width, 4, false), c.expected) << c.text;
 }
@@ -99,10 +100,17 @@ TEST(TxToolsAutoBreakEx, BreaksAfterWhiteAndMeasuresLines) {
 TEST(TxToolsAutoBreakEx, LineEndsAndBlankLines) {
     TFixedCanvas canvas;
     TStringList lines;
-    struct Case { const char* text; TLines expected; };
+    struct Case {
+        const char* text;
+        TLines expected;
+    };
     const Case cases[] = {
-        {"a\r\n\r\nb", {"a", "", "b"}}, {"a\n\rb", {"a", "b"}}, {"a\r\rb", {"a", "", "b"}},
-        {"a\n", {"a"}},                 {"", {}},               {"\n", {""}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n", {"a"}},
+        {"", {}},
+        {"\n", {""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TxTools(c.text).AutoBreakEx(&canvas, 1000, 4, &lines, nullptr, nullptr, false, 0),

@@ -16,16 +16,12 @@ class TScopedEnv {
 public:
     TScopedEnv(const char* name, const char* value) : FName(name) {
         if (const char* old = std::getenv(name)) FOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
     }
     ~TScopedEnv() {
-        if (FOld)
-            setenv(FName, FOld->c_str(), 1);
-        else
-            unsetenv(FName);
+        if (FOld) setenv(FName, FOld->c_str(), 1);
+        else unsetenv(FName);
     }
 
 private:
@@ -36,7 +32,13 @@ private:
 }  // namespace
 
 TEST(TxToolsPath, PartsOfPaths) {
-    struct Case { const char* path; const char* drive; const char* dir; const char* name; const char* ext; };
+    struct Case {
+        const char* path;
+        const char* drive;
+        const char* dir;
+        const char* name;
+        const char* ext;
+    };
     const Case cases[] = {
         {"C:\\dir\\sub\\file.txt", "C:", "\\dir\\sub\\", "file", ".txt"},
         {"/home/u/a.tar.gz", "", "/home/u/", "a.tar", ".gz"},

@@ -133,7 +133,10 @@ TEST_F(TxToolsSql, EmptyTextIsTwoQuotesInEveryDialect) {
 }
 
 TEST_F(TxToolsSql, StandardFormDoublesQuotesAndKeepsEveryOtherByte) {
-    struct Case { AnsiString text; AnsiString literal; };
+    struct Case {
+        AnsiString text;
+        AnsiString literal;
+    };
     const Case cases[] = {
         {"abc", "'abc'"},
         {"O'Brien", "'O''Brien'"},
@@ -161,11 +164,16 @@ TEST_F(TxToolsSql, MaximumLengthCutsBeforeQuoting) {
 }
 
 TEST_F(TxToolsSql, CharacterFunctionForm) {
-    struct Case { AnsiString text; AnsiString literal; };
+    struct Case {
+        AnsiString text;
+        AnsiString literal;
+    };
     const Case cases[] = {
         {"ab'c", "'ab' + char(39) + 'c'"},
         {"'", "char(39)"},
-        {"\x01" "a", "char(1) + 'a'"},
+        {"\x01"
+         "a",
+         "char(1) + 'a'"},
         {"a\\", "'a' + char(92)"},
         {"\"x\"", "char(34) + 'x' + char(34)"},
         {"\x10\x1F\x7F", "'\x10\x1F\x7F'"},  // 16..31 and 127 stay in runs
@@ -178,11 +186,16 @@ TEST_F(TxToolsSql, CharacterFunctionForm) {
 }
 
 TEST_F(TxToolsSql, MySqlForm) {
-    struct Case { AnsiString text; AnsiString literal; };
+    struct Case {
+        AnsiString text;
+        AnsiString literal;
+    };
     const Case cases[] = {
         {"ab", "'ab'"},
         {"ab\x01", "CONCAT('ab',char(1))"},
-        {"\x01" "a", "CONCAT(char(1),'a')"},
+        {"\x01"
+         "a",
+         "CONCAT(char(1),'a')"},
         {"\x01\x02", "CONCAT(char(1),char(2))"},
         {"a'b", "'a''b'"},
         {"a\\b", "CONCAT('a',char(92),'b')"},
@@ -197,11 +210,18 @@ TEST_F(TxToolsSql, MySqlForm) {
 }
 
 TEST_F(TxToolsSql, PostgreSqlForm) {
-    struct Case { AnsiString text; AnsiString literal; };
+    struct Case {
+        AnsiString text;
+        AnsiString literal;
+    };
     const Case cases[] = {
-        {"ab\x01" "c", "'ab'||chr(1)||'c'"},
+        {"ab\x01"
+         "c",
+         "'ab'||chr(1)||'c'"},
         {"\x01", "chr(1)"},
-        {"\x01" "a", "chr(1)||'a'"},
+        {"\x01"
+         "a",
+         "chr(1)||'a'"},
         {"a\\", "'a'||chr(92)"},
         {"\\'; drop table Towar; --", "chr(92)||'''; drop table Towar; --'"},
         {"it's", "'it''s'"},
@@ -235,11 +255,14 @@ TEST_F(TxToolsSql, EveryFormReadsBackExactlyWhateverTheBytes) {
 }
 
 TEST_F(TxToolsSql, DBPrintableChar) {
-    struct Case { int code; bool printable; };
+    struct Case {
+        int code;
+        bool printable;
+    };
     const Case cases[] = {
-        {0, false},   {15, false},  {16, true},   {20, true},   {32, true},   {34, false},
-        {39, false},  {92, false},  {126, true},  {127, true},  {128, false}, {160, false},
-        {255, false}, {165, true},  {185, true},  {140, true},  {243, true},  {191, true},
+        {0, false},   {15, false}, {16, true},  {20, true},  {32, true},   {34, false},
+        {39, false},  {92, false}, {126, true}, {127, true}, {128, false}, {160, false},
+        {255, false}, {165, true}, {185, true}, {140, true}, {243, true},  {191, true},
     };
     for (const Case& c : cases) EXPECT_EQ(TxTools::DBPrintableChar(static_cast<char>(c.code)), c.printable) << c.code;
     for (char letter : Ansi("ĄąĆćĘęŁłŃńÓóŚśŹźŻż")) EXPECT_TRUE(TxTools::DBPrintableChar(letter));

@@ -16,14 +16,15 @@ using namespace std::string_literals;
 // --- Replacing -------------------------------------------------------------
 
 TEST(TxToolsReplace, PositionalInsertAndReplaceAppendOutsideTheText) {
-    struct Case { int pos; const char* ins; const char* chr; };
+    struct Case {
+        int pos;
+        const char* ins;
+        const char* chr;
+    };
     const Case cases[] = {
-        {0, "XYabc", "XYbc"},
-        {1, "aXYbc", "aXYc"},
-        {2, "abXYc", "abXY"},
-        {3, "abcXY", "abcXY"},  // at the end
-        {9, "abcXY", "abcXY"},  // past the end
-        {-1, "abcXY", "abcXY"}, // below 0
+        {0, "XYabc", "XYbc"},   {1, "aXYbc", "aXYc"}, {2, "abXYc", "abXY"}, {3, "abcXY", "abcXY"},  // at the end
+        {9, "abcXY", "abcXY"},                                                                      // past the end
+        {-1, "abcXY", "abcXY"},                                                                     // below 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TxTools("abc").InsStr(c.pos, "XY"), c.ins) << c.pos;
@@ -81,10 +82,13 @@ TEST(TxToolsReplace, BuiltResultsDropNulBytes) {
 // --- Deleting and extracting --------------------------------------------------
 
 TEST(TxToolsDelete, DelCharsFromClampsPositionAndCount) {
-    struct Case { int pos, count; const char* expected; };
+    struct Case {
+        int pos, count;
+        const char* expected;
+    };
     const Case cases[] = {
-        {1, 2, "adef"},   {-1, 2, "cdef"},  {-5, 2, "cdef"},     {4, 10, "abcd"},
-        {6, 1, "abcdef"}, {2, 0, "abcdef"}, {2, -1, "abcdef"},   {INT_MAX, INT_MAX, "abcdef"},
+        {1, 2, "adef"},   {-1, 2, "cdef"},  {-5, 2, "cdef"},   {4, 10, "abcd"},
+        {6, 1, "abcdef"}, {2, 0, "abcdef"}, {2, -1, "abcdef"}, {INT_MAX, INT_MAX, "abcdef"},
         {0, INT_MAX, ""}, {5, 1, "abcde"},
     };
     for (const Case& c : cases)
@@ -94,10 +98,13 @@ TEST(TxToolsDelete, DelCharsFromClampsPositionAndCount) {
 }
 
 TEST(TxToolsDelete, ExtractFromWithOutOfRangePositions) {
-    struct Case { int pos, count; const char* expected; };
+    struct Case {
+        int pos, count;
+        const char* expected;
+    };
     const Case cases[] = {
-        {-2, 5, "012"}, {8, 5, "89"}, {10, 1, ""}, {3, 0, ""}, {3, -2, ""},
-        {-5, 3, ""},    {2, INT_MAX, "23456789"},  {INT_MIN, INT_MAX, ""}, {0, 10, "0123456789"},
+        {-2, 5, "012"},           {8, 5, "89"},           {10, 1, ""},           {3, 0, ""}, {3, -2, ""}, {-5, 3, ""},
+        {2, INT_MAX, "23456789"}, {INT_MIN, INT_MAX, ""}, {0, 10, "0123456789"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TxTools("0123456789").ExtractFrom(c.pos, c.count), c.expected) << c.pos << "," << c.count;
@@ -108,7 +115,11 @@ TEST(TxToolsDelete, DeletingBySetsAndControlCodes) {
     EXPECT_EQ(TxTools(" a\tb\r\n").DelAnyChar(" \t\r\n"), "ab");
     EXPECT_EQ(TxTools("12-34 a5").DelAnyOtherChar("0123456789"), "12345");
     EXPECT_EQ(TxTools("abc").DelAnyOtherChar(""), "");
-    EXPECT_EQ(TxTools("a\tb\x01\x1F\x7F" "c\x80 " + Ansi("ż")).DelControlCodes(), "abc\x80 " + Ansi("ż"));
+    EXPECT_EQ(TxTools("a\tb\x01\x1F\x7F"
+                      "c\x80 " +
+                      Ansi("ż"))
+                  .DelControlCodes(),
+              "abc\x80 " + Ansi("ż"));
 }
 
 // --- Finding, counting ------------------------------------------------------------
@@ -214,11 +225,17 @@ TEST(TxToolsWords, SelectWordSkipsSeparatorRuns) {
 }
 
 TEST(TxToolsWords, SelectWordExFields) {
-    struct Case { const char* text; int n; const char* seps; const char* field; bool missing; };
+    struct Case {
+        const char* text;
+        int n;
+        const char* seps;
+        const char* field;
+        bool missing;
+    };
     const Case cases[] = {
-        {"a,,b", 0, ",", "a", false}, {"a,,b", 1, ",", "", false}, {"a,,b", 2, ",", "b", false},
-        {"a,,b", 3, ",", "", true},   {",a", 0, ",", "", false},   {",a", 1, ",", "a", false},
-        {"a, b", 1, ", ", "b", false}, // a run of different separators is one boundary
+        {"a,,b", 0, ",", "a", false},  {"a,,b", 1, ",", "", false}, {"a,,b", 2, ",", "b", false},
+        {"a,,b", 3, ",", "", true},    {",a", 0, ",", "", false},   {",a", 1, ",", "a", false},
+        {"a, b", 1, ", ", "b", false},  // a run of different separators is one boundary
         {"a,", 1, ",", "", false},     {"a,", 2, ",", "", true},    {"", 0, ",", "", true},
         {"abc", 0, "", "abc", false},
     };
@@ -235,10 +252,12 @@ TEST(TxToolsWords, SelectWordExFields) {
 TEST(TxToolsWords, ParseLineFields) {
     TStringList list;
     list.Add("stale");
-    struct Case { const char* text; std::vector<AnsiString> fields; };
+    struct Case {
+        const char* text;
+        std::vector<AnsiString> fields;
+    };
     const Case cases[] = {
-        {"a;b;", {"a", "b"}}, {"a;;b", {"a", "", "b"}}, {"", {}}, {";", {""}}, {";a", {"", "a"}},
-        {"one", {"one"}},
+        {"a;b;", {"a", "b"}}, {"a;;b", {"a", "", "b"}}, {"", {}}, {";", {""}}, {";a", {"", "a"}}, {"one", {"one"}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(TxTools(c.text).ParseLineFields(&list, ';'), static_cast<int>(c.fields.size())) << c.text;
@@ -250,13 +269,17 @@ TEST(TxToolsWords, ParseLineFields) {
 // --- Padding ---------------------------------------------------------------------------
 
 TEST(TxToolsPad, PadLeftAndPadRight) {
-    struct Case { const char* text; char fill; int min, max; const char* left; const char* right; };
+    struct Case {
+        const char* text;
+        char fill;
+        int min, max;
+        const char* left;
+        const char* right;
+    };
     const Case cases[] = {
-        {"7", '0', 2, 2, "07", "70"},         {"123", '0', 2, 2, "23", "12"},
-        {"7", '0', 4, 4, "0007", "7000"},     {"12345", '0', 4, 4, "2345", "1234"},
-        {"a", 'x', -3, 2, "a", "a"},          {"12345", '0', 3, 1, "345", "123"},
-        {"ab", ' ', 5, 10, "   ab", "ab   "}, {"", '*', 2, 3, "**", "**"},
-        {"abc", '0', 0, -1, "", ""},
+        {"7", '0', 2, 2, "07", "70"},         {"123", '0', 2, 2, "23", "12"}, {"7", '0', 4, 4, "0007", "7000"},
+        {"12345", '0', 4, 4, "2345", "1234"}, {"a", 'x', -3, 2, "a", "a"},    {"12345", '0', 3, 1, "345", "123"},
+        {"ab", ' ', 5, 10, "   ab", "ab   "}, {"", '*', 2, 3, "**", "**"},    {"abc", '0', 0, -1, "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TxTools(c.text).PadLeft(c.fill, c.min, c.max), c.left) << c.text << " " << c.min << "," << c.max;
@@ -267,20 +290,32 @@ TEST(TxToolsPad, PadLeftAndPadRight) {
 // --- Numbers at fixed positions -------------------------------------------------------
 
 TEST(TxToolsNumbers, DecodeSubStringToUnsignedInt) {
-    struct Case { const char* text; int start, count; bool ok; uint32_t value; };
+    struct Case {
+        const char* text;
+        int start, count;
+        bool ok;
+        uint32_t value;
+    };
     const Case cases[] = {
-        {"0012", 0, 4, true, 12},  {"a12b", 1, 2, true, 12},   {"12", 1, 2, false, 0},
-        {"1x", 0, 2, false, 0},    {"12", 1, 0, true, 0},      {"12", -1, 1, false, 0},
-        {"12", 0, -1, false, 0},   {"4294967295", 0, 10, true, 4294967295u},
-        {"4294967296", 0, 10, false, 0},  {"99999999999", 0, 11, false, 0},
-        {"00000000000000000042", 0, 20, true, 42}, {" 12", 0, 3, false, 0},
+        {"0012", 0, 4, true, 12},
+        {"a12b", 1, 2, true, 12},
+        {"12", 1, 2, false, 0},
+        {"1x", 0, 2, false, 0},
+        {"12", 1, 0, true, 0},
+        {"12", -1, 1, false, 0},
+        {"12", 0, -1, false, 0},
+        {"4294967295", 0, 10, true, 4294967295u},
+        {"4294967296", 0, 10, false, 0},
+        {"99999999999", 0, 11, false, 0},
+        {"00000000000000000042", 0, 20, true, 42},
+        {" 12", 0, 3, false, 0},
     };
     for (const Case& c : cases) {
         uint32_t value = 777;
         const AnsiString text = c.text;
-        EXPECT_EQ(TxTools::DecodeSubStringToUnsignedInt(value, c.start, c.count, text.data(),
-                                                        static_cast<int>(text.size())),
-                  c.ok)
+        EXPECT_EQ(
+            TxTools::DecodeSubStringToUnsignedInt(value, c.start, c.count, text.data(), static_cast<int>(text.size())),
+            c.ok)
             << c.text;
         EXPECT_EQ(value, c.value) << c.text;
     }
@@ -311,9 +346,9 @@ TEST(TxToolsNumbers, SubStringToUnsignedIntRaisesThePlatformExceptionInBothLangu
             ADD_FAILURE() << "a family member, not the platform's base exception";
         } catch (const Exception& e) {
             EXPECT_STREQ(e.ClassName(), "Exception");
-            EXPECT_EQ(e.GetAnsiMessage(), language == 1
-                                              ? AnsiString("[TxTools::SubStringToUnsignedInt] Invalid text format")
-                                              : Ansi("[TxTools::SubStringToUnsignedInt] Zły format analizowanego tekstu"));
+            EXPECT_EQ(e.GetAnsiMessage(),
+                      language == 1 ? AnsiString("[TxTools::SubStringToUnsignedInt] Invalid text format")
+                                    : Ansi("[TxTools::SubStringToUnsignedInt] Zły format analizowanego tekstu"));
         }
     }
     EMException::Language = saved;
@@ -345,11 +380,17 @@ TEST(TxToolsHex, FromHexNAndToHexN) {
     EXPECT_EQ(TxTools::FromHexN(0x5, 0, true), "");
     EXPECT_EQ(TxTools::FromHexN(0x5, -2, true), "");
 
-    struct Case { const char* text; int digits; bool ok; uint32_t value; };
+    struct Case {
+        const char* text;
+        int digits;
+        bool ok;
+        uint32_t value;
+    };
     const Case cases[] = {
-        {"ff", 2, true, 255},   {"1A2bzz", 4, true, 0x1A2B}, {"ab", 4, false, 0}, {"xz", 2, false, 0},
-        {"a!", 2, false, 0},    {"0123456789", 10, true, 0x01234567},  {"ab", 0, true, 0},
-        {"FFFFFFFF", 8, true, 0xFFFFFFFFu},
+        {"ff", 2, true, 255}, {"1A2bzz", 4, true, 0x1A2B},
+        {"ab", 4, false, 0},  {"xz", 2, false, 0},
+        {"a!", 2, false, 0},  {"0123456789", 10, true, 0x01234567},
+        {"ab", 0, true, 0},   {"FFFFFFFF", 8, true, 0xFFFFFFFFu},
     };
     for (const Case& c : cases) {
         bool ok = true;

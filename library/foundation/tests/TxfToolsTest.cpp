@@ -36,11 +36,10 @@ TEST_F(TxfToolsTest, RoundingTable) {
         int places;
         long double expected;
     } cases[] = {
-        {'n', 1.005, 2, 1.01L},       {'n', 2.5, 0, 3},          {'n', -2.5, 0, -3},
-        {'n', 0.125, 2, 0.13L},       {'n', 1234.5, -2, 1200},   {'n', 0.123456789012345, 15, 0.123456789L},
-        {'n', 12345678901.0, -15, 1e10L},
-        {'d', 1.99999999999, 0, 2},   {'d', -1.21, 1, -1.3L},    {'u', 0.00000000005, 0, 0},
-        {'u', -1.21, 1, -1.2L},       {'u', 1.21, 1, 1.3L},
+        {'n', 1.005, 2, 1.01L},           {'n', 2.5, 0, 3},           {'n', -2.5, 0, -3},
+        {'n', 0.125, 2, 0.13L},           {'n', 1234.5, -2, 1200},    {'n', 0.123456789012345, 15, 0.123456789L},
+        {'n', 12345678901.0, -15, 1e10L}, {'d', 1.99999999999, 0, 2}, {'d', -1.21, 1, -1.3L},
+        {'u', 0.00000000005, 0, 0},       {'u', -1.21, 1, -1.2L},     {'u', 1.21, 1, 1.3L},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.direction << " " << c.value << " " << c.places);
@@ -54,9 +53,7 @@ TEST_F(TxfToolsTest, RoundingTable) {
     ExpectNear(TxfTools::Round(1.005L, 2), 1.01L);
 }
 
-TEST_F(TxfToolsTest, HugeValuesSurviveRounding) {
-    EXPECT_EQ(TxfTools(1e4930L).Round(10), 1e4930L);
-}
+TEST_F(TxfToolsTest, HugeValuesSurviveRounding) { EXPECT_EQ(TxfTools(1e4930L).Round(10), 1e4930L); }
 
 TEST_F(TxfToolsTest, DatabaseTextsAndOutputKeepExtendedPrecision) {
     // Accumulated in extended precision: the extended tenth, not the double.

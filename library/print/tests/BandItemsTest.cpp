@@ -11,7 +11,7 @@
 TEST(BandNames, GeneratedNamesSkipTakenOnesIgnoringCase) {
     auto band = MakeBand(0, 0);
     auto* columns = band->Columns();
-    columns->Add();                      // Column1
+    columns->Add();  // Column1
     columns->Add()->SetName("Column3");
     EXPECT_EQ(columns->Add()->Name(), "Column2");
     columns->GetColumns(0)->SetName("column4");

@@ -203,10 +203,12 @@ TEST(BandStream, IndexPropertiesAndOlderForms) {
         out.Set({"fsItalic"});
     }));
     EXPECT_EQ(band.Styles()->Count(), 1);
-    band.ReadFromStream(HandMadeBand([](TMStreamWriter& out) {
-        out.PropertyName("TextFontStyle");  // an empty set does nothing
-        out.Set({});
-    }, false));
+    band.ReadFromStream(HandMadeBand(
+        [](TMStreamWriter& out) {
+            out.PropertyName("TextFontStyle");  // an empty set does nothing
+            out.Set({});
+        },
+        false));
     EXPECT_EQ(band.Styles()->Count(), 0);
 }
 

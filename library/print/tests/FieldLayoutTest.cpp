@@ -47,11 +47,11 @@ TEST(FieldLayout, TextModeBreaksByCharacterCount) {
         const char* Text;
         std::vector<std::string> Lines;
     } cases[] = {
-        {"abc def", {"abc", "def"}},            // overflow inside the second word
-        {"abcde", {"abcde"}},                    // exactly the width: not broken
-        {"abcdefgh", {"abcde", "fgh"}},          // a word longer than the width
-        {"ab\n\ncd", {"ab", "cd"}},              // blank lines are dropped
-        {"a\tb", {"a    ", "   b"}},             // a tab is eight spaces; the break eats one
+        {"abc def", {"abc", "def"}},     // overflow inside the second word
+        {"abcde", {"abcde"}},            // exactly the width: not broken
+        {"abcdefgh", {"abcde", "fgh"}},  // a word longer than the width
+        {"ab\n\ncd", {"ab", "cd"}},      // blank lines are dropped
+        {"a\tb", {"a    ", "   b"}},     // a tab is eight spaces; the break eats one
         {"ab cd ef", {"ab cd", "ef"}},
     };
     for (const auto& c : cases) {

@@ -43,7 +43,8 @@ TEST_P(PrintDocumentRuns, ThreePagesWithHeadersFootersABreakAndASubpage) {
     std::vector<TSeen> seen;
     lines->OnPlacement = [&](TMPrintBand*, TMPrintDocument* d, TMPrintRecordDescription& description) {
         seen.push_back({description, d->GetPageCount()});
-        lines->Fields()->GetFields(0)->GetLines()->SetText(("Pozycja " + std::to_string(description.RecordIndex)).c_str());
+        lines->Fields()->GetFields(0)->GetLines()->SetText(
+            ("Pozycja " + std::to_string(description.RecordIndex)).c_str());
     };
     int newPages = 0;
     doc.OnNewPage = [&](TMPrintDocument*, TMPrintPage*, int, const AnsiString&, int&, int&) { ++newPages; };
@@ -58,9 +59,8 @@ TEST_P(PrintDocumentRuns, ThreePagesWithHeadersFootersABreakAndASubpage) {
     // A forced break: the next run starts with the window closed.
     top = doc.FullHeight();
     const TMPrintNewPageEvent headersAndFooters = [&](TMPrintDocument* d, TMPrintPage* page, int tag,
-                                                      const AnsiString& title, int& t, int& b) {
-        doc.SimpleNewPage(d, page, tag, title, t, b);
-    };
+                                                      const AnsiString& title, int& t,
+                                                      int& b) { doc.SimpleNewPage(d, page, tag, title, t, b); };
     EXPECT_EQ(doc.AddMultipageRecords(1, 3, wide.get(), maLeftTop, headersAndFooters, 8, "Podsumowanie", &top, &bottom,
                                       false, 0),
               3);
@@ -144,7 +144,8 @@ TEST(PrintDocument, PlacingEdgeCases) {
     TMPrintDocument reserved(false);
     std::vector<TMPrintRecordDescription> placed;
     band->OnPlacement = [&](TMPrintBand*, TMPrintDocument*, TMPrintRecordDescription& d) { placed.push_back(d); };
-    EXPECT_EQ(reserved.AddRecordsInOneColumnEx(2, band.get(), maLeftTop, nullptr, 0, "", nullptr, nullptr, false, 1000), 2);
+    EXPECT_EQ(reserved.AddRecordsInOneColumnEx(2, band.get(), maLeftTop, nullptr, 0, "", nullptr, nullptr, false, 1000),
+              2);
     EXPECT_EQ(reserved.GetPageCount(), 2);
     EXPECT_EQ(reserved.GetPages(0)->GetBandImageCount(), 1);
     TMPrintRecordDescription d;
@@ -154,8 +155,9 @@ TEST(PrintDocument, PlacingEdgeCases) {
     band->OnPlacement = nullptr;
     // A band higher than the empty page: 943, after the new page was made.
     auto tall = SizedBand("Wysoka", 100, 3000, false);
-    ExpectPrintError([&] { doc.AddRecordsInOneColumnEx(1, tall.get(), maLeftTop, nullptr, 0, "", nullptr, nullptr, false, 0); },
-                     943, "Wysoka");
+    ExpectPrintError(
+        [&] { doc.AddRecordsInOneColumnEx(1, tall.get(), maLeftTop, nullptr, 0, "", nullptr, nullptr, false, 0); }, 943,
+        "Wysoka");
     EXPECT_EQ(doc.GetPageCount(), 2);
     // A header wider than the page fits only when its width is free.
     auto wideHeader = SizedBand("Szeroki", 2500, 100, false);
@@ -165,7 +167,8 @@ TEST(PrintDocument, PlacingEdgeCases) {
     EXPECT_EQ(top, 100);
     ExpectPrintError([&] { page->AddHeaderBandImage(wideHeader.get(), top, bottom, maLeftTop, 0, "", false); }, 941,
                      "Szeroki");
-    ExpectPrintError([&] { page->AddFooterBandImage(tall.get(), top, bottom, maLeftTop, 0, "", false); }, 942, "Wysoka");
+    ExpectPrintError([&] { page->AddFooterBandImage(tall.get(), top, bottom, maLeftTop, 0, "", false); }, 942,
+                     "Wysoka");
     ExpectPrintError([&] { doc.GetPages(-1); }, 938, "-1");
     ExpectPrintError([&] { doc.GetPages(2); }, 938, "2");
     ExpectPrintError([&] { page->GetBandImages(9); }, 934, "9");
@@ -181,7 +184,9 @@ TEST(PrintDocument, ComputeRecordsHeightPlacesNothing) {
     TMPrintDocument doc(false);
     auto band = SizedBand("Linie", 1000, 250, false);
     std::vector<bool> last;
-    band->OnPlacement = [&](TMPrintBand*, TMPrintDocument*, TMPrintRecordDescription& d) { last.push_back(d.LastOnPage); };
+    band->OnPlacement = [&](TMPrintBand*, TMPrintDocument*, TMPrintRecordDescription& d) {
+        last.push_back(d.LastOnPage);
+    };
     EXPECT_EQ(doc.ComputeRecordsHeight(band.get(), 3, 0, ""), 750);
     EXPECT_EQ(last, (std::vector<bool>{false, false, true}));
     EXPECT_EQ(doc.GetPageCount(), 0);

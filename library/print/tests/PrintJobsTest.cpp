@@ -2,8 +2,8 @@
 // copies as separate jobs with their titles, the PDF that arrives, text pages
 // through the driver, the break flag, titles that name files, refusals, the
 // port's byte stream, its time-out and indirect printing.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -350,9 +350,7 @@ TEST(PrintJobs, PortNamesMapLikeSerialPorts) {
         {"lpt1", "/dev/pts/mapped"},  // the mapping, whatever the case
         {"PRN", "/dev/usb/lp3"},      // the environment
         {"LPT3", "/dev/lp2"},         // nobody mapped it
-        {"COM2", "/dev/ttyS1"},
-        {"/tmp/x.prn", "/tmp/x.prn"},
-        {"wydruk.prn", "wydruk.prn"},  // a file name
+        {"COM2", "/dev/ttyS1"},      {"/tmp/x.prn", "/tmp/x.prn"}, {"wydruk.prn", "wydruk.prn"},  // a file name
     };
     for (const auto& c : cases) EXPECT_EQ(TextPort::DevicePath(c.Name), c.Path) << c.Name;
     TMSerialPort::SetPortPath("LPT1", "");

@@ -2,8 +2,8 @@
 // the default PDF name, the hand-off of PDF output and of the mailed PDF, the
 // flags of OnGetExportTypes, and one metafile per page that other programs
 // render as the page.
-#include <gtest/gtest.h>
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <regex>
 
@@ -75,8 +75,10 @@ double DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int delta) {
     cairo_surface_flush(b);
     long differing = 0;
     for (int y = 0; y < h; ++y) {
-        const auto* ra = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
-        const auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+        const auto* ra =
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+        const auto* rb =
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
         for (int x = 0; x < w; ++x) {
             for (int shift = 0; shift < 24; shift += 8) {
                 const int d = static_cast<int>((ra[x] >> shift) & 0xFF) - static_cast<int>((rb[x] >> shift) & 0xFF);
@@ -266,8 +268,8 @@ TEST(PrinterExport, TextFileExportsAskForAFile) {
     TSaveAnswer answer(folder / "wydruk.prn");
     p.DefaultPrintTextToFile(&p);
     EXPECT_EQ(Occurrences(FileBytes(folder / "wydruk.prn"), "abcd"), 2u);  // the document Copies times
-    EXPECT_EQ(answer.Requests.back().Options, unsigned{msdOverwritePrompt | msdHideReadOnly | msdPathMustExist |
-                                                       msdEnableSizing});
+    EXPECT_EQ(answer.Requests.back().Options,
+              unsigned{msdOverwritePrompt | msdHideReadOnly | msdPathMustExist | msdEnableSizing});
     TSaveAnswer plain(folder / "wydruk.txt");
     p.DefaultExportTextToFile(&p);
     EXPECT_EQ(FileBytes(folder / "wydruk.txt"), "abcd\r\n");

@@ -72,7 +72,8 @@ TEST(PrinterTextStream, PolishLineInEachCharacterSet) {
         TextPrinter p;
         p.Printer.CharSet = pchsGeneralAscii;
         p.Add(TextLineBand(4, lodz, {fsBold}));
-        EXPECT_EQ(p.PrinterFormat(), BeginDoc + BeginNormal + bold + "L\x08/o\x08'dz\x08'" + boldOff + EndNormal + FormFeed);
+        EXPECT_EQ(p.PrinterFormat(),
+                  BeginDoc + BeginNormal + bold + "L\x08/o\x08'dz\x08'" + boldOff + EndNormal + FormFeed);
     }
     {
         TextPrinter p;
@@ -97,12 +98,13 @@ TEST(PrinterTextStream, PolishLineInEachCharacterSet) {
 TEST(PrinterTextStream, EveryPolishLetterConverts) {
     TMPrinter printer(nullptr);
     const AnsiString letters = Ansi("ĄĆĘŁŃÓŚŹŻąćęłńóśźż");
-    const std::string latin = Hex({0xA4, 0x8F, 0xA8, 0x9D, 0xE3, 0xE0, 0x97, 0x8D, 0xBD, 0xA5, 0x86, 0xA9, 0x88, 0xE4,
-                                   0xA2, 0x98, 0xAB, 0xBE});
-    const std::string mazovia = Hex({0x8F, 0x95, 0x90, 0x9C, 0xA5, 0xA3, 0x98, 0xA0, 0xA1, 0x86, 0x8D, 0x91, 0x92, 0xA4,
-                                     0xA2, 0x9E, 0xA6, 0xA7});
-    const std::string overstrike = "A\x08,C\x08'E\x08,L\x08/N\x08'O\x08'S\x08'Z\x08'Z\x08-"
-                                   "a\x08,c\x08'e\x08,l\x08/n\x08'o\x08's\x08'z\x08'z\x08-";
+    const std::string latin = Hex(
+        {0xA4, 0x8F, 0xA8, 0x9D, 0xE3, 0xE0, 0x97, 0x8D, 0xBD, 0xA5, 0x86, 0xA9, 0x88, 0xE4, 0xA2, 0x98, 0xAB, 0xBE});
+    const std::string mazovia = Hex(
+        {0x8F, 0x95, 0x90, 0x9C, 0xA5, 0xA3, 0x98, 0xA0, 0xA1, 0x86, 0x8D, 0x91, 0x92, 0xA4, 0xA2, 0x9E, 0xA6, 0xA7});
+    const std::string overstrike =
+        "A\x08,C\x08'E\x08,L\x08/N\x08'O\x08'S\x08'Z\x08'Z\x08-"
+        "a\x08,c\x08'e\x08,l\x08/n\x08'o\x08's\x08'z\x08'z\x08-";
     const struct {
         TMPrintCharSet Set;
         std::string Expected;
@@ -166,24 +168,42 @@ TEST(PrinterTextStream, FrameJunctions) {
         unsigned char Box;
         char Ansi;
     } cases[] = {
-        {{0, 0, 0, 0}, 0x20, ' '}, {{1, 0, 0, 0}, 0x20, '-'}, {{0, 1, 0, 0}, 0x20, '|'},
-        {{0, 0, 1, 1}, 0xDA, '+'}, {{0, 1, 0, 1}, 0xB3, '|'}, {{0, 1, 1, 0}, 0xC0, '+'},
-        {{0, 1, 1, 1}, 0xC3, '+'}, {{1, 0, 0, 1}, 0xBF, '+'}, {{1, 0, 1, 0}, 0xC4, '-'},
-        {{1, 0, 1, 1}, 0xC2, '+'}, {{1, 1, 0, 0}, 0xD9, '+'}, {{1, 1, 0, 1}, 0xB4, '+'},
-        {{1, 1, 1, 0}, 0xC1, '+'}, {{1, 1, 1, 1}, 0xC5, '+'},
-        {{0, 0, 2, 2}, 0xC9, '+'}, {{0, 2, 0, 2}, 0xBA, '|'}, {{0, 2, 2, 0}, 0xC8, '+'},
-        {{0, 2, 2, 2}, 0xCC, '+'}, {{2, 0, 0, 2}, 0xBB, '+'}, {{2, 0, 2, 0}, 0xCD, '-'},
-        {{2, 0, 2, 2}, 0xCB, '+'}, {{2, 2, 0, 0}, 0xBC, '+'}, {{2, 2, 0, 2}, 0xB9, '+'},
-        {{2, 2, 2, 0}, 0xCA, '+'}, {{2, 2, 2, 2}, 0xCE, '+'}, {{0, 2, 0, 0}, 0x20, '|'},
+        {{0, 0, 0, 0}, 0x20, ' '},
+        {{1, 0, 0, 0}, 0x20, '-'},
+        {{0, 1, 0, 0}, 0x20, '|'},
+        {{0, 0, 1, 1}, 0xDA, '+'},
+        {{0, 1, 0, 1}, 0xB3, '|'},
+        {{0, 1, 1, 0}, 0xC0, '+'},
+        {{0, 1, 1, 1}, 0xC3, '+'},
+        {{1, 0, 0, 1}, 0xBF, '+'},
+        {{1, 0, 1, 0}, 0xC4, '-'},
+        {{1, 0, 1, 1}, 0xC2, '+'},
+        {{1, 1, 0, 0}, 0xD9, '+'},
+        {{1, 1, 0, 1}, 0xB4, '+'},
+        {{1, 1, 1, 0}, 0xC1, '+'},
+        {{1, 1, 1, 1}, 0xC5, '+'},
+        {{0, 0, 2, 2}, 0xC9, '+'},
+        {{0, 2, 0, 2}, 0xBA, '|'},
+        {{0, 2, 2, 0}, 0xC8, '+'},
+        {{0, 2, 2, 2}, 0xCC, '+'},
+        {{2, 0, 0, 2}, 0xBB, '+'},
+        {{2, 0, 2, 0}, 0xCD, '-'},
+        {{2, 0, 2, 2}, 0xCB, '+'},
+        {{2, 2, 0, 0}, 0xBC, '+'},
+        {{2, 2, 0, 2}, 0xB9, '+'},
+        {{2, 2, 2, 0}, 0xCA, '+'},
+        {{2, 2, 2, 2}, 0xCE, '+'},
+        {{0, 2, 0, 0}, 0x20, '|'},
         // Mixed: only the double lines count once one side is double.
-        {{2, 1, 2, 1}, 0xCD, '+'}, {{1, 2, 1, 2}, 0xBA, '+'}, {{2, 1, 1, 2}, 0xBB, '+'},
+        {{2, 1, 2, 1}, 0xCD, '+'},
+        {{1, 2, 1, 2}, 0xBA, '+'},
+        {{2, 1, 1, 2}, 0xBB, '+'},
         {{2, 2, 1, 1}, 0xBC, '+'},
     };
     for (const auto& c : cases) {
         const TRect& s = c.Sides;
         printer.CharSet = pchsLatin;
-        EXPECT_EQ(static_cast<unsigned char>(printer.FrameToChar(s)), c.Box)
-            << s.Left << s.Top << s.Right << s.Bottom;
+        EXPECT_EQ(static_cast<unsigned char>(printer.FrameToChar(s)), c.Box) << s.Left << s.Top << s.Right << s.Bottom;
         printer.CharSet = pchsAnsi;
         EXPECT_EQ(printer.FrameToChar(s), c.Ansi) << s.Left << s.Top << s.Right << s.Bottom;
     }

@@ -42,9 +42,9 @@ std::string ConnectionsFile() {
         const auto& pg = OdbcTestEngines::Postgres();
         const std::string file = folder + "/polaczenia.ini";
         std::ofstream(file) << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik="
-                            << OdbcTestEngines::SqliteDatabasePath() << "\n\n[postgresql]\nSilnik=postgresql\nSerwer="
-                            << pg.Host << "\nPort=" << pg.Port << "\nBaza=" << pg.Database << "\nLogin=" << pg.User
-                            << "\nHaslo=" << pg.Password << "\n";
+                            << OdbcTestEngines::SqliteDatabasePath()
+                            << "\n\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
+                            << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password << "\n";
         chmod(file.c_str(), 0600);
         return file;
     }();
@@ -88,7 +88,8 @@ protected:
             const TKLVAsTreeNode* node = TKLVAsIdxNode::KolejnyAsortyment(&list, i);
             int depth = 0;
             for (const TKLVAsTreeNode* p = node->GetRodzic(); p; p = p->GetRodzic()) ++depth;
-            out.push_back(std::string(depth, ' ') + std::to_string(node->Id) + "(" + std::to_string(node->Rodzaj) + ")");
+            out.push_back(std::string(depth, ' ') + std::to_string(node->Id) + "(" + std::to_string(node->Rodzaj) +
+                          ")");
         }
         return out;
     }
@@ -101,8 +102,9 @@ protected:
 TEST_P(ClassificationModulesTest, TheTreeHoldsEveryReadNodeWhateverTheStoredParentsSay) {
     // 8 and 9 are each other's parents, 10 is its own, 11's parent does not
     // exist, 12 hangs below the loop: every one of them is still in the tree.
-    Baza->ExecSQL("insert into Asortyment (AsId, Nazwa, NadAsId, KatId, Rodzaj) values (8, 'h', 9, -1, 2), "
-                  "(9, 'i', 8, -1, 1), (10, 'j', 10, -1, 2), (11, 'k', 77, -1, 2), (12, 'l', 8, -1, 2)");
+    Baza->ExecSQL(
+        "insert into Asortyment (AsId, Nazwa, NadAsId, KatId, Rodzaj) values (8, 'h', 9, -1, 2), "
+        "(9, 'i', 8, -1, 1), (10, 'j', 10, -1, 2), (11, 'k', 77, -1, 2), (12, 'l', 8, -1, 2)");
     TDmKLVListaAsortymentow lista(nullptr, Wykazy.get(), false);
     lista.UstawPoleSortowania("AsId");
     lista.FiltrOpcjaA = true;
@@ -158,8 +160,9 @@ TEST_P(ClassificationModulesTest, AGroupReplacesWhatTheGivenSetsHeld) {
 
 TEST_P(ClassificationModulesTest, ParameterValuesAndCategoryParametersComeInTheirOwnOrder) {
     // Stored out of order: the lists follow the order numbers.
-    Baza->ExecSQL("insert into ParametrTowWartosc (ParId, Kolejnosc, Tekst, Wartosc) values (2, 9, 'b', 2), "
-                  "(2, 3, 'a', 1)");
+    Baza->ExecSQL(
+        "insert into ParametrTowWartosc (ParId, Kolejnosc, Tekst, Wartosc) values (2, 9, 'b', 2), "
+        "(2, 3, 'a', 1)");
     Baza->ExecSQL("insert into KategoriaParametr (KatId, Kolejnosc, ParId) values (2, 0, 2)");
     TDmKLVListaParametrow parametry(nullptr, Wykazy.get(), false);
     parametry.WczytajZBazy();

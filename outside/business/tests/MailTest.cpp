@@ -95,7 +95,8 @@ TEST_F(Mail, RefusalsLeaveTheMessageUnsentAndNameNoCredential) {
         {"a header in the address", server.Account(), "a@example.test\r\nBcc: b@example.test", false},
         {"missing attachment", server.Account(), "klient@example.test", true},
         {"server without STARTTLS", plain.Account(), "klient@example.test", false},
-        {"certificate of no trusted authority", [&] {
+        {"certificate of no trusted authority",
+         [&] {
              TKLVKontoPoczty k = server.Account();
              k.PlikCA = plain.Folder + "/srv.pem";
              return k;
@@ -133,7 +134,7 @@ TEST(WiadomoscEmail, HeaderValuesLoseLineBreaksAndTheSubjectIsEncodedWords) {
     EXPECT_EQ(Base64("foo", 0), "Zm9v");
     for (const char* address : {"a@b.pl", "jan.kowalski+faktury@sklep.example.test"})
         EXPECT_TRUE(CzyJedenAdresEmail(address)) << address;
-    for (const char* address : {"", "a", "@b.pl", "a@", "a@b@c", "a@b.pl,c@d.pl", "Jan <a@b.pl>", "a b@c.pl",
-                                "a@b.pl\r\n", "a;b@c.pl"})
+    for (const char* address :
+         {"", "a", "@b.pl", "a@", "a@b@c", "a@b.pl,c@d.pl", "Jan <a@b.pl>", "a b@c.pl", "a@b.pl\r\n", "a;b@c.pl"})
         EXPECT_FALSE(CzyJedenAdresEmail(address)) << address;
 }

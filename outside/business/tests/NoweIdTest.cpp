@@ -39,8 +39,8 @@ protected:
             wpis += "Silnik=sqlite\nPlik=" + OdbcTestEngines::SqliteDatabasePath() + "\n";
         } else {
             const auto& pg = OdbcTestEngines::Postgres();
-            wpis += "Silnik=postgresql\nSerwer=" + pg.Host + "\nPort=" + std::to_string(pg.Port) + "\nBaza=" +
-                    pg.Database + "\nLogin=" + pg.User + "\nHaslo=" + pg.Password + "\n";
+            wpis += "Silnik=postgresql\nSerwer=" + pg.Host + "\nPort=" + std::to_string(pg.Port) +
+                    "\nBaza=" + pg.Database + "\nLogin=" + pg.User + "\nHaslo=" + pg.Password + "\n";
         }
         std::ofstream(plik, std::ios::trunc) << wpis;
         chmod(plik.c_str(), 0600);

@@ -24,15 +24,15 @@
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVDokument.h"
-#include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVKraj.h"
 #include "outside/business/TDmKLVListaMagazynow.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVTowar.h"
-#include "outside/business/TKLVKonwersja.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
+#include "outside/business/TKLVKonwersja.h"
 #include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -63,9 +63,8 @@ std::string ConnectionsFile() {
     const std::string path = Folder() + "/polaczenia.ini";
     WriteFile(path, "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik=" +
                         OdbcTestEngines::SqliteDatabasePath() + "\n\n[postgresql]\nSilnik=postgresql\nSerwer=" +
-                        pg.Host + "\nPort=" + std::to_string(pg.Port) + "\nBaza=" + pg.Database + "\nLogin=" +
-                        pg.User + "\nHaslo=" + pg.Password + "\n\n[pusta]\nSilnik=sqlite\nPlik=" + Folder() +
-                        "/pusta.sqlite\n");
+                        pg.Host + "\nPort=" + std::to_string(pg.Port) + "\nBaza=" + pg.Database + "\nLogin=" + pg.User +
+                        "\nHaslo=" + pg.Password + "\n\n[pusta]\nSilnik=sqlite\nPlik=" + Folder() + "/pusta.sqlite\n");
     return path;
 }
 
@@ -113,7 +112,8 @@ protected:
     static std::vector<std::pair<AnsiString, AnsiString>> Params(const TMConfig& AConfig) {
         std::vector<std::pair<AnsiString, AnsiString>> out;
         for (int i = 0; i < AConfig.GetParams()->Count(); ++i)
-            out.emplace_back(AConfig.GetParams()->GetParams(i)->GetName(), AConfig.GetParams()->GetParams(i)->GetValue());
+            out.emplace_back(AConfig.GetParams()->GetParams(i)->GetName(),
+                             AConfig.GetParams()->GetParams(i)->GetValue());
         return out;
     }
 
@@ -176,8 +176,8 @@ TEST_P(RetailStandInsTest, AShopTextComesBackByteForByte) {
     EXPECT_EQ(One("select count(*) from Towar"), "300");
     // The same text through a statement of the system's own.
     Baza->ExecSQL("delete from Zasob where Tabela = 9999");
-    Baza->ExecSQL("insert into Zasob (Tabela, Id, Typ, Sciezka) values (9999, 0, '1', " +
-                  TxTools(text).ToDBField(-1) + ")");
+    Baza->ExecSQL("insert into Zasob (Tabela, Id, Typ, Sciezka) values (9999, 0, '1', " + TxTools(text).ToDBField(-1) +
+                  ")");
     EXPECT_EQ(One("select Sciezka from Zasob where Tabela = 9999"), text);
 }
 
@@ -234,7 +234,8 @@ TEST_P(RetailStandInsTest, TheSystemsStatementsRunOnTheEngine) {
     EXPECT_NO_THROW(Baza->ExecSQL("update Dok set Param1 = 5001, Zmiana = getdate() where DokId = 1"));
     EXPECT_NO_THROW(Baza->ExecSQL("delete from Zasob where Tabela = 1151"));
     EXPECT_NO_THROW(Baza->ExecSQL("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1151, 0, '2', 'przelew;3')"));
-    EXPECT_NO_THROW(Baza->ExecSQL("insert into TekstPoz(DokId, Kolejnosc, Znaczenie, Tekst) values (\r\n1, 1, 70, '12')"));
+    EXPECT_NO_THROW(
+        Baza->ExecSQL("insert into TekstPoz(DokId, Kolejnosc, Znaczenie, Tekst) values (\r\n1, 1, 70, '12')"));
     Baza->WycofTransakcji();
     EXPECT_EQ(One("select Param1 from Dok where DokId = 1"), "0");
 }
@@ -420,9 +421,7 @@ TEST_P(RetailStandInsTest, BadConnectionsGiveClearErrors) {
               std::string::npos);
     EXPECT_FALSE(other.GetPolaczenieAktywne());
     // A database without the schema.
-    {
-        auto link = OdbcTestEngines::NewConnectedLink("sqlite");
-    }
+    { auto link = OdbcTestEngines::NewConnectedLink("sqlite"); }
     WriteFile(Folder() + "/pusta.sqlite", "");
     EXPECT_NE(message([&] { other.PolaczBezOkna("pusta", "", true); }).find("schematu"), std::string::npos);
     // A password in a file others may read is refused; the message does
@@ -433,9 +432,9 @@ TEST_P(RetailStandInsTest, BadConnectionsGiveClearErrors) {
     EXPECT_EQ(refused.find(OdbcTestEngines::Postgres().Password), std::string::npos);
     // A wrong password: the server's refusal, without the password.
     const auto& pg = OdbcTestEngines::Postgres();
-    WriteFile(Folder() + "/zle.ini", "[zle]\nSilnik=postgresql\nSerwer=" + pg.Host + "\nPort=" +
-                                         std::to_string(pg.Port) + "\nBaza=" + pg.Database + "\nLogin=" + pg.User +
-                                         "\nHaslo=SekretneHaslo77\n");
+    WriteFile(Folder() + "/zle.ini", "[zle]\nSilnik=postgresql\nSerwer=" + pg.Host +
+                                         "\nPort=" + std::to_string(pg.Port) + "\nBaza=" + pg.Database +
+                                         "\nLogin=" + pg.User + "\nHaslo=SekretneHaslo77\n");
     setenv("KELVORA_POLACZENIA", (Folder() + "/zle.ini").c_str(), 1);
     const std::string wrong = message([&] { other.PolaczBezOkna("zle", "", true); });
     EXPECT_NE(wrong.find(Ansi("Nie można połączyć")), std::string::npos) << wrong;
@@ -467,8 +466,8 @@ TEST_P(RetailStandInsTest, ValuesWithTheConnectStringsOwnCharactersConnect) {
         OdbcTestEngines::Exec("postgresql", "drop role if exists klv_klamra");
         OdbcTestEngines::Exec("postgresql", "create role klv_klamra login password '" + password + "'");
         OdbcTestEngines::Exec("postgresql", "grant select on all tables in schema public to klv_klamra");
-        section = "Silnik=postgresql\nSerwer=" + pg.Host + "\nPort=" + std::to_string(pg.Port) + "\nBaza=" +
-                  pg.Database + "\nLogin=klv_klamra\nHaslo=" + password + "\n";
+        section = "Silnik=postgresql\nSerwer=" + pg.Host + "\nPort=" + std::to_string(pg.Port) +
+                  "\nBaza=" + pg.Database + "\nLogin=klv_klamra\nHaslo=" + password + "\n";
     } else {
         WriteFile(Folder() + "/srednik.ini", "[srednik]\nSilnik=sqlite\nPlik=" + Folder() + "/a;b.sqlite\n");
         setenv("KELVORA_POLACZENIA", (Folder() + "/srednik.ini").c_str(), 1);

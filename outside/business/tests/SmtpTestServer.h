@@ -67,13 +67,30 @@ public:
         std::filesystem::create_directories(Folder + "/mail");
         Cert = Folder + "/srv.pem";
         Key = Folder + "/srv.key";
-        EXPECT_EQ(Run({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
-                       "-nodes", "-keyout", Key, "-out", Cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                       "subjectAltName=IP:127.0.0.1", "-addext", "basicConstraints=critical,CA:TRUE"}),
+        EXPECT_EQ(Run({"/usr/bin/openssl",
+                       "req",
+                       "-x509",
+                       "-newkey",
+                       "ec",
+                       "-pkeyopt",
+                       "ec_paramgen_curve:P-256",
+                       "-nodes",
+                       "-keyout",
+                       Key,
+                       "-out",
+                       Cert,
+                       "-days",
+                       "2",
+                       "-subj",
+                       "/CN=127.0.0.1",
+                       "-addext",
+                       "subjectAltName=IP:127.0.0.1",
+                       "-addext",
+                       "basicConstraints=critical,CA:TRUE"}),
                   0);
         Port = testsupport::FreeLoopbackPort();
-        std::vector<std::string> args = {"/usr/bin/python3", SMTP_TEST_SERVER,
-                                         std::to_string(Port), Folder + "/mail", Cert, Key, "sklep", Haslo};
+        std::vector<std::string> args = {
+            "/usr/bin/python3", SMTP_TEST_SERVER, std::to_string(Port), Folder + "/mail", Cert, Key, "sklep", Haslo};
         if (!tls) args.push_back("--no-tls");
         int toChild[2], fromChild[2];
         // Close-on-exec: no other child may hold the server's input open.

@@ -15,7 +15,8 @@ struct TPrzypadek {
 // Statements in the retail dialect and what each engine is sent.
 const TPrzypadek Przypadki[] = {
     {"select DokId from Dok", "select DokId from Dok", "select DokId from Dok"},
-    {"select top 1 UzId, Login from Uzytkownik order by UzId", "select UzId, Login from Uzytkownik order by UzId limit 1",
+    {"select top 1 UzId, Login from Uzytkownik order by UzId",
+     "select UzId, Login from Uzytkownik order by UzId limit 1",
      "select UzId, Login from Uzytkownik order by UzId limit 1"},
     {"SELECT TOP (5) * FROM Towar", "SELECT * FROM Towar limit 5", "SELECT * FROM Towar limit 5"},
     {"select distinct top 3 Kod from Towar", "select distinct Kod from Towar limit 3",
@@ -33,7 +34,8 @@ const TPrzypadek Przypadki[] = {
      "update Dok set Param1 = 7, Zmiana = localtimestamp where DokId = 3"},
     {"select isnull(max(TowId), 0) + 1 from Towar", "select coalesce(max(TowId), 0) + 1 from Towar",
      "select coalesce(max(TowId), 0) + 1 from Towar"},
-    {"select ISNULL (Nazwa, '') from Towar where Nazwa is null", "select coalesce (Nazwa, '') from Towar where Nazwa is null",
+    {"select ISNULL (Nazwa, '') from Towar where Nazwa is null",
+     "select coalesce (Nazwa, '') from Towar where Nazwa is null",
      "select coalesce (Nazwa, '') from Towar where Nazwa is null"},
     {"select len(Kod) from Towar", "select length(Kod) from Towar", "select length(Kod) from Towar"},
     {"select [Nazwa], [Nr Sklepu] from [Sklep]", "select Nazwa, \"Nr Sklepu\" from Sklep",
@@ -66,7 +68,8 @@ const TPrzypadek Przypadki[] = {
     {"select NrDok from Dok D where cast(D.Data as date) + D.TerminPlat <= '2026/12/17 00:00:00'",
      "select NrDok from Dok D where date(D.Data, '+' || (D.TerminPlat) || ' days') <= '2026-12-17 00:00:00'",
      "select NrDok from Dok D where cast(D.Data as date) + D.TerminPlat <= '2026/12/17 00:00:00'"},
-    {"select cast(Data as date), cast(Data as date) + 7 from Dok", "select date(Data), date(Data, '+' || (7) || ' days') from Dok",
+    {"select cast(Data as date), cast(Data as date) + 7 from Dok",
+     "select date(Data), date(Data, '+' || (7) || ' days') from Dok",
      "select cast(Data as date), cast(Data as date) + 7 from Dok"},
     {"select top from t", "select top from t", "select top from t"},
     {"select getdate from t", "select getdate from t", "select getdate from t"},
@@ -97,9 +100,9 @@ TEST_P(TKLVDialektSQLEngines, DaysAfterADateCompareAsDates) {
     OdbcTestEngines::Exec(engine, "insert into DialektDni values ('B', '2026-12-10 00:00:00', 14)");
     for (const char* due : {"dateadd(day, D.TerminPlat, D.Data)", "cast(D.Data as date) + D.TerminPlat"}) {
         SCOPED_TRACE(due);
-        const AnsiString sql = DostosujSQL(AnsiString("select D.NrDok from DialektDni D where ") + due +
-                                               " <= '2026/12/17 00:00:00' order by D.NrDok",
-                                           silnik);
+        const AnsiString sql = DostosujSQL(
+            AnsiString("select D.NrDok from DialektDni D where ") + due + " <= '2026/12/17 00:00:00' order by D.NrDok",
+            silnik);
         const auto rows = OdbcTestEngines::QueryRaw(engine, sql);
         ASSERT_EQ(rows.size(), 1u) << sql;
         ASSERT_TRUE(rows[0][0]);

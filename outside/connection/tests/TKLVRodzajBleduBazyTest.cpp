@@ -41,19 +41,32 @@ EMOdbcError Blad(int Numer, const std::vector<TRekord>& Rekordy) {
 }
 
 const TPrzypadek Przypadki[] = {
-    {"connection lost", Pg, 416, {{"08S01", 35, "server closed the connection unexpectedly"}}, Rodzaj::AwariaPolaczenia},
+    {"connection lost",
+     Pg,
+     416,
+     {{"08S01", 35, "server closed the connection unexpectedly"}},
+     Rodzaj::AwariaPolaczenia},
     {"connection failure", Pg, 412, {{"08006", 0, "terminating connection"}}, Rodzaj::AwariaPolaczenia},
     {"no connection at connect", Pg, 407, {{"08001", 101, "could not connect to server"}}, Rodzaj::AwariaPolaczenia},
     {"serialisation failure", Pg, 412, {{"40001", 7, "could not serialize access"}}, Rodzaj::AwariaPolaczenia},
     {"deadlock", Pg, 412, {{"40P01", 7, "deadlock detected"}}, Rodzaj::AwariaPolaczenia},
-    {"administrator shutdown", Pg, 416, {{"57P01", 7, "terminating connection due to administrator command"}},
+    {"administrator shutdown",
+     Pg,
+     416,
+     {{"57P01", 7, "terminating connection due to administrator command"}},
      Rodzaj::AwariaPolaczenia},
     {"server starting up", Pg, 407, {{"57P03", 7, "the database system is starting up"}}, Rodzaj::AwariaPolaczenia},
     {"driver time-out", Pg, 416, {{"HYT00", 0, "timeout expired"}}, Rodzaj::AwariaPolaczenia},
     {"lock not available", Pg, 412, {{"55P03", 7, "could not obtain lock"}}, Rodzaj::AwariaPolaczenia},
-    {"the telling record behind another", Pg, 416, {{"HY000", 1, "error"}, {"08S01", 35, "connection lost"}},
+    {"the telling record behind another",
+     Pg,
+     416,
+     {{"HY000", 1, "error"}, {"08S01", 35, "connection lost"}},
      Rodzaj::AwariaPolaczenia},
-    {"unique violation", Pg, 412, {{"23505", 7, "duplicate key value violates unique constraint \"dok_pkey\""}},
+    {"unique violation",
+     Pg,
+     412,
+     {{"23505", 7, "duplicate key value violates unique constraint \"dok_pkey\""}},
      Rodzaj::NaruszenieUnikalnosci},
     {"not-null violation", Pg, 412, {{"23502", 7, "null value in column"}}, Rodzaj::Inny},
     {"numeric out of range", Pg, 412, {{"22003", 7, "value out of range"}}, Rodzaj::Inny},
@@ -65,16 +78,27 @@ const TPrzypadek Przypadki[] = {
     {"the link's own time-out", Lite, 459, {}, Rodzaj::AwariaPolaczenia},
     {"database is locked", Lite, 412, {{"HY000", 5, "database is locked (5)"}}, Rodzaj::AwariaPolaczenia},
     {"table locked", Lite, 412, {{"HY000", 6, "database table is locked (6)"}}, Rodzaj::AwariaPolaczenia},
-    {"read-only file", Lite, 412, {{"HY000", 8, "attempt to write a readonly database (8)"}},
-     Rodzaj::AwariaPolaczenia},
-    {"disk I/O error, extended code", Lite, 409, {{"HY000", 10 | (4 << 8), "disk I/O error (1034)"}},
+    {"read-only file", Lite, 412, {{"HY000", 8, "attempt to write a readonly database (8)"}}, Rodzaj::AwariaPolaczenia},
+    {"disk I/O error, extended code",
+     Lite,
+     409,
+     {{"HY000", 10 | (4 << 8), "disk I/O error (1034)"}},
      Rodzaj::AwariaPolaczenia},
     {"disk full", Lite, 412, {{"HY000", 13, "database or disk is full (13)"}}, Rodzaj::AwariaPolaczenia},
-    {"cannot open the journal", Lite, 412, {{"HY000", 14, "unable to open database file (14)"}},
+    {"cannot open the journal",
+     Lite,
+     412,
+     {{"HY000", 14, "unable to open database file (14)"}},
      Rodzaj::AwariaPolaczenia},
-    {"unique key", Lite, 412, {{"HY000", 19, "UNIQUE constraint failed: Dok.Param1 (19)"}},
+    {"unique key",
+     Lite,
+     412,
+     {{"HY000", 19, "UNIQUE constraint failed: Dok.Param1 (19)"}},
      Rodzaj::NaruszenieUnikalnosci},
-    {"unique key, extended code", Lite, 412, {{"HY000", 19 | (8 << 8), "UNIQUE constraint failed: Dok.DokId (2067)"}},
+    {"unique key, extended code",
+     Lite,
+     412,
+     {{"HY000", 19 | (8 << 8), "UNIQUE constraint failed: Dok.DokId (2067)"}},
      Rodzaj::NaruszenieUnikalnosci},
     {"not-null constraint", Lite, 412, {{"HY000", 19, "NOT NULL constraint failed: Dok.TypDok (19)"}}, Rodzaj::Inny},
     {"a trigger's refusal", Lite, 412, {{"HY000", 19, "odmowa zapisu (19)"}}, Rodzaj::Inny},
@@ -125,8 +149,9 @@ protected:
 
 TEST_P(RodzajBleduSilnika, AUniqueKeyAndFaultsOfTheDataAreToldApart) {
     OdbcTestEngines::DropTable(GetParam(), "RodzajBledu");
-    OdbcTestEngines::Exec(GetParam(), "create table RodzajBledu (Id integer not null, Nr integer, "
-                                      "Kod integer not null, primary key (Id))");
+    OdbcTestEngines::Exec(GetParam(),
+                          "create table RodzajBledu (Id integer not null, Nr integer, "
+                          "Kod integer not null, primary key (Id))");
     OdbcTestEngines::Exec(GetParam(), "create unique index RodzajBledu_Nr on RodzajBledu (Nr) where Nr > 0");
     OdbcTestEngines::Exec(GetParam(), "insert into RodzajBledu (Id, Nr, Kod) values (1, 5, 0)");
     auto link = OdbcTestEngines::NewConnectedLink(GetParam());

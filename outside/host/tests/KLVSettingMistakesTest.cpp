@@ -6,8 +6,8 @@
 
 namespace {
 
-TKLVDeclaredSetting Declared(const char* name, int kind, const char* defaultValue,
-                             std::vector<AnsiString> list = {}, const char* minimum = TKLVDriverHost::Untouched,
+TKLVDeclaredSetting Declared(const char* name, int kind, const char* defaultValue, std::vector<AnsiString> list = {},
+                             const char* minimum = TKLVDriverHost::Untouched,
                              const char* maximum = TKLVDriverHost::Untouched) {
     TKLVDeclaredSetting setting;
     setting.Parameter.Kind = kind;
@@ -41,11 +41,11 @@ TEST(KLVSettingMistakes, EachKindJudgesItsValues) {
         {"MediumDF", "tcp/ip", "MediumDF=tcp/ip is not in the setting's list (RS232, TCP/IP)"},
         {"MediumDF", "/dev/ttyS0", "MediumDF=/dev/ttyS0 is not in the setting's list (RS232, TCP/IP)"},
         {"PortDF", "COM2", nullptr},
-        {"PortDF", "COM12", nullptr},        // a port the list does not reach
-        {"PortDF", "/dev/pts/3", nullptr},   // a device path stands for a port
+        {"PortDF", "COM12", nullptr},       // a port the list does not reach
+        {"PortDF", "/dev/pts/3", nullptr},  // a device path stands for a port
         {"PortDF", "LPT1", "PortDF=LPT1 is not in the setting's list (COM1, COM2)"},
         {"PortDF", "COM", "PortDF=COM is not in the setting's list (COM1, COM2)"},
-        {"Drukarka", "", nullptr},           // the declared default, though not in the list
+        {"Drukarka", "", nullptr},  // the declared default, though not in the list
         {"Drukarka", "Biuro", "Drukarka=Biuro is not in the setting's list (Kuchnia)"},
         {"NIPMode", "1", nullptr},
         {"NIPMode", "2", "NIPMode=2 is not an index of the setting's list (0 Nie, 1 Tak)"},

@@ -28,8 +28,12 @@ void PelneDaneDemo(benchmark::State& State, const std::string& Engine) {
 }  // namespace
 
 BENCHMARK_CAPTURE(PelneDaneDemo, sqlite, std::string("sqlite"))
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(PelneDaneDemo, postgresql, std::string("postgresql"))
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

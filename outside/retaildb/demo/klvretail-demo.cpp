@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
     bool replace = false;
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
-        int* target = a == "--towary" ? &counts.Towary
+        int* target = a == "--towary"        ? &counts.Towary
                       : a == "--kontrahenci" ? &counts.Kontrahenci
-                      : a == "--zamowienia" ? &counts.Zamowienia
-                                            : nullptr;
+                      : a == "--zamowienia"  ? &counts.Zamowienia
+                                             : nullptr;
         if (target) {
             if (i + 1 >= argc || !Count(argv[i + 1], *target)) return Usage();
             ++i;

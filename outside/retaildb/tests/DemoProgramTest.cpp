@@ -92,8 +92,8 @@ TEST(DemoProgramTest, CreatesTheDemoDatabaseOnBothEngines) {
     const TRun again = RunDemo({"sqlite", file});
     EXPECT_EQ(again.Status, 1);
     EXPECT_NE(again.Output.find("--nadpisz"), std::string::npos) << again.Output;
-    EXPECT_EQ(RunDemo({"sqlite", file, "--towary", "20", "--kontrahenci", "5", "--zamowienia", "1", "--nadpisz"}).Status,
-              0);
+    EXPECT_EQ(
+        RunDemo({"sqlite", file, "--towary", "20", "--kontrahenci", "5", "--zamowienia", "1", "--nadpisz"}).Status, 0);
     EXPECT_EQ(RunDemo({"sqlite", file, "--towary", "x"}).Status, 2);
     EXPECT_EQ(RunDemo({"oracle", file}).Status, 2);
 

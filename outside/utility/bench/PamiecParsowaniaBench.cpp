@@ -35,29 +35,29 @@ long ZacznijPomiar() {
 // An order as the shop writes it: a header and a few positions, every
 // element a short text.
 std::string Zamowienie(int Nr) {
-    std::string z = "<dokument_zamowienia><dok_id>" + std::to_string(Nr) +
-                    "</dok_id><numer_dokumentu>WWW/" + std::to_string(Nr) +
+    std::string z = "<dokument_zamowienia><dok_id>" + std::to_string(Nr) + "</dok_id><numer_dokumentu>WWW/" +
+                    std::to_string(Nr) +
                     "</numer_dokumentu><nr_seryjny_sklepu>KLV-DEMO-0001</nr_seryjny_sklepu><nr_sklepu>1</nr_sklepu>"
                     "<data_zamowienia>2026-12-01</data_zamowienia><magazyn_id>1</magazyn_id><uzytkownik_id>1"
                     "</uzytkownik_id><poziom_cen>1</poziom_cen><platnosc_id>1</platnosc_id><dokument_finansowy>"
                     "Paragon</dokument_finansowy><czy_nowy_kontrahent>N</czy_nowy_kontrahent><kontrahent_id>2"
                     "</kontrahent_id><pozycje_zamowienia>";
     for (int p = 1; p <= 4; ++p)
-        z += "<pozycja_zamowienia><towar_id>" + std::to_string(p) + "</towar_id><ilosc>2</ilosc><cena_po_rabacie>"
+        z += "<pozycja_zamowienia><towar_id>" + std::to_string(p) +
+             "</towar_id><ilosc>2</ilosc><cena_po_rabacie>"
              "12,30</cena_po_rabacie></pozycja_zamowienia>";
     return z + "</pozycje_zamowienia></dokument_zamowienia>\r\n";
 }
 
 std::string PlikZamowien(size_t Bajtow) {
-    std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<dane>\r\n<transmisja_id>T1</transmisja_id>\r\n"
-                    "<dokumenty_zamowien>\r\n";
+    std::string t =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<dane>\r\n<transmisja_id>T1</transmisja_id>\r\n"
+        "<dokumenty_zamowien>\r\n";
     for (int n = 1; t.size() < Bajtow; ++n) t += Zamowienie(n);
     return t + "</dokumenty_zamowien>\r\n</dane>\r\n";
 }
 
-std::string JedenTekst(size_t Bajtow) {
-    return "<dane><opis>" + std::string(Bajtow, 'a') + "</opis></dane>";
-}
+std::string JedenTekst(size_t Bajtow) { return "<dane><opis>" + std::string(Bajtow, 'a') + "</opis></dane>"; }
 
 // Each measure in a process of its own: the allocator of one that has freed
 // a large tree (and raised its threshold for mapping large blocks) would

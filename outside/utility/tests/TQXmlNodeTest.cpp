@@ -10,8 +10,9 @@
 namespace {
 
 TEST(TQXmlNodeTest, ParsesOneElementAtATimeAndRemovesIt) {
-    AnsiString text = Ansi("<?xml version=\"1.0\"?>\r\n<!-- stan -->\r\n<dane>\r\n\t<sklep>\r\n\t\t<nazwa>Żabka &amp; s-ka</nazwa>"
-                           "\r\n\t\t<nr/>\r\n\t</sklep>\r\n</dane>\r\n<Towary_wyslane>1;2;3</Towary_wyslane>\r\n");
+    AnsiString text = Ansi(
+        "<?xml version=\"1.0\"?>\r\n<!-- stan -->\r\n<dane>\r\n\t<sklep>\r\n\t\t<nazwa>Żabka &amp; s-ka</nazwa>"
+        "\r\n\t\t<nr/>\r\n\t</sklep>\r\n</dane>\r\n<Towary_wyslane>1;2;3</Towary_wyslane>\r\n");
     TQXmlNode node;
     node.QXmlParse(text);
     EXPECT_EQ(node.getName(), "dane");
@@ -62,11 +63,9 @@ TEST(TQXmlNodeTest, AReferenceToCharacterZeroIsDroppedAndTheRestOfTheTextKept) {
         const char* Xml;
         const char* Wartosc;
     } przypadki[] = {
-        {"<a>przed&#0;po</a>", "przedpo"},
-        {"<a>&#x0;x&#X000;y&#00;</a>", "xy"},
+        {"<a>przed&#0;po</a>", "przedpo"},   {"<a>&#x0;x&#X000;y&#00;</a>", "xy"},
         {"<a>&#48;&#x30;</a>", "00"},  // other references as before
-        {"<a><![CDATA[&#0;]]></a>", "&#0;"},
-        {"<!-- &#0; --><a>k</a>", "k"},
+        {"<a><![CDATA[&#0;]]></a>", "&#0;"}, {"<!-- &#0; --><a>k</a>", "k"},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.Xml);

@@ -21,8 +21,8 @@ std::unique_ptr<TBitmap> Picture(const Map& rows) {
 }
 
 Map PixelsOf(TCanvas& c, int w, int h) {
-    const std::map<TColor, char> letters{{clWhite, '.'}, {clRed, 'r'}, {clBlue, 'b'}, {clGreen, 'g'},
-                                         {ColorToRGB(clBtnShadow), 's'}};
+    const std::map<TColor, char> letters{
+        {clWhite, '.'}, {clRed, 'r'}, {clBlue, 'b'}, {clGreen, 'g'}, {ColorToRGB(clBtnShadow), 's'}};
     Map rows;
     for (int y = 0; y < h; ++y) {
         std::string row;

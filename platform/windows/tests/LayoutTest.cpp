@@ -145,7 +145,8 @@ TEST(ControlLayout, MulDivRoundsHalvesAwayFromZero) {
     struct TCase {
         int A, B, C, Result;
     };
-    const TCase cases[] = {{10, 3, 2, 15}, {1, 1, 2, 1}, {-1, 1, 2, -1}, {7, -3, 2, -11},
-                           {0, 5, 3, 0},   {2000000000, 3, 4, 1500000000}, {5, 5, 0, -1}};
+    const TCase cases[] = {{10, 3, 2, 15},  {1, 1, 2, 1}, {-1, 1, 2, -1},
+                           {7, -3, 2, -11}, {0, 5, 3, 0}, {2000000000, 3, 4, 1500000000},
+                           {5, 5, 0, -1}};
     for (const auto& k : cases) EXPECT_EQ(MulDiv(k.A, k.B, k.C), k.Result) << k.A << "*" << k.B << "/" << k.C;
 }

@@ -389,8 +389,8 @@ TEST_F(WindowMessages, TheWheelTurnsTheFocusedControlAndClimbsToTheForm) {
     };
     auto wheel = [&](int delta) {
         const QPoint local(5, 5);
-        QWheelEvent e(local, b->Widget()->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(local, b->Widget()->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
         QApplication::sendEvent(b->Widget(), &e);
     };
     wheel(120);

@@ -25,7 +25,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 bool Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
@@ -76,17 +76,17 @@ private:
 // The driver's report: the lines of each scenario.
 std::map<std::string, Lines> RunDriver(const std::string& display, std::string& all) {
     const std::string out = std::string(TEST_BINARY_DIR) + "/tests/xinput-" + std::to_string(getpid()) + ".txt";
-    const std::string command = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " QT_QPA_PLATFORM=xcb '" +
-                                XINPUT_DRIVER + "' > '" + out + "' 2>&1";
+    const std::string command = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " QT_QPA_PLATFORM=xcb '" + XINPUT_DRIVER +
+                                "' > '" + out + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(out);
     std::map<std::string, Lines> scenarios;
     std::string line, current;
     while (std::getline(in, line)) {
         all += line + "\n";
-        if (line.rfind("scenario ", 0) == 0)
-            current = line.substr(9);
-        else if (!current.empty() && (line.rfind("a:", 0) == 0 || line.rfind("b:", 0) == 0 || line.rfind("button:", 0) == 0))
+        if (line.rfind("scenario ", 0) == 0) current = line.substr(9);
+        else if (!current.empty() &&
+                 (line.rfind("a:", 0) == 0 || line.rfind("b:", 0) == 0 || line.rfind("button:", 0) == 0))
             scenarios[current].push_back(line);  // what the controls received
     }
     std::remove(out.c_str());
@@ -124,7 +124,8 @@ TEST(RealInput, KeysWheelDragClicksAndDialogKeysUnderARealXServer) {
     EXPECT_EQ(std::count(held.begin(), held.end(), "a:KeyDown 65 repeat"), static_cast<long>(held.size()) - 2)
         << "a held key repeats with no release between, and each repeat says the key was down";
 
-    EXPECT_EQ(Only(s["wheel"], "b:wheel"), (Lines{"b:wheel -120"})) << "the wheel goes to the focused control, not the pointed one";
+    EXPECT_EQ(Only(s["wheel"], "b:wheel"), (Lines{"b:wheel -120"}))
+        << "the wheel goes to the focused control, not the pointed one";
 
     EXPECT_EQ(s["drag"], (Lines{"a:down 75,50", "a:move outside captured", "a:up outside"}))
         << "a drag out of the window keeps the mouse";

@@ -146,7 +146,7 @@ TEST_F(PlatformGrid, ScrollMessagesMoveTheViewByRows) {
         int Code;
         int TopRow;
     };
-    const TCase cases[] = {{SB_LINEDOWN, 1}, {SB_PAGEDOWN, 1 + page}, {SB_LINEUP, page},
+    const TCase cases[] = {{SB_LINEDOWN, 1},        {SB_PAGEDOWN, 1 + page},   {SB_LINEUP, page},
                            {SB_BOTTOM, 100 - page}, {SB_PAGEDOWN, 100 - page}, {SB_TOP, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Code);

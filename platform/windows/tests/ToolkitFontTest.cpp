@@ -29,12 +29,9 @@ TEST(ToolkitFonts, TheMemoMeasuresAsTheCanvasDoes) {
         int Height;
         const char* Family;
     };
-    const TCase cases[] = {{"Arial", -11, "Liberation Sans"},
-                           {"Arial", -12, "Liberation Sans"},
-                           {"Arial", -13, "Liberation Sans"},
-                           {"Courier New", -12, "Liberation Mono"},
-                           {"MS Sans Serif", -11, "Liberation Sans"},
-                           {"Times New Roman", -13, "Liberation Serif"}};
+    const TCase cases[] = {{"Arial", -11, "Liberation Sans"},         {"Arial", -12, "Liberation Sans"},
+                           {"Arial", -13, "Liberation Sans"},         {"Courier New", -12, "Liberation Mono"},
+                           {"MS Sans Serif", -11, "Liberation Sans"}, {"Times New Roman", -13, "Liberation Serif"}};
     auto screen = TDeviceContext::CreateScreenCompatible();
     TCanvas canvas(screen.get());
     const AnsiString text = "Zażółć gęślą jaźń 1234,56 zł";

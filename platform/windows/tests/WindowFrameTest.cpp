@@ -44,15 +44,12 @@ protected:
                 TScrollInfo info;
                 info.fMask = SIF_TRACKPOS;
                 GetScrollInfo(Handle(), m.Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, info);
-                Log.push_back(std::string(m.Msg == WM_VSCROLL ? "v " : "h ") + std::to_string(m.WParam & 0xFFFF) +
-                              " " + std::to_string((m.WParam >> 16) & 0xFFFF) + " track " +
-                              std::to_string(info.nTrackPos));
+                Log.push_back(std::string(m.Msg == WM_VSCROLL ? "v " : "h ") + std::to_string(m.WParam & 0xFFFF) + " " +
+                              std::to_string((m.WParam >> 16) & 0xFFFF) + " track " + std::to_string(info.nTrackPos));
                 return;
             }
             case WM_NCLBUTTONDOWN:
-            case WM_NCLBUTTONDBLCLK:
-                Log.push_back("nc down " + std::to_string(m.WParam));
-                break;
+            case WM_NCLBUTTONDBLCLK: Log.push_back("nc down " + std::to_string(m.WParam)); break;
             case WM_LBUTTONDOWN:
                 Log.push_back("down " + std::to_string(LoWordSigned(m.LParam)) + "," +
                               std::to_string(HiWordSigned(m.LParam)));
@@ -64,8 +61,7 @@ protected:
                     return;
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
         TCustomControl::Dispatch(m);
     }
@@ -208,14 +204,16 @@ TEST_F(WindowFrame, HitTestAnswersThePartUnderThePointAndTheGripSizes) {
         LRESULT Hit;
     };
     const TCase cases[] = {
-        {gripped, 50, 40, HTCLIENT},     {gripped, 190, 40, HTVSCROLL},   {gripped, 50, 90, HTHSCROLL},
+        {gripped, 50, 40, HTCLIENT},       {gripped, 190, 40, HTVSCROLL},     {gripped, 50, 90, HTHSCROLL},
         {gripped, 190, 90, HTBOTTOMRIGHT}, {gripped, 197, 97, HTBOTTOMRIGHT}, {gripped, 0, 40, HTBORDER},
-        {gripped, 199, 99, HTBORDER},    {gripped, 200, 40, HTNOWHERE},   {plain, 190, 90, HTSIZE},
-        {plain, 181, 81, HTSIZE},        {plain, 180, 80, HTCLIENT},      {gripOnly, 59, 49, HTBOTTOMRIGHT},
-        {gripOnly, 43, 33, HTBOTTOMRIGHT}, {gripOnly, 42, 33, HTCLIENT},  {gripOnly, 0, 0, HTCLIENT},
+        {gripped, 199, 99, HTBORDER},      {gripped, 200, 40, HTNOWHERE},     {plain, 190, 90, HTSIZE},
+        {plain, 181, 81, HTSIZE},          {plain, 180, 80, HTCLIENT},        {gripOnly, 59, 49, HTBOTTOMRIGHT},
+        {gripOnly, 43, 33, HTBOTTOMRIGHT}, {gripOnly, 42, 33, HTCLIENT},      {gripOnly, 0, 0, HTCLIENT},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(std::string(k.Control == gripped ? "gripped " : k.Control == plain ? "plain " : "grip only ") +
+        SCOPED_TRACE(std::string(k.Control == gripped ? "gripped "
+                                 : k.Control == plain ? "plain "
+                                                      : "grip only ") +
                      std::to_string(k.X) + "," + std::to_string(k.Y));
         EXPECT_EQ(k.Control->Perform(WM_NCHITTEST, 0, Screen(k.Control, k.X, k.Y)), k.Hit);
     }
@@ -276,8 +274,8 @@ TEST_F(WindowFrame, ADraggedThumbReportsThirtyTwoBitTrackPositionsAndLeavesThePo
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(190, 200));
     const int last = 100000;
     const std::string low = std::to_string(last & 0xFFFF);
-    EXPECT_EQ(c->Log, (Lines{"v 5 " + low + " track " + std::to_string(last), "v 4 " + low + " track " + std::to_string(last),
-                             "v 8 0 track 0"}))
+    EXPECT_EQ(c->Log, (Lines{"v 5 " + low + " track " + std::to_string(last),
+                             "v 4 " + low + " track " + std::to_string(last), "v 8 0 track 0"}))
         << "the message carries 16 bits, SIF_TRACKPOS the whole position";
     EXPECT_EQ(GetScrollPos(c->Handle(), SB_VERT), 0) << "the control sets the position itself";
 }

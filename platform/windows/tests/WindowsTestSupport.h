@@ -86,15 +86,32 @@ inline const char* MessageName(UINT msg) {
         const char* Name;
     };
     static constexpr TName names[] = {
-        {WM_CREATE, "WM_CREATE"},       {WM_DESTROY, "WM_DESTROY"},       {WM_SIZE, "WM_SIZE"},
-        {WM_SETFOCUS, "WM_SETFOCUS"},   {WM_KILLFOCUS, "WM_KILLFOCUS"},   {WM_PAINT, "WM_PAINT"},
-        {WM_ERASEBKGND, "WM_ERASEBKGND"}, {WM_GETDLGCODE, "WM_GETDLGCODE"}, {WM_KEYDOWN, "WM_KEYDOWN"},
-        {WM_KEYUP, "WM_KEYUP"},         {WM_CHAR, "WM_CHAR"},             {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
-        {WM_SYSKEYUP, "WM_SYSKEYUP"},   {WM_SYSCHAR, "WM_SYSCHAR"},       {WM_TIMER, "WM_TIMER"},
-        {WM_MOUSEMOVE, "WM_MOUSEMOVE"}, {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_LBUTTONUP, "WM_LBUTTONUP"},
-        {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"}, {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
-        {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"}, {CM_ENTER, "CM_ENTER"}, {CM_EXIT, "CM_EXIT"},
-        {CM_DIALOGKEY, "CM_DIALOGKEY"}, {CM_DIALOGCHAR, "CM_DIALOGCHAR"}, {CM_MOUSEENTER, "CM_MOUSEENTER"},
+        {WM_CREATE, "WM_CREATE"},
+        {WM_DESTROY, "WM_DESTROY"},
+        {WM_SIZE, "WM_SIZE"},
+        {WM_SETFOCUS, "WM_SETFOCUS"},
+        {WM_KILLFOCUS, "WM_KILLFOCUS"},
+        {WM_PAINT, "WM_PAINT"},
+        {WM_ERASEBKGND, "WM_ERASEBKGND"},
+        {WM_GETDLGCODE, "WM_GETDLGCODE"},
+        {WM_KEYDOWN, "WM_KEYDOWN"},
+        {WM_KEYUP, "WM_KEYUP"},
+        {WM_CHAR, "WM_CHAR"},
+        {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+        {WM_SYSKEYUP, "WM_SYSKEYUP"},
+        {WM_SYSCHAR, "WM_SYSCHAR"},
+        {WM_TIMER, "WM_TIMER"},
+        {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+        {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+        {WM_LBUTTONUP, "WM_LBUTTONUP"},
+        {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
+        {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
+        {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
+        {CM_ENTER, "CM_ENTER"},
+        {CM_EXIT, "CM_EXIT"},
+        {CM_DIALOGKEY, "CM_DIALOGKEY"},
+        {CM_DIALOGCHAR, "CM_DIALOGCHAR"},
+        {CM_MOUSEENTER, "CM_MOUSEENTER"},
         {CM_MOUSELEAVE, "CM_MOUSELEAVE"},
     };
     for (const auto& n : names)
@@ -118,9 +135,7 @@ struct TTrace {
 template <class Base>
 class TTraced : public Base {
 public:
-    TTraced(TComponent* owner, TTrace& trace, const char* name) : Base(owner), FTrace(trace) {
-        Base::SetName(name);
-    }
+    TTraced(TComponent* owner, TTrace& trace, const char* name) : Base(owner), FTrace(trace) { Base::SetName(name); }
     void WndProc(TMessage& m) override {
         if (FTrace.Watches(m.Msg)) {
             const char* n = MessageName(m.Msg);

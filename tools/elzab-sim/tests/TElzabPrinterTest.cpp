@@ -44,7 +44,8 @@ TEST(TElzabPrinterTest, PrintoutsAreCheckedFieldByField) {
     };
     const Case cases[] = {
         {"2020Jan\n40" + amount + "\n5060Anna\n70\x1BQ", ""},
-        {"2020Jan Kowalski z Radomia\n40" + amount + "\n70\x1BQ", "printout: text longer than 20: Jan Kowalski z Radomia"},
+        {"2020Jan Kowalski z Radomia\n40" + amount + "\n70\x1BQ",
+         "printout: text longer than 20: Jan Kowalski z Radomia"},
         {"2020J\tan\n70\x1BQ", "printout: control byte in J\\x09an"},
         {"2040         12,50 \x7A\x88\n70\x1BQ", "printout: amount field          12,50 z\\x88"},
         {"2040       12.50 \x7A\x88\n70\x1BQ", "printout: amount field        12.50 z\\x88"},
@@ -56,8 +57,8 @@ TEST(TElzabPrinterTest, PrintoutsAreCheckedFieldByField) {
         TElzabPrinter printer;
         EXPECT_EQ(printer.Receive("\x1Bs"), "\x06");
         EXPECT_EQ(printer.Receive(c.body), "");
-        const std::vector<std::string> expected = c.violation.empty() ? std::vector<std::string>{}
-                                                                      : std::vector<std::string>{c.violation};
+        const std::vector<std::string> expected =
+            c.violation.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.violation};
         EXPECT_EQ(printer.Violations(), expected) << TElzabPrinter::Escape(c.body);
         EXPECT_EQ(printer.TakeRecords(), std::vector<std::string>{"printout " + TElzabPrinter::Escape(c.body)});
     }

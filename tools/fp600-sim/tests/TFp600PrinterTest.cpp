@@ -114,8 +114,8 @@ TEST(TFp600PrinterTest, CtsAndItsViolations) {
     };
     const Step steps[] = {
         {"cts busy 50", "\x1b\x2a", 0ms, 0, false},
-        {nullptr, "\x1b", 3ms, 0, false},    // within the grace
-        {nullptr, "\x2a", 20ms, 1, false},   // CTS low for 20 ms
+        {nullptr, "\x1b", 3ms, 0, false},     // within the grace
+        {nullptr, "\x2a", 20ms, 1, false},    // CTS low for 20 ms
         {nullptr, "\x1bT", 100ms, 0, false},  // high again; the command lowers it anew
         {"cts per-byte 10", "\x1b", 200ms, 0, false},
         {nullptr, "T", 204ms, 0, false},

@@ -72,7 +72,8 @@ TEST(KlvsimPosnet, TheRecordIsStampedOverTcp) {
     for (std::string line; std::getline(file, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex("\\d+\\.\\d{3} connection"))) << lines[0];
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex("\\d+\\.\\d{3} crc-ok-lower \\[STX\\]sdev\\[TAB\\]#233a\\[ETX\\]")))
+    EXPECT_TRUE(
+        std::regex_match(lines[1], std::regex("\\d+\\.\\d{3} crc-ok-lower \\[STX\\]sdev\\[TAB\\]#233a\\[ETX\\]")))
         << lines[1];
     std::remove(record.c_str());
     ::rmdir(dir);

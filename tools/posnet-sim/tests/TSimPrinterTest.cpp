@@ -35,8 +35,7 @@ unsigned short Crc16(const std::string& bytes) {
 enum class TCheck { Upper, Lower, Wrong };
 
 // STX name TAB (field TAB)... '#' four hexadecimal digits ETX.
-std::string PosnetFrame(const std::string& name, const std::vector<std::string>& fields,
-                        TCheck check = TCheck::Upper) {
+std::string PosnetFrame(const std::string& name, const std::vector<std::string>& fields, TCheck check = TCheck::Upper) {
     std::string body = name + "\t";
     for (const std::string& field : fields) body += field + "\t";
     unsigned short crc = Crc16(body);

@@ -73,8 +73,8 @@ TEST(ThermalSimStatus, EnqAndDleAreAnsweredWithTheStatusByte) {
     EXPECT_EQ(Send(printer, Cmd("0$h", true)), "");
     EXPECT_EQ(Status(printer, Dle), 0x62);  // refused, receipt still open
     EXPECT_EQ(Info(printer).at(0), "2");
-    EXPECT_EQ(printer.TakeRecords(), (std::vector<std::string>{Enq, Dle, Cmd("0$h"), Enq, Dle, Cmd("0$h", true), Dle,
-                                                               InfoRequest}));
+    EXPECT_EQ(printer.TakeRecords(),
+              (std::vector<std::string>{Enq, Dle, Cmd("0$h"), Enq, Dle, Cmd("0$h", true), Dle, InfoRequest}));
 }
 
 TEST(ThermalSimErrorMode, ModeThreeAnswersEveryFrameWithItsError) {
@@ -88,8 +88,8 @@ TEST(ThermalSimErrorMode, ModeThreeAnswersEveryFrameWithItsError) {
         {"a second receipt begin", Cmd("0$h"), ZReply(95)},
         {"a line with a letter not in use", Cmd("1$lA\r1.000\rG/1.00/1.00/"), ZReply(18)},
         {"a line", Cmd("1$lA\r1.000\rA/1.00/1.00/"), ZReply(0)},
-        {"the clock", Esc + "P0#c" + Esc + "\\" + std::string(1, '\0'), Esc + "P1#C24;5;17;14;3;0" + Esc + "\\" +
-                                                                           ZReply(0)},
+        {"the clock", Esc + "P0#c" + Esc + "\\" + std::string(1, '\0'),
+         Esc + "P1#C24;5;17;14;3;0" + Esc + "\\" + ZReply(0)},
         {"the drawer", Esc + "P1$d" + std::string(1, '\0') + Esc + "\\" + std::string(1, '\0'), ZReply(0)},
         {"a cancel", Cmd("0$e"), ZReply(0)},
         {"a line outside a receipt", Cmd("1$lA\r1.000\rA/1.00/1.00/"), ZReply(21)},
@@ -117,20 +117,18 @@ TEST(ThermalSimReceipt, DiscountKindsOnATenLine) {
     struct {
         const char* kind;
         const char* amount;
-        int error;            // 0: the line is taken
-        const char* booked;   // letter A's day total after the receipt
+        int error;           // 0: the line is taken
+        const char* booked;  // letter A's day total after the receipt
     } cases[] = {
-        {"1", "1.00", 0, "9.00"},    // an amount off
-        {"2", "50.00", 0, "5.00"},   // a percentage off
-        {"2", "33.33", 0, "6.67"},   // 3.333 off, rounded to the hundredth
-        {"3", "1.00", 0, "11.00"},   // an amount on top
-        {"4", "12.50", 0, "11.25"},  // a percentage on top
-        {"1", "10.00", 0, "0.00"},   // all of it off
-        {"1", "12.00", 32, "0.00"},  // more off than the line is worth
-        {"2", "150.00", 32, "0.00"},
-        {"5", "1.00", 4, "0.00"},    // a kind the printer does not know
-        {"0", "1.00", 4, "0.00"},
-        {"x", "1.00", 4, "0.00"},
+        {"1", "1.00", 0, "9.00"},                               // an amount off
+        {"2", "50.00", 0, "5.00"},                              // a percentage off
+        {"2", "33.33", 0, "6.67"},                              // 3.333 off, rounded to the hundredth
+        {"3", "1.00", 0, "11.00"},                              // an amount on top
+        {"4", "12.50", 0, "11.25"},                             // a percentage on top
+        {"1", "10.00", 0, "0.00"},                              // all of it off
+        {"1", "12.00", 32, "0.00"},                             // more off than the line is worth
+        {"2", "150.00", 32, "0.00"}, {"5", "1.00", 4, "0.00"},  // a kind the printer does not know
+        {"0", "1.00", 4, "0.00"},    {"x", "1.00", 4, "0.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.amount);

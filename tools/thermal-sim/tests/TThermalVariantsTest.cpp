@@ -62,7 +62,9 @@ TEST(ThermalVariantsTest, WhatEachVariantFlags) {
         // A deposit frame is never sent to a Thermal 39.
         {"thermal39", Cmd("0$h") + Cmd("6$d1.00/"), "ok never:$d"},
         // A receipt end whose lines a CR inside a name has shifted.
-        {"thermal39", Cmd("0$h") + Cmd("0;0;0;0;1;0;0;0;0;0;1$x07x\r\r\r\r\r\r\r\r\r\r1.00/0.00/1.00/0.00/0.00/0.00/0.00/0.00/0.00/"),
+        {"thermal39",
+         Cmd("0$h") +
+             Cmd("0;0;0;0;1;0;0;0;0;0;1$x07x\r\r\r\r\r\r\r\r\r\r1.00/0.00/1.00/0.00/0.00/0.00/0.00/0.00/0.00/"),
          "ok structure:$x"},
         // An item line goes without the zero byte, the receipt begin with it.
         {"thermal39", Cmd("0$h", false) + Cmd("1$lA\r1.000\rA/1.00/1.00/"), "ok zero:$h zero:$l"},
@@ -77,7 +79,8 @@ TEST(ThermalVariantsTest, WhatEachVariantFlags) {
          "ok never:$d-before-end"},
         {"innova-market", Cmd("0$h") + Cmd("6$d1.00/"), "ok structure:$d"},
         {"innova-market", Esc + "P23#s" + Esc + "\\" + Zero, "ok never:23#s"},
-        {"innova-market", Cmd("0$h") + Cmd("1;0;0;0;1;0;0;0;0;0;1$x03x\r\r1.00/0.00/1.00/0.00/0.00/0.00/0.00/0.00/0.00/"),
+        {"innova-market",
+         Cmd("0$h") + Cmd("1;0;0;0;1;0;0;0;0;0;1$x03x\r\r1.00/0.00/1.00/0.00/0.00/0.00/0.00/0.00/0.00/"),
          "ok structure:$x"},
         // The Profit ends only with "$x"; its quantities have four decimals.
         {"innova-profit", Cmd("0$h") + Cmd("0;0;0;0;0;0;0;1;0;0;1;$y1\rA\r000001\r0.00/0.00/0.00/0.00/0.0/"),

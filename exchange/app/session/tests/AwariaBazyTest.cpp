@@ -81,8 +81,8 @@ protected:
         s.UstawLog([&](const AnsiString& t, int p, bool) {
             ALog.push_back({AnsiToUtf8(t), p});
             if (!wynik.AwariaWywolana &&
-                ALog.back().Tekst.rfind("Rozpoczynam eksport dokumentu zamówienia: WWW/" +
-                                            std::to_string(ZamowienieAwarii), 0) == 0) {
+                ALog.back().Tekst.rfind(
+                    "Rozpoczynam eksport dokumentu zamówienia: WWW/" + std::to_string(ZamowienieAwarii), 0) == 0) {
                 wynik.AwariaWywolana = true;
                 Awaria();
             }
@@ -146,8 +146,8 @@ protected:
         if (pid == 0) {
             if (geteuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0)) _exit(2);
             std::vector<testsupport::TLiniaLogu> log;
-            const TPrzebieg w = Scenariusz([&] { chmod(folderBazy.c_str(), 0555); },
-                                           [&] { chmod(folderBazy.c_str(), 0755); }, log);
+            const TPrzebieg w =
+                Scenariusz([&] { chmod(folderBazy.c_str(), 0555); }, [&] { chmod(folderBazy.c_str(), 0755); }, log);
             std::ofstream logi(plikLogu);
             for (auto l : log) {
                 std::replace(l.Tekst.begin(), l.Tekst.end(), '\n', ' ');
@@ -237,8 +237,8 @@ TEST_P(AwariaBazy, NoOrderIsRefusedOrStoredTwiceAndNoFileIsLost) {
     }
     // The orders of the interrupted file written before the outage are
     // taken as done when the file is read again.
-    EXPECT_TRUE(Zalogowano("Dokument o exDokId: 2001 został zapisany przy przerwanym wcześniej imporcie tego pliku",
-                           Powrot()))
+    EXPECT_TRUE(
+        Zalogowano("Dokument o exDokId: 2001 został zapisany przy przerwanym wcześniej imporcie tego pliku", Powrot()))
         << CalyLog();
     if (Silnik() == "postgresql") {
         // The kept connection is opened again once, by the first run after

@@ -59,7 +59,8 @@ protected:
         ASSERT_GT(NrSklepu, 0);
 
         Sesja = std::make_unique<WymianaDanych>([] {});
-        Sesja->UstawLog([this](const AnsiString& t, int p, bool) { Log += std::to_string(p) + " " + AnsiToUtf8(t) + "\n"; });
+        Sesja->UstawLog(
+            [this](const AnsiString& t, int p, bool) { Log += std::to_string(p) + " " + AnsiToUtf8(t) + "\n"; });
         ASSERT_TRUE(Sesja->Polacz("test", "Test", "admin"));
         ASSERT_TRUE(Sesja->Inicjuj());
     }
@@ -109,7 +110,8 @@ TEST_P(CyklWymiany, AnOrderGoesRoundFromTheShopAndComesBackRealised) {
     EXPECT_EQ(listy[1], "kontrahenci=2,3,4");
 
     // The shop's order comes in and leaves the server.
-    const auto zamowienie = Sklep("zamow " + std::to_string(NrSklepu) + " '" + NrSeryjny + "' 9001 2 1:2:12,30 2:1:24,60");
+    const auto zamowienie =
+        Sklep("zamow " + std::to_string(NrSklepu) + " '" + NrSeryjny + "' 9001 2 1:2:12,30 2:1:24,60");
     ASSERT_EQ(zamowienie, std::vector<std::string>{"zamowienie=imp_dok_0001_9001.xml"});
     ASSERT_TRUE(Sesja->WykonajImport()) << Log;
     const std::string dokId = Wartosc("select DokId from Dok where TypDok = 49 and Param1 = 9001");

@@ -7,8 +7,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -54,8 +54,7 @@ protected:
         const std::string polaczenia = CzytajBajty(Baza->Plik("polaczenia.ini"));
         const size_t wpis = polaczenia.find("[Test]\n");
         ASSERT_NE(wpis, std::string::npos);
-        ZapiszBajty(Baza->Plik("polaczenia.ini"),
-                    polaczenia + "\n[Drugie]\n" + polaczenia.substr(wpis + 7));
+        ZapiszBajty(Baza->Plik("polaczenia.ini"), polaczenia + "\n[Drugie]\n" + polaczenia.substr(wpis + 7));
         for (int p = 0; p < Pliki; ++p) {
             std::vector<std::string> zamowienia;
             for (int n = 0; n < ZamowieniaWPliku; ++n) zamowienia.push_back(Zamowienie(ExDokId(p, n)));
@@ -83,7 +82,7 @@ protected:
         u.Log = FolderProgramuTestu() + "/Feldgate" + sufiks + ".log";
         std::remove(u.Log.c_str());
         std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=" + sufiks, "-BAZA=" + Polaczenie, "-IDENT=admin",
-                                      "-srv", "-CZEKAJ=0"};
+                                      "-srv",           "-CZEKAJ=0"};
         std::vector<char*> argv;
         for (auto& s : a) argv.push_back(s.data());
         argv.push_back(nullptr);
@@ -117,8 +116,7 @@ TEST_P(DwieUslugi, OneWorksTheOtherWaitsAndEveryOrderIsStoredOnce) {
     Uruchom("Drugie");
     // A generous bound for a loaded machine: the orders take a few runs.
     const auto koniec = Zegar::now() + std::chrono::seconds(120);
-    while (PlikiZamowienCzekaja() && Zegar::now() < koniec)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    while (PlikiZamowienCzekaja() && Zegar::now() < koniec) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_FALSE(PlikiZamowienCzekaja()) << Logi();
     // Both had time to run their schedule while the other held the lock.
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -157,16 +155,14 @@ struct TUslugaNaTerminalu {
 
     TUslugaNaTerminalu(const std::string& Sufiks, const std::string& Polaczenie, bool PodMenedzeremUslug) {
         std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=" + Polaczenie, "-IDENT=admin",
-                                      "-srv", "-CZEKAJ=0"};
+                                      "-srv",           "-CZEKAJ=0"};
         Pid = forkpty(&Terminal, nullptr, nullptr, nullptr);
         if (Pid == 0) {
             // The PostgreSQL driver leaves a few bytes at exit, which a
             // sanitizer build would report as the exit status under test.
             setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-            if (PodMenedzeremUslug)
-                setenv("INVOCATION_ID", "0123456789abcdef0123456789abcdef", 1);
-            else
-                unsetenv("INVOCATION_ID");
+            if (PodMenedzeremUslug) setenv("INVOCATION_ID", "0123456789abcdef0123456789abcdef", 1);
+            else unsetenv("INVOCATION_ID");
             std::vector<char*> argv;
             for (auto& s : a) argv.push_back(s.data());
             argv.push_back(nullptr);

@@ -32,7 +32,7 @@ protected:
         Konfig.KatExportu = Folder.Sciezka();
         Konfig.KatStanow = Folder.Sciezka();
         Konfig.PolskieZnaki = 7;
-        Konfig.RodzajWysylanychT = 4;  // the goods carrying the web-shop mark
+        Konfig.RodzajWysylanychT = 4;     // the goods carrying the web-shop mark
         Konfig.CoIleSprawdzWykazy = 100;  // the dictionaries only in the first run
         ZbudujDefinicjeWykazow(&Definicja, false);
         Baza->Wykazy->WczytajKonfiguracje();

@@ -79,8 +79,9 @@ TEST(ModulOkna, ADisplayOrAChosenToolkitPlatformLetsTheWindowStart) {
         bool Mozna;
     };
     const Przypadek przypadki[] = {
-        {nullptr, nullptr, nullptr, false}, {"", "", "", false},          {":1", nullptr, nullptr, true},
-        {nullptr, "wayland-0", nullptr, true}, {nullptr, nullptr, "offscreen", true},
+        {nullptr, nullptr, nullptr, false},    {"", "", "", false},
+        {":1", nullptr, nullptr, true},        {nullptr, "wayland-0", nullptr, true},
+        {nullptr, nullptr, "offscreen", true},
     };
     const char* nazwy[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
     std::string dawne[3];
@@ -96,8 +97,8 @@ TEST(ModulOkna, ADisplayOrAChosenToolkitPlatformLetsTheWindowStart) {
             if (wartosci[i]) setenv(nazwy[i], wartosci[i], 1);
             else unsetenv(nazwy[i]);
         }
-        EXPECT_EQ(PowodBrakuEkranu().empty(), p.Mozna) << (p.Display ? p.Display : "-") << " "
-                                                      << (p.Platforma ? p.Platforma : "-");
+        EXPECT_EQ(PowodBrakuEkranu().empty(), p.Mozna)
+            << (p.Display ? p.Display : "-") << " " << (p.Platforma ? p.Platforma : "-");
     }
     for (int i = 0; i < 3; ++i) {
         if (byly[i]) setenv(nazwy[i], dawne[i].c_str(), 1);

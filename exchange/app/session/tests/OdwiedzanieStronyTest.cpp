@@ -43,9 +43,9 @@ TEST(OdwiedzanieStrony, TheAddressRule) {
         const char* Strona;
         const char* Adres;
     } przypadki[] = {
-        {"www.sklep.pl", "http://www.sklep.pl"},   {"WWW.sklep.pl/x", "http://WWW.sklep.pl/x"},
+        {"www.sklep.pl", "http://www.sklep.pl"},  {"WWW.sklep.pl/x", "http://WWW.sklep.pl/x"},
         {"https://sklep.pl", "https://sklep.pl"}, {"http://sklep.pl", "http://sklep.pl"},
-        {"sklep.pl", "http://sklep.pl"},           {"www.http.pl", "http://www.http.pl"},
+        {"sklep.pl", "http://sklep.pl"},          {"www.http.pl", "http://www.http.pl"},
     };
     for (const auto& p : przypadki) EXPECT_EQ(TFeldgateServiceThread::AdresStrony(p.Strona), p.Adres) << p.Strona;
 }
@@ -83,10 +83,13 @@ TEST(OdwiedzanieStrony, AVisitFollowsTheRedirectWithTheHeadersOfTheVisit) {
 TEST(OdwiedzanieStrony, AFailedOrImpossibleVisitIsOneLogLine) {
     std::vector<std::pair<std::string, int>> log;
     TFeldgateServiceThread watek;
-    ASSERT_TRUE(watek.Inicjuj("_T", "Baza", "1", [&](const AnsiString& t, int p, bool pokaz) {
-        EXPECT_FALSE(pokaz);
-        log.push_back({AnsiToUtf8(t), p});
-    }, 0, "admin"));
+    ASSERT_TRUE(watek.Inicjuj(
+        "_T", "Baza", "1",
+        [&](const AnsiString& t, int p, bool pokaz) {
+            EXPECT_FALSE(pokaz);
+            log.push_back({AnsiToUtf8(t), p});
+        },
+        0, "admin"));
     watek.OdwiedzStrone();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], std::make_pair(std::string("UWAGA! Niepoprawny adres strony "), 1));
@@ -113,8 +116,11 @@ TEST(PamiecProcesu, TheThresholdIsCrossedAt1401MiB) {
     const struct {
         long long Roboczy, Prywatna;
         bool Nadmiar;
-    } przypadki[] = {{1400 * MiB, 0, false},     {1401 * MiB - 1, 0, false}, {1469054976LL, 0, true},
-                     {0, 1400 * MiB + MiB - 1, false}, {0, 1401 * MiB, true}};
+    } przypadki[] = {{1400 * MiB, 0, false},
+                     {1401 * MiB - 1, 0, false},
+                     {1469054976LL, 0, true},
+                     {0, 1400 * MiB + MiB - 1, false},
+                     {0, 1401 * MiB, true}};
     for (const auto& p : przypadki) {
         TPamiecProcesu pamiec;
         pamiec.ZestawRoboczy = p.Roboczy;

@@ -17,7 +17,11 @@ std::vector<AnsiString> Podziel(const AnsiString& Linia) {
     AnsiString biezacy;
     bool wCudzyslowie = false, jest = false;
     for (char c : Linia) {
-        if (c == '"') { wCudzyslowie = !wCudzyslowie; jest = true; continue; }
+        if (c == '"') {
+            wCudzyslowie = !wCudzyslowie;
+            jest = true;
+            continue;
+        }
         if (c == ' ' && !wCudzyslowie) {
             if (jest) wynik.push_back(biezacy);
             biezacy.clear();
@@ -157,7 +161,8 @@ TEST(TFeldgateSrvStart, AnEmptyIdentityDoesNotStartTheService) {
                              "|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\r\n",
                              "|SEVERE |Brak danych bazy do kt\xC3\xB3rej nale\xC5\xBCy si\xC4\x99 po\xC5\x82\xC4\x85"
                              "czy\xC4\x87. Prosz\xC4\x99 uruchomi\xC4\x87 Feldgate.exe",
-                             "|FINEST |Zako\xC5\x84" "czono inicjacj\xC4\x99 w\xC4\x85tku importu/eksportu\r\n",
+                             "|FINEST |Zako\xC5\x84"
+                             "czono inicjacj\xC4\x99 w\xC4\x85tku importu/eksportu\r\n",
                              "|SEVERE |Problem z inicjacj\xC4\x85 us\xC5\x82ugi\r\n"};
     size_t od = 0;
     for (const char* k : kolejno) {

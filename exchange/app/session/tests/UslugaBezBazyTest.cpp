@@ -88,12 +88,13 @@ TEST_P(UslugaBezBazy, WaitsForADatabaseThatComesAfterTheServiceStarted) {
     {
         TFeldgateServiceThread watek;
         watek.OnZakonczony = [&] { zakonczony = true; };
-        ASSERT_TRUE(watek.Inicjuj("_BezBazy", "Test", "test",
-                                  [this](const AnsiString& t, int, bool) {
-                                      std::lock_guard<std::mutex> blokada(FZamek);
-                                      Log.push_back(AnsiToUtf8(t));
-                                  },
-                                  0, "admin"));
+        ASSERT_TRUE(watek.Inicjuj(
+            "_BezBazy", "Test", "test",
+            [this](const AnsiString& t, int, bool) {
+                std::lock_guard<std::mutex> blokada(FZamek);
+                Log.push_back(AnsiToUtf8(t));
+            },
+            0, "admin"));
         ASSERT_TRUE(watek.Start());
         // Two connects that raised, each followed by the wait.
         EXPECT_TRUE(CzekajNa("Nie udało się połączyć z bazą", 2)) << CalyLog();

@@ -3,8 +3,8 @@
 // SIGTERM within a second, and takes the restart path when its memory
 // passes a lowered threshold. Without the service switch and without a
 // display it says why and ends.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,8 +55,8 @@ protected:
         std::remove(Log.c_str());
     }
     void Uruchom(std::vector<std::string> dodatkowe = {}) {
-        std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=Test", "-IDENT=admin", "-srv",
-                                      "-CZEKAJ=0"};
+        std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=Test", "-IDENT=admin",
+                                      "-srv",           "-CZEKAJ=0"};
         a.insert(a.end(), dodatkowe.begin(), dodatkowe.end());
         std::vector<char*> argv;
         for (auto& s : a) argv.push_back(s.data());
@@ -106,8 +106,11 @@ TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
     const std::string log = CzytajBajty(Log);
     EXPECT_NE(log.find("|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\r\n"), std::string::npos);
     EXPECT_NE(log.find("|FINEST |Nie znaleziono nowych plik\xC3\xB3w do importu\r\n"), std::string::npos);
-    EXPECT_NE(log.find("|FINEST |U\xC5\xBCycie pami\xC4\x99" "ci: Process ID: "), std::string::npos);
-    const std::regex linia(R"(^\d{2}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|(SEVERE |WARNING|INFO   |FINE   |FINEST )\|[^|\r\n]*$)");
+    EXPECT_NE(log.find("|FINEST |U\xC5\xBCycie pami\xC4\x99"
+                       "ci: Process ID: "),
+              std::string::npos);
+    const std::regex linia(
+        R"(^\d{2}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|(SEVERE |WARNING|INFO   |FINE   |FINEST )\|[^|\r\n]*$)");
     size_t od = 0;
     int linie = 0;
     for (size_t p; (p = log.find("\r\n", od)) != std::string::npos; od = p + 2, ++linie)
@@ -121,9 +124,13 @@ TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
     EXPECT_EQ(kod, 0);
     EXPECT_LT(ms, 1500) << "stopped after " << ms << " ms";
     const std::string koniec = CzytajBajty(Log);
-    EXPECT_NE(koniec.find("|INFO   |Czekam na zamkni\xC4\x99" "cie w\xC4\x85tku g\xC5\x82\xC3\xB3wnego\r\n"),
+    EXPECT_NE(koniec.find("|INFO   |Czekam na zamkni\xC4\x99"
+                          "cie w\xC4\x85tku g\xC5\x82\xC3\xB3wnego\r\n"),
               std::string::npos);
-    const std::string ostatnia = "|INFO   |Zako\xC5\x84" "czono dzia\xC5\x82" "anie us\xC5\x82ugi\r\n";
+    const std::string ostatnia =
+        "|INFO   |Zako\xC5\x84"
+        "czono dzia\xC5\x82"
+        "anie us\xC5\x82ugi\r\n";
     ASSERT_GT(koniec.size(), ostatnia.size());
     EXPECT_EQ(koniec.substr(koniec.size() - ostatnia.size()), ostatnia);
 }
@@ -150,10 +157,17 @@ TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
     EXPECT_EQ(CzekajNaKoniec(30000), 0) << CzytajBajty(Log);
     EXPECT_EQ(CzytajBajty(FFolder.Plik("systemctl.log")), "restart FeldgateSrv" + Sufiks + ".service\n");
     const std::string log = CzytajBajty(Log);
-    EXPECT_NE(log.find("|SEVERE |Ze wzgl\xC4\x99" "du na du\xC5\xBC" "e zu\xC5\xBCycie pami\xC4\x99" "ci wykonuj\xC4\x99 "
+    EXPECT_NE(log.find("|SEVERE |Ze wzgl\xC4\x99"
+                       "du na du\xC5\xBC"
+                       "e zu\xC5\xBCycie pami\xC4\x99"
+                       "ci wykonuj\xC4\x99 "
                        "restart us\xC5\x82ugi\r\n"),
-              std::string::npos) << log;
-    EXPECT_NE(log.find("Zako\xC5\x84" "czono dzia\xC5\x82" "anie us\xC5\x82ugi"), std::string::npos);
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Zako\xC5\x84"
+                       "czono dzia\xC5\x82"
+                       "anie us\xC5\x82ugi"),
+              std::string::npos);
 }
 
 TEST(Program, HelpListsTheSwitchesAndTheEnvironment) {
@@ -171,8 +185,8 @@ TEST(Program, HelpListsTheSwitchesAndTheEnvironment) {
 // on the terminal, not only in its log.
 TEST_F(Usluga, AStartFailureReachesStandardError) {
     const std::string bledy = FFolder.Plik("stderr.txt");
-    std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=Dmeo", "-IDENT=admin", "-srv",
-                                  "-CZEKAJ=0"};
+    std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=Dmeo", "-IDENT=admin",
+                                  "-srv",           "-CZEKAJ=0"};
     std::vector<char*> argv;
     for (auto& x : a) argv.push_back(x.data());
     argv.push_back(nullptr);
@@ -217,7 +231,8 @@ TEST(Program, WithAWindowPlatformTwoInstancesRunTheirWindowsSideBySide) {
     TBazaTestu baza("sqlite");
     TFolderTestu folder;
     const std::string log = FolderProgramuTestu() + "/Feldgate.log";
-    const std::string wiersz = std::string("|INFO   |Uruchomiono program w wersji: ") + FELDGATE_WERSJA_PROJEKTU + "\r\n";
+    const std::string wiersz =
+        std::string("|INFO   |Uruchomiono program w wersji: ") + FELDGATE_WERSJA_PROJEKTU + "\r\n";
     const std::string wczytano = "|INFO   |Wczytano konfiguracj\xC4\x99 z bazy\r\n";
     auto ile = [&](const std::string& w) {
         const std::string tekst = CzytajBajty(log);
@@ -287,8 +302,8 @@ TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {
     EXPECT_EQ(dynamic.find(FELDGATE_BUILD_DIR), std::string::npos) << dynamic;
     // It loads and runs through the link: without a display and the service
     // switch it says so.
-    const std::string bieg = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LD_LIBRARY_PATH '" + link + "' 2> '" +
-                             folder.Plik("stderr.txt") + "'";
+    const std::string bieg = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LD_LIBRARY_PATH '" + link +
+                             "' 2> '" + folder.Plik("stderr.txt") + "'";
     const int status = system(bieg.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << CzytajBajty(folder.Plik("stderr.txt"));

@@ -17,11 +17,13 @@ protected:
     void SetUp() override {
         UstawKatalogJednostekSystemd(FFolder.Sciezka());
         mkdir(FFolder.Plik("bin").c_str(), 0755);
-        ZapiszSkrypt(FFolder.Plik("bin/systemctl"),
-                     "echo \"$@\" >> '" + FFolder.Plik("systemctl.log") + "'\n"
-                     "[ -f '" + FFolder.Plik("systemctl.fail") + "' ] && exit 3\nexit 0");
+        ZapiszSkrypt(FFolder.Plik("bin/systemctl"), "echo \"$@\" >> '" + FFolder.Plik("systemctl.log") +
+                                                        "'\n"
+                                                        "[ -f '" +
+                                                        FFolder.Plik("systemctl.fail") + "' ] && exit 3\nexit 0");
         // The service's user is made through systemd-sysusers: a stand-in too.
-        ZapiszSkrypt(FFolder.Plik("bin/systemd-sysusers"), "echo \"$@\" >> '" + FFolder.Plik("sysusers.log") + "'\nexit 0");
+        ZapiszSkrypt(FFolder.Plik("bin/systemd-sysusers"),
+                     "echo \"$@\" >> '" + FFolder.Plik("sysusers.log") + "'\nexit 0");
         FPath = std::make_unique<TZmiennaSrodowiska>("PATH", FFolder.Plik("bin") + ":" + getenv("PATH"));
         TxTools::OnMsgBox = [this](int& wynik, const AnsiString& tekst, const AnsiString& tytul, int flagi) {
             Komunikaty.push_back(tytul + "|" + tekst + "|" + std::to_string(flagi));
@@ -53,10 +55,12 @@ TEST_F(UslugaSystemd, InstallWritesAVerifiableUnitAndRemoveDeletesIt) {
     EXPECT_EQ(Komunikaty[0], Ansi("Info|Zainstalowano usługę: FeldgateSrv_Sklep_x2D2|64"));
     const std::string unit = CzytajBajty(Jednostka("FeldgateSrv_Sklep_x2D2"));
     EXPECT_NE(unit.find("Description=FeldgateSrv - Sklep-2 - wymiana danych ze sklepem internetowym\n"),
-              std::string::npos) << unit;
+              std::string::npos)
+        << unit;
     EXPECT_NE(unit.find("ExecStart=/opt/feldgate/bin/feldgate -nazwa=_Sklep_x2D2 -BAZA=Sklep-2 -IDENT=Admin -srv "
                         "-CZEKAJ=30\n"),
-              std::string::npos) << unit;
+              std::string::npos)
+        << unit;
     EXPECT_NE(unit.find("WantedBy=multi-user.target"), std::string::npos);
     EXPECT_EQ(Wywolania(), "daemon-reload\nenable FeldgateSrv_Sklep_x2D2.service\n");
 
@@ -78,7 +82,8 @@ TEST_F(UslugaSystemd, ArgumentsWithBlanksQuotesAndSpecifiersReachTheProgramUncha
     const AnsiString unit = TekstJednostki("X", linia, "");
     EXPECT_NE(unit.find("ExecStart=\"/opt/f g/feldgate\" -nazwa=_Moja_x20baza_x2050_x25 \"-BAZA=Moja baza 50%%\" "
                         "\"-IDENT=a\\\"b$$c\" -srv\n"),
-              std::string::npos) << unit;
+              std::string::npos)
+        << unit;
     EXPECT_NE(unit.find("Description=X\n"), std::string::npos);
     // A line end in a name cannot start a unit line of its own.
     const AnsiString zlosliwa = TekstJednostki("X", linia, "a\nExecStartPre=/bin/false");
@@ -111,8 +116,8 @@ TEST_F(UslugaSystemd, TheUnitPassesSystemdAnalyzeVerify) {
     ASSERT_TRUE(ZainstalujUsluge(nazwa, nazwa, LiniaPolecenUslugi(program, "Sklep-2", "Admin", 30), false,
                                  OpisUslugiBazy("Sklep-2")));
     const std::string wynik = FFolder.Plik("verify.txt");
-    const std::string polecenie = "systemd-analyze verify '" +
-                                  Jednostka("FeldgateSrv_Sklep_x2D2") + "' > '" + wynik + "' 2>&1";
+    const std::string polecenie =
+        "systemd-analyze verify '" + Jednostka("FeldgateSrv_Sklep_x2D2") + "' > '" + wynik + "' 2>&1";
     const int kod = system(polecenie.c_str());
     const std::string tekst = CzytajBajty(wynik);
     EXPECT_EQ(kod, 0) << tekst;
@@ -143,14 +148,13 @@ TEST_F(UslugaSystemd, TheUnitRunsTheServiceAsItsOwnUserInTheSandbox) {
     ASSERT_TRUE(ZainstalujUsluge(nazwa, nazwa, LiniaPolecenUslugi("/opt/kelvora/feldgate", "Sklep", "a", 0), false,
                                  OpisUslugiBazy("Sklep")));
     const std::string unit = CzytajBajty(Jednostka("FeldgateSrv_Sklep"));
-    for (const char* linia : {
-             "User=kelvora", "Group=kelvora", "StateDirectory=kelvora", "LogsDirectory=kelvora",
-             "NoNewPrivileges=yes", "ProtectSystem=strict", "ProtectHome=read-only", "PrivateTmp=yes",
-             "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6", "ReadWritePaths=-/srv/sklep/eksport",
-             "ReadWritePaths=\"-/srv/sklep/zam\xC3\xB3wienia 1\"",
-             "LoadCredential=polaczenia.ini:/etc/kelvora/polaczenia.ini",
-             "Environment=KELVORA_POLACZENIA=%d/polaczenia.ini", "Restart=on-failure", "RestartForceExitStatus=75",
-             "CapabilityBoundingSet=", "StartLimitIntervalSec=0"}) {
+    for (const char* linia : {"User=kelvora", "Group=kelvora", "StateDirectory=kelvora", "LogsDirectory=kelvora",
+                              "NoNewPrivileges=yes", "ProtectSystem=strict", "ProtectHome=read-only", "PrivateTmp=yes",
+                              "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6", "ReadWritePaths=-/srv/sklep/eksport",
+                              "ReadWritePaths=\"-/srv/sklep/zam\xC3\xB3wienia 1\"",
+                              "LoadCredential=polaczenia.ini:/etc/kelvora/polaczenia.ini",
+                              "Environment=KELVORA_POLACZENIA=%d/polaczenia.ini", "Restart=on-failure",
+                              "RestartForceExitStatus=75", "CapabilityBoundingSet=", "StartLimitIntervalSec=0"}) {
         EXPECT_NE(unit.find(std::string("\n") + linia + "\n"), std::string::npos) << linia << "\n" << unit;
     }
     EXPECT_EQ(CzytajBajty(FFolder.Plik("sysusers.log")),

@@ -59,8 +59,10 @@ protected:
         Baza->Wykonaj("insert into Dok (DokId, TypDok, NrDok, KontrId, Opcja1, Opcja2, Param1, Aktywny) values (" +
                       std::to_string(id) + ", 49, 'ZS/" + std::to_string(id) + "', 2, " + opcja1 + ", 1, " +
                       std::to_string(id) + ", 1)");
-        Baza->Wykonaj("insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
-                      "values (" + std::to_string(id) + ", 1, " + std::to_string(towId) + ", 2, 0, 1, 9.5, 1)");
+        Baza->Wykonaj(
+            "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
+            "values (" +
+            std::to_string(id) + ", 1, " + std::to_string(towId) + ", 2, 0, 1, 9.5, 1)");
     }
     void Tekst(int id, int znaczenie, const std::string& tekst) {
         Baza->Wykonaj("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + std::to_string(id) + ", " +
@@ -147,9 +149,10 @@ TEST_P(Sesja, AnotherHolderOfTheFolderOrTheDatabaseKeepsTheRunFromStarting) {
             ASSERT_TRUE(drugi.Zablokuj(p.Foldery, p.Baza ? Baza->Baza.get() : nullptr)) << AnsiToUtf8(drugi.Blad());
             EXPECT_FALSE(s->WykonajEksport());
             EXPECT_FALSE(s->WykonajImport());
-            EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
-                                    [](const auto& w) { return w.Tekst.find("wykonuje inny proces") != std::string::npos; }),
-                      1)
+            EXPECT_EQ(
+                std::count_if(Log.begin(), Log.end(),
+                              [](const auto& w) { return w.Tekst.find("wykonuje inny proces") != std::string::npos; }),
+                1)
                 << CalyLog();
             EXPECT_FALSE(Zalogowano("Rozpoczynam eksport"));
             if (p.Baza) Baza->Baza->Odlacz();  // the server drops the lock with the connection

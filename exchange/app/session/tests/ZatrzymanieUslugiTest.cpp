@@ -44,9 +44,9 @@ protected:
         ZapiszBajty(FFolder.Plik("polaczenia.ini"),
                     "[Polaczenia]\nDomyslne=Duza\n\n[Duza]\nSilnik=sqlite\nPlik=" + FFolder.Plik("duza.sqlite") + "\n");
         chmod(FFolder.Plik("polaczenia.ini").c_str(), 0600);
-        const pid_t demo = Uruchom({std::string(FELDGATE_BUILD_DIR) + "/bin/klvretail-demo", "sqlite",
-                                    FFolder.Plik("duza.sqlite"), "--towary", "3000", "--kontrahenci", "10",
-                                    "--zamowienia", "0"});
+        const pid_t demo =
+            Uruchom({std::string(FELDGATE_BUILD_DIR) + "/bin/klvretail-demo", "sqlite", FFolder.Plik("duza.sqlite"),
+                     "--towary", "3000", "--kontrahenci", "10", "--zamowienia", "0"});
         int status = 0;
         ASSERT_EQ(waitpid(demo, &status, 0), demo);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

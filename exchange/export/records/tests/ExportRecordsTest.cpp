@@ -29,7 +29,8 @@ TEST(ExportRecordsTest, EqualityIsExact) {
     DaneWaluty B(1, false, "euro", "EUR", std::nextafter(Kurs, 5.0));
     EXPECT_FALSE(A.SaRowne(B)) << "amounts differing in the last bit";
     EXPECT_TRUE(A.SaRowne(DaneWaluty(A)));
-    EXPECT_FALSE(DaneStawki(1, false, "23", 23.0, false).SaRowne(DaneStawki(1, false, "23", std::nextafter(23.0, 24.0), false)));
+    EXPECT_FALSE(
+        DaneStawki(1, false, "23", 23.0, false).SaRowne(DaneStawki(1, false, "23", std::nextafter(23.0, 24.0), false)));
     EXPECT_FALSE(DaneMagazyn(1, false, "Główny").SaRowne(DaneMagazyn(1, false, "główny"))) << "letter case";
     EXPECT_FALSE(DaneMagazyn(1, false, "M").SaRowne(DaneMagazyn(1, true, "M"))) << "removal mark";
     EXPECT_TRUE(DaneArtykulu(3, "a").SaRowne(DaneArtykulu(3, "a")));
@@ -43,10 +44,8 @@ TEST(ExportRecordsTest, UnitPrecisionIsTruncatedTowardZero) {
 
 TEST(ExportRecordsTest, GroupsCompareSetsByContentAndTellAbsentFromEmptyValueSets) {
     TBrlSetOfIntegers K1(100), K2(100);
-    for (int v : {5, 1, 3})
-        K1.Add(v);
-    for (int v : {3, 5, 1})
-        K2.Add(v);
+    for (int v : {5, 1, 3}) K1.Add(v);
+    for (int v : {3, 5, 1}) K2.Add(v);
     TIndeksWlasny<TBrlSetOfIntegers> P1, P2;
     P1.Dodaj(7, nullptr);
     P2.Dodaj(7, std::make_unique<TBrlSetOfIntegers>(100));
@@ -104,9 +103,10 @@ TEST(ExportRecordsTest, ConfirmationResetsToItsDefaults) {
 }
 
 TEST(ExportRecordsTest, GoodsTypeCodes) {
-    struct { int Typ, Partie, Kod; } Przypadki[] = {{1, 9, 1}, {3, 5, 3}, {0, 1, 4}, {7, 6, 9}, {0, 7, 0}, {0, 0, 0}};
-    for (auto& P : Przypadki)
-        EXPECT_EQ(KodTypuTowaru(P.Typ, P.Partie), P.Kod) << P.Typ << "," << P.Partie;
+    struct {
+        int Typ, Partie, Kod;
+    } Przypadki[] = {{1, 9, 1}, {3, 5, 3}, {0, 1, 4}, {7, 6, 9}, {0, 7, 0}, {0, 0, 0}};
+    for (auto& P : Przypadki) EXPECT_EQ(KodTypuTowaru(P.Typ, P.Partie), P.Kod) << P.Typ << "," << P.Partie;
 }
 
 }  // namespace

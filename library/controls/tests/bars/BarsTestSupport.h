@@ -17,8 +17,7 @@
 
 namespace bars_test {
 
-inline void Mouse(TWinControl* target, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x,
-                  int y) {
+inline void Mouse(TWinControl* target, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x, int y) {
     const QPointF p(x, y);
     QMouseEvent e(type, p, target->Widget()->mapToGlobal(p), button, held, Qt::NoModifier);
     QApplication::sendEvent(target->Widget(), &e);

@@ -64,10 +64,8 @@ TEST_F(FilterButtons, NamingRules) {
     };
     const TCase cases[] = {
         {"abc", 533, ""},  // another button is "Abc"
-        {"Kolor", 0, "Kolor"},
-        {"1st", 532, "Kolor"},
-        {"a b", 531, "Kolor"},
-        {"KOLOR", 0, "KOLOR"},  // its own name in another case
+        {"Kolor", 0, "Kolor"}, {"1st", 532, "Kolor"},
+        {"a b", 531, "Kolor"}, {"KOLOR", 0, "KOLOR"},  // its own name in another case
         {"", 0, ""},
     };
     for (const auto& c : cases) {
@@ -76,7 +74,8 @@ TEST_F(FilterButtons, NamingRules) {
         EXPECT_EQ(b->Name(), c.Stored);
     }
     // 531 and 532 carry the trimmed name, 533 the name as given.
-    const std::pair<const char*, const char*> details[] = {{" 1st ", "'1st'"}, {" a-b ", "'a-b'"}, {" abc ", "' abc '"}};
+    const std::pair<const char*, const char*> details[] = {
+        {" 1st ", "'1st'"}, {" a-b ", "'a-b'"}, {" abc ", "' abc '"}};
     for (const auto& [value, detail] : details) {
         try {
             b->SetName(value);

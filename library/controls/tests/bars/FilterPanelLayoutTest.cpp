@@ -123,6 +123,7 @@ TEST_F(FilterPanelLayout, EmptyEditableTextKeepsRoomAndValuesAreLimited) {
     panel->SetIconWidth(0);
     panel->SetRoundedEdges(5);
     panel->SetBtnHorzSpace(500);
-    EXPECT_EQ((std::vector<int>{panel->BtnCloseSize(), panel->IconWidth(), panel->RoundedEdges(), panel->BtnHorzSpace()}),
-              (std::vector<int>{7, 1, 2, 100}));
+    EXPECT_EQ(
+        (std::vector<int>{panel->BtnCloseSize(), panel->IconWidth(), panel->RoundedEdges(), panel->BtnHorzSpace()}),
+        (std::vector<int>{7, 1, 2, 100}));
 }

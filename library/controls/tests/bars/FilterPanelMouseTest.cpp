@@ -199,7 +199,8 @@ TEST_F(FilterPanelMouse, ButtonMenuAsksForItemsAndReportsTheChosenValue) {
     probe.Start();
     EXPECT_TRUE(second->DoShowMenu());
     probe.Stop();
-    EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{0, ""}, {10, "Value 0"}, {20, "Value 1"}, {30, "Value 2"}}));
+    EXPECT_EQ(asked,
+              (std::vector<std::pair<int, std::string>>{{0, ""}, {10, "Value 0"}, {20, "Value 1"}, {30, "Value 2"}}));
     EXPECT_EQ(captions, (std::vector<std::string>{"Value 0", "Value 1", "Value 2"}));
     EXPECT_EQ(chosen, (std::vector<int>{20}));
     const TPoint corner = panel->ClientToScreen(TPoint{second->BtnRect.Left, second->BtnRect.Bottom});

@@ -60,8 +60,9 @@ TEST_F(FilterPanelPaint, ColoursFollowHoverPressAndAccent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.State);
         const auto got = panel->AdjustButtonColors(plain, c.Hot, c.HotOnCross, c.Pressed, c.PressedOnCross);
-        EXPECT_EQ((std::vector<TColor>{got.Frame, got.Fill, got.CrossBack, got.CrossGlyph}),
-                  (std::vector<TColor>{c.Expected.Frame, c.Expected.Fill, c.Expected.CrossBack, c.Expected.CrossGlyph}));
+        EXPECT_EQ(
+            (std::vector<TColor>{got.Frame, got.Fill, got.CrossBack, got.CrossGlyph}),
+            (std::vector<TColor>{c.Expected.Frame, c.Expected.Fill, c.Expected.CrossBack, c.Expected.CrossGlyph}));
     }
     EXPECT_EQ(panel->AdjustButtonColors(accented, false, false, false, false).Fill, panel->AccentedColor());
     EXPECT_NE(mix(white, 10), white) << "the hover must show";

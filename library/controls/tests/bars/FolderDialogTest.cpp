@@ -74,9 +74,9 @@ TEST_F(FolderDialog, ShellStepsThatFail) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Error);
         int uninitialized = 0, released = 0;
-        const TMFolderDialogShell previous = TMFolderDialog::SetShell(TMFolderDialogShell{
-            [&] { return !c.InitFails; }, [&] { return !c.AllocatorFails; }, [&] { ++released; },
-            [&] { ++uninitialized; }});
+        const TMFolderDialogShell previous = TMFolderDialog::SetShell(
+            TMFolderDialogShell{[&] { return !c.InitFails; }, [&] { return !c.AllocatorFails; }, [&] { ++released; },
+                                [&] { ++uninitialized; }});
         TMFolderDialog dialog(nullptr);
         AnsiString folder = start;
         try {

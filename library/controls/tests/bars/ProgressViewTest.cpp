@@ -34,9 +34,17 @@ TEST_F(ProgressView, StateTexts) {
         const char* Text;
     };
     const TCase cases[] = {
-        {LPV_Percent, 100, 0, " 0 %"},  {LPV_Percent, 3, 1, "34 %"},   {LPV_Percent, 100, 5, " 5 %"},
-        {LPV_Percent, 100, 150, "150 %"}, {LPV_Percent, 0, 7, "0 %"},  {LPV_Value, 100, 42, "42"},
-        {LPV_Ok, 100, 3, "OK"},         {LPV_Error, 100, 3, "B\xb3\xb9" "d!"}, {LPV_None, 100, 3, ""},
+        {LPV_Percent, 100, 0, " 0 %"},
+        {LPV_Percent, 3, 1, "34 %"},
+        {LPV_Percent, 100, 5, " 5 %"},
+        {LPV_Percent, 100, 150, "150 %"},
+        {LPV_Percent, 0, 7, "0 %"},
+        {LPV_Value, 100, 42, "42"},
+        {LPV_Ok, 100, 3, "OK"},
+        {LPV_Error, 100, 3,
+         "B\xb3\xb9"
+         "d!"},
+        {LPV_None, 100, 3, ""},
         {7, 100, 3, ""},
     };
     for (const auto& c : cases) {

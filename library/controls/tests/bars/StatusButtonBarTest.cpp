@@ -248,8 +248,15 @@ TEST_F(StatusBar, PressAndReleaseRules) {
 TEST_F(StatusBar, PaintingInBothStyles) {
     bar->SetMarginLR(6);
     AddButton("Zapisz", ShortCut(VK_F2, {}));
-    AddButton("Domy\x9cl" "ny", ShortCut(VK_RETURN, {}))->SetShowAsDefault(true);
-    TMStatusButton* off = AddButton("Wy\xb3\xb9" "czony", ShortCut(VK_ESCAPE, {}));
+    AddButton(
+        "Domy\x9cl"
+        "ny",
+        ShortCut(VK_RETURN, {}))
+        ->SetShowAsDefault(true);
+    TMStatusButton* off = AddButton(
+        "Wy\xb3\xb9"
+        "czony",
+        ShortCut(VK_ESCAPE, {}));
     off->SetShowAsDefault(true);
     off->SetEnabled(false);
     Show();
@@ -295,11 +302,16 @@ TEST_F(StatusBar, RightClickAndTheHelpShortCutOpenTheHelpMenu) {
     AddButton("Ukryty", ShortCut(VK_F1 + 2, {}))->SetVisible(false);
     TMStatusButton* amp = AddButton("&Drukuj", ShortCut(VK_F1 + 3, {}));
     amp->SetShowAmp(true);
-    TMStatusButton* asWritten = AddButton("&Podgl\xb9" "d");
+    TMStatusButton* asWritten = AddButton(
+        "&Podgl\xb9"
+        "d");
     asWritten->SetShortCutText("Ctrl+P");
     AddButton("Koniec", ShortCut(VK_ESCAPE, {}))->SetDescription("Zamyka okno");
     Show();
-    const std::vector<std::string> captions{"Zapisz", "Drukuj", "&Podgl\xb9" "d", "Zamyka okno"};
+    const std::vector<std::string> captions{"Zapisz", "Drukuj",
+                                            "&Podgl\xb9"
+                                            "d",
+                                            "Zamyka okno"};
     const std::vector<std::string> hints{"F2", "F4", "Ctrl+P", "Esc"};
 
     const TPoint p = Centre(0);
@@ -438,7 +450,8 @@ TEST_F(StatusBar, UpdateBracketsRelayOutOnlyForVisibleChanges) {
         {"shortcut text", [&] { b->SetShortCutText("Ctrl+S"); }, true},
         {"a flag", [&] { b->SetShowAsDefault(true); }, true},
         {"shortcut", [&] { b->SetShortCut(ShortCut(VK_F1 + 2, {})); }, true},
-        {"changed and changed back", [&] {
+        {"changed and changed back",
+         [&] {
              b->SetVisible(false);
              b->SetVisible(true);
          },

@@ -90,7 +90,8 @@ TEST_F(StyledChecks, TheGrayedFillAndTheDisabledColours) {
         bool Enabled;
         TColor Frame, Mark;
     };
-    const TCase cases[] = {{true, 0x000000, Blue}, {false, DefaultAeroColorDisabledFrame, DefaultAeroColorDisabledText}};
+    const TCase cases[] = {{true, 0x000000, Blue},
+                           {false, DefaultAeroColorDisabledFrame, DefaultAeroColorDisabledText}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Enabled);
         box->SetEnabled(c.Enabled);

@@ -16,11 +16,11 @@ TEST(StyledComboBox, SetKLVTextPrefersTheExactItemOverTheLooseOne) {
         const char* Text;
         int Before, After;
     } cases[] = {
-        {"Beta", -1, 3},    // exact, though a loose match comes first
-        {"BETA", -1, 2},    // the first loose match
-        {" alpha", -1, 0},  // trimmed and upper-cased
-        {" ALPHA ", -1, 1}, // exact again
-        {"gamma", 2, 2},    // neither: the selection stays
+        {"Beta", -1, 3},     // exact, though a loose match comes first
+        {"BETA", -1, 2},     // the first loose match
+        {" alpha", -1, 0},   // trimmed and upper-cased
+        {" ALPHA ", -1, 1},  // exact again
+        {"gamma", 2, 2},     // neither: the selection stays
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);

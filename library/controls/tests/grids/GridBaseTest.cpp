@@ -123,9 +123,12 @@ TEST(GridBase, TheModeAndReadOnlyShapeTheEditStyle) {
         bool AllowEdit;
     };
     const TCase cases[] = {
-        {mgmNormal, false, mesDrop, mesDrop, true},        {mgmStatic, false, mesDrop, mesStatic, false},
-        {mgmStatic, false, mesLeftCheck, mesLeftCheck, false}, {mgmNormal, true, mesCalendar, mesEdit, false},
-        {mgmNormal, false, mesStatic, mesStatic, false},    {mgmNormal, true, mesRightCheck, mesRightCheck, true},
+        {mgmNormal, false, mesDrop, mesDrop, true},
+        {mgmStatic, false, mesDrop, mesStatic, false},
+        {mgmStatic, false, mesLeftCheck, mesLeftCheck, false},
+        {mgmNormal, true, mesCalendar, mesEdit, false},
+        {mgmNormal, false, mesStatic, mesStatic, false},
+        {mgmNormal, true, mesRightCheck, mesRightCheck, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Mode << " " << c.ReadOnly << " " << c.Answer);
@@ -382,21 +385,34 @@ TEST(GridSelection, MultiRowSelectionSteps) {
         int SelectCells;
     };
     const TCase cases[] = {
-        {"the only row again", [](TMCustomGrid& g) { g.MultiSelectRow(3, true, true); },
-         [](TMCustomGrid& g) { g.MultiSelectRow(3, true, true); }, {3}, 0},
+        {"the only row again",
+         [](TMCustomGrid& g) { g.MultiSelectRow(3, true, true); },
+         [](TMCustomGrid& g) { g.MultiSelectRow(3, true, true); },
+         {3},
+         0},
         {"one of two made the only one",
          [](TMCustomGrid& g) {
              g.MultiSelectRow(3, true, false);
              g.MultiSelectRow(5, true, false);
          },
-         [](TMCustomGrid& g) { g.MultiSelectRow(3, true, true); }, {3}, 1},
-        {"a range given backwards", nullptr, [](TMCustomGrid& g) { g.MultiSelectRange(8, 2, false, true); },
-         {2, 3, 4, 5, 6, 7, 8}, 1},
+         [](TMCustomGrid& g) { g.MultiSelectRow(3, true, true); },
+         {3},
+         1},
+        {"a range given backwards",
+         nullptr,
+         [](TMCustomGrid& g) { g.MultiSelectRange(8, 2, false, true); },
+         {2, 3, 4, 5, 6, 7, 8},
+         1},
         {"everything cleared by a range past both ends",
          [](TMCustomGrid& g) { g.MultiSelectRange(0, 9, false, true); },
-         [](TMCustomGrid& g) { g.MultiSelectRange(-5, 100, true, false); }, {}, 1},
-        {"a range that replaces the rest", [](TMCustomGrid& g) { g.MultiSelectRow(0, true, false); },
-         [](TMCustomGrid& g) { g.MultiSelectRange(4, 5, true, true); }, {4, 5}, 1},
+         [](TMCustomGrid& g) { g.MultiSelectRange(-5, 100, true, false); },
+         {},
+         1},
+        {"a range that replaces the rest",
+         [](TMCustomGrid& g) { g.MultiSelectRow(0, true, false); },
+         [](TMCustomGrid& g) { g.MultiSelectRange(4, 5, true, true); },
+         {4, 5},
+         1},
         {"all rows", nullptr, [](TMCustomGrid& g) { g.MultiSelectAll(true); }, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1},
     };
     for (const auto& c : cases) {

@@ -4,10 +4,10 @@
 #include <map>
 
 #include "library/controls/TMCustomGrid.h"
-#include "platform/windows/ImgList.h"
 #include "library/controls/TMPicList.h"
-#include "library/foundation/TxTools.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
+#include "library/foundation/TxTools.h"
+#include "platform/windows/ImgList.h"
 
 using namespace grid_test;
 
@@ -81,10 +81,8 @@ TEST(GridDecoration, CheckBoxesShowTheirStateInEachDrawStyle) {
         for (int y = cell.Top; y < cell.Bottom - grid->GridLineSize(); ++y)
             for (int x = cell.Left; x < cell.Left + grid->CheckboxWidth(); ++x)
                 if (PixelOf(image, x, y) == c.Mark) ++count;
-        if (c.Shows)
-            EXPECT_GT(count, 0);
-        else
-            EXPECT_EQ(count, 0);
+        if (c.Shows) EXPECT_GT(count, 0);
+        else EXPECT_EQ(count, 0);
         image.save(QString::fromStdString(std::string(TEST_BINARY_DIR) + "/grid-checkbox-" +
                                           (c.Style == klvcdsAero ? "aero" : "classic") + ".png"));
     }
@@ -270,8 +268,8 @@ namespace {
 class TBranchGrid : public TMCustomGrid {
 public:
     using TMCustomGrid::TMCustomGrid;
-    void DoPaintTreeStructure(TCanvas* canvas, const TRect& r, int row, bool up, bool down, bool right,
-                              bool children, bool expanded, bool highlighted, bool focused) override {
+    void DoPaintTreeStructure(TCanvas* canvas, const TRect& r, int row, bool up, bool down, bool right, bool children,
+                              bool expanded, bool highlighted, bool focused) override {
         Down[row].push_back(down);
         TMCustomGrid::DoPaintTreeStructure(canvas, r, row, up, down, right, children, expanded, highlighted, focused);
     }

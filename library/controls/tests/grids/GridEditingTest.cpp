@@ -28,9 +28,7 @@ protected:
             style = mesEdit;
             allow = true;
         };
-        grid->OnGetText = [this](TMCustomGrid*, int col, int row, AnsiString& text) {
-            text = cells[row][col];
-        };
+        grid->OnGetText = [this](TMCustomGrid*, int col, int row, AnsiString& text) { text = cells[row][col]; };
         grid->OnAcceptText = [this](TMCustomGrid*, int col, int row, const AnsiString& value, int) {
             accepted.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + value);
             cells[row][col] = value;

@@ -72,10 +72,8 @@ protected:
         };
         grid->OnButtonClick = [this](TMCustomGrid*, int col, int row, bool& down) {
             toggles.push_back(std::to_string(col) + "," + std::to_string(row) + (down ? " on" : " off"));
-            if (down)
-                checked.insert({col, row});
-            else
-                checked.erase({col, row});
+            if (down) checked.insert({col, row});
+            else checked.erase({col, row});
         };
         grid->OnGetTreeNodeState = [this](TMCustomGrid*, int row, int& level, bool& children, bool& exp) {
             level = (row == 1 || row == 2) ? 1 : 0;

@@ -26,8 +26,8 @@ struct TNavCase {
     std::vector<TStep> Steps;
     int Col, Row;
     bool Editing;
-    std::vector<int> Selected;  // empty: not checked
-    int Anchor;                 // -2: not checked
+    std::vector<int> Selected;           // empty: not checked
+    int Anchor;                          // -2: not checked
     std::vector<TMGridNavigation> Seen;  // the moves of the last step; empty: not checked
 };
 
@@ -110,51 +110,114 @@ TEST_F(GridNavigation, KeysAndWheelThroughTheNavigationHook) {
              Shape(g, 3, 3, 2, 0);
              g.SetTabStop(false);
          },
-         {{Qt::Key_Tab}}, 0, 1, false, {}, -2, {mgnNext}},
+         {{Qt::Key_Tab}},
+         0,
+         1,
+         false,
+         {},
+         -2,
+         {mgnNext}},
         {"Tab on the last cell stays",
          [](TMCustomGrid& g) {
              Shape(g, 3, 3, 2, 2);
              g.SetTabStop(false);
          },
-         {{Qt::Key_Tab}}, 2, 2, false, {}, -2, {mgnNext}},
-        {"Page Down from row 3 of ten shown", [](TMCustomGrid& g) { Shape(g, 3, 30, 0, 3); }, {{Qt::Key_PageDown}},
-         0, 9, false, {}, -2, {mgnPgDown}},
-        {"a second Page Down", [](TMCustomGrid& g) { Shape(g, 3, 30, 0, 3); },
-         {{Qt::Key_PageDown}, {Qt::Key_PageDown}}, 0, 18, false, {}, -2, {}},
-        {"Ctrl+Page Down is the last row", [](TMCustomGrid& g) { Shape(g, 3, 30, 1, 3); },
-         {{Qt::Key_PageDown, Qt::ControlModifier}}, 1, 29, false, {}, -2, {mgnLastRow}},
+         {{Qt::Key_Tab}},
+         2,
+         2,
+         false,
+         {},
+         -2,
+         {mgnNext}},
+        {"Page Down from row 3 of ten shown",
+         [](TMCustomGrid& g) { Shape(g, 3, 30, 0, 3); },
+         {{Qt::Key_PageDown}},
+         0,
+         9,
+         false,
+         {},
+         -2,
+         {mgnPgDown}},
+        {"a second Page Down",
+         [](TMCustomGrid& g) { Shape(g, 3, 30, 0, 3); },
+         {{Qt::Key_PageDown}, {Qt::Key_PageDown}},
+         0,
+         18,
+         false,
+         {},
+         -2,
+         {}},
+        {"Ctrl+Page Down is the last row",
+         [](TMCustomGrid& g) { Shape(g, 3, 30, 1, 3); },
+         {{Qt::Key_PageDown, Qt::ControlModifier}},
+         1,
+         29,
+         false,
+         {},
+         -2,
+         {mgnLastRow}},
         {"Enter in a static row grid moves down",
          [](TMCustomGrid& g) {
              Shape(g, 3, 5, 0, 0);
              g.SetMode(mgmStatic);
              g.SetStyle(mgsRowSelect);
          },
-         {{Qt::Key_Return, Qt::NoModifier, 0, "\r"}}, 0, 1, false, {}, -2, {mgnReturn}},
+         {{Qt::Key_Return, Qt::NoModifier, 0, "\r"}},
+         0,
+         1,
+         false,
+         {},
+         -2,
+         {mgnReturn}},
         {"F2 opens the editor, Down closes it in the normal mode",
          [](TMCustomGrid& g) {
              Shape(g, 3, 5, 0, 0);
              Editable(g);
          },
-         {{Qt::Key_F2}, {Qt::Key_Down}}, 0, 1, false, {}, -2, {mgnDown}},
+         {{Qt::Key_F2}, {Qt::Key_Down}},
+         0,
+         1,
+         false,
+         {},
+         -2,
+         {mgnDown}},
         {"in the prefer-edit mode Down keeps it open",
          [](TMCustomGrid& g) {
              Shape(g, 3, 5, 0, 0);
              Editable(g);
              g.SetMode(mgmPreferEdit);
          },
-         {{Qt::Key_F2}, {Qt::Key_Down}}, 0, 1, true, {}, -2, {mgnDown}},
+         {{Qt::Key_F2}, {Qt::Key_Down}},
+         0,
+         1,
+         true,
+         {},
+         -2,
+         {mgnDown}},
         {"Esc cancels the edit",
          [](TMCustomGrid& g) {
              Shape(g, 3, 5, 1, 1);
              Editable(g);
          },
-         {{Qt::Key_F2}, {Qt::Key_Escape}}, 1, 1, false, {}, -2, {mgnEditCancelled}},
+         {{Qt::Key_F2}, {Qt::Key_Escape}},
+         1,
+         1,
+         false,
+         {},
+         -2,
+         {mgnEditCancelled}},
         {"a typed letter opens the editor",
          [](TMCustomGrid& g) {
              Shape(g, 3, 5, 1, 1);
              Editable(g);
          },
-         {{Qt::Key_A, Qt::NoModifier, 0, "a"}}, 1, 1, true, {}, -2, {}},
+         {{Qt::Key_A, Qt::NoModifier, 0, "a"}},
+         1,
+         1,
+         true,
+         {},
+         -2,
+         {}},
         {"a letter the key-press handler takes opens nothing",
          [](TMCustomGrid& g) {
              Shape(g, 3, 5, 1, 1);
@@ -164,37 +227,79 @@ TEST_F(GridNavigation, KeysAndWheelThroughTheNavigationHook) {
                  if (key >= 'a' && key <= 'z') key = 0;
              };
          },
-         {{Qt::Key_A, Qt::NoModifier, 0, "a"}}, 1, 1, false, {}, -2, {}},
-        {"the wheel moves a row", [](TMCustomGrid& g) { Shape(g, 3, 30, 0, 3); }, {{Qt::Key_unknown, {}, -120}}, 0,
-         4, false, {}, -2, {mgnDown}},
-        {"Shift+wheel in a cell grid does nothing", [](TMCustomGrid& g) { Shape(g, 3, 30, 0, 3); },
-         {{Qt::Key_unknown, Qt::ShiftModifier, -120}}, 0, 3, false, {}, -2, {}},
+         {{Qt::Key_A, Qt::NoModifier, 0, "a"}},
+         1,
+         1,
+         false,
+         {},
+         -2,
+         {}},
+        {"the wheel moves a row",
+         [](TMCustomGrid& g) { Shape(g, 3, 30, 0, 3); },
+         {{Qt::Key_unknown, {}, -120}},
+         0,
+         4,
+         false,
+         {},
+         -2,
+         {mgnDown}},
+        {"Shift+wheel in a cell grid does nothing",
+         [](TMCustomGrid& g) { Shape(g, 3, 30, 0, 3); },
+         {{Qt::Key_unknown, Qt::ShiftModifier, -120}},
+         0,
+         3,
+         false,
+         {},
+         -2,
+         {}},
         {"Down in a multi-row grid selects only the new row",
          [](TMCustomGrid& g) {
              g.SetStyle(mgsMultiRowSelect);
              Shape(g, 3, 10, 0, 2);
          },
-         {{Qt::Key_Down}}, 0, 3, false, {3}, 3, {mgnDown}},
+         {{Qt::Key_Down}},
+         0,
+         3,
+         false,
+         {3},
+         3,
+         {mgnDown}},
         {"Shift+Down twice selects three rows from the anchor",
          [](TMCustomGrid& g) {
              g.SetStyle(mgsMultiRowSelect);
              Shape(g, 3, 10, 0, 2);
          },
-         {{Qt::Key_Down}, {Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}}, 0, 5, false,
-         {3, 4, 5}, 3, {}},
+         {{Qt::Key_Down}, {Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}},
+         0,
+         5,
+         false,
+         {3, 4, 5},
+         3,
+         {}},
         {"Ctrl+Down moves alone, Ctrl+Space adds the row",
          [](TMCustomGrid& g) {
              g.SetStyle(mgsMultiRowSelect);
              Shape(g, 3, 10, 0, 2);
          },
-         {{Qt::Key_Down}, {Qt::Key_Down, Qt::ControlModifier}, {Qt::Key_Space, Qt::ControlModifier, 0, " "}}, 0, 4,
-         false, {3, 4}, 4, {}},
+         {{Qt::Key_Down}, {Qt::Key_Down, Qt::ControlModifier}, {Qt::Key_Space, Qt::ControlModifier, 0, " "}},
+         0,
+         4,
+         false,
+         {3, 4},
+         4,
+         {}},
         {"Shift+wheel in a multi-row grid extends the selection",
          [](TMCustomGrid& g) {
              g.SetStyle(mgsMultiRowSelect);
              Shape(g, 3, 10, 0, 2);
          },
-         {{Qt::Key_Down}, {Qt::Key_unknown, Qt::ShiftModifier, -120}}, 0, 4, false, {3, 4}, 3, {}},
+         {{Qt::Key_Down}, {Qt::Key_unknown, Qt::ShiftModifier, -120}},
+         0,
+         4,
+         false,
+         {3, 4},
+         3,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -221,7 +326,8 @@ TEST_F(GridNavigation, KeysAndWheelThroughTheNavigationHook) {
         EXPECT_EQ(grid->EditorMode(), c.Editing);
         if (!c.Selected.empty()) {
             std::vector<int> selected;
-            for (int i = 0; i < grid->GetMultiSelectedRowCount(); ++i) selected.push_back(grid->GetMultiSelectedRows(i));
+            for (int i = 0; i < grid->GetMultiSelectedRowCount(); ++i)
+                selected.push_back(grid->GetMultiSelectedRows(i));
             EXPECT_EQ(selected, c.Selected);
         }
         if (c.Anchor != -2) {

@@ -39,8 +39,7 @@ inline void MoveHeld(QWidget* w, QPoint p) { SendMouse(w, QEvent::MouseMove, p, 
 // Press, move there in a few steps with the button held, release.
 inline void Drag(QWidget* w, QPoint from, QPoint to) {
     Press(w, from);
-    for (int step = 1; step <= 4; ++step)
-        MoveHeld(w, from + (to - from) * step / 4);
+    for (int step = 1; step <= 4; ++step) MoveHeld(w, from + (to - from) * step / 4);
     Release(w, to);
 }
 
@@ -72,8 +71,8 @@ using TPlainHeader = TPlainMaster<TMCustomHeader>;
 using TPlainLeader = TPlainMaster<TMCustomLeader>;
 
 inline const char* NotificationName(TMSlaveNotification n) {
-    static const char* const names[] = {"HeaderSet",   "HeaderReset", "HeaderScroll", "HeaderUpdate",
-                                        "LeaderSet",   "LeaderReset", "LeaderScroll", "LeaderUpdate"};
+    static const char* const names[] = {"HeaderSet", "HeaderReset", "HeaderScroll", "HeaderUpdate",
+                                        "LeaderSet", "LeaderReset", "LeaderScroll", "LeaderUpdate"};
     return names[n];
 }
 

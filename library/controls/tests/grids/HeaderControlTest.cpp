@@ -50,7 +50,8 @@ protected:
     }
     std::vector<std::string> Order() const {
         std::vector<std::string> names;
-        for (int i = 0; i < header->Sections()->Count(); ++i) names.push_back(header->Sections()->GetSections(i)->Name());
+        for (int i = 0; i < header->Sections()->Count(); ++i)
+            names.push_back(header->Sections()->GetSections(i)->Name());
         return names;
     }
 

@@ -101,7 +101,7 @@ TEST(SectionModel, PositionsWithinFourPixelsOfABorderBelongToNoSection) {
         int Position;
         int Section;  // -1 none
     };
-    const TCase cases[] = {{-1, -1}, {0, -1},  {3, -1},  {4, 0},   {50, 0},   {96, 0},  {97, -1},
+    const TCase cases[] = {{-1, -1},  {0, -1},   {3, -1},  {4, 0},   {50, 0},   {96, 0},  {97, -1},
                            {100, -1}, {103, -1}, {104, 1}, {196, 1}, {197, -1}, {250, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Position);
@@ -242,13 +242,17 @@ TEST(SectionModel, NamesAndTitlesFollowEachOther) {
     EXPECT_EQ(a->Title(), "Ilo\x9c\xe6") << "a title of its own stays";
 
     TMSection* b = header.Sections()->GetSections(1);
-    b->SetTitle("Cena ko\xf1" "cowa");
+    b->SetTitle(
+        "Cena ko\xf1"
+        "cowa");
     EXPECT_EQ(b->Name(), "Cenakoncowa");
     TMSection* c = header.Sections()->GetSections(2);
     c->SetTitle("2 rok");
     EXPECT_EQ(c->Name(), "_2rok");
     TMSection* d = header.Sections()->Add();
-    d->SetTitle("cena KO\xd1" "COWA");
+    d->SetTitle(
+        "cena KO\xd1"
+        "COWA");
     EXPECT_EQ(d->Name(), "") << "a name made from the title is taken only when it is free";
     EXPECT_EQ(header.FindSection(" cenakoncowa"), b);
     EXPECT_EQ(header.FindSection(""), nullptr);

@@ -115,8 +115,8 @@ TEST_F(SingleCellEditor, TheTextReadAsANumberChecksTheBox) {
         bool checked, enabled, grayed;
     };
     const Case cases[] = {
-        {"1", false, true, true, false},   {" 7 ", false, true, true, false}, {"abc", false, false, true, false},
-        {"", false, false, true, false},   {"0", false, false, true, false},  {"1", true, true, false, true},
+        {"1", false, true, true, false}, {" 7 ", false, true, true, false}, {"abc", false, false, true, false},
+        {"", false, false, true, false}, {"0", false, false, true, false},  {"1", true, true, false, true},
     };
     for (const Case& c : cases) {
         editor->SetText(c.text);
@@ -190,8 +190,8 @@ TEST_F(SingleCellEditor, OneCellWhateverIsAskedAndReadOnlyStylesBecomeAPlainFiel
         bool allowed;
     };
     const Case cases[] = {
-        {mesDrop, true, mgmPreferEdit, mesEdit, false},      {mesButton, true, mgmPreferEdit, mesEdit, false},
-        {mesDrop, false, mgmPreferEdit, mesDrop, true},      {mesButton, false, mgmStatic, mesStatic, false},
+        {mesDrop, true, mgmPreferEdit, mesEdit, false},          {mesButton, true, mgmPreferEdit, mesEdit, false},
+        {mesDrop, false, mgmPreferEdit, mesDrop, true},          {mesButton, false, mgmStatic, mesStatic, false},
         {mesRightCheck, false, mgmStatic, mesRightCheck, false}, {mesStatic, false, mgmPreferEdit, mesStatic, false},
     };
     for (const Case& c : cases) {
@@ -342,9 +342,7 @@ TEST_F(SingleCellEditor, TypeAheadSearchesWithinTwoSecondsOnThePlatformClock) {
 
 TEST_F(SingleCellEditor, TheButtonStylesClickThroughTheKeysAndTheMouse) {
     std::vector<std::string> clicks;
-    editor->OnButtonClick = [&](TMCustomGrid*, int, int, bool& down) {
-        clicks.push_back(down ? "down" : "up");
-    };
+    editor->OnButtonClick = [&](TMCustomGrid*, int, int, bool& down) { clicks.push_back(down ? "down" : "up"); };
     editor->SetEditStyle(mesUpDown);
     Focus();
     Key(Qt::Key_Down, "", Qt::ControlModifier);

@@ -8,8 +8,8 @@
 #include "library/controls/TMHeader.h"
 #include "library/controls/TMTextGrid.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
-#include "library/data/TKMQuery.h"
 #include "library/controls/tests/grids_query/QueryDataGridLink.h"
+#include "library/data/TKMQuery.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 
 using namespace grid_test;
@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         StartOffscreen();
         OdbcTestEngines::DropTable("sqlite", "dg_items");
-        OdbcTestEngines::Exec("sqlite", "create table dg_items (id integer primary key, name varchar(40), qty integer)");
+        OdbcTestEngines::Exec("sqlite",
+                              "create table dg_items (id integer primary key, name varchar(40), qty integer)");
         OdbcTestEngines::Exec("sqlite",
                               "insert into dg_items with recursive n(i) as (select 0 union all select i + 1 from n "
                               "where i < 999) select i, 'item ' || i, i * 2 from n");
