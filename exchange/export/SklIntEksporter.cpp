@@ -57,18 +57,18 @@ void SklIntEksporter::AktualizujStanSklepu(const DaneSklepu& Biezace, DaneSklepu
 // The merge order of the kinds: warehouses, currencies, VAT rates, units,
 // payment forms, users, assortments, groups, parameters, categories, articles.
 void SklIntEksporter::ScalStan() {
-    auto Scal = [this](const auto& B, auto& W) {
+    auto scal = [this](const auto& B, auto& W) {
         if (!B.GetIsEmpty()) AktualizujStan(B, W);
     };
-    Scal(Biezace.Magazyny, Wyslane.Magazyny);
-    Scal(Biezace.Waluty, Wyslane.Waluty);
-    Scal(Biezace.Stawki, Wyslane.Stawki);
-    Scal(Biezace.Jednostki, Wyslane.Jednostki);
-    Scal(Biezace.Platnosci, Wyslane.Platnosci);
-    Scal(Biezace.Uzytkownicy, Wyslane.Uzytkownicy);
-    Scal(Biezace.Asortymenty, Wyslane.Asortymenty);
-    Scal(Biezace.Grupy, Wyslane.Grupy);
-    Scal(Biezace.Parametry, Wyslane.Parametry);
-    Scal(Biezace.Kategorie, Wyslane.Kategorie);
-    Scal(Biezace.Artykuly, Wyslane.Artykuly);
+    scal(Biezace.Magazyny, Wyslane.Magazyny);
+    scal(Biezace.Waluty, Wyslane.Waluty);
+    scal(Biezace.Stawki, Wyslane.Stawki);
+    scal(Biezace.Jednostki, Wyslane.Jednostki);
+    scal(Biezace.Platnosci, Wyslane.Platnosci);
+    scal(Biezace.Uzytkownicy, Wyslane.Uzytkownicy);
+    scal(Biezace.Asortymenty, Wyslane.Asortymenty);
+    scal(Biezace.Grupy, Wyslane.Grupy);
+    scal(Biezace.Parametry, Wyslane.Parametry);
+    scal(Biezace.Kategorie, Wyslane.Kategorie);
+    scal(Biezace.Artykuly, Wyslane.Artykuly);
 }

@@ -32,29 +32,29 @@ constexpr int RodzajUslugi = 3;
 void SklIntEksporter::EksportujAsortymenty() {
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu asortymentów", "UWAGA: Błąd podczas eksportu asortymentów", [&] {
         Biezace.Asortymenty.Zwolnij();
-        TList Wezly;
-        TIndeksWlasny<std::string> Pod;
-        TDmKLVListaAsortymentow Lista(nullptr, FWykazy, false);
-        Lista.UstawPoleSortowania("Nazwa");
-        Lista.FiltrOpcjaA = true;
-        Lista.FiltrOpcjaB = false;
-        Lista.WczytajZBazy();
-        TKLVAsTreeNode* Drzewo = Lista.Drzewo();
-        Drzewo->ZwinRozwinRazemZDziecmi(true);
-        TKLVAsIdxNode::OdbudujIndeks(&Wezly, Drzewo, nullptr);
-        for (int i = 0; i < Wezly.Count(); ++i) {
-            const TKLVAsTreeNode* Wezel = TKLVAsIdxNode::KolejnyAsortyment(&Wezly, i);
-            Pod.Zwolnij();
-            if (!Wezel || Wezel->Rodzaj == RodzajKorzen || Wezel->Rodzaj == RodzajUslugi) continue;
-            if (Wezel->Rodzaj == RodzajGalaz) {
-                for (int j = 0; const TKLVAsTreeNode* Dziecko = Wezel->GetKolejnyAsortyment(j); ++j)
-                    if (Dziecko->Rodzaj != RodzajUslugi)
-                        Pod.Dodaj(Dziecko->Id, std::make_unique<std::string>(Dziecko->Nazwa));
+        TList wezly;
+        TIndeksWlasny<std::string> pod;
+        TDmKLVListaAsortymentow lista(nullptr, FWykazy, false);
+        lista.UstawPoleSortowania("Nazwa");
+        lista.FiltrOpcjaA = true;
+        lista.FiltrOpcjaB = false;
+        lista.WczytajZBazy();
+        TKLVAsTreeNode* drzewo = lista.Drzewo();
+        drzewo->ZwinRozwinRazemZDziecmi(true);
+        TKLVAsIdxNode::OdbudujIndeks(&wezly, drzewo, nullptr);
+        for (int i = 0; i < wezly.Count(); ++i) {
+            const TKLVAsTreeNode* wezel = TKLVAsIdxNode::KolejnyAsortyment(&wezly, i);
+            pod.Zwolnij();
+            if (!wezel || wezel->Rodzaj == RodzajKorzen || wezel->Rodzaj == RodzajUslugi) continue;
+            if (wezel->Rodzaj == RodzajGalaz) {
+                for (int j = 0; const TKLVAsTreeNode* dziecko = wezel->GetKolejnyAsortyment(j); ++j)
+                    if (dziecko->Rodzaj != RodzajUslugi)
+                        pod.Dodaj(dziecko->Id, std::make_unique<std::string>(dziecko->Nazwa));
             }
             Biezace.Asortymenty.Dodaj(
-                Wezel->Id, std::make_unique<DaneAsortymentu>(Wezel->Id, false, Wezel->Nazwa, "", "", -1, &Pod));
+                wezel->Id, std::make_unique<DaneAsortymentu>(wezel->Id, false, wezel->Nazwa, "", "", -1, &pod));
         }
-        Pod.Zwolnij();
+        pod.Zwolnij();
         PrzekazZmiany(*this, Biezace.Asortymenty, Wyslane.Asortymenty, " asortymentów.",
                       [&](const auto& Rekordy) { Formater->DodajAsortymenty(Rekordy); });
     });
@@ -64,34 +64,34 @@ void SklIntEksporter::EksportujGrupyTowarowe() {
     ZRaportem(
         *this, "UWAGA: Błąd podczas eksportu grup towarowych ", "UWAGA: Błąd podczas eksportu grup towarowych", [&] {
             Biezace.Grupy.Zwolnij();
-            TBrlSetOfIntegers Kategorie(100), Parametry(100), Wartosci(100);
-            TIndeksWlasny<TBrlSetOfIntegers> WartosciParametrow;
-            TDmKLVListaGrup Lista(nullptr, FWykazy, false);
-            Lista.WczytajZBazy();
-            for (int i = 0; i < Lista.GetIlosc(); ++i) {
-                Lista.SetPozycja(i);
-                auto* Grupa = static_cast<TDmKLVGrupa*>(Lista.GetElement());
-                Kategorie.Clear();
-                WartosciParametrow.Zwolnij();
-                Grupa->SpiszKategorie(&Kategorie);
-                Grupa->WypiszFiltrowaneParametry(&Parametry);
-                for (int p = 0; p < Parametry.GetCount(); ++p) {
-                    const int ParId = Parametry.GetValues(p);
-                    Grupa->WypiszWartosciParametru(&Wartosci, ParId);
+            TBrlSetOfIntegers kategorie(100), parametry(100), wartosci(100);
+            TIndeksWlasny<TBrlSetOfIntegers> wartosciParametrow;
+            TDmKLVListaGrup lista(nullptr, FWykazy, false);
+            lista.WczytajZBazy();
+            for (int i = 0; i < lista.GetIlosc(); ++i) {
+                lista.SetPozycja(i);
+                auto* grupa = static_cast<TDmKLVGrupa*>(lista.GetElement());
+                kategorie.Clear();
+                wartosciParametrow.Zwolnij();
+                grupa->SpiszKategorie(&kategorie);
+                grupa->WypiszFiltrowaneParametry(&parametry);
+                for (int p = 0; p < parametry.GetCount(); ++p) {
+                    const int parId = parametry.GetValues(p);
+                    grupa->WypiszWartosciParametru(&wartosci, parId);
                     // A parameter filtered on with no value chosen has
                     // no value set at all, not an empty one.
-                    if (Wartosci.GetCount() == 0) {
-                        WartosciParametrow.Dodaj(ParId, nullptr);
+                    if (wartosci.GetCount() == 0) {
+                        wartosciParametrow.Dodaj(parId, nullptr);
                         continue;
                     }
-                    auto Kopia = std::make_unique<TBrlSetOfIntegers>(100);
-                    Kopia->AddSet(Wartosci);
-                    WartosciParametrow.Dodaj(ParId, std::move(Kopia));
+                    auto kopia = std::make_unique<TBrlSetOfIntegers>(100);
+                    kopia->AddSet(wartosci);
+                    wartosciParametrow.Dodaj(parId, std::move(kopia));
                 }
-                Biezace.Grupy.Dodaj(Grupa->GetId(),
-                                    std::make_unique<DaneGrupy>(Grupa->GetId(), false, Grupa->GetNazwa(),
-                                                                Grupa->GetOpis(), &Kategorie, &WartosciParametrow));
-                WartosciParametrow.Zwolnij();
+                Biezace.Grupy.Dodaj(grupa->GetId(),
+                                    std::make_unique<DaneGrupy>(grupa->GetId(), false, grupa->GetNazwa(),
+                                                                grupa->GetOpis(), &kategorie, &wartosciParametrow));
+                wartosciParametrow.Zwolnij();
             }
             PrzekazZmiany(*this, Biezace.Grupy, Wyslane.Grupy, " grup towarowych",
                           [&](const auto& Rekordy) { Formater->DodajGrupyTowarowe(Rekordy); });
@@ -101,23 +101,23 @@ void SklIntEksporter::EksportujGrupyTowarowe() {
 void SklIntEksporter::EksportujParametry() {
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu parametrów ", "UWAGA: Błąd podczas eksportu parametrów", [&] {
         Biezace.Parametry.Zwolnij();
-        TIndeksWlasny<ListaWartosciParametru> Lista;
-        TDmKLVListaParametrow Parametry(nullptr, FWykazy, false);
-        Parametry.WczytajZBazy();
-        for (int i = 0; i < Parametry.GetIlosc(); ++i) {
-            Parametry.SetPozycja(i);
-            auto* Parametr = static_cast<TDmKLVParametr*>(Parametry.GetElement());
-            Lista.Zwolnij();
-            const TKLVWartosciParametruListy* Wartosci = Parametr->GetRoboczeWartosci();
+        TIndeksWlasny<ListaWartosciParametru> lista;
+        TDmKLVListaParametrow parametry(nullptr, FWykazy, false);
+        parametry.WczytajZBazy();
+        for (int i = 0; i < parametry.GetIlosc(); ++i) {
+            parametry.SetPozycja(i);
+            auto* parametr = static_cast<TDmKLVParametr*>(parametry.GetElement());
+            lista.Zwolnij();
+            const TKLVWartosciParametruListy* wartosci = parametr->GetRoboczeWartosci();
             // The values are numbered from 1 in the parameter's order.
-            for (int j = 0; j < Wartosci->GetIleWartosci(); ++j)
-                Lista.Dodaj(j + 1, std::make_unique<ListaWartosciParametru>(j + 1, Wartosci->GetTeksty(j),
-                                                                            Wartosci->GetWartosci(j)));
+            for (int j = 0; j < wartosci->GetIleWartosci(); ++j)
+                lista.Dodaj(j + 1, std::make_unique<ListaWartosciParametru>(j + 1, wartosci->GetTeksty(j),
+                                                                            wartosci->GetWartosci(j)));
             Biezace.Parametry.Dodaj(
-                Parametr->GetId(),
-                std::make_unique<DaneParametru>(Parametr->GetId(), false, Parametr->GetNazwa(), Parametr->GetTyp(),
-                                                Parametr->GetWartoscMin(), Parametr->GetWartoscMax(), &Lista));
-            Lista.Zwolnij();
+                parametr->GetId(),
+                std::make_unique<DaneParametru>(parametr->GetId(), false, parametr->GetNazwa(), parametr->GetTyp(),
+                                                parametr->GetWartoscMin(), parametr->GetWartoscMax(), &lista));
+            lista.Zwolnij();
         }
         PrzekazZmiany(*this, Biezace.Parametry, Wyslane.Parametry, " parametrów",
                       [&](const auto& Rekordy) { Formater->DodajParametry(Rekordy); });
@@ -127,21 +127,21 @@ void SklIntEksporter::EksportujParametry() {
 void SklIntEksporter::EksportujKategorie() {
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu kategorii ", "UWAGA: Błąd podczas eksportu kategorii", [&] {
         Biezace.Kategorie.Zwolnij();
-        TBrlIntegerIndex ParametryKategorii(100);
-        TDmKLVListaKategorii Lista(nullptr, FWykazy, false);
-        Lista.WczytajZBazy();
-        for (int i = 0; i < Lista.GetIlosc(); ++i) {
-            Lista.SetPozycja(i);
-            auto* Kategoria = static_cast<TDmKLVKategoria*>(Lista.GetElement());
-            ParametryKategorii.Clear();
-            TDmKLVListaElementow* Parametry = Kategoria->GetParametry();
-            for (int j = 0; j < Parametry->GetIlosc(); ++j) {
-                Parametry->SetPozycja(j);
-                ParametryKategorii.Add(j + 1, Parametry->GetId());
+        TBrlIntegerIndex parametryKategorii(100);
+        TDmKLVListaKategorii lista(nullptr, FWykazy, false);
+        lista.WczytajZBazy();
+        for (int i = 0; i < lista.GetIlosc(); ++i) {
+            lista.SetPozycja(i);
+            auto* kategoria = static_cast<TDmKLVKategoria*>(lista.GetElement());
+            parametryKategorii.Clear();
+            TDmKLVListaElementow* parametry = kategoria->GetParametry();
+            for (int j = 0; j < parametry->GetIlosc(); ++j) {
+                parametry->SetPozycja(j);
+                parametryKategorii.Add(j + 1, parametry->GetId());
             }
-            Biezace.Kategorie.Dodaj(Kategoria->GetId(),
-                                    std::make_unique<DaneKategorii>(Kategoria->GetId(), false, Kategoria->GetNazwa(),
-                                                                    "", "", &ParametryKategorii));
+            Biezace.Kategorie.Dodaj(kategoria->GetId(),
+                                    std::make_unique<DaneKategorii>(kategoria->GetId(), false, kategoria->GetNazwa(),
+                                                                    "", "", &parametryKategorii));
         }
         PrzekazZmiany(*this, Biezace.Kategorie, Wyslane.Kategorie, " kategorii.",
                       [&](const auto& Rekordy) { Formater->DodajKategorie(Rekordy); });
@@ -151,11 +151,11 @@ void SklIntEksporter::EksportujKategorie() {
 void SklIntEksporter::EksportujArtykuly() {
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu artykulow", "UWAGA: Błąd podczas eksportu artykulow", [&] {
         Biezace.Artykuly.Zwolnij();
-        TDmKLVListaArtykulow Lista(nullptr, FWykazy, false);
-        Lista.WczytajZBazy();
-        for (int i = 0; i < Lista.GetIlosc(); ++i) {
-            Lista.SetPozycja(i);
-            Biezace.Artykuly.Dodaj(Lista.GetId(), std::make_unique<DaneArtykulu>(Lista.GetId(), Lista.GetOpis()));
+        TDmKLVListaArtykulow lista(nullptr, FWykazy, false);
+        lista.WczytajZBazy();
+        for (int i = 0; i < lista.GetIlosc(); ++i) {
+            lista.SetPozycja(i);
+            Biezace.Artykuly.Dodaj(lista.GetId(), std::make_unique<DaneArtykulu>(lista.GetId(), lista.GetOpis()));
         }
         PrzekazZmiany(*this, Biezace.Artykuly, Wyslane.Artykuly, " artykułów",
                       [&](const auto& Rekordy) { Formater->DodajArtykuly(Rekordy); });

@@ -26,13 +26,13 @@ namespace {
 
 // A forward-only query on the retail database, open on its first row.
 std::unique_ptr<TKMQuery> OtworzZapytanie(TDmKLVWDWykazy* Wykazy, const AnsiString& SQL) {
-    auto Q = std::make_unique<TKMQuery>(nullptr);
-    Wykazy->BazaDanych->PowiazQuery(Q.get());
-    Q->GetSQL()->SetText(SQL);
-    Q->SetForwardOnly(true);
-    Q->Open();
-    Q->First();
-    return Q;
+    auto q = std::make_unique<TKMQuery>(nullptr);
+    Wykazy->BazaDanych->PowiazQuery(q.get());
+    q->GetSQL()->SetText(SQL);
+    q->SetForwardOnly(true);
+    q->Open();
+    q->First();
+    return q;
 }
 
 }  // namespace
@@ -44,44 +44,44 @@ void SklIntEksporter::EksportujDaneSklepu() {
             FKonfig->CzasWczytaniaKonfiguracji = Now();
             FWykazy->WczytajKonfiguracje();
         }
-        auto P = [this](int Nr) { return FWykazy->Parametr(Nr, true)->GetAsString(); };
-        DaneSklepu& D = BiezaceDaneSklepu;
-        D.nazwa1 = P(474) + " " + P(475);
-        D.ulica = P(476);
-        if (!P(482).empty()) {
-            D.ulica.append(" ").append(P(482));
-            if (!P(483).empty()) D.ulica.append("/").append(P(483));
+        auto p = [this](int Nr) { return FWykazy->Parametr(Nr, true)->GetAsString(); };
+        DaneSklepu& d = BiezaceDaneSklepu;
+        d.nazwa1 = p(474) + " " + p(475);
+        d.ulica = p(476);
+        if (!p(482).empty()) {
+            d.ulica.append(" ").append(p(482));
+            if (!p(483).empty()) d.ulica.append("/").append(p(483));
         }
-        D.nazwa_ulicy = P(476);
-        D.nr_domu = P(482);
-        D.nr_lokalu = P(483);
-        D.kod_pocztowy = P(477);
-        D.miasto = P(478);
-        D.poczta = P(495);
-        D.wojewodztwo = P(492);
-        D.powiat = P(493);
-        D.gmina = P(494);
-        D.kod_kraju = P(498);
-        D.nazwa_kraju.clear();
-        if (const int KrajId = FWykazy->Parametr(497, true)->GetAsInteger(); KrajId >= 0) {
+        d.nazwa_ulicy = p(476);
+        d.nr_domu = p(482);
+        d.nr_lokalu = p(483);
+        d.kod_pocztowy = p(477);
+        d.miasto = p(478);
+        d.poczta = p(495);
+        d.wojewodztwo = p(492);
+        d.powiat = p(493);
+        d.gmina = p(494);
+        d.kod_kraju = p(498);
+        d.nazwa_kraju.clear();
+        if (const int krajId = FWykazy->Parametr(497, true)->GetAsInteger(); krajId >= 0) {
             // A country that cannot be read leaves the name empty; the shop
             // data still goes.
-            TDmKLVKraj Kraj(nullptr, FWykazy);
+            TDmKLVKraj kraj(nullptr, FWykazy);
             try {
-                Kraj.Odczytaj(KrajId);
-                D.nazwa_kraju = Kraj.GetNazwa();
+                kraj.Odczytaj(krajId);
+                d.nazwa_kraju = kraj.GetNazwa();
             } catch (const Exception&) {
-                Komunikat(Ansi("Nie udało się odcztać kraju o KrajId: ") + IntToStr(KrajId), plInfo);
+                Komunikat(Ansi("Nie udało się odcztać kraju o KrajId: ") + IntToStr(krajId), plInfo);
             }
         }
-        D.email = P(479);
-        D.telefon = P(480);
-        D.fax = P(481);
-        D.bank1 = P(484);
-        D.konto1 = P(485);
-        D.nip = P(486);
-        if (const int NrSklepu = FWykazy->Parametr(487, true)->GetAsInteger(); NrSklepu >= 0) D.nr_sklepu = NrSklepu;
-        D.nr_seryjny = FKonfig->NumerSeryjny();
+        d.email = p(479);
+        d.telefon = p(480);
+        d.fax = p(481);
+        d.bank1 = p(484);
+        d.konto1 = p(485);
+        d.nip = p(486);
+        if (const int nrSklepu = FWykazy->Parametr(487, true)->GetAsInteger(); nrSklepu >= 0) d.nr_sklepu = nrSklepu;
+        d.nr_seryjny = FKonfig->NumerSeryjny();
 
         if (CzyZmienioneDaneSklepu(BiezaceDaneSklepu, WyslaneDaneSklepu)) {
             Komunikat("Generowanie danych sklepu", plInfo);
@@ -94,13 +94,13 @@ void SklIntEksporter::EksportujJednostki() {
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu jednostek miary ", "UWAGA: Błąd podczas eksportu jednostek miary",
               [&] {
                   Biezace.Jednostki.Zwolnij();
-                  TDmKLVListaJednostek Lista(nullptr, FWykazy, false);
-                  Lista.WczytajZBazy();
-                  for (int i = 0; i < Lista.GetIlosc(); ++i) {
-                      Lista.SetPozycja(i);
+                  TDmKLVListaJednostek lista(nullptr, FWykazy, false);
+                  lista.WczytajZBazy();
+                  for (int i = 0; i < lista.GetIlosc(); ++i) {
+                      lista.SetPozycja(i);
                       Biezace.Jednostki.Dodaj(
-                          Lista.GetId(),
-                          std::make_unique<DaneJednostki>(Lista.GetId(), false, Lista.GetNazwa(), Lista.GetPrecyzja()));
+                          lista.GetId(),
+                          std::make_unique<DaneJednostki>(lista.GetId(), false, lista.GetNazwa(), lista.GetPrecyzja()));
                   }
                   PrzekazZmiany(*this, Biezace.Jednostki, Wyslane.Jednostki, " jednostek",
                                 [&](const auto& Rekordy) { Formater->DodajJednostki(Rekordy); });
@@ -110,15 +110,15 @@ void SklIntEksporter::EksportujJednostki() {
 void SklIntEksporter::EksportujStawkiVat() {
     Biezace.Stawki.Zwolnij();
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu stawek VAT ", "UWAGA: Błąd podczas eksportu stawek VAT", [&] {
-        auto Q = OtworzZapytanie(FWykazy, "select Stawka from Vat");
-        for (; !Q->GetEof(); Q->Next()) {
-            const int Stawka = Q->FieldByName("Stawka")->GetAsInteger();
-            const bool Zwolniona = Stawka == -1;
+        auto q = OtworzZapytanie(FWykazy, "select Stawka from Vat");
+        for (; !q->GetEof(); q->Next()) {
+            const int stawka = q->FieldByName("Stawka")->GetAsInteger();
+            const bool zwolniona = stawka == -1;
             Biezace.Stawki.Dodaj(
-                Stawka, std::make_unique<DaneStawki>(Stawka, false, NazwaStawkiVat(static_cast<int16_t>(Stawka), true),
-                                                     Zwolniona ? 0.0 : Stawka / 100.0, Zwolniona));
+                stawka, std::make_unique<DaneStawki>(stawka, false, NazwaStawkiVat(static_cast<int16_t>(stawka), true),
+                                                     zwolniona ? 0.0 : stawka / 100.0, zwolniona));
         }
-        Q->Close();
+        q->Close();
     });
     // The VAT reader logs no count.
     PrzekazZmiany(*this, Biezace.Stawki, Wyslane.Stawki, nullptr,
@@ -129,13 +129,13 @@ void SklIntEksporter::EksportujFormyPlatnosci() {
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu form płatności ", "UWAGA: Błąd podczas eksportu form płatności",
               [&] {
                   Biezace.Platnosci.Zwolnij();
-                  TKLVFormyPlatnosci Formy(FWykazy);
-                  Formy.OdczytajZBazy();
+                  TKLVFormyPlatnosci formy(FWykazy);
+                  formy.OdczytajZBazy();
                   // A form's id is its position: the shop knows the forms by
                   // their order.
-                  for (int i = 0; i < Formy.GetIlosc(); ++i)
+                  for (int i = 0; i < formy.GetIlosc(); ++i)
                       Biezace.Platnosci.Dodaj(
-                          i, std::make_unique<DanePlatnosci>(i, false, Formy.GetNazwy(i), Formy.GetSkroty(i), true));
+                          i, std::make_unique<DanePlatnosci>(i, false, formy.GetNazwy(i), formy.GetSkroty(i), true));
                   PrzekazZmiany(*this, Biezace.Platnosci, Wyslane.Platnosci, " form płatności",
                                 [&](const auto& Rekordy) { Formater->DodajFormyPlatnosci(Rekordy); });
               });
@@ -144,15 +144,15 @@ void SklIntEksporter::EksportujFormyPlatnosci() {
 void SklIntEksporter::EksportujWaluty() {
     Biezace.Waluty.Zwolnij();
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu walut", "UWAGA: Błąd podczas eksportu walut", [&] {
-        auto Q =
+        auto q =
             OtworzZapytanie(FWykazy, "select WalId, Kod, Nazwa, Kurs from Waluta where Aktywny <> 0 order by WalId");
-        for (; !Q->GetEof(); Q->Next()) {
-            const int Id = Q->FieldByName("WalId")->GetAsInteger();
-            Biezace.Waluty.Dodaj(Id, std::make_unique<DaneWaluty>(Id, false, Q->FieldByName("Nazwa")->GetAsString(),
-                                                                  Q->FieldByName("Kod")->GetAsString(),
-                                                                  Q->FieldByName("Kurs")->GetAsFloat()));
+        for (; !q->GetEof(); q->Next()) {
+            const int id = q->FieldByName("WalId")->GetAsInteger();
+            Biezace.Waluty.Dodaj(id, std::make_unique<DaneWaluty>(id, false, q->FieldByName("Nazwa")->GetAsString(),
+                                                                  q->FieldByName("Kod")->GetAsString(),
+                                                                  q->FieldByName("Kurs")->GetAsFloat()));
         }
-        Q->Close();
+        q->Close();
     });
     PrzekazZmiany(*this, Biezace.Waluty, Wyslane.Waluty, " walut",
                   [&](const auto& Rekordy) { Formater->DodajWaluty(Rekordy); });
@@ -161,11 +161,11 @@ void SklIntEksporter::EksportujWaluty() {
 void SklIntEksporter::EksportujMagazyny() {
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu magazynow", "UWAGA: Błąd podczas eksportu magazynow", [&] {
         Biezace.Magazyny.Zwolnij();
-        TDmKLVListaMagazynow Lista(nullptr, FWykazy, false);
-        Lista.WczytajZBazy();
-        for (int i = 0; i < Lista.GetIlosc(); ++i) {
-            Lista.SetPozycja(i);
-            Biezace.Magazyny.Dodaj(Lista.GetId(), std::make_unique<DaneMagazyn>(Lista.GetId(), false, Lista.GetOpis()));
+        TDmKLVListaMagazynow lista(nullptr, FWykazy, false);
+        lista.WczytajZBazy();
+        for (int i = 0; i < lista.GetIlosc(); ++i) {
+            lista.SetPozycja(i);
+            Biezace.Magazyny.Dodaj(lista.GetId(), std::make_unique<DaneMagazyn>(lista.GetId(), false, lista.GetOpis()));
         }
         PrzekazZmiany(*this, Biezace.Magazyny, Wyslane.Magazyny, " magazynów",
                       [&](const auto& Rekordy) { Formater->DodajMagazyny(Rekordy); });
@@ -175,14 +175,14 @@ void SklIntEksporter::EksportujMagazyny() {
 void SklIntEksporter::EksportujUzytkownikow() {
     ZRaportem(*this, "UWAGA: Błąd podczas eksportu użytkowników", "UWAGA: Błąd podczas eksportu użytkowników", [&] {
         Biezace.Uzytkownicy.Zwolnij();
-        TDmKLVListaUzytkownikow Lista(nullptr, FWykazy, false);
-        Lista.WczytajZBazy();
-        for (int i = 0; i < Lista.GetIlosc(); ++i) {
-            Lista.SetPozycja(i);
-            auto* U = static_cast<TDmKLVUzytkownik*>(Lista.GetElement());
-            Biezace.Uzytkownicy.Dodaj(U->GetId(),
-                                      std::make_unique<DaneUzytkownika>(U->GetId(), false, U->GetIdentyfikator(),
-                                                                        U->GetNazwisko(), IntToStr(U->GetNrKasjera())));
+        TDmKLVListaUzytkownikow lista(nullptr, FWykazy, false);
+        lista.WczytajZBazy();
+        for (int i = 0; i < lista.GetIlosc(); ++i) {
+            lista.SetPozycja(i);
+            auto* u = static_cast<TDmKLVUzytkownik*>(lista.GetElement());
+            Biezace.Uzytkownicy.Dodaj(u->GetId(),
+                                      std::make_unique<DaneUzytkownika>(u->GetId(), false, u->GetIdentyfikator(),
+                                                                        u->GetNazwisko(), IntToStr(u->GetNrKasjera())));
         }
         PrzekazZmiany(*this, Biezace.Uzytkownicy, Wyslane.Uzytkownicy, " użytkowników",
                       [&](const auto& Rekordy) { Formater->DodajUzytkownikow(Rekordy); });

@@ -6,33 +6,33 @@
 #include "outside/business/TDmKLVListaKontrahentow.h"
 
 void SklIntEksporter::EksportujKontrahentow() {
-    TDmKLVListaKontrahentow Lista(nullptr, FWykazy, false);
+    TDmKLVListaKontrahentow lista(nullptr, FWykazy, false);
     try {
         FKonfig->NowaDataZmianyKontr() = Now();
         if (FKonfig->WymusEksportKontrahentow() || PelnaWysylka) {
-            Lista.FiltrZmienioneOd = 0;
+            lista.FiltrZmienioneOd = 0;
             FKonfig->WymusEksportKontrahentow() = false;
         } else {
-            Lista.FiltrZmienioneOd = FKonfig->DataCzasOstatniejZmianyKontr();
+            lista.FiltrZmienioneOd = FKonfig->DataCzasOstatniejZmianyKontr();
         }
-        Lista.FiltrTryb = PelnaWysylka ? 0 : 2;
-        Lista.FiltrOdbiorcy = FKonfig->WysylacOdbiorcy;
-        Lista.FiltrStali = FKonfig->WysylacStali;
-        Lista.FiltrProducenci = FKonfig->WysylacProducenci;
-        Lista.FiltrDostawcy = FKonfig->WysylacDostawcy;
-        Lista.FiltrSklepy = FKonfig->WysylacSklepy;
-        Lista.FiltrPozostali = FKonfig->WysylacPozostali;
-        Lista.WczytajZBazy();
-        if (Lista.GetIlosc() > 0) {
-            Komunikat(Ansi("Rozpoczęto generowanie danych: ") + IntToStr(Lista.GetIlosc()) + Ansi(" kontrahentów."),
+        lista.FiltrTryb = PelnaWysylka ? 0 : 2;
+        lista.FiltrOdbiorcy = FKonfig->WysylacOdbiorcy;
+        lista.FiltrStali = FKonfig->WysylacStali;
+        lista.FiltrProducenci = FKonfig->WysylacProducenci;
+        lista.FiltrDostawcy = FKonfig->WysylacDostawcy;
+        lista.FiltrSklepy = FKonfig->WysylacSklepy;
+        lista.FiltrPozostali = FKonfig->WysylacPozostali;
+        lista.WczytajZBazy();
+        if (lista.GetIlosc() > 0) {
+            Komunikat(Ansi("Rozpoczęto generowanie danych: ") + IntToStr(lista.GetIlosc()) + Ansi(" kontrahentów."),
                       plInfo);
-            Formater->DodajKontrahentow(&Lista);
+            Formater->DodajKontrahentow(&lista);
             Komunikat(Ansi("Zakończono generowanie danych kontrahentów."), plInfo);
         }
     } catch (const TZatrzymanieEksportu&) {
         throw;
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("UWAGA: Błąd podczas eksportu kontrahentów "));
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("UWAGA: Błąd podczas eksportu kontrahentów "));
         throw;
     } catch (...) {
         KomunikatBledu(nullptr, Ansi("UWAGA: Błąd podczas eksportu kontrahentów"));

@@ -20,41 +20,41 @@ constexpr int TypParagonuDetalicznego = 21;
 AnsiString SklIntEksporter::NazwaPlikuPdfRealizacji(int SklepId, int DokId, const AnsiString& NrDok, TDateTime Czas) {
     // Characters no file name may hold, and a few the shop's side would
     // have to quote.
-    const AnsiString Nr = TxTools(NrDok).AnyChar2Char("\\/:*<>|\"'&^", '_');
-    return IntToStr(SklepId) + "_" + IntToStr(DokId) + "_" + Nr + "_" +
+    const AnsiString nr = TxTools(NrDok).AnyChar2Char("\\/:*<>|\"'&^", '_');
+    return IntToStr(SklepId) + "_" + IntToStr(DokId) + "_" + nr + "_" +
            TdtTools(Czas).ToString(TdtTools::fmtDateTimeCompressed).substr(0, 14) + ".pdf";
 }
 
 void SklIntEksporter::EksportujDokumentRealizujacyDoPdf(DanePotwierdzenia& P) {
-    const AnsiString Opis = "SklepId[" + IntToStr(P.SklepId) + ", SklepDokId[" + IntToStr(P.DokIdRealizujacy) +
+    const AnsiString opis = "SklepId[" + IntToStr(P.SklepId) + ", SklepDokId[" + IntToStr(P.DokIdRealizujacy) +
                             "], NrDok[" + P.NrDokRealizujacego + "]" + Ansi(", SklepDokId zamówienia[") +
                             IntToStr(P.SklepDokId) + "], NrZam[" + P.NrDok + "]";
-    Komunikat(Ansi("Rozpoczynam eksport dokumentu realizującego do pdf: ") + Opis, plInfo);
+    Komunikat(Ansi("Rozpoczynam eksport dokumentu realizującego do pdf: ") + opis, plInfo);
     try {
-        auto Dokument = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
-        Dokument->OdczytajKopieZeSklepu(P.SklepId, P.DokIdRealizujacy, false);
-        const AnsiString Nazwa = NazwaPlikuPdfRealizacji(P.SklepId, P.DokIdRealizujacy, Dokument->GetNrDok(), Now());
-        if (Dokument->GetTypDok() == TypParagonu) {
-            AnsiString* Dane = Dokument->GetDodatkoweDane();
-            TKLVPozycjeParagonow::UstalNrPargonowIInneDaneDoWyruku(Dokument.get(), Dane[0], Dane[1], Dane[2]);
+        auto dokument = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
+        dokument->OdczytajKopieZeSklepu(P.SklepId, P.DokIdRealizujacy, false);
+        const AnsiString nazwa = NazwaPlikuPdfRealizacji(P.SklepId, P.DokIdRealizujacy, dokument->GetNrDok(), Now());
+        if (dokument->GetTypDok() == TypParagonu) {
+            AnsiString* dane = dokument->GetDodatkoweDane();
+            TKLVPozycjeParagonow::UstalNrPargonowIInneDaneDoWyruku(dokument.get(), dane[0], dane[1], dane[2]);
         }
-        TDmKLVDrukarka* Drukarka = FWykazy->GetDmDrukarka();
-        Drukarka->WydrukAutomatyczny = true;
-        if (Dokument->GetTypDok() == TypParagonuDetalicznego) Dokument->WydrukAutomatyczny = true;
-        AnsiString Sciezka;
+        TDmKLVDrukarka* drukarka = FWykazy->GetDmDrukarka();
+        drukarka->WydrukAutomatyczny = true;
+        if (dokument->GetTypDok() == TypParagonuDetalicznego) dokument->WydrukAutomatyczny = true;
+        AnsiString sciezka;
         try {
-            TDmKLVWydrukDok::Wydrukuj(Dokument.get(), TDmKLVWydrukDok::TrybPdfDoPliku, Nazwa,
-                                      FKonfig->KatLokalnyPotwPdf, false, true, nullptr, 0, 0, Sciezka);
+            TDmKLVWydrukDok::Wydrukuj(dokument.get(), TDmKLVWydrukDok::TrybPdfDoPliku, nazwa,
+                                      FKonfig->KatLokalnyPotwPdf, false, true, nullptr, 0, 0, sciezka);
         } catch (...) {
-            Drukarka->WydrukAutomatyczny = false;
+            drukarka->WydrukAutomatyczny = false;
             throw;
         }
-        Drukarka->WydrukAutomatyczny = false;
-        P.NazwaPlikuPdf = Nazwa;
-        Komunikat("Zapisano plik: " + Sciezka, plInfo);
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: ") + Opis);
+        drukarka->WydrukAutomatyczny = false;
+        P.NazwaPlikuPdf = nazwa;
+        Komunikat("Zapisano plik: " + sciezka, plInfo);
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: ") + opis);
     } catch (...) {
-        KomunikatBledu(nullptr, Ansi("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: ") + Opis);
+        KomunikatBledu(nullptr, Ansi("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: ") + opis);
     }
 }

@@ -20,9 +20,9 @@
 namespace {
 
 AnsiString Przytnij(const AnsiString& Tekst) {
-    const size_t Od = Tekst.find_first_not_of(' ');
-    if (Od == AnsiString::npos) return AnsiString();
-    return Tekst.substr(Od, Tekst.find_last_not_of(' ') - Od + 1);
+    const size_t od = Tekst.find_first_not_of(' ');
+    if (od == AnsiString::npos) return AnsiString();
+    return Tekst.substr(od, Tekst.find_last_not_of(' ') - od + 1);
 }
 
 }  // namespace
@@ -30,34 +30,34 @@ AnsiString Przytnij(const AnsiString& Tekst) {
 int SklIntEksporter::SpiszPliki(TStrings* Lista, AnsiString Katalog, const std::vector<AnsiString>& Wzorce) {
     Lista->Clear();
     Katalog = Przytnij(Katalog);
-    const std::string Folder = SystemPath(Katalog.empty() ? AnsiString(".") : Katalog);
-    for (const AnsiString& Wzorzec : Wzorce) {
-        DIR* Kat = opendir(Folder.c_str());
-        if (!Kat) continue;
-        const std::string Maska = AnsiToUtf8(Wzorzec);
-        while (dirent* Wpis = readdir(Kat)) {
-            const std::string Nazwa = Wpis->d_name;
+    const std::string folder = SystemPath(Katalog.empty() ? AnsiString(".") : Katalog);
+    for (const AnsiString& wzorzec : Wzorce) {
+        DIR* kat = opendir(folder.c_str());
+        if (!kat) continue;
+        const std::string maska = AnsiToUtf8(wzorzec);
+        while (dirent* wpis = readdir(kat)) {
+            const std::string nazwa = wpis->d_name;
             // Hidden files (the writer's own temporaries among them) stay.
-            if (Nazwa.empty() || Nazwa[0] == '.' || fnmatch(Maska.c_str(), Nazwa.c_str(), 0) != 0) continue;
-            struct stat S;
-            if (stat((Folder + "/" + Nazwa).c_str(), &S) != 0 || !S_ISREG(S.st_mode)) continue;
-            AnsiString Sciezka;
-            if (JoinInFolder(Katalog, Utf8ToAnsi(Nazwa), Sciezka)) Lista->Add(Sciezka);
+            if (nazwa.empty() || nazwa[0] == '.' || fnmatch(maska.c_str(), nazwa.c_str(), 0) != 0) continue;
+            struct stat s;
+            if (stat((folder + "/" + nazwa).c_str(), &s) != 0 || !S_ISREG(s.st_mode)) continue;
+            AnsiString sciezka;
+            if (JoinInFolder(Katalog, Utf8ToAnsi(nazwa), sciezka)) Lista->Add(sciezka);
         }
-        closedir(Kat);
+        closedir(kat);
     }
     return Lista->Count();
 }
 
 int SklIntEksporter::SpiszPlikiEksportu(TStrings* Lista, bool PlikiBledow, const AnsiString& Rozszerzenie) {
-    std::vector<AnsiString> Wzorce;
+    std::vector<AnsiString> wzorce;
     if (PlikiBledow) {
-        Wzorce.push_back("err_" + FKonfig->PrefiksZamowien + "*." + Rozszerzenie);
+        wzorce.push_back("err_" + FKonfig->PrefiksZamowien + "*." + Rozszerzenie);
     } else {
-        Wzorce.push_back(FKonfig->PrefiksWykazow + "*." + Rozszerzenie);
-        if (FKonfig->RodzWysPotw != 0) Wzorce.push_back(FKonfig->PrefiksPotwierdzen + "*." + Rozszerzenie);
+        wzorce.push_back(FKonfig->PrefiksWykazow + "*." + Rozszerzenie);
+        if (FKonfig->RodzWysPotw != 0) wzorce.push_back(FKonfig->PrefiksPotwierdzen + "*." + Rozszerzenie);
     }
-    return SpiszPliki(Lista, FKonfig->KatExportu, Wzorce);
+    return SpiszPliki(Lista, FKonfig->KatExportu, wzorce);
 }
 
 int SklIntEksporter::SpiszPlikiDodKat(TStrings* Lista, const AnsiString& Rozszerzenie) {
@@ -82,102 +82,102 @@ void SklIntEksporter::PrzekazPliki(TStrings* Pliki) {
 // with the next run, whether or not that run has new data to write.
 void SklIntEksporter::WyslijCzekajacePliki() {
     if (!FKonfig->WyslijNaFTP) return;
-    TStringList Czekajace;
-    if (SpiszPlikiEksportu(&Czekajace, false, "xml") == 0 && SpiszPlikiEksportu(&Czekajace, false, "zip") == 0) return;
+    TStringList czekajace;
+    if (SpiszPlikiEksportu(&czekajace, false, "xml") == 0 && SpiszPlikiEksportu(&czekajace, false, "zip") == 0) return;
     Komunikat(Ansi("Wysyłanie oczekujących plików na FTP"), plInfo);
     WyslijPlikiEksportu();
 }
 
 bool SklIntEksporter::WyslijPlikiEksportu() {
-    TStringList Lista;
+    TStringList lista;
     try {
-        SpiszPlikiEksportu(&Lista, false, "xml");
+        SpiszPlikiEksportu(&lista, false, "xml");
         if (FKonfig->ZipEksport) {
-            if (!SpakujPliki(&Lista)) return false;
-            SpiszPlikiEksportu(&Lista, false, "zip");
+            if (!SpakujPliki(&lista)) return false;
+            SpiszPlikiEksportu(&lista, false, "zip");
         }
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Nie udało się wczytać plików z katalogu eksportu"));
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Nie udało się wczytać plików z katalogu eksportu"));
         throw;
     }
-    return WyslijPlikiNaFTP(&Lista, true, false, false);
+    return WyslijPlikiNaFTP(&lista, true, false, false);
 }
 
 bool SklIntEksporter::WyslijPlikiNaFTP(TStrings* Lista, bool KopiaArchiwum, bool DoKataloguDodatkowego,
                                        bool DoKataloguPdf) {
     Komunikat(Ansi("Rozpoczęto wysyłanie pliku na serwer ftp..."), plInfo);
-    TKonfig K = KonfiguracjaFtp(*FKonfig);
-    if (DoKataloguPdf) K.KatalogZdalny = FKonfig->KatZdalnyPotwPdf;
-    else if (DoKataloguDodatkowego) K.KatalogZdalny = FKonfig->DodKatFtp;
-    bool Wyslano = false;
+    TKonfig k = KonfiguracjaFtp(*FKonfig);
+    if (DoKataloguPdf) k.KatalogZdalny = FKonfig->KatZdalnyPotwPdf;
+    else if (DoKataloguDodatkowego) k.KatalogZdalny = FKonfig->DodKatFtp;
+    bool wyslano = false;
     // Every file is its own job, but the files of one transfer go over one
     // login.
-    TKLVWspolneLogowanieFtp Logowanie;
+    TKLVWspolneLogowanieFtp logowanie;
     for (int i = 0; i < Lista->Count(); ++i) {
         // The files not sent yet wait in the export folder for the next run.
         if (Zatrzymano()) {
             Komunikat(Ansi("Wysyłanie przerwane na żądanie zatrzymania; pozostałe pliki czekają na następny eksport"),
                       plInfo);
-            return Wyslano;
+            return wyslano;
         }
-        const AnsiString Sciezka = Lista->Strings(i);
-        AnsiString Uwagi;
-        int Kod = -1;
+        const AnsiString sciezka = Lista->Strings(i);
+        AnsiString uwagi;
+        int kod = -1;
         try {
-            TDmFtpBK::WyslijPlikNaFTP(0, Sciezka, &Kod, &Uwagi, K);
-        } catch (const Exception& E) {
-            KomunikatBledu(&E, Ansi("Błąd podczas wysyłki pliku ") + Sciezka + " na ftp");
-            Kod = -1;
+            TDmFtpBK::WyslijPlikNaFTP(0, sciezka, &kod, &uwagi, k);
+        } catch (const Exception& e) {
+            KomunikatBledu(&e, Ansi("Błąd podczas wysyłki pliku ") + sciezka + " na ftp");
+            kod = -1;
         }
-        if (!Uwagi.empty()) Komunikat("UWAGA! " + Uwagi, plInfo);
-        if (Kod == 0) {
-            Komunikat(Ansi("Wysłano: ") + Sciezka, plInfo);
-            if (FKonfig->KopiaDoArchiwum && KopiaArchiwum) KopiujPlikDoArchiwum(Sciezka);
-            UsunPlik(Sciezka);
-            Wyslano = true;
+        if (!uwagi.empty()) Komunikat("UWAGA! " + uwagi, plInfo);
+        if (kod == 0) {
+            Komunikat(Ansi("Wysłano: ") + sciezka, plInfo);
+            if (FKonfig->KopiaDoArchiwum && KopiaArchiwum) KopiujPlikDoArchiwum(sciezka);
+            UsunPlik(sciezka);
+            wyslano = true;
             continue;
         }
-        if (Kod == -100) Komunikat(Ansi("UWAGA! Nie znaleziono katalogu na serwerze ftp."), plSevere);
-        else if (Kod == -1) Komunikat(Ansi("UWAGA! Błąd podczas wysyłania pliku."), plSevere);
+        if (kod == -100) Komunikat(Ansi("UWAGA! Nie znaleziono katalogu na serwerze ftp."), plSevere);
+        else if (kod == -1) Komunikat(Ansi("UWAGA! Błąd podczas wysyłania pliku."), plSevere);
         return false;
     }
-    return Wyslano;
+    return wyslano;
 }
 
 bool SklIntEksporter::SpakujPliki(TStrings* Lista) {
     for (int i = 0; i < Lista->Count(); ++i) {
-        const AnsiString Plik = Lista->Strings(i);
-        AnsiString Archiwum, Blad;
-        if (!SpakujPlik7z(FKonfig->ZipDir, Plik, Archiwum, KLV_ARCH_ZIP, Blad)) {
-            Komunikat(Ansi("Problem z pakowaniem pliku eksportu: ") + Blad, plSevere);
+        const AnsiString plik = Lista->Strings(i);
+        AnsiString archiwum, blad;
+        if (!SpakujPlik7z(FKonfig->ZipDir, plik, archiwum, KLV_ARCH_ZIP, blad)) {
+            Komunikat(Ansi("Problem z pakowaniem pliku eksportu: ") + blad, plSevere);
             return false;
         }
-        Komunikat(Ansi("Spakowano plik: ") + Archiwum, plInfo);
-        UsunPlik(Plik);
-        Lista->Put(i, Archiwum);
+        Komunikat(Ansi("Spakowano plik: ") + archiwum, plInfo);
+        UsunPlik(plik);
+        Lista->Put(i, archiwum);
     }
     return true;
 }
 
 void SklIntEksporter::UsunPliki(TStrings* Lista) {
     for (int i = 0; i < Lista->Count(); ++i) {
-        const AnsiString Sciezka = Lista->Strings(i);
+        const AnsiString sciezka = Lista->Strings(i);
         try {
-            if (DeleteFile(Sciezka) || !FileExists(Sciezka)) Komunikat(Ansi("Usunięto plik: ") + Sciezka, plInfo);
-            else Komunikat(Ansi("UWAGA: Nie można usunąć pliku: ") + Sciezka, plSevere);
-        } catch (const Exception& E) {
-            KomunikatBledu(&E, Ansi("UWAGA: Nie można usunąć pliku: ") + Sciezka);
+            if (DeleteFile(sciezka) || !FileExists(sciezka)) Komunikat(Ansi("Usunięto plik: ") + sciezka, plInfo);
+            else Komunikat(Ansi("UWAGA: Nie można usunąć pliku: ") + sciezka, plSevere);
+        } catch (const Exception& e) {
+            KomunikatBledu(&e, Ansi("UWAGA: Nie można usunąć pliku: ") + sciezka);
         }
     }
 }
 
 void SklIntEksporter::UsunPlik(const AnsiString& Sciezka) {
-    TStringList Lista;
-    Lista.Add(Sciezka);
+    TStringList lista;
+    lista.Add(Sciezka);
     try {
-        UsunPliki(&Lista);
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Błąd podczas usuniwania pliku po eksporcie"));
+        UsunPliki(&lista);
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Błąd podczas usuniwania pliku po eksporcie"));
         throw;
     }
 }
@@ -187,25 +187,25 @@ void SklIntEksporter::KopiujDoArchiwum(TStrings* Lista) {
 }
 
 void SklIntEksporter::KopiujPlikDoArchiwum(const AnsiString& Sciezka) {
-    const AnsiString Tekst =
+    const AnsiString tekst =
         Ansi("Problem z kopiowanie pliku: ") + Sciezka + " do katalogu archiwum: " + FKonfig->KatArchiwum;
     // An empty archive folder would put the copies at the root of the file
     // system; it is refused instead.
     if (Przytnij(FKonfig->KatArchiwum).empty()) {
-        Komunikat("UWAGA: " + Tekst + Ansi(" (nie wskazano katalogu archiwum)"), plSevere);
+        Komunikat("UWAGA: " + tekst + Ansi(" (nie wskazano katalogu archiwum)"), plSevere);
         return;
     }
     try {
-        AnsiString Cel;
-        if (!JoinInFolder(FKonfig->KatArchiwum, NazwaPliku(Sciezka) + "_arch", Cel))
+        AnsiString cel;
+        if (!JoinInFolder(FKonfig->KatArchiwum, NazwaPliku(Sciezka) + "_arch", cel))
             throw Exception(Ansi("Niedozwolona nazwa pliku: ") + NazwaPliku(Sciezka));
-        if (CopyFileReplacing(Sciezka, Cel, LinkiWFolderzeWymiany))
+        if (CopyFileReplacing(Sciezka, cel, LinkiWFolderzeWymiany))
             Komunikat(Ansi("Skopiowano plik: ") + Sciezka + " do katalogu archiwum.", plInfo);
-        else Komunikat("UWAGA: " + Tekst + " (" + PowodNiezapisania(Cel) + ")", plSevere);
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Tekst);
+        else Komunikat("UWAGA: " + tekst + " (" + PowodNiezapisania(cel) + ")", plSevere);
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, tekst);
     } catch (...) {
-        Komunikat("UWAGA: " + Tekst, plSevere);
+        Komunikat("UWAGA: " + tekst, plSevere);
     }
 }
 
@@ -215,37 +215,37 @@ int SklIntEksporter::SpiszPlikiArchiwum(TStrings* Lista, const AnsiString& Prefi
 
 void SklIntEksporter::OgraniczArchiwum(int Limit, const AnsiString& Prefiks) {
     try {
-        TStringList Lista;
-        int Ilosc = SpiszPlikiArchiwum(&Lista, Prefiks);
-        if (Ilosc <= Limit) return;
+        TStringList lista;
+        int ilosc = SpiszPlikiArchiwum(&lista, Prefiks);
+        if (ilosc <= Limit) return;
         // Copies that share a time stamp (the parts of one split export, a
         // packed and an unpacked copy) all stay candidates, oldest first.
-        std::multimap<TDateTime, AnsiString> Wedlug;
-        for (int i = 0; i < Lista.Count(); ++i) {
-            const AnsiString Sciezka = Lista.Strings(i);
-            AnsiString Nazwa = NazwaPliku(Sciezka);
-            if (Prefiks == "err_" + FKonfig->PrefiksZamowien) Nazwa = Nazwa.size() > 4 ? Nazwa.substr(4) : AnsiString();
+        std::multimap<TDateTime, AnsiString> wedlug;
+        for (int i = 0; i < lista.Count(); ++i) {
+            const AnsiString sciezka = lista.Strings(i);
+            AnsiString nazwa = NazwaPliku(sciezka);
+            if (Prefiks == "err_" + FKonfig->PrefiksZamowien) nazwa = nazwa.size() > 4 ? nazwa.substr(4) : AnsiString();
             try {
-                if (Nazwa.size() < 13 + 14) throw Exception(u"Za krótka nazwa pliku");
-                const AnsiString Znacznik = Nazwa.substr(13, 14);
-                if (Znacznik.find_first_not_of("0123456789") != AnsiString::npos)
+                if (nazwa.size() < 13 + 14) throw Exception(u"Za krótka nazwa pliku");
+                const AnsiString znacznik = nazwa.substr(13, 14);
+                if (znacznik.find_first_not_of("0123456789") != AnsiString::npos)
                     throw Exception(u"Brak znacznika czasu w nazwie pliku");
-                Wedlug.emplace(TdtTools::FromString(Znacznik + "000", TdtTools::fmtDateTimeCompressed).Value(),
-                               Sciezka);
-            } catch (const Exception& E) {
-                KomunikatBledu(&E, Ansi("UWAGA: Błąd podczas ograniczania ilości plików archiwum - problem z "
+                wedlug.emplace(TdtTools::FromString(znacznik + "000", TdtTools::fmtDateTimeCompressed).Value(),
+                               sciezka);
+            } catch (const Exception& e) {
+                KomunikatBledu(&e, Ansi("UWAGA: Błąd podczas ograniczania ilości plików archiwum - problem z "
                                         "wyciągnięciem daty z nazwy pliku: ") +
-                                       Sciezka + Ansi(", plik nie będzie usunięty"));
-                --Ilosc;
+                                       sciezka + Ansi(", plik nie będzie usunięty"));
+                --ilosc;
             }
         }
-        for (auto It = Wedlug.begin(); It != Wedlug.end() && Ilosc > Limit; ++It) {
-            if (DeleteFile(It->second) || !FileExists(It->second))
-                Komunikat(Ansi("Usunięto archiwalny plik: ") + It->second, plInfo);
-            --Ilosc;
+        for (auto it = wedlug.begin(); it != wedlug.end() && ilosc > Limit; ++it) {
+            if (DeleteFile(it->second) || !FileExists(it->second))
+                Komunikat(Ansi("Usunięto archiwalny plik: ") + it->second, plInfo);
+            --ilosc;
         }
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("UWAGA: Błąd podczas ograniczania ilości plików archiwum."));
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("UWAGA: Błąd podczas ograniczania ilości plików archiwum."));
         throw;
     }
 }

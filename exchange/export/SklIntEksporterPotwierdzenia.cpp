@@ -23,9 +23,9 @@ AnsiString TekstKopii(int Znaczenie, const char* Nazwa) {
 }
 
 AnsiString ZnaczeniaZewnetrzne() {
-    TBrlSetOfIntegers Zewnetrzne(100);
-    TKLVZamowienieOdbiorcyUtils::SpiszZntxZewnetrznychSerwisow(&Zewnetrzne);
-    return TDmKLVWDWykazy::SpiszIdsyDoSQL(Zewnetrzne);
+    TBrlSetOfIntegers zewnetrzne(100);
+    TKLVZamowienieOdbiorcyUtils::SpiszZntxZewnetrznychSerwisow(&zewnetrzne);
+    return TDmKLVWDWykazy::SpiszIdsyDoSQL(zewnetrzne);
 }
 
 AnsiString Tekst(TKMQuery& Q, const char* Kolumna) { return Q.FieldByName(Kolumna)->GetAsString(); }
@@ -37,8 +37,8 @@ TDateTime Data(TKMQuery& Q, const char* Kolumna) {
 // Every goods id ordered was realised within a thousandth of its quantity.
 bool Zgodne(const std::map<int, double>& Zamowione, const std::map<int, double>& Zrealizowane) {
     for (const auto& [TowId, Ilosc] : Zamowione) {
-        const auto It = Zrealizowane.find(TowId);
-        if (It == Zrealizowane.end() || std::fabs(It->second - Ilosc) >= 0.001) return false;
+        const auto it = Zrealizowane.find(TowId);
+        if (it == Zrealizowane.end() || std::fabs(it->second - Ilosc) >= 0.001) return false;
     }
     return true;
 }
@@ -48,84 +48,84 @@ bool Zgodne(const std::map<int, double>& Zamowione, const std::map<int, double>&
 // A central order whose confirmed status was never stored (null) counts as
 // never confirmed: a plain "<>" against null would leave it out for good.
 AnsiString SklIntEksporter::SqlZamowieniaDoPotwierdzenia() const {
-    const AnsiString Zewnetrzne = ZnaczeniaZewnetrzne();
-    AnsiString Sql =
+    const AnsiString zewnetrzne = ZnaczeniaZewnetrzne();
+    AnsiString sql =
         "/*Wczytanie dokumentow zamowien celem wyslania potwierdzen*/\r\n"
         "select D.DokId, SD.Opcja1, D.Opcja3, SD.NrDok, SD.Data, SD.DataDod, SD.DataPom, D.UzId, "
         "SD.Zmiana, D.Param1, SD.SklepId, SD.SklepDokId, S.NrSklepu, S.NrSeryjny,\r\n"
         "(select top 1 TD.Tekst from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie = 28) "
         "as DotyczyDok,\r\n" +
         TekstKopii(17, "Komentarz");
-    for (int i = 1; i <= 10; ++i) Sql += ",\r\n" + TekstKopii(70 + i, ("Tekst" + std::to_string(i)).c_str());
-    Sql += ",\r\n" + TekstKopii(16, "DokIdObcy") + ",\r\n" + TekstKopii(29, "DokIdRealizujacy") +
+    for (int i = 1; i <= 10; ++i) sql += ",\r\n" + TekstKopii(70 + i, ("Tekst" + std::to_string(i)).c_str());
+    sql += ",\r\n" + TekstKopii(16, "DokIdObcy") + ",\r\n" + TekstKopii(29, "DokIdRealizujacy") +
            "\r\nfrom Dok D, SklepDok SD, Sklep S\r\n"
            "where D.TypDok = 49 and D.Opcja2 = 1 and SD.DokId = D.DokId and S.SklepId = SD.SklepId\r\n"
            "and isnull(D.Opcja3, -1) <> SD.Opcja1\r\n";
-    if (FKonfig->RodzWysPotw == 1) Sql += "and SD.Opcja1 in (0, 5, 4, 7)\r\n";
-    Sql +=
+    if (FKonfig->RodzWysPotw == 1) sql += "and SD.Opcja1 in (0, 5, 4, 7)\r\n";
+    sql +=
         "and not exists (select 1 from SklepTekstDok STD where STD.SklepDokId = SD.SklepDokId and "
         "STD.SklepId = SD.SklepId and STD.Znaczenie in " +
-        Zewnetrzne +
+        zewnetrzne +
         ")\r\n"
         "and not exists (select 1 from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie in " +
-        Zewnetrzne + ")";
-    return Sql;
+        zewnetrzne + ")";
+    return sql;
 }
 
 bool SklIntEksporter::PrzygotujPotwierdzenia(MapaPotwierdzen& Potwierdzenia) {
     Potwierdzenia.clear();
-    TKMQuery Q(nullptr);
-    FWykazy->BazaDanych->PowiazQuery(&Q);
-    Q.SetForwardOnly(true);
+    TKMQuery q(nullptr);
+    FWykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
     try {
-        PowiazReplikiZamowien(&Q);
+        PowiazReplikiZamowien(&q);
         Komunikat(Ansi("Sprawdzanie potwierdzeń zamówień"), plInfo);
-        Q.GetSQL()->SetText(SqlZamowieniaDoPotwierdzenia());
-        Q.Open();
-        DanePotwierdzenia P;
-        for (; !Q.GetEof(); Q.Next()) {
-            P.Wyczysc();
-            P.DokId = Q.FieldByName("DokId")->GetAsInteger();
-            P.Status = Q.FieldByName("Opcja1")->GetAsInteger();
-            P.NrDok = Tekst(Q, "NrDok");
-            P.Data = Q.FieldByName("Data")->GetAsDateTime();
-            P.UzId = Q.FieldByName("UzId")->GetAsInteger();
-            P.Zmiana = Q.FieldByName("Zmiana")->GetAsDateTime();
+        q.GetSQL()->SetText(SqlZamowieniaDoPotwierdzenia());
+        q.Open();
+        DanePotwierdzenia p;
+        for (; !q.GetEof(); q.Next()) {
+            p.Wyczysc();
+            p.DokId = q.FieldByName("DokId")->GetAsInteger();
+            p.Status = q.FieldByName("Opcja1")->GetAsInteger();
+            p.NrDok = Tekst(q, "NrDok");
+            p.Data = q.FieldByName("Data")->GetAsDateTime();
+            p.UzId = q.FieldByName("UzId")->GetAsInteger();
+            p.Zmiana = q.FieldByName("Zmiana")->GetAsDateTime();
             // A null date reads as 1 January 1970; the record keeps its
             // unset date (0) instead, so that an order not realised yet
             // carries no realisation date.
-            P.DataDod = Data(Q, "DataDod");
-            P.DataRealizacji = Data(Q, "DataPom");
-            P.StatusPotwierdzony = Jest(Q, "Opcja3") ? Q.FieldByName("Opcja3")->GetAsInteger() : -1;
-            P.NazwaStatusu = NazwaStatusuZamOdb(P.Status);
+            p.DataDod = Data(q, "DataDod");
+            p.DataRealizacji = Data(q, "DataPom");
+            p.StatusPotwierdzony = Jest(q, "Opcja3") ? q.FieldByName("Opcja3")->GetAsInteger() : -1;
+            p.NazwaStatusu = NazwaStatusuZamOdb(p.Status);
             for (int i = 0; i < 10; ++i) {
-                const std::string Kolumna = "Tekst" + std::to_string(i + 1);
-                if (Jest(Q, Kolumna.c_str())) P.Tekst[static_cast<size_t>(i)] = Tekst(Q, Kolumna.c_str());
+                const std::string kolumna = "Tekst" + std::to_string(i + 1);
+                if (Jest(q, kolumna.c_str())) p.Tekst[static_cast<size_t>(i)] = Tekst(q, kolumna.c_str());
             }
-            const int Param1 = Q.FieldByName("Param1")->GetAsInteger();
-            if (Param1 != 0) P.DokIdZewnetrzny = IntToStr(Param1);
-            else if (Jest(Q, "DokIdObcy")) P.DokIdZewnetrzny = Tekst(Q, "DokIdObcy");
-            if (Jest(Q, "Komentarz")) P.Komentarz = Tekst(Q, "Komentarz");
-            if (Jest(Q, "DokIdRealizujacy")) P.DokIdRealizujacy = StrToInt(Trim(Tekst(Q, "DokIdRealizujacy")));
-            if (Jest(Q, "DotyczyDok")) {
-                P.DotyczyDok = Tekst(Q, "DotyczyDok");
-                P.NrDokRealizujacego = P.DotyczyDok;
+            const int param1 = q.FieldByName("Param1")->GetAsInteger();
+            if (param1 != 0) p.DokIdZewnetrzny = IntToStr(param1);
+            else if (Jest(q, "DokIdObcy")) p.DokIdZewnetrzny = Tekst(q, "DokIdObcy");
+            if (Jest(q, "Komentarz")) p.Komentarz = Tekst(q, "Komentarz");
+            if (Jest(q, "DokIdRealizujacy")) p.DokIdRealizujacy = StrToInt(Trim(Tekst(q, "DokIdRealizujacy")));
+            if (Jest(q, "DotyczyDok")) {
+                p.DotyczyDok = Tekst(q, "DotyczyDok");
+                p.NrDokRealizujacego = p.DotyczyDok;
             }
-            P.SklepId = Q.FieldByName("SklepId")->GetAsInteger();
-            P.SklepDokId = Q.FieldByName("SklepDokId")->GetAsInteger();
-            P.NrSklepu = Q.FieldByName("NrSklepu")->GetAsInteger();
-            P.NrSeryjny = Tekst(Q, "NrSeryjny");
-            P.Zgodnosc = true;
-            Potwierdzenia[P.DokId] = P;
+            p.SklepId = q.FieldByName("SklepId")->GetAsInteger();
+            p.SklepDokId = q.FieldByName("SklepDokId")->GetAsInteger();
+            p.NrSklepu = q.FieldByName("NrSklepu")->GetAsInteger();
+            p.NrSeryjny = Tekst(q, "NrSeryjny");
+            p.Zgodnosc = true;
+            Potwierdzenia[p.DokId] = p;
         }
-        Q.Close();
+        q.Close();
 
-        std::map<int, double> Zamowione, Zrealizowane;
-        std::vector<TPozycja> PozycjeZamowione, PozycjeZrealizowane;
+        std::map<int, double> zamowione, zrealizowane;
+        std::vector<TPozycja> pozycjeZamowione, pozycjeZrealizowane;
         for (auto& [DokId, R] : Potwierdzenia) {
             if (R.Status == 0) {
-                WczytajPozycjeDokumentu(R.SklepDokId, R.SklepId, -1, -1, false, Zamowione, PozycjeZamowione);
-                R.Pozycje.insert(R.Pozycje.end(), PozycjeZamowione.begin(), PozycjeZamowione.end());
+                WczytajPozycjeDokumentu(R.SklepDokId, R.SklepId, -1, -1, false, zamowione, pozycjeZamowione);
+                R.Pozycje.insert(R.Pozycje.end(), pozycjeZamowione.begin(), pozycjeZamowione.end());
                 continue;
             }
             if (!CzyStatusZrealizowany(R.Status)) continue;
@@ -139,11 +139,11 @@ bool SklIntEksporter::PrzygotujPotwierdzenia(MapaPotwierdzen& Potwierdzenia) {
                 EksportujDokumentRealizujacyDoPdf(R);
             }
             if (R.DokIdRealizujacy < 0) continue;
-            WczytajPozycjeDokumentu(R.SklepDokId, R.SklepId, -1, -1, false, Zamowione, PozycjeZamowione);
-            WczytajPozycjeDokumentu(R.DokIdRealizujacy, R.SklepId, R.SklepId, R.SklepDokId, true, Zrealizowane,
-                                    PozycjeZrealizowane);
-            R.Zgodnosc = Zgodne(Zamowione, Zrealizowane);
-            R.Pozycje.insert(R.Pozycje.end(), PozycjeZrealizowane.begin(), PozycjeZrealizowane.end());
+            WczytajPozycjeDokumentu(R.SklepDokId, R.SklepId, -1, -1, false, zamowione, pozycjeZamowione);
+            WczytajPozycjeDokumentu(R.DokIdRealizujacy, R.SklepId, R.SklepId, R.SklepDokId, true, zrealizowane,
+                                    pozycjeZrealizowane);
+            R.Zgodnosc = Zgodne(zamowione, zrealizowane);
+            R.Pozycje.insert(R.Pozycje.end(), pozycjeZrealizowane.begin(), pozycjeZrealizowane.end());
         }
 
         if (Potwierdzenia.empty()) return false;
@@ -152,8 +152,8 @@ bool SklIntEksporter::PrzygotujPotwierdzenia(MapaPotwierdzen& Potwierdzenia) {
                   plInfo);
         if (Formater) Formater->DodajPotwierdzenia(Potwierdzenia);
         return true;
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Błąd podczas wyciągania i zapisywania zamówień "));
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Błąd podczas wyciągania i zapisywania zamówień "));
         throw;
     } catch (...) {
         KomunikatBledu(nullptr, Ansi("Błąd podczas wyciągania i zapisywania zamówień."));

@@ -9,9 +9,9 @@
 #include "outside/connection/TKLVBazaDanych.h"
 
 AnsiString SklIntEksporter::SqlReplikiDoPowiazania() const {
-    TBrlSetOfIntegers Zewnetrzne(100);
-    TKLVZamowienieOdbiorcyUtils::SpiszZntxZewnetrznychSerwisow(&Zewnetrzne);
-    const AnsiString Lista = TDmKLVWDWykazy::SpiszIdsyDoSQL(Zewnetrzne);
+    TBrlSetOfIntegers zewnetrzne(100);
+    TKLVZamowienieOdbiorcyUtils::SpiszZntxZewnetrznychSerwisow(&zewnetrzne);
+    const AnsiString lista = TDmKLVWDWykazy::SpiszIdsyDoSQL(zewnetrzne);
     return "/*Wczytanie dokumentow zamowien celem powiazania replik z dokumentami centralnymi*/\r\n"
            "select D.DokId, SD.SklepDokId, SD.SklepId from Dok D, SklepDok SD\r\n"
            "where D.TypDok = 49 and D.Opcja2 = 1\r\n"
@@ -25,10 +25,10 @@ AnsiString SklIntEksporter::SqlReplikiDoPowiazania() const {
            "STD.SklepId = SD.SklepId and STD.Znaczenie = 16)))\r\n"
            "and not exists (select 1 from SklepTekstDok STD where STD.SklepDokId = SD.SklepDokId and "
            "STD.SklepId = SD.SklepId and STD.Znaczenie in " +
-           Lista +
+           lista +
            ")\r\n"
            "and not exists (select 1 from TekstDok TD where TD.DokId = D.DokId and TD.Znaczenie in " +
-           Lista +
+           lista +
            ")\r\n"
            "order by D.DokId, SD.SklepId, SD.SklepDokId";
 }
@@ -37,14 +37,14 @@ void SklIntEksporter::PowiazReplikiZamowien(TKMQuery* Query) {
     Query->GetSQL()->SetText(SqlReplikiDoPowiazania());
     Query->Open();
     for (; !Query->GetEof(); Query->Next()) {
-        const AnsiString DokId = IntToStr(Query->FieldByName("DokId")->GetAsInteger());
-        const AnsiString SklepDokId = IntToStr(Query->FieldByName("SklepDokId")->GetAsInteger());
-        const AnsiString SklepId = IntToStr(Query->FieldByName("SklepId")->GetAsInteger());
-        Komunikat(Ansi("Zapisuję powiązanie repliki: SklepDokId[") + SklepDokId + "], SklepId[" + SklepId +
-                      " z dokumentem DokId[" + DokId + "]",
+        const AnsiString dokId = IntToStr(Query->FieldByName("DokId")->GetAsInteger());
+        const AnsiString sklepDokId = IntToStr(Query->FieldByName("SklepDokId")->GetAsInteger());
+        const AnsiString sklepId = IntToStr(Query->FieldByName("SklepId")->GetAsInteger());
+        Komunikat(Ansi("Zapisuję powiązanie repliki: SklepDokId[") + sklepDokId + "], SklepId[" + sklepId +
+                      " z dokumentem DokId[" + dokId + "]",
                   plInfo);
-        FWykazy->BazaDanych->ExecSQL("update SklepDok set Zmiana=getDate(), DokId = " + DokId +
-                                     " where SklepDokId = " + SklepDokId + " and SklepId = " + SklepId);
+        FWykazy->BazaDanych->ExecSQL("update SklepDok set Zmiana=getDate(), DokId = " + dokId +
+                                     " where SklepDokId = " + sklepDokId + " and SklepId = " + sklepId);
     }
     Query->Close();
 }

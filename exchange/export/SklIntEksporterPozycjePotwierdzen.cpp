@@ -22,18 +22,18 @@ double Opakowania(double Ilosc, double IleWZgrzewce) { return IleWZgrzewce == 0 
 }  // namespace
 
 AnsiString SklIntEksporter::KodTowaru(int TowId) {
-    TKLVBuforTowarow* Bufor = FWykazy->GetBuforTowarow();
-    if (!Bufor->GetWczytany()) Bufor->WczytajWszystkie();
-    Bufor->ZablokujNaTowarze(TowId);
-    AnsiString Kod;
+    TKLVBuforTowarow* bufor = FWykazy->GetBuforTowarow();
+    if (!bufor->GetWczytany()) bufor->WczytajWszystkie();
+    bufor->ZablokujNaTowarze(TowId);
+    AnsiString kod;
     try {
-        Kod = Bufor->PoleKod()->GetAsString();
+        kod = bufor->PoleKod()->GetAsString();
     } catch (...) {
-        Bufor->Odblokuj();
+        bufor->Odblokuj();
         throw;
     }
-    Bufor->Odblokuj();
-    return Kod;
+    bufor->Odblokuj();
+    return kod;
 }
 
 void SklIntEksporter::WczytajPozycjeDokumentu(int DokId, int SklepIdDok, int ZamSklepId, int ZamDokId,
@@ -47,34 +47,34 @@ void SklIntEksporter::WczytajPozycjeDokumentu(int DokId, int SklepIdDok, int Zam
 
 void SklIntEksporter::PozycjeZapytaniem(int DokId, int SklepIdDok, std::map<int, double>& Ilosci,
                                         std::vector<TPozycja>& Pozycje) {
-    const bool Kopia = SklepIdDok >= 1;
+    const bool kopia = SklepIdDok >= 1;
     try {
-        AnsiString Sql = "/*Wczytanie pozycji dokumentu*/\r\n";
-        if (!Kopia)
-            Sql +=
+        AnsiString sql = "/*Wczytanie pozycji dokumentu*/\r\n";
+        if (!kopia)
+            sql +=
                 "select PD.TowId, PD.IloscPlus - PD.IloscMinus as Ilosc, IleWZgrzewce from PozDok PD "
                 "where PD.DokId = " +
                 IntToStr(DokId);
         else
-            Sql +=
+            sql +=
                 "select ST.TowId, PD.IloscPlus - PD.IloscMinus as Ilosc, PD.IleWZgrzewce "
                 "from SklepPozDok PD, SklepTowar ST where PD.SklepDokId = " +
                 IntToStr(DokId) + " and PD.SklepId = " + IntToStr(SklepIdDok) +
                 " and PD.SklepId = ST.SklepId and PD.SklepTowId = ST.SklepTowId";
-        TKMQuery Q(nullptr);
-        FWykazy->BazaDanych->PowiazQuery(&Q);
-        Q.SetForwardOnly(true);
-        Q.GetSQL()->SetText(Sql);
-        Q.Open();
-        for (; !Q.GetEof(); Q.Next()) {
-            const int TowId = Q.FieldByName("TowId")->GetAsInteger();
-            const double Ilosc = Q.FieldByName("Ilosc")->GetAsFloat();
-            Pozycje.emplace_back(TowId, Ilosc, Opakowania(Ilosc, Q.FieldByName("IleWZgrzewce")->GetAsFloat()),
-                                 KodTowaru(TowId), "", "");
-            Ilosci[TowId] += Ilosc;
+        TKMQuery q(nullptr);
+        FWykazy->BazaDanych->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText(sql);
+        q.Open();
+        for (; !q.GetEof(); q.Next()) {
+            const int towId = q.FieldByName("TowId")->GetAsInteger();
+            const double ilosc = q.FieldByName("Ilosc")->GetAsFloat();
+            Pozycje.emplace_back(towId, ilosc, Opakowania(ilosc, q.FieldByName("IleWZgrzewce")->GetAsFloat()),
+                                 KodTowaru(towId), "", "");
+            Ilosci[towId] += ilosc;
         }
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Kopia ? Ansi("Błąd podczas wyciągania pozycji dokumentu o SklepDokId ") + IntToStr(DokId) +
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, kopia ? Ansi("Błąd podczas wyciągania pozycji dokumentu o SklepDokId ") + IntToStr(DokId) +
                                        ", SklepId = " + IntToStr(SklepIdDok)
                                  : Ansi("Błąd podczas wyciągania pozycji dokumentu o id ") + IntToStr(DokId));
         throw;
@@ -86,17 +86,17 @@ void SklIntEksporter::PozycjeZapytaniem(int DokId, int SklepIdDok, std::map<int,
 }
 
 double SklIntEksporter::IloscPozycjiDokumentu(int DokId, int Kolejnosc, int SklepIdDok) {
-    TKMQuery Q(nullptr);
-    FWykazy->BazaDanych->PowiazQuery(&Q);
-    Q.SetForwardOnly(true);
-    Q.GetSQL()->SetText(
+    TKMQuery q(nullptr);
+    FWykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(
         SklepIdDok <= 0
             ? "select IloscPlus - IloscMinus as Ilosc from PozDok where DokId = " + IntToStr(DokId) +
                   " and Kolejnosc = " + IntToStr(Kolejnosc)
             : "select IloscPlus - IloscMinus as Ilosc from SklepPozDok where SklepDokId = " + IntToStr(DokId) +
                   " and Kolejnosc = " + IntToStr(Kolejnosc) + " and SklepId = " + IntToStr(SklepIdDok));
-    Q.Open();
-    return Q.GetEof() ? 0 : Q.FieldByName("Ilosc")->GetAsFloat();
+    q.Open();
+    return q.GetEof() ? 0 : q.FieldByName("Ilosc")->GetAsFloat();
 }
 
 namespace {
@@ -108,68 +108,68 @@ void Wczytaj(TDmKLVDokument& Dokument, int DokId, int SklepIdDok) {
 
 void SklIntEksporter::PozycjeZrealizowane(int DokId, int SklepIdDok, int ZamSklepId, int ZamDokId,
                                           std::map<int, double>& Ilosci, std::vector<TPozycja>& Pozycje) {
-    auto R = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
-    Wczytaj(*R, DokId, SklepIdDok);
-    TDmKLVPozycjeDok* PR = R->GetPozycje();
-    if (PR->GetIloscPozycji() == 0 || (PR->SetIndeks(0), PR->GetIlePowiazanychPozycji() == 0)) {
+    auto r = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
+    Wczytaj(*r, DokId, SklepIdDok);
+    TDmKLVPozycjeDok* pr = r->GetPozycje();
+    if (pr->GetIloscPozycji() == 0 || (pr->SetIndeks(0), pr->GetIlePowiazanychPozycji() == 0)) {
         // Nothing links this document to the order: all it holds counts.
-        R.reset();
+        r.reset();
         PozycjeZapytaniem(DokId, SklepIdDok, Ilosci, Pozycje);
         return;
     }
-    auto O = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
-    Wczytaj(*O, ZamDokId, ZamSklepId);
-    const int IdZamowienia = O->GetKopiaZeSklepu() ? O->SklepDokId() : O->GetId();
-    TDmKLVPozycjeDok* PO = O->GetPozycje();
+    auto o = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
+    Wczytaj(*o, ZamDokId, ZamSklepId);
+    const int idZamowienia = o->GetKopiaZeSklepu() ? o->SklepDokId() : o->GetId();
+    TDmKLVPozycjeDok* po = o->GetPozycje();
 
     // A receipt may be settled by an invoice: that invoice's positions are
     // matched against the order too, in a second pass.
-    const int Przebiegi = R->GetTypDok() == TypParagonu ? 2 : 1;
-    for (int Przebieg = 0; Przebieg < Przebiegi; ++Przebieg) {
-        if (Przebieg == 1) {
-            TDmKLVListaDokumentowBase* Rozliczane = R->GetDokumentyRozliczane();
-            for (int i = 0; i < Rozliczane->GetIlosc(); ++i) {
-                Rozliczane->SetPozycja(i);
-                int RozDokId = -1, RozSklepId = -1;
-                if (!Rozliczane->ZidentyfikujDokument(RozDokId, RozSklepId) ||
-                    Rozliczane->GetTypDok() != TypFakturyDoParagonu)
+    const int przebiegi = r->GetTypDok() == TypParagonu ? 2 : 1;
+    for (int przebieg = 0; przebieg < przebiegi; ++przebieg) {
+        if (przebieg == 1) {
+            TDmKLVListaDokumentowBase* rozliczane = r->GetDokumentyRozliczane();
+            for (int i = 0; i < rozliczane->GetIlosc(); ++i) {
+                rozliczane->SetPozycja(i);
+                int rozDokId = -1, rozSklepId = -1;
+                if (!rozliczane->ZidentyfikujDokument(rozDokId, rozSklepId) ||
+                    rozliczane->GetTypDok() != TypFakturyDoParagonu)
                     continue;
-                if (RozSklepId >= 0 && R->GetKopiaZeSklepu()) R->OdczytajKopieZeSklepu(RozSklepId, RozDokId, false);
-                else if (RozSklepId < 0 && !R->GetKopiaZeSklepu() && !R->GetNowy()) R->Odczytaj(RozDokId);
+                if (rozSklepId >= 0 && r->GetKopiaZeSklepu()) r->OdczytajKopieZeSklepu(rozSklepId, rozDokId, false);
+                else if (rozSklepId < 0 && !r->GetKopiaZeSklepu() && !r->GetNowy()) r->Odczytaj(rozDokId);
                 break;
             }
-            if (R->GetTypDok() != TypFakturyDoParagonu) break;
-            PR = R->GetPozycje();
+            if (r->GetTypDok() != TypFakturyDoParagonu) break;
+            pr = r->GetPozycje();
         }
-        for (int p = 0; p < PO->GetIloscPozycji(); ++p) {
-            PO->SetIndeks(p);
-            const int KolejnoscP = PO->GetKolejnosc();
-            for (int q = 0; q < PR->GetIloscPozycji(); ++q) {
-                PR->SetIndeks(q);
-                const int Linki = PR->GetIlePowiazanychPozycji();
-                bool Realizuje = false;
-                for (int l = 0; l < Linki && !Realizuje; ++l)
-                    Realizuje = PR->GetDokIdPowiazanejPozycji(l) == IdZamowienia &&
-                                PR->GetKolejnoscPowiazanejPozycji(l) == KolejnoscP;
-                if (!Realizuje) continue;
+        for (int p = 0; p < po->GetIloscPozycji(); ++p) {
+            po->SetIndeks(p);
+            const int kolejnoscP = po->GetKolejnosc();
+            for (int q = 0; q < pr->GetIloscPozycji(); ++q) {
+                pr->SetIndeks(q);
+                const int linki = pr->GetIlePowiazanychPozycji();
+                bool realizuje = false;
+                for (int l = 0; l < linki && !realizuje; ++l)
+                    realizuje = pr->GetDokIdPowiazanejPozycji(l) == idZamowienia &&
+                                pr->GetKolejnoscPowiazanejPozycji(l) == kolejnoscP;
+                if (!realizuje) continue;
                 // The realising quantity goes to the linked order positions
                 // in link order: what the earlier links take is not left for
                 // this one.
                 double s = 0;
-                for (int l = 0; l < Linki; ++l) {
-                    const int LDok = PR->GetDokIdPowiazanejPozycji(l);
-                    const int LKol = PR->GetKolejnoscPowiazanejPozycji(l);
-                    if (LDok == IdZamowienia && LKol == KolejnoscP) break;
-                    s += IloscPozycjiDokumentu(LDok, LKol, R->GetKopiaZeSklepu() ? R->SklepId() : -1);
+                for (int l = 0; l < linki; ++l) {
+                    const int lDok = pr->GetDokIdPowiazanejPozycji(l);
+                    const int lKol = pr->GetKolejnoscPowiazanejPozycji(l);
+                    if (lDok == idZamowienia && lKol == kolejnoscP) break;
+                    s += IloscPozycjiDokumentu(lDok, lKol, r->GetKopiaZeSklepu() ? r->SklepId() : -1);
                 }
-                const double e = PO->GetIloscEfektywna();
-                const double r = PR->GetIloscEfektywna();
-                const double Ilosc = e + s > r ? r - s : e;
-                if (Ilosc <= 0.0001) continue;
-                AnsiString Kod = PO->GetTekstyPoz(1);
-                if (Kod.empty()) Kod = KodTowaru(PO->GetTowId());
-                Pozycje.emplace_back(PO->GetTowId(), Ilosc, Opakowania(Ilosc, PR->GetIleWZgrzewce()), Kod, "", "");
-                Ilosci[PO->GetTowId()] += Ilosc;
+                const double e = po->GetIloscEfektywna();
+                const double realizujaca = pr->GetIloscEfektywna();
+                const double ilosc = e + s > realizujaca ? realizujaca - s : e;
+                if (ilosc <= 0.0001) continue;
+                AnsiString kod = po->GetTekstyPoz(1);
+                if (kod.empty()) kod = KodTowaru(po->GetTowId());
+                Pozycje.emplace_back(po->GetTowId(), ilosc, Opakowania(ilosc, pr->GetIleWZgrzewce()), kod, "", "");
+                Ilosci[po->GetTowId()] += ilosc;
             }
         }
     }

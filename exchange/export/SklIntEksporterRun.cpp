@@ -35,20 +35,20 @@ SklIntEksporter::TCzytaneListy SklIntEksporter::CzytajListy(bool Slowniki) {
         {sipWKontrahenci, &SklIntEksporter::EksportujKontrahentow, false},
         {sipWTowary, &SklIntEksporter::EksportujTowary, false},
     };
-    TCzytaneListy Czytane;
+    TCzytaneListy czytane;
     for (int i = 0; i < FDefinicja->IloscElementow(); ++i) {
         // What was read so far is dropped: nothing was written yet.
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-        const int Numer = FDefinicja->Element(i)->Element->Id();
-        for (const TLista& Lista : Listy) {
-            if (Lista.Numer != Numer || (Lista.Slownik && !Slowniki)) continue;
-            (this->*Lista.Czytaj)();
-            Czytane.Sklep |= Numer == sipDaneSklepu;
-            Czytane.Kontrahenci |= Numer == sipWKontrahenci;
-            Czytane.Towary |= Numer == sipWTowary;
+        const int numer = FDefinicja->Element(i)->Element->Id();
+        for (const TLista& lista : Listy) {
+            if (lista.Numer != numer || (lista.Slownik && !Slowniki)) continue;
+            (this->*lista.Czytaj)();
+            czytane.Sklep |= numer == sipDaneSklepu;
+            czytane.Kontrahenci |= numer == sipWKontrahenci;
+            czytane.Towary |= numer == sipWTowary;
         }
     }
-    return Czytane;
+    return czytane;
 }
 
 bool SklIntEksporter::ZapiszIPrzekazDane(const TCzytaneListy& Listy) {
@@ -57,10 +57,10 @@ bool SklIntEksporter::ZapiszIPrzekazDane(const TCzytaneListy& Listy) {
         WyslijCzekajacePliki();
         return false;
     }
-    TStringList Pliki;
+    TStringList pliki;
     try {
         Komunikat(Ansi("Zapisywanie plików z danymi"), plInfo);
-        if (!Formater->ZapiszPliki(&Pliki))
+        if (!Formater->ZapiszPliki(&pliki))
             throw Exception(Ansi("Nie udało się zapisać plików z danymi w katalogu ") + FKonfig->KatExportu);
         ScalStan();
         if (Listy.Sklep) AktualizujStanSklepu(BiezaceDaneSklepu, WyslaneDaneSklepu);
@@ -68,55 +68,55 @@ bool SklIntEksporter::ZapiszIPrzekazDane(const TCzytaneListy& Listy) {
         if (Listy.Towary) FKonfig->ZapiszDateZmianyTowarow(FWykazy);
         Komunikat("Zapisywanie aktualnego stanu", plFine);
         ZapiszAktualnyStan();
-        PrzekazPliki(&Pliki);
+        PrzekazPliki(&pliki);
         Komunikat(Ansi("Eksport zakończono"), plInfo);
         return true;
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Błąd podczas zapisu stanu aktualnego i wysyłki plików"));
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Błąd podczas zapisu stanu aktualnego i wysyłki plików"));
         throw;
     }
 }
 
 // True when files of the additional folder or confirmations' PDF files went.
 bool SklIntEksporter::WyslijPlikiBledowNaFTP() {
-    bool Wyslano = false;
+    bool wyslano = false;
     try {
-        TStringList Pliki;
-        if (SpiszPlikiEksportu(&Pliki, true, "xml") > 0) {
+        TStringList pliki;
+        if (SpiszPlikiEksportu(&pliki, true, "xml") > 0) {
             Komunikat(Ansi("Rozpoczynam wysylanie plików błędów na serwer FTP."), plInfo);
-            if (FKonfig->ZipEksport && SpakujPliki(&Pliki)) SpiszPlikiEksportu(&Pliki, true, "zip");
-            WyslijPlikiNaFTP(&Pliki, true, false, false);
+            if (FKonfig->ZipEksport && SpakujPliki(&pliki)) SpiszPlikiEksportu(&pliki, true, "zip");
+            WyslijPlikiNaFTP(&pliki, true, false, false);
         }
-        if (FKonfig->WysylacDodKat && SpiszPlikiDodKat(&Pliki, "*") > 0) {
+        if (FKonfig->WysylacDodKat && SpiszPlikiDodKat(&pliki, "*") > 0) {
             Komunikat(Ansi("Rozpoczynam wysylanie plików z katalogu dodatkowego na serwer FTP."), plInfo);
-            if (FKonfig->ZipEksport && SpakujPliki(&Pliki)) SpiszPlikiDodKat(&Pliki, "zip");
-            WyslijPlikiNaFTP(&Pliki, false, true, false);
-            Wyslano = true;
+            if (FKonfig->ZipEksport && SpakujPliki(&pliki)) SpiszPlikiDodKat(&pliki, "zip");
+            WyslijPlikiNaFTP(&pliki, false, true, false);
+            wyslano = true;
         }
-        if (FKonfig->WysylajPotwPdfFtp && SpiszPlikiPotwPdf(&Pliki, "pdf") > 0) {
-            WyslijPlikiNaFTP(&Pliki, false, false, true);
-            Wyslano = true;
+        if (FKonfig->WysylajPotwPdfFtp && SpiszPlikiPotwPdf(&pliki, "pdf") > 0) {
+            WyslijPlikiNaFTP(&pliki, false, false, true);
+            wyslano = true;
         }
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Błąd podczasy odczytu i wysyłania plików błędów."));
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Błąd podczasy odczytu i wysyłania plików błędów."));
         throw;
     }
-    return Wyslano;
+    return wyslano;
 }
 
 void SklIntEksporter::WyslijPotwierdzenia() {
     try {
-        MapaPotwierdzen Potwierdzenia;
-        if (!PrzygotujPotwierdzenia(Potwierdzenia)) return;
-        TStringList Pliki;
-        Formater->ZapiszPlikiPotwierdzen(&Pliki);
+        MapaPotwierdzen potwierdzenia;
+        if (!PrzygotujPotwierdzenia(potwierdzenia)) return;
+        TStringList pliki;
+        Formater->ZapiszPlikiPotwierdzen(&pliki);
         Komunikat(
-            Ansi("Zapisano plik potwierdzeń zamówień: ") + (Pliki.GetCount() > 0 ? Pliki.Strings(0) : AnsiString()),
+            Ansi("Zapisano plik potwierdzeń zamówień: ") + (pliki.GetCount() > 0 ? pliki.Strings(0) : AnsiString()),
             plInfo);
-        PrzekazPliki(&Pliki);
-        ZapiszStatusyPotwierdzen(Potwierdzenia);
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Błąd podczas generowania potwierdzeń"));
+        PrzekazPliki(&pliki);
+        ZapiszStatusyPotwierdzen(potwierdzenia);
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Błąd podczas generowania potwierdzeń"));
         throw;
     }
 }
@@ -135,18 +135,18 @@ bool SklIntEksporter::WykonajEksport() {
         return false;
     }
     Komunikat("Rozpoczynam eksport", plInfo);
-    bool Wynik = false;
+    bool wynik = false;
     try {
         Formater = std::make_unique<XmlEksport>();
         Formater->Inicjuj(FDefinicja, FKonfig, FDefinicjaPotwierdzen);
         Formater->CzyZatrzymac = CzyZatrzymac;
-        const TCzytaneListy Listy = CzytajListy(LicznikRund == 0);
+        const TCzytaneListy listy = CzytajListy(LicznikRund == 0);
         PelnaWysylka = false;
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-        Wynik = ZapiszIPrzekazDane(Listy);
+        wynik = ZapiszIPrzekazDane(listy);
 
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-        if (FKonfig->WyslijNaFTP && WyslijPlikiBledowNaFTP()) Wynik = true;
+        if (FKonfig->WyslijNaFTP && WyslijPlikiBledowNaFTP()) wynik = true;
         Biezace.Zwolnij();
 
         if (Zatrzymano()) throw TZatrzymanieEksportu();
@@ -155,9 +155,9 @@ bool SklIntEksporter::WykonajEksport() {
         Komunikat(Ansi("Eksport przerwany na żądanie zatrzymania"), plInfo);
         Biezace.Zwolnij();
         Formater.reset();
-        return Wynik;
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Błąd eksportu"));
+        return wynik;
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Błąd eksportu"));
         Biezace.Zwolnij();
         Formater.reset();
         throw;
@@ -167,5 +167,5 @@ bool SklIntEksporter::WykonajEksport() {
     LicznikRund += 1;
     if (LicznikRund >= FKonfig->CoIleSprawdzWykazy) LicznikRund = 0;
     if (FKonfig->KopiaDoArchiwum) OgraniczArchiwa();
-    return Wynik;
+    return wynik;
 }

@@ -22,42 +22,42 @@ namespace {
 constexpr const char* WezelTowarow = "Towary_wyslane";
 
 AnsiString Przytnij(const AnsiString& Tekst) {
-    const size_t Od = Tekst.find_first_not_of(" \t");
-    if (Od == AnsiString::npos) return AnsiString();
-    return Tekst.substr(Od, Tekst.find_last_not_of(" \t") - Od + 1);
+    const size_t od = Tekst.find_first_not_of(" \t");
+    if (od == AnsiString::npos) return AnsiString();
+    return Tekst.substr(od, Tekst.find_last_not_of(" \t") - od + 1);
 }
 
 // A whole decimal number, or the default for anything else.
 int Liczba(const AnsiString& Tekst, int Domyslna, bool* Poprawna = nullptr) {
-    const AnsiString T = Przytnij(Tekst);
-    char* Koniec = nullptr;
+    const AnsiString t = Przytnij(Tekst);
+    char* koniec = nullptr;
     errno = 0;
-    const long Wartosc = T.empty() ? 0 : std::strtol(T.c_str(), &Koniec, 10);
-    const bool Ok =
-        !T.empty() && Koniec && *Koniec == '\0' && errno == 0 && Wartosc >= INT32_MIN && Wartosc <= INT32_MAX;
-    if (Poprawna) *Poprawna = Ok;
-    return Ok ? static_cast<int>(Wartosc) : Domyslna;
+    const long wartosc = t.empty() ? 0 : std::strtol(t.c_str(), &koniec, 10);
+    const bool ok =
+        !t.empty() && koniec && *koniec == '\0' && errno == 0 && wartosc >= INT32_MIN && wartosc <= INT32_MAX;
+    if (Poprawna) *Poprawna = ok;
+    return ok ? static_cast<int>(wartosc) : Domyslna;
 }
 
 // The value of the child that element `Numer` of the definition names;
 // empty without such an element or child.
 AnsiString WartoscWezla(const DefinicjePol* Definicja, const TQXmlNode& Wezel, int Numer) {
-    const IElement* Element = Definicja ? Definicja->ZnajdzElement(Numer) : nullptr;
-    if (!Element) return AnsiString();
-    const TQXmlNode* Dziecko = Wezel.getNodePtr(Element->NazwaWezla());
-    return Dziecko ? Dziecko->getValue() : AnsiString();
+    const IElement* element = Definicja ? Definicja->ZnajdzElement(Numer) : nullptr;
+    if (!element) return AnsiString();
+    const TQXmlNode* dziecko = Wezel.getNodePtr(element->NazwaWezla());
+    return dziecko ? dziecko->getValue() : AnsiString();
 }
 
 // Either separator is read as the decimal one, whatever the locale says.
 double Kwota(AnsiString Tekst, double Domyslna) {
-    for (char& Znak : Tekst)
-        if (Znak == ',') Znak = '.';
+    for (char& znak : Tekst)
+        if (znak == ',') znak = '.';
     Tekst = Przytnij(Tekst);
-    std::istringstream S(Tekst);
-    S.imbue(std::locale::classic());
-    double Wartosc = 0;
-    if (Tekst.empty() || !(S >> Wartosc) || !S.eof()) return Domyslna;
-    return Wartosc;
+    std::istringstream s(Tekst);
+    s.imbue(std::locale::classic());
+    double wartosc = 0;
+    if (Tekst.empty() || !(s >> wartosc) || !s.eof()) return Domyslna;
+    return wartosc;
 }
 
 }  // namespace
@@ -67,42 +67,42 @@ bool SklIntEksporter::CzyPoprawnyStan(const AnsiString& Tekst) {
 }
 
 void SklIntEksporter::ZapiszAktualnyStan() {
-    XmlEksport Pisarz;
-    Pisarz.Inicjuj(FDefinicja, FKonfig, nullptr);
-    AnsiString Towary;
+    XmlEksport pisarz;
+    pisarz.Inicjuj(FDefinicja, FKonfig, nullptr);
+    AnsiString towary;
     for (int i = 0; i < WyslaneTowary.GetCount(); ++i)
-        Towary += (i ? ";" : "") + std::to_string(WyslaneTowary.GetValues(i));
-    Pisarz.DodajDaneSklepu(WyslaneDaneSklepu);
-    Pisarz.DodajJednostki(Wyslane.Jednostki);
-    Pisarz.DodajStawkiVat(Wyslane.Stawki);
-    Pisarz.DodajFormyPlatnosci(Wyslane.Platnosci);
-    Pisarz.DodajWaluty(Wyslane.Waluty);
-    Pisarz.DodajMagazyny(Wyslane.Magazyny);
-    Pisarz.DodajUzytkownikow(Wyslane.Uzytkownicy);
-    Pisarz.DodajAsortymenty(Wyslane.Asortymenty);
-    Pisarz.DodajGrupyTowarowe(Wyslane.Grupy);
-    Pisarz.DodajParametry(Wyslane.Parametry);
-    Pisarz.DodajKategorie(Wyslane.Kategorie);
-    Pisarz.DodajArtykuly(Wyslane.Artykuly);
-    Pisarz.CzySaDane();
-    if (!Pisarz.ZapiszStan(AnsiString("<") + WezelTowarow + ">" + Towary + "</" + WezelTowarow + ">"))
+        towary += (i ? ";" : "") + std::to_string(WyslaneTowary.GetValues(i));
+    pisarz.DodajDaneSklepu(WyslaneDaneSklepu);
+    pisarz.DodajJednostki(Wyslane.Jednostki);
+    pisarz.DodajStawkiVat(Wyslane.Stawki);
+    pisarz.DodajFormyPlatnosci(Wyslane.Platnosci);
+    pisarz.DodajWaluty(Wyslane.Waluty);
+    pisarz.DodajMagazyny(Wyslane.Magazyny);
+    pisarz.DodajUzytkownikow(Wyslane.Uzytkownicy);
+    pisarz.DodajAsortymenty(Wyslane.Asortymenty);
+    pisarz.DodajGrupyTowarowe(Wyslane.Grupy);
+    pisarz.DodajParametry(Wyslane.Parametry);
+    pisarz.DodajKategorie(Wyslane.Kategorie);
+    pisarz.DodajArtykuly(Wyslane.Artykuly);
+    pisarz.CzySaDane();
+    if (!pisarz.ZapiszStan(AnsiString("<") + WezelTowarow + ">" + towary + "</" + WezelTowarow + ">"))
         throw Exception(Ansi("Nie udało się zapisać pliku stanu w katalogu ") + FKonfig->KatStanow);
 }
 
 bool SklIntEksporter::WczytajStan() {
-    const AnsiString Sciezka = FKonfig->KatStanow + "\\" + FKonfig->NazwaStanu + ".xml";
-    if (!FileExists(Sciezka)) {
+    const AnsiString sciezka = FKonfig->KatStanow + "\\" + FKonfig->NazwaStanu + ".xml";
+    if (!FileExists(sciezka)) {
         PelnaWysylka = true;
         return false;
     }
     PelnaWysylka = false;
-    std::ifstream Plik(SystemPath(Sciezka), std::ios::binary);
-    if (!Plik) throw Exception(Ansi("Nie można otworzyć pliku stanu: ") + Sciezka);
-    std::stringstream Tresc;
-    Tresc << Plik.rdbuf();
+    std::ifstream plik(SystemPath(sciezka), std::ios::binary);
+    if (!plik) throw Exception(Ansi("Nie można otworzyć pliku stanu: ") + sciezka);
+    std::stringstream tresc;
+    tresc << plik.rdbuf();
     // The file is parsed as XML first and only the values are unescaped: a
     // name holding "<" or "&" is a value, never markup.
-    return ParsujStan(Tresc.str());
+    return ParsujStan(tresc.str());
 }
 
 AnsiString SklIntEksporter::WartoscElementu(const TQXmlNode& Wezel, int Numer) const {
@@ -112,64 +112,64 @@ AnsiString SklIntEksporter::WartoscElementu(const TQXmlNode& Wezel, int Numer) c
 bool SklIntEksporter::ParsujStan(AnsiString Tekst) {
     WyslaneTowary.Clear();
     if (!CzyPoprawnyStan(Tekst)) return false;
-    TQXmlNode Dane;
-    Dane.QXmlParse(Tekst);
+    TQXmlNode dane;
+    dane.QXmlParse(Tekst);
 
-    AnsiString Towary;
+    AnsiString towary;
     try {
-        TQXmlNode Linia;
-        Linia.QXmlParse(Tekst);
-        Towary = Linia.getValue();
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Nie udało się sparsować danych towarów już wysłanych"));
+        TQXmlNode linia;
+        linia.QXmlParse(Tekst);
+        towary = linia.getValue();
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Nie udało się sparsować danych towarów już wysłanych"));
     } catch (...) {
         Komunikat(Ansi("Nie udało się sparsować danych towarów już wysłanych"), plSevere);
     }
-    if (!Przytnij(Towary).empty()) {
-        TStringList Pola;
-        TxTools(Towary).ParseLineFields(&Pola, ';');
-        for (int i = 0; i < Pola.Count(); ++i) {
-            bool Poprawne = false;
-            const int Id = Liczba(Pola.Strings(i), -1, &Poprawne);
-            if (Poprawne) {
-                WyslaneTowary.Add(Id);
+    if (!Przytnij(towary).empty()) {
+        TStringList pola;
+        TxTools(towary).ParseLineFields(&pola, ';');
+        for (int i = 0; i < pola.Count(); ++i) {
+            bool poprawne = false;
+            const int id = Liczba(pola.Strings(i), -1, &poprawne);
+            if (poprawne) {
+                WyslaneTowary.Add(id);
                 continue;
             }
             // A damaged entry is no goods id: loading it as -1 would make
             // an id that names nothing count as sent.
-            if (!Przytnij(Pola.Strings(i)).empty())
-                Komunikat(Ansi("UWAGA: Pominięto niepoprawny identyfikator towaru w pliku stanu: ") + Pola.Strings(i),
+            if (!Przytnij(pola.Strings(i)).empty())
+                Komunikat(Ansi("UWAGA: Pominięto niepoprawny identyfikator towaru w pliku stanu: ") + pola.Strings(i),
                           plWarning);
         }
     }
 
-    const IElement* Sklep = FDefinicja->ZnajdzElement(sipDaneSklepu);
-    if (const TQXmlNode* S = Sklep ? Dane.getNodePtr(Sklep->NazwaWezla()) : nullptr) {
-        DaneSklepu& D = WyslaneDaneSklepu;
-        D.nazwa1 = WartoscElementu(*S, sipDSNazwa1);
-        D.ulica = WartoscElementu(*S, sipDSUlica);
-        D.nazwa_ulicy = WartoscElementu(*S, sipDSNazwa_ulicy);
-        D.nr_domu = WartoscElementu(*S, sipDSNr_domu);
-        D.nr_lokalu = WartoscElementu(*S, sipDSNr_lokalu);
-        D.poczta = WartoscElementu(*S, sipDSPoczta);
-        D.kod_pocztowy = WartoscElementu(*S, sipDSKod_pocztowy);
-        D.miasto = WartoscElementu(*S, sipDSMiasto);
-        D.wojewodztwo = WartoscElementu(*S, sipDSWojewodztwo);
-        D.powiat = WartoscElementu(*S, sipDSPowiat);
-        D.gmina = WartoscElementu(*S, sipDSGmina);
-        D.kod_kraju = WartoscElementu(*S, sipDSKod_kraju);
-        D.nazwa_kraju = WartoscElementu(*S, sipDSNazwa_kraju);
-        D.email = WartoscElementu(*S, sipDSEmail);
-        D.telefon = WartoscElementu(*S, sipDSTelefon);
-        D.fax = WartoscElementu(*S, sipDSFax);
-        D.bank1 = WartoscElementu(*S, sipDSBank1);
-        D.konto1 = WartoscElementu(*S, sipDSKonto1);
-        D.nip = WartoscElementu(*S, sipDSNip);
-        D.nr_sklepu = Liczba(WartoscElementu(*S, sipDSNr_sklepu), -1);
-        D.nr_seryjny = WartoscElementu(*S, sipDSNr_seryjny);
+    const IElement* sklep = FDefinicja->ZnajdzElement(sipDaneSklepu);
+    if (const TQXmlNode* s = sklep ? dane.getNodePtr(sklep->NazwaWezla()) : nullptr) {
+        DaneSklepu& d = WyslaneDaneSklepu;
+        d.nazwa1 = WartoscElementu(*s, sipDSNazwa1);
+        d.ulica = WartoscElementu(*s, sipDSUlica);
+        d.nazwa_ulicy = WartoscElementu(*s, sipDSNazwa_ulicy);
+        d.nr_domu = WartoscElementu(*s, sipDSNr_domu);
+        d.nr_lokalu = WartoscElementu(*s, sipDSNr_lokalu);
+        d.poczta = WartoscElementu(*s, sipDSPoczta);
+        d.kod_pocztowy = WartoscElementu(*s, sipDSKod_pocztowy);
+        d.miasto = WartoscElementu(*s, sipDSMiasto);
+        d.wojewodztwo = WartoscElementu(*s, sipDSWojewodztwo);
+        d.powiat = WartoscElementu(*s, sipDSPowiat);
+        d.gmina = WartoscElementu(*s, sipDSGmina);
+        d.kod_kraju = WartoscElementu(*s, sipDSKod_kraju);
+        d.nazwa_kraju = WartoscElementu(*s, sipDSNazwa_kraju);
+        d.email = WartoscElementu(*s, sipDSEmail);
+        d.telefon = WartoscElementu(*s, sipDSTelefon);
+        d.fax = WartoscElementu(*s, sipDSFax);
+        d.bank1 = WartoscElementu(*s, sipDSBank1);
+        d.konto1 = WartoscElementu(*s, sipDSKonto1);
+        d.nip = WartoscElementu(*s, sipDSNip);
+        d.nr_sklepu = Liczba(WartoscElementu(*s, sipDSNr_sklepu), -1);
+        d.nr_seryjny = WartoscElementu(*s, sipDSNr_seryjny);
     }
-    const IElement* Wykazy = FDefinicja->ZnajdzElement(sipWykazy);
-    if (const TQXmlNode* W = Wykazy ? Dane.getNodePtr(Wykazy->NazwaWezla()) : nullptr) WczytajSlowniki(*W);
+    const IElement* wykazy = FDefinicja->ZnajdzElement(sipWykazy);
+    if (const TQXmlNode* w = wykazy ? dane.getNodePtr(wykazy->NazwaWezla()) : nullptr) WczytajSlowniki(*w);
     Komunikat("Wczytano stan z pliku", plInfo);
     return true;
 }
@@ -189,22 +189,22 @@ struct TOdczytSlownikow {
 
     template <class TDodaj>
     void Rekordy(int NumerListy, int NumerRekordu, int NumerId, int MinimalneId, TDodaj&& Dodaj) const {
-        const IElement* Lista = Definicja.ZnajdzElement(NumerListy);
-        if (!Lista || !Definicja.ZnajdzElement(NumerRekordu)) return;
-        const TQXmlNode* Wezel = Wykazy.getNodePtr(Lista->NazwaWezla());
-        for (int i = 0; Wezel && i < Wezel->getCount(); ++i) {
-            const TQXmlNode& R = Wezel->getNode(i);
-            const int Id = Calkowita(R, NumerId);
-            if (Id >= MinimalneId) Dodaj(R, Id);
+        const IElement* lista = Definicja.ZnajdzElement(NumerListy);
+        if (!lista || !Definicja.ZnajdzElement(NumerRekordu)) return;
+        const TQXmlNode* wezel = Wykazy.getNodePtr(lista->NazwaWezla());
+        for (int i = 0; wezel && i < wezel->getCount(); ++i) {
+            const TQXmlNode& r = wezel->getNode(i);
+            const int id = Calkowita(r, NumerId);
+            if (id >= MinimalneId) Dodaj(r, id);
         }
     }
 
     template <class TDodaj>
     void Podlista(const TQXmlNode& R, int NumerGrupy, int NumerWpisu, TDodaj&& Dodaj) const {
-        const IElement* Grupa = Definicja.ZnajdzElement(NumerGrupy);
-        if (!Grupa || !Definicja.ZnajdzElement(NumerWpisu)) return;
-        const TQXmlNode* Wezel = R.getNodePtr(Grupa->NazwaWezla());
-        for (int i = 0; Wezel && i < Wezel->getCount(); ++i) Dodaj(Wezel->getNode(i));
+        const IElement* grupa = Definicja.ZnajdzElement(NumerGrupy);
+        if (!grupa || !Definicja.ZnajdzElement(NumerWpisu)) return;
+        const TQXmlNode* wezel = R.getNodePtr(grupa->NazwaWezla());
+        for (int i = 0; wezel && i < wezel->getCount(); ++i) Dodaj(wezel->getNode(i));
     }
 };
 
@@ -258,75 +258,75 @@ void WczytajUzytkownikow(const TOdczytSlownikow& O, TIndeksWlasny<DaneUzytkownik
 
 void WczytajAsortymenty(const TOdczytSlownikow& O, TIndeksWlasny<DaneAsortymentu>& Asortymenty) {
     O.Rekordy(sipWAsortymenty, sipWAAsortyment, sipWAAAsortyment_id, 0, [&](const TQXmlNode& R, int Id) {
-        TIndeksWlasny<std::string> Pod;
+        TIndeksWlasny<std::string> pod;
         O.Podlista(R, sipWAAPod_asortymenty, sipWAAPPod_asortyment, [&](const TQXmlNode& P) {
-            const int PodId = O.Calkowita(P, sipWAAPPAsortyment_id);
-            if (PodId >= 0) Pod.Dodaj(PodId, std::make_unique<std::string>(O.Wartosc(P, sipWAAPPAsortyment_nazwa)));
+            const int podId = O.Calkowita(P, sipWAAPPAsortyment_id);
+            if (podId >= 0) pod.Dodaj(podId, std::make_unique<std::string>(O.Wartosc(P, sipWAAPPAsortyment_nazwa)));
         });
         Asortymenty.Dodaj(Id, std::make_unique<DaneAsortymentu>(
                                   Id, O.Flaga(R, sipWAADo_usuniecia), O.Wartosc(R, sipWAAAsortyment_nazwa),
                                   O.Wartosc(R, sipWAAFolder_zdjec), O.Wartosc(R, sipWAAAsortyment_zdjecie),
-                                  O.Calkowita(R, sipWAAKategoria_id), &Pod));
+                                  O.Calkowita(R, sipWAAKategoria_id), &pod));
     });
 }
 
 // A parameter written without a values element had no value set; it comes
 // back without one, so it compares equal again.
 std::unique_ptr<TBrlSetOfIntegers> WczytajWartosciParametru(const TOdczytSlownikow& O, const TQXmlNode& P) {
-    const IElement* ElementWartosci = O.Definicja.ZnajdzElement(sipWGGPPWartosci);
-    if (!ElementWartosci || !P.getNodePtr(ElementWartosci->NazwaWezla())) return nullptr;
-    auto Wartosci = std::make_unique<TBrlSetOfIntegers>(100);
+    const IElement* elementWartosci = O.Definicja.ZnajdzElement(sipWGGPPWartosci);
+    if (!elementWartosci || !P.getNodePtr(elementWartosci->NazwaWezla())) return nullptr;
+    auto wartosci = std::make_unique<TBrlSetOfIntegers>(100);
     O.Podlista(P, sipWGGPPWartosci, sipWGGPPWWartosc, [&](const TQXmlNode& W) {
-        const int Wartosc = Liczba(W.getValue(), -1);
-        if (Wartosc >= 0) Wartosci->Add(Wartosc);
+        const int wartosc = Liczba(W.getValue(), -1);
+        if (wartosc >= 0) wartosci->Add(wartosc);
     });
-    return Wartosci;
+    return wartosci;
 }
 
 void WczytajGrupy(const TOdczytSlownikow& O, TIndeksWlasny<DaneGrupy>& Grupy) {
     O.Rekordy(sipWGrupy_towarowe, sipWGGrupa, sipWGGGrupa_id, 0, [&](const TQXmlNode& R, int Id) {
-        TBrlSetOfIntegers Kategorie(100);
+        TBrlSetOfIntegers kategorie(100);
         O.Podlista(R, sipWGGKategorie, sipWGGKKategoria_id, [&](const TQXmlNode& K) {
-            const int KatId = Liczba(K.getValue(), -1);
-            if (KatId >= 0) Kategorie.Add(KatId);
+            const int katId = Liczba(K.getValue(), -1);
+            if (katId >= 0) kategorie.Add(katId);
         });
-        TIndeksWlasny<TBrlSetOfIntegers> Parametry;
+        TIndeksWlasny<TBrlSetOfIntegers> parametry;
         O.Podlista(R, sipWGGParametry, sipWGGPParametr, [&](const TQXmlNode& P) {
-            const int ParId = O.Calkowita(P, sipWGGPPParametr_id);
-            if (ParId >= 0) Parametry.Dodaj(ParId, WczytajWartosciParametru(O, P));
+            const int parId = O.Calkowita(P, sipWGGPPParametr_id);
+            if (parId >= 0) parametry.Dodaj(parId, WczytajWartosciParametru(O, P));
         });
         Grupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, O.Flaga(R, sipWGGDo_Usuniecia), O.Wartosc(R, sipWGGGrupa_nazwa),
-                                                    O.Wartosc(R, sipWGGGrupa_opis), &Kategorie, &Parametry));
+                                                    O.Wartosc(R, sipWGGGrupa_opis), &kategorie, &parametry));
     });
 }
 
 void WczytajParametry(const TOdczytSlownikow& O, TIndeksWlasny<DaneParametru>& Parametry) {
     O.Rekordy(sipWParametry, sipWPParametr, sipWPPParametr_id, 0, [&](const TQXmlNode& R, int Id) {
-        TIndeksWlasny<ListaWartosciParametru> Lista;
+        TIndeksWlasny<ListaWartosciParametru> lista;
         O.Podlista(R, sipWPPListy_wartosci, sipWPPLLista_wartosci, [&](const TQXmlNode& L) {
-            const int Kolejnosc = O.Calkowita(L, sipWPPLLKolejnosc);
-            if (Kolejnosc >= 0)
-                Lista.Dodaj(Kolejnosc, std::make_unique<ListaWartosciParametru>(Kolejnosc, O.Wartosc(L, sipWPPLLTekst),
+            const int kolejnosc = O.Calkowita(L, sipWPPLLKolejnosc);
+            if (kolejnosc >= 0)
+                lista.Dodaj(kolejnosc, std::make_unique<ListaWartosciParametru>(kolejnosc, O.Wartosc(L, sipWPPLLTekst),
                                                                                 O.Calkowita(L, sipWPPLLWartosc)));
         });
         Parametry.Dodaj(
             Id, std::make_unique<DaneParametru>(Id, O.Flaga(R, sipWPPDo_usuniecia), O.Wartosc(R, sipWPPNazwa_parametru),
                                                 O.Calkowita(R, sipWPPTyp_parametru), O.Calkowita(R, sipWPPWartosc_min),
-                                                O.Calkowita(R, sipWPPWartosc_max), &Lista));
+                                                O.Calkowita(R, sipWPPWartosc_max), &lista));
     });
 }
 
 void WczytajKategorie(const TOdczytSlownikow& O, TIndeksWlasny<DaneKategorii>& Kategorie) {
     O.Rekordy(sipWKategorie, sipWKKategoria, sipWKKaKategoria_id, 0, [&](const TQXmlNode& R, int Id) {
-        TBrlIntegerIndex Parametry(100);
+        TBrlIntegerIndex parametry(100);
         O.Podlista(R, sipWKKaParametry_kategorii, sipWKKaPParametr_kategorii, [&](const TQXmlNode& P) {
-            const int ParId = O.Calkowita(P, sipWKKaPPParametr_id);
-            const int Kolejnosc = O.Calkowita(P, sipWKKaPPKolejnosc);
-            if (ParId >= 0 && Kolejnosc >= 0) Parametry.Add(Kolejnosc, ParId);
+            const int parId = O.Calkowita(P, sipWKKaPPParametr_id);
+            const int kolejnosc = O.Calkowita(P, sipWKKaPPKolejnosc);
+            if (parId >= 0 && kolejnosc >= 0) parametry.Add(kolejnosc, parId);
         });
         Kategorie.Dodaj(Id, std::make_unique<DaneKategorii>(
                                 Id, O.Flaga(R, sipWKKaDo_usuniecia), O.Wartosc(R, sipWKKaNazwa_kategorii),
-                                O.Wartosc(R, sipWKKaFolder_zdjec), O.Wartosc(R, sipWKKaZdjecie_kategorii), &Parametry));
+                                O.Wartosc(R, sipWKKaFolder_zdjec), O.Wartosc(R, sipWKKaZdjecie_kategorii), &parametry));
     });
 }
 
@@ -340,16 +340,16 @@ void WczytajArtykuly(const TOdczytSlownikow& O, TIndeksWlasny<DaneArtykulu>& Art
 
 // A record with an id already loaded is skipped by the index.
 void SklIntEksporter::WczytajSlowniki(const TQXmlNode& Wykazy) {
-    const TOdczytSlownikow O{*FDefinicja, Wykazy};
-    WczytajJednostki(O, Wyslane.Jednostki);
-    WczytajStawki(O, Wyslane.Stawki);
-    WczytajPlatnosci(O, Wyslane.Platnosci);
-    WczytajWaluty(O, Wyslane.Waluty);
-    WczytajMagazyny(O, Wyslane.Magazyny);
-    WczytajUzytkownikow(O, Wyslane.Uzytkownicy);
-    WczytajAsortymenty(O, Wyslane.Asortymenty);
-    WczytajGrupy(O, Wyslane.Grupy);
-    WczytajParametry(O, Wyslane.Parametry);
-    WczytajKategorie(O, Wyslane.Kategorie);
-    WczytajArtykuly(O, Wyslane.Artykuly);
+    const TOdczytSlownikow o{*FDefinicja, Wykazy};
+    WczytajJednostki(o, Wyslane.Jednostki);
+    WczytajStawki(o, Wyslane.Stawki);
+    WczytajPlatnosci(o, Wyslane.Platnosci);
+    WczytajWaluty(o, Wyslane.Waluty);
+    WczytajMagazyny(o, Wyslane.Magazyny);
+    WczytajUzytkownikow(o, Wyslane.Uzytkownicy);
+    WczytajAsortymenty(o, Wyslane.Asortymenty);
+    WczytajGrupy(o, Wyslane.Grupy);
+    WczytajParametry(o, Wyslane.Parametry);
+    WczytajKategorie(o, Wyslane.Kategorie);
+    WczytajArtykuly(o, Wyslane.Artykuly);
 }

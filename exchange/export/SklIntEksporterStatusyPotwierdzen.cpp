@@ -29,33 +29,33 @@ void SklIntEksporter::ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdze
         if (!CzyStatusZrealizowany(P.Status) || !FKonfig->WysylajPotwPdfEMail || !FPdf2Email || P.DokIdRealizujacy <= 0)
             continue;
         try {
-            auto Zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
-            auto Realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
-            if (P.SklepId > 0) Zamowienie->OdczytajKopieZeSklepu(P.SklepId, P.SklepDokId, false);
-            else Zamowienie->Odczytaj(DokId);
-            if (Zamowienie->GetKopiaZeSklepu())
-                Realizujacy->OdczytajKopieZeSklepu(P.SklepId, P.DokIdRealizujacy, false);
-            else Realizujacy->Odczytaj(P.DokIdRealizujacy);
+            auto zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
+            auto realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
+            if (P.SklepId > 0) zamowienie->OdczytajKopieZeSklepu(P.SklepId, P.SklepDokId, false);
+            else zamowienie->Odczytaj(DokId);
+            if (zamowienie->GetKopiaZeSklepu())
+                realizujacy->OdczytajKopieZeSklepu(P.SklepId, P.DokIdRealizujacy, false);
+            else realizujacy->Odczytaj(P.DokIdRealizujacy);
 
-            int Odbiorca;
-            if (Realizujacy->GetKontrId() < 0 && Realizujacy->GetPlatnikId() < 0) Odbiorca = Zamowienie->GetKontrId();
+            int odbiorca;
+            if (realizujacy->GetKontrId() < 0 && realizujacy->GetPlatnikId() < 0) odbiorca = zamowienie->GetKontrId();
             else if (FWykazy->Parametr(ParametrPlatnikOdbiorca, true)->GetAsInteger() != 0 &&
-                     Realizujacy->GetPlatnikId() > 0)
-                Odbiorca = Realizujacy->GetPlatnikId();
-            else Odbiorca = Realizujacy->GetKontrId();
-            if (!TDmKLVKontrahent::CzyKontrahentMaZdefiniowanyEMail(FWykazy, Odbiorca)) continue;
-            Komunikat(Ansi("Rozpoczynam wysyłkę na maila dok. realizacji zamówienia: ") + Zamowienie->GetNrDok() +
-                          " dla KontrId: " + IntToStr(Odbiorca),
+                     realizujacy->GetPlatnikId() > 0)
+                odbiorca = realizujacy->GetPlatnikId();
+            else odbiorca = realizujacy->GetKontrId();
+            if (!TDmKLVKontrahent::CzyKontrahentMaZdefiniowanyEMail(FWykazy, odbiorca)) continue;
+            Komunikat(Ansi("Rozpoczynam wysyłkę na maila dok. realizacji zamówienia: ") + zamowienie->GetNrDok() +
+                          " dla KontrId: " + IntToStr(odbiorca),
                       plInfo);
-            AnsiString Temat, Tresc;
-            UstalTematITrescEmail(Temat, Tresc);
-            FPdf2Email->SzablonTematu = Temat;
-            FPdf2Email->SzablonTresci = Tresc;
+            AnsiString temat, tresc;
+            UstalTematITrescEmail(temat, tresc);
+            FPdf2Email->SzablonTematu = temat;
+            FPdf2Email->SzablonTresci = tresc;
             FPdf2Email->TrybPoczty = 3;
             FPdf2Email->OpcjaPoczty = false;
-            FPdf2Email->WyslijDokumentRealizacji(Zamowienie.get(), true);
-        } catch (const Exception& E) {
-            KomunikatBledu(&E, Ansi("Błąd przy tworzeniu pliku PDF i wysyłce na Email"));
+            FPdf2Email->WyslijDokumentRealizacji(zamowienie.get(), true);
+        } catch (const Exception& e) {
+            KomunikatBledu(&e, Ansi("Błąd przy tworzeniu pliku PDF i wysyłce na Email"));
         } catch (...) {
             KomunikatBledu(nullptr, Ansi("Błąd przy tworzeniu pliku PDF i wysyłce na Email"));
         }
@@ -66,42 +66,42 @@ void SklIntEksporter::UstalTematITrescEmail(AnsiString& Temat, AnsiString& Tresc
     Temat.clear();
     Tresc.clear();
     if (TekstyZKonfiguracjiEmail(Temat, Tresc)) return;
-    int PodpisId = TDmKLVPodpisEmail::DomyslnyPodpisUzytkownika(FWykazy, RodzajEmail);
-    if (PodpisId < 0) {
-        TDmKLVListaPodpisEmail Lista(nullptr, FWykazy, false);
-        Lista.WczytajZBazy();
-        if (Lista.GetIlosc() > 0) {
-            Lista.SetPozycja(0);
-            PodpisId = Lista.GetId();
+    int podpisId = TDmKLVPodpisEmail::DomyslnyPodpisUzytkownika(FWykazy, RodzajEmail);
+    if (podpisId < 0) {
+        TDmKLVListaPodpisEmail lista(nullptr, FWykazy, false);
+        lista.WczytajZBazy();
+        if (lista.GetIlosc() > 0) {
+            lista.SetPozycja(0);
+            podpisId = lista.GetId();
         }
     }
-    TekstyZPodpisuEmail(PodpisId, Temat, Tresc);
+    TekstyZPodpisuEmail(podpisId, Temat, Tresc);
 }
 
 bool SklIntEksporter::TekstyZKonfiguracjiEmail(AnsiString& Temat, AnsiString& Tresc) {
-    int PodpisId = -1;
+    int podpisId = -1;
     try {
-        int KonfId = -1;
-        TDmKLVKonfigEmail::OdczytajKonfiguracjeEmail(FWykazy, KonfId, FWykazy->BazaDanych->UzId, RodzajEmail);
-        if (KonfId >= 0) {
-            TDmKLVKonfigEmail Konfiguracja(nullptr, FWykazy, -1);
-            Konfiguracja.Odczytaj(KonfId);
-            PodpisId = Konfiguracja.GetTEZIId();
+        int konfId = -1;
+        TDmKLVKonfigEmail::OdczytajKonfiguracjeEmail(FWykazy, konfId, FWykazy->BazaDanych->UzId, RodzajEmail);
+        if (konfId >= 0) {
+            TDmKLVKonfigEmail konfiguracja(nullptr, FWykazy, -1);
+            konfiguracja.Odczytaj(konfId);
+            podpisId = konfiguracja.GetTEZIId();
         }
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Błąd przy odczycie konfiguracji email"));
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Błąd przy odczycie konfiguracji email"));
         return false;
     }
-    if (PodpisId <= 0) return false;
-    TekstyZPodpisuEmail(PodpisId, Temat, Tresc);
+    if (podpisId <= 0) return false;
+    TekstyZPodpisuEmail(podpisId, Temat, Tresc);
     return true;
 }
 
 void SklIntEksporter::TekstyZPodpisuEmail(int PodpisId, AnsiString& Temat, AnsiString& Tresc) {
     if (PodpisId < 0) return;
-    AnsiString Podpis;
+    AnsiString podpis;
     TDmKLVPodpisEmail::PobierzTekst(FWykazy, PodpisId, zpeTemat, Temat);
     TDmKLVPodpisEmail::PobierzTekst(FWykazy, PodpisId, zpeTresc, Tresc);
-    TDmKLVPodpisEmail::PobierzTekst(FWykazy, PodpisId, zpePodpis, Podpis);
-    Tresc += "\r\n\r\n" + Podpis;
+    TDmKLVPodpisEmail::PobierzTekst(FWykazy, PodpisId, zpePodpis, podpis);
+    Tresc += "\r\n\r\n" + podpis;
 }

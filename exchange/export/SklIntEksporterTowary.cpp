@@ -32,31 +32,31 @@ enum TRodzajWysylanych { rwKategorie = 1, rwAsortymenty = 2, rwGrupa = 3, rwZnac
 
 // A shop number already present keeps its first stock.
 void DodajStan(StanyWMagazynie& Stany, int TowId, int NrSklepu, const StanTowaru& Stan) {
-    TIndeksWlasny<StanTowaru>* Sklepy = Stany.Znajdz(TowId);
-    if (!Sklepy) {
+    TIndeksWlasny<StanTowaru>* sklepy = Stany.Znajdz(TowId);
+    if (!sklepy) {
         Stany.Dodaj(TowId, std::make_unique<TIndeksWlasny<StanTowaru>>());
-        Sklepy = Stany.Znajdz(TowId);
+        sklepy = Stany.Znajdz(TowId);
     }
-    Sklepy->Dodaj(NrSklepu, std::make_unique<StanTowaru>(Stan));
+    sklepy->Dodaj(NrSklepu, std::make_unique<StanTowaru>(Stan));
 }
 
 // The ids joined by ", "; an empty set names the id -1, which no goods has,
 // so the list never becomes an empty "in ( )".
 AnsiString Idsy(const TBrlSetOfIntegers& Zbior) {
     if (Zbior.GetCount() == 0) return "-1";
-    AnsiString Tekst;
+    AnsiString tekst;
     for (int i = 0; i < Zbior.GetCount(); ++i) {
-        if (i) Tekst += ", ";
-        Tekst += IntToStr(Zbior.GetValues(i));
+        if (i) tekst += ", ";
+        tekst += IntToStr(Zbior.GetValues(i));
     }
-    return Tekst;
+    return tekst;
 }
 
 }  // namespace
 
 void SklIntEksporter::EksportujTowary() {
-    StanyWMagazynie Stany;
-    std::unique_ptr<TDmKLVListaTowarow> Lista;
+    StanyWMagazynie stany;
+    std::unique_ptr<TDmKLVListaTowarow> lista;
     try {
         if (FKonfig->TowaryWBuforze) {
             FWykazy->WczytajZmienioneTowaryDoBufora(false);
@@ -65,75 +65,75 @@ void SklIntEksporter::EksportujTowary() {
             FKonfig->TowaryWBuforze = true;
         }
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-        Lista = std::make_unique<TDmKLVListaTowarow>(nullptr, FWykazy, false);
+        lista = std::make_unique<TDmKLVListaTowarow>(nullptr, FWykazy, false);
         FKonfig->NowaDataZmianyTow() = Now();
 
-        Lista->FiltrZmienioneOd = 0;
-        Lista->FiltrOpcje1 = 0x0F;  // members 0 to 3
-        Lista->FiltrOpcje2 = 0x0F;
-        Lista->FiltrOpcje64 = uint64_t(1) << 15;
-        Lista->FiltrTryb = 16;
-        Lista->FiltrId = -1;
-        Lista->UstawPoleSortowania("Nazwa");
-        Lista->UstawSortowanieRosnace(true);
-        Lista->FiltrZbior = nullptr;
-        Lista->FiltrAsortymenty = nullptr;
-        Lista->FiltrKategorie = nullptr;
-        Lista->FiltrLiczba = 0;
-        Lista->FiltrZnacznik = true;
-        Lista->FiltrTryb = 0;
+        lista->FiltrZmienioneOd = 0;
+        lista->FiltrOpcje1 = 0x0F;  // members 0 to 3
+        lista->FiltrOpcje2 = 0x0F;
+        lista->FiltrOpcje64 = uint64_t(1) << 15;
+        lista->FiltrTryb = 16;
+        lista->FiltrId = -1;
+        lista->UstawPoleSortowania("Nazwa");
+        lista->UstawSortowanieRosnace(true);
+        lista->FiltrZbior = nullptr;
+        lista->FiltrAsortymenty = nullptr;
+        lista->FiltrKategorie = nullptr;
+        lista->FiltrLiczba = 0;
+        lista->FiltrZnacznik = true;
+        lista->FiltrTryb = 0;
         switch (FKonfig->RodzajWysylanychT) {
-            case rwKategorie: Lista->FiltrKategorie = &FKonfig->Kategorie; break;
-            case rwAsortymenty: Lista->FiltrAsortymenty = &FKonfig->Asortymenty; break;
-            case rwGrupa: Lista->FiltrGrupa->Odczytaj(FKonfig->FiltrGrupaId); break;
-            case rwZnacznikSI: Lista->FiltrWysylajNaSI = true; break;
+            case rwKategorie: lista->FiltrKategorie = &FKonfig->Kategorie; break;
+            case rwAsortymenty: lista->FiltrAsortymenty = &FKonfig->Asortymenty; break;
+            case rwGrupa: lista->FiltrGrupa->Odczytaj(FKonfig->FiltrGrupaId); break;
+            case rwZnacznikSI: lista->FiltrWysylajNaSI = true; break;
             default: break;
         }
 
-        TBrlSetOfIntegers Wybrane(RozmiarBloku), Wysylane(RozmiarBloku), DoUsuniecia(RozmiarBloku);
-        Lista->WczytajZBazy();
-        for (int i = 0; i < Lista->GetIlosc(); ++i) {
-            Lista->SetPozycja(i);
-            const int Id = Lista->GetId();
-            Wybrane.Add(Id);
-            if (!WyslaneTowary.Contains(Id)) Wysylane.Add(Id);
+        TBrlSetOfIntegers wybrane(RozmiarBloku), wysylane(RozmiarBloku), doUsuniecia(RozmiarBloku);
+        lista->WczytajZBazy();
+        for (int i = 0; i < lista->GetIlosc(); ++i) {
+            lista->SetPozycja(i);
+            const int id = lista->GetId();
+            wybrane.Add(id);
+            if (!WyslaneTowary.Contains(id)) wysylane.Add(id);
         }
         for (int i = 0; i < WyslaneTowary.GetCount(); ++i)
-            if (!Wybrane.Contains(WyslaneTowary.GetValues(i))) DoUsuniecia.Add(WyslaneTowary.GetValues(i));
+            if (!wybrane.Contains(WyslaneTowary.GetValues(i))) doUsuniecia.Add(WyslaneTowary.GetValues(i));
 
-        Lista->FiltrTryb = PelnaWysylka ? 0 : 16;
+        lista->FiltrTryb = PelnaWysylka ? 0 : 16;
         if (FKonfig->WymusEksportTowarow() || PelnaWysylka) {
-            Lista->FiltrZmienioneOd = 0;
+            lista->FiltrZmienioneOd = 0;
             FKonfig->DataCzasOstatniejZmianyTow() = 0;
             FKonfig->WymusEksportTowarow() = false;
         } else {
-            Lista->FiltrZmienioneOd = FKonfig->DataCzasOstatniejZmianyTow();
+            lista->FiltrZmienioneOd = FKonfig->DataCzasOstatniejZmianyTow();
         }
-        Lista->WczytajZBazy();
-        for (int i = 0; i < Lista->GetIlosc(); ++i) {
-            Lista->SetPozycja(i);
-            Wysylane.Add(Lista->GetId());
+        lista->WczytajZBazy();
+        for (int i = 0; i < lista->GetIlosc(); ++i) {
+            lista->SetPozycja(i);
+            wysylane.Add(lista->GetId());
         }
 
         if (Zatrzymano()) throw TZatrzymanieEksportu();
-        if (FDefinicja->ZnajdzGrupe(sipWTTSSklep) && Wysylane.GetCount() > 0 && !FKonfig->EkspBlokujWysylkeStanow)
-            CzytajStanySklepow(Wybrane, Wysylane, Stany);
-        Wysylane.AddSet(DoUsuniecia);
+        if (FDefinicja->ZnajdzGrupe(sipWTTSSklep) && wysylane.GetCount() > 0 && !FKonfig->EkspBlokujWysylkeStanow)
+            CzytajStanySklepow(wybrane, wysylane, stany);
+        wysylane.AddSet(doUsuniecia);
 
-        if (Wysylane.GetCount() > 0) {
-            Komunikat(Ansi("Rozpoczęto generowanie danych: ") + IntToStr(Wysylane.GetCount()) +
-                          Ansi(" towarów (w tym: ") + IntToStr(DoUsuniecia.GetCount()) + Ansi(" do usunięcia)."),
+        if (wysylane.GetCount() > 0) {
+            Komunikat(Ansi("Rozpoczęto generowanie danych: ") + IntToStr(wysylane.GetCount()) +
+                          Ansi(" towarów (w tym: ") + IntToStr(doUsuniecia.GetCount()) + Ansi(" do usunięcia)."),
                       plInfo);
-            const PointerIndexIndex Promocje;
-            Formater->DodajTowary(FWykazy, Wysylane, Stany, Promocje, DoUsuniecia);
+            const PointerIndexIndex promocje;
+            Formater->DodajTowary(FWykazy, wysylane, stany, promocje, doUsuniecia);
             Komunikat(Ansi("Zakończono generowanie danych towarów."), plInfo);
         }
-        WyslaneTowary.AddSet(Wysylane);
-        WyslaneTowary.RemoveSet(DoUsuniecia);
+        WyslaneTowary.AddSet(wysylane);
+        WyslaneTowary.RemoveSet(doUsuniecia);
     } catch (const TZatrzymanieEksportu&) {
         throw;
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("UWAGA: Błąd podczas eksportu towarów "));
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("UWAGA: Błąd podczas eksportu towarów "));
         throw;
     } catch (...) {
         KomunikatBledu(nullptr, Ansi("UWAGA: Błąd podczas eksportu towarów"));
@@ -144,44 +144,44 @@ void SklIntEksporter::EksportujTowary() {
 void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlSetOfIntegers& Wysylane,
                                          StanyWMagazynie& Stany) {
     try {
-        TKMQuery Q(nullptr);
-        FWykazy->BazaDanych->PowiazQuery(&Q);
-        const TDateTime Od = FKonfig->DataCzasOstatniejZmianyTow();
-        const AnsiString t = TdtTools(Od).ToDBField(TdtTools::fmtSQLAnyDateTime);
-        const bool BezCzasu = static_cast<int>(Od) == 0;
-        AnsiString Sql;
-        Sql += AnsiString(
+        TKMQuery q(nullptr);
+        FWykazy->BazaDanych->PowiazQuery(&q);
+        const TDateTime od = FKonfig->DataCzasOstatniejZmianyTow();
+        const AnsiString t = TdtTools(od).ToDBField(TdtTools::fmtSQLAnyDateTime);
+        const bool bezCzasu = static_cast<int>(od) == 0;
+        AnsiString sql;
+        sql += AnsiString(
                    "select S.NrSklepu, ST.TowId, Sum(SI.StanMag) as StanMag,  sum(SI.StanMin) as StanMin, "
                    "sum(SI.StanMax) as StanMax, sum(SI.RezerwacjaMag) as RezerwacjaMag ") +
                CRLF;
-        Sql += AnsiString("from SklepTowar ST, SklepIstw SI, Sklep S, Towar T where ") + CRLF;
-        Sql += AnsiString("ST.SklepTowId = SI.SklepTowId and ST.SklepId = SI.SklepId ") + CRLF;
-        Sql += AnsiString("and ST.SklepId = S.SklepId and T.TowId = ST.TowId") + CRLF;
-        if (BezCzasu && Wybrane.GetCount() < LimitListyIdsow) Sql += " and ST.TowId in (" + Idsy(Wybrane) + " )" + CRLF;
-        if (!BezCzasu && Wysylane.GetCount() < LimitListyIdsow)
-            Sql += " and (( ST.TowId in (" + Idsy(Wysylane) + " )" + CRLF + " ) or ( " + CRLF + " ST.Zmiana >= " + t +
+        sql += AnsiString("from SklepTowar ST, SklepIstw SI, Sklep S, Towar T where ") + CRLF;
+        sql += AnsiString("ST.SklepTowId = SI.SklepTowId and ST.SklepId = SI.SklepId ") + CRLF;
+        sql += AnsiString("and ST.SklepId = S.SklepId and T.TowId = ST.TowId") + CRLF;
+        if (bezCzasu && Wybrane.GetCount() < LimitListyIdsow) sql += " and ST.TowId in (" + Idsy(Wybrane) + " )" + CRLF;
+        if (!bezCzasu && Wysylane.GetCount() < LimitListyIdsow)
+            sql += " and (( ST.TowId in (" + Idsy(Wysylane) + " )" + CRLF + " ) or ( " + CRLF + " ST.Zmiana >= " + t +
                    ")) " + CRLF;
-        if (!BezCzasu && Wysylane.GetCount() >= LimitListyIdsow)
-            Sql += AnsiString(" and ( ") + CRLF + " ST.Zmiana >= " + t + " " + CRLF + " or T.Zmiana >= " + t + " ) " +
+        if (!bezCzasu && Wysylane.GetCount() >= LimitListyIdsow)
+            sql += AnsiString(" and ( ") + CRLF + " ST.Zmiana >= " + t + " " + CRLF + " or T.Zmiana >= " + t + " ) " +
                    CRLF;
-        Sql += AnsiString(" group by S.NrSklepu, ST.TowId ") + CRLF;
-        Sql += AnsiString(" order by S.NrSklepu, ST.TowId ") + CRLF;
-        Q.SetForwardOnly(true);
-        Q.GetSQL()->SetText(Sql);
-        Q.Open();
-        for (; !Q.GetEof(); Q.Next()) {
-            const int TowId = Q.FieldByName("TowId")->GetAsInteger();
-            if (!Wybrane.Contains(TowId)) continue;
-            Wysylane.Add(TowId);
-            StanTowaru Stan;
-            Stan.StanMag = Q.FieldByName("StanMag")->GetAsFloat();
-            Stan.StanMin = Q.FieldByName("StanMin")->GetAsFloat();
-            Stan.StanMax = Q.FieldByName("StanMax")->GetAsFloat();
-            Stan.RezerwacjaMag = Q.FieldByName("RezerwacjaMag")->GetAsFloat();
-            DodajStan(Stany, TowId, Q.FieldByName("NrSklepu")->GetAsInteger(), Stan);
+        sql += AnsiString(" group by S.NrSklepu, ST.TowId ") + CRLF;
+        sql += AnsiString(" order by S.NrSklepu, ST.TowId ") + CRLF;
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText(sql);
+        q.Open();
+        for (; !q.GetEof(); q.Next()) {
+            const int towId = q.FieldByName("TowId")->GetAsInteger();
+            if (!Wybrane.Contains(towId)) continue;
+            Wysylane.Add(towId);
+            StanTowaru stan;
+            stan.StanMag = q.FieldByName("StanMag")->GetAsFloat();
+            stan.StanMin = q.FieldByName("StanMin")->GetAsFloat();
+            stan.StanMax = q.FieldByName("StanMax")->GetAsFloat();
+            stan.RezerwacjaMag = q.FieldByName("RezerwacjaMag")->GetAsFloat();
+            DodajStan(Stany, towId, q.FieldByName("NrSklepu")->GetAsInteger(), stan);
         }
-    } catch (const Exception& E) {
-        KomunikatBledu(&E, Ansi("Błąd podczas odczytu stanów magazynowych na sklepach"));
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Błąd podczas odczytu stanów magazynowych na sklepach"));
         throw;
     } catch (...) {
         KomunikatBledu(nullptr, Ansi("Błąd podczas odczytu stanów magazynowych na sklepach"));

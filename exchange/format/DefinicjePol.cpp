@@ -19,39 +19,39 @@ DefinicjePol::~DefinicjePol() {
 }
 
 IndexElementu* DefinicjePol::Wpis(int Numer) const {
-    void* Wskaznik = nullptr;
-    FIndeks.IndexOf(Numer, &Wskaznik);
-    return static_cast<IndexElementu*>(Wskaznik);
+    void* wskaznik = nullptr;
+    FIndeks.IndexOf(Numer, &wskaznik);
+    return static_cast<IndexElementu*>(wskaznik);
 }
 
 bool DefinicjePol::DodajElement(IElement* Element, int Rodzic) {
     if (!Element) return false;
-    IndexElementu* WpisRodzica = Wpis(Rodzic);
-    if (!WpisRodzica || WpisRodzica->Element->Typ() != TypGrupy) return false;
-    auto* Grupa = static_cast<GrupaPol*>(WpisRodzica->Element);
-    const int PoprzedniaPozycja = Element->Pozycja();
-    Element->UstawPozycje(Grupa->MaxPozycja() + 1);
-    if (!Grupa->DodajElement(Element)) {
-        Element->UstawPozycje(PoprzedniaPozycja);
+    IndexElementu* wpisRodzica = Wpis(Rodzic);
+    if (!wpisRodzica || wpisRodzica->Element->Typ() != TypGrupy) return false;
+    auto* grupa = static_cast<GrupaPol*>(wpisRodzica->Element);
+    const int poprzedniaPozycja = Element->Pozycja();
+    Element->UstawPozycje(grupa->MaxPozycja() + 1);
+    if (!grupa->DodajElement(Element)) {
+        Element->UstawPozycje(poprzedniaPozycja);
         return false;
     }
     // A number another group already holds stays with its first element for
     // lookups and levels; the new element still belongs to its group.
     if (!FIndeks.Contains(Element->Id()))
-        FIndeks.Add(Element->Id(), new IndexElementu{Element, WpisRodzica->Poziom + 1});
+        FIndeks.Add(Element->Id(), new IndexElementu{Element, wpisRodzica->Poziom + 1});
     FAktualna = false;
     return true;
 }
 
 IElement* DefinicjePol::ZnajdzElement(int Numer) const {
-    IndexElementu* Znaleziony = Wpis(Numer);
-    return Znaleziony ? Znaleziony->Element : nullptr;
+    IndexElementu* znaleziony = Wpis(Numer);
+    return znaleziony ? znaleziony->Element : nullptr;
 }
 
 GrupaPol* DefinicjePol::ZnajdzGrupe(int Numer) const {
-    IElement* Element = ZnajdzElement(Numer);
-    if (!Element || Element->Typ() != TypGrupy) return nullptr;
-    return static_cast<GrupaPol*>(Element);
+    IElement* element = ZnajdzElement(Numer);
+    if (!element || element->Typ() != TypGrupy) return nullptr;
+    return static_cast<GrupaPol*>(element);
 }
 
 int DefinicjePol::IloscElementow() {
@@ -62,9 +62,9 @@ int DefinicjePol::IloscElementow() {
 IndexElementu* DefinicjePol::Element(int i) {
     if (!FAktualna) Przebuduj();
     if (i < 0 || i >= FLista.GetCount()) return nullptr;
-    void* Wskaznik = nullptr;
-    FLista.IndexOf(i, &Wskaznik);
-    return static_cast<IndexElementu*>(Wskaznik);
+    void* wskaznik = nullptr;
+    FLista.IndexOf(i, &wskaznik);
+    return static_cast<IndexElementu*>(wskaznik);
 }
 
 void DefinicjePol::WyczyscListe() {
@@ -80,24 +80,24 @@ void DefinicjePol::Przebuduj() {
 }
 
 void DefinicjePol::DodajDoListy(IElement* Element) {
-    IndexElementu* WpisElementu = Wpis(Element->Id());
-    if (!WpisElementu) return;
-    FLista.Add(FIlosc, new IndexElementu{Element, WpisElementu->Poziom});
+    IndexElementu* wpisElementu = Wpis(Element->Id());
+    if (!wpisElementu) return;
+    FLista.Add(FIlosc, new IndexElementu{Element, wpisElementu->Poziom});
     ++FIlosc;
     if (Element->Typ() != TypGrupy) return;
-    auto* Grupa = static_cast<GrupaPol*>(Element);
-    const int Max = Grupa->MaxPozycja();
-    for (int p = 0; p <= Max; ++p)
-        if (IElement* Dziecko = Grupa->ElementNaPozycji(p)) DodajDoListy(Dziecko);
+    auto* grupa = static_cast<GrupaPol*>(Element);
+    const int max = grupa->MaxPozycja();
+    for (int p = 0; p <= max; ++p)
+        if (IElement* dziecko = grupa->ElementNaPozycji(p)) DodajDoListy(dziecko);
 }
 
 void detail::DodajWiersze(DefinicjePol& Definicja, std::span<const WierszDefinicji> Wiersze, bool NajnizszeCeny) {
-    for (const WierszDefinicji& W : Wiersze) {
-        if (W.TylkoNajnizszeCeny && !NajnizszeCeny) continue;
-        IElement* Element = W.Grupa ? static_cast<IElement*>(new GrupaPol(W.Numer, W.IdPola, W.Nazwa))
-                                    : new Pole(W.Numer, W.IdPola, W.Nazwa);
+    for (const WierszDefinicji& w : Wiersze) {
+        if (w.TylkoNajnizszeCeny && !NajnizszeCeny) continue;
+        IElement* element = w.Grupa ? static_cast<IElement*>(new GrupaPol(w.Numer, w.IdPola, w.Nazwa))
+                                    : new Pole(w.Numer, w.IdPola, w.Nazwa);
         // Every parent precedes its children in the tables, so a refusal
         // only happens to a malformed table; the element must not leak then.
-        if (!Definicja.DodajElement(Element, W.Rodzic)) delete Element;
+        if (!Definicja.DodajElement(element, w.Rodzic)) delete element;
     }
 }

@@ -21,17 +21,17 @@ bool GrupaPol::DodajElement(IElement* Element) {
 
 IElement* GrupaPol::ElementNaPozycji(int Pozycja) const {
     for (int i = 0; i < FDzieci.GetCount(); ++i) {
-        auto* Dziecko = static_cast<IElement*>(FDzieci.GetPointers(i));
-        if (Dziecko->Pozycja() == Pozycja) return Dziecko;
+        auto* dziecko = static_cast<IElement*>(FDzieci.GetPointers(i));
+        if (dziecko->Pozycja() == Pozycja) return dziecko;
     }
     return nullptr;
 }
 
 int GrupaPol::MaxPozycja() const {
-    int Max = -1;
+    int max = -1;
     for (int i = 0; i < FDzieci.GetCount(); ++i) {
-        auto* Dziecko = static_cast<IElement*>(FDzieci.GetPointers(i));
-        if (Dziecko->Pozycja() > Max) Max = Dziecko->Pozycja();
+        auto* dziecko = static_cast<IElement*>(FDzieci.GetPointers(i));
+        if (dziecko->Pozycja() > max) max = dziecko->Pozycja();
     }
-    return Max;
+    return max;
 }

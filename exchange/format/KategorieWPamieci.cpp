@@ -7,10 +7,10 @@ TKategorieWPamieci::TKategorieWPamieci(TDmKLVWDWykazy* AWykazy) : FWykazy(AWykaz
 TKategorieWPamieci::~TKategorieWPamieci() = default;
 
 TDmKLVKategoria& TKategorieWPamieci::Kategoria(int AKatId) {
-    auto Znaleziona = FKategorie.find(AKatId);
-    if (Znaleziona != FKategorie.end()) return *Znaleziona->second;
-    auto Nowa = std::make_unique<TDmKLVKategoria>(nullptr, FWykazy);
+    auto znaleziona = FKategorie.find(AKatId);
+    if (znaleziona != FKategorie.end()) return *znaleziona->second;
+    auto nowa = std::make_unique<TDmKLVKategoria>(nullptr, FWykazy);
     ++FOdczyty;
-    Nowa->Odczytaj(AKatId);
-    return *FKategorie.emplace(AKatId, std::move(Nowa)).first->second;
+    nowa->Odczytaj(AKatId);
+    return *FKategorie.emplace(AKatId, std::move(nowa)).first->second;
 }

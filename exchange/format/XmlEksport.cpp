@@ -26,8 +26,8 @@ constexpr int ElementPotwierdzenia = 2;
 
 // The name of an element of the definition, empty when it is missing.
 AnsiString NazwaElementu(const DefinicjePol* Definicja, int Numer) {
-    const IElement* Element = Definicja ? Definicja->ZnajdzElement(Numer) : nullptr;
-    return Element ? Element->Nazwa() : AnsiString();
+    const IElement* element = Definicja ? Definicja->ZnajdzElement(Numer) : nullptr;
+    return element ? element->Nazwa() : AnsiString();
 }
 }  // namespace
 
@@ -43,13 +43,13 @@ void XmlEksport::Inicjuj(DefinicjePol* DefinicjaWykazow, SkIntKLVKonfig* Konfig,
 }
 
 AnsiString XmlEksport::ZnacznikCzasu() const {
-    int Rok, Miesiac, Dzien, Godzina, Minuta, Sekunda, Milisekunda;
-    const TDateTime Teraz = Zegar();
-    DecodeDate(Teraz, Rok, Miesiac, Dzien);
-    DecodeTime(Teraz, Godzina, Minuta, Sekunda, Milisekunda);
-    char Tekst[32];
-    std::snprintf(Tekst, sizeof Tekst, "%4d%02d%02d%02d%02d%02d", Rok, Miesiac, Dzien, Godzina, Minuta, Sekunda);
-    return Tekst;
+    int rok, miesiac, dzien, godzina, minuta, sekunda, milisekunda;
+    const TDateTime teraz = Zegar();
+    DecodeDate(teraz, rok, miesiac, dzien);
+    DecodeTime(teraz, godzina, minuta, sekunda, milisekunda);
+    char tekst[32];
+    std::snprintf(tekst, sizeof tekst, "%4d%02d%02d%02d%02d%02d", rok, miesiac, dzien, godzina, minuta, sekunda);
+    return tekst;
 }
 
 AnsiString XmlEksport::KonwertujLinie(const AnsiString& Linia) const { return FKonfig->KonwertujDoPliku(Linia); }
@@ -79,40 +79,40 @@ bool DoKodowania(std::string_view Tekst) {
 // as it is, and most lines of a list (tags, numbers, flags) are ASCII.
 void XmlEksport::ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const TQXmlNode& Wezel, TRodzajLinii Rodzaj,
                              bool Konwertuj) const {
-    std::string& L = FLinia;
-    L.assign(static_cast<size_t>(Glebokosc), '\t');
-    if (Rodzaj == lnZamkniecie) L += "</";
-    else L += '<';
-    L += Wezel.getName();
-    L += '>';
+    std::string& l = FLinia;
+    l.assign(static_cast<size_t>(Glebokosc), '\t');
+    if (Rodzaj == lnZamkniecie) l += "</";
+    else l += '<';
+    l += Wezel.getName();
+    l += '>';
     if (Rodzaj == lnLisc) {
-        const AnsiString& Wartosc = Wezel.getValue();
-        if (DoKodowania(Wartosc)) L += FKonfig->KodujXml(Wartosc);
-        else L += Wartosc;
-        L += "</";
-        L += Wezel.getName();
-        L += '>';
+        const AnsiString& wartosc = Wezel.getValue();
+        if (DoKodowania(wartosc)) l += FKonfig->KodujXml(wartosc);
+        else l += wartosc;
+        l += "</";
+        l += Wezel.getName();
+        l += '>';
     }
-    if (Konwertuj && !Ascii(L)) Plik.Linia(KonwertujLinie(L));
-    else Plik.Linia(L);
+    if (Konwertuj && !Ascii(l)) Plik.Linia(KonwertujLinie(l));
+    else Plik.Linia(l);
 }
 
 void XmlEksport::ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const AnsiString& Nazwa,
                              const std::string_view* Wartosc, bool Zamkniecie, bool Konwertuj) const {
-    std::string& L = FLinia;
-    L.assign(static_cast<size_t>(Glebokosc), '\t');
-    L += Zamkniecie ? "</" : "<";
-    L += Nazwa;
-    L += '>';
+    std::string& l = FLinia;
+    l.assign(static_cast<size_t>(Glebokosc), '\t');
+    l += Zamkniecie ? "</" : "<";
+    l += Nazwa;
+    l += '>';
     if (Wartosc) {
-        if (DoKodowania(*Wartosc)) L += FKonfig->KodujXml(AnsiString(*Wartosc));
-        else L += *Wartosc;
-        L += "</";
-        L += Nazwa;
-        L += '>';
+        if (DoKodowania(*Wartosc)) l += FKonfig->KodujXml(AnsiString(*Wartosc));
+        else l += *Wartosc;
+        l += "</";
+        l += Nazwa;
+        l += '>';
     }
-    if (Konwertuj && !Ascii(L)) Plik.Linia(KonwertujLinie(L));
-    else Plik.Linia(L);
+    if (Konwertuj && !Ascii(l)) Plik.Linia(KonwertujLinie(l));
+    else Plik.Linia(l);
 }
 
 // A packed goods item: its elements in document order, each as one byte of
@@ -124,14 +124,14 @@ constexpr char PakietLisc = 0, PakietOtwarcie = 1, PakietZamkniecie = 2;
 }
 
 void XmlEksport::Spakuj(const TQXmlNode& Wezel, std::string& Pakiet) {
-    auto Numer = [&](const AnsiString& Nazwa) {
-        auto Znaleziony = FNumeryNazw.find(Nazwa);
-        if (Znaleziony == FNumeryNazw.end()) {
-            Znaleziony = FNumeryNazw.emplace(Nazwa, static_cast<uint16_t>(FNazwyPakietow.size())).first;
+    auto numer = [&](const AnsiString& Nazwa) {
+        auto znaleziony = FNumeryNazw.find(Nazwa);
+        if (znaleziony == FNumeryNazw.end()) {
+            znaleziony = FNumeryNazw.emplace(Nazwa, static_cast<uint16_t>(FNazwyPakietow.size())).first;
             FNazwyPakietow.push_back(Nazwa);
         }
-        Pakiet += static_cast<char>(Znaleziony->second & 0xFF);
-        Pakiet += static_cast<char>(Znaleziony->second >> 8);
+        Pakiet += static_cast<char>(znaleziony->second & 0xFF);
+        Pakiet += static_cast<char>(znaleziony->second >> 8);
     };
     PrzejdzDrzewo(Wezel, 0, [&](const TQXmlNode& W, const TQXmlNode*, int, int, TQXmlKrok Krok) {
         if (Krok == TQXmlKrok::Zamkniecie) {
@@ -140,54 +140,54 @@ void XmlEksport::Spakuj(const TQXmlNode& Wezel, std::string& Pakiet) {
         }
         if (Krok == TQXmlKrok::Otwarcie) {
             Pakiet += PakietOtwarcie;
-            Numer(W.getName());
+            numer(W.getName());
             return true;
         }
         Pakiet += PakietLisc;
-        Numer(W.getName());
-        size_t Dlugosc = W.getValue().size();
+        numer(W.getName());
+        size_t dlugosc = W.getValue().size();
         do {
-            Pakiet += static_cast<char>((Dlugosc & 0x7F) | (Dlugosc > 0x7F ? 0x80 : 0));
-            Dlugosc >>= 7;
-        } while (Dlugosc);
+            Pakiet += static_cast<char>((dlugosc & 0x7F) | (dlugosc > 0x7F ? 0x80 : 0));
+            dlugosc >>= 7;
+        } while (dlugosc);
         Pakiet += W.getValue();
         return true;
     });
 }
 
 void XmlEksport::ZapiszPakiet(const std::string& Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const {
-    std::vector<uint16_t> Otwarte;
+    std::vector<uint16_t> otwarte;
     size_t p = 0;
-    auto Numer = [&] {
-        const uint16_t N = static_cast<uint16_t>(static_cast<unsigned char>(Pakiet[p]) |
+    auto numer = [&] {
+        const uint16_t n = static_cast<uint16_t>(static_cast<unsigned char>(Pakiet[p]) |
                                                  (static_cast<unsigned char>(Pakiet[p + 1]) << 8));
         p += 2;
-        return N;
+        return n;
     };
     while (p < Pakiet.size()) {
-        const char Rodzaj = Pakiet[p++];
-        const int Poziom = Glebokosc + static_cast<int>(Otwarte.size());
-        if (Rodzaj == PakietZamkniecie) {
-            const uint16_t N = Otwarte.back();
-            Otwarte.pop_back();
-            ZapiszLinie(Plik, Poziom - 1, FNazwyPakietow[N], nullptr, true, Konwertuj);
+        const char rodzaj = Pakiet[p++];
+        const int poziom = Glebokosc + static_cast<int>(otwarte.size());
+        if (rodzaj == PakietZamkniecie) {
+            const uint16_t n = otwarte.back();
+            otwarte.pop_back();
+            ZapiszLinie(Plik, poziom - 1, FNazwyPakietow[n], nullptr, true, Konwertuj);
             continue;
         }
-        const uint16_t N = Numer();
-        if (Rodzaj == PakietOtwarcie) {
-            ZapiszLinie(Plik, Poziom, FNazwyPakietow[N], nullptr, false, Konwertuj);
-            Otwarte.push_back(N);
+        const uint16_t n = numer();
+        if (rodzaj == PakietOtwarcie) {
+            ZapiszLinie(Plik, poziom, FNazwyPakietow[n], nullptr, false, Konwertuj);
+            otwarte.push_back(n);
             continue;
         }
-        size_t Dlugosc = 0;
-        for (int Przesuniecie = 0;; Przesuniecie += 7) {
-            const unsigned char B = static_cast<unsigned char>(Pakiet[p++]);
-            Dlugosc |= static_cast<size_t>(B & 0x7F) << Przesuniecie;
-            if (!(B & 0x80)) break;
+        size_t dlugosc = 0;
+        for (int przesuniecie = 0;; przesuniecie += 7) {
+            const unsigned char b = static_cast<unsigned char>(Pakiet[p++]);
+            dlugosc |= static_cast<size_t>(b & 0x7F) << przesuniecie;
+            if (!(b & 0x80)) break;
         }
-        const std::string_view Wartosc(Pakiet.data() + p, Dlugosc);
-        p += Dlugosc;
-        ZapiszLinie(Plik, Poziom, FNazwyPakietow[N], &Wartosc, false, Konwertuj);
+        const std::string_view wartosc(Pakiet.data() + p, dlugosc);
+        p += dlugosc;
+        ZapiszLinie(Plik, poziom, FNazwyPakietow[n], &wartosc, false, Konwertuj);
     }
 }
 
@@ -205,19 +205,19 @@ void XmlEksport::ZapiszWezel(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Gle
 // goods item beneath it is written whole.
 void XmlEksport::ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, int Od, int Do,
                                    bool Konwertuj) const {
-    const TQXmlNode* Ciety = nullptr;
+    const TQXmlNode* ciety = nullptr;
     PrzejdzDrzewo(Wezel, Glebokosc,
                   [&](const TQXmlNode& W, const TQXmlNode* Rodzic, int Indeks, int G, TQXmlKrok Krok) {
                       if (Krok == TQXmlKrok::Zamkniecie) {
-                          if (&W == Ciety) Ciety = nullptr;
+                          if (&W == ciety) ciety = nullptr;
                           ZapiszLinie(Plik, G, W, lnZamkniecie, Konwertuj);
                           return true;
                       }
-                      if (Rodzic && Rodzic == Ciety && (Indeks < Od || Indeks > Do)) return false;
+                      if (Rodzic && Rodzic == ciety && (Indeks < Od || Indeks > Do)) return false;
                       if (&W == FWezelTowarow && !FPakietyDokumentu.empty()) {
                           ZapiszLinie(Plik, G, W, lnOtwarcie, Konwertuj);
-                          const int Ostatni = static_cast<int>(FPakietyDokumentu.size()) - 1;
-                          for (int i = std::max(Od, 0); i <= std::min(Do, Ostatni); ++i)
+                          const int ostatni = static_cast<int>(FPakietyDokumentu.size()) - 1;
+                          for (int i = std::max(Od, 0); i <= std::min(Do, ostatni); ++i)
                               ZapiszPakiet(FPakietyDokumentu[i], Plik, G + 1, Konwertuj);
                           ZapiszLinie(Plik, G, W, lnZamkniecie, Konwertuj);
                           return false;
@@ -226,21 +226,21 @@ void XmlEksport::ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, i
                           ZapiszLinie(Plik, G, W, lnLisc, Konwertuj);
                           return true;
                       }
-                      if (!Ciety && W.getName() == FNazwaWezlaTowarow) Ciety = &W;
+                      if (!ciety && W.getName() == FNazwaWezlaTowarow) ciety = &W;
                       ZapiszLinie(Plik, G, W, lnOtwarcie, Konwertuj);
                       return true;
                   });
 }
 
 void XmlEksport::UstawTransmisje(bool Potwierdzenia) {
-    DefinicjePol* Definicja = Potwierdzenia ? FDefinicjaPotwierdzen : FDefinicja;
-    GrupaPol* Dane = Definicja ? Definicja->ZnajdzGrupe(ElementDane) : nullptr;
-    if (!Dane) return;
-    for (int p = 0; p <= Dane->MaxPozycja(); ++p) {
-        IElement* Dziecko = Dane->ElementNaPozycji(p);
-        if (!Dziecko || Dziecko->Id() != ElementTransmisja) continue;
+    DefinicjePol* definicja = Potwierdzenia ? FDefinicjaPotwierdzen : FDefinicja;
+    GrupaPol* dane = definicja ? definicja->ZnajdzGrupe(ElementDane) : nullptr;
+    if (!dane) return;
+    for (int p = 0; p <= dane->MaxPozycja(); ++p) {
+        IElement* dziecko = dane->ElementNaPozycji(p);
+        if (!dziecko || dziecko->Id() != ElementTransmisja) continue;
         FTransmisja.Clear();
-        FTransmisja.setName(NazwaElementu(FDefinicja ? FDefinicja : Definicja, ElementTransmisja));
+        FTransmisja.setName(NazwaElementu(FDefinicja ? FDefinicja : definicja, ElementTransmisja));
         FTransmisja.setValue(FZnacznikCzasu);
         return;
     }
@@ -248,32 +248,32 @@ void XmlEksport::UstawTransmisje(bool Potwierdzenia) {
 
 bool XmlEksport::CzySaDane() {
     FZnacznikCzasu = ZnacznikCzasu();
-    auto Wykazy = std::make_unique<TQXmlNode>();
-    bool SaListy = false;
-    bool Wynik = false;
+    auto wykazy = std::make_unique<TQXmlNode>();
+    bool saListy = false;
+    bool wynik = false;
     try {
-        for (TQXmlNode& Lista : FListy) {
-            if (Lista.getCount() > 0) {
-                Wykazy->addNode(Lista);
-                SaListy = true;
+        for (TQXmlNode& lista : FListy) {
+            if (lista.getCount() > 0) {
+                wykazy->addNode(lista);
+                saListy = true;
             }
-            Lista.Clear();
+            lista.Clear();
         }
         if (FTowary && (FTowary->getCount() > 0 || !FTowaryPakiety.empty())) {
             FWezelTowarow = FTowary.get();
             FPakietyDokumentu = std::move(FTowaryPakiety);
             FTowaryPakiety.clear();
-            Wykazy->addNodePtr(FTowary.release());
-            SaListy = true;
+            wykazy->addNodePtr(FTowary.release());
+            saListy = true;
         }
-        if (!SaListy && FSklep.getCount() == 0) return false;
+        if (!saListy && FSklep.getCount() == 0) return false;
 
-        GrupaPol* Dane = FDefinicja ? FDefinicja->ZnajdzGrupe(ElementDane) : nullptr;
+        GrupaPol* dane = FDefinicja ? FDefinicja->ZnajdzGrupe(ElementDane) : nullptr;
         FDokument.setName(NazwaElementu(FDefinicja, ElementDane));
-        for (int p = 0; Dane && p <= Dane->MaxPozycja(); ++p) {
-            IElement* Dziecko = Dane->ElementNaPozycji(p);
-            if (!Dziecko) continue;
-            switch (Dziecko->Id()) {
+        for (int p = 0; dane && p <= dane->MaxPozycja(); ++p) {
+            IElement* dziecko = dane->ElementNaPozycji(p);
+            if (!dziecko) continue;
+            switch (dziecko->Id()) {
                 case ElementTransmisja:
                     UstawTransmisje(false);
                     FDokument.addNode(FTransmisja);
@@ -283,14 +283,14 @@ bool XmlEksport::CzySaDane() {
                     if (FSklep.getCount() > 0) {
                         FDokument.addNode(FSklep);
                         FSklep.Clear();
-                        Wynik = true;
+                        wynik = true;
                     }
                     break;
                 case ElementWykazy:
-                    if (SaListy && Wykazy) {
-                        Wykazy->setName(Dziecko->Nazwa());
-                        FDokument.addNodePtr(Wykazy.release());
-                        Wynik = true;
+                    if (saListy && wykazy) {
+                        wykazy->setName(dziecko->Nazwa());
+                        FDokument.addNodePtr(wykazy.release());
+                        wynik = true;
                     }
                     break;
                 default: break;
@@ -300,19 +300,19 @@ bool XmlEksport::CzySaDane() {
         // A failure of the node class while assembling leaves the answer
         // reached so far; the lists node goes with the unique pointer.
     }
-    return Wynik;
+    return wynik;
 }
 
 bool XmlEksport::ZapiszPlik(const AnsiString& Sciezka, const std::function<void(TPlikWierszy&)>& Zapis) const {
-    TPlikWierszy Plik(Sciezka);
-    Zapis(Plik);
-    return Plik.Zatwierdz();
+    TPlikWierszy plik(Sciezka);
+    Zapis(plik);
+    return plik.Zatwierdz();
 }
 
 bool XmlEksport::ZapiszPliki(TStrings* Nazwy) {
-    TStringList Wlasne;
-    TStrings* Lista = Nazwy ? Nazwy : &Wlasne;
-    Lista->Clear();
+    TStringList wlasne;
+    TStrings* lista = Nazwy ? Nazwy : &wlasne;
+    lista->Clear();
     FNazwaWezlaTowarow = NazwaElementu(FDefinicja, ElementTowary);
 
     struct TOproznij {
@@ -322,41 +322,41 @@ bool XmlEksport::ZapiszPliki(TStrings* Nazwy) {
             Pisarz.FWezelTowarow = nullptr;
             std::vector<std::string>().swap(Pisarz.FPakietyDokumentu);
         }
-    } Oproznij{*this};
+    } oproznij{*this};
 
-    TQXmlNode* Wykazy = FDokument.getNodePtr(NazwaElementu(FDefinicja, ElementWykazy));
-    const TQXmlNode* Towary = Wykazy ? Wykazy->getNodePtr(FNazwaWezlaTowarow) : nullptr;
+    TQXmlNode* wykazy = FDokument.getNodePtr(NazwaElementu(FDefinicja, ElementWykazy));
+    const TQXmlNode* towary = wykazy ? wykazy->getNodePtr(FNazwaWezlaTowarow) : nullptr;
     const int Limit = FKonfig->LimitTowarow;
-    int IloscPlikow = 1;
-    if (Limit > 0 && Towary && IloscTowarow(Towary) > Limit)
-        IloscPlikow = static_cast<int>(TfTools::RoundUp(static_cast<double>(IloscTowarow(Towary)) / Limit, 0));
+    int iloscPlikow = 1;
+    if (Limit > 0 && towary && IloscTowarow(towary) > Limit)
+        iloscPlikow = static_cast<int>(TfTools::RoundUp(static_cast<double>(IloscTowarow(towary)) / Limit, 0));
 
-    for (int i = 0; i < IloscPlikow; ++i) {
-        if (i == 1 && Wykazy) {
-            for (int j = Wykazy->getCount() - 1; j >= 0; --j)
-                if (Wykazy->getNode(j).getName() != FNazwaWezlaTowarow) Wykazy->deleteNode(j);
+    for (int i = 0; i < iloscPlikow; ++i) {
+        if (i == 1 && wykazy) {
+            for (int j = wykazy->getCount() - 1; j >= 0; --j)
+                if (wykazy->getNode(j).getName() != FNazwaWezlaTowarow) wykazy->deleteNode(j);
         }
-        const AnsiString Nazwa = FKonfig->NazwaPlikuWykazow(FZnacznikCzasu, IloscPlikow == 1 ? -1 : i, false);
-        const AnsiString Podstawa = FKonfig->KatExportu + "\\" + Nazwa;
+        const AnsiString nazwa = FKonfig->NazwaPlikuWykazow(FZnacznikCzasu, iloscPlikow == 1 ? -1 : i, false);
+        const AnsiString podstawa = FKonfig->KatExportu + "\\" + nazwa;
         // A temporary file of an older program version must not linger
         // beside the new lists.
-        DeleteFile(Podstawa + ".temp");
-        const AnsiString Sciezka = Podstawa + ".xml";
-        const bool Zapisany = ZapiszPlik(Sciezka, [&](TPlikWierszy& Plik) {
+        DeleteFile(podstawa + ".temp");
+        const AnsiString sciezka = podstawa + ".xml";
+        const bool zapisany = ZapiszPlik(sciezka, [&](TPlikWierszy& Plik) {
             Plik.Linia(DeklaracjaXml());
-            if (IloscPlikow == 1) ZapiszWezel(FDokument, Plik, 0, true);
+            if (iloscPlikow == 1) ZapiszWezel(FDokument, Plik, 0, true);
             else ZapiszWezelZakres(FDokument, Plik, 0, Limit * i, Limit * (i + 1) - 1, true);
         });
-        if (!Zapisany) return false;
-        Lista->Add(Sciezka);
+        if (!zapisany) return false;
+        lista->Add(sciezka);
     }
     return true;
 }
 
 bool XmlEksport::ZapiszStan(const AnsiString& LiniaKoncowa) {
-    const AnsiString Podstawa = FKonfig->KatStanow + "\\" + FKonfig->NazwaStanu;
-    DeleteFile(Podstawa + ".temp");
-    return ZapiszPlik(Podstawa + ".xml", [&](TPlikWierszy& Plik) {
+    const AnsiString podstawa = FKonfig->KatStanow + "\\" + FKonfig->NazwaStanu;
+    DeleteFile(podstawa + ".temp");
+    return ZapiszPlik(podstawa + ".xml", [&](TPlikWierszy& Plik) {
         ZapiszWezel(FDokument, Plik, 0, false);
         Plik.Linia(LiniaKoncowa);
     });
@@ -365,9 +365,9 @@ bool XmlEksport::ZapiszStan(const AnsiString& LiniaKoncowa) {
 AnsiString XmlEksport::Flaga(bool Wartosc) const { return Wartosc ? FKonfig->TekstTak : FKonfig->TekstNie; }
 
 GrupaPol* XmlEksport::PrzygotujListe(TQXmlNode& Lista, int NumerListy, int NumerPozycji) const {
-    GrupaPol* GrupaListy = FDefinicja ? FDefinicja->ZnajdzGrupe(NumerListy) : nullptr;
-    if (!GrupaListy) return nullptr;
+    GrupaPol* grupaListy = FDefinicja ? FDefinicja->ZnajdzGrupe(NumerListy) : nullptr;
+    if (!grupaListy) return nullptr;
     Lista.Clear();
-    Lista.setName(GrupaListy->Nazwa());
+    Lista.setName(grupaListy->Nazwa());
     return FDefinicja->ZnajdzGrupe(NumerPozycji);
 }

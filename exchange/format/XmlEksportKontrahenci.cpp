@@ -40,12 +40,12 @@ struct TKontoFtp {
 namespace {
 
 TKontoFtp KontoFtp(const TDmKLVKontrahent& K) {
-    TKontoFtp Konto;
-    int Port = 0, Liczba = 0;
-    bool Pasywny = false, Flaga = false;
-    TDmKLVKontrahent::DekodujPolaczenieFTP(K.GetOpisy(OpisKontoFtp), Konto.Host, Port, Pasywny, Konto.Login,
-                                           Konto.Haslo, Liczba, Konto.TrybTLS, Konto.WersjaTLS, Flaga);
-    return Konto;
+    TKontoFtp konto;
+    int port = 0, liczba = 0;
+    bool pasywny = false, flaga = false;
+    TDmKLVKontrahent::DekodujPolaczenieFTP(K.GetOpisy(OpisKontoFtp), konto.Host, port, pasywny, konto.Login,
+                                           konto.Haslo, liczba, konto.TrybTLS, konto.WersjaTLS, flaga);
+    return konto;
 }
 
 // A date of a description that may be missing or malformed: empty then.
@@ -68,9 +68,9 @@ struct TKontrahentWZapisie : detail::TKontekstZapisu {
     int IloscAdresow = -1;
 
     AnsiString Kraju(bool Nazwa) {
-        const int KrajId = Kth.GetKontrahentKrajId();
-        if (KrajId < 1) return AnsiString();
-        if (Kraj.GetId() != KrajId) Kraj.Odczytaj(KrajId);
+        const int krajId = Kth.GetKontrahentKrajId();
+        if (krajId < 1) return AnsiString();
+        if (Kraj.GetId() != krajId) Kraj.Odczytaj(krajId);
         return Nazwa ? Kraj.GetNazwa() : Kraj.GetKod();
     }
     // The date a taxpayer status was last checked, from its description.
@@ -103,16 +103,16 @@ AnsiString Gmina(TAdres& A) { return A.Pole(12); }
 
 // The street with the house and flat numbers, as the delivery address shows it.
 AnsiString UlicaZNumerami(TAdres& A) {
-    AnsiString Ulica = A.Pole(2);
+    AnsiString ulica = A.Pole(2);
     if (!A.Pole(14).empty()) {
-        Ulica += ' ';
-        Ulica += A.Pole(14);
+        ulica += ' ';
+        ulica += A.Pole(14);
         if (!A.Pole(15).empty()) {
-            Ulica += '/';
-            Ulica += A.Pole(15);
+            ulica += '/';
+            ulica += A.Pole(15);
         }
     }
-    return Ulica;
+    return ulica;
 }
 
 // The delivery and the invoice address: both groups read the same address
@@ -150,8 +150,8 @@ const TTabelaElementow<TAdres> TabelaAdresu = {
     {sipWKKDKoszt_dostawy, [](TAdres& A) { return A.K.Kth.GetOpisy(68); }},
     {sipWKKDCzy_pobranie,
      [](TAdres& A) {
-         const AnsiString Pobranie = Trim(A.K.Kth.GetOpisy(65));
-         return Pobranie == "0" ? A.K.Flaga(false) : Pobranie == "1" ? A.K.Flaga(true) : AnsiString();
+         const AnsiString pobranie = Trim(A.K.Kth.GetOpisy(65));
+         return pobranie == "0" ? A.K.Flaga(false) : pobranie == "1" ? A.K.Flaga(true) : AnsiString();
      }},
     {sipWKKDNr_rozliczeniowy, [](TAdres& A) { return A.K.Kth.GetOpisy(66); }},
     {sipWKKDTelefon_kontaktowy, [](TAdres& A) { return A.K.Kth.GetOpisy(72); }},
@@ -161,12 +161,12 @@ const TTabelaElementow<TAdres> TabelaAdresu = {
 // The address group's elements, taken from the additional address named as
 // the group; the group stays empty without one.
 bool DodajAdres(TKth& K, TQXmlNode& W, int NumerGrupy) {
-    GrupaPol* Grupa = K.Definicja.ZnajdzGrupe(NumerGrupy);
-    if (!Grupa) return true;
+    GrupaPol* grupa = K.Definicja.ZnajdzGrupe(NumerGrupy);
+    if (!grupa) return true;
     for (int i = 0; i < K.IloscAdresow; ++i) {
-        if (TxTools(K.Kth.GetPoleAdresu(i, PoleNazwaAdresu)).Compare(Grupa->Nazwa(), false) != 0) continue;
-        TAdres A{K, i};
-        TabelaAdresu.DodajElementy(*Grupa, W, A);
+        if (TxTools(K.Kth.GetPoleAdresu(i, PoleNazwaAdresu)).Compare(grupa->Nazwa(), false) != 0) continue;
+        TAdres a{K, i};
+        TabelaAdresu.DodajElementy(*grupa, W, a);
         break;
     }
     return true;
@@ -231,12 +231,12 @@ const TTabelaElementow<TKth> TabelaKontrahenta = {
     {sipWKKTermin_platnosci, [](TKth& K) { return Liczba(K.Kth.GetTerminPlatnosciOdbiorcy()); }},
     {sipWKKOsoby_upowaznione,
      [](TKth& K) {
-         AnsiString Osoby;
+         AnsiString osoby;
          for (int i = 0; i < K.Kth.GetIloscOsob(); ++i) {
-             if (i) Osoby += ", ";
-             Osoby += K.Kth.GetOsoby(i);
+             if (i) osoby += ", ";
+             osoby += K.Kth.GetOsoby(i);
          }
-         return Osoby;
+         return osoby;
      }},
     {sipWKKAdres_ftp, [](TKth& K) { return K.Ftp.Host; }},
     {sipWKKLogin_ftp, [](TKth& K) { return K.Ftp.Login; }},
@@ -270,23 +270,23 @@ const TTabelaElementow<TKth> TabelaKontrahenta = {
 }  // namespace
 
 void XmlEksport::DodajKontrahentow(TDmKLVListaElementow* Lista) {
-    TQXmlNode& Kontrahenci = FListy[lsKontrahenci];
-    GrupaPol* Pozycja = PrzygotujListe(Kontrahenci, sipWKontrahenci, sipWKKontrahent);
-    if (!Pozycja || !Lista) return;
-    TDmKLVKontrahent Kontrahent(nullptr, Lista->GetWykazy());
-    TDmKLVKraj Kraj(nullptr, Lista->GetWykazy(), true);
-    Kraj.OtworzNowy();
+    TQXmlNode& kontrahenci = FListy[lsKontrahenci];
+    GrupaPol* pozycja = PrzygotujListe(kontrahenci, sipWKontrahenci, sipWKKontrahent);
+    if (!pozycja || !Lista) return;
+    TDmKLVKontrahent kontrahent(nullptr, Lista->GetWykazy());
+    TDmKLVKraj kraj(nullptr, Lista->GetWykazy(), true);
+    kraj.OtworzNowy();
     for (int i = 0; i < Lista->GetIlosc(); ++i) {
         if (i % 64 == 0 && CzyZatrzymac && CzyZatrzymac()) throw TZatrzymanieEksportu();
         Lista->SetPozycja(i);
-        Kontrahent.Odczytaj(Lista->GetId());
-        TKth K{{*FKonfig, *FDefinicja},
-               Kontrahent,
-               Kraj,
-               KontoFtp(Kontrahent),
-               StrToIntDef(Trim(Kontrahent.GetOpisy(OpisIloscAdresow)), -1)};
-        auto Wezel = std::make_unique<TQXmlNode>(Pozycja->Nazwa());
-        TabelaKontrahenta.DodajElementy(*Pozycja, *Wezel, K);
-        Kontrahenci.addNodePtr(Wezel.release());
+        kontrahent.Odczytaj(Lista->GetId());
+        TKth k{{*FKonfig, *FDefinicja},
+               kontrahent,
+               kraj,
+               KontoFtp(kontrahent),
+               StrToIntDef(Trim(kontrahent.GetOpisy(OpisIloscAdresow)), -1)};
+        auto wezel = std::make_unique<TQXmlNode>(pozycja->Nazwa());
+        TabelaKontrahenta.DodajElementy(*pozycja, *wezel, k);
+        kontrahenci.addNodePtr(wezel.release());
     }
 }

@@ -92,18 +92,18 @@ const TTabelaElementow<TPotwierdzenie> TabelaPotwierdzenia = {
     {sippPPNazwa_pliku_pdf, [](TPotwierdzenie& K) { return K.R.NazwaPlikuPdf; }},
     {sippPPOpis_potwierdzenia,
      [](TPotwierdzenie& K, TQXmlNode& W) {
-         if (const GrupaPol* Opis = K.Definicja.ZnajdzGrupe(sippPPOpis_potwierdzenia))
-             TabelaOpisu.DodajElementy(*Opis, W, K);
+         if (const GrupaPol* opis = K.Definicja.ZnajdzGrupe(sippPPOpis_potwierdzenia))
+             TabelaOpisu.DodajElementy(*opis, W, K);
          return true;
      }},
     {sippPPZgodnosc_zamowienia, [](TPotwierdzenie& K) { return K.Flaga(K.R.Zgodnosc); }},
     {sippPPZrealizowane_pozycje,
      [](TPotwierdzenie& K, TQXmlNode& W) {
-         const auto& Pozycje = K.R.Pozycje;
+         const auto& pozycje = K.R.Pozycje;
          DodajPodliste(
-             K, sippPPZZrealizowana_pozycja, W, static_cast<int>(Pozycje.size()),
+             K, sippPPZZrealizowana_pozycja, W, static_cast<int>(pozycje.size()),
              [&](int i, const TPozycja*& Poz) {
-                 Poz = &Pozycje[static_cast<size_t>(i)];
+                 Poz = &pozycje[static_cast<size_t>(i)];
                  return true;
              },
              TabelaZrealizowanejPozycji);
@@ -115,41 +115,41 @@ const TTabelaElementow<TPotwierdzenie> TabelaPotwierdzenia = {
 }  // namespace
 
 void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& Potwierdzenia) {
-    GrupaPol* Lista = FDefinicjaPotwierdzen ? FDefinicjaPotwierdzen->ZnajdzGrupe(sippPotwierdzenia) : nullptr;
-    if (!Lista) return;
+    GrupaPol* lista = FDefinicjaPotwierdzen ? FDefinicjaPotwierdzen->ZnajdzGrupe(sippPotwierdzenia) : nullptr;
+    if (!lista) return;
     FPotwierdzenia.Clear();
-    FPotwierdzenia.setName(Lista->Nazwa());
-    GrupaPol* Pozycja = FDefinicjaPotwierdzen->ZnajdzGrupe(sippPPotwierdzenie);
-    if (!Pozycja) return;
-    for (const auto& Wpis : Potwierdzenia) {
-        TPotwierdzenie K{{*FKonfig, *FDefinicjaPotwierdzen}, Wpis.second};
-        FPotwierdzenia.addNodePtr(TabelaPotwierdzenia.Wezel(*Pozycja, K).release());
+    FPotwierdzenia.setName(lista->Nazwa());
+    GrupaPol* pozycja = FDefinicjaPotwierdzen->ZnajdzGrupe(sippPPotwierdzenie);
+    if (!pozycja) return;
+    for (const auto& wpis : Potwierdzenia) {
+        TPotwierdzenie k{{*FKonfig, *FDefinicjaPotwierdzen}, wpis.second};
+        FPotwierdzenia.addNodePtr(TabelaPotwierdzenia.Wezel(*pozycja, k).release());
     }
 }
 
 bool XmlEksport::ZapiszPlikiPotwierdzen(TStrings* Nazwy) {
-    const IElement* Dane = FDefinicjaPotwierdzen ? FDefinicjaPotwierdzen->ZnajdzElement(sippDane) : nullptr;
+    const IElement* dane = FDefinicjaPotwierdzen ? FDefinicjaPotwierdzen->ZnajdzElement(sippDane) : nullptr;
     FDokumentPotwierdzen.Clear();
-    FDokumentPotwierdzen.setName(Dane ? Dane->Nazwa() : AnsiString());
+    FDokumentPotwierdzen.setName(dane ? dane->Nazwa() : AnsiString());
     FZnacznikCzasu = ZnacznikCzasu();
 
-    bool JestCoZapisac = false;
-    const auto* Grupa = dynamic_cast<const GrupaPol*>(Dane);
-    for (int p = 0; Grupa && p <= Grupa->MaxPozycja(); ++p) {
-        const IElement* Dziecko = Grupa->ElementNaPozycji(p);
-        if (!Dziecko) continue;
-        if (Dziecko->Id() == sippTransmisja_id) {
+    bool jestCoZapisac = false;
+    const auto* grupa = dynamic_cast<const GrupaPol*>(dane);
+    for (int p = 0; grupa && p <= grupa->MaxPozycja(); ++p) {
+        const IElement* dziecko = grupa->ElementNaPozycji(p);
+        if (!dziecko) continue;
+        if (dziecko->Id() == sippTransmisja_id) {
             UstawTransmisje(true);
             FDokumentPotwierdzen.addNode(FTransmisja);
             FTransmisja.Clear();
-        } else if (Dziecko->Id() == sippPotwierdzenia && FPotwierdzenia.getCount() > 0) {
-            FPotwierdzenia.setName(Dziecko->Nazwa());
+        } else if (dziecko->Id() == sippPotwierdzenia && FPotwierdzenia.getCount() > 0) {
+            FPotwierdzenia.setName(dziecko->Nazwa());
             FDokumentPotwierdzen.addNode(FPotwierdzenia);
-            JestCoZapisac = true;
+            jestCoZapisac = true;
         }
     }
     FPotwierdzenia.Clear();
-    if (!JestCoZapisac) {
+    if (!jestCoZapisac) {
         FDokumentPotwierdzen.Clear();
         return false;
     }
@@ -157,19 +157,19 @@ bool XmlEksport::ZapiszPlikiPotwierdzen(TStrings* Nazwy) {
     struct TOproznij {
         TQXmlNode& Dokument;
         ~TOproznij() { Dokument.Clear(); }
-    } Oproznij{FDokumentPotwierdzen};
+    } oproznij{FDokumentPotwierdzen};
 
     if (Nazwy) Nazwy->Clear();
-    const AnsiString Podstawa = FKonfig->KatExportu + "\\" + FKonfig->NazwaPlikuPotwierdzen(FZnacznikCzasu, false);
-    DeleteFile(Podstawa + ".temp");
-    const AnsiString Sciezka = Podstawa + ".xml";
+    const AnsiString podstawa = FKonfig->KatExportu + "\\" + FKonfig->NazwaPlikuPotwierdzen(FZnacznikCzasu, false);
+    DeleteFile(podstawa + ".temp");
+    const AnsiString sciezka = podstawa + ".xml";
     // A file whose rename failed is not there for the shop: it must not be
     // listed as written and handed over.
-    if (!ZapiszPlik(Sciezka, [&](TPlikWierszy& Plik) {
+    if (!ZapiszPlik(sciezka, [&](TPlikWierszy& Plik) {
             Plik.Linia(DeklaracjaXml());
             ZapiszWezel(FDokumentPotwierdzen, Plik, 0, true);
         }))
         return false;
-    if (Nazwy) Nazwy->Add(Sciezka);
+    if (Nazwy) Nazwy->Add(sciezka);
     return true;
 }

@@ -18,11 +18,11 @@ using detail::TTabelaElementow;
 template <class TRekord, class TTabela>
 void XmlEksport::DodajSlownik(TLista Lista, int NumerListy, int NumerPozycji, const TIndeksWlasny<TRekord>& Rekordy,
                               const TTabela& Tabela) {
-    GrupaPol* Pozycja = PrzygotujListe(FListy[Lista], NumerListy, NumerPozycji);
-    if (!Pozycja) return;
+    GrupaPol* pozycja = PrzygotujListe(FListy[Lista], NumerListy, NumerPozycji);
+    if (!pozycja) return;
     for (int i = 0; i < Rekordy.GetCount(); ++i) {
-        TRekordWZapisie<TRekord> K{{*FKonfig, *FDefinicja}, *Rekordy.GetPointers(i)};
-        FListy[Lista].addNodePtr(Tabela.Wezel(*Pozycja, K).release());
+        TRekordWZapisie<TRekord> k{{*FKonfig, *FDefinicja}, *Rekordy.GetPointers(i)};
+        FListy[Lista].addNodePtr(Tabela.Wezel(*pozycja, k).release());
     }
 }
 
@@ -131,11 +131,11 @@ const TTabelaElementow<TAsortyment> TabelaAsortymentow = {
     {sipWAAKategoria_id, [](TAsortyment& K) { return Liczba(K.R.kategoria_id); }},
     {sipWAAPod_asortymenty,
      [](TAsortyment& K, TQXmlNode& W) {
-         const auto& Pod = K.R.pod_asortymenty;
+         const auto& pod = K.R.pod_asortymenty;
          DodajPodliste(
-             K, sipWAAPPod_asortyment, W, Pod.GetCount(),
+             K, sipWAAPPod_asortyment, W, pod.GetCount(),
              [&](int i, TPodAsortyment& P) {
-                 P = {Pod.GetKeys(i), Pod.GetPointers(i)};
+                 P = {pod.GetKeys(i), pod.GetPointers(i)};
                  return true;
              },
              TabelaPodAsortymentow);
@@ -154,9 +154,9 @@ const TTabelaElementow<TParGrupy> TabelaParametrowGrupy = {
     {sipWGGPPWartosci,
      [](TParGrupy& K, TQXmlNode& W) {
          if (!K.R.Wartosci) return false;
-         const IElement* Wartosc = K.Definicja.ZnajdzElement(sipWGGPPWWartosc);
-         for (int j = 0; Wartosc && j < K.R.Wartosci->GetCount(); ++j)
-             W.addNodePtr(new TQXmlNode(Wartosc->Nazwa(), Liczba(K.R.Wartosci->GetValues(j))));
+         const IElement* wartosc = K.Definicja.ZnajdzElement(sipWGGPPWWartosc);
+         for (int j = 0; wartosc && j < K.R.Wartosci->GetCount(); ++j)
+             W.addNodePtr(new TQXmlNode(wartosc->Nazwa(), Liczba(K.R.Wartosci->GetValues(j))));
          return true;
      }},
 };
@@ -169,18 +169,18 @@ const TTabelaElementow<TGrupa> TabelaGrup = {
     {sipWGGGrupa_opis, [](TGrupa& K) { return K.R.grupa_opis; }},
     {sipWGGKategorie,
      [](TGrupa& K, TQXmlNode& W) {
-         const IElement* Kategoria = K.Definicja.ZnajdzElement(sipWGGKKategoria_id);
-         for (int i = 0; Kategoria && i < K.R.kategorie.GetCount(); ++i)
-             W.addNodePtr(new TQXmlNode(Kategoria->Nazwa(), Liczba(K.R.kategorie.GetValues(i))));
+         const IElement* kategoria = K.Definicja.ZnajdzElement(sipWGGKKategoria_id);
+         for (int i = 0; kategoria && i < K.R.kategorie.GetCount(); ++i)
+             W.addNodePtr(new TQXmlNode(kategoria->Nazwa(), Liczba(K.R.kategorie.GetValues(i))));
          return true;
      }},
     {sipWGGParametry,
      [](TGrupa& K, TQXmlNode& W) {
-         const auto& Parametry = K.R.parametry;
+         const auto& parametry = K.R.parametry;
          DodajPodliste(
-             K, sipWGGPParametr, W, Parametry.GetCount(),
+             K, sipWGGPParametr, W, parametry.GetCount(),
              [&](int i, TParametrGrupy& P) {
-                 P = {Parametry.GetKeys(i), Parametry.GetPointers(i)};
+                 P = {parametry.GetKeys(i), parametry.GetPointers(i)};
                  return true;
              },
              TabelaParametrowGrupy);
@@ -205,10 +205,10 @@ const TTabelaElementow<TParametr> TabelaParametrow = {
     {sipWPPWartosc_max, [](TParametr& K) { return Liczba(K.R.wartosc_max); }},
     {sipWPPListy_wartosci,
      [](TParametr& K, TQXmlNode& W) {
-         const auto& Listy = K.R.listy_wartosci;
+         const auto& listy = K.R.listy_wartosci;
          DodajPodliste(
-             K, sipWPPLLista_wartosci, W, Listy.GetCount(),
-             [&](int i, const ListaWartosciParametru*& L) { return (L = Listy.GetPointers(i)) != nullptr; },
+             K, sipWPPLLista_wartosci, W, listy.GetCount(),
+             [&](int i, const ListaWartosciParametru*& L) { return (L = listy.GetPointers(i)) != nullptr; },
              TabelaListWartosci);
          return true;
      }},
@@ -233,11 +233,11 @@ const TTabelaElementow<TKategoria> TabelaKategorii = {
     {sipWKKaZdjecie_kategorii, [](TKategoria& K) { return K.R.zdjecie_kategorii; }},
     {sipWKKaParametry_kategorii,
      [](TKategoria& K, TQXmlNode& W) {
-         const auto& Parametry = K.R.parametry_kategorii;
+         const auto& parametry = K.R.parametry_kategorii;
          DodajPodliste(
-             K, sipWKKaPParametr_kategorii, W, Parametry.GetCount(),
+             K, sipWKKaPParametr_kategorii, W, parametry.GetCount(),
              [&](int i, TParametrKategorii& P) {
-                 P = {Parametry.GetKeys(i), Parametry.GetPointers(i)};
+                 P = {parametry.GetKeys(i), parametry.GetPointers(i)};
                  return true;
              },
              TabelaParametrowKategorii);
@@ -254,11 +254,11 @@ const TTabelaElementow<TArtykul> TabelaArtykulow = {
 }  // namespace
 
 void XmlEksport::DodajDaneSklepu(const DaneSklepu& D) {
-    GrupaPol* Grupa = FDefinicja ? FDefinicja->ZnajdzGrupe(sipDaneSklepu) : nullptr;
-    if (!Grupa) return;
-    FSklep.setName(Grupa->Nazwa());
-    TSklep K{{*FKonfig, *FDefinicja}, D};
-    TabelaSklepu.DodajElementy(*Grupa, FSklep, K);
+    GrupaPol* grupa = FDefinicja ? FDefinicja->ZnajdzGrupe(sipDaneSklepu) : nullptr;
+    if (!grupa) return;
+    FSklep.setName(grupa->Nazwa());
+    TSklep k{{*FKonfig, *FDefinicja}, D};
+    TabelaSklepu.DodajElementy(*grupa, FSklep, k);
 }
 
 void XmlEksport::DodajJednostki(const TIndeksWlasny<DaneJednostki>& Rekordy) {

@@ -73,19 +73,19 @@ struct TTowarWZapisie : detail::TKontekstZapisu {
     AnsiString Ilosc(double Wartosc) const { return Konfig.WartoscNaTekst(Wartosc, 3); }
     AnsiString Kwota(double Wartosc) const { return Konfig.LiczbaNaTekst(Wartosc, 2); }
     AnsiString Cena(long double Netto) {
-        const long double Wartosc = Konfig.EkspCenyNetto ? Netto : NettoDoBrutto(Towar.GetStawka(), Netto);
-        return Konfig.LiczbaNaTekst(static_cast<double>(Wartosc), Konfig.EkspCeny2Miejsca ? 2 : 4);
+        const long double wartosc = Konfig.EkspCenyNetto ? Netto : NettoDoBrutto(Towar.GetStawka(), Netto);
+        return Konfig.LiczbaNaTekst(static_cast<double>(wartosc), Konfig.EkspCeny2Miejsca ? 2 : 4);
     }
     static AnsiString Data(TDateTime Wartosc, TdtTools::TdtFormat Format) { return TdtTools(Wartosc).ToString(Format); }
     // The price before the running promotion; empty without one.
     AnsiString Przed(int Ktora) {
-        const TKLVTowStareCeny Stare = Towar.GetStareCeny();
-        return Stare.CzyTrwaPromocja() ? Cena(Stare.Ceny[Ktora]) : AnsiString();
+        const TKLVTowStareCeny stare = Towar.GetStareCeny();
+        return stare.CzyTrwaPromocja() ? Cena(stare.Ceny[Ktora]) : AnsiString();
     }
     AnsiString Najnizsza(int Ktora) {
-        long double Ceny[4];
-        Towar.GetNajnizszeCenySprzedazy(Ceny);
-        return PorownajCenyNetto(Ceny[Ktora], 0) > 0 ? Cena(Ceny[Ktora]) : AnsiString();
+        long double ceny[4];
+        Towar.GetNajnizszeCenySprzedazy(ceny);
+        return PorownajCenyNetto(ceny[Ktora], 0) > 0 ? Cena(ceny[Ktora]) : AnsiString();
     }
     // Purchase prices and what is derived from them stay out of the list
     // when the configuration blocks them.
@@ -95,8 +95,8 @@ struct TTowarWZapisie : detail::TKontekstZapisu {
 };
 
 const StanTowaru* XmlEksport::ZnajdzStanTowaru(const StanyWMagazynie& Stany, int TowId, int Miejsce) {
-    const TIndeksWlasny<StanTowaru>* Miejsca = Stany.Znajdz(TowId);
-    return Miejsca ? Miejsca->Znajdz(Miejsce) : nullptr;
+    const TIndeksWlasny<StanTowaru>* miejsca = Stany.Znajdz(TowId);
+    return miejsca ? miejsca->Znajdz(Miejsce) : nullptr;
 }
 
 const TIndeksWlasny<DanePromocji>* XmlEksport::ZnajdzPromocjeTowaru(const PointerIndexIndex& Promocje, int TowId) {
@@ -115,12 +115,12 @@ const TTabelaElementow<TDostawca> TabelaDostawcy = {
 };
 
 bool DodajDostawcow(TTw& T, TQXmlNode& W) {
-    TDmKLVListaElementow* Dostawcy = T.Towar.GetDostawcy();
+    TDmKLVListaElementow* dostawcy = T.Towar.GetDostawcy();
     DodajPodliste(
-        T, sipWTTDDostawca, W, Dostawcy->GetIlosc(),
+        T, sipWTTDDostawca, W, dostawcy->GetIlosc(),
         [&](int i, int& Id) {
-            Dostawcy->SetPozycja(i);
-            Id = Dostawcy->GetId();
+            dostawcy->SetPozycja(i);
+            Id = dostawcy->GetId();
             return true;
         },
         TabelaDostawcy);
@@ -147,21 +147,21 @@ const TTabelaElementow<TZdjecie> TabelaZdjecia = {
 };
 
 bool DodajZdjecia(TTw& T, TQXmlNode& W) {
-    GrupaPol* Zdjecie = T.Definicja.ZnajdzGrupe(sipWTTZZdjecie);
-    if (!Zdjecie || !T.Zdjecia) return true;
-    TKLVTowZdjecia* Zdjecia = T.Towar.GetZdjecia();
-    Zdjecia->WczytajZBazy(T.TowId);
-    for (int k = 0; k < Zdjecia->GetIle(); ++k) {
-        TKLVDlugiZasobZdjecieTowaru* Z = Zdjecia->GetKolejne(k);
-        if (!Z) continue;
-        Z->DoczytajDlugieDaneJesliJeszczeNieMa(T.Wykazy);
-        if (Z->Dane.size() > RozmiarZdjeciaWLiscie && T.Konfig.JakEkspZdjecTowarow == 0) {
-            std::string().swap(Z->Dane);
+    GrupaPol* zdjecie = T.Definicja.ZnajdzGrupe(sipWTTZZdjecie);
+    if (!zdjecie || !T.Zdjecia) return true;
+    TKLVTowZdjecia* zdjecia = T.Towar.GetZdjecia();
+    zdjecia->WczytajZBazy(T.TowId);
+    for (int k = 0; k < zdjecia->GetIle(); ++k) {
+        TKLVDlugiZasobZdjecieTowaru* z = zdjecia->GetKolejne(k);
+        if (!z) continue;
+        z->DoczytajDlugieDaneJesliJeszczeNieMa(T.Wykazy);
+        if (z->Dane.size() > RozmiarZdjeciaWLiscie && T.Konfig.JakEkspZdjecTowarow == 0) {
+            std::string().swap(z->Dane);
             continue;
         }
-        TZdjecie K{T, {&T.Eksport, Z}};
-        W.addNodePtr(TabelaZdjecia.Wezel(*Zdjecie, K).release());
-        std::string().swap(Z->Dane);
+        TZdjecie wpis{T, {&T.Eksport, z}};
+        W.addNodePtr(TabelaZdjecia.Wezel(*zdjecie, wpis).release());
+        std::string().swap(z->Dane);
     }
     return true;
 }
@@ -217,9 +217,9 @@ bool DodajStanySklepow(TTw& T, TQXmlNode& W) {
         T, sipWTTSSklep, W, T.Sklepy->GetIlosc(),
         [&](int i, TStanWMiejscu& S) {
             T.Sklepy->SetPozycja(i);
-            const AnsiString NrSklepu = T.Sklepy->Pole("NrSklepu");
-            if (NrSklepu.empty()) return false;
-            S.Miejsce = StrToIntDef(NrSklepu, -1);
+            const AnsiString nrSklepu = T.Sklepy->Pole("NrSklepu");
+            if (nrSklepu.empty()) return false;
+            S.Miejsce = StrToIntDef(nrSklepu, -1);
             S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
             return S.S != nullptr;
         },
@@ -240,8 +240,8 @@ const TTabelaElementow<TKod> TabelaKoduDodatkowego = {
     {sipWTTPoziom_cen, [](TKod& K) { return Liczba(K.R.G->GetPoziomyCenKodowDodatkowych(K.R.i)); }},
     {sipWTTKKPLU,
      [](TKod& K) {
-         const int Plu = K.R.G->GetPrefPluKodowDodatkowych(K.R.i);
-         return Plu >= 1 ? Liczba(Plu) : AnsiString();
+         const int plu = K.R.G->GetPrefPluKodowDodatkowych(K.R.i);
+         return plu >= 1 ? Liczba(plu) : AnsiString();
      }},
 };
 
@@ -269,14 +269,14 @@ const TTabelaElementow<TParametr> TabelaParametru = {
 bool DodajParametry(TTw& T, TQXmlNode& W) {
     TDmKLVTowar& G = T.Towar;
     if (!T.Definicja.ZnajdzGrupe(sipWTTPParametr) || G.GetKatId() < 1) return true;
-    TDmKLVListaElementow* Parametry = T.Kategorie.Kategoria(G.GetKatId()).GetParametry();
+    TDmKLVListaElementow* parametry = T.Kategorie.Kategoria(G.GetKatId()).GetParametry();
     DodajPodliste(
-        T, sipWTTPParametr, W, Parametry->GetIlosc(),
+        T, sipWTTPParametr, W, parametry->GetIlosc(),
         [&](int i, TParametrTowaru& P) {
-            Parametry->SetPozycja(i);
-            P.Id = Parametry->GetId();
+            parametry->SetPozycja(i);
+            P.Id = parametry->GetId();
             if (!G.CzyJestWartoscParametru(P.Id, P.Wartosc))
-                P.Wartosc = StrToIntDef(Trim(Parametry->Pole("WartDom")), 0);
+                P.Wartosc = StrToIntDef(Trim(parametry->Pole("WartDom")), 0);
             return true;
         },
         TabelaParametru);
@@ -294,9 +294,9 @@ const TTabelaElementow<TParametrWB> TabelaParametruDodatkowego = {
     {sipWTTPD_nazwa, [](TParametrWB& K) { return K.R.P->Nazwa; }},
     {sipWTTPD_wartosc,
      [](TParametrWB& K) {
-         const int Indeks = K.R.Wartosci->Znajdz(K.R.P->Id);
-         const TKLVWartoscWiseBase* Wartosc = Indeks >= 0 ? K.R.Wartosci->GetKolejna(Indeks) : nullptr;
-         return Wartosc ? Wartosc->GetTekst() : AnsiString();
+         const int indeks = K.R.Wartosci->Znajdz(K.R.P->Id);
+         const TKLVWartoscWiseBase* wartosc = indeks >= 0 ? K.R.Wartosci->GetKolejna(indeks) : nullptr;
+         return wartosc ? wartosc->GetTekst() : AnsiString();
      }},
 };
 
@@ -305,17 +305,17 @@ const TTabelaElementow<TParametrWB> TabelaParametruDodatkowego = {
 bool DodajParametryDodatkowe(TTw& T, TQXmlNode& W) {
     if (!T.Definicja.ZnajdzGrupe(sipWTTPDParametr_dodatkowy)) return true;
     T.ParametryWB.WczytajZBazy();
-    TKLVWartosciWiseBase* Wartosci = T.Towar.GetWartosciWiseBase();
-    Wartosci->SpiszParametryUzywane(T.UzyteParametryWB);
+    TKLVWartosciWiseBase* wartosci = T.Towar.GetWartosciWiseBase();
+    wartosci->SpiszParametryUzywane(T.UzyteParametryWB);
     T.ParametryWB.UsunParametryBezWartosci(T.UzyteParametryWB);
     DodajPodliste(
         T, sipWTTPDParametr_dodatkowy, W, T.ParametryWB.IleWierszyDrzewka(),
         [&](int r, TParametrDodatkowy& P) {
-            if (const TKLVGrupaParametrowWiseBase* Grupa = T.ParametryWB.Wiersz2GrupaJesliGrupa(r)) {
-                T.GrupaWB = Grupa->GetNazwaGrupy();
+            if (const TKLVGrupaParametrowWiseBase* grupa = T.ParametryWB.Wiersz2GrupaJesliGrupa(r)) {
+                T.GrupaWB = grupa->GetNazwaGrupy();
                 return false;
             }
-            P = {T.GrupaWB, T.ParametryWB.Wiersz2ParametrJesliParametr(r), Wartosci};
+            P = {T.GrupaWB, T.ParametryWB.Wiersz2ParametrJesliParametr(r), wartosci};
             return P.P != nullptr;
         },
         TabelaParametruDodatkowego);
@@ -355,14 +355,14 @@ const TTabelaElementow<TPromocja> TabelaPromocji = {
 // schedules of purchase prices stay out when those are blocked.
 bool DodajPromocje(TTw& T, TQXmlNode& W) {
     if (T.DoUsuniecia) return true;
-    const TIndeksWlasny<DanePromocji>* Promocje = XmlEksport::ZnajdzPromocjeTowaru(T.Promocje, T.TowId);
-    if (!Promocje) return false;
+    const TIndeksWlasny<DanePromocji>* promocje = XmlEksport::ZnajdzPromocjeTowaru(T.Promocje, T.TowId);
+    if (!promocje) return false;
     DodajPodliste(
-        T, sipWTTPPromocja, W, Promocje->GetCount(),
+        T, sipWTTPPromocja, W, promocje->GetCount(),
         [&](int i, TPromocjaTowaru& P) {
-            P = {&T, Promocje->GetPointers(i)};
-            const int Typ = P.P->TypHarmonogramu;
-            return !(T.Konfig.EkspBlokujCenyZak && (Typ == 2 || Typ == 3));
+            P = {&T, promocje->GetPointers(i)};
+            const int typ = P.P->TypHarmonogramu;
+            return !(T.Konfig.EkspBlokujCenyZak && (typ == 2 || typ == 3));
         },
         TabelaPromocji);
     return true;
@@ -403,8 +403,8 @@ const TTabelaElementow<TTw> TabelaTowaru = {
     {sipWTTStatusDoZamowien, [](TTw& T) { return Liczba(T.Towar.GetStatusZam()); }},
     {sipWTTNowoscOd,
      [](TTw& T) {
-         const TDateTime Od = T.Towar.GetNowoscOd();
-         return static_cast<long long>(Od) != 0 ? T.Data(Od, TdtTools::fmtDate) : AnsiString();
+         const TDateTime od = T.Towar.GetNowoscOd();
+         return static_cast<long long>(od) != 0 ? T.Data(od, TdtTools::fmtDate) : AnsiString();
      }},
     {sipWTTNowoscPrzez, [](TTw& T) { return Liczba(T.Towar.GetNowoscPrzez()); }},
     {sipWTTKosztyTransportu, [](TTw& T) { return T.Kwota(T.Towar.GetKosztTransportu()); }},
@@ -447,10 +447,10 @@ const TTabelaElementow<TTw> TabelaTowaru = {
     {sipWTTProducent_id, [](TTw& T) { return Liczba(T.Towar.GetProducent()); }},
     {sipWTTDostawca_id,
      [](TTw& T, TQXmlNode& W) {
-         TDmKLVListaElementow* Dostawcy = T.Towar.GetDostawcy();
-         if (Dostawcy->GetIlosc() == 0) return true;
-         Dostawcy->SetPozycja(0);
-         return Ustaw(W, Liczba(Dostawcy->GetId()));
+         TDmKLVListaElementow* dostawcy = T.Towar.GetDostawcy();
+         if (dostawcy->GetIlosc() == 0) return true;
+         dostawcy->SetPozycja(0);
+         return Ustaw(W, Liczba(dostawcy->GetId()));
      }},
     {sipWTTDostawcy, DodajDostawcow},
     {sipWTTOpis1, [](TTw& T) { return T.Towar.GetOpis1(); }},
@@ -484,44 +484,44 @@ const TTabelaElementow<TTw> TabelaUsunietegoTowaru = {
 
 void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& Towary, const StanyWMagazynie& Stany,
                              const PointerIndexIndex& Promocje, const TBrlSetOfIntegers& DoUsuniecia) {
-    GrupaPol* Lista = FDefinicja ? FDefinicja->ZnajdzGrupe(sipWTowary) : nullptr;
-    if (!Lista) return;
-    const bool Zdjecia = Wykazy->Parametr(ParametrZdjeciaTowarow, true)->GetAsInteger() != 0;
-    FTowary = std::make_unique<TQXmlNode>(Lista->Nazwa());
+    GrupaPol* lista = FDefinicja ? FDefinicja->ZnajdzGrupe(sipWTowary) : nullptr;
+    if (!lista) return;
+    const bool zdjecia = Wykazy->Parametr(ParametrZdjeciaTowarow, true)->GetAsInteger() != 0;
+    FTowary = std::make_unique<TQXmlNode>(lista->Nazwa());
     FTowaryPakiety.clear();
-    GrupaPol* Pozycja = FDefinicja->ZnajdzGrupe(sipWTTowar);
-    if (!Pozycja) return;
+    GrupaPol* pozycja = FDefinicja->ZnajdzGrupe(sipWTTowar);
+    if (!pozycja) return;
     try {
-        TTowarWZapisie T(*this, *FKonfig, *FDefinicja, Wykazy, Stany, Promocje);
-        T.Zdjecia = Zdjecia;
+        TTowarWZapisie t(*this, *FKonfig, *FDefinicja, Wykazy, Stany, Promocje);
+        t.Zdjecia = zdjecia;
         if (FDefinicja->ZnajdzElement(sipWTTMMagazyn)) {
-            T.Magazyny = std::make_unique<TDmKLVListaMagazynow>(nullptr, Wykazy, false);
-            T.Magazyny->WczytajZBazy();
+            t.Magazyny = std::make_unique<TDmKLVListaMagazynow>(nullptr, Wykazy, false);
+            t.Magazyny->WczytajZBazy();
         }
         if (FDefinicja->ZnajdzElement(sipWTTSSklep)) {
-            T.Sklepy = std::make_unique<TDmKLVListaKontrahentow>(nullptr, Wykazy, false);
-            T.Sklepy->FiltrOdbiorcy = T.Sklepy->FiltrStali = T.Sklepy->FiltrProducenci = false;
-            T.Sklepy->FiltrDostawcy = T.Sklepy->FiltrPozostali = false;
-            T.Sklepy->FiltrSklepy = true;
-            T.Sklepy->FiltrOpcjaA = T.Sklepy->FiltrOpcjaB = T.Sklepy->FiltrOpcjaC = false;
-            T.Sklepy->FiltrLiczba = 0;
-            T.Sklepy->WczytajZBazy();
+            t.Sklepy = std::make_unique<TDmKLVListaKontrahentow>(nullptr, Wykazy, false);
+            t.Sklepy->FiltrOdbiorcy = t.Sklepy->FiltrStali = t.Sklepy->FiltrProducenci = false;
+            t.Sklepy->FiltrDostawcy = t.Sklepy->FiltrPozostali = false;
+            t.Sklepy->FiltrSklepy = true;
+            t.Sklepy->FiltrOpcjaA = t.Sklepy->FiltrOpcjaB = t.Sklepy->FiltrOpcjaC = false;
+            t.Sklepy->FiltrLiczba = 0;
+            t.Sklepy->WczytajZBazy();
         }
         for (int i = 0; i < Towary.GetCount(); ++i) {
             if (i % 64 == 0 && CzyZatrzymac && CzyZatrzymac()) throw TZatrzymanieEksportu();
-            T.TowId = Towary.GetValues(i);
-            T.DoUsuniecia = DoUsuniecia.Contains(T.TowId);
-            T.Towar.OtworzNowy();
-            auto Wezel = std::make_unique<TQXmlNode>(Pozycja->Nazwa());
+            t.TowId = Towary.GetValues(i);
+            t.DoUsuniecia = DoUsuniecia.Contains(t.TowId);
+            t.Towar.OtworzNowy();
+            auto wezel = std::make_unique<TQXmlNode>(pozycja->Nazwa());
             // One deleted goods item never stops the whole list.
-            if (T.DoUsuniecia && !T.Towar.CzyIstnieje(T.TowId)) {
-                TabelaUsunietegoTowaru.DodajElementy(*Pozycja, *Wezel, T);
+            if (t.DoUsuniecia && !t.Towar.CzyIstnieje(t.TowId)) {
+                TabelaUsunietegoTowaru.DodajElementy(*pozycja, *wezel, t);
             } else {
-                T.Towar.Odczytaj(T.TowId);
-                TabelaTowaru.DodajElementy(*Pozycja, *Wezel, T);
+                t.Towar.Odczytaj(t.TowId);
+                TabelaTowaru.DodajElementy(*pozycja, *wezel, t);
             }
             FTowaryPakiety.emplace_back();
-            Spakuj(*Wezel, FTowaryPakiety.back());
+            Spakuj(*wezel, FTowaryPakiety.back());
         }
     } catch (...) {
         // A goods list cut short must not reach the file: the run reports the

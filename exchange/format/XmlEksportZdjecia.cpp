@@ -25,30 +25,30 @@ AnsiString XmlEksport::DaneZdjecia(TKLVDlugiZasobZdjecieTowaru& Zdjecie) {
 }
 
 AnsiString XmlEksport::ZdjecieBase64(TKLVDlugiZasobZdjecieTowaru& Zdjecie) {
-    AnsiString Tekst;
+    AnsiString tekst;
     try {
-        const std::string& Dane = Zdjecie.Dane;
+        const std::string& dane = Zdjecie.Dane;
         // One text without line breaks, "=" fill at the end: the block
         // encoder writes exactly that, plus a terminating zero.
-        Tekst.resize(4 * ((Dane.size() + 2) / 3) + 1);
-        const int Dlugosc =
-            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(Tekst.data()),
-                            reinterpret_cast<const unsigned char*>(Dane.data()), static_cast<int>(Dane.size()));
-        Tekst.resize(Dlugosc < 0 ? 0 : static_cast<size_t>(Dlugosc));
+        tekst.resize(4 * ((dane.size() + 2) / 3) + 1);
+        const int dlugosc =
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(tekst.data()),
+                            reinterpret_cast<const unsigned char*>(dane.data()), static_cast<int>(dane.size()));
+        tekst.resize(dlugosc < 0 ? 0 : static_cast<size_t>(dlugosc));
     } catch (const std::exception&) {
-        Tekst.clear();
+        tekst.clear();
     }
     std::string().swap(Zdjecie.Dane);
-    return Tekst;
+    return tekst;
 }
 
 void XmlEksport::ZapiszZdjecieDoPliku(TKLVDlugiZasobZdjecieTowaru& Zdjecie) {
     if (!FKonfig->WysylacDodKat || Trim(FKonfig->DodKat).empty()) return;
-    const AnsiString& Katalog = FKonfig->DodKat;
-    if (!DirectoryExists(Katalog) && !CreateDir(Katalog)) return;
+    const AnsiString& katalog = FKonfig->DodKat;
+    if (!DirectoryExists(katalog) && !CreateDir(katalog)) return;
     // The name comes from the retail database: it may name a file of the
     // folder, never one outside it.
-    AnsiString Sciezka;
-    if (!JoinInFolder(Katalog, Zdjecie.Nazwa + Zdjecie.GetRozszerzenie(), Sciezka)) return;
-    if (!ReplaceFileContents(Sciezka, Zdjecie.Dane)) EMFileError::Generate({"XmlEksport", "", Sciezka}, 109, "write");
+    AnsiString sciezka;
+    if (!JoinInFolder(katalog, Zdjecie.Nazwa + Zdjecie.GetRozszerzenie(), sciezka)) return;
+    if (!ReplaceFileContents(sciezka, Zdjecie.Dane)) EMFileError::Generate({"XmlEksport", "", sciezka}, 109, "write");
 }

@@ -8,9 +8,9 @@ bool KlvCurlGotowy() {
 }
 
 void KlvDopisz(TKlvListaCurl& Lista, const char* Linia) {
-    if (curl_slist* Nowa = curl_slist_append(Lista.get(), Linia)) {
+    if (curl_slist* nowa = curl_slist_append(Lista.get(), Linia)) {
         (void)Lista.release();
-        Lista.reset(Nowa);
+        Lista.reset(nowa);
     }
 }
 

@@ -21,8 +21,8 @@ AnsiString Wielkie(AnsiString Tekst) { return AnsiUpperCase(Tekst); }
 
 // The text after the last dot, without it; empty without a dot.
 AnsiString Rozszerzenie(const AnsiString& Nazwa) {
-    const size_t Kropka = Nazwa.rfind('.');
-    return Kropka == AnsiString::npos ? AnsiString() : Nazwa.substr(Kropka + 1);
+    const size_t kropka = Nazwa.rfind('.');
+    return kropka == AnsiString::npos ? AnsiString() : Nazwa.substr(kropka + 1);
 }
 
 // Runs a job with the frame every entry point shares: the caller's code is -1
@@ -30,25 +30,25 @@ AnsiString Rozszerzenie(const AnsiString& Nazwa) {
 template <class TPraca>
 bool Ramka(int* KodWyniku, AnsiString* Komunikaty, const TKonfig& Ustawienia, const AnsiString& TekstBledu,
            const AnsiString& TekstNieznanego, TPraca Praca) {
-    int KodWlasny = -1;
-    AnsiString KomunikatyWlasne;
-    int* Kod = KodWyniku ? KodWyniku : &KodWlasny;
-    AnsiString* Tekst = Komunikaty ? Komunikaty : &KomunikatyWlasne;
-    *Kod = -1;
+    int kodWlasny = -1;
+    AnsiString komunikatyWlasne;
+    int* kod = KodWyniku ? KodWyniku : &kodWlasny;
+    AnsiString* tekst = Komunikaty ? Komunikaty : &komunikatyWlasne;
+    *kod = -1;
     try {
-        TDmFtpBK Modul;
-        Modul.Konfig = Ustawienia;
-        Praca(Modul, Kod, Tekst);
-    } catch (const Exception& E) {
-        const AnsiString Blad = KLVTekstWyjatku(&E, TekstBledu);
-        if (!Tekst->empty()) *Tekst += "\r\n";
-        *Tekst += Blad;
+        TDmFtpBK modul;
+        modul.Konfig = Ustawienia;
+        Praca(modul, kod, tekst);
+    } catch (const Exception& e) {
+        const AnsiString blad = KLVTekstWyjatku(&e, TekstBledu);
+        if (!tekst->empty()) *tekst += "\r\n";
+        *tekst += blad;
     } catch (...) {
-        const AnsiString Blad = KLVTekstWyjatku(nullptr, TekstNieznanego);
-        if (!Tekst->empty()) *Tekst += "\r\n";
-        *Tekst += Blad;
+        const AnsiString blad = KLVTekstWyjatku(nullptr, TekstNieznanego);
+        if (!tekst->empty()) *tekst += "\r\n";
+        *tekst += blad;
     }
-    return *Kod == 0;
+    return *kod == 0;
 }
 
 }  // namespace
@@ -114,39 +114,39 @@ bool TDmFtpBK::PolaczRAS() {
         return true;
     }
     LaczeDostepne = false;
-    IKLVLaczeDodzwaniane& Lacze = IKLVLaczeDodzwaniane::Biezace();
-    const int Aktywne = Lacze.IloscAktywnych();
-    if (Aktywne < 0) {
+    IKLVLaczeDodzwaniane& lacze = IKLVLaczeDodzwaniane::Biezace();
+    const int aktywne = lacze.IloscAktywnych();
+    if (aktywne < 0) {
         Dopisz(Ansi(" Błąd odczytu aktywnych połączeń. "));
         *KodWyniku = -1;
         return false;
     }
-    if (Aktywne > 0) {
+    if (aktywne > 0) {
         LaczeDostepne = true;
         return true;
     }
     Wdzwoniony = false;
-    AnsiString Opis;
-    UchwytRAS = Lacze.Wybierz(Konfig.KsiazkaTelefoniczna, Konfig.NazwaPolaczenia, Konfig.UzytkownikDodzwaniany,
-                              Konfig.HasloDodzwaniane, Opis);
+    AnsiString opis;
+    UchwytRAS = lacze.Wybierz(Konfig.KsiazkaTelefoniczna, Konfig.NazwaPolaczenia, Konfig.UzytkownikDodzwaniany,
+                              Konfig.HasloDodzwaniane, opis);
     if (UchwytRAS == 0) {
-        Dopisz(Opis);
+        Dopisz(opis);
         *KodWyniku = -1;
         return false;
     }
     for (;;) {
-        IKLVLaczeDodzwaniane::TStan Stan = IKLVLaczeDodzwaniane::stLaczenie;
-        if (!Lacze.Stan(UchwytRAS, Stan)) {
+        IKLVLaczeDodzwaniane::TStan stan = IKLVLaczeDodzwaniane::stLaczenie;
+        if (!lacze.Stan(UchwytRAS, stan)) {
             // A line whose state cannot be asked counts as up.
             Wdzwoniony = true;
             return true;
         }
-        if (Stan == IKLVLaczeDodzwaniane::stPolaczono) {
+        if (stan == IKLVLaczeDodzwaniane::stPolaczono) {
             Wdzwoniony = true;
             return true;
         }
-        if (Stan == IKLVLaczeDodzwaniane::stRozlaczono) {
-            Lacze.Rozlacz(UchwytRAS);
+        if (stan == IKLVLaczeDodzwaniane::stRozlaczono) {
+            lacze.Rozlacz(UchwytRAS);
             UchwytRAS = 0;
             *KodWyniku = -1;
             return false;
@@ -157,9 +157,9 @@ bool TDmFtpBK::PolaczRAS() {
 
 bool TDmFtpBK::RozlaczRAS() {
     if (LaczeDostepne || !Wdzwoniony || UchwytRAS == 0) return true;
-    const bool Rozlaczone = IKLVLaczeDodzwaniane::Biezace().Rozlacz(UchwytRAS);
+    const bool rozlaczone = IKLVLaczeDodzwaniane::Biezace().Rozlacz(UchwytRAS);
     Czekaj(PrzerwaMs);
-    if (!Rozlaczone) return false;
+    if (!rozlaczone) return false;
     UchwytRAS = 0;
     Wdzwoniony = false;
     return true;
@@ -171,11 +171,11 @@ bool TDmFtpBK::PolaczFTP() {
     try {
         IndyFtp.Polacz(UstawieniaKlientaFtp(Konfig));
         if (!Gotowy) Dopisz(Ansi(" Błąd łączenia z ") + Konfig.Host + ". ");
-    } catch (const Exception& E) {
+    } catch (const Exception& e) {
         if (Gotowy) IndyFtp.Rozlacz();
         Gotowy = false;
         if (Wdzwoniony) RozlaczRAS();
-        LogException(&E, Ansi("Błąd podczas łączenia do FTP"));
+        LogException(&e, Ansi("Błąd podczas łączenia do FTP"));
     } catch (...) {
         if (Gotowy) IndyFtp.Rozlacz();
         Gotowy = false;
@@ -194,8 +194,8 @@ void TDmFtpBK::RozlaczFTP() {
         IndyFtp.Rozlacz();
         Gotowy = false;
         RozlaczRAS();
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Błąd podczas rozłączania z FTP"));
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Błąd podczas rozłączania z FTP"));
     } catch (...) {
         LogException(nullptr, Ansi("Nieznany błąd podczas rozłączania z FTP"));
     }
@@ -212,8 +212,8 @@ bool TDmFtpBK::FTP_ChangeDir(const AnsiString& Katalog) {
         IndyFtp.ZmienKatalog(Katalog);
         BiezacyKatalog = Katalog;
         return true;
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Błąd podczas zmiany katalogu na: ") + Katalog);
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Błąd podczas zmiany katalogu na: ") + Katalog);
     } catch (...) {
         LogException(nullptr, Ansi("Nieznany błąd podczas zmiany katalogu na: ") + Katalog);
     }
@@ -222,42 +222,42 @@ bool TDmFtpBK::FTP_ChangeDir(const AnsiString& Katalog) {
 
 bool TDmFtpBK::FTP_ListFiles(const AnsiString& Prefiks, const AnsiString& Rozsz, std::vector<AnsiString>& Nazwy) {
     Nazwy.clear();
-    bool Wynik = true;
+    bool wynik = true;
     try {
         Nazwy = IndyFtp.ListaNazw();
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Nie powiodło się odczytanie listy plików."));
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Nie powiodło się odczytanie listy plików."));
         // An empty folder is answered with an error that says nothing was
         // found; only other errors fail the listing.
-        if (E.GetAnsiMessage().find("found") == AnsiString::npos) {
+        if (e.GetAnsiMessage().find("found") == AnsiString::npos) {
             Dopisz(Ansi("  Problem z odczytem listy plików "));
-            Wynik = false;
+            wynik = false;
         }
     } catch (...) {
         LogException(nullptr, Ansi("Nie powiodło się odczytanie listy plików. "));
-        Wynik = false;
+        wynik = false;
     }
-    std::vector<AnsiString> Zostaja;
-    for (const AnsiString& Nazwa : Nazwy) {
-        if (Wielkie(Rozszerzenie(Nazwa)) != Wielkie(Rozsz)) continue;
-        if (!Prefiks.empty() && Nazwa.compare(0, Prefiks.size(), Prefiks) != 0) continue;
-        if (FiltrPlikow && FiltrPlikow(Nazwa)) continue;
-        if (!KLVFtpNazwaPlikuZListy(Nazwa)) {
-            Dopisz(Ansi(" Pominięto plik o niedozwolonej nazwie: ") + Nazwa + ". ");
+    std::vector<AnsiString> zostaja;
+    for (const AnsiString& nazwa : Nazwy) {
+        if (Wielkie(Rozszerzenie(nazwa)) != Wielkie(Rozsz)) continue;
+        if (!Prefiks.empty() && nazwa.compare(0, Prefiks.size(), Prefiks) != 0) continue;
+        if (FiltrPlikow && FiltrPlikow(nazwa)) continue;
+        if (!KLVFtpNazwaPlikuZListy(nazwa)) {
+            Dopisz(Ansi(" Pominięto plik o niedozwolonej nazwie: ") + nazwa + ". ");
             continue;
         }
-        Zostaja.push_back(Nazwa);
+        zostaja.push_back(nazwa);
     }
-    Nazwy.swap(Zostaja);
-    return Wynik;
+    Nazwy.swap(zostaja);
+    return wynik;
 }
 
 bool TDmFtpBK::FTP_ReceiveFile(const AnsiString& Nazwa, const AnsiString& SciezkaLokalna) {
     try {
         IndyFtp.Pobierz(Nazwa, SciezkaLokalna);
         return true;
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Nie powiodło się: odebranie pliku: ") + SciezkaLokalna);
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Nie powiodło się: odebranie pliku: ") + SciezkaLokalna);
     } catch (...) {
         LogException(nullptr, Ansi("Nie powiodło się: odebranie pliku: ") + SciezkaLokalna);
     }
@@ -268,8 +268,8 @@ bool TDmFtpBK::FTP_FileExists(const AnsiString& Nazwa, bool& Istnieje) {
     try {
         Istnieje = IndyFtp.Rozmiar(Nazwa) >= 0;
         return true;
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Błąd podczas sprawdzania czy plik: ") + Nazwa + " istnieje");
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Błąd podczas sprawdzania czy plik: ") + Nazwa + " istnieje");
     } catch (...) {
         LogException(nullptr, Ansi("Błąd podczas sprawdzania czy plik: ") + Nazwa + " istnieje");
     }
@@ -280,8 +280,8 @@ bool TDmFtpBK::FTP_Delete(const AnsiString& Nazwa) {
     try {
         IndyFtp.Usun(Nazwa);
         return true;
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Błąd podczas usuwania pliku: ") + Nazwa);
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Błąd podczas usuwania pliku: ") + Nazwa);
     } catch (...) {
         LogException(nullptr, Ansi("Błąd podczas usuwania pliku: ") + Nazwa);
     }
@@ -292,8 +292,8 @@ bool TDmFtpBK::FTP_Rename(const AnsiString& Stara, const AnsiString& Nowa) {
     try {
         IndyFtp.ZmienNazwe(Stara, Nowa);
         return true;
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Błąd podczas zmiany nazwy pliku: ") + Stara + " na " + Nowa);
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Błąd podczas zmiany nazwy pliku: ") + Stara + " na " + Nowa);
     } catch (...) {
         LogException(nullptr, Ansi("Błąd podczas zmiany nazwy pliku: ") + Stara + " na " + Nowa);
     }
@@ -302,28 +302,28 @@ bool TDmFtpBK::FTP_Rename(const AnsiString& Stara, const AnsiString& Nowa) {
 
 bool TDmFtpBK::FTP_SendFile(const AnsiString& SciezkaLokalna) {
     if (!FileExists(SciezkaLokalna)) return false;
-    const AnsiString Nazwa = NazwaPliku(SciezkaLokalna);
-    AnsiString Koncowa = Nazwa, Tymczasowa = Nazwa + "_tmp";
-    if (Nazwa.size() > 4 && Wielkie(Nazwa.substr(Nazwa.size() - 4)) == "_TMP") {
-        Koncowa = Nazwa.substr(0, Nazwa.size() - 4);
-        Tymczasowa = Nazwa;
+    const AnsiString nazwa = NazwaPliku(SciezkaLokalna);
+    AnsiString koncowa = nazwa, tymczasowa = nazwa + "_tmp";
+    if (nazwa.size() > 4 && Wielkie(nazwa.substr(nazwa.size() - 4)) == "_TMP") {
+        koncowa = nazwa.substr(0, nazwa.size() - 4);
+        tymczasowa = nazwa;
     }
-    bool Istnieje = false;
-    if (!FTP_FileExists(Koncowa, Istnieje)) return false;
-    if (Istnieje) {
+    bool istnieje = false;
+    if (!FTP_FileExists(koncowa, istnieje)) return false;
+    if (istnieje) {
         // Never overwritten, and never taken as delivered either: the shop
         // has not read the earlier file yet, and the caller must keep this one.
-        Dopisz(Ansi("\tJuż istnieje plik o nazwie: ") + Koncowa + Ansi(", plik nie zostanie nadpisany."));
+        Dopisz(Ansi("\tJuż istnieje plik o nazwie: ") + koncowa + Ansi(", plik nie zostanie nadpisany."));
         return false;
     }
-    if (!FTP_FileExists(Tymczasowa, Istnieje)) return false;
-    if (Istnieje && !FTP_Delete(Tymczasowa)) return false;
+    if (!FTP_FileExists(tymczasowa, istnieje)) return false;
+    if (istnieje && !FTP_Delete(tymczasowa)) return false;
     try {
-        IndyFtp.Wyslij(SciezkaLokalna, Tymczasowa);
-        IndyFtp.ZmienNazwe(Tymczasowa, Koncowa);
+        IndyFtp.Wyslij(SciezkaLokalna, tymczasowa);
+        IndyFtp.ZmienNazwe(tymczasowa, koncowa);
         return true;
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Błąd podczas wysyłania pliku: ") + SciezkaLokalna);
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Błąd podczas wysyłania pliku: ") + SciezkaLokalna);
     } catch (...) {
         LogException(nullptr, Ansi("Błąd podczas wysyłania pliku: ") + SciezkaLokalna);
     }
@@ -345,8 +345,8 @@ void TDmFtpBK::WyslijPlik() {
         }
         *KodWyniku = 0;
         RozlaczFTP();
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Błąd podczas wysyłania pliku: ") + PlikDoWyslania);
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Błąd podczas wysyłania pliku: ") + PlikDoWyslania);
         RozlaczFTP();
         throw;
     }
@@ -362,43 +362,43 @@ void TDmFtpBK::OdbierzPliki(const AnsiString& KatalogLokalny, const AnsiString& 
             return;
         }
         if (Odebrane) Odebrane->Clear();
-        std::vector<AnsiString> Nazwy;
-        FTP_ListFiles(Prefiks, Rozsz, Nazwy);
-        if (Nazwy.empty()) {
+        std::vector<AnsiString> nazwy;
+        FTP_ListFiles(Prefiks, Rozsz, nazwy);
+        if (nazwy.empty()) {
             *KodWyniku = 0;
             RozlaczFTP();
             return;
         }
-        for (const AnsiString& Nazwa : Nazwy) {
+        for (const AnsiString& nazwa : nazwy) {
             // The listing let only plain file names through.
-            AnsiString Sciezka;
-            JoinInFolder(KatalogLokalny, Nazwa, Sciezka);
-            if (!FTP_ReceiveFile(Nazwa, Sciezka)) {
+            AnsiString sciezka;
+            JoinInFolder(KatalogLokalny, nazwa, sciezka);
+            if (!FTP_ReceiveFile(nazwa, sciezka)) {
                 Dopisz(Ansi(" Błąd podczas odbierania pliku z ftp. "));
                 // The files taken before stay for the import; say which.
                 if (Odebrane && Odebrane->Count() > 0) {
-                    AnsiString Lista;
+                    AnsiString lista;
                     for (int i = 0; i < Odebrane->Count(); ++i)
-                        Lista += (i ? ", " : "") + NazwaPliku(Odebrane->Strings(i));
-                    Dopisz(Ansi(" Odebrano wcześniej: ") + Lista + ". ");
+                        lista += (i ? ", " : "") + NazwaPliku(Odebrane->Strings(i));
+                    Dopisz(Ansi(" Odebrano wcześniej: ") + lista + ". ");
                 }
                 *KodWyniku = -1;
                 RozlaczFTP();
                 return;
             }
             if (KatalogArchiwum.empty()) {
-                FTP_Delete(Nazwa);
+                FTP_Delete(nazwa);
             } else {
-                AnsiString Archiwum;
-                JoinInFolder(KatalogArchiwum, Nazwa, Archiwum);
-                FTP_Rename(Nazwa, Archiwum);
+                AnsiString archiwum;
+                JoinInFolder(KatalogArchiwum, nazwa, archiwum);
+                FTP_Rename(nazwa, archiwum);
             }
-            if (Odebrane) Odebrane->Add(Sciezka);
+            if (Odebrane) Odebrane->Add(sciezka);
             *KodWyniku = 0;
         }
         RozlaczFTP();
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Nie powiodło się odbieranie plików."));
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Nie powiodło się odbieranie plików."));
         *KodWyniku = -1;
         RozlaczFTP();
         throw;
@@ -425,8 +425,8 @@ bool TDmFtpBK::Test() {
         *KodWyniku = 0;
         RozlaczFTP();
         return true;
-    } catch (const Exception& E) {
-        LogException(&E, Ansi("Błąd podczas wykonywania testu "));
+    } catch (const Exception& e) {
+        LogException(&e, Ansi("Błąd podczas wykonywania testu "));
         RozlaczFTP();
         throw;
     } catch (...) {

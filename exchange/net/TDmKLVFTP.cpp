@@ -12,17 +12,17 @@ TDmKLVFTP* DmKLVFTP = nullptr;
 AnsiString TDmKLVFTP::KatalogProgramu;
 
 TKonfig KonfiguracjaFtp(const TKLVFTPKonfig& Konfig) {
-    TKonfig K;
-    K.Host = Konfig.Host;
-    K.Uzytkownik = Konfig.Uzytkownik;
-    K.Haslo = Konfig.Haslo;
-    K.Port = Konfig.Port == -1 ? 21 : Konfig.Port;
-    K.Pasywny = Konfig.Pasywny != 0;
-    K.KatalogZdalny = Konfig.KatalogFTP;
-    K.TimeoutOdczytu = Konfig.TimeoutOdczytu;
-    K.TrybTLS = Konfig.TrybTLS;
-    K.WersjaTLS = Konfig.WersjaTLS;
-    return K;
+    TKonfig k;
+    k.Host = Konfig.Host;
+    k.Uzytkownik = Konfig.Uzytkownik;
+    k.Haslo = Konfig.Haslo;
+    k.Port = Konfig.Port == -1 ? 21 : Konfig.Port;
+    k.Pasywny = Konfig.Pasywny != 0;
+    k.KatalogZdalny = Konfig.KatalogFTP;
+    k.TimeoutOdczytu = Konfig.TimeoutOdczytu;
+    k.TrybTLS = Konfig.TrybTLS;
+    k.WersjaTLS = Konfig.WersjaTLS;
+    return k;
 }
 
 namespace {
@@ -44,10 +44,10 @@ void DodajBlad(AnsiString& Bledy, const AnsiString& Tekst) {
 // it while it lives.
 template <class TPraca>
 bool Uruchom(TFmKLVFTPProgress* Progres, TDmKLVFTP::TLogowanie Logowanie, TPraca Praca) {
-    TDmKLVFTP Modul(nullptr);
-    Modul.Progres = Progres;
-    Modul.Logowanie = std::move(Logowanie);
-    return Praca(Modul);
+    TDmKLVFTP modul(nullptr);
+    modul.Progres = Progres;
+    modul.Logowanie = std::move(Logowanie);
+    return Praca(modul);
 }
 
 }  // namespace
@@ -88,8 +88,8 @@ void TDmKLVFTP::Log(const AnsiString& Tekst, bool Blad) {
 
 void TDmKLVFTP::LogException(const Exception* Wyjatek, const AnsiString& Kontekst) {
     if (!Logowanie) return;
-    const AnsiString Tekst = Wyjatek ? KLVTekstWyjatku(Wyjatek) : T("TDmKLVFTLogExcepstr", "Nieznany wyjątek");
-    Logowanie(Kontekst.empty() ? Tekst : Kontekst + ": " + Tekst, true);
+    const AnsiString tekst = Wyjatek ? KLVTekstWyjatku(Wyjatek) : T("TDmKLVFTLogExcepstr", "Nieznany wyjątek");
+    Logowanie(Kontekst.empty() ? tekst : Kontekst + ": " + tekst, true);
 }
 
 void TDmKLVFTP::BladOperacji(const Exception* Wyjatek, const AnsiString& Tekst, const AnsiString& Status,
@@ -103,8 +103,8 @@ void TDmKLVFTP::IndyFtpStatus(bool NowyGotowy) { Gotowy = NowyGotowy; }
 
 void TDmKLVFTP::IndyFtpWork(int64_t Zrobione, int64_t) {
     if (!Transfer || RozmiarTransferu <= 0) return;
-    const long Procent = std::lround(static_cast<double>(Zrobione) * 100.0 / RozmiarTransferu);
-    Posluj(102, "", std::to_string(Procent) + " %");
+    const long procent = std::lround(static_cast<double>(Zrobione) * 100.0 / RozmiarTransferu);
+    Posluj(102, "", std::to_string(procent) + " %");
 }
 
 bool TDmKLVFTP::PolaczFTP(const TKLVFTPKonfig& Ustawienia) {
@@ -123,12 +123,12 @@ bool TDmKLVFTP::PolaczFTP(const TKLVFTPKonfig& Ustawienia) {
             DodajBlad(Bledy, T("TDmKLVFTPolaczFTErrMsg", "Nie udało się łączenie z hostem: ") + Konfig.Host);
             Log(T("TDmKLVFTPolaczFTLog", "Nie udało się łączenie z hostem: ") + Konfig.Host, true);
         }
-    } catch (const Exception& E) {
+    } catch (const Exception& e) {
         if (Gotowy) IndyFtp.Rozlacz();
         Gotowy = false;
         DodajBlad(Bledy, T("TDmKLVFTPolaczFTErrMsg_00001", "Nie udało się łączenie z hostem: ") + Konfig.Host +
-                             T("zFTErrMsgFKonfigFFTPHost", " err: ") + E.GetAnsiMessage());
-        LogException(&E, T("DmKLVFTPolaczFTLogExcepe", "Nie udało się połączyć z hostem: ") + Konfig.Host);
+                             T("zFTErrMsgFKonfigFFTPHost", " err: ") + e.GetAnsiMessage());
+        LogException(&e, T("DmKLVFTPolaczFTLogExcepe", "Nie udało się połączyć z hostem: ") + Konfig.Host);
         Posluj(1, Bledy, "");
     }
     return Gotowy;
@@ -139,8 +139,8 @@ bool TDmKLVFTP::RozlaczFTP() {
     try {
         IndyFtp.Rozlacz();
         Gotowy = false;
-    } catch (const Exception& E) {
-        LogException(&E, T("DmKLVFTRozlaczFLogExcepe", "Błąd podczas rozłączania"));
+    } catch (const Exception& e) {
+        LogException(&e, T("DmKLVFTRozlaczFLogExcepe", "Błąd podczas rozłączania"));
         Posluj(1, T("RozlaczFFProgresKomunika", "Błąd podczas rozłączania"), "");
     }
     return Gotowy;
@@ -150,8 +150,8 @@ bool TDmKLVFTP::FTP_ChangeDir(const AnsiString& Katalog, AnsiString& BledyWywolu
     try {
         IndyFtp.ZmienKatalog(Katalog);
         return true;
-    } catch (const Exception& E) {
-        BladOperacji(&E, Ansi("Błąd podczas zmiany katalogu na: ") + Katalog + ". Error: " + E.GetAnsiMessage(), "",
+    } catch (const Exception& e) {
+        BladOperacji(&e, Ansi("Błąd podczas zmiany katalogu na: ") + Katalog + ". Error: " + e.GetAnsiMessage(), "",
                      BledyWywolujacego);
     } catch (...) {
         BladOperacji(nullptr, Ansi("Nieznany błąd podczas zmiany katalogu na: ") + Katalog + ".", "",
@@ -165,10 +165,10 @@ bool TDmKLVFTP::FTP_FileExists(const AnsiString& Nazwa, bool& Istnieje, AnsiStri
         // An empty remote file counts as absent.
         Istnieje = IndyFtp.Rozmiar(Nazwa) > 0;
         return true;
-    } catch (const Exception& E) {
-        BladOperacji(&E,
+    } catch (const Exception& e) {
+        BladOperacji(&e,
                      T("TDmKLVFTFTP_Fileerr", "Błąd podczas sprawdzania czy plik: ") + Nazwa +
-                         T("DmKLVFTFTP_Fileerr_fname", " istnieje. Error: ") + E.GetAnsiMessage(),
+                         T("DmKLVFTFTP_Fileerr_fname", " istnieje. Error: ") + e.GetAnsiMessage(),
                      "", BledyWywolujacego);
     } catch (...) {
         BladOperacji(nullptr,
@@ -182,14 +182,14 @@ bool TDmKLVFTP::FTP_FileExists(const AnsiString& Nazwa, bool& Istnieje, AnsiStri
 bool TDmKLVFTP::FTP_Delete(const AnsiString& Nazwa, AnsiString& BledyWywolujacego) {
     try {
         IndyFtp.Usun(Nazwa);
-        const AnsiString Tekst = T("TDmKLVFTFTP_Delestr", "Plik usunięty: ") + Nazwa;
-        Posluj(101, Tekst, "...");
-        Log(Tekst, false);
+        const AnsiString tekst = T("TDmKLVFTFTP_Delestr", "Plik usunięty: ") + Nazwa;
+        Posluj(101, tekst, "...");
+        Log(tekst, false);
         return true;
-    } catch (const Exception& E) {
-        BladOperacji(&E,
+    } catch (const Exception& e) {
+        BladOperacji(&e,
                      T("TDmKLVFTFTP_Deleerr", "Błąd podczas usuwania pliku: ") + Nazwa +
-                         T("DmKLVFTFTP_Deleerr_fname", ". Error: ") + E.GetAnsiMessage(),
+                         T("DmKLVFTFTP_Deleerr_fname", ". Error: ") + e.GetAnsiMessage(),
                      "", BledyWywolujacego);
     } catch (...) {
         BladOperacji(nullptr, T("TDmKLVFTFTP_Deleerr_00001", "Nieznany błąd podczas usuwania pliku: ") + Nazwa + ".",
@@ -202,11 +202,11 @@ bool TDmKLVFTP::FTP_Rename(const AnsiString& Stara, const AnsiString& Nowa, Ansi
     try {
         IndyFtp.ZmienNazwe(Stara, Nowa);
         return true;
-    } catch (const Exception& E) {
-        BladOperacji(&E,
+    } catch (const Exception& e) {
+        BladOperacji(&e,
                      T("TDmKLVFTFTP_Renaerr", "Błąd podczas zmiany nazwy pliku: ") + Stara +
                          T("KLVFTFTP_Renaerr_oldName", " na ") + Nowa + T("KLVFTFTP_Renaerr_newName", ".\nError: ") +
-                         E.GetAnsiMessage(),
+                         e.GetAnsiMessage(),
                      T("FProgresKomunikaerrc_str", "ERR"), BledyWywolujacego);
     } catch (...) {
         BladOperacji(nullptr,
@@ -223,21 +223,21 @@ bool TDmKLVFTP::FTP_SendFile(const AnsiString& PlikLokalny, const AnsiString& Na
     try {
         Transfer = true;
         RozmiarTransferu = 0;
-        if (FILE* F = std::fopen(SystemPath(PlikLokalny).c_str(), "rb")) {
-            std::fseek(F, 0, SEEK_END);
-            RozmiarTransferu = static_cast<int>(std::ftell(F));
-            std::fclose(F);
+        if (FILE* f = std::fopen(SystemPath(PlikLokalny).c_str(), "rb")) {
+            std::fseek(f, 0, SEEK_END);
+            RozmiarTransferu = static_cast<int>(std::ftell(f));
+            std::fclose(f);
         }
         IndyFtp.Wyslij(PlikLokalny, NazwaZdalna);
         Transfer = false;
         RozmiarTransferu = 0;
         return true;
-    } catch (const Exception& E) {
+    } catch (const Exception& e) {
         Transfer = false;
         RozmiarTransferu = 0;
-        BladOperacji(&E,
+        BladOperacji(&e,
                      T("TDmKLVFTFTP_Senderr", "Błąd podczas wysyłania pliku: ") + PlikLokalny +
-                         T("KLVFTFTP_Senderr_localNa", " na ftp.\n Error: ") + E.GetAnsiMessage(),
+                         T("KLVFTFTP_Senderr_localNa", " na ftp.\n Error: ") + e.GetAnsiMessage(),
                      "", BledyWywolujacego);
     } catch (...) {
         Transfer = false;
@@ -252,8 +252,8 @@ bool TDmKLVFTP::FTP_SendFile(const AnsiString& PlikLokalny, const AnsiString& Na
 
 bool TDmKLVFTP::FTP_ReceiveFile(const AnsiString& NazwaZdalna, const AnsiString& PlikLokalny) {
     try {
-        const int64_t Rozmiar = IndyFtp.Rozmiar(NazwaZdalna);
-        RozmiarTransferu = Rozmiar > 0 ? static_cast<int>(Rozmiar) : 0;
+        const int64_t rozmiar = IndyFtp.Rozmiar(NazwaZdalna);
+        RozmiarTransferu = rozmiar > 0 ? static_cast<int>(rozmiar) : 0;
         Transfer = true;
         IndyFtp.Pobierz(NazwaZdalna, PlikLokalny);
         Transfer = false;
@@ -268,82 +268,82 @@ bool TDmKLVFTP::FTP_ReceiveFile(const AnsiString& NazwaZdalna, const AnsiString&
 
 bool TDmKLVFTP::FTP_XListFiles(const AnsiString& Maski, TStrings* Nazwy) {
     Nazwy->Clear();
-    bool Wynik = true;
-    AnsiString Tekst = Maski;
-    const size_t Od = Tekst.find_first_not_of(' '), Do = Tekst.find_last_not_of(' ');
-    Tekst = Od == AnsiString::npos ? AnsiString() : Tekst.substr(Od, Do - Od + 1);
+    bool wynik = true;
+    AnsiString tekst = Maski;
+    const size_t od = tekst.find_first_not_of(' '), Do = tekst.find_last_not_of(' ');
+    tekst = od == AnsiString::npos ? AnsiString() : tekst.substr(od, Do - od + 1);
     // A blank mask text is one empty mask, which lists every file.
-    std::vector<AnsiString> Lista;
-    size_t Poczatek = 0;
+    std::vector<AnsiString> lista;
+    size_t poczatek = 0;
     for (;;) {
-        const size_t Srednik = Tekst.find(';', Poczatek);
-        Lista.push_back(Tekst.substr(Poczatek, Srednik == AnsiString::npos ? AnsiString::npos : Srednik - Poczatek));
-        if (Srednik == AnsiString::npos) break;
-        Poczatek = Srednik + 1;
+        const size_t srednik = tekst.find(';', poczatek);
+        lista.push_back(tekst.substr(poczatek, srednik == AnsiString::npos ? AnsiString::npos : srednik - poczatek));
+        if (srednik == AnsiString::npos) break;
+        poczatek = srednik + 1;
     }
-    for (const AnsiString& Maska : Lista) {
+    for (const AnsiString& maska : lista) {
         try {
-            for (const AnsiString& Nazwa : IndyFtp.ListaNazw(Maska)) Nazwy->Add(Nazwa);
-        } catch (const Exception& E) {
-            if (E.GetAnsiMessage().find("found") == AnsiString::npos) {
-                LogException(&E, "");
-                Wynik = false;
+            for (const AnsiString& nazwa : IndyFtp.ListaNazw(maska)) Nazwy->Add(nazwa);
+        } catch (const Exception& e) {
+            if (e.GetAnsiMessage().find("found") == AnsiString::npos) {
+                LogException(&e, "");
+                wynik = false;
             }
         }
     }
-    return Wynik;
+    return wynik;
 }
 
 bool TDmKLVFTP::Plik_Wyslij(const AnsiString& KatalogZdalny, const AnsiString& PlikLokalny, bool Nadpisz) {
     if (!Gotowy) return false;
-    const AnsiString Nazwa = NazwaPliku(PlikLokalny);
-    const AnsiString Tymczasowa = Nazwa + "_tmp";
+    const AnsiString nazwa = NazwaPliku(PlikLokalny);
+    const AnsiString tymczasowa = nazwa + "_tmp";
     if (!FTP_ChangeDir(KatalogZdalny, Bledy)) {
-        const AnsiString Tekst = T("TDmKLVFTPlik_Wysstr_00006", "Nie udało się zmienić katalogu FTP: ") + KatalogZdalny;
-        Posluj(1, Tekst, "");
-        Log(Tekst, false);
+        const AnsiString tekst = T("TDmKLVFTPlik_Wysstr_00006", "Nie udało się zmienić katalogu FTP: ") + KatalogZdalny;
+        Posluj(1, tekst, "");
+        Log(tekst, false);
         return false;
     }
     Posluj(101, T("Plik_WysFProgresKomunika", "Katalog FTP zmieniony"), T("Plik_WysFProgresKomunika_00001", "OK"));
-    bool Istnieje = false;
-    if (!FTP_FileExists(Tymczasowa, Istnieje, Bledy)) return false;
-    if (Istnieje) {
-        AnsiString Tekst =
-            T("TDmKLVFTPlik_Wysstr", "Plik: ") + Tymczasowa + Ansi(" już istnieje, rozpoczynam usuwanie.");
-        Log(Tekst, false);
-        Posluj(101, Tekst, "...");
-        if (!FTP_Delete(Tymczasowa, Bledy)) return false;
-        Tekst = T("TDmKLVFTPlik_Wysstr_00001", "Plik: ") + Tymczasowa + Ansi(" został usunięty.");
-        Log(Tekst, false);
-        Posluj(101, Tekst, T("FProgresKomunikastrc_str", "OK"));
+    bool istnieje = false;
+    if (!FTP_FileExists(tymczasowa, istnieje, Bledy)) return false;
+    if (istnieje) {
+        AnsiString tekst =
+            T("TDmKLVFTPlik_Wysstr", "Plik: ") + tymczasowa + Ansi(" już istnieje, rozpoczynam usuwanie.");
+        Log(tekst, false);
+        Posluj(101, tekst, "...");
+        if (!FTP_Delete(tymczasowa, Bledy)) return false;
+        tekst = T("TDmKLVFTPlik_Wysstr_00001", "Plik: ") + tymczasowa + Ansi(" został usunięty.");
+        Log(tekst, false);
+        Posluj(101, tekst, T("FProgresKomunikastrc_str", "OK"));
     }
     if (Nadpisz) {
-        if (!FTP_FileExists(Nazwa, Istnieje, Bledy)) return false;
-        if (Istnieje) {
-            AnsiString Tekst = T("TDmKLVFTPlik_Wysstr_00002", "Plik: ") + Nazwa +
+        if (!FTP_FileExists(nazwa, istnieje, Bledy)) return false;
+        if (istnieje) {
+            AnsiString tekst = T("TDmKLVFTPlik_Wysstr_00002", "Plik: ") + nazwa +
                                T("KLVFTPlik_WysstrjustFile", " już istnieje, rozpoczynam usuwanie.");
-            Log(Tekst, false);
-            Posluj(101, Tekst, "...");
-            if (!FTP_Delete(Nazwa, Bledy)) return false;
+            Log(tekst, false);
+            Posluj(101, tekst, "...");
+            if (!FTP_Delete(nazwa, Bledy)) return false;
             if (Progres) {
-                Tekst = T("TDmKLVFTPlik_Wysstr_00003", "Plik: ") + Nazwa +
+                tekst = T("TDmKLVFTPlik_Wysstr_00003", "Plik: ") + nazwa +
                         T("KLVFTPlik_WysstrjustFile_00001", " został usunięty.");
-                Log(Tekst, false);
-                Posluj(101, Tekst, T("FProgresKomunikastrc_str_00001", "OK"));
+                Log(tekst, false);
+                Posluj(101, tekst, T("FProgresKomunikastrc_str_00001", "OK"));
             }
         }
     }
-    AnsiString Tekst = T("TDmKLVFTPlik_Wysstr_00004", "Rozpoczynam wysyłanie pliku: ") + Tymczasowa;
-    Log(Tekst, false);
-    Posluj(101, Tekst, "...");
-    if (!FTP_SendFile(PlikLokalny, Tymczasowa, Bledy)) return false;
+    AnsiString tekst = T("TDmKLVFTPlik_Wysstr_00004", "Rozpoczynam wysyłanie pliku: ") + tymczasowa;
+    Log(tekst, false);
+    Posluj(101, tekst, "...");
+    if (!FTP_SendFile(PlikLokalny, tymczasowa, Bledy)) return false;
     Posluj(101, T("Plik_WysFProgresKomunika_00002", "Zakończono wysyłanie pliku."),
            T("Plik_WysFProgresKomunika_00003", "OK"));
     Log(T("TDmKLVFTPlik_WysLog", "Zakończono wysyłanie pliku."), false);
-    if (!FTP_Rename(Tymczasowa, Nazwa, Bledy)) return false;
-    Tekst = T("TDmKLVFTPlik_Wysstr_00005", "Zmieniono nazwę pliku na: ") + Nazwa;
-    Log(Tekst, false);
-    Posluj(101, Tekst, T("FProgresKomunikastrc_str_00002", "OK"));
+    if (!FTP_Rename(tymczasowa, nazwa, Bledy)) return false;
+    tekst = T("TDmKLVFTPlik_Wysstr_00005", "Zmieniono nazwę pliku na: ") + nazwa;
+    Log(tekst, false);
+    Posluj(101, tekst, T("FProgresKomunikastrc_str_00002", "OK"));
     return true;
 }
 
@@ -351,15 +351,15 @@ bool TDmKLVFTP::WyslijPlik(const TKLVFTPKonfig& Ustawienia) {
     if (!PolaczFTP(Ustawienia)) return false;
     try {
         Posluj(101, T("WyslijPlFProgresKomunika", "Połączono z hostem."), T("WyslijPlFProgresKomunika_00001", "OK"));
-        const bool Wynik = Plik_Wyslij(Konfig.KatalogFTP, Konfig.PlikDoWyslania, false);
+        const bool wynik = Plik_Wyslij(Konfig.KatalogFTP, Konfig.PlikDoWyslania, false);
         RozlaczFTP();
-        return Wynik;
-    } catch (const Exception& E) {
+        return wynik;
+    } catch (const Exception& e) {
         if (Gotowy) RozlaczFTP();
-        DodajBlad(Bledy, T("TDmKLVFTWyslijPlErrMsg", "Błąd podczas wysyłania pliku, err: ") + E.GetAnsiMessage());
-        LogException(&E, T("DmKLVFTWyslijPlLogExcepe", "Błąd podczas wysyłania pliku"));
+        DodajBlad(Bledy, T("TDmKLVFTWyslijPlErrMsg", "Błąd podczas wysyłania pliku, err: ") + e.GetAnsiMessage());
+        LogException(&e, T("DmKLVFTWyslijPlLogExcepe", "Błąd podczas wysyłania pliku"));
         if (!Progres) throw;
-        Posluj(1, E.GetAnsiMessage(), "");
+        Posluj(1, e.GetAnsiMessage(), "");
         return false;
     }
 }
@@ -368,38 +368,38 @@ void TDmKLVFTP::DowolnyPlik_Odbierz(const AnsiString& KatalogZdalny, AnsiString 
                                     TStrings* OdebraneNazwy) {
     if (!Gotowy) return;
     OdebraneNazwy->Clear();
-    TStringList Nazwy;
+    TStringList nazwy;
     if (FTP_ChangeDir(KatalogZdalny, Bledy)) {
         Posluj(101, T("DowolnyPFProgresKomunika", "Katalog FTP zmieniony"), T("DowolnyPFProgresKomunika_00001", "OK"));
         Posluj(101, T("DowolnyPFProgresKomunika_00002", "Szukanie plików"), "...");
-        FTP_XListFiles(Maski, &Nazwy);
+        FTP_XListFiles(Maski, &nazwy);
         Posluj(102, T("DowolnyPFProgresKomunika_00003", "Szukanie plików"), T("DowolnyPFProgresKomunika_00004", "OK"));
     }
-    if (Nazwy.Count() == 0) {
+    if (nazwy.Count() == 0) {
         Posluj(101, T("DowolnyPFProgresKomunika_00009", "Nie znaleziono plików"), "");
         return;
     }
-    Posluj(101, T("DowolnyPFProgresKomunika_00005", "Znaleziono plików"), std::to_string(Nazwy.Count()));
-    for (int i = 0; i < Nazwy.Count(); ++i) {
-        const AnsiString Nazwa = Nazwy.Strings(i);
+    Posluj(101, T("DowolnyPFProgresKomunika_00005", "Znaleziono plików"), std::to_string(nazwy.Count()));
+    for (int i = 0; i < nazwy.Count(); ++i) {
+        const AnsiString nazwa = nazwy.Strings(i);
         Posluj(101,
                T("FProgresKomunikaAnsiStri_00003", "Plik ") + std::to_string(i + 1) +
-                   T("FProgresKomunikaAnsiStri_00004", " z ") + std::to_string(Nazwy.Count()),
+                   T("FProgresKomunikaAnsiStri_00004", " z ") + std::to_string(nazwy.Count()),
                "");
         // A listed name becomes a local path: it must stay a file name.
-        AnsiString Sciezka;
-        if (!KLVFtpNazwaPlikuZListy(Nazwa) || !JoinInFolder(KatalogLokalny, Nazwa, Sciezka)) {
-            DodajBlad(Bledy, Ansi("Pominięto plik o niedozwolonej nazwie: ") + Nazwa);
+        AnsiString sciezka;
+        if (!KLVFtpNazwaPlikuZListy(nazwa) || !JoinInFolder(KatalogLokalny, nazwa, sciezka)) {
+            DodajBlad(Bledy, Ansi("Pominięto plik o niedozwolonej nazwie: ") + nazwa);
             continue;
         }
-        Posluj(101, T("FProgresKomunikaAnsiStri_00005", "Odbieranie: ") + Nazwa, "...");
-        if (!FTP_ReceiveFile(Nazwa, Sciezka)) continue;
-        Posluj(102, T("FProgresKomunikaAnsiStri_00006", "Odbieranie: ") + Nazwa, T("nikarnameTabItemsStrings", "OK"));
+        Posluj(101, T("FProgresKomunikaAnsiStri_00005", "Odbieranie: ") + nazwa, "...");
+        if (!FTP_ReceiveFile(nazwa, sciezka)) continue;
+        Posluj(102, T("FProgresKomunikaAnsiStri_00006", "Odbieranie: ") + nazwa, T("nikarnameTabItemsStrings", "OK"));
         Posluj(101, T("DowolnyPFProgresKomunika_00006", "Usuwanie pliku na serwerze FTP"), "...");
-        FTP_Delete(Nazwa, Bledy);
+        FTP_Delete(nazwa, Bledy);
         Posluj(102, T("DowolnyPFProgresKomunika_00007", "Usuwanie pliku na serwerze FTP"),
                T("DowolnyPFProgresKomunika_00008", "OK"));
-        OdebraneNazwy->Add(NazwaPliku(Sciezka));
+        OdebraneNazwy->Add(NazwaPliku(sciezka));
     }
 }
 
@@ -409,12 +409,12 @@ bool TDmKLVFTP::OdbierzDowolnyPlik(const TKLVFTPKonfig& Ustawienia) {
         DowolnyPlik_Odbierz(Konfig.KatalogFTP, Konfig.KatalogLokalny, Konfig.Maski, Odebrane);
         RozlaczFTP();
         return true;
-    } catch (const Exception& E) {
+    } catch (const Exception& e) {
         if (Gotowy) RozlaczFTP();
-        LogException(&E, T("DmKLVFTOdbierzDLogExcepe", "Błąd podczas odbierania pliku"));
-        DodajBlad(Bledy, T("TDmKLVFTOdbierzDErrMsg", "odbierania pliku, err: ") + E.GetAnsiMessage());
+        LogException(&e, T("DmKLVFTOdbierzDLogExcepe", "Błąd podczas odbierania pliku"));
+        DodajBlad(Bledy, T("TDmKLVFTOdbierzDErrMsg", "odbierania pliku, err: ") + e.GetAnsiMessage());
         if (!Progres) throw;
-        Posluj(1, E.GetAnsiMessage(), "");
+        Posluj(1, e.GetAnsiMessage(), "");
         return false;
     }
 }
@@ -423,26 +423,26 @@ bool TDmKLVFTP::Test(const TKLVFTPKonfig& Ustawienia) {
     Posluj(101, T("LVFTTestFProgresKomunika", "Trwa przygotowanie testu."), T("LVFTTestFProgresKomunika_00001", "OK"));
     if (!PolaczFTP(Ustawienia)) return false;
     Posluj(101, T("LVFTTestFProgresKomunika_00002", "Połączono z hostem."), T("LVFTTestFProgresKomunika_00003", "OK"));
-    bool Wynik = true;
+    bool wynik = true;
     try {
-        AnsiString PlikTestowy;
-        JoinInFolder(KatalogProgramu.empty() ? AnsiString(".") : KatalogProgramu, "test.txt", PlikTestowy);
-        if (!FileExists(PlikTestowy) &&
-            !ReplaceFileContents(PlikTestowy, T("TDmKLVFTTestfileWriteLin", "Test FTP") + "\r\n"))
-            throw Exception(Ansi("Nie można utworzyć pliku: ") + PlikTestowy);
-        if (!Plik_Wyslij(Konfig.KatalogFTP, PlikTestowy, true))
+        AnsiString plikTestowy;
+        JoinInFolder(KatalogProgramu.empty() ? AnsiString(".") : KatalogProgramu, "test.txt", plikTestowy);
+        if (!FileExists(plikTestowy) &&
+            !ReplaceFileContents(plikTestowy, T("TDmKLVFTTestfileWriteLin", "Test FTP") + "\r\n"))
+            throw Exception(Ansi("Nie można utworzyć pliku: ") + plikTestowy);
+        if (!Plik_Wyslij(Konfig.KatalogFTP, plikTestowy, true))
             throw Exception(T("TDmKLVFTTestExceptio", "Wysyłanie pliku"));
-        AnsiString BledyUsuwania;
-        if (!FTP_Delete("test.txt", BledyUsuwania)) throw Exception(T("TDmKLVFTTestExceptio_00001", "Usuwanie pliku"));
+        AnsiString bledyUsuwania;
+        if (!FTP_Delete("test.txt", bledyUsuwania)) throw Exception(T("TDmKLVFTTestExceptio_00001", "Usuwanie pliku"));
         RozlaczFTP();
-    } catch (const Exception& E) {
-        Wynik = false;
+    } catch (const Exception& e) {
+        wynik = false;
         if (Gotowy) RozlaczFTP();
-        DodajBlad(Bledy, T("TDmKLVFTTestErrMsg", "Błąd podczas testu, err: ") + E.GetAnsiMessage());
-        LogException(&E, T("TDmKLVFTTestLogExcepe", "Błąd podczas wysyłania pliku"));
+        DodajBlad(Bledy, T("TDmKLVFTTestErrMsg", "Błąd podczas testu, err: ") + e.GetAnsiMessage());
+        LogException(&e, T("TDmKLVFTTestLogExcepe", "Błąd podczas wysyłania pliku"));
         if (!Progres) throw;
         Posluj(1, Bledy, "");
     }
-    if (Wynik) Posluj(2, T("LVFTTestFProgresKomunika_00004", "Test zakończony poprawnie!"), "...");
-    return Wynik;
+    if (wynik) Posluj(2, T("LVFTTestFProgresKomunika_00004", "Test zakończony poprawnie!"), "...");
+    return wynik;
 }

@@ -22,11 +22,11 @@ void TFmKLVFTPProgress::Komunikat(const AnsiString& Tekst, const AnsiString& Sta
     } else if (Kod != 101 && Kod != 102) {
         return;
     }
-    auto* Rekord = new TKLVMssgRec;
-    Rekord->Kod = Kod;
-    Rekord->Tekst = Tekst;
-    Rekord->Status = Status;
-    MssgQueue->Put(Rekord, OdbiorcaPostepu);
+    auto* rekord = new TKLVMssgRec;
+    rekord->Kod = Kod;
+    rekord->Tekst = Tekst;
+    rekord->Status = Status;
+    MssgQueue->Put(rekord, OdbiorcaPostepu);
 }
 
 TKLVMssgRec* TFmKLVFTPProgress::Nastepny() { return static_cast<TKLVMssgRec*>(MssgQueue->Get(OdbiorcaPostepu)); }

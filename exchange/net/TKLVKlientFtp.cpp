@@ -26,11 +26,11 @@ struct TListaPolecen {
 // The chosen version is the only one allowed: the lower and the upper bound
 // are the same. curl's two enumerations combine as plain numbers.
 long WersjaSSL(int Kod) {
-    auto Tylko = [](long Min, long Max) { return Min | Max; };
+    auto tylko = [](long Min, long Max) { return Min | Max; };
     switch (Kod) {
-        case wersjaTLS10: return Tylko(CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0);
-        case wersjaTLS11: return Tylko(CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1);
-        case wersjaTLS12: return Tylko(CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2);
+        case wersjaTLS10: return tylko(CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0);
+        case wersjaTLS11: return tylko(CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1);
+        case wersjaTLS12: return tylko(CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2);
         default: return CURL_SSLVERSION_TLSv1_0;
     }
 }
@@ -39,17 +39,17 @@ long WersjaSSL(int Kod) {
 thread_local std::weak_ptr<TWspolneLogowanie> BiezaceLogowanie;
 
 std::string Koduj(const std::string& Tekst) {
-    std::string Wynik;
-    for (unsigned char Znak : Tekst) {
-        if (std::isalnum(Znak) || Znak == '-' || Znak == '.' || Znak == '_' || Znak == '~' || Znak == '/') {
-            Wynik += static_cast<char>(Znak);
+    std::string wynik;
+    for (unsigned char znak : Tekst) {
+        if (std::isalnum(znak) || znak == '-' || znak == '.' || znak == '_' || znak == '~' || znak == '/') {
+            wynik += static_cast<char>(znak);
             continue;
         }
-        char Kod[4];
-        std::snprintf(Kod, sizeof Kod, "%%%02X", Znak);
-        Wynik += Kod;
+        char kod[4];
+        std::snprintf(kod, sizeof kod, "%%%02X", znak);
+        wynik += kod;
     }
-    return Wynik;
+    return wynik;
 }
 
 }  // namespace
@@ -92,8 +92,8 @@ bool KLVFtpNazwaBezpieczna(const AnsiString& Nazwa) {
 }
 
 bool KLVFtpNazwaPlikuZListy(const AnsiString& Nazwa) {
-    for (const unsigned char Znak : Nazwa)
-        if (Znak < 0x20 || Znak == 0x7F) return false;
+    for (const unsigned char znak : Nazwa)
+        if (znak < 0x20 || znak == 0x7F) return false;
     return !Nazwa.empty() && Nazwa.find_first_of("/\\") == AnsiString::npos && Nazwa.find("..") == AnsiString::npos &&
            Nazwa != ".";
 }
@@ -110,15 +110,15 @@ struct TKLVKlientFtp::TPrzebieg {
 
     // The last answer line that begins with the prefix (any line without one).
     std::string OstatniaOdpowiedz(const char* Prefiks = nullptr) const {
-        const std::string P = Prefiks ? Prefiks : "";
-        size_t Koniec = Odpowiedzi.size();
-        while (Koniec > 0) {
-            const size_t Nowa = Koniec >= 2 ? Odpowiedzi.rfind('\n', Koniec - 2) : std::string::npos;
-            const size_t Poczatek = Nowa == std::string::npos ? 0 : Nowa + 1;
-            std::string Linia = Odpowiedzi.substr(Poczatek, Koniec - Poczatek);
-            while (!Linia.empty() && (Linia.back() == '\n' || Linia.back() == '\r')) Linia.pop_back();
-            if (Linia.compare(0, P.size(), P) == 0 && !Linia.empty()) return Linia;
-            Koniec = Poczatek;
+        const std::string p = Prefiks ? Prefiks : "";
+        size_t koniec = Odpowiedzi.size();
+        while (koniec > 0) {
+            const size_t nowa = koniec >= 2 ? Odpowiedzi.rfind('\n', koniec - 2) : std::string::npos;
+            const size_t poczatek = nowa == std::string::npos ? 0 : nowa + 1;
+            std::string linia = Odpowiedzi.substr(poczatek, koniec - poczatek);
+            while (!linia.empty() && (linia.back() == '\n' || linia.back() == '\r')) linia.pop_back();
+            if (linia.compare(0, p.size(), p) == 0 && !linia.empty()) return linia;
+            koniec = poczatek;
         }
         return std::string();
     }
@@ -132,31 +132,31 @@ size_t NaOdpowiedz(char* Bufor, size_t Rozmiar, size_t Ilosc, void* Dane) {
 }
 
 size_t NaDane(char* Bufor, size_t Rozmiar, size_t Ilosc, void* Dane) {
-    auto* P = static_cast<TKLVKlientFtp::TPrzebieg*>(Dane);
-    const size_t Bajty = Rozmiar * Ilosc;
-    if (!P->Zapis) {
-        P->Dane.append(Bufor, Bajty);
-        return Bajty;
+    auto* p = static_cast<TKLVKlientFtp::TPrzebieg*>(Dane);
+    const size_t bajty = Rozmiar * Ilosc;
+    if (!p->Zapis) {
+        p->Dane.append(Bufor, bajty);
+        return bajty;
     }
-    if (!P->Zapis->Write(std::string_view(Bufor, Bajty))) {
-        P->BladZapisu = true;
+    if (!p->Zapis->Write(std::string_view(Bufor, bajty))) {
+        p->BladZapisu = true;
         return 0;
     }
-    return Bajty;
+    return bajty;
 }
 
 size_t NaOdczyt(char* Bufor, size_t Rozmiar, size_t Ilosc, void* Dane) {
-    auto* P = static_cast<TKLVKlientFtp::TPrzebieg*>(Dane);
-    const size_t Przeczytane = std::fread(Bufor, 1, Rozmiar * Ilosc, P->Odczyt);
-    if (Przeczytane == 0 && std::ferror(P->Odczyt)) return CURL_READFUNC_ABORT;
-    return Przeczytane;
+    auto* p = static_cast<TKLVKlientFtp::TPrzebieg*>(Dane);
+    const size_t przeczytane = std::fread(Bufor, 1, Rozmiar * Ilosc, p->Odczyt);
+    if (przeczytane == 0 && std::ferror(p->Odczyt)) return CURL_READFUNC_ABORT;
+    return przeczytane;
 }
 
 int NaPostep(void* Dane, curl_off_t DoPobrania, curl_off_t Pobrane, curl_off_t DoWyslania, curl_off_t Wyslane) {
-    auto* P = static_cast<TKLVKlientFtp::TPrzebieg*>(Dane);
-    if (P->Klient && P->Klient->OnPraca) {
-        if (DoWyslania > 0 || Wyslane > 0) P->Klient->OnPraca(Wyslane, DoWyslania);
-        else if (DoPobrania > 0 || Pobrane > 0) P->Klient->OnPraca(Pobrane, DoPobrania);
+    auto* p = static_cast<TKLVKlientFtp::TPrzebieg*>(Dane);
+    if (p->Klient && p->Klient->OnPraca) {
+        if (DoWyslania > 0 || Wyslane > 0) p->Klient->OnPraca(Wyslane, DoWyslania);
+        else if (DoPobrania > 0 || Pobrane > 0) p->Klient->OnPraca(Pobrane, DoPobrania);
     }
     return 0;
 }
@@ -180,82 +180,82 @@ void TKLVKlientFtp::UstawGotowy(bool Gotowy) {
 std::string TKLVKlientFtp::Sciezka(const AnsiString& Nazwa) const {
     if (!KLVFtpNazwaBezpieczna(Nazwa) || !KLVFtpNazwaBezpieczna(FKatalog))
         throw Exception(u"Niedozwolona nazwa pliku lub katalogu FTP");
-    std::string Katalog = AnsiToUtf8(FKatalog);
-    while (Katalog.size() > 1 && Katalog.back() == '/') Katalog.pop_back();
-    if (Katalog == "." || Katalog == "./") Katalog.clear();
-    const std::string Plik = AnsiToUtf8(Nazwa);
-    if (Katalog.empty()) return Plik;
-    if (Plik.empty()) return Katalog;
-    return Katalog == "/" ? "/" + Plik : Katalog + "/" + Plik;
+    std::string katalog = AnsiToUtf8(FKatalog);
+    while (katalog.size() > 1 && katalog.back() == '/') katalog.pop_back();
+    if (katalog == "." || katalog == "./") katalog.clear();
+    const std::string plik = AnsiToUtf8(Nazwa);
+    if (katalog.empty()) return plik;
+    if (plik.empty()) return katalog;
+    return katalog == "/" ? "/" + plik : katalog + "/" + plik;
 }
 
 std::string TKLVKlientFtp::KluczLogowania() const { return Adres("") + "\n" + AnsiToUtf8(FUstawienia.Uzytkownik); }
 
 std::string TKLVKlientFtp::Adres(const std::string& Sciezka) const {
-    const char* Schemat = FUstawienia.TrybTLS == tlsNiejawny ? "ftps://" : "ftp://";
-    std::string Host = AnsiToUtf8(FUstawienia.Host);
-    if (Host.find(':') != std::string::npos && Host.front() != '[') Host = "[" + Host + "]";
-    std::string Adres = Schemat + Host + ":" + std::to_string(FUstawienia.Port & 0xFFFF) + "/";
+    const char* schemat = FUstawienia.TrybTLS == tlsNiejawny ? "ftps://" : "ftp://";
+    std::string host = AnsiToUtf8(FUstawienia.Host);
+    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+    std::string adres = schemat + host + ":" + std::to_string(FUstawienia.Port & 0xFFFF) + "/";
     // A path from the root is written with an encoded first slash, which
     // tells curl it is absolute rather than relative to the login folder.
-    if (!Sciezka.empty() && Sciezka.front() == '/') return Adres + "%2F" + Koduj(Sciezka.substr(1));
-    return Adres + Koduj(Sciezka);
+    if (!Sciezka.empty() && Sciezka.front() == '/') return adres + "%2F" + Koduj(Sciezka.substr(1));
+    return adres + Koduj(Sciezka);
 }
 
 void TKLVKlientFtp::Przygotuj() {
-    CURL* C = Uchwyt(FCurl);
-    curl_easy_reset(C);
-    if (FWspolne) curl_easy_setopt(C, CURLOPT_SHARE, FWspolne->Wspolne);
-    const std::string Uzytkownik = AnsiToUtf8(FUstawienia.Uzytkownik);
-    const std::string Haslo = AnsiToUtf8(FUstawienia.Haslo);
-    curl_easy_setopt(C, CURLOPT_USERNAME, Uzytkownik.c_str());
-    curl_easy_setopt(C, CURLOPT_PASSWORD, Haslo.c_str());
-    curl_easy_setopt(C, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(C, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
-    curl_easy_setopt(C, CURLOPT_NOSIGNAL, 1L);
-    if (FUstawienia.Pasywny) curl_easy_setopt(C, CURLOPT_FTPPORT, nullptr);
-    else curl_easy_setopt(C, CURLOPT_FTPPORT, "-");
+    CURL* c = Uchwyt(FCurl);
+    curl_easy_reset(c);
+    if (FWspolne) curl_easy_setopt(c, CURLOPT_SHARE, FWspolne->Wspolne);
+    const std::string uzytkownik = AnsiToUtf8(FUstawienia.Uzytkownik);
+    const std::string haslo = AnsiToUtf8(FUstawienia.Haslo);
+    curl_easy_setopt(c, CURLOPT_USERNAME, uzytkownik.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, haslo.c_str());
+    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(c, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    if (FUstawienia.Pasywny) curl_easy_setopt(c, CURLOPT_FTPPORT, nullptr);
+    else curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     if (FUstawienia.TimeoutOdczytu > 0) {
-        const long Sekundy = (FUstawienia.TimeoutOdczytu + 999) / 1000;
-        curl_easy_setopt(C, CURLOPT_SERVER_RESPONSE_TIMEOUT, Sekundy);
-        curl_easy_setopt(C, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(C, CURLOPT_LOW_SPEED_TIME, Sekundy);
+        const long sekundy = (FUstawienia.TimeoutOdczytu + 999) / 1000;
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, sekundy);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, sekundy);
     }
     if (FUstawienia.TrybTLS != tlsBrak) {
-        if (FUstawienia.TrybTLS == tlsWymagany) curl_easy_setopt(C, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        if (FUstawienia.TrybTLS == tlsWymagany) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         else if (FUstawienia.TrybTLS == tlsJesliMozna)
-            curl_easy_setopt(C, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-        curl_easy_setopt(C, CURLOPT_SSLVERSION, WersjaSSL(FUstawienia.WersjaTLS));
-        KlvWeryfikujCertyfikaty(C, FUstawienia.PlikCA, FUstawienia.KatalogCA);
+            curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, WersjaSSL(FUstawienia.WersjaTLS));
+        KlvWeryfikujCertyfikaty(c, FUstawienia.PlikCA, FUstawienia.KatalogCA);
     }
 }
 
 void TKLVKlientFtp::Wykonaj(TPrzebieg& P, const char* Operacja) {
-    CURL* C = Uchwyt(FCurl);
+    CURL* c = Uchwyt(FCurl);
     P.Klient = this;
-    curl_easy_setopt(C, CURLOPT_HEADERFUNCTION, NaOdpowiedz);
-    curl_easy_setopt(C, CURLOPT_HEADERDATA, &P);
-    curl_easy_setopt(C, CURLOPT_WRITEFUNCTION, NaDane);
-    curl_easy_setopt(C, CURLOPT_WRITEDATA, &P);
-    curl_easy_setopt(C, CURLOPT_XFERINFOFUNCTION, NaPostep);
-    curl_easy_setopt(C, CURLOPT_XFERINFODATA, &P);
-    curl_easy_setopt(C, CURLOPT_NOPROGRESS, 0L);
-    char Blad[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(C, CURLOPT_ERRORBUFFER, Blad);
-    const CURLcode Wynik = curl_easy_perform(C);
-    curl_easy_setopt(C, CURLOPT_ERRORBUFFER, nullptr);
-    if (Wynik == CURLE_OK) return;
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, NaOdpowiedz);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &P);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, NaDane);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &P);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, NaPostep);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &P);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    char blad[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, blad);
+    const CURLcode wynik = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    if (wynik == CURLE_OK) return;
     // The server's answer says most; curl's own text covers what never got
     // an answer (a refused connection, a certificate).
-    std::string Tekst = P.OstatniaOdpowiedz();
-    if (Tekst.empty() || Tekst[0] < '4') Tekst = Blad[0] ? Blad : curl_easy_strerror(Wynik);
-    const bool Polaczenie = Wynik == CURLE_COULDNT_CONNECT || Wynik == CURLE_COULDNT_RESOLVE_HOST ||
-                            Wynik == CURLE_OPERATION_TIMEDOUT || Wynik == CURLE_SEND_ERROR ||
-                            Wynik == CURLE_RECV_ERROR || Wynik == CURLE_SSL_CONNECT_ERROR ||
-                            Wynik == CURLE_PEER_FAILED_VERIFICATION || Wynik == CURLE_LOGIN_DENIED ||
-                            Wynik == CURLE_GOT_NOTHING || Wynik == CURLE_USE_SSL_FAILED;
-    if (Polaczenie && FGotowy) UstawGotowy(false);
-    throw Exception(Utf8ToUtf16(std::string(Operacja) + ": " + Tekst));
+    std::string tekst = P.OstatniaOdpowiedz();
+    if (tekst.empty() || tekst[0] < '4') tekst = blad[0] ? blad : curl_easy_strerror(wynik);
+    const bool polaczenie = wynik == CURLE_COULDNT_CONNECT || wynik == CURLE_COULDNT_RESOLVE_HOST ||
+                            wynik == CURLE_OPERATION_TIMEDOUT || wynik == CURLE_SEND_ERROR ||
+                            wynik == CURLE_RECV_ERROR || wynik == CURLE_SSL_CONNECT_ERROR ||
+                            wynik == CURLE_PEER_FAILED_VERIFICATION || wynik == CURLE_LOGIN_DENIED ||
+                            wynik == CURLE_GOT_NOTHING || wynik == CURLE_USE_SSL_FAILED;
+    if (polaczenie && FGotowy) UstawGotowy(false);
+    throw Exception(Utf8ToUtf16(std::string(Operacja) + ": " + tekst));
 }
 
 void TKLVKlientFtp::Polacz(const TUstawienia& Ustawienia) {
@@ -266,21 +266,21 @@ void TKLVKlientFtp::Polacz(const TUstawienia& Ustawienia) {
     if (!FCurl) throw Exception(u"Nie można utworzyć połączenia FTP");
     FWspolne = BiezaceLogowanie.lock();
     Przygotuj();
-    TPrzebieg P;
+    TPrzebieg p;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_NOBODY, 1L);
-    Wykonaj(P, "Logowanie");
-    const std::string Wejscie = P.OstatniaOdpowiedz("257");
-    const size_t Od = Wejscie.find('"'), Do = Wejscie.rfind('"');
-    FWejscie = Od != std::string::npos && Do > Od ? Wejscie.substr(Od + 1, Do - Od - 1) : std::string();
+    Wykonaj(p, "Logowanie");
+    const std::string wejscie = p.OstatniaOdpowiedz("257");
+    const size_t od = wejscie.find('"'), Do = wejscie.rfind('"');
+    FWejscie = od != std::string::npos && Do > od ? wejscie.substr(od + 1, Do - od - 1) : std::string();
     if (FWspolne) {
         // A connection taken up from the shared login sends no login and
         // so names no folder; the login that made it did.
-        std::string& Znane = FWspolne->Wejscia[KluczLogowania()];
-        long NowePolaczenia = 0;
-        curl_easy_getinfo(Uchwyt(FCurl), CURLINFO_NUM_CONNECTS, &NowePolaczenia);
-        if (NowePolaczenia == 0) FWejscie = Znane;
-        else Znane = FWejscie;
+        std::string& znane = FWspolne->Wejscia[KluczLogowania()];
+        long nowePolaczenia = 0;
+        curl_easy_getinfo(Uchwyt(FCurl), CURLINFO_NUM_CONNECTS, &nowePolaczenia);
+        if (nowePolaczenia == 0) FWejscie = znane;
+        else znane = FWejscie;
     }
     UstawGotowy(true);
 }
@@ -296,95 +296,95 @@ void TKLVKlientFtp::Rozlacz() {
 
 void TKLVKlientFtp::ZmienKatalog(const AnsiString& Katalog) {
     if (!FCurl) throw Exception(u"Brak połączenia FTP");
-    const AnsiString Poprzedni = FKatalog;
+    const AnsiString poprzedni = FKatalog;
     FKatalog = Katalog;
-    std::string Cel;
+    std::string cel;
     try {
-        Cel = Sciezka("");
+        cel = Sciezka("");
     } catch (...) {
-        FKatalog = Poprzedni;
+        FKatalog = poprzedni;
         throw;
     }
-    if (Cel.empty()) return;
-    const std::string Wpis = KluczLogowania() + "\n" + Cel;
-    if (FWspolne && FWspolne->Katalogi.count(Wpis)) return;
+    if (cel.empty()) return;
+    const std::string wpis = KluczLogowania() + "\n" + cel;
+    if (FWspolne && FWspolne->Katalogi.count(wpis)) return;
     // The folder is entered and left again in one go, so that the later
     // commands, which name their paths from the login folder, mean what they
     // say. A refused CWD ends the sequence before the way back.
-    TListaPolecen Polecenia;
-    Polecenia.Dodaj("CWD " + Cel);
+    TListaPolecen polecenia;
+    polecenia.Dodaj("CWD " + cel);
     if (!FWejscie.empty()) {
-        Polecenia.Dodaj("CWD " + FWejscie);
-    } else if (Cel.front() != '/') {
-        for (size_t i = 0; i <= Cel.size(); ++i)
-            if (i == Cel.size() || Cel[i] == '/') Polecenia.Dodaj("CDUP");
+        polecenia.Dodaj("CWD " + FWejscie);
+    } else if (cel.front() != '/') {
+        for (size_t i = 0; i <= cel.size(); ++i)
+            if (i == cel.size() || cel[i] == '/') polecenia.Dodaj("CDUP");
     }
     Przygotuj();
-    TPrzebieg P;
+    TPrzebieg p;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista.get());
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, polecenia.Lista.get());
     try {
-        Wykonaj(P, "Zmiana katalogu");
+        Wykonaj(p, "Zmiana katalogu");
     } catch (...) {
-        FKatalog = Poprzedni;
+        FKatalog = poprzedni;
         throw;
     }
-    if (FWspolne) FWspolne->Katalogi.insert(Wpis);
+    if (FWspolne) FWspolne->Katalogi.insert(wpis);
 }
 
 std::vector<AnsiString> TKLVKlientFtp::ListaNazw(const AnsiString& Maska) {
     if (!FCurl) throw Exception(u"Brak połączenia FTP");
-    const std::string Katalog = Sciezka("");
-    std::string Polecenie = "NLST";
-    if (!Katalog.empty()) Polecenie += " " + Katalog;
+    const std::string katalog = Sciezka("");
+    std::string polecenie = "NLST";
+    if (!katalog.empty()) polecenie += " " + katalog;
     Przygotuj();
-    TPrzebieg P;
+    TPrzebieg p;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_CUSTOMREQUEST, Polecenie.c_str());
-    Wykonaj(P, "Lista plików");
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_CUSTOMREQUEST, polecenie.c_str());
+    Wykonaj(p, "Lista plików");
 
     // Some servers answer a listing of a folder with the folder in front of
     // every name; that prefix is theirs, not part of the name.
-    std::string Przedrostek = Katalog.empty() ? std::string() : Katalog + "/";
-    std::vector<AnsiString> Nazwy;
-    size_t Poczatek = 0;
-    while (Poczatek < P.Dane.size()) {
-        size_t Koniec = P.Dane.find('\n', Poczatek);
-        if (Koniec == std::string::npos) Koniec = P.Dane.size();
-        std::string Nazwa = P.Dane.substr(Poczatek, Koniec - Poczatek);
-        Poczatek = Koniec + 1;
-        if (!Nazwa.empty() && Nazwa.back() == '\r') Nazwa.pop_back();
-        if (!Przedrostek.empty() && Nazwa.compare(0, Przedrostek.size(), Przedrostek) == 0)
-            Nazwa.erase(0, Przedrostek.size());
-        if (Nazwa.empty()) continue;
+    std::string przedrostek = katalog.empty() ? std::string() : katalog + "/";
+    std::vector<AnsiString> nazwy;
+    size_t poczatek = 0;
+    while (poczatek < p.Dane.size()) {
+        size_t koniec = p.Dane.find('\n', poczatek);
+        if (koniec == std::string::npos) koniec = p.Dane.size();
+        std::string nazwa = p.Dane.substr(poczatek, koniec - poczatek);
+        poczatek = koniec + 1;
+        if (!nazwa.empty() && nazwa.back() == '\r') nazwa.pop_back();
+        if (!przedrostek.empty() && nazwa.compare(0, przedrostek.size(), przedrostek) == 0)
+            nazwa.erase(0, przedrostek.size());
+        if (nazwa.empty()) continue;
         // Servers disagree on masks (some ignore them, some list nothing),
         // so the mask is matched here, without regard to letter case as the
         // shop's file names are written either way.
-        if (!Maska.empty() && fnmatch(AnsiToUtf8(Maska).c_str(), Nazwa.c_str(), FNM_CASEFOLD) != 0) continue;
-        Nazwy.push_back(Utf8ToAnsi(Nazwa));
+        if (!Maska.empty() && fnmatch(AnsiToUtf8(Maska).c_str(), nazwa.c_str(), FNM_CASEFOLD) != 0) continue;
+        nazwy.push_back(Utf8ToAnsi(nazwa));
     }
-    return Nazwy;
+    return nazwy;
 }
 
 int64_t TKLVKlientFtp::Rozmiar(const AnsiString& Nazwa) {
     if (!FCurl) throw Exception(u"Brak połączenia FTP");
-    TListaPolecen Polecenia;
-    Polecenia.Dodaj("TYPE I");
+    TListaPolecen polecenia;
+    polecenia.Dodaj("TYPE I");
     // The leading "*" lets the sequence go on when the server refuses: a
     // refusal is the answer "no such file", not a failed check.
-    Polecenia.Dodaj("*SIZE " + Sciezka(Nazwa));
+    polecenia.Dodaj("*SIZE " + Sciezka(Nazwa));
     Przygotuj();
-    TPrzebieg P;
+    TPrzebieg p;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista.get());
-    Wykonaj(P, "Rozmiar pliku");
-    const std::string Odpowiedz = P.OstatniaOdpowiedz("213 ");
-    if (Odpowiedz.empty()) return -1;
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, polecenia.Lista.get());
+    Wykonaj(p, "Rozmiar pliku");
+    const std::string odpowiedz = p.OstatniaOdpowiedz("213 ");
+    if (odpowiedz.empty()) return -1;
     try {
-        return std::stoll(Odpowiedz.substr(4));
+        return std::stoll(odpowiedz.substr(4));
     } catch (const std::exception&) {
         return -1;
     }
@@ -392,62 +392,62 @@ int64_t TKLVKlientFtp::Rozmiar(const AnsiString& Nazwa) {
 
 void TKLVKlientFtp::Pobierz(const AnsiString& Nazwa, const AnsiString& SciezkaLokalna) {
     if (!FCurl) throw Exception(u"Brak połączenia FTP");
-    const std::string Zdalna = Sciezka(Nazwa);
-    TAtomicFileWriter Zapis(SciezkaLokalna, LinkiWFolderzeWymiany);
-    if (!Zapis.Open())
+    const std::string zdalna = Sciezka(Nazwa);
+    TAtomicFileWriter zapis(SciezkaLokalna, LinkiWFolderzeWymiany);
+    if (!zapis.Open())
         throw Exception(u"Nie można utworzyć pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)) + u" (" +
                         Utf8ToUtf16(AnsiToUtf8(PowodNiezapisania(SciezkaLokalna))) + u")");
     Przygotuj();
-    TPrzebieg P;
-    P.Zapis = &Zapis;
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres(Zdalna).c_str());
+    TPrzebieg p;
+    p.Zapis = &zapis;
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres(zdalna).c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_TRANSFERTEXT, 0L);
-    Wykonaj(P, "Odbieranie pliku");
-    if (P.BladZapisu || !Zapis.Commit())
+    Wykonaj(p, "Odbieranie pliku");
+    if (p.BladZapisu || !zapis.Commit())
         throw Exception(u"Nie można zapisać pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)));
 }
 
 void TKLVKlientFtp::Wyslij(const AnsiString& SciezkaLokalna, const AnsiString& Nazwa) {
     if (!FCurl) throw Exception(u"Brak połączenia FTP");
-    const std::string Zdalna = Sciezka(Nazwa);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> Plik(std::fopen(SystemPath(SciezkaLokalna).c_str(), "rb"),
+    const std::string zdalna = Sciezka(Nazwa);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> plik(std::fopen(SystemPath(SciezkaLokalna).c_str(), "rb"),
                                                          std::fclose);
-    if (!Plik) throw Exception(u"Nie można otworzyć pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)));
-    std::fseek(Plik.get(), 0, SEEK_END);
-    const long Dlugosc = std::ftell(Plik.get());
-    std::fseek(Plik.get(), 0, SEEK_SET);
+    if (!plik) throw Exception(u"Nie można otworzyć pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)));
+    std::fseek(plik.get(), 0, SEEK_END);
+    const long dlugosc = std::ftell(plik.get());
+    std::fseek(plik.get(), 0, SEEK_SET);
     Przygotuj();
-    TPrzebieg P;
-    P.Odczyt = Plik.get();
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres(Zdalna).c_str());
+    TPrzebieg p;
+    p.Odczyt = plik.get();
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres(zdalna).c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_READFUNCTION, NaOdczyt);
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_READDATA, &P);
-    if (Dlugosc >= 0) curl_easy_setopt(Uchwyt(FCurl), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(Dlugosc));
-    Wykonaj(P, "Wysyłanie pliku");
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_READDATA, &p);
+    if (dlugosc >= 0) curl_easy_setopt(Uchwyt(FCurl), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(dlugosc));
+    Wykonaj(p, "Wysyłanie pliku");
 }
 
 void TKLVKlientFtp::Usun(const AnsiString& Nazwa) {
     if (!FCurl) throw Exception(u"Brak połączenia FTP");
-    TListaPolecen Polecenia;
-    Polecenia.Dodaj("DELE " + Sciezka(Nazwa));
+    TListaPolecen polecenia;
+    polecenia.Dodaj("DELE " + Sciezka(Nazwa));
     Przygotuj();
-    TPrzebieg P;
+    TPrzebieg p;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista.get());
-    Wykonaj(P, "Usuwanie pliku");
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, polecenia.Lista.get());
+    Wykonaj(p, "Usuwanie pliku");
 }
 
 void TKLVKlientFtp::ZmienNazwe(const AnsiString& Stara, const AnsiString& Nowa) {
     if (!FCurl) throw Exception(u"Brak połączenia FTP");
-    TListaPolecen Polecenia;
-    Polecenia.Dodaj("RNFR " + Sciezka(Stara));
-    Polecenia.Dodaj("RNTO " + Sciezka(Nowa));
+    TListaPolecen polecenia;
+    polecenia.Dodaj("RNFR " + Sciezka(Stara));
+    polecenia.Dodaj("RNTO " + Sciezka(Nowa));
     Przygotuj();
-    TPrzebieg P;
+    TPrzebieg p;
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_URL, Adres("").c_str());
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, Polecenia.Lista.get());
-    Wykonaj(P, "Zmiana nazwy pliku");
+    curl_easy_setopt(Uchwyt(FCurl), CURLOPT_QUOTE, polecenia.Lista.get());
+    Wykonaj(p, "Zmiana nazwy pliku");
 }

@@ -30,13 +30,13 @@ std::shared_ptr<IKLVLaczeDodzwaniane> Wbudowane() {
 }  // namespace
 
 IKLVLaczeDodzwaniane& IKLVLaczeDodzwaniane::Biezace() {
-    std::lock_guard<std::mutex> Straz(Blokada);
+    std::lock_guard<std::mutex> straz(Blokada);
     return Zainstalowane ? *Zainstalowane : *Wbudowane();
 }
 
 std::shared_ptr<IKLVLaczeDodzwaniane> IKLVLaczeDodzwaniane::Ustaw(std::shared_ptr<IKLVLaczeDodzwaniane> Lacze) {
-    std::lock_guard<std::mutex> Straz(Blokada);
-    auto Poprzednie = Zainstalowane ? Zainstalowane : Wbudowane();
+    std::lock_guard<std::mutex> straz(Blokada);
+    auto poprzednie = Zainstalowane ? Zainstalowane : Wbudowane();
     Zainstalowane = std::move(Lacze);
-    return Poprzednie;
+    return poprzednie;
 }

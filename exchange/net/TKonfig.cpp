@@ -20,33 +20,33 @@ TTrybTLS TrybTLSZKonfiguracji(int SzyfrowanieFTP) {
 }
 
 TKonfig KonfiguracjaFtp(const SkIntKLVKonfig& Konfig) {
-    TKonfig K;
-    K.Host = Konfig.HostFTP;
-    K.Uzytkownik = Konfig.UserFTP;
-    K.Haslo = Konfig.HasloFTP;
-    K.Port = Konfig.PortFTP;
-    K.Pasywny = Konfig.TrybPasywnyFTP;
-    K.KatalogZdalny = Konfig.FolderFTP;
-    K.TimeoutOdczytu = Konfig.TimeoutFTP;
-    K.TrybTLS = TrybTLSZKonfiguracji(Konfig.SzyfrowanieFTP);
-    K.WersjaTLS = SkIntKLVKonfig::MetodaTLS(Konfig.WersjaTLSFTP);
-    K.Dodzwaniane = 0;
-    return K;
+    TKonfig k;
+    k.Host = Konfig.HostFTP;
+    k.Uzytkownik = Konfig.UserFTP;
+    k.Haslo = Konfig.HasloFTP;
+    k.Port = Konfig.PortFTP;
+    k.Pasywny = Konfig.TrybPasywnyFTP;
+    k.KatalogZdalny = Konfig.FolderFTP;
+    k.TimeoutOdczytu = Konfig.TimeoutFTP;
+    k.TrybTLS = TrybTLSZKonfiguracji(Konfig.SzyfrowanieFTP);
+    k.WersjaTLS = SkIntKLVKonfig::MetodaTLS(Konfig.WersjaTLSFTP);
+    k.Dodzwaniane = 0;
+    return k;
 }
 
 TKLVKlientFtp::TUstawienia UstawieniaKlientaFtp(const TKonfig& Konfig) {
-    TKLVKlientFtp::TUstawienia U;
-    U.Host = Konfig.Host;
-    U.Uzytkownik = Konfig.Uzytkownik;
-    U.Haslo = Konfig.Haslo;
-    U.Port = Konfig.Port & 0xFFFF;
-    U.Pasywny = Konfig.Pasywny;
-    U.TimeoutOdczytu = Konfig.TimeoutOdczytu;
-    U.TrybTLS = Konfig.TrybTLS;
-    U.WersjaTLS = Konfig.WersjaTLS;
+    TKLVKlientFtp::TUstawienia u;
+    u.Host = Konfig.Host;
+    u.Uzytkownik = Konfig.Uzytkownik;
+    u.Haslo = Konfig.Haslo;
+    u.Port = Konfig.Port & 0xFFFF;
+    u.Pasywny = Konfig.Pasywny;
+    u.TimeoutOdczytu = Konfig.TimeoutOdczytu;
+    u.TrybTLS = Konfig.TrybTLS;
+    u.WersjaTLS = Konfig.WersjaTLS;
     // The authorities that vouch for servers are the network settings'.
-    const TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
-    U.PlikCA = Siec.PlikCA;
-    U.KatalogCA = Siec.KatalogCA;
-    return U;
+    const TKLVUstawieniaSieci siec = TKLVUstawieniaSieci::Biezace();
+    u.PlikCA = siec.PlikCA;
+    u.KatalogCA = siec.KatalogCA;
+    return u;
 }

@@ -44,9 +44,9 @@ void TMDDEClient::SetConnected(bool Value) {
         return;
     }
     CheckInitialized();
-    HCONV Conv = FInstance.Connect(GetServiceName(), GetTopicName());
-    if (Conv == 0) throw EMDDEError(false, 302, FInstance.GetLastError());
-    SetHandle(Conv);
+    HCONV conv = FInstance.Connect(GetServiceName(), GetTopicName());
+    if (conv == 0) throw EMDDEError(false, 302, FInstance.GetLastError());
+    SetHandle(conv);
     if (OnAfterConnectChange) OnAfterConnectChange(this);
 }
 
@@ -73,38 +73,38 @@ int TMDDEClient::GetTimeout() const {
 AnsiString TMDDEClient::Transact(int Number, TDdeTransactionType Type, unsigned Flags, const AnsiString& ItemName,
                                  const AnsiString& Data, const AnsiString& ErrorItem) {
     if (!GetConnected()) throw EMDDEError(false, 304);
-    AnsiString Result;
-    if (FInstance.ClientTransaction(FConv, Type, Flags, ItemName, Data, static_cast<uint32_t>(GetTimeout()), &Result))
-        return UpToZero(Result);
-    unsigned Error = FInstance.GetLastError();
-    DisconnectIfSerious(Error);
-    throw EMDDEError(false, Number, Error, nullptr, ErrorItem);
+    AnsiString result;
+    if (FInstance.ClientTransaction(FConv, Type, Flags, ItemName, Data, static_cast<uint32_t>(GetTimeout()), &result))
+        return UpToZero(result);
+    unsigned error = FInstance.GetLastError();
+    DisconnectIfSerious(error);
+    throw EMDDEError(false, Number, error, nullptr, ErrorItem);
 }
 
 AnsiString TMDDEClient::Request(const AnsiString& ItemName) {
-    AnsiString Item = Trim(ItemName);
-    return Transact(305, XTYP_REQUEST, 0, Item, AnsiString(), Item);
+    AnsiString item = Trim(ItemName);
+    return Transact(305, XTYP_REQUEST, 0, item, AnsiString(), item);
 }
 
 void TMDDEClient::Execute(const AnsiString& Command) {
-    AnsiString Text = UpToZero(Command);
-    Transact(306, XTYP_EXECUTE, 0, AnsiString(), Text, Text);
+    AnsiString text = UpToZero(Command);
+    Transact(306, XTYP_EXECUTE, 0, AnsiString(), text, text);
 }
 
 void TMDDEClient::Poke(const AnsiString& Data, const AnsiString& ItemName) {
-    AnsiString Item = Trim(ItemName);
-    Transact(307, XTYP_POKE, 0, Item, UpToZero(Data), Item);
+    AnsiString item = Trim(ItemName);
+    Transact(307, XTYP_POKE, 0, item, UpToZero(Data), item);
 }
 
 void TMDDEClient::StartAdviseLoop(const AnsiString& ItemName, bool AckReq, bool DataReq) {
-    AnsiString Item = Trim(ItemName);
-    unsigned Flags = (AckReq ? XTYPF_ACKREQ : 0) | (DataReq ? 0 : XTYPF_NODATA);
-    Transact(308, XTYP_ADVSTART, Flags, Item, AnsiString(), Item);
+    AnsiString item = Trim(ItemName);
+    unsigned flags = (AckReq ? XTYPF_ACKREQ : 0) | (DataReq ? 0 : XTYPF_NODATA);
+    Transact(308, XTYP_ADVSTART, flags, item, AnsiString(), item);
 }
 
 void TMDDEClient::StopAdviseLoop(const AnsiString& ItemName) {
-    AnsiString Item = Trim(ItemName);
-    Transact(309, XTYP_ADVSTOP, 0, Item, AnsiString(), Item);
+    AnsiString item = Trim(ItemName);
+    Transact(309, XTYP_ADVSTOP, 0, item, AnsiString(), item);
 }
 
 void TMDDEClient::RunServer(const AnsiString& CommandLine) { DdeRunServer(CommandLine); }
@@ -129,8 +129,8 @@ TMDDEClient* TMDDEClient::Handle2Client(HCONV Conv) {
     std::lock_guard lock(ClientListMutex());
     if (!FClientList || Conv == 0) return nullptr;
     for (int i = 0; i < FClientList->Count(); ++i) {
-        auto* Client = static_cast<TMDDEClient*>(FClientList->Items(i));
-        if (Client->FConv == Conv) return Client;
+        auto* client = static_cast<TMDDEClient*>(FClientList->Items(i));
+        if (client->FConv == Conv) return client;
     }
     return nullptr;
 }
@@ -151,19 +151,19 @@ void TMDDEClient::SetHandle(HCONV Conv) {
 }
 
 TDdeAnswer TMDDEClient::Callback(const TDdeTransaction& Transaction) {
-    TMDDEClient* Client = Handle2Client(Transaction.Conv);
-    if (!Client) return {};
+    TMDDEClient* client = Handle2Client(Transaction.Conv);
+    if (!client) return {};
     if (Transaction.Type == XTYP_DISCONNECT) {
-        Client->SetConnected(false);
+        client->SetConnected(false);
         return {};
     }
     if (Transaction.Type != XTYP_ADVDATA) return {};
-    AnsiString Topic = Client->GetTopicName();
-    if (!Topic.empty() && !AnsiSameText(Trim(Transaction.Topic), Topic)) return {};
-    TMDDEClientAdviseEvent Event = Client->OnAdvise;
-    if (!Event) return {};
-    EMDDEResult Result = ddeResAck;
-    AnsiString Data = Transaction.HasData ? UpToZero(Transaction.Data) : AnsiString();
-    Event(Client, Result, Trim(Transaction.Item), Data, Transaction.HasData);
-    return {EMDDEResultFlag(Result), AnsiString()};
+    AnsiString topic = client->GetTopicName();
+    if (!topic.empty() && !AnsiSameText(Trim(Transaction.Topic), topic)) return {};
+    TMDDEClientAdviseEvent event = client->OnAdvise;
+    if (!event) return {};
+    EMDDEResult result = ddeResAck;
+    AnsiString data = Transaction.HasData ? UpToZero(Transaction.Data) : AnsiString();
+    event(client, result, Trim(Transaction.Item), data, Transaction.HasData);
+    return {EMDDEResultFlag(result), AnsiString()};
 }

@@ -48,9 +48,9 @@ void TMDDEServer::SetServiceName(const AnsiString& Value) {
 
 void TMDDEServer::PostAdvise(const AnsiString& TopicName, const AnsiString& ItemName) {
     if (!GetRegistered()) throw EMDDEError(true, 324);
-    AnsiString Item = Trim(ItemName);
-    if (!FInstance.PostAdvise(Trim(TopicName), Item))
-        throw EMDDEError(true, 325, FInstance.GetLastError(), nullptr, Item);
+    AnsiString item = Trim(ItemName);
+    if (!FInstance.PostAdvise(Trim(TopicName), item))
+        throw EMDDEError(true, 325, FInstance.GetLastError(), nullptr, item);
 }
 
 void TMDDEServer::CheckInitialized() {
@@ -60,46 +60,46 @@ void TMDDEServer::CheckInitialized() {
 // The events are called through copies: a handler may replace them.
 TDdeAnswer TMDDEServer::Answer(const TDdeTransaction& Transaction) {
     if (FActiveServer != this) return {};
-    AnsiString Topic = Trim(Transaction.Topic);
-    AnsiString Item = Trim(Transaction.Item);
+    AnsiString topic = Trim(Transaction.Topic);
+    AnsiString item = Trim(Transaction.Item);
     switch (Transaction.Type) {
         case XTYP_CONNECT: {
-            TMDDEServerConnectEvent Event = OnConnect;
-            if (!Event || !AnsiSameText(Trim(Transaction.Service), GetServiceName())) return {};
-            bool Result = false;
-            Event(this, Result, Topic);
-            return {Result ? 1u : 0u, AnsiString()};
+            TMDDEServerConnectEvent event = OnConnect;
+            if (!event || !AnsiSameText(Trim(Transaction.Service), GetServiceName())) return {};
+            bool result = false;
+            event(this, result, topic);
+            return {result ? 1u : 0u, AnsiString()};
         }
         case XTYP_ADVSTART:
         case XTYP_ADVSTOP: {
-            TMDDEServerAdvLoopEvent Event = Transaction.Type == XTYP_ADVSTART ? OnAdvLoopStart : OnAdvLoopStop;
-            bool Result = false;
-            if (Event) Event(this, Result, Topic, Item);
-            return {Result ? 1u : 0u, AnsiString()};
+            TMDDEServerAdvLoopEvent event = Transaction.Type == XTYP_ADVSTART ? OnAdvLoopStart : OnAdvLoopStop;
+            bool result = false;
+            if (event) event(this, result, topic, item);
+            return {result ? 1u : 0u, AnsiString()};
         }
         case XTYP_REQUEST:
         case XTYP_ADVREQ: return AnswerRequest(Transaction);
         case XTYP_POKE: {
-            TMDDEServerPokeEvent Event = OnPoke;
-            EMDDEResult Result = ddeResNotProcessed;
-            if (Event) Event(this, Result, Topic, Item, UpToZero(Transaction.Data));
-            return {EMDDEResultFlag(Result), AnsiString()};
+            TMDDEServerPokeEvent event = OnPoke;
+            EMDDEResult result = ddeResNotProcessed;
+            if (event) event(this, result, topic, item, UpToZero(Transaction.Data));
+            return {EMDDEResultFlag(result), AnsiString()};
         }
         case XTYP_EXECUTE: {
-            TMDDEServerExecuteEvent Event = OnExecute;
-            EMDDEResult Result = ddeResNotProcessed;
-            if (Event) Event(this, Result, Topic, UpToZero(Transaction.Data));
-            return {EMDDEResultFlag(Result), AnsiString()};
+            TMDDEServerExecuteEvent event = OnExecute;
+            EMDDEResult result = ddeResNotProcessed;
+            if (event) event(this, result, topic, UpToZero(Transaction.Data));
+            return {EMDDEResultFlag(result), AnsiString()};
         }
         default: return {};
     }
 }
 
 TDdeAnswer TMDDEServer::AnswerRequest(const TDdeTransaction& Transaction) {
-    TMDDEServerRequestEvent Event = OnRequest;
-    bool Result = false;
-    AnsiString Data;
-    if (Event) Event(this, Result, Data, Trim(Transaction.Topic), Trim(Transaction.Item));
-    if (!Result) return {};
-    return {1u, Data};
+    TMDDEServerRequestEvent event = OnRequest;
+    bool result = false;
+    AnsiString data;
+    if (event) event(this, result, data, Trim(Transaction.Topic), Trim(Transaction.Item));
+    if (!result) return {};
+    return {1u, data};
 }

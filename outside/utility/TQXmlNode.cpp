@@ -19,10 +19,10 @@ namespace {
 // for a raw zero byte. Comments and CDATA sections keep what they hold.
 void UsunOdwolaniaDoZera(std::string& Tekst) {
     size_t zapis = 0;
-    const std::pair<const char*, const char*> Nietykalne[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}};
+    const std::pair<const char*, const char*> nietykalne[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}};
     for (size_t i = 0; i < Tekst.size();) {
         bool skopiowano = false;
-        for (const auto& [poczatek, koniec] : Nietykalne) {
+        for (const auto& [poczatek, koniec] : nietykalne) {
             if (Tekst.compare(i, std::char_traits<char>::length(poczatek), poczatek) != 0) continue;
             const size_t k = Tekst.find(koniec, i);
             const size_t do_ = k == std::string::npos ? Tekst.size() : k + std::char_traits<char>::length(koniec);

@@ -25,7 +25,7 @@ void PrzejdzDrzewo(const TQXmlNode& Korzen, int GlebokoscKorzenia, TOdwiedz&& Od
         const TQXmlNode* Wezel;
         int NastepneDziecko;
     };
-    auto Wejdz = [&](const TQXmlNode& Wezel, const TQXmlNode* Rodzic, int Indeks, int Glebokosc,
+    auto wejdz = [&](const TQXmlNode& Wezel, const TQXmlNode* Rodzic, int Indeks, int Glebokosc,
                      std::vector<TPoziom>& Stos) {
         if (Wezel.getCount() == 0) {
             Odwiedz(Wezel, Rodzic, Indeks, Glebokosc, TQXmlKrok::Lisc);
@@ -33,20 +33,20 @@ void PrzejdzDrzewo(const TQXmlNode& Korzen, int GlebokoscKorzenia, TOdwiedz&& Od
         }
         if (Odwiedz(Wezel, Rodzic, Indeks, Glebokosc, TQXmlKrok::Otwarcie)) Stos.push_back({&Wezel, 0});
     };
-    std::vector<TPoziom> Stos;
-    Wejdz(Korzen, nullptr, 0, GlebokoscKorzenia, Stos);
-    while (!Stos.empty()) {
-        TPoziom& Szczyt = Stos.back();
-        const int Glebokosc = GlebokoscKorzenia + static_cast<int>(Stos.size()) - 1;
-        if (Szczyt.NastepneDziecko < Szczyt.Wezel->getCount()) {
-            const int Indeks = Szczyt.NastepneDziecko++;
-            const TQXmlNode* Rodzic = Szczyt.Wezel;
-            Wejdz(Rodzic->getNode(Indeks), Rodzic, Indeks, Glebokosc + 1, Stos);
+    std::vector<TPoziom> stos;
+    wejdz(Korzen, nullptr, 0, GlebokoscKorzenia, stos);
+    while (!stos.empty()) {
+        TPoziom& szczyt = stos.back();
+        const int glebokosc = GlebokoscKorzenia + static_cast<int>(stos.size()) - 1;
+        if (szczyt.NastepneDziecko < szczyt.Wezel->getCount()) {
+            const int indeks = szczyt.NastepneDziecko++;
+            const TQXmlNode* rodzic = szczyt.Wezel;
+            wejdz(rodzic->getNode(indeks), rodzic, indeks, glebokosc + 1, stos);
             continue;
         }
-        const TQXmlNode* Wezel = Szczyt.Wezel;
-        Stos.pop_back();
-        const TQXmlNode* Rodzic = Stos.empty() ? nullptr : Stos.back().Wezel;
-        Odwiedz(*Wezel, Rodzic, Rodzic ? Stos.back().NastepneDziecko - 1 : 0, Glebokosc, TQXmlKrok::Zamkniecie);
+        const TQXmlNode* wezel = szczyt.Wezel;
+        stos.pop_back();
+        const TQXmlNode* rodzic = stos.empty() ? nullptr : stos.back().Wezel;
+        Odwiedz(*wezel, rodzic, rodzic ? stos.back().NastepneDziecko - 1 : 0, glebokosc, TQXmlKrok::Zamkniecie);
     }
 }

@@ -216,16 +216,16 @@ TEST(FunpomocWaitTest, CzekajMsSleepsInsteadOfSpinning) {
     // number of times the thread gave up the processor is not: one sleep to
     // the deadline gives it up once, a loop of one-millisecond sleeps about
     // three hundred times.
-    auto Wakeups = [] {
+    auto wakeups = [] {
         rusage usage{};
         getrusage(RUSAGE_THREAD, &usage);
         return usage.ru_nvcsw;
     };
-    const long before = Wakeups();
+    const long before = wakeups();
     const uint64_t start = GetTickCount64();
     CzekajMs(300);
     EXPECT_GE(GetTickCount64() - start, 300u);
-    EXPECT_LT(Wakeups() - before, 10);
+    EXPECT_LT(wakeups() - before, 10);
 }
 
 }  // namespace

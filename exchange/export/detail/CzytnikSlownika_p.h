@@ -14,8 +14,8 @@ template <class Kroki>
 void ZRaportem(SklIntEksporter& Eksporter, const char* ZWyjatkiem, const char* BezWyjatku, Kroki&& Wykonaj) {
     try {
         Wykonaj();
-    } catch (const Exception& E) {
-        Eksporter.KomunikatBledu(&E, Ansi(ZWyjatkiem));
+    } catch (const Exception& e) {
+        Eksporter.KomunikatBledu(&e, Ansi(ZWyjatkiem));
         throw;
     } catch (...) {
         Eksporter.KomunikatBledu(nullptr, Ansi(BezWyjatku));

@@ -9,41 +9,41 @@
 template <class T>
 void SklIntEksporter::PorownajZeStanem(TIndeksWlasny<T>& Biezace, TIndeksWlasny<T>& Wyslane) {
     constexpr bool MaZnacznikUsuniecia = !std::is_same_v<T, DaneArtykulu>;
-    TBrlSetOfIntegers Usuniete(100);
+    TBrlSetOfIntegers usuniete(100);
     if constexpr (MaZnacznikUsuniecia) {
         for (int i = 0; i < Wyslane.GetCount(); ++i) {
-            const int Id = Wyslane.GetKeys(i);
-            if (Biezace.Zawiera(Id)) continue;
-            T* Wyslany = Wyslane.GetPointers(i);
-            Wyslany->do_usuniecia = true;
-            Usuniete.Add(Id);
-            Biezace.Dodaj(Id, std::make_unique<T>(*Wyslany));
+            const int id = Wyslane.GetKeys(i);
+            if (Biezace.Zawiera(id)) continue;
+            T* wyslany = Wyslane.GetPointers(i);
+            wyslany->do_usuniecia = true;
+            usuniete.Add(id);
+            Biezace.Dodaj(id, std::make_unique<T>(*wyslany));
         }
     }
     for (int i = 0; i < Biezace.GetCount();) {
-        const int Id = Biezace.GetKeys(i);
-        const T* Wyslany = Wyslane.Znajdz(Id);
-        if (!Wyslany || Usuniete.Contains(Id) || !Biezace.GetPointers(i)->SaRowne(*Wyslany)) {
+        const int id = Biezace.GetKeys(i);
+        const T* wyslany = Wyslane.Znajdz(id);
+        if (!wyslany || usuniete.Contains(id) || !Biezace.GetPointers(i)->SaRowne(*wyslany)) {
             ++i;
             continue;
         }
-        Biezace.Usun(Id);
+        Biezace.Usun(id);
     }
 }
 
 template <class T>
 void SklIntEksporter::AktualizujStan(const TIndeksWlasny<T>& Biezace, TIndeksWlasny<T>& Wyslane) {
     for (int i = 0; i < Biezace.GetCount(); ++i) {
-        const int Id = Biezace.GetKeys(i);
-        const T& Rekord = *Biezace.GetPointers(i);
-        T* Wyslany = Wyslane.Znajdz(Id);
+        const int id = Biezace.GetKeys(i);
+        const T& rekord = *Biezace.GetPointers(i);
+        T* wyslany = Wyslane.Znajdz(id);
         if constexpr (!std::is_same_v<T, DaneArtykulu>) {
-            if (Wyslany && Rekord.do_usuniecia) {
-                Wyslane.Usun(Id);
+            if (wyslany && rekord.do_usuniecia) {
+                Wyslane.Usun(id);
                 continue;
             }
         }
-        if (Wyslany) *Wyslany = Rekord;
-        else Wyslane.Dodaj(Id, std::make_unique<T>(Rekord));
+        if (wyslany) *wyslany = rekord;
+        else Wyslane.Dodaj(id, std::make_unique<T>(rekord));
     }
 }

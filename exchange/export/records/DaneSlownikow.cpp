@@ -26,10 +26,10 @@ namespace {
 // invoking undefined behaviour on the conversion.
 int ObetnijDoInt(double Wartosc) {
     if (std::isnan(Wartosc)) return 0;
-    const double Obcieta = std::trunc(Wartosc);
-    if (Obcieta >= 2147483647.0) return 2147483647;
-    if (Obcieta <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(Obcieta);
+    const double obcieta = std::trunc(Wartosc);
+    if (obcieta >= 2147483647.0) return 2147483647;
+    if (obcieta <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(obcieta);
 }
 }  // namespace
 

@@ -13,8 +13,8 @@ template <class T, class Rowne>
 bool TeSameWpisy(const TIndeksWlasny<T>& A, const TIndeksWlasny<T>& B, Rowne SaRowneWartosci) {
     if (A.GetCount() != B.GetCount()) return false;
     for (int i = 0; i < A.GetCount(); ++i) {
-        const int Klucz = A.GetKeys(i);
-        if (!B.Zawiera(Klucz) || !SaRowneWartosci(A.GetPointers(i), B.Znajdz(Klucz))) return false;
+        const int klucz = A.GetKeys(i);
+        if (!B.Zawiera(klucz) || !SaRowneWartosci(A.GetPointers(i), B.Znajdz(klucz))) return false;
     }
     return true;
 }
@@ -155,9 +155,9 @@ bool DaneKategorii::SaRowne(const DaneKategorii& I) const {
         parametry_kategorii.GetCount() != I.parametry_kategorii.GetCount())
         return false;
     for (int i = 0; i < parametry_kategorii.GetCount(); ++i) {
-        int Inny = 0;
-        if (!I.parametry_kategorii.Contains(parametry_kategorii.GetKeys(i), Inny) ||
-            Inny != parametry_kategorii.GetPointers(i))
+        int inny = 0;
+        if (!I.parametry_kategorii.Contains(parametry_kategorii.GetKeys(i), inny) ||
+            inny != parametry_kategorii.GetPointers(i))
             return false;
     }
     return true;

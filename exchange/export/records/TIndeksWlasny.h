@@ -33,9 +33,9 @@ public:
 
     // Null when absent.
     T* Znajdz(int Klucz) const {
-        void* Wskaznik = nullptr;
-        FIndeks.IndexOf(Klucz, &Wskaznik);
-        return static_cast<T*>(Wskaznik);
+        void* wskaznik = nullptr;
+        FIndeks.IndexOf(Klucz, &wskaznik);
+        return static_cast<T*>(wskaznik);
     }
     bool Zawiera(int Klucz) const { return FIndeks.Contains(Klucz); }
 
@@ -64,9 +64,9 @@ public:
     std::unique_ptr<T> Wyjmij(int Klucz) {
         const int i = FIndeks.IndexOf(Klucz);
         if (i < 0) return nullptr;
-        std::unique_ptr<T> Element(GetPointers(i));
+        std::unique_ptr<T> element(GetPointers(i));
         FIndeks.Delete(i);
-        return Element;
+        return element;
     }
     // Deletes every element, last to first, then empties the index.
     void Zwolnij() {
@@ -79,8 +79,8 @@ public:
 private:
     void KopiujZ(const TIndeksWlasny& Inny) {
         for (int i = 0; i < Inny.GetCount(); ++i) {
-            const T* Element = Inny.GetPointers(i);
-            FIndeks.Add(Inny.GetKeys(i), Element ? new T(*Element) : nullptr);
+            const T* element = Inny.GetPointers(i);
+            FIndeks.Add(Inny.GetKeys(i), element ? new T(*element) : nullptr);
         }
     }
 

@@ -66,37 +66,37 @@ inline TKLVSilnik Silnik(const std::string& Engine) {
 // folder, emptied first when an earlier run left it.
 inline std::string CzystyKatalog(std::string Nazwa) {
     std::replace(Nazwa.begin(), Nazwa.end(), '/', '_');
-    const std::string Katalog = Folder() + "/" + Nazwa;
-    (void)!system(("rm -rf '" + Katalog + "'").c_str());
-    mkdir(Katalog.c_str(), 0755);
-    return Katalog;
+    const std::string katalog = Folder() + "/" + Nazwa;
+    (void)!system(("rm -rf '" + katalog + "'").c_str());
+    mkdir(katalog.c_str(), 0755);
+    return katalog;
 }
 
 inline void NowaBazaDemo(const std::string& Engine, int Towary = 20) {
-    auto Link = OdbcTestEngines::NewConnectedLink(Engine);
-    UsunSchemat(Link.get(), Silnik(Engine));
-    UtworzSchemat(Link.get(), Silnik(Engine));
-    TKLVLicznikiDemo Liczniki;
-    Liczniki.Towary = Towary;
-    Liczniki.Kontrahenci = 5;
-    Liczniki.Zamowienia = 0;
-    WypelnijDanymiDemo(Link.get(), Silnik(Engine), Liczniki);
+    auto link = OdbcTestEngines::NewConnectedLink(Engine);
+    UsunSchemat(link.get(), Silnik(Engine));
+    UtworzSchemat(link.get(), Silnik(Engine));
+    TKLVLicznikiDemo liczniki;
+    liczniki.Towary = Towary;
+    liczniki.Kontrahenci = 5;
+    liczniki.Zamowienia = 0;
+    WypelnijDanymiDemo(link.get(), Silnik(Engine), liczniki);
 }
 
 inline std::string Tresc(const std::string& Sciezka) {
-    std::ifstream Plik(Sciezka, std::ios::binary);
-    std::stringstream S;
-    S << Plik.rdbuf();
-    return S.str();
+    std::ifstream plik(Sciezka, std::ios::binary);
+    std::stringstream s;
+    s << plik.rdbuf();
+    return s.str();
 }
 
 // A file's lines without the transmission id, which holds the time of the run.
 inline std::string BezZnacznikaCzasu(const std::string& Tekst) {
-    std::istringstream S(Tekst);
-    std::string Linia, Wynik;
-    while (std::getline(S, Linia))
-        if (Linia.find("<transmisja_id>") == std::string::npos) Wynik += Linia + "\n";
-    return Wynik;
+    std::istringstream s(Tekst);
+    std::string linia, wynik;
+    while (std::getline(s, linia))
+        if (linia.find("<transmisja_id>") == std::string::npos) wynik += linia + "\n";
+    return wynik;
 }
 
 inline void Zapisz(const std::string& Sciezka, const std::string& Tekst) {
@@ -105,18 +105,18 @@ inline void Zapisz(const std::string& Sciezka, const std::string& Tekst) {
 
 // The files of a folder whose names end so, sorted.
 inline std::vector<std::string> Pliki(const std::string& Katalog, const std::string& Koncowka = ".xml") {
-    std::vector<std::string> Wynik;
-    if (DIR* D = opendir(Katalog.c_str())) {
-        while (dirent* W = readdir(D)) {
-            const std::string Nazwa = W->d_name;
-            if (Nazwa.size() > Koncowka.size() &&
-                Nazwa.compare(Nazwa.size() - Koncowka.size(), Koncowka.size(), Koncowka) == 0)
-                Wynik.push_back(Katalog + "/" + Nazwa);
+    std::vector<std::string> wynik;
+    if (DIR* d = opendir(Katalog.c_str())) {
+        while (dirent* w = readdir(d)) {
+            const std::string nazwa = w->d_name;
+            if (nazwa.size() > Koncowka.size() &&
+                nazwa.compare(nazwa.size() - Koncowka.size(), Koncowka.size(), Koncowka) == 0)
+                wynik.push_back(Katalog + "/" + nazwa);
         }
-        closedir(D);
+        closedir(d);
     }
-    std::sort(Wynik.begin(), Wynik.end());
-    return Wynik;
+    std::sort(wynik.begin(), wynik.end());
+    return wynik;
 }
 
 // The connection, hub, configuration, definition and exporter of one
@@ -182,14 +182,14 @@ struct TPlikWykazow {
     pugi::xml_node Sklep() const { return Dokument.child("dane").child("dane_sklepu"); }
     // The ids of a list's records, read from their id element.
     std::vector<int> Idy(const char* Lista, const char* Id) const {
-        std::vector<int> Wynik;
-        for (pugi::xml_node R : Wykazy().child(Lista).children()) Wynik.push_back(R.child(Id).text().as_int(-999));
-        return Wynik;
+        std::vector<int> wynik;
+        for (pugi::xml_node r : Wykazy().child(Lista).children()) wynik.push_back(r.child(Id).text().as_int(-999));
+        return wynik;
     }
     std::vector<std::string> Listy() const {
-        std::vector<std::string> Wynik;
-        for (pugi::xml_node L : Wykazy().children()) Wynik.push_back(L.name());
-        return Wynik;
+        std::vector<std::string> wynik;
+        for (pugi::xml_node l : Wykazy().children()) wynik.push_back(l.name());
+        return wynik;
     }
 };
 

@@ -24,15 +24,15 @@ const char* const MojeListy[] = {"jednostki_miary", "stawki_vat",  "formy_platno
                                  "parametry",       "kategorie",   "artykuly"};
 
 std::vector<int> Wartosci(pugi::xml_node Wezel, const char* Dziecko = nullptr) {
-    std::vector<int> Wynik;
-    for (pugi::xml_node W : Wezel.children())
-        Wynik.push_back((Dziecko ? W.child(Dziecko).text() : W.text()).as_int(-999));
-    return Wynik;
+    std::vector<int> wynik;
+    for (pugi::xml_node w : Wezel.children())
+        wynik.push_back((Dziecko ? w.child(Dziecko).text() : w.text()).as_int(-999));
+    return wynik;
 }
 
 pugi::xml_node Rekord(pugi::xml_node Lista, const char* Id, int Wartosc) {
-    for (pugi::xml_node R : Lista.children())
-        if (R.child(Id).text().as_int(-999) == Wartosc) return R;
+    for (pugi::xml_node r : Lista.children())
+        if (r.child(Id).text().as_int(-999) == Wartosc) return r;
     return {};
 }
 
@@ -57,14 +57,14 @@ protected:
         return Zbierz();
     }
     std::unique_ptr<TPlikWykazow> Zbierz() {
-        const auto Zapisane = Pliki(Sesja->Konfig.KatExportu);
-        EXPECT_LE(Zapisane.size(), 1u);
-        if (Zapisane.empty()) return nullptr;
-        auto Plik = std::make_unique<TPlikWykazow>();
-        Plik->Sciezka = Zapisane[0];
-        EXPECT_TRUE(Plik->Dokument.load_file(Plik->Sciezka.c_str())) << Plik->Sciezka;
-        for (const auto& P : Zapisane) unlink(P.c_str());
-        return Plik;
+        const auto zapisane = Pliki(Sesja->Konfig.KatExportu);
+        EXPECT_LE(zapisane.size(), 1u);
+        if (zapisane.empty()) return nullptr;
+        auto plik = std::make_unique<TPlikWykazow>();
+        plik->Sciezka = zapisane[0];
+        EXPECT_TRUE(plik->Dokument.load_file(plik->Sciezka.c_str())) << plik->Sciezka;
+        for (const auto& p : zapisane) unlink(p.c_str());
+        return plik;
     }
 
     std::string Katalog;
@@ -72,81 +72,81 @@ protected:
 };
 
 TEST_P(EksportSlownikowTest, TheFirstRunSendsEveryListAndTheSecondNothing) {
-    SklIntEksporter& E = Sesja->NowyEksporter();
-    EXPECT_TRUE(E.PelnaWysylka);
-    ASSERT_TRUE(E.WykonajEksport());
-    const auto Zapisane = Pliki(Sesja->Konfig.KatExportu);
-    ASSERT_EQ(Zapisane.size(), 1u);
-    EXPECT_EQ(system(("xmllint --noout '" + Zapisane[0] + "'").c_str()), 0);
-    const auto P = Zbierz();
-    ASSERT_TRUE(P);
+    SklIntEksporter& e = Sesja->NowyEksporter();
+    EXPECT_TRUE(e.PelnaWysylka);
+    ASSERT_TRUE(e.WykonajEksport());
+    const auto zapisane = Pliki(Sesja->Konfig.KatExportu);
+    ASSERT_EQ(zapisane.size(), 1u);
+    EXPECT_EQ(system(("xmllint --noout '" + zapisane[0] + "'").c_str()), 0);
+    const auto p = Zbierz();
+    ASSERT_TRUE(p);
 
     // Every list of the classification and the dictionaries, in the list
     // file's order.
-    std::vector<std::string> Listy;
-    for (const auto& L : P->Listy())
-        if (std::find(std::begin(MojeListy), std::end(MojeListy), L) != std::end(MojeListy)) Listy.push_back(L);
-    EXPECT_EQ(Listy, std::vector<std::string>(std::begin(MojeListy), std::end(MojeListy)));
+    std::vector<std::string> listy;
+    for (const auto& l : p->Listy())
+        if (std::find(std::begin(MojeListy), std::end(MojeListy), l) != std::end(MojeListy)) listy.push_back(l);
+    EXPECT_EQ(listy, std::vector<std::string>(std::begin(MojeListy), std::end(MojeListy)));
 
-    const pugi::xml_node S = P->Sklep();
-    EXPECT_STREQ(S.child_value("nazwa1"), "Sklep Demo sp. z o.o.");
-    EXPECT_STREQ(S.child_value("ulica"), "Marszałkowska 10/2");
-    EXPECT_STREQ(S.child_value("nazwa_kraju"), "Polska");
-    EXPECT_STREQ(S.child_value("nr_sklepu"), "1");
-    EXPECT_STREQ(S.child_value("nr_seryjny"), "KLV-DEMO-0001");
+    const pugi::xml_node s = p->Sklep();
+    EXPECT_STREQ(s.child_value("nazwa1"), "Sklep Demo sp. z o.o.");
+    EXPECT_STREQ(s.child_value("ulica"), "Marszałkowska 10/2");
+    EXPECT_STREQ(s.child_value("nazwa_kraju"), "Polska");
+    EXPECT_STREQ(s.child_value("nr_sklepu"), "1");
+    EXPECT_STREQ(s.child_value("nr_seryjny"), "KLV-DEMO-0001");
 
-    EXPECT_EQ(P->Idy("jednostki_miary", "jm_id"), (std::vector<int>{1, 2, 3}));
-    EXPECT_STREQ(Rekord(P->Wykazy().child("jednostki_miary"), "jm_id", 2).child_value("jm_precyzja"), "3");
+    EXPECT_EQ(p->Idy("jednostki_miary", "jm_id"), (std::vector<int>{1, 2, 3}));
+    EXPECT_STREQ(Rekord(p->Wykazy().child("jednostki_miary"), "jm_id", 2).child_value("jm_precyzja"), "3");
     // VAT rates are keyed by the rate; the exempt one is -1 and counts as 0 %.
-    const pugi::xml_node Vat = P->Wykazy().child("stawki_vat");
-    EXPECT_EQ(P->Idy("stawki_vat", "vat_id"), (std::vector<int>{-1, 0, 500, 800, 2300}));
-    EXPECT_STREQ(Rekord(Vat, "vat_id", -1).child_value("czy_stawka_zw"), "Y");
-    EXPECT_DOUBLE_EQ(Rekord(Vat, "vat_id", -1).child("procent_vat").text().as_double(-1), 0.0);
-    EXPECT_DOUBLE_EQ(Rekord(Vat, "vat_id", 2300).child("procent_vat").text().as_double(-1), 23.0);
-    EXPECT_STREQ(Rekord(Vat, "vat_id", 2300).child_value("czy_stawka_zw"), "N");
+    const pugi::xml_node vat = p->Wykazy().child("stawki_vat");
+    EXPECT_EQ(p->Idy("stawki_vat", "vat_id"), (std::vector<int>{-1, 0, 500, 800, 2300}));
+    EXPECT_STREQ(Rekord(vat, "vat_id", -1).child_value("czy_stawka_zw"), "Y");
+    EXPECT_DOUBLE_EQ(Rekord(vat, "vat_id", -1).child("procent_vat").text().as_double(-1), 0.0);
+    EXPECT_DOUBLE_EQ(Rekord(vat, "vat_id", 2300).child("procent_vat").text().as_double(-1), 23.0);
+    EXPECT_STREQ(Rekord(vat, "vat_id", 2300).child_value("czy_stawka_zw"), "N");
     // Payment forms are numbered by position.
-    EXPECT_EQ(P->Idy("formy_platnosci", "platnosc_id"), (std::vector<int>{0, 1, 2}));
-    EXPECT_STREQ(Rekord(P->Wykazy().child("formy_platnosci"), "platnosc_id", 0).child_value("nazwa_platnosci"),
+    EXPECT_EQ(p->Idy("formy_platnosci", "platnosc_id"), (std::vector<int>{0, 1, 2}));
+    EXPECT_STREQ(Rekord(p->Wykazy().child("formy_platnosci"), "platnosc_id", 0).child_value("nazwa_platnosci"),
                  "gotówka");
     // The inactive currency stays at home.
-    EXPECT_EQ(P->Idy("waluty", "waluta_id"), (std::vector<int>{1, 2}));
-    EXPECT_EQ(P->Idy("magazyny", "magazyn_id"), (std::vector<int>{1, 2}));
-    EXPECT_EQ(P->Idy("uzytkownicy", "uzytkownik_id"), (std::vector<int>{1, 2}));
-    const pugi::xml_node Kasjer = Rekord(P->Wykazy().child("uzytkownicy"), "uzytkownik_id", 2);
-    EXPECT_STREQ(Kasjer.child_value("login"), "kasjer");
-    EXPECT_STREQ(Kasjer.child_value("nr_kasjera"), "2");
+    EXPECT_EQ(p->Idy("waluty", "waluta_id"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(p->Idy("magazyny", "magazyn_id"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(p->Idy("uzytkownicy", "uzytkownik_id"), (std::vector<int>{1, 2}));
+    const pugi::xml_node kasjer = Rekord(p->Wykazy().child("uzytkownicy"), "uzytkownik_id", 2);
+    EXPECT_STREQ(kasjer.child_value("login"), "kasjer");
+    EXPECT_STREQ(kasjer.child_value("nr_kasjera"), "2");
 
     // The tree's root and the service assortments never go; a branch lists
     // its goods assortments but not its service one.
-    EXPECT_EQ(P->Idy("asortymenty", "asortyment_id"), (std::vector<int>{1, 2, 3, 4}));
-    const pugi::xml_node Napoje = Rekord(P->Wykazy().child("asortymenty"), "asortyment_id", 2);
-    EXPECT_EQ(Wartosci(Napoje.child("pod_asortymenty"), "asortyment_id"), (std::vector<int>{3, 4}));
-    EXPECT_STREQ(Napoje.child_value("kategoria_id"), "-1");
+    EXPECT_EQ(p->Idy("asortymenty", "asortyment_id"), (std::vector<int>{1, 2, 3, 4}));
+    const pugi::xml_node napoje = Rekord(p->Wykazy().child("asortymenty"), "asortyment_id", 2);
+    EXPECT_EQ(Wartosci(napoje.child("pod_asortymenty"), "asortyment_id"), (std::vector<int>{3, 4}));
+    EXPECT_STREQ(napoje.child_value("kategoria_id"), "-1");
     EXPECT_TRUE(
-        Wartosci(Rekord(P->Wykazy().child("asortymenty"), "asortyment_id", 3).child("pod_asortymenty")).empty());
+        Wartosci(Rekord(p->Wykazy().child("asortymenty"), "asortyment_id", 3).child("pod_asortymenty")).empty());
 
-    EXPECT_EQ(P->Idy("grupy_towarowe", "grupa_id"), (std::vector<int>{1, 2}));
-    const pugi::xml_node Grupa = Rekord(P->Wykazy().child("grupy_towarowe"), "grupa_id", 1);
-    EXPECT_EQ(Wartosci(Grupa.child("kategorie")), (std::vector<int>{1, 2}));
-    EXPECT_EQ(Wartosci(Grupa.child("parametry"), "parametr_id"), (std::vector<int>{1, 2}));
-    const pugi::xml_node Kolor = Rekord(Grupa.child("parametry"), "parametr_id", 1);
-    EXPECT_EQ(Wartosci(Kolor.child("wartosci")), (std::vector<int>{10, 20}));
+    EXPECT_EQ(p->Idy("grupy_towarowe", "grupa_id"), (std::vector<int>{1, 2}));
+    const pugi::xml_node grupa = Rekord(p->Wykazy().child("grupy_towarowe"), "grupa_id", 1);
+    EXPECT_EQ(Wartosci(grupa.child("kategorie")), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Wartosci(grupa.child("parametry"), "parametr_id"), (std::vector<int>{1, 2}));
+    const pugi::xml_node kolor = Rekord(grupa.child("parametry"), "parametr_id", 1);
+    EXPECT_EQ(Wartosci(kolor.child("wartosci")), (std::vector<int>{10, 20}));
     // Filtered on with no value chosen: no value set at all.
-    EXPECT_FALSE(Rekord(Grupa.child("parametry"), "parametr_id", 2).child("wartosci"));
+    EXPECT_FALSE(Rekord(grupa.child("parametry"), "parametr_id", 2).child("wartosci"));
 
-    EXPECT_EQ(P->Idy("parametry", "parametr_id"), (std::vector<int>{1, 2, 3}));
-    const pugi::xml_node Lista = Rekord(P->Wykazy().child("parametry"), "parametr_id", 1).child("listy_wartosci");
-    EXPECT_EQ(Wartosci(Lista, "kolejnosc"), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(Wartosci(Lista, "wartosc"), (std::vector<int>{10, 20, 30}));
-    EXPECT_STREQ(Rekord(Lista, "kolejnosc", 2).child_value("tekst"), "zielony");
+    EXPECT_EQ(p->Idy("parametry", "parametr_id"), (std::vector<int>{1, 2, 3}));
+    const pugi::xml_node lista = Rekord(p->Wykazy().child("parametry"), "parametr_id", 1).child("listy_wartosci");
+    EXPECT_EQ(Wartosci(lista, "kolejnosc"), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Wartosci(lista, "wartosc"), (std::vector<int>{10, 20, 30}));
+    EXPECT_STREQ(Rekord(lista, "kolejnosc", 2).child_value("tekst"), "zielony");
 
-    EXPECT_EQ(P->Idy("kategorie", "kategoria_id"), (std::vector<int>{1, 2}));
-    const pugi::xml_node PK = Rekord(P->Wykazy().child("kategorie"), "kategoria_id", 1).child("parametry_kategorii");
-    EXPECT_EQ(Wartosci(PK, "kolejnosc"), (std::vector<int>{1, 2}));
-    EXPECT_EQ(Wartosci(PK, "parametr_id"), (std::vector<int>{2, 1}));
+    EXPECT_EQ(p->Idy("kategorie", "kategoria_id"), (std::vector<int>{1, 2}));
+    const pugi::xml_node pk = Rekord(p->Wykazy().child("kategorie"), "kategoria_id", 1).child("parametry_kategorii");
+    EXPECT_EQ(Wartosci(pk, "kolejnosc"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Wartosci(pk, "parametr_id"), (std::vector<int>{2, 1}));
 
-    EXPECT_EQ(P->Idy("artykuly", "artykul_id"), (std::vector<int>{1, 2, 3}));
-    EXPECT_STREQ(Rekord(P->Wykazy().child("artykuly"), "artykul_id", 3).child_value("artykul_nazwa"), "Mąka pszenna");
+    EXPECT_EQ(p->Idy("artykuly", "artykul_id"), (std::vector<int>{1, 2, 3}));
+    EXPECT_STREQ(Rekord(p->Wykazy().child("artykuly"), "artykul_id", 3).child_value("artykul_nazwa"), "Mąka pszenna");
 
     EXPECT_FALSE(Uruchom(false));
     EXPECT_TRUE(Sesja->Zalogowano("Nie ma nowych danych do eksportu"));
@@ -155,26 +155,26 @@ TEST_P(EksportSlownikowTest, TheFirstRunSendsEveryListAndTheSecondNothing) {
 // A list file that did not reach the server waits in the export folder and
 // goes out with the next run, although that run has nothing new to write.
 TEST_P(EksportSlownikowTest, AWaitingListFileGoesOutWithARunWithoutNewData) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
     TDmFtpBK::PrzerwaMs = 0;
     Sesja->NowyEksporter();
     EXPECT_TRUE(Sesja->Eksporter->WykonajEksport());
-    const auto Czekajace = Pliki(Sesja->Konfig.KatExportu);
-    ASSERT_EQ(Czekajace.size(), 1u);
+    const auto czekajace = Pliki(Sesja->Konfig.KatExportu);
+    ASSERT_EQ(czekajace.size(), 1u);
 
     Sesja->Konfig.HostFTP = "127.0.0.1";
-    Sesja->Konfig.PortFTP = S.Port();
-    Sesja->Konfig.UserFTP = S.Uzytkownik();
-    Sesja->Konfig.HasloFTP = S.Haslo();
+    Sesja->Konfig.PortFTP = s.Port();
+    Sesja->Konfig.UserFTP = s.Uzytkownik();
+    Sesja->Konfig.HasloFTP = s.Haslo();
     Sesja->Konfig.TrybPasywnyFTP = true;
     Sesja->Konfig.FolderFTP = "./";
     Sesja->Konfig.WyslijNaFTP = true;
     EXPECT_FALSE(Sesja->Eksporter->WykonajEksport());
     EXPECT_TRUE(Sesja->Zalogowano("Nie ma nowych danych do eksportu"));
     EXPECT_TRUE(Pliki(Sesja->Konfig.KatExportu).empty());
-    const std::string Nazwa = Czekajace[0].substr(Czekajace[0].rfind('/') + 1);
-    EXPECT_EQ(access((S.Katalog() + "/" + Nazwa).c_str(), F_OK), 0) << Nazwa;
+    const std::string nazwa = czekajace[0].substr(czekajace[0].rfind('/') + 1);
+    EXPECT_EQ(access((s.Katalog() + "/" + nazwa).c_str(), F_OK), 0) << nazwa;
 }
 
 TEST_P(EksportSlownikowTest, AChangedUnitAndADeletedWarehouseGoAlone) {
@@ -183,16 +183,16 @@ TEST_P(EksportSlownikowTest, AChangedUnitAndADeletedWarehouseGoAlone) {
     // A change of letter case only is a change.
     Sesja->Exec("update Jednostka set Nazwa = 'SZT' where JmId = 1");
     Sesja->Exec("delete from Magazyn where MagId = 2");
-    const auto P = Uruchom(true);
-    ASSERT_TRUE(P);
-    EXPECT_EQ(P->Listy(), (std::vector<std::string>{"jednostki_miary", "magazyny"}));
-    EXPECT_FALSE(P->Sklep());
-    EXPECT_EQ(P->Idy("jednostki_miary", "jm_id"), (std::vector<int>{1}));
-    const pugi::xml_node Jm = P->Wykazy().child("jednostki_miary").first_child();
-    EXPECT_STREQ(Jm.child_value("jm_nazwa"), "SZT");
-    EXPECT_STREQ(Jm.child_value("do_usuniecia"), "N");
-    EXPECT_EQ(P->Idy("magazyny", "magazyn_id"), (std::vector<int>{2}));
-    EXPECT_STREQ(P->Wykazy().child("magazyny").first_child().child_value("do_usuniecia"), "Y");
+    const auto p = Uruchom(true);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Listy(), (std::vector<std::string>{"jednostki_miary", "magazyny"}));
+    EXPECT_FALSE(p->Sklep());
+    EXPECT_EQ(p->Idy("jednostki_miary", "jm_id"), (std::vector<int>{1}));
+    const pugi::xml_node jm = p->Wykazy().child("jednostki_miary").first_child();
+    EXPECT_STREQ(jm.child_value("jm_nazwa"), "SZT");
+    EXPECT_STREQ(jm.child_value("do_usuniecia"), "N");
+    EXPECT_EQ(p->Idy("magazyny", "magazyn_id"), (std::vector<int>{2}));
+    EXPECT_STREQ(p->Wykazy().child("magazyny").first_child().child_value("do_usuniecia"), "Y");
     EXPECT_TRUE(Sesja->Zalogowano("Generowanie danych: 1 jednostek"));
     EXPECT_TRUE(Sesja->Zalogowano("Generowanie danych: 1 magazynów"));
     // The removal went once: the warehouse is gone from the sent state.
@@ -209,15 +209,15 @@ TEST_P(EksportSlownikowTest, TheShopDataGoesWhenItChanges) {
     for (const auto& [Nr, Wartosc] : std::map<int, const char*>{{482, ""}, {483, "5"}, {497, "99"}, {487, "-3"}})
         Sesja->Exec("update Parametr set Wartosc = '" + AnsiString(Wartosc) +
                     "', Zmiana = '2099-01-01 00:00:00' where Nr = " + IntToStr(Nr));
-    const auto P = Uruchom(true);
-    ASSERT_TRUE(P);
-    EXPECT_TRUE(P->Listy().empty());
-    const pugi::xml_node S = P->Sklep();
-    EXPECT_STREQ(S.child_value("ulica"), "Marszałkowska");
-    EXPECT_STREQ(S.child_value("nr_domu"), "");
-    EXPECT_STREQ(S.child_value("nr_lokalu"), "5");
-    EXPECT_STREQ(S.child_value("nazwa_kraju"), "");
-    EXPECT_STREQ(S.child_value("nr_sklepu"), "1");
+    const auto p = Uruchom(true);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->Listy().empty());
+    const pugi::xml_node s = p->Sklep();
+    EXPECT_STREQ(s.child_value("ulica"), "Marszałkowska");
+    EXPECT_STREQ(s.child_value("nr_domu"), "");
+    EXPECT_STREQ(s.child_value("nr_lokalu"), "5");
+    EXPECT_STREQ(s.child_value("nazwa_kraju"), "");
+    EXPECT_STREQ(s.child_value("nr_sklepu"), "1");
     EXPECT_TRUE(Sesja->Zalogowano("Nie udało się odcztać kraju o KrajId: 99"));
     EXPECT_EQ(Sesja->Eksporter->WyslaneDaneSklepu.nazwa_kraju, "");
     // Unchanged shop data produces no node and no line.
@@ -229,34 +229,34 @@ TEST_P(EksportSlownikowTest, TheShopDataGoesWhenItChanges) {
 TEST_P(EksportSlownikowTest, ARestartedExporterLoadsTheSentStateAndResendsNothing) {
     Sesja->NowyEksporter();
     ASSERT_TRUE(Uruchom(true));
-    const std::string Stan = Tresc(Sesja->SciezkaStanu());
-    ASSERT_FALSE(Stan.empty());
+    const std::string stan = Tresc(Sesja->SciezkaStanu());
+    ASSERT_FALSE(stan.empty());
 
-    SklIntEksporter& Po = Sesja->NowyEksporter();
-    EXPECT_FALSE(Po.PelnaWysylka);
+    SklIntEksporter& po = Sesja->NowyEksporter();
+    EXPECT_FALSE(po.PelnaWysylka);
     EXPECT_TRUE(Sesja->Zalogowano("Wczytano stan z pliku"));
-    EXPECT_EQ(Po.Wyslane.Asortymenty.GetCount(), 4);
-    EXPECT_EQ(Po.Wyslane.Stawki.GetCount(), 5);
+    EXPECT_EQ(po.Wyslane.Asortymenty.GetCount(), 4);
+    EXPECT_EQ(po.Wyslane.Stawki.GetCount(), 5);
     // Saved again, the loaded state gives the same file.
-    Po.ZapiszAktualnyStan();
-    EXPECT_EQ(BezZnacznikaCzasu(Tresc(Sesja->SciezkaStanu())), BezZnacznikaCzasu(Stan));
+    po.ZapiszAktualnyStan();
+    EXPECT_EQ(BezZnacznikaCzasu(Tresc(Sesja->SciezkaStanu())), BezZnacznikaCzasu(stan));
     EXPECT_FALSE(Uruchom(false));
 }
 
 TEST_P(EksportSlownikowTest, WithoutAStateFileEverythingGoesOnce) {
     Sesja->NowyEksporter();
-    const auto Pierwszy = Uruchom(true);
-    ASSERT_TRUE(Pierwszy);
+    const auto pierwszy = Uruchom(true);
+    ASSERT_TRUE(pierwszy);
     ASSERT_EQ(unlink(Sesja->SciezkaStanu().c_str()), 0);
-    SklIntEksporter& E = Sesja->NowyEksporter();
-    EXPECT_TRUE(E.PelnaWysylka);
-    const auto Ponowny = Uruchom(true);
-    ASSERT_TRUE(Ponowny);
-    for (const char* L : MojeListy)
-        EXPECT_EQ(Ponowny->Wykazy().child(L).select_nodes("*").size(),
-                  Pierwszy->Wykazy().child(L).select_nodes("*").size())
-            << L;
-    EXPECT_TRUE(Ponowny->Sklep());
+    SklIntEksporter& e = Sesja->NowyEksporter();
+    EXPECT_TRUE(e.PelnaWysylka);
+    const auto ponowny = Uruchom(true);
+    ASSERT_TRUE(ponowny);
+    for (const char* l : MojeListy)
+        EXPECT_EQ(ponowny->Wykazy().child(l).select_nodes("*").size(),
+                  pierwszy->Wykazy().child(l).select_nodes("*").size())
+            << l;
+    EXPECT_TRUE(ponowny->Sklep());
     EXPECT_FALSE(Uruchom(false));
 }
 
@@ -266,7 +266,7 @@ TEST_P(EksportSlownikowTest, AFailingReaderStopsTheRunWithItsContext) {
     const struct {
         const char* Tabela;
         const char* Kontekst;
-    } Przypadki[] = {
+    } przypadki[] = {
         {"Jednostka", "UWAGA: Błąd podczas eksportu jednostek miary : "},
         {"Vat", "UWAGA: Błąd podczas eksportu stawek VAT : "},
         {"Waluta", "UWAGA: Błąd podczas eksportu walut: "},
@@ -276,24 +276,24 @@ TEST_P(EksportSlownikowTest, AFailingReaderStopsTheRunWithItsContext) {
     };
     Sesja->NowyEksporter();
     ASSERT_TRUE(Uruchom(true));
-    const std::string Stan = Tresc(Sesja->SciezkaStanu());
+    const std::string stan = Tresc(Sesja->SciezkaStanu());
     Sesja->Exec("update Jednostka set Nazwa = 'SZT' where JmId = 1");
-    for (const auto& P : Przypadki) {
-        SCOPED_TRACE(P.Tabela);
-        Sesja->Exec(AnsiString("alter table ") + P.Tabela + " rename to Schowana");
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Tabela);
+        Sesja->Exec(AnsiString("alter table ") + p.Tabela + " rename to Schowana");
         Sesja->Log.clear();
         EXPECT_THROW(Sesja->Eksporter->WykonajEksport(), Exception);
-        Sesja->Exec(AnsiString("alter table Schowana rename to ") + P.Tabela);
-        EXPECT_TRUE(Sesja->Zalogowano(P.Kontekst));
+        Sesja->Exec(AnsiString("alter table Schowana rename to ") + p.Tabela);
+        EXPECT_TRUE(Sesja->Zalogowano(p.Kontekst));
         EXPECT_TRUE(Sesja->Zalogowano("Błąd eksportu: "));
         EXPECT_TRUE(Pliki(Sesja->Konfig.KatExportu).empty());
-        EXPECT_EQ(Tresc(Sesja->SciezkaStanu()), Stan);
+        EXPECT_EQ(Tresc(Sesja->SciezkaStanu()), stan);
         EXPECT_TRUE(Sesja->Eksporter->Biezace.Jednostki.GetIsEmpty());
     }
     // Once the tables are back the change goes.
-    const auto Po = Uruchom(true);
-    ASSERT_TRUE(Po);
-    EXPECT_EQ(Po->Listy(), std::vector<std::string>{"jednostki_miary"});
+    const auto po = Uruchom(true);
+    ASSERT_TRUE(po);
+    EXPECT_EQ(po->Listy(), std::vector<std::string>{"jednostki_miary"});
 }
 
 // A run is killed (SIGKILL) in a child process, at a log line or after a
@@ -303,18 +303,18 @@ TEST_P(EksportSlownikowTest, AFailingReaderStopsTheRunWithItsContext) {
 TEST_P(EksportSlownikowTest, AKilledRunLeavesTheOldOrTheNewStateAndTheNextRunCompletesIt) {
     Sesja->NowyEksporter();
     ASSERT_TRUE(Uruchom(true));
-    const std::string Stan0 = Tresc(Sesja->SciezkaStanu());
+    const std::string stan0 = Tresc(Sesja->SciezkaStanu());
     Sesja->Exec("update Jednostka set Nazwa = 'SZT' where JmId = 1");
     ASSERT_TRUE(Uruchom(true));
-    const std::string Stan1 = BezZnacznikaCzasu(Tresc(Sesja->SciezkaStanu()));
-    ASSERT_NE(Stan1, BezZnacznikaCzasu(Stan0));
+    const std::string stan1 = BezZnacznikaCzasu(Tresc(Sesja->SciezkaStanu()));
+    ASSERT_NE(stan1, BezZnacznikaCzasu(stan0));
 
     struct TPunkt {
         const char* Wiersz;  // kill when this line is logged, or
         int Milisekundy;     // after this delay
         int Stan;            // 0 old, 1 new, -1 either
     };
-    const TPunkt Punkty[] = {
+    const TPunkt punkty[] = {
         {"Rozpoczynam eksport", 0, 0},
         {"Generowanie danych: ", 0, 0},
         {"Zapisywanie plików z danymi", 0, 0},
@@ -325,52 +325,52 @@ TEST_P(EksportSlownikowTest, AKilledRunLeavesTheOldOrTheNewStateAndTheNextRunCom
         {nullptr, 20, -1},
         {nullptr, 60, -1},
     };
-    for (const TPunkt& Punkt : Punkty) {
-        SCOPED_TRACE(Punkt.Wiersz ? Punkt.Wiersz : std::to_string(Punkt.Milisekundy) + " ms");
-        Zapisz(Sesja->SciezkaStanu(), Stan0);
-        for (const auto& P : Pliki(Sesja->Konfig.KatExportu)) unlink(P.c_str());
+    for (const TPunkt& punkt : punkty) {
+        SCOPED_TRACE(punkt.Wiersz ? punkt.Wiersz : std::to_string(punkt.Milisekundy) + " ms");
+        Zapisz(Sesja->SciezkaStanu(), stan0);
+        for (const auto& p : Pliki(Sesja->Konfig.KatExportu)) unlink(p.c_str());
         // The child makes its own connection; the parent holds none across
         // the fork.
         Sesja.reset();
-        const pid_t Dziecko = fork();
-        ASSERT_GE(Dziecko, 0);
-        if (Dziecko == 0) {
-            TSesjaEksportu Wlasna(GetParam(), Katalog);
-            const AnsiString Wiersz = Punkt.Wiersz ? Ansi(Punkt.Wiersz) : AnsiString();
-            Wlasna.PoWierszu = [&](const AnsiString& T) {
-                if (!Wiersz.empty() && T.find(Wiersz) == 0) kill(getpid(), SIGKILL);
+        const pid_t dziecko = fork();
+        ASSERT_GE(dziecko, 0);
+        if (dziecko == 0) {
+            TSesjaEksportu wlasna(GetParam(), Katalog);
+            const AnsiString wiersz = punkt.Wiersz ? Ansi(punkt.Wiersz) : AnsiString();
+            wlasna.PoWierszu = [&](const AnsiString& T) {
+                if (!wiersz.empty() && T.find(wiersz) == 0) kill(getpid(), SIGKILL);
             };
-            Wlasna.NowyEksporter().WykonajEksport();
+            wlasna.NowyEksporter().WykonajEksport();
             _exit(0);
         }
-        if (!Punkt.Wiersz) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(Punkt.Milisekundy));
-            kill(Dziecko, SIGKILL);
+        if (!punkt.Wiersz) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(punkt.Milisekundy));
+            kill(dziecko, SIGKILL);
         }
-        int Status = 0;
-        ASSERT_EQ(waitpid(Dziecko, &Status, 0), Dziecko);
-        if (Punkt.Wiersz) {
-            EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(dziecko, &status, 0), dziecko);
+        if (punkt.Wiersz) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         }
 
         Sesja = std::make_unique<TSesjaEksportu>(GetParam(), Katalog);
-        const std::string Po = BezZnacznikaCzasu(Tresc(Sesja->SciezkaStanu()));
-        const bool Stary = Po == BezZnacznikaCzasu(Stan0);
-        ASSERT_TRUE(Stary || Po == Stan1) << "a half-written state:\n" << Po;
-        if (Punkt.Stan >= 0) {
-            EXPECT_EQ(Stary, Punkt.Stan == 0);
+        const std::string po = BezZnacznikaCzasu(Tresc(Sesja->SciezkaStanu()));
+        const bool stary = po == BezZnacznikaCzasu(stan0);
+        ASSERT_TRUE(stary || po == stan1) << "a half-written state:\n" << po;
+        if (punkt.Stan >= 0) {
+            EXPECT_EQ(stary, punkt.Stan == 0);
         }
 
-        for (const auto& P : Pliki(Sesja->Konfig.KatExportu)) unlink(P.c_str());
-        SklIntEksporter& E = Sesja->NowyEksporter();
-        EXPECT_FALSE(E.PelnaWysylka);
-        const auto P = Uruchom(Stary);
-        if (Stary) {
-            ASSERT_TRUE(P);
-            EXPECT_EQ(P->Listy(), std::vector<std::string>{"jednostki_miary"});
-            EXPECT_STREQ(P->Wykazy().child("jednostki_miary").first_child().child_value("jm_nazwa"), "SZT");
+        for (const auto& p : Pliki(Sesja->Konfig.KatExportu)) unlink(p.c_str());
+        SklIntEksporter& e = Sesja->NowyEksporter();
+        EXPECT_FALSE(e.PelnaWysylka);
+        const auto p = Uruchom(stary);
+        if (stary) {
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->Listy(), std::vector<std::string>{"jednostki_miary"});
+            EXPECT_STREQ(p->Wykazy().child("jednostki_miary").first_child().child_value("jm_nazwa"), "SZT");
         }
-        EXPECT_EQ(BezZnacznikaCzasu(Tresc(Sesja->SciezkaStanu())), Stan1);
+        EXPECT_EQ(BezZnacznikaCzasu(Tresc(Sesja->SciezkaStanu())), stan1);
         EXPECT_FALSE(Uruchom(false));
     }
 }

@@ -62,23 +62,23 @@ struct TDrukDubel {
         };
     }
     static std::string MalyPdf() {
-        std::string Tresc = "%PDF-1.4\n";
-        std::vector<size_t> Miejsca;
-        const char* Obiekty[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        std::string tresc = "%PDF-1.4\n";
+        std::vector<size_t> miejsca;
+        const char* obiekty[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
         for (int i = 0; i < 3; ++i) {
-            Miejsca.push_back(Tresc.size());
-            Tresc += std::to_string(i + 1) + " 0 obj\n" + Obiekty[i] + "\nendobj\n";
+            miejsca.push_back(tresc.size());
+            tresc += std::to_string(i + 1) + " 0 obj\n" + obiekty[i] + "\nendobj\n";
         }
-        const size_t Xref = Tresc.size();
-        Tresc += "xref\n0 4\n0000000000 65535 f \n";
-        for (size_t M : Miejsca) {
-            char Linia[32];
-            snprintf(Linia, sizeof Linia, "%010zu 00000 n \n", M);
-            Tresc += Linia;
+        const size_t xref = tresc.size();
+        tresc += "xref\n0 4\n0000000000 65535 f \n";
+        for (size_t m : miejsca) {
+            char linia[32];
+            snprintf(linia, sizeof linia, "%010zu 00000 n \n", m);
+            tresc += linia;
         }
-        Tresc += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(Xref) + "\n%%EOF\n";
-        return Tresc;
+        tresc += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        return tresc;
     }
 };
 
@@ -88,9 +88,9 @@ public:
     explicit TDaneZamowien(TSesjaEksportu& S) : S(S) {}
 
     static std::string Data(int Dzien, const char* Godzina = "10:00:00") {
-        char B[40];
-        snprintf(B, sizeof B, "'2024-01-%02d %s'", Dzien, Godzina);
-        return B;
+        char b[40];
+        snprintf(b, sizeof b, "'2024-01-%02d %s'", Dzien, Godzina);
+        return b;
     }
     static std::string Null(int V) { return V == Brak ? "null" : std::to_string(V); }
     static constexpr int Brak = -99999;
@@ -144,20 +144,20 @@ public:
     }
     // The integer column W of the first row; Brak without a row or for null.
     int Wartosc(const std::string& Sql) {
-        TKMQuery Q(nullptr);
-        S.Baza->PowiazQuery(&Q);
-        Q.SetForwardOnly(true);
-        Q.GetSQL()->SetText(Sql);
-        Q.Open();
-        return Q.GetEof() || Q.FieldByName("W")->GetIsNull() ? Brak : Q.FieldByName("W")->GetAsInteger();
+        TKMQuery q(nullptr);
+        S.Baza->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText(Sql);
+        q.Open();
+        return q.GetEof() || q.FieldByName("W")->GetIsNull() ? Brak : q.FieldByName("W")->GetAsInteger();
     }
     void Exec(const std::string& Sql) { S.Exec(Sql); }
 
 private:
     static std::string Liczba(double V) {
-        char B[32];
-        snprintf(B, sizeof B, "%.4f", V);
-        return B;
+        char b[32];
+        snprintf(b, sizeof b, "%.4f", V);
+        return b;
     }
     TSesjaEksportu& S;
 };

@@ -53,29 +53,29 @@ protected:
     std::string Uruchom() {
         Sesja->Log.clear();
         Eksporter->WykonajEksport();
-        std::string Potwierdzenia;
-        for (const auto& P : Pliki(Sesja->Konfig.KatExportu)) {
-            if (P.find("/exp_dok_") != std::string::npos) {
-                EXPECT_TRUE(Potwierdzenia.empty()) << "two confirmation files";
-                EXPECT_EQ(system(("xmllint --noout '" + P + "'").c_str()), 0) << P;
-                Potwierdzenia = Tresc(P);
+        std::string potwierdzenia;
+        for (const auto& p : Pliki(Sesja->Konfig.KatExportu)) {
+            if (p.find("/exp_dok_") != std::string::npos) {
+                EXPECT_TRUE(potwierdzenia.empty()) << "two confirmation files";
+                EXPECT_EQ(system(("xmllint --noout '" + p + "'").c_str()), 0) << p;
+                potwierdzenia = Tresc(p);
             }
-            unlink(P.c_str());
+            unlink(p.c_str());
         }
-        return Potwierdzenia;
+        return potwierdzenia;
     }
     static pugi::xml_document Parsuj(const std::string& Tekst) {
-        pugi::xml_document D;
-        EXPECT_TRUE(D.load_string(Tekst.c_str()));
-        return D;
+        pugi::xml_document d;
+        EXPECT_TRUE(d.load_string(Tekst.c_str()));
+        return d;
     }
     // The shop order numbers (dok_id) a confirmation file confirms.
     static std::vector<std::string> Potwierdzone(const std::string& Tekst) {
-        std::vector<std::string> Wynik;
-        auto D = Parsuj(Tekst);
-        for (pugi::xml_node P : D.child("dane").child("potwierdzenia").children("potwierdzenie"))
-            Wynik.push_back(P.child("dok_id").text().get());
-        return Wynik;
+        std::vector<std::string> wynik;
+        auto d = Parsuj(Tekst);
+        for (pugi::xml_node p : d.child("dane").child("potwierdzenia").children("potwierdzenie"))
+            wynik.push_back(p.child("dok_id").text().get());
+        return wynik;
     }
     int Opcja3(int DokId) {
         return Dane->Wartosc("select Opcja3 as W from Dok where DokId = " + std::to_string(DokId));
@@ -171,10 +171,10 @@ void ZamowieniaWielu(TDaneZamowien& D) {
 
 TEST_P(PotwierdzeniaTest, TheConfirmationFileMatchesTheHandCheckedFileAndEachStatusGoesOnce) {
     ZamowieniaWielu(*Dane);
-    const std::string Plik = Uruchom();
-    ASSERT_FALSE(Plik.empty());
-    const std::string Wzor = Tresc(std::string(TEST_SOURCE_DIR) + "/tests/golden/potwierdzenia-zamowien.xml");
-    EXPECT_EQ(BezZnacznikaCzasu(Plik), BezZnacznikaCzasu(Wzor));
+    const std::string plik = Uruchom();
+    ASSERT_FALSE(plik.empty());
+    const std::string wzor = Tresc(std::string(TEST_SOURCE_DIR) + "/tests/golden/potwierdzenia-zamowien.xml");
+    EXPECT_EQ(BezZnacznikaCzasu(plik), BezZnacznikaCzasu(wzor));
     EXPECT_TRUE(Sesja->Zalogowano("Znaleziono 4 potwierdzeń do wysłania. Rozpoczynam ich zapis."));
     EXPECT_TRUE(Sesja->Zalogowano("Zapisano plik potwierdzeń zamówień: "));
 
@@ -204,17 +204,17 @@ TEST_P(PotwierdzeniaTest, TheConfirmationFileMatchesTheHandCheckedFileAndEachSta
 TEST_P(PotwierdzeniaTest, AnOrderWithoutARealisationDateIsConfirmedWithoutOne) {
     ZamowieniaWielu(*Dane);
     Dane->Exec("update SklepDok set DataPom = null");
-    const std::string Plik = Uruchom();
-    ASSERT_FALSE(Plik.empty());
-    auto D = Parsuj(Plik);
-    int Potwierdzen = 0;
-    for (pugi::xml_node P : D.child("dane").child("potwierdzenia").children("potwierdzenie")) {
-        ++Potwierdzen;
-        EXPECT_STREQ(P.child("data_realizacji_zamowienia").text().get(), "");
-        EXPECT_STREQ(P.child("ilosc_dni_opoznienia").text().get(), "0");
-        EXPECT_STRNE(P.child("data_zamowienia").text().get(), "");
+    const std::string plik = Uruchom();
+    ASSERT_FALSE(plik.empty());
+    auto d = Parsuj(plik);
+    int potwierdzen = 0;
+    for (pugi::xml_node p : d.child("dane").child("potwierdzenia").children("potwierdzenie")) {
+        ++potwierdzen;
+        EXPECT_STREQ(p.child("data_realizacji_zamowienia").text().get(), "");
+        EXPECT_STREQ(p.child("ilosc_dni_opoznienia").text().get(), "0");
+        EXPECT_STRNE(p.child("data_zamowienia").text().get(), "");
     }
-    EXPECT_EQ(Potwierdzen, 4);
+    EXPECT_EQ(potwierdzen, 4);
 }
 
 TEST_P(PotwierdzeniaTest, TheKindOfConfirmationsChoosesTheStatuses) {
@@ -242,40 +242,40 @@ TEST_P(PotwierdzeniaTest, RealisedQuantitiesAreSharedOutOverTheOrderedPositions)
         double Zrealizowane;
         std::vector<double> Wynik;
         bool Zgodne;
-    } Przypadki[] = {
+    } przypadki[] = {
         {{6, 6}, 10, {6, 4}, false}, {{6, 6}, 12, {6, 6}, true},   {{10, 5}, 10, {10}, false},
         {{4}, 4.0005, {4}, true},    {{4}, 3.998, {3.998}, false},
     };
-    int Id = 300;
-    for (const auto& P : Przypadki) {
-        ++Id;
-        SCOPED_TRACE(Id);
-        const int Zam = Id, Real = Id + 1000;
-        Dane->Zamowienie(Zam, Zam, 0);
-        Dane->Kopia(Zam, Zam, Zam, 4);
-        Dane->TekstKopii(Zam, 29, std::to_string(Real));
-        std::vector<int> Linki;
-        for (size_t i = 0; i < P.Zamowione.size(); ++i) {
-            Dane->Pozycja(Zam, static_cast<int>(i) + 1, 5, P.Zamowione[i]);
-            Linki.push_back(static_cast<int>(i) + 1);
+    int id = 300;
+    for (const auto& p : przypadki) {
+        ++id;
+        SCOPED_TRACE(id);
+        const int zam = id, real = id + 1000;
+        Dane->Zamowienie(zam, zam, 0);
+        Dane->Kopia(zam, zam, zam, 4);
+        Dane->TekstKopii(zam, 29, std::to_string(real));
+        std::vector<int> linki;
+        for (size_t i = 0; i < p.Zamowione.size(); ++i) {
+            Dane->Pozycja(zam, static_cast<int>(i) + 1, 5, p.Zamowione[i]);
+            linki.push_back(static_cast<int>(i) + 1);
         }
-        Dane->Kopia(Real, Brak, 0, 0, 33);
-        Dane->Pozycja(Real, 1, 5, P.Zrealizowane);
-        Dane->Realizuje(Real, 1, Zam, Linki);
+        Dane->Kopia(real, Brak, 0, 0, 33);
+        Dane->Pozycja(real, 1, 5, p.Zrealizowane);
+        Dane->Realizuje(real, 1, zam, linki);
 
-        std::map<int, double> Ilosci;
-        std::vector<TPozycja> Pozycje;
-        Eksporter->WczytajPozycjeDokumentu(Real, 1, 1, Zam, true, Ilosci, Pozycje);
-        ASSERT_EQ(Pozycje.size(), P.Wynik.size());
-        for (size_t i = 0; i < P.Wynik.size(); ++i) {
-            EXPECT_EQ(Pozycje[i].TowId, 5);
-            EXPECT_NEAR(Pozycje[i].Ilosc, P.Wynik[i], 1e-9);
-            EXPECT_EQ(Pozycje[i].Kod, "T000005");
+        std::map<int, double> ilosci;
+        std::vector<TPozycja> pozycje;
+        Eksporter->WczytajPozycjeDokumentu(real, 1, 1, zam, true, ilosci, pozycje);
+        ASSERT_EQ(pozycje.size(), p.Wynik.size());
+        for (size_t i = 0; i < p.Wynik.size(); ++i) {
+            EXPECT_EQ(pozycje[i].TowId, 5);
+            EXPECT_NEAR(pozycje[i].Ilosc, p.Wynik[i], 1e-9);
+            EXPECT_EQ(pozycje[i].Kod, "T000005");
         }
-        const std::string Plik = Uruchom();
-        auto D = Parsuj(Plik);
-        EXPECT_STREQ(D.child("dane").child("potwierdzenia").child("potwierdzenie").child_value("zgodnosc_zamowienia"),
-                     P.Zgodne ? "Y" : "N");
+        const std::string plik = Uruchom();
+        auto d = Parsuj(plik);
+        EXPECT_STREQ(d.child("dane").child("potwierdzenia").child("potwierdzenie").child_value("zgodnosc_zamowienia"),
+                     p.Zgodne ? "Y" : "N");
     }
 }
 
@@ -296,30 +296,30 @@ TEST_P(PotwierdzeniaTest, AReceiptSettledByAnInvoiceIsMatchedInTwoPasses) {
     Dane->Exec(
         "insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok) values "
         "(950, 1, 1, 951, 1, 120)");
-    std::map<int, double> Ilosci;
-    std::vector<TPozycja> Pozycje;
-    Eksporter->WczytajPozycjeDokumentu(950, 1, 1, 51, true, Ilosci, Pozycje);
-    ASSERT_EQ(Pozycje.size(), 2u);
-    EXPECT_EQ(Pozycje[0].TowId, 5);
-    EXPECT_EQ(Pozycje[0].Ilosc, 2);
-    EXPECT_EQ(Pozycje[1].TowId, 6);
-    EXPECT_EQ(Pozycje[1].Ilosc, 3);
-    EXPECT_EQ(Ilosci, (std::map<int, double>{{5, 2}, {6, 3}}));
+    std::map<int, double> ilosci;
+    std::vector<TPozycja> pozycje;
+    Eksporter->WczytajPozycjeDokumentu(950, 1, 1, 51, true, ilosci, pozycje);
+    ASSERT_EQ(pozycje.size(), 2u);
+    EXPECT_EQ(pozycje[0].TowId, 5);
+    EXPECT_EQ(pozycje[0].Ilosc, 2);
+    EXPECT_EQ(pozycje[1].TowId, 6);
+    EXPECT_EQ(pozycje[1].Ilosc, 3);
+    EXPECT_EQ(ilosci, (std::map<int, double>{{5, 2}, {6, 3}}));
 
     // Without the settling invoice only the receipt's share is realised.
     Dane->Exec("delete from DokRozliczenie");
-    Eksporter->WczytajPozycjeDokumentu(950, 1, 1, 51, true, Ilosci, Pozycje);
-    EXPECT_EQ(Ilosci, (std::map<int, double>{{5, 2}}));
+    Eksporter->WczytajPozycjeDokumentu(950, 1, 1, 51, true, ilosci, pozycje);
+    EXPECT_EQ(ilosci, (std::map<int, double>{{5, 2}}));
 }
 
 TEST_P(PotwierdzeniaTest, ARealisedOrderWithoutARealisingDocumentHasNoPositions) {
     Dane->Zamowienie(401, 8001, 0);
     Dane->Kopia(41, 401, 8001, 5);
     Dane->Pozycja(41, 1, 1, 2);
-    auto D = Parsuj(Uruchom());
-    pugi::xml_node P = D.child("dane").child("potwierdzenia").child("potwierdzenie");
-    EXPECT_STREQ(P.child_value("zgodnosc_zamowienia"), "Y");
-    EXPECT_TRUE(P.child("zrealizowane_pozycje").first_child().empty());
+    auto d = Parsuj(Uruchom());
+    pugi::xml_node p = d.child("dane").child("potwierdzenia").child("potwierdzenie");
+    EXPECT_STREQ(p.child_value("zgodnosc_zamowienia"), "Y");
+    EXPECT_TRUE(p.child("zrealizowane_pozycje").first_child().empty());
     EXPECT_TRUE(Druk.Wydruki.empty());
 }
 
@@ -329,7 +329,7 @@ TEST_P(PotwierdzeniaTest, ANonNumericLinkToTheRealisingDocumentStopsTheConfirmat
     EXPECT_THROW(Eksporter->WykonajEksport(), Exception);
     EXPECT_TRUE(Sesja->Zalogowano("Błąd podczas wyciągania i zapisywania zamówień : "));
     EXPECT_TRUE(Sesja->Zalogowano("Błąd podczas generowania potwierdzeń: "));
-    for (const auto& P : Pliki(Sesja->Konfig.KatExportu)) EXPECT_EQ(P.find("/exp_dok_"), std::string::npos) << P;
+    for (const auto& p : Pliki(Sesja->Konfig.KatExportu)) EXPECT_EQ(p.find("/exp_dok_"), std::string::npos) << p;
     EXPECT_EQ(Opcja3(201), Brak);
 }
 
@@ -345,33 +345,33 @@ TEST_P(PotwierdzeniaTest, TheRealisingDocumentIsPrintedToPdfForTheShop) {
     EXPECT_EQ(Opcja3(202), 0);
 
     Sesja->Wykazy->SetWydrukBezposredniDoPDF(true);
-    auto D = Parsuj(Uruchom());
+    auto d = Parsuj(Uruchom());
     ASSERT_EQ(Druk.Wydruki.size(), 2u);
-    for (const auto& W : Druk.Wydruki) {
-        EXPECT_EQ(W.Tryb, 4);
-        EXPECT_EQ(W.Katalog, Sesja->Konfig.KatLokalnyPotwPdf);
-        EXPECT_FALSE(W.Flaga1);
-        EXPECT_TRUE(W.Flaga2);
-        EXPECT_TRUE(W.Automatyczny);
+    for (const auto& w : Druk.Wydruki) {
+        EXPECT_EQ(w.Tryb, 4);
+        EXPECT_EQ(w.Katalog, Sesja->Konfig.KatLokalnyPotwPdf);
+        EXPECT_FALSE(w.Flaga1);
+        EXPECT_TRUE(w.Flaga2);
+        EXPECT_TRUE(w.Automatyczny);
     }
     EXPECT_EQ(Druk.Wydruki[0].NrDok, "FV 900/2024");
     EXPECT_FALSE(Sesja->Wykazy->GetDmDrukarka()->WydrukAutomatyczny);
-    std::map<std::string, std::string> Nazwy;
-    for (pugi::xml_node P : D.child("dane").child("potwierdzenia").children())
-        Nazwy[P.child_value("dok_id")] = P.child_value("nazwa_pliku_pdf");
-    EXPECT_EQ(Nazwy["7002"], Druk.Wydruki[0].Nazwa);
-    EXPECT_EQ(Nazwy["7002"].rfind("1_900_FV 900_2024_", 0), 0u) << Nazwy["7002"];
-    EXPECT_EQ(Nazwy["7001"], "");
-    const auto Pdf = Pliki(Sesja->Konfig.KatLokalnyPotwPdf, ".pdf");
-    EXPECT_EQ(Pdf.size(), 2u);
+    std::map<std::string, std::string> nazwy;
+    for (pugi::xml_node p : d.child("dane").child("potwierdzenia").children())
+        nazwy[p.child_value("dok_id")] = p.child_value("nazwa_pliku_pdf");
+    EXPECT_EQ(nazwy["7002"], Druk.Wydruki[0].Nazwa);
+    EXPECT_EQ(nazwy["7002"].rfind("1_900_FV 900_2024_", 0), 0u) << nazwy["7002"];
+    EXPECT_EQ(nazwy["7001"], "");
+    const auto pdf = Pliki(Sesja->Konfig.KatLokalnyPotwPdf, ".pdf");
+    EXPECT_EQ(pdf.size(), 2u);
     EXPECT_TRUE(Sesja->Zalogowano("Zapisano plik: "));
 
     // A failing print: the confirmation goes without a file name, the
     // printer module's flag is lowered.
     Druk.Zawiedz = true;
     Dane->Exec("update SklepDok set Opcja1 = 5 where SklepId = 1 and SklepDokId = 22");
-    D = Parsuj(Uruchom());
-    EXPECT_STREQ(D.child("dane").child("potwierdzenia").child("potwierdzenie").child_value("nazwa_pliku_pdf"), "");
+    d = Parsuj(Uruchom());
+    EXPECT_STREQ(d.child("dane").child("potwierdzenia").child("potwierdzenie").child_value("nazwa_pliku_pdf"), "");
     EXPECT_TRUE(
         Sesja->Zalogowano("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: SklepId[1, "
                           "SklepDokId[900], NrDok[FV 12/2024], SklepDokId zamówienia[22], NrZam[ZO/22/2024]: "));
@@ -380,11 +380,11 @@ TEST_P(PotwierdzeniaTest, TheRealisingDocumentIsPrintedToPdfForTheShop) {
 }
 
 TEST(NazwaPlikuPdfRealizacji, MakesTheDocumentNumberSafe) {
-    const TDateTime Czas = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0);
-    EXPECT_EQ(SklIntEksporter::NazwaPlikuPdfRealizacji(3, 1577, "FV 12/2023", Czas),
+    const TDateTime czas = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0);
+    EXPECT_EQ(SklIntEksporter::NazwaPlikuPdfRealizacji(3, 1577, "FV 12/2023", czas),
               "3_1577_FV 12_2023_20240305140709.pdf");
-    EXPECT_EQ(SklIntEksporter::NazwaPlikuPdfRealizacji(1, 2, "A/1:2*3", Czas), "1_2_A_1_2_3_20240305140709.pdf");
-    EXPECT_EQ(SklIntEksporter::NazwaPlikuPdfRealizacji(1, 2, "\\<>|\"'&^", Czas), "1_2__________20240305140709.pdf");
+    EXPECT_EQ(SklIntEksporter::NazwaPlikuPdfRealizacji(1, 2, "A/1:2*3", czas), "1_2_A_1_2_3_20240305140709.pdf");
+    EXPECT_EQ(SklIntEksporter::NazwaPlikuPdfRealizacji(1, 2, "\\<>|\"'&^", czas), "1_2__________20240305140709.pdf");
 }
 
 TEST_P(PotwierdzeniaTest, RealisingDocumentsAreMailedToCustomersWithAnAddress) {
@@ -413,11 +413,11 @@ TEST_P(PotwierdzeniaTest, RealisingDocumentsAreMailedToCustomersWithAnAddress) {
     EXPECT_EQ(Mail.Wysylki[0].NrZamowienia, "ZO/22/2024");
     EXPECT_TRUE(Mail.Wysylki[0].KopiaZeSklepu);
     EXPECT_EQ(Mail.Wysylki[1].NrZamowienia, "ZO/23/2024");
-    for (const auto& W : Mail.Wysylki) {
-        EXPECT_EQ(W.Temat, "Dokument %NrDokReal");
-        EXPECT_EQ(W.Tresc, Ansi("W załączniku dokument.\r\n\r\n"));
-        EXPECT_EQ(W.Tryb, 3);
-        EXPECT_FALSE(W.Opcja);
+    for (const auto& w : Mail.Wysylki) {
+        EXPECT_EQ(w.Temat, "Dokument %NrDokReal");
+        EXPECT_EQ(w.Tresc, Ansi("W załączniku dokument.\r\n\r\n"));
+        EXPECT_EQ(w.Tryb, 3);
+        EXPECT_FALSE(w.Opcja);
     }
     EXPECT_TRUE(
         Sesja->Zalogowano("Rozpoczynam wysyłkę na maila dok. realizacji zamówienia: ZO/22/2024 dla KontrId: 2"));
@@ -427,29 +427,29 @@ TEST_P(PotwierdzeniaTest, RealisingDocumentsAreMailedToCustomersWithAnAddress) {
 }
 
 TEST_P(PotwierdzeniaTest, TheMailTextsComeFromTheUsersConfigurationOrSignatures) {
-    AnsiString Temat = "x", Tresc = "y";
-    Eksporter->UstalTematITrescEmail(Temat, Tresc);
-    EXPECT_EQ(Temat, "");
-    EXPECT_EQ(Tresc, "");
+    AnsiString temat = "x", tresc = "y";
+    Eksporter->UstalTematITrescEmail(temat, tresc);
+    EXPECT_EQ(temat, "");
+    EXPECT_EQ(tresc, "");
 
-    const std::string Uz = std::to_string(Sesja->Baza->UzId);
+    const std::string uz = std::to_string(Sesja->Baza->UzId);
     Dane->Exec(Ansi("insert into PodpisEmail (PodpisId, UzId, Rodzaj, Domyslny, Temat, Tresc, Podpis) values "
                     "(1, 99, 3, 0, 'pierwszy', 'treść 1', 'podpis 1'), (2, ") +
-               Uz +
+               uz +
                Ansi(", 3, 1, 'domyślny', 'treść 2', 'podpis 2'), (3, 99, 3, 0, 'z konfiguracji', 'treść 3', "
                     "'podpis 3')"));
-    Eksporter->UstalTematITrescEmail(Temat, Tresc);
-    EXPECT_EQ(Temat, Ansi("domyślny"));
-    EXPECT_EQ(Tresc, Ansi("treść 2\r\n\r\npodpis 2"));
+    Eksporter->UstalTematITrescEmail(temat, tresc);
+    EXPECT_EQ(temat, Ansi("domyślny"));
+    EXPECT_EQ(tresc, Ansi("treść 2\r\n\r\npodpis 2"));
 
-    Dane->Exec("insert into KonfigEmail (KonfId, UzId, Rodzaj, TEZIId) values (1, " + Uz + ", 3, 3)");
-    Eksporter->UstalTematITrescEmail(Temat, Tresc);
-    EXPECT_EQ(Temat, "z konfiguracji");
+    Dane->Exec("insert into KonfigEmail (KonfId, UzId, Rodzaj, TEZIId) values (1, " + uz + ", 3, 3)");
+    Eksporter->UstalTematITrescEmail(temat, tresc);
+    EXPECT_EQ(temat, "z konfiguracji");
 
     Dane->Exec("update KonfigEmail set TEZIId = 0");
     Dane->Exec("update PodpisEmail set Domyslny = 0");
-    Eksporter->UstalTematITrescEmail(Temat, Tresc);
-    EXPECT_EQ(Temat, "pierwszy");
+    Eksporter->UstalTematITrescEmail(temat, tresc);
+    EXPECT_EQ(temat, "pierwszy");
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, PotwierdzeniaTest, testing::Values("sqlite", "postgresql"));

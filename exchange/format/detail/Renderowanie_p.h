@@ -16,21 +16,21 @@ inline AnsiString Liczba(int Wartosc) { return std::to_string(Wartosc); }
 // number it has no rule for, which then gives no node.
 template <class TWartosc>
 void DodajElementyGrupy(const GrupaPol& Grupa, TQXmlNode& Cel, TWartosc&& Wartosc) {
-    const int Max = Grupa.MaxPozycja();
-    for (int p = 0; p <= Max; ++p) {
-        const IElement* Dziecko = Grupa.ElementNaPozycji(p);
-        if (!Dziecko) continue;
-        auto Wezel = std::make_unique<TQXmlNode>(Dziecko->Nazwa());
-        if (Wartosc(*Dziecko, *Wezel)) Cel.addNodePtr(Wezel.release());
+    const int max = Grupa.MaxPozycja();
+    for (int p = 0; p <= max; ++p) {
+        const IElement* dziecko = Grupa.ElementNaPozycji(p);
+        if (!dziecko) continue;
+        auto wezel = std::make_unique<TQXmlNode>(dziecko->Nazwa());
+        if (Wartosc(*dziecko, *wezel)) Cel.addNodePtr(wezel.release());
     }
 }
 
 // One node named after the group, holding the group's elements.
 template <class TWartosc>
 std::unique_ptr<TQXmlNode> WezelGrupy(const GrupaPol& Grupa, TWartosc&& Wartosc) {
-    auto Wezel = std::make_unique<TQXmlNode>(Grupa.Nazwa());
-    DodajElementyGrupy(Grupa, *Wezel, std::forward<TWartosc>(Wartosc));
-    return Wezel;
+    auto wezel = std::make_unique<TQXmlNode>(Grupa.Nazwa());
+    DodajElementyGrupy(Grupa, *wezel, std::forward<TWartosc>(Wartosc));
+    return wezel;
 }
 
 }  // namespace detail

@@ -35,22 +35,22 @@ template <class TKontekst>
 class TTabelaElementow {
 public:
     TTabelaElementow(std::initializer_list<TRegulaElementu<TKontekst>> Reguly) {
-        for (const TRegulaElementu<TKontekst>& Regula : Reguly) {
-            if (Regula.Numer >= static_cast<int>(FReguly.size())) FReguly.resize(Regula.Numer + 1);
-            FReguly[Regula.Numer] = Regula;
+        for (const TRegulaElementu<TKontekst>& regula : Reguly) {
+            if (regula.Numer >= static_cast<int>(FReguly.size())) FReguly.resize(regula.Numer + 1);
+            FReguly[regula.Numer] = regula;
         }
     }
 
     // Fills the element's node by its rule; false for a number without one.
     bool Wypelnij(TKontekst& K, const IElement& E, TQXmlNode& W) const {
-        const int Numer = E.Id();
-        if (Numer < 0 || Numer >= static_cast<int>(FReguly.size())) return false;
-        const TRegulaElementu<TKontekst>& Regula = FReguly[Numer];
-        if (Regula.Tekst) {
-            W.setValue(Regula.Tekst(K));
+        const int numer = E.Id();
+        if (numer < 0 || numer >= static_cast<int>(FReguly.size())) return false;
+        const TRegulaElementu<TKontekst>& regula = FReguly[numer];
+        if (regula.Tekst) {
+            W.setValue(regula.Tekst(K));
             return true;
         }
-        return Regula.Wypelnienie && Regula.Wypelnienie(K, W);
+        return regula.Wypelnienie && regula.Wypelnienie(K, W);
     }
 
     // The group's elements, each under the target node.
@@ -102,13 +102,13 @@ struct TRekordWZapisie : TKontekstZapisu {
 template <class TWpis, class TPobierz>
 void DodajPodliste(const TKontekstZapisu& Zapis, int Numer, TQXmlNode& Cel, int Ilosc, TPobierz&& Pobierz,
                    const TTabelaElementow<TRekordWZapisie<TWpis>>& Tabela) {
-    const GrupaPol* Grupa = Zapis.Definicja.ZnajdzGrupe(Numer);
-    if (!Grupa) return;
+    const GrupaPol* grupa = Zapis.Definicja.ZnajdzGrupe(Numer);
+    if (!grupa) return;
     for (int i = 0; i < Ilosc; ++i) {
-        TWpis Wpis{};
-        if (!Pobierz(i, Wpis)) continue;
-        TRekordWZapisie<TWpis> K{Zapis, Wpis};
-        Cel.addNodePtr(Tabela.Wezel(*Grupa, K).release());
+        TWpis wpis{};
+        if (!Pobierz(i, wpis)) continue;
+        TRekordWZapisie<TWpis> k{Zapis, wpis};
+        Cel.addNodePtr(Tabela.Wezel(*grupa, k).release());
     }
 }
 

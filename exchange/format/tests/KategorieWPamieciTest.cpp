@@ -14,13 +14,13 @@ namespace {
 
 // The parameter list as "id:default" entries in its order.
 std::vector<std::string> Parametry(TDmKLVKategoria& Kategoria) {
-    std::vector<std::string> Wpisy;
-    TDmKLVListaElementow* Lista = Kategoria.GetParametry();
-    for (int i = 0; i < Lista->GetIlosc(); ++i) {
-        Lista->SetPozycja(i);
-        Wpisy.push_back(std::to_string(Lista->GetId()) + ":" + Lista->Pole("WartDom"));
+    std::vector<std::string> wpisy;
+    TDmKLVListaElementow* lista = Kategoria.GetParametry();
+    for (int i = 0; i < lista->GetIlosc(); ++i) {
+        lista->SetPozycja(i);
+        wpisy.push_back(std::to_string(lista->GetId()) + ":" + lista->Pole("WartDom"));
     }
-    return Wpisy;
+    return wpisy;
 }
 
 class KategorieWPamieci : public ::testing::TestWithParam<std::string> {};
@@ -28,22 +28,22 @@ class KategorieWPamieci : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 TEST_P(KategorieWPamieci, AlternatingCategoriesAreReadOnceEachAndAnswerAsAFreshRead) {
-    TBazaTestu Baza(GetParam());
-    TKategorieWPamieci Kategorie(Baza.Wykazy.get());
-    for (int KatId : {1, 2, 1, 2, 2, 1}) {
-        TDmKLVKategoria Swieza(nullptr, Baza.Wykazy.get());
-        Swieza.Odczytaj(KatId);
-        TDmKLVKategoria& Zapamietana = Kategorie.Kategoria(KatId);
-        EXPECT_EQ(Zapamietana.GetId(), KatId);
-        EXPECT_EQ(Zapamietana.GetNazwa(), Swieza.GetNazwa()) << KatId;
-        EXPECT_EQ(Parametry(Zapamietana), Parametry(Swieza)) << KatId;
+    TBazaTestu baza(GetParam());
+    TKategorieWPamieci kategorie(baza.Wykazy.get());
+    for (int katId : {1, 2, 1, 2, 2, 1}) {
+        TDmKLVKategoria swieza(nullptr, baza.Wykazy.get());
+        swieza.Odczytaj(katId);
+        TDmKLVKategoria& zapamietana = kategorie.Kategoria(katId);
+        EXPECT_EQ(zapamietana.GetId(), katId);
+        EXPECT_EQ(zapamietana.GetNazwa(), swieza.GetNazwa()) << katId;
+        EXPECT_EQ(Parametry(zapamietana), Parametry(swieza)) << katId;
     }
-    EXPECT_EQ(Kategorie.IleOdczytow(), 2);
+    EXPECT_EQ(kategorie.IleOdczytow(), 2);
 
     // A category that is not there raises at each use and is never kept.
-    EXPECT_ANY_THROW(Kategorie.Kategoria(99));
-    EXPECT_ANY_THROW(Kategorie.Kategoria(99));
-    EXPECT_EQ(Kategorie.IleOdczytow(), 4);
+    EXPECT_ANY_THROW(kategorie.Kategoria(99));
+    EXPECT_ANY_THROW(kategorie.Kategoria(99));
+    EXPECT_EQ(kategorie.IleOdczytow(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, KategorieWPamieci, ::testing::ValuesIn(OdbcTestEngines::Names()));

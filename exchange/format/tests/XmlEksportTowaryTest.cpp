@@ -26,12 +26,12 @@ bool JestXmllint() { return access("/usr/bin/xmllint", X_OK) == 0; }
 
 std::string Hex(const std::string& Bajty) {
     static const char* const Cyfry = "0123456789abcdef";
-    std::string Tekst;
+    std::string tekst;
     for (unsigned char c : Bajty) {
-        Tekst += Cyfry[c >> 4];
-        Tekst += Cyfry[c & 15];
+        tekst += Cyfry[c >> 4];
+        tekst += Cyfry[c & 15];
     }
-    return Tekst;
+    return tekst;
 }
 
 class ListyTowarowIKontrahentow : public ::testing::TestWithParam<std::string> {
@@ -70,58 +70,58 @@ protected:
     // only), in shop 1 and in shop 12, one price schedule of goods 1; goods
     // 3 to be removed.
     void DodajTowary(const std::vector<int>& Idsy, const std::vector<int>& Usuwane) {
-        TBrlSetOfIntegers Towary(100), DoUsuniecia(100);
-        for (int Id : Idsy) Towary.Add(Id);
-        for (int Id : Usuwane) DoUsuniecia.Add(Id);
-        StanyWMagazynie Stany;
-        auto Stan = [&](int TowId, int Miejsce, double Ilosc) {
-            if (!Stany.Znajdz(TowId)) Stany.Dodaj(TowId, std::make_unique<TIndeksWlasny<StanTowaru>>());
-            auto S = std::make_unique<StanTowaru>();
-            S->StanMag = Ilosc;
-            S->BlokadaMag = 1;
-            S->StanMin = 2;
-            S->StanMax = 100.5;
-            S->RezerwacjaMag = 0.125;
-            Stany.Znajdz(TowId)->Dodaj(Miejsce, std::move(S));
+        TBrlSetOfIntegers towary(100), doUsuniecia(100);
+        for (int id : Idsy) towary.Add(id);
+        for (int id : Usuwane) doUsuniecia.Add(id);
+        StanyWMagazynie stany;
+        auto stan = [&](int TowId, int Miejsce, double Ilosc) {
+            if (!stany.Znajdz(TowId)) stany.Dodaj(TowId, std::make_unique<TIndeksWlasny<StanTowaru>>());
+            auto s = std::make_unique<StanTowaru>();
+            s->StanMag = Ilosc;
+            s->BlokadaMag = 1;
+            s->StanMin = 2;
+            s->StanMax = 100.5;
+            s->RezerwacjaMag = 0.125;
+            stany.Znajdz(TowId)->Dodaj(Miejsce, std::move(s));
         };
-        Stan(1, 1, 12.3456);
-        Stan(2, 1, 3);
-        Stan(2, 2, 4);
-        Stan(2, 12, 5);
-        Stan(3, 1, 9);
-        PointerIndexIndex Promocje;
-        auto P = std::make_unique<DanePromocji>();
-        P->IdHarmonogramu = 7;
-        P->TypHarmonogramu = 1;
-        P->NazwaHarmonogramu = "Zima <50%>";
-        P->WaznyOd = EncodeDate(2026, 1, 10);
-        P->WaznyDo = EncodeDate(2026, 1, 20) + EncodeTime(23, 59, 0, 0);
-        P->CenaDetaliczna = 10;
-        P->CenaHurtowa = 9;
-        P->CenaNocna = 11;
-        P->CenaDodatkowa = 10.5;
-        P->NajnizszaCenaDetaliczna = 8.123;
-        P->DataZmiany = EncodeDate(2026, 1, 5);
-        auto Harmonogramy = std::make_unique<TIndeksWlasny<DanePromocji>>();
-        Harmonogramy->Dodaj(7, std::move(P));
-        Promocje.Dodaj(1, std::move(Harmonogramy));
-        Promocje.Dodaj(3, std::make_unique<TIndeksWlasny<DanePromocji>>());
-        Pisarz.DodajTowary(Baza->Wykazy.get(), Towary, Stany, Promocje, DoUsuniecia);
+        stan(1, 1, 12.3456);
+        stan(2, 1, 3);
+        stan(2, 2, 4);
+        stan(2, 12, 5);
+        stan(3, 1, 9);
+        PointerIndexIndex promocje;
+        auto p = std::make_unique<DanePromocji>();
+        p->IdHarmonogramu = 7;
+        p->TypHarmonogramu = 1;
+        p->NazwaHarmonogramu = "Zima <50%>";
+        p->WaznyOd = EncodeDate(2026, 1, 10);
+        p->WaznyDo = EncodeDate(2026, 1, 20) + EncodeTime(23, 59, 0, 0);
+        p->CenaDetaliczna = 10;
+        p->CenaHurtowa = 9;
+        p->CenaNocna = 11;
+        p->CenaDodatkowa = 10.5;
+        p->NajnizszaCenaDetaliczna = 8.123;
+        p->DataZmiany = EncodeDate(2026, 1, 5);
+        auto harmonogramy = std::make_unique<TIndeksWlasny<DanePromocji>>();
+        harmonogramy->Dodaj(7, std::move(p));
+        promocje.Dodaj(1, std::move(harmonogramy));
+        promocje.Dodaj(3, std::make_unique<TIndeksWlasny<DanePromocji>>());
+        Pisarz.DodajTowary(Baza->Wykazy.get(), towary, stany, promocje, doUsuniecia);
     }
 
     void DodajKontrahentow() {
-        TDmKLVListaKontrahentow Lista(nullptr, Baza->Wykazy.get(), false);
-        Lista.WczytajZBazy();
-        Pisarz.DodajKontrahentow(&Lista);
+        TDmKLVListaKontrahentow lista(nullptr, Baza->Wykazy.get(), false);
+        lista.WczytajZBazy();
+        Pisarz.DodajKontrahentow(&lista);
     }
 
     std::vector<std::string> Zapisz() {
         EXPECT_TRUE(Pisarz.CzySaDane());
-        TStringList Nazwy;
-        EXPECT_TRUE(Pisarz.ZapiszPliki(&Nazwy));
-        std::vector<std::string> Pliki;
-        for (int i = 0; i < Nazwy.Count(); ++i) Pliki.push_back(SystemPath(Nazwy.Strings(i)));
-        return Pliki;
+        TStringList nazwy;
+        EXPECT_TRUE(Pisarz.ZapiszPliki(&nazwy));
+        std::vector<std::string> pliki;
+        for (int i = 0; i < nazwy.Count(); ++i) pliki.push_back(SystemPath(nazwy.Strings(i)));
+        return pliki;
     }
 
     TFolderTestu Folder;
@@ -135,25 +135,25 @@ TEST_P(ListyTowarowIKontrahentow, CustomersAndGoodsMatchTheHandCheckedListFiles)
     struct {
         int ZestawZnakow;
         const char* Golden;
-    } Przypadki[] = {{7, "towary-utf8.xml"}, {0, "towary-cp1250.xml"}};
-    for (const auto& P : Przypadki) {
-        SCOPED_TRACE(P.Golden);
-        Konfig.PolskieZnaki = P.ZestawZnakow;
+    } przypadki[] = {{7, "towary-utf8.xml"}, {0, "towary-cp1250.xml"}};
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Golden);
+        Konfig.PolskieZnaki = p.ZestawZnakow;
         DodajKontrahentow();
         DodajTowary({1, 2, 3}, {3});
-        const auto Pliki = Zapisz();
-        ASSERT_EQ(Pliki.size(), 1u);
-        const std::string Tresc = CzytajBajty(Pliki[0]);
-        EXPECT_EQ(Tresc, Golden(P.Golden));
+        const auto pliki = Zapisz();
+        ASSERT_EQ(pliki.size(), 1u);
+        const std::string tresc = CzytajBajty(pliki[0]);
+        EXPECT_EQ(tresc, Golden(p.Golden));
         if (!JestXmllint()) continue;
-        std::string Utf8 = Pliki[0];
-        if (P.ZestawZnakow != 7) {
-            std::string Tekst = AnsiToUtf8(Tresc);
-            Tekst.replace(Tekst.find("Windows"), 7, "UTF-8");
-            Utf8 += ".utf8";
-            ZapiszBajty(Utf8, Tekst);
+        std::string utf8 = pliki[0];
+        if (p.ZestawZnakow != 7) {
+            std::string tekst = AnsiToUtf8(tresc);
+            tekst.replace(tekst.find("Windows"), 7, "UTF-8");
+            utf8 += ".utf8";
+            ZapiszBajty(utf8, tekst);
         }
-        EXPECT_EQ(Uruchom("xmllint --noout '" + Utf8 + "'"), 0);
+        EXPECT_EQ(Uruchom("xmllint --noout '" + utf8 + "'"), 0);
     }
 }
 
@@ -164,24 +164,24 @@ TEST_P(ListyTowarowIKontrahentow, TheGoodsLimitSplitsTheListAndTheLaterFilesHold
     Konfig.LimitTowarow = 2;
     DodajKontrahentow();
     DodajTowary({1, 2, 3, 4, 5}, {});
-    const auto Pliki = Zapisz();
-    ASSERT_EQ(Pliki.size(), 3u);
-    const char* Oczekiwane[] = {"exp_wyk_0001_20260203040506_0000.xml", "exp_wyk_0001_20260203040506_0001.xml",
+    const auto pliki = Zapisz();
+    ASSERT_EQ(pliki.size(), 3u);
+    const char* oczekiwane[] = {"exp_wyk_0001_20260203040506_0000.xml", "exp_wyk_0001_20260203040506_0001.xml",
                                 "exp_wyk_0001_20260203040506_0002.xml"};
-    const int Towarow[] = {2, 2, 1};
+    const int towarow[] = {2, 2, 1};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Pliki[i], Folder.Plik(Oczekiwane[i]));
-        const std::string Tresc = CzytajBajty(Pliki[i]);
-        int Ile = 0;
-        for (size_t p = Tresc.find("<towar>"); p != std::string::npos; p = Tresc.find("<towar>", p + 1)) ++Ile;
-        EXPECT_EQ(Ile, Towarow[i]) << i;
-        EXPECT_EQ(Tresc.find("<kontrahenci>") != std::string::npos, i == 0) << i;
-        EXPECT_NE(Tresc.find("<transmisja_id>20260203040506</transmisja_id>"), std::string::npos);
+        EXPECT_EQ(pliki[i], Folder.Plik(oczekiwane[i]));
+        const std::string tresc = CzytajBajty(pliki[i]);
+        int ile = 0;
+        for (size_t p = tresc.find("<towar>"); p != std::string::npos; p = tresc.find("<towar>", p + 1)) ++ile;
+        EXPECT_EQ(ile, towarow[i]) << i;
+        EXPECT_EQ(tresc.find("<kontrahenci>") != std::string::npos, i == 0) << i;
+        EXPECT_NE(tresc.find("<transmisja_id>20260203040506</transmisja_id>"), std::string::npos);
         if (JestXmllint()) {
-            EXPECT_EQ(Uruchom("xmllint --noout '" + Pliki[i] + "'"), 0);
+            EXPECT_EQ(Uruchom("xmllint --noout '" + pliki[i] + "'"), 0);
         }
     }
-    EXPECT_NE(CzytajBajty(Pliki[2]).find("<towar_id>5</towar_id>"), std::string::npos);
+    EXPECT_NE(CzytajBajty(pliki[2]).find("<towar_id>5</towar_id>"), std::string::npos);
 }
 
 TEST_P(ListyTowarowIKontrahentow, EmptyListsAreRecognisedAsEmpty) {
@@ -192,35 +192,35 @@ TEST_P(ListyTowarowIKontrahentow, EmptyListsAreRecognisedAsEmpty) {
 }
 
 TEST_P(ListyTowarowIKontrahentow, PicturesGoInsideAsBase64OrAsFilesByTheirSize) {
-    std::string Bajty;
-    for (int i = 0; i < 3000; ++i) Bajty += static_cast<char>((i * 7919 + 13) % 256);
-    const std::string Duzy(3000001, 'x');
-    const std::string Graniczny(3000000, 'y');
+    std::string bajty;
+    for (int i = 0; i < 3000; ++i) bajty += static_cast<char>((i * 7919 + 13) % 256);
+    const std::string duzy(3000001, 'x');
+    const std::string graniczny(3000000, 'y');
     Baza->Wykonaj("delete from TowZdjecie");
     Baza->Wykonaj("insert into TowZdjecie (TowId, Nr, Nazwa, Rozszerzenie, Dane) values (1, 0, 'maly', '.bin', '" +
-                  Hex(Bajty) + "')");
+                  Hex(bajty) + "')");
     Baza->Wykonaj("insert into TowZdjecie (TowId, Nr, Nazwa, Rozszerzenie, Dane) values (1, 1, 'graniczny', '.bin', '" +
-                  Hex(Graniczny) + "')");
+                  Hex(graniczny) + "')");
     Baza->Wykonaj("insert into TowZdjecie (TowId, Nr, Nazwa, Rozszerzenie, Dane) values (1, 2, 'duzy', '.bin', '" +
-                  Hex(Duzy) + "')");
+                  Hex(duzy) + "')");
     Baza->Wykonaj(
         "insert into TowZdjecie (TowId, Nr, Nazwa, Rozszerzenie, Dane) values (1, 3, '../poza', '.bin', 'aa')");
 
     // Inside the list: the exact limit still goes, one byte more does not.
     DodajTowary({1}, {});
-    auto Pliki = Zapisz();
-    ASSERT_EQ(Pliki.size(), 1u);
-    std::string Tresc = CzytajBajty(Pliki[0]);
-    const std::string Plik = Folder.Plik("maly.bin");
-    ZapiszBajty(Plik, Bajty);
-    ASSERT_EQ(std::system(("base64 -w0 '" + Plik + "' > '" + Plik + ".b64'").c_str()), 0);
-    const std::string Base64 = CzytajBajty(Plik + ".b64");
-    ASSERT_EQ(Base64.size(), 4000u);
-    EXPECT_NE(Tresc.find("<nazwa>maly.bin</nazwa>\r\n\t\t\t\t\t\t<dane_binarne>" + Base64 + "</dane_binarne>"),
+    auto pliki = Zapisz();
+    ASSERT_EQ(pliki.size(), 1u);
+    std::string tresc = CzytajBajty(pliki[0]);
+    const std::string plik = Folder.Plik("maly.bin");
+    ZapiszBajty(plik, bajty);
+    ASSERT_EQ(std::system(("base64 -w0 '" + plik + "' > '" + plik + ".b64'").c_str()), 0);
+    const std::string base64 = CzytajBajty(plik + ".b64");
+    ASSERT_EQ(base64.size(), 4000u);
+    EXPECT_NE(tresc.find("<nazwa>maly.bin</nazwa>\r\n\t\t\t\t\t\t<dane_binarne>" + base64 + "</dane_binarne>"),
               std::string::npos);
-    EXPECT_NE(Tresc.find("<nazwa>graniczny.bin</nazwa>"), std::string::npos);
-    EXPECT_EQ(Tresc.find("<nazwa>duzy.bin</nazwa>"), std::string::npos);
-    std::remove(Plik.c_str());
+    EXPECT_NE(tresc.find("<nazwa>graniczny.bin</nazwa>"), std::string::npos);
+    EXPECT_EQ(tresc.find("<nazwa>duzy.bin</nazwa>"), std::string::npos);
+    std::remove(plik.c_str());
 
     // As files: every picture named, none inside, the big one saved whole;
     // a name that climbs out of the folder is named but never written.
@@ -228,22 +228,22 @@ TEST_P(ListyTowarowIKontrahentow, PicturesGoInsideAsBase64OrAsFilesByTheirSize) 
     Konfig.WysylacDodKat = true;
     Konfig.DodKat = Folder.Plik("dodatkowy");
     DodajTowary({1}, {});
-    Pliki = Zapisz();
-    Tresc = CzytajBajty(Pliki[0]);
-    EXPECT_EQ(Tresc.find("<dane_binarne>"), std::string::npos);
-    EXPECT_NE(Tresc.find("<nazwa>duzy.bin</nazwa>"), std::string::npos);
-    EXPECT_NE(Tresc.find("<nazwa>../poza.bin</nazwa>"), std::string::npos);
-    EXPECT_EQ(CzytajBajty(Folder.Plik("dodatkowy/duzy.bin")), Duzy);
-    EXPECT_EQ(CzytajBajty(Folder.Plik("dodatkowy/maly.bin")), Bajty);
+    pliki = Zapisz();
+    tresc = CzytajBajty(pliki[0]);
+    EXPECT_EQ(tresc.find("<dane_binarne>"), std::string::npos);
+    EXPECT_NE(tresc.find("<nazwa>duzy.bin</nazwa>"), std::string::npos);
+    EXPECT_NE(tresc.find("<nazwa>../poza.bin</nazwa>"), std::string::npos);
+    EXPECT_EQ(CzytajBajty(Folder.Plik("dodatkowy/duzy.bin")), duzy);
+    EXPECT_EQ(CzytajBajty(Folder.Plik("dodatkowy/maly.bin")), bajty);
     EXPECT_FALSE(std::filesystem::exists(Folder.Plik("poza.bin")));
 
     // Any other mode only names them.
     Konfig.JakEkspZdjecTowarow = 2;
     std::filesystem::remove_all(Folder.Plik("dodatkowy"));
     DodajTowary({1}, {});
-    Tresc = CzytajBajty(Zapisz()[0]);
-    EXPECT_NE(Tresc.find("<nazwa>maly.bin</nazwa>"), std::string::npos);
-    EXPECT_EQ(Tresc.find("<dane_binarne>"), std::string::npos);
+    tresc = CzytajBajty(Zapisz()[0]);
+    EXPECT_NE(tresc.find("<nazwa>maly.bin</nazwa>"), std::string::npos);
+    EXPECT_EQ(tresc.find("<dane_binarne>"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Folder.Plik("dodatkowy")));
 }
 

@@ -26,201 +26,201 @@ protected:
         mkdir(Lokalny.c_str(), 0755);
     }
     void TearDown() override {
-        std::string Polecenie = "rm -rf '" + Lokalny + "'";
-        (void)!system(Polecenie.c_str());
+        std::string polecenie = "rm -rf '" + Lokalny + "'";
+        (void)!system(polecenie.c_str());
     }
     static TKonfig Ustawienia(const TSerwerFtp& S, const AnsiString& Katalog = "./") {
-        TKonfig K;
-        K.Host = "127.0.0.1";
-        K.Port = S.Port();
-        K.Uzytkownik = S.Uzytkownik();
-        K.Haslo = S.Haslo();
-        K.Pasywny = true;
-        K.KatalogZdalny = Katalog;
-        K.TimeoutOdczytu = 5000;
-        return K;
+        TKonfig k;
+        k.Host = "127.0.0.1";
+        k.Port = S.Port();
+        k.Uzytkownik = S.Uzytkownik();
+        k.Haslo = S.Haslo();
+        k.Pasywny = true;
+        k.KatalogZdalny = Katalog;
+        k.TimeoutOdczytu = 5000;
+        return k;
     }
     std::string Lokalny;
 };
 
 TEST_F(FtpBKTest, ASentFileArrivesUnderItsNameThroughATemporaryOne) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    mkdir((S.Katalog() + "/in").c_str(), 0755);
-    ZapiszTestowyPlik(S.Katalog() + "/in/exp_wyk_0001_1.xml_tmp", "resztka");
-    for (const char* Nazwa : {"exp_wyk_0001_1.xml", "exp_wyk_0001_2.xml_TMP"}) {
-        const std::string Plik = Lokalny + "/" + Nazwa;
-        ZapiszTestowyPlik(Plik, std::string("zawartosc ") + Nazwa);
-        int Kod = 5;
-        AnsiString Komunikaty;
-        EXPECT_TRUE(TDmFtpBK::WyslijPlikNaFTP(0, Plik, &Kod, &Komunikaty, Ustawienia(S, "in"))) << Komunikaty;
-        EXPECT_EQ(Kod, 0);
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    mkdir((s.Katalog() + "/in").c_str(), 0755);
+    ZapiszTestowyPlik(s.Katalog() + "/in/exp_wyk_0001_1.xml_tmp", "resztka");
+    for (const char* nazwa : {"exp_wyk_0001_1.xml", "exp_wyk_0001_2.xml_TMP"}) {
+        const std::string plik = Lokalny + "/" + nazwa;
+        ZapiszTestowyPlik(plik, std::string("zawartosc ") + nazwa);
+        int kod = 5;
+        AnsiString komunikaty;
+        EXPECT_TRUE(TDmFtpBK::WyslijPlikNaFTP(0, plik, &kod, &komunikaty, Ustawienia(s, "in"))) << komunikaty;
+        EXPECT_EQ(kod, 0);
     }
-    EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/in/exp_wyk_0001_1.xml"), "zawartosc exp_wyk_0001_1.xml");
-    EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/in/exp_wyk_0001_2.xml"), "zawartosc exp_wyk_0001_2.xml_TMP");
-    EXPECT_NE(access((S.Katalog() + "/in/exp_wyk_0001_1.xml_tmp").c_str(), F_OK), 0) << "the leftover is gone";
-    const auto P = S.Polecenia();
-    EXPECT_NE(std::find(P.begin(), P.end(), "DELE in/exp_wyk_0001_1.xml_tmp"), P.end());
-    EXPECT_NE(std::find(P.begin(), P.end(), "STOR in/exp_wyk_0001_2.xml_TMP"), P.end());
+    EXPECT_EQ(CzytajTestowyPlik(s.Katalog() + "/in/exp_wyk_0001_1.xml"), "zawartosc exp_wyk_0001_1.xml");
+    EXPECT_EQ(CzytajTestowyPlik(s.Katalog() + "/in/exp_wyk_0001_2.xml"), "zawartosc exp_wyk_0001_2.xml_TMP");
+    EXPECT_NE(access((s.Katalog() + "/in/exp_wyk_0001_1.xml_tmp").c_str(), F_OK), 0) << "the leftover is gone";
+    const auto p = s.Polecenia();
+    EXPECT_NE(std::find(p.begin(), p.end(), "DELE in/exp_wyk_0001_1.xml_tmp"), p.end());
+    EXPECT_NE(std::find(p.begin(), p.end(), "STOR in/exp_wyk_0001_2.xml_TMP"), p.end());
 }
 
 TEST_F(FtpBKTest, AnExistingRemoteFileIsNeverOverwrittenNorTakenAsDelivered) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    ZapiszTestowyPlik(S.Katalog() + "/a.xml", "nieprzeczytany przez sklep");
-    const std::string Plik = Lokalny + "/a.xml";
-    ZapiszTestowyPlik(Plik, "nowy");
-    int Kod = 0;
-    AnsiString Komunikaty;
-    EXPECT_FALSE(TDmFtpBK::WyslijPlikNaFTP(0, Plik, &Kod, &Komunikaty, Ustawienia(S)));
-    EXPECT_EQ(Kod, -1);
-    EXPECT_TRUE(Zawiera(Komunikaty, "Już istnieje plik o nazwie: a.xml")) << Komunikaty;
-    EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/a.xml"), "nieprzeczytany przez sklep");
-    EXPECT_EQ(CzytajTestowyPlik(Plik), "nowy");
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    ZapiszTestowyPlik(s.Katalog() + "/a.xml", "nieprzeczytany przez sklep");
+    const std::string plik = Lokalny + "/a.xml";
+    ZapiszTestowyPlik(plik, "nowy");
+    int kod = 0;
+    AnsiString komunikaty;
+    EXPECT_FALSE(TDmFtpBK::WyslijPlikNaFTP(0, plik, &kod, &komunikaty, Ustawienia(s)));
+    EXPECT_EQ(kod, -1);
+    EXPECT_TRUE(Zawiera(komunikaty, "Już istnieje plik o nazwie: a.xml")) << komunikaty;
+    EXPECT_EQ(CzytajTestowyPlik(s.Katalog() + "/a.xml"), "nieprzeczytany przez sklep");
+    EXPECT_EQ(CzytajTestowyPlik(plik), "nowy");
 }
 
 TEST_F(FtpBKTest, AMissingLocalFileFailsWithTheBatchMessageAlone) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    int Kod = 0;
-    AnsiString Komunikaty;
-    EXPECT_FALSE(TDmFtpBK::WyslijPlikNaFTP(0, Lokalny + "/brak.xml", &Kod, &Komunikaty, Ustawienia(S)));
-    EXPECT_EQ(Komunikaty, Ansi(" Błąd wysyłania paczki. "));
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    int kod = 0;
+    AnsiString komunikaty;
+    EXPECT_FALSE(TDmFtpBK::WyslijPlikNaFTP(0, Lokalny + "/brak.xml", &kod, &komunikaty, Ustawienia(s)));
+    EXPECT_EQ(komunikaty, Ansi(" Błąd wysyłania paczki. "));
 }
 
 TEST_F(FtpBKTest, AnUploadCutOffIsNotDeliveredAndTheNextRunDeliversIt) {
-    const std::string Plik = Lokalny + "/b.xml";
-    ZapiszTestowyPlik(Plik, "zamowienia");
+    const std::string plik = Lokalny + "/b.xml";
+    ZapiszTestowyPlik(plik, "zamowienia");
     {
-        TSerwerFtp S = TSerwerFtp::Skryptowy({"drop-stor"});
-        if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-        int Kod = 0;
-        AnsiString Komunikaty;
-        EXPECT_FALSE(TDmFtpBK::WyslijPlikNaFTP(0, Plik, &Kod, &Komunikaty, Ustawienia(S)));
-        EXPECT_EQ(Kod, -1);
-        EXPECT_NE(access((S.Katalog() + "/b.xml").c_str(), F_OK), 0);
+        TSerwerFtp s = TSerwerFtp::Skryptowy({"drop-stor"});
+        if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+        int kod = 0;
+        AnsiString komunikaty;
+        EXPECT_FALSE(TDmFtpBK::WyslijPlikNaFTP(0, plik, &kod, &komunikaty, Ustawienia(s)));
+        EXPECT_EQ(kod, -1);
+        EXPECT_NE(access((s.Katalog() + "/b.xml").c_str(), F_OK), 0);
     }
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    int Kod = -1;
-    AnsiString Komunikaty;
-    EXPECT_TRUE(TDmFtpBK::WyslijPlikNaFTP(0, Plik, &Kod, &Komunikaty, Ustawienia(S))) << Komunikaty;
-    EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/b.xml"), "zamowienia");
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    int kod = -1;
+    AnsiString komunikaty;
+    EXPECT_TRUE(TDmFtpBK::WyslijPlikNaFTP(0, plik, &kod, &komunikaty, Ustawienia(s))) << komunikaty;
+    EXPECT_EQ(CzytajTestowyPlik(s.Katalog() + "/b.xml"), "zamowienia");
 }
 
 TEST_F(FtpBKTest, ReceiveKeepsTheNamesOfPrefixAndExtension) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
     // A name with a control character is no file name the import takes.
-    for (const char* N : {"imp_dok_12_1.XML", "imp_dok_13_1.xml", "imp_dok_12_2.zip", "x_imp_dok_12_3.xml",
+    for (const char* n : {"imp_dok_12_1.XML", "imp_dok_13_1.xml", "imp_dok_12_2.zip", "x_imp_dok_12_3.xml",
                           "imp_dok_12_4.xml", "imp_dok_12_5", "imp_dok_12_\x1b[2J.xml"})
-        ZapiszTestowyPlik(S.Katalog() + "/" + N, N);
-    TStringList Odebrane;
-    int Kod = -1;
-    AnsiString Komunikaty;
-    EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_dok_12_", Ustawienia(S), "xml", &Odebrane, &Kod,
-                                           &Komunikaty, nullptr, ""))
-        << Komunikaty;
-    std::vector<std::string> Nazwy;
-    for (int i = 0; i < Odebrane.Count(); ++i) Nazwy.push_back(Odebrane.Strings(i).substr(Lokalny.size() + 1));
-    std::sort(Nazwy.begin(), Nazwy.end());
-    EXPECT_EQ(Nazwy, (std::vector<std::string>{"imp_dok_12_1.XML", "imp_dok_12_4.xml"}));
+        ZapiszTestowyPlik(s.Katalog() + "/" + n, n);
+    TStringList odebrane;
+    int kod = -1;
+    AnsiString komunikaty;
+    EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_dok_12_", Ustawienia(s), "xml", &odebrane, &kod,
+                                           &komunikaty, nullptr, ""))
+        << komunikaty;
+    std::vector<std::string> nazwy;
+    for (int i = 0; i < odebrane.Count(); ++i) nazwy.push_back(odebrane.Strings(i).substr(Lokalny.size() + 1));
+    std::sort(nazwy.begin(), nazwy.end());
+    EXPECT_EQ(nazwy, (std::vector<std::string>{"imp_dok_12_1.XML", "imp_dok_12_4.xml"}));
     EXPECT_EQ(CzytajTestowyPlik(Lokalny + "/imp_dok_12_4.xml"), "imp_dok_12_4.xml");
-    EXPECT_NE(access((S.Katalog() + "/imp_dok_12_4.xml").c_str(), F_OK), 0) << "deleted on the server";
-    EXPECT_EQ(access((S.Katalog() + "/imp_dok_13_1.xml").c_str(), F_OK), 0) << "another shop's file stays";
+    EXPECT_NE(access((s.Katalog() + "/imp_dok_12_4.xml").c_str(), F_OK), 0) << "deleted on the server";
+    EXPECT_EQ(access((s.Katalog() + "/imp_dok_13_1.xml").c_str(), F_OK), 0) << "another shop's file stays";
 
     // An empty prefix takes every name of the extension; a filter skips.
-    Odebrane.Clear();
+    odebrane.Clear();
     EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(
-        0, Lokalny, "", Ustawienia(S), "xml", &Odebrane, &Kod, &Komunikaty,
+        0, Lokalny, "", Ustawienia(s), "xml", &odebrane, &kod, &komunikaty,
         [](const AnsiString& N) { return N.find("x_") == 0; }, ""));
-    EXPECT_EQ(Odebrane.Count(), 1);
+    EXPECT_EQ(odebrane.Count(), 1);
 }
 
 TEST_F(FtpBKTest, ReceivedFilesCanBeArchivedOnTheServer) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    mkdir((S.Katalog() + "/arch").c_str(), 0755);
-    ZapiszTestowyPlik(S.Katalog() + "/imp_dok_0001_1.xml", "z");
-    TStringList Odebrane;
-    int Kod = -1;
-    AnsiString Komunikaty;
-    EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_dok_", Ustawienia(S), "xml", &Odebrane, &Kod, &Komunikaty,
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    mkdir((s.Katalog() + "/arch").c_str(), 0755);
+    ZapiszTestowyPlik(s.Katalog() + "/imp_dok_0001_1.xml", "z");
+    TStringList odebrane;
+    int kod = -1;
+    AnsiString komunikaty;
+    EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_dok_", Ustawienia(s), "xml", &odebrane, &kod, &komunikaty,
                                            nullptr, "arch"));
-    EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/arch/imp_dok_0001_1.xml"), "z");
+    EXPECT_EQ(CzytajTestowyPlik(s.Katalog() + "/arch/imp_dok_0001_1.xml"), "z");
 }
 
 TEST_F(FtpBKTest, WithoutALocalFolderFilesArriveInTheCurrentFolderNotAtTheTop) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    const std::string Nazwa = "imp_dok_0001_bez_katalogu_" + std::to_string(getpid()) + ".xml";
-    ZapiszTestowyPlik(S.Katalog() + "/" + Nazwa, "z");
-    char Biezacy[4096];
-    ASSERT_NE(getcwd(Biezacy, sizeof Biezacy), nullptr);
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    const std::string nazwa = "imp_dok_0001_bez_katalogu_" + std::to_string(getpid()) + ".xml";
+    ZapiszTestowyPlik(s.Katalog() + "/" + nazwa, "z");
+    char biezacy[4096];
+    ASSERT_NE(getcwd(biezacy, sizeof biezacy), nullptr);
     ASSERT_EQ(chdir(Lokalny.c_str()), 0);
-    TStringList Odebrane;
-    int Kod = -1;
-    AnsiString Komunikaty;
+    TStringList odebrane;
+    int kod = -1;
+    AnsiString komunikaty;
     EXPECT_TRUE(
-        TDmFtpBK::OdbierzPlikiZFTP(0, "", "imp_dok_", Ustawienia(S), "xml", &Odebrane, &Kod, &Komunikaty, nullptr, ""))
-        << Komunikaty;
-    ASSERT_EQ(chdir(Biezacy), 0);
-    ASSERT_EQ(Odebrane.Count(), 1);
-    EXPECT_EQ(Odebrane.Strings(0), Nazwa);
-    EXPECT_EQ(CzytajTestowyPlik(Lokalny + "/" + Nazwa), "z");
-    EXPECT_NE(access(("/" + Nazwa).c_str(), F_OK), 0);
+        TDmFtpBK::OdbierzPlikiZFTP(0, "", "imp_dok_", Ustawienia(s), "xml", &odebrane, &kod, &komunikaty, nullptr, ""))
+        << komunikaty;
+    ASSERT_EQ(chdir(biezacy), 0);
+    ASSERT_EQ(odebrane.Count(), 1);
+    EXPECT_EQ(odebrane.Strings(0), nazwa);
+    EXPECT_EQ(CzytajTestowyPlik(Lokalny + "/" + nazwa), "z");
+    EXPECT_NE(access(("/" + nazwa).c_str(), F_OK), 0);
 }
 
 TEST_F(FtpBKTest, AnEmptyFolderAnsweredWithNotFoundIsNoFailure) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy({"refuse-nlst-found"});
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    TStringList Odebrane;
-    int Kod = -1;
-    AnsiString Komunikaty;
-    EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_", Ustawienia(S), "xml", &Odebrane, &Kod, &Komunikaty,
+    TSerwerFtp s = TSerwerFtp::Skryptowy({"refuse-nlst-found"});
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    TStringList odebrane;
+    int kod = -1;
+    AnsiString komunikaty;
+    EXPECT_TRUE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_", Ustawienia(s), "xml", &odebrane, &kod, &komunikaty,
                                            nullptr, ""));
-    EXPECT_EQ(Kod, 0);
-    EXPECT_FALSE(Zawiera(Komunikaty, "Problem z odczytem")) << Komunikaty;
-    const auto P = S.Polecenia();
-    EXPECT_EQ(std::count_if(P.begin(), P.end(), [](const std::string& C) { return C.rfind("CWD", 0) == 0; }), 0)
+    EXPECT_EQ(kod, 0);
+    EXPECT_FALSE(Zawiera(komunikaty, "Problem z odczytem")) << komunikaty;
+    const auto p = s.Polecenia();
+    EXPECT_EQ(std::count_if(p.begin(), p.end(), [](const std::string& C) { return C.rfind("CWD", 0) == 0; }), 0)
         << "the folder ./ is never changed to";
 }
 
 TEST_F(FtpBKTest, ADownloadCutOffKeepsTheServersFileAndSaysWhatWasTaken) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy({"drop-retr"});
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    ZapiszTestowyPlik(S.Katalog() + "/imp_1.xml", "a");
-    TStringList Odebrane;
-    int Kod = 0;
-    AnsiString Komunikaty;
-    EXPECT_FALSE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_", Ustawienia(S), "xml", &Odebrane, &Kod, &Komunikaty,
+    TSerwerFtp s = TSerwerFtp::Skryptowy({"drop-retr"});
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    ZapiszTestowyPlik(s.Katalog() + "/imp_1.xml", "a");
+    TStringList odebrane;
+    int kod = 0;
+    AnsiString komunikaty;
+    EXPECT_FALSE(TDmFtpBK::OdbierzPlikiZFTP(0, Lokalny, "imp_", Ustawienia(s), "xml", &odebrane, &kod, &komunikaty,
                                             nullptr, ""));
-    EXPECT_EQ(Kod, -1);
-    EXPECT_EQ(Odebrane.Count(), 0);
-    EXPECT_EQ(access((S.Katalog() + "/imp_1.xml").c_str(), F_OK), 0) << "not deleted without a copy";
+    EXPECT_EQ(kod, -1);
+    EXPECT_EQ(odebrane.Count(), 0);
+    EXPECT_EQ(access((s.Katalog() + "/imp_1.xml").c_str(), F_OK), 0) << "not deleted without a copy";
     EXPECT_NE(access((Lokalny + "/imp_1.xml").c_str(), F_OK), 0) << "no half file";
 }
 
 TEST_F(FtpBKTest, ConnectionTestCodes) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    mkdir((S.Katalog() + "/sklep").c_str(), 0755);
-    int Kod = -5;
-    AnsiString Komunikaty;
-    EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Komunikaty, Ustawienia(S, "sklep")));
-    EXPECT_EQ(Kod, 0);
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    mkdir((s.Katalog() + "/sklep").c_str(), 0755);
+    int kod = -5;
+    AnsiString komunikaty;
+    EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &kod, &komunikaty, Ustawienia(s, "sklep")));
+    EXPECT_EQ(kod, 0);
 
-    Komunikaty.clear();
-    EXPECT_FALSE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Komunikaty, Ustawienia(S, "nie_ma")));
-    EXPECT_EQ(Kod, -100);
-    EXPECT_TRUE(Zawiera(Komunikaty, " Błąd zmiany katalogu. ")) << Komunikaty;
+    komunikaty.clear();
+    EXPECT_FALSE(TDmFtpBK::TestujPolaczenie(0, &kod, &komunikaty, Ustawienia(s, "nie_ma")));
+    EXPECT_EQ(kod, -100);
+    EXPECT_TRUE(Zawiera(komunikaty, " Błąd zmiany katalogu. ")) << komunikaty;
 
-    TKonfig Zle = Ustawienia(S);
-    Zle.Haslo = "zle-haslo";
-    Komunikaty.clear();
-    EXPECT_FALSE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Komunikaty, Zle));
-    EXPECT_EQ(Kod, -1);
-    EXPECT_TRUE(Zawiera(Komunikaty, " Błąd połączenia z serwerem ftp. ")) << Komunikaty;
-    EXPECT_EQ(Komunikaty.find("zle-haslo"), AnsiString::npos) << "no password in a message";
+    TKonfig zle = Ustawienia(s);
+    zle.Haslo = "zle-haslo";
+    komunikaty.clear();
+    EXPECT_FALSE(TDmFtpBK::TestujPolaczenie(0, &kod, &komunikaty, zle));
+    EXPECT_EQ(kod, -1);
+    EXPECT_TRUE(Zawiera(komunikaty, " Błąd połączenia z serwerem ftp. ")) << komunikaty;
+    EXPECT_EQ(komunikaty.find("zle-haslo"), AnsiString::npos) << "no password in a message";
 }
 
 // A dialer that records what the client asked of it.
@@ -244,30 +244,30 @@ public:
 };
 
 TEST_F(FtpBKTest, DialUpIsDialledAndHungUpOnlyWhenNoLineIsUp) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    auto Lacze = std::make_shared<TLaczeTestowe>();
-    auto Poprzednie = IKLVLaczeDodzwaniane::Ustaw(Lacze);
-    TKonfig K = Ustawienia(S);
-    K.Dodzwaniane = 1;
-    int Kod = -1;
-    AnsiString Komunikaty;
-    EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Komunikaty, K));
-    EXPECT_EQ(Lacze->Wybrane, 1);
-    EXPECT_EQ(Lacze->Rozlaczone, 1);
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    auto lacze = std::make_shared<TLaczeTestowe>();
+    auto poprzednie = IKLVLaczeDodzwaniane::Ustaw(lacze);
+    TKonfig k = Ustawienia(s);
+    k.Dodzwaniane = 1;
+    int kod = -1;
+    AnsiString komunikaty;
+    EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &kod, &komunikaty, k));
+    EXPECT_EQ(lacze->Wybrane, 1);
+    EXPECT_EQ(lacze->Rozlaczone, 1);
 
-    Lacze->Aktywne = 1;
-    EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Komunikaty, K));
-    EXPECT_EQ(Lacze->Wybrane, 1) << "a line was already up";
-    EXPECT_EQ(Lacze->Rozlaczone, 1);
+    lacze->Aktywne = 1;
+    EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &kod, &komunikaty, k));
+    EXPECT_EQ(lacze->Wybrane, 1) << "a line was already up";
+    EXPECT_EQ(lacze->Rozlaczone, 1);
     IKLVLaczeDodzwaniane::Ustaw(nullptr);
 
     // Without a dialer on the machine the job says so and still tries.
-    Komunikaty.clear();
-    EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Komunikaty, K));
-    EXPECT_TRUE(Zawiera(Komunikaty, "nie ma programu do połączeń dodzwanianych")) << Komunikaty;
-    EXPECT_TRUE(Zawiera(Komunikaty, " Brak połączenia z Internetem. "));
-    IKLVLaczeDodzwaniane::Ustaw(Poprzednie == Lacze ? nullptr : Poprzednie);
+    komunikaty.clear();
+    EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &kod, &komunikaty, k));
+    EXPECT_TRUE(Zawiera(komunikaty, "nie ma programu do połączeń dodzwanianych")) << komunikaty;
+    EXPECT_TRUE(Zawiera(komunikaty, " Brak połączenia z Internetem. "));
+    IKLVLaczeDodzwaniane::Ustaw(poprzednie == lacze ? nullptr : poprzednie);
 }
 
 TEST(TKonfigTest, TheConfigurationsTlsChoicesMapToWhatTheClientDoes) {
@@ -282,62 +282,62 @@ TEST(TKonfigTest, TheConfigurationsTlsChoicesMapToWhatTheClientDoes) {
 }
 
 TEST(TKonfigTest, TheModulesRecordAndTheClientsSettingsComeFromOnePlace) {
-    TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
-    const TKLVUstawieniaSieci Poprzednie = Siec;
-    Siec.PlikCA = "/etc/klv/ca.pem";
-    Siec.KatalogCA = "/etc/klv/ca";
-    TKLVUstawieniaSieci::Ustaw(Siec);
-    const struct { int PortModulu, PortKlienta; } Porty[] = {{-1, 21}, {2121, 2121}, {0x10015, 0x15}};
-    for (const auto& P : Porty) {
-        TKLVFTPKonfig M;
-        M.Host = "sklep";
-        M.Uzytkownik = "u";
-        M.Haslo = "h";
-        M.Port = P.PortModulu;
-        M.KatalogFTP = "in";
-        M.TimeoutOdczytu = 700;
-        M.Pasywny = 1;
-        M.TrybTLS = tlsWymagany;
-        M.WersjaTLS = wersjaTLS11;
-        const TKLVKlientFtp::TUstawienia U = UstawieniaKlientaFtp(KonfiguracjaFtp(M));
-        EXPECT_EQ(U.Port, P.PortKlienta) << P.PortModulu;
-        EXPECT_EQ(KonfiguracjaFtp(M).KatalogZdalny, "in");
-        EXPECT_EQ(U.Host, "sklep");
-        EXPECT_EQ(U.Uzytkownik, "u");
-        EXPECT_EQ(U.Haslo, "h");
-        EXPECT_TRUE(U.Pasywny);
-        EXPECT_EQ(U.TimeoutOdczytu, 700);
-        EXPECT_EQ(U.TrybTLS, tlsWymagany);
-        EXPECT_EQ(U.WersjaTLS, wersjaTLS11);
-        EXPECT_EQ(U.PlikCA, "/etc/klv/ca.pem");
-        EXPECT_EQ(U.KatalogCA, "/etc/klv/ca");
+    TKLVUstawieniaSieci siec = TKLVUstawieniaSieci::Biezace();
+    const TKLVUstawieniaSieci poprzednie = siec;
+    siec.PlikCA = "/etc/klv/ca.pem";
+    siec.KatalogCA = "/etc/klv/ca";
+    TKLVUstawieniaSieci::Ustaw(siec);
+    const struct { int PortModulu, PortKlienta; } porty[] = {{-1, 21}, {2121, 2121}, {0x10015, 0x15}};
+    for (const auto& p : porty) {
+        TKLVFTPKonfig m;
+        m.Host = "sklep";
+        m.Uzytkownik = "u";
+        m.Haslo = "h";
+        m.Port = p.PortModulu;
+        m.KatalogFTP = "in";
+        m.TimeoutOdczytu = 700;
+        m.Pasywny = 1;
+        m.TrybTLS = tlsWymagany;
+        m.WersjaTLS = wersjaTLS11;
+        const TKLVKlientFtp::TUstawienia u = UstawieniaKlientaFtp(KonfiguracjaFtp(m));
+        EXPECT_EQ(u.Port, p.PortKlienta) << p.PortModulu;
+        EXPECT_EQ(KonfiguracjaFtp(m).KatalogZdalny, "in");
+        EXPECT_EQ(u.Host, "sklep");
+        EXPECT_EQ(u.Uzytkownik, "u");
+        EXPECT_EQ(u.Haslo, "h");
+        EXPECT_TRUE(u.Pasywny);
+        EXPECT_EQ(u.TimeoutOdczytu, 700);
+        EXPECT_EQ(u.TrybTLS, tlsWymagany);
+        EXPECT_EQ(u.WersjaTLS, wersjaTLS11);
+        EXPECT_EQ(u.PlikCA, "/etc/klv/ca.pem");
+        EXPECT_EQ(u.KatalogCA, "/etc/klv/ca");
     }
-    TKLVUstawieniaSieci::Ustaw(Poprzednie);
+    TKLVUstawieniaSieci::Ustaw(poprzednie);
 }
 
 TEST_F(FtpBKTest, ExplicitTlsChosenInTheConfigurationSpeaksTls) {
-    TTestoweCA CA = TTestoweCA::Utworz(Lokalny + "/ca");
+    TTestoweCA ca = TTestoweCA::Utworz(Lokalny + "/ca");
     // This server refuses a login without TLS, so a session proves TLS.
-    TSerwerFtp S = TSerwerFtp::Vsftpd(TSerwerFtp::WymaganyTLS, &CA);
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
-    const TKLVUstawieniaSieci Poprzednie = Siec;
-    Siec.PlikCA = CA.PlikCA;
-    TKLVUstawieniaSieci::Ustaw(Siec);
-    for (int Wybor : {1, 3}) {
-        TKonfig K = Ustawienia(S);
-        K.Host = "localhost";
-        K.TrybTLS = TrybTLSZKonfiguracji(Wybor);
-        int Kod = -1;
-        AnsiString Komunikaty;
-        EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Komunikaty, K)) << Wybor << ": " << Komunikaty;
+    TSerwerFtp s = TSerwerFtp::Vsftpd(TSerwerFtp::WymaganyTLS, &ca);
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    TKLVUstawieniaSieci siec = TKLVUstawieniaSieci::Biezace();
+    const TKLVUstawieniaSieci poprzednie = siec;
+    siec.PlikCA = ca.PlikCA;
+    TKLVUstawieniaSieci::Ustaw(siec);
+    for (int wybor : {1, 3}) {
+        TKonfig k = Ustawienia(s);
+        k.Host = "localhost";
+        k.TrybTLS = TrybTLSZKonfiguracji(wybor);
+        int kod = -1;
+        AnsiString komunikaty;
+        EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &kod, &komunikaty, k)) << wybor << ": " << komunikaty;
     }
-    TKonfig Zwykly = Ustawienia(S);
-    Zwykly.TrybTLS = TrybTLSZKonfiguracji(0);
-    int Kod = -1;
-    AnsiString Komunikaty;
-    EXPECT_FALSE(TDmFtpBK::TestujPolaczenie(0, &Kod, &Komunikaty, Zwykly));
-    TKLVUstawieniaSieci::Ustaw(Poprzednie);
+    TKonfig zwykly = Ustawienia(s);
+    zwykly.TrybTLS = TrybTLSZKonfiguracji(0);
+    int kod = -1;
+    AnsiString komunikaty;
+    EXPECT_FALSE(TDmFtpBK::TestujPolaczenie(0, &kod, &komunikaty, zwykly));
+    TKLVUstawieniaSieci::Ustaw(poprzednie);
 }
 
 }  // namespace

@@ -29,25 +29,25 @@ protected:
     void TearDown() override { (void)!system(("rm -rf '" + Lokalny + "'").c_str()); }
 
     static TKonfig Ustawienia(const TSerwerFtp& S, const AnsiString& Katalog) {
-        TKonfig K;
-        K.Host = "127.0.0.1";
-        K.Port = S.Port();
-        K.Uzytkownik = S.Uzytkownik();
-        K.Haslo = S.Haslo();
-        K.Pasywny = true;
-        K.KatalogZdalny = Katalog;
-        K.TimeoutOdczytu = 5000;
-        return K;
+        TKonfig k;
+        k.Host = "127.0.0.1";
+        k.Port = S.Port();
+        k.Uzytkownik = S.Uzytkownik();
+        k.Haslo = S.Haslo();
+        k.Pasywny = true;
+        k.KatalogZdalny = Katalog;
+        k.TimeoutOdczytu = 5000;
+        return k;
     }
     // Sends a local file of that name into the remote folder; the job's code.
     int Wyslij(const TSerwerFtp& S, const std::string& Nazwa, const AnsiString& Katalog,
                AnsiString* Komunikaty = nullptr) {
-        const std::string Plik = Lokalny + "/" + Nazwa;
-        ZapiszTestowyPlik(Plik, "zawartosc " + Nazwa);
-        int Kod = 5;
-        AnsiString Wlasne;
-        TDmFtpBK::WyslijPlikNaFTP(0, Plik, &Kod, Komunikaty ? Komunikaty : &Wlasne, Ustawienia(S, Katalog));
-        return Kod;
+        const std::string plik = Lokalny + "/" + Nazwa;
+        ZapiszTestowyPlik(plik, "zawartosc " + Nazwa);
+        int kod = 5;
+        AnsiString wlasne;
+        TDmFtpBK::WyslijPlikNaFTP(0, plik, &kod, Komunikaty ? Komunikaty : &wlasne, Ustawienia(S, Katalog));
+        return kod;
     }
     std::string Lokalny;
 };
@@ -56,63 +56,63 @@ TEST_F(WspolneLogowanieTest, TheFilesOfARunShareOneLoginAndOneFolderCheck) {
     const struct {
         bool Wspolne;
         long Logowania, WejsciaDoKatalogu;
-    } Przypadki[] = {{true, 1, 1}, {false, 3, 3}};
-    for (const auto& P : Przypadki) {
-        TSerwerFtp S = TSerwerFtp::Skryptowy();
-        if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-        mkdir((S.Katalog() + "/in").c_str(), 0755);
+    } przypadki[] = {{true, 1, 1}, {false, 3, 3}};
+    for (const auto& p : przypadki) {
+        TSerwerFtp s = TSerwerFtp::Skryptowy();
+        if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+        mkdir((s.Katalog() + "/in").c_str(), 0755);
         {
-            std::unique_ptr<TKLVWspolneLogowanieFtp> Logowanie;
-            if (P.Wspolne) Logowanie = std::make_unique<TKLVWspolneLogowanieFtp>();
-            for (const char* Nazwa : {"a.xml", "b.xml", "c.xml"}) EXPECT_EQ(Wyslij(S, Nazwa, "in"), 0) << Nazwa;
+            std::unique_ptr<TKLVWspolneLogowanieFtp> logowanie;
+            if (p.Wspolne) logowanie = std::make_unique<TKLVWspolneLogowanieFtp>();
+            for (const char* nazwa : {"a.xml", "b.xml", "c.xml"}) EXPECT_EQ(Wyslij(s, nazwa, "in"), 0) << nazwa;
         }
-        for (const char* Nazwa : {"a.xml", "b.xml", "c.xml"})
-            EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/in/" + Nazwa), std::string("zawartosc ") + Nazwa);
-        const auto Polecenia = S.Polecenia();
-        EXPECT_EQ(Ile(Polecenia, "USER " + S.Uzytkownik()), P.Logowania) << P.Wspolne;
-        EXPECT_EQ(Ile(Polecenia, "CWD in"), P.WejsciaDoKatalogu) << P.Wspolne;
+        for (const char* nazwa : {"a.xml", "b.xml", "c.xml"})
+            EXPECT_EQ(CzytajTestowyPlik(s.Katalog() + "/in/" + nazwa), std::string("zawartosc ") + nazwa);
+        const auto polecenia = s.Polecenia();
+        EXPECT_EQ(Ile(polecenia, "USER " + s.Uzytkownik()), p.Logowania) << p.Wspolne;
+        EXPECT_EQ(Ile(polecenia, "CWD in"), p.WejsciaDoKatalogu) << p.Wspolne;
         // The two checks of every file stay.
-        EXPECT_EQ(Ile(Polecenia, "SIZE in/b.xml"), 1) << P.Wspolne;
-        EXPECT_EQ(Ile(Polecenia, "SIZE in/b.xml_tmp"), 1) << P.Wspolne;
-        ASSERT_FALSE(Polecenia.empty());
-        EXPECT_EQ(Polecenia.back(), "QUIT") << "the last connection is closed with the run";
+        EXPECT_EQ(Ile(polecenia, "SIZE in/b.xml"), 1) << p.Wspolne;
+        EXPECT_EQ(Ile(polecenia, "SIZE in/b.xml_tmp"), 1) << p.Wspolne;
+        ASSERT_FALSE(polecenia.empty());
+        EXPECT_EQ(polecenia.back(), "QUIT") << "the last connection is closed with the run";
     }
 }
 
 TEST_F(WspolneLogowanieTest, EachFolderOfARunIsCheckedAndFilesLandWhereTheyBelong) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy();
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
-    mkdir((S.Katalog() + "/in").c_str(), 0755);
-    mkdir((S.Katalog() + "/pdf").c_str(), 0755);
-    AnsiString Komunikaty;
+    TSerwerFtp s = TSerwerFtp::Skryptowy();
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    mkdir((s.Katalog() + "/in").c_str(), 0755);
+    mkdir((s.Katalog() + "/pdf").c_str(), 0755);
+    AnsiString komunikaty;
     {
-        TKLVWspolneLogowanieFtp Logowanie;
-        EXPECT_EQ(Wyslij(S, "a.xml", "in"), 0);
-        EXPECT_EQ(Wyslij(S, "b.pdf", "pdf"), 0);
-        EXPECT_EQ(Wyslij(S, "c.xml", "brak", &Komunikaty), -1);
-        EXPECT_EQ(Wyslij(S, "d.xml", "in"), 0);
+        TKLVWspolneLogowanieFtp logowanie;
+        EXPECT_EQ(Wyslij(s, "a.xml", "in"), 0);
+        EXPECT_EQ(Wyslij(s, "b.pdf", "pdf"), 0);
+        EXPECT_EQ(Wyslij(s, "c.xml", "brak", &komunikaty), -1);
+        EXPECT_EQ(Wyslij(s, "d.xml", "in"), 0);
     }
-    EXPECT_NE(Komunikaty.find(Ansi(" Błąd zmiany katalogu. ")), AnsiString::npos) << Komunikaty;
-    EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/in/a.xml"), "zawartosc a.xml");
-    EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/pdf/b.pdf"), "zawartosc b.pdf");
-    EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/in/d.xml"), "zawartosc d.xml");
-    const auto Polecenia = S.Polecenia();
-    EXPECT_EQ(Ile(Polecenia, "CWD in"), 1);
-    EXPECT_EQ(Ile(Polecenia, "CWD pdf"), 1);
-    EXPECT_EQ(Ile(Polecenia, "CWD brak"), 1);
+    EXPECT_NE(komunikaty.find(Ansi(" Błąd zmiany katalogu. ")), AnsiString::npos) << komunikaty;
+    EXPECT_EQ(CzytajTestowyPlik(s.Katalog() + "/in/a.xml"), "zawartosc a.xml");
+    EXPECT_EQ(CzytajTestowyPlik(s.Katalog() + "/pdf/b.pdf"), "zawartosc b.pdf");
+    EXPECT_EQ(CzytajTestowyPlik(s.Katalog() + "/in/d.xml"), "zawartosc d.xml");
+    const auto polecenia = s.Polecenia();
+    EXPECT_EQ(Ile(polecenia, "CWD in"), 1);
+    EXPECT_EQ(Ile(polecenia, "CWD pdf"), 1);
+    EXPECT_EQ(Ile(polecenia, "CWD brak"), 1);
 }
 
 TEST_F(WspolneLogowanieTest, AConnectionLostDuringARunIsReplacedForTheNextFile) {
-    TSerwerFtp S = TSerwerFtp::Skryptowy({"drop-stor-once"});
-    if (!S.Dziala()) GTEST_SKIP() << S.Powod();
+    TSerwerFtp s = TSerwerFtp::Skryptowy({"drop-stor-once"});
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
     {
-        TKLVWspolneLogowanieFtp Logowanie;
-        EXPECT_EQ(Wyslij(S, "a.xml", "./"), -1);
-        EXPECT_EQ(Wyslij(S, "b.xml", "./"), 0);
+        TKLVWspolneLogowanieFtp logowanie;
+        EXPECT_EQ(Wyslij(s, "a.xml", "./"), -1);
+        EXPECT_EQ(Wyslij(s, "b.xml", "./"), 0);
     }
-    EXPECT_NE(access((S.Katalog() + "/a.xml").c_str(), F_OK), 0);
-    EXPECT_EQ(CzytajTestowyPlik(S.Katalog() + "/b.xml"), "zawartosc b.xml");
-    EXPECT_EQ(Ile(S.Polecenia(), "USER " + S.Uzytkownik()), 2);
+    EXPECT_NE(access((s.Katalog() + "/a.xml").c_str(), F_OK), 0);
+    EXPECT_EQ(CzytajTestowyPlik(s.Katalog() + "/b.xml"), "zawartosc b.xml");
+    EXPECT_EQ(Ile(s.Polecenia(), "USER " + s.Uzytkownik()), 2);
 }
 
 }  // namespace

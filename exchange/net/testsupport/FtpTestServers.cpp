@@ -25,98 +25,98 @@ constexpr const char* HasloTestowe = "Ftp-Test-7431";
 
 // Runs a program with its arguments (no shell) and waits; its exit code.
 int Uruchom(const std::vector<std::string>& Argumenty, const std::string& Wejscie = std::string()) {
-    int Potok[2];
-    if (pipe(Potok) != 0) return -1;
-    const pid_t Pid = fork();
-    if (Pid == 0) {
-        dup2(Potok[0], 0);
-        close(Potok[0]);
-        close(Potok[1]);
-        const int Cisza = open("/dev/null", O_WRONLY);
-        dup2(Cisza, 1);
-        dup2(Cisza, 2);
-        std::vector<char*> Argv;
-        for (const auto& A : Argumenty) Argv.push_back(const_cast<char*>(A.c_str()));
-        Argv.push_back(nullptr);
-        execvp(Argv[0], Argv.data());
+    int potok[2];
+    if (pipe(potok) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(potok[0], 0);
+        close(potok[0]);
+        close(potok[1]);
+        const int cisza = open("/dev/null", O_WRONLY);
+        dup2(cisza, 1);
+        dup2(cisza, 2);
+        std::vector<char*> argv;
+        for (const auto& a : Argumenty) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
-    close(Potok[0]);
-    if (!Wejscie.empty()) (void)!write(Potok[1], Wejscie.data(), Wejscie.size());
-    close(Potok[1]);
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    close(potok[0]);
+    if (!Wejscie.empty()) (void)!write(potok[1], Wejscie.data(), Wejscie.size());
+    close(potok[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool Nasluchuje(int Port) {
-    const int S = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in A{};
-    A.sin_family = AF_INET;
-    A.sin_port = htons(static_cast<uint16_t>(Port));
-    A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool Ok = connect(S, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0;
-    close(S);
-    return Ok;
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(Port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
 }
 
 std::string NowyKatalog(const char* Wzor) {
-    std::string Sciezka = std::string("/tmp/") + Wzor + "XXXXXX";
-    if (!mkdtemp(Sciezka.data())) return std::string();
-    chmod(Sciezka.c_str(), 0755);
-    return Sciezka;
+    std::string sciezka = std::string("/tmp/") + Wzor + "XXXXXX";
+    if (!mkdtemp(sciezka.data())) return std::string();
+    chmod(sciezka.c_str(), 0755);
+    return sciezka;
 }
 
 }  // namespace
 
 bool ZapiszTestowyPlik(const std::string& Sciezka, const std::string& Tresc) {
-    std::ofstream Plik(Sciezka, std::ios::binary | std::ios::trunc);
-    Plik << Tresc;
-    return static_cast<bool>(Plik);
+    std::ofstream plik(Sciezka, std::ios::binary | std::ios::trunc);
+    plik << Tresc;
+    return static_cast<bool>(plik);
 }
 
 std::string CzytajTestowyPlik(const std::string& Sciezka) {
-    std::ifstream Plik(Sciezka, std::ios::binary);
-    std::stringstream S;
-    S << Plik.rdbuf();
-    return S.str();
+    std::ifstream plik(Sciezka, std::ios::binary);
+    std::stringstream s;
+    s << plik.rdbuf();
+    return s.str();
 }
 
 TTestoweCA TTestoweCA::Utworz(const std::string& Katalog, const std::string& NazwaHosta) {
-    TTestoweCA CA;
+    TTestoweCA wynik;
     mkdir(Katalog.c_str(), 0755);
-    const std::string Ca = Katalog + "/ca.pem", CaKlucz = Katalog + "/ca.key", Wniosek = Katalog + "/srv.csr",
-                      Cert = Katalog + "/srv.pem", Klucz = Katalog + "/srv.key", Rozsz = Katalog + "/ext";
-    ZapiszTestowyPlik(Rozsz,
+    const std::string ca = Katalog + "/ca.pem", caKlucz = Katalog + "/ca.key", wniosek = Katalog + "/srv.csr",
+                      cert = Katalog + "/srv.pem", klucz = Katalog + "/srv.key", rozsz = Katalog + "/ext";
+    ZapiszTestowyPlik(rozsz,
                       "subjectAltName=DNS:" + NazwaHosta + (NazwaHosta == "localhost" ? ",IP:127.0.0.1\n" : "\n"));
-    const bool Ok = Uruchom({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", CaKlucz, "-out", Ca,
+    const bool ok = Uruchom({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", caKlucz, "-out", ca,
                              "-days", "2", "-subj", "/CN=Kelvora Test CA"}) == 0 &&
-                    Uruchom({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", Klucz, "-out", Wniosek,
+                    Uruchom({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", klucz, "-out", wniosek,
                              "-subj", "/CN=" + NazwaHosta}) == 0 &&
-                    Uruchom({"openssl", "x509", "-req", "-in", Wniosek, "-CA", Ca, "-CAkey", CaKlucz, "-CAcreateserial",
-                             "-out", Cert, "-days", "2", "-extfile", Rozsz}) == 0;
-    if (!Ok) return CA;
-    chmod(Klucz.c_str(), 0600);
-    CA.Katalog = Katalog;
-    CA.PlikCA = Ca;
-    CA.Certyfikat = Cert;
-    CA.Klucz = Klucz;
-    return CA;
+                    Uruchom({"openssl", "x509", "-req", "-in", wniosek, "-CA", ca, "-CAkey", caKlucz, "-CAcreateserial",
+                             "-out", cert, "-days", "2", "-extfile", rozsz}) == 0;
+    if (!ok) return wynik;
+    chmod(klucz.c_str(), 0600);
+    wynik.Katalog = Katalog;
+    wynik.PlikCA = ca;
+    wynik.Certyfikat = cert;
+    wynik.Klucz = klucz;
+    return wynik;
 }
 
 TSerwerFtp TSerwerFtp::Vsftpd(TRodzaj Rodzaj, const TTestoweCA* CA) {
-    TSerwerFtp S;
+    TSerwerFtp s;
     if (geteuid() != 0) {
-        S.FPowod = "vsftpd needs root for its local user";
-        return S;
+        s.FPowod = "vsftpd needs root for its local user";
+        return s;
     }
     if (access("/usr/sbin/vsftpd", X_OK) != 0) {
-        S.FPowod = "vsftpd is not installed";
-        return S;
+        s.FPowod = "vsftpd is not installed";
+        return s;
     }
     if (Rodzaj != Zwykly && (!CA || CA->Katalog.empty())) {
-        S.FPowod = "no test certificate authority";
-        return S;
+        s.FPowod = "no test certificate authority";
+        return s;
     }
     // The test user exists once per machine; its password is set anew.
     // vsftpd enters the home folder before the served one, so it must exist.
@@ -124,87 +124,87 @@ TSerwerFtp TSerwerFtp::Vsftpd(TRodzaj Rodzaj, const TTestoweCA* CA) {
         Uruchom({"useradd", "-M", "-d", "/tmp", "-s", "/bin/sh", UzytkownikTestowy});
     Uruchom({"chpasswd"}, std::string(UzytkownikTestowy) + ":" + HasloTestowe + "\n");
 
-    S.FRobocze = NowyKatalog("klvftp-work-");
-    S.FKatalog = NowyKatalog("klvftp-root-");
-    const std::string Puste = S.FRobocze + "/empty";
-    mkdir(Puste.c_str(), 0755);
-    Uruchom({"chown", UzytkownikTestowy, S.FKatalog});
-    S.FPort = testsupport::FreeLoopbackPort();
-    const bool TLS = Rodzaj != Zwykly;
-    std::ostringstream K;
-    K << "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" << S.FPort
-      << "\nbackground=NO\nanonymous_enable=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_root=" << S.FKatalog
-      << "\nchroot_local_user=NO\nsecure_chroot_dir=" << Puste
+    s.FRobocze = NowyKatalog("klvftp-work-");
+    s.FKatalog = NowyKatalog("klvftp-root-");
+    const std::string puste = s.FRobocze + "/empty";
+    mkdir(puste.c_str(), 0755);
+    Uruchom({"chown", UzytkownikTestowy, s.FKatalog});
+    s.FPort = testsupport::FreeLoopbackPort();
+    const bool tls = Rodzaj != Zwykly;
+    std::ostringstream k;
+    k << "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" << s.FPort
+      << "\nbackground=NO\nanonymous_enable=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_root=" << s.FKatalog
+      << "\nchroot_local_user=NO\nsecure_chroot_dir=" << puste
       << "\npam_service_name=vsftpd\nseccomp_sandbox=NO\npasv_enable=YES\npasv_address=127.0.0.1\n"
          "port_enable=YES\nxferlog_enable=NO\nlocal_umask=022\n";
-    if (TLS) {
-        K << "ssl_enable=YES\nrsa_cert_file=" << CA->Certyfikat << "\nrsa_private_key_file=" << CA->Klucz
+    if (tls) {
+        k << "ssl_enable=YES\nrsa_cert_file=" << CA->Certyfikat << "\nrsa_private_key_file=" << CA->Klucz
           << "\nrequire_ssl_reuse=NO\nssl_ciphers=HIGH\nimplicit_ssl=" << (Rodzaj == NiejawnyTLS ? "YES" : "NO")
           << "\nforce_local_logins_ssl=" << (Rodzaj == JawnyTLS ? "NO" : "YES")
           << "\nforce_local_data_ssl=" << (Rodzaj == JawnyTLS ? "NO" : "YES") << "\n";
     }
-    const std::string Konfiguracja = S.FRobocze + "/vsftpd.conf";
-    ZapiszTestowyPlik(Konfiguracja, K.str());
-    S.FPid = fork();
-    if (S.FPid == 0) {
-        const int Cisza = open("/dev/null", O_WRONLY);
-        dup2(Cisza, 1);
-        dup2(Cisza, 2);
-        execl("/usr/sbin/vsftpd", "vsftpd", Konfiguracja.c_str(), static_cast<char*>(nullptr));
+    const std::string konfiguracja = s.FRobocze + "/vsftpd.conf";
+    ZapiszTestowyPlik(konfiguracja, k.str());
+    s.FPid = fork();
+    if (s.FPid == 0) {
+        const int cisza = open("/dev/null", O_WRONLY);
+        dup2(cisza, 1);
+        dup2(cisza, 2);
+        execl("/usr/sbin/vsftpd", "vsftpd", konfiguracja.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 100 && !Nasluchuje(S.FPort); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    if (!Nasluchuje(S.FPort)) S.FPowod = "vsftpd did not start";
-    S.FUzytkownik = UzytkownikTestowy;
-    S.FHaslo = HasloTestowe;
-    return S;
+    for (int i = 0; i < 100 && !Nasluchuje(s.FPort); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    if (!Nasluchuje(s.FPort)) s.FPowod = "vsftpd did not start";
+    s.FUzytkownik = UzytkownikTestowy;
+    s.FHaslo = HasloTestowe;
+    return s;
 }
 
 TSerwerFtp TSerwerFtp::Skryptowy(const std::vector<std::string>& Usterki) {
-    TSerwerFtp S;
+    TSerwerFtp s;
     if (access("/usr/bin/python3", X_OK) != 0) {
-        S.FPowod = "Debian's python3 is not installed";
-        return S;
+        s.FPowod = "Debian's python3 is not installed";
+        return s;
     }
-    S.FRobocze = NowyKatalog("klvftp-work-");
-    S.FKatalog = NowyKatalog("klvftp-root-");
-    S.FDziennik = S.FRobocze + "/commands.log";
-    S.FUzytkownik = "sklep";
-    S.FHaslo = "haslo-sklepu";
-    int Potok[2];
-    if (pipe(Potok) != 0) return S;
-    S.FPid = fork();
-    if (S.FPid == 0) {
-        dup2(Potok[1], 1);
-        close(Potok[0]);
-        close(Potok[1]);
-        std::vector<std::string> A = {"/usr/bin/python3",
+    s.FRobocze = NowyKatalog("klvftp-work-");
+    s.FKatalog = NowyKatalog("klvftp-root-");
+    s.FDziennik = s.FRobocze + "/commands.log";
+    s.FUzytkownik = "sklep";
+    s.FHaslo = "haslo-sklepu";
+    int potok[2];
+    if (pipe(potok) != 0) return s;
+    s.FPid = fork();
+    if (s.FPid == 0) {
+        dup2(potok[1], 1);
+        close(potok[0]);
+        close(potok[1]);
+        std::vector<std::string> a = {"/usr/bin/python3",
                                       KLV_FTP_TEST_SERVER_SCRIPT,
                                       "--root",
-                                      S.FKatalog,
+                                      s.FKatalog,
                                       "--user",
-                                      S.FUzytkownik,
+                                      s.FUzytkownik,
                                       "--password",
-                                      S.FHaslo,
+                                      s.FHaslo,
                                       "--log",
-                                      S.FDziennik};
-        for (const auto& U : Usterki) {
-            A.push_back("--fault");
-            A.push_back(U);
+                                      s.FDziennik};
+        for (const auto& u : Usterki) {
+            a.push_back("--fault");
+            a.push_back(u);
         }
-        std::vector<char*> Argv;
-        for (auto& X : A) Argv.push_back(X.data());
-        Argv.push_back(nullptr);
-        execv(Argv[0], Argv.data());
+        std::vector<char*> argv;
+        for (auto& x : a) argv.push_back(x.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
         _exit(127);
     }
-    close(Potok[1]);
-    FILE* Wyjscie = fdopen(Potok[0], "r");
-    char Linia[128] = {};
-    if (Wyjscie && std::fgets(Linia, sizeof Linia, Wyjscie)) std::sscanf(Linia, "PORT %d", &S.FPort);
-    if (Wyjscie) std::fclose(Wyjscie);
-    if (S.FPort <= 0) S.FPowod = "the scripted FTP server did not start (python3-pyftpdlib missing?)";
-    return S;
+    close(potok[1]);
+    FILE* wyjscie = fdopen(potok[0], "r");
+    char linia[128] = {};
+    if (wyjscie && std::fgets(linia, sizeof linia, wyjscie)) std::sscanf(linia, "PORT %d", &s.FPort);
+    if (wyjscie) std::fclose(wyjscie);
+    if (s.FPort <= 0) s.FPowod = "the scripted FTP server did not start (python3-pyftpdlib missing?)";
+    return s;
 }
 
 TSerwerFtp::TSerwerFtp(TSerwerFtp&& I) noexcept
@@ -224,16 +224,16 @@ TSerwerFtp::TSerwerFtp(TSerwerFtp&& I) noexcept
 TSerwerFtp::~TSerwerFtp() {
     if (FPid > 0) {
         kill(FPid, SIGTERM);
-        int Status;
-        waitpid(FPid, &Status, 0);
+        int status;
+        waitpid(FPid, &status, 0);
     }
     if (!FKatalog.empty()) Uruchom({"rm", "-rf", FKatalog});
     if (!FRobocze.empty()) Uruchom({"rm", "-rf", FRobocze});
 }
 
 std::vector<std::string> TSerwerFtp::Polecenia() const {
-    std::vector<std::string> Wynik;
-    std::ifstream Plik(FDziennik);
-    for (std::string Linia; std::getline(Plik, Linia);) Wynik.push_back(Linia);
-    return Wynik;
+    std::vector<std::string> wynik;
+    std::ifstream plik(FDziennik);
+    for (std::string linia; std::getline(plik, linia);) wynik.push_back(linia);
+    return wynik;
 }

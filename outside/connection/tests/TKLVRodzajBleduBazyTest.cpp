@@ -139,8 +139,8 @@ protected:
     Rodzaj RodzajBledu(TMOdbcLink& Link, const AnsiString& Sql) {
         try {
             Link.ExecSQL(Sql, nullptr);
-        } catch (const Exception& E) {
-            return RodzajBleduBazy(E, Silnik());
+        } catch (const Exception& e) {
+            return RodzajBleduBazy(e, Silnik());
         }
         ADD_FAILURE() << "no error: " << Sql;
         return Rodzaj::Inny;
@@ -180,8 +180,8 @@ TEST(RodzajBleduSqlite, AWriteLockHeldByAnotherConnectionIsALinkFault) {
     try {
         czekajacy.ExecSQL("insert into RodzajBledu (Id) values (2)", nullptr);
         ADD_FAILURE() << "the write went through the other connection's lock";
-    } catch (const Exception& E) {
-        EXPECT_EQ(RodzajBleduBazy(E, Lite), Rodzaj::AwariaPolaczenia) << E.GetAnsiMessage();
+    } catch (const Exception& e) {
+        EXPECT_EQ(RodzajBleduBazy(e, Lite), Rodzaj::AwariaPolaczenia) << e.GetAnsiMessage();
     }
     trzymajacy->Rollback();
     OdbcTestEngines::DropTable("sqlite", "RodzajBledu");
@@ -195,23 +195,23 @@ TEST(RodzajBleduPostgresql, AServerStoppedUnderAnOpenConnectionIsALinkFault) {
     AnsiString tekst;
     try {
         link->ExecSQL("select 1", nullptr);
-    } catch (const Exception& E) {
-        rodzaj = RodzajBleduBazy(E, Pg);
-        tekst = E.GetAnsiMessage();
+    } catch (const Exception& e) {
+        rodzaj = RodzajBleduBazy(e, Pg);
+        tekst = e.GetAnsiMessage();
     }
     // A second statement on the dead connection, and a new connection while
     // the server is down, are link faults as well.
     Rodzaj ponownie = Rodzaj::Inny;
     try {
         link->ExecSQL("select 1", nullptr);
-    } catch (const Exception& E) {
-        ponownie = RodzajBleduBazy(E, Pg);
+    } catch (const Exception& e) {
+        ponownie = RodzajBleduBazy(e, Pg);
     }
     Rodzaj nowe = Rodzaj::Inny;
     try {
         OdbcTestEngines::NewConnectedLink("postgresql");
-    } catch (const Exception& E) {
-        nowe = RodzajBleduBazy(E, Pg);
+    } catch (const Exception& e) {
+        nowe = RodzajBleduBazy(e, Pg);
     }
     OdbcTestEngines::StartPostgres();
     EXPECT_EQ(rodzaj, Rodzaj::AwariaPolaczenia) << tekst;
