@@ -8,6 +8,8 @@
 // The X server stamps every event as xdotool makes it, and holds the mouse
 // for the window a button went down in, so the events may wait in the
 // queue while xdotool runs and still carry their timing and grab.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -82,6 +84,20 @@ void Drain() {
     }
 }
 
+// Drains until the scenario's last event has come, as often as it takes: a
+// loaded machine can hand the X events over later than one drain waits, and
+// an event left for the next scenario would be reported under its name. Ten
+// seconds is only a bound for a scenario whose event never comes.
+void DrainUntil(const std::string& prefix, int count = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto seen = [&] {
+        return std::count_if(Trace.begin(), Trace.end(),
+                             [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }) >= count;
+    };
+    Drain();
+    while (!seen() && std::chrono::steady_clock::now() < deadline) Drain();
+}
+
 std::string Centre(TControl* c) {
     const TPoint p = c->ClientToScreen(TPoint{c->Width() / 2, c->Height() / 2});
     return std::to_string(p.X) + " " + std::to_string(p.Y);
@@ -129,26 +145,26 @@ int main() {
     Trace.clear();
 
     XDo("key KP_Add KP_Subtract KP_Multiply KP_Divide");
-    Drain();
+    DrainUntil("a:KeyUp 111");
     Report("keypad");
 
     XDo("keydown a sleep 1.5 keyup a");
-    Drain();
+    DrainUntil("a:KeyUp 65");
     Report("held");
 
     b->SetFocus();
     XDo("mousemove " + Centre(a) + " click 5");
-    Drain();
+    DrainUntil("b:wheel");
     Report("wheel");
 
     XDo("mousemove " + Centre(a) + " mousedown 1 mousemove 900 700 mousemove 950 720 mouseup 1");
-    Drain();
+    DrainUntil("a:up");
     Report("drag");
 
     // The double-click time is 500 ms: 300 ms apart is a double click,
     // 800 ms apart two single ones.
     XDo("mousemove " + Centre(a) + " click --repeat 2 --delay 300 1 sleep 1 click --repeat 2 --delay 800 1");
-    Drain();
+    DrainUntil("a:up", 4);
     Report("clicks");
 
     // Tab walks the tab stops in tab order when the control leaves it to
@@ -162,7 +178,7 @@ int main() {
     XDo("key Tab");
     Drain();
     XDo("key alt+s");
-    Drain();
+    DrainUntil("button:click");
     Report("dialog keys");
 
     Application->OnMessage = nullptr;
