@@ -7,6 +7,7 @@
 
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
+#include "exchange/print/TKLVListaWalutWydruku.h"
 #include "exchange/print/TKLVSlowaKluczowe.h"
 #include "exchange/print/TKLVTekstPola.h"
 #include "exchange/print/detail/TKLVSlowaTekstu_p.h"
@@ -367,9 +368,21 @@ void PoleRZK(K& k) {
     k.Dopisz(linie);
 }
 
-// The currency list's texts come with the printout's currency list; until
-// it is filled they are empty.
-void PoleBezDanych(K&) {}
+// One column of the document's currency list (none: the empty text). Arg
+// picks the column in the keywords' order; the unique tables share one line.
+void PoleListyWalut(K& k) {
+    const TKLVListaWalut* lista = k.Modul.FListaWalut;
+    const AnsiString linia = "\r\n";
+    switch (k.Slowo.Arg) {
+        case 0: return k.Dopisz(TekstKodowWalut(lista, linia));
+        case 1: return k.Dopisz(TekstKursowWalut(lista, linia));
+        case 2: return k.Dopisz(TekstDatKursowWalut(lista, linia));
+        case 3: return k.Dopisz(TekstKwotWalutowych(lista, linia));
+        case 4: return k.Dopisz(TekstKwotPLN(lista, linia));
+        case 5: return k.Dopisz(TekstTabelKursow(lista, linia, false));
+        default: return k.Dopisz(TekstTabelKursow(lista, ", ", true));
+    }
+}
 
 // The kind of a cash report's currency lines by the keyword's ending.
 int RodzajRZKWalut(const AnsiString& AKoncowka) {
@@ -805,9 +818,9 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
             b.Dodaj(nazwa, PoleRZKWalut, RodzajRZKWalut(nazwa.substr(std::strlen(przedrostek))) + (wDomowej ? 100 : 0),
                     format);
         }
-    for (const char* w :
-         {"WalKody", "WalKursy", "WalDatyKursow", "WalKwotyWal", "WalKwotyPLN", "WalTabele", "WalUnikalneTabele"})
-        b.Dodaj(w, PoleBezDanych);
+    const char* kolumnyWalut[] = {"WalKody",     "WalKursy",  "WalDatyKursow",    "WalKwotyWal",
+                                  "WalKwotyPLN", "WalTabele", "WalUnikalneTabele"};
+    for (size_t i = 0; i < std::size(kolumnyWalut); ++i) b.Dodaj(kolumnyWalut[i], PoleListyWalut, static_cast<int>(i));
     b.Dodaj("DodFPlatNazwa", PoleDodFPlat);
     b.Dodaj("TytRamkaKth", PoleTytulRamki, 0);
     b.Dodaj("TytRamkaSkl", PoleTytulRamki, 1);
