@@ -40,9 +40,14 @@ TEST_F(TPolaPrzygotowane, PrintOptionsNameTheChosenOptionOnlyWhereTheyApply) {
         int Poziom;
         const char* Nazwa;
     } poziomy[] = {
-        {0, "sprzedaży na dokumencie"}, {1, "detaliczna"},           {2, "hurtowa"},
-        {3, "nocna"},                   {4, "dodatkowa"},            {5, "zakupu na dokumencie"},
-        {-1, "sprzedaży na dokumencie"}, {9, "sprzedaży na dokumencie"},
+        {0, "sprzedaży na dokumencie"},
+        {1, "detaliczna"},
+        {2, "hurtowa"},
+        {3, "nocna"},
+        {4, "dodatkowa"},
+        {5, "zakupu na dokumencie"},
+        {-1, "sprzedaży na dokumencie"},
+        {9, "sprzedaży na dokumencie"},
     };
     for (const auto& p : poziomy) {
         m = &w.Drukuj(dok, true);
@@ -119,9 +124,9 @@ TEST_F(TListaWalutWydruku, UniqueTablesAreJoinedByACommaAndWithoutAListNothingPr
     EXPECT_EQ(R("%WalKody"), "CHF\r\nPLN\r\nEUR\r\nUSD\r\nGBP");
     m->FListaWalut = nullptr;
     bool obsluzono = false;
-    EXPECT_EQ(R("[%WalKody|%WalKursy|%WalDatyKursow|%WalKwotyWal|%WalKwotyPLN|%WalTabele|%WalUnikalneTabele]",
-                &obsluzono),
-              "[||||||]");
+    EXPECT_EQ(
+        R("[%WalKody|%WalKursy|%WalDatyKursow|%WalKwotyWal|%WalKwotyPLN|%WalTabele|%WalUnikalneTabele]", &obsluzono),
+        "[||||||]");
     EXPECT_TRUE(obsluzono);
 }
 
@@ -201,10 +206,10 @@ TEST_F(TPolaPrzygotowane, DocumentAmountsThePreparationSumsAreNamedInExpressions
         const char* Nazwa;
         long double Wartosc;
     } nazwy[] = {
-        {"AKCYZA", 12.34L},       {"ZAPLATAOBROPAK", 86},    {"WALZAPLATAOBROPAK", 21.5L},
-        {"MARZASPNETTO", 17.5L},  {"ILOSC1", -3},            {"ILOSC2", 7.5L},
-        {"BRUTTODETZSWW", 61.5L}, {"BRUTTODETBEZSWW", 123},  {"NETTOZSWW", 50},
-        {"NETTOBEZSWW", 100},     {"ILOSCZSWW", 2},          {"ILOSCBEZSWW", 4},
+        {"AKCYZA", 12.34L},       {"ZAPLATAOBROPAK", 86},   {"WALZAPLATAOBROPAK", 21.5L},
+        {"MARZASPNETTO", 17.5L},  {"ILOSC1", -3},           {"ILOSC2", 7.5L},
+        {"BRUTTODETZSWW", 61.5L}, {"BRUTTODETBEZSWW", 123}, {"NETTOZSWW", 50},
+        {"NETTOBEZSWW", 100},     {"ILOSCZSWW", 2},         {"ILOSCBEZSWW", 4},
     };
     for (const auto& n : nazwy)
         EXPECT_NEAR(static_cast<double>(m->WartoscPola(n.Nazwa, 6, false)), static_cast<double>(n.Wartosc), 1e-9)

@@ -156,17 +156,16 @@ TEST_P(ZloteDokumentyPaliwowe, AStationStateReadsTheTankAndHoseRecords) {
         };
         for (const auto& s : stany) {
             DodajPozycje(&d, 1, 0, 1, 0, 0, 1);
-            d.GetPozycje()->SetTekstyPoz(KLV_ZNTX_POZ_DANE_PALIWA,
-                                         ZakodujDanePaliwa({{"IloscPaliwa", s.Ilosc},
-                                                            {"IloscPaliwa15", s.Ilosc15},
-                                                            {"TempPaliwa", 9.5},
-                                                            {"DoNapelnienia", 10000},
-                                                            {"IloscPaliwaTotal", 123456},
-                                                            {"KorektaPaliwaTotal", -12},
-                                                            {"PoziomPaliwa", 1450},
-                                                            {"PoziomWody", 3},
-                                                            {"IloscWody", 15}}) +
-                                             s.Teksty);
+            d.GetPozycje()->SetTekstyPoz(KLV_ZNTX_POZ_DANE_PALIWA, ZakodujDanePaliwa({{"IloscPaliwa", s.Ilosc},
+                                                                                      {"IloscPaliwa15", s.Ilosc15},
+                                                                                      {"TempPaliwa", 9.5},
+                                                                                      {"DoNapelnienia", 10000},
+                                                                                      {"IloscPaliwaTotal", 123456},
+                                                                                      {"KorektaPaliwaTotal", -12},
+                                                                                      {"PoziomPaliwa", 1450},
+                                                                                      {"PoziomWody", 3},
+                                                                                      {"IloscWody", 15}}) +
+                                                                       s.Teksty);
         }
     });
     TDmKLVWydrukDok& m = Drukuj(dok);
@@ -176,12 +175,21 @@ TEST_P(ZloteDokumentyPaliwowe, AStationStateReadsTheTankAndHoseRecords) {
         const char* Nazwa;
         double Wartosc;
     } nazwy[] = {
-        {"ILOSCPALIWA", 20000},       {"ILOSCPALIWA15", 19850},     {"TEMPPALIWA", 9.5},   {"DONAPELNIENIA", 10000},
-        {"ILOSCPALIWATOTAL", 123456}, {"KOREKTAPALIWATOTAL", -12},  {"POZIOMPALIWA", 1450}, {"POZIOMWODY", 3},
-        {"ILOSCWODY", 15},            {"KOMORA", 0},                {"HDR_ILOSCPALIWA", 21500},
+        {"ILOSCPALIWA", 20000},
+        {"ILOSCPALIWA15", 19850},
+        {"TEMPPALIWA", 9.5},
+        {"DONAPELNIENIA", 10000},
+        {"ILOSCPALIWATOTAL", 123456},
+        {"KOREKTAPALIWATOTAL", -12},
+        {"POZIOMPALIWA", 1450},
+        {"POZIOMWODY", 3},
+        {"ILOSCWODY", 15},
+        {"KOMORA", 0},
+        {"HDR_ILOSCPALIWA", 21500},
         // The delivery names read the same position as a delivery: nothing
         // before or after, 19850 delivered, d = -19850 beyond the norm -19.85.
-        {"ILOSCNORMATYWNA", -19.85}, {"ILOSCPONADNORMATYWNA", -19830.15},
+        {"ILOSCNORMATYWNA", -19.85},
+        {"ILOSCPONADNORMATYWNA", -19830.15},
     };
     for (const auto& n : nazwy) EXPECT_DOUBLE_EQ(W(m, n.Nazwa, 10), n.Wartosc) << n.Nazwa;
     EXPECT_DOUBLE_EQ(W(m, "ILOSCPALIWA15", 6), 21340);
