@@ -31,8 +31,9 @@ class ZlotyCennik : public TWydrukBazy {
 protected:
     void SetUp() override {
         TWydrukBazy::SetUp();
-        Sesja->Exec(Ansi("update Towar set Nazwa = 'Mąka', IleWCalosci = 12, Waga = 1500, Szerokosc = 250, "
-                         "Wysokosc = 1000, Glebokosc = null where TowId = 1"));
+        Sesja->Exec(
+            Ansi("update Towar set Nazwa = 'Mąka', IleWCalosci = 12, Waga = 1500, Szerokosc = 250, "
+                 "Wysokosc = 1000, Glebokosc = null where TowId = 1"));
         Sesja->Exec(
             "update Towar set Nazwa = 'Cukier', IleWCalosci = null, Waga = null, Szerokosc = null, "
             "Wysokosc = null, Glebokosc = null where TowId = 2");
@@ -101,18 +102,10 @@ struct TNazwaWiersza {
 };
 
 const TNazwaWiersza NazwyWiersza[] = {
-    {"ILOSC", {3, 2, 2}, false},
-    {"STAN", {42.5, 0, 7}, true},
-    {"STANMAG", {40, 0, 0}, true},
-    {"CENAN", {1.01, 2.5, 10.12}, false},
-    {"CENAB", {1.24, 2.7, 12.45}, false},
-    {"NETTO", {3.03, 5, 20.24}, false},
-    {"BRUTTO", {3.72, 5.4, 24.9}, false},
-    {"ILEWCALOSCI", {12, 1, 24}, false},
-    {"WAGA", {1.5, 0, 0.5}, false},
-    {"SZEROKOSC", {0.25, 0, 0}, false},
-    {"WYSOKOSC", {1, 0, 0}, false},
-    {"GLEBOKOSC", {0, 0, 0.333}, false},
+    {"ILOSC", {3, 2, 2}, false},          {"STAN", {42.5, 0, 7}, true},         {"STANMAG", {40, 0, 0}, true},
+    {"CENAN", {1.01, 2.5, 10.12}, false}, {"CENAB", {1.24, 2.7, 12.45}, false}, {"NETTO", {3.03, 5, 20.24}, false},
+    {"BRUTTO", {3.72, 5.4, 24.9}, false}, {"ILEWCALOSCI", {12, 1, 24}, false},  {"WAGA", {1.5, 0, 0.5}, false},
+    {"SZEROKOSC", {0.25, 0, 0}, false},   {"WYSOKOSC", {1, 0, 0}, false},       {"GLEBOKOSC", {0, 0, 0.333}, false},
 };
 
 TEST_P(ZlotyCennik, RowAndListNamesGiveTheirWorkedOutValues) {
@@ -122,8 +115,7 @@ TEST_P(ZlotyCennik, RowAndListNamesGiveTheirWorkedOutValues) {
     for (int wiersz = 0; wiersz < 3; ++wiersz)
         for (const TNazwaWiersza& n : NazwyWiersza)
             for (const int kontekst : {2, 3}) {
-                const long double w =
-                    NaWierszu(m, wiersz, [&] { return m.WartoscPola(n.Nazwa, kontekst, false); });
+                const long double w = NaWierszu(m, wiersz, [&] { return m.WartoscPola(n.Nazwa, kontekst, false); });
                 EXPECT_NEAR(static_cast<double>(w), n.Wartosci[wiersz], 1e-9)
                     << n.Nazwa << " row " << wiersz + 1 << " context " << kontekst;
             }
@@ -138,15 +130,17 @@ TEST_P(ZlotyCennik, RowAndListNamesGiveTheirWorkedOutValues) {
 
 TEST_P(ZlotyCennik, LinesAndListFieldsPrintAsWorkedOut) {
     TDmKLVWydrukDok& m = DrukujCennik();
-    const char* linia = "%CenLP. %CenNazwa %CenStawka %CenIlosc(ILOSC) x %CenKwota(CENAN) = %CenKwota(NETTO) | "
-                        "%CenKwota(CENAB) %CenKwota(BRUTTO)";
+    const char* linia =
+        "%CenLP. %CenNazwa %CenStawka %CenIlosc(ILOSC) x %CenKwota(CENAN) = %CenKwota(NETTO) | "
+        "%CenKwota(CENAB) %CenKwota(BRUTTO)";
     const char* linie[] = {
         "1. Mąka 23% 3 x 1,01 = 3,03 | 1,24 3,72",
         "2. Cukier 8% 2 x 2,50 = 5,00 | 2,70 5,40",
         "3. Kasza 23% 2 x 10,12 = 20,24 | 12,45 24,90",
     };
     for (int wiersz = 0; wiersz < 3; ++wiersz) EXPECT_EQ(Linia(m, linia, wiersz), S(Ansi(linie[wiersz]))) << wiersz;
-    EXPECT_EQ(Linia(m, "%CenIlosc(STAN)/%CenIlosc(STANMAG) %CenIlosc(ILEWCALOSCI) %CenIlosc(WAGA)", 0), "42,5/40 12 1,5");
+    EXPECT_EQ(Linia(m, "%CenIlosc(STAN)/%CenIlosc(STANMAG) %CenIlosc(ILEWCALOSCI) %CenIlosc(WAGA)", 0),
+              "42,5/40 12 1,5");
 
     const struct {
         const char* Tekst;
