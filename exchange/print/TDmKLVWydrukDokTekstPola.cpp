@@ -19,6 +19,7 @@
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVNazwyDokumentu.h"
+#include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
 #include "outside/business/TKLVTekstyKwot.h"
 
@@ -236,8 +237,26 @@ void PoleNrKoperty(K& k) {
     if (k.Dok() != nullptr) k.Dopisz(Trim(k.Dok()->GetTekst(ZntxNrKoperty)));
 }
 
-// A safe operation's denominations: the stand-in's documents carry none.
-void PoleNominalow(K&) {}
+// A safe operation's denominations of its first currency, one line per
+// entry that counts any; Arg 0 the count, 1 the value, 2 the currency, 3
+// count times value.
+void PoleNominalow(K& k) {
+    const TKLVNominalyWaluty* nominaly = k.Modul.FNominalyWaluty;
+    if (nominaly == nullptr) return;
+    const AnsiString symbol = k.Modul.FNominaly != nullptr ? k.Modul.FNominaly->GetSymbolWaluty(0) : AnsiString();
+    AnsiString linie;
+    for (const TKLVNominal& n : *nominaly) {
+        if (n.Ilosc == 0) continue;
+        switch (k.Slowo.Arg) {
+            case 0: linie += IntToStr(n.Ilosc); break;
+            case 1: linie += TekstKwoty(n.Wartosc, k.Format); break;
+            case 2: linie += symbol; break;
+            default: linie += TekstKwoty(n.Ilosc * n.Wartosc, k.Format); break;
+        }
+        linie += "\r\n";
+    }
+    k.Dopisz(linie);
+}
 
 // A record keyword: written back in its own mode, consumed in the other.
 void PoleRekordu(K& k) {
@@ -650,10 +669,10 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
                       "ZobowRozKwota(",
                       "NalezRozKwota("}});
     b.Dodaj("RSNrKoperty", PoleNrKoperty);
-    b.Dodaj("RSIlosc", PoleNominalow);
-    b.Dodaj("RSNominal", PoleNominalow, 0, true);
-    b.Dodaj("RSWaluta", PoleNominalow);
-    b.Dodaj("RSKwota", PoleNominalow, 0, true);
+    b.Dodaj("RSIlosc", PoleNominalow, 0);
+    b.Dodaj("RSNominal", PoleNominalow, 1, true);
+    b.Dodaj("RSWaluta", PoleNominalow, 2);
+    b.Dodaj("RSKwota", PoleNominalow, 3, true);
     DodajRodzine(b, {&T::MaPolaZaliczek,
                      false,
                      {"ZalLP", "ZalNrDok", "ZalDataDok", "ZalDzienDok", "ZalMiesiacDok", "ZalRok2Dok", "ZalRok4Dok",

@@ -1,12 +1,13 @@
 // The keywords that print what the printout prepares before its bands are
 // expanded: the print options chosen in the template dialog, the cash
-// document's currency list, the related-document texts, the related
-// invoice, the print time, the company, shop and external customer records
+// document's currency list, a safe operation's denominations, the
+// related-document texts, the related invoice, the print time, the company, shop and external customer records
 // and the document amounts the print-data preparation sums. Each member is
 // set here the way the preparation would leave it, and each value below is
 // worked out by hand from those members.
 #include "exchange/print/TKLVListaWalutWydruku.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
+#include "outside/business/TKLVNominaly.h"
 
 using namespace wydruktest;
 using TFlagi = TDmKLVWydrukDok::TFlagiRozwiniecia;
@@ -130,6 +131,33 @@ TEST_F(TListaWalutWydruku, UniqueTablesAreJoinedByACommaAndWithoutAListNothingPr
     EXPECT_TRUE(obsluzono);
 }
 
+// A safe operation counting its first currency's notes and coins (a
+// denomination counted 0 times has no line) and a second currency:
+//   PLN  200.00 x 3 = 600.00, 50.00 x 0, 0.50 x 4 = 2.00, 100.00 x 12 = 1200.00
+//   EUR  500.00 x 1
+TEST_F(TPolaPrzygotowane, ASafeOperationPrintsOneLinePerCountedDenomination) {
+    TDmKLVDokument* sejf = w.NowyDokument(140);
+    sejf->SetTekst(283, "  K-17 \t");
+    TKLVNominaly nominaly;
+    TKLVNominalyWaluty& pln = nominaly.DodajWalute("PLN");
+    pln = {{200, 3}, {50, 0}, {0.5L, 4}, {100, 12}};
+    nominaly.DodajWalute("EUR").push_back({500, 1});
+    m = &w.Drukuj(sejf);
+    const char* pola = "%RSNrKoperty|%RSIlosc|%RSNominal|%RSWaluta|%RSKwota|%RSKwotaFormat";
+    bool obsluzono = false;
+    EXPECT_EQ(R(pola, &obsluzono), "K-17|||||");
+    EXPECT_TRUE(obsluzono);
+
+    // The print-kind choice hands over the first currency's denominations.
+    m->FNominaly = &nominaly;
+    m->FNominalyWaluty = nominaly.GetNominalyWaluty(nominaly.GetSymbolWaluty(0));
+    EXPECT_EQ(R(pola),
+              "K-17|3\r\n4\r\n12\r\n|200,00\r\n0,50\r\n100,00\r\n|PLN\r\nPLN\r\nPLN\r\n|"
+              "600,00\r\n2,00\r\n1200,00\r\n|600,00\r\n2,00\r\n1 200,00\r\n");
+    EXPECT_EQ(nominaly.GetNominalyWaluty("USD"), nullptr);
+    EXPECT_EQ(nominaly.GetSymbolWaluty(2), "");
+}
+
 TEST_F(TPolaPrzygotowane, RelatedDocumentTextsPrintAsPrepared) {
     m->FNrDostawy = "PZ/4/2026";
     m->FNrZwrotu = "ZW/1/2026";
@@ -159,6 +187,20 @@ TEST_F(TPolaPrzygotowane, TheRelatedInvoiceGivesItsNumberAndItsThreeDates) {
     // An invoice without a number also falls back to the reference.
     faktura->SetNrDok("");
     EXPECT_EQ(R("[%Faktura]"), "[FV/12/C *]");
+}
+
+TEST_F(TPolaPrzygotowane, ComplaintDocumentsAndTheAlwaysSeparatePayerFrame) {
+    m->FDokumentyNaReklamacji = "FV/3/2026, FV/9/2026";
+    EXPECT_EQ(R("%DokumentyNaReklamacji"), "FV/3/2026, FV/9/2026");
+    // The customer pays for himself; configuration 752 still titles the
+    // purchase frames as for a separate payer.
+    TDmKLVDokument* zakup = w.NowyDokument(31);
+    zakup->SetKontrId(5);
+    zakup->SetPlatnikId(5);
+    m = &w.Drukuj(zakup);
+    EXPECT_EQ(R("%TytRamkaKth"), S(Ansi("sprzedawca/płatnik")));
+    m->FZawszeRamkaPlatnika = true;
+    EXPECT_EQ(R("%TytRamkaKth"), "sprzedawca");
 }
 
 TEST_F(TPolaPrzygotowane, ThePrintTimeHasDateAndTimeKeywords) {
