@@ -83,15 +83,15 @@ TEST_F(TPolaPrzygotowane, PrintOptionsNameTheChosenOptionOnlyWhereTheyApply) {
 // home-currency row first:
 //   row  code  amount    rate    home amount  rate date   table
 //   0    PLN   1000.00   1       1000.00      -           -
-//   1    EUR    100.00   4.3      430.00      2026-03-05  "045/A/NBP/2026"
-//   2    USD     50.50   4.0123   202.62      none        " 045/a/nbp/2026 " (the same table)
+//   1    EUR    100.00   4.3      430.00      2026-03-05  "045/A/TK/2026"
+//   2    USD     50.50   4.0123   202.62      none        " 045/a/tk/2026 " (the same table)
 //   3    GBP   1234.50   5.1     6295.95      2026-03-04  none
 struct TListaWalutWydruku : TPolaPrzygotowane {
     TKLVListaWalut lista;
     void SetUp() override {
         DodajWaluteDoListy(lista, -1, Ansi("złoty"), "PLN", 1000, 1, 1000, 0, "", -1);
-        DodajWaluteDoListy(lista, 2, "euro", "EUR", 100, 4.3L, 430, EncodeDate(2026, 3, 5), "045/A/NBP/2026", -1);
-        DodajWaluteDoListy(lista, 3, "dolar", "USD", 50.5L, 4.0123L, 202.62L, 0, " 045/a/nbp/2026 ", -1);
+        DodajWaluteDoListy(lista, 2, "euro", "EUR", 100, 4.3L, 430, EncodeDate(2026, 3, 5), "045/A/TK/2026", -1);
+        DodajWaluteDoListy(lista, 3, "dolar", "USD", 50.5L, 4.0123L, 202.62L, 0, " 045/a/tk/2026 ", -1);
         DodajWaluteDoListy(lista, 4, "funt", "GBP", 1234.5L, 5.1L, 6295.95L, EncodeDate(2026, 3, 4), "", -1);
         m = &w.Drukuj(w.NowyDokument(51));
         m->FListaWalut = &lista;
@@ -110,9 +110,9 @@ TEST_F(TListaWalutWydruku, EachKeywordPrintsOneColumnOfTheList) {
         {"%WalKwotyWal", "-\r\n100,00\r\n50,50\r\n1 234,50"},
         {"%WalKwotyPLN", "1 000,00\r\n430,00\r\n202,62\r\n6 295,95"},
         // Every row has a line; a row without a table prints "-", even first.
-        {"%WalTabele", "-\r\n045/A/NBP/2026\r\n045/a/nbp/2026\r\n-"},
+        {"%WalTabele", "-\r\n045/A/TK/2026\r\n045/a/tk/2026\r\n-"},
         // Each table once, whatever its case and blanks; rows without one are left out.
-        {"%WalUnikalneTabele", "045/A/NBP/2026"},
+        {"%WalUnikalneTabele", "045/A/TK/2026"},
         // No keyword of the list takes the Format form.
         {"%WalKwotyPLNFormat", "1 000,00\r\n430,00\r\n202,62\r\n6 295,95Format"},
     };
@@ -120,8 +120,8 @@ TEST_F(TListaWalutWydruku, EachKeywordPrintsOneColumnOfTheList) {
 }
 
 TEST_F(TListaWalutWydruku, UniqueTablesAreJoinedByACommaAndWithoutAListNothingPrints) {
-    DodajWaluteDoListy(lista, 5, "frank", "CHF", 10, 4.5L, 45, EncodeDate(2026, 3, 5), "046/A/NBP/2026", 0);
-    EXPECT_EQ(R("%WalUnikalneTabele"), "046/A/NBP/2026, 045/A/NBP/2026");
+    DodajWaluteDoListy(lista, 5, "frank", "CHF", 10, 4.5L, 45, EncodeDate(2026, 3, 5), "046/A/TK/2026", 0);
+    EXPECT_EQ(R("%WalUnikalneTabele"), "046/A/TK/2026, 045/A/TK/2026");
     EXPECT_EQ(R("%WalKody"), "CHF\r\nPLN\r\nEUR\r\nUSD\r\nGBP");
     m->FListaWalut = nullptr;
     bool obsluzono = false;

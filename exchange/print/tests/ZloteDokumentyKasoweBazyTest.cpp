@@ -5,8 +5,8 @@
 // Worked out by hand; the currency list (home-currency row last):
 //
 //   code  amount   rate     home amount  rate date   table
-//   EUR   250.00   4.3000   1075.00      2026-03-02  "042/A/NBP/2026"
-//   USD    40.00   4.0000    160.00      2026-03-02  "042/A/NBP/2026"
+//   EUR   250.00   4.3000   1075.00      2026-03-02  "042/A/TK/2026"
+//   USD    40.00   4.0000    160.00      2026-03-02  "042/A/TK/2026"
 //   PLN   -        -         -0.44       -           -
 //
 // Without right 236 only a document that settles a purchase hides its
@@ -36,8 +36,8 @@ class ZloteDokumentyKasoweBazy : public TWydrukBazy {
 protected:
     void SetUp() override {
         TWydrukBazy::SetUp();
-        DodajWaluteDoListy(Lista, 2, "euro", "EUR", 250, 4.3L, 1075, EncodeDate(2026, 3, 2), "042/A/NBP/2026", -1);
-        DodajWaluteDoListy(Lista, 3, "dolar", "USD", 40, 4, 160, EncodeDate(2026, 3, 2), "042/A/NBP/2026", -1);
+        DodajWaluteDoListy(Lista, 2, "euro", "EUR", 250, 4.3L, 1075, EncodeDate(2026, 3, 2), "042/A/TK/2026", -1);
+        DodajWaluteDoListy(Lista, 3, "dolar", "USD", 40, 4, 160, EncodeDate(2026, 3, 2), "042/A/TK/2026", -1);
         DodajWaluteDoListy(Lista, -1, Ansi("złoty"), "PLN", -0.44L, 1, -0.44L, 0, "", -1);
     }
     void TearDown() override {
@@ -89,8 +89,8 @@ TEST_P(ZloteDokumentyKasoweBazy, FieldTextsPrintAsWorkedOut) {
             {"[%WalDatyKursow]", "[" + Waluty(d, "2026-03-02\r\n2026-03-02\r\n-") + "]"},
             {"[%WalKwotyWal]", "[" + Waluty(d, "250,00\r\n40,00\r\n-") + "]"},
             {"[%WalKwotyPLN]", "[" + Waluty(d, "1 075,00\r\n160,00\r\n-0,44") + "]"},
-            {"[%WalTabele]", "[" + Waluty(d, "042/A/NBP/2026\r\n042/A/NBP/2026\r\n-") + "]"},
-            {"[%WalUnikalneTabele]", "[" + Waluty(d, "042/A/NBP/2026") + "]"},
+            {"[%WalTabele]", "[" + Waluty(d, "042/A/TK/2026\r\n042/A/TK/2026\r\n-") + "]"},
+            {"[%WalUnikalneTabele]", "[" + Waluty(d, "042/A/TK/2026") + "]"},
         };
         for (const auto& p : pola) EXPECT_EQ(R(m, p.Tekst), p.Wydruk) << nr << " " << p.Tekst;
     }

@@ -6,17 +6,17 @@
 // per currency are held in memory, as the stand-in keeps them. Every value
 // below is worked out by hand:
 //
-//   vouchers      O       Z       R       D      W      Y     B     Zw
-//   Bon Sodexo  100.00  250.00  120.00  30.00  10.00  5.00  0.00  2.00
-//   Bon prezent   0.00   40.00   40.00   0.00   0.00  0.00  0.00  0.00
+//   vouchers        O       Z       R       D      W      Y     B     Zw
+//   Bon obiadowy  100.00  250.00  120.00  30.00  10.00  5.00  0.00  2.00
+//   Bon prezent     0.00   40.00   40.00   0.00   0.00  0.00  0.00  0.00
 //   cards
-//   Visa          0.00 1500.50 1500.50 1500.50  0.00  0.00 20.00 12.25
+//   Karta A         0.00 1500.50 1500.50 1500.50  0.00  0.00 20.00 12.25
 //
 //   Bil = Z-O, R = Z-O-R, T = R-D, SpDet = Z-O-W+Zw+B+Y-D,
 //   Utarg = Z-O-W+B+Y-D, StanFakt = O+R:
-//   Sodexo: Bil 150, R 30, T 90, SpDet 117, Utarg 115, StanFakt 220
+//   obiadowy: Bil 150, R 30, T 90, SpDet 117, Utarg 115, StanFakt 220
 //   prezent: Bil 40, R 0, T 40, SpDet 40, Utarg 40, StanFakt 40
-//   Visa: Bil 1500.50, R 0, T 0, SpDet 32.25, Utarg 20, StanFakt 1500.50
+//   Karta A: Bil 1500.50, R 0, T 0, SpDet 32.25, Utarg 20, StanFakt 1500.50
 //
 //   currency (rate)  report (1)       closing (2)       settlement (3)
 //   EUR (4.3)        100 / 430 PLN    250 / 1075 PLN    200 / 860 PLN
@@ -52,9 +52,9 @@ protected:
         Zamkniecie->GetWaluty()->Dodaj({3, 200, 50});
         Rozliczenie->GetWaluty()->Dodaj({2, 860, 200});
         Rozliczenie->GetWaluty()->Dodaj({3, 200, 50});
-        Bony.Skladniki().push_back({"Bon Sodexo", 100, 250, 120, 30, 10, 5, 0, 2});
+        Bony.Skladniki().push_back({"Bon obiadowy", 100, 250, 120, 30, 10, 5, 0, 2});
         Bony.Skladniki().push_back({"Bon prezent", 0, 40, 40, 0, 0, 0, 0, 0});
-        Karty.Skladniki().push_back({"Visa", 0, 1500.5L, 1500.5L, 1500.5L, 0, 0, 20, 12.25L});
+        Karty.Skladniki().push_back({"Karta A", 0, 1500.5L, 1500.5L, 1500.5L, 0, 0, 20, 12.25L});
     }
     // The printout as the print-data preparation leaves it for the report.
     TDmKLVWydrukDok& DrukujRaport(bool APrawo74) {
@@ -91,7 +91,7 @@ const TPoleRaportu PolaRaportu[] = {
     {"%NrDok z %DataDok", "RK/3/2026 z 2026-03-31", false},
     {"%Kwota(RAZEM) / %KwotaFormat(RAZEM)", "1790,50 / 1 790,50", false},
     {"%Kwota(RZKNETTO_2)", "1234,50", false},
-    {"%RZKBonyNazwy", "- bony: Bon Sodexo\r\n- bony: Bon prezent\r\n", false},
+    {"%RZKBonyNazwy", "- bony: Bon obiadowy\r\n- bony: Bon prezent\r\n", false},
     {"%RZKBonyOtw", "100,00\r\n0,00\r\n", false},
     {"%RZKBonyBil", "150,00\r\n40,00\r\n", false},
     {"%RZKBonyZap", "120,00\r\n40,00\r\n", true},
@@ -101,7 +101,7 @@ const TPoleRaportu PolaRaportu[] = {
     {"%RZKBonyUtarg", "115,00\r\n40,00\r\n", false},
     {"%RZKBonyWypZwr|%RZKBonyWyp", "2,00\r\n0,00\r\n|5,00\r\n0,00\r\n", false},
     {"%RZKBonyStanFakt", "220,00\r\n40,00\r\n", true},
-    {"%RZKKartyNazwy", "- karty: Visa\r\n", false},
+    {"%RZKKartyNazwy", "- karty: Karta A\r\n", false},
     {"%RZKKartyZamFormat", "1 500,50\r\n", false},
     {"%RZKKartyOd|%RZKKartyT", "1500,50\r\n|0,00\r\n", false},
     {"%RZKKartySpDet|%RZKKartyUtarg", "32,25\r\n|20,00\r\n", false},
