@@ -116,6 +116,8 @@ struct TKLVOdsetki;
 struct TKLVDaneFakturyKorygowanej;
 struct TKLVWartoscWGrupieAkcyzowej;
 class TKLVFormyPlatnosci;
+class TKLVNominaly;
+struct TKLVNominal;
 
 // The record of a serial printout (several documents in one run).
 struct TKLVWydrukSeryjny;
@@ -552,6 +554,9 @@ public:
     TKLVSzczegoloweFormyPlatnosci* FSzczegoloweBony = nullptr;
     TKLVSzczegoloweFormyPlatnosci* FSzczegoloweKarty = nullptr;
     std::vector<TKLVDrukWalRec*>* FListaWalut = nullptr;
+    // Of a safe operation: its denominations and those of its first currency.
+    TKLVNominaly* FNominaly = nullptr;
+    const std::vector<TKLVNominal>* FNominalyWaluty = nullptr;
     // Of a cash report: the currencies its documents carry, each once, and
     // each one's rate times 10000, rounded.
     std::vector<int> FIdWalut, FKursyWalut;

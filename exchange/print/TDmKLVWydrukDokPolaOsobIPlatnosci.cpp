@@ -5,6 +5,7 @@
 // the free texts' captions, from the text lists of the document's type.
 #include <memory>
 
+#include "exchange/print/TKLVNazwyOpcjiWydruku.h"
 #include "exchange/print/detail/TKLVSlowaTekstu_p.h"
 #include "library/foundation/TdtTools.h"
 #include "outside/business/NazwaStawkiVat.h"
@@ -37,6 +38,8 @@ constexpr int ZntxGrupyGTU = 235;
 constexpr int TypParagonu = 54;
 // The warehouse price level.
 constexpr int PoziomCenyMagazynowej = 6;
+// The stocktaking options only mean something on a stocktake.
+constexpr int TypRemanentu = 16;
 
 bool Obecny(const TDmKLVElement* ARekord) {
     return ARekord != nullptr && (!ARekord->GetNowy() || ARekord->GetKopiaZeSklepu());
@@ -290,6 +293,18 @@ void DodajSlowaOsobIPlatnosci(std::vector<TKLVSlowo>& s) {
     DodajSlowo(s, "MiejsceDocelowe", PoleTekstuDokumentu, ZntxMiejsceDocelowe);
     DodajSlowo(s, "OznaczenieDowoduSprzedazy", [](K& k) { k.Dopisz(k.Modul.FOznaczeniaV7); });
     DodajSlowo(s, "OznaczenieDowoduZakupu", [](K& k) { k.Dopisz(k.Modul.FOznaczeniaV7Zakup); });
+
+    // Print options chosen for this printout.
+    DodajSlowo(s, "CenaCennika", [](K& k) {
+        // A negative level wraps to a large one, which names level 0.
+        if (k.Modul.FCennik) k.Dopisz(NazwaPoziomuCennika(static_cast<unsigned>(k.Modul.FPoziomCennika)));
+    });
+    DodajSlowo(s, "WydrukPozZeWzglNaRoznice", [](K& k) {
+        if (k.Modul.FTypDok == TypRemanentu) k.Dopisz(NazwaWydrukuRemanentu(k.Modul.FRozniceRemanentu));
+    });
+    DodajSlowo(s, "WydrukTylkoStanNieZerowych", [](K& k) {
+        if (k.Modul.FTypDok == TypRemanentu) k.Dopisz(NazwaWydrukuNiezerowych(k.Modul.FTylkoNiezerowe));
+    });
 }
 
 TKLVListyTekstowDok* TDmKLVWydrukDok::GetListyTekstow() {

@@ -7,6 +7,7 @@
 
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
+#include "exchange/print/TKLVListaWalutWydruku.h"
 #include "exchange/print/TKLVSlowaKluczowe.h"
 #include "exchange/print/TKLVTekstPola.h"
 #include "exchange/print/detail/TKLVSlowaTekstu_p.h"
@@ -18,6 +19,7 @@
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVNazwyDokumentu.h"
+#include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
 #include "outside/business/TKLVTekstyKwot.h"
 
@@ -235,8 +237,26 @@ void PoleNrKoperty(K& k) {
     if (k.Dok() != nullptr) k.Dopisz(Trim(k.Dok()->GetTekst(ZntxNrKoperty)));
 }
 
-// A safe operation's denominations: the stand-in's documents carry none.
-void PoleNominalow(K&) {}
+// A safe operation's denominations of its first currency, one line per
+// entry that counts any; Arg 0 the count, 1 the value, 2 the currency, 3
+// count times value.
+void PoleNominalow(K& k) {
+    const TKLVNominalyWaluty* nominaly = k.Modul.FNominalyWaluty;
+    if (nominaly == nullptr) return;
+    const AnsiString symbol = k.Modul.FNominaly != nullptr ? k.Modul.FNominaly->GetSymbolWaluty(0) : AnsiString();
+    AnsiString linie;
+    for (const TKLVNominal& n : *nominaly) {
+        if (n.Ilosc == 0) continue;
+        switch (k.Slowo.Arg) {
+            case 0: linie += IntToStr(n.Ilosc); break;
+            case 1: linie += TekstKwoty(n.Wartosc, k.Format); break;
+            case 2: linie += symbol; break;
+            default: linie += TekstKwoty(n.Ilosc * n.Wartosc, k.Format); break;
+        }
+        linie += "\r\n";
+    }
+    k.Dopisz(linie);
+}
 
 // A record keyword: written back in its own mode, consumed in the other.
 void PoleRekordu(K& k) {
@@ -367,9 +387,21 @@ void PoleRZK(K& k) {
     k.Dopisz(linie);
 }
 
-// The currency list's texts come with the printout's currency list; until
-// it is filled they are empty.
-void PoleBezDanych(K&) {}
+// One column of the document's currency list (none: the empty text). Arg
+// picks the column in the keywords' order; the unique tables share one line.
+void PoleListyWalut(K& k) {
+    const TKLVListaWalut* lista = k.Modul.FListaWalut;
+    const AnsiString linia = "\r\n";
+    switch (k.Slowo.Arg) {
+        case 0: return k.Dopisz(TekstKodowWalut(lista, linia));
+        case 1: return k.Dopisz(TekstKursowWalut(lista, linia));
+        case 2: return k.Dopisz(TekstDatKursowWalut(lista, linia));
+        case 3: return k.Dopisz(TekstKwotWalutowych(lista, linia));
+        case 4: return k.Dopisz(TekstKwotPLN(lista, linia));
+        case 5: return k.Dopisz(TekstTabelKursow(lista, linia, false));
+        default: return k.Dopisz(TekstTabelKursow(lista, ", ", true));
+    }
+}
 
 // The kind of a cash report's currency lines by the keyword's ending.
 int RodzajRZKWalut(const AnsiString& AKoncowka) {
@@ -637,10 +669,10 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
                       "ZobowRozKwota(",
                       "NalezRozKwota("}});
     b.Dodaj("RSNrKoperty", PoleNrKoperty);
-    b.Dodaj("RSIlosc", PoleNominalow);
-    b.Dodaj("RSNominal", PoleNominalow, 0, true);
-    b.Dodaj("RSWaluta", PoleNominalow);
-    b.Dodaj("RSKwota", PoleNominalow, 0, true);
+    b.Dodaj("RSIlosc", PoleNominalow, 0);
+    b.Dodaj("RSNominal", PoleNominalow, 1, true);
+    b.Dodaj("RSWaluta", PoleNominalow, 2);
+    b.Dodaj("RSKwota", PoleNominalow, 3, true);
     DodajRodzine(b, {&T::MaPolaZaliczek,
                      false,
                      {"ZalLP", "ZalNrDok", "ZalDataDok", "ZalDzienDok", "ZalMiesiacDok", "ZalRok2Dok", "ZalRok4Dok",
@@ -805,9 +837,9 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
             b.Dodaj(nazwa, PoleRZKWalut, RodzajRZKWalut(nazwa.substr(std::strlen(przedrostek))) + (wDomowej ? 100 : 0),
                     format);
         }
-    for (const char* w :
-         {"WalKody", "WalKursy", "WalDatyKursow", "WalKwotyWal", "WalKwotyPLN", "WalTabele", "WalUnikalneTabele"})
-        b.Dodaj(w, PoleBezDanych);
+    const char* kolumnyWalut[] = {"WalKody",     "WalKursy",  "WalDatyKursow",    "WalKwotyWal",
+                                  "WalKwotyPLN", "WalTabele", "WalUnikalneTabele"};
+    for (size_t i = 0; i < std::size(kolumnyWalut); ++i) b.Dodaj(kolumnyWalut[i], PoleListyWalut, static_cast<int>(i));
     b.Dodaj("DodFPlatNazwa", PoleDodFPlat);
     b.Dodaj("TytRamkaKth", PoleTytulRamki, 0);
     b.Dodaj("TytRamkaSkl", PoleTytulRamki, 1);

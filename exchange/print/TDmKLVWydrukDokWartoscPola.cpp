@@ -21,6 +21,7 @@
 #include "outside/business/TKLVTekstyKwot.h"
 #include "outside/business/TKLVWalutyDokumentu.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVBuforTowarow.h"
 
 namespace {
 
@@ -154,6 +155,11 @@ long double CenaBruttoCennika(Z& z) {
 TKLVZbiorNazw ZbudujWierszCennika() {
     TKLVZbiorNazw z;
     z.Dodaj("ILOSC", [](Z& q) { return WierszCennika(q).Ilosc; });
+    // The caller holds the goods buffer on the row's goods.
+    z.Dodaj("STAN", [](Z& q) {
+        Straz(q, true);
+        return OdczytajIloscZPola(q.Modul.GetWykazy()->GetBuforTowarow()->Pole("Stan"), true);
+    });
     z.Dodaj("STANMAG", [](Z& q) {
         Straz(q, true);
         return q.Modul.WczytajStanyMagazynowe(WierszCennika(q).TowId, q.Modul.FDokument->GetMagId());
@@ -174,6 +180,10 @@ TKLVZbiorNazw ZbudujWierszCennika() {
         Straz(q, false);
         return ObliczWartoscNetto(WierszCennika(q).Ilosc, CenaBruttoCennika(q));
     });
+    // The row's goods, whatever position of the printed document is current.
+    const char* logistyka[] = {"ILEWCALOSCI", "WAGA", "SZEROKOSC", "WYSOKOSC", "GLEBOKOSC"};
+    for (int co = 0; co < 5; ++co)
+        z.Dodaj(logistyka[co], [co](Z& q) { return q.Modul.WczytajDaneLogistyczne(WierszCennika(q).TowId, co); });
     return z;
 }
 

@@ -41,6 +41,21 @@ protected:
         Dokumenty.push_back(std::move(dok));
         return Dokumenty.back().get();
     }
+    // A new document of type ATyp for AUstaw to fill, stored and read back
+    // the way the printout receives it.
+    template <typename F>
+    TDmKLVDokument* ZapisanyDokument(int ATyp, F AUstaw) {
+        auto nowy = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        nowy->OtworzNowy();
+        nowy->SetTypDok(ATyp);
+        AUstaw(*nowy);
+        nowy->ZapiszZmiany();
+        auto dok = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        dok->Odczytaj(nowy->GetId());
+        Dokumenty.push_back(std::move(nowy));
+        Dokumenty.push_back(std::move(dok));
+        return Dokumenty.back().get();
+    }
     TDmKLVWydrukDok& Drukuj(TDmKLVDokument* ADok) {
         Modul = std::make_unique<TDmKLVWydrukDok>(ADok, false);
         Modul->FOkna = &Okna;

@@ -1,0 +1,32 @@
+#pragma once
+// The denominations of a safe operation, per currency: for each currency
+// the document counts (by its symbol, in the order they were added) the
+// notes and coins of each value. The collection keeps its entries in the
+// order they were added.
+#include <vector>
+
+#include "platform/Text.h"
+
+struct TKLVNominal {
+    long double Wartosc = 0;
+    int Ilosc = 0;
+};
+
+using TKLVNominalyWaluty = std::vector<TKLVNominal>;
+
+class TKLVNominaly {
+public:
+    // The denominations of the currency of ASymbol, added when it has none.
+    TKLVNominalyWaluty& DodajWalute(const AnsiString& ASymbol);
+    // The symbol of currency AIndeks; empty outside the currencies.
+    AnsiString GetSymbolWaluty(int AIndeks) const;
+    // The denominations of the currency of ASymbol; null when it has none.
+    const TKLVNominalyWaluty* GetNominalyWaluty(const AnsiString& ASymbol) const;
+
+private:
+    struct TWaluta {
+        AnsiString Symbol;
+        TKLVNominalyWaluty Nominaly;
+    };
+    std::vector<TWaluta> FWaluty;
+};
