@@ -484,12 +484,19 @@ static void KontrahenciWPelnymZakresie(TMCustomDBLink* L, const TKLVLicznikiDemo
             nullptr);
 }
 
+// The retail parameters the full range turns on or fills.
+constexpr int ParametrNajnizszeCeny = 105;
+constexpr int ParametrRozszerzonaObslugaZamowien = 109;
+constexpr int ParametrFaksSklepu = 481;
+
 // The lowest prices and the extended order handling (which recipes need)
 // on, and the shop's fax.
 static void PelnyZakres(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
-    L->ExecSQL("update Parametr set Wartosc = '1' where Nr = 105", nullptr);
-    L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (109, '1', " + Dat(0) + ")", nullptr);
-    L->ExecSQL("update Parametr set Wartosc = '22 000 00 01' where Nr = 481", nullptr);
+    L->ExecSQL("update Parametr set Wartosc = '1' where Nr = " + Num(ParametrNajnizszeCeny), nullptr);
+    L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (" + Num(ParametrRozszerzonaObslugaZamowien) +
+                   ", '1', " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL("update Parametr set Wartosc = '22 000 00 01' where Nr = " + Num(ParametrFaksSklepu), nullptr);
     TowaryWPelnymZakresie(L);
     KontrahenciWPelnymZakresie(L, ALiczniki);
 }

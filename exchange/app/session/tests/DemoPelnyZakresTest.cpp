@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -284,6 +285,12 @@ TEST_F(DemoPelnyZakres, TheOrdersTakeTheRecipeServiceNewCustomerAndDiscountPaths
     EXPECT_EQ(opis(61), "2");
     EXPECT_NE(opis(1).find("ftp.roza.invalid"), std::string::npos);
     EXPECT_EQ(Liczba("select count(*) from KontrAdres where KontrId = " + k + " and Pole = 1"), 2);
+    // The order file is named by the moment the shop wrote it, 14 digits,
+    // which the archive's trimming reads.
+    int kopie = 0;
+    for (const auto& p : std::filesystem::directory_iterator(F->Plik("wymiana/archiwum")))
+        kopie += std::regex_match(p.path().filename().string(), std::regex(R"(imp_dok_0001_\d{14}\.xml_arch)"));
+    EXPECT_EQ(kopie, 1);
     // The order without its price level is refused.
     EXPECT_EQ(Zamowienie(3), "<none>");
     std::vector<std::string> odrzucone;
