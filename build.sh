@@ -132,8 +132,13 @@ check_demo() {
     echo "== ./build.sh demo: its last line ('$folder') is no folder holding list files" >&2
     return 1
   fi
-  xmllint --noout "${lists[@]}"
-  echo "== ./build.sh demo: ${#lists[@]} list files in $folder, each well-formed"
+  # Every exchange file the demo left: list and confirmation files, reject
+  # files and the archive's copies. The sent state in stan/ is the program's
+  # own file, read by its loader alone.
+  local files=()
+  mapfile -t files < <(find "$folder" "$folder/zamowienia" "$folder/archiwum" -maxdepth 1 -type f ! -name '.*' | sort)
+  xmllint --noout "${files[@]}"
+  echo "== ./build.sh demo: ${#lists[@]} list files in $folder; ${#files[@]} exchange files, each well-formed"
 }
 
 # One exchange of the service: started on the demo database, stopped with

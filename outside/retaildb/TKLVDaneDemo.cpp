@@ -258,6 +258,7 @@ void DaneSklepuIKlasyfikacja(TMCustomDBLink* L) {
 }  // namespace
 
 static void KontrahenciITowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, const TKLVLicznikiDemo& ALiczniki);
+static void PelnyZakres(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki);
 
 void WypelnijDanymiDemo(TMCustomDBLink* ALink, TKLVSilnik ASilnik, const TKLVLicznikiDemo& ALiczniki) {
     ALink->StartTransaction();
@@ -268,6 +269,7 @@ void WypelnijDanymiDemo(TMCustomDBLink* ALink, TKLVSilnik ASilnik, const TKLVLic
         Kontrahenci(ALink, ALiczniki.Kontrahenci);
         Zamowienia(ALink, ALiczniki.Zamowienia, ALiczniki.Towary, ALiczniki.Kontrahenci);
         KontrahenciITowaryWPelni(ALink, ASilnik, ALiczniki);
+        if (ALiczniki.PelnyZakres) PelnyZakres(ALink, ALiczniki);
         ALink->Commit();
     } catch (...) {
         ALink->Rollback();
@@ -406,4 +408,95 @@ static void TowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, const TKLVLiczni
 static void KontrahenciITowaryWPelni(TMCustomDBLink* L, TKLVSilnik ASilnik, const TKLVLicznikiDemo& ALiczniki) {
     KontrahenciWPelni(L, ALiczniki);
     TowaryWPelni(L, ASilnik, ALiczniki);
+}
+
+// --- The full range ----------------------------------------------------------
+// Changes of the rows made above and rows added beside them, so that the
+// same ids stay where they were.
+
+// The goods' kinds by the id's last digit: 3 packages, 7 services, 9 the
+// third kind, the rest ordinary goods, which batch tracking 5 or 6 (the
+// id's remainder by 7) makes patterns and recipes and 3 cartons; a goods
+// item ending in 4 is sold with the package before it.
+static void TowaryWPelnymZakresie(TMCustomDBLink* L) {
+    const auto tekst = TekstKolumny;
+    L->ExecSQL(Ansi("update Towar set TypTowaru = case TowId % 10 when 3 then 1 when 7 then 2 when 9 then 3 else 0 "
+                    "end, OpakId = case when TowId % 10 = 4 then TowId - 1 else -1 end, "
+                    "IleWOpak = case when TowId % 10 = 4 then 6 else 0 end, "
+                    "Tandem = case when TowId % 10 = 4 then 1 else 0 end, NajnizszaCenaDod = CenaDod * 0.95, "
+                    "Opis2 = 'Skład ' || ") +
+                   tekst("TowId") +
+                   Ansi(", Opis3 = 'Przechowywać w suchym miejscu', Opis4 = 'Kraj: Polska', "
+                        "Notatki = 'Notatka ' || ") +
+                   tekst("TowId") + Ansi(", UwagiDoDostaw = 'Dostawy we wtorki'"),
+               nullptr);
+}
+
+// Every customer gets a telephone and a fax; the customers with additional
+// addresses get their streets with house numbers, post offices, counties,
+// communes and the rest of their shipping data; every seventh the
+// descriptions of age, folders, notes and tax-status checks; and customer 7
+// is shop 2 of the network.
+static void KontrahenciWPelnymZakresie(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const auto tekst = TekstKolumny;
+    L->ExecSQL("update Kontrahent set Telefon = '22 222 22 ' || " + tekst("KontrId % 90 + 10") +
+                   ", Fax = '22 111 11 ' || " + tekst("KontrId % 90 + 10") +
+                   ", NaPrzelewie2 = Miasto where KontrId > 1",
+               nullptr);
+    L->ExecSQL("update KontrAdres set Tekst = Tekst || ' ' || " + tekst("KontrId % 90 + 1") + " where Pole = 2",
+               nullptr);
+    TWstawianie adres(L, "KontrAdres", "KontrId, Nr, Pole, Tekst");
+    TWstawianie opis(L, "KontrOpis", "KontrId, Znaczenie, Nr, Tekst");
+    for (int n = 1; n <= ALiczniki.Kontrahenci; ++n) {
+        const int id = n + 1;
+        if (n % 2 == 1) {
+            for (int a = 0; a < 2; ++a) {
+                adres.Wiersz({Num(id), Num(a), "11", Lit(Ansi("warszawski"))});
+                adres.Wiersz({Num(id), Num(a), "12", Lit(Ansi(Miasta[n % 8]))});
+                adres.Wiersz({Num(id), Num(a), "13", Lit(Ansi(Miasta[n % 8]))});
+            }
+            opis.Wiersz({Num(id), "64", "0", Lit(Ansi("Kurier Demo"))});
+            opis.Wiersz({Num(id), "66", "0", Lit("KD-" + std::to_string(n))});
+            opis.Wiersz({Num(id), "68", "0", "'12,3'"});
+            opis.Wiersz({Num(id), "73", "0", Lit("dostawa" + std::to_string(n) + "@demo.invalid")});
+        }
+        if (n % 7 == 1) {
+            const std::pair<int, const char*> opisy[] = {{2, "zamowienia"},
+                                                         {3, "/in"},
+                                                         {5, "46"},
+                                                         {74, "Klient od 2020 roku"},
+                                                         {75, "Faktura z każdym zamówieniem"},
+                                                         {76, "Dzwonić przed dostawą"},
+                                                         {77, "1"},
+                                                         {116, "warszawski"},
+                                                         {117, "Warszawa"},
+                                                         {134, "20260105103000000"},
+                                                         {135, "20260105103000000"}};
+            for (const auto& [znaczenie, tekstOpisu] : opisy)
+                opis.Wiersz({Num(id), Num(znaczenie), "0", Lit(Ansi(tekstOpisu))});
+        }
+    }
+    adres.Wyslij();
+    opis.Wyslij();
+    if (ALiczniki.Kontrahenci >= 6)
+        L->ExecSQL(
+            "insert into Sklep (SklepId, NrSklepu, NrSeryjny, Zmiana) values (7, 2, 'KLV-DEMO-0002', " + Dat(0) + ")",
+            nullptr);
+}
+
+// The retail parameters the full range turns on or fills.
+constexpr int ParametrNajnizszeCeny = 105;
+constexpr int ParametrRozszerzonaObslugaZamowien = 109;
+constexpr int ParametrFaksSklepu = 481;
+
+// The lowest prices and the extended order handling (which recipes need)
+// on, and the shop's fax.
+static void PelnyZakres(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    L->ExecSQL("update Parametr set Wartosc = '1' where Nr = " + Num(ParametrNajnizszeCeny), nullptr);
+    L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (" + Num(ParametrRozszerzonaObslugaZamowien) +
+                   ", '1', " + Dat(0) + ")",
+               nullptr);
+    L->ExecSQL("update Parametr set Wartosc = '22 000 00 01' where Nr = " + Num(ParametrFaksSklepu), nullptr);
+    TowaryWPelnymZakresie(L);
+    KontrahenciWPelnymZakresie(L, ALiczniki);
 }

@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
         // reader takes (the default code set's declaration, "Latin II", is
         // a name XML readers do not know).
         konfig.PolskieZnaki = KLV_ZNAKI_UTF8;
+        // The goods' pictures travel inside the list file, which then holds
+        // all the shop needs.
+        konfig.JakEkspZdjecTowarow = 0;
         konfig.CoIleEksport = eksport / 60;
         konfig.CoIleSekundEksport = eksport % 60;
         konfig.CoIleImport = import / 60;

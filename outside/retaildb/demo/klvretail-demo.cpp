@@ -7,6 +7,8 @@
 // server's password: no password is ever given on the command line.
 // Options: --towary N, --kontrahenci N, --zamowienia N (counts of goods,
 // customers and web-shop orders), --nadpisz (drop an existing schema first).
+// The data covers the full range: every element of the list files and
+// every path of the order import has rows to reach it.
 
 #include <chrono>
 #include <cstdio>
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     if (argc < 3) return Usage();
     const std::string engine = argv[1];
     TKLVLicznikiDemo counts;
+    counts.PelnyZakres = true;
     bool replace = false;
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];

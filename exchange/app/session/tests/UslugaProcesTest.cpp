@@ -15,8 +15,10 @@
 #include <regex>
 #include <thread>
 
+#include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/tests/AppTestSupport.h"
+#include "exchange/import/tests/ImportTestSupport.h"
 
 extern char** environ;
 
@@ -144,6 +146,37 @@ TEST_F(Usluga, TheRunningServiceMapsNoWindowLibrary) {
     ASSERT_NE(maps.find("libbrassel.so"), std::string::npos) << "the maps of the running service: " << maps;
     EXPECT_EQ(maps.find("libQt"), std::string::npos) << maps;
     EXPECT_EQ(maps.find("brassel-controls"), std::string::npos) << maps;
+}
+
+// An order file nested 100,000 deep once killed the service at every
+// start: now it is refused like any unreadable file, goes to its err_ name,
+// and the service lives on and imports the next file.
+TEST_F(Usluga, AnOrderFileNestedTooDeepGetsItsErrNameAndTheServiceImportsTheNext) {
+    SkIntKLVKonfig k;
+    k.Wczytaj(Baza->Wykazy.get());
+    k.PolskieZnaki = KLV_ZNAKI_UTF8;
+    ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
+    std::string zagniezdzone;
+    for (int i = 0; i < 100000; ++i) zagniezdzone += "<k>";
+    for (int i = 0; i < 100000; ++i) zagniezdzone += "</k>";
+    const std::string zly = "imp_dok_0001_20261201120000.xml";
+    ZapiszBajty(FFolder.Plik(zly),
+                import_test::Plik({import_test::Zamowienie(9001, {{"opis_zamowienia", zagniezdzone}})}));
+    Uruchom();
+    ASSERT_TRUE(CzekajNa("Rozpoczynam import pliku", 1, 60)) << CzytajBajty(Log);
+    // Bounds against a hang only.
+    const auto koniec = Zegar::now() + std::chrono::seconds(60);
+    while (Zegar::now() < koniec && access(FFolder.Plik("err_" + zly).c_str(), F_OK) != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(access(FFolder.Plik("err_" + zly).c_str(), F_OK), 0) << CzytajBajty(Log);
+    EXPECT_NE(access(FFolder.Plik(zly).c_str(), F_OK), 0);
+    ZapiszBajty(FFolder.Plik("imp_dok_0001_20261201120100.xml"), import_test::Plik({import_test::Zamowienie(9002)}));
+    ASSERT_TRUE(CzekajNa("Zapisano dokument zamówienia: WWW/9002", 1, 60)) << CzytajBajty(Log);
+    int status = 0;
+    ASSERT_EQ(waitpid(Pid, &status, WNOHANG), 0) << "the service ended";
+    ASSERT_EQ(kill(Pid, SIGTERM), 0);
+    EXPECT_EQ(CzekajNaKoniec(30000), 0);
+    EXPECT_EQ(Baza->Zapytaj("select count(*) from Dok where TypDok = 49 and Param1 in (9001, 9002)").at(0).at(0), "1");
 }
 
 TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
