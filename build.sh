@@ -18,6 +18,9 @@ jobs=${JOBS:-$(nproc)}
 # compiler relative paths, and the tests that find their fixtures through
 # __FILE__ would look in the wrong folder; so it is never used here.
 unset CCACHE_BASEDIR
+# The test programs precompile GoogleTest's header; ccache caches such
+# compiles only when told that the header's macros and time stamps may differ.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 

@@ -1,5 +1,6 @@
 # brassel_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib...)
 # One GoogleTest program per tests/ folder; ctest sees each test case.
+option(BRASSEL_TEST_PCH "Precompile GoogleTest's header for each test program" ON)
 if(BRASSEL_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
@@ -16,6 +17,11 @@ function(brassel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} brassel_testsupport GTest::gmock GTest::gtest_main)
+  # Every test source parses GoogleTest's headers: once per program, not once
+  # per source, is a large part of a test build on a small machine.
+  if(BRASSEL_TEST_PCH)
+    target_precompile_headers(${T_NAME} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>")
+  endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where the test's fixtures and the built programs and plug-ins are.
   target_compile_definitions(${T_NAME} PRIVATE

@@ -140,7 +140,7 @@ TEST(ParamScanner, ThousandsOfParametersScanInLinearTime) {
         return text + ")";
     };
     std::map<int, AnsiString> statements;
-    for (int count : {1500, 6000}) statements[count] = statementOf(count);
+    for (int count : {1000, 8000}) statements[count] = statementOf(count);
     const testsupport::TGrowth growth = testsupport::MeasureGrowth(
         [&](int count) {
             const AnsiString& text = statements[count];
@@ -152,10 +152,11 @@ TEST(ParamScanner, ThousandsOfParametersScanInLinearTime) {
             EXPECT_EQ(params.Count(), count);
             EXPECT_EQ(markers.GetCount(), count);
         },
-        1500, 6000);
-    // A quadratic scan takes 16 times as long for 4 times the parameters;
-    // a linear one about 4 times.
-    EXPECT_LT(growth.Ratio(), 10) << growth;
+        1000, 8000);
+    // For eight times the parameters a linear scan takes about 8 times as
+    // long and a quadratic one 64 times; the bound leaves room for the larger
+    // text falling out of the caches of a busy machine.
+    EXPECT_LT(growth.Ratio(), 24) << growth;
 }
 
 // Whatever TxTools writes as a literal, in every dialect, must reach the
