@@ -5,6 +5,7 @@
 
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVPartieDokumentu.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
@@ -43,8 +44,10 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
       FPasma(std::make_unique<TKLVPasmaWydruku>()),
       FDostawaPaliwa(std::make_unique<TKLVDostawaPaliwa>()),
       FStanZbiornika(std::make_unique<TKLVStanZbiornikaLubWeza>()) {
+    FPartie = std::make_unique<TDmKLVPartieDokumentu>();
     FTypDok = ADokument != nullptr ? ADokument->GetTypDok() : -1;
     WyczyscLuzneTeksty();
+    PodepnijZdarzenia();
 }
 
 TDmKLVWydrukDok::~TDmKLVWydrukDok() = default;

@@ -79,6 +79,8 @@
 #include <memory>
 #include <vector>
 
+#include "exchange/print/TKLVOdsetki.h"
+#include "exchange/print/TKLVTekstPola.h"
 #include "library/foundation/TBrlList.h"
 #include "library/print/TMPrinter.h"
 #include "platform/SysUtils.h"
@@ -108,14 +110,18 @@ struct TKLVStanZbiornikaLubWeza;
 struct TKLVDrukWalRec;
 struct TKLVDokDoZaplaty;
 struct TKLVElementWyrazenia;
-struct TKLVTekstPola;
 struct TKLVWierszCennika;
 struct TKLVWierszPartii;
 struct TKLVSlowoRekordu;
-struct TKLVOdsetki;
 struct TKLVDaneFakturyKorygowanej;
 struct TKLVWartoscWGrupieAkcyzowej;
 class TKLVFormyPlatnosci;
+class TDmKLVPartieDokumentu;
+class TFmKLVProgress;
+class TMPrintDocument;
+class TMPrintPage;
+class TMPrintRow;
+struct TMPrintRecordDescription;
 
 // The record of a serial printout (several documents in one run).
 struct TKLVWydrukSeryjny;
@@ -381,7 +387,8 @@ public:
     // 11 interest).
     struct TPoleOdroczone {
         TMPrintField* Pole = nullptr;
-        AnsiString Tekst;
+        // The values band loading inserted stay literal at every event.
+        TKLVTekstPola Tekst;
         int Rodzaj = 0;
     };
     // The band component of that name ("GNaglowek" ... "TOdsetki").
@@ -399,6 +406,59 @@ public:
     bool CzyTypDok34Lub37() const;
     bool CzyZamowienieSklepuMaTekst() const;
     bool CzyZamowienieSklepuZTekstem() const { return CzyZamowienieSklepuMaTekst(); }
+
+    // --- Building and band events (TDmKLVWydrukDokBudowa.cpp, ...Zdarzenia.cpp)
+    // Lays the loaded bands of the document's mode out on ADokument, an
+    // empty print document; may run more than once for one printout.
+    void ZbudujDokument(TMPrintDocument* ADokument, TFmKLVProgress* APostep = nullptr);
+    // The header and footer of every new page.
+    void PrintDocNewPage(TMPrintDocument* ASender, TMPrintPage* AStrona, int ANr, const AnsiString& ATytul, int& AGora,
+                         int& ADol);
+    // Blank the customer's, respectively the payer's, half of the
+    // customer-data correction band.
+    void UkryjKorekteOdbiorcy(TMPrintBand* APasmo);
+    void UkryjKorektePlatnika(TMPrintBand* APasmo);
+    // The band events the module binds on its bands.
+    void BNaglowekStopkaPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BNaglowekStopkaModification(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BPasmaRestore(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BLiniePlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BLinie2Placement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BRozbiciePlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BRozliczeniePlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BZaliczkiPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BAkcyzaPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BFakturyPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BRozlOpakPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BPlatNaDzienPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BOdsetkiPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BGTUTypDokV7Placement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void GPodsumowaniePlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    // The switching code of a lines-band row (0 none, 1 to 16) and whether
+    // a band holds a batch row (codes 10 to 12).
+    static int KodWierszaLinii(const TMPrintRow* AWiersz);
+    static bool CzyPasmoMaWierszePartii(const TMPrintBand* APasmo);
+    // Whether the current position carries a sugar, respectively an
+    // alcohol, fee that the lines show.
+    bool CzyPozycjaZOplataCukrowa();
+    bool CzyPozycjaZOplataAlkoholowa();
+
+    TFmKLVProgress* FPostep = nullptr;
+    TMPrintBand* FPasmoNaglowka = nullptr;
+    TMPrintBand* FPasmoStopki = nullptr;
+    // The batches of the printed positions and the print lines of the
+    // lines band being placed.
+    std::unique_ptr<TDmKLVPartieDokumentu> FPartie;
+    // Which halves of the customer-data correction band print.
+    bool FKorektaDanychOdbiorcy = false;
+    bool FKorektaDanychPlatnika = false;
+    // Line numbers count printed lines, not positions.
+    bool FLpWgWierszyWydruku = false;
+    // Where fees are shown (configuration 100): 1 the lines, 2 the
+    // summary, 3 both.
+    int FPrezentacjaOplat = 0;
+    // The interest entries of an interest note, in print order.
+    std::vector<TKLVOdsetki> FWyliczoneOdsetki;
 
     std::vector<TPoleOdroczone> FPolaOdroczone;
     // The components that hold at least one field after loading, in the
@@ -557,6 +617,9 @@ public:
     std::vector<int> FIdWalut, FKursyWalut;
 
 private:
+    // Binds the band events on the module's bands.
+    void PodepnijZdarzenia();
+
     std::unique_ptr<TKLVPasmaWydruku> FPasma;
     std::unique_ptr<TKLVDostawaPaliwa> FDostawaPaliwa;
     std::unique_ptr<TKLVFormyPlatnosci> FFormyPlatnosci;

@@ -67,6 +67,11 @@ class TDmKLVDokument : public TDmKLVElement {
     AnsiString* GetDodatkoweDane() { return FDodatkoweDane; }
     // The document is being printed without an operator.
     bool WydrukAutomatyczny = false;
+    // The printout prints the document's e-invoice receipt instead of it.
+    bool WydrukUPO = false;
+    // Of an invoice: 0 an ordinary one, 1 an advance invoice, 2 the final
+    // invoice that settles advances.
+    int GetFakturaZaliczkowa() const { return Int("FakturaZaliczkowa", 0); }
 
     // --- Documents written by the order import ------------------------------
     // The positions, the rates and the shops the document is meant for, all
