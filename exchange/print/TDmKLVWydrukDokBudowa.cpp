@@ -90,10 +90,12 @@ void TDmKLVWydrukDok::ZbudujDokument(TMPrintDocument* ADokument, TFmKLVProgress*
     }
 
     if (!tekst) {
-        for (const char* n : {"GNaglowek", "GOpis1", "GOpis2", "GOpis3", "GRozliczenie", "GRozliczenie2", "GLinie",
-                              "GLinie2", "GAkcyza", "GZaliczki", "GFaktury", "GRozbicie", "GPodsumowanie",
-                              "GKorKontrahent", "GTekstyDodatkowe", "GPodpisy", "GStopka", "GRozlOpak", "GPlatNaDzien",
-                              "GUPOzKSeFOpis", "GUPOzKSeFLinie", "GGTUTypDokV7", "GRozliczenieSejf", "GOdsetki"}) {
+        for (const char* n :
+             {"GNaglowek",      "GOpis1",       "GOpis2",           "GOpis3",         "GRozliczenie",
+              "GRozliczenie2",  "GLinie",       "GLinie2",          "GAkcyza",        "GZaliczki",
+              "GFaktury",       "GRozbicie",    "GPodsumowanie",    "GKorKontrahent", "GTekstyDodatkowe",
+              "GPodpisy",       "GStopka",      "GRozlOpak",        "GPlatNaDzien",   "GUPOzKSeFOpis",
+              "GUPOzKSeFLinie", "GGTUTypDokV7", "GRozliczenieSejf", "GOdsetki"}) {
             Pasmo(n).RestoreDefaultColumnWidths();
             Pasmo(n).AdjustColumnsToNewWidth(ADokument->PageWidth());
         }
@@ -154,7 +156,8 @@ void TDmKLVWydrukDok::ZbudujDokument(TMPrintDocument* ADokument, TFmKLVProgress*
         const int a = FFakturyZaliczkowe != nullptr ? FFakturyZaliczkowe->GetIlosc() : 0;
         const bool zaliczki =
             (FTypDok == 33 && (a > 0 || (dok != nullptr && dok->GetFakturaZaliczkowa() != 0))) ||
-            (FTypDok == 34 && (a > 1 || (FDokumentPowiazany != nullptr && FDokumentPowiazany->GetFakturaZaliczkowa() == 2)));
+            (FTypDok == 34 &&
+             (a > 1 || (FDokumentPowiazany != nullptr && FDokumentPowiazany->GetFakturaZaliczkowa() == 2)));
         const int av = zaliczki ? b.H("Zaliczki", Co1(a)) : 0;
         const int pv = CzyRozliczaFakture() ? b.H("RozlOpak", Co1(FWspolrzedne.GetCount())) : 0;
         const int m = Co1(wybrane);
@@ -265,8 +268,8 @@ void TDmKLVWydrukDok::UkryjKorekteOdbiorcy(TMPrintBand* APasmo) {
 
 void TDmKLVWydrukDok::UkryjKorektePlatnika(TMPrintBand* APasmo) {
     UkryjPolowe(APasmo,
-                {"RPlatnikPowod", "RPlatnikTytul1", "RPlatnikRamka1", "RPlatnikTytul2", "RPlatnikNazwa",
-                 "RPlatnikOpis", "RPlatnikRamka2"},
+                {"RPlatnikPowod", "RPlatnikTytul1", "RPlatnikRamka1", "RPlatnikTytul2", "RPlatnikNazwa", "RPlatnikOpis",
+                 "RPlatnikRamka2"},
                 "KorPlatnikPowod", "KorPlatnikRamka", {"PrKorPlatnikTytul", "PrKorPlatnikNazwa", "PrKorPlatnikOpis"},
                 "PoKorPlatnikRamka", {"PoKorPlatnikTytul", "PoKorPlatnikNazwa", "PoKorPlatnikOpis"});
 }

@@ -107,7 +107,8 @@ void RozwinOdroczone(TDmKLVWydrukDok& AModul, TMPrintBand* APasmo, int ARodzaj,
 }
 }  // namespace
 
-void TDmKLVWydrukDok::BNaglowekStopkaPlacement(TMPrintBand* ASender, TMPrintDocument*, TMPrintRecordDescription& AOpis) {
+void TDmKLVWydrukDok::BNaglowekStopkaPlacement(TMPrintBand* ASender, TMPrintDocument*,
+                                               TMPrintRecordDescription& AOpis) {
     const int s = AOpis.PageIndex;
     PrzelaczWiersze(ASender, [s](const AnsiString& k) -> std::optional<bool> {
         if (k == "_1_") return s % 2 == 0;
@@ -148,11 +149,11 @@ void TDmKLVWydrukDok::BRozbiciePlacement(TMPrintBand* ASender, TMPrintDocument*,
 
 void TDmKLVWydrukDok::BRozliczeniePlacement(TMPrintBand* ASender, TMPrintDocument*, TMPrintRecordDescription& AOpis) {
     const int r = AOpis.RecordIndex;
-    TDmKLVListaDokumentowBase* lista = FDokument != nullptr ? FDokument->GetDokumentyRozliczane() : nullptr;
     // A record beyond the documents chosen for printing has no settled
     // document of its own: it must not show the last chosen one again.
-    const bool istnieje =
-        lista != nullptr && r >= 0 && r < lista->GetIlosc() && r < FRozliczaneDoWydruku.GetCount();
+    const bool wybrany = FDokument != nullptr && r >= 0 && r < FRozliczaneDoWydruku.GetCount();
+    TDmKLVListaDokumentowBase* lista = wybrany ? FDokument->GetDokumentyRozliczane() : nullptr;
+    const bool istnieje = lista != nullptr && r < lista->GetIlosc();
     if (istnieje) lista->SetPozycja(FRozliczaneDoWydruku.GetValues(r));
     PrzelaczRekord(ASender, AOpis, TGrupa::Rozliczenie, istnieje, false, FTypDok == 51 || FTypDok == 140, false);
     if (istnieje)
@@ -240,9 +241,10 @@ void TDmKLVWydrukDok::BOdsetkiPlacement(TMPrintBand* ASender, TMPrintDocument*, 
 }
 
 void TDmKLVWydrukDok::BGTUTypDokV7Placement(TMPrintBand* ASender, TMPrintDocument*, TMPrintRecordDescription& AOpis) {
-    const bool gtu = (FTrybPasmaGTU == 1 || FTrybPasmaGTU == 3) && FDokument != nullptr &&
-                     !FDokument->GetTekst(235).empty();
-    const bool v7 = (FTrybPasmaGTU == 2 || FTrybPasmaGTU == 3) && (!FOznaczeniaV7Zakup.empty() || !FOznaczeniaV7.empty());
+    const bool gtu =
+        (FTrybPasmaGTU == 1 || FTrybPasmaGTU == 3) && FDokument != nullptr && !FDokument->GetTekst(235).empty();
+    const bool v7 =
+        (FTrybPasmaGTU == 2 || FTrybPasmaGTU == 3) && (!FOznaczeniaV7Zakup.empty() || !FOznaczeniaV7.empty());
     PrzelaczWiersze(ASender, [&](const AnsiString& k) -> std::optional<bool> {
         if (k == "_G_") return gtu;
         if (k == "_P_") return v7;
@@ -317,8 +319,7 @@ bool CzyOplataPozycji(TDmKLVWydrukDok& M, int AWariant, int AZnacznikDok, int AT
     TDmKLVPozycjeDok* pozycje = M.GetPozycje();
     TDmKLVPozycjeDok* powiazane = M.FDokumentPowiazany != nullptr ? M.FDokumentPowiazany->GetPozycje() : nullptr;
     if (pozycje == nullptr) return false;
-    if (pozycje->GetTekstyPoz(ATekstPoz).empty() && powiazane != nullptr &&
-        powiazane->GetTekstyPoz(ATekstPoz).empty())
+    if (pozycje->GetTekstyPoz(ATekstPoz).empty() && powiazane != nullptr && powiazane->GetTekstyPoz(ATekstPoz).empty())
         return false;
     return AOplata(pozycje) > 0 || (powiazane != nullptr && AOplata(powiazane) > 0);
 }
@@ -380,9 +381,7 @@ void TDmKLVWydrukDok::BLiniePlacement(TMPrintBand* ASender, TMPrintDocument*, TM
             case 6: w->SetActive(!istnieje); break;
             case 7: w->SetActive(AOpis.LastOnPage); break;
             case 8: w->SetActive(ostatni); break;
-            case 9:
-                w->SetActive(ostatni && pozycje != nullptr && zbior.GetCount() < pozycje->GetIloscPozycji());
-                break;
+            case 9: w->SetActive(ostatni && pozycje != nullptr && zbior.GetCount() < pozycje->GetIloscPozycji()); break;
             case 10: w->SetActive(partii && parzysty); break;
             case 11: w->SetActive(partii && !parzysty); break;
             case 12: w->SetActive(partii); break;
@@ -413,8 +412,7 @@ void TDmKLVWydrukDok::BLiniePlacement(TMPrintBand* ASender, TMPrintDocument*, TM
     // line's data into this one.
     auto sprawdz = [&](int AKod, const char* AKlucz, const char* ADomyslny, int AFaktyczny) {
         if (AFaktyczny != oczekiwany)
-            throw EKLVPrintError(AKod, nullptr,
-                                 IntToStr(AFaktyczny) + Tekst(AKlucz, ADomyslny) + IntToStr(oczekiwany));
+            throw EKLVPrintError(AKod, nullptr, IntToStr(AFaktyczny) + Tekst(AKlucz, ADomyslny) + IntToStr(oczekiwany));
     };
     if (FCennik) {
         sprawdz(KLV_PRN_PRZEKLAMANIE_CENNIKA, "str_00013", " zamiast ", FWierszCennika);
