@@ -29,8 +29,12 @@ TDmKLVDokument* DokumentWidoku(TDmKLVDokument* ADokument) {
 void TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, int ATryb, const AnsiString& ANazwaPliku,
                                const AnsiString& AKatalog, bool AFlaga1, bool AFlaga2, TKLVWydrukSeryjny* ASeryjny,
                                int AWartosc1, int AWartosc2, AnsiString& ASciezka) {
-    if (!Drukowanie()) throw Exception(Ansi("Wydruk dokumentów nie jest dostępny"));
-    Drukowanie()(ADokument, ATryb, ANazwaPliku, AKatalog, AFlaga1, AFlaga2, ASeryjny, AWartosc1, AWartosc2, ASciezka);
+    if (Drukowanie()) {
+        Drukowanie()(ADokument, ATryb, ANazwaPliku, AKatalog, AFlaga1, AFlaga2, ASeryjny, AWartosc1, AWartosc2,
+                     ASciezka);
+        return;
+    }
+    ASciezka = Wydrukuj(ADokument, AFlaga1, ATryb, nullptr, nullptr, AKatalog, ANazwaPliku, AFlaga2, ASeryjny);
 }
 
 TDmKLVWydrukDok::TDrukowanie TDmKLVWydrukDok::UstawDrukowanie(TDrukowanie ADrukowanie) {
@@ -46,6 +50,7 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
       FStanZbiornika(std::make_unique<TKLVStanZbiornikaLubWeza>()) {
     FPartie = std::make_unique<TDmKLVPartieDokumentu>();
     FTypDok = ADokument != nullptr ? ADokument->GetTypDok() : -1;
+    FLpWgWierszyWydruku = ACennik || FTypDok == 14 || FTypDok == 16 || FTypDok == 17 || FTypDok == 88;
     WyczyscLuzneTeksty();
     PodepnijZdarzenia();
 }

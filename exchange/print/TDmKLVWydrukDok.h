@@ -68,11 +68,10 @@
 // | Skrot100WalutyDomyslnej       | FSlownieCzescSetna           |
 // | RozliczaDokumentZakupu        | FFakturaZakupowa             |
 //
-// The printout itself (construction from a document, band loading, pages,
-// PDF) is not part of the program yet. Until it is, the printing is whatever
-// has been installed with UstawDrukowanie (a test stands in with a double
-// there); with nothing installed every print raises, so no caller can take
-// a missing printout for a printed one.
+// Wydrukuj prints one document: the template its kind selects, the band
+// project the template choice gives, band loading, document building, and
+// the printer module's output. A test may install a printing of its own
+// with UstawDrukowanie in its place.
 #include <array>
 #include <functional>
 #include <map>
@@ -117,6 +116,8 @@ struct TKLVDaneFakturyKorygowanej;
 struct TKLVWartoscWGrupieAkcyzowej;
 class TKLVFormyPlatnosci;
 class TDmKLVPartieDokumentu;
+class TDmKLVElement;
+class TObject;
 class TFmKLVProgress;
 class TMPrintDocument;
 class TMPrintPage;
@@ -128,12 +129,31 @@ struct TKLVWydrukSeryjny;
 
 class TDmKLVWydrukDok {
 public:
-    // Print modes.
+    // Print modes: 0 preview then print (without preview when the chosen
+    // line says so), 1 a text file, 2 a PDF the printer module names, 3 a
+    // print without preview, 4 a PDF into a target (no window unless the
+    // choice needs options), 5 the same with the window when several
+    // templates fit. Any other mode is mode 0.
+    static constexpr int TrybPodglad = 0;
+    static constexpr int TrybPlikTekstowy = 1;
+    static constexpr int TrybPdf = 2;
+    static constexpr int TrybDrukBezPodgladu = 3;
     static constexpr int TrybPdfDoPliku = 4;
+    static constexpr int TrybPdfZOknem = 5;
 
-    // Prints ADokument in ATryb. In mode 4 the PDF goes into AKatalog under
-    // ANazwaPliku and ASciezka gets the path of the file written. The flags,
-    // the serial record and the two values are the printout's own options.
+    using TZdarzenie = std::function<void(TObject* ASender)>;
+    // Prints ADokument (read, not owned) by the template its kind selects,
+    // as a price list when ACennik. AWyjscie: the text file of mode 1, the
+    // target folder or file of modes 4 and 5; ANazwaZadania: the job name of
+    // modes 2, 4 and 5 (the document's number when empty). Returns the PDF
+    // file of modes 2, 4 and 5; "" when nothing was chosen to print.
+    static AnsiString Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, int ATryb, const TZdarzenie& AZdarzenie1,
+                               const TZdarzenie& AZdarzenie2, const AnsiString& AWyjscie,
+                               const AnsiString& ANazwaZadania, bool ABezDialogu, TKLVWydrukSeryjny* ASeryjny);
+
+    // The callers' form: ANazwaPliku the job name, AKatalog the target,
+    // AFlaga1 the price list, AFlaga2 no dialog; ASciezka gets the result.
+    // An installed printing (UstawDrukowanie) takes the call instead.
     static void Wydrukuj(TDmKLVDokument* ADokument, int ATryb, const AnsiString& ANazwaPliku,
                          const AnsiString& AKatalog, bool AFlaga1, bool AFlaga2, TKLVWydrukSeryjny* ASeryjny,
                          int AWartosc1, int AWartosc2, AnsiString& ASciezka);
@@ -144,6 +164,18 @@ public:
     // Installs the printing (an empty function removes it); returns the one
     // installed before.
     static TDrukowanie UstawDrukowanie(TDrukowanie ADrukowanie);
+
+    // The print kind (0 none, 1 price list, 2 stocktaking, 3 sales
+    // correction, 4 and 5 the kinds with difference options, 6 any other
+    // document, 7 the e-invoice receipt), the merge mode (0 none, 1 purchase
+    // side, 2 sale side) and the template name that the document selects.
+    void UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiString& ASzablon);
+    // The records a printout of a stored document reads: the customer, the
+    // payer, the user and the warehouse, the user's rights.
+    void WczytajDaneDokumentu();
+    // Which VAT rows, positions and settled documents print, and the
+    // configuration the bands follow; before the bands are read.
+    void PrzygotujDaneWydruku();
 
     // A module over ADokument (may be null) with every member at its
     // construction value; the related records are the caller's to set.
@@ -621,6 +653,8 @@ private:
     void PodepnijZdarzenia();
 
     std::unique_ptr<TKLVPasmaWydruku> FPasma;
+    // The user and warehouse records WczytajDaneDokumentu read.
+    std::vector<std::unique_ptr<TDmKLVElement>> FWlasneRekordy;
     std::unique_ptr<TKLVDostawaPaliwa> FDostawaPaliwa;
     std::unique_ptr<TKLVFormyPlatnosci> FFormyPlatnosci;
     std::map<int, std::unique_ptr<TDmKLVKontrahent>> FKontrahenci;

@@ -64,7 +64,8 @@ TEST_P(BudowaDokumentuBazy, LinesAlternateByPrintedPositionAndCarryTheirBatches)
     m.FPartie->Dodaj(0, p2);
     TMPrintDocument& d = Zbuduj();
     // Line numbers are the positions' own: position 2 prints as 3.
-    EXPECT_EQ(Teksty(ObrazyPasma(d, "GLinie")), (V{"A 1 Maka", "a-partia P-1", "a-partia P-2", "B 3 Sol|nie wszystkie pozycje"}));
+    EXPECT_EQ(Teksty(ObrazyPasma(d, "GLinie")),
+              (V{"A 1 Maka", "a-partia P-1", "a-partia P-2", "B 3 Sol|nie wszystkie pozycje"}));
     EXPECT_FALSE(Wykazy->BuforTowarow->GetZablokowany());
     EXPECT_FALSE(m.FWierszPartii);
     // Numbered by printed line instead.

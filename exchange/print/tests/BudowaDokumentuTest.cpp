@@ -74,8 +74,9 @@ TEST_F(BudowaDokumentu, EachPageShowsTheHeaderRowsOfItsNumberAndTheCounters) {
     for (int i = 0; i < 15; ++i) m.FStawkiDoWydruku.Add(i);
     TMPrintDocument& d = Zbuduj();
     ASSERT_EQ(d.GetPageCount(), 5);
-    EXPECT_EQ(Teksty(ObrazyPasma(d, "GNaglowek")), (V{"pierwsza|nieparzysta|1 / 5", "kolejna|parzysta|2 / 5", "kolejna|nieparzysta|trzecia+|3 / 5",
-                            "kolejna|parzysta|4 / 5", "kolejna|nieparzysta|trzecia+|5 / 5"}));
+    EXPECT_EQ(Teksty(ObrazyPasma(d, "GNaglowek")),
+              (V{"pierwsza|nieparzysta|1 / 5", "kolejna|parzysta|2 / 5", "kolejna|nieparzysta|trzecia+|3 / 5",
+                 "kolejna|parzysta|4 / 5", "kolejna|nieparzysta|trzecia+|5 / 5"}));
     EXPECT_EQ(ObrazyPasma(d, "GRozbicie").size(), 15u);
 }
 
@@ -91,17 +92,18 @@ TEST_F(BudowaDokumentu, AVatRecordExistsOnlyForARateOfTheBreakdown) {
                                     {"_A_", "bez kodu tego pasma"}}}});
     for (int v : {-1, 0, 1, 5}) m.FStawkiDoWydruku.Add(v);
     TMPrintDocument& d = Zbuduj();
-    EXPECT_EQ(Teksty(ObrazyPasma(d, "GRozbicie")), (V{"pierwszy|brak|bez kodu tego pasma", "nieparzysty 2|bez kodu tego pasma",
-                            "parzysty 3|bez kodu tego pasma", "brak|ostatni|bez kodu tego pasma"}));
+    EXPECT_EQ(Teksty(ObrazyPasma(d, "GRozbicie")),
+              (V{"pierwszy|brak|bez kodu tego pasma", "nieparzysty 2|bez kodu tego pasma",
+                 "parzysty 3|bez kodu tego pasma", "brak|ostatni|bez kodu tego pasma"}));
     // The record that does not exist still took its entry.
     EXPECT_EQ(m.FIndeksStawki, 5);
 }
 
 TEST_F(BudowaDokumentu, ATransferFormIsTheWholeDocument) {
     TDmKLVWydrukDok& m = Wczytaj({Naglowek,
-                                   {"BOpis1", {{"W", "opis"}}},
-                                   {"BFormularz", {{"W", "przelew %NrDok"}}},
-                                   {"BStopka", {{"W", "stopka"}}}});
+                                  {"BOpis1", {{"W", "opis"}}},
+                                  {"BFormularz", {{"W", "przelew %NrDok"}}},
+                                  {"BStopka", {{"W", "stopka"}}}});
     m.FFormularzLewy = 30;
     m.FFormularzGorny = 40;
     for (bool tekstowy : {false, true}) {
@@ -195,11 +197,10 @@ TEST(KodWierszaLinii, RowNamesGiveTheirCodes) {
         int Kod;
     };
     const TPrzypadek przypadki[] = {
-        {"_P_naglowek", 1}, {"_N_", 2},   {"_1_x", 3},    {"_2_", 4},     {"_W_", 5},     {"_B_", 6},
-        {"_K_", 7},         {"_S_", 8},   {"_R_", 9},    {"_1P_x", 10},  {"_2P_", 11},   {"_WP_", 12},
-        {"_1C_", 13},       {"_2C_", 14}, {"_1A_", 15},  {"_2A_", 16},   {" _1_ ", 3},  {"_p_", 0},
-        {"_3_", 0},         {"_1P", 0},   {"_1X_", 0},   {"x_1_", 0},    {"_", 0},       {"", 0},
-        {"_WC_", 0},        {"_2A", 0},   {"_BP_", 0},
+        {"_P_naglowek", 1}, {"_N_", 2},   {"_1_x", 3},   {"_2_", 4},   {"_W_", 5},   {"_B_", 6},   {"_K_", 7},
+        {"_S_", 8},         {"_R_", 9},   {"_1P_x", 10}, {"_2P_", 11}, {"_WP_", 12}, {"_1C_", 13}, {"_2C_", 14},
+        {"_1A_", 15},       {"_2A_", 16}, {" _1_ ", 3},  {"_p_", 0},   {"_3_", 0},   {"_1P", 0},   {"_1X_", 0},
+        {"x_1_", 0},        {"_", 0},     {"", 0},       {"_WC_", 0},  {"_2A", 0},   {"_BP_", 0},
     };
     TMPrintBand pasmo(nullptr);
     for (const TPrzypadek& p : przypadki) {

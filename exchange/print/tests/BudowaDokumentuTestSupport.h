@@ -13,6 +13,7 @@
 #include "library/print/TMPrintField.h"
 #include "library/print/TMPrintProject.h"
 #include "library/print/TMPrintRow.h"
+#include "library/print/TMPrintStyle.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
@@ -38,6 +39,10 @@ inline void ZapiszWzor(const std::string& ASciezka, const std::vector<TPasmoWzor
     projekt.SetPath(ASciezka);
     for (const TPasmoWzoru& p : APasma) {
         TMPrintBand pasmo(nullptr);
+        // A field without a style paints no text.
+        TMPrintStyle* styl = pasmo.Styles()->Add();
+        styl->Font()->SetName("Arial");
+        styl->Font()->SetSize(10);
         pasmo.Columns()->Add()->SetWidth(1500);
         pasmo.Columns()->GetColumns(0)->SetTextWidth(60);
         for (size_t i = 0; i < p.Wiersze.size(); ++i) {
@@ -54,6 +59,7 @@ inline void ZapiszWzor(const std::string& ASciezka, const std::vector<TPasmoWzor
             f->SetRowBegin(pasmo.Rows()->GetRows(static_cast<int>(i)));
             f->SetRowEnd(pasmo.Rows()->GetRows(static_cast<int>(i)));
             f->GetLines()->SetText(Ansi(p.Wiersze[i].Tekst.c_str()));
+            f->SetStyle(styl);
         }
         pasmo.StoreDefaultColumnWidths();
         pasmo.StoreDefaultRowHeights();
