@@ -176,6 +176,9 @@ public:
     // Which VAT rows, positions and settled documents print, and the
     // configuration the bands follow; before the bands are read.
     void PrzygotujDaneWydruku();
+    // The flight data of a receipt whose number is stored in its text 29
+    // (a shop serving air travellers; types 8 and 36).
+    void PrzygotujDaneLotu();
 
     // A module over ADokument (may be null) with every member at its
     // construction value; the related records are the caller's to set.

@@ -13,7 +13,6 @@
 #include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVDrukarka.h"
-#include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
 #include "outside/business/TDmKLVMagazyn.h"
@@ -21,6 +20,7 @@
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVTekstyZamowienia.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -203,6 +203,7 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     };
     if (FDokument->GetUzId() >= 0) FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());
     if (FDokument->GetMagId() >= 0) FMagazyn = czytaj(new TDmKLVMagazyn(nullptr, wykazy), FDokument->GetMagId());
+    PrzygotujDaneLotu();
     FLiczbaRozliczanychWgTypu.clear();
     if (!FDokument->GetNowy()) {
         TDmKLVListaDokumentowBase* lista = FDokument->GetDokumentyRozliczane();
@@ -263,7 +264,8 @@ void TDmKLVWydrukDok::PrzygotujDaneWydruku() {
             powiazane->NettoIPodatek(0, netto2, podatek2);
             // A correction prints only the positions it changes.
             if (FTylkoRoznice && pozycje->GetIloscEfektywna() == powiazane->GetIloscEfektywna() &&
-                pozycje->GetStawka() == powiazane->GetStawka() && TxfTools::Round(netto, 2) == TxfTools::Round(netto2, 2) &&
+                pozycje->GetStawka() == powiazane->GetStawka() &&
+                TxfTools::Round(netto, 2) == TxfTools::Round(netto2, 2) &&
                 TxfTools::Round(podatek, 2) == TxfTools::Round(podatek2, 2))
                 continue;
         } else if (((FTypDok == 26 || FTypDok == 48) && FTylkoRoznice && pozycje->GetIloscEfektywna() == 0) ||
@@ -271,9 +273,7 @@ void TDmKLVWydrukDok::PrzygotujDaneWydruku() {
             continue;
         }
         switch (FTypDok) {
-            case 92:
-                (GetStanZbiornikaLubWeza()->IloscPaliwa == 0 ? FPozycjeWydruku : FPozycjeWydruku2).Add(i);
-                break;
+            case 92: (GetStanZbiornikaLubWeza()->IloscPaliwa == 0 ? FPozycjeWydruku : FPozycjeWydruku2).Add(i); break;
             case 88: (pozycje->GetIloscEfektywna() < 0 ? FPozycjeWydruku : FPozycjeWydruku2).Add(i); break;
             case 115: (i == 0 ? FPozycjeWydruku : FPozycjeWydruku2).Add(i); break;
             default:
@@ -301,9 +301,9 @@ void TDmKLVWydrukDok::PrzygotujDaneWydruku() {
         for (int i = 0; i < lista->GetIlosc(); ++i) {
             lista->SetPozycja(i);
             const int typ = lista->GetTypDok();
-            if (FTypDok == 33 && (typ == 1 || typ == 40 ||
-                                  (typ == 33 && lista->GetDokument() != nullptr &&
-                                   lista->GetDokument()->GetFakturaZaliczkowa() == 1)))
+            if (FTypDok == 33 &&
+                (typ == 1 || typ == 40 ||
+                 (typ == 33 && lista->GetDokument() != nullptr && lista->GetDokument()->GetFakturaZaliczkowa() == 1)))
                 continue;
             FRozliczaneDoWydruku.Add(i);
         }
@@ -372,8 +372,7 @@ AnsiString TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, in
             drukarka->DrukujBezPodgladu(m.FOpcjeDruku, budowa, tytul, zadanie, kopie);
             return AnsiString();
         case TrybPdfDoPliku:
-        case TrybPdfZOknem:
-            return drukarka->EksportujDoPDFKLV(m.FOpcjeDruku, budowa, tytul, zadanie, kopie, AWyjscie);
+        case TrybPdfZOknem: return drukarka->EksportujDoPDFKLV(m.FOpcjeDruku, budowa, tytul, zadanie, kopie, AWyjscie);
         default:
             if (m.FDrukBezPodgladu) drukarka->DrukujBezPodgladu(m.FOpcjeDruku, budowa, tytul, zadanie, kopie);
             else drukarka->PokazIDrukuj(m.FOpcjeDruku, budowa, tytul, zadanie, kopie);

@@ -72,6 +72,11 @@ class TDmKLVDokument : public TDmKLVElement {
     // Of an invoice: 0 an ordinary one, 1 an advance invoice, 2 the final
     // invoice that settles advances.
     int GetFakturaZaliczkowa() const { return Int("FakturaZaliczkowa", 0); }
+    // The flight data of a receipt's text: airline, flight number,
+    // boarding card, seat, destination and the airport's code, separated
+    // by ";"; false when the text holds fewer than six parts.
+    static bool DekodujDaneLotu(const AnsiString& ATekst, AnsiString& ALinia, AnsiString& ANrLotu, AnsiString& AKarta,
+                                AnsiString& AMiejsce, AnsiString& ACel, AnsiString& ALotnisko);
     // A receipt printed as a retail sale.
     bool SprzedazDetaliczna = false;
     // What the print-kind choice reads: a zero-rated export, a document of

@@ -9,8 +9,8 @@
 #include "exchange/print/TFmKLVWydrukDok.h"
 #include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
-#include "library/print/tests/PrintTestSupport.h"
 #include "library/foundation/TMCfgParam.h"
+#include "library/print/tests/PrintTestSupport.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "platform/tests/DrawingTestSupport.h"
 
@@ -94,8 +94,7 @@ TEST_P(WydrukDokumentu, ChoicesThatPrintNothing) {
     auto obcy = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
     obcy->OtworzNowy();
     obcy->SetTypDok(999);
-    EXPECT_EQ(KodBledu([&] { Drukuj(obcy.get(), TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()); }),
-              4003);
+    EXPECT_EQ(KodBledu([&] { Drukuj(obcy.get(), TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()); }), 4003);
     EXPECT_EQ(Drukarka->OnUstawDrukarke, nullptr);
 }
 
@@ -147,6 +146,42 @@ TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
     m.UstalRodzajWydruku(rodzaj, scalanie, szablon);
     EXPECT_EQ(scalanie, 0);
     EXPECT_EQ(S(szablon), "PZ");
+}
+
+TEST_P(WydrukDokumentu, FlightDataComeFromTheReceiptOfExactlyTheStoredNumber) {
+    Sesja->Exec("create table Lotnisko (Kod varchar(10), Nazwa varchar(60))");
+    Sesja->Exec("insert into Lotnisko (Kod, Nazwa) values ('WAW', 'Okecie'), ('FCO', 'Fiumicino')");
+    auto paragon = [&](const char* ANr, const char* ALot) {
+        auto d = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        d->OtworzNowy();
+        d->SetTypDok(21);
+        d->SetNrDok(ANr);
+        d->SetTekst(87, ALot);
+        d->ZapiszZmiany();
+        Dokumenty.push_back(std::move(d));
+    };
+    // Stored first, so that a number read as a pattern would find it.
+    paragon("PARX1", "XX;999;K0;1;Rzym;FCO");
+    paragon("PAR_1", "LO;123;K9;12A;Paryz;WAW");
+    Wykazy->ObslugaLotow = true;
+    struct TPrzypadek {
+        const char* Numer;
+        const char* Lotnisko;
+        const char* Lot;
+    };
+    for (const TPrzypadek& p :
+         {TPrzypadek{"PAR_1", "WAW Okecie", "LO 123"}, TPrzypadek{"PARX1", "FCO Fiumicino", "XX 999"},
+          TPrzypadek{"%", "", ""}, TPrzypadek{"PAR%", "", ""}, TPrzypadek{"PAR!_1", "", ""}}) {
+        auto zwrot = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        zwrot->OtworzNowy();
+        zwrot->SetTypDok(8);
+        zwrot->SetTekst(29, p.Numer);
+        TDmKLVWydrukDok m(zwrot.get(), false);
+        m.PrzygotujDaneLotu();
+        EXPECT_EQ(S(m.FLotnisko), p.Lotnisko) << p.Numer;
+        EXPECT_EQ(S(m.FNrLotu), p.Lot) << p.Numer;
+    }
+    Wykazy->ObslugaLotow = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WydrukDokumentu, ::testing::ValuesIn(OdbcTestEngines::Names()));
