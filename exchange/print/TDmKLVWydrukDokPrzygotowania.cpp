@@ -37,9 +37,8 @@ void TDmKLVWydrukDok::PrzygotujDaneLotu() {
     TKMQuery q(nullptr);
     wykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
-    q.GetSQL()->SetText(
-        "select T.Tekst from Dok D join TekstDok T on T.DokId = D.DokId where T.Znaczenie = " +
-        IntToStr(ZntxDaneLotu) + " and D.NrDok like :Nr escape '" + AnsiString(1, ZnakUcieczki) + "'");
+    q.GetSQL()->SetText("select T.Tekst from Dok D join TekstDok T on T.DokId = D.DokId where T.Znaczenie = " +
+                        IntToStr(ZntxDaneLotu) + " and D.NrDok like :Nr escape '" + AnsiString(1, ZnakUcieczki) + "'");
     q.SetTypeTable("Dok");
     q.ParamByName("Nr")->SetTypeField("NrDok");
     q.ParamByName("Nr")->SetAsString(WzorDokladny(nr));
