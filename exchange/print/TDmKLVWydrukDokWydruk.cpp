@@ -196,13 +196,17 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     if (FDokument->GetPlatnikId() >= 0) FPlatnik = PodajKontrahenta(FDokument->GetPlatnikId());
     auto czytaj = [&](auto* ARekord, int AId) {
         std::unique_ptr<TDmKLVElement> wlasny(ARekord);
-        if (FDokument->GetKopiaZeSklepu()) ARekord->OdczytajKopieZeSklepu(FDokument->GetSklepIdKopii(), AId, false);
-        else ARekord->Odczytaj(AId);
+        ARekord->Odczytaj(AId);
         FWlasneRekordy.push_back(std::move(wlasny));
         return ARekord;
     };
-    if (FDokument->GetUzId() >= 0) FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());
-    if (FDokument->GetMagId() >= 0) FMagazyn = czytaj(new TDmKLVMagazyn(nullptr, wykazy), FDokument->GetMagId());
+    // The head office keeps no copies of the shops' users and warehouses:
+    // a shop's document prints without them.
+    if (!FDokument->GetKopiaZeSklepu()) {
+        if (FDokument->GetUzId() >= 0)
+            FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());
+        if (FDokument->GetMagId() >= 0) FMagazyn = czytaj(new TDmKLVMagazyn(nullptr, wykazy), FDokument->GetMagId());
+    }
     PrzygotujDaneLotu();
     FLiczbaRozliczanychWgTypu.clear();
     if (!FDokument->GetNowy()) {
