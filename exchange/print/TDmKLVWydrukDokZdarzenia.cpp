@@ -35,12 +35,13 @@ using TOpis = TMPrintRecordDescription;
 using TKod = std::function<std::optional<bool>(const AnsiString& AKod)>;
 
 // Sets Active of every row whose trimmed name begins with a code ACzyAktywny
-// answers for; the code is the first three characters.
-void PrzelaczWiersze(TMPrintBand* APasmo, const TKod& ACzyAktywny) {
+// answers for; the code is the first three characters, upper-cased when
+// AWielkieLitery.
+void PrzelaczWiersze(TMPrintBand* APasmo, const TKod& ACzyAktywny, bool AWielkieLitery = false) {
     TMPrintRows* wiersze = APasmo->Rows();
     for (int i = 0; i < wiersze->Count(); ++i) {
         TMPrintRow* w = wiersze->GetRows(i);
-        const AnsiString nazwa = Trim(w->Name());
+        const AnsiString nazwa = AWielkieLitery ? AnsiUpperCase(Trim(w->Name())) : Trim(w->Name());
         if (nazwa.size() < 3) continue;
         if (const std::optional<bool> aktywny = ACzyAktywny(nazwa.substr(0, 3))) w->SetActive(*aktywny);
     }
@@ -235,7 +236,22 @@ void TDmKLVWydrukDok::BOdsetkiPlacement(TMPrintBand* ASender, TMPrintDocument*, 
     const TNaKoniec koniec{[&] { FOdsetki = nullptr; }};
     const bool istnieje = r >= 0 && r < static_cast<int>(FWyliczoneOdsetki.size());
     FOdsetki = istnieje ? &FWyliczoneOdsetki[static_cast<size_t>(r)] : nullptr;
-    PrzelaczRekord(ASender, AOpis, TGrupa::Rekord, istnieje, false, false, false);
+    // The interest band's codes are read without regard to case.
+    const bool parzysty = r % 2 == 0, ostatni = AOpis.RecordCount == r + 1;
+    PrzelaczWiersze(
+        ASender,
+        [&](const AnsiString& k) -> std::optional<bool> {
+            if (k == "_1_") return istnieje && parzysty;
+            if (k == "_2_") return istnieje && !parzysty;
+            if (k == "_B_") return !istnieje;
+            if (k == "_K_") return AOpis.LastOnPage;
+            if (k == "_N_") return AOpis.IndexOnPage == 0;
+            if (k == "_P_") return r == 0;
+            if (k == "_S_") return istnieje && ostatni;
+            if (k == "_W_") return istnieje;
+            return std::nullopt;
+        },
+        true);
     if (istnieje)
         RozwinOdroczone(*this, ASender, 11, [&](TMPrintField* p, TKLVTekstPola& t) { PoleOdsetek(p, t, r + 1); });
 }

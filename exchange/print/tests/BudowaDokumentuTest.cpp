@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/print/TKLVRekordyRozliczen.h"
 #include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
 #include "library/print/EMPrintError.h"
@@ -189,6 +190,57 @@ TEST_F(BudowaDokumentu, AFieldTheHideStepNamesMustBeInTheBand) {
     m.FKorektaDanychOdbiorcy = true;
     TMPrintDocument d(false);
     EXPECT_THROW(m.ZbudujDokument(&d), EMPrintError);
+}
+
+TEST_F(BudowaDokumentu, TheExciseBandStartsANewPageWhenItAndTheSummaryNoLongerFit) {
+    // Page 2870 high: after 2000 of description and 100 of lines 770 are
+    // left, enough for the 500 of excise, not for it and a 400 summary.
+    std::vector<TKLVWartoscWGrupieAkcyzowej> grupy(1);
+    struct TPrzypadek {
+        bool Podsumowanie;
+        int StronaAkcyzy;
+    };
+    for (const TPrzypadek& p : {TPrzypadek{false, 0}, TPrzypadek{true, 1}}) {
+        w.Modul.reset();
+        std::vector<TPasmoWzoru> wzor = {{"BOpis1", {{"W", "opis", 2000}}},
+                                         {"BLinie", {{"_B_", "brak pozycji", 100}}},
+                                         {"BAkcyza", {{"_W_", "akcyza", 500}}}};
+        if (p.Podsumowanie) wzor.push_back({"BPodsumowanie", {{"W", "razem", 400}}});
+        TDmKLVWydrukDok& m = Wczytaj(wzor);
+        m.FGrupyAkcyzowe = &grupy;
+        TMPrintDocument& d = Zbuduj();
+        const auto akcyza = ObrazyPasma(d, "GAkcyza");
+        ASSERT_EQ(akcyza.size(), 1u);
+        EXPECT_EQ(akcyza[0].Strona, p.StronaAkcyzy) << p.Podsumowanie;
+        m.FGrupyAkcyzowe = nullptr;
+    }
+}
+
+TEST_F(BudowaDokumentu, InterestRecordsSwitchTheirRowsWhateverTheCase) {
+    dok->SetTypDok(142);
+    TDmKLVWydrukDok& m = Wczytaj({{"BOdsetki",
+                                   {{"_1_", "parzysty %ODLP"},
+                                    {"_2_", "nieparzysty %ODLP"},
+                                    {"_w_", "jest"},
+                                    {"_B_", "brak"},
+                                    {"_P_", "pierwszy"},
+                                    {"_s_", "suma"}}}});
+    m.FTypDok = 142;
+    m.FWyliczoneOdsetki.resize(2);
+    m.FWyliczoneOdsetki[0].LpOdsetek = 7;
+    m.FWyliczoneOdsetki[1].LpOdsetek = 8;
+    EXPECT_EQ(Teksty(ObrazyPasma(Zbuduj(), "GOdsetki")), (V{"parzysty 7|jest|pierwszy", "nieparzysty 8|jest|suma"}));
+    EXPECT_EQ(m.FOdsetki, nullptr);
+    // A record beyond the entries shows the empty row only.
+    TMPrintBand& pasmo = m.Pasmo("GOdsetki");
+    TMPrintRecordDescription opis;
+    opis.RecordIndex = 2;
+    opis.RecordCount = 3;
+    m.BOdsetkiPlacement(&pasmo, Dok.get(), opis);
+    V aktywne;
+    for (int i = 0; i < pasmo.Rows()->Count(); ++i)
+        if (pasmo.Rows()->GetRows(i)->Active()) aktywne.push_back(pasmo.Rows()->GetRows(i)->Name());
+    EXPECT_EQ(aktywne, (V{"_B_"}));
 }
 
 TEST(KodWierszaLinii, RowNamesGiveTheirCodes) {

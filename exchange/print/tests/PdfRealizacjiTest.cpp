@@ -38,8 +38,7 @@ protected:
         std::filesystem::create_directories(Katalog + "/Dokumenty");
         std::ofstream(Katalog + "/Dokumenty/DokDruki.def", std::ios::binary) << "FODB;Faktura;Faktura\r\n";
         wydruktest::ZapiszWzor(Katalog + "/Dokumenty/Faktura.rvp",
-                               {{"BNaglowek", {{"W", "Faktura %NrDok"}}},
-                                {"BLinie", {{"_W_", "%PozLP. %PozNazwa"}}}});
+                               {{"BNaglowek", {{"W", "Faktura %NrDok"}}}, {"BLinie", {{"_W_", "%PozLP. %PozNazwa"}}}});
         Sesja->Exec("update Towar set Nazwa = 'Sol' where TowId = 3");
         Sesja->Wykazy->SetWydrukBezposredniDoPDF(true);
         Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
