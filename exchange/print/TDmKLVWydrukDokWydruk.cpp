@@ -82,8 +82,14 @@ void TDmKLVWydrukDok::UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiStrin
         case 3: s = "MP", AScalanie = 1; break;
         case 4: s = wal(walZakupu, "ZWDOST"), AScalanie = 1; break;
         case 5: s = "WZ"; break;
-        case 6: mw ? (s = "MWZAK", AScalanie = 1) : (s = "MWSP", 0); break;
-        case 7: mw ? (s = "ZWODBZAK", AScalanie = 1) : (s = "ZWODB", 0); break;
+        case 6:
+            s = mw ? "MWZAK" : "MWSP";
+            if (mw) AScalanie = 1;
+            break;
+        case 7:
+            s = mw ? "ZWODBZAK" : "ZWODB";
+            if (mw) AScalanie = 1;
+            break;
         case 8: s = d->GetInterpretacjaZwrotu() == 5 ? "ZWPAR450" : "ZWPAR"; break;
         case 9: s = d->GetDokumentZPlanuProdukcji() ? "PWProd" : "PW", AScalanie = 1; break;
         case 10: s = d->GetDokumentZPlanuProdukcji() ? "RWProd" : "RW", AScalanie = 1; break;
@@ -144,7 +150,10 @@ void TDmKLVWydrukDok::UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiStrin
         case 75: s = "SPRZ_WIN"; break;
         case 76: s = "ZWR_WIN"; break;
         case 78: s = "PRZES"; break;
-        case 80: mw ? (s = "ROZBWYDZAK", AScalanie = 1) : (s = "ROZBWYDSP", 0); break;
+        case 80:
+            s = mw ? "ROZBWYDZAK" : "ROZBWYDSP";
+            if (mw) AScalanie = 1;
+            break;
         case 81: s = "DOSTPRAS"; break;
         case 82: s = "ROZLPRAS"; break;
         case 86: s = "CKTRKTDST"; break;

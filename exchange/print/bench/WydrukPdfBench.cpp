@@ -70,9 +70,8 @@ void BM_FakturaDoPdf(benchmark::State& State) {
     auto dok = Faktura(pozycji);
     const AnsiString katalog = Stanowisko().Katalog + "/pdf";
     for (auto _ : State) {
-        const AnsiString plik =
-            TDmKLVWydrukDok::Wydrukuj(dok.get(), false, TDmKLVWydrukDok::TrybPdfDoPliku, nullptr, nullptr, katalog,
-                                      "bench", true, nullptr);
+        const AnsiString plik = TDmKLVWydrukDok::Wydrukuj(dok.get(), false, TDmKLVWydrukDok::TrybPdfDoPliku, nullptr,
+                                                          nullptr, katalog, "bench", true, nullptr);
         State.PauseTiming();
         std::filesystem::remove(plik);
         State.ResumeTiming();
