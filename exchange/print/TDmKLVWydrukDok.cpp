@@ -5,6 +5,7 @@
 
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVPartieDokumentu.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
@@ -28,8 +29,12 @@ TDmKLVDokument* DokumentWidoku(TDmKLVDokument* ADokument) {
 void TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, int ATryb, const AnsiString& ANazwaPliku,
                                const AnsiString& AKatalog, bool AFlaga1, bool AFlaga2, TKLVWydrukSeryjny* ASeryjny,
                                int AWartosc1, int AWartosc2, AnsiString& ASciezka) {
-    if (!Drukowanie()) throw Exception(Ansi("Wydruk dokumentów nie jest dostępny"));
-    Drukowanie()(ADokument, ATryb, ANazwaPliku, AKatalog, AFlaga1, AFlaga2, ASeryjny, AWartosc1, AWartosc2, ASciezka);
+    if (Drukowanie()) {
+        Drukowanie()(ADokument, ATryb, ANazwaPliku, AKatalog, AFlaga1, AFlaga2, ASeryjny, AWartosc1, AWartosc2,
+                     ASciezka);
+        return;
+    }
+    ASciezka = Wydrukuj(ADokument, AFlaga1, ATryb, nullptr, nullptr, AKatalog, ANazwaPliku, AFlaga2, ASeryjny);
 }
 
 TDmKLVWydrukDok::TDrukowanie TDmKLVWydrukDok::UstawDrukowanie(TDrukowanie ADrukowanie) {
@@ -43,8 +48,11 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
       FPasma(std::make_unique<TKLVPasmaWydruku>()),
       FDostawaPaliwa(std::make_unique<TKLVDostawaPaliwa>()),
       FStanZbiornika(std::make_unique<TKLVStanZbiornikaLubWeza>()) {
+    FPartie = std::make_unique<TDmKLVPartieDokumentu>();
     FTypDok = ADokument != nullptr ? ADokument->GetTypDok() : -1;
+    FLpWgWierszyWydruku = ACennik || FTypDok == 14 || FTypDok == 16 || FTypDok == 17 || FTypDok == 88;
     WyczyscLuzneTeksty();
+    PodepnijZdarzenia();
 }
 
 TDmKLVWydrukDok::~TDmKLVWydrukDok() = default;

@@ -68,17 +68,18 @@
 // | Skrot100WalutyDomyslnej       | FSlownieCzescSetna           |
 // | RozliczaDokumentZakupu        | FFakturaZakupowa             |
 //
-// The printout itself (construction from a document, band loading, pages,
-// PDF) is not part of the program yet. Until it is, the printing is whatever
-// has been installed with UstawDrukowanie (a test stands in with a double
-// there); with nothing installed every print raises, so no caller can take
-// a missing printout for a printed one.
+// Wydrukuj prints one document: the template its kind selects, the band
+// project the template choice gives, band loading, document building, and
+// the printer module's output. A test may install a printing of its own
+// with UstawDrukowanie in its place.
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "exchange/print/TKLVOdsetki.h"
+#include "exchange/print/TKLVTekstPola.h"
 #include "library/foundation/TBrlList.h"
 #include "library/print/TMPrinter.h"
 #include "platform/SysUtils.h"
@@ -108,28 +109,53 @@ struct TKLVStanZbiornikaLubWeza;
 struct TKLVDrukWalRec;
 struct TKLVDokDoZaplaty;
 struct TKLVElementWyrazenia;
-struct TKLVTekstPola;
 struct TKLVWierszCennika;
 struct TKLVWierszPartii;
 struct TKLVSlowoRekordu;
-struct TKLVOdsetki;
 struct TKLVDaneFakturyKorygowanej;
 struct TKLVWartoscWGrupieAkcyzowej;
 class TKLVFormyPlatnosci;
 class TKLVNominaly;
 struct TKLVNominal;
+class TDmKLVPartieDokumentu;
+class TDmKLVElement;
+class TObject;
+class TFmKLVProgress;
+class TMPrintDocument;
+class TMPrintPage;
+class TMPrintRow;
+struct TMPrintRecordDescription;
 
 // The record of a serial printout (several documents in one run).
 struct TKLVWydrukSeryjny;
 
 class TDmKLVWydrukDok {
 public:
-    // Print modes.
+    // Print modes: 0 preview then print (without preview when the chosen
+    // line says so), 1 a text file, 2 a PDF the printer module names, 3 a
+    // print without preview, 4 a PDF into a target (no window unless the
+    // choice needs options), 5 the same with the window when several
+    // templates fit. Any other mode is mode 0.
+    static constexpr int TrybPodglad = 0;
+    static constexpr int TrybPlikTekstowy = 1;
+    static constexpr int TrybPdf = 2;
+    static constexpr int TrybDrukBezPodgladu = 3;
     static constexpr int TrybPdfDoPliku = 4;
+    static constexpr int TrybPdfZOknem = 5;
 
-    // Prints ADokument in ATryb. In mode 4 the PDF goes into AKatalog under
-    // ANazwaPliku and ASciezka gets the path of the file written. The flags,
-    // the serial record and the two values are the printout's own options.
+    using TZdarzenie = std::function<void(TObject* ASender)>;
+    // Prints ADokument (read, not owned) by the template its kind selects,
+    // as a price list when ACennik. AWyjscie: the text file of mode 1, the
+    // target folder or file of modes 4 and 5; ANazwaZadania: the job name of
+    // modes 2, 4 and 5 (the document's number when empty). Returns the PDF
+    // file of modes 2, 4 and 5; "" when nothing was chosen to print.
+    static AnsiString Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, int ATryb, const TZdarzenie& AZdarzenie1,
+                               const TZdarzenie& AZdarzenie2, const AnsiString& AWyjscie,
+                               const AnsiString& ANazwaZadania, bool ABezDialogu, TKLVWydrukSeryjny* ASeryjny);
+
+    // The callers' form: ANazwaPliku the job name, AKatalog the target,
+    // AFlaga1 the price list, AFlaga2 no dialog; ASciezka gets the result.
+    // An installed printing (UstawDrukowanie) takes the call instead.
     static void Wydrukuj(TDmKLVDokument* ADokument, int ATryb, const AnsiString& ANazwaPliku,
                          const AnsiString& AKatalog, bool AFlaga1, bool AFlaga2, TKLVWydrukSeryjny* ASeryjny,
                          int AWartosc1, int AWartosc2, AnsiString& ASciezka);
@@ -140,6 +166,21 @@ public:
     // Installs the printing (an empty function removes it); returns the one
     // installed before.
     static TDrukowanie UstawDrukowanie(TDrukowanie ADrukowanie);
+
+    // The print kind (0 none, 1 price list, 2 stocktaking, 3 sales
+    // correction, 4 and 5 the kinds with difference options, 6 any other
+    // document, 7 the e-invoice receipt), the merge mode (0 none, 1 purchase
+    // side, 2 sale side) and the template name that the document selects.
+    void UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiString& ASzablon);
+    // The records a printout of a stored document reads: the customer, the
+    // payer, the user and the warehouse, the user's rights.
+    void WczytajDaneDokumentu();
+    // Which VAT rows, positions and settled documents print, and the
+    // configuration the bands follow; before the bands are read.
+    void PrzygotujDaneWydruku();
+    // The flight data of a receipt whose number is stored in its text 29
+    // (a shop serving air travellers; types 8 and 36).
+    void PrzygotujDaneLotu();
 
     // A module over ADokument (may be null) with every member at its
     // construction value; the related records are the caller's to set.
@@ -383,7 +424,8 @@ public:
     // 11 interest).
     struct TPoleOdroczone {
         TMPrintField* Pole = nullptr;
-        AnsiString Tekst;
+        // The values band loading inserted stay literal at every event.
+        TKLVTekstPola Tekst;
         int Rodzaj = 0;
     };
     // The band component of that name ("GNaglowek" ... "TOdsetki").
@@ -401,6 +443,59 @@ public:
     bool CzyTypDok34Lub37() const;
     bool CzyZamowienieSklepuMaTekst() const;
     bool CzyZamowienieSklepuZTekstem() const { return CzyZamowienieSklepuMaTekst(); }
+
+    // --- Building and band events (TDmKLVWydrukDokBudowa.cpp, ...Zdarzenia.cpp)
+    // Lays the loaded bands of the document's mode out on ADokument, an
+    // empty print document; may run more than once for one printout.
+    void ZbudujDokument(TMPrintDocument* ADokument, TFmKLVProgress* APostep = nullptr);
+    // The header and footer of every new page.
+    void PrintDocNewPage(TMPrintDocument* ASender, TMPrintPage* AStrona, int ANr, const AnsiString& ATytul, int& AGora,
+                         int& ADol);
+    // Blank the customer's, respectively the payer's, half of the
+    // customer-data correction band.
+    void UkryjKorekteOdbiorcy(TMPrintBand* APasmo);
+    void UkryjKorektePlatnika(TMPrintBand* APasmo);
+    // The band events the module binds on its bands.
+    void BNaglowekStopkaPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BNaglowekStopkaModification(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BPasmaRestore(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BLiniePlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BLinie2Placement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BRozbiciePlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BRozliczeniePlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BZaliczkiPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BAkcyzaPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BFakturyPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BRozlOpakPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BPlatNaDzienPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BOdsetkiPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BGTUTypDokV7Placement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void GPodsumowaniePlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    // The switching code of a lines-band row (0 none, 1 to 16) and whether
+    // a band holds a batch row (codes 10 to 12).
+    static int KodWierszaLinii(const TMPrintRow* AWiersz);
+    static bool CzyPasmoMaWierszePartii(const TMPrintBand* APasmo);
+    // Whether the current position carries a sugar, respectively an
+    // alcohol, fee that the lines show.
+    bool CzyPozycjaZOplataCukrowa();
+    bool CzyPozycjaZOplataAlkoholowa();
+
+    TFmKLVProgress* FPostep = nullptr;
+    TMPrintBand* FPasmoNaglowka = nullptr;
+    TMPrintBand* FPasmoStopki = nullptr;
+    // The batches of the printed positions and the print lines of the
+    // lines band being placed.
+    std::unique_ptr<TDmKLVPartieDokumentu> FPartie;
+    // Which halves of the customer-data correction band print.
+    bool FKorektaDanychOdbiorcy = false;
+    bool FKorektaDanychPlatnika = false;
+    // Line numbers count printed lines, not positions.
+    bool FLpWgWierszyWydruku = false;
+    // Where fees are shown (configuration 100): 1 the lines, 2 the
+    // summary, 3 both.
+    int FPrezentacjaOplat = 0;
+    // The interest entries of an interest note, in print order.
+    std::vector<TKLVOdsetki> FWyliczoneOdsetki;
 
     std::vector<TPoleOdroczone> FPolaOdroczone;
     // The components that hold at least one field after loading, in the
@@ -562,7 +657,12 @@ public:
     std::vector<int> FIdWalut, FKursyWalut;
 
 private:
+    // Binds the band events on the module's bands.
+    void PodepnijZdarzenia();
+
     std::unique_ptr<TKLVPasmaWydruku> FPasma;
+    // The user and warehouse records WczytajDaneDokumentu read.
+    std::vector<std::unique_ptr<TDmKLVElement>> FWlasneRekordy;
     std::unique_ptr<TKLVDostawaPaliwa> FDostawaPaliwa;
     std::unique_ptr<TKLVFormyPlatnosci> FFormyPlatnosci;
     std::map<int, std::unique_ptr<TDmKLVKontrahent>> FKontrahenci;

@@ -174,6 +174,9 @@ void TDmKLVWydrukDok::WczytajPasma(const AnsiString& ASciezka) {
         if (!w.Graficzne && !w.Tekstowe) throw EKLVPrintError(KLV_PRN_NIEKOMPLETNY_PROJEKT, nullptr, ASciezka);
         FOpcjeDruku = w.Graficzne && w.Tekstowe ? mpoBoth : w.Graficzne ? mpoGraphic : mpoText;
     }
+    const char* const linie[] = {"GLinie", "GLinie2", "TLinie", "TLinie2"};
+    for (size_t i = 0; i < FPasmaLiniiZPartiami.size(); ++i)
+        FPasmaLiniiZPartiami[i] = CzyPasmoMaWierszePartii(&Pasmo(linie[i])) ? 1 : 0;
     if (!CzyZamowienieSklepuZAdresemDodatkowym()) {
         WyczyscAdresDodatkowy(&Pasmo("GOpis3"));
         WyczyscAdresDodatkowy(&Pasmo("TOpis3"));
@@ -191,13 +194,13 @@ void TDmKLVWydrukDok::WczytajPasma(const AnsiString& ASciezka) {
         FDrugiePasmoLinii = AnsiString(nazwa).substr(1) == "Linie2";
         for (int i = 0; i < pola->Count(); ++i) {
             TMPrintField* pole = pola->GetFields(i);
-            AnsiString tekst = pole->GetLines()->Text();
+            TKLVTekstPola tekst = TKLVTekstPola::Szablon(pole->GetLines()->Text());
             TFlagiRozwiniecia flagi;
-            if (RozwinTekstPola(tekst, flagi, false)) pole->GetLines()->SetText(tekst);
+            if (RozwinTekstPola(tekst, flagi, false)) pole->GetLines()->SetText(tekst.Tekst);
             if (flagi.DopisanoDuplikat || flagi.DopisanoUsuniecie) pole->SetAdjustRows(true);
             const int rodzaj = RodzajOdroczenia(flagi, FCennik);
             if (rodzaj == 1 && flagi.NrKopii > FLiczbaKopii) FLiczbaKopii = flagi.NrKopii;
-            if (rodzaj >= 0) FPolaOdroczone.push_back({pole, pole->GetLines()->Text(), rodzaj});
+            if (rodzaj >= 0) FPolaOdroczone.push_back({pole, tekst, rodzaj});
         }
         FDrugiePasmoLinii = false;
     }

@@ -67,6 +67,26 @@ class TDmKLVDokument : public TDmKLVElement {
     AnsiString* GetDodatkoweDane() { return FDodatkoweDane; }
     // The document is being printed without an operator.
     bool WydrukAutomatyczny = false;
+    // The printout prints the document's e-invoice receipt instead of it.
+    bool WydrukUPO = false;
+    // Of an invoice: 0 an ordinary one, 1 an advance invoice, 2 the final
+    // invoice that settles advances.
+    int GetFakturaZaliczkowa() const { return Int("FakturaZaliczkowa", 0); }
+    // The flight data of a receipt's text: airline, flight number,
+    // boarding card, seat, destination and the airport's code, separated
+    // by ";"; false when the text holds fewer than six parts.
+    static bool DekodujDaneLotu(const AnsiString& ATekst, AnsiString& ALinia, AnsiString& ANrLotu, AnsiString& AKarta,
+                                AnsiString& AMiejsce, AnsiString& ACel, AnsiString& ALotnisko);
+    // A receipt printed as a retail sale.
+    bool SprzedazDetaliczna = false;
+    // What the print-kind choice reads: a zero-rated export, a document of
+    // a production plan, a split payment, a calculation printed as a
+    // recipe, the operation type of a safe document (-1 none).
+    bool GetZerowyVAT() const { return Int("ZerowyVAT", 0) != 0; }
+    bool GetDokumentZPlanuProdukcji() const { return Int("PlanProdukcjiId", -1) >= 0; }
+    bool GetPlatnoscSplitPayment() const { return Int("SplitPayment", 0) != 0; }
+    bool GetWydrukKalkulacjiJakoReceptura() const { return Int("WydrukJakoReceptura", 0) != 0; }
+    int GetTypOperacjiSejfowej() const { return Int("TypOperacjiSejfowej", -1); }
 
     // --- Documents written by the order import ------------------------------
     // The positions, the rates and the shops the document is meant for, all

@@ -1,5 +1,7 @@
 // What the document printout reads of a document beyond its record: the
 // payments so far and the texts that a printout writes back.
+#include <vector>
+
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
@@ -46,4 +48,21 @@ TDmKLVRozbicieDok* TDmKLVDokument::GetRozbicie() {
 TKLVWalutyDokumentu* TDmKLVDokument::GetWaluty() {
     if (!FWaluty) FWaluty = std::make_shared<TKLVWalutyDokumentu>();
     return FWaluty.get();
+}
+
+bool TDmKLVDokument::DekodujDaneLotu(const AnsiString& ATekst, AnsiString& ALinia, AnsiString& ANrLotu,
+                                     AnsiString& AKarta, AnsiString& AMiejsce, AnsiString& ACel,
+                                     AnsiString& ALotnisko) {
+    AnsiString* czesci[] = {&ALinia, &ANrLotu, &AKarta, &AMiejsce, &ACel, &ALotnisko};
+    std::vector<AnsiString> pola;
+    size_t od = 0;
+    for (;;) {
+        const size_t sr = ATekst.find(';', od);
+        pola.push_back(Trim(ATekst.substr(od, sr == AnsiString::npos ? AnsiString::npos : sr - od)));
+        if (sr == AnsiString::npos) break;
+        od = sr + 1;
+    }
+    if (pola.size() < 6) return false;
+    for (size_t i = 0; i < 6; ++i) *czesci[i] = pola[i];
+    return true;
 }

@@ -69,6 +69,10 @@ void TDmKLVDrukarka::DrukujBezPodgladu(TMPrintOptions AOpcje, const TBudowaDokum
 AnsiString TDmKLVDrukarka::NowyPlikPdf(const AnsiString& AKatalog, const AnsiString& AZadanie) {
     AnsiString podstawa = TxTools(AZadanie).AnyChar2Char("\\/:*<>|\"'&^", '_');
     podstawa = TxTools(Trim(podstawa)).DelControlCodes();
+    // A job named after its file already ends in ".pdf": the file must
+    // carry exactly that name, which the caller reports to others.
+    if (podstawa.size() > 4 && AnsiCompareText(podstawa.substr(podstawa.size() - 4), ".pdf") == 0)
+        podstawa.resize(podstawa.size() - 4);
     if (podstawa.empty() || podstawa == "." || podstawa == "..") podstawa = "Dokument";
     for (int i = 1; i <= MaksWariantowNazwy; ++i) {
         const AnsiString nazwa = podstawa + (i == 1 ? AnsiString() : "_" + IntToStr(i)) + ".pdf";

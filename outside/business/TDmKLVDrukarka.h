@@ -62,7 +62,8 @@ public:
 
     // A new file in AKatalog named after AZadanie (a character no file name
     // may hold becomes "_", so "FV 7/2024" is "FV 7_2024.pdf"), with "_2",
-    // "_3" … before the extension when the name is taken: no other
+    // "_3" … before the extension when the name is taken (a job name that
+    // ends in ".pdf" is the file's name already): no other
     // printout's file is overwritten. The file is created empty, never
     // through a link; EKLVExceptionBase when none can be made.
     static AnsiString NowyPlikPdf(const AnsiString& AKatalog, const AnsiString& AZadanie);

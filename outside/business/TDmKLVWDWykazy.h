@@ -95,10 +95,12 @@ class TDmKLVWDWykazy : public TComponent {
     // --- Printing (TDmKLVWDWykazyWydruk.cpp) -------------------------------------
     // The printer module, made on first use and owned by the hub.
     TDmKLVDrukarka* GetDmDrukarka();
-    // Whether a document can be printed straight into a PDF file: only where
-    // a document printout has been installed (SetWydrukBezposredniDoPDF).
+    // Whether a document can be printed straight into a PDF file: the
+    // session sets it at its start from whether the system has printers.
     bool CzyWydrukBezposredniDoPDFDostepny() const { return FWydrukDoPDF; }
     void SetWydrukBezposredniDoPDF(bool AValue) { FWydrukDoPDF = AValue; }
+    // The shop serves air travellers: receipts carry flight data.
+    bool ObslugaLotow = false;
 
 private:
     std::shared_ptr<TDmKLVDrukarka> FDrukarka;

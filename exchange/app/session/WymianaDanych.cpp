@@ -14,6 +14,7 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/foundation/TMCfgParam.h"
+#include "outside/business/TDmKLVDrukarka.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -124,6 +125,9 @@ bool WymianaDanych::Inicjuj() {
     Zwolnij(Eksporter);
     Zwolnij(Importer);
     Zwolnij(Pdf2Email);
+    // PDFs are printed only where the system has printers; the built-in
+    // PDF printer always counts.
+    Wykazy->SetWydrukBezposredniDoPDF(TDmKLVDrukarka::SprawdzCzyDrukarkiDostepne());
     Pdf2Email = new TDmPdf2Email(nullptr, Wykazy, nullptr);
     Komunikat(Ansi("Inicjalizacja wysyłki dokumentów PDF na Email"), plFine);
     Pdf2Email->OnLog = [this](int Poziom, const AnsiString& Tekst) { PrzekazKomunikat(Poziom, Tekst); };

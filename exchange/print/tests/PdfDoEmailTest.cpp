@@ -4,6 +4,7 @@
 // library, mailed to the customer, and the address stored as text 181 by
 // itself; each refusal with its log line.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TDmPdf2Email.h"
+#include "exchange/print/TFmKLVWydrukDok.h"
+#include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/tests/PrintTestSupport.h"
@@ -131,6 +134,30 @@ TEST_P(PdfDoEmail, TheInvoiceReachesTheCustomerAsTheWrittenPdfAndText181IsStored
     EXPECT_EQ(Tekst181(), "7;klient@example.test");
     EXPECT_EQ(Jeden("select count(*) from PozDok where DokId = " + IntToStr(Faktura->GetId())), przed);
     EXPECT_TRUE(Zalogowano(2, "został przesłany na adres Email klient@example.test"));
+}
+
+TEST_P(PdfDoEmail, TheRealPrintoutMailsTheInvoicePrintedByItsTemplate) {
+    TDmKLVWydrukDok::UstawDrukowanie(nullptr);
+    TFmKLVWydrukDok::UstawKatalogProgramu(Folder.Path());
+    struct TPrzywroc {
+        ~TPrzywroc() { TFmKLVWydrukDok::UstawKatalogProgramu(""); }
+    } przywroc;
+    Sesja->Exec("update Towar set Nazwa = 'Maka' where TowId = 1");
+    std::filesystem::create_directories(Folder / "Dokumenty");
+    std::ofstream(Folder / "Dokumenty/DokDruki.def", std::ios::binary) << "FODB;Faktura;Faktura\r\n";
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
+               {{"BNaglowek", {{"W", "Faktura %NrDok"}}}, {"BLinie", {{"_W_", "%PozLP. %PozNazwa"}}}});
+    ASSERT_TRUE(Nadawca->WyslijDokumentRealizacji(Zamowienie, true));
+    EXPECT_FALSE(Drukarka->WydrukAutomatyczny);
+    const auto wiadomosci = Serwer.Messages();
+    ASSERT_EQ(wiadomosci.size(), 1u);
+    const std::string pdf = Folder / "pdf/FV_1_2026.pdf";
+    smtptest::Parsed(wiadomosci[0], Folder / "z.pdf");
+    EXPECT_EQ(smtptest::Bytes(Folder / "z.pdf"), smtptest::Bytes(pdf));
+    const std::string tekst = RunProgram({"pdftotext", "-layout", pdf, "-"}).Output;
+    for (const char* oczekiwane : {"Faktura FV/1/2026", "1. Maka"})
+        EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
+    EXPECT_EQ(Tekst181(), "7;klient@example.test");
 }
 
 TEST_P(PdfDoEmail, EachRefusalLogsItsLineSendsNothingAndStoresNoText181) {

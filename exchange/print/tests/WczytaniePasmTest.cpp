@@ -163,7 +163,7 @@ TEST_F(WczytaniePasm, FieldsWithDeferredKeywordsAreListedWithTheirEvent) {
     });
     Modul().WczytajPasma(sciezka.c_str());
     std::vector<std::pair<std::string, int>> lista;
-    for (const auto& p : Modul().FPolaOdroczone) lista.emplace_back(Trim(p.Tekst), p.Rodzaj);
+    for (const auto& p : Modul().FPolaOdroczone) lista.emplace_back(Trim(p.Tekst.Tekst), p.Rodzaj);
     const std::vector<std::pair<std::string, int>> oczekiwane = {
         {"%Strona/%IleStron", 0}, {"%Kopia2{a} %PozNazwa", 1}, {"%Kopia5{b}", 1}, {"%VatLP.", 2},
         {"%PozNazwa", 3},  // GLinie

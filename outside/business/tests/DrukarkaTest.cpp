@@ -28,9 +28,16 @@ TEST(DmKLVDrukarka, PdfNamesAreOneNewFileOfTheFolderNamedAfterTheJob) {
         const char* Job;
         const char* Expected;
     } cases[] = {
-        {"FV 7/2024", "FV 7_2024.pdf"},     {"FV 7/2024", "FV 7_2024_2.pdf"},  // taken: a suffix, never the same file
-        {"../../etc/x", ".._.._etc_x.pdf"}, {"a\\b:c", "a_b_c.pdf"},          {"", "Dokument.pdf"},
-        {"..", "Dokument_2.pdf"},           {"Linia\r\n", "Linia.pdf"},
+        {"FV 7/2024", "FV 7_2024.pdf"},
+        {"FV 7/2024", "FV 7_2024_2.pdf"},  // taken: a suffix, never the same file
+        {"../../etc/x", ".._.._etc_x.pdf"},
+        {"a\\b:c", "a_b_c.pdf"},
+        {"", "Dokument.pdf"},
+        {"..", "Dokument_2.pdf"},
+        {"Linia\r\n", "Linia.pdf"},
+        // A job named after its file keeps that name, not "....pdf.pdf".
+        {"1_900_FV 9_2024.pdf", "1_900_FV 9_2024.pdf"},
+        {"1_900_FV 9_2024.PDF", "1_900_FV 9_2024_2.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Job);

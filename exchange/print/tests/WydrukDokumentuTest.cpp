@@ -1,0 +1,189 @@
+// The print entry over stored documents, on SQLite and on PostgreSQL: the
+// template the document's kind selects through the definition file, the
+// PDF through the real PDF library, the text file, and the choices that
+// print nothing.
+#include <filesystem>
+#include <fstream>
+
+#include "exchange/print/TDmKLVEksportDoPDF.h"
+#include "exchange/print/TFmKLVWydrukDok.h"
+#include "exchange/print/tests/BudowaDokumentuTestSupport.h"
+#include "exchange/print/tests/WydrukBazyTestSupport.h"
+#include "library/foundation/TMCfgParam.h"
+#include "library/print/tests/PrintTestSupport.h"
+#include "outside/business/TDmKLVDrukarka.h"
+#include "platform/tests/DrawingTestSupport.h"
+
+using namespace wydruktest;
+
+namespace {
+
+class WydrukDokumentu : public TWydrukBazy {
+protected:
+    void SetUp() override {
+        TWydrukBazy::SetUp();
+        TFmKLVWydrukDok::UstawKatalogProgramu(Folder.Path());
+        Sesja->Exec("update Towar set Nazwa = 'Maka' where TowId = 1");
+        Sesja->Exec("update Towar set Nazwa = 'Sol' where TowId = 3");
+        std::filesystem::create_directories(Folder / "Dokumenty");
+        std::filesystem::create_directories(Folder / "pdf");
+        Definicje("FODB;Faktura;Faktura sprzedazy\r\n");
+        ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
+                   {{"BNaglowek", {{"W", "Faktura %NrDok"}, {"L", "Strona %Strona / %IleStron"}}},
+                    {"BLinie", {{"_W_", "%PozLP. %PozNazwa"}}},
+                    {"BPodsumowanie", {{"W", "Razem pozycji"}}}});
+        Drukarka = Wykazy->GetDmDrukarka();
+        Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
+        ASSERT_TRUE(Pdf.PodlaczDrukarke(Drukarka->Printer, "Jan"));
+    }
+    void TearDown() override {
+        TFmKLVWydrukDok::UstawKatalogProgramu("");
+        TWydrukBazy::TearDown();
+    }
+    void Definicje(const std::string& ALinie) {
+        std::ofstream(Folder / "Dokumenty/DokDruki.def", std::ios::binary) << ALinie;
+    }
+    AnsiString Drukuj(TDmKLVDokument* ADok, int ATryb, const AnsiString& AWyjscie, const AnsiString& AZadanie = "",
+                      bool ABezDialogu = true) {
+        return TDmKLVWydrukDok::Wydrukuj(ADok, false, ATryb, nullptr, nullptr, AWyjscie, AZadanie, ABezDialogu,
+                                         nullptr);
+    }
+
+    TTestFolder Folder;
+    TDmKLVDrukarka* Drukarka = nullptr;
+    TDmKLVEksportDoPDF Pdf{nullptr, nullptr};
+};
+
+TEST_P(WydrukDokumentu, AnInvoicePrintsToPdfByTheTemplateItsKindSelects) {
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    const std::string plik = S(Drukuj(dok, TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str(), "fv-1"));
+    EXPECT_EQ(plik, Folder / "pdf/fv-1.pdf");
+    ASSERT_TRUE(std::filesystem::exists(plik));
+    EXPECT_EQ(RunProgram({"qpdf", "--check", plik}).ExitCode, 0);
+    const std::string tekst = RunProgram({"pdftotext", "-layout", plik, "-"}).Output;
+    for (const char* oczekiwane : {"Faktura FV/1/2026", "Strona 1 / 1", "1. Maka", "3. Sol", "Razem pozycji"})
+        EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
+    EXPECT_EQ(Drukarka->OnUstawDrukarke, nullptr);
+    // Without a job name the file is named after the document.
+    const std::string druga = S(Drukuj(dok, TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()));
+    EXPECT_EQ(druga, Folder / "pdf/FV_1_2026.pdf");
+}
+
+TEST_P(WydrukDokumentu, ATextFilePrintsTheTextBandsAndReturnsNothing) {
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
+               {{"TNaglowek", {{"W", "Faktura %NrDok"}}}, {"TLinie", {{"_W_", "%PozLP. %PozNazwa"}}}});
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    const std::string plik = Folder / "faktura.txt";
+    EXPECT_EQ(S(Drukuj(dok, TDmKLVWydrukDok::TrybPlikTekstowy, plik.c_str())), "");
+    const std::string tekst = FileBytes(plik);
+    for (const char* oczekiwane : {"Faktura FV/1/2026", "1. Maka", "2. ", "3. Sol"})
+        EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
+}
+
+TEST_P(WydrukDokumentu, ChoicesThatPrintNothing) {
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    // Two templates and a mode that would ask which: without a window the
+    // choice is a cancel, and nothing is written.
+    Definicje("FODB;Faktura;Pierwsza\r\nFODB;Faktura;Druga\r\n");
+    EXPECT_EQ(S(Drukuj(dok, TDmKLVWydrukDok::TrybPdfZOknem, (Folder / "pdf").c_str(), "nic", false)), "");
+    EXPECT_FALSE(std::filesystem::exists(Folder / "pdf/nic.pdf"));
+    // Without the dialog the first template is taken.
+    EXPECT_EQ(S(Drukuj(dok, TDmKLVWydrukDok::TrybPdfZOknem, (Folder / "pdf").c_str(), "nic", true)),
+              Folder / "pdf/nic.pdf");
+    // A kind no template serves.
+    auto obcy = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    obcy->OtworzNowy();
+    obcy->SetTypDok(999);
+    EXPECT_EQ(KodBledu([&] { Drukuj(obcy.get(), TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()); }), 4003);
+    EXPECT_EQ(Drukarka->OnUstawDrukarke, nullptr);
+}
+
+TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
+    struct TPrzypadek {
+        int Typ;
+        const char* Kolumna;
+        int Wartosc;
+        int Rodzaj, Scalanie;
+        const char* Szablon;
+    };
+    const TPrzypadek przypadki[] = {
+        {33, "", 0, 6, 2, "FODB"},
+        {33, "RodzajSprzedazy", 1, 6, 2, "RODB"},
+        {33, "RodzajSprzedazy", 5, 6, 2, "FODBEXPT"},
+        {34, "RodzajSprzedazy", 1, 3, 0, "FKORODB"},
+        {2, "", 0, 6, 1, "PZ"},
+        {6, "RodzajMW", 1, 6, 1, "MWZAK"},
+        {6, "", 0, 6, 0, "MWSP"},
+        {16, "", 0, 2, 0, "REM"},
+        {48, "", 0, 5, 0, "POTWZAM"},
+        {51, "RodzajPlatnosci", 1, 6, 0, "KW"},
+        {51, "FormaPlat", 1, 6, 0, "PLP"},
+        {140, "", 0, 0, 0, ""},  // no safe operation type
+        {999, "", 0, 0, 0, ""},
+    };
+    Wykazy->Parametr(69, true)->SetAsInteger(1);
+    for (const TPrzypadek& p : przypadki) {
+        auto d = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        d->OtworzNowy();
+        d->SetTypDok(p.Typ);
+        if (*p.Kolumna) d->SetInt(p.Kolumna, p.Wartosc);
+        TDmKLVWydrukDok m(d.get(), false);
+        int rodzaj = -1, scalanie = -1;
+        AnsiString szablon;
+        m.UstalRodzajWydruku(rodzaj, scalanie, szablon);
+        EXPECT_EQ(rodzaj, p.Rodzaj) << p.Typ << " " << p.Kolumna;
+        EXPECT_EQ(scalanie, p.Scalanie) << p.Typ << " " << p.Kolumna;
+        EXPECT_EQ(S(szablon), p.Szablon) << p.Typ << " " << p.Kolumna;
+    }
+    // Merging switched off in the configuration.
+    Wykazy->Parametr(69, true)->SetAsInteger(0);
+    auto pz = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    pz->OtworzNowy();
+    pz->SetTypDok(2);
+    TDmKLVWydrukDok m(pz.get(), false);
+    int rodzaj = -1, scalanie = -1;
+    AnsiString szablon;
+    m.UstalRodzajWydruku(rodzaj, scalanie, szablon);
+    EXPECT_EQ(scalanie, 0);
+    EXPECT_EQ(S(szablon), "PZ");
+}
+
+TEST_P(WydrukDokumentu, FlightDataComeFromTheReceiptOfExactlyTheStoredNumber) {
+    Sesja->Exec("create table Lotnisko (Kod varchar(10), Nazwa varchar(60))");
+    Sesja->Exec("insert into Lotnisko (Kod, Nazwa) values ('WAW', 'Okecie'), ('FCO', 'Fiumicino')");
+    auto paragon = [&](const char* ANr, const char* ALot) {
+        auto d = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        d->OtworzNowy();
+        d->SetTypDok(21);
+        d->SetNrDok(ANr);
+        d->SetTekst(87, ALot);
+        d->ZapiszZmiany();
+        Dokumenty.push_back(std::move(d));
+    };
+    // Stored first, so that a number read as a pattern would find it.
+    paragon("PARX1", "XX;999;K0;1;Rzym;FCO");
+    paragon("PAR_1", "LO;123;K9;12A;Paryz;WAW");
+    Wykazy->ObslugaLotow = true;
+    struct TPrzypadek {
+        const char* Numer;
+        const char* Lotnisko;
+        const char* Lot;
+    };
+    for (const TPrzypadek& p :
+         {TPrzypadek{"PAR_1", "WAW Okecie", "LO 123"}, TPrzypadek{"PARX1", "FCO Fiumicino", "XX 999"},
+          TPrzypadek{"%", "", ""}, TPrzypadek{"PAR%", "", ""}, TPrzypadek{"PAR!_1", "", ""}}) {
+        auto zwrot = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        zwrot->OtworzNowy();
+        zwrot->SetTypDok(8);
+        zwrot->SetTekst(29, p.Numer);
+        TDmKLVWydrukDok m(zwrot.get(), false);
+        m.PrzygotujDaneLotu();
+        EXPECT_EQ(S(m.FLotnisko), p.Lotnisko) << p.Numer;
+        EXPECT_EQ(S(m.FNrLotu), p.Lot) << p.Numer;
+    }
+    Wykazy->ObslugaLotow = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WydrukDokumentu, ::testing::ValuesIn(OdbcTestEngines::Names()));
+
+}  // namespace
