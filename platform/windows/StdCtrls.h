@@ -175,25 +175,6 @@ private:
     bool FStretch = false;
 };
 
-// A combo box whose items the object keeps; the look is the styled
-// controls' own.
-class TCustomComboBox : public TCustomControl {
-    BRL_CLASS(TCustomComboBox, TCustomControl)
-    explicit TCustomComboBox(TComponent* owner);
-    ~TCustomComboBox() override;
-    TStrings* Items() const;
-    int ItemIndex() const { return FItemIndex; }
-    void SetItemIndex(int index);
-    AnsiString Text() const { return FText; }
-    void SetText(const AnsiString& text);
-    TNotifyEvent OnChange;
-
-private:
-    std::unique_ptr<TStrings> FItems;
-    int FItemIndex = -1;
-    AnsiString FText;
-};
-
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TBorderStyle { bsNoBorder, bsSingleBorder };
 
