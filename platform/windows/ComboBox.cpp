@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <algorithm>
 #include <climits>
@@ -57,6 +58,16 @@ protected:
             case QEvent::ShortcutOverride:
                 if (QWidget* field = FCombo->Widget()) return QCoreApplication::sendEvent(field, e);
                 return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                // The toolkit's popups close themselves on a press
+                // outside in their own press handling, which the layer's
+                // window does not run.
+                if (!rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+                    close();
+                    return true;
+                }
+                return TBridgedWidget<QWidget>::event(e);
             case QEvent::Close:
                 // The toolkit closes a popup on a press outside: the list
                 // hides, and the combo box hears of it.
@@ -501,6 +512,7 @@ void TCustomComboBox::WMKillFocusCombo(TMessage& m) {
 }
 
 void TCustomComboBox::CMCancelModeCombo(TMessage& m) {
-    CloseUp(false);
+    const auto* sender = reinterpret_cast<const TControl*>(m.LParam);
+    if (sender != this && sender != FDropDown) CloseUp(false);
     TCustomControl::Dispatch(m);
 }

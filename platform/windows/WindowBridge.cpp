@@ -254,6 +254,14 @@ bool TWindowBridge::Mouse(QMouseEvent* event) {
         if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) GraphicPressed = static_cast<TGraphicControl*>(receiver);
     }
     if (msg == WM_LBUTTONUP) GraphicPressed = nullptr;
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+        // A press ends the modes of the control that has the focus (an
+        // open popup, a tracked button); the sender tells it whose press
+        // it was, so that a press in its own popup does not.
+        if (TWinControl* focused = FindControl(GetFocus()))
+            focused->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(receiver));
+        if (!Widget) return true;
+    }
     if (receiver == Control) CurrentMsg = msg;
     receiver->Perform(msg, keys, MakeLParam(local.X, local.Y));
     // The window took the mouse: the toolkit hands it to no parent.
