@@ -29,7 +29,8 @@ class TXServer {
 public:
     TXServer() {
         for (int n = 90; n < 190; ++n) {
-            if (PathExists("/tmp/.X11-unix/X" + std::to_string(n)) || PathExists("/tmp/.X" + std::to_string(n) + "-lock"))
+            if (PathExists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                PathExists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
             Display = ":" + std::to_string(n);
             std::vector<std::string> args{"Xvfb", Display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
