@@ -7,7 +7,9 @@
 #include "library/controls/TKLVComboBox.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
 #include "platform/windows/ComboBox.h"
+#include "platform/windows/StdCtrls.h"
 #include "platform/windows/SystemMetrics.h"
+#include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace grid_test;
 
@@ -403,4 +405,79 @@ TEST_F(DroppedList, OnCloseUpIsPostedAfterTheClose) {
     EXPECT_EQ(log, "drop ") << "not yet: the notice is posted";
     Application->ProcessMessages();
     EXPECT_EQ(log, "drop closeup:150 ");
+}
+
+// The flat look: the frame tells focus and the disabled state, the bottom
+// row and the disabled fill take the panel's colour, a disabled text is
+// written in its own colour; both looks kept as one reference picture.
+TEST(StyledComboBox, TheAeroLookFramesFocusAndTheDisabledStateOnItsPanel) {
+    StartOffscreen();
+    constexpr TColor PanelColour = 0x00C8F0FA;
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 560, 120);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 560, 120);
+    panel->SetBevelOuter(bvNone);
+    panel->SetParentBackground(false);
+    panel->SetColor(PanelColour);
+    auto* other = new TKLVComboBox(&form);
+    other->SetParent(panel);
+    other->SetBounds(500, 90, 50, 21);
+    const struct {
+        const char* Name;
+        bool Focused, Enabled, DisabledBk;
+        TColor Frame, Fill;
+    } cases[] = {
+        {"focused", true, true, false, DefaultAeroColorFocusFrame, clWindow},
+        {"enabled", false, true, false, clWindow, clWindow},
+        {"disabled on the panel", false, false, false, DefaultAeroColorDisabledFrame, PanelColour},
+        {"disabled with its own fill", false, false, true, DefaultAeroColorDisabledFrame, DefaultAeroColorDisabledBk},
+    };
+    std::vector<TKLVComboBox*> combos;
+    for (TKLVControlDrawStyle look : {klvcdsClassic, klvcdsAero})
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            auto* combo = new TKLVComboBox(&form);
+            combo->SetParent(panel);
+            combo->SetBounds(10 + static_cast<int>(i) * 130, 10 + (look == klvcdsAero ? 40 : 0), 120, 21);
+            combo->Items()->Add("Cennik hurtowy");
+            combo->SetItemIndex(0);
+            combo->SetControlDrawStyle(look);
+            combo->SetPaintAeroDisabledBk(cases[i].DisabledBk);
+            combo->SetEnabled(cases[i].Enabled);
+            combos.push_back(combo);
+        }
+    form.Show();
+    Application->ProcessMessages();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.Name);
+        TKLVComboBox* combo = combos[std::size(cases) + i];
+        if (c.Focused) combo->SetFocus();
+        else other->SetFocus();
+        Application->ProcessMessages();
+        const QImage image = combo->Widget()->grab().toImage();
+        const int w = image.width(), h = image.height();
+        EXPECT_EQ(PixelOf(image, w / 2, 0), ColorToRGB(c.Frame)) << "the top of the frame";
+        EXPECT_EQ(PixelOf(image, 0, h / 2), ColorToRGB(c.Frame)) << "its left side";
+        EXPECT_EQ(PixelOf(image, w / 2, h - 1), PanelColour) << "the bottom row takes the panel's colour";
+        EXPECT_EQ(PixelOf(image, 0, 0), PanelColour) << "a cut corner";
+        if (c.Enabled) continue;
+        EXPECT_EQ(PixelOf(image, w - 4, h / 2), ColorToRGB(c.Fill)) << "the disabled fill, over the arrow too";
+        int darkest = 3 * 255;
+        for (int y = 2; y < h - 2; ++y)
+            for (int x = 2; x < w - 2; ++x) {
+                const QRgb p = image.pixel(x, y);
+                darkest = std::min(darkest, qRed(p) + qGreen(p) + qBlue(p));
+            }
+        const TColor text = DefaultAeroColorDisabledText;
+        EXPECT_GE(darkest, GetRValue(text) + GetGValue(text) + GetBValue(text) - 6)
+            << "the text in its disabled colour";
+        EXPECT_LT(darkest, 3 * 200) << "and written";
+    }
+    combos[std::size(cases)]->SetFocus();
+    combos[0]->SetFocus();
+    Application->ProcessMessages();
+    windows_test::ExpectLikeReference(panel->Widget()->grab(QRect(0, 0, 530, 80)).toImage(),
+                                      "library/controls/tests/reference/styled-combo-box");
 }

@@ -147,8 +147,8 @@ TEST(GridPictures, EachSelectionStateShowsAsItsCellStatusSaysInBothLooks) {
         gallery.fill(Qt::white);
         QPainter painter(&gallery);
         for (size_t i = 0; i < tiles.size(); ++i)
-            painter.drawImage(static_cast<int>(i % 4) * (tile.width() + 4), static_cast<int>(i / 4) * (tile.height() + 4),
-                              tiles[i]);
+            painter.drawImage(static_cast<int>(i % 4) * (tile.width() + 4),
+                              static_cast<int>(i / 4) * (tile.height() + 4), tiles[i]);
         painter.end();
         windows_test::ExpectLikeReference(gallery, look.Reference);
     }

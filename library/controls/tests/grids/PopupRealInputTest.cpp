@@ -1,6 +1,7 @@
 // The popups under a real X server: xdotool clicks outside the editors'
-// list and calendar and outside the combo box's list, and on their items,
-// in a program of its own (this one runs the offscreen window system).
+// list and calendar and outside the combo box's list, and on their items;
+// it also drags a header's border and one of its sections. All in a
+// program of its own (this one runs the offscreen window system).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +19,7 @@ using Lines = std::vector<std::string>;
 std::map<std::string, Lines> RunDriver(const std::string& display, std::string& all) {
     const std::string out = std::string(TEST_BINARY_DIR) + "/tests/popup-xinput-" + std::to_string(getpid()) + ".txt";
     const std::string command = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " QT_QPA_PLATFORM=xcb '" +
-                                POPUP_XINPUT_DRIVER + "' > '" + out + "' 2>&1";
+                                POPUP_XINPUT_DRIVER + "' '" + TEST_BINARY_DIR + "/tests' > '" + out + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(out);
     std::map<std::string, Lines> scenarios;
@@ -46,10 +47,12 @@ TEST(PopupRealInput, AClickOutsideClosesWithoutAValueAndAClickOnAnItemTakesIt) {
     auto s = RunDriver(server.Display, all);
     SCOPED_TRACE(all);
     EXPECT_TRUE(s["exit"].empty());
-    EXPECT_EQ(s["list outside"], (Lines{"open shown", "after click hidden", "text Alfa"}));
+    EXPECT_EQ(s["list outside"], (Lines{"open shown", "xvfb-popup-list pictured", "after click hidden", "text Alfa"}));
     EXPECT_EQ(s["list item"], (Lines{"list:taken Gamma", "after click hidden"}));
-    EXPECT_EQ(s["calendar outside"], (Lines{"open shown", "after click hidden"})) << "no date taken";
-    EXPECT_EQ(s["combo"], (Lines{"open dropped", "combo:closeup", "after click closed", "focus combo", "combo:change 1",
-                                 "combo:closeup", "after item closed 1", "combo:change 2", "combo:closeup",
-                                 "after keys closed 2"}));
+    EXPECT_EQ(s["calendar outside"], (Lines{"open shown", "xvfb-popup-calendar pictured", "after click hidden"}))
+        << "no date taken";
+    EXPECT_EQ(s["combo"], (Lines{"open dropped", "xvfb-combo-list pictured", "combo:closeup", "after click closed",
+                                 "focus combo", "combo:change 1", "combo:closeup", "after item closed 1",
+                                 "combo:change 2", "combo:closeup", "after keys closed 2"}));
+    EXPECT_EQ(s["header"], (Lines{"A 90 column 90", "order BCA"})) << "a border and a section dragged with the mouse";
 }

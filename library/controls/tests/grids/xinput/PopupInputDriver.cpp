@@ -10,18 +10,25 @@
 // the toolkit that takes the mouse, so a click outside only closes it.
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include "library/controls/TKLVComboBox.h"
 #include "library/controls/TMEditor.h"
+#include "library/controls/TMHeader.h"
 #include "library/controls/TMInplaceEdit.h"
 #include "library/controls/TMPopupCalendar.h"
 #include "library/controls/TMPopupListbox.h"
+#include "library/controls/TMTextGrid.h"
 #include "platform/windows/Forms.h"
 
 namespace {
@@ -57,9 +64,27 @@ void Report(const char* scenario) {
 
 bool Shown(TWinControl* popup) { return popup && popup->Widget() && popup->Widget()->isVisible(); }
 
+std::string PictureFolder;
+
+// Takes a picture of the whole screen with the popup open, keeps it in the
+// picture folder and tells whether the popup shows in it: more than a few
+// colours where its window stands.
+void Picture(TWinControl* popup, const char* name) {
+    if (!Shown(popup)) return Note(std::string(name) + " not shown");
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    if (!PictureFolder.empty()) screen.save(QString::fromStdString(PictureFolder + "/" + name + ".png"));
+    const QRect r = popup->Widget()->geometry();
+    std::set<QRgb> colours;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (screen.valid(x, y)) colours.insert(screen.pixel(x, y));
+    Note(std::string(name) + (colours.size() > 3 ? " pictured" : " blank"));
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) PictureFolder = argv[1];
     Application->Initialize();
     auto* form = new TForm(nullptr);
     form->SetBounds(100, 100, 420, 320);
@@ -91,6 +116,24 @@ int main() {
     combo->OnChange = [combo](TObject*) { Note("combo:change " + std::to_string(combo->ItemIndex())); };
     combo->OnCloseUp = [](TObject*) { Note("combo:closeup"); };
 
+    // A header over a grid: its border and its sections dragged for real.
+    auto* header = new TMHeader(form);
+    header->SetParent(form);
+    header->SetAlign(alNone);
+    header->SetBounds(20, 150, 300, 20);
+    header->SetLastSectionAdjust(false);
+    header->SetDragReorder(true);
+    for (const char* name : {"A", "B", "C"}) {
+        TMSection* s = header->Sections()->Add();
+        s->SetName(name);
+        s->SetTitle(name);
+        s->SetSize(name[0] == 'A' ? 60 : name[0] == 'B' ? 80 : 100);
+    }
+    auto* grid = new TMTextGrid(form);
+    grid->SetBounds(20, 170, 300, 100);
+    grid->SetParent(form);
+    grid->SetHeader(header);
+
     form->SetActiveControl(list);
     form->Show();
     for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
@@ -105,6 +148,7 @@ int main() {
     Drain();
     TMInplaceEdit* listEditor = list->MInplaceEditor();
     Note(std::string("open ") + (Shown(listEditor->PopupList()) ? "shown" : "hidden"));
+    Picture(listEditor->PopupList(), "xvfb-popup-list");
     XDo("mousemove " + Outside(form) + " click 1");
     Drain();
     Note(std::string("after click ") + (Shown(listEditor->PopupList()) ? "shown" : "hidden"));
@@ -128,6 +172,7 @@ int main() {
     Drain();
     TMInplaceEdit* calendarEditor = calendar->MInplaceEditor();
     Note(std::string("open ") + (Shown(calendarEditor->PopupCalendar()) ? "shown" : "hidden"));
+    Picture(calendarEditor->PopupCalendar(), "xvfb-popup-calendar");
     XDo("mousemove " + Outside(form) + " click 1");
     Drain();
     Note(std::string("after click ") + (Shown(calendarEditor->PopupCalendar()) ? "shown" : "hidden"));
@@ -138,6 +183,7 @@ int main() {
     XDo("mousemove " + Centre(combo) + " click 1");
     Drain();
     Note(std::string("open ") + (combo->DroppedDown() ? "dropped" : "closed"));
+    Picture(combo->DropDownWindow(), "xvfb-combo-list");
     XDo("mousemove " + Outside(form) + " click 1");
     Drain();
     Note(std::string("after click ") + (combo->DroppedDown() ? "dropped" : "closed"));
@@ -157,6 +203,23 @@ int main() {
     Note(std::string("after keys ") + (combo->DroppedDown() ? "dropped" : "closed") + " " +
          std::to_string(combo->ItemIndex()));
     Report("combo");
+
+    TWinControl* headerWindow = header->HeaderControl();
+    const int y = header->Height() / 2;
+    auto point = [&](int x) { return At(headerWindow->ClientToScreen(TPoint{x, y})); };
+    XDo("mousemove " + point(60) + " mousedown 1 mousemove " + point(70) + " mousemove " + point(80) + " mousemove " +
+        point(90) + " mouseup 1");
+    Drain();
+    Note("A " + std::to_string(header->Sections()->GetSections(0)->Size()) + " column " +
+         std::to_string(grid->ColWidths(0)));
+    XDo("mousemove " + point(20) + " mousedown 1 mousemove " + point(60) + " mousemove " + point(150) + " mousemove " +
+        point(250) + " mouseup 1");
+    Drain();
+    std::string order;
+    for (int i = 0; i < header->Sections()->Count(); ++i)
+        order += std::string(header->Sections()->GetSections(i)->Name());
+    Note("order " + order);
+    Report("header");
 
     delete form;
     return 0;
