@@ -1,11 +1,13 @@
 #pragma once
 // The standard controls the library's windows are built from: buttons,
-// labels, panels, group boxes, pictures and the multi-line text box.
+// labels, panels, group boxes, pictures and the multi-line text box; the
+// combo box (ComboBox.h) comes with them.
 
 #include <memory>
 
 #include "platform/Pictures.h"
 #include "platform/TStrings.h"
+#include "platform/windows/ComboBox.h"
 #include "platform/windows/Controls.h"
 
 // Whether `ch` is the accelerator of `caption` ("&Szczegóły": s or S).

@@ -128,6 +128,11 @@ TEST_F(GridEditing, AMultiLineCellEditsOneLineAndShowsTheOthersRoundIt) {
             if (qGray(shot.pixel(x, y)) < 100) ++dark;
     EXPECT_GT(dark, 10) << "the first line's text is painted above the edited one";
     EXPECT_EQ(grid->PaintedLine(), 0) << "the painted line is given back";
+    // Beside the edited line a click places no caret, and the pointer says so.
+    SendMouse(editor->Widget(), QEvent::MouseMove, {5, firstLine / 2}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(WindowCursor(editor->Handle()), crArrow) << "over the first line";
+    SendMouse(editor->Widget(), QEvent::MouseMove, {5, firstLine + 2}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(WindowCursor(editor->Handle()), crIBeam) << "over the edited line";
 }
 
 TEST_F(GridEditing, TheTextReachesTheDataOnlyWhenTheEditorCloses) {
