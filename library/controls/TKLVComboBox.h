@@ -10,8 +10,17 @@
 // a line from P to Q leaves Q. Every painter gives the pen and brush back
 // as it found them.
 
+#include <functional>
+
 #include "library/controls/KLVControlStyle.h"
+#include "platform/windows/ComboBox.h"
 #include "platform/windows/StdCtrls.h"
+
+class TKLVComboBox;
+using TKLVComboBoxIsItemGrayedEvent = std::function<void(TKLVComboBox* sender, int index, bool& grayed)>;
+
+// The posted notice that the list has closed and the control is restored.
+constexpr UINT WM_USER_COMBO_CLOSEUP = WM_USER + 499;
 
 class TKLVComboBox : public TCustomComboBox {
     BRL_CLASS(TKLVComboBox, TCustomComboBox)
@@ -41,8 +50,12 @@ class TKLVComboBox : public TCustomComboBox {
     // The list's item height: 1.2 times the font's height, rounded; the
     // control is as high as an item and its borders.
     int GetItemHt() const;
+    int ItemHeight() const override { return GetItemHt(); }
     int ControlHeight() const;
     static int ItemHeightFor(int fontHeight);
+
+    // The selected item's text, empty without a selection.
+    AnsiString GetKLVText() const;
 
     // Selects the item equal to text, else the first equal to it trimmed
     // and upper-cased; with neither the selection stays.
@@ -52,6 +65,19 @@ class TKLVComboBox : public TCustomComboBox {
     bool ShowLongTextAsHint() const { return FShowLongTextAsHint; }
     void SetShowLongTextAsHint(bool value) { FShowLongTextAsHint = value; }
     bool LongTextHintOn() const { return FLongTextHint; }
+    // An owner's key for the control: true when the control consumed it.
+    bool ProcessKeyDown(int& key, TShiftState shift);
+    // Widens the window while its list is open so that the longest item
+    // fits on the monitor, and gives it its width back at the close-up.
+    void KLVAdjustDropDown();
+    void KLVAdjustCloseUp();
+
+    // Asked for every item drawn; an exception leaves the item normal.
+    TKLVComboBoxIsItemGrayedEvent OnIsItemGrayed;
+    // After the list closed and the control got its size back.
+    TNotifyEvent OnCloseUp;
+    bool PaintAeroDisabledBk() const { return FPaintAeroDisabledBk; }
+    void SetPaintAeroDisabledBk(bool value);
 
     TKLVControlDrawStyle ControlDrawStyle() const { return FControlDrawStyle; }
     void SetControlDrawStyle(TKLVControlDrawStyle style);
@@ -80,10 +106,27 @@ class TKLVComboBox : public TCustomComboBox {
     static bool GetColorOfControlsParent(TColor& color, const TControl* control);
 
 protected:
+    void CreateWnd() override;
+    void PaintWindow(TCanvas& canvas) override;
+    void DrawItem(int index, const TRect& rect, TOwnerDrawState state) override;
+    void DoEnter() override;
+    void KeyDown(int& key, TShiftState shift) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KLVWMGetDlgCode(TMessage& m);
+    void KLVCNCommand(TMessage& m);
+    void WMUserComboCloseUp(TMessage& m);
+    void KLVCMFontChanged(TMessage& m);
+
+    BRL_MESSAGE_MAP_BEGIN
+    BRL_MESSAGE(WM_GETDLGCODE, KLVWMGetDlgCode)
+    BRL_MESSAGE(CN_COMMAND, KLVCNCommand)
+    BRL_MESSAGE(WM_USER_COMBO_CLOSEUP, WMUserComboCloseUp)
+    BRL_MESSAGE(CM_FONTCHANGED, KLVCMFontChanged)
+    BRL_MESSAGE_MAP_END(TCustomComboBox)
 
 private:
+    void ApplyHeights();
     bool MouseInside(int x, int y) const;
     void LeaveLongTextHint();
 
@@ -92,6 +135,9 @@ private:
     AnsiString FSavedHint;
     bool FLongTextHint = false;
     bool FShowLongTextAsHint = false;
+    int FSavedLeft = 0;
+    int FSavedWidth = 0;
+    bool FPaintAeroDisabledBk = false;
     TKLVControlDrawStyle FControlDrawStyle = klvcdsClassic;
     TKLVAeroColors FAero;
 };

@@ -417,6 +417,9 @@ protected:
     void DoExit() override;
     void WMGetDlgCode(TMessage& m);
     void MWMChar(TMessage& m);
+    // The editor's text reaches the data when the editor closes, not at
+    // every change: EN_CHANGE is answered here and goes no further.
+    void MWMCommand(TMessage& m);
     void WMAfterGridEnter(TMessage& m);
     void WMGridHandleCreated(TMessage& m);
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
@@ -441,6 +444,7 @@ protected:
     BRL_MESSAGE_MAP_BEGIN
     BRL_MESSAGE(WM_GETDLGCODE, WMGetDlgCode)
     BRL_MESSAGE(WM_CHAR, MWMChar)
+    BRL_MESSAGE(WM_COMMAND, MWMCommand)
     BRL_MESSAGE(WM_USER + 403, WMAfterGridEnter)
     BRL_MESSAGE(WM_USER + 404, WMGridHandleCreated)
     BRL_MESSAGE(WM_USER + 401, WMAdjustToHeader)

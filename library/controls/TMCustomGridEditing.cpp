@@ -305,3 +305,11 @@ bool TMCustomGrid::DoOwnerDrawImagesPaint(TCanvas* canvas, const TRect& r, int c
     }
     return true;
 }
+
+void TMCustomGrid::MWMCommand(TMessage& m) {
+    if (CommandCode(m.WParam) == EN_CHANGE) {
+        m.Result = 0;
+        return;
+    }
+    TCustomGrid::Dispatch(m);
+}

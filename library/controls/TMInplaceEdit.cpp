@@ -8,6 +8,7 @@
 #include "library/foundation/EMMaskEditError.h"
 #include "platform/SyncObjs.h"
 #include "platform/Text.h"
+#include "platform/windows/Cursors.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/PopupWindow.h"
 #include "platform/windows/SystemMetrics.h"
@@ -391,6 +392,17 @@ void TMInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y
     TInplaceEdit::MouseUp(button, shift, x, y);
 }
 
+// Over the button column, and beside the edited line of a multi-line
+// cell, a click does not place the caret: the pointer says so.
+bool TMInplaceEdit::WantsArrowCursor() {
+    const TPoint p = ScreenToClient(GetCursorPos());
+    int top = 0, bottom = 0;
+    Band(top, bottom);
+    if (FMGrid && FMGrid->LinesPerRow() > 1 && (p.Y < top || p.Y >= bottom)) return true;
+    const TRect b = ButtonRect();
+    return HasButton() && p.X >= b.Left && p.X < b.Right;
+}
+
 bool TMInplaceEdit::MouseButtonClick(TMessage& msg, bool doubleClick) {
     const int x = LoWordSigned(msg.LParam), y = HiWordSigned(msg.LParam);
     TShiftState shift;
@@ -533,6 +545,13 @@ void TMInplaceEdit::WndProc(TMessage& message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             if (MouseButtonClick(message, message.Msg == WM_LBUTTONDBLCLK)) return;
+            break;
+        case WM_SETCURSOR:
+            if (WantsArrowCursor()) {
+                SetWindowCursor(Handle(), crArrow);
+                message.Result = 1;
+                return;
+            }
             break;
         case WM_KILLFOCUS:
             if (FDroppedDown) CloseUp(false);

@@ -64,6 +64,7 @@ private:
     void TrackButton(int x, int y);
     void StopTracking();
     bool MouseButtonClick(TMessage& msg, bool doubleClick);
+    bool WantsArrowCursor();
     // Shows the button pressed for a moment, as a click on it would.
     void Flash(bool lowerHalf);
     void ToggleCheck();

@@ -211,6 +211,13 @@ void TCustomGrid::HideEditor() {
     InvalidateCell(FCol, FRow);
 }
 
+void TCustomGrid::WMCommand(TMessage& m) {
+    if (CommandCode(m.WParam) != EN_CHANGE || !FInplaceEdit || !FInplaceEdit->HandleAllocated() ||
+        static_cast<HWND>(m.LParam) != FInplaceEdit->Handle())
+        return DefaultHandler(m);
+    if (FEditorMode) SetEditText(FCol, FRow, FInplaceEdit->Text());
+}
+
 void TCustomGrid::InvalidateEditor() {
     if (FEditorMode && FInplaceEdit) {
         PlaceEditor();

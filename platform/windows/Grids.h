@@ -195,9 +195,12 @@ protected:
     void WMKillFocus(TMessage& m);
     void WMSetFocus(TMessage& m);
     void WMChar(TMessage& m);
+    // The editor's EN_CHANGE: its text goes to SetEditText at once.
+    void WMCommand(TMessage& m);
 
     BRL_MESSAGE_MAP_BEGIN
     BRL_MESSAGE(WM_CHAR, WMChar)
+    BRL_MESSAGE(WM_COMMAND, WMCommand)
     BRL_MESSAGE(WM_GETDLGCODE, WMGetDlgCode)
     BRL_MESSAGE(WM_VSCROLL, WMVScroll)
     BRL_MESSAGE(WM_HSCROLL, WMHScroll)

@@ -182,8 +182,10 @@ void TInplaceEdit::TypeChar(char c) {
     edit->insert(ToQt(AnsiString(1, c)));
 }
 
+// The grid hears of every change as a parent hears of its edit's.
 void TInplaceEdit::Change() {
     if (OnChange) OnChange(this);
+    if (FGrid && HandleAllocated()) FGrid->Perform(WM_COMMAND, MakeCommandWParam(0, EN_CHANGE), Handle());
 }
 
 void TInplaceEdit::KeyDown(int& key, TShiftState shift) {

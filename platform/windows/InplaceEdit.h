@@ -48,7 +48,8 @@ class TInplaceEdit : public TWinControl {
     // A character typed on the grid that opened the editor: it replaces
     // the whole text, as a typed character replaces a selection.
     void TypeChar(char c);
-    // Called after every change of the text.
+    // Called after every change of the text; the grid then hears
+    // WM_COMMAND with EN_CHANGE.
     TNotifyEvent OnChange;
 
 protected:

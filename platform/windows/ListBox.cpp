@@ -1,7 +1,10 @@
 #include "platform/windows/ListBox.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -36,6 +39,35 @@ private:
     TCustomListBox* FList;
 };
 
+// The toolkit's list takes the mouse in its viewport, a child widget the
+// layer does not see: its mouse events go to the list's own window as
+// well, at the list's coordinates, and then on to the viewport.
+class TViewportMouse : public QObject {
+public:
+    explicit TViewportMouse(QListWidget* list) : QObject(list), FList(list) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                const QPointF at = FList->viewport()->mapTo(FList, mouse->position());
+                QMouseEvent copy(mouse->type(), at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                                 mouse->modifiers());
+                QPointer<QListWidget> list(FList);
+                QCoreApplication::sendEvent(FList, &copy);
+                if (!list) return true;
+                return false;
+            }
+            default: return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    QListWidget* FList;
+};
+
 }  // namespace
 
 TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner), FItems(std::make_unique<TStringList>()) {}
@@ -54,6 +86,7 @@ QWidget* TCustomListBox::CreateWidget(QWidget* parentWidget) {
     list->setUniformItemSizes(true);
     list->setMouseTracking(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->viewport()->installEventFilter(new TViewportMouse(list));
     if (FStyle == lbOwnerDrawFixed) list->setItemDelegate(new TOwnerDrawDelegate(this, list));
     Fill();
     return list;

@@ -35,6 +35,7 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_CANCELMODE = 0x001F;
+constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
@@ -53,6 +54,7 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
@@ -99,7 +101,17 @@ constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM;
 constexpr UINT CN_MEASUREITEM = CN_BASE + WM_MEASUREITEM;
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
+
+// A WM_COMMAND notification: the control's id in the low word of WParam,
+// the code in the high word, the control's window in LParam.
+inline WPARAM MakeCommandWParam(int id, int code) {
+    return static_cast<WPARAM>((id & 0xFFFF) | ((code & 0xFFFF) << 16));
+}
+inline int CommandCode(WPARAM wParam) { return static_cast<int>((wParam >> 16) & 0xFFFF); }
+// An edit's text changed.
+constexpr int EN_CHANGE = 0x0300;
 
 // What a control claims of the keys a dialog would otherwise take
 // (the answer of WM_GETDLGCODE).
@@ -135,6 +147,7 @@ constexpr int VK_DECIMAL = 0x6E;
 constexpr int VK_DIVIDE = 0x6F;
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F2 = 0x71;
+constexpr int VK_F4 = 0x73;
 constexpr int VK_F12 = 0x7B;
 
 // Key data (the LParam of a key message): the repeat count in the low

@@ -342,32 +342,6 @@ void TImage::Paint() {
     else Canvas()->Draw(0, 0, g);
 }
 
-// --- TCustomComboBox -------------------------------------------------------------
-
-TCustomComboBox::TCustomComboBox(TComponent* owner) : TCustomControl(owner), FItems(std::make_unique<TStringList>()) {
-    SetTabStop(true);
-    SetBounds(0, 0, 145, 21);
-}
-
-TCustomComboBox::~TCustomComboBox() = default;
-
-TStrings* TCustomComboBox::Items() const { return FItems.get(); }
-
-void TCustomComboBox::SetItemIndex(int index) {
-    if (index < -1 || index >= FItems->Count()) index = -1;
-    if (index == FItemIndex) return;
-    FItemIndex = index;
-    FText = index >= 0 ? FItems->Strings(index) : AnsiString();
-    Invalidate();
-    if (OnChange) OnChange(this);
-}
-
-void TCustomComboBox::SetText(const AnsiString& text) {
-    FText = text;
-    FItemIndex = FItems->IndexOf(text);
-    Invalidate();
-}
-
 // --- TMemo ---------------------------------------------------------------------------
 
 TMemo::TMemo(TComponent* owner) : TWinControl(owner) {

@@ -1,11 +1,13 @@
 #pragma once
 // The standard controls the library's windows are built from: buttons,
-// labels, panels, group boxes, pictures and the multi-line text box.
+// labels, panels, group boxes, pictures and the multi-line text box; the
+// combo box (ComboBox.h) comes with them.
 
 #include <memory>
 
 #include "platform/Pictures.h"
 #include "platform/TStrings.h"
+#include "platform/windows/ComboBox.h"
 #include "platform/windows/Controls.h"
 
 // Whether `ch` is the accelerator of `caption` ("&Szczegóły": s or S).
@@ -173,25 +175,6 @@ private:
     std::unique_ptr<TPicture> FPicture;
     bool FTransparent = false;
     bool FStretch = false;
-};
-
-// A combo box whose items the object keeps; the look is the styled
-// controls' own.
-class TCustomComboBox : public TCustomControl {
-    BRL_CLASS(TCustomComboBox, TCustomControl)
-    explicit TCustomComboBox(TComponent* owner);
-    ~TCustomComboBox() override;
-    TStrings* Items() const;
-    int ItemIndex() const { return FItemIndex; }
-    void SetItemIndex(int index);
-    AnsiString Text() const { return FText; }
-    void SetText(const AnsiString& text);
-    TNotifyEvent OnChange;
-
-private:
-    std::unique_ptr<TStrings> FItems;
-    int FItemIndex = -1;
-    AnsiString FText;
 };
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -42,6 +43,8 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
 // took the press keeps the mouse until the release.
 TGraphicControl* GraphicPressed = nullptr;
 TControl* GraphicHovered = nullptr;
+QPoint LastMouse;
+bool LastMouseKnown = false;
 
 }  // namespace
 
@@ -114,6 +117,11 @@ void TWindowBridge::DefaultFor(const TMessage& message) {
                 return;
             default: break;
         }
+    }
+    if (message.Msg == WM_SETCURSOR) {
+        RememberOwnCursor();
+        if (Widget && Widget->cursor().shape() != OwnCursor.shape()) Widget->setCursor(OwnCursor);
+        return;
     }
     // Only a wrapped control has handling of its own to fall back on, and
     // only for the message its current event became.
@@ -197,6 +205,8 @@ bool TWindowBridge::Mouse(QMouseEvent* event) {
     TWinControl* target = Control;
     QPoint pos = event->position().toPoint();
     const UINT msg = MouseMessage(event->type(), event->button());
+    LastMouse = event->globalPosition().toPoint();
+    LastMouseKnown = true;
     const HWND capture = GetCapture();
     if (capture && capture != Control->Handle()) {
         if (TWinControl* captured = FindControl(capture); captured && captured->Widget()) {
@@ -209,6 +219,10 @@ bool TWindowBridge::Mouse(QMouseEvent* event) {
         const QPoint global = event->globalPosition().toPoint();
         const LPARAM screen = MakeLParam(global.x(), global.y());
         const LRESULT hit = Control->Perform(WM_NCHITTEST, 0, screen);
+        if (msg == WM_MOUSEMOVE) {
+            Control->Perform(WM_SETCURSOR, Control->Handle(), MakeLParam(static_cast<int>(hit), WM_MOUSEMOVE));
+            if (!Widget) return true;
+        }
         if (hit != HTCLIENT) {
             if (const UINT nc = NonClientMessage(msg); nc != WM_NULL && Widget)
                 Control->Perform(nc, static_cast<WPARAM>(hit), screen);
@@ -240,6 +254,14 @@ bool TWindowBridge::Mouse(QMouseEvent* event) {
         if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) GraphicPressed = static_cast<TGraphicControl*>(receiver);
     }
     if (msg == WM_LBUTTONUP) GraphicPressed = nullptr;
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+        // A press ends the modes of the control that has the focus (an
+        // open popup, a tracked button); the sender tells it whose press
+        // it was, so that a press in its own popup does not.
+        if (TWinControl* focused = FindControl(GetFocus()))
+            focused->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(receiver));
+        if (!Widget) return true;
+    }
     if (receiver == Control) CurrentMsg = msg;
     receiver->Perform(msg, keys, MakeLParam(local.X, local.Y));
     // The window took the mouse: the toolkit hands it to no parent.
@@ -290,6 +312,11 @@ bool TWindowBridge::Key(QKeyEvent* event) {
 }
 
 bool TWindowBridge::Focus(QEvent* event) {
+    // A toolkit popup that opens or closes without a focus widget of its
+    // own moves no focus: the toolkit only tells the focus widget that the
+    // popup has the keyboard for a while, and the control keeps its focus.
+    if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason && QApplication::focusWidget() == Widget)
+        return true;
     const HWND self = Control->Handle();
     if (event->type() == QEvent::FocusOut) {
         const HWND winner = HandleOfWidget(QApplication::focusWidget());
@@ -311,6 +338,11 @@ bool TWindowBridge::Wheel(QEvent* event) {
     Application->DeliverWheel(Control, wheel->angleDelta().y(), ShiftOf(wheel->modifiers(), wheel->buttons()),
                               TPoint{global.x(), global.y()});
     return true;
+}
+
+TPoint LastMousePosition() {
+    const QPoint p = LastMouseKnown || !ToolkitStarted() ? LastMouse : QCursor::pos();
+    return TPoint{p.x(), p.y()};
 }
 
 void EnsureToolkit() {

@@ -1,12 +1,16 @@
 // The data grid where users feel its speed, against a QTableView whose
-// model reads the same in-memory dataset through the same fields, in a
-// window of the same size (10 columns of 60 pixels, 50 rows):
+// model reads the same dataset through the same fields, in a window of the
+// same size (10 columns of 60 pixels, 50 rows), over 100,000 records of the
+// in-memory dataset (argument 0) and of a SQLite query through unixODBC
+// (argument 1); every case paints a few frames untimed first:
 //   FullPaint   one repaint of the whole grid;
 //   PageDown    a real Page Down key and the repaint, per frame;
 //   Thumb       the top row moved by one thousandth of the range (as thumb
 //               tracking does) and the repaint, per frame;
 // and two bulk changes with the grid's repaint requests counted:
 //   MultiSelectAll over 1,000,000 rows, Clear of a bound dataset.
+// Compare the two sides from one run, interleaved:
+//   grid_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 
 #include <benchmark/benchmark.h>
 
@@ -20,9 +24,12 @@
 
 #include "library/controls/TMHeader.h"
 #include "library/controls/TMTextGrid.h"
+#include "library/controls/tests/grids_query/QueryDataGridLink.h"
+#include "library/data/TKMQuery.h"
 #include "library/data/TMDataSet.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "platform/SysUtils.h"
 #include "platform/windows/Forms.h"
 
@@ -67,9 +74,44 @@ TMDataSet& SharedSet() {
     return *set;
 }
 
+// The same records in a SQLite table, read by a query: the columns F0 … F9,
+// texts in the even ones and numbers in the odd ones.
+TMCustomDataSet& SharedQuery() {
+    // Kept to the end of the program, as the query reads through it.
+    static TMCustomDBLink* link = nullptr;
+    static TKMQuery* query = [] {
+        OdbcTestEngines::DropTable("sqlite", "bench_grid");
+        AnsiString columns, values;
+        for (int c = 0; c < Columns; ++c) {
+            columns += AnsiString(c ? ", " : "") + "F" + IntToStr(c) + (c % 2 ? " integer" : " varchar(20)");
+            values += AnsiString(c ? ", " : "") + (c % 2 ? "i * " + IntToStr(c) : "'r' || i || 'c" + IntToStr(c) + "'");
+        }
+        OdbcTestEngines::Exec("sqlite", "create table bench_grid (id integer primary key, " + columns + ")");
+        OdbcTestEngines::Exec("sqlite",
+                              "insert into bench_grid with recursive n(i) as (select 0 union all select i + 1 "
+                              "from n where i < " +
+                                  IntToStr(Records - 1) + ") select i, " + values + " from n");
+        link = NewSqliteGridLink().release();
+        auto* q = new TKMQuery(nullptr);
+        q->SetLink(link);
+        q->GetSQL()->SetText("select * from bench_grid order by id");
+        q->Open();
+        q->GetCount();
+        q->First();
+        return q;
+    }();
+    return *query;
+}
+
+TMCustomDataSet& Source(const benchmark::State& state) {
+    return state.range(0) == 0 ? static_cast<TMCustomDataSet&>(SharedSet()) : SharedQuery();
+}
+
+constexpr int WarmUpFrames = 20;
+
 class TDataSetModel : public QAbstractTableModel {
 public:
-    explicit TDataSetModel(TMDataSet& set) : FSet(set) {}
+    explicit TDataSetModel(TMCustomDataSet& set) : FSet(set) {}
     int rowCount(const QModelIndex&) const override { return FSet.GetCount(); }
     int columnCount(const QModelIndex&) const override { return Columns; }
     QVariant data(const QModelIndex& index, int role) const override {
@@ -82,7 +124,7 @@ public:
     }
 
 private:
-    TMDataSet& FSet;
+    TMCustomDataSet& FSet;
 };
 
 // The data grid under its header on a shown form.
@@ -90,7 +132,7 @@ struct TGridWindow {
     TForm Form{nullptr};
     TMHeader* Header;
     TMDataGrid* Grid;
-    explicit TGridWindow(TMDataSet& set) {
+    explicit TGridWindow(TMCustomDataSet& set) {
         Header = new TMHeader(&Form);
         Header->SetParent(&Form);
         for (int c = 0; c < Columns; ++c) {
@@ -114,7 +156,7 @@ struct TGridWindow {
 struct TViewWindow {
     TDataSetModel Model;
     QTableView View;
-    TViewWindow(TMDataSet& set, const TGridWindow& like) : Model(set) {
+    TViewWindow(TMCustomDataSet& set, const TGridWindow& like) : Model(set) {
         View.setModel(&Model);
         View.verticalHeader()->hide();
         View.verticalHeader()->setDefaultSectionSize(like.Grid->RowHeight());
@@ -131,56 +173,71 @@ void PageDownKey(QWidget* w) {
 }
 
 void Grid_FullPaint(benchmark::State& state) {
-    TGridWindow window(SharedSet());
+    TGridWindow window(Source(state));
+    for (int i = 0; i < WarmUpFrames; ++i) window.Grid->Widget()->repaint();
     for (auto _ : state) window.Grid->Widget()->repaint();
 }
 
 void QtView_FullPaint(benchmark::State& state) {
-    TGridWindow like(SharedSet());
-    TViewWindow window(SharedSet(), like);
+    TGridWindow like(Source(state));
+    TViewWindow window(Source(state), like);
+    for (int i = 0; i < WarmUpFrames; ++i) window.View.viewport()->repaint();
     for (auto _ : state) window.View.viewport()->repaint();
 }
 
+void GridPageDownFrame(TGridWindow& window) {
+    if (window.Grid->GetSelRow() >= Records - 1) window.Grid->SetSelRow(0);
+    PageDownKey(window.Grid->Widget());
+    window.Grid->Widget()->repaint();
+}
+
 void Grid_PageDown(benchmark::State& state) {
-    TGridWindow window(SharedSet());
-    QWidget* w = window.Grid->Widget();
-    for (auto _ : state) {
-        if (window.Grid->GetSelRow() >= Records - 1) window.Grid->SetSelRow(0);
-        PageDownKey(w);
-        w->repaint();
-    }
+    TGridWindow window(Source(state));
+    for (int i = 0; i < WarmUpFrames; ++i) GridPageDownFrame(window);
+    window.Grid->SetSelRow(0);
+    for (auto _ : state) GridPageDownFrame(window);
+}
+
+void ViewPageDownFrame(TViewWindow& window) {
+    if (window.View.currentIndex().row() >= Records - 1) window.View.setCurrentIndex(window.Model.index(0, 0));
+    PageDownKey(&window.View);
+    window.View.viewport()->repaint();
 }
 
 void QtView_PageDown(benchmark::State& state) {
-    TGridWindow like(SharedSet());
-    TViewWindow window(SharedSet(), like);
+    TGridWindow like(Source(state));
+    TViewWindow window(Source(state), like);
     window.View.setCurrentIndex(window.Model.index(0, 0));
-    for (auto _ : state) {
-        if (window.View.currentIndex().row() >= Records - 1) window.View.setCurrentIndex(window.Model.index(0, 0));
-        PageDownKey(&window.View);
-        window.View.viewport()->repaint();
-    }
+    for (int i = 0; i < WarmUpFrames; ++i) ViewPageDownFrame(window);
+    window.View.setCurrentIndex(window.Model.index(0, 0));
+    for (auto _ : state) ViewPageDownFrame(window);
 }
 
 void Grid_Thumb(benchmark::State& state) {
-    TGridWindow window(SharedSet());
+    TGridWindow window(Source(state));
     const int maxTop = window.Grid->MaxTopRow();
     int step = 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         window.Grid->SetTopRow(maxTop * (step++ % 1000 + 1) / 1000);
         window.Grid->Widget()->repaint();
-    }
+    };
+    for (int i = 0; i < WarmUpFrames; ++i) frame();
+    step = 0;
+    for (auto _ : state) frame();
 }
 
 void QtView_Thumb(benchmark::State& state) {
-    TGridWindow like(SharedSet());
-    TViewWindow window(SharedSet(), like);
+    TGridWindow like(Source(state));
+    TViewWindow window(Source(state), like);
     QScrollBar* bar = window.View.verticalScrollBar();
     int step = 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         bar->setValue(bar->maximum() * (step++ % 1000 + 1) / 1000);
         window.View.viewport()->repaint();
-    }
+    };
+    for (int i = 0; i < WarmUpFrames; ++i) frame();
+    step = 0;
+    for (auto _ : state) frame();
 }
 
 void Grid_MultiSelectAll(benchmark::State& state) {
@@ -222,12 +279,12 @@ void Grid_ClearBoundDataSet(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Grid_FullPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(QtView_FullPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(Grid_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(QtView_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(Grid_Thumb)->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(QtView_Thumb)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(Grid_FullPaint)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+BENCHMARK(QtView_FullPaint)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+BENCHMARK(Grid_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1000)->Arg(0)->Arg(1);
+BENCHMARK(QtView_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1000)->Arg(0)->Arg(1);
+BENCHMARK(Grid_Thumb)->Unit(benchmark::kMillisecond)->Iterations(1000)->Arg(0)->Arg(1);
+BENCHMARK(QtView_Thumb)->Unit(benchmark::kMillisecond)->Iterations(1000)->Arg(0)->Arg(1);
 BENCHMARK(Grid_MultiSelectAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(Grid_ClearBoundDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 

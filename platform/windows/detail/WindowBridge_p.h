@@ -4,6 +4,7 @@
 // messages; what the control leaves to DefaultHandler goes back to the
 // widget class's own handling.
 
+#include <QCursor>
 #include <QEvent>
 #include <QFont>
 #include <QImage>
@@ -37,6 +38,16 @@ public:
     bool Wrapped = false;
     // The non-client area of the window.
     TWindowFrame Frame;
+
+    // The pointer the widget came with, which the default answer to
+    // WM_SETCURSOR gives back.
+    QCursor OwnCursor;
+    bool OwnCursorKnown = false;
+    void RememberOwnCursor() {
+        if (OwnCursorKnown || !Widget) return;
+        OwnCursor = Widget->cursor();
+        OwnCursorKnown = true;
+    }
 
     bool Translate(QEvent* event);
     // The toolkit's own handling of the event behind `message`, once.
@@ -78,6 +89,10 @@ protected:
 private:
     TWindowBridge* FBridge;
 };
+
+// The screen point of the last mouse event the layer translated (the
+// toolkit's pointer position before the first).
+TPoint LastMousePosition();
 
 // Makes the toolkit's application object if there is none yet.
 void EnsureToolkit();

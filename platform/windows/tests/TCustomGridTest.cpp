@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/windows/Grids.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
@@ -28,6 +30,11 @@ public:
         if (state.Contains(gdFocused)) FocusedCell = {col, row};
     }
     void TopLeftChanged() override { ++TopLeftChanges; }
+    bool CanEditShow() override { return true; }
+    void SetEditText(int col, int row, const AnsiString& text) override {
+        EditTexts.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + text);
+    }
+    std::vector<std::string> EditTexts;
     std::vector<std::pair<int, int>> Asked;
     std::set<std::pair<int, int>> Drawn;
     std::pair<int, int> FocusedCell{-1, -1};
@@ -177,4 +184,21 @@ TEST_F(PlatformGrid, PaintWalksTheVisibleCellsAndTheMouseSelects) {
     const TGridCoord below = grid->MouseCoord(10, 299);
     EXPECT_EQ(below.Y, 14);
     EXPECT_EQ(grid->MouseCoord(380, 10).X, -1) << "past the last column";
+}
+
+TEST_F(PlatformGrid, EveryChangeOfTheEditorsTextReachesSetEditText) {
+    TGridOptions options = grid->Options();
+    options.Include(goEditing);
+    grid->SetOptions(options);
+    grid->FocusCell(1, 2);
+    grid->ShowEditor();
+    Application->ProcessMessages();
+    ASSERT_TRUE(grid->EditorMode());
+    grid->EditTexts.clear();
+    for (const char* c : {"a", "b"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(c));
+        QApplication::sendEvent(grid->InplaceEditor()->Widget(), &press);
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(grid->EditTexts, (std::vector<std::string>{"1,2=a", "1,2=ab"})) << "the edit's EN_CHANGE, each time";
 }

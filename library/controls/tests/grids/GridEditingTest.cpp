@@ -8,6 +8,7 @@
 #include "library/controls/TMCustomGrid.h"
 #include "library/controls/TMInplaceEdit.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
+#include "platform/windows/Cursors.h"
 
 using namespace grid_test;
 
@@ -127,4 +128,44 @@ TEST_F(GridEditing, AMultiLineCellEditsOneLineAndShowsTheOthersRoundIt) {
             if (qGray(shot.pixel(x, y)) < 100) ++dark;
     EXPECT_GT(dark, 10) << "the first line's text is painted above the edited one";
     EXPECT_EQ(grid->PaintedLine(), 0) << "the painted line is given back";
+    // Beside the edited line a click places no caret, and the pointer says so.
+    SendMouse(editor->Widget(), QEvent::MouseMove, {5, firstLine / 2}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(WindowCursor(editor->Handle()), crArrow) << "over the first line";
+    SendMouse(editor->Widget(), QEvent::MouseMove, {5, firstLine + 2}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(WindowCursor(editor->Handle()), crIBeam) << "over the edited line";
+}
+
+TEST_F(GridEditing, TheTextReachesTheDataOnlyWhenTheEditorCloses) {
+    Type(Qt::Key_X, "x");
+    Type(Qt::Key_Y, "y");
+    EXPECT_TRUE(accepted.empty()) << "EN_CHANGE is answered by the grid, not handed on";
+    Type(Qt::Key_Return, "\r");
+    EXPECT_EQ(accepted, (std::vector<std::string>{"0,0=xy"}));
+}
+
+TEST_F(GridEditing, ThePointerIsAnArrowOverTheButtonColumnAndTheTextPointerElsewhere) {
+    grid->OnGetEditStyle = [](TMCustomGrid*, int col, int, TMEditStyle& style, bool& allow) {
+        style = col == 1 ? mesButton : mesEdit;
+        allow = true;
+    };
+    grid->SetSelCol(1);
+    Type(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    auto* editor = static_cast<TMInplaceEdit*>(grid->InplaceEditor());
+    const TRect button = editor->ButtonRect();
+    ASSERT_GT(button.Width(), 0);
+    const struct {
+        const char* Name;
+        QPoint At;
+        TCursor Cursor;
+    } cases[] = {
+        {"over the button", {button.Left + 1, editor->Height() / 2}, crArrow},
+        {"over the text", {3, editor->Height() / 2}, crIBeam},
+        {"the button's last column", {button.Right - 1, editor->Height() / 2}, crArrow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SendMouse(editor->Widget(), QEvent::MouseMove, c.At, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(WindowCursor(editor->Handle()), c.Cursor);
+    }
 }

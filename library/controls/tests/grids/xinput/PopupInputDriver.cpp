@@ -1,0 +1,226 @@
+// Runs the editors' popups and the combo box's list on a real X server (the
+// test starts one) and feeds them real clicks and keys through xdotool;
+// prints what happened, one scenario after another:
+//
+//   scenario <name>
+//   <what>
+//
+// A popup of the editors is a window that never takes the focus, so a
+// click outside it lands on the form; the combo box's list is a popup of
+// the toolkit that takes the mouse, so a click outside only closes it.
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include "library/controls/TKLVComboBox.h"
+#include "library/controls/TMEditor.h"
+#include "library/controls/TMHeader.h"
+#include "library/controls/TMInplaceEdit.h"
+#include "library/controls/TMPopupCalendar.h"
+#include "library/controls/TMPopupListbox.h"
+#include "library/controls/TMTextGrid.h"
+#include "platform/windows/Forms.h"
+
+namespace {
+
+std::vector<std::string> Trace;
+
+void Note(const std::string& what) { Trace.push_back(what); }
+
+bool XDo(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+
+// Takes every event the server has sent meanwhile.
+void Drain() {
+    for (int i = 0; i < 20; ++i) {
+        QApplication::sync();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Application->ProcessMessages();
+    }
+}
+
+std::string At(TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
+
+std::string Centre(TControl* c) { return At(c->ClientToScreen(TPoint{c->Width() / 2, c->Height() / 2})); }
+
+// A screen point of the form that no control covers.
+std::string Outside(TForm* form) { return At(form->ClientToScreen(TPoint{380, 280})); }
+
+void Report(const char* scenario) {
+    std::printf("scenario %s\n", scenario);
+    for (const auto& line : Trace) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    Trace.clear();
+}
+
+bool Shown(TWinControl* popup) { return popup && popup->Widget() && popup->Widget()->isVisible(); }
+
+std::string PictureFolder;
+
+// Takes a picture of the whole screen with the popup open, keeps it in the
+// picture folder and tells whether the popup shows in it: more than a few
+// colours where its window stands.
+void Picture(TWinControl* popup, const char* name) {
+    if (!Shown(popup)) return Note(std::string(name) + " not shown");
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    if (!PictureFolder.empty()) screen.save(QString::fromStdString(PictureFolder + "/" + name + ".png"));
+    const QRect r = popup->Widget()->geometry();
+    std::set<QRgb> colours;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (screen.valid(x, y)) colours.insert(screen.pixel(x, y));
+    Note(std::string(name) + (colours.size() > 3 ? " pictured" : " blank"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) PictureFolder = argv[1];
+    Application->Initialize();
+    auto* form = new TForm(nullptr);
+    form->SetBounds(100, 100, 420, 320);
+
+    auto* list = new TMEditor(form);
+    list->SetBounds(20, 20, 150, 22);
+    list->SetParent(form);
+    list->SetEditStyle(mesDrop);
+    TStringList items;
+    for (const char* item : {"Alfa", "Beta", "Gamma"}) items.Add(item);
+    list->SetDropList(&items);
+    list->SetText("Alfa");
+    list->OnAcceptText = [](TMCustomGrid*, int, int, const AnsiString& value, int) { Note("list:taken " + value); };
+
+    auto* calendar = new TMEditor(form);
+    calendar->SetBounds(20, 60, 150, 22);
+    calendar->SetParent(form);
+    calendar->SetEditStyle(mesCalendar);
+    calendar->OnPrepareCalendar = [](TMCustomGrid*, int, int, TMCalendarData& data) {
+        data.Date = EncodeDate(2026, 3, 12);
+    };
+    calendar->OnAcceptDateTime = [](TMCustomGrid*, int, int, TDateTime) { Note("calendar:taken"); };
+
+    auto* combo = new TKLVComboBox(form);
+    combo->SetBounds(220, 20, 150, 21);
+    combo->SetParent(form);
+    for (const char* item : {"one", "two", "three"}) combo->Items()->Add(item);
+    combo->SetItemIndex(0);
+    combo->OnChange = [combo](TObject*) { Note("combo:change " + std::to_string(combo->ItemIndex())); };
+    combo->OnCloseUp = [](TObject*) { Note("combo:closeup"); };
+
+    // A header over a grid: its border and its sections dragged for real.
+    auto* header = new TMHeader(form);
+    header->SetParent(form);
+    header->SetAlign(alNone);
+    header->SetBounds(20, 150, 300, 20);
+    header->SetLastSectionAdjust(false);
+    header->SetDragReorder(true);
+    for (const char* name : {"A", "B", "C"}) {
+        TMSection* s = header->Sections()->Add();
+        s->SetName(name);
+        s->SetTitle(name);
+        s->SetSize(name[0] == 'A' ? 60 : name[0] == 'B' ? 80 : 100);
+    }
+    auto* grid = new TMTextGrid(form);
+    grid->SetBounds(20, 170, 300, 100);
+    grid->SetParent(form);
+    grid->SetHeader(header);
+
+    form->SetActiveControl(list);
+    form->Show();
+    for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    XDo("mousemove " + Centre(list));
+    list->SetFocus();
+    Drain();
+    Trace.clear();
+
+    // Alt+Down opens the list, a click outside closes it without a value.
+    XDo("key alt+Down");
+    Drain();
+    TMInplaceEdit* listEditor = list->MInplaceEditor();
+    Note(std::string("open ") + (Shown(listEditor->PopupList()) ? "shown" : "hidden"));
+    Picture(listEditor->PopupList(), "xvfb-popup-list");
+    XDo("mousemove " + Outside(form) + " click 1");
+    Drain();
+    Note(std::string("after click ") + (Shown(listEditor->PopupList()) ? "shown" : "hidden"));
+    Note("text " + std::string(listEditor->Text()));
+    Report("list outside");
+
+    // A click on an item takes it.
+    XDo("key alt+Down");
+    Drain();
+    TMPopupListbox* popup = listEditor->PopupList();
+    const int itemHeight = popup ? popup->ItemHeight() : 0;
+    if (popup) XDo("mousemove " + At(popup->ClientToScreen(TPoint{20, itemHeight * 2 + itemHeight / 2})) + " click 1");
+    Drain();
+    Note(std::string("after click ") + (Shown(popup) ? "shown" : "hidden"));
+    Report("list item");
+
+    calendar->SetFocus();
+    Drain();
+    Trace.clear();
+    XDo("key alt+Down");
+    Drain();
+    TMInplaceEdit* calendarEditor = calendar->MInplaceEditor();
+    Note(std::string("open ") + (Shown(calendarEditor->PopupCalendar()) ? "shown" : "hidden"));
+    Picture(calendarEditor->PopupCalendar(), "xvfb-popup-calendar");
+    XDo("mousemove " + Outside(form) + " click 1");
+    Drain();
+    Note(std::string("after click ") + (Shown(calendarEditor->PopupCalendar()) ? "shown" : "hidden"));
+    Report("calendar outside");
+
+    // The combo box: a click on the field opens its list, a click outside
+    // closes it without a choice, a click on an item takes it.
+    XDo("mousemove " + Centre(combo) + " click 1");
+    Drain();
+    Note(std::string("open ") + (combo->DroppedDown() ? "dropped" : "closed"));
+    Picture(combo->DropDownWindow(), "xvfb-combo-list");
+    XDo("mousemove " + Outside(form) + " click 1");
+    Drain();
+    Note(std::string("after click ") + (combo->DroppedDown() ? "dropped" : "closed"));
+    Note(std::string("focus ") + (GetFocus() == combo->Handle() ? "combo" : "elsewhere"));
+    XDo("mousemove " + Centre(combo) + " click 1");
+    Drain();
+    TWinControl* drop = combo->DropDownWindow();
+    const int h = combo->ItemHeight();
+    if (drop) XDo("mousemove " + At(drop->ClientToScreen(TPoint{20, h + h / 2})) + " click 1");
+    Drain();
+    Note(std::string("after item ") + (combo->DroppedDown() ? "dropped" : "closed") + " " +
+         std::to_string(combo->ItemIndex()));
+    XDo("key F4");
+    Drain();
+    XDo("key Down Return");
+    Drain();
+    Note(std::string("after keys ") + (combo->DroppedDown() ? "dropped" : "closed") + " " +
+         std::to_string(combo->ItemIndex()));
+    Report("combo");
+
+    TWinControl* headerWindow = header->HeaderControl();
+    const int y = header->Height() / 2;
+    auto point = [&](int x) { return At(headerWindow->ClientToScreen(TPoint{x, y})); };
+    XDo("mousemove " + point(60) + " mousedown 1 mousemove " + point(70) + " mousemove " + point(80) + " mousemove " +
+        point(90) + " mouseup 1");
+    Drain();
+    Note("A " + std::to_string(header->Sections()->GetSections(0)->Size()) + " column " +
+         std::to_string(grid->ColWidths(0)));
+    XDo("mousemove " + point(20) + " mousedown 1 mousemove " + point(60) + " mousemove " + point(150) + " mousemove " +
+        point(250) + " mouseup 1");
+    Drain();
+    std::string order;
+    for (int i = 0; i < header->Sections()->Count(); ++i)
+        order += std::string(header->Sections()->GetSections(i)->Name());
+    Note("order " + order);
+    Report("header");
+
+    delete form;
+    return 0;
+}
