@@ -313,6 +313,10 @@ TWinControl::~TWinControl() {
     Destroying();
     // Child controls go with their parent, the last one first.
     while (!FControls.empty()) delete FControls.back();
+    // Leaves the parent while still a windowed control: from ~TControl the
+    // parent could no longer tell, and its tab order and its form's focus
+    // would keep the freed control.
+    if (Parent()) Parent()->RemoveControl(this);
     DestroyHandle();
 }
 

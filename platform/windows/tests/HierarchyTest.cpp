@@ -110,3 +110,18 @@ TEST(WindowHierarchy, TabOrderListWalksNestedContainersDepthFirst) {
     for (auto* w : list) names.push_back(w->Name());
     EXPECT_EQ(names, (std::vector<std::string>{"d", "a", "box", "c", "b"}));
 }
+
+TEST(WindowHierarchy, AFreedWindowedControlLeavesItsParentsTabOrderAndItsFormsActiveControl) {
+    TForm form(nullptr);
+    auto* kept = new TButton(&form);
+    kept->SetParent(&form);
+    auto* freed = new TButton(nullptr);
+    freed->SetParent(&form);
+    form.SetActiveControl(freed);
+    delete freed;
+    std::vector<TWinControl*> list;
+    form.GetTabOrderList(list);
+    EXPECT_EQ(list, (std::vector<TWinControl*>{kept}));
+    EXPECT_EQ(form.ActiveControl(), nullptr);
+    EXPECT_EQ(form.ControlCount(), 1);
+}
