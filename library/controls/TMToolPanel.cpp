@@ -2,8 +2,8 @@
 // layout by counters.
 #include "library/controls/TMToolPanel.h"
 
-#include <algorithm>
 #include <cairo.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -153,7 +153,8 @@ bool TMToolPanelButton::GetTotalRect(TRect& rect) const {
         rect = TRect{hs, top, hs + panel->RowWidth(), top + panel->SectionHeight()};
     } else {
         const int left = FColumn * (panel->BtnWidth() + hs) + hs;
-        rect = FHidden ? TRect{left, top, left, top} : TRect{left, top, left + panel->BtnWidth(), top + panel->BtnHeight()};
+        rect = FHidden ? TRect{left, top, left, top}
+                       : TRect{left, top, left + panel->BtnWidth(), top + panel->BtnHeight()};
     }
     return rect.Width() > 0 && rect.Height() > 0;
 }

@@ -125,8 +125,7 @@ private:
     TMToolPanel* FPanel;
 };
 
-using TMToolPanelDrawLogoEvent =
-    std::function<void(TObject* sender, TCanvas* canvas, const TRect& backgroundRect)>;
+using TMToolPanelDrawLogoEvent = std::function<void(TObject* sender, TCanvas* canvas, const TRect& backgroundRect)>;
 using TMToolPanelCanMoveEvent =
     std::function<void(TObject* sender, bool& canMove, int btnIdxFrom, int btnIdxTo, int distance)>;
 using TMToolPanelMovedEvent = std::function<void(TObject* sender, int btnIdxFrom, int btnIdxTo, int distance)>;
@@ -213,16 +212,14 @@ class TMToolPanel : public TMAutoScrollingControl {
     void DestroyBackgroundBmp() { FBackgroundBmp.reset(); }
     void InvalidateButton(int index);
     void PrepareForButtonPainting(TCanvas* canvas, TRect& symbol, TRect& iconArea, TPoint& iconPos, TRect& text,
-                                  TStrings* lines, TBrlListOfIntegers* lefts, TBrlListOfIntegers* tops,
-                                  TRect& accel, const TRect& item, bool isSection, const AnsiString& title,
-                                  bool enabled);
+                                  TStrings* lines, TBrlListOfIntegers* lefts, TBrlListOfIntegers* tops, TRect& accel,
+                                  const TRect& item, bool isSection, const AnsiString& title, bool enabled);
     void GetNonsectionButtonParts(TCanvas* canvas, TRect& iconArea, TPoint& iconPos, TRect& text, TStrings* lines,
                                   TBrlListOfIntegers* lefts, TBrlListOfIntegers* tops, TRect& accel,
                                   const AnsiString& title);
     void GetSectionSymbolPart(TRect& rect) const;
     void GetSectionTitlePart(TCanvas* canvas, TRect& rect, int& textTop, const AnsiString& title) const;
-    static int ComputeBgIntensity(int x, int y, const TRect& item, const TRect& p1, const TRect& p2,
-                                  const TRect& p3);
+    static int ComputeBgIntensity(int x, int y, const TRect& item, const TRect& p1, const TRect& p2, const TRect& p3);
     static int ComputeDropTargetBgIntensity(int x, int y, const TRect& marker);
     static int DistanceToNearestPointOutsideRect(int x, int y, const TRect& r);
     static int DistanceToNearestPointInsideRect(int x, int y, const TRect& r);
@@ -242,8 +239,7 @@ class TMToolPanel : public TMAutoScrollingControl {
     bool DoClickSelBtn(TShiftState shift, bool flash);
 
     // Moving.
-    bool CanMoveSelBtn(int& endIndex, int& distance, TMToolPanelHowToMove how, int x, int y,
-                       TRect* marker = nullptr);
+    bool CanMoveSelBtn(int& endIndex, int& distance, TMToolPanelHowToMove how, int x, int y, TRect* marker = nullptr);
     bool CommitMoveSelBtn(int endIndex, int distance);
     bool MoveButtonLeft(bool checkOnly) { return MoveButton(tphmLeft, checkOnly); }
     bool MoveButtonRight(bool checkOnly) { return MoveButton(tphmRight, checkOnly); }
@@ -284,8 +280,10 @@ private:
     void AdjustMouseCapture();
     void StopAutoScroll();
     void WMTimerScrollInDragMode(TMessage& message);
+    // The glow of one item shape, kept for the items of the same shape.
+    struct TGlowMaps;
     void PaintItem(TBitmap& buffer, const TRect& itemRect, TMToolPanelButton* item, TColor color, bool withSymbol,
-                   TStrings* lines, TBrlListOfIntegers* lefts, TBrlListOfIntegers* tops);
+                   TStrings* lines, TBrlListOfIntegers* lefts, TBrlListOfIntegers* tops, TGlowMaps& glow);
     void SelectLine(bool forward);
     // Mouse tracking.
     void NotifyMouseWasMoved(int x, int y, bool& inside);

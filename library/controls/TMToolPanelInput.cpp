@@ -146,8 +146,7 @@ bool TMToolPanel::DoClickSelBtn(TShiftState shift, bool flash) {
 
 // --- Moving -------------------------------------------------------------------------------
 
-bool TMToolPanel::CanMoveSelBtn(int& endIndex, int& distance, TMToolPanelHowToMove how, int x, int y,
-                                TRect* marker) {
+bool TMToolPanel::CanMoveSelBtn(int& endIndex, int& distance, TMToolPanelHowToMove how, int x, int y, TRect* marker) {
     const int s = GetSelBtn();
     endIndex = s;
     distance = 0;

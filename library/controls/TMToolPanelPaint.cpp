@@ -4,7 +4,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <vector>
 
 #include "library/controls/NamedItems.h"
 #include "library/controls/TKLVComboBox.h"
@@ -49,6 +53,56 @@ struct TPixels {
     int Stride, Width, Height;
 };
 
+// The glow's arithmetic, inline: a full repaint runs it for every pixel of
+// every item, and a call per pixel through the library's exported functions
+// costs more than the arithmetic itself.
+inline int Combine(int value, int target, int percent) {
+    percent = std::clamp(percent, 0, 100);
+    return std::clamp((value * (100 - percent) + target * percent) / 100, 0, 255);
+}
+
+inline int OutsideDistance(int x, int y, const TRect& r) {
+    return std::max(std::min({x - r.Left + 1, r.Right - x, y - r.Top + 1, r.Bottom - y}), 0);
+}
+
+// sqrt(dx² + dy²) + 0.5, truncated, from a table for the distances an item
+// of ordinary size has.
+constexpr int RootTableSide = 128;
+const std::vector<uint16_t>& RootTable() {
+    static const std::vector<uint16_t> table = [] {
+        std::vector<uint16_t> t(RootTableSide * RootTableSide);
+        for (int dx = 0; dx < RootTableSide; ++dx)
+            for (int dy = 0; dy < RootTableSide; ++dy)
+                t[dx * RootTableSide + dy] =
+                    static_cast<uint16_t>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) + 0.5);
+        return t;
+    }();
+    return table;
+}
+
+inline int InsideDistance(int x, int y, const TRect& r) {
+    int dx = r.Left - x;
+    if (dx <= 0) dx = x + 1 - r.Right;
+    dx = std::max(dx, 0);
+    int dy = r.Top - y;
+    if (dy <= 0) dy = y + 1 - r.Bottom;
+    dy = std::max(dy, 0);
+    if (dx == 0) return dy;
+    if (dy == 0) return dx;
+    if (dx < RootTableSide && dy < RootTableSide) return RootTable()[dx * RootTableSide + dy];
+    return static_cast<int>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) + 0.5);
+}
+
+inline int GlowIntensity(int x, int y, const TRect& item, const TRect& p1, const TRect& p2, const TRect& p3) {
+    const int c = OutsideDistance(x, y, item);
+    if (c <= 0) return 0;
+    int d = 10000;
+    for (const TRect* p : {&p1, &p2, &p3})
+        if (!IsNull(*p) && d > 0) d = std::min(d, InsideDistance(x, y, *p));
+    if (d <= 0) return 100;
+    return c * 100 / (c + d);
+}
+
 // Every pixel of `r` inside the buffer moves toward `color` by the
 // percentage `intensity` gives it.
 template <class Intensity>
@@ -64,9 +118,9 @@ void Blend(TBitmap& buffer, const TRect& r, TColor color, Intensity intensity) {
             const int i = intensity(x, y);
             if (i <= 0) continue;
             const uint32_t p = row[x];
-            const int red = TMToolPanel::CombineColorChannel((p >> 16) & 0xFF, tr, i);
-            const int green = TMToolPanel::CombineColorChannel((p >> 8) & 0xFF, tg, i);
-            const int blue = TMToolPanel::CombineColorChannel(p & 0xFF, tb, i);
+            const int red = Combine((p >> 16) & 0xFF, tr, i);
+            const int green = Combine((p >> 8) & 0xFF, tg, i);
+            const int blue = Combine(p & 0xFF, tb, i);
             row[x] = (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
         }
     }
@@ -74,42 +128,48 @@ void Blend(TBitmap& buffer, const TRect& r, TColor color, Intensity intensity) {
 
 }  // namespace
 
-int TMToolPanel::CombineColorChannel(int value, int target, int percent) {
-    percent = std::clamp(percent, 0, 100);
-    return std::clamp((value * (100 - percent) + target * percent) / 100, 0, 255);
-}
+// The items of a panel have few shapes (one button size, a few title
+// widths), and an item's glow depends only on its shape: one map of
+// percentages per shape serves every item of it within a paint.
+struct TMToolPanel::TGlowMaps {
+    std::map<std::array<int, 14>, std::vector<uint8_t>> Maps;
+    const std::vector<uint8_t>& Of(const TRect& item, const TRect& p1, const TRect& p2, const TRect& p3) {
+        std::array<int, 14> key{item.Width(), item.Height()};
+        int k = 2;
+        for (const TRect* p : {&p1, &p2, &p3}) {
+            const bool null = IsNull(*p);
+            key[k++] = null ? -1 : p->Left - item.Left;
+            key[k++] = null ? -1 : p->Top - item.Top;
+            key[k++] = null ? -1 : p->Right - item.Left;
+            key[k++] = null ? -1 : p->Bottom - item.Top;
+        }
+        auto [it, added] = Maps.try_emplace(key);
+        if (!added) return it->second;
+        std::vector<uint8_t>& map = it->second;
+        map.resize(static_cast<size_t>(std::max(item.Width(), 0)) * static_cast<size_t>(std::max(item.Height(), 0)));
+        size_t at = 0;
+        for (int y = item.Top; y < item.Bottom; ++y)
+            for (int x = item.Left; x < item.Right; ++x)
+                map[at++] = static_cast<uint8_t>(GlowIntensity(x, y, item, p1, p2, p3));
+        return map;
+    }
+};
 
-int TMToolPanel::DistanceToNearestPointOutsideRect(int x, int y, const TRect& r) {
-    return std::max({std::min({x - r.Left + 1, r.Right - x, y - r.Top + 1, r.Bottom - y}), 0});
-}
+int TMToolPanel::CombineColorChannel(int value, int target, int percent) { return Combine(value, target, percent); }
 
-int TMToolPanel::DistanceToNearestPointInsideRect(int x, int y, const TRect& r) {
-    int dx = r.Left - x;
-    if (dx <= 0) dx = x + 1 - r.Right;
-    dx = std::max(dx, 0);
-    int dy = r.Top - y;
-    if (dy <= 0) dy = y + 1 - r.Bottom;
-    dy = std::max(dy, 0);
-    if (dx == 0) return dy;
-    if (dy == 0) return dx;
-    return static_cast<int>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) + 0.5);
-}
+int TMToolPanel::DistanceToNearestPointOutsideRect(int x, int y, const TRect& r) { return OutsideDistance(x, y, r); }
+
+int TMToolPanel::DistanceToNearestPointInsideRect(int x, int y, const TRect& r) { return InsideDistance(x, y, r); }
 
 int TMToolPanel::ComputeBgIntensity(int x, int y, const TRect& item, const TRect& p1, const TRect& p2,
                                     const TRect& p3) {
-    const int c = DistanceToNearestPointOutsideRect(x, y, item);
-    if (c <= 0) return 0;
-    int d = 10000;
-    for (const TRect* p : {&p1, &p2, &p3})
-        if (!IsNull(*p) && d > 0) d = std::min(d, DistanceToNearestPointInsideRect(x, y, *p));
-    if (d <= 0) return 100;
-    return c * 100 / (c + d);
+    return GlowIntensity(x, y, item, p1, p2, p3);
 }
 
 int TMToolPanel::ComputeDropTargetBgIntensity(int x, int y, const TRect& marker) {
     const int h = std::min(marker.Width() / 2, marker.Height() / 2);
     if (h <= 0) return 0;
-    const int d = DistanceToNearestPointOutsideRect(x, y, marker);
+    const int d = OutsideDistance(x, y, marker);
     if (d <= 0) return 0;
     return d * 50 / h;
 }
@@ -179,7 +239,8 @@ void TMToolPanel::GetNonsectionButtonParts(TCanvas* canvas, TRect& iconArea, TPo
     text.Right = text.Left + tw;
     text.Top = iconArea.Bottom + s;
     text.Bottom = text.Top + tt;
-    iconPos = TPoint{(iconArea.Left + iconArea.Right - FIconWidth) / 2, (iconArea.Top + iconArea.Bottom - FIconHeight) / 2};
+    iconPos =
+        TPoint{(iconArea.Left + iconArea.Right - FIconWidth) / 2, (iconArea.Top + iconArea.Bottom - FIconHeight) / 2};
     if (!HandleAllocated() || tw < 1 || tt < 1 || lines_ < 1 || title.empty()) return;
     TBrlListOfIntegers widths(100), accelData(100);
     int count = TxTools(title).AutoBreakEx(canvas, tw, 4, lines, &widths, &accelData, FShowAmps, lines_);
@@ -196,17 +257,17 @@ void TMToolPanel::GetNonsectionButtonParts(TCanvas* canvas, TRect& iconArea, TPo
         text.Bottom = text.Top + bhText;
     }
     int y = std::max((text.Top + text.Bottom - bhText) / 2, text.Top);
-    const bool underline = FShowAmps && FUnderlineTop >= 0 && FUnderlineTop < FUnderlineBottom &&
-                           accelData.GetCount() >= 3;
+    const bool underline =
+        FShowAmps && FUnderlineTop >= 0 && FUnderlineTop < FUnderlineBottom && accelData.GetCount() >= 3;
     for (int k = 0; k < count; ++k) {
         const int width = k < widths.GetCount() ? widths.GetValues(k) : 0;
         const int x = std::max((text.Left + text.Right - width) / 2, text.Left);
         lefts->Add(x);
         tops->Add(y);
         if (underline && accelData.GetValues(0) == k) {
-            accel = TRect{std::max(x + accelData.GetValues(1), text.Left), std::max(y + FUnderlineTop, text.Top),
-                          std::min(x + accelData.GetValues(2), text.Right),
-                          std::min(y + FUnderlineBottom, text.Bottom)};
+            accel =
+                TRect{std::max(x + accelData.GetValues(1), text.Left), std::max(y + FUnderlineTop, text.Top),
+                      std::min(x + accelData.GetValues(2), text.Right), std::min(y + FUnderlineBottom, text.Bottom)};
         }
         y += FLinePitch;
     }
@@ -214,8 +275,8 @@ void TMToolPanel::GetNonsectionButtonParts(TCanvas* canvas, TRect& iconArea, TPo
 
 void TMToolPanel::PrepareForButtonPainting(TCanvas* canvas, TRect& symbol, TRect& iconArea, TPoint& iconPos,
                                            TRect& text, TStrings* lines, TBrlListOfIntegers* lefts,
-                                           TBrlListOfIntegers* tops, TRect& accel, const TRect& item,
-                                           bool isSection, const AnsiString& title, bool enabled) {
+                                           TBrlListOfIntegers* tops, TRect& accel, const TRect& item, bool isSection,
+                                           const AnsiString& title, bool enabled) {
     symbol = iconArea = text = accel = NullRect;
     iconPos = TPoint{0, 0};
     lines->Clear();
@@ -247,14 +308,19 @@ void TMToolPanel::PrepareForButtonPainting(TCanvas* canvas, TRect& symbol, TRect
 }
 
 void TMToolPanel::PaintItem(TBitmap& buffer, const TRect& itemRect, TMToolPanelButton* item, TColor color,
-                            bool withSymbol, TStrings* lines, TBrlListOfIntegers* lefts, TBrlListOfIntegers* tops) {
+                            bool withSymbol, TStrings* lines, TBrlListOfIntegers* lefts, TBrlListOfIntegers* tops,
+                            TGlowMaps& glow) {
     TCanvas* canvas = buffer.Canvas();
     TRect symbol, iconArea, text, accel;
     TPoint iconPos;
     PrepareForButtonPainting(canvas, symbol, iconArea, iconPos, text, lines, lefts, tops, accel, itemRect,
                              item->IsSection(), item->Title(), item->GetEnabled());
-    Blend(buffer, itemRect, color,
-          [&](int x, int y) { return ComputeBgIntensity(x, y, itemRect, symbol, iconArea, text); });
+    const std::vector<uint8_t>& map = glow.Of(itemRect, symbol, iconArea, text);
+    const int width = itemRect.Width();
+    Blend(buffer, itemRect, color, [&](int x, int y) {
+        return map[static_cast<size_t>(y - itemRect.Top) * static_cast<size_t>(width) +
+                   static_cast<size_t>(x - itemRect.Left)];
+    });
     canvas->Brush()->SetColor(color);
     canvas->Brush()->SetStyle(bsSolid);
     if (item->IsSection() && withSymbol && !IsNull(symbol)) {
@@ -264,7 +330,8 @@ void TMToolPanel::PaintItem(TBitmap& buffer, const TRect& itemRect, TMToolPanelB
             clNone, clNone, canvas->Font()->Color(), 0, false, false, false, false);
     }
     if (!item->IsSection() && !IsNull(iconArea) && FPictureList) {
-        const AnsiString name = named_items::TrimControls(item->PictureName().empty() ? item->Name() : item->PictureName());
+        const AnsiString name =
+            named_items::TrimControls(item->PictureName().empty() ? item->Name() : item->PictureName());
         TMNamedPicture* picture = FPictureList->FindPicture(name);
         if (picture && picture->Picture()->Graphic() && FIconWidth > 0 && FIconHeight != 0) {
             const TRect src{std::max(0, iconArea.Left - iconPos.X), std::max(0, iconArea.Top - iconPos.Y),
@@ -273,8 +340,8 @@ void TMToolPanel::PaintItem(TBitmap& buffer, const TRect& itemRect, TMToolPanelB
             const int dl = std::max(iconPos.X, iconArea.Left), dt = std::max(iconPos.Y, iconArea.Top);
             const TRect dst{dl, dt, dl + src.Width(), dt + src.Height()};
             if (src.Width() > 0 && src.Height() > 0) {
-                TBitmap* res = picture->GetBmpRes(item->GetEnabled() ? npeffNone : npeffGrayed, color, FIconWidth,
-                                                  FIconHeight);
+                TBitmap* res =
+                    picture->GetBmpRes(item->GetEnabled() ? npeffNone : npeffGrayed, color, FIconWidth, FIconHeight);
                 if (res) canvas->CopyRect(dst, res->Canvas(), src);
             }
         }
@@ -304,6 +371,7 @@ void TMToolPanel::Paint() {
     buffer.Canvas()->CopyRect(TRect{0, 0, clip.Width(), clip.Height()}, background->Canvas(), clip);
     TStringList lines;
     TBrlListOfIntegers lefts(100), tops(100);
+    TGlowMaps glow;
     const int selected = GetSelBtn();
     const int hot = GetHotBtnIdx();
     for (int i = 0; i < FButtons->Count(); ++i) {
@@ -314,13 +382,15 @@ void TMToolPanel::Paint() {
         if (!Touches(r, clip)) continue;
         Offset(r, -clip.Left, -clip.Top);
         const int percent = i == selected ? (FClickFlash ? 100 : 75) : i == hot ? 25 : 0;
-        PaintItem(buffer, r, item, BrlShiftColor(FBgStdColor, FBgSelColor, percent, 0), true, &lines, &lefts, &tops);
+        PaintItem(buffer, r, item, BrlShiftColor(FBgStdColor, FBgSelColor, percent, 0), true, &lines, &lefts, &tops,
+                  glow);
     }
     if (FDragging && selected >= 0 && !IsNull(FDragImage) && Touches(FDragImage, clip)) {
         TRect r = FDragImage;
         Offset(r, -clip.Left, -clip.Top);
-        const TColor color = TColor(static_cast<uint32_t>(IsNull(FDropMarker) ? BgNoDropColor : BgDropColor) & 0xFFFFFF);
-        PaintItem(buffer, r, FButtons->GetButtons(selected), color, false, &lines, &lefts, &tops);
+        const TColor color =
+            TColor(static_cast<uint32_t>(IsNull(FDropMarker) ? BgNoDropColor : BgDropColor) & 0xFFFFFF);
+        PaintItem(buffer, r, FButtons->GetButtons(selected), color, false, &lines, &lefts, &tops, glow);
     }
     if (FDragging && !IsNull(FDropMarker) && Touches(FDropMarker, clip) && BgDropTargetColor != clNone) {
         TRect marker = FDropMarker;

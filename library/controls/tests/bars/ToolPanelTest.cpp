@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWidget>
 #include <functional>
 #include <map>
-#include <QWidget>
 
 #include "library/controls/TMToolPanel.h"
 #include "library/controls/tests/bars/BarsTestSupport.h"
@@ -242,14 +242,10 @@ TEST_F(ToolPanel, ShiftWithAnArrowMovesTheSelectedButtonInsideAndAcrossSections)
         const char* Order;
     };
     const TCase cases[] = {
-        {"a6", Qt::Key_Up, "A a1 a6 a2 a3 a4 a5 B b1 b2"},
-        {"a2", Qt::Key_Down, "A a1 a3 a4 a5 a6 a2 B b1 b2"},
-        {"a6", Qt::Key_Down, "A a1 a2 a3 a4 a5 B b1 a6 b2"},
-        {"a1", Qt::Key_Left, "A a1 a2 a3 a4 a5 a6 B b1 b2"},
-        {"a6", Qt::Key_Right, "A a1 a2 a3 a4 a5 a6 B b1 b2"},
-        {"b1", Qt::Key_Up, "A a1 a2 a3 a4 a5 b1 a6 B b2"},
-        {"A", Qt::Key_Up, "A a1 a2 a3 a4 a5 a6 B b1 b2"},
-        {"B", Qt::Key_Up, "B b1 b2 A a1 a2 a3 a4 a5 a6"},
+        {"a6", Qt::Key_Up, "A a1 a6 a2 a3 a4 a5 B b1 b2"},    {"a2", Qt::Key_Down, "A a1 a3 a4 a5 a6 a2 B b1 b2"},
+        {"a6", Qt::Key_Down, "A a1 a2 a3 a4 a5 B b1 a6 b2"},  {"a1", Qt::Key_Left, "A a1 a2 a3 a4 a5 a6 B b1 b2"},
+        {"a6", Qt::Key_Right, "A a1 a2 a3 a4 a5 a6 B b1 b2"}, {"b1", Qt::Key_Up, "A a1 a2 a3 a4 a5 b1 a6 B b2"},
+        {"A", Qt::Key_Up, "A a1 a2 a3 a4 a5 a6 B b1 b2"},     {"B", Qt::Key_Up, "B b1 b2 A a1 a2 a3 a4 a5 a6"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Selected) + " " + c.Order);
