@@ -309,7 +309,8 @@ void TKLVMenu::UpdateShortcutActions() {
         action->SetEnabled(true);
         action->SetVisible(true);
         const int c = i < FAccelChars->GetCount() ? FAccelChars->GetValues(i) : 0;
-        action->SetShortCut(c ? TextToShortCut("Alt+" + AnsiString(1, static_cast<char>(c))) : 0);
+        // The key names of a shortcut text are upper case.
+        action->SetShortCut(c ? TextToShortCut("Alt+" + AnsiUpperCase(AnsiString(1, static_cast<char>(c)))) : 0);
     }
 }
 

@@ -156,7 +156,8 @@ void TKLVMenu::Paint() {
         canvas->Brush()->SetStyle(bsSolid);
         const TRect edge{r.Left, r.Top, r.Right - 1, r.Bottom - 1};
         if (FMenuDrawStyle == mendsAero) {
-            if (!GetExecuting() && isSelected && focused && FSubMenus.empty()) DrawMenuItemAeroEdge(canvas, edge, Mix(30));
+            if (!GetExecuting() && isSelected && focused && FSubMenus.empty())
+                DrawMenuItemAeroEdge(canvas, edge, Mix(30));
             continue;
         }
         canvas->Font()->SetColor(fontColor);
@@ -171,8 +172,8 @@ void TKLVMenu::Paint() {
 
 // --- The drop-down ------------------------------------------------------------------------
 
-void TKLVSubMenu::SizeOrPaintItem(TCanvas* canvas, int x, int y, int& width, int height, char& accelChar,
-                                  bool paint, const AnsiString& caption, bool disabled, TMNamedPicture* picture) {
+void TKLVSubMenu::SizeOrPaintItem(TCanvas* canvas, int x, int y, int& width, int height, char& accelChar, bool paint,
+                                  const AnsiString& caption, bool disabled, TMNamedPicture* picture) {
     const bool aero = FMenu->MenuDrawStyle() == mendsAero;
     int x1 = x + (aero ? 2 : 1);
     const int x2 = x + width - (aero ? 2 : 1);
@@ -183,10 +184,11 @@ void TKLVSubMenu::SizeOrPaintItem(TCanvas* canvas, int x, int y, int& width, int
     if (FHasPictures) {
         const int c = std::max(FMenu->Margins() - 7, FMenu->IconWidth());
         const int iw = FMenu->IconWidth(), ih = FMenu->IconHeight();
-        const TRect r{x + 3 + (c - iw) / 2, y + (height - ih) / 2, x + 3 + (c - iw) / 2 + iw, y + (height - ih) / 2 + ih};
+        const TRect r{x + 3 + (c - iw) / 2, y + (height - ih) / 2, x + 3 + (c - iw) / 2 + iw,
+                      y + (height - ih) / 2 + ih};
         if (paint && picture) {
             if (TBitmap* res = picture->GetBmpRes(disabled ? npeffGrayed : npeffNone, canvas->Brush()->Color(), iw, ih))
-                canvas->CopyRect(r, res->Canvas(), TRect{0, 0, iw, ih});
+                canvas->Draw(r.Left, r.Top, res);
         }
         textLeft = std::max(textLeft, x + c + 8);
         x1 = std::max(x1, x + c + 5);
@@ -293,7 +295,8 @@ void TKLVSubMenu::Paint() {
         const TRect edge{r.Left, r.Top, r.Right - 1, r.Bottom - 1};
         if (CanDropDown(child)) DrawArrow(canvas, edge);
         if (aero) {
-            if (!executing && i == selected && deepest && usable) TKLVMenu::DrawMenuItemAeroEdge(canvas, edge, FMenu->Mix(30));
+            if (!executing && i == selected && deepest && usable)
+                TKLVMenu::DrawMenuItemAeroEdge(canvas, edge, FMenu->Mix(30));
             continue;
         }
         canvas->Font()->SetColor(fontColor);
@@ -308,7 +311,8 @@ void TKLVSubMenu::Paint() {
         for (bool down : {false, true}) {
             const TRect b = ScrollBtnRect(down);
             const bool hot = FHotIndex == (down ? -3 : -2);
-            const TColor back = aero && CanScroll(down) && hot && !executing && captured ? FMenu->Mix(10) : FMenu->Color();
+            const TColor back =
+                aero && CanScroll(down) && hot && !executing && captured ? FMenu->Mix(10) : FMenu->Color();
             DrawScrollBtn(canvas, b, down, CanScroll(down) ? fontColor : FMenu->DisabledFgColor(),
                           aero ? FMenu->Mix(50) : Gray808080, back);
         }
