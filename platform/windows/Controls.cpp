@@ -390,6 +390,16 @@ void TWinControl::PlaceWidget() {
     if (FParent) w->setVisible(Visible());
 }
 
+void TWinControl::FrameStyleChanged() {
+    if (!FBridge) return;
+    TCreateParams params;
+    CreateParams(params);
+    TWindowFrame& frame = FBridge->Frame;
+    frame.Style = (frame.Style & ~WS_BORDER) | (params.BorderWidth == 1 ? WS_BORDER : 0);
+    frame.Border = std::max(params.BorderWidth, 0);
+    FrameChanged(this, frame);
+}
+
 TPoint TWinControl::ClientOffset() const {
     if (!FBridge || !FBridge->Frame.HasNonClient()) return TPoint{};
     const TRect c = PartsOf(FBridge->Frame, Width(), Height()).Client;

@@ -187,11 +187,8 @@ TEST_F(MenuBar, ALeafRunsOnReleaseOnlyWhenThePointerStayedAndThePressWasRecent) 
         bool Runs;
     };
     const TCase cases[] = {
-        {"still", 0, 0, true},
-        {"two pixels", 2, 0, true},
-        {"three pixels: 9 is more than 5", 3, 0, false},
-        {"999 ms", 0, 999, true},
-        {"a second", 0, 1000, false},
+        {"still", 0, 0, true},    {"two pixels", 2, 0, true},   {"three pixels: 9 is more than 5", 3, 0, false},
+        {"999 ms", 0, 999, true}, {"a second", 0, 1000, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
