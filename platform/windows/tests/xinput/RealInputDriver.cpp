@@ -20,6 +20,11 @@
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
+
+using xinput::Centre;
+using xinput::Drain;
+using xinput::XDo;
 
 namespace {
 
@@ -69,23 +74,6 @@ public:
     // Whether the probes take Tab, arrows, Enter and Esc themselves.
     static inline bool ClaimKeys = true;
 };
-
-// Runs xdotool with the arguments and waits for it.
-bool XDo(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
-
-// Takes every event the server has sent meanwhile.
-void Drain() {
-    for (int i = 0; i < 20; ++i) {
-        QApplication::sync();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        Application->ProcessMessages();
-    }
-}
-
-std::string Centre(TControl* c) {
-    const TPoint p = c->ClientToScreen(TPoint{c->Width() / 2, c->Height() / 2});
-    return std::to_string(p.X) + " " + std::to_string(p.Y);
-}
 
 void Report(const char* scenario) {
     std::printf("scenario %s\n", scenario);
