@@ -66,5 +66,4 @@ private:
     pid_t Pid = -1;
 };
 
-
 }  // namespace windows_test

@@ -53,4 +53,6 @@ TEST(BarsRealInput, TheBarsKeysThePanelsWheelAndAToolDragUnderARealXServer) {
     EXPECT_EQ(s["wheel"][1], "focus:edit");
     EXPECT_EQ(s["tool drag"], (Lines{"dragging:1", "order:A,a2,a3,a1,a4", "dragging:0"}))
         << "a1 dropped after a3, the drag over with the release";
+    EXPECT_EQ(s["tool auto-scroll"], (Lines{"dragging:1", "scrolled:1", "dragging:0", "scrolled:0"}))
+        << "the panel scrolls under a resting pointer at its edge and stops with the release";
 }

@@ -7,6 +7,11 @@
 //   focus:<name>       the control that has the focus
 //   order:<names>      the tool panel's items after a drag
 //   dragging:<0|1>     whether the tool panel is still dragging
+//   scrolled:<0|1>     whether the tool panel scrolled while the pointer
+//                      rested at its bottom edge (and then whether it went
+//                      on after the release)
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -74,9 +79,9 @@ int main() {
         bool Visible;
     };
     const TKey keys[] = {
-        {"PrevCtrl", ShortCut(VK_UP, {}), false},      {"NextCtrl", ShortCut(VK_DOWN, {}), false},
-        {"Enter", ShortCut(VK_RETURN, {}), false},     {"CtrlEnter", ShortCut(VK_RETURN, {ssCtrl}), false},
-        {"Zapisz", ShortCut(VK_F2, {}), true},         {"Drukuj", ShortCut(VK_F2, {ssAlt}), true},
+        {"PrevCtrl", ShortCut(VK_UP, {}), false},  {"NextCtrl", ShortCut(VK_DOWN, {}), false},
+        {"Enter", ShortCut(VK_RETURN, {}), false}, {"CtrlEnter", ShortCut(VK_RETURN, {ssCtrl}), false},
+        {"Zapisz", ShortCut(VK_F2, {}), true},     {"Drukuj", ShortCut(VK_F2, {ssAlt}), true},
         {"Anuluj", ShortCut(VK_ESCAPE, {}), true},
     };
     for (const TKey& k : keys) {
@@ -144,6 +149,40 @@ int main() {
     Trace.push_back("order:" + order);
     Trace.push_back(std::string("dragging:") + (tools->InDragMode() ? "1" : "0"));
     Report("tool drag");
+
+    // Held at the bottom edge during a drag, the panel scrolls on its own
+    // timer until the button comes up; after that it stays.
+    tools->Buttons()->BeginUpdate();
+    for (int i = 0; i < 30; ++i) tools->Buttons()->Add()->SetName("b" + std::to_string(i + 1));
+    tools->Buttons()->EndUpdate();
+    Drain();
+    const int top = tools->VertScrollBar()->Position();
+    const TPoint edge = tools->ClientToScreen(TPoint{tools->ClientWidth() / 2, tools->ClientHeight() - 2});
+    XDo("mousemove " + screenCentre("a2", 0));
+    Drain();
+    XDo("mousedown 1");
+    Drain();
+    XDo("mousemove " + screenCentre("a2", 6));
+    Drain();
+    XDo("mousemove " + std::to_string(edge.X) + " " + std::to_string(edge.Y));
+    // The panel's timer runs on the real clock: pump until it has ticked
+    // (or give up after a long while, which the test then reports).
+    for (int i = 0; i < 300 && tools->VertScrollBar()->Position() == top; ++i) {
+        Drain();
+        usleep(10000);
+    }
+    Trace.push_back(std::string("dragging:") + (tools->InDragMode() ? "1" : "0"));
+    Trace.push_back(std::string("scrolled:") + (tools->VertScrollBar()->Position() > top ? "1" : "0"));
+    XDo("mouseup 1");
+    Drain();
+    const int released = tools->VertScrollBar()->Position();
+    for (int i = 0; i < 30; ++i) {
+        Drain();
+        usleep(10000);
+    }
+    Trace.push_back(std::string("dragging:") + (tools->InDragMode() ? "1" : "0"));
+    Trace.push_back(std::string("scrolled:") + (tools->VertScrollBar()->Position() != released ? "1" : "0"));
+    Report("tool auto-scroll");
 
     delete form;
     return 0;
