@@ -98,6 +98,11 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool enabled) {
     if (enabled == FEnabled) return;
     FEnabled = enabled;
+    // The toolkit widget takes input by its own state: a control disabled
+    // while its window lives must stop taking typing and clicks at once,
+    // not at its next move.
+    if (auto* self = dynamic_cast<TWinControl*>(this))
+        if (QWidget* w = self->Widget()) w->setEnabled(enabled);
     Perform(CM_ENABLEDCHANGED);
 }
 

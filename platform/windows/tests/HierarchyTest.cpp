@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/StdEdits.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -124,4 +128,22 @@ TEST(WindowHierarchy, AFreedWindowedControlLeavesItsParentsTabOrderAndItsFormsAc
     EXPECT_EQ(list, (std::vector<TWinControl*>{kept}));
     EXPECT_EQ(form.ActiveControl(), nullptr);
     EXPECT_EQ(form.ControlCount(), 1);
+}
+
+TEST(WindowHierarchy, AnEditDisabledWhileItsWindowLivesTakesNoTypingUntilEnabledAgain) {
+    windows_test::StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 100, 21);
+    form.Show();
+    edit->SetFocus();
+    edit->SetEnabled(false);
+    QTest::keyClicks(edit->Widget(), "ab");
+    EXPECT_EQ(edit->Text(), "");
+    edit->SetEnabled(true);
+    edit->SetFocus();
+    QTest::keyClicks(edit->Widget(), "ab");
+    EXPECT_EQ(edit->Text(), "ab");
 }

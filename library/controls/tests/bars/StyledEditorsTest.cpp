@@ -7,8 +7,10 @@
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 
 #include "library/controls/TKLVEdit.h"
+#include "library/controls/TKLVPanel.h"
 #include "library/controls/tests/bars/BarsTestSupport.h"
 #include "platform/Text.h"
 
@@ -173,4 +175,56 @@ TEST(StyledEditors, TheFocusFrameFollowsTheFocusAndTheClassicStyleGivesTheBorder
     image = f.Grab();
     EXPECT_NE(At(image, f.Unfocused, 60, 0), ColorToRGB(TColor(0xD77800)));
     EXPECT_NE(At(image, f.Unfocused, 60, 0), ColorToRGB(clWindow));
+}
+
+TEST(StyledEditors, ADisabledAeroEditShowsTheColourTheParentRuleFindsWithItsTextInTheDisabledColour) {
+    windows_test::StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* coloured = new TKLVPanel(&form);
+    coloured->SetParent(&form);
+    coloured->SetBounds(150, 0, 140, 60);
+    coloured->SetParentBackground(false);
+    coloured->SetColor(TColor(0x80E0F0));
+    // A panel the rule passes over: the form behind it answers.
+    auto* passed = new TKLVPanel(&form);
+    passed->SetParent(&form);
+    passed->SetBounds(0, 80, 140, 60);
+    passed->SetParentBackground(false);
+    passed->SetColor(TColor(0x2020F0));
+    passed->SetIgnoreAsParentColor(true);
+    struct TCase {
+        const char* What;
+        TWinControl* Parent;
+        TColor Expected;
+    };
+    const TCase cases[] = {
+        {"on the form", &form, ColorToRGB(form.Color())},
+        {"on a panel of its own colour", coloured, ColorToRGB(TColor(0x80E0F0))},
+        {"on a panel passed over", passed, ColorToRGB(form.Color())},
+    };
+    form.Show();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto* edit = new TKLVEdit(c.Parent);
+        edit->SetParent(c.Parent);
+        edit->SetBounds(10, 10, 120, 21);
+        edit->SetText(Utf8ToAnsi("wyłączony"));
+        edit->SetControlDrawStyle(klvcdsAero);
+        edit->SetEnabled(false);
+        for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+        const QImage image = edit->Widget()->grab().toImage();
+        // The client's right end, past the text, and the ring's fill.
+        EXPECT_EQ(windows_test::PixelOf(image, 120 - 8, 10), c.Expected);
+        EXPECT_EQ(windows_test::PixelOf(image, 1, 10), c.Expected);
+        // Smoothed glyphs blend the text colour into the background: their
+        // darkest pixel is the text colour itself, never the black of an
+        // enabled edit.
+        int darkest = 255;
+        for (int y = 2; y < 19; ++y)
+            for (int x = 2; x < 60; ++x)
+                darkest = std::min<int>(darkest, GetRValue(windows_test::PixelOf(image, x, y)));
+        EXPECT_GE(darkest, int(GetRValue(DefaultAeroColorDisabledText)) - 2);
+        EXPECT_LE(darkest, int(GetRValue(DefaultAeroColorDisabledText)) + 8);
+    }
 }
