@@ -1,7 +1,9 @@
 #include "library/controls/TMAdvFilterPanel.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "library/controls/TMFilterEdit.h"
 #include "library/controls/TMPicList.h"
 #include "platform/windows/Menus.h"
 
@@ -29,6 +31,7 @@ TMAdvFilterPanel::TMAdvFilterPanel(TComponent* owner)
 
 TMAdvFilterPanel::~TMAdvFilterPanel() {
     EndBetterMouseCapture(true);
+    delete std::exchange(FEditor, nullptr);
     FBtnMenu.reset();
     Font()->OnChange = FSavedFontChange;
     SetPictureList(nullptr);
@@ -112,11 +115,8 @@ void TMAdvFilterPanel::CalcAutoRange() {
     CalculateBtnRects();
     TMAutoScrollingControl::CalcAutoRange();
     Invalidate();
+    AdjustEditorBounds();
 }
-
-bool TMAdvFilterPanel::OpenEditor(TMFilterButton*, bool) { return false; }
-
-void TMAdvFilterPanel::CloseEditor() {}
 
 void TMAdvFilterPanel::PressEmulation(TMFilterButton* button, bool onCross, bool update) {
     if (button && button->GetButtons() == FButtons.get()) EmulateBtnClick(button->Index(), onCross, update);

@@ -17,6 +17,15 @@
 class TMPicList;
 class TPopupMenu;
 class TMenuItem;
+class TMFilterEdit;
+
+// Where an in-place edit of a filter text stands.
+enum TMFilterEditStatus { fesInit = 0, fesEdit = 1, fesExit = 2, fesCancel = 3 };
+
+// Asks the panel to end editing. WParam: 1 gives the focus back to the
+// control that had it before, 0 leaves it. LParam: 0 ends editing, else the
+// index + 1 of the editable button to edit next.
+constexpr UINT WM_MADVFILTERPANELEDITLOSTFOCUS = WM_USER + 498;
 
 using TMAdvFilterButtonEvent = std::function<void(TObject* sender, TMFilterButton* filterButton)>;
 // Asks for the menu item `index` of a button: leaving endOfItems true ends the list.
@@ -26,6 +35,11 @@ using TMAdvFilterPanelBtnMenuItemClickEvent =
     std::function<void(TObject* sender, TMFilterButton* filterButton, int itemValue)>;
 // A right click: the button under it, or none over empty space, in client coordinates.
 using TMAdvFilterPanelMenuPopupEvent = std::function<void(TObject* sender, TMFilterButton* filterButton, int x, int y)>;
+using TMAdvFilterButtonEditEvent = std::function<void(TObject* sender, TMFilterButton* filterButton,
+                                                      const AnsiString& text, TMFilterEditStatus editStatus)>;
+// A key typed in the editor: a handler that moves `btnIdx` to another
+// editable button sends the editor there.
+using TMAdvFilterButtonNavEvent = std::function<void(TObject* sender, int& btnIdx, char16_t key)>;
 
 class TMAdvFilterPanel : public TMAutoScrollingControl {
     BRL_CLASS(TMAdvFilterPanel, TMAutoScrollingControl)
@@ -126,6 +140,10 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
     TMAdvFilterPanelMenuPopupEvent OnFilterPanelMenuPopup;
     TMAdvFilterPanelGetBtnMenuItemEvent OnGetBtnMenuItem;
     TMAdvFilterPanelBtnMenuItemClickEvent OnBtnMenuItemClick;
+    // The start, every change and the end of an in-place edit. With a
+    // handler the panel stores nothing: the handler applies the text.
+    TMAdvFilterButtonEditEvent OnFilterButtonEdit;
+    TMAdvFilterButtonNavEvent OnGetNextFilterEditOnKey;
 
     TFont* MenuFont() const { return FMenuFont.get(); }
     void SetMenuFont(const TFont* font) { FMenuFont->Assign(font); }
@@ -145,8 +163,26 @@ class TMAdvFilterPanel : public TMAutoScrollingControl {
     virtual void InvalidateBtn(int index);
     void CalcAutoRange() override;
 
-    // The in-place editor, the button menus and the press emulation: until
-    // they are built no editor opens and no menu shows.
+    // The one operation that opens the editor on an editable button, moves
+    // it to another or (index -1) closes it; Refocus gives the focus back to
+    // the control that had it before editing began.
+    void SetFilterEdit(int index, bool refocus, bool caretToEnd);
+    void DoCloseEdit() { SetFilterEdit(-1, true, false); }
+    // Cancels the edit (of `button` only, when given); false when there was
+    // nothing to cancel.
+    bool CancelEdit(TMFilterButton* button, bool refocus);
+    // The open editor, or none.
+    TMFilterEdit* FilterEdit() const { return FEditor; }
+    // Lays the editor over its button's text part; editing ends when the
+    // button is gone.
+    void AdjustEditorBounds();
+    void ScrollEditorInView();
+    // The next editable button from the edited one, wrapping; -1 for none.
+    int FindNextFilterEdit(bool forward) const;
+    int GetNextFilterEditOnKey(char16_t key);
+
+    // The mouse and the menus open and close the editor through these,
+    // never moving the focus themselves.
     virtual bool OpenEditor(TMFilterButton* button, bool caretToEnd);
     virtual void CloseEditor();
     virtual bool ShowButtonMenu(TMFilterButton* button) { return ShowBtnMenu(button); }
@@ -157,11 +193,14 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void WndProc(TMessage& message) override;
+    void UpdatePosition() override;
+    void WMMAdvFilterPanelEditLostFocus(TMessage& message);
     // Every scroll repaints the client area.
     bool CanScrollControlImage() const override { return false; }
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    friend class TMFilterEdit;
     void SetLayoutValue(int& field, int value, int low, int high);
     void SetPaintColor(TColor& field, TColor value);
     bool IsValidIndex(int index) const { return FButtons && index >= 0 && index < FButtons->Count(); }
@@ -173,6 +212,8 @@ private:
     void PlaceRightAligned(int clientWidth);
 
     std::unique_ptr<TMFilterButtons> FButtons;
+    // Owned; freed through SetFilterEdit, which clears the field first.
+    TMFilterEdit* FEditor = nullptr;
     std::unique_ptr<TFont> FShortcutFont;
     std::unique_ptr<TFont> FCaptionFont;
     std::unique_ptr<TFont> FMenuFont;

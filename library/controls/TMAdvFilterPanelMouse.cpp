@@ -114,6 +114,10 @@ void TMAdvFilterPanel::WheelHook(TMessage& m, HWND window, bool& handled) {
 
 void TMAdvFilterPanel::WndProc(TMessage& message) {
     if (message.Msg == WM_CAPTURECHANGED) EndBetterMouseCapture(true);
+    if (message.Msg == WM_MADVFILTERPANELEDITLOSTFOCUS) {
+        WMMAdvFilterPanelEditLostFocus(message);
+        return;
+    }
     TMAutoScrollingControl::WndProc(message);
     if (message.Msg == WM_GETDLGCODE) message.Result |= DLGC_WANTARROWS;
 }

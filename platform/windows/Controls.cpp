@@ -98,6 +98,11 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool enabled) {
     if (enabled == FEnabled) return;
     FEnabled = enabled;
+    // The toolkit widget takes input by its own state: a control disabled
+    // while its window lives must stop taking typing and clicks at once,
+    // not at its next move.
+    if (auto* self = dynamic_cast<TWinControl*>(this))
+        if (QWidget* w = self->Widget()) w->setEnabled(enabled);
     Perform(CM_ENABLEDCHANGED);
 }
 
@@ -313,6 +318,10 @@ TWinControl::~TWinControl() {
     Destroying();
     // Child controls go with their parent, the last one first.
     while (!FControls.empty()) delete FControls.back();
+    // Leaves the parent while still a windowed control: from ~TControl the
+    // parent could no longer tell, and its tab order and its form's focus
+    // would keep the freed control.
+    if (Parent()) Parent()->RemoveControl(this);
     DestroyHandle();
 }
 
@@ -384,6 +393,16 @@ void TWinControl::PlaceWidget() {
     }
     w->setEnabled(Enabled());
     if (FParent) w->setVisible(Visible());
+}
+
+void TWinControl::FrameStyleChanged() {
+    if (!FBridge) return;
+    TCreateParams params;
+    CreateParams(params);
+    TWindowFrame& frame = FBridge->Frame;
+    frame.Style = (frame.Style & ~WS_BORDER) | (params.BorderWidth == 1 ? WS_BORDER : 0);
+    frame.Border = std::max(params.BorderWidth, 0);
+    FrameChanged(this, frame);
 }
 
 TPoint TWinControl::ClientOffset() const {

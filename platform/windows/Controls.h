@@ -409,6 +409,9 @@ protected:
     void DestroyHandle();
     // The toolkit side of the window, for the widgets the layer makes.
     brassel_windows_detail::TWindowBridge* Bridge() const { return FBridge; }
+    // CreateParams asks for another border now: the window takes it at once
+    // (a changed frame, as the platform's SWP_FRAMECHANGED).
+    void FrameStyleChanged();
 
     virtual void KeyDown(int& key, TShiftState shift);
     virtual void KeyPress(char& key);

@@ -39,9 +39,7 @@ QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
     Bridge()->Wrapped = true;
     edit->setFocusPolicy(Qt::StrongFocus);
     edit->setText(ToQt(FText));
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [this](const QString&) {
-        if (OnChange) OnChange(this);
-    });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this](const QString&) { Change(); });
     ApplyToWidget();
     return edit;
 }
@@ -70,7 +68,33 @@ void TEdit::SetText(const AnsiString& text) {
         edit->setText(ToQt(FText));
         return;
     }
+    Change();
+}
+
+void TEdit::Change() {
     if (OnChange) OnChange(this);
+}
+
+int TEdit::SelStart() const {
+    auto* edit = dynamic_cast<QLineEdit*>(Widget());
+    if (!edit) return 0;
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+void TEdit::SetSelStart(int start) {
+    if (auto* edit = dynamic_cast<QLineEdit*>(Widget())) edit->setCursorPosition(start);
+}
+
+int TEdit::SelLength() const {
+    auto* edit = dynamic_cast<QLineEdit*>(Widget());
+    return edit ? static_cast<int>(edit->selectedText().size()) : 0;
+}
+
+void TEdit::SetSelLength(int length) {
+    auto* edit = dynamic_cast<QLineEdit*>(Widget());
+    if (!edit) return;
+    const int start = SelStart();
+    edit->setSelection(start, length);
 }
 
 void TEdit::SetReadOnly(bool readOnly) {

@@ -20,10 +20,18 @@ class TEdit : public TWinControl {
     void SetMaxLength(int length);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle style);
+    // The selection, in characters from the start of the text; an empty
+    // selection is the caret. Without a window there is none.
+    int SelStart() const;
+    void SetSelStart(int start);
+    int SelLength() const;
+    void SetSelLength(int length);
     // After every change of the text, by the user or the program.
     TNotifyEvent OnChange;
 
 protected:
+    // Every change of the text comes here; it fires OnChange.
+    virtual void Change();
     QWidget* CreateWidget(QWidget* parentWidget) override;
     void CMColorChangedEdit(TMessage& m);
     void CMFontChangedEdit(TMessage& m);

@@ -58,7 +58,7 @@ bool TWindowBridge::Translate(QEvent* event) {
     bool result = true;
     try {
         switch (event->type()) {
-            case QEvent::Paint: result = Wrapped ? BaseEvent(event) : Paint(event); break;
+            case QEvent::Paint: result = Wrapped ? WrappedPaint(event) : Paint(event); break;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
@@ -178,6 +178,33 @@ bool TWindowBridge::Paint(QEvent* event) {
         painter.drawImage(c.Left, c.Top, ImageOf(*context));
     }
     return true;
+}
+
+bool TWindowBridge::WrappedPaint(QEvent* event) {
+    const bool result = BaseEvent(event);
+    if (!Widget || !Frame.HasNonClient()) return result;
+    QWidget* widget = Widget;
+    const TRect c = PartsOf(Frame, widget->width(), widget->height()).Client;
+    const QRegion frameArea =
+        static_cast<QPaintEvent*>(event)->region() - QRegion(c.Left, c.Top, c.Width(), c.Height());
+    if (frameArea.isEmpty()) return result;
+    if (!(Frame.Valid && Frame.Surface)) {
+        Frame.Valid = true;
+        Frame.Painting = true;
+        try {
+            Control->Perform(WM_NCPAINT, 1);
+        } catch (...) {
+            if (Widget) Frame.Painting = false;
+            throw;
+        }
+        if (!Widget) return result;
+        Frame.Painting = false;
+    }
+    if (!Frame.Surface) return result;
+    QPainter painter(widget);
+    painter.setClipRegion(frameArea);
+    painter.drawImage(0, 0, ImageOf(*Frame.Surface));
+    return result;
 }
 
 namespace {

@@ -55,6 +55,9 @@ public:
 
 private:
     bool Paint(QEvent* event);
+    // A wrapped widget paints itself; a frame of the window's own is then
+    // painted over its edge.
+    bool WrappedPaint(QEvent* event);
     bool Mouse(QMouseEvent* event);
     bool Key(QKeyEvent* event);
     bool Focus(QEvent* event);

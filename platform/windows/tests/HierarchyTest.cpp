@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/StdEdits.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -109,4 +113,37 @@ TEST(WindowHierarchy, TabOrderListWalksNestedContainersDepthFirst) {
     std::vector<std::string> names;
     for (auto* w : list) names.push_back(w->Name());
     EXPECT_EQ(names, (std::vector<std::string>{"d", "a", "box", "c", "b"}));
+}
+
+TEST(WindowHierarchy, AFreedWindowedControlLeavesItsParentsTabOrderAndItsFormsActiveControl) {
+    TForm form(nullptr);
+    auto* kept = new TButton(&form);
+    kept->SetParent(&form);
+    auto* freed = new TButton(nullptr);
+    freed->SetParent(&form);
+    form.SetActiveControl(freed);
+    delete freed;
+    std::vector<TWinControl*> list;
+    form.GetTabOrderList(list);
+    EXPECT_EQ(list, (std::vector<TWinControl*>{kept}));
+    EXPECT_EQ(form.ActiveControl(), nullptr);
+    EXPECT_EQ(form.ControlCount(), 1);
+}
+
+TEST(WindowHierarchy, AnEditDisabledWhileItsWindowLivesTakesNoTypingUntilEnabledAgain) {
+    windows_test::StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 100, 21);
+    form.Show();
+    edit->SetFocus();
+    edit->SetEnabled(false);
+    QTest::keyClicks(edit->Widget(), "ab");
+    EXPECT_EQ(edit->Text(), "");
+    edit->SetEnabled(true);
+    edit->SetFocus();
+    QTest::keyClicks(edit->Widget(), "ab");
+    EXPECT_EQ(edit->Text(), "ab");
 }

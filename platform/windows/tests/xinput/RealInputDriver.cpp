@@ -22,6 +22,11 @@
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
+
+using xinput::Centre;
+using xinput::Drain;
+using xinput::XDo;
 
 namespace {
 
@@ -72,36 +77,8 @@ public:
     static inline bool ClaimKeys = true;
 };
 
-// Runs xdotool with the arguments and waits for it.
-bool XDo(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
-
-// Takes every event the server has sent meanwhile.
-void Drain() {
-    for (int i = 0; i < 20; ++i) {
-        QApplication::sync();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        Application->ProcessMessages();
-    }
-}
-
-// Drains until the scenario's last event has come, as often as it takes: a
-// loaded machine can hand the X events over later than one drain waits, and
-// an event left for the next scenario would be reported under its name. Ten
-// seconds is only a bound for a scenario whose event never comes.
-void DrainUntil(const std::string& prefix, int count = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto seen = [&] {
-        return std::count_if(Trace.begin(), Trace.end(),
-                             [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }) >= count;
-    };
-    Drain();
-    while (!seen() && std::chrono::steady_clock::now() < deadline) Drain();
-}
-
-std::string Centre(TControl* c) {
-    const TPoint p = c->ClientToScreen(TPoint{c->Width() / 2, c->Height() / 2});
-    return std::to_string(p.X) + " " + std::to_string(p.Y);
-}
+// Drains until the scenario's last event has come (see xinput::DrainUntil).
+void DrainUntil(const std::string& prefix, int count = 1) { xinput::DrainUntil(Trace, prefix, count); }
 
 void Report(const char* scenario) {
     std::printf("scenario %s\n", scenario);

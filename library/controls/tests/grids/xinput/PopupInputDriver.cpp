@@ -30,6 +30,7 @@
 #include "library/controls/TMPopupListbox.h"
 #include "library/controls/TMTextGrid.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
 
 namespace {
 
@@ -37,20 +38,11 @@ std::vector<std::string> Trace;
 
 void Note(const std::string& what) { Trace.push_back(what); }
 
-bool XDo(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
-
-// Takes every event the server has sent meanwhile.
-void Drain() {
-    for (int i = 0; i < 20; ++i) {
-        QApplication::sync();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        Application->ProcessMessages();
-    }
-}
+using xinput::Centre;
+using xinput::Drain;
+using xinput::XDo;
 
 std::string At(TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
-
-std::string Centre(TControl* c) { return At(c->ClientToScreen(TPoint{c->Width() / 2, c->Height() / 2})); }
 
 // A screen point of the form that no control covers.
 std::string Outside(TForm* form) { return At(form->ClientToScreen(TPoint{380, 280})); }
