@@ -69,6 +69,8 @@ struct TDmKLVTowar::TBlokOdczytu {
     std::unordered_map<int, std::vector<std::pair<int, int>>> Parametry;
     bool WartosciWBWczytane = false;
     std::unordered_map<int, std::vector<std::pair<int, AnsiString>>> WartosciWB;
+    bool ZdjeciaWczytane = false;
+    std::unordered_map<int, std::vector<TKLVNazwaZdjecia>> Zdjecia;
 };
 
 TDmKLVTowar::TDmKLVTowar(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TDmKLVElement(AOwner, AWykazy) {}
@@ -394,8 +396,31 @@ TKLVWartosciWiseBase* TDmKLVTowar::GetWartosciWiseBase() {
 }
 
 TKLVTowZdjecia* TDmKLVTowar::GetZdjecia() {
-    if (!FZdjecia) FZdjecia = std::make_unique<TKLVTowZdjecia>(GetWykazy());
+    if (FZdjecia) return FZdjecia.get();
+    FZdjecia = std::make_unique<TKLVTowZdjecia>(GetWykazy());
+    if (ZBloku()) {
+        WczytajZdjeciaBloku();
+        const auto found = Blok().Zdjecia.find(GetId());
+        FZdjecia->PrzyjmijOdczytane(GetId(),
+                                    found == Blok().Zdjecia.end() ? std::vector<TKLVNazwaZdjecia>() : found->second);
+    }
     return FZdjecia.get();
+}
+
+void TDmKLVTowar::WczytajZdjeciaBloku() {
+    if (Blok().ZdjeciaWczytane) return;
+    TKMQuery q(nullptr);
+    OtworzDlaBloku(q, GetBazaDanych(),
+                   "select TowId, Nr, Nazwa, Rozszerzenie from TowZdjecie where TowId in (" + Blok().ListaIdsy +
+                       ") order by TowId, Nr");
+    TMField* towId = q.FieldByName("TowId");
+    TMField* nr = q.FieldByName("Nr");
+    TMField* nazwa = q.FieldByName("Nazwa");
+    TMField* rozszerzenie = q.FieldByName("Rozszerzenie");
+    for (; !q.GetEof(); q.Next())
+        Blok().Zdjecia[towId->GetAsInteger()].push_back(
+            {nr->GetAsInteger(), nazwa->GetAsString(), rozszerzenie->GetAsString()});
+    Blok().ZdjeciaWczytane = true;
 }
 
 void TDmKLVTowar::SetStawka(int AStawka) {

@@ -10,8 +10,8 @@
 // A caller that reads many goods in a known order (the goods list writer)
 // announces the ids first (ZapowiedzOdczyty). The module then reads the row
 // and, when first asked, each sub-table for the next BlokOdczytu announced
-// ids in one statement per table, and answers each read from those rows:
-// a read by id costs a statement per goods item and table, which is most of
+// ids in one statement per table, and answers each read from those rows (a
+// picture's bytes are still read one picture at a time): a read by id costs a statement per goods item and table, which is most of
 // a large list's time. The values are the ones a read by id gives (the same
 // columns, the same per-goods order); an id the block does not hold is read
 // alone.
@@ -201,6 +201,7 @@ private:
     void WczytajDostawcowBloku();
     void WczytajParametryBloku();
     void WczytajWartosciWBBloku();
+    void WczytajZdjeciaBloku();
 
     bool FStawkiWczytane = false;
     bool FKodyWczytane = false;

@@ -1,7 +1,7 @@
 // The goods module's reading ahead on a demo database of both engines:
 // every value a block answers is the value of the read by id of
 // the same goods item (row, codes, suppliers, parameter values, product-data
-// values), in an order that jumps about, with ids the database lacks, ids
+// values, pictures), in an order that jumps about, with ids the database lacks, ids
 // that were never announced, and a few goods given more rows than the demo
 // has; one statement per block and table; and the module's own write
 // outdating its block.
@@ -29,6 +29,7 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/business/TKLVParametryWiseBase.h"
+#include "outside/business/TKLVTowZdjecia.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/retaildb/TKLVDaneDemo.h"
@@ -85,6 +86,8 @@ protected:
                   "insert into TowDostawca (TowId, Nr, KontrId) values (9, 2, 3), (9, 0, 4), (9, 1, 999999)",
                   "insert into TowParametr (TowId, ParamId, Wartosc) values (9, 2, 41), (9, 3, 42)",
                   "insert into TowWartoscWB (TowId, ParamWBId, Tekst) values (11, 2, 'b'), (12, 1, 'a')",
+                  "insert into TowZdjecie (TowId, Nr, Nazwa, Rozszerzenie, Dane) values (1001, 2, 'druga', '.jpg', "
+                  "'ffd8ffe0'), (1001, 1, 'pierwsza', '.gif', '47494638')",
                   "update Towar set Nazwa = null, CenaDet = 0.1 + 0.2, NowoscOd = null where TowId = 13"})
                 link->ExecSQL(sql, nullptr);
             WypelnionySilnik() = GetParam();
@@ -145,8 +148,8 @@ std::string Dokladnie(double AWartosc) {
 
 // Everything the two modules answer for their current goods item, as text:
 // a difference names the goods item and the value.
-std::string Odpowiedzi(TDmKLVTowar& ATowar, const std::vector<AnsiString>& AKolumny,
-                       const std::vector<int>& AParametry) {
+std::string Odpowiedzi(TDmKLVTowar& ATowar, const std::vector<AnsiString>& AKolumny, const std::vector<int>& AParametry,
+                       TDmKLVWDWykazy* AWykazy) {
     std::string out = "id " + std::to_string(ATowar.GetId()) + "\n";
     for (const AnsiString& name : AKolumny) {
         const TKLVWartoscPola& v = ATowar.Pole(name);
@@ -158,10 +161,9 @@ std::string Odpowiedzi(TDmKLVTowar& ATowar, const std::vector<AnsiString>& AKolu
                " date=" + std::to_string(v.Data) + " [" + v.Tekst + "] " + bits + "\n";
     }
     for (int i = 0; i < ATowar.GetIloscKodowDodatkowych(); ++i)
-        out += "code " + ATowar.GetKodyDodatkowe(i) + " " + Dokladnie(ATowar.GetIlosciWKodachDodatkowych(i)) +
-               " " + ATowar.GetSkrotyKodowDodatkowych(i) + " " +
-               std::to_string(ATowar.GetPoziomyCenKodowDodatkowych(i)) + " " +
-               std::to_string(ATowar.GetPrefPluKodowDodatkowych(i)) + "\n";
+        out += "code " + ATowar.GetKodyDodatkowe(i) + " " + Dokladnie(ATowar.GetIlosciWKodachDodatkowych(i)) + " " +
+               ATowar.GetSkrotyKodowDodatkowych(i) + " " + std::to_string(ATowar.GetPoziomyCenKodowDodatkowych(i)) +
+               " " + std::to_string(ATowar.GetPrefPluKodowDodatkowych(i)) + "\n";
     TDmKLVListaElementow* suppliers = ATowar.GetDostawcy();
     for (int i = 0; i < suppliers->GetIlosc(); ++i) {
         suppliers->SetPozycja(i);
@@ -171,6 +173,14 @@ std::string Odpowiedzi(TDmKLVTowar& ATowar, const std::vector<AnsiString>& AKolu
         int value = -12345;
         if (ATowar.CzyJestWartoscParametru(param, value))
             out += "parameter " + std::to_string(param) + " = " + std::to_string(value) + "\n";
+    }
+    TKLVTowZdjecia* pictures = ATowar.GetZdjecia();
+    pictures->WczytajZBazy(ATowar.GetId());
+    for (int i = 0; i < pictures->GetIle(); ++i) {
+        TKLVDlugiZasobZdjecieTowaru* picture = pictures->GetKolejne(i);
+        picture->DoczytajDlugieDaneJesliJeszczeNieMa(AWykazy);
+        out += "picture [" + picture->Nazwa + "] [" + picture->GetRozszerzenie() + "] " +
+               std::to_string(picture->Dane.size()) + " bytes\n";
     }
     TKLVWartosciWiseBase* values = ATowar.GetWartosciWiseBase();
     for (int i = 0; i < values->GetIle(); ++i)
@@ -202,8 +212,8 @@ TEST_P(TowarBlokOdczytuTest, EveryValueOfABlockIsTheValueOfTheReadById) {
         }
         ahead.Odczytaj(id);
         alone.Odczytaj(id);
-        const std::string expected = Odpowiedzi(alone, columns, parameters);
-        ASSERT_EQ(Odpowiedzi(ahead, columns, parameters), expected);
+        const std::string expected = Odpowiedzi(alone, columns, parameters, Wykazy.get());
+        ASSERT_EQ(Odpowiedzi(ahead, columns, parameters, Wykazy.get()), expected);
         ++compared;
     }
     EXPECT_EQ(compared, static_cast<int>(ids.size()) - 1);
@@ -211,18 +221,24 @@ TEST_P(TowarBlokOdczytuTest, EveryValueOfABlockIsTheValueOfTheReadById) {
     // An id never announced is read alone, and the block goes on serving.
     ahead.Odczytaj(7);
     alone.Odczytaj(7);
-    EXPECT_EQ(Odpowiedzi(ahead, columns, parameters), Odpowiedzi(alone, columns, parameters));
+    EXPECT_EQ(Odpowiedzi(ahead, columns, parameters, Wykazy.get()),
+              Odpowiedzi(alone, columns, parameters, Wykazy.get()));
     // The added rows reached the comparison, in their stored order.
-    const std::string codes = Odpowiedzi(alone, columns, parameters);
+    const std::string codes = Odpowiedzi(alone, columns, parameters, Wykazy.get());
     EXPECT_NE(codes.find("code K1 0.125 S1 1 7\ncode K2 "), std::string::npos) << codes;
     EXPECT_NE(codes.find("code K3 2.5 S3 2 0\n"), std::string::npos) << codes;
     alone.Odczytaj(9);
-    const std::string suppliers = Odpowiedzi(alone, columns, parameters);
+    const std::string suppliers = Odpowiedzi(alone, columns, parameters, Wykazy.get());
     const size_t second = suppliers.find("supplier 999999 []\n");
     ASSERT_NE(second, std::string::npos) << suppliers;
     EXPECT_LT(suppliers.find("supplier 4 ["), second);
     EXPECT_GT(suppliers.find("supplier 3 ["), second);
     EXPECT_NE(suppliers.find("parameter 3 = 42"), std::string::npos) << suppliers;
+    alone.Odczytaj(1001);
+    const std::string pictures = Odpowiedzi(alone, columns, parameters, Wykazy.get());
+    EXPECT_NE(pictures.find("picture [t1001] [.png] 20 bytes\npicture [pierwsza] [.gif] 4 bytes\npicture [druga]"),
+              std::string::npos)
+        << pictures;
 }
 
 TEST_P(TowarBlokOdczytuTest, ABlockCostsOneStatementPerTableWhateverTheSizeOfTheBlock) {

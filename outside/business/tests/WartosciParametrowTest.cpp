@@ -31,9 +31,9 @@ protected:
                 Link->ExecSQL(AnsiString("drop table ") + table, nullptr);
             } catch (const Exception&) {
             }
-            Link->ExecSQL(AnsiString("create table ") + table +
-                              " (Nr integer, Liczba double precision, Tekst varchar(255))",
-                          nullptr);
+            Link->ExecSQL(
+                AnsiString("create table ") + table + " (Nr integer, Liczba double precision, Tekst varchar(255))",
+                nullptr);
         }
     }
     int Rozne(const char* AWarunek) {
@@ -49,8 +49,8 @@ protected:
 };
 
 TEST_P(WartosciParametrowTest, ABoundAmountIsStoredAsItsLiteralStoredIt) {
-    std::vector<double> values = {0,        1,       -1,          0.1,         0.2 + 0.1,  1.0 / 3,     2.0 / 3,
-                                  12.3,     0.005,   123456.785,  -987654.321, 1e-7,       1.5e-12,     9999999999.5,
+    std::vector<double> values = {0,        1,       -1,           0.1,          0.2 + 0.1,   1.0 / 3,    2.0 / 3,
+                                  12.3,     0.005,   123456.785,   -987654.321,  1e-7,        1.5e-12,    9999999999.5,
                                   1e15 + 1, 4.35e20, 1234567890.1, 0.3333333335, 22.44999999, -0.0000049, 99.995};
     std::mt19937_64 random(30);
     // Amounts as orders carry them (two to four places, up to millions),
