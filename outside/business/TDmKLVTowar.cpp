@@ -124,6 +124,8 @@ void TDmKLVTowar::Odczytaj(int AId) {
 }
 
 void TDmKLVTowar::OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj) {
+    // A copy's id is the shop's own: nothing read for a central goods item,
+    // alone or in a block, belongs to it.
     ZapomnijDodatki();
     TDmKLVElement::OdczytajKopieZeSklepu(ASklepId, AId, AZablokuj);
 }
