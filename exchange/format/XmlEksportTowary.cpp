@@ -4,6 +4,7 @@
 // The item is a table of its elements by number; each sub-list is a table
 // of its entry's elements.
 #include <memory>
+#include <vector>
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
@@ -507,6 +508,9 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
             t.Sklepy->FiltrLiczba = 0;
             t.Sklepy->WczytajZBazy();
         }
+        std::vector<int> Kolejne(static_cast<size_t>(Towary.GetCount()));
+        for (int i = 0; i < Towary.GetCount(); ++i) Kolejne[static_cast<size_t>(i)] = Towary.GetValues(i);
+        T.Towar.ZapowiedzOdczyty(std::move(Kolejne));
         for (int i = 0; i < Towary.GetCount(); ++i) {
             if (i % 64 == 0 && CzyZatrzymac && CzyZatrzymac()) throw TZatrzymanieEksportu();
             t.TowId = Towary.GetValues(i);

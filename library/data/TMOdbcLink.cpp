@@ -453,6 +453,11 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
         const AnsiString& Text;
         ~TDefinitionsForget() { Link->ForgetDefinitionsAfter(Text); }
     } definitionsForget{this, odbcText};
+    // Unlike a kept select, a kept statement without a result is never run a
+    // second time after a failure: the engines plan it again themselves when
+    // another program changes its table (PostgreSQL by the names in its text,
+    // SQLite's link after a new schema version), and a failed write may
+    // already have changed rows (inside a transaction, or SQLite's "or fail").
     rc = PrepareAndExecute(statement.Taken(), driverText);
     while (rc == SQL_NEED_DATA) rc = PutLongData(Params, handle, longDataAllowed ? query : nullptr, GetValueCoding());
 

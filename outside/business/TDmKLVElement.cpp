@@ -38,10 +38,8 @@ void TDmKLVElement::WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABra
     PrzepiszWiersz(q, ABrak);
 }
 
-void TDmKLVElement::PrzepiszWiersz(TKMQuery& AQuery, const AnsiString& ABrak) {
-    if (AQuery.GetEof()) throw EKLVExceptionBase(ABrak);
-    FPola.clear();
-    FNazwyPol.clear();
+TDmKLVElement::TWierszRekordu TDmKLVElement::WierszZapytania(const TKMQuery& AQuery) {
+    TWierszRekordu row;
     for (int i = 0; i < AQuery.GetFieldCount(); ++i) {
         const TMField* f = AQuery.GetFields()->GetFields(i);
         TKLVWartoscPola v;
@@ -53,9 +51,27 @@ void TDmKLVElement::PrzepiszWiersz(TKMQuery& AQuery, const AnsiString& ABrak) {
             else if (v.Data) v.Liczba = f->GetAsDateTime();
             else v.Liczba = f->GetAsFloat();
         }
-        FPola[Klucz(f->GetFieldName())] = v;
-        FNazwyPol[Klucz(f->GetFieldName())] = f->GetFieldName();
+        const std::string key = Klucz(f->GetFieldName());
+        row.Pola[key] = v;
+        row.Nazwy[key] = f->GetFieldName();
     }
+    return row;
+}
+
+void TDmKLVElement::PrzepiszWiersz(TKMQuery& AQuery, const AnsiString& ABrak) {
+    if (AQuery.GetEof()) throw EKLVExceptionBase(ABrak);
+    TWierszRekordu row = WierszZapytania(AQuery);
+    FPola = std::move(row.Pola);
+    FNazwyPol = std::move(row.Nazwy);
+}
+
+void TDmKLVElement::PrzyjmijWiersz(int AId, const TWierszRekordu& AWiersz) {
+    FPola = AWiersz.Pola;
+    FNazwyPol = AWiersz.Nazwy;
+    FId = AId;
+    FSklepId = -1;
+    FNowy = false;
+    FOdczytany = true;
 }
 
 TKMQuery& TDmKLVElement::ZapytanieOId() {

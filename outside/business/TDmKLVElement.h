@@ -85,6 +85,18 @@ protected:
     // requires. The base sets nothing.
     virtual void PrzedZapisemNowego() {}
 
+    // A record's columns as read, for a module that reads the records it
+    // will be asked for in one statement and hands each one over on its
+    // read: the values are those a read by id of the same row would hold.
+    struct TWierszRekordu {
+        std::map<std::string, TKLVWartoscPola> Pola;  // by lower-case column name
+        std::map<std::string, AnsiString> Nazwy;      // lower-case name -> name as read
+    };
+    // The open query's current row.
+    static TWierszRekordu WierszZapytania(const TKMQuery& AQuery);
+    // Makes AWiersz the record of id AId, as Odczytaj would.
+    void PrzyjmijWiersz(int AId, const TWierszRekordu& AWiersz);
+
 private:
     void WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABrak);
     // The open query's first row into the columns; ABrak when it has none.

@@ -42,6 +42,18 @@ void TDmKLVListaElementow::WczytajZBazy() {
     FPozycja = FWiersze.empty() ? -1 : 0;
 }
 
+void TDmKLVListaElementow::PrzyjmijWiersze(const std::vector<std::pair<int, AnsiString>>& AWiersze) {
+    FWiersze.clear();
+    FKolumny.clear();
+    for (const auto& [id, opis] : AWiersze) {
+        TWiersz row;
+        row.Id = id;
+        row.Opis = opis;
+        FWiersze.push_back(std::move(row));
+    }
+    FPozycja = FWiersze.empty() ? -1 : 0;
+}
+
 void TDmKLVListaElementow::SetPozycja(int AIndeks) {
     if (AIndeks < 0 || AIndeks >= GetIlosc())
         throw EKLVExceptionBase(Ansi("Pozycja wykazu poza zakresem: ") + IntToStr(AIndeks));

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/TComponent.h"
@@ -77,6 +78,10 @@ protected:
     virtual AnsiString DomyslneSortowanie() const { return AnsiString(); }
     // A new, unread record module of the rows' kind; null when they have none.
     virtual std::unique_ptr<TDmKLVElement> NowyElement() const;
+    // Replaces the rows by rows a module read itself (id and description,
+    // no further columns), as WczytajZBazy would from a select of the two;
+    // the position goes to the first row (or none).
+    void PrzyjmijWiersze(const std::vector<std::pair<int, AnsiString>>& AWiersze);
 
 private:
     struct TWiersz {

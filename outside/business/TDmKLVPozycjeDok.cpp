@@ -1,8 +1,14 @@
 #include "outside/business/TDmKLVPozycjeDok.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
+#include <vector>
 
+#include "library/data/TKMQuery.h"
+#include "library/data/TMParam.h"
+#include "library/data/TMParams.h"
 #include "library/foundation/TfTools.h"
 #include "library/foundation/TxTools.h"
 #include "library/foundation/TxfTools.h"
@@ -16,6 +22,52 @@ namespace {
 double Kwota(double AWartosc) { return TfTools::Round(AWartosc, 2); }
 
 AnsiString Liczba(double AWartosc) { return klv_detail::LiczbaSql(AWartosc); }
+
+// The inserts of an order's positions and their texts, with the values as
+// parameters: the link prepares each text once and runs it for every
+// position of every order. Every value is typed by its column.
+class TWstawianie {
+public:
+    TWstawianie(TKLVBazaDanych* ABaza, const AnsiString& ATabela, const AnsiString& AKolumny) : FQuery(nullptr) {
+        ABaza->PowiazQuery(&FQuery);
+        AnsiString markers;
+        for (const AnsiString& column : PodzielKolumny(AKolumny)) markers += (markers.empty() ? ":" : ", :") + column;
+        FQuery.GetSQL()->SetText("insert into " + ATabela + " (" + AKolumny + ") values (" + markers + ")");
+        FQuery.SetTypeTable(ATabela);
+        TMParams* params = FQuery.GetParams();
+        for (int i = 0; i < params->Count(); ++i) params->GetParams(i)->SetTypeField(params->GetParams(i)->GetName());
+    }
+    void Int(const char* AKolumna, int AWartosc) { FQuery.ParamByName(AKolumna)->SetAsInteger(AWartosc); }
+    // The value the engine reads from the number's statement literal, so
+    // that an amount is stored to the last bit as the literal stored it.
+    void Liczba(const char* AKolumna, double AWartosc) {
+        FQuery.ParamByName(AKolumna)->SetAsFloat(klv_detail::LiczbaJakWLiterale(AWartosc));
+    }
+    void Null(const char* AKolumna) { FQuery.ParamByName(AKolumna)->SetNull(); }
+    void Tekst(const char* AKolumna, const AnsiString& AWartosc) {
+        FQuery.ParamByName(AKolumna)->SetAsString(AWartosc);
+    }
+    void Wykonaj() { FQuery.ExecSQL(); }
+
+private:
+    static std::vector<AnsiString> PodzielKolumny(const AnsiString& AKolumny) {
+        std::vector<AnsiString> columns;
+        size_t start = 0;
+        while (start <= AKolumny.size()) {
+            const size_t comma = std::min(AKolumny.find(',', start), AKolumny.size());
+            columns.push_back(Trim(AKolumny.substr(start, comma - start)));
+            start = comma + 1;
+        }
+        return columns;
+    }
+    TKMQuery FQuery;
+};
+
+constexpr const char* KolumnyPozycji =
+    "DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId, TypPozycji, Stawka, "
+    "PoziomCenDomyslnej, CenaDomyslna, RabatProcentowy, CenaPrzedRabatem, IloscOpakowan, Netto, Podatek, Brutto, "
+    "CenaDet, IloscRzeczywista";
+constexpr const char* KolumnyWalutowe = ", CenaWal, NettoWal, PodatekWal, BruttoWal";
 
 }  // namespace
 
@@ -194,33 +246,63 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
         for (int znaczenie : znaczenia)
             ABaza->ExecSQL("delete from TekstPoz where DokId = " + dok + " and Znaczenie = " + IntToStr(znaczenie));
     }
+    std::unique_ptr<TWstawianie> pozycja, pozycjaWalutowa, tekstPozycji;
     for (size_t i = 0; i < FPozycje.size(); ++i) {
         const TKLVPozycjaDok& p = FPozycje[i];
-        const AnsiString kolejnosc = IntToStr(static_cast<int>(i) + 1);
-        AnsiString sql =
-            "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId, "
-            "TypPozycji, Stawka, PoziomCenDomyslnej, CenaDomyslna, RabatProcentowy, CenaPrzedRabatem, IloscOpakowan, "
-            "Netto, Podatek, Brutto, CenaDet, IloscRzeczywista";
-        AnsiString wartosci =
-            dok + ", " + kolejnosc + ", " + IntToStr(p.TowId) + ", " + Liczba(p.Ilosc) + ", " + Liczba(p.IloscMinus) +
-            ", 1, " + Liczba(p.CenaNetto) + ", " + IntToStr(p.VatId) + ", " + IntToStr(p.TypPozycji) + ", " +
-            IntToStr(p.Stawka) + ", " + IntToStr(p.PoziomCenDomyslnej) + ", " + Liczba(p.CenaDomyslna) + ", " +
-            Liczba(p.RabatProcentowy) + ", " + Liczba(p.CenaPrzedRabatem) + ", " + Liczba(p.IloscOpakowan) + ", " +
-            Liczba(p.Netto) + ", " + Liczba(p.Podatek) + ", " + Liczba(p.Brutto) + ", " + Liczba(p.CenaDet) + ", " +
-            (p.IloscRzeczywista ? Liczba(*p.IloscRzeczywista) : AnsiString("null"));
+        const int kolejnosc = static_cast<int>(i) + 1;
+        std::unique_ptr<TWstawianie>& insert = p.Walutowa ? pozycjaWalutowa : pozycja;
+        if (!insert)
+            insert = std::make_unique<TWstawianie>(ABaza, "PozDok",
+                                                   AnsiString(KolumnyPozycji) + (p.Walutowa ? KolumnyWalutowe : ""));
+        TWstawianie& w = *insert;
+        w.Int("DokId", ADokId);
+        w.Int("Kolejnosc", kolejnosc);
+        w.Int("TowId", p.TowId);
+        w.Liczba("IloscPlus", p.Ilosc);
+        w.Liczba("IloscMinus", p.IloscMinus);
+        w.Liczba("IleWZgrzewce", 1);
+        w.Liczba("Cena", p.CenaNetto);
+        w.Int("VatId", p.VatId);
+        w.Int("TypPozycji", p.TypPozycji);
+        w.Int("Stawka", p.Stawka);
+        w.Int("PoziomCenDomyslnej", p.PoziomCenDomyslnej);
+        w.Liczba("CenaDomyslna", p.CenaDomyslna);
+        w.Liczba("RabatProcentowy", p.RabatProcentowy);
+        w.Liczba("CenaPrzedRabatem", p.CenaPrzedRabatem);
+        w.Liczba("IloscOpakowan", p.IloscOpakowan);
+        w.Liczba("Netto", p.Netto);
+        w.Liczba("Podatek", p.Podatek);
+        w.Liczba("Brutto", p.Brutto);
+        w.Liczba("CenaDet", p.CenaDet);
+        if (p.IloscRzeczywista) w.Liczba("IloscRzeczywista", *p.IloscRzeczywista);
+        else w.Null("IloscRzeczywista");
         if (p.Walutowa) {
-            sql += ", CenaWal, NettoWal, PodatekWal, BruttoWal";
-            wartosci += ", " + Liczba(p.CenaWal) + ", " + Liczba(p.NettoWal) + ", " + Liczba(p.PodatekWal) + ", " +
-                        Liczba(p.BruttoWal);
+            w.Liczba("CenaWal", p.CenaWal);
+            w.Liczba("NettoWal", p.NettoWal);
+            w.Liczba("PodatekWal", p.PodatekWal);
+            w.Liczba("BruttoWal", p.BruttoWal);
         }
-        ABaza->ExecSQL(sql + ") values (" + wartosci + ")");
+        w.Wykonaj();
         // An empty text is no text: it gets no row. The retail texts hold
         // at most 255 characters.
         for (const auto& [znaczenie, tekst] : p.Teksty) {
             if (tekst.empty()) continue;
             if (tekst.size() > 255) ++obciete;
-            ABaza->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (" + dok + ", " +
-                           kolejnosc + ", " + IntToStr(znaczenie) + ", " + TxTools(tekst).ToDBField(255) + ")");
+            const AnsiString stored = klv_detail::TekstJakWLiterale(tekst, 255);
+            if (stored.empty()) {
+                // Only NUL characters: the literal stores an empty text,
+                // which a parameter would not bind the same on every driver.
+                ABaza->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (" + dok + ", " +
+                               IntToStr(kolejnosc) + ", " + IntToStr(znaczenie) + ", '')");
+                continue;
+            }
+            if (!tekstPozycji)
+                tekstPozycji = std::make_unique<TWstawianie>(ABaza, "TekstPoz", "DokId, Kolejnosc, Znaczenie, Tekst");
+            tekstPozycji->Int("DokId", ADokId);
+            tekstPozycji->Int("Kolejnosc", kolejnosc);
+            tekstPozycji->Int("Znaczenie", znaczenie);
+            tekstPozycji->Tekst("Tekst", stored);
+            tekstPozycji->Wykonaj();
         }
     }
     FZmienione = false;

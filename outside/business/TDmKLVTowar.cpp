@@ -1,9 +1,12 @@
 #include "outside/business/TDmKLVTowar.h"
 
+#include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/data/TMFields.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVListaElementow.h"
 #include "outside/business/TDmKLVWDWykazy.h"
@@ -29,6 +32,8 @@ class TListaDostawcowTowaru : public TDmKLVListaElementow {
 public:
     explicit TListaDostawcowTowaru(TDmKLVWDWykazy* AWykazy) : TDmKLVListaElementow(nullptr, AWykazy, false) {}
     int TowId = -1;
+    // The goods' suppliers as a block read them, in the select's order.
+    void UstawWiersze(const std::vector<std::pair<int, AnsiString>>& AWiersze) { PrzyjmijWiersze(AWiersze); }
 
 protected:
     AnsiString Zapytanie() const override {
@@ -39,7 +44,34 @@ protected:
     AnsiString DomyslneSortowanie() const override { return "D.Nr"; }
 };
 
+// One read-ahead statement over the block's ids, opened.
+void OtworzDlaBloku(TKMQuery& AZapytanie, TKLVBazaDanych* ABaza, const AnsiString& ASQL) {
+    ABaza->PowiazQuery(&AZapytanie);
+    AZapytanie.SetForwardOnly(true);
+    AZapytanie.GetSQL()->SetText(ASQL);
+    AZapytanie.Open();
+}
+
 }  // namespace
+
+// The rows of one block of announced goods. Each sub-table is read on the
+// first request of any goods item of the block, so a writer that never
+// asks for a sub-table never reads it.
+struct TDmKLVTowar::TBlokOdczytu {
+    std::unordered_set<int> Idsy;
+    AnsiString ListaIdsy;  // "1, 2, 3": ids of our own set, never outside text
+    std::unordered_map<int, TWierszRekordu> Wiersze;
+    bool KodyWczytane = false;
+    std::unordered_map<int, std::vector<TKodDodatkowy>> Kody;
+    bool DostawcyWczytani = false;
+    std::unordered_map<int, std::vector<std::pair<int, AnsiString>>> Dostawcy;
+    bool ParametryWczytane = false;
+    std::unordered_map<int, std::vector<std::pair<int, int>>> Parametry;
+    bool WartosciWBWczytane = false;
+    std::unordered_map<int, std::vector<std::pair<int, AnsiString>>> WartosciWB;
+    bool ZdjeciaWczytane = false;
+    std::unordered_map<int, std::vector<TKLVNazwaZdjecia>> Zdjecia;
+};
 
 TDmKLVTowar::TDmKLVTowar(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TDmKLVElement(AOwner, AWykazy) {}
 
@@ -51,6 +83,7 @@ TDmKLVTowar::TDmKLVTowar(TComponent* AOwner, TDmKLVWDWykazy* AWykazy, TDmKLVTowa
 TDmKLVTowar::~TDmKLVTowar() = default;
 
 void TDmKLVTowar::ZapomnijDodatki() {
+    FZBloku = false;
     FKodyWczytane = false;
     FKody.clear();
     FParametryWczytane = false;
@@ -82,7 +115,127 @@ void TDmKLVTowar::WczytajStawkiVat() {
 void TDmKLVTowar::Odczytaj(int AId) {
     ZapomnijDodatki();
     WczytajStawkiVat();
+    if (const TWierszRekordu* row = WierszZBloku(AId)) {
+        PrzyjmijWiersz(AId, *row);
+        FZBloku = true;
+        return;
+    }
     TDmKLVElement::Odczytaj(AId);
+}
+
+void TDmKLVTowar::OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj) {
+    // A copy's id is the shop's own: nothing read for a central goods item,
+    // alone or in a block, belongs to it.
+    ZapomnijDodatki();
+    TDmKLVElement::OdczytajKopieZeSklepu(ASklepId, AId, AZablokuj);
+}
+
+void TDmKLVTowar::ZapiszZmiany() {
+    FBlok.reset();
+    FZBloku = false;
+    TDmKLVElement::ZapiszZmiany();
+}
+
+void TDmKLVTowar::ZapowiedzOdczyty(std::vector<int> AIdsy) {
+    FBlok.reset();
+    FZBloku = false;
+    FZapowiedziane = std::move(AIdsy);
+    FPozycjeZapowiedzi.clear();
+    for (size_t i = 0; i < FZapowiedziane.size(); ++i) FPozycjeZapowiedzi.emplace(FZapowiedziane[i], i);
+}
+
+const TDmKLVElement::TWierszRekordu* TDmKLVTowar::WierszZBloku(int AId) {
+    if (!FBlok || !FBlok->Idsy.count(AId)) {
+        const auto announced = FPozycjeZapowiedzi.find(AId);
+        if (announced == FPozycjeZapowiedzi.end()) return nullptr;
+        WczytajBlok(announced->second);
+    }
+    // A goods item missing from its block (gone, or not yet stored when the
+    // block was read) is asked for alone, which says what the database holds now.
+    const auto row = FBlok->Wiersze.find(AId);
+    return row == FBlok->Wiersze.end() ? nullptr : &row->second;
+}
+
+void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
+    auto block = std::make_unique<TBlokOdczytu>();
+    const size_t end = std::min(FZapowiedziane.size(), APoczatek + BlokOdczytu);
+    for (size_t i = APoczatek; i < end; ++i) {
+        if (!block->Idsy.insert(FZapowiedziane[i]).second) continue;
+        if (!block->ListaIdsy.empty()) block->ListaIdsy += ", ";
+        block->ListaIdsy += IntToStr(FZapowiedziane[i]);
+    }
+    FBlok.reset();
+    TKMQuery q(nullptr);
+    OtworzDlaBloku(q, GetBazaDanych(), "select * from Towar where TowId in (" + block->ListaIdsy + ")");
+    TMField* id = q.FieldByName("TowId");
+    for (; !q.GetEof(); q.Next()) block->Wiersze.emplace(id->GetAsInteger(), WierszZapytania(q));
+    FBlok = std::move(block);
+}
+
+bool TDmKLVTowar::ZBloku() const { return FZBloku && FBlok && FBlok->Idsy.count(GetId()); }
+
+void TDmKLVTowar::WczytajKodyBloku() {
+    if (Blok().KodyWczytane) return;
+    TKMQuery q(nullptr);
+    OtworzDlaBloku(q, GetBazaDanych(),
+                   "select TowId, Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod where TowId in (" +
+                       Blok().ListaIdsy + ") order by TowId, Nr");
+    TMField* towId = q.FieldByName("TowId");
+    TMField* kod = q.FieldByName("Kod");
+    TMField* ilosc = q.FieldByName("Ilosc");
+    TMField* skrot = q.FieldByName("Skrot");
+    TMField* poziom = q.FieldByName("PoziomCen");
+    TMField* plu = q.FieldByName("PrefPlu");
+    for (; !q.GetEof(); q.Next()) {
+        TKodDodatkowy k;
+        k.Kod = kod->GetAsString();
+        k.Ilosc = ilosc->GetAsFloat();
+        k.Skrot = skrot->GetAsString();
+        k.PoziomCen = poziom->GetAsInteger();
+        k.PrefPlu = plu->GetAsInteger();
+        Blok().Kody[towId->GetAsInteger()].push_back(std::move(k));
+    }
+    Blok().KodyWczytane = true;
+}
+
+void TDmKLVTowar::WczytajDostawcowBloku() {
+    if (Blok().DostawcyWczytani) return;
+    TKMQuery q(nullptr);
+    OtworzDlaBloku(q, GetBazaDanych(),
+                   "select D.TowId, D.KontrId, K.Nazwa from TowDostawca D left join Kontrahent K on K.KontrId = "
+                   "D.KontrId where D.TowId in (" +
+                       Blok().ListaIdsy + ") order by D.TowId, D.Nr");
+    for (; !q.GetEof(); q.Next())
+        Blok().Dostawcy[q.GetFields()->GetFields(0)->GetAsInteger()].emplace_back(
+            q.GetFields()->GetFields(1)->GetAsInteger(), q.GetFields()->GetFields(2)->GetAsString());
+    Blok().DostawcyWczytani = true;
+}
+
+void TDmKLVTowar::WczytajParametryBloku() {
+    if (Blok().ParametryWczytane) return;
+    TKMQuery q(nullptr);
+    OtworzDlaBloku(q, GetBazaDanych(),
+                   "select TowId, ParamId, Wartosc from TowParametr where TowId in (" + Blok().ListaIdsy + ")");
+    TMField* towId = q.FieldByName("TowId");
+    TMField* paramId = q.FieldByName("ParamId");
+    TMField* wartosc = q.FieldByName("Wartosc");
+    for (; !q.GetEof(); q.Next())
+        Blok().Parametry[towId->GetAsInteger()].emplace_back(paramId->GetAsInteger(), wartosc->GetAsInteger());
+    Blok().ParametryWczytane = true;
+}
+
+void TDmKLVTowar::WczytajWartosciWBBloku() {
+    if (Blok().WartosciWBWczytane) return;
+    TKMQuery q(nullptr);
+    OtworzDlaBloku(q, GetBazaDanych(),
+                   "select TowId, ParamWBId, Tekst from TowWartoscWB where TowId in (" + Blok().ListaIdsy +
+                       ") order by TowId, ParamWBId");
+    TMField* towId = q.FieldByName("TowId");
+    TMField* paramId = q.FieldByName("ParamWBId");
+    TMField* tekst = q.FieldByName("Tekst");
+    for (; !q.GetEof(); q.Next())
+        Blok().WartosciWB[towId->GetAsInteger()].emplace_back(paramId->GetAsInteger(), tekst->GetAsString());
+    Blok().WartosciWBWczytane = true;
 }
 
 bool TDmKLVTowar::CzyIstnieje(int AId) const {
@@ -124,6 +277,12 @@ const TDmKLVTowar::TKodDodatkowy* TDmKLVTowar::Kod(int AIndeks) {
 }
 
 int TDmKLVTowar::GetIloscKodowDodatkowych() {
+    if (!FKodyWczytane && ZBloku()) {
+        WczytajKodyBloku();
+        const auto found = Blok().Kody.find(GetId());
+        FKody = found == Blok().Kody.end() ? std::vector<TKodDodatkowy>() : found->second;
+        FKodyWczytane = true;
+    }
     if (!FKodyWczytane) {
         FKody.clear();
         TKMQuery q(nullptr);
@@ -176,13 +335,26 @@ TDmKLVListaElementow* TDmKLVTowar::GetDostawcy() {
     if (!FDostawcy) {
         auto list = std::make_unique<TListaDostawcowTowaru>(GetWykazy());
         list->TowId = GetId();
-        list->WczytajZBazy();
+        if (ZBloku()) {
+            WczytajDostawcowBloku();
+            const auto found = Blok().Dostawcy.find(GetId());
+            list->UstawWiersze(found == Blok().Dostawcy.end() ? std::vector<std::pair<int, AnsiString>>()
+                                                              : found->second);
+        } else {
+            list->WczytajZBazy();
+        }
         FDostawcy = std::move(list);
     }
     return FDostawcy.get();
 }
 
 bool TDmKLVTowar::CzyJestWartoscParametru(int AParamId, int& AWartosc) {
+    if (!FParametryWczytane && ZBloku()) {
+        WczytajParametryBloku();
+        const auto found = Blok().Parametry.find(GetId());
+        FParametry = found == Blok().Parametry.end() ? std::vector<std::pair<int, int>>() : found->second;
+        FParametryWczytane = true;
+    }
     if (!FParametryWczytane) {
         FParametry.clear();
         TKMQuery q(nullptr);
@@ -206,6 +378,13 @@ bool TDmKLVTowar::CzyJestWartoscParametru(int AParamId, int& AWartosc) {
 TKLVWartosciWiseBase* TDmKLVTowar::GetWartosciWiseBase() {
     if (!FWartosciWB) {
         FWartosciWB = std::make_unique<TKLVWartosciWiseBase>();
+        if (ZBloku()) {
+            WczytajWartosciWBBloku();
+            const auto found = Blok().WartosciWB.find(GetId());
+            if (found != Blok().WartosciWB.end())
+                for (const auto& [id, text] : found->second) FWartosciWB->Dodaj(id, text);
+            return FWartosciWB.get();
+        }
         TKMQuery q(nullptr);
         GetBazaDanych()->PowiazQuery(&q);
         q.SetForwardOnly(true);
@@ -219,8 +398,31 @@ TKLVWartosciWiseBase* TDmKLVTowar::GetWartosciWiseBase() {
 }
 
 TKLVTowZdjecia* TDmKLVTowar::GetZdjecia() {
-    if (!FZdjecia) FZdjecia = std::make_unique<TKLVTowZdjecia>(GetWykazy());
+    if (FZdjecia) return FZdjecia.get();
+    FZdjecia = std::make_unique<TKLVTowZdjecia>(GetWykazy());
+    if (ZBloku()) {
+        WczytajZdjeciaBloku();
+        const auto found = Blok().Zdjecia.find(GetId());
+        FZdjecia->PrzyjmijOdczytane(GetId(),
+                                    found == Blok().Zdjecia.end() ? std::vector<TKLVNazwaZdjecia>() : found->second);
+    }
     return FZdjecia.get();
+}
+
+void TDmKLVTowar::WczytajZdjeciaBloku() {
+    if (Blok().ZdjeciaWczytane) return;
+    TKMQuery q(nullptr);
+    OtworzDlaBloku(q, GetBazaDanych(),
+                   "select TowId, Nr, Nazwa, Rozszerzenie from TowZdjecie where TowId in (" + Blok().ListaIdsy +
+                       ") order by TowId, Nr");
+    TMField* towId = q.FieldByName("TowId");
+    TMField* nr = q.FieldByName("Nr");
+    TMField* nazwa = q.FieldByName("Nazwa");
+    TMField* rozszerzenie = q.FieldByName("Rozszerzenie");
+    for (; !q.GetEof(); q.Next())
+        Blok().Zdjecia[towId->GetAsInteger()].push_back(
+            {nr->GetAsInteger(), nazwa->GetAsString(), rozszerzenie->GetAsString()});
+    Blok().ZdjeciaWczytane = true;
 }
 
 void TDmKLVTowar::SetStawka(int AStawka) {

@@ -6,8 +6,18 @@
 // extra codes (TowKod), suppliers (TowDostawca), own values of category
 // parameters (TowParametr), product-data values (TowWartoscWB) and
 // pictures (TowZdjecie, names only: each picture's bytes come on demand).
+//
+// A caller that reads many goods in a known order (the goods list writer)
+// announces the ids first (ZapowiedzOdczyty). The module then reads the row
+// and, when first asked, each sub-table for the next BlokOdczytu announced
+// ids in one statement per table, and answers each read from those rows (a
+// picture's bytes are still read one picture at a time): a read by id costs a statement per goods item and table, which is most of
+// a large list's time. The values are the ones a read by id gives (the same
+// columns, the same per-goods order); an id the block does not hold is read
+// alone.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "outside/business/TDmKLVElement.h"
@@ -33,7 +43,16 @@ class TDmKLVTowar : public TDmKLVElement {
     ~TDmKLVTowar() override;
 
     void Odczytaj(int AId) override;
+    void OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj) override;
     void OtworzNowy() override;
+    // Drops what was read ahead: the module's own write would outdate it.
+    void ZapiszZmiany() override;
+
+    // The ids the caller will read next, in its order; an empty list ends
+    // the reading ahead. Blocks hold up to BlokOdczytu ids: a statement of
+    // that many ids stays well inside every engine's limits.
+    void ZapowiedzOdczyty(std::vector<int> AIdsy);
+    static constexpr int BlokOdczytu = 500;
     // Whether the database still holds the goods item.
     bool CzyIstnieje(int AId) const;
 
@@ -166,9 +185,23 @@ private:
         int PoziomCen = 0;
         int PrefPlu = 0;
     };
+    struct TBlokOdczytu;
     void ZapomnijDodatki();
     const TKodDodatkowy* Kod(int AIndeks);
     void WczytajStawkiVat();
+    // The announced row of AId, reading its block first when no block holds
+    // it; null when AId was not announced or its block lacks it.
+    const TWierszRekordu* WierszZBloku(int AId);
+    void WczytajBlok(size_t APoczatek);
+    // Whether the record read last came from the block, so its sub-tables
+    // come from there too.
+    bool ZBloku() const;
+    TBlokOdczytu& Blok() const { return *FBlok; }
+    void WczytajKodyBloku();
+    void WczytajDostawcowBloku();
+    void WczytajParametryBloku();
+    void WczytajWartosciWBBloku();
+    void WczytajZdjeciaBloku();
 
     bool FStawkiWczytane = false;
     bool FKodyWczytane = false;
@@ -178,4 +211,8 @@ private:
     std::unique_ptr<TDmKLVListaElementow> FDostawcy;
     std::unique_ptr<TKLVWartosciWiseBase> FWartosciWB;
     std::unique_ptr<TKLVTowZdjecia> FZdjecia;
+    std::vector<int> FZapowiedziane;
+    std::unordered_map<int, size_t> FPozycjeZapowiedzi;  // id -> first place in FZapowiedziane
+    std::unique_ptr<TBlokOdczytu> FBlok;
+    bool FZBloku = false;
 };

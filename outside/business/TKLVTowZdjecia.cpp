@@ -43,8 +43,20 @@ void TKLVDlugiZasobZdjecieTowaru::DoczytajDlugieDaneJesliJeszczeNieMa(TDmKLVWDWy
     FWczytane = true;
 }
 
+void TKLVTowZdjecia::PrzyjmijOdczytane(int ATowId, std::vector<TKLVNazwaZdjecia> ANazwy) {
+    FOdczytaneDla = ATowId;
+    FOdczytane = std::move(ANazwy);
+}
+
 void TKLVTowZdjecia::WczytajZBazy(int ATowId) {
     FZdjecia.clear();
+    if (FOdczytaneDla == ATowId) {
+        FOdczytaneDla = -1;
+        for (const TKLVNazwaZdjecia& n : FOdczytane)
+            FZdjecia.push_back(std::make_unique<TKLVDlugiZasobZdjecieTowaru>(ATowId, n.Nr, n.Nazwa, n.Rozszerzenie));
+        FOdczytane.clear();
+        return;
+    }
     TKMQuery q(nullptr);
     Baza(FWykazy)->PowiazQuery(&q);
     q.SetForwardOnly(true);

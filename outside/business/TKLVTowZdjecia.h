@@ -32,10 +32,21 @@ private:
     bool FWczytane = false;
 };
 
+// One picture's name as the list of a goods item's pictures reads it.
+struct TKLVNazwaZdjecia {
+    int Nr = 0;
+    AnsiString Nazwa;
+    AnsiString Rozszerzenie;
+};
+
 class TKLVTowZdjecia {
 public:
     explicit TKLVTowZdjecia(TDmKLVWDWykazy* AWykazy) : FWykazy(AWykazy) {}
     void WczytajZBazy(int ATowId);
+    // The names of ATowId's pictures, read already with other goods (the
+    // goods module's block read): the next WczytajZBazy of that goods item
+    // takes them instead of asking the database.
+    void PrzyjmijOdczytane(int ATowId, std::vector<TKLVNazwaZdjecia> ANazwy);
     int GetIle() const { return static_cast<int>(FZdjecia.size()); }
     // Null outside the pictures.
     TKLVDlugiZasobZdjecieTowaru* GetKolejne(int AIndeks);
@@ -43,4 +54,6 @@ public:
 private:
     TDmKLVWDWykazy* FWykazy;
     std::vector<std::unique_ptr<TKLVDlugiZasobZdjecieTowaru>> FZdjecia;
+    int FOdczytaneDla = -1;
+    std::vector<TKLVNazwaZdjecia> FOdczytane;
 };

@@ -5,18 +5,25 @@
 // SQLite and PostgreSQL; wall time and peak memory of each step. Then the
 // change detection and the merge alone, in memory, at growing sent states,
 // so that their cost per record shows whether it stays flat. Last the whole
-// export of 10,000 and 100,000 goods in five shops, first and second run.
+// export of 10,000 and 100,000 goods in five shops, first and second run,
+// and the first run against the same columns read in eight set-based
+// queries.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "exchange/export/bench/WstawianieWierszy.h"
 #include "exchange/export/detail/PorownanieStanu_p.h"
 #include "exchange/export/tests/EksportBazyTestSupport.h"
+#include "library/data/TKMQuery.h"
 #include "library/data/TMCustomDBLink.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "library/data/bench/BenchRounds.h"
 
 namespace {
 
@@ -150,6 +157,73 @@ void PrzebiegiEksportuTowarow(benchmark::State& State, const std::string& Engine
     (void)!system(("rm -rf '" + Katalog + "'").c_str());
 }
 
+// The same columns the goods list reads, for all goods at once, in eight
+// joined queries through the same driver: what the engine costs when the
+// reads are set-based. Every cell is read as the list's writer reads it.
+void OsiemZapytanZbiorczych(TMCustomDBLink* Link) {
+    static const char* const Zapytania[] = {
+        "select * from Towar order by TowId",
+        "select TowId, Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod order by TowId, Nr",
+        "select D.TowId, D.KontrId, K.Nazwa from TowDostawca D left join Kontrahent K on K.KontrId = D.KontrId "
+        "order by D.TowId, D.Nr",
+        "select TowId, ParamId, Wartosc from TowParametr order by TowId",
+        "select TowId, ParamWBId, Tekst from TowWartoscWB order by TowId, ParamWBId",
+        "select TowId, Nr, Nazwa, Rozszerzenie from TowZdjecie order by TowId, Nr",
+        "select T.TowId, P.ParId, P.WartDom from Towar T join KategoriaParametr P on P.KatId = T.KatId "
+        "order by T.TowId, P.Kolejnosc",
+        "select S.NrSklepu, ST.TowId, sum(SI.StanMag) as StanMag, sum(SI.StanMin) as StanMin, sum(SI.StanMax) as "
+        "StanMax, sum(SI.RezerwacjaMag) as RezerwacjaMag from SklepTowar ST, SklepIstw SI, Sklep S, Towar T "
+        "where ST.SklepTowId = SI.SklepTowId and ST.SklepId = SI.SklepId and ST.SklepId = S.SklepId and "
+        "T.TowId = ST.TowId group by S.NrSklepu, ST.TowId order by S.NrSklepu, ST.TowId",
+    };
+    size_t Bajty = 0;
+    for (const char* Sql : Zapytania) {
+        TKMQuery Q(nullptr);
+        Q.SetLink(Link);
+        Q.SetForwardOnly(true);
+        Q.GetSQL()->SetText(Sql);
+        Q.Open();
+        const int Kolumny = Q.GetFieldCount();
+        for (; !Q.GetEof(); Q.Next())
+            for (int i = 0; i < Kolumny; ++i) Bajty += Q.GetFields()->GetFields(i)->GetAsString().size();
+    }
+    benchmark::DoNotOptimize(Bajty);
+}
+
+// The first export of N goods in five shops (no sent state: every goods
+// item goes) against the eight set-based queries, in interleaved rounds
+// after a warm-up (KLV_BENCH_RUNDY, 5 by default).
+void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::string& Engine) {
+    const int N = static_cast<int>(State.range(0));
+    const int Rundy = getenv("KLV_BENCH_RUNDY") ? std::atoi(getenv("KLV_BENCH_RUNDY")) : 5;
+    setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+    const std::string Katalog = Folder() + "/bench-zbiorcze-" + Engine + "-" + std::to_string(N);
+    for (auto _ : State) {
+        (void)!system(("rm -rf '" + Katalog + "'").c_str());
+        mkdir(Katalog.c_str(), 0755);
+        BazaZTowarami(Engine, N);
+        TSesjaEksportu Sesja(Engine, Katalog);
+        auto Link = OdbcTestEngines::NewConnectedLink(Engine);
+        int Towary = 0;
+        std::vector<TBenchContender> Zawodnicy = {
+            {"8 set-based queries", nullptr, [&] { OsiemZapytanZbiorczych(Link.get()); }, nullptr},
+            {"first export",
+             [&] {
+                 (void)!system(("rm -f '" + Sesja.SciezkaStanu() + "' '" + Sesja.Konfig.KatExportu + "'/*").c_str());
+                 Sesja.NowyEksporter();
+             },
+             [&] {
+                 if (!Sesja.Eksporter->WykonajEksport()) State.SkipWithError("the first run wrote nothing");
+             },
+             [&] { Towary = Sesja.Eksporter->WyslaneTowary.GetCount(); }},
+        };
+        RunBenchRounds("first export of " + std::to_string(N) + " goods in five shops, " + Engine, Zawodnicy,
+                       "8 set-based queries", Rundy, N);
+        State.counters["towary_wyslane"] = Towary;
+    }
+    (void)!system(("rm -rf '" + Katalog + "'").c_str());
+}
+
 // The change detection and the merge of one kind, in memory. Scenarios:
 // 0 everything new (empty sent state), 1 nothing changed, 2 every tenth
 // record changed, 3 everything removed from the database.
@@ -200,6 +274,18 @@ BENCHMARK_CAPTURE(PrzebiegiEksportuTowarow, sqlite, std::string("sqlite"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(PrzebiegiEksportuTowarow, postgresql, std::string("postgresql"))
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(PierwszyEksportWobecZapytanZbiorczych, sqlite, std::string("sqlite"))
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(PierwszyEksportWobecZapytanZbiorczych, postgresql, std::string("postgresql"))
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(1)

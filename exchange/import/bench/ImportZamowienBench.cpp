@@ -1,30 +1,43 @@
 // The order import's throughput: runs that import 1,000 orders of 20
 // positions each (ten files of 100 orders) into a retail database of 100,000
 // goods and 50,000 customers, and runs that find no order file, on SQLite
-// and on a self-started PostgreSQL.
+// and on a self-started PostgreSQL; and the import against the engine's
+// command-line client running the statements the import ran.
 //
 //   ImportZamowienBench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/SklIntImporter.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
+#include "library/data/TMParam.h"
+#include "library/data/TMParams.h"
+#include "library/data/bench/BenchRounds.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
+#include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/retaildb/TKLVDaneDemo.h"
 #include "outside/retaildb/TKLVSchematBazy.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -142,8 +155,181 @@ void PustyImport(benchmark::State& State, const std::string& Silnik) {
     for (auto _ : State) s.Importer->WykonajImport();
 }
 
+// --- The import against the engine's own client -------------------------------
+//
+// One import of the 1,000 orders is recorded: every statement the session
+// runs, as the engine gets it (the dialect applied, each parameter written
+// as its literal), with a transaction of its own where the import had one.
+// Then interleaved rounds, each on the database as it was before the import:
+// the import itself, and the engine's command-line client (sqlite3, psql)
+// running the recorded script, one commit per order as the import makes.
+
+// A parameter's value as a literal of the statement.
+std::string LiteralParametru(const TMParam& AParam) {
+    if (AParam.GetIsNull()) return "null";
+    switch (AParam.GetDataType()) {
+        case mftInteger: return std::to_string(AParam.GetAsInteger());
+        case mftFloat: {
+            char text[40];
+            snprintf(text, sizeof text, "%.17g", AParam.GetAsFloat());
+            return text;
+        }
+        default: return TxTools(AParam.GetAsString()).ToDBField(-1);
+    }
+}
+
+bool ZnakNazwy(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// AText with every ":name" of AParams replaced by its value (the recorded
+// statements with parameters are the system's own, without literals).
+std::string ZParametrami(const std::string& AText, TMParams* AParams) {
+    if (!AParams || AParams->Count() == 0) return AText;
+    std::string out;
+    for (size_t i = 0; i < AText.size();) {
+        if (AText[i] != ':' || i + 1 >= AText.size() || !std::isalpha(static_cast<unsigned char>(AText[i + 1]))) {
+            out += AText[i++];
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < AText.size() && ZnakNazwy(AText[end])) ++end;
+        const TMParam* param = AParams->Find(AText.substr(i + 1, end - i - 1));
+        out += param ? LiteralParametru(*param) : AText.substr(i, end - i);
+        i = end;
+    }
+    return out;
+}
+
+struct TNagranie {
+    std::string Skrypt;
+    bool WTransakcji = false;
+    int Instrukcje = 0, Transakcje = 0, Inne = 0;
+};
+
+// Records what the session's link runs until the returned guard goes.
+std::shared_ptr<void> Nagrywaj(TMCustomDBLink* ALink, TNagranie& ANagranie) {
+    auto adapt = ALink->OnQuery;
+    ALink->OnQuery = [adapt, &ANagranie](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
+                                         const Exception* E) {
+        if (adapt) adapt(L, AText, P, AContext, E);
+        if (AContext != qcBeforeExecute && AContext != qcBeforeOpen) {
+            if (AContext == qcBeforeBeginUpdate || AContext == qcBeforePrepareUpdate) ++ANagranie.Inne;
+            return;
+        }
+        if (L->GetInTransaction() != ANagranie.WTransakcji) {
+            ANagranie.WTransakcji = L->GetInTransaction();
+            ANagranie.Skrypt += ANagranie.WTransakcji ? "begin;\n" : "commit;\n";
+            if (ANagranie.WTransakcji) ++ANagranie.Transakcje;
+        }
+        std::string sql = ZParametrami(AText, P);
+        std::replace(sql.begin(), sql.end(), '\r', ' ');
+        ANagranie.Skrypt += sql + ";\n";
+        ++ANagranie.Instrukcje;
+    };
+    return std::shared_ptr<void>(nullptr, [ALink, adapt](void*) { ALink->OnQuery = adapt; });
+}
+
+int Uruchom(const std::string& APolecenie) { return std::system(APolecenie.c_str()); }
+
+void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
+    TSrodowisko& s = Srodowisko(Silnik);
+    const bool sqlite = Silnik == "sqlite";
+    const int rundy = getenv("KLV_BENCH_RUNDY") ? std::atoi(getenv("KLV_BENCH_RUNDY")) : 5;
+    const std::string baza = OdbcTestEngines::SqliteDatabasePath();
+    const std::string kopia = Folder() + "/przed-importem.sqlite";
+    const auto& pg = OdbcTestEngines::Postgres();
+    const std::string psql = "PGPASSWORD='" + pg.Password + "' '" + pg.BinDir + "/psql' -X -q -h '" + pg.SocketDir +
+                             "' -p " + std::to_string(pg.Port) + " -U '" + pg.User + "' ";
+    const std::string wzorzec = pg.Database + "_przed";
+    const int pierwszyDokId = s.NastepnyDokId;
+    // The session is away while the database is put back.
+    auto Odlacz = [&] {
+        s.Importer.reset();
+        s.Wykazy.reset();
+        s.Baza->Odlacz();
+    };
+    auto Przywroc = [&] {
+        if (sqlite) {
+            Uruchom("cp '" + kopia + "' '" + baza + "'");
+        } else {
+            Uruchom(psql + "-d postgres -c 'drop database if exists \"" + pg.Database + "\"' -c 'create database \"" +
+                    pg.Database + "\" template \"" + wzorzec + "\"' >/dev/null");
+        }
+    };
+    auto Polacz = [&] {
+        s.Baza->PolaczBezOkna("Bench", "", true);
+        s.Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, &s.Biblioteki, s.Baza.get(), nullptr);
+        s.Wykazy->WczytajKonfiguracje();
+        s.Importer = std::make_unique<SklIntImporter>(s.Wykazy.get(), &s.Konfig, nullptr);
+        s.NastepnyDokId = pierwszyDokId;
+        PolozPliki(s);
+    };
+    for (auto _ : State) {
+        Odlacz();
+        if (sqlite) {
+            Uruchom("cp '" + baza + "' '" + kopia + "'");
+        } else {
+            Uruchom(psql + "-d postgres -c 'drop database if exists \"" + wzorzec + "\"' -c 'create database \"" +
+                    wzorzec + "\" template \"" + pg.Database + "\"' >/dev/null");
+        }
+        Polacz();
+        TNagranie nagranie;
+        if (!sqlite) nagranie.Skrypt = "set client_encoding = 'WIN1250';\n";
+        // The client commits as durably as the driver's connection does.
+        if (sqlite) {
+            TKMQuery q(nullptr);
+            s.Baza->PowiazQuery(&q);
+            q.GetSQL()->SetText("pragma synchronous");
+            q.Open();
+            nagranie.Skrypt = "pragma synchronous = " + q.GetFields()->GetFields(0)->GetAsString() + ";\n";
+            std::printf("the driver's connection: synchronous = %s\n",
+                        q.GetFields()->GetFields(0)->GetAsString().c_str());
+        }
+        {
+            auto guard = Nagrywaj(s.Baza->GetLink(), nagranie);
+            s.Importer->WykonajImport();
+        }
+        if (nagranie.WTransakcji) nagranie.Skrypt += "commit;\n";
+        if (s.Importer->ZapisaneZamowienia() != Pliki * ZamowienWPliku) State.SkipWithError("orders were refused");
+        const std::string skrypt = Folder() + "/import-" + Silnik + ".sql";
+        std::ofstream(skrypt, std::ios::binary) << (sqlite ? AnsiToUtf8(nagranie.Skrypt) : nagranie.Skrypt);
+        std::printf("recorded %d statements in %d transactions (%d bulk updates not replayed)\n", nagranie.Instrukcje,
+                    nagranie.Transakcje, nagranie.Inne);
+        const std::string klient =
+            sqlite ? "sqlite3 -batch '" + baza + "' < '" + skrypt + "' > /dev/null"
+                   : psql + "-d '" + pg.Database + "' -v ON_ERROR_STOP=1 -o /dev/null -f '" + skrypt + "' > /dev/null";
+        int bledyKlienta = 0;
+        std::vector<TBenchContender> zawodnicy = {
+            {sqlite ? "sqlite3, the recorded statements" : "psql, the recorded statements",
+             [&] {
+                 Odlacz();
+                 Przywroc();
+             },
+             [&] { bledyKlienta += Uruchom(klient) != 0; }, nullptr},
+            {"the import",
+             [&] {
+                 Odlacz();
+                 Przywroc();
+                 Polacz();
+             },
+             [&] { s.Importer->WykonajImport(); },
+             [&] {
+                 if (s.Importer->ZapisaneZamowienia() != Pliki * ZamowienWPliku)
+                     State.SkipWithError("orders were refused");
+             }},
+        };
+        RunBenchRounds("import of 1,000 orders x 20 positions, " + Silnik, zawodnicy, zawodnicy[0].Name, rundy,
+                       Pliki * ZamowienWPliku);
+        if (bledyKlienta) State.SkipWithError("the client failed on the recorded statements");
+        Odlacz();
+        Przywroc();
+        Polacz();
+    }
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(ImportWobecKlienta, sqlite, std::string("sqlite"))->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(ImportWobecKlienta, postgresql, std::string("postgresql"))->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_CAPTURE(ImportTysiacaZamowien, sqlite, std::string("sqlite"))
     ->Unit(benchmark::kSecond)
     ->Iterations(2)

@@ -134,6 +134,46 @@ TEST_P(KeptStatementTest, AChangeByAnotherProgramIsSeenOnTheNextRead) {
     EXPECT_EQ(Read(2), "3:two");
 }
 
+// A kept write needs no second attempt when another program changes its
+// table, as a kept select may: the engines plan it again by the names in
+// its text, so it writes as a fresh one would. What a fresh statement could
+// not do either still fails, and writes nothing.
+TEST_P(KeptStatementTest, AKeptWriteFollowsAnotherProgramsChangeOfItsTable) {
+    TKMQuery insert(nullptr);
+    insert.SetLink(Link.get());
+    insert.GetSQL()->SetText("insert into kst_rows (id, name) values (:id, :name)");
+    insert.SetTypeTable("kst_rows");
+    insert.ParamByName("id")->SetTypeField("id");
+    insert.ParamByName("name")->SetTypeField("name");
+    auto Insert = [&](int id) {
+        insert.ParamByName("id")->SetAsInteger(id);
+        insert.ParamByName("name")->SetAsString("n" + std::to_string(id));
+        insert.ExecSQL();
+    };
+    Insert(10);
+    const int prepared = Prepared();
+    Exec(Engine(), "alter table kst_rows add column extra integer");
+    Insert(11);
+    OdbcTestEngines::DropTable(Engine(), "kst_rows");
+    Exec(Engine(), "create table kst_rows (name varchar(20), id integer, more integer)");
+    Insert(12);
+    // PostgreSQL plans the kept handle again itself; on SQLite the link
+    // prepares afresh once it sees the new schema version.
+    if (Engine() == "postgresql") EXPECT_EQ(Prepared(), prepared) << "the kept handle went on";
+    EXPECT_EQ(OdbcTestEngines::QueryRaw(Engine(), "select id, name from kst_rows").at(0).at(1), "n12");
+    EXPECT_EQ(Rows(), 1) << [&] {
+        std::string all;
+        for (const auto& row : OdbcTestEngines::QueryRaw(Engine(), "select * from kst_rows"))
+            for (const auto& cell : row) all += (cell ? *cell : std::string("null")) + " ";
+        return all;
+    }();
+
+    OdbcTestEngines::DropTable(Engine(), "kst_rows");
+    Exec(Engine(), "create table kst_rows (id integer, title varchar(20))");
+    EXPECT_NE(OdbcErrorOf([&] { Insert(13); }), 0);
+    EXPECT_EQ(Rows(), 0);
+}
+
 TEST_P(KeptStatementTest, AFailedStatementIsNotKept) {
     Query->GetSQL()->SetText("select * from kst_missing where id = :id");
     Typed(*Query);

@@ -3,6 +3,7 @@
 // modules make, so that each module states only its statement.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
@@ -42,6 +43,19 @@ inline AnsiString LiczbaSql(double AWartosc) {
     char bufor[64];
     std::snprintf(bufor, sizeof bufor, "%.10g", AWartosc);
     return bufor;
+}
+
+// The value an engine stores for the statement literal LiczbaSql gives:
+// a value bound as a parameter in its place is stored to the same bit.
+inline double LiczbaJakWLiterale(double AWartosc) { return std::strtod(LiczbaSql(AWartosc).c_str(), nullptr); }
+
+// The text the literal TxTools::ToDBField(ALimit) stores: cut to ALimit
+// characters, without the NUL characters that a parameter would refuse.
+inline AnsiString TekstJakWLiterale(const AnsiString& ATekst, size_t ALimit) {
+    AnsiString text;
+    for (size_t i = 0; i < ATekst.size() && i < ALimit; ++i)
+        if (ATekst[i] != '\0') text += ATekst[i];
+    return text;
 }
 
 }  // namespace klv_detail

@@ -1,0 +1,283 @@
+// The goods module's reading ahead on a demo database of both engines:
+// every value a block answers is the value of the read by id of
+// the same goods item (row, codes, suppliers, parameter values, product-data
+// values, pictures), in an order that jumps about, with ids the database lacks, ids
+// that were never announced, and a few goods given more rows than the demo
+// has; one statement per block and table; and the module's own write
+// outdating its block.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "library/data/TMOdbcLink.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
+#include "outside/business/TDmKLVListaElementow.h"
+#include "outside/business/TDmKLVTowar.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVBiblioteki.h"
+#include "outside/business/TKLVParametryWiseBase.h"
+#include "outside/business/TKLVTowZdjecia.h"
+#include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "outside/retaildb/TKLVDaneDemo.h"
+#include "outside/retaildb/TKLVSchematBazy.h"
+
+namespace {
+
+std::string ConnectionsFile() {
+    static const std::string path = [] {
+        std::string folder = "/tmp/klv-blok-towarow-XXXXXX";
+        if (!mkdtemp(folder.data())) throw std::runtime_error("no temporary folder");
+        const auto& pg = OdbcTestEngines::Postgres();
+        const std::string file = folder + "/polaczenia.ini";
+        std::ofstream(file) << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik="
+                            << OdbcTestEngines::SqliteDatabasePath()
+                            << "\n\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
+                            << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password << "\n";
+        chmod(file.c_str(), 0600);
+        return file;
+    }();
+    return path;
+}
+
+// The demo database is filled once per engine for the whole suite: it is
+// the largest thing the tests here build.
+std::string& WypelnionySilnik() {
+    static std::string engine;
+    return engine;
+}
+
+class TowarBlokOdczytuTest : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+        if (WypelnionySilnik() != GetParam()) {
+            auto link = OdbcTestEngines::NewConnectedLink(GetParam());
+            const TKLVSilnik engine = GetParam() == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
+            UsunSchemat(link.get(), engine);
+            UtworzSchemat(link.get(), engine);
+            // Every pattern of the demo's goods (pictures every 1,000th,
+            // suppliers, parameter and product-data values every 2nd to
+            // 4th) over more than three blocks; every goods item is compared.
+            TKLVLicznikiDemo counts;
+            counts.Towary = 1600;
+            counts.Kontrahenci = 10;
+            counts.Zamowienia = 0;
+            WypelnijDanymiDemo(link.get(), engine, counts);
+            // What the demo lacks: codes stored out of their order, several
+            // suppliers, a supplier with no customer row, several parameter
+            // values and product-data values of one goods item.
+            for (const char* sql :
+                 {"insert into TowKod (TowId, Nr, Kod, Ilosc, Skrot, PoziomCen, PrefPlu) values "
+                  "(7, 3, 'K3', 2.5, 'S3', 2, 0), (7, 1, 'K1', 0.125, 'S1', 1, 7), (7, 2, 'K2', 1e-7, '', 0, 0)",
+                  "insert into TowDostawca (TowId, Nr, KontrId) values (9, 2, 3), (9, 0, 4), (9, 1, 999999)",
+                  "insert into TowParametr (TowId, ParamId, Wartosc) values (9, 2, 41), (9, 3, 42)",
+                  "insert into TowWartoscWB (TowId, ParamWBId, Tekst) values (11, 2, 'b'), (12, 1, 'a')",
+                  "insert into TowZdjecie (TowId, Nr, Nazwa, Rozszerzenie, Dane) values (1001, 2, 'druga', '.jpg', "
+                  "'ffd8ffe0'), (1001, 1, 'pierwsza', '.gif', '47494638')",
+                  "update Towar set Nazwa = null, CenaDet = 0.1 + 0.2, NowoscOd = null where TowId = 13"})
+                link->ExecSQL(sql, nullptr);
+            WypelnionySilnik() = GetParam();
+        }
+        Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
+        Baza->PolaczBezOkna(GetParam(), "", true);
+        Biblioteki = std::make_unique<TKLVBiblioteki>(21);
+        Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
+    }
+    void TearDown() override {
+        Wykazy.reset();
+        Baza->Odlacz();
+        unsetenv("KELVORA_POLACZENIA");
+    }
+
+    std::vector<int> Liczby(const AnsiString& ASQL) {
+        std::vector<int> values;
+        TKMQuery q(nullptr);
+        Baza->PowiazQuery(&q);
+        q.GetSQL()->SetText(ASQL);
+        q.Open();
+        for (; !q.GetEof(); q.Next()) values.push_back(q.GetFields()->GetFields(0)->GetAsInteger());
+        return values;
+    }
+    std::vector<AnsiString> KolumnyTowaru() {
+        std::vector<AnsiString> names;
+        TKMQuery q(nullptr);
+        Baza->PowiazQuery(&q);
+        q.GetSQL()->SetText("select * from Towar where TowId = 1");
+        q.Open();
+        for (int i = 0; i < q.GetFieldCount(); ++i) names.push_back(q.GetFields()->GetFields(i)->GetFieldName());
+        return names;
+    }
+
+    // Counts the selects the session opens from now on that name ATabela
+    // right after "from".
+    void LiczOtwarcia(const AnsiString& ATabela, int& ALicznik) {
+        TMOdbcLink* link = Baza->GetLink();
+        auto adapt = link->OnQuery;
+        const std::string from = std::string("from ") + ATabela + " ";
+        link->OnQuery = [adapt, from, &ALicznik](TMCustomDBLink* L, AnsiString& AText, TMParams* P,
+                                                 TMQueryContext AContext, const Exception* E) {
+            if (AContext == qcBeforeOpen && AText.find(from) != std::string::npos) ++ALicznik;
+            adapt(L, AText, P, AContext, E);
+        };
+    }
+
+    std::unique_ptr<TKLVBazaDanych> Baza;
+    std::unique_ptr<TKLVBiblioteki> Biblioteki;
+    std::unique_ptr<TDmKLVWDWykazy> Wykazy;
+};
+
+std::string Dokladnie(double AWartosc) {
+    char text[32];
+    snprintf(text, sizeof text, "%.17g", AWartosc);
+    return text;
+}
+
+// Everything the two modules answer for their current goods item, as text:
+// a difference names the goods item and the value.
+std::string Odpowiedzi(TDmKLVTowar& ATowar, const std::vector<AnsiString>& AKolumny, const std::vector<int>& AParametry,
+                       TDmKLVWDWykazy* AWykazy) {
+    std::string out = "id " + std::to_string(ATowar.GetId()) + "\n";
+    for (const AnsiString& name : AKolumny) {
+        const TKLVWartoscPola& v = ATowar.Pole(name);
+        char bits[2 * sizeof v.Liczba + 1];
+        unsigned char raw[sizeof v.Liczba];
+        std::memcpy(raw, &v.Liczba, sizeof raw);
+        for (size_t i = 0; i < sizeof raw; ++i) snprintf(bits + 2 * i, 3, "%02x", raw[i]);
+        out += name + " null=" + std::to_string(v.Null) + " text=" + std::to_string(v.Tekstowa) +
+               " date=" + std::to_string(v.Data) + " [" + v.Tekst + "] " + bits + "\n";
+    }
+    for (int i = 0; i < ATowar.GetIloscKodowDodatkowych(); ++i)
+        out += "code " + ATowar.GetKodyDodatkowe(i) + " " + Dokladnie(ATowar.GetIlosciWKodachDodatkowych(i)) + " " +
+               ATowar.GetSkrotyKodowDodatkowych(i) + " " + std::to_string(ATowar.GetPoziomyCenKodowDodatkowych(i)) +
+               " " + std::to_string(ATowar.GetPrefPluKodowDodatkowych(i)) + "\n";
+    TDmKLVListaElementow* suppliers = ATowar.GetDostawcy();
+    for (int i = 0; i < suppliers->GetIlosc(); ++i) {
+        suppliers->SetPozycja(i);
+        out += "supplier " + std::to_string(suppliers->GetId()) + " [" + suppliers->GetOpis() + "]\n";
+    }
+    for (int param : AParametry) {
+        int value = -12345;
+        if (ATowar.CzyJestWartoscParametru(param, value))
+            out += "parameter " + std::to_string(param) + " = " + std::to_string(value) + "\n";
+    }
+    TKLVTowZdjecia* pictures = ATowar.GetZdjecia();
+    pictures->WczytajZBazy(ATowar.GetId());
+    for (int i = 0; i < pictures->GetIle(); ++i) {
+        TKLVDlugiZasobZdjecieTowaru* picture = pictures->GetKolejne(i);
+        picture->DoczytajDlugieDaneJesliJeszczeNieMa(AWykazy);
+        out += "picture [" + picture->Nazwa + "] [" + picture->GetRozszerzenie() + "] " +
+               std::to_string(picture->Dane.size()) + " bytes\n";
+    }
+    TKLVWartosciWiseBase* values = ATowar.GetWartosciWiseBase();
+    for (int i = 0; i < values->GetIle(); ++i)
+        out += "product data " + std::to_string(values->GetKolejna(i)->GetParamId()) + " [" +
+               values->GetKolejna(i)->GetTekst() + "]\n";
+    return out;
+}
+
+TEST_P(TowarBlokOdczytuTest, EveryValueOfABlockIsTheValueOfTheReadById) {
+    std::vector<int> ids = Liczby("select TowId from Towar order by TowId");
+    ASSERT_GE(ids.size(), 3u * TDmKLVTowar::BlokOdczytu);
+    // The writer's order is its set's; a caller may announce any order, ids
+    // twice, and ids the database does not hold.
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(30));
+    ids.insert(ids.begin() + 3, 999999);
+    ids.insert(ids.begin() + 700, ids[5]);
+    const std::vector<AnsiString> columns = KolumnyTowaru();
+    std::vector<int> parameters = Liczby("select distinct ParamId from TowParametr");
+    parameters.push_back(-1);
+
+    TDmKLVTowar ahead(nullptr, Wykazy.get()), alone(nullptr, Wykazy.get());
+    ahead.ZapowiedzOdczyty(ids);
+    int compared = 0;
+    for (int id : ids) {
+        if (id == 999999) {
+            EXPECT_THROW(ahead.Odczytaj(id), EKLVExceptionBase);
+            EXPECT_THROW(alone.Odczytaj(id), EKLVExceptionBase);
+            continue;
+        }
+        ahead.Odczytaj(id);
+        alone.Odczytaj(id);
+        const std::string expected = Odpowiedzi(alone, columns, parameters, Wykazy.get());
+        ASSERT_EQ(Odpowiedzi(ahead, columns, parameters, Wykazy.get()), expected);
+        ++compared;
+    }
+    EXPECT_EQ(compared, static_cast<int>(ids.size()) - 1);
+
+    // An id never announced is read alone, and the block goes on serving.
+    ahead.Odczytaj(7);
+    alone.Odczytaj(7);
+    EXPECT_EQ(Odpowiedzi(ahead, columns, parameters, Wykazy.get()),
+              Odpowiedzi(alone, columns, parameters, Wykazy.get()));
+    // The added rows reached the comparison, in their stored order.
+    const std::string codes = Odpowiedzi(alone, columns, parameters, Wykazy.get());
+    EXPECT_NE(codes.find("code K1 0.125 S1 1 7\ncode K2 "), std::string::npos) << codes;
+    EXPECT_NE(codes.find("code K3 2.5 S3 2 0\n"), std::string::npos) << codes;
+    alone.Odczytaj(9);
+    const std::string suppliers = Odpowiedzi(alone, columns, parameters, Wykazy.get());
+    const size_t second = suppliers.find("supplier 999999 []\n");
+    ASSERT_NE(second, std::string::npos) << suppliers;
+    EXPECT_LT(suppliers.find("supplier 4 ["), second);
+    EXPECT_GT(suppliers.find("supplier 3 ["), second);
+    EXPECT_NE(suppliers.find("parameter 3 = 42"), std::string::npos) << suppliers;
+    alone.Odczytaj(1001);
+    const std::string pictures = Odpowiedzi(alone, columns, parameters, Wykazy.get());
+    EXPECT_NE(pictures.find("picture [t1001] [.png] 20 bytes\npicture [pierwsza] [.gif] 4 bytes\npicture [druga]"),
+              std::string::npos)
+        << pictures;
+}
+
+TEST_P(TowarBlokOdczytuTest, ABlockCostsOneStatementPerTableWhateverTheSizeOfTheBlock) {
+    const int n = 2 * TDmKLVTowar::BlokOdczytu + 1;  // three blocks, the last of one id
+    std::vector<int> ids;
+    for (int id = 1; id <= n; ++id) ids.push_back(id);
+    int goods = 0, codes = 0, suppliers = 0;
+    LiczOtwarcia("Towar", goods);
+    LiczOtwarcia("TowKod", codes);
+    LiczOtwarcia("TowDostawca", suppliers);
+    TDmKLVTowar ahead(nullptr, Wykazy.get());
+    ahead.ZapowiedzOdczyty(ids);
+    for (int id : ids) {
+        ahead.Odczytaj(id);
+        EXPECT_GE(ahead.GetIloscKodowDodatkowych(), 1) << id;
+    }
+    EXPECT_EQ(goods, 3);
+    EXPECT_EQ(codes, 3);
+    // A sub-table nobody asked for is not read.
+    EXPECT_EQ(suppliers, 0);
+
+    // After the announcement ends, every read is a statement of its own.
+    ahead.ZapowiedzOdczyty({});
+    ahead.Odczytaj(1);
+    ahead.Odczytaj(2);
+    EXPECT_EQ(goods, 5);
+}
+
+TEST_P(TowarBlokOdczytuTest, TheModulesOwnWriteOutdatesWhatItReadAhead) {
+    TDmKLVTowar ahead(nullptr, Wykazy.get());
+    ahead.ZapowiedzOdczyty({20, 21, 22});
+    ahead.Odczytaj(20);
+    ahead.SetNazwa("po zmianie");
+    ahead.ZapiszZmiany();
+    ahead.Odczytaj(20);
+    EXPECT_EQ(ahead.GetNazwa(), "po zmianie");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TowarBlokOdczytuTest, testing::ValuesIn(OdbcTestEngines::Names()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
