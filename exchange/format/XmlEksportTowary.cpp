@@ -508,9 +508,9 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
             t.Sklepy->FiltrLiczba = 0;
             t.Sklepy->WczytajZBazy();
         }
-        std::vector<int> Kolejne(static_cast<size_t>(Towary.GetCount()));
-        for (int i = 0; i < Towary.GetCount(); ++i) Kolejne[static_cast<size_t>(i)] = Towary.GetValues(i);
-        T.Towar.ZapowiedzOdczyty(std::move(Kolejne));
+        std::vector<int> kolejne(static_cast<size_t>(Towary.GetCount()));
+        for (int i = 0; i < Towary.GetCount(); ++i) kolejne[static_cast<size_t>(i)] = Towary.GetValues(i);
+        t.Towar.ZapowiedzOdczyty(std::move(kolejne));
         for (int i = 0; i < Towary.GetCount(); ++i) {
             if (i % 64 == 0 && CzyZatrzymac && CzyZatrzymac()) throw TZatrzymanieEksportu();
             t.TowId = Towary.GetValues(i);
