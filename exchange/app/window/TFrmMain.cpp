@@ -9,6 +9,7 @@
 #include "exchange/app/TOnKomunikat.h"
 #include "exchange/app/session/KluczeStartu.h"
 #include "exchange/app/session/WymianaDanych.h"
+#include "library/controls/TKLVCheckBox.h"
 #include "library/controls/TKLVEdit.h"
 #include "library/controls/TMHeader.h"
 #include "library/controls/TMStatusButtonBar.h"
@@ -134,6 +135,9 @@ void TFrmMain::ZbudujOkno() {
     TimerImpEksp->SetInterval(1000);
     TimerImpEksp->OnTimer = [this](TObject* s) { TimerImpEkspTimer(s); };
 
+    ZbudujKonfiguracje();
+    ZbudujPolecenia();
+
     OnShow = [this](TObject* s) { FormShow(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
     // Closing the main window ends the program.
@@ -153,8 +157,7 @@ void TFrmMain::ZbudujOkno() {
 }
 
 void TFrmMain::FormCreate(const std::vector<AnsiString>& Parametry) {
-    // The page visit after an export comes with the page-visit button's work.
-    FWymiana = std::make_unique<WymianaDanych>(TOnOdwiedzStrone{});
+    FWymiana = std::make_unique<WymianaDanych>([this] { OdwiedzStrone(); });
     FWymiana->UstawLog(
         [this](const AnsiString& Tekst, int Poziom, bool Pokaz) { DodajKomunikat(Tekst, Poziom, Pokaz); });
     // Only the plain keys; without "CZEKAJ=" there is no delay.
@@ -189,6 +192,7 @@ void TFrmMain::FormCreate(const std::vector<AnsiString>& Parametry) {
     if (FWymiana->Konfiguracja && !FWymiana->Konfiguracja->NazwaPolacznia.empty())
         FNazwaPolacznia = FWymiana->Konfiguracja->NazwaPolacznia;
     SetCaption(Caption() + " (Baza:" + FNazwaPolacznia + ")");
+    PokazKonfiguracje();
 }
 
 void TFrmMain::OtworzPlikLogu() {
@@ -280,6 +284,9 @@ void TFrmMain::PrzywrocClick(TObject*) {
     StatusButtonBar->ButtonByName("OK")->SetVisible(true);
     StatusButtonBar->ButtonByName("ZapiszKonfig")->SetVisible(true);
     StatusButtonBar->ButtonByName("Zamknij")->SetText("Zamknij");
+    // The export run clears what it used; the boxes show what is left.
+    Kontrolka<TKLVCheckBox>("CbEWymusTowary")->SetChecked(FWymiana->Konfiguracja->WymusTowary);
+    Kontrolka<TKLVCheckBox>("CbWymusKontrahenci")->SetChecked(FWymiana->Konfiguracja->WymusKontrahentow);
     if (FWymiana->Konfiguracja && FWymiana->Konfiguracja->Rozlaczaj) FWymiana->PolaczPonownie();
     Show();
     if (QWidget* okno = Widget()) okno->activateWindow();
@@ -305,10 +312,10 @@ void TFrmMain::StatusButtonBarButtonClick(TMStatusButtonBar*, TMStatusButton* Bu
     if (PageControl->ActivePage() == TabKomunikaty) return;
     if (Button->HasName("ZapiszKonfig")) {
         Handled = true;
-        // The configuration editor's save comes with the editor.
+        ZapiszKonfiguracje();
         return;
     }
-    if (Button->HasName("OK") && Visible()) {
+    if (Button->HasName("OK") && Visible() && ZapiszKonfiguracje()) {
         if (!FIkonaWTray) IkonaTray(TOperacjaTrayIkony::Dodaj);
         Hide();
         UruchomWymiane(0);

@@ -13,6 +13,7 @@
 // reaches the window as its callback message (IkonaTray.h) through the
 // window's own message dispatch.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ class TMenuItem;
 class TTimer;
 class TIkonaTray;
 class Exception;
+class SkIntKLVKonfig;
 
 class TFrmMain : public TForm {
     BRL_CLASS(TFrmMain, TForm)
@@ -78,6 +80,36 @@ class TFrmMain : public TForm {
 
     void WndProc(TMessage& Message) override;
 
+    // The configuration editor: the fill of every control from the
+    // session's configuration (once, after the connection), and the save,
+    // false when a check failed (one box and one log line name them all;
+    // nothing is changed).
+    void PokazKonfiguracje();
+    bool ZapiszKonfiguracje();
+    void UstawFiltryTowarow();
+    // The current user's autostart entry of this database.
+    void ZapiszAutostart();
+    void UsunAutostart();
+    // Whether it exists; IleCzekac's number comes from it when it holds one.
+    bool OdczytajAutostart(int& Czekaj);
+
+    // The commands of the tabs: the page visit after an export, the FTP
+    // test of what the screen holds, the service of this database, the
+    // resend of every list.
+    void OdwiedzStrone();
+    void FTPTestClick(TObject* Sender);
+    void BInstalacjaUslugiClick(TObject* Sender);
+    void BUsunUslugeClick(TObject* Sender);
+    void BEksportWszystkiegoClick(TObject* Sender);
+
+    // A control of the window by its name, or none.
+    template <class T>
+    T* Kontrolka(const char* Nazwa) const {
+        return dynamic_cast<T*>(FindComponent(Nazwa));
+    }
+    // The running program file (the window runs inside the program).
+    static AnsiString SciezkaProgramu();
+
     TPlikLoguProgramu* PlikLogu() const { return FPlikLogu.get(); }
     WymianaDanych* Wymiana() const { return FWymiana.get(); }
     // The start-up connection failed: the window closes without the question.
@@ -106,12 +138,23 @@ class TFrmMain : public TForm {
     TIkonaTray* Tray() const { return FTray.get(); }
 
 private:
+    class TUklad;
+    struct TPowiazanie {
+        std::function<void(SkIntKLVKonfig&)> Pokaz;
+        std::function<void(SkIntKLVKonfig&)> Zapisz;
+    };
+    void Powiaz(std::function<void(SkIntKLVKonfig&)> Pokaz, std::function<void(SkIntKLVKonfig&)> Zapisz);
+    void ZbudujKonfiguracje();
+    void ZbudujPolecenia();
+    AnsiString BledyKonfiguracji() const;
+    static bool JestProgram7z(AnsiString Folder);
     void ZbudujOkno();
     void FormCreate(const std::vector<AnsiString>& Parametry);
     // "Komunikaty" is offered once the memo holds more than its first line.
     void UstawMenuTray();
     AnsiString SciezkaStanu() const;
 
+    std::vector<TPowiazanie> FPowiazania;
     std::unique_ptr<TPlikLoguProgramu> FPlikLogu;
     std::unique_ptr<WymianaDanych> FWymiana;
     std::unique_ptr<TIkonaTray> FTray;

@@ -71,6 +71,8 @@ protected:
     void SetUp() override {
         StartOffscreen();
         setenv("LOGS_DIRECTORY", Logi.Sciezka.c_str(), 1);
+        // The autostart entries go to the test's own folder.
+        setenv("XDG_CONFIG_HOME", Logi.Sciezka.c_str(), 1);
         Baza = std::make_unique<TBazaOkna>(Folder.Sciezka);
         TxTools::OnMsgBox = [this](int& wynik, const AnsiString& tekst, const AnsiString& tytul, int flagi) {
             Pytania.push_back({tekst, tytul, flagi});
@@ -81,6 +83,7 @@ protected:
         delete Okno;
         TxTools::OnMsgBox = nullptr;
         unsetenv("LOGS_DIRECTORY");
+        unsetenv("XDG_CONFIG_HOME");
     }
     TFrmMain* Otworz(std::vector<AnsiString> parametry = {"BAZA=Test", "IDENT=admin"}) {
         Okno = new TFrmMain(nullptr, parametry);
@@ -192,8 +195,7 @@ TEST_F(OknoGlowne, OkHidesStartsTheExchangeAndTheTrayMenuLeadsBackAndOut) {
     EXPECT_TRUE(Okno->TimerImpEksp->Enabled());
 
     // "Minimalizuj" hides again without a question.
-    Okno->StatusButtonBarButtonClick(Okno->StatusButtonBar, Okno->StatusButtonBar->ButtonByName("Zamknij"),
-                                     obsluzony);
+    Okno->StatusButtonBarButtonClick(Okno->StatusButtonBar, Okno->StatusButtonBar->ButtonByName("Zamknij"), obsluzony);
     EXPECT_TRUE(Pytania.empty());
     EXPECT_FALSE(Okno->Visible());
     EXPECT_FALSE(Okno->TrybKomunikatow());
@@ -254,8 +256,7 @@ TEST_F(OknoGlowne, WithDatabaseAndIdentityTheWindowShowsOnceThenHidesAndTheTimer
     EXPECT_NE(poczatek, 0u) << "the first tick ran the export at once (nothing was sent yet)";
     // Sixty seconds later the timer's tick runs the next export.
     TRunningClock::Now += 61000;
-    for (int i = 0; i < 5000 && Okno->Harmonogram().OstatniEksport == poczatek; ++i)
-        Application->ProcessMessages();
+    for (int i = 0; i < 5000 && Okno->Harmonogram().OstatniEksport == poczatek; ++i) Application->ProcessMessages();
     EXPECT_NE(Okno->Harmonogram().OstatniEksport, poczatek);
     EXPECT_TRUE(Okno->TimerImpEksp->Enabled()) << "switched on again after the tick";
 }
