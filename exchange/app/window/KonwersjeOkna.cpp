@@ -11,9 +11,7 @@ constexpr int StatusPrzygotowane = 6;
 constexpr int ZamWalutoweRW = 9;
 }  // namespace
 
-int PozycjaPolskichZnakow(int PolskieZnaki) {
-    return PolskieZnaki == PolskieZnakiUtf8 ? PozycjaUtf8 : PolskieZnaki;
-}
+int PozycjaPolskichZnakow(int PolskieZnaki) { return PolskieZnaki == PolskieZnakiUtf8 ? PozycjaUtf8 : PolskieZnaki; }
 
 int PolskieZnakiZPozycji(int Pozycja) { return Pozycja == PozycjaUtf8 ? PolskieZnakiUtf8 : Pozycja; }
 
@@ -49,8 +47,6 @@ AnsiString TekstLimitu(int Limit) { return Limit > 0 ? IntToStr(Limit) : AnsiStr
 
 int LimitZTekstu(const AnsiString& Tekst) { return LiczbaZTekstu(Tekst, -1); }
 
-int LiczbaZTekstu(const AnsiString& Tekst, int Domyslna) {
-    return static_cast<int>(StrToIntDef(Tekst, Domyslna));
-}
+int LiczbaZTekstu(const AnsiString& Tekst, int Domyslna) { return static_cast<int>(StrToIntDef(Tekst, Domyslna)); }
 
 }  // namespace KonwersjeOkna

@@ -159,14 +159,12 @@ void TFrmMain::ZbudujKonfiguracje() {
     static const TPoleWyboru PolaImportu[] = {
         {true, "CbImport", "Włącz Import", &SkIntKLVKonfig::WykonujImport},
         {true, "CbZipImport", "Użyj programu 7-Zip do rozpakowania plików importowych", &SkIntKLVKonfig::ZipImport},
-        {true, "CbPlatnosciZam",
-         "Użycie id płatności importowanej na zamówienie podczas realizacji tego zamówienia",
+        {true, "CbPlatnosciZam", "Użycie id płatności importowanej na zamówienie podczas realizacji tego zamówienia",
          &SkIntKLVKonfig::PlatnosciZam},
         {true, "CbRealizacjaWybranymTypDokiem",
          "Wymuszać realizację zamówienia typem dokumentu z tagu <dokument_finansowy>",
          &SkIntKLVKonfig::RealWybTypDokiem},
-        {true, "CbPlatnosciTekst1",
-         "Doklejać informację o terminie i formie płatności do tekstu dodatkowego: Tekst1",
+        {true, "CbPlatnosciTekst1", "Doklejać informację o terminie i formie płatności do tekstu dodatkowego: Tekst1",
          &SkIntKLVKonfig::PlatnosciTekst1},
         {true, "CbRealizacjaTekst2",
          "Doklejać informację o typie dokumentu realizującego do tekstu dodatkowego: Tekst2",
@@ -175,11 +173,9 @@ void TFrmMain::ZbudujKonfiguracje() {
          &SkIntKLVKonfig::SposobDostTekst3},
         {true, "CbAdresDostTekst5", "Doklejać adres dostawy do tekstu dodatkowego: Tekst5",
          &SkIntKLVKonfig::AdresDostTekst5},
-        {true, "CbMapowanieFormPlatnosci",
-         "Mapowanie form płatności wg nazwy (nazwa umieszczona w polu platnosc_id)",
+        {true, "CbMapowanieFormPlatnosci", "Mapowanie form płatności wg nazwy (nazwa umieszczona w polu platnosc_id)",
          &SkIntKLVKonfig::MapowanieFormPlatnosci},
-        {true, "CbPdfNaMaila",
-         "Wyślij pdf dokumentu realizującego na email zamawiającego po realizacji zamówienia",
+        {true, "CbPdfNaMaila", "Wyślij pdf dokumentu realizującego na email zamawiającego po realizacji zamówienia",
          &SkIntKLVKonfig::WysylajPotwPdfEMail},
         {true, "CbPdfNaFtp", "Wyślij pdf dokumentu realizującego na ftp po realizacji zamówienia",
          &SkIntKLVKonfig::WysylajPotwPdfFtp},
@@ -224,7 +220,8 @@ void TFrmMain::ZbudujKonfiguracje() {
 
     // --- Konfiguracja ---
     TUklad konfig(this, TabKonfig);
-    Powiaz([l = konfig.Napis("LblNazwaUslugi", "")](SkIntKLVKonfig& k) { l->SetCaption("FeldgateSrv_" + k.NazwaPolacznia); },
+    Powiaz([l = konfig.Napis("LblNazwaUslugi", "")](
+               SkIntKLVKonfig& k) { l->SetCaption("FeldgateSrv_" + k.NazwaPolacznia); },
            nullptr);
     pola(konfig, Pola, std::size(Pola));
     for (const TPoleTekstu& t : Teksty) {
@@ -239,14 +236,17 @@ void TFrmMain::ZbudujKonfiguracje() {
     }
     tekst(konfig.Tekst("EdKatalogPscp", "Katalog programu pscp", false), &SkIntKLVKonfig::KatalogPSCP);
     liczba(konfig.Liczba("CoIleSek", "Przegladaj katalog wymiany co ", 2, 600, false), &SkIntKLVKonfig::CoIle);
-    pozycja(konfig.Lista("CbPoziomLog", "Poziom logowania:", {"SEVERE", "WARNING", "INFO", "FINE", "FINEST"}),
-            [](const SkIntKLVKonfig& k) { return k.PoziomLog; }, [](SkIntKLVKonfig& k, int p) { k.PoziomLog = p; });
-    pozycja(konfig.Lista("CBPolskieZnaki", "Polskie znaki:", {"Windows", "Latin II", "Mazovia", "ASCII", "UTF-8"}),
-            [](const SkIntKLVKonfig& k) { return PozycjaPolskichZnakow(k.PolskieZnaki); },
-            [](SkIntKLVKonfig& k, int p) { k.PolskieZnaki = PolskieZnakiZPozycji(p); });
-    pozycja(konfig.Lista("CBSeparatorD", "Separator dziesiętny:", {".", ","}),
-            [](const SkIntKLVKonfig& k) { return PozycjaSeparatora(k.SeparatorD); },
-            [](SkIntKLVKonfig& k, int p) { k.SeparatorD = SeparatorZPozycji(p); });
+    pozycja(
+        konfig.Lista("CbPoziomLog", "Poziom logowania:", {"SEVERE", "WARNING", "INFO", "FINE", "FINEST"}),
+        [](const SkIntKLVKonfig& k) { return k.PoziomLog; }, [](SkIntKLVKonfig& k, int p) { k.PoziomLog = p; });
+    pozycja(
+        konfig.Lista("CBPolskieZnaki", "Polskie znaki:", {"Windows", "Latin II", "Mazovia", "ASCII", "UTF-8"}),
+        [](const SkIntKLVKonfig& k) { return PozycjaPolskichZnakow(k.PolskieZnaki); },
+        [](SkIntKLVKonfig& k, int p) { k.PolskieZnaki = PolskieZnakiZPozycji(p); });
+    pozycja(
+        konfig.Lista("CBSeparatorD", "Separator dziesiętny:", {".", ","}),
+        [](const SkIntKLVKonfig& k) { return PozycjaSeparatora(k.SeparatorD); },
+        [](SkIntKLVKonfig& k, int p) { k.SeparatorD = SeparatorZPozycji(p); });
     TKLVEdit* port = konfig.Tekst("EdPortFTP", "Numer portu");
     port->SetMaxLength(5);
     TKLVCheckBox* domyslny = konfig.Pole("CbDomyslnyPortFTP", "Domyślny port FTP / FTPS");
@@ -261,12 +261,14 @@ void TFrmMain::ZbudujKonfiguracje() {
     timeout->SetMaxLength(10);
     Powiaz([timeout](SkIntKLVKonfig& k) { timeout->SetText(IntToStr(k.TimeoutFTP)); },
            [timeout](SkIntKLVKonfig& k) { k.TimeoutFTP = LiczbaZTekstu(timeout->Text(), 30000); });
-    pozycja(konfig.Lista("CbSzyfrowanieFTP", "TLS:", {"NoTLSSupport", "UseExplicitTLS", "UseImplicitTLS", "UseRequireTLS"}),
-            [](const SkIntKLVKonfig& k) { return PozycjaWListe(k.SzyfrowanieFTP, 4, 0); },
-            [](SkIntKLVKonfig& k, int p) { k.SzyfrowanieFTP = p; });
-    pozycja(konfig.Lista("CbTLSWersja", "TLS wersja:", {"TLS 1.0", "TLS 1.1", "TLS 1.2"}),
-            [](const SkIntKLVKonfig& k) { return PozycjaWListe(k.WersjaTLSFTP, 3, 2); },
-            [](SkIntKLVKonfig& k, int p) { k.WersjaTLSFTP = p; });
+    pozycja(
+        konfig.Lista("CbSzyfrowanieFTP", "TLS:", {"NoTLSSupport", "UseExplicitTLS", "UseImplicitTLS", "UseRequireTLS"}),
+        [](const SkIntKLVKonfig& k) { return PozycjaWListe(k.SzyfrowanieFTP, 4, 0); },
+        [](SkIntKLVKonfig& k, int p) { k.SzyfrowanieFTP = p; });
+    pozycja(
+        konfig.Lista("CbTLSWersja", "TLS wersja:", {"TLS 1.0", "TLS 1.1", "TLS 1.2"}),
+        [](const SkIntKLVKonfig& k) { return PozycjaWListe(k.WersjaTLSFTP, 3, 2); },
+        [](SkIntKLVKonfig& k, int p) { k.WersjaTLSFTP = p; });
     tekst(konfig.Tekst("Ed7Zip", "Konfiguracja katalogu programu 7-Zip"), &SkIntKLVKonfig::ZipDir);
 
     // --- Eksport ---
@@ -277,15 +279,18 @@ void TFrmMain::ZbudujKonfiguracje() {
            &SkIntKLVKonfig::CoIleSprawdzWykazy);
     pola(eksport, PolaEksportu, std::size(PolaEksportu));
     tekst(eksport.Tekst("EdStrona", ""), &SkIntKLVKonfig::Strona);
-    pozycja(eksport.Lista("CBEDokladnoscCen", "Wysyłane ceny sprzedaży z dokładnością do:", {"2", "4"}),
-            [](const SkIntKLVKonfig& k) { return k.EkspCeny2Miejsca ? 0 : 1; },
-            [](SkIntKLVKonfig& k, int p) { k.EkspCeny2Miejsca = p == 0; });
-    pozycja(eksport.Lista("CBERodzajCen", "Wysyłane ceny sprzedaży są cenami:", {"netto", "brutto"}),
-            [](const SkIntKLVKonfig& k) { return k.EkspCenyNetto ? 0 : 1; },
-            [](SkIntKLVKonfig& k, int p) { k.EkspCenyNetto = p == 0; });
-    pozycja(eksport.Lista("CBEPromocje", "Wysyłać dodatkowo dane trwających promocji:", {"nie", "tak"}),
-            [](const SkIntKLVKonfig& k) { return k.EkspPromocjeZawsze ? 1 : 0; },
-            [](SkIntKLVKonfig& k, int p) { k.EkspPromocjeZawsze = p == 1; });
+    pozycja(
+        eksport.Lista("CBEDokladnoscCen", "Wysyłane ceny sprzedaży z dokładnością do:", {"2", "4"}),
+        [](const SkIntKLVKonfig& k) { return k.EkspCeny2Miejsca ? 0 : 1; },
+        [](SkIntKLVKonfig& k, int p) { k.EkspCeny2Miejsca = p == 0; });
+    pozycja(
+        eksport.Lista("CBERodzajCen", "Wysyłane ceny sprzedaży są cenami:", {"netto", "brutto"}),
+        [](const SkIntKLVKonfig& k) { return k.EkspCenyNetto ? 0 : 1; },
+        [](SkIntKLVKonfig& k, int p) { k.EkspCenyNetto = p == 0; });
+    pozycja(
+        eksport.Lista("CBEPromocje", "Wysyłać dodatkowo dane trwających promocji:", {"nie", "tak"}),
+        [](const SkIntKLVKonfig& k) { return k.EkspPromocjeZawsze ? 1 : 0; },
+        [](SkIntKLVKonfig& k, int p) { k.EkspPromocjeZawsze = p == 1; });
     // Shown as "send", stored as "block".
     for (auto [nazwa, etykieta, pole] :
          {std::tuple{"CBEWysylajCenyZak", "Wysyłaj ceny zakupu", &SkIntKLVKonfig::EkspBlokujCenyZak},
@@ -294,20 +299,23 @@ void TFrmMain::ZbudujKonfiguracje() {
         Powiaz([c, pole](SkIntKLVKonfig& k) { c->SetChecked(!(k.*pole)); },
                [c, pole](SkIntKLVKonfig& k) { k.*pole = !c->Checked(); });
     }
-    pozycja(eksport.Lista("CBEZdjeciaTowZBazy", "Wysyłane zdjęcia towaru z bazy zapisywać w:",
-                          {"pliku XML", "wskazanym katalogu eksportu plików"}),
-            [](const SkIntKLVKonfig& k) { return k.JakEkspZdjecTowarow; },
-            [](SkIntKLVKonfig& k, int p) { k.JakEkspZdjecTowarow = p; });
+    pozycja(
+        eksport.Lista("CBEZdjeciaTowZBazy", "Wysyłane zdjęcia towaru z bazy zapisywać w:",
+                      {"pliku XML", "wskazanym katalogu eksportu plików"}),
+        [](const SkIntKLVKonfig& k) { return k.JakEkspZdjecTowarow; },
+        [](SkIntKLVKonfig& k, int p) { k.JakEkspZdjecTowarow = p; });
     eksport.Napis("", "Wysyłaj towary:");
     std::vector<TKLVRadioButton*> towary;
-    for (auto [nazwa, etykieta] : {std::pair{"RbWszystkie", "Wszystkie"}, std::pair{"RbKategorie", "Z wybranych kategorii:"},
-                                   std::pair{"RbAsortymenty", "Z wybranych asortymentów:"},
-                                   std::pair{"RbGrupy", "Z wybranych grup towarowych (filtrów):"},
-                                   std::pair{"RBWgWysylajNaSI", "Wg znacznika \"wysyłaj na sklep internetowy (SI)\""}})
+    for (auto [nazwa, etykieta] :
+         {std::pair{"RbWszystkie", "Wszystkie"}, std::pair{"RbKategorie", "Z wybranych kategorii:"},
+          std::pair{"RbAsortymenty", "Z wybranych asortymentów:"},
+          std::pair{"RbGrupy", "Z wybranych grup towarowych (filtrów):"},
+          std::pair{"RBWgWysylajNaSI", "Wg znacznika \"wysyłaj na sklep internetowy (SI)\""}})
         towary.push_back(eksport.Wybor(nazwa, etykieta));
     Powiaz(
         [towary](SkIntKLVKonfig& k) {
-            for (size_t i = 0; i < towary.size(); ++i) towary[i]->SetChecked(k.RodzajWysylanychT == static_cast<int>(i));
+            for (size_t i = 0; i < towary.size(); ++i)
+                towary[i]->SetChecked(k.RodzajWysylanychT == static_cast<int>(i));
         },
         [towary](SkIntKLVKonfig& k) {
             for (size_t i = 0; i < towary.size(); ++i)
@@ -341,28 +349,33 @@ void TFrmMain::ZbudujKonfiguracje() {
     for (auto [nazwa, etykieta, pole] :
          {std::tuple{"EdLimitImp", "Limit plików importu w archiwum:", &SkIntKLVKonfig::LimitImp},
           std::tuple{"EdLimitImpErr", "Limit błędnych plików importu w archiwum:", &SkIntKLVKonfig::LimitImpErr},
-          std::tuple{"EdKontrIdPargon", "KontrId - odbiorcy dla zamówień realizowanych paragonem:",
-                     &SkIntKLVKonfig::KontrIdDlaZamParag}})
+          std::tuple{"EdKontrIdPargon",
+                     "KontrId - odbiorcy dla zamówień realizowanych paragonem:", &SkIntKLVKonfig::KontrIdDlaZamParag}})
         limit(import.Tekst(nazwa, etykieta), pole);
-    pozycja(import.Lista("CbRezerwacjaStanu", "Rezerwacja stanu towarów przez dok. zamówienia:",
-                         {"nie", "tak", "wg. znacznika <rezerwacja_stanu_towarow>"}),
-            [](const SkIntKLVKonfig& k) { return k.RezerwacjaStanuZamOdb; },
-            [](SkIntKLVKonfig& k, int p) { k.RezerwacjaStanuZamOdb = p; });
-    pozycja(import.Lista("CbImpZamStatus", "Importowane zamówienia zapisać w statusie:", {"oczekuje", "przygotowane"}),
-            [](const SkIntKLVKonfig& k) { return PozycjaStatusu(k.StatusDlaNowychZamowien); },
-            [](SkIntKLVKonfig& k, int p) { k.StatusDlaNowychZamowien = StatusZPozycji(p); });
-    pozycja(import.Lista("CbRealizujAutomatycznie", "Automatyczna realizacja zamówień przez Feldgate:",
-                         {"nie", "tak - gdy status \"Przygotowane\"",
-                          "tak - gdy status \"Przygotowane\" - tylko dla zamówień ze znacznikiem <auto_realizacja>"}),
-            [](const SkIntKLVKonfig& k) { return k.RealizujAutomatycznie; },
-            [](SkIntKLVKonfig& k, int p) { k.RealizujAutomatycznie = p; });
-    pozycja(import.Lista("CbZamWalutoweRealizowac", "Zamówienia walutowe realizować jako:",
-                         {"WZ", "MW w cenach sprzedaży", "MW w cenach zakupu ", "RW"}),
-            [](const SkIntKLVKonfig& k) { return PozycjaZamWalutowych(k.ZamWalutoweRealizowac); },
-            [](SkIntKLVKonfig& k, int p) { k.ZamWalutoweRealizowac = ZamWalutoweZPozycji(p); });
-    pozycja(import.Lista("CbZamWalutoweOsFiz", "", {"wszystkie", "tylko gdy osoba fizyczna"}),
-            [](const SkIntKLVKonfig& k) { return k.ZamWalutoweOsFiz ? 1 : 0; },
-            [](SkIntKLVKonfig& k, int p) { k.ZamWalutoweOsFiz = p != 0; });
+    pozycja(
+        import.Lista("CbRezerwacjaStanu", "Rezerwacja stanu towarów przez dok. zamówienia:",
+                     {"nie", "tak", "wg. znacznika <rezerwacja_stanu_towarow>"}),
+        [](const SkIntKLVKonfig& k) { return k.RezerwacjaStanuZamOdb; },
+        [](SkIntKLVKonfig& k, int p) { k.RezerwacjaStanuZamOdb = p; });
+    pozycja(
+        import.Lista("CbImpZamStatus", "Importowane zamówienia zapisać w statusie:", {"oczekuje", "przygotowane"}),
+        [](const SkIntKLVKonfig& k) { return PozycjaStatusu(k.StatusDlaNowychZamowien); },
+        [](SkIntKLVKonfig& k, int p) { k.StatusDlaNowychZamowien = StatusZPozycji(p); });
+    pozycja(
+        import.Lista("CbRealizujAutomatycznie", "Automatyczna realizacja zamówień przez Feldgate:",
+                     {"nie", "tak - gdy status \"Przygotowane\"",
+                      "tak - gdy status \"Przygotowane\" - tylko dla zamówień ze znacznikiem <auto_realizacja>"}),
+        [](const SkIntKLVKonfig& k) { return k.RealizujAutomatycznie; },
+        [](SkIntKLVKonfig& k, int p) { k.RealizujAutomatycznie = p; });
+    pozycja(
+        import.Lista("CbZamWalutoweRealizowac", "Zamówienia walutowe realizować jako:",
+                     {"WZ", "MW w cenach sprzedaży", "MW w cenach zakupu ", "RW"}),
+        [](const SkIntKLVKonfig& k) { return PozycjaZamWalutowych(k.ZamWalutoweRealizowac); },
+        [](SkIntKLVKonfig& k, int p) { k.ZamWalutoweRealizowac = ZamWalutoweZPozycji(p); });
+    pozycja(
+        import.Lista("CbZamWalutoweOsFiz", "", {"wszystkie", "tylko gdy osoba fizyczna"}),
+        [](const SkIntKLVKonfig& k) { return k.ZamWalutoweOsFiz ? 1 : 0; },
+        [](SkIntKLVKonfig& k, int p) { k.ZamWalutoweOsFiz = p != 0; });
     import.Napis("", "Potwierdzenia zamówień");
     std::vector<TKLVRadioButton*> potwierdzenia;
     for (auto [nazwa, etykieta] :
@@ -389,7 +402,8 @@ void TFrmMain::ZbudujKonfiguracje() {
     usluga.Pole("CbAutoStart", "Uruchamiaj program podczas startu systemu,");
     TCSpinEdit* czekaj = usluga.Liczba("IleCzekac", "opóźnienie startu (sekund.)", 5, 6000);
     czekaj->SetValue(30);
-    czekaj->SetHint(Ansi("Ile sekund ma czekać program po automatycznym starcie z systemem przed połączeniem z bazą danych"));
+    czekaj->SetHint(
+        Ansi("Ile sekund ma czekać program po automatycznym starcie z systemem przed połączeniem z bazą danych"));
     usluga.Liczba("SpOpoznienieUslugi", "Opóźnienie startu usługi (sekund):", 0, 1200)->SetValue(60);
 }
 
@@ -417,11 +431,13 @@ AnsiString TFrmMain::BledyKonfiguracji() const {
     auto zaznaczone = [this](const char* n) { return Kontrolka<TButtonControl>(n)->Checked(); };
     AnsiString bledy;
     if (liczba("CoIleEksport") == 0 && liczba("CoIleSekEksport") == 0)
-        bledy += Ansi("Należy ustawić przynajmniej sekundę przerwy między kolejnymi eksportami (zalecane jest ustawić "
-                      "przynajmniej minutę)\n");
+        bledy += Ansi(
+            "Należy ustawić przynajmniej sekundę przerwy między kolejnymi eksportami (zalecane jest ustawić "
+            "przynajmniej minutę)\n");
     if (liczba("CoIleImport") == 0 && liczba("CoIleSekImport") == 0)
-        bledy += Ansi("Należy ustawić przynajmniej sekundę przerwy między kolejnymi importami (zalecane jest ustawić "
-                      "przynajmniej minutę)\n");
+        bledy += Ansi(
+            "Należy ustawić przynajmniej sekundę przerwy między kolejnymi importami (zalecane jest ustawić "
+            "przynajmniej minutę)\n");
     if (Trim(tekst("EdImportDir")).empty()) bledy += "Nie podano katalogu importu\n";
     if (Trim(tekst("EdArchiwumDir")).empty() && zaznaczone("CbKopiaDoArchiwum"))
         bledy += "Nie podano katalogu archiwum\n";
@@ -431,11 +447,12 @@ AnsiString TFrmMain::BledyKonfiguracji() const {
     if (zaznaczone("CbZipEksport") || zaznaczone("CbZipImport")) {
         const AnsiString folder = tekst("Ed7Zip");
         if (Trim(folder).empty())
-            bledy += Ansi(
-                "Nie wskazano katalogu programu 7-Zip. Wyłącz pakowanie lub popraw katalog programu 7-Zip.\n");
+            bledy +=
+                Ansi("Nie wskazano katalogu programu 7-Zip. Wyłącz pakowanie lub popraw katalog programu 7-Zip.\n");
         else if (!JestProgram7z(folder))
-            bledy += Ansi("We wskazanym katalogu programu 7-Zip nie ma pliku 7z.exe. Wyłącz pakowanie lub popraw "
-                          "katalog programu 7-Zip.\n");
+            bledy += Ansi(
+                "We wskazanym katalogu programu 7-Zip nie ma pliku 7z.exe. Wyłącz pakowanie lub popraw "
+                "katalog programu 7-Zip.\n");
     }
     if (zaznaczone("CbPdfNaFtp") && tekst("EdKatalogLokalnyPdf").empty())
         bledy += Ansi("Włączono wysyłkę pdf dok. realizujących na ftp - ale nie ustawiono katalogu lokalnego.\n");
@@ -462,10 +479,8 @@ bool TFrmMain::ZapiszKonfiguracje() {
     for (const TPowiazanie& p : FPowiazania)
         if (p.Zapisz) p.Zapisz(k);
     FWymiana->ZapiszKonfiguracje();
-    if (Kontrolka<TKLVCheckBox>("CbAutoStart")->Checked())
-        ZapiszAutostart();
-    else
-        UsunAutostart();
+    if (Kontrolka<TKLVCheckBox>("CbAutoStart")->Checked()) ZapiszAutostart();
+    else UsunAutostart();
     return true;
 }
 

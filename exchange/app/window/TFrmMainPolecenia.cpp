@@ -54,8 +54,7 @@ void TFrmMain::ZbudujPolecenia() {
              [this](TObject* s) { BEksportWszystkiegoClick(s); });
     Przycisk(this, TabUsluga, "BInstalacjaUslugi", "Instalacja usługi", 8, 120,
              [this](TObject* s) { BInstalacjaUslugiClick(s); });
-    Przycisk(this, TabUsluga, "BUsunUsluge", "Usunięcie usługi", 220, 120,
-             [this](TObject* s) { BUsunUslugeClick(s); });
+    Przycisk(this, TabUsluga, "BUsunUsluge", "Usunięcie usługi", 220, 120, [this](TObject* s) { BUsunUslugeClick(s); });
 }
 
 void TFrmMain::OdwiedzStrone() {
@@ -108,16 +107,15 @@ void TFrmMain::FTPTestClick(TObject*) {
     }
     if (wynik == BrakKatalogu)
         komunikaty += "Nie znaleziono katalogu " + ustawienia.KatalogZdalny + " na serwerze ftp.\n";
-    else
-        komunikaty += Ansi("Połączenie nie udane.");
+    else komunikaty += Ansi("Połączenie nie udane.");
     DodajKomunikat(Ansi("Błędy podczas testu połączenia z serwerem ftp: ") + komunikaty, 0, false);
     TxTools::MsgBox(Ansi("Połączenie nie powiodło się:\n\n") + komunikaty, "UWAGA", Ostrzezenie);
 }
 
 void TFrmMain::BInstalacjaUslugiClick(TObject*) {
     const SkIntKLVKonfig& k = *FWymiana->Konfiguracja;
-    const std::vector<AnsiString> linia = LiniaPolecenUslugi(
-        SciezkaProgramu(), k.NazwaPolacznia, k.Uzytkownik, Kontrolka<TCSpinEdit>("SpOpoznienieUslugi")->Value());
+    const std::vector<AnsiString> linia = LiniaPolecenUslugi(SciezkaProgramu(), k.NazwaPolacznia, k.Uzytkownik,
+                                                             Kontrolka<TCSpinEdit>("SpOpoznienieUslugi")->Value());
     const AnsiString nazwa = NazwaUslugiBazy(k.NazwaPolacznia);
     ZainstalujUsluge(nazwa, nazwa, linia, false, OpisUslugiBazy(k.NazwaPolacznia));
 }
