@@ -50,8 +50,8 @@ TEST_P(Edytor, FillsEditsSavesAndTheDatabaseHoldsWhatTheControlsSaid) {
     struct {
         const char* lista;
         int pozycja;
-    } listy[] = {{"CBPolskieZnaki", 4}, {"CbZamWalutoweRealizowac", 3}, {"CbImpZamStatus", 1},
-                 {"CbSzyfrowanieFTP", 0}, {"CbTLSWersja", 2},           {"CbRezerwacjaStanu", 0}};
+    } listy[] = {{"CBPolskieZnaki", 4}, {"CbZamWalutoweRealizowac", 3}, {"CbImpZamStatus", 1}, {"CbSzyfrowanieFTP", 0},
+                 {"CbTLSWersja", 2},    {"CbRezerwacjaStanu", 0}};
     for (const auto& l : listy) EXPECT_EQ(Pozycja(l.lista), l.pozycja) << l.lista;
     EXPECT_EQ(Pole("EdLimitEksp")->Text(), "");
     EXPECT_EQ(Pole("EdLimitPotw")->Text(), "");

@@ -49,8 +49,8 @@ TEST(KonwersjeOkna, NumberFieldsTakeTheirDefaultForWhatIsNotANumber) {
     struct {
         const char* tekst;
         int limit, port, timeout;
-    } zapisane[] = {{"", -1, 21, 30000},      {"12a", -1, 21, 30000}, {"250", 250, 250, 250},
-                    {"abc", -1, 21, 30000},   {"2121", 2121, 2121, 2121}, {"0", 0, 0, 0}};
+    } zapisane[] = {{"", -1, 21, 30000},    {"12a", -1, 21, 30000},     {"250", 250, 250, 250},
+                    {"abc", -1, 21, 30000}, {"2121", 2121, 2121, 2121}, {"0", 0, 0, 0}};
     for (const auto& z : zapisane) {
         EXPECT_EQ(LimitZTekstu(z.tekst), z.limit) << z.tekst;
         EXPECT_EQ(LiczbaZTekstu(z.tekst, 21), z.port) << z.tekst;

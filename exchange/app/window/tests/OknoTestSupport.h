@@ -25,7 +25,6 @@ namespace okno_test {
 
 using namespace windows_test;
 
-
 struct TFolder {
     std::string Sciezka;
     TFolder() {
@@ -108,6 +107,5 @@ protected:
     std::vector<TPytanie> Pytania;
     int Odpowiedz = 7;  // No
 };
-
 
 }  // namespace okno_test
