@@ -137,6 +137,7 @@ void TFrmMain::ZbudujOkno() {
 
     ZbudujKonfiguracje();
     ZbudujPolecenia();
+    ZbudujWybory();
 
     OnShow = [this](TObject* s) { FormShow(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };

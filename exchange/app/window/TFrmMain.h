@@ -35,6 +35,7 @@ class TTimer;
 class TIkonaTray;
 class Exception;
 class SkIntKLVKonfig;
+class TFrmDirBox;
 
 class TFrmMain : public TForm {
     BRL_CLASS(TFrmMain, TForm)
@@ -102,6 +103,16 @@ class TFrmMain : public TForm {
     void BUsunUslugeClick(TObject* Sender);
     void BEksportWszystkiegoClick(TObject* Sender);
 
+    // The folder chooser of a folder field's button, by the button's name.
+    void WybierzFolder(const char* Przycisk);
+    // How the chooser is shown: modally, true for OK. Tests answer it.
+    std::function<bool(TFrmDirBox& Okno)> PokazWyborFolderu = PokazWyborFolderuModalnie;
+    void Sprawdz7Zip();
+    // Leaving a limit field: a value outside 0 to 999999999 empties it.
+    void SprawdzLimit(const char* Pole);
+    void CbDomyslnyPortFTPClick();
+    void UstawPolaPdfNaFtp();
+
     // A control of the window by its name, or none.
     template <class T>
     T* Kontrolka(const char* Nazwa) const {
@@ -146,6 +157,8 @@ private:
     void Powiaz(std::function<void(SkIntKLVKonfig&)> Pokaz, std::function<void(SkIntKLVKonfig&)> Zapisz);
     void ZbudujKonfiguracje();
     void ZbudujPolecenia();
+    void ZbudujWybory();
+    static bool PokazWyborFolderuModalnie(TFrmDirBox& Okno);
     AnsiString BledyKonfiguracji() const;
     static bool JestProgram7z(AnsiString Folder);
     void ZbudujOkno();

@@ -418,6 +418,7 @@ void TFrmMain::PokazKonfiguracje() {
     Kontrolka<TKLVCheckBox>("CbAutoStart")->SetChecked(OdczytajAutostart(czekaj));
     Kontrolka<TCSpinEdit>("IleCzekac")->SetValue(czekaj);
     UstawFiltryTowarow();
+    UstawPolaPdfNaFtp();
 }
 
 void TFrmMain::UstawFiltryTowarow() {
