@@ -104,10 +104,8 @@ void TFrmMain::WybierzFolder(const char* Przycisk) {
         if (PokazWyborFolderu(okno)) cel->SetText(okno.DirListBox->Directory());
     } catch (const Exception& E) {
         if (w->Blad == TBladWyboru::Przekaz) throw;
-        if (w->Blad == TBladWyboru::Zaloguj)
-            DodajKomunikat(Ansi(w->Tekst) + E.GetAnsiMessage(), 2, false);
-        else
-            KomunikatWyjatku(&E, Ansi(w->Tekst));
+        if (w->Blad == TBladWyboru::Zaloguj) DodajKomunikat(Ansi(w->Tekst) + E.GetAnsiMessage(), 2, false);
+        else KomunikatWyjatku(&E, Ansi(w->Tekst));
     }
     if (AnsiString(w->Przycisk) == "Sb7Zip") Sprawdz7Zip();
 }
