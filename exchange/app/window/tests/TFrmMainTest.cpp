@@ -30,8 +30,13 @@ using namespace windows_test;
 using namespace okno_test;
 
 TEST_F(OknoGlowne, TheMemoKeepsItsLastThousandLinesAndOneNewWithAPaddedTimeColumn) {
-    Otworz();
+    Otworz({"BAZA=Test"});
     ASSERT_FALSE(Okno->Zamykanie());
+    // Shown, as the operator has it: the memo's lines live in its editor.
+    Okno->Show();
+    Okno->PageControl->SetActivePage(Okno->TabKomunikaty);
+    Application->ProcessMessages();
+    ASSERT_NE(Okno->Memo->Widget(), nullptr);
     ASSERT_GE(Linie().size(), 1u);
     EXPECT_NE(Linie()[0].find("| Uruchomiono program w wersji: "), std::string::npos);
 
