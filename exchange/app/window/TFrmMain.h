@@ -88,6 +88,7 @@ class TFrmMain : public TForm {
     void PokazKonfiguracje();
     bool ZapiszKonfiguracje();
     void UstawFiltryTowarow();
+    void RegulaEmail();
     // The current user's autostart entry of this database.
     void ZapiszAutostart();
     void UsunAutostart();

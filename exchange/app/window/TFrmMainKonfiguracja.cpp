@@ -14,6 +14,9 @@
 #include "library/controls/TKLVComboBox.h"
 #include "library/controls/TKLVEdit.h"
 #include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVKonfigEmail.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
 #include "platform/windows/PageControl.h"
@@ -30,6 +33,8 @@ constexpr int LewyPola = 300;
 constexpr int SzerokoscPola = 220;
 constexpr int Wiersz = 24;
 constexpr int OstrzezenieOk = 48;  // warning symbol, one OK button
+// The e-mail configuration whose mails carry the realising document's PDF.
+constexpr TKLVEmailTypKonfiguracji KonfiguracjaEmailPotwierdzen = 3;
 
 using TBool = bool SkIntKLVKonfig::*;
 using TTekst = AnsiString SkIntKLVKonfig::*;
@@ -419,6 +424,20 @@ void TFrmMain::PokazKonfiguracje() {
     Kontrolka<TCSpinEdit>("IleCzekac")->SetValue(czekaj);
     UstawFiltryTowarow();
     UstawPolaPdfNaFtp();
+    RegulaEmail();
+}
+
+// Without an e-mail configuration for the logged-on user the PDF cannot go
+// by mail: the box is cleared, so the next save stores false.
+void TFrmMain::RegulaEmail() {
+    TDmKLVWDWykazy* wykazy = FWymiana->Wykazy;
+    int konfiguracja = -1;
+    const int uzytkownik = wykazy && wykazy->BazaDanych ? wykazy->BazaDanych->UzId : -1;
+    const bool jest = wykazy && TDmKLVKonfigEmail::OdczytajKonfiguracjeEmail(wykazy, konfiguracja, uzytkownik,
+                                                                             KonfiguracjaEmailPotwierdzen);
+    TKLVCheckBox* pole = Kontrolka<TKLVCheckBox>("CbPdfNaMaila");
+    pole->SetEnabled(jest);
+    if (!jest) pole->SetChecked(false);
 }
 
 void TFrmMain::UstawFiltryTowarow() {

@@ -35,6 +35,7 @@ protected:
         k.RodzajWysylanychT = 7;
         k.PortFTP = 2121;
         k.HostFTP = Ansi("serwer-żółty");
+        k.WysylajPotwPdfEMail = true;
     }
     int Pozycja(const char* n) const { return Okno->Kontrolka<TKLVComboBox>(n)->ItemIndex(); }
     TKLVEdit* Pole(const char* n) const { return Okno->Kontrolka<TKLVEdit>(n); }
@@ -63,6 +64,9 @@ TEST_P(Edytor, FillsEditsSavesAndTheDatabaseHoldsWhatTheControlsSaid) {
         EXPECT_FALSE(Okno->Kontrolka<TButtonControl>(r)->Checked()) << r;
     EXPECT_EQ(Pole("EdGrupa")->Text(), "<nie wybrano>");
     EXPECT_EQ(Okno->Kontrolka<TLabel>("LblNazwaUslugi")->Caption(), "FeldgateSrv_Test");
+    // The demo's user has no e-mail configuration of the confirmations' kind.
+    EXPECT_FALSE(Wybor("CbPdfNaMaila")->Enabled());
+    EXPECT_FALSE(Wybor("CbPdfNaMaila")->Checked());
 
     Pole("EdLimitImp")->SetText("12a");
     Pole("EdPortFTP")->SetText("abc");
@@ -94,6 +98,7 @@ TEST_P(Edytor, FillsEditsSavesAndTheDatabaseHoldsWhatTheControlsSaid) {
                     {"CoIleSekundEksport: the spin's bound", k.CoIleSekundEksport, 59}};
     for (const auto& z : zapisane) EXPECT_EQ(z.jest, z.ma) << z.co;
     EXPECT_EQ(k.HasloFTP, "tajne");
+    EXPECT_FALSE(k.WysylajPotwPdfEMail) << "the e-mail rule cleared it";
     EXPECT_EQ(k.HostFTP, Ansi("serwer-żółty"));
     EXPECT_FALSE(k.WymusTowary) << "never stored";
     EXPECT_NE(Log().find("Zapisano konfigurację do bazy"), std::string::npos);
