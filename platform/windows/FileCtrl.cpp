@@ -42,8 +42,8 @@ std::string UnescapeMountField(const std::string& field) {
 
 bool UnderFolder(const std::string& path, const std::string& folder) {
     if (folder == "/") return !path.empty() && path[0] == '/';
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }
 
 std::string ReadWhole(const char* path) {
@@ -73,7 +73,7 @@ std::vector<AnsiString> SubFolders(const AnsiString& folder) {
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
-        struct stat st{};
+        struct stat st {};
         if (stat((base + name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
         names.push_back(Utf8ToAnsi(name));
     }

@@ -38,10 +38,8 @@ void TCSpinEdit::ApplyToWidget() {
     auto* spin = dynamic_cast<QSpinBox*>(Widget());
     if (!spin) return;
     FApplying = true;
-    if (FMinValue == FMaxValue)
-        spin->setRange(INT_MIN, INT_MAX);
-    else
-        spin->setRange(std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
+    if (FMinValue == FMaxValue) spin->setRange(INT_MIN, INT_MAX);
+    else spin->setRange(std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
     spin->setSingleStep(FIncrement);
     spin->setValue(FValue);
     spin->setReadOnly(!FEditorEnabled);
