@@ -25,7 +25,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 # What the demo runs, built in release form by the demo and the test job.
-demo_targets=(feldgate klvretail-demo klvretail-replikacja feldgate-demo-konfig feldgate-demo-zamowienia)
+demo_targets=(feldgate feldgate-window klvretail-demo klvretail-replikacja feldgate-demo-konfig feldgate-demo-zamowienia)
 
 # The tree has one format; clang-format's output differs between releases, so
 # the release the packages list installs is the one used.

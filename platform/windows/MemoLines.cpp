@@ -1,9 +1,13 @@
 // The memo's lines: a view of its text, so the toolkit's editor stays the
 // one place the text lives while it has a window.
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <vector>
 
 #include "platform/Exception.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/detail/WindowBridge_p.h"
 
 namespace {
 
@@ -11,10 +15,39 @@ class TMemoLines : public TStrings {
 public:
     explicit TMemoLines(TMemo* memo) : FMemo(memo) {}
 
-    AnsiString Get(int index) const override { return Split().at(Checked(index)); }
-    int GetCount() const override { return static_cast<int>(Split().size()); }
+    AnsiString Get(int index) const override {
+        if (QPlainTextEdit* edit = Editor()) {
+            if (index < 0 || index >= BlockLines(edit)) throw EListError(u"List index out of bounds");
+            QString line = edit->document()->findBlockByNumber(index).text();
+            if (line.endsWith(u'\r')) line.chop(1);
+            return brassel_windows_detail::FromQt(line);
+        }
+        return Split().at(Checked(index));
+    }
+    int GetCount() const override {
+        if (QPlainTextEdit* edit = Editor()) return BlockLines(edit);
+        return static_cast<int>(Split().size());
+    }
     void Clear() override { FMemo->SetText(""); }
+    // A log adds at the end and drops its first line: both go straight to
+    // the editor's blocks, so neither costs the whole text.
+    int Add(const AnsiString& s) override {
+        QPlainTextEdit* edit = Editor();
+        if (!edit || s.find_first_of("\r\n") != AnsiString::npos) return TStrings::Add(s);
+        const int count = BlockLines(edit);
+        QTextCursor cursor(edit->document());
+        cursor.movePosition(QTextCursor::End);
+        if (count > 0 && !edit->document()->lastBlock().text().isEmpty()) cursor.insertBlock();
+        cursor.insertText(brassel_windows_detail::ToQt(s));
+        return count;
+    }
     void Delete(int index) override {
+        if (QPlainTextEdit* edit = Editor(); edit && index == 0 && BlockLines(edit) > 1) {
+            QTextCursor cursor(edit->document()->firstBlock());
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            return;
+        }
         std::vector<AnsiString> lines = Split();
         lines.erase(lines.begin() + Checked(index));
         Join(lines);
@@ -32,6 +65,14 @@ public:
     }
 
 private:
+    QPlainTextEdit* Editor() const { return dynamic_cast<QPlainTextEdit*>(FMemo->Widget()); }
+    // The lines as Split counts them: none in an empty text, no empty last
+    // line after a final line break.
+    static int BlockLines(QPlainTextEdit* edit) {
+        const QTextDocument* doc = edit->document();
+        if (doc->isEmpty()) return 0;
+        return doc->blockCount() - (doc->lastBlock().text().isEmpty() ? 1 : 0);
+    }
     size_t Checked(int index) const {
         if (index < 0 || index >= GetCount()) throw EListError(u"List index out of bounds");
         return static_cast<size_t>(index);

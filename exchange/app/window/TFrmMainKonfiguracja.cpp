@@ -1,0 +1,516 @@
+// The configuration tabs of the main window: the controls, their fill from
+// the session's configuration and the checked save back into it. Every
+// control is bound to its member once, in the tables below, by a pair of
+// steps (fill, save), so that what the window shows and what it stores are
+// written side by side.
+#include <functional>
+
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/session/AutostartOkna.h"
+#include "exchange/app/session/WymianaDanych.h"
+#include "exchange/app/window/KonwersjeOkna.h"
+#include "exchange/app/window/TFrmMain.h"
+#include "library/controls/TKLVCheckBox.h"
+#include "library/controls/TKLVComboBox.h"
+#include "library/controls/TKLVEdit.h"
+#include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVKonfigEmail.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "platform/FileSystem.h"
+#include "platform/SysUtils.h"
+#include "platform/windows/PageControl.h"
+#include "platform/windows/SpinEdit.h"
+#include "platform/windows/StdCtrls.h"
+
+using namespace KonwersjeOkna;
+
+namespace {
+
+constexpr int Lewy = 8;
+constexpr int SzerokoscWiersza = 520;
+constexpr int LewyPola = 300;
+constexpr int SzerokoscPola = 220;
+constexpr int Wiersz = 24;
+constexpr int OstrzezenieOk = 48;  // warning symbol, one OK button
+// The e-mail configuration whose mails carry the realising document's PDF.
+constexpr TKLVEmailTypKonfiguracji KonfiguracjaEmailPotwierdzen = 3;
+
+using TBool = bool SkIntKLVKonfig::*;
+using TTekst = AnsiString SkIntKLVKonfig::*;
+using TLiczba = int SkIntKLVKonfig::*;
+
+struct TPoleWyboru {
+    bool Widoczne;
+    const char* Nazwa;
+    const char* Etykieta;
+    TBool Pole;
+};
+
+struct TPoleTekstu {
+    const char* Nazwa;
+    const char* Etykieta;
+    TTekst Pole;
+};
+
+}  // namespace
+
+// Lays the controls of one tab out from the top, a row at a time.
+class TFrmMain::TUklad {
+public:
+    TUklad(TFrmMain* Okno, TTabSheet* Zakladka) : FOkno(Okno), FZakladka(Zakladka) {}
+
+    TKLVCheckBox* Pole(const char* Nazwa, const char* Etykieta, bool Widoczne = true) {
+        auto* c = Nowy<TKLVCheckBox>(Nazwa, Widoczne);
+        c->SetCaption(Ansi(Etykieta));
+        c->SetBounds(Lewy, FY, SzerokoscWiersza, 17);
+        FY += Widoczne ? Wiersz : 0;
+        return c;
+    }
+    TKLVEdit* Tekst(const char* Nazwa, const char* Etykieta, bool Widoczne = true) {
+        Etykieta_(Etykieta, Widoczne);
+        auto* e = Nowy<TKLVEdit>(Nazwa, Widoczne);
+        e->SetBounds(LewyPola, FY, SzerokoscPola, 21);
+        FY += Widoczne ? Wiersz : 0;
+        return e;
+    }
+    TKLVComboBox* Lista(const char* Nazwa, const char* Etykieta, std::initializer_list<const char*> Pozycje) {
+        Etykieta_(Etykieta, true);
+        auto* c = Nowy<TKLVComboBox>(Nazwa, true);
+        for (const char* p : Pozycje) c->Items()->Add(Ansi(p));
+        c->SetBounds(LewyPola, FY, SzerokoscPola, 21);
+        FY += Wiersz;
+        return c;
+    }
+    TCSpinEdit* Liczba(const char* Nazwa, const char* Etykieta, int Od, int Do, bool Widoczne = true) {
+        Etykieta_(Etykieta, Widoczne);
+        auto* s = Nowy<TCSpinEdit>(Nazwa, Widoczne);
+        s->SetMinValue(Od);
+        s->SetMaxValue(Do);
+        s->SetBounds(LewyPola, FY, 100, 22);
+        FY += Widoczne ? Wiersz : 0;
+        return s;
+    }
+    TKLVRadioButton* Wybor(const char* Nazwa, const char* Etykieta) {
+        auto* r = Nowy<TKLVRadioButton>(Nazwa, true);
+        r->SetCaption(Ansi(Etykieta));
+        r->SetBounds(Lewy + 16, FY, SzerokoscWiersza - 16, 17);
+        FY += Wiersz;
+        return r;
+    }
+    TLabel* Napis(const char* Nazwa, const char* Tekst) {
+        auto* l = Nowy<TLabel>(Nazwa, true);
+        l->SetCaption(Ansi(Tekst));
+        l->SetBounds(Lewy, FY, SzerokoscWiersza, 17);
+        FY += Wiersz;
+        return l;
+    }
+
+private:
+    template <class T>
+    T* Nowy(const char* Nazwa, bool Widoczny) {
+        auto* k = new T(FOkno);
+        k->SetName(Nazwa);
+        k->SetParent(FZakladka);
+        k->SetVisible(Widoczny);
+        return k;
+    }
+    void Etykieta_(const char* Tekst, bool Widoczna) {
+        if (!*Tekst) return;
+        auto* l = new TLabel(FOkno);
+        l->SetParent(FZakladka);
+        l->SetCaption(Ansi(Tekst));
+        l->SetLeft(Lewy);
+        l->SetTop(FY + 3);
+        l->SetVisible(Widoczna);
+    }
+
+    TFrmMain* FOkno;
+    TTabSheet* FZakladka;
+    int FY = 8;
+};
+
+void TFrmMain::Powiaz(std::function<void(SkIntKLVKonfig&)> Pokaz, std::function<void(SkIntKLVKonfig&)> Zapisz) {
+    FPowiazania.push_back({std::move(Pokaz), std::move(Zapisz)});
+}
+
+void TFrmMain::ZbudujKonfiguracje() {
+    static const TPoleWyboru Pola[] = {
+        {true, "CbRozlacz", "Odłączaj bazę po każdej transakcji", &SkIntKLVKonfig::Rozlaczaj},
+        {true, "CbKopiaDoArchiwum", "Kopiuj pliki do archiwum po eksporcie", &SkIntKLVKonfig::KopiaDoArchiwum},
+        {false, "CbUsunPoEksporcie", "Usuwaj pliki po eksporcie", &SkIntKLVKonfig::UsunPlikiPoEksporcie},
+        {true, "CbWyslij", "Komunikacja przez serwer FTP / FTPS", &SkIntKLVKonfig::WyslijNaFTP},
+        {true, "CbTrybPasywny", "Tryb pasywny FTP / FTPS", &SkIntKLVKonfig::TrybPasywnyFTP},
+        {true, "CbWysylajDodKat", "Wysyłaj dodatkowo wszystkie pliki z katalogu:", &SkIntKLVKonfig::WysylacDodKat},
+    };
+    static const TPoleWyboru PolaEksportu[] = {
+        {true, "CbZipEksport", "Użyj programu 7-Zip do pakowania plików eksportowych", &SkIntKLVKonfig::ZipEksport},
+        {true, "CbStrona", "Po wykonaniu eksportu odwiedź strone:", &SkIntKLVKonfig::OdwiedzStrone},
+        {false, "CbETowary", "Eksport Towarów", &SkIntKLVKonfig::EksportTowarow},
+        {false, "CbETowaryAktywne", "Eksport tylko aktywne", &SkIntKLVKonfig::EkspTowTylkoAktywne},
+        {false, "CbEKontr", "Eksport Kontrahentów", &SkIntKLVKonfig::EksportKontrahentow},
+        {false, "CbEKontrTylkoAktywne", "Eksport tylko aktywne", &SkIntKLVKonfig::EkspKontrTylkoAktywne},
+        {true, "CbOdbiorcy", "Odbiorcy", &SkIntKLVKonfig::WysylacOdbiorcy},
+        {true, "CbStali", "Stali klienci", &SkIntKLVKonfig::WysylacStali},
+        {true, "CbProducenci", "Producenci", &SkIntKLVKonfig::WysylacProducenci},
+        {true, "CbDostawcy", "Dostawcy", &SkIntKLVKonfig::WysylacDostawcy},
+        {true, "CbSklepy", "Sklepy", &SkIntKLVKonfig::WysylacSklepy},
+        {true, "CbPozostali", "Pozostali", &SkIntKLVKonfig::WysylacPozostali},
+        // Never stored: a save sets them for the next export run only.
+        {true, "CbEWymusTowary", "Wymuś ponowny eksport wszystkich towarów", &SkIntKLVKonfig::WymusTowary},
+        {true, "CbWymusKontrahenci", "Wymuś ponowny eksport wszystkich Kontrahentów",
+         &SkIntKLVKonfig::WymusKontrahentow},
+    };
+    static const TPoleWyboru PolaImportu[] = {
+        {true, "CbImport", "Włącz Import", &SkIntKLVKonfig::WykonujImport},
+        {true, "CbZipImport", "Użyj programu 7-Zip do rozpakowania plików importowych", &SkIntKLVKonfig::ZipImport},
+        {true, "CbPlatnosciZam", "Użycie id płatności importowanej na zamówienie podczas realizacji tego zamówienia",
+         &SkIntKLVKonfig::PlatnosciZam},
+        {true, "CbRealizacjaWybranymTypDokiem",
+         "Wymuszać realizację zamówienia typem dokumentu z tagu <dokument_finansowy>",
+         &SkIntKLVKonfig::RealWybTypDokiem},
+        {true, "CbPlatnosciTekst1", "Doklejać informację o terminie i formie płatności do tekstu dodatkowego: Tekst1",
+         &SkIntKLVKonfig::PlatnosciTekst1},
+        {true, "CbRealizacjaTekst2",
+         "Doklejać informację o typie dokumentu realizującego do tekstu dodatkowego: Tekst2",
+         &SkIntKLVKonfig::RealizacjaTekst2},
+        {true, "CbSposobDostTekst3", "Doklejać sposób dostawy do tekstu dodatkowego: Tekst3",
+         &SkIntKLVKonfig::SposobDostTekst3},
+        {true, "CbAdresDostTekst5", "Doklejać adres dostawy do tekstu dodatkowego: Tekst5",
+         &SkIntKLVKonfig::AdresDostTekst5},
+        {true, "CbMapowanieFormPlatnosci", "Mapowanie form płatności wg nazwy (nazwa umieszczona w polu platnosc_id)",
+         &SkIntKLVKonfig::MapowanieFormPlatnosci},
+        {true, "CbPdfNaMaila", "Wyślij pdf dokumentu realizującego na email zamawiającego po realizacji zamówienia",
+         &SkIntKLVKonfig::WysylajPotwPdfEMail},
+        {true, "CbPdfNaFtp", "Wyślij pdf dokumentu realizującego na ftp po realizacji zamówienia",
+         &SkIntKLVKonfig::WysylajPotwPdfFtp},
+    };
+    static const TPoleTekstu Teksty[] = {
+        {"EdImportDir", "Katalog wymiany danych:", nullptr},
+        {"EdArchiwumDir", "Katalog archiwalny:", &SkIntKLVKonfig::KatArchiwum},
+        {"EdStany", "Katalog pliku stanów aktualnych:", &SkIntKLVKonfig::KatStanow},
+        {"EdHostFTP", "Nazwa (adres) serwera:", &SkIntKLVKonfig::HostFTP},
+        {"EdUserFTP", "Użytkownik", &SkIntKLVKonfig::UserFTP},
+        {"EdHasloFTP", "Hasło", &SkIntKLVKonfig::HasloFTP},
+        {"EdFolderFTP", "Zdalny katalog wymiany", &SkIntKLVKonfig::FolderFTP},
+        {"EdDodKat", "", &SkIntKLVKonfig::DodKat},
+        {"EdDodKatFtp", "do katalogu zdalnego:", &SkIntKLVKonfig::DodKatFtp},
+    };
+
+    auto pola = [this](TUklad& u, const TPoleWyboru* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            TKLVCheckBox* c = u.Pole(p[i].Nazwa, p[i].Etykieta, p[i].Widoczne);
+            const TBool pole = p[i].Pole;
+            Powiaz([c, pole](SkIntKLVKonfig& k) { c->SetChecked(k.*pole); },
+                   [c, pole](SkIntKLVKonfig& k) { k.*pole = c->Checked(); });
+        }
+    };
+    auto tekst = [this](TKLVEdit* e, TTekst pole) {
+        Powiaz([e, pole](SkIntKLVKonfig& k) { e->SetText(k.*pole); },
+               [e, pole](SkIntKLVKonfig& k) { k.*pole = e->Text(); });
+    };
+    auto liczba = [this](TCSpinEdit* s, TLiczba pole) {
+        Powiaz([s, pole](SkIntKLVKonfig& k) { s->SetValue(k.*pole); },
+               [s, pole](SkIntKLVKonfig& k) { k.*pole = s->Value(); });
+    };
+    auto pozycja = [this](TKLVComboBox* c, std::function<int(const SkIntKLVKonfig&)> Pokaz,
+                          std::function<void(SkIntKLVKonfig&, int)> Zapisz) {
+        Powiaz([c, Pokaz](SkIntKLVKonfig& k) { c->SetItemIndex(Pokaz(k)); },
+               [c, Zapisz](SkIntKLVKonfig& k) { Zapisz(k, c->ItemIndex()); });
+    };
+    auto limit = [this](TKLVEdit* e, TLiczba pole) {
+        Powiaz([e, pole](SkIntKLVKonfig& k) { e->SetText(TekstLimitu(k.*pole)); },
+               [e, pole](SkIntKLVKonfig& k) { k.*pole = LimitZTekstu(e->Text()); });
+    };
+
+    // --- Konfiguracja ---
+    TUklad konfig(this, TabKonfig);
+    Powiaz([l = konfig.Napis("LblNazwaUslugi", "")](
+               SkIntKLVKonfig& k) { l->SetCaption("FeldgateSrv_" + k.NazwaPolacznia); },
+           nullptr);
+    pola(konfig, Pola, std::size(Pola));
+    for (const TPoleTekstu& t : Teksty) {
+        TKLVEdit* e = konfig.Tekst(t.Nazwa, t.Etykieta);
+        if (t.Pole) {
+            tekst(e, t.Pole);
+            continue;
+        }
+        // One exchange folder serves both directions.
+        Powiaz([e](SkIntKLVKonfig& k) { e->SetText(k.KatImportu); },
+               [e](SkIntKLVKonfig& k) { k.KatImportu = k.KatExportu = e->Text(); });
+    }
+    tekst(konfig.Tekst("EdKatalogPscp", "Katalog programu pscp", false), &SkIntKLVKonfig::KatalogPSCP);
+    liczba(konfig.Liczba("CoIleSek", "Przegladaj katalog wymiany co ", 2, 600, false), &SkIntKLVKonfig::CoIle);
+    pozycja(
+        konfig.Lista("CbPoziomLog", "Poziom logowania:", {"SEVERE", "WARNING", "INFO", "FINE", "FINEST"}),
+        [](const SkIntKLVKonfig& k) { return k.PoziomLog; }, [](SkIntKLVKonfig& k, int p) { k.PoziomLog = p; });
+    pozycja(
+        konfig.Lista("CBPolskieZnaki", "Polskie znaki:", {"Windows", "Latin II", "Mazovia", "ASCII", "UTF-8"}),
+        [](const SkIntKLVKonfig& k) { return PozycjaPolskichZnakow(k.PolskieZnaki); },
+        [](SkIntKLVKonfig& k, int p) { k.PolskieZnaki = PolskieZnakiZPozycji(p); });
+    pozycja(
+        konfig.Lista("CBSeparatorD", "Separator dziesiętny:", {".", ","}),
+        [](const SkIntKLVKonfig& k) { return PozycjaSeparatora(k.SeparatorD); },
+        [](SkIntKLVKonfig& k, int p) { k.SeparatorD = SeparatorZPozycji(p); });
+    TKLVEdit* port = konfig.Tekst("EdPortFTP", "Numer portu");
+    port->SetMaxLength(5);
+    TKLVCheckBox* domyslny = konfig.Pole("CbDomyslnyPortFTP", "Domyślny port FTP / FTPS");
+    Powiaz(
+        [port, domyslny](SkIntKLVKonfig& k) {
+            port->SetText(IntToStr(k.PortFTP));
+            domyslny->SetChecked(k.PortFTP == 21);
+            port->SetEnabled(!domyslny->Checked());
+        },
+        [port](SkIntKLVKonfig& k) { k.PortFTP = LiczbaZTekstu(port->Text(), 21); });
+    TKLVEdit* timeout = konfig.Tekst("EdTimeoutFTP", "Timeout (ms.):");
+    timeout->SetMaxLength(10);
+    Powiaz([timeout](SkIntKLVKonfig& k) { timeout->SetText(IntToStr(k.TimeoutFTP)); },
+           [timeout](SkIntKLVKonfig& k) { k.TimeoutFTP = LiczbaZTekstu(timeout->Text(), 30000); });
+    pozycja(
+        konfig.Lista("CbSzyfrowanieFTP", "TLS:", {"NoTLSSupport", "UseExplicitTLS", "UseImplicitTLS", "UseRequireTLS"}),
+        [](const SkIntKLVKonfig& k) { return PozycjaWListe(k.SzyfrowanieFTP, 4, 0); },
+        [](SkIntKLVKonfig& k, int p) { k.SzyfrowanieFTP = p; });
+    pozycja(
+        konfig.Lista("CbTLSWersja", "TLS wersja:", {"TLS 1.0", "TLS 1.1", "TLS 1.2"}),
+        [](const SkIntKLVKonfig& k) { return PozycjaWListe(k.WersjaTLSFTP, 3, 2); },
+        [](SkIntKLVKonfig& k, int p) { k.WersjaTLSFTP = p; });
+    tekst(konfig.Tekst("Ed7Zip", "Konfiguracja katalogu programu 7-Zip"), &SkIntKLVKonfig::ZipDir);
+
+    // --- Eksport ---
+    TUklad eksport(this, TabEksport);
+    liczba(eksport.Liczba("CoIleEksport", "Eksport co (minut)", 0, 150000), &SkIntKLVKonfig::CoIleEksport);
+    liczba(eksport.Liczba("CoIleSekEksport", "sekund.", 0, 59), &SkIntKLVKonfig::CoIleSekundEksport);
+    liczba(eksport.Liczba("CoIleSprawdzWykazy", "Co ile kroków sprawdzać zmiany wykazów: ", 1, 1000),
+           &SkIntKLVKonfig::CoIleSprawdzWykazy);
+    pola(eksport, PolaEksportu, std::size(PolaEksportu));
+    tekst(eksport.Tekst("EdStrona", ""), &SkIntKLVKonfig::Strona);
+    pozycja(
+        eksport.Lista("CBEDokladnoscCen", "Wysyłane ceny sprzedaży z dokładnością do:", {"2", "4"}),
+        [](const SkIntKLVKonfig& k) { return k.EkspCeny2Miejsca ? 0 : 1; },
+        [](SkIntKLVKonfig& k, int p) { k.EkspCeny2Miejsca = p == 0; });
+    pozycja(
+        eksport.Lista("CBERodzajCen", "Wysyłane ceny sprzedaży są cenami:", {"netto", "brutto"}),
+        [](const SkIntKLVKonfig& k) { return k.EkspCenyNetto ? 0 : 1; },
+        [](SkIntKLVKonfig& k, int p) { k.EkspCenyNetto = p == 0; });
+    pozycja(
+        eksport.Lista("CBEPromocje", "Wysyłać dodatkowo dane trwających promocji:", {"nie", "tak"}),
+        [](const SkIntKLVKonfig& k) { return k.EkspPromocjeZawsze ? 1 : 0; },
+        [](SkIntKLVKonfig& k, int p) { k.EkspPromocjeZawsze = p == 1; });
+    // Shown as "send", stored as "block".
+    for (auto [nazwa, etykieta, pole] :
+         {std::tuple{"CBEWysylajCenyZak", "Wysyłaj ceny zakupu", &SkIntKLVKonfig::EkspBlokujCenyZak},
+          std::tuple{"CBEWysylajStany", "Wysyłaj stany towarów", &SkIntKLVKonfig::EkspBlokujWysylkeStanow}}) {
+        TKLVCheckBox* c = eksport.Pole(nazwa, etykieta);
+        Powiaz([c, pole](SkIntKLVKonfig& k) { c->SetChecked(!(k.*pole)); },
+               [c, pole](SkIntKLVKonfig& k) { k.*pole = !c->Checked(); });
+    }
+    pozycja(
+        eksport.Lista("CBEZdjeciaTowZBazy", "Wysyłane zdjęcia towaru z bazy zapisywać w:",
+                      {"pliku XML", "wskazanym katalogu eksportu plików"}),
+        [](const SkIntKLVKonfig& k) { return k.JakEkspZdjecTowarow; },
+        [](SkIntKLVKonfig& k, int p) { k.JakEkspZdjecTowarow = p; });
+    eksport.Napis("", "Wysyłaj towary:");
+    std::vector<TKLVRadioButton*> towary;
+    for (auto [nazwa, etykieta] :
+         {std::pair{"RbWszystkie", "Wszystkie"}, std::pair{"RbKategorie", "Z wybranych kategorii:"},
+          std::pair{"RbAsortymenty", "Z wybranych asortymentów:"},
+          std::pair{"RbGrupy", "Z wybranych grup towarowych (filtrów):"},
+          std::pair{"RBWgWysylajNaSI", "Wg znacznika \"wysyłaj na sklep internetowy (SI)\""}})
+        towary.push_back(eksport.Wybor(nazwa, etykieta));
+    Powiaz(
+        [towary](SkIntKLVKonfig& k) {
+            for (size_t i = 0; i < towary.size(); ++i)
+                towary[i]->SetChecked(k.RodzajWysylanychT == static_cast<int>(i));
+        },
+        [towary](SkIntKLVKonfig& k) {
+            for (size_t i = 0; i < towary.size(); ++i)
+                if (towary[i]->Checked()) {
+                    k.RodzajWysylanychT = static_cast<int>(i);
+                    return;
+                }
+        });
+    TKLVEdit* grupa = eksport.Tekst("EdGrupa", "");
+    grupa->SetReadOnly(true);
+    Powiaz(
+        [grupa](SkIntKLVKonfig& k) {
+            grupa->SetText(k.FiltrGrupaNazwa.empty() ? AnsiString("<nie wybrano>") : k.FiltrGrupaNazwa);
+        },
+        nullptr);
+    for (auto [nazwa, etykieta, pole] :
+         {std::tuple{"EdLimitEksp", "Limit plików eksportu w archiwum:", &SkIntKLVKonfig::LimitEksp},
+          std::tuple{"EdLimitPotw", "Limit plików potwierdzeń w archiwum:", &SkIntKLVKonfig::LimitPotw},
+          std::tuple{"EdLimitTowarow", "Limit towarów w jednym pliku:", &SkIntKLVKonfig::LimitTowarow}})
+        limit(eksport.Tekst(nazwa, etykieta), pole);
+
+    // --- Import ---
+    TUklad import(this, TabImport);
+    liczba(import.Liczba("CoIleImport", "Wykonuj import co (minut)", 0, 150000), &SkIntKLVKonfig::CoIleImport);
+    liczba(import.Liczba("CoIleSekImport", "sekund.", 0, 59), &SkIntKLVKonfig::CoIleSekundImport);
+    pola(import, PolaImportu, std::size(PolaImportu));
+    for (auto [nazwa, etykieta, pole] :
+         {std::tuple{"EdKatalogLokalnyPdf", "katalog lokalny pdf:", &SkIntKLVKonfig::KatLokalnyPotwPdf},
+          std::tuple{"EdKatalogZdalnyPdf", "do katalogu zdalnego:", &SkIntKLVKonfig::KatZdalnyPotwPdf}})
+        tekst(import.Tekst(nazwa, etykieta), pole);
+    for (auto [nazwa, etykieta, pole] :
+         {std::tuple{"EdLimitImp", "Limit plików importu w archiwum:", &SkIntKLVKonfig::LimitImp},
+          std::tuple{"EdLimitImpErr", "Limit błędnych plików importu w archiwum:", &SkIntKLVKonfig::LimitImpErr},
+          std::tuple{"EdKontrIdPargon",
+                     "KontrId - odbiorcy dla zamówień realizowanych paragonem:", &SkIntKLVKonfig::KontrIdDlaZamParag}})
+        limit(import.Tekst(nazwa, etykieta), pole);
+    pozycja(
+        import.Lista("CbRezerwacjaStanu", "Rezerwacja stanu towarów przez dok. zamówienia:",
+                     {"nie", "tak", "wg. znacznika <rezerwacja_stanu_towarow>"}),
+        [](const SkIntKLVKonfig& k) { return k.RezerwacjaStanuZamOdb; },
+        [](SkIntKLVKonfig& k, int p) { k.RezerwacjaStanuZamOdb = p; });
+    pozycja(
+        import.Lista("CbImpZamStatus", "Importowane zamówienia zapisać w statusie:", {"oczekuje", "przygotowane"}),
+        [](const SkIntKLVKonfig& k) { return PozycjaStatusu(k.StatusDlaNowychZamowien); },
+        [](SkIntKLVKonfig& k, int p) { k.StatusDlaNowychZamowien = StatusZPozycji(p); });
+    pozycja(
+        import.Lista("CbRealizujAutomatycznie", "Automatyczna realizacja zamówień przez Feldgate:",
+                     {"nie", "tak - gdy status \"Przygotowane\"",
+                      "tak - gdy status \"Przygotowane\" - tylko dla zamówień ze znacznikiem <auto_realizacja>"}),
+        [](const SkIntKLVKonfig& k) { return k.RealizujAutomatycznie; },
+        [](SkIntKLVKonfig& k, int p) { k.RealizujAutomatycznie = p; });
+    pozycja(
+        import.Lista("CbZamWalutoweRealizowac", "Zamówienia walutowe realizować jako:",
+                     {"WZ", "MW w cenach sprzedaży", "MW w cenach zakupu ", "RW"}),
+        [](const SkIntKLVKonfig& k) { return PozycjaZamWalutowych(k.ZamWalutoweRealizowac); },
+        [](SkIntKLVKonfig& k, int p) { k.ZamWalutoweRealizowac = ZamWalutoweZPozycji(p); });
+    pozycja(
+        import.Lista("CbZamWalutoweOsFiz", "", {"wszystkie", "tylko gdy osoba fizyczna"}),
+        [](const SkIntKLVKonfig& k) { return k.ZamWalutoweOsFiz ? 1 : 0; },
+        [](SkIntKLVKonfig& k, int p) { k.ZamWalutoweOsFiz = p != 0; });
+    import.Napis("", "Potwierdzenia zamówień");
+    std::vector<TKLVRadioButton*> potwierdzenia;
+    for (auto [nazwa, etykieta] :
+         {std::pair{"RbPotwNieWysylaj", "Nie wysyłaj potwierdzeń zamówień"},
+          std::pair{"RbPotwWybrane",
+                    "Wysyłaj potwierdzenia tylko ze statusem oczekuje, zrealizowano oraz częściowo zrealizowano"},
+          std::pair{"RbPotwWszystkie", "Wysyłaj potwierdzenia przy każdej zmianie statusu zamówienia"}})
+        potwierdzenia.push_back(import.Wybor(nazwa, etykieta));
+    Powiaz(
+        [potwierdzenia](SkIntKLVKonfig& k) {
+            for (size_t i = 0; i < potwierdzenia.size(); ++i)
+                potwierdzenia[i]->SetChecked(k.RodzWysPotw == static_cast<int>(i));
+        },
+        [potwierdzenia](SkIntKLVKonfig& k) {
+            for (size_t i = 0; i < potwierdzenia.size(); ++i)
+                if (potwierdzenia[i]->Checked()) {
+                    k.RodzWysPotw = static_cast<int>(i);
+                    return;
+                }
+        });
+
+    // --- Usługa ---
+    TUklad usluga(this, TabUsluga);
+    usluga.Pole("CbAutoStart", "Uruchamiaj program podczas startu systemu,");
+    TCSpinEdit* czekaj = usluga.Liczba("IleCzekac", "opóźnienie startu (sekund.)", 5, 6000);
+    czekaj->SetValue(30);
+    czekaj->SetHint(
+        Ansi("Ile sekund ma czekać program po automatycznym starcie z systemem przed połączeniem z bazą danych"));
+    usluga.Liczba("SpOpoznienieUslugi", "Opóźnienie startu usługi (sekund):", 0, 1200)->SetValue(60);
+}
+
+void TFrmMain::PokazKonfiguracje() {
+    SkIntKLVKonfig& k = *FWymiana->Konfiguracja;
+    // A reservation setting the list has no entry for is corrected in the
+    // configuration itself, before any save.
+    k.RezerwacjaStanuZamOdb = PoprawionaRezerwacja(k.RezerwacjaStanuZamOdb);
+    for (const TPowiazanie& p : FPowiazania)
+        if (p.Pokaz) p.Pokaz(k);
+    int czekaj = Kontrolka<TCSpinEdit>("IleCzekac")->Value();
+    Kontrolka<TKLVCheckBox>("CbAutoStart")->SetChecked(OdczytajAutostart(czekaj));
+    Kontrolka<TCSpinEdit>("IleCzekac")->SetValue(czekaj);
+    UstawFiltryTowarow();
+    UstawPolaPdfNaFtp();
+    RegulaEmail();
+}
+
+// Without an e-mail configuration for the logged-on user the PDF cannot go
+// by mail: the box is cleared, so the next save stores false.
+void TFrmMain::RegulaEmail() {
+    TDmKLVWDWykazy* wykazy = FWymiana->Wykazy;
+    int konfiguracja = -1;
+    const int uzytkownik = wykazy && wykazy->BazaDanych ? wykazy->BazaDanych->UzId : -1;
+    const bool jest = wykazy && TDmKLVKonfigEmail::OdczytajKonfiguracjeEmail(wykazy, konfiguracja, uzytkownik,
+                                                                             KonfiguracjaEmailPotwierdzen);
+    TKLVCheckBox* pole = Kontrolka<TKLVCheckBox>("CbPdfNaMaila");
+    pole->SetEnabled(jest);
+    if (!jest) pole->SetChecked(false);
+}
+
+void TFrmMain::UstawFiltryTowarow() {
+    const bool grupy = Kontrolka<TKLVRadioButton>("RbGrupy")->Checked();
+    Kontrolka<TKLVEdit>("EdGrupa")->SetEnabled(grupy);
+}
+
+AnsiString TFrmMain::BledyKonfiguracji() const {
+    auto liczba = [this](const char* n) { return Kontrolka<TCSpinEdit>(n)->Value(); };
+    auto tekst = [this](const char* n) { return Kontrolka<TKLVEdit>(n)->Text(); };
+    auto zaznaczone = [this](const char* n) { return Kontrolka<TButtonControl>(n)->Checked(); };
+    AnsiString bledy;
+    if (liczba("CoIleEksport") == 0 && liczba("CoIleSekEksport") == 0)
+        bledy += Ansi(
+            "Należy ustawić przynajmniej sekundę przerwy między kolejnymi eksportami (zalecane jest ustawić "
+            "przynajmniej minutę)\n");
+    if (liczba("CoIleImport") == 0 && liczba("CoIleSekImport") == 0)
+        bledy += Ansi(
+            "Należy ustawić przynajmniej sekundę przerwy między kolejnymi importami (zalecane jest ustawić "
+            "przynajmniej minutę)\n");
+    if (Trim(tekst("EdImportDir")).empty()) bledy += "Nie podano katalogu importu\n";
+    if (Trim(tekst("EdArchiwumDir")).empty() && zaznaczone("CbKopiaDoArchiwum"))
+        bledy += "Nie podano katalogu archiwum\n";
+    if (Trim(tekst("EdStany")).empty()) bledy += Ansi("Nie podano katalogu stanów\n");
+    if (zaznaczone("RbGrupy") && FWymiana->Konfiguracja->FiltrGrupaId < 0)
+        bledy += Ansi("Wybrano wysyłanie towarów wg. grup ale nie wybrano żadnej grupy\n");
+    if (zaznaczone("CbZipEksport") || zaznaczone("CbZipImport")) {
+        const AnsiString folder = tekst("Ed7Zip");
+        if (Trim(folder).empty())
+            bledy +=
+                Ansi("Nie wskazano katalogu programu 7-Zip. Wyłącz pakowanie lub popraw katalog programu 7-Zip.\n");
+        else if (!JestProgram7z(folder))
+            bledy += Ansi(
+                "We wskazanym katalogu programu 7-Zip nie ma pliku 7z.exe. Wyłącz pakowanie lub popraw "
+                "katalog programu 7-Zip.\n");
+    }
+    if (zaznaczone("CbPdfNaFtp") && tekst("EdKatalogLokalnyPdf").empty())
+        bledy += Ansi("Włączono wysyłkę pdf dok. realizujących na ftp - ale nie ustawiono katalogu lokalnego.\n");
+    return bledy;
+}
+
+// The packer of this system is Debian's 7-Zip program, under either of its
+// names, in the chosen folder itself (a trailing separator changes nothing).
+bool TFrmMain::JestProgram7z(AnsiString Folder) {
+    if (!Folder.empty() && (Folder.back() == '\\' || Folder.back() == '/')) Folder.pop_back();
+    for (const char* nazwa : {"7zz", "7z"})
+        if (FileExists(Folder + "\\" + nazwa)) return true;
+    return false;
+}
+
+bool TFrmMain::ZapiszKonfiguracje() {
+    const AnsiString bledy = BledyKonfiguracji();
+    if (!bledy.empty()) {
+        DodajKomunikat(bledy, 2, false);
+        TxTools::MsgBox(bledy, "Brak danych", OstrzezenieOk);
+        return false;
+    }
+    SkIntKLVKonfig& k = *FWymiana->Konfiguracja;
+    for (const TPowiazanie& p : FPowiazania)
+        if (p.Zapisz) p.Zapisz(k);
+    FWymiana->ZapiszKonfiguracje();
+    if (Kontrolka<TKLVCheckBox>("CbAutoStart")->Checked()) ZapiszAutostart();
+    else UsunAutostart();
+    return true;
+}
+
+void TFrmMain::ZapiszAutostart() {
+    TAutostartOkna().Zapisz(SciezkaProgramu(), FWymiana->Konfiguracja->NazwaPolacznia,
+                            FWymiana->Konfiguracja->Uzytkownik, Kontrolka<TCSpinEdit>("IleCzekac")->Value());
+}
+
+void TFrmMain::UsunAutostart() { TAutostartOkna().Usun(FWymiana->Konfiguracja->NazwaPolacznia); }
+
+bool TFrmMain::OdczytajAutostart(int& Czekaj) {
+    return TAutostartOkna().Odczytaj(FWymiana->Konfiguracja->NazwaPolacznia, Czekaj);
+}

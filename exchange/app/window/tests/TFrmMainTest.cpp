@@ -1,0 +1,209 @@
+// The main window on a demo retail database, offscreen: the messages memo
+// with its time column and its 1,001 lines, the tray's callback message and
+// its menu, the status buttons, the close question and the hide step, and
+// the window's timer driving the scheduler on a clock of the test's own.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "exchange/app/window/TFrmMain.h"
+#include "exchange/app/window/tests/OknoTestSupport.h"
+#include "library/controls/TKLVEdit.h"
+#include "library/controls/TMStatusButtonBar.h"
+#include "library/foundation/TxTools.h"
+#include "platform/DeviceContext.h"
+#include "platform/FileSystem.h"
+#include "platform/windows/ExtCtrls.h"
+#include "platform/windows/Menus.h"
+#include "platform/windows/PageControl.h"
+#include "platform/windows/tests/WindowsTestSupport.h"
+
+using namespace windows_test;
+
+using namespace okno_test;
+
+TEST_F(OknoGlowne, TheMemoKeepsItsLastThousandLinesAndOneNewWithAPaddedTimeColumn) {
+    Otworz({"BAZA=Test"});
+    ASSERT_FALSE(Okno->Zamykanie());
+    // Shown, as the operator has it: the memo's lines live in its editor.
+    Okno->Show();
+    Okno->PageControl->SetActivePage(Okno->TabKomunikaty);
+    Application->ProcessMessages();
+    ASSERT_NE(Okno->Memo->Widget(), nullptr);
+    ASSERT_GE(Linie().size(), 1u);
+    EXPECT_NE(Linie()[0].find("| Uruchomiono program w wersji: "), std::string::npos);
+
+    // The time column, padded with blanks to 54 pixels in the window's font.
+    const std::string pierwsza = AnsiToUtf8(Okno->Memo->Lines()->Strings(0));
+    const AnsiString kolumna = Okno->Memo->Lines()->Strings(0).substr(0, pierwsza.find('|'));
+    auto ekran = TDeviceContext::CreateScreenCompatible();
+    TCanvas miara(ekran.get());
+    miara.Font()->Assign(Okno->Font());
+    EXPECT_GE(miara.TextWidth(kolumna), TFrmMain::SzerokoscGodziny);
+    EXPECT_LT(miara.TextWidth(kolumna.substr(0, kolumna.size() - 1)), TFrmMain::SzerokoscGodziny)
+        << "no blank more than needed";
+    EXPECT_EQ(kolumna.substr(0, 1), " ");
+    EXPECT_EQ(kolumna[3], ':');
+
+    Okno->Memo->Lines()->Clear();
+    for (int i = 0; i < 1005; ++i) Okno->DodajKomunikat("linia " + IntToStr(i), 2, false);
+    const auto linie = Linie();
+    EXPECT_EQ(linie.size(), 1001u) << "1,000 kept and the new one";
+    EXPECT_NE(linie.front().find("| linia 4"), std::string::npos);
+    EXPECT_NE(linie.back().find("| linia 1004"), std::string::npos);
+
+    // The memo shows the text whole; the file has it cut at "|".
+    Okno->DodajKomunikat("a|b", 2, false);
+    EXPECT_NE(Linie().back().find("| a|b"), std::string::npos);
+    EXPECT_NE(Log().find("|INFO   |a\r\n"), std::string::npos);
+    EXPECT_TRUE(Okno->Komunikaty->Enabled()) << "more than one line offers the messages";
+}
+
+TEST_F(OknoGlowne, TheTipIsCutToWhatTheTrayTakes) {
+    const AnsiString dluga(200, 'x');
+    EXPECT_EQ(PodpowiedzTray(dluga).size(), TrayDlugoscPodpowiedzi);
+    EXPECT_EQ(PodpowiedzTray("Test"), "Kelvora <-> Sklep Internetowy (Test)");
+}
+
+TEST_F(OknoGlowne, OkHidesStartsTheExchangeAndTheTrayMenuLeadsBackAndOut) {
+    // The system's tick count runs long past both intervals.
+    TRunningClock zegar;
+    TRunningClock::Now = 10000000;
+    Otworz({"BAZA=Test"});  // no identity: the window stays to be configured
+    ASSERT_FALSE(Okno->Zamykanie());
+    EXPECT_FALSE(Okno->UkryjPoPokazaniu());
+    Okno->Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(Okno->PageControl->ActivePage(), Okno->TabKonfig);
+
+    bool obsluzony = false;
+    Okno->StatusButtonBarButtonClick(Okno->StatusButtonBar, Okno->StatusButtonBar->ButtonByName("OK"), obsluzony);
+    EXPECT_FALSE(Okno->Visible()) << "to the tray";
+    EXPECT_TRUE(Okno->TimerImpEksp->Enabled());
+    EXPECT_FALSE(Okno->IkonaWTray()) << "the offscreen platform has no tray host; the next OK tries again";
+    EXPECT_TRUE(Okno->Przywroc->Enabled());
+    EXPECT_TRUE(Okno->Zakoncz->Enabled());
+    EXPECT_TRUE(FileExists(Folder.Plik("Stan.xml"))) << "nothing was sent yet: the first tick ran at once\n" << Log();
+
+    // A right click on the icon, as the tray's callback message: the menu.
+    int pokazane = 0;
+    auto* sonda = new TSonda(Okno);
+    sonda->SetParent(Okno);
+    sonda->Sprawdz = [&] {
+        TPopupMenu* menu = TPopupMenu::ActivePopup();
+        if (!menu) return false;
+        ++pokazane;
+        menu->CloseUp(Okno->Komunikaty);
+        return true;
+    };
+    sonda->Start();
+    SendMessage(Okno->Handle(), TrayWiadomosc, TrayIdentyfikator, TrayLewyPuszczony);
+    EXPECT_EQ(pokazane, 0) << "a left click does nothing";
+    SendMessage(Okno->Handle(), TrayWiadomosc, TrayIdentyfikator, TrayPrawyPuszczony);
+    Application->ProcessMessages();
+    EXPECT_EQ(pokazane, 1);
+
+    // "Komunikaty": the messages tab alone, the exchange running on.
+    EXPECT_TRUE(Okno->TrybKomunikatow());
+    EXPECT_TRUE(Okno->Visible());
+    EXPECT_EQ(Okno->PageControl->ActivePage(), Okno->TabKomunikaty);
+    for (TTabSheet* t : {Okno->TabKonfig, Okno->TabEksport, Okno->TabImport, Okno->TabUsluga})
+        EXPECT_FALSE(t->TabVisible());
+    EXPECT_EQ(AnsiToUtf8(Okno->StatusButtonBar->ButtonByName("Zamknij")->Text()), "Minimalizuj");
+    EXPECT_FALSE(Okno->StatusButtonBar->ButtonByName("OK")->Visible());
+    EXPECT_TRUE(Okno->TimerImpEksp->Enabled());
+
+    // "Minimalizuj" hides again without a question.
+    Okno->StatusButtonBarButtonClick(Okno->StatusButtonBar, Okno->StatusButtonBar->ButtonByName("Zamknij"), obsluzony);
+    EXPECT_TRUE(Pytania.empty());
+    EXPECT_FALSE(Okno->Visible());
+    EXPECT_FALSE(Okno->TrybKomunikatow());
+    EXPECT_TRUE(Okno->TimerImpEksp->Enabled()) << "the scheduler keeps running";
+    EXPECT_NE(Log().find("Rozpoczęto zamykanie programu ..."), std::string::npos);
+
+    // "Przywróć": the scheduler stops and the configuration shows again.
+    Okno->PrzywrocClick(nullptr);
+    EXPECT_FALSE(Okno->TimerImpEksp->Enabled());
+    EXPECT_TRUE(Okno->Visible());
+    EXPECT_EQ(Okno->PageControl->ActivePage(), Okno->TabKonfig);
+    EXPECT_TRUE(Okno->TabKonfig->TabVisible());
+    EXPECT_EQ(AnsiToUtf8(Okno->StatusButtonBar->ButtonByName("Zamknij")->Text()), "Zamknij");
+
+    // "Zakończ" asks; No keeps the program, Yes ends it.
+    Okno->ZakonczClick(nullptr);
+    ASSERT_EQ(Pytania.size(), 1u);
+    EXPECT_EQ(AnsiToUtf8(Pytania[0].Tekst), "Czy rzeczywiście zamknąć program?");
+    EXPECT_EQ(AnsiToUtf8(Pytania[0].Tytul), "UWAGA");
+    EXPECT_EQ(Pytania[0].Flagi, 292);
+    EXPECT_TRUE(Okno->Visible());
+    Odpowiedz = 6;
+    Okno->ZakonczClick(nullptr);
+    EXPECT_EQ(Pytania.size(), 2u) << "one question, not a second one from the close";
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_NE(Log().find("Właczono zamykanie programu"), std::string::npos);
+}
+
+TEST_F(OknoGlowne, ClosingAsksAndNoKeepsTheWindow) {
+    Otworz({"BAZA=Test"});
+    Okno->Show();
+    Application->ProcessMessages();
+    bool zamknac = true;
+    Okno->FormCloseQuery(nullptr, zamknac);
+    EXPECT_FALSE(zamknac);
+    ASSERT_EQ(Pytania.size(), 1u);
+    EXPECT_EQ(Pytania[0].Flagi, 292);
+    EXPECT_NE(Log().find("Rozpoczęto zamykanie programu. "), std::string::npos);
+    Odpowiedz = 6;
+    zamknac = false;
+    Okno->FormCloseQuery(nullptr, zamknac);
+    EXPECT_TRUE(zamknac);
+}
+
+TEST_F(OknoGlowne, WithDatabaseAndIdentityTheWindowShowsOnceThenHidesAndTheTimerRunsTheScheduler) {
+    TRunningClock zegar;
+    TRunningClock::Now = 10000000;
+    Otworz();
+    ASSERT_TRUE(Okno->UkryjPoPokazaniu());
+    EXPECT_NE(AnsiToUtf8(Okno->Caption()).find(" (Baza:Test)"), std::string::npos);
+    Okno->Show();
+    EXPECT_TRUE(Okno->TimerHide->Enabled()) << "the show switches the hide step on";
+    // The hide step, then ticks of the window's timer, on the moving clock.
+    for (int i = 0; i < 200 && Okno->TimerHide->Enabled(); ++i) Application->ProcessMessages();
+    EXPECT_FALSE(Okno->Visible());
+    EXPECT_TRUE(Okno->TimerImpEksp->Enabled());
+    const uint32_t poczatek = Okno->Harmonogram().OstatniEksport;
+    EXPECT_NE(poczatek, 0u) << "the first tick ran the export at once (nothing was sent yet)";
+    // Sixty seconds later the timer's tick runs the next export.
+    TRunningClock::Now += 61000;
+    for (int i = 0; i < 5000 && Okno->Harmonogram().OstatniEksport == poczatek; ++i) Application->ProcessMessages();
+    EXPECT_NE(Okno->Harmonogram().OstatniEksport, poczatek);
+    EXPECT_TRUE(Okno->TimerImpEksp->Enabled()) << "switched on again after the tick";
+}
+
+TEST_F(OknoGlowne, AFailedConnectionClosesWithoutTheQuestion) {
+    // Refused or raising, the connection fails the same way: logged, closed.
+    struct {
+        const char *baza, *ident;
+    } przypadki[] = {{"BAZA=Test", "IDENT=nieznany"}, {"BAZA=Nieznana", "IDENT=admin"}};
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.baza);
+        delete Okno;
+        Okno = nullptr;
+        Otworz({p.baza, p.ident});
+        EXPECT_TRUE(Okno->Zamykanie());
+        bool zamknac = false;
+        Okno->FormCloseQuery(nullptr, zamknac);
+        EXPECT_TRUE(zamknac);
+        EXPECT_TRUE(Pytania.empty());
+        EXPECT_EQ(AnsiToUtf8(Okno->Caption()).find("(Baza:"), std::string::npos);
+    }
+    EXPECT_NE(Log().find("SEVERE |Nieznany użytkownik bazy: nieznany"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("SEVERE |Nieznane połączenie \"Nieznana\""), std::string::npos);
+}
