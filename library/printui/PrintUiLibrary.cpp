@@ -1,0 +1,23 @@
+// What loading the controls library does for the print engine: its
+// windowless answers give way to the preview and the dialogs.
+#include "library/print/TMPrintDialogs.h"
+#include "library/printui/TFmMPrintPageRange.h"
+#include "library/printui/TFmMPrinterPreviewDlg.h"
+
+namespace {
+
+struct TPrintWindowsInstalled {
+    TPrintWindowsInstalled() {
+        TMPrintDialogSeam& seam = PrintDialogs();
+        seam.Preview = ExecutePreviewDialogWindow;
+        seam.Config = ExecuteConfigDialogWindow;
+        seam.PageRange = [](TMPrinter*, int& fromPage, int& toPage, int pageCount, bool exportMode, int& copies) {
+            return ExecutePageRangeDialogWindow(fromPage, toPage, pageCount, exportMode, copies);
+        };
+        seam.ExportType = [](TMPrinter*, const std::vector<AnsiString>& names) {
+            return ExecuteExportTypeDialogWindow(names);
+        };
+    }
+} PrintWindowsInstalled;
+
+}  // namespace
