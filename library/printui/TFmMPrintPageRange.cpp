@@ -82,10 +82,10 @@ TFmMPrintPageRange::TFmMPrintPageRange(TComponent* owner, bool exportMode) : TFo
     EdFromPage = MakeEdit(this, this, 140, 8, 50);
     EdToPage = MakeEdit(this, this, 230, 8, 50);
     EdCopies = MakeEdit(this, this, 140, 40, 50);
-    LblFromPage = MakeLabel(this, this, 8, 12,
-                            exportMode ? Text("Eksport od &strony", "Export &from page")
-                                       : Text("Wydruk od &strony", "Print &from page"),
-                            EdFromPage);
+    LblFromPage = MakeLabel(
+        this, this, 8, 12,
+        exportMode ? Text("Eksport od &strony", "Export &from page") : Text("Wydruk od &strony", "Print &from page"),
+        EdFromPage);
     LblToPage = MakeLabel(this, this, 196, 12, Text("&do strony", "&to page"), EdToPage);
     LblCopies = MakeLabel(this, this, 8, 44, Text("&Ile kopii", "Cop&ies"), EdCopies);
     BtnOK = MakeButton(this, 60, 48, "&OK", mrNone);

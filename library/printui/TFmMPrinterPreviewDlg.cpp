@@ -44,8 +44,7 @@ TPanel* ToolPanel(TFmMPrinterPreviewDlg* form, TWinControl* parent, int& left, i
 
 }  // namespace
 
-TFmMPrinterPreviewDlg::TFmMPrinterPreviewDlg(TComponent* owner, TMPrinter* printer)
-    : TForm(owner), Printer(printer) {
+TFmMPrinterPreviewDlg::TFmMPrinterPreviewDlg(TComponent* owner, TMPrinter* printer) : TForm(owner), Printer(printer) {
     BuildComponents();
     Preview = new TMPrintPreview(nullptr);
     Preview->SetParent(this);
@@ -106,8 +105,8 @@ void TFmMPrinterPreviewDlg::BuildComponents() {
     PanPage->Font()->SetStyle(TFontStyles{fsBold});
     SbNextPage =
         ToolButton(this, PanTools, left, ">", "Następna strona - PgDn", &TFmMPrinterPreviewDlg::SbNextPageClick);
-    SbLastPage =
-        ToolButton(this, PanTools, left, ">|", "Ostatnia strona - Ctrl + PgDn", &TFmMPrinterPreviewDlg::SbLastPageClick);
+    SbLastPage = ToolButton(this, PanTools, left, ">|", "Ostatnia strona - Ctrl + PgDn",
+                            &TFmMPrinterPreviewDlg::SbLastPageClick);
     left += 6;
     SbPageSize =
         ToolButton(this, PanTools, left, "[]", "Cała strona - prawy /", &TFmMPrinterPreviewDlg::SbPageSizeClick);
@@ -166,7 +165,8 @@ void TFmMPrinterPreviewDlg::BuildComponents() {
 
 void TFmMPrinterPreviewDlg::ApplyEnglishTexts() {
     SetCaption("Print preview");
-    const char* texts[][2] = {{"Eksport", "Export"}, {"Wydruk", "Print"}, {"Ustawienia", "Settings"}, {"Wyjscie", "Exit"}};
+    const char* texts[][2] = {
+        {"Eksport", "Export"}, {"Wydruk", "Print"}, {"Ustawienia", "Settings"}, {"Wyjscie", "Exit"}};
     for (const auto& text : texts)
         if (TMStatusButton* button = StatBar->FindButton(text[0])) button->SetText(text[1]);
     LblZoom->SetCaption("&Zoom %:");
@@ -226,7 +226,8 @@ void TFmMPrinterPreviewDlg::WriteSettings() {
 void TFmMPrinterPreviewDlg::PrepareDocument(bool refresh) {
     Preview->SetPrintDoc(nullptr);
     if (!refresh) Printer->ReadConfig();
-    const bool text = Printer->PrintOptions == mpoText || (Printer->PrintOptions == mpoBoth && Printer->PreviewPrefersText);
+    const bool text =
+        Printer->PrintOptions == mpoText || (Printer->PrintOptions == mpoBoth && Printer->PreviewPrefersText);
     TMPrintDocument* document = nullptr;
     if (text) {
         if (!refresh || Printer->GraphicDocNeedsRebuild()) Printer->ClearGraphicDoc();

@@ -61,9 +61,8 @@ void TMPrintPreview::Recalculate() {
             std::min(FPrintDoc->TextNormalWidth(), FPrintDoc->TextCondensedWidth()) * charWidth * FZoom / 100;
         FPageCount = FPrintDoc->GetPageCount();
         TMPrintCharMap::NegotiateFontSizes(&canvas, FPageWidthPx, FPageHeightPx, FPrintDoc->TextNormalWidth(),
-                                           FPrintDoc->TextCondensedWidth(), FPrintDoc->TextHeight(),
-                                           FTextFontSizes[0], FTextFontSizes[1], FTextFontSizes[2],
-                                           FTextFontSizes[3], FFactor);
+                                           FPrintDoc->TextCondensedWidth(), FPrintDoc->TextHeight(), FTextFontSizes[0],
+                                           FTextFontSizes[1], FTextFontSizes[2], FTextFontSizes[3], FFactor);
     }
     FMaxSubpageCount = 0;
     for (int i = 0; FPrintDoc && i < FPrintDoc->GetPageCount(); ++i)
@@ -173,8 +172,7 @@ void TMPrintPreview::Paint() {
     for (int i = first;; ++i) {
         const int top = (i - first) * cellHeight - offset;
         if (top > clip.Bottom) break;
-        TMPrintPage* page =
-            FPrintDoc && i >= 0 && i < FPrintDoc->GetPageCount() ? FPrintDoc->GetPages(i) : nullptr;
+        TMPrintPage* page = FPrintDoc && i >= 0 && i < FPrintDoc->GetPageCount() ? FPrintDoc->GetPages(i) : nullptr;
         for (int j = -1; j < FMaxSubpageCount; ++j) {
             TMPrintPage* item = j < 0 ? page : page && j < page->GetSubpageCount() ? page->GetSubpages(j) : nullptr;
             const bool emptySheet = i == 0 && j == -1 && !item;
