@@ -112,8 +112,8 @@ TEST_F(PrintPreview, KeypadKeysZoomByTheBuiltInStep) {
         Qt::Key Key;
         int To;
     };
-    const TCase cases[] = {{100, Qt::Key_Minus, 70}, {10, Qt::Key_Minus, 10}, {100, Qt::Key_Plus, 142},
-                           {800, Qt::Key_Plus, 1000}};
+    const TCase cases[] = {
+        {100, Qt::Key_Minus, 70}, {10, Qt::Key_Minus, 10}, {100, Qt::Key_Plus, 142}, {800, Qt::Key_Plus, 1000}};
     for (const TCase& c : cases) {
         preview->SetZoom(c.From);
         Key(c.Key, Qt::KeypadModifier);

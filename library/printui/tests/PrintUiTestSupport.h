@@ -40,7 +40,8 @@ inline TSampleDocument GraphicDocument(int pages) {
         auto* page = new TMPrintPage(sample.Doc.get(), nullptr);
         sample.Place(page, "Strona " + IntToStr(i + 1), 200, 200);
         if (i != 1) continue;
-        for (int s = 0; s < 2; ++s) sample.Place(new TMPrintPage(sample.Doc.get(), page), "Dalej " + IntToStr(s + 1), 200, 200);
+        for (int s = 0; s < 2; ++s)
+            sample.Place(new TMPrintPage(sample.Doc.get(), page), "Dalej " + IntToStr(s + 1), 200, 200);
     }
     return sample;
 }
