@@ -50,8 +50,11 @@ TEST_F(PreviewDialog, TheListStepsReplaceTheKeypadFactor) {
         Qt::Key Key;
         int To;
     };
-    const TCase cases[] = {{100, Qt::Key_Plus, 125}, {100, Qt::Key_Minus, 64}, {500, Qt::Key_Plus, 500},
-                           {10, Qt::Key_Minus, 10},  {70, Qt::Key_Plus, 100}};
+    const TCase cases[] = {{100, Qt::Key_Plus, 125},
+                           {100, Qt::Key_Minus, 64},
+                           {500, Qt::Key_Plus, 500},
+                           {10, Qt::Key_Minus, 10},
+                           {70, Qt::Key_Plus, 100}};
     for (const TCase& c : cases) {
         form->Preview->SetZoom(c.From);
         Key(c.Key, Qt::KeypadModifier);

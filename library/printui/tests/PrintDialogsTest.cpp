@@ -2,10 +2,10 @@
 // the range consistent, the copies' limits, Enter through the edits, the
 // margins' pairs, and the print queues of the tests' own print server.
 #include "library/print/tests/CupsTestServer.h"
-#include "platform/windows/ExtCtrls.h"
 #include "library/printui/TFmMPrintPageRange.h"
 #include "library/printui/tests/PrintUiTestSupport.h"
 #include "platform/Printer.h"
+#include "platform/windows/ExtCtrls.h"
 
 using namespace printui_test;
 
