@@ -117,8 +117,8 @@ void TBandEditorPages::Arrange() {
 
 // --- construction ---------------------------------------------------------------------
 
-TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent* owner, TMPrintBand* band, TObject* sender,
-                                         TNotifyEvent onChange, TMPrintProject* project, bool graphicOnly)
+TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent* owner, TMPrintBand* band, TObject* sender, TNotifyEvent onChange,
+                                         TMPrintProject* project, bool graphicOnly)
     : TForm(owner), FBand(band), FSender(sender), FOnChange(std::move(onChange)), FProject(project) {
     SetCaption(Text("Edycja parametrów pasma", "Band editor"));
     SetScaled(false);
@@ -284,9 +284,7 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent* owner, TMPrintBand* band, T
     GrProperties->OnGetEditText = [this](TMCustomGrid* g, int c, int r, AnsiString& t) {
         GrPropertiesGetEditText(g, c, r, t);
     };
-    GrProperties->OnGetText = [this](TMCustomGrid* g, int c, int r, AnsiString& t) {
-        GrPropertiesGetText(g, c, r, t);
-    };
+    GrProperties->OnGetText = [this](TMCustomGrid* g, int c, int r, AnsiString& t) { GrPropertiesGetText(g, c, r, t); };
 
     SbExit = MakeSpeedButton(this, PanCtrls, 539, 4, 41, 40);
     SbExit->SetAnchors(TAnchors{akTop, akRight});
@@ -413,10 +411,8 @@ void TFmMPrintBandEditor::ReadSettings() {
     SetWindowState(maximized ? wsMaximized : wsNormal);
     const int h = maximized ? screenHeight : Height();
     const int limit = h - 50 - (Splitter->Height() + Splitter->MinSize() + StatusBar->Height());
-    if (split < Splitter->MinSize())
-        split = Splitter->MinSize();
-    else if (split > limit)
-        split = limit;
+    if (split < Splitter->MinSize()) split = Splitter->MinSize();
+    else if (split > limit) split = limit;
     PanCtrls->SetHeight(split);
     PgCtrl->SetActivePageIndex(textMode ? 0 : 1);
     if (FGraphicOnly) {
@@ -513,10 +509,8 @@ void TFmMPrintBandEditor::SetCurrSelection(TCollectionItem* item) {
     restore();
     if (item == FCurrSelection) return;
     HidePropList(true);
-    if (GetTextMode())
-        FTextPreview->ChangeSelection(item);
-    else
-        FGraphPreview->ChangeSelection(item);
+    if (GetTextMode()) FTextPreview->ChangeSelection(item);
+    else FGraphPreview->ChangeSelection(item);
     FCurrSelection = item;
     RecreateItemList();
     RecreatePropList();
@@ -705,8 +699,8 @@ void TFmMPrintBandEditor::PrepareZoomCombo() {
     if (text)
         for (const char* z : {"4", "5", "6", "7", "8", "9", "10", "12", "16", "20", "25"}) items->Add(z);
     else
-        for (const char* z : {"10", "12", "16", "20", "25", "32", "40", "50", "64", "80", "100", "125", "160", "200",
-                              "250", "320", "400", "500", "640", "800"})
+        for (const char* z : {"10",  "12",  "16",  "20",  "25",  "32",  "40",  "50",  "64",  "80",
+                              "100", "125", "160", "200", "250", "320", "400", "500", "640", "800"})
             items->Add(z);
     const int current = text ? FTextPreview->Font()->Size() : FGraphPreview->Zoom();
     const int fallback = text ? SBText->Font()->Size() : FGraphPreview->Zoom();
@@ -769,10 +763,8 @@ void TFmMPrintBandEditor::TimerTimer(TObject*) {
         SetCurrSelection(FCurrSelection);
         DescribeSelection();
         DescribePosition();
-        if (GetTextMode())
-            FTextPreview->UpdateSize(false);
-        else
-            FGraphPreview->UpdateSize(false);
+        if (GetTextMode()) FTextPreview->UpdateSize(false);
+        else FGraphPreview->UpdateSize(false);
     } catch (const Exception& e) {
         EMException::ShowExceptionNow(&e);
         Hide();
@@ -792,10 +784,8 @@ void TFmMPrintBandEditor::ReturnToPrevControl() {
     TWinControl* active = ActiveControl();
     if (active == GrItems || active == GrProperties) return;
     TWinControl* target = FLastGrid ? FLastGrid : GrItems;
-    if (Visible() && target->CanFocus())
-        target->SetFocus();
-    else
-        SetActiveControl(target);
+    if (Visible() && target->CanFocus()) target->SetFocus();
+    else SetActiveControl(target);
 }
 
 void TFmMPrintBandEditor::DescribePosition() {
@@ -808,10 +798,8 @@ void TFmMPrintBandEditor::DescribePosition() {
     if (p.X >= client.Left && p.X < client.Right && p.Y >= client.Top && p.Y < client.Bottom) {
         x = p.X - preview->Left();
         y = p.Y - preview->Top();
-        if (text)
-            FTextPreview->PixelToCharPoint(x, y);
-        else
-            FGraphPreview->PixelToBandPoint(x, y);
+        if (text) FTextPreview->PixelToCharPoint(x, y);
+        else FGraphPreview->PixelToBandPoint(x, y);
     }
     const int digits = text ? 3 : 4;
     StatusBar->SetPanelText(0, x >= 0 && y >= 0 ? "(" + Padded(x, digits) + "," + Padded(y, digits) + ")" : "");
@@ -838,8 +826,7 @@ void TFmMPrintBandEditor::DescribeSelection() {
         int rw = -1, rh = -1;
         field->ComputeRequiredSpace(rw, rh, text);
         // The English word is the design's own, misspelling and all.
-        if (rw >= 0 && rh >= 0)
-            needs = Text("potrzeba ", "nneds ") + Padded(rw, digits) + " X " + Padded(rh, digits);
+        if (rw >= 0 && rh >= 0) needs = Text("potrzeba ", "nneds ") + Padded(rw, digits) + " X " + Padded(rh, digits);
     } else if (dynamic_cast<TMPrintStyle*>(FCurrSelection)) {
         word = Text("styl", "style");
     }
@@ -847,8 +834,8 @@ void TFmMPrintBandEditor::DescribeSelection() {
     if (!word.empty() && w >= 0 && h >= 0) sizes += " " + Padded(w, digits) + " X " + Padded(h, digits);
     StatusBar->SetPanelText(1, sizes);
     StatusBar->SetPanelText(2, needs);
-    StatusBar->SetPanelText(3, Text("całe pasmo ", "whole band ") + Padded(totalWidth, digits) + " X " +
-                                   Padded(totalHeight, digits));
+    StatusBar->SetPanelText(
+        3, Text("całe pasmo ", "whole band ") + Padded(totalWidth, digits) + " X " + Padded(totalHeight, digits));
 }
 
 // --- test print and closing -----------------------------------------------------------

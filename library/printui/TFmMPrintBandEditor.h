@@ -17,9 +17,9 @@
 #include <functional>
 #include <memory>
 
-#include "library/print/TMPrintBand.h"
 #include "library/controls/TMCustomGrid.h"
 #include "library/foundation/TMEditStyle.h"
+#include "library/print/TMPrintBand.h"
 #include "platform/windows/Buttons.h"
 #include "platform/windows/CheckBoxes.h"
 #include "platform/windows/ExtCtrls.h"
@@ -43,17 +43,56 @@ class TMPrintBandGraphPreview;
 // The properties the grid can show; 0 ends a kind's list.
 enum TMPrintBandEditorProp {
     mbepNone,
-    mbepRowName, mbepRowActive, mbepRowTextHeight, mbepRowHeight,
-    mbepColumnName, mbepColumnActive, mbepColumnTextWidth, mbepColumnWidth,
-    mbepStyleName, mbepStyleFont, mbepStyleSpacing, mbepStyleLeftMargin, mbepStyleRightMargin, mbepStyleTopMargin,
-    mbepStyleBottomMargin, mbepStyleFontQuality, mbepStyleBold, mbepStyleItalic, mbepStyleUnderline,
-    mbepStyleStrikeOut, mbepStyleBreakFactor, mbepStyleCharSpacing,
-    mbepFieldName, mbepFieldLines, mbepFieldTextFrameLeft, mbepFieldTextFrameTop, mbepFieldTextFrameRight,
-    mbepFieldTextFrameBottom, mbepFieldAlignmentH, mbepFieldAlignmentV, mbepFieldRotation, mbepFieldColBegin,
-    mbepFieldColEnd, mbepFieldRowBegin, mbepFieldRowEnd, mbepFieldStyle, mbepFieldFrameLeft, mbepFieldFrameTop,
-    mbepFieldFrameRight, mbepFieldFrameBottom, mbepFieldFrameColor, mbepFieldBackground, mbepFieldBackgroundColor,
-    mbepFieldPicture, mbepFieldPPI, mbepFieldOwnerDraw, mbepFieldAutoBreak, mbepFieldAdjustRows,
-    mbepFieldStoreDetails, mbepFieldFinallyHidden,
+    mbepRowName,
+    mbepRowActive,
+    mbepRowTextHeight,
+    mbepRowHeight,
+    mbepColumnName,
+    mbepColumnActive,
+    mbepColumnTextWidth,
+    mbepColumnWidth,
+    mbepStyleName,
+    mbepStyleFont,
+    mbepStyleSpacing,
+    mbepStyleLeftMargin,
+    mbepStyleRightMargin,
+    mbepStyleTopMargin,
+    mbepStyleBottomMargin,
+    mbepStyleFontQuality,
+    mbepStyleBold,
+    mbepStyleItalic,
+    mbepStyleUnderline,
+    mbepStyleStrikeOut,
+    mbepStyleBreakFactor,
+    mbepStyleCharSpacing,
+    mbepFieldName,
+    mbepFieldLines,
+    mbepFieldTextFrameLeft,
+    mbepFieldTextFrameTop,
+    mbepFieldTextFrameRight,
+    mbepFieldTextFrameBottom,
+    mbepFieldAlignmentH,
+    mbepFieldAlignmentV,
+    mbepFieldRotation,
+    mbepFieldColBegin,
+    mbepFieldColEnd,
+    mbepFieldRowBegin,
+    mbepFieldRowEnd,
+    mbepFieldStyle,
+    mbepFieldFrameLeft,
+    mbepFieldFrameTop,
+    mbepFieldFrameRight,
+    mbepFieldFrameBottom,
+    mbepFieldFrameColor,
+    mbepFieldBackground,
+    mbepFieldBackgroundColor,
+    mbepFieldPicture,
+    mbepFieldPPI,
+    mbepFieldOwnerDraw,
+    mbepFieldAutoBreak,
+    mbepFieldAdjustRows,
+    mbepFieldStoreDetails,
+    mbepFieldFinallyHidden,
 };
 
 // The two pages of the editor. A tab strip of two buttons over two panels,
@@ -187,8 +226,8 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorHooks {
     void SbPrintClick(TObject* sender);
     void SbExitClick(TObject* sender);
     void DoWindowCloseExecute(TObject* sender);
-    void GrPropertiesNavigation(TMCustomGrid* sender, TMGridNavigation nav, int& col, int& row, int& leftCol, int& topRow,
-                                bool& edMode, bool& handled);
+    void GrPropertiesNavigation(TMCustomGrid* sender, TMGridNavigation nav, int& col, int& row, int& leftCol,
+                                int& topRow, bool& edMode, bool& handled);
     void GrPropertiesAcceptText(TMCustomGrid* sender, int col, int row, const AnsiString& value, int selIdx);
     void GrPropertiesButtonClick(TMCustomGrid* sender, int col, int row, bool& down);
     void GrPropertiesGetDropList(TMCustomGrid* sender, int col, int row, TStrings* strings, int& dropDownRows);
@@ -226,4 +265,3 @@ private:
 // The modal run that TMPrintProject::ShowBandEditor reaches through the
 // print engine's seam: the window is the band's editor while it is open.
 void ExecuteBandEditorWindow(TMPrintProject* project, TMPrintBand* band);
-

@@ -18,20 +18,30 @@ const P RowText[] = {mbepRowName, mbepRowActive, mbepRowTextHeight, mbepNone};
 const P RowGraph[] = {mbepRowName, mbepRowActive, mbepRowHeight, mbepNone};
 const P ColumnText[] = {mbepColumnName, mbepColumnActive, mbepColumnTextWidth, mbepNone};
 const P ColumnGraph[] = {mbepColumnName, mbepColumnActive, mbepColumnWidth, mbepNone};
-const P StyleText[] = {mbepStyleName,      mbepStyleBold,      mbepStyleItalic,
-                       mbepStyleUnderline, mbepStyleStrikeOut, mbepNone};
-const P StyleGraph[] = {mbepStyleName,         mbepStyleFont,        mbepStyleSpacing,     mbepStyleLeftMargin,
-                        mbepStyleTopMargin,    mbepStyleRightMargin, mbepStyleBottomMargin, mbepStyleFontQuality,
-                        mbepStyleBreakFactor, mbepStyleCharSpacing, mbepNone};
-#define BRL_FIELD_COMMON                                                                                    \
+const P StyleText[] = {mbepStyleName, mbepStyleBold, mbepStyleItalic, mbepStyleUnderline, mbepStyleStrikeOut, mbepNone};
+const P StyleGraph[] = {mbepStyleName,
+                        mbepStyleFont,
+                        mbepStyleSpacing,
+                        mbepStyleLeftMargin,
+                        mbepStyleTopMargin,
+                        mbepStyleRightMargin,
+                        mbepStyleBottomMargin,
+                        mbepStyleFontQuality,
+                        mbepStyleBreakFactor,
+                        mbepStyleCharSpacing,
+                        mbepNone};
+#define BRL_FIELD_COMMON                                                                                         \
     mbepFieldName, mbepFieldLines, mbepFieldAlignmentH, mbepFieldAlignmentV, mbepFieldAutoBreak, mbepFieldStyle, \
-        mbepFieldColBegin, mbepFieldColEnd, mbepFieldRowBegin, mbepFieldRowEnd, mbepFieldAdjustRows,          \
+        mbepFieldColBegin, mbepFieldColEnd, mbepFieldRowBegin, mbepFieldRowEnd, mbepFieldAdjustRows,             \
         mbepFieldStoreDetails
 const P FieldText[] = {BRL_FIELD_COMMON,        mbepFieldTextFrameLeft,   mbepFieldTextFrameTop,
                        mbepFieldTextFrameRight, mbepFieldTextFrameBottom, mbepNone};
-const P FieldGraph[] = {BRL_FIELD_COMMON,      mbepFieldFrameLeft,  mbepFieldFrameTop,        mbepFieldFrameRight,
-                        mbepFieldFrameBottom,  mbepFieldFrameColor, mbepFieldBackground,      mbepFieldBackgroundColor,
-                        mbepFieldPicture,      mbepFieldPPI,        mbepFieldRotation,        mbepFieldOwnerDraw,
+const P FieldGraph[] = {BRL_FIELD_COMMON,       mbepFieldFrameLeft,
+                        mbepFieldFrameTop,      mbepFieldFrameRight,
+                        mbepFieldFrameBottom,   mbepFieldFrameColor,
+                        mbepFieldBackground,    mbepFieldBackgroundColor,
+                        mbepFieldPicture,       mbepFieldPPI,
+                        mbepFieldRotation,      mbepFieldOwnerDraw,
                         mbepFieldFinallyHidden, mbepNone};
 #undef BRL_FIELD_COMMON
 
@@ -347,8 +357,7 @@ AnsiString TFmMPrintBandEditor::FieldPropText(TMPrintField* field, TMPrintBandEd
 
 // --- typed values ---------------------------------------------------------------------
 
-void TFmMPrintBandEditor::RowPropAcceptText(TMPrintRow* row, TMPrintBandEditorProp prop, const AnsiString& text,
-                                            int) {
+void TFmMPrintBandEditor::RowPropAcceptText(TMPrintRow* row, TMPrintBandEditorProp prop, const AnsiString& text, int) {
     bool flag = false;
     int n = 0;
     switch (prop) {
@@ -391,8 +400,8 @@ void TFmMPrintBandEditor::ColumnPropAcceptText(TMPrintColumn* column, TMPrintBan
     }
 }
 
-void TFmMPrintBandEditor::StylePropAcceptText(TMPrintStyle* style, TMPrintBandEditorProp prop,
-                                              const AnsiString& text, int) {
+void TFmMPrintBandEditor::StylePropAcceptText(TMPrintStyle* style, TMPrintBandEditorProp prop, const AnsiString& text,
+                                              int) {
     bool flag = false;
     int n = 0;
     switch (prop) {
@@ -414,10 +423,8 @@ void TFmMPrintBandEditor::StylePropAcceptText(TMPrintStyle* style, TMPrintBandEd
         case mbepStyleStrikeOut: {
             if (!ReadFlag(text, flag)) return;
             TFontStyles styles = style->TextModeStyle();
-            if (flag)
-                styles.Include(StyleBit(prop));
-            else
-                styles.Exclude(StyleBit(prop));
+            if (flag) styles.Include(StyleBit(prop));
+            else styles.Exclude(StyleBit(prop));
             return style->SetTextModeStyle(styles);
         }
         case mbepStyleBreakFactor:
@@ -428,8 +435,8 @@ void TFmMPrintBandEditor::StylePropAcceptText(TMPrintStyle* style, TMPrintBandEd
     }
 }
 
-void TFmMPrintBandEditor::FieldPropAcceptText(TMPrintField* field, TMPrintBandEditorProp prop,
-                                              const AnsiString& text, int) {
+void TFmMPrintBandEditor::FieldPropAcceptText(TMPrintField* field, TMPrintBandEditorProp prop, const AnsiString& text,
+                                              int) {
     bool flag = false;
     int n = 0;
     TMAlignment alignment = maLeftTop;
@@ -541,17 +548,13 @@ AnsiString TFmMPrintBandEditor::ItemPropText(TMPrintBandEditorProp prop, bool sh
 }
 
 void TFmMPrintBandEditor::GrPropertiesGetText(TMCustomGrid*, int col, int row, AnsiString& text) {
-    if (col == 0)
-        text = PropName(PropRowToProperty(row));
-    else
-        text = col == 1 && FCurrSelection ? ItemPropText(PropRowToProperty(row), true) : AnsiString();
+    if (col == 0) text = PropName(PropRowToProperty(row));
+    else text = col == 1 && FCurrSelection ? ItemPropText(PropRowToProperty(row), true) : AnsiString();
 }
 
 void TFmMPrintBandEditor::GrPropertiesGetEditText(TMCustomGrid*, int col, int row, AnsiString& text) {
-    if (col == 0)
-        text = PropName(PropRowToProperty(row));
-    else
-        text = col == 1 && FCurrSelection ? ItemPropText(PropRowToProperty(row), false) : AnsiString();
+    if (col == 0) text = PropName(PropRowToProperty(row));
+    else text = col == 1 && FCurrSelection ? ItemPropText(PropRowToProperty(row), false) : AnsiString();
 }
 
 void TFmMPrintBandEditor::GrPropertiesGetEditStyle(TMCustomGrid*, int col, int row, TMEditStyle& style,
@@ -566,32 +569,23 @@ void TFmMPrintBandEditor::GrPropertiesGetDropList(TMCustomGrid*, int col, int ro
     if (col == 1) GetPropDropList(strings, PropRowToProperty(row));
 }
 
-void TFmMPrintBandEditor::GrPropertiesAcceptText(TMCustomGrid*, int col, int row, const AnsiString& value,
-                                                 int selIdx) {
+void TFmMPrintBandEditor::GrPropertiesAcceptText(TMCustomGrid*, int col, int row, const AnsiString& value, int selIdx) {
     if (col != 1 || !FCurrSelection || GetUpdating()) return;
     const P prop = PropRowToProperty(row);
-    if (auto* r = dynamic_cast<TMPrintRow*>(FCurrSelection))
-        RowPropAcceptText(r, prop, value, selIdx);
-    else if (auto* c = dynamic_cast<TMPrintColumn*>(FCurrSelection))
-        ColumnPropAcceptText(c, prop, value, selIdx);
-    else if (auto* f = dynamic_cast<TMPrintField*>(FCurrSelection))
-        FieldPropAcceptText(f, prop, value, selIdx);
-    else if (auto* s = dynamic_cast<TMPrintStyle*>(FCurrSelection))
-        StylePropAcceptText(s, prop, value, selIdx);
+    if (auto* r = dynamic_cast<TMPrintRow*>(FCurrSelection)) RowPropAcceptText(r, prop, value, selIdx);
+    else if (auto* c = dynamic_cast<TMPrintColumn*>(FCurrSelection)) ColumnPropAcceptText(c, prop, value, selIdx);
+    else if (auto* f = dynamic_cast<TMPrintField*>(FCurrSelection)) FieldPropAcceptText(f, prop, value, selIdx);
+    else if (auto* s = dynamic_cast<TMPrintStyle*>(FCurrSelection)) StylePropAcceptText(s, prop, value, selIdx);
     GrProperties->InvalidateColEx(1);
 }
 
 void TFmMPrintBandEditor::GrPropertiesButtonClick(TMCustomGrid*, int col, int row, bool& down) {
     if (col != 1 || !FCurrSelection) return;
     const P prop = PropRowToProperty(row);
-    if (auto* r = dynamic_cast<TMPrintRow*>(FCurrSelection))
-        RowPropButtonClick(r, prop, down);
-    else if (auto* c = dynamic_cast<TMPrintColumn*>(FCurrSelection))
-        ColumnPropButtonClick(c, prop, down);
-    else if (auto* f = dynamic_cast<TMPrintField*>(FCurrSelection))
-        FieldPropButtonClick(f, prop, down);
-    else if (auto* s = dynamic_cast<TMPrintStyle*>(FCurrSelection))
-        StylePropButtonClick(s, prop, down);
+    if (auto* r = dynamic_cast<TMPrintRow*>(FCurrSelection)) RowPropButtonClick(r, prop, down);
+    else if (auto* c = dynamic_cast<TMPrintColumn*>(FCurrSelection)) ColumnPropButtonClick(c, prop, down);
+    else if (auto* f = dynamic_cast<TMPrintField*>(FCurrSelection)) FieldPropButtonClick(f, prop, down);
+    else if (auto* s = dynamic_cast<TMPrintStyle*>(FCurrSelection)) StylePropButtonClick(s, prop, down);
     down = false;
     GrProperties->InvalidateColEx(1);
 }

@@ -224,10 +224,8 @@ void TMPrintBandTextPreview::MouseDown(TMouseButton button, TShiftState shift, i
     const int line = Scale(band->GetTextTotalHeight(), y, Height(), false);
     if (button != mbLeft || shift.Contains(ssShift) || shift.Contains(ssCtrl) || shift.Contains(ssAlt)) return;
     TCollectionItem* hit = BandItemAtPoint(band, FEditor->ItemKind(), FEditor->CurrSelection(), column, line, true);
-    if (hit)
-        FEditor->SetCurrSelection(hit);
-    else
-        MessageBeep(static_cast<unsigned>(-1));
+    if (hit) FEditor->SetCurrSelection(hit);
+    else MessageBeep(static_cast<unsigned>(-1));
 }
 
 void TMPrintBandTextPreview::MouseMove(TShiftState shift, int x, int y) {
@@ -317,8 +315,8 @@ void TMPrintBandGraphPreview::Paint() {
         canvas->Brush()->SetColor(color);
         canvas->FillRect(mark);
     }
-    FEditor->Band()->Paint(canvas, 0, 0, FPixelsPerInchX * FZoom / 100, FPixelsPerInchY * FZoom / 100,
-                           pctxBandDesigner, nullptr);
+    FEditor->Band()->Paint(canvas, 0, 0, FPixelsPerInchX * FZoom / 100, FPixelsPerInchY * FZoom / 100, pctxBandDesigner,
+                           nullptr);
     if (marked) DrawFrame(canvas, mark);
 }
 

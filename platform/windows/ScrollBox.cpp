@@ -65,10 +65,8 @@ void TScrollBox::ScrollTo(int bar, int pos) {
     const int delta = pos - FPos[bar];
     if (delta == 0) return;
     FPos[bar] = pos;
-    if (bar == 0)
-        ScrollBy(-delta, 0);
-    else
-        ScrollBy(0, -delta);
+    if (bar == 0) ScrollBy(-delta, 0);
+    else ScrollBy(0, -delta);
     if (HandleAllocated()) SetScrollPos(Handle(), bar == 0 ? SB_HORZ : SB_VERT, pos, true);
 }
 

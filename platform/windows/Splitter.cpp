@@ -49,10 +49,8 @@ void TSplitter::MoveBy(int delta) {
     const int maxSize = std::max(FMinSize, extent - used - FMinSize);
     const int size = std::clamp(current + grow, FMinSize, maxSize);
     if (size == current) return;
-    if (Vertical())
-        control->SetHeight(size);
-    else
-        control->SetWidth(size);
+    if (Vertical()) control->SetHeight(size);
+    else control->SetWidth(size);
     FMoved = true;
 }
 

@@ -92,13 +92,13 @@ TEST_F(BandEditor, ListsTheRowsOfEachKindAndMode) {
         Editor->SbItemKindClick(Editor.get()->*c.Button);
         for (int page : {0, 1}) {
             Editor->PgCtrl->SetActivePageIndex(page, true);
-            EXPECT_EQ(Editor->GrProperties->Rows(), page == 0 ? c.Text : c.Graph) << (Editor.get()->*c.Button)->Caption();
+            EXPECT_EQ(Editor->GrProperties->Rows(), page == 0 ? c.Text : c.Graph)
+                << (Editor.get()->*c.Button)->Caption();
         }
     }
     Editor->SbItemKindClick(Editor->SbStyles);
     const char* margins[] = {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(TFmMPrintBandEditor::PropName(Editor->PropRowToProperty(3 + i)), margins[i]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(TFmMPrintBandEditor::PropName(Editor->PropRowToProperty(3 + i)), margins[i]);
     EXPECT_EQ(Editor->PropRowToProperty(10), mbepNone) << "past the end";
 }
 
@@ -111,13 +111,20 @@ TEST_F(BandEditor, ReadsTypedTextByTheRulesOfEachProperty) {
         const char* Shown;
     };
     const TCase fieldCases[] = {
-        {"AutoBreak", " y", "yes"},      {"AutoBreak", "NO", "no"},
-        {"AutoBreak", "tak", "no"},      {"AutoBreak", "", "no"},
-        {"AlignmentH", "maright", "maRightBottom"}, {"AlignmentH", "MAC", "maCenter"},
-        {"AlignmentH", "ma", "maCenter"}, {"Rotation", "FROT9", "frot90"},
-        {"Rotation", "frot3", "frot90"}, {"Rotation", "frot180", "frot180"},
-        {"PPI", "150", "150"},           {"PPI", "abc", "150"},
-        {"FrameLeft", " 1 ", "1"},       {"ColEnd", "", ""},
+        {"AutoBreak", " y", "yes"},
+        {"AutoBreak", "NO", "no"},
+        {"AutoBreak", "tak", "no"},
+        {"AutoBreak", "", "no"},
+        {"AlignmentH", "maright", "maRightBottom"},
+        {"AlignmentH", "MAC", "maCenter"},
+        {"AlignmentH", "ma", "maCenter"},
+        {"Rotation", "FROT9", "frot90"},
+        {"Rotation", "frot3", "frot90"},
+        {"Rotation", "frot180", "frot180"},
+        {"PPI", "150", "150"},
+        {"PPI", "abc", "150"},
+        {"FrameLeft", " 1 ", "1"},
+        {"ColEnd", "", ""},
     };
     for (const TCase& c : fieldCases) {
         Type(c.Property, c.Typed);
@@ -165,7 +172,7 @@ TEST_F(BandEditor, StepButtonsMoveByOneThroughTheSetter) {
 TEST_F(BandEditor, TheColourChooserGetsSixteenCustomColours) {
     std::vector<std::string> seen;
     auto saved = PrintUiColorChooser;
-    PrintUiColorChooser = [&](TColor& color, const char* const (&custom)[16]) {
+    PrintUiColorChooser = [&](TColor& color, const char* const(&custom)[16]) {
         for (const char* c : custom) seen.push_back(c);
         color = 0x123456;
         return true;
@@ -182,8 +189,8 @@ TEST_F(BandEditor, TheColourChooserGetsSixteenCustomColours) {
 TEST_F(BandEditor, ABandChangeReachesTheWindowAndTheNotification) {
     int notified = 0;
     TObject sender;
-    TFmMPrintBandEditor editor(nullptr, Band.get(), &sender, [&](TObject* s) { notified += s == &sender; }, nullptr,
-                               false);
+    TFmMPrintBandEditor editor(
+        nullptr, Band.get(), &sender, [&](TObject* s) { notified += s == &sender; }, nullptr, false);
     Band->SetEditor(&editor);
     Band->Fields()->GetFields(1)->SetPPI(200);
     EXPECT_EQ(notified, 1);

@@ -38,8 +38,8 @@ TEST(PrintWindowsSplit, TheWindowlessLibraryKnowsNoPrintWindow) {
     const std::string windowless = Output("nm", "-DC", bin + "libbrassel.so");
     ASSERT_FALSE(windowless.empty()) << "nm read nothing";
     EXPECT_NE(windowless.find("TMPrintPreviewHooks"), std::string::npos) << "the engine's side of the seam";
-    for (const char* name :
-         {"TMPrintPreview::", "TFmMPrinterPreviewDlg", "TFmMPrintPageRange", "TFmMPrintCfg", "QWidget"})
+    for (const char* name : {"TMPrintPreview::", "TFmMPrinterPreviewDlg", "TFmMPrintPageRange", "TFmMPrintCfg",
+                             "TFmMPrintBandEditor", "TMPrintBandGraphPreview", "TFmPrintLines", "QWidget"})
         EXPECT_EQ(windowless.find(name), std::string::npos) << name;
     EXPECT_EQ(Output("readelf", "-d", bin + "libbrassel.so").find("Qt"), std::string::npos);
     const std::string controls = Output("nm", "-DC", bin + "libbrassel-controls.so");
