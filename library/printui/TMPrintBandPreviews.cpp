@@ -141,8 +141,11 @@ TMPrintBandTextPreview::TMPrintBandTextPreview(TComponent* owner, TFmMPrintBandE
 }
 
 void TMPrintBandTextPreview::UpdateSize(bool invalidate) {
-    Canvas()->Font()->Assign(Font());
-    FCharWidth = std::max(1, Canvas()->TextWidth("x"));
+    // The control's own canvas measures only while it paints.
+    std::unique_ptr<TDeviceContext> context = TDeviceContext::CreateScreenCompatible();
+    TCanvas measure(context.get());
+    measure.Font()->Assign(Font());
+    FCharWidth = std::max(1, measure.TextWidth("x"));
     FCharHeight = std::max(1, std::abs(Font()->Height()));
     const TMPrintBand* band = FEditor->Band();
     const int width = band->GetTextTotalWidth() * FCharWidth * 9 / 8;

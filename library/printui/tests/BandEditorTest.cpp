@@ -246,6 +246,8 @@ TEST_F(BandEditor, TextPreviewCellsAreNineEighthsOfTheFont) {
     TFmMPrintBandEditor editor(nullptr, band.get(), nullptr, nullptr, nullptr, false);
     TMPrintBandTextPreview* preview = editor.TextPreview();
     preview->UpdateSize(false);
+    EXPECT_GT(preview->CharWidth(), 1) << "measured in the preview's font";
+    EXPECT_EQ(preview->CharHeight(), 12) << "the scroll box's font, height -12";
     EXPECT_EQ(preview->Width(), 80 * preview->CharWidth() * 9 / 8);
     if (preview->CharWidth() == 7) EXPECT_EQ(preview->Width(), 630);
     EXPECT_EQ(preview->Height(), band->GetTextTotalHeight() * preview->CharHeight() * 9 / 8);
@@ -411,7 +413,7 @@ TEST_F(BandEditor, StoredSettingsAreClampedAndWrittenBack) {
     }
 }
 
-TEST_F(BandEditor, EscapeLeavesAGridInExtendedEditionAlone) {
+TEST_F(BandEditor, EscapeClosesTheWindow) {
     Editor->Show();
     Application->ProcessMessages();
     Editor->GrItems->SetFocus();
