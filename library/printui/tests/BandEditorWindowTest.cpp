@@ -66,10 +66,8 @@ TEST_F(BandEditorWindow, BothPagesMarkTheSelectedRowColumnAndField) {
         Editor->SetCurrSelection(c.Item);
         TCustomControl* preview = c.Page == 0 ? static_cast<TCustomControl*>(Editor->TextPreview())
                                               : static_cast<TCustomControl*>(Editor->GraphPreview());
-        if (c.Page == 0)
-            Editor->TextPreview()->UpdateSize(true);
-        else
-            Editor->GraphPreview()->UpdateSize(true);
+        if (c.Page == 0) Editor->TextPreview()->UpdateSize(true);
+        else Editor->GraphPreview()->UpdateSize(true);
         if (c.Page == 0) {
             EXPECT_EQ(Band->GetTextTotalWidth(), 24);
             EXPECT_EQ(preview->Width(), 24 * Editor->TextPreview()->CharWidth() * 9 / 8);
