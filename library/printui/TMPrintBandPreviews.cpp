@@ -1,6 +1,7 @@
 #include "library/printui/TMPrintBandPreviews.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "library/print/TMPrintBand.h"
@@ -257,13 +258,15 @@ void TMPrintBandGraphPreview::ReadResolution() {
 }
 
 int TMPrintBandGraphPreview::BandToPixels(int value, bool vertical) const {
-    const int ppi = vertical ? FPixelsPerInchY : FPixelsPerInchX;
-    return value * ppi * FZoom / 25400;
+    // In 64 bits: a wide band at a high zoom passes 32 bits before the
+    // division, and every result that fits is the same.
+    const long long ppi = vertical ? FPixelsPerInchY : FPixelsPerInchX;
+    return static_cast<int>(std::clamp<long long>(value * ppi * FZoom / 25400, INT_MIN, INT_MAX));
 }
 
 int TMPrintBandGraphPreview::PixelsToBand(int value, bool vertical) const {
-    const int d = (vertical ? FPixelsPerInchY : FPixelsPerInchX) * FZoom;
-    return d == 0 ? 0 : value * 25400 / d;
+    const long long d = static_cast<long long>(vertical ? FPixelsPerInchY : FPixelsPerInchX) * FZoom;
+    return d == 0 ? 0 : static_cast<int>(static_cast<long long>(value) * 25400 / d);
 }
 
 TRect TMPrintBandGraphPreview::BandRectToPixels(const TRect& r) const {

@@ -4,6 +4,7 @@
 // stored window settings.
 #include <QTimer>
 
+#include "library/controls/TKLVComboBox.h"
 #include "library/controls/TMTextGrid.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TfTools.h"
@@ -249,7 +250,9 @@ TEST_F(BandEditor, TextPreviewCellsAreNineEighthsOfTheFont) {
     EXPECT_GT(preview->CharWidth(), 1) << "measured in the preview's font";
     EXPECT_EQ(preview->CharHeight(), 12) << "the scroll box's font, height -12";
     EXPECT_EQ(preview->Width(), 80 * preview->CharWidth() * 9 / 8);
-    if (preview->CharWidth() == 7) EXPECT_EQ(preview->Width(), 630);
+    if (preview->CharWidth() == 7) {
+        EXPECT_EQ(preview->Width(), 630);
+    }
     EXPECT_EQ(preview->Height(), band->GetTextTotalHeight() * preview->CharHeight() * 9 / 8);
 }
 
@@ -420,4 +423,67 @@ TEST_F(BandEditor, EscapeClosesTheWindow) {
     Application->ProcessMessages();
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Editor->Visible()) << "Esc closes";
+}
+
+TEST(BandEditorHook, ABandFreedWithAnEditorAttachedFreesIt) {
+    struct TCountingEditor : TMPrintBandEditorHooks {
+        int* Freed;
+        std::vector<TCollectionItem*> Seen;
+        explicit TCountingEditor(int* freed) : Freed(freed) {}
+        ~TCountingEditor() override { ++*Freed; }
+        void InvalidateSelection(TCollectionItem* item) override { Seen.push_back(item); }
+    };
+    int freed = 0;
+    auto band = SampleBand();
+    auto* editor = new TCountingEditor(&freed);
+    band->SetEditor(editor);
+    TMPrintField* field = band->Fields()->GetFields(1);
+    field->SetPPI(field->PPI() == 222 ? 223 : 222);
+    ASSERT_FALSE(editor->Seen.empty());
+    EXPECT_EQ(editor->Seen.back(), field) << "the changed item reaches the editor";
+    band->Rows()->GetRows(0)->SetHeight(120);
+    EXPECT_EQ(editor->Seen.size(), 2u) << "a row too (its collection names no item: the layout moved)";
+    band.reset();
+    EXPECT_EQ(freed, 1);
+}
+
+TEST_F(BandEditor, ATooSmallPreviewFontSelectsNoEntryAndLeavingTheBoxRestoresIt) {
+    Editor->PgCtrl->SetActivePageIndex(0, true);
+    TMPrintBandTextPreview* preview = Editor->TextPreview();
+    preview->SetParentFont(false);
+    preview->Font()->SetSize(3);
+    Editor->PrepareZoomCombo();
+    EXPECT_EQ(Editor->CbZoom->ItemIndex(), -1);
+    EXPECT_EQ(Editor->LblZoom->Caption(), "C&zcionka:");
+    Editor->CbZoomExit(nullptr);
+    EXPECT_EQ(preview->Font()->Size(), Editor->SBText->Font()->Size());
+
+    Editor->PgCtrl->SetActivePageIndex(1, true);
+    Editor->GraphPreview()->SetZoom(130);
+    Editor->PrepareZoomCombo();
+    EXPECT_EQ(Editor->CbZoom->Items()->Strings(Editor->CbZoom->ItemIndex()), "125") << "the entry below";
+    Editor->CbZoom->SetItemIndex(Editor->CbZoom->Items()->IndexOf("400"));
+    Editor->CbZoomExit(nullptr);
+    EXPECT_EQ(Editor->GraphPreview()->Zoom(), 400);
+}
+
+TEST_F(BandEditor, EnglishTextsReplaceThePolishOnes) {
+    const int saved = EMException::Language;
+    EMException::Language = 1;
+    TFmMPrintBandEditor english(nullptr, Band.get(), nullptr, nullptr, nullptr, false);
+    EMException::Language = saved;
+    EXPECT_EQ(english.Caption(), "Band editor - Band");
+    EXPECT_EQ(english.SbStyles->Caption(), "&Styles of text");
+    EXPECT_EQ(english.PgCtrl->Tab(0)->Caption(), "&Text project");
+    EXPECT_EQ(english.SbDown->Hint(), "Draw object later");
+    EXPECT_EQ(english.GrProperties->Hint(), "Collection item properties");
+}
+
+TEST_F(BandEditor, AWideBandAtTheHighestZoomKeepsItsSize) {
+    // 4 m at 800 per cent: 40000 x 96 x 800 passes 32 bits before the division.
+    auto band = MakeBand(1, 1, 40000, 100);
+    TFmMPrintBandEditor editor(nullptr, band.get(), nullptr, nullptr, nullptr, false);
+    TMPrintBandGraphPreview* preview = editor.GraphPreview();
+    preview->SetZoom(800);
+    EXPECT_EQ(preview->BandToPixels(40000, false), 40000LL * preview->PixelsPerInchX() * 800 / 25400);
 }

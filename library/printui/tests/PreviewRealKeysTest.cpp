@@ -14,8 +14,7 @@ namespace {
 
 // scenario → (zoom, page panel)
 std::map<std::string, std::pair<int, std::string>> RunDriver(const std::string& display, std::string& all) {
-    const std::string out =
-        std::string(TEST_BINARY_DIR) + "/tests/preview-keys-" + std::to_string(getpid()) + ".txt";
+    const std::string out = std::string(TEST_BINARY_DIR) + "/tests/preview-keys-" + std::to_string(getpid()) + ".txt";
     const std::string command = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " QT_QPA_PLATFORM=xcb '" +
                                 PREVIEW_KEYS_DRIVER + "' > '" + out + "' 2>&1";
     const int status = std::system(command.c_str());

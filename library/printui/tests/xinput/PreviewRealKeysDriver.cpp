@@ -46,8 +46,7 @@ void Press(TFmMPrinterPreviewDlg* form, const std::string& keys) {
 }
 
 void Report(const char* scenario, TFmMPrinterPreviewDlg* form) {
-    std::printf("scenario %s\nzoom:%d\npage:%s\n", scenario, form->Preview->Zoom(),
-                form->PanPage->Caption().c_str());
+    std::printf("scenario %s\nzoom:%d\npage:%s\n", scenario, form->Preview->Zoom(), form->PanPage->Caption().c_str());
     std::fflush(stdout);
 }
 
