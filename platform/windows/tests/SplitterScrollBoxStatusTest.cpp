@@ -1,5 +1,7 @@
 // The containers forms lay out with: the splitter's limits, the scroll
 // box's range and scrolling, and the status bar's panels.
+// (Named to come after HierarchyTest: its death test needs a process whose
+// window system has not started yet, and test files register in name order.)
 #include <gtest/gtest.h>
 
 #include "platform/windows/Forms.h"
