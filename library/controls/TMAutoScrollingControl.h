@@ -54,6 +54,9 @@ class TMControlScrollBar : public TPersistent {
     int MaxPosition() const { return FMaxPos; }
     int LineStep() const { return FIncrement; }
     int PageStep() const { return FPageIncrement; }
+    // The next page scrolls this far (a 16-bit value, as the bar keeps it)
+    // until the client is resized; the preview pages by whole sheets.
+    void SetPageStep(int value) { FPageIncrement = static_cast<uint16_t>(value); }
 
     int ButtonSize() const { return FButtonSize; }
     void SetButtonSize(int value);

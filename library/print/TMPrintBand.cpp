@@ -1,5 +1,7 @@
 #include "library/print/TMPrintBand.h"
 
+#include <utility>
+
 #include "library/data/TMCustomDataSet.h"
 #include "library/data/TMField.h"
 #include "library/print/TMPrintCharMap.h"
@@ -31,6 +33,8 @@ TMPrintBand::TMPrintBand(TComponent* owner) : TComponent(owner) {
 
 TMPrintBand::~TMPrintBand() {
     UnbindFields();
+    // The window would otherwise go on drawing a band that is gone.
+    delete std::exchange(FEditor, nullptr);
     // Fields first, so that no field refers to a column, row or style being
     // removed.
     FFields->Clear();
@@ -62,7 +66,10 @@ void TMPrintBand::SetTextCondensed(bool condensed) {
     FModified = true;
 }
 
-void TMPrintBand::InvalidateDesignPreview(TCollectionItem*) { FModified = true; }
+void TMPrintBand::InvalidateDesignPreview(TCollectionItem* item) {
+    FModified = true;
+    if (FEditor) FEditor->InvalidateSelection(item);
+}
 
 int TMPrintBand::GetTotalWidth() const {
     int total = 0;

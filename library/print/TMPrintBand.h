@@ -30,6 +30,16 @@ class TMCustomDataSet;
 class TMField;
 class TMPrintCharMap;
 
+// The window that edits a band while it is open. The band tells it of every
+// change of one of its items, so that the window repaints that item; the
+// print engine knows the window only through this interface, because the
+// windows live in the controls library.
+class TMPrintBandEditorHooks {
+public:
+    virtual ~TMPrintBandEditorHooks() = default;
+    virtual void InvalidateSelection(TCollectionItem* item) = 0;
+};
+
 class TMPrintBand : public TComponent {
     BRL_CLASS(TMPrintBand, TComponent)
     explicit TMPrintBand(TComponent* owner);
@@ -48,8 +58,13 @@ class TMPrintBand : public TComponent {
     void SetTextCondensed(bool condensed);
     bool Modified() const { return FModified; }
     void SetModified(bool modified) { FModified = modified; }
-    // Marks the band modified (the band editor, when one comes, refreshes).
+    // Marks the band modified and lets an attached editor repaint the item.
     void InvalidateDesignPreview(TCollectionItem* item);
+    // The editor window open on the band, or none. Set and cleared by the
+    // project that opens the editor; a band freed while a window is still
+    // attached frees that window.
+    TMPrintBandEditorHooks* Editor() const { return FEditor; }
+    void SetEditor(TMPrintBandEditorHooks* editor) { FEditor = editor; }
 
     TMPrintBandPlacementEvent OnPlacement;
     TMPrintBandPlacementEvent OnModification;
@@ -108,6 +123,7 @@ class TMPrintBand : public TComponent {
 private:
     bool FReading = false;
     bool FModified = false;
+    TMPrintBandEditorHooks* FEditor = nullptr;
     std::unique_ptr<TDeviceContext> FMeasureContext;
     std::unique_ptr<TCanvas> FMeasureCanvas;
     std::unique_ptr<TMPrintColumns> FColumns;

@@ -13,6 +13,8 @@
 #include "platform/Text.h"
 
 class TMPrinter;
+class TMPrintBand;
+class TMPrintProject;
 
 // The platform save dialog's options the export handlers use.
 enum TMSaveDialogOption : unsigned {
@@ -44,6 +46,9 @@ struct TMPrintDialogSeam {
     std::function<int(TMPrinter* printer, const std::vector<AnsiString>& names)> ExportType;
     // The save-file dialog: true when a name was confirmed (in FileName).
     std::function<bool(TMSaveDialogRequest& request)> SaveFile;
+    // The modal band editor on a band of the project (the project may be
+    // none); it attaches itself as the band's editor while it is open.
+    std::function<void(TMPrintProject* project, TMPrintBand* band)> BandEditor;
 };
 
 // The process-wide seam. The controls library sets its entries once, when it

@@ -5,6 +5,7 @@
 
 #include "library/foundation/EMFileError.h"
 #include "library/foundation/TxTools.h"
+#include "library/print/TMPrintDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
 
@@ -329,4 +330,13 @@ void TMPrintProject::ExchangeBands(int index1, int index2) {
     if (index1 == index2) return;
     std::swap(FBands[static_cast<size_t>(index1)], FBands[static_cast<size_t>(index2)]);
     FBandNames->Exchange(index1, index2);
+}
+
+bool TMPrintProject::ShowBandEditor(TMPrintBand* band) {
+    if (!band || ComponentState().Contains(csDestroying) || band->ComponentState().Contains(csDestroying)) return false;
+    const auto& editor = PrintDialogs().BandEditor;
+    if (!editor) return false;
+    band->SetModified(false);
+    editor(this, band);
+    return band->Modified();
 }

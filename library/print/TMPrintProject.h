@@ -52,6 +52,10 @@ class TMPrintProject : public TComponent {
     void LoadAllBands();
     void SaveAllBands();
     void ExchangeBands(int index1, int index2);
+    // Opens the band editor on the band modally; true when anything of the
+    // band changed while it was open. Without windows it answers as a
+    // cancelled editor: false, the band untouched.
+    bool ShowBandEditor(TMPrintBand* band);
 
     // One record as the walk finds it (positions in the file's bytes).
     struct TRecord {

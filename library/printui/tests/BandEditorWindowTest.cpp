@@ -1,0 +1,125 @@
+// The band editor shown: both previews with a selected row, column and
+// field against reference pictures, the font chooser on a style, the test
+// print through the printer's preview, and Esc.
+#include <QTimer>
+
+#include "library/controls/TMTextGrid.h"
+#include "library/print/TMPrintDialogs.h"
+#include "library/printui/PrintUiChoosers.h"
+#include "library/printui/TFmMPrintBandEditor.h"
+#include "library/printui/TFmMPrinterPreviewDlg.h"
+#include "library/printui/TMPrintBandPreviews.h"
+#include "library/printui/TMPrintPreview.h"
+#include "library/printui/tests/PrintUiTestSupport.h"
+
+using namespace printui_test;
+
+namespace {
+
+// Three columns and two rows with a field over the first column and one
+// over the last two columns and both rows, each with its text; styled so
+// that the text mode shows characters too.
+std::unique_ptr<TMPrintBand> PictureBand() {
+    auto band = MakeBand(3, 2, 300, 60);
+    for (int i = 0; i < 3; ++i) band->Columns()->GetColumns(i)->SetTextWidth(8);
+    for (int i = 0; i < 2; ++i) band->Rows()->GetRows(i)->SetTextHeight(2);
+    band->Styles()->Add();
+    AddField(band.get(), 0, 0, 0, 0, "Nazwa");
+    AddField(band.get(), 1, 2, 0, 1, "Razem 12,50");
+    for (int i = 0; i < 2; ++i) band->Fields()->GetFields(i)->SetStyle(band->Styles()->GetStyles(0));
+    return band;
+}
+
+class BandEditorWindow : public TWindowsTest {
+protected:
+    void SetUp() override {
+        TWindowsTest::SetUp();
+        Band = PictureBand();
+        Editor = std::make_unique<TFmMPrintBandEditor>(nullptr, Band.get(), nullptr, nullptr, nullptr, false);
+        Editor->Timer->SetEnabled(false);
+        Editor->SetBounds(0, 0, 700, 520);
+        Editor->Show();
+        Application->ProcessMessages();
+    }
+    std::unique_ptr<TMPrintBand> Band;
+    std::unique_ptr<TFmMPrintBandEditor> Editor;
+};
+
+}  // namespace
+
+TEST_F(BandEditorWindow, BothPagesMarkTheSelectedRowColumnAndField) {
+    struct TCase {
+        int Page;
+        TCollectionItem* Item;
+        const char* Name;
+    };
+    const TCase cases[] = {
+        {1, Band->Rows()->GetRows(1), "editor-graphic-row"},
+        {1, Band->Columns()->GetColumns(2), "editor-graphic-column"},
+        {1, Band->Fields()->GetFields(1), "editor-graphic-field"},
+        {0, Band->Rows()->GetRows(1), "editor-text-row"},
+        {0, Band->Columns()->GetColumns(2), "editor-text-column"},
+        {0, Band->Fields()->GetFields(1), "editor-text-field"},
+    };
+    for (const TCase& c : cases) {
+        Editor->PgCtrl->SetActivePageIndex(c.Page, true);
+        Editor->SetCurrSelection(c.Item);
+        TCustomControl* preview = c.Page == 0 ? static_cast<TCustomControl*>(Editor->TextPreview())
+                                              : static_cast<TCustomControl*>(Editor->GraphPreview());
+        if (c.Page == 0) Editor->TextPreview()->UpdateSize(true);
+        else Editor->GraphPreview()->UpdateSize(true);
+        if (c.Page == 0) {
+            EXPECT_EQ(Band->GetTextTotalWidth(), 24);
+            EXPECT_EQ(preview->Width(), 24 * Editor->TextPreview()->CharWidth() * 9 / 8);
+            EXPECT_GE(Editor->TextPreview()->CharWidth(), 5);
+        }
+        windows_test::ExpectLikeReference(Picture(preview), std::string("library/printui/tests/reference/") + c.Name);
+    }
+}
+
+TEST_F(BandEditorWindow, TheFontChooserStartsFromTheStylesFont) {
+    Editor->SbItemKindClick(Editor->SbStyles);
+    auto* style = static_cast<TMPrintStyle*>(Editor->CurrSelection());
+    style->Font()->SetName("DejaVu Sans");
+    AnsiString started;
+    auto saved = PrintUiFontChooser;
+    PrintUiFontChooser = [&](TFont& font) {
+        started = font.Name();
+        font.SetSize(17);
+        return true;
+    };
+    bool down = false;
+    Editor->GrPropertiesButtonClick(Editor->GrProperties, 1, 1, down);
+    PrintUiFontChooser = saved;
+    EXPECT_EQ(started, "DejaVu Sans");
+    EXPECT_EQ(style->Font()->Size(), 17);
+}
+
+TEST_F(BandEditorWindow, TheTestPrintOpensThePreviewAndRestoresTheDesignedSizes) {
+    ASSERT_TRUE(PrintDialogs().Preview);
+    TMPrintColumn* column = Band->Columns()->GetColumns(0);
+    int pages = -1;
+    QTimer::singleShot(0, [&] {
+        auto* preview = dynamic_cast<TFmMPrinterPreviewDlg*>(Screen->ActiveForm());
+        if (!preview) return ADD_FAILURE() << "no preview window";
+        pages = preview->Preview->PageCount();
+        column->SetWidth(999);  // what a document may do to the band
+        preview->SbExitClick(nullptr);
+    });
+    Editor->SbPrintClick(nullptr);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(column->Width(), 300) << "the designed width is back";
+}
+
+TEST_F(BandEditorWindow, EscClosesUnlessAGridEditsExtended) {
+    Editor->GrProperties->SetFocus();
+    Application->ProcessMessages();
+    if (Editor->GrProperties->GetExtendedEdition()) {
+        Key(Qt::Key_Escape);
+        EXPECT_TRUE(Editor->Visible());
+    }
+    Editor->GrItems->SetFocus();
+    Application->ProcessMessages();
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Editor->Visible());
+}

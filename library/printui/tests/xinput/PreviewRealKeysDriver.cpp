@@ -1,0 +1,116 @@
+// Runs the print preview window on a real X server (the test starts one)
+// and presses real keys on it through xdotool; prints, scenario after
+// scenario, what the preview shows afterwards:
+//
+//   scenario <name>
+//   zoom:<percent>
+//   page:<the page panel's text>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include "library/print/TMPrintBand.h"
+#include "library/print/TMPrintDocument.h"
+#include "library/print/TMPrinter.h"
+#include "library/printui/TFmMPrinterPreviewDlg.h"
+#include "library/printui/TMPrintPreview.h"
+#include "platform/windows/StdCtrls.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
+
+namespace {
+
+using xinput::Drain;
+using xinput::XDo;
+
+// Presses the keys and takes events until what the preview shows has
+// changed (the server sends the keys while xdotool runs, and the window may
+// see them a little later), or for a bounded number of turns when nothing
+// changes.
+void Press(TFmMPrinterPreviewDlg* form, const std::string& keys) {
+    const int zoom = form->Preview->Zoom();
+    const AnsiString page = form->PanPage->Caption();
+    XDo("key " + keys);
+    for (int i = 0; i < 100 && form->Preview->Zoom() == zoom && form->PanPage->Caption() == page; ++i) Drain();
+    Drain();
+}
+
+void Report(const char* scenario, TFmMPrinterPreviewDlg* form) {
+    std::printf("scenario %s\nzoom:%d\npage:%s\n", scenario, form->Preview->Zoom(), form->PanPage->Caption().c_str());
+    std::fflush(stdout);
+}
+
+// A band of one field that shows a text.
+std::unique_ptr<TMPrintBand> TextBand() {
+    auto band = std::make_unique<TMPrintBand>(nullptr);
+    band->Columns()->Add()->SetWidth(1500);
+    band->Rows()->Add()->SetHeight(100);
+    TMPrintField* field = band->Fields()->Add();
+    field->SetColBegin(band->Columns()->GetColumns(0));
+    field->SetColEnd(band->Columns()->GetColumns(0));
+    field->SetRowBegin(band->Rows()->GetRows(0));
+    field->SetRowEnd(band->Rows()->GetRows(0));
+    field->GetLines()->SetText("Strona");
+    return band;
+}
+
+}  // namespace
+
+int main() {
+    Application->Initialize();
+    auto band = TextBand();
+    TMPrinter printer(nullptr);
+    // Three pages, the second with two sub-pages: four cells side by side
+    // at most, so that page moves have somewhere to go.
+    printer.OnBuildDoc = [&band](TObject*, TMPrintDocument* doc) {
+        for (int i = 0; i < 3; ++i) {
+            auto* page = new TMPrintPage(doc, nullptr);
+            TRect rect{200, 200, 1700, 300};
+            page->AddBandImage(band.get(), rect, TMPrintRecordDescription{}, maLeftTop, maLeftTop, false, false);
+            if (i == 1)
+                for (int s = 0; s < 2; ++s) new TMPrintPage(doc, page);
+        }
+    };
+    auto form = std::make_unique<TFmMPrinterPreviewDlg>(nullptr, &printer);
+    form->SetWindowState(wsNormal);
+    form->SetBounds(20, 20, 900, 700);
+    form->PrepareDocument(false);
+    form->Show();
+    for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const TPoint p = form->Preview->ClientToScreen(TPoint{form->Preview->Width() / 2, form->Preview->Height() / 2});
+    XDo("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y));
+    form->Preview->SetFocus();
+    form->Preview->SetZoom(100);
+    Drain();
+    Report("start", form.get());
+
+    Press(form.get(), "KP_Add");
+    Report("keypad plus", form.get());
+    form->Preview->SetZoom(100);
+    Press(form.get(), "KP_Subtract");
+    Report("keypad minus", form.get());
+    Press(form.get(), "KP_Multiply");
+    Report("keypad star", form.get());
+    Press(form.get(), "KP_Divide");
+    Report("keypad slash", form.get());
+
+    form->Preview->SetZoom(100);
+    Drain();
+    Press(form.get(), "Next");
+    Report("page down", form.get());
+    Press(form.get(), "ctrl+End");
+    Report("ctrl end", form.get());
+
+    // Without the window's handler the preview's own factor steps.
+    form->Preview->OnSetNextZoom = nullptr;
+    form->Preview->SetZoom(100);
+    Press(form.get(), "KP_Subtract");
+    Report("own minus", form.get());
+    form.reset();
+    return 0;
+}
