@@ -6,17 +6,17 @@ AnsiString KLVTekstWyjatku(const Exception* Wyjatek) {
     if (!Wyjatek) return Ansi("Nieznany wyjątek");
     // Membership is told by class name, as the family's own tests do.
     if (!Wyjatek->InheritsFrom("EMException")) return Wyjatek->GetAnsiMessage();
-    const auto* Rodzina = dynamic_cast<const EMException*>(Wyjatek);
-    if (!Rodzina) return Wyjatek->GetAnsiMessage();
-    AnsiString Tekst;
-    for (int i = 0; i < Rodzina->GetTopicCount(); ++i) {
-        const EMException* Temat = Rodzina->GetTopics(i);
-        Tekst += "[" + Temat->GetCode() + "] " + Temat->GetTitle() + "\r\n" + Temat->GetDescription() + "\r\n";
+    const auto* rodzina = dynamic_cast<const EMException*>(Wyjatek);
+    if (!rodzina) return Wyjatek->GetAnsiMessage();
+    AnsiString tekst;
+    for (int i = 0; i < rodzina->GetTopicCount(); ++i) {
+        const EMException* temat = rodzina->GetTopics(i);
+        tekst += "[" + temat->GetCode() + "] " + temat->GetTitle() + "\r\n" + temat->GetDescription() + "\r\n";
     }
-    return Tekst;
+    return tekst;
 }
 
 AnsiString KLVTekstWyjatku(const Exception* Wyjatek, const AnsiString& Kontekst) {
-    const AnsiString Tekst = KLVTekstWyjatku(Wyjatek);
-    return Kontekst.empty() ? Tekst : Kontekst + ": " + Tekst;
+    const AnsiString tekst = KLVTekstWyjatku(Wyjatek);
+    return Kontekst.empty() ? tekst : Kontekst + ": " + tekst;
 }

@@ -5,6 +5,6 @@
 #include "platform/Text.h"
 
 inline AnsiString NazwaPliku(const AnsiString& Sciezka) {
-    const TxTools Czesci(Sciezka);
-    return Czesci.FileName() + Czesci.FileExtension();
+    const TxTools czesci(Sciezka);
+    return czesci.FileName() + czesci.FileExtension();
 }

@@ -326,10 +326,10 @@ bool XmlEksport::ZapiszPliki(TStrings* Nazwy) {
 
     TQXmlNode* wykazy = FDokument.getNodePtr(NazwaElementu(FDefinicja, ElementWykazy));
     const TQXmlNode* towary = wykazy ? wykazy->getNodePtr(FNazwaWezlaTowarow) : nullptr;
-    const int Limit = FKonfig->LimitTowarow;
+    const int limit = FKonfig->LimitTowarow;
     int iloscPlikow = 1;
-    if (Limit > 0 && towary && IloscTowarow(towary) > Limit)
-        iloscPlikow = static_cast<int>(TfTools::RoundUp(static_cast<double>(IloscTowarow(towary)) / Limit, 0));
+    if (limit > 0 && towary && IloscTowarow(towary) > limit)
+        iloscPlikow = static_cast<int>(TfTools::RoundUp(static_cast<double>(IloscTowarow(towary)) / limit, 0));
 
     for (int i = 0; i < iloscPlikow; ++i) {
         if (i == 1 && wykazy) {
@@ -345,7 +345,7 @@ bool XmlEksport::ZapiszPliki(TStrings* Nazwy) {
         const bool zapisany = ZapiszPlik(sciezka, [&](TPlikWierszy& Plik) {
             Plik.Linia(DeklaracjaXml());
             if (iloscPlikow == 1) ZapiszWezel(FDokument, Plik, 0, true);
-            else ZapiszWezelZakres(FDokument, Plik, 0, Limit * i, Limit * (i + 1) - 1, true);
+            else ZapiszWezelZakres(FDokument, Plik, 0, limit * i, limit * (i + 1) - 1, true);
         });
         if (!zapisany) return false;
         lista->Add(sciezka);

@@ -268,15 +268,15 @@ const TTabelaElementow<TParametr> TabelaParametru = {
 };
 
 bool DodajParametry(TTw& T, TQXmlNode& W) {
-    TDmKLVTowar& G = T.Towar;
-    if (!T.Definicja.ZnajdzGrupe(sipWTTPParametr) || G.GetKatId() < 1) return true;
-    TDmKLVListaElementow* parametry = T.Kategorie.Kategoria(G.GetKatId()).GetParametry();
+    TDmKLVTowar& g = T.Towar;
+    if (!T.Definicja.ZnajdzGrupe(sipWTTPParametr) || g.GetKatId() < 1) return true;
+    TDmKLVListaElementow* parametry = T.Kategorie.Kategoria(g.GetKatId()).GetParametry();
     DodajPodliste(
         T, sipWTTPParametr, W, parametry->GetIlosc(),
         [&](int i, TParametrTowaru& P) {
             parametry->SetPozycja(i);
             P.Id = parametry->GetId();
-            if (!G.CzyJestWartoscParametru(P.Id, P.Wartosc))
+            if (!g.CzyJestWartoscParametru(P.Id, P.Wartosc))
                 P.Wartosc = StrToIntDef(Trim(parametry->Pole("WartDom")), 0);
             return true;
         },

@@ -26,9 +26,9 @@ namespace {
 // The names joined here are those of order files that arrived from outside,
 // so they go through the check that keeps them inside the folder.
 AnsiString WKatalogu(const AnsiString& Katalog, const AnsiString& Nazwa) {
-    AnsiString Sciezka;
-    if (!JoinInFolder(Katalog, Nazwa, Sciezka)) throw Exception(Ansi("Niedozwolona nazwa pliku: ") + Nazwa);
-    return Sciezka;
+    AnsiString sciezka;
+    if (!JoinInFolder(Katalog, Nazwa, sciezka)) throw Exception(Ansi("Niedozwolona nazwa pliku: ") + Nazwa);
+    return sciezka;
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ bool SklIntImporter::WykonajImport() {
         }
         FZapisane = import.Zapisane;
         return true;
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("Błąd podczas importu "));
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Błąd podczas importu "));
         throw;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("Błąd podczas importu "));
@@ -136,13 +136,13 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         if (Konfig->KopiaDoArchiwum && !Konfig->ZipImport) KopiujDoArchiwum(Sciezka);
         if (FileExists(Sciezka)) DeleteFile(Sciezka);
         Loguj(Ansi("Zakończono import pliku: ") + Sciezka, plInfo);
-    } catch (const Exception& E) {
+    } catch (const Exception& e) {
         Import.ZapisaneWczesniej = nullptr;
-        LogujWyjatek(&E, Ansi("Problem z importem dokumentu z pliku "));
+        LogujWyjatek(&e, Ansi("Problem z importem dokumentu z pliku "));
         // The database went away: every later file would fail the same way.
         // The run ends; the file stays for the next one, which takes the
         // orders written so far as done.
-        if (CzyAwariaPolaczenia(E, Wykazy->BazaDanych->GetSilnik())) {
+        if (CzyAwariaPolaczenia(e, Wykazy->BazaDanych->GetSilnik())) {
             FPrzerwanePliki[Sciezka].insert(Import.ZapisaneWPliku.begin(), Import.ZapisaneWPliku.end());
             throw;
         }
@@ -203,8 +203,8 @@ void SklIntImporter::KopiujDoArchiwum(const AnsiString& Sciezka) {
             return;
         }
         Loguj(Ansi("Skopiowano plik importu: ") + Sciezka + " do katalogu archiwum.", plInfo);
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, tekst);
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, tekst);
     } catch (...) {
         Loguj("UWAGA: " + tekst, plSevere);
     }
@@ -220,8 +220,8 @@ bool SklIntImporter::OdbierzZFTP() {
     try {
         TDmFtpBK::OdbierzPlikiZFTP(0, Konfig->KatImportu, prefiks, k, Konfig->ZipImport ? "zip" : "xml", &odebrane,
                                    &kod, &uwagi, nullptr, AnsiString());
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("Bład podczas importu z FTP "));
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Bład podczas importu z FTP "));
         kod = -1;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("Bład podczas importu z FTP "));

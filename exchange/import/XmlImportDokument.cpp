@@ -47,18 +47,18 @@ bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
     try {
         if (!SprawdzNaglowek(Zamowienie)) return false;
         return ZapiszDokument(Zamowienie, dane);
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, przyczyna + " ");
-        if (CzyAwariaPolaczenia(E, Wykazy->BazaDanych->GetSilnik())) throw;
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, przyczyna + " ");
+        if (CzyAwariaPolaczenia(e, Wykazy->BazaDanych->GetSilnik())) throw;
         // Rolled back for a reason of its own: not written from this file.
         ZapisaneWPliku.erase(dane.ExDokId);
-        return ObsluzWyjatek(Zamowienie, E, dane.ExDokId);
-    } catch (const std::exception& E) {
+        return ObsluzWyjatek(Zamowienie, e, dane.ExDokId);
+    } catch (const std::exception& e) {
         // Not of the platform's family (the standard library's own, such
         // as an allocation that failed): refused the same way.
         LogujWyjatek(nullptr, przyczyna);
         ZapisaneWPliku.erase(dane.ExDokId);
-        return Odrzuc(Zamowienie, przyczyna + ": " + E.what(), -1);
+        return Odrzuc(Zamowienie, przyczyna + ": " + e.what(), -1);
     } catch (...) {
         LogujWyjatek(nullptr, przyczyna);
         ZapisaneWPliku.erase(dane.ExDokId);
@@ -242,8 +242,8 @@ void XmlImport::EksportujDoEDI(DaneImportuZamowienia& Dane) {
               plInfo);
         edi.EksportujDokument(dok, false, 0, nullptr);
         Loguj(Ansi("Eksport dokumentu zamówienia: ") + dok->GetNrDok() + Ansi(" do EDI zakończony"), plInfo);
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("Nie udał się eksport do EDI dokumentu o DokId: ") + IntToStr(dok->GetId()) +
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Nie udał się eksport do EDI dokumentu o DokId: ") + IntToStr(dok->GetId()) +
                              Ansi(" o numerze: ") + dok->GetNrDok() + Ansi(" z dnia: ") + DateToStr(dok->GetData()) +
                              ", extId: " + extId + Ansi(" trzeba ten dokument wyeksportować z Tarnelu."));
     } catch (...) {

@@ -309,34 +309,34 @@ bool XmlImport::UstawWarunkiIPodatekKontrahenta(TZapisKontrahenta& Z) {
 }
 
 void XmlImport::UstawDaneKontrahenta(TDmKLVKontrahent* k, int KontrId, const TQXmlNode& e) {
-    TZapisKontrahenta Z{k};
-    Z.kodKarty = k->CzyJestPole("KodKarty") ? k->GetKodKarty() : AnsiString();
+    TZapisKontrahenta z{k};
+    z.kodKarty = k->CzyJestPole("KodKarty") ? k->GetKodKarty() : AnsiString();
     const bool kartaAktywna = k->GetKartaAktywna();
     const TDateTime terminKarty = k->GetTerminWaznosciKarty();
     const int poziomRabatu = k->GetPoziomRabatu();
     // The country, for the taxpayer check.
     if (e.getNodePtr("kod_kraju") || e.getNodePtr("nazwa_kraju")) {
-        Z.podatek.KodKraju = e.getNodeValue("kod_kraju");
-        Z.podatek.NazwaKraju = e.getNodeValue("nazwa_kraju");
-        k->SetKontrahentKrajId(ZnajdzLubZalozKraj(Z.podatek.KodKraju, Z.podatek.NazwaKraju));
+        z.podatek.KodKraju = e.getNodeValue("kod_kraju");
+        z.podatek.NazwaKraju = e.getNodeValue("nazwa_kraju");
+        k->SetKontrahentKrajId(ZnajdzLubZalozKraj(z.podatek.KodKraju, z.podatek.NazwaKraju));
     }
     // Whether the file names the payer, which the receiver's element needs.
-    Z.jestPlatnik = e.getNodePtr("platnik") != nullptr;
+    z.jestPlatnik = e.getNodePtr("platnik") != nullptr;
     // Every other element into its field, where the field may change.
     for (int i = 0; i < e.getCount(); ++i) {
         TQXmlNode dziecko;
         if (!e.getNode(i, dziecko)) continue;
-        Z.n = Trim(dziecko.getName());
-        Z.surowa = dziecko.getValue();
-        Z.v = Trim(Z.surowa);
-        if (UstawPoleKontrahenta(Z) || UstawRodzajKontrahenta(Z) || UstawNazweIAdresKontrahenta(Z) ||
-            UstawKontaktIKodyKontrahenta(Z))
+        z.n = Trim(dziecko.getName());
+        z.surowa = dziecko.getValue();
+        z.v = Trim(z.surowa);
+        if (UstawPoleKontrahenta(z) || UstawRodzajKontrahenta(z) || UstawNazweIAdresKontrahenta(z) ||
+            UstawKontaktIKodyKontrahenta(z))
             continue;
-        UstawWarunkiIPodatekKontrahenta(Z);
+        UstawWarunkiIPodatekKontrahenta(z);
     }
     // The loyalty card.
-    if (MoznaZmienicPole(k, 35)) k->SetDaneKartyPoStaremu(Z.kodKarty, kartaAktywna, terminKarty, poziomRabatu);
-    UstawPodatnikaIKonto(k, KontrId, Z.podatek);
+    if (MoznaZmienicPole(k, 35)) k->SetDaneKartyPoStaremu(z.kodKarty, kartaAktywna, terminKarty, poziomRabatu);
+    UstawPodatnikaIKonto(k, KontrId, z.podatek);
 }
 
 int XmlImport::ZapiszKontrahenta(int KontrId, const TQXmlNode* NowyKontrahent, const TQXmlNode* DaneDostawy,
@@ -363,8 +363,8 @@ int XmlImport::ZapiszKontrahenta(int KontrId, const TQXmlNode* NowyKontrahent, c
                   IntToStr(id),
               plInfo);
         return id;
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("UWAGA: Błąd podczas impoprtu kontrahenta "));
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("UWAGA: Błąd podczas impoprtu kontrahenta "));
         throw;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("UWAGA: Błąd podczas impoprtu kontrahenta."));

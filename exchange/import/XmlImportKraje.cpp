@@ -9,17 +9,17 @@
 int XmlImport::ZnajdzLubZalozKraj(const AnsiString& AKod, const AnsiString& Nazwa) {
     // Without a code and a name there is nothing to look for.
     if (AKod.empty() && Nazwa.empty()) return -1;
-    const AnsiString Kod = AnsiUpperCase(AKod);
+    const AnsiString kod = AnsiUpperCase(AKod);
     int id = -1;
     AnsiString nazwaZapisana, kodZapisany;
     // By code first; the name is tried when the code found nothing (a
     // negative answer), not when the code search answered 0.
     bool szukajPoNazwie = true;
-    if (!Kod.empty()) {
-        const int wynik = TDmKLVKraj::ZnajdzKrajPoKodzie(Wykazy, Kod, nazwaZapisana);
+    if (!kod.empty()) {
+        const int wynik = TDmKLVKraj::ZnajdzKrajPoKodzie(Wykazy, kod, nazwaZapisana);
         if (wynik > 0) {
             id = wynik;
-            kodZapisany = Kod;
+            kodZapisany = kod;
         }
         if (wynik == 0) szukajPoNazwie = false;
     }
@@ -33,26 +33,26 @@ int XmlImport::ZnajdzLubZalozKraj(const AnsiString& AKod, const AnsiString& Nazw
     }
     // A found country takes the file's name and code where they differ.
     if (id > 0) {
-        if ((!Nazwa.empty() && Nazwa != nazwaZapisana) || (!Kod.empty() && Kod != kodZapisany)) {
+        if ((!Nazwa.empty() && Nazwa != nazwaZapisana) || (!kod.empty() && kod != kodZapisany)) {
             TDmKLVKraj kraj(nullptr, Wykazy, true);
             kraj.Odczytaj(id);
             kraj.SetNazwa(Nazwa);
-            kraj.SetKod(Kod);
+            kraj.SetKod(kod);
             kraj.ZapiszZmiany();
             Loguj(Ansi("Zmieniłem dane kraju [KrajId:") + IntToStr(id) + "] z: " + nazwaZapisana + ", " + kodZapisany +
-                      " na: " + Nazwa + ", " + Kod,
+                      " na: " + Nazwa + ", " + kod,
                   plInfo);
         }
         return id;
     }
     // A new country needs both its code and its name.
-    if (Kod.empty() || Nazwa.empty()) return -1;
-    Loguj(Ansi("Nie znalazłem kraju po kodzie: ") + Kod + Ansi(". Zostanie założony nowy kraj o nazwie: ") + Nazwa +
-              Ansi(" i kodzie: ") + Kod,
+    if (kod.empty() || Nazwa.empty()) return -1;
+    Loguj(Ansi("Nie znalazłem kraju po kodzie: ") + kod + Ansi(". Zostanie założony nowy kraj o nazwie: ") + Nazwa +
+              Ansi(" i kodzie: ") + kod,
           plInfo);
     TDmKLVKraj kraj(nullptr, Wykazy, true);
     kraj.OtworzNowy();
-    kraj.SetKod(Kod);
+    kraj.SetKod(kod);
     kraj.SetNazwa(Nazwa);
     int walId = TDmKLVListaWalut::NaprawiajEURO(Wykazy);
     if (walId < 0) walId = TDmKLVWaluta::CzyJestDomyslnaWaluta(Wykazy, -1, -1);

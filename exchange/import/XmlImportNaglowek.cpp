@@ -195,17 +195,17 @@ void XmlImport::ZglosUwagiNaglowka(TQXmlNode& Zamowienie, const TUwagiNaglowka& 
 }
 
 bool XmlImport::SprawdzNaglowek(TQXmlNode& Zamowienie) {
-    TUwagiNaglowka U{Zamowienie};
-    SprawdzIdDokumentu(U);
-    SprawdzSklepZamowienia(U);
-    SprawdzDate(Zamowienie, "data_zamowienia", U.Braki, U.Pozostale);
-    SprawdzDate(Zamowienie, "data_realizacji_zamowienia", U.Braki, U.Pozostale);
-    SprawdzMagazynUzytkownikaICeny(U);
-    SprawdzPlatnoscZamowienia(U);
-    SprawdzKontrahentaZamowienia(U);
-    SprawdzPozycjeZamowienia(U);
-    if (U.Puste()) return true;
-    ZglosUwagiNaglowka(Zamowienie, U);
+    TUwagiNaglowka u{Zamowienie};
+    SprawdzIdDokumentu(u);
+    SprawdzSklepZamowienia(u);
+    SprawdzDate(Zamowienie, "data_zamowienia", u.Braki, u.Pozostale);
+    SprawdzDate(Zamowienie, "data_realizacji_zamowienia", u.Braki, u.Pozostale);
+    SprawdzMagazynUzytkownikaICeny(u);
+    SprawdzPlatnoscZamowienia(u);
+    SprawdzKontrahentaZamowienia(u);
+    SprawdzPozycjeZamowienia(u);
+    if (u.Puste()) return true;
+    ZglosUwagiNaglowka(Zamowienie, u);
     return false;
 }
 

@@ -87,8 +87,8 @@ void XmlImport::WczytajMagazyny() {
         q.GetSQL()->SetText("select MagId from Magazyn");
         q.Open();
         for (; !q.GetEof(); q.Next()) Magazyny.Add(q.FieldByName("MagId")->GetAsInteger());
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich magazynów "));
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich magazynów "));
         throw;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("UWAGA: Nieznany błąd podczas wyszukiwania wszystkich magazynów. "));
@@ -124,8 +124,8 @@ void XmlImport::WczytajKontrahentow() {
             if (!kontrahent->EMail.empty()) KontrahenciPoEMail[AnsiLowerCase(kontrahent->EMail)].push_back(id);
             Kontrahenci.emplace(id, std::move(kontrahent));
         }
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich kontrahentów "));
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich kontrahentów "));
         throw;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich kontrahentów."));
@@ -142,8 +142,8 @@ void XmlImport::WczytajUzytkownikow() {
         q.GetSQL()->SetText("select UzId from Uzytkownik");
         q.Open();
         for (; !q.GetEof(); q.Next()) Uzytkownicy.Add(q.FieldByName("UzId")->GetAsInteger());
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich użytkowników "));
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich użytkowników "));
         throw;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich użytkowników."));
@@ -161,8 +161,8 @@ void XmlImport::InicjujDane() {
         q.Open();
         if (!q.GetEof() && !q.FieldByName("FormaPlat")->GetIsNull())
             MaxFormaPlat = q.FieldByName("FormaPlat")->GetAsInteger();
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("Błąd podczas inicjacji danych"));
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Błąd podczas inicjacji danych"));
         throw;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("Błąd podczas inicjacji danych"));
@@ -239,8 +239,8 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     try {
         dane.QXmlParseOddajac(tekst);
         SprawdzBudowePliku(dane, tekst);
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("Nie udało się parsowanie pliku xml "));
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Nie udało się parsowanie pliku xml "));
         return false;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("Nie udało się parsowanie pliku xml, plik zostaje pominięty."));

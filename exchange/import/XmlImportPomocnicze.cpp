@@ -26,8 +26,8 @@ int XmlImport::ZnajdzDokIdDlaExDokId(int ExDokId) {
             wynik = q.FieldByName("DokId")->GetAsInteger();
             Loguj(Ansi("Znaleziono dokId: ") + IntToStr(wynik) + " dla exDokId: " + IntToStr(ExDokId), plInfo);
         }
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: ") + IntToStr(ExDokId) + "  ");
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: ") + IntToStr(ExDokId) + "  ");
         throw;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: ") + IntToStr(ExDokId));

@@ -65,8 +65,8 @@ bool XmlImport::UtworzRecepture(const TQXmlNode* Skladniki, TDmKLVDokument* Doku
                   Ansi("  nie udało się dodać żadnej pozycji składnika. Receptura nie będzie tworzona"),
               plInfo);
         return true;
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("Błąd podczas tworzenia receptury dla pozycji zamówienia nr: ") +
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Błąd podczas tworzenia receptury dla pozycji zamówienia nr: ") +
                              IntToStr(IndeksPozycji + 1) + ", TowId: " + IntToStr(towId));
         throw;
     } catch (...) {
@@ -147,8 +147,8 @@ bool XmlImport::DodajPozycjeReceptury(TDmKLVDokument* Receptura, int TowId, long
         if (!Tekst0.empty()) pozycje->SetTekstyPoz(0, Tekst0);
         if (!Tekst13.empty()) pozycje->SetTekstyPoz(13, Tekst13);
         return true;
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("Błąd podczas dodawania pozycji receptury z towarem o towId: ") + IntToStr(TowId));
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Błąd podczas dodawania pozycji receptury z towarem o towId: ") + IntToStr(TowId));
     } catch (...) {
         LogujWyjatek(nullptr,
                      Ansi("Nieznany błąd podczas dodawania pozycji receptury z towarem o towId: ") + IntToStr(TowId));

@@ -106,8 +106,8 @@ int XmlImport::ZalozUsluge(const AnsiString& Nazwa) {
             wynik = ZapiszUsluge(Nazwa, kod, asId);
             Loguj(Ansi("Zapisanoe do bazy usługę: ") + Nazwa + ", TowId: " + IntToStr(wynik), plInfo);
         }
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("Błąd przy zapisie tworzenia usługi: ") + Nazwa);
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Błąd przy zapisie tworzenia usługi: ") + Nazwa);
         wynik = -1;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("Błąd przy zapisie tworzenia usługi: ") + Nazwa);
@@ -138,8 +138,8 @@ bool XmlImport::GenerujKodUslugi(const AnsiString& Nazwa, AnsiString& Kod) {
         }
         Kod = kod;
         return true;
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("Błąd podczas generowania kodu własnego dla usługi: ") + Nazwa);
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Błąd podczas generowania kodu własnego dla usługi: ") + Nazwa);
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("Błąd podczas generowania kodu własnego dla usługi: ") + Nazwa);
     }
@@ -159,8 +159,8 @@ int XmlImport::ZapiszUsluge(const AnsiString& Nazwa, const AnsiString& Kod, int 
         towar.SetJakieZmianyCen(1);
         towar.ZapiszZmiany();
         return towar.GetId();
-    } catch (const Exception& E) {
-        LogujWyjatek(&E, Ansi("Błąd przy zapisie usługi do bazy: ") + Nazwa);
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Błąd przy zapisie usługi do bazy: ") + Nazwa);
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("Błąd przy zapisie usługi do bazy: ") + Nazwa);
     }

@@ -142,18 +142,18 @@ void TMPrintCharMap::DrawFrame(TCanvas* canvas, const TMPrintChar& cell, int x0,
 
 void TMPrintCharMap::Draw(TCanvas* canvas, const TRect& rect, int, int fontHeight, TMPrintContext) const {
     if (FColumnCount <= 2 || FLineCount <= 2) return;
-    const int W = rect.Width(), H = rect.Height();
+    const int w = rect.Width(), h = rect.Height();
     const int columns = FColumnCount - 2, lines = FLineCount - 2;
     const TFontStyles savedStyle = canvas->Font()->Style();
     const TColor savedColor = canvas->Font()->Color();
     for (int line = 1; line <= lines; ++line) {
         if (IsLineEmpty(line)) continue;
-        const int y0 = rect.Top + H * (line - 1) / lines, y1 = rect.Top + H * line / lines;
+        const int y0 = rect.Top + h * (line - 1) / lines, y1 = rect.Top + h * line / lines;
         canvas->Font()->SetHeight(fontHeight);
         const int textOffset = (y1 - y0 - fontHeight) / 2;
         for (int column = 1; column <= columns; ++column) {
             const TMPrintChar& cell = *Chars(column, line);
-            const int x0 = rect.Left + W * (column - 1) / columns, x1 = rect.Left + W * column / columns;
+            const int x0 = rect.Left + w * (column - 1) / columns, x1 = rect.Left + w * column / columns;
             if (cell.FramesUsed()) {
                 canvas->Brush()->SetColor(clBlack);
                 DrawFrame(canvas, cell, x0, y0, x1, y1);
@@ -163,7 +163,7 @@ void TMPrintCharMap::Draw(TCanvas* canvas, const TRect& rect, int, int fontHeigh
                 canvas->Font()->SetStyle(cell.Style);
                 const AnsiString text(1, cell.Character);
                 const int width = canvas->TextWidth(text);
-                canvas->TextOut(x0 + (W / columns - width) / 2, y0 + textOffset, text);
+                canvas->TextOut(x0 + (w / columns - width) / 2, y0 + textOffset, text);
             }
         }
     }
@@ -202,16 +202,16 @@ void TMPrintCharMap::NegotiateFontSizes(TCanvas* canvas, int width, int height, 
 
 bool TMPrintCharMap::GetRequiredMapSize(TRect& mapRect, TRect& drawRect, const TRect& clip, const TRect& whole,
                                         int columns, int lines) {
-    const long long W = std::max(whole.Width(), 1), H = std::max(whole.Height(), 1);
-    mapRect.Left = static_cast<int>(columns * (clip.Left - whole.Left) / W);
-    mapRect.Top = static_cast<int>(lines * (clip.Top - whole.Top) / H);
-    mapRect.Right = static_cast<int>(columns - columns * (whole.Right - clip.Right) / W);
-    mapRect.Bottom = static_cast<int>(lines - lines * (whole.Bottom - clip.Bottom) / H);
+    const long long w = std::max(whole.Width(), 1), h = std::max(whole.Height(), 1);
+    mapRect.Left = static_cast<int>(columns * (clip.Left - whole.Left) / w);
+    mapRect.Top = static_cast<int>(lines * (clip.Top - whole.Top) / h);
+    mapRect.Right = static_cast<int>(columns - columns * (whole.Right - clip.Right) / w);
+    mapRect.Bottom = static_cast<int>(lines - lines * (whole.Bottom - clip.Bottom) / h);
     mapRect = TRect{mapRect.Left - 1, mapRect.Top - 1, mapRect.Right + 1, mapRect.Bottom + 1};
-    const long long C = std::max(columns, 1), L = std::max(lines, 1);
+    const long long c = std::max(columns, 1), l = std::max(lines, 1);
     drawRect = TRect{
-        static_cast<int>(whole.Left + W * mapRect.Left / C), static_cast<int>(whole.Top + H * mapRect.Top / L),
-        static_cast<int>(whole.Left + W * mapRect.Right / C), static_cast<int>(whole.Top + H * mapRect.Bottom / L)};
+        static_cast<int>(whole.Left + w * mapRect.Left / c), static_cast<int>(whole.Top + h * mapRect.Top / l),
+        static_cast<int>(whole.Left + w * mapRect.Right / c), static_cast<int>(whole.Top + h * mapRect.Bottom / l)};
     mapRect = TRect{mapRect.Left - 1, mapRect.Top - 1, mapRect.Right + 1, mapRect.Bottom + 1};
     return !mapRect.IsEmpty() || !drawRect.IsEmpty();
 }

@@ -203,27 +203,27 @@ TMPrintBandImage* TMPrintPage::AddBandImage(TMPrintBand* band, TRect& rect, cons
     TMPrintRecordDescription record = description;
     FDocument->PrepareRecord(band, record);
     const bool textMode = FDocument->TextMode();
-    const int W = textMode ? band->GetTextTotalWidth() : band->GetTotalWidth();
-    const int H = textMode ? band->GetTextTotalHeight() : band->GetTotalHeight();
+    const int w = textMode ? band->GetTextTotalWidth() : band->GetTotalWidth();
+    const int h = textMode ? band->GetTextTotalHeight() : band->GetTotalHeight();
     TRect placed = rect;
     if (horizontal == maRightBottom) {
-        placed.Left = placed.Right - W;
+        placed.Left = placed.Right - w;
     } else if (horizontal == maCenter) {
-        placed.Left = (placed.Left + placed.Right - W) / 2;
-        placed.Right = placed.Left + W;
+        placed.Left = (placed.Left + placed.Right - w) / 2;
+        placed.Right = placed.Left + w;
     } else {
-        placed.Right = placed.Left + W;
+        placed.Right = placed.Left + w;
     }
     if (vertical == maRightBottom) {
-        placed.Top = placed.Bottom - H;
+        placed.Top = placed.Bottom - h;
     } else if (vertical == maCenter) {
-        placed.Top = (placed.Top + placed.Bottom - H) / 2;
-        placed.Bottom = placed.Top + H;
+        placed.Top = (placed.Top + placed.Bottom - h) / 2;
+        placed.Bottom = placed.Top + h;
     } else {
-        placed.Bottom = placed.Top + H;
+        placed.Bottom = placed.Top + h;
     }
-    if (!widthFree && W > rect.Width()) return nullptr;
-    if (!heightFree && H > rect.Height()) return nullptr;
+    if (!widthFree && w > rect.Width()) return nullptr;
+    if (!heightFree && h > rect.Height()) return nullptr;
     rect = placed;
     auto* image = new TMPrintBandImage(this, band, placed, record);
     if (vertical == maRightBottom) {

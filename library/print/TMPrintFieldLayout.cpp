@@ -422,15 +422,15 @@ void TMPrintField::PaintText(TCanvas* canvas, const TRect& device, int xppi, int
     TColor key = clWhite;
     const bool rasterText = context == pctxDriver && FStyle->FontQuality() > 0;
     for (int i = 0; i < lines.Count(); ++i) {
-        const int W = widths[i];
+        const int lineWidth = widths[i];
         const int across = first + (f.vx + f.vy) * i * step;
-        const int along = f.Across() ? Place(FAlignmentH, area.Left, area.Right, W, f.ux)
-                                     : Place(FAlignmentH, area.Top, area.Bottom, W, f.uy);
+        const int along = f.Across() ? Place(FAlignmentH, area.Left, area.Right, lineWidth, f.ux)
+                                     : Place(FAlignmentH, area.Top, area.Bottom, lineWidth, f.uy);
         const int x = f.Across() ? along : across;
         const int y = f.Across() ? across : along;
         // The line's box runs W along U and h along V; a box wholly off the
         // device is not drawn.
-        const int x2 = x + f.ux * W + f.vx * h, y2 = y + f.uy * W + f.vy * h;
+        const int x2 = x + f.ux * lineWidth + f.vx * h, y2 = y + f.uy * lineWidth + f.vy * h;
         if (std::min(x, x2) > device.Right || std::max(x, x2) < device.Left || std::min(y, y2) > device.Bottom ||
             std::max(y, y2) < device.Top)
             continue;

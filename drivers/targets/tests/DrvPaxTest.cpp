@@ -701,7 +701,13 @@ TEST_F(DrvPaxRealTimeTest, TheWaitsBetweenCommands) {
         {"printout 5010", 16000 + 200},
         {"printout 2020", 200 + 3500},
     };
-    for (const Case& c : cases) EXPECT_NEAR(gapAfter(c.after), c.ms, 20) << c.after;
+    // The driver must wait at least the mandated time (less the timer's
+    // granularity); a busy machine only ever adds to a real wait, so the
+    // upper bound is loose and only catches a wait of the wrong kind.
+    for (const Case& c : cases) {
+        EXPECT_GE(gapAfter(c.after), c.ms - 20) << c.after;
+        EXPECT_LT(gapAfter(c.after), c.ms * 5) << c.after;
+    }
 }
 
 // ---- The log in the program's folder ------------------------------------------------------

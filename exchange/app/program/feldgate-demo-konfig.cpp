@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
         std::printf("exchange configuration stored: folder %s, export every %d s, import every %d s\n", folder.c_str(),
                     eksport, import);
         return 0;
-    } catch (const Exception& E) {
-        std::fprintf(stderr, "feldgate-demo-konfig: %s\n", AnsiToUtf8(E.GetAnsiMessage()).c_str());
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "feldgate-demo-konfig: %s\n", AnsiToUtf8(e.GetAnsiMessage()).c_str());
         return 1;
     }
 }

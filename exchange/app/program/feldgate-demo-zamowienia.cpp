@@ -223,8 +223,8 @@ int main(int argc, char** argv) {
             "order without its price level)\n",
             SystemPath(sciezka).c_str());
         return 0;
-    } catch (const Exception& E) {
-        std::fprintf(stderr, "feldgate-demo-zamowienia: %s\n", AnsiToUtf8(E.GetAnsiMessage()).c_str());
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "feldgate-demo-zamowienia: %s\n", AnsiToUtf8(e.GetAnsiMessage()).c_str());
         return 1;
     }
 }

@@ -6,25 +6,25 @@
 #include "exchange/net/KlvHttp.h"
 
 std::string OdwiedzAdres(const std::string& Adres) {
-    TKlvZapytanieHttp Zapytanie;
-    Zapytanie.Adres = Adres;
+    TKlvZapytanieHttp zapytanie;
+    zapytanie.Adres = Adres;
     // The address rule may leave a text without a scheme, which is visited
     // as plain HTTP.
-    Zapytanie.TylkoZeSchematem = false;
-    Zapytanie.Naglowki = {"Content-Type: application/x-www-form-urlencoded", "Pragma: no-cache",
+    zapytanie.TylkoZeSchematem = false;
+    zapytanie.Naglowki = {"Content-Type: application/x-www-form-urlencoded", "Pragma: no-cache",
                           "Accept: text/html, */*"};
-    Zapytanie.AgentUzytkownika = "Mozilla/4.0 (compatible; MSIE 5.0; Windows NT)";
-    Zapytanie.Przekierowania = true;
-    Zapytanie.MaksPrzekierowan = 20;
-    Zapytanie.NaZwyklyHttp = true;
-    Zapytanie.Http10 = true;
-    Zapytanie.OdTls10 = true;
-    Zapytanie.LimitPolaczenia = 30;
-    Zapytanie.LimitCalosci = 120;
-    Zapytanie.BezTresci = true;
-    TKlvPolaczenieHttp Polaczenie;
-    const TKlvOdpowiedzHttp Odpowiedz = Polaczenie.Wykonaj(Zapytanie);
-    return Odpowiedz.Odpowiedz ? std::string() : Odpowiedz.Blad;
+    zapytanie.AgentUzytkownika = "Mozilla/4.0 (compatible; MSIE 5.0; Windows NT)";
+    zapytanie.Przekierowania = true;
+    zapytanie.MaksPrzekierowan = 20;
+    zapytanie.NaZwyklyHttp = true;
+    zapytanie.Http10 = true;
+    zapytanie.OdTls10 = true;
+    zapytanie.LimitPolaczenia = 30;
+    zapytanie.LimitCalosci = 120;
+    zapytanie.BezTresci = true;
+    TKlvPolaczenieHttp polaczenie;
+    const TKlvOdpowiedzHttp odpowiedz = polaczenie.Wykonaj(zapytanie);
+    return odpowiedz.Odpowiedz ? std::string() : odpowiedz.Blad;
 }
 
 void TFeldgateServiceThread::OdwiedzStrone() {
@@ -36,7 +36,7 @@ void TFeldgateServiceThread::OdwiedzStrone() {
     const AnsiString adres = AdresStrony(strona);
     const std::string blad = OdwiedzAdres(AnsiToUtf8(adres));
     if (!blad.empty()) {
-        const Exception E(Utf8ToAnsi(blad));
-        KomunikatWyjatku(&E, Ansi("Błąd podczas odwiedzania strony: ") + adres);
+        const Exception e(Utf8ToAnsi(blad));
+        KomunikatWyjatku(&e, Ansi("Błąd podczas odwiedzania strony: ") + adres);
     }
 }

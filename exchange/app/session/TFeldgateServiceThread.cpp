@@ -133,9 +133,9 @@ bool TFeldgateServiceThread::CzekajSekund(int ASekund) {
 void TFeldgateServiceThread::Execute() {
     try {
         Pracuj();
-    } catch (const Exception& E) {
+    } catch (const Exception& e) {
         // The thread ends here; the service reports itself stopped.
-        KomunikatWyjatku(&E, Ansi("Wątek wymiany danych zakończył się błędem"));
+        KomunikatWyjatku(&e, Ansi("Wątek wymiany danych zakończył się błędem"));
     } catch (...) {
         KomunikatWyjatku(nullptr, Ansi("Wątek wymiany danych zakończył się błędem"));
     }
@@ -171,8 +171,8 @@ void TFeldgateServiceThread::Pracuj() {
 bool TFeldgateServiceThread::PolaczZBaza() {
     try {
         return Wymiana->Polacz(Wersja, Baza, Ident);
-    } catch (const Exception& E) {
-        KomunikatWyjatku(&E, Ansi("Nie udało się połączyć z bazą"));
+    } catch (const Exception& e) {
+        KomunikatWyjatku(&e, Ansi("Nie udało się połączyć z bazą"));
     } catch (...) {
         KomunikatWyjatku(nullptr, Ansi("Nie udało się połączyć z bazą"));
     }
@@ -183,8 +183,8 @@ bool TFeldgateServiceThread::Eksport() {
     try {
         Wymiana->WykonajEksport();
         return true;
-    } catch (const Exception& E) {
-        KomunikatWyjatku(&E, "UWAGA: problem podczas wykonywania eksportu. ");
+    } catch (const Exception& e) {
+        KomunikatWyjatku(&e, "UWAGA: problem podczas wykonywania eksportu. ");
     } catch (...) {
         KomunikatWyjatku(nullptr, "Nieznany problem podczas wykonywania eksportu.");
     }
@@ -195,8 +195,8 @@ bool TFeldgateServiceThread::Import() {
     try {
         Wymiana->WykonajImport();
         return true;
-    } catch (const Exception& E) {
-        KomunikatWyjatku(&E, "UWAGA: problem podczas wykonywania importu.");
+    } catch (const Exception& e) {
+        KomunikatWyjatku(&e, "UWAGA: problem podczas wykonywania importu.");
     } catch (...) {
         KomunikatWyjatku(nullptr, "UWAGA: problem podczas wykonywania importu.");
     }
@@ -222,8 +222,8 @@ void TFeldgateServiceThread::Harmonogram() {
         if (udany && ZPamiecia) {
             try {
                 koniec = SprawdzPamiec(proces);
-            } catch (const Exception& E) {
-                KomunikatWyjatku(&E, AEksport ? AnsiString("UWAGA: problem podczas wykonywania eksportu. ")
+            } catch (const Exception& e) {
+                KomunikatWyjatku(&e, AEksport ? AnsiString("UWAGA: problem podczas wykonywania eksportu. ")
                                               : AnsiString("UWAGA: problem podczas wykonywania importu."));
             }
         }

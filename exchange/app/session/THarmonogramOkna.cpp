@@ -17,8 +17,8 @@ void THarmonogramOkna::Uruchom(bool AEksport) {
             OstatniImport = SchedulerTick();
             Import();
         }
-    } catch (const Exception& E) {
-        KomunikatWyjatku(&E, AEksport ? AnsiString("UWAGA: problem podczas wykonywania eksportu. ")
+    } catch (const Exception& e) {
+        KomunikatWyjatku(&e, AEksport ? AnsiString("UWAGA: problem podczas wykonywania eksportu. ")
                                       : AnsiString("UWAGA: problem podczas wykonywania importu."));
     } catch (...) {
         KomunikatWyjatku(nullptr, AEksport ? AnsiString("Nieznany problem podczas wykonywania eksportu.")

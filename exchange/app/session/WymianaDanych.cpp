@@ -215,8 +215,8 @@ bool WymianaDanych::WykonajEksport() {
         });
         if (Konfiguracja->Rozlaczaj) Rozlacz();
         return wykonano;
-    } catch (const Exception& E) {
-        KomunikatWyjatku(&E, Ansi("Błąd podczas eksportu"));
+    } catch (const Exception& e) {
+        KomunikatWyjatku(&e, Ansi("Błąd podczas eksportu"));
         if (Konfiguracja->Rozlaczaj) Rozlacz();
         throw;
     } catch (...) {
@@ -233,8 +233,8 @@ bool WymianaDanych::WykonajImport() {
         const bool wykonano = ZBlokada([this] { Importer->WykonajImport(); });
         if (Konfiguracja->Rozlaczaj) Rozlacz();
         return wykonano;
-    } catch (const Exception& E) {
-        KomunikatWyjatku(&E, Ansi("Błąd podczas importu"));
+    } catch (const Exception& e) {
+        KomunikatWyjatku(&e, Ansi("Błąd podczas importu"));
         if (Konfiguracja->Rozlaczaj) Rozlacz();
         throw;
     } catch (...) {
@@ -249,8 +249,8 @@ bool WymianaDanych::PolaczPonownie() {
     try {
         if (!BazaDanych) return false;
         BazaDanych->PolaczBezOkna(Konfiguracja->NazwaPolacznia, Konfiguracja->Uzytkownik, true);
-    } catch (const Exception& E) {
-        KomunikatWyjatku(&E, Ansi("Nie udało się połączyć z bazą"));
+    } catch (const Exception& e) {
+        KomunikatWyjatku(&e, Ansi("Nie udało się połączyć z bazą"));
         return false;
     }
     Komunikat(Ansi("Połączono z bazą: ") + Konfiguracja->NazwaPolacznia, plInfo);

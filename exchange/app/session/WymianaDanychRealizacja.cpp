@@ -48,8 +48,8 @@ bool WymianaDanych::SzukajZamowienDoRealizacji(TBrlSetOfIntegers* Zamowienia) {
         q.GetSQL()->SetText(sql);
         q.Open();
         for (; !q.GetEof(); q.Next()) Zamowienia->Add(q.FieldByName("DokId")->GetAsInteger());
-    } catch (const Exception& E) {
-        KomunikatWyjatku(&E, Ansi("Błąd podczas wyszukiwania zamówień do automatycznej realizacji"));
+    } catch (const Exception& e) {
+        KomunikatWyjatku(&e, Ansi("Błąd podczas wyszukiwania zamówień do automatycznej realizacji"));
     }
     return Zamowienia->GetCount() > 0;
 }
@@ -71,8 +71,8 @@ void WymianaDanych::RealizujZamowienie(TDmKLVDokument* Zamowienie) {
             if (realizacja->GetOstrzezenie()) Komunikat(linia, plWarning);
         }
         realizacja->WyczyscZamowienia();
-    } catch (const Exception& E) {
-        KomunikatWyjatku(&E, Ansi("Błąd automatycznej realizacji zamówienia: ") + Zamowienie->GetNrDok());
+    } catch (const Exception& e) {
+        KomunikatWyjatku(&e, Ansi("Błąd automatycznej realizacji zamówienia: ") + Zamowienie->GetNrDok());
     }
 }
 

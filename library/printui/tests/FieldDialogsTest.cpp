@@ -18,14 +18,18 @@ using namespace printui_test;
 namespace {
 
 // Runs `step` on the modal form of class Form once its loop runs and it
-// has the focus; asks again on each later turn of the loop until then.
+// has the focus; asks again on each later turn of the loop until then. A
+// busy machine can take a while to show the form, so the turns are many;
+// when they run out, whatever modal form is up is cancelled, so a missing
+// form fails the test instead of leaving its loop waiting for ever.
 template <class Form>
-void OnModal(std::function<void(Form*)> step, int turns = 200) {
+void OnModal(std::function<void(Form*)> step, int turns = 2000) {
     QTimer::singleShot(5, [step, turns] {
         auto* form = dynamic_cast<Form*>(Screen->ActiveForm());
         if (form && form->Modal()) return step(form);
         if (turns > 0) return OnModal<Form>(step, turns - 1);
         ADD_FAILURE() << "no modal form";
+        if (TCustomForm* modal = Screen->ActiveForm(); modal && modal->Modal()) modal->SetModalResult(mrCancel);
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
 }

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
         std::printf("shop %d: %d new orders carried to the shop, %d realisations brought back\n", sklep, przekazane,
                     zrealizowane);
         return 0;
-    } catch (const Exception& E) {
-        std::fprintf(stderr, "klvretail-replikacja: %s\n", AnsiToUtf8(E.GetAnsiMessage()).c_str());
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "klvretail-replikacja: %s\n", AnsiToUtf8(e.GetAnsiMessage()).c_str());
         return 1;
     }
 }
