@@ -3,6 +3,7 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
+#include "library/foundation/TBrlList.h"
 #include "outside/business/TDmKLVElement.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/EKLVExceptionBase.h"
@@ -95,6 +96,18 @@ void TDmKLVListaElementow::ZaznaczWieleWWykazie(const std::vector<int>& AIdsy) {
     for (TWiersz& row : FWiersze)
         for (int id : AIdsy)
             if (row.Id == id) row.Zaznaczony = true;
+}
+
+TDmKLVListaElementow::TOknoWyboru TDmKLVListaElementow::OknoWyboru;
+
+bool TDmKLVListaElementow::ZaznaczWieleWWykazie(TBrlSetOfIntegers& AWybrane, bool, TBrlSetOfIntegers*, bool) {
+    if (!OknoWyboru) return false;
+    // The window works on a copy, so a cancel leaves the caller's set as it was.
+    TBrlSetOfIntegers wybrane(AWybrane);
+    if (!OknoWyboru(*this, wybrane)) return false;
+    AWybrane.Clear();
+    AWybrane.AddSet(wybrane);
+    return true;
 }
 
 bool TDmKLVListaElementow::GetZaznaczony() const { return Biezacy().Zaznaczony; }

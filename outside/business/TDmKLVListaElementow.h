@@ -9,6 +9,7 @@
 // order chosen with UstawPoleSortowania / UstawSortowanieRosnace, runs it on
 // the hub's connection and keeps the rows.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/TComponent.h"
 #include "platform/Text.h"
 
+class TBrlSetOfIntegers;
 class TDmKLVElement;
 class TDmKLVWDWykazy;
 class TKLVBazaDanych;
@@ -64,6 +66,16 @@ class TDmKLVListaElementow : public TComponent {
     void UstawSortowanieRosnace(bool ARosnaco) { FRosnaco = ARosnaco; }
     // Marks the rows of the given ids in a pick list.
     void ZaznaczWieleWWykazie(const std::vector<int>& AIdsy);
+    // The multi-select window over the rows read: the rows whose ids are in
+    // AWybrane start marked; true when the user confirms, the marked ids
+    // then in AWybrane (untouched on a cancel). The other arguments are the
+    // window's options; its callers pass false, null and false. The window
+    // is the one the program that shows windows puts in OknoWyboru; without
+    // one there is nobody to confirm, so the choice counts as cancelled.
+    bool ZaznaczWieleWWykazie(TBrlSetOfIntegers& AWybrane, bool AJedenWybor, TBrlSetOfIntegers* ADrugiZbior,
+                              bool AZNowymi);
+    using TOknoWyboru = std::function<bool(TDmKLVListaElementow& ALista, TBrlSetOfIntegers& AWybrane)>;
+    static TOknoWyboru OknoWyboru;
     bool GetZaznaczony() const;
 
 protected:

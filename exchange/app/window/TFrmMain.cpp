@@ -15,6 +15,8 @@
 #include "library/controls/TMStatusButtonBar.h"
 #include "library/foundation/TMExeVersion.h"
 #include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVListaAsortymentow.h"
+#include "outside/business/TDmKLVListaKategorii.h"
 #include "platform/DeviceContext.h"
 #include "platform/FileSystem.h"
 #include "platform/SyncObjs.h"
@@ -138,6 +140,7 @@ void TFrmMain::ZbudujOkno() {
     ZbudujKonfiguracje();
     ZbudujPolecenia();
     ZbudujWybory();
+    ZbudujListy();
 
     OnShow = [this](TObject* s) { FormShow(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -193,6 +196,8 @@ void TFrmMain::FormCreate(const std::vector<AnsiString>& Parametry) {
     if (FWymiana->Konfiguracja && !FWymiana->Konfiguracja->NazwaPolacznia.empty())
         FNazwaPolacznia = FWymiana->Konfiguracja->NazwaPolacznia;
     SetCaption(Caption() + " (Baza:" + FNazwaPolacznia + ")");
+    FListaKategorii = std::make_unique<TDmKLVListaKategorii>(nullptr, FWymiana->Wykazy, false);
+    FListaAsortymentow = std::make_unique<TDmKLVListaAsortymentow>(nullptr, FWymiana->Wykazy, false);
     PokazKonfiguracje();
 }
 

@@ -23,6 +23,10 @@
 #include "platform/windows/Forms.h"
 
 class WymianaDanych;
+class TBrlSetOfIntegers;
+class TDmKLVListaElementow;
+class TDmKLVListaKategorii;
+class TDmKLVListaAsortymentow;
 class TPageControl;
 class TTabSheet;
 class TMHeader;
@@ -112,6 +116,13 @@ class TFrmMain : public TForm {
     // Leaving a limit field: a value outside 0 to 999999999 empties it.
     void SprawdzLimit(const char* Pole);
     void CbDomyslnyPortFTPClick();
+    // The categories and assortments pickers (the retail package's
+    // multi-select window over the whole table); the kept lists below hold
+    // the choice for display, an empty one standing for every row.
+    void SbKategorieClick(TObject* Sender);
+    void SbAsortymentClick(TObject* Sender);
+    TDmKLVListaKategorii* ListaKategorii() const { return FListaKategorii.get(); }
+    TDmKLVListaAsortymentow* ListaAsortymentow() const { return FListaAsortymentow.get(); }
     void UstawPolaPdfNaFtp();
 
     // A control of the window by its name, or none.
@@ -159,6 +170,11 @@ private:
     void ZbudujKonfiguracje();
     void ZbudujPolecenia();
     void ZbudujWybory();
+    void ZbudujListy();
+    // Refills a kept list from the set and shows it in its field.
+    void PokazWybrane(TDmKLVListaElementow& Lista, const TBrlSetOfIntegers& Zbior, const char* Pole, const char* Wiele);
+    template <class TPelnaLista>
+    void WybierzZListy(TDmKLVListaElementow& Lista, TBrlSetOfIntegers& Zbior, const char* Pole, const char* Wiele);
     static bool PokazWyborFolderuModalnie(TFrmDirBox& Okno);
     AnsiString BledyKonfiguracji() const;
     static bool JestProgram7z(AnsiString Folder);
@@ -172,6 +188,9 @@ private:
     std::unique_ptr<TPlikLoguProgramu> FPlikLogu;
     std::unique_ptr<WymianaDanych> FWymiana;
     std::unique_ptr<TIkonaTray> FTray;
+    // After the session: they read through its hub, so they go first.
+    std::unique_ptr<TDmKLVListaKategorii> FListaKategorii;
+    std::unique_ptr<TDmKLVListaAsortymentow> FListaAsortymentow;
     THarmonogramOkna FHarmonogram;
     AnsiString FNazwaPolacznia;
     AnsiString FUzytkownik;

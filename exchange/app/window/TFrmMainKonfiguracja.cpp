@@ -15,6 +15,8 @@
 #include "library/controls/TKLVEdit.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVKonfigEmail.h"
+#include "outside/business/TDmKLVListaAsortymentow.h"
+#include "outside/business/TDmKLVListaKategorii.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/FileSystem.h"
@@ -329,6 +331,8 @@ void TFrmMain::ZbudujKonfiguracje() {
                     return;
                 }
         });
+    // Shown from the kept lists, which the pickers change: never saved from here.
+    for (const char* nazwa : {"EdKategoria", "EdAsortyment"}) eksport.Tekst(nazwa, "")->SetReadOnly(true);
     TKLVEdit* grupa = eksport.Tekst("EdGrupa", "");
     grupa->SetReadOnly(true);
     Powiaz(
@@ -422,6 +426,8 @@ void TFrmMain::PokazKonfiguracje() {
     int czekaj = Kontrolka<TCSpinEdit>("IleCzekac")->Value();
     Kontrolka<TKLVCheckBox>("CbAutoStart")->SetChecked(OdczytajAutostart(czekaj));
     Kontrolka<TCSpinEdit>("IleCzekac")->SetValue(czekaj);
+    PokazWybrane(*FListaKategorii, k.Kategorie, "EdKategoria", "wybranych kategorii: ");
+    PokazWybrane(*FListaAsortymentow, k.Asortymenty, "EdAsortyment", "wybranych asortymentów: ");
     UstawFiltryTowarow();
     UstawPolaPdfNaFtp();
     RegulaEmail();
@@ -441,8 +447,13 @@ void TFrmMain::RegulaEmail() {
 }
 
 void TFrmMain::UstawFiltryTowarow() {
-    const bool grupy = Kontrolka<TKLVRadioButton>("RbGrupy")->Checked();
-    Kontrolka<TKLVEdit>("EdGrupa")->SetEnabled(grupy);
+    for (auto [wybor, pole, przycisk] :
+         {std::tuple{"RbKategorie", "EdKategoria", "SbKategorie"},
+          std::tuple{"RbAsortymenty", "EdAsortyment", "SbAsortyment"}, std::tuple{"RbGrupy", "EdGrupa", ""}}) {
+        const bool wlaczone = Kontrolka<TKLVRadioButton>(wybor)->Checked();
+        Kontrolka<TKLVEdit>(pole)->SetEnabled(wlaczone);
+        if (auto* b = Kontrolka<TControl>(przycisk)) b->SetEnabled(wlaczone);
+    }
 }
 
 AnsiString TFrmMain::BledyKonfiguracji() const {
