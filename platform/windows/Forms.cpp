@@ -1,5 +1,6 @@
 #include "platform/windows/Forms.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -287,6 +288,12 @@ bool TCustomForm::CloseModal() {
         return false;
     }
     return true;
+}
+
+void TCustomForm::SetModalResult(int result) {
+    FModalResult = result;
+    if (FModal && result != 0 && QCoreApplication::instance())
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }
 
 int TCustomForm::ShowModal() {

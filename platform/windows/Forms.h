@@ -48,7 +48,9 @@ class TCustomForm : public TWinControl {
     void SetKeyPreview(bool preview) { FKeyPreview = preview; }
 
     int ModalResult() const { return FModalResult; }
-    void SetModalResult(int result) { FModalResult = result; }
+    // Setting a result ends the modal loop at its next turn; the loop is
+    // woken, since a handler run from a timer leaves it waiting for events.
+    void SetModalResult(int result);
     // Shows the form and runs a loop of its own until ModalResult is set and
     // CloseQuery agrees; returns ModalResult.
     int ShowModal();

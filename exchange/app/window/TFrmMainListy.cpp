@@ -47,9 +47,8 @@ AnsiString OpisWybranych(TDmKLVListaElementow& Lista, const char* Wiele) {
 }  // namespace
 
 void TFrmMain::ZbudujListy() {
-    for (auto [nazwa, pole, obsluga] :
-         {std::tuple{"SbKategorie", "EdKategoria", &TFrmMain::SbKategorieClick},
-          std::tuple{"SbAsortyment", "EdAsortyment", &TFrmMain::SbAsortymentClick}}) {
+    for (auto [nazwa, pole, obsluga] : {std::tuple{"SbKategorie", "EdKategoria", &TFrmMain::SbKategorieClick},
+                                        std::tuple{"SbAsortyment", "EdAsortyment", &TFrmMain::SbAsortymentClick}}) {
         TKLVEdit* cel = Kontrolka<TKLVEdit>(pole);
         cel->SetWidth(cel->Width() - SzerokoscPrzycisku - 2);
         auto* b = new TButton(this);
@@ -98,6 +97,6 @@ void TFrmMain::SbKategorieClick(TObject*) {
 }
 
 void TFrmMain::SbAsortymentClick(TObject*) {
-    WybierzZListy<TDmKLVListaAsortymentow>(*FListaAsortymentow, FWymiana->Konfiguracja->Asortymenty,
-                                           "EdAsortyment", "wybranych asortymentów: ");
+    WybierzZListy<TDmKLVListaAsortymentow>(*FListaAsortymentow, FWymiana->Konfiguracja->Asortymenty, "EdAsortyment",
+                                           "wybranych asortymentów: ");
 }

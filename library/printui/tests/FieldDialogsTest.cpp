@@ -1,7 +1,9 @@
 // The field text and picture dialogs and the band save and load dialog:
 // nothing reaches the field or the file before OK, pictures load by their
 // extension, and bands go to and come from real project files.
+#include <QApplication>
 #include <QTimer>
+#include <QVariant>
 
 #include <fstream>
 
@@ -17,20 +19,33 @@ using namespace printui_test;
 
 namespace {
 
-// Runs `step` on the modal form of class Form once its loop runs and it
-// has the focus; asks again on each later turn of the loop until then. A
-// busy machine can take a while to show the form, so the turns are many;
-// when they run out, whatever modal form is up is cancelled, so a missing
-// form fails the test instead of leaving its loop waiting for ever.
+// The form whose modal loop runs now, found through the toolkit's modal
+// window rather than through the focus, which a program's first window may
+// not have yet on the offscreen platform.
+TCustomForm* RunningModalForm() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return nullptr;
+    const QVariant handle = modal->property("brlHandle");
+    TWinControl* control = handle.isValid() ? FindControl(static_cast<HWND>(handle.toULongLong())) : nullptr;
+    auto* form = dynamic_cast<TCustomForm*>(control);
+    return form && form->Modal() ? form : nullptr;
+}
+
+// Runs `step` on the modal form of class Form once its loop runs; asks
+// again on each later turn of the loop until then. A busy machine can take
+// a while to show the form, so the turns are many; when they run out,
+// whatever modal form is up is cancelled, so a missing form fails the test
+// instead of leaving its loop waiting for ever.
 template <class Form>
 void OnModal(std::function<void(Form*)> step, int turns = 2000) {
+    // A timer needs the toolkit's application, which a test whose first
+    // window is this modal one has not started yet.
+    Application->Initialize();
     QTimer::singleShot(5, [step, turns] {
-        auto* form = dynamic_cast<Form*>(Screen->ActiveForm());
-        if (form && form->Modal()) return step(form);
+        if (auto* form = dynamic_cast<Form*>(RunningModalForm())) return step(form);
         if (turns > 0) return OnModal<Form>(step, turns - 1);
         ADD_FAILURE() << "no modal form";
-        if (TCustomForm* modal = Screen->ActiveForm(); modal && modal->Modal()) modal->SetModalResult(mrCancel);
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        if (TCustomForm* modal = RunningModalForm()) modal->SetModalResult(mrCancel);
     });
 }
 

@@ -92,16 +92,20 @@ TEST_F(TestFtpOkna, EachEncryptionLabelSpeaksTheModeItNames) {
         const char* Nazwa;
         bool Powodzenie;
     } przypadki[] = {
-        {"NoTLSSupport", &zwykly, "plain", true},        {"NoTLSSupport", &wymagany, "TLS required", false},
-        {"UseExplicitTLS", &wymagany, "TLS required", true}, {"UseExplicitTLS", &zwykly, "plain", true},
-        {"UseImplicitTLS", &niejawny, "implicit", true}, {"UseImplicitTLS", &zwykly, "plain", false},
-        {"UseRequireTLS", &wymagany, "TLS required", true},  {"UseRequireTLS", &zwykly, "plain", false},
+        {"NoTLSSupport", &zwykly, "plain", true},
+        {"NoTLSSupport", &wymagany, "TLS required", false},
+        {"UseExplicitTLS", &wymagany, "TLS required", true},
+        {"UseExplicitTLS", &zwykly, "plain", true},
+        {"UseImplicitTLS", &niejawny, "implicit", true},
+        {"UseImplicitTLS", &zwykly, "plain", false},
+        {"UseRequireTLS", &wymagany, "TLS required", true},
+        {"UseRequireTLS", &zwykly, "plain", false},
     };
     for (const auto& p : przypadki) {
         Testuj(*p.Serwer, "localhost", "./", p.Etykieta);
         EXPECT_EQ(Powiodlo(), p.Powodzenie)
-            << p.Etykieta << " against the " << p.Nazwa << " server: "
-            << (Pytania.empty() ? std::string("no box") : AnsiToUtf8(Pytania[0].Tekst));
+            << p.Etykieta << " against the " << p.Nazwa
+            << " server: " << (Pytania.empty() ? std::string("no box") : AnsiToUtf8(Pytania[0].Tekst));
     }
 }
 
