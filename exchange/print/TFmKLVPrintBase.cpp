@@ -249,35 +249,35 @@ void TFmKLVPrintBase::CMDialogKey(TMessage& AWiadomosc) {
     }
     const bool menu = dynamic_cast<TKLVMenu*>(AktywnaKontrolka()) != nullptr;
     switch (klawisz) {
-    case VK_TAB:
-        if (ctrl) {
-            AWiadomosc.Result = 1;
-            return;
-        }
-        if (menu) {
+        case VK_TAB:
+            if (ctrl) {
+                AWiadomosc.Result = 1;
+                return;
+            }
+            if (menu) {
+                Broadcast(AWiadomosc);
+                return;
+            }
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+            if (menu) {
+                Broadcast(AWiadomosc);
+                return;
+            }
+            break;
+        case VK_UP:
+        case VK_DOWN:
+            // The bar's hidden buttons take them, and decline them where the
+            // active control keeps the arrows for itself.
             Broadcast(AWiadomosc);
             return;
-        }
-        break;
-    case VK_LEFT:
-    case VK_RIGHT:
-        if (menu) {
-            Broadcast(AWiadomosc);
-            return;
-        }
-        break;
-    case VK_UP:
-    case VK_DOWN:
-        // The bar's hidden buttons take them, and decline them where the
-        // active control keeps the arrows for itself.
-        Broadcast(AWiadomosc);
-        return;
-    default:
-        if (klawisz >= VK_F2 && klawisz <= VK_F2 + 8) {
-            Broadcast(AWiadomosc);
-            AWiadomosc.Result = 1;
-            return;
-        }
+        default:
+            if (klawisz >= VK_F2 && klawisz <= VK_F2 + 8) {
+                Broadcast(AWiadomosc);
+                AWiadomosc.Result = 1;
+                return;
+            }
     }
     TForm::CMDialogKey(AWiadomosc);
 }

@@ -37,19 +37,16 @@ void PrzetlumaczLinie(TKLVComboBox* ALista, const char* AKlucz) {
     ALista->SetItemIndex(wybrany);
 }
 
-// The amount as the operator types it: a comma or a dot before the grosze.
+// The amount as the operator types it: a comma or a dot before the grosze,
+// blanks between the thousands; read the same whatever the process locale.
 long double KwotaZTekstu(const AnsiString& ATekst) {
     AnsiString tekst;
     for (char c : Trim(ATekst))
-        if (c != ' ') tekst += c == ',' ? '.' : c;
-    double wartosc = 0;
-    size_t koniec = 0;
-    try {
-        wartosc = std::stod(tekst, &koniec);
-    } catch (...) {
-        koniec = 0;
-    }
-    if (koniec == 0 || koniec != tekst.size()) throw EKLVExceptionBase(Ansi("Błędna kwota: ") + ATekst);
+        if (c != ' ' && c != '\xA0') tekst += c == '.' ? ',' : c;
+    TFormatSettings ustawienia;
+    ustawienia.DecimalSeparator = ',';
+    long double wartosc = 0;
+    if (!TryStrToFloat(tekst, wartosc, ustawienia)) throw EKLVExceptionBase(Ansi("Błędna kwota: ") + ATekst);
     return wartosc;
 }
 
@@ -111,8 +108,8 @@ TFmKLVWydrukDokOkno::TFmKLVWydrukDokOkno(TComponent* AOwner) : TFmKLVPrintDlgBas
     MEdWartoscRoznicy->OnGetText = [this](TMCustomGrid* s, int, int, AnsiString& t) { MEditorGetText(s, t); };
     PanNiezerowe = panel(24, "Wydruk tylko stanów niezerowych:", LblTylkoNiezerowe, CbTylkoNiezerowe);
     for (int i = 0; i < 3; ++i) CbTylkoNiezerowe->Items()->Add(NazwaWydrukuNiezerowych(i));
-    PanSeryjnyWydruk = panel(24, "Zapamiętać ustawienia dla kolejnych dokumentów w seryjnym wydruku:",
-                             LblSeryjnyWydruk, CbSeryjnyWydruk);
+    PanSeryjnyWydruk = panel(24, "Zapamiętać ustawienia dla kolejnych dokumentów w seryjnym wydruku:", LblSeryjnyWydruk,
+                             CbSeryjnyWydruk);
     UstawLinie(CbSeryjnyWydruk, {"NIE", "TAK"});
 
     struct TPrzycisk {
@@ -165,8 +162,7 @@ void TFmKLVWydrukDokOkno::Wypelnij(const TKLVWyborWydruku& AWybor) {
     PanDuplikatDokumentu->SetVisible(AWybor.PanelDuplikatu);
     PanSeryjnyWydruk->SetVisible(AWybor.PanelSeryjny);
     int wysokosc = PanPlik->Height() + StatBar->Height();
-    for (TKLVPanel* p :
-         {PanDuplikatDokumentu, PanCennik, PanRoznice, PanRem, PanNiezerowe, PanSeryjnyWydruk})
+    for (TKLVPanel* p : {PanDuplikatDokumentu, PanCennik, PanRoznice, PanRem, PanNiezerowe, PanSeryjnyWydruk})
         if (p->Visible()) wysokosc += p->Height();
     SetClientHeight(wysokosc);
 }
@@ -195,10 +191,12 @@ bool TFmKLVWydrukDokOkno::Pokaz(TKLVWyborWydruku& AWybor) {
 }
 
 TWinControl* TFmKLVWydrukDokOkno::OstatniaOpcja() const {
-    const std::pair<TKLVPanel*, TKLVComboBox*> kolejne[] = {
-        {PanNiezerowe, CbTylkoNiezerowe}, {PanRem, CbRem},
-        {PanRoznice, CbTylkoRoznice},     {PanCennik, CbPoziomCennika},
-        {PanDuplikatDokumentu, CbDuplikatDokumentu}, {PanSeryjnyWydruk, CbSeryjnyWydruk}};
+    const std::pair<TKLVPanel*, TKLVComboBox*> kolejne[] = {{PanNiezerowe, CbTylkoNiezerowe},
+                                                            {PanRem, CbRem},
+                                                            {PanRoznice, CbTylkoRoznice},
+                                                            {PanCennik, CbPoziomCennika},
+                                                            {PanDuplikatDokumentu, CbDuplikatDokumentu},
+                                                            {PanSeryjnyWydruk, CbSeryjnyWydruk}};
     for (const auto& [panel, lista] : kolejne)
         if (panel->Visible()) return lista;
     return CbPlik;

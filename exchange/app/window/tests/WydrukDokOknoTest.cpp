@@ -5,14 +5,22 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <filesystem>
+#include <fstream>
 
+#include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TFmKLVWydrukDokOkno.h"
 #include "library/controls/TKLVComboBox.h"
 #include "library/controls/TKLVPanel.h"
 #include "library/controls/TMEditor.h"
+#include "library/controls/TMStatusButtonBar.h"
 #include "outside/connection/TDmKLVDBGraphEnvResources.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Registry.h"
+#include "platform/windows/ExtCtrls.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -46,7 +54,8 @@ TEST_F(OknoWydrukuDok, StoredPlaceIsClampedToTheScreen) {
     const int w = Okno->Width();
     struct {
         int Left, Expected;
-    } przypadki[] = {{-5, 0}, {Screen->Width(), Screen->Width() - w}, {40, 40}};
+    } przypadki[] = {
+        {-5, 0}, {Screen->Width(), Screen->Width() - w}, {(Screen->Width() - w) / 2, (Screen->Width() - w) / 2}};
     for (const auto& p : przypadki) {
         Zapisz([&](TRegistry& r) {
             r.WriteInteger("Left", p.Left);
@@ -123,9 +132,108 @@ TEST_F(OknoWydrukuDok, ThresholdEditorIsOffForAllItemsAndRefusesLetters) {
     Okno->MEdWartoscRoznicy->SetText("12,50");
     Okno->AkceptujKontrolke(Okno->MEdWartoscRoznicy);
     EXPECT_EQ(static_cast<double>(Okno->WartoscRoznicy), 12.5);
-    Okno->MEdWartoscRoznicy->SetText("abc");
-    EXPECT_ANY_THROW(Okno->AkceptujKontrolke(Okno->MEdWartoscRoznicy));
+    // The editor's accepted text: letters raise and leave the form on the
+    // editor with the old threshold, and not busy.
+    Okno->Show();
+    Application->ProcessMessages();
+    EXPECT_ANY_THROW(Okno->MEditorAcceptText(Okno->MEdWartoscRoznicy, "abc"));
     EXPECT_EQ(static_cast<double>(Okno->WartoscRoznicy), 12.5);
+    TWinControl* aktywna = Okno->ActiveControl();
+    EXPECT_TRUE(aktywna == Okno->MEdWartoscRoznicy || (aktywna && aktywna->Parent() == Okno->MEdWartoscRoznicy))
+        << "the focus stays on the editor or its in-place edit";
+    EXPECT_FALSE(Okno->Zajety());
+}
+
+// A key through the toolkit, to the focused window.
+void Klawisz(Qt::Key AKlawisz, Qt::KeyboardModifiers AModyfikatory = Qt::NoModifier) {
+    QWidget* cel = QApplication::focusWidget();
+    ASSERT_NE(cel, nullptr) << "no window has the focus";
+    QKeyEvent wcisniety(QEvent::KeyPress, AKlawisz, AModyfikatory);
+    QApplication::sendEvent(cel, &wcisniety);
+    QKeyEvent puszczony(QEvent::KeyRelease, AKlawisz, AModyfikatory);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : cel, &puszczony);
+    Application->ProcessMessages();
+}
+
+// The printout's own call with the installed window; ADzialanie runs once
+// the dialog is up, from a timer of its modal loop.
+class WyborWydrukuDok : public OknoWydrukuDok {
+protected:
+    void SetUp() override {
+        OknoWydrukuDok::SetUp();
+        std::filesystem::create_directories(Rejestr + "/Dokumenty");
+        TFmKLVWydrukDok::UstawKatalogProgramu(Rejestr);
+        TKLVBazaDanych::DefaultLang = "";
+        ZainstalujOknoWydrukuDok();
+        TDmKLVDBGraphEnvResources::Hooks().Pokazane = [this](const void* AForm, const TKLVOknoModalne&) {
+            Dialog = static_cast<TFmKLVWydrukDokOkno*>(const_cast<void*>(AForm));
+        };
+    }
+    void TearDown() override {
+        TFmKLVWydrukDok::UstawOkno(nullptr);
+        TFmKLVWydrukDok::UstawKatalogProgramu("");
+        OknoWydrukuDok::TearDown();
+    }
+    void Definicje(const std::string& ALinie) { std::ofstream(Rejestr + "/Dokumenty/DokDruki.def") << ALinie; }
+    AnsiString Wybierz(int ARodzaj, const std::function<void()>& ADzialanie) {
+        TRunningClock zegar;
+        TTimer czasomierz(nullptr);
+        czasomierz.SetInterval(20);
+        czasomierz.OnTimer = [&](TObject*) {
+            if (Dialog == nullptr || !Dialog->Visible()) return;
+            czasomierz.SetEnabled(false);
+            ADzialanie();
+        };
+        int zbart = 0;
+        return TFmKLVWydrukDok::Pokaz(&Wydruk, ARodzaj, "INW", zbart, false, false, false, nullptr);
+    }
+    int Zapisane(const char* AKlucz, const char* ANazwa) {
+        TRegistry r;
+        if (!r.OpenKeyReadOnly(AnsiString("SOFTWARE\\VARNHOLT\\KLVWin\\Okna\\WydrukDok") + AKlucz)) return -100;
+        return r.ValueExists(ANazwa) ? r.ReadInteger(ANazwa) : -100;
+    }
+    TDmKLVWydrukDok Wydruk{nullptr, false};
+    TFmKLVWydrukDokOkno* Dialog = nullptr;
+};
+
+TEST_F(WyborWydrukuDok, EscCancelsAndStillStoresTheOptionsAndThePlace) {
+    Definicje("INW;Remanent;Remanent\r\n");
+    const AnsiString wynik = Wybierz(TFmKLVWydrukDok::RodzajRemanent, [this] {
+        Dialog->CbTylkoNiezerowe->SetItemIndex(2);
+        Klawisz(Qt::Key_Escape);
+    });
+    EXPECT_EQ(wynik, "");
+    EXPECT_EQ(Zapisane("\\RW_2", "TylkoNiezerowe"), 2);
+    EXPECT_EQ(Wydruk.FTylkoNiezerowe, 2);
+    EXPECT_NE(Zapisane("", "Left"), -100);
+}
+
+TEST_F(WyborWydrukuDok, EnterOnTheFormatOfAnOrdinaryDocumentConfirms) {
+    Definicje("INW;Pierwszy;Pierwszy\r\nINW;Drugi;Drugi\r\n");
+    AnsiString skrot;
+    const AnsiString wynik = Wybierz(6, [&] {
+        Dialog->UstawFokus(Dialog->CbPlik);
+        Application->ProcessMessages();
+        skrot = Dialog->StatBar->FindButton("OK")->ShortCutText();
+        Dialog->CbPlik->SetItemIndex(1);
+        Klawisz(Qt::Key_Return);
+    });
+    EXPECT_EQ(skrot, "F2, Enter");
+    EXPECT_EQ(wynik, AnsiString(Rejestr) + "/Dokumenty/Drugi.rvp");
+}
+
+TEST_F(WyborWydrukuDok, F2AcceptsTheThresholdAndConfirms) {
+    Definicje("INW;Remanent;Remanent\r\n");
+    const AnsiString wynik = Wybierz(TFmKLVWydrukDok::RodzajRemanent, [&] {
+        Dialog->CbRem->SetItemIndex(0);
+        Dialog->OdswiezWszystko();
+        Dialog->MEditorAcceptText(Dialog->MEdWartoscRoznicy, "7,25");
+        Klawisz(Qt::Key_F2);
+    });
+    EXPECT_EQ(wynik, AnsiString(Rejestr) + "/Dokumenty/Remanent.rvp");
+    EXPECT_EQ(Wydruk.FRozniceRemanentu, 0);
+    EXPECT_EQ(static_cast<double>(Wydruk.FWartoscRoznicy), 7.25);
+    EXPECT_EQ(Zapisane("\\RW_2", "RozniceRemanentu"), 0);
 }
 
 }  // namespace
