@@ -155,6 +155,32 @@ void Klawisz(Qt::Key AKlawisz, Qt::KeyboardModifiers AModyfikatory = Qt::NoModif
     Application->ProcessMessages();
 }
 
+TEST_F(OknoWydrukuDok, ArrowsMoveBetweenOptionsCtrlTabIsSwallowedADroppedListKeepsOK) {
+    TKLVWyborWydruku wybor;
+    wybor.Opisy = {"Remanent", "Remanent wg cen"};
+    wybor.PanelRemanentu = wybor.PanelNiezerowych = true;
+    Okno->Wypelnij(wybor);
+    Okno->Show();
+    Application->ProcessMessages();
+    Okno->UstawFokus(Okno->CbPlik);
+    Application->ProcessMessages();
+    Klawisz(Qt::Key_Down);
+    EXPECT_EQ(Okno->ActiveControl(), static_cast<TWinControl*>(Okno->CbRem));
+    Klawisz(Qt::Key_Up);
+    EXPECT_EQ(Okno->ActiveControl(), static_cast<TWinControl*>(Okno->CbPlik));
+    Klawisz(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Okno->ActiveControl(), static_cast<TWinControl*>(Okno->CbPlik));
+    Okno->CbPlik->SetDroppedDown(true);
+    bool obsluzony = false;
+    Okno->StatBarButtonClick(Okno->StatBar, Okno->StatBar->FindButton("OK"), obsluzony);
+    EXPECT_FALSE(obsluzony);
+    EXPECT_EQ(Okno->ModalResult(), mrNone);
+    Okno->CbPlik->SetDroppedDown(false);
+    Okno->StatBarButtonClick(Okno->StatBar, Okno->StatBar->FindButton("OK"), obsluzony);
+    EXPECT_TRUE(obsluzony);
+    EXPECT_EQ(Okno->ModalResult(), mrOk);
+}
+
 // The printout's own call with the installed window; ADzialanie runs once
 // the dialog is up, from a timer of its modal loop.
 class WyborWydrukuDok : public OknoWydrukuDok {
