@@ -262,4 +262,21 @@ TEST_F(WyborWydrukuDok, F2AcceptsTheThresholdAndConfirms) {
     EXPECT_EQ(Zapisane("\\RW_2", "RozniceRemanentu"), 0);
 }
 
+// The dialog of each kind of printout as the operator sees it: the format
+// alone for the e-invoice receipt, the price level for a price list, the
+// differences for a comparison, and the stocktake's three rows.
+TEST_F(WyborWydrukuDok, TheDialogOfEachKindLooksAsItsReference) {
+    Definicje("INW;Pierwszy;Wydruk pierwszy\r\nINW;Drugi;Wydruk drugi\r\n");
+    const std::pair<int, const char*> rodzaje[] = {{1, "cennik"}, {2, "remanent"}, {3, "roznice"}, {7, "upo"}};
+    for (const auto& [rodzaj, nazwa] : rodzaje) {
+        Dialog = nullptr;
+        QImage obraz;
+        Wybierz(rodzaj, [&] {
+            obraz = Dialog->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            Klawisz(Qt::Key_Escape);
+        });
+        ExpectLikeReference(obraz, std::string("app/window/tests/reference/wydruk_dok_") + nazwa);
+    }
+}
+
 }  // namespace
