@@ -279,4 +279,16 @@ TEST_F(WyborWydrukuDok, TheDialogOfEachKindLooksAsItsReference) {
     }
 }
 
+TEST_F(WyborWydrukuDok, SilentChoicesShowNothingWithTheWindowInstalled) {
+    Definicje("INW;Pierwszy;Pierwszy\r\nINW;Drugi;Drugi\r\n");
+    int zbart = 0;
+    // Silent when simple: two lines and no option to ask.
+    EXPECT_EQ(TFmKLVWydrukDok::Pokaz(&Wydruk, 6, "INW", zbart, true, false, false, nullptr),
+              AnsiString(Rejestr) + "/Dokumenty/Pierwszy.rvp");
+    // Silent: even a stocktake's options are not asked.
+    EXPECT_EQ(TFmKLVWydrukDok::Pokaz(&Wydruk, 2, "INW", zbart, false, true, false, nullptr),
+              AnsiString(Rejestr) + "/Dokumenty/Pierwszy.rvp");
+    EXPECT_EQ(Dialog, nullptr);
+}
+
 }  // namespace
