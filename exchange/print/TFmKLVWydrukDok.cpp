@@ -143,6 +143,24 @@ bool ParametrWlaczony(TDmKLVWDWykazy* AWykazy, int ANr) {
     return AWykazy != nullptr && AWykazy->Parametr(ANr, true)->GetAsInteger() != 0;
 }
 
+void ZapiszOpcjePoAnulowaniu(const TKLVWyborWydruku& AWybor, int ARodzaj, TDmKLVWydrukDok& AWydruk,
+                             TKLVWydrukSeryjny* ASeryjny) {
+    const int poziomCennika = std::clamp(AWybor.PoziomCennika, 0, 5);
+    const bool tylkoRoznice = AWybor.TylkoRoznice != 0;
+    const int rozniceRemanentu =
+        AWybor.RozniceRemanentu >= 0 && AWybor.RozniceRemanentu <= 2 ? AWybor.RozniceRemanentu : 3;
+    const int tylkoNiezerowe = AWybor.TylkoNiezerowe;
+    TFmKLVWydrukDok::ZapiszOpcje(TFmKLVWydrukDok::KluczOkna, ARodzaj, poziomCennika, tylkoRoznice, rozniceRemanentu,
+                                 tylkoNiezerowe);
+    AWydruk.FPoziomCennika = poziomCennika;
+    AWydruk.FTylkoRoznice = tylkoRoznice;
+    AWydruk.FRozniceRemanentu = rozniceRemanentu;
+    AWydruk.FTylkoNiezerowe = tylkoNiezerowe;
+    AWydruk.FDuplikat = AWybor.Duplikat != 0;
+    AWydruk.FWartoscRoznicy = AWybor.WartoscRoznicy;
+    if (ASeryjny != nullptr && !ASeryjny->Zapisane) ZapiszUstawieniaSeryjne(*ASeryjny, false, AWydruk, AnsiString());
+}
+
 }  // namespace
 
 TFmKLVWydrukDok::TOkno TFmKLVWydrukDok::UstawOkno(TOkno AOkno) { return std::exchange(Okno(), std::move(AOkno)); }
@@ -262,8 +280,14 @@ AnsiString TFmKLVWydrukDok::Pokaz(TDmKLVWydrukDok* AWydruk, int ARodzaj, const A
                        wybor.PanelDuplikatu;
     const bool bezOkna = ACicho || ((linie.size() <= 1 || ACichoGdyProsto) && !opcje && ASeryjny == nullptr);
     // Without a window installed, a choice that needs one is a cancel.
-    const bool potwierdzono = bezOkna || (Okno() && Okno()(wybor));
-    if (!potwierdzono) return AnsiString();
+    const bool pokazano = !bezOkna && Okno();
+    const bool potwierdzono = bezOkna || (pokazano && Okno()(wybor));
+    if (!potwierdzono) {
+        // A cancelled window still keeps the options the operator set in it;
+        // nothing prints after a cancel, so they only serve the next time.
+        if (pokazano) ZapiszOpcjePoAnulowaniu(wybor, ARodzaj, *AWydruk, ASeryjny);
+        return AnsiString();
+    }
 
     const int indeks = std::clamp(wybor.Format, 0, static_cast<int>(linie.size()) - 1);
     const TKLVDefinicjaWydruku& linia = linie[static_cast<size_t>(indeks)];

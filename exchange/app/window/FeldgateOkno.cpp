@@ -1,8 +1,12 @@
 // The window module's one entry (WejscieOkna.h).
 #include "exchange/app/window/TFrmMain.h"
 #include "exchange/app/window/WejscieOkna.h"
+#include "exchange/print/TFmKLVWydrukDokOkno.h"
 #include "library/foundation/TxTools.h"
 #include "platform/Exception.h"
+
+// The print dialogs take their window when the module loads.
+static const bool OknoWydrukuZainstalowane = (ZainstalujOknoWydrukuDok(), true);
 
 extern "C" __attribute__((visibility("default"))) void FeldgateUruchomOkno(const TStartOkna* Start) {
     Application->Initialize();
