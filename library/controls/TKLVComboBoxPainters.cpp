@@ -237,7 +237,7 @@ void TKLVComboBox::PaintControlEdges(TCanvas* canvas, const TRect& rect, TColor 
     }
     if (bottomLine) --r.Bottom;
     if (rightLine) --r.Right;
-    const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
+    const int x0 = r.Left, y0 = r.Top, x1 = r.Right, y1 = r.Bottom;
     const bool cutTopLeft = top && left, cutTopRight = top && right, cutBottomRight = bottom && right,
                cutBottomLeft = bottom && left;
     if (outerColor != clNone && corners > 0) {
@@ -245,10 +245,11 @@ void TKLVComboBox::PaintControlEdges(TCanvas* canvas, const TRect& rect, TColor 
             for (const TPoint& p : points) canvas->SetPixel(p.X, p.Y, outerColor);
         };
         const bool two = corners >= 2;
-        if (cutTopLeft) two ? paint({{L, T}, {L + 1, T}, {L, T + 1}}) : paint({{L, T}});
-        if (cutTopRight) two ? paint({{R - 1, T}, {R - 2, T}, {R - 1, T + 1}}) : paint({{R - 1, T}});
-        if (cutBottomRight) two ? paint({{R - 1, B - 1}, {R - 2, B - 1}, {R - 1, B - 2}}) : paint({{R - 1, B - 1}});
-        if (cutBottomLeft) two ? paint({{L, B - 1}, {L + 1, B - 1}, {L, B - 2}}) : paint({{L, B - 1}});
+        if (cutTopLeft) two ? paint({{x0, y0}, {x0 + 1, y0}, {x0, y0 + 1}}) : paint({{x0, y0}});
+        if (cutTopRight) two ? paint({{x1 - 1, y0}, {x1 - 2, y0}, {x1 - 1, y0 + 1}}) : paint({{x1 - 1, y0}});
+        if (cutBottomRight)
+            two ? paint({{x1 - 1, y1 - 1}, {x1 - 2, y1 - 1}, {x1 - 1, y1 - 2}}) : paint({{x1 - 1, y1 - 1}});
+        if (cutBottomLeft) two ? paint({{x0, y1 - 1}, {x0 + 1, y1 - 1}, {x0, y1 - 2}}) : paint({{x0, y1 - 1}});
     }
     if (frameColor == clNone || !(left || top || right || bottom)) return;
     SolidPen(canvas, frameColor, penStyle);
@@ -256,15 +257,15 @@ void TKLVComboBox::PaintControlEdges(TCanvas* canvas, const TRect& rect, TColor 
     const bool cut = corners > 0;
     const bool two = corners >= 2;
     const int l = left ? 1 : 0, t = top ? 1 : 0, rr = right ? 1 : 0, b = bottom ? 1 : 0;
-    if (top) Line(canvas, L + a * l, T, R - (a * rr + 1), T);
-    if (cut && cutTopRight) two ? Line(canvas, R - 3, T, R - 1, T + 2) : Line(canvas, R - 2, T, R - 1, T + 1);
-    if (right) Line(canvas, R - 1, T + a * t, R - 1, B - (a * b + 1));
+    if (top) Line(canvas, x0 + a * l, y0, x1 - (a * rr + 1), y0);
+    if (cut && cutTopRight) two ? Line(canvas, x1 - 3, y0, x1 - 1, y0 + 2) : Line(canvas, x1 - 2, y0, x1 - 1, y0 + 1);
+    if (right) Line(canvas, x1 - 1, y0 + a * t, x1 - 1, y1 - (a * b + 1));
     if (cut && cutBottomRight)
-        two ? Line(canvas, R - 1, B - 3, R - 3, B - 1) : Line(canvas, R - 1, B - 2, R - 2, B - 1);
-    if (bottom) Line(canvas, R - (a * rr + 1), B - 1, L + a * l, B - 1);
-    if (cut && cutBottomLeft) two ? Line(canvas, L + 2, B - 1, L, B - 3) : Line(canvas, L + 1, B - 1, L, B - 2);
-    if (left) Line(canvas, L, B - (a * b + 1), L, T + a * t);
-    if (cut && cutTopLeft) two ? Line(canvas, L, T + 2, L + 2, T) : Line(canvas, L, T + 1, L + 1, T);
+        two ? Line(canvas, x1 - 1, y1 - 3, x1 - 3, y1 - 1) : Line(canvas, x1 - 1, y1 - 2, x1 - 2, y1 - 1);
+    if (bottom) Line(canvas, x1 - (a * rr + 1), y1 - 1, x0 + a * l, y1 - 1);
+    if (cut && cutBottomLeft) two ? Line(canvas, x0 + 2, y1 - 1, x0, y1 - 3) : Line(canvas, x0 + 1, y1 - 1, x0, y1 - 2);
+    if (left) Line(canvas, x0, y1 - (a * b + 1), x0, y0 + a * t);
+    if (cut && cutTopLeft) two ? Line(canvas, x0, y0 + 2, x0 + 2, y0) : Line(canvas, x0, y0 + 1, x0 + 1, y0);
 }
 
 void TKLVComboBox::PaintFunctionBtn(TCanvas* canvas, const TRect& r, TKLVFunctionBtnSymbol symbol, TColor backColor,

@@ -88,24 +88,26 @@ void TKLVMenu::DrawMenuItemRoundedEdge(TCanvas* canvas, const TRect& r, bool rai
     const TColor light = raised ? clWhite : Dark7F;
     const TColor dark = raised ? Dark7F : clWhite;
     const TColor back = canvas->Brush()->Color();
-    const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
+    const int left = r.Left, top = r.Top, right = r.Right, bottom = r.Bottom;
     canvas->Pen()->SetMode(pmCopy);
     canvas->Pen()->SetStyle(psSolid);
     canvas->Pen()->SetWidth(1);
-    Line(canvas, {{L, B}, {L, T}, {R, T}}, light);
-    Line(canvas, {{R, T}, {R, B}, {L, B}}, dark);
-    Line(canvas, {{L, T + 4}, {L, T}, {L + 5, T}}, back);
-    canvas->FillRect(TRect{L + 1, T + 1, L + 3, T + 3});
-    Line(canvas, {{L + 1, T + 4}, {L + 1, T + 3}, {L + 3, T + 1}, {L + 5, T + 1}}, light);
-    Line(canvas, {{R, T + 4}, {R, T}, {R - 5, T}}, back);
-    canvas->FillRect(TRect{R - 2, T + 1, R, T + 3});
-    Line(canvas, {{R - 1, T + 4}, {R - 1, T + 3}, {R - 3, T + 1}, {R - 5, T + 1}}, ShadeBF);
-    Line(canvas, {{R, B - 4}, {R, B}, {R - 5, B}}, back);
-    canvas->FillRect(TRect{R - 2, B - 2, R, B});
-    Line(canvas, {{R - 1, B - 4}, {R - 1, B - 3}, {R - 3, B - 1}, {R - 5, B - 1}}, dark);
-    Line(canvas, {{L, B - 4}, {L, B}, {L + 5, B}}, back);
-    canvas->FillRect(TRect{L + 1, B - 2, L + 3, B});
-    Line(canvas, {{L + 1, B - 4}, {L + 1, B - 3}, {L + 3, B - 1}, {L + 5, B - 1}}, ShadeBF);
+    Line(canvas, {{left, bottom}, {left, top}, {right, top}}, light);
+    Line(canvas, {{right, top}, {right, bottom}, {left, bottom}}, dark);
+    Line(canvas, {{left, top + 4}, {left, top}, {left + 5, top}}, back);
+    canvas->FillRect(TRect{left + 1, top + 1, left + 3, top + 3});
+    Line(canvas, {{left + 1, top + 4}, {left + 1, top + 3}, {left + 3, top + 1}, {left + 5, top + 1}}, light);
+    Line(canvas, {{right, top + 4}, {right, top}, {right - 5, top}}, back);
+    canvas->FillRect(TRect{right - 2, top + 1, right, top + 3});
+    Line(canvas, {{right - 1, top + 4}, {right - 1, top + 3}, {right - 3, top + 1}, {right - 5, top + 1}}, ShadeBF);
+    Line(canvas, {{right, bottom - 4}, {right, bottom}, {right - 5, bottom}}, back);
+    canvas->FillRect(TRect{right - 2, bottom - 2, right, bottom});
+    Line(canvas, {{right - 1, bottom - 4}, {right - 1, bottom - 3}, {right - 3, bottom - 1}, {right - 5, bottom - 1}},
+         dark);
+    Line(canvas, {{left, bottom - 4}, {left, bottom}, {left + 5, bottom}}, back);
+    canvas->FillRect(TRect{left + 1, bottom - 2, left + 3, bottom});
+    Line(canvas, {{left + 1, bottom - 4}, {left + 1, bottom - 3}, {left + 3, bottom - 1}, {left + 5, bottom - 1}},
+         ShadeBF);
 }
 
 void TKLVMenu::Paint() {

@@ -192,14 +192,14 @@ void TKLVSpeedButton::PaintAero() {
     }
     const int sp = (tw > 0 && th > 0 && gw > 0 && gh > 0) ? Spacing() : 0;
     int m = Margin();
-    const int G = horizontal ? gw : gh, T = horizontal ? tw : th, C = horizontal ? cw : ch;
+    const int g = horizontal ? gw : gh, t = horizontal ? tw : th, c = horizontal ? cw : ch;
     if (m < 0) {
-        const int lo = std::min(G + sp, 0), hi = std::max(G + sp + T, G);
-        m = (C - (hi - lo) + 1) / 2;
+        const int lo = std::min(g + sp, 0), hi = std::max(g + sp + t, g);
+        m = (c - (hi - lo) + 1) / 2;
     }
     const bool glyphFirst = Layout() == blGlyphLeft || Layout() == blGlyphTop;
-    const int blockAlong = glyphFirst ? m : C - m - G;
-    const int textAlong = glyphFirst ? m + G + sp : C - m - G - sp - T;
+    const int blockAlong = glyphFirst ? m : c - m - g;
+    const int textAlong = glyphFirst ? m + g + sp : c - m - g - sp - t;
     const int blockAcross = horizontal ? (ch - gh + 1) / 2 : (cw - gw + 1) / 2;
     const int textAcross = horizontal ? (ch - th + 1) / 2 : (cw - tw + 1) / 2;
     const int blockX = inner.Left + (horizontal ? blockAlong : blockAcross);

@@ -224,9 +224,9 @@ void TMToolPanel::GetSectionTitlePart(TCanvas* canvas, TRect& rect, int& textTop
 void TMToolPanel::GetNonsectionButtonParts(TCanvas* canvas, TRect& iconArea, TPoint& iconPos, TRect& text,
                                            TStrings* lines, TBrlListOfIntegers* lefts, TBrlListOfIntegers* tops,
                                            TRect& accel, const AnsiString& title) {
-    const int bw = FBtnWidth, bh = FBtnHeight, s = FIconTitleSpacing, lines_ = FLinesOfText;
+    const int bw = FBtnWidth, bh = FBtnHeight, s = FIconTitleSpacing, lineCount = FLinesOfText;
     const int tw = std::max(bw - 6, 0);
-    int tt = lines_ < 1 || tw < 1 ? 0 : (lines_ - 1) * FLinePitch + FButtonTextHeight;
+    int tt = lineCount < 1 || tw < 1 ? 0 : (lineCount - 1) * FLinePitch + FButtonTextHeight;
     tt = std::max(std::min(tt, bh - 6), 0);
     const int iw = std::max(std::min(FIconWidth, bw - 6), 0);
     int ih = iw > 0 ? FIconHeight : 0;
@@ -241,10 +241,10 @@ void TMToolPanel::GetNonsectionButtonParts(TCanvas* canvas, TRect& iconArea, TPo
     text.Bottom = text.Top + tt;
     iconPos =
         TPoint{(iconArea.Left + iconArea.Right - FIconWidth) / 2, (iconArea.Top + iconArea.Bottom - FIconHeight) / 2};
-    if (!HandleAllocated() || tw < 1 || tt < 1 || lines_ < 1 || title.empty()) return;
+    if (!HandleAllocated() || tw < 1 || tt < 1 || lineCount < 1 || title.empty()) return;
     TBrlListOfIntegers widths(100), accelData(100);
-    int count = TxTools(title).AutoBreakEx(canvas, tw, 4, lines, &widths, &accelData, FShowAmps, lines_);
-    count = std::min(count, lines_);
+    int count = TxTools(title).AutoBreakEx(canvas, tw, 4, lines, &widths, &accelData, FShowAmps, lineCount);
+    count = std::min(count, lineCount);
     int mw = 0;
     for (int k = 0; k < count; ++k) mw = std::max(mw, k < widths.GetCount() ? widths.GetValues(k) : 0);
     const int bhText = count < 1 || mw < 1 ? 0 : (count - 1) * FLinePitch + FButtonTextHeight;

@@ -82,19 +82,19 @@ void TMulBtn::DrawItem(const TDrawItemStruct& item) {
         frame = Inflated(frame, -1);
     }
     c.Brush()->SetColor(FFaceColor);
-    const int L = frame.Left, T = frame.Top, R = frame.Right, B = frame.Bottom;
+    const int l = frame.Left, t = frame.Top, r = frame.Right, b = frame.Bottom;
     if (state == bsDown) {
-        Line(c, FDkShadowColor, {{L, B}, {L, T}, {R, T}});
+        Line(c, FDkShadowColor, {{l, b}, {l, t}, {r, t}});
         c.Pen()->SetColor(FShadowColor);
-        c.Rectangle(L + 1, T + 1, R, B);
-        Line(c, FHighlightColor, {{L + 1, B - 1}, {R - 1, B - 1}, {R - 1, T + 1}});
+        c.Rectangle(l + 1, t + 1, r, b);
+        Line(c, FHighlightColor, {{l + 1, b - 1}, {r - 1, b - 1}, {r - 1, t + 1}});
         textRect = TRect{textRect.Left + 1, textRect.Top + 1, textRect.Right + 1, textRect.Bottom + 1};
         frame = TRect{frame.Left + 1, frame.Top + 1, frame.Right + 1, frame.Bottom + 1};
     } else {
-        Line(c, FDkShadowColor, {{L, B - 1}, {R - 1, B - 1}, {R - 1, T}});
+        Line(c, FDkShadowColor, {{l, b - 1}, {r - 1, b - 1}, {r - 1, t}});
         c.Pen()->SetColor(FShadowColor);
-        c.Rectangle(L, T, R - 1, B - 1);
-        Line(c, FHighlightColor, {{L, B - 1}, {L, T}, {R - 1, T}});
+        c.Rectangle(l, t, r - 1, b - 1);
+        Line(c, FHighlightColor, {{l, b - 1}, {l, t}, {r - 1, t}});
     }
     textRect = Inflated(textRect, -3);
     frame = Inflated(frame, -3);

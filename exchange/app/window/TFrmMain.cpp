@@ -182,8 +182,8 @@ void TFrmMain::FormCreate(const std::vector<AnsiString>& Parametry) {
         } else {
             polaczono = FWymiana->Polacz(wersja, "", "");
         }
-    } catch (const Exception& E) {
-        KomunikatWyjatku(&E, "");
+    } catch (const Exception& e) {
+        KomunikatWyjatku(&e, "");
         polaczono = false;
     }
     if (!polaczono) {
@@ -237,9 +237,9 @@ bool TFrmMain::IkonaTray(TOperacjaTrayIkony Operacja) {
     try {
         if (!FTray) FTray = std::make_unique<TIkonaTray>(Handle());
         FIkonaWTray = FTray->Wykonaj(Operacja, PodpowiedzTray(FNazwaPolacznia));
-    } catch (const Exception& E) {
+    } catch (const Exception& e) {
         FTray.reset();
-        KomunikatWyjatku(&E, Ansi("Błąd podczas obsługi ikonki na pasku narzędziowym"));
+        KomunikatWyjatku(&e, Ansi("Błąd podczas obsługi ikonki na pasku narzędziowym"));
         FIkonaWTray = false;
     }
     return FIkonaWTray;

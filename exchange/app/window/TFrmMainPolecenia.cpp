@@ -66,8 +66,8 @@ void TFrmMain::OdwiedzStrone() {
     const AnsiString adres = TFeldgateServiceThread::AdresStrony(strona);
     const std::string blad = OdwiedzAdres(AnsiToUtf8(adres));
     if (blad.empty()) return;
-    const Exception E(Utf8ToAnsi(blad));
-    KomunikatWyjatku(&E, Ansi("Błąd podczas odwiedzania strony: ") + adres);
+    const Exception e(Utf8ToAnsi(blad));
+    KomunikatWyjatku(&e, Ansi("Błąd podczas odwiedzania strony: ") + adres);
 }
 
 void TFrmMain::FTPTestClick(TObject*) {
@@ -90,9 +90,9 @@ void TFrmMain::FTPTestClick(TObject*) {
     int wynik = -1;
     try {
         TDmFtpBK::TestujPolaczenie(0, &wynik, &bledy, ustawienia);
-    } catch (const Exception& E) {
-        komunikaty += E.GetAnsiMessage() + "\n";
-        KomunikatWyjatku(&E, Ansi("Błąd podczas testu ftp "));
+    } catch (const Exception& e) {
+        komunikaty += e.GetAnsiMessage() + "\n";
+        KomunikatWyjatku(&e, Ansi("Błąd podczas testu ftp "));
         wynik = -1;
     } catch (...) {
         wynik = -1;

@@ -102,10 +102,10 @@ void TFrmMain::WybierzFolder(const char* Przycisk) {
         TFrmDirBox okno(nullptr);
         okno.EdtDir->SetText(start);
         if (PokazWyborFolderu(okno)) cel->SetText(okno.DirListBox->Directory());
-    } catch (const Exception& E) {
+    } catch (const Exception& e) {
         if (w->Blad == TBladWyboru::Przekaz) throw;
-        if (w->Blad == TBladWyboru::Zaloguj) DodajKomunikat(Ansi(w->Tekst) + E.GetAnsiMessage(), 2, false);
-        else KomunikatWyjatku(&E, Ansi(w->Tekst));
+        if (w->Blad == TBladWyboru::Zaloguj) DodajKomunikat(Ansi(w->Tekst) + e.GetAnsiMessage(), 2, false);
+        else KomunikatWyjatku(&e, Ansi(w->Tekst));
     }
     if (AnsiString(w->Przycisk) == "Sb7Zip") Sprawdz7Zip();
 }
