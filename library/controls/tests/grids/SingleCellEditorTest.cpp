@@ -273,7 +273,7 @@ TEST_F(SingleCellEditor, TheDropListOpensWithAltDownTakesWithEnterAndDiscardsWit
     EXPECT_EQ(offered.size(), 1u);
 }
 
-TEST_F(SingleCellEditor, AnEmptyOrUnmatchedListOpensAsThePartSays) {
+TEST_F(SingleCellEditor, AnEmptyListOpensWithNoRowsAndARowCountOfZeroBecomesOne) {
     editor->SetEditStyle(mesDrop);
     editor->SetText("none");
     int dropped = 0;
