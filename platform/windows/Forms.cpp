@@ -131,23 +131,6 @@ void TCustomForm::VisibleChanged() {
     else HideForm();
 }
 
-namespace {
-
-// Whether `control` is still among the controls under `parent`, found by
-// walking down from the parent: the pointer itself may be stale.
-bool HoldsControl(const TWinControl* parent, const TWinControl* control) {
-    if (!control) return false;
-    for (int i = 0; i < parent->ControlCount(); ++i) {
-        const TControl* child = parent->Controls(i);
-        if (child == control) return true;
-        if (auto* holder = dynamic_cast<const TWinControl*>(child))
-            if (HoldsControl(holder, control)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void TCustomForm::ShowForm() {
     HandleNeeded();
     if (FPosition == poScreenCenter)
@@ -155,14 +138,10 @@ void TCustomForm::ShowForm() {
     QWidget* w = Widget();
     w->setWindowTitle(ToQt(Caption()));
     w->setGeometry(Left(), Top(), std::max(Width(), 1), std::max(Height(), 1));
-    // The toolkit focuses a widget of its own choosing as the window comes
-    // up, which would overwrite the control the form was told to start on.
-    TWinControl* wanted = FActiveControl;
     w->show();
     w->raise();
     w->activateWindow();
     QApplication::setActiveWindow(w);
-    if (HoldsControl(this, wanted)) FActiveControl = wanted;
     if (OnShow) OnShow(this);
     TWinControl* first = FActiveControl;
     if (!first || !first->CanFocus()) first = FindNextControl(nullptr, true, true, false);
