@@ -175,6 +175,7 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent* owner, TMPrintBand* band, T
     for (const char* z : {"12", "18", "25", "36", "50", "75", "100", "150", "200", "300", "400"})
         CbZoom->Items()->Add(z);
     CbZoom->OnExit = [this](TObject* s) { CbZoomExit(s); };
+    CbZoom->OnCloseUp = [this](TObject* s) { CbZoomCloseUp(s); };
     LblZoom = new TLabel(this);
     LblZoom->SetParent(PanCtrls);
     LblZoom->SetBounds(4, 160, 58, 13);
@@ -869,17 +870,25 @@ void TFmMPrintBandEditor::BuildTestDoc(TMPrinter*, TMPrintDocument* doc) {
 
 void TFmMPrintBandEditor::SbExitClick(TObject*) { Close(); }
 
-void TFmMPrintBandEditor::DoWindowCloseExecute(TObject*) {
-    // The key belongs to a grid whose editor is in extended edition.
+// Esc belongs to the active control while it has a list or an editor open:
+// a combo box whose list is dropped down, or a grid whose editor is in
+// extended edition. It closes that, not the window.
+bool TFmMPrintBandEditor::ActiveControlWantsEscape() {
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(ActiveControl()))
+        if (combo->DroppedDown()) return true;
     if (auto* grid = dynamic_cast<TMCustomGrid*>(ActiveControl()))
-        if (grid->GetExtendedEdition()) return;
+        if (grid->GetExtendedEdition()) return true;
+    return false;
+}
+
+void TFmMPrintBandEditor::DoWindowCloseExecute(TObject*) {
+    if (ActiveControlWantsEscape()) return;
     Close();
 }
 
 void TFmMPrintBandEditor::FormKeyDown(TObject* sender, int& key, TShiftState shift) {
     if (key != VK_ESCAPE || shift.Contains(ssShift) || shift.Contains(ssCtrl) || shift.Contains(ssAlt)) return;
-    if (auto* grid = dynamic_cast<TMCustomGrid*>(ActiveControl()))
-        if (grid->GetExtendedEdition()) return;
+    if (ActiveControlWantsEscape()) return;
     key = 0;
     DoWindowCloseExecute(sender);
 }

@@ -226,6 +226,7 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorHooks {
     void SbPrintClick(TObject* sender);
     void SbExitClick(TObject* sender);
     void DoWindowCloseExecute(TObject* sender);
+    bool ActiveControlWantsEscape();
     void GrPropertiesNavigation(TMCustomGrid* sender, TMGridNavigation nav, int& col, int& row, int& leftCol,
                                 int& topRow, bool& edMode, bool& handled);
     void GrPropertiesAcceptText(TMCustomGrid* sender, int col, int row, const AnsiString& value, int selIdx);

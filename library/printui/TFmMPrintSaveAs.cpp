@@ -68,7 +68,11 @@ void TFmMPrintSaveAs::LoadBandNames(const AnsiString& path) {
         // Shown here and gone: a wrong file leaves an empty list.
         EMException::ShowExceptionNow(&e);
     }
-    if (!SaveMode && CbName->Items()->Count() > 0) CbName->SetItemIndex(0);
+    if (SaveMode) return;
+    // A load takes only a band of the file: the field shows the first of
+    // them, or nothing, never a name left from before.
+    if (CbName->Items()->Count() > 0) CbName->SetItemIndex(0);
+    else CbName->SetText("");
 }
 
 void TFmMPrintSaveAs::SbFileClick(TObject*) {
@@ -125,7 +129,8 @@ bool TFmMPrintSaveAs::LoadExecute(TMPrintBand* band, AnsiString& path, AnsiStrin
     form->SaveMode = false;
     form->SetCaption("Load band from project file");
     form->EdFile->SetText(Trim(path));
-    form->CbName->SetText(name);
+    // The list accepts only its entries, and it is still empty here: the
+    // name given cannot be shown; the file's first band will be.
     if (!Trim(path).empty()) form->LoadBandNames(form->EdFile->Text());
     if (form->ShowModal() != mrOk) return false;
     path = Trim(form->EdFile->Text());

@@ -3,6 +3,7 @@
 // print through the printer's preview, and Esc.
 #include <QTimer>
 
+#include "library/controls/TKLVComboBox.h"
 #include "library/controls/TMTextGrid.h"
 #include "library/print/TMPrintDialogs.h"
 #include "library/printui/PrintUiChoosers.h"
@@ -122,4 +123,45 @@ TEST_F(BandEditorWindow, EscClosesUnlessAGridEditsExtended) {
     Application->ProcessMessages();
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Editor->Visible());
+}
+
+TEST_F(BandEditorWindow, TheZoomListClosesBeforeTheWindowAndItsChoiceTakesEffectOnCloseUp) {
+    Editor->GrItems->SetFocus();
+    Application->ProcessMessages();
+    TKLVComboBox* zoom = Editor->CbZoom;
+    zoom->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_EQ(Editor->ActiveControl(), zoom);
+    const int before = zoom->ItemIndex();
+    ASSERT_LT(before + 1, zoom->Items()->Count()) << "an entry below the current one";
+    auto shownSize = [&] {
+        return Editor->GetTextMode() ? Editor->TextPreview()->Font()->Size() : Editor->GraphPreview()->Zoom();
+    };
+    const int sizeBefore = shownSize();
+
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(zoom->DroppedDown());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(zoom->DroppedDown()) << "Esc closes the list";
+    EXPECT_TRUE(Editor->Visible()) << "and only the list";
+    EXPECT_EQ(zoom->ItemIndex(), before);
+    EXPECT_EQ(shownSize(), sizeBefore);
+    EXPECT_EQ(Editor->ActiveControl(), Editor->GrItems) << "every close-up returns to the grid";
+
+    // A choice from the list: closing it up hands the focus back to the
+    // grid, and leaving the box applies the entry.
+    zoom->SetFocus();
+    Application->ProcessMessages();
+    Key(Qt::Key_F4);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(zoom->DroppedDown());
+    EXPECT_EQ(zoom->ItemIndex(), before + 1);
+    EXPECT_EQ(Editor->ActiveControl(), Editor->GrItems);
+    EXPECT_EQ(shownSize(), StrToInt(Trim(zoom->Items()->Strings(before + 1))));
+    EXPECT_NE(shownSize(), sizeBefore);
+    EXPECT_TRUE(Editor->Visible());
+
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Editor->Visible()) << "with the list closed Esc closes the window";
 }

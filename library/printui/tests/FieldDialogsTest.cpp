@@ -199,3 +199,40 @@ TEST_F(FieldDialogs, AWrongHeaderShowsTheErrorAndLeavesAnEmptyList) {
     form.SbFileClick(nullptr);
     EXPECT_EQ(form.EdFile->Text(), "kept.rvp") << "a cancelled chooser changes nothing";
 }
+
+TEST_F(FieldDialogs, TheLoadListOffersOnlyTheFilesBandsAndTakesTheOneChosenWithTheKeys) {
+    const std::string file = Folder / "dwa.rvp";
+    TMPrintProject project(nullptr);
+    project.SetPath(file);
+    for (const auto& [title, height] : {std::pair<const char*, int>{"Alfa", 111}, {"Beta", 222}}) {
+        Band->Rows()->GetRows(0)->SetHeight(height);
+        project.WriteBand(Band.get(), title);
+    }
+    std::vector<std::string> shown;
+    auto loaded = MakeBand(0, 0);
+    AnsiString path = file, name = "Nieznany";
+    OnModal<TFmMPrintSaveAs>([&](TFmMPrintSaveAs* f) {
+        shown.push_back(f->CbName->Text());
+        f->CbName->SetFocus();
+        Application->ProcessMessages();
+        Key(Qt::Key_F4);
+        shown.push_back(f->CbName->DroppedDown() ? "dropped" : "closed");
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Return);
+        shown.push_back(f->CbName->Text());
+        f->BtnOKClick(nullptr);
+    });
+    ASSERT_TRUE(TFmMPrintSaveAs::LoadExecute(loaded.get(), path, name));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Alfa", "dropped", "Beta"})) << "never the unknown name";
+    EXPECT_EQ(name, "Beta");
+    ASSERT_EQ(loaded->Rows()->Count(), 1);
+    EXPECT_EQ(loaded->Rows()->GetRows(0)->Height(), 222);
+
+    // Another file without bands leaves nothing to load and nothing shown.
+    TFmMPrintSaveAs form(nullptr, loaded.get());
+    form.LoadBandNames(file);
+    ASSERT_EQ(form.CbName->Text(), "Alfa");
+    form.LoadBandNames(Folder / "brak.rvp");
+    EXPECT_EQ(form.CbName->Text(), "");
+    EXPECT_EQ(form.CbName->ItemIndex(), -1);
+}

@@ -144,3 +144,45 @@ TEST_F(PrintCfgQueues, OkAppliesTheQueueMarginsAndScrolling) {
     EXPECT_EQ(printer.GetDeadMargins(0), 12);
     EXPECT_EQ(printer.ScrollDiv(), 4) << "the track bar ends at 4";
 }
+
+TEST_F(PrintCfgQueues, TheQueueIsChosenFromTheDroppedListWhoseKeysTheButtonsDoNotTake) {
+    TMPrinter printer(nullptr);
+    Printer()->SetPrinterIndex(0);
+    std::vector<std::string> steps;
+    auto* probe = new TTimer(nullptr);
+    probe->SetInterval(10);
+    probe->OnTimer = [&](TObject*) {
+        auto* form = dynamic_cast<TFmMPrintCfg*>(Screen->ActiveForm());
+        if (!form) return;
+        probe->SetEnabled(false);
+        TCustomComboBox* queues = form->CbDriver;
+        // The window layer starts the form on the toolkit's own first
+        // widget, not on its active control: put the focus on the list.
+        queues->SetFocus();
+        Application->ProcessMessages();
+        auto note = [&](const char* what) {
+            steps.push_back(std::string(what) + ": " + (queues->DroppedDown() ? "dropped " : "closed ") +
+                            queues->Text() + (form->ModalResult() == mrNone ? "" : " (dialog closing)"));
+        };
+        note("shown");
+        Key(Qt::Key_F4);
+        note("F4");
+        Key(Qt::Key_Escape);
+        note("Esc");
+        Key(Qt::Key_Down, Qt::AltModifier);
+        Key(Qt::Key_Down);
+        note("Alt+Down, Down");
+        Key(Qt::Key_Return);
+        note("Enter");
+        Key(Qt::Key_Return);
+        note("Enter");
+    };
+    probe->SetEnabled(true);
+    windows_test::TRunningClock clock;
+    EXPECT_TRUE(ExecuteConfigDialogWindow(&printer)) << "the second Enter is OK's";
+    delete probe;
+    EXPECT_EQ(steps, (std::vector<std::string>{"shown: closed Biuro", "F4: dropped Biuro", "Esc: closed Biuro",
+                                               "Alt+Down, Down: dropped Biuro", "Enter: closed Magazyn",
+                                               "Enter: closed Magazyn (dialog closing)"}));
+    EXPECT_EQ(Printer()->PrinterIndex(), 1);
+}

@@ -57,14 +57,20 @@ inline TSampleDocument TextDocument(int pages) {
     return sample;
 }
 
-// A key through the toolkit, as the keyboard gives it to the focused window.
+// A key through the toolkit, as the keyboard gives it: to an open popup
+// (a combo box's dropped list), else to the focused window.
+inline QWidget* KeyTarget() {
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup ? popup : QApplication::focusWidget();
+}
+
 inline void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
-    QWidget* target = QApplication::focusWidget();
+    QWidget* target = KeyTarget();
     ASSERT_NE(target, nullptr) << "no window has the focus";
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &release);
+    QApplication::sendEvent(KeyTarget() ? KeyTarget() : target, &release);
     Application->ProcessMessages();
 }
 

@@ -8,8 +8,11 @@
 #include <QPainter>
 
 #include "library/controls/TMHeader.h"
+#include "library/controls/TMPicList.h"
 #include "library/controls/TMTextGrid.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
+#include "platform/DeviceContext.h"
+#include "platform/Graphics.h"
 #include "platform/windows/StdCtrls.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
@@ -152,4 +155,100 @@ TEST(GridPictures, EachSelectionStateShowsAsItsCellStatusSaysInBothLooks) {
         painter.end();
         windows_test::ExpectLikeReference(gallery, look.Reference);
     }
+}
+
+namespace {
+
+// Sets the font height at which "Wg" measures `pixels`; false when none does.
+bool MeasureWgAs(TFont& font, int pixels) {
+    auto context = TDeviceContext::CreateImage(1, 1);
+    TCanvas canvas(context.get());
+    for (int h = -8; h >= -24; --h) {
+        font.SetHeight(h);
+        canvas.Font()->Assign(&font);
+        if (canvas.TextHeight("Wg") == pixels) return true;
+    }
+    return false;
+}
+
+// A picture of one colour; its bottom left pixel, the transparent key,
+// in white, so that the rest shows.
+void AddPicture(TMPicList& list, const char* name, TColor color) {
+    TMNamedPicture* picture = list.Pictures()->Add();
+    picture->SetName(name);
+    TBitmap bitmap(40, 40);
+    bitmap.Canvas()->Brush()->SetColor(color);
+    bitmap.Canvas()->FillRect(TRect{0, 0, 40, 40});
+    bitmap.Canvas()->SetPixel(0, 39, clWhite);
+    picture->Picture()->SetGraphic(&bitmap);
+}
+
+TMCustomGrid* MakeGrid(TForm& form, int left) {
+    auto* grid = new TMCustomGrid(&form);
+    grid->SetBounds(left, 0, 230, 180);
+    grid->SetParent(&form);
+    grid->SetCols(3);
+    grid->SetRows(8);
+    for (int c = 0; c < 3; ++c) grid->SetColWidths(c, 70);
+    grid->OnGetText = [](TMCustomGrid*, int col, int row, AnsiString& text) {
+        text = std::to_string(row + 1) + "." + std::to_string(col + 1);
+    };
+    return grid;
+}
+
+}  // namespace
+
+// The two row heights the fonts and the picture reserve give, as the user
+// sees them: each row ends in its grid line, and the two pictures of a cell
+// stand one above the other in the reserve.
+TEST(GridPictures, RowsOfTwoLinesAndOfTwoStackedPicturesShowTheirComputedHeights) {
+    StartOffscreen();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 480, 200);
+    TFont thirteen;
+    ASSERT_TRUE(MeasureWgAs(thirteen, 13)) << "no font height measures 13";
+    TMCustomGrid* lines = MakeGrid(form, 0);
+    lines->SetFont(&thirteen);
+    lines->SetLinesPerRow(2);
+
+    TMPicList pictures(&form);
+    AddPicture(pictures, "Gora", clRed);
+    AddPicture(pictures, "Dol", clBlue);
+    TMCustomGrid* stacked = MakeGrid(form, 240);
+    stacked->OnGetGraphicNames = [](TMCustomGrid*, int& w1, int& h1, AnsiString& name1, AnsiString&, bool&, int& w2,
+                                    int& h2, AnsiString& name2, AnsiString&, bool&, int col, int) {
+        // The first column only; the others keep no picture space.
+        w1 = h1 = w2 = h2 = col == 0 ? 40 : 0;
+        name1 = col == 0 ? "Gora" : "";
+        name2 = col == 0 ? "Dol" : "";
+    };
+    stacked->SetPictureList(&pictures);
+    stacked->SetGraphicHeightReserve(40);
+    stacked->SetGraphicVerticalLayout(true);
+    form.Show();
+    Application->ProcessMessages();
+
+    ASSERT_EQ(lines->RowHeight(), 33);
+    ASSERT_LT(stacked->TextLineHeight(0), 80) << "the pictures, not the text, set the height";
+    ASSERT_EQ(stacked->RowHeight(), 80 + stacked->GridLineSize());
+    for (TMCustomGrid* grid : {lines, stacked}) {
+        SCOPED_TRACE(grid == lines ? "two lines" : "stacked pictures");
+        const QImage image = grid->Widget()->grab().toImage();
+        const TColor line = ColorToRGB(grid->GridLineColor());
+        ASSERT_GE(grid->VisibleRowCount(), 2);
+        for (int row = grid->TopRow(); row < grid->TopRow() + grid->VisibleRowCount(); ++row) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            const TRect cell = grid->CellRect(2, row);
+            EXPECT_EQ(cell.Height(), grid->RowHeight());
+            EXPECT_EQ(PixelOf(image, cell.Left + 10, cell.Bottom - 1), line) << "the row ends in its line";
+            EXPECT_NE(PixelOf(image, cell.Left + 10, cell.Bottom - 2), line) << "one pixel of it";
+            if (grid != stacked) continue;
+            const TRect first = grid->CellRect(0, row);
+            const int x = first.Left + 1 + 20;
+            EXPECT_EQ(PixelOf(image, x, first.Top + 20), TColor(clRed)) << "the first picture above the middle";
+            EXPECT_EQ(PixelOf(image, x, first.Top + 60), TColor(clBlue)) << "the second below it";
+        }
+    }
+    const QImage both = form.Widget()->grab(QRect(0, 0, 470, 180)).toImage();
+    windows_test::ExpectLikeReference(both, "library/controls/tests/reference/grid-row-heights");
 }

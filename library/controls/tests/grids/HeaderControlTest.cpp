@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 
 #include "library/controls/TMHeader.h"
 #include "library/controls/tests/ControlsTestSupport.h"
 #include "library/controls/tests/grids/GridTestSupport.h"
 #include "platform/windows/ImgList.h"
+#include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace grid_test;
 
@@ -285,4 +287,34 @@ TEST_F(HeaderOverGrid, BorderLinesAndThePressedLook) {
     EXPECT_EQ(PixelOf(aero, 100, h - 1), border) << "Aero draws a bottom line";
     EXPECT_EQ(PixelOf(aero, 60, 0), clWhite) << "and fills the whole section";
     aero.save(QString::fromStdString(std::string(TEST_BINARY_DIR) + "/header-aero.png"));
+}
+
+// The header alone in each look a user meets, stacked into one reference
+// picture: still with the last section stretched, a section pressed, the
+// last section at its own size, and Aero. Five sections, two inactive.
+TEST_F(HeaderOverGrid, TheHeaderAloneInEachLookMatchesItsReferencePicture) {
+    const int h = header->HeaderControl()->Height();
+    auto grab = [&] { return Inner()->grab().toImage(); };
+    std::vector<QImage> looks;
+    looks.push_back(grab());
+    Press(Inner(), QPoint(100, h / 2));
+    looks.push_back(grab());
+    Release(Inner(), QPoint(100, h / 2));
+    header->SetLastSectionAdjust(false);
+    Application->ProcessMessages();
+    looks.push_back(grab());
+    header->SetLastSectionAdjust(true);
+    header->SetControlDrawStyle(klvcdsAero);
+    Application->ProcessMessages();
+    looks.push_back(grab());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0", "2", "4"})) << "the active sections";
+    QImage gallery(looks.front().width(), (h + 4) * 4 - 4, QImage::Format_RGB32);
+    gallery.fill(Qt::white);
+    QPainter painter(&gallery);
+    for (size_t i = 0; i < looks.size(); ++i) {
+        ASSERT_EQ(looks[i].size(), looks.front().size());
+        painter.drawImage(0, static_cast<int>(i) * (h + 4), looks[i]);
+    }
+    painter.end();
+    windows_test::ExpectLikeReference(gallery, "library/controls/tests/reference/header-looks");
 }
