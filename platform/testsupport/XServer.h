@@ -1,6 +1,6 @@
 #pragma once
-// An X server of the test's own (Xvfb) on the first display number nobody
-// uses, stopped with the object, for the tests that feed real input through
+// An X server of the test's own (Xvfb) on a display number nobody uses,
+// stopped with the object, for the tests that feed real input through
 // xdotool to a program of their own on it.
 
 #include <fcntl.h>
@@ -25,34 +25,42 @@ inline bool PathExists(const std::string& path) {
 // Whether the real-input tests can run here.
 inline bool RealInputToolsInstalled() { return PathExists("/usr/bin/Xvfb") && PathExists("/usr/bin/xdotool"); }
 
+// Xvfb picks a display number nobody uses and writes it to a pipe once it
+// takes connections (-displayfd), so tests that run side by side can never
+// end up on one server, as they could when each probed for a free number.
 class TXServer {
 public:
     TXServer() {
-        for (int n = 90; n < 190; ++n) {
-            if (PathExists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                PathExists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            Display = ":" + std::to_string(n);
-            std::vector<std::string> args{"Xvfb", Display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t files;
-            posix_spawn_file_actions_init(&files);
-            posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-            const bool spawned = posix_spawn(&Pid, "/usr/bin/Xvfb", &files, nullptr, argv.data(), environ) == 0;
-            posix_spawn_file_actions_destroy(&files);
-            if (!spawned) return;
-            // The server is up once its socket is there; a server that
-            // exits (the number was taken after all) makes us try the next.
-            for (int i = 0; i < 1000; ++i) {
-                if (PathExists("/tmp/.X11-unix/X" + std::to_string(n))) return;
-                int status = 0;
-                if (waitpid(Pid, &status, WNOHANG) == Pid) break;
-                usleep(10000);
-            }
-            Stop();
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addclose(&files, fds[0]);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        const bool spawned = posix_spawn(&Pid, "/usr/bin/Xvfb", &files, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&files);
+        close(fds[1]);
+        if (!spawned) {
+            Pid = -1;
+            close(fds[0]);
+            return;
         }
+        // The number comes as one line; end of file first means the
+        // server gave up.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            Stop();
+            return;
+        }
+        Display = ":" + number;
     }
     ~TXServer() { Stop(); }
     TXServer(const TXServer&) = delete;

@@ -12,6 +12,7 @@
 //                      on after the release)
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -98,7 +99,13 @@ int main() {
     form->Show();
     for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // With no window manager the keys go to the window under the pointer;
+    // the first key waits until the window has the keyboard, which a loaded
+    // machine can give it later than the first drain.
+    XDo("mousemove " + Centre(edit));
     edit->SetFocus();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!form->Widget()->windowHandle()->isActive() && std::chrono::steady_clock::now() < deadline) Drain();
     Drain();
     Trace.clear();
 
