@@ -334,6 +334,7 @@ AnsiString TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, in
     TDmKLVDrukarka* drukarka = wykazy->GetDmDrukarka();
     wykazy->WczytajZmienioneTowaryDoBufora(drukarka->BlokadaOdswiezania == 0);
     m.WczytajDaneDokumentu();
+    m.PrzygotujDaneTypuDokumentu();
 
     int rodzaj = 0, scalanie = 0;
     AnsiString szablon;
@@ -351,9 +352,7 @@ AnsiString TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, in
         projekt = TFmKLVWydrukDok::Pokaz(&m, rodzaj, szablon, scalanie, ATryb == 3 || ATryb == 4, ABezDialogu, false,
                                          ASeryjny);
     }
-    // Merged lines are printed as they stand: the merge of positions is
-    // not part of this printout yet.
-    (void)scalanie;
+    if (scalanie != 0) m.ScalPozycje(scalanie);
     if (Trim(projekt).empty()) return AnsiString();
 
     AnsiString tytul, zadanie;
