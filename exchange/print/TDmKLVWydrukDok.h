@@ -667,6 +667,9 @@ public:
     std::vector<int> FIdWalut, FKursyWalut;
 
 private:
+    // The home currency's id, name, code and the short names of its unit
+    // and hundredth that amounts in words end with.
+    void WczytajWaluteDomyslna();
     void PrzygotujNumeryNastepnych();
     void PrzygotujListyRozliczanych();
     void PrzygotujDokumentyReklamacji();

@@ -116,7 +116,9 @@ void PrzepiszSprzedaz(TDmKLVPozycjeDok& APozycje, const TSumaLinii& ASuma, doubl
         APozycje.UstawJakFakturePrzezWartosc(netto / AIlosc, netto, ASuma.Plus, 0, ASuma.Minus);
 }
 
-bool TenSamZnak(double AIlosc, double AWartosc) { return (AIlosc > 0 && AWartosc >= 0) || (AIlosc < 0 && AWartosc <= 0); }
+bool TenSamZnak(double AIlosc, double AWartosc) {
+    return (AIlosc > 0 && AWartosc >= 0) || (AIlosc < 0 && AWartosc <= 0);
+}
 
 // Quantities that cancel out leave no quantity to divide a value by: the
 // line keeps the summed quantities and values as they are and its unit

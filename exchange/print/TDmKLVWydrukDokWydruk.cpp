@@ -7,6 +7,8 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
 #include "exchange/print/TKLVWydrukSeryjny.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMLgTools.h"
 #include "library/foundation/TxTools.h"
@@ -20,6 +22,7 @@
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TDmKLVWaluta.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVTekstyZamowienia.h"
@@ -192,6 +195,24 @@ void TDmKLVWydrukDok::UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiStrin
     if (GetWykazy() != nullptr && Parametr(GetWykazy(), ParScalanie) == 0) AScalanie = 0;
 }
 
+void TDmKLVWydrukDok::WczytajWaluteDomyslna() {
+    TDmKLVWDWykazy* wykazy = GetWykazy();
+    if (wykazy->BazaDanych == nullptr) return;
+    FIdWalutyDomyslnej = TDmKLVWaluta::CzyJestDomyslnaWaluta(wykazy, -1, -1);
+    if (FIdWalutyDomyslnej < 0) return;
+    TKMQuery q(nullptr);
+    wykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select Nazwa, Kod, Skrot1, Skrot100 from Waluta where WalId = " +
+                        IntToStr(FIdWalutyDomyslnej));
+    q.Open();
+    if (q.GetEof()) return;
+    FNazwaWalutyDomyslnej = q.FieldByName("Nazwa")->GetAsString();
+    FKodWalutyDomyslnej = q.FieldByName("Kod")->GetAsString();
+    FSlownieJednostka = q.FieldByName("Skrot1")->GetAsString();
+    FSlownieCzescSetna = q.FieldByName("Skrot100")->GetAsString();
+}
+
 void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     TDmKLVWDWykazy* wykazy = GetWykazy();
     if (FDokument == nullptr || wykazy == nullptr) return;
@@ -201,6 +222,7 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         FPrawo268 = prawa->Contains(268);
     }
     FStawkaVat = static_cast<short>(Parametr(wykazy, ParStawkaVat));
+    WczytajWaluteDomyslna();
     if (FDokument->GetKontrId() >= 0) FKontrahent = PodajKontrahenta(FDokument->GetKontrId());
     if (FDokument->GetPlatnikId() >= 0) FPlatnik = PodajKontrahenta(FDokument->GetPlatnikId());
     auto czytaj = [&](auto* ARekord, int AId) {

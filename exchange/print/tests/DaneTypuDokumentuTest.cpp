@@ -31,11 +31,11 @@ protected:
     // ADokId settles the documents (id, type), in this order.
     void Rozlicz(int ADokId, const std::vector<std::pair<int, int>>& ARozliczane) {
         for (size_t i = 0; i < ARozliczane.size(); ++i)
-            Sesja->Exec("insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, "
-                        "Rozliczenie, DodRozliczenie, PomRozliczenie, ZaCo, KomentarzWB) values (" +
-                        IntToStr(ADokId) + ", -1, " + IntToStr(static_cast<int>(i)) + ", " +
-                        IntToStr(ARozliczane[i].first) + ", -1, " + IntToStr(ARozliczane[i].second) +
-                        ", 0, 0, 0, '', '')");
+            Sesja->Exec(
+                "insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, "
+                "Rozliczenie, DodRozliczenie, PomRozliczenie, ZaCo, KomentarzWB) values (" +
+                IntToStr(ADokId) + ", -1, " + IntToStr(static_cast<int>(i)) + ", " + IntToStr(ARozliczane[i].first) +
+                ", -1, " + IntToStr(ARozliczane[i].second) + ", 0, 0, 0, '', '')");
     }
     TDmKLVWydrukDok& Przygotuj(int ADokId) {
         TDmKLVDokument* dok = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
@@ -44,9 +44,7 @@ protected:
         m.PrzygotujDaneTypuDokumentu();
         return m;
     }
-    static std::string Data(int ADzien) {
-        return TdtTools(EncodeDate(2026, 6, ADzien)).ToString(TdtTools::fmt4YDate);
-    }
+    static std::string Data(int ADzien) { return TdtTools(EncodeDate(2026, 6, ADzien)).ToString(TdtTools::fmt4YDate); }
 };
 
 TEST_P(DaneTypuDokumentu, AnInvoiceListsItsDeliveriesReturnsAndDiscrepanciesByType) {

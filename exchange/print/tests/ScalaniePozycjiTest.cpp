@@ -102,14 +102,8 @@ const TPrzypadek Przypadki[] = {
      {{1, 4, 1, 30}}},
     // Quantities that cancel out: nothing to divide by, the summed values
     // stay as they are.
-    {"sale side, quantities that cancel out",
-     2,
-     {{1, 2300, 2, 0, 10}, {2, 2300, 0, 2, 12}},
-     {{1, 2, 2, -4}}},
-    {"purchase side, quantities that cancel out",
-     1,
-     {{1, 2300, 3, 0, 10}, {1, 2300, 0, 3, 10}},
-     {{1, 3, 3, 0}}},
+    {"sale side, quantities that cancel out", 2, {{1, 2300, 2, 0, 10}, {2, 2300, 0, 2, 12}}, {{1, 2, 2, -4}}},
+    {"purchase side, quantities that cancel out", 1, {{1, 2300, 3, 0, 10}, {1, 2300, 0, 3, 10}}, {{1, 3, 3, 0}}},
 };
 
 TEST_P(ScaleniePozycji, LinesOfOneKeyAndRateMergeWithTheirSums) {
