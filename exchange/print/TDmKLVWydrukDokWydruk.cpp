@@ -233,6 +233,16 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     };
     // The head office keeps no copies of the shops' users and warehouses:
     // a shop's document prints without them.
+    // The issuer: the shop whose copy this is, else the installation's own
+    // shop.
+    if (FDokument->GetKopiaZeSklepu()) {
+        FSklep = czytaj(new TDmKLVKontrahent(nullptr, wykazy), FDokument->GetSklepIdKopii());
+    } else {
+        auto sklep = std::make_unique<TDmKLVKontrahent>(nullptr, wykazy);
+        sklep->UstawJakDlaSklepu(-1, -1, -1);
+        FSklep = sklep.get();
+        FWlasneRekordy.push_back(std::move(sklep));
+    }
     if (!FDokument->GetKopiaZeSklepu()) {
         if (FDokument->GetUzId() >= 0)
             FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());

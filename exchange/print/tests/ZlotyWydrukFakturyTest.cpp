@@ -38,7 +38,8 @@ protected:
         Wykazy->WczytajKonfiguracje();
         std::filesystem::create_directories(Folder / "Dokumenty");
         std::filesystem::create_directories(Folder / "pdf");
-        std::ofstream(Folder / "Dokumenty/DokDruki.def", std::ios::binary) << "FODB_ZBART;Faktura;Faktura sprzedazy\r\n";
+        std::ofstream(Folder / "Dokumenty/DokDruki.def", std::ios::binary)
+            << "FODB_ZBART;Faktura;Faktura sprzedazy\r\n";
         Drukarka = Wykazy->GetDmDrukarka();
         Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
         ASSERT_TRUE(Pdf.PodlaczDrukarke(Drukarka->Printer, "Jan"));
@@ -70,8 +71,7 @@ protected:
         });
     }
     AnsiString Drukuj(int ATryb, const AnsiString& AWyjscie) {
-        return TDmKLVWydrukDok::Wydrukuj(Faktura(), false, ATryb, nullptr, nullptr, AWyjscie, "faktura", true,
-                                         nullptr);
+        return TDmKLVWydrukDok::Wydrukuj(Faktura(), false, ATryb, nullptr, nullptr, AWyjscie, "faktura", true, nullptr);
     }
     // The golden file, or, when the test runs with ZLOTE_NOWE set, the
     // output written as the new golden file for review.
@@ -85,9 +85,8 @@ protected:
     TDmKLVEksportDoPDF Pdf{nullptr, nullptr};
 };
 
-const std::vector<TWierszWzoru> Naglowek{{"W", "Faktura VAT %NrDok"},
-                                         {"N", "Nabywca: %KthNazwa"},
-                                         {"L", "Strona %Strona / %IleStron"}};
+const std::vector<TWierszWzoru> Naglowek{
+    {"W", "Faktura VAT %NrDok"}, {"N", "Nabywca: %KthNazwa"}, {"L", "Strona %Strona / %IleStron"}};
 const std::vector<TWierszWzoru> Linie{{"_W_", "%PozLP. %PozNazwa  ilość %PozIlosc(ILOSC)"}};
 const std::vector<TWierszWzoru> Rozbicie{
     {"_W_", "VAT %VatLP: netto %VatKwotaFormat(NETTO) podatek %VatKwotaFormat(PODATEK)"}};
@@ -114,6 +113,22 @@ TEST_P(ZlotyWydrukFaktury, TheTextFileIsTheGoldenInvoiceInTheRetailCodePage) {
     // "Słownie" in Windows-1250: ł is 0xB3.
     EXPECT_NE(tekst.find("S\xB3ownie"), std::string::npos);
     Porownaj(tekst, "faktura-tekst.txt");
+}
+
+TEST_P(ZlotyWydrukFaktury, ATransferFormTemplatePrintsTheFormAlone) {
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp", {{"BNaglowek", Naglowek},
+                                                  {"BFormularz",
+                                                   {{"O1", "Odbiorca: %SklepNaPrzelewie1"},
+                                                    {"O2", "%SklepNaPrzelewie2"},
+                                                    {"K", "Kwota: %Kwota(DOZAPLATY)"},
+                                                    {"N1", "Nadawca: %KthNaPrzelewie1"},
+                                                    {"N2", "%KthNaPrzelewie2"},
+                                                    {"T", "Tytułem: %NrDok"}}},
+                                                  {"BLinie", Linie}});
+    const std::string plik = S(Drukuj(TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()));
+    ASSERT_TRUE(std::filesystem::exists(plik));
+    EXPECT_EQ(RunProgram({"qpdf", "--check", plik}).ExitCode, 0);
+    Porownaj(RunProgram({"pdftotext", "-layout", plik, "-"}).Output, "przelew-pdf.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ZlotyWydrukFaktury, ::testing::ValuesIn(OdbcTestEngines::Names()));
