@@ -330,7 +330,9 @@ void TDmKLVPozycjeDok::UstawJakPZ(double ACena, double AIloscPlus, int /*AOpcje*
     p.RabatProcentowy = 0;
     p.Ilosc = AIloscPlus - AIloscMinus;
     p.IloscMinus = AIloscMinus;
-    p.Netto = Kwota(ACena * p.Ilosc);
+    // The value of every unit that moves in or out, as stored documents
+    // of components going out hold it.
+    p.Netto = Kwota(ACena * (AIloscPlus + AIloscMinus));
     p.Podatek = Kwota(p.Netto * Udzial(p.Stawka));
     p.Brutto = Kwota(p.Netto + p.Podatek);
 }

@@ -141,9 +141,9 @@ public:
     // warehouse (Istw.CenaMag); 0 without a stock row.
     double GetCenaMag() const;
     // As on a goods receipt: the net unit price, the incoming quantity, a
-    // flag accepted for the callers' sake, the outgoing quantity; the net
-    // value is the price times the quantity that moves (incoming less
-    // outgoing).
+    // flag accepted for the callers' sake, the outgoing quantity. The
+    // position moves the incoming less the outgoing quantity; its net value
+    // is the price times both parts together.
     void UstawJakPZ(double ACena, double AIloscPlus, int AOpcje, double AIloscMinus);
     // The same by values: the value of the incoming and of the outgoing
     // part. The net value is their difference, the unit price that value

@@ -18,7 +18,7 @@ using namespace wydruktest;
 
 namespace {
 
-const std::filesystem::path Wzorce = std::filesystem::path(__FILE__).parent_path() / "golden";
+const std::filesystem::path Wzorce = std::filesystem::path(TEST_SOURCE_DIR) / "tests" / "golden";
 
 std::string Plik(const std::filesystem::path& ASciezka) {
     std::ifstream in(ASciezka, std::ios::binary);
