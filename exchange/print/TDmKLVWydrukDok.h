@@ -172,6 +172,10 @@ public:
     // document, 7 the e-invoice receipt), the merge mode (0 none, 1 purchase
     // side, 2 sale side) and the template name that the document selects.
     void UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiString& ASzablon);
+    // Merges the document's lines of goods with one merge key and one VAT
+    // rate into the first of them (merge mode 1 purchase side, 2 sale side,
+    // 0 nothing); lines whose quantities cancel keep their summed values.
+    void ScalPozycje(int ATryb);
     // The records a printout of a stored document reads: the customer, the
     // payer, the user and the warehouse, the user's rights.
     void WczytajDaneDokumentu();
@@ -181,6 +185,12 @@ public:
     // The flight data of a receipt whose number is stored in its text 29
     // (a shop serving air travellers; types 8 and 36).
     void PrzygotujDaneLotu();
+    // The texts and sums that depend on the document's type: the numbers
+    // of the following and the corrected documents, the lists of settled
+    // deliveries, returns and discrepancies, a complaint's documents, the
+    // quantity sums, the quantities a collective document gathers from
+    // the documents it settles, and the receipt numbers.
+    void PrzygotujDaneTypuDokumentu();
 
     // A module over ADokument (may be null) with every member at its
     // construction value; the related records are the caller's to set.
@@ -657,6 +667,18 @@ public:
     std::vector<int> FIdWalut, FKursyWalut;
 
 private:
+    // The home currency's id, name, code and the short names of its unit
+    // and hundredth that amounts in words end with.
+    void WczytajWaluteDomyslna();
+    void PrzygotujNumeryNastepnych();
+    void PrzygotujListyRozliczanych();
+    void PrzygotujDokumentyReklamacji();
+    void PrzygotujSumyIlosci();
+    void ZbierzIlosciRozliczanych();
+    void PrzygotujNumeryParagonow();
+    // The document this one corrects or follows; null when it names none.
+    std::unique_ptr<TDmKLVDokument> WczytajPoprzedni() const;
+
     // Binds the band events on the module's bands.
     void PodepnijZdarzenia();
 

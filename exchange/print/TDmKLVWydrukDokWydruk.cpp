@@ -7,6 +7,8 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
 #include "exchange/print/TKLVWydrukSeryjny.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMLgTools.h"
 #include "library/foundation/TxTools.h"
@@ -20,6 +22,7 @@
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TDmKLVWaluta.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVTekstyZamowienia.h"
@@ -192,6 +195,24 @@ void TDmKLVWydrukDok::UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiStrin
     if (GetWykazy() != nullptr && Parametr(GetWykazy(), ParScalanie) == 0) AScalanie = 0;
 }
 
+void TDmKLVWydrukDok::WczytajWaluteDomyslna() {
+    TDmKLVWDWykazy* wykazy = GetWykazy();
+    if (wykazy->BazaDanych == nullptr) return;
+    FIdWalutyDomyslnej = TDmKLVWaluta::CzyJestDomyslnaWaluta(wykazy, -1, -1);
+    if (FIdWalutyDomyslnej < 0) return;
+    TKMQuery q(nullptr);
+    wykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select Nazwa, Kod, Skrot1, Skrot100 from Waluta where WalId = " +
+                        IntToStr(FIdWalutyDomyslnej));
+    q.Open();
+    if (q.GetEof()) return;
+    FNazwaWalutyDomyslnej = q.FieldByName("Nazwa")->GetAsString();
+    FKodWalutyDomyslnej = q.FieldByName("Kod")->GetAsString();
+    FSlownieJednostka = q.FieldByName("Skrot1")->GetAsString();
+    FSlownieCzescSetna = q.FieldByName("Skrot100")->GetAsString();
+}
+
 void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     TDmKLVWDWykazy* wykazy = GetWykazy();
     if (FDokument == nullptr || wykazy == nullptr) return;
@@ -201,6 +222,7 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         FPrawo268 = prawa->Contains(268);
     }
     FStawkaVat = static_cast<short>(Parametr(wykazy, ParStawkaVat));
+    WczytajWaluteDomyslna();
     if (FDokument->GetKontrId() >= 0) FKontrahent = PodajKontrahenta(FDokument->GetKontrId());
     if (FDokument->GetPlatnikId() >= 0) FPlatnik = PodajKontrahenta(FDokument->GetPlatnikId());
     auto czytaj = [&](auto* ARekord, int AId) {
@@ -211,6 +233,16 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     };
     // The head office keeps no copies of the shops' users and warehouses:
     // a shop's document prints without them.
+    // The issuer: the shop whose copy this is, else the installation's own
+    // shop.
+    if (FDokument->GetKopiaZeSklepu()) {
+        FSklep = czytaj(new TDmKLVKontrahent(nullptr, wykazy), FDokument->GetSklepIdKopii());
+    } else {
+        auto sklep = std::make_unique<TDmKLVKontrahent>(nullptr, wykazy);
+        sklep->UstawJakDlaSklepu(-1, -1, -1);
+        FSklep = sklep.get();
+        FWlasneRekordy.push_back(std::move(sklep));
+    }
     if (!FDokument->GetKopiaZeSklepu()) {
         if (FDokument->GetUzId() >= 0)
             FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());
@@ -334,6 +366,7 @@ AnsiString TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, in
     TDmKLVDrukarka* drukarka = wykazy->GetDmDrukarka();
     wykazy->WczytajZmienioneTowaryDoBufora(drukarka->BlokadaOdswiezania == 0);
     m.WczytajDaneDokumentu();
+    m.PrzygotujDaneTypuDokumentu();
 
     int rodzaj = 0, scalanie = 0;
     AnsiString szablon;
@@ -351,9 +384,7 @@ AnsiString TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, in
         projekt = TFmKLVWydrukDok::Pokaz(&m, rodzaj, szablon, scalanie, ATryb == 3 || ATryb == 4, ABezDialogu, false,
                                          ASeryjny);
     }
-    // Merged lines are printed as they stand: the merge of positions is
-    // not part of this printout yet.
-    (void)scalanie;
+    if (scalanie != 0) m.ScalPozycje(scalanie);
     if (Trim(projekt).empty()) return AnsiString();
 
     AnsiString tytul, zadanie;

@@ -124,6 +124,13 @@ class TDmKLVDokument : public TDmKLVElement {
     bool GetZamOdbBlokujeStany() const { return Int("ZamOdbBlokujeStany", 0) != 0; }
     void SetZamOdbBlokujeStany(bool AValue) { SetInt("ZamOdbBlokujeStany", AValue ? 1 : 0); }
     void SetCenySprzedazyBrutto(bool AValue) { SetInt("CenySprzedazyBrutto", AValue ? 1 : 0); }
+    bool GetCenySprzedazyBrutto() const { return Int("CenySprzedazyBrutto", 0) != 0; }
+    // Purchase prices entered gross, and the retail tax taken from gross
+    // retail values: flags of documents this database keeps in memory only.
+    bool GetCenyZakupuBrutto() const { return Int("CenyZakupuBrutto", 0) != 0; }
+    void SetCenyZakupuBrutto(bool AValue) { SetInt("CenyZakupuBrutto", AValue ? 1 : 0); }
+    bool GetPodatekDetOdBrutto() const { return Int("PodatekDetOdBrutto", 0) != 0; }
+    void SetPodatekDetOdBrutto(bool AValue) { SetInt("PodatekDetOdBrutto", AValue ? 1 : 0); }
     // The order's state (TKLVStatusZamOdb): 4, 5 and 7 are realised ones.
     int GetStatusZamOdb() const { return Int("StatusZamOdb", 0); }
     void SetStatusZamOdb(int AValue) { SetInt("StatusZamOdb", AValue); }

@@ -182,10 +182,11 @@ double Udzial(int AStawka) { return AStawka > 0 ? AStawka / 10000.0 : 0.0; }
 double TDmKLVPozycjeDok::BruttoDoNetto(int AStawka, double ABrutto) { return ABrutto / (1.0 + Udzial(AStawka)); }
 
 void TDmKLVPozycjeDok::UstawJakFakture(double ACenaPrzedRabatem, double AIlosc, double ARabat, double AOpakowania,
-                                       int /*AOpcje*/) {
+                                       double AIloscMinus) {
     TKLVPozycjaDok& p = Biezaca();
     p.CenaPrzedRabatem = ACenaPrzedRabatem;
-    p.Ilosc = AIlosc;
+    p.Ilosc = AIlosc - AIloscMinus;
+    p.IloscMinus = AIloscMinus;
     p.RabatProcentowy = ARabat;
     p.IloscOpakowan = AOpakowania;
     p.CenaNetto = Kwota(ACenaPrzedRabatem * (1.0 - ARabat / 100.0));
@@ -195,12 +196,13 @@ void TDmKLVPozycjeDok::UstawJakFakture(double ACenaPrzedRabatem, double AIlosc, 
 }
 
 void TDmKLVPozycjeDok::UstawJakFakturePrzezWartosc(double ACena, double ANetto, double AIlosc, double AOpakowania,
-                                                   int /*AOpcje*/) {
+                                                   double AIloscMinus) {
     TKLVPozycjaDok& p = Biezaca();
     p.CenaPrzedRabatem = ACena;
     p.CenaNetto = ACena;
     p.RabatProcentowy = 0;
-    p.Ilosc = AIlosc;
+    p.Ilosc = AIlosc - AIloscMinus;
+    p.IloscMinus = AIloscMinus;
     p.IloscOpakowan = AOpakowania;
     p.Netto = Kwota(ANetto);
     p.Podatek = Kwota(p.Netto * Udzial(p.Stawka));
@@ -258,7 +260,8 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
         w.Int("DokId", ADokId);
         w.Int("Kolejnosc", kolejnosc);
         w.Int("TowId", p.TowId);
-        w.Liczba("IloscPlus", p.Ilosc);
+        // The position keeps the quantity it moves beside its outgoing part.
+        w.Liczba("IloscPlus", p.Ilosc + p.IloscMinus);
         w.Liczba("IloscMinus", p.IloscMinus);
         w.Liczba("IleWZgrzewce", 1);
         w.Liczba("Cena", p.CenaNetto);
@@ -325,11 +328,37 @@ void TDmKLVPozycjeDok::UstawJakPZ(double ACena, double AIloscPlus, int /*AOpcje*
     p.CenaPrzedRabatem = ACena;
     p.CenaNetto = ACena;
     p.RabatProcentowy = 0;
-    p.Ilosc = AIloscPlus;
+    p.Ilosc = AIloscPlus - AIloscMinus;
     p.IloscMinus = AIloscMinus;
+    // The value of every unit that moves in or out, as stored documents
+    // of components going out hold it.
     p.Netto = Kwota(ACena * (AIloscPlus + AIloscMinus));
     p.Podatek = Kwota(p.Netto * Udzial(p.Stawka));
     p.Brutto = Kwota(p.Netto + p.Podatek);
+}
+
+void TDmKLVPozycjeDok::UstawJakPZPrzezWartosc(double AWartoscPlus, double AIloscPlus, int /*AOpcje*/,
+                                              double AWartoscMinus, double AIloscMinus) {
+    TKLVPozycjaDok& p = Biezaca();
+    p.Ilosc = AIloscPlus - AIloscMinus;
+    p.IloscMinus = AIloscMinus;
+    p.Netto = Kwota(AWartoscPlus - AWartoscMinus);
+    p.CenaNetto = p.Ilosc != 0 ? ObliczCeneNetto(p.Ilosc, p.Netto) : ObliczCeneNetto(AIloscPlus, AWartoscPlus);
+    p.CenaPrzedRabatem = p.CenaNetto;
+    p.RabatProcentowy = 0;
+    p.Podatek = Kwota(p.Netto * Udzial(p.Stawka));
+    p.Brutto = Kwota(p.Netto + p.Podatek);
+}
+
+double TDmKLVPozycjeDok::ObliczCeneNetto(double AIlosc, double AWartosc) {
+    return AIlosc == 0 ? 0.0 : AWartosc / AIlosc;
+}
+
+void TDmKLVPozycjeDok::UsunBiezaca() {
+    if (FIndeks < 0) throw EListError(Ansi("Dokument nie ma bieżącej pozycji"));
+    FPozycje.erase(FPozycje.begin() + FIndeks);
+    FIndeks = std::min(FIndeks, GetIloscPozycji() - 1);
+    FZmienione = true;
 }
 
 void TDmKLVPozycjeDok::WysumujPozycjeDokumentu(bool /*AFlaga*/, void* /*APostep*/, int /*AOpcja1*/, int /*AOpcja2*/,

@@ -99,11 +99,16 @@ public:
     TDmKLVDokument* GetDokument() const { return FDokument; }
     // The net part of a gross amount at a rate (unrounded).
     static double BruttoDoNetto(int AStawka, double ABrutto);
-    // Price before discount, quantity, discount percent, packages: the net
-    // unit price is the price less the discount, rounded to two places.
-    void UstawJakFakture(double ACenaPrzedRabatem, double AIlosc, double ARabat, double AOpakowania, int AOpcje);
-    // Unit price, net value, quantity, packages: the value as given.
-    void UstawJakFakturePrzezWartosc(double ACena, double ANetto, double AIlosc, double AOpakowania, int AOpcje);
+    // Price before discount, quantity, discount percent, packages and the
+    // outgoing part of the quantity: the net unit price is the price less
+    // the discount, rounded to two places; the position moves AIlosc less
+    // AIloscMinus.
+    void UstawJakFakture(double ACenaPrzedRabatem, double AIlosc, double ARabat, double AOpakowania,
+                         double AIloscMinus);
+    // Unit price, net value, quantity, packages, outgoing part: the value as
+    // given.
+    void UstawJakFakturePrzezWartosc(double ACena, double ANetto, double AIlosc, double AOpakowania,
+                                     double AIloscMinus);
     // The current position's net value and tax in the price and quantity
     // part the selector names: 3 x part (0 whole, 1 plus, 2 minus) + price
     // (0 the document's, 1 retail, 2 warehouse). The document's price of
@@ -136,9 +141,23 @@ public:
     // warehouse (Istw.CenaMag); 0 without a stock row.
     double GetCenaMag() const;
     // As on a goods receipt: the net unit price, the incoming quantity, a
-    // flag accepted for the callers' sake, the outgoing quantity; the net
-    // value is the price times the quantity that moves.
+    // flag accepted for the callers' sake, the outgoing quantity. The
+    // position moves the incoming less the outgoing quantity; its net value
+    // is the price times both parts together.
     void UstawJakPZ(double ACena, double AIloscPlus, int AOpcje, double AIloscMinus);
+    // The same by values: the value of the incoming and of the outgoing
+    // part. The net value is their difference, the unit price that value
+    // over the quantity that moves (the incoming part's price when nothing
+    // moves).
+    void UstawJakPZPrzezWartosc(double AWartoscPlus, double AIloscPlus, int AOpcje, double AWartoscMinus,
+                                double AIloscMinus);
+    // The unit price of a value over a quantity (0 for no quantity).
+    static double ObliczCeneNetto(double AIlosc, double AWartosc);
+    void SetCenaDet(double ACena) { Biezaca().CenaDet = ACena; }
+    void SetCenaMag(double ACena) { Biezaca().CenaMag = ACena; }
+    // Removes the current position. The position after it becomes current,
+    // or the new last one when it was the last; -1 when none is left.
+    void UsunBiezaca();
     // Sums the positions into the document (TDmKLVDokument::WysumujPozycje);
     // the other arguments are accepted for the callers' sake.
     void WysumujPozycjeDokumentu(bool AFlaga, void* APostep, int AOpcja1, int AOpcja2, int AProcent, void* AVat);

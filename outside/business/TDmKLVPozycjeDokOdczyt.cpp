@@ -33,7 +33,8 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
                      "from SklepPozDok PD left join SklepTowar ST on ST.SklepId = PD.SklepId and "
                      "ST.SklepTowId = PD.SklepTowId where PD.SklepId = " +
                          sklep + " and PD.SklepDokId = " + dok + " order by PD.Kolejnosc"
-                   : "select TowId, Kolejnosc, IloscPlus - IloscMinus as Ilosc, IleWZgrzewce, Cena, VatId, Stawka, "
+                   : "select TowId, Kolejnosc, IloscPlus - IloscMinus as Ilosc, IloscMinus, IleWZgrzewce, Cena, VatId, "
+                     "Stawka, "
                      "CenaPrzedRabatem, RabatProcentowy, Netto, Podatek, Brutto, CenaDet, IloscRzeczywista from PozDok "
                      "where DokId = " +
                          dok + " order by Kolejnosc");
@@ -46,6 +47,7 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
             // A central position keeps its prices and amounts; a shop copy's
             // table has none.
             if (!kopia) {
+                p.IloscMinus = q.FieldByName("IloscMinus")->GetAsFloat();
                 p.CenaNetto = q.FieldByName("Cena")->GetAsFloat();
                 p.VatId = q.FieldByName("VatId")->GetIsNull() ? -1 : q.FieldByName("VatId")->GetAsInteger();
                 p.Stawka = q.FieldByName("Stawka")->GetAsInteger();

@@ -47,6 +47,7 @@ constexpr TKolumna Kolumny[] = {
     {"NajnizszaCenaDod", mftFloat, "t.NajnizszaCenaDod"},
     {"NajnizszaCenaNoc", mftFloat, "t.NajnizszaCenaNoc"},
     {"KatId", mftInteger, "coalesce(t.KatId, -1)"},  // a null id reads as 0 in the buffer
+    {"IdScalania", mftInteger, "coalesce(t.IdScalania, -1)"},
     // The price kinds a position line prints beside its own prices, and
     // the stock over every warehouse.
     {"CenaEw", mftFloat, "t.CenaEw"},

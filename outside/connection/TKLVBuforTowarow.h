@@ -53,7 +53,7 @@ public:
     // Any column of the buffer by name (TowId, Kod, Nazwa, JmId, VatId,
     // GrupaId, TypTowaru, Aktywny, Zmiana; for printouts Skrot, Indeks1,
     // Indeks2, CKU, KodCN, KodSklepu, Opis1 to Opis4, IleWZgrzewce, KatId (-1
-    // without a category), the four lowest recent sale prices
+    // without a category), the merge key IdScalania (-1 without one), the four lowest recent sale prices
     // NajnizszaCenaDet, NajnizszaCenaHurt, NajnizszaCenaDod, NajnizszaCenaNoc
     // with their text NajnizszeCeny (see DekodujTekstNajnizszychCenSp) and
     // the names NazwaArtykulu, ProducentNazwa, ProducentSkrot, JM,

@@ -75,7 +75,10 @@ const std::vector<TTabela>& Tabele() {
          "ArtId I, ProducentId I, Opis1 T255, Opis2 T255, Opis3 T255, Opis4 T255, Notatki T255, "
          "UwagiDoDostaw T255, NrDrukarki I, PlikZdjecia T255, TrwaPromocja I, StaraCenaDet F, StaraCenaHurt F, "
          "StaraCenaDod F, StaraCenaNoc F, NajnizszaCenaDet F, NajnizszaCenaHurt F, NajnizszaCenaDod F, "
-         "NajnizszaCenaNoc F, Gramatura F, WysylajNaKasy I",
+         "NajnizszaCenaNoc F, Gramatura F, WysylajNaKasy I, "
+         // The key under which a printout merges the lines of goods that
+         // print as one (null: never merged).
+         "IdScalania I",
          "TowId",
          {"Towar_Zmiana: Zmiana", "Towar_Kod: Kod"}},
         {"Istw",

@@ -1,0 +1,136 @@
+// A stored sale invoice printed whole by its template, on SQLite and on
+// PostgreSQL: as a PDF through the real PDF library, read back with
+// pdftotext, and as a text file in the retail code page, each equal to its
+// golden file. Goods 1 and 2 share a merge key, so the invoice prints two
+// lines of its three.
+#include <filesystem>
+#include <fstream>
+
+#include "exchange/print/TDmKLVEksportDoPDF.h"
+#include "exchange/print/TFmKLVWydrukDok.h"
+#include "exchange/print/tests/BudowaDokumentuTestSupport.h"
+#include "exchange/print/tests/WydrukBazyTestSupport.h"
+#include "library/print/tests/PrintTestSupport.h"
+#include "outside/business/TDmKLVDrukarka.h"
+#include "platform/tests/DrawingTestSupport.h"
+
+using namespace wydruktest;
+
+namespace {
+
+const std::filesystem::path Wzorce = std::filesystem::path(TEST_SOURCE_DIR) / "tests" / "golden";
+
+std::string Plik(const std::filesystem::path& ASciezka) {
+    std::ifstream in(ASciezka, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ZlotyWydrukFaktury : public TWydrukBazy {
+protected:
+    void SetUp() override {
+        TWydrukBazy::SetUp();
+        TFmKLVWydrukDok::UstawKatalogProgramu(Folder.Path());
+        Sesja->Exec("update Towar set Nazwa = 'Maka pszenna', IdScalania = 5 where TowId = 1");
+        Sesja->Exec("update Towar set Nazwa = 'Maka zytnia', IdScalania = 5 where TowId = 2");
+        Sesja->Exec("update Towar set Nazwa = 'Sol', IdScalania = null where TowId = 3");
+        Sesja->Exec("delete from Parametr where Nr = 69");
+        Sesja->Exec("insert into Parametr (Nr, Wartosc) values (69, '1')");
+        Wykazy->WczytajKonfiguracje();
+        std::filesystem::create_directories(Folder / "Dokumenty");
+        std::filesystem::create_directories(Folder / "pdf");
+        std::ofstream(Folder / "Dokumenty/DokDruki.def", std::ios::binary)
+            << "FODB_ZBART;Faktura;Faktura sprzedazy\r\n";
+        Drukarka = Wykazy->GetDmDrukarka();
+        Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
+        ASSERT_TRUE(Pdf.PodlaczDrukarke(Drukarka->Printer, "Jan"));
+    }
+    void TearDown() override {
+        TFmKLVWydrukDok::UstawKatalogProgramu("");
+        TWydrukBazy::TearDown();
+    }
+    // Flour of two kinds at 23 % and salt at 8 %, stored and read back.
+    TDmKLVDokument* Faktura() {
+        return ZapisanyDokument(33, [](TDmKLVDokument& ADok) {
+            ADok.SetKontrId(2);
+            ADok.SetNrDok("FV/12/2026");
+            ADok.SetData(EncodeDate(2026, 6, 15));
+            struct {
+                int TowId, VatId, Stawka;
+                double Cena, Ilosc;
+            } const linie[] = {{1, 1, 2300, 4.5, 10}, {3, 2, 800, 1.2, 5}, {2, 1, 2300, 6.1, 4}};
+            TDmKLVPozycjeDok* p = ADok.GetPozycje();
+            for (const auto& l : linie) {
+                p->Dodaj(l.TowId);
+                p->Biezaca().VatId = l.VatId;
+                p->Biezaca().Stawka = l.Stawka;
+                p->UstawJakFakture(l.Cena, l.Ilosc, 0, 0, 0);
+            }
+            ADok.WysumujPozycje(false);
+            ADok.SetLiczba("Razem", ADok.GetNetto() + ADok.GetPodatek());
+            ADok.SetDoZaplaty(ADok.GetNetto() + ADok.GetPodatek());
+        });
+    }
+    AnsiString Drukuj(int ATryb, const AnsiString& AWyjscie) {
+        return TDmKLVWydrukDok::Wydrukuj(Faktura(), false, ATryb, nullptr, nullptr, AWyjscie, "faktura", true, nullptr);
+    }
+    // The golden file, or, when the test runs with ZLOTE_NOWE set, the
+    // output written as the new golden file for review.
+    void Porownaj(const std::string& AWynik, const char* AWzorzec) {
+        if (getenv("ZLOTE_NOWE") != nullptr) std::ofstream(Wzorce / AWzorzec, std::ios::binary) << AWynik;
+        EXPECT_EQ(AWynik, Plik(Wzorce / AWzorzec)) << AWzorzec;
+    }
+
+    TTestFolder Folder;
+    TDmKLVDrukarka* Drukarka = nullptr;
+    TDmKLVEksportDoPDF Pdf{nullptr, nullptr};
+};
+
+const std::vector<TWierszWzoru> Naglowek{
+    {"W", "Faktura VAT %NrDok"}, {"N", "Nabywca: %KthNazwa"}, {"L", "Strona %Strona / %IleStron"}};
+const std::vector<TWierszWzoru> Linie{{"_W_", "%PozLP. %PozNazwa  ilość %PozIlosc(ILOSC)"}};
+const std::vector<TWierszWzoru> Rozbicie{
+    {"_W_", "VAT %VatLP: netto %VatKwotaFormat(NETTO) podatek %VatKwotaFormat(PODATEK)"}};
+const std::vector<TWierszWzoru> Podsumowanie{{"W", "Razem brutto %KwotaFormat(BRUTTO)"},
+                                             {"S", "Słownie: %KwotaSlownie(BRUTTO)"}};
+
+TEST_P(ZlotyWydrukFaktury, ThePdfReadsAsTheGoldenInvoice) {
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
+               {{"BNaglowek", Naglowek}, {"BLinie", Linie}, {"BRozbicie", Rozbicie}, {"BPodsumowanie", Podsumowanie}});
+    const std::string plik = S(Drukuj(TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()));
+    ASSERT_TRUE(std::filesystem::exists(plik));
+    EXPECT_EQ(RunProgram({"qpdf", "--check", plik}).ExitCode, 0);
+    const std::string info = RunProgram({"pdfinfo", plik}).Output;
+    EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
+    Porownaj(RunProgram({"pdftotext", "-layout", plik, "-"}).Output, "faktura-pdf.txt");
+}
+
+TEST_P(ZlotyWydrukFaktury, TheTextFileIsTheGoldenInvoiceInTheRetailCodePage) {
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
+               {{"TNaglowek", Naglowek}, {"TLinie", Linie}, {"TRozbicie", Rozbicie}, {"TPodsumowanie", Podsumowanie}});
+    const std::string plik = Folder / "faktura.txt";
+    EXPECT_EQ(S(Drukuj(TDmKLVWydrukDok::TrybPlikTekstowy, plik.c_str())), "");
+    const std::string tekst = Plik(plik);
+    // "Słownie" in Windows-1250: ł is 0xB3.
+    EXPECT_NE(tekst.find("S\xB3ownie"), std::string::npos);
+    Porownaj(tekst, "faktura-tekst.txt");
+}
+
+TEST_P(ZlotyWydrukFaktury, ATransferFormTemplatePrintsTheFormAlone) {
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp", {{"BNaglowek", Naglowek},
+                                                  {"BFormularz",
+                                                   {{"O1", "Odbiorca: %SklepNaPrzelewie1"},
+                                                    {"O2", "%SklepNaPrzelewie2"},
+                                                    {"K", "Kwota: %Kwota(DOZAPLATY)"},
+                                                    {"N1", "Nadawca: %KthNaPrzelewie1"},
+                                                    {"N2", "%KthNaPrzelewie2"},
+                                                    {"T", "Tytułem: %NrDok"}}},
+                                                  {"BLinie", Linie}});
+    const std::string plik = S(Drukuj(TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()));
+    ASSERT_TRUE(std::filesystem::exists(plik));
+    EXPECT_EQ(RunProgram({"qpdf", "--check", plik}).ExitCode, 0);
+    Porownaj(RunProgram({"pdftotext", "-layout", plik, "-"}).Output, "przelew-pdf.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ZlotyWydrukFaktury, ::testing::ValuesIn(OdbcTestEngines::Names()));
+
+}  // namespace
