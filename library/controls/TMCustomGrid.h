@@ -24,47 +24,13 @@
 #include "library/controls/TMWallpaper.h"
 #include "library/foundation/TBrlList.h"
 #include "library/foundation/TMEditStyle.h"
+#include "library/foundation/TMGridMode.h"
 #include "platform/SysUtils.h"
 #include "platform/TStrings.h"
 #include "platform/windows/Grids.h"
 
 class TMCustomGrid;
 
-enum TMGridMode { mgmStatic, mgmNormal, mgmPreferEdit };
-enum TMGridStyle { mgsCellSelect, mgsRowSelect, mgsMultiRowSelect };
-enum TMGridNavigation {
-    mgnNoMove,
-    mgnEnter,
-    mgnClick,
-    mgnDblClick,
-    mgnReturn,
-    mgnNext,
-    mgnPrevious,
-    mgnLeft,
-    mgnRight,
-    mgnUp,
-    mgnDown,
-    mgnPgLeft,
-    mgnPgRight,
-    mgnPgUp,
-    mgnPgDown,
-    mgnScrollLeft,
-    mgnScrollRight,
-    mgnScrollUp,
-    mgnScrollDown,
-    mgnScrollFirstCol,
-    mgnScrollLastCol,
-    mgnScrollFirstRow,
-    mgnScrollLastRow,
-    mgnFirstCol,
-    mgnLastCol,
-    mgnFirstRow,
-    mgnLastRow,
-    mgnFirstCell,
-    mgnLastCell,
-    mgnEditAccepted,
-    mgnEditCancelled,
-};
 // The answer of CellHit: what part of a cell a point is on.
 struct TMCellHit {
     bool InBorder = false;
