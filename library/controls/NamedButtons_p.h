@@ -1,8 +1,10 @@
 #pragma once
 // What the collections of named buttons (the status bar's, the filter
-// panel's) share: reaching a button by index or by name, and adding one,
-// each refusal with its catalogue number. TButton names its numbers
-// (ErrNotAdded, ErrIndexOutOfRange, ErrNameNotFound) and answers HasName.
+// panel's, the tool panel's) share: reaching a button by index or by name,
+// adding one, refusing a name another button has, each refusal with its
+// catalogue number, and the update bracket around a change of many. TButton
+// names its numbers (ErrNotAdded, ErrIndexOutOfRange, ErrNameNotFound,
+// ErrNameUsed) and answers HasName.
 
 #include <string>
 
@@ -39,5 +41,33 @@ TButton* ByName(const TCollection& Buttons, const AnsiString& Name) {
     if (!button) throw EMCtrlsError(TButton::ErrNameNotFound, Name);
     return button;
 }
+
+// Refuses Name when a button of Buttons other than Self has it; the error
+// carries the name as the caller gave it (Shown).
+template <class TButton>
+void RefuseTakenName(const TCollection* Buttons, const TButton* Self, const AnsiString& Name, const AnsiString& Shown) {
+    if (!Buttons || Name.empty()) return;
+    for (int i = 0; i < Buttons->Count(); ++i) {
+        const auto* other = static_cast<const TButton*>(Buttons->Items(i));
+        if (other != Self && other->HasName(Name)) throw EMCtrlsError(TButton::ErrNameUsed, Shown);
+    }
+}
+
+// BeginUpdate for the bracket's life, so a change of many buttons is laid
+// out once; a missing collection brackets nothing.
+class TUpdateBracket {
+public:
+    explicit TUpdateBracket(TCollection* Buttons) : FButtons(Buttons) {
+        if (FButtons) FButtons->BeginUpdate();
+    }
+    ~TUpdateBracket() {
+        if (FButtons) FButtons->EndUpdate();
+    }
+    TUpdateBracket(const TUpdateBracket&) = delete;
+    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+private:
+    TCollection* FButtons;
+};
 
 }  // namespace named_buttons

@@ -8,22 +8,6 @@
 #include "library/controls/TMPicList.h"
 #include "library/foundation/EMCtrlsError.h"
 
-namespace {
-
-// Opens an update bracket of a collection (when there is one) for a scope,
-// so that an error inside closes it before it propagates.
-struct TButtonsUpdate {
-    explicit TButtonsUpdate(TCollection* collection) : Collection(collection) {
-        if (Collection) Collection->BeginUpdate();
-    }
-    ~TButtonsUpdate() {
-        if (Collection) Collection->EndUpdate();
-    }
-    TCollection* Collection;
-};
-
-}  // namespace
-
 TMFilterButton::TMFilterButton(TCollection* collection) : TCollectionItem(collection) {}
 
 TMFilterButton::~TMFilterButton() = default;
@@ -47,12 +31,7 @@ TMAdvFilterPanel* TMFilterButton::GetPanel() const {
 void TMFilterButton::SetName(const AnsiString& value) {
     const AnsiString valid = ValidateName(value);
     if (valid == FName) return;
-    if (const TMFilterButtons* buttons = GetButtons(); buttons && !valid.empty()) {
-        for (int i = 0; i < buttons->Count(); ++i) {
-            const auto* other = static_cast<const TMFilterButton*>(buttons->Items(i));
-            if (other != this && other->HasName(valid)) throw EMCtrlsError(ErrNameUsed, value);
-        }
-    }
+    named_buttons::RefuseTakenName(GetButtons(), this, valid, value);
     if ((FCaption.empty() && FName.empty()) || IsTheSameName(FCaption, FName)) {
         FCaption = valid;
         FName = valid;
@@ -172,7 +151,7 @@ void TMFilterButton::Assign(const TPersistent* source) {
     if (!source || !source->InheritsFrom("TMFilterButton")) return TCollectionItem::Assign(source);
     const auto* other = static_cast<const TMFilterButton*>(source);
     TMFilterButtons* buttons = GetButtons();
-    TButtonsUpdate bracket(buttons);
+    named_buttons::TUpdateBracket bracket(buttons);
     if (buttons && buttons->Find(other->Name())) {
         FName.clear();
     } else {

@@ -6,22 +6,6 @@
 #include "library/controls/TMStatusButtonBar.h"
 #include "library/foundation/EMCtrlsError.h"
 
-namespace {
-
-// Opens an update bracket of a collection (when there is one) for a scope,
-// so that an error inside closes it before it propagates.
-struct TButtonsUpdate {
-    explicit TButtonsUpdate(TCollection* collection) : Collection(collection) {
-        if (Collection) Collection->BeginUpdate();
-    }
-    ~TButtonsUpdate() {
-        if (Collection) Collection->EndUpdate();
-    }
-    TCollection* Collection;
-};
-
-}  // namespace
-
 TMStatusButton::TMStatusButton(TCollection* collection) : TCollectionItem(collection) {}
 
 TMStatusButton::~TMStatusButton() = default;
@@ -46,12 +30,7 @@ void TMStatusButton::SetName(const AnsiString& value) {
     if (trimmed == FName) return;
     // The errors carry the name as the caller gave it, blanks and all.
     const AnsiString valid = ValidateName(value);
-    if (const TMStatusButtons* buttons = GetButtons(); buttons && !valid.empty()) {
-        for (int i = 0; i < buttons->Count(); ++i) {
-            const auto* other = static_cast<const TMStatusButton*>(buttons->Items(i));
-            if (other != this && other->HasName(valid)) throw EMCtrlsError(ErrNameUsed, value);
-        }
-    }
+    named_buttons::RefuseTakenName(GetButtons(), this, valid, value);
     if ((FText.empty() && FName.empty()) || IsTheSameName(FText, FName)) {
         FText = valid;
         FName = valid;
@@ -163,7 +142,7 @@ void TMStatusButton::Assign(const TPersistent* source) {
     if (!source || !source->InheritsFrom("TMStatusButton")) return TCollectionItem::Assign(source);
     const auto* other = static_cast<const TMStatusButton*>(source);
     TMStatusButtons* buttons = GetButtons();
-    TButtonsUpdate bracket(buttons);
+    named_buttons::TUpdateBracket bracket(buttons);
     if (buttons && buttons->Find(other->Name())) {
         SetName("");
     } else {

@@ -12,20 +12,6 @@
 #include "library/controls/NamedItems.h"
 #include "library/foundation/EMCtrlsError.h"
 
-namespace {
-
-struct TButtonsUpdate {
-    explicit TButtonsUpdate(TCollection* collection) : Collection(collection) {
-        if (Collection) Collection->BeginUpdate();
-    }
-    ~TButtonsUpdate() {
-        if (Collection) Collection->EndUpdate();
-    }
-    TCollection* Collection;
-};
-
-}  // namespace
-
 // --- TMToolPanelButton --------------------------------------------------------------------
 
 TMToolPanelButton::TMToolPanelButton(TCollection* collection) : TCollectionItem(collection) {}
@@ -59,12 +45,7 @@ void TMToolPanelButton::SetName(const AnsiString& value) {
     const AnsiString trimmed = named_items::TrimControls(value);
     if (trimmed == FName) return;
     const AnsiString valid = ValidateName(trimmed);
-    if (const TMToolPanelButtons* buttons = GetButtons(); buttons && !valid.empty()) {
-        for (int i = 0; i < buttons->Count(); ++i) {
-            const auto* other = static_cast<const TMToolPanelButton*>(buttons->Items(i));
-            if (other != this && other->HasName(valid)) throw EMCtrlsError(ErrNameUsed, value);
-        }
-    }
+    named_buttons::RefuseTakenName(GetButtons(), this, valid, value);
     const bool titleFollows = (FTitle.empty() && FName.empty()) || IsTheSameName(FTitle, FName);
     FName = valid;
     if (!titleFollows) return;
@@ -187,7 +168,7 @@ void TMToolPanelButton::Assign(const TPersistent* source) {
     if (!source || !source->InheritsFrom("TMToolPanelButton")) return TCollectionItem::Assign(source);
     const auto* other = static_cast<const TMToolPanelButton*>(source);
     TMToolPanelButtons* buttons = GetButtons();
-    TButtonsUpdate bracket(buttons);
+    named_buttons::TUpdateBracket bracket(buttons);
     if (buttons && buttons->Find(other->Name())) {
         FName.clear();
     } else {
