@@ -26,18 +26,23 @@ inline void Drain() {
     }
 }
 
-// Drains until Trace holds Count lines that start with Prefix, as often as
-// it takes: a loaded machine can hand the X events over later than one drain
-// waits, and an event left for the next scenario would be reported under its
-// name. Ten seconds is only a bound for an event that never comes.
-inline void DrainUntil(const std::vector<std::string>& Trace, const std::string& Prefix, int Count = 1) {
+// Drains until Done() holds, as often as it takes: a loaded machine can
+// hand the X events over later than one drain waits, and an event left for
+// the next step would be taken as that step's. Ten seconds is only a bound
+// for a state that never comes; the caller then reports what it found.
+template <typename Condition>
+inline void WaitFor(Condition Done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto seen = [&] {
+    Drain();
+    while (!Done() && std::chrono::steady_clock::now() < deadline) Drain();
+}
+
+// Drains until Trace holds Count lines that start with Prefix.
+inline void DrainUntil(const std::vector<std::string>& Trace, const std::string& Prefix, int Count = 1) {
+    WaitFor([&] {
         return std::count_if(Trace.begin(), Trace.end(),
                              [&](const std::string& line) { return line.rfind(Prefix, 0) == 0; }) >= Count;
-    };
-    Drain();
-    while (!seen() && std::chrono::steady_clock::now() < deadline) Drain();
+    });
 }
 
 inline std::string Centre(TControl* c) {

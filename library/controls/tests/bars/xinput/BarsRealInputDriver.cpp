@@ -109,9 +109,10 @@ int main() {
     Drain();
     Trace.clear();
 
+    int pressed = 0;
     for (const char* key : {"Up", "Down", "Return", "ctrl+Return", "F2", "alt+F2", "Escape"}) {
         XDo(std::string("key ") + key);
-        Drain();
+        xinput::DrainUntil(Trace, "clicked:", ++pressed);
     }
     Report("bar keys");
 
@@ -121,7 +122,7 @@ int main() {
     XDo("mousemove_relative 3 3");
     Drain();
     XDo("click 5");
-    Drain();
+    xinput::WaitFor([&] { return panel->VertScrollBar()->Position() != 0; });
     Trace.push_back("panel:" + std::to_string(panel->VertScrollBar()->Position()));
     TWinControl* focused = FindControl(GetFocus());
     Trace.push_back("focus:" + std::string(focused ? focused->Name() : "none"));
@@ -146,10 +147,10 @@ int main() {
     XDo("mousemove " + screenCentre("a3", 0));
     Drain();
     XDo("mousemove " + screenCentre("a3", 10));
-    Drain();
+    xinput::WaitFor([&] { return tools->InDragMode(); });
     Trace.push_back(std::string("dragging:") + (tools->InDragMode() ? "1" : "0"));
     XDo("mouseup 1");
-    Drain();
+    xinput::WaitFor([&] { return !tools->InDragMode(); });
     std::string order;
     for (int i = 0; i < tools->Buttons()->Count(); ++i)
         order += (i ? "," : "") + tools->Buttons()->GetButtons(i)->Name();
@@ -181,7 +182,7 @@ int main() {
     Trace.push_back(std::string("dragging:") + (tools->InDragMode() ? "1" : "0"));
     Trace.push_back(std::string("scrolled:") + (tools->VertScrollBar()->Position() > top ? "1" : "0"));
     XDo("mouseup 1");
-    Drain();
+    xinput::WaitFor([&] { return !tools->InDragMode(); });
     const int released = tools->VertScrollBar()->Position();
     for (int i = 0; i < 30; ++i) {
         Drain();

@@ -40,6 +40,7 @@ void Note(const std::string& what) { Trace.push_back(what); }
 
 using xinput::Centre;
 using xinput::Drain;
+using xinput::WaitFor;
 using xinput::XDo;
 
 std::string At(TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
@@ -58,19 +59,29 @@ bool Shown(TWinControl* popup) { return popup && popup->Widget() && popup->Widge
 
 std::string PictureFolder;
 
-// Takes a picture of the whole screen with the popup open, keeps it in the
-// picture folder and tells whether the popup shows in it: more than a few
-// colours where its window stands.
-void Picture(TWinControl* popup, const char* name) {
-    if (!Shown(popup)) return Note(std::string(name) + " not shown");
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    if (!PictureFolder.empty()) screen.save(QString::fromStdString(PictureFolder + "/" + name + ".png"));
+// How many colours the screen shows where the popup's window stands.
+size_t ColoursUnder(TWinControl* popup, QImage& screen) {
+    screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QRect r = popup->Widget()->geometry();
     std::set<QRgb> colours;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
             if (screen.valid(x, y)) colours.insert(screen.pixel(x, y));
-    Note(std::string(name) + (colours.size() > 3 ? " pictured" : " blank"));
+    return colours.size();
+}
+
+// Takes a picture of the whole screen with the popup open, keeps it in the
+// picture folder and tells whether the popup shows in it: more than a few
+// colours where its window stands. A window can be shown before it has
+// been painted, later still on a loaded machine, so the picture is taken
+// again until the popup shows or the wait's bound has passed.
+void Picture(TWinControl* popup, const char* name) {
+    if (!Shown(popup)) return Note(std::string(name) + " not shown");
+    QImage screen;
+    size_t colours = 0;
+    WaitFor([&] { return (colours = ColoursUnder(popup, screen)) > 3; });
+    if (!PictureFolder.empty()) screen.save(QString::fromStdString(PictureFolder + "/" + name + ".png"));
+    Note(std::string(name) + (colours > 3 ? " pictured" : " blank"));
 }
 
 }  // namespace
@@ -131,67 +142,69 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     XDo("mousemove " + Centre(list));
+    // With no window manager the keys go to the window under the pointer,
+    // which a loaded machine can make active later than the first drain.
     list->SetFocus();
-    Drain();
+    WaitFor([&] { return form->Widget()->windowHandle()->isActive() && list->Focused(); });
     Trace.clear();
 
     // Alt+Down opens the list, a click outside closes it without a value.
-    XDo("key alt+Down");
-    Drain();
     TMInplaceEdit* listEditor = list->MInplaceEditor();
+    XDo("key alt+Down");
+    WaitFor([&] { return Shown(listEditor->PopupList()); });
     Note(std::string("open ") + (Shown(listEditor->PopupList()) ? "shown" : "hidden"));
     Picture(listEditor->PopupList(), "xvfb-popup-list");
     XDo("mousemove " + Outside(form) + " click 1");
-    Drain();
+    WaitFor([&] { return !Shown(listEditor->PopupList()); });
     Note(std::string("after click ") + (Shown(listEditor->PopupList()) ? "shown" : "hidden"));
     Note("text " + std::string(listEditor->Text()));
     Report("list outside");
 
     // A click on an item takes it.
     XDo("key alt+Down");
-    Drain();
+    WaitFor([&] { return Shown(listEditor->PopupList()); });
     TMPopupListbox* popup = listEditor->PopupList();
     const int itemHeight = popup ? popup->ItemHeight() : 0;
     if (popup) XDo("mousemove " + At(popup->ClientToScreen(TPoint{20, itemHeight * 2 + itemHeight / 2})) + " click 1");
-    Drain();
+    WaitFor([&] { return !Shown(popup); });
     Note(std::string("after click ") + (Shown(popup) ? "shown" : "hidden"));
     Report("list item");
 
     calendar->SetFocus();
-    Drain();
+    WaitFor([&] { return calendar->Focused(); });
     Trace.clear();
-    XDo("key alt+Down");
-    Drain();
     TMInplaceEdit* calendarEditor = calendar->MInplaceEditor();
+    XDo("key alt+Down");
+    WaitFor([&] { return Shown(calendarEditor->PopupCalendar()); });
     Note(std::string("open ") + (Shown(calendarEditor->PopupCalendar()) ? "shown" : "hidden"));
     Picture(calendarEditor->PopupCalendar(), "xvfb-popup-calendar");
     XDo("mousemove " + Outside(form) + " click 1");
-    Drain();
+    WaitFor([&] { return !Shown(calendarEditor->PopupCalendar()); });
     Note(std::string("after click ") + (Shown(calendarEditor->PopupCalendar()) ? "shown" : "hidden"));
     Report("calendar outside");
 
     // The combo box: a click on the field opens its list, a click outside
     // closes it without a choice, a click on an item takes it.
     XDo("mousemove " + Centre(combo) + " click 1");
-    Drain();
+    WaitFor([&] { return combo->DroppedDown(); });
     Note(std::string("open ") + (combo->DroppedDown() ? "dropped" : "closed"));
     Picture(combo->DropDownWindow(), "xvfb-combo-list");
     XDo("mousemove " + Outside(form) + " click 1");
-    Drain();
+    WaitFor([&] { return !combo->DroppedDown(); });
     Note(std::string("after click ") + (combo->DroppedDown() ? "dropped" : "closed"));
     Note(std::string("focus ") + (GetFocus() == combo->Handle() ? "combo" : "elsewhere"));
     XDo("mousemove " + Centre(combo) + " click 1");
-    Drain();
+    WaitFor([&] { return combo->DroppedDown(); });
     TWinControl* drop = combo->DropDownWindow();
     const int h = combo->ItemHeight();
     if (drop) XDo("mousemove " + At(drop->ClientToScreen(TPoint{20, h + h / 2})) + " click 1");
-    Drain();
+    WaitFor([&] { return !combo->DroppedDown(); });
     Note(std::string("after item ") + (combo->DroppedDown() ? "dropped" : "closed") + " " +
          std::to_string(combo->ItemIndex()));
     XDo("key F4");
-    Drain();
+    WaitFor([&] { return combo->DroppedDown(); });
     XDo("key Down Return");
-    Drain();
+    WaitFor([&] { return !combo->DroppedDown(); });
     Note(std::string("after keys ") + (combo->DroppedDown() ? "dropped" : "closed") + " " +
          std::to_string(combo->ItemIndex()));
     Report("combo");
@@ -201,12 +214,12 @@ int main(int argc, char** argv) {
     auto point = [&](int x) { return At(headerWindow->ClientToScreen(TPoint{x, y})); };
     XDo("mousemove " + point(60) + " mousedown 1 mousemove " + point(70) + " mousemove " + point(80) + " mousemove " +
         point(90) + " mouseup 1");
-    Drain();
+    WaitFor([&] { return header->Sections()->GetSections(0)->Size() != 60; });
     Note("A " + std::to_string(header->Sections()->GetSections(0)->Size()) + " column " +
          std::to_string(grid->ColWidths(0)));
     XDo("mousemove " + point(20) + " mousedown 1 mousemove " + point(60) + " mousemove " + point(150) + " mousemove " +
         point(250) + " mouseup 1");
-    Drain();
+    WaitFor([&] { return header->Sections()->GetSections(0)->Name() != "A"; });
     std::string order;
     for (int i = 0; i < header->Sections()->Count(); ++i)
         order += std::string(header->Sections()->GetSections(i)->Name());
