@@ -22,7 +22,10 @@
 namespace {
 
 // Lists with the first file, extracts with the second; the extraction
-// keeps only the last part of each name, as the real packer's "e" does.
+// keeps only the last part of each name, as the real packer's "e" does, and
+// replaces an entry it makes twice, as the real packer does. A packer that
+// wrote through a link it had made itself could as well write anywhere,
+// which no caller can stop: that is not what this target asks.
 const char* const StandInPacker = R"(#!/bin/sh
 dir=$(dirname "$0")
 case "$1" in
@@ -32,7 +35,7 @@ e) out=${3#-o}
      kind=${line%% *}; name=${line#* }; name=${name##*/}
      case "$name" in ""|.|..) continue ;; esac
      case "$kind" in
-     f) printf 'z pakowacza' > "$out/$name" ;;
+     f) rm -f "$out/$name"; printf 'z pakowacza' > "$out/$name" ;;
      d) mkdir -p "$out/$name" ;;
      l) ln -sf "$dir/../in/keep.xml" "$out/$name" ;;
      esac

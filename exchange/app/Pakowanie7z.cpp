@@ -128,7 +128,20 @@ struct TZamknijPlik {
 struct TPozycjaArchiwum {
     std::string Sciezka;
     bool Folder = false;
+    bool Lacze = false;  // a symbolic or hard link: never unpacked
 };
+
+// A listing line that says its entry is a link, which an unpacking could
+// follow out of its folder: "Symbolic Link = target" or "Hard Link =
+// target" (tar and the like), or a Unix mode "lrwxrwxrwx" on its own
+// ("Mode = ") or after the Windows attributes ("Attributes = ", zip).
+bool JestLaczem(const std::string& linia) {
+    for (const char* klucz : {"Symbolic Link = ", "Hard Link = ", "Link = "})
+        if (linia.rfind(klucz, 0) == 0 && linia.size() > std::char_traits<char>::length(klucz)) return true;
+    if (linia.rfind("Mode = ", 0) != 0 && linia.rfind("Attributes = ", 0) != 0) return false;
+    const std::string tryb = linia.substr(linia.find_last_of(' ') + 1);
+    return tryb.size() == 10 && tryb[0] == 'l';
+}
 
 // The entries of the archive, as the packer's technical listing names them.
 bool Wypisz(const std::string& program, const std::string& archiwum, std::vector<TPozycjaArchiwum>& pozycje,
@@ -146,6 +159,7 @@ bool Wypisz(const std::string& program, const std::string& archiwum, std::vector
         }
         if (linia.rfind("Path = ", 0) == 0) pozycje.push_back({linia.substr(7), false});
         if (linia == "Folder = +" && !pozycje.empty()) pozycje.back().Folder = true;
+        if (!pozycje.empty() && JestLaczem(linia)) pozycje.back().Lacze = true;
         linia.clear();
     }
     return true;
@@ -298,6 +312,10 @@ bool RozpakujPlik7z(const AnsiString& Folder, const AnsiString& Archiwum, AnsiSt
     for (const TPozycjaArchiwum& p : pozycje) {
         if (!BezpiecznaNazwa(p.Sciezka)) {
             Blad = Ansi("Archiwum zawiera plik o niedozwolonej nazwie: ") + Utf8ToAnsi(p.Sciezka);
+            return false;
+        }
+        if (p.Lacze) {
+            Blad = Ansi("Archiwum zawiera element, który nie jest zwykłym plikiem: ") + Utf8ToAnsi(p.Sciezka);
             return false;
         }
         if (p.Folder) {
