@@ -10,6 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,5 +82,36 @@ private:
     }
     pid_t Pid = -1;
 };
+
+using ScenarioLines = std::map<std::string, std::vector<std::string>>;
+
+// Runs a real-input driver (a program of the test's own, with its quoted
+// arguments) on the display through the toolkit's X platform, and groups
+// what it printed by scenario: a line "scenario NAME" opens one, and each
+// later line that Keep accepts goes to it. Everything printed is added to
+// All, for the failure message; a driver that did not end with 0 leaves
+// "status N" under "exit". The driver's output goes to a file that starts
+// with OutputStem and is made unique per test process.
+template <typename Keep>
+ScenarioLines RunScenarioDriver(const std::string& display, const std::string& driverCommand,
+                                const std::string& outputStem, std::string& all, Keep keep) {
+    const std::string out = outputStem + "-" + std::to_string(getpid()) + ".txt";
+    const std::string command =
+        "env -u QT_QPA_PLATFORM DISPLAY=" + display + " QT_QPA_PLATFORM=xcb " + driverCommand + " > '" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    ScenarioLines scenarios;
+    std::string line, current;
+    while (std::getline(in, line)) {
+        all += line + "\n";
+        // The leak checker's closing report follows the last scenario.
+        if (line.rfind("-----", 0) == 0) current.clear();
+        if (line.rfind("scenario ", 0) == 0) current = line.substr(9);
+        else if (!current.empty() && keep(line)) scenarios[current].push_back(line);
+    }
+    std::remove(out.c_str());
+    if (status != 0) scenarios["exit"].push_back("status " + std::to_string(status));
+    return scenarios;
+}
 
 }  // namespace testsupport

@@ -21,23 +21,12 @@ using testsupport::TXServer;
 
 // The driver's report: the lines of each scenario.
 std::map<std::string, Lines> RunDriver(const std::string& display, std::string& all) {
-    const std::string out = std::string(TEST_BINARY_DIR) + "/tests/xinput-" + std::to_string(getpid()) + ".txt";
-    const std::string command = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " QT_QPA_PLATFORM=xcb '" + XINPUT_DRIVER +
-                                "' > '" + out + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(out);
-    std::map<std::string, Lines> scenarios;
-    std::string line, current;
-    while (std::getline(in, line)) {
-        all += line + "\n";
-        if (line.rfind("scenario ", 0) == 0) current = line.substr(9);
-        else if (!current.empty() &&
-                 (line.rfind("a:", 0) == 0 || line.rfind("b:", 0) == 0 || line.rfind("button:", 0) == 0))
-            scenarios[current].push_back(line);  // what the controls received
-    }
-    std::remove(out.c_str());
-    if (status != 0) scenarios["exit"].push_back("status " + std::to_string(status));
-    return scenarios;
+    // Only what the controls received.
+    return testsupport::RunScenarioDriver(
+        display, std::string("'") + XINPUT_DRIVER + "'", std::string(TEST_BINARY_DIR) + "/tests/xinput", all,
+        [](const std::string& line) {
+            return line.rfind("a:", 0) == 0 || line.rfind("b:", 0) == 0 || line.rfind("button:", 0) == 0;
+        });
 }
 
 Lines Only(const Lines& lines, const std::string& prefix) {

@@ -16,22 +16,11 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::map<std::string, Lines> RunDriver(const std::string& display, std::string& all) {
-    const std::string out = std::string(TEST_BINARY_DIR) + "/tests/bars-xinput-" + std::to_string(getpid()) + ".txt";
-    const std::string command = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " QT_QPA_PLATFORM=xcb '" +
-                                BARS_XINPUT_DRIVER + "' > '" + out + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(out);
-    std::map<std::string, Lines> scenarios;
-    std::string line, current;
-    while (std::getline(in, line)) {
-        all += line + "\n";
-        if (line.rfind("scenario ", 0) == 0) current = line.substr(9);
-        else if (!current.empty() && line.find(':') != std::string::npos && line.find(' ') == std::string::npos)
-            scenarios[current].push_back(line);
-    }
-    std::remove(out.c_str());
-    if (status != 0) scenarios["exit"].push_back("status " + std::to_string(status));
-    return scenarios;
+    return testsupport::RunScenarioDriver(
+        display, std::string("'") + BARS_XINPUT_DRIVER + "'", std::string(TEST_BINARY_DIR) + "/tests/bars-xinput", all,
+        [](const std::string& line) {
+            return line.find(':') != std::string::npos && line.find(' ') == std::string::npos;
+        });
 }
 
 }  // namespace

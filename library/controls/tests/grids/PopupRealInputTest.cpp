@@ -17,23 +17,10 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::map<std::string, Lines> RunDriver(const std::string& display, std::string& all) {
-    const std::string out = std::string(TEST_BINARY_DIR) + "/tests/popup-xinput-" + std::to_string(getpid()) + ".txt";
-    const std::string command = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " QT_QPA_PLATFORM=xcb '" +
-                                POPUP_XINPUT_DRIVER + "' '" + TEST_BINARY_DIR + "/tests' > '" + out + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(out);
-    std::map<std::string, Lines> scenarios;
-    std::string line, current;
-    while (std::getline(in, line)) {
-        all += line + "\n";
-        // The leak checker's closing report follows the last scenario.
-        if (line.rfind("-----", 0) == 0) current.clear();
-        if (line.rfind("scenario ", 0) == 0) current = line.substr(9);
-        else if (!current.empty() && line.rfind("QStandardPaths", 0) != 0) scenarios[current].push_back(line);
-    }
-    std::remove(out.c_str());
-    if (status != 0) scenarios["exit"].push_back("status " + std::to_string(status));
-    return scenarios;
+    return testsupport::RunScenarioDriver(display,
+                                          std::string("'") + POPUP_XINPUT_DRIVER + "' '" + TEST_BINARY_DIR + "/tests'",
+                                          std::string(TEST_BINARY_DIR) + "/tests/popup-xinput", all,
+                                          [](const std::string& line) { return line.rfind("QStandardPaths", 0) != 0; });
 }
 
 }  // namespace
