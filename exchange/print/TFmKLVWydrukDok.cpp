@@ -63,11 +63,6 @@ int LiczbaPola(const AnsiString& ALinia, int ANumer, int ADomyslna) {
     return TryStrToInt(PoleLubPuste(ALinia, ANumer), wartosc) ? wartosc : ADomyslna;
 }
 
-bool Konczy(const AnsiString& ATekst, const AnsiString& AKoniec) {
-    return ATekst.size() >= AKoniec.size() &&
-           ATekst.compare(ATekst.size() - AKoniec.size(), AKoniec.size(), AKoniec) == 0;
-}
-
 // The variant suffix cut from the type field when its switch is on; false:
 // the line is not for this installation.
 bool PrzyjmijWariant(AnsiString& ATypPola, const AnsiString& ATyp, const char* ASufiks, bool AWlaczony) {
@@ -220,6 +215,62 @@ void TFmKLVWydrukDok::ZapiszOpcje(const AnsiString& AKlucz, int ARodzaj, int APo
     PiszLiczbe(rejestr, "TylkoNiezerowe", ATylkoNiezerowe);
 }
 
+namespace {
+
+// Where the printout's definitions and projects are: the program's
+// "Dokumenty" folder, or its language folder when that has its own; a
+// language that is no plain folder name is not used.
+struct TKatalogiWydrukow {
+    AnsiString Dokumenty, KatalogJezyka, PlikDefinicji;
+    bool MaJezyk = false;
+};
+
+TKatalogiWydrukow KatalogiWydrukow(const AnsiString& AJezyk) {
+    TKatalogiWydrukow k;
+    if (!JoinInFolder(KatalogProgramu(), "Dokumenty", k.Dokumenty))
+        throw EKLVPrintError(KLV_PRN_BLAD_PLIKU_DEFINICJI, nullptr, KatalogProgramu());
+    k.MaJezyk = !AJezyk.empty() && WpisWKatalogu(k.Dokumenty, AJezyk, k.KatalogJezyka);
+    AnsiString plikJezyka;
+    if (k.MaJezyk && JoinInFolder(k.KatalogJezyka, TFmKLVWydrukDok::PlikDefinicji, plikJezyka) &&
+        FileExists(plikJezyka))
+        k.PlikDefinicji = plikJezyka;
+    else JoinInFolder(k.Dokumenty, TFmKLVWydrukDok::PlikDefinicji, k.PlikDefinicji);
+    return k;
+}
+
+// A project missing from the language folder is taken from the common
+// one, whether it is there or not: the band loader then tells.
+AnsiString PlikProjektu(const TKatalogiWydrukow& AKatalogi, const AnsiString& ANazwa) {
+    AnsiString projekt;
+    if (!(AKatalogi.MaJezyk && WpisWKatalogu(AKatalogi.KatalogJezyka, ANazwa, projekt) && FileExists(projekt)))
+        WpisWKatalogu(AKatalogi.Dokumenty, ANazwa, projekt);
+    return projekt;
+}
+
+// Which option panels the choice window shows.
+void UstawPanele(TKLVWyborWydruku& AWybor, int ARodzaj, int ATypDok, TDmKLVWDWykazy* AWykazy, bool AUkryjOpcje,
+                 const TKLVWydrukSeryjny* ASeryjny) {
+    AWybor.PanelCennika = !AUkryjOpcje && ARodzaj == TFmKLVWydrukDok::RodzajCennik;
+    AWybor.PanelRoznic = !AUkryjOpcje && ARodzaj >= 3 && ARodzaj <= 5;
+    AWybor.PanelRemanentu = AWybor.PanelNiezerowych = !AUkryjOpcje && ARodzaj == TFmKLVWydrukDok::RodzajRemanent;
+    AWybor.PanelDuplikatu = ARodzaj != TFmKLVWydrukDok::RodzajUpo &&
+                            ((ParametrWlaczony(AWykazy, 766) && (ATypDok == 33 || ATypDok == 34)) ||
+                             (ParametrWlaczony(AWykazy, 767) && (ATypDok == 36 || ATypDok == 37)));
+    AWybor.PanelSeryjny = ASeryjny != nullptr && !ASeryjny->Zapisane && ASeryjny->Seria.GetCount() >= 2;
+}
+
+// What the chosen definition line says of the page.
+void PrzejmijUstawieniaLinii(TDmKLVWydrukDok& AWydruk, const TKLVDefinicjaWydruku& ALinia) {
+    AWydruk.FDrukBezPodgladu = ALinia.BezPodgladu;
+    AWydruk.FOrientacjaUstalona = ALinia.OrientacjaUstalona;
+    AWydruk.FPoziomo = ALinia.Poziomo;
+    AWydruk.FMarginesy = ALinia.Marginesy;
+    AWydruk.FFormularzLewy = ALinia.FormularzLewy;
+    AWydruk.FFormularzGorny = ALinia.FormularzGorny;
+}
+
+}  // namespace
+
 AnsiString TFmKLVWydrukDok::Pokaz(TDmKLVWydrukDok* AWydruk, int ARodzaj, const AnsiString& ATyp, int& AZbart,
                                   bool ACichoGdyProsto, bool ACicho, bool AUkryjOpcje, TKLVWydrukSeryjny* ASeryjny) {
     TBrlSetOfIntegers zbart(100);
@@ -232,15 +283,8 @@ AnsiString TFmKLVWydrukDok::Pokaz(TDmKLVWydrukDok* AWydruk, int ARodzaj, const A
         okno.WariantyGastro = wykazy->WariantyGastro;
     }
 
-    // The language folder holds its own definitions and projects; a
-    // language that is no plain folder name is not used.
-    AnsiString dokumenty, katalogJezyka, plik;
-    if (!JoinInFolder(KatalogProgramu(), "Dokumenty", dokumenty))
-        throw EKLVPrintError(KLV_PRN_BLAD_PLIKU_DEFINICJI, nullptr, KatalogProgramu());
-    const bool maJezyk = !jezyk.empty() && WpisWKatalogu(dokumenty, jezyk, katalogJezyka);
-    AnsiString plikJezyka;
-    if (maJezyk && JoinInFolder(katalogJezyka, PlikDefinicji, plikJezyka) && FileExists(plikJezyka)) plik = plikJezyka;
-    else JoinInFolder(dokumenty, PlikDefinicji, plik);
+    const TKatalogiWydrukow katalogi = KatalogiWydrukow(jezyk);
+    const AnsiString& plik = katalogi.PlikDefinicji;
 
     try {
         okno.WczytajDefinicjeWydrukow(plik, linie, ATyp, AZbart != 0 ? &zbart : nullptr,
@@ -269,12 +313,7 @@ AnsiString TFmKLVWydrukDok::Pokaz(TDmKLVWydrukDok* AWydruk, int ARodzaj, const A
     wybor.TylkoNiezerowe = std::clamp(tylkoNiezerowe, 0, 2);
 
     const int typDok = AWydruk->FTypDok;
-    wybor.PanelCennika = !AUkryjOpcje && ARodzaj == RodzajCennik;
-    wybor.PanelRoznic = !AUkryjOpcje && ARodzaj >= 3 && ARodzaj <= 5;
-    wybor.PanelRemanentu = wybor.PanelNiezerowych = !AUkryjOpcje && ARodzaj == RodzajRemanent;
-    wybor.PanelDuplikatu = ARodzaj != RodzajUpo && ((ParametrWlaczony(wykazy, 766) && (typDok == 33 || typDok == 34)) ||
-                                                    (ParametrWlaczony(wykazy, 767) && (typDok == 36 || typDok == 37)));
-    wybor.PanelSeryjny = ASeryjny != nullptr && !ASeryjny->Zapisane && ASeryjny->Seria.GetCount() >= 2;
+    UstawPanele(wybor, ARodzaj, typDok, wykazy, AUkryjOpcje, ASeryjny);
 
     const bool opcje = wybor.PanelCennika || wybor.PanelRoznic || wybor.PanelRemanentu || wybor.PanelNiezerowych ||
                        wybor.PanelDuplikatu;
@@ -293,19 +332,8 @@ AnsiString TFmKLVWydrukDok::Pokaz(TDmKLVWydrukDok* AWydruk, int ARodzaj, const A
     const TKLVDefinicjaWydruku& linia = linie[static_cast<size_t>(indeks)];
     if (!zbart.Contains(indeks)) AZbart = 0;
 
-    const AnsiString nazwaProjektu = linia.Projekt + ".rvp";
-    // A project missing from the language folder is taken from the common
-    // one, whether it is there or not: the band loader then tells.
-    AnsiString projekt;
-    if (!(maJezyk && WpisWKatalogu(katalogJezyka, nazwaProjektu, projekt) && FileExists(projekt)))
-        WpisWKatalogu(dokumenty, nazwaProjektu, projekt);
-
-    AWydruk->FDrukBezPodgladu = linia.BezPodgladu;
-    AWydruk->FOrientacjaUstalona = linia.OrientacjaUstalona;
-    AWydruk->FPoziomo = linia.Poziomo;
-    AWydruk->FMarginesy = linia.Marginesy;
-    AWydruk->FFormularzLewy = linia.FormularzLewy;
-    AWydruk->FFormularzGorny = linia.FormularzGorny;
+    const AnsiString projekt = PlikProjektu(katalogi, linia.Projekt + ".rvp");
+    PrzejmijUstawieniaLinii(*AWydruk, linia);
 
     poziomCennika = std::clamp(wybor.PoziomCennika, 0, 5);
     tylkoRoznice = wybor.TylkoRoznice != 0;
