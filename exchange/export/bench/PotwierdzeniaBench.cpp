@@ -21,36 +21,36 @@ using eksportbench::TWstawianie;
 
 void BazaZamowien(const std::string& Engine) {
     NowaBazaDemo(Engine, 100);
-    auto Link = OdbcTestEngines::NewConnectedLink(Engine);
-    Link->StartTransaction();
+    auto link = OdbcTestEngines::NewConnectedLink(Engine);
+    link->StartTransaction();
     {
-        TWstawianie Dok(Link.get(),
+        TWstawianie dok(link.get(),
                         "insert into Dok (DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, UzId, "
                         "Opcja1, Opcja2, Opcja3, Param1, Aktywny, Zmiana) values ");
-        TWstawianie Kopia(Link.get(),
+        TWstawianie kopia(link.get(),
                           "insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, "
                           "DataPom, KontrId, Opcja1, Opcja2, Param1, Zmiana) values ");
-        TWstawianie Poz(Link.get(),
+        TWstawianie poz(link.get(),
                         "insert into SklepPozDok (SklepId, SklepDokId, Kolejnosc, SklepTowId, IloscPlus, "
                         "IloscMinus, IleWZgrzewce) values ");
-        TWstawianie Tekst(Link.get(), "insert into SklepTekstDok (SklepId, SklepDokId, Znaczenie, Tekst) values ");
+        TWstawianie tekst(link.get(), "insert into SklepTekstDok (SklepId, SklepDokId, Znaczenie, Tekst) values ");
         for (int i = 1; i <= Zamowien; ++i) {
-            const std::string Id = std::to_string(i);
-            Dok.Wiersz(Id + ", 49, 'ZS/" + Id +
+            const std::string id = std::to_string(i);
+            dok.Wiersz(id + ", 49, 'ZS/" + id +
                        "/2024', '2024-01-02 10:00:00', '2024-01-02 10:00:00', "
                        "'2024-01-03 10:00:00', 2, 1, 0, 1, 0, " +
-                       Id + ", 1, '2024-01-02 10:00:00'");
-            Kopia.Wiersz("1, " + Id + ", " + Id + ", 49, 'ZO/" + Id +
+                       id + ", 1, '2024-01-02 10:00:00'");
+            kopia.Wiersz("1, " + id + ", " + id + ", 49, 'ZO/" + id +
                          "/2024', '2024-01-02 10:00:00', "
                          "'2024-01-02 10:00:00', '2024-01-03 10:00:00', 2, 0, 1, " +
-                         Id + ", '2024-01-04 08:00:00'");
-            Poz.Wiersz("1, " + Id + ", 1, " + std::to_string(i % 100 + 1) + ", 2, 0, 1");
-            Poz.Wiersz("1, " + Id + ", 2, " + std::to_string((i * 7) % 100 + 1) + ", 1.5, 0, 0");
-            if (i % 3 == 0) Tekst.Wiersz("1, " + Id + ", 17, 'komentarz " + Id + "'");
+                         id + ", '2024-01-04 08:00:00'");
+            poz.Wiersz("1, " + id + ", 1, " + std::to_string(i % 100 + 1) + ", 2, 0, 1");
+            poz.Wiersz("1, " + id + ", 2, " + std::to_string((i * 7) % 100 + 1) + ", 1.5, 0, 0");
+            if (i % 3 == 0) tekst.Wiersz("1, " + id + ", 17, 'komentarz " + id + "'");
         }
     }
-    Link->Commit();
-    Link->ExecSQL("analyze", nullptr);
+    link->Commit();
+    link->ExecSQL("analyze", nullptr);
 }
 
 void BM_ZbieraniePotwierdzen(benchmark::State& State) {
@@ -60,39 +60,39 @@ void BM_ZbieraniePotwierdzen(benchmark::State& State) {
         BazaZamowien("postgresql");
         Gotowa = true;
     }
-    const std::string Katalog = Folder() + "/bench";
-    mkdir(Katalog.c_str(), 0755);
-    TSesjaEksportu Sesja("postgresql", Katalog);
-    Sesja.Konfig.WykonujImport = true;
-    Sesja.Konfig.RodzWysPotw = 2;
-    const int Zmienionych = static_cast<int>(State.range(0));
-    Sesja.Exec("update Dok set Opcja3 = 0");
-    if (Zmienionych > 0) Sesja.Exec("update Dok set Opcja3 = -1 where DokId <= " + std::to_string(Zmienionych));
-    Sesja.Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
-    SklIntEksporter& Eksporter = Sesja.NowyEksporter();
-    size_t Znalezionych = 0;
+    const std::string katalog = Folder() + "/bench";
+    mkdir(katalog.c_str(), 0755);
+    TSesjaEksportu sesja("postgresql", katalog);
+    sesja.Konfig.WykonujImport = true;
+    sesja.Konfig.RodzWysPotw = 2;
+    const int zmienionych = static_cast<int>(State.range(0));
+    sesja.Exec("update Dok set Opcja3 = 0");
+    if (zmienionych > 0) sesja.Exec("update Dok set Opcja3 = -1 where DokId <= " + std::to_string(zmienionych));
+    sesja.Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    SklIntEksporter& eksporter = sesja.NowyEksporter();
+    size_t znalezionych = 0;
     for (auto _ : State) {
-        MapaPotwierdzen Potwierdzenia;
-        Eksporter.PrzygotujPotwierdzenia(Potwierdzenia);
-        Znalezionych = Potwierdzenia.size();
-        benchmark::DoNotOptimize(Potwierdzenia);
+        MapaPotwierdzen potwierdzenia;
+        eksporter.PrzygotujPotwierdzenia(potwierdzenia);
+        znalezionych = potwierdzenia.size();
+        benchmark::DoNotOptimize(potwierdzenia);
     }
-    State.counters["potwierdzen"] = static_cast<double>(Znalezionych);
+    State.counters["potwierdzen"] = static_cast<double>(znalezionych);
     State.counters["zamowien"] = Zamowien;
 }
 // The binding step alone: the copies are all bound, so this is the cost of
 // finding that out over the 100,000 orders.
 void BM_PowiazanieReplik(benchmark::State& State) {
     setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
-    const std::string Katalog = Folder() + "/bench";
-    mkdir(Katalog.c_str(), 0755);
-    TSesjaEksportu Sesja("postgresql", Katalog);
-    SklIntEksporter& Eksporter = Sesja.NowyEksporter();
+    const std::string katalog = Folder() + "/bench";
+    mkdir(katalog.c_str(), 0755);
+    TSesjaEksportu sesja("postgresql", katalog);
+    SklIntEksporter& eksporter = sesja.NowyEksporter();
     for (auto _ : State) {
-        TKMQuery Q(nullptr);
-        Sesja.Baza->PowiazQuery(&Q);
-        Q.SetForwardOnly(true);
-        Eksporter.PowiazReplikiZamowien(&Q);
+        TKMQuery q(nullptr);
+        sesja.Baza->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        eksporter.PowiazReplikiZamowien(&q);
     }
 }
 

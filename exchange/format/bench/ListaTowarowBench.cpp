@@ -40,10 +40,10 @@ namespace {
 double Teraz() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 long PoleStatusu(const char* Nazwa) {
-    std::ifstream Status("/proc/self/status");
-    std::string Linia;
-    while (std::getline(Status, Linia))
-        if (Linia.rfind(Nazwa, 0) == 0) return std::atol(Linia.c_str() + std::strlen(Nazwa)) / 1024;
+    std::ifstream status("/proc/self/status");
+    std::string linia;
+    while (std::getline(status, linia))
+        if (linia.rfind(Nazwa, 0) == 0) return std::atol(linia.c_str() + std::strlen(Nazwa)) / 1024;
     return -1;
 }
 
@@ -64,10 +64,10 @@ struct TZdarzenie {
 
 void Splaszcz(const pugi::xml_node& Wezel, int Glebokosc, std::unordered_set<std::string>& Nazwy,
               std::vector<TZdarzenie>& Zdarzenia) {
-    const bool Lisc = !Wezel.first_child() || Wezel.first_child().type() == pugi::node_pcdata;
-    Zdarzenia.push_back({Glebokosc, &*Nazwy.insert(Wezel.name()).first, Lisc ? Wezel.child_value() : "", Lisc});
-    if (Lisc) return;
-    for (pugi::xml_node D = Wezel.first_child(); D; D = D.next_sibling()) Splaszcz(D, Glebokosc + 1, Nazwy, Zdarzenia);
+    const bool lisc = !Wezel.first_child() || Wezel.first_child().type() == pugi::node_pcdata;
+    Zdarzenia.push_back({Glebokosc, &*Nazwy.insert(Wezel.name()).first, lisc ? Wezel.child_value() : "", lisc});
+    if (lisc) return;
+    for (pugi::xml_node d = Wezel.first_child(); d; d = d.next_sibling()) Splaszcz(d, Glebokosc + 1, Nazwy, Zdarzenia);
 }
 
 struct TWynik {
@@ -75,140 +75,153 @@ struct TWynik {
     long Pamiec = 0;
 };
 
+// A SQLite retail database of the demo's goods, as many as asked for.
+void PrzygotujBaze(int towarow) {
+    std::printf("preparing a SQLite retail database with %d goods ...\n", towarow);
+    auto link = OdbcTestEngines::NewConnectedLink("sqlite");
+    UsunSchemat(link.get(), TKLVSilnik::Sqlite);
+    UtworzSchemat(link.get(), TKLVSilnik::Sqlite);
+    TKLVLicznikiDemo liczniki;
+    liczniki.Towary = towarow;
+    liczniki.Kontrahenci = 10;
+    liczniki.Zamowienia = 0;
+    WypelnijDanymiDemo(link.get(), TKLVSilnik::Sqlite, liczniki);
+}
+
+// The exchange settings of a local list folder.
+void UstawKonfiguracjeListy(SkIntKLVKonfig& konfig, const std::string& katalog) {
+    konfig.KatExportu = katalog;
+    konfig.KatStanow = katalog;
+    konfig.NrSklepu = 1;
+    konfig.PolskieZnaki = 7;
+    konfig.EkspCenyNetto = false;
+    konfig.TekstTak = "Y";
+    konfig.TekstNie = "N";
+}
+
+// Two stock places for every goods item.
+void DodajStany(int towarow, StanyWMagazynie& stany) {
+    for (int id = 1; id <= towarow; ++id) {
+        auto miejsca = std::make_unique<TIndeksWlasny<StanTowaru>>();
+        for (int miejsce : {1, 2}) {
+            auto s = std::make_unique<StanTowaru>();
+            s->StanMag = id % 100 + miejsce;
+            s->StanMin = 1;
+            s->StanMax = 200;
+            miejsca->Dodaj(miejsce, std::move(s));
+        }
+        stany.Dodaj(id, std::move(miejsca));
+    }
+}
+
 }  // namespace
 
 int main() {
-    const int Towarow = getenv("KLV_BENCH_TOWARY") ? std::atoi(getenv("KLV_BENCH_TOWARY")) : 100000;
-    const std::string Katalog = "/tmp/klvlistabench-" + std::to_string(getpid());
-    mkdir(Katalog.c_str(), 0755);
+    const int towarow = getenv("KLV_BENCH_TOWARY") ? std::atoi(getenv("KLV_BENCH_TOWARY")) : 100000;
+    const std::string katalog = "/tmp/klvlistabench-" + std::to_string(getpid());
+    mkdir(katalog.c_str(), 0755);
 
-    std::printf("preparing a SQLite retail database with %d goods ...\n", Towarow);
-    {
-        auto Link = OdbcTestEngines::NewConnectedLink("sqlite");
-        UsunSchemat(Link.get(), TKLVSilnik::Sqlite);
-        UtworzSchemat(Link.get(), TKLVSilnik::Sqlite);
-        TKLVLicznikiDemo Liczniki;
-        Liczniki.Towary = Towarow;
-        Liczniki.Kontrahenci = 10;
-        Liczniki.Zamowienia = 0;
-        WypelnijDanymiDemo(Link.get(), TKLVSilnik::Sqlite, Liczniki);
-    }
-    const std::string Polaczenia = Katalog + "/polaczenia.ini";
-    std::ofstream(Polaczenia) << "[Polaczenia]\nDomyslne=Test\n\n[Test]\nSilnik=sqlite\nPlik="
+    PrzygotujBaze(towarow);
+    const std::string polaczenia = katalog + "/polaczenia.ini";
+    std::ofstream(polaczenia) << "[Polaczenia]\nDomyslne=Test\n\n[Test]\nSilnik=sqlite\nPlik="
                               << OdbcTestEngines::SqliteDatabasePath() << "\n";
-    chmod(Polaczenia.c_str(), 0600);
-    setenv("KELVORA_POLACZENIA", Polaczenia.c_str(), 1);
-    TKLVBiblioteki Biblioteki(21);
-    TKLVBazaDanych Baza(21, "bench", 0);
-    Baza.PolaczBezOkna("Test", "", true);
-    TDmKLVWDWykazy Wykazy(nullptr, &Biblioteki, &Baza, nullptr);
-    Wykazy.WczytajKonfiguracje();
+    chmod(polaczenia.c_str(), 0600);
+    setenv("KELVORA_POLACZENIA", polaczenia.c_str(), 1);
+    TKLVBiblioteki biblioteki(21);
+    TKLVBazaDanych baza(21, "bench", 0);
+    baza.PolaczBezOkna("Test", "", true);
+    TDmKLVWDWykazy wykazy(nullptr, &biblioteki, &baza, nullptr);
+    wykazy.WczytajKonfiguracje();
 
-    SkIntKLVKonfig Konfig;
-    Konfig.KatExportu = Katalog;
-    Konfig.KatStanow = Katalog;
-    Konfig.NrSklepu = 1;
-    Konfig.PolskieZnaki = 7;
-    Konfig.EkspCenyNetto = false;
-    Konfig.TekstTak = "Y";
-    Konfig.TekstNie = "N";
-    DefinicjePol Definicja;
-    ZbudujDefinicjeWykazow(&Definicja, true);
+    SkIntKLVKonfig konfig;
+    UstawKonfiguracjeListy(konfig, katalog);
+    DefinicjePol definicja;
+    ZbudujDefinicjeWykazow(&definicja, true);
 
-    TBrlSetOfIntegers Idsy(100), Usuwane(100);
-    StanyWMagazynie Stany;
-    for (int Id = 1; Id <= Towarow; ++Id) {
-        Idsy.Add(Id);
-        auto Miejsca = std::make_unique<TIndeksWlasny<StanTowaru>>();
-        for (int Miejsce : {1, 2}) {
-            auto S = std::make_unique<StanTowaru>();
-            S->StanMag = Id % 100 + Miejsce;
-            S->StanMin = 1;
-            S->StanMax = 200;
-            Miejsca->Dodaj(Miejsce, std::move(S));
-        }
-        Stany.Dodaj(Id, std::move(Miejsca));
-    }
-    const PointerIndexIndex Promocje;
+    TBrlSetOfIntegers idsy(100), usuwane(100);
+    StanyWMagazynie stany;
+    for (int id = 1; id <= towarow; ++id) idsy.Add(id);
+    DodajStany(towarow, stany);
+    const PointerIndexIndex promocje;
 
-    auto NaszaRunda = [&]() {
-        TWynik W;
-        const long Start = ZacznijPomiar();
-        XmlEksport Pisarz;
-        Pisarz.Inicjuj(&Definicja, &Konfig, nullptr);
-        double T = Teraz();
-        Pisarz.DodajTowary(&Wykazy, Idsy, Stany, Promocje, Usuwane);
-        W.Odczyt = Teraz() - T;
-        T = Teraz();
-        TStringList Nazwy;
-        if (!Pisarz.CzySaDane() || !Pisarz.ZapiszPliki(&Nazwy) || Nazwy.Count() != 1)
+    auto naszaRunda = [&]() {
+        TWynik w;
+        const long start = ZacznijPomiar();
+        XmlEksport pisarz;
+        pisarz.Inicjuj(&definicja, &konfig, nullptr);
+        double t = Teraz();
+        pisarz.DodajTowary(&wykazy, idsy, stany, promocje, usuwane);
+        w.Odczyt = Teraz() - t;
+        t = Teraz();
+        TStringList nazwy;
+        if (!pisarz.CzySaDane() || !pisarz.ZapiszPliki(&nazwy) || nazwy.Count() != 1)
             std::fprintf(stderr, "the writer wrote no list\n");
-        W.Zapis = Teraz() - T;
-        W.Pamiec = PoleStatusu("VmHWM:") - Start;
-        return std::make_pair(W, Nazwy.Count() ? SystemPath(Nazwy.Strings(0)) : std::string());
+        w.Zapis = Teraz() - t;
+        w.Pamiec = PoleStatusu("VmHWM:") - start;
+        return std::make_pair(w, nazwy.Count() ? SystemPath(nazwy.Strings(0)) : std::string());
     };
 
     // Warm-up, which also gives the elements pugixml is to write.
     std::printf("warm-up ...\n");
-    const std::string Plik = NaszaRunda().second;
-    std::unordered_set<std::string> Nazwy;
-    std::vector<TZdarzenie> Zdarzenia;
+    const std::string plik = naszaRunda().second;
+    std::unordered_set<std::string> nazwy;
+    std::vector<TZdarzenie> zdarzenia;
     {
-        pugi::xml_document Dok;
-        if (!Dok.load_file(Plik.c_str())) std::fprintf(stderr, "the list does not load\n");
-        Splaszcz(Dok.document_element(), 0, Nazwy, Zdarzenia);
+        pugi::xml_document dok;
+        if (!dok.load_file(plik.c_str())) std::fprintf(stderr, "the list does not load\n");
+        Splaszcz(dok.document_element(), 0, nazwy, zdarzenia);
     }
-    std::printf("%zu elements, %.1f MiB of list file\n", Zdarzenia.size(),
-                static_cast<double>(std::ifstream(Plik, std::ios::ate | std::ios::binary).tellg()) / (1 << 20));
+    std::printf("%zu elements, %.1f MiB of list file\n", zdarzenia.size(),
+                static_cast<double>(std::ifstream(plik, std::ios::ate | std::ios::binary).tellg()) / (1 << 20));
 
-    auto PugiRunda = [&]() {
-        TWynik W;
-        const long Start = ZacznijPomiar();
-        double T = Teraz();
+    auto pugiRunda = [&]() {
+        TWynik w;
+        const long start = ZacznijPomiar();
+        double t = Teraz();
         {
-            pugi::xml_document Dok;
-            std::vector<pugi::xml_node> Rodzice{Dok};
-            for (const TZdarzenie& Z : Zdarzenia) {
-                Rodzice.resize(Z.Glebokosc + 1);
-                pugi::xml_node N = Rodzice.back().append_child(Z.Nazwa->c_str());
-                if (Z.Liscie) N.append_child(pugi::node_pcdata).set_value(Z.Wartosc.c_str());
-                else Rodzice.push_back(N);
+            pugi::xml_document dok;
+            std::vector<pugi::xml_node> rodzice{dok};
+            for (const TZdarzenie& z : zdarzenia) {
+                rodzice.resize(z.Glebokosc + 1);
+                pugi::xml_node n = rodzice.back().append_child(z.Nazwa->c_str());
+                if (z.Liscie) n.append_child(pugi::node_pcdata).set_value(z.Wartosc.c_str());
+                else rodzice.push_back(n);
             }
-            W.Odczyt = Teraz() - T;
-            T = Teraz();
-            const std::string Cel = Katalog + "/pugixml.xml";
-            Dok.save_file(Cel.c_str(), "\t", pugi::format_default | pugi::format_no_empty_element_tags,
+            w.Odczyt = Teraz() - t;
+            t = Teraz();
+            const std::string cel = katalog + "/pugixml.xml";
+            dok.save_file(cel.c_str(), "\t", pugi::format_default | pugi::format_no_empty_element_tags,
                           pugi::encoding_utf8);
             // The same durability as the list file's commit.
-            const int Plik = open(Cel.c_str(), O_RDONLY);
-            fsync(Plik);
-            close(Plik);
+            const int plik = open(cel.c_str(), O_RDONLY);
+            fsync(plik);
+            close(plik);
         }
-        W.Zapis = Teraz() - T;
-        W.Pamiec = PoleStatusu("VmHWM:") - Start;
-        return W;
+        w.Zapis = Teraz() - t;
+        w.Pamiec = PoleStatusu("VmHWM:") - start;
+        return w;
     };
 
-    TWynik Nasz, Pugi;
-    const int Rund = 2;
-    for (int r = 0; r < Rund; ++r) {
-        std::remove(Plik.c_str());
-        const TWynik N = NaszaRunda().first;
-        const TWynik P = PugiRunda();
-        Nasz.Odczyt += N.Odczyt / Rund;
-        Nasz.Zapis += N.Zapis / Rund;
-        Nasz.Pamiec = std::max(Nasz.Pamiec, N.Pamiec);
-        Pugi.Odczyt += P.Odczyt / Rund;
-        Pugi.Zapis += P.Zapis / Rund;
-        Pugi.Pamiec = std::max(Pugi.Pamiec, P.Pamiec);
+    TWynik nasz, pugi;
+    const int rund = 2;
+    for (int r = 0; r < rund; ++r) {
+        std::remove(plik.c_str());
+        const TWynik n = naszaRunda().first;
+        const TWynik p = pugiRunda();
+        nasz.Odczyt += n.Odczyt / rund;
+        nasz.Zapis += n.Zapis / rund;
+        nasz.Pamiec = std::max(nasz.Pamiec, n.Pamiec);
+        pugi.Odczyt += p.Odczyt / rund;
+        pugi.Zapis += p.Zapis / rund;
+        pugi.Pamiec = std::max(pugi.Pamiec, p.Pamiec);
     }
     std::printf("%-44s %10s %10s %12s\n", "", "build s", "write s", "peak MiB");
-    std::printf("%-44s %10.2f %10.2f %12ld\n", "XmlEksport (reads each goods item by SQL)", Nasz.Odczyt, Nasz.Zapis,
-                Nasz.Pamiec);
-    std::printf("%-44s %10.2f %10.2f %12ld\n", "pugixml (same elements from memory, fsync)", Pugi.Odczyt, Pugi.Zapis,
-                Pugi.Pamiec);
-    std::printf("write-phase ratio %.2f, peak memory ratio %.2f\n", Nasz.Zapis / Pugi.Zapis,
-                static_cast<double>(Nasz.Pamiec) / static_cast<double>(Pugi.Pamiec));
-    (void)!system(("rm -rf '" + Katalog + "'").c_str());
+    std::printf("%-44s %10.2f %10.2f %12ld\n", "XmlEksport (reads each goods item by SQL)", nasz.Odczyt, nasz.Zapis,
+                nasz.Pamiec);
+    std::printf("%-44s %10.2f %10.2f %12ld\n", "pugixml (same elements from memory, fsync)", pugi.Odczyt, pugi.Zapis,
+                pugi.Pamiec);
+    std::printf("write-phase ratio %.2f, peak memory ratio %.2f\n", nasz.Zapis / pugi.Zapis,
+                static_cast<double>(nasz.Pamiec) / static_cast<double>(pugi.Pamiec));
+    (void)!system(("rm -rf '" + katalog + "'").c_str());
     return 0;
 }

@@ -26,17 +26,17 @@ namespace {
 double Teraz() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 int Curl(const std::vector<std::string>& Argumenty) {
-    const pid_t Pid = fork();
-    if (Pid == 0) {
-        std::vector<char*> Argv;
-        for (const auto& A : Argumenty) Argv.push_back(const_cast<char*>(A.c_str()));
-        Argv.push_back(nullptr);
-        execvp("curl", Argv.data());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const auto& a : Argumenty) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp("curl", argv.data());
         _exit(127);
     }
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct TWynik {
@@ -45,109 +45,109 @@ struct TWynik {
 
 TWynik Runda(const TSerwerFtp& S, const std::vector<std::string>& Pliki, bool TLS, const std::string& CA,
              const std::string& Prefiks) {
-    TWynik W;
-    TKonfig K;
-    K.Host = TLS ? "localhost" : "127.0.0.1";
-    K.Port = S.Port();
-    K.Uzytkownik = S.Uzytkownik();
-    K.Haslo = S.Haslo();
-    K.Pasywny = true;
-    K.KatalogZdalny = "sklep";
-    K.TrybTLS = TLS ? tlsWymagany : tlsBrak;
-    double Start = Teraz();
-    TKLVWspolneLogowanieFtp Logowanie;
-    for (const auto& P : Pliki) {
-        int Kod = -1;
-        AnsiString Uwagi;
-        TDmFtpBK::WyslijPlikNaFTP(0, P, &Kod, &Uwagi, K);
-        if (Kod != 0) std::fprintf(stderr, "client failed: %s\n", Uwagi.c_str());
+    TWynik w;
+    TKonfig k;
+    k.Host = TLS ? "localhost" : "127.0.0.1";
+    k.Port = S.Port();
+    k.Uzytkownik = S.Uzytkownik();
+    k.Haslo = S.Haslo();
+    k.Pasywny = true;
+    k.KatalogZdalny = "sklep";
+    k.TrybTLS = TLS ? tlsWymagany : tlsBrak;
+    double start = Teraz();
+    TKLVWspolneLogowanieFtp logowanie;
+    for (const auto& p : Pliki) {
+        int kod = -1;
+        AnsiString uwagi;
+        TDmFtpBK::WyslijPlikNaFTP(0, p, &kod, &uwagi, k);
+        if (kod != 0) std::fprintf(stderr, "client failed: %s\n", uwagi.c_str());
     }
-    W.Klient = Teraz() - Start;
-    Start = Teraz();
-    const std::string Adres =
+    w.Klient = Teraz() - start;
+    start = Teraz();
+    const std::string adres =
         std::string(TLS ? "ftp://localhost:" : "ftp://127.0.0.1:") + std::to_string(S.Port()) + "/sklep/";
-    for (const auto& P : Pliki) {
-        const std::string Nazwa = Prefiks + P.substr(P.rfind('/') + 1);
-        std::vector<std::string> A = {"curl",
+    for (const auto& p : Pliki) {
+        const std::string nazwa = Prefiks + p.substr(p.rfind('/') + 1);
+        std::vector<std::string> a = {"curl",
                                       "-s",
                                       "-u",
                                       S.Uzytkownik() + ":" + S.Haslo(),
                                       "-T",
-                                      P,
-                                      Adres + Nazwa + "_tmp",
+                                      p,
+                                      adres + nazwa + "_tmp",
                                       "-Q",
-                                      "-RNFR " + Nazwa + "_tmp",
+                                      "-RNFR " + nazwa + "_tmp",
                                       "-Q",
-                                      "-RNTO " + Nazwa};
+                                      "-RNTO " + nazwa};
         if (TLS) {
-            A.push_back("--ssl-reqd");
-            A.push_back("--cacert");
-            A.push_back(CA);
+            a.push_back("--ssl-reqd");
+            a.push_back("--cacert");
+            a.push_back(CA);
         }
-        if (Curl(A) != 0) std::fprintf(stderr, "curl failed\n");
+        if (Curl(a) != 0) std::fprintf(stderr, "curl failed\n");
     }
-    W.CurlProgram = Teraz() - Start;
-    return W;
+    w.CurlProgram = Teraz() - start;
+    return w;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // The number of measured rounds; at least 5 unless given.
-    const int Rundy = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string Katalog = "/tmp/klvftpbench-" + std::to_string(getpid());
-    mkdir(Katalog.c_str(), 0755);
-    TTestoweCA CA = TTestoweCA::Utworz(Katalog + "/ca");
+    const int rundy = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string katalog = "/tmp/klvftpbench-" + std::to_string(getpid());
+    mkdir(katalog.c_str(), 0755);
+    TTestoweCA ca = TTestoweCA::Utworz(katalog + "/ca");
     TDmFtpBK::PrzerwaMs = 0;
-    TKLVUstawieniaSieci Siec = TKLVUstawieniaSieci::Biezace();
-    Siec.PlikCA = CA.PlikCA;
-    TKLVUstawieniaSieci::Ustaw(Siec);
-    std::vector<std::string> Male, Duzy;
-    const std::string Dane10k(10 * 1024, 'x');
+    TKLVUstawieniaSieci siec = TKLVUstawieniaSieci::Biezace();
+    siec.PlikCA = ca.PlikCA;
+    TKLVUstawieniaSieci::Ustaw(siec);
+    std::vector<std::string> male, duzy;
+    const std::string dane10k(10 * 1024, 'x');
     for (int i = 0; i < 500; ++i) {
-        Male.push_back(Katalog + "/maly_" + std::to_string(i) + ".xml");
-        std::ofstream(Male.back()) << Dane10k;
+        male.push_back(katalog + "/maly_" + std::to_string(i) + ".xml");
+        std::ofstream(male.back()) << dane10k;
     }
-    Duzy.push_back(Katalog + "/duzy.xml");
+    duzy.push_back(katalog + "/duzy.xml");
     {
-        std::ofstream Plik(Duzy.back(), std::ios::binary);
-        const std::string MB(1 << 20, 'y');
-        for (int i = 0; i < 100; ++i) Plik << MB;
+        std::ofstream plik(duzy.back(), std::ios::binary);
+        const std::string mb(1 << 20, 'y');
+        for (int i = 0; i < 100; ++i) plik << mb;
     }
     std::printf("%-28s %10s %10s %8s %8s %8s\n", "work", "client s", "curl s", "min", "median", "max");
-    for (bool TLS : {false, true}) {
-        TSerwerFtp S = TSerwerFtp::Vsftpd(TLS ? TSerwerFtp::WymaganyTLS : TSerwerFtp::Zwykly, &CA);
-        if (!S.Dziala()) {
-            std::printf("skipped: %s\n", S.Powod().c_str());
+    for (bool tls : {false, true}) {
+        TSerwerFtp s = TSerwerFtp::Vsftpd(tls ? TSerwerFtp::WymaganyTLS : TSerwerFtp::Zwykly, &ca);
+        if (!s.Dziala()) {
+            std::printf("skipped: %s\n", s.Powod().c_str());
             return 0;
         }
         struct {
             const char* Nazwa;
             std::vector<std::string>* Pliki;
-        } Prace[] = {{"500 files of 10 kB", &Male}, {"one file of 100 MB", &Duzy}};
-        for (auto& P : Prace) {
+        } prace[] = {{"500 files of 10 kB", &male}, {"one file of 100 MB", &duzy}};
+        for (auto& p : prace) {
             // Warm-up, then interleaved rounds; every round sends to names of
             // its own so that nothing already exists on the server.
-            const std::string Sklep = S.Katalog() + "/sklep";
-            mkdir(Sklep.c_str(), 0755);
-            (void)!system(("chown " + S.Uzytkownik() + " " + Sklep).c_str());
-            Runda(S, {P.Pliki->front()}, TLS, CA.PlikCA, "rozgrzewka_");
-            std::vector<double> Ilorazy;
-            TWynik Suma;
-            for (int Runda_ = 0; Runda_ < Rundy; ++Runda_) {
-                (void)!system(("rm -rf " + Sklep + "/*").c_str());
-                TWynik W = Runda(S, *P.Pliki, TLS, CA.PlikCA, "c" + std::to_string(Runda_) + "_");
-                Suma.Klient += W.Klient;
-                Suma.CurlProgram += W.CurlProgram;
-                Ilorazy.push_back(W.Klient / W.CurlProgram);
+            const std::string sklep = s.Katalog() + "/sklep";
+            mkdir(sklep.c_str(), 0755);
+            (void)!system(("chown " + s.Uzytkownik() + " " + sklep).c_str());
+            Runda(s, {p.Pliki->front()}, tls, ca.PlikCA, "rozgrzewka_");
+            std::vector<double> ilorazy;
+            TWynik suma;
+            for (int runda = 0; runda < rundy; ++runda) {
+                (void)!system(("rm -rf " + sklep + "/*").c_str());
+                TWynik w = Runda(s, *p.Pliki, tls, ca.PlikCA, "c" + std::to_string(runda) + "_");
+                suma.Klient += w.Klient;
+                suma.CurlProgram += w.CurlProgram;
+                ilorazy.push_back(w.Klient / w.CurlProgram);
             }
-            (void)!system(("rm -rf " + Sklep + "/*").c_str());
-            std::sort(Ilorazy.begin(), Ilorazy.end());
+            (void)!system(("rm -rf " + sklep + "/*").c_str());
+            std::sort(ilorazy.begin(), ilorazy.end());
             std::printf("%-28s %10.3f %10.3f %8.2f %8.2f %8.2f\n",
-                        (std::string(P.Nazwa) + (TLS ? ", TLS" : ", plain")).c_str(), Suma.Klient / Rundy,
-                        Suma.CurlProgram / Rundy, Ilorazy.front(), Ilorazy[Ilorazy.size() / 2], Ilorazy.back());
+                        (std::string(p.Nazwa) + (tls ? ", TLS" : ", plain")).c_str(), suma.Klient / rundy,
+                        suma.CurlProgram / rundy, ilorazy.front(), ilorazy[ilorazy.size() / 2], ilorazy.back());
         }
     }
-    (void)!system(("rm -rf " + Katalog).c_str());
+    (void)!system(("rm -rf " + katalog).c_str());
     return 0;
 }

@@ -18,10 +18,10 @@
 namespace {
 
 long PoleStatusuKiB(const char* Nazwa) {
-    std::ifstream Status("/proc/self/status");
-    std::string Linia;
-    while (std::getline(Status, Linia))
-        if (Linia.rfind(Nazwa, 0) == 0) return std::atol(Linia.c_str() + std::strlen(Nazwa));
+    std::ifstream status("/proc/self/status");
+    std::string linia;
+    while (std::getline(status, linia))
+        if (linia.rfind(Nazwa, 0) == 0) return std::atol(linia.c_str() + std::strlen(Nazwa));
     return -1;
 }
 
