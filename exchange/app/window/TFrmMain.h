@@ -167,7 +167,15 @@ private:
         std::function<void(SkIntKLVKonfig&)> Zapisz;
     };
     void Powiaz(std::function<void(SkIntKLVKonfig&)> Pokaz, std::function<void(SkIntKLVKonfig&)> Zapisz);
+    // The configuration tabs, one step per tab; the FTP connection's fields
+    // and the goods filters are steps of their tabs.
     void ZbudujKonfiguracje();
+    void ZbudujZakladkeKonfiguracji();
+    void ZbudujPolaPolaczeniaFTP(TUklad& u);
+    void ZbudujZakladkeEksportu();
+    void ZbudujFiltryTowarow(TUklad& u);
+    void ZbudujZakladkeImportu();
+    void ZbudujZakladkeUslugi();
     void ZbudujPolecenia();
     void ZbudujWybory();
     void ZbudujListy();
