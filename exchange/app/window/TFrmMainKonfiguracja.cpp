@@ -409,6 +409,8 @@ void TFrmMain::ZbudujZakladkeImportu() {
                      "Wysyłaj potwierdzenia tylko ze statusem oczekuje, zrealizowano oraz częściowo zrealizowano"},
                     {"RbPotwWszystkie", "Wysyłaj potwierdzenia przy każdej zmianie statusu zamówienia"}},
                    &SkIntKLVKonfig::RodzWysPotw);
+    // The services wizard's button stands beside this line.
+    u.Napis("LblUslugi", "Konfiguracja usług dostaw i prowizji zakładanych dla importowanych zamówień");
 }
 
 void TFrmMain::ZbudujZakladkeUslugi() {
@@ -436,6 +438,7 @@ void TFrmMain::PokazKonfiguracje() {
     UstawFiltryTowarow();
     UstawPolaPdfNaFtp();
     RegulaEmail();
+    UstawMapowaniePlatnosci();
 }
 
 // Without an e-mail configuration for the logged-on user the PDF cannot go
@@ -454,10 +457,10 @@ void TFrmMain::RegulaEmail() {
 void TFrmMain::UstawFiltryTowarow() {
     for (auto [wybor, pole, przycisk] :
          {std::tuple{"RbKategorie", "EdKategoria", "SbKategorie"},
-          std::tuple{"RbAsortymenty", "EdAsortyment", "SbAsortyment"}, std::tuple{"RbGrupy", "EdGrupa", ""}}) {
+          std::tuple{"RbAsortymenty", "EdAsortyment", "SbAsortyment"}, std::tuple{"RbGrupy", "EdGrupa", "SbGrupa"}}) {
         const bool wlaczone = Kontrolka<TKLVRadioButton>(wybor)->Checked();
         Kontrolka<TKLVEdit>(pole)->SetEnabled(wlaczone);
-        if (auto* b = Kontrolka<TControl>(przycisk)) b->SetEnabled(wlaczone);
+        Kontrolka<TControl>(przycisk)->SetEnabled(wlaczone);
     }
 }
 
