@@ -112,8 +112,9 @@ TEST_F(DialogiOkna, TheGoodsGroupPickerFiltersTheExportByTheConfirmedGroupAndACa
 
 TEST_F(DialogiOkna, TheMappingDialogEditsACopyThatIsKeptOnlyWhenConfirmed) {
     Otworz();
-    Wykonaj("insert into FormaPlatnosciTillro (FormaPlatTillro, Nazwa, Aktywny) values (3, 'Karta kasy', 1), "
-            "(4, 'Bon', 1)");
+    Wykonaj(
+        "insert into FormaPlatnosciTillro (FormaPlatTillro, Nazwa, Aktywny) values (3, 'Karta kasy', 1), "
+        "(4, 'Bon', 1)");
     struct {
         int Typ = -1, Formy = -1, FormyTillro = -1;
         std::vector<std::string> Nazwy;
