@@ -4,7 +4,9 @@
 // against Qt's own QPlainTextEdit taking the same lines with
 // appendPlainText and a 1,001-block limit, once repainted after every line
 // as the window does and once left to paint when it likes. Each benchmark
-// reports ms per line and the paints the memo's widgets received per line.
+// reports ms per line (the counter ms_na_linie, shown with an "s" as Google
+// Benchmark marks an inverted rate) and the paints the memo's widgets
+// received per line.
 // Registered window first, Qt second, so both run under the same load.
 //
 // The window connects to a demo SQLite database of its own, with its log
@@ -79,10 +81,15 @@ void Raport(benchmark::State& state, long malowania) {
 
 void Okno_DodajKomunikat(benchmark::State& state) {
     Srodowisko();
-    TFrmMain okno(nullptr, {"BAZA=Test", "IDENT=admin"});
+    // Without the identity the window stays shown instead of going to the tray.
+    TFrmMain okno(nullptr, {"BAZA=Test"});
     okno.PageControl->SetActivePage(okno.TabKomunikaty);
     okno.Show();
     Application->ProcessMessages();
+    if (!okno.Memo->Widget() || !okno.Memo->Widget()->isVisible()) {
+        state.SkipWithError("the memo is not shown");
+        return;
+    }
     TLicznikMalowania licznik(okno.Memo->Widget());
     long malowania = 0;
     for (auto _ : state) {

@@ -27,8 +27,8 @@ namespace {
 class TTrayer {
 public:
     explicit TTrayer(const std::string& display) {
-        std::vector<std::string> args{"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                                      "--height", "24"};
+        std::vector<std::string> args{"trayer",      "--edge",  "top",      "--align", "right",
+                                      "--widthtype", "request", "--height", "24"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

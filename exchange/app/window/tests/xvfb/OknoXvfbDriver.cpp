@@ -106,8 +106,7 @@ int main(int argc, char** argv) {
 
     // To the tray, as the hide step puts it there.
     okno->Hide();
-    Raport("tray", okno->IkonaTray(TOperacjaTrayIkony::Dodaj) &&
-                       Czekaj([okno] {
+    Raport("tray", okno->IkonaTray(TOperacjaTrayIkony::Dodaj) && Czekaj([okno] {
                        // Placed by the host: until then it stands at the corner.
                        const TIkonaTray::TObszar o = okno->Tray()->Obszar();
                        return o.Szerokosc > 0 && (o.X > 0 || o.Y > 0);
@@ -128,8 +127,8 @@ int main(int argc, char** argv) {
         std::printf("pytanie %s\n", okienko->windowTitle().toStdString().c_str());
         Zapisz(okienko, folder + "/okno_zamykanie.png");
         // No is the default: back to Yes with the keyboard, then take it.
-        const std::string klawisze = "xdotool windowfocus --sync " + std::to_string(okienko->winId()) +
-                                     " key shift+Tab Return";
+        const std::string klawisze =
+            "xdotool windowfocus --sync " + std::to_string(okienko->winId()) + " key shift+Tab Return";
         if (std::system(klawisze.c_str()) != 0) std::printf("xdotool key failed\n");
     };
     odpowiedz.SetEnabled(true);
