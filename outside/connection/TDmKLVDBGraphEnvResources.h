@@ -33,11 +33,22 @@ public:
         if (Hooks().Ukryte) Hooks().Ukryte(AForm);
     }
 
+    // The window resources the retail windows share, made when a main
+    // window starts and released when it ends. Counted, so a second main
+    // window beside the first keeps them until both have ended; a release
+    // without a creation does nothing.
+    static void CreateGlobalResources() { ++Hooks().Zasoby; }
+    static void DestroyGlobalResources() {
+        if (Hooks().Zasoby > 0) --Hooks().Zasoby;
+    }
+    static int GlobalResources() { return Hooks().Zasoby; }
+
     struct THooks {
         std::function<bool()> LogoutTrwa;
         std::function<bool(const std::function<bool()>&)> Czekaj;
         std::function<void(const void*, const TKLVOknoModalne&)> Pokazane;
         std::function<void(const void*)> Ukryte;
+        int Zasoby = 0;
     };
     static THooks& Hooks() {
         static THooks hooks;

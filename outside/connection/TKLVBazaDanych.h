@@ -32,6 +32,7 @@
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
+class TComponent;
 class TKMQuery;
 class TMConfig;
 class TMOdbcLink;
@@ -54,6 +55,14 @@ public:
     // SQLite database, which becomes the default. EKLVExceptionBase when the
     // file cannot be read or names no default.
     static AnsiString WczytajDomyslnePolaczenie();
+
+    // The retail product's look on a form of a program that shows windows,
+    // in one of its window substyles. This package stays window-free: the
+    // look is what that program puts in Wyglad; without one the form keeps
+    // the library's own look.
+    static void ZastosujNowyWygladKontrolek(TComponent* AForma, int APodstyl);
+    using TWyglad = std::function<void(TComponent* AForma, int APodstyl)>;
+    static TWyglad Wyglad;
 
     // Connects to the named connection. There is no login dialog here: the
     // user comes from AUzytkownik, else from the connection's own entry;

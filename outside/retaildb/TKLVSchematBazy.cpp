@@ -30,6 +30,8 @@ const std::vector<TTabela>& Tabele() {
         // hundredth, which an amount in words ends with.
         {"Waluta", "WalId I, Kod T3, Nazwa T40, Kurs F, Aktywny I, Zmiana D, Skrot1 T10, Skrot100 T10", "WalId", {}},
         {"FormaPlatnosci", "FormaPlat I, Nazwa T40, Rodzaj I, ZmianaDozwolona I, Aktywny I, Zmiana D", "FormaPlat", {}},
+        // The point-of-sale program's own payment forms.
+        {"FormaPlatnosciTillro", "FormaPlatTillro I, Nazwa T40, Aktywny I, Zmiana D", "FormaPlatTillro", {}},
         {"Zasob", "Tabela I, Id I, Typ T40, Sciezka T255", "Tabela, Id", {}},
         {"Magazyn", "MagId I, Nazwa T60, Aktywny I, Zmiana D", "MagId", {}},
         {"Jednostka", "JmId I, Nazwa T10, Precyzja I, Zmiana D", "JmId", {}},

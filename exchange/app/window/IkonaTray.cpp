@@ -45,6 +45,12 @@ AnsiString TIkonaTray::Podpowiedz() const {
     return FIkona ? Utf8ToAnsi(FIkona->toolTip().toStdString()) : AnsiString();
 }
 
+TIkonaTray::TObszar TIkonaTray::Obszar() const {
+    if (!Obecna()) return {};
+    const QRect r = FIkona->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
 bool TIkonaTray::Wykonaj(TOperacjaTrayIkony Operacja, const AnsiString& Podpowiedz) {
     switch (Operacja) {
         case TOperacjaTrayIkony::Dodaj: {

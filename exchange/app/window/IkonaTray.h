@@ -40,6 +40,12 @@ public:
     bool Obecna() const;
     // The tip shown now.
     AnsiString Podpowiedz() const;
+    // Where the tray host shows the icon, in screen pixels; all 0 while it
+    // shows none (a pointer clicking there reaches the icon).
+    struct TObszar {
+        int X = 0, Y = 0, Szerokosc = 0, Wysokosc = 0;
+    };
+    TObszar Obszar() const;
 
 private:
     HWND FOkno;

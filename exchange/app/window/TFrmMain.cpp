@@ -16,7 +16,11 @@
 #include "library/foundation/TMExeVersion.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVListaAsortymentow.h"
+#include "outside/business/TDmKLVListaFormPlatnosciTillro.h"
 #include "outside/business/TDmKLVListaKategorii.h"
+#include "outside/business/TKLVFormyPlatnosci.h"
+#include "outside/connection/TDmKLVDBGraphEnvResources.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/DeviceContext.h"
 #include "platform/FileSystem.h"
 #include "platform/SyncObjs.h"
@@ -61,7 +65,12 @@ TFrmMain::TFrmMain(TComponent* AOwner, const std::vector<AnsiString>& Parametry)
     ZbudujOkno();
     OtworzPlikLogu();
     DodajKomunikat("Uruchomiono program w wersji: " + TMExeVersion().GetFileVersion(), 2, false);
+    // Once as the form is built and once after it, as the retail windows do.
+    TKLVBazaDanych::ZastosujNowyWygladKontrolek(this, PodstylOkna);
+    TKLVBazaDanych::ZastosujNowyWygladKontrolek(this, PodstylOkna);
     FormCreate(Parametry);
+    TDmKLVDBGraphEnvResources::CreateGlobalResources();
+    TKLVBazaDanych::ZastosujNowyWygladKontrolek(this, PodstylOkna);
 }
 
 TFrmMain::~TFrmMain() {
@@ -69,6 +78,12 @@ TFrmMain::~TFrmMain() {
     if (TimerImpEksp) TimerImpEksp->SetEnabled(false);
     if (TimerHide) TimerHide->SetEnabled(false);
     if (FTray) IkonaTray(TOperacjaTrayIkony::Usun);
+    TDmKLVDBGraphEnvResources::DestroyGlobalResources();
+}
+
+void TFrmMain::SetParent(TWinControl* AParent) {
+    TForm::SetParent(AParent);
+    if (AParent) TKLVBazaDanych::ZastosujNowyWygladKontrolek(this, PodstylOkna);
 }
 
 void TFrmMain::ZbudujOkno() {
@@ -141,6 +156,7 @@ void TFrmMain::ZbudujOkno() {
     ZbudujPolecenia();
     ZbudujWybory();
     ZbudujListy();
+    ZbudujDialogi();
 
     OnShow = [this](TObject* s) { FormShow(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };

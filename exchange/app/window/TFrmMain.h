@@ -27,6 +27,10 @@ class TBrlSetOfIntegers;
 class TDmKLVListaElementow;
 class TDmKLVListaKategorii;
 class TDmKLVListaAsortymentow;
+class TDmKLVListaFormPlatnosciTillro;
+class TKLVFormyPlatnosci;
+class TButton;
+class TControl;
 class TPageControl;
 class TTabSheet;
 class TMHeader;
@@ -47,6 +51,8 @@ class TFrmMain : public TForm {
     static constexpr int LiniiPamieci = 1000;
     // The time column of a memo line is at least this wide in the window's font.
     static constexpr int SzerokoscGodziny = 54;
+    // The retail product's look the window asks for.
+    static constexpr int PodstylOkna = 1;
 
     // Parametry: the program's parameters, without its name.
     TFrmMain(TComponent* AOwner, const std::vector<AnsiString>& Parametry);
@@ -84,6 +90,8 @@ class TFrmMain : public TForm {
     void FormCloseQuery(TObject* Sender, bool& CanClose);
 
     void WndProc(TMessage& Message) override;
+    // A new parent (not none) gets the retail look applied again.
+    void SetParent(TWinControl* AParent) override;
 
     // The configuration editor: the fill of every control from the
     // session's configuration (once, after the connection), and the save,
@@ -123,6 +131,22 @@ class TFrmMain : public TForm {
     void SbAsortymentClick(TObject* Sender);
     TDmKLVListaKategorii* ListaKategorii() const { return FListaKategorii.get(); }
     TDmKLVListaAsortymentow* ListaAsortymentow() const { return FListaAsortymentow.get(); }
+    // The goods-group picker: the retail package's window of the saved goods
+    // filters; a confirmed group filters the export.
+    void SbGrupaClick(TObject* Sender);
+    // The payment-form mapping dialog over a copy of the configuration's
+    // mapping, kept only when the dialog is confirmed; its button is enabled
+    // exactly while the mapping box is checked.
+    void SbMapowanieFormPlatnosciClick(TObject* Sender);
+    void UstawMapowaniePlatnosci();
+    // The services-import wizard, which changes the configuration's
+    // services settings itself.
+    void SbUslugiClick(TObject* Sender);
+    // The forms the mapping dialog offers and the assortments the wizard
+    // reads: each made and read on first use, kept for the window's life.
+    TKLVFormyPlatnosci* FormyPlatnosci();
+    TDmKLVListaFormPlatnosciTillro* FormyPlatnosciTillro();
+    TDmKLVListaAsortymentow* AsortymentyUslug();
     void UstawPolaPdfNaFtp();
 
     // A control of the window by its name, or none.
@@ -167,10 +191,21 @@ private:
         std::function<void(SkIntKLVKonfig&)> Zapisz;
     };
     void Powiaz(std::function<void(SkIntKLVKonfig&)> Pokaz, std::function<void(SkIntKLVKonfig&)> Zapisz);
+    // The configuration tabs, one step per tab; the FTP connection's fields
+    // and the goods filters are steps of their tabs.
     void ZbudujKonfiguracje();
+    void ZbudujZakladkeKonfiguracji();
+    void ZbudujPolaPolaczeniaFTP(TUklad& u);
+    void ZbudujZakladkeEksportu();
+    void ZbudujFiltryTowarow(TUklad& u);
+    void ZbudujZakladkeImportu();
+    void ZbudujZakladkeUslugi();
     void ZbudujPolecenia();
     void ZbudujWybory();
     void ZbudujListy();
+    void ZbudujDialogi();
+    // A small button right of a control, which narrows to make room for it.
+    TButton* PrzyciskObok(TControl* Cel, const char* Nazwa, const char* Tekst, int Wysokosc = 0);
     // Refills a kept list from the set and shows it in its field.
     void PokazWybrane(TDmKLVListaElementow& Lista, const TBrlSetOfIntegers& Zbior, const char* Pole, const char* Wiele);
     template <class TPelnaLista>
@@ -191,6 +226,9 @@ private:
     // After the session: they read through its hub, so they go first.
     std::unique_ptr<TDmKLVListaKategorii> FListaKategorii;
     std::unique_ptr<TDmKLVListaAsortymentow> FListaAsortymentow;
+    std::unique_ptr<TKLVFormyPlatnosci> FFormyPlatnosci;
+    std::unique_ptr<TDmKLVListaFormPlatnosciTillro> FFormyPlatnosciTillro;
+    std::unique_ptr<TDmKLVListaAsortymentow> FAsortymentyUslug;
     THarmonogramOkna FHarmonogram;
     AnsiString FNazwaPolacznia;
     AnsiString FUzytkownik;

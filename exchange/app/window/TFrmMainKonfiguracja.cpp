@@ -55,9 +55,74 @@ struct TPoleTekstu {
     TTekst Pole;
 };
 
+// The tables of the tabs: a check box per setting, in the order shown.
+const TPoleWyboru PolaKonfiguracji[] = {
+    {true, "CbRozlacz", "Odłączaj bazę po każdej transakcji", &SkIntKLVKonfig::Rozlaczaj},
+    {true, "CbKopiaDoArchiwum", "Kopiuj pliki do archiwum po eksporcie", &SkIntKLVKonfig::KopiaDoArchiwum},
+    {false, "CbUsunPoEksporcie", "Usuwaj pliki po eksporcie", &SkIntKLVKonfig::UsunPlikiPoEksporcie},
+    {true, "CbWyslij", "Komunikacja przez serwer FTP / FTPS", &SkIntKLVKonfig::WyslijNaFTP},
+    {true, "CbTrybPasywny", "Tryb pasywny FTP / FTPS", &SkIntKLVKonfig::TrybPasywnyFTP},
+    {true, "CbWysylajDodKat", "Wysyłaj dodatkowo wszystkie pliki z katalogu:", &SkIntKLVKonfig::WysylacDodKat},
+};
+const TPoleWyboru PolaEksportu[] = {
+    {true, "CbZipEksport", "Użyj programu 7-Zip do pakowania plików eksportowych", &SkIntKLVKonfig::ZipEksport},
+    {true, "CbStrona", "Po wykonaniu eksportu odwiedź strone:", &SkIntKLVKonfig::OdwiedzStrone},
+    {false, "CbETowary", "Eksport Towarów", &SkIntKLVKonfig::EksportTowarow},
+    {false, "CbETowaryAktywne", "Eksport tylko aktywne", &SkIntKLVKonfig::EkspTowTylkoAktywne},
+    {false, "CbEKontr", "Eksport Kontrahentów", &SkIntKLVKonfig::EksportKontrahentow},
+    {false, "CbEKontrTylkoAktywne", "Eksport tylko aktywne", &SkIntKLVKonfig::EkspKontrTylkoAktywne},
+    {true, "CbOdbiorcy", "Odbiorcy", &SkIntKLVKonfig::WysylacOdbiorcy},
+    {true, "CbStali", "Stali klienci", &SkIntKLVKonfig::WysylacStali},
+    {true, "CbProducenci", "Producenci", &SkIntKLVKonfig::WysylacProducenci},
+    {true, "CbDostawcy", "Dostawcy", &SkIntKLVKonfig::WysylacDostawcy},
+    {true, "CbSklepy", "Sklepy", &SkIntKLVKonfig::WysylacSklepy},
+    {true, "CbPozostali", "Pozostali", &SkIntKLVKonfig::WysylacPozostali},
+    // Never stored: a save sets them for the next export run only.
+    {true, "CbEWymusTowary", "Wymuś ponowny eksport wszystkich towarów", &SkIntKLVKonfig::WymusTowary},
+    {true, "CbWymusKontrahenci", "Wymuś ponowny eksport wszystkich Kontrahentów", &SkIntKLVKonfig::WymusKontrahentow},
+};
+const TPoleWyboru PolaImportu[] = {
+    {true, "CbImport", "Włącz Import", &SkIntKLVKonfig::WykonujImport},
+    {true, "CbZipImport", "Użyj programu 7-Zip do rozpakowania plików importowych", &SkIntKLVKonfig::ZipImport},
+    {true, "CbPlatnosciZam", "Użycie id płatności importowanej na zamówienie podczas realizacji tego zamówienia",
+     &SkIntKLVKonfig::PlatnosciZam},
+    {true, "CbRealizacjaWybranymTypDokiem",
+     "Wymuszać realizację zamówienia typem dokumentu z tagu <dokument_finansowy>", &SkIntKLVKonfig::RealWybTypDokiem},
+    {true, "CbPlatnosciTekst1", "Doklejać informację o terminie i formie płatności do tekstu dodatkowego: Tekst1",
+     &SkIntKLVKonfig::PlatnosciTekst1},
+    {true, "CbRealizacjaTekst2", "Doklejać informację o typie dokumentu realizującego do tekstu dodatkowego: Tekst2",
+     &SkIntKLVKonfig::RealizacjaTekst2},
+    {true, "CbSposobDostTekst3", "Doklejać sposób dostawy do tekstu dodatkowego: Tekst3",
+     &SkIntKLVKonfig::SposobDostTekst3},
+    {true, "CbAdresDostTekst5", "Doklejać adres dostawy do tekstu dodatkowego: Tekst5",
+     &SkIntKLVKonfig::AdresDostTekst5},
+    {true, "CbMapowanieFormPlatnosci", "Mapowanie form płatności wg nazwy (nazwa umieszczona w polu platnosc_id)",
+     &SkIntKLVKonfig::MapowanieFormPlatnosci},
+    {true, "CbPdfNaMaila", "Wyślij pdf dokumentu realizującego na email zamawiającego po realizacji zamówienia",
+     &SkIntKLVKonfig::WysylajPotwPdfEMail},
+    {true, "CbPdfNaFtp", "Wyślij pdf dokumentu realizującego na ftp po realizacji zamówienia",
+     &SkIntKLVKonfig::WysylajPotwPdfFtp},
+};
+// The folders and FTP texts; the exchange folder has no member of its own.
+const TPoleTekstu TekstyKonfiguracji[] = {
+    {"EdImportDir", "Katalog wymiany danych:", nullptr},
+    {"EdArchiwumDir", "Katalog archiwalny:", &SkIntKLVKonfig::KatArchiwum},
+    {"EdStany", "Katalog pliku stanów aktualnych:", &SkIntKLVKonfig::KatStanow},
+    {"EdHostFTP", "Nazwa (adres) serwera:", &SkIntKLVKonfig::HostFTP},
+    {"EdUserFTP", "Użytkownik", &SkIntKLVKonfig::UserFTP},
+    {"EdHasloFTP", "Hasło", &SkIntKLVKonfig::HasloFTP},
+    {"EdFolderFTP", "Zdalny katalog wymiany", &SkIntKLVKonfig::FolderFTP},
+    {"EdDodKat", "", &SkIntKLVKonfig::DodKat},
+    {"EdDodKatFtp", "do katalogu zdalnego:", &SkIntKLVKonfig::DodKatFtp},
+};
+
+using TPozycje = std::initializer_list<const char*>;
+using TWybory = std::initializer_list<std::pair<const char*, const char*>>;
+
 }  // namespace
 
-// Lays the controls of one tab out from the top, a row at a time.
+// Lays the controls of one tab out from the top, a row at a time, and binds
+// each control that shows a setting to its member (the Powiaz… steps).
 class TFrmMain::TUklad {
 public:
     TUklad(TFrmMain* Okno, TTabSheet* Zakladka) : FOkno(Okno), FZakladka(Zakladka) {}
@@ -76,7 +141,7 @@ public:
         FY += Widoczne ? Wiersz : 0;
         return e;
     }
-    TKLVComboBox* Lista(const char* Nazwa, const char* Etykieta, std::initializer_list<const char*> Pozycje) {
+    TKLVComboBox* Lista(const char* Nazwa, const char* Etykieta, TPozycje Pozycje) {
         Etykieta_(Etykieta, true);
         auto* c = Nowy<TKLVComboBox>(Nazwa, true);
         for (const char* p : Pozycje) c->Items()->Add(Ansi(p));
@@ -108,6 +173,70 @@ public:
         return l;
     }
 
+    template <size_t N>
+    void PowiazPola(const TPoleWyboru (&Pola)[N]) {
+        for (const TPoleWyboru& p : Pola) PowiazPole(Pole(p.Nazwa, p.Etykieta, p.Widoczne), p.Pole, false);
+    }
+    // Odwrotnie: the box shows the opposite of what is stored.
+    void PowiazPole(TKLVCheckBox* c, TBool Pole, bool Odwrotnie) {
+        FOkno->Powiaz([c, Pole, Odwrotnie](SkIntKLVKonfig& k) { c->SetChecked(k.*Pole != Odwrotnie); },
+                      [c, Pole, Odwrotnie](SkIntKLVKonfig& k) { k.*Pole = c->Checked() != Odwrotnie; });
+    }
+    void PowiazTekst(TKLVEdit* e, TTekst Pole) {
+        FOkno->Powiaz([e, Pole](SkIntKLVKonfig& k) { e->SetText(k.*Pole); },
+                      [e, Pole](SkIntKLVKonfig& k) { k.*Pole = e->Text(); });
+    }
+    void PowiazLiczbe(TCSpinEdit* s, TLiczba Pole) {
+        FOkno->Powiaz([s, Pole](SkIntKLVKonfig& k) { s->SetValue(k.*Pole); },
+                      [s, Pole](SkIntKLVKonfig& k) { k.*Pole = s->Value(); });
+    }
+    // A whole number typed into a text; Domyslna when it is none.
+    void PowiazNumer(TKLVEdit* e, TLiczba Pole, int Domyslna) {
+        FOkno->Powiaz([e, Pole](SkIntKLVKonfig& k) { e->SetText(IntToStr(k.*Pole)); },
+                      [e, Pole, Domyslna](SkIntKLVKonfig& k) { k.*Pole = LiczbaZTekstu(e->Text(), Domyslna); });
+    }
+    void PowiazLimit(const char* Nazwa, const char* Etykieta, TLiczba Pole) {
+        TKLVEdit* e = Tekst(Nazwa, Etykieta);
+        FOkno->Powiaz([e, Pole](SkIntKLVKonfig& k) { e->SetText(TekstLimitu(k.*Pole)); },
+                      [e, Pole](SkIntKLVKonfig& k) { k.*Pole = LimitZTekstu(e->Text()); });
+    }
+    void PowiazListe(const char* Nazwa, const char* Etykieta, TPozycje Pozycje,
+                     std::function<int(const SkIntKLVKonfig&)> Pokaz,
+                     std::function<void(SkIntKLVKonfig&, int)> Zapisz) {
+        TKLVComboBox* c = Lista(Nazwa, Etykieta, Pozycje);
+        FOkno->Powiaz([c, Pokaz](SkIntKLVKonfig& k) { c->SetItemIndex(Pokaz(k)); },
+                      [c, Zapisz](SkIntKLVKonfig& k) { Zapisz(k, c->ItemIndex()); });
+    }
+    // The list's position is the stored number itself.
+    void PowiazListe(const char* Nazwa, const char* Etykieta, TPozycje Pozycje, TLiczba Pole) {
+        PowiazListe(
+            Nazwa, Etykieta, Pozycje, [Pole](const SkIntKLVKonfig& k) { return k.*Pole; },
+            [Pole](SkIntKLVKonfig& k, int p) { k.*Pole = p; });
+    }
+    // Two positions for a switch: Prawda is the one that stores true.
+    void PowiazListe(const char* Nazwa, const char* Etykieta, TPozycje Pozycje, TBool Pole, int Prawda) {
+        PowiazListe(
+            Nazwa, Etykieta, Pozycje, [Pole, Prawda](const SkIntKLVKonfig& k) { return k.*Pole ? Prawda : 1 - Prawda; },
+            [Pole, Prawda](SkIntKLVKonfig& k, int p) { k.*Pole = p == Prawda; });
+    }
+    // A group of radio buttons: the stored number is the checked button's
+    // position; with none checked the number is left as it was.
+    void PowiazWybory(TWybory Wybory, TLiczba Pole) {
+        std::vector<TKLVRadioButton*> przyciski;
+        for (auto [nazwa, etykieta] : Wybory) przyciski.push_back(Wybor(nazwa, etykieta));
+        FOkno->Powiaz(
+            [przyciski, Pole](SkIntKLVKonfig& k) {
+                for (size_t i = 0; i < przyciski.size(); ++i) przyciski[i]->SetChecked(k.*Pole == static_cast<int>(i));
+            },
+            [przyciski, Pole](SkIntKLVKonfig& k) {
+                for (size_t i = 0; i < przyciski.size(); ++i)
+                    if (przyciski[i]->Checked()) {
+                        k.*Pole = static_cast<int>(i);
+                        return;
+                    }
+            });
+    }
+
 private:
     template <class T>
     T* Nowy(const char* Nazwa, bool Widoczny) {
@@ -137,126 +266,47 @@ void TFrmMain::Powiaz(std::function<void(SkIntKLVKonfig&)> Pokaz, std::function<
 }
 
 void TFrmMain::ZbudujKonfiguracje() {
-    static const TPoleWyboru Pola[] = {
-        {true, "CbRozlacz", "Odłączaj bazę po każdej transakcji", &SkIntKLVKonfig::Rozlaczaj},
-        {true, "CbKopiaDoArchiwum", "Kopiuj pliki do archiwum po eksporcie", &SkIntKLVKonfig::KopiaDoArchiwum},
-        {false, "CbUsunPoEksporcie", "Usuwaj pliki po eksporcie", &SkIntKLVKonfig::UsunPlikiPoEksporcie},
-        {true, "CbWyslij", "Komunikacja przez serwer FTP / FTPS", &SkIntKLVKonfig::WyslijNaFTP},
-        {true, "CbTrybPasywny", "Tryb pasywny FTP / FTPS", &SkIntKLVKonfig::TrybPasywnyFTP},
-        {true, "CbWysylajDodKat", "Wysyłaj dodatkowo wszystkie pliki z katalogu:", &SkIntKLVKonfig::WysylacDodKat},
-    };
-    static const TPoleWyboru PolaEksportu[] = {
-        {true, "CbZipEksport", "Użyj programu 7-Zip do pakowania plików eksportowych", &SkIntKLVKonfig::ZipEksport},
-        {true, "CbStrona", "Po wykonaniu eksportu odwiedź strone:", &SkIntKLVKonfig::OdwiedzStrone},
-        {false, "CbETowary", "Eksport Towarów", &SkIntKLVKonfig::EksportTowarow},
-        {false, "CbETowaryAktywne", "Eksport tylko aktywne", &SkIntKLVKonfig::EkspTowTylkoAktywne},
-        {false, "CbEKontr", "Eksport Kontrahentów", &SkIntKLVKonfig::EksportKontrahentow},
-        {false, "CbEKontrTylkoAktywne", "Eksport tylko aktywne", &SkIntKLVKonfig::EkspKontrTylkoAktywne},
-        {true, "CbOdbiorcy", "Odbiorcy", &SkIntKLVKonfig::WysylacOdbiorcy},
-        {true, "CbStali", "Stali klienci", &SkIntKLVKonfig::WysylacStali},
-        {true, "CbProducenci", "Producenci", &SkIntKLVKonfig::WysylacProducenci},
-        {true, "CbDostawcy", "Dostawcy", &SkIntKLVKonfig::WysylacDostawcy},
-        {true, "CbSklepy", "Sklepy", &SkIntKLVKonfig::WysylacSklepy},
-        {true, "CbPozostali", "Pozostali", &SkIntKLVKonfig::WysylacPozostali},
-        // Never stored: a save sets them for the next export run only.
-        {true, "CbEWymusTowary", "Wymuś ponowny eksport wszystkich towarów", &SkIntKLVKonfig::WymusTowary},
-        {true, "CbWymusKontrahenci", "Wymuś ponowny eksport wszystkich Kontrahentów",
-         &SkIntKLVKonfig::WymusKontrahentow},
-    };
-    static const TPoleWyboru PolaImportu[] = {
-        {true, "CbImport", "Włącz Import", &SkIntKLVKonfig::WykonujImport},
-        {true, "CbZipImport", "Użyj programu 7-Zip do rozpakowania plików importowych", &SkIntKLVKonfig::ZipImport},
-        {true, "CbPlatnosciZam", "Użycie id płatności importowanej na zamówienie podczas realizacji tego zamówienia",
-         &SkIntKLVKonfig::PlatnosciZam},
-        {true, "CbRealizacjaWybranymTypDokiem",
-         "Wymuszać realizację zamówienia typem dokumentu z tagu <dokument_finansowy>",
-         &SkIntKLVKonfig::RealWybTypDokiem},
-        {true, "CbPlatnosciTekst1", "Doklejać informację o terminie i formie płatności do tekstu dodatkowego: Tekst1",
-         &SkIntKLVKonfig::PlatnosciTekst1},
-        {true, "CbRealizacjaTekst2",
-         "Doklejać informację o typie dokumentu realizującego do tekstu dodatkowego: Tekst2",
-         &SkIntKLVKonfig::RealizacjaTekst2},
-        {true, "CbSposobDostTekst3", "Doklejać sposób dostawy do tekstu dodatkowego: Tekst3",
-         &SkIntKLVKonfig::SposobDostTekst3},
-        {true, "CbAdresDostTekst5", "Doklejać adres dostawy do tekstu dodatkowego: Tekst5",
-         &SkIntKLVKonfig::AdresDostTekst5},
-        {true, "CbMapowanieFormPlatnosci", "Mapowanie form płatności wg nazwy (nazwa umieszczona w polu platnosc_id)",
-         &SkIntKLVKonfig::MapowanieFormPlatnosci},
-        {true, "CbPdfNaMaila", "Wyślij pdf dokumentu realizującego na email zamawiającego po realizacji zamówienia",
-         &SkIntKLVKonfig::WysylajPotwPdfEMail},
-        {true, "CbPdfNaFtp", "Wyślij pdf dokumentu realizującego na ftp po realizacji zamówienia",
-         &SkIntKLVKonfig::WysylajPotwPdfFtp},
-    };
-    static const TPoleTekstu Teksty[] = {
-        {"EdImportDir", "Katalog wymiany danych:", nullptr},
-        {"EdArchiwumDir", "Katalog archiwalny:", &SkIntKLVKonfig::KatArchiwum},
-        {"EdStany", "Katalog pliku stanów aktualnych:", &SkIntKLVKonfig::KatStanow},
-        {"EdHostFTP", "Nazwa (adres) serwera:", &SkIntKLVKonfig::HostFTP},
-        {"EdUserFTP", "Użytkownik", &SkIntKLVKonfig::UserFTP},
-        {"EdHasloFTP", "Hasło", &SkIntKLVKonfig::HasloFTP},
-        {"EdFolderFTP", "Zdalny katalog wymiany", &SkIntKLVKonfig::FolderFTP},
-        {"EdDodKat", "", &SkIntKLVKonfig::DodKat},
-        {"EdDodKatFtp", "do katalogu zdalnego:", &SkIntKLVKonfig::DodKatFtp},
-    };
+    ZbudujZakladkeKonfiguracji();
+    ZbudujZakladkeEksportu();
+    ZbudujZakladkeImportu();
+    ZbudujZakladkeUslugi();
+}
 
-    auto pola = [this](TUklad& u, const TPoleWyboru* p, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            TKLVCheckBox* c = u.Pole(p[i].Nazwa, p[i].Etykieta, p[i].Widoczne);
-            const TBool pole = p[i].Pole;
-            Powiaz([c, pole](SkIntKLVKonfig& k) { c->SetChecked(k.*pole); },
-                   [c, pole](SkIntKLVKonfig& k) { k.*pole = c->Checked(); });
-        }
-    };
-    auto tekst = [this](TKLVEdit* e, TTekst pole) {
-        Powiaz([e, pole](SkIntKLVKonfig& k) { e->SetText(k.*pole); },
-               [e, pole](SkIntKLVKonfig& k) { k.*pole = e->Text(); });
-    };
-    auto liczba = [this](TCSpinEdit* s, TLiczba pole) {
-        Powiaz([s, pole](SkIntKLVKonfig& k) { s->SetValue(k.*pole); },
-               [s, pole](SkIntKLVKonfig& k) { k.*pole = s->Value(); });
-    };
-    auto pozycja = [this](TKLVComboBox* c, std::function<int(const SkIntKLVKonfig&)> Pokaz,
-                          std::function<void(SkIntKLVKonfig&, int)> Zapisz) {
-        Powiaz([c, Pokaz](SkIntKLVKonfig& k) { c->SetItemIndex(Pokaz(k)); },
-               [c, Zapisz](SkIntKLVKonfig& k) { Zapisz(k, c->ItemIndex()); });
-    };
-    auto limit = [this](TKLVEdit* e, TLiczba pole) {
-        Powiaz([e, pole](SkIntKLVKonfig& k) { e->SetText(TekstLimitu(k.*pole)); },
-               [e, pole](SkIntKLVKonfig& k) { k.*pole = LimitZTekstu(e->Text()); });
-    };
-
-    // --- Konfiguracja ---
-    TUklad konfig(this, TabKonfig);
-    Powiaz([l = konfig.Napis("LblNazwaUslugi", "")](
-               SkIntKLVKonfig& k) { l->SetCaption("FeldgateSrv_" + k.NazwaPolacznia); },
+void TFrmMain::ZbudujZakladkeKonfiguracji() {
+    TUklad u(this, TabKonfig);
+    Powiaz([l = u.Napis("LblNazwaUslugi", "")](SkIntKLVKonfig& k) { l->SetCaption("FeldgateSrv_" + k.NazwaPolacznia); },
            nullptr);
-    pola(konfig, Pola, std::size(Pola));
-    for (const TPoleTekstu& t : Teksty) {
-        TKLVEdit* e = konfig.Tekst(t.Nazwa, t.Etykieta);
+    u.PowiazPola(PolaKonfiguracji);
+    for (const TPoleTekstu& t : TekstyKonfiguracji) {
+        TKLVEdit* e = u.Tekst(t.Nazwa, t.Etykieta);
         if (t.Pole) {
-            tekst(e, t.Pole);
+            u.PowiazTekst(e, t.Pole);
             continue;
         }
         // One exchange folder serves both directions.
         Powiaz([e](SkIntKLVKonfig& k) { e->SetText(k.KatImportu); },
                [e](SkIntKLVKonfig& k) { k.KatImportu = k.KatExportu = e->Text(); });
     }
-    tekst(konfig.Tekst("EdKatalogPscp", "Katalog programu pscp", false), &SkIntKLVKonfig::KatalogPSCP);
-    liczba(konfig.Liczba("CoIleSek", "Przegladaj katalog wymiany co ", 2, 600, false), &SkIntKLVKonfig::CoIle);
-    pozycja(
-        konfig.Lista("CbPoziomLog", "Poziom logowania:", {"SEVERE", "WARNING", "INFO", "FINE", "FINEST"}),
-        [](const SkIntKLVKonfig& k) { return k.PoziomLog; }, [](SkIntKLVKonfig& k, int p) { k.PoziomLog = p; });
-    pozycja(
-        konfig.Lista("CBPolskieZnaki", "Polskie znaki:", {"Windows", "Latin II", "Mazovia", "ASCII", "UTF-8"}),
+    u.PowiazTekst(u.Tekst("EdKatalogPscp", "Katalog programu pscp", false), &SkIntKLVKonfig::KatalogPSCP);
+    u.PowiazLiczbe(u.Liczba("CoIleSek", "Przegladaj katalog wymiany co ", 2, 600, false), &SkIntKLVKonfig::CoIle);
+    u.PowiazListe("CbPoziomLog", "Poziom logowania:", {"SEVERE", "WARNING", "INFO", "FINE", "FINEST"},
+                  &SkIntKLVKonfig::PoziomLog);
+    u.PowiazListe(
+        "CBPolskieZnaki", "Polskie znaki:", {"Windows", "Latin II", "Mazovia", "ASCII", "UTF-8"},
         [](const SkIntKLVKonfig& k) { return PozycjaPolskichZnakow(k.PolskieZnaki); },
         [](SkIntKLVKonfig& k, int p) { k.PolskieZnaki = PolskieZnakiZPozycji(p); });
-    pozycja(
-        konfig.Lista("CBSeparatorD", "Separator dziesiętny:", {".", ","}),
+    u.PowiazListe(
+        "CBSeparatorD", "Separator dziesiętny:", {".", ","},
         [](const SkIntKLVKonfig& k) { return PozycjaSeparatora(k.SeparatorD); },
         [](SkIntKLVKonfig& k, int p) { k.SeparatorD = SeparatorZPozycji(p); });
-    TKLVEdit* port = konfig.Tekst("EdPortFTP", "Numer portu");
+    ZbudujPolaPolaczeniaFTP(u);
+    u.PowiazTekst(u.Tekst("Ed7Zip", "Konfiguracja katalogu programu 7-Zip"), &SkIntKLVKonfig::ZipDir);
+}
+
+void TFrmMain::ZbudujPolaPolaczeniaFTP(TUklad& u) {
+    TKLVEdit* port = u.Tekst("EdPortFTP", "Numer portu");
     port->SetMaxLength(5);
-    TKLVCheckBox* domyslny = konfig.Pole("CbDomyslnyPortFTP", "Domyślny port FTP / FTPS");
+    TKLVCheckBox* domyslny = u.Pole("CbDomyslnyPortFTP", "Domyślny port FTP / FTPS");
     Powiaz(
         [port, domyslny](SkIntKLVKonfig& k) {
             port->SetText(IntToStr(k.PortFTP));
@@ -264,156 +314,113 @@ void TFrmMain::ZbudujKonfiguracje() {
             port->SetEnabled(!domyslny->Checked());
         },
         [port](SkIntKLVKonfig& k) { k.PortFTP = LiczbaZTekstu(port->Text(), 21); });
-    TKLVEdit* timeout = konfig.Tekst("EdTimeoutFTP", "Timeout (ms.):");
+    TKLVEdit* timeout = u.Tekst("EdTimeoutFTP", "Timeout (ms.):");
     timeout->SetMaxLength(10);
-    Powiaz([timeout](SkIntKLVKonfig& k) { timeout->SetText(IntToStr(k.TimeoutFTP)); },
-           [timeout](SkIntKLVKonfig& k) { k.TimeoutFTP = LiczbaZTekstu(timeout->Text(), 30000); });
-    pozycja(
-        konfig.Lista("CbSzyfrowanieFTP", "TLS:", {"NoTLSSupport", "UseExplicitTLS", "UseImplicitTLS", "UseRequireTLS"}),
+    u.PowiazNumer(timeout, &SkIntKLVKonfig::TimeoutFTP, 30000);
+    u.PowiazListe(
+        "CbSzyfrowanieFTP", "TLS:", {"NoTLSSupport", "UseExplicitTLS", "UseImplicitTLS", "UseRequireTLS"},
         [](const SkIntKLVKonfig& k) { return PozycjaWListe(k.SzyfrowanieFTP, 4, 0); },
         [](SkIntKLVKonfig& k, int p) { k.SzyfrowanieFTP = p; });
-    pozycja(
-        konfig.Lista("CbTLSWersja", "TLS wersja:", {"TLS 1.0", "TLS 1.1", "TLS 1.2"}),
+    u.PowiazListe(
+        "CbTLSWersja", "TLS wersja:", {"TLS 1.0", "TLS 1.1", "TLS 1.2"},
         [](const SkIntKLVKonfig& k) { return PozycjaWListe(k.WersjaTLSFTP, 3, 2); },
         [](SkIntKLVKonfig& k, int p) { k.WersjaTLSFTP = p; });
-    tekst(konfig.Tekst("Ed7Zip", "Konfiguracja katalogu programu 7-Zip"), &SkIntKLVKonfig::ZipDir);
+}
 
-    // --- Eksport ---
-    TUklad eksport(this, TabEksport);
-    liczba(eksport.Liczba("CoIleEksport", "Eksport co (minut)", 0, 150000), &SkIntKLVKonfig::CoIleEksport);
-    liczba(eksport.Liczba("CoIleSekEksport", "sekund.", 0, 59), &SkIntKLVKonfig::CoIleSekundEksport);
-    liczba(eksport.Liczba("CoIleSprawdzWykazy", "Co ile kroków sprawdzać zmiany wykazów: ", 1, 1000),
-           &SkIntKLVKonfig::CoIleSprawdzWykazy);
-    pola(eksport, PolaEksportu, std::size(PolaEksportu));
-    tekst(eksport.Tekst("EdStrona", ""), &SkIntKLVKonfig::Strona);
-    pozycja(
-        eksport.Lista("CBEDokladnoscCen", "Wysyłane ceny sprzedaży z dokładnością do:", {"2", "4"}),
-        [](const SkIntKLVKonfig& k) { return k.EkspCeny2Miejsca ? 0 : 1; },
-        [](SkIntKLVKonfig& k, int p) { k.EkspCeny2Miejsca = p == 0; });
-    pozycja(
-        eksport.Lista("CBERodzajCen", "Wysyłane ceny sprzedaży są cenami:", {"netto", "brutto"}),
-        [](const SkIntKLVKonfig& k) { return k.EkspCenyNetto ? 0 : 1; },
-        [](SkIntKLVKonfig& k, int p) { k.EkspCenyNetto = p == 0; });
-    pozycja(
-        eksport.Lista("CBEPromocje", "Wysyłać dodatkowo dane trwających promocji:", {"nie", "tak"}),
-        [](const SkIntKLVKonfig& k) { return k.EkspPromocjeZawsze ? 1 : 0; },
-        [](SkIntKLVKonfig& k, int p) { k.EkspPromocjeZawsze = p == 1; });
+void TFrmMain::ZbudujZakladkeEksportu() {
+    TUklad u(this, TabEksport);
+    u.PowiazLiczbe(u.Liczba("CoIleEksport", "Eksport co (minut)", 0, 150000), &SkIntKLVKonfig::CoIleEksport);
+    u.PowiazLiczbe(u.Liczba("CoIleSekEksport", "sekund.", 0, 59), &SkIntKLVKonfig::CoIleSekundEksport);
+    u.PowiazLiczbe(u.Liczba("CoIleSprawdzWykazy", "Co ile kroków sprawdzać zmiany wykazów: ", 1, 1000),
+                   &SkIntKLVKonfig::CoIleSprawdzWykazy);
+    u.PowiazPola(PolaEksportu);
+    u.PowiazTekst(u.Tekst("EdStrona", ""), &SkIntKLVKonfig::Strona);
+    u.PowiazListe("CBEDokladnoscCen", "Wysyłane ceny sprzedaży z dokładnością do:", {"2", "4"},
+                  &SkIntKLVKonfig::EkspCeny2Miejsca, 0);
+    u.PowiazListe("CBERodzajCen", "Wysyłane ceny sprzedaży są cenami:", {"netto", "brutto"},
+                  &SkIntKLVKonfig::EkspCenyNetto, 0);
+    u.PowiazListe("CBEPromocje", "Wysyłać dodatkowo dane trwających promocji:", {"nie", "tak"},
+                  &SkIntKLVKonfig::EkspPromocjeZawsze, 1);
     // Shown as "send", stored as "block".
-    for (auto [nazwa, etykieta, pole] :
-         {std::tuple{"CBEWysylajCenyZak", "Wysyłaj ceny zakupu", &SkIntKLVKonfig::EkspBlokujCenyZak},
-          std::tuple{"CBEWysylajStany", "Wysyłaj stany towarów", &SkIntKLVKonfig::EkspBlokujWysylkeStanow}}) {
-        TKLVCheckBox* c = eksport.Pole(nazwa, etykieta);
-        Powiaz([c, pole](SkIntKLVKonfig& k) { c->SetChecked(!(k.*pole)); },
-               [c, pole](SkIntKLVKonfig& k) { k.*pole = !c->Checked(); });
-    }
-    pozycja(
-        eksport.Lista("CBEZdjeciaTowZBazy", "Wysyłane zdjęcia towaru z bazy zapisywać w:",
-                      {"pliku XML", "wskazanym katalogu eksportu plików"}),
-        [](const SkIntKLVKonfig& k) { return k.JakEkspZdjecTowarow; },
-        [](SkIntKLVKonfig& k, int p) { k.JakEkspZdjecTowarow = p; });
-    eksport.Napis("", "Wysyłaj towary:");
-    std::vector<TKLVRadioButton*> towary;
-    for (auto [nazwa, etykieta] :
-         {std::pair{"RbWszystkie", "Wszystkie"}, std::pair{"RbKategorie", "Z wybranych kategorii:"},
-          std::pair{"RbAsortymenty", "Z wybranych asortymentów:"},
-          std::pair{"RbGrupy", "Z wybranych grup towarowych (filtrów):"},
-          std::pair{"RBWgWysylajNaSI", "Wg znacznika \"wysyłaj na sklep internetowy (SI)\""}})
-        towary.push_back(eksport.Wybor(nazwa, etykieta));
-    Powiaz(
-        [towary](SkIntKLVKonfig& k) {
-            for (size_t i = 0; i < towary.size(); ++i)
-                towary[i]->SetChecked(k.RodzajWysylanychT == static_cast<int>(i));
-        },
-        [towary](SkIntKLVKonfig& k) {
-            for (size_t i = 0; i < towary.size(); ++i)
-                if (towary[i]->Checked()) {
-                    k.RodzajWysylanychT = static_cast<int>(i);
-                    return;
-                }
-        });
+    u.PowiazPole(u.Pole("CBEWysylajCenyZak", "Wysyłaj ceny zakupu"), &SkIntKLVKonfig::EkspBlokujCenyZak, true);
+    u.PowiazPole(u.Pole("CBEWysylajStany", "Wysyłaj stany towarów"), &SkIntKLVKonfig::EkspBlokujWysylkeStanow, true);
+    u.PowiazListe("CBEZdjeciaTowZBazy",
+                  "Wysyłane zdjęcia towaru z bazy zapisywać w:", {"pliku XML", "wskazanym katalogu eksportu plików"},
+                  &SkIntKLVKonfig::JakEkspZdjecTowarow);
+    ZbudujFiltryTowarow(u);
+    u.PowiazLimit("EdLimitEksp", "Limit plików eksportu w archiwum:", &SkIntKLVKonfig::LimitEksp);
+    u.PowiazLimit("EdLimitPotw", "Limit plików potwierdzeń w archiwum:", &SkIntKLVKonfig::LimitPotw);
+    u.PowiazLimit("EdLimitTowarow", "Limit towarów w jednym pliku:", &SkIntKLVKonfig::LimitTowarow);
+}
+
+void TFrmMain::ZbudujFiltryTowarow(TUklad& u) {
+    u.Napis("", "Wysyłaj towary:");
+    u.PowiazWybory({{"RbWszystkie", "Wszystkie"},
+                    {"RbKategorie", "Z wybranych kategorii:"},
+                    {"RbAsortymenty", "Z wybranych asortymentów:"},
+                    {"RbGrupy", "Z wybranych grup towarowych (filtrów):"},
+                    {"RBWgWysylajNaSI", "Wg znacznika \"wysyłaj na sklep internetowy (SI)\""}},
+                   &SkIntKLVKonfig::RodzajWysylanychT);
     // Shown from the kept lists, which the pickers change: never saved from here.
-    for (const char* nazwa : {"EdKategoria", "EdAsortyment"}) eksport.Tekst(nazwa, "")->SetReadOnly(true);
-    TKLVEdit* grupa = eksport.Tekst("EdGrupa", "");
+    for (const char* nazwa : {"EdKategoria", "EdAsortyment"}) u.Tekst(nazwa, "")->SetReadOnly(true);
+    TKLVEdit* grupa = u.Tekst("EdGrupa", "");
     grupa->SetReadOnly(true);
     Powiaz(
         [grupa](SkIntKLVKonfig& k) {
             grupa->SetText(k.FiltrGrupaNazwa.empty() ? AnsiString("<nie wybrano>") : k.FiltrGrupaNazwa);
         },
         nullptr);
-    for (auto [nazwa, etykieta, pole] :
-         {std::tuple{"EdLimitEksp", "Limit plików eksportu w archiwum:", &SkIntKLVKonfig::LimitEksp},
-          std::tuple{"EdLimitPotw", "Limit plików potwierdzeń w archiwum:", &SkIntKLVKonfig::LimitPotw},
-          std::tuple{"EdLimitTowarow", "Limit towarów w jednym pliku:", &SkIntKLVKonfig::LimitTowarow}})
-        limit(eksport.Tekst(nazwa, etykieta), pole);
+}
 
-    // --- Import ---
-    TUklad import(this, TabImport);
-    liczba(import.Liczba("CoIleImport", "Wykonuj import co (minut)", 0, 150000), &SkIntKLVKonfig::CoIleImport);
-    liczba(import.Liczba("CoIleSekImport", "sekund.", 0, 59), &SkIntKLVKonfig::CoIleSekundImport);
-    pola(import, PolaImportu, std::size(PolaImportu));
-    for (auto [nazwa, etykieta, pole] :
-         {std::tuple{"EdKatalogLokalnyPdf", "katalog lokalny pdf:", &SkIntKLVKonfig::KatLokalnyPotwPdf},
-          std::tuple{"EdKatalogZdalnyPdf", "do katalogu zdalnego:", &SkIntKLVKonfig::KatZdalnyPotwPdf}})
-        tekst(import.Tekst(nazwa, etykieta), pole);
-    for (auto [nazwa, etykieta, pole] :
-         {std::tuple{"EdLimitImp", "Limit plików importu w archiwum:", &SkIntKLVKonfig::LimitImp},
-          std::tuple{"EdLimitImpErr", "Limit błędnych plików importu w archiwum:", &SkIntKLVKonfig::LimitImpErr},
-          std::tuple{"EdKontrIdPargon",
-                     "KontrId - odbiorcy dla zamówień realizowanych paragonem:", &SkIntKLVKonfig::KontrIdDlaZamParag}})
-        limit(import.Tekst(nazwa, etykieta), pole);
-    pozycja(
-        import.Lista("CbRezerwacjaStanu", "Rezerwacja stanu towarów przez dok. zamówienia:",
-                     {"nie", "tak", "wg. znacznika <rezerwacja_stanu_towarow>"}),
-        [](const SkIntKLVKonfig& k) { return k.RezerwacjaStanuZamOdb; },
-        [](SkIntKLVKonfig& k, int p) { k.RezerwacjaStanuZamOdb = p; });
-    pozycja(
-        import.Lista("CbImpZamStatus", "Importowane zamówienia zapisać w statusie:", {"oczekuje", "przygotowane"}),
+void TFrmMain::ZbudujZakladkeImportu() {
+    TUklad u(this, TabImport);
+    u.PowiazLiczbe(u.Liczba("CoIleImport", "Wykonuj import co (minut)", 0, 150000), &SkIntKLVKonfig::CoIleImport);
+    u.PowiazLiczbe(u.Liczba("CoIleSekImport", "sekund.", 0, 59), &SkIntKLVKonfig::CoIleSekundImport);
+    u.PowiazPola(PolaImportu);
+    u.PowiazTekst(u.Tekst("EdKatalogLokalnyPdf", "katalog lokalny pdf:"), &SkIntKLVKonfig::KatLokalnyPotwPdf);
+    u.PowiazTekst(u.Tekst("EdKatalogZdalnyPdf", "do katalogu zdalnego:"), &SkIntKLVKonfig::KatZdalnyPotwPdf);
+    u.PowiazLimit("EdLimitImp", "Limit plików importu w archiwum:", &SkIntKLVKonfig::LimitImp);
+    u.PowiazLimit("EdLimitImpErr", "Limit błędnych plików importu w archiwum:", &SkIntKLVKonfig::LimitImpErr);
+    u.PowiazLimit("EdKontrIdPargon",
+                  "KontrId - odbiorcy dla zamówień realizowanych paragonem:", &SkIntKLVKonfig::KontrIdDlaZamParag);
+    u.PowiazListe("CbRezerwacjaStanu", "Rezerwacja stanu towarów przez dok. zamówienia:",
+                  {"nie", "tak", "wg. znacznika <rezerwacja_stanu_towarow>"}, &SkIntKLVKonfig::RezerwacjaStanuZamOdb);
+    u.PowiazListe(
+        "CbImpZamStatus", "Importowane zamówienia zapisać w statusie:", {"oczekuje", "przygotowane"},
         [](const SkIntKLVKonfig& k) { return PozycjaStatusu(k.StatusDlaNowychZamowien); },
         [](SkIntKLVKonfig& k, int p) { k.StatusDlaNowychZamowien = StatusZPozycji(p); });
-    pozycja(
-        import.Lista("CbRealizujAutomatycznie", "Automatyczna realizacja zamówień przez Feldgate:",
-                     {"nie", "tak - gdy status \"Przygotowane\"",
-                      "tak - gdy status \"Przygotowane\" - tylko dla zamówień ze znacznikiem <auto_realizacja>"}),
-        [](const SkIntKLVKonfig& k) { return k.RealizujAutomatycznie; },
-        [](SkIntKLVKonfig& k, int p) { k.RealizujAutomatycznie = p; });
-    pozycja(
-        import.Lista("CbZamWalutoweRealizowac", "Zamówienia walutowe realizować jako:",
-                     {"WZ", "MW w cenach sprzedaży", "MW w cenach zakupu ", "RW"}),
+    u.PowiazListe("CbRealizujAutomatycznie", "Automatyczna realizacja zamówień przez Feldgate:",
+                  {"nie", "tak - gdy status \"Przygotowane\"",
+                   "tak - gdy status \"Przygotowane\" - tylko dla zamówień ze znacznikiem <auto_realizacja>"},
+                  &SkIntKLVKonfig::RealizujAutomatycznie);
+    u.PowiazListe(
+        "CbZamWalutoweRealizowac",
+        "Zamówienia walutowe realizować jako:", {"WZ", "MW w cenach sprzedaży", "MW w cenach zakupu ", "RW"},
         [](const SkIntKLVKonfig& k) { return PozycjaZamWalutowych(k.ZamWalutoweRealizowac); },
         [](SkIntKLVKonfig& k, int p) { k.ZamWalutoweRealizowac = ZamWalutoweZPozycji(p); });
-    pozycja(
-        import.Lista("CbZamWalutoweOsFiz", "", {"wszystkie", "tylko gdy osoba fizyczna"}),
+    // Any position past the first stores true, as an unset one (-1) does.
+    u.PowiazListe(
+        "CbZamWalutoweOsFiz", "", {"wszystkie", "tylko gdy osoba fizyczna"},
         [](const SkIntKLVKonfig& k) { return k.ZamWalutoweOsFiz ? 1 : 0; },
         [](SkIntKLVKonfig& k, int p) { k.ZamWalutoweOsFiz = p != 0; });
-    import.Napis("", "Potwierdzenia zamówień");
-    std::vector<TKLVRadioButton*> potwierdzenia;
-    for (auto [nazwa, etykieta] :
-         {std::pair{"RbPotwNieWysylaj", "Nie wysyłaj potwierdzeń zamówień"},
-          std::pair{"RbPotwWybrane",
-                    "Wysyłaj potwierdzenia tylko ze statusem oczekuje, zrealizowano oraz częściowo zrealizowano"},
-          std::pair{"RbPotwWszystkie", "Wysyłaj potwierdzenia przy każdej zmianie statusu zamówienia"}})
-        potwierdzenia.push_back(import.Wybor(nazwa, etykieta));
-    Powiaz(
-        [potwierdzenia](SkIntKLVKonfig& k) {
-            for (size_t i = 0; i < potwierdzenia.size(); ++i)
-                potwierdzenia[i]->SetChecked(k.RodzWysPotw == static_cast<int>(i));
-        },
-        [potwierdzenia](SkIntKLVKonfig& k) {
-            for (size_t i = 0; i < potwierdzenia.size(); ++i)
-                if (potwierdzenia[i]->Checked()) {
-                    k.RodzWysPotw = static_cast<int>(i);
-                    return;
-                }
-        });
+    u.Napis("", "Potwierdzenia zamówień");
+    u.PowiazWybory({{"RbPotwNieWysylaj", "Nie wysyłaj potwierdzeń zamówień"},
+                    {"RbPotwWybrane",
+                     "Wysyłaj potwierdzenia tylko ze statusem oczekuje, zrealizowano oraz częściowo zrealizowano"},
+                    {"RbPotwWszystkie", "Wysyłaj potwierdzenia przy każdej zmianie statusu zamówienia"}},
+                   &SkIntKLVKonfig::RodzWysPotw);
+    // The services wizard's button stands beside this line.
+    u.Napis("LblUslugi", "Konfiguracja usług dostaw i prowizji zakładanych dla importowanych zamówień");
+}
 
-    // --- Usługa ---
-    TUklad usluga(this, TabUsluga);
-    usluga.Pole("CbAutoStart", "Uruchamiaj program podczas startu systemu,");
-    TCSpinEdit* czekaj = usluga.Liczba("IleCzekac", "opóźnienie startu (sekund.)", 5, 6000);
+void TFrmMain::ZbudujZakladkeUslugi() {
+    TUklad u(this, TabUsluga);
+    u.Pole("CbAutoStart", "Uruchamiaj program podczas startu systemu,");
+    TCSpinEdit* czekaj = u.Liczba("IleCzekac", "opóźnienie startu (sekund.)", 5, 6000);
     czekaj->SetValue(30);
     czekaj->SetHint(
         Ansi("Ile sekund ma czekać program po automatycznym starcie z systemem przed połączeniem z bazą danych"));
-    usluga.Liczba("SpOpoznienieUslugi", "Opóźnienie startu usługi (sekund):", 0, 1200)->SetValue(60);
+    u.Liczba("SpOpoznienieUslugi", "Opóźnienie startu usługi (sekund):", 0, 1200)->SetValue(60);
 }
 
 void TFrmMain::PokazKonfiguracje() {
@@ -431,6 +438,7 @@ void TFrmMain::PokazKonfiguracje() {
     UstawFiltryTowarow();
     UstawPolaPdfNaFtp();
     RegulaEmail();
+    UstawMapowaniePlatnosci();
 }
 
 // Without an e-mail configuration for the logged-on user the PDF cannot go
@@ -449,10 +457,10 @@ void TFrmMain::RegulaEmail() {
 void TFrmMain::UstawFiltryTowarow() {
     for (auto [wybor, pole, przycisk] :
          {std::tuple{"RbKategorie", "EdKategoria", "SbKategorie"},
-          std::tuple{"RbAsortymenty", "EdAsortyment", "SbAsortyment"}, std::tuple{"RbGrupy", "EdGrupa", ""}}) {
+          std::tuple{"RbAsortymenty", "EdAsortyment", "SbAsortyment"}, std::tuple{"RbGrupy", "EdGrupa", "SbGrupa"}}) {
         const bool wlaczone = Kontrolka<TKLVRadioButton>(wybor)->Checked();
         Kontrolka<TKLVEdit>(pole)->SetEnabled(wlaczone);
-        if (auto* b = Kontrolka<TControl>(przycisk)) b->SetEnabled(wlaczone);
+        Kontrolka<TControl>(przycisk)->SetEnabled(wlaczone);
     }
 }
 

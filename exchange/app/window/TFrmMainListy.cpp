@@ -2,19 +2,21 @@
 // assortments, kept as list modules of the retail package for display and
 // changed through its multi-select window. A kept list with no rows stands
 // for every row of the table, so a table that grows later is still sent
-// whole when everything was chosen.
+// whole when everything was chosen. The goods group is one saved goods
+// filter, chosen in the retail package's window of them.
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/session/WymianaDanych.h"
 #include "exchange/app/window/TFrmMain.h"
 #include "library/controls/TKLVEdit.h"
 #include "library/foundation/TBrlList.h"
+#include "outside/business/TDmKLVGrupa.h"
 #include "outside/business/TDmKLVListaAsortymentow.h"
 #include "outside/business/TDmKLVListaKategorii.h"
+#include "outside/business/TFmKLVZapisFiltraTowarow.h"
 #include "platform/SysUtils.h"
 #include "platform/windows/StdCtrls.h"
 
 namespace {
-constexpr int SzerokoscPrzycisku = 22;
 constexpr int KrokZbioru = 100;
 
 // Reads the whole table into the kept list and keeps the rows of the set;
@@ -48,16 +50,11 @@ AnsiString OpisWybranych(TDmKLVListaElementow& Lista, const char* Wiele) {
 
 void TFrmMain::ZbudujListy() {
     for (auto [nazwa, pole, obsluga] : {std::tuple{"SbKategorie", "EdKategoria", &TFrmMain::SbKategorieClick},
-                                        std::tuple{"SbAsortyment", "EdAsortyment", &TFrmMain::SbAsortymentClick}}) {
-        TKLVEdit* cel = Kontrolka<TKLVEdit>(pole);
-        cel->SetWidth(cel->Width() - SzerokoscPrzycisku - 2);
-        auto* b = new TButton(this);
-        b->SetName(nazwa);
-        b->SetParent(cel->Parent());
-        b->SetCaption("...");
-        b->SetBounds(cel->Left() + cel->Width() + 2, cel->Top(), SzerokoscPrzycisku, cel->Height());
-        b->OnClick = [this, obsluga = obsluga](TObject* s) { (this->*obsluga)(s); };
-    }
+                                        std::tuple{"SbAsortyment", "EdAsortyment", &TFrmMain::SbAsortymentClick},
+                                        std::tuple{"SbGrupa", "EdGrupa", &TFrmMain::SbGrupaClick}})
+        PrzyciskObok(Kontrolka<TKLVEdit>(pole), nazwa, "...")->OnClick = [this, obsluga = obsluga](TObject* s) {
+            (this->*obsluga)(s);
+        };
 }
 
 void TFrmMain::PokazWybrane(TDmKLVListaElementow& Lista, const TBrlSetOfIntegers& Zbior, const char* Pole,
@@ -99,4 +96,13 @@ void TFrmMain::SbKategorieClick(TObject*) {
 void TFrmMain::SbAsortymentClick(TObject*) {
     WybierzZListy<TDmKLVListaAsortymentow>(*FListaAsortymentow, FWymiana->Konfiguracja->Asortymenty, "EdAsortyment",
                                            "wybranych asortymentów: ");
+}
+
+void TFrmMain::SbGrupaClick(TObject*) {
+    TDmKLVGrupa grupa(nullptr, FWymiana->Wykazy);
+    if (!TFmKLVZapisFiltraTowarow::WskazIOdczytajFiltr(&grupa)) return;
+    SkIntKLVKonfig& k = *FWymiana->Konfiguracja;
+    k.FiltrGrupaId = grupa.GetId();
+    k.FiltrGrupaNazwa = grupa.GetNazwa();
+    Kontrolka<TKLVEdit>("EdGrupa")->SetText(k.FiltrGrupaNazwa);
 }

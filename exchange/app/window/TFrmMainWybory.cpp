@@ -50,26 +50,25 @@ const char* const PolaLimitow[] = {"EdLimitEksp", "EdLimitPotw", "EdLimitImp", "
 
 bool TFrmMain::PokazWyborFolderuModalnie(TFrmDirBox& Okno) { return Okno.ShowModal() == mrOk; }
 
+TButton* TFrmMain::PrzyciskObok(TControl* Cel, const char* Nazwa, const char* Tekst, int Wysokosc) {
+    Cel->SetWidth(Cel->Width() - SzerokoscPrzycisku - 2);
+    auto* b = new TButton(this);
+    b->SetName(Nazwa);
+    b->SetParent(Cel->Parent());
+    b->SetCaption(Ansi(Tekst));
+    b->SetBounds(Cel->Left() + Cel->Width() + 2, Cel->Top(), SzerokoscPrzycisku, Wysokosc ? Wysokosc : Cel->Height());
+    b->SetVisible(Cel->Visible());
+    return b;
+}
+
 void TFrmMain::ZbudujWybory() {
     for (const TWyborFolderu& w : Wybory) {
-        TKLVEdit* cel = Kontrolka<TKLVEdit>(w.Cel);
-        cel->SetWidth(cel->Width() - SzerokoscPrzycisku - 2);
-        auto* b = new TButton(this);
-        b->SetName(w.Przycisk);
-        b->SetParent(cel->Parent());
-        b->SetCaption("...");
-        b->SetBounds(cel->Left() + cel->Width() + 2, cel->Top(), SzerokoscPrzycisku, cel->Height());
-        b->SetVisible(cel->Visible());
         const TWyborFolderu* wybor = &w;
-        b->OnClick = [this, wybor](TObject*) { WybierzFolder(wybor->Przycisk); };
+        PrzyciskObok(Kontrolka<TKLVEdit>(w.Cel), w.Przycisk, "...")->OnClick = [this, wybor](TObject*) {
+            WybierzFolder(wybor->Przycisk);
+        };
     }
-    auto* info = new TButton(this);
-    info->SetName("SBInfoZipImport");
-    TControl* zip = Kontrolka<TControl>("CbZipImport");
-    info->SetParent(zip->Parent());
-    info->SetCaption("?");
-    zip->SetWidth(zip->Width() - SzerokoscPrzycisku - 2);
-    info->SetBounds(zip->Left() + zip->Width() + 2, zip->Top(), SzerokoscPrzycisku, 19);
+    TButton* info = PrzyciskObok(Kontrolka<TControl>("CbZipImport"), "SBInfoZipImport", "?", 19);
     info->OnClick = [](TObject*) {
         TxTools::MsgBox(Ansi("Gdy wybrana ta opcja to z serwera ftp ściągane są tylko pliki z rozszerzeniem *.zip"),
                         "Informacja", Informacja);

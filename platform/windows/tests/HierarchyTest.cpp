@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+
 #include <QTest>
 #include <QWidget>
 
@@ -14,7 +16,11 @@
 using namespace windows_test;
 
 TEST(WindowHierarchy, AFormIsBuiltFilledAndFreedWithoutAWindowSystem) {
-    // A child process that never starts the window system, as the service does.
+    // A child process that never starts the window system, as the service
+    // does: a fresh run of this test alone, since a forked child would
+    // inherit a window system an earlier test of this process started.
+    const std::string stylDotychczasowy = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             unsetenv("DISPLAY");
@@ -34,6 +40,7 @@ TEST(WindowHierarchy, AFormIsBuiltFilledAndFreedWithoutAWindowSystem) {
             std::_Exit(sized && windowless && !Application->WindowSystemStarted() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, stylDotychczasowy);
 }
 
 TEST(WindowHierarchy, AControlWithoutParentHasNoWindowAndIgnoresInvalidation) {

@@ -18,6 +18,8 @@
 #include "library/controls/TKLVEdit.h"
 #include "library/controls/TMStatusButtonBar.h"
 #include "library/foundation/TxTools.h"
+#include "outside/connection/TDmKLVDBGraphEnvResources.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/DeviceContext.h"
 #include "platform/FileSystem.h"
 #include "platform/windows/ExtCtrls.h"
@@ -192,12 +194,19 @@ TEST_F(OknoGlowne, AFailedConnectionClosesWithoutTheQuestion) {
     struct {
         const char *baza, *ident;
     } przypadki[] = {{"BAZA=Test", "IDENT=nieznany"}, {"BAZA=Nieznana", "IDENT=admin"}};
+    int wyglad = 0;
+    TKLVBazaDanych::Wyglad = [&](TComponent*, int) { ++wyglad; };
+    const int zasoby = TDmKLVDBGraphEnvResources::GlobalResources();
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.baza);
         delete Okno;
         Okno = nullptr;
+        wyglad = 0;
         Otworz({p.baza, p.ident});
         EXPECT_TRUE(Okno->Zamykanie());
+        // The shared resources and the last look come whatever the start-up gave.
+        EXPECT_EQ(TDmKLVDBGraphEnvResources::GlobalResources(), zasoby + 1);
+        EXPECT_EQ(wyglad, 3);
         bool zamknac = false;
         Okno->FormCloseQuery(nullptr, zamknac);
         EXPECT_TRUE(zamknac);
@@ -206,4 +215,5 @@ TEST_F(OknoGlowne, AFailedConnectionClosesWithoutTheQuestion) {
     }
     EXPECT_NE(Log().find("SEVERE |Nieznany użytkownik bazy: nieznany"), std::string::npos) << Log();
     EXPECT_NE(Log().find("SEVERE |Nieznane połączenie \"Nieznana\""), std::string::npos);
+    TKLVBazaDanych::Wyglad = nullptr;
 }

@@ -1,5 +1,3 @@
-// (Named after the folder list so that it runs after the hierarchy tests,
-// whose windowless child process must not inherit a started window system.)
 // The folder list and the drive list: the drives of a mount table without
 // the kernel's pseudo file systems, the drive that holds a path, the folder
 // list's lines from the root down to its folder and then the sub-folders,

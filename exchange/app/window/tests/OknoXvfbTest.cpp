@@ -1,0 +1,84 @@
+// The main window on a real X server of the test's own with Debian's tray
+// host on it: the tray icon is clicked with the pointer (xdotool), and the
+// configuring, messages-only and closing states are pictured from the
+// server and compared with reference pictures (BRASSEL_WRITE_REFERENCES=1
+// writes them anew). The window runs in a program of its own
+// (tests/xvfb/OknoXvfbDriver.cpp), as a process has one window system.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/app/window/tests/OknoTestSupport.h"
+#include "platform/testsupport/XServer.h"
+
+using namespace okno_test;
+
+namespace {
+
+// The tray host on the test's display, ended with the object.
+class TTrayer {
+public:
+    explicit TTrayer(const std::string& display) {
+        std::vector<std::string> args{"trayer",      "--edge",  "top",      "--align", "right",
+                                      "--widthtype", "request", "--height", "24"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env{"DISPLAY=" + display, "PATH=/usr/bin:/bin"};
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&FPid, "/usr/bin/trayer", nullptr, nullptr, argv.data(), envp.data()) != 0) FPid = -1;
+    }
+    ~TTrayer() {
+        if (FPid <= 0) return;
+        kill(FPid, SIGTERM);
+        int status = 0;
+        waitpid(FPid, &status, 0);
+    }
+    bool Dziala() const { return FPid > 0; }
+
+private:
+    pid_t FPid = -1;
+};
+
+}  // namespace
+
+TEST(OknoXvfb, TheTrayClickedWithThePointerAndTheThreeStatesLookAsTheirReferences) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::PathExists("/usr/bin/trayer"))
+        GTEST_SKIP() << "Xvfb, xdotool or trayer is not installed: the real X server case did not run";
+    testsupport::TXServer serwer;
+    ASSERT_TRUE(serwer.Running()) << "no X server could be started";
+    TTrayer trayer(serwer.Display);
+    ASSERT_TRUE(trayer.Dziala());
+    // The host owns the tray selection once its panel window is there.
+    const std::string szukaj =
+        "DISPLAY=" + serwer.Display + " timeout 10 xdotool search --sync --class trayer > /dev/null";
+    ASSERT_EQ(std::system(("env " + szukaj).c_str()), 0) << "the tray host did not come up";
+
+    TFolder folder;
+    const std::string wyjscie = folder.Plik("kroki.txt");
+    const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
+                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 60 '" OKNO_XVFB_DRIVER
+                                  "' '" +
+                                  folder.Sciezka + "' > '" + wyjscie + "' 2>&1";
+    const int kod = std::system(polecenie.c_str());
+    const std::string kroki = CzytajBajty(wyjscie);
+    EXPECT_EQ(kod, 0) << kroki;
+    for (const char* krok : {"tray 1\n", "menu 1\nkomunikaty 1\n", "menu 1\npytanie 1\nkoniec 1\n"})
+        EXPECT_NE(kroki.find(krok), std::string::npos) << krok << "\n" << kroki;
+    for (const char* obraz : {"okno_konfiguracja", "okno_tylko_komunikaty", "okno_zamykanie"}) {
+        SCOPED_TRACE(obraz);
+        QImage zrzut;
+        ASSERT_TRUE(zrzut.load(QString::fromStdString(folder.Plik(std::string(obraz) + ".png")))) << kroki;
+        ExpectLikeReference(zrzut, std::string("app/window/tests/reference/xvfb_") + obraz);
+    }
+}
