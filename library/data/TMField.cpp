@@ -19,9 +19,8 @@ bool IsAllowedNameChar(char c) { return kAllowedNameChars.find(c) != std::string
 
 }  // namespace
 
-TMField::TMField(TCollection* ACollection) : TCollectionItem(ACollection), FDropList(std::make_unique<TStringList>()) {
-    if (TMFields* list = FieldList()) list->NamesChanged();
-}
+// A field joins without a name, so the list's name lookup stays as it is.
+TMField::TMField(TCollection* ACollection) : TCollectionItem(ACollection), FDropList(std::make_unique<TStringList>()) {}
 
 TMField::~TMField() {
     CloseBoundDataSet();
@@ -155,8 +154,11 @@ void TMField::SetName(const AnsiString& AName) {
                 throw EMDataError(EMDataError::FieldNameUsed, AName);
         }
     }
+    const bool firstName = FFieldName.empty();
     FFieldName = name;
-    if (fields) fields->NamesChanged();
+    if (!fields) return;
+    if (firstName) fields->NameGiven(this);
+    else fields->NamesChanged();
 }
 
 AnsiString TMField::GetDBColumnName() const {

@@ -397,6 +397,14 @@ TEST_F(TMFieldTest, LookupByNameAgreesWithTheNameComparison) {
     delete list.Find("towid");
     EXPECT_EQ(list.Find("TowId"), nullptr);
     EXPECT_EQ(DataErrorOf([&] { list.Add()->SetName("NETTO"); }), 334) << "uniqueness still sees every field";
+    // A field that joins in the middle and is named there is found, and
+    // every other name still answers with its own field.
+    auto* inserted = static_cast<TMField*>(list.Insert(0));
+    inserted->SetName("Vat");
+    EXPECT_EQ(list.Find("VAT"), inserted);
+    for (int i = 0; i < list.Count(); ++i)
+        if (!list.GetFields(i)->GetFieldName().empty())
+            EXPECT_EQ(list.Find(list.GetFields(i)->GetFieldName()), list.GetFields(i)) << i;
 }
 
 TEST_F(TMFieldTest, FoldedBytesAreEqualExactlyWhenTheCollationIgnoresTheirCase) {
