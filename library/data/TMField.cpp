@@ -76,14 +76,20 @@ void TMField::Assign(const TPersistent* Source) {
         TCollectionItem::Assign(Source);
         return;
     }
-    const TMFields* list = FieldList();
-    if (list && list->Find(source->FFieldName)) {
+    TMFields* list = FieldList();
+    // A name given up leaves the list's lookup too.
+    auto ClearName = [&] {
+        if (FFieldName.empty()) return;
         FFieldName.clear();
+        if (list) list->NamesChanged();
+    };
+    if (list && list->Find(source->FFieldName)) {
+        ClearName();
     } else {
         try {
             SetName(source->FFieldName);
         } catch (const std::exception&) {
-            FFieldName.clear();
+            ClearName();
         }
     }
     try {

@@ -503,6 +503,17 @@ TEST_F(TMFieldTest, AssignCopiesTheDefinitionButNeverADuplicateName) {
     twin->Assign(source);  // the list already holds "Kod"
     EXPECT_EQ(twin->GetFieldName(), "");
     EXPECT_EQ(twin->GetDataType(), mftExtended);
+    // A named field that gives its name up for a copy's is no longer found
+    // by it, and is found by the name it takes next.
+    TMField* named = list.Add();
+    named->SetName("Cena");
+    EXPECT_EQ(list.Find("Cena"), named);
+    named->Assign(source);
+    EXPECT_EQ(named->GetFieldName(), "");
+    EXPECT_EQ(list.Find("Cena"), nullptr);
+    named->SetName("Netto");
+    EXPECT_EQ(list.Find("netto"), named);
+    EXPECT_EQ(list.Find("Kod"), source);
 
     TStringList notAField;
     EXPECT_THROW(copy->Assign(&notAField), EConvertError);
