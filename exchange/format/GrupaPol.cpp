@@ -1,5 +1,8 @@
 #include "exchange/format/IElement.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 constexpr int RozmiarBloku = 100;
 }
@@ -25,6 +28,24 @@ IElement* GrupaPol::ElementNaPozycji(int Pozycja) const {
         if (dziecko->Pozycja() == Pozycja) return dziecko;
     }
     return nullptr;
+}
+
+std::vector<IElement*> GrupaPol::ElementyWedlugPozycji() const {
+    std::vector<std::pair<int, IElement*>> byPosition;
+    byPosition.reserve(static_cast<size_t>(FDzieci.GetCount()));
+    // Children come by ascending number; the stable sort keeps the first of
+    // a position first.
+    for (int i = 0; i < FDzieci.GetCount(); ++i) {
+        auto* dziecko = static_cast<IElement*>(FDzieci.GetPointers(i));
+        if (dziecko->Pozycja() >= 0) byPosition.emplace_back(dziecko->Pozycja(), dziecko);
+    }
+    std::stable_sort(byPosition.begin(), byPosition.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<IElement*> elements;
+    elements.reserve(byPosition.size());
+    for (size_t i = 0; i < byPosition.size(); ++i)
+        if (i == 0 || byPosition[i].first != byPosition[i - 1].first) elements.push_back(byPosition[i].second);
+    return elements;
 }
 
 int GrupaPol::MaxPozycja() const {

@@ -8,6 +8,7 @@
 // the order of the lines in a file. A field (`Pole`) is a leaf; a group
 // (`GrupaPol`) owns its children.
 #include <string>
+#include <vector>
 
 #include "library/foundation/TBrlList.h"
 
@@ -80,6 +81,9 @@ public:
     IElement* ElementNaPozycji(int Pozycja) const;
     // -1 for a group without children.
     int MaxPozycja() const;
+    // ElementNaPozycji of every position from 0 to MaxPozycja that has a
+    // child, in that order, found in one pass over the children.
+    std::vector<IElement*> ElementyWedlugPozycji() const;
     int IloscDzieci() const { return FDzieci.GetCount(); }
 
 private:

@@ -1,6 +1,7 @@
 // The goods positions of an imported order, and goods by main code.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
@@ -162,6 +163,15 @@ void XmlImport::DodajSkladnikiPozycji(const TQXmlNode& Pozycja, const TDanePozyc
 bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument* Dokument,
                                        std::vector<std::unique_ptr<TDmKLVDokument>>& Receptury) {
     auto towar = std::make_unique<TDmKLVTowar>(nullptr, Wykazy);
+    // The goods of an order are read in one statement, not one per
+    // position; a goods item found by its code is read alone.
+    std::vector<int> zapowiedziane;
+    for (int i = 0; i < Pozycje.getCount(); ++i)
+        if (const TQXmlNode* id = Pozycje.getNode(i).getNodePtr("towar_id")) {
+            const int towId = Calkowita(id->getValue());
+            if (towId >= 0) zapowiedziane.push_back(towId);
+        }
+    towar->ZapowiedzOdczyty(std::move(zapowiedziane));
     const bool walutowe = CzyDokumentSprzedazyWWalucieObcej(Dokument);
     TDmKLVPozycjeDok* pozycje = Dokument->GetPozycje();
     for (int i = 0; i < Pozycje.getCount(); ++i) {

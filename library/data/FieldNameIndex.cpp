@@ -64,6 +64,13 @@ void TFieldNameIndex::Build(const TMFields& List) {
     FValid = true;
 }
 
+void TFieldNameIndex::Named(TMField* Field, std::string_view Name) {
+    if (!FValid) return;
+    const std::string_view name = TrimmedView(Name);
+    // An earlier namesake keeps answering, as Build would leave it.
+    if (!name.empty()) FByName.emplace(name, Field);
+}
+
 TMField* TFieldNameIndex::Find(const TMFields& List, std::string_view Name) {
     const std::string_view name = TrimmedView(Name);
     if (name.empty()) return nullptr;

@@ -4,8 +4,11 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "library/data/EMOdbcError.h"
+#include "library/data/FieldNameIndex.h"
 #include "library/data/OdbcCall_p.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
@@ -56,9 +59,16 @@ AnsiString Unquoted(const AnsiString& name) {
     return name;
 }
 
+// Asked for every column of the table and every parameter on each run of a
+// statement: compared in place, without copies.
+bool FieldMatches(std::string_view field, std::string_view column) {
+    if (AnsiSameText(field, column)) return true;
+    return field.size() == column.size() + 2 && field.front() == '`' && field.back() == '`' &&
+           AnsiSameText(field.substr(1, column.size()), column);
+}
+
 bool FieldMatches(const AnsiString& typeField, const AnsiString& column) {
-    const AnsiString field = Trim(typeField);
-    return AnsiSameText(field, column) || AnsiSameText(field, "`" + column + "`");
+    return FieldMatches(TFieldNameIndex::TrimmedView(typeField), std::string_view(column));
 }
 
 SQLCHAR* Chars(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
@@ -239,10 +249,13 @@ TMParam* TokenParam(TMParams* params, const void* token, int& usage) {
 
 void AssignDefinitions(TMParams* params, TMOdbcLink* link, const std::vector<int>& indexes,
                        const TMOdbcLink::TParamTypeColumns& columns) {
+    std::vector<std::string_view> fields;
+    fields.reserve(indexes.size());
+    for (int index : indexes) fields.push_back(TFieldNameIndex::TrimmedView(params->GetParams(index)->GetTypeField()));
     for (const TMOdbcLink::TParamTypeColumn& column : columns) {
-        for (int index : indexes) {
-            TMParam* param = params->GetParams(index);
-            if (!FieldMatches(param->GetTypeField(), column.Name)) continue;
+        for (size_t i = 0; i < indexes.size(); ++i) {
+            if (!FieldMatches(fields[i], column.Name)) continue;
+            TMParam* param = params->GetParams(indexes[i]);
             auto* def = new TMOdbcParamDef(param, column.SqlType, column.ColumnSize, column.DecimalDigits,
                                            link->GetValueCoding());
             def->AssignDefToParam();

@@ -155,8 +155,21 @@ void TMCustomDBLink::RunReported(AnsiString& AText, TMParams* AParams, TMQueryCo
     if (!OnQuery) return AStep();
     auto report = [&](TMQueryContext context, const Exception* e) {
         if (!AFixedText) return DoQuery(AText, AParams, context, e);
-        AnsiString shown = AText;
-        DoQuery(shown, AParams, context, e);
+        // The hook sees a copy it may change; every row of a walk is
+        // reported twice, so the copy goes into a buffer the thread keeps
+        // (a fresh one when a hook reports from inside a report).
+        thread_local AnsiString kept;
+        thread_local bool inUse = false;
+        if (inUse) {
+            AnsiString shown = AText;
+            return DoQuery(shown, AParams, context, e);
+        }
+        inUse = true;
+        struct TRelease {
+            ~TRelease() { inUse = false; }
+        } release;
+        kept.assign(AText);
+        DoQuery(kept, AParams, context, e);
     };
     report(ABefore, nullptr);
     try {

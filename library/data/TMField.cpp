@@ -19,9 +19,8 @@ bool IsAllowedNameChar(char c) { return kAllowedNameChars.find(c) != std::string
 
 }  // namespace
 
-TMField::TMField(TCollection* ACollection) : TCollectionItem(ACollection), FDropList(std::make_unique<TStringList>()) {
-    if (TMFields* list = FieldList()) list->NamesChanged();
-}
+// A field joins without a name, so the list's name lookup stays as it is.
+TMField::TMField(TCollection* ACollection) : TCollectionItem(ACollection), FDropList(std::make_unique<TStringList>()) {}
 
 TMField::~TMField() {
     CloseBoundDataSet();
@@ -77,14 +76,20 @@ void TMField::Assign(const TPersistent* Source) {
         TCollectionItem::Assign(Source);
         return;
     }
-    const TMFields* list = FieldList();
-    if (list && list->Find(source->FFieldName)) {
+    TMFields* list = FieldList();
+    // A name given up leaves the list's lookup too.
+    auto ClearName = [&] {
+        if (FFieldName.empty()) return;
         FFieldName.clear();
+        if (list) list->NamesChanged();
+    };
+    if (list && list->Find(source->FFieldName)) {
+        ClearName();
     } else {
         try {
             SetName(source->FFieldName);
         } catch (const std::exception&) {
-            FFieldName.clear();
+            ClearName();
         }
     }
     try {
@@ -155,8 +160,11 @@ void TMField::SetName(const AnsiString& AName) {
                 throw EMDataError(EMDataError::FieldNameUsed, AName);
         }
     }
+    const bool firstName = FFieldName.empty();
     FFieldName = name;
-    if (fields) fields->NamesChanged();
+    if (!fields) return;
+    if (firstName) fields->NameGiven(this);
+    else fields->NamesChanged();
 }
 
 AnsiString TMField::GetDBColumnName() const {

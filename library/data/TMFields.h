@@ -44,6 +44,8 @@ class TMFields : public TCollection {
     // A field joined, left or was renamed: the name lookup is built anew on
     // its next use.
     void NamesChanged() { FNames.Invalidate(); }
+    // AField, which had no name, took one: the lookup takes it in place.
+    void NameGiven(TMField* AField) { FNames.Named(AField, AField->GetFieldName()); }
 
 private:
     void Bind(TMField* AField, const AnsiString& AName, TMFieldType AType, int ColumnIndex);

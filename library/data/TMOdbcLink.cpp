@@ -292,6 +292,7 @@ void TMOdbcLink::DoDisconnect() {
     // The driver frees a connection's statements with it.
     FStatements.Clear();
     FSchemaVersion.clear();
+    FSchemaCheckedInTransaction = false;
     try {
         if (FHDbc) {
             if (FInTransaction) DoRollback();
@@ -322,6 +323,7 @@ void TMOdbcLink::DoStartTransaction() {
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
     SetAutocommit(false, 408);
     FInTransaction = true;
+    FSchemaCheckedInTransaction = false;
     // Held until the commit or rollback.
     transaction.Keep();
 }
@@ -330,6 +332,7 @@ void TMOdbcLink::DoCommit() {
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction, TOdbcGate::THeld{});
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
     FInTransaction = false;
+    FSchemaCheckedInTransaction = false;
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_COMMIT);
     if (!SQL_SUCCEEDED(rc)) {
         try {
@@ -347,6 +350,7 @@ void TMOdbcLink::DoCommit() {
 void TMOdbcLink::DoRollback() {
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction, TOdbcGate::THeld{});
     FInTransaction = false;
+    FSchemaCheckedInTransaction = false;
     try {
         TOdbcGate call(this, TMOdbcSynchronizer::skCall);
         SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
@@ -378,7 +382,10 @@ void TMOdbcLink::CheckKeptStatements() {
     // prepared, even after another connection changed its table; the
     // schema's version number tells that one did.
     if (!AnsiSameText(FDbmsName, "SQLite")) return;
+    if (FInTransaction && FSchemaCheckedInTransaction) return;
     const AnsiString version = QueryValue("pragma schema_version", 416);
+    ++FSchemaChecks;
+    FSchemaCheckedInTransaction = FInTransaction;
     if (version == FSchemaVersion) return;
     FSchemaVersion = version;
     FStatements.Clear();

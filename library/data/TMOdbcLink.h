@@ -184,9 +184,14 @@ class TMOdbcLink : public TMCustomDBLink {
     // Before a kept statement is taken: drops them all when the engine says
     // a definition changed behind the link's back (SQLite's schema version;
     // PostgreSQL refuses a stale plan itself, and the result set then
-    // prepares the statement again).
+    // prepares the statement again). Inside a transaction the engine is
+    // asked once: from the transaction's first statement on, the connection
+    // holds the database's lock (or, in WAL mode, its snapshot), so no other
+    // connection's change can reach it before the commit.
     void CheckKeptStatements();
     const TOdbcStatementCache& Statements() const { return FStatements; }
+    // How often the engine was asked for its schema version.
+    int GetSchemaChecks() const { return FSchemaChecks; }
 
 protected:
     void DoConnect(const AnsiString& UserID, const AnsiString& Password) override;
@@ -237,6 +242,8 @@ private:
     std::unique_ptr<TOdbcWatchdog> FWatchdog;
     TOdbcStatementCache FStatements;
     AnsiString FSchemaVersion;
+    bool FSchemaCheckedInTransaction = false;
+    int FSchemaChecks = 0;
 };
 
 // The connect string with the value of every password attribute (PWD,

@@ -1,5 +1,7 @@
 #include "outside/business/TDmKLVDokument.h"
 
+#include <memory>
+
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/foundation/TdtTools.h"
@@ -85,20 +87,35 @@ void TDmKLVDokument::ZapiszZmiany() {
     if (nowy) ZapiszSklepy();
     if (!FTekstyZmienione) return;
     db->ExecSQL("delete from TekstDok where DokId = " + IntToStr(GetId()));
+    std::unique_ptr<klv_detail::TWstawianie> tekst;
     // The retail texts hold at most 255 characters.
     for (const auto& [meaning, text] : FTeksty) {
         if (text.size() > 255) ++FObcieteTeksty;
-        db->ExecSQL("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + IntToStr(GetId()) + ", " +
-                    IntToStr(meaning) + ", " + TxTools(text).ToDBField(255) + ")");
+        const AnsiString stored = klv_detail::TekstJakWLiterale(text, 255);
+        if (stored.empty()) {
+            // An empty text (or one of NUL characters only) is stored by its
+            // literal: a parameter would not bind it the same on every driver.
+            db->ExecSQL("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + IntToStr(GetId()) + ", " +
+                        IntToStr(meaning) + ", '')");
+            continue;
+        }
+        if (!tekst) tekst = std::make_unique<klv_detail::TWstawianie>(db, "TekstDok", "DokId, Znaczenie, Tekst");
+        tekst->Int("DokId", GetId());
+        tekst->Int("Znaczenie", meaning);
+        tekst->Tekst("Tekst", stored);
+        tekst->Wykonaj();
     }
     FTekstyZmienione = false;
 }
 
 void TDmKLVDokument::ZapiszSklepy() {
-    TKLVBazaDanych* db = GetBazaDanych();
-    for (int i = 0; i < FSklepIdsy.GetCount(); ++i)
-        db->ExecSQL("insert into DokSklep (DokId, SklepId) values (" + IntToStr(GetId()) + ", " +
-                    IntToStr(FSklepIdsy.GetValues(i)) + ")");
+    if (FSklepIdsy.GetCount() == 0) return;
+    klv_detail::TWstawianie sklep(GetBazaDanych(), "DokSklep", "DokId, SklepId");
+    for (int i = 0; i < FSklepIdsy.GetCount(); ++i) {
+        sklep.Int("DokId", GetId());
+        sklep.Int("SklepId", FSklepIdsy.GetValues(i));
+        sklep.Wykonaj();
+    }
 }
 
 TDmKLVPozycjeDok* TDmKLVDokument::GetPozycje() {

@@ -38,23 +38,42 @@ void TDmKLVElement::WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABra
     PrzepiszWiersz(q, ABrak);
 }
 
+TDmKLVElement::TKolumnyWiersza TDmKLVElement::KolumnyZapytania(const TKMQuery& AQuery) {
+    TKolumnyWiersza columns;
+    std::map<std::string, int> last;
+    for (int i = 0; i < AQuery.GetFieldCount(); ++i) {
+        const AnsiString& name = AQuery.GetFields()->GetFields(i)->GetFieldName();
+        const std::string key = Klucz(name);
+        last[key] = i;
+        columns.Nazwy[key] = name;
+    }
+    columns.Klucze.assign(last.begin(), last.end());
+    return columns;
+}
+
 TDmKLVElement::TWierszRekordu TDmKLVElement::WierszZapytania(const TKMQuery& AQuery) {
-    TWierszRekordu row;
+    return WierszZapytania(AQuery, KolumnyZapytania(AQuery));
+}
+
+TDmKLVElement::TWierszRekordu TDmKLVElement::WierszZapytania(const TKMQuery& AQuery, const TKolumnyWiersza& AKolumny) {
+    // Read in column order, as a result set hands its cells out.
+    std::vector<TKLVWartoscPola> values(static_cast<size_t>(AQuery.GetFieldCount()));
     for (int i = 0; i < AQuery.GetFieldCount(); ++i) {
         const TMField* f = AQuery.GetFields()->GetFields(i);
-        TKLVWartoscPola v;
+        TKLVWartoscPola& v = values[static_cast<size_t>(i)];
         v.Null = f->GetIsNull();
         v.Tekstowa = f->GetDataType() == mftString;
         v.Data = f->GetDataType() == mftDateTime;
-        if (!v.Null) {
-            if (v.Tekstowa) v.Tekst = f->GetAsString();
-            else if (v.Data) v.Liczba = f->GetAsDateTime();
-            else v.Liczba = f->GetAsFloat();
-        }
-        const std::string key = Klucz(f->GetFieldName());
-        row.Pola[key] = v;
-        row.Nazwy[key] = f->GetFieldName();
+        if (v.Null) continue;
+        if (v.Tekstowa) v.Tekst = f->GetAsString();
+        else if (v.Data) v.Liczba = f->GetAsDateTime();
+        else v.Liczba = f->GetAsFloat();
     }
+    TWierszRekordu row;
+    // In key order: each value goes in at the end without a search.
+    for (const auto& [key, index] : AKolumny.Klucze)
+        row.Pola.emplace_hint(row.Pola.end(), key, std::move(values[static_cast<size_t>(index)]));
+    row.Nazwy = AKolumny.Nazwy;
     return row;
 }
 

@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/SysUtils.h"
 #include "platform/TComponent.h"
@@ -92,8 +94,16 @@ protected:
         std::map<std::string, TKLVWartoscPola> Pola;  // by lower-case column name
         std::map<std::string, AnsiString> Nazwy;      // lower-case name -> name as read
     };
+    // The columns of an open query with their record keys, worked out once
+    // for all its rows (where two columns share a key, the later one counts).
+    struct TKolumnyWiersza {
+        std::vector<std::pair<std::string, int>> Klucze;  // key, column index; in key order
+        std::map<std::string, AnsiString> Nazwy;
+    };
+    static TKolumnyWiersza KolumnyZapytania(const TKMQuery& AQuery);
     // The open query's current row.
     static TWierszRekordu WierszZapytania(const TKMQuery& AQuery);
+    static TWierszRekordu WierszZapytania(const TKMQuery& AQuery, const TKolumnyWiersza& AKolumny);
     // Makes AWiersz the record of id AId, as Odczytaj would.
     void PrzyjmijWiersz(int AId, const TWierszRekordu& AWiersz);
 

@@ -21,48 +21,6 @@ namespace {
 
 double Kwota(double AWartosc) { return TfTools::Round(AWartosc, 2); }
 
-AnsiString Liczba(double AWartosc) { return klv_detail::LiczbaSql(AWartosc); }
-
-// The inserts of an order's positions and their texts, with the values as
-// parameters: the link prepares each text once and runs it for every
-// position of every order. Every value is typed by its column.
-class TWstawianie {
-public:
-    TWstawianie(TKLVBazaDanych* ABaza, const AnsiString& ATabela, const AnsiString& AKolumny) : FQuery(nullptr) {
-        ABaza->PowiazQuery(&FQuery);
-        AnsiString markers;
-        for (const AnsiString& column : PodzielKolumny(AKolumny)) markers += (markers.empty() ? ":" : ", :") + column;
-        FQuery.GetSQL()->SetText("insert into " + ATabela + " (" + AKolumny + ") values (" + markers + ")");
-        FQuery.SetTypeTable(ATabela);
-        TMParams* params = FQuery.GetParams();
-        for (int i = 0; i < params->Count(); ++i) params->GetParams(i)->SetTypeField(params->GetParams(i)->GetName());
-    }
-    void Int(const char* AKolumna, int AWartosc) { FQuery.ParamByName(AKolumna)->SetAsInteger(AWartosc); }
-    // The value the engine reads from the number's statement literal, so
-    // that an amount is stored to the last bit as the literal stored it.
-    void Liczba(const char* AKolumna, double AWartosc) {
-        FQuery.ParamByName(AKolumna)->SetAsFloat(klv_detail::LiczbaJakWLiterale(AWartosc));
-    }
-    void Null(const char* AKolumna) { FQuery.ParamByName(AKolumna)->SetNull(); }
-    void Tekst(const char* AKolumna, const AnsiString& AWartosc) {
-        FQuery.ParamByName(AKolumna)->SetAsString(AWartosc);
-    }
-    void Wykonaj() { FQuery.ExecSQL(); }
-
-private:
-    static std::vector<AnsiString> PodzielKolumny(const AnsiString& AKolumny) {
-        std::vector<AnsiString> columns;
-        size_t start = 0;
-        while (start <= AKolumny.size()) {
-            const size_t comma = std::min(AKolumny.find(',', start), AKolumny.size());
-            columns.push_back(Trim(AKolumny.substr(start, comma - start)));
-            start = comma + 1;
-        }
-        return columns;
-    }
-    TKMQuery FQuery;
-};
-
 constexpr const char* KolumnyPozycji =
     "DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId, TypPozycji, Stawka, "
     "PoziomCenDomyslnej, CenaDomyslna, RabatProcentowy, CenaPrzedRabatem, IloscOpakowan, Netto, Podatek, Brutto, "
@@ -248,15 +206,15 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
         for (int znaczenie : znaczenia)
             ABaza->ExecSQL("delete from TekstPoz where DokId = " + dok + " and Znaczenie = " + IntToStr(znaczenie));
     }
-    std::unique_ptr<TWstawianie> pozycja, pozycjaWalutowa, tekstPozycji;
+    std::unique_ptr<klv_detail::TWstawianie> pozycja, pozycjaWalutowa, tekstPozycji;
     for (size_t i = 0; i < FPozycje.size(); ++i) {
         const TKLVPozycjaDok& p = FPozycje[i];
         const int kolejnosc = static_cast<int>(i) + 1;
-        std::unique_ptr<TWstawianie>& insert = p.Walutowa ? pozycjaWalutowa : pozycja;
+        std::unique_ptr<klv_detail::TWstawianie>& insert = p.Walutowa ? pozycjaWalutowa : pozycja;
         if (!insert)
-            insert = std::make_unique<TWstawianie>(ABaza, "PozDok",
-                                                   AnsiString(KolumnyPozycji) + (p.Walutowa ? KolumnyWalutowe : ""));
-        TWstawianie& w = *insert;
+            insert = std::make_unique<klv_detail::TWstawianie>(
+                ABaza, "PozDok", AnsiString(KolumnyPozycji) + (p.Walutowa ? KolumnyWalutowe : ""));
+        klv_detail::TWstawianie& w = *insert;
         w.Int("DokId", ADokId);
         w.Int("Kolejnosc", kolejnosc);
         w.Int("TowId", p.TowId);
@@ -300,7 +258,8 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
                 continue;
             }
             if (!tekstPozycji)
-                tekstPozycji = std::make_unique<TWstawianie>(ABaza, "TekstPoz", "DokId, Kolejnosc, Znaczenie, Tekst");
+                tekstPozycji =
+                    std::make_unique<klv_detail::TWstawianie>(ABaza, "TekstPoz", "DokId, Kolejnosc, Znaczenie, Tekst");
             tekstPozycji->Int("DokId", ADokId);
             tekstPozycji->Int("Kolejnosc", kolejnosc);
             tekstPozycji->Int("Znaczenie", znaczenie);

@@ -168,7 +168,8 @@ void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(), "select * from Towar where TowId in (" + block->ListaIdsy + ")");
     TMField* id = q.FieldByName("TowId");
-    for (; !q.GetEof(); q.Next()) block->Wiersze.emplace(id->GetAsInteger(), WierszZapytania(q));
+    const TKolumnyWiersza columns = KolumnyZapytania(q);
+    for (; !q.GetEof(); q.Next()) block->Wiersze.emplace(id->GetAsInteger(), WierszZapytania(q, columns));
     FBlok = std::move(block);
 }
 

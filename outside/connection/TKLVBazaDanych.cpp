@@ -3,12 +3,16 @@
 #include <unistd.h>
 
 #include <climits>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
+#include "library/data/TMParams.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
@@ -24,6 +28,8 @@ namespace {
 // The longest value the configuration store holds; longer lists are cut
 // into pieces by their owners.
 constexpr size_t MaksDlugoscWartosci = 255;
+// Adapted texts of statements with parameters kept per connection.
+constexpr size_t MaksDostosowanychTekstow = 512;
 
 AnsiString Literal(const AnsiString& AText) { return TxTools(AText).ToDBField(-1); }
 
@@ -96,15 +102,32 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
         AOption = 0;
     };
     const TKLVSilnik silnik = FSilnik;
-    FLink->OnQuery = [silnik](TMCustomDBLink*, AnsiString& AText, TMParams*, TMQueryContext AContext,
-                              const Exception*) {
+    // A statement with parameters comes back with the same text for every
+    // row it writes: its adapted text is kept rather than worked out again.
+    // Texts with their values written in are seldom repeated and are not kept.
+    auto dostosowane = std::make_shared<std::unordered_map<std::string, std::string>>();
+    FLink->OnQuery = [silnik, dostosowane](TMCustomDBLink*, AnsiString& AText, TMParams* AParams,
+                                           TMQueryContext AContext, const Exception*) {
         switch (AContext) {
             case qcBeforeExecute:
             case qcBeforeOpen:
             case qcBeforeBeginUpdate:
-            case qcBeforePrepareUpdate: AText = DostosujSQL(AText, silnik); break;
-            default: break;
+            case qcBeforePrepareUpdate: break;
+            default: return;
         }
+        if (!AParams || AParams->Count() == 0) {
+            AText = DostosujSQL(AText, silnik);
+            return;
+        }
+        const auto kept = dostosowane->find(AText);
+        if (kept != dostosowane->end()) {
+            AText = kept->second;
+            return;
+        }
+        if (dostosowane->size() >= MaksDostosowanychTekstow) dostosowane->clear();
+        AnsiString adapted = DostosujSQL(AText, silnik);
+        dostosowane->emplace(AText, adapted);
+        AText = std::move(adapted);
     };
     try {
         FLink->SetConnected(true);

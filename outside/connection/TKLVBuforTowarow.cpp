@@ -1,5 +1,6 @@
 #include "outside/connection/TKLVBuforTowarow.h"
 
+#include <charconv>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -79,19 +80,17 @@ AnsiString ZapytanieTowarow() {
 
 // The four lowest recent sale prices of the current row as the buffer's
 // text: retail, wholesale, additional, night, ';' between them, '.' as the
-// decimal point.
-AnsiString TekstNajnizszychCen(TMDataSet& ADane) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(17);
-    const char* nazwy[] = {"NajnizszaCenaDet", "NajnizszaCenaHurt", "NajnizszaCenaDod", "NajnizszaCenaNoc"};
-    bool pierwsza = true;
-    for (const char* n : nazwy) {
-        if (!pierwsza) out << ';';
-        out << ADane.FieldByName(n)->GetAsFloat();
-        pierwsza = false;
+// decimal point, each with 17 significant digits in the shortest of the
+// fixed and the exponent forms (what a classic-locale stream of precision
+// 17 writes).
+AnsiString TekstNajnizszychCen(const TMField* const (&ACeny)[4]) {
+    char tekst[4 * 32];
+    char* koniec = tekst;
+    for (const TMField* cena : ACeny) {
+        if (koniec != tekst) *koniec++ = ';';
+        koniec = std::to_chars(koniec, tekst + sizeof tekst, cena->GetAsFloat(), std::chars_format::general, 17).ptr;
     }
-    return AnsiString(out.str().c_str());
+    return AnsiString(tekst, koniec);
 }
 
 }  // namespace
@@ -138,8 +137,20 @@ void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
 }
 
 void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
+    // The fields of both sides are found once: they stay for the whole walk.
+    constexpr size_t ile = sizeof Kolumny / sizeof Kolumny[0];
+    const TMField* zrodla[ile];
+    TMField* cele[ile];
+    for (size_t i = 0; i < ile; ++i) {
+        zrodla[i] = AQuery.FieldByName(Kolumny[i].Nazwa);
+        cele[i] = FDane->FieldByName(Kolumny[i].Nazwa);
+    }
+    const TMField* towId = AQuery.FieldByName("TowId");
+    TMField* najnizszeCeny = FDane->FieldByName("NajnizszeCeny");
+    const TMField* const ceny[4] = {FDane->FieldByName("NajnizszaCenaDet"), FDane->FieldByName("NajnizszaCenaHurt"),
+                                    FDane->FieldByName("NajnizszaCenaDod"), FDane->FieldByName("NajnizszaCenaNoc")};
     for (; !AQuery.GetEof(); AQuery.Next()) {
-        const int id = AQuery.FieldByName("TowId")->GetAsInteger();
+        const int id = towId->GetAsInteger();
         const auto known = FPozycje.find(id);
         if (known == FPozycje.end()) {
             FDane->Append();
@@ -147,24 +158,25 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
         } else {
             FDane->SetPosition(known->second);
         }
-        for (const TKolumna& k : Kolumny) {
-            const TMField* from = AQuery.FieldByName(k.Nazwa);
-            TMField* to = FDane->FieldByName(k.Nazwa);
+        for (size_t i = 0; i < ile; ++i) {
+            const TMField* from = zrodla[i];
+            TMField* to = cele[i];
+            const TMFieldType typ = Kolumny[i].Typ;
             if (from->GetIsNull()) {
                 // A number reads an empty text as no number: a null
                 // quantity is 0.
-                if (k.Typ == mftFloat) to->SetAsFloat(0);
+                if (typ == mftFloat) to->SetAsFloat(0);
                 else to->SetAsString(AnsiString());
                 continue;
             }
-            switch (k.Typ) {
+            switch (typ) {
                 case mftInteger: to->SetAsInteger(from->GetAsInteger()); break;
                 case mftDateTime: to->SetAsDateTime(from->GetAsDateTime()); break;
                 case mftFloat: to->SetAsFloat(from->GetAsFloat()); break;
                 default: to->SetAsString(from->GetAsString()); break;
             }
         }
-        FDane->FieldByName("NajnizszeCeny")->SetAsString(TekstNajnizszychCen(*FDane));
+        najnizszeCeny->SetAsString(TekstNajnizszychCen(ceny));
     }
 }
 

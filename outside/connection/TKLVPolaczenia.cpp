@@ -73,10 +73,14 @@ std::string TKLVPolaczenie::ConnectString() const {
         return "DRIVER=" + DriverPath("libsqlite3odbc.so") + ";Database=" + SystemPath(Plik) + ";Timeout=10000";
     // The library's literals and texts need the Windows-1250 client coding
     // and standard strings; the cursor fetch keeps a walk over a large table
-    // from holding the whole result in memory.
+    // from holding the whole result in memory. A failed statement inside a
+    // transaction fails the transaction, which every writer then rolls back
+    // (Protocol 7.4-1): the driver's default, a savepoint set and released
+    // around every statement, costs a second round trip per statement and
+    // undoes nothing a writer keeps.
     return "DRIVER=" + DriverPath("psqlodbca.so") + ";SERVER=" + Value(Serwer) + ";PORT=" + std::to_string(Port) +
            ";DATABASE=" + Value(Baza) + ";UID=" + Value(Login) + ";PWD=" + Value(Haslo) +
-           ";UseDeclareFetch=1;Fetch=1000"
+           ";UseDeclareFetch=1;Fetch=1000;Protocol=7.4-1"
            ";ConnSettings={SET client_encoding TO 'WIN1250';SET standard_conforming_strings TO on}";
 }
 

@@ -16,10 +16,7 @@ inline AnsiString Liczba(int Wartosc) { return std::to_string(Wartosc); }
 // number it has no rule for, which then gives no node.
 template <class TWartosc>
 void DodajElementyGrupy(const GrupaPol& Grupa, TQXmlNode& Cel, TWartosc&& Wartosc) {
-    const int max = Grupa.MaxPozycja();
-    for (int p = 0; p <= max; ++p) {
-        const IElement* dziecko = Grupa.ElementNaPozycji(p);
-        if (!dziecko) continue;
+    for (const IElement* dziecko : Grupa.ElementyWedlugPozycji()) {
         auto wezel = std::make_unique<TQXmlNode>(dziecko->Nazwa());
         if (Wartosc(*dziecko, *wezel)) Cel.addNodePtr(wezel.release());
     }

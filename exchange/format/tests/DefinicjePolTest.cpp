@@ -68,6 +68,28 @@ TEST(DefinicjePolTest, PositionsFollowTheOrderOfAddingAndTheListIsPreOrder) {
     EXPECT_EQ(d.Element(4)->Poziom, 3);
 }
 
+// The one-pass list of a group's children by position gives what a walk
+// over the positions with ElementNaPozycji gives: gaps skipped, the lowest
+// number of a shared position, no negative position.
+TEST(DefinicjePolTest, ChildrenByPositionAreThoseOfTheWalkOverPositions) {
+    GrupaPol grupa(1, "sipX", "x");
+    const int uklad[][2] = {{40, 3}, {7, 0}, {12, 3}, {9, 5}, {30, -1}, {5, 1}, {60, 5}, {2, 8}};
+    for (const auto& [numer, pozycja] : uklad) {
+        auto* pole = new Pole(numer, "sipX", "x");
+        pole->UstawPozycje(pozycja);
+        ASSERT_TRUE(grupa.DodajElement(pole));
+    }
+    std::vector<const IElement*> walk;
+    for (int p = 0; p <= grupa.MaxPozycja(); ++p)
+        if (const IElement* e = grupa.ElementNaPozycji(p)) walk.push_back(e);
+    const std::vector<IElement*> pass = grupa.ElementyWedlugPozycji();
+    ASSERT_EQ(std::vector<const IElement*>(pass.begin(), pass.end()), walk);
+    std::vector<int> numbers;
+    for (const IElement* e : pass) numbers.push_back(e->Id());
+    EXPECT_EQ(numbers, (std::vector<int>{7, 5, 12, 9, 2}));
+    EXPECT_TRUE(GrupaPol(2, "sipX", "y").ElementyWedlugPozycji().empty());
+}
+
 struct TUklad {
     int Numer, Pozycja, Poziom;
 };

@@ -186,3 +186,39 @@ TEST_P(KeptStatementTest, AFailedStatementIsNotKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeptStatementTest, testing::ValuesIn(OdbcTestEngines::Names()));
+
+// Inside a transaction the connection holds the database from its first
+// statement on: SQLite's schema version is asked once per transaction, not
+// before every kept statement, and a change made between two transactions
+// is still followed.
+TEST_P(KeptStatementTest, ATransactionAsksForTheSchemaVersionOnce) {
+    TKMQuery insert(nullptr);
+    insert.SetLink(Link.get());
+    insert.GetSQL()->SetText("insert into kst_rows (id, name) values (:id, :name)");
+    insert.SetTypeTable("kst_rows");
+    insert.ParamByName("id")->SetTypeField("id");
+    insert.ParamByName("name")->SetTypeField("name");
+    auto Insert = [&](int id) {
+        insert.ParamByName("id")->SetAsInteger(id);
+        insert.ParamByName("name")->SetAsString("n" + std::to_string(id));
+        insert.ExecSQL();
+    };
+    const bool sqlite = Engine() == "sqlite";
+    const int before = Link->GetSchemaChecks();
+    Link->StartTransaction();
+    for (int id = 10; id < 30; ++id) Insert(id);
+    EXPECT_EQ(Read(15), "2:n15");
+    Link->Commit();
+    EXPECT_EQ(Link->GetSchemaChecks() - before, sqlite ? 1 : 0);
+    EXPECT_EQ(Rows(), 22);
+
+    Exec(Engine(), "alter table kst_rows add column extra integer");
+    Link->StartTransaction();
+    Insert(30);
+    Link->Commit();
+    EXPECT_EQ(Link->GetSchemaChecks() - before, sqlite ? 2 : 0);
+    EXPECT_EQ(Read(30), "3:n30") << "the new column is seen after the change";
+    Insert(31);
+    EXPECT_EQ(Link->GetSchemaChecks() - before, sqlite ? 4 : 0) << "outside a transaction every statement asks";
+    EXPECT_EQ(Rows(), 24);
+}

@@ -397,6 +397,14 @@ TEST_F(TMFieldTest, LookupByNameAgreesWithTheNameComparison) {
     delete list.Find("towid");
     EXPECT_EQ(list.Find("TowId"), nullptr);
     EXPECT_EQ(DataErrorOf([&] { list.Add()->SetName("NETTO"); }), 334) << "uniqueness still sees every field";
+    // A field that joins in the middle and is named there is found, and
+    // every other name still answers with its own field.
+    auto* inserted = static_cast<TMField*>(list.Insert(0));
+    inserted->SetName("Vat");
+    EXPECT_EQ(list.Find("VAT"), inserted);
+    for (int i = 0; i < list.Count(); ++i)
+        if (!list.GetFields(i)->GetFieldName().empty())
+            EXPECT_EQ(list.Find(list.GetFields(i)->GetFieldName()), list.GetFields(i)) << i;
 }
 
 TEST_F(TMFieldTest, FoldedBytesAreEqualExactlyWhenTheCollationIgnoresTheirCase) {
@@ -495,6 +503,17 @@ TEST_F(TMFieldTest, AssignCopiesTheDefinitionButNeverADuplicateName) {
     twin->Assign(source);  // the list already holds "Kod"
     EXPECT_EQ(twin->GetFieldName(), "");
     EXPECT_EQ(twin->GetDataType(), mftExtended);
+    // A named field that gives its name up for a copy's is no longer found
+    // by it, and is found by the name it takes next.
+    TMField* named = list.Add();
+    named->SetName("Cena");
+    EXPECT_EQ(list.Find("Cena"), named);
+    named->Assign(source);
+    EXPECT_EQ(named->GetFieldName(), "");
+    EXPECT_EQ(list.Find("Cena"), nullptr);
+    named->SetName("Netto");
+    EXPECT_EQ(list.Find("netto"), named);
+    EXPECT_EQ(list.Find("Kod"), source);
 
     TStringList notAField;
     EXPECT_THROW(copy->Assign(&notAField), EConvertError);
