@@ -118,6 +118,17 @@ TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
         {48, "", 0, 5, 0, "POTWZAM"},
         {51, "RodzajPlatnosci", 1, 6, 0, "KW"},
         {51, "FormaPlat", 1, 6, 0, "PLP"},
+        {2, "WalIdPlatnosci", 2, 6, 1, "PZWAL"},
+        {26, "", 0, 4, 1, "ROZBDOST"},
+        {8, "InterpretacjaZwrotu", 5, 6, 0, "ZWPAR450"},
+        {9, "PlanProdukcjiId", 3, 6, 1, "PWProd"},
+        {80, "", 0, 6, 0, "ROZBWYDSP"},
+        {80, "RodzajMW", 1, 6, 1, "ROZBWYDZAK"},
+        {63, "RodzajMW", 1, 6, 0, "CENTRMWZAK"},
+        {37, "", 0, 3, 0, "FKORPAR"},
+        {121, "TypPlatnosciBank", 5, 6, 0, "BKom"},
+        {121, "RodzajPlatnosciBank", 1, 6, 0, "BW"},
+        {140, "TypOperacjiSejfowej", 2, 6, 0, "SR"},
         {140, "", 0, 0, 0, ""},  // no safe operation type
         {999, "", 0, 0, 0, ""},
     };
@@ -134,6 +145,8 @@ TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
         EXPECT_EQ(rodzaj, p.Rodzaj) << p.Typ << " " << p.Kolumna;
         EXPECT_EQ(scalanie, p.Scalanie) << p.Typ << " " << p.Kolumna;
         EXPECT_EQ(S(szablon), p.Szablon) << p.Typ << " " << p.Kolumna;
+        // Only a bank compensation prints both sides' settled documents.
+        EXPECT_EQ(m.FKompensata, S(szablon) == "BKom") << p.Typ << " " << p.Kolumna;
     }
     // Merging switched off in the configuration.
     Wykazy->Parametr(69, true)->SetAsInteger(0);
