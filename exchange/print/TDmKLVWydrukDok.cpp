@@ -1,4 +1,5 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
+#include "exchange/print/TKLVListaWalutWydruku.h"
 #include "exchange/print/TKLVPasmaWydruku.h"
 
 #include <utility>
@@ -10,6 +11,7 @@
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
 #include "outside/business/TKLVListyTekstowDok.h"
+#include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVRozliczenieFaktury.h"
 #include "platform/Exception.h"
 
@@ -55,7 +57,7 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
     PodepnijZdarzenia();
 }
 
-TDmKLVWydrukDok::~TDmKLVWydrukDok() = default;
+TDmKLVWydrukDok::~TDmKLVWydrukDok() { WyczyscListeWalut(FWlasnaListaWalut.get()); }
 
 TDmKLVWDWykazy* TDmKLVWydrukDok::GetWykazy() const { return FDokument != nullptr ? FDokument->GetWykazy() : nullptr; }
 

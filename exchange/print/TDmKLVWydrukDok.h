@@ -691,6 +691,14 @@ private:
     std::unique_ptr<TKLVStanZbiornikaLubWeza> FStanZbiornika;
     std::unique_ptr<TKLVListyTekstowDok> FListyTekstow;
     std::unique_ptr<TKLVRozliczenieFaktury> FRozliczenieFaktury;
+    // The currency list and the denominations the kind choice made (the
+    // public pointers may also point at a caller's own).
+    std::unique_ptr<std::vector<TKLVDrukWalRec*>> FWlasnaListaWalut;
+    std::unique_ptr<TKLVNominaly> FWlasneNominaly;
+    // Of a cash document: the list of its currency amounts, with the
+    // home-currency rest last; of a safe operation: its denominations.
+    void PrzygotujWalutyKasowe();
+    void WczytajNominaly();
 
     // The parsed items of one expression and their count.
     long double SumujWyrazenie(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int ATyp,

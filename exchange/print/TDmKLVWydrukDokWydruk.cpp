@@ -7,6 +7,7 @@
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
+#include "exchange/print/TKLVListaWalutWydruku.h"
 #include "exchange/print/TKLVWydrukSeryjny.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
@@ -26,7 +27,9 @@
 #include "outside/business/TDmKLVWaluta.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
+#include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVTekstyZamowienia.h"
+#include "outside/business/TKLVWalutyDokumentu.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 
@@ -300,6 +303,8 @@ void TDmKLVWydrukDok::UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiStrin
         s = druk->Szablon;
         if (CzyWalutowy(druk->Walutowy, wybor)) s += "WAL";
     }
+    if (FTypDok == 51 && (s == "KW" || s == "KP")) PrzygotujWalutyKasowe();
+    if (FTypDok == 140) WczytajNominaly();
     switch (druk->Scalanie) {
         case TScalanie::Brak: break;
         case TScalanie::StronaZakupu: AScalanie = 1; break;
@@ -311,6 +316,31 @@ void TDmKLVWydrukDok::UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiStrin
         ASzablon = s;
     }
     if (GetWykazy() != nullptr && Parametr(GetWykazy(), ParScalanie) == 0) AScalanie = 0;
+}
+
+void TDmKLVWydrukDok::PrzygotujWalutyKasowe() {
+    if (FListaWalut == nullptr) {
+        FWlasnaListaWalut = std::make_unique<TKLVListaWalut>();
+        FListaWalut = FWlasnaListaWalut.get();
+    }
+    TDmKLVDokument* d = FDokument;
+    const TKLVWalutyDokumentu* waluty = d->GetWaluty();
+    const long double zaplacono = d->GetRodzajPlatnosci() != 0 ? -d->GetZaplacono() : d->GetZaplacono();
+    const long double resztaPLN = TxfTools::Round(zaplacono - waluty->ObliczSumeDokKwota(), 2);
+    if (PrzygotujListeWalut(*FListaWalut, *waluty, d->GetKursy(), d->GetData() - 1, true, 1, resztaPLN,
+                            FIdWalutyDomyslnej, FNazwaWalutyDomyslnej, FKodWalutyDomyslnej))
+        return;
+    WyczyscListeWalut(FListaWalut);
+    FWlasnaListaWalut.reset();
+    FListaWalut = nullptr;
+}
+
+void TDmKLVWydrukDok::WczytajNominaly() {
+    TDmKLVDokument* d = FDokument;
+    FWlasneNominaly = std::make_unique<TKLVNominaly>(GetWykazy());
+    FWlasneNominaly->ZaladujZDokumentu(d->GetId(), d->GetKopiaZeSklepu() ? d->GetSklepIdKopii() : -1);
+    FNominaly = FWlasneNominaly.get();
+    FNominalyWaluty = FNominaly->GetNominalyWaluty(FNominaly->GetSymbolWaluty(0));
 }
 
 void TDmKLVWydrukDok::WczytajWaluteDomyslna() {

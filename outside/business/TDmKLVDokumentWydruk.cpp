@@ -46,7 +46,7 @@ TDmKLVRozbicieDok* TDmKLVDokument::GetRozbicie() {
 }
 
 TKLVWalutyDokumentu* TDmKLVDokument::GetWaluty() {
-    if (!FWaluty) FWaluty = std::make_shared<TKLVWalutyDokumentu>();
+    if (!FWaluty) FWaluty = std::make_shared<TKLVWalutyDokumentu>(GetWykazy());
     return FWaluty.get();
 }
 

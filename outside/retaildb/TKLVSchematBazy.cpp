@@ -219,10 +219,16 @@ const std::vector<TTabela>& Tabele() {
 
         // The records a document's printout names beside the document: its
         // cash desk and the shop's bank accounts (their banks are the table
-        // Bank), and the captions of the free texts by document type.
+        // Bank), the captions of the free texts by document type, and the
+        // notes and coins a safe operation counts, per currency symbol
+        // (SklepId -1: a central document).
         {"Kasa", "KasaId I, Numer I, Nazwa T40", "KasaId", {}},
         {"KontoBankowe", "KontoId I, Numer T40, Nazwa T60, Typ I, BankId I", "KontoId", {}},
         {"ListaTekstowDok", "Rodzaj I, TypDok I, Nr I, Nazwa T60", "Rodzaj, TypDok, Nr", {}},
+        {"DokNominal",
+         "DokId I, SklepId I, Kolejnosc I, Symbol T5, Nominal F, Ilosc I",
+         "DokId, SklepId, Kolejnosc",
+         {}},
     };
     return tabele;
 }
