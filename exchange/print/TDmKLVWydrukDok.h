@@ -176,9 +176,14 @@ public:
     // rate into the first of them (merge mode 1 purchase side, 2 sale side,
     // 0 nothing); lines whose quantities cancel keep their summed values.
     void ScalPozycje(int ATryb);
-    // The records a printout of a stored document reads: the customer, the
-    // payer, the user and the warehouse, the user's rights.
+    // The records a printout of a stored document reads: the customer and
+    // the payer, a correction's corrected parties, the issuer and the
+    // company, the user, the warehouse, the cash desk and the bank account,
+    // the user's rights.
     void WczytajDaneDokumentu();
+    // The personal-data rule: an erased person never prints; a natural
+    // person only for a user holding right 268; a company always.
+    bool CzyPokazacDaneOsoby(const TDmKLVKontrahent& AKontrahent) const;
     // Which VAT rows, positions and settled documents print, and the
     // configuration the bands follow; before the bands are read.
     void PrzygotujDaneWydruku();
@@ -420,6 +425,7 @@ public:
     bool FPokazPlatnika = true;
     bool FPokazPlatnikaKorygowanego = true;
     bool FMaDanePlatnika = false;
+    bool FPoprzedniMaDanePlatnika = false;
     int FParam396 = 0;
     int FParam397 = 0;
     AnsiString FNrUnikatowe, FNrParagonu, FNrParagonuFiskalnego, FNrParagonowZDatami, FTekstNrKarty;
@@ -676,9 +682,20 @@ private:
     void PrzygotujSumyIlosci();
     void ZbierzIlosciRozliczanych();
     void PrzygotujNumeryParagonow();
+    // The customer and the payer (the customer when there is none), and of
+    // a correction document the parties' data it corrects and which halves
+    // of the customer-data correction band print.
+    void WczytajKontrahentow();
+    void WczytajDaneKorygowanychStron();
+    // The company as of the document's day; the cash desk, the bank account
+    // and its bank that the document names.
+    void WczytajFirme();
+    void WczytajKaseIKonto();
     // The document this one corrects or follows; null when it names none.
     std::unique_ptr<TDmKLVDokument> WczytajPoprzedni() const;
 
+    // Frees ARekord when the module owns it.
+    void ZwolnijRekord(const TDmKLVElement* ARekord);
     // Binds the band events on the module's bands.
     void PodepnijZdarzenia();
 

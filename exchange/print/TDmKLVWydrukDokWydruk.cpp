@@ -371,8 +371,7 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     }
     FStawkaVat = static_cast<short>(Parametr(wykazy, ParStawkaVat));
     WczytajWaluteDomyslna();
-    if (FDokument->GetKontrId() >= 0) FKontrahent = PodajKontrahenta(FDokument->GetKontrId());
-    if (FDokument->GetPlatnikId() >= 0) FPlatnik = PodajKontrahenta(FDokument->GetPlatnikId());
+    WczytajKontrahentow();
     auto czytaj = [&](auto* ARekord, int AId) {
         std::unique_ptr<TDmKLVElement> wlasny(ARekord);
         ARekord->Odczytaj(AId);
@@ -395,7 +394,9 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         if (FDokument->GetUzId() >= 0)
             FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());
         if (FDokument->GetMagId() >= 0) FMagazyn = czytaj(new TDmKLVMagazyn(nullptr, wykazy), FDokument->GetMagId());
+        WczytajKaseIKonto();
     }
+    WczytajFirme();
     PrzygotujDaneLotu();
     FLiczbaRozliczanychWgTypu.clear();
     if (!FDokument->GetNowy()) {

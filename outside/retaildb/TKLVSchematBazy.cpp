@@ -107,7 +107,9 @@ const std::vector<TTabela>& Tabele() {
          // A printout's reminder, settlement and payment-type states, how a
          // return stands to its receipt, and a production plan's state.
          "StatusWezwania I, RozliczenieSieciowe I, TypPlatnosciBank I, TypPlatnosci I, TypPlatnosciRavencol I, "
-         "RodzajZakupu I, InterpretacjaZwrotu I, StatusPlanuProdukcji I",
+         "RodzajZakupu I, InterpretacjaZwrotu I, StatusPlanuProdukcji I, "
+         // The cash desk and the bank account a printout names.
+         "KasaId I, KBId I",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.

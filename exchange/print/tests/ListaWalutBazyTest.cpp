@@ -40,8 +40,8 @@ protected:
             w.push_back(S(r->Kod) + " " + S(FloatToStr(static_cast<double>(r->KwotaWal))) + "/" +
                         S(FloatToStr(static_cast<double>(r->Kurs))) + "/" +
                         S(FloatToStr(static_cast<double>(r->KwotaPLN))) + "/" +
-                        (r->DataKursu < 0.1 ? std::string("-") : S(FormatDateTime("yyyy-mm-dd", r->DataKursu))) +
-                        "/" + S(r->NrTabeli));
+                        (r->DataKursu < 0.1 ? std::string("-") : S(FormatDateTime("yyyy-mm-dd", r->DataKursu))) + "/" +
+                        S(r->NrTabeli));
         return w;
     }
 
@@ -52,10 +52,10 @@ protected:
 TEST_P(ListaWalutBazy, OneRowPerCurrencyTheDocumentCarriesInTheDatabasesOrderWithTheEuroFirst) {
     Waluty->Dodaj({3, 41, 10, 4.1L});
     Waluty->Dodaj({2, 430, 100, 4.3L});
-    Waluty->Dodaj({4, 0, 0, 4.5L});     // both amounts 0: no row
-    Waluty->Dodaj({3, 99, 99, 9.9L});   // the first entry of a currency counts
-    Waluty->Dodaj({1, 5, 5, 1});        // the home currency gets only its own row
-    Waluty->Dodaj({9, 7, 7, 7});        // a currency the database does not hold
+    Waluty->Dodaj({4, 0, 0, 4.5L});    // both amounts 0: no row
+    Waluty->Dodaj({3, 99, 99, 9.9L});  // the first entry of a currency counts
+    Waluty->Dodaj({1, 5, 5, 1});       // the home currency gets only its own row
+    Waluty->Dodaj({9, 7, 7, 7});       // a currency the database does not hold
     auto dok = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
     dok->OtworzNowy();
     TDmKLVDokKursy* kursy = dok->GetKursy();
@@ -79,14 +79,16 @@ TEST_P(ListaWalutBazy, OneRowPerCurrencyTheDocumentCarriesInTheDatabasesOrderWit
 }
 
 TEST_P(ListaWalutBazy, WithoutTheDocumentsRatesTheRateTableOfTheDayGivesDateAndTable) {
-    Sesja->Exec("insert into KursWaluty (WalId, Data, Kurs, NrTabeli) values (3, '2026-03-06 00:00:00', 4.05, "
-                "'046/A'), (3, '2026-03-12 00:00:00', 4.2, '050/A')");
+    Sesja->Exec(
+        "insert into KursWaluty (WalId, Data, Kurs, NrTabeli) values (3, '2026-03-06 00:00:00', 4.05, "
+        "'046/A'), (3, '2026-03-12 00:00:00', 4.2, '050/A')");
     Waluty->Dodaj({3, 41, 10, 4.1L});
     Waluty->Dodaj({4, 45, 10, 4.5L});
     EXPECT_TRUE(Przygotuj(nullptr, 1));
     // The row keeps the document's own rate; the euro-less CHF has no table
     // row, so neither date nor table.
-    EXPECT_EQ(Wiersze(), (std::vector<std::string>{"CHF 10/4,5/45/-/", "USD 10/4,1/41/2026-03-06/046/A", "PLN 29/1/29/-/"}));
+    EXPECT_EQ(Wiersze(),
+              (std::vector<std::string>{"CHF 10/4,5/45/-/", "USD 10/4,1/41/2026-03-06/046/A", "PLN 29/1/29/-/"}));
 }
 
 TEST_P(ListaWalutBazy, ADocumentWithoutCurrencyAmountsLeavesTheListUntouched) {
