@@ -65,7 +65,8 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
 TDmKLVWydrukDok::~TDmKLVWydrukDok() {
     // What the module owns goes in a fixed order: the batches and payment
     // forms, the records (cash desk, accounts and banks, warehouses, people,
-    // issuer and company, then the customers), the lists, and last the
+    // issuer and company, then the customers), the lists, the documents it
+    // read, and last the
     // decoders, the text lists, the denominations and the settlement. A
     // module whose preparation stopped midway frees just what it made.
     FPartie.reset();
@@ -90,6 +91,8 @@ TDmKLVWydrukDok::~TDmKLVWydrukDok() {
     FListaWalut = nullptr;
     UsunPolaOdroczone();
     FWczytanePasma.clear();
+    FWlasnaFaktura.reset();
+    FFaktura = nullptr;
     FDostawaPaliwa.reset();
     FStanZbiornika.reset();
     FListyTekstow.reset();

@@ -682,6 +682,14 @@ private:
     void PrzygotujSumyIlosci();
     void ZbierzIlosciRozliczanych();
     void PrzygotujNumeryParagonow();
+    // The bank account of a transfer's following document, the target
+    // warehouse of a transfer between warehouses, the document a correction
+    // leads to (a silent stop without one) and the invoice it corrects.
+    void PrzygotujKontoNastepnego();
+    void PrzygotujMagazynDocelowy();
+    void PrzygotujDokumentKorygowany();
+    void PrzygotujFakturePoprzednia();
+    std::unique_ptr<TDmKLVDokument> FWlasnaFaktura;
     // The customer and the payer (the customer when there is none), and of
     // a correction document the parties' data it corrects and which halves
     // of the customer-data correction band print.

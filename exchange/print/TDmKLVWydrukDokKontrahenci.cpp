@@ -93,8 +93,8 @@ void TDmKLVWydrukDok::WczytajDaneKorygowanychStron() {
     korekta(StrToIntDef(Trim(strony.substr(0, srednik)), 0));
     if (srednik != AnsiString::npos) {
         const size_t dalej = strony.find(';', srednik + 1);
-        korekta(StrToIntDef(Trim(strony.substr(srednik + 1, dalej == AnsiString::npos ? dalej : dalej - srednik - 1)),
-                            -1));
+        korekta(
+            StrToIntDef(Trim(strony.substr(srednik + 1, dalej == AnsiString::npos ? dalej : dalej - srednik - 1)), -1));
     }
 }
 

@@ -81,7 +81,7 @@ TEST_P(StronyDokumentu, ACorrectionNamesThePartiesItCorrectsAndWhichHalvesPrint)
         const char* Tekst140;
         bool Odbiorca, Platnik;
     } przypadki[] = {
-        {"", false, false}, {"1", false, true},  {"0;1", true, true},
+        {"", false, false}, {"1", false, true},   {"0;1", true, true},
         {"x", true, false}, {"1;x", false, true}, {" 1 ; 0 ", true, true},
     };
     for (const auto& p : przypadki) {
@@ -103,8 +103,8 @@ TEST_P(StronyDokumentu, ACorrectionNamesThePartiesItCorrectsAndWhichHalvesPrint)
         ADok.SetTekst(88, "Odbiorca");
         ADok.SetTekst(157, "Platnik");
     });
-    const TDmKLVWydrukDok& m = Wczytany(ZapisanyDokument(
-        34, [&](TDmKLVDokument& ADok) { ADok.SetInt("PoprzedniDokId", zPlatnikiem->GetId()); }));
+    const TDmKLVWydrukDok& m = Wczytany(
+        ZapisanyDokument(34, [&](TDmKLVDokument& ADok) { ADok.SetInt("PoprzedniDokId", zPlatnikiem->GetId()); }));
     EXPECT_EQ(S(m.FKontrahentKorygowany->GetNazwa()), "Odbiorca");
     EXPECT_EQ(S(m.FPlatnikKorygowany->GetNazwa()), "Platnik");
     // A document that corrects nothing names no corrected parties.
@@ -116,8 +116,9 @@ TEST_P(StronyDokumentu, ACorrectionNamesThePartiesItCorrectsAndWhichHalvesPrint)
 TEST_P(StronyDokumentu, TheCompanyTheCashDeskAndTheBankAccountAreRead) {
     Sesja->Exec("insert into Kasa (KasaId, Numer, Nazwa) values (4, 2, 'Kasa przy wejsciu')");
     Sesja->Exec("insert into Bank (BankId, NrRozliczeniowy, Nazwa, Adres) values (8, '10901014', 'Bank Testowy', '')");
-    Sesja->Exec("insert into KontoBankowe (KontoId, Numer, Nazwa, Typ, BankId) values (5, 'PL61109010140000071219812874', "
-                "'rachunek', 0, 8)");
+    Sesja->Exec(
+        "insert into KontoBankowe (KontoId, Numer, Nazwa, Typ, BankId) values (5, 'PL61109010140000071219812874', "
+        "'rachunek', 0, 8)");
     const TDmKLVWydrukDok& m = Wczytany(ZapisanyDokument(33, [](TDmKLVDokument& ADok) {
         ADok.SetKontrId(2);
         ADok.SetInt("KasaId", 4);
