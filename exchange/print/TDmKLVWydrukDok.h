@@ -628,6 +628,10 @@ public:
     long double FZaplataObrOpak = 0;
     long double FZaplaconoNaDzienWystawienia = 0;
     long double FZaplaconoVatNaDzienWystawienia = 0;
+    long double FPozostaloNaDzienWystawienia = 0;
+    // Configuration 142: a price-change document leaves out its positions
+    // of quantity 0.
+    bool FParam142 = false;
     long double FNettoZSWW = 0, FBruttoDetZSWW = 0, FIloscZSWW = 0;
     long double FNettoBezSWW = 0, FBruttoDetBezSWW = 0, FIloscBezSWW = 0;
     long double FKompensataPozostalo = 0;
@@ -682,6 +686,18 @@ private:
     void PrzygotujSumyIlosci();
     void ZbierzIlosciRozliczanych();
     void PrzygotujNumeryParagonow();
+    // The steps of PrzygotujDaneWydruku, in their order.
+    void ResetujDaneWydruku();
+    void WczytajKonfiguracjeWydruku();
+    void UstalKrajTransakcji();
+    void WybierzStawkiDoWydruku();
+    void WybierzPozycjeDoWydruku();
+    void WybierzRozliczaneDoWydruku();
+    // A stocktaking position prints by the chosen differences, the minimal
+    // value difference and the non-zero option; a printed one adds to the
+    // sums of goods with and without a first index.
+    bool CzyPominacPozycjeRemanentu(const TDmKLVPozycjeDok& APozycje) const;
+    void SumujPozycjeRemanentu(const TDmKLVPozycjeDok& APozycje);
     // The bank account of a transfer's following document, the target
     // warehouse of a transfer between warehouses, the document a correction
     // leads to (a silent stop without one) and the invoice it corrects.

@@ -36,16 +36,9 @@
 namespace {
 
 constexpr int ParScalanie = 69;
-constexpr int ParPrezentacjaOplat = 100;
-constexpr int ParPomijajZerowe = 142;
 constexpr int ParStawkaVat = 166;
-constexpr int ParParam396 = 396;
-constexpr int ParParam397 = 397;
 constexpr int ParRozliczenieKasowe1 = 672;
 constexpr int ParRozliczenieKasowe2 = 673;
-constexpr int ParDanePojazdu = 690;
-constexpr int ParRamkaPlatnika = 752;
-constexpr int ParTrybPasmaGTU = 798;
 
 AnsiString Tekst(const char* AKlucz, const char* ADomyslny) {
     return UnicodeToAnsi(TMLgTools::GetString("KlvPrint_DKlvPrnD", AKlucz, 0, Utf8ToUtf16(ADomyslny)));
@@ -407,103 +400,6 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
             if (!nowy) it->second = std::max(it->second, 1) + 1;
         }
     }
-}
-
-void TDmKLVWydrukDok::PrzygotujDaneWydruku() {
-    FTekstStawekKorekty.clear();
-    FMarzaSpNetto = 0;
-    FZaplataObrOpak = 0;
-    FIndeksZobowiazan.clear();
-    FIndeksNaleznosci.clear();
-    FIlosciZZamowien.clear();
-    FDatyZamowien.clear();
-    FZamowieniaWgKolejnosci = false;
-    FWspolrzedne.Clear();
-    FDokumentPozycji = nullptr;
-    FWariantPojazdu = FJestRabat = FJestIloscRzeczywista = false;
-
-    TDmKLVWDWykazy* wykazy = GetWykazy();
-    const bool pomijajZerowe = Parametr(wykazy, ParPomijajZerowe) == 1;
-    FZawszeRamkaPlatnika = Parametr(wykazy, ParRamkaPlatnika) == 1;
-    FParam396 = Parametr(wykazy, ParParam396);
-    FParam397 = Parametr(wykazy, ParParam397);
-    FTrybPasmaGTU = Parametr(wykazy, ParTrybPasmaGTU);
-    FPrezentacjaOplat = Parametr(wykazy, ParPrezentacjaOplat);
-    if (FCennik) return;
-
-    // The VAT rows: a purchase invoice leaves out rows that hold nothing.
-    FStawkiDoWydruku.Clear();
-    TDmKLVRozbicieDok* rozbicie = FDokument->GetRozbicie();
-    for (int r = 0; r < rozbicie->GetIloscStawek(); ++r) {
-        if ((FTypDok == 31 || FTypDok == 32) && rozbicie->GetNetto(r) == 0 && rozbicie->GetPodatek(r) == 0 &&
-            rozbicie->GetNettoDet(r) == 0 && rozbicie->GetPodatekDet(r) == 0)
-            continue;
-        FStawkiDoWydruku.Add(r);
-    }
-
-    FPozycjeWydruku.Clear();
-    FPozycjeWydruku2.Clear();
-    TDmKLVPozycjeDok* pozycje = GetPozycje();
-    TDmKLVPozycjeDok* walutowe = GetPozycjeWalutowe();
-    TDmKLVPozycjeDok* powiazane = FDokumentPowiazany != nullptr ? FDokumentPowiazany->GetPozycje() : nullptr;
-    for (int i = 0; pozycje != nullptr && i < pozycje->GetIloscPozycji(); ++i) {
-        pozycje->SetIndeks(i);
-        if (walutowe != nullptr && i < walutowe->GetIloscPozycji()) walutowe->SetIndeks(i);
-        double netto = 0, podatek = 0;
-        pozycje->NettoIPodatek(0, netto, podatek);
-        if (powiazane != nullptr) {
-            if (i >= powiazane->GetIloscPozycji()) break;
-            powiazane->SetIndeks(i);
-            double netto2 = 0, podatek2 = 0;
-            powiazane->NettoIPodatek(0, netto2, podatek2);
-            // A correction prints only the positions it changes.
-            if (FTylkoRoznice && pozycje->GetIloscEfektywna() == powiazane->GetIloscEfektywna() &&
-                pozycje->GetStawka() == powiazane->GetStawka() &&
-                TxfTools::Round(netto, 2) == TxfTools::Round(netto2, 2) &&
-                TxfTools::Round(podatek, 2) == TxfTools::Round(podatek2, 2))
-                continue;
-        } else if (((FTypDok == 26 || FTypDok == 48) && FTylkoRoznice && pozycje->GetIloscEfektywna() == 0) ||
-                   (FTypDok == 18 && pomijajZerowe && pozycje->GetIloscEfektywna() == 0)) {
-            continue;
-        }
-        switch (FTypDok) {
-            case 92: (GetStanZbiornikaLubWeza()->IloscPaliwa == 0 ? FPozycjeWydruku : FPozycjeWydruku2).Add(i); break;
-            case 88: (pozycje->GetIloscEfektywna() < 0 ? FPozycjeWydruku : FPozycjeWydruku2).Add(i); break;
-            case 115: (i == 0 ? FPozycjeWydruku : FPozycjeWydruku2).Add(i); break;
-            default:
-                FPozycjeWydruku.Add(i);
-                FPozycjeWydruku2.Add(i);
-                break;
-        }
-        if (powiazane != nullptr) {
-            FJestRabat = FJestRabat || pozycje->GetRabatProcentowy() != 0 || powiazane->GetRabatProcentowy() != 0;
-        } else {
-            FJestRabat = FJestRabat || pozycje->GetRabatProcentowy() != 0 ||
-                         (walutowe != nullptr && walutowe->GetRabatProcentowy() != 0);
-            FJestIloscRzeczywista = FJestIloscRzeczywista || pozycje->GetWpisanoIloscRzeczywista();
-        }
-        double netto2 = 0, podatek2 = 0;
-        pozycje->NettoIPodatek(2, netto2, podatek2);
-        FMarzaSpNetto += netto - netto2;
-    }
-
-    // The settled documents: an invoice leaves out its receipts of goods,
-    // pro formas and advance invoices.
-    FRozliczaneDoWydruku.Clear();
-    if (!FDokument->GetNowy()) {
-        TDmKLVListaDokumentowBase* lista = FDokument->GetDokumentyRozliczane();
-        for (int i = 0; i < lista->GetIlosc(); ++i) {
-            lista->SetPozycja(i);
-            const int typ = lista->GetTypDok();
-            if (FTypDok == 33 &&
-                (typ == 1 || typ == 40 ||
-                 (typ == 33 && lista->GetDokument() != nullptr && lista->GetDokument()->GetFakturaZaliczkowa() == 1)))
-                continue;
-            FRozliczaneDoWydruku.Add(i);
-        }
-    }
-    if (FTypDok == 18 && FPozycjeWydruku.GetIsEmpty() && FPozycjeWydruku2.GetIsEmpty()) throw EAbort(UnicodeString());
-    FWariantPojazdu = Parametr(wykazy, ParDanePojazdu) != 0;
 }
 
 AnsiString TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, int ATryb, const TZdarzenie&,
