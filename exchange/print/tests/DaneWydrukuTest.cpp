@@ -50,14 +50,14 @@ TEST_P(DaneWydruku, AStocktakePrintsThePositionsItsOptionsChoose) {
         long double Wartosc;
         std::vector<int> Pozycje;
     } przypadki[] = {
-        {0, 0, 0, {1, 3}},           // shortages only
-        {1, 0, 0, {2}},              // surpluses only
-        {2, 0, 0, {1, 2, 3}},        // every difference
-        {3, 0, 0, {0, 1, 2, 3}},     // everything
-        {3, 1, 0, {0, 1, 2}},        // not what was counted 0
-        {3, 2, 0, {0, 1, 2, 3}},     // not what is 0 both ways (none here)
-        {2, 0, 25, {2, 3}},          // differences worth more than 25
-        {3, 0, 25, {0, 1, 2, 3}},    // the value limit needs a choice of differences
+        {0, 0, 0, {1, 3}},         // shortages only
+        {1, 0, 0, {2}},            // surpluses only
+        {2, 0, 0, {1, 2, 3}},      // every difference
+        {3, 0, 0, {0, 1, 2, 3}},   // everything
+        {3, 1, 0, {0, 1, 2}},      // not what was counted 0
+        {3, 2, 0, {0, 1, 2, 3}},   // not what is 0 both ways (none here)
+        {2, 0, 25, {2, 3}},        // differences worth more than 25
+        {3, 0, 25, {0, 1, 2, 3}},  // the value limit needs a choice of differences
     };
     TDmKLVDokument* d = Remanent();
     for (const auto& p : przypadki) {

@@ -10,6 +10,7 @@
 #include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "library/foundation/TMCfgParam.h"
+#include "library/print/tests/CupsTestServer.h"
 #include "library/print/tests/PrintTestSupport.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "platform/tests/DrawingTestSupport.h"
@@ -78,6 +79,29 @@ TEST_P(WydrukDokumentu, ATextFilePrintsTheTextBandsAndReturnsNothing) {
     const std::string tekst = FileBytes(plik);
     for (const char* oczekiwane : {"Faktura FV/1/2026", "1. Maka", "2. ", "3. Sol"})
         EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
+}
+
+TEST_P(WydrukDokumentu, APrintWithoutPreviewReachesThePrintServersQueueWithTheSamePages) {
+    TCupsTestServer& serwer = TCupsTestServer::Shared();
+    serwer.RemoveAllQueues();
+    serwer.AddQueue("Biuro");
+    serwer.ClearCapture();
+    // Without a window nobody could answer the page-range question: the
+    // printer is set to ask only for documents of many pages.
+    Drukarka->Printer->SetMinPageCountToQuery(10);
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    EXPECT_EQ(S(Drukuj(dok, TDmKLVWydrukDok::TrybDrukBezPodgladu, "")), "");
+    Drukarka->Printer->SetMinPageCountToQuery(1);
+    const std::vector<TCapturedJob> zadania = serwer.WaitForJobs(1);
+    ASSERT_EQ(zadania.size(), 1u);
+    EXPECT_EQ(zadania[0].Title, "FV/1/2026");
+    // The queue received the document the PDF output shows.
+    const std::string tekst = RunProgram({"pdftotext", "-layout", zadania[0].DataPath, "-"}).Output;
+    for (const char* oczekiwane : {"Faktura FV/1/2026", "Strona 1 / 1", "1. Maka", "3. Sol", "Razem pozycji"})
+        EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
+    EXPECT_EQ(RunProgram({"qpdf", "--check", zadania[0].DataPath}).ExitCode, 0);
+    EXPECT_EQ(Drukarka->OnUstawDrukarke, nullptr);
+    serwer.RemoveAllQueues();
 }
 
 TEST_P(WydrukDokumentu, ChoicesThatPrintNothing) {
