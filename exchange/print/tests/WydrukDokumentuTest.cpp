@@ -104,6 +104,33 @@ TEST_P(WydrukDokumentu, APrintWithoutPreviewReachesThePrintServersQueueWithTheSa
     serwer.RemoveAllQueues();
 }
 
+TEST_P(WydrukDokumentu, EachPrintedCopyCarriesItsOwnCopyBlock) {
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
+               {{"BNaglowek", {{"K", "%Kopia0{PODGLĄD}%Kopia1{ORYGINAŁ}%Kopia2{KOPIA}"}, {"W", "Faktura %NrDok"}}},
+                {"BLinie", {{"_W_", "%PozLP. %PozNazwa"}}}});
+    TCupsTestServer& serwer = TCupsTestServer::Shared();
+    serwer.RemoveAllQueues();
+    serwer.AddQueue("Biuro");
+    serwer.ClearCapture();
+    Drukarka->Printer->SetMinPageCountToQuery(10);
+    EXPECT_EQ(S(Drukuj(ZapisanaFaktura(), TDmKLVWydrukDok::TrybDrukBezPodgladu, "")), "");
+    Drukarka->Printer->SetMinPageCountToQuery(1);
+    // The template's blocks name two copies: two jobs, each its own block.
+    const std::vector<TCapturedJob> zadania = serwer.WaitForJobs(2);
+    ASSERT_EQ(zadania.size(), 2u);
+    std::vector<std::string> bloki;
+    for (const TCapturedJob& z : zadania) {
+        const std::string tekst = RunProgram({"pdftotext", "-layout", z.DataPath, "-"}).Output;
+        EXPECT_NE(tekst.find("Faktura FV/1/2026"), std::string::npos) << tekst;
+        EXPECT_EQ(tekst.find("PODGLĄD"), std::string::npos) << tekst;
+        bloki.push_back(tekst.find("ORYGINAŁ") != std::string::npos ? "ORYGINAŁ"
+                        : tekst.find("KOPIA") != std::string::npos  ? "KOPIA"
+                                                                    : "?");
+    }
+    EXPECT_EQ(bloki, (std::vector<std::string>{"ORYGINAŁ", "KOPIA"}));
+    serwer.RemoveAllQueues();
+}
+
 TEST_P(WydrukDokumentu, ChoicesThatPrintNothing) {
     TDmKLVDokument* dok = ZapisanaFaktura();
     // Two templates and a mode that would ask which: without a window the
