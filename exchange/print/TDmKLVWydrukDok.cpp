@@ -1,15 +1,22 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
+#include "exchange/print/TKLVListaWalutWydruku.h"
 #include "exchange/print/TKLVPasmaWydruku.h"
 
 #include <utility>
 
 #include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVKasa.h"
+#include "outside/business/TDmKLVKontoBankowe.h"
+#include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVMagazyn.h"
 #include "outside/business/TDmKLVPartieDokumentu.h"
+#include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
 #include "outside/business/TKLVListyTekstowDok.h"
+#include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVRozliczenieFaktury.h"
 #include "platform/Exception.h"
 
@@ -55,7 +62,54 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
     PodepnijZdarzenia();
 }
 
-TDmKLVWydrukDok::~TDmKLVWydrukDok() = default;
+TDmKLVWydrukDok::~TDmKLVWydrukDok() {
+    // What the module owns goes in a fixed order: the batches and payment
+    // forms, the records (cash desk, accounts and banks, warehouses, people,
+    // issuer and company, then the customers), the lists, the documents it
+    // read, and last the
+    // decoders, the text lists, the denominations and the settlement. A
+    // module whose preparation stopped midway frees just what it made.
+    FPartie.reset();
+    FFormyPlatnosci.reset();
+    const TDmKLVElement* rekordy[] = {FKasa,         FKontoBankowe,    FBank,    FKontoBankoweNastepne,
+                                      FBankNastepny, FMagazynDocelowy, FMagazyn, FUzytkownik,
+                                      FKasjer,       FSklep,           FFirma};
+    for (const TDmKLVElement* r : rekordy) ZwolnijRekord(r);
+    FKasa = nullptr;
+    FKontoBankowe = FKontoBankoweNastepne = nullptr;
+    FBank = FBankNastepny = nullptr;
+    FMagazyn = FMagazynDocelowy = nullptr;
+    FUzytkownik = FKasjer = nullptr;
+    FSklep = FFirma = nullptr;
+    FKontrahent = FPlatnik = nullptr;
+    FKontrahenci.clear();
+    for (const TDmKLVElement* r : {FKontrahentKorygowany, FPlatnikKorygowany}) ZwolnijRekord(r);
+    FKontrahentKorygowany = FPlatnikKorygowany = nullptr;
+    FWlasneRekordy.clear();
+    WyczyscListeWalut(FWlasnaListaWalut.get());
+    FWlasnaListaWalut.reset();
+    FListaWalut = nullptr;
+    UsunPolaOdroczone();
+    FWczytanePasma.clear();
+    FWlasnaFaktura.reset();
+    FFaktura = nullptr;
+    FDostawaPaliwa.reset();
+    FStanZbiornika.reset();
+    FListyTekstow.reset();
+    FWlasneNominaly.reset();
+    FNominaly = nullptr;
+    FNominalyWaluty = nullptr;
+    FRozliczenieFaktury.reset();
+}
+
+void TDmKLVWydrukDok::ZwolnijRekord(const TDmKLVElement* ARekord) {
+    if (ARekord == nullptr) return;
+    for (auto it = FWlasneRekordy.begin(); it != FWlasneRekordy.end(); ++it) {
+        if (it->get() != ARekord) continue;
+        FWlasneRekordy.erase(it);
+        return;
+    }
+}
 
 TDmKLVWDWykazy* TDmKLVWydrukDok::GetWykazy() const { return FDokument != nullptr ? FDokument->GetWykazy() : nullptr; }
 

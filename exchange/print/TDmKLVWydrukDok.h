@@ -176,9 +176,14 @@ public:
     // rate into the first of them (merge mode 1 purchase side, 2 sale side,
     // 0 nothing); lines whose quantities cancel keep their summed values.
     void ScalPozycje(int ATryb);
-    // The records a printout of a stored document reads: the customer, the
-    // payer, the user and the warehouse, the user's rights.
+    // The records a printout of a stored document reads: the customer and
+    // the payer, a correction's corrected parties, the issuer and the
+    // company, the user, the warehouse, the cash desk and the bank account,
+    // the user's rights.
     void WczytajDaneDokumentu();
+    // The personal-data rule: an erased person never prints; a natural
+    // person only for a user holding right 268; a company always.
+    bool CzyPokazacDaneOsoby(const TDmKLVKontrahent& AKontrahent) const;
     // Which VAT rows, positions and settled documents print, and the
     // configuration the bands follow; before the bands are read.
     void PrzygotujDaneWydruku();
@@ -420,6 +425,7 @@ public:
     bool FPokazPlatnika = true;
     bool FPokazPlatnikaKorygowanego = true;
     bool FMaDanePlatnika = false;
+    bool FPoprzedniMaDanePlatnika = false;
     int FParam396 = 0;
     int FParam397 = 0;
     AnsiString FNrUnikatowe, FNrParagonu, FNrParagonuFiskalnego, FNrParagonowZDatami, FTekstNrKarty;
@@ -622,6 +628,10 @@ public:
     long double FZaplataObrOpak = 0;
     long double FZaplaconoNaDzienWystawienia = 0;
     long double FZaplaconoVatNaDzienWystawienia = 0;
+    long double FPozostaloNaDzienWystawienia = 0;
+    // Configuration 142: a price-change document leaves out its positions
+    // of quantity 0.
+    bool FParam142 = false;
     long double FNettoZSWW = 0, FBruttoDetZSWW = 0, FIloscZSWW = 0;
     long double FNettoBezSWW = 0, FBruttoDetBezSWW = 0, FIloscBezSWW = 0;
     long double FKompensataPozostalo = 0;
@@ -676,9 +686,40 @@ private:
     void PrzygotujSumyIlosci();
     void ZbierzIlosciRozliczanych();
     void PrzygotujNumeryParagonow();
+    // The steps of PrzygotujDaneWydruku, in their order.
+    void ResetujDaneWydruku();
+    void WczytajKonfiguracjeWydruku();
+    void UstalKrajTransakcji();
+    void WybierzStawkiDoWydruku();
+    void WybierzPozycjeDoWydruku();
+    void WybierzRozliczaneDoWydruku();
+    // A stocktaking position prints by the chosen differences, the minimal
+    // value difference and the non-zero option; a printed one adds to the
+    // sums of goods with and without a first index.
+    bool CzyPominacPozycjeRemanentu(const TDmKLVPozycjeDok& APozycje) const;
+    void SumujPozycjeRemanentu(const TDmKLVPozycjeDok& APozycje);
+    // The bank account of a transfer's following document, the target
+    // warehouse of a transfer between warehouses, the document a correction
+    // leads to (a silent stop without one) and the invoice it corrects.
+    void PrzygotujKontoNastepnego();
+    void PrzygotujMagazynDocelowy();
+    void PrzygotujDokumentKorygowany();
+    void PrzygotujFakturePoprzednia();
+    std::unique_ptr<TDmKLVDokument> FWlasnaFaktura;
+    // The customer and the payer (the customer when there is none), and of
+    // a correction document the parties' data it corrects and which halves
+    // of the customer-data correction band print.
+    void WczytajKontrahentow();
+    void WczytajDaneKorygowanychStron();
+    // The company as of the document's day; the cash desk, the bank account
+    // and its bank that the document names.
+    void WczytajFirme();
+    void WczytajKaseIKonto();
     // The document this one corrects or follows; null when it names none.
     std::unique_ptr<TDmKLVDokument> WczytajPoprzedni() const;
 
+    // Frees ARekord when the module owns it.
+    void ZwolnijRekord(const TDmKLVElement* ARekord);
     // Binds the band events on the module's bands.
     void PodepnijZdarzenia();
 
@@ -691,6 +732,14 @@ private:
     std::unique_ptr<TKLVStanZbiornikaLubWeza> FStanZbiornika;
     std::unique_ptr<TKLVListyTekstowDok> FListyTekstow;
     std::unique_ptr<TKLVRozliczenieFaktury> FRozliczenieFaktury;
+    // The currency list and the denominations the kind choice made (the
+    // public pointers may also point at a caller's own).
+    std::unique_ptr<std::vector<TKLVDrukWalRec*>> FWlasnaListaWalut;
+    std::unique_ptr<TKLVNominaly> FWlasneNominaly;
+    // Of a cash document: the list of its currency amounts, with the
+    // home-currency rest last; of a safe operation: its denominations.
+    void PrzygotujWalutyKasowe();
+    void WczytajNominaly();
 
     // The parsed items of one expression and their count.
     long double SumujWyrazenie(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int ATyp,

@@ -25,12 +25,36 @@ constexpr int ParOpisPlatnikaZawsze = 752;
 constexpr int OpisKontrahentaDoZamowien = 61;
 
 // One build: the document, the mode's bands and the free area of the
-// current page that every run shares.
+// current page that every run shares, and the build's steps in the order
+// they place their bands.
 class TBudowa {
 public:
     TBudowa(TDmKLVWydrukDok& AModul, TMPrintDocument* ADok)
-        : M(AModul), Dok(ADok), Tryb(ADok->TextMode() ? "T" : "G") {}
+        : M(AModul),
+          Dok(ADok),
+          Tekst(ADok->TextMode()),
+          Tryb(Tekst ? "T" : "G"),
+          D(AModul.FDokument),
+          Typ(D != nullptr ? D->GetTypDok() : -1) {}
 
+    void Zbuduj() {
+        M.FPasmoNaglowka = P("Naglowek");
+        M.FPasmoStopki = P("Stopka");
+        if (Formularz()) return;
+        if (!Tekst) SzerokosciKolumn();
+        Opisy();
+        const int s = RezerwaPodsumowania();
+        if (M.FCennik)
+            Dodaj("Linie", Co1(M.FWierszeCennika != nullptr ? static_cast<int>(M.FWierszeCennika->size()) : 0), s);
+        else Pozycje(s);
+        Platnosci(false);
+        Zakonczenie();
+        Platnosci(true);
+        Dok->CountAndModifyRecords(M.FPasmoNaglowka);
+        Dok->CountAndModifyRecords(M.FPasmoStopki);
+    }
+
+private:
     TMPrintBand* P(const char* ABaza) const { return &M.Pasmo(Tryb + ABaza); }
 
     // H(band, n): the height n records of the band take.
@@ -58,174 +82,177 @@ public:
         Dodaj(ABaza, AIlosc, AZapas);
     }
 
-    TDmKLVWydrukDok& M;
-    TMPrintDocument* Dok;
-    const AnsiString Tryb;
-    int Gora = 0;
-    int Dol = 0;
-};
-
-int Co1(int AIlosc) { return std::max(1, AIlosc); }
-
-}  // namespace
-
-void TDmKLVWydrukDok::ZbudujDokument(TMPrintDocument* ADokument, TFmKLVProgress* APostep) {
-    FPostep = APostep;
-    TBudowa b(*this, ADokument);
-    const bool tekst = ADokument->TextMode();
-    FPasmoNaglowka = b.P("Naglowek");
-    FPasmoStopki = b.P("Stopka");
-    TDmKLVDokument* dok = FDokument;
-
     // A transfer form is the whole document: one page, no header or footer.
-    TMPrintBand* formularz = b.P("Formularz");
-    if (formularz->Fields()->Count() > 0) {
+    bool Formularz() {
+        TMPrintBand* formularz = P("Formularz");
+        if (formularz->Fields()->Count() == 0) return false;
         TMPrintRecordDescription opis;
-        TRect r = tekst ? TRect{0, 0, formularz->GetTextTotalWidth(), formularz->GetTextTotalHeight()}
-                        : TRect{FFormularzLewy, FFormularzGorny, FFormularzLewy + formularz->GetTotalWidth(),
-                                FFormularzGorny + formularz->GetTotalHeight()};
-        auto* strona = new TMPrintPage(ADokument, nullptr);
+        TRect r = Tekst ? TRect{0, 0, formularz->GetTextTotalWidth(), formularz->GetTextTotalHeight()}
+                        : TRect{M.FFormularzLewy, M.FFormularzGorny, M.FFormularzLewy + formularz->GetTotalWidth(),
+                                M.FFormularzGorny + formularz->GetTotalHeight()};
+        auto* strona = new TMPrintPage(Dok, nullptr);
         strona->AddBandImage(formularz, r, opis, maLeftTop, maLeftTop, true, true);
-        return;
+        return true;
     }
 
-    if (!tekst) {
+    void SzerokosciKolumn() {
         for (const char* n :
              {"GNaglowek",      "GOpis1",       "GOpis2",           "GOpis3",         "GRozliczenie",
               "GRozliczenie2",  "GLinie",       "GLinie2",          "GAkcyza",        "GZaliczki",
               "GFaktury",       "GRozbicie",    "GPodsumowanie",    "GKorKontrahent", "GTekstyDodatkowe",
               "GPodpisy",       "GStopka",      "GRozlOpak",        "GPlatNaDzien",   "GUPOzKSeFOpis",
               "GUPOzKSeFLinie", "GGTUTypDokV7", "GRozliczenieSejf", "GOdsetki"}) {
-            Pasmo(n).RestoreDefaultColumnWidths();
-            Pasmo(n).AdjustColumnsToNewWidth(ADokument->PageWidth());
+            M.Pasmo(n).RestoreDefaultColumnWidths();
+            M.Pasmo(n).AdjustColumnsToNewWidth(Dok->PageWidth());
         }
     }
 
-    const int typ = dok != nullptr ? dok->GetTypDok() : -1;
-    b.Dodaj("Opis1", 1);
-    if (CzyTypDok34Lub37())
-        b.Dodaj("Faktury", Co1(FFakturyKorygowane != nullptr ? static_cast<int>(FFakturyKorygowane->size()) : 0));
-    const bool bezOpisu2 = typ == 54 && dok->GetTypPlatnosciRavencol() != 19 && dok->GetTypPlatnosciRavencol() != 20;
-    if (!bezOpisu2) b.Dodaj("Opis2", 1);
+    void Opisy() {
+        Dodaj("Opis1", 1);
+        if (M.CzyTypDok34Lub37())
+            Dodaj("Faktury", Co1(M.FFakturyKorygowane != nullptr ? static_cast<int>(M.FFakturyKorygowane->size()) : 0));
+        const bool bezOpisu2 = Typ == 54 && D->GetTypPlatnosciRavencol() != 19 && D->GetTypPlatnosciRavencol() != 20;
+        if (!bezOpisu2) Dodaj("Opis2", 1);
+        if (D != nullptr) OpisKontrahentaIPlatnika();
+    }
 
     // The third description: the customer and a separate payer.
-    if (dok != nullptr) {
-        const bool platnik = dok->GetPlatnikId() > 0 && dok->GetPlatnikId() != dok->GetKontrId();
+    void OpisKontrahentaIPlatnika() {
+        const bool platnik = D->GetPlatnikId() > 0 && D->GetPlatnikId() != D->GetKontrId();
         const int opis61 =
-            FKontrahent != nullptr ? StrToIntDef(Trim(FKontrahent->GetOpisy(OpisKontrahentaDoZamowien)), -1) : -1;
-        const bool zawsze = GetWykazy() != nullptr &&
-                            GetWykazy()->Parametr(ParOpisPlatnikaZawsze, true)->GetAsInteger() != 0 && FTypDok != 49;
-        if (platnik || typ == 23 || (typ == 49 && opis61 > 0) || zawsze) {
-            TMPrintBand* opis3 = b.P("Opis3");
-            const bool maPola = opis3->Fields()->Count() > 0;
-            if (typ == 49 && !platnik && maPola) {
-                TMPrintField* ramka = opis3->FieldByName("KthRamka");
-                for (int bok = 0; bok < 4; ++bok) ramka->SetFrame(bok, 0);
-                for (const char* n : {"KthTytul", "KthNazwa", "KthOpis"})
-                    opis3->FieldByName(n)->GetLines()->SetText(AnsiString());
-            }
-            if (typ != 49 || (maPola && (CzyZamowienieSklepuZAdresemDodatkowym() || platnik))) b.Dodaj("Opis3", 1);
+            M.FKontrahent != nullptr ? StrToIntDef(Trim(M.FKontrahent->GetOpisy(OpisKontrahentaDoZamowien)), -1) : -1;
+        const bool zawsze = M.GetWykazy() != nullptr &&
+                            M.GetWykazy()->Parametr(ParOpisPlatnikaZawsze, true)->GetAsInteger() != 0 &&
+                            M.FTypDok != 49;
+        if (!platnik && Typ != 23 && !(Typ == 49 && opis61 > 0) && !zawsze) return;
+        TMPrintBand* opis3 = P("Opis3");
+        const bool maPola = opis3->Fields()->Count() > 0;
+        if (Typ == 49 && !platnik && maPola) {
+            TMPrintField* ramka = opis3->FieldByName("KthRamka");
+            for (int bok = 0; bok < 4; ++bok) ramka->SetFrame(bok, 0);
+            for (const char* n : {"KthTytul", "KthNazwa", "KthOpis"})
+                opis3->FieldByName(n)->GetLines()->SetText(AnsiString());
         }
+        if (Typ != 49 || (maPola && (M.CzyZamowienieSklepuZAdresemDodatkowym() || platnik))) Dodaj("Opis3", 1);
     }
 
-    const int korekta = b.H("KorKontrahent", 1);
-    const int k = FKorektaDanychOdbiorcy && FKorektaDanychPlatnika   ? korekta
-                  : FKorektaDanychOdbiorcy || FKorektaDanychPlatnika ? korekta / 2
-                                                                     : 0;
-    const int s = b.H("Podsumowanie", 1) + k + b.H("Podpisy", 1);
+    // The height the summary, the correction halves that print and the
+    // signatures take: the last run before them keeps it free on its page.
+    int RezerwaPodsumowania() const {
+        const int korekta = H("KorKontrahent", 1);
+        const int k = M.FKorektaDanychOdbiorcy && M.FKorektaDanychPlatnika   ? korekta
+                      : M.FKorektaDanychOdbiorcy || M.FKorektaDanychPlatnika ? korekta / 2
+                                                                             : 0;
+        return H("Podsumowanie", 1) + k + H("Podpisy", 1);
+    }
 
-    // A settlement record exists only for a document chosen for printing,
-    // so no more records are placed than were chosen.
-    const int wybrane = FRozliczaneDoWydruku.GetCount();
-    const bool fakturaSprzedazy =
-        FTypDok == 33 && dok != nullptr && (dok->GetRodzajSprzedazy() == 0 || dok->GetRodzajSprzedazy() == 6);
-
-    if (FCennik) {
-        b.Dodaj("Linie", Co1(FWierszeCennika != nullptr ? static_cast<int>(FWierszeCennika->size()) : 0), s);
-    } else {
+    // The positions and the runs that follow them: settlements (before the
+    // lines, or after them on a sales invoice), excise, advances, the VAT
+    // breakdown, the packaging settlement and the interest.
+    void Pozycje(int s) {
+        // A settlement record exists only for a document chosen for printing,
+        // so no more records are placed than were chosen.
+        const int wybrane = M.FRozliczaneDoWydruku.GetCount();
+        const bool fakturaSprzedazy =
+            M.FTypDok == 33 && D != nullptr && (D->GetRodzajSprzedazy() == 0 || D->GetRodzajSprzedazy() == 6);
         if (!fakturaSprzedazy) {
-            const int n = FKompensata ? static_cast<int>(std::max(FIndeksZobowiazan.size(), FIndeksNaleznosci.size()))
-                                      : Co1(wybrane);
-            b.Dodaj("Rozliczenie", n);
-            b.Dodaj("Rozliczenie2", Co1(wybrane));
+            const int n = M.FKompensata
+                              ? static_cast<int>(std::max(M.FIndeksZobowiazan.size(), M.FIndeksNaleznosci.size()))
+                              : Co1(wybrane);
+            Dodaj("Rozliczenie", n);
+            Dodaj("Rozliczenie2", Co1(wybrane));
         }
 
-        const int g = FGrupyAkcyzowe != nullptr ? static_cast<int>(FGrupyAkcyzowe->size()) : 0;
-        const int e = g > 0 ? b.H("Akcyza", g) : 0;
-        const int v = b.H("Rozbicie", Co1(FStawkiDoWydruku.GetCount()));
-        const int a = FFakturyZaliczkowe != nullptr ? FFakturyZaliczkowe->GetIlosc() : 0;
+        const int g = M.FGrupyAkcyzowe != nullptr ? static_cast<int>(M.FGrupyAkcyzowe->size()) : 0;
+        const int e = g > 0 ? H("Akcyza", g) : 0;
+        const int v = H("Rozbicie", Co1(M.FStawkiDoWydruku.GetCount()));
+        const int a = M.FFakturyZaliczkowe != nullptr ? M.FFakturyZaliczkowe->GetIlosc() : 0;
         const bool zaliczki =
-            (FTypDok == 33 && (a > 0 || (dok != nullptr && dok->GetFakturaZaliczkowa() != 0))) ||
-            (FTypDok == 34 &&
-             (a > 1 || (FDokumentPowiazany != nullptr && FDokumentPowiazany->GetFakturaZaliczkowa() == 2)));
-        const int av = zaliczki ? b.H("Zaliczki", Co1(a)) : 0;
-        const int pv = CzyRozliczaFakture() ? b.H("RozlOpak", Co1(FWspolrzedne.GetCount())) : 0;
+            (M.FTypDok == 33 && (a > 0 || (D != nullptr && D->GetFakturaZaliczkowa() != 0))) ||
+            (M.FTypDok == 34 &&
+             (a > 1 || (M.FDokumentPowiazany != nullptr && M.FDokumentPowiazany->GetFakturaZaliczkowa() == 2)));
+        const int av = zaliczki ? H("Zaliczki", Co1(a)) : 0;
+        const int pv = M.CzyRozliczaFakture() ? H("RozlOpak", Co1(M.FWspolrzedne.GetCount())) : 0;
         const int m = Co1(wybrane);
-        const int rv = fakturaSprzedazy ? b.H("Rozliczenie", m) + b.H("Rozliczenie2", m) : 0;
+        const int rv = fakturaSprzedazy ? H("Rozliczenie", m) + H("Rozliczenie2", m) : 0;
 
-        const TBrlSetOfIntegers* zbiory[] = {&FPozycjeWydruku, &FPozycjeWydruku2};
-        auto linie = [&](int AZbior, int APasmo) {
-            return Co1(FPartie->UtworzIndeksPozycjiWydruku(GetPozycje(), *zbiory[AZbior],
-                                                           FPasmaLiniiZPartiami[static_cast<size_t>(APasmo)], true,
-                                                           FTypDok == 16, FTypDok == 16));
-        };
         const bool nicPoLiniach = e <= 0 && av <= 0 && v <= 0 && pv <= 0 && rv <= 0;
-        b.Dodaj("Linie", linie(0, tekst ? 2 : 0), nicPoLiniach && !CzyDrukowacZawsze() ? s : 0);
-        if (CzyDrukowacZawsze()) b.Dodaj("Linie2", linie(1, tekst ? 3 : 1), nicPoLiniach ? s : 0);
-        if (e > 0) {
-            const int r = av <= 0 && v <= 0 && pv <= 0 && rv <= 0 ? s : 0;
-            b.DodajNaStronie("Akcyza", g, e, r);
-        }
-        if (av > 0) {
-            const int r = v <= 0 && pv <= 0 && rv <= 0 ? s : 0;
-            b.DodajNaStronie("Zaliczki", Co1(a), av, r);
-        }
-        if (v > 0) {
-            const int r = pv <= 0 && rv <= 0 ? s : 0;
-            b.DodajNaStronie("Rozbicie", Co1(FStawkiDoWydruku.GetCount()), v, r);
-        }
-        if (pv > 0) b.Dodaj("RozlOpak", Co1(FWspolrzedne.GetCount()), rv <= 0 ? s : 0);
+        Dodaj("Linie", Linie(0, Tekst ? 2 : 0), nicPoLiniach && !M.CzyDrukowacZawsze() ? s : 0);
+        if (M.CzyDrukowacZawsze()) Dodaj("Linie2", Linie(1, Tekst ? 3 : 1), nicPoLiniach ? s : 0);
+        if (e > 0) DodajNaStronie("Akcyza", g, e, av <= 0 && v <= 0 && pv <= 0 && rv <= 0 ? s : 0);
+        if (av > 0) DodajNaStronie("Zaliczki", Co1(a), av, v <= 0 && pv <= 0 && rv <= 0 ? s : 0);
+        if (v > 0) DodajNaStronie("Rozbicie", Co1(M.FStawkiDoWydruku.GetCount()), v, pv <= 0 && rv <= 0 ? s : 0);
+        if (pv > 0) Dodaj("RozlOpak", Co1(M.FWspolrzedne.GetCount()), rv <= 0 ? s : 0);
         if (rv > 0) {
-            b.Dodaj("Rozliczenie", m);
-            b.Dodaj("Rozliczenie2", m);
+            Dodaj("Rozliczenie", m);
+            Dodaj("Rozliczenie2", m);
         }
-        if ((typ == 141 || typ == 142) && !FWyliczoneOdsetki.empty())
-            b.Dodaj("Odsetki", static_cast<int>(FWyliczoneOdsetki.size()));
+        if ((Typ == 141 || Typ == 142) && !M.FWyliczoneOdsetki.empty())
+            Dodaj("Odsetki", static_cast<int>(M.FWyliczoneOdsetki.size()));
     }
 
-    auto platnosci = [&](bool APozne) {
-        if (dok == nullptr || !dok->CzyJestListaDokDoZaplaty()) return;
-        const bool pozny = typ == 33 || typ == 5 || typ == 49;
+    // The print lines of position set AZbior (0 the first lines band, 1 the
+    // second) for lines band APasmo (GLinie, GLinie2, TLinie, TLinie2).
+    int Linie(int AZbior, int APasmo) {
+        const TBrlSetOfIntegers* zbiory[] = {&M.FPozycjeWydruku, &M.FPozycjeWydruku2};
+        return Co1(M.FPartie->UtworzIndeksPozycjiWydruku(M.GetPozycje(), *zbiory[AZbior],
+                                                         M.FPasmaLiniiZPartiami[static_cast<size_t>(APasmo)], true,
+                                                         M.FTypDok == 16, M.FTypDok == 16));
+    }
+
+    // The payments due by currency: after the signatures on an invoice, a
+    // WZ and a customer order, before the summary on every other document.
+    void Platnosci(bool APozne) {
+        if (D == nullptr || !D->CzyJestListaDokDoZaplaty()) return;
+        const bool pozny = Typ == 33 || Typ == 5 || Typ == 49;
         if (pozny != APozne) return;
-        TKLVListaDokDoZaplaty* lista = dok->GetListaDokDoZaplatyWgWalut();
+        TKLVListaDokDoZaplaty* lista = D->GetListaDokDoZaplatyWgWalut();
         for (int i = 0; i < lista->GetIloscList(); ++i) {
             int n = 0;
-            if (UstawListeDoZaplaty(i, n)) b.Dodaj("PlatNaDzien", n);
+            if (M.UstawListeDoZaplaty(i, n)) Dodaj("PlatNaDzien", n);
         }
-    };
-    platnosci(false);
-    b.Dodaj("Podsumowanie", 1);
-    b.Dodaj("GTUTypDokV7", 1);
-    b.Dodaj("RozliczenieSejf", 1);
-    const bool upo = dok != nullptr && dok->WydrukUPO;
-    if (!upo && (FKorektaDanychOdbiorcy || FKorektaDanychPlatnika)) {
-        TMPrintBand* p = b.P("KorKontrahent");
-        if (p->Fields()->Count() > 0) {
-            if (!FKorektaDanychOdbiorcy) UkryjKorekteOdbiorcy(p);
-            if (!FKorektaDanychPlatnika) UkryjKorektePlatnika(p);
-        }
-        b.Dodaj("KorKontrahent", 1);
     }
-    if (typ == 49 && dok->GetDokZeSklepuInt()) {
-        bool jest = false;
-        for (int t = 71; t <= 75 && !jest; ++t) jest = !Trim(dok->GetTekst(t)).empty();
-        if (jest) b.Dodaj("TekstyDodatkowe", 1);
-    }
-    b.Dodaj("Podpisy", 1);
-    platnosci(true);
 
-    ADokument->CountAndModifyRecords(FPasmoNaglowka);
-    ADokument->CountAndModifyRecords(FPasmoStopki);
+    // The summary, the customer-data correction, a shop order's additional
+    // texts and the signatures.
+    void Zakonczenie() {
+        Dodaj("Podsumowanie", 1);
+        Dodaj("GTUTypDokV7", 1);
+        Dodaj("RozliczenieSejf", 1);
+        const bool upo = D != nullptr && D->WydrukUPO;
+        if (!upo && (M.FKorektaDanychOdbiorcy || M.FKorektaDanychPlatnika)) {
+            TMPrintBand* p = P("KorKontrahent");
+            if (p->Fields()->Count() > 0) {
+                if (!M.FKorektaDanychOdbiorcy) M.UkryjKorekteOdbiorcy(p);
+                if (!M.FKorektaDanychPlatnika) M.UkryjKorektePlatnika(p);
+            }
+            Dodaj("KorKontrahent", 1);
+        }
+        if (Typ == 49 && D->GetDokZeSklepuInt()) {
+            bool jest = false;
+            for (int t = 71; t <= 75 && !jest; ++t) jest = !Trim(D->GetTekst(t)).empty();
+            if (jest) Dodaj("TekstyDodatkowe", 1);
+        }
+        Dodaj("Podpisy", 1);
+    }
+
+    static int Co1(int AIlosc) { return std::max(1, AIlosc); }
+
+    TDmKLVWydrukDok& M;
+    TMPrintDocument* Dok;
+    const bool Tekst;
+    const AnsiString Tryb;
+    TDmKLVDokument* const D;
+    const int Typ;
+    int Gora = 0;
+    int Dol = 0;
+};
+
+}  // namespace
+
+void TDmKLVWydrukDok::ZbudujDokument(TMPrintDocument* ADokument, TFmKLVProgress* APostep) {
+    FPostep = APostep;
+    TBudowa(*this, ADokument).Zbuduj();
 }
 
 void TDmKLVWydrukDok::PrintDocNewPage(TMPrintDocument*, TMPrintPage* AStrona, int ANr, const AnsiString& ATytul,

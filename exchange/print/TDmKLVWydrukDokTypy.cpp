@@ -10,13 +10,20 @@
 #include "library/foundation/TdtTools.h"
 #include "library/foundation/TfTools.h"
 #include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVKontoBankowe.h"
+#include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
+#include "outside/business/TDmKLVMagazyn.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TKLVDokumentWalutowy.h"
+#include "outside/business/TKLVPozycjeParagonow.h"
 #include "platform/Exception.h"
 
 namespace {
 
 constexpr int ZntxNrParagonu = 16;
+constexpr int ZntxNrUnikatoweKasy = 253;
 constexpr int ZntxDokumentyReklamacji = 29;
 constexpr int TypParagonu = 8;
 constexpr int TypDostawy = 3;
@@ -117,8 +124,99 @@ void TDmKLVWydrukDok::ZbierzIlosciRozliczanych() {
     }
 }
 
+namespace {
+
+// Adds every rate of AZ's breakdown to ADo's.
+void DodajStawki(TDmKLVRozbicieDok* ADo, TDmKLVRozbicieDok* AZ) {
+    for (const TKLVWierszRozbicia& w : std::vector<TKLVWierszRozbicia>(AZ->Wiersze()))
+        ADo->ZnajdzLubDodajStawke(w.VatId, w.Stawka);
+}
+
+}  // namespace
+
+void TDmKLVWydrukDok::PrzygotujKontoNastepnego() {
+    const std::vector<TDmKLVDokument*>& nastepne = FDokument->GetDokumentyNastepne();
+    if (nastepne.empty()) return;
+    const TDmKLVDokument* e = nastepne.front();
+    // The head office keeps no replicas of the shops' bank accounts.
+    if (e->GetKopiaZeSklepu() || e->GetKBId() < 0) return;
+    auto konto = std::make_unique<TDmKLVKontoBankowe>(nullptr, GetWykazy());
+    konto->Odczytaj(e->GetKBId());
+    FKontoBankoweNastepne = konto.get();
+    const int bankId = konto->GetBankId();
+    FWlasneRekordy.push_back(std::move(konto));
+    if (bankId < 0) return;
+    auto bank = std::make_unique<TDmKLVBank>(nullptr, GetWykazy());
+    bank->Odczytaj(bankId);
+    FBankNastepny = bank.get();
+    FWlasneRekordy.push_back(std::move(bank));
+}
+
+void TDmKLVWydrukDok::PrzygotujMagazynDocelowy() {
+    const std::vector<TDmKLVDokument*>& nastepne = FDokument->GetDokumentyNastepne();
+    if (nastepne.empty()) return;
+    const TDmKLVDokument* e = nastepne.back();
+    for (const TDmKLVDokument* n : nastepne) {
+        if (n->GetTypDok() != 12) continue;
+        e = n;
+        break;
+    }
+    if (e->GetKopiaZeSklepu() || e->GetMagId() < 0) return;
+    auto magazyn = std::make_unique<TDmKLVMagazyn>(nullptr, GetWykazy());
+    magazyn->Odczytaj(e->GetMagId());
+    FMagazynDocelowy = magazyn.get();
+    FWlasneRekordy.push_back(std::move(magazyn));
+}
+
+void TDmKLVWydrukDok::PrzygotujDokumentKorygowany() {
+    // The correction's printed state is the document that follows it; the
+    // first active one wins, else the last one found stays.
+    for (TDmKLVDokument* n : FDokument->GetDokumentyNastepne()) {
+        if (n->GetTypDok() != 35 && n->GetTypDok() != 38) continue;
+        FDokumentPowiazany = n;
+        if (n->GetAktywny()) break;
+    }
+    if (FDokumentPowiazany == nullptr) throw EAbort(UnicodeString());
+    // Both breakdowns get every rate of either, so that the VAT rows before
+    // and after the correction pair up.
+    TDmKLVRozbicieDok* przed = FDokument->GetRozbicie();
+    TDmKLVRozbicieDok* po = FDokumentPowiazany->GetRozbicie();
+    DodajStawki(po, przed);
+    DodajStawki(przed, po);
+    FIndeksStawki = przed->GetIloscStawek();
+    if (!FDokument->CzyZainicjowanoDokumentWalutowy()) return;
+    for (TDmKLVDokument* d : {FDokument, FDokumentPowiazany}) {
+        if (!d->CzyZainicjowanoDokumentWalutowy() || d->GetDokumentWalutowy()->Dokument == nullptr) continue;
+        DodajStawki(d->GetDokumentWalutowy()->Dokument->GetRozbicie(), przed);
+    }
+}
+
+void TDmKLVWydrukDok::PrzygotujFakturePoprzednia() {
+    // The invoice is only shown when it can be read.
+    try {
+        FWlasnaFaktura = WczytajPoprzedni();
+    } catch (const Exception&) {
+        FWlasnaFaktura.reset();
+    }
+    FFaktura = FWlasnaFaktura.get();
+}
+
 void TDmKLVWydrukDok::PrzygotujNumeryParagonow() {
-    if (FTypDok == TypParagonu || FTypDok == 36) return;
+    if (FTypDok == TypParagonu) {
+        FNrUnikatowe = FDokument->GetTekst(ZntxNrUnikatoweKasy);
+        TKLVPozycjeParagonow::UstalNrPargonowIInneDaneDoWyruku(FDokument, FNrParagonu, FNrParagonuFiskalnego,
+                                                               FNrParagonowZDatami);
+        return;
+    }
+    if (FTypDok == 36) {
+        // The realising document's print data keep them (the PDF sender
+        // fills them before printing).
+        const AnsiString* dane = FDokument->GetDodatkoweDane();
+        FNrParagonu = dane[0];
+        FNrParagonuFiskalnego = dane[1];
+        FNrParagonowZDatami = dane[2];
+        return;
+    }
     // A document that names no receipt of its own is known by its record.
     if (Trim(FDokument->GetTekst(ZntxNrParagonu)).empty()) FNrParagonu = IntToStr(FDokument->GetId());
     if (FTypDok == 21) FNrParagonuFiskalnego = IntToStr(FDokument->GetParam1());
@@ -127,6 +225,9 @@ void TDmKLVWydrukDok::PrzygotujNumeryParagonow() {
 void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     if (FDokument == nullptr) return;
     const bool zapisany = !FDokument->GetNowy();
+    if (FTypDok == 121 && FDokument->GetTypPlatnosciBank() == 2) PrzygotujKontoNastepnego();
+    if (FTypDok == 11) PrzygotujMagazynDocelowy();
+    if (FTypDok == 34 || FTypDok == 37) PrzygotujDokumentKorygowany();
     if (FTypDok == 27 || FTypDok == 81) PrzygotujNumeryNastepnych();
     if (zapisany && (FTypDok == 33 || FTypDok == 34 || FTypDok == 37)) PrzygotujListyRozliczanych();
     if (FTypDok == 80) {
@@ -142,6 +243,7 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
         if (zapisany) PrzygotujDokumentyReklamacji();
         else FDokumentyNaReklamacji = FDokument->GetTekst(ZntxDokumentyReklamacji);
     }
+    if (FTypDok == 34 || FTypDok == 37 || FTypDok == 76) PrzygotujFakturePoprzednia();
     if (FTypDok == 88) PrzygotujSumyIlosci();
     if (zapisany && FTypDok == 44) ZbierzIlosciRozliczanych();
     PrzygotujNumeryParagonow();

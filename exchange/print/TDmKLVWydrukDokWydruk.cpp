@@ -2,10 +2,12 @@
 // selects, the band project the template choice gives, the print data and
 // the bands, and the printer module's output in the chosen mode.
 #include <memory>
+#include <vector>
 
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
+#include "exchange/print/TKLVListaWalutWydruku.h"
 #include "exchange/print/TKLVWydrukSeryjny.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
@@ -25,23 +27,18 @@
 #include "outside/business/TDmKLVWaluta.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
+#include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVTekstyZamowienia.h"
+#include "outside/business/TKLVWalutyDokumentu.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 
 namespace {
 
 constexpr int ParScalanie = 69;
-constexpr int ParPrezentacjaOplat = 100;
-constexpr int ParPomijajZerowe = 142;
 constexpr int ParStawkaVat = 166;
-constexpr int ParParam396 = 396;
-constexpr int ParParam397 = 397;
 constexpr int ParRozliczenieKasowe1 = 672;
 constexpr int ParRozliczenieKasowe2 = 673;
-constexpr int ParDanePojazdu = 690;
-constexpr int ParRamkaPlatnika = 752;
-constexpr int ParTrybPasmaGTU = 798;
 
 AnsiString Tekst(const char* AKlucz, const char* ADomyslny) {
     return UnicodeToAnsi(TMLgTools::GetString("KlvPrint_DKlvPrnD", AKlucz, 0, Utf8ToUtf16(ADomyslny)));
@@ -52,6 +49,218 @@ int Parametr(TDmKLVWDWykazy* AWykazy, int ANr) { return AWykazy->Parametr(ANr, t
 bool Wsrod(int AWartosc, std::initializer_list<int> AZbior) {
     for (int v : AZbior)
         if (v == AWartosc) return true;
+    return false;
+}
+
+// What the kind choice reads of the printed document.
+struct TWyborSzablonu {
+    TDmKLVWydrukDok& Modul;
+    TDmKLVDokument* D;
+    bool WalZakupu;
+    bool WalSprzedazy;
+};
+
+// The conditions under which a document type prints its other template.
+bool CzyZakupMW(const TWyborSzablonu& AW) { return AW.D->GetRodzajMW() == 1; }
+bool CzyWychodzacy(const TWyborSzablonu& AW) { return AW.D->GetRodzajPlatnosci() != 0; }
+bool CzyZwrotWgInterpretacji5(const TWyborSzablonu& AW) { return AW.D->GetInterpretacjaZwrotu() == 5; }
+bool CzyZPlanuProdukcji(const TWyborSzablonu& AW) { return AW.D->GetDokumentZPlanuProdukcji(); }
+bool CzySprzedazDetaliczna(const TWyborSzablonu& AW) { return AW.D->SprzedazDetaliczna; }
+bool CzyZbiorczaZParagonow(const TWyborSzablonu& AW) { return StrToIntDef(Trim(AW.D->GetTekst(214)), 0) != 0; }
+bool CzyKalkulacjaJakoReceptura(const TWyborSzablonu& AW) { return AW.D->GetWydrukKalkulacjiJakoReceptura(); }
+
+// The templates whose choice reads more of the document than one condition.
+AnsiString SzablonFakturySprzedazy(const TWyborSzablonu& AW) {
+    const int r = AW.D->GetRodzajSprzedazy();
+    const char* nazwy[] = {"FODB", "RODB", "FODBEU", "FODBEXPU", "FODBOO", "", "FODBPP", "FODB", "FODBSZ"};
+    AnsiString s = r == 5 ? (AW.D->GetZerowyVAT() ? "FODBEXPTWSAD" : "FODBEXPT") : r >= 0 && r <= 8 ? nazwy[r] : "FODB";
+    if (r != 4 && AW.WalSprzedazy) s += "WAL";
+    return s;
+}
+
+AnsiString SzablonKorektySprzedazy(const TWyborSzablonu& AW) {
+    auto wal = [&](const char* ANazwa) { return AnsiString(ANazwa) + (AW.WalSprzedazy ? "WAL" : ""); };
+    switch (AW.D->GetRodzajSprzedazy()) {
+        case 2: return "FKOREU";
+        case 3: return "FKOREXPU";
+        case 4: return "FKORODBOO";
+        case 5: return AW.D->GetZerowyVAT() ? "FKOREXPTWSAD" : "FKOREXPT";
+        case 6: return wal("FKORODBPP");
+        case 8: return wal("FKORODBSZ");
+        default: return wal("FKORODB");
+    }
+}
+
+AnsiString SzablonKasowy(const TWyborSzablonu& AW) {
+    const bool wychodzacy = CzyWychodzacy(AW);
+    if (AW.D->GetFormaPlatnosci() == 1) return wychodzacy ? "PLW" : "PLP";
+    return wychodzacy ? "KW" : "KP";
+}
+
+AnsiString SzablonRozliczeniaZmiany(const TWyborSzablonu& AW) {
+    AnsiString s = "ROZZMKAS";
+    if (Parametr(AW.Modul.GetWykazy(), ParRozliczenieKasowe2) != 0) s += "O";
+    if (Parametr(AW.Modul.GetWykazy(), ParRozliczenieKasowe1) != 0) s += "K";
+    return s;
+}
+
+AnsiString SzablonBankowy(const TWyborSzablonu& AW) {
+    TDmKLVDokument* d = AW.D;
+    if (d->GetTypPlatnosciBank() == 5) {
+        // A compensation prints both sides' settled documents.
+        AW.Modul.FKompensata = true;
+        return "BKom";
+    }
+    if (d->GetTypPlatnosciBank() == 2) return "BT";
+    if (d->GetRodzajPlatnosciBank() != 0) return d->GetPlatnoscSplitPayment() ? "BWSP" : "BW";
+    return d->GetPlatnoscSplitPayment() ? "BPSP" : "BP";
+}
+
+// "" for an operation type that has no printout.
+AnsiString SzablonSejfowy(const TWyborSzablonu& AW) {
+    const int op = AW.D->GetTypOperacjiSejfowej();
+    AnsiString s = op == 1 || op == 4 ? "SW" : op == 0 || op == 3 ? "SP" : op == 2 ? "SR" : "";
+    if (!s.empty() && AW.D->GetWalIdPlatnosci() >= 0) s += "W";
+    return s;
+}
+
+// Which of the two currency tests adds "WAL" to a template.
+enum class TWalutowy { Nie, Zakup, Sprzedaz, Dowolny };
+// The merge mode a type asks for; configuration 69 may switch it off.
+enum class TScalanie {
+    Brak,
+    StronaZakupu,
+    StronaSprzedazy,
+    // the purchase side, only with the type's other template
+    ZakupGdyInny,
+};
+
+constexpr int RodzajDokumentu = 6;
+
+// One document type's printout: the print kind, the merge, and the template:
+// Szablon (with "WAL" by the currency test), or Inny when Warunek holds, or
+// the one Wybierz gives.
+struct TDrukTypu {
+    int TypDok;
+    int Rodzaj = RodzajDokumentu;
+    const char* Szablon = "";
+    TScalanie Scalanie = TScalanie::Brak;
+    TWalutowy Walutowy = TWalutowy::Nie;
+    const char* Inny = nullptr;
+    bool (*Warunek)(const TWyborSzablonu&) = nullptr;
+    AnsiString (*Wybierz)(const TWyborSzablonu&) = nullptr;
+};
+
+TDrukTypu Staly(int ATyp, const char* ASzablon, TScalanie AScalanie = TScalanie::Brak, int ARodzaj = RodzajDokumentu) {
+    return {ATyp, ARodzaj, ASzablon, AScalanie};
+}
+TDrukTypu Walutowy(int ATyp, const char* ASzablon, TWalutowy AWalutowy, TScalanie AScalanie = TScalanie::Brak,
+                   int ARodzaj = RodzajDokumentu) {
+    return {ATyp, ARodzaj, ASzablon, AScalanie, AWalutowy};
+}
+TDrukTypu Albo(int ATyp, const char* ASzablon, bool (*AWarunek)(const TWyborSzablonu&), const char* AInny,
+               TScalanie AScalanie = TScalanie::Brak) {
+    return {ATyp, RodzajDokumentu, ASzablon, AScalanie, TWalutowy::Nie, AInny, AWarunek};
+}
+TDrukTypu Wybor(int ATyp, AnsiString (*AWybierz)(const TWyborSzablonu&), TScalanie AScalanie = TScalanie::Brak,
+                int ARodzaj = RodzajDokumentu) {
+    return {ATyp, ARodzaj, "", AScalanie, TWalutowy::Nie, nullptr, nullptr, AWybierz};
+}
+
+// Print kinds other than a plain document: 2 stocktaking, 3 sales
+// correction, 4 and 5 the kinds with difference options.
+constexpr int RodzajRemanentu = 2;
+constexpr int RodzajKorekty = 3;
+constexpr int RodzajRozbiciaDostawy = 4;
+constexpr int RodzajPotwierdzenia = 5;
+
+using S = TScalanie;
+using W = TWalutowy;
+
+const std::vector<TDrukTypu>& DrukiTypow() {
+    static const std::vector<TDrukTypu> druki = {
+        Walutowy(1, "OBROPAK", W::Dowolny),
+        Walutowy(2, "PZ", W::Zakup, S::StronaZakupu),
+        Staly(3, "MP", S::StronaZakupu),
+        Walutowy(4, "ZWDOST", W::Zakup, S::StronaZakupu),
+        Staly(5, "WZ"),
+        Albo(6, "MWSP", CzyZakupMW, "MWZAK", S::ZakupGdyInny),
+        Albo(7, "ZWODB", CzyZakupMW, "ZWODBZAK", S::ZakupGdyInny),
+        Albo(8, "ZWPAR", CzyZwrotWgInterpretacji5, "ZWPAR450"),
+        Albo(9, "PW", CzyZPlanuProdukcji, "PWProd", S::StronaZakupu),
+        Albo(10, "RW", CzyZPlanuProdukcji, "RWProd", S::StronaZakupu),
+        Staly(11, "MM"),
+        Staly(14, "BO", S::Brak, RodzajRemanentu),
+        Albo(15, "ROZL_OBC", CzyWychodzacy, "ROZL_UZN"),
+        Staly(16, "REM", S::Brak, RodzajRemanentu),
+        Staly(17, "REM", S::Brak, RodzajRemanentu),
+        Staly(18, "PRZEC"),
+        Albo(21, "ZAMDF", CzySprzedazDetaliczna, "SPDET"),
+        Staly(23, "STR"),
+        Staly(24, "REKL"),
+        Staly(25, "REC"),
+        Walutowy(26, "ROZBDOST", W::Zakup, S::StronaZakupu, RodzajRozbiciaDostawy),
+        Staly(27, "WYMTOW", S::StronaZakupu),
+        Staly(28, "WZPAR"),
+        Wybor(33, SzablonFakturySprzedazy, S::StronaSprzedazy),
+        Wybor(34, SzablonKorektySprzedazy, S::Brak, RodzajKorekty),
+        Albo(36, "FPAR", CzyZbiorczaZParagonow, "FZBITEPAR"),
+        Staly(37, "FKORPAR", S::Brak, RodzajKorekty),
+        Walutowy(40, "PROFORMA", W::Sprzedaz),
+        Albo(43, "NOTA_OBC", CzyWychodzacy, "NOTA_UZN"),
+        Staly(44, "KT_PRZEW"),
+        Staly(48, "POTWZAM", S::Brak, RodzajPotwierdzenia),
+        Walutowy(49, "ZAMODB", W::Sprzedaz),
+        Staly(50, "ZAM"),
+        Wybor(51, SzablonKasowy),
+        Albo(54, "KPdf", CzyWychodzacy, "KWdf"),
+        Staly(55, "WP_LOJAL"),
+        Wybor(56, SzablonRozliczeniaZmiany),
+        Staly(61, "CENTRZAM"),
+        Albo(63, "CENTRMWSP", CzyZakupMW, "CENTRMWZAK"),
+        Staly(71, "CPLANPROD"),
+        Staly(75, "SPRZ_WIN"),
+        Staly(76, "ZWR_WIN"),
+        Staly(78, "PRZES"),
+        Albo(80, "ROZBWYDSP", CzyZakupMW, "ROZBWYDZAK", S::ZakupGdyInny),
+        Staly(81, "DOSTPRAS"),
+        Staly(82, "ROZLPRAS"),
+        Staly(86, "CKTRKTDST"),
+        Staly(87, "KTRKTDST"),
+        Staly(88, "PRZESGRT"),
+        Staly(91, "DP"),
+        Staly(92, "STANSTAC"),
+        Staly(100, "ZMSTVAT"),
+        Albo(115, "KALKULACJA", CzyKalkulacjaJakoReceptura, "KALKREC"),
+        Albo(117, "MWMAGCENTRSP", CzyZakupMW, "MWMAGCENTRZAK"),
+        Staly(119, "KALKZAM"),
+        Wybor(121, SzablonBankowy),
+        Staly(123, "WYC_BANK"),
+        Staly(124, "LISTA_PLAC"),
+        Staly(126, "PLANZMSTVAT"),
+        Staly(127, "KTRDILOSC"),
+        Staly(128, "CKTRDILOSC"),
+        Staly(138, "CENTRZAM"),
+        Wybor(140, SzablonSejfowy),
+        Staly(141, "WEZW_DO_ZAPL"),
+        Staly(142, "NOTA_ODSET"),
+    };
+    return druki;
+}
+
+const TDrukTypu* DrukTypu(int ATypDok) {
+    for (const TDrukTypu& t : DrukiTypow())
+        if (t.TypDok == ATypDok) return &t;
+    return nullptr;
+}
+
+bool CzyWalutowy(TWalutowy ARodzaj, const TWyborSzablonu& AW) {
+    switch (ARodzaj) {
+        case TWalutowy::Zakup: return AW.WalZakupu;
+        case TWalutowy::Sprzedaz: return AW.WalSprzedazy;
+        case TWalutowy::Dowolny: return AW.WalZakupu || AW.WalSprzedazy;
+        case TWalutowy::Nie: break;
+    }
     return false;
 }
 
@@ -72,127 +281,59 @@ void TDmKLVWydrukDok::UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiStrin
         ASzablon = Wsrod(FTypDok, {2, 3, 81, 86, 87, 127, 128}) ? "CENDOST" : "CEN";
         return;
     }
-    const bool walZakupu = CzyDokumentZakupuWWalucieObcej(d);
-    const bool walSprzedazy = CzyDokumentSprzedazyWWalucieObcej(d);
-    auto wal = [](bool AWal, const char* ANazwa) { return AnsiString(ANazwa) + (AWal ? "WAL" : ""); };
-    const bool mw = d->GetRodzajMW() == 1;
-    const bool wychodzacy = d->GetRodzajPlatnosci() != 0;
-    int rodzaj = 6;
+    const TWyborSzablonu wybor{*this, d, CzyDokumentZakupuWWalucieObcej(d), CzyDokumentSprzedazyWWalucieObcej(d)};
+    const TDrukTypu* druk = DrukTypu(FTypDok);
+    if (druk == nullptr) return;
+
     AnsiString s;
-    switch (FTypDok) {
-        case 1: s = wal(walZakupu || walSprzedazy, "OBROPAK"); break;
-        case 2: s = wal(walZakupu, "PZ"), AScalanie = 1; break;
-        case 3: s = "MP", AScalanie = 1; break;
-        case 4: s = wal(walZakupu, "ZWDOST"), AScalanie = 1; break;
-        case 5: s = "WZ"; break;
-        case 6:
-            s = mw ? "MWZAK" : "MWSP";
-            if (mw) AScalanie = 1;
-            break;
-        case 7:
-            s = mw ? "ZWODBZAK" : "ZWODB";
-            if (mw) AScalanie = 1;
-            break;
-        case 8: s = d->GetInterpretacjaZwrotu() == 5 ? "ZWPAR450" : "ZWPAR"; break;
-        case 9: s = d->GetDokumentZPlanuProdukcji() ? "PWProd" : "PW", AScalanie = 1; break;
-        case 10: s = d->GetDokumentZPlanuProdukcji() ? "RWProd" : "RW", AScalanie = 1; break;
-        case 11: s = "MM"; break;
-        case 14: rodzaj = 2, s = "BO"; break;
-        case 15: s = wychodzacy ? "ROZL_UZN" : "ROZL_OBC"; break;
-        case 16:
-        case 17: rodzaj = 2, s = "REM"; break;
-        case 18: s = "PRZEC"; break;
-        case 21: s = d->SprzedazDetaliczna ? "SPDET" : "ZAMDF"; break;
-        case 23: s = "STR"; break;
-        case 24: s = "REKL"; break;
-        case 25: s = "REC"; break;
-        case 26: rodzaj = 4, s = wal(walZakupu, "ROZBDOST"), AScalanie = 1; break;
-        case 27: s = "WYMTOW", AScalanie = 1; break;
-        case 28: s = "WZPAR"; break;
-        case 33: {
-            AScalanie = 2;
-            const int r = d->GetRodzajSprzedazy();
-            const char* nazwy[] = {"FODB", "RODB", "FODBEU", "FODBEXPU", "FODBOO", "", "FODBPP", "FODB", "FODBSZ"};
-            s = r == 5 ? (d->GetZerowyVAT() ? "FODBEXPTWSAD" : "FODBEXPT") : r >= 0 && r <= 8 ? nazwy[r] : "FODB";
-            if (r != 4 && walSprzedazy) s += "WAL";
-            break;
-        }
-        case 34: {
-            rodzaj = 3;
-            switch (d->GetRodzajSprzedazy()) {
-                case 2: s = "FKOREU"; break;
-                case 3: s = "FKOREXPU"; break;
-                case 4: s = "FKORODBOO"; break;
-                case 5: s = d->GetZerowyVAT() ? "FKOREXPTWSAD" : "FKOREXPT"; break;
-                case 6: s = wal(walSprzedazy, "FKORODBPP"); break;
-                case 8: s = wal(walSprzedazy, "FKORODBSZ"); break;
-                default: s = wal(walSprzedazy, "FKORODB"); break;
-            }
-            break;
-        }
-        case 36: s = StrToIntDef(Trim(d->GetTekst(214)), 0) != 0 ? "FZBITEPAR" : "FPAR"; break;
-        case 37: rodzaj = 3, s = "FKORPAR"; break;
-        case 40: s = wal(walSprzedazy, "PROFORMA"); break;
-        case 43: s = wychodzacy ? "NOTA_UZN" : "NOTA_OBC"; break;
-        case 44: s = "KT_PRZEW"; break;
-        case 48: rodzaj = 5, s = "POTWZAM"; break;
-        case 49: s = wal(walSprzedazy, "ZAMODB"); break;
-        case 50: s = "ZAM"; break;
-        case 51: s = d->GetFormaPlatnosci() == 1 ? (wychodzacy ? "PLW" : "PLP") : (wychodzacy ? "KW" : "KP"); break;
-        case 54: s = wychodzacy ? "KWdf" : "KPdf"; break;
-        case 55: s = "WP_LOJAL"; break;
-        case 56:
-            s = "ROZZMKAS";
-            if (Parametr(GetWykazy(), ParRozliczenieKasowe2) != 0) s += "O";
-            if (Parametr(GetWykazy(), ParRozliczenieKasowe1) != 0) s += "K";
-            break;
-        case 61:
-        case 138: s = "CENTRZAM"; break;
-        case 63: s = mw ? "CENTRMWZAK" : "CENTRMWSP"; break;
-        case 71: s = "CPLANPROD"; break;
-        case 75: s = "SPRZ_WIN"; break;
-        case 76: s = "ZWR_WIN"; break;
-        case 78: s = "PRZES"; break;
-        case 80:
-            s = mw ? "ROZBWYDZAK" : "ROZBWYDSP";
-            if (mw) AScalanie = 1;
-            break;
-        case 81: s = "DOSTPRAS"; break;
-        case 82: s = "ROZLPRAS"; break;
-        case 86: s = "CKTRKTDST"; break;
-        case 87: s = "KTRKTDST"; break;
-        case 88: s = "PRZESGRT"; break;
-        case 91: s = "DP"; break;
-        case 92: s = "STANSTAC"; break;
-        case 100: s = "ZMSTVAT"; break;
-        case 115: s = d->GetWydrukKalkulacjiJakoReceptura() ? "KALKREC" : "KALKULACJA"; break;
-        case 117: s = mw ? "MWMAGCENTRZAK" : "MWMAGCENTRSP"; break;
-        case 119: s = "KALKZAM"; break;
-        case 121:
-            if (d->GetTypPlatnosciBank() == 5) s = "BKom", FKompensata = true;
-            else if (d->GetTypPlatnosciBank() == 2) s = "BT";
-            else if (d->GetRodzajPlatnosciBank() != 0) s = d->GetPlatnoscSplitPayment() ? "BWSP" : "BW";
-            else s = d->GetPlatnoscSplitPayment() ? "BPSP" : "BP";
-            break;
-        case 123: s = "WYC_BANK"; break;
-        case 124: s = "LISTA_PLAC"; break;
-        case 126: s = "PLANZMSTVAT"; break;
-        case 127: s = "KTRDILOSC"; break;
-        case 128: s = "CKTRDILOSC"; break;
-        case 140: {
-            const int op = d->GetTypOperacjiSejfowej();
-            s = op == 1 || op == 4 ? "SW" : op == 0 || op == 3 ? "SP" : op == 2 ? "SR" : "";
-            if (s.empty()) rodzaj = 0;
-            else if (d->GetWalIdPlatnosci() >= 0) s += "W";
-            break;
-        }
-        case 141: s = "WEZW_DO_ZAPL"; break;
-        case 142: s = "NOTA_ODSET"; break;
-        default: rodzaj = 0; break;
+    bool inny = false;
+    if (druk->Wybierz != nullptr) {
+        s = druk->Wybierz(wybor);
+    } else if (druk->Warunek != nullptr && druk->Warunek(wybor)) {
+        inny = true;
+        s = druk->Inny;
+    } else {
+        s = druk->Szablon;
+        if (CzyWalutowy(druk->Walutowy, wybor)) s += "WAL";
     }
-    ARodzaj = rodzaj;
-    if (rodzaj != 0) ASzablon = s;
+    if (FTypDok == 51 && (s == "KW" || s == "KP")) PrzygotujWalutyKasowe();
+    if (FTypDok == 140) WczytajNominaly();
+    switch (druk->Scalanie) {
+        case TScalanie::Brak: break;
+        case TScalanie::StronaZakupu: AScalanie = 1; break;
+        case TScalanie::StronaSprzedazy: AScalanie = 2; break;
+        case TScalanie::ZakupGdyInny: AScalanie = inny ? 1 : 0; break;
+    }
+    if (!s.empty()) {
+        ARodzaj = druk->Rodzaj;
+        ASzablon = s;
+    }
     if (GetWykazy() != nullptr && Parametr(GetWykazy(), ParScalanie) == 0) AScalanie = 0;
+}
+
+void TDmKLVWydrukDok::PrzygotujWalutyKasowe() {
+    if (FListaWalut == nullptr) {
+        FWlasnaListaWalut = std::make_unique<TKLVListaWalut>();
+        FListaWalut = FWlasnaListaWalut.get();
+    }
+    TDmKLVDokument* d = FDokument;
+    const TKLVWalutyDokumentu* waluty = d->GetWaluty();
+    const long double zaplacono = d->GetRodzajPlatnosci() != 0 ? -d->GetZaplacono() : d->GetZaplacono();
+    const long double resztaPLN = TxfTools::Round(zaplacono - waluty->ObliczSumeDokKwota(), 2);
+    if (PrzygotujListeWalut(*FListaWalut, *waluty, d->GetKursy(), d->GetData() - 1, true, 1, resztaPLN,
+                            FIdWalutyDomyslnej, FNazwaWalutyDomyslnej, FKodWalutyDomyslnej))
+        return;
+    WyczyscListeWalut(FListaWalut);
+    FWlasnaListaWalut.reset();
+    FListaWalut = nullptr;
+}
+
+void TDmKLVWydrukDok::WczytajNominaly() {
+    TDmKLVDokument* d = FDokument;
+    FWlasneNominaly = std::make_unique<TKLVNominaly>(GetWykazy());
+    FWlasneNominaly->ZaladujZDokumentu(d->GetId(), d->GetKopiaZeSklepu() ? d->GetSklepIdKopii() : -1);
+    FNominaly = FWlasneNominaly.get();
+    FNominalyWaluty = FNominaly->GetNominalyWaluty(FNominaly->GetSymbolWaluty(0));
 }
 
 void TDmKLVWydrukDok::WczytajWaluteDomyslna() {
@@ -223,8 +364,7 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     }
     FStawkaVat = static_cast<short>(Parametr(wykazy, ParStawkaVat));
     WczytajWaluteDomyslna();
-    if (FDokument->GetKontrId() >= 0) FKontrahent = PodajKontrahenta(FDokument->GetKontrId());
-    if (FDokument->GetPlatnikId() >= 0) FPlatnik = PodajKontrahenta(FDokument->GetPlatnikId());
+    WczytajKontrahentow();
     auto czytaj = [&](auto* ARekord, int AId) {
         std::unique_ptr<TDmKLVElement> wlasny(ARekord);
         ARekord->Odczytaj(AId);
@@ -247,7 +387,9 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         if (FDokument->GetUzId() >= 0)
             FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());
         if (FDokument->GetMagId() >= 0) FMagazyn = czytaj(new TDmKLVMagazyn(nullptr, wykazy), FDokument->GetMagId());
+        WczytajKaseIKonto();
     }
+    WczytajFirme();
     PrzygotujDaneLotu();
     FLiczbaRozliczanychWgTypu.clear();
     if (!FDokument->GetNowy()) {
@@ -258,103 +400,6 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
             if (!nowy) it->second = std::max(it->second, 1) + 1;
         }
     }
-}
-
-void TDmKLVWydrukDok::PrzygotujDaneWydruku() {
-    FTekstStawekKorekty.clear();
-    FMarzaSpNetto = 0;
-    FZaplataObrOpak = 0;
-    FIndeksZobowiazan.clear();
-    FIndeksNaleznosci.clear();
-    FIlosciZZamowien.clear();
-    FDatyZamowien.clear();
-    FZamowieniaWgKolejnosci = false;
-    FWspolrzedne.Clear();
-    FDokumentPozycji = nullptr;
-    FWariantPojazdu = FJestRabat = FJestIloscRzeczywista = false;
-
-    TDmKLVWDWykazy* wykazy = GetWykazy();
-    const bool pomijajZerowe = Parametr(wykazy, ParPomijajZerowe) == 1;
-    FZawszeRamkaPlatnika = Parametr(wykazy, ParRamkaPlatnika) == 1;
-    FParam396 = Parametr(wykazy, ParParam396);
-    FParam397 = Parametr(wykazy, ParParam397);
-    FTrybPasmaGTU = Parametr(wykazy, ParTrybPasmaGTU);
-    FPrezentacjaOplat = Parametr(wykazy, ParPrezentacjaOplat);
-    if (FCennik) return;
-
-    // The VAT rows: a purchase invoice leaves out rows that hold nothing.
-    FStawkiDoWydruku.Clear();
-    TDmKLVRozbicieDok* rozbicie = FDokument->GetRozbicie();
-    for (int r = 0; r < rozbicie->GetIloscStawek(); ++r) {
-        if ((FTypDok == 31 || FTypDok == 32) && rozbicie->GetNetto(r) == 0 && rozbicie->GetPodatek(r) == 0 &&
-            rozbicie->GetNettoDet(r) == 0 && rozbicie->GetPodatekDet(r) == 0)
-            continue;
-        FStawkiDoWydruku.Add(r);
-    }
-
-    FPozycjeWydruku.Clear();
-    FPozycjeWydruku2.Clear();
-    TDmKLVPozycjeDok* pozycje = GetPozycje();
-    TDmKLVPozycjeDok* walutowe = GetPozycjeWalutowe();
-    TDmKLVPozycjeDok* powiazane = FDokumentPowiazany != nullptr ? FDokumentPowiazany->GetPozycje() : nullptr;
-    for (int i = 0; pozycje != nullptr && i < pozycje->GetIloscPozycji(); ++i) {
-        pozycje->SetIndeks(i);
-        if (walutowe != nullptr && i < walutowe->GetIloscPozycji()) walutowe->SetIndeks(i);
-        double netto = 0, podatek = 0;
-        pozycje->NettoIPodatek(0, netto, podatek);
-        if (powiazane != nullptr) {
-            if (i >= powiazane->GetIloscPozycji()) break;
-            powiazane->SetIndeks(i);
-            double netto2 = 0, podatek2 = 0;
-            powiazane->NettoIPodatek(0, netto2, podatek2);
-            // A correction prints only the positions it changes.
-            if (FTylkoRoznice && pozycje->GetIloscEfektywna() == powiazane->GetIloscEfektywna() &&
-                pozycje->GetStawka() == powiazane->GetStawka() &&
-                TxfTools::Round(netto, 2) == TxfTools::Round(netto2, 2) &&
-                TxfTools::Round(podatek, 2) == TxfTools::Round(podatek2, 2))
-                continue;
-        } else if (((FTypDok == 26 || FTypDok == 48) && FTylkoRoznice && pozycje->GetIloscEfektywna() == 0) ||
-                   (FTypDok == 18 && pomijajZerowe && pozycje->GetIloscEfektywna() == 0)) {
-            continue;
-        }
-        switch (FTypDok) {
-            case 92: (GetStanZbiornikaLubWeza()->IloscPaliwa == 0 ? FPozycjeWydruku : FPozycjeWydruku2).Add(i); break;
-            case 88: (pozycje->GetIloscEfektywna() < 0 ? FPozycjeWydruku : FPozycjeWydruku2).Add(i); break;
-            case 115: (i == 0 ? FPozycjeWydruku : FPozycjeWydruku2).Add(i); break;
-            default:
-                FPozycjeWydruku.Add(i);
-                FPozycjeWydruku2.Add(i);
-                break;
-        }
-        if (powiazane != nullptr) {
-            FJestRabat = FJestRabat || pozycje->GetRabatProcentowy() != 0 || powiazane->GetRabatProcentowy() != 0;
-        } else {
-            FJestRabat = FJestRabat || pozycje->GetRabatProcentowy() != 0 ||
-                         (walutowe != nullptr && walutowe->GetRabatProcentowy() != 0);
-            FJestIloscRzeczywista = FJestIloscRzeczywista || pozycje->GetWpisanoIloscRzeczywista();
-        }
-        double netto2 = 0, podatek2 = 0;
-        pozycje->NettoIPodatek(2, netto2, podatek2);
-        FMarzaSpNetto += netto - netto2;
-    }
-
-    // The settled documents: an invoice leaves out its receipts of goods,
-    // pro formas and advance invoices.
-    FRozliczaneDoWydruku.Clear();
-    if (!FDokument->GetNowy()) {
-        TDmKLVListaDokumentowBase* lista = FDokument->GetDokumentyRozliczane();
-        for (int i = 0; i < lista->GetIlosc(); ++i) {
-            lista->SetPozycja(i);
-            const int typ = lista->GetTypDok();
-            if (FTypDok == 33 &&
-                (typ == 1 || typ == 40 ||
-                 (typ == 33 && lista->GetDokument() != nullptr && lista->GetDokument()->GetFakturaZaliczkowa() == 1)))
-                continue;
-            FRozliczaneDoWydruku.Add(i);
-        }
-    }
-    if (FTypDok == 18 && FPozycjeWydruku.GetIsEmpty() && FPozycjeWydruku2.GetIsEmpty()) throw EAbort(UnicodeString());
-    FWariantPojazdu = Parametr(wykazy, ParDanePojazdu) != 0;
 }
 
 AnsiString TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, int ATryb, const TZdarzenie&,

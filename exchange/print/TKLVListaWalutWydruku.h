@@ -7,7 +7,21 @@
 
 #include "exchange/print/TKLVDrukWalRec.h"
 
+class TDmKLVDokKursy;
+class TKLVWalutyDokumentu;
+
 using TKLVListaWalut = std::vector<TKLVDrukWalRec*>;
+
+// Fills ALista with one row per currency that AWaluty carries a non-zero
+// amount in (the first entry of a currency counts), in the order of the
+// database's currency codes with the euro currencies first, and the
+// home-currency row first (APozycjaPLN below 0), last (above 0) or not at
+// all. A row's rate is the document's own; its date and table come from
+// AKursy, or without one from the rate table of AData. False, the list
+// untouched, when the document carries no currency amount.
+bool PrzygotujListeWalut(TKLVListaWalut& ALista, const TKLVWalutyDokumentu& AWaluty, const TDmKLVDokKursy* AKursy,
+                         TDateTime AData, bool AFlagaKursu, int APozycjaPLN, long double AKwotaPLN, int AIdPLN,
+                         const AnsiString& ANazwaPLN, const AnsiString& AKodPLN);
 
 // Appends the row when AIndeks is below 0 or not below the count, else
 // inserts it at AIndeks.

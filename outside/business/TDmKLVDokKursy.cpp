@@ -1,5 +1,7 @@
 #include "outside/business/TDmKLVDokKursy.h"
 
+#include <algorithm>
+
 #include "outside/business/TDmKLVDokument.h"
 
 void TDmKLVDokKursy::SetWalId(int ASlot, int AWalId) {
@@ -40,6 +42,15 @@ int TDmKLVDokKursy::ZnajdzZnaczenie(int AZnaczenie) const {
     for (size_t i = 0; i < FKursy.size(); ++i)
         if (FKursy[i].Znaczenie == AZnaczenie) return static_cast<int>(i) + 1;
     return -1;
+}
+
+bool TDmKLVDokKursy::ZnajdzKolejneZnaczenieWaluty(int& ASlot, int AWalId, int AOd) const {
+    for (int k = std::max(AOd, 0); k < GetIleZnaczen(); ++k) {
+        if (GetWalId(k) != AWalId) continue;
+        ASlot = k;
+        return true;
+    }
+    return false;
 }
 
 int TDmKLVDokKursy::GetWalId(int ASlot) const {

@@ -27,6 +27,9 @@ public:
     int GetZnaczenia(int ASlot) const;
     // The slot of meaning AZnaczenie; -1 when the document has none.
     int ZnajdzZnaczenie(int AZnaczenie) const;
+    // The first slot from AOd on that holds a rate of currency AWalId; false,
+    // ASlot untouched, when none does.
+    bool ZnajdzKolejneZnaczenieWaluty(int& ASlot, int AWalId, int AOd) const;
     // Of a slot; a slot the document does not have gives -1, 1.0, empty, 0.
     int GetWalId(int ASlot) const;
     long double GetKurs(int ASlot) const;

@@ -113,6 +113,9 @@ class TDmKLVDokument : public TDmKLVElement {
     int GetMagId() const { return Int("MagId", -1); }
     void SetMagId(int AValue) { SetInt("MagId", AValue); }
     int GetUzId() const { return Int("UzId", -1); }
+    // The cash desk and the bank account the document names; -1 none.
+    int GetKasaId() const { return Int("KasaId", -1); }
+    int GetKBId() const { return Int("KBId", -1); }
     void SetUzId(int AValue) { SetInt("UzId", AValue); }
     void SetPlatnikId(int AValue) { SetInt("PlatnikId", AValue); }
     int GetParam1() const { return Int("Param1", 0); }
@@ -141,6 +144,9 @@ class TDmKLVDokument : public TDmKLVElement {
     // Whether a web-shop order holds some part of an additional delivery
     // address in its texts (meanings below).
     bool CzySaJakiesDaneKontrahentaAdresDodatkowy() const;
+    // Whether the document keeps the payer's (APlatnik), respectively the
+    // customer's, name or address texts for its printout.
+    bool CzySaJakiesDaneKontrahentaDlaWydruku(bool APlatnik) const;
     int GetPoziomCen() const { return Int("PoziomCen", 1); }
     void SetPoziomCen(int AValue) { SetInt("PoziomCen", AValue); }
     void SetRabatProcentowy(double AValue) { SetLiczba("RabatProcentowy", AValue); }

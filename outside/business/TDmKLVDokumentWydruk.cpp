@@ -32,6 +32,14 @@ bool TDmKLVDokument::CzySaJakiesDaneKontrahentaAdresDodatkowy() const {
     return false;
 }
 
+bool TDmKLVDokument::CzySaJakiesDaneKontrahentaDlaWydruku(bool APlatnik) const {
+    static constexpr int Kontrahent[] = {88, 89, 90, 91, 93, 145, 146};
+    static constexpr int Platnik[] = {157, 158, 159, 160, 162, 165, 166};
+    for (int z : APlatnik ? Platnik : Kontrahent)
+        if (!Trim(GetTekst(z)).empty()) return true;
+    return false;
+}
+
 TKLVListaDokDoZaplaty* TDmKLVDokument::GetListaDokDoZaplatyWgWalut() {
     if (!FDoZaplaty) FDoZaplaty = std::make_shared<TKLVListaDokDoZaplaty>();
     return FDoZaplaty.get();
@@ -46,7 +54,7 @@ TDmKLVRozbicieDok* TDmKLVDokument::GetRozbicie() {
 }
 
 TKLVWalutyDokumentu* TDmKLVDokument::GetWaluty() {
-    if (!FWaluty) FWaluty = std::make_shared<TKLVWalutyDokumentu>();
+    if (!FWaluty) FWaluty = std::make_shared<TKLVWalutyDokumentu>(GetWykazy());
     return FWaluty.get();
 }
 

@@ -23,3 +23,14 @@ void TDmKLVRozbicieDok::Przelicz(const TDmKLVPozycjeDok* APozycje) {
     std::stable_sort(FWiersze.begin(), FWiersze.end(),
                      [](const TKLVWierszRozbicia& a, const TKLVWierszRozbicia& b) { return a.Stawka < b.Stawka; });
 }
+
+int TDmKLVRozbicieDok::ZnajdzLubDodajStawke(int AVatId, int AStawka) {
+    for (size_t i = 0; i < FWiersze.size(); ++i)
+        if (FWiersze[i].VatId == AVatId) return static_cast<int>(i);
+    const auto miejsce = std::upper_bound(FWiersze.begin(), FWiersze.end(), AStawka,
+                                          [](int s, const TKLVWierszRozbicia& w) { return s < w.Stawka; });
+    TKLVWierszRozbicia w;
+    w.VatId = AVatId;
+    w.Stawka = AStawka;
+    return static_cast<int>(FWiersze.insert(miejsce, w) - FWiersze.begin());
+}

@@ -21,6 +21,9 @@ public:
     // figures stay 0 until set).
     void Przelicz(const TDmKLVPozycjeDok* APozycje);
     std::vector<TKLVWierszRozbicia>& Wiersze() { return FWiersze; }
+    // The row of VAT id AVatId; an empty one of that rate, in its place by
+    // the rate, when there is none. Returns its index.
+    int ZnajdzLubDodajStawke(int AVatId, int AStawka);
 
     int GetIloscStawek() const { return static_cast<int>(FWiersze.size()); }
     long double GetNetto(int AIndeks) const { return Wiersz(AIndeks).Netto; }

@@ -1,5 +1,24 @@
 #include "outside/business/TKLVNominaly.h"
 
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+void TKLVNominaly::ZaladujZDokumentu(int ADokId, int ASklepId) {
+    FWaluty.clear();
+    TKMQuery q(nullptr);
+    FWykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select Symbol, Nominal, Ilosc from DokNominal where DokId = " + IntToStr(ADokId) +
+                        " and SklepId = " + IntToStr(ASklepId) + " order by Kolejnosc");
+    q.Open();
+    for (; !q.GetEof(); q.Next())
+        DodajWalute(q.FieldByName("Symbol")->GetAsString())
+            .push_back({static_cast<long double>(q.FieldByName("Nominal")->GetAsFloat()),
+                        q.FieldByName("Ilosc")->GetAsInteger()});
+}
+
 TKLVNominalyWaluty& TKLVNominaly::DodajWalute(const AnsiString& ASymbol) {
     for (TWaluta& w : FWaluty)
         if (w.Symbol == ASymbol) return w.Nominaly;

@@ -14,8 +14,14 @@ struct TKLVNominal {
 
 using TKLVNominalyWaluty = std::vector<TKLVNominal>;
 
+class TDmKLVWDWykazy;
+
 class TKLVNominaly {
 public:
+    explicit TKLVNominaly(TDmKLVWDWykazy* AWykazy = nullptr) : FWykazy(AWykazy) {}
+    // Replaces the denominations by those stored for document ADokId (of
+    // shop ASklepId, -1 for a central document), in their stored order.
+    void ZaladujZDokumentu(int ADokId, int ASklepId);
     // The denominations of the currency of ASymbol, added when it has none.
     TKLVNominalyWaluty& DodajWalute(const AnsiString& ASymbol);
     // The symbol of currency AIndeks; empty outside the currencies.
@@ -28,5 +34,6 @@ private:
         AnsiString Symbol;
         TKLVNominalyWaluty Nominaly;
     };
+    TDmKLVWDWykazy* FWykazy;
     std::vector<TWaluta> FWaluty;
 };

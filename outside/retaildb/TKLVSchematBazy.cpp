@@ -109,7 +109,9 @@ const std::vector<TTabela>& Tabele() {
          // A printout's reminder, settlement and payment-type states, how a
          // return stands to its receipt, and a production plan's state.
          "StatusWezwania I, RozliczenieSieciowe I, TypPlatnosciBank I, TypPlatnosci I, TypPlatnosciRavencol I, "
-         "RodzajZakupu I, InterpretacjaZwrotu I, StatusPlanuProdukcji I",
+         "RodzajZakupu I, InterpretacjaZwrotu I, StatusPlanuProdukcji I, "
+         // The cash desk and the bank account a printout names.
+         "KasaId I, KBId I",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.
@@ -221,10 +223,16 @@ const std::vector<TTabela>& Tabele() {
 
         // The records a document's printout names beside the document: its
         // cash desk and the shop's bank accounts (their banks are the table
-        // Bank), and the captions of the free texts by document type.
+        // Bank), the captions of the free texts by document type, and the
+        // notes and coins a safe operation counts, per currency symbol
+        // (SklepId -1: a central document).
         {"Kasa", "KasaId I, Numer I, Nazwa T40", "KasaId", {}},
         {"KontoBankowe", "KontoId I, Numer T40, Nazwa T60, Typ I, BankId I", "KontoId", {}},
         {"ListaTekstowDok", "Rodzaj I, TypDok I, Nr I, Nazwa T60", "Rodzaj, TypDok, Nr", {}},
+        {"DokNominal",
+         "DokId I, SklepId I, Kolejnosc I, Symbol T5, Nominal F, Ilosc I",
+         "DokId, SklepId, Kolejnosc",
+         {}},
     };
     return tabele;
 }

@@ -2,7 +2,12 @@
 // from stored documents on SQLite and on PostgreSQL.
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "library/foundation/TdtTools.h"
+#include "outside/business/TDmKLVKontoBankowe.h"
+#include "outside/business/TDmKLVKontoBankoweKontr.h"
+#include "outside/business/TDmKLVMagazyn.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TDmKLVRozbicieDok.h"
+#include "platform/Exception.h"
 
 using namespace wydruktest;
 
@@ -43,6 +48,18 @@ protected:
         TDmKLVWydrukDok& m = Drukuj(dok);
         m.PrzygotujDaneTypuDokumentu();
         return m;
+    }
+    // A new document of ATyp in memory, for AUstaw to fill.
+    template <typename F>
+    TDmKLVDokument* Nowy(int ATyp, F AUstaw) {
+        TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        d->OtworzNowy();
+        d->SetTypDok(ATyp);
+        AUstaw(*d);
+        return d;
+    }
+    TDmKLVDokument* Nowy(int ATyp) {
+        return Nowy(ATyp, [](TDmKLVDokument&) {});
     }
     static std::string Data(int ADzien) { return TdtTools(EncodeDate(2026, 6, ADzien)).ToString(TdtTools::fmt4YDate); }
 };
@@ -157,6 +174,112 @@ TEST_P(DaneTypuDokumentu, AReceiptIssueGivesItsFiscalNumber) {
     TDmKLVWydrukDok& m = Przygotuj(id);
     EXPECT_EQ(m.FNrParagonu, IntToStr(id));
     EXPECT_EQ(m.FNrParagonuFiskalnego, "4711");
+}
+
+TEST_P(DaneTypuDokumentu, ATransferNamesTheAccountOfItsFollowingDocumentAndAMoveItsTargetWarehouse) {
+    Sesja->Exec("insert into Bank (BankId, NrRozliczeniowy, Nazwa, Adres) values (8, '10901014', 'Bank Docelowy', '')");
+    Sesja->Exec("insert into KontoBankowe (KontoId, Numer, Nazwa, Typ, BankId) values (5, '1', 'docelowe', 0, 8)");
+    TDmKLVDokument* przelew = Nowy(121, [](TDmKLVDokument& ADok) { ADok.SetInt("TypPlatnosciBank", 2); });
+    przelew->DodajDokumentNastepny(Nowy(121, [](TDmKLVDokument& ADok) { ADok.SetInt("KBId", 5); }));
+    TDmKLVWydrukDok& m = Drukuj(przelew);
+    m.PrzygotujDaneTypuDokumentu();
+    ASSERT_NE(m.FKontoBankoweNastepne, nullptr);
+    EXPECT_EQ(S(m.FKontoBankoweNastepne->GetNazwa()), "docelowe");
+    ASSERT_NE(m.FBankNastepny, nullptr);
+    EXPECT_EQ(S(m.FBankNastepny->GetNazwa()), "Bank Docelowy");
+
+    // The first following receipt into a warehouse, else the last document.
+    const struct {
+        std::vector<std::pair<int, int>> Nastepne;  // (type, warehouse)
+        int Magazyn;
+    } przypadki[] = {{{{13, 1}, {12, 2}, {12, 1}}, 2}, {{{13, 2}, {13, 1}}, 1}, {{}, -1}};
+    for (const auto& p : przypadki) {
+        TDmKLVDokument* mm = Nowy(11);
+        for (const auto& [typ, mag] : p.Nastepne)
+            mm->DodajDokumentNastepny(Nowy(typ, [mag = mag](TDmKLVDokument& ADok) { ADok.SetMagId(mag); }));
+        TDmKLVWydrukDok& mmm = Drukuj(mm);
+        mmm.PrzygotujDaneTypuDokumentu();
+        EXPECT_EQ(mmm.FMagazynDocelowy != nullptr ? mmm.FMagazynDocelowy->GetId() : -1, p.Magazyn);
+    }
+}
+
+TEST_P(DaneTypuDokumentu, ACorrectionLeadsToItsFirstActiveFollowingStateAndBothShareTheirRates) {
+    auto rozbicie = [](TDmKLVDokument* ADok, std::vector<std::pair<int, int>> AStawki) {
+        for (const auto& [vat, stawka] : AStawki) {
+            TKLVWierszRozbicia w;
+            w.VatId = vat;
+            w.Stawka = stawka;
+            ADok->GetRozbicie()->Wiersze().push_back(w);
+        }
+    };
+    TDmKLVDokument* korekta = Nowy(34);
+    rozbicie(korekta, {{4, 0}, {1, 2300}});
+    TDmKLVDokument* nieaktywny = Nowy(35, [](TDmKLVDokument& ADok) { ADok.SetInt("Aktywny", 0); });
+    TDmKLVDokument* aktywny = Nowy(38);
+    rozbicie(aktywny, {{3, 500}, {1, 2300}});
+    korekta->DodajDokumentNastepny(Nowy(5));
+    korekta->DodajDokumentNastepny(nieaktywny);
+    korekta->DodajDokumentNastepny(aktywny);
+    korekta->DodajDokumentNastepny(Nowy(35));
+    TDmKLVWydrukDok& m = Drukuj(korekta);
+    m.PrzygotujDaneTypuDokumentu();
+    EXPECT_EQ(m.FDokumentPowiazany, aktywny);
+    auto stawki = [](TDmKLVDokument* ADok) {
+        std::vector<int> s;
+        for (const TKLVWierszRozbicia& w : ADok->GetRozbicie()->Wiersze()) s.push_back(w.Stawka);
+        return s;
+    };
+    EXPECT_EQ(stawki(korekta), (std::vector<int>{0, 500, 2300}));
+    EXPECT_EQ(stawki(aktywny), (std::vector<int>{0, 500, 2300}));
+    EXPECT_EQ(m.FIndeksStawki, 3);
+
+    // Without an active one the last found stays; without any the printout
+    // stops silently.
+    TDmKLVDokument* bezAktywnego = Nowy(37);
+    bezAktywnego->DodajDokumentNastepny(nieaktywny);
+    TDmKLVWydrukDok& b = Drukuj(bezAktywnego);
+    b.PrzygotujDaneTypuDokumentu();
+    EXPECT_EQ(b.FDokumentPowiazany, nieaktywny);
+    EXPECT_THROW(Drukuj(Nowy(34)).PrzygotujDaneTypuDokumentu(), EAbort);
+}
+
+TEST_P(DaneTypuDokumentu, ACorrectionNamesTheInvoiceItCorrectsWhenItCanBeRead) {
+    const int fv = Zapisz(33, "FV/7");
+    const struct {
+        int Poprzedni;
+        const char* Faktura;  // null: none
+    } przypadki[] = {{fv, "FV/7"}, {fv + 1000, nullptr}, {-1, nullptr}};
+    for (const auto& p : przypadki) {
+        TDmKLVDokument* korekta = Nowy(76, [&](TDmKLVDokument& ADok) { ADok.SetInt("PoprzedniDokId", p.Poprzedni); });
+        TDmKLVWydrukDok& m = Drukuj(korekta);
+        m.PrzygotujDaneTypuDokumentu();
+        if (p.Faktura == nullptr) {
+            EXPECT_EQ(m.FFaktura, nullptr) << p.Poprzedni;
+            continue;
+        }
+        ASSERT_NE(m.FFaktura, nullptr);
+        EXPECT_EQ(S(m.FFaktura->GetNrDok()), p.Faktura);
+    }
+}
+
+TEST_P(DaneTypuDokumentu, AReceiptReturnAndAReceiptInvoiceGiveTheirReceiptNumbers) {
+    TDmKLVDokument* zwrot = Nowy(8, [](TDmKLVDokument& ADok) { ADok.SetTekst(253, "UNI-1, UNI-2"); });
+    TDmKLVWydrukDok& z = Drukuj(zwrot);
+    z.PrzygotujDaneTypuDokumentu();
+    EXPECT_EQ(S(z.FNrUnikatowe), "UNI-1, UNI-2");
+    // A return not yet settling a receipt names none, not its own record.
+    EXPECT_EQ(S(z.FNrParagonu), "");
+
+    TDmKLVDokument* faktura = Nowy(36);
+    AnsiString* dane = faktura->GetDodatkoweDane();
+    dane[0] = "SYS-9";
+    dane[1] = "FISK-9";
+    dane[2] = "PAR/9 z 2026-06-01";
+    TDmKLVWydrukDok& f = Drukuj(faktura);
+    f.PrzygotujDaneTypuDokumentu();
+    EXPECT_EQ(S(f.FNrParagonu), "SYS-9");
+    EXPECT_EQ(S(f.FNrParagonuFiskalnego), "FISK-9");
+    EXPECT_EQ(S(f.FNrParagonowZDatami), "PAR/9 z 2026-06-01");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DaneTypuDokumentu, ::testing::ValuesIn(OdbcTestEngines::Names()));

@@ -10,6 +10,7 @@
 #include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "library/foundation/TMCfgParam.h"
+#include "library/print/tests/CupsTestServer.h"
 #include "library/print/tests/PrintTestSupport.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "platform/tests/DrawingTestSupport.h"
@@ -80,6 +81,56 @@ TEST_P(WydrukDokumentu, ATextFilePrintsTheTextBandsAndReturnsNothing) {
         EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
 }
 
+TEST_P(WydrukDokumentu, APrintWithoutPreviewReachesThePrintServersQueueWithTheSamePages) {
+    TCupsTestServer& serwer = TCupsTestServer::Shared();
+    serwer.RemoveAllQueues();
+    serwer.AddQueue("Biuro");
+    serwer.ClearCapture();
+    // Without a window nobody could answer the page-range question: the
+    // printer is set to ask only for documents of many pages.
+    Drukarka->Printer->SetMinPageCountToQuery(10);
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    EXPECT_EQ(S(Drukuj(dok, TDmKLVWydrukDok::TrybDrukBezPodgladu, "")), "");
+    Drukarka->Printer->SetMinPageCountToQuery(1);
+    const std::vector<TCapturedJob> zadania = serwer.WaitForJobs(1);
+    ASSERT_EQ(zadania.size(), 1u);
+    EXPECT_EQ(zadania[0].Title, "FV/1/2026");
+    // The queue received the document the PDF output shows.
+    const std::string tekst = RunProgram({"pdftotext", "-layout", zadania[0].DataPath, "-"}).Output;
+    for (const char* oczekiwane : {"Faktura FV/1/2026", "Strona 1 / 1", "1. Maka", "3. Sol", "Razem pozycji"})
+        EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
+    EXPECT_EQ(RunProgram({"qpdf", "--check", zadania[0].DataPath}).ExitCode, 0);
+    EXPECT_EQ(Drukarka->OnUstawDrukarke, nullptr);
+    serwer.RemoveAllQueues();
+}
+
+TEST_P(WydrukDokumentu, EachPrintedCopyCarriesItsOwnCopyBlock) {
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
+               {{"BNaglowek", {{"K", "%Kopia0{PODGLĄD}%Kopia1{ORYGINAŁ}%Kopia2{KOPIA}"}, {"W", "Faktura %NrDok"}}},
+                {"BLinie", {{"_W_", "%PozLP. %PozNazwa"}}}});
+    TCupsTestServer& serwer = TCupsTestServer::Shared();
+    serwer.RemoveAllQueues();
+    serwer.AddQueue("Biuro");
+    serwer.ClearCapture();
+    Drukarka->Printer->SetMinPageCountToQuery(10);
+    EXPECT_EQ(S(Drukuj(ZapisanaFaktura(), TDmKLVWydrukDok::TrybDrukBezPodgladu, "")), "");
+    Drukarka->Printer->SetMinPageCountToQuery(1);
+    // The template's blocks name two copies: two jobs, each its own block.
+    const std::vector<TCapturedJob> zadania = serwer.WaitForJobs(2);
+    ASSERT_EQ(zadania.size(), 2u);
+    std::vector<std::string> bloki;
+    for (const TCapturedJob& z : zadania) {
+        const std::string tekst = RunProgram({"pdftotext", "-layout", z.DataPath, "-"}).Output;
+        EXPECT_NE(tekst.find("Faktura FV/1/2026"), std::string::npos) << tekst;
+        EXPECT_EQ(tekst.find("PODGLĄD"), std::string::npos) << tekst;
+        bloki.push_back(tekst.find("ORYGINAŁ") != std::string::npos ? "ORYGINAŁ"
+                        : tekst.find("KOPIA") != std::string::npos  ? "KOPIA"
+                                                                    : "?");
+    }
+    EXPECT_EQ(bloki, (std::vector<std::string>{"ORYGINAŁ", "KOPIA"}));
+    serwer.RemoveAllQueues();
+}
+
 TEST_P(WydrukDokumentu, ChoicesThatPrintNothing) {
     TDmKLVDokument* dok = ZapisanaFaktura();
     // Two templates and a mode that would ask which: without a window the
@@ -118,6 +169,17 @@ TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
         {48, "", 0, 5, 0, "POTWZAM"},
         {51, "RodzajPlatnosci", 1, 6, 0, "KW"},
         {51, "FormaPlat", 1, 6, 0, "PLP"},
+        {2, "WalIdPlatnosci", 2, 6, 1, "PZWAL"},
+        {26, "", 0, 4, 1, "ROZBDOST"},
+        {8, "InterpretacjaZwrotu", 5, 6, 0, "ZWPAR450"},
+        {9, "PlanProdukcjiId", 3, 6, 1, "PWProd"},
+        {80, "", 0, 6, 0, "ROZBWYDSP"},
+        {80, "RodzajMW", 1, 6, 1, "ROZBWYDZAK"},
+        {63, "RodzajMW", 1, 6, 0, "CENTRMWZAK"},
+        {37, "", 0, 3, 0, "FKORPAR"},
+        {121, "TypPlatnosciBank", 5, 6, 0, "BKom"},
+        {121, "RodzajPlatnosciBank", 1, 6, 0, "BW"},
+        {140, "TypOperacjiSejfowej", 2, 6, 0, "SR"},
         {140, "", 0, 0, 0, ""},  // no safe operation type
         {999, "", 0, 0, 0, ""},
     };
@@ -134,6 +196,8 @@ TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
         EXPECT_EQ(rodzaj, p.Rodzaj) << p.Typ << " " << p.Kolumna;
         EXPECT_EQ(scalanie, p.Scalanie) << p.Typ << " " << p.Kolumna;
         EXPECT_EQ(S(szablon), p.Szablon) << p.Typ << " " << p.Kolumna;
+        // Only a bank compensation prints both sides' settled documents.
+        EXPECT_EQ(m.FKompensata, S(szablon) == "BKom") << p.Typ << " " << p.Kolumna;
     }
     // Merging switched off in the configuration.
     Wykazy->Parametr(69, true)->SetAsInteger(0);

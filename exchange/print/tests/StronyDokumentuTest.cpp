@@ -1,0 +1,162 @@
+// The parties a printout reads beside its stored document, on SQLite and on
+// PostgreSQL: whose personal data may print, the payer that falls back to
+// the customer, the parties a correction corrects and which of their halves
+// print, the company, the cash desk and the bank account.
+#include <string>
+
+#include "exchange/print/tests/WydrukBazyTestSupport.h"
+#include "outside/business/TDmKLVKasa.h"
+#include "outside/business/TDmKLVKontoBankowe.h"
+#include "outside/business/TDmKLVKontoBankoweKontr.h"
+#include "outside/business/TDmKLVKontrahent.h"
+#include "outside/connection/TKLVBazaDanych.h"
+
+using namespace wydruktest;
+
+namespace {
+
+class StronyDokumentu : public TWydrukBazy {
+protected:
+    // A module over ADok with its records read; it lives as long as the test.
+    TDmKLVWydrukDok& Wczytany(TDmKLVDokument* ADok) {
+        Moduly.push_back(std::make_unique<TDmKLVWydrukDok>(ADok, false));
+        Moduly.back()->WczytajDaneDokumentu();
+        return *Moduly.back();
+    }
+    void TearDown() override {
+        Moduly.clear();
+        TWydrukBazy::TearDown();
+    }
+    std::vector<std::unique_ptr<TDmKLVWydrukDok>> Moduly;
+};
+
+TEST_P(StronyDokumentu, APersonsDataPrintOnlyWhenTheRuleAllowsIt) {
+    Sesja->Exec("update Kontrahent set OsobaFizyczna = 0 where KontrId = 2");
+    Sesja->Exec("update Kontrahent set OsobaFizyczna = 1 where KontrId = 3");
+    struct TPrzypadek {
+        int KontrId;
+        bool Prawo268;
+        bool Pokaz;
+    } przypadki[] = {
+        {2, false, true},   // a company always
+        {3, true, true},    // a natural person for a user with right 268
+        {3, false, false},  // and for no one else
+        {-1, false, true},  // nobody to hide
+    };
+    for (const TPrzypadek& p : przypadki) {
+        Wykazy->BazaDanych->Uprawnienia = TKLVUprawnienia();
+        if (!p.Prawo268) Wykazy->BazaDanych->Uprawnienia.Odbierz(268);
+        TDmKLVDokument* d = ZapisanyDokument(33, [&](TDmKLVDokument& ADok) { ADok.SetKontrId(p.KontrId); });
+        const TDmKLVWydrukDok& m = Wczytany(d);
+        EXPECT_EQ(m.FPokazKontrahenta, p.Pokaz) << p.KontrId << " " << p.Prawo268;
+        EXPECT_EQ(m.FPokazPlatnika, p.Pokaz) << p.KontrId << " " << p.Prawo268;
+    }
+    // An erased person never prints, whatever the rights.
+    TDmKLVKontrahent zapomniany(nullptr, Wykazy);
+    zapomniany.OtworzNowy();
+    zapomniany.SetInt("Zapomniany", 1);
+    EXPECT_FALSE(Wczytany(nullptr).CzyPokazacDaneOsoby(zapomniany));
+}
+
+TEST_P(StronyDokumentu, WithoutAPayerTheCustomerIsThePayer) {
+    const TDmKLVWydrukDok& bez = Wczytany(ZapisanyDokument(33, [](TDmKLVDokument& ADok) { ADok.SetKontrId(2); }));
+    ASSERT_NE(bez.FPlatnik, nullptr);
+    EXPECT_EQ(bez.FPlatnik, bez.FKontrahent);
+    const TDmKLVWydrukDok& z = Wczytany(ZapisanyDokument(33, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetPlatnikId(3);
+    }));
+    ASSERT_NE(z.FPlatnik, nullptr);
+    EXPECT_EQ(z.FPlatnik->GetId(), 3);
+    EXPECT_EQ(z.FKontrahent->GetId(), 2);
+}
+
+TEST_P(StronyDokumentu, ACorrectionNamesThePartiesItCorrectsAndWhichHalvesPrint) {
+    TDmKLVDokument* faktura = ZapisanyDokument(33, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetTekst(88, "Stara Nazwa");
+        ADok.SetTekst(93, "111-11-11-111");
+    });
+    const struct {
+        const char* Tekst140;
+        bool Odbiorca, Platnik;
+    } przypadki[] = {
+        {"", false, false}, {"1", false, true},   {"0;1", true, true},
+        {"x", true, false}, {"1;x", false, true}, {" 1 ; 0 ", true, true},
+    };
+    for (const auto& p : przypadki) {
+        TDmKLVDokument* korekta = ZapisanyDokument(34, [&](TDmKLVDokument& ADok) {
+            ADok.SetKontrId(2);
+            ADok.SetInt("PoprzedniDokId", faktura->GetId());
+            ADok.SetTekst(140, p.Tekst140);
+        });
+        const TDmKLVWydrukDok& m = Wczytany(korekta);
+        EXPECT_EQ(m.FKorektaDanychOdbiorcy, p.Odbiorca) << p.Tekst140;
+        EXPECT_EQ(m.FKorektaDanychPlatnika, p.Platnik) << p.Tekst140;
+        ASSERT_NE(m.FKontrahentKorygowany, nullptr);
+        EXPECT_EQ(S(m.FKontrahentKorygowany->GetNazwa()), "Stara Nazwa");
+        // The corrected invoice kept no payer data: its payer was its customer.
+        ASSERT_NE(m.FPlatnikKorygowany, nullptr);
+        EXPECT_EQ(S(m.FPlatnikKorygowany->GetNIP()), "111-11-11-111");
+    }
+    TDmKLVDokument* zPlatnikiem = ZapisanyDokument(33, [](TDmKLVDokument& ADok) {
+        ADok.SetTekst(88, "Odbiorca");
+        ADok.SetTekst(157, "Platnik");
+    });
+    const TDmKLVWydrukDok& m = Wczytany(
+        ZapisanyDokument(34, [&](TDmKLVDokument& ADok) { ADok.SetInt("PoprzedniDokId", zPlatnikiem->GetId()); }));
+    EXPECT_EQ(S(m.FKontrahentKorygowany->GetNazwa()), "Odbiorca");
+    EXPECT_EQ(S(m.FPlatnikKorygowany->GetNazwa()), "Platnik");
+    // A document that corrects nothing names no corrected parties.
+    const TDmKLVWydrukDok& zwykly = Wczytany(faktura);
+    EXPECT_EQ(zwykly.FKontrahentKorygowany, nullptr);
+    EXPECT_FALSE(zwykly.FKorektaDanychOdbiorcy || zwykly.FKorektaDanychPlatnika);
+}
+
+TEST_P(StronyDokumentu, TheCompanyTheCashDeskAndTheBankAccountAreRead) {
+    Sesja->Exec("insert into Kasa (KasaId, Numer, Nazwa) values (4, 2, 'Kasa przy wejsciu')");
+    Sesja->Exec("insert into Bank (BankId, NrRozliczeniowy, Nazwa, Adres) values (8, '10901014', 'Bank Testowy', '')");
+    Sesja->Exec(
+        "insert into KontoBankowe (KontoId, Numer, Nazwa, Typ, BankId) values (5, 'PL61109010140000071219812874', "
+        "'rachunek', 0, 8)");
+    const TDmKLVWydrukDok& m = Wczytany(ZapisanyDokument(33, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetInt("KasaId", 4);
+        ADok.SetInt("KBId", 5);
+    }));
+    ASSERT_NE(m.FFirma, nullptr);
+    EXPECT_EQ(S(m.FFirma->GetNazwa()), "Sklep Demo");
+    ASSERT_NE(m.FKasa, nullptr);
+    EXPECT_EQ(m.FKasa->GetNumer(), 2);
+    ASSERT_NE(m.FKontoBankowe, nullptr);
+    EXPECT_EQ(S(m.FKontoBankowe->GetNazwa()), "rachunek");
+    ASSERT_NE(m.FBank, nullptr);
+    EXPECT_EQ(S(m.FBank->GetNazwa()), "Bank Testowy");
+    // A document naming none leaves them absent.
+    const TDmKLVWydrukDok& bez = Wczytany(ZapisanyDokument(33, [](TDmKLVDokument&) {}));
+    EXPECT_EQ(bez.FKasa, nullptr);
+    EXPECT_EQ(bez.FKontoBankowe, nullptr);
+    EXPECT_EQ(bez.FBank, nullptr);
+}
+
+TEST_P(StronyDokumentu, AModuleWhoseReadingStopsMidwayFreesWhatItRead) {
+    // Without an own shop the issuer cannot be read: the customer, the
+    // payer and the corrected parties are read by then, and the module
+    // frees them (the sanitizer build reports any it keeps).
+    TDmKLVDokument* faktura = ZapisanyDokument(33, [](TDmKLVDokument& ADok) { ADok.SetKontrId(2); });
+    TDmKLVDokument* korekta = ZapisanyDokument(34, [&](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetPlatnikId(3);
+        ADok.SetInt("PoprzedniDokId", faktura->GetId());
+    });
+    Sesja->Exec("update Instalacja set SklepId = null");
+    auto m = std::make_unique<TDmKLVWydrukDok>(korekta, false);
+    EXPECT_THROW(m->WczytajDaneDokumentu(), Exception);
+    EXPECT_NE(m->FPlatnikKorygowany, nullptr);
+    EXPECT_EQ(m->FFirma, nullptr);
+    m.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StronyDokumentu, ::testing::ValuesIn(OdbcTestEngines::Names()));
+
+}  // namespace
