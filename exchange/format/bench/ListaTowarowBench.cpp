@@ -114,6 +114,45 @@ void DodajStany(int towarow, StanyWMagazynie& stany) {
     }
 }
 
+// pugixml building the same elements from memory and writing them, with the
+// same durability as the list file's commit.
+TWynik PugiRunda(const std::vector<TZdarzenie>& zdarzenia, const std::string& katalog) {
+    TWynik w;
+    const long start = ZacznijPomiar();
+    double t = Teraz();
+    {
+        pugi::xml_document dok;
+        std::vector<pugi::xml_node> rodzice{dok};
+        for (const TZdarzenie& z : zdarzenia) {
+            rodzice.resize(z.Glebokosc + 1);
+            pugi::xml_node n = rodzice.back().append_child(z.Nazwa->c_str());
+            if (z.Liscie) n.append_child(pugi::node_pcdata).set_value(z.Wartosc.c_str());
+            else rodzice.push_back(n);
+        }
+        w.Odczyt = Teraz() - t;
+        t = Teraz();
+        const std::string cel = katalog + "/pugixml.xml";
+        dok.save_file(cel.c_str(), "\t", pugi::format_default | pugi::format_no_empty_element_tags,
+                      pugi::encoding_utf8);
+        const int plik = open(cel.c_str(), O_RDONLY);
+        fsync(plik);
+        close(plik);
+    }
+    w.Zapis = Teraz() - t;
+    w.Pamiec = PoleStatusu("VmHWM:") - start;
+    return w;
+}
+
+void Wypisz(const TWynik& nasz, const TWynik& pugi) {
+    std::printf("%-44s %10s %10s %12s\n", "", "build s", "write s", "peak MiB");
+    std::printf("%-44s %10.2f %10.2f %12ld\n", "XmlEksport (reads each goods item by SQL)", nasz.Odczyt, nasz.Zapis,
+                nasz.Pamiec);
+    std::printf("%-44s %10.2f %10.2f %12ld\n", "pugixml (same elements from memory, fsync)", pugi.Odczyt, pugi.Zapis,
+                pugi.Pamiec);
+    std::printf("write-phase ratio %.2f, peak memory ratio %.2f\n", nasz.Zapis / pugi.Zapis,
+                static_cast<double>(nasz.Pamiec) / static_cast<double>(pugi.Pamiec));
+}
+
 }  // namespace
 
 int main() {
@@ -174,40 +213,12 @@ int main() {
     std::printf("%zu elements, %.1f MiB of list file\n", zdarzenia.size(),
                 static_cast<double>(std::ifstream(plik, std::ios::ate | std::ios::binary).tellg()) / (1 << 20));
 
-    auto pugiRunda = [&]() {
-        TWynik w;
-        const long start = ZacznijPomiar();
-        double t = Teraz();
-        {
-            pugi::xml_document dok;
-            std::vector<pugi::xml_node> rodzice{dok};
-            for (const TZdarzenie& z : zdarzenia) {
-                rodzice.resize(z.Glebokosc + 1);
-                pugi::xml_node n = rodzice.back().append_child(z.Nazwa->c_str());
-                if (z.Liscie) n.append_child(pugi::node_pcdata).set_value(z.Wartosc.c_str());
-                else rodzice.push_back(n);
-            }
-            w.Odczyt = Teraz() - t;
-            t = Teraz();
-            const std::string cel = katalog + "/pugixml.xml";
-            dok.save_file(cel.c_str(), "\t", pugi::format_default | pugi::format_no_empty_element_tags,
-                          pugi::encoding_utf8);
-            // The same durability as the list file's commit.
-            const int plik = open(cel.c_str(), O_RDONLY);
-            fsync(plik);
-            close(plik);
-        }
-        w.Zapis = Teraz() - t;
-        w.Pamiec = PoleStatusu("VmHWM:") - start;
-        return w;
-    };
-
     TWynik nasz, pugi;
     const int rund = 2;
     for (int r = 0; r < rund; ++r) {
         std::remove(plik.c_str());
         const TWynik n = naszaRunda().first;
-        const TWynik p = pugiRunda();
+        const TWynik p = PugiRunda(zdarzenia, katalog);
         nasz.Odczyt += n.Odczyt / rund;
         nasz.Zapis += n.Zapis / rund;
         nasz.Pamiec = std::max(nasz.Pamiec, n.Pamiec);
@@ -215,13 +226,7 @@ int main() {
         pugi.Zapis += p.Zapis / rund;
         pugi.Pamiec = std::max(pugi.Pamiec, p.Pamiec);
     }
-    std::printf("%-44s %10s %10s %12s\n", "", "build s", "write s", "peak MiB");
-    std::printf("%-44s %10.2f %10.2f %12ld\n", "XmlEksport (reads each goods item by SQL)", nasz.Odczyt, nasz.Zapis,
-                nasz.Pamiec);
-    std::printf("%-44s %10.2f %10.2f %12ld\n", "pugixml (same elements from memory, fsync)", pugi.Odczyt, pugi.Zapis,
-                pugi.Pamiec);
-    std::printf("write-phase ratio %.2f, peak memory ratio %.2f\n", nasz.Zapis / pugi.Zapis,
-                static_cast<double>(nasz.Pamiec) / static_cast<double>(pugi.Pamiec));
+    Wypisz(nasz, pugi);
     (void)!system(("rm -rf '" + katalog + "'").c_str());
     return 0;
 }
