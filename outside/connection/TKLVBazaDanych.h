@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "outside/connection/TKLVDialektSQL.h"
 #include "outside/connection/TKLVUprawnienia.h"
@@ -33,8 +34,10 @@
 #include "platform/Text.h"
 
 class TKMQuery;
+class TLabel;
 class TMConfig;
 class TMOdbcLink;
+class TWinControl;
 struct TKLVPolaczenie;
 
 class TKLVBazaDanych {
@@ -96,6 +99,34 @@ public:
     // a language sub-folder of its "Dokumenty"); empty: the common folder.
     // Set once at start-up, read without a lock.
     static AnsiString DefaultLang;
+
+    // --- The retail product's windows ----------------------------------------------
+    // The window side of the package: defined in window/TKLVBazaDanychOkna.cpp,
+    // which only the window module links, so a window-free program that
+    // called one would not link at all.
+    //
+    // Whether the retail windows are scaled, and by AMnoznik / ADzielnik:
+    // SkalowanieOkien when both are set and differ, else the screen's
+    // density against the 96 pixels per inch the windows are laid out at.
+    static bool CzySkalowanieOkien(int& AMnoznik, int& ADzielnik);
+    struct TSkalowanieOkien {
+        int Mnoznik = 0;
+        int Dzielnik = 0;
+    };
+    static TSkalowanieOkien SkalowanieOkien;
+    // The right-justified labels below AOkno that size themselves, each
+    // with that switched off: a window scales their bounds as laid out,
+    // and switching it back on (WlaczAutoSize...) fits each to its scaled
+    // text from the scaled right edge.
+    static std::vector<TLabel*> WylaczAutoSizeLabelkomRownanymDoPrawej(TWinControl* AOkno);
+    static void WlaczAutoSizeLabelkomRownanymDoPrawej(const std::vector<TLabel*>& ALabelki);
+    // The retail look. Window substyle 1 (a dialog): the window takes the
+    // dialog colour, or its parent's when it is embedded in one, and its
+    // labels paint on whatever lies under them.
+    static void ZastosujNowyWygladKontrolek(TWinControl* AOkno, int APodstyl);
+    // After the window's size changed: its controls are repainted, so
+    // that what the look paints along the edges follows them.
+    static void OdswiezKontrolkiPoResize(TWinControl* AOkno);
 
     // --- Configuration sections ---------------------------------------------
     // AKonfiguracja's parameters are replaced by the stored ones of the
