@@ -52,10 +52,8 @@ void TKLVBazaDanych::WlaczAutoSizeLabelkomRownanymDoPrawej(const std::vector<TLa
 
 void TKLVBazaDanych::ZastosujNowyWygladKontrolek(TWinControl* AOkno, int APodstyl) {
     if (AOkno == nullptr || APodstyl != 1) return;
-    if (AOkno->Parent() != nullptr)
-        AOkno->SetParentColor(true);
-    else
-        AOkno->SetColor(clBtnFace);
+    if (AOkno->Parent() != nullptr) AOkno->SetParentColor(true);
+    else AOkno->SetColor(clBtnFace);
     DlaLabelek(AOkno, [](TLabel* ALabel) { ALabel->SetTransparent(true); });
 }
 
