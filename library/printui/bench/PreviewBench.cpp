@@ -24,6 +24,7 @@
 #include "library/print/TMPrintDocument.h"
 #include "library/printui/TMPrintPreview.h"
 #include "platform/Pictures.h"
+#include "platform/SysUtils.h"
 #include "platform/windows/Forms.h"
 
 namespace {
@@ -40,6 +41,10 @@ void StartOffscreen() {
 std::unique_ptr<TMPrintBand> LineBand() {
     auto band = std::make_unique<TMPrintBand>(nullptr);
     band->Rows()->Add()->SetHeight(40);
+    // A field without a style paints no text.
+    TMPrintStyle* style = band->Styles()->Add();
+    style->Font()->SetName("Arial");
+    style->Font()->SetSize(10);
     for (int i = 0; i < 4; ++i) {
         band->Columns()->Add()->SetWidth(375);
         TMPrintField* field = band->Fields()->Add();
@@ -47,6 +52,7 @@ std::unique_ptr<TMPrintBand> LineBand() {
         field->SetColEnd(band->Columns()->GetColumns(i));
         field->SetRowBegin(band->Rows()->GetRows(0));
         field->SetRowEnd(band->Rows()->GetRows(0));
+        field->SetStyle(style);
     }
     return band;
 }

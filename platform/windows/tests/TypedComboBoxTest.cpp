@@ -15,7 +15,7 @@ using namespace windows_test;
 
 namespace {
 
-class EditableComboBox : public testing::Test {
+class TypedComboBox : public testing::Test {
 protected:
     void SetUp() override {
         StartOffscreen();
@@ -58,7 +58,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EditableComboBox, TypingChangesTheTextUpToTheLimitAndSelectsTheEqualItem) {
+TEST_F(TypedComboBox, TypingChangesTheTextUpToTheLimitAndSelectsTheEqualItem) {
     Type("1500");
     EXPECT_EQ(Combo->Text(), "1500");
     EXPECT_EQ(Changes, (std::vector<AnsiString>{"1", "15", "150", "1500"})) << "every typed character is a change";
@@ -83,7 +83,7 @@ TEST_F(EditableComboBox, TypingChangesTheTextUpToTheLimitAndSelectsTheEqualItem)
     EXPECT_EQ(Combo->ItemIndex(), -1);
 }
 
-TEST_F(EditableComboBox, ArrowsAndTheListReplaceTheTextWithAnItem) {
+TEST_F(TypedComboBox, ArrowsAndTheListReplaceTheTextWithAnItem) {
     Type("64");
     Key(Qt::Key_Up);
     EXPECT_EQ(Combo->Text(), "100");
