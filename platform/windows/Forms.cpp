@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/windows/ActnList.h"
@@ -316,8 +317,7 @@ bool TCustomForm::CloseModal() {
 
 void TCustomForm::SetModalResult(int result) {
     FModalResult = result;
-    if (FModal && result != 0 && QCoreApplication::instance())
-        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+    if (FModal && result != 0) Application->WakeUp();
 }
 
 int TCustomForm::ShowModal() {
@@ -419,7 +419,14 @@ void TApplication::HandleMessage() {
 
 // Waits in the toolkit until an event arrives or the next timer is due.
 // A test's own clock does not move while we wait, so then nothing blocks.
+void TApplication::WakeUp() {
+    FWakeUp = true;
+    if (QCoreApplication::instance())
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
 void TApplication::WaitForWork() {
+    if (std::exchange(FWakeUp, false)) return;
     if (HasPosted()) return;
     const int64_t next = UntilNextTimer();
     if (next == 0) return;
