@@ -55,6 +55,11 @@ AnsiString TKLVBazaDanych::WczytajDomyslnePolaczenie() {
 }
 
 AnsiString TKLVBazaDanych::DefaultLang;
+TKLVBazaDanych::TWyglad TKLVBazaDanych::Wyglad;
+
+void TKLVBazaDanych::ZastosujNowyWygladKontrolek(TComponent* AForma, int APodstyl) {
+    if (Wyglad && AForma) Wyglad(AForma, APodstyl);
+}
 
 AnsiString TKLVBazaDanych::KatalogProgramu() {
     std::vector<char> buffer(4096);

@@ -33,12 +33,13 @@
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
+class TComponent;
 class TKMQuery;
-class TLabel;
 class TMConfig;
 class TMOdbcLink;
-class TWinControl;
 struct TKLVPolaczenie;
+class TLabel;
+class TWinControl;
 
 class TKLVBazaDanych {
 public:
@@ -57,6 +58,14 @@ public:
     // SQLite database, which becomes the default. EKLVExceptionBase when the
     // file cannot be read or names no default.
     static AnsiString WczytajDomyslnePolaczenie();
+
+    // The retail product's look on a form of a program that shows windows,
+    // in one of its window substyles. This package stays window-free: the
+    // look is what that program puts in Wyglad; without one the form keeps
+    // the library's own look.
+    static void ZastosujNowyWygladKontrolek(TComponent* AForma, int APodstyl);
+    using TWyglad = std::function<void(TComponent* AForma, int APodstyl)>;
+    static TWyglad Wyglad;
 
     // Connects to the named connection. There is no login dialog here: the
     // user comes from AUzytkownik, else from the connection's own entry;
@@ -101,9 +110,10 @@ public:
     static AnsiString DefaultLang;
 
     // --- The retail product's windows ----------------------------------------------
-    // The window side of the package: defined in window/TKLVBazaDanychOkna.cpp,
-    // which only the window module links, so a window-free program that
-    // called one would not link at all.
+    // The scaling of the retail windows, from the window side of the
+    // package: defined in window/TKLVBazaDanychOkna.cpp, which only the
+    // window module links, so a window-free program that called one would
+    // not link at all. (The look itself is ZastosujNowyWygladKontrolek.)
     //
     // Whether the retail windows are scaled, and by AMnoznik / ADzielnik:
     // SkalowanieOkien when both are set and differ, else the screen's
@@ -120,10 +130,6 @@ public:
     // text from the scaled right edge.
     static std::vector<TLabel*> WylaczAutoSizeLabelkomRownanymDoPrawej(TWinControl* AOkno);
     static void WlaczAutoSizeLabelkomRownanymDoPrawej(const std::vector<TLabel*>& ALabelki);
-    // The retail look. Window substyle 1 (a dialog): the window takes the
-    // dialog colour, or its parent's when it is embedded in one, and its
-    // labels paint on whatever lies under them.
-    static void ZastosujNowyWygladKontrolek(TWinControl* AOkno, int APodstyl);
     // After the window's size changed: its controls are repainted, so
     // that what the look paints along the edges follows them.
     static void OdswiezKontrolkiPoResize(TWinControl* AOkno);

@@ -1,5 +1,6 @@
-// The window side of the database package: the scaling and the look of the
-// retail product's windows. Built into the window module only.
+// The window side of the database package: the scaling of the retail
+// product's windows and their refresh after a resize. Built into the window
+// module only.
 #include "outside/connection/TKLVBazaDanych.h"
 
 #include "platform/windows/Forms.h"
@@ -48,13 +49,6 @@ std::vector<TLabel*> TKLVBazaDanych::WylaczAutoSizeLabelkomRownanymDoPrawej(TWin
 
 void TKLVBazaDanych::WlaczAutoSizeLabelkomRownanymDoPrawej(const std::vector<TLabel*>& ALabelki) {
     for (TLabel* label : ALabelki) label->SetAutoSize(true);
-}
-
-void TKLVBazaDanych::ZastosujNowyWygladKontrolek(TWinControl* AOkno, int APodstyl) {
-    if (AOkno == nullptr || APodstyl != 1) return;
-    if (AOkno->Parent() != nullptr) AOkno->SetParentColor(true);
-    else AOkno->SetColor(clBtnFace);
-    DlaLabelek(AOkno, [](TLabel* ALabel) { ALabel->SetTransparent(true); });
 }
 
 void TKLVBazaDanych::OdswiezKontrolkiPoResize(TWinControl* AOkno) {

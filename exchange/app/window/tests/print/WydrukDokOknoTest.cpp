@@ -215,18 +215,20 @@ TEST_F(SkalowanieOkna, TheDocumentDialogScalesItsRowsAndKeepsItsClientHeightRule
     EXPECT_EQ(okno.ClientHeight(), okno.PanPlik->Height() + okno.PanRem->Height() + okno.StatBar->Height());
 }
 
-TEST_F(SkalowanieOkna, TheLookComesAgainInANewParent) {
-    TFormaSkalowana forma(true);
-    EXPECT_EQ(forma.Color(), clBtnFace);
-    EXPECT_TRUE(forma.Kwota->Transparent());
-    TPanel panel(nullptr);
-    panel.SetColor(clWindow);
-    forma.Kwota->SetTransparent(false);
-    forma.SetParent(&panel);
-    EXPECT_TRUE(forma.ParentColor());
-    EXPECT_EQ(forma.Color(), clWindow) << "an embedded form shows its parent's colour";
-    EXPECT_TRUE(forma.Kwota->Transparent());
-    forma.SetParent(nullptr);
+TEST_F(SkalowanieOkna, TheLookComesAfterConstructionAndAgainInANewParent) {
+    std::vector<std::pair<TComponent*, int>> wyglad;
+    TKLVBazaDanych::Wyglad = [&](TComponent* AForma, int APodstyl) { wyglad.emplace_back(AForma, APodstyl); };
+    {
+        TFormaSkalowana forma(true);
+        ASSERT_EQ(wyglad.size(), 1u);
+        EXPECT_EQ(wyglad[0], (std::pair<TComponent*, int>{&forma, 1})) << "window substyle 1";
+        TPanel panel(nullptr);
+        forma.SetParent(&panel);
+        EXPECT_EQ(wyglad.size(), 2u) << "again in the new parent";
+        forma.SetParent(nullptr);
+        EXPECT_EQ(wyglad.size(), 2u) << "not for no parent";
+    }
+    TKLVBazaDanych::Wyglad = nullptr;
 }
 
 // A key through the toolkit, to the focused window.
