@@ -9,6 +9,7 @@
 #include "library/controls/TMStatusButtonBar.h"
 #include "library/foundation/TMLgTools.h"
 #include "outside/connection/TDmKLVDBGraphEnvResources.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 #include "platform/Registry.h"
 #include "platform/windows/PageControl.h"
@@ -54,6 +55,70 @@ TFmKLVPrintBase::TFmKLVPrintBase(TComponent* AOwner) : TForm(AOwner) {
     TFont* font = Font();
     font->SetName("Arial");
     font->SetHeight(-13);
+}
+
+namespace {
+
+// Sets a flag for the span of a layout change and clears it on every path.
+class TZmianaUkladu {
+public:
+    explicit TZmianaUkladu(bool& AFlaga) : FFlaga(AFlaga), FPoprzednia(AFlaga) { FFlaga = true; }
+    ~TZmianaUkladu() { FFlaga = FPoprzednia; }
+    TZmianaUkladu(const TZmianaUkladu&) = delete;
+    TZmianaUkladu& operator=(const TZmianaUkladu&) = delete;
+
+private:
+    bool& FFlaga;
+    bool FPoprzednia;
+};
+
+// Alignment suspended for a span, resumed on every path.
+class TBezWyrownania {
+public:
+    explicit TBezWyrownania(TWinControl* AOkno) : FOkno(AOkno) { FOkno->DisableAlign(); }
+    ~TBezWyrownania() { FOkno->EnableAlign(); }
+    TBezWyrownania(const TBezWyrownania&) = delete;
+    TBezWyrownania& operator=(const TBezWyrownania&) = delete;
+
+private:
+    TWinControl* FOkno;
+};
+
+}  // namespace
+
+void TFmKLVPrintBase::AfterConstruction() {
+    if (!FPrzeskalowany) {
+        FPrzeskalowany = true;
+        Skaluj();
+    }
+    FZajety = FAkceptowanie = false;
+    ZastosujWyglad();
+}
+
+void TFmKLVPrintBase::Skaluj() {
+    int mnoznik = 0, dzielnik = 0;
+    if (!TKLVBazaDanych::CzySkalowanieOkien(mnoznik, dzielnik) || !CzySkalowac()) return;
+    TBezWyrownania bezWyrownania(this);
+    const std::vector<TLabel*> labelki = TKLVBazaDanych::WylaczAutoSizeLabelkomRownanymDoPrawej(this);
+    TZmianaUkladu zmiana(FZmianaUkladu);
+    ChangeScale(mnoznik, dzielnik);
+    TKLVBazaDanych::WlaczAutoSizeLabelkomRownanymDoPrawej(labelki);
+}
+
+void TFmKLVPrintBase::ZastosujWyglad() {
+    TZmianaUkladu zmiana(FZmianaUkladu);
+    TKLVBazaDanych::ZastosujNowyWygladKontrolek(this, 1);
+}
+
+void TFmKLVPrintBase::SetParent(TWinControl* AParent) {
+    const bool nowy = AParent != nullptr && AParent != Parent();
+    TForm::SetParent(AParent);
+    if (nowy) ZastosujWyglad();
+}
+
+void TFmKLVPrintBase::WMSizePrint(TMessage& AWiadomosc) {
+    TForm::Dispatch(AWiadomosc);
+    if (!FZmianaUkladu) TKLVBazaDanych::OdswiezKontrolkiPoResize(this);
 }
 
 TFmKLVPrintBase* TFmKLVPrintBase::FormularzZewnetrzny() const {
@@ -232,11 +297,6 @@ TWinControl* TFmKLVPrintBase::AktywnaKontrolka() const {
     for (TWinControl* p = Parent(); p != nullptr; p = p->Parent())
         if (auto* form = dynamic_cast<TCustomForm*>(p)) return form->ActiveControl();
     return ActiveControl();
-}
-
-void TFmKLVPrintBase::BoundsChanged() {
-    TForm::BoundsChanged();
-    if (Parent() != FRodzic) FRodzic = Parent();
 }
 
 void TFmKLVPrintBase::CMDialogKey(TMessage& AWiadomosc) {

@@ -23,6 +23,12 @@ class TMStatusButtonBar;
 class TFmKLVPrintBase : public TForm {
     BRL_CLASS(TFmKLVPrintBase, TForm)
     explicit TFmKLVPrintBase(TComponent* AOwner);
+    // The designed controls exist only once the most derived constructor
+    // has made them, so that constructor ends by calling this: the form is
+    // scaled as the database package asks (once) and gets the retail look.
+    virtual void AfterConstruction();
+    // An embedded form takes the look again in its new parent.
+    void SetParent(TWinControl* AParent) override;
 
     virtual bool CzySkalowac() { return true; }
     virtual void OdswiezStan();
@@ -62,11 +68,12 @@ protected:
     TFmKLVPrintBase* FormularzZewnetrzny() const;
     // The option forms embedded directly in this one, in tab order.
     std::vector<TFmKLVPrintBase*> FormularzeWewnetrzne() const;
-    void BoundsChanged() override;
     void CMDialogKey(TMessage& AWiadomosc);
+    void WMSizePrint(TMessage& AWiadomosc);
 
     BRL_MESSAGE_MAP_BEGIN
     BRL_MESSAGE(CM_DIALOGKEY, CMDialogKey)
+    BRL_MESSAGE(WM_SIZE, WMSizePrint)
     BRL_MESSAGE_MAP_END(TForm)
 
     bool FZajety = false;
@@ -74,7 +81,10 @@ protected:
     bool FZmianaUkladu = false;
 
 private:
-    TWinControl* FRodzic = nullptr;
+    void Skaluj();
+    void ZastosujWyglad();
+
+    bool FPrzeskalowany = false;
 };
 
 class TFmKLVPrintDlgBase : public TFmKLVPrintBase {

@@ -141,6 +141,7 @@ TFmKLVWydrukDokOkno::TFmKLVWydrukDokOkno(TComponent* AOwner) : TFmKLVPrintDlgBas
     LblSeryjnyWydruk->SetCaption(Tekst("LblSeryjCaption", LblSeryjnyWydruk->Caption()));
     PrzetlumaczLinie(CbSeryjnyWydruk, "CbSeryjnItems");
     LblWartoscRoznicy->SetCaption(Tekst("LblWartoCaption", LblWartoscRoznicy->Caption()));
+    AfterConstruction();
 }
 
 void TFmKLVWydrukDokOkno::Wypelnij(const TKLVWyborWydruku& AWybor) {

@@ -114,6 +114,7 @@ void TFmMPrintSaveAs::BtnOKClick(TObject*) {
 bool TFmMPrintSaveAs::SaveExecute(TMPrintBand* band, AnsiString& path, AnsiString& name) {
     auto form = std::make_unique<TFmMPrintSaveAs>(nullptr, band);
     form->SaveMode = true;
+    form->CbName->SetStyle(csDropDown);
     form->SetCaption("Save band to project file");
     form->EdFile->SetText(Trim(path));
     form->CbName->SetText(name);

@@ -113,15 +113,16 @@ void TFmMPrinterPreviewDlg::BuildComponents() {
     SbPageWidth =
         ToolButton(this, PanTools, left, "<>", "Szerokość strony - prawa *", &TFmMPrinterPreviewDlg::SbPageWidthClick);
     PanZoom = ToolPanel(this, PanTools, left, 160);
-    CbZoom = new TEdit(this);
+    CbZoom = new TCustomComboBox(this);
     CbZoom->SetParent(PanZoom);
+    CbZoom->SetStyle(csDropDown);
     CbZoom->SetBounds(110, 1, 46, 22);
     CbZoom->SetMaxLength(4);
     CbZoom->SetTabStop(false);
     CbZoom->SetHint(Ansi("dowolne powiększenie od 10 do 1000 %"));
     CbZoom->SetShowHint(true);
     for (const char* zoom : {"500", "400", "250", "200", "125", "100", "64", "50", "32", "25", "16", "10"})
-        ZoomItems.Add(zoom);
+        CbZoom->Items()->Add(zoom);
     CbZoom->OnChange = [this](TObject* s) { CbZoomChange(s); };
     CbZoom->OnExit = [this](TObject* s) { CbZoomExit(s); };
     CbZoom->OnKeyPress = [this](TObject* s, char& key) { CbZoomKeyPress(s, key); };
@@ -299,6 +300,7 @@ int TFmMPrinterPreviewDlg::ZoomBoxNumber() const {
 }
 
 void TFmMPrinterPreviewDlg::CbZoomChange(TObject*) {
+    if (CbZoom->DroppedDown()) return;
     const int n = ZoomBoxNumber();
     if (n >= TMPrintPreview::MinZoom && n <= TMPrintPreview::MaxZoom) Preview->SetZoom(n);
     else if (n > TMPrintPreview::MaxZoom) MessageBeep(0);
@@ -322,10 +324,11 @@ void TFmMPrinterPreviewDlg::CbZoomKeyPress(TObject*, char& key) {
 
 void TFmMPrinterPreviewDlg::PreviewSetNextZoom(TMPrintPreview*, bool zoomIn) {
     const int zoom = Preview->Zoom();
-    const int count = ZoomItems.Count();
+    TStrings* items = CbZoom->Items();
+    const int count = items->Count();
     for (int step = 0; step < count; ++step) {
         const int i = zoomIn ? count - 1 - step : step;
-        const int value = StrToIntDef(ZoomItems.Strings(i), -1);
+        const int value = StrToIntDef(items->Strings(i), -1);
         if (value < 0) continue;
         if (zoomIn ? value > zoom : value < zoom) return Preview->SetZoom(value);
     }

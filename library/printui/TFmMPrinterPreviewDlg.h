@@ -5,13 +5,15 @@
 // ExecutePreviewDialog; the window keeps its bounds and its maximized state
 // in the current user's registry under PreviewRegistryKey.
 //
-// The zoom box is a four-character edit over the list of the usual zooms:
-// typing sets the zoom as soon as the number lies in 10 … 1000 and beeps
-// past 1000, leaving it clamps; the + and − keys of the preview step
-// through the list instead of by a factor.
+// The zoom box is a combo box typed into, four characters at most, over
+// the list of the usual zooms: typing sets the zoom as soon as the number
+// lies in 10 … 1000 and beeps past 1000, leaving it clamps, and a zoom
+// chosen from the list takes effect once the list closes; the + and − keys
+// of the preview step through the list instead of by a factor.
 
 #include "platform/TStrings.h"
 #include "platform/windows/Buttons.h"
+#include "platform/windows/ComboBox.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/StdEdits.h"
 
@@ -42,7 +44,7 @@ class TFmMPrinterPreviewDlg : public TForm {
     TSpeedButton* SbPageWidth;
     TPanel* PanZoom;
     TLabel* LblZoom;
-    TEdit* CbZoom;
+    TCustomComboBox* CbZoom;
     TSpeedButton* SbExport;
     TSpeedButton* SbPrint;
     TSpeedButton* SbConfig;
@@ -50,8 +52,6 @@ class TFmMPrinterPreviewDlg : public TForm {
     TMStatusButtonBar* StatBar;
     TMPrintPreview* Preview;
     TMPrinter* Printer;
-    // The zoom box's list of zooms, in its order, largest first.
-    TStringList ZoomItems;
 
     void ReadSettings();
     void WriteSettings();

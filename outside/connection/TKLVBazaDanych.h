@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "outside/connection/TKLVDialektSQL.h"
 #include "outside/connection/TKLVUprawnienia.h"
@@ -37,6 +38,8 @@ class TKMQuery;
 class TMConfig;
 class TMOdbcLink;
 struct TKLVPolaczenie;
+class TLabel;
+class TWinControl;
 
 class TKLVBazaDanych {
 public:
@@ -105,6 +108,31 @@ public:
     // a language sub-folder of its "Dokumenty"); empty: the common folder.
     // Set once at start-up, read without a lock.
     static AnsiString DefaultLang;
+
+    // --- The retail product's windows ----------------------------------------------
+    // The scaling of the retail windows, from the window side of the
+    // package: defined in window/TKLVBazaDanychOkna.cpp, which only the
+    // window module links, so a window-free program that called one would
+    // not link at all. (The look itself is ZastosujNowyWygladKontrolek.)
+    //
+    // Whether the retail windows are scaled, and by AMnoznik / ADzielnik:
+    // SkalowanieOkien when both are set and differ, else the screen's
+    // density against the 96 pixels per inch the windows are laid out at.
+    static bool CzySkalowanieOkien(int& AMnoznik, int& ADzielnik);
+    struct TSkalowanieOkien {
+        int Mnoznik = 0;
+        int Dzielnik = 0;
+    };
+    static TSkalowanieOkien SkalowanieOkien;
+    // The right-justified labels below AOkno that size themselves, each
+    // with that switched off: a window scales their bounds as laid out,
+    // and switching it back on (WlaczAutoSize...) fits each to its scaled
+    // text from the scaled right edge.
+    static std::vector<TLabel*> WylaczAutoSizeLabelkomRownanymDoPrawej(TWinControl* AOkno);
+    static void WlaczAutoSizeLabelkomRownanymDoPrawej(const std::vector<TLabel*>& ALabelki);
+    // After the window's size changed: its controls are repainted, so
+    // that what the look paints along the edges follows them.
+    static void OdswiezKontrolkiPoResize(TWinControl* AOkno);
 
     // --- Configuration sections ---------------------------------------------
     // AKonfiguracja's parameters are replaced by the stored ones of the

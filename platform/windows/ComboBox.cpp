@@ -237,6 +237,7 @@ void TCustomComboBox::SetItemIndex(int index) {
     if (index == FItemIndex) return;
     FItemIndex = index;
     FText = index >= 0 ? FItems->Strings(index) : AnsiString();
+    SelectAll();
     Invalidate();
     Change();
 }
@@ -244,6 +245,26 @@ void TCustomComboBox::SetItemIndex(int index) {
 void TCustomComboBox::SetText(const AnsiString& text) {
     FText = text;
     FItemIndex = FItems->IndexOf(text);
+    FSelStart = FCaret = static_cast<int>(FText.size());
+    FSelLength = 0;
+    Invalidate();
+}
+
+void TCustomComboBox::SetSelStart(int start) {
+    FSelStart = FCaret = std::clamp(start, 0, static_cast<int>(FText.size()));
+    FSelLength = 0;
+    Invalidate();
+}
+
+void TCustomComboBox::SetSelLength(int length) {
+    FSelLength = std::clamp(length, 0, static_cast<int>(FText.size()) - FSelStart);
+    FCaret = FSelStart + FSelLength;
+    Invalidate();
+}
+
+void TCustomComboBox::SelectAll() {
+    FSelStart = 0;
+    FSelLength = FCaret = static_cast<int>(FText.size());
     Invalidate();
 }
 
@@ -278,6 +299,7 @@ void TCustomComboBox::CNCommand(TMessage& m) {
             Change();
             Click();
             break;
+        case CBN_EDITCHANGE: Change(); break;
         default: break;
     }
 }
@@ -286,6 +308,7 @@ void TCustomComboBox::Choose(int index) {
     if (index < -1 || index >= FItems->Count() || index == FItemIndex) return;
     FItemIndex = index;
     FText = index >= 0 ? FItems->Strings(index) : AnsiString();
+    SelectAll();
     Invalidate();
     Notify(CBN_SELCHANGE);
 }
@@ -397,9 +420,40 @@ void TCustomComboBox::Paint() {
     canvas->Polygon(triangle, 3);
     const TRect field{c.Left + 2, c.Top + 2, arrow.Left - 1, c.Bottom - 2};
     if (field.Width() <= 0 || field.Height() <= 0) return;
+    if (Editable()) return PaintText(*canvas, field);
     TOwnerDrawState state;
     if (Focused() && !DroppedDown()) state.Include(odSelected).Include(odFocused);
     PaintItem(*canvas, FItemIndex, field, state);
+}
+
+// The typed text, its selected part highlighted and the caret shown while
+// the control has the focus.
+void TCustomComboBox::PaintText(TCanvas& canvas, const TRect& field) {
+    const int saved = canvas.SaveDC();
+    canvas.IntersectClipRect(field);
+    canvas.Font()->Assign(Font());
+    canvas.Brush()->SetStyle(bsClear);
+    const int x = field.Left + 1;
+    const int height = canvas.TextHeight("Xg");
+    const int y = field.Top + std::max((field.Height() - height) / 2, 0);
+    canvas.TextOut(x, y, FText);
+    const bool focused = Focused() && !DroppedDown();
+    if (focused && FSelLength > 0) {
+        const int from = x + canvas.TextWidth(FText.substr(0, FSelStart));
+        const int to = x + canvas.TextWidth(FText.substr(0, FSelStart + FSelLength));
+        canvas.Brush()->SetStyle(bsSolid);
+        canvas.Brush()->SetColor(clHighlight);
+        canvas.FillRect(TRect{from, field.Top, to, field.Bottom});
+        canvas.Brush()->SetStyle(bsClear);
+        canvas.Font()->SetColor(clHighlightText);
+        canvas.TextOut(from, y, FText.substr(FSelStart, FSelLength));
+    } else if (focused) {
+        const int at = x + canvas.TextWidth(FText.substr(0, FCaret));
+        canvas.Pen()->SetColor(Font()->Color());
+        canvas.MoveTo(at, y);
+        canvas.LineTo(at, y + height);
+    }
+    canvas.RestoreDC(saved);
 }
 
 // The keys the combo box's window answers once KeyDown left them: with
@@ -409,13 +463,19 @@ void TCustomComboBox::Paint() {
 void TCustomComboBox::DefaultHandler(TMessage& message) {
     switch (message.Msg) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (ListKey(static_cast<int>(message.WParam & 0xFFFF), KeyMessageShift(message))) return;
+        case WM_SYSKEYDOWN: {
+            const int key = static_cast<int>(message.WParam & 0xFFFF);
+            const TShiftState shift = KeyMessageShift(message);
+            if (Editable() && EditKey(key, shift)) return;
+            if (ListKey(key, shift)) return;
             break;
-        case WM_CHAR:
-            if (const char c = static_cast<char>(message.WParam & 0xFF); static_cast<unsigned char>(c) >= 32)
-                return SelectByChar(c);
+        }
+        case WM_CHAR: {
+            const char c = static_cast<char>(message.WParam & 0xFF);
+            if (Editable() && (static_cast<unsigned char>(c) >= 32 || c == '\b')) return TypeChar(c);
+            if (static_cast<unsigned char>(c) >= 32) return SelectByChar(c);
             break;
+        }
         default: break;
     }
     TCustomControl::DefaultHandler(message);
@@ -468,6 +528,78 @@ bool TCustomComboBox::ListKey(int key, TShiftState shift) {
     return true;
 }
 
+// The field's own keys; the arrows up and down, the page keys and the
+// list's keys stay the list's.
+bool TCustomComboBox::EditKey(int key, TShiftState shift) {
+    if (shift.Contains(ssAlt)) return false;
+    const bool extend = shift.Contains(ssShift);
+    const int length = static_cast<int>(FText.size());
+    switch (key) {
+        case VK_LEFT: MoveCaret(FSelLength > 0 && !extend ? FSelStart : FCaret - 1, extend); return true;
+        case VK_RIGHT: MoveCaret(FSelLength > 0 && !extend ? FSelStart + FSelLength : FCaret + 1, extend); return true;
+        case VK_HOME:
+            if (DroppedDown()) return false;
+            MoveCaret(0, extend);
+            return true;
+        case VK_END:
+            if (DroppedDown()) return false;
+            MoveCaret(length, extend);
+            return true;
+        case VK_DELETE:
+            if (FSelLength == 0) {
+                if (FCaret >= length) return true;
+                FSelStart = FCaret;
+                FSelLength = 1;
+            }
+            ReplaceSelection("");
+            return true;
+        default: return false;
+    }
+}
+
+void TCustomComboBox::MoveCaret(int position, bool extend) {
+    position = std::clamp(position, 0, static_cast<int>(FText.size()));
+    const int anchor = FCaret == FSelStart ? FSelStart + FSelLength : FSelStart;
+    FCaret = position;
+    if (extend) {
+        FSelStart = std::min(anchor, position);
+        FSelLength = std::abs(anchor - position);
+    } else {
+        FSelStart = position;
+        FSelLength = 0;
+    }
+    Invalidate();
+}
+
+void TCustomComboBox::TypeChar(char c) {
+    if (c == '\b') {
+        if (FSelLength == 0) {
+            if (FCaret == 0) return;
+            FSelStart = FCaret - 1;
+            FSelLength = 1;
+        }
+        return ReplaceSelection("");
+    }
+    // A full field takes no more characters, as an edit with a limit does.
+    if (FMaxLength > 0 && static_cast<int>(FText.size()) - FSelLength >= FMaxLength) return;
+    ReplaceSelection(AnsiString(1, c));
+}
+
+void TCustomComboBox::ReplaceSelection(const AnsiString& text) {
+    FText = FText.substr(0, FSelStart) + text + FText.substr(FSelStart + FSelLength);
+    FSelStart = FCaret = FSelStart + static_cast<int>(text.size());
+    FSelLength = 0;
+    FItemIndex = -1;
+    for (int i = 0; i < FItems->Count(); ++i)
+        if (FItems->Strings(i) == FText) {
+            FItemIndex = i;
+            break;
+        }
+    if (DroppedDown() && FItemIndex >= 0) FDropDown->Highlight(FItemIndex);
+    Invalidate();
+    Notify(CBN_EDITCHANGE);
+}
+
 void TCustomComboBox::SelectByChar(char c) {
     const int count = FItems->Count();
     const AnsiString wanted = AnsiUpperCase(AnsiString(1, c));
@@ -491,6 +623,8 @@ void TCustomComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, i
 
 // The field shows its item highlighted while the control has the focus.
 void TCustomComboBox::DoEnter() {
+    // The typed text is entered selected, so typing replaces it.
+    if (Editable()) SelectAll();
     TCustomControl::DoEnter();
     Invalidate();
 }

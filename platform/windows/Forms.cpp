@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/windows/ActnList.h"
@@ -132,6 +133,23 @@ void TCustomForm::VisibleChanged() {
     else HideForm();
 }
 
+namespace {
+
+// Whether `control` is still among the controls under `parent`, found by
+// walking down from the parent: the pointer itself may be stale.
+bool HoldsControl(const TWinControl* parent, const TWinControl* control) {
+    if (!control) return false;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        const TControl* child = parent->Controls(i);
+        if (child == control) return true;
+        if (auto* holder = dynamic_cast<const TWinControl*>(child))
+            if (HoldsControl(holder, control)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void TCustomForm::ShowForm() {
     HandleNeeded();
     if (FPosition == poScreenCenter)
@@ -139,12 +157,19 @@ void TCustomForm::ShowForm() {
     QWidget* w = Widget();
     w->setWindowTitle(ToQt(Caption()));
     w->setGeometry(Left(), Top(), std::max(Width(), 1), std::max(Height(), 1));
+    // The toolkit focuses a widget of its own choosing as the window comes
+    // up, and the form follows it; the control the form was told to start
+    // on is remembered and focused afterwards the ordinary way, so that a
+    // control entered meanwhile is also left.
+    TWinControl* wanted = FActiveControl;
     w->show();
     w->raise();
     w->activateWindow();
     QApplication::setActiveWindow(w);
+    TWinControl* shown = FActiveControl;
     if (OnShow) OnShow(this);
     TWinControl* first = FActiveControl;
+    if (first == shown && HoldsControl(this, wanted) && wanted->CanFocus()) first = wanted;
     if (!first || !first->CanFocus()) first = FindNextControl(nullptr, true, true, false);
     if (first) first->SetFocus();
 }
@@ -292,8 +317,7 @@ bool TCustomForm::CloseModal() {
 
 void TCustomForm::SetModalResult(int result) {
     FModalResult = result;
-    if (FModal && result != 0 && QCoreApplication::instance())
-        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+    if (FModal && result != 0) Application->WakeUp();
 }
 
 int TCustomForm::ShowModal() {
@@ -395,7 +419,14 @@ void TApplication::HandleMessage() {
 
 // Waits in the toolkit until an event arrives or the next timer is due.
 // A test's own clock does not move while we wait, so then nothing blocks.
+void TApplication::WakeUp() {
+    FWakeUp = true;
+    if (QCoreApplication::instance())
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
 void TApplication::WaitForWork() {
+    if (std::exchange(FWakeUp, false)) return;
     if (HasPosted()) return;
     const int64_t next = UntilNextTimer();
     if (next == 0) return;

@@ -149,6 +149,10 @@ class TApplication : public TComponent {
     // One round of the loop, waiting for something to do when nothing is
     // pending.
     void HandleMessage();
+    // The next wait of HandleMessage returns at once: something a handler
+    // did (a modal result) is for the loop to see, and the toolkit's own
+    // wake-up may already have been taken by the events still pending.
+    void WakeUp();
     void Run();
     void Terminate() { FTerminated = true; }
     bool Terminated() const { return FTerminated; }
@@ -189,6 +193,7 @@ private:
     void WaitForWork();
 
     bool FTerminated = false;
+    bool FWakeUp = false;
     bool FShowHint = true;
     int FHintPause = 500;
     int FHintHidePause = 2500;

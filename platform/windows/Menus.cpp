@@ -1,5 +1,6 @@
 #include "platform/windows/Menus.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <algorithm>
 
@@ -273,6 +274,23 @@ void TPopupMenu::CloseUp(TMenuItem* chosen) {
     if (FWindow) FWindow->Close(chosen);
 }
 
+namespace {
+
+// The popup was the active window while it showed, and a window system
+// without a window manager gives the keyboard back to no window when it
+// hides: the control that had the focus takes it again, in its own window.
+void RestoreFocus(HWND focused) {
+    TWinControl* control = FindControl(focused);
+    if (!control || control->Focused() || !control->CanFocus()) return;
+    if (QWidget* top = control->Widget() ? control->Widget()->window() : nullptr) {
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+    }
+    control->SetFocus();
+}
+
+}  // namespace
+
 void TPopupMenu::Popup(int x, int y) {
     FPopupPoint = TPoint{x, y};
     if (OnPopup) OnPopup(this);
@@ -291,6 +309,7 @@ void TPopupMenu::Popup(int x, int y) {
             open.erase(std::remove(open.begin(), open.end(), Menu), open.end());
         }
     } forget{this};
+    const HWND focused = GetFocus();
     window->Show();
     while (window->Open && !Application->Terminated()) {
         // The toolkit closes a popup on a press outside it.
@@ -300,5 +319,6 @@ void TPopupMenu::Popup(int x, int y) {
     TMenuItem* chosen = window->Open ? nullptr : window->Chosen;
     window->Hide();
     window.reset();
+    RestoreFocus(focused);
     if (chosen) chosen->Click();
 }

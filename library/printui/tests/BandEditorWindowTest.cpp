@@ -6,12 +6,16 @@
 #include "library/controls/TKLVComboBox.h"
 #include "library/controls/TMTextGrid.h"
 #include "library/print/TMPrintDialogs.h"
+#include "library/print/tests/CupsTestServer.h"
 #include "library/printui/PrintUiChoosers.h"
 #include "library/printui/TFmMPrintBandEditor.h"
+#include "library/printui/TFmMPrintPageRange.h"
 #include "library/printui/TFmMPrinterPreviewDlg.h"
 #include "library/printui/TMPrintBandPreviews.h"
 #include "library/printui/TMPrintPreview.h"
 #include "library/printui/tests/PrintUiTestSupport.h"
+#include "platform/Printer.h"
+#include "platform/windows/ExtCtrls.h"
 
 using namespace printui_test;
 
@@ -110,6 +114,56 @@ TEST_F(BandEditorWindow, TheTestPrintOpensThePreviewAndRestoresTheDesignedSizes)
     Editor->SbPrintClick(nullptr);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(column->Width(), 300) << "the designed width is back";
+}
+
+// The whole way of a test print: the editor's preview, its Print button,
+// the page range dialog's OK, and the job on the current queue of the
+// tests' own print server.
+TEST_F(BandEditorWindow, TheTestPrintReachesTheCurrentQueueThroughThePreview) {
+    TCupsTestServer& server = TCupsTestServer::Shared();
+    server.RemoveAllQueues();
+    server.ClearCapture();
+    server.AddQueue("Biuro");
+    server.AddQueue("Testowa");
+    server.RejectJobs("Biuro");  // a job sent to the other queue never arrives
+    Printer()->Refresh();
+    const std::vector<AnsiString> queues = Printer()->Printers();
+    const auto queue = std::find(queues.begin(), queues.end(), AnsiString("Testowa"));
+    ASSERT_NE(queue, queues.end());
+    Printer()->SetPrinterIndex(static_cast<int>(queue - queues.begin()));
+    std::vector<std::string> steps;
+    // The page range dialog runs inside the preview's timer handler: it
+    // needs a timer of its own.
+    TTimer range(nullptr);
+    range.SetInterval(10);
+    range.OnTimer = [&](TObject*) {
+        auto* form = dynamic_cast<TFmMPrintPageRange*>(Screen->ActiveForm());
+        if (!form) return;
+        range.SetEnabled(false);
+        steps.push_back("range " + std::string(form->EdFromPage->Text()) + ".." + std::string(form->EdToPage->Text()));
+        form->BtnOK->Click();
+    };
+    TTimer preview(nullptr);
+    preview.SetInterval(10);
+    preview.OnTimer = [&](TObject*) {
+        auto* form = dynamic_cast<TFmMPrinterPreviewDlg*>(Screen->ActiveForm());
+        if (!form) return;
+        preview.SetEnabled(false);
+        steps.push_back("preview");
+        range.SetEnabled(true);
+        form->SbPrintClick(nullptr);
+        steps.push_back("printed");
+        form->SbExitClick(nullptr);
+    };
+    preview.SetEnabled(true);
+    windows_test::TRunningClock clock;
+    Editor->SbPrintClick(nullptr);
+    EXPECT_EQ(steps, (std::vector<std::string>{"preview", "range 1..1", "printed"}));
+    const std::vector<TCapturedJob> jobs = server.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << "the job reached the queue";
+    EXPECT_EQ(jobs[0].Title, "Test print");
+    EXPECT_EQ(jobs[0].Data.rfind("%PDF", 0), 0u) << "rendered as PDF";
+    server.RemoveAllQueues();
 }
 
 TEST_F(BandEditorWindow, EscClosesUnlessAGridEditsExtended) {

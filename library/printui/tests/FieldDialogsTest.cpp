@@ -177,6 +177,25 @@ TEST_F(FieldDialogs, BandsAreSavedUnderTheirPlainNameAndLoadedBack) {
     EXPECT_EQ(loaded->Rows()->GetRows(0)->Height(), 321);
 }
 
+TEST_F(FieldDialogs, SavingTakesANewNameTypedOverTheFilesBands) {
+    const std::string file = Folder / "nowy.rvp";
+    TMPrintProject project(nullptr);
+    project.SetPath(file);
+    project.WriteBand(Band.get(), "Alfa");
+    AnsiString path = file, name = "Alfa";
+    OnModal<TFmMPrintSaveAs>([](TFmMPrintSaveAs* f) {
+        f->CbName->SetFocus();
+        Application->ProcessMessages();
+        Type("Gamma");
+        Key(Qt::Key_Return, Qt::NoModifier, "\r");
+    });
+    ASSERT_TRUE(TFmMPrintSaveAs::SaveExecute(Band.get(), path, name));
+    EXPECT_EQ(name, "Gamma") << "typed over the selected name";
+    auto names = std::make_unique<TStringList>();
+    project.ReadBandNames(names.get());
+    EXPECT_EQ(names->IndexOf("Gamma") >= 0, true) << "and stored under it";
+}
+
 TEST_F(FieldDialogs, AWrongHeaderShowsTheErrorAndLeavesAnEmptyList) {
     const std::string file = Folder / "wrong.rvp";
     std::ofstream(file) << "NotAProject\r\n";

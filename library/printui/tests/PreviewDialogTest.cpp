@@ -77,7 +77,9 @@ TEST_F(PreviewDialog, TypingIntoTheZoomBoxSetsTheZoomAsTheNumberGrows) {
     EXPECT_EQ(zooms[2], 150);
     EXPECT_EQ(zooms[3], 150);
     EXPECT_EQ(MessageBeepCount() - beeps, 1) << "the fourth digit beeps";
-    form->CbZoom->SetText("5");
+    form->CbZoom->SelectAll();
+    Type("5");
+    EXPECT_EQ(form->CbZoom->Text(), "5");
     EXPECT_EQ(form->Preview->Zoom(), 150) << "a small number waits for more";
     form->SetActiveControl(form->Preview);
     Application->ProcessMessages();
@@ -85,6 +87,27 @@ TEST_F(PreviewDialog, TypingIntoTheZoomBoxSetsTheZoomAsTheNumberGrows) {
     form->CbZoom->SetText("abc");
     form->CbZoomExit(form->CbZoom);
     EXPECT_EQ(form->CbZoom->Text(), "10") << "no digits: the zoom again";
+}
+
+TEST_F(PreviewDialog, AZoomFromTheListTakesEffectOnceTheListCloses) {
+    Open();
+    form->Preview->SetZoom(100);
+    form->CbZoom->SetFocus();
+    Application->ProcessMessages();
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(form->CbZoom->DroppedDown());
+    Type("2");
+    EXPECT_EQ(form->Preview->Zoom(), 100) << "typing while the list is dropped waits";
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(form->Preview->Zoom(), 100) << "moving in the list changes nothing yet";
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(form->CbZoom->DroppedDown());
+    EXPECT_EQ(form->Preview->Zoom(), 200);
+    Key(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(form->ActiveControl(), static_cast<TWinControl*>(form->Preview))
+        << "Enter on the closed box goes back to the preview";
+    EXPECT_EQ(form->Preview->Zoom(), 200);
 }
 
 TEST_F(PreviewDialog, ThePagePanelShowsThePagesInViewAndTheCount) {

@@ -156,10 +156,8 @@ TEST_F(PrintCfgQueues, TheQueueIsChosenFromTheDroppedListWhoseKeysTheButtonsDoNo
         if (!form) return;
         probe->SetEnabled(false);
         TCustomComboBox* queues = form->CbDriver;
-        // The window layer starts the form on the toolkit's own first
-        // widget, not on its active control: put the focus on the list.
-        queues->SetFocus();
-        Application->ProcessMessages();
+        EXPECT_TRUE(queues->Focused()) << "the dialog starts on the printer list";
+        EXPECT_EQ(form->ActiveControl(), static_cast<TWinControl*>(queues));
         auto note = [&](const char* what) {
             steps.push_back(std::string(what) + ": " + (queues->DroppedDown() ? "dropped " : "closed ") +
                             queues->Text() + (form->ModalResult() == mrNone ? "" : " (dialog closing)"));

@@ -2,6 +2,8 @@
 // focus, mouse and wheel, compared with traces written out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QTest>
 
 #include "platform/windows/ActnList.h"
@@ -190,6 +192,39 @@ TEST_F(WindowMessages, FocusMovesByTabClickAndSetFocusCarryTheOtherWindow) {
     trace.Clear();
     QTest::mouseClick(b->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_TRUE(trace.Lines.empty()) << "a custom control takes the focus only when it asks for it";
+}
+
+// The toolkit focuses a widget of its own choosing as a window comes up;
+// the control the form was told to start on still gets the focus, and a
+// control entered meanwhile is left again, so enters and exits pair up.
+TEST_F(WindowMessages, AFormStartsOnTheControlSetBeforeItShows) {
+    trace.Watched = {CM_ENTER, CM_EXIT};
+    a->SetTabOrder(0);
+    b->SetTabOrder(1);
+    form->SetActiveControl(b);
+    form->Show();
+    Application->ProcessMessages();
+    EXPECT_TRUE(b->Focused());
+    EXPECT_EQ(form->ActiveControl(), b);
+    const auto count = [&](const char* line) { return std::count(trace.Lines.begin(), trace.Lines.end(), line); };
+    EXPECT_EQ(count("a:CM_ENTER"), count("a:CM_EXIT")) << "a was left as often as it was entered";
+    EXPECT_EQ(count("b:CM_ENTER"), count("b:CM_EXIT") + 1);
+
+    // Hidden and shown again, the form comes back on the control it left.
+    form->Hide();
+    form->SetActiveControl(a);
+    form->Show();
+    Application->ProcessMessages();
+    EXPECT_TRUE(a->Focused());
+
+    // A handler of OnShow that picks a control has the last word.
+    form->Hide();
+    form->SetActiveControl(a);
+    form->OnShow = [&](TObject*) { form->SetActiveControl(b); };
+    form->Show();
+    Application->ProcessMessages();
+    EXPECT_TRUE(b->Focused());
+    form->OnShow = nullptr;
 }
 
 TEST_F(WindowMessages, KillAndSetFocusNameTheWinnerAndTheLoser) {

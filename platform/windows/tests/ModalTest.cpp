@@ -1,8 +1,10 @@
 // Modal loops, closing and releasing forms, hints.
 #include <gtest/gtest.h>
 
+#include "platform/windows/ComboBox.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/StdEdits.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -85,4 +87,34 @@ TEST_F(ModalForms, HintsAreSetReadBackAndCancelled) {
     EXPECT_TRUE(Application->HintShown());
     Application->CancelHint();
     EXPECT_FALSE(Application->HintShown());
+}
+
+// The toolkit gives a window that comes up the focus on a widget of its own
+// choosing; a modal form still starts on the control it was told to.
+TEST_F(ModalForms, AModalFormStartsOnTheControlItWasToldTo) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 100, 22);
+    auto* list = new TCustomComboBox(&form);
+    list->SetParent(&form);
+    list->SetBounds(10, 50, 100, 22);
+    list->Items()->Add("Biuro");
+    list->SetItemIndex(0);
+    form.SetActiveControl(list);
+    TRunningClock clock;
+    TTimer probe(nullptr);
+    probe.SetInterval(10);
+    TWinControl* started = nullptr;
+    bool focused = false;
+    probe.OnTimer = [&](TObject*) {
+        probe.SetEnabled(false);
+        started = form.ActiveControl();
+        focused = list->Focused();
+        form.SetModalResult(mrOk);
+    };
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(started, static_cast<TWinControl*>(list)) << (started ? started->ClassName() : "none");
+    EXPECT_TRUE(focused);
 }

@@ -25,18 +25,17 @@
 namespace {
 
 using xinput::Drain;
+using xinput::WaitFor;
 using xinput::XDo;
 
 // Presses the keys and takes events until what the preview shows has
-// changed (the server sends the keys while xdotool runs, and the window may
-// see them a little later), or for a bounded number of turns when nothing
-// changes.
+// changed: every key pressed here changes the zoom or the page, and a
+// loaded machine may hand the keys over late.
 void Press(TFmMPrinterPreviewDlg* form, const std::string& keys) {
     const int zoom = form->Preview->Zoom();
     const AnsiString page = form->PanPage->Caption();
     XDo("key " + keys);
-    for (int i = 0; i < 100 && form->Preview->Zoom() == zoom && form->PanPage->Caption() == page; ++i) Drain();
-    Drain();
+    WaitFor([&] { return form->Preview->Zoom() != zoom || form->PanPage->Caption() != page; });
 }
 
 void Report(const char* scenario, TFmMPrinterPreviewDlg* form) {

@@ -21,6 +21,7 @@
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Registry.h"
 #include "platform/windows/ExtCtrls.h"
+#include "platform/windows/StdCtrls.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -142,6 +143,92 @@ TEST_F(OknoWydrukuDok, ThresholdEditorIsOffForAllItemsAndRefusesLetters) {
     EXPECT_TRUE(aktywna == Okno->MEdWartoscRoznicy || (aktywna && aktywna->Parent() == Okno->MEdWartoscRoznicy))
         << "the focus stays on the editor or its in-place edit";
     EXPECT_FALSE(Okno->Zajety());
+}
+
+// An option form with a right-justified label ending at x = 200, scaled as
+// the database package asks once its controls exist.
+class TFormaSkalowana : public TFmKLVPrintBase {
+public:
+    explicit TFormaSkalowana(bool ASkalowac) : TFmKLVPrintBase(nullptr), FSkalowac(ASkalowac) {
+        SetClientWidth(400);
+        SetClientHeight(100);
+        Kwota = new TLabel(this);
+        Kwota->SetParent(this);
+        Kwota->SetAlignment(taRightJustify);
+        Kwota->SetCaption(Ansi("Wartość netto:"));
+        Kwota->SetBounds(100, 10, 100, 17);
+        Stala = new TLabel(this);
+        Stala->SetParent(this);
+        Stala->SetAutoSize(false);
+        Stala->SetAlignment(taRightJustify);
+        Stala->SetBounds(20, 40, 180, 17);
+        AfterConstruction();
+    }
+    bool CzySkalowac() override { return FSkalowac; }
+    TLabel* Kwota;
+    TLabel* Stala;
+
+private:
+    bool FSkalowac;
+};
+
+class SkalowanieOkna : public OknoWydrukuDok {
+protected:
+    void TearDown() override {
+        TKLVBazaDanych::SkalowanieOkien = {};
+        OknoWydrukuDok::TearDown();
+    }
+};
+
+TEST_F(SkalowanieOkna, ScalingKeepsRightJustifiedLabelsOnTheirScaledRightEdge) {
+    const int przedSzerokoscia = TFormaSkalowana(true).Kwota->Width();
+    TKLVBazaDanych::SkalowanieOkien = {3, 2};
+    TFormaSkalowana forma(true);
+    EXPECT_EQ(forma.ClientWidth(), 600);
+    EXPECT_EQ(forma.ClientHeight(), 150);
+    TLabel* kwota = forma.Kwota;
+    EXPECT_EQ(kwota->Left() + kwota->Width(), 300) << "the right edge is scaled, not the left";
+    EXPECT_TRUE(kwota->AutoSize()) << "self-sizing comes back on";
+    EXPECT_GT(kwota->Width(), przedSzerokoscia) << "and fits the scaled text";
+    TLabel wzor(nullptr);
+    wzor.Font()->Assign(kwota->Font());
+    wzor.SetCaption(kwota->Caption());
+    EXPECT_EQ(kwota->Width(), wzor.Width());
+    EXPECT_FALSE(forma.Stala->AutoSize()) << "a label laid out by hand stays so";
+    EXPECT_EQ(forma.Stala->BoundsRect(), (TRect{30, 60, 300, 86}));
+
+    TFormaSkalowana bezSkali(false);
+    EXPECT_EQ(bezSkali.ClientWidth(), 400) << "a form that declines is left as laid out";
+    TKLVBazaDanych::SkalowanieOkien = {2, 2};
+    EXPECT_EQ(TFormaSkalowana(true).ClientWidth(), 400);
+}
+
+TEST_F(SkalowanieOkna, TheDocumentDialogScalesItsRowsAndKeepsItsClientHeightRule) {
+    TKLVBazaDanych::SkalowanieOkien = {5, 4};
+    TFmKLVWydrukDokOkno okno(nullptr);
+    EXPECT_EQ(okno.ClientWidth(), 955);
+    EXPECT_EQ(okno.PanRem->Height(), 30);
+    TKLVWyborWydruku wybor;
+    wybor.Opisy = {"Remanent"};
+    wybor.PanelRemanentu = true;
+    okno.Wypelnij(wybor);
+    EXPECT_EQ(okno.ClientHeight(), okno.PanPlik->Height() + okno.PanRem->Height() + okno.StatBar->Height());
+}
+
+TEST_F(SkalowanieOkna, TheLookComesAfterConstructionAndAgainInANewParent) {
+    std::vector<std::pair<TComponent*, int>> wyglad;
+    TKLVBazaDanych::Wyglad = [&](TComponent* AForma, int APodstyl) { wyglad.emplace_back(AForma, APodstyl); };
+    {
+        TFormaSkalowana forma(true);
+        ASSERT_EQ(wyglad.size(), 1u);
+        EXPECT_EQ(wyglad[0], (std::pair<TComponent*, int>{&forma, 1})) << "window substyle 1";
+        TPanel panel(nullptr);
+        forma.SetParent(&panel);
+        EXPECT_EQ(wyglad.size(), 2u) << "again in the new parent";
+        forma.SetParent(nullptr);
+        EXPECT_EQ(wyglad.size(), 2u) << "not for no parent";
+    }
+    TKLVBazaDanych::Wyglad = nullptr;
 }
 
 // A key through the toolkit, to the focused window.
