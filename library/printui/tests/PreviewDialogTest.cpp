@@ -142,7 +142,7 @@ TEST_F(PreviewDialog, StoredBoundsAreKeptOnTheScreen) {
         bool Maximized;
         TRect Expected;
     };
-    const int w = Screen->Width(), h = Screen->Height();
+    const int w = Screen->Width();
     const TCase cases[] = {
         {10, 20, 700, 500, false, TRect{10, 20, 710, 520}},
         {900, 20, 700, 500, false, TRect{w - 700, 20, w, 520}},
