@@ -3,8 +3,6 @@
 // process runs the offscreen window system).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -12,23 +10,19 @@
 
 namespace {
 
-// scenario → (zoom, page panel)
+// The zoom and the page panel's text the driver reported last in each scenario.
 std::map<std::string, std::pair<int, std::string>> RunDriver(const std::string& display, std::string& all) {
-    const std::string out = std::string(TEST_BINARY_DIR) + "/tests/preview-keys-" + std::to_string(getpid()) + ".txt";
-    const std::string command = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " QT_QPA_PLATFORM=xcb '" +
-                                PREVIEW_KEYS_DRIVER + "' > '" + out + "' 2>&1";
-    const int status = std::system(command.c_str());
+    const testsupport::ScenarioLines lines = testsupport::RunScenarioDriver(
+        display, std::string("'") + PREVIEW_KEYS_DRIVER + "'", std::string(TEST_BINARY_DIR) + "/tests/preview-keys",
+        all, [](const std::string& line) { return line.rfind("zoom:", 0) == 0 || line.rfind("page:", 0) == 0; });
     std::map<std::string, std::pair<int, std::string>> seen;
-    std::ifstream in(out);
-    std::string line, current;
-    while (std::getline(in, line)) {
-        all += line + "\n";
-        if (line.rfind("scenario ", 0) == 0) current = line.substr(9);
-        if (line.rfind("zoom:", 0) == 0) seen[current].first = std::stoi(line.substr(5));
-        if (line.rfind("page:", 0) == 0) seen[current].second = line.substr(5);
+    for (const auto& [scenario, reported] : lines) {
+        auto& values = seen[scenario];
+        for (const std::string& line : reported) {
+            if (line.rfind("zoom:", 0) == 0) values.first = std::stoi(line.substr(5));
+            if (line.rfind("page:", 0) == 0) values.second = line.substr(5);
+        }
     }
-    std::remove(out.c_str());
-    if (status != 0) seen["exit"] = {status, ""};
     return seen;
 }
 

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -19,25 +17,27 @@ struct TRun {
     int Result = -1, Stocktake = -1;
 };
 
+// What the driver reported of each scenario: the last value of each kind.
 std::map<std::string, TRun> RunDriver(const std::string& ADisplay, std::string& AAll) {
-    const std::string out = std::string(TEST_BINARY_DIR) + "/tests/print-keys-" + std::to_string(getpid()) + ".txt";
-    const std::string command = "env -u QT_QPA_PLATFORM DISPLAY=" + ADisplay + " QT_QPA_PLATFORM=xcb '" +
-                                PRINT_KEYS_DRIVER + "' > '" + out + "' 2>&1";
-    const int status = std::system(command.c_str());
+    const char* const kinds[] = {"active:", "menu:", "result:", "stocktake:"};
+    const testsupport::ScenarioLines lines = testsupport::RunScenarioDriver(
+        ADisplay, std::string("'") + PRINT_KEYS_DRIVER + "'", std::string(TEST_BINARY_DIR) + "/tests/print-keys", AAll,
+        [&](const std::string& ALine) {
+            for (const char* kind : kinds)
+                if (ALine.rfind(kind, 0) == 0) return true;
+            return false;
+        });
     std::map<std::string, TRun> seen;
-    std::ifstream in(out);
-    std::string line, current;
-    auto value = [&](const char* AKey) { return line.substr(std::string(AKey).size()); };
-    while (std::getline(in, line)) {
-        AAll += line + "\n";
-        if (line.rfind("scenario ", 0) == 0) current = value("scenario ");
-        if (line.rfind("active:", 0) == 0) seen[current].Active = value("active:");
-        if (line.rfind("menu:", 0) == 0) seen[current].Menu = value("menu:");
-        if (line.rfind("result:", 0) == 0) seen[current].Result = std::stoi(value("result:"));
-        if (line.rfind("stocktake:", 0) == 0) seen[current].Stocktake = std::stoi(value("stocktake:"));
+    for (const auto& [scenario, reported] : lines) {
+        TRun& run = seen[scenario];
+        for (const std::string& line : reported) {
+            const std::string value = line.substr(line.find(':') + 1);
+            if (line.rfind("active:", 0) == 0) run.Active = value;
+            else if (line.rfind("menu:", 0) == 0) run.Menu = value;
+            else if (line.rfind("result:", 0) == 0) run.Result = std::stoi(value);
+            else if (line.rfind("stocktake:", 0) == 0) run.Stocktake = std::stoi(value);
+        }
     }
-    std::remove(out.c_str());
-    if (status != 0) seen["exit"].Result = status;
     return seen;
 }
 
