@@ -77,6 +77,10 @@ class TDmKLVDokument : public TDmKLVElement {
     // by ";"; false when the text holds fewer than six parts.
     static bool DekodujDaneLotu(const AnsiString& ATekst, AnsiString& ALinia, AnsiString& ANrLotu, AnsiString& AKarta,
                                 AnsiString& AMiejsce, AnsiString& ACel, AnsiString& ALotnisko);
+    // The evidence marks of ADokument's kind in the VAT records: "VAT_RR"
+    // for a flat-rate farmer's invoice (31) and its correction (32), "FP"
+    // for an invoice that replaces receipts (36), else empty.
+    static AnsiString OznaczeniaTypDokV7(const TDmKLVDokument* ADokument);
     // A receipt printed as a retail sale.
     bool SprzedazDetaliczna = false;
     // What the print-kind choice reads: a zero-rated export, a document of
