@@ -686,6 +686,7 @@ private:
     void PrzygotujSumyIlosci();
     void ZbierzIlosciRozliczanych();
     void PrzygotujNumeryParagonow();
+    void PrzygotujFaktureRozliczajaca();
     void PrzygotujPlatnosciParagonow();
     void PrzygotujPlatnosciParagonu();
     void PrzygotujSzczegoloweFormyPlatnosci();

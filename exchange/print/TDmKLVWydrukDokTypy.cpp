@@ -266,6 +266,27 @@ void TDmKLVWydrukDok::PrzygotujFakturePoprzednia() {
     FFaktura = FWlasnaFaktura.get();
 }
 
+void TDmKLVWydrukDok::PrzygotujFaktureRozliczajaca() {
+    // The first settling document that can be read, leaving out the cash
+    // and bank payments that settle it too.
+    TDmKLVListaDokumentowBase* lista = FDokument->GetDokumentyRozliczajace();
+    for (int i = 0; i < lista->GetIlosc() && !FWlasnaFaktura; ++i) {
+        lista->SetPozycja(i);
+        if (lista->GetTypDok() == 51 || lista->GetTypDok() == 121) continue;
+        int id = -1, sklep = -1;
+        if (!lista->ZidentyfikujDokument(id, sklep)) continue;
+        auto faktura = std::make_unique<TDmKLVDokument>(nullptr, GetWykazy());
+        try {
+            if (sklep < 0) faktura->Odczytaj(id);
+            else faktura->OdczytajKopieZeSklepu(sklep, id, false);
+            FWlasnaFaktura = std::move(faktura);
+        } catch (const Exception&) {
+            // Tried with the next entry.
+        }
+    }
+    FFaktura = FWlasnaFaktura.get();
+}
+
 void TDmKLVWydrukDok::PrzygotujNumeryParagonow() {
     if (FTypDok == TypParagonu) {
         FNrUnikatowe = FDokument->GetTekst(ZntxNrUnikatoweKasy);
@@ -311,6 +332,9 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
         else FDokumentyNaReklamacji = FDokument->GetTekst(ZntxDokumentyReklamacji);
     }
     if (FTypDok == 34 || FTypDok == 37 || FTypDok == 76) PrzygotujFakturePoprzednia();
+    if (zapisany && (FTypDok == 1 || FTypDok == 2 || FTypDok == 4 || FTypDok == 5 || FTypDok == 7 || FTypDok == 26 ||
+                     FTypDok == 40 || FTypDok == 80 || FTypDok == 82))
+        PrzygotujFaktureRozliczajaca();
     if (FTypDok == 88) PrzygotujSumyIlosci();
     if (zapisany && FTypDok == 44) ZbierzIlosciRozliczanych();
     if (FTypDok == 36 && !FDokument->GetTekst(ZntxPlatnosciParagonow).empty()) PrzygotujPlatnosciParagonow();

@@ -63,6 +63,8 @@ class TDmKLVDokument : public TDmKLVElement {
     int SklepDokId() const { return GetKopiaZeSklepu() ? GetId() : -1; }
     // The documents this one settles, read on first use (TDmKLVDokumentRozliczenia.cpp).
     TDmKLVListaDokumentowBase* GetDokumentyRozliczane();
+    // The documents that settle this one, read on first use.
+    TDmKLVListaDokumentowBase* GetDokumentyRozliczajace();
     // Three texts of print data (receipt numbers and the like) for a printout.
     AnsiString* GetDodatkoweDane() { return FDodatkoweDane; }
     // The document is being printed without an operator.
@@ -294,6 +296,7 @@ private:
     std::unique_ptr<TKLVDokumentWalutowy> FWalutowy;
     TBrlSetOfIntegers FSklepIdsy{100};
     std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczane;
+    std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczajace;
     std::vector<TDmKLVDokument*> FNastepne;
     AnsiString FDodatkoweDane[3];
     std::shared_ptr<TKLVListaDokDoZaplaty> FDoZaplaty;

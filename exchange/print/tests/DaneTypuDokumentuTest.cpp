@@ -408,6 +408,25 @@ TEST_P(DaneTypuDokumentu, ACashReportOwnsItsVoucherAndCardComponents) {
     EXPECT_EQ(faktura.FSzczegoloweKarty, nullptr);
 }
 
+TEST_P(DaneTypuDokumentu, ADeliveryNamesTheFirstReadableInvoiceThatSettlesIt) {
+    const int wz = Zapisz(5, "WZ/5"), kp = Zapisz(51, "KP/5"), bank = Zapisz(121, "BP/5"),
+              usuniety = Zapisz(33, "FV/4"), fv = Zapisz(33, "FV/5"), fv2 = Zapisz(33, "FV/6"),
+              inna = Zapisz(5, "WZ/6");
+    // Payments come first, then a settling row whose document is gone.
+    for (const int platnosc : {kp, bank}) Rozlicz(platnosc, {{wz, 5}});
+    Rozlicz(usuniety, {{wz, 5}});
+    Sesja->Exec("delete from Dok where DokId = " + IntToStr(usuniety));
+    Rozlicz(fv, {{wz, 5}});
+    Rozlicz(fv2, {{wz, 5}});
+    TDmKLVWydrukDok& m = Przygotuj(wz);
+    ASSERT_NE(m.FFaktura, nullptr);
+    EXPECT_EQ(S(m.FFaktura->GetNrDok()), "FV/5");
+    // Settled by payments alone, or by nothing: no invoice.
+    Rozlicz(Zapisz(51, "KP/6"), {{inna, 5}});
+    EXPECT_EQ(Przygotuj(inna).FFaktura, nullptr);
+    EXPECT_EQ(Przygotuj(fv2).FFaktura, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DaneTypuDokumentu, ::testing::ValuesIn(OdbcTestEngines::Names()));
 
 }  // namespace
