@@ -687,6 +687,7 @@ private:
     void ZbierzIlosciRozliczanych();
     void PrzygotujNumeryParagonow();
     void PrzygotujFaktureRozliczajaca();
+    void PrzygotujOplateOdsetek();
     void PrzygotujPlatnosciParagonow();
     void PrzygotujPlatnosciParagonu();
     void PrzygotujSzczegoloweFormyPlatnosci();

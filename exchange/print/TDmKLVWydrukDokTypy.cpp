@@ -14,6 +14,7 @@
 #include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
 #include "outside/business/TDmKLVMagazyn.h"
+#include "outside/business/TDmKLVOplata.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRabatyKasowe.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
@@ -266,6 +267,21 @@ void TDmKLVWydrukDok::PrzygotujFakturePoprzednia() {
     FFaktura = FWlasnaFaktura.get();
 }
 
+void TDmKLVWydrukDok::PrzygotujOplateOdsetek() {
+    // A charge that cannot be read prints without its name and comment.
+    try {
+        TDmKLVOplata oplata(nullptr, GetWykazy());
+        if (FDokument->GetKopiaZeSklepu())
+            oplata.OdczytajKopieZeSklepu(FDokument->SklepId(), FDokument->GetParam1(), false);
+        else oplata.Odczytaj(FDokument->GetParam1());
+        FNazwaOdsetek = oplata.GetNazwa();
+        FKomentarzOdsetek = oplata.GetKomentarz();
+    } catch (const Exception&) {
+        FNazwaOdsetek.clear();
+        FKomentarzOdsetek.clear();
+    }
+}
+
 void TDmKLVWydrukDok::PrzygotujFaktureRozliczajaca() {
     // The first settling document that can be read, leaving out the cash
     // and bank payments that settle it too.
@@ -340,6 +356,7 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     if (FTypDok == 36 && !FDokument->GetTekst(ZntxPlatnosciParagonow).empty()) PrzygotujPlatnosciParagonow();
     if (FTypDok == 21) PrzygotujPlatnosciParagonu();
     if (FTypDok == 56) PrzygotujSzczegoloweFormyPlatnosci();
+    if ((FTypDok == 141 || FTypDok == 142) && FDokument->GetParam1() >= 1) PrzygotujOplateOdsetek();
     if (FTypDok == 31 || FTypDok == 32) FOznaczeniaV7Zakup = TDmKLVDokument::OznaczeniaTypDokV7(FDokument);
     else FOznaczeniaV7 = TDmKLVDokument::OznaczeniaTypDokV7(FDokument);
     PrzygotujNumeryParagonow();

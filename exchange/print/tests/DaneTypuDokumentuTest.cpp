@@ -427,6 +427,28 @@ TEST_P(DaneTypuDokumentu, ADeliveryNamesTheFirstReadableInvoiceThatSettlesIt) {
     EXPECT_EQ(Przygotuj(fv2).FFaktura, nullptr);
 }
 
+TEST_P(DaneTypuDokumentu, AnInterestNoteNamesItsChargeWhenItCanBeRead) {
+    Sesja->Exec(Ansi("insert into Oplata (OplataId, Nazwa, Komentarz) values (3, 'Odsetki ustawowe', 'za zwłokę')"));
+    const struct {
+        int Typ, Oplata;
+        const char* Nazwa;
+        const char* Komentarz;
+    } przypadki[] = {
+        {141, 3, "Odsetki ustawowe", "za zwłokę"},
+        {142, 3, "Odsetki ustawowe", "za zwłokę"},
+        {141, 9, "", ""},  // a charge that is gone
+        {141, 0, "earlier", "earlier"},
+        {33, 3, "earlier", "earlier"},
+    };
+    for (const auto& p : przypadki) {
+        TDmKLVWydrukDok& m = Drukuj(Nowy(p.Typ, [&](TDmKLVDokument& ADok) { ADok.SetInt("Param1", p.Oplata); }));
+        m.FNazwaOdsetek = m.FKomentarzOdsetek = "earlier";
+        m.PrzygotujDaneTypuDokumentu();
+        EXPECT_EQ(S(m.FNazwaOdsetek), p.Nazwa) << p.Typ << " " << p.Oplata;
+        EXPECT_EQ(S(m.FKomentarzOdsetek), p.Komentarz) << p.Typ << " " << p.Oplata;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DaneTypuDokumentu, ::testing::ValuesIn(OdbcTestEngines::Names()));
 
 }  // namespace
