@@ -18,6 +18,7 @@
 #include "outside/business/TKLVListyTekstowDok.h"
 #include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVRozliczenieFaktury.h"
+#include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -96,6 +97,9 @@ TDmKLVWydrukDok::~TDmKLVWydrukDok() {
     FDostawaPaliwa.reset();
     FStanZbiornika.reset();
     FListyTekstow.reset();
+    FWlasneBony.reset();
+    FWlasneKarty.reset();
+    FSzczegoloweBony = FSzczegoloweKarty = nullptr;
     FWlasneNominaly.reset();
     FNominaly = nullptr;
     FNominalyWaluty = nullptr;

@@ -686,6 +686,11 @@ private:
     void PrzygotujSumyIlosci();
     void ZbierzIlosciRozliczanych();
     void PrzygotujNumeryParagonow();
+    void PrzygotujFaktureRozliczajaca();
+    void PrzygotujOplateOdsetek();
+    void PrzygotujPlatnosciParagonow();
+    void PrzygotujPlatnosciParagonu();
+    void PrzygotujSzczegoloweFormyPlatnosci();
     // The steps of PrzygotujDaneWydruku, in their order.
     void ResetujDaneWydruku();
     void WczytajKonfiguracjeWydruku();
@@ -736,6 +741,7 @@ private:
     // public pointers may also point at a caller's own).
     std::unique_ptr<std::vector<TKLVDrukWalRec*>> FWlasnaListaWalut;
     std::unique_ptr<TKLVNominaly> FWlasneNominaly;
+    std::unique_ptr<TKLVSzczegoloweFormyPlatnosci> FWlasneBony, FWlasneKarty;
     // Of a cash document: the list of its currency amounts, with the
     // home-currency rest last; of a safe operation: its denominations.
     void PrzygotujWalutyKasowe();

@@ -14,10 +14,14 @@
 #include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
 #include "outside/business/TDmKLVMagazyn.h"
+#include "outside/business/TDmKLVOplata.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TDmKLVRabatyKasowe.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVPozycjeParagonow.h"
+#include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
+#include "outside/business/TKLVTekstyKwot.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -25,6 +29,8 @@ namespace {
 constexpr int ZntxNrParagonu = 16;
 constexpr int ZntxNrUnikatoweKasy = 253;
 constexpr int ZntxDokumentyReklamacji = 29;
+constexpr int ZntxPlatnosciParagonow = 27;
+constexpr int ZntxRabatKasowy = 33;
 constexpr int TypParagonu = 8;
 constexpr int TypDostawy = 3;
 
@@ -41,7 +47,67 @@ void DopiszDokument(AnsiString& ATekst, bool APrzecinek, const AnsiString& ANrDo
     ATekst += ANrDok + AEtykieta + TekstDaty(AData);
 }
 
+// Collects "label amount" parts, "; " between them.
+class TCzesciPlatnosci {
+public:
+    void Dodaj(const char* AKlucz, const char* ADomyslny, const AnsiString& AKwota) {
+        if (!FTekst.empty()) FTekst += "; ";
+        FTekst += Tekst(AKlucz, ADomyslny) + AKwota;
+    }
+    const AnsiString& Wynik() const { return FTekst; }
+
+private:
+    AnsiString FTekst;
+};
+
+// " € (" in the module's 8-bit texts.
+AnsiString EuroNawias() { return UnicodeToAnsi(Utf8ToUtf16(" € (")); }
+
+AnsiString Setne(int ALicznik, bool AFormat) { return TekstKwoty(static_cast<long double>(ALicznik) / 100, AFormat); }
+
 }  // namespace
+
+void TDmKLVWydrukDok::PrzygotujPlatnosciParagonow() {
+    int c[10] = {};
+    DekodujLicznikiPlatnosciDetNaFakturzeDoPar(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9],
+                                               FDokument->GetTekst(ZntxPlatnosciParagonow));
+    TCzesciPlatnosci s;
+    if (c[0] >= 1) s.Dodaj("str_00001", "gotówką ", Setne(c[0], false));
+    if (c[1] >= 1) s.Dodaj("str_00002", "bonami ", Setne(c[1], true));
+    if (c[3] >= 1) s.Dodaj("str_00003", "kartą ", Setne(c[3], true));
+    if (c[2] >= 1) s.Dodaj("str_00004", "czekiem ", Setne(c[2], true));
+    if (c[6] >= 1) s.Dodaj("str_00005", "EURO ", Setne(c[6], true) + EuroNawias() + Setne(c[7], true) + ")");
+    FPlatnosciNaKasie = s.Wynik().empty() ? AnsiString() : Tekst("FFormyPl", "W tym płatności w kasie: ") + s.Wynik();
+}
+
+void TDmKLVWydrukDok::PrzygotujPlatnosciParagonu() {
+    TDmKLVDokument& d = *FDokument;
+    const long double gotowka = d.GetZaplacono() - (d.GetKwota(4) + d.GetKwota(5) + d.GetKwota(6) + d.GetKwota(7) +
+                                                    d.GetKwota(10) + d.GetKwota(11) + d.GetKwota(12));
+    const long double inne = d.GetKwota(10) + d.GetKwota(11) + d.GetKwota(12);
+    TCzesciPlatnosci s;
+    if (gotowka > 0) s.Dodaj("str_00007", "gotówką ", TekstKwoty(gotowka, false));
+    if (d.GetKwota(6) > 0) s.Dodaj("str_00008", "bonami ", TekstKwoty(d.GetKwota(6), true));
+    if (d.GetKwota(5) > 0) s.Dodaj("str_00009", "kartą ", TekstKwoty(d.GetKwota(5), true));
+    if (d.GetKwota(4) > 0) s.Dodaj("str_00010", "czekiem ", TekstKwoty(d.GetKwota(4), true));
+    if (d.GetKwota(7) > 0)
+        s.Dodaj("str_00011", "EURO ",
+                TekstKwoty(d.GetKwota(8), true) + EuroNawias() + TekstKwoty(d.GetKwota(7), true) + ")");
+    if (inne > 0) s.Dodaj("str_00012", "inną formą płatności ", TekstKwoty(inne, true));
+    FPlatnosciNaKasie += s.Wynik();
+    AnsiString rodzaj, nrKarty;
+    int numer = 0;
+    long double procent = 0;
+    TDmKLVRabatyKasowe::Dekoduj(rodzaj, nrKarty, numer, procent, d.GetTekst(ZntxRabatKasowy));
+    FTekstNrKarty = Tekst("FNrKarty", "Numer karty stałego klienta:  ") + nrKarty;
+}
+
+void TDmKLVWydrukDok::PrzygotujSzczegoloweFormyPlatnosci() {
+    FWlasneBony = std::make_unique<TKLVSzczegoloweFormyPlatnosci>(GetWykazy(), 0);
+    FWlasneKarty = std::make_unique<TKLVSzczegoloweFormyPlatnosci>(GetWykazy(), 1);
+    FSzczegoloweBony = FWlasneBony.get();
+    FSzczegoloweKarty = FWlasneKarty.get();
+}
 
 void TDmKLVWydrukDok::PrzygotujNumeryNastepnych() {
     const std::vector<TDmKLVDokument*>& nastepne = FDokument->GetDokumentyNastepne();
@@ -201,9 +267,46 @@ void TDmKLVWydrukDok::PrzygotujFakturePoprzednia() {
     FFaktura = FWlasnaFaktura.get();
 }
 
+void TDmKLVWydrukDok::PrzygotujOplateOdsetek() {
+    // A charge that cannot be read prints without its name and comment.
+    try {
+        TDmKLVOplata oplata(nullptr, GetWykazy());
+        if (FDokument->GetKopiaZeSklepu())
+            oplata.OdczytajKopieZeSklepu(FDokument->SklepId(), FDokument->GetParam1(), false);
+        else oplata.Odczytaj(FDokument->GetParam1());
+        FNazwaOdsetek = oplata.GetNazwa();
+        FKomentarzOdsetek = oplata.GetKomentarz();
+    } catch (const Exception&) {
+        FNazwaOdsetek.clear();
+        FKomentarzOdsetek.clear();
+    }
+}
+
+void TDmKLVWydrukDok::PrzygotujFaktureRozliczajaca() {
+    // The first settling document that can be read, leaving out the cash
+    // and bank payments that settle it too.
+    TDmKLVListaDokumentowBase* lista = FDokument->GetDokumentyRozliczajace();
+    for (int i = 0; i < lista->GetIlosc() && !FWlasnaFaktura; ++i) {
+        lista->SetPozycja(i);
+        if (lista->GetTypDok() == 51 || lista->GetTypDok() == 121) continue;
+        int id = -1, sklep = -1;
+        if (!lista->ZidentyfikujDokument(id, sklep)) continue;
+        auto faktura = std::make_unique<TDmKLVDokument>(nullptr, GetWykazy());
+        try {
+            if (sklep < 0) faktura->Odczytaj(id);
+            else faktura->OdczytajKopieZeSklepu(sklep, id, false);
+            FWlasnaFaktura = std::move(faktura);
+        } catch (const Exception&) {
+            // Tried with the next entry.
+        }
+    }
+    FFaktura = FWlasnaFaktura.get();
+}
+
 void TDmKLVWydrukDok::PrzygotujNumeryParagonow() {
     if (FTypDok == TypParagonu) {
         FNrUnikatowe = FDokument->GetTekst(ZntxNrUnikatoweKasy);
+        if (FNrUnikatowe.empty()) FNrUnikatowe = TKLVPozycjeParagonow::UstalNrUnikatoweDlaZwrotuDoParagonu(FDokument);
         TKLVPozycjeParagonow::UstalNrPargonowIInneDaneDoWyruku(FDokument, FNrParagonu, FNrParagonuFiskalnego,
                                                                FNrParagonowZDatami);
         return;
@@ -218,7 +321,8 @@ void TDmKLVWydrukDok::PrzygotujNumeryParagonow() {
         return;
     }
     // A document that names no receipt of its own is known by its record.
-    if (Trim(FDokument->GetTekst(ZntxNrParagonu)).empty()) FNrParagonu = IntToStr(FDokument->GetId());
+    const AnsiString paragon = FDokument->GetTekst(ZntxNrParagonu);
+    FNrParagonu = Trim(paragon).empty() ? IntToStr(FDokument->GetId()) : GetNumerSystemowyParagonu(paragon);
     if (FTypDok == 21) FNrParagonuFiskalnego = IntToStr(FDokument->GetParam1());
 }
 
@@ -244,7 +348,16 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
         else FDokumentyNaReklamacji = FDokument->GetTekst(ZntxDokumentyReklamacji);
     }
     if (FTypDok == 34 || FTypDok == 37 || FTypDok == 76) PrzygotujFakturePoprzednia();
+    if (zapisany && (FTypDok == 1 || FTypDok == 2 || FTypDok == 4 || FTypDok == 5 || FTypDok == 7 || FTypDok == 26 ||
+                     FTypDok == 40 || FTypDok == 80 || FTypDok == 82))
+        PrzygotujFaktureRozliczajaca();
     if (FTypDok == 88) PrzygotujSumyIlosci();
     if (zapisany && FTypDok == 44) ZbierzIlosciRozliczanych();
+    if (FTypDok == 36 && !FDokument->GetTekst(ZntxPlatnosciParagonow).empty()) PrzygotujPlatnosciParagonow();
+    if (FTypDok == 21) PrzygotujPlatnosciParagonu();
+    if (FTypDok == 56) PrzygotujSzczegoloweFormyPlatnosci();
+    if ((FTypDok == 141 || FTypDok == 142) && FDokument->GetParam1() >= 1) PrzygotujOplateOdsetek();
+    if (FTypDok == 31 || FTypDok == 32) FOznaczeniaV7Zakup = TDmKLVDokument::OznaczeniaTypDokV7(FDokument);
+    else FOznaczeniaV7 = TDmKLVDokument::OznaczeniaTypDokV7(FDokument);
     PrzygotujNumeryParagonow();
 }

@@ -38,6 +38,7 @@ void TDmKLVDokument::Odczytaj(int AId) {
     WczytajTeksty("select Znaczenie, Tekst from TekstDok where DokId = " + IntToStr(AId));
     FPozycje.reset();
     FRozliczane.reset();
+    FRozliczajace.reset();
     FWalutowy.reset();
     FSklepIdsy.Clear();
     TKMQuery q(nullptr);
@@ -52,6 +53,7 @@ void TDmKLVDokument::OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj
     TDmKLVElement::OdczytajKopieZeSklepu(ASklepId, AId, AZablokuj);
     FPozycje.reset();
     FRozliczane.reset();
+    FRozliczajace.reset();
     WczytajTeksty("select Znaczenie, Tekst from SklepTekstDok where SklepId = " + IntToStr(ASklepId) +
                   " and SklepDokId = " + IntToStr(AId));
 }

@@ -63,6 +63,8 @@ class TDmKLVDokument : public TDmKLVElement {
     int SklepDokId() const { return GetKopiaZeSklepu() ? GetId() : -1; }
     // The documents this one settles, read on first use (TDmKLVDokumentRozliczenia.cpp).
     TDmKLVListaDokumentowBase* GetDokumentyRozliczane();
+    // The documents that settle this one, read on first use.
+    TDmKLVListaDokumentowBase* GetDokumentyRozliczajace();
     // Three texts of print data (receipt numbers and the like) for a printout.
     AnsiString* GetDodatkoweDane() { return FDodatkoweDane; }
     // The document is being printed without an operator.
@@ -77,6 +79,10 @@ class TDmKLVDokument : public TDmKLVElement {
     // by ";"; false when the text holds fewer than six parts.
     static bool DekodujDaneLotu(const AnsiString& ATekst, AnsiString& ALinia, AnsiString& ANrLotu, AnsiString& AKarta,
                                 AnsiString& AMiejsce, AnsiString& ACel, AnsiString& ALotnisko);
+    // The evidence marks of ADokument's kind in the VAT records: "VAT_RR"
+    // for a flat-rate farmer's invoice (31) and its correction (32), "FP"
+    // for an invoice that replaces receipts (36), else empty.
+    static AnsiString OznaczeniaTypDokV7(const TDmKLVDokument* ADokument);
     // A receipt printed as a retail sale.
     bool SprzedazDetaliczna = false;
     // What the print-kind choice reads: a zero-rated export, a document of
@@ -290,6 +296,7 @@ private:
     std::unique_ptr<TKLVDokumentWalutowy> FWalutowy;
     TBrlSetOfIntegers FSklepIdsy{100};
     std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczane;
+    std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczajace;
     std::vector<TDmKLVDokument*> FNastepne;
     AnsiString FDodatkoweDane[3];
     std::shared_ptr<TKLVListaDokDoZaplaty> FDoZaplaty;

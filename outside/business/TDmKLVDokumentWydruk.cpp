@@ -10,6 +10,15 @@
 #include "outside/business/TKLVWalutyDokumentu.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
+AnsiString TDmKLVDokument::OznaczeniaTypDokV7(const TDmKLVDokument* ADokument) {
+    switch (ADokument->GetTypDok()) {
+        case 31:
+        case 32: return "VAT_RR";
+        case 36: return "FP";
+        default: return AnsiString();
+    }
+}
+
 long double TDmKLVDokument::PoliczIleDotychczasZaplacono(bool /*AFlaga*/) const { return GetZaplacono(); }
 
 long double TDmKLVDokument::PoliczIleDotychczasZaplaconoVat(bool /*AFlaga*/) const { return GetZaplaconoPodatek(); }

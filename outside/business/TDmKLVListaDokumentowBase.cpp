@@ -5,12 +5,21 @@
 #include "platform/Exception.h"
 
 TDmKLVListaDokumentowBase::TDmKLVListaDokumentowBase(TComponent* AOwner, TDmKLVWDWykazy* AWykazy,
-                                                     const TDmKLVDokument* ADokument)
-    : TDmKLVListaElementow(AOwner, AWykazy, false), FDokId(ADokument->GetId()), FSklepId(ADokument->SklepId()) {}
+                                                     const TDmKLVDokument* ADokument, bool ARozliczajace)
+    : TDmKLVListaElementow(AOwner, AWykazy, false),
+      FDokId(ADokument->GetId()),
+      FSklepId(ADokument->SklepId()),
+      FRozliczajace(ARozliczajace) {}
 
 TDmKLVListaDokumentowBase::~TDmKLVListaDokumentowBase() = default;
 
 AnsiString TDmKLVListaDokumentowBase::Zapytanie() const {
+    if (FRozliczajace)
+        return "select R.DokId as RozDokId, '' as Opis, R.SklepId as RozSklepId, coalesce(D.TypDok, -1) as RozTypDok, "
+               "R.Nr, R.Rozliczenie, R.DodRozliczenie, R.PomRozliczenie, R.Zaplacono, R.ZaplaconoPodatek, "
+               "R.DoZaplaty, R.Saldo, R.ZaCo, R.KomentarzWB from DokRozliczenie R "
+               "left join Dok D on D.DokId = R.DokId and R.SklepId < 0 where R.RozDokId = " +
+               IntToStr(FDokId) + " and R.RozSklepId = " + IntToStr(FSklepId);
     return "select RozDokId, '' as Opis, RozSklepId, RozTypDok, Nr, Rozliczenie, DodRozliczenie, PomRozliczenie, "
            "Zaplacono, ZaplaconoPodatek, DoZaplaty, Saldo, ZaCo, KomentarzWB from DokRozliczenie where DokId = " +
            IntToStr(FDokId) + " and SklepId = " + IntToStr(FSklepId);
@@ -65,4 +74,12 @@ TDmKLVListaDokumentowBase* TDmKLVDokument::GetDokumentyRozliczane() {
         FRozliczane->WczytajZBazy();
     }
     return FRozliczane.get();
+}
+
+TDmKLVListaDokumentowBase* TDmKLVDokument::GetDokumentyRozliczajace() {
+    if (!FRozliczajace) {
+        FRozliczajace = std::make_unique<TDmKLVListaDokumentowBase>(nullptr, GetWykazy(), this, true);
+        FRozliczajace->WczytajZBazy();
+    }
+    return FRozliczajace.get();
 }

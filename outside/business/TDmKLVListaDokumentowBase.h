@@ -13,8 +13,11 @@ class TDmKLVDokument;
 
 class TDmKLVListaDokumentowBase : public TDmKLVListaElementow {
     BRL_CLASS(TDmKLVListaDokumentowBase, TDmKLVListaElementow)
-    // The documents ADokument settles (a central document or a shop copy).
-    TDmKLVListaDokumentowBase(TComponent* AOwner, TDmKLVWDWykazy* AWykazy, const TDmKLVDokument* ADokument);
+    // The documents ADokument settles (a central document or a shop copy),
+    // or with ARozliczajace the documents that settle ADokument, in the
+    // order of their shop and id (a settling shop copy's type reads -1).
+    TDmKLVListaDokumentowBase(TComponent* AOwner, TDmKLVWDWykazy* AWykazy, const TDmKLVDokument* ADokument,
+                              bool ARozliczajace = false);
 
     // The current row's document id and shop id; false without a row.
     bool ZidentyfikujDokument(int& ADokId, int& ASklepId) const;
@@ -51,12 +54,13 @@ class TDmKLVListaDokumentowBase : public TDmKLVListaElementow {
 
 protected:
     AnsiString Zapytanie() const override;
-    AnsiString DomyslneSortowanie() const override { return "Nr"; }
+    AnsiString DomyslneSortowanie() const override { return FRozliczajace ? "R.SklepId, R.DokId" : "Nr"; }
 
 private:
     long double Kwota(const AnsiString& APole) const;
 
     int FDokId;
     int FSklepId;
+    bool FRozliczajace;
     std::map<int, std::unique_ptr<TDmKLVDokument>> FDokumenty;  // by row
 };

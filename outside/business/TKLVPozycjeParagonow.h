@@ -14,6 +14,18 @@ class TDmKLVDokument;
 bool DekodujDanePozycjiPar(int& AFlaga, int& ANumer1, int& ANumer2, AnsiString& ANrParagonu, TDateTime& AData,
                            AnsiString& ANrSystemowy, AnsiString& ANrFiskalny, const AnsiString& ATekst);
 
+// The system number of a stored receipt reference: the system-number field
+// of receipt data as DekodujDanePozycjiPar reads it, else the text itself,
+// trimmed (a reference that is only the number).
+AnsiString GetNumerSystemowyParagonu(const AnsiString& ATekst);
+
+// The amounts paid at the cash desk for the receipts an invoice replaces,
+// ten counters in hundredths kept as whole numbers separated by ";": cash,
+// vouchers, cheque, card, three further forms, the foreign-currency sum,
+// its value at home and one reserve. A missing or unreadable counter is 0.
+void DekodujLicznikiPlatnosciDetNaFakturzeDoPar(int& AC1, int& AC2, int& AC3, int& AC4, int& AC5, int& AC6, int& AC7,
+                                                int& AC8, int& AC9, int& AC10, const AnsiString& ATekst);
+
 class TKLVPozycjeParagonow {
 public:
     // Fills the receipt numbers (ANumery), the receipt dates (ADaty) and the
@@ -21,4 +33,7 @@ public:
     // comma-separated text; empty when it settles none.
     static void UstalNrPargonowIInneDaneDoWyruku(TDmKLVDokument* ADokument, AnsiString& ANumery, AnsiString& ADaty,
                                                  AnsiString& AKasy);
+    // The unique cash-register numbers (text 253) of the receipts that
+    // ADokument settles, comma-separated; empty when it settles none.
+    static AnsiString UstalNrUnikatoweDlaZwrotuDoParagonu(TDmKLVDokument* ADokument);
 };

@@ -5,6 +5,8 @@
 
 #include "platform/Text.h"
 
+class TDmKLVWDWykazy;
+
 struct TKLVSkladnikFormyPlatnosci {
     AnsiString Nazwa;
     long double Otwarcie = 0, Zamkniecie = 0, Rozliczenie = 0, Odbiory = 0;
@@ -13,6 +15,12 @@ struct TKLVSkladnikFormyPlatnosci {
 
 class TKLVSzczegoloweFormyPlatnosci {
 public:
+    TKLVSzczegoloweFormyPlatnosci() = default;
+    // The components of a payment form kind of the hub's database: 0 the
+    // vouchers, 1 the cards; filled by the cash report that shows them.
+    TKLVSzczegoloweFormyPlatnosci(TDmKLVWDWykazy* AWykazy, int ARodzaj) : FWykazy(AWykazy), FRodzaj(ARodzaj) {}
+    TDmKLVWDWykazy* GetWykazy() const { return FWykazy; }
+    int GetRodzaj() const { return FRodzaj; }
     std::vector<TKLVSkladnikFormyPlatnosci>& Skladniki() { return FSkladniki; }
     int GetIleSkladnikow() const { return static_cast<int>(FSkladniki.size()); }
     const AnsiString& GetNazwa(int i) const { return S(i).Nazwa; }
@@ -28,4 +36,6 @@ public:
 private:
     const TKLVSkladnikFormyPlatnosci& S(int i) const { return FSkladniki.at(static_cast<size_t>(i)); }
     std::vector<TKLVSkladnikFormyPlatnosci> FSkladniki;
+    TDmKLVWDWykazy* FWykazy = nullptr;
+    int FRodzaj = 0;
 };

@@ -227,6 +227,7 @@ const std::vector<TTabela>& Tabele() {
         // notes and coins a safe operation counts, per currency symbol
         // (SklepId -1: a central document).
         {"Kasa", "KasaId I, Numer I, Nazwa T40", "KasaId", {}},
+        {"Oplata", "OplataId I, Nazwa T40, Komentarz T255", "OplataId", {}},
         {"KontoBankowe", "KontoId I, Numer T40, Nazwa T60, Typ I, BankId I", "KontoId", {}},
         {"ListaTekstowDok", "Rodzaj I, TypDok I, Nr I, Nazwa T60", "Rodzaj, TypDok, Nr", {}},
         {"DokNominal",

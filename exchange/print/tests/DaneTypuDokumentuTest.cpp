@@ -7,6 +7,7 @@
 #include "outside/business/TDmKLVMagazyn.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
 #include "platform/Exception.h"
 
 using namespace wydruktest;
@@ -280,6 +281,172 @@ TEST_P(DaneTypuDokumentu, AReceiptReturnAndAReceiptInvoiceGiveTheirReceiptNumber
     EXPECT_EQ(S(f.FNrParagonu), "SYS-9");
     EXPECT_EQ(S(f.FNrParagonuFiskalnego), "FISK-9");
     EXPECT_EQ(S(f.FNrParagonowZDatami), "PAR/9 z 2026-06-01");
+}
+
+TEST_P(DaneTypuDokumentu, AReceiptInvoiceSpellsOutWhatWasPaidAtTheCashDesk) {
+    // Ten counters in hundredths: cash, vouchers, cheque, card, three
+    // others, the euros, their home value and a reserve.
+    const struct {
+        const char* Liczniki;
+        const char* Tekst;
+    } przypadki[] = {
+        {"0;1250;0;0;0;0;0;0;0;0", "W tym płatności w kasie: bonami 12,50"},
+        {"1000;250;300;400;0;0;500;2150;0;0",
+         "W tym płatności w kasie: gotówką 10,00; bonami 2,50; kartą 4,00; czekiem 3,00; EURO 5,00 € (21,50)"},
+        {"0;0;0;0;0;0;0;0;0;0", ""},
+        {"0;0;0;0;999;999;0;0;999;999", ""},  // forms the cash desk does not print
+        {"abc;-5", ""},
+    };
+    for (const auto& p : przypadki) {
+        TDmKLVDokument* faktura = Nowy(36, [&](TDmKLVDokument& ADok) { ADok.SetTekst(27, Ansi(p.Liczniki)); });
+        TDmKLVWydrukDok& m = Drukuj(faktura);
+        m.FPlatnosciNaKasie = "earlier";
+        m.PrzygotujDaneTypuDokumentu();
+        EXPECT_EQ(S(m.FPlatnosciNaKasie), p.Tekst) << p.Liczniki;
+    }
+    // With no counters stored the text is left alone.
+    TDmKLVWydrukDok& bez = Drukuj(Nowy(36));
+    bez.FPlatnosciNaKasie = "earlier";
+    bez.PrzygotujDaneTypuDokumentu();
+    EXPECT_EQ(S(bez.FPlatnosciNaKasie), "earlier");
+}
+
+TEST_P(DaneTypuDokumentu, AReceiptSpellsOutItsPaymentFormsAndTheLoyaltyCard) {
+    const struct {
+        double Zaplacono, K4, K5, K6, K7, K8, K10, K11, K12;
+        const char* Tekst;
+    } przypadki[] = {
+        {30, 0, 0, 0, 0, 0, 0, 0, 0, "gotówką 30,00"},
+        {30, 0, 10, 0, 0, 0, 0, 0, 0, "gotówką 20,00; kartą 10,00"},
+        // Nothing left in cash: the first part has no separator.
+        {30, 5, 10, 15, 0, 0, 0, 0, 0, "bonami 15,00; kartą 10,00; czekiem 5,00"},
+        {50, 0, 0, 0, 20, 4.5, 1, 2, 3, "gotówką 24,00; EURO 4,50 € (20,00); inną formą płatności 6,00"},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, ""},
+    };
+    for (const auto& p : przypadki) {
+        TDmKLVDokument* paragon = Nowy(21, [&](TDmKLVDokument& ADok) {
+            ADok.SetLiczba("Zaplacono", p.Zaplacono);
+            const std::pair<int, double> kwoty[] = {{4, p.K4}, {5, p.K5},   {6, p.K6},   {7, p.K7},
+                                                    {8, p.K8}, {10, p.K10}, {11, p.K11}, {12, p.K12}};
+            for (const auto& k : kwoty) ADok.SetKwota(k.first, k.second);
+            ADok.SetTekst(33, "STALY;KARTA-0042;3;5");
+        });
+        TDmKLVWydrukDok& m = Drukuj(paragon);
+        m.PrzygotujDaneTypuDokumentu();
+        EXPECT_EQ(S(m.FPlatnosciNaKasie), p.Tekst) << p.Tekst;
+        EXPECT_EQ(S(m.FTekstNrKarty), "Numer karty stałego klienta:  KARTA-0042");
+    }
+    // An unreadable discount text names no card.
+    TDmKLVWydrukDok& bez = Drukuj(Nowy(21, [](TDmKLVDokument& ADok) { ADok.SetTekst(33, "STALY;KARTA-1"); }));
+    bez.PrzygotujDaneTypuDokumentu();
+    EXPECT_EQ(S(bez.FTekstNrKarty), "Numer karty stałego klienta:  ");
+}
+
+TEST_P(DaneTypuDokumentu, ReceiptNumbersComeFromTheStoredReferenceOrTheSettledReceipts) {
+    // The reference a document keeps in text 16: receipt data or a number.
+    const struct {
+        int Typ;
+        const char* Odwolanie;
+        const char* NrParagonu;  // "#": the record id
+        const char* NrFiskalny;
+    } przypadki[] = {
+        {33, "1;2;3;PAR/5;20260601101500000;SYS-55;FIS-5", "SYS-55", ""},
+        {33, "  SYS-77 ", "SYS-77", ""},
+        {33, "   ", "#", ""},
+        {21, "SYS-21", "SYS-21", "4"},
+    };
+    for (const auto& p : przypadki) {
+        TDmKLVDokument* d = Nowy(p.Typ, [&](TDmKLVDokument& ADok) {
+            ADok.SetTekst(16, p.Odwolanie);
+            ADok.SetInt("Param1", 4);
+        });
+        TDmKLVWydrukDok& m = Drukuj(d);
+        m.PrzygotujDaneTypuDokumentu();
+        EXPECT_EQ(S(m.FNrParagonu), std::string(p.NrParagonu) == "#" ? S(IntToStr(d->GetId())) : p.NrParagonu)
+            << p.Odwolanie;
+        EXPECT_EQ(S(m.FNrParagonuFiskalnego), p.NrFiskalny) << p.Odwolanie;
+    }
+
+    // A return that keeps no unique numbers takes those of the receipts it
+    // settles; other settled documents add none.
+    const int par1 = Zapisz(21, "PAR/1"), par2 = Zapisz(21, "PAR/2"), fv = Zapisz(33, "FV/1"),
+              par3 = Zapisz(21, "PAR/3");
+    TDmKLVDokument::AktualizujTekstDokumentu(Wykazy, par1, 253, "UNI-1", false);
+    TDmKLVDokument::AktualizujTekstDokumentu(Wykazy, par2, 253, "UNI-2", false);
+    TDmKLVDokument::AktualizujTekstDokumentu(Wykazy, fv, 253, "UNI-FV", false);
+    const int zwrot = Zapisz(8, "ZW/1");
+    Rozlicz(zwrot, {{par1, 21}, {fv, 33}, {par3, 21}, {par2, 21}});
+    EXPECT_EQ(S(Przygotuj(zwrot).FNrUnikatowe), "UNI-1,UNI-2");
+}
+
+TEST_P(DaneTypuDokumentu, EvidenceMarksGoToThePurchaseOrTheSaleSide) {
+    const struct {
+        int Typ;
+        const char* Sprzedaz;
+        const char* Zakup;
+    } przypadki[] = {{31, "", "VAT_RR"}, {32, "", "VAT_RR"}, {36, "FP", ""}, {33, "", ""}};
+    for (const auto& p : przypadki) {
+        TDmKLVWydrukDok& m = Drukuj(Nowy(p.Typ));
+        m.PrzygotujDaneTypuDokumentu();
+        EXPECT_EQ(S(m.FOznaczeniaV7), p.Sprzedaz) << p.Typ;
+        EXPECT_EQ(S(m.FOznaczeniaV7Zakup), p.Zakup) << p.Typ;
+    }
+}
+
+TEST_P(DaneTypuDokumentu, ACashReportOwnsItsVoucherAndCardComponents) {
+    TDmKLVWydrukDok& raport = Drukuj(Nowy(56));
+    raport.PrzygotujDaneTypuDokumentu();
+    ASSERT_NE(raport.FSzczegoloweBony, nullptr);
+    ASSERT_NE(raport.FSzczegoloweKarty, nullptr);
+    EXPECT_EQ(raport.FSzczegoloweBony->GetRodzaj(), 0);
+    EXPECT_EQ(raport.FSzczegoloweKarty->GetRodzaj(), 1);
+    EXPECT_EQ(raport.FSzczegoloweBony->GetWykazy(), Wykazy);
+
+    TDmKLVWydrukDok& faktura = Drukuj(Nowy(33));
+    faktura.PrzygotujDaneTypuDokumentu();
+    EXPECT_EQ(faktura.FSzczegoloweBony, nullptr);
+    EXPECT_EQ(faktura.FSzczegoloweKarty, nullptr);
+}
+
+TEST_P(DaneTypuDokumentu, ADeliveryNamesTheFirstReadableInvoiceThatSettlesIt) {
+    const int wz = Zapisz(5, "WZ/5"), kp = Zapisz(51, "KP/5"), bank = Zapisz(121, "BP/5"),
+              usuniety = Zapisz(33, "FV/4"), fv = Zapisz(33, "FV/5"), fv2 = Zapisz(33, "FV/6"),
+              inna = Zapisz(5, "WZ/6");
+    // Payments come first, then a settling row whose document is gone.
+    for (const int platnosc : {kp, bank}) Rozlicz(platnosc, {{wz, 5}});
+    Rozlicz(usuniety, {{wz, 5}});
+    Sesja->Exec("delete from Dok where DokId = " + IntToStr(usuniety));
+    Rozlicz(fv, {{wz, 5}});
+    Rozlicz(fv2, {{wz, 5}});
+    TDmKLVWydrukDok& m = Przygotuj(wz);
+    ASSERT_NE(m.FFaktura, nullptr);
+    EXPECT_EQ(S(m.FFaktura->GetNrDok()), "FV/5");
+    // Settled by payments alone, or by nothing: no invoice.
+    Rozlicz(Zapisz(51, "KP/6"), {{inna, 5}});
+    EXPECT_EQ(Przygotuj(inna).FFaktura, nullptr);
+    EXPECT_EQ(Przygotuj(fv2).FFaktura, nullptr);
+}
+
+TEST_P(DaneTypuDokumentu, AnInterestNoteNamesItsChargeWhenItCanBeRead) {
+    Sesja->Exec(Ansi("insert into Oplata (OplataId, Nazwa, Komentarz) values (3, 'Odsetki ustawowe', 'za zwłokę')"));
+    const struct {
+        int Typ, Oplata;
+        const char* Nazwa;
+        const char* Komentarz;
+    } przypadki[] = {
+        {141, 3, "Odsetki ustawowe", "za zwłokę"},
+        {142, 3, "Odsetki ustawowe", "za zwłokę"},
+        {141, 9, "", ""},  // a charge that is gone
+        {141, 0, "earlier", "earlier"},
+        {33, 3, "earlier", "earlier"},
+    };
+    for (const auto& p : przypadki) {
+        TDmKLVWydrukDok& m = Drukuj(Nowy(p.Typ, [&](TDmKLVDokument& ADok) { ADok.SetInt("Param1", p.Oplata); }));
+        m.FNazwaOdsetek = m.FKomentarzOdsetek = "earlier";
+        m.PrzygotujDaneTypuDokumentu();
+        EXPECT_EQ(S(m.FNazwaOdsetek), p.Nazwa) << p.Typ << " " << p.Oplata;
+        EXPECT_EQ(S(m.FKomentarzOdsetek), p.Komentarz) << p.Typ << " " << p.Oplata;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DaneTypuDokumentu, ::testing::ValuesIn(OdbcTestEngines::Names()));
