@@ -1,6 +1,8 @@
 #include "library/data/TMParam.h"
+
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -72,7 +74,14 @@ TMParam::~TMParam() {
 TMParams* TMParam::GetParams() const { return dynamic_cast<TMParams*>(Collection()); }
 
 bool TMParam::IsTheSameName(const AnsiString& A, const AnsiString& B) {
-    if (Trim(A).empty() || Trim(B).empty()) return false;
+    // Names of other lengths never match (case does not change a length), and
+    // a name that trims to nothing matches none; neither test copies a name,
+    // because a list is searched by name for every value set.
+    if (A.size() != B.size()) return false;
+    const auto blank = [](const AnsiString& AName) {
+        return std::all_of(AName.begin(), AName.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    };
+    if (blank(A) || blank(B)) return false;
     return AnsiSameText(A, B);
 }
 

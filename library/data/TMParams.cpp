@@ -147,7 +147,29 @@ TMParam* TMParams::ByName(const AnsiString& AName) const {
 
 bool TMParams::OwnerIsQuery() const { return IsNameOfObjectParentClass(GetOwner(), "TKMQuery", true); }
 
+// The list as the last adjustment left it is its own fixed point: nothing to
+// free and nothing to add for the same text, so the result is the same.
+bool TMParams::SameAsAdjusted(const AnsiString& AText, bool AIndexed, bool AKeepNames) const {
+    if (!FAdjustedValid || FAdjusted.Indexed != AIndexed || FAdjusted.KeepNames != AKeepNames) return false;
+    if (static_cast<size_t>(Count()) != FAdjusted.Names.size() || FAdjusted.Text != AText) return false;
+    for (int i = 0; i < Count(); ++i) {
+        const TMParam* param = static_cast<const TMParam*>(Items(i));
+        if (param->GetName() != FAdjusted.Names[static_cast<size_t>(i)] ||
+            param->GetParamOption() != FAdjusted.Options[static_cast<size_t>(i)])
+            return false;
+    }
+    return true;
+}
+
 AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntegers* AIndexList, bool AKeepNames) {
+    if (SameAsAdjusted(AText, AIndexList != nullptr, AKeepNames)) {
+        if (AIndexList) {
+            AIndexList->Clear();
+            for (int index : FAdjusted.Indexes) AIndexList->Add(index);
+        }
+        return FAdjusted.Result;
+    }
+    FAdjustedValid = false;
     const std::vector<TPiece> pieces = TStatementScanner(AText).Scan();
     auto nameOf = [&](const TPiece& piece) { return std::string_view(AText).substr(piece.Begin, piece.Length); };
 
@@ -183,6 +205,7 @@ AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntege
     }
 
     if (AIndexList) AIndexList->Clear();
+    FAdjusted.Indexes.clear();
     AnsiString out;
     out.reserve(AText.size());
     for (const TPiece& piece : pieces) {
@@ -206,7 +229,19 @@ AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntege
             out += '?';
         }
         if (AIndexList) AIndexList->Add(index);
+        FAdjusted.Indexes.push_back(index);
     }
+    FAdjusted.Text = AText;
+    FAdjusted.KeepNames = AKeepNames;
+    FAdjusted.Indexed = AIndexList != nullptr;
+    FAdjusted.Names.clear();
+    FAdjusted.Options.clear();
+    for (int i = 0; i < Count(); ++i) {
+        FAdjusted.Names.push_back(GetParams(i)->GetName());
+        FAdjusted.Options.push_back(GetParams(i)->GetParamOption());
+    }
+    FAdjusted.Result = out;
+    FAdjustedValid = true;
     return out;
 }
 

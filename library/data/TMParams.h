@@ -15,6 +15,8 @@
 // the list put there; a space takes its place where the characters on both
 // sides would otherwise join ("-?-" must not become a comment).
 
+#include <vector>
+
 #include "library/data/TMParam.h"
 #include "platform/TCollection.h"
 #include "platform/Text.h"
@@ -68,6 +70,22 @@ class TMParams : public TCollection {
     void UnbindParamsFromValueFields();
 
 private:
+    // The last adjustment: a statement run again with the same text and the
+    // list as that call left it gets the same result without a new scan.
+    struct TAdjusted {
+        AnsiString Text;
+        bool KeepNames = false;
+        bool Indexed = false;
+        std::vector<AnsiString> Names;
+        std::vector<TMParamOption> Options;
+        AnsiString Result;
+        std::vector<int> Indexes;
+    };
+    bool SameAsAdjusted(const AnsiString& AText, bool AIndexed, bool AKeepNames) const;
+
+    TAdjusted FAdjusted;
+    bool FAdjustedValid = false;
+
     bool OwnerIsQuery() const;
     void CheckIndex(int AIndex) const;
 };

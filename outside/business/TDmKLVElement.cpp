@@ -40,12 +40,13 @@ void TDmKLVElement::WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABra
 
 TDmKLVElement::TKolumnyWiersza TDmKLVElement::KolumnyZapytania(const TKMQuery& AQuery) {
     TKolumnyWiersza columns;
+    columns.Nazwy = std::make_shared<TNazwyPol>();
     std::map<std::string, int> last;
     for (int i = 0; i < AQuery.GetFieldCount(); ++i) {
         const AnsiString& name = AQuery.GetFields()->GetFields(i)->GetFieldName();
         const std::string key = Klucz(name);
         last[key] = i;
-        columns.Nazwy[key] = name;
+        (*columns.Nazwy)[key] = name;
     }
     columns.Klucze.assign(last.begin(), last.end());
     return columns;
@@ -138,7 +139,7 @@ void TDmKLVElement::OdczytajKopieZeSklepu(int ASklepId, int AId, bool /*AZabloku
 
 void TDmKLVElement::OtworzNowy() {
     FPola.clear();
-    FNazwyPol.clear();
+    FNazwyPol.reset();
     FId = -1;
     FSklepId = -1;
     FNowy = true;
@@ -167,7 +168,7 @@ void TDmKLVElement::ZapiszZmiany() {
                 columns += ", ";
                 values += ", ";
             }
-            columns += FNazwyPol[key];
+            columns += NazwaPola(key);
             values += Literal(value);
         }
         // Other writers (a second service, the retail program) create
@@ -180,7 +181,7 @@ void TDmKLVElement::ZapiszZmiany() {
         for (const auto& [key, value] : FPola) {
             if (!value.Zmieniona) continue;
             if (!set.empty()) set += ", ";
-            set += FNazwyPol[key] + " = " + Literal(value);
+            set += NazwaPola(key) + " = " + Literal(value);
         }
         if (set.empty()) return;
         db->ExecSQL("update " + Tabela() + " set " + set + " where " + PoleId() + " = " + IntToStr(FId));
@@ -224,9 +225,21 @@ TDateTime TDmKLVElement::GetData(const AnsiString& ANazwa) const {
     return v.Null || v.Tekstowa ? 0 : v.Liczba;
 }
 
+const AnsiString& TDmKLVElement::NazwaPola(const std::string& AKlucz) const {
+    static const AnsiString brak;
+    if (!FNazwyPol) return brak;
+    const auto found = FNazwyPol->find(AKlucz);
+    return found == FNazwyPol->end() ? brak : found->second;
+}
+
 TKLVWartoscPola& TDmKLVElement::PoleDoZmiany(const AnsiString& ANazwa) {
     const std::string key = Klucz(ANazwa);
-    if (!FNazwyPol.count(key)) FNazwyPol[key] = Trim(ANazwa);
+    if (!FNazwyPol || !FNazwyPol->count(key)) {
+        // A map the rows of a read share is copied before it changes.
+        if (!FNazwyPol) FNazwyPol = std::make_shared<TNazwyPol>();
+        else if (FNazwyPol.use_count() > 1) FNazwyPol = std::make_shared<TNazwyPol>(*FNazwyPol);
+        (*FNazwyPol)[key] = Trim(ANazwa);
+    }
     TKLVWartoscPola& v = FPola[key];
     v.Zmieniona = true;
     v.Null = false;

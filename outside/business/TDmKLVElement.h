@@ -90,15 +90,18 @@ protected:
     // A record's columns as read, for a module that reads the records it
     // will be asked for in one statement and hands each one over on its
     // read: the values are those a read by id of the same row would hold.
+    // Lower-case column name -> the name as read. The rows of one statement
+    // share one map; a record copies it before it adds a name of its own.
+    using TNazwyPol = std::map<std::string, AnsiString>;
     struct TWierszRekordu {
         std::map<std::string, TKLVWartoscPola> Pola;  // by lower-case column name
-        std::map<std::string, AnsiString> Nazwy;      // lower-case name -> name as read
+        std::shared_ptr<TNazwyPol> Nazwy;
     };
     // The columns of an open query with their record keys, worked out once
     // for all its rows (where two columns share a key, the later one counts).
     struct TKolumnyWiersza {
         std::vector<std::pair<std::string, int>> Klucze;  // key, column index; in key order
-        std::map<std::string, AnsiString> Nazwy;
+        std::shared_ptr<TNazwyPol> Nazwy;
     };
     static TKolumnyWiersza KolumnyZapytania(const TKMQuery& AQuery);
     // The open query's current row.
@@ -120,7 +123,9 @@ private:
     TDmKLVWDWykazy* FWykazy;
     std::unique_ptr<TKMQuery> FZapytanieOId;
     std::map<std::string, TKLVWartoscPola> FPola;  // by lower-case column name
-    std::map<std::string, AnsiString> FNazwyPol;   // lower-case name -> name as read
+    // The name as read of a column the record holds.
+    const AnsiString& NazwaPola(const std::string& AKlucz) const;
+    std::shared_ptr<TNazwyPol> FNazwyPol;  // none before a read or a change
     int FId = -1;
     int FSklepId = -1;
     bool FOdczytany = false;

@@ -272,3 +272,61 @@ TEST(ParamScanner, IndexListIsRefilled) {
     EXPECT_EQ(markers.GetValues(1), 0);
     EXPECT_EQ(markers.GetValues(2), 1);
 }
+
+// A list asked again for the text it was last brought in line with answers
+// as a list without that history does, whatever changed in between.
+TEST(ParamScanner, RepeatedTextAnswersAsAFreshList) {
+    struct TCase {
+        const char* what;
+        const char* text;  // of the second call; the first is ":a, :b, :a"
+        std::function<void(TMParams&)> change;
+    };
+    const TCase cases[] = {
+        {"nothing", ":a, :b, :a", [](TMParams&) {}},
+        {"a value set again", ":a, :b, :a", [](TMParams& p) { p.ByName("a")->SetAsInteger(7); }},
+        {"back to a macro", ":a, :b, :a", [](TMParams& p) { p.ByName("b")->SetOption(mpoMacro); }},
+        {"renamed", ":a, :b, :a", [](TMParams& p) { p.ByName("b")->SetName("c"); }},
+        {"deleted", ":a, :b, :a", [](TMParams& p) { p.Delete(0); }},
+        {"added", ":a, :b, :a", [](TMParams& p) { p.Add()->SetName("z"); }},
+        {"reordered", ":a, :b, :a", [](TMParams& p) { p.GetParams(1)->SetIndex(0); }},
+        {"other text", ":b, :a", [](TMParams&) {}},
+    };
+    for (const TCase& c : cases) {
+        for (const bool indexed : {true, false}) {
+            for (const bool keepNames : {true, false}) {
+                TMParams params(nullptr);
+                params.AdjustToQueryText(":a, :b, :a", nullptr, false);
+                params.ByName("a")->SetAsInteger(1);
+                params.ByName("b")->SetAsInteger(2);
+                TBrlListOfIntegers first(16);
+                params.AdjustToQueryText(":a, :b, :a", indexed ? &first : nullptr, keepNames);
+                c.change(params);
+                TMParams fresh(nullptr);
+                fresh.Assign(&params);
+                TBrlListOfIntegers again(16), expected(16);
+                AnsiString repeated, answer;
+                bool refused = false, freshRefused = false;
+                try {
+                    repeated = params.AdjustToQueryText(c.text, indexed ? &again : nullptr, keepNames);
+                } catch (const EMDataError&) {
+                    refused = true;
+                }
+                try {
+                    answer = fresh.AdjustToQueryText(c.text, indexed ? &expected : nullptr, keepNames);
+                } catch (const EMDataError&) {
+                    freshRefused = true;
+                }
+                const std::string label =
+                    std::string(c.what) + (indexed ? ", indexed" : "") + (keepNames ? ", names" : "");
+                EXPECT_EQ(refused, freshRefused) << label;
+                EXPECT_EQ(repeated, answer) << label;
+                ASSERT_EQ(again.GetCount(), expected.GetCount()) << label;
+                for (int k = 0; k < again.GetCount(); ++k)
+                    EXPECT_EQ(again.GetValues(k), expected.GetValues(k)) << label;
+                ASSERT_EQ(params.Count(), fresh.Count()) << label;
+                for (int i = 0; i < params.Count(); ++i)
+                    EXPECT_EQ(params.GetParams(i)->GetName(), fresh.GetParams(i)->GetName()) << label;
+            }
+        }
+    }
+}
