@@ -159,7 +159,9 @@ TEST_P(KeptStatementTest, AKeptWriteFollowsAnotherProgramsChangeOfItsTable) {
     Insert(12);
     // PostgreSQL plans the kept handle again itself; on SQLite the link
     // prepares afresh once it sees the new schema version.
-    if (Engine() == "postgresql") EXPECT_EQ(Prepared(), prepared) << "the kept handle went on";
+    if (Engine() == "postgresql") {
+        EXPECT_EQ(Prepared(), prepared) << "the kept handle went on";
+    }
     EXPECT_EQ(OdbcTestEngines::QueryRaw(Engine(), "select id, name from kst_rows").at(0).at(1), "n12");
     EXPECT_EQ(Rows(), 1) << [&] {
         std::string all;
