@@ -57,6 +57,21 @@ protected:
         return seen;
     }
 
+    // A kept insert of an id and a name, both typed from their columns.
+    void KeptInsert(TKMQuery& AInsert) {
+        AInsert.SetLink(Link.get());
+        AInsert.GetSQL()->SetText("insert into kst_rows (id, name) values (:id, :name)");
+        AInsert.SetTypeTable("kst_rows");
+        AInsert.ParamByName("id")->SetTypeField("id");
+        AInsert.ParamByName("name")->SetTypeField("name");
+    }
+    // The row with the id and the name "n<id>".
+    static void InsertRow(TKMQuery& AInsert, int AId) {
+        AInsert.ParamByName("id")->SetAsInteger(AId);
+        AInsert.ParamByName("name")->SetAsString("n" + std::to_string(AId));
+        AInsert.ExecSQL();
+    }
+
     std::unique_ptr<TMOdbcLink> Link;
     std::unique_ptr<TKMQuery> Query;
 };
@@ -140,16 +155,8 @@ TEST_P(KeptStatementTest, AChangeByAnotherProgramIsSeenOnTheNextRead) {
 // not do either still fails, and writes nothing.
 TEST_P(KeptStatementTest, AKeptWriteFollowsAnotherProgramsChangeOfItsTable) {
     TKMQuery insert(nullptr);
-    insert.SetLink(Link.get());
-    insert.GetSQL()->SetText("insert into kst_rows (id, name) values (:id, :name)");
-    insert.SetTypeTable("kst_rows");
-    insert.ParamByName("id")->SetTypeField("id");
-    insert.ParamByName("name")->SetTypeField("name");
-    auto Insert = [&](int id) {
-        insert.ParamByName("id")->SetAsInteger(id);
-        insert.ParamByName("name")->SetAsString("n" + std::to_string(id));
-        insert.ExecSQL();
-    };
+    KeptInsert(insert);
+    auto Insert = [&](int id) { InsertRow(insert, id); };
     Insert(10);
     const int prepared = Prepared();
     Exec(Engine(), "alter table kst_rows add column extra integer");
@@ -195,16 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, KeptStatementTest, testing::ValuesIn(OdbcTestE
 // is still followed.
 TEST_P(KeptStatementTest, ATransactionAsksForTheSchemaVersionOnce) {
     TKMQuery insert(nullptr);
-    insert.SetLink(Link.get());
-    insert.GetSQL()->SetText("insert into kst_rows (id, name) values (:id, :name)");
-    insert.SetTypeTable("kst_rows");
-    insert.ParamByName("id")->SetTypeField("id");
-    insert.ParamByName("name")->SetTypeField("name");
-    auto Insert = [&](int id) {
-        insert.ParamByName("id")->SetAsInteger(id);
-        insert.ParamByName("name")->SetAsString("n" + std::to_string(id));
-        insert.ExecSQL();
-    };
+    KeptInsert(insert);
+    auto Insert = [&](int id) { InsertRow(insert, id); };
     const bool sqlite = Engine() == "sqlite";
     const int before = Link->GetSchemaChecks();
     Link->StartTransaction();
