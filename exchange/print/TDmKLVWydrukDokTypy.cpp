@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "exchange/print/TDmKLVWydrukDok.h"
-#include "library/foundation/TMLgTools.h"
+#include "exchange/print/detail/TekstWydruku_p.h"
 #include "library/foundation/TdtTools.h"
 #include "library/foundation/TfTools.h"
 #include "outside/business/TDmKLVDokument.h"
@@ -34,10 +34,6 @@ constexpr int ZntxRabatKasowy = 33;
 constexpr int TypParagonu = 8;
 constexpr int TypDostawy = 3;
 
-AnsiString Tekst(const char* AKlucz, const char* ADomyslny) {
-    return UnicodeToAnsi(TMLgTools::GetString("KlvPrint_DKlvPrnD", AKlucz, 0, Utf8ToUtf16(ADomyslny)));
-}
-
 AnsiString TekstDaty(TDateTime AData) { return TdtTools(AData).ToString(TdtTools::fmt4YDate); }
 
 // "number label date" after the text's earlier entries.
@@ -52,7 +48,7 @@ class TCzesciPlatnosci {
 public:
     void Dodaj(const char* AKlucz, const char* ADomyslny, const AnsiString& AKwota) {
         if (!FTekst.empty()) FTekst += "; ";
-        FTekst += Tekst(AKlucz, ADomyslny) + AKwota;
+        FTekst += TekstWydruku(AKlucz, ADomyslny) + AKwota;
     }
     const AnsiString& Wynik() const { return FTekst; }
 
@@ -77,7 +73,8 @@ void TDmKLVWydrukDok::PrzygotujPlatnosciParagonow() {
     if (c[3] >= 1) s.Dodaj("str_00003", "kartą ", Setne(c[3], true));
     if (c[2] >= 1) s.Dodaj("str_00004", "czekiem ", Setne(c[2], true));
     if (c[6] >= 1) s.Dodaj("str_00005", "EURO ", Setne(c[6], true) + EuroNawias() + Setne(c[7], true) + ")");
-    FPlatnosciNaKasie = s.Wynik().empty() ? AnsiString() : Tekst("FFormyPl", "W tym płatności w kasie: ") + s.Wynik();
+    FPlatnosciNaKasie =
+        s.Wynik().empty() ? AnsiString() : TekstWydruku("FFormyPl", "W tym płatności w kasie: ") + s.Wynik();
 }
 
 void TDmKLVWydrukDok::PrzygotujPlatnosciParagonu() {
@@ -99,7 +96,7 @@ void TDmKLVWydrukDok::PrzygotujPlatnosciParagonu() {
     int numer = 0;
     long double procent = 0;
     TDmKLVRabatyKasowe::Dekoduj(rodzaj, nrKarty, numer, procent, d.GetTekst(ZntxRabatKasowy));
-    FTekstNrKarty = Tekst("FNrKarty", "Numer karty stałego klienta:  ") + nrKarty;
+    FTekstNrKarty = TekstWydruku("FNrKarty", "Numer karty stałego klienta:  ") + nrKarty;
 }
 
 void TDmKLVWydrukDok::PrzygotujSzczegoloweFormyPlatnosci() {
@@ -126,9 +123,9 @@ void TDmKLVWydrukDok::PrzygotujListyRozliczanych() {
         AnsiString* cel = nullptr;
         AnsiString etykieta;
         switch (lista->GetTypDok()) {
-            case 5: cel = &FListaWZ, etykieta = Tekst("FListaWZ", " z "); break;
-            case 7: cel = &FListaZwrotow, etykieta = Tekst("FListaZw", " z "); break;
-            case 80: cel = &FListaRozbieznosci, etykieta = Tekst("FListaRo", " z "); break;
+            case 5: cel = &FListaWZ, etykieta = TekstWydruku("FListaWZ", " z "); break;
+            case 7: cel = &FListaZwrotow, etykieta = TekstWydruku("FListaZw", " z "); break;
+            case 80: cel = &FListaRozbieznosci, etykieta = TekstWydruku("FListaRo", " z "); break;
             default: continue;
         }
         DopiszDokument(*cel, !Trim(*cel).empty(), lista->GetNrDok(), etykieta, lista->GetData());
@@ -150,7 +147,7 @@ void TDmKLVWydrukDok::PrzygotujDokumentyReklamacji() {
         TDmKLVDokument* element = lista->GetDokument();
         if (element != nullptr && element->GetTypDok() == TypParagonu) continue;
         DopiszDokument(FDokumentyNaReklamacji, !FDokumentyNaReklamacji.empty(), lista->GetNrDok(),
-                       Tekst("TDmKLVWyFDokumen", " z "), lista->GetData());
+                       TekstWydruku("TDmKLVWyFDokumen", " z "), lista->GetData());
     }
 }
 

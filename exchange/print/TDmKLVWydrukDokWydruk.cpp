@@ -9,10 +9,10 @@
 #include "exchange/print/TFmKLVWydrukDok.h"
 #include "exchange/print/TKLVListaWalutWydruku.h"
 #include "exchange/print/TKLVWydrukSeryjny.h"
+#include "exchange/print/detail/TekstWydruku_p.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/foundation/TMCfgParam.h"
-#include "library/foundation/TMLgTools.h"
 #include "library/foundation/TxTools.h"
 #include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVDokument.h"
@@ -39,10 +39,6 @@ constexpr int ParScalanie = 69;
 constexpr int ParStawkaVat = 166;
 constexpr int ParRozliczenieKasowe1 = 672;
 constexpr int ParRozliczenieKasowe2 = 673;
-
-AnsiString Tekst(const char* AKlucz, const char* ADomyslny) {
-    return UnicodeToAnsi(TMLgTools::GetString("KlvPrint_DKlvPrnD", AKlucz, 0, Utf8ToUtf16(ADomyslny)));
-}
 
 int Parametr(TDmKLVWDWykazy* AWykazy, int ANr) { return AWykazy->Parametr(ANr, true)->GetAsInteger(); }
 
@@ -434,13 +430,13 @@ AnsiString TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, in
 
     AnsiString tytul, zadanie;
     if (rodzaj == 7) {
-        tytul = Tekst("TDmKLVWyWydrukujtytul", "Wydruk UPO z KSeF");
-        zadanie = Tekst("TDmKLVWyWydrukujjob", "UPO");
+        tytul = TekstWydruku("TDmKLVWyWydrukujtytul", "Wydruk UPO z KSeF");
+        zadanie = TekstWydruku("TDmKLVWyWydrukujjob", "UPO");
     } else {
-        tytul = Tekst("tytul_00001", "Wydruk dokumentu");
+        tytul = TekstWydruku("tytul_00001", "Wydruk dokumentu");
         const bool nazwana = (ATryb == 2 || ATryb == 4 || ATryb == 5) && !ANazwaZadania.empty();
         zadanie = nazwana ? ANazwaZadania : ADokument->GetNrDok();
-        if (zadanie.empty()) zadanie = Tekst("job_00001", "Dokument");
+        if (zadanie.empty()) zadanie = TekstWydruku("job_00001", "Dokument");
         zadanie = TxTools(zadanie).DelControlCodes();
     }
     m.FOznaczUsuniety = ATryb == 1 || ATryb == 2 || ATryb == 4 || ATryb == 5;

@@ -12,7 +12,7 @@
 #include "exchange/print/TKLVTekstPola.h"
 #include "exchange/print/TKLVWierszCennika.h"
 #include "exchange/print/TKLVWierszPartii.h"
-#include "library/foundation/TMLgTools.h"
+#include "exchange/print/detail/TekstWydruku_p.h"
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrintField.h"
@@ -87,10 +87,6 @@ struct TNaKoniec {
 };
 template <typename F>
 TNaKoniec(F) -> TNaKoniec<F>;
-
-AnsiString Tekst(const char* AKlucz, const char* ADomyslny) {
-    return UnicodeToAnsi(TMLgTools::GetString("KlvPrint_DKlvPrnD", AKlucz, 0, Utf8ToUtf16(ADomyslny)));
-}
 
 }  // namespace
 
@@ -428,7 +424,8 @@ void TDmKLVWydrukDok::BLiniePlacement(TMPrintBand* ASender, TMPrintDocument*, TM
     // line's data into this one.
     auto sprawdz = [&](int AKod, const char* AKlucz, const char* ADomyslny, int AFaktyczny) {
         if (AFaktyczny != oczekiwany)
-            throw EKLVPrintError(AKod, nullptr, IntToStr(AFaktyczny) + Tekst(AKlucz, ADomyslny) + IntToStr(oczekiwany));
+            throw EKLVPrintError(AKod, nullptr,
+                                 IntToStr(AFaktyczny) + TekstWydruku(AKlucz, ADomyslny) + IntToStr(oczekiwany));
     };
     if (FCennik) {
         sprawdz(KLV_PRN_PRZEKLAMANIE_CENNIKA, "str_00013", " zamiast ", FWierszCennika);
