@@ -10,6 +10,10 @@ if(BRASSEL_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 
+# Every test runs with the leak checker's list of leaks that are not ours,
+# which the programs it starts inherit.
+set(BRASSEL_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/testsupport/lsan.supp")
+
 function(brassel_add_test)
   if(NOT BRASSEL_TESTS)
     return()
@@ -27,7 +31,7 @@ function(brassel_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                       DISCOVERY_TIMEOUT 60)
+                       DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${BRASSEL_TEST_ENVIRONMENT}")
 endfunction()
 
 # brassel_add_benchmark(NAME name SOURCES a.cpp LIBS lib...)

@@ -47,7 +47,14 @@ public:
                     break;
                 case 'M': AppendMonth(Count(format, i, starter)); break;
                 case 'D': AppendDay(Count(format, i, starter), level); break;
-                case 'H': AppendHour(format, i, Count(format, i, starter), use12HourClock); break;
+                case 'H': {
+                    // Count moves i past the run of h's, and the 12-hour test
+                    // must look from there: one statement each, as the order
+                    // in which a call's arguments are worked out is open.
+                    const int count = Count(format, i, starter);
+                    AppendHour(format, i, count, use12HourClock);
+                    break;
+                }
                 case 'N': AppendNumber(FMinute, std::min(Count(format, i, starter), 2)); break;
                 case 'S': AppendNumber(FSecond, std::min(Count(format, i, starter), 2)); break;
                 case 'Z': AppendNumber(FMSec, std::min(Count(format, i, starter), 3)); break;

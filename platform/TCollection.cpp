@@ -1,6 +1,7 @@
 #include "platform/TCollection.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/Exception.h"
@@ -159,8 +160,11 @@ void TCollection::InsertItem(TCollectionItem* item) {
 }
 
 void TCollection::RemoveItem(TCollectionItem* item) {
-    const auto it = std::find(FItems.begin(), FItems.end(), item);
-    if (it != FItems.end()) FItems.erase(it);
+    // A collection empties itself from the back (Clear, the destructor), so
+    // the search starts there: each of those removals is then one step, where
+    // a search from the front made emptying a collection quadratic.
+    const auto it = std::find(FItems.rbegin(), FItems.rend(), item);
+    if (it != FItems.rend()) FItems.erase(std::next(it).base());
     item->FCollection = nullptr;
     Changed();
 }

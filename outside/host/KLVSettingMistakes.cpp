@@ -66,8 +66,9 @@ std::vector<AnsiString> KLVSettingMistakes(const std::vector<TKLVDeclaredSetting
     for (const TKLVDeclaredSetting& setting : declared) names.push_back(setting.Parameter.Name);
     std::vector<AnsiString> mistakes;
     for (const auto& [name, value] : settings) {
-        const auto found = std::find_if(declared.begin(), declared.end(),
-                                        [&](const TKLVDeclaredSetting& s) { return s.Parameter.Name == name; });
+        const auto found = std::find_if(declared.begin(), declared.end(), [&name = name](const TKLVDeclaredSetting& s) {
+            return s.Parameter.Name == name;
+        });
         if (found == declared.end()) {
             mistakes.push_back(name + " is not a setting of this driver (" +
                                (names.empty() ? AnsiString("it has none") : "its settings: " + Joined(names)) + ")");

@@ -62,7 +62,8 @@ inline TElementy ZamowieniePoprawne(int DokId) {
 inline std::string Zamowienie(int DokId, const TElementy& Zmiany = {}) {
     TElementy elementy = ZamowieniePoprawne(DokId);
     for (const auto& [nazwa, wartosc] : Zmiany) {
-        auto it = std::find_if(elementy.begin(), elementy.end(), [&](const auto& e) { return e.first == nazwa; });
+        auto it = std::find_if(elementy.begin(), elementy.end(),
+                               [&nazwa = nazwa](const auto& e) { return e.first == nazwa; });
         if (it == elementy.end()) elementy.emplace_back(nazwa, wartosc);
         else it->second = wartosc;
     }

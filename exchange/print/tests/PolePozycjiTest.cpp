@@ -244,7 +244,7 @@ TEST_P(PolaPozycji, MalformedArgumentsRaiseTheirPrintErrors) {
         // Without packs the last one's argument is skipped, and reaching the
         // end of the text there raises 4006.
         const int oczekiwany = kod == 0 ? 4006 : kod;
-        EXPECT_EQ(KodBledu([&] { Linia(tekst, kod == 0 ? 1 : 0); }), oczekiwany) << tekst;
+        EXPECT_EQ(KodBledu([&, &tekst = tekst, kod = kod] { Linia(tekst, kod == 0 ? 1 : 0); }), oczekiwany) << tekst;
         Wykazy->GetBuforTowarow()->Odblokuj();
     }
 }
