@@ -19,6 +19,7 @@
 #include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVRozliczenieFaktury.h"
 #include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
+#include "outside/business/TKLVWartoscWGrupieAkcyzowej.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -100,6 +101,9 @@ TDmKLVWydrukDok::~TDmKLVWydrukDok() {
     FWlasneBony.reset();
     FWlasneKarty.reset();
     FSzczegoloweBony = FSzczegoloweKarty = nullptr;
+    TKLVWartoscWGrupieAkcyzowej::WyczyscListeGrup(FWlasneGrupyAkcyzowe.get());
+    FWlasneGrupyAkcyzowe.reset();
+    FGrupyAkcyzowe = nullptr;
     FWlasneNominaly.reset();
     FNominaly = nullptr;
     FNominalyWaluty = nullptr;
