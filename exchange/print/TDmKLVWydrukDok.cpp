@@ -59,6 +59,9 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
       FStanZbiornika(std::make_unique<TKLVStanZbiornikaLubWeza>()) {
     FPartie = std::make_unique<TDmKLVPartieDokumentu>();
     FTypDok = ADokument != nullptr ? ADokument->GetTypDok() : -1;
+    // Until a type step takes a rate, the rate is the home currency's of
+    // the document's day.
+    if (ADokument != nullptr) FDataKursu = FDataDodKursu = ADokument->GetData();
     FLpWgWierszyWydruku = ACennik || FTypDok == 14 || FTypDok == 16 || FTypDok == 17 || FTypDok == 88;
     WyczyscLuzneTeksty();
     PodepnijZdarzenia();

@@ -432,17 +432,16 @@ void TDmKLVWydrukDok::PrzygotujZaleglePlatnosci() {
     if (wykazy->CzySklepWSieci(sklepy, sklep, false)) sql += "\r\n + coalesce(D.Kwota12, 0.0)";
     q.GetSQL()->SetText(sql);
     q.Open();
-    for (int n = 0; !q.GetEof(); q.Next()) {
-        if (n == NajwiecejZaleglychPlatnosci) {
-            FZaleglePlatnosci += ", ...";
-            break;
-        }
-        ++n;
+    for (int n = 1; !q.GetEof(); q.Next(), ++n) {
         if (!FZaleglePlatnosci.empty()) FZaleglePlatnosci += ", ";
         const TDateTime termin =
             static_cast<int>(q.FieldByName("Data")->GetAsDateTime()) + q.FieldByName("TerminPlat")->GetAsInteger();
         FZaleglePlatnosci += q.FieldByName("NrDok")->GetAsString() + " (" + TekstDaty(termin) + " " +
                              TxfTools(q.FieldByName("Pozostalo")->GetAsFloat()).ToString(2, 2) + ")";
+        // The list ends with its last place taken, whether or not more are due.
+        if (n < NajwiecejZaleglychPlatnosci) continue;
+        FZaleglePlatnosci += ", ...";
+        break;
     }
     q.Close();
 }

@@ -9,7 +9,7 @@
 #include "outside/business/detail/Zapytania_p.h"
 
 long double TKLVDodatkoweDanePozycji::WczytajWartosciAkcyzyDlaCalegoDokumentu(TDmKLVPozycjeDok* APozycje, int ADokId,
-                                                                             int ASklepId) {
+                                                                              int ASklepId) {
     // A document not stored yet has nothing to read: its values are those
     // its positions carry.
     if (APozycje->GetDokument()->GetNowy() || ADokId < 0) {
