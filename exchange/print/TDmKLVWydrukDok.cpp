@@ -19,6 +19,7 @@
 #include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVRozliczenieFaktury.h"
 #include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
+#include "outside/business/TKLVWartoscWGrupieAkcyzowej.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -58,6 +59,9 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
       FStanZbiornika(std::make_unique<TKLVStanZbiornikaLubWeza>()) {
     FPartie = std::make_unique<TDmKLVPartieDokumentu>();
     FTypDok = ADokument != nullptr ? ADokument->GetTypDok() : -1;
+    // Until a type step takes a rate, the rate is the home currency's of
+    // the document's day.
+    if (ADokument != nullptr) FDataKursu = FDataDodKursu = ADokument->GetData();
     FLpWgWierszyWydruku = ACennik || FTypDok == 14 || FTypDok == 16 || FTypDok == 17 || FTypDok == 88;
     WyczyscLuzneTeksty();
     PodepnijZdarzenia();
@@ -100,6 +104,9 @@ TDmKLVWydrukDok::~TDmKLVWydrukDok() {
     FWlasneBony.reset();
     FWlasneKarty.reset();
     FSzczegoloweBony = FSzczegoloweKarty = nullptr;
+    TKLVWartoscWGrupieAkcyzowej::WyczyscListeGrup(FWlasneGrupyAkcyzowe.get());
+    FWlasneGrupyAkcyzowe.reset();
+    FGrupyAkcyzowe = nullptr;
     FWlasneNominaly.reset();
     FNominaly = nullptr;
     FNominalyWaluty = nullptr;

@@ -196,6 +196,11 @@ public:
     // quantity sums, the quantities a collective document gathers from
     // the documents it settles, and the receipt numbers.
     void PrzygotujDaneTypuDokumentu();
+    // Before the parties are read: a purchase's excise groups, and the rate
+    // of a purchase in a foreign currency or the one its delivery took over
+    // from the document it follows.
+    void PrzygotujGrupyAkcyzowe();
+    void PrzygotujKursZakupu();
 
     // A module over ADokument (may be null) with every member at its
     // construction value; the related records are the caller's to set.
@@ -742,6 +747,17 @@ private:
     std::unique_ptr<std::vector<TKLVDrukWalRec*>> FWlasnaListaWalut;
     std::unique_ptr<TKLVNominaly> FWlasneNominaly;
     std::unique_ptr<TKLVSzczegoloweFormyPlatnosci> FWlasneBony, FWlasneKarty;
+    // The excise groups PrzygotujGrupyAkcyzowe listed (FGrupyAkcyzowe may
+    // also point at a caller's own).
+    std::unique_ptr<std::vector<TKLVWartoscWGrupieAkcyzowej>> FWlasneGrupyAkcyzowe;
+    // The rate of the document's first rate slot, its currency's code and
+    // sign, and its date become the printed rate.
+    void PrzejmijKurs();
+    // The rates of the other types; a sale's or correction's customer's
+    // invoices due soon or overdue; the excise value of a purchase.
+    void PrzygotujKurs();
+    void PrzygotujZaleglePlatnosci();
+    void PrzygotujWartoscAkcyzy();
     // Of a cash document: the list of its currency amounts, with the
     // home-currency rest last; of a safe operation: its denominations.
     void PrzygotujWalutyKasowe();

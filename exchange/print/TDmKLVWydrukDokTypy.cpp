@@ -2,26 +2,39 @@
 // from the printed document and the documents related to it: the numbers
 // of the following and corrected deliveries, the lists of settled
 // documents, the complaint's documents, the quantity sums, the quantities
-// a collective document gathers and the receipt numbers.
+// a collective document gathers, the receipt numbers, the rate a document
+// is converted by, its excise and the customer's invoices still due.
 #include <memory>
 
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/detail/TekstWydruku_p.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TdtTools.h"
 #include "library/foundation/TfTools.h"
+#include "library/foundation/TxfTools.h"
+#include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontoBankowe.h"
 #include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
+#include "outside/business/TDmKLVListaWalut.h"
 #include "outside/business/TDmKLVMagazyn.h"
 #include "outside/business/TDmKLVOplata.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRabatyKasowe.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TDmKLVWaluta.h"
+#include "outside/business/TKLVDodatkoweDanePozycji.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVPozycjeParagonow.h"
 #include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
 #include "outside/business/TKLVTekstyKwot.h"
+#include "outside/business/TKLVTekstyZamowienia.h"
+#include "outside/business/TKLVWartoscWGrupieAkcyzowej.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -31,8 +44,21 @@ constexpr int ZntxNrUnikatoweKasy = 253;
 constexpr int ZntxDokumentyReklamacji = 29;
 constexpr int ZntxPlatnosciParagonow = 27;
 constexpr int ZntxRabatKasowy = 33;
+constexpr int ZntxKrajTransakcji = 111;
 constexpr int TypParagonu = 8;
 constexpr int TypDostawy = 3;
+constexpr int ParDniZaleglychPlatnosci = 347;
+// The invoices still due are listed up to this many, then ", ...".
+constexpr int NajwiecejZaleglychPlatnosci = 21;
+
+bool Wsrod(int AWartosc, std::initializer_list<int> AZbior) {
+    for (int v : AZbior)
+        if (v == AWartosc) return true;
+    return false;
+}
+
+// Purchases whose excise the printout sums.
+bool ZakupZAkcyza(int ATyp) { return Wsrod(ATyp, {2, 3, 4, 26}); }
 
 AnsiString TekstDaty(TDateTime AData) { return TdtTools(AData).ToString(TdtTools::fmt4YDate); }
 
@@ -323,6 +349,111 @@ void TDmKLVWydrukDok::PrzygotujNumeryParagonow() {
     if (FTypDok == 21) FNrParagonuFiskalnego = IntToStr(FDokument->GetParam1());
 }
 
+void TDmKLVWydrukDok::PrzygotujGrupyAkcyzowe() {
+    if (FDokument == nullptr || FCennik || FDokument->GetKopiaZeSklepu() || !ZakupZAkcyza(FTypDok)) return;
+    FWlasneGrupyAkcyzowe = std::make_unique<std::vector<TKLVWartoscWGrupieAkcyzowej>>();
+    FGrupyAkcyzowe = FWlasneGrupyAkcyzowe.get();
+    TKLVDodatkoweDanePozycji::WczytajWartosciAkcyzyDlaCalegoDokumentu(FDokument->GetPozycje(), FDokument->GetId(), -1);
+    if (TKLVWartoscWGrupieAkcyzowej::SpiszWartosciAkcyzyDlaGrupZPozycjiDokumentu(FGrupyAkcyzowe,
+                                                                                 FDokument->GetPozycje(), true) >= 1)
+        return;
+    // No group: the excise band has nothing to print.
+    TKLVWartoscWGrupieAkcyzowej::WyczyscListeGrup(FGrupyAkcyzowe);
+    FWlasneGrupyAkcyzowe.reset();
+    FGrupyAkcyzowe = nullptr;
+}
+
+void TDmKLVWydrukDok::PrzejmijKurs() {
+    FDokument->InicjujDokumentWalutowy(nullptr, false, false);
+    TDmKLVDokKursy* kursy = FDokument->GetKursy();
+    FKodWalutyKursu = TDmKLVWaluta::UstalKodWaluty(GetWykazy(), kursy->GetWalId(0), -1);
+    // The euro keeps its sign; any other currency prints its code.
+    if (FKodWalutyKursu != "EUR") FSymbolWaluty = FKodWalutyKursu;
+    FKurs = kursy->GetKurs(0);
+    FDataKursu = kursy->GetData(0);
+}
+
+void TDmKLVWydrukDok::PrzygotujKursZakupu() {
+    if (FDokument == nullptr) return;
+    if (FTypDok == 2 && CzyDokumentZakupuWWalucieObcej(FDokument)) return PrzejmijKurs();
+    if (FTypDok != 4 && FTypDok != 26) return;
+    // A correction without rates of its own takes those of the delivery it
+    // corrects, with the country the delivery came from.
+    bool jest = FDokument->GetKursy()->GetIleZnaczen() != 0;
+    if (!jest && FDokument->GetPoprzedniDokId() >= 0) {
+        TDmKLVDokument poprzedni(nullptr, GetWykazy());
+        poprzedni.Odczytaj(FDokument->GetPoprzedniDokId());
+        if (poprzedni.GetKursy()->GetIleZnaczen() >= 1) {
+            jest = true;
+            FDokument->GetKursy()->KopiujKursy(poprzedni.GetKursy());
+            FDokument->SetTekst(ZntxKrajTransakcji, poprzedni.GetTekst(ZntxKrajTransakcji));
+        }
+    }
+    if (jest) PrzejmijKurs();
+}
+
+void TDmKLVWydrukDok::PrzygotujKurs() {
+    const bool zawsze = Wsrod(FTypDok, {33, 34, 51, 121, 43, 15});
+    const bool walutowy = (FTypDok == 1 && CzyDokumentWWalucieObcej(FDokument)) ||
+                          ((FTypDok == 49 || FTypDok == 40) && CzyDokumentSprzedazyWWalucieObcej(FDokument));
+    if (!zawsze && !walutowy) return;
+    TDmKLVDokKursy* kursy = FDokument->GetKursy();
+    FKurs = kursy->GetKurs(0);
+    FDataKursu = kursy->GetData(0);
+    if ((FTypDok != 33 && FTypDok != 34) || FKurs != 0) return;
+    // A stored rate of 0 is a damaged euro rate; the currency list may
+    // give it back.
+    int walId = -1;
+    AnsiString kod, nazwa, nrTabeli;
+    TDateTime data = 0;
+    bool naprawiony = false;
+    TDmKLVListaWalut::NaprawiajEURO(GetWykazy(), walId, kod, nazwa, FKurs, nrTabeli, data, naprawiony);
+}
+
+void TDmKLVWydrukDok::PrzygotujZaleglePlatnosci() {
+    TDmKLVWDWykazy* wykazy = GetWykazy();
+    const TDateTime granica =
+        static_cast<int>(FCzasWydruku) + wykazy->Parametr(ParDniZaleglychPlatnosci, true)->GetAsInteger();
+    TKMQuery q(nullptr);
+    wykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    const int rodzaj = wykazy->BazaDanych->RodzajSerwera;
+    int sklepy = 0, sklep = 0;
+    AnsiString sql =
+        "select D.Data, D.TerminPlat, D.NrDok, (D.DoZaplaty - D.Zaplacono - coalesce(D.Kwota12, 0.0)) as Pozostalo "
+        "\r\n"
+        "from Dok D, DokKontr DK where D.Aktywny <> 0 \r\n"
+        " and D.DokId = DK.DokId and DK.KontrId = " +
+        IntToStr(FDokument->GetKontrId()) + " \r\n" + " and D.TypDok in (" + "33" + ", " + "37" + ") \r\n" +
+        " and D.DokId <> " + IntToStr(FDokument->GetId()) + " \r\n" +
+        (rodzaj == 3 || rodzaj == 5 ? " and cast(D.Data as date) + D.TerminPlat <= "
+                                    : " and dateadd(day, D.TerminPlat, D.Data) <= ") +
+        TdtTools(granica).ToDBField(TdtTools::fmtSQLAnyDate) + "\r\n" + "and D.DoZaplaty <> D.Zaplacono";
+    if (wykazy->CzySklepWSieci(sklepy, sklep, false)) sql += "\r\n + coalesce(D.Kwota12, 0.0)";
+    q.GetSQL()->SetText(sql);
+    q.Open();
+    for (int n = 1; !q.GetEof(); q.Next(), ++n) {
+        if (!FZaleglePlatnosci.empty()) FZaleglePlatnosci += ", ";
+        const TDateTime termin =
+            static_cast<int>(q.FieldByName("Data")->GetAsDateTime()) + q.FieldByName("TerminPlat")->GetAsInteger();
+        FZaleglePlatnosci += q.FieldByName("NrDok")->GetAsString() + " (" + TekstDaty(termin) + " " +
+                             TxfTools(q.FieldByName("Pozostalo")->GetAsFloat()).ToString(2, 2) + ")";
+        // The list ends with its last place taken, whether or not more are due.
+        if (n < NajwiecejZaleglychPlatnosci) continue;
+        FZaleglePlatnosci += ", ...";
+        break;
+    }
+    q.Close();
+}
+
+void TDmKLVWydrukDok::PrzygotujWartoscAkcyzy() {
+    FWartoscAkcyzy = 0;
+    if (!ZakupZAkcyza(FTypDok)) return;
+    const bool kopia = FDokument->GetKopiaZeSklepu();
+    FWartoscAkcyzy = TKLVDodatkoweDanePozycji::WczytajWartosciAkcyzyDlaCalegoDokumentu(
+        FDokument->GetPozycje(), FDokument->GetId(), kopia ? FDokument->GetSklepIdKopii() : -1);
+}
+
 void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     if (FDokument == nullptr) return;
     const bool zapisany = !FDokument->GetNowy();
@@ -330,6 +461,10 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     if (FTypDok == 11) PrzygotujMagazynDocelowy();
     if (FTypDok == 34 || FTypDok == 37) PrzygotujDokumentKorygowany();
     if (FTypDok == 27 || FTypDok == 81) PrzygotujNumeryNastepnych();
+    PrzygotujKurs();
+    if ((FTypDok == 33 || FTypDok == 34) && !FDokument->GetKopiaZeSklepu() &&
+        GetWykazy()->Parametr(ParDniZaleglychPlatnosci, true)->GetAsInteger() >= 1)
+        PrzygotujZaleglePlatnosci();
     if (zapisany && (FTypDok == 33 || FTypDok == 34 || FTypDok == 37)) PrzygotujListyRozliczanych();
     if (FTypDok == 80) {
         const std::unique_ptr<TDmKLVDokument> poprzedni = WczytajPoprzedni();
@@ -348,6 +483,7 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     if (zapisany && (FTypDok == 1 || FTypDok == 2 || FTypDok == 4 || FTypDok == 5 || FTypDok == 7 || FTypDok == 26 ||
                      FTypDok == 40 || FTypDok == 80 || FTypDok == 82))
         PrzygotujFaktureRozliczajaca();
+    PrzygotujWartoscAkcyzy();
     if (FTypDok == 88) PrzygotujSumyIlosci();
     if (zapisany && FTypDok == 44) ZbierzIlosciRozliczanych();
     if (FTypDok == 36 && !FDokument->GetTekst(ZntxPlatnosciParagonow).empty()) PrzygotujPlatnosciParagonow();

@@ -360,6 +360,8 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     }
     FStawkaVat = static_cast<short>(Parametr(wykazy, ParStawkaVat));
     WczytajWaluteDomyslna();
+    PrzygotujGrupyAkcyzowe();
+    PrzygotujKursZakupu();
     WczytajKontrahentow();
     auto czytaj = [&](auto* ARekord, int AId) {
         std::unique_ptr<TDmKLVElement> wlasny(ARekord);

@@ -1,6 +1,7 @@
 #pragma once
 // The records of the corrected-invoices and excise bands, as the print
 // data preparation lists them for a document.
+#include "outside/business/TKLVWartoscWGrupieAkcyzowej.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
@@ -10,12 +11,4 @@ struct TKLVDaneFakturyKorygowanej {
     TDateTime Data = 0;
     TDateTime DataReal = 0;
     bool GetCzyJestInfo() const { return JestInfo; }
-};
-
-struct TKLVWartoscWGrupieAkcyzowej {
-    int IdGrupy = -1;  // negative: the group of sets
-    AnsiString Nazwa;
-    AnsiString Kod;
-    int IlePoz = 0;
-    long double Wartosc = 0;
 };

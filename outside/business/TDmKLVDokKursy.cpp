@@ -59,8 +59,29 @@ int TDmKLVDokKursy::GetWalId(int ASlot) const {
     return k != nullptr ? k->WalId : -1;
 }
 
+bool TDmKLVDokKursy::Zapisane(const char* APole) const {
+    return FDokument->CzyJestPole(APole) && !FDokument->Pole(APole).Null;
+}
+
+bool TDmKLVDokKursy::MaKursPodstawowy() const { return Zapisane("Kurs") || Zapisane("WalId"); }
+
+void TDmKLVDokKursy::KopiujKursy(const TDmKLVDokKursy* AZ) {
+    if (AZ == this) return;
+    for (const char* pole : {"WalId", "Kurs", "NrTabeli", "DataKursu"}) {
+        if (!AZ->Zapisane(pole)) {
+            if (FDokument->CzyJestPole(pole)) FDokument->SetNull(pole);
+            continue;
+        }
+        const TKLVWartoscPola& w = AZ->FDokument->Pole(pole);
+        if (w.Tekstowa) FDokument->SetTekst(pole, w.Tekst);
+        else if (w.Data) FDokument->SetData(pole, w.Liczba);
+        else FDokument->SetLiczba(pole, w.Liczba);
+    }
+    FKursy = AZ->FKursy;
+}
+
 long double TDmKLVDokKursy::GetKurs(int ASlot) const {
-    if (ASlot == 0) return FDokument->CzyJestPole("Kurs") ? FDokument->GetLiczba("Kurs") : 1.0L;
+    if (ASlot == 0) return Zapisane("Kurs") ? FDokument->GetLiczba("Kurs") : 1.0L;
     const TKurs* k = Dalszy(ASlot);
     return k != nullptr ? k->Kurs : 1.0L;
 }
@@ -72,7 +93,8 @@ AnsiString TDmKLVDokKursy::GetNrTabeli(int ASlot) const {
 }
 
 TDateTime TDmKLVDokKursy::GetData(int ASlot) const {
-    if (ASlot == 0) return FDokument->CzyJestPole("DataKursu") ? FDokument->TDmKLVElement::GetData("DataKursu") : 0;
+    if (ASlot == 0 && !MaKursPodstawowy()) return FDokument->GetData();
+    if (ASlot == 0) return Zapisane("DataKursu") ? FDokument->TDmKLVElement::GetData("DataKursu") : 0;
     const TKurs* k = Dalszy(ASlot);
     return k != nullptr ? k->Data : 0;
 }

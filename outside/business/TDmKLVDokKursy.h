@@ -4,6 +4,12 @@
 // kept in columns of Dok (WalId, Kurs, NrTabeli, DataKursu) and there only
 // when the document carries a currency; further slots (DodajKurs) hold the
 // rates of other meanings in memory.
+//
+// A document that stores no rate (Kurs and WalId null) has no entry: the
+// list counts no slot, and its rate reads as the home currency's 1.0 of
+// the document's own day, so that amounts converted by it keep their value. A stored rate of exactly
+// 0 is an entry and reads as 0: it is a damaged rate that a caller may
+// repair, never one to be replaced silently.
 #include <vector>
 
 #include "platform/SysUtils.h"
@@ -22,15 +28,22 @@ public:
     // Appends a slot of meaning AZnaczenie (above 0) and gives its index.
     int DodajKurs(int AZnaczenie, int AWalId, long double AKurs, const AnsiString& ANrTabeli, TDateTime AData);
 
-    // The number of slots (slot 0 counted always) and the meaning of one.
-    int GetIleZnaczen() const { return 1 + static_cast<int>(FKursy.size()); }
+    // The number of slots (0 for a document without an entry; slot 0 is
+    // counted as soon as any slot is there) and the meaning of one.
+    int GetIleZnaczen() const {
+        return FKursy.empty() && !MaKursPodstawowy() ? 0 : 1 + static_cast<int>(FKursy.size());
+    }
+    // Takes over every slot of AZ (slot 0's columns too, null ones as null).
+    void KopiujKursy(const TDmKLVDokKursy* AZ);
     int GetZnaczenia(int ASlot) const;
     // The slot of meaning AZnaczenie; -1 when the document has none.
     int ZnajdzZnaczenie(int AZnaczenie) const;
     // The first slot from AOd on that holds a rate of currency AWalId; false,
     // ASlot untouched, when none does.
     bool ZnajdzKolejneZnaczenieWaluty(int& ASlot, int AWalId, int AOd) const;
-    // Of a slot; a slot the document does not have gives -1, 1.0, empty, 0.
+    // Of a slot; a slot the document does not have gives -1, 1.0, empty, 0;
+    // slot 0 of a document without an entry the same but the document's
+    // date.
     int GetWalId(int ASlot) const;
     long double GetKurs(int ASlot) const;
     AnsiString GetNrTabeli(int ASlot) const;
@@ -45,6 +58,9 @@ private:
         TDateTime Data;
     };
     const TKurs* Dalszy(int ASlot) const;
+    // Whether slot 0 is stored: the document keeps a rate or a currency.
+    bool MaKursPodstawowy() const;
+    bool Zapisane(const char* APole) const;
 
     TDmKLVDokument* FDokument;
     std::vector<TKurs> FKursy;  // slots 1 ...

@@ -15,6 +15,11 @@ AnsiString TDmKLVWaluta::KodWaluty(TDmKLVWDWykazy* AWykazy, int AWalId) {
                                   "Kod");
 }
 
+AnsiString TDmKLVWaluta::UstalKodWaluty(TDmKLVWDWykazy* AWykazy, int AWalId, int /*AOpcja*/) {
+    const int walId = AWalId < 0 ? AWykazy->GetWalIdWalutyDomyslnej() : AWalId;
+    return walId < 0 ? AnsiString() : KodWaluty(AWykazy, walId);
+}
+
 bool TDmKLVWaluta::CzyKodWalutyUzywany(TDmKLVWDWykazy* AWykazy, int& AWalId, bool& AAktywna, AnsiString& ANazwa,
                                        AnsiString& /*ABrak*/, const AnsiString& AKod, int /*APomin*/) {
     TKMQuery q(nullptr);

@@ -22,6 +22,10 @@ class TDmKLVWaluta : public TDmKLVElement {
 
     // Empty when there is no such currency.
     static AnsiString KodWaluty(TDmKLVWDWykazy* AWykazy, int AWalId);
+    // The code of currency AWalId; an id below 0 names the home currency.
+    // Empty when there is no such currency. The number is accepted for the
+    // callers' sake.
+    static AnsiString UstalKodWaluty(TDmKLVWDWykazy* AWykazy, int AWalId, int AOpcja);
     // True when a currency has the code (exactly); then AWalId is its id,
     // AAktywna its active flag, ANazwa its name. ABrak and APomin are
     // accepted for the callers' sake.

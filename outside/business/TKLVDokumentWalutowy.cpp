@@ -4,6 +4,7 @@
 #include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TKLVTekstyZamowienia.h"
 
 TKLVDokumentWalutowy::TKLVDokumentWalutowy(TDmKLVDokument* ADokumentDomowy)
     : FDomowy(ADokumentDomowy), FDokument(std::make_unique<TDmKLVDokument>(nullptr, ADokumentDomowy->GetWykazy())) {
@@ -71,4 +72,8 @@ bool CzyDokumentZakupuWWalucieObcej(const TDmKLVDokument* ADokument) {
         case 32: return ADokument->GetWalIdPlatnosci() >= 0;
         default: return false;
     }
+}
+
+bool CzyDokumentWWalucieObcej(const TDmKLVDokument* ADokument) {
+    return CzyDokumentZakupuWWalucieObcej(ADokument) || CzyDokumentSprzedazyWWalucieObcej(ADokument);
 }

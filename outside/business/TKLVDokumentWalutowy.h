@@ -44,3 +44,6 @@ bool CzyRodzajZakupuWalutowy(int ARodzajZakupu);
 // Whether the document is a purchase (types 2, 4, 26, 31, 32) paid in a
 // foreign currency.
 bool CzyDokumentZakupuWWalucieObcej(const TDmKLVDokument* ADokument);
+// Whether the document is a purchase or a sale in a foreign currency
+// (CzyDokumentSprzedazyWWalucieObcej).
+bool CzyDokumentWWalucieObcej(const TDmKLVDokument* ADokument);

@@ -94,6 +94,7 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
         throw EKLVExceptionBase(Ansi("Baza połączenia \"") + APolaczenie.Nazwa + Ansi("\" nie istnieje: ") +
                                 APolaczenie.Plik + Ansi(" (bazę demonstracyjną tworzy program klvretail-demo)"));
     FSilnik = APolaczenie.Silnik;
+    RodzajSerwera = FSilnik == TKLVSilnik::Postgresql ? KLV_SERWER_POSTGRESQL : KLV_SERWER_SQLITE;
     FLink = std::make_unique<TMOdbcLink>(nullptr);
     const std::string connect = APolaczenie.ConnectString();
     FLink->OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnectString, const AnsiString&, const AnsiString&,

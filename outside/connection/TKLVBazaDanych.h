@@ -41,6 +41,9 @@ struct TKLVPolaczenie;
 class TLabel;
 class TWinControl;
 
+constexpr int KLV_SERWER_SQLITE = 1;
+constexpr int KLV_SERWER_POSTGRESQL = 3;
+
 class TKLVBazaDanych {
 public:
     // The module number of the program that opens the session, its version
@@ -100,6 +103,11 @@ public:
     AnsiString NrSeryjny;        // the installation's serial number text
     AnsiString PlikBazy;         // sqlite: the database file; else empty
     TKLVSilnik GetSilnik() const { return FSilnik; }
+    // The kind of server, as the retail statements choose their dialect by
+    // it: KLV_SERWER_POSTGRESQL for PostgreSQL, KLV_SERWER_SQLITE for
+    // SQLite. Both engines take either form once adapted, so a caller may
+    // set it to run the other form.
+    int RodzajSerwera = 0;
     int GetNrModulu() const { return FNrModulu; }
     const AnsiString& GetWersjaProgramu() const { return FWersjaProgramu; }
     // The retail product's program folder: the folder of the running program.

@@ -111,11 +111,16 @@ const std::vector<TTabela>& Tabele() {
          "StatusWezwania I, RozliczenieSieciowe I, TypPlatnosciBank I, TypPlatnosci I, TypPlatnosciRavencol I, "
          "RodzajZakupu I, InterpretacjaZwrotu I, StatusPlanuProdukcji I, "
          // The cash desk and the bank account a printout names.
-         "KasaId I, KBId I",
+         "KasaId I, KBId I, "
+         // The payment term in days, what has been paid and the amount paid
+         // in other forms, for the invoices still due.
+         "TerminPlat I, Zaplacono F, Kwota12 F",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.
           "Dok_Potwierdzenie: TypDok, Opcja2, Opcja3"}},
+        // The customers a document concerns, for the lists by customer.
+        {"DokKontr", "DokId I, KontrId I", "DokId, KontrId", {"DokKontr_Kontr: KontrId"}},
         {"TekstDok", "DokId I, Znaczenie I, Tekst T255", "DokId, Znaczenie", {"TekstDok_Znaczenie: Znaczenie, Tekst"}},
         {"PozDok",
          "DokId I, Kolejnosc I, TowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F, Cena F, VatId I, "
@@ -139,6 +144,13 @@ const std::vector<TTabela>& Tabele() {
           // The binding of shop copies: copies not yet bound, by type and flag.
           "SklepDok_Typ: TypDok, Opcja2, DokId, Param1"}},
         {"SklepTekstDok", "SklepId I, SklepDokId I, Znaczenie I, Tekst T255", "SklepId, SklepDokId, Znaczenie", {}},
+        // The excise values of positions, one per excise group.
+        {"GrupaAkcyzowa", "GrupaAkcId I, Kod T20, Nazwa T60", "GrupaAkcId", {}},
+        {"PozDokAkcyza", "DokId I, Kolejnosc I, GrupaAkcId I, Wartosc F", "DokId, Kolejnosc, GrupaAkcId", {}},
+        {"SklepPozDokAkcyza",
+         "SklepId I, SklepDokId I, Kolejnosc I, GrupaAkcId I, Wartosc F",
+         "SklepId, SklepDokId, Kolejnosc, GrupaAkcId",
+         {}},
         {"SklepPozDok",
          "SklepId I, SklepDokId I, Kolejnosc I, SklepTowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F",
          "SklepId, SklepDokId, Kolejnosc",

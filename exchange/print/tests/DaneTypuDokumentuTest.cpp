@@ -1,13 +1,20 @@
 // The texts and sums that depend on the printed document's type, prepared
 // from stored documents on SQLite and on PostgreSQL.
+#include <algorithm>
+#include <cmath>
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
+
+#include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TdtTools.h"
+#include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVKontoBankowe.h"
 #include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVMagazyn.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
+#include "outside/business/TKLVWartoscWGrupieAkcyzowej.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 
 using namespace wydruktest;
@@ -63,6 +70,54 @@ protected:
         return Nowy(ATyp, [](TDmKLVDokument&) {});
     }
     static std::string Data(int ADzien) { return TdtTools(EncodeDate(2026, 6, ADzien)).ToString(TdtTools::fmt4YDate); }
+    // Stores on ADokId its currency AWalId (payment currency too) and rate
+    // AKurs of 3 June 2026.
+    void UstawKurs(int ADokId, int AWalId, const char* AKurs) {
+        Sesja->Exec("update Dok set WalId = " + IntToStr(AWalId) + ", WalIdPlatnosci = " + IntToStr(AWalId) +
+                    ", Kurs = " + AKurs + ", DataKursu = '2026-06-03 00:00:00' where DokId = " + IntToStr(ADokId));
+    }
+    // An invoice of ATyp to customer AKontrId, dated ADzien of June, due
+    // ATermin days later, AReszta of it still to pay (AKwota12 of that paid
+    // in other forms).
+    int Naleznosc(int ATyp, const char* ANr, int ADzien, int ATermin, double AReszta, int AKontrId = 2,
+                  double AKwota12 = 0) {
+        const int id = Zapisz(ATyp, ANr, ADzien);
+        Sesja->Exec("update Dok set TerminPlat = " + IntToStr(ATermin) + ", DoZaplaty = 100, Zaplacono = " +
+                    Kwota(100 - AReszta - AKwota12) + ", Kwota12 = " + Kwota(AKwota12) +
+                    ", KontrId = " + IntToStr(AKontrId) + ", Aktywny = 1 where DokId = " + IntToStr(id));
+        Sesja->Exec("insert into DokKontr (DokId, KontrId) values (" + IntToStr(id) + ", " + IntToStr(AKontrId) + ")");
+        return id;
+    }
+    // The invoices due of ADokId as of 10 June 2026 with a limit of 30 days
+    // (due by 10 July), the due date as the retail server or as the other
+    // engines write it.
+    std::string Zalegle(int ADokId, int ARodzajSerwera) {
+        Wykazy->Parametr(347, true)->SetAsInteger(30);
+        Wykazy->BazaDanych->RodzajSerwera = ARodzajSerwera;
+        TDmKLVDokument* dok = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        dok->Odczytaj(ADokId);
+        TDmKLVWydrukDok& m = Drukuj(dok);
+        m.FCzasWydruku = EncodeDate(2026, 6, 10) + 0.75;
+        m.PrzygotujDaneTypuDokumentu();
+        return S(m.FZaleglePlatnosci);
+    }
+    // An amount as an SQL number, whatever the locale's separator.
+    static AnsiString Kwota(double AKwota) {
+        const long long grosze = std::llround(AKwota * 100);
+        const long long reszta = grosze % 100;
+        return IntToStr(static_cast<int>(grosze / 100)) + "." + (reszta < 10 ? "0" : "") +
+               IntToStr(static_cast<int>(reszta));
+    }
+    static std::vector<std::string> Wpisy(const std::string& ATekst) {
+        std::vector<std::string> wpisy;
+        for (size_t od = 0; od < ATekst.size();) {
+            const size_t koniec = std::min(ATekst.find("), ", od), ATekst.size());
+            wpisy.push_back(ATekst.substr(od, koniec - od + (koniec < ATekst.size() ? 1 : 0)));
+            od = koniec + 3;
+        }
+        std::sort(wpisy.begin(), wpisy.end());
+        return wpisy;
+    }
 };
 
 TEST_P(DaneTypuDokumentu, AnInvoiceListsItsDeliveriesReturnsAndDiscrepanciesByType) {
@@ -446,6 +501,205 @@ TEST_P(DaneTypuDokumentu, AnInterestNoteNamesItsChargeWhenItCanBeRead) {
         m.PrzygotujDaneTypuDokumentu();
         EXPECT_EQ(S(m.FNazwaOdsetek), p.Nazwa) << p.Typ << " " << p.Oplata;
         EXPECT_EQ(S(m.FKomentarzOdsetek), p.Komentarz) << p.Typ << " " << p.Oplata;
+    }
+}
+
+TEST_P(DaneTypuDokumentu, TheOtherTypesTakeTheirStoredRateAndADocumentWithoutOneConvertsAtOne) {
+    const struct {
+        int Typ;
+        const char* Kurs;  // stored; nullptr: none
+        bool Widok;        // the sale is held in a currency view
+        long double Oczekiwany;
+        bool DataKursu;  // the rate's date, else the document's
+    } przypadki[] = {
+        {33, "4.25", false, 4.25L, true},
+        {33, nullptr, false, 1.0L, false},
+        // A damaged rate of 0 on an invoice is mended from the euro's.
+        {33, "0", false, 4.3L, true},
+        {34, "0", false, 4.3L, true},
+        // Elsewhere it stays 0: no amount is converted by a guess.
+        {51, "0", false, 0.0L, true},
+        {121, "4.1", false, 4.1L, true},
+        {43, nullptr, false, 1.0L, false},
+        {15, "3.9", false, 3.9L, true},
+        {40, "4.2", true, 4.2L, true},
+        {49, "4.2", false, 1.0L, false},  // a sale in the home currency
+        {1, "4.2", true, 4.2L, true},
+        {1, "4.2", false, 1.0L, false},
+        {2, "4.2", false, 1.0L, false},  // not one of these types
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(std::to_string(p.Typ) + " " + (p.Kurs ? p.Kurs : "none"));
+        const int id = Zapisz(p.Typ, "D/1", 20);
+        if (p.Kurs != nullptr) UstawKurs(id, 2, p.Kurs);
+        TDmKLVDokument* dok = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        dok->Odczytaj(id);
+        if (p.Widok) dok->InicjujDokumentWalutowy(nullptr, false, false);
+        // A correction prints only with the state it leads to.
+        TDmKLVDokument* stan = Nowy(35);
+        if (p.Typ == 34) dok->DodajDokumentNastepny(stan);
+        TDmKLVWydrukDok& m = Drukuj(dok);
+        m.PrzygotujDaneTypuDokumentu();
+        EXPECT_NEAR(static_cast<double>(m.FKurs), static_cast<double>(p.Oczekiwany), 1e-9);
+        EXPECT_EQ(m.FDataKursu, p.DataKursu ? EncodeDate(2026, 6, 3) : EncodeDate(2026, 6, 20));
+    }
+    // Without a euro rate in the currency list the 0 stays.
+    Sesja->Exec("update Waluta set Kurs = 0 where Kod = 'EUR'");
+    const int zepsuty = Zapisz(33, "FV/0");
+    UstawKurs(zepsuty, 2, "0");
+    EXPECT_EQ(Przygotuj(zepsuty).FKurs, 0.0L);
+}
+
+TEST_P(DaneTypuDokumentu, APurchaseTakesItsRateOrTheOneOfTheDeliveryItCorrects) {
+    const int dostawa = Zapisz(2, "PZ/USD", 2), bezKursu = Zapisz(2, "PZ/PLN", 2);
+    UstawKurs(dostawa, 3, "4.1");
+    Sesja->Exec("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + IntToStr(dostawa) + ", 111, 'US')");
+    const struct {
+        int Typ;
+        int WalId;           // stored currency of its own; -1 none
+        int Poprzedni;       // the document it follows; -1 none
+        const char* Kod;     // the rate's currency code
+        const char* Symbol;  // the currency sign the amounts in words take
+        long double Kurs;
+        const char* Kraj;  // the document's text 111 afterwards
+    } przypadki[] = {
+        // The euro keeps its sign, another currency prints its code.
+        {2, 2, -1, "EUR", "\x80", 4.5L, ""},
+        {2, 3, -1, "USD", "USD", 4.5L, ""},
+        {2, -1, -1, "", "\x80", 1.0L, ""},  // a purchase in the home currency
+        {4, 2, dostawa, "EUR", "\x80", 4.5L, ""},
+        // A correction without a rate takes the delivery's, and its country.
+        {26, -1, dostawa, "USD", "USD", 4.1L, "US"},
+        {4, -1, dostawa, "USD", "USD", 4.1L, "US"},
+        {4, -1, bezKursu, "", "\x80", 1.0L, ""},
+        {4, -1, -1, "", "\x80", 1.0L, ""},
+        {33, 2, dostawa, "", "\x80", 1.0L, ""},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(std::to_string(p.Typ) + " " + std::to_string(p.WalId) + " " + std::to_string(p.Poprzedni));
+        const int id = Zapisz(p.Typ, "K/1", 9);
+        if (p.WalId >= 0) UstawKurs(id, p.WalId, "4.5");
+        if (p.Poprzedni >= 0)
+            Sesja->Exec("update Dok set PoprzedniDokId = " + IntToStr(p.Poprzedni) + " where DokId = " + IntToStr(id));
+        TDmKLVDokument* dok = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        dok->Odczytaj(id);
+        TDmKLVWydrukDok& m = Drukuj(dok);
+        m.PrzygotujKursZakupu();
+        EXPECT_EQ(S(m.FKodWalutyKursu), p.Kod);
+        EXPECT_EQ(m.FSymbolWaluty, AnsiString(p.Symbol));
+        EXPECT_NEAR(static_cast<double>(m.FKurs), static_cast<double>(p.Kurs), 1e-9);
+        EXPECT_EQ(S(dok->GetTekst(111)), p.Kraj);
+        // A rate taken comes with the document's currency view.
+        EXPECT_EQ(dok->CzyZainicjowanoDokumentWalutowy(), std::string(p.Kod) != "");
+        if (p.Kraj[0] != 0) {
+            EXPECT_NEAR(static_cast<double>(dok->GetKursy()->GetKurs(0)), 4.1, 1e-9);
+        }
+    }
+}
+
+TEST_P(DaneTypuDokumentu, APurchaseSumsItsExciseByGroupAndOverTheDocument) {
+    Sesja->Exec("insert into GrupaAkcyzowa (GrupaAkcId, Kod, Nazwa) values (1, 'P1', 'Piwo'), (2, 'W1', 'Wino')");
+    // Goods 1 bears both excises, goods 2 beer only, goods 3 none.
+    auto zakup = [&](int ATyp) {
+        auto d = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        d->OtworzNowy();
+        d->SetTypDok(ATyp);
+        for (int tow = 1; tow <= 3; ++tow) {
+            d->GetPozycje()->Dodaj(tow);
+            d->GetPozycje()->UstawJakPZ(10, 1, 0, 0);
+        }
+        d->ZapiszZmiany();
+        const AnsiString id = IntToStr(d->GetId());
+        for (const char* w : {"1, 1, 1.1", "1, 2, 0.5", "2, 1, 2.21"}) {
+            const std::string wiersz = w;
+            const std::string tow = wiersz.substr(0, 1), reszta = wiersz.substr(3);
+            Sesja->Exec("insert into PozDokAkcyza (DokId, Kolejnosc, GrupaAkcId, Wartosc) select DokId, Kolejnosc, " +
+                        AnsiString(reszta) + " from PozDok where DokId = " + id + " and TowId = " + AnsiString(tow));
+        }
+        Dokumenty.push_back(std::move(d));
+        return Dokumenty.back()->GetId();
+    };
+    for (const int typ : {2, 3, 4, 26}) {
+        SCOPED_TRACE(typ);
+        TDmKLVDokument* dok = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        dok->Odczytaj(zakup(typ));
+        TDmKLVWydrukDok& m = Drukuj(dok);
+        m.PrzygotujGrupyAkcyzowe();
+        m.PrzygotujDaneTypuDokumentu();
+        ASSERT_NE(m.FGrupyAkcyzowe, nullptr);
+        ASSERT_EQ(m.FGrupyAkcyzowe->size(), 2u);
+        const TKLVWartoscWGrupieAkcyzowej& piwo = (*m.FGrupyAkcyzowe)[0];
+        const TKLVWartoscWGrupieAkcyzowej& wino = (*m.FGrupyAkcyzowe)[1];
+        EXPECT_EQ(piwo.IdGrupy, 1);
+        EXPECT_EQ(S(piwo.Kod), "P1");
+        EXPECT_EQ(S(piwo.Nazwa), "Piwo");
+        EXPECT_EQ(piwo.IlePoz, 2);
+        EXPECT_NEAR(static_cast<double>(piwo.Wartosc), 3.31, 1e-9);
+        EXPECT_EQ(wino.IlePoz, 1);
+        EXPECT_NEAR(static_cast<double>(wino.Wartosc), 0.5, 1e-9);
+        EXPECT_NEAR(static_cast<double>(m.FWartoscAkcyzy), 3.81, 1e-9);
+    }
+    // A sale lists and sums no excise; a purchase without any frees its list.
+    for (const int typ : {33, 2}) {
+        SCOPED_TRACE(typ);
+        TDmKLVDokument* dok = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        dok->Odczytaj(typ == 33 ? zakup(33) : Zapisz(2, "PZ/0", 1, 1, 2));
+        TDmKLVWydrukDok& m = Drukuj(dok);
+        m.PrzygotujGrupyAkcyzowe();
+        m.PrzygotujDaneTypuDokumentu();
+        EXPECT_EQ(m.FGrupyAkcyzowe, nullptr);
+        EXPECT_EQ(m.FWartoscAkcyzy, 0.0L);
+    }
+}
+
+TEST_P(DaneTypuDokumentu, AnInvoiceListsTheCustomersOtherInvoicesDueWithinTheLimit) {
+    const int fv = Naleznosc(33, "FV/DRUK", 9, 14, 80);
+    Naleznosc(33, "FV/A", 1, 14, 60);         // due 15 June
+    Naleznosc(37, "KOR/B", 20, 10, 45.5, 2);  // due 30 June
+    Naleznosc(33, "FV/C", 1, 14, 0);          // paid
+    Naleznosc(33, "FV/D", 25, 30, 10);        // due 25 July, after the limit
+    Naleznosc(34, "FVK/E", 1, 1, 10);         // not an invoice kind listed
+    Naleznosc(33, "FV/F", 1, 1, 10, 3);       // another customer's
+    Naleznosc(33, "FV/G", 2, 7, 0, 2, 20);    // the rest paid in other forms
+    const int nieaktywna = Naleznosc(33, "FV/H", 3, 3, 5);
+    Sesja->Exec("update Dok set Aktywny = 0 where DokId = " + IntToStr(nieaktywna));
+    auto wpis = [](const char* ANr, int AMiesiac, int ADzien, const char* AReszta) {
+        return std::string(ANr) + " (" + TdtTools(EncodeDate(2026, AMiesiac, ADzien)).ToString(TdtTools::fmt4YDate) +
+               " " + AReszta + ")";
+    };
+    const std::vector<std::string> bezSieci = {wpis("FV/A", 6, 15, "60,00"), wpis("FV/G", 6, 9, "0,00"),
+                                               wpis("KOR/B", 6, 30, "45,50")};
+    for (const int rodzaj : {KLV_SERWER_SQLITE, KLV_SERWER_POSTGRESQL}) {
+        SCOPED_TRACE(rodzaj);
+        Wykazy->Parametr(107, true)->SetAsInteger(0);
+        EXPECT_EQ(Wpisy(Zalegle(fv, rodzaj)), bezSieci);
+        // In a shop network what was paid in other forms counts as paid.
+        Wykazy->Parametr(107, true)->SetAsInteger(1);
+        EXPECT_EQ(Wpisy(Zalegle(fv, rodzaj)), std::vector<std::string>({bezSieci[0], bezSieci[2]}));
+    }
+    Wykazy->Parametr(107, true)->SetAsInteger(0);
+    // A customer with nothing due, or no limit set: the text stays empty.
+    EXPECT_EQ(Zalegle(Naleznosc(33, "FV/X", 9, 14, 10, 4), KLV_SERWER_SQLITE), "");
+    TDmKLVDokument* bezLimitu = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+    bezLimitu->Odczytaj(fv);
+    Wykazy->Parametr(347, true)->SetAsInteger(0);
+    TDmKLVWydrukDok& m = Drukuj(bezLimitu);
+    m.PrzygotujDaneTypuDokumentu();
+    EXPECT_EQ(S(m.FZaleglePlatnosci), "");
+}
+
+TEST_P(DaneTypuDokumentu, TheInvoicesDueStopAfterTwentyOne) {
+    const int fv = Naleznosc(33, "FV/DRUK", 9, 14, 80, 5);
+    for (const int ile : {21, 22}) {
+        SCOPED_TRACE(ile);
+        Sesja->Exec("delete from DokKontr where KontrId = 5 and DokId <> " + IntToStr(fv));
+        for (int i = 1; i <= ile; ++i) Naleznosc(33, ("F/" + std::to_string(i)).c_str(), 1, i, i, 5);
+        for (const int rodzaj : {KLV_SERWER_SQLITE, KLV_SERWER_POSTGRESQL}) {
+            const std::string tekst = Zalegle(fv, rodzaj);
+            ASSERT_GE(tekst.size(), 5u);
+            EXPECT_EQ(tekst.substr(tekst.size() - 5), ", ...");
+            EXPECT_EQ(Wpisy(tekst.substr(0, tekst.size() - 5)).size(), 21u) << tekst;
+        }
     }
 }
 

@@ -68,6 +68,16 @@ const TPrzypadek Przypadki[] = {
     {"select NrDok from Dok D where cast(D.Data as date) + D.TerminPlat <= '2026/12/17 00:00:00'",
      "select NrDok from Dok D where date(D.Data, '+' || (D.TerminPlat) || ' days') <= '2026-12-17 00:00:00'",
      "select NrDok from Dok D where cast(D.Data as date) + D.TerminPlat <= '2026/12/17 00:00:00'"},
+    // Across line ends, followed by a further condition.
+    {" and dateadd(day, D.TerminPlat, D.Data) <= '2026/07/10'\r\nand D.DoZaplaty <> D.Zaplacono\r\n + "
+     "coalesce(D.Kwota12, 0.0)",
+     " and datetime(D.Data, '+' || (D.TerminPlat) || ' days') <= '2026-07-10'\r\nand D.DoZaplaty <> "
+     "D.Zaplacono\r\n + coalesce(D.Kwota12, 0.0)",
+     " and (D.Data + (D.TerminPlat) * interval '1 day') <= '2026/07/10'\r\nand D.DoZaplaty <> D.Zaplacono\r\n + "
+     "coalesce(D.Kwota12, 0.0)"},
+    {" and cast(D.Data as date) + D.TerminPlat <= '2026/07/10'\r\nand D.DoZaplaty <> D.Zaplacono",
+     " and date(D.Data, '+' || (D.TerminPlat) || ' days') <= '2026-07-10'\r\nand D.DoZaplaty <> D.Zaplacono",
+     " and cast(D.Data as date) + D.TerminPlat <= '2026/07/10'\r\nand D.DoZaplaty <> D.Zaplacono"},
     {"select cast(Data as date), cast(Data as date) + 7 from Dok",
      "select date(Data), date(Data, '+' || (7) || ' days') from Dok",
      "select cast(Data as date), cast(Data as date) + 7 from Dok"},
