@@ -38,8 +38,7 @@ struct TPasmo {
 // The issue as the shop reads it: number, customer, date, the positions
 // with their quantities, the total, and the page in the footer.
 const std::vector<TPasmo> PasmaWydania = {
-    {"BNaglowek",
-     {{"W", "Wydanie zewnętrzne %NrDok"}, {"D", "Data wydania: %DataDok"}, {"N", "Odbiorca: %KthNazwa"}}},
+    {"BNaglowek", {{"W", "Wydanie zewnętrzne %NrDok"}, {"D", "Data wydania: %DataDok"}, {"N", "Odbiorca: %KthNazwa"}}},
     {"BLinie", {{"_W_", "%PozLP. %PozNazwa    ilość %PozIlosc(ILOSC)"}}},
     {"BPodsumowanie", {{"W", "Razem brutto %KwotaFormat(BRUTTO)"}}},
     {"BStopka", {{"L", "Strona %Strona / %IleStron"}}},
