@@ -132,7 +132,8 @@ void BM_PdfEmailem(benchmark::State& State) {
         State.ResumeTiming();
     }
     const size_t odebrane = st.Serwer->Messages().size() - przed;
-    if (wyslane != static_cast<int>(State.iterations()) || odebrane != static_cast<size_t>(State.iterations()) || st.Bledy != 0)
+    if (wyslane != static_cast<int>(State.iterations()) || odebrane != static_cast<size_t>(State.iterations()) ||
+        st.Bledy != 0)
         State.SkipWithError("a message was not sent or not received");
     State.counters["Odebrane"] = static_cast<double>(odebrane);
     State.SetItemsProcessed(State.iterations());
