@@ -25,7 +25,10 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 # What the demo runs, built in release form by the demo and the test job.
-demo_targets=(feldgate feldgate-window klvretail-demo klvretail-replikacja feldgate-demo-konfig feldgate-demo-zamowienia)
+# Papyrel is loaded by the service at run time, so no link pulls it in: it is
+# named here, or the service finds no PDF library and prints no PDF.
+demo_targets=(feldgate feldgate-window Papyrel klvretail-demo klvretail-replikacja feldgate-demo-konfig
+  feldgate-demo-zamowienia feldgate-demo-wzory)
 
 # The tree has one format; clang-format's output differs between releases, so
 # the release the packages list installs is the one used.
@@ -241,18 +244,30 @@ run_demo() {
   export KELVORA_POLACZENIA=$demo/polaczenia.ini
   printf '[Polaczenia]\nDomyslne=Demo\n\n[Demo]\nSilnik=sqlite\nPlik=%s\n' "$db" > "$KELVORA_POLACZENIA"
   chmod 600 "$KELVORA_POLACZENIA"
+  # A database made by an older generator may lack tables or columns the
+  # programs now use: it is made anew, and the sent state with it, so that
+  # the lists go out again.
+  if [ -f "$db" ] && [ "$bin/klvretail-demo" -nt "$db" ]; then
+    echo "== the demo data generator is newer than $db: making the database anew"
+    rm -f "$db"
+    rm -rf "$exchange/stan"
+  fi
   if [ ! -f "$db" ]; then
     echo "== creating the demo retail database $db"
     "$bin/klvretail-demo" sqlite "$db" --towary 500 --kontrahenci 100 --zamowienia 20
   fi
   echo "== configuring the local exchange folder $exchange"
   "$bin/feldgate-demo-konfig" Demo "$exchange" 60 70
+  echo "== print templates for the realising documents' PDFs"
+  "$bin/feldgate-demo-wzory"
   echo "== the web shop leaves an order file in $exchange/zamowienia"
   "$bin/feldgate-demo-zamowienia" Demo
   local before after written refused
   before=$(find "$exchange" -maxdepth 1 -name 'exp_wyk_*.xml' | wc -l)
   local confirmations_before
   confirmations_before=$(find "$exchange" -maxdepth 1 -name 'exp_dok_*.xml' | sort)
+  local pdfs_before
+  pdfs_before=$(find "$exchange/pdf" -maxdepth 1 -name '*.pdf' | sort)
 
   echo; echo "==== run 1: the lists go out, the orders come in"
   service_run "$bin" "$log"
@@ -283,6 +298,13 @@ run_demo() {
     echo "confirmation file ${file##*/}:"
     confirmations_in "$file" | sed 's/^/  order /'
   done
+  local pdf pdfs=0
+  for pdf in $(find "$exchange/pdf" -maxdepth 1 -name '*.pdf' | sort); do
+    echo "$pdfs_before" | grep -qxF "$pdf" && continue
+    pdfs=$((pdfs + 1))
+    echo "realising document printed to PDF for the shop: $pdf"
+  done
+  [ "$pdfs" -gt 0 ] || echo "no realising document printed to PDF in this run (PDFs of earlier runs in $exchange/pdf)"
   echo "sent state: $exchange/stan   service log: $log"
   echo "$exchange"
 }

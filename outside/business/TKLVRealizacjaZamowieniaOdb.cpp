@@ -81,7 +81,13 @@ bool TKLVRealizacjaZamowieniaOdb::Realizuj(TDmKLVDokument* AZamowienie) {
         wydanie.SetData("Zmiana", db->PobierzCzasSerwera());
         wydanie.ZapiszZmiany();
         id = wydanie.GetId();
-        db->ExecSQL("update Dok set NrDok = 'WZ/" + IntToStr(id) + "' where DokId = " + IntToStr(id));
+        // The whole order is issued, position for position: its amounts are
+        // the issue's.
+        db->ExecSQL("update Dok set NrDok = 'WZ/" + IntToStr(id) +
+                    "', Netto = (select Z.Netto from Dok Z where Z.DokId = " + IntToStr(zamId) +
+                    "), Podatek = (select Z.Podatek from Dok Z where Z.DokId = " + IntToStr(zamId) +
+                    "), Razem = (select Z.Razem from Dok Z where Z.DokId = " + IntToStr(zamId) +
+                    ") where DokId = " + IntToStr(id));
         db->ExecSQL(
             "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
             "select " +

@@ -17,8 +17,9 @@
 class TDmKLVDokument;
 class TDmKLVWDWykazy;
 
-// The document type of the realizing document.
-constexpr int KLV_TYPDOK_WYDANIE_REALIZACJI = 13;
+// The document type of the realizing document: the warehouse issue ("WZ"),
+// a type the document printout has a template for.
+constexpr int KLV_TYPDOK_WYDANIE_REALIZACJI = 5;
 
 class TKLVRealizacjaZamowieniaOdb {
 public:

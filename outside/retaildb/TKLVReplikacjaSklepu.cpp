@@ -101,10 +101,11 @@ void TKLVReplikacjaSklepu::ZwrocRealizacje(int ADokId, int ARealizujacyId) {
     const AnsiString sklep = Liczba(FSklepId), dok = Liczba(ADokId), wz = Liczba(ARealizujacyId);
     FBaza->ExecSQL(
         "insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, "
-        "PlatnikId, UzId, Opcja1, Opcja2, Param1, Zmiana) select " +
+        "PlatnikId, UzId, Opcja1, Opcja2, Param1, Netto, Podatek, Razem, Zmiana) select " +
         sklep +
         ", D.DokId, D.DokId, "
-        "D.TypDok, D.NrDok, D.Data, D.Data, D.Data, D.KontrId, -1, D.UzId, 0, 0, 0, getdate() from Dok D "
+        "D.TypDok, D.NrDok, D.Data, D.Data, D.Data, D.KontrId, -1, D.UzId, 0, 0, 0, D.Netto, D.Podatek, D.Razem, "
+        "getdate() from Dok D "
         "where D.DokId = " +
         wz + " and not exists (select 1 from SklepDok SD where SD.SklepId = " + sklep +
         " and SD.SklepDokId = D.DokId)");

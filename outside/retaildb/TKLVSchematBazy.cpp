@@ -137,8 +137,9 @@ const std::vector<TTabela>& Tabele() {
          "SklepId I, SklepDokId I, DokId I, TypDok I, NrDok T40, Data D, DataDod D, DataPom D, KontrId I, "
          "Opcja1 I, Zmiana D, "
          // What the order confirmations read of the shop copies: flags,
-         // shop order number, payer and user.
-         "Opcja2 I, Param1 I, PlatnikId I, UzId I",
+         // shop order number, payer and user; and the amounts a printout of
+         // the copy shows.
+         "Opcja2 I, Param1 I, PlatnikId I, UzId I, Netto F, Podatek F, Razem F",
          "SklepId, SklepDokId",
          {"SklepDok_DokId: DokId",
           // The binding of shop copies: copies not yet bound, by type and flag.

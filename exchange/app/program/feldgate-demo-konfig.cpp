@@ -2,7 +2,8 @@
 // retail database: a local exchange folder (lists, orders, sent state,
 // archive copies), no FTP, an export every EXPORT seconds and an import
 // every IMPORT seconds; waiting orders realised before each export, and
-// every change of an order's state confirmed to the shop.
+// every change of an order's state confirmed to the shop, a realised one
+// with its realising document printed to PDF into the folder "pdf".
 //
 //   feldgate-demo-konfig CONNECTION FOLDER [EXPORT [IMPORT]]
 //
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     const int eksport = argc > 3 ? std::atoi(argv[3]) : 60;
     const int import = argc > 4 ? std::atoi(argv[4]) : 70;
     const std::string folder = argv[2];
-    for (const char* pod : {"", "/archiwum", "/stan", "/zamowienia"}) mkdir((folder + pod).c_str(), 0755);
+    for (const char* pod : {"", "/archiwum", "/stan", "/zamowienia", "/pdf"}) mkdir((folder + pod).c_str(), 0755);
     try {
         TKLVBazaDanych::LangInit();
         TKLVBazaDanych baza(21, "demo", 0);
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
         konfig.WykonujImport = true;
         konfig.RealizujAutomatycznie = 1;
         konfig.RodzWysPotw = 2;
+        // Without FTP the shop takes the realising documents' PDFs from the
+        // folder they are printed into.
+        konfig.WysylajPotwPdfFtp = true;
+        konfig.KatLokalnyPotwPdf = Utf8ToAnsi(folder + "/pdf");
         // The demo's shop reads UTF-8, and its files are then XML that any
         // reader takes (the default code set's declaration, "Latin II", is
         // a name XML readers do not know).

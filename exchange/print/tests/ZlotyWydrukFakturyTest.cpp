@@ -10,6 +10,7 @@
 #include "exchange/print/TFmKLVWydrukDok.h"
 #include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
+#include "library/print/tests/CupsTestServer.h"
 #include "library/print/tests/PrintTestSupport.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "platform/tests/DrawingTestSupport.h"
@@ -129,6 +130,35 @@ TEST_P(ZlotyWydrukFaktury, ATransferFormTemplatePrintsTheFormAlone) {
     ASSERT_TRUE(std::filesystem::exists(plik));
     EXPECT_EQ(RunProgram({"qpdf", "--check", plik}).ExitCode, 0);
     Porownaj(RunProgram({"pdftotext", "-layout", plik, "-"}).Output, "przelew-pdf.txt");
+}
+
+// The copy blocks follow the copy being printed: each job of a printer's
+// queue is its copy's golden invoice. A PDF file is no printed copy and
+// carries block 0, the one a preview shows.
+TEST_P(ZlotyWydrukFaktury, EachCopyCarriesItsOwnCopyBlock) {
+    std::vector<TWierszWzoru> naglowek = Naglowek;
+    naglowek.insert(naglowek.begin(), {"K", "%Kopia0{PODGLĄD}%Kopia1{ORYGINAŁ}%Kopia2{KOPIA}"});
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
+               {{"BNaglowek", naglowek}, {"BLinie", Linie}, {"BPodsumowanie", Podsumowanie}});
+    TCupsTestServer& serwer = TCupsTestServer::Shared();
+    serwer.RemoveAllQueues();
+    serwer.AddQueue("Biuro");
+    serwer.ClearCapture();
+    // Without a window nobody could answer the page-range question.
+    Drukarka->Printer->SetMinPageCountToQuery(10);
+    EXPECT_EQ(S(Drukuj(TDmKLVWydrukDok::TrybDrukBezPodgladu, "")), "");
+    Drukarka->Printer->SetMinPageCountToQuery(1);
+    const std::vector<TCapturedJob> zadania = serwer.WaitForJobs(2);
+    serwer.RemoveAllQueues();
+    ASSERT_EQ(zadania.size(), 2u);
+    const char* const zlote[] = {"faktura-oryginal-pdf.txt", "faktura-kopia-pdf.txt"};
+    for (size_t i = 0; i < zadania.size(); ++i) {
+        EXPECT_EQ(RunProgram({"qpdf", "--check", zadania[i].DataPath}).ExitCode, 0);
+        Porownaj(RunProgram({"pdftotext", "-layout", zadania[i].DataPath, "-"}).Output, zlote[i]);
+    }
+    const std::string plik = S(Drukuj(TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()));
+    ASSERT_TRUE(std::filesystem::exists(plik));
+    Porownaj(RunProgram({"pdftotext", "-layout", plik, "-"}).Output, "faktura-podglad-pdf.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ZlotyWydrukFaktury, ::testing::ValuesIn(OdbcTestEngines::Names()));

@@ -3,7 +3,10 @@
 // (a script speaking FTP) takes them and leaves an order, the session
 // imports it, the retail network carries it to the shop and realises it,
 // and the shop gets a confirmation of each state: new with the ordered
-// positions, then realised with the delivered ones, and nothing more.
+// positions, then realised with the delivered ones, and nothing more. With
+// PDFs for the shop, the realising document is printed by its template
+// through the PDF library, carried to the shop's PDF folder, named in the
+// confirmation and mailed to the customer once.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +23,12 @@
 #include "exchange/app/session/WymianaDanych.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "exchange/net/testsupport/FtpTestServers.h"
+#include "exchange/print/TDmKLVEksportDoPDF.h"
+#include "exchange/print/TFmKLVWydrukDok.h"
+#include "exchange/print/tests/BudowaDokumentuTestSupport.h"
+#include "outside/business/TDmKLVDrukarka.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/tests/SmtpTestServer.h"
 #include "outside/retaildb/TKLVReplikacjaSklepu.h"
 
 namespace {
@@ -53,6 +62,7 @@ protected:
         k.WykonujImport = true;
         k.RealizujAutomatycznie = 1;
         k.RodzWysPotw = 2;  // every change of state
+        UstawKonfiguracje(k);
         ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
         NrSklepu = k.NrSklepu;
         NrSeryjny = AnsiToUtf8(k.NrSeryjnySklepu);
@@ -63,7 +73,10 @@ protected:
             [this](const AnsiString& t, int p, bool) { Log += std::to_string(p) + " " + AnsiToUtf8(t) + "\n"; });
         ASSERT_TRUE(Sesja->Polacz("test", "Test", "admin"));
         ASSERT_TRUE(Sesja->Inicjuj());
+        PoInicjacji();
     }
+    virtual void UstawKonfiguracje(SkIntKLVKonfig&) {}
+    virtual void PoInicjacji() {}
 
     // What the shop's script printed, one line an entry.
     std::vector<std::string> Sklep(const std::string& Polecenie) {
@@ -147,6 +160,120 @@ TEST_P(CyklWymiany, AnOrderGoesRoundFromTheShopAndComesBackRealised) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, CyklWymiany, ::testing::ValuesIn(OdbcTestEngines::Names()),
+                         [](const auto& info) { return info.param; });
+
+// The same cycle with the realising document's PDF for the shop, by FTP and
+// by e-mail, printed by a template of the program's own.
+class CyklWymianyZPdf : public CyklWymiany {
+protected:
+    void UstawKonfiguracje(SkIntKLVKonfig& k) override {
+        for (const char* podkatalog : {"pdf", "auto-pdf", "program/Dokumenty"})
+            std::filesystem::create_directories(Folder.Plik(podkatalog));
+        k.WysylajPotwPdfFtp = true;
+        k.KatLokalnyPotwPdf = Folder.Plik("pdf");
+        k.KatZdalnyPotwPdf = "potw_pdf";
+        k.WysylajPotwPdfEMail = true;
+        TFmKLVWydrukDok::UstawKatalogProgramu(Folder.Plik("program"));
+        Zapisz(Folder.Plik("program/Dokumenty/DokDruki.def"), DefinicjeWydrukow);
+        wydruktest::ZapiszWzor(Folder.Plik("program/Dokumenty/Dokument.rvp"),
+                               {{"BNaglowek", {{"W", "Dokument %NrDok"}}},
+                                {"BLinie", {{"_W_", "%PozLP. %PozNazwa  ilość %PozIlosc(ILOSC)"}}},
+                                {"BPodsumowanie", {{"W", "Razem brutto %KwotaFormat(BRUTTO)"}}}});
+        Baza->Wykonaj("update Kontrahent set EMail = 'klient@example.test' where KontrId = 2");
+        TDmKlvMail::UstawKonto(Smtp.Account());
+    }
+    void PoInicjacji() override {
+        TDmKLVDrukarka* drukarka = Sesja->Wykazy->GetDmDrukarka();
+        drukarka->KatalogAutoPDF = Folder.Plik("auto-pdf");
+        // The test program has no PDF library beside it; the programs'
+        // folder has, as an installed program's own folder would.
+        Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
+        ASSERT_TRUE(Pdf.PodlaczDrukarke(drukarka->Printer, "admin"));
+    }
+    void TearDown() override {
+        Sesja.reset();
+        TFmKLVWydrukDok::UstawKatalogProgramu("");
+        TDmKlvMail::UstawKonto({});
+    }
+    static void Zapisz(const std::string& Sciezka, const std::string& Tresc) {
+        FILE* f = fopen(Sciezka.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << Sciezka;
+        fwrite(Tresc.data(), 1, Tresc.size(), f);
+        fclose(f);
+    }
+    std::vector<std::string> Pliki(const std::string& Katalog) const {
+        std::vector<std::string> nazwy;
+        for (const auto& plik : std::filesystem::directory_iterator(Katalog))
+            nazwy.push_back(plik.path().filename().string());
+        std::sort(nazwy.begin(), nazwy.end());
+        return nazwy;
+    }
+
+    static inline const std::string DefinicjeWydrukow = "WZ;Dokument;Wydanie\r\n";
+    smtptest::TSerwerSmtp Smtp;
+    TDmKLVEksportDoPDF Pdf{nullptr, nullptr};
+};
+
+TEST_P(CyklWymianyZPdf, TheRealisingDocumentReachesTheShopAsAPdfByFtpAndByMailOnce) {
+    Sklep("katalog potw_pdf");
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    Sklep("listy");
+    // Two of goods 1 at 12,30 and one of goods 2 at 24,60: 49,20 in all.
+    Sklep("zamow " + std::to_string(NrSklepu) + " '" + NrSeryjny + "' 9001 2 1:2:12,30 2:1:24,60");
+    ASSERT_TRUE(Sesja->WykonajImport()) << Log;
+    const std::string dokId = Wartosc("select DokId from Dok where TypDok = 49 and Param1 = 9001");
+    ASSERT_NE(dokId, "null") << Log;
+
+    // A new order is confirmed without a PDF, and nobody is mailed.
+    TKLVReplikacjaSklepu replikacja(Baza->Baza.get(), 1);
+    ASSERT_EQ(replikacja.PrzekazZamowienia(), 1);
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    EXPECT_EQ(Sklep("potwierdzenia"), std::vector<std::string>{"dok_id=9001 status=Nowe zgodnosc=Y pozycje=1:2,2:1"})
+        << Log;
+    EXPECT_TRUE(Pliki(Folder.Plik("pdf")).empty());
+    EXPECT_TRUE(Smtp.Messages().empty());
+    const std::string realizujacy = Wartosc("select Tekst from TekstDok where Znaczenie = 29 and DokId = " + dokId);
+    const std::string nrRealizujacego = Wartosc("select NrDok from Dok where DokId = " + realizujacy);
+    ASSERT_NE(nrRealizujacego, "null") << Log;
+
+    // Realised: the confirmation step prints the realising document into
+    // the local PDF folder under its name, the confirmation names the file
+    // and the customer gets the document by mail.
+    ASSERT_EQ(replikacja.ZwrocRealizacje(), 1);
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    const auto lokalne = Pliki(Folder.Plik("pdf"));
+    ASSERT_EQ(lokalne.size(), 1u) << Log;
+    const std::string nazwa = lokalne[0];
+    const std::string prefiks = "1_" + realizujacy + "_WZ_" + realizujacy + "_";
+    EXPECT_EQ(nazwa.rfind(prefiks, 0), 0u) << nazwa;
+    EXPECT_EQ(nazwa.size(), prefiks.size() + 14 + 4) << nazwa;  // the time to the second, ".pdf"
+    EXPECT_EQ(Sklep("potwierdzenia"),
+              std::vector<std::string>{"dok_id=9001 status=Zrealizowane zgodnosc=Y pozycje=1:2,2:1 pdf=" + nazwa})
+        << Log;
+    const auto wiadomosci = Smtp.Messages();
+    ASSERT_EQ(wiadomosci.size(), 1u) << Log;
+    const auto wyslane = Pliki(Folder.Plik("auto-pdf"));
+    ASSERT_EQ(wyslane.size(), 1u);
+    const std::string odczyt = smtptest::Parsed(wiadomosci[0], Folder.Plik("zalacznik.pdf"));
+    EXPECT_NE(odczyt.find("TO=klient@example.test\n"), std::string::npos) << odczyt;
+    EXPECT_NE(odczyt.find("FILE=" + wyslane[0] + " application/pdf"), std::string::npos) << odczyt;
+    EXPECT_EQ(smtptest::Bytes(Folder.Plik("zalacznik.pdf")), smtptest::Bytes(Folder.Plik("auto-pdf/" + wyslane[0])));
+
+    // The next run carries the file to the shop's PDF folder; the shop
+    // finds a sound PDF of the realising document with its total. Nothing
+    // more is confirmed or mailed.
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    EXPECT_TRUE(Pliki(Folder.Plik("pdf")).empty()) << Log;
+    const auto sklep = Sklep("pdf potw_pdf");
+    ASSERT_FALSE(sklep.empty()) << Log;
+    EXPECT_EQ(sklep[0], "pdf=" + nazwa + " qpdf=OK");
+    for (const std::string& oczekiwane : {"Dokument " + nrRealizujacego, std::string("Razem brutto 49,20")})
+        EXPECT_NE(std::find(sklep.begin(), sklep.end(), oczekiwane), sklep.end()) << oczekiwane;
+    EXPECT_TRUE(Sklep("potwierdzenia").empty());
+    EXPECT_EQ(Smtp.Messages().size(), 1u) << Log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Silniki, CyklWymianyZPdf, ::testing::ValuesIn(OdbcTestEngines::Names()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "exchange/app/tests/AppTestSupport.h"
 #include "exchange/format/DefinicjePol.h"
 #include "exchange/import/SklIntImporter.h"
+#include "outside/business/TKLVRealizacjaZamowieniaOdb.h"
 #include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
 #include "platform/testsupport/TZapisLogu.h"
 
@@ -245,7 +246,8 @@ TEST_P(Sesja, AutomaticRealizationByMode) {
         }
     }
     // The realizing documents follow the orders in ascending order.
-    auto w = Baza->Zapytaj("select PoprzedniDokId from Dok where TypDok = 13 order by DokId");
+    auto w = Baza->Zapytaj("select PoprzedniDokId from Dok where TypDok = " + IntToStr(KLV_TYPDOK_WYDANIE_REALIZACJI) +
+                           " order by DokId");
     ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(*w[0][0], "202");
     EXPECT_EQ(*w[1][0], "201");

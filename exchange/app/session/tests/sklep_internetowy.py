@@ -9,7 +9,13 @@ folder, as the shop does, and leaves its order files there.
       leaves imp_dok_<shop>_<dok_id>.xml with one order
   sklep_internetowy.py HOST PORT USER potwierdzenia
       takes every exp_dok_* file; prints one line a confirmation:
-      "dok_id=.. status=.. zgodnosc=.. pozycje=goods:qty,..."
+      "dok_id=.. status=.. zgodnosc=.. pozycje=goods:qty,...", and " pdf=NAME"
+      when the confirmation names a PDF file
+  sklep_internetowy.py HOST PORT USER katalog FOLDER
+      makes the folder the exchange leaves the shop's PDF files in
+  sklep_internetowy.py HOST PORT USER pdf FOLDER
+      takes every PDF file of FOLDER, checks it with qpdf and prints
+      "pdf=NAME qpdf=OK|FAILED" and then its text as pdftotext reads it
 
 Every file taken is deleted on the server, so that the next call sees only
 what came after. An order file is uploaded under a temporary name and
@@ -19,7 +25,9 @@ in the environment variable SKLEP_FTP_HASLO, never on the command line.
 import ftplib
 import io
 import os
+import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
 
@@ -31,15 +39,19 @@ def connect(host, port, user, password):
     return ftp
 
 
-def take(ftp, prefix):
+def take(ftp, prefix, suffix=".xml"):
     """The files of the prefix, oldest name first, read and deleted."""
-    names = sorted(n for n in ftp.nlst() if n.startswith(prefix) and n.endswith(".xml"))
+    names = sorted(n for n in ftp.nlst() if n.startswith(prefix) and n.endswith(suffix))
+    return [content for _, content in take_named(ftp, names)]
+
+
+def take_named(ftp, names):
     contents = []
     for name in names:
         buffer = io.BytesIO()
         ftp.retrbinary("RETR " + name, buffer.write)
         ftp.delete(name)
-        contents.append(buffer.getvalue())
+        contents.append((name, buffer.getvalue()))
     return contents
 
 
@@ -86,9 +98,25 @@ def confirmations(ftp):
         for c in root.iter("potwierdzenie"):
             positions = ",".join("%s:%s" % (p.findtext("tow_id"), p.findtext("ilosc"))
                                  for p in c.iter("zrealizowana_pozycja"))
-            print("dok_id=%s status=%s zgodnosc=%s pozycje=%s" % (
+            pdf = c.findtext("nazwa_pliku_pdf") or ""
+            print("dok_id=%s status=%s zgodnosc=%s pozycje=%s%s" % (
                 c.findtext("dok_id"), c.findtext("status_zamowienia"), c.findtext("zgodnosc_zamowienia"),
-                positions))
+                positions, " pdf=" + pdf if pdf else ""))
+
+
+def pdfs(ftp, folder):
+    """The shop's check of each realising document it receives."""
+    ftp.cwd(folder)
+    names = sorted(n for n in ftp.nlst() if n.endswith(".pdf"))
+    for name, content in take_named(ftp, names):
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "dokument.pdf")
+            with open(path, "wb") as f:
+                f.write(content)
+            check = subprocess.run(["qpdf", "--check", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            text = subprocess.run(["pdftotext", "-layout", path, "-"], stdout=subprocess.PIPE, check=True)
+        print("pdf=%s qpdf=%s" % (name, "OK" if check.returncode == 0 else "FAILED"))
+        sys.stdout.write(text.stdout.decode("utf-8"))
 
 
 def main(argv):
@@ -103,6 +131,10 @@ def main(argv):
         order(ftp, argv[5], argv[6], argv[7], argv[8], argv[9:])
     elif command == "potwierdzenia":
         confirmations(ftp)
+    elif command == "katalog" and len(argv) >= 6:
+        ftp.mkd(argv[5])
+    elif command == "pdf" and len(argv) >= 6:
+        pdfs(ftp, argv[5])
     else:
         print(__doc__, file=sys.stderr)
         return 2

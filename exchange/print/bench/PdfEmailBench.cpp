@@ -1,0 +1,145 @@
+// The realising document of a web-shop order mailed as a PDF, 200 times in
+// a bounded loop, to an SMTP server on loopback (STARTTLS and AUTH, each
+// message saved), against the same document printed to PDF alone: what a
+// message adds to the print (the report gives the ratio of the two times
+// per item).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "exchange/export/tests/EksportBazyTestSupport.h"
+#include "exchange/print/TDmKLVEksportDoPDF.h"
+#include "exchange/print/TDmKLVWydrukDok.h"
+#include "exchange/print/TDmPdf2Email.h"
+#include "exchange/print/TFmKLVWydrukDok.h"
+#include "exchange/print/tests/BudowaDokumentuTestSupport.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVDrukarka.h"
+#include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/tests/SmtpTestServer.h"
+
+namespace {
+
+using namespace eksporttest;
+
+constexpr int LiczbaWiadomosci = 200;
+
+struct TStanowisko {
+    std::unique_ptr<TSesjaEksportu> Sesja;
+    std::string Katalog;
+    TDmKLVEksportDoPDF Pdf{nullptr, nullptr};
+    std::unique_ptr<smtptest::TSerwerSmtp> Serwer;
+    std::unique_ptr<TDmPdf2Email> Nadawca;
+    std::unique_ptr<TDmKLVDokument> Faktura, Zamowienie;
+    int Bledy = 0;
+};
+
+TStanowisko& Stanowisko() {
+    static std::unique_ptr<TStanowisko> s = [] {
+        auto st = std::make_unique<TStanowisko>();
+        setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+        NowaBazaDemo("sqlite", 20);
+        st->Katalog = CzystyKatalog("bench-pdf-email");
+        st->Sesja = std::make_unique<TSesjaEksportu>("sqlite", st->Katalog);
+        TDmKLVWDWykazy* wykazy = st->Sesja->Wykazy.get();
+        TFmKLVWydrukDok::UstawKatalogProgramu(st->Katalog);
+        std::filesystem::create_directories(st->Katalog + "/Dokumenty");
+        std::filesystem::create_directories(st->Katalog + "/pdf");
+        std::ofstream(st->Katalog + "/Dokumenty/DokDruki.def", std::ios::binary) << "FODB;Faktura;Faktura\r\n";
+        wydruktest::ZapiszWzor(st->Katalog + "/Dokumenty/Faktura.rvp",
+                               {{"BNaglowek", {{"W", "Faktura %NrDok"}, {"N", "Nabywca: %KthNazwa"}}},
+                                {"BLinie", {{"_W_", "%PozLP. %PozNazwa  ilość %PozIlosc(ILOSC)"}}},
+                                {"BPodsumowanie", {{"W", "Razem brutto %KwotaFormat(BRUTTO)"}}}});
+        TDmKLVDrukarka* drukarka = wykazy->GetDmDrukarka();
+        drukarka->KatalogAutoPDF = st->Katalog + "/pdf";
+        wykazy->SetWydrukBezposredniDoPDF(true);
+        st->Nadawca = std::make_unique<TDmPdf2Email>(nullptr, wykazy, nullptr);
+        st->Nadawca->OnLog = [raw = st.get()](int Poziom, const AnsiString&) {
+            if (Poziom <= 1) ++raw->Bledy;
+        };
+        st->Nadawca->Inicjalizuj();
+        st->Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
+        st->Pdf.PodlaczDrukarke(drukarka->Printer, "Bench");
+        st->Serwer = std::make_unique<smtptest::TSerwerSmtp>();
+        TDmKlvMail::UstawKonto(st->Serwer->Account());
+        TDmKLVKontrahent klient(nullptr, wykazy);
+        klient.Odczytaj(2);
+        klient.SetEMail("klient@example.test");
+        klient.ZapiszZmiany();
+        // A ten-position invoice realising an order.
+        st->Faktura = std::make_unique<TDmKLVDokument>(nullptr, wykazy);
+        st->Faktura->OtworzNowy();
+        st->Faktura->SetTypDok(33);
+        st->Faktura->SetKontrId(2);
+        st->Faktura->SetNrDok("FV/1/2026");
+        for (int i = 0; i < 10; ++i) {
+            st->Faktura->GetPozycje()->Dodaj(i % 20 + 1);
+            st->Faktura->GetPozycje()->Biezaca().Stawka = 2300;
+            st->Faktura->GetPozycje()->Biezaca().VatId = 1;
+            st->Faktura->GetPozycje()->UstawJakFakture(10 + i, 1 + i % 3, 0, 0, 0);
+        }
+        st->Faktura->WysumujPozycje(false);
+        st->Faktura->ZapiszZmiany();
+        st->Zamowienie = std::make_unique<TDmKLVDokument>(nullptr, wykazy);
+        st->Zamowienie->OtworzNowy();
+        st->Zamowienie->SetTypDok(49);
+        st->Zamowienie->SetKontrId(2);
+        st->Zamowienie->SetNrDok("ZAM/1/2026");
+        st->Zamowienie->SetTekst(29, IntToStr(st->Faktura->GetId()));
+        st->Zamowienie->ZapiszZmiany();
+        return st;
+    }();
+    return *s;
+}
+
+void UsunPliki(const std::string& AKatalog) {
+    for (const auto& p : std::filesystem::directory_iterator(AKatalog)) std::filesystem::remove(p.path());
+}
+
+// The realising invoice printed as the sender prints it, read from the
+// database each time, without the message.
+void BM_SamPdf(benchmark::State& State) {
+    TStanowisko& st = Stanowisko();
+    TDmKLVDrukarka* drukarka = st.Sesja->Wykazy->GetDmDrukarka();
+    for (auto _ : State) {
+        TDmKLVDokument dok(nullptr, st.Sesja->Wykazy.get());
+        dok.Odczytaj(st.Faktura->GetId());
+        drukarka->WydrukAutomatyczny = true;
+        AnsiString plik;
+        TDmKLVWydrukDok::Wydrukuj(&dok, 4, AnsiString(), AnsiString(), false, true, nullptr, 0, 0, plik);
+        drukarka->WydrukAutomatyczny = false;
+        State.PauseTiming();
+        if (plik.empty()) State.SkipWithError("no PDF written");
+        UsunPliki(st.Katalog + "/pdf");
+        State.ResumeTiming();
+    }
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_SamPdf)->Iterations(LiczbaWiadomosci)->Unit(benchmark::kMillisecond);
+
+// The whole sending: print, message, SMTP over TLS, text 181 stored.
+void BM_PdfEmailem(benchmark::State& State) {
+    TStanowisko& st = Stanowisko();
+    const size_t przed = st.Serwer->Messages().size();
+    int wyslane = 0;
+    for (auto _ : State) {
+        if (st.Nadawca->WyslijDokumentRealizacji(st.Zamowienie.get(), true)) ++wyslane;
+        State.PauseTiming();
+        UsunPliki(st.Katalog + "/pdf");
+        State.ResumeTiming();
+    }
+    const size_t odebrane = st.Serwer->Messages().size() - przed;
+    if (wyslane != static_cast<int>(State.iterations()) || odebrane != static_cast<size_t>(State.iterations()) ||
+        st.Bledy != 0)
+        State.SkipWithError("a message was not sent or not received");
+    State.counters["Odebrane"] = static_cast<double>(odebrane);
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_PdfEmailem)->Iterations(LiczbaWiadomosci)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
