@@ -326,9 +326,11 @@ void TDmKLVWydrukDok::PrzygotujNumeryParagonow() {
 void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     if (FDokument == nullptr) return;
     const bool zapisany = !FDokument->GetNowy();
+    if (!FCennik && (FTypDok == 31 || FTypDok == 32)) PrzygotujDokumentZbiorczy();
     if (FTypDok == 121 && FDokument->GetTypPlatnosciBank() == 2) PrzygotujKontoNastepnego();
     if (FTypDok == 11) PrzygotujMagazynDocelowy();
     if (FTypDok == 34 || FTypDok == 37) PrzygotujDokumentKorygowany();
+    if (FTypDok == 33 || FTypDok == 34 || FTypDok == 36 || FTypDok == 37) ZastapPozycjeUslugamiGastro();
     if (FTypDok == 27 || FTypDok == 81) PrzygotujNumeryNastepnych();
     if (zapisany && (FTypDok == 33 || FTypDok == 34 || FTypDok == 37)) PrzygotujListyRozliczanych();
     if (FTypDok == 80) {
@@ -350,6 +352,7 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
         PrzygotujFaktureRozliczajaca();
     if (FTypDok == 88) PrzygotujSumyIlosci();
     if (zapisany && FTypDok == 44) ZbierzIlosciRozliczanych();
+    if (FTypDok == 123) PrzygotujProwizjeIOdsetki();
     if (FTypDok == 36 && !FDokument->GetTekst(ZntxPlatnosciParagonow).empty()) PrzygotujPlatnosciParagonow();
     if (FTypDok == 21) PrzygotujPlatnosciParagonu();
     if (FTypDok == 56) PrzygotujSzczegoloweFormyPlatnosci();

@@ -76,3 +76,12 @@ TDateTime TDmKLVDokKursy::GetData(int ASlot) const {
     const TKurs* k = Dalszy(ASlot);
     return k != nullptr ? k->Data : 0;
 }
+
+void TDmKLVDokKursy::KopiujKursy(const TDmKLVDokKursy* AZ) {
+    if (AZ == nullptr || AZ == this) return;
+    SetWalId(0, AZ->GetWalId(0));
+    SetKurs(0, AZ->GetKurs(0));
+    SetNrTabeli(0, AZ->GetNrTabeli(0));
+    SetData(0, AZ->GetData(0));
+    FKursy = AZ->FKursy;
+}

@@ -35,6 +35,8 @@ public:
     long double GetKurs(int ASlot) const;
     AnsiString GetNrTabeli(int ASlot) const;
     TDateTime GetData(int ASlot) const;
+    // Takes over every slot of AZ (slot 0 into the document's columns).
+    void KopiujKursy(const TDmKLVDokKursy* AZ);
 
 private:
     struct TKurs {
