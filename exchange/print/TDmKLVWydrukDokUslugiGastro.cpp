@@ -57,8 +57,7 @@ void WycenWgRozbicia(TDmKLVDokument& ADokument, int AStawka) {
 
 void TDmKLVWydrukDok::ZastapPozycjeUslugamiGastro() {
     if (FDokument == nullptr || FDokument->TrybUslugGastro == 0) return;
-    const auto uslugi =
-        std::make_unique<TKLVUslugiGastro>(GetWykazy(), FDokument->TrybUslugGastro == 2 ? 1 : 0);
+    const auto uslugi = std::make_unique<TKLVUslugiGastro>(GetWykazy(), FDokument->TrybUslugGastro == 2 ? 1 : 0);
     uslugi->WczytajUslugiGastro(true);
     TDmKLVPozycjeDok& pozycje = *FDokument->GetPozycje();
     TDmKLVPozycjeDok* powiazane = FDokumentPowiazany != nullptr ? FDokumentPowiazany->GetPozycje() : nullptr;
