@@ -62,8 +62,7 @@ protected:
         for (size_t i = 0; i < ARozliczane.size(); ++i)
             Sesja->Exec("insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok" + AKolumny +
                         ") values (" + IntToStr(ADokId) + ", -1, " + IntToStr(static_cast<int>(i)) + ", " +
-                        IntToStr(ARozliczane[i].first) + ", -1, " + IntToStr(ARozliczane[i].second) + AWartosci +
-                        ")");
+                        IntToStr(ARozliczane[i].first) + ", -1, " + IntToStr(ARozliczane[i].second) + AWartosci + ")");
     }
     TDmKLVDokument* Odczytaj(int AId) {
         TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
@@ -93,7 +92,7 @@ TEST_P(DokumentZbiorczyIUslugi, AFarmersInvoiceTakesItsRateFromItselfOrItsRateDo
     const TDateTime czerwiec5 = EncodeDate(2026, 6, 5), czerwiec7 = EncodeDate(2026, 6, 7);
     struct {
         const char* Nazwa;
-        bool Waluta;      // the purchase is paid in euros
+        bool Waluta;       // the purchase is paid in euros
         const char* Data;  // text 277
         bool VatRR;
         std::vector<std::pair<int, bool>> Nastepne;  // following (type, active)
@@ -140,9 +139,15 @@ TEST_P(DokumentZbiorczyIUslugi, AFarmersInvoiceTakesItsRateFromItselfOrItsRateDo
         EXPECT_EQ(S(m.FKodWalutyKursu), c.Kod);
         EXPECT_EQ(m.FSymbolWaluty, AnsiString(c.Symbol));
         EXPECT_EQ(S(m.FNrTabeliKursu), c.Tabela);
-        if (c.DataDod != 0) { EXPECT_EQ(m.FDataDodKursu, c.DataDod); }
-        if (!c.Nastepne.empty() && c.Kurs != 1.0L) { EXPECT_EQ(m.FDataKursu, EncodeDate(2026, 6, 2)); }
-        if (c.Waluta && !c.VatRR) { EXPECT_EQ(m.FDataKursu, EncodeDate(2026, 6, 4)); }
+        if (c.DataDod != 0) {
+            EXPECT_EQ(m.FDataDodKursu, c.DataDod);
+        }
+        if (!c.Nastepne.empty() && c.Kurs != 1.0L) {
+            EXPECT_EQ(m.FDataKursu, EncodeDate(2026, 6, 2));
+        }
+        if (c.Waluta && !c.VatRR) {
+            EXPECT_EQ(m.FDataKursu, EncodeDate(2026, 6, 4));
+        }
         Modul.reset();
     }
 }
@@ -219,8 +224,7 @@ TEST_P(DokumentZbiorczyIUslugi, ACollectedPurchaseInACurrencyGivesTheCollectiveD
         TDmKLVWydrukDok& m = Drukuj(Odczytaj(fr));
         m.PrzygotujDaneTypuDokumentu();
         ASSERT_NE(m.FDokumentZbiorczy, nullptr);
-        EXPECT_DOUBLE_EQ(static_cast<double>(m.FDokumentZbiorczy->GetKursy()->GetKurs(0)),
-                         static_cast<double>(c.Kurs));
+        EXPECT_DOUBLE_EQ(static_cast<double>(m.FDokumentZbiorczy->GetKursy()->GetKurs(0)), static_cast<double>(c.Kurs));
         EXPECT_TRUE(m.FDokumentZbiorczy->CzyZainicjowanoDokumentWalutowy());
         EXPECT_EQ(m.FDokumentZbiorczy->GetRodzajZakupu(), c.RodzajZakupu);
         Modul.reset();
@@ -281,12 +285,14 @@ class UslugiGastro : public DokumentZbiorczyIUslugi {
 protected:
     void SetUp() override {
         DokumentZbiorczyIUslugi::SetUp();
-        Sesja->Exec(Ansi("insert into Towar (TowId, Kod, Nazwa, JmId, VatId, TypTowaru, Aktywny) values "
-                         "(901, 'UG8', 'Usługa gastronomiczna', 1, 2, 2, 1), "
-                         "(902, 'UG23', 'Usługa barowa', 1, 1, 2, 1)"));
+        Sesja->Exec(
+            Ansi("insert into Towar (TowId, Kod, Nazwa, JmId, VatId, TypTowaru, Aktywny) values "
+                 "(901, 'UG8', 'Usługa gastronomiczna', 1, 2, 2, 1), "
+                 "(902, 'UG23', 'Usługa barowa', 1, 1, 2, 1)"));
         // Kind 0 folds the 8% and then the 23% positions, kind 1 only 23%.
         Sesja->Exec("insert into UslugaGastro (Rodzaj, Kolejnosc, TowId) values (0, 2, 902), (0, 1, 901), (1, 1, 902)");
     }
+
 public:
     struct TUsluga {
         int TowId;
@@ -422,9 +428,8 @@ TEST_P(DokumentZbiorczyIUslugi, ABankSettlementAddsTheCommissionPaidOnASettledDo
             const auto& [dok, prowizja, odsetki, opcja6, zaplacono, zaCo] = wiersze[i];
             Sesja->Exec(Ansi("insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, "
                              "Prowizja, Odsetki, Opcja6, Zaplacono, ZaCo) values (") +
-                        IntToStr(wb) + ", -1, " + IntToStr(static_cast<int>(i)) + ", " + IntToStr(dok) +
-                        ", -1, 33, " + prowizja + ", " + odsetki + ", " + IntToStr(opcja6) + ", " + zaplacono +
-                        ", '" + zaCo + "')");
+                        IntToStr(wb) + ", -1, " + IntToStr(static_cast<int>(i)) + ", " + IntToStr(dok) + ", -1, 33, " +
+                        prowizja + ", " + odsetki + ", " + IntToStr(opcja6) + ", " + zaplacono + ", '" + zaCo + "')");
         }
         TDmKLVDokument* dok = Odczytaj(wb);
         dok->SetKwota(5, 1000);
@@ -462,7 +467,9 @@ TEST_P(DokumentZbiorczyIUslugi, ABankSettlementAddsTheCommissionPaidOnASettledDo
         // The row settled by its interest pays that interest.
         for (int i = 0; i < l->GetIlosc(); ++i) {
             l->SetPozycja(i);
-            if (l->GetOdsetki() != 0) { EXPECT_DOUBLE_EQ(static_cast<double>(l->GetZaplacono()), 2.5); }
+            if (l->GetOdsetki() != 0) {
+                EXPECT_DOUBLE_EQ(static_cast<double>(l->GetZaplacono()), 2.5);
+            }
         }
         EXPECT_DOUBLE_EQ(static_cast<double>(saldo), c.Aktywne ? 1000 - 100 - 7.5 - 2.5 - 30 : 1000 - 100 - 2.5 - 30);
         Modul.reset();
