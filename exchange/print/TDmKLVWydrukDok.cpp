@@ -96,6 +96,8 @@ TDmKLVWydrukDok::~TDmKLVWydrukDok() {
     FListaWalut = nullptr;
     UsunPolaOdroczone();
     FWczytanePasma.clear();
+    FWlasnyDokumentZbiorczy.reset();
+    FDokumentZbiorczy = nullptr;
     FWlasnaFaktura.reset();
     FFaktura = nullptr;
     FDostawaPaliwa.reset();

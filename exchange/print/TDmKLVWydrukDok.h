@@ -201,6 +201,10 @@ public:
     // from the document it follows.
     void PrzygotujGrupyAkcyzowe();
     void PrzygotujKursZakupu();
+    // A restaurant's document (its services mode not 0): every position of
+    // a service's VAT rate, in it and in the related document, is folded
+    // into one position of that service's goods valued at their net total.
+    void ZastapPozycjeUslugamiGastro();
 
     // A module over ADokument (may be null) with every member at its
     // construction value; the related records are the caller's to set.
@@ -716,6 +720,19 @@ private:
     void PrzygotujDokumentKorygowany();
     void PrzygotujFakturePoprzednia();
     std::unique_ptr<TDmKLVDokument> FWlasnaFaktura;
+    // Of a flat-rate farmer's invoice and its correction: the rate data,
+    // the collective document of the purchases it settles (with the
+    // invoice a correction's purchase was settled by) and the one VAT rate
+    // that bears tax.
+    void PrzygotujDokumentZbiorczy();
+    void PrzygotujKursDokumentuZbiorczego();
+    void ZbierzDokumentZbiorczy(bool AVatRR);
+    void DodajRozliczanyDoZbiorczego(TDmKLVDokument& AZbiorczy, TDmKLVDokument& AE, bool AVatRR, bool& AWalutowy);
+    void UstalStawkeVatZakupu();
+    std::unique_ptr<TDmKLVDokument> FWlasnyDokumentZbiorczy;
+    // Of a bank settlement: the commission and interest payments of the
+    // settled documents added as rows of their own, and the balance.
+    void PrzygotujProwizjeIOdsetki();
     // The customer and the payer (the customer when there is none), and of
     // a correction document the parties' data it corrects and which halves
     // of the customer-data correction band print.

@@ -457,9 +457,11 @@ void TDmKLVWydrukDok::PrzygotujWartoscAkcyzy() {
 void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     if (FDokument == nullptr) return;
     const bool zapisany = !FDokument->GetNowy();
+    if (!FCennik && (FTypDok == 31 || FTypDok == 32)) PrzygotujDokumentZbiorczy();
     if (FTypDok == 121 && FDokument->GetTypPlatnosciBank() == 2) PrzygotujKontoNastepnego();
     if (FTypDok == 11) PrzygotujMagazynDocelowy();
     if (FTypDok == 34 || FTypDok == 37) PrzygotujDokumentKorygowany();
+    if (FTypDok == 33 || FTypDok == 34 || FTypDok == 36 || FTypDok == 37) ZastapPozycjeUslugamiGastro();
     if (FTypDok == 27 || FTypDok == 81) PrzygotujNumeryNastepnych();
     PrzygotujKurs();
     if ((FTypDok == 33 || FTypDok == 34) && !FDokument->GetKopiaZeSklepu() &&
@@ -486,6 +488,7 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     PrzygotujWartoscAkcyzy();
     if (FTypDok == 88) PrzygotujSumyIlosci();
     if (zapisany && FTypDok == 44) ZbierzIlosciRozliczanych();
+    if (FTypDok == 123) PrzygotujProwizjeIOdsetki();
     if (FTypDok == 36 && !FDokument->GetTekst(ZntxPlatnosciParagonow).empty()) PrzygotujPlatnosciParagonow();
     if (FTypDok == 21) PrzygotujPlatnosciParagonu();
     if (FTypDok == 56) PrzygotujSzczegoloweFormyPlatnosci();

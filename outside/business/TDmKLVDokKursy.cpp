@@ -66,7 +66,7 @@ bool TDmKLVDokKursy::Zapisane(const char* APole) const {
 bool TDmKLVDokKursy::MaKursPodstawowy() const { return Zapisane("Kurs") || Zapisane("WalId"); }
 
 void TDmKLVDokKursy::KopiujKursy(const TDmKLVDokKursy* AZ) {
-    if (AZ == this) return;
+    if (AZ == nullptr || AZ == this) return;
     for (const char* pole : {"WalId", "Kurs", "NrTabeli", "DataKursu"}) {
         if (!AZ->Zapisane(pole)) {
             if (FDokument->CzyJestPole(pole)) FDokument->SetNull(pole);

@@ -274,6 +274,29 @@ class TDmKLVDokument : public TDmKLVElement {
     static void AktualizujTekstDokumentu(TDmKLVWDWykazy* AWykazy, int ADokId, int AZnaczenie, const AnsiString& ATekst,
                                          bool AFlaga);
 
+    // --- What the purchase, restaurant and commission printouts read --------
+    // A flat-rate farmer's VAT invoice (column FakturaVatRR); the flag is
+    // accepted for the callers' sake.
+    bool CzyFakturaVatRR(bool AFlaga) const;
+    // The shop and its id of the shop copy this document follows; -1 none.
+    int GetPoprzedniSklepId() const { return Int("PoprzedniSklepId", -1); }
+    int GetPoprzedniSklepDokId() const { return Int("PoprzedniSklepDokId", -1); }
+    // A replica (type 65) stands for the document its previous-document id
+    // names: read on first use and owned; null for other types or without
+    // one.
+    TDmKLVDokument* GetReplikaWskazywana();
+    int GetParam2() const { return Int("Param2", 0); }
+    void SetParam2(int AValue) { SetInt("Param2", AValue); }
+    void SetRodzajZakupu(int AValue) { SetInt("RodzajZakupu", AValue); }
+    void SetTypZakupu(int AValue) { SetInt("TypZakupu", AValue); }
+    // The rate a rate document (type 39) records, kept in its amount 10.
+    long double GetKurs10() const { return GetKwota(10); }
+    // Of a bank document: 2 a commission, else interest.
+    int GetTypRozrachunkuBank() const { return Int("TypRozrachunkuBank", 0); }
+    // How a restaurant's document prints its positions: 0 as they are,
+    // 2 folded into the services of kind 1, any other into those of kind 0.
+    int TrybUslugGastro = 0;
+
 protected:
     AnsiString Tabela() const override { return "Dok"; }
     AnsiString PoleId() const override { return "DokId"; }
@@ -302,6 +325,7 @@ private:
     std::shared_ptr<TKLVListaDokDoZaplaty> FDoZaplaty;
     std::shared_ptr<TKLVWalutyDokumentu> FWaluty;
     std::shared_ptr<TDmKLVRozbicieDok> FRozbicie;
+    std::unique_ptr<TDmKLVDokument> FReplika;
 };
 
 // Meanings of the document texts that hold the print data of the customer

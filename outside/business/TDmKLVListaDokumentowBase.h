@@ -3,7 +3,6 @@
 // document settles (a receipt settled by an invoice ...), from table
 // DokRozliczenie. A row's shop id is negative for a central document.
 
-#include <map>
 #include <memory>
 
 #include "outside/business/TDmKLVListaElementow.h"
@@ -35,6 +34,23 @@ class TDmKLVListaDokumentowBase : public TDmKLVListaElementow {
     long double GetSaldo() const { return Kwota("Saldo"); }
     AnsiString GetZaCo() const { return Pole("ZaCo"); }
     AnsiString GetKomentarzWB() const { return Pole("KomentarzWB"); }
+    // A bank settlement's commission and interest.
+    long double GetProwizja() const { return Kwota("Prowizja"); }
+    long double GetOdsetki() const { return Kwota("Odsetki"); }
+    void SetKomentarzWB(const AnsiString& AKomentarz) { UstawPole("KomentarzWB", AKomentarz); }
+    // The row's own additional date, which the settled document's gives way
+    // to.
+    void SetDataDod(TDateTime AData);
+
+    // --- Rows the program adds (not stored) ----------------------------------
+    // A row for the stored central document ADokId before the current row,
+    // respectively after the last; it becomes current. Returns its index.
+    int WstawStary(int ADokId);
+    int DodajStary(int ADokId);
+    // The balance after each row, in list order, into its "Saldo": from
+    // APoczatek, less each row's payment (with AMalejace, else plus it),
+    // rounded to two places. The current row stays.
+    void AktualizujSaldo(long double APoczatek, bool AMalejace);
 
     // --- The current settled document --------------------------------------
     // Read (a central document or a shop copy) on first use and kept with
@@ -62,5 +78,6 @@ private:
     int FDokId;
     int FSklepId;
     bool FRozliczajace;
-    std::map<int, std::unique_ptr<TDmKLVDokument>> FDokumenty;  // by row
+    // The row's document type as read; ADokId's when the program adds one.
+    int Dodaj(int AIndeks, int ADokId);
 };

@@ -1,5 +1,7 @@
 #include "outside/business/TDmKLVListaElementow.h"
 
+#include <algorithm>
+
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
@@ -73,10 +75,41 @@ AnsiString TDmKLVListaElementow::GetOpis() const { return Biezacy().Opis; }
 AnsiString TDmKLVListaElementow::Pole(const AnsiString& ANazwa) const {
     const TWiersz& row = Biezacy();
     const auto found = FKolumny.find(AnsiLowerCase(Trim(ANazwa)));
-    return found == FKolumny.end() ? AnsiString() : row.Pola[found->second];
+    if (found == FKolumny.end() || found->second >= static_cast<int>(row.Pola.size())) return AnsiString();
+    return row.Pola[found->second];
 }
 
-bool TDmKLVListaElementow::GetNowy() const { return false; }
+bool TDmKLVListaElementow::GetNowy() const { return FPozycja >= 0 && FPozycja < GetIlosc() && FWiersze[FPozycja].Nowy; }
+
+void TDmKLVListaElementow::UstawPole(const AnsiString& ANazwa, const AnsiString& AWartosc) {
+    Biezacy();
+    const std::string klucz = AnsiLowerCase(Trim(ANazwa));
+    auto found = FKolumny.find(klucz);
+    if (found == FKolumny.end()) {
+        int nastepna = 0;
+        for (const auto& kolumna : FKolumny) nastepna = std::max(nastepna, kolumna.second + 1);
+        found = FKolumny.emplace(klucz, nastepna).first;
+    }
+    std::vector<AnsiString>& pola = FWiersze[FPozycja].Pola;
+    if (found->second >= static_cast<int>(pola.size())) pola.resize(static_cast<size_t>(found->second) + 1);
+    pola[static_cast<size_t>(found->second)] = AWartosc;
+}
+
+int TDmKLVListaElementow::WstawWiersz(int AIndeks, int AId) {
+    if (AIndeks < 0 || AIndeks > GetIlosc())
+        throw EKLVExceptionBase(Ansi("Pozycja wykazu poza zakresem: ") + IntToStr(AIndeks));
+    TWiersz row;
+    row.Id = AId;
+    row.Nowy = true;
+    FWiersze.insert(FWiersze.begin() + AIndeks, std::move(row));
+    FPozycja = AIndeks;
+    return AIndeks;
+}
+
+std::shared_ptr<TDmKLVElement>& TDmKLVListaElementow::ElementWiersza() {
+    Biezacy();
+    return FWiersze[FPozycja].Element;
+}
 
 void TDmKLVListaElementow::Usun() {
     if (FPozycja < 0 || FPozycja >= GetIlosc()) return;

@@ -51,6 +51,9 @@ class TDmKLVListaElementow : public TComponent {
     // Whether the current row was made by the program and not yet stored
     // (lists read from the database hold none).
     bool GetNowy() const;
+    // Sets a further column of the current row; a column the select did
+    // not have is added, empty in the other rows.
+    void UstawPole(const AnsiString& ANazwa, const AnsiString& AWartosc);
     // The record module of the current row, read by its id on first use
     // and owned by the list until its rows are read again or removed; null
     // for a list whose rows have no record module.
@@ -94,6 +97,12 @@ protected:
     // no further columns), as WczytajZBazy would from a select of the two;
     // the position goes to the first row (or none).
     void PrzyjmijWiersze(const std::vector<std::pair<int, AnsiString>>& AWiersze);
+    // Inserts a row of id AId made by the program (not stored) at AIndeks,
+    // 0 to GetIlosc(), and makes it the current one; returns its index.
+    int WstawWiersz(int AIndeks, int AId);
+    // The record kept with the current row, for a module that reads its
+    // rows' records itself; empty until set.
+    std::shared_ptr<TDmKLVElement>& ElementWiersza();
 
 private:
     struct TWiersz {
@@ -101,6 +110,7 @@ private:
         AnsiString Opis;
         std::vector<AnsiString> Pola;
         bool Zaznaczony = false;
+        bool Nowy = false;
         std::shared_ptr<TDmKLVElement> Element;  // read on first GetElement
     };
     const TWiersz& Biezacy() const;

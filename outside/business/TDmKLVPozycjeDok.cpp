@@ -324,3 +324,38 @@ void TDmKLVPozycjeDok::WysumujPozycjeDokumentu(bool /*AFlaga*/, void* /*APostep*
                                                int /*AProcent*/, void* /*AVat*/) {
     FDokument->WysumujPozycje(false);
 }
+
+void TDmKLVPozycjeDok::UsunWszystkie(void* /*AZdarzenie*/) { Wyczysc(); }
+
+void TDmKLVPozycjeDok::KopiujBiezacaPozycje(const TDmKLVPozycjeDok* AZ, bool ANegacja) {
+    const int towId = Biezaca().TowId;
+    TKLVPozycjaDok& p = Biezaca();
+    p = AZ->Biezaca();
+    p.TowId = towId;
+    p.Kolejnosc = 0;
+    p.Powiazania.clear();
+    if (!ANegacja) return;
+    for (double* v : {&p.Ilosc, &p.IloscMinus, &p.IloscOpakowan, &p.Netto, &p.Podatek, &p.Brutto, &p.NettoWal,
+                      &p.PodatekWal, &p.BruttoWal})
+        *v = -*v;
+    if (p.IloscRzeczywista) p.IloscRzeczywista = -*p.IloscRzeczywista;
+}
+
+void TDmKLVPozycjeDok::Uporzadkuj() {
+    std::stable_sort(FPozycje.begin(), FPozycje.end(),
+                     [](const TKLVPozycjaDok& a, const TKLVPozycjaDok& b) { return a.TowId < b.TowId; });
+    FIndeks = FPozycje.empty() ? -1 : 0;
+    FZmienione = true;
+}
+
+void TDmKLVPozycjeDok::SetStawka(int AStawka) {
+    TKLVPozycjaDok& p = Biezaca();
+    p.Stawka = AStawka;
+    StawkaVat(-1);
+    p.VatId = -1;
+    for (const auto& [vatId, stawka] : FStawki)
+        if (stawka == AStawka) {
+            p.VatId = vatId;
+            break;
+        }
+}

@@ -59,6 +59,10 @@ struct TKLVPozycjaDok {
     int Kolejnosc = 0;
     double IleWZgrzewce = 0;
     std::vector<std::pair<int, int>> Powiazania;
+    // The goods type and batch tracking the position was given (a service
+    // the printout makes); -1: as its goods have them.
+    int TypTowaru = -1;
+    int SledzeniePartii = -1;
 };
 
 class TDmKLVPozycjeDok {
@@ -181,6 +185,24 @@ public:
     // document written for the first time has none to replace); answers how
     // many texts were cut to the 255 characters a retail text holds.
     int Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokument);
+
+    // --- Positions gathered from other documents ----------------------------
+    // Removes every position (the event is accepted for the callers' sake).
+    void UsunWszystkie(void* AZdarzenie);
+    // The current position of AZ onto the current one here: prices, rate,
+    // quantities, values and texts; with ANegacja quantities and values
+    // change sign. The copy is numbered anew and realises no order.
+    void KopiujBiezacaPozycje(const TDmKLVPozycjeDok* AZ, bool ANegacja);
+    // Orders the positions by their goods, positions of one goods in the
+    // order they had; the first becomes current.
+    void Uporzadkuj();
+    // The current position's VAT rate (hundredths of a percent, -1 exempt)
+    // with the VAT id of that rate; its goods type and batch tracking.
+    void SetStawka(int AStawka);
+    void SetTypTowaru(int ATyp) { Biezaca().TypTowaru = ATyp; }
+    int GetTypTowaru() const { return Biezaca().TypTowaru; }
+    void SetSledzeniePartii(int ASledzenie) { Biezaca().SledzeniePartii = ASledzenie; }
+    int GetSledzeniePartii() const { return Biezaca().SledzeniePartii; }
 
 private:
     int StawkaVat(int AVatId);

@@ -32,6 +32,14 @@ public:
     long double GetPodatekDet(int AIndeks) const { return Wiersz(AIndeks).PodatekDet; }
     long double GetNettoMag(int AIndeks) const { return Wiersz(AIndeks).NettoMag; }
     long double GetPodatekMag(int AIndeks) const { return Wiersz(AIndeks).PodatekMag; }
+    // The rate of a row (0 outside the rows) and the first row of a rate
+    // (-1 when none has it).
+    int GetStawka(int AIndeks) const { return Wiersz(AIndeks).Stawka; }
+    int IndeksStawki(int AStawka) const {
+        for (int i = 0; i < GetIloscStawek(); ++i)
+            if (FWiersze[static_cast<std::size_t>(i)].Stawka == AStawka) return i;
+        return -1;
+    }
 
 private:
     // An index outside the rows reads an empty row.

@@ -1,6 +1,7 @@
 #include "outside/business/TKLVDokumentWalutowy.h"
 
 #include "library/foundation/TfTools.h"
+#include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
@@ -76,4 +77,19 @@ bool CzyDokumentZakupuWWalucieObcej(const TDmKLVDokument* ADokument) {
 
 bool CzyDokumentWWalucieObcej(const TDmKLVDokument* ADokument) {
     return CzyDokumentZakupuWWalucieObcej(ADokument) || CzyDokumentSprzedazyWWalucieObcej(ADokument);
+}
+
+void TKLVDokumentWalutowy::ZapamietajDaneWalutoweWTekstPozDokOryginalnego(TKLVDokumentWalutowy* AWidok) {
+    if (AWidok == nullptr) return;
+    TDmKLVPozycjeDok* domowe = AWidok->FDomowy->GetPozycje();
+    const TDmKLVPozycjeDok* walutowe = AWidok->Dokument->GetPozycje();
+    const int biezaca = domowe->GetIndeks();
+    auto tekst = [](double AKwota) { return TxfTools(AKwota).ToDBField(2, 4); };
+    for (int i = 0; i < domowe->GetIloscPozycji() && i < walutowe->GetIloscPozycji(); ++i) {
+        const TKLVPozycjaDok& w = walutowe->Pozycja(i);
+        domowe->SetIndeks(i);
+        domowe->SetTekstyPoz(
+            52, tekst(w.CenaNetto) + ";" + tekst(w.Netto) + ";" + tekst(w.Podatek) + ";" + tekst(w.Brutto));
+    }
+    if (biezaca >= 0) domowe->SetIndeks(biezaca);
 }

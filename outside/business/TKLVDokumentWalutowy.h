@@ -30,6 +30,10 @@ public:
     static TDateTime UstalDateKursuDlaDokumentu(const TDmKLVDokument* ADokument);
     void UstawPozycjeJakFakturePrzezWartoscWWalucie(double ACena, double ANetto, double AIlosc, double AOpakowania,
                                                     int AOpcje);
+    // Keeps the currency figures of AWidok's positions in the home
+    // document's positions, text 52 ("price;net;tax;gross" in the currency),
+    // so that a copy of the positions carries them; nothing without a view.
+    static void ZapamietajDaneWalutoweWTekstPozDokOryginalnego(TKLVDokumentWalutowy* AWidok);
 
 private:
     void PrzeniesNaPozycjeDomowa();

@@ -225,7 +225,9 @@ const std::vector<TTabela>& Tabele() {
         {"DokRozliczenie",
          "DokId I, SklepId I, Nr I, RozDokId I, RozSklepId I, RozTypDok I, "
          "Rozliczenie F, DodRozliczenie F, PomRozliczenie F, Zaplacono F, ZaplaconoPodatek F, DoZaplaty F, Saldo F, "
-         "ZaCo T255, KomentarzWB T255",
+         "ZaCo T255, KomentarzWB T255, "
+         // A bank settlement's commission and interest and the row's options.
+         "Prowizja F, Odsetki F, Opcja2 I, Opcja6 I",
          "DokId, SklepId, Nr",
          {}},
         {"KonfigEmail", "KonfId I, UzId I, Rodzaj I, TEZIId I", "KonfId", {"KonfigEmail_Uz: UzId, Rodzaj"}},
@@ -241,6 +243,8 @@ const std::vector<TTabela>& Tabele() {
         // (SklepId -1: a central document).
         {"Kasa", "KasaId I, Numer I, Nazwa T40", "KasaId", {}},
         {"Oplata", "OplataId I, Nazwa T40, Komentarz T255", "OplataId", {}},
+        // The services a restaurant prints instead of what it served, by kind.
+        {"UslugaGastro", "Rodzaj I, Kolejnosc I, TowId I", "Rodzaj, Kolejnosc", {}},
         {"KontoBankowe", "KontoId I, Numer T40, Nazwa T60, Typ I, BankId I", "KontoId", {}},
         {"ListaTekstowDok", "Rodzaj I, TypDok I, Nr I, Nazwa T60", "Rodzaj, TypDok, Nr", {}},
         {"DokNominal",

@@ -23,9 +23,11 @@
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TxTools.h"
+#include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVKraj.h"
+#include "outside/business/TDmKLVListaDokumentowBase.h"
 #include "outside/business/TDmKLVListaMagazynow.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVTowar.h"
@@ -394,6 +396,49 @@ TEST_P(RetailStandInsTest, ListModulesWalkTheirRows) {
     EXPECT_EQ(list.GetOpis(), Ansi("Magazyn główny"));
     list.UsunWszystko();
     EXPECT_EQ(list.GetIlosc(), 0);
+}
+
+TEST_P(RetailStandInsTest, ASettledListKeepsEachDocumentWithItsRowWhenRowsGoOrCome) {
+    Baza->StartTransakcji();
+    std::vector<int> ids;
+    for (const char* nr : {"PZ/1", "PZ/2", "PZ/3", "FR/1"}) {
+        TDmKLVDokument d(nullptr, Wykazy.get());
+        d.OtworzNowy();
+        d.SetTypDok(2);
+        d.SetNrDok(nr);
+        d.ZapiszZmiany();
+        ids.push_back(d.GetId());
+    }
+    for (int i = 0; i < 2; ++i)
+        Baza->ExecSQL(
+            "insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, Zaplacono) "
+            "values (" +
+            IntToStr(ids[3]) + ", -1, " + IntToStr(i) + ", " + IntToStr(ids[i]) + ", -1, 2, " + IntToStr(10 * (i + 1)) +
+            ")");
+    TDmKLVDokument faktura(nullptr, Wykazy.get());
+    faktura.Odczytaj(ids[3]);
+    TDmKLVListaDokumentowBase& l = *faktura.GetDokumentyRozliczane();
+    auto numery = [&] {
+        std::vector<std::string> wynik;
+        for (int i = 0; i < l.GetIlosc(); ++i) {
+            l.SetPozycja(i);
+            wynik.push_back(l.GetNrDok() + (l.GetNowy() ? "*" : "") + " " + TxfTools(l.GetSaldo()).ToDBField(0, 2));
+        }
+        return wynik;
+    };
+    // Each row's document read once, then a row removed and two added.
+    ASSERT_EQ(l.GetIlosc(), 2);
+    EXPECT_EQ(numery(), (std::vector<std::string>{"PZ/1 0", "PZ/2 0"}));
+    l.SetPozycja(0);
+    l.Usun();
+    EXPECT_EQ(l.GetNrDok(), "PZ/2");
+    EXPECT_EQ(l.WstawStary(ids[2]), 0);
+    EXPECT_EQ(l.DodajStary(ids[0]), 2);
+    l.UstawPole("Zaplacono", "2.5");
+    l.AktualizujSaldo(100, true);
+    EXPECT_EQ(l.GetPozycja(), 2);
+    EXPECT_EQ(numery(), (std::vector<std::string>{"PZ/3* 100", "PZ/2 80", "PZ/1* 77.5"}));
+    Baza->WycofTransakcji();
 }
 
 TEST(KLVKonwersjaTest, ConvertsBetweenTheNumberedCodeSets) {
