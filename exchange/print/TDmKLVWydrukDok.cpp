@@ -86,7 +86,7 @@ TDmKLVWydrukDok::~TDmKLVWydrukDok() {
     FMagazyn = FMagazynDocelowy = nullptr;
     FUzytkownik = FKasjer = nullptr;
     FSklep = FFirma = nullptr;
-    FKontrahent = FPlatnik = nullptr;
+    FKontrahent = FPlatnik = FExtKontrahent = nullptr;
     FKontrahenci.clear();
     for (const TDmKLVElement* r : {FKontrahentKorygowany, FPlatnikKorygowany}) ZwolnijRekord(r);
     FKontrahentKorygowany = FPlatnikKorygowany = nullptr;

@@ -50,6 +50,9 @@ void TDmKLVWydrukDok::WczytajKontrahentow() {
         FKontrahent = PodajKontrahenta(kontrId);
         if (FKontrahent != nullptr) FPokazKontrahenta = CzyPokazacDaneOsoby(*FKontrahent);
     }
+    // The party a document is issued on behalf of; without one the issuer
+    // stands in (WczytajDaneDokumentu).
+    if (FDokument->GetExtKontrId() >= 0) FExtKontrahent = PodajKontrahenta(FDokument->GetExtKontrId());
     if (FDokument->GetPoprzedniDokId() >= 1) WczytajDaneKorygowanychStron();
     // A document without a payer prints its customer as the payer.
     const int platnikId = FDokument->GetPlatnikId();

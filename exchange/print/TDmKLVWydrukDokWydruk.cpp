@@ -25,6 +25,7 @@
 #include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TDmKLVWaluta.h"
+#include "outside/business/TKLVFormyPlatnosci.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVNominaly.h"
@@ -90,6 +91,11 @@ AnsiString SzablonKorektySprzedazy(const TWyborSzablonu& AW) {
 AnsiString SzablonKasowy(const TWyborSzablonu& AW) {
     const bool wychodzacy = CzyWychodzacy(AW);
     if (AW.D->GetFormaPlatnosci() == 1) return wychodzacy ? "PLW" : "PLP";
+    if (TKLVFormyPlatnosci::CzyToKompensata(AW.Modul.GetWykazy(), AW.D->GetFormaPlatnosci())) {
+        // A compensation prints both sides' settled documents.
+        AW.Modul.FKompensata = true;
+        return wychodzacy ? "KKW" : "KKP";
+    }
     return wychodzacy ? "KW" : "KP";
 }
 
@@ -381,6 +387,7 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         FSklep = sklep.get();
         FWlasneRekordy.push_back(std::move(sklep));
     }
+    if (FExtKontrahent == nullptr) FExtKontrahent = FSklep;
     if (!FDokument->GetKopiaZeSklepu()) {
         if (FDokument->GetUzId() >= 0)
             FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());

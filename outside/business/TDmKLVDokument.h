@@ -50,6 +50,13 @@ class TDmKLVDokument : public TDmKLVElement {
     int GetKontrId() const { return Int("KontrId", -1); }
     void SetKontrId(int AValue) { SetInt("KontrId", AValue); }
     int GetPlatnikId() const { return Int("PlatnikId", -1); }
+    // The document's external customer (the party it is issued on behalf
+    // of); -1 none.
+    int GetExtKontrId() const { return Int("ExtKontrId", -1); }
+    void SetExtKontrId(int AValue) { SetInt("ExtKontrId", AValue); }
+    // The document's number among the documents of its day, from 1.
+    int GetKolejnyWDniu() const { return Int("KolejnyWDniu", 0); }
+    void SetKolejnyWDniu(int AValue) { SetInt("KolejnyWDniu", AValue); }
     // The text of a meaning; empty when the document has none.
     AnsiString GetTekst(int AZnaczenie) const;
     void SetTekst(int AZnaczenie, const AnsiString& ATekst);

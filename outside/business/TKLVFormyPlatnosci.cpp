@@ -7,6 +7,10 @@
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
+namespace {
+constexpr int RodzajKompensata = 5;
+}  // namespace
+
 TKLVFormyPlatnosci::TKLVFormyPlatnosci(TDmKLVWDWykazy* AWykazy) : FWykazy(AWykazy) {}
 
 void TKLVFormyPlatnosci::OdczytajZBazy() {
@@ -64,4 +68,14 @@ AnsiString TKLVFormyPlatnosci::TekstyNaDokumentach(int AFormaId, int ATermin, TD
     if (ATermin <= 0) return forma->Nazwa;
     return forma->Nazwa + ", termin " + IntToStr(ATermin) + " dni (do " +
            TdtTools(AData + ATermin).ToString(TdtTools::fmt4YDate) + ")";
+}
+
+bool TKLVFormyPlatnosci::CzyToKompensata(TDmKLVWDWykazy* AWykazy, int AFormaId) {
+    if (!AWykazy || !AWykazy->BazaDanych) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    TKMQuery q(nullptr);
+    AWykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select Rodzaj from FormaPlatnosci where FormaPlat = " + IntToStr(AFormaId));
+    q.Open();
+    return !q.GetEof() && q.FieldByName("Rodzaj")->GetAsInteger() == RodzajKompensata;
 }

@@ -14,7 +14,7 @@ class TDmKLVWDWykazy;
 struct TKLVFormaPlatnosci {
     int Id = -1;
     AnsiString Nazwa;
-    int Rodzaj = 0;  // 0 cash, 1 transfer, 2 card, 3 credit, 4 other
+    int Rodzaj = 0;  // 0 cash, 1 transfer, 2 card, 3 credit, 4 other, 5 compensation
     bool ZmianaDozwolona = true;
 };
 
@@ -43,6 +43,10 @@ public:
     AnsiString TekstyNaDokumentach(int AFormaId, int ATermin, TDateTime AData) const;
     // Empties AList and fills it with the names, in id order.
     void WypelnijListeNazwami(TStrings* AList) const;
+    // Whether the stored form AFormaId settles by compensation (kind 5):
+    // liabilities and receivables set off against each other; false for a
+    // form the database does not hold.
+    static bool CzyToKompensata(TDmKLVWDWykazy* AWykazy, int AFormaId);
 
 private:
     TDmKLVWDWykazy* FWykazy;

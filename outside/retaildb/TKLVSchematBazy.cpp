@@ -114,7 +114,10 @@ const std::vector<TTabela>& Tabele() {
          "KasaId I, KBId I, "
          // The payment term in days, what has been paid and the amount paid
          // in other forms, for the invoices still due.
-         "TerminPlat I, Zaplacono F, Kwota12 F",
+         "TerminPlat I, Zaplacono F, Kwota12 F, "
+         // The external customer, and the number among the day's documents
+         // that orders a compensation's settlements of one day.
+         "ExtKontrId I, KolejnyWDniu I",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.

@@ -71,6 +71,27 @@ TEST_P(StronyDokumentu, WithoutAPayerTheCustomerIsThePayer) {
     EXPECT_EQ(z.FKontrahent->GetId(), 2);
 }
 
+TEST_P(StronyDokumentu, TheExternalCustomerIsTheOneTheDocumentNamesElseTheIssuer) {
+    const struct {
+        int ExtKontrId;
+        int Oczekiwany;  // -1: the issuer
+    } przypadki[] = {{3, 3}, {2, 2}, {-1, -1}};
+    for (const auto& p : przypadki) {
+        const TDmKLVWydrukDok& m = Wczytany(ZapisanyDokument(33, [&](TDmKLVDokument& ADok) {
+            ADok.SetKontrId(2);
+            ADok.SetExtKontrId(p.ExtKontrId);
+        }));
+        ASSERT_NE(m.FExtKontrahent, nullptr) << p.ExtKontrId;
+        if (p.Oczekiwany < 0) {
+            EXPECT_EQ(m.FExtKontrahent, m.FSklep);
+            EXPECT_EQ(S(m.FExtKontrahent->GetNazwa()), S(m.FSklep->GetNazwa()));
+        } else {
+            EXPECT_EQ(m.FExtKontrahent->GetId(), p.Oczekiwany);
+            EXPECT_NE(m.FExtKontrahent, m.FSklep);
+        }
+    }
+}
+
 TEST_P(StronyDokumentu, ACorrectionNamesThePartiesItCorrectsAndWhichHalvesPrint) {
     TDmKLVDokument* faktura = ZapisanyDokument(33, [](TDmKLVDokument& ADok) {
         ADok.SetKontrId(2);

@@ -196,7 +196,7 @@ TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
         EXPECT_EQ(rodzaj, p.Rodzaj) << p.Typ << " " << p.Kolumna;
         EXPECT_EQ(scalanie, p.Scalanie) << p.Typ << " " << p.Kolumna;
         EXPECT_EQ(S(szablon), p.Szablon) << p.Typ << " " << p.Kolumna;
-        // Only a bank compensation prints both sides' settled documents.
+        // Only a compensation prints both sides' settled documents.
         EXPECT_EQ(m.FKompensata, S(szablon) == "BKom") << p.Typ << " " << p.Kolumna;
     }
     // Merging switched off in the configuration.
@@ -210,6 +210,34 @@ TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
     m.UstalRodzajWydruku(rodzaj, scalanie, szablon);
     EXPECT_EQ(scalanie, 0);
     EXPECT_EQ(S(szablon), "PZ");
+}
+
+TEST_P(WydrukDokumentu, ACashDocumentPaidByACompensationFormPrintsAsACompensation) {
+    Sesja->Exec("insert into FormaPlatnosci (FormaPlat, Nazwa, Rodzaj, ZmianaDozwolona, Aktywny) values "
+                "(7, 'kompensata', 5, 1, 1)");
+    const struct {
+        int Kierunek, Forma;
+        const char* Szablon;
+    } przypadki[] = {
+        {0, 7, "KKP"}, {1, 7, "KKW"},  // the compensation form either way
+        {0, 2, "KP"},  {1, 0, "KW"},   // another stored form
+        {1, 1, "PLW"},                 // the transfer form wins
+        {0, 42, "KP"},                 // a form the database does not hold
+    };
+    for (const auto& p : przypadki) {
+        auto d = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        d->OtworzNowy();
+        d->SetTypDok(51);
+        d->SetInt("RodzajPlatnosci", p.Kierunek);
+        d->SetFormaPlatnosci(p.Forma);
+        TDmKLVWydrukDok m(d.get(), false);
+        int rodzaj = -1, scalanie = -1;
+        AnsiString szablon;
+        m.UstalRodzajWydruku(rodzaj, scalanie, szablon);
+        EXPECT_EQ(S(szablon), p.Szablon) << p.Kierunek << " " << p.Forma;
+        EXPECT_EQ(rodzaj, 6) << p.Kierunek << " " << p.Forma;
+        EXPECT_EQ(m.FKompensata, p.Szablon[1] == 'K') << p.Kierunek << " " << p.Forma;
+    }
 }
 
 TEST_P(WydrukDokumentu, FlightDataComeFromTheReceiptOfExactlyTheStoredNumber) {
