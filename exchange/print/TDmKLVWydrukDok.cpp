@@ -12,6 +12,7 @@
 #include "outside/business/TDmKLVMagazyn.h"
 #include "outside/business/TDmKLVPartieDokumentu.h"
 #include "outside/business/TDmKLVUzytkownik.h"
+#include "outside/business/TKLVDaneFakturyKorygowanej.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
@@ -96,8 +97,12 @@ TDmKLVWydrukDok::~TDmKLVWydrukDok() {
     FListaWalut = nullptr;
     UsunPolaOdroczone();
     FWczytanePasma.clear();
+    FWlasneFakturyKorygowane.reset();
+    FFakturyKorygowane = nullptr;
     FWlasnyDokumentZbiorczy.reset();
     FDokumentZbiorczy = nullptr;
+    for (auto& d : FWlasnePowiazane) d.reset();
+    FDokumentyPowiazane.fill(nullptr);
     FWlasnaFaktura.reset();
     FFaktura = nullptr;
     FDostawaPaliwa.reset();

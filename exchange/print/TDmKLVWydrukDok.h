@@ -187,6 +187,9 @@ public:
     // Which VAT rows, positions and settled documents print, and the
     // configuration the bands follow; before the bands are read.
     void PrzygotujDaneWydruku();
+    // Appends to FIdWalut and FKursyWalut the currencies of ADokument not
+    // collected yet, each with its rate times 10000, rounded.
+    void ZbierzKursyWalut(TDmKLVDokument* ADokument);
     // The flight data of a receipt whose number is stored in its text 29
     // (a shop serving air travellers; types 8 and 36).
     void PrzygotujDaneLotu();
@@ -707,6 +710,25 @@ private:
     void WybierzStawkiDoWydruku();
     void WybierzPozycjeDoWydruku();
     void WybierzRozliczaneDoWydruku();
+    void PrzygotujFakturyKorygowane();
+    void PrzygotujDaneWgRodzaju();
+    void PrzygotujDaneZamowien();
+    // By the document's kind: a cash report's related documents, cashier,
+    // payment-form components and currencies; an invoice's returnable
+    // packaging; a correction's currency and rate texts; a cash or bank
+    // document's settled purchase and a compensation's sums; a receipt
+    // invoice's packaging.
+    void PrzygotujRaportKasowy();
+    void PrzygotujFaktureSprzedazy();
+    void PrzygotujKorekteSprzedazy();
+    void PrzygotujPlatnoscIKompensate();
+    void PrzygotujOpakowaniaParagonow();
+    // Whether a document s that settles d of kind ATypRozliczanego was
+    // entered before the printed compensation.
+    bool CzyRozliczonyWczesniej(int ATypRozliczanego, const TDmKLVDokument& ARozliczajacy) const;
+    // Adds the positions of the settled entry AIndeks (document ADokument) to
+    // FWspolrzedne.
+    void DodajPozycjeRozliczanego(int AIndeks, TDmKLVDokument& ADokument);
     // A stocktaking position prints by the chosen differences, the minimal
     // value difference and the non-zero option; a printed one adds to the
     // sums of goods with and without a first index.
@@ -775,6 +797,11 @@ private:
     void PrzygotujKurs();
     void PrzygotujZaleglePlatnosci();
     void PrzygotujWartoscAkcyzy();
+    // The cash report's related documents (FDokumentyPowiazane) that the
+    // print data preparation read.
+    std::array<std::unique_ptr<TDmKLVDokument>, 16> FWlasnePowiazane;
+    // The corrected invoices (FFakturyKorygowane).
+    std::unique_ptr<std::vector<TKLVDaneFakturyKorygowanej>> FWlasneFakturyKorygowane;
     // Of a cash document: the list of its currency amounts, with the
     // home-currency rest last; of a safe operation: its denominations.
     void PrzygotujWalutyKasowe();

@@ -2,20 +2,33 @@
 // configuration the bands follow, the country of the transaction, which VAT
 // rows, positions and settled documents print, the stocktaking sums and the
 // net margin, and a duplicate's amounts as at the issue date.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "library/data/TMField.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TxfTools.h"
+#include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKraj.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TDmKLVWaluta.h"
+#include "outside/business/TKLVDaneFakturyKorygowanej.h"
 #include "outside/business/TKLVDanePaliwa.h"
+#include "outside/business/TKLVFakturyZaliczkowe.h"
+#include "outside/business/TKLVPowodyKorekty.h"
 #include "outside/business/TKLVRozliczenieFaktury.h"
+#include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
+#include "outside/business/TKLVTekstyZamowienia.h"
+#include "outside/business/TKLVWalutyDokumentu.h"
+#include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
 #include "outside/connection/TKLVBuforTowarow.h"
 #include "platform/Exception.h"
 
@@ -29,6 +42,35 @@ constexpr int ParDanePojazdu = 690;
 constexpr int ParRamkaPlatnika = 752;
 constexpr int ParTrybPasmaGTU = 798;
 constexpr int ZntxKodKrajuTransakcji = 111;
+constexpr int ZntxSymbolWalutyKorekty = 121;
+constexpr int ZntxRealizowaneZamowienia = 137;
+
+// The kinds of a cash report's related documents, one slot each: the
+// opening and the closing of the cash desk first.
+constexpr std::array<int, 16> TypyPowiazanychRaportu = {57,  58,  94,  95,  96,  97,  98,  102,
+                                                        103, 104, 105, 106, 107, 108, 109, 110};
+// The order in which their currencies are collected, by kind.
+constexpr std::array<int, 16> KolejnoscKursowRaportu = {57,  58, 94, 95, 102, 104, 107, 105,
+                                                        106, 96, 97, 98, 103, 108, 109, 110};
+constexpr int TypOtwarcieKasy = 57;
+constexpr int TypZamkniecieKasy = 58;
+// A settlement of this kind counts as earlier up to the end of the
+// compensation's day.
+constexpr int TypRozliczanyDoKoncaDnia = 65;
+
+int SlotPowiazanego(int ATyp) {
+    for (size_t i = 0; i < TypyPowiazanychRaportu.size(); ++i)
+        if (TypyPowiazanychRaportu[i] == ATyp) return static_cast<int>(i);
+    return -1;
+}
+
+bool Wsrod(int AWartosc, std::initializer_list<int> AZbior) {
+    for (int v : AZbior)
+        if (v == AWartosc) return true;
+    return false;
+}
+
+long double Dzien(TDateTime AData) { return std::floor(AData); }
 
 // Price variants of a position's value: the document's price, the warehouse
 // price, and the document's, retail and warehouse price of the incoming
@@ -61,6 +103,13 @@ void TDmKLVWydrukDok::PrzygotujDaneWydruku() {
     ResetujDaneWydruku();
     WczytajKonfiguracjeWydruku();
     if (FCennik) return;
+    PrzygotujFakturyKorygowane();
+    if (FFakturyZaliczkowe != nullptr) {
+        FFakturyZaliczkowe->UsunZaliczki();
+        FFakturyZaliczkowe->WyczyscRozbicieZaplaty();
+    }
+    PrzygotujDaneWgRodzaju();
+    PrzygotujDaneZamowien();
     UstalKrajTransakcji();
     WybierzStawkiDoWydruku();
     WybierzPozycjeDoWydruku();
@@ -223,4 +272,207 @@ void TDmKLVWydrukDok::WybierzRozliczaneDoWydruku() {
             continue;
         FRozliczaneDoWydruku.Add(i);
     }
+}
+
+void TDmKLVWydrukDok::PrzygotujFakturyKorygowane() {
+    if (FFakturyKorygowane == nullptr) {
+        FWlasneFakturyKorygowane = std::make_unique<std::vector<TKLVDaneFakturyKorygowanej>>();
+        FFakturyKorygowane = FWlasneFakturyKorygowane.get();
+    }
+    TKLVDaneFakturyKorygowanej::WyczyscListe(FFakturyKorygowane);
+    if (FTypDok != 34 && FTypDok != 37) return;
+    TDmKLVDokument* d = FDokument;
+    TDmKLVWDWykazy* wykazy = GetWykazy();
+    // A correction that keeps no list of its invoices corrects the one it
+    // follows.
+    if (d->GetKopiaZeSklepu()) {
+        TKLVDaneFakturyKorygowanej::OdczytajZBazy(wykazy, FFakturyKorygowane, d->GetSklepIdKopii(), d->GetId());
+        if (TKLVDaneFakturyKorygowanej::IleFaktur(FFakturyKorygowane) == 0)
+            TKLVDaneFakturyKorygowanej::NaprawiajDlaFakturyKorygujacej(
+                wykazy, FFakturyKorygowane, d->GetPoprzedniSklepId(), d->GetPoprzedniSklepDokId(), d->GetData());
+        return;
+    }
+    if (!d->GetNowy()) TKLVDaneFakturyKorygowanej::OdczytajZBazy(wykazy, FFakturyKorygowane, -1, d->GetId());
+    if (TKLVDaneFakturyKorygowanej::IleFaktur(FFakturyKorygowane) == 0)
+        TKLVDaneFakturyKorygowanej::NaprawiajDlaFakturyKorygujacej(wykazy, FFakturyKorygowane, -1,
+                                                                   d->GetPoprzedniDokId(), d->GetData());
+}
+
+void TDmKLVWydrukDok::PrzygotujDaneWgRodzaju() {
+    switch (FTypDok) {
+        case 56: PrzygotujRaportKasowy(); break;
+        case 33: PrzygotujFaktureSprzedazy(); break;
+        case 34: PrzygotujKorekteSprzedazy(); break;
+        case 51:
+        case 121: PrzygotujPlatnoscIKompensate(); break;
+        case 36: PrzygotujOpakowaniaParagonow(); break;
+        default: break;
+    }
+}
+
+void TDmKLVWydrukDok::PrzygotujRaportKasowy() {
+    TDmKLVDokument* raport = FDokument;
+    const bool kopia = raport->GetKopiaZeSklepu();
+    int sklepRaportu = -1;
+    std::array<int, 16> ids;
+    ids.fill(-1);
+    for (TDmKLVDokument* nastepny : raport->GetDokumentyNastepne()) {
+        if (nastepny == nullptr || nastepny->GetNowy()) continue;
+        const int slot = SlotPowiazanego(nastepny->GetTypDok());
+        if (slot < 0) continue;
+        const int id = nastepny->GetId(), sklepId = nastepny->GetSklepIdKopii();
+        if (TypyPowiazanychRaportu[slot] == TypOtwarcieKasy) sklepRaportu = sklepId;
+        // A shop's report names the shop's documents, a central one the
+        // central ones; anything else is not the report's.
+        if ((sklepId >= 0) != kopia) continue;
+        auto dok = std::make_unique<TDmKLVDokument>(nullptr, GetWykazy());
+        if (kopia) dok->OdczytajKopieZeSklepu(sklepId, id, false);
+        else dok->Odczytaj(id);
+        ids[static_cast<size_t>(slot)] = dok->GetId();
+        FDokumentyPowiazane[static_cast<size_t>(slot)] = dok.get();
+        FWlasnePowiazane[static_cast<size_t>(slot)] = std::move(dok);
+    }
+    if (TDmKLVDokument* otwarcie = FDokumentyPowiazane[0]) {
+        ZwolnijRekord(FKasjer);
+        auto kasjer = std::make_unique<TDmKLVUzytkownik>(nullptr, GetWykazy());
+        FKasjer = kasjer.get();
+        FWlasneRekordy.push_back(std::move(kasjer));
+        if (otwarcie->GetKopiaZeSklepu() && otwarcie->GetSklepUzId() >= 0)
+            FKasjer->OdczytajKopieZeSklepu(otwarcie->GetSklepIdKopii(), otwarcie->GetSklepUzId(), false);
+        else if (!otwarcie->GetKopiaZeSklepu() && otwarcie->GetUzId() >= 0) FKasjer->Odczytaj(otwarcie->GetUzId());
+    }
+    if (FDokumentyPowiazane[0] != nullptr && FDokumentyPowiazane[1] != nullptr) {
+        const int raportId = raport->GetId();
+        for (TKLVSzczegoloweFormyPlatnosci* formy : {FSzczegoloweBony, FSzczegoloweKarty})
+            if (formy != nullptr) formy->ZaladujZDokumentow(true, sklepRaportu, raportId, ids, true);
+    }
+    FIdWalut.clear();
+    FKursyWalut.clear();
+    ZbierzKursyWalut(raport);
+    for (int typ : KolejnoscKursowRaportu)
+        if (TDmKLVDokument* d = FDokumentyPowiazane[static_cast<size_t>(SlotPowiazanego(typ))]) ZbierzKursyWalut(d);
+}
+
+void TDmKLVWydrukDok::ZbierzKursyWalut(TDmKLVDokument* ADokument) {
+    const TKLVWalutyDokumentu* waluty = ADokument->GetWaluty();
+    for (int k = 0; k < waluty->GetIlosc(); ++k) {
+        const int walId = waluty->GetWalId(k);
+        if (std::find(FIdWalut.begin(), FIdWalut.end(), walId) != FIdWalut.end()) continue;
+        FIdWalut.push_back(walId);
+        FKursyWalut.push_back(static_cast<int>(TxfTools::Round(waluty->GetKurs(k) * 10000, 0)));
+    }
+}
+
+void TDmKLVWydrukDok::DodajPozycjeRozliczanego(int AIndeks, TDmKLVDokument& ADokument) {
+    TDmKLVPozycjeDok* pozycje = ADokument.GetPozycje();
+    for (int j = 0; j < pozycje->GetIloscPozycji(); ++j) FWspolrzedne.Add(AIndeks, j);
+}
+
+void TDmKLVWydrukDok::PrzygotujFaktureSprzedazy() {
+    TDmKLVDokument* d = FDokument;
+    const bool walutowa = CzyDokumentSprzedazyWWalucieObcej(d);
+    if (walutowa) {
+        FSymbolWaluty = TDmKLVWaluta::UstalKodWaluty(GetWykazy(), d->GetKursy()->GetWalId(0), -1);
+        FKodWalutyKursu = FSymbolWaluty;
+    }
+    if (d->GetNowy() && !d->GetKopiaZeSklepu()) return;
+    // The returnable packaging of the receipts of goods the invoice settles
+    // is paid back.
+    TDmKLVListaDokumentowBase* lista = d->GetDokumentyRozliczane();
+    for (int i = 0; i < lista->GetIlosc(); ++i) {
+        lista->SetPozycja(i);
+        if (lista->GetTypDok() != 1) continue;
+        TDmKLVDokument* wydanie = lista->GetDokument();
+        if (wydanie == nullptr) continue;
+        if (walutowa) wydanie->InicjujDokumentWalutowy(d, false, false);
+        DodajPozycjeRozliczanego(i, *wydanie);
+        if (wydanie->GetJakRozliczacOpakowania() == 0)
+            FZaplataObrOpak = TxfTools::Round(FZaplataObrOpak - wydanie->GetRazem(), 2);
+    }
+}
+
+void TDmKLVWydrukDok::PrzygotujKorekteSprzedazy() {
+    TDmKLVDokument* p = FDokumentPowiazany;
+    if (p == nullptr) return;
+    if (CzyDokumentSprzedazyWWalucieObcej(FDokument)) FSymbolWaluty = FDokument->GetTekst(ZntxSymbolWalutyKorekty);
+    // A rate-0 row names the zero rate of both documents when the
+    // correction changed it.
+    const AnsiString t1 = TKLVPowodyKorekty::GetTekstStawki(FDokument->GetTypDok(), FDokument->GetOpcja(1),
+                                                            FDokument->GetOpcja(5), 0, false);
+    const AnsiString t2 = TKLVPowodyKorekty::GetTekstStawki(p->GetTypDok(), p->GetOpcja(1), p->GetOpcja(5), 0, false);
+    if (t1 != t2) FTekstStawekKorekty = t2 + "/" + t1;
+}
+
+bool TDmKLVWydrukDok::CzyRozliczonyWczesniej(int ATypRozliczanego, const TDmKLVDokument& ARozliczajacy) const {
+    const long double dzien = Dzien(ARozliczajacy.GetData()), dzienKompensaty = Dzien(FDokument->GetData());
+    if (ATypRozliczanego == TypRozliczanyDoKoncaDnia) return dzien <= dzienKompensaty;
+    return dzien < dzienKompensaty ||
+           (dzien == dzienKompensaty && ARozliczajacy.GetKolejnyWDniu() <= FDokument->GetKolejnyWDniu());
+}
+
+void TDmKLVWydrukDok::PrzygotujPlatnoscIKompensate() {
+    TDmKLVDokument* d = FDokument;
+    if (d->GetNowy() && !d->GetKopiaZeSklepu()) return;
+    TDmKLVListaDokumentowBase* lista = d->GetDokumentyRozliczane();
+    for (int i = 0; i < lista->GetIlosc(); ++i) {
+        lista->SetPozycja(i);
+        TDmKLVDokument* rozliczany = lista->GetDokument();
+        if (rozliczany != nullptr && Wsrod(rozliczany->GetTypDok(), {1, 31, 32})) {
+            FFakturaZakupowa = true;
+            break;
+        }
+    }
+    if (!FKompensata) return;
+    FZobowSumaKwot = FNalezSumaKwot = FKompensataPozostalo = 0;
+    int z = 0, n = 0;
+    for (int i = 0; i < lista->GetIlosc(); ++i) {
+        lista->SetPozycja(i);
+        const long double kwota = lista->GetRozliczenie();
+        TDmKLVDokument* rozliczany = lista->GetDokument();
+        if (rozliczany == nullptr || !rozliczany->GetAktywny()) continue;
+        // What remains of the document once the settlements entered before
+        // this compensation (and the compensation itself) are taken off.
+        FKompensataPozostalo += rozliczany->GetDoZaplaty();
+        TDmKLVListaDokumentowBase* rozliczajace = rozliczany->GetDokumentyRozliczajace();
+        for (int j = 0; j < rozliczajace->GetIlosc(); ++j) {
+            rozliczajace->SetPozycja(j);
+            TDmKLVDokument* s = rozliczajace->GetDokument();
+            if (s == nullptr || !s->GetAktywny() || !CzyRozliczonyWczesniej(rozliczany->GetTypDok(), *s)) continue;
+            TDmKLVListaDokumentowBase* rozliczanePrzezS = s->GetDokumentyRozliczane();
+            for (int k = 0; k < rozliczanePrzezS->GetIlosc(); ++k) {
+                rozliczanePrzezS->SetPozycja(k);
+                if (rozliczanePrzezS->GetId() != rozliczany->GetId()) continue;
+                FKompensataPozostalo -= rozliczanePrzezS->GetRozliczenie();
+                break;
+            }
+        }
+        if (kwota < 0) {
+            FIndeksZobowiazan[z++] = i;
+            FZobowSumaKwot += -kwota;
+        } else {
+            FIndeksNaleznosci[n++] = i;
+            FNalezSumaKwot += kwota;
+        }
+    }
+}
+
+void TDmKLVWydrukDok::PrzygotujOpakowaniaParagonow() {
+    TDmKLVDokument* d = FDokument;
+    if (d->GetNowy() && !d->GetKopiaZeSklepu()) return;
+    TDmKLVListaDokumentowBase* lista = d->GetDokumentyRozliczane();
+    for (int i = 0; i < lista->GetIlosc(); ++i) {
+        lista->SetPozycja(i);
+        if (lista->GetTypDok() != 120) continue;
+        TDmKLVDokument* opakowania = lista->GetDokument();
+        if (opakowania == nullptr) continue;
+        DodajPozycjeRozliczanego(i, *opakowania);
+        FZaplataObrOpak = TxfTools::Round(FZaplataObrOpak + opakowania->GetRazem(), 2);
+    }
+}
+
+void TDmKLVWydrukDok::PrzygotujDaneZamowien() {
+    if (FTypDok != 6 && FTypDok != 33) return;
+    if (FDokument->GetTekst(ZntxRealizowaneZamowienia).empty()) return;
+    TKLVZamowienieOdbiorcyUtils::OdczytajDatyIIlosciZZamowienDlaDokRealizujacego(FDokument, FZamowieniaWgKolejnosci,
+                                                                                 FIlosciZZamowien, FDatyZamowien);
 }

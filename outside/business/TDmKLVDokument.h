@@ -231,6 +231,9 @@ class TDmKLVDokument : public TDmKLVElement {
     int GetOpcja(int ANr) const { return Int("Opcja" + IntToStr(ANr), 0); }
     int GetStatusReklamacji() const { return Int("StatusReklamacji", 0); }
     int GetRodzajObrotuOpakowaniami() const { return Int("RodzajObrOpak", 0); }
+    // How a receipt of goods settles its returnable packaging: 0 paid
+    // back by the invoice that settles it, else otherwise.
+    int GetJakRozliczacOpakowania() const { return Int("JakRozliczacOpakowania", 0); }
     int GetRodzajPlatnosci() const { return Int("RodzajPlatnosci", 0); }
     int GetRodzajPlatnosciBank() const { return Int("RodzajPlatnosciBank", 0); }
     int GetRodzajMW() const { return Int("RodzajMW", 0); }
@@ -240,6 +243,11 @@ class TDmKLVDokument : public TDmKLVElement {
     // The document this one follows (negative: none) and the purchase
     // kind of a purchase.
     int GetPoprzedniDokId() const { return Int("PoprzedniDokId", -1); }
+    // Of a shop copy: the shop and the shop's id of the document it
+    // follows, and the shop's id of its user; -1 none.
+    int GetPoprzedniSklepId() const { return Int("PoprzedniSklepId", -1); }
+    int GetPoprzedniSklepDokId() const { return Int("PoprzedniSklepDokId", -1); }
+    int GetSklepUzId() const { return GetKopiaZeSklepu() ? GetUzId() : -1; }
     int GetRodzajZakupu() const { return Int("RodzajZakupu", 0); }
     // The documents that follow this one (a purchase's conversion document
     // among them), as the caller registered them; not owned.

@@ -31,6 +31,16 @@ public:
         return suma;
     }
     TDmKLVWDWykazy* GetWykazy() const { return FWykazy; }
+    // Forgets the advances.
+    void UsunZaliczki() {
+        FZaliczki.clear();
+        FNumery.clear();
+        FDaty.clear();
+    }
+    // The payment split between the advances and the rest: whether one is
+    // held, and forgetting it.
+    bool CzyJestRozbicieZaplaty() const { return FJestRozbicie; }
+    void WyczyscRozbicieZaplaty() { FJestRozbicie = false; }
 
 private:
     bool W(int AIndeks) const { return AIndeks >= 0 && AIndeks < GetIlosc(); }
@@ -39,4 +49,5 @@ private:
     std::vector<long double> FZaliczki;
     std::vector<AnsiString> FNumery;
     std::vector<TDateTime> FDaty;
+    bool FJestRozbicie = false;
 };

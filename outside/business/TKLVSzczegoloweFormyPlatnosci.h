@@ -1,6 +1,7 @@
 #pragma once
 // The components of one payment form of a cash report (its vouchers, its
 // cards): per component its name and its amounts over the report's period.
+#include <array>
 #include <vector>
 
 #include "platform/Text.h"
@@ -21,6 +22,15 @@ public:
     TKLVSzczegoloweFormyPlatnosci(TDmKLVWDWykazy* AWykazy, int ARodzaj) : FWykazy(AWykazy), FRodzaj(ARodzaj) {}
     TDmKLVWDWykazy* GetWykazy() const { return FWykazy; }
     int GetRodzaj() const { return FRodzaj; }
+    // Replaces the components with those of this kind that the cash report
+    // ARaportId of shop ASklepId (-1 a central one) stores for its period
+    // (table RaportSkladnikFormy), in their stored order. The report's
+    // stored amounts already gather its related documents: their ids
+    // (opening, closing and the other kinds, -1 absent) and both flags are
+    // accepted for the callers' sake. Raises what the database session
+    // raises.
+    void ZaladujZDokumentow(bool AFlaga1, int ASklepId, int ARaportId, const std::array<int, 16>& AIdDokumentow,
+                            bool AFlaga2);
     std::vector<TKLVSkladnikFormyPlatnosci>& Skladniki() { return FSkladniki; }
     int GetIleSkladnikow() const { return static_cast<int>(FSkladniki.size()); }
     const AnsiString& GetNazwa(int i) const { return S(i).Nazwa; }

@@ -4,6 +4,8 @@
 
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
+#include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -61,4 +63,36 @@ int TKLVZamowienieOdbiorcyUtils::UstalTypDokumentuRealizujacegoDlaZamowieniaZeSk
     TDmKLVKontrahent* AKontrahent, bool, bool, bool AWalutowe, int ATypWalutowy) {
     if (AWalutowe) return ATypWalutowy;
     return AKontrahent && AKontrahent->GetOsobaFizyczna() ? 21 : 33;
+}
+
+void TKLVZamowienieOdbiorcyUtils::OdczytajDatyIIlosciZZamowienDlaDokRealizujacego(TDmKLVDokument* ADokument,
+                                                                                  bool& AWgKolejnosci,
+                                                                                  std::map<int, long double>& AIlosci,
+                                                                                  std::map<int, TDateTime>& ADaty) {
+    constexpr int ZntxRealizowaneZamowienia = 137;
+    std::vector<int> zamowienia;
+    const AnsiString tekst = ADokument->GetTekst(ZntxRealizowaneZamowienia);
+    for (size_t poczatek = 0; poczatek <= tekst.size();) {
+        size_t koniec = tekst.find(';', poczatek);
+        if (koniec == AnsiString::npos) koniec = tekst.size();
+        const int id = StrToIntDef(Trim(tekst.substr(poczatek, koniec - poczatek)), -1);
+        if (id >= 1) zamowienia.push_back(id);
+        poczatek = koniec + 1;
+    }
+    if (zamowienia.empty()) return;
+    AWgKolejnosci = zamowienia.size() == 1;
+    for (int id : zamowienia) {
+        TDmKLVDokument zamowienie(nullptr, ADokument->GetWykazy());
+        zamowienie.Odczytaj(id);
+        TDmKLVPozycjeDok* pozycje = zamowienie.GetPozycje();
+        for (int i = 0; i < pozycje->GetIloscPozycji(); ++i) {
+            pozycje->SetIndeks(i);
+            if (AWgKolejnosci) {
+                AIlosci[pozycje->GetKolejnosc()] = pozycje->GetIloscEfektywna();
+                ADaty[pozycje->GetKolejnosc()] = zamowienie.GetData();
+            } else {
+                AIlosci[pozycje->GetTowId()] += pozycje->GetIloscEfektywna();
+            }
+        }
+    }
 }

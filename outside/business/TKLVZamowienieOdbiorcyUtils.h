@@ -4,8 +4,12 @@
 // own-code settings, stored in the configuration section "KodWlasnyFeldgate"
 // of the hub's database session.
 
-#include "library/foundation/TBrlList.h"
+#include <map>
 
+#include "library/foundation/TBrlList.h"
+#include "platform/SysUtils.h"
+
+class TDmKLVDokument;
 class TDmKLVKontrahent;
 class TDmKLVWDWykazy;
 
@@ -34,6 +38,16 @@ public:
     // the customer: in a foreign currency the given type; otherwise a
     // receipt (21) for a private person and a sales invoice (33) for any
     // other customer. The two flags are accepted for the callers' sake.
+    // The customer orders that ADokument realises, named by their ids in
+    // its text 137 (separated by ";"; a part that is no id is passed over):
+    // with one order, AWgKolejnosci is true and the order's quantity and date
+    // of each position go under the position's number, which the realising
+    // document keeps; with several, AWgKolejnosci is false and the
+    // quantities are summed by goods id (no dates). Raises what reading an
+    // order raises.
+    static void OdczytajDatyIIlosciZZamowienDlaDokRealizujacego(TDmKLVDokument* ADokument, bool& AWgKolejnosci,
+                                                                std::map<int, long double>& AIlosci,
+                                                                std::map<int, TDateTime>& ADaty);
     static int UstalTypDokumentuRealizujacegoDlaZamowieniaZeSklepuInternetowego(TDmKLVKontrahent* AKontrahent,
                                                                                 bool AFlaga1, bool AFlaga2,
                                                                                 bool AWalutowe, int ATypWalutowy);

@@ -233,6 +233,16 @@ const std::vector<TTabela>& Tabele() {
          "Prowizja F, Odsetki F, Opcja2 I, Opcja6 I",
          "DokId, SklepId, Nr",
          {}},
+        // The invoices a correction corrects (SklepId -1: a central
+        // correction), in order of Nr.
+        {"DokFakturaKorygowana", "DokId I, SklepId I, Nr I, NrDok T40, Data D, DataReal D", "DokId, SklepId, Nr", {}},
+        // A cash report's components of its vouchers (Rodzaj 0) and cards
+        // (1) with their amounts over the report's period.
+        {"RaportSkladnikFormy",
+         "SklepId I, DokId I, Rodzaj I, Kolejnosc I, Nazwa T40, Otwarcie F, Zamkniecie F, Rozliczenie F, Odbiory F, "
+         "Wplaty F, Wyplaty F, WyplatyBank F, WyplatyZwroty F",
+         "SklepId, DokId, Rodzaj, Kolejnosc",
+         {}},
         {"KonfigEmail", "KonfId I, UzId I, Rodzaj I, TEZIId I", "KonfId", {"KonfigEmail_Uz: UzId, Rodzaj"}},
         {"PodpisEmail",
          "PodpisId I, UzId I, Rodzaj I, Domyslny I, Temat T255, Tresc T2000, Podpis T2000",

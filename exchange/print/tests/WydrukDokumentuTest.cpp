@@ -213,8 +213,9 @@ TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
 }
 
 TEST_P(WydrukDokumentu, ACashDocumentPaidByACompensationFormPrintsAsACompensation) {
-    Sesja->Exec("insert into FormaPlatnosci (FormaPlat, Nazwa, Rodzaj, ZmianaDozwolona, Aktywny) values "
-                "(7, 'kompensata', 5, 1, 1)");
+    Sesja->Exec(
+        "insert into FormaPlatnosci (FormaPlat, Nazwa, Rodzaj, ZmianaDozwolona, Aktywny) values "
+        "(7, 'kompensata', 5, 1, 1)");
     const struct {
         int Kierunek, Forma;
         const char* Szablon;
