@@ -27,9 +27,8 @@ void TKLVDaneFakturyKorygowanej::OdczytajZBazy(TDmKLVWDWykazy* AWykazy, TLista* 
     }
 }
 
-void TKLVDaneFakturyKorygowanej::NaprawiajDlaFakturyKorygujacej(TDmKLVWDWykazy* AWykazy, TLista* ALista,
-                                                                int ASklepId, int APoprzedniDokId,
-                                                                TDateTime ADataKorekty) {
+void TKLVDaneFakturyKorygowanej::NaprawiajDlaFakturyKorygujacej(TDmKLVWDWykazy* AWykazy, TLista* ALista, int ASklepId,
+                                                                int APoprzedniDokId, TDateTime ADataKorekty) {
     if (APoprzedniDokId < 1) return;
     TDmKLVDokument faktura(nullptr, AWykazy);
     if (ASklepId >= 0) faktura.OdczytajKopieZeSklepu(ASklepId, APoprzedniDokId, false);

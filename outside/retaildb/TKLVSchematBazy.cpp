@@ -117,7 +117,9 @@ const std::vector<TTabela>& Tabele() {
          "TerminPlat I, Zaplacono F, Kwota12 F, "
          // The external customer, and the number among the day's documents
          // that orders a compensation's settlements of one day.
-         "ExtKontrId I, KolejnyWDniu I",
+         "ExtKontrId I, KolejnyWDniu I, "
+         // How a receipt of goods settles its returnable packaging.
+         "JakRozliczacOpakowania I",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.

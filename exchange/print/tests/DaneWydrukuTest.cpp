@@ -2,12 +2,19 @@
 // demo database on SQLite and on PostgreSQL: which stocktaking positions
 // print and the sums they make, the country of the transaction, and a
 // duplicate's payment as at the issue date.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVDaneFakturyKorygowanej.h"
+#include "outside/business/TKLVFakturyZaliczkowe.h"
+#include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
+#include "outside/business/TKLVWalutyDokumentu.h"
 #include "outside/connection/TKLVBuforTowarow.h"
 
 using namespace wydruktest;
@@ -36,6 +43,35 @@ protected:
         }
         return d;
     }
+    // A stored document of ATyp dated 10 June 2026 plus AGodzina (days),
+    // for AUstaw to fill further; its id.
+    template <typename F>
+    int Zapisany(int ATyp, double AGodzina, F AUstaw) {
+        return ZapisanyDokument(ATyp,
+                                [&](TDmKLVDokument& ADok) {
+                                    ADok.SetData(EncodeDate(2026, 6, 10) + AGodzina);
+                                    AUstaw(ADok);
+                                })
+            ->GetId();
+    }
+    int Zapisany(int ATyp, double AGodzina = 0) {
+        return Zapisany(ATyp, AGodzina, [](TDmKLVDokument&) {});
+    }
+    // ADokId settles ARozDokId (of ARozTyp) by AKwota, as its entry ANr.
+    void Rozlicz(int ADokId, int ANr, int ARozDokId, int ARozTyp, int AKwota) {
+        Sesja->Exec(
+            "insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, Rozliczenie, "
+            "DodRozliczenie, PomRozliczenie, ZaCo, KomentarzWB) values (" +
+            IntToStr(ADokId) + ", -1, " + IntToStr(ANr) + ", " + IntToStr(ARozDokId) + ", -1, " + IntToStr(ARozTyp) +
+            ", " + IntToStr(AKwota) + ", 0, 0, '', '')");
+    }
+    // The printout of stored document ADokId, read the way it receives it.
+    TDmKLVWydrukDok& Drukuj(int ADokId) {
+        TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        d->Odczytaj(ADokId);
+        return TWydrukBazy::Drukuj(d);
+    }
+    using TWydrukBazy::Drukuj;
     static std::vector<int> Wybrane(const TDmKLVWydrukDok& AModul) {
         std::vector<int> w;
         for (int i = 0; i < 4; ++i)
@@ -118,6 +154,346 @@ TEST_P(DaneWydruku, ADuplicateKnowsWhatWasPaidByTheIssueDay) {
     duplikat.PrzygotujDaneWydruku();
     EXPECT_EQ(static_cast<double>(duplikat.FZaplaconoNaDzienWystawienia), 30);
     EXPECT_EQ(static_cast<double>(duplikat.FPozostaloNaDzienWystawienia), 70);
+}
+
+TEST_P(DaneWydruku, ACompensationSumsItsLiabilitiesAndReceivablesAndIndexesEachSide) {
+    // A purchase invoice owed to the customer, two sales owed by it, and
+    // an inactive sale that counts for nothing.
+    const int zakup = Zapisany(31, 0, [](TDmKLVDokument& ADok) { ADok.SetDoZaplaty(-100); });
+    const int nieaktywna = Zapisany(33, 0, [](TDmKLVDokument& ADok) {
+        ADok.SetDoZaplaty(500);
+        ADok.SetAktywny(false);
+    });
+    const int sprzedaz1 = Zapisany(33, 0, [](TDmKLVDokument& ADok) { ADok.SetDoZaplaty(40); });
+    const int sprzedaz2 = Zapisany(33, 0, [](TDmKLVDokument& ADok) { ADok.SetDoZaplaty(80); });
+    const int kompensata = Zapisany(51, 0.5);
+    Rozlicz(kompensata, 0, zakup, 31, -100);
+    Rozlicz(kompensata, 1, nieaktywna, 33, 500);
+    Rozlicz(kompensata, 2, sprzedaz1, 33, 40);
+    Rozlicz(kompensata, 3, sprzedaz2, 33, 60);
+
+    TDmKLVWydrukDok& m = Drukuj(kompensata);
+    m.FKompensata = true;
+    m.PrzygotujDaneWydruku();
+    EXPECT_EQ(static_cast<double>(m.FZobowSumaKwot), 100);
+    EXPECT_EQ(static_cast<double>(m.FNalezSumaKwot), 100);
+    EXPECT_EQ(m.FIndeksZobowiazan, (std::map<int, int>{{0, 0}}));
+    EXPECT_EQ(m.FIndeksNaleznosci, (std::map<int, int>{{0, 2}, {1, 3}}));
+    // Once this compensation is taken off, 20 of the second sale remains.
+    EXPECT_NEAR(static_cast<double>(m.FKompensataPozostalo), 20, 1e-9);
+    EXPECT_TRUE(m.FFakturaZakupowa);
+
+    // A second preparation starts the sums and indexes again.
+    m.PrzygotujDaneWydruku();
+    EXPECT_EQ(static_cast<double>(m.FZobowSumaKwot), 100);
+    EXPECT_EQ(m.FIndeksNaleznosci.size(), 2u);
+
+    // Paid by another form, the same document sums nothing but still
+    // settles a purchase.
+    TDmKLVWydrukDok& zwykly = Drukuj(kompensata);
+    zwykly.PrzygotujDaneWydruku();
+    EXPECT_EQ(static_cast<double>(zwykly.FZobowSumaKwot), 0);
+    EXPECT_TRUE(zwykly.FIndeksZobowiazan.empty() && zwykly.FIndeksNaleznosci.empty());
+    EXPECT_TRUE(zwykly.FFakturaZakupowa);
+}
+
+TEST_P(DaneWydruku, ACompensationTakesOffOnlyTheSettlementsEnteredBeforeIt) {
+    // The compensation is the day's fifth document, at noon; it settles 20
+    // of a document of 100, which another payment s settles by 30.
+    const struct {
+        int TypRozliczanego;
+        double Godzina;  // of s, in days from the compensation's midnight
+        int Kolejny;     // s's number among the day's documents
+        bool Aktywny;
+        bool Wczesniej;
+    } przypadki[] = {
+        {33, -0.5, 9, true, true},    // the day before, whatever its number
+        {33, 0.9, 4, true, true},     // the same day, entered before it (the hour does not count)
+        {33, 0.9, 5, true, true},     // the same number counts as before
+        {33, 0.1, 6, true, false},    // the same day, entered after it
+        {33, 1.1, 1, true, false},    // the next day
+        {33, -0.5, 1, false, false},  // an inactive payment never counts
+        {65, 0.1, 9, true, true},     // this kind counts to the end of the day
+        {65, 1.0, 0, true, false},    // but not the next day
+    };
+    for (const auto& p : przypadki) {
+        const int rozliczany = Zapisany(p.TypRozliczanego, 0, [](TDmKLVDokument& ADok) { ADok.SetDoZaplaty(100); });
+        const int kompensata = Zapisany(51, 0.5, [](TDmKLVDokument& ADok) { ADok.SetKolejnyWDniu(5); });
+        const int platnosc = Zapisany(51, p.Godzina, [&](TDmKLVDokument& ADok) {
+            ADok.SetKolejnyWDniu(p.Kolejny);
+            ADok.SetAktywny(p.Aktywny);
+        });
+        Rozlicz(kompensata, 0, rozliczany, p.TypRozliczanego, 20);
+        Rozlicz(platnosc, 0, rozliczany, p.TypRozliczanego, 30);
+        TDmKLVWydrukDok& m = Drukuj(kompensata);
+        m.FKompensata = true;
+        m.PrzygotujDaneWydruku();
+        EXPECT_NEAR(static_cast<double>(m.FKompensataPozostalo), p.Wczesniej ? 50 : 80, 1e-9)
+            << p.TypRozliczanego << " " << p.Godzina << " " << p.Kolejny << " " << p.Aktywny;
+        EXPECT_FALSE(m.FFakturaZakupowa);
+    }
+}
+
+TEST_P(DaneWydruku, ACashReportReadsItsRelatedDocumentsOnePerKindAndItsCashier) {
+    const int raportId = Zapisany(56);
+    const int otwarcie = Zapisany(57, 0, [](TDmKLVDokument& ADok) { ADok.SetUzId(1); });
+    const int zamkniecie = Zapisany(58), wplata1 = Zapisany(94), wplata2 = Zapisany(94), faktura = Zapisany(33);
+    Sesja->Exec(
+        "insert into RaportSkladnikFormy (SklepId, DokId, Rodzaj, Kolejnosc, Nazwa, Otwarcie, Zamkniecie, "
+        "Rozliczenie, Odbiory, Wplaty, Wyplaty, WyplatyBank, WyplatyZwroty) values (-1, " +
+        IntToStr(raportId) + ", 0, 1, 'Bon A', 10, 20, 0, 0, 5, 0, 0, 0), (-1, " + IntToStr(raportId) +
+        ", 1, 1, 'Karta X', 0, 0, 7, 0, 0, 0, 0, 0), (-1, " + IntToStr(raportId) +
+        ", 0, 2, 'Bon B', 1, 2, 0, 0, 0, 0, 0, 0)");
+    auto odczytany = [&](int AId) {
+        TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        d->Odczytaj(AId);
+        return d;
+    };
+    TDmKLVDokument* raport = odczytany(raportId);
+    TDmKLVDokument* niezapisany = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+    niezapisany->OtworzNowy();
+    niezapisany->SetTypDok(95);
+    for (int id : {otwarcie, wplata1, faktura, zamkniecie, wplata2}) raport->DodajDokumentNastepny(odczytany(id));
+    raport->DodajDokumentNastepny(niezapisany);
+
+    TKLVSzczegoloweFormyPlatnosci bony(Wykazy, 0), karty(Wykazy, 1);
+    TDmKLVWydrukDok& m = Drukuj(raport);
+    m.FSzczegoloweBony = &bony;
+    m.FSzczegoloweKarty = &karty;
+    m.PrzygotujDaneWydruku();
+    ASSERT_NE(m.FDokumentyPowiazane[0], nullptr);
+    EXPECT_EQ(m.FDokumentyPowiazane[0]->GetId(), otwarcie);
+    ASSERT_NE(m.FDokumentyPowiazane[1], nullptr);
+    EXPECT_EQ(m.FDokumentyPowiazane[1]->GetId(), zamkniecie);
+    // The later document of a kind replaces the earlier one.
+    ASSERT_NE(m.FDokumentyPowiazane[2], nullptr);
+    EXPECT_EQ(m.FDokumentyPowiazane[2]->GetId(), wplata2);
+    // A kind that is no report's, and a document never stored, take no slot.
+    for (size_t slot = 3; slot < m.FDokumentyPowiazane.size(); ++slot)
+        EXPECT_EQ(m.FDokumentyPowiazane[slot], nullptr) << slot;
+    // The module reads its own copies, not the caller's documents.
+    EXPECT_NE(m.FDokumentyPowiazane[0], raport->GetDokumentyNastepne()[0]);
+    ASSERT_NE(m.FKasjer, nullptr);
+    EXPECT_EQ(m.FKasjer->GetId(), 1);
+    ASSERT_EQ(bony.GetIleSkladnikow(), 2);
+    EXPECT_EQ(S(bony.GetNazwa(0)), "Bon A");
+    EXPECT_EQ(static_cast<double>(bony.GetZamkniecie(0)), 20);
+    EXPECT_EQ(S(bony.GetNazwa(1)), "Bon B");
+    ASSERT_EQ(karty.GetIleSkladnikow(), 1);
+    EXPECT_EQ(static_cast<double>(karty.GetRozliczenie(0)), 7);
+
+    // Without its closing the report loads no payment-form components.
+    TDmKLVDokument* bezZamkniecia = odczytany(raportId);
+    bezZamkniecia->DodajDokumentNastepny(odczytany(otwarcie));
+    TKLVSzczegoloweFormyPlatnosci bony2(Wykazy, 0);
+    TDmKLVWydrukDok& m2 = Drukuj(bezZamkniecia);
+    m2.FSzczegoloweBony = &bony2;
+    m2.PrzygotujDaneWydruku();
+    EXPECT_NE(m2.FDokumentyPowiazane[0], nullptr);
+    EXPECT_EQ(m2.FDokumentyPowiazane[1], nullptr);
+    EXPECT_EQ(bony2.GetIleSkladnikow(), 0);
+}
+
+TEST_P(DaneWydruku, TheCurrenciesOfACashReportsDocumentsAreCollectedOnceWithTheirFirstRate) {
+    auto zWalutami = [&](std::vector<std::pair<int, long double>> AWaluty) {
+        TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        d->OtworzNowy();
+        d->SetTypDok(57);
+        for (const auto& [walId, kurs] : AWaluty) d->GetWaluty()->Dodaj({walId, 0, 0, kurs});
+        return d;
+    };
+    TDmKLVWydrukDok& m = Drukuj(zWalutami({}));
+    m.ZbierzKursyWalut(zWalutami({{5, 4.3L}, {7, 0.0125L}}));
+    m.ZbierzKursyWalut(zWalutami({{5, 4.4L}, {9, 1.23456L}}));
+    EXPECT_EQ(m.FIdWalut, (std::vector<int>{5, 7, 9}));
+    EXPECT_EQ(m.FKursyWalut, (std::vector<int>{43000, 125, 12346}));
+
+    // The report's preparation collects afresh, the report's own first.
+    TDmKLVDokument* raport = zWalutami({{7, 0.02L}});
+    raport->SetTypDok(56);
+    TDmKLVWydrukDok& r = Drukuj(raport);
+    r.FIdWalut = {1};
+    r.FKursyWalut = {10000};
+    r.PrzygotujDaneWydruku();
+    EXPECT_EQ(r.FIdWalut, (std::vector<int>{7}));
+    EXPECT_EQ(r.FKursyWalut, (std::vector<int>{200}));
+}
+
+TEST_P(DaneWydruku, ACorrectionListsTheInvoicesItKeepsElseTheOneItFollows) {
+    const int faktura = Zapisany(33, 0, [](TDmKLVDokument& ADok) {
+        ADok.SetNrDok("FV/7/2026");
+        ADok.SetDataDod(EncodeDate(2026, 6, 8));
+    });
+    const int pozniejsza = Zapisany(33, 3, [](TDmKLVDokument& ADok) { ADok.SetNrDok("FV/9/2026"); });
+    auto korekta = [&](int ATyp, int APoprzedni) {
+        return Zapisany(ATyp, 1, [&](TDmKLVDokument& ADok) { ADok.SetPoprzedniDokId(APoprzedni); });
+    };
+    const int zListaId = korekta(34, faktura);
+    Sesja->Exec("insert into DokFakturaKorygowana (DokId, SklepId, Nr, NrDok, Data, DataReal) values (" +
+                IntToStr(zListaId) + ", -1, 2, 'FV/2/2026', '2026-05-02 00:00:00', '2026-05-01 00:00:00'), (" +
+                IntToStr(zListaId) + ", -1, 1, 'FV/1/2026', '2026-05-01 00:00:00', '2026-05-01 00:00:00')");
+    const struct {
+        const char* Opis;
+        int DokId;
+        std::vector<std::string> Numery;
+    } przypadki[] = {
+        {"its stored list, in order", zListaId, {"FV/1/2026", "FV/2/2026"}},
+        {"the invoice it follows", korekta(34, faktura), {"FV/7/2026"}},
+        {"a receipt invoice's correction too", korekta(37, faktura), {"FV/7/2026"}},
+        {"not an invoice issued after it", korekta(34, pozniejsza), {}},
+        {"nothing when it follows none", korekta(34, -1), {}},
+        {"no other kind", korekta(33, faktura), {}},
+    };
+    for (const auto& p : przypadki) {
+        TDmKLVWydrukDok& m = Drukuj(p.DokId);
+        m.PrzygotujDaneWydruku();
+        ASSERT_NE(m.FFakturyKorygowane, nullptr) << p.Opis;
+        std::vector<std::string> numery;
+        for (const auto& f : *m.FFakturyKorygowane) {
+            EXPECT_TRUE(f.GetCzyJestInfo()) << p.Opis;
+            numery.push_back(S(f.NrDok));
+        }
+        EXPECT_EQ(numery, p.Numery) << p.Opis;
+    }
+    // The invoice's sale date goes with it.
+    TDmKLVWydrukDok& m = Drukuj(korekta(34, faktura));
+    m.PrzygotujDaneWydruku();
+    ASSERT_EQ(m.FFakturyKorygowane->size(), 1u);
+    EXPECT_EQ((*m.FFakturyKorygowane)[0].DataReal, EncodeDate(2026, 6, 8));
+    // A new correction, not stored yet, lists the invoice it follows.
+    TDmKLVDokument* nowa = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+    nowa->OtworzNowy();
+    nowa->SetTypDok(34);
+    nowa->SetData(EncodeDate(2026, 6, 20));
+    nowa->SetPoprzedniDokId(faktura);
+    TDmKLVWydrukDok& n = Drukuj(nowa);
+    n.PrzygotujDaneWydruku();
+    ASSERT_EQ(n.FFakturyKorygowane->size(), 1u);
+    EXPECT_EQ(S((*n.FFakturyKorygowane)[0].NrDok), "FV/7/2026");
+}
+
+TEST_P(DaneWydruku, ACorrectionThatChangesTheZeroRateNamesBothRates) {
+    const struct {
+        int Opcja1, Opcja5;        // of the correction
+        int PowOpcja1, PowOpcja5;  // of the document it leads to
+        const char* Tekst;
+    } przypadki[] = {
+        {2, 0, 2, 0, ""},               // the same rate
+        {2, 0, 3, 0, "0% EKS/0% WDT"},  // the document's, "/", the correction's
+        {0, 1, 1, 0, "zw./np."},        // the buyer settled the tax before
+        {0, 0, 0, 0, ""},               // no zero rate either side
+        {1, 0, 0, 0, "/zw."},           // only the correction has one
+    };
+    for (const auto& p : przypadki) {
+        auto nowy = [&](int ATyp, int AOpcja1, int AOpcja5) {
+            TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+            d->OtworzNowy();
+            d->SetTypDok(ATyp);
+            d->SetInt("Opcja1", AOpcja1);
+            d->SetInt("Opcja5", AOpcja5);
+            return d;
+        };
+        TDmKLVWydrukDok& m = Drukuj(nowy(34, p.Opcja1, p.Opcja5));
+        m.FDokumentPowiazany = nowy(35, p.PowOpcja1, p.PowOpcja5);
+        m.FTekstStawekKorekty = "stare";
+        m.PrzygotujDaneWydruku();
+        EXPECT_EQ(S(m.FTekstStawekKorekty), p.Tekst) << p.Opcja1 << p.Opcja5 << p.PowOpcja1 << p.PowOpcja5;
+    }
+}
+
+TEST_P(DaneWydruku, ReturnablePackagingOfSettledDocumentsIsListedAndPaid) {
+    auto zOpakowaniami = [&](int ATyp, double ARazem, int AJakRozliczac) {
+        return Zapisany(ATyp, 0, [&](TDmKLVDokument& ADok) {
+            ADok.SetRazem(ARazem);
+            ADok.SetInt("JakRozliczacOpakowania", AJakRozliczac);
+            for (int tow : {1, 2}) {
+                ADok.GetPozycje()->Dodaj(tow);
+                ADok.GetPozycje()->UstawJakPZ(1, 1, 0, 0);
+            }
+        });
+    };
+    auto wspolrzedne = [](const TDmKLVWydrukDok& AModul) {
+        std::vector<std::pair<int, int>> w;
+        int x = 0, y = 0;
+        for (int i = 0; AModul.FWspolrzedne.GetValues(i, x, y); ++i) w.emplace_back(x, y);
+        return w;
+    };
+    // A receipt invoice pays for the packaging documents it settles.
+    const int fpar = Zapisany(36);
+    Rozlicz(fpar, 0, Zapisany(8), 8, 10);
+    Rozlicz(fpar, 1, zOpakowaniami(120, 12.125, 0), 120, 12);
+    Rozlicz(fpar, 2, zOpakowaniami(120, 0.5, 0), 120, 1);
+    TDmKLVWydrukDok& m = Drukuj(fpar);
+    m.PrzygotujDaneWydruku();
+    EXPECT_EQ(wspolrzedne(m), (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 0}, {2, 1}}));
+    // Each addition is rounded to the grosz, half away from zero.
+    EXPECT_NEAR(static_cast<double>(m.FZaplataObrOpak), 12.63, 1e-9);
+    // An invoice pays back the packaging of the receipts of goods it settles
+    // that leave it to the invoice.
+    const int fv = Zapisany(33);
+    Rozlicz(fv, 0, zOpakowaniami(1, 10, 0), 1, 10);
+    Rozlicz(fv, 1, zOpakowaniami(1, 4, 1), 1, 4);
+    Rozlicz(fv, 2, zOpakowaniami(120, 3, 0), 120, 3);
+    TDmKLVWydrukDok& f = Drukuj(fv);
+    f.PrzygotujDaneWydruku();
+    EXPECT_EQ(wspolrzedne(f), (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    EXPECT_NEAR(static_cast<double>(f.FZaplataObrOpak), -10, 1e-9);
+}
+
+TEST_P(DaneWydruku, ARealisingDocumentKnowsTheQuantitiesAndDatesOfItsOrders) {
+    auto zamowienie = [&](double ADzien, std::vector<std::pair<int, double>> APozycje) {
+        return Zapisany(49, ADzien, [&](TDmKLVDokument& ADok) {
+            for (const auto& [tow, ilosc] : APozycje) {
+                ADok.GetPozycje()->Dodaj(tow);
+                ADok.GetPozycje()->UstawJakPZ(1, ilosc, 0, 0);
+            }
+        });
+    };
+    const int z1 = zamowienie(-3, {{1, 2}, {2, 3}, {1, 5}}), z2 = zamowienie(-1, {{1, 4}});
+    const struct {
+        int Typ;
+        std::string Tekst;
+        bool WgKolejnosci;
+        std::map<int, long double> Ilosci;
+        std::map<int, TDateTime> Daty;
+    } przypadki[] = {
+        // One order: by the position's number, with the order's date.
+        {33, IntToStr(z1), true, {{1, 2}, {2, 3}, {3, 5}}, {{1, 0}, {2, 0}, {3, 0}}},
+        // Several: the quantities by goods, no dates; what is no id is passed over.
+        {6, IntToStr(z1) + "; x ;" + IntToStr(z2), false, {{1, 11}, {2, 3}}, {}},
+        {33, "", false, {}, {}},
+        {5, IntToStr(z1), false, {}, {}},  // a kind that realises no orders
+    };
+    const TDateTime dataZ1 = EncodeDate(2026, 6, 10) - 3;
+    for (const auto& p : przypadki) {
+        TDmKLVWydrukDok& m =
+            Drukuj(Zapisany(p.Typ, 0, [&](TDmKLVDokument& ADok) { ADok.SetTekst(137, p.Tekst.c_str()); }));
+        m.PrzygotujDaneWydruku();
+        EXPECT_EQ(m.FZamowieniaWgKolejnosci, p.WgKolejnosci) << p.Typ << " " << p.Tekst;
+        EXPECT_EQ(m.FIlosciZZamowien, p.Ilosci) << p.Typ << " " << p.Tekst;
+        std::map<int, TDateTime> daty = p.Daty;
+        for (auto& [nr, data] : daty) data = dataZ1;
+        EXPECT_EQ(m.FDatyZamowien, daty) << p.Typ << " " << p.Tekst;
+    }
+}
+
+TEST_P(DaneWydruku, APriceListPreparesNothingButTheConfiguration) {
+    TKLVFakturyZaliczkowe zaliczki(Wykazy);
+    zaliczki.DodajZaliczke(50);
+    const int id = Zapisany(34, 0, [](TDmKLVDokument& ADok) { ADok.SetTekst(137, "1"); });
+    Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy))->Odczytaj(id);
+    TDmKLVWydrukDok cennik(Dokumenty.back().get(), true);
+    cennik.FFakturyZaliczkowe = &zaliczki;
+    cennik.PrzygotujDaneWydruku();
+    EXPECT_EQ(zaliczki.GetIlosc(), 1);
+    EXPECT_EQ(cennik.FFakturyKorygowane, nullptr);
+    EXPECT_FALSE(cennik.FWariantPojazdu || cennik.FJestRabat || cennik.FJestIloscRzeczywista);
+    // A document's printout forgets the advances gathered before.
+    TDmKLVWydrukDok& m = Drukuj(id);
+    m.FFakturyZaliczkowe = &zaliczki;
+    m.PrzygotujDaneWydruku();
+    EXPECT_EQ(zaliczki.GetIlosc(), 0);
+    m.FFakturyZaliczkowe = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DaneWydruku, ::testing::ValuesIn(OdbcTestEngines::Names()));
