@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/print/TKLVPasmaWydruku.h"
 #include "exchange/print/TKLVRekordyRozliczen.h"
 #include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
@@ -119,6 +120,41 @@ TEST_F(BudowaDokumentu, ATransferFormIsTheWholeDocument) {
         EXPECT_EQ(r.Left, tekstowy ? 0 : 30);
         EXPECT_EQ(r.Top, tekstowy ? 0 : 40);
     }
+}
+
+TEST_F(BudowaDokumentu, TheModulesOwnTransferFormPrintsTheDocumentsPaymentInItsBoxes) {
+    // The form the module declares, saved as a template of its own, prints
+    // the payment of the document it is loaded for.
+    dok->SetLiczba("Zaplacono", 1234.5);
+    TKLVPasmaWydruku wlasne;
+    TMPrintBand& formularz = wlasne["GFormularz"];
+    const std::string sciezka = PathOf("przelew.rvp");
+    {
+        TMPrintProject projekt(nullptr);
+        projekt.SetPath(sciezka.c_str());
+        projekt.WriteBand(&formularz, "BFormularz");
+    }
+    TDmKLVWydrukDok& m = w.Drukuj(dok);
+    m.WczytajPasma(sciezka.c_str());
+    TMPrintDocument& d = Zbuduj();
+    ASSERT_EQ(d.GetPageCount(), 1);
+    const auto obrazy = Obrazy(d);
+    ASSERT_EQ(obrazy.size(), 1u);
+    EXPECT_EQ(obrazy[0].Pasmo, "GFormularz");
+    TMPrintBand& wczytany = m.Pasmo("GFormularz");
+    EXPECT_EQ(S(wczytany.FieldByName("Kwota")->GetLines()->Text()), "1234,50-----------------\r\n");
+    // The whole form from its left frame to its right one, on the form's
+    // own grid.
+    EXPECT_EQ(wczytany.GetTotalWidth(), formularz.GetTotalWidth());
+    EXPECT_EQ(wczytany.FieldByName("RamkaCalosc")->ColBegin()->Name(), "RamkaLewa");
+    EXPECT_EQ(wczytany.FieldByName("RamkaCalosc")->ColEnd()->Name(), "RamkaPrawa");
+    EXPECT_EQ(wczytany.FieldByName("Kwota")->RowBegin()->Name(), "Kwota");
+    EXPECT_EQ(wczytany.FieldByName("PoleWplata")->ColBegin()->Name(), "RamkaPolaA");
+    EXPECT_EQ(wczytany.FieldByName("PolePrzelew")->ColEnd()->Name(), "RamkaPolaF");
+    // The deposit box is struck out; the guide fields do not print.
+    EXPECT_FALSE(wczytany.FieldByName("Skreslic")->Picture()->Graphic()->Empty());
+    EXPECT_TRUE(wczytany.FieldByName("PoleWplata")->FinallyHidden());
+    EXPECT_FALSE(wczytany.FieldByName("Kwota")->FinallyHidden());
 }
 
 TEST_F(BudowaDokumentu, CopyBlocksFollowTheCopyBeingPrinted) {
