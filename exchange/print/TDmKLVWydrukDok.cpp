@@ -15,6 +15,7 @@
 #include "outside/business/TKLVDaneFakturyKorygowanej.h"
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
+#include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
 #include "outside/business/TKLVListyTekstowDok.h"
 #include "outside/business/TKLVNominaly.h"
@@ -59,6 +60,8 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
       FDostawaPaliwa(std::make_unique<TKLVDostawaPaliwa>()),
       FStanZbiornika(std::make_unique<TKLVStanZbiornikaLubWeza>()) {
     FPartie = std::make_unique<TDmKLVPartieDokumentu>();
+    FWlasneZaliczki = std::make_unique<TKLVFakturyZaliczkowe>(GetWykazy());
+    FFakturyZaliczkowe = FWlasneZaliczki.get();
     FTypDok = ADokument != nullptr ? ADokument->GetTypDok() : -1;
     // Until a type step takes a rate, the rate is the home currency's of
     // the document's day.
@@ -99,6 +102,8 @@ TDmKLVWydrukDok::~TDmKLVWydrukDok() {
     FWczytanePasma.clear();
     FWlasneFakturyKorygowane.reset();
     FFakturyKorygowane = nullptr;
+    FWlasneZaliczki.reset();
+    FFakturyZaliczkowe = nullptr;
     FWlasnyDokumentZbiorczy.reset();
     FDokumentZbiorczy = nullptr;
     for (auto& d : FWlasnePowiazane) d.reset();

@@ -723,6 +723,10 @@ private:
     void PrzygotujKorekteSprzedazy();
     void PrzygotujPlatnoscIKompensate();
     void PrzygotujOpakowaniaParagonow();
+    // The advances and the payment split of an invoice that settles
+    // advances, and of a correction of one.
+    void PrzygotujZaliczkiFaktury();
+    void PrzygotujZaliczkiKorekty();
     // Whether a document s that settles d of kind ATypRozliczanego was
     // entered before the printed compensation.
     bool CzyRozliczonyWczesniej(int ATypRozliczanego, const TDmKLVDokument& ARozliczajacy) const;
@@ -800,7 +804,9 @@ private:
     // The cash report's related documents (FDokumentyPowiazane) that the
     // print data preparation read.
     std::array<std::unique_ptr<TDmKLVDokument>, 16> FWlasnePowiazane;
-    // The corrected invoices (FFakturyKorygowane).
+    // The advance invoices (FFakturyZaliczkowe) and the corrected invoices
+    // (FFakturyKorygowane).
+    std::unique_ptr<TKLVFakturyZaliczkowe> FWlasneZaliczki;
     std::unique_ptr<std::vector<TKLVDaneFakturyKorygowanej>> FWlasneFakturyKorygowane;
     // Of a cash document: the list of its currency amounts, with the
     // home-currency rest last; of a safe operation: its denominations.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "library/data/TMField.h"
@@ -71,6 +72,13 @@ bool Wsrod(int AWartosc, std::initializer_list<int> AZbior) {
 }
 
 long double Dzien(TDateTime AData) { return std::floor(AData); }
+
+// A document's shop (-1 a central one) and its id there.
+std::pair<int, int> SklepIId(const TDmKLVDokument& ADokument) {
+    return {ADokument.GetKopiaZeSklepu() ? ADokument.GetSklepIdKopii() : -1, ADokument.GetId()};
+}
+
+constexpr int FakturaKoncowa = 2;
 
 // Price variants of a position's value: the document's price, the warehouse
 // price, and the document's, retail and warehouse price of the incoming
@@ -368,7 +376,53 @@ void TDmKLVWydrukDok::DodajPozycjeRozliczanego(int AIndeks, TDmKLVDokument& ADok
     for (int j = 0; j < pozycje->GetIloscPozycji(); ++j) FWspolrzedne.Add(AIndeks, j);
 }
 
+void TDmKLVWydrukDok::PrzygotujZaliczkiFaktury() {
+    if (FFakturyZaliczkowe == nullptr) return;
+    TDmKLVDokument* d = FDokument;
+    if (!d->GetNowy() || d->GetKopiaZeSklepu()) {
+        TDmKLVListaDokumentowBase* lista = d->GetDokumentyRozliczane();
+        for (int i = 0; i < lista->GetIlosc(); ++i) {
+            lista->SetPozycja(i);
+            if (lista->GetTypDok() != 33) continue;
+            int id = -1, sklepId = -1;
+            if (lista->ZidentyfikujDokument(id, sklepId))
+                FFakturyZaliczkowe->WczytajDotychczasoweZaliczki(sklepId, id, nullptr);
+            break;
+        }
+    }
+    if (FFakturyZaliczkowe->GetIleZaliczek() == 0 && d->GetFakturaZaliczkowa() == 0) return;
+    // The breakdown printed is that of what remains to pay.
+    const auto [sklepId, id] = SklepIId(*d);
+    if (!FFakturyZaliczkowe->OdczytajRozbicieZaplaty(sklepId, id, false))
+        FFakturyZaliczkowe->ObliczRozbicieZaplaty(d, d->GetDoZaplaty());
+    d->GetRozbicie()->KopiujRozbicie(FFakturyZaliczkowe->GetRozbicieZaplaty());
+}
+
+void TDmKLVWydrukDok::PrzygotujZaliczkiKorekty() {
+    if (FFakturyZaliczkowe == nullptr) return;
+    TDmKLVDokument* p = FDokumentPowiazany;
+    const bool koncowa = p->GetFakturaZaliczkowa() == FakturaKoncowa;
+    bool bezRozbicia = false;
+    if (koncowa) {
+        const auto [sklepId, id] = SklepIId(*p);
+        bezRozbicia = !FFakturyZaliczkowe->OdczytajRozbicieZaplaty(sklepId, id, true);
+    }
+    if (FFaktura != nullptr) {
+        const auto [sklepId, id] = SklepIId(*FFaktura);
+        FFakturyZaliczkowe->WczytajDotychczasoweZaliczki(sklepId, id, nullptr);
+        if (bezRozbicia) FFakturyZaliczkowe->UtworzRozbicieZaplatyDlaKopiiFakturyOryginalnej(sklepId, id);
+    }
+    if (!koncowa || !FFakturyZaliczkowe->CzyJestRozbicieZaplaty()) return;
+    // Both breakdowns show every rate either of them holds.
+    TDmKLVRozbicieDok* powiazany = p->GetRozbicie();
+    TDmKLVRozbicieDok* wlasny = FDokument->GetRozbicie();
+    powiazany->KopiujRozbicie(FFakturyZaliczkowe->GetRozbicieZaplaty());
+    for (const TKLVWierszRozbicia& w : wlasny->Wiersze()) powiazany->ZnajdzLubDodajStawke(w.VatId, w.Stawka);
+    for (const TKLVWierszRozbicia& w : powiazany->Wiersze()) wlasny->ZnajdzLubDodajStawke(w.VatId, w.Stawka);
+}
+
 void TDmKLVWydrukDok::PrzygotujFaktureSprzedazy() {
+    PrzygotujZaliczkiFaktury();
     TDmKLVDokument* d = FDokument;
     const bool walutowa = CzyDokumentSprzedazyWWalucieObcej(d);
     if (walutowa) {
@@ -394,6 +448,7 @@ void TDmKLVWydrukDok::PrzygotujFaktureSprzedazy() {
 void TDmKLVWydrukDok::PrzygotujKorekteSprzedazy() {
     TDmKLVDokument* p = FDokumentPowiazany;
     if (p == nullptr) return;
+    PrzygotujZaliczkiKorekty();
     if (CzyDokumentSprzedazyWWalucieObcej(FDokument)) FSymbolWaluty = FDokument->GetTekst(ZntxSymbolWalutyKorekty);
     // A rate-0 row names the zero rate of both documents when the
     // correction changed it.

@@ -32,5 +32,7 @@ int TDmKLVRozbicieDok::ZnajdzLubDodajStawke(int AVatId, int AStawka) {
     TKLVWierszRozbicia w;
     w.VatId = AVatId;
     w.Stawka = AStawka;
-    return static_cast<int>(FWiersze.insert(miejsce, w) - FWiersze.begin());
+    // The insert may move the rows: the index is taken from what it returns.
+    const auto wstawiony = FWiersze.insert(miejsce, w);
+    return static_cast<int>(wstawiony - FWiersze.begin());
 }

@@ -24,6 +24,10 @@ public:
     // The row of VAT id AVatId; an empty one of that rate, in its place by
     // the rate, when there is none. Returns its index.
     int ZnajdzLubDodajStawke(int AVatId, int AStawka);
+    // Takes ARozbicie's rows (none for null).
+    void KopiujRozbicie(const TDmKLVRozbicieDok* ARozbicie) {
+        FWiersze = ARozbicie != nullptr ? ARozbicie->FWiersze : std::vector<TKLVWierszRozbicia>();
+    }
 
     int GetIloscStawek() const { return static_cast<int>(FWiersze.size()); }
     long double GetNetto(int AIndeks) const { return Wiersz(AIndeks).Netto; }

@@ -1,11 +1,15 @@
 #pragma once
 // The advance invoices of a document: the advance payments it settles, in
 // the document's payment currency.
+#include <memory>
 #include <vector>
+
+#include "outside/business/TDmKLVRozbicieDok.h"
 
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
+class TDmKLVDokument;
 class TDmKLVWDWykazy;
 
 class TKLVFakturyZaliczkowe {
@@ -37,10 +41,31 @@ public:
         FNumery.clear();
         FDaty.clear();
     }
-    // The payment split between the advances and the rest: whether one is
-    // held, and forgetting it.
-    bool CzyJestRozbicieZaplaty() const { return FJestRozbicie; }
-    void WyczyscRozbicieZaplaty() { FJestRozbicie = false; }
+    int GetIleZaliczek() const { return GetIlosc(); }
+    // Appends the advance invoices (kind 33, advance kind 1) that document
+    // ADokId of shop ASklepId (-1 a central one) settles, then the document
+    // itself when it is one, each with its number, date and total. APomin
+    // is accepted for the callers' sake. Raises what reading a document
+    // raises.
+    void WczytajDotychczasoweZaliczki(int ASklepId, int ADokId, const TDmKLVDokument* APomin);
+
+    // The payment split: the VAT breakdown of what the document still asks
+    // to be paid once its advances are taken off. Whether one is held,
+    // forgetting it, and the split itself (null when none is held).
+    bool CzyJestRozbicieZaplaty() const { return FRozbicie != nullptr; }
+    void WyczyscRozbicieZaplaty() { FRozbicie.reset(); }
+    TDmKLVRozbicieDok* GetRozbicieZaplaty() const { return FRozbicie.get(); }
+    // Reads the split stored for the document (table DokRozbicieZaplaty);
+    // false, holding none, when it has none. AFlaga is accepted for the
+    // callers' sake.
+    bool OdczytajRozbicieZaplaty(int ASklepId, int ADokId, bool AFlaga);
+    // Works the split out from ADokument's breakdown, scaled to the gross
+    // amount ADoZaplaty: each rate's net and tax in proportion, rounded to
+    // the grosz, the rounding rest on the last rate's net.
+    void ObliczRozbicieZaplaty(TDmKLVDokument* ADokument, long double ADoZaplaty);
+    // The split of a correction's original invoice ADokId: the one stored
+    // for it, else worked out from it and its amount to pay.
+    void UtworzRozbicieZaplatyDlaKopiiFakturyOryginalnej(int ASklepId, int ADokId);
 
 private:
     bool W(int AIndeks) const { return AIndeks >= 0 && AIndeks < GetIlosc(); }
@@ -49,5 +74,5 @@ private:
     std::vector<long double> FZaliczki;
     std::vector<AnsiString> FNumery;
     std::vector<TDateTime> FDaty;
-    bool FJestRozbicie = false;
+    std::unique_ptr<TDmKLVRozbicieDok> FRozbicie;
 };

@@ -118,8 +118,9 @@ const std::vector<TTabela>& Tabele() {
          // The external customer, and the number among the day's documents
          // that orders a compensation's settlements of one day.
          "ExtKontrId I, KolejnyWDniu I, "
-         // How a receipt of goods settles its returnable packaging.
-         "JakRozliczacOpakowania I",
+         // How a receipt of goods settles its returnable packaging, and an
+         // invoice's advance kind (1 an advance invoice, 2 a final one).
+         "JakRozliczacOpakowania I, FakturaZaliczkowa I",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.
@@ -238,6 +239,12 @@ const std::vector<TTabela>& Tabele() {
         // The invoices a correction corrects (SklepId -1: a central
         // correction), in order of Nr.
         {"DokFakturaKorygowana", "DokId I, SklepId I, Nr I, NrDok T40, Data D, DataReal D", "DokId, SklepId, Nr", {}},
+        // What a final invoice still asks to be paid once its advances are
+        // taken off, per VAT rate (SklepId -1: a central document).
+        {"DokRozbicieZaplaty",
+         "DokId I, SklepId I, VatId I, Stawka I, Netto F, Podatek F",
+         "DokId, SklepId, VatId",
+         {}},
         // A cash report's components of its vouchers (Rodzaj 0) and cards
         // (1) with their amounts over the report's period.
         {"RaportSkladnikFormy",

@@ -9,6 +9,7 @@
 
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVDaneFakturyKorygowanej.h"
@@ -494,6 +495,139 @@ TEST_P(DaneWydruku, APriceListPreparesNothingButTheConfiguration) {
     m.PrzygotujDaneWydruku();
     EXPECT_EQ(zaliczki.GetIlosc(), 0);
     m.FFakturyZaliczkowe = nullptr;
+}
+
+TEST_P(DaneWydruku, AFinalInvoicePrintsTheBreakdownOfWhatRemainsAfterItsAdvances) {
+    auto faktura = [&](const char* ANr, int AZaliczkowa, double ARazem, int ADzien) {
+        return Zapisany(33, ADzien, [&](TDmKLVDokument& ADok) {
+            ADok.SetNrDok(ANr);
+            ADok.SetInt("FakturaZaliczkowa", AZaliczkowa);
+            ADok.SetRazem(ARazem);
+        });
+    };
+    const int zal1 = faktura("FZAL/1", 1, 100, -20), zal2 = faktura("FZAL/2", 1, 50, -10);
+    Rozlicz(zal2, 0, zal1, 33, 100);
+    // Three positions of 100 net: the remaining 123 splits in proportion.
+    auto koncowa = [&](const char* ANr) {
+        return Zapisany(33, 0, [&](TDmKLVDokument& ADok) {
+            ADok.SetNrDok(ANr);
+            ADok.SetInt("FakturaZaliczkowa", 2);
+            ADok.SetDoZaplaty(123);
+            for (int tow = 1; tow <= 3; ++tow) {
+                ADok.GetPozycje()->Dodaj(tow);
+                ADok.GetPozycje()->UstawJakPZ(10, 10, 0, 0);
+            }
+        });
+    };
+    const int fk = koncowa("FK/1");
+    Rozlicz(fk, 0, Zapisany(1), 1, 0);
+    Rozlicz(fk, 1, zal2, 33, 50);
+    TDmKLVWydrukDok& m = Drukuj(fk);
+    TDmKLVRozbicieDok* rozbicie = m.FDokument->GetRozbicie();
+    const int stawek = rozbicie->GetIloscStawek();
+    m.PrzygotujDaneWydruku();
+    // The advances so far: the earlier one the last advance settles, then it.
+    ASSERT_EQ(m.FFakturyZaliczkowe->GetIlosc(), 2);
+    EXPECT_EQ(S(m.FFakturyZaliczkowe->GetNumeryZaliczek(0)), "FZAL/1");
+    EXPECT_EQ(S(m.FFakturyZaliczkowe->GetNumeryZaliczek(1)), "FZAL/2");
+    EXPECT_EQ(static_cast<double>(m.FFakturyZaliczkowe->GetSumaZaliczek()), 150);
+    EXPECT_EQ(rozbicie->GetIloscStawek(), stawek);
+    long double brutto = 0;
+    for (int i = 0; i < rozbicie->GetIloscStawek(); ++i) brutto += rozbicie->GetNetto(i) + rozbicie->GetPodatek(i);
+    EXPECT_NEAR(static_cast<double>(brutto), 123, 1e-9);
+
+    // A stored split wins over the worked-out one.
+    const int zZapisanym = koncowa("FK/2");
+    Rozlicz(zZapisanym, 0, zal2, 33, 50);
+    Sesja->Exec("insert into DokRozbicieZaplaty (DokId, SklepId, VatId, Stawka, Netto, Podatek) values (" +
+                IntToStr(zZapisanym) + ", -1, 1, 2300, 80, 18.4)");
+    TDmKLVWydrukDok& z = Drukuj(zZapisanym);
+    z.PrzygotujDaneWydruku();
+    TDmKLVRozbicieDok* zapisane = z.FDokument->GetRozbicie();
+    ASSERT_EQ(zapisane->GetIloscStawek(), 1);
+    EXPECT_EQ(zapisane->Wiersze()[0].Stawka, 2300);
+    EXPECT_EQ(static_cast<double>(zapisane->GetNetto(0)), 80);
+    EXPECT_NEAR(static_cast<double>(zapisane->GetPodatek(0)), 18.4, 1e-9);
+
+    // An invoice without advances keeps its breakdown.
+    const int zwykla = Zapisany(33, 0, [](TDmKLVDokument& ADok) {
+        ADok.SetDoZaplaty(5);
+        ADok.GetPozycje()->Dodaj(1);
+        ADok.GetPozycje()->UstawJakPZ(10, 10, 0, 0);
+    });
+    TDmKLVWydrukDok& bez = Drukuj(zwykla);
+    bez.PrzygotujDaneWydruku();
+    EXPECT_EQ(bez.FFakturyZaliczkowe->GetIlosc(), 0);
+    EXPECT_EQ(static_cast<double>(bez.FDokument->GetRozbicie()->GetNetto(0)), 100);
+}
+
+TEST_P(DaneWydruku, ACorrectionOfAFinalInvoiceTakesTheSplitAndBothDocumentsShowEveryRate) {
+    const int zal = Zapisany(33, -10, [](TDmKLVDokument& ADok) {
+        ADok.SetNrDok("FZAL/9");
+        ADok.SetInt("FakturaZaliczkowa", 1);
+        ADok.SetRazem(40);
+    });
+    auto koncowa = [&](double ADoZaplaty) {
+        return Zapisany(33, -5, [&](TDmKLVDokument& ADok) {
+            ADok.SetInt("FakturaZaliczkowa", 2);
+            ADok.SetDoZaplaty(ADoZaplaty);
+            ADok.GetPozycje()->Dodaj(1);
+            ADok.GetPozycje()->UstawJakPZ(10, 10, 0, 0);
+        });
+    };
+    auto nastepny = [&](int AZaliczkowa) {
+        return Zapisany(35, 0, [&](TDmKLVDokument& ADok) { ADok.SetInt("FakturaZaliczkowa", AZaliczkowa); });
+    };
+    const struct {
+        const char* Opis;
+        bool ZapisaneNastepnego;  // the following document keeps its own split
+        bool ZapisaneFaktury;     // the corrected invoice keeps one
+        int Zaliczkowa;           // of the following document
+        double Netto;             // the following document's first rate, -1: its own breakdown
+    } przypadki[] = {
+        {"the following document's own split", true, true, 2, 30},
+        {"else the corrected invoice's split", false, true, 2, 70},
+        {"else worked out from the invoice (a rate of 0)", false, false, 2, 61.5},
+        {"not a final invoice's correction", true, true, 0, -1},
+    };
+    for (const auto& p : przypadki) {
+        const int fk = koncowa(61.5);
+        Rozlicz(fk, 0, zal, 33, 40);
+        const int nast = nastepny(p.Zaliczkowa);
+        if (p.ZapisaneNastepnego)
+            Sesja->Exec("insert into DokRozbicieZaplaty (DokId, SklepId, VatId, Stawka, Netto, Podatek) values (" +
+                        IntToStr(nast) + ", -1, 7, 800, 30, 2.4)");
+        if (p.ZapisaneFaktury)
+            Sesja->Exec("insert into DokRozbicieZaplaty (DokId, SklepId, VatId, Stawka, Netto, Podatek) values (" +
+                        IntToStr(fk) + ", -1, 7, 800, 70, 5.6)");
+        TDmKLVWydrukDok& m = Drukuj(Zapisany(34, 0, [&](TDmKLVDokument& ADok) { ADok.SetPoprzedniDokId(fk); }));
+        m.FDokument->GetPozycje()->Dodaj(2);
+        m.FDokument->GetPozycje()->UstawJakPZ(10, 1, 0, 0);
+        TDmKLVDokument* powiazany = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        powiazany->Odczytaj(nast);
+        TDmKLVDokument* faktura = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        faktura->Odczytaj(fk);
+        m.FDokumentPowiazany = powiazany;
+        m.FFaktura = faktura;
+        m.PrzygotujDaneWydruku();
+        EXPECT_EQ(S(m.FFakturyZaliczkowe->GetNumeryZaliczek(0)), "FZAL/9") << p.Opis;
+        TDmKLVRozbicieDok* rp = powiazany->GetRozbicie();
+        TDmKLVRozbicieDok* rd = m.FDokument->GetRozbicie();
+        if (p.Netto < 0) {
+            EXPECT_EQ(rp->GetIloscStawek(), 0) << p.Opis;
+        } else {
+            ASSERT_GE(rp->GetIloscStawek(), 1) << p.Opis;
+            long double netto = 0;
+            for (int i = 0; i < rp->GetIloscStawek(); ++i) netto += rp->GetNetto(i);
+            EXPECT_NEAR(static_cast<double>(netto), p.Netto, 1e-9) << p.Opis;
+            // Each breakdown holds the other's rates.
+            EXPECT_EQ(rp->GetIloscStawek(), rd->GetIloscStawek()) << p.Opis;
+            for (int i = 0; i < rp->GetIloscStawek(); ++i)
+                EXPECT_EQ(rp->Wiersze()[static_cast<size_t>(i)].VatId, rd->Wiersze()[static_cast<size_t>(i)].VatId)
+                    << p.Opis;
+        }
+        m.FFaktura = nullptr;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DaneWydruku, ::testing::ValuesIn(OdbcTestEngines::Names()));
