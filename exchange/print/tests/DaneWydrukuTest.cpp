@@ -630,6 +630,37 @@ TEST_P(DaneWydruku, ACorrectionOfAFinalInvoiceTakesTheSplitAndBothDocumentsShowE
     }
 }
 
+TEST_P(DaneWydruku, AForeignCurrencySaleNamesItsCurrencyAndItsCorrectionTheOneItStores) {
+    const int fv = Zapisany(33, 0, [](TDmKLVDokument& ADok) { ADok.SetInt("WalId", 2); });
+    const int wydanie = Zapisany(1);
+    Rozlicz(fv, 0, wydanie, 1, 0);
+    const struct {
+        int Typ;
+        bool Walutowy;
+        const char* Symbol;  // without a currency view the Euro sign stays
+    } przypadki[] = {{33, true, "EUR"}, {33, false, "€"}, {34, true, "E"}, {34, false, "€"}};
+    for (const auto& p : przypadki) {
+        TDmKLVWydrukDok* m = nullptr;
+        if (p.Typ == 33) {
+            m = &Drukuj(fv);
+        } else {
+            TDmKLVDokument* korekta = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+            korekta->OtworzNowy();
+            korekta->SetTypDok(34);
+            korekta->SetTekst(121, "E");
+            m = &Drukuj(korekta);
+            TDmKLVDokument* nastepny = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+            nastepny->OtworzNowy();
+            nastepny->SetTypDok(35);
+            m->FDokumentPowiazany = nastepny;
+        }
+        if (p.Walutowy) m->FDokument->InicjujDokumentWalutowy(nullptr, false, false);
+        m->PrzygotujDaneWydruku();
+        EXPECT_EQ(S(m->FSymbolWaluty), p.Symbol) << p.Typ << " " << p.Walutowy;
+        if (p.Typ == 33) EXPECT_EQ(S(m->FKodWalutyKursu), p.Walutowy ? "EUR" : "") << p.Walutowy;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DaneWydruku, ::testing::ValuesIn(OdbcTestEngines::Names()));
 
 }  // namespace
