@@ -90,6 +90,8 @@ TDmKLVWydrukDok::~TDmKLVWydrukDok() {
     FMagazyn = FMagazynDocelowy = nullptr;
     FUzytkownik = FKasjer = nullptr;
     FSklep = FFirma = nullptr;
+    // The external customer is a cached customer or a record of its own.
+    ZwolnijRekord(FExtKontrahent);
     FKontrahent = FPlatnik = FExtKontrahent = nullptr;
     FKontrahenci.clear();
     for (const TDmKLVElement* r : {FKontrahentKorygowany, FPlatnikKorygowany}) ZwolnijRekord(r);

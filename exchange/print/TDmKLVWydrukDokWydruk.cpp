@@ -379,15 +379,19 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     // a shop's document prints without them.
     // The issuer: the shop whose copy this is, else the installation's own
     // shop.
-    if (FDokument->GetKopiaZeSklepu()) {
-        FSklep = czytaj(new TDmKLVKontrahent(nullptr, wykazy), FDokument->GetSklepIdKopii());
-    } else {
+    auto wystawca = [&]() -> TDmKLVKontrahent* {
+        if (FDokument->GetKopiaZeSklepu())
+            return czytaj(new TDmKLVKontrahent(nullptr, wykazy), FDokument->GetSklepIdKopii());
         auto sklep = std::make_unique<TDmKLVKontrahent>(nullptr, wykazy);
         sklep->UstawJakDlaSklepu(-1, -1, -1);
-        FSklep = sklep.get();
+        TDmKLVKontrahent* wynik = sklep.get();
         FWlasneRekordy.push_back(std::move(sklep));
-    }
-    if (FExtKontrahent == nullptr) FExtKontrahent = FSklep;
+        return wynik;
+    };
+    FSklep = wystawca();
+    // A record of its own, so that what the issuer's record takes from
+    // the document stays off the external customer's.
+    if (FExtKontrahent == nullptr) FExtKontrahent = wystawca();
     if (!FDokument->GetKopiaZeSklepu()) {
         if (FDokument->GetUzId() >= 0)
             FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());

@@ -83,8 +83,9 @@ TEST_P(StronyDokumentu, TheExternalCustomerIsTheOneTheDocumentNamesElseTheIssuer
         }));
         ASSERT_NE(m.FExtKontrahent, nullptr) << p.ExtKontrId;
         if (p.Oczekiwany < 0) {
-            EXPECT_EQ(m.FExtKontrahent, m.FSklep);
+            EXPECT_NE(m.FExtKontrahent, m.FSklep);
             EXPECT_EQ(S(m.FExtKontrahent->GetNazwa()), S(m.FSklep->GetNazwa()));
+            EXPECT_FALSE(S(m.FExtKontrahent->GetNazwa()).empty());
         } else {
             EXPECT_EQ(m.FExtKontrahent->GetId(), p.Oczekiwany);
             EXPECT_NE(m.FExtKontrahent, m.FSklep);
