@@ -657,7 +657,9 @@ TEST_P(DaneWydruku, AForeignCurrencySaleNamesItsCurrencyAndItsCorrectionTheOneIt
         if (p.Walutowy) m->FDokument->InicjujDokumentWalutowy(nullptr, false, false);
         m->PrzygotujDaneWydruku();
         EXPECT_EQ(S(m->FSymbolWaluty), p.Symbol) << p.Typ << " " << p.Walutowy;
-        if (p.Typ == 33) EXPECT_EQ(S(m->FKodWalutyKursu), p.Walutowy ? "EUR" : "") << p.Walutowy;
+        if (p.Typ == 33) {
+            EXPECT_EQ(S(m->FKodWalutyKursu), p.Walutowy ? "EUR" : "") << p.Walutowy;
+        }
     }
 }
 
