@@ -1,7 +1,12 @@
 // The print data gathered once before the bands are read: the
-// configuration the bands follow, the country of the transaction, which VAT
-// rows, positions and settled documents print, the stocktaking sums and the
-// net margin, and a duplicate's amounts as at the issue date.
+// configuration the bands follow, a correction's corrected invoices, what
+// the document's kind needs (a cash report's related documents, cashier,
+// payment-form components and currencies; an invoice's advances, payment
+// split and returnable packaging; a correction's rate texts; a payment's
+// settled purchase and a compensation's sums), a realising document's order
+// data, the country of the transaction, which VAT rows, positions and
+// settled documents print, the stocktaking sums and the net margin, and a
+// duplicate's amounts as at the issue date.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -471,11 +476,9 @@ void TDmKLVWydrukDok::PrzygotujPlatnoscIKompensate() {
     TDmKLVListaDokumentowBase* lista = d->GetDokumentyRozliczane();
     for (int i = 0; i < lista->GetIlosc(); ++i) {
         lista->SetPozycja(i);
-        TDmKLVDokument* rozliczany = lista->GetDokument();
-        if (rozliczany != nullptr && Wsrod(rozliczany->GetTypDok(), {1, 31, 32})) {
-            FFakturaZakupowa = true;
-            break;
-        }
+        if (!Wsrod(lista->GetTypDok(), {1, 31, 32})) continue;
+        FFakturaZakupowa = true;
+        break;
     }
     if (!FKompensata) return;
     FZobowSumaKwot = FNalezSumaKwot = FKompensataPozostalo = 0;
