@@ -1,6 +1,6 @@
 #pragma once
 // The user record module: one row of Uzytkownik (login, full name, cashier
-// number).
+// number), or a shop's copy of it (SklepUzytkownik).
 
 #include "outside/business/TDmKLVElement.h"
 #include "platform/SysUtils.h"
@@ -17,4 +17,5 @@ class TDmKLVUzytkownik : public TDmKLVElement {
 protected:
     AnsiString Tabela() const override { return "Uzytkownik"; }
     AnsiString PoleId() const override { return "UzId"; }
+    AnsiString TabelaKopiiZeSklepu() const override { return "SklepUzytkownik"; }
 };

@@ -25,6 +25,9 @@ const std::vector<TTabela>& Tabele() {
          "MagId I",
          "UzId",
          {"Uzytkownik_Login: Login"}},
+        // A shop's copies of its users (a shop's cash report names its
+        // cashier by the shop's id).
+        {"SklepUzytkownik", "SklepId I, SklepUzId I, Login T40, Nazwisko T80, NrKasjera T10", "SklepId, SklepUzId", {}},
         {"Vat", "VatId I, Nazwa T20, Stawka F, Zwolniona I, Zmiana D", "VatId", {}},
         // Skrot1 and Skrot100: the short names of the unit and of its
         // hundredth, which an amount in words ends with.

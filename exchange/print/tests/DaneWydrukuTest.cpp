@@ -295,6 +295,50 @@ TEST_P(DaneWydruku, ACashReportReadsItsRelatedDocumentsOnePerKindAndItsCashier) 
     EXPECT_EQ(bony2.GetIleSkladnikow(), 0);
 }
 
+TEST_P(DaneWydruku, AShopsCashReportReadsTheShopsCopiesAndItsCashierThere) {
+    Sesja->Exec(
+        "insert into SklepDok (SklepId, SklepDokId, TypDok, NrDok, Data, UzId) values "
+        "(3, 70, 56, 'RK/70', '2026-06-10 00:00:00', null), (3, 71, 57, 'OK/71', '2026-06-10 00:00:00', 12), "
+        "(3, 72, 58, 'ZK/72', '2026-06-10 00:00:00', null), (3, 73, 94, 'W/73', '2026-06-10 00:00:00', null)");
+    Sesja->Exec(
+        "insert into SklepUzytkownik (SklepId, SklepUzId, Login, Nazwisko, NrKasjera) values "
+        "(3, 12, 'kasjer', 'Nowak', '7')");
+    Sesja->Exec(
+        "insert into RaportSkladnikFormy (SklepId, DokId, Rodzaj, Kolejnosc, Nazwa, Otwarcie, Zamkniecie, "
+        "Rozliczenie, Odbiory, Wplaty, Wyplaty, WyplatyBank, WyplatyZwroty) values "
+        "(3, 70, 0, 1, 'Bon S', 1, 2, 3, 4, 5, 6, 7, 8), (-1, 70, 0, 1, 'Bon centrali', 0, 0, 0, 0, 0, 0, 0, 0)");
+    auto kopia = [&](int AId) {
+        TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        d->OdczytajKopieZeSklepu(3, AId, false);
+        return d;
+    };
+    TDmKLVDokument* raport = kopia(70);
+    for (int id : {71, 72, 73}) raport->DodajDokumentNastepny(kopia(id));
+    // A central document is none of a shop's report's.
+    TDmKLVDokument* centralny = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+    centralny->Odczytaj(Zapisany(95));
+    raport->DodajDokumentNastepny(centralny);
+
+    TKLVSzczegoloweFormyPlatnosci bony(Wykazy, 0);
+    TDmKLVWydrukDok& m = Drukuj(raport);
+    m.FSzczegoloweBony = &bony;
+    m.PrzygotujDaneWydruku();
+    const int oczekiwane[] = {71, 72, 73};
+    for (size_t slot = 0; slot < 3; ++slot) {
+        ASSERT_NE(m.FDokumentyPowiazane[slot], nullptr) << slot;
+        EXPECT_TRUE(m.FDokumentyPowiazane[slot]->GetKopiaZeSklepu()) << slot;
+        EXPECT_EQ(m.FDokumentyPowiazane[slot]->GetId(), oczekiwane[slot]) << slot;
+    }
+    EXPECT_EQ(m.FDokumentyPowiazane[3], nullptr);
+    ASSERT_NE(m.FKasjer, nullptr);
+    EXPECT_EQ(S(m.FKasjer->GetNazwisko()), "Nowak");
+    EXPECT_EQ(m.FKasjer->GetNrKasjera(), 7);
+    // The components of the shop's report, not of a central one of that id.
+    ASSERT_EQ(bony.GetIleSkladnikow(), 1);
+    EXPECT_EQ(S(bony.GetNazwa(0)), "Bon S");
+    EXPECT_EQ(static_cast<double>(bony.GetWyplatyZwroty(0)), 8);
+}
+
 TEST_P(DaneWydruku, TheCurrenciesOfACashReportsDocumentsAreCollectedOnceWithTheirFirstRate) {
     auto zWalutami = [&](std::vector<std::pair<int, long double>> AWaluty) {
         TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
