@@ -243,10 +243,7 @@ class TDmKLVDokument : public TDmKLVElement {
     // The document this one follows (negative: none) and the purchase
     // kind of a purchase.
     int GetPoprzedniDokId() const { return Int("PoprzedniDokId", -1); }
-    // Of a shop copy: the shop and the shop's id of the document it
-    // follows, and the shop's id of its user; -1 none.
-    int GetPoprzedniSklepId() const { return Int("PoprzedniSklepId", -1); }
-    int GetPoprzedniSklepDokId() const { return Int("PoprzedniSklepDokId", -1); }
+    // Of a shop copy: the shop's id of its user; -1 none.
     int GetSklepUzId() const { return GetKopiaZeSklepu() ? GetUzId() : -1; }
     int GetRodzajZakupu() const { return Int("RodzajZakupu", 0); }
     // The documents that follow this one (a purchase's conversion document
