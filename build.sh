@@ -311,7 +311,7 @@ run_demo() {
 
 # The fuzz targets of fuzz/ in a clang build of their own.
 fuzz_build() {
-  cmake -S "$top/fuzz" -B "$top/build-fuzz" -G Ninja "${clang_build[@]}" "${launcher[@]}"
+  cmake -S "$top/fuzz" -B "$top/build-fuzz" -G Ninja "${clang_build[@]}" "${launcher[@]}" "$@"
   cmake --build "$top/build-fuzz" -j "$jobs"
 }
 
@@ -399,7 +399,7 @@ case "$job" in
     [ "$tests_ok" -eq 1 ] || { echo "== ctest failed" >&2; exit 1; }
     check_deliverables
     check_demo
-    fuzz_build
+    fuzz_build -DFUZZ_QUICK_BUILD=ON
     seconds=${FUZZ_SECONDS:-$(fuzz_share "${FUZZ_BUDGET:-480}")}
     echo "== fuzzing: $seconds s per target"
     fuzz_run "$seconds" "${FUZZ_SEED:-1}"
@@ -407,10 +407,10 @@ case "$job" in
   _background_builds)
     # Internal: the test job's builds that run beside ctest.
     build_deliverables
-    fuzz_build
+    fuzz_build -DFUZZ_QUICK_BUILD=ON
     ;;
   fuzz)
-    fuzz_build
+    fuzz_build -DFUZZ_QUICK_BUILD=OFF
     fuzz_run "${FUZZ_SECONDS:-600}"
     ;;
   bench)

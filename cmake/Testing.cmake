@@ -11,8 +11,13 @@ if(BRASSEL_BENCHMARKS)
 endif()
 
 # Every test runs with the leak checker's list of leaks that are not ours,
-# which the programs it starts inherit.
+# and with a settings store of the build's own instead of the user's, so that
+# nothing a test stores reaches the user's settings or another tree's tests;
+# the programs a test starts inherit both.
+# (Two properties of one value each: the discovered tests' properties pass
+# through a generated script that splits a list of values.)
 set(BRASSEL_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/testsupport/lsan.supp")
+set(BRASSEL_TEST_SETTINGS_STORE "BRASSEL_REGISTRY_ROOT=set:${CMAKE_BINARY_DIR}/test-registry")
 
 function(brassel_add_test)
   if(NOT BRASSEL_TESTS)
@@ -30,8 +35,9 @@ function(brassel_add_test)
   # Where the test's fixtures and the built programs and plug-ins are.
   target_compile_definitions(${T_NAME} PRIVATE
     TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                       DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${BRASSEL_TEST_ENVIRONMENT}")
+  gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "${BRASSEL_TEST_ENVIRONMENT}"
+                                  ENVIRONMENT_MODIFICATION "${BRASSEL_TEST_SETTINGS_STORE}")
 endfunction()
 
 # brassel_add_benchmark(NAME name SOURCES a.cpp LIBS lib...)
