@@ -19,7 +19,13 @@ bool GrupaPol::DodajElement(IElement* Element) {
     if (!Element || FDzieci.Contains(Element->Id())) return false;
     Element->UstawRodzica(this);
     FDzieci.Add(Element->Id(), Element);
+    UlozWedlugPozycji();
     return true;
+}
+
+void TElementBase::UstawPozycje(int Pozycja) {
+    FPozycja = Pozycja;
+    if (FRodzic) FRodzic->UlozWedlugPozycji();
 }
 
 IElement* GrupaPol::ElementNaPozycji(int Pozycja) const {
@@ -30,7 +36,7 @@ IElement* GrupaPol::ElementNaPozycji(int Pozycja) const {
     return nullptr;
 }
 
-std::vector<IElement*> GrupaPol::ElementyWedlugPozycji() const {
+void GrupaPol::UlozWedlugPozycji() {
     std::vector<std::pair<int, IElement*>> byPosition;
     byPosition.reserve(static_cast<size_t>(FDzieci.GetCount()));
     // Children come by ascending number; the stable sort keeps the first of
@@ -45,7 +51,7 @@ std::vector<IElement*> GrupaPol::ElementyWedlugPozycji() const {
     elements.reserve(byPosition.size());
     for (size_t i = 0; i < byPosition.size(); ++i)
         if (i == 0 || byPosition[i].first != byPosition[i - 1].first) elements.push_back(byPosition[i].second);
-    return elements;
+    FWedlugPozycji = std::move(elements);
 }
 
 int GrupaPol::MaxPozycja() const {

@@ -47,7 +47,8 @@ public:
     const std::string& Nazwa() const override { return FNazwa; }
     const std::string& NazwaWezla() const override { return FNazwaWezla; }
     int Pozycja() const override { return FPozycja; }
-    void UstawPozycje(int Pozycja) override { FPozycja = Pozycja; }
+    // The group that holds the element hears of its new position.
+    void UstawPozycje(int Pozycja) override;
     GrupaPol* Rodzic() const override { return FRodzic; }
     void UstawRodzica(GrupaPol* Rodzic) override { FRodzic = Rodzic; }
     const std::string& IdPola() const override { return FIdPola; }
@@ -82,11 +83,16 @@ public:
     // -1 for a group without children.
     int MaxPozycja() const;
     // ElementNaPozycji of every position from 0 to MaxPozycja that has a
-    // child, in that order, found in one pass over the children.
-    std::vector<IElement*> ElementyWedlugPozycji() const;
+    // child, in that order; kept from the last change of the children or of
+    // a child's position, so the writers' visit of a group per record costs
+    // no sorting.
+    const std::vector<IElement*>& ElementyWedlugPozycji() const { return FWedlugPozycji; }
     int IloscDzieci() const { return FDzieci.GetCount(); }
+    // What a child calls when its position changes.
+    void UlozWedlugPozycji();
 
 private:
     // Child number -> child; the group owns the children.
     TBrlPointerIndex FDzieci;
+    std::vector<IElement*> FWedlugPozycji;
 };

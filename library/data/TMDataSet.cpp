@@ -107,6 +107,11 @@ void TMDataSet::SetData(void* D) {
     FRows->SetRowData(GetCurrPos(), D);
 }
 
+TMFieldValueRow* TMDataSet::GetCurrentRow() {
+    if (!GetActive() || FRows->GetIsEmpty()) return nullptr;
+    return FRows->GetRow(GetCurrPos());
+}
+
 void* TMDataSet::GetExternalIndexData() {
     if (!GetActive()) return nullptr;
     return FRows->GetRowAt(GetCurrPos());

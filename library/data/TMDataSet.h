@@ -12,6 +12,7 @@
 #include "platform/Text.h"
 
 class TMFieldValueList;
+struct TMFieldValueRow;
 
 class TMDataSet : public TMCustomDataSet {
     BRL_CLASS(TMDataSet, TMCustomDataSet)
@@ -31,6 +32,14 @@ class TMDataSet : public TMCustomDataSet {
 
     // The number of fields the rows were laid out for; 0 while closed.
     int GetOpenFieldCount() const { return FFieldCount; }
+
+    // The cells of the current row (the external row while one is in use),
+    // by the fields' dataset indexes, for a program that fills a set of its
+    // own in bulk; null when closed or empty. A cell written here must hold
+    // its field's kind (int for an integer, double for a float or a
+    // date-time, long double for an extended, text for a string, empty for
+    // null), and no interface hears of the change.
+    TMFieldValueRow* GetCurrentRow();
 
 protected:
     int DoGetCount() override;

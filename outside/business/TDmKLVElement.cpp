@@ -72,8 +72,9 @@ TDmKLVElement::TWierszRekordu TDmKLVElement::WierszZapytania(const TKMQuery& AQu
     }
     TWierszRekordu row;
     // In key order: each value goes in at the end without a search.
+    row.Pola.reserve(AKolumny.Klucze.size());
     for (const auto& [key, index] : AKolumny.Klucze)
-        row.Pola.emplace_hint(row.Pola.end(), key, std::move(values[static_cast<size_t>(index)]));
+        row.Pola.DodajNaKoncu(key, std::move(values[static_cast<size_t>(index)]));
     row.Nazwy = AKolumny.Nazwy;
     return row;
 }
@@ -247,10 +248,12 @@ TKLVWartoscPola& TDmKLVElement::PoleDoZmiany(const AnsiString& ANazwa) {
 }
 
 void TDmKLVElement::SetTekst(const AnsiString& ANazwa, const AnsiString& AWartosc) {
+    // Taken first: a new column moves the values the text may be one of.
+    AnsiString wartosc = AWartosc;
     TKLVWartoscPola& v = PoleDoZmiany(ANazwa);
     v.Tekstowa = true;
     v.Data = false;
-    v.Tekst = AWartosc;
+    v.Tekst = std::move(wartosc);
 }
 
 void TDmKLVElement::SetInt(const AnsiString& ANazwa, int AWartosc) { SetLiczba(ANazwa, AWartosc); }

@@ -12,6 +12,7 @@
 // A shop copy is the record as one shop of the network holds it: the same
 // columns in the copy table, keyed by (SklepId, id).
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,49 @@ struct TKLVWartoscPola {
     AnsiString Tekst;      // the text of a text column
     double Liczba = 0;     // the value of a number or date-time column
     bool Zmieniona = false;
+};
+
+// A record's values by lower-case column name, in name order: one sorted
+// array, so that a row of a block read is one allocation to make, copy and
+// free rather than one per column.
+class TKLVPolaRekordu {
+public:
+    using value_type = std::pair<std::string, TKLVWartoscPola>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    iterator begin() { return FPola.begin(); }
+    iterator end() { return FPola.end(); }
+    const_iterator begin() const { return FPola.begin(); }
+    const_iterator end() const { return FPola.end(); }
+    bool empty() const { return FPola.empty(); }
+    size_t size() const { return FPola.size(); }
+    void clear() { FPola.clear(); }
+    void reserve(size_t ACount) { FPola.reserve(ACount); }
+
+    const_iterator find(const std::string& AKlucz) const {
+        const auto found = Miejsce(AKlucz);
+        return found != FPola.end() && found->first == AKlucz ? found : FPola.end();
+    }
+    size_t count(const std::string& AKlucz) const { return find(AKlucz) != end() ? 1 : 0; }
+    // The value of that name, a new null one in its place when there is none.
+    TKLVWartoscPola& operator[](const std::string& AKlucz) {
+        auto found = FPola.begin() + (Miejsce(AKlucz) - FPola.cbegin());
+        if (found == FPola.end() || found->first != AKlucz) found = FPola.emplace(found, AKlucz, TKLVWartoscPola());
+        return found->second;
+    }
+    // A value whose name comes after every name held.
+    void DodajNaKoncu(std::string AKlucz, TKLVWartoscPola AWartosc) {
+        FPola.emplace_back(std::move(AKlucz), std::move(AWartosc));
+    }
+
+private:
+    const_iterator Miejsce(const std::string& AKlucz) const {
+        return std::lower_bound(FPola.cbegin(), FPola.cend(), AKlucz,
+                                [](const value_type& AWpis, const std::string& AK) { return AWpis.first < AK; });
+    }
+
+    std::vector<value_type> FPola;
 };
 
 class TDmKLVElement : public TComponent {
@@ -94,7 +138,7 @@ protected:
     // share one map; a record copies it before it adds a name of its own.
     using TNazwyPol = std::map<std::string, AnsiString>;
     struct TWierszRekordu {
-        std::map<std::string, TKLVWartoscPola> Pola;  // by lower-case column name
+        TKLVPolaRekordu Pola;
         std::shared_ptr<TNazwyPol> Nazwy;
     };
     // The columns of an open query with their record keys, worked out once
@@ -122,7 +166,7 @@ private:
 
     TDmKLVWDWykazy* FWykazy;
     std::unique_ptr<TKMQuery> FZapytanieOId;
-    std::map<std::string, TKLVWartoscPola> FPola;  // by lower-case column name
+    TKLVPolaRekordu FPola;
     // The name as read of a column the record holds.
     const AnsiString& NazwaPola(const std::string& AKlucz) const;
     std::shared_ptr<TNazwyPol> FNazwyPol;  // none before a read or a change

@@ -1,13 +1,19 @@
 #include "outside/connection/TKLVBuforTowarow.h"
 
 #include <charconv>
+#include <cstring>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMDataSet.h"
 #include "library/data/TMField.h"
+#include "library/data/TMFieldValueList.h"
 #include "library/data/TMFields.h"
 #include "library/foundation/TdtTools.h"
 #include "outside/connection/EKLVExceptionBase.h"
@@ -78,19 +84,33 @@ AnsiString ZapytanieTowarow() {
            " left join Kategoria k on k.KatId = t.KatId";
 }
 
-// The four lowest recent sale prices of the current row as the buffer's
-// text: retail, wholesale, additional, night, ';' between them, '.' as the
+// The four lowest recent sale prices of a row as the buffer's text:
+// retail, wholesale, additional, night, ';' between them, '.' as the
 // decimal point, each with 17 significant digits in the shortest of the
 // fixed and the exponent forms (what a classic-locale stream of precision
 // 17 writes).
-AnsiString TekstNajnizszychCen(const TMField* const (&ACeny)[4]) {
+AnsiString TekstNajnizszychCen(const double (&ACeny)[4]) {
     char tekst[4 * 32];
     char* koniec = tekst;
-    for (const TMField* cena : ACeny) {
+    for (const double cena : ACeny) {
         if (koniec != tekst) *koniec++ = ';';
-        koniec = std::to_chars(koniec, tekst + sizeof tekst, cena->GetAsFloat(), std::chars_format::general, 17).ptr;
+        koniec = std::to_chars(koniec, tekst + sizeof tekst, cena, std::chars_format::general, 17).ptr;
     }
     return AnsiString(tekst, koniec);
+}
+
+using TKomorka = std::optional<TMFieldValueRow::TCell>;
+
+// A cell takes a value as its field would take it: an equal value already
+// there stays as it is.
+template <typename T>
+void Zmien(TKomorka& AKomorka, T&& AWartosc) {
+    using TWartosc = std::decay_t<T>;
+    if (AKomorka.has_value()) {
+        const TWartosc* jest = std::get_if<TWartosc>(&*AKomorka);
+        if (jest && *jest == AWartosc) return;
+    }
+    AKomorka = std::forward<T>(AWartosc);
 }
 
 }  // namespace
@@ -141,14 +161,25 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
     constexpr size_t ile = sizeof Kolumny / sizeof Kolumny[0];
     const TMField* zrodla[ile];
     TMField* cele[ile];
+    size_t komorki[ile];
     for (size_t i = 0; i < ile; ++i) {
         zrodla[i] = AQuery.FieldByName(Kolumny[i].Nazwa);
         cele[i] = FDane->FieldByName(Kolumny[i].Nazwa);
+        komorki[i] = static_cast<size_t>(cele[i]->GetDSIndex());
     }
     const TMField* towId = AQuery.FieldByName("TowId");
-    TMField* najnizszeCeny = FDane->FieldByName("NajnizszeCeny");
-    const TMField* const ceny[4] = {FDane->FieldByName("NajnizszaCenaDet"), FDane->FieldByName("NajnizszaCenaHurt"),
-                                    FDane->FieldByName("NajnizszaCenaDod"), FDane->FieldByName("NajnizszaCenaNoc")};
+    const size_t najnizszeCeny = static_cast<size_t>(FDane->FieldByName("NajnizszeCeny")->GetDSIndex());
+    const char* const nazwyCen[4] = {"NajnizszaCenaDet", "NajnizszaCenaHurt", "NajnizszaCenaDod", "NajnizszaCenaNoc"};
+    size_t ceny[4] = {};
+    for (size_t c = 0; c < 4; ++c)
+        for (size_t i = 0; i < ile; ++i)
+            if (std::strcmp(Kolumny[i].Nazwa, nazwyCen[c]) == 0) ceny[c] = i;
+    // The buffer's set is its own and nobody watches it, so each value goes
+    // straight into its cell in its field's kind, as the field would store
+    // it: the field's checks and notices for every value were most of the
+    // load's own time.
+    double wartosci[ile] = {};
+    size_t puste[ile];
     for (; !AQuery.GetEof(); AQuery.Next()) {
         const int id = towId->GetAsInteger();
         const auto known = FPozycje.find(id);
@@ -158,25 +189,37 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
         } else {
             FDane->SetPosition(known->second);
         }
+        std::vector<TKomorka>& wiersz = FDane->GetCurrentRow()->Cells;
+        size_t ilePustych = 0;
         for (size_t i = 0; i < ile; ++i) {
             const TMField* from = zrodla[i];
-            TMField* to = cele[i];
+            TKomorka& komorka = wiersz[komorki[i]];
             const TMFieldType typ = Kolumny[i].Typ;
             if (from->GetIsNull()) {
                 // A number reads an empty text as no number: a null
-                // quantity is 0.
-                if (typ == mftFloat) to->SetAsFloat(0);
-                else to->SetAsString(AnsiString());
+                // quantity is 0. Any other null is written through its
+                // field, as an empty text.
+                if (typ == mftFloat) {
+                    Zmien(komorka, 0.0);
+                    wartosci[i] = std::get<double>(*komorka);
+                } else {
+                    puste[ilePustych++] = i;
+                }
                 continue;
             }
             switch (typ) {
-                case mftInteger: to->SetAsInteger(from->GetAsInteger()); break;
-                case mftDateTime: to->SetAsDateTime(from->GetAsDateTime()); break;
-                case mftFloat: to->SetAsFloat(from->GetAsFloat()); break;
-                default: to->SetAsString(from->GetAsString()); break;
+                case mftInteger: Zmien(komorka, from->GetAsInteger()); break;
+                case mftDateTime: Zmien(komorka, static_cast<double>(from->GetAsDateTime())); break;
+                case mftFloat:
+                    Zmien(komorka, from->GetAsFloat());
+                    wartosci[i] = std::get<double>(*komorka);
+                    break;
+                default: Zmien(komorka, from->GetAsString()); break;
             }
         }
-        najnizszeCeny->SetAsString(TekstNajnizszychCen(ceny));
+        for (size_t p = 0; p < ilePustych; ++p) cele[puste[p]]->SetAsString(AnsiString());
+        const double najnizsze[4] = {wartosci[ceny[0]], wartosci[ceny[1]], wartosci[ceny[2]], wartosci[ceny[3]]};
+        Zmien(wiersz[najnizszeCeny], TekstNajnizszychCen(najnizsze));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -68,26 +69,46 @@ TEST(DefinicjePolTest, PositionsFollowTheOrderOfAddingAndTheListIsPreOrder) {
     EXPECT_EQ(d.Element(4)->Poziom, 3);
 }
 
-// The one-pass list of a group's children by position gives what a walk
-// over the positions with ElementNaPozycji gives: gaps skipped, the lowest
-// number of a shared position, no negative position.
+// The list of a group's children by position gives what a walk over the
+// positions with ElementNaPozycji gives: gaps skipped, the lowest number of
+// a shared position, no negative position; also after children come and
+// after a child already in the group moves.
 TEST(DefinicjePolTest, ChildrenByPositionAreThoseOfTheWalkOverPositions) {
     GrupaPol grupa(1, "sipX", "x");
+    auto Walk = [&grupa] {
+        std::vector<const IElement*> walk;
+        for (int p = 0; p <= grupa.MaxPozycja(); ++p)
+            if (const IElement* e = grupa.ElementNaPozycji(p)) walk.push_back(e);
+        return walk;
+    };
+    auto Pass = [&grupa] {
+        const std::vector<IElement*>& pass = grupa.ElementyWedlugPozycji();
+        return std::vector<const IElement*>(pass.begin(), pass.end());
+    };
+    std::map<int, IElement*> dzieci;
     const int uklad[][2] = {{40, 3}, {7, 0}, {12, 3}, {9, 5}, {30, -1}, {5, 1}, {60, 5}, {2, 8}};
     for (const auto& [numer, pozycja] : uklad) {
         auto* pole = new Pole(numer, "sipX", "x");
         pole->UstawPozycje(pozycja);
         ASSERT_TRUE(grupa.DodajElement(pole));
+        dzieci[numer] = pole;
+        ASSERT_EQ(Pass(), Walk()) << "after child " << numer;
     }
-    std::vector<const IElement*> walk;
-    for (int p = 0; p <= grupa.MaxPozycja(); ++p)
-        if (const IElement* e = grupa.ElementNaPozycji(p)) walk.push_back(e);
-    const std::vector<IElement*> pass = grupa.ElementyWedlugPozycji();
-    ASSERT_EQ(std::vector<const IElement*>(pass.begin(), pass.end()), walk);
     std::vector<int> numbers;
-    for (const IElement* e : pass) numbers.push_back(e->Id());
+    for (const IElement* e : grupa.ElementyWedlugPozycji()) numbers.push_back(e->Id());
     EXPECT_EQ(numbers, (std::vector<int>{7, 5, 12, 9, 2}));
     EXPECT_TRUE(GrupaPol(2, "sipX", "y").ElementyWedlugPozycji().empty());
+
+    // Child number, its new position: the hidden one of a shared position
+    // shows, into a gap, out of the list, back in at the end, onto the first
+    // place, and onto a shared first place with a lower number.
+    const int ruchy[][2] = {{12, 4}, {2, 2}, {7, -1}, {30, 6}, {60, 0}, {7, 0}};
+    for (const auto& [numer, pozycja] : ruchy) {
+        const std::vector<const IElement*> przed = Pass();
+        dzieci.at(numer)->UstawPozycje(pozycja);
+        EXPECT_EQ(Pass(), Walk()) << "after moving child " << numer << " to " << pozycja;
+        EXPECT_NE(Pass(), przed) << "moving child " << numer << " changed nothing";
+    }
 }
 
 struct TUklad {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
@@ -290,6 +291,97 @@ TEST_P(RetailStandInsTest, HubAndModulesReadTheDatabase) {
     ASSERT_TRUE(buffer->UstawSieNaTowarze(42));
     EXPECT_EQ(buffer->PoleKod()->GetAsString(), "ZMIENIONY");
     Baza->ExecSQL("update Towar set Kod = 'T000042' where TowId = 42");
+}
+
+// Every goods of the database as the buffer answers it, set against the
+// goods table read directly: a null number reads 0 and a null text empty,
+// everything else as stored; the lowest-prices text holds the four lowest
+// prices. Returns the differences found (at most a few).
+std::vector<std::string> BufferDifferences(TKLVBazaDanych* ABaza, TKLVBuforTowarow* ABuffer) {
+    TKMQuery q(nullptr);
+    ABaza->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(
+        "select TowId, Kod, Nazwa, JmId, VatId, GrupaId, TypTowaru, Aktywny, Zmiana, Skrot, Indeks1, Indeks2, CKU, "
+        "KodCN, KodSklepu, Opis1, Opis2, Opis3, Opis4, IleWZgrzewce, NajnizszaCenaDet, NajnizszaCenaHurt, "
+        "NajnizszaCenaDod, NajnizszaCenaNoc, CenaEw, CenaHurt, CenaDod, CenaNoc from Towar order by TowId");
+    q.Open();
+    std::vector<std::string> out;
+    auto Differ = [&](int AId, const AnsiString& AName, const std::string& AWhat) {
+        if (out.size() < 5) out.push_back("goods " + std::to_string(AId) + ", " + AName + ": " + AWhat);
+    };
+    int rows = 0;
+    for (; !q.GetEof(); q.Next(), ++rows) {
+        const int id = q.FieldByName("TowId")->GetAsInteger();
+        if (!ABuffer->UstawSieNaTowarze(id)) {
+            Differ(id, "TowId", "not in the buffer");
+            continue;
+        }
+        for (int i = 0; i < q.GetFields()->Count(); ++i) {
+            const TMField* stored = q.GetFields()->GetFields(i);
+            const TMField* held = ABuffer->Pole(stored->GetFieldName());
+            const bool none = stored->GetIsNull();
+            if (held->GetIsNull()) Differ(id, stored->GetFieldName(), "null");
+            switch (held->GetDataType()) {
+                case mftInteger:
+                    if (held->GetAsInteger() != (none ? 0 : stored->GetAsInteger()))
+                        Differ(id, stored->GetFieldName(), held->GetAsString());
+                    break;
+                case mftFloat:
+                    if (held->GetAsFloat() != (none ? 0 : stored->GetAsFloat()))
+                        Differ(id, stored->GetFieldName(), held->GetAsString());
+                    break;
+                case mftDateTime:
+                    if (held->GetAsDateTime() != stored->GetAsDateTime())
+                        Differ(id, stored->GetFieldName(), held->GetAsString());
+                    break;
+                default:
+                    if (held->GetAsString() != (none ? AnsiString() : stored->GetAsString()))
+                        Differ(id, stored->GetFieldName(), held->GetAsString());
+                    break;
+            }
+        }
+        long double lowest[4];
+        TKLVBuforTowarow::DekodujTekstNajnizszychCenSp(ABuffer->Pole("NajnizszeCeny")->GetAsString(), lowest);
+        const char* names[4] = {"NajnizszaCenaDet", "NajnizszaCenaHurt", "NajnizszaCenaDod", "NajnizszaCenaNoc"};
+        for (int c = 0; c < 4; ++c) {
+            const TMField* stored = q.FieldByName(names[c]);
+            if (static_cast<double>(lowest[c]) != (stored->GetIsNull() ? 0 : stored->GetAsFloat()))
+                Differ(id, "NajnizszeCeny", ABuffer->Pole("NajnizszeCeny")->GetAsString());
+        }
+    }
+    if (rows != ABuffer->GetIlosc())
+        out.push_back(std::to_string(rows) + " goods, the buffer holds " + std::to_string(ABuffer->GetIlosc()));
+    return out;
+}
+
+// Two goods of the test's own, one with nothing but its code, one with a
+// value in every kind of column, swap what they hold between a full load and
+// a refresh: the buffer answers as the table on both.
+TEST_P(RetailStandInsTest, TheBufferHoldsEveryGoodsAsTheTableHasIt) {
+    struct TGoods {
+        ~TGoods() { Baza->ExecSQL("delete from Towar where TowId in (900001, 900002)"); }
+        TKLVBazaDanych* Baza;
+    } remove{Baza.get()};
+    Baza->ExecSQL("delete from Towar where TowId in (900001, 900002)");
+    Baza->ExecSQL("insert into Towar (TowId, Kod, Zmiana) values (900001, 'N1', getdate())");
+    Baza->ExecSQL(
+        Ansi("insert into Towar (TowId, Kod, Nazwa, JmId, GrupaId, Skrot, Opis4, IleWZgrzewce, CenaDod, "
+             "NajnizszaCenaDet, NajnizszaCenaHurt, NajnizszaCenaDod, NajnizszaCenaNoc, Zmiana) values "
+             "(900002, '', 'Żółw łódź', 3, 0, 'ŻÓŁW', ' ', 2.5, 0.30000000000000004, 1e-7, "
+             "123456789.125, -0.5, 100, getdate())"));
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    TKLVBuforTowarow* buffer = Wykazy->GetBuforTowarow();
+    EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
+
+    Baza->ExecSQL(
+        Ansi("update Towar set Nazwa = 'Ą', JmId = 2, Skrot = 'x', CenaDod = 1.5, "
+             "NajnizszaCenaHurt = 7, Zmiana = getdate() where TowId = 900001"));
+    Baza->ExecSQL(
+        "update Towar set Kod = null, Nazwa = null, JmId = null, Skrot = null, CenaDod = null, "
+        "NajnizszaCenaDet = null, NajnizszaCenaNoc = null, Zmiana = getdate() where TowId = 900002");
+    Wykazy->WczytajZmienioneTowaryDoBufora(false);
+    EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
 }
 
 // An infinity or NaN has no text in a statement: the save raises with a
