@@ -157,17 +157,17 @@ void TBandTemplateDescription::AddStyle(std::istream& in, TMPrintStyle* style) {
     style->Font()->SetSize(size);
     TFontStyles styles;
     while (in >> word) {
-        if (word == "bold")
+        if (word == "bold") {
             styles.Include(fsBold);
-        else if (word == "pad") {
+        } else if (word == "italic") {
+            styles.Include(fsItalic);
+        } else if (word == "pad") {
             const double pad = ReadNumber(in);
             style->SetMargin(0, pad);
             style->SetMargin(2, pad);
-        }
-        else if (word == "italic")
-            styles.Include(fsItalic);
-        else
+        } else {
             Fail("unknown font style " + word);
+        }
     }
     style->Font()->SetStyle(styles);
 }
@@ -175,7 +175,8 @@ void TBandTemplateDescription::AddStyle(std::istream& in, TMPrintStyle* style) {
 void TBandTemplateDescription::AddField(const std::string& rowName, int first, int last, const std::string& align,
                                         std::string text) {
     TMPrintBand* band = Need();
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
     TMPrintField* field = band->Fields()->Add();
     field->SetColBegin(band->Columns()->GetColumns(ColumnIndex(band, first)));
     field->SetColEnd(band->Columns()->GetColumns(ColumnIndex(band, last)));
