@@ -1,8 +1,9 @@
 // A stored sale invoice printed whole by its template, on SQLite and on
 // PostgreSQL: as a PDF through the real PDF library, read back with
 // pdftotext, and as a text file in the retail code page, each equal to its
-// golden file. Goods 1 and 2 share a merge key, so the invoice prints two
-// lines of its three.
+// golden file. The PDFs use the system's own invoice template, made from
+// its description as the demo makes it. Goods 1 and 2 share a merge key,
+// so the invoice prints two lines of its three.
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "library/print/tests/PrintTestSupport.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "platform/tests/DrawingTestSupport.h"
+#include "tools/band-templates/BandTemplateDescription.h"
 
 using namespace wydruktest;
 
@@ -45,6 +47,13 @@ protected:
         Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
         ASSERT_TRUE(Pdf.PodlaczDrukarke(Drukarka->Printer, "Jan"));
     }
+    // The invoice and warehouse-issue templates and their definition file,
+    // from the description kept with the template tool.
+    void ZapiszWzoryDokumentow() {
+        WriteBandTemplates(
+            Plik(std::filesystem::path(TEST_SOURCE_DIR) / "../../tools/band-templates/document-templates.txt"),
+            Folder / "Dokumenty");
+    }
     void TearDown() override {
         TFmKLVWydrukDok::UstawKatalogProgramu("");
         TWydrukBazy::TearDown();
@@ -55,6 +64,9 @@ protected:
             ADok.SetKontrId(2);
             ADok.SetNrDok("FV/12/2026");
             ADok.SetData(EncodeDate(2026, 6, 15));
+            ADok.SetDataDod(EncodeDate(2026, 6, 12));
+            ADok.SetFormaPlatnosci(1);
+            ADok.SetInt("TerminPlat", 14);
             struct {
                 int TowId, VatId, Stawka;
                 double Cena, Ilosc;
@@ -95,8 +107,7 @@ const std::vector<TWierszWzoru> Podsumowanie{{"W", "Razem brutto %KwotaFormat(BR
                                              {"S", "Słownie: %KwotaSlownie(BRUTTO)"}};
 
 TEST_P(ZlotyWydrukFaktury, ThePdfReadsAsTheGoldenInvoice) {
-    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
-               {{"BNaglowek", Naglowek}, {"BLinie", Linie}, {"BRozbicie", Rozbicie}, {"BPodsumowanie", Podsumowanie}});
+    ZapiszWzoryDokumentow();
     const std::string plik = S(Drukuj(TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()));
     ASSERT_TRUE(std::filesystem::exists(plik));
     EXPECT_EQ(RunProgram({"qpdf", "--check", plik}).ExitCode, 0);
@@ -133,13 +144,11 @@ TEST_P(ZlotyWydrukFaktury, ATransferFormTemplatePrintsTheFormAlone) {
 }
 
 // The copy blocks follow the copy being printed: each job of a printer's
-// queue is its copy's golden invoice. A PDF file is no printed copy and
-// carries block 0, the one a preview shows.
+// queue is its copy's golden invoice, "ORYGINAŁ" and then "KOPIA". A PDF
+// file is no printed copy and carries block 0, which the invoice leaves
+// empty.
 TEST_P(ZlotyWydrukFaktury, EachCopyCarriesItsOwnCopyBlock) {
-    std::vector<TWierszWzoru> naglowek = Naglowek;
-    naglowek.insert(naglowek.begin(), {"K", "%Kopia0{PODGLĄD}%Kopia1{ORYGINAŁ}%Kopia2{KOPIA}"});
-    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
-               {{"BNaglowek", naglowek}, {"BLinie", Linie}, {"BPodsumowanie", Podsumowanie}});
+    ZapiszWzoryDokumentow();
     TCupsTestServer& serwer = TCupsTestServer::Shared();
     serwer.RemoveAllQueues();
     serwer.AddQueue("Biuro");
