@@ -275,9 +275,10 @@ class TDmKLVDokument : public TDmKLVElement {
                                          bool AFlaga);
 
     // --- What the purchase, restaurant and commission printouts read --------
-    // A flat-rate farmer's VAT invoice (column FakturaVatRR); the flag is
-    // accepted for the callers' sake.
-    bool CzyFakturaVatRR(bool AFlaga) const;
+    // A flat-rate farmer's VAT invoice. Column FakturaVatRR holds 0 for
+    // none, 1 for one in the current form, 2 for one in the earlier form:
+    // ABiezacyWzor asks for the current form only, false for either.
+    bool CzyFakturaVatRR(bool ABiezacyWzor) const;
     // The shop and its id of the shop copy this document follows; -1 none.
     int GetPoprzedniSklepId() const { return Int("PoprzedniSklepId", -1); }
     int GetPoprzedniSklepDokId() const { return Int("PoprzedniSklepDokId", -1); }

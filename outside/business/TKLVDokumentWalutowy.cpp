@@ -62,7 +62,7 @@ TDateTime TKLVDokumentWalutowy::UstalDateKursuDlaDokumentu(const TDmKLVDokument*
     return kurs != 0 ? kurs : ADokument->GetData();
 }
 
-bool CzyRodzajZakupuWalutowy(int ARodzajZakupu) { return ARodzajZakupu == 2 || ARodzajZakupu == 3; }
+bool CzyRodzajZakupuWalutowy(int ARodzajZakupu) { return ARodzajZakupu >= 2 && ARodzajZakupu <= 5; }
 
 bool CzyDokumentZakupuWWalucieObcej(const TDmKLVDokument* ADokument) {
     switch (ADokument->GetTypDok()) {
