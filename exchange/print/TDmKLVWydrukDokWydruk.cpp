@@ -426,6 +426,9 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         WczytajKaseIKonto();
     }
     WczytajFirme();
+    // A sale in a foreign currency prints its currency figures from the
+    // document's currency view.
+    if (CzyDokumentSprzedazyWWalucieObcej(FDokument)) FDokument->InicjujDokumentWalutowy(nullptr, false, false);
     PrzygotujDaneLotu();
     FLiczbaRozliczanychWgTypu.clear();
     if (!FDokument->GetNowy()) {

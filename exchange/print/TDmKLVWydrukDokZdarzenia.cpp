@@ -372,6 +372,15 @@ void TDmKLVWydrukDok::BLiniePlacement(TMPrintBand* ASender, TMPrintDocument*, TM
         if (istnieje) {
             oczekiwany = pozycja = pozycje->GetIndeks();
             if (powiazane != nullptr && oczekiwany < powiazane->GetIloscPozycji()) powiazane->SetIndeks(oczekiwany);
+            // The currency figures of a position are the currency view's
+            // position of the same index.
+            for (TDmKLVPozycjeDok* walutowe :
+                 {GetPozycjeWalutowe(),
+                  FDokumentPowiazany != nullptr && FDokumentPowiazany->CzyZainicjowanoDokumentWalutowy()
+                      ? FDokumentPowiazany->GetDokumentWalutowy()->Dokument->GetPozycje()
+                      : nullptr})
+                if (walutowe != nullptr && walutowe != pozycje && oczekiwany < walutowe->GetIloscPozycji())
+                    walutowe->SetIndeks(oczekiwany);
             lp = (FLpWgWierszyWydruku ? porzadkowy : oczekiwany) + 1;
             towId = pozycje->GetTowId();
         }

@@ -168,7 +168,11 @@ class TDmKLVDokument : public TDmKLVElement {
     // view's into its own); the flag is accepted for the callers' sake.
     void WysumujPozycje(bool AFlaga);
 
-    // The currency view, made by InicjujDokumentWalutowy; null before.
+    // The currency view, made by InicjujDokumentWalutowy; null before. A
+    // new view of a stored document holds its currency figures (its
+    // positions' and its totals'), one of an unsaved document starts empty;
+    // a view made before is kept as it is, with what was set in it. The
+    // arguments are accepted for the callers' sake.
     void InicjujDokumentWalutowy(TDmKLVDokument* AWzor, bool AFlaga1, bool AFlaga2);
     TKLVDokumentWalutowy* GetDokumentWalutowy() const { return FWalutowy.get(); }
     // The code of the currency of rate slot ASlot; empty without one.

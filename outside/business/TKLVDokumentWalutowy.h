@@ -17,6 +17,11 @@ public:
     // The view's document: its positions are the currency positions.
     TDmKLVDokument* Dokument;
 
+    // Fills the view from the home document: a position for each home
+    // position (its goods, rate, quantities and discount, and the currency
+    // price and amounts it carries) and the currency totals.
+    void PrzepiszDaneDokumentu();
+
     // Makes the currency position for the home position at AIndeks (the
     // second argument is accepted for the callers' sake) and makes it the
     // current one of the view.

@@ -12,7 +12,10 @@
 #include "library/foundation/TMCfgParam.h"
 #include "library/print/tests/CupsTestServer.h"
 #include "library/print/tests/PrintTestSupport.h"
+#include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVDrukarka.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TKLVDokumentWalutowy.h"
 #include "platform/tests/DrawingTestSupport.h"
 
 using namespace wydruktest;
@@ -129,6 +132,60 @@ TEST_P(WydrukDokumentu, EachPrintedCopyCarriesItsOwnCopyBlock) {
     }
     EXPECT_EQ(bloki, (std::vector<std::string>{"ORYGINAŁ", "KOPIA"}));
     serwer.RemoveAllQueues();
+}
+
+TEST_P(WydrukDokumentu, AStoredSaleInAForeignCurrencyPrintsItsCurrencyFigures) {
+    Definicje("FODB;Faktura;Faktura sprzedazy\r\nFODBWAL;FakturaWal;Faktura walutowa\r\n");
+    ZapiszWzor(Folder / "Dokumenty/FakturaWal.rvp",
+               {{"TNaglowek", {{"W", "Faktura %NrDok kurs %WalutaKurs %KursyKodWalutyLubPLN(0)"}}},
+                {"TLinie", {{"_W_", "%PozLP. %PozNazwa %PozPrec(WALCENAN) %PozKwota(WALNETTO) / %PozKwota(NETTO)"}}},
+                {"TPodsumowanie", {{"W", "Razem %Kwota(WALNETTO) + %Kwota(WALPODATEK) = %Kwota(WALBRUTTO)"}}}});
+    // A sale in euro at 4.0, made as the order import makes one: each
+    // position priced in the currency, the home figures following.
+    //   goods 1: 25.00 less 10 % x 2, 23 %: EUR net 45.00, tax 10.35; PLN net 180.00
+    //   goods 3:  2.50 x 3, 8 %:             EUR net  7.50, tax  0.60; PLN net  30.00
+    TDmKLVDokument* dok = ZapisanyDokument(33, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetNrDok("FV/7/2026");
+        ADok.SetWalIdPlatnosci(2);
+        ADok.GetKursy()->SetWalId(0, 2);
+        ADok.GetKursy()->SetKurs(0, 4.0L);
+        ADok.GetKursy()->SetData(0, EncodeDate(2026, 3, 4));
+        ADok.InicjujDokumentWalutowy(nullptr, false, false);
+        TKLVDokumentWalutowy* waluta = ADok.GetDokumentWalutowy();
+        const struct {
+            int TowId, VatId, Stawka;
+            double Cena, Ilosc, Rabat;
+        } pozycje[] = {{1, 1, 2300, 25, 2, 10}, {3, 2, 800, 2.5, 3, 0}};
+        for (const auto& p : pozycje) {
+            ADok.GetPozycje()->Dodaj(p.TowId);
+            ADok.GetPozycje()->Biezaca().VatId = p.VatId;
+            ADok.GetPozycje()->Biezaca().Stawka = p.Stawka;
+            waluta->UtworzPozycjeWalutowaNaPodstawieNowejPozycjiWWalucieDomyslnej(ADok.GetPozycje()->GetIndeks(), 0);
+            waluta->UstawPozycjeJakFaktureWWalucie(p.Cena, p.Ilosc, p.Rabat, 0, 0);
+        }
+        ADok.WysumujPozycje(false);
+    });
+    // Read back, the document has no currency view until the printout
+    // makes one from what it stored.
+    ASSERT_FALSE(dok->CzyZainicjowanoDokumentWalutowy());
+    const std::string plik = Folder / "faktura-wal.txt";
+    EXPECT_EQ(S(Drukuj(dok, TDmKLVWydrukDok::TrybPlikTekstowy, plik.c_str())), "");
+    const std::string tekst = FileBytes(plik);
+    for (const char* oczekiwane : {"Faktura FV/7/2026 kurs 4,0000 EUR", "1. Maka 22,5000 45,00 / 180,00",
+                                   "2. Sol 2,5000 7,50 / 30,00", "Razem 52,50 + 10,95 = 63,45"})
+        EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
+
+    // Paid in the home currency, the same document prints by the home
+    // template.
+    Sesja->Exec("update Dok set WalIdPlatnosci = null where DokId = " + IntToStr(dok->GetId()));
+    auto krajowa = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    krajowa->Odczytaj(dok->GetId());
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp", {{"TNaglowek", {{"W", "Krajowa %NrDok"}}}});
+    const std::string drugi = Folder / "faktura.txt";
+    Drukuj(krajowa.get(), TDmKLVWydrukDok::TrybPlikTekstowy, drugi.c_str());
+    EXPECT_NE(FileBytes(drugi).find("Krajowa FV/7/2026"), std::string::npos) << FileBytes(drugi);
+    EXPECT_FALSE(krajowa->CzyZainicjowanoDokumentWalutowy());
 }
 
 TEST_P(WydrukDokumentu, ChoicesThatPrintNothing) {
