@@ -9,6 +9,7 @@
 #include "library/foundation/TxTools.h"
 #include "library/print/TMPrintDocument.h"
 #include "outside/connection/EKLVExceptionBase.h"
+#include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Printer.h"
 #include "platform/Registry.h"
@@ -38,11 +39,18 @@ TDmKLVDrukarka::TDmKLVDrukarka() : FPrinter(std::make_unique<TMPrinter>(nullptr)
 
 AnsiString TDmKLVDrukarka::ZapisanyKatalogAutoPDF() {
     for (TRegRootKey galaz : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        TRegistry rejestr(galaz);
-        if (!rejestr.OpenKeyReadOnly(KluczDrukarki) || rejestr.GetDataType(WartoscKataloguAutoPDF) != rdString)
-            continue;
-        const AnsiString katalog = Trim(rejestr.ReadString(WartoscKataloguAutoPDF));
-        if (!katalog.empty()) return katalog;
+        // A store this process may not read (a service's user without a
+        // configuration folder of its own) or a damaged one holds no
+        // setting: printing goes on, and a PDF that needs the folder is
+        // refused as without one.
+        try {
+            TRegistry rejestr(galaz);
+            if (!rejestr.OpenKeyReadOnly(KluczDrukarki) || rejestr.GetDataType(WartoscKataloguAutoPDF) != rdString)
+                continue;
+            const AnsiString katalog = Trim(rejestr.ReadString(WartoscKataloguAutoPDF));
+            if (!katalog.empty()) return katalog;
+        } catch (const ERegistryException&) {
+        }
     }
     return AnsiString();
 }

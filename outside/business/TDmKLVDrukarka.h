@@ -43,7 +43,7 @@ public:
     // The retail program's printer setting of that folder: value
     // "KatalogAutoPDF" of key "SOFTWARE\VARNHOLT\KLVWin\Drukarka" in the
     // registry store, the current user's, else the machine's; "" when
-    // neither holds one.
+    // neither holds one, or when a store cannot be read.
     static AnsiString ZapisanyKatalogAutoPDF();
     // Stores the folder as that setting, the current user's or, with
     // AKomputera, the machine's.

@@ -121,6 +121,14 @@ TEST(DmKLVDrukarka, TheAutomaticPdfFolderIsTheStoredPrinterSetting) {
     ASSERT_TRUE(rejestr.OpenKey("SOFTWARE\\VARNHOLT\\KLVWin\\Drukarka", true));
     rejestr.WriteInteger("KatalogAutoPDF", 7);
     EXPECT_EQ(TDmKLVDrukarka::ZapisanyKatalogAutoPDF(), "");
+    // Nor is a store that cannot be read.
+    TDmKLVDrukarka::ZapiszKatalogAutoPDF("/var/pdf", true);
+    std::ofstream(TRegistry::HiveFile(HKEY_CURRENT_USER), std::ios::trunc) << "not a store";
+    EXPECT_EQ(TDmKLVDrukarka::ZapisanyKatalogAutoPDF(), "/var/pdf");
+    std::ofstream(TRegistry::HiveFile(HKEY_LOCAL_MACHINE), std::ios::trunc) << "not a store";
+    EXPECT_EQ(TDmKLVDrukarka::ZapisanyKatalogAutoPDF(), "");
+    std::filesystem::remove(TRegistry::HiveFile(HKEY_CURRENT_USER));
+    std::filesystem::remove(TRegistry::HiveFile(HKEY_LOCAL_MACHINE));
 
     // The stored folder serves a PDF output without a target of its own.
     std::filesystem::create_directories(folder / "auto");
