@@ -188,6 +188,80 @@ TEST_P(WydrukDokumentu, AStoredSaleInAForeignCurrencyPrintsItsCurrencyFigures) {
     EXPECT_FALSE(krajowa->CzyZainicjowanoDokumentWalutowy());
 }
 
+TEST_P(WydrukDokumentu, APurchaseInvoiceAndItsCorrectionPrintByTheirVatRrFormOrTheirPurchaseKind) {
+    struct TPrzypadek {
+        int VatRR;      // 0 none, 1 the current form, 2 the earlier one
+        int Rodzaj;     // the purchase kind
+        int Platnik;    // the payer's id; the customer is 2
+        int Znaczenie;  // a document text holding Tekst; 0 none
+        const char* Tekst;
+        const char* Faktura;  // the template of type 31, "" none
+        const char* Korekta;  // of type 32
+    };
+    const TPrzypadek przypadki[] = {
+        // The VAT-RR forms come before the purchase kinds.
+        {1, 4, -1, 212, "PL5260300291", "VATRR", "KORRR"},
+        {1, 0, -1, 93, "ABC123", "VATRR", "KORRR"},
+        {1, 0, -1, 0, "", "VATRR_02", "KORRR_02"},
+        {1, 0, -1, 212, "   ", "VATRR_02", "KORRR_02"},  // blanks alone name nobody
+        // A payer of its own: only the payer's identifier counts.
+        {1, 0, 5, 212, "PL5260300291", "VATRR_02", "KORRR_02"},
+        {1, 0, 5, 213, "PL5260300291", "VATRR", "KORRR"},
+        {1, 0, 5, 162, "ABC123", "VATRR", "KORRR"},
+        // A payer id of 0, or the customer's own, is no payer of its own.
+        {1, 0, 0, 213, "PL5260300291", "VATRR_02", "KORRR_02"},
+        {1, 0, 2, 212, "PL5260300291", "VATRR", "KORRR"},
+        {2, 4, -1, 0, "", "VATRR_03", "KORRR_03"},
+        // The purchase kinds.
+        {0, 4, -1, 0, "", "FW_V0", "FKORW_V0"},
+        {0, 5, -1, 0, "", "FWIMP", "FKORWIMP"},
+        {0, 2, -1, 0, "", "FWEWN", "FKORWEWN"},
+        {0, 3, -1, 0, "", "FWEWN", "FKORWEWN"},
+        {0, 6, -1, 0, "", "FDOO", "FKORDOO"},
+        {0, 7, -1, 0, "", "FDPP", "FKORDPP"},
+        // None of them: nothing to print by.
+        {0, 0, -1, 212, "PL5260300291", "", ""},
+        {0, 1, -1, 0, "", "", ""},
+        {0, 8, -1, 0, "", "", ""},
+    };
+    Wykazy->Parametr(69, true)->SetAsInteger(1);
+    for (const TPrzypadek& p : przypadki) {
+        for (int typ : {31, 32}) {
+            SCOPED_TRACE(std::to_string(typ) + " RR " + std::to_string(p.VatRR) + " kind " + std::to_string(p.Rodzaj) +
+                         " payer " + std::to_string(p.Platnik) + " text " + std::to_string(p.Znaczenie));
+            auto d = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+            d->OtworzNowy();
+            d->SetTypDok(typ);
+            d->SetKontrId(2);
+            d->SetPlatnikId(p.Platnik);
+            d->SetInt("FakturaVatRR", p.VatRR);
+            d->SetRodzajZakupu(p.Rodzaj);
+            if (p.Znaczenie > 0) d->SetTekst(p.Znaczenie, p.Tekst);
+            TDmKLVWydrukDok m(d.get(), false);
+            int rodzaj = -1, scalanie = -1;
+            AnsiString szablon;
+            m.UstalRodzajWydruku(rodzaj, scalanie, szablon);
+            const std::string oczekiwany = typ == 31 ? p.Faktura : p.Korekta;
+            EXPECT_EQ(S(szablon), oczekiwany);
+            EXPECT_EQ(rodzaj, oczekiwany.empty() ? 0 : 6);
+            EXPECT_EQ(scalanie, 0);
+        }
+    }
+    // Printed, such an invoice is refused as a kind without a printout.
+    auto zadna = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    zadna->OtworzNowy();
+    zadna->SetTypDok(31);
+    zadna->SetRodzajZakupu(1);
+    EXPECT_EQ(KodBledu([&] { Drukuj(zadna.get(), TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()); }), 4003);
+    EXPECT_TRUE(std::filesystem::is_empty(Folder / "pdf"));
+    // With a template of its own it prints.
+    zadna->SetRodzajZakupu(6);
+    Definicje("FDOO;Faktura;Faktura zakupu\r\n");
+    const std::string plik = S(Drukuj(zadna.get(), TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str(), "fz"));
+    EXPECT_EQ(plik, Folder / "pdf/fz.pdf");
+    EXPECT_TRUE(std::filesystem::exists(plik));
+}
+
 TEST_P(WydrukDokumentu, ChoicesThatPrintNothing) {
     TDmKLVDokument* dok = ZapisanaFaktura();
     // Two templates and a mode that would ask which: without a window the
@@ -270,80 +344,6 @@ TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
     m.UstalRodzajWydruku(rodzaj, scalanie, szablon);
     EXPECT_EQ(scalanie, 0);
     EXPECT_EQ(S(szablon), "PZ");
-}
-
-TEST_P(WydrukDokumentu, APurchaseInvoiceAndItsCorrectionPrintByTheirVatRrFormOrTheirPurchaseKind) {
-    struct TPrzypadek {
-        int VatRR;      // 0 none, 1 the current form, 2 the earlier one
-        int Rodzaj;     // the purchase kind
-        int Platnik;    // the payer's id; the customer is 2
-        int Znaczenie;  // a document text holding Tekst; 0 none
-        const char* Tekst;
-        const char* Faktura;  // the template of type 31, "" none
-        const char* Korekta;  // of type 32
-    };
-    const TPrzypadek przypadki[] = {
-        // The VAT-RR forms come before the purchase kinds.
-        {1, 4, -1, 212, "PL5260300291", "VATRR", "KORRR"},
-        {1, 0, -1, 93, "ABC123", "VATRR", "KORRR"},
-        {1, 0, -1, 0, "", "VATRR_02", "KORRR_02"},
-        {1, 0, -1, 212, "   ", "VATRR_02", "KORRR_02"},  // blanks alone name nobody
-        // A payer of its own: only the payer's identifier counts.
-        {1, 0, 5, 212, "PL5260300291", "VATRR_02", "KORRR_02"},
-        {1, 0, 5, 213, "PL5260300291", "VATRR", "KORRR"},
-        {1, 0, 5, 162, "ABC123", "VATRR", "KORRR"},
-        // A payer id of 0, or the customer's own, is no payer of its own.
-        {1, 0, 0, 213, "PL5260300291", "VATRR_02", "KORRR_02"},
-        {1, 0, 2, 212, "PL5260300291", "VATRR", "KORRR"},
-        {2, 4, -1, 0, "", "VATRR_03", "KORRR_03"},
-        // The purchase kinds.
-        {0, 4, -1, 0, "", "FW_V0", "FKORW_V0"},
-        {0, 5, -1, 0, "", "FWIMP", "FKORWIMP"},
-        {0, 2, -1, 0, "", "FWEWN", "FKORWEWN"},
-        {0, 3, -1, 0, "", "FWEWN", "FKORWEWN"},
-        {0, 6, -1, 0, "", "FDOO", "FKORDOO"},
-        {0, 7, -1, 0, "", "FDPP", "FKORDPP"},
-        // None of them: nothing to print by.
-        {0, 0, -1, 212, "PL5260300291", "", ""},
-        {0, 1, -1, 0, "", "", ""},
-        {0, 8, -1, 0, "", "", ""},
-    };
-    Wykazy->Parametr(69, true)->SetAsInteger(1);
-    for (const TPrzypadek& p : przypadki) {
-        for (int typ : {31, 32}) {
-            SCOPED_TRACE(std::to_string(typ) + " RR " + std::to_string(p.VatRR) + " kind " + std::to_string(p.Rodzaj) +
-                         " payer " + std::to_string(p.Platnik) + " text " + std::to_string(p.Znaczenie));
-            auto d = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
-            d->OtworzNowy();
-            d->SetTypDok(typ);
-            d->SetKontrId(2);
-            d->SetPlatnikId(p.Platnik);
-            d->SetInt("FakturaVatRR", p.VatRR);
-            d->SetRodzajZakupu(p.Rodzaj);
-            if (p.Znaczenie > 0) d->SetTekst(p.Znaczenie, p.Tekst);
-            TDmKLVWydrukDok m(d.get(), false);
-            int rodzaj = -1, scalanie = -1;
-            AnsiString szablon;
-            m.UstalRodzajWydruku(rodzaj, scalanie, szablon);
-            const std::string oczekiwany = typ == 31 ? p.Faktura : p.Korekta;
-            EXPECT_EQ(S(szablon), oczekiwany);
-            EXPECT_EQ(rodzaj, oczekiwany.empty() ? 0 : 6);
-            EXPECT_EQ(scalanie, 0);
-        }
-    }
-    // Printed, such an invoice is refused as a kind without a printout.
-    auto zadna = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
-    zadna->OtworzNowy();
-    zadna->SetTypDok(31);
-    zadna->SetRodzajZakupu(1);
-    EXPECT_EQ(KodBledu([&] { Drukuj(zadna.get(), TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()); }), 4003);
-    EXPECT_TRUE(std::filesystem::is_empty(Folder / "pdf"));
-    // With a template of its own it prints.
-    zadna->SetRodzajZakupu(6);
-    Definicje("FDOO;Faktura;Faktura zakupu\r\n");
-    const std::string plik = S(Drukuj(zadna.get(), TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str(), "fz"));
-    EXPECT_EQ(plik, Folder / "pdf/fz.pdf");
-    EXPECT_TRUE(std::filesystem::exists(plik));
 }
 
 TEST_P(WydrukDokumentu, FlightDataComeFromTheReceiptOfExactlyTheStoredNumber) {
