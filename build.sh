@@ -242,6 +242,9 @@ run_demo() {
   mkdir -p "$LOGS_DIRECTORY"
   local log=$LOGS_DIRECTORY/Feldgate_Demo.log
   export KELVORA_POLACZENIA=$demo/polaczenia.ini
+  # The demo's settings in the registry store (the printer's PDF folder)
+  # stay in a store of its own, not in the user's.
+  export BRASSEL_REGISTRY_ROOT=$demo/registry
   printf '[Polaczenia]\nDomyslne=Demo\n\n[Demo]\nSilnik=sqlite\nPlik=%s\n' "$db" > "$KELVORA_POLACZENIA"
   chmod 600 "$KELVORA_POLACZENIA"
   # A database made by an older generator may lack tables or columns the

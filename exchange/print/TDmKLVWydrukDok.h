@@ -172,6 +172,12 @@ public:
     // document, 7 the e-invoice receipt), the merge mode (0 none, 1 purchase
     // side, 2 sale side) and the template name that the document selects.
     void UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiString& ASzablon);
+    // Whether the printed document names its buyer's identifier: the
+    // payer's (texts 213 and 162) when a payer other than the customer
+    // pays, else the customer's (texts 212 and 93); blanks alone count as
+    // none. A VAT-RR invoice without one prints its other template.
+    static bool CzyMaIdentyfikatorNabywcy(const TDmKLVWydrukDok& AWydruk);
+    static bool CzyBrakIdentyfikatoraNabywcy(const TDmKLVWydrukDok& AWydruk);
     // Merges the document's lines of goods with one merge key and one VAT
     // rate into the first of them (merge mode 1 purchase side, 2 sale side,
     // 0 nothing); lines whose quantities cancel keep their summed values.

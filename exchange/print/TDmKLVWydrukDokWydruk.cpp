@@ -118,6 +118,30 @@ AnsiString SzablonBankowy(const TWyborSzablonu& AW) {
     return d->GetPlatnoscSplitPayment() ? "BPSP" : "BP";
 }
 
+// Types 31 and 32, a purchase invoice and its correction: the VAT-RR forms
+// first, then the purchase kinds; "" when none of them applies. The second
+// set of names is the correction's.
+AnsiString SzablonFakturyZakupu(const TWyborSzablonu& AW) {
+    const bool korekta = AW.D->GetTypDok() == 32;
+    auto n = [korekta](const char* AFaktura, const char* AKorekta) {
+        return AnsiString(korekta ? AKorekta : AFaktura);
+    };
+    if (AW.D->CzyFakturaVatRR(true)) {
+        if (TDmKLVWydrukDok::CzyBrakIdentyfikatoraNabywcy(AW.Modul)) return n("VATRR_02", "KORRR_02");
+        return n("VATRR", "KORRR");
+    }
+    if (AW.D->CzyFakturaVatRR(false)) return n("VATRR_03", "KORRR_03");
+    const int rodzaj = AW.D->GetRodzajZakupu();
+    if (CzyRodzajZakupuWalutowy(rodzaj)) {
+        if (rodzaj == 4) return n("FW_V0", "FKORW_V0");
+        if (rodzaj == 5) return n("FWIMP", "FKORWIMP");
+        return n("FWEWN", "FKORWEWN");
+    }
+    if (rodzaj == 6) return n("FDOO", "FKORDOO");
+    if (rodzaj == 7) return n("FDPP", "FKORDPP");
+    return "";
+}
+
 // "" for an operation type that has no printout.
 AnsiString SzablonSejfowy(const TWyborSzablonu& AW) {
     const int op = AW.D->GetTypOperacjiSejfowej();
@@ -204,6 +228,8 @@ const std::vector<TDrukTypu>& DrukiTypow() {
         Walutowy(26, "ROZBDOST", W::Zakup, S::StronaZakupu, RodzajRozbiciaDostawy),
         Staly(27, "WYMTOW", S::StronaZakupu),
         Staly(28, "WZPAR"),
+        Wybor(31, SzablonFakturyZakupu),
+        Wybor(32, SzablonFakturyZakupu),
         Wybor(33, SzablonFakturySprzedazy, S::StronaSprzedazy),
         Wybor(34, SzablonKorektySprzedazy, S::Brak, RodzajKorekty),
         Albo(36, "FPAR", CzyZbiorczaZParagonow, "FZBITEPAR"),
@@ -313,6 +339,18 @@ void TDmKLVWydrukDok::UstalRodzajWydruku(int& ARodzaj, int& AScalanie, AnsiStrin
     if (GetWykazy() != nullptr && Parametr(GetWykazy(), ParScalanie) == 0) AScalanie = 0;
 }
 
+bool TDmKLVWydrukDok::CzyMaIdentyfikatorNabywcy(const TDmKLVWydrukDok& AWydruk) {
+    const TDmKLVDokument* d = AWydruk.FDokument;
+    auto jest = [d](int AZnaczenie) { return !Trim(d->GetTekst(AZnaczenie)).empty(); };
+    const int platnik = d->GetPlatnikId();
+    if (platnik > 0 && platnik != d->GetKontrId()) return jest(213) || jest(162);
+    return jest(212) || jest(93);
+}
+
+bool TDmKLVWydrukDok::CzyBrakIdentyfikatoraNabywcy(const TDmKLVWydrukDok& AWydruk) {
+    return !CzyMaIdentyfikatorNabywcy(AWydruk);
+}
+
 void TDmKLVWydrukDok::PrzygotujWalutyKasowe() {
     if (FListaWalut == nullptr) {
         FWlasnaListaWalut = std::make_unique<TKLVListaWalut>();
@@ -399,6 +437,9 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         WczytajKaseIKonto();
     }
     WczytajFirme();
+    // A sale in a foreign currency prints its currency figures from the
+    // document's currency view.
+    if (CzyDokumentSprzedazyWWalucieObcej(FDokument)) FDokument->InicjujDokumentWalutowy(nullptr, false, false);
     PrzygotujDaneLotu();
     FLiczbaRozliczanychWgTypu.clear();
     if (!FDokument->GetNowy()) {

@@ -372,6 +372,16 @@ void TDmKLVWydrukDok::BLiniePlacement(TMPrintBand* ASender, TMPrintDocument*, TM
         if (istnieje) {
             oczekiwany = pozycja = pozycje->GetIndeks();
             if (powiazane != nullptr && oczekiwany < powiazane->GetIloscPozycji()) powiazane->SetIndeks(oczekiwany);
+            // The currency figures of a position are the currency view's
+            // position of the same index, the document's and the related
+            // document's.
+            auto naTejSamej = [&](TDmKLVPozycjeDok* AWalutowe) {
+                if (AWalutowe != nullptr && AWalutowe != pozycje && oczekiwany < AWalutowe->GetIloscPozycji())
+                    AWalutowe->SetIndeks(oczekiwany);
+            };
+            naTejSamej(GetPozycjeWalutowe());
+            if (FDokumentPowiazany != nullptr && FDokumentPowiazany->CzyZainicjowanoDokumentWalutowy())
+                naTejSamej(FDokumentPowiazany->GetDokumentWalutowy()->Dokument->GetPozycje());
             lp = (FLpWgWierszyWydruku ? porzadkowy : oczekiwany) + 1;
             towId = pozycje->GetTowId();
         }

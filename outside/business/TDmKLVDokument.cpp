@@ -157,7 +157,11 @@ void TDmKLVDokument::WysumujPozycje(bool /*AFlaga*/) {
 }
 
 void TDmKLVDokument::InicjujDokumentWalutowy(TDmKLVDokument* /*AWzor*/, bool /*AFlaga1*/, bool /*AFlaga2*/) {
+    if (FWalutowy) return;
     FWalutowy = std::make_unique<TKLVDokumentWalutowy>(this);
+    // An unsaved document's caller fills the view itself, as the order
+    // import does position by position.
+    if (!GetNowy()) FWalutowy->PrzepiszDaneDokumentu();
 }
 
 AnsiString TDmKLVDokument::GetKodWalutyPlatnosci() const {

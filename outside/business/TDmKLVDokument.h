@@ -175,7 +175,11 @@ class TDmKLVDokument : public TDmKLVElement {
     // view's into its own); the flag is accepted for the callers' sake.
     void WysumujPozycje(bool AFlaga);
 
-    // The currency view, made by InicjujDokumentWalutowy; null before.
+    // The currency view, made by InicjujDokumentWalutowy; null before. A
+    // new view of a stored document holds its currency figures (its
+    // positions' and its totals'), one of an unsaved document starts empty;
+    // a view made before is kept as it is, with what was set in it. The
+    // arguments are accepted for the callers' sake.
     void InicjujDokumentWalutowy(TDmKLVDokument* AWzor, bool AFlaga1, bool AFlaga2);
     TKLVDokumentWalutowy* GetDokumentWalutowy() const { return FWalutowy.get(); }
     // The code of the currency of rate slot ASlot; empty without one.
@@ -287,9 +291,10 @@ class TDmKLVDokument : public TDmKLVElement {
                                          bool AFlaga);
 
     // --- What the purchase, restaurant and commission printouts read --------
-    // A flat-rate farmer's VAT invoice (column FakturaVatRR); the flag is
-    // accepted for the callers' sake.
-    bool CzyFakturaVatRR(bool AFlaga) const;
+    // A flat-rate farmer's VAT invoice. Column FakturaVatRR holds 0 for
+    // none, 1 for one in the current form, 2 for one in the earlier form:
+    // ABiezacyWzor asks for the current form only, false for either.
+    bool CzyFakturaVatRR(bool ABiezacyWzor) const;
     // The shop and its id of the shop copy this document follows; -1 none.
     int GetPoprzedniSklepId() const { return Int("PoprzedniSklepId", -1); }
     int GetPoprzedniSklepDokId() const { return Int("PoprzedniSklepDokId", -1); }

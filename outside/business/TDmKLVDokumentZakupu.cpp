@@ -6,7 +6,10 @@ namespace {
 constexpr int TypRepliki = 65;
 }
 
-bool TDmKLVDokument::CzyFakturaVatRR(bool /*AFlaga*/) const { return Int("FakturaVatRR", 0) != 0; }
+bool TDmKLVDokument::CzyFakturaVatRR(bool ABiezacyWzor) const {
+    const int wzor = Int("FakturaVatRR", 0);
+    return ABiezacyWzor ? wzor == 1 : wzor == 1 || wzor == 2;
+}
 
 TDmKLVDokument* TDmKLVDokument::GetReplikaWskazywana() {
     if (GetTypDok() != TypRepliki || GetPoprzedniDokId() < 1) return nullptr;

@@ -9,13 +9,17 @@
 #include "library/foundation/TxTools.h"
 #include "library/print/TMPrintDocument.h"
 #include "outside/connection/EKLVExceptionBase.h"
+#include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Printer.h"
+#include "platform/Registry.h"
 #include "platform/SysUtils.h"
 
 namespace {
 
 constexpr int MB_OSTRZEZENIE = 48;
+constexpr const char* KluczDrukarki = "SOFTWARE\\VARNHOLT\\KLVWin\\Drukarka";
+constexpr const char* WartoscKataloguAutoPDF = "KatalogAutoPDF";
 constexpr int MaksWariantowNazwy = 1000;
 
 // The empty file a new PDF name was reserved with, removed when nothing was
@@ -28,7 +32,34 @@ bool UsunPustaRezerwacje(const AnsiString& APlik) {
 
 }  // namespace
 
-TDmKLVDrukarka::TDmKLVDrukarka() : FPrinter(std::make_unique<TMPrinter>(nullptr)) { Printer = FPrinter.get(); }
+TDmKLVDrukarka::TDmKLVDrukarka() : FPrinter(std::make_unique<TMPrinter>(nullptr)) {
+    Printer = FPrinter.get();
+    KatalogAutoPDF = ZapisanyKatalogAutoPDF();
+}
+
+AnsiString TDmKLVDrukarka::ZapisanyKatalogAutoPDF() {
+    for (TRegRootKey galaz : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        // A store this process may not read (a service's user without a
+        // configuration folder of its own) or a damaged one holds no
+        // setting: printing goes on, and a PDF that needs the folder is
+        // refused as without one.
+        try {
+            TRegistry rejestr(galaz);
+            if (!rejestr.OpenKeyReadOnly(KluczDrukarki) || rejestr.GetDataType(WartoscKataloguAutoPDF) != rdString)
+                continue;
+            const AnsiString katalog = Trim(rejestr.ReadString(WartoscKataloguAutoPDF));
+            if (!katalog.empty()) return katalog;
+        } catch (const ERegistryException&) {
+        }
+    }
+    return AnsiString();
+}
+
+void TDmKLVDrukarka::ZapiszKatalogAutoPDF(const AnsiString& AKatalog, bool AKomputera) {
+    TRegistry rejestr(AKomputera ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
+    if (!rejestr.OpenKey(KluczDrukarki, true)) throw EKLVExceptionBase(Ansi("Nie można zapisać ustawień drukarki"));
+    rejestr.WriteString(WartoscKataloguAutoPDF, AKatalog);
+}
 
 TDmKLVDrukarka::~TDmKLVDrukarka() = default;
 

@@ -36,8 +36,18 @@ public:
     // Non-zero while the goods buffer must not be refreshed before a print.
     int BlokadaOdswiezania = 0;
     // The folder of the PDF files that printouts write without a target of
-    // their own.
+    // their own; the module starts with the stored setting
+    // (ZapisanyKatalogAutoPDF).
     AnsiString KatalogAutoPDF;
+
+    // The retail program's printer setting of that folder: value
+    // "KatalogAutoPDF" of key "SOFTWARE\VARNHOLT\KLVWin\Drukarka" in the
+    // registry store, the current user's, else the machine's; "" when
+    // neither holds one, or when a store cannot be read.
+    static AnsiString ZapisanyKatalogAutoPDF();
+    // Stores the folder as that setting, the current user's or, with
+    // AKomputera, the machine's.
+    static void ZapiszKatalogAutoPDF(const AnsiString& AKatalog, bool AKomputera = false);
 
     // Whether the system has printers for PDF output (the built-in PDF
     // printer always counts).

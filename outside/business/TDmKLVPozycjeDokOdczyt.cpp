@@ -35,7 +35,8 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
                          sklep + " and PD.SklepDokId = " + dok + " order by PD.Kolejnosc"
                    : "select TowId, Kolejnosc, IloscPlus - IloscMinus as Ilosc, IloscMinus, IleWZgrzewce, Cena, VatId, "
                      "Stawka, "
-                     "CenaPrzedRabatem, RabatProcentowy, Netto, Podatek, Brutto, CenaDet, IloscRzeczywista from PozDok "
+                     "CenaPrzedRabatem, RabatProcentowy, Netto, Podatek, Brutto, CenaDet, IloscRzeczywista, "
+                     "CenaWal, NettoWal, PodatekWal, BruttoWal from PozDok "
                      "where DokId = " +
                          dok + " order by Kolejnosc");
         for (; !q.GetEof(); q.Next()) {
@@ -59,6 +60,15 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
                 p.CenaDet = q.FieldByName("CenaDet")->GetAsFloat();
                 if (!q.FieldByName("IloscRzeczywista")->GetIsNull())
                     p.IloscRzeczywista = q.FieldByName("IloscRzeczywista")->GetAsFloat();
+                // A position of a document in a foreign currency carries its
+                // currency figures; the others leave them null.
+                p.Walutowa = !q.FieldByName("NettoWal")->GetIsNull();
+                if (p.Walutowa) {
+                    p.CenaWal = q.FieldByName("CenaWal")->GetAsFloat();
+                    p.NettoWal = q.FieldByName("NettoWal")->GetAsFloat();
+                    p.PodatekWal = q.FieldByName("PodatekWal")->GetAsFloat();
+                    p.BruttoWal = q.FieldByName("BruttoWal")->GetAsFloat();
+                }
             }
             poNumerze[p.Kolejnosc] = FPozycje.size();
             FPozycje.push_back(p);

@@ -15,6 +15,39 @@ TKLVDokumentWalutowy::TKLVDokumentWalutowy(TDmKLVDokument* ADokumentDomowy)
 
 TKLVDokumentWalutowy::~TKLVDokumentWalutowy() = default;
 
+void TKLVDokumentWalutowy::PrzepiszDaneDokumentu() {
+    Dokument->SetTypDok(FDomowy->GetTypDok());
+    const TDmKLVPozycjeDok* domowe = FDomowy->GetPozycje();
+    TDmKLVPozycjeDok* walutowe = Dokument->GetPozycje();
+    for (int i = 0; i < domowe->GetIloscPozycji(); ++i) {
+        const TKLVPozycjaDok& d = domowe->Pozycja(i);
+        walutowe->Dodaj(d.TowId);
+        TKLVPozycjaDok& w = walutowe->Biezaca();
+        w.TypPozycji = d.TypPozycji;
+        w.VatId = d.VatId;
+        w.Stawka = d.Stawka;
+        w.Ilosc = d.Ilosc;
+        w.IloscMinus = d.IloscMinus;
+        w.IloscOpakowan = d.IloscOpakowan;
+        w.RabatProcentowy = d.RabatProcentowy;
+        w.Kolejnosc = d.Kolejnosc;
+        if (!d.Walutowa) continue;
+        w.CenaNetto = d.CenaWal;
+        // The price before the discount follows from the discount, as the
+        // home position's does.
+        w.CenaPrzedRabatem = d.RabatProcentowy > 0 && d.RabatProcentowy < 100
+                                 ? TfTools::Round(d.CenaWal * 100 / (100 - d.RabatProcentowy), 4)
+                                 : d.CenaWal;
+        w.Netto = d.NettoWal;
+        w.Podatek = d.PodatekWal;
+        w.Brutto = d.BruttoWal;
+    }
+    if (walutowe->GetIloscPozycji() > 0) walutowe->SetIndeks(0);
+    Dokument->SetLiczba("Netto", FDomowy->GetLiczba("NettoWal"));
+    Dokument->SetLiczba("Podatek", FDomowy->GetLiczba("PodatekWal"));
+    Dokument->SetLiczba("Razem", FDomowy->GetLiczba("BruttoWal"));
+}
+
 void TKLVDokumentWalutowy::UtworzPozycjeWalutowaNaPodstawieNowejPozycjiWWalucieDomyslnej(int AIndeks, int /*AOpcje*/) {
     TDmKLVPozycjeDok* domowe = FDomowy->GetPozycje();
     TDmKLVPozycjeDok* walutowe = Dokument->GetPozycje();
@@ -62,7 +95,7 @@ TDateTime TKLVDokumentWalutowy::UstalDateKursuDlaDokumentu(const TDmKLVDokument*
     return kurs != 0 ? kurs : ADokument->GetData();
 }
 
-bool CzyRodzajZakupuWalutowy(int ARodzajZakupu) { return ARodzajZakupu == 2 || ARodzajZakupu == 3; }
+bool CzyRodzajZakupuWalutowy(int ARodzajZakupu) { return ARodzajZakupu >= 2 && ARodzajZakupu <= 5; }
 
 bool CzyDokumentZakupuWWalucieObcej(const TDmKLVDokument* ADokument) {
     switch (ADokument->GetTypDok()) {

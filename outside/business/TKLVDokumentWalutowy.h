@@ -17,6 +17,11 @@ public:
     // The view's document: its positions are the currency positions.
     TDmKLVDokument* Dokument;
 
+    // Fills the view from the home document: a position for each home
+    // position (its goods, rate, quantities and discount, and the currency
+    // price and amounts it carries) and the currency totals.
+    void PrzepiszDaneDokumentu();
+
     // Makes the currency position for the home position at AIndeks (the
     // second argument is accepted for the callers' sake) and makes it the
     // current one of the view.
@@ -42,8 +47,10 @@ private:
     std::unique_ptr<TDmKLVDokument> FDokument;
 };
 
-// Whether a purchase kind is one made in a foreign currency (2 an import,
-// 3 an intra-community acquisition).
+// Whether a purchase kind is one made in a foreign currency: 2 and 3 the
+// intra-community acquisitions of goods and of services, 4 one at the zero
+// rate, 5 an import. Kinds 6 and 7, which print templates of their own,
+// are home-currency purchases.
 bool CzyRodzajZakupuWalutowy(int ARodzajZakupu);
 // Whether the document is a purchase (types 2, 4, 26, 31, 32) paid in a
 // foreign currency.

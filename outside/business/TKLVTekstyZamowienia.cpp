@@ -42,5 +42,13 @@ AnsiString NazwaStatusuZamOdb(int AStatus) {
 }
 
 bool CzyDokumentSprzedazyWWalucieObcej(const TDmKLVDokument* ADokument) {
-    return ADokument && ADokument->GetDokumentWalutowy() != nullptr;
+    if (ADokument == nullptr) return false;
+    if (ADokument->GetDokumentWalutowy() != nullptr) return true;
+    switch (ADokument->GetTypDok()) {
+        case 33:
+        case 34:
+        case 40:
+        case 49: return ADokument->GetWalIdPlatnosci() >= 0;
+        default: return false;
+    }
 }

@@ -17,5 +17,7 @@ AnsiString ZakodujZaplaconoZaZamowienie(bool AZaplacono);
 bool DekodujZaplaconoZaZamowienie(const AnsiString& ATekst);
 // The display name of an order state (TKLVStatusZamOdb).
 AnsiString NazwaStatusuZamOdb(int AStatus);
-// A sale document held in a foreign currency: one with a currency view.
+// A sale document held in a foreign currency: a sale (types 33, 34, 40
+// and 49) paid in a currency of its own (WalIdPlatnosci set), or any
+// document that has a currency view already.
 bool CzyDokumentSprzedazyWWalucieObcej(const TDmKLVDokument* ADokument);

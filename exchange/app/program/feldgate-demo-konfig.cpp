@@ -3,7 +3,9 @@
 // archive copies), no FTP, an export every EXPORT seconds and an import
 // every IMPORT seconds; waiting orders realised before each export, and
 // every change of an order's state confirmed to the shop, a realised one
-// with its realising document printed to PDF into the folder "pdf".
+// with its realising document printed to PDF into the folder "pdf". It also
+// stores the printer setting of the folder that PDFs mailed to customers
+// are printed into, "pdf-email", in the registry store.
 //
 //   feldgate-demo-konfig CONNECTION FOLDER [EXPORT [IMPORT]]
 //
@@ -16,6 +18,7 @@
 
 #include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/SkIntKLVKonfig.h"
+#include "outside/business/TDmKLVDrukarka.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -30,7 +33,8 @@ int main(int argc, char** argv) {
     const int eksport = argc > 3 ? std::atoi(argv[3]) : 60;
     const int import = argc > 4 ? std::atoi(argv[4]) : 70;
     const std::string folder = argv[2];
-    for (const char* pod : {"", "/archiwum", "/stan", "/zamowienia", "/pdf"}) mkdir((folder + pod).c_str(), 0755);
+    for (const char* pod : {"", "/archiwum", "/stan", "/zamowienia", "/pdf", "/pdf-email"})
+        mkdir((folder + pod).c_str(), 0755);
     try {
         TKLVBazaDanych::LangInit();
         TKLVBazaDanych baza(21, "demo", 0);
@@ -70,8 +74,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "feldgate-demo-konfig: not connected\n");
             return 1;
         }
+        // The retail program's printer setting: where the PDFs a customer
+        // is mailed are printed (with WysylajPotwPdfEMail on).
+        TDmKLVDrukarka::ZapiszKatalogAutoPDF(Utf8ToAnsi(folder + "/pdf-email"));
         std::printf("exchange configuration stored: folder %s, export every %d s, import every %d s\n", folder.c_str(),
                     eksport, import);
+        std::printf("printer setting stored: PDFs for mail into %s/pdf-email\n", folder.c_str());
         return 0;
     } catch (const Exception& e) {
         std::fprintf(stderr, "feldgate-demo-konfig: %s\n", AnsiToUtf8(e.GetAnsiMessage()).c_str());

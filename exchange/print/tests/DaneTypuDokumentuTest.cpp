@@ -523,7 +523,7 @@ TEST_P(DaneTypuDokumentu, TheOtherTypesTakeTheirStoredRateAndADocumentWithoutOne
         {43, nullptr, false, 1.0L, false},
         {15, "3.9", false, 3.9L, true},
         {40, "4.2", true, 4.2L, true},
-        {49, "4.2", false, 1.0L, false},  // a sale in the home currency
+        {49, "4.2", false, 4.2L, true},  // paid in euro: a foreign sale, with or without a view
         {1, "4.2", true, 4.2L, true},
         {1, "4.2", false, 1.0L, false},
         {2, "4.2", false, 1.0L, false},  // not one of these types
@@ -543,6 +543,12 @@ TEST_P(DaneTypuDokumentu, TheOtherTypesTakeTheirStoredRateAndADocumentWithoutOne
         EXPECT_NEAR(static_cast<double>(m.FKurs), static_cast<double>(p.Oczekiwany), 1e-9);
         EXPECT_EQ(m.FDataKursu, p.DataKursu ? EncodeDate(2026, 6, 3) : EncodeDate(2026, 6, 20));
     }
+    // A sale paid in the home currency takes no rate, whatever its rates
+    // hold.
+    const int krajowa = Zapisz(49, "ZO/1", 20);
+    UstawKurs(krajowa, 2, "4.2");
+    Sesja->Exec("update Dok set WalIdPlatnosci = null where DokId = " + IntToStr(krajowa));
+    EXPECT_EQ(Przygotuj(krajowa).FKurs, 1.0L);
     // Without a euro rate in the currency list the 0 stays.
     Sesja->Exec("update Waluta set Kurs = 0 where Kod = 'EUR'");
     const int zepsuty = Zapisz(33, "FV/0");

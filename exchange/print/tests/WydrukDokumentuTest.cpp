@@ -12,7 +12,10 @@
 #include "library/foundation/TMCfgParam.h"
 #include "library/print/tests/CupsTestServer.h"
 #include "library/print/tests/PrintTestSupport.h"
+#include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVDrukarka.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
+#include "outside/business/TKLVDokumentWalutowy.h"
 #include "platform/tests/DrawingTestSupport.h"
 
 using namespace wydruktest;
@@ -131,6 +134,134 @@ TEST_P(WydrukDokumentu, EachPrintedCopyCarriesItsOwnCopyBlock) {
     serwer.RemoveAllQueues();
 }
 
+TEST_P(WydrukDokumentu, AStoredSaleInAForeignCurrencyPrintsItsCurrencyFigures) {
+    Definicje("FODB;Faktura;Faktura sprzedazy\r\nFODBWAL;FakturaWal;Faktura walutowa\r\n");
+    ZapiszWzor(Folder / "Dokumenty/FakturaWal.rvp",
+               {{"TNaglowek", {{"W", "Faktura %NrDok kurs %WalutaKurs %KursyKodWalutyLubPLN(0)"}}},
+                {"TLinie", {{"_W_", "%PozLP. %PozNazwa %PozPrec(WALCENAN) %PozKwota(WALNETTO) / %PozKwota(NETTO)"}}},
+                {"TPodsumowanie", {{"W", "Razem %Kwota(WALNETTO) + %Kwota(WALPODATEK) = %Kwota(WALBRUTTO)"}}}});
+    // A sale in euro at 4.0, made as the order import makes one: each
+    // position priced in the currency, the home figures following.
+    //   goods 1: 25.00 less 10 % x 2, 23 %: EUR net 45.00, tax 10.35; PLN net 180.00
+    //   goods 3:  2.50 x 3, 8 %:             EUR net  7.50, tax  0.60; PLN net  30.00
+    TDmKLVDokument* dok = ZapisanyDokument(33, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetNrDok("FV/7/2026");
+        ADok.SetWalIdPlatnosci(2);
+        ADok.GetKursy()->SetWalId(0, 2);
+        ADok.GetKursy()->SetKurs(0, 4.0L);
+        ADok.GetKursy()->SetData(0, EncodeDate(2026, 3, 4));
+        ADok.InicjujDokumentWalutowy(nullptr, false, false);
+        TKLVDokumentWalutowy* waluta = ADok.GetDokumentWalutowy();
+        const struct {
+            int TowId, VatId, Stawka;
+            double Cena, Ilosc, Rabat;
+        } pozycje[] = {{1, 1, 2300, 25, 2, 10}, {3, 2, 800, 2.5, 3, 0}};
+        for (const auto& p : pozycje) {
+            ADok.GetPozycje()->Dodaj(p.TowId);
+            ADok.GetPozycje()->Biezaca().VatId = p.VatId;
+            ADok.GetPozycje()->Biezaca().Stawka = p.Stawka;
+            waluta->UtworzPozycjeWalutowaNaPodstawieNowejPozycjiWWalucieDomyslnej(ADok.GetPozycje()->GetIndeks(), 0);
+            waluta->UstawPozycjeJakFaktureWWalucie(p.Cena, p.Ilosc, p.Rabat, 0, 0);
+        }
+        ADok.WysumujPozycje(false);
+    });
+    // Read back, the document has no currency view until the printout
+    // makes one from what it stored.
+    ASSERT_FALSE(dok->CzyZainicjowanoDokumentWalutowy());
+    const std::string plik = Folder / "faktura-wal.txt";
+    EXPECT_EQ(S(Drukuj(dok, TDmKLVWydrukDok::TrybPlikTekstowy, plik.c_str())), "");
+    const std::string tekst = FileBytes(plik);
+    for (const char* oczekiwane : {"Faktura FV/7/2026 kurs 4,0000 EUR", "1. Maka 22,5000 45,00 / 180,00",
+                                   "2. Sol 2,5000 7,50 / 30,00", "Razem 52,50 + 10,95 = 63,45"})
+        EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
+
+    // Paid in the home currency, the same document prints by the home
+    // template.
+    Sesja->Exec("update Dok set WalIdPlatnosci = null where DokId = " + IntToStr(dok->GetId()));
+    auto krajowa = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    krajowa->Odczytaj(dok->GetId());
+    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp", {{"TNaglowek", {{"W", "Krajowa %NrDok"}}}});
+    const std::string drugi = Folder / "faktura.txt";
+    Drukuj(krajowa.get(), TDmKLVWydrukDok::TrybPlikTekstowy, drugi.c_str());
+    EXPECT_NE(FileBytes(drugi).find("Krajowa FV/7/2026"), std::string::npos) << FileBytes(drugi);
+    EXPECT_FALSE(krajowa->CzyZainicjowanoDokumentWalutowy());
+}
+
+TEST_P(WydrukDokumentu, APurchaseInvoiceAndItsCorrectionPrintByTheirVatRrFormOrTheirPurchaseKind) {
+    struct TPrzypadek {
+        int VatRR;      // 0 none, 1 the current form, 2 the earlier one
+        int Rodzaj;     // the purchase kind
+        int Platnik;    // the payer's id; the customer is 2
+        int Znaczenie;  // a document text holding Tekst; 0 none
+        const char* Tekst;
+        const char* Faktura;  // the template of type 31, "" none
+        const char* Korekta;  // of type 32
+    };
+    const TPrzypadek przypadki[] = {
+        // The VAT-RR forms come before the purchase kinds.
+        {1, 4, -1, 212, "PL5260300291", "VATRR", "KORRR"},
+        {1, 0, -1, 93, "ABC123", "VATRR", "KORRR"},
+        {1, 0, -1, 0, "", "VATRR_02", "KORRR_02"},
+        {1, 0, -1, 212, "   ", "VATRR_02", "KORRR_02"},  // blanks alone name nobody
+        // A payer of its own: only the payer's identifier counts.
+        {1, 0, 5, 212, "PL5260300291", "VATRR_02", "KORRR_02"},
+        {1, 0, 5, 213, "PL5260300291", "VATRR", "KORRR"},
+        {1, 0, 5, 162, "ABC123", "VATRR", "KORRR"},
+        // A payer id of 0, or the customer's own, is no payer of its own.
+        {1, 0, 0, 213, "PL5260300291", "VATRR_02", "KORRR_02"},
+        {1, 0, 2, 212, "PL5260300291", "VATRR", "KORRR"},
+        {2, 4, -1, 0, "", "VATRR_03", "KORRR_03"},
+        // The purchase kinds.
+        {0, 4, -1, 0, "", "FW_V0", "FKORW_V0"},
+        {0, 5, -1, 0, "", "FWIMP", "FKORWIMP"},
+        {0, 2, -1, 0, "", "FWEWN", "FKORWEWN"},
+        {0, 3, -1, 0, "", "FWEWN", "FKORWEWN"},
+        {0, 6, -1, 0, "", "FDOO", "FKORDOO"},
+        {0, 7, -1, 0, "", "FDPP", "FKORDPP"},
+        // None of them: nothing to print by.
+        {0, 0, -1, 212, "PL5260300291", "", ""},
+        {0, 1, -1, 0, "", "", ""},
+        {0, 8, -1, 0, "", "", ""},
+    };
+    Wykazy->Parametr(69, true)->SetAsInteger(1);
+    for (const TPrzypadek& p : przypadki) {
+        for (int typ : {31, 32}) {
+            SCOPED_TRACE(std::to_string(typ) + " RR " + std::to_string(p.VatRR) + " kind " + std::to_string(p.Rodzaj) +
+                         " payer " + std::to_string(p.Platnik) + " text " + std::to_string(p.Znaczenie));
+            auto d = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+            d->OtworzNowy();
+            d->SetTypDok(typ);
+            d->SetKontrId(2);
+            d->SetPlatnikId(p.Platnik);
+            d->SetInt("FakturaVatRR", p.VatRR);
+            d->SetRodzajZakupu(p.Rodzaj);
+            if (p.Znaczenie > 0) d->SetTekst(p.Znaczenie, p.Tekst);
+            TDmKLVWydrukDok m(d.get(), false);
+            int rodzaj = -1, scalanie = -1;
+            AnsiString szablon;
+            m.UstalRodzajWydruku(rodzaj, scalanie, szablon);
+            const std::string oczekiwany = typ == 31 ? p.Faktura : p.Korekta;
+            EXPECT_EQ(S(szablon), oczekiwany);
+            EXPECT_EQ(rodzaj, oczekiwany.empty() ? 0 : 6);
+            EXPECT_EQ(scalanie, 0);
+        }
+    }
+    // Printed, such an invoice is refused as a kind without a printout.
+    auto zadna = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+    zadna->OtworzNowy();
+    zadna->SetTypDok(31);
+    zadna->SetRodzajZakupu(1);
+    EXPECT_EQ(KodBledu([&] { Drukuj(zadna.get(), TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()); }), 4003);
+    EXPECT_TRUE(std::filesystem::is_empty(Folder / "pdf"));
+    // With a template of its own it prints.
+    zadna->SetRodzajZakupu(6);
+    Definicje("FDOO;Faktura;Faktura zakupu\r\n");
+    const std::string plik = S(Drukuj(zadna.get(), TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str(), "fz"));
+    EXPECT_EQ(plik, Folder / "pdf/fz.pdf");
+    EXPECT_TRUE(std::filesystem::exists(plik));
+}
+
 TEST_P(WydrukDokumentu, ChoicesThatPrintNothing) {
     TDmKLVDokument* dok = ZapisanaFaktura();
     // Two templates and a mode that would ask which: without a window the
@@ -171,6 +302,9 @@ TEST_P(WydrukDokumentu, TheKindChoosesThePrintKindTheTemplateAndTheMerge) {
         {51, "FormaPlat", 1, 6, 0, "PLP"},
         {2, "WalIdPlatnosci", 2, 6, 1, "PZWAL"},
         {26, "", 0, 4, 1, "ROZBDOST"},
+        {31, "RodzajZakupu", 6, 6, 0, "FDOO"},
+        {32, "FakturaVatRR", 2, 6, 0, "KORRR_03"},
+        {31, "", 0, 0, 0, ""},  // neither VAT-RR nor a purchase kind with a printout
         {8, "InterpretacjaZwrotu", 5, 6, 0, "ZWPAR450"},
         {9, "PlanProdukcjiId", 3, 6, 1, "PWProd"},
         {80, "", 0, 6, 0, "ROZBWYDSP"},

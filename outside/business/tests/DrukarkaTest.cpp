@@ -1,7 +1,7 @@
 // The hub's printer module: PDF files named after the job in the automatic
 // PDF folder without overwriting another printout's file, the set-up call
-// before each output, and the refusals of a PDF output that would write
-// nothing.
+// before each output, the refusals of a PDF output that would write
+// nothing, and the folder taken from the stored printer setting.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,4 +92,54 @@ TEST(DmKLVDrukarka, PdfOutputSetsThePrinterUpAndRefusesWhatWouldWriteNothing) {
     EXPECT_THROW(drukarka.EksportujDoPDF(mpoGraphic, build, "Wydruk", "FV 1/2024", 1, false, false), Exception);
     EXPECT_FALSE(std::filesystem::exists(folder / "pdf/FV 1_2024_2.pdf"));
     EXPECT_EQ(setUps, 5);
+}
+
+TEST(DmKLVDrukarka, TheAutomaticPdfFolderIsTheStoredPrinterSetting) {
+    const struct {
+        const char* Uzytkownik;  // the user's stored folder; null none
+        const char* Komputer;    // the machine's
+        const char* Oczekiwany;
+    } cases[] = {
+        {nullptr, nullptr, ""},
+        {"/srv/pdf", nullptr, "/srv/pdf"},
+        {nullptr, "/var/pdf", "/var/pdf"},
+        {"/srv/pdf", "/var/pdf", "/srv/pdf"},  // the user's own comes first
+        {"  ", "/var/pdf", "/var/pdf"},        // a blank setting sets nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Uzytkownik ? c.Uzytkownik : "-") + " " + (c.Komputer ? c.Komputer : "-"));
+        TTestFolder folder;
+        if (c.Uzytkownik) TDmKLVDrukarka::ZapiszKatalogAutoPDF(c.Uzytkownik);
+        if (c.Komputer) TDmKLVDrukarka::ZapiszKatalogAutoPDF(c.Komputer, true);
+        EXPECT_EQ(TDmKLVDrukarka::ZapisanyKatalogAutoPDF(), c.Oczekiwany);
+        TDmKLVDrukarka drukarka;
+        EXPECT_EQ(drukarka.KatalogAutoPDF, c.Oczekiwany);
+    }
+    // A value of another type is no folder.
+    TTestFolder folder;
+    TRegistry rejestr;
+    ASSERT_TRUE(rejestr.OpenKey("SOFTWARE\\VARNHOLT\\KLVWin\\Drukarka", true));
+    rejestr.WriteInteger("KatalogAutoPDF", 7);
+    EXPECT_EQ(TDmKLVDrukarka::ZapisanyKatalogAutoPDF(), "");
+    // Nor is a store that cannot be read.
+    TDmKLVDrukarka::ZapiszKatalogAutoPDF("/var/pdf", true);
+    std::ofstream(TRegistry::HiveFile(HKEY_CURRENT_USER), std::ios::trunc) << "not a store";
+    EXPECT_EQ(TDmKLVDrukarka::ZapisanyKatalogAutoPDF(), "/var/pdf");
+    std::ofstream(TRegistry::HiveFile(HKEY_LOCAL_MACHINE), std::ios::trunc) << "not a store";
+    EXPECT_EQ(TDmKLVDrukarka::ZapisanyKatalogAutoPDF(), "");
+    std::filesystem::remove(TRegistry::HiveFile(HKEY_CURRENT_USER));
+    std::filesystem::remove(TRegistry::HiveFile(HKEY_LOCAL_MACHINE));
+
+    // The stored folder serves a PDF output without a target of its own.
+    std::filesystem::create_directories(folder / "auto");
+    TDmKLVDrukarka::ZapiszKatalogAutoPDF((folder / "auto").c_str());
+    TDmKLVDrukarka drukarka;
+    EXPECT_TRUE(drukarka.SprawdzCzyKatalogAutoPDFIstnieje(false));
+    drukarka.Printer->SetOnPDFPrint(
+        [&](TObject*, const AnsiString& file, int, int, bool) { std::ofstream(file) << "%PDF-1.4"; });
+    auto band = GraphicTextBand("Faktura");
+    const std::string plik = drukarka.EksportujDoPDFKLV(
+        mpoGraphic, [&](TMPrintDocument* doc) { AddRecords(doc, band.get(), 1); }, "Wydruk", "FV 2/2024", 1, "");
+    EXPECT_EQ(plik, folder / "auto/FV 2_2024.pdf");
+    EXPECT_EQ(FileBytes(plik), "%PDF-1.4");
 }

@@ -30,6 +30,7 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/tests/SmtpTestServer.h"
 #include "outside/retaildb/TKLVReplikacjaSklepu.h"
+#include "platform/Registry.h"
 
 namespace {
 
@@ -181,10 +182,14 @@ protected:
                                 {"BPodsumowanie", {{"W", "Razem brutto %KwotaFormat(BRUTTO)"}}}});
         Baza->Wykonaj("update Kontrahent set EMail = 'klient@example.test' where KontrId = 2");
         TDmKlvMail::UstawKonto(Smtp.Account());
+        // The folder of the mailed PDFs is the retail program's printer
+        // setting, which the session's printer module reads.
+        TRegistry::SetStoreRoot(Folder.Plik("rejestr"));
+        TDmKLVDrukarka::ZapiszKatalogAutoPDF(Folder.Plik("auto-pdf"));
     }
     void PoInicjacji() override {
         TDmKLVDrukarka* drukarka = Sesja->Wykazy->GetDmDrukarka();
-        drukarka->KatalogAutoPDF = Folder.Plik("auto-pdf");
+        ASSERT_EQ(AnsiToUtf8(drukarka->KatalogAutoPDF), Folder.Plik("auto-pdf"));
         // The test program has no PDF library beside it; the programs'
         // folder has, as an installed program's own folder would.
         Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
@@ -194,6 +199,7 @@ protected:
         Sesja.reset();
         TFmKLVWydrukDok::UstawKatalogProgramu("");
         TDmKlvMail::UstawKonto({});
+        TRegistry::SetStoreRoot("");
     }
     static void Zapisz(const std::string& Sciezka, const std::string& Tresc) {
         FILE* f = fopen(Sciezka.c_str(), "wb");

@@ -113,6 +113,8 @@ protected:
         chmod(polaczenia.c_str(), 0600);
         setenv("KELVORA_POLACZENIA", polaczenia.c_str(), 1);
         setenv("LOGS_DIRECTORY", F->Sciezka().c_str(), 1);
+        // The demo's settings go into a registry store of the test's own.
+        setenv("BRASSEL_REGISTRY_ROOT", F->Plik("rejestr").c_str(), 1);
         // The demo's own steps, with the sizes the demo gives.
         ASSERT_EQ(Czekaj(Uruchom({Program("klvretail-demo"), "sqlite", F->Plik("retail.sqlite"), "--towary", "500",
                                   "--kontrahenci", "100", "--zamowienia", "20"})),
@@ -134,6 +136,7 @@ protected:
     }
     static void TearDownTestSuite() {
         unsetenv("KELVORA_POLACZENIA");
+        unsetenv("BRASSEL_REGISTRY_ROOT");
         delete Log;
         delete F;
     }
