@@ -29,7 +29,8 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
         TKMQuery q(nullptr);
         Otworz(ABaza, q,
                kopia
-                   ? "select ST.TowId, PD.Kolejnosc, PD.IloscPlus - PD.IloscMinus as Ilosc, PD.IleWZgrzewce "
+                   ? "select ST.TowId, PD.Kolejnosc, PD.IloscPlus - PD.IloscMinus as Ilosc, PD.IleWZgrzewce, "
+                     "PD.Cena, PD.Stawka, PD.Netto, PD.Podatek, PD.Brutto "
                      "from SklepPozDok PD left join SklepTowar ST on ST.SklepId = PD.SklepId and "
                      "ST.SklepTowId = PD.SklepTowId where PD.SklepId = " +
                          sklep + " and PD.SklepDokId = " + dok + " order by PD.Kolejnosc"
@@ -45,9 +46,19 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
             p.Kolejnosc = q.FieldByName("Kolejnosc")->GetAsInteger();
             p.Ilosc = q.FieldByName("Ilosc")->GetAsFloat();
             p.IleWZgrzewce = q.FieldByName("IleWZgrzewce")->GetAsFloat();
-            // A central position keeps its prices and amounts; a shop copy's
-            // table has none.
-            if (!kopia) {
+            // A shop copy's position keeps its price and amounts (null where
+            // the shop sent none); a central one keeps its full figures.
+            if (kopia) {
+                auto liczba = [&q](const char* APole) {
+                    TMField* pole = q.FieldByName(APole);
+                    return pole->GetIsNull() ? 0.0 : pole->GetAsFloat();
+                };
+                p.CenaNetto = liczba("Cena");
+                p.Stawka = q.FieldByName("Stawka")->GetIsNull() ? 0 : q.FieldByName("Stawka")->GetAsInteger();
+                p.Netto = liczba("Netto");
+                p.Podatek = liczba("Podatek");
+                p.Brutto = liczba("Brutto");
+            } else {
                 p.IloscMinus = q.FieldByName("IloscMinus")->GetAsFloat();
                 p.CenaNetto = q.FieldByName("Cena")->GetAsFloat();
                 p.VatId = q.FieldByName("VatId")->GetIsNull() ? -1 : q.FieldByName("VatId")->GetAsInteger();

@@ -89,10 +89,10 @@ bool TKLVRealizacjaZamowieniaOdb::Realizuj(TDmKLVDokument* AZamowienie) {
                     "), Razem = (select Z.Razem from Dok Z where Z.DokId = " + IntToStr(zamId) +
                     ") where DokId = " + IntToStr(id));
         db->ExecSQL(
-            "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
-            "select " +
+            "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId, Stawka, "
+            "Netto, Podatek, Brutto) select " +
             IntToStr(id) +
-            ", Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId "
+            ", Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId, Stawka, Netto, Podatek, Brutto "
             "from PozDok where DokId = " +
             IntToStr(zamId));
         AZamowienie->SetTekst(KLV_ZNTX_DOKUMENT_REALIZUJACY, IntToStr(id));

@@ -72,8 +72,9 @@ void TKLVReplikacjaSklepu::SkopiujZamowienie(int ADokId) {
 void TKLVReplikacjaSklepu::SkopiujPozycje(int ADokId) {
     FBaza->ExecSQL(
         "insert into SklepPozDok (SklepId, SklepDokId, Kolejnosc, SklepTowId, IloscPlus, IloscMinus, "
-        "IleWZgrzewce) select ST.SklepId, P.DokId, P.Kolejnosc, ST.SklepTowId, P.IloscPlus, P.IloscMinus, "
-        "P.IleWZgrzewce from PozDok P, SklepTowar ST where P.DokId = " +
+        "IleWZgrzewce, Cena, Stawka, Netto, Podatek, Brutto) select ST.SklepId, P.DokId, P.Kolejnosc, "
+        "ST.SklepTowId, P.IloscPlus, P.IloscMinus, P.IleWZgrzewce, P.Cena, P.Stawka, P.Netto, P.Podatek, "
+        "P.Brutto from PozDok P, SklepTowar ST where P.DokId = " +
         Liczba(ADokId) + " and ST.SklepId = " + Liczba(FSklepId) + " and ST.TowId = P.TowId");
 }
 

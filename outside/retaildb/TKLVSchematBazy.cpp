@@ -162,7 +162,9 @@ const std::vector<TTabela>& Tabele() {
          "SklepId, SklepDokId, Kolejnosc, GrupaAkcId",
          {}},
         {"SklepPozDok",
-         "SklepId I, SklepDokId I, Kolejnosc I, SklepTowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F",
+         "SklepId I, SklepDokId I, Kolejnosc I, SklepTowId I, IloscPlus F, IloscMinus F, IleWZgrzewce F, "
+         // The position's price and amounts as the shop's document has them.
+         "Cena F, Stawka I, Netto F, Podatek F, Brutto F",
          "SklepId, SklepDokId, Kolejnosc",
          {}},
         {"Parametr", "Nr I, Wartosc T255, Zmiana D", "Nr", {}},
