@@ -7,6 +7,7 @@
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintField.h"
 #include "library/print/TMPrintProject.h"
+#include "library/print/TMPrintRow.h"
 #include "library/print/TMPrintStyle.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
@@ -28,7 +29,7 @@ int ColumnIndex(TMPrintBand* band, int index) {
 }
 
 TMPrintRow* RowNamed(TMPrintBand* band, const std::string& name) {
-    TMPrintRow* row = band->RowByName(Utf8ToAnsi(name));
+    TMPrintRow* row = band->Rows()->Find(Utf8ToAnsi(name));
     if (row == nullptr) Fail("no row " + name);
     return row;
 }
@@ -75,7 +76,7 @@ void TBandTemplateDescription::Line(const std::string& line) {
     } else if (command == "use") {
         std::string name;
         in >> name;
-        FStyle = Need()->Styles()->ByName(Utf8ToAnsi(name));
+        FStyle = Need()->Styles()->Find(Utf8ToAnsi(name));
         if (FStyle == nullptr) Fail("no style " + name);
     } else if (command == "columns") {
         int width = 0;
