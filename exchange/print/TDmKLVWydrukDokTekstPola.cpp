@@ -81,6 +81,10 @@ bool DataZrodla(K& k, TZrodloDaty AZrodlo, TDateTime& AData) {
 void PoleDaty(K& k) {
     TDateTime data = 0;
     if (k.Dok() == nullptr || !DataZrodla(k, static_cast<TZrodloDaty>(k.Slowo.Arg / 10), data)) return;
+    // A date the document never had (a sale date left empty, no change
+    // recorded) is stored as 0: it prints "-", as every empty date of the
+    // printout does, never as the calendar's day 0.
+    if (data < 0.1) return k.Dopisz("-");
     const int czesc = k.Slowo.Arg % 10;
     if (czesc == 4) return k.Dopisz(Data(data));
     if (czesc == 5) return k.Dopisz(Czas(data));

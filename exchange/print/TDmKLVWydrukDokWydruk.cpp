@@ -413,8 +413,6 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         FWlasneRekordy.push_back(std::move(wlasny));
         return ARekord;
     };
-    // The head office keeps no copies of the shops' users and warehouses:
-    // a shop's document prints without them.
     // The issuer: the shop whose copy this is, else the installation's own
     // shop.
     auto wystawca = [&]() -> TDmKLVKontrahent* {
@@ -435,6 +433,15 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
             FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());
         if (FDokument->GetMagId() >= 0) FMagazyn = czytaj(new TDmKLVMagazyn(nullptr, wykazy), FDokument->GetMagId());
         WczytajKaseIKonto();
+    } else if (FDokument->GetSklepUzId() >= 0) {
+        // A shop's document names the shop's own user, kept at the head
+        // office as that shop's copy. The head office keeps no copies of
+        // the shops' warehouses, cash desks or accounts: a shop's document
+        // prints without them.
+        auto uzytkownik = std::make_unique<TDmKLVUzytkownik>(nullptr, wykazy);
+        uzytkownik->OdczytajKopieZeSklepu(FDokument->GetSklepIdKopii(), FDokument->GetSklepUzId(), false);
+        FUzytkownik = uzytkownik.get();
+        FWlasneRekordy.push_back(std::move(uzytkownik));
     }
     WczytajFirme();
     // A sale in a foreign currency prints its currency figures from the

@@ -110,6 +110,11 @@ void TKLVReplikacjaSklepu::ZwrocRealizacje(int ADokId, int ARealizujacyId) {
         "where D.DokId = " +
         wz + " and not exists (select 1 from SklepDok SD where SD.SklepId = " + sklep +
         " and SD.SklepDokId = D.DokId)");
+    // The shop's copy names the shop's user, whose copy comes with it.
+    FBaza->ExecSQL("insert into SklepUzytkownik (SklepId, SklepUzId, Login, Nazwisko, NrKasjera) select " + sklep +
+                   ", U.UzId, U.Login, U.Nazwisko, U.NrKasjera from Uzytkownik U, Dok D where D.DokId = " + wz +
+                   " and U.UzId = D.UzId and not exists (select 1 from SklepUzytkownik SU where SU.SklepId = " + sklep +
+                   " and SU.SklepUzId = U.UzId)");
     FBaza->ExecSQL("delete from SklepPozDok where SklepId = " + sklep + " and SklepDokId = " + wz);
     SkopiujPozycje(ARealizujacyId);
     // Each realising position realises the order position of its number,

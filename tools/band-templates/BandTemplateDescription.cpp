@@ -7,6 +7,7 @@
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintField.h"
 #include "library/print/TMPrintProject.h"
+#include "library/print/TMPrintRow.h"
 #include "library/print/TMPrintStyle.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
@@ -25,6 +26,12 @@ double ReadNumber(std::istream& in) {
 int ColumnIndex(TMPrintBand* band, int index) {
     if (index < 0 || index >= band->Columns()->Count()) Fail("no column " + std::to_string(index));
     return index;
+}
+
+TMPrintRow* RowNamed(TMPrintBand* band, const std::string& name) {
+    TMPrintRow* row = band->Rows()->Find(Utf8ToAnsi(name));
+    if (row == nullptr) Fail("no row " + name);
+    return row;
 }
 
 }  // namespace
@@ -69,7 +76,8 @@ void TBandTemplateDescription::Line(const std::string& line) {
     } else if (command == "use") {
         std::string name;
         in >> name;
-        FStyle = Need()->Styles()->ByName(Utf8ToAnsi(name));
+        FStyle = Need()->Styles()->Find(Utf8ToAnsi(name));
+        if (FStyle == nullptr) Fail("no style " + name);
     } else if (command == "columns") {
         int width = 0;
         while (in >> width) Need()->Columns()->Add()->SetWidth(width);
@@ -80,7 +88,7 @@ void TBandTemplateDescription::Line(const std::string& line) {
     } else if (command == "row") {
         std::string name;
         int height = 0, lines = 1;
-        in >> name >> height;
+        if (!(in >> name >> height)) Fail("a row name and height expected");
         if (!(in >> lines)) lines = 1;
         TMPrintRow* row = Need()->Rows()->Add();
         row->SetName(Utf8ToAnsi(name));
@@ -89,27 +97,32 @@ void TBandTemplateDescription::Line(const std::string& line) {
     } else if (command == "field") {
         std::string row, align;
         int first = 0, last = 0;
-        in >> row >> first >> last >> align;
+        if (!(in >> row >> first >> last >> align)) Fail("a row, two columns and an alignment expected");
+        if (align != "left" && align != "right" && align != "center") Fail("unknown alignment " + align);
         std::string text;
         std::getline(in >> std::ws, text);
         AddField(row, first, last, align, text);
     } else if (command == "valign") {
         std::string where;
         in >> where;
+        if (where != "top" && where != "center" && where != "bottom") Fail("unknown alignment " + where);
         FAlignmentV = where == "center" ? maCenter : where == "bottom" ? maRightBottom : maLeftTop;
     } else if (command == "span") {
         std::string row;
         in >> row;
-        LastField()->SetRowEnd(FBand->RowByName(Utf8ToAnsi(row)));
-    } else if (command == "frame") {
+        TMPrintField* field = LastField();
+        field->SetRowEnd(RowNamed(FBand.get(), row));
+    } else if (command == "frame" || command == "textframe") {
         std::string sides;
         in >> sides;
+        if (sides.empty()) Fail("frame sides expected");
         TMPrintField* field = LastField();
         const std::string letters = "ltrb";
         for (char c : sides) {
             const size_t side = letters.find(c);
             if (side == std::string::npos) Fail(std::string("no frame side ") + c);
-            field->SetFrame(static_cast<int>(side), 1);
+            if (command == "frame") field->SetFrame(static_cast<int>(side), 1);
+            else field->SetTextFrame(static_cast<int>(side), 1);
         }
     } else if (command == "define") {
         std::string text;
@@ -177,10 +190,13 @@ void TBandTemplateDescription::AddField(const std::string& rowName, int first, i
     TMPrintBand* band = Need();
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
         text.replace(at, 2, "\n");
+    TMPrintColumn* firstColumn = band->Columns()->GetColumns(ColumnIndex(band, first));
+    TMPrintColumn* lastColumn = band->Columns()->GetColumns(ColumnIndex(band, last));
+    if (last < first) Fail("the last column before the first");
+    TMPrintRow* row = RowNamed(band, rowName);
     TMPrintField* field = band->Fields()->Add();
-    field->SetColBegin(band->Columns()->GetColumns(ColumnIndex(band, first)));
-    field->SetColEnd(band->Columns()->GetColumns(ColumnIndex(band, last)));
-    TMPrintRow* row = band->RowByName(Utf8ToAnsi(rowName));
+    field->SetColBegin(firstColumn);
+    field->SetColEnd(lastColumn);
     field->SetRowBegin(row);
     field->SetRowEnd(row);
     field->SetAlignmentH(align == "right" ? maRightBottom : align == "center" ? maCenter : maLeftTop);

@@ -33,6 +33,9 @@
 //                                  the field's outermost column or row on
 //                                  that side, so rules are thin columns and
 //                                  rows of their own
+//   textframe SIDES                the same for text mode, where a line
+//                                  takes the whole character of its column
+//                                  or row
 //   define LINE                    a line of the print-definition file
 //                                  "DokDruki.def" written beside the projects
 // A band is written when the next band, file or the end of the description

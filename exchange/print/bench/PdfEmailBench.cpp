@@ -13,7 +13,7 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TDmPdf2Email.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
-#include "exchange/print/tests/BudowaDokumentuTestSupport.h"
+#include "exchange/print/tests/WzoryDokumentowTestSupport.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "outside/business/TDmKLVKontrahent.h"
@@ -48,11 +48,7 @@ TStanowisko& Stanowisko() {
         TFmKLVWydrukDok::UstawKatalogProgramu(st->Katalog);
         std::filesystem::create_directories(st->Katalog + "/Dokumenty");
         std::filesystem::create_directories(st->Katalog + "/pdf");
-        std::ofstream(st->Katalog + "/Dokumenty/DokDruki.def", std::ios::binary) << "FODB;Faktura;Faktura\r\n";
-        wydruktest::ZapiszWzor(st->Katalog + "/Dokumenty/Faktura.rvp",
-                               {{"BNaglowek", {{"W", "Faktura %NrDok"}, {"N", "Nabywca: %KthNazwa"}}},
-                                {"BLinie", {{"_W_", "%PozLP. %PozNazwa  ilość %PozIlosc(ILOSC)"}}},
-                                {"BPodsumowanie", {{"W", "Razem brutto %KwotaFormat(BRUTTO)"}}}});
+        wydruktest::ZapiszWzoryDokumentow(st->Katalog + "/Dokumenty");
         TDmKLVDrukarka* drukarka = wykazy->GetDmDrukarka();
         drukarka->KatalogAutoPDF = st->Katalog + "/pdf";
         wykazy->SetWydrukBezposredniDoPDF(true);

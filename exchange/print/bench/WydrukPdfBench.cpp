@@ -11,7 +11,7 @@
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
-#include "exchange/print/tests/BudowaDokumentuTestSupport.h"
+#include "exchange/print/tests/WzoryDokumentowTestSupport.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
@@ -38,11 +38,7 @@ TStanowisko& Stanowisko() {
         TFmKLVWydrukDok::UstawKatalogProgramu(st->Katalog);
         std::filesystem::create_directories(st->Katalog + "/Dokumenty");
         std::filesystem::create_directories(st->Katalog + "/pdf");
-        std::ofstream(st->Katalog + "/Dokumenty/DokDruki.def", std::ios::binary) << "FODB;Faktura;Faktura\r\n";
-        wydruktest::ZapiszWzor(st->Katalog + "/Dokumenty/Faktura.rvp",
-                               {{"BNaglowek", {{"W", "Faktura %NrDok"}, {"L", "Strona %Strona / %IleStron"}}},
-                                {"BLinie", {{"_W_", "%PozLP. %PozNazwa %PozKodZWaga"}}},
-                                {"BPodsumowanie", {{"W", "Razem"}}}});
+        wydruktest::ZapiszWzoryDokumentow(st->Katalog + "/Dokumenty");
         st->Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
         st->Pdf.PodlaczDrukarke(st->Sesja->Wykazy->GetDmDrukarka()->Printer, "Bench");
         return st;

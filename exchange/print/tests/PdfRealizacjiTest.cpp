@@ -11,7 +11,7 @@
 #include "exchange/export/tests/PotwierdzeniaTestSupport.h"
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
-#include "exchange/print/tests/BudowaDokumentuTestSupport.h"
+#include "exchange/print/tests/WzoryDokumentowTestSupport.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "platform/tests/DrawingTestSupport.h"
 
@@ -33,13 +33,16 @@ protected:
         std::filesystem::create_directories(Sesja->Konfig.KatLokalnyPotwPdf);
         ZbudujDefinicjePotwierdzen(&DefinicjaPotwierdzen);
         Dane = std::make_unique<TDaneZamowien>(*Sesja);
-        // The program's templates: the shop's invoice by its own template.
+        // The program's own templates: the shop's invoice prints as an
+        // installation prints it.
         TFmKLVWydrukDok::UstawKatalogProgramu(Katalog);
-        std::filesystem::create_directories(Katalog + "/Dokumenty");
-        std::ofstream(Katalog + "/Dokumenty/DokDruki.def", std::ios::binary) << "FODB;Faktura;Faktura\r\n";
-        wydruktest::ZapiszWzor(Katalog + "/Dokumenty/Faktura.rvp",
-                               {{"BNaglowek", {{"W", "Faktura %NrDok"}}}, {"BLinie", {{"_W_", "%PozLP. %PozNazwa"}}}});
+        wydruktest::ZapiszWzoryDokumentow(Katalog + "/Dokumenty");
         Sesja->Exec("update Towar set Nazwa = 'Sol' where TowId = 3");
+        // The shop's copies name the shop's user 1, whose copy the shop sent
+        // with them.
+        Sesja->Exec(
+            "insert into SklepUzytkownik (SklepId, SklepUzId, Login, Nazwisko, NrKasjera) values "
+            "(1, 1, 'sklep', 'Sprzedawca sklepu', '1')");
         Sesja->Wykazy->SetWydrukBezposredniDoPDF(true);
         Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
         ASSERT_TRUE(Pdf.PodlaczDrukarke(Sesja->Wykazy->GetDmDrukarka()->Printer, "Jan"));
@@ -80,7 +83,7 @@ TEST_P(PdfRealizacji, TheRealisingInvoiceIsPrintedByItsTemplateForTheShop) {
     EXPECT_EQ(std::filesystem::path(pdf).filename().string().rfind("1_900_FV 900_2024_", 0), 0u) << pdf;
     EXPECT_EQ(RunProgram({"qpdf", "--check", pdf}).ExitCode, 0);
     const std::string tekst = RunProgram({"pdftotext", "-layout", pdf, "-"}).Output;
-    for (const char* oczekiwane : {"Faktura FV 900/2024", "1. Sol"})
+    for (const char* oczekiwane : {"Faktura VAT nr FV 900/2024", "Sol", "Strona 1 / 1"})
         EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
     std::string potwierdzenie;
     for (const auto& p : Pliki(Sesja->Konfig.KatExportu))

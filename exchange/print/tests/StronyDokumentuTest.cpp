@@ -9,6 +9,7 @@
 #include "outside/business/TDmKLVKontoBankowe.h"
 #include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
 using namespace wydruktest;
@@ -159,6 +160,41 @@ TEST_P(StronyDokumentu, TheCompanyTheCashDeskAndTheBankAccountAreRead) {
     EXPECT_EQ(bez.FKasa, nullptr);
     EXPECT_EQ(bez.FKontoBankowe, nullptr);
     EXPECT_EQ(bez.FBank, nullptr);
+}
+
+// A shop's copy names its user by the shop's own id: the shop's copy of
+// that user prints, never the head office's user of the same id.
+TEST_P(StronyDokumentu, AShopsCopyReadsTheShopsCopyOfItsUser) {
+    Sesja->Exec(
+        "insert into Uzytkownik (UzId, Login, Nazwisko, NrKasjera, Aktywny) values (12, 'c', 'Centrala', '1', 1)");
+    Sesja->Exec(
+        "insert into SklepUzytkownik (SklepId, SklepUzId, Login, Nazwisko, NrKasjera) values "
+        "(3, 12, 'sprzedawca', 'Nowak', '7'), (4, 12, 'inny', 'Inny sklep', '8')");
+    Sesja->Exec(
+        "insert into SklepDok (SklepId, SklepDokId, TypDok, NrDok, Data, KontrId, UzId) values "
+        "(3, 80, 33, 'FV/80', '2026-06-10 00:00:00', 2, 12), (3, 81, 33, 'FV/81', '2026-06-10 00:00:00', 2, null)");
+    const struct {
+        int SklepDokId;
+        const char* Uzytkownik;  // nullptr: none
+    } przypadki[] = {{80, "Nowak"}, {81, nullptr}};
+    for (const auto& p : przypadki) {
+        TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        d->OdczytajKopieZeSklepu(3, p.SklepDokId, false);
+        const TDmKLVWydrukDok& m = Wczytany(d);
+        if (p.Uzytkownik == nullptr) {
+            EXPECT_EQ(m.FUzytkownik, nullptr) << p.SklepDokId;
+            continue;
+        }
+        ASSERT_NE(m.FUzytkownik, nullptr) << p.SklepDokId;
+        EXPECT_EQ(S(m.FUzytkownik->GetNazwisko()), p.Uzytkownik);
+        EXPECT_EQ(m.FUzytkownik->GetSklepIdKopii(), 3);
+    }
+    // A user the shop never sent is an error of the reading, as for the
+    // head office's own documents.
+    Sesja->Exec("update SklepDok set UzId = 13 where SklepId = 3 and SklepDokId = 80");
+    TDmKLVDokument* bezKopii = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+    bezKopii->OdczytajKopieZeSklepu(3, 80, false);
+    EXPECT_ANY_THROW(Wczytany(bezKopii));
 }
 
 TEST_P(StronyDokumentu, AModuleWhoseReadingStopsMidwayFreesWhatItRead) {

@@ -98,6 +98,22 @@ TEST_F(TTeksty, ScansPercentSignsAndLeavesUnknownKeywordsAsWritten) {
     }
 }
 
+// The sale and auxiliary dates are optional: one never given prints "-"
+// in each keyword of its family, one given prints as the document's own.
+TEST_F(TTeksty, ADateTheDocumentNeverHadPrintsADash) {
+    const char* const pola[] = {"%DataDod", "%DzienDod", "%MiesiacDod", "%Rok2Dod",   "%Rok4Dod",
+                                "%DataPom", "%Rok4Pom",  "%DataZmiany", "%CzasZmiany"};
+    for (const char* pole : pola) EXPECT_EQ(R(pole), "-") << pole;
+    dok->SetDataDod(EncodeDate(2007, 4, 8));
+    const struct {
+        const char* Pole;
+        const char* Wynik;
+    } ustawione[] = {{"%DataDod", "2007-04-08"}, {"%DzienDod", "08"}, {"%Rok2Dod", "07"}, {"%DataPom", "-"}};
+    for (const auto& p : ustawione) EXPECT_EQ(R(p.Pole), p.Wynik) << p.Pole;
+    // The date of issue is never left empty; it prints as it stands.
+    EXPECT_EQ(R("%DataDok"), "2007-04-09");
+}
+
 TEST_F(TTeksty, FrameTitlesReplaceWhatCameBefore) {
     EXPECT_EQ(R("Dane: %TytRamkaKth, dalej"), "nabywca/płatnik, dalej");
     TDmKLVDokument* paragon = w.NowyDokument(1);

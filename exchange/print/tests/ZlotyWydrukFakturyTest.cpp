@@ -1,8 +1,8 @@
 // A stored sale invoice printed whole by its template, on SQLite and on
 // PostgreSQL: as a PDF through the real PDF library, read back with
 // pdftotext, and as a text file in the retail code page, each equal to its
-// golden file. The PDFs use the system's own invoice template, made from
-// its description as the demo makes it. Goods 1 and 2 share a merge key,
+// golden file. Both use the system's own invoice template, made from its
+// description as the demo makes it. Goods 1 and 2 share a merge key,
 // so the invoice prints two lines of its three.
 #include <filesystem>
 #include <fstream>
@@ -11,11 +11,11 @@
 #include "exchange/print/TFmKLVWydrukDok.h"
 #include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
+#include "exchange/print/tests/WzoryDokumentowTestSupport.h"
 #include "library/print/tests/CupsTestServer.h"
 #include "library/print/tests/PrintTestSupport.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "platform/tests/DrawingTestSupport.h"
-#include "tools/band-templates/BandTemplateDescription.h"
 
 using namespace wydruktest;
 
@@ -47,13 +47,7 @@ protected:
         Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
         ASSERT_TRUE(Pdf.PodlaczDrukarke(Drukarka->Printer, "Jan"));
     }
-    // The invoice and warehouse-issue templates and their definition file,
-    // from the description kept with the template tool.
-    void ZapiszWzoryDokumentow() {
-        WriteBandTemplates(
-            Plik(std::filesystem::path(TEST_SOURCE_DIR) / "../../tools/band-templates/document-templates.txt"),
-            Folder / "Dokumenty");
-    }
+    void ZapiszWzoryDokumentow() { wydruktest::ZapiszWzoryDokumentow(Folder / "Dokumenty"); }
     void TearDown() override {
         TFmKLVWydrukDok::UstawKatalogProgramu("");
         TWydrukBazy::TearDown();
@@ -101,10 +95,6 @@ protected:
 const std::vector<TWierszWzoru> Naglowek{
     {"W", "Faktura VAT %NrDok"}, {"N", "Nabywca: %KthNazwa"}, {"L", "Strona %Strona / %IleStron"}};
 const std::vector<TWierszWzoru> Linie{{"_W_", "%PozLP. %PozNazwa  ilość %PozIlosc(ILOSC)"}};
-const std::vector<TWierszWzoru> Rozbicie{
-    {"_W_", "VAT %VatLP: netto %VatKwotaFormat(NETTO) podatek %VatKwotaFormat(PODATEK)"}};
-const std::vector<TWierszWzoru> Podsumowanie{{"W", "Razem brutto %KwotaFormat(BRUTTO)"},
-                                             {"S", "Słownie: %KwotaSlownie(BRUTTO)"}};
 
 TEST_P(ZlotyWydrukFaktury, ThePdfReadsAsTheGoldenInvoice) {
     ZapiszWzoryDokumentow();
@@ -117,8 +107,7 @@ TEST_P(ZlotyWydrukFaktury, ThePdfReadsAsTheGoldenInvoice) {
 }
 
 TEST_P(ZlotyWydrukFaktury, TheTextFileIsTheGoldenInvoiceInTheRetailCodePage) {
-    ZapiszWzor(Folder / "Dokumenty/Faktura.rvp",
-               {{"TNaglowek", Naglowek}, {"TLinie", Linie}, {"TRozbicie", Rozbicie}, {"TPodsumowanie", Podsumowanie}});
+    ZapiszWzoryDokumentow();
     const std::string plik = Folder / "faktura.txt";
     EXPECT_EQ(S(Drukuj(TDmKLVWydrukDok::TrybPlikTekstowy, plik.c_str())), "");
     const std::string tekst = Plik(plik);

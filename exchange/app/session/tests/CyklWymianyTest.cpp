@@ -25,7 +25,7 @@
 #include "exchange/net/testsupport/FtpTestServers.h"
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
-#include "exchange/print/tests/BudowaDokumentuTestSupport.h"
+#include "exchange/print/tests/WzoryDokumentowTestSupport.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/tests/SmtpTestServer.h"
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Silniki, CyklWymiany, ::testing::ValuesIn(OdbcTestEngin
                          [](const auto& info) { return info.param; });
 
 // The same cycle with the realising document's PDF for the shop, by FTP and
-// by e-mail, printed by a template of the program's own.
+// by e-mail, printed by the system's own warehouse-issue template.
 class CyklWymianyZPdf : public CyklWymiany {
 protected:
     void UstawKonfiguracje(SkIntKLVKonfig& k) override {
@@ -175,11 +175,7 @@ protected:
         k.KatZdalnyPotwPdf = "potw_pdf";
         k.WysylajPotwPdfEMail = true;
         TFmKLVWydrukDok::UstawKatalogProgramu(Folder.Plik("program"));
-        Zapisz(Folder.Plik("program/Dokumenty/DokDruki.def"), DefinicjeWydrukow);
-        wydruktest::ZapiszWzor(Folder.Plik("program/Dokumenty/Dokument.rvp"),
-                               {{"BNaglowek", {{"W", "Dokument %NrDok"}}},
-                                {"BLinie", {{"_W_", "%PozLP. %PozNazwa  ilość %PozIlosc(ILOSC)"}}},
-                                {"BPodsumowanie", {{"W", "Razem brutto %KwotaFormat(BRUTTO)"}}}});
+        wydruktest::ZapiszWzoryDokumentow(Folder.Plik("program/Dokumenty"));
         Baza->Wykonaj("update Kontrahent set EMail = 'klient@example.test' where KontrId = 2");
         TDmKlvMail::UstawKonto(Smtp.Account());
         // The folder of the mailed PDFs is the retail program's printer
@@ -201,12 +197,6 @@ protected:
         TDmKlvMail::UstawKonto({});
         TRegistry::SetStoreRoot("");
     }
-    static void Zapisz(const std::string& Sciezka, const std::string& Tresc) {
-        FILE* f = fopen(Sciezka.c_str(), "wb");
-        ASSERT_NE(f, nullptr) << Sciezka;
-        fwrite(Tresc.data(), 1, Tresc.size(), f);
-        fclose(f);
-    }
     std::vector<std::string> Pliki(const std::string& Katalog) const {
         std::vector<std::string> nazwy;
         for (const auto& plik : std::filesystem::directory_iterator(Katalog))
@@ -215,7 +205,6 @@ protected:
         return nazwy;
     }
 
-    static inline const std::string DefinicjeWydrukow = "WZ;Dokument;Wydanie\r\n";
     smtptest::TSerwerSmtp Smtp;
     TDmKLVEksportDoPDF Pdf{nullptr, nullptr};
 };
@@ -273,8 +262,12 @@ TEST_P(CyklWymianyZPdf, TheRealisingDocumentReachesTheShopAsAPdfByFtpAndByMailOn
     const auto sklep = Sklep("pdf potw_pdf");
     ASSERT_FALSE(sklep.empty()) << Log;
     EXPECT_EQ(sklep[0], "pdf=" + nazwa + " qpdf=OK");
-    for (const std::string& oczekiwane : {"Dokument " + nrRealizujacego, std::string("Razem brutto 49,20")})
-        EXPECT_NE(std::find(sklep.begin(), sklep.end(), oczekiwane), sklep.end()) << oczekiwane;
+    for (const std::string& oczekiwane :
+         {"Wydanie zewnętrzne nr " + nrRealizujacego, std::string("Razem brutto 49,20")})
+        EXPECT_NE(std::find_if(sklep.begin(), sklep.end(),
+                               [&](const std::string& ALinia) { return ALinia.find(oczekiwane) != std::string::npos; }),
+                  sklep.end())
+            << oczekiwane;
     EXPECT_TRUE(Sklep("potwierdzenia").empty());
     EXPECT_EQ(Smtp.Messages().size(), 1u) << Log;
 }
