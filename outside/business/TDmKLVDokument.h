@@ -295,6 +295,7 @@ class TDmKLVDokument : public TDmKLVElement {
     // none, 1 for one in the current form, 2 for one in the earlier form:
     // ABiezacyWzor asks for the current form only, false for either.
     bool CzyFakturaVatRR(bool ABiezacyWzor) const;
+    void SetFakturaVatRR(int AValue) { SetInt("FakturaVatRR", AValue); }
     // The shop and its id of the shop copy this document follows; -1 none.
     int GetPoprzedniSklepId() const { return Int("PoprzedniSklepId", -1); }
     int GetPoprzedniSklepDokId() const { return Int("PoprzedniSklepDokId", -1); }

@@ -123,7 +123,10 @@ const std::vector<TTabela>& Tabele() {
          "ExtKontrId I, KolejnyWDniu I, "
          // How a receipt of goods settles its returnable packaging, and an
          // invoice's advance kind (1 an advance invoice, 2 a final one).
-         "JakRozliczacOpakowania I, FakturaZaliczkowa I",
+         "JakRozliczacOpakowania I, FakturaZaliczkowa I, "
+         // A flat-rate farmer's VAT invoice: 1 the current form, 2 the
+         // earlier one, 0 none.
+         "FakturaVatRR I",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.

@@ -247,6 +247,27 @@ TEST_P(WydrukDokumentu, APurchaseInvoiceAndItsCorrectionPrintByTheirVatRrFormOrT
             EXPECT_EQ(scalanie, 0);
         }
     }
+    // The form is kept with the stored invoice: read back, it still
+    // chooses its VAT-RR template, not the ordinary purchase one.
+    const struct {
+        int VatRR;
+        const char* Szablon;
+    } zapisane[] = {{1, "VATRR"}, {2, "VATRR_03"}, {0, "FW_V0"}};
+    for (const auto& z : zapisane) {
+        SCOPED_TRACE("stored RR " + std::to_string(z.VatRR));
+        TDmKLVDokument* d = ZapisanyDokument(31, [&](TDmKLVDokument& ADok) {
+            ADok.SetKontrId(2);
+            ADok.SetFakturaVatRR(z.VatRR);
+            ADok.SetRodzajZakupu(4);
+            ADok.SetTekst(212, "PL5260300291");
+        });
+        TDmKLVWydrukDok m(d, false);
+        int rodzaj = -1, scalanie = -1;
+        AnsiString szablon;
+        m.UstalRodzajWydruku(rodzaj, scalanie, szablon);
+        EXPECT_EQ(S(szablon), z.Szablon);
+        EXPECT_EQ(rodzaj, 6);
+    }
     // Printed, such an invoice is refused as a kind without a printout.
     auto zadna = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
     zadna->OtworzNowy();
