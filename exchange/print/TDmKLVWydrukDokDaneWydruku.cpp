@@ -28,6 +28,7 @@
 #include "outside/business/TDmKLVWaluta.h"
 #include "outside/business/TKLVDaneFakturyKorygowanej.h"
 #include "outside/business/TKLVDanePaliwa.h"
+#include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVPowodyKorekty.h"
 #include "outside/business/TKLVRozliczenieFaktury.h"
@@ -50,6 +51,8 @@ constexpr int ParTrybPasmaGTU = 798;
 constexpr int ZntxKodKrajuTransakcji = 111;
 constexpr int ZntxSymbolWalutyKorekty = 121;
 constexpr int ZntxRealizowaneZamowienia = 137;
+// The additional breakdown of a payment split in the document's currency.
+constexpr int RozbicieWWalucie = 4;
 
 // The kinds of a cash report's related documents, one slot each: the
 // opening and the closing of the cash desk first.
@@ -401,6 +404,11 @@ void TDmKLVWydrukDok::PrzygotujZaliczkiFaktury() {
     if (!FFakturyZaliczkowe->OdczytajRozbicieZaplaty(sklepId, id, false))
         FFakturyZaliczkowe->ObliczRozbicieZaplaty(d, d->GetDoZaplaty());
     d->GetRozbicie()->KopiujRozbicie(FFakturyZaliczkowe->GetRozbicieZaplaty());
+    // The currency figures show the same split in the document's currency
+    // (none without a rate to convert by: the view keeps its own then).
+    TDmKLVRozbicieDok* wWalucie = FFakturyZaliczkowe->GetRozbicieDodDok(RozbicieWWalucie, true);
+    if (d->CzyZainicjowanoDokumentWalutowy() && wWalucie != nullptr)
+        d->GetDokumentWalutowy()->Dokument->GetRozbicie()->KopiujRozbicie(wWalucie);
 }
 
 void TDmKLVWydrukDok::PrzygotujZaliczkiKorekty() {
@@ -424,6 +432,17 @@ void TDmKLVWydrukDok::PrzygotujZaliczkiKorekty() {
     powiazany->KopiujRozbicie(FFakturyZaliczkowe->GetRozbicieZaplaty());
     for (const TKLVWierszRozbicia& w : wlasny->Wiersze()) powiazany->ZnajdzLubDodajStawke(w.VatId, w.Stawka);
     for (const TKLVWierszRozbicia& w : powiazany->Wiersze()) wlasny->ZnajdzLubDodajStawke(w.VatId, w.Stawka);
+    if (!p->CzyZainicjowanoDokumentWalutowy()) return;
+    TDmKLVRozbicieDok* powiazanyWal = p->GetDokumentWalutowy()->Dokument->GetRozbicie();
+    if (TDmKLVRozbicieDok* wWalucie = FFakturyZaliczkowe->GetRozbicieDodDok(RozbicieWWalucie, true))
+        powiazanyWal->KopiujRozbicie(wWalucie);
+    TDmKLVRozbicieDok* wlasnyWal = FDokument->CzyZainicjowanoDokumentWalutowy()
+                                       ? FDokument->GetDokumentWalutowy()->Dokument->GetRozbicie()
+                                       : nullptr;
+    for (const TKLVWierszRozbicia& w : wlasny->Wiersze()) {
+        powiazanyWal->ZnajdzLubDodajStawke(w.VatId, w.Stawka);
+        if (wlasnyWal != nullptr) wlasnyWal->ZnajdzLubDodajStawke(w.VatId, w.Stawka);
+    }
 }
 
 void TDmKLVWydrukDok::PrzygotujFaktureSprzedazy() {

@@ -3,6 +3,7 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/foundation/TxfTools.h"
+#include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
 #include "outside/business/TDmKLVWDWykazy.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int TypFakturySprzedazy = 33;
 constexpr int FakturaZaliczkowa = 1;
+constexpr int RozbicieWWalucieDokumentu = 4;
 
 std::unique_ptr<TDmKLVDokument> Odczytany(TDmKLVWDWykazy* AWykazy, int ASklepId, int ADokId) {
     auto d = std::make_unique<TDmKLVDokument>(nullptr, AWykazy);
@@ -55,10 +57,13 @@ bool TKLVFakturyZaliczkowe::OdczytajRozbicieZaplaty(int ASklepId, int ADokId, bo
         rozbicie->Wiersze()[static_cast<size_t>(i)].Podatek = q.FieldByName("Podatek")->GetAsExtended();
     }
     if (rozbicie->GetIloscStawek() == 0) {
-        FRozbicie.reset();
+        WyczyscRozbicieZaplaty();
         return false;
     }
+    const long double kurs = Odczytany(FWykazy, ASklepId, ADokId)->GetKursy()->GetKurs(0);
+    WyczyscRozbicieZaplaty();
     FRozbicie = std::move(rozbicie);
+    FKursRozbicia = kurs;
     return true;
 }
 
@@ -79,7 +84,24 @@ void TKLVFakturyZaliczkowe::ObliczRozbicieZaplaty(TDmKLVDokument* ADokument, lon
     }
     if (!rozbicie->Wiersze().empty() && brutto != 0)
         rozbicie->Wiersze().back().Netto = TxfTools::Round(rozbicie->Wiersze().back().Netto + ADoZaplaty - suma, 2);
+    WyczyscRozbicieZaplaty();
     FRozbicie = std::move(rozbicie);
+    FKursRozbicia = ADokument->GetKursy()->GetKurs(0);
+}
+
+TDmKLVRozbicieDok* TKLVFakturyZaliczkowe::GetRozbicieDodDok(int AZnaczenie, bool AUtworz) {
+    if (AZnaczenie != RozbicieWWalucieDokumentu || FRozbicie == nullptr || FKursRozbicia <= 0) return nullptr;
+    if (FRozbicieWWalucie == nullptr && AUtworz) {
+        auto wWalucie = std::make_unique<TDmKLVRozbicieDok>();
+        for (TKLVWierszRozbicia w : FRozbicie->Wiersze()) {
+            w.Netto = TxfTools::Round(w.Netto / FKursRozbicia, 2);
+            w.Podatek = TxfTools::Round(w.Podatek / FKursRozbicia, 2);
+            w.NettoDet = w.PodatekDet = w.NettoMag = w.PodatekMag = 0;
+            wWalucie->Wiersze().push_back(w);
+        }
+        FRozbicieWWalucie = std::move(wWalucie);
+    }
+    return FRozbicieWWalucie.get();
 }
 
 void TKLVFakturyZaliczkowe::UtworzRozbicieZaplatyDlaKopiiFakturyOryginalnej(int ASklepId, int ADokId) {

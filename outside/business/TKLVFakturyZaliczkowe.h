@@ -53,8 +53,20 @@ public:
     // to be paid once its advances are taken off. Whether one is held,
     // forgetting it, and the split itself (null when none is held).
     bool CzyJestRozbicieZaplaty() const { return FRozbicie != nullptr; }
-    void WyczyscRozbicieZaplaty() { FRozbicie.reset(); }
+    void WyczyscRozbicieZaplaty() {
+        FRozbicie.reset();
+        FRozbicieWWalucie.reset();
+        FKursRozbicia = 0;
+    }
     TDmKLVRozbicieDok* GetRozbicieZaplaty() const { return FRozbicie.get(); }
+    // An additional breakdown of the split. Meaning 4 is the split in the
+    // document's currency: each net and tax divided by the document's rate
+    // (its rate slot 0), rounded to the grosz. AUtworz makes it from the
+    // split held when it is not made yet. Null for any other meaning, when
+    // no split is held, when the document's rate is not above 0 (one it
+    // does not store is 1), or when it is not
+    // made and AUtworz is false.
+    TDmKLVRozbicieDok* GetRozbicieDodDok(int AZnaczenie, bool AUtworz);
     // Reads the split stored for the document (table DokRozbicieZaplaty);
     // false, holding none, when it has none. AFlaga is accepted for the
     // callers' sake.
@@ -75,4 +87,6 @@ private:
     std::vector<AnsiString> FNumery;
     std::vector<TDateTime> FDaty;
     std::unique_ptr<TDmKLVRozbicieDok> FRozbicie;
+    std::unique_ptr<TDmKLVRozbicieDok> FRozbicieWWalucie;
+    long double FKursRozbicia = 0;  // the rate of the document the split is of
 };

@@ -2,17 +2,21 @@
 // demo database on SQLite and on PostgreSQL: which stocktaking positions
 // print and the sums they make, the country of the transaction, and a
 // duplicate's payment as at the issue date.
+#include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
+#include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVDaneFakturyKorygowanej.h"
+#include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
 #include "outside/business/TKLVWalutyDokumentu.h"
@@ -669,6 +673,127 @@ TEST_P(DaneWydruku, ACorrectionOfAFinalInvoiceTakesTheSplitAndBothDocumentsShowE
             for (int i = 0; i < rp->GetIloscStawek(); ++i)
                 EXPECT_EQ(rp->Wiersze()[static_cast<size_t>(i)].VatId, rd->Wiersze()[static_cast<size_t>(i)].VatId)
                     << p.Opis;
+        }
+        m.FFaktura = nullptr;
+    }
+}
+
+// An amount to the millionth, so that a rounded figure compares equal to
+// its literal.
+double Mln(long double AKwota) { return std::round(static_cast<double>(AKwota) * 1e6) / 1e6; }
+
+// The rows of a breakdown as (VAT id, net, tax).
+std::vector<std::tuple<int, double, double>> Wiersze(TDmKLVRozbicieDok* ARozbicie) {
+    std::vector<std::tuple<int, double, double>> w;
+    for (const TKLVWierszRozbicia& r : ARozbicie->Wiersze()) w.emplace_back(r.VatId, Mln(r.Netto), Mln(r.Podatek));
+    return w;
+}
+
+std::vector<int> Stawki(TDmKLVRozbicieDok* ARozbicie) {
+    std::vector<int> w;
+    for (const TKLVWierszRozbicia& r : ARozbicie->Wiersze()) w.push_back(r.VatId);
+    return w;
+}
+
+TEST_P(DaneWydruku, AForeignCurrencyFinalInvoicesCurrencyFiguresShowItsSplitAtItsRate) {
+    const int zal = Zapisany(33, -10, [](TDmKLVDokument& ADok) {
+        ADok.SetNrDok("FZAL/5");
+        ADok.SetInt("FakturaZaliczkowa", 1);
+        ADok.SetRazem(50);
+    });
+    using TWiersze = std::vector<std::tuple<int, double, double>>;
+    const struct {
+        const char* Opis;
+        double Kurs;      // the invoice's rate, -1 none stored
+        bool Zapisane;    // a stored split of 80 net and 18.40 tax at VAT id 1
+        TWiersze Waluta;  // the currency view's breakdown; empty: its own stays
+    } przypadki[] = {
+        // 80 / 4.3 = 18.6046..., 18.4 / 4.3 = 4.2790...
+        {"a stored split", 4.3, true, {{1, 18.60, 4.28}}},
+        // Worked out from the position without VAT: 61.5 / 4.3 = 14.3023...
+        {"a worked-out split", 4.3, false, {{-1, 14.30, 0}}},
+        {"a rate of 2", 2, true, {{1, 40, 9.2}}},
+        {"no rate stored: the home currency's 1", -1, true, {{1, 80, 18.4}}},
+        {"a rate of 0 converts nothing", 0, true, {}},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        const int fk = Zapisany(33, 0, [&](TDmKLVDokument& ADok) {
+            ADok.SetInt("FakturaZaliczkowa", 2);
+            ADok.SetDoZaplaty(61.5);
+            if (p.Kurs >= 0) {
+                ADok.SetWalIdPlatnosci(2);
+                ADok.GetKursy()->SetWalId(0, 2);
+                ADok.GetKursy()->SetKurs(0, p.Kurs);
+            }
+            ADok.GetPozycje()->Dodaj(1);
+            ADok.GetPozycje()->UstawJakPZ(10, 10, 0, 0);
+        });
+        Rozlicz(fk, 0, zal, 33, 50);
+        if (p.Zapisane)
+            Sesja->Exec("insert into DokRozbicieZaplaty (DokId, SklepId, VatId, Stawka, Netto, Podatek) values (" +
+                        IntToStr(fk) + ", -1, 1, 2300, 80, 18.4)");
+        TDmKLVWydrukDok& m = Drukuj(fk);
+        m.FDokument->InicjujDokumentWalutowy(nullptr, false, false);
+        TDmKLVRozbicieDok* waluta = m.FDokument->GetDokumentWalutowy()->Dokument->GetRozbicie();
+        const TWiersze wlasne = Wiersze(waluta);
+        m.PrzygotujDaneWydruku();
+        // The home breakdown is the split in either case.
+        const TWiersze domowe = p.Zapisane ? TWiersze{{1, 80, 18.4}} : TWiersze{{-1, 61.5, 0}};
+        EXPECT_EQ(Wiersze(m.FDokument->GetRozbicie()), domowe);
+        EXPECT_EQ(Wiersze(waluta), p.Waluta.empty() ? wlasne : p.Waluta);
+    }
+}
+
+TEST_P(DaneWydruku, ACorrectionsCurrencyFiguresShowTheSplitAtItsRateAndEveryRateOfTheCorrection) {
+    const int zal = Zapisany(33, -10, [](TDmKLVDokument& ADok) {
+        ADok.SetNrDok("FZAL/6");
+        ADok.SetInt("FakturaZaliczkowa", 1);
+        ADok.SetRazem(40);
+    });
+    const int fk = Zapisany(33, -5, [](TDmKLVDokument& ADok) {
+        ADok.SetInt("FakturaZaliczkowa", 2);
+        ADok.SetDoZaplaty(61.5);
+        ADok.GetPozycje()->Dodaj(1);
+        ADok.GetPozycje()->UstawJakPZ(10, 10, 0, 0);
+    });
+    Rozlicz(fk, 0, zal, 33, 40);
+    // The following document, in euro at 4.3, keeps a split of 30 net and
+    // 2.40 tax at VAT id 7: 30 / 4.3 = 6.9767..., 2.4 / 4.3 = 0.5581...
+    const int nast = Zapisany(35, 0, [](TDmKLVDokument& ADok) {
+        ADok.SetInt("FakturaZaliczkowa", 2);
+        ADok.SetWalIdPlatnosci(2);
+        ADok.GetKursy()->SetWalId(0, 2);
+        ADok.GetKursy()->SetKurs(0, 4.3L);
+    });
+    Sesja->Exec("insert into DokRozbicieZaplaty (DokId, SklepId, VatId, Stawka, Netto, Podatek) values (" +
+                IntToStr(nast) + ", -1, 7, 800, 30, 2.4)");
+    for (const bool walutaKorekty : {true, false}) {
+        SCOPED_TRACE(walutaKorekty ? "the correction has a currency view" : "only the following document has one");
+        TDmKLVWydrukDok& m = Drukuj(Zapisany(34, 0, [&](TDmKLVDokument& ADok) { ADok.SetPoprzedniDokId(fk); }));
+        m.FDokument->GetPozycje()->Dodaj(2);
+        m.FDokument->GetPozycje()->UstawJakPZ(10, 1, 0, 0);
+        if (walutaKorekty) m.FDokument->InicjujDokumentWalutowy(nullptr, false, false);
+        TDmKLVDokument* powiazany = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        powiazany->Odczytaj(nast);
+        powiazany->InicjujDokumentWalutowy(nullptr, false, false);
+        TDmKLVDokument* faktura = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        faktura->Odczytaj(fk);
+        m.FDokumentPowiazany = powiazany;
+        m.FFaktura = faktura;
+        const int vatKorekty = m.FDokument->GetRozbicie()->Wiersze().at(0).VatId;
+        ASSERT_NE(vatKorekty, 7);
+        m.PrzygotujDaneWydruku();
+        const std::vector<int> wszystkie = Stawki(m.FDokument->GetRozbicie());
+        ASSERT_EQ(wszystkie.size(), 2u);
+        TDmKLVRozbicieDok* wp = powiazany->GetDokumentWalutowy()->Dokument->GetRozbicie();
+        EXPECT_EQ(Stawki(wp), wszystkie);
+        const int i7 = wp->Wiersze()[0].VatId == 7 ? 0 : 1;
+        EXPECT_EQ(Mln(wp->GetNetto(i7)), 6.98);
+        EXPECT_EQ(Mln(wp->GetPodatek(i7)), 0.56);
+        EXPECT_EQ(Mln(wp->GetNetto(1 - i7)), 0);  // a rate only the correction has
+        if (walutaKorekty) {
+            EXPECT_EQ(Stawki(m.FDokument->GetDokumentWalutowy()->Dokument->GetRozbicie()), wszystkie);
         }
         m.FFaktura = nullptr;
     }
