@@ -433,15 +433,21 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
             FUzytkownik = czytaj(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetUzId());
         if (FDokument->GetMagId() >= 0) FMagazyn = czytaj(new TDmKLVMagazyn(nullptr, wykazy), FDokument->GetMagId());
         WczytajKaseIKonto();
-    } else if (FDokument->GetSklepUzId() >= 0) {
-        // A shop's document names the shop's own user, kept at the head
-        // office as that shop's copy. The head office keeps no copies of
-        // the shops' warehouses, cash desks or accounts: a shop's document
-        // prints without them.
-        auto uzytkownik = std::make_unique<TDmKLVUzytkownik>(nullptr, wykazy);
-        uzytkownik->OdczytajKopieZeSklepu(FDokument->GetSklepIdKopii(), FDokument->GetSklepUzId(), false);
-        FUzytkownik = uzytkownik.get();
-        FWlasneRekordy.push_back(std::move(uzytkownik));
+    } else {
+        // A shop's document names the shop's own user and warehouse, kept
+        // at the head office as that shop's copies. The head office keeps
+        // no copies of the shops' cash desks or accounts: a shop's
+        // document prints without them.
+        auto kopia = [&](auto* ARekord, int AId) {
+            std::unique_ptr<TDmKLVElement> wlasny(ARekord);
+            ARekord->OdczytajKopieZeSklepu(FDokument->GetSklepIdKopii(), AId, false);
+            FWlasneRekordy.push_back(std::move(wlasny));
+            return ARekord;
+        };
+        if (FDokument->GetSklepUzId() >= 0)
+            FUzytkownik = kopia(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetSklepUzId());
+        if (FDokument->GetSklepMagId() >= 0)
+            FMagazyn = kopia(new TDmKLVMagazyn(nullptr, wykazy), FDokument->GetSklepMagId());
     }
     WczytajFirme();
     // A sale in a foreign currency prints its currency figures from the

@@ -249,6 +249,8 @@ class TDmKLVDokument : public TDmKLVElement {
     int GetPoprzedniDokId() const { return Int("PoprzedniDokId", -1); }
     // Of a shop copy: the shop's id of its user; -1 none.
     int GetSklepUzId() const { return GetKopiaZeSklepu() ? GetUzId() : -1; }
+    // Of a shop copy: the shop's id of its warehouse; -1 none.
+    int GetSklepMagId() const { return GetKopiaZeSklepu() ? GetMagId() : -1; }
     int GetRodzajZakupu() const { return Int("RodzajZakupu", 0); }
     // The documents that follow this one (a purchase's conversion document
     // among them), as the caller registered them; not owned.

@@ -1,5 +1,6 @@
 #pragma once
-// The warehouse record module: one row of Magazyn.
+// The warehouse record module: one row of Magazyn, or a shop's copy of it
+// (SklepMagazyn).
 
 #include "outside/business/TDmKLVElement.h"
 
@@ -12,4 +13,5 @@ class TDmKLVMagazyn : public TDmKLVElement {
 protected:
     AnsiString Tabela() const override { return "Magazyn"; }
     AnsiString PoleId() const override { return "MagId"; }
+    AnsiString TabelaKopiiZeSklepu() const override { return "SklepMagazyn"; }
 };

@@ -28,6 +28,8 @@ const std::vector<TTabela>& Tabele() {
         // A shop's copies of its users (a shop's cash report names its
         // cashier by the shop's id).
         {"SklepUzytkownik", "SklepId I, SklepUzId I, Login T40, Nazwisko T80, NrKasjera T10", "SklepId, SklepUzId", {}},
+        // A shop's copies of its warehouses, which its documents name.
+        {"SklepMagazyn", "SklepId I, SklepMagId I, Nazwa T60", "SklepId, SklepMagId", {}},
         {"Vat", "VatId I, Nazwa T20, Stawka F, Zwolniona I, Zmiana D", "VatId", {}},
         // Skrot1 and Skrot100: the short names of the unit and of its
         // hundredth, which an amount in words ends with.
@@ -151,7 +153,9 @@ const std::vector<TTabela>& Tabele() {
          // What the order confirmations read of the shop copies: flags,
          // shop order number, payer and user; and the amounts a printout of
          // the copy shows.
-         "Opcja2 I, Param1 I, PlatnikId I, UzId I, Netto F, Podatek F, Razem F",
+         "Opcja2 I, Param1 I, PlatnikId I, UzId I, Netto F, Podatek F, Razem F, "
+         // The shop's warehouse, by the shop's own id.
+         "MagId I",
          "SklepId, SklepDokId",
          {"SklepDok_DokId: DokId",
           // The binding of shop copies: copies not yet bound, by type and flag.

@@ -9,6 +9,7 @@
 #include "outside/business/TDmKLVKontoBankowe.h"
 #include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVMagazyn.h"
 #include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -195,6 +196,41 @@ TEST_P(StronyDokumentu, AShopsCopyReadsTheShopsCopyOfItsUser) {
     TDmKLVDokument* bezKopii = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
     bezKopii->OdczytajKopieZeSklepu(3, 80, false);
     EXPECT_ANY_THROW(Wczytany(bezKopii));
+}
+
+// Its warehouse likewise: the shop's copy of it, by the shop's own id.
+TEST_P(StronyDokumentu, AShopsCopyReadsTheShopsCopyOfItsWarehouse) {
+    Sesja->Exec("insert into Magazyn (MagId, Nazwa, Aktywny) values (15, 'Centralny', 1)");
+    Sesja->Exec(
+        "insert into SklepMagazyn (SklepId, SklepMagId, Nazwa) values (3, 15, 'Zaplecze sklepu'), "
+        "(4, 15, 'Inny sklep')");
+    Sesja->Exec(
+        "insert into SklepDok (SklepId, SklepDokId, TypDok, NrDok, Data, KontrId, MagId) values "
+        "(3, 90, 33, 'FV/90', '2026-06-10 00:00:00', 2, 15), (3, 91, 33, 'FV/91', '2026-06-10 00:00:00', 2, null), "
+        "(3, 92, 33, 'FV/92', '2026-06-10 00:00:00', 2, 16)");
+    const struct {
+        int SklepDokId;
+        const char* Magazyn;  // nullptr: none; "!": the reading fails
+    } przypadki[] = {
+        {90, "Zaplecze sklepu"}, {91, nullptr}, {92, "!"},  // a warehouse the shop never sent, as for the user
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.SklepDokId);
+        TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        d->OdczytajKopieZeSklepu(3, p.SklepDokId, false);
+        if (p.Magazyn != nullptr && std::string(p.Magazyn) == "!") {
+            EXPECT_ANY_THROW(Wczytany(d));
+            continue;
+        }
+        const TDmKLVWydrukDok& m = Wczytany(d);
+        if (p.Magazyn == nullptr) {
+            EXPECT_EQ(m.FMagazyn, nullptr);
+            continue;
+        }
+        ASSERT_NE(m.FMagazyn, nullptr);
+        EXPECT_EQ(S(m.FMagazyn->GetNazwa()), p.Magazyn);
+        EXPECT_EQ(m.FMagazyn->GetSklepIdKopii(), 3);
+    }
 }
 
 TEST_P(StronyDokumentu, AModuleWhoseReadingStopsMidwayFreesWhatItRead) {
