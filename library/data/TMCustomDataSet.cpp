@@ -124,6 +124,21 @@ int TMCustomDataSet::GetCount() { return FActive ? DoGetCount() : 0; }
 
 int TMCustomDataSet::GetFieldCount() const { return FFields->Count(); }
 
+TMCurrentRead TMCustomDataSet::ReadCurrentField(int DSIndex, int DBIndex, TMFieldType ADataType, TMFieldType ADBType,
+                                                TMCurrentValue& AValue) {
+    if (GetIsEmpty()) return TMCurrentRead::Empty;
+    if (IsCurrentFieldNull(DSIndex, DBIndex)) return TMCurrentRead::Null;
+    AValue.Kind = UseFieldDBTypes() ? ADBType : ADataType;
+    switch (AValue.Kind) {
+        case mftInteger: AValue.Integer = GetCurrentIntegerFieldValue(DSIndex, DBIndex); break;
+        case mftFloat: AValue.Float = GetCurrentFloatFieldValue(DSIndex, DBIndex); break;
+        case mftExtended: AValue.Extended = GetCurrentExtendedFieldValue(DSIndex, DBIndex); break;
+        case mftDateTime: AValue.DateTime = GetCurrentDateTimeFieldValue(DSIndex, DBIndex); break;
+        default: AValue.String = GetCurrentStringFieldValue(DSIndex, DBIndex); break;
+    }
+    return TMCurrentRead::Value;
+}
+
 int TMCustomDataSet::GetPosition() {
     if (!FActive || GetIsEmpty()) return -1;
     return FPosition;
