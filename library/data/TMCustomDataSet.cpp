@@ -172,10 +172,26 @@ void TMCustomDataSet::First() {
     FEof = FBof = GetPosition() != 0;
 }
 
+// SetPosition's steps for the one move of a walk, with the set's emptiness
+// asked once: on a record, the stored position is the current one.
 void TMCustomDataSet::Next() {
     if (!FActive || FBof || FEof) return;
-    const int target = GetPosition() + 1;
-    SetPosition(target);
+    if (GetIsEmpty()) {
+        FEof = true;
+        return;
+    }
+    const int old = FPosition;
+    const int target = old + 1;
+    try {
+        DoSetPosition(target);
+    } catch (...) {
+        ReapplyPosition();
+        if (GetPosition() != old) NotifyInterfaces(mdiaPosition, 0);
+        throw;
+    }
+    ReapplyPosition();
+    if (GetPosition() != old) NotifyInterfaces(mdiaPosition, 0);
+    // A position handler may have moved the set again.
     if (GetPosition() != target) FEof = true;
 }
 
