@@ -322,6 +322,16 @@ TDateTime TKMQuery::GetCurrentDateTimeFieldValue(int DSIndex, int DBIndex) {
     return FResultSet && DBIndex >= 0 ? FResultSet->GetColumnDateTime(DBIndex) : 0.0;
 }
 
+// Direct mode reads the result set's cell in one step; the cached mode's
+// reads import cells on the way and take the separate steps.
+TMCurrentRead TKMQuery::ReadCurrentField(int DSIndex, int DBIndex, TMFieldType ADataType, TMFieldType ADBType,
+                                         TMCurrentValue& AValue) {
+    if (FCachedUpdates) return TMCustomDataSet::ReadCurrentField(DSIndex, DBIndex, ADataType, ADBType, AValue);
+    if (!FResultSet) return TMCurrentRead::Empty;
+    AValue.Kind = ADBType;
+    return FResultSet->ReadColumn(DBIndex, ADBType, AValue);
+}
+
 // In direct mode there is nothing to write and no previous value: the
 // previous getters answer the current value.
 

@@ -202,6 +202,8 @@ protected:
     double GetCurrentFloatFieldValue(int DSIndex, int DBIndex) override;
     long double GetCurrentExtendedFieldValue(int DSIndex, int DBIndex) override;
     TDateTime GetCurrentDateTimeFieldValue(int DSIndex, int DBIndex) override;
+    TMCurrentRead ReadCurrentField(int DSIndex, int DBIndex, TMFieldType ADataType, TMFieldType ADBType,
+                                   TMCurrentValue& AValue) override;
     void SetCurrentFieldNull(int DSIndex, int DBIndex) override;
     void SetCurrentStringFieldValue(int DSIndex, int DBIndex, const AnsiString& Value) override;
     void SetCurrentIntegerFieldValue(int DSIndex, int DBIndex, int Value) override;

@@ -124,6 +124,21 @@ int TMCustomDataSet::GetCount() { return FActive ? DoGetCount() : 0; }
 
 int TMCustomDataSet::GetFieldCount() const { return FFields->Count(); }
 
+TMCurrentRead TMCustomDataSet::ReadCurrentField(int DSIndex, int DBIndex, TMFieldType ADataType, TMFieldType ADBType,
+                                                TMCurrentValue& AValue) {
+    if (GetIsEmpty()) return TMCurrentRead::Empty;
+    if (IsCurrentFieldNull(DSIndex, DBIndex)) return TMCurrentRead::Null;
+    AValue.Kind = UseFieldDBTypes() ? ADBType : ADataType;
+    switch (AValue.Kind) {
+        case mftInteger: AValue.Integer = GetCurrentIntegerFieldValue(DSIndex, DBIndex); break;
+        case mftFloat: AValue.Float = GetCurrentFloatFieldValue(DSIndex, DBIndex); break;
+        case mftExtended: AValue.Extended = GetCurrentExtendedFieldValue(DSIndex, DBIndex); break;
+        case mftDateTime: AValue.DateTime = GetCurrentDateTimeFieldValue(DSIndex, DBIndex); break;
+        default: AValue.String = GetCurrentStringFieldValue(DSIndex, DBIndex); break;
+    }
+    return TMCurrentRead::Value;
+}
+
 int TMCustomDataSet::GetPosition() {
     if (!FActive || GetIsEmpty()) return -1;
     return FPosition;
@@ -157,10 +172,26 @@ void TMCustomDataSet::First() {
     FEof = FBof = GetPosition() != 0;
 }
 
+// SetPosition's steps for the one move of a walk, with the set's emptiness
+// asked once: on a record, the stored position is the current one.
 void TMCustomDataSet::Next() {
     if (!FActive || FBof || FEof) return;
-    const int target = GetPosition() + 1;
-    SetPosition(target);
+    if (GetIsEmpty()) {
+        FEof = true;
+        return;
+    }
+    const int old = FPosition;
+    const int target = old + 1;
+    try {
+        DoSetPosition(target);
+    } catch (...) {
+        ReapplyPosition();
+        if (GetPosition() != old) NotifyInterfaces(mdiaPosition, 0);
+        throw;
+    }
+    ReapplyPosition();
+    if (GetPosition() != old) NotifyInterfaces(mdiaPosition, 0);
+    // A position handler may have moved the set again.
     if (GetPosition() != target) FEof = true;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "library/data/TMCurrentValue.h"
 #include "library/foundation/TBrlList.h"
 #include "library/foundation/TMFieldType.h"
 #include "platform/SysUtils.h"
@@ -183,6 +184,14 @@ protected:
     virtual double GetCurrentFloatFieldValue(int DSIndex, int DBIndex) = 0;
     virtual long double GetCurrentExtendedFieldValue(int DSIndex, int DBIndex) = 0;
     virtual TDateTime GetCurrentDateTimeFieldValue(int DSIndex, int DBIndex) = 0;
+    // The field getters' read of one current value in one call: Empty when
+    // the set has no record, Null, or Value with AValue.Kind (ADBType when
+    // the set converts through DB types, else ADataType) and the member of
+    // that kind set. The base asks GetIsEmpty, IsCurrentFieldNull,
+    // UseFieldDBTypes and the getter of the kind in turn; a storage that
+    // holds its cells answers in one step, with the same values.
+    virtual TMCurrentRead ReadCurrentField(int DSIndex, int DBIndex, TMFieldType ADataType, TMFieldType ADBType,
+                                           TMCurrentValue& AValue);
     virtual void SetCurrentFieldNull(int /*DSIndex*/, int /*DBIndex*/) {}
     virtual void SetCurrentStringFieldValue(int /*DSIndex*/, int /*DBIndex*/, const AnsiString& /*Value*/) {}
     virtual void SetCurrentIntegerFieldValue(int /*DSIndex*/, int /*DBIndex*/, int /*Value*/) {}

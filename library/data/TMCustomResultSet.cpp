@@ -22,3 +22,16 @@ bool TMCustomResultSet::GetLongDataPortion(void* /*Buffer*/, bool& /*IsNull*/, i
                                            bool /*Binary*/, int /*Column*/, int* /*Remaining*/) {
     throw EMDataError(EMDataError::LongDataNotImplemented, AnsiString());
 }
+
+TMCurrentRead TMCustomResultSet::ReadColumn(int Index, TMFieldType AKind, TMCurrentValue& AValue) {
+    if (GetIsEmpty()) return TMCurrentRead::Empty;
+    if (Index < 0 || IsColumnNull(Index)) return TMCurrentRead::Null;
+    switch (AKind) {
+        case mftInteger: AValue.Integer = GetColumnInteger(Index); break;
+        case mftFloat: AValue.Float = GetColumnFloat(Index); break;
+        case mftExtended: AValue.Extended = GetColumnExtended(Index); break;
+        case mftDateTime: AValue.DateTime = GetColumnDateTime(Index); break;
+        default: AValue.String = GetColumnString(Index); break;
+    }
+    return TMCurrentRead::Value;
+}

@@ -4,6 +4,7 @@
 // A link makes one per opened query (TMCustomDBLink::CreateResultSet); the
 // query owns it and drives it.
 
+#include "library/data/TMCurrentValue.h"
 #include "library/foundation/TMFieldType.h"
 #include "platform/SysUtils.h"
 #include "platform/TObject.h"
@@ -51,6 +52,12 @@ class TMCustomResultSet : public TObject {
     virtual double GetColumnFloat(int Index) = 0;
     virtual long double GetColumnExtended(int Index) = 0;
     virtual TDateTime GetColumnDateTime(int Index) = 0;
+    // The query's one-step read of a column of the current row, as the kind
+    // AKind: Empty for an empty result, Null for a null value or a negative
+    // index, else Value with AValue's member of that kind set (AValue.Kind is
+    // the caller's). The base asks GetIsEmpty, IsColumnNull and the getter of
+    // the kind; a result set holding the cells answers with one lookup.
+    virtual TMCurrentRead ReadColumn(int Index, TMFieldType AKind, TMCurrentValue& AValue);
     // The next portion of a long-data column of the current row; the base
     // raises EMDataError 399. Remaining may be null.
     virtual bool GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLength, int BufferSize, bool Binary,

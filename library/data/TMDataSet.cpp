@@ -75,6 +75,34 @@ TDateTime TMDataSet::GetCurrentDateTimeFieldValue(int DSIndex, int) {
     return FRows->GetDateTime(GetCurrPos(), DSIndex);
 }
 
+// One lookup of the cell. A cell of another kind than the field's reads as
+// that kind's zero, as the single getters answer it.
+TMCurrentRead TMDataSet::ReadCurrentField(int DSIndex, int, TMFieldType ADataType, TMFieldType ADBType,
+                                          TMCurrentValue& AValue) {
+    if (GetIsEmpty()) return TMCurrentRead::Empty;
+    TMFieldValueRow* row = FRows->GetRow(GetCurrPos());
+    if (!row || DSIndex < 0 || DSIndex >= static_cast<int>(row->Cells.size())) return TMCurrentRead::Null;
+    const std::optional<TMFieldValueRow::TCell>& cell = row->Cells[static_cast<size_t>(DSIndex)];
+    if (!cell) return TMCurrentRead::Null;
+    AValue.Kind = UseFieldDBTypes() ? ADBType : ADataType;
+    const auto read = [&cell](auto zero) {
+        const auto* value = std::get_if<decltype(zero)>(&*cell);
+        return value ? *value : zero;
+    };
+    switch (AValue.Kind) {
+        case mftInteger: AValue.Integer = read(0); break;
+        case mftFloat: AValue.Float = read(0.0); break;
+        case mftExtended: AValue.Extended = read(0.0L); break;
+        case mftDateTime: AValue.DateTime = read(0.0); break;
+        default: {
+            const auto* text = std::get_if<AnsiString>(&*cell);
+            if (text) AValue.String = *text;
+            break;
+        }
+    }
+    return TMCurrentRead::Value;
+}
+
 void TMDataSet::SetCurrentFieldNull(int DSIndex, int) { FRows->SetNull(GetCurrPos(), DSIndex); }
 
 void TMDataSet::SetCurrentStringFieldValue(int DSIndex, int, const AnsiString& Value) {

@@ -20,6 +20,7 @@
 
 class TBrlSetOfIntegers;
 class TMCustomDataSet;
+struct TMCurrentValue;
 class TMField;
 class TMFields;
 
@@ -198,6 +199,9 @@ private:
     long double StoredExtended(TMCustomDataSet* ADataSet, bool APrevious) const;
     TDateTime StoredDateTime(TMCustomDataSet* ADataSet, bool APrevious) const;
 
+    // The current value through the dataset's one-step read (331, 341, 343
+    // as CheckDataSet raises them); false for null or an unbound field.
+    bool ReadCurrent(TMCurrentValue& AValue) const;
     AnsiString ReadString(bool APrevious) const;
     int ReadInteger(bool APrevious) const;
     double ReadFloat(bool APrevious) const;

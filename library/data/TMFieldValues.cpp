@@ -3,6 +3,7 @@
 // forms and the comparison of two fields.
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "library/data/TMCustomDataSet.h"
 #include "library/data/TMField.h"
@@ -131,7 +132,31 @@ TDateTime TMField::StoredDateTime(TMCustomDataSet* ds, bool previous) const {
 
 // ---- Reading ----
 
+bool TMField::ReadCurrent(TMCurrentValue& AValue) const {
+    TMCustomDataSet* ds = CheckedDataSet(true);
+    if (FDSIndex < 0) {
+        if (ds->GetIsEmpty()) throw EMDataError(EMDataError::DataSetEmpty, "");
+        return false;
+    }
+    switch (ds->ReadCurrentField(FDSIndex, FDBIndex, FDataType, FDBType, AValue)) {
+        case TMCurrentRead::Empty: throw EMDataError(EMDataError::DataSetEmpty, "");
+        case TMCurrentRead::Null: return false;
+        default: return true;
+    }
+}
+
 AnsiString TMField::ReadString(bool previous) const {
+    if (!previous) {
+        TMCurrentValue v;
+        if (!ReadCurrent(v)) return {};
+        switch (v.Kind) {
+            case mftInteger: return IntegerToString(v.Integer);
+            case mftFloat: return FloatToString(v.Float);
+            case mftExtended: return ExtendedToString(v.Extended);
+            case mftDateTime: return DateTimeToString(v.DateTime);
+            default: return std::move(v.String);
+        }
+    }
     TMCustomDataSet* ds = CheckedDataSet(previous);
     if (FDSIndex < 0 || StoredNull(ds, previous)) return {};
     switch (StorageType(ds)) {
@@ -144,6 +169,17 @@ AnsiString TMField::ReadString(bool previous) const {
 }
 
 int TMField::ReadInteger(bool previous) const {
+    if (!previous) {
+        TMCurrentValue v;
+        if (!ReadCurrent(v)) return 0;
+        switch (v.Kind) {
+            case mftString: return StringToInteger(v.String);
+            case mftFloat: return FloatToInteger(v.Float);
+            case mftExtended: return ExtendedToInteger(v.Extended);
+            case mftDateTime: return DateTimeToInteger(v.DateTime);
+            default: return v.Integer;
+        }
+    }
     TMCustomDataSet* ds = CheckedDataSet(previous);
     if (FDSIndex < 0 || StoredNull(ds, previous)) return 0;
     switch (StorageType(ds)) {
@@ -156,6 +192,17 @@ int TMField::ReadInteger(bool previous) const {
 }
 
 double TMField::ReadFloat(bool previous) const {
+    if (!previous) {
+        TMCurrentValue v;
+        if (!ReadCurrent(v)) return 0;
+        switch (v.Kind) {
+            case mftString: return StringToFloat(v.String);
+            case mftInteger: return IntegerToFloat(v.Integer);
+            case mftExtended: return ExtendedToFloat(v.Extended);
+            case mftDateTime: return DateTimeToFloat(v.DateTime);
+            default: return v.Float;
+        }
+    }
     TMCustomDataSet* ds = CheckedDataSet(previous);
     if (FDSIndex < 0 || StoredNull(ds, previous)) return 0;
     switch (StorageType(ds)) {
@@ -168,6 +215,17 @@ double TMField::ReadFloat(bool previous) const {
 }
 
 long double TMField::ReadExtended(bool previous) const {
+    if (!previous) {
+        TMCurrentValue v;
+        if (!ReadCurrent(v)) return 0;
+        switch (v.Kind) {
+            case mftString: return StringToExtended(v.String);
+            case mftInteger: return IntegerToExtended(v.Integer);
+            case mftFloat: return FloatToExtended(v.Float);
+            case mftDateTime: return DateTimeToExtended(v.DateTime);
+            default: return v.Extended;
+        }
+    }
     TMCustomDataSet* ds = CheckedDataSet(previous);
     if (FDSIndex < 0 || StoredNull(ds, previous)) return 0;
     switch (StorageType(ds)) {
@@ -180,6 +238,17 @@ long double TMField::ReadExtended(bool previous) const {
 }
 
 TDateTime TMField::ReadDateTime(bool previous) const {
+    if (!previous) {
+        TMCurrentValue v;
+        if (!ReadCurrent(v)) return kNullDateTime;
+        switch (v.Kind) {
+            case mftString: return StringFieldToDateTime(v.String);
+            case mftInteger: return IntegerToDateTime(v.Integer);
+            case mftFloat: return FloatToDateTime(v.Float);
+            case mftExtended: return ExtendedToDateTime(v.Extended);
+            default: return v.DateTime;
+        }
+    }
     TMCustomDataSet* ds = CheckedDataSet(previous);
     if (FDSIndex < 0 || StoredNull(ds, previous)) return kNullDateTime;
     switch (StorageType(ds)) {

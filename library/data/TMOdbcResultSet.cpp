@@ -531,6 +531,22 @@ TDateTime TMOdbcResultSet::GetColumnDateTime(int Index) {
     return cells ? cells->GetDateTime(row) : 0;
 }
 
+TMCurrentRead TMOdbcResultSet::ReadColumn(int Index, TMFieldType AKind, TMCurrentValue& AValue) {
+    if (FAtEnd && FRowsetCount <= 0) return TMCurrentRead::Empty;
+    if (Index < 0) return TMCurrentRead::Null;
+    int row = 0;
+    const TMOdbcCells* cells = CellOf(Index, row);
+    if (!cells || cells->IsNull(row)) return TMCurrentRead::Null;
+    switch (AKind) {
+        case mftInteger: AValue.Integer = cells->GetInteger(row); break;
+        case mftFloat: AValue.Float = cells->GetFloat(row); break;
+        case mftExtended: AValue.Extended = cells->GetExtended(row); break;
+        case mftDateTime: AValue.DateTime = cells->GetDateTime(row); break;
+        default: AValue.String = cells->GetString(row, FColumns[static_cast<size_t>(Index)]->GetCoding()); break;
+    }
+    return TMCurrentRead::Value;
+}
+
 bool TMOdbcResultSet::ExternalIndexSupport() { return !ForwardOnly(); }
 
 void* TMOdbcResultSet::GetExternalIndexData() {

@@ -84,6 +84,7 @@ class TMOdbcResultSet : public TMCustomResultSet {
     double GetColumnFloat(int Index) override;
     long double GetColumnExtended(int Index) override;
     TDateTime GetColumnDateTime(int Index) override;
+    TMCurrentRead ReadColumn(int Index, TMFieldType AKind, TMCurrentValue& AValue) override;
     bool GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLength, int BufferSize, bool Binary, int Column,
                             int* Remaining) override;
     bool ExternalIndexSupport() override;

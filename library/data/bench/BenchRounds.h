@@ -4,11 +4,16 @@
 // contender once per round, in an order that rotates from round to round,
 // after an untimed warm-up round, exposes all of them to the same drift. The
 // ratio of a contender is the median of its per-round ratios to the baseline
-// of the same round.
+// of the same round. When every contender runs inside this process, the
+// CPU time of each run can be shown beside the wall clock: on a loaded
+// machine it shows what the program itself spent, where the wall clock also
+// holds waits for the engine and for cores. (A contender that starts another
+// program would hide that program's time, so it stays off by default.)
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +25,12 @@ struct TBenchContender {
     std::function<void()> After;   // untimed check after every run (may be empty)
 };
 
+inline double BenchProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 inline double BenchMedian(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -29,40 +40,63 @@ inline double BenchMedian(std::vector<double> values) {
 
 // Prints one table: per contender the median, fastest and slowest round in
 // milliseconds and the median ratio to ABaseline (a contender's name) with
-// the lowest and highest of the per-round ratios.
+// the lowest and highest of the per-round ratios; with AShowCpu the same for
+// this process's CPU time.
 inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchContender>& AContenders,
-                           const std::string& ABaseline, int ARounds, double AItemsPerRun) {
+                           const std::string& ABaseline, int ARounds, double AItemsPerRun, bool AShowCpu = false) {
     const size_t n = AContenders.size();
     std::vector<std::vector<double>> ms(n);
+    std::vector<std::vector<double>> cpu(n);
     size_t baseline = 0;
     for (size_t i = 0; i < n; ++i)
         if (AContenders[i].Name == ABaseline) baseline = i;
     for (int round = -1; round < ARounds; ++round) {
         std::vector<double> times(n);
+        std::vector<double> cpuTimes(n);
         for (size_t k = 0; k < n; ++k) {
             const size_t i = (k + static_cast<size_t>(round + 1)) % n;
             const TBenchContender& c = AContenders[i];
             if (c.Before) c.Before();
+            const double cpuStart = BenchProcessCpuMs();
             const auto start = std::chrono::steady_clock::now();
             c.Run();
             times[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            cpuTimes[i] = BenchProcessCpuMs() - cpuStart;
             if (c.After) c.After();
         }
         if (round < 0) continue;  // the warm-up round
-        for (size_t i = 0; i < n; ++i) ms[i].push_back(times[i]);
+        for (size_t i = 0; i < n; ++i) {
+            ms[i].push_back(times[i]);
+            cpu[i].push_back(cpuTimes[i]);
+        }
     }
-    std::printf("\n%s (%d rounds after a warm-up, order rotating)\n", ATitle.c_str(), ARounds);
-    std::printf("  %-34s %10s %10s %10s %12s %9s  %s\n", "contender", "median ms", "min ms", "max ms", "items/s",
-                "ratio", "(round ratios min-max)");
-    for (size_t i = 0; i < n; ++i) {
+    // The median of the per-round ratios to the baseline, with their lowest
+    // and highest.
+    const auto ratioOf = [&](const std::vector<std::vector<double>>& values, size_t i, double& lo, double& hi) {
         std::vector<double> ratios;
         for (int r = 0; r < ARounds; ++r)
-            ratios.push_back(ms[i][static_cast<size_t>(r)] / ms[baseline][static_cast<size_t>(r)]);
+            ratios.push_back(values[i][static_cast<size_t>(r)] / values[baseline][static_cast<size_t>(r)]);
+        lo = *std::min_element(ratios.begin(), ratios.end());
+        hi = *std::max_element(ratios.begin(), ratios.end());
+        return BenchMedian(ratios);
+    };
+    std::printf("\n%s (%d rounds after a warm-up, order rotating)\n", ATitle.c_str(), ARounds);
+    std::printf("  %-34s %10s %10s %10s %12s %9s  %-13s", "contender", "median ms", "min ms", "max ms", "items/s",
+                "ratio", "(min-max)");
+    if (AShowCpu) std::printf(" %9s %9s  %s", "cpu ms", "cpu ratio", "(min-max)");
+    std::printf("\n");
+    for (size_t i = 0; i < n; ++i) {
+        double lo = 0, hi = 0;
+        const double ratio = ratioOf(ms, i, lo, hi);
         const double median = BenchMedian(ms[i]);
-        std::printf("  %-34s %10.1f %10.1f %10.1f %12.0f %8.2fx  (%.2f-%.2f)\n", AContenders[i].Name.c_str(), median,
+        std::printf("  %-34s %10.1f %10.1f %10.1f %12.0f %8.2fx  (%.2f-%.2f)  ", AContenders[i].Name.c_str(), median,
                     *std::min_element(ms[i].begin(), ms[i].end()), *std::max_element(ms[i].begin(), ms[i].end()),
-                    AItemsPerRun / (median / 1000.0), BenchMedian(ratios),
-                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+                    AItemsPerRun / (median / 1000.0), ratio, lo, hi);
+        if (AShowCpu) {
+            const double cpuRatio = ratioOf(cpu, i, lo, hi);
+            std::printf(" %9.1f %8.2fx  (%.2f-%.2f)", BenchMedian(cpu[i]), cpuRatio, lo, hi);
+        }
+        std::printf("\n");
     }
     std::fflush(stdout);
 }

@@ -7,7 +7,8 @@
 // SQLite (whose driver cannot complete a cut value inside a block), so the
 // matching direct loop is each engine's baseline.
 //
-// Interleaved rounds after a warm-up (BenchRounds.h); run it in a Release
+// Interleaved rounds after a warm-up (BenchRounds.h), with the wall clock and
+// this process's CPU time (the engine's server runs apart); run it in a Release
 // build: build-rel/bench/OdbcWalkBench [rounds [engine]].
 #include <sql.h>
 #include <sqlext.h>
@@ -166,7 +167,7 @@ void Walks(const std::string& engine, int rounds) {
     const std::string baseline =
         engine == "postgresql" ? "direct ODBC, 20-row blocks" : "direct ODBC, one row per fetch";
     RunBenchRounds("Walk of " + std::to_string(Rows) + " rows, " + engine + " (ratio to " + baseline + ")", contenders,
-                   baseline, rounds, Rows);
+                   baseline, rounds, Rows, true);
     OdbcTestEngines::DropTable(engine, "bench_walk");
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -461,6 +462,60 @@ TEST(TBareSetTest, AFailedMoveStillReadsBackAndAnnouncesThePosition) {
     EXPECT_EQ(DataErrorOf([&] { set.EndScrollUpdate(); }), 999);
     EXPECT_EQ(set.GetPosition(), 2) << "restored before the failure";
     EXPECT_EQ(set.GetScrollUpdateCount(), 0);
+}
+
+// Next makes its own move; it announces and reads back what SetPosition
+// would: one announcement per record reached, none at the end, one for a
+// move that failed after the storage moved, and the end is where a handler
+// left the set.
+TEST(TBareSetTest, NextAnnouncesEveryMoveAndEndsWhereTheSetIs) {
+    TBareSet set;
+    set.Open();
+    std::vector<int> announced;
+    std::function<void()> onMove;
+    TMDataInterface dataInterface(nullptr, nullptr);
+    dataInterface.OnNotify = [&](TMDataInterface*, TMDataInterfaceAction action, int) {
+        if (action != mdiaPosition) return;
+        announced.push_back(set.GetPosition());
+        if (onMove) onMove();
+    };
+    dataInterface.SetDataSet(&set);
+
+    int visited = 0;
+    for (; !set.GetEof(); set.Next()) ++visited;
+    EXPECT_EQ(visited, 3);
+    EXPECT_EQ(announced, (std::vector<int>{1, 2}));
+    EXPECT_EQ(set.GetPosition(), 2);
+
+    set.First();
+    announced.clear();
+    set.FailMoves = true;
+    EXPECT_EQ(DataErrorOf([&] { set.Next(); }), 999);
+    EXPECT_EQ(set.GetPosition(), 1) << "the storage moved before it failed";
+    EXPECT_EQ(announced, (std::vector<int>{1}));
+    EXPECT_FALSE(set.GetEof());
+    set.FailMoves = false;
+
+    // A handler that takes the set back to the first record: the move did
+    // not arrive where it was going, so the walk ends.
+    set.First();
+    announced.clear();
+    onMove = [&] {
+        onMove = nullptr;
+        set.SetPosition(0);
+    };
+    set.Next();
+    EXPECT_EQ(announced, (std::vector<int>{1, 0}));
+    EXPECT_EQ(set.GetPosition(), 0);
+    EXPECT_TRUE(set.GetEof());
+
+    // Rows gone behind the set's back: Next finds it empty and ends.
+    set.First();
+    set.Rows = 0;
+    announced.clear();
+    set.Next();
+    EXPECT_TRUE(set.GetEof());
+    EXPECT_TRUE(announced.empty());
 }
 
 }  // namespace
