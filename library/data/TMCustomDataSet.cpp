@@ -148,20 +148,24 @@ void TMCustomDataSet::SetPosition(int APosition) {
     if (!FActive || GetIsEmpty()) return;
     const int old = GetPosition();
     if (APosition == old) return;
-    try {
-        DoSetPosition(APosition);
-    } catch (...) {
-        ReapplyPosition();
-        if (GetPosition() != old) NotifyInterfaces(mdiaPosition, 0);
-        throw;
-    }
-    ReapplyPosition();
-    if (GetPosition() != old) NotifyInterfaces(mdiaPosition, 0);
+    MoveFrom(old, APosition);
 }
 
 void TMCustomDataSet::ReapplyPosition() {
     FPosition = GetRealPosition();
     FEof = FBof = FPosition < 0;
+}
+
+void TMCustomDataSet::MoveFrom(int AOld, int ATarget) {
+    try {
+        DoSetPosition(ATarget);
+    } catch (...) {
+        ReapplyPosition();
+        if (GetPosition() != AOld) NotifyInterfaces(mdiaPosition, 0);
+        throw;
+    }
+    ReapplyPosition();
+    if (GetPosition() != AOld) NotifyInterfaces(mdiaPosition, 0);
 }
 
 // ---- Navigation ----
@@ -182,15 +186,7 @@ void TMCustomDataSet::Next() {
     }
     const int old = FPosition;
     const int target = old + 1;
-    try {
-        DoSetPosition(target);
-    } catch (...) {
-        ReapplyPosition();
-        if (GetPosition() != old) NotifyInterfaces(mdiaPosition, 0);
-        throw;
-    }
-    ReapplyPosition();
-    if (GetPosition() != old) NotifyInterfaces(mdiaPosition, 0);
+    MoveFrom(old, target);
     // A position handler may have moved the set again.
     if (GetPosition() != target) FEof = true;
 }
