@@ -78,9 +78,11 @@ ensure_test_locale() {
 # clang compiles the tree in about 60% of g++'s time and lld links a test
 # program in half of ld's; on a machine of two cores that is a quarter of the
 # test job. The release deliverables stay with the system's compiler, as a
-# user builds them.
+# user builds them. Both precompile the common standard headers per target
+# (cmake/StdPrecompiledHeaders.cmake), which saves about a third of a source's
+# compile time.
 clang_build=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
-  -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
+  -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld -DBRASSEL_STD_PCH=ON)
 
 configure() {
   local dir=$1; shift

@@ -132,6 +132,10 @@ TEST_F(BandEditorWindow, TheTestPrintReachesTheCurrentQueueThroughThePreview) {
     ASSERT_NE(queue, queues.end());
     Printer()->SetPrinterIndex(static_cast<int>(queue - queues.begin()));
     std::vector<std::string> steps;
+    // The test's clock before the timers: a timer starts when it is made, and
+    // one started on the real clock would wait for the test's clock to count
+    // up to the machine's uptime.
+    windows_test::TRunningClock clock;
     // The page range dialog runs inside the preview's timer handler: it
     // needs a timer of its own.
     TTimer range(nullptr);
@@ -156,7 +160,6 @@ TEST_F(BandEditorWindow, TheTestPrintReachesTheCurrentQueueThroughThePreview) {
         form->SbExitClick(nullptr);
     };
     preview.SetEnabled(true);
-    windows_test::TRunningClock clock;
     Editor->SbPrintClick(nullptr);
     EXPECT_EQ(steps, (std::vector<std::string>{"preview", "range 1..1", "printed"}));
     const std::vector<TCapturedJob> jobs = server.WaitForJobs(1);

@@ -99,6 +99,10 @@ TEST_F(PrintCfgQueues, CancelAfterChoosingAnotherQueueThroughMoreStillAnswersCha
     ASSERT_EQ(platform->Printers().size(), 2u);
     platform->SetPrinterIndex(0);
     bool listed = false, changedThroughMore = false;
+    // The test's clock before the timers: a timer starts when it is made, and
+    // one started on the real clock would wait for the test's clock to count
+    // up to the machine's uptime.
+    windows_test::TRunningClock clock;
     // The run's own check, from inside the modal loop: the queues are listed
     // with the current one chosen; then "More..." with the other one chosen.
     auto* probe = new TTimer(nullptr);
@@ -114,7 +118,6 @@ TEST_F(PrintCfgQueues, CancelAfterChoosingAnotherQueueThroughMoreStillAnswersCha
         form->SetModalResult(mrCancel);
     };
     probe->SetEnabled(true);
-    windows_test::TRunningClock clock;
     EXPECT_TRUE(ExecuteConfigDialogWindow(&printer)) << "cancelled, but the queue was changed";
     delete probe;
     EXPECT_TRUE(listed);
@@ -125,6 +128,7 @@ TEST_F(PrintCfgQueues, CancelAfterChoosingAnotherQueueThroughMoreStillAnswersCha
 TEST_F(PrintCfgQueues, OkAppliesTheQueueMarginsAndScrolling) {
     TMPrinter printer(nullptr);
     Printer()->SetPrinterIndex(0);
+    windows_test::TRunningClock clock;
     auto* probe = new TTimer(nullptr);
     probe->SetInterval(10);
     probe->OnTimer = [&](TObject*) {
@@ -137,7 +141,6 @@ TEST_F(PrintCfgQueues, OkAppliesTheQueueMarginsAndScrolling) {
         form->SetModalResult(mrOk);
     };
     probe->SetEnabled(true);
-    windows_test::TRunningClock clock;
     EXPECT_TRUE(ExecuteConfigDialogWindow(&printer));
     delete probe;
     EXPECT_EQ(Printer()->PrinterIndex(), 1);
@@ -149,6 +152,7 @@ TEST_F(PrintCfgQueues, TheQueueIsChosenFromTheDroppedListWhoseKeysTheButtonsDoNo
     TMPrinter printer(nullptr);
     Printer()->SetPrinterIndex(0);
     std::vector<std::string> steps;
+    windows_test::TRunningClock clock;
     auto* probe = new TTimer(nullptr);
     probe->SetInterval(10);
     probe->OnTimer = [&](TObject*) {
@@ -176,7 +180,6 @@ TEST_F(PrintCfgQueues, TheQueueIsChosenFromTheDroppedListWhoseKeysTheButtonsDoNo
         note("Enter");
     };
     probe->SetEnabled(true);
-    windows_test::TRunningClock clock;
     EXPECT_TRUE(ExecuteConfigDialogWindow(&printer)) << "the second Enter is OK's";
     delete probe;
     EXPECT_EQ(steps, (std::vector<std::string>{"shown: closed Biuro", "F4: dropped Biuro", "Esc: closed Biuro",
