@@ -96,13 +96,15 @@ bool TDmKLVKontrahent::ObsluzTekstSpecWydrukuDlaKontrahenta(const TDmKLVKontrahe
                                                             const AnsiString& ATekst, int& APozycja,
                                                             const AnsiString& APrefiks,
                                                             const TDmKLVDokument* /*ADokument*/, bool /*APlatnik*/) {
-    if (AKontrahent == nullptr || APozycja < 0) return false;
+    if (APozycja < 0) return false;
     const size_t start = static_cast<size_t>(APozycja) + 1;
     if (!Zgodne(ATekst, start, APrefiks)) return false;
     for (const TPoleWydrukuKontrahenta& pole : PolaWydruku) {
         const AnsiString nazwa = pole.Nazwa;
         if (!Zgodne(ATekst, start + APrefiks.size(), nazwa)) continue;
-        AWynik = pole.Wartosc(*AKontrahent);
+        // A record the printout does not have is a customer with no data:
+        // its fields print empty rather than as the keyword's letters.
+        AWynik = AKontrahent != nullptr ? pole.Wartosc(*AKontrahent) : AnsiString();
         APozycja += static_cast<int>(APrefiks.size() + nazwa.size());
         return true;
     }
