@@ -170,7 +170,8 @@ class TDmKLVKontrahent : public TDmKLVElement {
     // accepted for the callers' sake. The names: Nazwa, Skrot, NIP, Ulica,
     // KodKontrahenta, Kod, Miasto, Adres, Telefon, Fax, EMail, Bank, Konto,
     // AKonto (the account number without blanks, for the transfer form),
-    // BKonto (the bank's name, likewise), NaPrzelewie1, NaPrzelewie2.
+    // BKonto (the bank's name and a blank, likewise), NaPrzelewie1,
+    // NaPrzelewie2.
     static bool ObsluzTekstSpecWydrukuDlaKontrahenta(const TDmKLVKontrahent* AKontrahent, AnsiString& AWynik,
                                                      const AnsiString& ATekst, int& APozycja,
                                                      const AnsiString& APrefiks, const class TDmKLVDokument* ADokument,

@@ -83,7 +83,12 @@ const std::array<TPoleWydrukuKontrahenta, 17> PolaWydruku = {{
     {"Bank", [](const TDmKLVKontrahent& k) { return k.GetBank(); }},
     {"Konto", [](const TDmKLVKontrahent& k) { return k.GetKonto(); }},
     {"AKonto", [](const TDmKLVKontrahent& k) { return BezOdstepow(k.GetKonto()); }},
-    {"BKonto", [](const TDmKLVKontrahent& k) { return k.GetBank(); }},
+    // The form sets the bank's name straight before the sender's name.
+    {"BKonto",
+     [](const TDmKLVKontrahent& k) {
+         const AnsiString bank = Trim(k.GetBank());
+         return bank.empty() ? bank : bank + " ";
+     }},
 }};
 
 bool Zgodne(const AnsiString& ATekst, size_t AOd, const AnsiString& AWzor) {

@@ -166,6 +166,33 @@ TEST_F(BudowaDokumentu, TheModulesOwnTransferFormPrintsTheDocumentsPaymentInItsB
     EXPECT_FALSE(wczytany.FieldByName("Kwota")->FinallyHidden());
 }
 
+TEST_F(BudowaDokumentu, TheSendersBankStandsApartFromTheSendersName) {
+    TKLVPasmaWydruku wlasne;
+    const std::string sciezka = PathOf("przelew.rvp");
+    {
+        TMPrintProject projekt(nullptr);
+        projekt.SetPath(sciezka.c_str());
+        projekt.WriteBand(&wlasne["GFormularz"], "BFormularz");
+    }
+    struct {
+        const char *Bank, *Linie;
+    } const przypadki[] = {
+        {"PKO BP", "PKO BP Jan Kowalski\r\nRadom\r\n"},
+        {"  ", "Jan Kowalski\r\nRadom\r\n"},
+    };
+    for (const auto& p : przypadki) {
+        TDmKLVKontrahent* nadawca = w.NowyKontrahent();
+        nadawca->SetBank(p.Bank);
+        nadawca->SetKonto("");
+        nadawca->SetNaPrzelewie1("Jan Kowalski");
+        nadawca->SetNaPrzelewie2("Radom");
+        TDmKLVWydrukDok& m = w.Drukuj(dok);
+        m.FKontrahent = nadawca;
+        m.WczytajPasma(sciezka.c_str());
+        EXPECT_EQ(S(m.Pasmo("GFormularz").FieldByName("Nadawca")->GetLines()->Text()), p.Linie) << p.Bank;
+    }
+}
+
 TEST_F(BudowaDokumentu, TheTemplateSetsTransferFormIsTheModulesOwn) {
     // The form of the system's templates, written from their description,
     // holds what the module's own form holds, byte for byte once both are
