@@ -40,6 +40,9 @@ constexpr int ParScalanie = 69;
 constexpr int ParStawkaVat = 166;
 constexpr int ParRozliczenieKasowe1 = 672;
 constexpr int ParRozliczenieKasowe2 = 673;
+// The issuer's bank and account chosen for the document's payment.
+constexpr int TekstBankWystawcy = 221;
+constexpr int TekstKontoWystawcy = 222;
 
 int Parametr(TDmKLVWDWykazy* AWykazy, int ANr) { return AWykazy->Parametr(ANr, true)->GetAsInteger(); }
 
@@ -425,6 +428,10 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         return wynik;
     };
     FSklep = wystawca();
+    // The bank and account the document names for its payment are the ones
+    // its transfer form sends the money to.
+    if (const AnsiString bank = FDokument->GetTekst(TekstBankWystawcy); !Trim(bank).empty()) FSklep->SetBank(bank);
+    if (const AnsiString konto = FDokument->GetTekst(TekstKontoWystawcy); !Trim(konto).empty()) FSklep->SetKonto(konto);
     // A record of its own, so that what the issuer's record takes from
     // the document stays off the external customer's.
     if (FExtKontrahent == nullptr) FExtKontrahent = wystawca();

@@ -165,11 +165,13 @@ class TDmKLVKontrahent : public TDmKLVElement {
     // "Firma" ...): true when the text after the "%" at APozycja is APrefiks
     // and one of the field names, longest first; AWynik then holds the
     // field's text and APozycja stands on its last character. Otherwise
-    // false and APozycja unchanged. The document and the payer switch are
+    // false and APozycja unchanged. Without a record (null) a field name is
+    // still recognised and gives the empty text. The document and the payer switch are
     // accepted for the callers' sake. The names: Nazwa, Skrot, NIP, Ulica,
     // KodKontrahenta, Kod, Miasto, Adres, Telefon, Fax, EMail, Bank, Konto,
     // AKonto (the account number without blanks, for the transfer form),
-    // BKonto (the bank's name, likewise), NaPrzelewie1, NaPrzelewie2.
+    // BKonto (the bank's name and a blank, likewise), NaPrzelewie1,
+    // NaPrzelewie2.
     static bool ObsluzTekstSpecWydrukuDlaKontrahenta(const TDmKLVKontrahent* AKontrahent, AnsiString& AWynik,
                                                      const AnsiString& ATekst, int& APozycja,
                                                      const AnsiString& APrefiks, const class TDmKLVDokument* ADokument,

@@ -83,7 +83,12 @@ const std::array<TPoleWydrukuKontrahenta, 17> PolaWydruku = {{
     {"Bank", [](const TDmKLVKontrahent& k) { return k.GetBank(); }},
     {"Konto", [](const TDmKLVKontrahent& k) { return k.GetKonto(); }},
     {"AKonto", [](const TDmKLVKontrahent& k) { return BezOdstepow(k.GetKonto()); }},
-    {"BKonto", [](const TDmKLVKontrahent& k) { return k.GetBank(); }},
+    // The form sets the bank's name straight before the sender's name.
+    {"BKonto",
+     [](const TDmKLVKontrahent& k) {
+         const AnsiString bank = Trim(k.GetBank());
+         return bank.empty() ? bank : bank + " ";
+     }},
 }};
 
 bool Zgodne(const AnsiString& ATekst, size_t AOd, const AnsiString& AWzor) {
@@ -96,13 +101,15 @@ bool TDmKLVKontrahent::ObsluzTekstSpecWydrukuDlaKontrahenta(const TDmKLVKontrahe
                                                             const AnsiString& ATekst, int& APozycja,
                                                             const AnsiString& APrefiks,
                                                             const TDmKLVDokument* /*ADokument*/, bool /*APlatnik*/) {
-    if (AKontrahent == nullptr || APozycja < 0) return false;
+    if (APozycja < 0) return false;
     const size_t start = static_cast<size_t>(APozycja) + 1;
     if (!Zgodne(ATekst, start, APrefiks)) return false;
     for (const TPoleWydrukuKontrahenta& pole : PolaWydruku) {
         const AnsiString nazwa = pole.Nazwa;
         if (!Zgodne(ATekst, start + APrefiks.size(), nazwa)) continue;
-        AWynik = pole.Wartosc(*AKontrahent);
+        // A record the printout does not have is a customer with no data:
+        // its fields print empty rather than as the keyword's letters.
+        AWynik = AKontrahent != nullptr ? pole.Wartosc(*AKontrahent) : AnsiString();
         APozycja += static_cast<int>(APrefiks.size() + nazwa.size());
         return true;
     }

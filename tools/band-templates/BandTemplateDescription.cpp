@@ -5,11 +5,13 @@
 #include <sstream>
 
 #include "library/print/TMPrintBand.h"
+#include "library/print/TMPrintColumn.h"
 #include "library/print/TMPrintField.h"
 #include "library/print/TMPrintProject.h"
 #include "library/print/TMPrintRow.h"
 #include "library/print/TMPrintStyle.h"
 #include "platform/FileSystem.h"
+#include "platform/Pictures.h"
 #include "platform/SysUtils.h"
 #include "platform/TCanvas.h"
 
@@ -23,6 +25,19 @@ double ReadNumber(std::istream& in) {
     return value;
 }
 
+// A word, or several in double quotes ("Courier New").
+std::string ReadName(std::istream& in) {
+    std::string name;
+    in >> name;
+    if (name.empty() || name[0] != '"') return name;
+    while (name.size() < 2 || name.back() != '"') {
+        std::string more;
+        if (!(in >> more)) Fail("a closing quote expected");
+        name += " " + more;
+    }
+    return name.substr(1, name.size() - 2);
+}
+
 int ColumnIndex(TMPrintBand* band, int index) {
     if (index < 0 || index >= band->Columns()->Count()) Fail("no column " + std::to_string(index));
     return index;
@@ -32,6 +47,21 @@ TMPrintRow* RowNamed(TMPrintBand* band, const std::string& name) {
     TMPrintRow* row = band->Rows()->Find(Utf8ToAnsi(name));
     if (row == nullptr) Fail("no row " + name);
     return row;
+}
+
+// A cross over a white box, corner to corner, as a form strikes a box out.
+void DrawCross(TPicture& picture, int width, int height) {
+    TBitmap cross(width, height);
+    TCanvas* c = cross.Canvas();
+    c->Brush()->SetColor(clWhite);
+    c->FillRect(TRect{0, 0, width, height});
+    c->Pen()->SetColor(clBlack);
+    c->Pen()->SetWidth(3);
+    c->MoveTo(2, 2);
+    c->LineTo(width - 3, height - 3);
+    c->MoveTo(width - 3, 2);
+    c->LineTo(2, height - 3);
+    picture.SetGraphic(&cross);
 }
 
 }  // namespace
@@ -81,6 +111,20 @@ void TBandTemplateDescription::Line(const std::string& line) {
     } else if (command == "columns") {
         int width = 0;
         while (in >> width) Need()->Columns()->Add()->SetWidth(width);
+    } else if (command == "column") {
+        std::string name;
+        int width = 0, count = 0;
+        for (; in >> name; ++count) {
+            if (!(in >> width)) Fail("a column name and width expected");
+            TMPrintColumn* column = Need()->Columns()->Add();
+            column->SetName(Utf8ToAnsi(name));
+            column->SetWidth(width);
+        }
+        if (count == 0) Fail("a column name and width expected");
+    } else if (command == "stylename") {
+        std::string name;
+        in >> name;
+        Need()->Styles()->GetStyles(0)->SetName(Utf8ToAnsi(name));
     } else if (command == "textcolumns") {
         int width = 0;
         for (int i = 0; in >> width; ++i)
@@ -124,6 +168,32 @@ void TBandTemplateDescription::Line(const std::string& line) {
             if (command == "frame") field->SetFrame(static_cast<int>(side), 1);
             else field->SetTextFrame(static_cast<int>(side), 1);
         }
+    } else if (command == "name") {
+        std::string name;
+        in >> name;
+        LastField()->SetName(Utf8ToAnsi(name));
+    } else if (command == "framecolor") {
+        LastField()->SetFrameColor(static_cast<TColor>(ReadNumber(in)));
+    } else if (command == "background") {
+        TMPrintField* field = LastField();
+        field->SetBackground(true);
+        double colour = 0;
+        if (in >> colour) field->SetBackgroundColor(static_cast<TColor>(colour));
+    } else if (command == "hidden") {
+        LastField()->SetFinallyHidden(true);
+    } else if (command == "autobreak") {
+        LastField()->SetAutoBreak(true);
+    } else if (command == "cross") {
+        const int width = static_cast<int>(ReadNumber(in));
+        const int height = static_cast<int>(ReadNumber(in));
+        const int ppi = static_cast<int>(ReadNumber(in));
+        if (width < 8 || height < 8 || width > 2000 || height > 2000) Fail("a cross of 8 to 2000 pixels expected");
+        if (ppi < 25 || ppi > 600) Fail("a resolution of 25 to 600 pixels per inch expected");
+        TMPrintField* field = LastField();
+        TPicture picture;
+        DrawCross(picture, width, height);
+        field->SetPicture(&picture);
+        field->SetPPI(ppi);
     } else if (command == "define") {
         std::string text;
         std::getline(in >> std::ws, text);
@@ -163,14 +233,27 @@ TMPrintField* TBandTemplateDescription::LastField() {
 }
 
 void TBandTemplateDescription::AddStyle(std::istream& in, TMPrintStyle* style) {
-    std::string name, word;
+    std::string word;
     int size = 9;
-    in >> name >> size;
+    const std::string name = ReadName(in);
+    in >> size;
     style->Font()->SetName(Utf8ToAnsi(name));
     style->Font()->SetSize(size);
     TFontStyles styles;
     while (in >> word) {
-        if (word == "bold") {
+        if (word == "pixels") {
+            style->Font()->SetHeight(-size);
+        } else if (word == "color") {
+            style->Font()->SetColor(static_cast<TColor>(ReadNumber(in)));
+        } else if (word == "eastern") {
+            style->Font()->SetCharset(EASTEUROPE_CHARSET);
+        } else if (word == "spacing") {
+            style->SetSpacing(ReadNumber(in));
+        } else if (word == "charspacing") {
+            style->SetCharSpacing(ReadNumber(in));
+        } else if (word == "margins") {
+            for (int side = 0; side < 4; ++side) style->SetMargin(side, ReadNumber(in));
+        } else if (word == "bold") {
             styles.Include(fsBold);
         } else if (word == "italic") {
             styles.Include(fsItalic);

@@ -8,14 +8,25 @@
 //                                  a file named for the first time in a
 //                                  description is written anew
 //   band NAME                      a new band of that file
-//   font NAME SIZE [bold] [pad N]  the font of the band's first style
-//   style NAME FONT SIZE [bold] [italic] [pad N]
+//   font NAME SIZE [OPTION...]     the font of the band's first style
+//   stylename NAME                 the name of the band's first style
+//   style NAME FONT SIZE [OPTION...]
 //                                  another style of the band, and the style
-//                                  of the fields that follow; pad keeps N
-//                                  widths of "x" free left and right of the
-//                                  text
+//                                  of the fields that follow. Options: bold,
+//                                  italic; pad N keeps N widths of "x" free
+//                                  left and right of the text; pixels makes
+//                                  SIZE a height in pixels; color N (a
+//                                  colour number, blue in the high byte);
+//                                  eastern, the Central European character
+//                                  set; spacing N, the line spacing;
+//                                  charspacing N, the distance from one
+//                                  letter to the next; margins L T R B
+//                                  (a font name of several words is
+//                                  given in double quotes)
 //   use NAME                       the style of the fields that follow
 //   columns WIDTH...               the band's columns, tenths of a millimetre
+//   column NAME WIDTH...           more columns, named, each name with
+//                                  its width
 //   textcolumns WIDTH...           the columns' widths in text mode,
 //                                  characters, in the order of "columns"
 //   row NAME HEIGHT [LINES]        a row, tenths of a millimetre, and its
@@ -36,6 +47,15 @@
 //   textframe SIDES                the same for text mode, where a line
 //                                  takes the whole character of its column
 //                                  or row
+//   name NAME                      the name of the last field
+//   framecolor N                   the colour of its frame lines
+//   background [N]                 it fills its box, white or colour N
+//   hidden                         it shows in a preview and a PDF but not
+//                                  on a printer (a guide for a pre-printed
+//                                  form)
+//   autobreak                      its text breaks into lines by itself
+//   cross WIDTH HEIGHT PPI         its picture: a cross over a white box of
+//                                  WIDTH x HEIGHT pixels at PPI per inch
 //   define LINE                    a line of the print-definition file
 //                                  "DokDruki.def" written beside the projects
 // A band is written when the next band, file or the end of the description

@@ -3,7 +3,8 @@
 // them: the definition file "DokDruki.def" and the band projects of the
 // sale invoice and of the warehouse issue that realises a web-shop order,
 // so that the exchange can print the realising documents to PDF for the
-// shop. The templates come from the description the template tool reads
+// shop, and the bank transfer form, which a definition line may offer. The
+// templates come from the description the template tool reads
 // (tools/band-templates/document-templates.txt), built into this program.
 //
 //   feldgate-demo-wzory
@@ -23,7 +24,7 @@ int main() {
     try {
         const std::string folder = AnsiToUtf8(TKLVBazaDanych::KatalogProgramu()) + "Dokumenty";
         WriteBandTemplates(OpisWzorowDokumentow, folder);
-        std::printf("print templates written: %s (DokDruki.def, Faktura.rvp, WZ.rvp)\n", folder.c_str());
+        std::printf("print templates written: %s (DokDruki.def, Faktura.rvp, WZ.rvp, Przelew.rvp)\n", folder.c_str());
         return 0;
     } catch (const Exception& e) {
         std::fprintf(stderr, "feldgate-demo-wzory: %s\n", AnsiToUtf8(e.GetAnsiMessage()).c_str());

@@ -5,6 +5,9 @@
 // blanked halves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "exchange/print/TKLVRekordyRozliczen.h"
 #include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
+#include "exchange/print/tests/WzoryDokumentowTestSupport.h"
 #include "library/print/EMPrintError.h"
 #include "library/print/TMPrintDocument.h"
 #include "platform/tests/DrawingTestSupport.h"
@@ -143,6 +147,11 @@ TEST_F(BudowaDokumentu, TheModulesOwnTransferFormPrintsTheDocumentsPaymentInItsB
     EXPECT_EQ(obrazy[0].Pasmo, "GFormularz");
     TMPrintBand& wczytany = m.Pasmo("GFormularz");
     EXPECT_EQ(S(wczytany.FieldByName("Kwota")->GetLines()->Text()), "1234,50-----------------\r\n");
+    // A document of no customer, printed with no shop record at hand: the
+    // parties' boxes stay empty instead of showing the keywords.
+    for (const char* pole : {"Odbiorca", "KontoOdbiorcy1", "KontoOdbiorcy2", "KontoNadawcy", "Nadawca"})
+        EXPECT_EQ(S(wczytany.FieldByName(pole)->GetLines()->Text()).find('%'), std::string::npos) << pole;
+    EXPECT_EQ(S(wczytany.FieldByName("Nadawca")->GetLines()->Text()), "\r\n\r\n");
     // The whole form from its left frame to its right one, on the form's
     // own grid.
     EXPECT_EQ(wczytany.GetTotalWidth(), formularz.GetTotalWidth());
@@ -155,6 +164,76 @@ TEST_F(BudowaDokumentu, TheModulesOwnTransferFormPrintsTheDocumentsPaymentInItsB
     EXPECT_FALSE(wczytany.FieldByName("Skreslic")->Picture()->Graphic()->Empty());
     EXPECT_TRUE(wczytany.FieldByName("PoleWplata")->FinallyHidden());
     EXPECT_FALSE(wczytany.FieldByName("Kwota")->FinallyHidden());
+}
+
+TEST_F(BudowaDokumentu, TheSendersBankStandsApartFromTheSendersName) {
+    TKLVPasmaWydruku wlasne;
+    const std::string sciezka = PathOf("przelew.rvp");
+    {
+        TMPrintProject projekt(nullptr);
+        projekt.SetPath(sciezka.c_str());
+        projekt.WriteBand(&wlasne["GFormularz"], "BFormularz");
+    }
+    struct {
+        const char *Bank, *Linie;
+    } const przypadki[] = {
+        {"PKO BP", "PKO BP Jan Kowalski\r\nRadom\r\n"},
+        {"  ", "Jan Kowalski\r\nRadom\r\n"},
+    };
+    for (const auto& p : przypadki) {
+        TDmKLVKontrahent* nadawca = w.NowyKontrahent();
+        nadawca->SetBank(p.Bank);
+        nadawca->SetKonto("");
+        nadawca->SetNaPrzelewie1("Jan Kowalski");
+        nadawca->SetNaPrzelewie2("Radom");
+        TDmKLVWydrukDok& m = w.Drukuj(dok);
+        m.FKontrahent = nadawca;
+        m.WczytajPasma(sciezka.c_str());
+        EXPECT_EQ(S(m.Pasmo("GFormularz").FieldByName("Nadawca")->GetLines()->Text()), p.Linie) << p.Bank;
+    }
+}
+
+TEST_F(BudowaDokumentu, TheTemplateSetsTransferFormIsTheModulesOwn) {
+    // The form of the system's templates, written from their description,
+    // holds what the module's own form holds, byte for byte once both are
+    // stored; only the cross is drawn on each side, so it is compared by
+    // its size and resolution and then taken from the module.
+    ZapiszWzoryDokumentow(PathOf("wzory"));
+    TMPrintBand wzor(nullptr);
+    {
+        TMPrintProject projekt(nullptr);
+        projekt.SetPath(PathOf("wzory/Przelew.rvp").c_str());
+        ASSERT_TRUE(projekt.ReadBand(&wzor, "BFormularz", false));
+    }
+    TKLVPasmaWydruku wlasne;
+    TMPrintBand& formularz = wlasne["GFormularz"];
+    TMPrintField* krzyz = wzor.FieldByName("Skreslic");
+    const TGraphic* wlasnyKrzyz = formularz.FieldByName("Skreslic")->Picture()->Graphic();
+    ASSERT_NE(krzyz->Picture()->Graphic(), nullptr);
+    EXPECT_EQ(krzyz->Picture()->Graphic()->Width(), wlasnyKrzyz->Width());
+    EXPECT_EQ(krzyz->Picture()->Graphic()->Height(), wlasnyKrzyz->Height());
+    EXPECT_EQ(krzyz->PPI(), 300);
+    krzyz->SetPicture(formularz.FieldByName("Skreslic")->Picture());
+    // A band read from a project carries no component name of its own.
+    wzor.SetName(formularz.Name());
+    auto zapisz = [&](TMPrintBand& APasmo, const char* APlik) {
+        APasmo.StoreDefaultColumnWidths();
+        APasmo.StoreDefaultRowHeights();
+        TMPrintProject projekt(nullptr);
+        projekt.SetPath(PathOf(APlik).c_str());
+        projekt.WriteBand(&APasmo, "BFormularz");
+        std::ifstream in(PathOf(APlik), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string zWzoru = zapisz(wzor, "z-wzoru.rvp");
+    const std::string wlasny = zapisz(formularz, "wlasny.rvp");
+    EXPECT_GT(zWzoru.size(), 1000u);
+    // Where they part, shown as a little of each.
+    const size_t rozne =
+        std::mismatch(zWzoru.begin(), zWzoru.end(), wlasny.begin(), wlasny.end()).first - zWzoru.begin();
+    EXPECT_EQ(rozne, zWzoru.size()) << zWzoru.substr(rozne > 40 ? rozne - 40 : 0, 100) << "\n"
+                                    << wlasny.substr(rozne > 40 ? rozne - 40 : 0, 100);
+    EXPECT_EQ(zWzoru.size(), wlasny.size());
 }
 
 TEST_F(BudowaDokumentu, CopyBlocksFollowTheCopyBeingPrinted) {

@@ -66,6 +66,15 @@ TEST(OpisWzorow, ALineThatCannotBeReadIsNamedByItsNumber) {
          "line 3: a band before any file"},
         {"a file in a folder", "file ../A.rvp\n", "line 1: a file name without folders expected"},
         {"a file without a name", "file\n", "line 1: a file name without folders expected"},
+        {"a named column without its width", Pasmo + "column Lewa 10 Prawa\n", "line 9: a column name and width"},
+        {"a column command without columns", Pasmo + "column\n", "line 9: a column name and width"},
+        {"a font name whose quote is not closed", Pasmo + "style s \"Courier New 9\n", "line 9: a closing quote"},
+        {"margins short of four", Pasmo + "style s Arial 9 margins 1 2 3\n", "line 9: a number expected"},
+        {"a colour that is no number", Pasmo + "framecolor red\n", "line 9: a number expected"},
+        {"a background before any field", "file A.rvp\nband B\ncolumns 10\nbackground\n",
+         "line 4: a field setting before any field"},
+        {"a cross too small to draw", Pasmo + "cross 2 57 300\n", "line 9: a cross of 8 to 2000 pixels"},
+        {"a cross at no printable resolution", Pasmo + "cross 50 57 5000\n", "line 9: a resolution of 25 to 600"},
     };
     for (const auto& p : przypadki) {
         TTestFolder katalog;

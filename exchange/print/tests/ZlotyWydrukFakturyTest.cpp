@@ -6,6 +6,7 @@
 // so the invoice prints two lines of its three.
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
@@ -130,6 +131,65 @@ TEST_P(ZlotyWydrukFaktury, ATransferFormTemplatePrintsTheFormAlone) {
     ASSERT_TRUE(std::filesystem::exists(plik));
     EXPECT_EQ(RunProgram({"qpdf", "--check", plik}).ExitCode, 0);
     Porownaj(RunProgram({"pdftotext", "-layout", plik, "-"}).Output, "przelew-pdf.txt");
+}
+
+// The transfer form of the system's templates, chosen for an invoice and
+// printed to PDF, for an invoice whose shop and customer have their
+// transfer names, accounts and banks: each box holds its text, and a bank
+// and account the document names for its payment replace the shop's own.
+TEST_P(ZlotyWydrukFaktury, TheTemplateSetsTransferFormPrintsTheShopAndCustomerInTheirBoxes) {
+    Sesja->Exec(
+        "update Kontrahent set NaPrzelewie1 = 'Sklep Demo Sp. z o.o.', NaPrzelewie2 = 'ul. Polna 1, Wola', "
+        "Konto = '1020 3040 5060 7080 9010 1112', Bank = 'BankPKO' where KontrId = 1");
+    Sesja->Exec(
+        "update Kontrahent set NaPrzelewie1 = 'Jan Kowalski', NaPrzelewie2 = 'ul. Lipowa 2, Radom', "
+        "Konto = '2030 4050 6070 8090 1011 1213', Bank = 'BankX ' where KontrId = 2");
+    ZapiszWzoryDokumentow();
+    std::ofstream(Folder / "Dokumenty/DokDruki.def", std::ios::binary) << "FODB_ZBART;Przelew;Polecenie przelewu\r\n";
+    struct {
+        const char *Bank, *Konto, *Odbiorca2, *Konto1;
+    } const przypadki[] = {
+        {"", "", "BankPKO", "102030405060708090101112"},
+        {"mBank", "3333 4444 5555 6666 7777 8888", "mBank", "333344445555666677778888"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Bank);
+        const std::string plik =
+            S(TDmKLVWydrukDok::Wydrukuj(ZapisanyDokument(33,
+                                                         [&](TDmKLVDokument& ADok) {
+                                                             ADok.SetKontrId(2);
+                                                             ADok.SetNrDok("FV/13/2026");
+                                                             ADok.SetData(EncodeDate(2026, 6, 15));
+                                                             ADok.SetLiczba("Zaplacono", 1234.5);
+                                                             ADok.SetTekst(17, Utf8ToAnsi("Zapłata za FV/13/2026"));
+                                                             ADok.SetTekst(221, Utf8ToAnsi(p.Bank));
+                                                             ADok.SetTekst(222, p.Konto);
+                                                         }),
+                                        false, TDmKLVWydrukDok::TrybPdfDoPliku, nullptr, nullptr,
+                                        (Folder / "pdf").c_str(), "przelew", true, nullptr));
+        ASSERT_TRUE(std::filesystem::exists(plik));
+        EXPECT_EQ(RunProgram({"qpdf", "--check", plik}).ExitCode, 0);
+        // The form's text style sets every letter in a box of its own, so
+        // the text reads back letter-spaced: compared without blanks, line
+        // by line. A box shows what fits in it: the bank's first seven
+        // letters, the amount and the dashes up to its twelfth box.
+        std::vector<std::string> linie;
+        std::istringstream tekst(RunProgram({"pdftotext", "-layout", plik, "-"}).Output);
+        for (std::string l; std::getline(tekst, l);) {
+            std::erase_if(l, [](char c) { return c == ' ' || c == '\f'; });
+            if (!l.empty()) linie.push_back(l);
+        }
+        EXPECT_EQ(linie, (std::vector<std::string>{
+                             "SklepDemoSp.zo.o.",
+                             "ul.Polna1,Wola",
+                             p.Konto1,
+                             std::string(p.Odbiorca2) + "WPPLN1234,50-----",
+                             "203040506070809010111213",
+                             "BankXJanKowalski",
+                             "ul.Lipowa2,Radom",
+                             "ZapłatazaFV/13/2026",
+                         }));
+    }
 }
 
 // The copy blocks follow the copy being printed: each job of a printer's
