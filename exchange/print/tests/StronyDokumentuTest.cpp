@@ -13,6 +13,7 @@
 #include "outside/business/TDmKLVMagazyn.h"
 #include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/retaildb/TKLVReplikacjaSklepu.h"
 
 using namespace wydruktest;
 
@@ -314,6 +315,60 @@ TEST_P(StronyDokumentu, AShopsCopyPrintsTheShopsCopyOfItsCashDeskAndBankAccount)
     // its user and warehouse.
     Sesja->Exec("update SklepDok set KasaId = 5 where SklepId = 3 and SklepDokId = 102");
     EXPECT_ANY_THROW(Wczytany(KopiaSklepu(3, 102)));
+}
+
+// The shop's replication sends with its copy of a document the shop's
+// copies of the warehouse, cash desk and bank account it names, so that
+// the copy prints them.
+TEST_P(StronyDokumentu, TheShopsRealisationCarriesItsWarehouseCashDeskAndAccountWithItsCopy) {
+    CentralaISklepyZKasaIKontem(*Sesja);
+    Sesja->Exec("insert into Magazyn (MagId, Nazwa, Aktywny) values (15, 'Zaplecze', 1)");
+    Sesja->Exec(Ansi("update Uzytkownik set Nazwisko = 'Nowak' where UzId = 1"));
+    TDmKLVDokument* zamowienie = ZapisanyDokument(49, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetNrDok("ZO/1");
+        ADok.SetInt("Opcja2", 1);
+        ADok.SetInt("Param1", 9001);
+        ADok.SetInt("Aktywny", 1);
+        ADok.SetInt("UzId", 1);
+        ADok.SetMagId(15);
+    });
+    TDmKLVDokument* wz = ZapisanyDokument(5, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetNrDok("WZ/1");
+        ADok.SetInt("Aktywny", 1);
+        ADok.SetInt("UzId", 1);
+        ADok.SetMagId(15);
+        ADok.SetInt("KasaId", 4);
+        ADok.SetInt("KBId", 5);
+    });
+    Sesja->Exec("insert into DokSklep (DokId, SklepId) values (" + IntToStr(zamowienie->GetId()) + ", 1)");
+    TKLVReplikacjaSklepu replikacja(Wykazy->BazaDanych, 1);
+    ASSERT_EQ(replikacja.PrzekazZamowienia(), 1);
+    EXPECT_EQ(Jeden("select MagId from SklepDok where SklepId = 1 and SklepDokId = " + IntToStr(zamowienie->GetId())),
+              "15");
+    Sesja->Exec("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + IntToStr(zamowienie->GetId()) + ", 29, '" +
+                IntToStr(wz->GetId()) + "')");
+    ASSERT_EQ(replikacja.ZwrocRealizacje(), 1);
+    // Shop 1 held none of them: each comes as the head office has it.
+    TDmKLVWydrukDok& m = Wczytany(KopiaSklepu(1, wz->GetId()));
+    EXPECT_EQ(Wydrukowany(m, "%Autor|%Magazyn|%NrKasy|%NrKontaBankowego|%NazwaBanku"),
+              "Nowak|Zaplecze|2|PL61 1090 1014 0000 0712 1981 2874|Bank Centrali");
+    ASSERT_NE(m.FMagazyn, nullptr);
+    EXPECT_EQ(m.FMagazyn->GetSklepIdKopii(), 1);
+    // A copy the shop holds is the shop's: the replication leaves it.
+    Sesja->Exec("update SklepKasa set Numer = 11 where SklepId = 1 and SklepKasaId = 4");
+    TDmKLVDokument* drugi = ZapisanyDokument(49, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetNrDok("ZO/2");
+        ADok.SetInt("Opcja2", 1);
+        ADok.SetInt("Param1", 9002);
+        ADok.SetInt("Aktywny", 1);
+        ADok.SetInt("KasaId", 4);
+    });
+    Sesja->Exec("insert into DokSklep (DokId, SklepId) values (" + IntToStr(drugi->GetId()) + ", 1)");
+    ASSERT_EQ(replikacja.PrzekazZamowienia(), 1);
+    EXPECT_EQ(Wydrukowany(Wczytany(KopiaSklepu(1, drugi->GetId())), "%NrKasy"), "11");
 }
 
 TEST_P(StronyDokumentu, AModuleWhoseReadingStopsMidwayFreesWhatItRead) {
