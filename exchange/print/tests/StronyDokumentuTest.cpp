@@ -265,7 +265,7 @@ void CentralaISklepyZKasaIKontem(eksporttest::TSesjaEksportu& ASesja) {
         "insert into SklepKontoBankowe (SklepId, SklepKontoId, Numer, Nazwa, Typ, BankId) values "
         "(3, 5, 'pl27 1140-2004 0000 3002 0135 5387', 'rachunek sklepu', 1, 8), "
         "(4, 5, 'PL83101010230000261395100000', 'rachunek innego sklepu', 0, 8), "
-        "(3, 7, 'PL44', 'bez banku', 0, null)");
+        "(3, 7, 'PL44', 'bez banku', 0, null), (4, 9, 'PL55', 'tylko w innym sklepie', 0, 8)");
 }
 
 // A shop's copy names its cash desk and bank account by the shop's own ids:
@@ -279,7 +279,8 @@ TEST_P(StronyDokumentu, AShopsCopyPrintsTheShopsCopyOfItsCashDeskAndBankAccount)
         "(3, 100, 33, 'FV/100', '2026-06-10 00:00:00', 2, 4, 5), "
         "(3, 101, 33, 'FV/101', '2026-06-10 00:00:00', 2, 4, 6), "
         "(3, 102, 33, 'FV/102', '2026-06-10 00:00:00', 2, null, null), "
-        "(3, 103, 33, 'FV/103', '2026-06-10 00:00:00', 2, null, 7)");
+        "(3, 103, 33, 'FV/103', '2026-06-10 00:00:00', 2, null, 7), "
+        "(3, 104, 33, 'FV/104', '2026-06-10 00:00:00', 2, null, 9)");
     const char* tekst = "%NrKasy|%NrKontaBankowego|%NazwaKontaBankowego|%TypKontaBankowego|%NazwaBanku, %AdresBanku";
     const struct {
         int SklepDokId;  // -1: the head office's own document naming 4 and 5
@@ -290,6 +291,7 @@ TEST_P(StronyDokumentu, AShopsCopyPrintsTheShopsCopyOfItsCashDeskAndBankAccount)
         {101, "7||||, "},  // only the head office has account 6
         {102, "||||, "},
         {103, "|PL44|bez banku|rachunek bieżący|, "},  // the shop's account names no bank
+        {104, "||||, "},                               // only shop 4 has account 9
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.SklepDokId);
@@ -302,7 +304,7 @@ TEST_P(StronyDokumentu, AShopsCopyPrintsTheShopsCopyOfItsCashDeskAndBankAccount)
                                              : KopiaSklepu(3, p.SklepDokId);
         TDmKLVWydrukDok& m = Wczytany(d);
         EXPECT_EQ(Wydrukowany(m, tekst), p.Wydruk);
-        if (p.SklepDokId == 101) {
+        if (p.SklepDokId == 101 || p.SklepDokId == 104) {
             EXPECT_EQ(m.FKontoBankowe, nullptr);
             EXPECT_EQ(m.FBank, nullptr);
         }
