@@ -252,9 +252,13 @@ void TDmKLVWydrukDok::PrzygotujMagazynDocelowy() {
         e = n;
         break;
     }
-    if (e->GetKopiaZeSklepu() || e->GetMagId() < 0) return;
+    // A shop's document names the shop's copy of its warehouse.
+    const bool kopia = e->GetKopiaZeSklepu();
+    const int magId = kopia ? e->GetSklepMagId() : e->GetMagId();
+    if (magId < 0) return;
     auto magazyn = std::make_unique<TDmKLVMagazyn>(nullptr, GetWykazy());
-    magazyn->Odczytaj(e->GetMagId());
+    if (kopia) magazyn->OdczytajKopieZeSklepu(e->GetSklepIdKopii(), magId, false);
+    else magazyn->Odczytaj(magId);
     FMagazynDocelowy = magazyn.get();
     FWlasneRekordy.push_back(std::move(magazyn));
 }

@@ -299,6 +299,27 @@ TEST_P(DaneTypuDokumentu, ATransferNamesTheAccountOfItsFollowingDocumentAndAMove
         mmm.PrzygotujDaneTypuDokumentu();
         EXPECT_EQ(mmm.FMagazynDocelowy != nullptr ? mmm.FMagazynDocelowy->GetId() : -1, p.Magazyn);
     }
+    // A following receipt that is a shop's copy names the shop's copy of
+    // its warehouse, by the shop's id.
+    Sesja->Exec("insert into Magazyn (MagId, Nazwa, Aktywny) values (15, 'Centralny', 1)");
+    Sesja->Exec(
+        "insert into SklepMagazyn (SklepId, SklepMagId, Nazwa) values (3, 15, 'Zaplecze sklepu'), (4, 15, 'Inny')");
+    Sesja->Exec(
+        "insert into SklepDok (SklepId, SklepDokId, TypDok, NrDok, Data, KontrId, MagId) values "
+        "(3, 130, 12, 'PW/130', '2026-06-10 00:00:00', 2, 15), (3, 131, 12, 'PW/131', '2026-06-10 00:00:00', 2, null)");
+    for (const auto& [sklepDokId, nazwa] : {std::pair<int, const char*>{130, "Zaplecze sklepu"}, {131, ""}}) {
+        SCOPED_TRACE(sklepDokId);
+        TDmKLVDokument* przyjecie = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        przyjecie->OdczytajKopieZeSklepu(3, sklepDokId, false);
+        TDmKLVDokument* mm = Nowy(11);
+        mm->DodajDokumentNastepny(przyjecie);
+        TDmKLVWydrukDok& mmm = Drukuj(mm);
+        mmm.PrzygotujDaneTypuDokumentu();
+        AnsiString tekst = "[%MagazynKoncowy]";
+        TDmKLVWydrukDok::TFlagiRozwiniecia flagi;
+        mmm.RozwinTekstPola(tekst, flagi, false);
+        EXPECT_EQ(S(tekst), "[" + std::string(nazwa) + "]");
+    }
 }
 
 TEST_P(DaneTypuDokumentu, ACorrectionLeadsToItsFirstActiveFollowingStateAndBothShareTheirRates) {
