@@ -111,16 +111,24 @@ void TDmKLVWydrukDok::WczytajFirme() {
 }
 
 void TDmKLVWydrukDok::WczytajKaseIKonto() {
-    auto czytaj = [this](auto ARekord, int AId) {
-        ARekord->Odczytaj(AId);
+    const bool kopia = FDokument->GetKopiaZeSklepu();
+    const int sklep = FDokument->GetSklepIdKopii();
+    // A shop's copy names the shop's records by the shop's own ids.
+    auto czytaj = [&](auto ARekord, int AId) {
+        if (kopia) ARekord->OdczytajKopieZeSklepu(sklep, AId, false);
+        else ARekord->Odczytaj(AId);
         auto* wynik = ARekord.get();
         FWlasneRekordy.push_back(std::move(ARekord));
         return wynik;
     };
-    if (FDokument->GetKasaId() >= 0)
-        FKasa = czytaj(std::make_unique<TDmKLVKasa>(nullptr, GetWykazy()), FDokument->GetKasaId());
-    if (FDokument->GetKBId() < 0) return;
-    FKontoBankowe = czytaj(std::make_unique<TDmKLVKontoBankowe>(nullptr, GetWykazy()), FDokument->GetKBId());
-    if (FKontoBankowe->GetBankId() >= 0)
-        FBank = czytaj(std::make_unique<TDmKLVBank>(nullptr, GetWykazy()), FKontoBankowe->GetBankId());
+    const int kasaId = kopia ? FDokument->GetSklepKasaId() : FDokument->GetKasaId();
+    if (kasaId >= 0) FKasa = czytaj(std::make_unique<TDmKLVKasa>(nullptr, GetWykazy()), kasaId);
+    // An account the shop never sent prints as none, unlike the other
+    // records: no account and no bank.
+    const int kontoId = kopia ? FDokument->GetSklepKBId() : FDokument->GetKBId();
+    if (kontoId < 0) return;
+    if (kopia && !TDmKLVKontoBankowe::CzySklepKontoBankoweIstnieje(GetWykazy(), sklep, kontoId)) return;
+    FKontoBankowe = czytaj(std::make_unique<TDmKLVKontoBankowe>(nullptr, GetWykazy()), kontoId);
+    const int bankId = kopia ? FKontoBankowe->GetSklepBankId() : FKontoBankowe->GetBankId();
+    if (bankId >= 0) FBank = czytaj(std::make_unique<TDmKLVBank>(nullptr, GetWykazy()), bankId);
 }

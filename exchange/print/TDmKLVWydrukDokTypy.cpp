@@ -227,18 +227,20 @@ void TDmKLVWydrukDok::PrzygotujKontoNastepnego() {
     const std::vector<TDmKLVDokument*>& nastepne = FDokument->GetDokumentyNastepne();
     if (nastepne.empty()) return;
     const TDmKLVDokument* e = nastepne.front();
-    // The head office keeps no replicas of the shops' bank accounts.
-    if (e->GetKopiaZeSklepu() || e->GetKBId() < 0) return;
-    auto konto = std::make_unique<TDmKLVKontoBankowe>(nullptr, GetWykazy());
-    konto->Odczytaj(e->GetKBId());
-    FKontoBankoweNastepne = konto.get();
-    const int bankId = konto->GetBankId();
-    FWlasneRekordy.push_back(std::move(konto));
-    if (bankId < 0) return;
-    auto bank = std::make_unique<TDmKLVBank>(nullptr, GetWykazy());
-    bank->Odczytaj(bankId);
-    FBankNastepny = bank.get();
-    FWlasneRekordy.push_back(std::move(bank));
+    // A shop's document names the shop's copies of its account and bank.
+    const bool kopia = e->GetKopiaZeSklepu();
+    const int kontoId = kopia ? e->GetSklepKBId() : e->GetKBId();
+    if (kontoId < 0) return;
+    auto czytaj = [&](auto* ARekord, int AId) {
+        std::unique_ptr<TDmKLVElement> wlasny(ARekord);
+        if (kopia) ARekord->OdczytajKopieZeSklepu(e->GetSklepIdKopii(), AId, false);
+        else ARekord->Odczytaj(AId);
+        FWlasneRekordy.push_back(std::move(wlasny));
+        return ARekord;
+    };
+    FKontoBankoweNastepne = czytaj(new TDmKLVKontoBankowe(nullptr, GetWykazy()), kontoId);
+    const int bankId = kopia ? FKontoBankoweNastepne->GetSklepBankId() : FKontoBankoweNastepne->GetBankId();
+    if (bankId >= 0) FBankNastepny = czytaj(new TDmKLVBank(nullptr, GetWykazy()), bankId);
 }
 
 void TDmKLVWydrukDok::PrzygotujMagazynDocelowy() {
@@ -250,9 +252,13 @@ void TDmKLVWydrukDok::PrzygotujMagazynDocelowy() {
         e = n;
         break;
     }
-    if (e->GetKopiaZeSklepu() || e->GetMagId() < 0) return;
+    // A shop's document names the shop's copy of its warehouse.
+    const bool kopia = e->GetKopiaZeSklepu();
+    const int magId = kopia ? e->GetSklepMagId() : e->GetMagId();
+    if (magId < 0) return;
     auto magazyn = std::make_unique<TDmKLVMagazyn>(nullptr, GetWykazy());
-    magazyn->Odczytaj(e->GetMagId());
+    if (kopia) magazyn->OdczytajKopieZeSklepu(e->GetSklepIdKopii(), magId, false);
+    else magazyn->Odczytaj(magId);
     FMagazynDocelowy = magazyn.get();
     FWlasneRekordy.push_back(std::move(magazyn));
 }

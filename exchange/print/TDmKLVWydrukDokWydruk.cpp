@@ -441,10 +441,9 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         if (FDokument->GetMagId() >= 0) FMagazyn = czytaj(new TDmKLVMagazyn(nullptr, wykazy), FDokument->GetMagId());
         WczytajKaseIKonto();
     } else {
-        // A shop's document names the shop's own user and warehouse, kept
-        // at the head office as that shop's copies. The head office keeps
-        // no copies of the shops' cash desks or accounts: a shop's
-        // document prints without them.
+        // A shop's document names the shop's own user, warehouse, cash
+        // desk and bank account, kept at the head office as that shop's
+        // copies.
         auto kopia = [&](auto* ARekord, int AId) {
             std::unique_ptr<TDmKLVElement> wlasny(ARekord);
             ARekord->OdczytajKopieZeSklepu(FDokument->GetSklepIdKopii(), AId, false);
@@ -455,6 +454,7 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
             FUzytkownik = kopia(new TDmKLVUzytkownik(nullptr, wykazy), FDokument->GetSklepUzId());
         if (FDokument->GetSklepMagId() >= 0)
             FMagazyn = kopia(new TDmKLVMagazyn(nullptr, wykazy), FDokument->GetSklepMagId());
+        WczytajKaseIKonto();
     }
     WczytajFirme();
     // A sale in a foreign currency prints its currency figures from the

@@ -251,6 +251,10 @@ class TDmKLVDokument : public TDmKLVElement {
     int GetSklepUzId() const { return GetKopiaZeSklepu() ? GetUzId() : -1; }
     // Of a shop copy: the shop's id of its warehouse; -1 none.
     int GetSklepMagId() const { return GetKopiaZeSklepu() ? GetMagId() : -1; }
+    // Of a shop copy: the shop's ids of its cash desk and its bank account;
+    // -1 none.
+    int GetSklepKasaId() const { return GetKopiaZeSklepu() ? GetKasaId() : -1; }
+    int GetSklepKBId() const { return GetKopiaZeSklepu() ? GetKBId() : -1; }
     int GetRodzajZakupu() const { return Int("RodzajZakupu", 0); }
     // The documents that follow this one (a purchase's conversion document
     // among them), as the caller registered them; not owned.

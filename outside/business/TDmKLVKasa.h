@@ -1,5 +1,6 @@
 #pragma once
-// The cash-desk record module: one row of Kasa (its number and name).
+// The cash-desk record module: one row of Kasa (its number and name), or a
+// shop's copy of it (SklepKasa).
 
 #include "outside/business/TDmKLVElement.h"
 
@@ -12,4 +13,5 @@ class TDmKLVKasa : public TDmKLVElement {
 protected:
     AnsiString Tabela() const override { return "Kasa"; }
     AnsiString PoleId() const override { return "KasaId"; }
+    AnsiString TabelaKopiiZeSklepu() const override { return "SklepKasa"; }
 };

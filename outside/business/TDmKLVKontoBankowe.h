@@ -1,6 +1,7 @@
 #pragma once
 // The bank-account record module of the shop's own accounts: one row of
-// KontoBankowe (number, name, account type, bank).
+// KontoBankowe (number, name, account type, bank), or a shop's copy of it
+// (SklepKontoBankowe), which names its bank by the shop's id.
 
 #include "outside/business/TDmKLVElement.h"
 
@@ -12,6 +13,11 @@ class TDmKLVKontoBankowe : public TDmKLVElement {
     AnsiString GetNazwa() const { return GetTekst("Nazwa"); }
     int GetTyp() const { return GetInt("Typ", 0); }
     int GetBankId() const { return GetInt("BankId", -1); }
+    // Of a shop's copy: the shop's id of its bank; -1 none.
+    int GetSklepBankId() const { return GetKopiaZeSklepu() ? GetBankId() : -1; }
+
+    // Whether shop ASklepId's copy of its account AId is kept here.
+    static bool CzySklepKontoBankoweIstnieje(TDmKLVWDWykazy* AWykazy, int ASklepId, int AId);
 
     // The number as printed: its letters and digits only, a leading pair of
     // letters (the country) kept with the two check digits, then groups of
@@ -21,6 +27,7 @@ class TDmKLVKontoBankowe : public TDmKLVElement {
 protected:
     AnsiString Tabela() const override { return "KontoBankowe"; }
     AnsiString PoleId() const override { return "KontoId"; }
+    AnsiString TabelaKopiiZeSklepu() const override { return "SklepKontoBankowe"; }
 };
 
 // The name of an account type: 0 "rachunek bieżący", 1 "rachunek VAT",

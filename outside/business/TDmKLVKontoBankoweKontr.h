@@ -1,7 +1,7 @@
 #pragma once
 // A customer's bank accounts (table KontoBankoweKontr) and the banks they
 // belong to (table Bank, found by the 8-digit settlement number inside a
-// Polish account number).
+// Polish account number; a shop's copies of its banks in SklepBank).
 //
 // An account of a customer that is not stored yet carries a negative
 // customer id; the customer's list writes it when the customer is written,
@@ -64,6 +64,7 @@ class TDmKLVBank : public TDmKLVElement {
 protected:
     AnsiString Tabela() const override { return "Bank"; }
     AnsiString PoleId() const override { return "BankId"; }
+    AnsiString TabelaKopiiZeSklepu() const override { return "SklepBank"; }
 };
 
 class TDmKLVListaBankow {

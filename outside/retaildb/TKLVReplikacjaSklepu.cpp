@@ -55,16 +55,47 @@ void TKLVReplikacjaSklepu::SkopiujZamowienie(int ADokId) {
     const AnsiString sklep = Liczba(FSklepId), dok = Liczba(ADokId);
     FBaza->ExecSQL(
         "insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, "
-        "PlatnikId, UzId, Opcja1, Opcja2, Param1, Zmiana) select " +
+        "PlatnikId, UzId, MagId, KasaId, KBId, Opcja1, Opcja2, Param1, Zmiana) select " +
         sklep +
         ", D.DokId, null, D.TypDok, "
-        "D.NrDok, D.Data, D.DataDod, D.DataPom, D.KontrId, D.PlatnikId, D.UzId, 0, D.Opcja2, D.Param1, "
-        "getdate() from Dok D where D.DokId = " +
+        "D.NrDok, D.Data, D.DataDod, D.DataPom, D.KontrId, D.PlatnikId, D.UzId, D.MagId, D.KasaId, D.KBId, 0, "
+        "D.Opcja2, D.Param1, getdate() from Dok D where D.DokId = " +
         dok);
+    SkopiujRekordyDokumentu(ADokId);
     FBaza->ExecSQL("insert into SklepTekstDok (SklepId, SklepDokId, Znaczenie, Tekst) select " + sklep +
                    ", T.DokId, T.Znaczenie, T.Tekst from TekstDok T where T.DokId = " + dok + " and T.Znaczenie <> " +
                    Liczba(ZntxDokumentRealizujacy));
     SkopiujPozycje(ADokId);
+}
+
+// The shop's copies of the user, warehouse, cash desk and bank account that
+// central document ADokId names (and of the account's bank), under the
+// central ids, as the shop numbers them; a copy the shop holds stays.
+void TKLVReplikacjaSklepu::SkopiujRekordyDokumentu(int ADokId) {
+    const AnsiString sklep = Liczba(FSklepId), dok = Liczba(ADokId);
+    struct TKopia {
+        const char* Tabela;
+        const char* Id;
+        const char* Kolumny;   // beside the id
+        const char* ZRekordu;  // the same of the central record R
+        const char* Warunek;   // joins R to the document D
+    };
+    static const TKopia kopie[] = {
+        {"Uzytkownik", "UzId", "Login, Nazwisko, NrKasjera", "R.Login, R.Nazwisko, R.NrKasjera", "R.UzId = D.UzId"},
+        {"Magazyn", "MagId", "Nazwa", "R.Nazwa", "R.MagId = D.MagId"},
+        {"Kasa", "KasaId", "Numer, Nazwa", "R.Numer, R.Nazwa", "R.KasaId = D.KasaId"},
+        {"KontoBankowe", "KontoId", "Numer, Nazwa, Typ, BankId", "R.Numer, R.Nazwa, R.Typ, R.BankId",
+         "R.KontoId = D.KBId"},
+        {"Bank", "BankId", "NrRozliczeniowy, Nazwa, Adres", "R.NrRozliczeniowy, R.Nazwa, R.Adres",
+         "R.BankId = (select K.BankId from KontoBankowe K where K.KontoId = D.KBId)"},
+    };
+    for (const TKopia& k : kopie) {
+        const AnsiString kopia = AnsiString("Sklep") + k.Tabela, id = k.Id;
+        FBaza->ExecSQL("insert into " + kopia + " (SklepId, Sklep" + id + ", " + k.Kolumny + ") select " + sklep +
+                       ", R." + id + ", " + k.ZRekordu + " from " + k.Tabela + " R, Dok D where D.DokId = " + dok +
+                       " and " + k.Warunek + " and not exists (select 1 from " + kopia +
+                       " S where S.SklepId = " + sklep + " and S.Sklep" + id + " = R." + id + ")");
+    }
 }
 
 // The positions of central document ADokId as the shop's copy of it, in the
@@ -102,19 +133,15 @@ void TKLVReplikacjaSklepu::ZwrocRealizacje(int ADokId, int ARealizujacyId) {
     const AnsiString sklep = Liczba(FSklepId), dok = Liczba(ADokId), wz = Liczba(ARealizujacyId);
     FBaza->ExecSQL(
         "insert into SklepDok (SklepId, SklepDokId, DokId, TypDok, NrDok, Data, DataDod, DataPom, KontrId, "
-        "PlatnikId, UzId, Opcja1, Opcja2, Param1, Netto, Podatek, Razem, Zmiana) select " +
+        "PlatnikId, UzId, MagId, KasaId, KBId, Opcja1, Opcja2, Param1, Netto, Podatek, Razem, Zmiana) select " +
         sklep +
         ", D.DokId, D.DokId, "
-        "D.TypDok, D.NrDok, D.Data, D.Data, D.Data, D.KontrId, -1, D.UzId, 0, 0, 0, D.Netto, D.Podatek, D.Razem, "
-        "getdate() from Dok D "
+        "D.TypDok, D.NrDok, D.Data, D.Data, D.Data, D.KontrId, -1, D.UzId, D.MagId, D.KasaId, D.KBId, 0, 0, 0, "
+        "D.Netto, D.Podatek, D.Razem, getdate() from Dok D "
         "where D.DokId = " +
         wz + " and not exists (select 1 from SklepDok SD where SD.SklepId = " + sklep +
         " and SD.SklepDokId = D.DokId)");
-    // The shop's copy names the shop's user, whose copy comes with it.
-    FBaza->ExecSQL("insert into SklepUzytkownik (SklepId, SklepUzId, Login, Nazwisko, NrKasjera) select " + sklep +
-                   ", U.UzId, U.Login, U.Nazwisko, U.NrKasjera from Uzytkownik U, Dok D where D.DokId = " + wz +
-                   " and U.UzId = D.UzId and not exists (select 1 from SklepUzytkownik SU where SU.SklepId = " + sklep +
-                   " and SU.SklepUzId = U.UzId)");
+    SkopiujRekordyDokumentu(ARealizujacyId);
     FBaza->ExecSQL("delete from SklepPozDok where SklepId = " + sklep + " and SklepDokId = " + wz);
     SkopiujPozycje(ARealizujacyId);
     // Each realising position realises the order position of its number,

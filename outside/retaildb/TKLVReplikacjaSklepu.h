@@ -16,6 +16,9 @@
 // order copy's position of the same number, and the order copy turns to
 // state 4 (realised) with text 29 naming the realising copy.
 //
+// A shop's copy of a document names the shop's user, warehouse, cash desk
+// and bank account, whose copies (and the account's bank's) come with it.
+//
 // One transaction per document; a failure leaves that document for the
 // next pass and raises what the database session raised.
 #include "platform/Text.h"
@@ -40,6 +43,7 @@ private:
     void SkopiujZamowienie(int ADokId);
     void ZwrocRealizacje(int ADokId, int ARealizujacyId);
     void SkopiujPozycje(int ADokId);
+    void SkopiujRekordyDokumentu(int ADokId);
 
     TKLVBazaDanych* FBaza;
     int FSklepId;

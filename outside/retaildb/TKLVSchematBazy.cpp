@@ -30,6 +30,17 @@ const std::vector<TTabela>& Tabele() {
         {"SklepUzytkownik", "SklepId I, SklepUzId I, Login T40, Nazwisko T80, NrKasjera T10", "SklepId, SklepUzId", {}},
         // A shop's copies of its warehouses, which its documents name.
         {"SklepMagazyn", "SklepId I, SklepMagId I, Nazwa T60", "SklepId, SklepMagId", {}},
+        // A shop's copies of its cash desks, of its bank accounts (naming
+        // their banks by the shop's ids) and of those banks.
+        {"SklepKasa", "SklepId I, SklepKasaId I, Numer I, Nazwa T40", "SklepId, SklepKasaId", {}},
+        {"SklepKontoBankowe",
+         "SklepId I, SklepKontoId I, Numer T40, Nazwa T60, Typ I, BankId I",
+         "SklepId, SklepKontoId",
+         {}},
+        {"SklepBank",
+         "SklepId I, SklepBankId I, NrRozliczeniowy T8, Nazwa T120, Adres T120",
+         "SklepId, SklepBankId",
+         {}},
         {"Vat", "VatId I, Nazwa T20, Stawka F, Zwolniona I, Zmiana D", "VatId", {}},
         // Skrot1 and Skrot100: the short names of the unit and of its
         // hundredth, which an amount in words ends with.
@@ -154,8 +165,9 @@ const std::vector<TTabela>& Tabele() {
          // shop order number, payer and user; and the amounts a printout of
          // the copy shows.
          "Opcja2 I, Param1 I, PlatnikId I, UzId I, Netto F, Podatek F, Razem F, "
-         // The shop's warehouse, by the shop's own id.
-         "MagId I",
+         // The shop's warehouse, cash desk and bank account, by the shop's
+         // own ids.
+         "MagId I, KasaId I, KBId I",
          "SklepId, SklepDokId",
          {"SklepDok_DokId: DokId",
           // The binding of shop copies: copies not yet bound, by type and flag.

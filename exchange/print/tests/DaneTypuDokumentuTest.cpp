@@ -244,6 +244,48 @@ TEST_P(DaneTypuDokumentu, ATransferNamesTheAccountOfItsFollowingDocumentAndAMove
     ASSERT_NE(m.FBankNastepny, nullptr);
     EXPECT_EQ(S(m.FBankNastepny->GetNazwa()), "Bank Docelowy");
 
+    // A following document that is a shop's copy names the shop's copy of
+    // its account, and that copy the shop's copy of its bank, by the
+    // shop's ids; without an account it names none.
+    Sesja->Exec(
+        "insert into SklepBank (SklepId, SklepBankId, NrRozliczeniowy, Nazwa, Adres) values "
+        "(3, 8, '11402004', 'Bank Sklepu', 'Sklepowa 3'), (4, 8, '11402004', 'Bank Innego Sklepu', '')");
+    Sesja->Exec(
+        "insert into SklepKontoBankowe (SklepId, SklepKontoId, Numer, Nazwa, Typ, BankId) values "
+        "(3, 5, 'PL27 1140 2004 0000 3002 0135 5387', 'sklepowe', 2, 8), (4, 5, 'PL83', 'innego sklepu', 0, 8)");
+    Sesja->Exec(
+        "insert into SklepDok (SklepId, SklepDokId, TypDok, NrDok, Data, KontrId, KBId) values "
+        "(3, 120, 121, 'PB/120', '2026-06-10 00:00:00', 2, 5), (3, 121, 121, 'PB/121', '2026-06-10 00:00:00', 2, "
+        "null), "
+        "(3, 122, 121, 'PB/122', '2026-06-10 00:00:00', 2, 6)");
+    const struct {
+        int SklepDokId;
+        const char* Wydruk;  // nullptr: the reading fails
+    } kopie[] = {
+        {120, "PL27 1140 2004 0000 3002 0135 5387|sklepowe|rachunek walutowy|Bank Sklepu, Sklepowa 3"},
+        {121, "|||, "},
+        {122, nullptr},  // an account the shop never sent, as for its other records
+    };
+    for (const auto& p : kopie) {
+        SCOPED_TRACE(p.SklepDokId);
+        TDmKLVDokument* nastepny = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        nastepny->OdczytajKopieZeSklepu(3, p.SklepDokId, false);
+        TDmKLVDokument* zeSklepu = Nowy(121, [](TDmKLVDokument& ADok) { ADok.SetInt("TypPlatnosciBank", 2); });
+        zeSklepu->DodajDokumentNastepny(nastepny);
+        TDmKLVWydrukDok& mk = Drukuj(zeSklepu);
+        if (p.Wydruk == nullptr) {
+            EXPECT_ANY_THROW(mk.PrzygotujDaneTypuDokumentu());
+            continue;
+        }
+        mk.PrzygotujDaneTypuDokumentu();
+        AnsiString tekst = "%NrKontaBankowego2|%NazwaKontaBankowego2|%TypKontaBankowego2|%NazwaBanku2, %AdresBanku2";
+        TDmKLVWydrukDok::TFlagiRozwiniecia flagi;
+        mk.RozwinTekstPola(tekst, flagi, false);
+        EXPECT_EQ(S(tekst), p.Wydruk);
+        // The document's own account is not the following one's.
+        EXPECT_EQ(mk.FKontoBankowe, nullptr);
+    }
+
     // The first following receipt into a warehouse, else the last document.
     const struct {
         std::vector<std::pair<int, int>> Nastepne;  // (type, warehouse)
@@ -256,6 +298,27 @@ TEST_P(DaneTypuDokumentu, ATransferNamesTheAccountOfItsFollowingDocumentAndAMove
         TDmKLVWydrukDok& mmm = Drukuj(mm);
         mmm.PrzygotujDaneTypuDokumentu();
         EXPECT_EQ(mmm.FMagazynDocelowy != nullptr ? mmm.FMagazynDocelowy->GetId() : -1, p.Magazyn);
+    }
+    // A following receipt that is a shop's copy names the shop's copy of
+    // its warehouse, by the shop's id.
+    Sesja->Exec("insert into Magazyn (MagId, Nazwa, Aktywny) values (15, 'Centralny', 1)");
+    Sesja->Exec(
+        "insert into SklepMagazyn (SklepId, SklepMagId, Nazwa) values (3, 15, 'Zaplecze sklepu'), (4, 15, 'Inny')");
+    Sesja->Exec(
+        "insert into SklepDok (SklepId, SklepDokId, TypDok, NrDok, Data, KontrId, MagId) values "
+        "(3, 130, 12, 'PW/130', '2026-06-10 00:00:00', 2, 15), (3, 131, 12, 'PW/131', '2026-06-10 00:00:00', 2, null)");
+    for (const auto& [sklepDokId, nazwa] : {std::pair<int, const char*>{130, "Zaplecze sklepu"}, {131, ""}}) {
+        SCOPED_TRACE(sklepDokId);
+        TDmKLVDokument* przyjecie = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        przyjecie->OdczytajKopieZeSklepu(3, sklepDokId, false);
+        TDmKLVDokument* mm = Nowy(11);
+        mm->DodajDokumentNastepny(przyjecie);
+        TDmKLVWydrukDok& mmm = Drukuj(mm);
+        mmm.PrzygotujDaneTypuDokumentu();
+        AnsiString tekst = "[%MagazynKoncowy]";
+        TDmKLVWydrukDok::TFlagiRozwiniecia flagi;
+        mmm.RozwinTekstPola(tekst, flagi, false);
+        EXPECT_EQ(S(tekst), "[" + std::string(nazwa) + "]");
     }
 }
 

@@ -1,7 +1,8 @@
 // The parties a printout reads beside its stored document, on SQLite and on
 // PostgreSQL: whose personal data may print, the payer that falls back to
 // the customer, the parties a correction corrects and which of their halves
-// print, the company, the cash desk and the bank account.
+// print, the company, the cash desk and the bank account, and a shop's copy
+// naming the shop's copies of them.
 #include <string>
 
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
@@ -12,6 +13,7 @@
 #include "outside/business/TDmKLVMagazyn.h"
 #include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/retaildb/TKLVReplikacjaSklepu.h"
 
 using namespace wydruktest;
 
@@ -28,6 +30,19 @@ protected:
     void TearDown() override {
         Moduly.clear();
         TWydrukBazy::TearDown();
+    }
+    // Shop AShop's copy ASklepDokId as the printout receives it.
+    TDmKLVDokument* KopiaSklepu(int ASklep, int ASklepDokId) {
+        TDmKLVDokument* d = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+        d->OdczytajKopieZeSklepu(ASklep, ASklepDokId, false);
+        return d;
+    }
+    // AText as the module prints it.
+    static std::string Wydrukowany(TDmKLVWydrukDok& AModul, const char* ATekst) {
+        AnsiString tekst = Ansi(ATekst);
+        TDmKLVWydrukDok::TFlagiRozwiniecia flagi;
+        AModul.RozwinTekstPola(tekst, flagi, false);
+        return S(tekst);
     }
     std::vector<std::unique_ptr<TDmKLVWydrukDok>> Moduly;
 };
@@ -231,6 +246,131 @@ TEST_P(StronyDokumentu, AShopsCopyReadsTheShopsCopyOfItsWarehouse) {
         EXPECT_EQ(S(m.FMagazyn->GetNazwa()), p.Magazyn);
         EXPECT_EQ(m.FMagazyn->GetSklepIdKopii(), 3);
     }
+}
+
+// The head office's cash desk 4 and account 5 (at bank 8), and shops 3
+// and 4 each with a copy of its own under the same ids.
+void CentralaISklepyZKasaIKontem(eksporttest::TSesjaEksportu& ASesja) {
+    ASesja.Exec("insert into Kasa (KasaId, Numer, Nazwa) values (4, 2, 'Kasa centrali')");
+    ASesja.Exec(
+        "insert into Bank (BankId, NrRozliczeniowy, Nazwa, Adres) values (8, '10901014', 'Bank Centrali', 'C')");
+    ASesja.Exec(
+        "insert into KontoBankowe (KontoId, Numer, Nazwa, Typ, BankId) values "
+        "(5, 'PL61109010140000071219812874', 'rachunek centrali', 0, 8), (6, 'PL10', 'tylko w centrali', 0, 8)");
+    ASesja.Exec("insert into SklepKasa (SklepId, SklepKasaId, Numer, Nazwa) values (3, 4, 7, 'K7'), (4, 4, 9, 'K9')");
+    ASesja.Exec(
+        "insert into SklepBank (SklepId, SklepBankId, NrRozliczeniowy, Nazwa, Adres) values "
+        "(3, 8, '11402004', 'Bank Sklepu', 'Sklepowa 3'), (4, 8, '11402004', 'Bank Innego Sklepu', 'Inna 4')");
+    ASesja.Exec(
+        "insert into SklepKontoBankowe (SklepId, SklepKontoId, Numer, Nazwa, Typ, BankId) values "
+        "(3, 5, 'pl27 1140-2004 0000 3002 0135 5387', 'rachunek sklepu', 1, 8), "
+        "(4, 5, 'PL83101010230000261395100000', 'rachunek innego sklepu', 0, 8), "
+        "(3, 7, 'PL44', 'bez banku', 0, null), (4, 9, 'PL55', 'tylko w innym sklepie', 0, 8)");
+}
+
+// A shop's copy names its cash desk and bank account by the shop's own ids:
+// the shop's copies print, with the bank the shop's copy of the account
+// names, never the head office's nor another shop's of those ids. An
+// account the shop never sent prints as none, and so does its bank.
+TEST_P(StronyDokumentu, AShopsCopyPrintsTheShopsCopyOfItsCashDeskAndBankAccount) {
+    CentralaISklepyZKasaIKontem(*Sesja);
+    Sesja->Exec(
+        "insert into SklepDok (SklepId, SklepDokId, TypDok, NrDok, Data, KontrId, KasaId, KBId) values "
+        "(3, 100, 33, 'FV/100', '2026-06-10 00:00:00', 2, 4, 5), "
+        "(3, 101, 33, 'FV/101', '2026-06-10 00:00:00', 2, 4, 6), "
+        "(3, 102, 33, 'FV/102', '2026-06-10 00:00:00', 2, null, null), "
+        "(3, 103, 33, 'FV/103', '2026-06-10 00:00:00', 2, null, 7), "
+        "(3, 104, 33, 'FV/104', '2026-06-10 00:00:00', 2, null, 9)");
+    const char* tekst = "%NrKasy|%NrKontaBankowego|%NazwaKontaBankowego|%TypKontaBankowego|%NazwaBanku, %AdresBanku";
+    const struct {
+        int SklepDokId;  // -1: the head office's own document naming 4 and 5
+        const char* Wydruk;
+    } przypadki[] = {
+        {-1, "2|PL61 1090 1014 0000 0712 1981 2874|rachunek centrali|rachunek bieżący|Bank Centrali, C"},
+        {100, "7|PL27 1140 2004 0000 3002 0135 5387|rachunek sklepu|rachunek VAT|Bank Sklepu, Sklepowa 3"},
+        {101, "7||||, "},  // only the head office has account 6
+        {102, "||||, "},
+        {103, "|PL44|bez banku|rachunek bieżący|, "},  // the shop's account names no bank
+        {104, "||||, "},                               // only shop 4 has account 9
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.SklepDokId);
+        TDmKLVDokument* d = p.SklepDokId < 0 ? ZapisanyDokument(33,
+                                                                [](TDmKLVDokument& ADok) {
+                                                                    ADok.SetKontrId(2);
+                                                                    ADok.SetInt("KasaId", 4);
+                                                                    ADok.SetInt("KBId", 5);
+                                                                })
+                                             : KopiaSklepu(3, p.SklepDokId);
+        TDmKLVWydrukDok& m = Wczytany(d);
+        EXPECT_EQ(Wydrukowany(m, tekst), p.Wydruk);
+        if (p.SklepDokId == 101 || p.SklepDokId == 104) {
+            EXPECT_EQ(m.FKontoBankowe, nullptr);
+            EXPECT_EQ(m.FBank, nullptr);
+        }
+        if (p.SklepDokId == 100) {
+            ASSERT_NE(m.FBank, nullptr);
+            EXPECT_EQ(m.FBank->GetSklepIdKopii(), 3);
+        }
+    }
+    // A cash desk the shop never sent is an error of the reading, as for
+    // its user and warehouse.
+    Sesja->Exec("update SklepDok set KasaId = 5 where SklepId = 3 and SklepDokId = 102");
+    EXPECT_ANY_THROW(Wczytany(KopiaSklepu(3, 102)));
+}
+
+// The shop's replication sends with its copy of a document the shop's
+// copies of the warehouse, cash desk and bank account it names, so that
+// the copy prints them.
+TEST_P(StronyDokumentu, TheShopsRealisationCarriesItsWarehouseCashDeskAndAccountWithItsCopy) {
+    CentralaISklepyZKasaIKontem(*Sesja);
+    Sesja->Exec("insert into Magazyn (MagId, Nazwa, Aktywny) values (15, 'Zaplecze', 1)");
+    Sesja->Exec(Ansi("update Uzytkownik set Nazwisko = 'Nowak' where UzId = 1"));
+    TDmKLVDokument* zamowienie = ZapisanyDokument(49, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetNrDok("ZO/1");
+        ADok.SetInt("Opcja2", 1);
+        ADok.SetInt("Param1", 9001);
+        ADok.SetInt("Aktywny", 1);
+        ADok.SetInt("UzId", 1);
+        ADok.SetMagId(15);
+    });
+    TDmKLVDokument* wz = ZapisanyDokument(5, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetNrDok("WZ/1");
+        ADok.SetInt("Aktywny", 1);
+        ADok.SetInt("UzId", 1);
+        ADok.SetMagId(15);
+        ADok.SetInt("KasaId", 4);
+        ADok.SetInt("KBId", 5);
+    });
+    Sesja->Exec("insert into DokSklep (DokId, SklepId) values (" + IntToStr(zamowienie->GetId()) + ", 1)");
+    TKLVReplikacjaSklepu replikacja(Wykazy->BazaDanych, 1);
+    ASSERT_EQ(replikacja.PrzekazZamowienia(), 1);
+    EXPECT_EQ(Jeden("select MagId from SklepDok where SklepId = 1 and SklepDokId = " + IntToStr(zamowienie->GetId())),
+              "15");
+    Sesja->Exec("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + IntToStr(zamowienie->GetId()) + ", 29, '" +
+                IntToStr(wz->GetId()) + "')");
+    ASSERT_EQ(replikacja.ZwrocRealizacje(), 1);
+    // Shop 1 held none of them: each comes as the head office has it.
+    TDmKLVWydrukDok& m = Wczytany(KopiaSklepu(1, wz->GetId()));
+    EXPECT_EQ(Wydrukowany(m, "%Autor|%Magazyn|%NrKasy|%NrKontaBankowego|%NazwaBanku"),
+              "Nowak|Zaplecze|2|PL61 1090 1014 0000 0712 1981 2874|Bank Centrali");
+    ASSERT_NE(m.FMagazyn, nullptr);
+    EXPECT_EQ(m.FMagazyn->GetSklepIdKopii(), 1);
+    // A copy the shop holds is the shop's: the replication leaves it.
+    Sesja->Exec("update SklepKasa set Numer = 11 where SklepId = 1 and SklepKasaId = 4");
+    TDmKLVDokument* drugi = ZapisanyDokument(49, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetNrDok("ZO/2");
+        ADok.SetInt("Opcja2", 1);
+        ADok.SetInt("Param1", 9002);
+        ADok.SetInt("Aktywny", 1);
+        ADok.SetInt("KasaId", 4);
+    });
+    Sesja->Exec("insert into DokSklep (DokId, SklepId) values (" + IntToStr(drugi->GetId()) + ", 1)");
+    ASSERT_EQ(replikacja.PrzekazZamowienia(), 1);
+    EXPECT_EQ(Wydrukowany(Wczytany(KopiaSklepu(1, drugi->GetId())), "%NrKasy"), "11");
 }
 
 TEST_P(StronyDokumentu, AModuleWhoseReadingStopsMidwayFreesWhatItRead) {
