@@ -156,16 +156,27 @@ void TMCustomDataSet::ReapplyPosition() {
     FEof = FBof = FPosition < 0;
 }
 
-void TMCustomDataSet::MoveFrom(int AOld, int ATarget) {
+// Right after ReapplyPosition the stored position is the storage's, and a
+// storage on no record (an empty one included) answers a negative one: this
+// is what GetPosition answers then, without asking for the emptiness again.
+int TMCustomDataSet::ReappliedPosition() const { return FActive && FPosition >= 0 ? FPosition : -1; }
+
+int TMCustomDataSet::MoveFrom(int AOld, int ATarget) {
     try {
         DoSetPosition(ATarget);
     } catch (...) {
         ReapplyPosition();
-        if (GetPosition() != AOld) NotifyInterfaces(mdiaPosition, 0);
+        if (ReappliedPosition() != AOld) NotifyInterfaces(mdiaPosition, 0);
         throw;
     }
     ReapplyPosition();
-    if (GetPosition() != AOld) NotifyInterfaces(mdiaPosition, 0);
+    const int moved = ReappliedPosition();
+    if (moved == AOld) return moved;
+    // Without interfaces nobody hears the move, and nobody can move the set
+    // again from a handler.
+    if (!FInterfaces || FInterfaces->GetIsEmpty()) return moved;
+    NotifyInterfaces(mdiaPosition, 0);
+    return GetPosition();
 }
 
 // ---- Navigation ----
@@ -186,9 +197,8 @@ void TMCustomDataSet::Next() {
     }
     const int old = FPosition;
     const int target = old + 1;
-    MoveFrom(old, target);
     // A position handler may have moved the set again.
-    if (GetPosition() != target) FEof = true;
+    if (MoveFrom(old, target) != target) FEof = true;
 }
 
 void TMCustomDataSet::Prior() {

@@ -210,8 +210,9 @@ protected:
     // Stored position := the storage's; Eof and Bof tell whether it is on no record.
     void ReapplyPosition();
     // Moves from AOld to ATarget and tells the interfaces when the position
-    // changed, also when the move fails.
-    void MoveFrom(int AOld, int ATarget);
+    // changed, also when the move fails; answers GetPosition() afterwards.
+    int MoveFrom(int AOld, int ATarget);
+    int ReappliedPosition() const;
 
     // --- Sort steps --------------------------------------------------------------
     void DoSortCacheValue(int K);

@@ -13,7 +13,9 @@ void TMCustomResultSet::Open(const AnsiString& Text, TMParams* Params) {
 }
 
 void TMCustomResultSet::SetPositionCommonCode(int Position) {
-    if (!FLink) return SetPosition(Position);
+    // Without a hook there is nothing to report: a walk's move goes straight
+    // to the cursor.
+    if (!FLink || !FLink->OnQuery) return SetPosition(Position);
     FLink->RunReported(
         FQueryText, FQueryParams, qcBeforeFetch, [&] { SetPosition(Position); }, true);
 }

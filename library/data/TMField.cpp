@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "library/data/TMCurrentValue.h"
 #include "library/data/TMCustomDataSet.h"
 #include "library/data/TMFields.h"
 #include "library/foundation/EMDataError.h"
@@ -64,6 +65,21 @@ TMCustomDataSet* TMField::CheckedDataSet(bool AllowEmpty) const {
     if (!dataSet->GetActive()) throw EMDataError(EMDataError::DataSetNotActive, "");
     if (!AllowEmpty && dataSet->GetIsEmpty()) throw EMDataError(EMDataError::DataSetEmpty, "");
     return dataSet;
+}
+
+// Beside the checks, so that a walk's read of a cell makes one call into the
+// set after checks made in place.
+bool TMField::ReadCurrent(TMCurrentValue& AValue) const {
+    TMCustomDataSet* ds = CheckedDataSet(true);
+    if (FDSIndex < 0) {
+        if (ds->GetIsEmpty()) throw EMDataError(EMDataError::DataSetEmpty, "");
+        return false;
+    }
+    switch (ds->ReadCurrentField(FDSIndex, FDBIndex, FDataType, FDBType, AValue)) {
+        case TMCurrentRead::Empty: throw EMDataError(EMDataError::DataSetEmpty, "");
+        case TMCurrentRead::Null: return false;
+        default: return true;
+    }
 }
 
 // ---- Copying and naming in the designer ----

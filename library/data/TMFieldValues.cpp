@@ -132,19 +132,6 @@ TDateTime TMField::StoredDateTime(TMCustomDataSet* ds, bool previous) const {
 
 // ---- Reading ----
 
-bool TMField::ReadCurrent(TMCurrentValue& AValue) const {
-    TMCustomDataSet* ds = CheckedDataSet(true);
-    if (FDSIndex < 0) {
-        if (ds->GetIsEmpty()) throw EMDataError(EMDataError::DataSetEmpty, "");
-        return false;
-    }
-    switch (ds->ReadCurrentField(FDSIndex, FDBIndex, FDataType, FDBType, AValue)) {
-        case TMCurrentRead::Empty: throw EMDataError(EMDataError::DataSetEmpty, "");
-        case TMCurrentRead::Null: return false;
-        default: return true;
-    }
-}
-
 AnsiString TMField::ReadString(bool previous) const {
     if (!previous) {
         TMCurrentValue v;

@@ -72,7 +72,7 @@ void TMOdbcRowsetCache::CopyCurrentRow(int ARow) {
 // TMOdbcResultSet
 
 TMOdbcResultSet::TMOdbcResultSet(TMOdbcLink* ALink, TKMQuery* AQuery)
-    : TMCustomResultSet(ALink, AQuery), FOdbcLink(ALink) {}
+    : TMCustomResultSet(ALink, AQuery), FOdbcLink(ALink), FForwardOnly(AQuery && AQuery->GetForwardOnly()) {}
 
 TMOdbcResultSet::~TMOdbcResultSet() {
     FCaches.clear();
@@ -83,8 +83,6 @@ TMOdbcResultSet::~TMOdbcResultSet() {
     }
     FColumns.clear();
 }
-
-bool TMOdbcResultSet::ForwardOnly() const { return GetQuery() && GetQuery()->GetForwardOnly(); }
 
 void TMOdbcResultSet::ResetState() {
     FAtEnd = true;
@@ -132,8 +130,11 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     CloseStatement();
     ResetState();
     FColumns.clear();
+    FTextColumns.clear();
+    FWholeKept = false;
     FBoundColumnCount = 0;
     FLongColumn = -1;
+    FForwardOnly = query && query->GetForwardOnly();
     const int requested = query ? query->GetLongDataColumnCount() : 0;
     FLongDataColumnCount = requested > 0 && ForwardOnly() && !query->GetCachedUpdates() ? requested : 0;
     FMultiRow = FLongDataColumnCount == 0 && Link()->GetMultiRowFetching();
@@ -280,6 +281,7 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
             throw EMOdbcError(EMOdbcError::ColumnNameTooLong, 0);
         FColumns.push_back(std::make_unique<TMOdbcFieldData>(decoded, RowsetSize, digits, size, sqlType, coding));
         FColumns.back()->BindColumn(FStatement, static_cast<SQLUSMALLINT>(i + 1));
+        if (FColumns.back()->GetLayout().IsText()) FTextColumns.push_back(i);
         FBoundColumnCount = i + 1;
     }
     // A rowset whose cut values the driver cannot complete is not fetched:
@@ -291,12 +293,14 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
 }
 
 void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
-    for (size_t c = 0; c < FColumns.size(); ++c) {
-        TMOdbcCells& cells = FColumns[c]->Cells();
-        if (!cells.Layout().IsText()) continue;
+    for (const int c : FTextColumns) {
+        TMOdbcCells& cells = FColumns[static_cast<size_t>(c)]->Cells();
+        const SQLLEN capacity = cells.Layout().TextCapacity();
+        const SQLLEN* indicators = cells.Indicators();
         for (SQLULEN r = 0; r < ARows; ++r) {
             const int row = static_cast<int>(r);
-            if (!cells.IsCut(row)) continue;
+            // What TMOdbcCells::IsCut tells, without a call per cell.
+            if (indicators[row] != SQL_NO_TOTAL && indicators[row] <= capacity) continue;
             if (FMultiRow) {
                 if (!FDriverCompletesRowsets)
                     RaiseOdbc(Link(), ANumber, SQL_SUCCESS_WITH_INFO, SQL_HANDLE_STMT, FStatement);
@@ -310,6 +314,7 @@ void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
                 cells.Indicators()[row] = SQL_NULL_DATA;
                 continue;
             }
+            FWholeKept = true;
             cells.SetWhole(row, std::move(*whole));
         }
     }
@@ -318,13 +323,24 @@ void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
 SQLULEN TMOdbcResultSet::Fetch(int ANumber) {
     FRowsFetched = 0;
     ++FFetchSerial;
-    for (auto& column : FColumns) column->Cells().ClearWholeValues();
+    if (FWholeKept) {
+        for (auto& column : FColumns) column->Cells().ClearWholeValues();
+        FWholeKept = false;
+    }
     const int timeout = Link()->GetQueryTimeout();
     SQLRETURN rc;
-    {
-        TOdbcWatchdog::TWatch watch(timeout > 0 ? Link()->GetWatchdog() : nullptr, FStatement, timeout);
+    if (timeout > 0) {
+        TOdbcWatchdog::TWatch watch(Link()->GetWatchdog(), FStatement, timeout);
         rc = SQLFetchScroll(FStatement, SQL_FETCH_NEXT, 0);
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(Link(), ANumber, rc, FStatement, watch);
+    } else {
+        // Without a time-out there is nothing to watch: a fetch of a walk
+        // arms no watch.
+        rc = SQLFetchScroll(FStatement, SQL_FETCH_NEXT, 0);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+            const TOdbcWatchdog::TWatch unwatched(nullptr, FStatement, 0);
+            RaiseStatement(Link(), ANumber, rc, FStatement, unwatched);
+        }
     }
     if (rc == SQL_NO_DATA) return 0;
     RecordInfo(rc);

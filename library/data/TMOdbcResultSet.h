@@ -64,7 +64,7 @@ private:
     std::vector<TMOdbcRowHandle> FHandles;
 };
 
-class TMOdbcResultSet : public TMCustomResultSet {
+class TMOdbcResultSet final : public TMCustomResultSet {
     BRL_CLASS(TMOdbcResultSet, TMCustomResultSet)
     static constexpr int RowsetSize = 20;
 
@@ -101,7 +101,8 @@ protected:
 
 private:
     TMOdbcLink* Link() const { return FOdbcLink; }
-    bool ForwardOnly() const;
+    // The query's setting, which cannot change while its result set lives.
+    bool ForwardOnly() const { return FForwardOnly; }
     void ResetState();
     void SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANumber);
     // Sets the statement's attributes, binds the parameters and runs the
@@ -131,6 +132,11 @@ private:
     TOdbcStatementCache::TTaken FTaken;
     bool FStatementReusable = false;
     std::vector<std::unique_ptr<TMOdbcFieldData>> FColumns;
+    // The bound columns whose cells carry text, the only ones a fetch may
+    // leave cut; and whether a fetch kept a whole value beside a cell.
+    std::vector<int> FTextColumns;
+    bool FWholeKept = false;
+    bool FForwardOnly = false;
     int FBoundColumnCount = 0;
     int FLongDataColumnCount = 0;
     bool FMultiRow = false;
