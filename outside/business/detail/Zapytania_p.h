@@ -102,4 +102,128 @@ private:
     TKMQuery FQuery;
 };
 
+// Many rows of one table written by as few inserts as the engines take:
+// the rows wait until Wyslij and go as one insert with a row group per row
+// (at most MaksParametrow values a statement), in the order given, each
+// value a parameter typed by its column and bound as TWstawianie binds it,
+// so every row is stored as its own one-row insert would store it. Only the
+// empty text goes as its literal: a parameter would not bind it the same on
+// every driver. Every row gives every column.
+class TWstawianieWierszy {
+public:
+    static constexpr size_t MaksParametrow = 900;
+
+    TWstawianieWierszy(TKLVBazaDanych* ABaza, const AnsiString& ATabela, const AnsiString& AKolumny)
+        : FBaza(ABaza), FTabela(ATabela), FKolumnyTekst(AKolumny), FKolumny(PodzielKolumny(AKolumny)) {}
+
+    void NowyWiersz() {
+        SprawdzWiersz();
+        FWiersze.emplace_back(FKolumny.size());
+    }
+    void Int(const char* AKolumna, int AWartosc) {
+        TWartosc& w = Pole(AKolumna);
+        w.Rodzaj = TRodzaj::Int;
+        w.Calkowita = AWartosc;
+    }
+    void Liczba(const char* AKolumna, double AWartosc) {
+        TWartosc& w = Pole(AKolumna);
+        w.Rodzaj = TRodzaj::Liczba;
+        w.Rzeczywista = LiczbaJakWLiterale(AWartosc);
+    }
+    void Null(const char* AKolumna) { Pole(AKolumna).Rodzaj = TRodzaj::Null; }
+    void Tekst(const char* AKolumna, const AnsiString& AWartosc) {
+        TWartosc& w = Pole(AKolumna);
+        w.Rodzaj = AWartosc.empty() ? TRodzaj::PustyTekst : TRodzaj::Tekst;
+        w.Napis = AWartosc;
+    }
+    bool Pusty() const { return FWiersze.empty(); }
+
+    // Sends the rows waiting, in their order.
+    void Wyslij() {
+        SprawdzWiersz();
+        const size_t naStatement = std::max<size_t>(1, MaksParametrow / std::max<size_t>(1, FKolumny.size()));
+        for (size_t od = 0; od < FWiersze.size(); od += naStatement)
+            WyslijWiersze(od, std::min(FWiersze.size(), od + naStatement));
+        FWiersze.clear();
+    }
+
+private:
+    enum class TRodzaj { Brak, Int, Liczba, Null, Tekst, PustyTekst };
+    struct TWartosc {
+        TRodzaj Rodzaj = TRodzaj::Brak;
+        int Calkowita = 0;
+        double Rzeczywista = 0;
+        AnsiString Napis;
+    };
+
+    TWartosc& Pole(const char* AKolumna) {
+        if (FWiersze.empty()) throw EKLVExceptionBase("TWstawianieWierszy: no row for " + AnsiString(AKolumna));
+        for (size_t i = 0; i < FKolumny.size(); ++i)
+            if (FKolumny[i] == AKolumna) return FWiersze.back()[i];
+        throw EKLVExceptionBase("TWstawianieWierszy: no column " + AnsiString(AKolumna) + " in " + FTabela);
+    }
+
+    void SprawdzWiersz() const {
+        if (FWiersze.empty()) return;
+        for (size_t i = 0; i < FKolumny.size(); ++i)
+            if (FWiersze.back()[i].Rodzaj == TRodzaj::Brak)
+                throw EKLVExceptionBase("TWstawianieWierszy: no value for " + FKolumny[i] + " in " + FTabela);
+    }
+
+    void WyslijWiersze(size_t AOd, size_t ADo) {
+        // The text: one group per row, a marker per value but the empty text.
+        AnsiString sql = "insert into " + FTabela + " (" + FKolumnyTekst + ") values ";
+        for (size_t r = AOd; r < ADo; ++r) {
+            sql += r == AOd ? "(" : ", (";
+            const AnsiString numer = IntToStr(static_cast<int>(r - AOd));
+            for (size_t c = 0; c < FKolumny.size(); ++c) {
+                if (c) sql += ", ";
+                if (FWiersze[r][c].Rodzaj == TRodzaj::PustyTekst) sql += "''";
+                else sql += ":" + FKolumny[c] + "_" + numer;
+            }
+            sql += ")";
+        }
+        TKMQuery q(nullptr);
+        FBaza->PowiazQuery(&q);
+        q.GetSQL()->SetText(sql);
+        q.SetTypeTable(FTabela);
+        // The list holds the markers in the order of the text.
+        TMParams* params = q.GetParams();
+        int indeks = 0;
+        for (size_t r = AOd; r < ADo; ++r)
+            for (size_t c = 0; c < FKolumny.size(); ++c) {
+                const TWartosc& w = FWiersze[r][c];
+                if (w.Rodzaj == TRodzaj::PustyTekst) continue;
+                TMParam* p = params->GetParams(indeks++);
+                p->SetTypeField(FKolumny[c]);
+                switch (w.Rodzaj) {
+                    case TRodzaj::Int: p->SetAsInteger(w.Calkowita); break;
+                    case TRodzaj::Liczba: p->SetAsFloat(w.Rzeczywista); break;
+                    case TRodzaj::Null: p->SetNull(); break;
+                    default: p->SetAsString(w.Napis); break;
+                }
+            }
+        if (indeks != params->Count())
+            throw EKLVExceptionBase("TWstawianieWierszy: the parameters of " + FTabela + " do not match");
+        q.ExecSQL();
+    }
+
+    static std::vector<AnsiString> PodzielKolumny(const AnsiString& AKolumny) {
+        std::vector<AnsiString> columns;
+        size_t start = 0;
+        while (start <= AKolumny.size()) {
+            const size_t comma = std::min(AKolumny.find(',', start), AKolumny.size());
+            columns.push_back(Trim(AKolumny.substr(start, comma - start)));
+            start = comma + 1;
+        }
+        return columns;
+    }
+
+    TKLVBazaDanych* FBaza;
+    AnsiString FTabela;
+    AnsiString FKolumnyTekst;
+    std::vector<AnsiString> FKolumny;
+    std::vector<std::vector<TWartosc>> FWiersze;
+};
+
 }  // namespace klv_detail
