@@ -91,7 +91,8 @@ void TDmKLVDokument::ZapiszZmiany() {
     db->ExecSQL("delete from TekstDok where DokId = " + IntToStr(GetId()));
     // The texts go as one multi-row insert. The retail texts hold at most
     // 255 characters; one of NUL characters only is stored empty.
-    klv_detail::TWstawianieWierszy teksty(db, "TekstDok", "DokId, Znaczenie, Tekst");
+    klv_detail::TWstawianieWierszy teksty(db, GetWykazy() ? GetWykazy()->GetZapytaniaWstawiania() : nullptr, "TekstDok",
+                                          "DokId, Znaczenie, Tekst");
     for (const auto& [meaning, text] : FTeksty) {
         if (text.size() > 255) ++FObcieteTeksty;
         teksty.NowyWiersz();

@@ -14,6 +14,7 @@
 #include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVTowar.h"
+#include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "platform/Exception.h"
 
@@ -209,9 +210,11 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
     // The positions go as few multi-row inserts, the rows in their order;
     // a run of positions in a currency has columns of its own, so a change
     // between the two kinds sends what waits first. Their texts follow.
-    klv_detail::TWstawianieWierszy zwykle(ABaza, "PozDok", KolumnyPozycji);
-    klv_detail::TWstawianieWierszy walutowe(ABaza, "PozDok", AnsiString(KolumnyPozycji) + KolumnyWalutowe);
-    klv_detail::TWstawianieWierszy teksty(ABaza, "TekstPoz", "DokId, Kolejnosc, Znaczenie, Tekst");
+    klv_detail::TZapytaniaWstawiania* kept =
+        FDokument && FDokument->GetWykazy() ? FDokument->GetWykazy()->GetZapytaniaWstawiania() : nullptr;
+    klv_detail::TWstawianieWierszy zwykle(ABaza, kept, "PozDok", KolumnyPozycji);
+    klv_detail::TWstawianieWierszy walutowe(ABaza, kept, "PozDok", AnsiString(KolumnyPozycji) + KolumnyWalutowe);
+    klv_detail::TWstawianieWierszy teksty(ABaza, kept, "TekstPoz", "DokId, Kolejnosc, Znaczenie, Tekst");
     for (size_t i = 0; i < FPozycje.size(); ++i) {
         const TKLVPozycjaDok& p = FPozycje[i];
         const int kolejnosc = static_cast<int>(i) + 1;

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "library/data/TKMQuery.h"
+#include "library/data/TMOdbcLink.h"
 #include "library/data/TMField.h"
 #include "library/data/TMParam.h"
 #include "library/data/TMParams.h"
@@ -102,6 +105,35 @@ private:
     TKMQuery FQuery;
 };
 
+// The statements of multi-row inserts kept from one document to the next,
+// by text: a kept query has its parameter list made and typed already, so a
+// document of the same shape costs no new list. A query whose link went (a
+// new connection) is made again; the oldest go when too many are kept.
+class TZapytaniaWstawiania {
+public:
+    static constexpr size_t MaksZapytan = 64;
+
+    // The query of ATekst on ABaza's link; ANowe: made now, to be typed.
+    TKMQuery& Zapytanie(TKLVBazaDanych* ABaza, const AnsiString& ATekst, bool& ANowe) {
+        auto found = FZapytania.find(ATekst);
+        if (found != FZapytania.end() && found->second->GetLink() == static_cast<TMCustomDBLink*>(ABaza->GetLink())) {
+            ANowe = false;
+            return *found->second;
+        }
+        if (found == FZapytania.end() && FZapytania.size() >= MaksZapytan) FZapytania.clear();
+        auto q = std::make_unique<TKMQuery>(nullptr);
+        ABaza->PowiazQuery(q.get());
+        q->GetSQL()->SetText(ATekst);
+        ANowe = true;
+        TKMQuery& wynik = *q;
+        FZapytania[ATekst] = std::move(q);
+        return wynik;
+    }
+
+private:
+    std::map<AnsiString, std::unique_ptr<TKMQuery>> FZapytania;
+};
+
 // Many rows of one table written by as few inserts as the engines take:
 // the rows wait until Wyslij and go as one insert with a row group per row
 // (at most MaksParametrow values a statement), in the order given, each
@@ -113,8 +145,14 @@ class TWstawianieWierszy {
 public:
     static constexpr size_t MaksParametrow = 900;
 
-    TWstawianieWierszy(TKLVBazaDanych* ABaza, const AnsiString& ATabela, const AnsiString& AKolumny)
-        : FBaza(ABaza), FTabela(ATabela), FKolumnyTekst(AKolumny), FKolumny(PodzielKolumny(AKolumny)) {}
+    // AZapytania (may be null) keeps the statements for later documents.
+    TWstawianieWierszy(TKLVBazaDanych* ABaza, TZapytaniaWstawiania* AZapytania, const AnsiString& ATabela,
+                       const AnsiString& AKolumny)
+        : FBaza(ABaza),
+          FZapytania(AZapytania),
+          FTabela(ATabela),
+          FKolumnyTekst(AKolumny),
+          FKolumny(PodzielKolumny(AKolumny)) {}
 
     void NowyWiersz() {
         SprawdzWiersz();
@@ -183,19 +221,27 @@ private:
             }
             sql += ")";
         }
-        TKMQuery q(nullptr);
-        FBaza->PowiazQuery(&q);
-        q.GetSQL()->SetText(sql);
-        q.SetTypeTable(FTabela);
+        std::unique_ptr<TKMQuery> wlasne;
+        bool nowe = true;
+        TKMQuery* q = nullptr;
+        if (FZapytania) {
+            q = &FZapytania->Zapytanie(FBaza, sql, nowe);
+        } else {
+            wlasne = std::make_unique<TKMQuery>(nullptr);
+            q = wlasne.get();
+            FBaza->PowiazQuery(q);
+            q->GetSQL()->SetText(sql);
+        }
+        if (nowe) q->SetTypeTable(FTabela);
         // The list holds the markers in the order of the text.
-        TMParams* params = q.GetParams();
+        TMParams* params = q->GetParams();
         int indeks = 0;
         for (size_t r = AOd; r < ADo; ++r)
             for (size_t c = 0; c < FKolumny.size(); ++c) {
                 const TWartosc& w = FWiersze[r][c];
                 if (w.Rodzaj == TRodzaj::PustyTekst) continue;
                 TMParam* p = params->GetParams(indeks++);
-                p->SetTypeField(FKolumny[c]);
+                if (nowe) p->SetTypeField(FKolumny[c]);
                 switch (w.Rodzaj) {
                     case TRodzaj::Int: p->SetAsInteger(w.Calkowita); break;
                     case TRodzaj::Liczba: p->SetAsFloat(w.Rzeczywista); break;
@@ -205,7 +251,7 @@ private:
             }
         if (indeks != params->Count())
             throw EKLVExceptionBase("TWstawianieWierszy: the parameters of " + FTabela + " do not match");
-        q.ExecSQL();
+        q->ExecSQL();
     }
 
     static std::vector<AnsiString> PodzielKolumny(const AnsiString& AKolumny) {
@@ -220,6 +266,7 @@ private:
     }
 
     TKLVBazaDanych* FBaza;
+    TZapytaniaWstawiania* FZapytania;
     AnsiString FTabela;
     AnsiString FKolumnyTekst;
     std::vector<AnsiString> FKolumny;
