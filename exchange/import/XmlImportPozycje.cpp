@@ -182,6 +182,8 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument*
         pozycje->SetTypPozycji(0);
         const TDanePozycjiZamowienia d = CzytajDanePozycji(pozycja, Wykazy->RozszerzonaObslugaZamowien);
         towar->Odczytaj(towId);
+        // The goods module read the VAT rates for this order already.
+        pozycje->PrzyjmijStawkiVat(*towar);
         const double cenaKarty = UstawCenyZKartyTowaru(*towar, Dokument);
         pozycje->SetTekstyPoz(0, d.Komentarz1);
         pozycje->SetTekstyPoz(13, d.Komentarz2);

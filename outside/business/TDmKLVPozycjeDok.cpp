@@ -73,6 +73,11 @@ int TDmKLVPozycjeDok::StawkaVat(int AVatId) {
     return found == FStawki.end() ? 0 : found->second;
 }
 
+void TDmKLVPozycjeDok::PrzyjmijStawkiVat(const TDmKLVTowar& ATowar) {
+    if (!FStawki.empty()) return;
+    if (const std::map<int, int>* stawki = ATowar.GetStawkiVatZTabeli()) FStawki = *stawki;
+}
+
 void TDmKLVPozycjeDok::AktualizujTypStawkeICeny(TDmKLVTowar* ATowar, int /*AMagId*/, bool /*AFlaga*/) {
     TKLVPozycjaDok& p = Biezaca();
     p.TowId = ATowar->GetId();

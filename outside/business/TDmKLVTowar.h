@@ -16,6 +16,7 @@
 // columns, the same per-goods order); an id the block does not hold is read
 // alone.
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +79,9 @@ class TDmKLVTowar : public TDmKLVElement {
     int GetSledzeniePartii() const { return GetInt("SledzeniePartii"); }
     // The VAT rate's id (Vat.VatId).
     short GetStawka() const { return static_cast<short>(GetInt("VatId")); }
+    // The VAT rates as table Vat held them when this module first read a
+    // goods item (VatId -> Stawka rounded); null before that read.
+    const std::map<int, int>* GetStawkiVatZTabeli() const { return FStawkiWczytane ? &FStawkiZTabeli : nullptr; }
     AnsiString GetIndeks1() const { return GetTekst("Indeks1"); }
     AnsiString GetIndeks2() const { return GetTekst("Indeks2"); }
     int GetAsId() const { return GetInt("AsId", -1); }
@@ -204,6 +208,7 @@ private:
     void WczytajZdjeciaBloku();
 
     bool FStawkiWczytane = false;
+    std::map<int, int> FStawkiZTabeli;  // VatId -> Vat.Stawka as stored, rounded
     bool FKodyWczytane = false;
     std::vector<TKodDodatkowy> FKody;
     bool FParametryWczytane = false;

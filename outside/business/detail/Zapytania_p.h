@@ -2,6 +2,7 @@
 // Private to the business-object stand-in: one-row reads that several
 // modules make, so that each module states only its statement.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +11,8 @@
 #include <vector>
 
 #include "library/data/TKMQuery.h"
-#include "library/data/TMOdbcLink.h"
 #include "library/data/TMField.h"
+#include "library/data/TMOdbcLink.h"
 #include "library/data/TMParam.h"
 #include "library/data/TMParams.h"
 #include "outside/connection/EKLVExceptionBase.h"
@@ -54,7 +55,16 @@ inline AnsiString LiczbaSql(double AWartosc) {
 
 // The value an engine stores for the statement literal LiczbaSql gives:
 // a value bound as a parameter in its place is stored to the same bit.
-inline double LiczbaJakWLiterale(double AWartosc) { return std::strtod(LiczbaSql(AWartosc).c_str(), nullptr); }
+// (The same ten significant digits as the literal and the same correctly
+// rounded reading back, without the text and locale work of printf.)
+inline double LiczbaJakWLiterale(double AWartosc) {
+    if (!std::isfinite(AWartosc)) return std::strtod(LiczbaSql(AWartosc).c_str(), nullptr);
+    char bufor[64];
+    const auto zapis = std::to_chars(bufor, bufor + sizeof bufor, AWartosc, std::chars_format::general, 10);
+    double wynik = 0;
+    std::from_chars(bufor, zapis.ptr, wynik);
+    return wynik;
+}
 
 // The text the literal TxTools::ToDBField(ALimit) stores: cut to ALimit
 // characters, without the NUL characters that a parameter would refuse.
