@@ -171,7 +171,10 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument*
             const int towId = Calkowita(id->getValue());
             if (towId >= 0) zapowiedziane.push_back(towId);
         }
-    towar->ZapowiedzOdczyty(std::move(zapowiedziane));
+    // Of each goods item only what a position takes from it: its VAT rate,
+    // prices, kind and batch tracking, and its name for the log.
+    towar->ZapowiedzOdczyty(std::move(zapowiedziane),
+                            "TowId, Nazwa, VatId, TypTowaru, SledzeniePartii, CenaDet, CenaHurt, CenaNoc, CenaDod");
     const bool walutowe = CzyDokumentSprzedazyWWalucieObcej(Dokument);
     TDmKLVPozycjeDok* pozycje = Dokument->GetPozycje();
     for (int i = 0; i < Pozycje.getCount(); ++i) {

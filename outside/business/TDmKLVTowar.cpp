@@ -140,10 +140,11 @@ void TDmKLVTowar::ZapiszZmiany() {
     TDmKLVElement::ZapiszZmiany();
 }
 
-void TDmKLVTowar::ZapowiedzOdczyty(std::vector<int> AIdsy) {
+void TDmKLVTowar::ZapowiedzOdczyty(std::vector<int> AIdsy, const AnsiString& AKolumny) {
     FBlok.reset();
     FZBloku = false;
     FZapowiedziane = std::move(AIdsy);
+    FKolumnyZapowiedzi = AKolumny;
     FPozycjeZapowiedzi.clear();
     for (size_t i = 0; i < FZapowiedziane.size(); ++i) FPozycjeZapowiedzi.emplace(FZapowiedziane[i], i);
 }
@@ -170,7 +171,8 @@ void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
     }
     FBlok.reset();
     TKMQuery q(nullptr);
-    OtworzDlaBloku(q, GetBazaDanych(), "select * from Towar where TowId in (" + block->ListaIdsy + ")");
+    OtworzDlaBloku(q, GetBazaDanych(),
+                   "select " + FKolumnyZapowiedzi + " from Towar where TowId in (" + block->ListaIdsy + ")");
     TMField* id = q.FieldByName("TowId");
     const TKolumnyWiersza columns = KolumnyZapytania(q);
     for (; !q.GetEof(); q.Next()) block->Wiersze.emplace(id->GetAsInteger(), WierszZapytania(q, columns));

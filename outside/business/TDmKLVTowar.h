@@ -51,8 +51,12 @@ class TDmKLVTowar : public TDmKLVElement {
 
     // The ids the caller will read next, in its order; an empty list ends
     // the reading ahead. Blocks hold up to BlokOdczytu ids: a statement of
-    // that many ids stays well inside every engine's limits.
-    void ZapowiedzOdczyty(std::vector<int> AIdsy);
+    // that many ids stays well inside every engine's limits. AKolumny: the
+    // columns of Towar the caller reads of those goods, TowId among them
+    // (all by default); a block holds only those, so asking one of its goods
+    // for another column raises, as for a column the table lacks. A goods
+    // item read alone has every column.
+    void ZapowiedzOdczyty(std::vector<int> AIdsy, const AnsiString& AKolumny = "*");
     static constexpr int BlokOdczytu = 500;
     // Whether the database still holds the goods item.
     bool CzyIstnieje(int AId) const;
@@ -217,6 +221,7 @@ private:
     std::unique_ptr<TKLVWartosciWiseBase> FWartosciWB;
     std::unique_ptr<TKLVTowZdjecia> FZdjecia;
     std::vector<int> FZapowiedziane;
+    AnsiString FKolumnyZapowiedzi = "*";
     std::unordered_map<int, size_t> FPozycjeZapowiedzi;  // id -> first place in FZapowiedziane
     std::unique_ptr<TBlokOdczytu> FBlok;
     bool FZBloku = false;
