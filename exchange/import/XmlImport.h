@@ -294,4 +294,13 @@ private:
     void PrzesunDateZOkresuZamknietego(DaneImportuZamowienia& Dane);
     void ZapiszWTransakcji(DaneImportuZamowienia& Dane);
     void EksportujDoEDI(DaneImportuZamowienia& Dane);
+
+    // The shop found by serial number for the order being imported: the
+    // header check and the order's setting up ask for the same one.
+    struct TSklepZamowienia {
+        bool Znany = false;
+        AnsiString NrSeryjny;
+        int SklepId = -1;
+    };
+    TSklepZamowienia FSklepZamowienia;
 };

@@ -44,6 +44,8 @@ bool XmlImport::OdrzucJakoIstniejacy(TQXmlNode& Zamowienie, int ExDokId) {
 bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
     DaneImportuZamowienia dane;
     const AnsiString przyczyna = Ansi("Problem przy imporcie dokumentu");
+    // A shop found for an earlier order is looked up again.
+    FSklepZamowienia = TSklepZamowienia();
     try {
         if (!SprawdzNaglowek(Zamowienie)) return false;
         return ZapiszDokument(Zamowienie, dane);

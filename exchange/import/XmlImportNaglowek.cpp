@@ -241,7 +241,10 @@ int PierwszySklep(TDmKLVWDWykazy* Wykazy, const AnsiString& Warunek) {
 }  // namespace
 
 int XmlImport::SklepPoNrSeryjnym(const AnsiString& NrSeryjny) {
-    return PierwszySklep(Wykazy, "S.NrSeryjny = " + TxTools(NrSeryjny).ToDBField(-1));
+    if (FSklepZamowienia.Znany && FSklepZamowienia.NrSeryjny == NrSeryjny) return FSklepZamowienia.SklepId;
+    const int sklepId = PierwszySklep(Wykazy, "S.NrSeryjny = " + TxTools(NrSeryjny).ToDBField(-1));
+    FSklepZamowienia = {true, NrSeryjny, sklepId};
+    return sklepId;
 }
 
 int XmlImport::SklepPoNrSklepu(int NrSklepu) {

@@ -171,7 +171,10 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument*
             const int towId = Calkowita(id->getValue());
             if (towId >= 0) zapowiedziane.push_back(towId);
         }
-    towar->ZapowiedzOdczyty(std::move(zapowiedziane));
+    // Of each goods item only what a position takes from it: its VAT rate,
+    // prices, kind and batch tracking, and its name for the log.
+    towar->ZapowiedzOdczyty(std::move(zapowiedziane),
+                            "TowId, Nazwa, VatId, TypTowaru, SledzeniePartii, CenaDet, CenaHurt, CenaNoc, CenaDod");
     const bool walutowe = CzyDokumentSprzedazyWWalucieObcej(Dokument);
     TDmKLVPozycjeDok* pozycje = Dokument->GetPozycje();
     for (int i = 0; i < Pozycje.getCount(); ++i) {
@@ -182,6 +185,8 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument*
         pozycje->SetTypPozycji(0);
         const TDanePozycjiZamowienia d = CzytajDanePozycji(pozycja, Wykazy->RozszerzonaObslugaZamowien);
         towar->Odczytaj(towId);
+        // The goods module read the VAT rates for this order already.
+        pozycje->PrzyjmijStawkiVat(*towar);
         const double cenaKarty = UstawCenyZKartyTowaru(*towar, Dokument);
         pozycje->SetTekstyPoz(0, d.Komentarz1);
         pozycje->SetTekstyPoz(13, d.Komentarz2);

@@ -148,9 +148,13 @@ TMParam* TMParams::ByName(const AnsiString& AName) const {
 bool TMParams::OwnerIsQuery() const { return IsNameOfObjectParentClass(GetOwner(), "TKMQuery", true); }
 
 // The list as the last adjustment left it is its own fixed point: nothing to
-// free and nothing to add for the same text, so the result is the same.
+// free and nothing to add for the same text, so the result is the same. With
+// or without an index list a scan gives the same text and indexes unless it
+// meets a macro (kept as its name without a list, refused with one), so a
+// query whose text was adjusted when it was set runs without a second scan.
 bool TMParams::SameAsAdjusted(const AnsiString& AText, bool AIndexed, bool AKeepNames) const {
-    if (!FAdjustedValid || FAdjusted.Indexed != AIndexed || FAdjusted.KeepNames != AKeepNames) return false;
+    if (!FAdjustedValid || FAdjusted.KeepNames != AKeepNames) return false;
+    if (FAdjusted.Indexed != AIndexed && FAdjusted.Macro) return false;
     if (static_cast<size_t>(Count()) != FAdjusted.Names.size() || FAdjusted.Text != AText) return false;
     for (int i = 0; i < Count(); ++i) {
         const TMParam* param = static_cast<const TMParam*>(Items(i));
@@ -206,6 +210,7 @@ AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntege
 
     if (AIndexList) AIndexList->Clear();
     FAdjusted.Indexes.clear();
+    bool macro = false;
     AnsiString out;
     out.reserve(AText.size());
     for (const TPiece& piece : pieces) {
@@ -218,6 +223,7 @@ AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntege
         const TMParam* param = GetParams(index);
         if (param->GetParamOption() == mpoMacro) {
             if (AIndexList) throw EMDataError(EMDataError::ParamValueMissing, param->GetName());
+            macro = true;
             out += ':';
             out += nameOf(piece);
             continue;
@@ -234,6 +240,7 @@ AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntege
     FAdjusted.Text = AText;
     FAdjusted.KeepNames = AKeepNames;
     FAdjusted.Indexed = AIndexList != nullptr;
+    FAdjusted.Macro = macro;
     FAdjusted.Names.clear();
     FAdjusted.Options.clear();
     for (int i = 0; i < Count(); ++i) {

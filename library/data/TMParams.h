@@ -76,6 +76,8 @@ private:
         AnsiString Text;
         bool KeepNames = false;
         bool Indexed = false;
+        // A macro met: only a scan without an index list gives its text.
+        bool Macro = false;
         std::vector<AnsiString> Names;
         std::vector<TMParamOption> Options;
         AnsiString Result;

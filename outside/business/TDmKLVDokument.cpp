@@ -89,24 +89,18 @@ void TDmKLVDokument::ZapiszZmiany() {
     if (nowy) ZapiszSklepy();
     if (!FTekstyZmienione) return;
     db->ExecSQL("delete from TekstDok where DokId = " + IntToStr(GetId()));
-    std::unique_ptr<klv_detail::TWstawianie> tekst;
-    // The retail texts hold at most 255 characters.
+    // The texts go as one multi-row insert. The retail texts hold at most
+    // 255 characters; one of NUL characters only is stored empty.
+    klv_detail::TWstawianieWierszy teksty(db, GetWykazy() ? GetWykazy()->GetZapytaniaWstawiania() : nullptr, "TekstDok",
+                                          "DokId, Znaczenie, Tekst");
     for (const auto& [meaning, text] : FTeksty) {
         if (text.size() > 255) ++FObcieteTeksty;
-        const AnsiString stored = klv_detail::TekstJakWLiterale(text, 255);
-        if (stored.empty()) {
-            // An empty text (or one of NUL characters only) is stored by its
-            // literal: a parameter would not bind it the same on every driver.
-            db->ExecSQL("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + IntToStr(GetId()) + ", " +
-                        IntToStr(meaning) + ", '')");
-            continue;
-        }
-        if (!tekst) tekst = std::make_unique<klv_detail::TWstawianie>(db, "TekstDok", "DokId, Znaczenie, Tekst");
-        tekst->Int("DokId", GetId());
-        tekst->Int("Znaczenie", meaning);
-        tekst->Tekst("Tekst", stored);
-        tekst->Wykonaj();
+        teksty.NowyWiersz();
+        teksty.Int("DokId", GetId());
+        teksty.Int("Znaczenie", meaning);
+        teksty.Tekst("Tekst", klv_detail::TekstJakWLiterale(text, 255));
     }
+    teksty.Wyslij();
     FTekstyZmienione = false;
 }
 

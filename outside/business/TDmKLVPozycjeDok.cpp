@@ -14,6 +14,7 @@
 #include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVTowar.h"
+#include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "platform/Exception.h"
 
@@ -70,6 +71,11 @@ int TDmKLVPozycjeDok::StawkaVat(int AVatId) {
     }
     const auto found = FStawki.find(AVatId);
     return found == FStawki.end() ? 0 : found->second;
+}
+
+void TDmKLVPozycjeDok::PrzyjmijStawkiVat(const TDmKLVTowar& ATowar) {
+    if (!FStawki.empty()) return;
+    if (const std::map<int, int>* stawki = ATowar.GetStawkiVatZTabeli()) FStawki = *stawki;
 }
 
 void TDmKLVPozycjeDok::AktualizujTypStawkeICeny(TDmKLVTowar* ATowar, int /*AMagId*/, bool /*AFlaga*/) {
@@ -206,15 +212,21 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
         for (int znaczenie : znaczenia)
             ABaza->ExecSQL("delete from TekstPoz where DokId = " + dok + " and Znaczenie = " + IntToStr(znaczenie));
     }
-    std::unique_ptr<klv_detail::TWstawianie> pozycja, pozycjaWalutowa, tekstPozycji;
+    // The positions go as few multi-row inserts, the rows in their order;
+    // a run of positions in a currency has columns of its own, so a change
+    // between the two kinds sends what waits first. Their texts follow.
+    klv_detail::TZapytaniaWstawiania* kept =
+        FDokument && FDokument->GetWykazy() ? FDokument->GetWykazy()->GetZapytaniaWstawiania() : nullptr;
+    klv_detail::TWstawianieWierszy zwykle(ABaza, kept, "PozDok", KolumnyPozycji);
+    klv_detail::TWstawianieWierszy walutowe(ABaza, kept, "PozDok", AnsiString(KolumnyPozycji) + KolumnyWalutowe);
+    klv_detail::TWstawianieWierszy teksty(ABaza, kept, "TekstPoz", "DokId, Kolejnosc, Znaczenie, Tekst");
     for (size_t i = 0; i < FPozycje.size(); ++i) {
         const TKLVPozycjaDok& p = FPozycje[i];
         const int kolejnosc = static_cast<int>(i) + 1;
-        std::unique_ptr<klv_detail::TWstawianie>& insert = p.Walutowa ? pozycjaWalutowa : pozycja;
-        if (!insert)
-            insert = std::make_unique<klv_detail::TWstawianie>(
-                ABaza, "PozDok", AnsiString(KolumnyPozycji) + (p.Walutowa ? KolumnyWalutowe : ""));
-        klv_detail::TWstawianie& w = *insert;
+        klv_detail::TWstawianieWierszy& w = p.Walutowa ? walutowe : zwykle;
+        klv_detail::TWstawianieWierszy& inne = p.Walutowa ? zwykle : walutowe;
+        if (!inne.Pusty()) inne.Wyslij();
+        w.NowyWiersz();
         w.Int("DokId", ADokId);
         w.Int("Kolejnosc", kolejnosc);
         w.Int("TowId", p.TowId);
@@ -243,30 +255,22 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
             w.Liczba("PodatekWal", p.PodatekWal);
             w.Liczba("BruttoWal", p.BruttoWal);
         }
-        w.Wykonaj();
         // An empty text is no text: it gets no row. The retail texts hold
-        // at most 255 characters.
+        // at most 255 characters; one of NUL characters only is stored
+        // empty.
         for (const auto& [znaczenie, tekst] : p.Teksty) {
             if (tekst.empty()) continue;
             if (tekst.size() > 255) ++obciete;
-            const AnsiString stored = klv_detail::TekstJakWLiterale(tekst, 255);
-            if (stored.empty()) {
-                // Only NUL characters: the literal stores an empty text,
-                // which a parameter would not bind the same on every driver.
-                ABaza->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (" + dok + ", " +
-                               IntToStr(kolejnosc) + ", " + IntToStr(znaczenie) + ", '')");
-                continue;
-            }
-            if (!tekstPozycji)
-                tekstPozycji =
-                    std::make_unique<klv_detail::TWstawianie>(ABaza, "TekstPoz", "DokId, Kolejnosc, Znaczenie, Tekst");
-            tekstPozycji->Int("DokId", ADokId);
-            tekstPozycji->Int("Kolejnosc", kolejnosc);
-            tekstPozycji->Int("Znaczenie", znaczenie);
-            tekstPozycji->Tekst("Tekst", stored);
-            tekstPozycji->Wykonaj();
+            teksty.NowyWiersz();
+            teksty.Int("DokId", ADokId);
+            teksty.Int("Kolejnosc", kolejnosc);
+            teksty.Int("Znaczenie", znaczenie);
+            teksty.Tekst("Tekst", klv_detail::TekstJakWLiterale(tekst, 255));
         }
     }
+    zwykle.Wyslij();
+    walutowe.Wyslij();
+    teksty.Wyslij();
     FZmienione = false;
     return obciete;
 }

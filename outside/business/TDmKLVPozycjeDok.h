@@ -86,6 +86,10 @@ public:
     // position. The warehouse and the flag are accepted for the callers'
     // sake.
     void AktualizujTypStawkeICeny(TDmKLVTowar* ATowar, int AMagId, bool AFlaga);
+    // Takes the VAT rates ATowar read from table Vat for this document, when
+    // the document has read none yet: a document made with a goods module
+    // of its own need not read the table twice.
+    void PrzyjmijStawkiVat(const TDmKLVTowar& ATowar);
     void UstawCeneDomyslna(int APoziomCen, double ACena);
     void SetTekstyPoz(int AZnaczenie, const AnsiString& ATekst);
     AnsiString GetTekstyPoz(int AZnaczenie) const;

@@ -1,6 +1,7 @@
 #include "outside/business/TDmKLVTowar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_set>
 
@@ -103,10 +104,13 @@ void TDmKLVTowar::WczytajStawkiVat() {
     q.GetSQL()->SetText("select VatId, Stawka from Vat");
     q.Open();
     std::map<int, long double> rates;
+    FStawkiZTabeli.clear();
     // Rates are stored in hundredths of a per cent, the exempt rate as -1.
     for (; !q.GetEof(); q.Next()) {
         const long double stored = q.FieldByName("Stawka")->GetAsFloat();
-        rates[q.FieldByName("VatId")->GetAsInteger()] = stored > 0 ? stored / 100.0L : 0.0L;
+        const int vatId = q.FieldByName("VatId")->GetAsInteger();
+        rates[vatId] = stored > 0 ? stored / 100.0L : 0.0L;
+        FStawkiZTabeli[vatId] = static_cast<int>(std::lround(q.FieldByName("Stawka")->GetAsFloat()));
     }
     UstawStawkiVat(rates);
     FStawkiWczytane = true;
@@ -136,10 +140,11 @@ void TDmKLVTowar::ZapiszZmiany() {
     TDmKLVElement::ZapiszZmiany();
 }
 
-void TDmKLVTowar::ZapowiedzOdczyty(std::vector<int> AIdsy) {
+void TDmKLVTowar::ZapowiedzOdczyty(std::vector<int> AIdsy, const AnsiString& AKolumny) {
     FBlok.reset();
     FZBloku = false;
     FZapowiedziane = std::move(AIdsy);
+    FKolumnyZapowiedzi = AKolumny;
     FPozycjeZapowiedzi.clear();
     for (size_t i = 0; i < FZapowiedziane.size(); ++i) FPozycjeZapowiedzi.emplace(FZapowiedziane[i], i);
 }
@@ -166,7 +171,8 @@ void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
     }
     FBlok.reset();
     TKMQuery q(nullptr);
-    OtworzDlaBloku(q, GetBazaDanych(), "select * from Towar where TowId in (" + block->ListaIdsy + ")");
+    OtworzDlaBloku(q, GetBazaDanych(),
+                   "select " + FKolumnyZapowiedzi + " from Towar where TowId in (" + block->ListaIdsy + ")");
     TMField* id = q.FieldByName("TowId");
     const TKolumnyWiersza columns = KolumnyZapytania(q);
     for (; !q.GetEof(); q.Next()) block->Wiersze.emplace(id->GetAsInteger(), WierszZapytania(q, columns));

@@ -16,6 +16,7 @@
 // columns, the same per-goods order); an id the block does not hold is read
 // alone.
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -50,8 +51,12 @@ class TDmKLVTowar : public TDmKLVElement {
 
     // The ids the caller will read next, in its order; an empty list ends
     // the reading ahead. Blocks hold up to BlokOdczytu ids: a statement of
-    // that many ids stays well inside every engine's limits.
-    void ZapowiedzOdczyty(std::vector<int> AIdsy);
+    // that many ids stays well inside every engine's limits. AKolumny: the
+    // columns of Towar the caller reads of those goods, TowId among them
+    // (all by default); a block holds only those, so asking one of its goods
+    // for another column raises, as for a column the table lacks. A goods
+    // item read alone has every column.
+    void ZapowiedzOdczyty(std::vector<int> AIdsy, const AnsiString& AKolumny = "*");
     static constexpr int BlokOdczytu = 500;
     // Whether the database still holds the goods item.
     bool CzyIstnieje(int AId) const;
@@ -78,6 +83,9 @@ class TDmKLVTowar : public TDmKLVElement {
     int GetSledzeniePartii() const { return GetInt("SledzeniePartii"); }
     // The VAT rate's id (Vat.VatId).
     short GetStawka() const { return static_cast<short>(GetInt("VatId")); }
+    // The VAT rates as table Vat held them when this module first read a
+    // goods item (VatId -> Stawka rounded); null before that read.
+    const std::map<int, int>* GetStawkiVatZTabeli() const { return FStawkiWczytane ? &FStawkiZTabeli : nullptr; }
     AnsiString GetIndeks1() const { return GetTekst("Indeks1"); }
     AnsiString GetIndeks2() const { return GetTekst("Indeks2"); }
     int GetAsId() const { return GetInt("AsId", -1); }
@@ -204,6 +212,7 @@ private:
     void WczytajZdjeciaBloku();
 
     bool FStawkiWczytane = false;
+    std::map<int, int> FStawkiZTabeli;  // VatId -> Vat.Stawka as stored, rounded
     bool FKodyWczytane = false;
     std::vector<TKodDodatkowy> FKody;
     bool FParametryWczytane = false;
@@ -212,6 +221,7 @@ private:
     std::unique_ptr<TKLVWartosciWiseBase> FWartosciWB;
     std::unique_ptr<TKLVTowZdjecia> FZdjecia;
     std::vector<int> FZapowiedziane;
+    AnsiString FKolumnyZapowiedzi = "*";
     std::unordered_map<int, size_t> FPozycjeZapowiedzi;  // id -> first place in FZapowiedziane
     std::unique_ptr<TBlokOdczytu> FBlok;
     bool FZBloku = false;

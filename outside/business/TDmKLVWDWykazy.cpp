@@ -35,6 +35,11 @@ TDmKLVWDWykazy::TDmKLVWDWykazy(TComponent* AOwner, TKLVBiblioteki* ABiblioteki, 
 
 TDmKLVWDWykazy::~TDmKLVWDWykazy() = default;
 
+klv_detail::TZapytaniaWstawiania* TDmKLVWDWykazy::GetZapytaniaWstawiania() {
+    if (!FZapytaniaWstawiania) FZapytaniaWstawiania = std::make_unique<klv_detail::TZapytaniaWstawiania>();
+    return FZapytaniaWstawiania.get();
+}
+
 TKLVBuforTowarow* TDmKLVWDWykazy::GetBuforTowarow() {
     if (!BuforTowarow) {
         FWlasnyBufor = std::make_unique<TKLVBuforTowarow>(BazaDanych);

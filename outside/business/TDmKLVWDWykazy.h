@@ -19,6 +19,9 @@ class TKLVDaneLogistyczne;
 class TMCfgParam;
 class TMConfig;
 struct TKLVBiblioteki;
+namespace klv_detail {
+class TZapytaniaWstawiania;
+}
 
 // The protection of customer data from changes by imports.
 struct TKLVUstawieniaKontrahentow {
@@ -101,6 +104,8 @@ class TDmKLVWDWykazy : public TComponent {
     void SetWydrukBezposredniDoPDF(bool AValue) { FWydrukDoPDF = AValue; }
     // The shop serves air travellers: receipts carry flight data.
     bool ObslugaLotow = false;
+    // The multi-row inserts' statements kept from one document to the next.
+    klv_detail::TZapytaniaWstawiania* GetZapytaniaWstawiania();
 
 private:
     std::shared_ptr<TDmKLVDrukarka> FDrukarka;
@@ -109,4 +114,5 @@ private:
     std::unique_ptr<TKLVBuforTowarow> FWlasnyBufor;
     int FWalIdDomyslnej = 0;
     std::unique_ptr<TKLVDaneLogistyczne> FDaneLogistyczne;  // 0: not read yet
+    std::unique_ptr<klv_detail::TZapytaniaWstawiania> FZapytaniaWstawiania;
 };

@@ -154,6 +154,33 @@ TEST_P(ImportZamowien, AFaultInTheMiddleOfAnOrderRollsBackAllOfItAndTheRunGoesOn
     EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_1.xml"));
 }
 
+// An order longer than one insert statement carries (its positions go in
+// groups of rows) keeps every position, text and number in its place.
+TEST_P(ImportZamowien, AnOrderOfManyPositionsKeepsEachPositionAndTextInItsPlace) {
+    constexpr int n = 130;
+    std::string pozycje;
+    for (int i = 1; i <= n; ++i)
+        pozycje += Pozycja(std::to_string(1 + i % 2), std::to_string(1 + i % 5), "10",
+                           "<komentarz1>k" + std::to_string(i) + "</komentarz1>" +
+                               (i % 3 == 0 ? "<komentarz2>druga " + std::to_string(i) + "</komentarz2>" : ""));
+    Polozt("1", Plik({Zamowienie(5001, {{"pozycje_zamowienia", pozycje}})}));
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    const int dok = DokId(5001);
+    ASSERT_GT(dok, 0) << CalyLog();
+    const std::string p = " from PozDok where DokId = " + std::to_string(dok);
+    const std::string t = " from TekstPoz where DokId = " + std::to_string(dok);
+    EXPECT_EQ(Liczba("select count(*)" + p), n);
+    EXPECT_EQ(Liczba("select count(*)" + t), n + n / 3);
+    for (int i = 1; i <= n; ++i) {
+        const std::string k = " and Kolejnosc = " + std::to_string(i);
+        ASSERT_EQ(Liczba("select TowId" + p + k), 1 + i % 2) << i;
+        ASSERT_DOUBLE_EQ(Kwota("select IloscPlus" + p + k), 1 + i % 5) << i;
+        ASSERT_EQ(Wartosc("select Tekst" + t + k + " and Znaczenie = 0"), "k" + std::to_string(i)) << i;
+        if (i % 3 == 0)
+            ASSERT_EQ(Wartosc("select Tekst" + t + k + " and Znaczenie = 13"), "druga " + std::to_string(i)) << i;
+    }
+}
+
 TEST_P(ImportZamowien, AForeignCurrencyOrderTakesTheRateOfTheDayBeforeTheOrder) {
     Baza->Wykonaj(
         "insert into KursWaluty (WalId, Data, Kurs, NrTabeli) values (2, '2026-11-30 00:00:00', 4.25, "

@@ -291,42 +291,64 @@ TEST(ParamScanner, RepeatedTextAnswersAsAFreshList) {
         {"reordered", ":a, :b, :a", [](TMParams& p) { p.GetParams(1)->SetIndex(0); }},
         {"other text", ":b, :a", [](TMParams&) {}},
     };
+    // The first call may also have been made with the other index mode, as a
+    // query adjusts its list without one when its text is set.
     for (const TCase& c : cases) {
         for (const bool indexed : {true, false}) {
             for (const bool keepNames : {true, false}) {
-                TMParams params(nullptr);
-                params.AdjustToQueryText(":a, :b, :a", nullptr, false);
-                params.ByName("a")->SetAsInteger(1);
-                params.ByName("b")->SetAsInteger(2);
-                TBrlListOfIntegers first(16);
-                params.AdjustToQueryText(":a, :b, :a", indexed ? &first : nullptr, keepNames);
-                c.change(params);
-                TMParams fresh(nullptr);
-                fresh.Assign(&params);
-                TBrlListOfIntegers again(16), expected(16);
-                AnsiString repeated, answer;
-                bool refused = false, freshRefused = false;
-                try {
-                    repeated = params.AdjustToQueryText(c.text, indexed ? &again : nullptr, keepNames);
-                } catch (const EMDataError&) {
-                    refused = true;
+                for (const bool firstIndexed : {true, false}) {
+                    TMParams params(nullptr);
+                    params.AdjustToQueryText(":a, :b, :a", nullptr, false);
+                    params.ByName("a")->SetAsInteger(1);
+                    params.ByName("b")->SetAsInteger(2);
+                    TBrlListOfIntegers first(16);
+                    params.AdjustToQueryText(":a, :b, :a", firstIndexed ? &first : nullptr, keepNames);
+                    c.change(params);
+                    TMParams fresh(nullptr);
+                    fresh.Assign(&params);
+                    TBrlListOfIntegers again(16), expected(16);
+                    AnsiString repeated, answer;
+                    bool refused = false, freshRefused = false;
+                    try {
+                        repeated = params.AdjustToQueryText(c.text, indexed ? &again : nullptr, keepNames);
+                    } catch (const EMDataError&) {
+                        refused = true;
+                    }
+                    try {
+                        answer = fresh.AdjustToQueryText(c.text, indexed ? &expected : nullptr, keepNames);
+                    } catch (const EMDataError&) {
+                        freshRefused = true;
+                    }
+                    const std::string label = std::string(c.what) + (indexed ? ", indexed" : "") +
+                                              (keepNames ? ", names" : "") + (firstIndexed ? ", first indexed" : "");
+                    EXPECT_EQ(refused, freshRefused) << label;
+                    EXPECT_EQ(repeated, answer) << label;
+                    ASSERT_EQ(again.GetCount(), expected.GetCount()) << label;
+                    for (int k = 0; k < again.GetCount(); ++k)
+                        EXPECT_EQ(again.GetValues(k), expected.GetValues(k)) << label;
+                    ASSERT_EQ(params.Count(), fresh.Count()) << label;
+                    for (int i = 0; i < params.Count(); ++i)
+                        EXPECT_EQ(params.GetParams(i)->GetName(), fresh.GetParams(i)->GetName()) << label;
                 }
-                try {
-                    answer = fresh.AdjustToQueryText(c.text, indexed ? &expected : nullptr, keepNames);
-                } catch (const EMDataError&) {
-                    freshRefused = true;
-                }
-                const std::string label =
-                    std::string(c.what) + (indexed ? ", indexed" : "") + (keepNames ? ", names" : "");
-                EXPECT_EQ(refused, freshRefused) << label;
-                EXPECT_EQ(repeated, answer) << label;
-                ASSERT_EQ(again.GetCount(), expected.GetCount()) << label;
-                for (int k = 0; k < again.GetCount(); ++k)
-                    EXPECT_EQ(again.GetValues(k), expected.GetValues(k)) << label;
-                ASSERT_EQ(params.Count(), fresh.Count()) << label;
-                for (int i = 0; i < params.Count(); ++i)
-                    EXPECT_EQ(params.GetParams(i)->GetName(), fresh.GetParams(i)->GetName()) << label;
             }
         }
     }
+}
+
+// A parameter without a value stays in the text by its name when the list is
+// only brought in line; a run, which needs every marker's index, refuses it
+// even right after such a call for the same text.
+TEST(ParamScanner, AMacroKeptByNameIsStillRefusedWhenTheTextRuns) {
+    TMParams params(nullptr);
+    params.AdjustToQueryText(":a, :b", nullptr, false);
+    params.ByName("a")->SetAsInteger(1);
+    EXPECT_EQ(params.AdjustToQueryText(":a, :b", nullptr, false), "?, :b");
+    TBrlListOfIntegers markers(16);
+    EXPECT_THROW(params.AdjustToQueryText(":a, :b", &markers, false), EMDataError);
+    params.ByName("b")->SetAsInteger(2);
+    EXPECT_EQ(params.AdjustToQueryText(":a, :b", nullptr, false), "?, ?");
+    EXPECT_EQ(params.AdjustToQueryText(":a, :b", &markers, false), "?, ?");
+    ASSERT_EQ(markers.GetCount(), 2);
+    EXPECT_EQ(markers.GetValues(0), 0);
+    EXPECT_EQ(markers.GetValues(1), 1);
 }

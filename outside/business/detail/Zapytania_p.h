@@ -2,13 +2,17 @@
 // Private to the business-object stand-in: one-row reads that several
 // modules make, so that each module states only its statement.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/data/TMOdbcLink.h"
 #include "library/data/TMParam.h"
 #include "library/data/TMParams.h"
 #include "outside/connection/EKLVExceptionBase.h"
@@ -51,7 +55,16 @@ inline AnsiString LiczbaSql(double AWartosc) {
 
 // The value an engine stores for the statement literal LiczbaSql gives:
 // a value bound as a parameter in its place is stored to the same bit.
-inline double LiczbaJakWLiterale(double AWartosc) { return std::strtod(LiczbaSql(AWartosc).c_str(), nullptr); }
+// (The same ten significant digits as the literal and the same correctly
+// rounded reading back, without the text and locale work of printf.)
+inline double LiczbaJakWLiterale(double AWartosc) {
+    if (!std::isfinite(AWartosc)) return std::strtod(LiczbaSql(AWartosc).c_str(), nullptr);
+    char bufor[64];
+    const auto zapis = std::to_chars(bufor, bufor + sizeof bufor, AWartosc, std::chars_format::general, 10);
+    double wynik = 0;
+    std::from_chars(bufor, zapis.ptr, wynik);
+    return wynik;
+}
 
 // The text the literal TxTools::ToDBField(ALimit) stores: cut to ALimit
 // characters, without the NUL characters that a parameter would refuse.
@@ -100,6 +113,174 @@ private:
         return columns;
     }
     TKMQuery FQuery;
+};
+
+// The statements of multi-row inserts kept from one document to the next,
+// by text: a kept query has its parameter list made and typed already, so a
+// document of the same shape costs no new list. A query whose link went (a
+// new connection) is made again; the oldest go when too many are kept.
+class TZapytaniaWstawiania {
+public:
+    static constexpr size_t MaksZapytan = 64;
+
+    // The query of ATekst on ABaza's link; ANowe: made now, to be typed.
+    TKMQuery& Zapytanie(TKLVBazaDanych* ABaza, const AnsiString& ATekst, bool& ANowe) {
+        auto found = FZapytania.find(ATekst);
+        if (found != FZapytania.end() && found->second->GetLink() == static_cast<TMCustomDBLink*>(ABaza->GetLink())) {
+            ANowe = false;
+            return *found->second;
+        }
+        if (found == FZapytania.end() && FZapytania.size() >= MaksZapytan) FZapytania.clear();
+        auto q = std::make_unique<TKMQuery>(nullptr);
+        ABaza->PowiazQuery(q.get());
+        q->GetSQL()->SetText(ATekst);
+        ANowe = true;
+        TKMQuery& wynik = *q;
+        FZapytania[ATekst] = std::move(q);
+        return wynik;
+    }
+
+private:
+    std::map<AnsiString, std::unique_ptr<TKMQuery>> FZapytania;
+};
+
+// Many rows of one table written by as few inserts as the engines take:
+// the rows wait until Wyslij and go as one insert with a row group per row
+// (at most MaksParametrow values a statement), in the order given, each
+// value a parameter typed by its column and bound as TWstawianie binds it,
+// so every row is stored as its own one-row insert would store it. Only the
+// empty text goes as its literal: a parameter would not bind it the same on
+// every driver. Every row gives every column.
+class TWstawianieWierszy {
+public:
+    static constexpr size_t MaksParametrow = 900;
+
+    // AZapytania (may be null) keeps the statements for later documents.
+    TWstawianieWierszy(TKLVBazaDanych* ABaza, TZapytaniaWstawiania* AZapytania, const AnsiString& ATabela,
+                       const AnsiString& AKolumny)
+        : FBaza(ABaza),
+          FZapytania(AZapytania),
+          FTabela(ATabela),
+          FKolumnyTekst(AKolumny),
+          FKolumny(PodzielKolumny(AKolumny)) {}
+
+    void NowyWiersz() {
+        SprawdzWiersz();
+        FWiersze.emplace_back(FKolumny.size());
+    }
+    void Int(const char* AKolumna, int AWartosc) {
+        TWartosc& w = Pole(AKolumna);
+        w.Rodzaj = TRodzaj::Int;
+        w.Calkowita = AWartosc;
+    }
+    void Liczba(const char* AKolumna, double AWartosc) {
+        TWartosc& w = Pole(AKolumna);
+        w.Rodzaj = TRodzaj::Liczba;
+        w.Rzeczywista = LiczbaJakWLiterale(AWartosc);
+    }
+    void Null(const char* AKolumna) { Pole(AKolumna).Rodzaj = TRodzaj::Null; }
+    void Tekst(const char* AKolumna, const AnsiString& AWartosc) {
+        TWartosc& w = Pole(AKolumna);
+        w.Rodzaj = AWartosc.empty() ? TRodzaj::PustyTekst : TRodzaj::Tekst;
+        w.Napis = AWartosc;
+    }
+    bool Pusty() const { return FWiersze.empty(); }
+
+    // Sends the rows waiting, in their order.
+    void Wyslij() {
+        SprawdzWiersz();
+        const size_t naStatement = std::max<size_t>(1, MaksParametrow / std::max<size_t>(1, FKolumny.size()));
+        for (size_t od = 0; od < FWiersze.size(); od += naStatement)
+            WyslijWiersze(od, std::min(FWiersze.size(), od + naStatement));
+        FWiersze.clear();
+    }
+
+private:
+    enum class TRodzaj { Brak, Int, Liczba, Null, Tekst, PustyTekst };
+    struct TWartosc {
+        TRodzaj Rodzaj = TRodzaj::Brak;
+        int Calkowita = 0;
+        double Rzeczywista = 0;
+        AnsiString Napis;
+    };
+
+    TWartosc& Pole(const char* AKolumna) {
+        if (FWiersze.empty()) throw EKLVExceptionBase("TWstawianieWierszy: no row for " + AnsiString(AKolumna));
+        for (size_t i = 0; i < FKolumny.size(); ++i)
+            if (FKolumny[i] == AKolumna) return FWiersze.back()[i];
+        throw EKLVExceptionBase("TWstawianieWierszy: no column " + AnsiString(AKolumna) + " in " + FTabela);
+    }
+
+    void SprawdzWiersz() const {
+        if (FWiersze.empty()) return;
+        for (size_t i = 0; i < FKolumny.size(); ++i)
+            if (FWiersze.back()[i].Rodzaj == TRodzaj::Brak)
+                throw EKLVExceptionBase("TWstawianieWierszy: no value for " + FKolumny[i] + " in " + FTabela);
+    }
+
+    void WyslijWiersze(size_t AOd, size_t ADo) {
+        // The text: one group per row, a marker per value but the empty text.
+        AnsiString sql = "insert into " + FTabela + " (" + FKolumnyTekst + ") values ";
+        for (size_t r = AOd; r < ADo; ++r) {
+            sql += r == AOd ? "(" : ", (";
+            const AnsiString numer = IntToStr(static_cast<int>(r - AOd));
+            for (size_t c = 0; c < FKolumny.size(); ++c) {
+                if (c) sql += ", ";
+                if (FWiersze[r][c].Rodzaj == TRodzaj::PustyTekst) sql += "''";
+                else sql += ":" + FKolumny[c] + "_" + numer;
+            }
+            sql += ")";
+        }
+        std::unique_ptr<TKMQuery> wlasne;
+        bool nowe = true;
+        TKMQuery* q = nullptr;
+        if (FZapytania) {
+            q = &FZapytania->Zapytanie(FBaza, sql, nowe);
+        } else {
+            wlasne = std::make_unique<TKMQuery>(nullptr);
+            q = wlasne.get();
+            FBaza->PowiazQuery(q);
+            q->GetSQL()->SetText(sql);
+        }
+        if (nowe) q->SetTypeTable(FTabela);
+        // The list holds the markers in the order of the text.
+        TMParams* params = q->GetParams();
+        int indeks = 0;
+        for (size_t r = AOd; r < ADo; ++r)
+            for (size_t c = 0; c < FKolumny.size(); ++c) {
+                const TWartosc& w = FWiersze[r][c];
+                if (w.Rodzaj == TRodzaj::PustyTekst) continue;
+                TMParam* p = params->GetParams(indeks++);
+                if (nowe) p->SetTypeField(FKolumny[c]);
+                switch (w.Rodzaj) {
+                    case TRodzaj::Int: p->SetAsInteger(w.Calkowita); break;
+                    case TRodzaj::Liczba: p->SetAsFloat(w.Rzeczywista); break;
+                    case TRodzaj::Null: p->SetNull(); break;
+                    default: p->SetAsString(w.Napis); break;
+                }
+            }
+        if (indeks != params->Count())
+            throw EKLVExceptionBase("TWstawianieWierszy: the parameters of " + FTabela + " do not match");
+        q->ExecSQL();
+    }
+
+    static std::vector<AnsiString> PodzielKolumny(const AnsiString& AKolumny) {
+        std::vector<AnsiString> columns;
+        size_t start = 0;
+        while (start <= AKolumny.size()) {
+            const size_t comma = std::min(AKolumny.find(',', start), AKolumny.size());
+            columns.push_back(Trim(AKolumny.substr(start, comma - start)));
+            start = comma + 1;
+        }
+        return columns;
+    }
+
+    TKLVBazaDanych* FBaza;
+    TZapytaniaWstawiania* FZapytania;
+    AnsiString FTabela;
+    AnsiString FKolumnyTekst;
+    std::vector<AnsiString> FKolumny;
+    std::vector<std::vector<TWartosc>> FWiersze;
 };
 
 }  // namespace klv_detail

@@ -277,6 +277,36 @@ TEST_P(TowarBlokOdczytuTest, TheModulesOwnWriteOutdatesWhatItReadAhead) {
     EXPECT_EQ(ahead.GetNazwa(), "po zmianie");
 }
 
+// A caller that names the columns it reads gets those as a read by id gives
+// them, in one statement per block, and a plain refusal for any other.
+TEST_P(TowarBlokOdczytuTest, ABlockOfNamedColumnsAnswersThemAsTheReadByIdAndRefusesOthers) {
+    std::vector<int> ids = Liczby("select TowId from Towar order by TowId");
+    ids.resize(std::min<size_t>(ids.size(), TDmKLVTowar::BlokOdczytu + 20));
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+    const std::vector<AnsiString> named = {"TowId", "Nazwa", "VatId", "CenaDet", "CenaHurt", "SledzeniePartii"};
+    int goods = 0;
+    LiczOtwarcia("Towar", goods);
+    TDmKLVTowar ahead(nullptr, Wykazy.get()), alone(nullptr, Wykazy.get());
+    ahead.ZapowiedzOdczyty(ids, "TowId, Nazwa, VatId, CenaDet, CenaHurt, SledzeniePartii");
+    for (int id : ids) {
+        ahead.Odczytaj(id);
+        alone.Odczytaj(id);
+        ASSERT_EQ(Odpowiedzi(ahead, named, {}, Wykazy.get()), Odpowiedzi(alone, named, {}, Wykazy.get()));
+        EXPECT_EQ(ahead.GetNazwa(), alone.GetNazwa());
+        EXPECT_EQ(ahead.GetCenaDet(), alone.GetCenaDet());
+        EXPECT_THROW(ahead.GetCenaNoc(), EKLVExceptionBase) << id;
+        EXPECT_THROW(ahead.GetTypTowaru(), EKLVExceptionBase) << id;
+    }
+    const int blocks = static_cast<int>((ids.size() + TDmKLVTowar::BlokOdczytu - 1) / TDmKLVTowar::BlokOdczytu);
+    EXPECT_EQ(goods, blocks + static_cast<int>(ids.size()));
+    // Announced again without a list, the goods have every column.
+    ahead.ZapowiedzOdczyty(ids);
+    ahead.Odczytaj(ids[0]);
+    alone.Odczytaj(ids[0]);
+    EXPECT_EQ(ahead.GetCenaNoc(), alone.GetCenaNoc());
+    EXPECT_EQ(ahead.GetTypTowaru(), alone.GetTypTowaru());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TowarBlokOdczytuTest, testing::ValuesIn(OdbcTestEngines::Names()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
