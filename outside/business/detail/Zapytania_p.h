@@ -78,6 +78,18 @@ inline AnsiString TekstJakWLiterale(const AnsiString& ATekst, size_t ALimit) {
 // An insert with the values as parameters: the link prepares its text once
 // and runs it for every row of every document. Every value is typed by its
 // column.
+// The column names of an insert's column list "a, b, c", trimmed.
+inline std::vector<AnsiString> PodzielKolumny(const AnsiString& AKolumny) {
+    std::vector<AnsiString> columns;
+    size_t start = 0;
+    while (start <= AKolumny.size()) {
+        const size_t comma = std::min(AKolumny.find(',', start), AKolumny.size());
+        columns.push_back(Trim(AKolumny.substr(start, comma - start)));
+        start = comma + 1;
+    }
+    return columns;
+}
+
 class TWstawianie {
 public:
     TWstawianie(TKLVBazaDanych* ABaza, const AnsiString& ATabela, const AnsiString& AKolumny) : FQuery(nullptr) {
@@ -102,16 +114,6 @@ public:
     void Wykonaj() { FQuery.ExecSQL(); }
 
 private:
-    static std::vector<AnsiString> PodzielKolumny(const AnsiString& AKolumny) {
-        std::vector<AnsiString> columns;
-        size_t start = 0;
-        while (start <= AKolumny.size()) {
-            const size_t comma = std::min(AKolumny.find(',', start), AKolumny.size());
-            columns.push_back(Trim(AKolumny.substr(start, comma - start)));
-            start = comma + 1;
-        }
-        return columns;
-    }
     TKMQuery FQuery;
 };
 
@@ -262,17 +264,6 @@ private:
         if (indeks != params->Count())
             throw EKLVExceptionBase("TWstawianieWierszy: the parameters of " + FTabela + " do not match");
         q->ExecSQL();
-    }
-
-    static std::vector<AnsiString> PodzielKolumny(const AnsiString& AKolumny) {
-        std::vector<AnsiString> columns;
-        size_t start = 0;
-        while (start <= AKolumny.size()) {
-            const size_t comma = std::min(AKolumny.find(',', start), AKolumny.size());
-            columns.push_back(Trim(AKolumny.substr(start, comma - start)));
-            start = comma + 1;
-        }
-        return columns;
     }
 
     TKLVBazaDanych* FBaza;
