@@ -234,8 +234,25 @@ private:
         std::string dashed = tok.Tekst;
         for (char& c : dashed)
             if (c == '/') c = '-';
+        // A day compared with the date-time that dateadd gives is that day's
+        // midnight, as the other engines take it; the bare day would sort
+        // before every time of itself, midnight included.
+        if (dashed.size() == std::char_traits<char>::length("'dddd-dd-dd'") && ComparesWithDateAdd(before))
+            dashed.insert(dashed.size() - 1, " 00:00:00");
         out += dashed;
         return true;
+    }
+
+    // The comparison operator that ends at AOperator has dateadd's result
+    // right before it.
+    bool ComparesWithDateAdd(size_t AOperator) const {
+        size_t start = AOperator;
+        for (size_t k = AOperator;
+             k != std::string::npos && (IsChar(t[k], '<') || IsChar(t[k], '>') || IsChar(t[k], '='));
+             k = Previous(t, k))
+            start = k;
+        const size_t left = Previous(t, start);
+        return left != std::string::npos && left == lastDateAddClose;
     }
 
     // select [distinct | all] top N  /  top (N): dropped here, a limit at the
@@ -316,6 +333,7 @@ private:
         const std::string days = Text(t, commas[0] + 1, commas[1]), date = Text(t, commas[1] + 1, close);
         out += silnik == TKLVSilnik::Postgresql ? "(" + date + " + (" + days + ") * interval '1 day')"
                                                 : "datetime(" + date + ", '+' || (" + days + ") || ' days')";
+        lastDateAddClose = close;
         i = close;
         return true;
     }
@@ -371,6 +389,8 @@ private:
     std::string out;
     int depth = 0;
     std::vector<TLimit> limits;
+    // The closing bracket of the last dateadd rewritten.
+    size_t lastDateAddClose = std::string::npos;
     // The previous token was dropped altogether (a "top N" clause).
     bool droppedPrevious = false;
     // Where the last significant token ended: a limit goes there, before any

@@ -71,7 +71,7 @@ const TPrzypadek Przypadki[] = {
     // Across line ends, followed by a further condition.
     {" and dateadd(day, D.TerminPlat, D.Data) <= '2026/07/10'\r\nand D.DoZaplaty <> D.Zaplacono\r\n + "
      "coalesce(D.Kwota12, 0.0)",
-     " and datetime(D.Data, '+' || (D.TerminPlat) || ' days') <= '2026-07-10'\r\nand D.DoZaplaty <> "
+     " and datetime(D.Data, '+' || (D.TerminPlat) || ' days') <= '2026-07-10 00:00:00'\r\nand D.DoZaplaty <> "
      "D.Zaplacono\r\n + coalesce(D.Kwota12, 0.0)",
      " and (D.Data + (D.TerminPlat) * interval '1 day') <= '2026/07/10'\r\nand D.DoZaplaty <> D.Zaplacono\r\n + "
      "coalesce(D.Kwota12, 0.0)"},
@@ -98,7 +98,8 @@ TEST(TKLVDialektSQLTest, RetailStatementsBecomeEachEnginesText) {
 }  // namespace
 
 // The two forms of "the date n days after", run on each engine: an invoice
-// due before the limit is found, one due after it is not.
+// due before the limit or at the limit day's midnight is found, one due after
+// it is not.
 class TKLVDialektSQLEngines : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TKLVDialektSQLEngines, DaysAfterADateCompareAsDates) {
@@ -108,16 +109,20 @@ TEST_P(TKLVDialektSQLEngines, DaysAfterADateCompareAsDates) {
     OdbcTestEngines::Exec(engine, "create table DialektDni (NrDok varchar(10), Data timestamp, TerminPlat integer)");
     OdbcTestEngines::Exec(engine, "insert into DialektDni values ('A', '2026-12-01 10:00:00', 10)");
     OdbcTestEngines::Exec(engine, "insert into DialektDni values ('B', '2026-12-10 00:00:00', 14)");
-    for (const char* due : {"dateadd(day, D.TerminPlat, D.Data)", "cast(D.Data as date) + D.TerminPlat"}) {
-        SCOPED_TRACE(due);
-        const AnsiString sql = DostosujSQL(
-            AnsiString("select D.NrDok from DialektDni D where ") + due + " <= '2026/12/17 00:00:00' order by D.NrDok",
-            silnik);
-        const auto rows = OdbcTestEngines::QueryRaw(engine, sql);
-        ASSERT_EQ(rows.size(), 1u) << sql;
-        ASSERT_TRUE(rows[0][0]);
-        EXPECT_EQ(*rows[0][0], "A");
-    }
+    // Due at midnight of the limit day: within the limit in either literal form.
+    OdbcTestEngines::Exec(engine, "insert into DialektDni values ('C', '2026-12-07 00:00:00', 10)");
+    for (const char* due : {"dateadd(day, D.TerminPlat, D.Data)", "cast(D.Data as date) + D.TerminPlat"})
+        for (const char* limit : {"'2026/12/17 00:00:00'", "'2026/12/17'"}) {
+            SCOPED_TRACE(std::string(due) + " <= " + limit);
+            const AnsiString sql = DostosujSQL(
+                AnsiString("select D.NrDok from DialektDni D where ") + due + " <= " + limit + " order by D.NrDok",
+                silnik);
+            const auto rows = OdbcTestEngines::QueryRaw(engine, sql);
+            ASSERT_EQ(rows.size(), 2u) << sql;
+            ASSERT_TRUE(rows[0][0] && rows[1][0]);
+            EXPECT_EQ(*rows[0][0], "A");
+            EXPECT_EQ(*rows[1][0], "C");
+        }
     OdbcTestEngines::DropTable(engine, "DialektDni");
 }
 
