@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -35,13 +36,23 @@
 
 namespace eksporttest {
 
+// The test program's own folder, removed when the program ends (by the
+// process that made it, not by a forked child's exit): ctest starts a
+// program per test, and each left its folder behind.
 inline std::string Folder() {
-    static const std::string folder = [] {
-        std::string pattern = "/tmp/klv-eksport-XXXXXX";
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        return pattern;
-    }();
-    return folder;
+    struct TFolder {
+        std::string Path = "/tmp/klv-eksport-XXXXXX";
+        pid_t Owner = getpid();
+        TFolder() {
+            if (!mkdtemp(Path.data())) throw std::runtime_error("no temporary folder");
+        }
+        ~TFolder() {
+            std::error_code ignored;
+            if (getpid() == Owner) std::filesystem::remove_all(Path, ignored);
+        }
+    };
+    static const TFolder folder;
+    return folder.Path;
 }
 
 inline std::string ConnectionsFile() {
