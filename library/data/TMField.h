@@ -191,17 +191,14 @@ private:
     TMCustomDataSet* CheckedDataSet(bool AllowEmpty) const;
     TMFieldType StorageType(const TMCustomDataSet* ADataSet) const;
 
-    // The dataset's stored value of this field, current or previous.
+    // Whether the dataset's stored value of this field, current or previous, is null.
     bool StoredNull(TMCustomDataSet* ADataSet, bool APrevious) const;
-    AnsiString StoredString(TMCustomDataSet* ADataSet, bool APrevious) const;
-    int StoredInteger(TMCustomDataSet* ADataSet, bool APrevious) const;
-    double StoredFloat(TMCustomDataSet* ADataSet, bool APrevious) const;
-    long double StoredExtended(TMCustomDataSet* ADataSet, bool APrevious) const;
-    TDateTime StoredDateTime(TMCustomDataSet* ADataSet, bool APrevious) const;
 
     // The current value through the dataset's one-step read (331, 341, 343
     // as CheckDataSet raises them); false for null or an unbound field.
     bool ReadCurrent(TMCurrentValue& AValue) const;
+    // The previous value, likewise.
+    bool ReadPrevious(TMCurrentValue& AValue) const;
     AnsiString ReadString(bool APrevious) const;
     int ReadInteger(bool APrevious) const;
     double ReadFloat(bool APrevious) const;

@@ -105,145 +105,81 @@ bool TMField::StoredNull(TMCustomDataSet* ds, bool previous) const {
     return previous ? ds->WasPreviousFieldNull(FDSIndex, FDBIndex) : ds->IsCurrentFieldNull(FDSIndex, FDBIndex);
 }
 
-AnsiString TMField::StoredString(TMCustomDataSet* ds, bool previous) const {
-    return previous ? ds->GetPreviousStringFieldValue(FDSIndex, FDBIndex)
-                    : ds->GetCurrentStringFieldValue(FDSIndex, FDBIndex);
-}
-
-int TMField::StoredInteger(TMCustomDataSet* ds, bool previous) const {
-    return previous ? ds->GetPreviousIntegerFieldValue(FDSIndex, FDBIndex)
-                    : ds->GetCurrentIntegerFieldValue(FDSIndex, FDBIndex);
-}
-
-double TMField::StoredFloat(TMCustomDataSet* ds, bool previous) const {
-    return previous ? ds->GetPreviousFloatFieldValue(FDSIndex, FDBIndex)
-                    : ds->GetCurrentFloatFieldValue(FDSIndex, FDBIndex);
-}
-
-long double TMField::StoredExtended(TMCustomDataSet* ds, bool previous) const {
-    return previous ? ds->GetPreviousExtendedFieldValue(FDSIndex, FDBIndex)
-                    : ds->GetCurrentExtendedFieldValue(FDSIndex, FDBIndex);
-}
-
-TDateTime TMField::StoredDateTime(TMCustomDataSet* ds, bool previous) const {
-    return previous ? ds->GetPreviousDateTimeFieldValue(FDSIndex, FDBIndex)
-                    : ds->GetCurrentDateTimeFieldValue(FDSIndex, FDBIndex);
+// The previous value in the kind its storage keeps it in, as ReadCurrent
+// answers the current one; false for null or an unbound field.
+bool TMField::ReadPrevious(TMCurrentValue& AValue) const {
+    TMCustomDataSet* ds = CheckedDataSet(true);
+    if (FDSIndex < 0 || StoredNull(ds, true)) return false;
+    AValue.Kind = StorageType(ds);
+    switch (AValue.Kind) {
+        case mftInteger: AValue.Integer = ds->GetPreviousIntegerFieldValue(FDSIndex, FDBIndex); break;
+        case mftFloat: AValue.Float = ds->GetPreviousFloatFieldValue(FDSIndex, FDBIndex); break;
+        case mftExtended: AValue.Extended = ds->GetPreviousExtendedFieldValue(FDSIndex, FDBIndex); break;
+        case mftDateTime: AValue.DateTime = ds->GetPreviousDateTimeFieldValue(FDSIndex, FDBIndex); break;
+        default: AValue.String = ds->GetPreviousStringFieldValue(FDSIndex, FDBIndex); break;
+    }
+    return true;
 }
 
 // ---- Reading ----
 
 AnsiString TMField::ReadString(bool previous) const {
-    if (!previous) {
-        TMCurrentValue v;
-        if (!ReadCurrent(v)) return {};
-        switch (v.Kind) {
-            case mftInteger: return IntegerToString(v.Integer);
-            case mftFloat: return FloatToString(v.Float);
-            case mftExtended: return ExtendedToString(v.Extended);
-            case mftDateTime: return DateTimeToString(v.DateTime);
-            default: return std::move(v.String);
-        }
-    }
-    TMCustomDataSet* ds = CheckedDataSet(previous);
-    if (FDSIndex < 0 || StoredNull(ds, previous)) return {};
-    switch (StorageType(ds)) {
-        case mftInteger: return IntegerToString(StoredInteger(ds, previous));
-        case mftFloat: return FloatToString(StoredFloat(ds, previous));
-        case mftExtended: return ExtendedToString(StoredExtended(ds, previous));
-        case mftDateTime: return DateTimeToString(StoredDateTime(ds, previous));
-        default: return StoredString(ds, previous);
+    TMCurrentValue v;
+    if (!(previous ? ReadPrevious(v) : ReadCurrent(v))) return {};
+    switch (v.Kind) {
+        case mftInteger: return IntegerToString(v.Integer);
+        case mftFloat: return FloatToString(v.Float);
+        case mftExtended: return ExtendedToString(v.Extended);
+        case mftDateTime: return DateTimeToString(v.DateTime);
+        default: return std::move(v.String);
     }
 }
 
 int TMField::ReadInteger(bool previous) const {
-    if (!previous) {
-        TMCurrentValue v;
-        if (!ReadCurrent(v)) return 0;
-        switch (v.Kind) {
-            case mftString: return StringToInteger(v.String);
-            case mftFloat: return FloatToInteger(v.Float);
-            case mftExtended: return ExtendedToInteger(v.Extended);
-            case mftDateTime: return DateTimeToInteger(v.DateTime);
-            default: return v.Integer;
-        }
-    }
-    TMCustomDataSet* ds = CheckedDataSet(previous);
-    if (FDSIndex < 0 || StoredNull(ds, previous)) return 0;
-    switch (StorageType(ds)) {
-        case mftString: return StringToInteger(StoredString(ds, previous));
-        case mftFloat: return FloatToInteger(StoredFloat(ds, previous));
-        case mftExtended: return ExtendedToInteger(StoredExtended(ds, previous));
-        case mftDateTime: return DateTimeToInteger(StoredDateTime(ds, previous));
-        default: return StoredInteger(ds, previous);
+    TMCurrentValue v;
+    if (!(previous ? ReadPrevious(v) : ReadCurrent(v))) return 0;
+    switch (v.Kind) {
+        case mftString: return StringToInteger(v.String);
+        case mftFloat: return FloatToInteger(v.Float);
+        case mftExtended: return ExtendedToInteger(v.Extended);
+        case mftDateTime: return DateTimeToInteger(v.DateTime);
+        default: return v.Integer;
     }
 }
 
 double TMField::ReadFloat(bool previous) const {
-    if (!previous) {
-        TMCurrentValue v;
-        if (!ReadCurrent(v)) return 0;
-        switch (v.Kind) {
-            case mftString: return StringToFloat(v.String);
-            case mftInteger: return IntegerToFloat(v.Integer);
-            case mftExtended: return ExtendedToFloat(v.Extended);
-            case mftDateTime: return DateTimeToFloat(v.DateTime);
-            default: return v.Float;
-        }
-    }
-    TMCustomDataSet* ds = CheckedDataSet(previous);
-    if (FDSIndex < 0 || StoredNull(ds, previous)) return 0;
-    switch (StorageType(ds)) {
-        case mftString: return StringToFloat(StoredString(ds, previous));
-        case mftInteger: return IntegerToFloat(StoredInteger(ds, previous));
-        case mftExtended: return ExtendedToFloat(StoredExtended(ds, previous));
-        case mftDateTime: return DateTimeToFloat(StoredDateTime(ds, previous));
-        default: return StoredFloat(ds, previous);
+    TMCurrentValue v;
+    if (!(previous ? ReadPrevious(v) : ReadCurrent(v))) return 0;
+    switch (v.Kind) {
+        case mftString: return StringToFloat(v.String);
+        case mftInteger: return IntegerToFloat(v.Integer);
+        case mftExtended: return ExtendedToFloat(v.Extended);
+        case mftDateTime: return DateTimeToFloat(v.DateTime);
+        default: return v.Float;
     }
 }
 
 long double TMField::ReadExtended(bool previous) const {
-    if (!previous) {
-        TMCurrentValue v;
-        if (!ReadCurrent(v)) return 0;
-        switch (v.Kind) {
-            case mftString: return StringToExtended(v.String);
-            case mftInteger: return IntegerToExtended(v.Integer);
-            case mftFloat: return FloatToExtended(v.Float);
-            case mftDateTime: return DateTimeToExtended(v.DateTime);
-            default: return v.Extended;
-        }
-    }
-    TMCustomDataSet* ds = CheckedDataSet(previous);
-    if (FDSIndex < 0 || StoredNull(ds, previous)) return 0;
-    switch (StorageType(ds)) {
-        case mftString: return StringToExtended(StoredString(ds, previous));
-        case mftInteger: return IntegerToExtended(StoredInteger(ds, previous));
-        case mftFloat: return FloatToExtended(StoredFloat(ds, previous));
-        case mftDateTime: return DateTimeToExtended(StoredDateTime(ds, previous));
-        default: return StoredExtended(ds, previous);
+    TMCurrentValue v;
+    if (!(previous ? ReadPrevious(v) : ReadCurrent(v))) return 0;
+    switch (v.Kind) {
+        case mftString: return StringToExtended(v.String);
+        case mftInteger: return IntegerToExtended(v.Integer);
+        case mftFloat: return FloatToExtended(v.Float);
+        case mftDateTime: return DateTimeToExtended(v.DateTime);
+        default: return v.Extended;
     }
 }
 
 TDateTime TMField::ReadDateTime(bool previous) const {
-    if (!previous) {
-        TMCurrentValue v;
-        if (!ReadCurrent(v)) return kNullDateTime;
-        switch (v.Kind) {
-            case mftString: return StringFieldToDateTime(v.String);
-            case mftInteger: return IntegerToDateTime(v.Integer);
-            case mftFloat: return FloatToDateTime(v.Float);
-            case mftExtended: return ExtendedToDateTime(v.Extended);
-            default: return v.DateTime;
-        }
-    }
-    TMCustomDataSet* ds = CheckedDataSet(previous);
-    if (FDSIndex < 0 || StoredNull(ds, previous)) return kNullDateTime;
-    switch (StorageType(ds)) {
-        case mftString: return StringFieldToDateTime(StoredString(ds, previous));
-        case mftInteger: return IntegerToDateTime(StoredInteger(ds, previous));
-        case mftFloat: return FloatToDateTime(StoredFloat(ds, previous));
-        case mftExtended: return ExtendedToDateTime(StoredExtended(ds, previous));
-        default: return StoredDateTime(ds, previous);
+    TMCurrentValue v;
+    if (!(previous ? ReadPrevious(v) : ReadCurrent(v))) return kNullDateTime;
+    switch (v.Kind) {
+        case mftString: return StringFieldToDateTime(v.String);
+        case mftInteger: return IntegerToDateTime(v.Integer);
+        case mftFloat: return FloatToDateTime(v.Float);
+        case mftExtended: return ExtendedToDateTime(v.Extended);
+        default: return v.DateTime;
     }
 }
 

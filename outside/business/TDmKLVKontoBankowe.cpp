@@ -2,22 +2,18 @@
 
 #include <cctype>
 
-#include "library/data/TKMQuery.h"
-#include "library/data/TMField.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
 bool TDmKLVKontoBankowe::CzySklepKontoBankoweIstnieje(TDmKLVWDWykazy* AWykazy, int ASklepId, int AId) {
     if (AWykazy == nullptr || AWykazy->BazaDanych == nullptr)
         throw EKLVExceptionBase(Ansi("Moduł bez połączenia z bazą"));
-    TKMQuery q(nullptr);
-    AWykazy->BazaDanych->PowiazQuery(&q);
-    q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select count(*) as Ile from SklepKontoBankowe where SklepId = " + IntToStr(ASklepId) +
-                        " and SklepKontoId = " + IntToStr(AId));
-    q.Open();
-    return !q.GetEof() && q.FieldByName("Ile")->GetAsInteger() > 0;
+    return klv_detail::JednaLiczba(AWykazy->BazaDanych,
+                                   "select count(*) as Ile from SklepKontoBankowe where SklepId = " +
+                                       IntToStr(ASklepId) + " and SklepKontoId = " + IntToStr(AId),
+                                   "Ile", 0) > 0;
 }
 
 AnsiString TDmKLVKontoBankowe::FormatujNrKonta(const AnsiString& ANumer) {
