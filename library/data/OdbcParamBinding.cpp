@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "library/data/EMOdbcError.h"
@@ -34,17 +34,23 @@ TMOdbcParamBuf* OdbcBuf(const TMParam* param) { return dynamic_cast<TMOdbcParamB
 
 // The distinct parameter indexes of the markers, ascending.
 std::vector<int> UsedParams(TMParams* params, const TBrlListOfIntegers& markers) {
-    std::set<int> used;
+    std::vector<int> used;
+    used.reserve(static_cast<size_t>(markers.GetCount()));
+    const int count = params->Count();
     for (int k = 0; k < markers.GetCount(); ++k) {
         const int index = markers.GetValues(k);
-        if (index >= 0 && index < params->Count()) used.insert(index);
+        if (index >= 0 && index < count) used.push_back(index);
     }
-    return {used.begin(), used.end()};
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    return used;
 }
 
-AnsiString TypeTableOf(const TMParam* param, const AnsiString& defaultTable) {
-    const AnsiString own = Trim(param->GetTypeTable());
-    return own.empty() ? Trim(defaultTable) : own;
+// The trimmed table a parameter's type comes from; defaultTable is trimmed
+// already. Asked for every parameter on each run: a view, no copy.
+std::string_view TypeTableOf(const TMParam* param, std::string_view defaultTable) {
+    const std::string_view own = TFieldNameIndex::TrimmedView(param->GetTypeTable());
+    return own.empty() ? defaultTable : own;
 }
 
 // A table name as the catalogue reports it: without the quotes an
@@ -247,19 +253,30 @@ TMParam* TokenParam(TMParams* params, const void* token, int& usage) {
     return nullptr;
 }
 
+// Each parameter takes the type of the column its type field names (the
+// last one that matches, should two match). A statement of many row groups
+// repeats the same few fields in every group, so each distinct field is
+// matched against the columns once.
 void AssignDefinitions(TMParams* params, TMOdbcLink* link, const std::vector<int>& indexes,
                        const TMOdbcLink::TParamTypeColumns& columns) {
-    std::vector<std::string_view> fields;
-    fields.reserve(indexes.size());
-    for (int index : indexes) fields.push_back(TFieldNameIndex::TrimmedView(params->GetParams(index)->GetTypeField()));
-    for (const TMOdbcLink::TParamTypeColumn& column : columns) {
-        for (size_t i = 0; i < indexes.size(); ++i) {
-            if (!FieldMatches(fields[i], column.Name)) continue;
-            TMParam* param = params->GetParams(indexes[i]);
-            auto* def = new TMOdbcParamDef(param, column.SqlType, column.ColumnSize, column.DecimalDigits,
-                                           link->GetValueCoding());
-            def->AssignDefToParam();
+    constexpr size_t NoColumn = static_cast<size_t>(-1);
+    std::unordered_map<std::string_view, size_t> columnOfField;
+    const TMOdbcTextCoding coding = link->GetValueCoding();
+    for (int index : indexes) {
+        TMParam* param = params->GetParams(index);
+        const std::string_view field = TFieldNameIndex::TrimmedView(param->GetTypeField());
+        auto [known, added] = columnOfField.try_emplace(field, NoColumn);
+        if (added) {
+            for (size_t c = columns.size(); c-- > 0;) {
+                if (!FieldMatches(field, columns[c].Name)) continue;
+                known->second = c;
+                break;
+            }
         }
+        if (known->second == NoColumn) continue;
+        const TMOdbcLink::TParamTypeColumn& column = columns[known->second];
+        auto* def = new TMOdbcParamDef(param, column.SqlType, column.ColumnSize, column.DecimalDigits, coding);
+        def->AssignDefToParam();
     }
 }
 
@@ -269,24 +286,28 @@ void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const TBrlList
                               const AnsiString& DefaultTypeTable) {
     if (!Params) return;
     const std::vector<int> used = UsedParams(Params, Markers);
-    std::vector<std::pair<AnsiString, size_t>> tables;  // table, position of its first parameter in `used`
+    const std::string_view defaultTable = TFieldNameIndex::TrimmedView(DefaultTypeTable);
+    std::vector<std::string_view> tableOf(used.size());       // views into the parameters' own names
+    std::vector<std::pair<std::string_view, size_t>> tables;  // table, position of its first parameter in `used`
     for (size_t u = 0; u < used.size(); ++u) {
         const TMParam* param = Params->GetParams(used[u]);
-        const AnsiString table = TypeTableOf(param, DefaultTypeTable);
+        const std::string_view table = TypeTableOf(param, defaultTable);
         if (table.empty()) throw EMOdbcError(EMOdbcError::ParamTypeNoTable, 0);
-        if (Trim(param->GetTypeField()).empty()) throw EMOdbcError(EMOdbcError::ParamTypeNoField, 0);
+        if (TFieldNameIndex::TrimmedView(param->GetTypeField()).empty())
+            throw EMOdbcError(EMOdbcError::ParamTypeNoField, 0);
+        tableOf[u] = table;
         const bool known =
             std::any_of(tables.begin(), tables.end(), [&](const auto& t) { return AnsiSameText(t.first, table); });
         if (!known) tables.emplace_back(table, u);
     }
+    std::vector<int> set;
     for (const auto& [table, first] : tables) {
-        std::vector<int> set;
+        set.clear();
         for (size_t u = first; u < used.size(); ++u) {
             const TMParam* param = Params->GetParams(used[u]);
-            if (AnsiSameText(TypeTableOf(param, DefaultTypeTable), table) && !param->GetParamDef())
-                set.push_back(used[u]);
+            if (AnsiSameText(tableOf[u], table) && !param->GetParamDef()) set.push_back(used[u]);
         }
-        if (!set.empty()) QueryParamDefinitions(Params, Link, set, table);
+        if (!set.empty()) QueryParamDefinitions(Params, Link, set, AnsiString(table));
     }
 }
 

@@ -6,6 +6,8 @@
 //
 //   ImportZamowienBench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -26,6 +28,7 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
+#include "library/data/TMOdbcFieldData.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMParam.h"
 #include "library/data/TMParams.h"
@@ -161,8 +164,12 @@ void PustyImport(benchmark::State& State, const std::string& Silnik) {
 // runs, as the engine gets it (the dialect applied, each parameter written
 // as its literal), with a transaction of its own where the import had one.
 // Then interleaved rounds, each on the database as it was before the import:
-// the import itself, and the engine's command-line client (sqlite3, psql)
-// running the recorded script, one commit per order as the import makes.
+// the import itself, the engine's command-line client (sqlite3, psql)
+// running the recorded script, one commit per order as the import makes, and
+// the same statements run straight through the driver on the session's own
+// connection. The last is the floor the driver sets: what the engine and the
+// driver cost for the import's statements, with nothing of the library or of
+// the program.
 
 // A parameter's value as a literal of the statement.
 std::string LiteralParametru(const TMParam& AParam) {
@@ -199,17 +206,23 @@ std::string ZParametrami(const std::string& AText, TMParams* AParams) {
     return out;
 }
 
+// A recorded statement that opens or ends a transaction.
+const std::string PoczatekTransakcji = "begin";
+const std::string KoniecTransakcji = "commit";
+
 struct TNagranie {
     std::string Skrypt;
+    std::vector<std::string> Wprost;  // as the driver gets them, with the transaction marks
     bool WTransakcji = false;
     int Instrukcje = 0, Transakcje = 0, Inne = 0;
 };
 
 // Records what the session's link runs until the returned guard goes.
-std::shared_ptr<void> Nagrywaj(TMCustomDBLink* ALink, TNagranie& ANagranie) {
+std::shared_ptr<void> Nagrywaj(TMOdbcLink* ALink, TNagranie& ANagranie) {
     auto adapt = ALink->OnQuery;
-    ALink->OnQuery = [adapt, &ANagranie](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
-                                         const Exception* E) {
+    const TMOdbcTextCoding kodowanie = ALink->GetStatementCoding();
+    ALink->OnQuery = [adapt, &ANagranie, kodowanie](TMCustomDBLink* L, AnsiString& AText, TMParams* P,
+                                                    TMQueryContext AContext, const Exception* E) {
         if (adapt) adapt(L, AText, P, AContext, E);
         if (AContext != qcBeforeExecute && AContext != qcBeforeOpen) {
             if (AContext == qcBeforeBeginUpdate || AContext == qcBeforePrepareUpdate) ++ANagranie.Inne;
@@ -218,17 +231,60 @@ std::shared_ptr<void> Nagrywaj(TMCustomDBLink* ALink, TNagranie& ANagranie) {
         if (L->GetInTransaction() != ANagranie.WTransakcji) {
             ANagranie.WTransakcji = L->GetInTransaction();
             ANagranie.Skrypt += ANagranie.WTransakcji ? "begin;\n" : "commit;\n";
+            ANagranie.Wprost.push_back(ANagranie.WTransakcji ? PoczatekTransakcji : KoniecTransakcji);
             if (ANagranie.WTransakcji) ++ANagranie.Transakcje;
         }
         std::string sql = ZParametrami(AText, P);
         std::replace(sql.begin(), sql.end(), '\r', ' ');
         ANagranie.Skrypt += sql + ";\n";
+        ANagranie.Wprost.push_back(OdbcEncodeText(sql, kodowanie));
         ++ANagranie.Instrukcje;
     };
     return std::shared_ptr<void>(nullptr, [ALink, adapt](void*) { ALink->OnQuery = adapt; });
 }
 
 int Uruchom(const std::string& APolecenie) { return std::system(APolecenie.c_str()); }
+
+// The recorded statements run straight through the driver on ALink's
+// connection: each executed directly, every row of a result fetched and each
+// of its values read as text (as the client prints them), autocommit off
+// between a transaction's marks. False when the driver refused a statement.
+bool WykonajWprost(TMOdbcLink* ALink, const std::vector<std::string>& AInstrukcje) {
+    const SQLHDBC dbc = ALink->GetHDbc();
+    SQLHSTMT st = nullptr;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st))) return false;
+    bool dobrze = true;
+    char komorka[4096];
+    for (const std::string& instrukcja : AInstrukcje) {
+        if (instrukcja == PoczatekTransakcji) {
+            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+            continue;
+        }
+        if (instrukcja == KoniecTransakcji) {
+            dobrze = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT)) && dobrze;
+            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+            continue;
+        }
+        std::string tekst = instrukcja;
+        const SQLRETURN rc =
+            SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(tekst.data()), static_cast<SQLINTEGER>(tekst.size()));
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+            dobrze = false;
+            continue;
+        }
+        SQLSMALLINT kolumny = 0;
+        SQLNumResultCols(st, &kolumny);
+        while (kolumny > 0 && SQL_SUCCEEDED(SQLFetch(st))) {
+            for (SQLUSMALLINT k = 1; k <= static_cast<SQLUSMALLINT>(kolumny); ++k) {
+                SQLLEN wskaznik = 0;
+                SQLGetData(st, k, SQL_C_CHAR, komorka, sizeof komorka, &wskaznik);
+            }
+        }
+        SQLFreeStmt(st, SQL_CLOSE);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return dobrze;
+}
 
 void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
     TSrodowisko& s = Srodowisko(Silnik);
@@ -288,7 +344,10 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
             auto guard = Nagrywaj(s.Baza->GetLink(), nagranie);
             s.Importer->WykonajImport();
         }
-        if (nagranie.WTransakcji) nagranie.Skrypt += "commit;\n";
+        if (nagranie.WTransakcji) {
+            nagranie.Skrypt += "commit;\n";
+            nagranie.Wprost.push_back(KoniecTransakcji);
+        }
         if (s.Importer->ZapisaneZamowienia() != Pliki * ZamowienWPliku) State.SkipWithError("orders were refused");
         const std::string skrypt = Folder() + "/import-" + Silnik + ".sql";
         std::ofstream(skrypt, std::ios::binary) << (sqlite ? AnsiToUtf8(nagranie.Skrypt) : nagranie.Skrypt);
@@ -298,6 +357,7 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
             sqlite ? "sqlite3 -batch '" + baza + "' < '" + skrypt + "' > /dev/null"
                    : psql + "-d '" + pg.Database + "' -v ON_ERROR_STOP=1 -o /dev/null -f '" + skrypt + "' > /dev/null";
         int bledyKlienta = 0;
+        int bledyWprost = 0;
         std::vector<TBenchContender> zawodnicy = {
             {sqlite ? "sqlite3, the recorded statements" : "psql, the recorded statements",
              [&] {
@@ -305,6 +365,13 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
                  Przywroc();
              },
              [&] { bledyKlienta += Uruchom(klient) != 0; }, nullptr},
+            {"driver alone, the recorded statements",
+             [&] {
+                 Odlacz();
+                 Przywroc();
+                 Polacz();
+             },
+             [&] { bledyWprost += !WykonajWprost(s.Baza->GetLink(), nagranie.Wprost); }, nullptr},
             {"the import",
              [&] {
                  Odlacz();
@@ -320,6 +387,7 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         RunBenchRounds("import of 1,000 orders x 20 positions, " + Silnik, zawodnicy, zawodnicy[0].Name, rundy,
                        Pliki * ZamowienWPliku);
         if (bledyKlienta) State.SkipWithError("the client failed on the recorded statements");
+        if (bledyWprost) State.SkipWithError("the driver refused a recorded statement");
         Odlacz();
         Przywroc();
         Polacz();

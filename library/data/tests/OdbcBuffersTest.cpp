@@ -3,6 +3,8 @@
 // their values (long texts, long data in portions, decimals, date-times,
 // values from a dataset's fields) reach both engines.
 #include <cstring>
+#include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +280,68 @@ TEST_P(OdbcParamTest, BackquotedTypeFieldMatchesTheColumn) {
     Param("id", "`id`")->SetAsInteger(3);
     Link->ExecSQL(text, Query.GetParams());
     EXPECT_EQ(*Rows("id").at(0).at(0), "3");
+}
+
+// A statement of several row groups names the same few fields again and
+// again, spelt in every way the names compare alike, over two tables whose
+// columns share a name but not a type: each parameter takes the type of its
+// own table's column, as a statement of that one parameter gives it.
+TEST_P(OdbcParamTest, EachParameterOfManyRowGroupsTakesTheTypeOfItsOwnColumn) {
+    OdbcTestEngines::DropTable(Engine(), "par_u");
+    Exec(Engine(), "create table par_u (code varchar(5), id decimal(12,3))");
+    using TTyp = std::tuple<int, SQLULEN, int>;  // SQL type, column size, decimal digits; -1: none
+    auto typeOf = [](const TMParam* p) {
+        const auto* def = dynamic_cast<const TMOdbcParamDef*>(p->GetParamDef());
+        return def ? TTyp{def->GetSqlType(), def->GetColumnSize(), def->GetDecimalDigits()} : TTyp{-1, 0, 0};
+    };
+    auto alone = [&](const AnsiString& table, const AnsiString& field) {
+        TKMQuery single(nullptr);
+        single.GetParams()->AdjustToQueryText("select :p", nullptr, false);
+        TMParam* p = single.GetParams()->ByName("p");
+        p->SetTypeTable(table);
+        p->SetTypeField(field);
+        p->SetNull();
+        TBrlListOfIntegers markers(4);
+        single.GetParams()->AdjustToQueryText("select :p", &markers, false);
+        RetrieveParamDefinitions(single.GetParams(), Link.get(), markers, "");
+        return typeOf(p);
+    };
+    const std::set<TTyp> columns = {alone("par_t", "id"), alone("par_t", "name"), alone("par_t", "amount"),
+                                    alone("par_u", "code"), alone("par_u", "id")};
+    ASSERT_EQ(columns.size(), 5u) << "the columns' types must differ for a wrong one to show";
+    struct TCase {
+        const char* Name;
+        const char* Table;  // empty: the statement's default table, par_t
+        const char* Field;
+        const char* ItsTable;  // the column it stands for
+        const char* ItsColumn;
+    };
+    const TCase cases[] = {
+        {"i1", "", "id", "par_t", "id"},
+        {"n1", "", "name", "par_t", "name"},
+        {"a1", "", "amount", "par_t", "amount"},
+        {"i2", "", " ID ", "par_t", "id"},
+        {"n2", "", "`NAME`", "par_t", "name"},
+        {"a2", "par_t", "Amount", "par_t", "amount"},
+        {"c1", " PAR_U ", "code", "par_u", "code"},
+        {"u1", "par_u", "id", "par_u", "id"},
+        {"i3", "", "id", "par_t", "id"},
+        {"u2", "Par_U", "`ID`", "par_u", "id"},
+        {"n3", "", "Name", "par_t", "name"},
+    };
+    AnsiString text = "select :nosuch";
+    for (const TCase& c : cases) text += AnsiString(", :") + c.Name;
+    text += " from par_t";
+    Insert(text);
+    for (const TCase& c : cases) Param(c.Name, c.Field, c.Table)->SetNull();
+    Param("nosuch", "nosuch", "")->SetNull();
+    TBrlListOfIntegers markers(16);
+    TMParams* params = Query.GetParams();
+    params->AdjustToQueryText(text, &markers, false);
+    RetrieveParamDefinitions(params, Link.get(), markers, "par_t");
+    for (const TCase& c : cases) EXPECT_EQ(typeOf(params->ByName(c.Name)), alone(c.ItsTable, c.ItsColumn)) << c.Name;
+    EXPECT_EQ(params->ByName("nosuch")->GetParamDef(), nullptr);
+    OdbcTestEngines::DropTable(Engine(), "par_u");
 }
 
 TEST_P(OdbcParamTest, ParameterUsedTwiceHasOneBufferBoundAtBothMarkers) {
