@@ -83,13 +83,16 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
     return result;
 }
 
-void DecodeDate(TDateTime value, int& year, int& month, int& day) {
+namespace {
+
+// The calendar date of a day count (day 1 is 1 January 0001); nothing (all
+// zero) for a day 0 or before.
+void DecodeDays(int64_t t, int& year, int& month, int& day) {
     constexpr int64_t d1 = 365;
     constexpr int64_t d4 = d1 * 4 + 1;
     constexpr int64_t d100 = d4 * 25 - 1;
     constexpr int64_t d400 = d100 * 4 + 1;
     year = month = day = 0;
-    int64_t t = ToTimeStamp(value).date;
     if (t <= 0) return;
     --t;
     int64_t y = 1 + t / d400 * 400;
@@ -118,14 +121,30 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day) {
     day = static_cast<int>(rest) + 1;
 }
 
-void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond) {
-    int64_t ms = ToTimeStamp(value).time;
+void DecodeMilliseconds(int64_t ms, int& hour, int& minute, int& second, int& millisecond) {
     millisecond = static_cast<int>(ms % 1000);
     ms /= 1000;
     second = static_cast<int>(ms % 60);
     ms /= 60;
     minute = static_cast<int>(ms % 60);
     hour = static_cast<int>(ms / 60);
+}
+
+}  // namespace
+
+void DecodeDate(TDateTime value, int& year, int& month, int& day) {
+    DecodeDays(ToTimeStamp(value).date, year, month, day);
+}
+
+void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond) {
+    DecodeMilliseconds(ToTimeStamp(value).time, hour, minute, second, millisecond);
+}
+
+void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                    int& millisecond) {
+    const TimeStamp stamp = ToTimeStamp(value);
+    DecodeDays(stamp.date, year, month, day);
+    DecodeMilliseconds(stamp.time, hour, minute, second, millisecond);
 }
 
 int DayOfWeek(TDateTime value) {

@@ -45,6 +45,11 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& result);
 bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& result);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond);
+// Both at once, rounding the value to its millisecond once: what DecodeDate
+// and DecodeTime give, for a caller that needs every part (a value bound
+// to a statement, in every row of a bulk update).
+void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                    int& millisecond);
 int DayOfWeek(TDateTime value);  // 1 Sunday … 7 Saturday
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);

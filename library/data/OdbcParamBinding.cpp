@@ -29,8 +29,8 @@ struct TCandidate {
     SQLSMALLINT DecimalDigits = 0;
 };
 
-TMOdbcParamDef* OdbcDef(const TMParam* param) { return dynamic_cast<TMOdbcParamDef*>(param->GetParamDef()); }
-TMOdbcParamBuf* OdbcBuf(const TMParam* param) { return dynamic_cast<TMOdbcParamBuf*>(param->GetParamBuf()); }
+TMOdbcParamDef* OdbcDef(const TMParam* param) { return OdbcParamDefOf(param); }
+TMOdbcParamBuf* OdbcBuf(const TMParam* param) { return OdbcParamBufOf(param); }
 
 // The distinct parameter indexes of the markers, ascending.
 std::vector<int> UsedParams(TMParams* params, const TBrlListOfIntegers& markers) {

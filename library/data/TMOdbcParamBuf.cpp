@@ -57,7 +57,10 @@ SQLLEN TMOdbcParamDef::BoundColumnSize() const {
     return static_cast<SQLLEN>(FColumnSize);
 }
 
-TMOdbcTypeLayout TMOdbcParamDef::Layout() const { return OdbcTypeLayoutOrRaise(FSqlType, FColumnSize, FDecimalDigits); }
+const TMOdbcTypeLayout& TMOdbcParamDef::Layout() const {
+    if (!FLayout) FLayout = OdbcTypeLayoutOrRaise(FSqlType, FColumnSize, FDecimalDigits);
+    return *FLayout;
+}
 
 // ---------------------------------------------------------------------------
 // TMOdbcParamBuf
@@ -76,7 +79,7 @@ TMOdbcParamBuf::~TMOdbcParamBuf() = default;
 
 const TMOdbcParamDef* TMOdbcParamBuf::Def() const {
     const TMParam* param = GetParam();
-    const auto* def = param ? dynamic_cast<const TMOdbcParamDef*>(param->GetParamDef()) : nullptr;
+    const TMOdbcParamDef* def = param ? OdbcParamDefOf(param) : nullptr;
     if (!def) throw EMOdbcError(EMOdbcError::ParamTypeUndefined, 0);
     return def;
 }
@@ -228,8 +231,7 @@ void TMOdbcParamBuf::SetDateTime(int ARow, TDateTime AValue) {
     if (!FCells || ARow < 0 || ARow >= FRows) return;
     if (FCells->Layout().CType != SQL_C_TIMESTAMP) return;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
-    DecodeDate(AValue, year, month, day);
-    DecodeTime(AValue, hour, minute, second, ms);
+    DecodeDateTime(AValue, year, month, day, hour, minute, second, ms);
     SQL_TIMESTAMP_STRUCT ts{};
     ts.year = static_cast<SQLSMALLINT>(year);
     ts.month = static_cast<SQLUSMALLINT>(month);

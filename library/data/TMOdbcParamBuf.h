@@ -22,13 +22,15 @@
 #include <sqlext.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "library/data/TMOdbcFieldData.h"
 #include "library/data/TMParam.h"
 
-class TMOdbcParamDef : public TMCustomParamDef {
+class TMOdbcParamDef final : public TMCustomParamDef {
     BRL_CLASS(TMOdbcParamDef, TMCustomParamDef)
     // A negative column size is stored as 0 (unknown). ACoding is how the
     // link's driver takes texts.
@@ -47,16 +49,19 @@ class TMOdbcParamDef : public TMCustomParamDef {
     SQLLEN ElementSize() const { return Layout().ElementSize; }
     SQLSMALLINT CType() const { return Layout().CType; }
     TMFieldType FieldType() const { return Layout().FieldType; }
-    TMOdbcTypeLayout Layout() const;
+    // Worked out at the first call (a bulk update asks for every parameter
+    // of every row): the type never changes.
+    const TMOdbcTypeLayout& Layout() const;
 
 private:
     SQLSMALLINT FSqlType;
     SQLULEN FColumnSize;
     SQLSMALLINT FDecimalDigits;
     TMOdbcTextCoding FCoding;
+    mutable std::optional<TMOdbcTypeLayout> FLayout;
 };
 
-class TMOdbcParamBuf : public TMCustomParamBuf {
+class TMOdbcParamBuf final : public TMCustomParamBuf {
     BRL_CLASS(TMOdbcParamBuf, TMCustomParamBuf)
     // The parameter must have a TMOdbcParamDef. A long-data buffer holds no
     // value cells, only indicators and the tokens of its markers.
@@ -122,3 +127,17 @@ private:
     // Where the buffer is bound, to bind again after growing.
     std::vector<TBinding> FBindings;
 };
+
+// The definition and the buffer the ODBC link attached to AParam, or null
+// when it has none of its kind. Both classes are final, so comparing the
+// type stands for the cast that the per-row loops would otherwise make for
+// every parameter.
+inline TMOdbcParamDef* OdbcParamDefOf(const TMParam* AParam) {
+    TMCustomParamDef* def = AParam->GetParamDef();
+    return def && typeid(*def) == typeid(TMOdbcParamDef) ? static_cast<TMOdbcParamDef*>(def) : nullptr;
+}
+
+inline TMOdbcParamBuf* OdbcParamBufOf(const TMParam* AParam) {
+    TMCustomParamBuf* buf = AParam->GetParamBuf();
+    return buf && typeid(*buf) == typeid(TMOdbcParamBuf) ? static_cast<TMOdbcParamBuf*>(buf) : nullptr;
+}

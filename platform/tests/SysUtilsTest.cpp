@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
@@ -169,6 +170,11 @@ TEST(DateTime, DecodeTimeRoundsToMillisecondsWithoutReaching24) {
         EXPECT_EQ(d.year, c.date.year) << c.value;
         EXPECT_EQ(d.month, c.date.month) << c.value;
         EXPECT_EQ(d.day, c.date.day) << c.value;
+        int all[7] = {-1, -1, -1, -1, -1, -1, -1};
+        DecodeDateTime(c.value, all[0], all[1], all[2], all[3], all[4], all[5], all[6]);
+        EXPECT_EQ(std::vector<int>(all, all + 7),
+                  (std::vector<int>{c.date.year, c.date.month, c.date.day, c.h, c.n, c.s, c.ms}))
+            << c.value;
     }
 }
 

@@ -4,7 +4,8 @@
 // contender once per round, in an order that rotates from round to round,
 // after an untimed warm-up round, exposes all of them to the same drift. The
 // ratio of a contender is the median of its per-round ratios to the baseline
-// of the same round. When every contender runs inside this process, the
+// of the same round; a second baseline, when named, adds a column of the
+// per-round ratios to it. When every contender runs inside this process, the
 // CPU time of each run can be shown beside the wall clock: on a loaded
 // machine it shows what the program itself spent, where the wall clock also
 // holds waits for the engine and for cores. (A contender that starts another
@@ -43,13 +44,17 @@ inline double BenchMedian(std::vector<double> values) {
 // the lowest and highest of the per-round ratios; with AShowCpu the same for
 // this process's CPU time.
 inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchContender>& AContenders,
-                           const std::string& ABaseline, int ARounds, double AItemsPerRun, bool AShowCpu = false) {
+                           const std::string& ABaseline, int ARounds, double AItemsPerRun, bool AShowCpu = false,
+                           const std::string& ASecondBaseline = "") {
     const size_t n = AContenders.size();
     std::vector<std::vector<double>> ms(n);
     std::vector<std::vector<double>> cpu(n);
     size_t baseline = 0;
-    for (size_t i = 0; i < n; ++i)
+    size_t second = n;  // none
+    for (size_t i = 0; i < n; ++i) {
         if (AContenders[i].Name == ABaseline) baseline = i;
+        if (!ASecondBaseline.empty() && AContenders[i].Name == ASecondBaseline) second = i;
+    }
     for (int round = -1; round < ARounds; ++round) {
         std::vector<double> times(n);
         std::vector<double> cpuTimes(n);
@@ -72,18 +77,23 @@ inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchCo
     }
     // The median of the per-round ratios to the baseline, with their lowest
     // and highest.
-    const auto ratioOf = [&](const std::vector<std::vector<double>>& values, size_t i, double& lo, double& hi) {
+    const auto ratioTo = [&](const std::vector<std::vector<double>>& values, size_t i, size_t base, double& lo,
+                             double& hi) {
         std::vector<double> ratios;
         for (int r = 0; r < ARounds; ++r)
-            ratios.push_back(values[i][static_cast<size_t>(r)] / values[baseline][static_cast<size_t>(r)]);
+            ratios.push_back(values[i][static_cast<size_t>(r)] / values[base][static_cast<size_t>(r)]);
         lo = *std::min_element(ratios.begin(), ratios.end());
         hi = *std::max_element(ratios.begin(), ratios.end());
         return BenchMedian(ratios);
+    };
+    const auto ratioOf = [&](const std::vector<std::vector<double>>& values, size_t i, double& lo, double& hi) {
+        return ratioTo(values, i, baseline, lo, hi);
     };
     std::printf("\n%s (%d rounds after a warm-up, order rotating)\n", ATitle.c_str(), ARounds);
     std::printf("  %-34s %10s %10s %10s %12s %9s  %-13s", "contender", "median ms", "min ms", "max ms", "items/s",
                 "ratio", "(min-max)");
     if (AShowCpu) std::printf(" %9s %9s  %s", "cpu ms", "cpu ratio", "(min-max)");
+    if (second < n) std::printf(" %9s  %s", "ratio 2", "(min-max)");
     std::printf("\n");
     for (size_t i = 0; i < n; ++i) {
         double lo = 0, hi = 0;
@@ -96,7 +106,12 @@ inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchCo
             const double cpuRatio = ratioOf(cpu, i, lo, hi);
             std::printf(" %9.1f %8.2fx  (%.2f-%.2f)", BenchMedian(cpu[i]), cpuRatio, lo, hi);
         }
+        if (second < n) {
+            const double secondRatio = ratioTo(ms, i, second, lo, hi);
+            std::printf(" %8.2fx  (%.2f-%.2f)", secondRatio, lo, hi);
+        }
         std::printf("\n");
     }
+    if (second < n) std::printf("  ratio 2: to %s\n", AContenders[second].Name.c_str());
     std::fflush(stdout);
 }

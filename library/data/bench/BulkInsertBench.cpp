@@ -445,8 +445,9 @@ void BulkInserts(const std::string& engine, int rounds) {
         {"library TMUpdate, 100 rows per batch", reset, [&] { LibraryBulkInsert(link.get(), 100); }, check});
     contenders.push_back(
         {"library TMUpdate, 20 rows per batch", reset, [&] { LibraryBulkInsert(link.get(), 20); }, check});
+    // The library's own share shows against direct ODBC sending the same form.
     RunBenchRounds("Bulk insert of " + std::to_string(kRows) + " rows, " + engine + " (ratio to " + baseline + ")",
-                   contenders, baseline, rounds, kRows);
+                   contenders, baseline, rounds, kRows, false, "direct ODBC, 100-row multi-row insert");
     OdbcTestEngines::DropTable(engine, kTable);
 }
 
