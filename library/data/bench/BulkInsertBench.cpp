@@ -8,7 +8,8 @@
 //   client's start;
 // - direct ODBC: the statement prepared once, the values converted as the
 //   library converts them (UTF-8 text for SQLite, NUMERIC as text, timestamp
-//   structures) and bound column-wise into arrays of 100 rows, and in the
+//   structures from the same date-time values the library is given) and
+//   bound column-wise into arrays of 100 rows, and in the
 //   multi-row form the library sends full batches in (100 row groups in one
 //   statement).
 //
@@ -57,6 +58,10 @@ struct TRow {
     double Amount;
     int Year, Month, Day, Hour, Minute, Second;
     int Qty;
+    // The same moment as the library's callers hold it: the library and
+    // direct ODBC both start from it, as the engines' own paths start from
+    // the parts above.
+    TDateTime Stamp = 0;
 };
 
 const std::vector<TRow>& Rows() {
@@ -67,6 +72,8 @@ const std::vector<TRow>& Rows() {
         for (int i = 0; i < kRows; ++i)
             made.push_back({i, prefix + IntToStr(i), (i % 100000) * 0.01, 2024, 1 + i % 12, 1 + i % 28, i % 24, i % 60,
                             (i * 7) % 60, i % 100});
+        for (TRow& row : made)
+            row.Stamp = EncodeDate(row.Year, row.Month, row.Day) + EncodeTime(row.Hour, row.Minute, row.Second, 0);
         return made;
     }();
     return rows;
@@ -116,8 +123,7 @@ void LibraryBulkInsert(TMOdbcLink* link, int batchRows) {
         id->SetAsInteger(row.Id);
         name->SetAsString(row.Name);
         amount->SetAsFloat(row.Amount);
-        stamp->SetAsDateTime(EncodeDate(row.Year, row.Month, row.Day) +
-                             EncodeTime(row.Hour, row.Minute, row.Second, 0));
+        stamp->SetAsDateTime(row.Stamp);
         qty->SetAsInteger(row.Qty);
         update.ExecSQL();
     }
@@ -203,13 +209,12 @@ struct TBatch {
         std::memcpy(&Name[r * TextBytes], name.c_str(), name.size() + 1);
         NameInd[r] = static_cast<SQLLEN>(name.size());
         AmountInd[r] = std::snprintf(&Amount[r * TextBytes], TextBytes, "%.2f", row.Amount);
-        Stamp[r] = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(row.Year),
-                                        static_cast<SQLUSMALLINT>(row.Month),
-                                        static_cast<SQLUSMALLINT>(row.Day),
-                                        static_cast<SQLUSMALLINT>(row.Hour),
-                                        static_cast<SQLUSMALLINT>(row.Minute),
-                                        static_cast<SQLUSMALLINT>(row.Second),
-                                        0};
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+        DecodeDateTime(row.Stamp, year, month, day, hour, minute, second, ms);
+        Stamp[r] = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(year),         static_cast<SQLUSMALLINT>(month),
+                                        static_cast<SQLUSMALLINT>(day),         static_cast<SQLUSMALLINT>(hour),
+                                        static_cast<SQLUSMALLINT>(minute),      static_cast<SQLUSMALLINT>(second),
+                                        static_cast<SQLUINTEGER>(ms) * 1000000u};
         StampInd[r] = 0;
         Qty[r] = row.Qty;
         QtyInd[r] = 0;
