@@ -29,9 +29,6 @@ struct TCandidate {
     SQLSMALLINT DecimalDigits = 0;
 };
 
-TMOdbcParamDef* OdbcDef(const TMParam* param) { return OdbcParamDefOf(param); }
-TMOdbcParamBuf* OdbcBuf(const TMParam* param) { return OdbcParamBufOf(param); }
-
 // The distinct parameter indexes of the markers, ascending.
 std::vector<int> UsedParams(TMParams* params, const TBrlListOfIntegers& markers) {
     std::vector<int> used;
@@ -246,7 +243,7 @@ TMParam* TokenParam(TMParams* params, const void* token, int& usage) {
     if (!params) return nullptr;
     for (int i = 0; i < params->Count(); ++i) {
         if (params->GetParams(i) != param) continue;
-        TMOdbcParamBuf* buf = OdbcBuf(param);
+        TMOdbcParamBuf* buf = OdbcParamBufOf(param);
         usage = buf ? buf->IndexOfToken(token) : 0;
         return param;
     }
@@ -352,7 +349,7 @@ void CreateParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, int
     for (int k = 0; k < Markers.GetCount(); ++k) {
         TMParam* param = Params->GetParams(Markers.GetValues(k));
         if (param->GetParamBuf()) continue;
-        if (!OdbcDef(param)) throw EMOdbcError(EMOdbcError::ParamTypeUndefined, 0);
+        if (!OdbcParamDefOf(param)) throw EMOdbcError(EMOdbcError::ParamTypeUndefined, 0);
         const bool longData = param->GetLongDataOption() != plongdataNone;
         if (longData && (ARows != 1 || !ALongDataAllowed)) throw EMOdbcError(EMOdbcError::LongDataParamNotAllowed, 0);
         auto* buf = new TMOdbcParamBuf(param, longData, ARows);
@@ -364,8 +361,8 @@ void BindParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHS
     if (!Params) return;
     for (int k = 0; k < Markers.GetCount(); ++k) {
         const TMParam* param = Params->GetParams(Markers.GetValues(k));
-        TMOdbcParamBuf* buf = OdbcBuf(param);
-        if (OdbcDef(param) && buf) buf->Bind(AStatement, k);
+        TMOdbcParamBuf* buf = OdbcParamBufOf(param);
+        if (OdbcParamDefOf(param) && buf) buf->Bind(AStatement, k);
     }
 }
 
@@ -375,8 +372,8 @@ void BindParamBufferGroups(TMParams* Params, const TBrlListOfIntegers& Markers, 
     for (int g = 0; g < AGroups; ++g) {
         for (int k = 0; k < perGroup; ++k) {
             const TMParam* param = Params->GetParams(Markers.GetValues(k));
-            TMOdbcParamBuf* buf = OdbcBuf(param);
-            if (OdbcDef(param) && buf) buf->Bind(AStatement, g * perGroup + k, g);
+            TMOdbcParamBuf* buf = OdbcParamBufOf(param);
+            if (OdbcParamDefOf(param) && buf) buf->Bind(AStatement, g * perGroup + k, g);
         }
     }
 }
@@ -384,15 +381,15 @@ void BindParamBufferGroups(TMParams* Params, const TBrlListOfIntegers& Markers, 
 void UnbindParamBuffers(TMParams* Params, SQLHSTMT AStatement) {
     if (!Params || !AStatement) return;
     for (int i = 0; i < Params->Count(); ++i)
-        if (TMOdbcParamBuf* buf = OdbcBuf(Params->GetParams(i))) buf->Unbind(AStatement);
+        if (TMOdbcParamBuf* buf = OdbcParamBufOf(Params->GetParams(i))) buf->Unbind(AStatement);
 }
 
 void StoreParamValues(TMParams* Params, int ARow) {
     if (!Params) return;
     for (int i = 0; i < Params->Count(); ++i) {
         TMParam* param = Params->GetParams(i);
-        const TMOdbcParamDef* def = OdbcDef(param);
-        TMOdbcParamBuf* buf = OdbcBuf(param);
+        const TMOdbcParamDef* def = OdbcParamDefOf(param);
+        TMOdbcParamBuf* buf = OdbcParamBufOf(param);
         if (!def || !buf) continue;
         if (buf->IsLongData()) {
             if (param->GetIsNull()) buf->SetNull(ARow);
@@ -418,8 +415,8 @@ void CollectLongData(TMParams* Params, TKMQuery* AHandlerQuery) {
     if (!Params) return;
     for (int i = 0; i < Params->Count(); ++i) {
         TMParam* param = Params->GetParams(i);
-        const TMOdbcParamDef* def = OdbcDef(param);
-        TMOdbcParamBuf* buf = OdbcBuf(param);
+        const TMOdbcParamDef* def = OdbcParamDefOf(param);
+        TMOdbcParamBuf* buf = OdbcParamBufOf(param);
         if (!def || !buf || !buf->IsLongData()) continue;
         const bool text = param->GetLongDataOption() != plongdataBinary;
         for (int t = 0; t < buf->GetTokenCount(); ++t) {

@@ -265,9 +265,9 @@ bool WykonajWprost(TMOdbcLink* ALink, const std::vector<std::string>& AInstrukcj
             SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
             continue;
         }
-        std::string tekst = instrukcja;
-        const SQLRETURN rc =
-            SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(tekst.data()), static_cast<SQLINTEGER>(tekst.size()));
+        // The driver only reads the text; the interface's pointer is not const.
+        auto* tekst = reinterpret_cast<SQLCHAR*>(const_cast<char*>(instrukcja.data()));
+        const SQLRETURN rc = SQLExecDirect(st, tekst, static_cast<SQLINTEGER>(instrukcja.size()));
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
             dobrze = false;
             continue;
