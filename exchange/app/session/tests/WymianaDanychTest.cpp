@@ -70,6 +70,17 @@ protected:
                       std::to_string(znaczenie) + ", '" + tekst + "')");
     }
 
+    // A closed connection's backend ends after the client has gone, so its
+    // advisory lock outlives the close by a moment; a service would take the
+    // lock at its next cycle, the test waits for that moment.
+    void CzekajAzSerwerZwolniBlokade() const {
+        if (Baza->Silnik() != TKLVSilnik::Postgresql) return;
+        const AnsiString trzymana =
+            "select count(*) from pg_locks where locktype = 'advisory' and granted and classid = 1263294022 and "
+            "objid = 1 and database = (select oid from pg_database where datname = current_database())";
+        while (Baza->Zapytaj(trzymana).at(0).at(0).value_or("0") != "0") usleep(10000);
+    }
+
     TFolderTestu FFolder;
     std::unique_ptr<TBazaTestu> Baza;
     int Odwiedziny = 0;
@@ -142,6 +153,7 @@ TEST_P(Sesja, AnotherHolderOfTheFolderOrTheDatabaseKeepsTheRunFromStarting) {
     };
     for (const TPrzypadek& p : przypadki) {
         SCOPED_TRACE(p.Nazwa);
+        CzekajAzSerwerZwolniBlokade();  // the last case's session has gone
         auto s = Polaczona();
         s->Inicjuj();
         Log.clear();
@@ -156,7 +168,10 @@ TEST_P(Sesja, AnotherHolderOfTheFolderOrTheDatabaseKeepsTheRunFromStarting) {
                 1)
                 << CalyLog();
             EXPECT_FALSE(Zalogowano("Rozpoczynam eksport"));
-            if (p.Baza) Baza->Baza->Odlacz();  // the server drops the lock with the connection
+            if (p.Baza) {
+                Baza->Baza->Odlacz();  // the server drops the lock with the connection
+                CzekajAzSerwerZwolniBlokade();
+            }
         }
         EXPECT_TRUE(s->WykonajEksport());
         EXPECT_TRUE(Zalogowano("przejmuje"));
@@ -165,6 +180,7 @@ TEST_P(Sesja, AnotherHolderOfTheFolderOrTheDatabaseKeepsTheRunFromStarting) {
     }
     // The session keeps what it took: a second service stays idle while the
     // first one lives.
+    CzekajAzSerwerZwolniBlokade();
     auto s = Polaczona();
     s->Inicjuj();
     ASSERT_TRUE(s->WykonajImport());
@@ -173,6 +189,7 @@ TEST_P(Sesja, AnotherHolderOfTheFolderOrTheDatabaseKeepsTheRunFromStarting) {
     EXPECT_FALSE(drugi.Zablokuj({inny.Sciezka()}, Baza->Baza.get()));
     EXPECT_NE(AnsiToUtf8(drugi.Blad()).find("na bazie"), std::string::npos) << AnsiToUtf8(drugi.Blad());
     s.reset();
+    CzekajAzSerwerZwolniBlokade();
     EXPECT_TRUE(drugi.Zablokuj({przezLink}, Baza->Baza.get())) << AnsiToUtf8(drugi.Blad());
 }
 
