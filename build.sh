@@ -84,9 +84,15 @@ ensure_test_locale() {
 clang_build=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
   -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld -DBRASSEL_STD_PCH=ON)
 
+# A build folder keeps the options of its last configuration in its cache, so
+# every command states each option it depends on: the defaults of a user's
+# release build first, then the command's own. Otherwise `./build.sh bench`
+# followed by `./build.sh demo` in the same build/ would keep the benchmarks on
+# with the tests off.
 configure() {
   local dir=$1; shift
-  cmake -S "$top" -B "$dir" -G Ninja "${launcher[@]}" "$@"
+  cmake -S "$top" -B "$dir" -G Ninja "${launcher[@]}" -DBRASSEL_SANITIZE=OFF -DBRASSEL_TSAN=OFF \
+    -DBRASSEL_TESTS=OFF -DBRASSEL_BENCHMARKS=OFF -DBRASSEL_STD_PCH=OFF "$@"
 }
 
 configure_and_build() {
@@ -396,7 +402,7 @@ case "$job" in
   test)
     check_format
     ensure_test_locale
-    configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON "${clang_build[@]}"
+    configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON -DBRASSEL_TESTS=ON "${clang_build[@]}"
     start_background_builds
     tests_ok=1
     (cd "$top/build-test" && ctest --output-on-failure -j "$jobs" --timeout 600) || tests_ok=0

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "exchange/app/Pakowanie7z.h"
+#include "exchange/app/Program7z_p.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -26,10 +27,11 @@ namespace {
 // replaces an entry it makes twice, as the real packer does. A packer that
 // wrote through a link it had made itself could as well write anywhere,
 // which no caller can stop: that is not what this target asks.
+// It starts no other program, so that an input costs two shells and no more.
 const char* const StandInPacker = R"(#!/bin/sh
-dir=$(dirname "$0")
+dir=${0%/*}
 case "$1" in
-l) cat "$dir/listing"; exit 0 ;;
+l) while IFS= read -r line; do printf '%s\n' "$line"; done < "$dir/listing"; exit 0 ;;
 e) out=${3#-o}
    while IFS= read -r line; do
      kind=${line%% *}; name=${line#* }; name=${name##*/}
@@ -91,6 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mkdir(in.c_str(), 0700);
         std::ofstream(bin + "/7zz") << StandInPacker;
         chmod((bin + "/7zz").c_str(), 0700);
+        // The stand-in ends in a millisecond or two: checking on it at the
+        // packer's step of 100 ms would make every input wait for the step.
+        // The same wait in all, in finer steps.
+        TOczekiwanie7z& wait = Oczekiwanie7z();
+        wait.LiczbaSprawdzen = wait.LiczbaSprawdzen * wait.OdstepMs;
+        wait.OdstepMs = 1;
+        wait.PierwszaPrzerwaMs = 0;
         return true;
     }();
     (void)made;

@@ -1,6 +1,7 @@
 #include "library/foundation/TMCfgParam.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "library/foundation/EMCtrlsError.h"
@@ -121,11 +122,27 @@ AnsiString TMCfgParam::ValidateName(const AnsiString& Name) {
     return trimmed;
 }
 
+namespace {
+
+// The name without the blanks and control characters around it, as Trim
+// gives it, without a copy: every lookup of a set's parameter by name comes
+// here once per parameter, so a copy per comparison made loading a set of
+// n parameters cost n squared allocations.
+std::string_view Trimmed(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+    size_t start = 0;
+    while (start < end && static_cast<unsigned char>(text[start]) <= ' ') ++start;
+    return text.substr(start, end - start);
+}
+
+}  // namespace
+
 bool TMCfgParam::IsTheSameName(const AnsiString& A, const AnsiString& B) {
-    const AnsiString a = Trim(A);
-    const AnsiString b = Trim(B);
+    const std::string_view a = Trimmed(A);
+    const std::string_view b = Trimmed(B);
     if (a.empty() || b.empty()) return false;
-    return AnsiCompareText(a, b) == 0;
+    return AnsiSameText(a, b);
 }
 
 void TMCfgParam::SetName(const AnsiString& Value) {

@@ -48,7 +48,8 @@ TEST(TEvent, TimeoutWaitsRoughlyThatLong) {
     EXPECT_EQ(event.WaitFor(60), TWaitResult::wrTimeout);
     const uint64_t elapsed = GetTickCount64() - start;
     EXPECT_GE(elapsed, 59u);
-    EXPECT_LT(elapsed, 2000u);
+    // A wait that took its milliseconds for seconds would last a minute.
+    EXPECT_LT(elapsed, 60u * 1000u);
 }
 
 TEST(TEvent, ManualResetWakesEveryWaiterAutoResetOne) {

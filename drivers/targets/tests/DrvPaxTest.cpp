@@ -702,11 +702,15 @@ TEST_F(DrvPaxRealTimeTest, TheWaitsBetweenCommands) {
         {"printout 2020", 200 + 3500},
     };
     // The driver must wait at least the mandated time (less the timer's
-    // granularity); a busy machine only ever adds to a real wait, so the
-    // upper bound is loose and only catches a wait of the wrong kind.
+    // granularity). A busy machine only ever adds to a real wait, so the
+    // upper bound is the next longer pause of the table: a gap that reached
+    // it waited a pause of the wrong kind.
     for (const Case& c : cases) {
         EXPECT_GE(gapAfter(c.after), c.ms - 20) << c.after;
-        EXPECT_LT(gapAfter(c.after), c.ms * 5) << c.after;
+        double longer = 0;
+        for (const Case& other : cases)
+            if (other.ms > c.ms + 1000 && (longer == 0 || other.ms < longer)) longer = other.ms;
+        if (longer > 0) EXPECT_LT(gapAfter(c.after), longer) << c.after;
     }
 }
 

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -330,10 +329,10 @@ TEST_P(PosnetDriverTest, ADailyReportIsNeverSentTwiceAfterSilence) {
 }
 
 TEST_P(PosnetDriverTest, APrinterThatStaysBusyIsGivenUpAfterTheLimit) {
+    // The printer would answer busy to 100,000 polls: the count of busy
+    // answers the driver took shows where it gave up, whatever the clock says.
     void* s = Open("on dailyrep busy 100000\n");
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Host.DFRaportDobowyFiskalny(s), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_EQ(Error(), Ansi(Unanswered));
     Host.DFZamknijSesje(s);
     EXPECT_EQ(Count(Log(), Ansi("DF: <Drukarka zajęta")), 120);

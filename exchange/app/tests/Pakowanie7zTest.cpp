@@ -273,7 +273,8 @@ TEST_F(Pakowanie7z, TimeOutEndsThePacker) {
     AnsiString archiwum, blad;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(SpakujPlik7z(FFolder.Sciezka(), FFolder.Plik("a.xml"), archiwum, KLV_ARCH_ZIP, blad));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // The packer would sleep for a minute: it was ended, not waited for.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(blad, Ansi("Nie udało się spakować pliku eksportu!"));
     const int numer = std::stoi(CzytajBajty(pid));
     EXPECT_EQ(kill(numer, 0), -1);  // ended and reaped

@@ -25,6 +25,7 @@
 #include "library/foundation/EMFileError.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
+#include "platform/testsupport/Unprivileged.h"
 
 namespace {
 
@@ -902,8 +903,7 @@ TEST_F(BackupFileTest, ATargetThatCannotBeWrittenIsNotReplaced) {
     const std::string readOnly = Folder + "/readonly.bak";
     WriteBytes(readOnly, "read only");
     ::chmod(readOnly.c_str(), 0444);
-    if (::access(readOnly.c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who may write anything";
-    EXPECT_EQ(refusal(readOnly), 104);
+    testsupport::RunUnprivileged({Folder}, [&] { EXPECT_EQ(refusal(readOnly), 104); });
     EXPECT_EQ(ReadBytes(readOnly), "read only");
 }
 

@@ -71,8 +71,12 @@ void PumpFor(uint32_t ms) {
     PumpUntil([] { return false; }, ms);
 }
 
+// Long enough that a client which waited for the answer instead of its own
+// time-out shows, however busy the machine.
+constexpr uint32_t SlowAnswerMs = 2000;
+
 // A price board: topic "Prices" (or none); items that pokes change, requests
-// read and advise loops follow. "Slow" answers after 600 ms; the commands
+// read and advise loops follow. "Slow" answers after SlowAnswerMs; the commands
 // "busy" and "ignore" are answered busy and not processed, "slow" late, any
 // other is kept as item "LastCommand". Poking "ReadOnly" is not processed.
 struct TPriceBoard {
@@ -88,7 +92,7 @@ struct TPriceBoard {
         };
         Server.OnRequest = [this](TMDDEServer*, bool& Result, AnsiString& Data, const AnsiString&,
                                   const AnsiString& ItemName) {
-            if (ItemName == "Slow") Sleep(600);
+            if (ItemName == "Slow") Sleep(SlowAnswerMs);
             auto it = Items.find(ItemName);
             if (it == Items.end()) return;
             Data = it->second;
@@ -96,7 +100,7 @@ struct TPriceBoard {
         };
         Server.OnPoke = [this](TMDDEServer* Sender, EMDDEResult& Result, const AnsiString& TopicName,
                                const AnsiString& ItemName, const AnsiString& Data) {
-            if (ItemName == "Slow") Sleep(600);
+            if (ItemName == "Slow") Sleep(SlowAnswerMs);
             if (ItemName == "ReadOnly") return;
             Items[ItemName] = Data;
             Result = ddeResAck;
@@ -105,7 +109,7 @@ struct TPriceBoard {
         Server.OnExecute = [this](TMDDEServer*, EMDDEResult& Result, const AnsiString&, const AnsiString& Command) {
             if (Command == "busy") Result = ddeResBusy;
             if (Command == "busy" || Command == "ignore") return;
-            if (Command == "slow") Sleep(600);
+            if (Command == "slow") Sleep(SlowAnswerMs);
             Items["LastCommand"] = Command;
             Result = ddeResAck;
         };
@@ -357,16 +361,17 @@ TEST_F(DdeTest, TransactionTimeoutKeepsTheConversation) {
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Code);
-        // Ends at the time-out, well before the slow server answers (600 ms).
+        // Ends at the time-out, before the slow server answers: a client that
+        // waited for the answer would take SlowAnswerMs, twenty time-outs.
         constexpr uint32_t TimeoutMs = 100;
         client.Client.SetTimeout(TimeoutMs);
         uint64_t start = GetTickCount64();
         EXPECT_EQ(DdeErrorCode([&] { test.Action(client.Client); }), test.Code);
-        EXPECT_LT(GetTickCount64() - start, 5 * TimeoutMs);
+        EXPECT_LT(GetTickCount64() - start, SlowAnswerMs);
         EXPECT_TRUE(client.Client.GetConnected());
         // The late answer of the slow transaction is not taken for this one,
         // which waits until the server is free again.
-        client.Client.SetTimeout(3000);
+        client.Client.SetTimeout(5 * SlowAnswerMs);
         EXPECT_EQ(client.Client.Request("Stock"), "7");
     }
 }

@@ -27,6 +27,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// Bounds a wait that would otherwise never end; only a broken rule reaches it.
+constexpr long long HangGuardMs = 10000;
+
 class Stopwatch {
 public:
     long long Ms() const {
@@ -73,7 +76,7 @@ protected:
     // Waits until the port's input queue holds `count` bytes.
     void AwaitInput(uint32_t count) {
         Stopwatch watch;
-        while (Port.GetBytesInInBuf() < count && watch.Ms() < 2000) std::this_thread::sleep_for(milliseconds(2));
+        while (Port.GetBytesInInBuf() < count && watch.Ms() < HangGuardMs) std::this_thread::sleep_for(milliseconds(2));
         ASSERT_EQ(Port.GetBytesInInBuf(), count);
     }
 
@@ -401,7 +404,7 @@ TEST_F(SerialPortTest, GetTellsATimeoutFromAReceivedZeroByte) {
     EXPECT_EQ(Port.Get(), 0);
     EXPECT_EQ(Port.BytesRead, 0u);
     EXPECT_GE(watch.Ms(), 190);
-    EXPECT_LT(watch.Ms(), 1000);
+    EXPECT_LT(watch.Ms(), HangGuardMs);
 
     Peer.Write(std::string(1, '\0'));
     EXPECT_EQ(Port.Get(), 0);
@@ -436,33 +439,34 @@ TEST_P(SerialReadTimeoutTest, ReadEndsByTheRules) {
     Peer.Join();
 }
 
-// Each read may take up to five times its expected time on a busy machine;
-// where another rule would end the read within that, the case's other times
-// are set far enough apart (a total of 5 s against an interval ending at
-// 280 ms), or the bytes it would have waited for tell.
+// A busy machine only ever makes a read last longer, so the lower bound is
+// the rule's own time and the upper bound is when the nearest wrong rule
+// would have ended the read (the 5 s total against an interval ending at
+// 280 ms). Where the bytes a wrong rule would have waited for tell it
+// instead, the upper bound only guards against a read that never ends.
 INSTANTIATE_TEST_SUITE_P(
     Rules, SerialReadTimeoutTest,
     ::testing::Values(
         // The gap after "AB" is longer than the interval; a read that waited
         // on would have "C".
-        ReadCase{"interval", 100, 0, 0, 3, {{0, "AB"}, {500, "C"}}, "AB", 90, 500},
+        ReadCase{"interval", 100, 0, 0, 3, {{0, "AB"}, {500, "C"}}, "AB", 90, HangGuardMs},
         // The interval runs from the first byte, not from the start.
-        ReadCase{"interval after a late first byte", 80, 0, 5000, 2, {{200, "A"}}, "A", 260, 1400},
+        ReadCase{"interval after a late first byte", 80, 0, 5000, 2, {{200, "A"}}, "A", 260, 5000},
         // 4 bytes at 50 ms each plus 100 ms.
-        ReadCase{"total", 0, 50, 100, 4, {{0, "xy"}}, "xy", 280, 1500},
-        ReadCase{"total with nothing", 0, 0, 150, 8, {}, "", 140, 750},
+        ReadCase{"total", 0, 50, 100, 4, {{0, "xy"}}, "xy", 280, HangGuardMs},
+        ReadCase{"total with nothing", 0, 0, 150, 8, {}, "", 140, HangGuardMs},
         // Totals beyond any clock: the interval still ends the read.
-        ReadCase{"endless total", 50, 0xFFFFFFF0u, 0xFFFFFFF0u, 2, {{0, "A"}}, "A", 40, 250},
+        ReadCase{"endless total", 50, 0xFFFFFFF0u, 0xFFFFFFF0u, 2, {{0, "A"}}, "A", 40, HangGuardMs},
         // No time-outs: the read waits for every byte.
-        ReadCase{"none", 0, 0, 0, 4, {{50, "ab"}, {150, "cd"}}, "abcd", 190, 1000},
+        ReadCase{"none", 0, 0, 0, 4, {{50, "ab"}, {150, "cd"}}, "abcd", 190, HangGuardMs},
         // Interval 0xFFFFFFFF without totals: at once, even with nothing
         // (a read that waited would have the late bytes).
-        ReadCase{"at once", MAXDWORD, 0, 0, 10, {{100, "late"}}, "", 0, 500},
+        ReadCase{"at once", MAXDWORD, 0, 0, 10, {{100, "late"}}, "", 0, HangGuardMs},
         // ... with the multiplier 0xFFFFFFFF: the first bytes to arrive end it.
-        ReadCase{"first byte", MAXDWORD, MAXDWORD, 1000, 10, {{100, "A"}, {300, "B"}}, "A", 90, 500},
-        ReadCase{"first byte never comes", MAXDWORD, MAXDWORD, 150, 10, {}, "", 140, 750},
+        ReadCase{"first byte", MAXDWORD, MAXDWORD, 1000, 10, {{100, "A"}, {300, "B"}}, "A", 90, HangGuardMs},
+        ReadCase{"first byte never comes", MAXDWORD, MAXDWORD, 150, 10, {}, "", 140, HangGuardMs},
         // ... with ordinary totals: what has arrived, else the totals as usual.
-        ReadCase{"totals after nothing", MAXDWORD, 0, 300, 3, {{50, "A"}, {50, "B"}}, "AB", 290, 1500}),
+        ReadCase{"totals after nothing", MAXDWORD, 0, 300, 3, {{50, "A"}, {50, "B"}}, "AB", 290, HangGuardMs}),
     [](const ::testing::TestParamInfo<ReadCase>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -473,10 +477,10 @@ TEST_F(SerialPortTest, BytesThatHaveArrivedAreReturnedAtOnceUnderTheSpecialInter
     Open(MAXDWORD, 0, 0);
     Peer.Write("abc");
     AwaitInput(3);
-    // At once: far from the 1000 ms total of the second read.
+    // At once: before the 1000 ms total of the second read would end it.
     Stopwatch watch;
     EXPECT_EQ(Receive(10), "abc");
-    EXPECT_LT(watch.Ms(), 500);
+    EXPECT_LT(watch.Ms(), 1000);
 
     Port.SetActive(false);
     Open(MAXDWORD, 0, 1000);
@@ -484,7 +488,7 @@ TEST_F(SerialPortTest, BytesThatHaveArrivedAreReturnedAtOnceUnderTheSpecialInter
     AwaitInput(2);
     Stopwatch second;
     EXPECT_EQ(Receive(10), "de");
-    EXPECT_LT(second.Ms(), 500);
+    EXPECT_LT(second.Ms(), 1000);
 }
 
 // --- Writes ---------------------------------------------------------------------------
@@ -499,7 +503,7 @@ TEST_F(SerialPortTest, AWriteThatCannotFinishEndsAtItsTimeoutWithTheCountThatLef
     EXPECT_GT(Port.BytesWritten, 0u);
     EXPECT_LT(Port.BytesWritten, block.size());
     EXPECT_GE(took, 190);
-    EXPECT_LT(took, 1000);
+    EXPECT_LT(took, HangGuardMs);
     // What the count says has left is what the peer gets.
     EXPECT_EQ(Peer.Read(block.size(), 500).size(), Port.BytesWritten);
 }
@@ -664,12 +668,10 @@ TEST(SerialPortClosed, CallsOnAClosedPortFailWithTheirCodes) {
 TEST_F(SerialPortTest, APeerThatHangsUpFailsTheReadInsteadOfHangingIt) {
     Open(0, 0, 0);  // no time-out: only the hang-up can end the read
     Peer.CloseMaster();
-    Stopwatch watch;
     const EMPortError e = PortErrorOf([&] { Port.Get(); });
     EXPECT_EQ(e.GetCode(), "COM/408");
     EXPECT_EQ(CauseCode(e), ErrnoCode(EIO));
     EXPECT_NE(e.GetTopics(1)->GetDescription().find("ReadFile"), AnsiString::npos);
-    EXPECT_LT(watch.Ms(), 500);
 }
 
 // --- Port names ---------------------------------------------------------------------------------

@@ -294,6 +294,10 @@ TEST(TMThreadTest, CreationFlagIsIgnoredWhileAlive) {
 // the run instead of spinning, whether it stops explicitly or by freeing.
 TEST(TMThreadTest, WaitingForTheStopDoesNotSpin) {
     constexpr uint32_t LingerMs = 300;
+    // A waiter that spun instead of sleeping would burn most of the linger
+    // on the caller's thread; a sleeping one burns next to nothing, however
+    // busy the machine (it is the thread's own processor time).
+    constexpr double SpinningCpuMs = LingerMs / 3.0;
     std::atomic<bool> finished{false};
     auto lingering = [&](TMThread* sender) {
         RunUntilStopped(sender);
@@ -309,7 +313,7 @@ TEST(TMThreadTest, WaitingForTheStopDoesNotSpin) {
     ASSERT_TRUE(thread.StopAndWait(INFINITE));
     EXPECT_TRUE(finished);
     EXPECT_GE(std::chrono::steady_clock::now() - wallStart, std::chrono::milliseconds(LingerMs - 50));
-    EXPECT_LT(ThreadCpuMs() - cpuStart, 50.0);
+    EXPECT_LT(ThreadCpuMs() - cpuStart, SpinningCpuMs);
 
     finished = false;
     auto owner = std::make_unique<TComponent>(nullptr);
@@ -321,7 +325,7 @@ TEST(TMThreadTest, WaitingForTheStopDoesNotSpin) {
     owner.reset();  // frees the component, which stops its run and waits
     EXPECT_TRUE(finished);
     EXPECT_GE(std::chrono::steady_clock::now() - wallStart, std::chrono::milliseconds(LingerMs - 50));
-    EXPECT_LT(ThreadCpuMs() - cpuStart, 50.0);
+    EXPECT_LT(ThreadCpuMs() - cpuStart, SpinningCpuMs);
 }
 
 TEST(TMThreadTest, StopAndWaitGivesUpAtTheCallersBound) {
@@ -333,7 +337,8 @@ TEST(TMThreadTest, StopAndWaitGivesUpAtTheCallersBound) {
     EXPECT_FALSE(thread.StopAndWait(100));
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(90));
-    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+    // The run would let go only when released, after Generous.
+    EXPECT_LT(waited, std::chrono::milliseconds(Generous));
     EXPECT_TRUE(thread.GetAlive());
     release.SetEvent();
     EXPECT_TRUE(thread.StopAndWait(Generous));
@@ -353,7 +358,9 @@ TEST(TMThreadTest, ClosingTheHandleOfALiveRunLeavesTheRunIntact) {
     ASSERT_EQ(running.WaitFor(Generous), TWaitResult::wrSignaled);
     const auto start = std::chrono::steady_clock::now();
     thread.CloseThreadHandle();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    // The run goes on until it is stopped: a close that waited for it would
+    // only return when the guard below gives up.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(Generous));
     EXPECT_TRUE(thread.GetAlive());
     ASSERT_TRUE(thread.StopAndWait(Generous));
     EXPECT_THROW(thread.ThrowExitError(), EMThreadError);

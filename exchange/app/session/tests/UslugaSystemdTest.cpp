@@ -9,6 +9,7 @@
 #include "exchange/app/session/UslugaSystemd.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "library/foundation/TxTools.h"
+#include "platform/testsupport/Unprivileged.h"
 
 namespace {
 
@@ -99,12 +100,14 @@ TEST_F(UslugaSystemd, AFailingSystemctlLeavesNoUnitBehind) {
 }
 
 TEST_F(UslugaSystemd, AFolderWithoutWriteAccessIsReportedAsMissingRights) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write any folder";
-    chmod(FFolder.Sciezka().c_str(), 0555);
-    const AnsiString nazwa = NazwaUslugiBazy("Sklep");
-    EXPECT_FALSE(ZainstalujUsluge(nazwa, nazwa, LiniaPolecenUslugi("/bin/feldgate", "Sklep", "a", 0), false, ""));
-    chmod(FFolder.Sciezka().c_str(), 0755);
-    EXPECT_EQ(Komunikaty.back(), Ansi("Błąd|Brak uprawnień do menadżera usług|16"));
+    testsupport::RunUnprivileged({FFolder.Sciezka()}, [&] {
+        chmod(FFolder.Sciezka().c_str(), 0555);
+        const AnsiString nazwa = NazwaUslugiBazy("Sklep");
+        EXPECT_FALSE(ZainstalujUsluge(nazwa, nazwa, LiniaPolecenUslugi("/bin/feldgate", "Sklep", "a", 0), false, ""));
+        chmod(FFolder.Sciezka().c_str(), 0755);
+        ASSERT_FALSE(Komunikaty.empty());
+        EXPECT_EQ(Komunikaty.back(), Ansi("Błąd|Brak uprawnień do menadżera usług|16"));
+    });
 }
 
 TEST_F(UslugaSystemd, TheUnitPassesSystemdAnalyzeVerify) {
