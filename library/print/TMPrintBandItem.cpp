@@ -2,18 +2,21 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "library/print/TMPrintBand.h"
 
 namespace {
 
-AnsiString TrimControls(const AnsiString& text) {
+std::string_view TrimmedControls(std::string_view text) {
     size_t first = 0, last = text.size();
     while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
     while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
     return text.substr(first, last - first);
 }
+
+AnsiString TrimControls(const AnsiString& text) { return AnsiString(TrimmedControls(text)); }
 
 bool NameCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -24,10 +27,12 @@ bool NameCharacter(char c) {
 TMPrintBandItem::TMPrintBandItem(TCollection* collection, const TMPrintItemKind& kind)
     : TCollectionItem(collection), FKind(kind) {}
 
+// Every item a band gets is compared with each item already there, so the
+// comparison trims without copying.
 bool TMPrintBandItem::IsTheSameName(const AnsiString& a, const AnsiString& b) {
-    const AnsiString ta = TrimControls(a), tb = TrimControls(b);
+    const std::string_view ta = TrimmedControls(a), tb = TrimmedControls(b);
     if (ta.empty() || tb.empty()) return false;
-    return AnsiCompareText(ta, tb) == 0;
+    return AnsiSameText(ta, tb);
 }
 
 AnsiString TMPrintBandItem::ValidateName(const AnsiString& name) const {
