@@ -334,9 +334,17 @@ fuzz_slots() {
 }
 
 # The short runs of the test job share one budget of wall time, FUZZ_BUDGET
-# seconds (480 by default): the targets run in waves of as many as there are
-# processors, and each gets the budget divided by the number of waves, so
-# that a new target shortens each run instead of lengthening the job.
+# seconds: the targets run in waves of as many as there are processors, and
+# each gets the budget divided by the number of waves, so that a new target
+# shortens each run instead of lengthening the job. By default the budget is
+# 90 s per processor, at most 480 s: a machine of two processors, whose whole
+# job must still fit CI's time, fuzzes for three minutes instead of eight.
+fuzz_budget() {
+  local budget=$(( 90 * $(fuzz_slots) ))
+  [ "$budget" -le 480 ] || budget=480
+  echo "${FUZZ_BUDGET:-$budget}"
+}
+
 fuzz_share() {
   local budget=$1 targets waves
   targets=$(find "$top/build-fuzz" -maxdepth 1 -name 'fuzz_*' -type f -executable | wc -l)
@@ -411,7 +419,7 @@ case "$job" in
     check_deliverables
     check_demo
     fuzz_build -DFUZZ_QUICK_BUILD=ON
-    seconds=${FUZZ_SECONDS:-$(fuzz_share "${FUZZ_BUDGET:-480}")}
+    seconds=${FUZZ_SECONDS:-$(fuzz_share "$(fuzz_budget)")}
     echo "== fuzzing: $seconds s per target"
     fuzz_run "$seconds" "${FUZZ_SEED:-1}"
     ;;
