@@ -37,11 +37,14 @@ AnsiString Liczba(long double AWartosc, int AMiejsca, int ANajmniej, bool AGrupu
         czescCala /= 10;
     }
     while (static_cast<int>(ulamek.size()) > ANajmniej && !ulamek.empty() && ulamek.back() == '0') ulamek.pop_back();
-    std::string cyfry = std::to_string(czescCala);
-    if (AGrupuj)
-        for (int i = static_cast<int>(cyfry.size()) - 3; i > 0; i -= 3) cyfry.insert(static_cast<size_t>(i), " ");
+    const std::string cyfry = std::to_string(czescCala);
+    std::string grupy;
+    for (size_t i = 0; i < cyfry.size(); ++i) {
+        if (AGrupuj && i > 0 && (cyfry.size() - i) % 3 == 0) grupy += ' ';
+        grupy += cyfry[i];
+    }
     AnsiString wynik = ujemna ? AnsiString("-") : AnsiString();
-    wynik += cyfry;
+    wynik += grupy;
     if (!ulamek.empty()) wynik += "," + ulamek;
     return wynik;
 }
