@@ -148,32 +148,42 @@ TEST(PrintServer, AJobCarriesTheUsersOptionsAndThePagesMedia) {
 
 // The server goes away while the document streams to it: the error names
 // the server and the queue, and the job that could not be finished is
-// cancelled once the server is back, so no empty job waits there.
+// cancelled once the server is back, so no empty job waits there. A short
+// document meets the broken stream when it ends; a long one while a page is
+// still being drawn, in whatever drawing call comes first.
 TEST(PrintServer, AServerLostMidJobIsNamedAndLeavesNoJobBehind) {
     TCupsTestServer& server = TCupsTestServer::Shared();
-    server.RemoveAllQueues();
-    server.AddQueue("Biuro");
-    server.ClearCapture();
-    TDocument document(3);
-    document.Printer.RebuildGraphicDoc();
-    document.Printer.OnProgress = [&](TObject*, bool&, int page, int, bool) {
-        if (page == 1) server.StopServer();
-    };
-    try {
-        document.Printer.PrintGraphicToDriver(0, -1);
-        ADD_FAILURE() << "a job the server never took was reported as printed";
-    } catch (const EPrinter& e) {
-        const std::string text = AnsiToUtf8(e.GetAnsiMessage());
-        EXPECT_NE(text.find("Biuro"), std::string::npos) << text;
-        EXPECT_NE(text.find(server.Socket()), std::string::npos) << text;
-        EXPECT_EQ(text.find("cairo"), std::string::npos) << text;
+    const struct {
+        const char* Name;
+        int Pages, StopAt;
+    } cases[] = {{"at the end", 3, 1}, {"while drawing", 400, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        server.RemoveAllQueues();
+        server.AddQueue("Biuro");
+        server.ClearCapture();
+        TDocument document(c.Pages);
+        document.Printer.RebuildGraphicDoc();
+        document.Printer.OnProgress = [&](TObject*, bool&, int page, int, bool) {
+            if (page == c.StopAt) server.StopServer();
+        };
+        try {
+            document.Printer.PrintGraphicToDriver(0, -1);
+            ADD_FAILURE() << "a job the server never took was reported as printed";
+        } catch (const EPrinter& e) {
+            const std::string text = AnsiToUtf8(e.GetAnsiMessage());
+            EXPECT_NE(text.find("Biuro"), std::string::npos) << text;
+            EXPECT_NE(text.find(server.Socket()), std::string::npos) << text;
+            EXPECT_EQ(text.find("cairo"), std::string::npos) << text;
+        }
+        EXPECT_FALSE(Printer()->Printing());
+        EXPECT_EQ(document.Printer.GraphicDoc->CopyIndex, -1);
+        server.StartServer();
+        EXPECT_EQ(ActiveJobs(), 0);
     }
-    EXPECT_FALSE(Printer()->Printing());
-    EXPECT_EQ(document.Printer.GraphicDoc->CopyIndex, -1);
-    server.StartServer();
-    EXPECT_EQ(ActiveJobs(), 0);
     // The queue prints again.
-    document.Printer.OnProgress = nullptr;
+    TDocument document(1);
+    document.Printer.RebuildGraphicDoc();
     document.Printer.PrintGraphicToDriver(0, -1);
     const auto jobs = server.WaitForJobs(1);
     ASSERT_EQ(jobs.size(), 1u);
