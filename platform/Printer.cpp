@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/Exception.h"
@@ -24,6 +25,40 @@ constexpr int DefaultResolution = 600;
 
 double PointsOf(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
 
+// Whether a cancel is done with: sent, or the job is gone or finished. Any
+// other answer (the server not there) leaves the cancel to be sent again.
+bool Cancelled(ipp_status_t status) {
+    return status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_POSSIBLE;
+}
+
+AnsiString TrimmedLower(const AnsiString& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == AnsiString::npos) return AnsiString();
+    AnsiString trimmed = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    for (char& c : trimmed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return trimmed;
+}
+
+// The job's options: the destination's (the user's lpoptions over the
+// server's defaults, as cupsGetNamedDest merges them) and the page's media.
+// The copy count is left out: every copy is a job of its own.
+struct TJobOptions {
+    int Count = 0;
+    cups_option_t* Options = nullptr;
+    TJobOptions(const std::string& queue, const std::string& media) {
+        if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr)) {
+            for (int i = 0; i < dest->num_options; ++i)
+                if (std::strcmp(dest->options[i].name, "copies") != 0)
+                    Count = cupsAddOption(dest->options[i].name, dest->options[i].value, Count, &Options);
+            cupsFreeDests(1, dest);
+        }
+        if (!media.empty()) Count = cupsAddOption("media", media.c_str(), Count, &Options);
+    }
+    ~TJobOptions() { cupsFreeOptions(Count, Options); }
+    TJobOptions(const TJobOptions&) = delete;
+    TJobOptions& operator=(const TJobOptions&) = delete;
+};
+
 }  // namespace
 
 struct TPrinter::TGeometry {
@@ -32,6 +67,9 @@ struct TPrinter::TGeometry {
     int Width = A4Width, Length = A4Length;
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     int XRes = DefaultResolution, YRes = DefaultResolution;
+    // The PWG name of the media the page is drawn for; empty when the
+    // queue named none.
+    std::string Media;
 };
 
 // The job on the print server while its document is drawn.
@@ -39,6 +77,8 @@ struct TPrinter::TJob {
     std::string Queue;
     int Id = 0;
     bool Started = false;
+    // Why the stream to the server broke (empty while it is whole).
+    std::string LostReason;
 };
 
 TPrinter::TPrinter() { Refresh(); }
@@ -56,6 +96,7 @@ void TPrinter::Refresh() {
     FGeometry.reset();
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    FServerRunning = count > 0 || cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     int defaultIndex = -1;
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance) continue;  // an instance is a queue's option set, not a queue
@@ -66,6 +107,14 @@ void TPrinter::Refresh() {
     for (size_t i = 0; i < FPrinters.size(); ++i)
         if (!current.empty() && FPrinters[i] == current) FPrinterIndex = static_cast<int>(i);
     if (FPrinterIndex < 0) FPrinterIndex = defaultIndex >= 0 ? defaultIndex : (FPrinters.empty() ? -1 : 0);
+    if (FServerRunning) CancelPendingJobs();
+}
+
+void TPrinter::RefreshWhenMissing(const AnsiString& wanted) {
+    const AnsiString name = TrimmedLower(wanted);
+    bool found = name.empty() && !FPrinters.empty();
+    for (const AnsiString& queue : FPrinters) found = found || (!name.empty() && TrimmedLower(queue) == name);
+    if (!found) Refresh();
 }
 
 void TPrinter::SetPrinterIndex(int index) {
@@ -97,11 +146,13 @@ const TPrinter::TGeometry& TPrinter::Geometry() {
         FGeometry->Right = size.right;
         FGeometry->Top = size.top;
         FGeometry->Bottom = size.bottom;
+        FGeometry->Media = size.media;
     } else if (const char* media = cupsGetOption("media", dest->num_options, dest->options)) {
         // A queue without a media list still names its default size.
         if (const pwg_media_t* pwg = pwgMediaForPWG(media)) {
             FGeometry->Width = pwg->width;
             FGeometry->Length = pwg->length;
+            FGeometry->Media = pwg->pwg;
         }
     }
     if (info) {
@@ -165,10 +216,12 @@ void TPrinter::BeginDoc() {
         FDocument = std::make_unique<TPdfDocument>(FOutputFile);
     } else {
         if (PrinterName().empty()) throw EPrinter(u"No printer to send the job to");
+        CancelPendingJobs();
         FJob = std::make_unique<TJob>();
         FJob->Queue = AnsiToUtf8(PrinterName());
         const std::string title = AnsiToUtf8(FTitle);
-        FJob->Id = cupsCreateJob(CUPS_HTTP_DEFAULT, FJob->Queue.c_str(), title.c_str(), 0, nullptr);
+        const TJobOptions options(FJob->Queue, g.Media);
+        FJob->Id = cupsCreateJob(CUPS_HTTP_DEFAULT, FJob->Queue.c_str(), title.c_str(), options.Count, options.Options);
         if (FJob->Id == 0) {
             FJob.reset();
             Fail("The print server refused the job");
@@ -180,8 +233,14 @@ void TPrinter::BeginDoc() {
             Fail("The print server refused the document");
         }
         FJob->Started = true;
-        FDocument = std::make_unique<TPdfDocument>([](std::string_view bytes) {
-            return cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+        FDocument = std::make_unique<TPdfDocument>([job = FJob.get()](std::string_view bytes) {
+            if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE)
+                return true;
+            // Kept now: later calls on the broken connection report their
+            // own failure instead of the server's.
+            const char* reason = cupsLastErrorString();
+            job->LostReason = reason && reason[0] ? reason : "the connection was lost";
+            return false;
         });
     }
     try {
@@ -198,7 +257,12 @@ void TPrinter::BeginDoc() {
 
 void TPrinter::NewPage() {
     if (!FPrinting) throw EPrinter(u"Printer is not printing");
-    FDocument->NewPage();
+    try {
+        FDocument->NewPage();
+    } catch (const Exception&) {
+        if (FJob && !FJob->LostReason.empty()) FailLostJob();
+        throw;
+    }
     FCanvas->SetHandle(FDocument->Page());
 }
 
@@ -211,6 +275,7 @@ void TPrinter::EndDoc() {
     try {
         document->EndDoc();
     } catch (...) {
+        if (FJob && !FJob->LostReason.empty()) FailLostJob();
         CancelJob();
         throw;
     }
@@ -231,13 +296,34 @@ void TPrinter::Abort() {
     CancelJob();
 }
 
+UnicodeString TPrinter::LostJobMessage() const {
+    if (!FJob || FJob->LostReason.empty()) return UnicodeString();
+    const char* server = cupsServer();
+    return Utf8ToUtf16("The print server " + std::string(server ? server : "") + " was lost while printing to " +
+                       FJob->Queue + ": " + FJob->LostReason);
+}
+
+void TPrinter::FailLostJob() {
+    const EPrinter lost(LostJobMessage());
+    Abort();
+    throw lost;
+}
+
 void TPrinter::CancelJob() {
     if (!FJob) return;
     // A document under way is ended first, or the connection stays in the
     // middle of a request and the cancel cannot be sent.
     if (FJob->Started) cupsFinishDocument(CUPS_HTTP_DEFAULT, FJob->Queue.c_str());
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, FJob->Queue.c_str(), FJob->Id, 0);
+    if (!Cancelled(cupsCancelJob2(CUPS_HTTP_DEFAULT, FJob->Queue.c_str(), FJob->Id, 0)))
+        FPendingCancels.push_back({FJob->Queue, FJob->Id});
     FJob.reset();
+}
+
+void TPrinter::CancelPendingJobs() {
+    std::vector<TPendingCancel> pending;
+    pending.swap(FPendingCancels);
+    for (const TPendingCancel& job : pending)
+        if (!Cancelled(cupsCancelJob2(CUPS_HTTP_DEFAULT, job.Queue.c_str(), job.Id, 0))) FPendingCancels.push_back(job);
 }
 
 TPrinter* Printer() {

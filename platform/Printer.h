@@ -18,15 +18,31 @@
 // hardware margins the queue reports) and its default resolution; a queue
 // that reports neither gives A4 at 600 pixels per inch.
 //
+// The queue list is read when the object is made and again by Refresh; a
+// caller that finds no queue, or not the one it wants, reads it again
+// (RefreshWhenMissing), so that a print server started later, or a queue
+// added after start-up, is found by the next print. When the list is empty
+// because the print server did not answer, ServerRunning tells so.
+//
+// A job carries the destination's options as the user's lpoptions and the
+// server's defaults give them (paper, sides, ...) and the media of the page
+// it is drawn on, so that what reaches the printer is what was drawn.
+//
 // Errors are EPrinter with the print server's reason: a job the server
 // refuses (queue stopped or not accepting, server gone) and a document it
-// does not take to the end. Abort cancels the job on the server; a cancelled
-// document raises nothing.
+// does not take to the end. A server lost while the document streams to it
+// raises EPrinter naming the server, the queue and the reason, whatever
+// drawing call met the broken stream first (LostJobMessage). Abort cancels the
+// job on the server; a cancel the server cannot take then is sent again
+// when it answers (the next Refresh or job), so no empty job stays queued.
+// A cancelled document raises nothing.
 //
-// Copies are always 1 here: each copy the system prints is a job of its own.
+// Copies are always 1 here: each copy the system prints is a job of its own
+// (a copy count among the user's options is not passed on).
 // One thread prints at a time.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Text.h"
@@ -49,6 +65,12 @@ public:
     // Reads the queue list again from the server; the current queue stays
     // current when it is still listed, else the default queue becomes it.
     void Refresh();
+    // Refresh when there is no queue, or when `wanted` is not empty and no
+    // queue has that name (letter case and surrounding blanks aside).
+    void RefreshWhenMissing(const AnsiString& wanted = AnsiString());
+    // False when the last reading of the list found no print server
+    // answering (the list is then empty).
+    bool ServerRunning() const { return FServerRunning; }
     // The queue names (8-bit system text), in the server's order.
     const std::vector<AnsiString>& Printers() const { return FPrinters; }
     // −1 when there is no queue (the built-in PDF printer is then current).
@@ -86,11 +108,18 @@ public:
     // The print server's job number of the document being printed (0 for a
     // file).
     int JobId() const { return FJobId; }
+    // What explains a failed drawing call when the document's stream to the
+    // print server broke under it (the server went away): server, queue and
+    // reason; empty while the stream is whole. A caller whose drawing failed
+    // raises EPrinter with it instead, after Abort.
+    UnicodeString LostJobMessage() const;
 
 private:
     struct TGeometry;
     const TGeometry& Geometry();
     void CancelJob();
+    void CancelPendingJobs();
+    [[noreturn]] void FailLostJob();
 
     std::vector<AnsiString> FPrinters;
     int FPrinterIndex = -1;
@@ -105,6 +134,13 @@ private:
     int FJobId = 0;
     bool FPrinting = false;
     bool FAborted = false;
+    bool FServerRunning = true;
+    // Jobs whose cancel the server could not take when it was sent.
+    struct TPendingCancel {
+        std::string Queue;
+        int Id;
+    };
+    std::vector<TPendingCancel> FPendingCancels;
 };
 
 // The process-wide printer object, made on first use.

@@ -11,6 +11,7 @@
 #include "library/print/TMPrintProject.h"
 #include "library/print/TMPrinter.h"
 #include "platform/FileSystem.h"
+#include "platform/Printer.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 #include "platform/TCanvas.h"
@@ -58,6 +59,9 @@ TDF_SYSTEM_SES::TDF_SYSTEM_SES(DF_SYSTEM_LIB* lib, int hostContext) : TComponent
     ReadConfig();
     ReadCashier();
     Drukarka->PrintOptions = mpoGraphic;
+    // A session opens on the queues as they are now, not as the process
+    // first found them: the print server may have started since.
+    Printer()->Refresh();
 }
 
 TDF_SYSTEM_SES::~TDF_SYSTEM_SES() {
@@ -254,6 +258,6 @@ void TDF_SYSTEM_SES::PrintDocument() {
     LoadTemplate();
     // Without a print queue the engine only warns and prints nothing; the
     // host must hear that no document came out.
-    if (!Drukarka->IsAvaiablePrinter(true)) throw Exception(TMPrinter::NoPrinterWarning());
+    if (!Drukarka->IsAvaiablePrinter(true)) throw Exception(Drukarka->UnavailablePrinterWarning());
     Drukarka->PrintWithoutPreview();
 }

@@ -54,8 +54,9 @@ void TDF_SYSTEM_SES::DrukarkaReadConfig(TObject*) {
     Drukarka->SetDeadMargins(3, KONFIG.MarginesDol);
     TPrinter* printer = Printer();
     if (!printer) return;
-    const auto& names = printer->Printers();
     const AnsiString wanted = Trim(KONFIG.Drukarka);
+    printer->RefreshWhenMissing(wanted);
+    const auto& names = printer->Printers();
     for (size_t i = 0; i < names.size(); ++i) {
         if (!AnsiSameText(Trim(names[i]), wanted)) continue;
         if (printer->PrinterIndex() != static_cast<int>(i)) printer->SetPrinterIndex(static_cast<int>(i));

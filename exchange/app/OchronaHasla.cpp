@@ -12,6 +12,7 @@
 
 #include "exchange/app/FolderDanych.h"
 #include "exchange/app/FolderProgramu.h"
+#include "outside/business/TDmKLVKonfigEmail.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 
@@ -191,3 +192,5 @@ AnsiString OdczytajHaslo(const AnsiString& Zapisane) {
         return haslo;
     return Zapisane;
 }
+
+void UstawOchroneHaselPoczty() { TDmKLVKonfigEmail::UstawOchroneHasla({ZabezpieczHaslo, OdczytajHaslo}); }

@@ -27,6 +27,9 @@ AnsiString ZabezpieczHaslo(const AnsiString& Haslo);
 AnsiString OdczytajHaslo(const AnsiString& Zapisane);
 // Whether the value is in the protected form.
 bool CzyHasloZabezpieczone(const AnsiString& Zapisane);
+// Makes the retail database's mail accounts (TDmKLVKonfigEmail) store and
+// read their passwords in this same protected form.
+void UstawOchroneHaselPoczty();
 
 // The key file; empty (the default) means "feldgate-hasla.klucz" in the
 // state folder. Tests point it elsewhere.

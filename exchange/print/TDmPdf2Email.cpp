@@ -1,6 +1,7 @@
 #include "exchange/print/TDmPdf2Email.h"
 
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/OchronaHasla.h"
 #include "exchange/app/TSrvLog.h"
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
@@ -81,7 +82,11 @@ void TDmPdf2Email::Inicjalizuj() {
             throw;
         }
     }
-    if (!FMail) FMail = std::make_unique<TDmKlvMail>(nullptr, FWykazy);
+    if (!FMail) {
+        // The account's password is stored as the exchange's own are.
+        UstawOchroneHaselPoczty();
+        FMail = std::make_unique<TDmKlvMail>(nullptr, FWykazy);
+    }
 }
 
 void TDmPdf2Email::PrzygotujTematITresc(const AnsiString& ANrZamowienia, const AnsiString& ANrRealizacji,
@@ -147,7 +152,10 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
     FMail->TypKonfiguracji = TrybPoczty;
     FMail->WstepniePrzygotujWiadomosc();
     if (!FMail->UstawKonfiguracjeEMail(false, -1)) {
-        Loguj(4, Ansi("Konfiguracja poczty Email nie została ustawiona."));
+        // Mail is asked for and cannot go: said once where the user looks,
+        // then only per order in the detail.
+        Loguj(FBrakKontaZgloszony ? 4 : 0, Ansi("Konfiguracja poczty Email nie została ustawiona."));
+        FBrakKontaZgloszony = true;
         return false;
     }
     AnsiString temat, tresc;

@@ -59,4 +59,5 @@ private:
     TSrvLog* FLog;
     std::unique_ptr<TDmKlvMail> FMail;
     std::unique_ptr<TDmKLVEksportDoPDF> FEksportDoPDF;
+    bool FBrakKontaZgloszony = false;
 };

@@ -30,7 +30,9 @@ static_assert(sizeof NazwyPasm / sizeof NazwyPasm[0] == 50);
 
 // The bank transfer form the printout carries ready-made: a grid of the
 // form's boxes and the gaps and frame lines between them, in pixels of the
-// band's design resolution.
+// band's design resolution. Its text style sets one letter per box (the
+// boxes' pitch), so a field holds as many letters as it spans boxes: 27 for
+// a name line, 26 for an account number (boxes 2 to 27), 12 for the amount.
 struct TWymiar {
     const char* Nazwa;
     int Rozmiar;
@@ -126,11 +128,11 @@ const std::vector<TPoleFormularza>& PolaFormularza() {
             calosc,
             tlo("Tlo1", 3, 63, 3, 3),
             tlo("Tlo2", 3, 63, 5, 5),
-            tlo("Tlo3", 7, 63, 9, 9),
+            tlo("Tlo3", 5, 63, 9, 9),
             tlo("Tlo4Konto", 3, 17, 14, 14),
             tlo("Tlo4Waluta", 31, 37, 14, 14),
             tlo("Tlo4Kwota", 39, 63, 14, 14),
-            tlo("Tlo5", 7, 63, 19, 19),
+            tlo("Tlo5", 5, 63, 19, 19),
             tlo("Tlo6", 3, 63, 23, 23),
             tlo("Tlo7", 3, 63, 21, 21),
             tlo("Tlo8", 3, 63, 25, 25),
@@ -148,10 +150,10 @@ const std::vector<TPoleFormularza>& PolaFormularza() {
             ramka("PoleDod", 59, 63, 29, 33, true),
             skreslic,
             tekst("Odbiorca", 4, 62, 3, 6, {"%SklepNaPrzelewie1", "%SklepNaPrzelewie2"}),
-            tekst("KontoOdbiorcy1", 8, 62, 9, 13, {"%SklepAKonto"}),
+            tekst("KontoOdbiorcy1", 6, 62, 9, 13, {"%SklepAKonto"}),
             tekst("KontoOdbiorcy2", 4, 16, 14, 18, {"%SklepBKonto"}),
             tekst("Kwota", 40, 62, 14, 17, {"%Kwota(Zaplacono)-----------------"}),
-            tekst("KontoNadawcy", 8, 62, 19, 20, {"%KthAKonto"}),
+            tekst("KontoNadawcy", 6, 62, 19, 20, {"%KthAKonto"}),
             tekst("Nadawca", 4, 62, 21, 24, {"%KthBKonto%KthNaPrzelewie1", "%KthNaPrzelewie2"}),
             tytulem,
         };

@@ -101,6 +101,7 @@ void TMPrinter::ReadConfig() {
     if (registry.GetDataType("Driver") == rdString) {
         TPrinter* printer = PlatformPrinter();
         const AnsiString wanted = Trimmed(registry.ReadString("Driver"));
+        printer->RefreshWhenMissing(wanted);
         const auto& names = printer->Printers();
         for (size_t i = 0; i < names.size(); ++i) {
             if (!AnsiSameText(Trimmed(names[i]), wanted)) continue;
@@ -139,7 +140,13 @@ void TMPrinter::WriteConfig() {
 
 TPrinter* TMPrinter::PlatformPrinter() const { return Printer(); }
 
-bool TMPrinter::HasQueues() const { return !PlatformPrinter()->Printers().empty(); }
+// An empty list is read again: the print server may have started, or been
+// given a queue, since it was read.
+bool TMPrinter::HasQueues() const {
+    TPrinter* printer = PlatformPrinter();
+    printer->RefreshWhenMissing();
+    return !printer->Printers().empty();
+}
 
 namespace {
 
@@ -273,9 +280,17 @@ AnsiString TMPrinter::NoPrinterWarning() {
     return Ansi("Operacja nie może zostać wykonana, brak drukarek w systemie!");
 }
 
+AnsiString TMPrinter::NoPrintServerWarning() {
+    return Ansi("Operacja nie może zostać wykonana, serwer wydruku nie jest uruchomiony!");
+}
+
+AnsiString TMPrinter::UnavailablePrinterWarning() const {
+    return PlatformPrinter()->ServerRunning() ? NoPrinterWarning() : NoPrintServerWarning();
+}
+
 bool TMPrinter::IsAvaiablePrinter(bool showMessage) {
     if (HasQueues()) return true;
-    if (showMessage) TxTools::MsgBox(NoPrinterWarning(), "Uwaga", MB_OK | MB_ICONERROR);
+    if (showMessage) TxTools::MsgBox(UnavailablePrinterWarning(), "Uwaga", MB_OK | MB_ICONERROR);
     return false;
 }
 

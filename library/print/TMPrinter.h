@@ -211,6 +211,10 @@ class TMPrinter : public TComponent {
     bool IsAvaiablePrinter(bool showMessage);
     // The warning IsAvaiablePrinter shows when there is no print queue.
     static AnsiString NoPrinterWarning();
+    // The one it shows when the print server did not answer at all.
+    static AnsiString NoPrintServerWarning();
+    // Which of the two applies now.
+    AnsiString UnavailablePrinterWarning() const;
 
     // --- Export types and PDF ------------------------------------------------------------
     void RegisterExportType(const TMExportHandler& handler, const AnsiString& name, TMPrintOptions options);

@@ -31,6 +31,16 @@ namespace {
 constexpr unsigned PauseBetweenCopies = 200;
 constexpr unsigned PauseAroundPortCopy = 250;
 
+// A drawing call that failed because the document's stream to the print
+// server broke is reported as the lost job it is, naming server and queue;
+// any other failure passes as it came. Called from a handler.
+[[noreturn]] void AbortDriverDocument(TPrinter* printer) {
+    const UnicodeString lost = printer->LostJobMessage();
+    printer->Abort();
+    if (!lost.empty()) throw EPrinter(lost);
+    throw;
+}
+
 AnsiString Trimmed(const AnsiString& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == AnsiString::npos) return AnsiString();
@@ -122,8 +132,7 @@ void TMPrinter::PrintGraphicToDriver(int fromPage, int toPage) {
                 }
             }
         } catch (...) {
-            printer->Abort();
-            throw;
+            AbortDriverDocument(printer);
         }
         printer->EndDoc();
         if (userBreak) return;
@@ -188,8 +197,7 @@ void TMPrinter::PrintTextToDriver(int fromPage, int toPage) {
                 }
             }
         } catch (...) {
-            printer->Abort();
-            throw;
+            AbortDriverDocument(printer);
         }
         printer->EndDoc();
         if (userBreak) return;

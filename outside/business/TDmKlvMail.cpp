@@ -3,28 +3,20 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <random>
 
 #include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVWiadomoscEmail.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
 
 namespace {
-
-std::mutex& BlokadaKonta() {
-    static std::mutex blokada;
-    return blokada;
-}
-
-TKLVKontoPoczty& Konto() {
-    static TKLVKontoPoczty konto;
-    return konto;
-}
 
 struct TZrodlo {
     const std::string* Dane;
@@ -48,10 +40,12 @@ std::string DataRfc5322() {
     return bufor;
 }
 
-std::string Granica() {
+std::string Losowe() {
     std::random_device los;
-    return "=_KLV_" + std::to_string(los()) + "_" + std::to_string(los());
+    return std::to_string(los()) + "_" + std::to_string(los());
 }
+
+std::string Granica() { return "=_KLV_" + Losowe(); }
 
 std::string Nazwa(const AnsiString& APlik) {
     const size_t ukosnik = APlik.find_last_of("/\\");
@@ -69,11 +63,6 @@ AnsiString AdresKontrahenta(TDmKLVWDWykazy* AWykazy, int AId) {
 
 TDmKlvMail::TDmKlvMail(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TComponent(AOwner), FWykazy(AWykazy) {}
 
-void TDmKlvMail::UstawKonto(const TKLVKontoPoczty& AKonto) {
-    const std::lock_guard<std::mutex> blokada(BlokadaKonta());
-    Konto() = AKonto;
-}
-
 void TDmKlvMail::WstepniePrzygotujWiadomosc() {
     Temat.clear();
     Tresc.clear();
@@ -84,10 +73,18 @@ void TDmKlvMail::WstepniePrzygotujWiadomosc() {
     BladWysylki.clear();
 }
 
-bool TDmKlvMail::UstawKonfiguracjeEMail(bool /*APytaj*/, int /*AId*/) {
-    {
-        const std::lock_guard<std::mutex> blokada(BlokadaKonta());
-        FKonto = Konto();
+bool TDmKlvMail::UstawKonfiguracjeEMail(bool /*APytaj*/, int AId) {
+    FKonto = FKontoBezBazy;
+    if (FWykazy != nullptr) {
+        FKonto = TKLVKontoPoczty();
+        int konfId = AId;
+        if (konfId < 0 && FWykazy->BazaDanych != nullptr)
+            TDmKLVKonfigEmail::OdczytajKonfiguracjeEmail(FWykazy, konfId, FWykazy->BazaDanych->UzId, TypKonfiguracji);
+        if (konfId >= 0) {
+            TDmKLVKonfigEmail konfiguracja(nullptr, FWykazy, konfId);
+            konfiguracja.Odczytaj(konfId);
+            FKonto = konfiguracja.GetKonto();
+        }
     }
     return !Trim(FKonto.Serwer).empty() && CzyJedenAdresEmail(Trim(FKonto.Nadawca));
 }
@@ -109,6 +106,7 @@ void TDmKlvMail::WyslijEmail() {
     }
     TKLVWiadomoscEmail w;
     w.Nadawca = Trim(FKonto.Nadawca);
+    w.IdWiadomosci = IdWiadomosciEmail(std::to_string(time(nullptr)) + "." + Losowe() + ".klv", w.Nadawca);
     w.Odbiorca = FOdbiorca;
     w.Temat = Temat;
     w.Tresc = Tresc;

@@ -2,8 +2,10 @@
 // The mail module: one message with attachments to one customer, sent over
 // SMTP with libcurl.
 //
-// The account (server, port, TLS mode, user, password, sender) is the
-// program's, set once with UstawKonto. The password is only ever handed to
+// The account (server, port, TLS mode, user, password, sender) is the one of
+// the e-mail configuration (TDmKLVKonfigEmail) of kind TypKonfiguracji of the
+// signed-in user, read by UstawKonfiguracjeEMail; a module without a
+// database is given one with UstawKonto. The password is only ever handed to
 // libcurl, and only over TLS: STARTTLS is required on a plain port, or the
 // connection is TLS from the start; the server's certificate is verified
 // unless the account says otherwise. libcurl's own trace is never switched
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/business/TDmKLVKonfigEmail.h"
 #include "platform/SysUtils.h"
 #include "platform/TComponent.h"
 #include "platform/Text.h"
@@ -22,26 +25,13 @@
 class TDmKLVDokument;
 class TDmKLVWDWykazy;
 
-struct TKLVKontoPoczty {
-    AnsiString Serwer;
-    int Port = 587;
-    // The TLS mode: STARTTLS on a plain connection, or TLS from the start.
-    enum TTls { StartTls, OdPoczatku } Tls = StartTls;
-    AnsiString Uzytkownik;
-    AnsiString Haslo;
-    AnsiString Nadawca;
-    // The certificate authorities to trust; empty: the system's.
-    AnsiString PlikCA;
-    bool SprawdzajCertyfikat = true;
-};
-
 class TDmKlvMail : public TComponent {
     BRL_CLASS(TDmKlvMail, TComponent)
     TDmKlvMail(TComponent* AOwner, TDmKLVWDWykazy* AWykazy);
 
-    // The program's account; an account without a server leaves mail
-    // unconfigured. Set at start-up, before other threads send.
-    static void UstawKonto(const TKLVKontoPoczty& AKonto);
+    // The account of a module that has no database (AWykazy null); an
+    // account without a server leaves mail unconfigured.
+    void UstawKonto(const TKLVKontoPoczty& AKonto) { FKontoBezBazy = AKonto; }
 
     // The message, written by the caller before WyslijEmail.
     AnsiString Temat;
@@ -57,7 +47,9 @@ class TDmKlvMail : public TComponent {
     AnsiString BladWysylki;
 
     void WstepniePrzygotujWiadomosc();
-    // True when an account is set up for sending.
+    // Reads the account: that of configuration AId, or for AId -1 the
+    // signed-in user's configuration of kind TypKonfiguracji. True when it
+    // names a server and one sender address.
     bool UstawKonfiguracjeEMail(bool APytaj, int AId);
     void SetTypDok(const AnsiString& ATypDok) { FTypDok = ATypDok; }
     const AnsiString& GetTypDok() const { return FTypDok; }
@@ -73,6 +65,7 @@ class TDmKlvMail : public TComponent {
 private:
     TDmKLVWDWykazy* FWykazy;
     TKLVKontoPoczty FKonto;
+    TKLVKontoPoczty FKontoBezBazy;
     AnsiString FTypDok;
     AnsiString FOdbiorca;
     std::vector<AnsiString> FZalaczniki;

@@ -4,8 +4,23 @@
 #include <cmath>
 
 #include "library/foundation/TxfTools.h"
+#include "platform/Exception.h"
 
 namespace {
+
+// 2^63: the first count of units llroundl cannot give.
+constexpr long double NajwiekszaLiczbaJednostek = 9223372036854775808.0L;
+
+[[noreturn]] void PozaZakresem() { throw Exception(Ansi("Wartość poza zakresem wydruku")); }
+
+// |AWartosc| in units of 1/ASkala, rounded. Beyond a 64-bit count a value
+// would print as a wrong figure; a template that computes one is wrong, so
+// say so.
+unsigned long long LiczbaJednostek(long double AWartosc, long double ASkala) {
+    const long double jednostki = std::fabs(AWartosc) * ASkala;
+    if (!(jednostki < NajwiekszaLiczbaJednostek)) PozaZakresem();
+    return static_cast<unsigned long long>(std::llroundl(jednostki));
+}
 
 // Digits of |AWartosc| rounded to AMiejsca places, the whole part grouped
 // by blanks when asked, the decimals cut to what ANajmniej requires.
@@ -14,7 +29,7 @@ AnsiString Liczba(long double AWartosc, int AMiejsca, int ANajmniej, bool AGrupu
     const bool ujemna = zaokraglona < 0;
     long double skala = 1;
     for (int i = 0; i < AMiejsca; ++i) skala *= 10;
-    const unsigned long long calosc = static_cast<unsigned long long>(std::llroundl(std::fabs(zaokraglona) * skala));
+    const unsigned long long calosc = LiczbaJednostek(zaokraglona, skala);
     unsigned long long czescCala = calosc;
     std::string ulamek;
     for (int i = 0; i < AMiejsca; ++i) {
@@ -22,11 +37,14 @@ AnsiString Liczba(long double AWartosc, int AMiejsca, int ANajmniej, bool AGrupu
         czescCala /= 10;
     }
     while (static_cast<int>(ulamek.size()) > ANajmniej && !ulamek.empty() && ulamek.back() == '0') ulamek.pop_back();
-    std::string cyfry = std::to_string(czescCala);
-    if (AGrupuj)
-        for (int i = static_cast<int>(cyfry.size()) - 3; i > 0; i -= 3) cyfry.insert(static_cast<size_t>(i), " ");
+    const std::string cyfry = std::to_string(czescCala);
+    std::string grupy;
+    for (size_t i = 0; i < cyfry.size(); ++i) {
+        if (AGrupuj && i > 0 && (cyfry.size() - i) % 3 == 0) grupy += ' ';
+        grupy += cyfry[i];
+    }
     AnsiString wynik = ujemna ? AnsiString("-") : AnsiString();
-    wynik += cyfry;
+    wynik += grupy;
     if (!ulamek.empty()) wynik += "," + ulamek;
     return wynik;
 }
@@ -119,7 +137,9 @@ AnsiString TekstKursu(long double AKurs, bool ACzteryMiejsca) {
 
 AnsiString TekstKwotySlownie(long double AKwota, const AnsiString& AJednostka, const AnsiString& ACzescSetna) {
     const long double zaokraglona = TxfTools::Round(AKwota, 2);
-    const unsigned long long grosze = static_cast<unsigned long long>(std::llroundl(std::fabs(zaokraglona) * 100));
+    const unsigned long long grosze = LiczbaJednostek(zaokraglona, 100);
+    // The words go up to hundreds of billions.
+    if (grosze / 100 >= 1000000000000ULL) PozaZakresem();
     std::string wynik = zaokraglona < 0 ? "minus " : "";
     wynik += Slownie(grosze / 100);
     AnsiString tekst = Utf8ToAnsi(wynik);

@@ -12,6 +12,9 @@
 // - TekstKwotySlownie: the Polish words of the whole part, the unit name,
 //   the hundredths as two digits and their name:
 //   "sto dwadzieścia trzy zł 45 gr"; "minus " before a negative amount.
+// A value whose count of its smallest printed units (grosze, thousandths)
+// passes 2^63, or that is not a number, raises Exception instead of
+// printing a wrong figure.
 #include "platform/Text.h"
 
 AnsiString TekstKwoty(long double AKwota, bool AFormat);

@@ -5,8 +5,11 @@
 // Header values come from templates, document numbers and customer records,
 // so they lose CR and LF (a value can never start a header of its own); the
 // subject is encoded as RFC 2047 words when it holds anything but plain
-// ASCII. Texts are the system's 8-bit text (Windows-1250) and go out as
-// UTF-8.
+// ASCII, and a header line is folded to at most 76 characters wherever the
+// value allows (an address is one word). An attachment's name that is not
+// plain ASCII, or too long for one line, is given in RFC 2231 form. The text
+// ends its lines in CR LF whatever it was written with. Texts are the
+// system's 8-bit text (Windows-1250) and go out as UTF-8.
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@ struct TKLVZalacznikEmail {
 };
 
 struct TKLVWiadomoscEmail {
+    // The Message-ID value, angle brackets included.
+    std::string IdWiadomosci;
     AnsiString Nadawca;
     AnsiString Odbiorca;  // exactly one address
     AnsiString Temat;
@@ -34,6 +39,10 @@ bool CzyJedenAdresEmail(const AnsiString& AAdres);
 // when it is plain printable ASCII.
 std::string NaglowekRfc2047(const AnsiString& ATekst);
 std::string Base64(const std::string& ADane, size_t ADlugoscWiersza);
+// The text with every line end (CR LF, a lone LF or a lone CR) as CR LF.
+std::string WierszeCrLf(const std::string& ATekst);
+// A Message-ID in the sender's domain: "<" + AUnikat + "@" + domain + ">".
+std::string IdWiadomosciEmail(const std::string& AUnikat, const AnsiString& ANadawca);
 // The whole message, CR LF line ends, with the given boundary and Date
 // header value.
 std::string ZbudujWiadomosc(const TKLVWiadomoscEmail& AWiadomosc, const std::string& AGranica,

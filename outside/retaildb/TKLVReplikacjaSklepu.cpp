@@ -98,15 +98,32 @@ void TKLVReplikacjaSklepu::SkopiujRekordyDokumentu(int ADokId) {
     }
 }
 
-// The positions of central document ADokId as the shop's copy of it, in the
-// shop's goods ids; goods the shop does not carry are not its positions.
+// The positions of central document ADokId as the shop's copy of it, every
+// one of them, in the shop's goods ids: goods the shop has no copy of yet
+// (a commission, a courier charge) travel with the document, as the other
+// records it names do.
 void TKLVReplikacjaSklepu::SkopiujPozycje(int ADokId) {
+    SkopiujTowaryDokumentu(ADokId);
     FBaza->ExecSQL(
         "insert into SklepPozDok (SklepId, SklepDokId, Kolejnosc, SklepTowId, IloscPlus, IloscMinus, "
         "IleWZgrzewce, Cena, Stawka, Netto, Podatek, Brutto) select ST.SklepId, P.DokId, P.Kolejnosc, "
         "ST.SklepTowId, P.IloscPlus, P.IloscMinus, P.IleWZgrzewce, P.Cena, P.Stawka, P.Netto, P.Podatek, "
         "P.Brutto from PozDok P, SklepTowar ST where P.DokId = " +
         Liczba(ADokId) + " and ST.SklepId = " + Liczba(FSklepId) + " and ST.TowId = P.TowId");
+}
+
+// The shop's own id of a goods copy is the next free one of the shop's.
+void TKLVReplikacjaSklepu::SkopiujTowaryDokumentu(int ADokId) {
+    const AnsiString sklep = Liczba(FSklepId);
+    const auto brakujace = Wiersze(FBaza,
+                                   "select distinct P.TowId from PozDok P where P.DokId = " + Liczba(ADokId) +
+                                       " and not exists (select 1 from SklepTowar ST where ST.SklepId = " + sklep +
+                                       " and ST.TowId = P.TowId)",
+                                   "TowId");
+    for (const auto& towar : brakujace)
+        FBaza->ExecSQL("insert into SklepTowar (SklepId, SklepTowId, TowId) select " + sklep +
+                       ", coalesce(max(SklepTowId), 0) + 1, " + Liczba(towar.first) +
+                       " from SklepTowar where SklepId = " + sklep);
 }
 
 int TKLVReplikacjaSklepu::ZwrocRealizacje() {

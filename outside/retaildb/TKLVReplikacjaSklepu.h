@@ -17,7 +17,9 @@
 // state 4 (realised) with text 29 naming the realising copy.
 //
 // A shop's copy of a document names the shop's user, warehouse, cash desk
-// and bank account, whose copies (and the account's bank's) come with it.
+// and bank account, whose copies (and the account's bank's) come with it,
+// and every position of the document, with a copy of each goods the shop
+// had none of.
 //
 // One transaction per document; a failure leaves that document for the
 // next pass and raises what the database session raised.
@@ -43,6 +45,7 @@ private:
     void SkopiujZamowienie(int ADokId);
     void ZwrocRealizacje(int ADokId, int ARealizujacyId);
     void SkopiujPozycje(int ADokId);
+    void SkopiujTowaryDokumentu(int ADokId);
     void SkopiujRekordyDokumentu(int ADokId);
 
     TKLVBazaDanych* FBaza;

@@ -276,7 +276,14 @@ const std::vector<TTabela>& Tabele() {
          "Wplaty F, Wyplaty F, WyplatyBank F, WyplatyZwroty F",
          "SklepId, DokId, Rodzaj, Kolejnosc",
          {}},
-        {"KonfigEmail", "KonfId I, UzId I, Rodzaj I, TEZIId I", "KonfId", {"KonfigEmail_Uz: UzId, Rodzaj"}},
+        // The account of a configuration: its server, port, TLS mode (0 STARTTLS,
+        // 1 TLS from the start), login, protected password, sender address and
+        // the certificate authorities to trust (empty: the system's).
+        {"KonfigEmail",
+         "KonfId I, UzId I, Rodzaj I, TEZIId I, Serwer T255, Port I, TrybTLS I, Uzytkownik T255, Haslo T512, "
+         "Nadawca T255, PlikCA T255",
+         "KonfId",
+         {"KonfigEmail_Uz: UzId, Rodzaj"}},
         {"PodpisEmail",
          "PodpisId I, UzId I, Rodzaj I, Domyslny I, Temat T255, Tresc T2000, Podpis T2000",
          "PodpisId",

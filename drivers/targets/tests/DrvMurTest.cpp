@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "drivers/targets/tests/DrvMurTestSupport.h"
+#include "platform/Printer.h"
 
 namespace {
 
@@ -119,6 +120,24 @@ TEST_F(DrvMurTest, APrintServerThatGoesAwayFailsTheReceiptAndTheNextOnePrints) {
     EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 50, 0, 0, 0, 2, 0, 0, 0, 0, ""), 0);
     EXPECT_FALSE(LastError().empty());
     Server.StartServer();
+    Server.ClearCapture();
+    ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 50, 0, 0, 0, 2, 0, 0, 0, 0, ""), 1) << LastError();
+    EXPECT_TRUE(Has(NextJob().Text, "Herbata"));
+}
+
+// A till started before the print server: the receipt says the server is
+// not running; once the server is up, nobody telling the till, the next
+// try prints.
+TEST_F(DrvMurTest, ATillOpenedBeforeThePrintServerPrintsOnceTheServerIsUp) {
+    Server.StopServer();
+    Printer()->Refresh();
+    void* s = Open();
+    ASSERT_TRUE(s) << LastError();
+    Host.DFRozpoczecieTransakcji(s);
+    Host.DFSprzedazTowaru(s, "Herbata", "szt", 2300, 1, 37.55L, 0);
+    EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 50, 0, 0, 0, 2, 0, 0, 0, 0, ""), 0);
+    EXPECT_EQ(LastError(), "Operacja nie może zostać wykonana, serwer wydruku nie jest uruchomiony!");
+    Server.StartServer(false);
     Server.ClearCapture();
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 50, 0, 0, 0, 2, 0, 0, 0, 0, ""), 1) << LastError();
     EXPECT_TRUE(Has(NextJob().Text, "Herbata"));

@@ -7,38 +7,105 @@
 // stores the printer setting of the folder that PDFs mailed to customers
 // are printed into, "pdf-email", in the registry store.
 //
-//   feldgate-demo-konfig CONNECTION FOLDER [EXPORT [IMPORT]]
+//   feldgate-demo-konfig CONNECTION FOLDER [EXPORT [IMPORT]] [MAIL OPTIONS]
 //
-// CONNECTION names an entry of the user's connections file.
+// CONNECTION names an entry of the user's connections file. With
+// --poczta-serwer it also stores the mail account through which the
+// realising documents' PDFs are mailed to customers (the signed-in user's
+// e-mail configuration of the confirmations, in the retail database, the
+// password protected), and switches that mailing on. The password is read
+// from the first line of standard input (--poczta-haslo-stdin), never from
+// the command line, which other users of the machine can see.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "exchange/app/KonwersjaZnakow.h"
+#include "exchange/app/OchronaHasla.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "outside/business/TDmKLVDrukarka.h"
+#include "outside/business/TDmKLVKonfigEmail.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
+namespace {
+
+const char Uzycie[] =
+    "usage: feldgate-demo-konfig CONNECTION FOLDER [EXPORT-SECONDS [IMPORT-SECONDS]]\n"
+    "       [--poczta-serwer HOST [--poczta-port N] [--poczta-tls starttls|tls] [--poczta-uzytkownik LOGIN]\n"
+    "        [--poczta-haslo-stdin] [--poczta-nadawca ADDRESS] [--poczta-ca FILE]]\n";
+
+// The kind of e-mail configuration the confirmations' mail goes by.
+constexpr TKLVEmailTypKonfiguracji KonfiguracjaPotwierdzen = 3;
+
+struct TArgumenty {
+    std::vector<std::string> Pozycyjne;
+    TKLVKontoPoczty Konto;
+    bool HasloZWejscia = false;
+};
+
+// False for an unknown option or one without its value.
+bool Czytaj(int argc, char** argv, TArgumenty& a) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) {
+            a.Pozycyjne.push_back(arg);
+            continue;
+        }
+        if (arg == "--poczta-haslo-stdin") {
+            a.HasloZWejscia = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        const std::string wartosc = argv[++i];
+        if (arg == "--poczta-serwer") a.Konto.Serwer = Utf8ToAnsi(wartosc);
+        else if (arg == "--poczta-port") a.Konto.Port = std::atoi(wartosc.c_str());
+        else if (arg == "--poczta-uzytkownik") a.Konto.Uzytkownik = Utf8ToAnsi(wartosc);
+        else if (arg == "--poczta-nadawca") a.Konto.Nadawca = Utf8ToAnsi(wartosc);
+        else if (arg == "--poczta-ca") a.Konto.PlikCA = Utf8ToAnsi(wartosc);
+        else if (arg == "--poczta-tls" && (wartosc == "starttls" || wartosc == "tls"))
+            a.Konto.Tls = wartosc == "tls" ? TKLVKontoPoczty::OdPoczatku : TKLVKontoPoczty::StartTls;
+        else return false;
+    }
+    return a.Pozycyjne.size() >= 2 && a.Pozycyjne.size() <= 4 && a.Konto.Port > 0 && a.Konto.Port < 65536;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: feldgate-demo-konfig CONNECTION FOLDER [EXPORT-SECONDS [IMPORT-SECONDS]]\n");
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(Uzycie, stdout);
+        return 0;
+    }
+    TArgumenty argumenty;
+    if (!Czytaj(argc, argv, argumenty)) {
+        std::fputs(Uzycie, stderr);
         return 2;
     }
-    const int eksport = argc > 3 ? std::atoi(argv[3]) : 60;
-    const int import = argc > 4 ? std::atoi(argv[4]) : 70;
-    const std::string folder = argv[2];
+    const bool poczta = !argumenty.Konto.Serwer.empty();
+    if (argumenty.HasloZWejscia) {
+        std::string haslo;
+        std::getline(std::cin, haslo);
+        if (!haslo.empty() && haslo.back() == '\r') haslo.pop_back();
+        argumenty.Konto.Haslo = Utf8ToAnsi(haslo);
+    }
+    const std::vector<std::string>& p = argumenty.Pozycyjne;
+    const int eksport = p.size() > 2 ? std::atoi(p[2].c_str()) : 60;
+    const int import = p.size() > 3 ? std::atoi(p[3].c_str()) : 70;
+    const std::string folder = p[1];
     for (const char* pod : {"", "/archiwum", "/stan", "/zamowienia", "/pdf", "/pdf-email"})
         mkdir((folder + pod).c_str(), 0755);
     try {
         TKLVBazaDanych::LangInit();
         TKLVBazaDanych baza(21, "demo", 0);
-        baza.PolaczBezOkna(Utf8ToAnsi(argv[1]), "", true);
+        baza.PolaczBezOkna(Utf8ToAnsi(p[0]), "", true);
         TKLVBiblioteki biblioteki(21);
         TDmKLVWDWykazy wykazy(nullptr, &biblioteki, &baza, nullptr);
         wykazy.WczytajKonfiguracje();
@@ -70,6 +137,11 @@ int main(int argc, char** argv) {
         konfig.CoIleSekundEksport = eksport % 60;
         konfig.CoIleImport = import / 60;
         konfig.CoIleSekundImport = import % 60;
+        if (poczta) {
+            UstawOchroneHaselPoczty();
+            TDmKLVKonfigEmail::ZapiszKonto(&wykazy, baza.UzId, KonfiguracjaPotwierdzen, argumenty.Konto);
+            konfig.WysylajPotwPdfEMail = true;
+        }
         if (!konfig.Zapisz(&wykazy)) {
             std::fprintf(stderr, "feldgate-demo-konfig: not connected\n");
             return 1;
@@ -80,6 +152,9 @@ int main(int argc, char** argv) {
         std::printf("exchange configuration stored: folder %s, export every %d s, import every %d s\n", folder.c_str(),
                     eksport, import);
         std::printf("printer setting stored: PDFs for mail into %s/pdf-email\n", folder.c_str());
+        if (poczta)
+            std::printf("mail account stored: %s port %d, sender %s\n", AnsiToUtf8(argumenty.Konto.Serwer).c_str(),
+                        argumenty.Konto.Port, AnsiToUtf8(argumenty.Konto.Nadawca).c_str());
         return 0;
     } catch (const Exception& e) {
         std::fprintf(stderr, "feldgate-demo-konfig: %s\n", AnsiToUtf8(e.GetAnsiMessage()).c_str());

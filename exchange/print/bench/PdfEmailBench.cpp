@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "exchange/app/OchronaHasla.h"
 #include "exchange/export/tests/EksportBazyTestSupport.h"
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
@@ -60,7 +61,8 @@ TStanowisko& Stanowisko() {
         st->Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
         st->Pdf.PodlaczDrukarke(drukarka->Printer, "Bench");
         st->Serwer = std::make_unique<smtptest::TSerwerSmtp>();
-        TDmKlvMail::UstawKonto(st->Serwer->Account());
+        PlikKluczaHasel() = st->Katalog + "/klucz";
+        smtptest::StoreAccount(wykazy, st->Nadawca->TrybPoczty, st->Serwer->Account());
         TDmKLVKontrahent klient(nullptr, wykazy);
         klient.Odczytaj(2);
         klient.SetEMail("klient@example.test");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/app/OchronaHasla.h"
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TDmPdf2Email.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
@@ -61,7 +62,8 @@ protected:
         Nadawca->Inicjalizuj();
         ASSERT_TRUE(Nadawca->GetZainicjowany());
         ASSERT_TRUE(Pdf.PodlaczDrukarke(Drukarka->Printer, "Jan"));
-        TDmKlvMail::UstawKonto(Serwer.Account());
+        PlikKluczaHasel() = Folder / "klucz";
+        smtptest::StoreAccount(Wykazy, Nadawca->TrybPoczty, Serwer.Account());
         // The customer's address, and an order realised by the invoice.
         TDmKLVKontrahent klient(nullptr, Wykazy);
         klient.Odczytaj(2);
@@ -73,7 +75,7 @@ protected:
     void TearDown() override {
         Nadawca.reset();
         TDmKLVWydrukDok::UstawDrukowanie(Stary);
-        TDmKlvMail::UstawKonto({});
+        PlikKluczaHasel().clear();
         TWydrukBazy::TearDown();
     }
     TDmKLVDokument* Zamow(const AnsiString& ATekst29) {
@@ -179,8 +181,8 @@ TEST_P(PdfDoEmail, EachRefusalLogsItsLineSendsNothingAndStoresNoText181) {
          "Katalog dla plików PDF nie został wskazany lub nie istnieje.\r\nKontrola", false},
         {"no band project chosen", [&] { BezProjektu = true; }, 4, "Nie utworzono pliku PDF dokumentu realizacji",
          true},
-        {"no mail account", [&] { TDmKlvMail::UstawKonto({}); }, 4, "Konfiguracja poczty Email nie została ustawiona.",
-         true},
+        {"no mail account", [&] { smtptest::StoreAccount(Wykazy, Nadawca->TrybPoczty, {}); }, 0,
+         "Konfiguracja poczty Email nie została ustawiona.", true},
         {"recipient refused with 550",
          [&] {
              TDmKLVKontrahent klient(nullptr, Wykazy);
@@ -204,8 +206,17 @@ TEST_P(PdfDoEmail, EachRefusalLogsItsLineSendsNothingAndStoresNoText181) {
         Wykazy->SetWydrukBezposredniDoPDF(true);
         Drukarka->KatalogAutoPDF = Folder / "pdf";
         BezProjektu = false;
-        TDmKlvMail::UstawKonto(Serwer.Account());
+        smtptest::StoreAccount(Wykazy, Nadawca->TrybPoczty, Serwer.Account());
     }
+    // Still no account at the next order: said once where the user looks,
+    // then only in the detail.
+    smtptest::StoreAccount(Wykazy, Nadawca->TrybPoczty, {});
+    Log.clear();
+    EXPECT_FALSE(Nadawca->WyslijDokumentRealizacji(Zamowienie, true));
+    EXPECT_TRUE(Zalogowano(4, "Konfiguracja poczty Email nie została ustawiona."));
+    EXPECT_FALSE(Zalogowano(0, "Konfiguracja poczty Email nie została ustawiona."));
+    smtptest::StoreAccount(Wykazy, Nadawca->TrybPoczty, Serwer.Account());
+    Zamowienie = Zamow(IntToStr(Faktura->GetId()));
     EXPECT_TRUE(Serwer.Messages().empty());
     EXPECT_EQ(Tekst181(), "<brak>");
     // A print that fails: logged, passed on, and the automatic flag is down.

@@ -4,6 +4,7 @@
 // print, the company, the cash desk and the bank account, and a shop's copy
 // naming the shop's copies of them.
 #include <string>
+#include <vector>
 
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "outside/business/TDmKLVKasa.h"
@@ -11,6 +12,7 @@
 #include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVMagazyn.h"
+#include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVUzytkownik.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/retaildb/TKLVReplikacjaSklepu.h"
@@ -371,6 +373,51 @@ TEST_P(StronyDokumentu, TheShopsRealisationCarriesItsWarehouseCashDeskAndAccount
     Sesja->Exec("insert into DokSklep (DokId, SklepId) values (" + IntToStr(drugi->GetId()) + ", 1)");
     ASSERT_EQ(replikacja.PrzekazZamowienia(), 1);
     EXPECT_EQ(Wydrukowany(Wczytany(KopiaSklepu(1, drugi->GetId())), "%NrKasy"), "11");
+}
+
+// The shop's copy of a realising document lists every position the document
+// has, goods the shop had no copy of (a commission, a courier charge) among
+// them, so that the shop's printout shows what its total adds up.
+TEST_P(StronyDokumentu, TheShopsCopyOfARealisationListsEveryPosition) {
+    CentralaISklepyZKasaIKontem(*Sesja);
+    Sesja->Exec(
+        Ansi("insert into Towar (TowId, Kod, Nazwa, JmId, VatId, TypTowaru, Aktywny) values "
+             "(901, 'PROW', 'Prowizja', 1, 1, 2, 1), (902, 'KUR', 'Przesyłka kurierska', 1, 1, 2, 1)"));
+    TDmKLVDokument* zamowienie = ZapisanyDokument(49, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetNrDok("ZO/3");
+        ADok.SetInt("Opcja2", 1);
+        ADok.SetInt("Param1", 9003);
+        ADok.SetInt("Aktywny", 1);
+    });
+    TDmKLVDokument* wz = ZapisanyDokument(5, [](TDmKLVDokument& ADok) {
+        ADok.SetKontrId(2);
+        ADok.SetNrDok("WZ/3");
+        ADok.SetInt("Aktywny", 1);
+        for (const int towar : {1, 901, 902}) {
+            ADok.GetPozycje()->Dodaj(towar);
+            ADok.GetPozycje()->Biezaca().Stawka = 2300;
+            ADok.GetPozycje()->Biezaca().VatId = 1;
+            ADok.GetPozycje()->UstawJakFakture(1, 10, 0, 0, 0);
+        }
+    });
+    const AnsiString wzId = IntToStr(wz->GetId());
+    ASSERT_EQ(Jeden("select count(*) from PozDok where DokId = " + wzId), "3");
+    Sesja->Exec("insert into DokSklep (DokId, SklepId) values (" + IntToStr(zamowienie->GetId()) + ", 1)");
+    TKLVReplikacjaSklepu replikacja(Wykazy->BazaDanych, 1);
+    ASSERT_EQ(replikacja.PrzekazZamowienia(), 1);
+    Sesja->Exec("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + IntToStr(zamowienie->GetId()) + ", 29, '" +
+                wzId + "')");
+    ASSERT_EQ(replikacja.ZwrocRealizacje(), 1);
+    TDmKLVDokument* kopia = KopiaSklepu(1, wz->GetId());
+    TDmKLVPozycjeDok* pozycje = kopia->GetPozycje();
+    ASSERT_EQ(pozycje->GetIloscPozycji(), 3);
+    for (int i = 0; i < 3; ++i) {
+        pozycje->SetIndeks(i);
+        EXPECT_EQ(pozycje->GetTowId(), (std::vector<int>{1, 901, 902})[static_cast<size_t>(i)]) << i;
+    }
+    // The shop's goods copies are its own, each once.
+    EXPECT_EQ(Jeden("select count(*) from SklepTowar where SklepId = 1 and TowId in (901, 902)"), "2");
 }
 
 TEST_P(StronyDokumentu, AModuleWhoseReadingStopsMidwayFreesWhatItRead) {

@@ -192,6 +192,54 @@ TEST_P(ZlotyWydrukFaktury, TheTemplateSetsTransferFormPrintsTheShopAndCustomerIn
     }
 }
 
+// The same form with the longest values its boxes hold: names of 27
+// letters (Polish ones among them), 26-digit accounts and a 12-character
+// amount each read back whole, not a letter lost at a box's edge.
+TEST_P(ZlotyWydrukFaktury, TheTransferFormShowsTheLongestValuesWhole) {
+    const std::string sklep1 = "Spółdzielnia Mleczarska Łąk", sklep2 = "ul. Żwirki i Wigury 127/13A";
+    const std::string klient1 = "Jan Brzęczyszczykiewicz-Łoś", klient2 = "ul. Świętokrzyska 1234/567A";
+    for (const std::string& nazwa : {sklep1, sklep2, klient1, klient2})
+        ASSERT_EQ(Utf8ToAnsi(nazwa).size(), 27u) << nazwa;
+    Sesja->Exec(Utf8ToAnsi("update Kontrahent set NaPrzelewie1 = '" + sklep1 + "', NaPrzelewie2 = '" + sklep2 +
+                           "', Konto = '12 1020 3040 5060 7080 9010 1112', Bank = 'BankPKO' where KontrId = 1"));
+    Sesja->Exec(Utf8ToAnsi("update Kontrahent set NaPrzelewie1 = '" + klient1 + "', NaPrzelewie2 = '" + klient2 +
+                           "', Konto = '98 2030 4050 6070 8090 1011 1213', Bank = '' where KontrId = 2"));
+    ZapiszWzoryDokumentow();
+    std::ofstream(Folder / "Dokumenty/DokDruki.def", std::ios::binary) << "FODB_ZBART;Przelew;Polecenie przelewu\r\n";
+    const std::string plik = S(TDmKLVWydrukDok::Wydrukuj(ZapisanyDokument(33,
+                                                                          [&](TDmKLVDokument& ADok) {
+                                                                              ADok.SetKontrId(2);
+                                                                              ADok.SetNrDok("FV/14/2026");
+                                                                              ADok.SetData(EncodeDate(2026, 6, 15));
+                                                                              ADok.SetLiczba("Zaplacono", 999999999.99);
+                                                                              ADok.SetTekst(17, "FV/14/2026");
+                                                                          }),
+                                                         false, TDmKLVWydrukDok::TrybPdfDoPliku, nullptr, nullptr,
+                                                         (Folder / "pdf").c_str(), "przelew", true, nullptr));
+    ASSERT_TRUE(std::filesystem::exists(plik));
+    EXPECT_EQ(RunProgram({"qpdf", "--check", plik}).ExitCode, 0);
+    std::vector<std::string> linie;
+    std::istringstream tekst(RunProgram({"pdftotext", "-layout", plik, "-"}).Output);
+    for (std::string l; std::getline(tekst, l);) {
+        std::erase_if(l, [](char c) { return c == ' ' || c == '\f'; });
+        if (!l.empty()) linie.push_back(l);
+    }
+    auto bezSpacji = [](std::string ATekst) {
+        std::erase(ATekst, ' ');
+        return ATekst;
+    };
+    EXPECT_EQ(linie, (std::vector<std::string>{
+                         bezSpacji(sklep1),
+                         bezSpacji(sklep2),
+                         "12102030405060708090101112",
+                         "BankPKOWPPLN999999999,99",
+                         "98203040506070809010111213",
+                         bezSpacji(klient1),
+                         bezSpacji(klient2),
+                         "FV/14/2026",
+                     }));
+}
+
 // The copy blocks follow the copy being printed: each job of a printer's
 // queue is its copy's golden invoice, "ORYGINAŁ" and then "KOPIA". A PDF
 // file is no printed copy and carries block 0, which the invoice leaves

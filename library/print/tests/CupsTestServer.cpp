@@ -157,13 +157,13 @@ void TCupsTestServer::StopServer() {
     FProcess = -1;
 }
 
-void TCupsTestServer::StartServer() {
+void TCupsTestServer::StartServer(bool tellPrinter) {
     if (FProcess > 0) return;
     TServerProcess process;
     process.Folder = FFolder;
     process.Launch();
     FProcess = process.Pid;
-    Use();
+    if (tellPrinter) Use();
 }
 
 int TCupsTestServer::Admin(const std::vector<std::string>& argv) {
@@ -172,10 +172,10 @@ int TCupsTestServer::Admin(const std::vector<std::string>& argv) {
     return Wait(Spawn(full, FFolder + "/admin.log", false));
 }
 
-void TCupsTestServer::AddQueue(const std::string& name, const std::string& media) {
+void TCupsTestServer::AddQueue(const std::string& name, const std::string& media, bool tellPrinter) {
     if (Admin({"lpadmin", "-p", name, "-E", "-v", "capture:" + FCapture, "-o", "media-default=" + media}) != 0)
         throw std::runtime_error("lpadmin could not add the queue " + name);
-    Use();
+    if (tellPrinter) Use();
 }
 
 void TCupsTestServer::RemoveQueue(const std::string& name) {
@@ -211,6 +211,7 @@ std::vector<TCapturedJob> TCupsTestServer::WaitForJobs(size_t count) {
             const fs::path base = entry.path().parent_path() / ("job-" + std::to_string(job.Id));
             job.Title = ReadAll(base.string() + ".title");
             job.Copies = ReadAll(base.string() + ".copies");
+            job.Options = ReadAll(base.string() + ".options");
             job.DataPath = entry.path();
             job.Data = ReadAll(entry.path());
             jobs.push_back(job);

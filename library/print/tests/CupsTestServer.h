@@ -14,6 +14,8 @@ struct TCapturedJob {
     int Id = 0;
     std::string Title;
     std::string Copies;
+    // The job's options as the server handed them to the queue's backend.
+    std::string Options;
     std::string Data;
     std::string DataPath;
 };
@@ -30,8 +32,9 @@ public:
     const std::string& Folder() const { return FFolder; }
 
     // A raw queue into the capture folder with its default media (a PWG name
-    // such as "iso_a4_210x297mm"). The printer object sees it at once.
-    void AddQueue(const std::string& name, const std::string& media = "iso_a4_210x297mm");
+    // such as "iso_a4_210x297mm"). The printer object sees it at once, or,
+    // with tellPrinter false, only when it reads the queues again itself.
+    void AddQueue(const std::string& name, const std::string& media = "iso_a4_210x297mm", bool tellPrinter = true);
     void RemoveQueue(const std::string& name);
     void RemoveAllQueues();
     // The queue stops taking jobs (cupsreject).
@@ -39,7 +42,7 @@ public:
     // Stops the server, keeping its folder and queues, and starts it again
     // in the same folder (a print server that goes away and comes back).
     void StopServer();
-    void StartServer();
+    void StartServer(bool tellPrinter = true);
     // Makes this server the process's print server again and reads the
     // queue list (after a test pointed CUPS_SERVER elsewhere).
     void Use();

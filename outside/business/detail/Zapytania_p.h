@@ -42,6 +42,11 @@ inline AnsiString JedenTekst(TKLVBazaDanych* ABaza, const AnsiString& ASQL, cons
     return q.FieldByName(AKolumna)->GetAsString();
 }
 
+// Significant digits of a number as statement text: every double reads
+// back as itself (fewer lost the grosze of amounts from a hundred million
+// on).
+constexpr int CyfryLiczbySql = 17;
+
 // A number as statement text. An infinity or NaN has no such text (printed,
 // it would read as a column name or a syntax error); it raises instead, with
 // a plain reason, and never reaches the statement.
@@ -49,18 +54,18 @@ inline AnsiString LiczbaSql(double AWartosc) {
     if (!std::isfinite(AWartosc))
         throw EKLVExceptionBase(Ansi("Wartość liczbowa poza zakresem bazy danych (nieskończona lub nieokreślona)"));
     char bufor[64];
-    std::snprintf(bufor, sizeof bufor, "%.10g", AWartosc);
+    std::snprintf(bufor, sizeof bufor, "%.*g", CyfryLiczbySql, AWartosc);
     return bufor;
 }
 
 // The value an engine stores for the statement literal LiczbaSql gives:
 // a value bound as a parameter in its place is stored to the same bit.
-// (The same ten significant digits as the literal and the same correctly
+// (The same significant digits as the literal and the same correctly
 // rounded reading back, without the text and locale work of printf.)
 inline double LiczbaJakWLiterale(double AWartosc) {
     if (!std::isfinite(AWartosc)) return std::strtod(LiczbaSql(AWartosc).c_str(), nullptr);
     char bufor[64];
-    const auto zapis = std::to_chars(bufor, bufor + sizeof bufor, AWartosc, std::chars_format::general, 10);
+    const auto zapis = std::to_chars(bufor, bufor + sizeof bufor, AWartosc, std::chars_format::general, CyfryLiczbySql);
     double wynik = 0;
     std::from_chars(bufor, zapis.ptr, wynik);
     return wynik;

@@ -23,8 +23,6 @@ using smtptest::TSerwerSmtp;
 
 class Mail : public ::testing::Test {
 protected:
-    void TearDown() override { TDmKlvMail::UstawKonto({}); }
-
     // A PDF-like file of bytes of every value.
     std::string Attachment(const std::string& folder) {
         std::string bytes = "%PDF-1.4\n";
@@ -48,8 +46,8 @@ protected:
 
 TEST_F(Mail, AMessageOverStartTlsWithAuthCarriesTheFileByteForByte) {
     TSerwerSmtp server;
-    TDmKlvMail::UstawKonto(server.Account());
     TDmKlvMail mail(nullptr, nullptr);
+    mail.UstawKonto(server.Account());
     const std::string file = Attachment(server.Folder);
     Prepare(mail, "klient@example.test", file);
     mail.WyslijEmail();
@@ -80,6 +78,56 @@ TEST_F(Mail, AMessageOverStartTlsWithAuthCarriesTheFileByteForByte) {
     EXPECT_NE(Bytes(server.Messages()[1]).find("\r\nX-Envelope-To: klient@example.test\r\n"), std::string::npos);
 }
 
+// What a mail reader checks of the form: a Message-ID, header lines within
+// 76 characters however long the subject and the file name, CR LF line
+// ends in the text however it was written, and a file name of Polish
+// letters that reads back as it was.
+TEST_F(Mail, TheMessageHasAnIdFoldedHeadersCrLfTextAndAnEncodedFileName) {
+    TSerwerSmtp server;
+    TDmKlvMail mail(nullptr, nullptr);
+    mail.UstawKonto(server.Account());
+    const std::string name = server.Folder +
+                             "/Faktura zaliczkowa dla Przedsiębiorstwa Handlowego Źródło spółka "
+                             "z ograniczoną odpowiedzialnością nr 7_2024.pdf";
+    std::ofstream(name, std::ios::binary) << Bytes(Attachment(server.Folder));
+    const struct {
+        const char* Name;
+        std::string Subject;
+    } cases[] = {
+        {"a long plain subject",
+         "Zamowienie nr ZAM/5/2026/SKLEP-INTERNETOWY-PIERWSZY - faktura FV/7/2024/ODDZIAL-POLNOCNY - prosimy o "
+         "zaplate w terminie"},
+        {"a long subject of Polish letters",
+         "Zamówienie nr ZAM/5/2026 - faktura FV 7/2024 dla Przedsiębiorstwa Handlowego Źródło, zażółć gęślą jaźń"},
+        {"a plain word longer than a line", std::string(90, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prepare(mail, "klient@example.test", Utf8ToAnsi(name));
+        mail.Temat = Ansi(c.Subject);
+        mail.Tresc = Ansi("Dzień dobry,\nw załączniku faktura.\rPozdrawiamy\r\nSklep\n");
+        mail.WyslijEmail();
+        ASSERT_TRUE(mail.Wyslano) << AnsiToUtf8(mail.BladWysylki);
+        const std::string message = server.Messages().back();
+        const std::string form = smtptest::Form(message);
+        EXPECT_NE(form.find("MESSAGE-ID=<"), std::string::npos) << form;
+        EXPECT_NE(form.find("@example.test>\n"), std::string::npos) << form;
+        EXPECT_EQ(form.find("LONG="), std::string::npos) << form;
+        EXPECT_NE(form.find("BARE-LF=0\n"), std::string::npos) << form;
+        EXPECT_NE(form.find("BODY-BARE-LF=0\n"), std::string::npos) << form;
+        EXPECT_NE(form.find("FILE=" + name.substr(server.Folder.size() + 1) + "\n"), std::string::npos) << form;
+        const std::string parsed = Parsed(message, server.Folder + "/out.pdf");
+        EXPECT_NE(parsed.find("SUBJECT=" + c.Subject + "\n"), std::string::npos) << parsed;
+        EXPECT_NE(parsed.find("BODY=Dzień dobry,\r\nw załączniku faktura.\r\nPozdrawiamy\r\nSklep\r\n"),
+                  std::string::npos)
+            << parsed;
+        EXPECT_EQ(Bytes(server.Folder + "/out.pdf"), Bytes(name));
+    }
+    // Two messages never share an id.
+    const auto messages = server.Messages();
+    EXPECT_NE(smtptest::Form(messages[0]).substr(0, 60), smtptest::Form(messages[1]).substr(0, 60));
+}
+
 TEST_F(Mail, RefusalsLeaveTheMessageUnsentAndNameNoCredential) {
     TSerwerSmtp server;
     TSerwerSmtp plain(false);
@@ -105,8 +153,8 @@ TEST_F(Mail, RefusalsLeaveTheMessageUnsentAndNameNoCredential) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TDmKlvMail::UstawKonto(c.Account);
         TDmKlvMail mail(nullptr, nullptr);
+        mail.UstawKonto(c.Account);
         Prepare(mail, c.To, c.MissingFile ? server.Folder + "/brak.pdf" : Attachment(server.Folder));
         mail.WyslijEmail();
         EXPECT_FALSE(mail.Wyslano);
@@ -116,7 +164,6 @@ TEST_F(Mail, RefusalsLeaveTheMessageUnsentAndNameNoCredential) {
     EXPECT_TRUE(server.Messages().empty());
     EXPECT_TRUE(plain.Messages().empty());
     // An account without a server or sender is no configuration.
-    TDmKlvMail::UstawKonto({});
     TDmKlvMail mail(nullptr, nullptr);
     EXPECT_FALSE(mail.UstawKonfiguracjeEMail(false, -1));
 }

@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "outside/business/TDmKLVKonfigEmail.h"
+#include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TDmKlvMail.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/testsupport/LoopbackPort.h"
 
 extern char** environ;
@@ -149,6 +152,12 @@ public:
     int Stdin = -1;
 };
 
+// The account stored as the signed-in user's e-mail configuration of that
+// kind, as the retail program's settings keep it.
+inline void StoreAccount(TDmKLVWDWykazy* wykazy, int kind, const TKLVKontoPoczty& account) {
+    TDmKLVKonfigEmail::ZapiszKonto(wykazy, wykazy->BazaDanych->UzId, kind, account);
+}
+
 // The saved message read by Python's email package: headers of interest,
 // the text, and the attachment written to a file.
 inline std::string Parsed(const std::string& message, const std::string& attachmentOut) {
@@ -167,6 +176,33 @@ inline std::string Parsed(const std::string& message, const std::string& attachm
         "        print('BODY=' + p.get_content())\n";
     std::string out;
     EXPECT_EQ(Run({"/usr/bin/python3", "-c", script, message, attachmentOut}, &out), 0) << out;
+    return out;
+}
+
+// The form of the saved message as a mail reader meets it, read by
+// Python's email package: its Message-ID, the longest line of the header
+// block, how many line ends are not CR LF in the message and in the decoded
+// text, and each attachment's name as the reader decodes it.
+inline std::string Form(const std::string& message) {
+    const std::string script =
+        "import email, email.policy, sys\n"
+        "raw = open(sys.argv[1], 'rb').read()\n"
+        "m = email.message_from_bytes(raw, policy=email.policy.default)\n"
+        "head = raw.split(b'\\r\\n\\r\\n', 1)[0]\n"
+        "print('MESSAGE-ID=' + str(m['Message-ID']))\n"
+        "print('LONGEST-HEADER-LINE=%d' % max(len(l) for l in head.split(b'\\r\\n')))\n"
+        "print('BARE-LF=%d' % raw.replace(b'\\r\\n', b'').count(b'\\n'))\n"
+        "for p in m.walk():\n"
+        "    if p.get_content_type() == 'text/plain':\n"
+        "        body = p.get_payload(decode=True)\n"
+        "        print('BODY-BARE-LF=%d' % (body.replace(b'\\r\\n', b'').count(b'\\n') +\n"
+        "              body.replace(b'\\r\\n', b'').count(b'\\r')))\n"
+        "    elif p.get_content_disposition() == 'attachment':\n"
+        "        print('FILE=' + p.get_filename())\n"
+        "for l in head.split(b'\\r\\n'):\n"
+        "    if len(l) > 76: print('LONG=' + l.decode())\n";
+    std::string out;
+    EXPECT_EQ(Run({"/usr/bin/python3", "-c", script, message}, &out), 0) << out;
     return out;
 }
 

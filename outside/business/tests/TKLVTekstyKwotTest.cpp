@@ -2,7 +2,10 @@
 // and amounts in words, and the currency conversions.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "outside/business/TKLVTekstyKwot.h"
+#include "platform/Exception.h"
 #include "platform/Text.h"
 
 namespace {
@@ -50,6 +53,22 @@ TEST(TekstyKwot, FixOneFormEach) {
     EXPECT_EQ(TekstKursu(4, true), "4,0000");
     EXPECT_EQ(TekstKursu(4.12345L, true), "4,1235");
     EXPECT_EQ(TekstKursu(4, false), "4");
+}
+
+// A value past what the forms can count raises, as a division by zero
+// does, instead of printing a wrapped figure; the largest that fit print.
+TEST(TekstyKwot, AValuePastTheRangeRaises) {
+    EXPECT_EQ(TekstKwoty(92233720368547758.0L, false), "92233720368547758,00");
+    EXPECT_EQ(TekstKwotySlownie(999999999999.99L, "zł", "gr").substr(0, 13), Ansi("dziewięćset d"));
+    const long double zaDuze[] = {99999999999.0L * 99999999999.0L, -1e18L, 92233720368547759.0L,
+                                  std::numeric_limits<long double>::infinity(),
+                                  std::numeric_limits<long double>::quiet_NaN()};
+    for (const long double w : zaDuze) {
+        EXPECT_THROW(TekstKwoty(w, false), Exception) << static_cast<double>(w);
+        EXPECT_THROW(TekstKwotySlownie(w, "zł", "gr"), Exception) << static_cast<double>(w);
+    }
+    EXPECT_THROW(TekstIlosci(1e16L, false), Exception);
+    EXPECT_THROW(TekstKwotySlownie(1000000000000.0L, "zł", "gr"), Exception);
 }
 
 TEST(KwotaWgKursu, ConvertsAndRoundsTo2Places) {

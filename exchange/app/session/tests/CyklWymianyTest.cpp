@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "exchange/app/KonwersjaZnakow.h"
+#include "exchange/app/OchronaHasla.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/session/WymianaDanych.h"
 #include "exchange/app/tests/AppTestSupport.h"
@@ -177,7 +178,7 @@ protected:
         TFmKLVWydrukDok::UstawKatalogProgramu(Folder.Plik("program"));
         wydruktest::ZapiszWzoryDokumentow(Folder.Plik("program/Dokumenty"));
         Baza->Wykonaj("update Kontrahent set EMail = 'klient@example.test' where KontrId = 2");
-        TDmKlvMail::UstawKonto(Smtp.Account());
+        PlikKluczaHasel() = Folder.Plik("klucz");
         // The folder of the mailed PDFs is the retail program's printer
         // setting, which the session's printer module reads.
         TRegistry::SetStoreRoot(Folder.Plik("rejestr"));
@@ -190,11 +191,14 @@ protected:
         // folder has, as an installed program's own folder would.
         Pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
         ASSERT_TRUE(Pdf.PodlaczDrukarke(drukarka->Printer, "admin"));
+        // The mail account, set as the retail program's settings keep it:
+        // the signed-in user's configuration of the confirmations' kind.
+        smtptest::StoreAccount(Sesja->Wykazy, 3, Smtp.Account());
     }
     void TearDown() override {
         Sesja.reset();
         TFmKLVWydrukDok::UstawKatalogProgramu("");
-        TDmKlvMail::UstawKonto({});
+        PlikKluczaHasel().clear();
         TRegistry::SetStoreRoot("");
     }
     std::vector<std::string> Pliki(const std::string& Katalog) const {
@@ -253,6 +257,15 @@ TEST_P(CyklWymianyZPdf, TheRealisingDocumentReachesTheShopAsAPdfByFtpAndByMailOn
     EXPECT_NE(odczyt.find("TO=klient@example.test\n"), std::string::npos) << odczyt;
     EXPECT_NE(odczyt.find("FILE=" + wyslane[0] + " application/pdf"), std::string::npos) << odczyt;
     EXPECT_EQ(smtptest::Bytes(Folder.Plik("zalacznik.pdf")), smtptest::Bytes(Folder.Plik("auto-pdf/" + wyslane[0])));
+    // The form a mail reader checks; the password is nowhere in the database.
+    const std::string forma = smtptest::Form(wiadomosci[0]);
+    EXPECT_NE(forma.find("MESSAGE-ID=<"), std::string::npos) << forma;
+    EXPECT_EQ(forma.find("LONG="), std::string::npos) << forma;
+    EXPECT_NE(forma.find("BARE-LF=0\n"), std::string::npos) << forma;
+    EXPECT_NE(forma.find("BODY-BARE-LF=0\n"), std::string::npos) << forma;
+    const std::string zapisane = Wartosc("select Haslo from KonfigEmail where Rodzaj = 3");
+    EXPECT_EQ(zapisane.rfind("KLV1:", 0), 0u) << zapisane;
+    EXPECT_EQ(zapisane.find(smtptest::Haslo), std::string::npos);
 
     // The next run carries the file to the shop's PDF folder; the shop
     // finds a sound PDF of the realising document with its total. Nothing
