@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "exchange/net/TKLVLaczePppd.h"
+
 namespace {
 
 class TBrakDialera : public IKLVLaczeDodzwaniane {
@@ -22,9 +24,14 @@ public:
 std::mutex Blokada;
 std::shared_ptr<IKLVLaczeDodzwaniane> Zainstalowane;
 
+// pppd when the system has it, else the answer that there is no dialer.
 std::shared_ptr<IKLVLaczeDodzwaniane> Wbudowane() {
-    static const std::shared_ptr<IKLVLaczeDodzwaniane> Brak = std::make_shared<TBrakDialera>();
-    return Brak;
+    static const std::shared_ptr<IKLVLaczeDodzwaniane> Systemowe = []() -> std::shared_ptr<IKLVLaczeDodzwaniane> {
+        const std::string pppd = TKLVLaczePppd::ZnajdzPppd();
+        if (pppd.empty()) return std::make_shared<TBrakDialera>();
+        return std::make_shared<TKLVLaczePppd>(pppd);
+    }();
+    return Systemowe;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #pragma once
 // The dial-up line the FTP client can bring up before it connects.
 //
-// This machine has no dial-up facility of its own: the interface holds the
-// four steps the client takes (list the active connections, dial an entry,
-// ask for the state, hang up), and the process-wide dialer answers that it
-// cannot dial unless a real one is installed. Tests install a fake.
+// The interface holds the four steps the client takes (list the active
+// connections, dial an entry, ask for the state, hang up). The process-wide
+// dialer is pppd (TKLVLaczePppd.h) where the system has it; without it the
+// dialer answers that it cannot dial. Tests may install another.
 #include <memory>
 
 #include "platform/Text.h"

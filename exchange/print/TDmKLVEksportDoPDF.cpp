@@ -11,6 +11,7 @@
 #include "library/print/TMPrintCharMap.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrinter.h"
+#include "outside/business/TFmKLVProgress.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
@@ -228,8 +229,7 @@ void TDmKLVEksportDoPDF::EksportujGraficznie() {
             PrzelaczPlotno();
             FWydrukowaneStrony = 0;
             FBiezacaStrona = FPierwszaStrona;
-            bool koniec = false;
-            while (!koniec) PrintPDFPage(koniec);
+            PetlaStron(&TDmKLVEksportDoPDF::PrintPDFPage);
         } catch (const Exception&) {
             FAbort();
             FEndDoc();
@@ -243,8 +243,32 @@ void TDmKLVEksportDoPDF::EksportujGraficznie() {
     FEndDoc();
 }
 
-void TDmKLVEksportDoPDF::PrintPDFPage(bool& AKoniec) {
+void TDmKLVEksportDoPDF::PetlaStron(void (TDmKLVEksportDoPDF::*AStrona)(TFmKLVProgress*, bool&)) {
+    if (FWykazy == nullptr) {
+        bool koniec = false;
+        while (!koniec) (this->*AStrona)(nullptr, koniec);
+        return;
+    }
+    TFmKLVProgress::PokazZObslugaWTimerze(
+        FWykazy, true, 10, AnsiString(),
+        [this, AStrona](TFmKLVProgress* AOkno, bool& AKoniec) { (this->*AStrona)(AOkno, AKoniec); });
+}
+
+bool TDmKLVEksportDoPDF::PokazPostep(TFmKLVProgress* AOkno, const char* AKluczTytulu, const char* AKluczStrony,
+                                     const char* AKluczZ) {
+    if (AOkno == nullptr) return true;
+    AOkno->SetTekst1(Tekst(AKluczTytulu, "Eksport do PDF"));
+    AOkno->SetTekst2(Tekst(AKluczStrony, "Strona ") + IntToStr(FWydrukowaneStrony) + Tekst(AKluczZ, " z ") +
+                     IntToStr(FOstatniaStrona - FPierwszaStrona + 1));
+    return !AOkno->CzyPrzerwac();
+}
+
+void TDmKLVEksportDoPDF::PrintPDFPage(TFmKLVProgress* AOkno, bool& AKoniec) {
     if (FBiezacaStrona >= FOstatniaStrona) AKoniec = true;
+    if (!PokazPostep(AOkno, "TDmKLVEkPrintPDFstr", "TDmKLVEkPrintPDFstr_00001", "KLVEkPrintPDFstrAnsiStri")) {
+        AKoniec = true;
+        return;
+    }
     if (FBiezacaStrona != FPierwszaStrona) {
         FNewPage();
         PrzelaczPlotno();
@@ -310,8 +334,7 @@ void TDmKLVEksportDoPDF::EksportujTekstowo() {
                                            FWysokoscCzcionkiSciesnionej, FDrukarka->Factor());
         FWydrukowaneStrony = 0;
         FBiezacaStrona = FPierwszaStrona;
-        bool koniec = false;
-        while (!koniec) PrintPDFTextPage(koniec);
+        PetlaStron(&TDmKLVEksportDoPDF::PrintPDFTextPage);
     } catch (const Exception&) {
         FAbort();
         FEndDoc();
@@ -324,8 +347,13 @@ void TDmKLVEksportDoPDF::EksportujTekstowo() {
     FZnakiNormalne = FZnakiSciesnione = nullptr;
 }
 
-void TDmKLVEksportDoPDF::PrintPDFTextPage(bool& AKoniec) {
+void TDmKLVEksportDoPDF::PrintPDFTextPage(TFmKLVProgress* AOkno, bool& AKoniec) {
     if (FBiezacaStrona >= FOstatniaStrona) AKoniec = true;
+    if (!PokazPostep(AOkno, "TDmKLVEkPrintPDFstr_00002", "TDmKLVEkPrintPDFstr_00003",
+                     "KLVEkPrintPDFstrAnsiStri_00001")) {
+        AKoniec = true;
+        return;
+    }
     if (FBiezacaStrona != FPierwszaStrona) {
         FNewPage();
         PrzelaczPlotno();

@@ -31,6 +31,8 @@ class TObject;
 // texts use.
 AnsiString KLVPdfPlikBiblioteki();
 
+class TFmKLVProgress;
+
 class TDmKLVEksportDoPDF {
 public:
     // The library's entries in the order the module keeps them (the one
@@ -42,8 +44,10 @@ public:
     // A file name the library takes: 299 characters and its terminator.
     static constexpr size_t MaksDlugoscNazwyPliku = 299;
 
-    // Both may be null; the hub would only show a progress window, which a
-    // run without windows does not have.
+    // Both may be null. With a hub the pages are rendered in the progress
+    // window ("Eksport do PDF", "Strona n z m", a stop button), where the
+    // window module has installed one; without either the run renders its
+    // pages without a window.
     TDmKLVEksportDoPDF(TComponent* AOwner, TDmKLVWDWykazy* AWykazy);
     ~TDmKLVEksportDoPDF();
     TDmKLVEksportDoPDF(const TDmKLVEksportDoPDF&) = delete;
@@ -76,8 +80,16 @@ public:
 private:
     void EksportujGraficznie();
     void EksportujTekstowo();
-    void PrintPDFPage(bool& AKoniec);
-    void PrintPDFTextPage(bool& AKoniec);
+    // The page loop: the pages one by one, in the progress window when the
+    // module has a hub.
+    void PetlaStron(void (TDmKLVEksportDoPDF::*AStrona)(TFmKLVProgress*, bool&));
+    // One page each, in the form of the progress window's handler (the
+    // window is null without one).
+    void PrintPDFPage(TFmKLVProgress* AOkno, bool& AKoniec);
+    void PrintPDFTextPage(TFmKLVProgress* AOkno, bool& AKoniec);
+    // Shows the run's state in the window; false when the operator asked
+    // to stop.
+    bool PokazPostep(TFmKLVProgress* AOkno, const char* AKluczTytulu, const char* AKluczStrony, const char* AKluczZ);
     void PrzelaczPlotno();
     void ZwolnijBiblioteke();
     void UtworzDokument(const AnsiString& ANazwaPliku, bool ATekstowo);

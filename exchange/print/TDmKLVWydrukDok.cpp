@@ -1,5 +1,7 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
+
 #include "exchange/print/TKLVListaWalutWydruku.h"
+#include "exchange/print/TKLVOknaWydruku.h"
 #include "exchange/print/TKLVPasmaWydruku.h"
 
 #include <utility>
@@ -59,6 +61,7 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
       FPasma(std::make_unique<TKLVPasmaWydruku>()),
       FDostawaPaliwa(std::make_unique<TKLVDostawaPaliwa>()),
       FStanZbiornika(std::make_unique<TKLVStanZbiornikaLubWeza>()) {
+    FOkna = TKLVOknaWydruku::Programu();
     FPartie = std::make_unique<TDmKLVPartieDokumentu>();
     FWlasneZaliczki = std::make_unique<TKLVFakturyZaliczkowe>(GetWykazy());
     FFakturyZaliczkowe = FWlasneZaliczki.get();

@@ -2,8 +2,10 @@
 // The windows a field resolver may open while a printout is built: the
 // free text the operator types in, and the choice among a customer's
 // addresses. The printout reaches them through this one seam: the window
-// layer fills it with real windows, tests with scripted answers, and a
-// printout without it (FOkna null) takes every window as cancelled.
+// module installs real windows as the program's (a printout takes the
+// program's when it is made), tests put scripted answers in, and a
+// printout without any (FOkna null: the service) takes every window as
+// cancelled.
 #include "platform/Text.h"
 
 class TDmKLVKontrahent;
@@ -17,4 +19,9 @@ public:
     // Lets the operator choose one of AKontrahent's addresses; false when
     // cancelled, else true with the chosen index in AIndeks.
     virtual bool WybierzAdresKontrahenta(TDmKLVKontrahent* AKontrahent, int& AIndeks) = 0;
+
+    // The program's windows, null until the window module installs its
+    // own; UstawProgramu answers the ones it replaces.
+    static TKLVOknaWydruku* Programu();
+    static TKLVOknaWydruku* UstawProgramu(TKLVOknaWydruku* AOkna);
 };

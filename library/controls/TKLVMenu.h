@@ -27,6 +27,7 @@ class TMainMenu;
 class TMenuItem;
 class TMPicList;
 class TMNamedPicture;
+class TCustomImageList;
 class TCustomAction;
 class TCustomActionList;
 class TBasicAction;
@@ -206,6 +207,8 @@ class TKLVSubMenu : public TCustomControl {
 
     static bool CanDropDown(const TMenuItem* item);
     TMNamedPicture* GetNamedPicture(const AnsiString& name) const;
+    // The first SubMenuImages of the shown item or of one of its ancestors.
+    TCustomImageList* GetParentImages() const;
     TKLVMenu* Menu() const { return FMenu; }
     int Level() const { return FLevel; }
     TMenuItem* Item() const { return FItem; }
@@ -241,7 +244,8 @@ class TKLVSubMenu : public TCustomControl {
     static constexpr uint32_t PlacementRetryMs = 3000;
 
     void SizeOrPaintItem(TCanvas* canvas, int x, int y, int& width, int height, char& accelChar, bool paint,
-                         const AnsiString& caption, bool disabled, TMNamedPicture* picture);
+                         const AnsiString& caption, int imageIndex, bool disabled, TCustomImageList* images,
+                         TMNamedPicture* picture);
     void DrawArrow(TCanvas* canvas, const TRect& rect);
     static void DrawScrollBtn(TCanvas* canvas, const TRect& rect, bool down, TColor symbolColor, TColor frameColor,
                               TColor backColor);
@@ -257,6 +261,7 @@ protected:
 
 private:
     int RowHeight(int index) const;
+    bool HasPicture(const TMenuItem* child, const TCustomImageList* images) const;
     bool IsSelectable(int index) const;
     TRect HotRect(int hot);
     void ApplyBounds(const TRect& bounds);

@@ -8,6 +8,7 @@
 #include "library/controls/TKLVMenu.h"
 #include "library/controls/TMPicList.h"
 #include "library/foundation/TxTools.h"
+#include "platform/windows/ImgList.h"
 #include "platform/windows/Menus.h"
 
 namespace {
@@ -174,8 +175,39 @@ void TKLVMenu::Paint() {
 
 // --- The drop-down ------------------------------------------------------------------------
 
+namespace {
+
+// A picture of an image list on the row's background: drawn into a bitmap
+// filled with the brush colour, whose bottom-left pixel then counts as the
+// picture's transparent colour (the list's own mask cannot say which of its
+// colours a drawn picture leaves as background). Disabled, every other
+// pixel turns to its grey.
+void PaintListImage(TCanvas* canvas, const TRect& rect, TCustomImageList& images, int index, bool disabled) {
+    const TColor background = ColorToRGB(canvas->Brush()->Color());
+    TBitmap bitmap(images.Width(), images.Height());
+    bitmap.Canvas()->Brush()->SetColor(background);
+    bitmap.Canvas()->FillRect(TRect{0, 0, images.Width(), images.Height()});
+    images.Draw(bitmap.Canvas(), 0, 0, index, true);
+    const TColor transparent = bitmap.Canvas()->Pixel(0, images.Height() - 1);
+    for (int y = 0; y < images.Height(); ++y)
+        for (int x = 0; x < images.Width(); ++x) {
+            const TColor pixel = bitmap.Canvas()->Pixel(x, y);
+            if (pixel == transparent) {
+                if (transparent != background) bitmap.Canvas()->SetPixel(x, y, background);
+            } else if (disabled) {
+                const int grey = (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) / 3;
+                bitmap.Canvas()->SetPixel(x, y, RGB(grey, grey, grey));
+            }
+        }
+    if (images.Width() == rect.Width() && images.Height() == rect.Height()) canvas->Draw(rect.Left, rect.Top, &bitmap);
+    else canvas->StretchDraw(rect, &bitmap);
+}
+
+}  // namespace
+
 void TKLVSubMenu::SizeOrPaintItem(TCanvas* canvas, int x, int y, int& width, int height, char& accelChar, bool paint,
-                                  const AnsiString& caption, bool disabled, TMNamedPicture* picture) {
+                                  const AnsiString& caption, int imageIndex, bool disabled, TCustomImageList* images,
+                                  TMNamedPicture* picture) {
     const bool aero = FMenu->MenuDrawStyle() == mendsAero;
     int x1 = x + (aero ? 2 : 1);
     const int x2 = x + width - (aero ? 2 : 1);
@@ -191,6 +223,8 @@ void TKLVSubMenu::SizeOrPaintItem(TCanvas* canvas, int x, int y, int& width, int
         if (paint && picture) {
             if (TBitmap* res = picture->GetBmpRes(disabled ? npeffGrayed : npeffNone, canvas->Brush()->Color(), iw, ih))
                 canvas->Draw(r.Left, r.Top, res);
+        } else if (paint && images && imageIndex >= 0 && imageIndex < images->Count()) {
+            PaintListImage(canvas, r, *images, imageIndex, disabled);
         }
         textLeft = std::max(textLeft, x + c + 8);
         x1 = std::max(x1, x + c + 5);
@@ -267,6 +301,7 @@ void TKLVSubMenu::Paint() {
     const bool captured = HandleAllocated() && GetCapture() == Handle();
     const TColor fontColor = FMenu->Font()->Color();
     const int selected = static_cast<int>(FItem->Tag());
+    TCustomImageList* images = GetParentImages();
     for (int i = 0; i < FItem->Count(); ++i) {
         TMenuItem* child = FItem->Items(i);
         if (!child->Visible()) continue;
@@ -292,7 +327,8 @@ void TKLVSubMenu::Paint() {
         if (canvas->Brush()->Color() != FMenu->Color()) canvas->FillRect(r);
         int width = r.Width();
         char accel;
-        SizeOrPaintItem(canvas, r.Left, r.Top, width, r.Height(), accel, true, child->Caption(), disabled,
+        SizeOrPaintItem(canvas, r.Left, r.Top, width, r.Height(), accel, true, child->Caption(), child->ImageIndex(),
+                        disabled, FHasPictures ? images : nullptr,
                         FHasPictures ? GetNamedPicture(child->Name()) : nullptr);
         const TRect edge{r.Left, r.Top, r.Right - 1, r.Bottom - 1};
         if (CanDropDown(child)) DrawArrow(canvas, edge);

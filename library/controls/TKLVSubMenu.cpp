@@ -8,6 +8,7 @@
 #include "library/controls/TMPicList.h"
 #include "library/foundation/TBrlList.h"
 #include "platform/Clock.h"
+#include "platform/windows/ImgList.h"
 #include "platform/windows/Menus.h"
 
 namespace {
@@ -64,6 +65,17 @@ TMNamedPicture* TKLVSubMenu::GetNamedPicture(const AnsiString& name) const {
     return picture && picture->Picture()->Graphic() ? picture : nullptr;
 }
 
+TCustomImageList* TKLVSubMenu::GetParentImages() const {
+    for (const TMenuItem* item = FItem; item; item = item->Parent())
+        if (item->SubMenuImages()) return item->SubMenuImages();
+    return nullptr;
+}
+
+bool TKLVSubMenu::HasPicture(const TMenuItem* child, const TCustomImageList* images) const {
+    if (GetNamedPicture(child->Name())) return true;
+    return images && child->ImageIndex() >= 0 && child->ImageIndex() < images->Count();
+}
+
 int TKLVSubMenu::RowHeight(int index) const {
     const TMenuItem* child = FItem->Items(index);
     if (!child->Visible()) return 0;
@@ -82,9 +94,10 @@ void TKLVSubMenu::ComputeMenuNeededSize() {
     TCanvas canvas(screen.get());
     canvas.Font()->Assign(Font());
     FTextHeight = std::max(canvas.TextHeight("Wg"), 1);
+    TCustomImageList* images = GetParentImages();
     FHasPictures = false;
     for (int i = 0; i < FItem->Count() && !FHasPictures; ++i)
-        FHasPictures = FItem->Items(i)->Visible() && GetNamedPicture(FItem->Items(i)->Name()) != nullptr;
+        FHasPictures = FItem->Items(i)->Visible() && HasPicture(FItem->Items(i), images);
     FSeparatorHeight = FMenu->SeparatorHeight();
     FItemHeight = std::max(FTextHeight + 5, FMenu->IconHeight() + 2);
     FScrollBtnHeight = std::max(FItemHeight * 2 / 3, 10);
@@ -93,7 +106,8 @@ void TKLVSubMenu::ComputeMenuNeededSize() {
         TMenuItem* child = FItem->Items(i);
         int width = 0;
         char accel = 0;
-        SizeOrPaintItem(&canvas, FInnerMargin, 0, width, FItemHeight, accel, false, child->Caption(), !child->Enabled(),
+        SizeOrPaintItem(&canvas, FInnerMargin, 0, width, FItemHeight, accel, false, child->Caption(),
+                        child->ImageIndex(), !child->Enabled(), FHasPictures ? images : nullptr,
                         FHasPictures ? GetNamedPicture(child->Name()) : nullptr);
         FItemWidths->Add(width);
         const bool counts = child->Visible() && child->Enabled() && accel;

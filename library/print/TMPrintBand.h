@@ -108,11 +108,15 @@ class TMPrintBand : public TComponent {
     TCanvas* MeasureCanvas() const { return FMeasureCanvas.get(); }
 
     // The component stream of the band ("TPF0", class, name, properties).
-    std::string WriteToStream() const;
+    // Written against an ancestor (the band a descendant form inherits), it
+    // holds only what differs from the ancestor's.
+    std::string WriteToStream(const TMPrintBand* ancestor = nullptr) const;
     // Reads a band's stream into this band (its current items first
-    // removed); EReadError for a stream that is damaged or not a band's.
-    // Afterwards the defaults are stored and every row rebuilds its list.
-    void ReadFromStream(std::string_view stream);
+    // removed; for a descendant's stream, the band starts as a copy of the
+    // ancestor it was written against); EReadError for a stream that is
+    // damaged or not a band's. Afterwards the defaults are stored and every
+    // row rebuilds its list.
+    void ReadFromStream(std::string_view stream, const TMPrintBand* ancestor = nullptr);
     // After reading: defaults stored, rows' lists rebuilt.
     void ReadState();
 

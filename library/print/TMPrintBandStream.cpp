@@ -6,6 +6,7 @@
 // which therefore precede the fields.
 
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 
 #include "library/print/TMComponentStream.h"
@@ -58,54 +59,72 @@ void WriteColor(TMStreamWriter& out, int color) {
     else out.Integer(color);
 }
 
-void WriteFont(TMStreamWriter& out, const TFont& font) {
+// Whether a property goes into the stream: written against an ancestor (a
+// descendant's stream) it goes when it differs from the ancestor's value,
+// else when it differs from its default.
+template <class Item, class Get, class Value>
+bool Differs(const Item& item, const Item* ancestor, Get get, const Value& byDefault) {
+    if (ancestor) return !(std::invoke(get, item) == std::invoke(get, *ancestor));
+    return !(std::invoke(get, item) == byDefault);
+}
+
+// A font's character set, colour, height, name and style are always written
+// in a stream of its own; against an ancestor only what differs goes.
+void WriteFont(TMStreamWriter& out, const TFont& font, const TFont* ancestor) {
+    auto always = [ancestor](auto get, const TFont& own) {
+        return !ancestor || !(std::invoke(get, own) == std::invoke(get, *ancestor));
+    };
     std::string ident;
-    out.PropertyName("Font.Charset");
-    if (CharsetToIdent(font.Charset(), ident)) out.Ident(ident);
-    else out.Integer(font.Charset());
-    out.PropertyName("Font.Color");
-    WriteColor(out, font.Color());
-    out.PropertyName("Font.Height");
-    out.Integer(font.Height());
-    out.PropertyName("Font.Name");
-    out.Text(font.Name());
-    if (font.Orientation() != 0) {
-        out.PropertyName("Font.Orientation");
-        out.Integer(font.Orientation());
+    if (always(&TFont::Charset, font)) {
+        out.PropertyName("Font.Charset");
+        if (CharsetToIdent(font.Charset(), ident)) out.Ident(ident);
+        else out.Integer(font.Charset());
     }
-    if (font.Pitch() != fpDefault) {
-        out.PropertyName("Font.Pitch");
-        out.Ident(PitchNames[font.Pitch()]);
-    }
-    out.PropertyName("Font.Style");
-    out.Set(StyleIdents(font.Style()));
+    if (always(&TFont::Color, font)) out.PropertyName("Font.Color"), WriteColor(out, font.Color());
+    if (always(&TFont::Height, font)) out.PropertyName("Font.Height"), out.Integer(font.Height());
+    if (always(&TFont::Name, font)) out.PropertyName("Font.Name"), out.Text(font.Name());
+    if (Differs(font, ancestor, &TFont::Orientation, 0))
+        out.PropertyName("Font.Orientation"), out.Integer(font.Orientation());
+    if (Differs(font, ancestor, &TFont::Pitch, fpDefault))
+        out.PropertyName("Font.Pitch"), out.Ident(PitchNames[font.Pitch()]);
+    if (always(&TFont::Style, font)) out.PropertyName("Font.Style"), out.Set(StyleIdents(font.Style()));
 }
 
-void WriteColumn(TMStreamWriter& out, const TMPrintColumn& column) {
-    if (!column.Name().empty()) out.PropertyName("Name"), out.Text(column.Name());
-    if (!column.Active()) out.PropertyName("Active"), out.Boolean(false);
-    if (column.TextWidth() != 1) out.PropertyName("TextWidth"), out.Integer(column.TextWidth());
-    if (column.Width() != 100) out.PropertyName("Width"), out.Integer(column.Width());
+void WriteColumn(TMStreamWriter& out, const TMPrintColumn& column, const TMPrintColumn* ancestor) {
+    if (Differs(column, ancestor, &TMPrintColumn::Name, AnsiString()))
+        out.PropertyName("Name"), out.Text(column.Name());
+    if (Differs(column, ancestor, &TMPrintColumn::Active, true))
+        out.PropertyName("Active"), out.Boolean(column.Active());
+    if (Differs(column, ancestor, &TMPrintColumn::TextWidth, 1))
+        out.PropertyName("TextWidth"), out.Integer(column.TextWidth());
+    if (Differs(column, ancestor, &TMPrintColumn::Width, 100)) out.PropertyName("Width"), out.Integer(column.Width());
 }
 
-void WriteRow(TMStreamWriter& out, const TMPrintRow& row) {
-    if (!row.Name().empty()) out.PropertyName("Name"), out.Text(row.Name());
-    if (!row.Active()) out.PropertyName("Active"), out.Boolean(false);
-    if (row.TextHeight() != 1) out.PropertyName("TextHeight"), out.Integer(row.TextHeight());
-    if (row.Height() != 100) out.PropertyName("Height"), out.Integer(row.Height());
+void WriteRow(TMStreamWriter& out, const TMPrintRow& row, const TMPrintRow* ancestor) {
+    if (Differs(row, ancestor, &TMPrintRow::Name, AnsiString())) out.PropertyName("Name"), out.Text(row.Name());
+    if (Differs(row, ancestor, &TMPrintRow::Active, true)) out.PropertyName("Active"), out.Boolean(row.Active());
+    if (Differs(row, ancestor, &TMPrintRow::TextHeight, 1))
+        out.PropertyName("TextHeight"), out.Integer(row.TextHeight());
+    if (Differs(row, ancestor, &TMPrintRow::Height, 100)) out.PropertyName("Height"), out.Integer(row.Height());
 }
 
-void WriteStyle(TMStreamWriter& out, const TMPrintStyle& style) {
-    if (!style.Name().empty()) out.PropertyName("Name"), out.Text(style.Name());
-    WriteFont(out, *style.Font());
-    if (style.Spacing() != 0) out.PropertyName("Spacing"), out.Extended(style.Spacing());
+void WriteStyle(TMStreamWriter& out, const TMPrintStyle& style, const TMPrintStyle* ancestor) {
+    if (Differs(style, ancestor, &TMPrintStyle::Name, AnsiString())) out.PropertyName("Name"), out.Text(style.Name());
+    WriteFont(out, *style.Font(), ancestor ? ancestor->Font() : nullptr);
+    if (Differs(style, ancestor, &TMPrintStyle::Spacing, 0.0))
+        out.PropertyName("Spacing"), out.Extended(style.Spacing());
     for (int i = 0; i < 4; ++i)
-        if (style.GetMargin(i) != 0)
+        if (Differs(
+                style, ancestor, [i](const TMPrintStyle& s) { return s.GetMargin(i); }, 0.0))
             out.PropertyName(std::string(Sides[i]) + "Margin"), out.Extended(style.GetMargin(i));
-    if (style.FontQuality() != 0) out.PropertyName("FontQuality"), out.Integer(style.FontQuality());
-    if (!style.TextModeStyle().Empty()) out.PropertyName("TextModeStyle"), out.Set(StyleIdents(style.TextModeStyle()));
-    if (style.BreakFactor() != 5) out.PropertyName("BreakFactor"), out.Integer(style.BreakFactor());
-    if (style.CharSpacing() != 0) out.PropertyName("CharSpacing"), out.Extended(style.CharSpacing());
+    if (Differs(style, ancestor, &TMPrintStyle::FontQuality, 0))
+        out.PropertyName("FontQuality"), out.Integer(style.FontQuality());
+    if (Differs(style, ancestor, &TMPrintStyle::TextModeStyle, TFontStyles()))
+        out.PropertyName("TextModeStyle"), out.Set(StyleIdents(style.TextModeStyle()));
+    if (Differs(style, ancestor, &TMPrintStyle::BreakFactor, 5))
+        out.PropertyName("BreakFactor"), out.Integer(style.BreakFactor());
+    if (Differs(style, ancestor, &TMPrintStyle::CharSpacing, 0.0))
+        out.PropertyName("CharSpacing"), out.Extended(style.CharSpacing());
 }
 
 template <class Item>
@@ -113,62 +132,107 @@ int IndexOrNone(const Item* item) {
     return item ? item->Index() : -1;
 }
 
-void WriteField(TMStreamWriter& out, const TMPrintField& field) {
-    if (!field.Name().empty()) out.PropertyName("Name"), out.Text(field.Name());
-    if (field.GetLines()->Count() > 0) {
+bool HasColumnSpan(const TMPrintField& field) { return field.ColBegin() || field.ColEnd(); }
+bool HasRowSpan(const TMPrintField& field) { return field.RowBegin() || field.RowEnd(); }
+
+void WriteField(TMStreamWriter& out, const TMPrintField& field, const TMPrintField* ancestor) {
+    if (Differs(field, ancestor, &TMPrintField::Name, AnsiString())) out.PropertyName("Name"), out.Text(field.Name());
+    if (Differs(
+            field, ancestor, [](const TMPrintField& f) { return f.GetLines()->Text(); }, AnsiString())) {
         out.PropertyName("Lines.Strings");
         out.ListBegin();
         for (int i = 0; i < field.GetLines()->Count(); ++i) out.Text(field.GetLines()->Strings(i));
         out.EndOfList();
     }
     for (int i = 0; i < 4; ++i)
-        if (field.GetTextFrame(i) != 0)
+        if (Differs(
+                field, ancestor, [i](const TMPrintField& f) { return f.GetTextFrame(i); }, 0))
             out.PropertyName(std::string("TextFrame") + Sides[i]), out.Integer(field.GetTextFrame(i));
-    if (field.AlignmentH() != maLeftTop) out.PropertyName("AlignmentH"), out.Ident(AlignmentNames[field.AlignmentH()]);
-    if (field.AlignmentV() != maLeftTop) out.PropertyName("AlignmentV"), out.Ident(AlignmentNames[field.AlignmentV()]);
-    if (field.Rotation() != frot0) out.PropertyName("Rotation"), out.Ident(RotationNames[field.Rotation()]);
-    if (field.AdjustRows()) out.PropertyName("AdjustRows"), out.Boolean(true);
+    if (Differs(field, ancestor, &TMPrintField::AlignmentH, maLeftTop))
+        out.PropertyName("AlignmentH"), out.Ident(AlignmentNames[field.AlignmentH()]);
+    if (Differs(field, ancestor, &TMPrintField::AlignmentV, maLeftTop))
+        out.PropertyName("AlignmentV"), out.Ident(AlignmentNames[field.AlignmentV()]);
+    if (Differs(field, ancestor, &TMPrintField::Rotation, frot0))
+        out.PropertyName("Rotation"), out.Ident(RotationNames[field.Rotation()]);
+    if (Differs(field, ancestor, &TMPrintField::AdjustRows, false))
+        out.PropertyName("AdjustRows"), out.Boolean(field.AdjustRows());
     for (int i = 0; i < 4; ++i)
-        if (field.GetFrame(i) != 0) out.PropertyName(std::string("Frame") + Sides[i]), out.Integer(field.GetFrame(i));
-    if (field.FrameColor() != 0) out.PropertyName("FrameColor"), WriteColor(out, field.FrameColor());
-    if (field.Background()) out.PropertyName("Background"), out.Boolean(true);
-    if (field.BackgroundColor() != 16777215)
+        if (Differs(
+                field, ancestor, [i](const TMPrintField& f) { return f.GetFrame(i); }, 0))
+            out.PropertyName(std::string("Frame") + Sides[i]), out.Integer(field.GetFrame(i));
+    if (Differs(field, ancestor, &TMPrintField::FrameColor, 0))
+        out.PropertyName("FrameColor"), WriteColor(out, field.FrameColor());
+    if (Differs(field, ancestor, &TMPrintField::Background, false))
+        out.PropertyName("Background"), out.Boolean(field.Background());
+    if (Differs(field, ancestor, &TMPrintField::BackgroundColor, 16777215))
         out.PropertyName("BackgroundColor"), WriteColor(out, field.BackgroundColor());
-    if (const std::string data = field.Picture()->WriteData(); !data.empty())
-        out.PropertyName("Picture.Data"), out.Binary(data);
-    if (field.PPI() != 150) out.PropertyName("PPI"), out.Integer(field.PPI());
+    // An empty picture against an ancestor's picture is written as empty data.
+    if (Differs(
+            field, ancestor, [](const TMPrintField& f) { return f.Picture()->WriteData(); }, std::string()))
+        out.PropertyName("Picture.Data"), out.Binary(field.Picture()->WriteData());
+    if (Differs(field, ancestor, &TMPrintField::PPI, 150)) out.PropertyName("PPI"), out.Integer(field.PPI());
     for (int i = 0; i < 4; ++i)
-        if (field.GetTextDistance(i) != 0)
+        if (Differs(
+                field, ancestor, [i](const TMPrintField& f) { return f.GetTextDistance(i); }, 0))
             out.PropertyName(std::string("TextDistance") + Sides[i]), out.Integer(field.GetTextDistance(i));
     for (int i = 0; i < 4; ++i)
-        if (field.GetDistance(i) != 0)
+        if (Differs(
+                field, ancestor, [i](const TMPrintField& f) { return f.GetDistance(i); }, 0))
             out.PropertyName(std::string("Distance") + Sides[i]), out.Integer(field.GetDistance(i));
-    if (field.OwnerDraw()) out.PropertyName("OwnerDraw"), out.Boolean(true);
-    if (field.AutoBreak()) out.PropertyName("AutoBreak"), out.Boolean(true);
-    if (!field.StoreDetails()) out.PropertyName("StoreDetails"), out.Boolean(false);
-    if (field.FinallyHidden()) out.PropertyName("FinallyHidden"), out.Boolean(true);
-    if (field.ColBegin() || field.ColEnd()) {
+    if (Differs(field, ancestor, &TMPrintField::OwnerDraw, false))
+        out.PropertyName("OwnerDraw"), out.Boolean(field.OwnerDraw());
+    if (Differs(field, ancestor, &TMPrintField::AutoBreak, false))
+        out.PropertyName("AutoBreak"), out.Boolean(field.AutoBreak());
+    if (Differs(field, ancestor, &TMPrintField::StoreDetails, true))
+        out.PropertyName("StoreDetails"), out.Boolean(field.StoreDetails());
+    if (Differs(field, ancestor, &TMPrintField::FinallyHidden, false))
+        out.PropertyName("FinallyHidden"), out.Boolean(field.FinallyHidden());
+    // The span and the style travel as indexes whenever either side has one,
+    // so that a descendant can also drop the ancestor's span (−1).
+    if (HasColumnSpan(field) || (ancestor && HasColumnSpan(*ancestor))) {
         out.PropertyName("ColBeginIndex"), out.Integer(IndexOrNone(field.ColBegin()));
         out.PropertyName("ColEndIndex"), out.Integer(IndexOrNone(field.ColEnd()));
     }
-    if (field.RowBegin() || field.RowEnd()) {
+    if (HasRowSpan(field) || (ancestor && HasRowSpan(*ancestor))) {
         out.PropertyName("RowBeginIndex"), out.Integer(IndexOrNone(field.RowBegin()));
         out.PropertyName("RowEndIndex"), out.Integer(IndexOrNone(field.RowEnd()));
     }
-    if (field.Style()) out.PropertyName("StyleIndex"), out.Integer(field.Style()->Index());
+    if (field.Style() || (ancestor && ancestor->Style()))
+        out.PropertyName("StyleIndex"), out.Integer(IndexOrNone(field.Style()));
 }
 
 template <class Item>
-void WriteCollection(TMStreamWriter& out, const char* name, const TCollection& items,
-                     void (*write)(TMStreamWriter&, const Item&)) {
-    out.PropertyName(name);
+using TItemWriter = void (*)(TMStreamWriter&, const Item&, const Item*);
+
+template <class Item>
+void WriteItems(TMStreamWriter& out, const TCollection& items, const TCollection* ancestorItems,
+                TItemWriter<Item> write) {
     out.CollectionBegin();
     for (int i = 0; i < items.Count(); ++i) {
+        const Item* ancestor =
+            ancestorItems && i < ancestorItems->Count() ? static_cast<const Item*>(ancestorItems->Items(i)) : nullptr;
         out.ListBegin();
-        write(out, *static_cast<const Item*>(items.Items(i)));
+        write(out, *static_cast<const Item*>(items.Items(i)), ancestor);
         out.EndOfList();
     }
     out.EndOfList();
+}
+
+// Against an ancestor a collection equal to the ancestor's is left out as a
+// whole; one that differs is written item by item, each item against the
+// ancestor's item of the same index (items beyond the ancestor's against
+// the defaults).
+template <class Item>
+void WriteCollection(TMStreamWriter& out, const char* name, const TCollection& items, const TCollection* ancestorItems,
+                     TItemWriter<Item> write) {
+    if (ancestorItems) {
+        TMStreamWriter own, inherited;
+        WriteItems<Item>(own, items, nullptr, write);
+        WriteItems<Item>(inherited, *ancestorItems, nullptr, write);
+        if (own.Bytes() == inherited.Bytes()) return;
+    }
+    out.PropertyName(name);
+    WriteItems<Item>(out, items, ancestorItems, write);
 }
 
 // ---- reading ----
@@ -264,6 +328,7 @@ void ReadFieldProperty(TMPrintBand& band, TMPrintField& field, const std::string
     if (name == "Picture.Data") {
         if (value.Type != vaBinary) TMStreamReader::Fail("invalid property value");
         TPicture picture;
+        if (value.Binary.empty()) return field.SetPicture(&picture);  // a descendant without the inherited one
         try {
             picture.ReadData(value.Binary);
         } catch (const EInvalidGraphic& e) {
@@ -334,16 +399,22 @@ void FreeGeneratedName(TCollection* collection, const TMPrintBandItem& item, con
     }
 }
 
-template <class AddItem, class ReadProperty>
+// The stream's items are read onto the collection's items of the same index
+// (a descendant's stream names only what differs from its ancestor's items,
+// which the collection holds when the reading starts; without an ancestor
+// it starts empty); items the stream does not reach are removed.
+template <class Item, class AddItem, class ReadProperty>
 void ReadCollection(TMStreamReader& in, TCollection* collection, AddItem add, ReadProperty read) {
     in.ExpectType(vaCollection);
     TReadingBlock block(collection);
     std::unordered_set<const TMPrintBandItem*> namedByStream;
+    int count = 0;
     while (!in.EndOfList()) {
         const uint8_t next = in.PeekByte();
         if (next == vaInt8 || next == vaInt16 || next == vaInt32) in.ReadValue();  // the item's order
         in.ExpectType(vaList);
-        auto* item = add();
+        Item* item = count < collection->Count() ? static_cast<Item*>(collection->Items(count)) : add();
+        ++count;
         while (!in.EndOfList()) {
             const std::string name = in.ReadShortText();
             const TMStreamValue value = in.ReadValue();
@@ -354,23 +425,26 @@ void ReadCollection(TMStreamReader& in, TCollection* collection, AddItem add, Re
             read(*item, name, value);
         }
     }
+    while (collection->Count() > count) collection->Delete(collection->Count() - 1);
 }
 
 }  // namespace
 
-std::string TMPrintBand::WriteToStream() const {
+std::string TMPrintBand::WriteToStream(const TMPrintBand* ancestor) const {
     TMStreamWriter out;
     out.Signature();
     out.ShortText(ClassName());
     out.ShortText(Name());
-    if (Tag() != 0) out.PropertyName("Tag"), out.Integer(Tag());
-    WriteCollection(out, "Columns", *FColumns, WriteColumn);
-    WriteCollection(out, "Rows", *FRows, WriteRow);
-    WriteCollection(out, "Styles", *FStyles, WriteStyle);
-    WriteCollection(out, "Fields", *FFields, WriteField);
-    if (FTextCondensed) out.PropertyName("TextCondensed"), out.Boolean(true);
-    if (DesignLeft != 0) out.PropertyName("Left"), out.Integer(DesignLeft);
-    if (DesignTop != 0) out.PropertyName("Top"), out.Integer(DesignTop);
+    if (Differs(*this, ancestor, &TMPrintBand::Tag, 0)) out.PropertyName("Tag"), out.Integer(Tag());
+    WriteCollection<TMPrintColumn>(out, "Columns", *FColumns, ancestor ? ancestor->FColumns.get() : nullptr,
+                                   WriteColumn);
+    WriteCollection<TMPrintRow>(out, "Rows", *FRows, ancestor ? ancestor->FRows.get() : nullptr, WriteRow);
+    WriteCollection<TMPrintStyle>(out, "Styles", *FStyles, ancestor ? ancestor->FStyles.get() : nullptr, WriteStyle);
+    WriteCollection<TMPrintField>(out, "Fields", *FFields, ancestor ? ancestor->FFields.get() : nullptr, WriteField);
+    if (Differs(*this, ancestor, &TMPrintBand::TextCondensed, false))
+        out.PropertyName("TextCondensed"), out.Boolean(FTextCondensed);
+    if (Differs(*this, ancestor, &TMPrintBand::DesignLeft, 0)) out.PropertyName("Left"), out.Integer(DesignLeft);
+    if (Differs(*this, ancestor, &TMPrintBand::DesignTop, 0)) out.PropertyName("Top"), out.Integer(DesignTop);
     out.EndOfList();  // properties
     out.EndOfList();  // children
     return out.Bytes();
@@ -391,8 +465,19 @@ private:
 
 }  // namespace
 
-void TMPrintBand::ReadFromStream(std::string_view stream) {
-    ClearAll();
+void TMPrintBand::ReadFromStream(std::string_view stream, const TMPrintBand* ancestor) {
+    if (ancestor) {
+        // A descendant's stream holds what differs from its ancestor: the
+        // reading starts from a copy of the ancestor.
+        ForceAssign(ancestor);
+        for (int i = 0; i < FFields->Count(); ++i)
+            FFields->GetFields(i)->SetOwnerDraw(ancestor->FFields->GetFields(i)->OwnerDraw());
+        SetTag(ancestor->Tag());
+        DesignLeft = ancestor->DesignLeft;
+        DesignTop = ancestor->DesignTop;
+    } else {
+        ClearAll();
+    }
     TReadingFlag reading(FReading);
     TMStreamReader in(stream);
     in.ReadSignature();
@@ -405,16 +490,16 @@ void TMPrintBand::ReadFromStream(std::string_view stream) {
     while (!in.EndOfList()) {
         const std::string name = in.ReadShortText();
         if (name == "Columns") {
-            ReadCollection(
+            ReadCollection<TMPrintColumn>(
                 in, FColumns.get(), [this] { return FColumns->Add(); }, ReadColumnProperty);
         } else if (name == "Rows") {
-            ReadCollection(
+            ReadCollection<TMPrintRow>(
                 in, FRows.get(), [this] { return FRows->Add(); }, ReadRowProperty);
         } else if (name == "Styles") {
-            ReadCollection(
+            ReadCollection<TMPrintStyle>(
                 in, FStyles.get(), [this] { return FStyles->Add(); }, ReadStyleProperty);
         } else if (name == "Fields") {
-            ReadCollection(
+            ReadCollection<TMPrintField>(
                 in, FFields.get(), [this] { return FFields->Add(); },
                 [this](TMPrintField& field, const std::string& property, const TMStreamValue& value) {
                     ReadFieldProperty(*this, field, property, value);

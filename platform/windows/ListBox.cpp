@@ -178,6 +178,8 @@ bool TCustomListBox::PopupShown() const { return PopupWindowShown(this); }
 
 // The keys that move the selection, also when another control sends them
 // on (a popup list driven from its editor).
+void TCustomListBox::WMGetDlgCodeListBox(TMessage& m) { m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
 void TCustomListBox::KeyDown(int& key, TShiftState shift) {
     TWinControl::KeyDown(key, shift);
     const int count = FItems->Count();

@@ -69,6 +69,12 @@ protected:
     void CreateParams(TCreateParams& params) override;
     QWidget* CreateWidget(QWidget* parentWidget) override;
     void KeyDown(int& key, TShiftState shift) override;
+    // The arrows move the list's selection, not the dialog's focus.
+    void WMGetDlgCodeListBox(TMessage& m);
+
+    BRL_MESSAGE_MAP_BEGIN
+    BRL_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeListBox)
+    BRL_MESSAGE_MAP_END(TWinControl)
 
 private:
     void Fill();

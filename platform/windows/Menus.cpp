@@ -6,6 +6,7 @@
 
 #include "platform/Exception.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/ImgList.h"
 #include "platform/windows/SystemMetrics.h"
 #include "platform/windows/detail/WindowBridge_p.h"
 
@@ -75,6 +76,18 @@ void TMenuItem::Clear() {
 
 void TMenuItem::Click() {
     if (FEnabled && OnClick) OnClick(this);
+}
+
+void TMenuItem::SetSubMenuImages(TCustomImageList* images) {
+    if (images == FSubMenuImages) return;
+    if (FSubMenuImages) FSubMenuImages->RemoveFreeNotification(this);
+    FSubMenuImages = images;
+    if (FSubMenuImages) FSubMenuImages->FreeNotification(this);
+}
+
+void TMenuItem::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FSubMenuImages) FSubMenuImages = nullptr;
 }
 
 // --- TMenu --------------------------------------------------------------------------------

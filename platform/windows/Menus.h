@@ -23,6 +23,7 @@
 #include "platform/windows/ActnList.h"
 
 class TMenu;
+class TCustomImageList;
 class QWidget;
 
 using TMenuMeasureItemEvent = std::function<void(TObject* sender, TCanvas* canvas, int& width, int& height)>;
@@ -58,6 +59,13 @@ class TMenuItem : public TComponent {
     void SetShortCut(TShortCut shortCut) { FShortCut = shortCut; }
     // A caption of "-" makes a separator.
     bool IsLine() const { return FCaption == "-"; }
+    // The item's picture in the images its parent shows (-1 none).
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int index) { FImageIndex = index; }
+    // The images of this item's sub-items; an image list that is freed
+    // leaves the item without.
+    TCustomImageList* SubMenuImages() const { return FSubMenuImages; }
+    void SetSubMenuImages(TCustomImageList* images);
 
     TNotifyEvent OnClick;
     TMenuMeasureItemEvent OnMeasureItem;
@@ -79,6 +87,9 @@ class TMenuItem : public TComponent {
     // Runs OnClick when the item is enabled.
     virtual void Click();
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     AnsiString FCaption;
     AnsiString FHint;
@@ -86,6 +97,8 @@ private:
     bool FVisible = true;
     bool FChecked = false;
     TShortCut FShortCut = 0;
+    int FImageIndex = -1;
+    TCustomImageList* FSubMenuImages = nullptr;
     TMenuItem* FParent = nullptr;
     std::vector<TMenuItem*> FItems;
 };

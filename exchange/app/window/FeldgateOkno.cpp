@@ -2,11 +2,15 @@
 #include "exchange/app/window/TFrmMain.h"
 #include "exchange/app/window/WejscieOkna.h"
 #include "exchange/print/TFmKLVWydrukDokOkno.h"
+#include "exchange/print/TKLVOknaWydrukuOkienne.h"
 #include "library/foundation/TxTools.h"
+#include "outside/business/window/TFmKLVProgressOkno.h"
 #include "platform/Exception.h"
 
-// The print dialogs take their window when the module loads.
-static const bool OknoWydrukuZainstalowane = (ZainstalujOknoWydrukuDok(), true);
+// The print dialogs, the printout's prompts and the progress window take
+// their windows when the module loads.
+static const bool OknoWydrukuZainstalowane =
+    (ZainstalujOknoWydrukuDok(), ZainstalujOknaWydruku(), ZainstalujOknoPostepu(), true);
 
 extern "C" __attribute__((visibility("default"))) void FeldgateUruchomOkno(const TStartOkna* Start) {
     Application->Initialize();

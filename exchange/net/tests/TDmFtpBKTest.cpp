@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "exchange/net/TKLVLaczeDodzwaniane.h"
+#include "exchange/net/TKLVLaczePppd.h"
 #include "exchange/net/TKLVUstawieniaSieci.h"
 #include "exchange/net/testsupport/FtpTestServers.h"
 #include "platform/TStrings.h"
@@ -262,10 +263,13 @@ TEST_F(FtpBKTest, DialUpIsDialledAndHungUpOnlyWhenNoLineIsUp) {
     EXPECT_EQ(lacze->Rozlaczone, 1);
     IKLVLaczeDodzwaniane::Ustaw(nullptr);
 
-    // Without a dialer on the machine the job says so and still tries.
+    // The system's dialer (pppd, or none) cannot dial an entry without a
+    // name: the job says why and still tries.
     komunikaty.clear();
     EXPECT_TRUE(TDmFtpBK::TestujPolaczenie(0, &kod, &komunikaty, k));
-    EXPECT_TRUE(Zawiera(komunikaty, "nie ma programu do połączeń dodzwanianych")) << komunikaty;
+    if (TKLVLaczePppd::ZnajdzPppd().empty())
+        EXPECT_TRUE(Zawiera(komunikaty, "nie ma programu do połączeń dodzwanianych")) << komunikaty;
+    else EXPECT_TRUE(Zawiera(komunikaty, " Nieprawidłowa nazwa połączenia dodzwanianego. ")) << komunikaty;
     EXPECT_TRUE(Zawiera(komunikaty, " Brak połączenia z Internetem. "));
     IKLVLaczeDodzwaniane::Ustaw(poprzednie == lacze ? nullptr : poprzednie);
 }

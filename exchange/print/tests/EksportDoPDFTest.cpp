@@ -17,6 +17,9 @@
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrinter.h"
 #include "library/print/tests/PrintTestSupport.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TFmKLVProgress.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 #include "platform/tests/DrawingTestSupport.h"
 
@@ -256,6 +259,22 @@ TEST_F(EksportDoPDF, LoadingFindsTheLibraryOnceAndLeavesTheCurrentFolderAlone) {
         EXPECT_NE(box.find("\r\n" + folder + "/KLVPdf/Papyrel.so|16"), std::string::npos) << box;
         EXPECT_EQ(CurrentFolder(), before);
     }
+}
+
+// With a hub the pages go through the business package's progress window;
+// a program without windows (the service) has none installed, and every
+// page is still written.
+TEST_F(EksportDoPDF, WithAHubAndNoWindowInstalledEveryPageIsWritten) {
+    ASSERT_FALSE(TFmKLVProgress::UstawOkno(nullptr)) << "no window is installed without the window module";
+    TKLVBazaDanych baza{0, "test", 0};
+    TDmKLVWDWykazy wykazy{nullptr, nullptr, &baza, nullptr};
+    TTwoPagePrinter p;
+    TDmKLVEksportDoPDF binding(nullptr, &wykazy);
+    BindFake(binding, p.Printer);
+    p.Printer.ExportToPDFWithoutPreview(Folder / "fv.pdf");
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, "Canvas"), static_cast<size_t>(p.PdfPages())) << log;
+    EXPECT_NE(log.find("EndDoc\nDelete\n"), std::string::npos) << log;
 }
 
 TEST_F(EksportDoPDF, TheRealLibraryWritesTheDocumentWithItsAuthorAndPages) {

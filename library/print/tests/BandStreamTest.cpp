@@ -231,3 +231,89 @@ TEST(BandStream, DamagedStreamsAreRefusedAtEveryCut) {
         EXPECT_THROW(band.ReadFromStream(bytes), EReadError);
     }
 }
+
+// A descendant form's band is written against the band it inherits: only
+// what differs goes into the stream, and reading that stream over the
+// ancestor gives the descendant's band again.
+TEST(BandStream, DescendantWrittenAgainstItsAncestorReadsBackTheSameBand) {
+    auto ancestor = RichBand();
+    ancestor->FieldByName("Pusty")->SetOwnerDraw(true);
+    ancestor->DesignLeft = 40;
+
+    auto sameAsAncestor = RichBand();
+    sameAsAncestor->FieldByName("Pusty")->SetOwnerDraw(true);
+    sameAsAncestor->DesignLeft = 40;
+    const std::string unchanged = sameAsAncestor->WriteToStream(ancestor.get());
+    for (const char* inherited : {"Columns", "Rows", "Styles", "Fields", "Tag", "TextCondensed", "Left"})
+        EXPECT_EQ(unchanged.find(inherited), std::string::npos) << inherited;
+
+    struct Change {
+        const char* what;
+        std::function<void(TMPrintBand&)> apply;
+        std::vector<const char*> written;   // must be in the stream
+        std::vector<const char*> left_out;  // inherited unchanged
+    };
+    const Change changes[] = {
+        {"one field's alignment",
+         [](TMPrintBand& b) { b.FieldByName("Opis")->SetAlignmentH(maLeftTop); },
+         {"Fields", "AlignmentH", "maLeftTop", "ColBeginIndex", "StyleIndex"},
+         {"Columns", "Rows", "Styles", "Lines.Strings", "Picture.Data", "Rotation", "PPI"}},
+        {"the span and the style dropped, the picture and the lines emptied",
+         [](TMPrintBand& b) {
+             TMPrintField* field = b.FieldByName("Opis");
+             field->SetColBegin(nullptr), field->SetColEnd(nullptr);
+             field->SetRowBegin(nullptr), field->SetRowEnd(nullptr);
+             field->SetStyle(nullptr);
+             field->GetLines()->Clear();
+             TPicture none;
+             field->SetPicture(&none);
+         },
+         {"ColBeginIndex", "RowEndIndex", "StyleIndex", "Lines.Strings", "Picture.Data"},
+         {"Columns", "Styles", "AlignmentH"}},
+        {"a renamed column, a style's font, a removed field, the band's own properties",
+         [](TMPrintBand& b) {
+             b.Columns()->GetColumns(2)->SetName("Ilosc");
+             b.Styles()->GetStyles(0)->Font()->SetHeight(-20);
+             b.Fields()->Delete(1);
+             b.SetTag(5);
+             b.SetTextCondensed(false);
+             b.DesignLeft = 0;
+         },
+         {"Columns", "Ilosc", "Styles", "Font.Height", "Fields", "Tag", "TextCondensed", "Left"},
+         {"Rows", "Font.Name", "Font.Charset", "Width", "Pusty"}},
+        {"a field added and one inherited field's name emptied",
+         [](TMPrintBand& b) {
+             TMPrintField* added = AddField(&b, 1, 2, 0, 0, "nowe");
+             added->SetName("Dodatkowe");
+             b.FieldByName("Pusty")->SetName("");
+         },
+         {"Fields", "Dodatkowe", "nowe"},
+         {"Columns", "Styles", "Zaż"}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        auto descendant = RichBand();
+        descendant->FieldByName("Pusty")->SetOwnerDraw(true);
+        descendant->DesignLeft = 40;
+        change.apply(*descendant);
+        const std::string stream = descendant->WriteToStream(ancestor.get());
+        for (const char* text : change.written) EXPECT_NE(stream.find(Ansi(text)), std::string::npos) << text;
+        for (const char* text : change.left_out) EXPECT_EQ(stream.find(Ansi(text)), std::string::npos) << text;
+        EXPECT_LT(stream.size(), descendant->WriteToStream().size());
+
+        TMPrintBand back(nullptr);
+        back.ReadFromStream(stream, ancestor.get());
+        back.SetName(descendant->Name());
+        EXPECT_EQ(back.WriteToStream(), descendant->WriteToStream());
+        EXPECT_EQ(back.Fields()->Count(), descendant->Fields()->Count());
+        EXPECT_EQ(back.Tag(), descendant->Tag());
+        EXPECT_EQ(back.DesignLeft, descendant->DesignLeft);
+        for (int i = 0; i < back.Fields()->Count(); ++i)
+            EXPECT_EQ(back.Fields()->GetFields(i)->OwnerDraw(), descendant->Fields()->GetFields(i)->OwnerDraw()) << i;
+    }
+
+    TMPrintBand back(nullptr);
+    back.ReadFromStream(unchanged, ancestor.get());
+    back.SetName(ancestor->Name());
+    EXPECT_EQ(back.WriteToStream(), sameAsAncestor->WriteToStream());
+}

@@ -52,4 +52,5 @@ TEST(ListBox, OwnerDrawnItemsArePaintedByTheirHandlerWithTheSelectedState) {
     EXPECT_EQ(list->ItemIndex(), 2);
     list->Perform(WM_KEYDOWN, KeyWParam(VK_DOWN, {}));
     EXPECT_EQ(list->ItemIndex(), 2) << "stays on the last item";
+    EXPECT_TRUE(list->Perform(WM_GETDLGCODE, VK_DOWN) & DLGC_WANTARROWS) << "a dialog leaves the arrows to the list";
 }

@@ -12,6 +12,7 @@
 #include "library/controls/TKLVMenu.h"
 #include "library/controls/TMPicList.h"
 #include "library/controls/tests/bars/BarsTestSupport.h"
+#include "platform/windows/ImgList.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/StdEdits.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
@@ -300,4 +301,99 @@ TEST_F(MenuBar, BothLooksWithAThreeLevelPathOpen) {
         bar->CloseUp(0);
     }
     bar->PictureList = nullptr;
+}
+
+// Pictures from an image list: the drop-down shows the images its item or
+// the nearest ancestor names, each child by its image index; the bottom-left
+// pixel of a drawn picture is its transparent colour, and a disabled
+// child's picture is grey.
+TEST_F(MenuBar, ImageListPicturesWithTheBottomLeftPixelTransparent) {
+    const TColor Magenta = RGB(255, 0, 255), Blue = RGB(0x20, 0x40, 0xC0), Red = RGB(0xE0, 0x20, 0x20);
+    auto picture = [&](TBitmap& image, TColor colour) {
+        // A filled square on magenta; no mask, so the list itself keeps the
+        // magenta and only the corner rule can take it away.
+        image.SetSize(16, 16);
+        image.Canvas()->Brush()->SetColor(Magenta);
+        image.Canvas()->FillRect(TRect{0, 0, 16, 16});
+        image.Canvas()->Brush()->SetColor(colour);
+        image.Canvas()->FillRect(TRect{4, 4, 12, 12});
+    };
+    TCustomImageList images(nullptr);
+    TBitmap blue, red;
+    picture(blue, Blue);
+    picture(red, Red);
+    ASSERT_EQ(images.Add(&blue, nullptr), 0);
+    ASSERT_EQ(images.Add(&red, nullptr), 1);
+
+    TMenuItem* file = menu->Items()->Items(0);
+    TMenuItem* exportItem = file->Items(2);
+    // The root's images serve every level below it that names none.
+    menu->Items()->SetSubMenuImages(&images);
+    file->Items(0)->SetImageIndex(0);  // Nowy
+    file->Items(3)->SetImageIndex(1);  // Koniec, disabled
+    file->Items(3)->SetEnabled(false);
+    exportItem->Items(1)->SetImageIndex(1);  // XML
+    exportItem->Items(0)->SetImageIndex(7);  // CSV: beyond the list, no picture
+
+    bar->SetMenuDrawStyle(mendsClassic);
+    bar->SetFocus();
+    Settle();
+    file->SetTag(0);
+    bar->DoSelectItem(0, 0, true);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(bar->GetSubMenuCount(), 2);
+    EXPECT_TRUE(bar->GetSubMenu(0)->HasPictures());
+    EXPECT_TRUE(bar->GetSubMenu(1)->HasPictures());
+    EXPECT_EQ(bar->GetSubMenu(1)->GetParentImages(), &images);
+    const QImage shot = GrabForm();
+    int magenta = 0, blueSeen = 0, redSeen = 0, greySeen = 0;
+    const int redGrey = (GetRValue(Red) + GetGValue(Red) + GetBValue(Red)) / 3;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const TColor p = windows_test::PixelOf(shot, x, y);
+            magenta += p == Magenta;
+            blueSeen += p == Blue;
+            redSeen += p == Red;
+            greySeen += p == RGB(redGrey, redGrey, redGrey);
+        }
+    EXPECT_EQ(magenta, 0);    // the corner colour became the row's background
+    EXPECT_EQ(blueSeen, 64);  // Nowy
+    EXPECT_EQ(redSeen, 64);   // XML
+    EXPECT_GE(greySeen, 64);  // Koniec, disabled
+    windows_test::ExpectLikeReference(shot, "library/controls/tests/reference/menu-bar-image-list");
+    bar->CloseUp(0);
+
+    // A nearer item's images win over the root's; without any the column
+    // goes.
+    TCustomImageList own(nullptr);
+    TBitmap ownPicture;
+    picture(ownPicture, Blue);
+    own.Add(&ownPicture, nullptr);
+    exportItem->SetSubMenuImages(&own);
+    file->SetSubMenuImages(nullptr);
+    file->SetTag(0);
+    bar->DoSelectItem(0, 0, true);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(bar->GetSubMenuCount(), 2);
+    EXPECT_EQ(bar->GetSubMenu(1)->GetParentImages(), &own);
+    EXPECT_EQ(bar->GetSubMenu(0)->GetParentImages(), &images);
+    bar->CloseUp(0);
+    menu->Items()->SetSubMenuImages(nullptr);
+    exportItem->SetSubMenuImages(nullptr);
+    for (int i = 0; i < file->Count(); ++i) file->Items(i)->SetImageIndex(-1);
+    bar->DoSelectItem(0, 0, true);
+    ASSERT_GE(bar->GetSubMenuCount(), 1);
+    EXPECT_FALSE(bar->GetSubMenu(0)->HasPictures());
+    bar->CloseUp(0);
+}
+
+TEST(MenuItemImages, AFreedImageListLeavesTheItemWithout) {
+    TMenuItem item(nullptr);
+    auto images = std::make_unique<TCustomImageList>(nullptr);
+    item.SetSubMenuImages(images.get());
+    EXPECT_EQ(item.SubMenuImages(), images.get());
+    images.reset();
+    EXPECT_EQ(item.SubMenuImages(), nullptr);
 }

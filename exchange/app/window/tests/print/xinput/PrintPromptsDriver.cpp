@@ -1,0 +1,158 @@
+// Runs the printout's prompts and the PDF run's progress window on a real
+// X server (the test starts one) and answers them with real keys and clicks
+// through xdotool, each through the call the printout makes; prints what
+// each run gave:
+//
+//   scenario <name>
+//   result:<the answer: the text, the chosen index, "cancelled", or the
+//           pages of the PDF file>
+//   seen:<what the window showed>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <QWidget>
+#include <QWindow>
+
+#include "exchange/print/TDmKLVEksportDoPDF.h"
+#include "exchange/print/TFmKLVLuznyTekst.h"
+#include "exchange/print/TFmKLVWyborAdresuKontrahenta.h"
+#include "exchange/print/TKLVOknaWydrukuOkienne.h"
+#include "exchange/print/tests/WydrukTestSupport.h"
+#include "library/print/TMPrintDocument.h"
+#include "library/print/TMPrinter.h"
+#include "library/print/tests/PrintTestSupport.h"
+#include "outside/business/window/TFmKLVProgressOkno.h"
+#include "platform/Exception.h"
+#include "platform/tests/DrawingTestSupport.h"
+#include "platform/windows/ExtCtrls.h"
+#include "platform/windows/ListBox.h"
+#include "platform/windows/StdCtrls.h"
+#include "platform/windows/StdEdits.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
+
+namespace {
+
+using xinput::WaitFor;
+using xinput::XDo;
+
+void Raport(const char* AScenariusz, const std::string& AWynik, const std::string& AWidziane) {
+    std::printf("scenario %s\nresult:%s\nseen:%s\n", AScenariusz, AWynik.c_str(), AWidziane.c_str());
+    std::fflush(stdout);
+}
+
+bool Odslonieta(TForm* AOkno) {
+    return AOkno && AOkno->Visible() && AOkno->Widget()->windowHandle() && AOkno->Widget()->windowHandle()->isExposed();
+}
+
+// Runs AWywolanie; once a window of class T is on the screen, AKroki act on
+// it from a timer of its modal loop.
+template <class T, class Kroki, class Wywolanie>
+void GdyOkno(Kroki AKroki, Wywolanie AWywolanie) {
+    TTimer skrypt(nullptr);
+    skrypt.SetInterval(20);
+    skrypt.OnTimer = [&](TObject*) {
+        auto* okno = dynamic_cast<T*>(Screen->ActiveForm());
+        if (!Odslonieta(okno)) return;
+        skrypt.SetEnabled(false);
+        AKroki(okno);
+    };
+    skrypt.SetEnabled(true);
+    AWywolanie();
+}
+
+void LuznyTekst(const char* AScenariusz, const std::string& AKlawisze) {
+    wydruktest::TWydruk w;
+    TDmKLVDokument* dok = w.NowyDokument(33);
+    TDmKLVWydrukDok modul(dok, false);
+    std::string widziane, wynik;
+    GdyOkno<TFmKLVLuznyTekst>(
+        [&](TFmKLVLuznyTekst* AOkno) {
+            widziane = AnsiToUtf8(AOkno->Caption() + "|" + AOkno->LblPodpis->Caption() + "|" + AOkno->EdTekst->Text());
+            AOkno->EdTekst->SetFocus();
+            WaitFor([&] { return AOkno->EdTekst->Focused(); });
+            XDo("key ctrl+a");
+            XDo(AKlawisze);
+            WaitFor([&] { return AOkno->ModalResult() != mrNone; });
+        },
+        [&] {
+            try {
+                int pozycja = 0;
+                wynik = AnsiToUtf8(modul.PobierzLuznyTekst("{Uwagi;brak}", pozycja, 72, false, false));
+            } catch (const EAbort&) {
+                wynik = "cancelled";
+            }
+        });
+    Raport(AScenariusz, wynik, widziane);
+}
+
+void WyborAdresu(const char* AScenariusz, const std::string& AKlawisze) {
+    wydruktest::TWydruk w;
+    TDmKLVKontrahent* kontrahent = w.NowyKontrahent();
+    kontrahent->SetOpisy(61, "3");
+    for (int i = 0; i < 3; ++i) kontrahent->SetPoleAdresu(i, 1, "Magazyn " + std::to_string(i + 1));
+    std::string widziane;
+    int indeks = 0;
+    bool wybrano = false;
+    GdyOkno<TFmKLVWyborAdresuKontrahenta>(
+        [&](TFmKLVWyborAdresuKontrahenta* AOkno) {
+            widziane = std::to_string(AOkno->LbAdresy->Items()->Count());
+            AOkno->LbAdresy->SetFocus();
+            WaitFor([&] { return AOkno->LbAdresy->Focused(); });
+            XDo(AKlawisze);
+            WaitFor([&] { return AOkno->ModalResult() != mrNone; });
+        },
+        [&] { wybrano = TKLVOknaWydruku::Programu()->WybierzAdresKontrahenta(kontrahent, indeks); });
+    Raport(AScenariusz, wybrano ? std::to_string(indeks) : "cancelled", widziane);
+}
+
+// Five pages; the stop button is clicked after the second, and no further
+// step runs until the click has arrived.
+void PostepPdf(const char* AScenariusz, int AZatrzymajPo) {
+    TTestFolder folder;
+    TMPrinter drukarka(nullptr);
+    auto pasmo = GraphicTextBand("Strona raportu", 1500, 2000);
+    drukarka.JobTitle = "Raport";
+    drukarka.OnBuildDoc = [&](TObject*, TMPrintDocument* ADok) {
+        if (!ADok->TextMode()) AddRecords(ADok, pasmo.get(), 5);
+    };
+    TKLVBazaDanych baza{0, "test", 0};
+    TDmKLVWDWykazy wykazy{nullptr, nullptr, &baza, nullptr};
+    TDmKLVEksportDoPDF pdf(nullptr, &wykazy);
+    pdf.UstawKatalogi(PAPYREL_PROGRAM_DIR, PAPYREL_PROGRAM_DIR);
+    if (!pdf.PodlaczDrukarke(&drukarka, "Jan Kowalski")) return Raport(AScenariusz, "no library", "");
+    std::string widziane;
+    int kroki = 0;
+    TFmKLVProgress::UstawOkno([&](TDmKLVWDWykazy* AWykazy, bool APrzerywalne, int AInterwal, const AnsiString& ATytul,
+                                  const TFmKLVProgress::TObsluga& AObsluga) {
+        TFmKLVProgressOkno::Pokaz(AWykazy, APrzerywalne, AInterwal, ATytul, [&](TFmKLVProgress* AOkno, bool& AKoniec) {
+            AObsluga(AOkno, AKoniec);
+            auto* okno = static_cast<TFmKLVProgressOkno*>(AOkno);
+            widziane = AnsiToUtf8(okno->LblTekst1->Caption() + "|" + okno->LblTekst2->Caption());
+            if (++kroki != AZatrzymajPo) return;
+            WaitFor([&] { return Odslonieta(okno); });
+            XDo("mousemove " + xinput::Centre(okno->BtnPrzerwij) + " click 1");
+            WaitFor([&] { return okno->CzyPrzerwac(); });
+        });
+    });
+    const std::string plik = folder / "raport.pdf";
+    drukarka.ExportToPDFWithoutPreview(plik);
+    TFmKLVProgress::UstawOkno(nullptr);
+    const std::string info = RunProgram({"pdfinfo", plik}).Output;
+    const size_t p = info.find("Pages:");
+    Raport(AScenariusz, p == std::string::npos ? "no file" : std::to_string(std::stoi(info.substr(p + 6))), widziane);
+}
+
+}  // namespace
+
+int main() {
+    Application->Initialize();
+    ZainstalujOknaWydruku();
+    LuznyTekst("text", "type --delay 20 'Dostawa w piatek' && xdotool key Return");
+    LuznyTekst("text-esc", "type --delay 20 'nie to' && xdotool key Escape");
+    WyborAdresu("address", "key Down Down Return");
+    WyborAdresu("address-esc", "key Down Escape");
+    PostepPdf("progress", 0);
+    PostepPdf("progress-stop", 2);
+    return 0;
+}
