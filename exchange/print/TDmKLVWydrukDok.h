@@ -80,6 +80,7 @@
 
 #include "exchange/print/TKLVOdsetki.h"
 #include "exchange/print/TKLVTekstPola.h"
+#include "exchange/print/TKLVWierszCennika.h"
 #include "library/foundation/TBrlList.h"
 #include "library/print/TMPrinter.h"
 #include "platform/SysUtils.h"
@@ -182,6 +183,12 @@ public:
     // rate into the first of them (merge mode 1 purchase side, 2 sale side,
     // 0 nothing); lines whose quantities cancel keep their summed values.
     void ScalPozycje(int ATryb);
+    // The price list of the document's goods that the user picks (the
+    // document's own goods start picked): one line per goods in name order,
+    // with the price of the chosen price level, the quantity the document
+    // holds of it, and the net and gross totals. A cancelled pick ends the
+    // printout silently.
+    void PrzygotujCennikZDokumentu();
     // The records a printout of a stored document reads: the customer and
     // the payer, a correction's corrected parties, the issuer and the
     // company, the user, the warehouse, the cash desk and the bank account,
@@ -471,6 +478,15 @@ public:
     void UsunPolaOdroczone() { FPolaOdroczone.clear(); }
     // Empties the additional-address fields of APasmo (the ones it has).
     static void WyczyscAdresDodatkowy(TMPrintBand* APasmo);
+    // Adds to a header band the first-page line with the company's BDO
+    // registry number below its leftmost, topmost filled field (a band
+    // without one gets none); a template that has the line already keeps its
+    // row and field and gets the text again.
+    static void DodajNumerBDO(TMPrintBand* APasmo, TDmKLVWDWykazy* AWykazy);
+    // The batch numbers of the receipt positions a receipt-settling
+    // invoice's positions come from, by position order number.
+    void WczytajNumeryPartiiParagonow();
+    static void ZapytanieONumeryPartii(int ADokId, int AKolejnosc, AnsiString& ASql);
     // The band conditions: which optional bands are loaded and placed.
     bool CzyDrukowacZawsze() const { return true; }
     bool CzyRozliczaFakture();
@@ -603,6 +619,8 @@ public:
     // current one.
     std::vector<TKLVWierszCennika>* FWierszeCennika = nullptr;
     int FWierszCennika = -1;
+    // The lines the price list of a document prints.
+    std::vector<TKLVWierszCennika> FCennikZDokumentu;
     long double FSumaCennika1 = 0;
     long double FSumaCennika2 = 0;
 
@@ -702,6 +720,7 @@ private:
     void PrzygotujListyRozliczanych();
     void PrzygotujDokumentyReklamacji();
     void PrzygotujSumyIlosci();
+    void PrzygotujDaneReceptury();
     void ZbierzIlosciRozliczanych();
     void PrzygotujNumeryParagonow();
     void PrzygotujFaktureRozliczajaca();

@@ -187,10 +187,9 @@ std::vector<TSlowoPozycji> ZbudujSlowa() {
     dodaj("PozNotatki", [](K& k) { k.Dopisz(k.Modul.WczytajNotatkiTowarow(k.Poz().GetTowId())); });
     dodaj("PozJM", [](K& k) { TekstLubTowar(k, ZntxJM, "JM"); });
     dodaj("PozKodSklepu", towar("KodSklepu"));
-    // The goods table has no country of origin and no location: empty.
-    dodaj("PozKrajPochodzenia", [](K&) {});
+    dodaj("PozKrajPochodzenia", towar("KrajPochodzenia"));
     dodaj("PozKategoria", polarekordu::Kategoria);
-    dodaj("PozLokalizacja", [](K&) {});
+    dodaj("PozLokalizacja", towar("Lokalizacja"));
 
     dodaj("PozStawka", [](K& k) {
         TDmKLVDokument* dok = k.Poz().GetDokument();

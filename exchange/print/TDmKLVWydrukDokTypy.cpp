@@ -25,6 +25,7 @@
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRabatyKasowe.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TDmKLVTowar.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TDmKLVWaluta.h"
 #include "outside/business/TKLVDodatkoweDanePozycji.h"
@@ -185,6 +186,24 @@ void TDmKLVWydrukDok::PrzygotujSumyIlosci() {
         if (q < 0) FSumaIlosciUjemnych += TfTools::Round(-q, 3);
         else FSumaIlosciDodatnich += TfTools::Round(q, 3);
     }
+}
+
+// A recipe calculation's first position is the product: its grammage and
+// the quantity of its main component give the main component's share.
+void TDmKLVWydrukDok::PrzygotujDaneReceptury() {
+    TDmKLVPozycjeDok* pozycje = GetPozycje();
+    pozycje->SetIndeks(0);
+    {
+        TDmKLVTowar produkt(nullptr, GetWykazy());
+        produkt.Odczytaj(pozycje->GetTowId());
+        FGramatura = produkt.GetGramatura();
+        FIloscGlownegoSkladnika = produkt.GetIloscGlownegoSkladnika();
+    }
+    PrzygotujSumyIlosci();
+    if (FIloscGlownegoSkladnika < 0.001L) return;
+    pozycje->SetIndeks(0);
+    FProcentGlownegoSkladnika = TfTools::Round(
+        static_cast<double>(pozycje->GetIloscPlus() * FGramatura / 1000 / FIloscGlownegoSkladnika * 100), 2);
 }
 
 void TDmKLVWydrukDok::ZbierzIlosciRozliczanych() {
@@ -480,8 +499,16 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     }
     if (FTypDok == 3 || FTypDok == 4 || FTypDok == 26 || FTypDok == 82) {
         const std::unique_ptr<TDmKLVDokument> poprzedni = WczytajPoprzedni();
-        if (poprzedni && FTypDok == 3) FNrZwrotu = poprzedni->GetNrDok();
-        else if (poprzedni) FNrDostawy = poprzedni->GetNrDok();
+        if (poprzedni && FTypDok == 3) {
+            FNrZwrotu = poprzedni->GetNrDok();
+        } else if (poprzedni) {
+            FNrDostawy = poprzedni->GetNrDok();
+            TDmKLVListaDokumentowBase* rozliczajace = poprzedni->GetDokumentyRozliczajace();
+            if (rozliczajace != nullptr && rozliczajace->GetIlosc() > 0) {
+                rozliczajace->SetPozycja(0);
+                FNrFakturyDostawy = rozliczajace->GetNrDok();
+            }
+        }
     }
     if (FTypDok == 24) {
         if (zapisany) PrzygotujDokumentyReklamacji();
@@ -493,6 +520,7 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
         PrzygotujFaktureRozliczajaca();
     PrzygotujWartoscAkcyzy();
     if (FTypDok == 88) PrzygotujSumyIlosci();
+    if (FTypDok == 115 && GetPozycje()->GetIloscPozycji() >= 2) PrzygotujDaneReceptury();
     if (zapisany && FTypDok == 44) ZbierzIlosciRozliczanych();
     if (FTypDok == 123) PrzygotujProwizjeIOdsetki();
     if (FTypDok == 36 && !FDokument->GetTekst(ZntxPlatnosciParagonow).empty()) PrzygotujPlatnosciParagonow();

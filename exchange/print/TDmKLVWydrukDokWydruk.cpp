@@ -503,7 +503,11 @@ AnsiString TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, in
     if (Trim(projekt).empty()) return AnsiString();
 
     AnsiString tytul, zadanie;
-    if (rodzaj == 7) {
+    if (rodzaj == 1) {
+        m.PrzygotujCennikZDokumentu();
+        tytul = TekstWydruku("tytul", "Wydruk cennika z dokumentu");
+        zadanie = TekstWydruku("job", "Cennik z dokumentu");
+    } else if (rodzaj == 7) {
         tytul = TekstWydruku("TDmKLVWyWydrukujtytul", "Wydruk UPO z KSeF");
         zadanie = TekstWydruku("TDmKLVWyWydrukujjob", "UPO");
     } else {

@@ -276,6 +276,21 @@ class TDmKLVDokument : public TDmKLVElement {
     // document (0 when not stored).
     int GetRodzajSprzedazy() const { return Int("RodzajSprzedazy", 0); }
     int GetTypZakupu() const { return Int("TypZakupu", 0); }
+    // The sale's contract and customer-account kinds, its sale type and the
+    // customer's sale type, and whether it is an instalment invoice; the
+    // names come from TKLVNazwyDokumentu.h (0 when not stored).
+    int GetRodzajKontraktu() const { return Int("RodzajKontraktu", 0); }
+    int GetRodzajRachunkuKlienta() const { return Int("RodzajRachunkuKlienta", 0); }
+    int GetTypSprzedazy() const { return Int("TypSprzedazy", 0); }
+    int GetTypSprzedazyKlienta() const { return Int("TypSprzedazyKlienta", 0); }
+    bool GetFakturaRatalna() const { return Int("FakturaRatalna", 0) != 0; }
+    // How the e-invoice went to the tax office's system: its sending status
+    // and kind (0 when not stored), and when it was issued there (0: never).
+    int GetStatusWysylkiDoKSeF() const { return Int("StatusWysylkiKSeF", 0); }
+    int GetRodzajWysylkiDoKSeF() const { return Int("RodzajWysylkiKSeF", 0); }
+    TDateTime GetDataWystKSeF() const {
+        return CzyJestPole("DataWystKSeF") ? TDmKLVElement::GetData("DataWystKSeF") : 0;
+    }
     // The payment currency; negative: the home currency.
     int GetWalIdPlatnosci() const { return Int("WalIdPlatnosci", -1); }
     TDateTime GetDataPom() const { return CzyJestPole("DataPom") ? TDmKLVElement::GetData("DataPom") : 0; }

@@ -430,6 +430,10 @@ static void TowaryWPelnymZakresie(TMCustomDBLink* L) {
                         "Notatki = 'Notatka ' || ") +
                    tekst("TowId") + Ansi(", UwagiDoDostaw = 'Dostawy we wtorki'"),
                nullptr);
+    // Every goods has its aisle; the imported ones (every fifth) their country.
+    L->ExecSQL(Ansi("update Towar set Lokalizacja = 'A-' || ") + tekst("TowId % 20 + 1") +
+                   Ansi(", KrajPochodzenia = case when TowId % 5 = 0 then 'Włochy' else 'Polska' end"),
+               nullptr);
 }
 
 // Every customer gets a telephone and a fax; the customers with additional
@@ -488,6 +492,71 @@ static void KontrahenciWPelnymZakresie(TMCustomDBLink* L, const TKLVLicznikiDemo
 constexpr int ParametrNajnizszeCeny = 105;
 constexpr int ParametrRozszerzonaObslugaZamowien = 109;
 constexpr int ParametrFaksSklepu = 481;
+constexpr int ParametrNumerBDO = 499;
+constexpr int ParametrNumerBDONaWydruku = 772;
+
+// A sales invoice to the first customer for the printout to show in full:
+// its contract, account and sale kinds, a sent e-invoice with its number and
+// a rejection's details, three positions, and two payments, the later one
+// on the 20th of January.
+static void FakturaDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const int id = ALiczniki.Zamowienia + 1;
+    L->ExecSQL(
+        "insert into Dok (DokId, TypDok, NrDok, Data, DataDod, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, "
+        "Netto, Brutto, Aktywny, Zmiana, TerminPlat, RodzajSprzedazy, RodzajKontraktu, RodzajRachunkuKlienta, "
+        "TypSprzedazy, TypSprzedazyKlienta, FakturaRatalna, StatusWysylkiKSeF, RodzajWysylkiKSeF, "
+        "DataWystKSeF) values (" +
+            Num(id) + ", 33, 'FV/1/2026', " + Dat(10) + ", " + Dat(10) + ", 2, -1, 1, 1, 1, 1, 140, 172.2, 1, " +
+            Dat(10, 600) + ", 14, 2, 1, 2, 1, 1, 0, 3, 1, " + Dat(10, 615) + ")",
+        nullptr);
+    TWstawianie poz(L, "PozDok", "DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId");
+    for (int k = 1; k <= 3; ++k) poz.Wiersz({Num(id), Num(k), Num(k), Num(k), "0", "1", Flo(10 * k), "1"});
+    poz.Wyslij();
+    TWstawianie tekst(L, "TekstDok", "DokId, Znaczenie, Tekst");
+    tekst.Wiersz({Num(id), "311", "'1111111111-20260111-ABCDEF-01'"});
+    tekst.Wiersz({Num(id), "327", Lit(Ansi("Błąd schematu w pozycji 2"))});
+    tekst.Wyslij();
+    L->ExecSQL("insert into Zaplata (DokId, Kwota, Data) values (" + Num(id) + ", 30, " + Dat(12) + "), (" + Num(id) +
+                   ", 43.8, " + Dat(19) + ")",
+               nullptr);
+}
+
+// A delivery from the second customer settled by a purchase invoice and
+// corrected afterwards, so that the correction names both; and a recipe
+// calculation of goods 1 (250 g, of which 0.5 kg of main component per
+// kilogram) from one unit of it and two of goods 2.
+static void DostawaIKalkulacjaDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const int dostawa = ALiczniki.Zamowienia + 2, faktura = dostawa + 1, korekta = dostawa + 2,
+              kalkulacja = dostawa + 3;
+    TWstawianie dok(L, "Dok",
+                    "DokId, TypDok, NrDok, Data, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, Netto, Brutto, "
+                    "Aktywny, Zmiana, PoprzedniDokId");
+    dok.Wiersz(
+        {Num(dostawa), "1", "'PZ/1/2026'", Dat(3), "3", "-1", "1", "1", "1", "1", "50", "61.5", "1", Dat(3), "-1"});
+    dok.Wiersz(
+        {Num(faktura), "31", "'FZ/17/2026'", Dat(4), "3", "-1", "1", "1", "1", "1", "50", "61.5", "1", Dat(4), "-1"});
+    dok.Wiersz({Num(korekta), "4", "'PZK/1/2026'", Dat(6), "3", "-1", "1", "1", "1", "1", "-10", "-12.3", "1", Dat(6),
+                Num(dostawa)});
+    dok.Wiersz(
+        {Num(kalkulacja), "115", "'KR/1/2026'", Dat(7), "-1", "-1", "1", "1", "1", "0", "0", "0", "1", Dat(7), "-1"});
+    dok.Wyslij();
+    L->ExecSQL(
+        "insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, Rozliczenie) values (" +
+            Num(faktura) + ", -1, 1, " + Num(dostawa) + ", -1, 1, 61.5)",
+        nullptr);
+    TWstawianie poz(L, "PozDok", "DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId");
+    poz.Wiersz({Num(kalkulacja), "1", "1", "1", "0", "1", "4", "1"});
+    poz.Wiersz({Num(kalkulacja), "2", "2", "2", "0", "1", "1.5", "1"});
+    poz.Wyslij();
+    L->ExecSQL("update Towar set Gramatura = 250, IloscGlownegoSkladnika = 0.5 where TowId = 1", nullptr);
+}
+
+// The company's BDO registry number, printed in the documents' headers.
+static void NumerBDO(TMCustomDBLink* L) {
+    L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (" + Num(ParametrNumerBDO) + ", '000123456', " +
+                   Dat(0) + "), (" + Num(ParametrNumerBDONaWydruku) + ", '1', " + Dat(0) + ")",
+               nullptr);
+}
 
 // The lowest prices and the extended order handling (which recipes need)
 // on, and the shop's fax.
@@ -499,4 +568,7 @@ static void PelnyZakres(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
     L->ExecSQL("update Parametr set Wartosc = '22 000 00 01' where Nr = " + Num(ParametrFaksSklepu), nullptr);
     TowaryWPelnymZakresie(L);
     KontrahenciWPelnymZakresie(L, ALiczniki);
+    FakturaDoWydruku(L, ALiczniki);
+    DostawaIKalkulacjaDoWydruku(L, ALiczniki);
+    NumerBDO(L);
 }

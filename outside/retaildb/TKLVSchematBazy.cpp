@@ -93,10 +93,12 @@ const std::vector<TTabela>& Tabele() {
          "ArtId I, ProducentId I, Opis1 T255, Opis2 T255, Opis3 T255, Opis4 T255, Notatki T255, "
          "UwagiDoDostaw T255, NrDrukarki I, PlikZdjecia T255, TrwaPromocja I, StaraCenaDet F, StaraCenaHurt F, "
          "StaraCenaDod F, StaraCenaNoc F, NajnizszaCenaDet F, NajnizszaCenaHurt F, NajnizszaCenaDod F, "
-         "NajnizszaCenaNoc F, Gramatura F, WysylajNaKasy I, "
+         "NajnizszaCenaNoc F, Gramatura F, IloscGlownegoSkladnika F, WysylajNaKasy I, "
          // The key under which a printout merges the lines of goods that
          // print as one (null: never merged).
-         "IdScalania I",
+         "IdScalania I, "
+         // The goods' place in the warehouse and their country of origin.
+         "Lokalizacja T40, KrajPochodzenia T60",
          "TowId",
          {"Towar_Zmiana: Zmiana", "Towar_Kod: Kod"}},
         {"Istw",
@@ -139,7 +141,11 @@ const std::vector<TTabela>& Tabele() {
          "JakRozliczacOpakowania I, FakturaZaliczkowa I, "
          // A flat-rate farmer's VAT invoice: 1 the current form, 2 the
          // earlier one, 0 none.
-         "FakturaVatRR I",
+         "FakturaVatRR I, "
+         // The sale's contract, account and sale-type kinds, an instalment
+         // invoice, and the e-invoice's sending status, kind and issue time.
+         "RodzajKontraktu I, RodzajRachunkuKlienta I, TypSprzedazy I, TypSprzedazyKlienta I, FakturaRatalna I, "
+         "StatusWysylkiKSeF I, RodzajWysylkiKSeF I, DataWystKSeF D",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.
@@ -173,6 +179,13 @@ const std::vector<TTabela>& Tabele() {
           // The binding of shop copies: copies not yet bound, by type and flag.
           "SklepDok_Typ: TypDok, Opcja2, DokId, Param1"}},
         {"SklepTekstDok", "SklepId I, SklepDokId I, Znaczenie I, Tekst T255", "SklepId, SklepDokId, Znaczenie", {}},
+        // The goods' warehouse batches and the document positions' movements
+        // of them (meaning 0: the position took goods from the batch).
+        {"PrtMag", "PMId I, TowId I, NrPartii T40", "PMId, TowId", {}},
+        {"RozPrtMag",
+         "PMId I, TowId I, DokId I, Kolejnosc I, Znaczenie I, Ilosc F",
+         "",
+         {"RozPrtMag_Dok: DokId, Kolejnosc"}},
         // The excise values of positions, one per excise group.
         {"GrupaAkcyzowa", "GrupaAkcId I, Kod T20, Nazwa T60", "GrupaAkcId", {}},
         {"PozDokAkcyza", "DokId I, Kolejnosc I, GrupaAkcId I, Wartosc F", "DokId, Kolejnosc, GrupaAkcId", {}},
