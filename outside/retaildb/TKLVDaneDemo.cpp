@@ -488,6 +488,35 @@ static void KontrahenciWPelnymZakresie(TMCustomDBLink* L, const TKLVLicznikiDemo
             nullptr);
 }
 
+// A receipt of goods 1 that took them from two batches, and the invoice for
+// it, which carries the sugar fee and names the receipt's position in its
+// own position's receipt data.
+static void FakturaDoParagonuDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const int paragon = ALiczniki.Zamowienia + 6, faktura = paragon + 1;
+    TWstawianie dok(L, "Dok",
+                    "DokId, TypDok, NrDok, Data, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, Netto, Brutto, "
+                    "Aktywny, Zmiana, PoprzedniDokId");
+    dok.Wiersz({Num(paragon), "21", "'PAR/1/2026'", Dat(8, 600), "-1", "-1", "1", "1", "1", "0", "20", "24.6", "1",
+                Dat(8, 600), "-1"});
+    dok.Wiersz({Num(faktura), "36", "'FP/1/2026'", Dat(8, 660), "2", "-1", "1", "1", "1", "0", "20", "24.6", "1",
+                Dat(8, 660), "-1"});
+    dok.Wyslij();
+    TWstawianie poz(L, "PozDok", "DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId");
+    poz.Wiersz({Num(paragon), "1", "1", "2", "0", "1", "10", "1"});
+    poz.Wiersz({Num(faktura), "1", "1", "2", "0", "1", "10", "1"});
+    poz.Wyslij();
+    L->ExecSQL("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + Num(faktura) + ", 255, '1')", nullptr);
+    L->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (" + Num(faktura) + ", 1, 11, '0;" +
+                   Num(paragon) + ";1;PAR/1/2026;20260109100000000;S-1;F-1')",
+               nullptr);
+    L->ExecSQL("insert into PrtMag (PMId, TowId, NrPartii) values (1, 1, 'PRT-0001'), (2, 1, 'PRT-0002'), (3, 1, '')",
+               nullptr);
+    L->ExecSQL("insert into RozPrtMag (PMId, TowId, DokId, Kolejnosc, Znaczenie, Ilosc) values (1, 1, " + Num(paragon) +
+                   ", 1, 0, 1.5), (2, 1, " + Num(paragon) + ", 1, 0, 0.5), (3, 1, " + Num(paragon) +
+                   ", 1, 0, 0), (1, 1, " + Num(paragon) + ", 1, 1, 9)",
+               nullptr);
+}
+
 // The retail parameters the full range turns on or fills.
 constexpr int ParametrNajnizszeCeny = 105;
 constexpr int ParametrRozszerzonaObslugaZamowien = 109;
@@ -570,5 +599,6 @@ static void PelnyZakres(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
     KontrahenciWPelnymZakresie(L, ALiczniki);
     FakturaDoWydruku(L, ALiczniki);
     DostawaIKalkulacjaDoWydruku(L, ALiczniki);
+    FakturaDoParagonuDoWydruku(L, ALiczniki);
     NumerBDO(L);
 }

@@ -127,6 +127,40 @@ TEST_P(PolaDanychDemo, TheHeaderBandGetsTheBDONumberLine) {
     std::remove(sciezka.c_str());
 }
 
+// An invoice for a receipt with a fee names the batches its receipt
+// position took goods from; empty batch numbers and other movements of the
+// batch do not count.
+TEST_P(PolaDanychDemo, AnInvoiceForAReceiptNamesTheReceiptPositionsBatches) {
+    AnsiString sql;
+    TDmKLVWydrukDok::ZapytanieONumeryPartii(12, 3, sql);
+    EXPECT_EQ(S(sql),
+              "select P.NrPartii from PrtMag P, RozPrtMag R\r\nwhere P.PMId = R.PMId and P.TowId = R.TowId and "
+              "R.DokId = 12 and Kolejnosc = 3\r\n and R.Znaczenie = 0");
+
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    TDmKLVWydrukDok& m = Drukuj(DokumentONumerze("FP/1/2026"));
+    m.FPrezentacjaOplat = 1;
+    const std::string sciezka = ::testing::TempDir() + "/linie-partii-" + GetParam() + ".rvp";
+    std::remove(sciezka.c_str());
+    {
+        TMPrintProject projekt(nullptr);
+        projekt.SetPath(sciezka.c_str());
+        auto linie = MakeBand(1, 1);
+        AddField(linie.get(), 0, 0, 0, 0, "%PozNazwa");
+        projekt.WriteBand(linie.get(), "GLinie");
+    }
+    m.WczytajPasma(sciezka.c_str());
+    ASSERT_EQ(m.FNumeryPartii.size(), 1u);
+    EXPECT_EQ(Linia(m, "Towar: %PozPowNumeryPartii", 0), "Numery partii: PRT-0001, PRT-0002");
+
+    // Without the fees shown the batches are not read.
+    TDmKLVWydrukDok& bez = Drukuj(DokumentONumerze("FP/1/2026"));
+    bez.FNumeryPartii[1] = {"stale"};
+    bez.WczytajPasma(sciezka.c_str());
+    EXPECT_EQ(S(bez.FNumeryPartii[1].at(0)), "stale");
+    std::remove(sciezka.c_str());
+}
+
 // The user confirms the goods the price list offers, adding goods 4, which
 // the invoice does not hold.
 struct TWyborTowarow {

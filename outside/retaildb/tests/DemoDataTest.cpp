@@ -67,9 +67,9 @@ TEST_P(DemoDataTest, TheFullRangeChangesOnlyWhatItIsFor) {
         {"select count(*) from KontrOpis where Znaczenie in (5, 74, 116, 134)", "0", "8"},
         {"select count(*) from KontrAdres where Pole = 13", "0", "14"},
         // The full range adds documents for the printout: an invoice paid in
-        // two parts, a delivery, its invoice and correction, and a recipe
-        // calculation.
-        {"select count(*) from Dok", "5", "10"},
+        // two parts, a delivery, its invoice and correction, a recipe
+        // calculation, and a receipt with its invoice.
+        {"select count(*) from Dok", "5", "12"},
         {"select count(*) from Zaplata", "0", "2"},
     };
     for (const bool full : {false, true}) {
