@@ -580,6 +580,17 @@ static void DostawaIKalkulacjaDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDem
     L->ExecSQL("update Towar set Gramatura = 250, IloscGlownegoSkladnika = 0.5 where TowId = 1", nullptr);
 }
 
+// The company moved on the 10th of January: documents of the days before
+// print its earlier address.
+static void PrzeprowadzkaFirmy(TMCustomDBLink* L) {
+    L->ExecSQL(
+        "insert into KontrHistoria (KontrId, DataDo, Nazwa, NIP, Ulica, NrDomu, NrLokalu, KodPocztowy, Miasto) "
+        "select SklepId, " +
+            Dat(9) + ", null, null, " + Lit(Ansi("ul. Stara")) + ", '1', '', '00-001', " + Lit(Ansi("Warszawa")) +
+            " from Instalacja",
+        nullptr);
+}
+
 // The company's BDO registry number, printed in the documents' headers.
 static void NumerBDO(TMCustomDBLink* L) {
     L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (" + Num(ParametrNumerBDO) + ", '000123456', " +
@@ -601,4 +612,5 @@ static void PelnyZakres(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
     DostawaIKalkulacjaDoWydruku(L, ALiczniki);
     FakturaDoParagonuDoWydruku(L, ALiczniki);
     NumerBDO(L);
+    PrzeprowadzkaFirmy(L);
 }

@@ -150,6 +150,12 @@ const std::vector<TTabela>& Tabele() {
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.
           "Dok_Potwierdzenie: TypDok, Opcja2, Opcja3"}},
+        // A customer's earlier name, tax number and address, each row in
+        // force until the day DataDo on which they changed.
+        {"KontrHistoria",
+         "KontrId I, DataDo D, Nazwa T120, NIP T20, Ulica T80, NrDomu T10, NrLokalu T10, KodPocztowy T10, Miasto T60",
+         "KontrId, DataDo",
+         {}},
         // The customers a document concerns, for the lists by customer.
         {"DokKontr", "DokId I, KontrId I", "DokId, KontrId", {"DokKontr_Kontr: KontrId"}},
         {"TekstDok", "DokId I, Znaczenie I, Tekst T255", "DokId, Znaczenie", {"TekstDok_Znaczenie: Znaczenie, Tekst"}},

@@ -161,6 +161,20 @@ TEST_P(PolaDanychDemo, AnInvoiceForAReceiptNamesTheReceiptPositionsBatches) {
     std::remove(sciezka.c_str());
 }
 
+// The company moved on the 10th of January: an invoice of the 9th, printed
+// now, still shows the old street; one of the 11th the new one.
+TEST_P(PolaDanychDemo, ADocumentPrintsTheCompanysAddressOfItsOwnDay) {
+    TDmKLVWydrukDok& przed = Drukuj(DokumentONumerze("FP/1/2026"));
+    przed.WczytajDaneDokumentu();
+    EXPECT_EQ(Rozwin(przed, "%FirmaUlica, %FirmaKod"), "ul. Stara 1, 00-001");
+    TDmKLVWydrukDok& po = Drukuj(DokumentONumerze("FV/1/2026"));
+    po.WczytajDaneDokumentu();
+    TDmKLVKontrahent firma(nullptr, Wykazy);
+    firma.Odczytaj(std::stoi(Jeden("select SklepId from Instalacja")));
+    EXPECT_EQ(Rozwin(po, "%FirmaUlica"), S(firma.GetUlicaPoStaremu()));
+    EXPECT_EQ(S(firma.GetUlica()).find("Stara"), std::string::npos);
+}
+
 // The user confirms the goods the price list offers, adding goods 4, which
 // the invoice does not hold.
 struct TWyborTowarow {
