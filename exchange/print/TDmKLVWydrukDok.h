@@ -102,6 +102,7 @@ class TKLVPasmaWydruku;
 class TDmKLVPozycjeDok;
 class TDmKLVDrukarka;
 class TDmKLVWDWykazy;
+struct TKLVPozycjaUPOzKSeF;
 class TKLVFakturyZaliczkowe;
 class TKLVOknaWydruku;
 class TKLVSzczegoloweFormyPlatnosci;
@@ -330,6 +331,9 @@ public:
     void PoleRozliczeniaOpakowan(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     void PolePlatnosciNaDzien(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     void PoleOdsetek(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    // The e-invoice receipt's fields: the receipt's own (every record) and
+    // those of its current entry (FUPOzKSeF).
+    void PoleUPOzKSeF(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     void PoleRozbiciaVat(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     // The settlement band's fields (the printed document's settled list on
     // the record's entry), the advance, corrected-invoice and excise bands'
@@ -519,6 +523,7 @@ public:
     void BRozlOpakPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
     void BPlatNaDzienPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
     void BOdsetkiPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BUPOzKSeFPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
     void BGTUTypDokV7Placement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
     void GPodsumowaniePlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
     // The switching code of a lines-band row (0 none, 1 to 16) and whether
@@ -582,6 +587,8 @@ public:
     const TKLVDokDoZaplaty* FPlatnosciNaDzien = nullptr;
     // The interest entry of the interest band's record (null: none).
     const TKLVOdsetki* FOdsetki = nullptr;
+    // The e-invoice receipt entry of the receipt band's current record.
+    const TKLVPozycjaUPOzKSeF* FUPOzKSeF = nullptr;
     // Of a compensation: the settled list's index of the n-th liability and
     // receivable (key n - 1) and the sums of both sides.
     bool FKompensata = false;
@@ -720,6 +727,7 @@ private:
     void PrzygotujListyRozliczanych();
     void PrzygotujDokumentyReklamacji();
     void PrzygotujSumyIlosci();
+    void PrzygotujWyliczoneOdsetki();
     void PrzygotujDaneReceptury();
     void ZbierzIlosciRozliczanych();
     void PrzygotujNumeryParagonow();

@@ -28,6 +28,7 @@
 #include "outside/business/TDmKLVTowar.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TDmKLVWaluta.h"
+#include "outside/business/TKLVDodatkoweDaneDok.h"
 #include "outside/business/TKLVDodatkoweDanePozycji.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVPozycjeParagonow.h"
@@ -204,6 +205,16 @@ void TDmKLVWydrukDok::PrzygotujDaneReceptury() {
     pozycje->SetIndeks(0);
     FProcentGlownegoSkladnika = TfTools::Round(
         static_cast<double>(pozycje->GetIloscPlus() * FGramatura / 1000 / FIloscGlownegoSkladnika * 100), 2);
+}
+
+// The interest the note computed, one record of the interest band each.
+void TDmKLVWydrukDok::PrzygotujWyliczoneOdsetki() {
+    FWyliczoneOdsetki.clear();
+    const TKLVDodatkoweDaneDok& dane = FDokument->GetDodatkoweDaneDok();
+    for (int i = 0; i < dane.GetIleWyliczonychOdsetek(); ++i) {
+        const TKLVWyliczoneOdsetki& o = dane.GetWyliczoneOdsetki(i);
+        FWyliczoneOdsetki.push_back({o.Lp, o.Procent, o.Zadluzenie, o.Odsetki, o.DataOd, o.DataDo, o.NrDok, o.Nazwa});
+    }
 }
 
 void TDmKLVWydrukDok::ZbierzIlosciRozliczanych() {
@@ -527,6 +538,7 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     if (FTypDok == 21) PrzygotujPlatnosciParagonu();
     if (FTypDok == 56) PrzygotujSzczegoloweFormyPlatnosci();
     if ((FTypDok == 141 || FTypDok == 142) && FDokument->GetParam1() >= 1) PrzygotujOplateOdsetek();
+    if (FTypDok == 141 || FTypDok == 142) PrzygotujWyliczoneOdsetki();
     if (FTypDok == 31 || FTypDok == 32) FOznaczeniaV7Zakup = TDmKLVDokument::OznaczeniaTypDokV7(FDokument);
     else FOznaczeniaV7 = TDmKLVDokument::OznaczeniaTypDokV7(FDokument);
     PrzygotujNumeryParagonow();

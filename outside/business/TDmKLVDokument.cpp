@@ -13,6 +13,7 @@
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TDmKLVWaluta.h"
+#include "outside/business/TKLVDodatkoweDaneDok.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -20,6 +21,11 @@
 TDmKLVDokument::TDmKLVDokument(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TDmKLVElement(AOwner, AWykazy) {}
 
 TDmKLVDokument::~TDmKLVDokument() = default;
+
+const TKLVDodatkoweDaneDok& TDmKLVDokument::GetDodatkoweDaneDok() {
+    if (!FDodatkoweDaneDok) FDodatkoweDaneDok = std::make_unique<TKLVDodatkoweDaneDok>(*this);
+    return *FDodatkoweDaneDok;
+}
 
 void TDmKLVDokument::WczytajTeksty(const AnsiString& ASQL) {
     FTeksty.clear();
@@ -39,6 +45,7 @@ void TDmKLVDokument::Odczytaj(int AId) {
     FPozycje.reset();
     FRozliczane.reset();
     FRozliczajace.reset();
+    FDodatkoweDaneDok.reset();
     FWalutowy.reset();
     FSklepIdsy.Clear();
     TKMQuery q(nullptr);
@@ -54,6 +61,7 @@ void TDmKLVDokument::OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj
     FPozycje.reset();
     FRozliczane.reset();
     FRozliczajace.reset();
+    FDodatkoweDaneDok.reset();
     WczytajTeksty("select Znaczenie, Tekst from SklepTekstDok where SklepId = " + IntToStr(ASklepId) +
                   " and SklepDokId = " + IntToStr(AId));
 }

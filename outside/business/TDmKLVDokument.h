@@ -16,6 +16,7 @@ class TDmKLVDokKursy;
 class TDmKLVKontrahent;
 class TDmKLVListaDokumentowBase;
 class TDmKLVPozycjeDok;
+class TKLVDodatkoweDaneDok;
 class TKLVDokumentWalutowy;
 class TKLVListaDokDoZaplaty;
 class TKLVWalutyDokumentu;
@@ -74,6 +75,9 @@ class TDmKLVDokument : public TDmKLVElement {
     TDmKLVListaDokumentowBase* GetDokumentyRozliczajace();
     // Three texts of print data (receipt numbers and the like) for a printout.
     AnsiString* GetDodatkoweDane() { return FDodatkoweDane; }
+    // The stored additional data (computed interest, the e-invoice
+    // receipt), read on first use.
+    const TKLVDodatkoweDaneDok& GetDodatkoweDaneDok();
     // The document is being printed without an operator.
     bool WydrukAutomatyczny = false;
     // The printout prints the document's e-invoice receipt instead of it.
@@ -361,6 +365,7 @@ private:
     std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczajace;
     std::vector<TDmKLVDokument*> FNastepne;
     AnsiString FDodatkoweDane[3];
+    std::unique_ptr<TKLVDodatkoweDaneDok> FDodatkoweDaneDok;
     std::shared_ptr<TKLVListaDokDoZaplaty> FDoZaplaty;
     std::shared_ptr<TKLVWalutyDokumentu> FWaluty;
     std::shared_ptr<TDmKLVRozbicieDok> FRozbicie;

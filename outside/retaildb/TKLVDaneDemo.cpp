@@ -580,6 +580,37 @@ static void DostawaIKalkulacjaDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDem
     L->ExecSQL("update Towar set Gramatura = 250, IloscGlownegoSkladnika = 0.5 where TowId = 1", nullptr);
 }
 
+// The e-invoice receipt of the sent invoice (with an earlier invoice of the
+// same batch), and an interest note on two late invoices.
+static void UPOIOdsetkiDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const int faktura = ALiczniki.Zamowienia + 1, nota = ALiczniki.Zamowienia + 8;
+    L->ExecSQL(
+        "insert into DokUPO (DokId, NazwaPodmiotuPrzyjmujacego, NumerReferencyjny, "
+        "IdentyfikatorPodatkowyPodmiotu, SkrotZlozonejStruktury, NazwaPlikuXSD, KodFormularza) values (" +
+            Num(faktura) + ", " + Lit(Ansi("Ministerstwo Finansów")) +
+            ", '20260111-SE-0A1B2C3D4E-01', '9999999999', 'x9Hk2LmN0pQ=', 'schemat_FA(2)_v1-0E.xsd', 'FA (2)')",
+        nullptr);
+    TWstawianie upo(L, "DokUPOPozycja",
+                    "DokId, Lp, NumerKSeFDokumentu, NumerFaktury, SkrotDokumentu, DataPrzeslaniaDokumentu, "
+                    "DataPrzyjeciaDokumentu");
+    upo.Wiersz(
+        {Num(faktura), "1", "'1111111111-20260110-0FEDCB-02'", "'FV/0/2026'", "'aZ1='", Dat(9, 900), Dat(9, 905)});
+    upo.Wiersz(
+        {Num(faktura), "2", "'1111111111-20260111-ABCDEF-01'", "'FV/1/2026'", "'bY2='", Dat(10, 615), Dat(10, 620)});
+    upo.Wyslij();
+    L->ExecSQL(
+        "insert into Dok (DokId, TypDok, NrDok, Data, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, Netto, "
+        "Brutto, Aktywny, Zmiana, PoprzedniDokId) values (" +
+            Num(nota) + ", 141, 'NO/1/2026', " + Dat(20) + ", 2, -1, 1, 1, 1, 1, 0, 3.3, 1, " + Dat(20) + ", -1)",
+        nullptr);
+    TWstawianie odsetki(L, "DokOdsetki", "DokId, Lp, NrDok, DataOd, DataDo, Zadluzenie, Procent, Odsetki, Nazwa");
+    odsetki.Wiersz(
+        {Num(nota), "1", "'FV/0/2026'", Dat(1), Dat(10), "100", "11.25", "0.31", Lit(Ansi("odsetki ustawowe"))});
+    odsetki.Wiersz(
+        {Num(nota), "2", "'FV/1/2026'", Dat(1), Dat(20), "1000", "11.25", "5.86", Lit(Ansi("odsetki ustawowe"))});
+    odsetki.Wyslij();
+}
+
 // The company moved on the 10th of January: documents of the days before
 // print its earlier address.
 static void PrzeprowadzkaFirmy(TMCustomDBLink* L) {
@@ -613,4 +644,5 @@ static void PelnyZakres(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
     FakturaDoParagonuDoWydruku(L, ALiczniki);
     NumerBDO(L);
     PrzeprowadzkaFirmy(L);
+    UPOIOdsetkiDoWydruku(L, ALiczniki);
 }

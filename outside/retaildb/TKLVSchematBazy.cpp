@@ -185,6 +185,23 @@ const std::vector<TTabela>& Tabele() {
           // The binding of shop copies: copies not yet bound, by type and flag.
           "SklepDok_Typ: TypDok, Opcja2, DokId, Param1"}},
         {"SklepTekstDok", "SklepId I, SklepDokId I, Znaczenie I, Tekst T255", "SklepId, SklepDokId, Znaczenie", {}},
+        // A document's additional data: the interest an interest note
+        // computed per late document, and the e-invoice receipt with the
+        // invoices it confirms.
+        {"DokOdsetki",
+         "DokId I, Lp I, NrDok T40, DataOd D, DataDo D, Zadluzenie F, Procent F, Odsetki F, Nazwa T120",
+         "DokId, Lp",
+         {}},
+        {"DokUPO",
+         "DokId I, NazwaPodmiotuPrzyjmujacego T255, NumerReferencyjny T80, IdentyfikatorPodatkowyPodmiotu T20, "
+         "SkrotZlozonejStruktury T120, NazwaPlikuXSD T120, KodFormularza T40",
+         "DokId",
+         {}},
+        {"DokUPOPozycja",
+         "DokId I, Lp I, NumerKSeFDokumentu T80, NumerFaktury T40, SkrotDokumentu T120, DataPrzeslaniaDokumentu D, "
+         "DataPrzyjeciaDokumentu D",
+         "DokId, Lp",
+         {}},
         // The goods' warehouse batches and the document positions' movements
         // of them (meaning 0: the position took goods from the batch).
         {"PrtMag", "PMId I, TowId I, NrPartii T40", "PMId, TowId", {}},

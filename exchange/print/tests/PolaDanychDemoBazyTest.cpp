@@ -2,9 +2,11 @@
 // and on PostgreSQL: every keyword prints what the database holds for it,
 // never its own letters, a dash or nothing.
 #include "exchange/print/TKLVTekstPola.h"
+#include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
 #include "library/foundation/TBrlList.h"
 #include "library/print/TMPrintBand.h"
+#include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrintField.h"
 #include "library/print/TMPrintProject.h"
 #include "library/print/TMPrintRow.h"
@@ -173,6 +175,51 @@ TEST_P(PolaDanychDemo, ADocumentPrintsTheCompanysAddressOfItsOwnDay) {
     firma.Odczytaj(std::stoi(Jeden("select SklepId from Instalacja")));
     EXPECT_EQ(Rozwin(po, "%FirmaUlica"), S(firma.GetUlicaPoStaremu()));
     EXPECT_EQ(S(firma.GetUlica()).find("Stara"), std::string::npos);
+}
+
+// The e-invoice receipt prints its description once and a line per
+// invoice it confirms; an interest note a line per computed interest.
+TEST_P(PolaDanychDemo, TheEInvoiceReceiptAndTheInterestNotePrintTheirRecords) {
+    const std::string katalog = eksporttest::CzystyKatalog("wzory-upo-" + GetParam());
+    auto zbuduj = [&](TDmKLVDokument* ADok, const std::vector<TPasmoWzoru>& APasma, bool AUPO) {
+        ADok->WydrukUPO = AUPO;
+        ZapiszWzor(katalog + "/wzor.rvp", APasma);
+        TDmKLVWydrukDok& m = Drukuj(ADok);
+        m.PrzygotujDaneTypuDokumentu();
+        m.WczytajPasma((katalog + "/wzor.rvp").c_str());
+        auto dok = std::make_unique<TMPrintDocument>(false);
+        m.ZbudujDokument(dok.get());
+        return Obrazy(*dok);
+    };
+    using V = std::vector<std::string>;
+    auto teksty = [](const std::vector<TObraz>& AObrazy, const std::string& APasmo) {
+        V t;
+        for (const TObraz& o : AObrazy)
+            if (o.Pasmo == APasmo) t.push_back(o.Tekst);
+        return t;
+    };
+
+    const auto upo = zbuduj(
+        DokumentONumerze("FV/1/2026"),
+        {{"BUPOzKSeFOpis", {{"Opis", "%UKFNazwaPodmiotuPrzyjmujacego %UKFNumerReferencyjny %UKFKodFormularza"}}},
+         {"BUPOzKSeFLinie", {{"Linia", "%UKFLP. %UKFNumerFaktury %UKFNumerKSeFDokumentu %UKFDataPrzyjeciaDokumentu"}}}},
+        true);
+    EXPECT_EQ(teksty(upo, "GUPOzKSeFOpis"), (V{"Ministerstwo Finansów 20260111-SE-0A1B2C3D4E-01 FA (2)"}));
+    const V linie = teksty(upo, "GUPOzKSeFLinie");
+    ASSERT_EQ(linie.size(), 2u);
+    EXPECT_EQ(linie[0].rfind("1. FV/0/2026 1111111111-20260110-0FEDCB-02 2026-01-10 15:05", 0), 0u) << linie[0];
+    EXPECT_EQ(linie[1].rfind("2. FV/1/2026 1111111111-20260111-ABCDEF-01 2026-01-11 10:20", 0), 0u) << linie[1];
+
+    // Printed as itself the invoice shows no receipt.
+    EXPECT_TRUE(
+        teksty(zbuduj(DokumentONumerze("FV/1/2026"), {{"BUPOzKSeFOpis", {{"Opis", "UPO"}}}}, false), "GUPOzKSeFOpis")
+            .empty());
+
+    const auto nota =
+        zbuduj(DokumentONumerze("NO/1/2026"),
+               {{"BOdsetki", {{"_W_", "%ODLP %ODNrDok %ODDni dni %ODZadluzenie %ODOdsetki %ODNazwa"}}}}, false);
+    EXPECT_EQ(teksty(nota, "GOdsetki"), (V{"1 FV/0/2026 10 dni 100,00 0,31 odsetki ustawowe",
+                                           "2 FV/1/2026 20 dni 1000,00 5,86 odsetki ustawowe"}));
 }
 
 // The user confirms the goods the price list offers, adding goods 4, which
