@@ -13,6 +13,7 @@
 #include "library/print/TMPrintStyle.h"
 #include "library/print/tests/PrintTestSupport.h"
 #include "outside/business/TDmKLVListaElementow.h"
+#include "outside/business/TDmKLVPartieDokumentu.h"
 #include "outside/business/TKLVKwoty.h"
 #include "outside/connection/TKLVBuforTowarow.h"
 
@@ -220,6 +221,20 @@ TEST_P(PolaDanychDemo, TheEInvoiceReceiptAndTheInterestNotePrintTheirRecords) {
                {{"BOdsetki", {{"_W_", "%ODLP %ODNrDok %ODDni dni %ODZadluzenie %ODOdsetki %ODNazwa"}}}}, false);
     EXPECT_EQ(teksty(nota, "GOdsetki"), (V{"1 FV/0/2026 10 dni 100,00 0,31 odsetki ustawowe",
                                            "2 FV/1/2026 20 dni 1000,00 5,86 odsetki ustawowe"}));
+}
+
+// A position's own batches, each number once, replace what the field
+// held before them; a position without batches prints the field as it is.
+TEST_P(PolaDanychDemo, APositionNamesTheBatchesItTakesGoodsFrom) {
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    TDmKLVWydrukDok& m = Drukuj(DokumentONumerze("FV/1/2026"));
+    for (const char* numer : {"P-1", "", "P-2", "P-1"}) {
+        TKLVWierszPartii partia;
+        partia.NrPartii = numer;
+        m.FPartie->Dodaj(0, partia);
+    }
+    EXPECT_EQ(Linia(m, "Partie: %PozOrygPowNumeryPartii.", 0), "Numery partii: P-1, P-2.");
+    EXPECT_EQ(Linia(m, "Partie: %PozOrygPowNumeryPartii.", 1), "Partie: .");
 }
 
 // The user confirms the goods the price list offers, adding goods 4, which
