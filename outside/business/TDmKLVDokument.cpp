@@ -22,6 +22,18 @@ TDmKLVDokument::TDmKLVDokument(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TD
 
 TDmKLVDokument::~TDmKLVDokument() = default;
 
+int TDmKLVDokument::WystawcaDokumentuPoMagId() const {
+    if (GetMagId() < 0) return -1;
+    TKMQuery q(nullptr);
+    GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select WystawcaId from Magazyn where MagId = " + IntToStr(GetMagId()));
+    q.Open();
+    if (q.GetEof() || q.FieldByName("WystawcaId")->GetIsNull()) return -1;
+    const int wystawca = q.FieldByName("WystawcaId")->GetAsInteger();
+    return wystawca > 0 ? wystawca : -1;
+}
+
 const TKLVDodatkoweDaneDok& TDmKLVDokument::GetDodatkoweDaneDok() {
     if (!FDodatkoweDaneDok) FDodatkoweDaneDok = std::make_unique<TKLVDodatkoweDaneDok>(*this);
     return *FDodatkoweDaneDok;

@@ -283,6 +283,14 @@ class TDmKLVDokument : public TDmKLVElement {
     // The sale's contract and customer-account kinds, its sale type and the
     // customer's sale type, and whether it is an instalment invoice; the
     // names come from TKLVNazwyDokumentu.h (0 when not stored).
+    // The version of the issuer's data the document was issued with
+    // (TKLVHistoryczneDaneKontrahenta.h); 0 when not kept. A shop's copy
+    // names the shop's version.
+    int GetDaneWystId() const { return GetKopiaZeSklepu() ? 0 : Int("DaneWystId", 0); }
+    int GetSklepDaneWystId() const { return GetKopiaZeSklepu() ? Int("DaneWystId", 0) : 0; }
+    // The customer that issues the documents of the document's warehouse;
+    // -1 when the warehouse names none.
+    int WystawcaDokumentuPoMagId() const;
     int GetRodzajKontraktu() const { return Int("RodzajKontraktu", 0); }
     int GetRodzajRachunkuKlienta() const { return Int("RodzajRachunkuKlienta", 0); }
     int GetTypSprzedazy() const { return Int("TypSprzedazy", 0); }

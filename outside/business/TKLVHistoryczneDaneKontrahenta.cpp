@@ -17,6 +17,28 @@ TDateTime TKLVHistoryczneDaneKontrahenta::UstalDateDoSzukaniaDanychHistorycznych
     return AData;
 }
 
+namespace {
+
+void Nadpisz(TDmKLVKontrahent& AKontrahent, TKMQuery& AQ) {
+    for (const char* kolumna : KolumnyHistoryczne) {
+        const TMField* pole = AQ.FieldByName(kolumna);
+        if (!pole->GetIsNull()) AKontrahent.SetTekst(kolumna, pole->GetAsString());
+    }
+}
+
+}  // namespace
+
+void TKLVHistoryczneDaneKontrahenta::UstawWKontrahencieDaneHistoryczne(TDmKLVKontrahent* AKontrahent, int ADaneWystId,
+                                                                       int) {
+    if (AKontrahent == nullptr || ADaneWystId < 1) return;
+    TKMQuery q(nullptr);
+    AKontrahent->GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select * from DaneWystawcy where DaneWystId = " + IntToStr(ADaneWystId));
+    q.Open();
+    if (!q.GetEof()) Nadpisz(*AKontrahent, q);
+}
+
 void TKLVHistoryczneDaneKontrahenta::UstawDaneNaDzien(TDmKLVKontrahent& AKontrahent, int ADzien) {
     if (ADzien < 1 || AKontrahent.GetId() < 0) return;
     TKMQuery q(nullptr);
@@ -28,9 +50,5 @@ void TKLVHistoryczneDaneKontrahenta::UstawDaneNaDzien(TDmKLVKontrahent& AKontrah
         "select top 1 * from KontrHistoria where KontrId = " + IntToStr(AKontrahent.GetId()) + " and DataDo > " +
         TdtTools(static_cast<TDateTime>(ADzien)).ToDBField(TdtTools::fmtSQLAnyDateTime) + " order by DataDo");
     q.Open();
-    if (q.GetEof()) return;
-    for (const char* kolumna : KolumnyHistoryczne) {
-        const TMField* pole = q.FieldByName(kolumna);
-        if (!pole->GetIsNull()) AKontrahent.SetTekst(kolumna, pole->GetAsString());
-    }
+    if (!q.GetEof()) Nadpisz(AKontrahent, q);
 }

@@ -522,6 +522,7 @@ constexpr int ParametrNajnizszeCeny = 105;
 constexpr int ParametrRozszerzonaObslugaZamowien = 109;
 constexpr int ParametrFaksSklepu = 481;
 constexpr int ParametrNumerBDO = 499;
+constexpr int ParametrWystawcaWgMagazynu = 749;
 constexpr int ParametrNumerBDONaWydruku = 772;
 
 // A sales invoice to the first customer for the printout to show in full:
@@ -611,6 +612,36 @@ static void UPOIOdsetkiDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALic
     odsetki.Wyslij();
 }
 
+// The shop's warehouse issues its documents in the name of the second
+// customer, a branch; an invoice from it was issued with the branch's
+// earlier name.
+static void WystawcaMagazynuDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const int faktura = ALiczniki.Zamowienia + 9;
+    L->ExecSQL("update Magazyn set WystawcaId = 3 where MagId = 2", nullptr);
+    L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (" + Num(ParametrWystawcaWgMagazynu) + ", '1', " +
+                   Dat(0) + ")",
+               nullptr);
+    L->ExecSQL(
+        "insert into DaneWystawcy (DaneWystId, KontrId, Nazwa, NIP, Ulica, NrDomu, NrLokalu, KodPocztowy, "
+        "Miasto) values (1, 3, " +
+            Lit(Ansi("Oddział Północ")) + ", '5250000003', " + Lit(Ansi("ul. Portowa")) +
+            ", '7', '', "
+            "'80-001', " +
+            Lit(Ansi("Gdańsk")) + ")",
+        nullptr);
+    L->ExecSQL(
+        "insert into Dok (DokId, TypDok, NrDok, Data, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, Netto, "
+        "Brutto, Aktywny, Zmiana, PoprzedniDokId, DaneWystId) values (" +
+            Num(faktura) + ", 33, 'FV/2/2026', " + Dat(12) + ", 4, -1, 2, 1, 1, 1, 10, 12.3, 1, " + Dat(12) +
+            ", -1, 1)",
+        nullptr);
+    L->ExecSQL(
+        "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
+        "values (" +
+            Num(faktura) + ", 1, 2, 1, 0, 1, 10, 1)",
+        nullptr);
+}
+
 // The company moved on the 10th of January: documents of the days before
 // print its earlier address.
 static void PrzeprowadzkaFirmy(TMCustomDBLink* L) {
@@ -645,4 +676,5 @@ static void PelnyZakres(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
     NumerBDO(L);
     PrzeprowadzkaFirmy(L);
     UPOIOdsetkiDoWydruku(L, ALiczniki);
+    WystawcaMagazynuDoWydruku(L, ALiczniki);
 }

@@ -49,7 +49,8 @@ const std::vector<TTabela>& Tabele() {
         // The point-of-sale program's own payment forms.
         {"FormaPlatnosciTillro", "FormaPlatTillro I, Nazwa T40, Aktywny I, Zmiana D", "FormaPlatTillro", {}},
         {"Zasob", "Tabela I, Id I, Typ T40, Sciezka T255", "Tabela, Id", {}},
-        {"Magazyn", "MagId I, Nazwa T60, Aktywny I, Zmiana D", "MagId", {}},
+        // A warehouse may name the customer that issues its documents.
+        {"Magazyn", "MagId I, Nazwa T60, Aktywny I, Zmiana D, WystawcaId I", "MagId", {}},
         {"Jednostka", "JmId I, Nazwa T10, Precyzja I, Zmiana D", "JmId", {}},
         {"Kraj",
          "KrajId I, Kod T2, Nazwa T60, UE I, "
@@ -145,11 +146,20 @@ const std::vector<TTabela>& Tabele() {
          // The sale's contract, account and sale-type kinds, an instalment
          // invoice, and the e-invoice's sending status, kind and issue time.
          "RodzajKontraktu I, RodzajRachunkuKlienta I, TypSprzedazy I, TypSprzedazyKlienta I, FakturaRatalna I, "
-         "StatusWysylkiKSeF I, RodzajWysylkiKSeF I, DataWystKSeF D",
+         "StatusWysylkiKSeF I, RodzajWysylkiKSeF I, DataWystKSeF D, "
+         // The version of the issuer's data the document was issued with.
+         "DaneWystId I",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.
           "Dok_Potwierdzenie: TypDok, Opcja2, Opcja3"}},
+        // The versions of an issuer's data, one per change, that documents
+        // name as the data they were issued with.
+        {"DaneWystawcy",
+         "DaneWystId I, KontrId I, Nazwa T120, NIP T20, Ulica T80, NrDomu T10, NrLokalu T10, KodPocztowy T10, "
+         "Miasto T60",
+         "DaneWystId",
+         {}},
         // A customer's earlier name, tax number and address, each row in
         // force until the day DataDo on which they changed.
         {"KontrHistoria",
@@ -179,7 +189,9 @@ const std::vector<TTabela>& Tabele() {
          "Opcja2 I, Param1 I, PlatnikId I, UzId I, Netto F, Podatek F, Razem F, "
          // The shop's warehouse, cash desk and bank account, by the shop's
          // own ids.
-         "MagId I, KasaId I, KBId I",
+         "MagId I, KasaId I, KBId I, "
+         // The version of the issuer's data the copy was issued with.
+         "DaneWystId I",
          "SklepId, SklepDokId",
          {"SklepDok_DokId: DokId",
           // The binding of shop copies: copies not yet bound, by type and flag.

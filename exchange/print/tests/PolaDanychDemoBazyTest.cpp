@@ -237,6 +237,22 @@ TEST_P(PolaDanychDemo, APositionNamesTheBatchesItTakesGoodsFrom) {
     EXPECT_EQ(Linia(m, "Partie: %PozOrygPowNumeryPartii.", 1), "Partie: .");
 }
 
+// A document of the warehouse that issues in a branch's name names the
+// branch as its issuer, with the data it was issued with; a document of the
+// main warehouse names the company's own shop.
+TEST_P(PolaDanychDemo, TheIssuerFollowsTheWarehouseAndTheDataTheDocumentWasIssuedWith) {
+    Wykazy->WczytajKonfiguracje();
+    ASSERT_TRUE(Wykazy->WystawcaWgMagazynu);
+    TDmKLVWydrukDok& oddzial = Drukuj(DokumentONumerze("FV/2/2026"));
+    oddzial.WczytajDaneDokumentu();
+    EXPECT_EQ(Rozwin(oddzial, "%SklepNazwa|%SklepUlica|%SklepNIP"), "Oddział Północ|ul. Portowa 7|5250000003");
+    EXPECT_EQ(oddzial.FSklep->GetId(), 3);
+
+    TDmKLVWydrukDok& centrala = Drukuj(DokumentONumerze("FV/1/2026"));
+    centrala.WczytajDaneDokumentu();
+    EXPECT_EQ(centrala.FSklep->GetId(), std::stoi(Jeden("select SklepId from Instalacja")));
+}
+
 // The user confirms the goods the price list offers, adding goods 4, which
 // the invoice does not hold.
 struct TWyborTowarow {

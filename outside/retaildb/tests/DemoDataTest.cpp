@@ -68,8 +68,9 @@ TEST_P(DemoDataTest, TheFullRangeChangesOnlyWhatItIsFor) {
         {"select count(*) from KontrAdres where Pole = 13", "0", "14"},
         // The full range adds documents for the printout: an invoice paid in
         // two parts, a delivery, its invoice and correction, a recipe
-        // calculation, a receipt with its invoice, and an interest note.
-        {"select count(*) from Dok", "5", "13"},
+        // calculation, a receipt with its invoice, an interest note, and an
+        // invoice from the warehouse that issues in a branch's name.
+        {"select count(*) from Dok", "5", "14"},
         {"select count(*) from DokUPOPozycja", "0", "2"},
         {"select count(*) from Zaplata", "0", "2"},
     };
