@@ -653,6 +653,14 @@ static void PrzeprowadzkaFirmy(TMCustomDBLink* L) {
         nullptr);
 }
 
+// The installation sends its invoices to the e-invoice system.
+static void ObslugaKSeF(TMCustomDBLink* L) {
+    L->ExecSQL(
+        "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ('KSeF', 1, "
+        "'ObslugaWlaczona', '1')",
+        nullptr);
+}
+
 // The company's BDO registry number, printed in the documents' headers.
 static void NumerBDO(TMCustomDBLink* L) {
     L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (" + Num(ParametrNumerBDO) + ", '000123456', " +
@@ -674,6 +682,7 @@ static void PelnyZakres(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
     DostawaIKalkulacjaDoWydruku(L, ALiczniki);
     FakturaDoParagonuDoWydruku(L, ALiczniki);
     NumerBDO(L);
+    ObslugaKSeF(L);
     PrzeprowadzkaFirmy(L);
     UPOIOdsetkiDoWydruku(L, ALiczniki);
     WystawcaMagazynuDoWydruku(L, ALiczniki);

@@ -47,7 +47,8 @@ protected:
 
 TEST_P(PolaDanychDemo, TheInvoicesSaleKindsEInvoiceAndPaymentDatePrintTheStoredValues) {
     TDmKLVWydrukDok& m = Drukuj(DokumentONumerze("FV/1/2026"));
-    m.FKSeFWlaczony = true;
+    // The demo installation has the e-invoice handling on.
+    ASSERT_TRUE(m.FKSeFWlaczony);
     const struct {
         const char* Pole;
         const char* Wynik;
