@@ -19,6 +19,7 @@
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
+#include "outside/business/TKLVKonfiguracjaKsef.h"
 #include "outside/business/TKLVListyTekstowDok.h"
 #include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVRozliczenieFaktury.h"
@@ -71,6 +72,7 @@ TDmKLVWydrukDok::TDmKLVWydrukDok(TDmKLVDokument* ADokument, bool ACennik)
     if (ADokument != nullptr) FDataKursu = FDataDodKursu = ADokument->GetData();
     FLpWgWierszyWydruku = ACennik || FTypDok == 14 || FTypDok == 16 || FTypDok == 17 || FTypDok == 88;
     WyczyscLuzneTeksty();
+    FKSeFWlaczony = TKLVKonfiguracjaKsef::CzyObslugaKSeFWlaczona(GetWykazy());
     PodepnijZdarzenia();
 }
 

@@ -80,6 +80,7 @@
 
 #include "exchange/print/TKLVOdsetki.h"
 #include "exchange/print/TKLVTekstPola.h"
+#include "exchange/print/TKLVWierszCennika.h"
 #include "library/foundation/TBrlList.h"
 #include "library/print/TMPrinter.h"
 #include "platform/SysUtils.h"
@@ -101,6 +102,7 @@ class TKLVPasmaWydruku;
 class TDmKLVPozycjeDok;
 class TDmKLVDrukarka;
 class TDmKLVWDWykazy;
+struct TKLVPozycjaUPOzKSeF;
 class TKLVFakturyZaliczkowe;
 class TKLVOknaWydruku;
 class TKLVSzczegoloweFormyPlatnosci;
@@ -182,6 +184,12 @@ public:
     // rate into the first of them (merge mode 1 purchase side, 2 sale side,
     // 0 nothing); lines whose quantities cancel keep their summed values.
     void ScalPozycje(int ATryb);
+    // The price list of the document's goods that the user picks (the
+    // document's own goods start picked): one line per goods in name order,
+    // with the price of the chosen price level, the quantity the document
+    // holds of it, and the net and gross totals. A cancelled pick ends the
+    // printout silently.
+    void PrzygotujCennikZDokumentu();
     // The records a printout of a stored document reads: the customer and
     // the payer, a correction's corrected parties, the issuer and the
     // company, the user, the warehouse, the cash desk and the bank account,
@@ -323,6 +331,9 @@ public:
     void PoleRozliczeniaOpakowan(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     void PolePlatnosciNaDzien(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     void PoleOdsetek(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
+    // The e-invoice receipt's fields: the receipt's own (every record) and
+    // those of its current entry (FUPOzKSeF).
+    void PoleUPOzKSeF(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     void PoleRozbiciaVat(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr);
     // The settlement band's fields (the printed document's settled list on
     // the record's entry), the advance, corrected-invoice and excise bands'
@@ -471,6 +482,15 @@ public:
     void UsunPolaOdroczone() { FPolaOdroczone.clear(); }
     // Empties the additional-address fields of APasmo (the ones it has).
     static void WyczyscAdresDodatkowy(TMPrintBand* APasmo);
+    // Adds to a header band the first-page line with the company's BDO
+    // registry number below its leftmost, topmost filled field (a band
+    // without one gets none); a template that has the line already keeps its
+    // row and field and gets the text again.
+    static void DodajNumerBDO(TMPrintBand* APasmo, TDmKLVWDWykazy* AWykazy);
+    // The batch numbers of the receipt positions a receipt-settling
+    // invoice's positions come from, by position order number.
+    void WczytajNumeryPartiiParagonow();
+    static void ZapytanieONumeryPartii(int ADokId, int AKolejnosc, AnsiString& ASql);
     // The band conditions: which optional bands are loaded and placed.
     bool CzyDrukowacZawsze() const { return true; }
     bool CzyRozliczaFakture();
@@ -503,6 +523,7 @@ public:
     void BRozlOpakPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
     void BPlatNaDzienPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
     void BOdsetkiPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
+    void BUPOzKSeFPlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
     void BGTUTypDokV7Placement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
     void GPodsumowaniePlacement(TMPrintBand* ASender, TMPrintDocument* ADok, TMPrintRecordDescription& AOpis);
     // The switching code of a lines-band row (0 none, 1 to 16) and whether
@@ -566,6 +587,8 @@ public:
     const TKLVDokDoZaplaty* FPlatnosciNaDzien = nullptr;
     // The interest entry of the interest band's record (null: none).
     const TKLVOdsetki* FOdsetki = nullptr;
+    // The e-invoice receipt entry of the receipt band's current record.
+    const TKLVPozycjaUPOzKSeF* FUPOzKSeF = nullptr;
     // Of a compensation: the settled list's index of the n-th liability and
     // receivable (key n - 1) and the sums of both sides.
     bool FKompensata = false;
@@ -603,6 +626,8 @@ public:
     // current one.
     std::vector<TKLVWierszCennika>* FWierszeCennika = nullptr;
     int FWierszCennika = -1;
+    // The lines the price list of a document prints.
+    std::vector<TKLVWierszCennika> FCennikZDokumentu;
     long double FSumaCennika1 = 0;
     long double FSumaCennika2 = 0;
 
@@ -702,6 +727,8 @@ private:
     void PrzygotujListyRozliczanych();
     void PrzygotujDokumentyReklamacji();
     void PrzygotujSumyIlosci();
+    void PrzygotujWyliczoneOdsetki();
+    void PrzygotujDaneReceptury();
     void ZbierzIlosciRozliczanych();
     void PrzygotujNumeryParagonow();
     void PrzygotujFaktureRozliczajaca();

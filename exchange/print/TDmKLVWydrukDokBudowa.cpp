@@ -16,6 +16,7 @@
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVPartieDokumentu.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVDodatkoweDaneDok.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
 
@@ -213,9 +214,20 @@ private:
         }
     }
 
+    // The e-invoice receipt, printed in place of the document: its
+    // description and a line per invoice it confirms.
+    void Potwierdzenie() {
+        if (D == nullptr || !D->WydrukUPO) return;
+        const TKLVDaneUPOzKSeF& upo = D->GetDodatkoweDaneDok().GetDaneUPOZKsef();
+        if (!upo.Jest) return;
+        Dodaj("UPOzKSeFOpis", 1);
+        Dodaj("UPOzKSeFLinie", Co1(static_cast<int>(upo.Pozycje.size())));
+    }
+
     // The summary, the customer-data correction, a shop order's additional
     // texts and the signatures.
     void Zakonczenie() {
+        Potwierdzenie();
         Dodaj("Podsumowanie", 1);
         Dodaj("GTUTypDokV7", 1);
         Dodaj("RozliczenieSejf", 1);

@@ -10,6 +10,7 @@
 #include "outside/business/TDmKLVKontoBankowe.h"
 #include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVKontrahent.h"
+#include "outside/business/TKLVHistoryczneDaneKontrahenta.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -105,7 +106,9 @@ void TDmKLVWydrukDok::WczytajFirme() {
     auto firma = std::make_unique<TDmKLVKontrahent>(nullptr, GetWykazy());
     firma->OtworzNowy();
     // The company as it was on the document's day.
-    firma->UstawJakDlaSklepu(-1, static_cast<int>(FDokument->GetData()), -1);
+    const TDateTime dzien = TKLVHistoryczneDaneKontrahenta::UstalDateDoSzukaniaDanychHistorycznychKontrahenta(
+        FDokument->GetTypDok(), FDokument->GetData(), FDokument->GetDataDod());
+    firma->UstawJakDlaSklepu(-1, static_cast<int>(dzien), -1);
     FFirma = firma.get();
     FWlasneRekordy.push_back(std::move(firma));
 }

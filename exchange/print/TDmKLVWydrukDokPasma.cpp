@@ -9,16 +9,35 @@
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TKLVPasmaWydruku.h"
+#include "library/foundation/TMCfgParam.h"
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintField.h"
 #include "library/print/TMPrintProject.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
+#include "outside/business/TDmKLVWDWykazy.h"
 #include "platform/Exception.h"
 
 namespace {
 
 constexpr int ZntxTekstZamowieniaSklepu = 178;
+constexpr int ZntxOplataCukrowa = 255;
+constexpr int ZntxOplataMalpkowa = 257;
+constexpr int ParNumerBDONaWydruku = 772;
+
+// A document that carries a sugar or a small-bottle fee, on a printout that
+// shows the fees with their batches.
+bool PokazujeOplatyZPartiami(const TDmKLVWydrukDok& AModul) {
+    const TDmKLVDokument* d = AModul.FDokument;
+    if (d == nullptr || (AModul.FPrezentacjaOplat != 1 && AModul.FPrezentacjaOplat != 3)) return false;
+    return d->GetTekst(ZntxOplataMalpkowa) == "1" || d->GetTekst(ZntxOplataCukrowa) == "1";
+}
+
+bool DrukujeNumerBDO(TDmKLVWDWykazy* AWykazy) {
+    if (AWykazy == nullptr) return false;
+    const int par = AWykazy->Parametr(ParNumerBDONaWydruku, true)->GetAsInteger();
+    return par == 1 || par == 2;
+}
 
 // The base names in the order their components are looked up (graphic
 // first, then text).
@@ -177,6 +196,7 @@ void TDmKLVWydrukDok::WczytajPasma(const AnsiString& ASciezka) {
     const char* const linie[] = {"GLinie", "GLinie2", "TLinie", "TLinie2"};
     for (size_t i = 0; i < FPasmaLiniiZPartiami.size(); ++i)
         FPasmaLiniiZPartiami[i] = CzyPasmoMaWierszePartii(&Pasmo(linie[i])) ? 1 : 0;
+    if (FTypDok == 36 && PokazujeOplatyZPartiami(*this)) WczytajNumeryPartiiParagonow();
     if (!CzyZamowienieSklepuZAdresemDodatkowym()) {
         WyczyscAdresDodatkowy(&Pasmo("GOpis3"));
         WyczyscAdresDodatkowy(&Pasmo("TOpis3"));
@@ -203,6 +223,9 @@ void TDmKLVWydrukDok::WczytajPasma(const AnsiString& ASciezka) {
             if (rodzaj >= 0) FPolaOdroczone.push_back({pole, tekst, rodzaj});
         }
         FDrugiePasmoLinii = false;
+        const AnsiString pasmoNazwa = nazwa;
+        if ((pasmoNazwa == "GNaglowek" || pasmoNazwa == "TNaglowek") && DrukujeNumerBDO(GetWykazy()))
+            DodajNumerBDO(&pasmo, GetWykazy());
     }
 }
 

@@ -12,6 +12,7 @@
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TKLVDodatkoweDaneDok.h"
 #include "outside/business/TKLVKwoty.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
 #include "outside/business/TKLVTekstyKwot.h"
@@ -193,6 +194,39 @@ const TKLVSlowaRekordu& SlowaOdsetek() {
     return slowa;
 }
 
+const TKLVSlowaRekordu& SlowaUPOzKSeF() {
+    using U = TKLVDaneUPOzKSeF;
+    using E = TKLVPozycjaUPOzKSeF;
+    auto upo = [](AnsiString U::*APole) {
+        return [APole](K& k) {
+            if (k.Modul.FDokument == nullptr) return;
+            const U& u = k.Modul.FDokument->GetDodatkoweDaneDok().GetDaneUPOZKsef();
+            if (u.Jest) k.Dopisz(u.*APole);
+        };
+    };
+    auto wpis = [](auto AWartosc) {
+        return [AWartosc](K& k) {
+            if (k.Modul.FUPOzKSeF != nullptr) k.Dopisz(AWartosc(*k.Modul.FUPOzKSeF));
+        };
+    };
+    auto czas = [](TDateTime ACzas) { return TdtTools(ACzas).ToString(TdtTools::fmt4YDateTime); };
+    static const TKLVSlowaRekordu slowa = {
+        {"UKFNazwaPodmiotuPrzyjmujacego", false, upo(&U::NazwaPodmiotuPrzyjmujacego)},
+        {"UKFNumerReferencyjny", false, upo(&U::NumerReferencyjny)},
+        {"UKFIdentyfikatorPodatkowyPodmiotu", false, upo(&U::IdentyfikatorPodatkowyPodmiotu)},
+        {"UKFSkrotZlozonejStruktury", false, upo(&U::SkrotZlozonejStruktury)},
+        {"UKFNazwaPlikuXSD", false, upo(&U::NazwaPlikuXSD)},
+        {"UKFKodFormularza", false, upo(&U::KodFormularza)},
+        {"UKFLP", false, Numer},
+        {"UKFNumerKSeFDokumentu", false, wpis([](const E& e) { return e.NumerKSeFDokumentu; })},
+        {"UKFNumerFaktury", false, wpis([](const E& e) { return e.NumerFaktury; })},
+        {"UKFDataPrzeslaniaDokumentu", false, wpis([czas](const E& e) { return czas(e.DataPrzeslaniaDokumentu); })},
+        {"UKFDataPrzyjeciaDokumentu", false, wpis([czas](const E& e) { return czas(e.DataPrzyjeciaDokumentu); })},
+        {"UKFSkrotDokumentu", false, wpis([](const E& e) { return e.SkrotDokumentu; })},
+    };
+    return slowa;
+}
+
 const TKLVSlowaRekordu& SlowaRozbiciaVat() {
     static const TKLVSlowaRekordu slowa = {
         {"VatLP", false, Numer},
@@ -226,6 +260,10 @@ void TDmKLVWydrukDok::PolePlatnosciNaDzien(TMPrintField* APole, TKLVTekstPola& A
 
 void TDmKLVWydrukDok::PoleOdsetek(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr) {
     PoleRekordu(SlowaOdsetek(), APole, ATekst, ANr, -1);
+}
+
+void TDmKLVWydrukDok::PoleUPOzKSeF(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr) {
+    PoleRekordu(SlowaUPOzKSeF(), APole, ATekst, ANr, -1);
 }
 
 void TDmKLVWydrukDok::PoleRozbiciaVat(TMPrintField* APole, TKLVTekstPola& ATekst, int ANr) {

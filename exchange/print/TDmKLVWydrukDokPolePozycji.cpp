@@ -12,6 +12,7 @@
 #include "exchange/print/TKLVTekstPola.h"
 #include "exchange/print/TKLVWierszPartii.h"
 #include "exchange/print/detail/TKLVPolaRekordu_p.h"
+#include "exchange/print/detail/TekstWydruku_p.h"
 #include "library/data/TMField.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TdtTools.h"
@@ -187,10 +188,9 @@ std::vector<TSlowoPozycji> ZbudujSlowa() {
     dodaj("PozNotatki", [](K& k) { k.Dopisz(k.Modul.WczytajNotatkiTowarow(k.Poz().GetTowId())); });
     dodaj("PozJM", [](K& k) { TekstLubTowar(k, ZntxJM, "JM"); });
     dodaj("PozKodSklepu", towar("KodSklepu"));
-    // The goods table has no country of origin and no location: empty.
-    dodaj("PozKrajPochodzenia", [](K&) {});
+    dodaj("PozKrajPochodzenia", towar("KrajPochodzenia"));
     dodaj("PozKategoria", polarekordu::Kategoria);
-    dodaj("PozLokalizacja", [](K&) {});
+    dodaj("PozLokalizacja", towar("Lokalizacja"));
 
     dodaj("PozStawka", [](K& k) {
         TDmKLVDokument* dok = k.Poz().GetDokument();
@@ -382,9 +382,10 @@ std::vector<TSlowoPozycji> ZbudujSlowa() {
         for (const AnsiString& n : it->second) numery += (numery.empty() ? "" : ", ") + n;
         k.Zastap(NapisNumeryPartii + numery);
     });
-    // The receipt positions' batch numbers come with the batch module,
-    // which the stand-in does not have.
-    dodaj("PozOrygPowNumeryPartii", [](K&) {});
+    dodaj("PozOrygPowNumeryPartii", [](K& k) {
+        const AnsiString numery = k.Modul.FPartie->PobierzNumeryPartiiPowiazaneZPozycja(&k.Poz(), true);
+        if (!numery.empty()) k.Zastap(TekstWydruku("RozwinTeATekst_00001", NapisNumeryPartii) + numery);
+    });
 
     using P = TKLVWierszPartii;
     auto dataPartii = [](TDateTime P::*APole, int ACzesc) {

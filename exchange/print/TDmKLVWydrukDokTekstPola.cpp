@@ -20,6 +20,7 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVNazwyDokumentu.h"
 #include "outside/business/TKLVNominaly.h"
+#include "outside/business/TKLVRozliczenieFaktury.h"
 #include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
 #include "outside/business/TKLVTekstyKwot.h"
 
@@ -137,12 +138,39 @@ void PoleNrDok(K& k) {
 }
 
 void PoleDataPlatnosci(K& k) {
-    // The stand-in's documents record no payment dates.
-    k.Dopisz("-");
+    const TKLVRozliczenieFaktury* rozliczenie = k.Modul.GetRozliczenieFaktury();
+    const TDateTime data = rozliczenie != nullptr ? rozliczenie->DataOstatniejPlatnosci() : 0;
+    k.Dopisz(data < 0.1 ? AnsiString("-") : Data(data));
 }
 
 void PoleCzasStanStacji(K& k) {
     if (k.Dok() != nullptr) k.Dopisz(Czas(k.Dok()->GetParam1() / 1440.0));
+}
+
+// The sale kinds. A correction names the kinds of the document it
+// corrects into; every one but the contract kind stands for the whole
+// field, so the text written before it goes.
+struct TRodzajSprzedazyPola {
+    bool ZDokumentuPowiazanego;
+    AnsiString (*Nazwa)(const TDmKLVDokument&);
+};
+const TRodzajSprzedazyPola RodzajeSprzedazyPol[] = {
+    {false, [](const TDmKLVDokument& d) { return GetNazwaRodzajuKontraktu(d.GetRodzajKontraktu()); }},
+    {true, [](const TDmKLVDokument& d) { return NazwaRodzajuRachunkuKlienta(d.GetRodzajRachunkuKlienta()); }},
+    {true, [](const TDmKLVDokument& d) { return NazwaRodzajuSprzedazy(d.GetRodzajSprzedazy()); }},
+    {true,
+     [](const TDmKLVDokument& d) {
+         return d.GetFakturaRatalna() ? AnsiString("faktura ratalna") : NazwaTypuSprzedazy(d.GetTypSprzedazy());
+     }},
+    {true, [](const TDmKLVDokument& d) { return NazwaTypuSprzedazyFKL(d.GetTypSprzedazyKlienta()); }},
+};
+
+void PoleRodzajuSprzedazy(K& k) {
+    const TRodzajSprzedazyPola& pole = RodzajeSprzedazyPol[k.Slowo.Arg];
+    const TDmKLVDokument* zrodlo =
+        pole.ZDokumentuPowiazanego && k.Modul.FDokumentPowiazany != nullptr ? k.Modul.FDokumentPowiazany : k.Dok();
+    if (pole.ZDokumentuPowiazanego) k.Wynik.Wyczysc();
+    if (zrodlo != nullptr) k.Dopisz(pole.Nazwa(*zrodlo));
 }
 
 // The e-invoice fields, nothing unless e-invoicing is on.
@@ -157,13 +185,12 @@ void PoleKSeF(K& k) {
         case 2: k.Dopisz(numer.empty() ? AnsiString("-") : numer); return;
         case 3:
             k.Dopisz(numer.empty() ? AnsiString("-")
-                                   : TdtTools(k.Dok()->CzyJestPole("DataWystKSeF")
-                                                  ? k.Dok()->TDmKLVElement::GetData("DataWystKSeF")
-                                                  : 0)
-                                         .ToString(TdtTools::fmt4YDateTime));
+                                   : TdtTools(k.Dok()->GetDataWystKSeF()).ToString(TdtTools::fmt4YDateTime));
             return;
         case 4: k.Dopisz(k.Dok()->GetTekst(ZntxKSeFBlad)); return;
         case 5: k.Dopisz(k.Dok()->GetTekst(ZntxKSeFSzczegolyBledu)); return;
+        case 6: k.Dopisz(NazwaStatusuWysylkiDoKSeF(k.Dok()->GetStatusWysylkiDoKSeF())); return;
+        case 7: k.Dopisz(NazwaRodzajuWysylkiDoKSeF(k.Dok()->GetRodzajWysylkiDoKSeF())); return;
         default: return;
     }
 }
@@ -573,12 +600,21 @@ std::vector<TKLVSlowo> ZbudujSlowa() {
     b.Daty("Wydr", TZrodloDaty::Wydr, true);
     b.Daty("Zmiany", TZrodloDaty::Zmiana, true);
     b.Dodaj("CzasStanStacji", PoleCzasStanStacji);
+    // Sale kinds.
+    const char* rodzajeSprzedazy[] = {"RodzajKontraktu", "RodzajRachunkuKlienta", "RodzajSprzedazy", "TypSprzedazy",
+                                      "TypSprzKlienta"};
+    for (int i = 0; i < 5; ++i) b.Dodaj(rodzajeSprzedazy[i], PoleRodzajuSprzedazy, i);
     // E-invoices.
     b.Dodaj("PotwierdzenieKSeF", PoleKSeF, 0);
     b.Dodaj("NrUPOKSeF", PoleKSeF, 1);
     b.Dodaj("NrKSeF", PoleKSeF, 2);
     b.Dodaj("DataWystKSeF", PoleKSeF, 3);
+    b.Dodaj("StatusWysylkiKSeF", PoleKSeF, 6);
+    b.Dodaj("RodzajWysylkiKSeF", PoleKSeF, 7);
     b.Dodaj("BladKSeF", PoleKSeF, 4);
+    b.Dodaj("SzczegolyBladuKSeF", PoleKSeF, 5);
+    // Templates stored before the error-details keyword got its right
+    // spelling still print it.
     b.Dodaj("SzczegolyBleduKSeF", PoleKSeF, 5);
     DodajSlowaOsobIPlatnosci(b.Slowa);
     DodajSlowaKorektIParagonow(b.Slowa);

@@ -25,8 +25,10 @@
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRabatyKasowe.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
+#include "outside/business/TDmKLVTowar.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TDmKLVWaluta.h"
+#include "outside/business/TKLVDodatkoweDaneDok.h"
 #include "outside/business/TKLVDodatkoweDanePozycji.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVPozycjeParagonow.h"
@@ -184,6 +186,34 @@ void TDmKLVWydrukDok::PrzygotujSumyIlosci() {
         const double q = pozycje->GetIloscEfektywna();
         if (q < 0) FSumaIlosciUjemnych += TfTools::Round(-q, 3);
         else FSumaIlosciDodatnich += TfTools::Round(q, 3);
+    }
+}
+
+// A recipe calculation's first position is the product: its grammage and
+// the quantity of its main component give the main component's share.
+void TDmKLVWydrukDok::PrzygotujDaneReceptury() {
+    TDmKLVPozycjeDok* pozycje = GetPozycje();
+    pozycje->SetIndeks(0);
+    {
+        TDmKLVTowar produkt(nullptr, GetWykazy());
+        produkt.Odczytaj(pozycje->GetTowId());
+        FGramatura = produkt.GetGramatura();
+        FIloscGlownegoSkladnika = produkt.GetIloscGlownegoSkladnika();
+    }
+    PrzygotujSumyIlosci();
+    if (FIloscGlownegoSkladnika < 0.001L) return;
+    pozycje->SetIndeks(0);
+    FProcentGlownegoSkladnika = TfTools::Round(
+        static_cast<double>(pozycje->GetIloscPlus() * FGramatura / 1000 / FIloscGlownegoSkladnika * 100), 2);
+}
+
+// The interest the note computed, one record of the interest band each.
+void TDmKLVWydrukDok::PrzygotujWyliczoneOdsetki() {
+    FWyliczoneOdsetki.clear();
+    const TKLVDodatkoweDaneDok& dane = FDokument->GetDodatkoweDaneDok();
+    for (int i = 0; i < dane.GetIleWyliczonychOdsetek(); ++i) {
+        const TKLVWyliczoneOdsetki& o = dane.GetWyliczoneOdsetki(i);
+        FWyliczoneOdsetki.push_back({o.Lp, o.Procent, o.Zadluzenie, o.Odsetki, o.DataOd, o.DataDo, o.NrDok, o.Nazwa});
     }
 }
 
@@ -480,8 +510,16 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
     }
     if (FTypDok == 3 || FTypDok == 4 || FTypDok == 26 || FTypDok == 82) {
         const std::unique_ptr<TDmKLVDokument> poprzedni = WczytajPoprzedni();
-        if (poprzedni && FTypDok == 3) FNrZwrotu = poprzedni->GetNrDok();
-        else if (poprzedni) FNrDostawy = poprzedni->GetNrDok();
+        if (poprzedni && FTypDok == 3) {
+            FNrZwrotu = poprzedni->GetNrDok();
+        } else if (poprzedni) {
+            FNrDostawy = poprzedni->GetNrDok();
+            TDmKLVListaDokumentowBase* rozliczajace = poprzedni->GetDokumentyRozliczajace();
+            if (rozliczajace != nullptr && rozliczajace->GetIlosc() > 0) {
+                rozliczajace->SetPozycja(0);
+                FNrFakturyDostawy = rozliczajace->GetNrDok();
+            }
+        }
     }
     if (FTypDok == 24) {
         if (zapisany) PrzygotujDokumentyReklamacji();
@@ -493,12 +531,14 @@ void TDmKLVWydrukDok::PrzygotujDaneTypuDokumentu() {
         PrzygotujFaktureRozliczajaca();
     PrzygotujWartoscAkcyzy();
     if (FTypDok == 88) PrzygotujSumyIlosci();
+    if (FTypDok == 115 && GetPozycje()->GetIloscPozycji() >= 2) PrzygotujDaneReceptury();
     if (zapisany && FTypDok == 44) ZbierzIlosciRozliczanych();
     if (FTypDok == 123) PrzygotujProwizjeIOdsetki();
     if (FTypDok == 36 && !FDokument->GetTekst(ZntxPlatnosciParagonow).empty()) PrzygotujPlatnosciParagonow();
     if (FTypDok == 21) PrzygotujPlatnosciParagonu();
     if (FTypDok == 56) PrzygotujSzczegoloweFormyPlatnosci();
     if ((FTypDok == 141 || FTypDok == 142) && FDokument->GetParam1() >= 1) PrzygotujOplateOdsetek();
+    if (FTypDok == 141 || FTypDok == 142) PrzygotujWyliczoneOdsetki();
     if (FTypDok == 31 || FTypDok == 32) FOznaczeniaV7Zakup = TDmKLVDokument::OznaczeniaTypDokV7(FDokument);
     else FOznaczeniaV7 = TDmKLVDokument::OznaczeniaTypDokV7(FDokument);
     PrzygotujNumeryParagonow();

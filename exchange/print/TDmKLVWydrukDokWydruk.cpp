@@ -28,6 +28,7 @@
 #include "outside/business/TKLVDanePaliwa.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
+#include "outside/business/TKLVHistoryczneDaneKontrahenta.h"
 #include "outside/business/TKLVNominaly.h"
 #include "outside/business/TKLVTekstyZamowienia.h"
 #include "outside/business/TKLVWalutyDokumentu.h"
@@ -40,6 +41,7 @@ constexpr int ParScalanie = 69;
 constexpr int ParStawkaVat = 166;
 constexpr int ParRozliczenieKasowe1 = 672;
 constexpr int ParRozliczenieKasowe2 = 673;
+constexpr int ParWystawcaWgMagazynu = 749;
 // The issuer's bank and account chosen for the document's payment.
 constexpr int TekstBankWystawcy = 221;
 constexpr int TekstKontoWystawcy = 222;
@@ -416,15 +418,27 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
         FWlasneRekordy.push_back(std::move(wlasny));
         return ARekord;
     };
-    // The issuer: the shop whose copy this is, else the installation's own
-    // shop.
+    // The issuer: the shop whose copy this is, else the issuer its
+    // warehouse names where the installation issues by warehouse, else the
+    // installation's own shop; each with the version of its data the
+    // document was issued with.
+    const bool kopiaSklepu = FDokument->GetKopiaZeSklepu();
+    int sklepWystawcy = kopiaSklepu ? FDokument->GetSklepIdKopii() : -1;
+    const int daneWystawcy = kopiaSklepu ? FDokument->GetSklepDaneWystId() : FDokument->GetDaneWystId();
+    const int sklepHistorii = sklepWystawcy;
+    if (sklepWystawcy < 0 && wykazy->WystawcaWgMagazynu && Parametr(wykazy, ParWystawcaWgMagazynu) != 0)
+        sklepWystawcy = FDokument->WystawcaDokumentuPoMagId();
     auto wystawca = [&]() -> TDmKLVKontrahent* {
-        if (FDokument->GetKopiaZeSklepu())
-            return czytaj(new TDmKLVKontrahent(nullptr, wykazy), FDokument->GetSklepIdKopii());
-        auto sklep = std::make_unique<TDmKLVKontrahent>(nullptr, wykazy);
-        sklep->UstawJakDlaSklepu(-1, -1, -1);
-        TDmKLVKontrahent* wynik = sklep.get();
-        FWlasneRekordy.push_back(std::move(sklep));
+        TDmKLVKontrahent* wynik = nullptr;
+        if (sklepWystawcy >= 0) {
+            wynik = czytaj(new TDmKLVKontrahent(nullptr, wykazy), sklepWystawcy);
+        } else {
+            auto sklep = std::make_unique<TDmKLVKontrahent>(nullptr, wykazy);
+            sklep->UstawJakDlaSklepu(-1, -1, -1);
+            wynik = sklep.get();
+            FWlasneRekordy.push_back(std::move(sklep));
+        }
+        TKLVHistoryczneDaneKontrahenta::UstawWKontrahencieDaneHistoryczne(wynik, daneWystawcy, sklepHistorii);
         return wynik;
     };
     FSklep = wystawca();
@@ -503,7 +517,11 @@ AnsiString TDmKLVWydrukDok::Wydrukuj(TDmKLVDokument* ADokument, bool ACennik, in
     if (Trim(projekt).empty()) return AnsiString();
 
     AnsiString tytul, zadanie;
-    if (rodzaj == 7) {
+    if (rodzaj == 1) {
+        m.PrzygotujCennikZDokumentu();
+        tytul = TekstWydruku("tytul", "Wydruk cennika z dokumentu");
+        zadanie = TekstWydruku("job", "Cennik z dokumentu");
+    } else if (rodzaj == 7) {
         tytul = TekstWydruku("TDmKLVWyWydrukujtytul", "Wydruk UPO z KSeF");
         zadanie = TekstWydruku("TDmKLVWyWydrukujjob", "UPO");
     } else {

@@ -22,6 +22,7 @@
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVRozbicieDok.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVDodatkoweDaneDok.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVListaDokDoZaplaty.h"
@@ -252,6 +253,17 @@ void TDmKLVWydrukDok::BOdsetkiPlacement(TMPrintBand* ASender, TMPrintDocument*, 
         RozwinOdroczone(*this, ASender, 11, [&](TMPrintField* p, TKLVTekstPola& t) { PoleOdsetek(p, t, r + 1); });
 }
 
+void TDmKLVWydrukDok::BUPOzKSeFPlacement(TMPrintBand* ASender, TMPrintDocument*, TMPrintRecordDescription& AOpis) {
+    const int r = AOpis.RecordIndex;
+    const TNaKoniec koniec{[&] { FUPOzKSeF = nullptr; }};
+    FUPOzKSeF = nullptr;
+    if (r >= 0 && FDokument != nullptr) {
+        const TKLVDaneUPOzKSeF& upo = FDokument->GetDodatkoweDaneDok().GetDaneUPOZKsef();
+        if (upo.Jest && r < static_cast<int>(upo.Pozycje.size())) FUPOzKSeF = &upo.Pozycje[static_cast<size_t>(r)];
+    }
+    RozwinOdroczone(*this, ASender, 10, [&](TMPrintField* p, TKLVTekstPola& t) { PoleUPOzKSeF(p, t, r + 1); });
+}
+
 void TDmKLVWydrukDok::BGTUTypDokV7Placement(TMPrintBand* ASender, TMPrintDocument*, TMPrintRecordDescription& AOpis) {
     const bool gtu =
         (FTrybPasmaGTU == 1 || FTrybPasmaGTU == 3) && FDokument != nullptr && !FDokument->GetTekst(235).empty();
@@ -470,6 +482,8 @@ void TDmKLVWydrukDok::PodepnijZdarzenia() {
         {"RozlOpak", &TDmKLVWydrukDok::BRozlOpakPlacement},
         {"PlatNaDzien", &TDmKLVWydrukDok::BPlatNaDzienPlacement},
         {"Odsetki", &TDmKLVWydrukDok::BOdsetkiPlacement},
+        {"UPOzKSeFOpis", &TDmKLVWydrukDok::BUPOzKSeFPlacement},
+        {"UPOzKSeFLinie", &TDmKLVWydrukDok::BUPOzKSeFPlacement},
         {"GTUTypDokV7", &TDmKLVWydrukDok::BGTUTypDokV7Placement},
     };
     for (const auto& r : rekordy)

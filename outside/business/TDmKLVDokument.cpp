@@ -13,6 +13,7 @@
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TDmKLVWaluta.h"
+#include "outside/business/TKLVDodatkoweDaneDok.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -20,6 +21,23 @@
 TDmKLVDokument::TDmKLVDokument(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) : TDmKLVElement(AOwner, AWykazy) {}
 
 TDmKLVDokument::~TDmKLVDokument() = default;
+
+int TDmKLVDokument::WystawcaDokumentuPoMagId() const {
+    if (GetMagId() < 0) return -1;
+    TKMQuery q(nullptr);
+    GetBazaDanych()->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText("select WystawcaId from Magazyn where MagId = " + IntToStr(GetMagId()));
+    q.Open();
+    if (q.GetEof() || q.FieldByName("WystawcaId")->GetIsNull()) return -1;
+    const int wystawca = q.FieldByName("WystawcaId")->GetAsInteger();
+    return wystawca > 0 ? wystawca : -1;
+}
+
+const TKLVDodatkoweDaneDok& TDmKLVDokument::GetDodatkoweDaneDok() {
+    if (!FDodatkoweDaneDok) FDodatkoweDaneDok = std::make_unique<TKLVDodatkoweDaneDok>(*this);
+    return *FDodatkoweDaneDok;
+}
 
 void TDmKLVDokument::WczytajTeksty(const AnsiString& ASQL) {
     FTeksty.clear();
@@ -39,6 +57,7 @@ void TDmKLVDokument::Odczytaj(int AId) {
     FPozycje.reset();
     FRozliczane.reset();
     FRozliczajace.reset();
+    FDodatkoweDaneDok.reset();
     FWalutowy.reset();
     FSklepIdsy.Clear();
     TKMQuery q(nullptr);
@@ -54,6 +73,7 @@ void TDmKLVDokument::OdczytajKopieZeSklepu(int ASklepId, int AId, bool AZablokuj
     FPozycje.reset();
     FRozliczane.reset();
     FRozliczajace.reset();
+    FDodatkoweDaneDok.reset();
     WczytajTeksty("select Znaczenie, Tekst from SklepTekstDok where SklepId = " + IntToStr(ASklepId) +
                   " and SklepDokId = " + IntToStr(AId));
 }

@@ -16,6 +16,7 @@ class TDmKLVDokKursy;
 class TDmKLVKontrahent;
 class TDmKLVListaDokumentowBase;
 class TDmKLVPozycjeDok;
+class TKLVDodatkoweDaneDok;
 class TKLVDokumentWalutowy;
 class TKLVListaDokDoZaplaty;
 class TKLVWalutyDokumentu;
@@ -74,6 +75,9 @@ class TDmKLVDokument : public TDmKLVElement {
     TDmKLVListaDokumentowBase* GetDokumentyRozliczajace();
     // Three texts of print data (receipt numbers and the like) for a printout.
     AnsiString* GetDodatkoweDane() { return FDodatkoweDane; }
+    // The stored additional data (computed interest, the e-invoice
+    // receipt), read on first use.
+    const TKLVDodatkoweDaneDok& GetDodatkoweDaneDok();
     // The document is being printed without an operator.
     bool WydrukAutomatyczny = false;
     // The printout prints the document's e-invoice receipt instead of it.
@@ -276,6 +280,29 @@ class TDmKLVDokument : public TDmKLVElement {
     // document (0 when not stored).
     int GetRodzajSprzedazy() const { return Int("RodzajSprzedazy", 0); }
     int GetTypZakupu() const { return Int("TypZakupu", 0); }
+    // The sale's contract and customer-account kinds, its sale type and the
+    // customer's sale type, and whether it is an instalment invoice; the
+    // names come from TKLVNazwyDokumentu.h (0 when not stored).
+    // The version of the issuer's data the document was issued with
+    // (TKLVHistoryczneDaneKontrahenta.h); 0 when not kept. A shop's copy
+    // names the shop's version.
+    int GetDaneWystId() const { return GetKopiaZeSklepu() ? 0 : Int("DaneWystId", 0); }
+    int GetSklepDaneWystId() const { return GetKopiaZeSklepu() ? Int("DaneWystId", 0) : 0; }
+    // The customer that issues the documents of the document's warehouse;
+    // -1 when the warehouse names none.
+    int WystawcaDokumentuPoMagId() const;
+    int GetRodzajKontraktu() const { return Int("RodzajKontraktu", 0); }
+    int GetRodzajRachunkuKlienta() const { return Int("RodzajRachunkuKlienta", 0); }
+    int GetTypSprzedazy() const { return Int("TypSprzedazy", 0); }
+    int GetTypSprzedazyKlienta() const { return Int("TypSprzedazyKlienta", 0); }
+    bool GetFakturaRatalna() const { return Int("FakturaRatalna", 0) != 0; }
+    // How the e-invoice went to the tax office's system: its sending status
+    // and kind (0 when not stored), and when it was issued there (0: never).
+    int GetStatusWysylkiDoKSeF() const { return Int("StatusWysylkiKSeF", 0); }
+    int GetRodzajWysylkiDoKSeF() const { return Int("RodzajWysylkiKSeF", 0); }
+    TDateTime GetDataWystKSeF() const {
+        return CzyJestPole("DataWystKSeF") ? TDmKLVElement::GetData("DataWystKSeF") : 0;
+    }
     // The payment currency; negative: the home currency.
     int GetWalIdPlatnosci() const { return Int("WalIdPlatnosci", -1); }
     TDateTime GetDataPom() const { return CzyJestPole("DataPom") ? TDmKLVElement::GetData("DataPom") : 0; }
@@ -346,6 +373,7 @@ private:
     std::unique_ptr<TDmKLVListaDokumentowBase> FRozliczajace;
     std::vector<TDmKLVDokument*> FNastepne;
     AnsiString FDodatkoweDane[3];
+    std::unique_ptr<TKLVDodatkoweDaneDok> FDodatkoweDaneDok;
     std::shared_ptr<TKLVListaDokDoZaplaty> FDoZaplaty;
     std::shared_ptr<TKLVWalutyDokumentu> FWaluty;
     std::shared_ptr<TDmKLVRozbicieDok> FRozbicie;

@@ -7,6 +7,7 @@
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVHistoryczneDaneKontrahenta.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -28,7 +29,7 @@ void TDmKLVKontrahent::Odczytaj(int AId) {
     FNrSeryjny = q.FieldByName("NrSeryjny")->GetAsString();
 }
 
-void TDmKLVKontrahent::UstawJakDlaSklepu(int ASklepId, int /*AOpcja1*/, int /*AOpcja2*/) {
+void TDmKLVKontrahent::UstawJakDlaSklepu(int ASklepId, int ADzien, int /*AOpcja2*/) {
     int shop = ASklepId;
     if (shop < 0) {
         TKMQuery q(nullptr);
@@ -42,6 +43,7 @@ void TDmKLVKontrahent::UstawJakDlaSklepu(int ASklepId, int /*AOpcja1*/, int /*AO
     }
     Odczytaj(shop);
     if (FNrSklepu < 0) throw EKLVExceptionBase(Ansi("Kontrahent ") + IntToStr(shop) + Ansi(" nie jest sklepem"));
+    TKLVHistoryczneDaneKontrahenta::UstawDaneNaDzien(*this, ADzien);
 }
 
 void TDmKLVKontrahent::WczytajOpisyIAdresy(int AId) {

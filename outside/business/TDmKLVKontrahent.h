@@ -33,11 +33,13 @@ class TDmKLVKontrahent : public TDmKLVElement {
     TDmKLVKontrahent(TComponent* AOwner, TDmKLVWDWykazy* AWykazy);
     ~TDmKLVKontrahent() override;
 
-    // Reads the customer that stands for a shop. (-1, -1, -1) is the
-    // installation's own shop; otherwise ASklepId names the shop (the other
-    // two arguments are accepted for the callers' sake). EKLVExceptionBase
-    // when there is no such shop.
-    void UstawJakDlaSklepu(int ASklepId, int AOpcja1, int AOpcja2);
+    // Reads the customer that stands for a shop. A negative ASklepId is the
+    // installation's own shop; otherwise ASklepId names the shop. ADzien, when
+    // 1 or more, is a day (whole days of a TDateTime): the shop's name, tax
+    // number and address are then the ones in force on that day
+    // (TKLVHistoryczneDaneKontrahenta.h). The last argument is accepted for
+    // the callers' sake. EKLVExceptionBase when there is no such shop.
+    void UstawJakDlaSklepu(int ASklepId, int ADzien, int AOpcja2);
     // The shop number of the shop read by UstawJakDlaSklepu; -1 when the
     // record read is no shop.
     int GetNrSklepu() const { return FNrSklepu; }

@@ -1,5 +1,7 @@
 #include "outside/business/TDmKLVPartieDokumentu.h"
 
+#include <algorithm>
+
 #include "library/foundation/TBrlList.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 
@@ -40,4 +42,19 @@ bool TDmKLVPartieDokumentu::UstawSieNaPozycjiWydruku(int ANr, TDmKLVPozycjeDok* 
     ALp = w.Lp;
     APartia = w.Partia;
     return true;
+}
+
+AnsiString TDmKLVPartieDokumentu::PobierzNumeryPartiiPowiazaneZPozycja(const TDmKLVPozycjeDok* APozycje,
+                                                                       bool AJedenRaz) const {
+    const auto* partie = APozycje != nullptr ? PartiePozycji(APozycje->GetIndeks()) : nullptr;
+    if (partie == nullptr) return AnsiString();
+    std::vector<AnsiString> numery;
+    for (const TKLVWierszPartii& p : *partie) {
+        if (p.NrPartii.empty()) continue;
+        if (AJedenRaz && std::find(numery.begin(), numery.end(), p.NrPartii) != numery.end()) continue;
+        numery.push_back(p.NrPartii);
+    }
+    AnsiString wynik;
+    for (const AnsiString& n : numery) wynik += (wynik.empty() ? "" : ", ") + n;
+    return wynik;
 }

@@ -43,6 +43,10 @@ public:
     }
     // The batches of a position; null when it has none.
     const std::vector<TKLVWierszPartii>* PartiePozycji(int AIndeksPozycji) const;
+    // The batch numbers the current position of APozycje takes goods from,
+    // in their order, joined by ", "; empty ones left out, and each number
+    // once when AJedenRaz.
+    AnsiString PobierzNumeryPartiiPowiazaneZPozycja(const TDmKLVPozycjeDok* APozycje, bool AJedenRaz) const;
     // Batch ANr of a position; null outside its batches.
     const TKLVWierszPartii* Partia(int AIndeksPozycji, int ANr) const;
 

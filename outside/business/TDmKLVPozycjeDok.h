@@ -102,6 +102,8 @@ public:
     // text is empty or its first amount cannot be read.
     bool DekodujCenySprzedazyPrzedZmiana(long double (&ACeny)[4]) const;
     int GetStawka() const { return Biezaca().Stawka; }
+    // The position's VAT rate by its id in table Vat; -1 when not known.
+    int GetVatId() const { return Biezaca().VatId; }
     double GetRabatProcentowy() const { return Biezaca().RabatProcentowy; }
     // The document the positions belong to (may be null).
     TDmKLVDokument* GetDokument() const { return FDokument; }

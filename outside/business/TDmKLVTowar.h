@@ -97,6 +97,8 @@ class TDmKLVTowar : public TDmKLVElement {
     double GetIleWZgrzewce() const { return GetLiczba("IleWZgrzewce"); }
     // The grammage of the goods (0 when not stored).
     double GetGramatura() const { return GetLiczba("Gramatura"); }
+    // How much of its main component a recipe product takes (0: none kept).
+    double GetIloscGlownegoSkladnika() const { return GetLiczba("IloscGlownegoSkladnika"); }
     double GetIleNaPalecie() const { return GetLiczba("IleNaPalecie"); }
     // How the goods is stored: 0 on pallets, 1 loose, 2 in layers.
     int GetSkladowanie() const { return GetInt("Skladowanie"); }

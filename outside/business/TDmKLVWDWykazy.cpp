@@ -64,6 +64,10 @@ void TDmKLVWDWykazy::WczytajKonfiguracje() {
     }
     RozszerzonaObslugaZamowien = Parametr(ParRozszerzonaObslugaZamowien, true)->GetAsInteger() != 0;
     ChronStalychKlientow = Parametr(ParChronStalychKlientow, true)->GetAsInteger() != 0;
+    q.Close();
+    q.GetSQL()->SetText("select count(*) as Ile from Magazyn where WystawcaId > 0");
+    q.Open();
+    WystawcaWgMagazynu = !q.GetEof() && q.FieldByName("Ile")->GetAsInteger() > 0;
 }
 
 TMCfgParam* TDmKLVWDWykazy::Parametr(int ANr, bool ADomyslnyGdyBrak) {

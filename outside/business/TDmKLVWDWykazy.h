@@ -63,6 +63,7 @@ class TDmKLVWDWykazy : public TComponent {
     // Flags of the configuration, set by WczytajKonfiguracje.
     bool RozszerzonaObslugaZamowien = false;  // extended handling of customer orders
     bool ChronStalychKlientow = false;        // regular customers' data is protected
+    bool WystawcaWgMagazynu = false;          // some warehouse names the issuer of its documents
 
     // --- The goods buffer ----------------------------------------------------------
     // The arguments (a progress flag, a limit) are accepted for the callers'

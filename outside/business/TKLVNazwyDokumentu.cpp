@@ -54,3 +54,41 @@ AnsiString NazwaStatusuPlanuProdukcji(int AStatus) {
     static const char* const nazwy[] = {"nowy", "zatwierdzony", "w realizacji", "zrealizowany", "anulowany"};
     return Nazwa(nazwy, AStatus);
 }
+
+AnsiString NazwaRodzajuSprzedazy(int ARodzaj) {
+    static const char* const nazwy[] = {"sprzedaż krajowa",    "sprzedaż detaliczna", "dostawa wewnątrzwspólnotowa",
+                                        "eksport usług",       "sprzedaż OSS",        "eksport towarów",
+                                        "podzielona płatność", "sprzedaż bez KSeF",   "sprzedaż z zaliczką"};
+    return Nazwa(nazwy, ARodzaj);
+}
+
+AnsiString GetNazwaRodzajuKontraktu(int ARodzaj) {
+    static const char* const nazwy[] = {"brak", "umowa sprzedaży", "umowa dostawy", "umowa komisu", "umowa leasingu"};
+    return Nazwa(nazwy, ARodzaj);
+}
+
+AnsiString NazwaRodzajuRachunkuKlienta(int ARodzaj) {
+    static const char* const nazwy[] = {"rachunek", "rachunek bieżący", "rachunek kredytowy", "rachunek przedpłacony"};
+    return Nazwa(nazwy, ARodzaj);
+}
+
+AnsiString NazwaTypuSprzedazy(int ATyp) {
+    static const char* const nazwy[] = {"sprzedaż", "sprzedaż ratalna", "sprzedaż komisowa", "sprzedaż wysyłkowa"};
+    return Nazwa(nazwy, ATyp);
+}
+
+AnsiString NazwaTypuSprzedazyFKL(int ATyp) {
+    static const char* const nazwy[] = {"klient detaliczny", "klient hurtowy", "klient sieciowy",
+                                        "klient instytucjonalny"};
+    return Nazwa(nazwy, ATyp);
+}
+
+AnsiString NazwaStatusuWysylkiDoKSeF(int AStatus) {
+    static const char* const nazwy[] = {"niewysłana", "w kolejce", "wysłana", "przyjęta", "odrzucona"};
+    return Nazwa(nazwy, AStatus);
+}
+
+AnsiString NazwaRodzajuWysylkiDoKSeF(int ARodzaj) {
+    static const char* const nazwy[] = {"brak", "online", "offline", "w trybie awaryjnym"};
+    return Nazwa(nazwy, ARodzaj);
+}

@@ -35,6 +35,7 @@ void TKLVRozliczenieFaktury::ZaplataWTransakcjiZapisuDokumentu(TDmKLVWDWykazy* A
 
 void TKLVRozliczenieFaktury::OdswiezRozliczenia() {
     FZaplacono = FZaplaconoNaDzienWystawienia = 0;
+    FDataOstatniejPlatnosci = 0;
     if (FDokument->GetNowy()) return;
     TKMQuery q(nullptr);
     FDokument->GetBazaDanych()->PowiazQuery(&q);
@@ -47,7 +48,9 @@ void TKLVRozliczenieFaktury::OdswiezRozliczenia() {
     for (; !q.GetEof(); q.Next()) {
         const long double kwota = q.FieldByName("Kwota")->GetAsFloat();
         FZaplacono += kwota;
-        if (q.FieldByName("Data")->GetAsDateTime() < koniecDnia) FZaplaconoNaDzienWystawienia += kwota;
+        const TDateTime data = q.FieldByName("Data")->GetAsDateTime();
+        if (data > FDataOstatniejPlatnosci) FDataOstatniejPlatnosci = data;
+        if (data < koniecDnia) FZaplaconoNaDzienWystawienia += kwota;
     }
 }
 

@@ -2,6 +2,7 @@
 // Payments of documents. The stand-in keeps settled amounts as rows of table
 // Zaplata; the payment plan of a new document is its total less what was
 // already settled.
+#include "platform/SysUtils.h"
 #include "platform/Text.h"
 
 class TDmKLVDokument;
@@ -18,6 +19,8 @@ public:
     void ZaplaconoDokumentuNaDzienWystawienia(long double& AZaplacono, long double& APozostalo) const;
     // Everything paid so far.
     long double GetZaplacono() const { return FZaplacono; }
+    // The day of the latest payment; 0 when nothing has been paid.
+    TDateTime DataOstatniejPlatnosci() const { return FDataOstatniejPlatnosci; }
 
     // AKwotaPlatnosci := the document's total less AKwotaRozliczenia; false
     // with a reason in ABlad when the settled amount exceeds the total. The
@@ -36,4 +39,5 @@ private:
     TDmKLVDokument* FDokument;
     long double FZaplacono = 0;
     long double FZaplaconoNaDzienWystawienia = 0;
+    TDateTime FDataOstatniejPlatnosci = 0;
 };

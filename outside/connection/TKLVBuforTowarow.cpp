@@ -62,6 +62,16 @@ constexpr TKolumna Kolumny[] = {
     {"CenaDod", mftFloat, "t.CenaDod"},
     {"CenaNoc", mftFloat, "t.CenaNoc"},
     {"Stan", mftFloat, "coalesce((select sum(i.StanMag) from Istw i where i.TowId = t.TowId), 0)"},
+    // The four sale price levels (retail, wholesale, night, additional) and
+    // the VAT rate, named by its id, as a price list prints them.
+    // Where the goods lie in the warehouse and where they come from.
+    {"Lokalizacja", mftString, "t.Lokalizacja"},
+    {"KrajPochodzenia", mftString, "t.KrajPochodzenia"},
+    {"CenaPoziomu1", mftFloat, "t.CenaDet"},
+    {"CenaPoziomu2", mftFloat, "t.CenaHurt"},
+    {"CenaPoziomu3", mftFloat, "t.CenaNoc"},
+    {"CenaPoziomu4", mftFloat, "t.CenaDod"},
+    {"StawkaVat", mftInteger, "t.VatId"},
     {"NazwaArtykulu", mftString, "a.Nazwa"},
     {"ProducentNazwa", mftString, "p.Nazwa"},
     {"ProducentSkrot", mftString, "p.Skrot"},
@@ -270,6 +280,8 @@ TMField* TKLVBuforTowarow::PoleZmiana() const { return Pole("Zmiana"); }
 long double OdczytajCeneNettoZPola(const TMField* APole) {
     return APole->GetIsNull() ? 0 : static_cast<long double>(APole->GetAsFloat());
 }
+
+int OdczytajStawkeZPola(const TMField* APole) { return APole->GetIsNull() ? -1 : APole->GetAsInteger(); }
 
 long double OdczytajIloscZPola(const TMField* APole, bool) {
     return APole->GetIsNull() ? 0 : static_cast<long double>(APole->GetAsFloat());

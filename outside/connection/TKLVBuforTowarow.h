@@ -81,3 +81,5 @@ private:
 // for an empty one. The flag is accepted for the callers' sake.
 long double OdczytajCeneNettoZPola(const TMField* APole);
 long double OdczytajIloscZPola(const TMField* APole, bool AFlaga);
+// The VAT rate of a field of the buffer, by its VAT id; -1 for an empty one.
+int OdczytajStawkeZPola(const TMField* APole);

@@ -430,6 +430,10 @@ static void TowaryWPelnymZakresie(TMCustomDBLink* L) {
                         "Notatki = 'Notatka ' || ") +
                    tekst("TowId") + Ansi(", UwagiDoDostaw = 'Dostawy we wtorki'"),
                nullptr);
+    // Every goods has its aisle; the imported ones (every fifth) their country.
+    L->ExecSQL(Ansi("update Towar set Lokalizacja = 'A-' || ") + tekst("TowId % 20 + 1") +
+                   Ansi(", KrajPochodzenia = case when TowId % 5 = 0 then 'Włochy' else 'Polska' end"),
+               nullptr);
 }
 
 // Every customer gets a telephone and a fax; the customers with additional
@@ -484,10 +488,185 @@ static void KontrahenciWPelnymZakresie(TMCustomDBLink* L, const TKLVLicznikiDemo
             nullptr);
 }
 
+// A receipt of goods 1 that took them from two batches, and the invoice for
+// it, which carries the sugar fee and names the receipt's position in its
+// own position's receipt data.
+static void FakturaDoParagonuDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const int paragon = ALiczniki.Zamowienia + 6, faktura = paragon + 1;
+    TWstawianie dok(L, "Dok",
+                    "DokId, TypDok, NrDok, Data, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, Netto, Brutto, "
+                    "Aktywny, Zmiana, PoprzedniDokId");
+    dok.Wiersz({Num(paragon), "21", "'PAR/1/2026'", Dat(8, 600), "-1", "-1", "1", "1", "1", "0", "20", "24.6", "1",
+                Dat(8, 600), "-1"});
+    dok.Wiersz({Num(faktura), "36", "'FP/1/2026'", Dat(8, 660), "2", "-1", "1", "1", "1", "0", "20", "24.6", "1",
+                Dat(8, 660), "-1"});
+    dok.Wyslij();
+    TWstawianie poz(L, "PozDok", "DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId");
+    poz.Wiersz({Num(paragon), "1", "1", "2", "0", "1", "10", "1"});
+    poz.Wiersz({Num(faktura), "1", "1", "2", "0", "1", "10", "1"});
+    poz.Wyslij();
+    L->ExecSQL("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + Num(faktura) + ", 255, '1')", nullptr);
+    L->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (" + Num(faktura) + ", 1, 11, '0;" +
+                   Num(paragon) + ";1;PAR/1/2026;20260109100000000;S-1;F-1')",
+               nullptr);
+    L->ExecSQL("insert into PrtMag (PMId, TowId, NrPartii) values (1, 1, 'PRT-0001'), (2, 1, 'PRT-0002'), (3, 1, '')",
+               nullptr);
+    L->ExecSQL("insert into RozPrtMag (PMId, TowId, DokId, Kolejnosc, Znaczenie, Ilosc) values (1, 1, " + Num(paragon) +
+                   ", 1, 0, 1.5), (2, 1, " + Num(paragon) + ", 1, 0, 0.5), (3, 1, " + Num(paragon) +
+                   ", 1, 0, 0), (1, 1, " + Num(paragon) + ", 1, 1, 9)",
+               nullptr);
+}
+
 // The retail parameters the full range turns on or fills.
 constexpr int ParametrNajnizszeCeny = 105;
 constexpr int ParametrRozszerzonaObslugaZamowien = 109;
 constexpr int ParametrFaksSklepu = 481;
+constexpr int ParametrNumerBDO = 499;
+constexpr int ParametrWystawcaWgMagazynu = 749;
+constexpr int ParametrNumerBDONaWydruku = 772;
+
+// A sales invoice to the first customer for the printout to show in full:
+// its contract, account and sale kinds, a sent e-invoice with its number and
+// a rejection's details, three positions, and two payments, the later one
+// on the 20th of January.
+static void FakturaDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const int id = ALiczniki.Zamowienia + 1;
+    L->ExecSQL(
+        "insert into Dok (DokId, TypDok, NrDok, Data, DataDod, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, "
+        "Netto, Brutto, Aktywny, Zmiana, TerminPlat, RodzajSprzedazy, RodzajKontraktu, RodzajRachunkuKlienta, "
+        "TypSprzedazy, TypSprzedazyKlienta, FakturaRatalna, StatusWysylkiKSeF, RodzajWysylkiKSeF, "
+        "DataWystKSeF) values (" +
+            Num(id) + ", 33, 'FV/1/2026', " + Dat(10) + ", " + Dat(10) + ", 2, -1, 1, 1, 1, 1, 140, 172.2, 1, " +
+            Dat(10, 600) + ", 14, 2, 1, 2, 1, 1, 0, 3, 1, " + Dat(10, 615) + ")",
+        nullptr);
+    TWstawianie poz(L, "PozDok", "DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId");
+    for (int k = 1; k <= 3; ++k) poz.Wiersz({Num(id), Num(k), Num(k), Num(k), "0", "1", Flo(10 * k), "1"});
+    poz.Wyslij();
+    TWstawianie tekst(L, "TekstDok", "DokId, Znaczenie, Tekst");
+    tekst.Wiersz({Num(id), "311", "'1111111111-20260111-ABCDEF-01'"});
+    tekst.Wiersz({Num(id), "327", Lit(Ansi("Błąd schematu w pozycji 2"))});
+    tekst.Wyslij();
+    L->ExecSQL("insert into Zaplata (DokId, Kwota, Data) values (" + Num(id) + ", 30, " + Dat(12) + "), (" + Num(id) +
+                   ", 43.8, " + Dat(19) + ")",
+               nullptr);
+}
+
+// A delivery from the second customer settled by a purchase invoice and
+// corrected afterwards, so that the correction names both; and a recipe
+// calculation of goods 1 (250 g, of which 0.5 kg of main component per
+// kilogram) from one unit of it and two of goods 2.
+static void DostawaIKalkulacjaDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const int dostawa = ALiczniki.Zamowienia + 2, faktura = dostawa + 1, korekta = dostawa + 2,
+              kalkulacja = dostawa + 3;
+    TWstawianie dok(L, "Dok",
+                    "DokId, TypDok, NrDok, Data, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, Netto, Brutto, "
+                    "Aktywny, Zmiana, PoprzedniDokId");
+    dok.Wiersz(
+        {Num(dostawa), "1", "'PZ/1/2026'", Dat(3), "3", "-1", "1", "1", "1", "1", "50", "61.5", "1", Dat(3), "-1"});
+    dok.Wiersz(
+        {Num(faktura), "31", "'FZ/17/2026'", Dat(4), "3", "-1", "1", "1", "1", "1", "50", "61.5", "1", Dat(4), "-1"});
+    dok.Wiersz({Num(korekta), "4", "'PZK/1/2026'", Dat(6), "3", "-1", "1", "1", "1", "1", "-10", "-12.3", "1", Dat(6),
+                Num(dostawa)});
+    dok.Wiersz(
+        {Num(kalkulacja), "115", "'KR/1/2026'", Dat(7), "-1", "-1", "1", "1", "1", "0", "0", "0", "1", Dat(7), "-1"});
+    dok.Wyslij();
+    L->ExecSQL(
+        "insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, Rozliczenie) values (" +
+            Num(faktura) + ", -1, 1, " + Num(dostawa) + ", -1, 1, 61.5)",
+        nullptr);
+    TWstawianie poz(L, "PozDok", "DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId");
+    poz.Wiersz({Num(kalkulacja), "1", "1", "1", "0", "1", "4", "1"});
+    poz.Wiersz({Num(kalkulacja), "2", "2", "2", "0", "1", "1.5", "1"});
+    poz.Wyslij();
+    L->ExecSQL("update Towar set Gramatura = 250, IloscGlownegoSkladnika = 0.5 where TowId = 1", nullptr);
+}
+
+// The e-invoice receipt of the sent invoice (with an earlier invoice of the
+// same batch), and an interest note on two late invoices.
+static void UPOIOdsetkiDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const int faktura = ALiczniki.Zamowienia + 1, nota = ALiczniki.Zamowienia + 8;
+    L->ExecSQL(
+        "insert into DokUPO (DokId, NazwaPodmiotuPrzyjmujacego, NumerReferencyjny, "
+        "IdentyfikatorPodatkowyPodmiotu, SkrotZlozonejStruktury, NazwaPlikuXSD, KodFormularza) values (" +
+            Num(faktura) + ", " + Lit(Ansi("Ministerstwo Finansów")) +
+            ", '20260111-SE-0A1B2C3D4E-01', '9999999999', 'x9Hk2LmN0pQ=', 'schemat_FA(2)_v1-0E.xsd', 'FA (2)')",
+        nullptr);
+    TWstawianie upo(L, "DokUPOPozycja",
+                    "DokId, Lp, NumerKSeFDokumentu, NumerFaktury, SkrotDokumentu, DataPrzeslaniaDokumentu, "
+                    "DataPrzyjeciaDokumentu");
+    upo.Wiersz(
+        {Num(faktura), "1", "'1111111111-20260110-0FEDCB-02'", "'FV/0/2026'", "'aZ1='", Dat(9, 900), Dat(9, 905)});
+    upo.Wiersz(
+        {Num(faktura), "2", "'1111111111-20260111-ABCDEF-01'", "'FV/1/2026'", "'bY2='", Dat(10, 615), Dat(10, 620)});
+    upo.Wyslij();
+    L->ExecSQL(
+        "insert into Dok (DokId, TypDok, NrDok, Data, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, Netto, "
+        "Brutto, Aktywny, Zmiana, PoprzedniDokId) values (" +
+            Num(nota) + ", 141, 'NO/1/2026', " + Dat(20) + ", 2, -1, 1, 1, 1, 1, 0, 3.3, 1, " + Dat(20) + ", -1)",
+        nullptr);
+    TWstawianie odsetki(L, "DokOdsetki", "DokId, Lp, NrDok, DataOd, DataDo, Zadluzenie, Procent, Odsetki, Nazwa");
+    odsetki.Wiersz(
+        {Num(nota), "1", "'FV/0/2026'", Dat(1), Dat(10), "100", "11.25", "0.31", Lit(Ansi("odsetki ustawowe"))});
+    odsetki.Wiersz(
+        {Num(nota), "2", "'FV/1/2026'", Dat(1), Dat(20), "1000", "11.25", "5.86", Lit(Ansi("odsetki ustawowe"))});
+    odsetki.Wyslij();
+}
+
+// The shop's warehouse issues its documents in the name of the second
+// customer, a branch; an invoice from it was issued with the branch's
+// earlier name.
+static void WystawcaMagazynuDoWydruku(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
+    const int faktura = ALiczniki.Zamowienia + 9;
+    L->ExecSQL("update Magazyn set WystawcaId = 3 where MagId = 2", nullptr);
+    L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (" + Num(ParametrWystawcaWgMagazynu) + ", '1', " +
+                   Dat(0) + ")",
+               nullptr);
+    L->ExecSQL(
+        "insert into DaneWystawcy (DaneWystId, KontrId, Nazwa, NIP, Ulica, NrDomu, NrLokalu, KodPocztowy, "
+        "Miasto) values (1, 3, " +
+            Lit(Ansi("Oddział Północ")) + ", '5250000003', " + Lit(Ansi("ul. Portowa")) +
+            ", '7', '', "
+            "'80-001', " +
+            Lit(Ansi("Gdańsk")) + ")",
+        nullptr);
+    L->ExecSQL(
+        "insert into Dok (DokId, TypDok, NrDok, Data, KontrId, PlatnikId, MagId, UzId, WalId, FormaPlat, Netto, "
+        "Brutto, Aktywny, Zmiana, PoprzedniDokId, DaneWystId) values (" +
+            Num(faktura) + ", 33, 'FV/2/2026', " + Dat(12) + ", 4, -1, 2, 1, 1, 1, 10, 12.3, 1, " + Dat(12) +
+            ", -1, 1)",
+        nullptr);
+    L->ExecSQL(
+        "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IloscMinus, IleWZgrzewce, Cena, VatId) "
+        "values (" +
+            Num(faktura) + ", 1, 2, 1, 0, 1, 10, 1)",
+        nullptr);
+}
+
+// The company moved on the 10th of January: documents of the days before
+// print its earlier address.
+static void PrzeprowadzkaFirmy(TMCustomDBLink* L) {
+    L->ExecSQL(
+        "insert into KontrHistoria (KontrId, DataDo, Nazwa, NIP, Ulica, NrDomu, NrLokalu, KodPocztowy, Miasto) "
+        "select SklepId, " +
+            Dat(9) + ", null, null, " + Lit(Ansi("ul. Stara")) + ", '1', '', '00-001', " + Lit(Ansi("Warszawa")) +
+            " from Instalacja",
+        nullptr);
+}
+
+// The installation sends its invoices to the e-invoice system.
+static void ObslugaKSeF(TMCustomDBLink* L) {
+    L->ExecSQL(
+        "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ('KSeF', 1, "
+        "'ObslugaWlaczona', '1')",
+        nullptr);
+}
+
+// The company's BDO registry number, printed in the documents' headers.
+static void NumerBDO(TMCustomDBLink* L) {
+    L->ExecSQL("insert into Parametr (Nr, Wartosc, Zmiana) values (" + Num(ParametrNumerBDO) + ", '000123456', " +
+                   Dat(0) + "), (" + Num(ParametrNumerBDONaWydruku) + ", '1', " + Dat(0) + ")",
+               nullptr);
+}
 
 // The lowest prices and the extended order handling (which recipes need)
 // on, and the shop's fax.
@@ -499,4 +678,12 @@ static void PelnyZakres(TMCustomDBLink* L, const TKLVLicznikiDemo& ALiczniki) {
     L->ExecSQL("update Parametr set Wartosc = '22 000 00 01' where Nr = " + Num(ParametrFaksSklepu), nullptr);
     TowaryWPelnymZakresie(L);
     KontrahenciWPelnymZakresie(L, ALiczniki);
+    FakturaDoWydruku(L, ALiczniki);
+    DostawaIKalkulacjaDoWydruku(L, ALiczniki);
+    FakturaDoParagonuDoWydruku(L, ALiczniki);
+    NumerBDO(L);
+    ObslugaKSeF(L);
+    PrzeprowadzkaFirmy(L);
+    UPOIOdsetkiDoWydruku(L, ALiczniki);
+    WystawcaMagazynuDoWydruku(L, ALiczniki);
 }

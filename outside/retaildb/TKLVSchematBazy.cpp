@@ -49,7 +49,8 @@ const std::vector<TTabela>& Tabele() {
         // The point-of-sale program's own payment forms.
         {"FormaPlatnosciTillro", "FormaPlatTillro I, Nazwa T40, Aktywny I, Zmiana D", "FormaPlatTillro", {}},
         {"Zasob", "Tabela I, Id I, Typ T40, Sciezka T255", "Tabela, Id", {}},
-        {"Magazyn", "MagId I, Nazwa T60, Aktywny I, Zmiana D", "MagId", {}},
+        // A warehouse may name the customer that issues its documents.
+        {"Magazyn", "MagId I, Nazwa T60, Aktywny I, Zmiana D, WystawcaId I", "MagId", {}},
         {"Jednostka", "JmId I, Nazwa T10, Precyzja I, Zmiana D", "JmId", {}},
         {"Kraj",
          "KrajId I, Kod T2, Nazwa T60, UE I, "
@@ -93,10 +94,12 @@ const std::vector<TTabela>& Tabele() {
          "ArtId I, ProducentId I, Opis1 T255, Opis2 T255, Opis3 T255, Opis4 T255, Notatki T255, "
          "UwagiDoDostaw T255, NrDrukarki I, PlikZdjecia T255, TrwaPromocja I, StaraCenaDet F, StaraCenaHurt F, "
          "StaraCenaDod F, StaraCenaNoc F, NajnizszaCenaDet F, NajnizszaCenaHurt F, NajnizszaCenaDod F, "
-         "NajnizszaCenaNoc F, Gramatura F, WysylajNaKasy I, "
+         "NajnizszaCenaNoc F, Gramatura F, IloscGlownegoSkladnika F, WysylajNaKasy I, "
          // The key under which a printout merges the lines of goods that
          // print as one (null: never merged).
-         "IdScalania I",
+         "IdScalania I, "
+         // The goods' place in the warehouse and their country of origin.
+         "Lokalizacja T40, KrajPochodzenia T60",
          "TowId",
          {"Towar_Zmiana: Zmiana", "Towar_Kod: Kod"}},
         {"Istw",
@@ -139,11 +142,30 @@ const std::vector<TTabela>& Tabele() {
          "JakRozliczacOpakowania I, FakturaZaliczkowa I, "
          // A flat-rate farmer's VAT invoice: 1 the current form, 2 the
          // earlier one, 0 none.
-         "FakturaVatRR I",
+         "FakturaVatRR I, "
+         // The sale's contract, account and sale-type kinds, an instalment
+         // invoice, and the e-invoice's sending status, kind and issue time.
+         "RodzajKontraktu I, RodzajRachunkuKlienta I, TypSprzedazy I, TypSprzedazyKlienta I, FakturaRatalna I, "
+         "StatusWysylkiKSeF I, RodzajWysylkiKSeF I, DataWystKSeF D, "
+         // The version of the issuer's data the document was issued with.
+         "DaneWystId I",
          "DokId",
          {"Dok_Typ: TypDok, Opcja2, Param1", "Dok_Zmiana: Zmiana", "Dok_Kontr: KontrId",
           // The order confirmations' correlated sub-selects.
           "Dok_Potwierdzenie: TypDok, Opcja2, Opcja3"}},
+        // The versions of an issuer's data, one per change, that documents
+        // name as the data they were issued with.
+        {"DaneWystawcy",
+         "DaneWystId I, KontrId I, Nazwa T120, NIP T20, Ulica T80, NrDomu T10, NrLokalu T10, KodPocztowy T10, "
+         "Miasto T60",
+         "DaneWystId",
+         {}},
+        // A customer's earlier name, tax number and address, each row in
+        // force until the day DataDo on which they changed.
+        {"KontrHistoria",
+         "KontrId I, DataDo D, Nazwa T120, NIP T20, Ulica T80, NrDomu T10, NrLokalu T10, KodPocztowy T10, Miasto T60",
+         "KontrId, DataDo",
+         {}},
         // The customers a document concerns, for the lists by customer.
         {"DokKontr", "DokId I, KontrId I", "DokId, KontrId", {"DokKontr_Kontr: KontrId"}},
         {"TekstDok", "DokId I, Znaczenie I, Tekst T255", "DokId, Znaczenie", {"TekstDok_Znaczenie: Znaczenie, Tekst"}},
@@ -167,12 +189,38 @@ const std::vector<TTabela>& Tabele() {
          "Opcja2 I, Param1 I, PlatnikId I, UzId I, Netto F, Podatek F, Razem F, "
          // The shop's warehouse, cash desk and bank account, by the shop's
          // own ids.
-         "MagId I, KasaId I, KBId I",
+         "MagId I, KasaId I, KBId I, "
+         // The version of the issuer's data the copy was issued with.
+         "DaneWystId I",
          "SklepId, SklepDokId",
          {"SklepDok_DokId: DokId",
           // The binding of shop copies: copies not yet bound, by type and flag.
           "SklepDok_Typ: TypDok, Opcja2, DokId, Param1"}},
         {"SklepTekstDok", "SklepId I, SklepDokId I, Znaczenie I, Tekst T255", "SklepId, SklepDokId, Znaczenie", {}},
+        // A document's additional data: the interest an interest note
+        // computed per late document, and the e-invoice receipt with the
+        // invoices it confirms.
+        {"DokOdsetki",
+         "DokId I, Lp I, NrDok T40, DataOd D, DataDo D, Zadluzenie F, Procent F, Odsetki F, Nazwa T120",
+         "DokId, Lp",
+         {}},
+        {"DokUPO",
+         "DokId I, NazwaPodmiotuPrzyjmujacego T255, NumerReferencyjny T80, IdentyfikatorPodatkowyPodmiotu T20, "
+         "SkrotZlozonejStruktury T120, NazwaPlikuXSD T120, KodFormularza T40",
+         "DokId",
+         {}},
+        {"DokUPOPozycja",
+         "DokId I, Lp I, NumerKSeFDokumentu T80, NumerFaktury T40, SkrotDokumentu T120, DataPrzeslaniaDokumentu D, "
+         "DataPrzyjeciaDokumentu D",
+         "DokId, Lp",
+         {}},
+        // The goods' warehouse batches and the document positions' movements
+        // of them (meaning 0: the position took goods from the batch).
+        {"PrtMag", "PMId I, TowId I, NrPartii T40", "PMId, TowId", {}},
+        {"RozPrtMag",
+         "PMId I, TowId I, DokId I, Kolejnosc I, Znaczenie I, Ilosc F",
+         "",
+         {"RozPrtMag_Dok: DokId, Kolejnosc"}},
         // The excise values of positions, one per excise group.
         {"GrupaAkcyzowa", "GrupaAkcId I, Kod T20, Nazwa T60", "GrupaAkcId", {}},
         {"PozDokAkcyza", "DokId I, Kolejnosc I, GrupaAkcId I, Wartosc F", "DokId, Kolejnosc, GrupaAkcId", {}},

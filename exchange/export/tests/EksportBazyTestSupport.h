@@ -83,7 +83,7 @@ inline std::string CzystyKatalog(std::string Nazwa) {
     return katalog;
 }
 
-inline void NowaBazaDemo(const std::string& Engine, int Towary = 20) {
+inline void NowaBazaDemo(const std::string& Engine, int Towary = 20, bool PelnyZakres = false) {
     auto link = OdbcTestEngines::NewConnectedLink(Engine);
     UsunSchemat(link.get(), Silnik(Engine));
     UtworzSchemat(link.get(), Silnik(Engine));
@@ -91,6 +91,7 @@ inline void NowaBazaDemo(const std::string& Engine, int Towary = 20) {
     liczniki.Towary = Towary;
     liczniki.Kontrahenci = 5;
     liczniki.Zamowienia = 0;
+    liczniki.PelnyZakres = PelnyZakres;
     WypelnijDanymiDemo(link.get(), Silnik(Engine), liczniki);
 }
 

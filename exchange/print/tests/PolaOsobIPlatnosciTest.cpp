@@ -35,7 +35,7 @@ TEST(SlowaKluczoweOsob, StandBetweenTheEInvoiceAndTheDocumentTextKeywords) {
             std::find_if(slowa.begin(), slowa.end(), [&](const TKLVOpisSlowa& o) { return o.Nazwa == ANazwa; });
         return it == slowa.end() ? -1 : static_cast<int>(it - slowa.begin());
     };
-    const char* kolejne[] = {"SzczegolyBleduKSeF",
+    const char* kolejne[] = {"SzczegolyBladuKSeF",
                              "Priorytet",
                              "MagazynKoncowy",
                              "Magazyn",

@@ -121,6 +121,50 @@ TEST_F(TTeksty, FrameTitlesReplaceWhatCameBefore) {
     EXPECT_EQ(R("Dane: %TytRamkaKth"), "");
 }
 
+// The contract kind is appended; the other sale kinds stand for the whole
+// field and take a correction's kinds from the document it corrects into.
+TEST_F(TTeksty, SaleKindsReplaceWhatCameBeforeAndReadTheFollowingDocument) {
+    dok->SetInt("RodzajKontraktu", 1);
+    dok->SetInt("RodzajRachunkuKlienta", 2);
+    dok->SetInt("RodzajSprzedazy", 5);
+    dok->SetInt("TypSprzedazy", 3);
+    dok->SetInt("TypSprzedazyKlienta", 1);
+    const struct {
+        const char* Pole;
+        const char* Wynik;
+    } przypadki[] = {
+        {"Umowa: %RodzajKontraktu.", "Umowa: umowa sprzedaży."},
+        {"Rachunek: %RodzajRachunkuKlienta.", "rachunek kredytowy."},
+        {"Total: %RodzajSprzedazy,", "eksport towarów,"},
+        {"Typ: %TypSprzedazy!", "sprzedaż wysyłkowa!"},
+        {"Klient: %TypSprzKlienta", "klient hurtowy"},
+        {"%NrDok %RodzajSprzedazy %NrDok", "eksport towarów FV/7/2026"},
+    };
+    for (const auto& p : przypadki) EXPECT_EQ(R(p.Pole), p.Wynik) << p.Pole;
+    dok->SetInt("FakturaRatalna", 1);
+    EXPECT_EQ(R("Typ: %TypSprzedazy"), "faktura ratalna");
+
+    TDmKLVDokument* nastepny = w.NowyDokument(33);
+    nastepny->SetInt("RodzajSprzedazy", 2);
+    nastepny->SetInt("RodzajKontraktu", 4);
+    m->FDokumentPowiazany = nastepny;
+    EXPECT_EQ(R("%RodzajSprzedazy"), "dostawa wewnątrzwspólnotowa");
+    EXPECT_EQ(R("%TypSprzedazy"), "sprzedaż");
+    EXPECT_EQ(R("%RodzajKontraktu"), "umowa sprzedaży");
+}
+
+// The e-invoice's sending status and kind, and its error details under the
+// keyword's own spelling and the one older templates hold.
+TEST_F(TTeksty, EInvoiceSendingFieldsNameTheirCodes) {
+    dok->SetInt("StatusWysylkiKSeF", 4);
+    dok->SetInt("RodzajWysylkiKSeF", 2);
+    dok->SetTekst(327, "Brak NIP nabywcy");
+    const char* const pola = "[%StatusWysylkiKSeF|%RodzajWysylkiKSeF|%SzczegolyBladuKSeF|%SzczegolyBleduKSeF]";
+    EXPECT_EQ(R(pola), "[|||]");
+    m->FKSeFWlaczony = true;
+    EXPECT_EQ(R(pola), "[odrzucona|offline|Brak NIP nabywcy|Brak NIP nabywcy]");
+}
+
 TEST_F(TTeksty, NrDokAddsTheDuplicateAndDeletedLines) {
     m->FDuplikat = true;
     m->FOznaczUsuniety = true;

@@ -11,11 +11,13 @@ class TWydrukBazy : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         setenv("KELVORA_POLACZENIA", eksporttest::ConnectionsFile().c_str(), 1);
-        eksporttest::NowaBazaDemo(GetParam());
+        eksporttest::NowaBazaDemo(GetParam(), 20, PelnyZakres());
         Sesja = std::make_unique<eksporttest::TSesjaEksportu>(
             GetParam(), eksporttest::CzystyKatalog(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         Wykazy = Sesja->Wykazy.get();
     }
+    // The demo's full range, whose documents fill every printed field.
+    virtual bool PelnyZakres() const { return false; }
     void TearDown() override {
         Modul.reset();
         Dokumenty.clear();
@@ -53,6 +55,13 @@ protected:
         auto dok = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
         dok->Odczytaj(nowy->GetId());
         Dokumenty.push_back(std::move(nowy));
+        Dokumenty.push_back(std::move(dok));
+        return Dokumenty.back().get();
+    }
+    // A stored document by its number, read the way the printout receives it.
+    TDmKLVDokument* DokumentONumerze(const AnsiString& ANrDok) {
+        auto dok = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        dok->Odczytaj(std::stoi(Jeden("select DokId from Dok where NrDok = '" + ANrDok + "'")));
         Dokumenty.push_back(std::move(dok));
         return Dokumenty.back().get();
     }

@@ -9,11 +9,13 @@
 #include "exchange/print/TFmKLVWydrukDok.h"
 #include "exchange/print/tests/BudowaDokumentuTestSupport.h"
 #include "exchange/print/tests/WydrukBazyTestSupport.h"
+#include "library/foundation/TBrlList.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/print/tests/CupsTestServer.h"
 #include "library/print/tests/PrintTestSupport.h"
 #include "outside/business/TDmKLVDokKursy.h"
 #include "outside/business/TDmKLVDrukarka.h"
+#include "outside/business/TDmKLVListaElementow.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "platform/tests/DrawingTestSupport.h"
@@ -430,6 +432,27 @@ TEST_P(WydrukDokumentu, FlightDataComeFromTheReceiptOfExactlyTheStoredNumber) {
         EXPECT_EQ(S(m.FNrLotu), p.Lot) << p.Numer;
     }
     Wykazy->ObslugaLotow = false;
+}
+
+// A price list of the invoice prints a line per goods the user keeps
+// picked, by the price-list template, under the price list's own title.
+TEST_P(WydrukDokumentu, APriceListOfTheInvoicePrintsItsLines) {
+    Definicje("CEN;Cennik;Cennik z dokumentu\r\n");
+    ZapiszWzor(Folder / "Dokumenty/Cennik.rvp", {{"BNaglowek", {{"W", "Cennik do %NrDok"}}},
+                                                 {"BLinie", {{"_W_", "%CenLP. %CenNazwa %CenKwota(CENAN)"}}}});
+    struct TWybor {
+        TWybor() {
+            TDmKLVListaElementow::OknoWyboru = [](TDmKLVListaElementow&, TBrlSetOfIntegers&) { return true; };
+        }
+        ~TWybor() { TDmKLVListaElementow::OknoWyboru = nullptr; }
+    } wybor;
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    const std::string plik = S(TDmKLVWydrukDok::Wydrukuj(dok, true, TDmKLVWydrukDok::TrybPdfDoPliku, nullptr, nullptr,
+                                                         (Folder / "pdf").c_str(), "", true, nullptr));
+    ASSERT_TRUE(std::filesystem::exists(plik)) << plik;
+    const std::string tekst = RunProgram({"pdftotext", "-layout", plik, "-"}).Output;
+    for (const char* oczekiwane : {"Cennik do FV/1/2026", "Maka 10,00", "Sol 10,00", "3. "})
+        EXPECT_NE(tekst.find(oczekiwane), std::string::npos) << oczekiwane << " in:\n" << tekst;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WydrukDokumentu, ::testing::ValuesIn(OdbcTestEngines::Names()));

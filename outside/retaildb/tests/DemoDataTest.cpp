@@ -66,7 +66,13 @@ TEST_P(DemoDataTest, TheFullRangeChangesOnlyWhatItIsFor) {
         {"select count(*) from Kontrahent where Telefon = '' or Fax = ''", "15", "1"},
         {"select count(*) from KontrOpis where Znaczenie in (5, 74, 116, 134)", "0", "8"},
         {"select count(*) from KontrAdres where Pole = 13", "0", "14"},
-        {"select count(*) from Dok", "5", "5"},
+        // The full range adds documents for the printout: an invoice paid in
+        // two parts, a delivery, its invoice and correction, a recipe
+        // calculation, a receipt with its invoice, an interest note, and an
+        // invoice from the warehouse that issues in a branch's name.
+        {"select count(*) from Dok", "5", "14"},
+        {"select count(*) from DokUPOPozycja", "0", "2"},
+        {"select count(*) from Zaplata", "0", "2"},
     };
     for (const bool full : {false, true}) {
         UsunSchemat(link.get(), engine);
