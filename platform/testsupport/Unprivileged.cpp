@@ -23,9 +23,9 @@ void GiveTo(const std::string& path, uid_t uid, gid_t gid) {
 
 }  // namespace
 
-void RunUnprivileged(const std::vector<std::string>& Owned, const std::function<void()>& Part) {
+void RunUnprivileged(const std::vector<std::string>& Owned, const std::function<void()>& Steps) {
     if (geteuid() != 0) {
-        Part();
+        Steps();
         return;
     }
     const passwd* nobody = getpwnam("nobody");
@@ -39,15 +39,15 @@ void RunUnprivileged(const std::vector<std::string>& Owned, const std::function<
     if (pid == 0) {
         // Groups first: once the user is changed, they can no longer be.
         if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(3);
-        Part();
+        Steps();
         std::fflush(nullptr);
         _exit(::testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged part ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status)) << "the steps run as the account nobody ended by signal " << WTERMSIG(status);
     ASSERT_NE(WEXITSTATUS(status), 3) << "could not become the account nobody";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the part run as the account nobody failed (its failures are above)";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the steps run as the account nobody failed (their failures are above)";
     // Root takes its folders back, so that the fixture can clear them.
     for (const std::string& path : Owned) GiveTo(path, 0, 0);
 }
