@@ -34,7 +34,8 @@ std::string DataFolder() {
     return base + "/.local/share";
 }
 
-[[noreturn]] void Blad(const AnsiString& AText) { throw EKLVExceptionBase(AText); }
+// Whatever is wrong with the file, only its owner can mend it.
+[[noreturn]] void Blad(const AnsiString& AText) { throw EKLVBladKonfiguracji(AText); }
 
 AnsiString SystemError() { return Utf8ToAnsi(std::strerror(errno)); }
 

@@ -21,6 +21,7 @@ namespace {
 
 std::mutex BlokadaKatalogu;
 AnsiString Katalog;
+AnsiString KatalogGlowny;
 TDostepUslugi UstawionyDostep;
 
 constexpr int MB_BLAD = 16;
@@ -86,7 +87,30 @@ int Program(std::string nazwa, std::vector<std::string> Argumenty) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-int Systemctl(std::vector<std::string> Argumenty) { return Program("systemctl", std::move(Argumenty)); }
+// systemctl for the system installed into: offline for a root of its own,
+// where a reload has nothing to tell.
+int Systemctl(std::vector<std::string> Argumenty) {
+    const AnsiString glowny = KatalogGlownySystemu();
+    if (!glowny.empty()) {
+        if (Argumenty.front() == "daemon-reload") return 0;
+        Argumenty.insert(Argumenty.begin(), "--root=" + AnsiToUtf8(glowny));
+    }
+    return Program("systemctl", std::move(Argumenty));
+}
+
+// The service's own user, made once.
+int UtworzUzytkownika() {
+    std::vector<std::string> argumenty = {
+        "--inline",
+        std::string("u ") + UzytkownikUslugi + " - \"Kelvora exchange service\" /var/lib/" + UzytkownikUslugi};
+    const AnsiString glowny = KatalogGlownySystemu();
+    if (!glowny.empty()) {
+        // systemd-sysusers takes the user database's folder as given.
+        ForceDirectories(glowny + "/etc");
+        argumenty.insert(argumenty.begin(), "--root=" + AnsiToUtf8(glowny));
+    }
+    return Program("systemd-sysusers", std::move(argumenty));
+}
 
 std::string SciezkaJednostki(const AnsiString& NazwaUslugi) {
     return AnsiToUtf8(KatalogJednostekSystemd()) + "/" + AnsiToUtf8(NazwaUslugi) + ".service";
@@ -96,7 +120,20 @@ std::string SciezkaJednostki(const AnsiString& NazwaUslugi) {
 
 AnsiString KatalogJednostekSystemd() {
     std::lock_guard<std::mutex> b(BlokadaKatalogu);
-    return Katalog.empty() ? AnsiString("/etc/systemd/system") : Katalog;
+    if (!Katalog.empty()) return Katalog;
+    return KatalogGlowny + "/etc/systemd/system";
+}
+
+AnsiString KatalogGlownySystemu() {
+    std::lock_guard<std::mutex> b(BlokadaKatalogu);
+    return KatalogGlowny;
+}
+
+void UstawKatalogGlownySystemu(const AnsiString& AKatalog) {
+    std::lock_guard<std::mutex> b(BlokadaKatalogu);
+    KatalogGlowny = AKatalog;
+    while (KatalogGlowny.size() > 1 && KatalogGlowny.back() == '/') KatalogGlowny.pop_back();
+    if (KatalogGlowny == "/") KatalogGlowny.clear();
 }
 
 void UstawKatalogJednostekSystemd(const AnsiString& AKatalog) {
@@ -228,6 +265,8 @@ bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWysw
         TxTools::MsgBox("The specified service already exists in this database.", Ansi("Błąd"), MB_BLAD);
         return false;
     }
+    // Another system's tree may not have its unit folder yet.
+    if (!KatalogGlownySystemu().empty()) ForceDirectories(KatalogJednostekSystemd());
     TDostepUslugi dostep;
     {
         std::lock_guard<std::mutex> b(BlokadaKatalogu);
@@ -247,9 +286,7 @@ bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWysw
     }
     // The service's own user, made once; then the automatic start: systemd
     // learns of the unit and enables it.
-    int kod =
-        Program("systemd-sysusers", {"--inline", std::string("u ") + UzytkownikUslugi +
-                                                     " - \"Kelvora exchange service\" /var/lib/" + UzytkownikUslugi});
+    int kod = UtworzUzytkownika();
     if (kod == 0) kod = Systemctl({"daemon-reload"});
     if (kod == 0) kod = Systemctl({"enable", AnsiToUtf8(NazwaUslugi) + ".service"});
     if (kod != 0) {

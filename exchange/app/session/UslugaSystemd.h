@@ -25,6 +25,15 @@
 AnsiString KatalogJednostekSystemd();
 void UstawKatalogJednostekSystemd(const AnsiString& Katalog);
 
+// The root of the system the service is installed into: empty for the
+// running system; else a folder holding another system's tree (an image
+// being prepared, a test's folder). With a root, the unit goes to
+// <root>/etc/systemd/system unless the unit folder is set, the service's
+// user is made in <root>/etc/passwd, the unit is enabled offline
+// (systemctl --root) and the running systemd is told nothing.
+AnsiString KatalogGlownySystemu();
+void UstawKatalogGlownySystemu(const AnsiString& Katalog);
+
 // The service's command line for a database: the program, "-nazwa=" with
 // the service suffix, "-BAZA=", "-IDENT=", "-srv" and, with a delay above
 // 0, "-CZEKAJ=".

@@ -47,7 +47,9 @@ struct TPrzypadek {
 
 TEST(TFeldgateSrvParametry, EveryFormTheCommandLineAccepts) {
     const TPrzypadek przypadki[] = {
-        {"-srv -nazwa=_Sklep-2 -BAZA=Sklep-2 -IDENT=Admin", "FeldgateSrv_Sklep", "Sklep-2", "Admin", 30},
+        // The suffix runs to the blank, '-' and all.
+        {"-srv -nazwa=_Sklep-2 -BAZA=Sklep-2 -IDENT=Admin", "FeldgateSrv_Sklep-2", "Sklep-2", "Admin", 30},
+        {"-srv -nazwa=moj-sklep.1 -BAZA=A", "FeldgateSrvmoj-sklep.1", "A", "", 30},
         {"-srv -nazwa= -BAZA=A -IDENT=B", "FeldgateSrv", "A", "B", 30},
         {"-srv -nazwa=_Sklep -BAZA=A", "FeldgateSrv_Sklep", "A", "", 30},
         {"-srv -cpar \"Baza=Sklep; Id=Admin\"", "FeldgateSrv", "Sklep", "Admin", 30},
@@ -84,9 +86,12 @@ TEST(TFeldgateSrvParametry, EveryFormTheCommandLineAccepts) {
 }
 
 TEST(TFeldgateSrvParametry, ASuffixThatCannotNameAServiceIsRefused) {
-    TFeldgateSrv srv;
-    EXPECT_THROW(srv.CzytajParametry("-srv -nazwa=_Sklep.1 -BAZA=x", Podziel("-srv -nazwa=_Sklep.1 -BAZA=x")),
-                 Exception);
+    for (const char* linia : {"-srv -nazwa=_Sklep/1 -BAZA=x", "-srv -nazwa=a\\b -BAZA=x", "-srv -nazwa=_Sklep@1",
+                              "-srv -nazwa=_Sk\xB3\x65p"}) {
+        SCOPED_TRACE(linia);
+        TFeldgateSrv srv;
+        EXPECT_THROW(srv.CzytajParametry(linia, Podziel(linia)), Exception);
+    }
 }
 
 TEST(NazwaUslugi, EveryDatabaseNameGivesASuffixTheCommandLineReadsBack) {
@@ -108,6 +113,11 @@ TEST(NazwaUslugi, EveryDatabaseNameGivesASuffixTheCommandLineReadsBack) {
     EXPECT_EQ(NazwaJednostki("_Sklep"), "FeldgateSrv_Sklep.service");
     EXPECT_EQ(NazwaPlikuLogu("_Sklep"), "Feldgate_Sklep.log");
     EXPECT_NE(SufiksUslugi("Sklep-2"), SufiksUslugi("Sklep.2"));
+    // The underscore is escaped too: a name that spells another's escape
+    // gets a service of its own.
+    EXPECT_EQ(SufiksUslugi("Sklep_x2D2"), "_Sklep_x5Fx2D2");
+    EXPECT_NE(SufiksUslugi("Sklep_x2D2"), SufiksUslugi("Sklep-2"));
+    EXPECT_NE(SufiksUslugi("a_b"), SufiksUslugi("a_x5Fb"));
 }
 
 TEST(TFeldgateSrvLog, TheLineFormat) {
@@ -160,7 +170,7 @@ TEST(TFeldgateSrvStart, AnEmptyIdentityDoesNotStartTheService) {
     const char* kolejno[] = {"|INFO   |----------------------------------------------------------------\r\n",
                              "|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\r\n",
                              "|SEVERE |Brak danych bazy do kt\xC3\xB3rej nale\xC5\xBCy si\xC4\x99 po\xC5\x82\xC4\x85"
-                             "czy\xC4\x87. Prosz\xC4\x99 uruchomi\xC4\x87 Feldgate.exe",
+                             "czy\xC4\x87. Prosz\xC4\x99 uruchomi\xC4\x87 program feldgate",
                              "|FINEST |Zako\xC5\x84"
                              "czono inicjacj\xC4\x99 w\xC4\x85tku importu/eksportu\r\n",
                              "|SEVERE |Problem z inicjacj\xC4\x85 us\xC5\x82ugi\r\n"};

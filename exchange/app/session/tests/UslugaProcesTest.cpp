@@ -237,9 +237,8 @@ TEST_F(Usluga, AStartFailureReachesStandardError) {
 }
 
 // Without a display the window program cannot start: it says why on the
-// standard error stream and in the window log, and ends with 0 as every
-// start of the program does.
-TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItSaysWhyAndEndsWithZero) {
+// standard error stream and in the window log, and ends with a failure.
+TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItSaysWhyAndFails) {
     TFolderTestu folder;
     const std::string wynik = folder.Plik("stderr.txt");
     const std::string log = FolderProgramuTestu() + "/Feldgate.log";
@@ -248,7 +247,7 @@ TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItSaysWhyAndEndsWithZero)
                                   FELDGATE_PROGRAM + "' BAZA=Test 2> '" + wynik + "'";
     const int status = system(polecenie.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(CzytajBajty(wynik).find("the window program needs a display"), std::string::npos);
     const std::string dopisane = CzytajBajty(log).substr(przed);
     EXPECT_NE(dopisane.find("|SEVERE |The window program cannot start: the window program needs a display"),
@@ -339,10 +338,10 @@ TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {
                              "' 2> '" + folder.Plik("stderr.txt") + "'";
     const int status = system(bieg.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << CzytajBajty(folder.Plik("stderr.txt"));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << CzytajBajty(folder.Plik("stderr.txt"));
     EXPECT_NE(CzytajBajty(folder.Plik("stderr.txt")).find("needs a display"), std::string::npos);
     // The window module lies beside the program that loads it; without it
-    // the window program says why and ends with 0 as well.
+    // the window program says why and fails as well.
     const std::string modul = prefiks + "/lib/kelvora/feldgate-window.so";
     ASSERT_TRUE(std::filesystem::exists(modul));
     std::filesystem::remove(modul);
@@ -350,7 +349,7 @@ TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {
                                   folder.Sciezka() + "' '" + link + "' 2> '" + folder.Plik("stderr2.txt") + "'";
     const int status2 = system(bezModulu.c_str());
     ASSERT_TRUE(WIFEXITED(status2));
-    EXPECT_EQ(WEXITSTATUS(status2), 0);
+    EXPECT_EQ(WEXITSTATUS(status2), 1);
     const std::string tekst = CzytajBajty(folder.Plik("stderr2.txt"));
     EXPECT_NE(tekst.find("the window module cannot be loaded"), std::string::npos) << tekst;
     EXPECT_NE(tekst.find("feldgate-window.so"), std::string::npos) << tekst;
