@@ -24,10 +24,23 @@
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
+#include "platform/programoptions/ProgramOptions.h"
+
+namespace {
+
+const char Usage[] =
+    "usage: feldgate-demo-konfig CONNECTION FOLDER [EXPORT-SECONDS [IMPORT-SECONDS]]\n"
+    "Stores the demo's exchange configuration in the database CONNECTION names (an entry of the\n"
+    "connections file): the local exchange folder FOLDER, an export every EXPORT-SECONDS (60)\n"
+    "and an import every IMPORT-SECONDS (70).\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: feldgate-demo-konfig CONNECTION FOLDER [EXPORT-SECONDS [IMPORT-SECONDS]]\n");
+    if (const int status = AnswerHelpOrVersion(argc, argv, "feldgate-demo-konfig", Usage); status >= 0) return status;
+    if (const char* option = FirstOption(argc, argv)) return RefuseOption("feldgate-demo-konfig", option, Usage);
+    if (argc < 3 || argc > 5) {
+        std::fputs(Usage, stderr);
         return 2;
     }
     const int eksport = argc > 3 ? std::atoi(argv[3]) : 60;
