@@ -121,8 +121,10 @@ bool TKLVBazaDanych::Polacz(const AnsiString& ANazwaPolaczenia, int /*AOpcje*/, 
 void TKLVBazaDanych::PolaczBezOkna(const AnsiString& ANazwaPolaczenia, const AnsiString& AIdentyfikator,
                                    bool /*APokazBledy*/) {
     Odlacz();
-    const TKLVPolaczenie polaczenie = TKLVPolaczenia::Wczytaj().Znajdz(ANazwaPolaczenia);
-    Polacz(polaczenie, AIdentyfikator);
+    const TKLVPolaczenia polaczenia = TKLVPolaczenia::Wczytaj();
+    if (OnOstrzezenie)
+        for (const AnsiString& ostrzezenie : polaczenia.Ostrzezenia()) OnOstrzezenie(ostrzezenie);
+    Polacz(polaczenia.Znajdz(ANazwaPolaczenia), AIdentyfikator);
 }
 
 void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString& AIdentyfikator) {

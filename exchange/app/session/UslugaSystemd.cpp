@@ -112,6 +112,50 @@ int UtworzUzytkownika() {
     return Program("systemd-sysusers", std::move(argumenty));
 }
 
+// The log rotation rule every service's log shares. The service opens its
+// log for each line, so a rotated file is simply left behind and the next
+// line makes a new one ("create"); logrotate works as the service's user
+// because the log folder belongs to it.
+const char RegulaLogrotate[] =
+    "/var/log/kelvora/*.log {\n"
+    "    su kelvora kelvora\n"
+    "    weekly\n"
+    "    rotate 8\n"
+    "    maxsize 50M\n"
+    "    compress\n"
+    "    delaycompress\n"
+    "    missingok\n"
+    "    notifempty\n"
+    "    create 0640 kelvora kelvora\n"
+    "}\n";
+
+// Where the rule goes: logrotate's folder of the system installed into; a
+// unit folder of the caller's own (a test's) holds it beside the unit.
+std::string SciezkaRegulyLogrotate(bool& TworzFolder) {
+    std::lock_guard<std::mutex> b(BlokadaKatalogu);
+    TworzFolder = !Katalog.empty() || !KatalogGlowny.empty();
+    const AnsiString folder = !Katalog.empty() ? Katalog : KatalogGlowny + "/etc/logrotate.d";
+    return AnsiToUtf8(folder) + "/kelvora";
+}
+
+// Writes the rule when it is missing; a system without logrotate (no
+// folder for it) gets none. False, errno set, when it cannot be written.
+bool ZapiszRegulaLogrotate() {
+    bool tworz = false;
+    const std::string sciezka = SciezkaRegulyLogrotate(tworz);
+    std::error_code ec;
+    if (std::filesystem::exists(sciezka, ec)) return true;
+    const std::string folder = sciezka.substr(0, sciezka.rfind('/'));
+    if (tworz) ForceDirectories(Utf8ToAnsi(folder));
+    if (!std::filesystem::is_directory(folder, ec)) return true;
+    TAtomicFileWriter plik(Utf8ToAnsi(sciezka));
+    if (plik.Open() && plik.Write(RegulaLogrotate) && plik.Commit()) return true;
+    const int kod = errno;
+    plik.Discard();
+    errno = kod;
+    return false;
+}
+
 std::string SciezkaJednostki(const AnsiString& NazwaUslugi) {
     return AnsiToUtf8(KatalogJednostekSystemd()) + "/" + AnsiToUtf8(NazwaUslugi) + ".service";
 }
@@ -274,7 +318,8 @@ bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWysw
     }
     const std::string tekst = AnsiToUtf8(TekstJednostki(NazwaWyswietlana, LiniaPolecen, Opis, dostep));
     TAtomicFileWriter plik(Utf8ToAnsi(sciezka));
-    if (!plik.Open() || !plik.Write(tekst) || !plik.Commit()) {
+    const bool regula = ZapiszRegulaLogrotate();
+    if (!regula || !plik.Open() || !plik.Write(tekst) || !plik.Commit()) {
         const int kod = errno;
         plik.Discard();
         if (kod == EACCES || kod == EPERM || kod == EROFS)

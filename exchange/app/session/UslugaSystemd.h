@@ -13,7 +13,9 @@
 // folders (/var/lib/kelvora, /var/log/kelvora) and to the folders the
 // installation names (the exchange folders of the configuration, a SQLite
 // database's folder). The connections file is handed to it by systemd as a
-// credential, so it stays readable by its owner alone. A service that ends
+// credential, so it stays readable by its owner alone. The installation also
+// puts a logrotate rule for the services' logs into /etc/logrotate.d (once,
+// shared by every service; kept when a service is removed). A service that ends
 // itself for a memory restart (KodWyjsciaRestartuPamieci) or fails is
 // started again after a pause.
 

@@ -106,6 +106,10 @@ TEST_F(InstalacjaZWiersza, InstallsAVerifiedUnitThatWritesEveryExchangeFolderAnd
     // The service's user in the root's user database; the unit enabled there.
     const std::string uzytkownicy = "\n" + CzytajBajty(Root + "/etc/passwd");
     EXPECT_NE(uzytkownicy.find("\nkelvora:x:"), std::string::npos) << uzytkownicy;
+    // The logs' rotation: one rule for every service, kept on removal.
+    const std::string regula = CzytajBajty(Root + "/etc/logrotate.d/kelvora");
+    EXPECT_NE(regula.find("/var/log/kelvora/*.log {"), std::string::npos) << regula;
+    EXPECT_NE(regula.find("create 0640 kelvora kelvora"), std::string::npos) << regula;
     EXPECT_TRUE(
         std::filesystem::is_symlink(Root + "/etc/systemd/system/multi-user.target.wants/FeldgateSrv_Test.service"));
 
@@ -128,6 +132,8 @@ TEST_F(InstalacjaZWiersza, InstallsAVerifiedUnitThatWritesEveryExchangeFolderAnd
     EXPECT_FALSE(std::filesystem::exists(Jednostka));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(
         Root + "/etc/systemd/system/multi-user.target.wants/FeldgateSrv_Test.service")));
+
+    EXPECT_EQ(CzytajBajty(Root + "/etc/logrotate.d/kelvora"), regula);
 
     w = Feldgate({"-usun", "-BAZA=Test", root});
     EXPECT_EQ(w.Status, 1);

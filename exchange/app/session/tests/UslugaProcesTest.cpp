@@ -102,20 +102,20 @@ protected:
 
 TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
     Uruchom();
-    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\r\n", 2, 30)) << CzytajBajty(Log);
+    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\n", 2, 30)) << CzytajBajty(Log);
     // Between the two exports about the interval passed, and the import
     // ran and found no order file.
     const std::string log = CzytajBajty(Log);
-    EXPECT_NE(log.find("|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\r\n"), std::string::npos);
-    EXPECT_NE(log.find("|FINEST |Nie znaleziono nowych plik\xC3\xB3w do importu\r\n"), std::string::npos);
+    EXPECT_NE(log.find("|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\n"), std::string::npos);
+    EXPECT_NE(log.find("|FINEST |Nie znaleziono nowych plik\xC3\xB3w do importu\n"), std::string::npos);
     EXPECT_NE(log.find("|FINEST |U\xC5\xBCycie pami\xC4\x99"
                        "ci: Process ID: "),
               std::string::npos);
     const std::regex linia(
-        R"(^\d{2}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|(SEVERE |WARNING|INFO   |FINE   |FINEST )\|[^|\r\n]*$)");
+        R"(^\d{2}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|(SEVERE |WARNING|INFO   |FINE   |FINEST )\|[^\r\n]*$)");
     size_t od = 0;
     int linie = 0;
-    for (size_t p; (p = log.find("\r\n", od)) != std::string::npos; od = p + 2, ++linie)
+    for (size_t p; (p = log.find('\n', od)) != std::string::npos; od = p + 1, ++linie)
         EXPECT_TRUE(std::regex_match(log.substr(od, p - od), linia)) << log.substr(od, p - od);
     EXPECT_GT(linie, 10);
 
@@ -127,12 +127,12 @@ TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
     EXPECT_LT(ms, 1500) << "stopped after " << ms << " ms";
     const std::string koniec = CzytajBajty(Log);
     EXPECT_NE(koniec.find("|INFO   |Czekam na zamkni\xC4\x99"
-                          "cie w\xC4\x85tku g\xC5\x82\xC3\xB3wnego\r\n"),
+                          "cie w\xC4\x85tku g\xC5\x82\xC3\xB3wnego\n"),
               std::string::npos);
     const std::string ostatnia =
         "|INFO   |Zako\xC5\x84"
         "czono dzia\xC5\x82"
-        "anie us\xC5\x82ugi\r\n";
+        "anie us\xC5\x82ugi\n";
     ASSERT_GT(koniec.size(), ostatnia.size());
     EXPECT_EQ(koniec.substr(koniec.size() - ostatnia.size()), ostatnia);
 }
@@ -141,7 +141,7 @@ TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
 // the toolkit or of the controls library is mapped into the process.
 TEST_F(Usluga, TheRunningServiceMapsNoWindowLibrary) {
     Uruchom();
-    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\r\n", 1, 30)) << CzytajBajty(Log);
+    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\n", 1, 30)) << CzytajBajty(Log);
     const std::string maps = CzytajBajty("/proc/" + std::to_string(Pid) + "/maps");
     ASSERT_NE(maps.find("libbrassel.so"), std::string::npos) << "the maps of the running service: " << maps;
     EXPECT_EQ(maps.find("libQt"), std::string::npos) << maps;
@@ -194,7 +194,7 @@ TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
                        "du na du\xC5\xBC"
                        "e zu\xC5\xBCycie pami\xC4\x99"
                        "ci wykonuj\xC4\x99 "
-                       "restart us\xC5\x82ugi\r\n"),
+                       "restart us\xC5\x82ugi\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Zako\xC5\x84"
@@ -263,9 +263,8 @@ TEST(Program, WithAWindowPlatformTwoInstancesRunTheirWindowsSideBySide) {
     TBazaTestu baza("sqlite");
     TFolderTestu folder;
     const std::string log = FolderProgramuTestu() + "/Feldgate.log";
-    const std::string wiersz =
-        std::string("|INFO   |Uruchomiono program w wersji: ") + FELDGATE_WERSJA_PROJEKTU + "\r\n";
-    const std::string wczytano = "|INFO   |Wczytano konfiguracj\xC4\x99 z bazy\r\n";
+    const std::string wiersz = std::string("|INFO   |Uruchomiono program w wersji: ") + FELDGATE_WERSJA_PROJEKTU + "\n";
+    const std::string wczytano = "|INFO   |Wczytano konfiguracj\xC4\x99 z bazy\n";
     auto ile = [&](const std::string& w) {
         const std::string tekst = CzytajBajty(log);
         int n = 0;
