@@ -160,6 +160,12 @@ TEST_F(InstalacjaZWiersza, AFailureWritesNoUnitAndSaysWhyWithANonZeroStatus) {
         {"no user named", {"-instaluj", "-BAZA=Test", root}, 2, "-IDENT="},
         {"no connection named", {"-usun", root}, 2, "-BAZA="},
         {"a root for the service", {"-srv", "-BAZA=Test", root}, 2, "-root="},
+        {"an unknown option", {"-instaluj", "-BAZA=Test", "-IDENT=admin", "-fast", root}, 2, "unknown option -fast"},
+        // Not an installation, but the same rule: a service that cannot start says why.
+        {"a service name a unit cannot carry",
+         {"-srv", "-nazwa=_a/b", "-BAZA=Test", "-IDENT=admin"},
+         1,
+         "Niepoprawna nazwa us\xC5\x82ugi: FeldgateSrv_a/b"},
     };
     std::filesystem::remove(FFolder.Plik("archiwum"));
     for (const TPrzypadek& p : przypadki) {
