@@ -278,7 +278,13 @@ AnsiString TekstJednostki(const AnsiString& NazwaWyswietlana, const std::vector<
     t += std::string("User=") + UzytkownikUslugi + "\nGroup=" + UzytkownikUslugi + "\n";
     t += std::string("StateDirectory=") + UzytkownikUslugi + "\nLogsDirectory=" + UzytkownikUslugi + "\n";
     t += "StateDirectoryMode=0750\nLogsDirectoryMode=0750\n";
-    const AnsiString polaczenia = Dostep.PlikPolaczen.empty() ? TKLVPolaczenia::SciezkaPliku() : Dostep.PlikPolaczen;
+    AnsiString polaczenia = Dostep.PlikPolaczen.empty() ? TKLVPolaczenia::SciezkaPliku() : Dostep.PlikPolaczen;
+    // systemd reads the file from its own working folder, the root.
+    if (!polaczenia.empty() && polaczenia[0] != '/') {
+        std::error_code ec;
+        const std::filesystem::path tutaj = std::filesystem::current_path(ec);
+        if (!ec) polaczenia = Utf8ToAnsi((tutaj / AnsiToUtf8(polaczenia)).lexically_normal().string());
+    }
     t += "LoadCredential=polaczenia.ini:" + SciezkaWartosci(polaczenia) + "\n";
     t += "Environment=KELVORA_POLACZENIA=%d/polaczenia.ini\n";
     for (const AnsiString& folder : Dostep.FolderyZapisu) {
