@@ -7,6 +7,8 @@
 // A command that failed, a service that cannot start and a window program
 // without a display end with a non-zero status after saying why; an unknown
 // option ends with 2 and the usage.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
