@@ -70,10 +70,10 @@ while IFS= read -r -d '' file; do
 done < <(find "$moved" -type f -print0)
 
 # The program runs from the moved prefix: without a display and without the
-# service switch it says so and ends with 0, as the window program does.
+# service switch it says so and ends with 1, as the window program does.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH "$moved/bin/feldgate" >/dev/null 2>"$scratch/feldgate.err" || status=$?
-if [ "$status" -eq 0 ] && grep -q 'needs a display' "$scratch/feldgate.err"; then
+if [ "$status" -eq 1 ] && grep -q 'needs a display' "$scratch/feldgate.err"; then
   pass "the moved feldgate runs"
 else
   fail "the moved feldgate ended with $status: $(head -3 "$scratch/feldgate.err")"

@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # The installation as a user makes it, from one build folder:
-#   tools/check-install.sh BUILD_DIR [layout|unprivileged]
+#   tools/check-install.sh BUILD_DIR [layout|options|unprivileged]
 # layout        `cmake --install` into an empty prefix puts there exactly the
 #               files README.md lists (the block after "<!-- installed-files -->"),
 #               each file once, with a plug-in for every driver the build made.
+# options       every installed program answers --help and --version and
+#               refuses an unknown option, writing no file.
 # unprivileged  the prefix made read-only (chmod -R a-w), the installed programs
 #               run as a user who owns nothing of it (nobody, through runuser):
 #               the demo database and its exchange configuration, then the
 #               service once with the folders systemd gives a unit
 #               ($STATE_DIRECTORY, $LOGS_DIRECTORY) and once with only a home
-#               (~/.local/state/kelvora). Each run exchanges, its log is in its
-#               data folder, and nothing under the prefix changes.
+#               (~/.local/state/kelvora); then as root, who may write the
+#               prefix, the service and the window program without a display.
+#               Each run exchanges, its log is in its data folder, and nothing
+#               under the prefix changes.
 # Without a mode it checks both. The unprivileged check needs root and
 # runuser; without them it says so and ends with 77 (ctest's "skipped") when
 # asked for alone, and is left out when both were asked for.
 set -euo pipefail
-build=$(cd "${1:?usage: $0 BUILD_DIR [layout|unprivileged]}" && pwd)
+build=$(cd "${1:?usage: $0 BUILD_DIR [layout|options|unprivileged]}" && pwd)
 mode=${2:-all}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cmake=${CMAKE:-cmake}
@@ -128,6 +132,12 @@ as_user() {
   runuser -u nobody -- env -i PATH=/usr/bin:/bin HOME="$home" KELVORA_POLACZENIA="$work/polaczenia.ini" "$@"
 }
 
+# The same as root, who may write anywhere, the prefix too, with a home of
+# its own and no runtime folder.
+as_root() {
+  env -i PATH=/usr/bin:/bin HOME="$work/root-home" KELVORA_POLACZENIA="$work/polaczenia.ini" "$@"
+}
+
 # One exchange of the installed service as the unprivileged user: started,
 # stopped with SIGTERM once its first exchange is logged. $1 names the run,
 # $2 is the log file it must write, the rest are NAME=VALUE for its environment.
@@ -136,7 +146,7 @@ service_run() {
   local pidfile=$work/service.pid runner
   rm -f "$pidfile"
   # shellcheck disable=SC2016  # $$ is the shell of the unprivileged user
-  as_user "$@" sh -c 'echo $$ > "$0"; exec "$1" -srv -nazwa=_Instalacja -BAZA=Demo -IDENT=admin -CZEKAJ=0' \
+  "${RUN_AS:-as_user}" "$@" sh -c 'echo $$ > "$0"; exec "$1" -srv -nazwa=_Instalacja -BAZA=Demo -IDENT=admin -CZEKAJ=0' \
     "$pidfile" "$prefix/bin/feldgate" >"$work/service-$name.out" 2>&1 &
   runner=$!
   local waited=0
@@ -150,7 +160,7 @@ service_run() {
   [ -z "$service_pid" ] || kill -TERM "$service_pid" 2>/dev/null || true
   wait "$runner" || true
   service_pid=
-  if [ -f "$log" ] && [ "$(stat -c %U "$log")" = nobody ]; then
+  if [ -f "$log" ] && [ "$(stat -c %U "$log")" = "${LOG_OWNER:-nobody}" ]; then
     pass "$name: the log belongs to the service's user"
   else
     fail "$name: the log $log is missing or not the service user's"
@@ -195,11 +205,73 @@ check_unprivileged() {
     fail "$fallback is missing or not 0700"
   fi
 
+  # Root writes only into its data folders as well: the service, and the
+  # window program without a display (its instance lock and its log).
+  mkdir -p "$work/root-home"
+  local status=0
+  as_root "$prefix/bin/feldgate" >"$work/root-window.out" 2>&1 || status=$?
+  if [ "$status" -eq 1 ] && grep -q 'needs a display' "$work/root-window.out"; then
+    pass "as root without a display the window program says why and fails"
+  else
+    fail "as root the window program ended with $status: $(head -3 "$work/root-window.out")"
+  fi
+  RUN_AS=as_root LOG_OWNER=root service_run root "$work/root-home/.local/state/kelvora/Feldgate_Instalacja.log"
+
   (cd "$prefix" && find . -printf '%p %y %m %s %T@\n' | sort) >"$scratch/prefix.after"
   if cmp -s "$scratch/prefix.before" "$scratch/prefix.after"; then
     pass "nothing under the prefix changed"
   else
     fail "the prefix changed: $(diff "$scratch/prefix.before" "$scratch/prefix.after" | grep '^[<>]' | head -5 | tr '\n' ' ')"
+  fi
+}
+
+# Every installed program answers --help (the usage on the standard output)
+# and --version (one line), and refuses an unknown option with 2 and the
+# usage on the standard error; none of them writes a file for any of it,
+# neither in its working folder nor in the home nor under the prefix.
+check_options() {
+  local work=$scratch/options program name status
+  mkdir -p "$work/cwd" "$work/home"
+  (cd "$prefix" && find . -printf '%p %y %m %s %T@\n' | sort) >"$scratch/options.before"
+  local programs=("$prefix/bin/feldgate")
+  while IFS= read -r -d '' program; do
+    head -c 4 "$program" | grep -q 'ELF' && programs+=("$program")
+  done < <(find "$prefix/lib/kelvora" -maxdepth 1 -type f -perm -u+x ! -name '*.so' -print0 | sort -z)
+  [ "${#programs[@]}" -gt 10 ] || fail "only ${#programs[@]} programs found under $prefix"
+  ask() {
+    (cd "$work/cwd" && env -i PATH=/usr/bin:/bin HOME="$work/home" ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+      "$program" "$@" >"$work/out" 2>"$work/err")
+  }
+  for program in "${programs[@]}"; do
+    name=${program#"$prefix"/}
+    status=0; ask --help || status=$?
+    if [ "$status" -eq 0 ] && grep -qi '^usage' "$work/out" && [ ! -s "$work/err" ]; then
+      pass "$name --help"
+    else
+      fail "$name --help ended with $status: $(head -2 "$work/out" "$work/err" | tr '\n' ' ')"
+    fi
+    status=0; ask --version || status=$?
+    if [ "$status" -eq 0 ] && [ "$(wc -l <"$work/out")" -eq 1 ] && grep -q "^${name##*/} " "$work/out" &&
+       [ ! -s "$work/err" ]; then
+      pass "$name --version: $(cat "$work/out")"
+    else
+      fail "$name --version ended with $status: $(head -2 "$work/out" "$work/err" | tr '\n' ' ')"
+    fi
+    status=0; ask --no-such-option || status=$?
+    if [ "$status" -eq 2 ] && [ ! -s "$work/out" ] && grep -qi 'usage' "$work/err"; then
+      pass "$name refuses an unknown option"
+    else
+      fail "$name --no-such-option ended with $status: $(head -2 "$work/out" "$work/err" | tr '\n' ' ')"
+    fi
+  done
+  local written
+  written=$(find "$work/cwd" "$work/home" -mindepth 1 | head -5)
+  [ -z "$written" ] || fail "the programs wrote: $written"
+  (cd "$prefix" && find . -printf '%p %y %m %s %T@\n' | sort) >"$scratch/options.after"
+  if cmp -s "$scratch/options.before" "$scratch/options.after"; then
+    pass "no program wrote anything under the prefix"
+  else
+    fail "the prefix changed: $(diff "$scratch/options.before" "$scratch/options.after" | grep '^[<>]' | head -5 | tr '\n' ' ')"
   fi
 }
 
@@ -211,6 +283,7 @@ unprivileged_possible() {
 
 case "$mode" in
   layout) install_prefix; check_layout ;;
+  options) install_prefix; check_options ;;
   unprivileged)
     if ! why=$(unprivileged_possible); then
       echo "skipped: the unprivileged run needs root and runuser ($why)"
@@ -222,13 +295,14 @@ case "$mode" in
   all)
     install_prefix
     check_layout
+    check_options
     if why=$(unprivileged_possible); then
       check_unprivileged
     else
       echo "skipped: the unprivileged run needs root and runuser ($why)"
     fi
     ;;
-  *) echo "usage: $0 BUILD_DIR [layout|unprivileged]" >&2; exit 2 ;;
+  *) echo "usage: $0 BUILD_DIR [layout|options|unprivileged]" >&2; exit 2 ;;
 esac
 
 [ "$failed" -eq 0 ] || { echo "install checks failed" >&2; exit 1; }

@@ -1,6 +1,7 @@
 #include "exchange/app/FolderDanych.h"
 
 #include <errno.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,21 +38,31 @@ std::string FolderUzytkownika() {
     std::string baza = PierwszyZListy(std::getenv("XDG_STATE_HOME"));
     if (baza.empty() || baza.front() != '/') {
         const char* dom = std::getenv("HOME");
-        if (!dom || *dom != '/') return {};
-        baza = std::string(dom) + "/.local/state";
+        std::string katalog = dom && *dom == '/' ? dom : "";
+        if (katalog.empty()) {
+            const passwd* wpis = getpwuid(getuid());
+            if (wpis && wpis->pw_dir && *wpis->pw_dir == '/') katalog = wpis->pw_dir;
+        }
+        if (katalog.empty()) return {};
+        baza = katalog + "/.local/state";
     }
     return baza + "/kelvora";
 }
+
+// Decided by the installation, never by write access: root may write an
+// installed program's folder too.
+bool DrzewoBudowy(const AnsiString& Program) { return FileExists(Program + "/kelvora-build-tree"); }
 
 AnsiString FolderDanych(const char* zmiennaSystemd) {
     const std::string odSystemd = PierwszyZListy(std::getenv(zmiennaSystemd));
     if (!odSystemd.empty()) return Utf8ToAnsi(odSystemd);
     const AnsiString program = FolderProgramu();
-    if (access(SystemPath(program).c_str(), W_OK) == 0) return program;
+    if (DrzewoBudowy(program)) return program;
     const std::string uzytkownika = FolderUzytkownika();
-    // Without a home of its own the program still names a folder; writing
-    // there fails with the reason, as a write into the program's folder did.
-    if (uzytkownika.empty() || !UtworzFolder(uzytkownika)) return program;
+    // Without a home of its own the program still names a folder, never its
+    // own; writing there fails with the reason.
+    if (uzytkownika.empty()) return Utf8ToAnsi("/nonexistent/kelvora");
+    UtworzFolder(uzytkownika);
     return Utf8ToAnsi(uzytkownika);
 }
 

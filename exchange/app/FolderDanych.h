@@ -7,8 +7,11 @@
 //
 // - the folder systemd gives the service: $LOGS_DIRECTORY for logs,
 //   $STATE_DIRECTORY for state (the first entry when it names several);
-// - the program's folder when the program may write there (the build tree,
-//   the demo: everything stays where it always was);
+// - the program's folder when the program runs from its build tree (the
+//   tests, the demo: the build leaves the marker "kelvora-build-tree" beside
+//   its programs, which no installation copies). Write access decides
+//   nothing: root may write an installed program's folder, and nothing is
+//   ever written under an installed prefix;
 // - $XDG_STATE_HOME/kelvora, by default ~/.local/state/kelvora, made 0700
 //   when it is missing.
 //

@@ -27,19 +27,22 @@ bool TPlikLoguProgramu::Otworz() {
     return true;
 }
 
-AnsiString TPlikLoguProgramu::PrzygotujTekst(const AnsiString& Tekst) {
-    AnsiString tekst;
-    tekst.reserve(Tekst.size());
+std::vector<AnsiString> TPlikLoguProgramu::LinieTekstu(const AnsiString& Tekst) {
+    std::vector<AnsiString> linie;
+    AnsiString linia;
+    auto zakoncz = [&] {
+        if (!linia.empty()) linie.push_back(linia);
+        linia.clear();
+    };
     for (size_t i = 0; i < Tekst.size(); ++i) {
-        if (Tekst[i] == '\r' && i + 1 < Tekst.size() && Tekst[i + 1] == '\n') {
-            ++i;
-            continue;
-        }
-        tekst += Tekst[i];
+        const char c = Tekst[i];
+        if (c == '\n') zakoncz();
+        else if (c == '\r' && i + 1 < Tekst.size() && Tekst[i + 1] == '\n') continue;
+        else linia += c == '\r' ? ' ' : c;
     }
-    const size_t kreska = tekst.find('|');
-    if (kreska != AnsiString::npos) tekst.erase(kreska);
-    return tekst;
+    zakoncz();
+    if (linie.empty()) linie.emplace_back();
+    return linie;
 }
 
 AnsiString TPlikLoguProgramu::Linia(TDateTime Kiedy, int Poziom, const AnsiString& Tekst) {
@@ -49,7 +52,13 @@ AnsiString TPlikLoguProgramu::Linia(TDateTime Kiedy, int Poziom, const AnsiStrin
     char poczatek[64];
     std::snprintf(poczatek, sizeof poczatek, "%02u-%02u-%02u|%02u:%02u:%02u|", unsigned(dzien), unsigned(miesiac),
                   unsigned(rok % 1000), unsigned(godzina), unsigned(minuta), unsigned(sekunda));
-    return poczatek + NazwaPoziomuLogu(Poziom, true) + "|" + PrzygotujTekst(Tekst);
+    const AnsiString kolumny = poczatek + NazwaPoziomuLogu(Poziom, true) + "|";
+    AnsiString wynik;
+    for (const AnsiString& linia : LinieTekstu(Tekst)) {
+        if (!wynik.empty()) wynik += '\n';
+        wynik += kolumny + linia;
+    }
+    return wynik;
 }
 
 void TPlikLoguProgramu::Zapisz(const AnsiString& Tekst, int Poziom) {
@@ -58,10 +67,9 @@ void TPlikLoguProgramu::Zapisz(const AnsiString& Tekst, int Poziom) {
     try {
         std::string bajty;
         struct stat st {};
-        if (PrzygotujTekst(Tekst).find("Uruchomiono program") != AnsiString::npos && fstat(f, &st) == 0 &&
-            st.st_size > 0)
-            bajty = "\r\n";
-        bajty += AnsiToUtf8(Linia(Now(), Poziom, Tekst)) + "\r\n";
+        if (Tekst.find("Uruchomiono program") != AnsiString::npos && fstat(f, &st) == 0 && st.st_size > 0) bajty = "\n";
+        // One write for the whole message: lines of two writers never mix.
+        bajty += AnsiToUtf8(Linia(Now(), Poziom, Tekst)) + "\n";
         // A full disk loses the line, not the run.
         const ssize_t zapisano = write(f, bajty.data(), bajty.size());
         (void)zapisano;

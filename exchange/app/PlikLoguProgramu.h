@@ -2,15 +2,19 @@
 // The program's own log files, one rule for both: the service's
 // "Feldgate<suffix>.log" and the window program's "Feldgate.log", each in
 // the data folder for logs (FolderDanych.h: beside the program when the
-// program may write there). One line per message, every level, ended by
-// CR LF:
+// program runs from its build tree). One line per line of a message, every
+// level, ended by LF as text files on this system are:
 //   dd-mm-yy|hh:nn:ss|LEVEL  |text
-// with the year modulo 1000 (2026 -> 26, 2100 -> 100). The text loses every
-// CR LF pair and is cut before its first "|", so a line always has its four
-// columns. A program start ("Uruchomiono program") is set off from what an
+// with the year modulo 1000 (2026 -> 26, 2100 -> 100). The text is whatever
+// follows the third "|", whole, a "|" of its own included; a message of
+// several lines (an error with its causes) gives a line for each, every one
+// with the date, time and level, so no line of the file lacks its columns
+// and nothing of the message is lost. A program start ("Uruchomiono program") is set off from what an
 // earlier start wrote by an empty line. Each line opens, appends and closes
 // the file, never through a link; a line that cannot be written is lost,
 // never a run or the window. Lines are UTF-8.
+
+#include <vector>
 
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
@@ -32,9 +36,12 @@ public:
 
     const AnsiString& Sciezka() const { return FSciezka; }
 
-    // The text as the file holds it: CR LF pairs removed, cut at "|".
-    static AnsiString PrzygotujTekst(const AnsiString& Tekst);
-    // The whole line, without its line end.
+    // The text's lines as the file holds them: broken at LF (and CR LF),
+    // a lone CR made a blank, empty lines left out; one empty line for an
+    // empty text.
+    static std::vector<AnsiString> LinieTekstu(const AnsiString& Tekst);
+    // The message's lines as the file holds them, joined by LF, without the
+    // last line end.
     static AnsiString Linia(TDateTime Kiedy, int Poziom, const AnsiString& Tekst);
 
 private:

@@ -235,8 +235,8 @@ void TSrvLog::Zapisz(int APoziom, const AnsiString& Tekst) {
             Odnow(PlikBledow, NazwaPliku(true, true));
 
         const AnsiString utf8 = TekstNaUtf8(linia);
-        Plik->WriteLine(utf8, "\r\n");
-        if (bledy) PlikBledow->WriteLine(utf8, "\r\n");
+        Plik->WriteLine(utf8, "\n");
+        if (bledy) PlikBledow->WriteLine(utf8, "\n");
         if (ZamykajPoZapisie) {
             Plik->Close();
             if (bledy) PlikBledow->Close();

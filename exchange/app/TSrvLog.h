@@ -8,7 +8,7 @@
 // file over when it grows past a maximum size (renaming it with a time
 // stamp, or shifting numbered files when more than one is kept), can copy
 // SEVERE lines into a separate error file, drops lines above its level and
-// writes UTF-8 lines ended by CR LF. It never reports a failure: a log that
+// writes UTF-8 lines ended by LF. It never reports a failure: a log that
 // cannot be opened drops its lines, and a line that cannot be written is
 // lost, so that logging never stops the work it records.
 //

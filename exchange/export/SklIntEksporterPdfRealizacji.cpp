@@ -26,7 +26,7 @@ AnsiString SklIntEksporter::NazwaPlikuPdfRealizacji(int SklepId, int DokId, cons
 }
 
 void SklIntEksporter::EksportujDokumentRealizujacyDoPdf(DanePotwierdzenia& P) {
-    const AnsiString opis = "SklepId[" + IntToStr(P.SklepId) + ", SklepDokId[" + IntToStr(P.DokIdRealizujacy) +
+    const AnsiString opis = "SklepId[" + IntToStr(P.SklepId) + "], SklepDokId[" + IntToStr(P.DokIdRealizujacy) +
                             "], NrDok[" + P.NrDokRealizujacego + "]" + Ansi(", SklepDokId zamówienia[") +
                             IntToStr(P.SklepDokId) + "], NrZam[" + P.NrDok + "]";
     Komunikat(Ansi("Rozpoczynam eksport dokumentu realizującego do pdf: ") + opis, plInfo);

@@ -41,7 +41,7 @@ void SklIntEksporter::PowiazReplikiZamowien(TKMQuery* Query) {
         const AnsiString sklepDokId = IntToStr(Query->FieldByName("SklepDokId")->GetAsInteger());
         const AnsiString sklepId = IntToStr(Query->FieldByName("SklepId")->GetAsInteger());
         Komunikat(Ansi("Zapisuję powiązanie repliki: SklepDokId[") + sklepDokId + "], SklepId[" + sklepId +
-                      " z dokumentem DokId[" + dokId + "]",
+                      "] z dokumentem DokId[" + dokId + "]",
                   plInfo);
         FWykazy->BazaDanych->ExecSQL("update SklepDok set Zmiana=getDate(), DokId = " + dokId +
                                      " where SklepDokId = " + sklepDokId + " and SklepId = " + sklepId);

@@ -176,8 +176,9 @@ void XmlImport::SprawdzPozycjeZamowienia(TUwagiNaglowka& U) {
 // The findings go to the log and into the order element for the reject file.
 void XmlImport::ZglosUwagiNaglowka(TQXmlNode& Zamowienie, const TUwagiNaglowka& U) {
     if (U.DokId >= 0)
-        Loguj(Ansi("UWAGA: Dokument o id ") + IntToStr(U.DokId) + Ansi("zostaje odrzucony. Powody odrzucenia poniżej:"),
-              plSevere);
+        Loguj(
+            Ansi("UWAGA: Dokument o id ") + IntToStr(U.DokId) + Ansi(" zostaje odrzucony. Powody odrzucenia poniżej:"),
+            plSevere);
     const auto dodaj = [&](const char* nazwa, const AnsiString& linia, const AnsiString& tekst, int poziom) {
         Loguj(linia, poziom);
         Zamowienie.addNode(TQXmlNode(nazwa, tekst));

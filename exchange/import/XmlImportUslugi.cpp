@@ -104,7 +104,7 @@ int XmlImport::ZalozUsluge(const AnsiString& Nazwa) {
         AnsiString kod;
         if (GenerujKodUslugi(Nazwa, kod)) {
             wynik = ZapiszUsluge(Nazwa, kod, asId);
-            Loguj(Ansi("Zapisanoe do bazy usługę: ") + Nazwa + ", TowId: " + IntToStr(wynik), plInfo);
+            Loguj(Ansi("Zapisano do bazy usługę: ") + Nazwa + ", TowId: " + IntToStr(wynik), plInfo);
         }
     } catch (const Exception& e) {
         LogujWyjatek(&e, Ansi("Błąd przy zapisie tworzenia usługi: ") + Nazwa);

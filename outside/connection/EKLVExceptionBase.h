@@ -12,3 +12,14 @@ class EKLVExceptionBase : public Exception {
     using Exception::Exception;
     EKLVExceptionBase() = default;
 };
+
+// A connection that can never be made as configured: the connections file is
+// missing, unreadable, open to others while it holds a password, or lacks the
+// named connection; the user is unknown; the server refused the login. Only
+// an operator's change mends it, so a service ends on it instead of trying
+// again, where a server that is down or a network that is gone is waited for.
+class EKLVBladKonfiguracji : public EKLVExceptionBase {
+    BRL_CLASS(EKLVBladKonfiguracji, EKLVExceptionBase)
+    using EKLVExceptionBase::EKLVExceptionBase;
+    EKLVBladKonfiguracji() = default;
+};

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "library/data/EMOdbcError.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
@@ -33,7 +34,42 @@ constexpr size_t MaksDostosowanychTekstow = 512;
 
 AnsiString Literal(const AnsiString& AText) { return TxTools(AText).ToDBField(-1); }
 
-AnsiString Tresc(const Exception& E) { return E.GetAnsiMessage(); }
+// The message and, for a failed ODBC call, each of the driver's records as
+// "[SQLSTATE] text": the link's own message says only which step failed, and
+// a refused password and a server that is down would read the same.
+AnsiString Tresc(const Exception& E) {
+    AnsiString tekst = E.GetAnsiMessage();
+    const auto* rodzina = dynamic_cast<const EMException*>(&E);
+    if (!rodzina) return tekst;
+    for (int i = 0; i < rodzina->GetTopicCount(); ++i) {
+        const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(rodzina->GetTopics(i));
+        if (!sterownik) continue;
+        AnsiString komunikat = Trim(sterownik->GetDriverMessage());
+        // One line: the log and the journal keep a record whole.
+        for (char& c : komunikat)
+            if (c == '\r' || c == '\n') c = ' ';
+        tekst += " [" + sterownik->GetSqlState() + "] " + komunikat;
+    }
+    return tekst;
+}
+
+// Whether the server refused the login: SQLSTATE class 28 (invalid
+// authorization). The PostgreSQL driver reports every failed connect as
+// 08001 and leaves the server's reason in its text only.
+bool OdmowaLogowania(const Exception& E) {
+    const auto* rodzina = dynamic_cast<const EMException*>(&E);
+    if (!rodzina) return false;
+    for (int i = 0; i < rodzina->GetTopicCount(); ++i) {
+        const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(rodzina->GetTopics(i));
+        if (!sterownik) continue;
+        if (sterownik->GetSqlState().rfind("28", 0) == 0) return true;
+        const AnsiString tekst = sterownik->GetDriverMessage();
+        if (tekst.find("authentication failed") != AnsiString::npos ||
+            tekst.find("no pg_hba.conf entry") != AnsiString::npos)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -85,8 +121,10 @@ bool TKLVBazaDanych::Polacz(const AnsiString& ANazwaPolaczenia, int /*AOpcje*/, 
 void TKLVBazaDanych::PolaczBezOkna(const AnsiString& ANazwaPolaczenia, const AnsiString& AIdentyfikator,
                                    bool /*APokazBledy*/) {
     Odlacz();
-    const TKLVPolaczenie polaczenie = TKLVPolaczenia::Wczytaj().Znajdz(ANazwaPolaczenia);
-    Polacz(polaczenie, AIdentyfikator);
+    const TKLVPolaczenia polaczenia = TKLVPolaczenia::Wczytaj();
+    if (OnOstrzezenie)
+        for (const AnsiString& ostrzezenie : polaczenia.Ostrzezenia()) OnOstrzezenie(ostrzezenie);
+    Polacz(polaczenia.Znajdz(ANazwaPolaczenia), AIdentyfikator);
 }
 
 void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString& AIdentyfikator) {
@@ -136,7 +174,9 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
         FLink.reset();
         // The link's texts never carry the connect string, so the password
         // cannot reach the message.
-        throw EKLVExceptionBase(Ansi("Nie można połączyć z bazą \"") + APolaczenie.Nazwa + "\": " + Tresc(e));
+        const AnsiString tekst = Ansi("Nie można połączyć z bazą \"") + APolaczenie.Nazwa + "\": " + Tresc(e);
+        if (OdmowaLogowania(e)) throw EKLVBladKonfiguracji(tekst);
+        throw EKLVExceptionBase(tekst);
     }
     try {
         SprawdzSchemat();
@@ -175,7 +215,7 @@ void TKLVBazaDanych::UstalUzytkownika(const AnsiString& AIdentyfikator, const An
     q.Open();
     if (q.GetEof()) {
         if (login.empty()) throw EKLVExceptionBase(Ansi("Baza nie ma żadnego użytkownika"));
-        throw EKLVExceptionBase(Ansi("Nieznany użytkownik bazy: ") + login);
+        throw EKLVBladKonfiguracji(Ansi("Nieznany użytkownik bazy: ") + login);
     }
     UzId = q.FieldByName("UzId")->GetAsInteger();
     Uzytkownik = q.FieldByName("Login")->GetAsString();

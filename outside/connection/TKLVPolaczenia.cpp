@@ -34,7 +34,8 @@ std::string DataFolder() {
     return base + "/.local/share";
 }
 
-[[noreturn]] void Blad(const AnsiString& AText) { throw EKLVExceptionBase(AText); }
+// Whatever is wrong with the file, only its owner can mend it.
+[[noreturn]] void Blad(const AnsiString& AText) { throw EKLVBladKonfiguracji(AText); }
 
 AnsiString SystemError() { return Utf8ToAnsi(std::strerror(errno)); }
 
@@ -147,8 +148,13 @@ TKLVPolaczenia TKLVPolaczenia::WczytajPlik(const AnsiString& ASciezka) {
         if (eq == AnsiString::npos) malformed("oczekiwano klucz=wartość");
         const AnsiString key = Trim(text.substr(0, eq));
         const AnsiString value = Trim(text.substr(eq + 1));
+        auto nieznany = [&] {
+            result.FOstrzezenia.push_back(Ansi("Nieznany klucz \"") + key + Ansi("\" w pliku połączeń ") + ASciezka +
+                                          Ansi(", wiersz ") + IntToStr(number) + Ansi(" (pominięty)"));
+        };
         if (general) {
             if (AnsiSameText(key, "Domyslne")) result.FDomyslne = value;
+            else nieznany();
             continue;
         }
         if (!current) malformed("wpis poza sekcją");
@@ -171,6 +177,8 @@ TKLVPolaczenia TKLVPolaczenia::WczytajPlik(const AnsiString& ASciezka) {
             current->Haslo = value;
         } else if (AnsiSameText(key, "Uzytkownik")) {
             current->Uzytkownik = value;
+        } else {
+            nieznany();
         }
     }
     if (in.bad()) Blad(Ansi("Nie można odczytać pliku połączeń ") + ASciezka + ": " + SystemError());

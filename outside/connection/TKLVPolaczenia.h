@@ -32,6 +32,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "outside/connection/TKLVDialektSQL.h"
 #include "platform/Text.h"
@@ -66,6 +67,9 @@ public:
     static TKLVPolaczenia WczytajPlik(const AnsiString& ASciezka);
 
     const AnsiString& GetDomyslne() const { return FDomyslne; }
+    // What the file holds that nothing reads (an unknown key: a typing
+    // mistake would otherwise go unnoticed), one text each with its line.
+    const std::vector<AnsiString>& Ostrzezenia() const { return FOstrzezenia; }
     // The named connection (names compared without regard to case).
     // EKLVExceptionBase for an unknown name, or for a connection with a
     // password in a file that others may read.
@@ -76,4 +80,5 @@ private:
     AnsiString FDomyslne;
     bool FCzytelnyDlaInnych = false;
     std::map<std::string, TKLVPolaczenie> FPolaczenia;  // by lower-case name
+    std::vector<AnsiString> FOstrzezenia;
 };

@@ -14,6 +14,7 @@
 #include "outside/host/KLVSettingMistakes.h"
 #include "outside/host/TKLVDriverHost.h"
 #include "platform/SysUtils.h"
+#include "platform/programoptions/ProgramOptions.h"
 
 namespace {
 
@@ -372,10 +373,13 @@ void LoadLanguage(TKLVDriverHost& host, const std::string& path) {
 }
 
 int Main(int argc, char** argv) {
+    if (const int status = AnswerHelpOrVersion(argc, argv, "klvhost-cli", Usage); status >= 0) return status;
     if (argc < 2) {
         std::cerr << Usage;
         return 2;
     }
+    // The driver comes first: an option in its place is not loaded as one.
+    if (argv[1][0] == '-') return RefuseOption("klvhost-cli", argv[1], Usage);
     TKLVDriverHost host(argv[1]);
     int hostValue = 1;
     bool properties = false, parameters = false;

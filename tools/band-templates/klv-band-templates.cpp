@@ -11,11 +11,22 @@
 
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
+#include "platform/programoptions/ProgramOptions.h"
 #include "tools/band-templates/BandTemplateDescription.h"
 
+namespace {
+
+const char Usage[] =
+    "usage: klv-band-templates DESCRIPTION FOLDER\n"
+    "Writes the band project files (and the print-definition file) a description names into FOLDER.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const int status = AnswerHelpOrVersion(argc, argv, "klv-band-templates", Usage); status >= 0) return status;
+    if (const char* option = FirstOption(argc, argv)) return RefuseOption("klv-band-templates", option, Usage);
     if (argc != 3) {
-        std::cerr << "usage: klv-band-templates DESCRIPTION FOLDER\n";
+        std::cerr << Usage;
         return 2;
     }
     std::ifstream input(argv[1], std::ios::binary);

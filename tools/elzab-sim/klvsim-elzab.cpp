@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/programoptions/ProgramOptions.h"
 #include "tools/elzab-sim/TElzabPrinter.h"
 #include "tools/simline/TSimLine.h"
 
@@ -211,6 +212,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = AnswerHelpOrVersion(argc, argv, "klvsim-elzab", Usage); status >= 0) return status;
     ::signal(SIGPIPE, SIG_IGN);
     TOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -225,8 +227,7 @@ int main(int argc, char** argv) {
         } else if (option == "--idle" && hasValue) {
             options.IdleSeconds = std::atoi(argv[++i]);
         } else {
-            std::fputs(Usage, option == "--help" ? stdout : stderr);
-            return option == "--help" ? 0 : 1;
+            return RefuseOption("klvsim-elzab", option.c_str(), Usage);
         }
     }
     return TSimulator(options).Run();

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/programoptions/ProgramOptions.h"
 #include "tools/fp600-sim/TFp600Printer.h"
 #include "tools/simline/TSimLine.h"
 
@@ -251,6 +252,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = AnswerHelpOrVersion(argc, argv, "klvsim-fp600", Usage); status >= 0) return status;
     ::signal(SIGPIPE, SIG_IGN);
     TOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -267,8 +269,7 @@ int main(int argc, char** argv) {
         } else if (option == "--idle" && hasValue) {
             options.IdleSeconds = std::atoi(argv[++i]);
         } else {
-            std::fputs(Usage, option == "--help" ? stdout : stderr);
-            return option == "--help" ? 0 : 1;
+            return RefuseOption("klvsim-fp600", option.c_str(), Usage);
         }
     }
     return TSimulator(options).Run();

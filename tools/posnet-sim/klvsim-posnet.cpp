@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/programoptions/ProgramOptions.h"
 #include "tools/posnet-sim/TSimPrinter.h"
 #include "tools/simline/TSimLine.h"
 
@@ -69,6 +70,7 @@ int Serve(TSimPrinter& printer, simline::TSimLine& line, int delayMs, bool watch
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = AnswerHelpOrVersion(argc, argv, "klvsim-posnet", Usage); status >= 0) return status;
     bool pty = false;
     int port = -1;
     int delayMs = 0;
@@ -84,10 +86,7 @@ int main(int argc, char** argv) {
         else if (arg == "--stamp") stamp = true;
         else if (arg == "--delay" && i + 1 < argc) delayMs = std::atoi(argv[++i]);
         else if (arg == "--stdin-ends") watchStdin = true;
-        else {
-            std::fputs(Usage, stderr);
-            return 2;
-        }
+        else return RefuseOption("klvsim-posnet", arg.c_str(), Usage);
     }
     if (pty == (port >= 0)) {
         std::fputs(Usage, stderr);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/programoptions/ProgramOptions.h"
 #include "tools/thermal-sim/TNovitusPrinter.h"
 #include "tools/thermal-sim/TThermalSimulator.h"
 
@@ -44,14 +45,14 @@ constexpr const char* Usage =
 
 int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
+    const std::string usage = std::string(Usage) + SimLoopUsage;
+    if (const int status = AnswerHelpOrVersion(argc, argv, "klvsim-novitus", usage.c_str()); status >= 0) return status;
     TSimOptions options;
     options.Program = "klvsim-novitus";
     for (int i = 1; i < argc; ++i) {
         if (ParseSimOption(argc, argv, i, options)) continue;
         const std::string option = argv[i];
-        std::fputs(Usage, option == "--help" ? stdout : stderr);
-        std::fputs(SimLoopUsage, option == "--help" ? stdout : stderr);
-        return option == "--help" ? 0 : 2;
+        return RefuseOption("klvsim-novitus", option.c_str(), usage.c_str());
     }
     return RunSimulator(options, MakeNovitusPrinter());
 }

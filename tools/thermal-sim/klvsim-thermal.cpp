@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/programoptions/ProgramOptions.h"
 #include "tools/thermal-sim/TThermalPrinter.h"
 #include "tools/thermal-sim/TThermalSimulator.h"
 #include "tools/thermal-sim/TThermalVariants.h"
@@ -50,6 +51,8 @@ constexpr const char* Usage =
 
 int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
+    const std::string usage = std::string(Usage) + SimLoopUsage;
+    if (const int status = AnswerHelpOrVersion(argc, argv, "klvsim-thermal", usage.c_str()); status >= 0) return status;
     TSimOptions options;
     options.Program = "klvsim-thermal";
     std::string variant;
@@ -60,9 +63,7 @@ int main(int argc, char** argv) {
             variant = argv[++i];
             continue;
         }
-        std::fputs(Usage, option == "--help" ? stdout : stderr);
-        std::fputs(SimLoopUsage, option == "--help" ? stdout : stderr);
-        return option == "--help" ? 0 : 2;
+        return RefuseOption("klvsim-thermal", option.c_str(), usage.c_str());
     }
     std::string error;
     std::unique_ptr<TThermalPrinter> printer =

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,18 @@
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
+#include "platform/programoptions/ProgramOptions.h"
 
 namespace {
 
 const char Uzycie[] =
     "usage: feldgate-demo-konfig CONNECTION FOLDER [EXPORT-SECONDS [IMPORT-SECONDS]]\n"
     "       [--poczta-serwer HOST [--poczta-port N] [--poczta-tls starttls|tls] [--poczta-uzytkownik LOGIN]\n"
-    "        [--poczta-haslo-stdin] [--poczta-nadawca ADDRESS] [--poczta-ca FILE]]\n";
+    "        [--poczta-haslo-stdin] [--poczta-nadawca ADDRESS] [--poczta-ca FILE]]\n"
+    "Stores the demo's exchange configuration in the database CONNECTION names (an entry of the\n"
+    "connections file): the local exchange folder FOLDER, an export every EXPORT-SECONDS (60)\n"
+    "and an import every IMPORT-SECONDS (70), and with --poczta-serwer the mail account the\n"
+    "confirmations' PDFs are sent with (its password read from the standard input).\n";
 
 // The kind of e-mail configuration the confirmations' mail goes by.
 constexpr TKLVEmailTypKonfiguracji KonfiguracjaPotwierdzen = 3;
@@ -51,7 +57,22 @@ struct TArgumenty {
     bool HasloZWejscia = false;
 };
 
-// False for an unknown option or one without its value.
+// The first argument that looks like an option and is none of the mail
+// account's, else nullptr.
+const char* NieznanaOpcja(int argc, char** argv) {
+    static const std::set<std::string> znane = {"--poczta-serwer",     "--poczta-port",    "--poczta-tls",
+                                                "--poczta-uzytkownik", "--poczta-nadawca", "--poczta-ca",
+                                                "--poczta-haslo-stdin"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.size() < 2 || arg[0] != '-') continue;
+        if (!znane.count(arg)) return argv[i];
+        if (arg != "--poczta-haslo-stdin") ++i;  // its value may begin with '-'
+    }
+    return nullptr;
+}
+
+// False for an option without its value or a wrong count of the others.
 bool Czytaj(int argc, char** argv, TArgumenty& a) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -80,10 +101,8 @@ bool Czytaj(int argc, char** argv, TArgumenty& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::fputs(Uzycie, stdout);
-        return 0;
-    }
+    if (const int status = AnswerHelpOrVersion(argc, argv, "feldgate-demo-konfig", Uzycie); status >= 0) return status;
+    if (const char* nieznana = NieznanaOpcja(argc, argv)) return RefuseOption("feldgate-demo-konfig", nieznana, Uzycie);
     TArgumenty argumenty;
     if (!Czytaj(argc, argv, argumenty)) {
         std::fputs(Uzycie, stderr);

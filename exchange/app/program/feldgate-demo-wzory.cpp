@@ -18,9 +18,25 @@
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
+#include "platform/programoptions/ProgramOptions.h"
 #include "tools/band-templates/BandTemplateDescription.h"
 
-int main() {
+namespace {
+
+const char Usage[] =
+    "usage: feldgate-demo-wzory\n"
+    "Writes the demo's print templates (DokDruki.def, Faktura.rvp, WZ.rvp, Przelew.rvp) into the\n"
+    "folder Dokumenty beside the programs, anew on every call.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const int status = AnswerHelpOrVersion(argc, argv, "feldgate-demo-wzory", Usage); status >= 0) return status;
+    if (const char* option = FirstOption(argc, argv)) return RefuseOption("feldgate-demo-wzory", option, Usage);
+    if (argc > 1) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
     try {
         const std::string folder = AnsiToUtf8(TKLVBazaDanych::KatalogProgramu()) + "Dokumenty";
         WriteBandTemplates(OpisWzorowDokumentow, folder);

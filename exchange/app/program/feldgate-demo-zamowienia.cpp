@@ -27,6 +27,7 @@
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
+#include "platform/programoptions/ProgramOptions.h"
 
 namespace {
 
@@ -187,9 +188,21 @@ std::vector<TZamowienie> Zamowienia(const TTowaryDemo& T, long long Teraz) {
 
 }  // namespace
 
+namespace {
+
+const char Usage[] =
+    "usage: feldgate-demo-zamowienia CONNECTION\n"
+    "Puts a sample order file of the web shop into the import folder of the exchange configured\n"
+    "on the database CONNECTION names (an entry of the connections file).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: feldgate-demo-zamowienia CONNECTION\n");
+    if (const int status = AnswerHelpOrVersion(argc, argv, "feldgate-demo-zamowienia", Usage); status >= 0)
+        return status;
+    if (const char* option = FirstOption(argc, argv)) return RefuseOption("feldgate-demo-zamowienia", option, Usage);
+    if (argc != 2) {
+        std::fputs(Usage, stderr);
         return 2;
     }
     try {

@@ -4,16 +4,21 @@
 
 namespace {
 
-bool ZnakNazwy(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+bool LiteraLubCyfra(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
+
+// What a unit name may carry besides letters and digits, but for the '\'
+// that systemd escapes with and the system's paths take for a separator.
+bool ZnakNazwy(unsigned char c) { return LiteraLubCyfra(c) || c == '_' || c == '-' || c == '.' || c == ':'; }
 
 }  // namespace
 
 AnsiString SufiksUslugi(const AnsiString& NazwaBazy) {
     AnsiString wynik = "_";
     for (unsigned char c : NazwaBazy) {
-        if (ZnakNazwy(c)) {
+        // '_' itself is escaped too, so that no two names give one suffix.
+        if (LiteraLubCyfra(c)) {
             wynik += static_cast<char>(c);
         } else {
             char kod[5];
@@ -25,6 +30,7 @@ AnsiString SufiksUslugi(const AnsiString& NazwaBazy) {
 }
 
 bool CzyPoprawnySufiks(const AnsiString& Sufiks) {
+    if (Sufiks.size() > 200) return false;  // a unit name has at most 255 bytes
     for (unsigned char c : Sufiks)
         if (!ZnakNazwy(c)) return false;
     return true;

@@ -3,16 +3,20 @@
 // of its command line, all made from the database name by one rule, so that
 // the installation and the running service always agree.
 //
-// A service name holds letters, digits and underscores only. A database
-// name may hold more ("Sklep-2", "Sklep.1", "Moja baza"): every other byte
-// becomes "_x" and two upper-case hex digits, which the suffix rule of the
-// command line (which ends at a blank or a '-') reads back whole.
+// A suffix the installation makes holds letters, digits and underscores
+// only. A database name may hold more ("Sklep-2", "Sklep.1", "Moja baza"):
+// every other byte, the underscore included, becomes "_x" and two
+// upper-case hex digits, so that distinct names always give distinct
+// services ("Sklep-2" gives _Sklep_x2D2, "Sklep_x2D2" gives _Sklep_x5Fx2D2).
+// A suffix given by hand may also carry what else a unit name may: '-',
+// '.' and ':'.
 
 #include "platform/Text.h"
 
 // "_" + the encoded database name: the command line's "-nazwa=" value.
 AnsiString SufiksUslugi(const AnsiString& NazwaBazy);
-// Whether the suffix may be part of a service name.
+// Whether the suffix may be part of a service name: a unit name's
+// characters but '\\', at most 200 of them.
 bool CzyPoprawnySufiks(const AnsiString& Sufiks);
 // "FeldgateSrv" + suffix.
 AnsiString NazwaUslugiZSufiksem(const AnsiString& Sufiks);

@@ -15,6 +15,7 @@
 #include "exchange/app/session/NazwaUslugi.h"
 #include "exchange/app/session/TKLVHarmonogram.h"
 #include "exchange/app/session/WymianaDanych.h"
+#include "outside/connection/EKLVExceptionBase.h"
 #include "platform/SyncObjs.h"
 #include "platform/SysUtils.h"
 
@@ -90,7 +91,7 @@ bool TFeldgateServiceThread::Inicjuj(const AnsiString& ASufiks, const AnsiString
     Czekaj = ACzekaj;
     Ident = AIdent;
     if (Baza.empty() || Ident.empty()) {
-        Komunikat(Ansi("Brak danych bazy do której należy się połączyć. Proszę uruchomić Feldgate.exe i dokonać "
+        Komunikat(Ansi("Brak danych bazy do której należy się połączyć. Proszę uruchomić program feldgate i dokonać "
                        "odpowiedniej konfiguracji"),
                   plSevere);
         return false;
@@ -154,6 +155,7 @@ void TFeldgateServiceThread::Pracuj() {
             polaczono = true;
             break;
         }
+        if (FKoniecBledemKonfiguracji) return;
         Komunikat(Ansi("Nie udała się inicjacja wymiany danych - połączenie z bazą danych: ") + Baza +
                       Ansi(", następna próba inicjacji za ") + IntToStr(60) + " sekund.",
                   plWarning);
@@ -167,10 +169,16 @@ void TFeldgateServiceThread::Pracuj() {
 
 // A database that cannot be reached raises from the connect; a service
 // started before its database (at boot, or while the server restarts) must
-// wait for it like for a connect that answered false, not end.
+// wait for it like for a connect that answered false, not end. A
+// configuration that can never work ends the thread at once instead.
 bool TFeldgateServiceThread::PolaczZBaza() {
     try {
         return Wymiana->Polacz(Wersja, Baza, Ident);
+    } catch (const EKLVBladKonfiguracji& e) {
+        FKoniecBledemKonfiguracji = true;
+        Komunikat(Ansi("Usługa kończy pracę, bo połączenia z bazą nie da się nawiązać przy tej konfiguracji: ") +
+                      KLVTekstWyjatku(&e),
+                  plSevere);
     } catch (const Exception& e) {
         KomunikatWyjatku(&e, Ansi("Nie udało się połączyć z bazą"));
     } catch (...) {

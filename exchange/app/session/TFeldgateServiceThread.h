@@ -1,6 +1,7 @@
 #pragma once
 // The service's worker thread: start delay, the connect loop (a retry every
-// 60 seconds), the session's set-up, then a one-second scheduler that starts
+// 60 seconds while the database may come back; the end of the thread on a
+// configuration that can never work), the session's set-up, then a one-second scheduler that starts
 // export and import runs when their intervals have passed, checks the
 // process's memory after runs and restarts its own service when it grew too
 // large. All database work of the service happens here.
@@ -34,6 +35,10 @@ bool CzyNadmiarPamieci(const TPamiecProcesu& Pamiec, int ProgMB);
 // The exit status of a service that ends itself for a memory restart: its
 // unit starts it again on that status (RestartForceExitStatus).
 constexpr int KodWyjsciaRestartuPamieci = 75;
+// The exit status of a service whose configuration can never work (a
+// connections file that is missing or open to others, an unknown connection
+// or user, a refused login): EX_CONFIG, which systemd shows as "CONFIG".
+constexpr int KodWyjsciaBleduKonfiguracji = 78;
 
 class TFeldgateServiceThread : public TThread {
     BRL_CLASS(TFeldgateServiceThread, TThread)
@@ -59,6 +64,9 @@ class TFeldgateServiceThread : public TThread {
     // Whether the thread ended because another process holds the exchange
     // and this service was told not to wait for it (CzekajNaBlokade).
     bool KoniecBoZajeta() const { return FKoniecBoZajeta; }
+    // Whether the thread ended because the connection can never be made as
+    // configured (EKLVBladKonfiguracji): retrying would only fill the log.
+    bool KoniecBledemKonfiguracji() const { return FKoniecBledemKonfiguracji; }
     // The address the page visit asks for: "http://" in front of one that
     // starts with "www" or holds no "http".
     static AnsiString AdresStrony(const AnsiString& Strona);
@@ -94,4 +102,5 @@ private:
     pid_t FRestart = -1;
     std::atomic<bool> FKoniecDlaRestartu{false};
     std::atomic<bool> FKoniecBoZajeta{false};
+    std::atomic<bool> FKoniecBledemKonfiguracji{false};
 };

@@ -78,10 +78,13 @@ void TFeldgateSrv::CzytajParametry(const AnsiString& LiniaPolecen, const std::ve
     const size_t p = LiniaPolecen.find("-nazwa=");
     if (p != AnsiString::npos) {
         size_t i = p + 7;
-        while (i < LiniaPolecen.size() && LiniaPolecen[i] != ' ' && LiniaPolecen[i] != '-') Sufiks += LiniaPolecen[i++];
+        // The suffix runs to the blank: a '-' is one of a unit name's characters.
+        while (i < LiniaPolecen.size() && LiniaPolecen[i] != ' ' && LiniaPolecen[i] != '\t')
+            Sufiks += LiniaPolecen[i++];
         if (!Sufiks.empty()) {
             if (!CzyPoprawnySufiks(Sufiks))
-                throw Exception(Ansi("Niepoprawna nazwa usługi: ") + NazwaUslugiZSufiksem(Sufiks));
+                throw Exception(Ansi("Niepoprawna nazwa usługi: ") + NazwaUslugiZSufiksem(Sufiks) +
+                                Ansi(" (dozwolone są litery, cyfry i znaki _ - . :)"));
             Nazwa = NazwaUslugiZSufiksem(Sufiks);
         }
     }
@@ -191,7 +194,9 @@ int TFeldgateSrv::Uruchom() {
             // A service started by hand that found the exchange taken has
             // already said so on the terminal.
             const bool restart = Watek && Watek->KoniecDlaRestartu();
+            const bool konfiguracja = Watek && Watek->KoniecBledemKonfiguracji();
             ServiceStop();
+            if (konfiguracja) return KodWyjsciaBleduKonfiguracji;
             return restart ? KodWyjsciaRestartuPamieci : 1;
         }
     }

@@ -49,6 +49,7 @@ std::string TKLVBlokadaWymiany::PlikBlokadyFolderu(const AnsiString& Folder) {
 
 bool TKLVBlokadaWymiany::Zablokuj(const std::vector<AnsiString>& Foldery, TKLVBazaDanych* Baza) {
     FBlad.clear();
+    FBrakDostepu = false;
     FPrzejeto = false;
     bool wszystkie = true;
     for (const AnsiString& folder : Foldery)
@@ -70,7 +71,10 @@ bool TKLVBlokadaWymiany::ZablokujPlik(const std::string& Sciezka, const AnsiStri
     // opened through a link planted under its name.
     const int plik = ::open(Sciezka.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (plik < 0) {
-        FBlad = Ansi("Nie można otworzyć pliku blokady ") + Utf8ToAnsi(Sciezka) + ": " + strerror(errno);
+        const int blad = errno;
+        FBrakDostepu = true;
+        FBlad = Ansi("Nie można zapisywać ") + Czego + Ansi(": nie można utworzyć pliku blokady ") +
+                Utf8ToAnsi(Sciezka) + ": " + Utf8ToAnsi(strerror(blad));
         return false;
     }
     if (::flock(plik, LOCK_EX | LOCK_NB) != 0) {

@@ -42,6 +42,9 @@ public:
     bool Przejeto() const { return FPrzejeto; }
     void Odblokuj();
     const AnsiString& Blad() const { return FBlad; }
+    // Whether the last refusal was a lock file that could not be opened: a
+    // folder the service may not write, which no waiting mends.
+    bool BrakDostepu() const { return FBrakDostepu; }
 
     // The lock file of a folder, by its real path.
     static std::string PlikBlokadyFolderu(const AnsiString& Folder);
@@ -53,5 +56,6 @@ private:
     std::map<std::string, int> FPliki;  // lock file -> descriptor holding it
     AnsiString FBlad;
     bool FOdmowa = false;
+    bool FBrakDostepu = false;
     bool FPrzejeto = false;
 };

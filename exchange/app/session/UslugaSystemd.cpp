@@ -21,6 +21,7 @@ namespace {
 
 std::mutex BlokadaKatalogu;
 AnsiString Katalog;
+AnsiString KatalogGlowny;
 TDostepUslugi UstawionyDostep;
 
 constexpr int MB_BLAD = 16;
@@ -86,7 +87,74 @@ int Program(std::string nazwa, std::vector<std::string> Argumenty) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-int Systemctl(std::vector<std::string> Argumenty) { return Program("systemctl", std::move(Argumenty)); }
+// systemctl for the system installed into: offline for a root of its own,
+// where a reload has nothing to tell.
+int Systemctl(std::vector<std::string> Argumenty) {
+    const AnsiString glowny = KatalogGlownySystemu();
+    if (!glowny.empty()) {
+        if (Argumenty.front() == "daemon-reload") return 0;
+        Argumenty.insert(Argumenty.begin(), "--root=" + AnsiToUtf8(glowny));
+    }
+    return Program("systemctl", std::move(Argumenty));
+}
+
+// The service's own user, made once.
+int UtworzUzytkownika() {
+    std::vector<std::string> argumenty = {
+        "--inline",
+        std::string("u ") + UzytkownikUslugi + " - \"Kelvora exchange service\" /var/lib/" + UzytkownikUslugi};
+    const AnsiString glowny = KatalogGlownySystemu();
+    if (!glowny.empty()) {
+        // systemd-sysusers takes the user database's folder as given.
+        ForceDirectories(glowny + "/etc");
+        argumenty.insert(argumenty.begin(), "--root=" + AnsiToUtf8(glowny));
+    }
+    return Program("systemd-sysusers", std::move(argumenty));
+}
+
+// The log rotation rule every service's log shares. The service opens its
+// log for each line, so a rotated file is simply left behind and the next
+// line makes a new one ("create"); logrotate works as the service's user
+// because the log folder belongs to it.
+const char RegulaLogrotate[] =
+    "/var/log/kelvora/*.log {\n"
+    "    su kelvora kelvora\n"
+    "    weekly\n"
+    "    rotate 8\n"
+    "    maxsize 50M\n"
+    "    compress\n"
+    "    delaycompress\n"
+    "    missingok\n"
+    "    notifempty\n"
+    "    create 0640 kelvora kelvora\n"
+    "}\n";
+
+// Where the rule goes: logrotate's folder of the system installed into; a
+// unit folder of the caller's own (a test's) holds it beside the unit.
+std::string SciezkaRegulyLogrotate(bool& TworzFolder) {
+    std::lock_guard<std::mutex> b(BlokadaKatalogu);
+    TworzFolder = !Katalog.empty() || !KatalogGlowny.empty();
+    const AnsiString folder = !Katalog.empty() ? Katalog : KatalogGlowny + "/etc/logrotate.d";
+    return AnsiToUtf8(folder) + "/kelvora";
+}
+
+// Writes the rule when it is missing; a system without logrotate (no
+// folder for it) gets none. False, errno set, when it cannot be written.
+bool ZapiszRegulaLogrotate() {
+    bool tworz = false;
+    const std::string sciezka = SciezkaRegulyLogrotate(tworz);
+    std::error_code ec;
+    if (std::filesystem::exists(sciezka, ec)) return true;
+    const std::string folder = sciezka.substr(0, sciezka.rfind('/'));
+    if (tworz) ForceDirectories(Utf8ToAnsi(folder));
+    if (!std::filesystem::is_directory(folder, ec)) return true;
+    TAtomicFileWriter plik(Utf8ToAnsi(sciezka));
+    if (plik.Open() && plik.Write(RegulaLogrotate) && plik.Commit()) return true;
+    const int kod = errno;
+    plik.Discard();
+    errno = kod;
+    return false;
+}
 
 std::string SciezkaJednostki(const AnsiString& NazwaUslugi) {
     return AnsiToUtf8(KatalogJednostekSystemd()) + "/" + AnsiToUtf8(NazwaUslugi) + ".service";
@@ -96,7 +164,20 @@ std::string SciezkaJednostki(const AnsiString& NazwaUslugi) {
 
 AnsiString KatalogJednostekSystemd() {
     std::lock_guard<std::mutex> b(BlokadaKatalogu);
-    return Katalog.empty() ? AnsiString("/etc/systemd/system") : Katalog;
+    if (!Katalog.empty()) return Katalog;
+    return KatalogGlowny + "/etc/systemd/system";
+}
+
+AnsiString KatalogGlownySystemu() {
+    std::lock_guard<std::mutex> b(BlokadaKatalogu);
+    return KatalogGlowny;
+}
+
+void UstawKatalogGlownySystemu(const AnsiString& AKatalog) {
+    std::lock_guard<std::mutex> b(BlokadaKatalogu);
+    KatalogGlowny = AKatalog;
+    while (KatalogGlowny.size() > 1 && KatalogGlowny.back() == '/') KatalogGlowny.pop_back();
+    if (KatalogGlowny == "/") KatalogGlowny.clear();
 }
 
 void UstawKatalogJednostekSystemd(const AnsiString& AKatalog) {
@@ -197,7 +278,13 @@ AnsiString TekstJednostki(const AnsiString& NazwaWyswietlana, const std::vector<
     t += std::string("User=") + UzytkownikUslugi + "\nGroup=" + UzytkownikUslugi + "\n";
     t += std::string("StateDirectory=") + UzytkownikUslugi + "\nLogsDirectory=" + UzytkownikUslugi + "\n";
     t += "StateDirectoryMode=0750\nLogsDirectoryMode=0750\n";
-    const AnsiString polaczenia = Dostep.PlikPolaczen.empty() ? TKLVPolaczenia::SciezkaPliku() : Dostep.PlikPolaczen;
+    AnsiString polaczenia = Dostep.PlikPolaczen.empty() ? TKLVPolaczenia::SciezkaPliku() : Dostep.PlikPolaczen;
+    // systemd reads the file from its own working folder, the root.
+    if (!polaczenia.empty() && polaczenia[0] != '/') {
+        std::error_code ec;
+        const std::filesystem::path tutaj = std::filesystem::current_path(ec);
+        if (!ec) polaczenia = Utf8ToAnsi((tutaj / AnsiToUtf8(polaczenia)).lexically_normal().string());
+    }
     t += "LoadCredential=polaczenia.ini:" + SciezkaWartosci(polaczenia) + "\n";
     t += "Environment=KELVORA_POLACZENIA=%d/polaczenia.ini\n";
     for (const AnsiString& folder : Dostep.FolderyZapisu) {
@@ -228,6 +315,8 @@ bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWysw
         TxTools::MsgBox("The specified service already exists in this database.", Ansi("Błąd"), MB_BLAD);
         return false;
     }
+    // Another system's tree may not have its unit folder yet.
+    if (!KatalogGlownySystemu().empty()) ForceDirectories(KatalogJednostekSystemd());
     TDostepUslugi dostep;
     {
         std::lock_guard<std::mutex> b(BlokadaKatalogu);
@@ -235,7 +324,8 @@ bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWysw
     }
     const std::string tekst = AnsiToUtf8(TekstJednostki(NazwaWyswietlana, LiniaPolecen, Opis, dostep));
     TAtomicFileWriter plik(Utf8ToAnsi(sciezka));
-    if (!plik.Open() || !plik.Write(tekst) || !plik.Commit()) {
+    const bool regula = ZapiszRegulaLogrotate();
+    if (!regula || !plik.Open() || !plik.Write(tekst) || !plik.Commit()) {
         const int kod = errno;
         plik.Discard();
         if (kod == EACCES || kod == EPERM || kod == EROFS)
@@ -247,9 +337,7 @@ bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWysw
     }
     // The service's own user, made once; then the automatic start: systemd
     // learns of the unit and enables it.
-    int kod =
-        Program("systemd-sysusers", {"--inline", std::string("u ") + UzytkownikUslugi +
-                                                     " - \"Kelvora exchange service\" /var/lib/" + UzytkownikUslugi});
+    int kod = UtworzUzytkownika();
     if (kod == 0) kod = Systemctl({"daemon-reload"});
     if (kod == 0) kod = Systemctl({"enable", AnsiToUtf8(NazwaUslugi) + ".service"});
     if (kod != 0) {

@@ -13,7 +13,9 @@
 // folders (/var/lib/kelvora, /var/log/kelvora) and to the folders the
 // installation names (the exchange folders of the configuration, a SQLite
 // database's folder). The connections file is handed to it by systemd as a
-// credential, so it stays readable by its owner alone. A service that ends
+// credential, so it stays readable by its owner alone. The installation also
+// puts a logrotate rule for the services' logs into /etc/logrotate.d (once,
+// shared by every service; kept when a service is removed). A service that ends
 // itself for a memory restart (KodWyjsciaRestartuPamieci) or fails is
 // started again after a pause.
 
@@ -24,6 +26,15 @@
 // The unit folder and its setting; an empty text restores the default.
 AnsiString KatalogJednostekSystemd();
 void UstawKatalogJednostekSystemd(const AnsiString& Katalog);
+
+// The root of the system the service is installed into: empty for the
+// running system; else a folder holding another system's tree (an image
+// being prepared, a test's folder). With a root, the unit goes to
+// <root>/etc/systemd/system unless the unit folder is set, the service's
+// user is made in <root>/etc/passwd, the unit is enabled offline
+// (systemctl --root) and the running systemd is told nothing.
+AnsiString KatalogGlownySystemu();
+void UstawKatalogGlownySystemu(const AnsiString& Katalog);
 
 // The service's command line for a database: the program, "-nazwa=" with
 // the service suffix, "-BAZA=", "-IDENT=", "-srv" and, with a delay above

@@ -190,6 +190,8 @@ bool WymianaDanych::ZBlokada(const std::function<void()>& Krok) {
         // Said once; a service that waits for another says nothing more
         // until the reason changes.
         if (!CzekajNaBlokade) Komunikat(Blokada->Blad() + Ansi("; usługa uruchomiona ręcznie kończy pracę"), plSevere);
+        else if (Blokada->BrakDostepu() && Blokada->Blad() != FOstatniaOdmowa)
+            Komunikat(Blokada->Blad() + Ansi("; wymiana danych nie zostanie wykonana"), plSevere);
         else if (Blokada->Blad() != FOstatniaOdmowa)
             Komunikat(Blokada->Blad() + Ansi("; ta usługa czeka, aż tamten skończy pracę"), plWarning);
         FOstatniaOdmowa = Blokada->Blad();

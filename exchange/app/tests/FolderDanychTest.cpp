@@ -30,7 +30,7 @@ private:
     bool FBylaUstawiona = false;
 };
 
-TEST(FolderDanych, SystemdsFoldersFirstThenTheProgramsWhenItMayBeWritten) {
+TEST(FolderDanych, SystemdsFoldersFirstThenTheProgramsInTheBuildTree) {
     {
         TZmienna logi("LOGS_DIRECTORY", "/var/log/kelvora");
         TZmienna stan("STATE_DIRECTORY", "/var/lib/kelvora:/var/lib/inny");
@@ -39,7 +39,7 @@ TEST(FolderDanych, SystemdsFoldersFirstThenTheProgramsWhenItMayBeWritten) {
     }
     TZmienna logi("LOGS_DIRECTORY", nullptr);
     TZmienna stan("STATE_DIRECTORY", "");
-    // The build tree may be written: everything stays beside the program.
+    // The build tree: everything stays beside the program.
     EXPECT_EQ(FolderLogow(), FolderProgramu());
     EXPECT_EQ(FolderStanu(), FolderProgramu());
 }

@@ -27,12 +27,14 @@ TEST(PlikLoguProgramu, TheLineHasItsFourColumnsWithTheYearModuloAThousand) {
         {Chwila(2026, 3, 7, 9, 5, 1), 2, "abc", "07-03-26|09:05:01|INFO   |abc"},
         {Chwila(2100, 12, 31, 23, 59, 59), 0, "x", "31-12-100|23:59:59|SEVERE |x"},
         {Chwila(2000, 1, 1, 0, 0, 0), 4, "", "01-01-00|00:00:00|FINEST |"},
-        {Chwila(2026, 3, 7, 9, 5, 1), 1, "a|b", "07-03-26|09:05:01|WARNING|a"},
-        {Chwila(2026, 3, 7, 9, 5, 1), 3, "x\r\ny", "07-03-26|09:05:01|FINE   |xy"},
-        // The pair goes first, then the cut: nothing of the pair survives.
-        {Chwila(2026, 3, 7, 9, 5, 1), 2, "p\r\nq|r\r\ns", "07-03-26|09:05:01|INFO   |pq"},
-        // A lone CR or LF is no pair and stays.
-        {Chwila(2026, 3, 7, 9, 5, 1), 2, "a\rb\nc", "07-03-26|09:05:01|INFO   |a\rb\nc"},
+        // The text is the rest of the line, a "|" of its own kept.
+        {Chwila(2026, 3, 7, 9, 5, 1), 1, "a|b", "07-03-26|09:05:01|WARNING|a|b"},
+        // Each line of a message is a line of the file with all its columns.
+        {Chwila(2026, 3, 7, 9, 5, 1), 3, "x\r\ny", "07-03-26|09:05:01|FINE   |x\n07-03-26|09:05:01|FINE   |y"},
+        {Chwila(2026, 3, 7, 9, 5, 1), 2, "[MODBC/407] t\r\n\r\nopis|x\r\n",
+         "07-03-26|09:05:01|INFO   |[MODBC/407] t\n07-03-26|09:05:01|INFO   |opis|x"},
+        // A lone CR would overwrite the line on a terminal: a blank.
+        {Chwila(2026, 3, 7, 9, 5, 1), 2, "a\rb\nc", "07-03-26|09:05:01|INFO   |a b\n07-03-26|09:05:01|INFO   |c"},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.Tekst);
@@ -50,10 +52,10 @@ TEST(PlikLoguProgramu, AProgramStartIsSetOffByAnEmptyLineOnlyInAFileThatHoldsDat
     log.Zapisz("Uruchomiono program w wersji: 1.2.3.4", 2);
     SetClockSource(dawny);
     EXPECT_EQ(CzytajBajty(log.Sciezka()),
-              "07-03-26|09:05:01|INFO   |Uruchomiono program w wersji: 1.2.3.4\r\n"
-              "07-03-26|09:05:01|SEVERE |Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\r\n"
-              "\r\n"
-              "07-03-26|09:05:01|INFO   |Uruchomiono program w wersji: 1.2.3.4\r\n");
+              "07-03-26|09:05:01|INFO   |Uruchomiono program w wersji: 1.2.3.4\n"
+              "07-03-26|09:05:01|SEVERE |Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87|reszta\n"
+              "\n"
+              "07-03-26|09:05:01|INFO   |Uruchomiono program w wersji: 1.2.3.4\n");
 }
 
 TEST(PlikLoguProgramu, AFileThatCannotBeWrittenLosesTheLineQuietly) {

@@ -62,18 +62,18 @@ TEST_F(TSrvLogTest, LineFormInUtf8) {
     FLog.Zapisz(2, "abc");
     FLog.Zapisz(7, Ansi("zażółć"));
     EXPECT_EQ(Tresc("Service.log"),
-              "14-12-26|23:05:09|INFO   |abc\r\n"
-              "14-12-26|23:05:09|       |zażółć\r\n");
+              "14-12-26|23:05:09|INFO   |abc\n"
+              "14-12-26|23:05:09|       |zażółć\n");
 }
 
 TEST_F(TSrvLogTest, LevelsAndTheErrorFile) {
     Ustaw(0, true, 0, 1, 2);
     for (int poziom = 0; poziom <= 4; ++poziom) FLog.Zapisz(poziom, "p" + IntToStr(poziom));
     EXPECT_EQ(Tresc("Service.log"),
-              "14-12-26|23:05:09|SEVERE |p0\r\n"
-              "14-12-26|23:05:09|WARNING|p1\r\n"
-              "14-12-26|23:05:09|INFO   |p2\r\n");
-    EXPECT_EQ(Tresc("Service.err"), "14-12-26|23:05:09|SEVERE |p0\r\n");
+              "14-12-26|23:05:09|SEVERE |p0\n"
+              "14-12-26|23:05:09|WARNING|p1\n"
+              "14-12-26|23:05:09|INFO   |p2\n");
+    EXPECT_EQ(Tresc("Service.err"), "14-12-26|23:05:09|SEVERE |p0\n");
 }
 
 TEST_F(TSrvLogTest, LineEndsInsideTheText) {
@@ -82,9 +82,9 @@ TEST_F(TSrvLogTest, LineEndsInsideTheText) {
     FLog.Zapisz(2, "c\nd\re");
     FLog.Zapisz(2, "f\r\r\n\ng");  // the removal makes a second pair
     EXPECT_EQ(Tresc("Service.log"),
-              "14-12-26|23:05:09|INFO   |ab\r\n"
-              "14-12-26|23:05:09|INFO   |c\nd\re\r\n"
-              "14-12-26|23:05:09|INFO   |fg\r\n");
+              "14-12-26|23:05:09|INFO   |ab\n"
+              "14-12-26|23:05:09|INFO   |c\nd\re\n"
+              "14-12-26|23:05:09|INFO   |fg\n");
 }
 
 TEST_F(TSrvLogTest, NamesByMode) {
@@ -126,13 +126,13 @@ TEST_F(TSrvLogTest, DailyRollOverAndDayChange) {
     FLog.Zapisz(2, "trzecia");
     EXPECT_EQ(Pliki(FFolder.Sciezka()),
               (std::vector<std::string>{"Service_2026-12-14.log", "Service_2026-12-14_10-20-30-456.log"}));
-    EXPECT_EQ(Tresc("Service_2026-12-14.log"), "14-12-26|10:20:30|INFO   |trzecia\r\n");
-    EXPECT_EQ(Tresc("Service_2026-12-14_10-20-30-456.log").size(), 2 * (26 + 60 + 2u));
+    EXPECT_EQ(Tresc("Service_2026-12-14.log"), "14-12-26|10:20:30|INFO   |trzecia\n");
+    EXPECT_EQ(Tresc("Service_2026-12-14_10-20-30-456.log").size(), 2 * (26 + 60 + 1u));
 
     FTeraz = Chwila(2026, 12, 15, 0, 0, 1);
     FLog.Zapisz(2, Ansi("nowy dzień"));
-    EXPECT_EQ(Tresc("Service_2026-12-15.log"), "15-12-26|00:00:01|INFO   |nowy dzień\r\n");
-    EXPECT_EQ(Tresc("Service_2026-12-14.log"), "14-12-26|10:20:30|INFO   |trzecia\r\n");
+    EXPECT_EQ(Tresc("Service_2026-12-15.log"), "15-12-26|00:00:01|INFO   |nowy dzień\n");
+    EXPECT_EQ(Tresc("Service_2026-12-14.log"), "14-12-26|10:20:30|INFO   |trzecia\n");
 }
 
 TEST_F(TSrvLogTest, OneFileRolledOverWithTheFullStamp) {
@@ -145,7 +145,7 @@ TEST_F(TSrvLogTest, OneFileRolledOverWithTheFullStamp) {
     // The next day keeps the one file.
     FTeraz = Chwila(2026, 12, 15, 9);
     FLog.Zapisz(2, "c");
-    EXPECT_EQ(Tresc("Service.log"), "14-12-26|10:20:30|INFO   |b\r\n15-12-26|09:00:00|INFO   |c\r\n");
+    EXPECT_EQ(Tresc("Service.log"), "14-12-26|10:20:30|INFO   |b\n15-12-26|09:00:00|INFO   |c\n");
 }
 
 TEST_F(TSrvLogTest, NumberedFilesShiftUp) {
@@ -156,8 +156,8 @@ TEST_F(TSrvLogTest, NumberedFilesShiftUp) {
     FLog.Zapisz(2, "po przesunieciu");
     EXPECT_EQ(Pliki(FFolder.Sciezka()), (std::vector<std::string>{"Service.log", "Service_1.log", "Service_2.log"}));
     EXPECT_EQ(Tresc("Service_2.log"), "jeden");
-    EXPECT_EQ(Tresc("Service_1.log").size(), 26 + 90 + 2u);
-    EXPECT_EQ(Tresc("Service.log"), "14-12-26|23:05:09|INFO   |po przesunieciu\r\n");
+    EXPECT_EQ(Tresc("Service_1.log").size(), 26 + 90 + 1u);
+    EXPECT_EQ(Tresc("Service.log"), "14-12-26|23:05:09|INFO   |po przesunieciu\n");
     // The day never changes the name under numbered files.
     FTeraz = Chwila(2026, 12, 15, 1);
     FLog.Zapisz(2, "jutro");
@@ -169,7 +169,7 @@ TEST_F(TSrvLogTest, AFullFileFoundAtOpeningIsShiftedFirst) {
     Ustaw(0, false, 100, 2);
     FLog.Zapisz(2, "nowy");
     EXPECT_EQ(Tresc("Service_1.log"), std::string(150, 'o'));
-    EXPECT_EQ(Tresc("Service.log"), "14-12-26|23:05:09|INFO   |nowy\r\n");
+    EXPECT_EQ(Tresc("Service.log"), "14-12-26|23:05:09|INFO   |nowy\n");
 }
 
 TEST_F(TSrvLogTest, MaximumSizeOutsideItsRangeActsAsTheLimit) {
@@ -214,7 +214,7 @@ TEST_F(TSrvLogTest, ErrorFileLimits) {
     FTeraz = Chwila(2026, 12, 14, 11);
     log.Zapisz(0, "blad");
     EXPECT_EQ(Tresc("Service_2026-12-14_11-00-00-000.err"), std::string(150, 'e'));
-    EXPECT_EQ(Tresc("Service.err"), "14-12-26|11:00:00|SEVERE |blad\r\n");
+    EXPECT_EQ(Tresc("Service.err"), "14-12-26|11:00:00|SEVERE |blad\n");
 }
 
 TEST_F(TSrvLogTest, AFolderThatCannotBeOpenedDropsTheLines) {
@@ -236,11 +236,11 @@ TEST_F(TSrvLogTest, ClosedBetweenLinesWhenAsked) {
     obcy.SetPath(FFolder.Plik("Service.log"));
     obcy.Open();
     obcy.SetPointer(obcy.GetSize());
-    obcy.WriteLine("obcy", "\r\n");
+    obcy.WriteLine("obcy", "\n");
     obcy.Close();
     FLog.Zapisz(0, "b");
-    EXPECT_EQ(Tresc("Service.log"), "14-12-26|23:05:09|SEVERE |a\r\nobcy\r\n14-12-26|23:05:09|SEVERE |b\r\n");
-    EXPECT_EQ(Tresc("Service.err"), "14-12-26|23:05:09|SEVERE |a\r\n14-12-26|23:05:09|SEVERE |b\r\n");
+    EXPECT_EQ(Tresc("Service.log"), "14-12-26|23:05:09|SEVERE |a\nobcy\n14-12-26|23:05:09|SEVERE |b\n");
+    EXPECT_EQ(Tresc("Service.err"), "14-12-26|23:05:09|SEVERE |a\n14-12-26|23:05:09|SEVERE |b\n");
 }
 
 // Writers on several threads never mix their lines.
@@ -256,7 +256,7 @@ TEST_F(TSrvLogTest, LinesOfManyThreadsStayWhole) {
     const std::string tresc = Tresc("Service.log");
     size_t linie = 0;
     for (size_t poczatek = 0; poczatek < tresc.size(); ++linie) {
-        const size_t koniec = tresc.find("\r\n", poczatek);
+        const size_t koniec = tresc.find("\n", poczatek);
         ASSERT_NE(koniec, std::string::npos);
         const std::string linia = tresc.substr(poczatek, koniec - poczatek);
         const char znak = linia[linia.size() - 1];

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/session/InstalacjaUslugi.h"
 #include "exchange/app/session/OdwiedzanieStrony.h"
 #include "exchange/app/session/TFeldgateServiceThread.h"
 #include "exchange/app/session/UslugaSystemd.h"
@@ -16,6 +17,7 @@
 #include "library/controls/TKLVComboBox.h"
 #include "library/controls/TKLVEdit.h"
 #include "library/foundation/TxTools.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/FileSystem.h"
 #include "platform/windows/PageControl.h"
 #include "platform/windows/SpinEdit.h"
@@ -113,17 +115,15 @@ void TFrmMain::FTPTestClick(TObject*) {
 }
 
 void TFrmMain::BInstalacjaUslugiClick(TObject*) {
-    const SkIntKLVKonfig& k = *FWymiana->Konfiguracja;
-    const std::vector<AnsiString> linia = LiniaPolecenUslugi(SciezkaProgramu(), k.NazwaPolacznia, k.Uzytkownik,
-                                                             Kontrolka<TCSpinEdit>("SpOpoznienieUslugi")->Value());
-    const AnsiString nazwa = NazwaUslugiBazy(k.NazwaPolacznia);
-    ZainstalujUsluge(nazwa, nazwa, linia, false, OpisUslugiBazy(k.NazwaPolacznia));
+    const AnsiString plikBazy = FWymiana->BazaDanych ? FWymiana->BazaDanych->PlikBazy : AnsiString();
+    ZainstalujUslugeBazy(*FWymiana->Konfiguracja, plikBazy, SciezkaProgramu(),
+                         Kontrolka<TCSpinEdit>("SpOpoznienieUslugi")->Value());
 }
 
 void TFrmMain::BUsunUslugeClick(TObject*) {
     const AnsiString nazwa = NazwaUslugiBazy(FWymiana->Konfiguracja->NazwaPolacznia);
     if (TxTools::MsgBox(Ansi("Usunąć teraz usługę ") + nazwa + "?", "", PytanieTakNie) != OdpowiedzTak) return;
-    UsunUsluge(nazwa, nazwa);
+    UsunUslugeBazy(FWymiana->Konfiguracja->NazwaPolacznia);
 }
 
 void TFrmMain::BEksportWszystkiegoClick(TObject*) {

@@ -127,7 +127,7 @@ TEST_P(PotwierdzeniaTest, ShopCopiesAreBoundToTheirCentralOrders) {
     EXPECT_EQ(Powiazana(15), Brak);
     EXPECT_EQ(Powiazana(16), 105);
     EXPECT_EQ(Powiazana(17), Brak);
-    EXPECT_TRUE(Sesja->Zalogowano("Zapisuję powiązanie repliki: SklepDokId[11], SklepId[1 z dokumentem DokId[101]"));
+    EXPECT_TRUE(Sesja->Zalogowano("Zapisuję powiązanie repliki: SklepDokId[11], SklepId[1] z dokumentem DokId[101]"));
     // A second run has nothing left to bind.
     Uruchom();
     EXPECT_FALSE(Sesja->Zalogowano("Zapisuję powiązanie repliki"));
@@ -373,7 +373,7 @@ TEST_P(PotwierdzeniaTest, TheRealisingDocumentIsPrintedToPdfForTheShop) {
     d = Parsuj(Uruchom());
     EXPECT_STREQ(d.child("dane").child("potwierdzenia").child("potwierdzenie").child_value("nazwa_pliku_pdf"), "");
     EXPECT_TRUE(
-        Sesja->Zalogowano("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: SklepId[1, "
+        Sesja->Zalogowano("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: SklepId[1], "
                           "SklepDokId[900], NrDok[FV 12/2024], SklepDokId zamówienia[22], NrZam[ZO/22/2024]: "));
     EXPECT_FALSE(Sesja->Wykazy->GetDmDrukarka()->WydrukAutomatyczny);
     EXPECT_EQ(Opcja3(202), 5);

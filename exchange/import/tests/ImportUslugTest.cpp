@@ -80,7 +80,7 @@ TEST_P(ImportUslug, DeliveryAndCommissionBecomeOneUnitServicePositionsCommission
         EXPECT_EQ(Wartosc("select WysylajNaKasy" + t + std::to_string(towId)), "1");
         EXPECT_NE(Wartosc("select WysylajNaSI" + t + std::to_string(towId)), "1");
     }
-    EXPECT_TRUE(Zalogowano("Zapisanoe do bazy usługę: Kurier DPD, TowId: " + std::to_string(dostawa), 2));
+    EXPECT_TRUE(Zalogowano("Zapisano do bazy usługę: Kurier DPD, TowId: " + std::to_string(dostawa), 2));
     // The second order finds both goods again; a value given wins over the
     // rate.
     const int dok2 = DokId(7002);

@@ -22,13 +22,18 @@
 #include "outside/retaildb/TKLVDaneDemo.h"
 #include "outside/retaildb/TKLVSchematBazy.h"
 #include "platform/Exception.h"
+#include "platform/programoptions/ProgramOptions.h"
 
 namespace {
 
+const char UsageText[] =
+    "usage: klvretail-demo sqlite FILE | postgresql CONNECTION\n"
+    "       [--towary N] [--kontrahenci N] [--zamowienia N] [--nadpisz]\n"
+    "Creates the retail schema with demo data in a SQLite file or in the PostgreSQL database a\n"
+    "connection of the connections file names; --nadpisz replaces a schema that is there.\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: klvretail-demo sqlite FILE | postgresql CONNECTION\n"
-                 "       [--towary N] [--kontrahenci N] [--zamowienia N] [--nadpisz]\n");
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -59,6 +64,10 @@ double Seconds(std::chrono::steady_clock::time_point AFrom) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = AnswerHelpOrVersion(argc, argv, "klvretail-demo", UsageText); status >= 0) return status;
+    // The engine and the file come first: an option in their place is no file name.
+    for (int i = 1; i < argc && i < 3; ++i)
+        if (argv[i][0] == '-') return RefuseOption("klvretail-demo", argv[i], UsageText);
     if (argc < 3) return Usage();
     const std::string engine = argv[1];
     TKLVLicznikiDemo counts;
@@ -76,7 +85,7 @@ int main(int argc, char** argv) {
         } else if (a == "--nadpisz") {
             replace = true;
         } else {
-            return Usage();
+            return a[0] == '-' ? RefuseOption("klvretail-demo", a.c_str(), UsageText) : Usage();
         }
     }
     try {

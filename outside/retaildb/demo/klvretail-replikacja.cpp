@@ -12,10 +12,22 @@
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/retaildb/TKLVReplikacjaSklepu.h"
 #include "platform/Exception.h"
+#include "platform/programoptions/ProgramOptions.h"
+
+namespace {
+
+const char Usage[] =
+    "usage: klvretail-replikacja CONNECTION [SHOP]\n"
+    "One pass of the replication with shop SHOP (1 unless given): new web-shop orders go to the\n"
+    "shop, its realisations come back. CONNECTION names an entry of the connections file.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = AnswerHelpOrVersion(argc, argv, "klvretail-replikacja", Usage); status >= 0) return status;
+    if (const char* option = FirstOption(argc, argv)) return RefuseOption("klvretail-replikacja", option, Usage);
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: klvretail-replikacja CONNECTION [SHOP]\n");
+        std::fputs(Usage, stderr);
         return 2;
     }
     const int sklep = argc > 2 ? std::atoi(argv[2]) : 1;

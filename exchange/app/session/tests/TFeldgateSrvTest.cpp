@@ -47,7 +47,9 @@ struct TPrzypadek {
 
 TEST(TFeldgateSrvParametry, EveryFormTheCommandLineAccepts) {
     const TPrzypadek przypadki[] = {
-        {"-srv -nazwa=_Sklep-2 -BAZA=Sklep-2 -IDENT=Admin", "FeldgateSrv_Sklep", "Sklep-2", "Admin", 30},
+        // The suffix runs to the blank, '-' and all.
+        {"-srv -nazwa=_Sklep-2 -BAZA=Sklep-2 -IDENT=Admin", "FeldgateSrv_Sklep-2", "Sklep-2", "Admin", 30},
+        {"-srv -nazwa=moj-sklep.1 -BAZA=A", "FeldgateSrvmoj-sklep.1", "A", "", 30},
         {"-srv -nazwa= -BAZA=A -IDENT=B", "FeldgateSrv", "A", "B", 30},
         {"-srv -nazwa=_Sklep -BAZA=A", "FeldgateSrv_Sklep", "A", "", 30},
         {"-srv -cpar \"Baza=Sklep; Id=Admin\"", "FeldgateSrv", "Sklep", "Admin", 30},
@@ -84,9 +86,12 @@ TEST(TFeldgateSrvParametry, EveryFormTheCommandLineAccepts) {
 }
 
 TEST(TFeldgateSrvParametry, ASuffixThatCannotNameAServiceIsRefused) {
-    TFeldgateSrv srv;
-    EXPECT_THROW(srv.CzytajParametry("-srv -nazwa=_Sklep.1 -BAZA=x", Podziel("-srv -nazwa=_Sklep.1 -BAZA=x")),
-                 Exception);
+    for (const char* linia : {"-srv -nazwa=_Sklep/1 -BAZA=x", "-srv -nazwa=a\\b -BAZA=x", "-srv -nazwa=_Sklep@1",
+                              "-srv -nazwa=_Sk\xB3\x65p"}) {
+        SCOPED_TRACE(linia);
+        TFeldgateSrv srv;
+        EXPECT_THROW(srv.CzytajParametry(linia, Podziel(linia)), Exception);
+    }
 }
 
 TEST(NazwaUslugi, EveryDatabaseNameGivesASuffixTheCommandLineReadsBack) {
@@ -108,16 +113,23 @@ TEST(NazwaUslugi, EveryDatabaseNameGivesASuffixTheCommandLineReadsBack) {
     EXPECT_EQ(NazwaJednostki("_Sklep"), "FeldgateSrv_Sklep.service");
     EXPECT_EQ(NazwaPlikuLogu("_Sklep"), "Feldgate_Sklep.log");
     EXPECT_NE(SufiksUslugi("Sklep-2"), SufiksUslugi("Sklep.2"));
+    // The underscore is escaped too: a name that spells another's escape
+    // gets a service of its own.
+    EXPECT_EQ(SufiksUslugi("Sklep_x2D2"), "_Sklep_x5Fx2D2");
+    EXPECT_NE(SufiksUslugi("Sklep_x2D2"), SufiksUslugi("Sklep-2"));
+    EXPECT_NE(SufiksUslugi("a_b"), SufiksUslugi("a_x5Fb"));
 }
 
 TEST(TFeldgateSrvLog, TheLineFormat) {
-    EXPECT_EQ(TFeldgateSrv::LiniaLogu("a|b", 2, 2026, 3, 7, 9, 5, 1), "07-03-26|09:05:01|INFO   |a");
-    EXPECT_EQ(TFeldgateSrv::LiniaLogu("x\r\ny", 0, 2026, 12, 31, 23, 59, 59), "31-12-26|23:59:59|SEVERE |xy");
-    EXPECT_EQ(TFeldgateSrv::LiniaLogu("p\r\nq|r", 1, 2026, 1, 1, 0, 0, 0), "01-01-26|00:00:00|WARNING|pq");
+    EXPECT_EQ(TFeldgateSrv::LiniaLogu("a|b", 2, 2026, 3, 7, 9, 5, 1), "07-03-26|09:05:01|INFO   |a|b");
+    EXPECT_EQ(TFeldgateSrv::LiniaLogu("x\r\ny", 0, 2026, 12, 31, 23, 59, 59),
+              "31-12-26|23:59:59|SEVERE |x\n31-12-26|23:59:59|SEVERE |y");
+    EXPECT_EQ(TFeldgateSrv::LiniaLogu("p\r\nq|r", 1, 2026, 1, 1, 0, 0, 0),
+              "01-01-26|00:00:00|WARNING|p\n01-01-26|00:00:00|WARNING|q|r");
     EXPECT_EQ(TFeldgateSrv::LiniaLogu("t", 4, 2100, 1, 1, 0, 0, 0), "01-01-100|00:00:00|FINEST |t");
     EXPECT_EQ(TFeldgateSrv::LiniaLogu("t", 7, 2026, 1, 1, 0, 0, 0), "01-01-26|00:00:00|       |t");
-    // A lone CR or LF stays.
-    EXPECT_EQ(TFeldgateSrv::LiniaLogu("a\rb\nc", 3, 2026, 1, 1, 0, 0, 0), "01-01-26|00:00:00|FINE   |a\rb\nc");
+    EXPECT_EQ(TFeldgateSrv::LiniaLogu("a\rb\nc", 3, 2026, 1, 1, 0, 0, 0),
+              "01-01-26|00:00:00|FINE   |a b\n01-01-26|00:00:00|FINE   |c");
 }
 
 TEST(TFeldgateSrvLog, TheFileBesideTheProgramAndTheEmptyLineBeforeAStart) {
@@ -134,8 +146,8 @@ TEST(TFeldgateSrvLog, TheFileBesideTheProgramAndTheEmptyLineBeforeAStart) {
     srv.DodajKomunikat("Uruchomiono program 2", 2, true);
     const std::string tresc = CzytajBajty(folder.Plik("Feldgate_Sklep.log"));
     EXPECT_EQ(tresc.find("przed otwarciem"), std::string::npos);
-    EXPECT_EQ(tresc.rfind("|INFO   |Uruchomiono program\r\n", 40), 17u) << tresc;  // no empty line first
-    EXPECT_NE(tresc.find("|za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\r\n\r\n"), std::string::npos) << tresc;
+    EXPECT_EQ(tresc.rfind("|INFO   |Uruchomiono program\n", 40), 17u) << tresc;  // no empty line first
+    EXPECT_NE(tresc.find("|za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\n\n"), std::string::npos) << tresc;
 }
 
 TEST(TFeldgateSrvLog, AFullDiskLosesTheLineNotTheCaller) {
@@ -157,13 +169,13 @@ TEST(TFeldgateSrvStart, AnEmptyIdentityDoesNotStartTheService) {
     srv.Baza = "Sklep";
     EXPECT_FALSE(srv.ServiceStart());
     const std::string log = CzytajBajty(folder.Plik("Feldgate_Brak.log"));
-    const char* kolejno[] = {"|INFO   |----------------------------------------------------------------\r\n",
-                             "|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\r\n",
+    const char* kolejno[] = {"|INFO   |----------------------------------------------------------------\n",
+                             "|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\n",
                              "|SEVERE |Brak danych bazy do kt\xC3\xB3rej nale\xC5\xBCy si\xC4\x99 po\xC5\x82\xC4\x85"
-                             "czy\xC4\x87. Prosz\xC4\x99 uruchomi\xC4\x87 Feldgate.exe",
+                             "czy\xC4\x87. Prosz\xC4\x99 uruchomi\xC4\x87 program feldgate",
                              "|FINEST |Zako\xC5\x84"
-                             "czono inicjacj\xC4\x99 w\xC4\x85tku importu/eksportu\r\n",
-                             "|SEVERE |Problem z inicjacj\xC4\x85 us\xC5\x82ugi\r\n"};
+                             "czono inicjacj\xC4\x99 w\xC4\x85tku importu/eksportu\n",
+                             "|SEVERE |Problem z inicjacj\xC4\x85 us\xC5\x82ugi\n"};
     size_t od = 0;
     for (const char* k : kolejno) {
         const size_t p = log.find(k, od);

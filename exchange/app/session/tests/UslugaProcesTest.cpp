@@ -102,20 +102,20 @@ protected:
 
 TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
     Uruchom();
-    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\r\n", 2, 30)) << CzytajBajty(Log);
+    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\n", 2, 30)) << CzytajBajty(Log);
     // Between the two exports about the interval passed, and the import
     // ran and found no order file.
     const std::string log = CzytajBajty(Log);
-    EXPECT_NE(log.find("|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\r\n"), std::string::npos);
-    EXPECT_NE(log.find("|FINEST |Nie znaleziono nowych plik\xC3\xB3w do importu\r\n"), std::string::npos);
+    EXPECT_NE(log.find("|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\n"), std::string::npos);
+    EXPECT_NE(log.find("|FINEST |Nie znaleziono nowych plik\xC3\xB3w do importu\n"), std::string::npos);
     EXPECT_NE(log.find("|FINEST |U\xC5\xBCycie pami\xC4\x99"
                        "ci: Process ID: "),
               std::string::npos);
     const std::regex linia(
-        R"(^\d{2}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|(SEVERE |WARNING|INFO   |FINE   |FINEST )\|[^|\r\n]*$)");
+        R"(^\d{2}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|(SEVERE |WARNING|INFO   |FINE   |FINEST )\|[^\r\n]*$)");
     size_t od = 0;
     int linie = 0;
-    for (size_t p; (p = log.find("\r\n", od)) != std::string::npos; od = p + 2, ++linie)
+    for (size_t p; (p = log.find('\n', od)) != std::string::npos; od = p + 1, ++linie)
         EXPECT_TRUE(std::regex_match(log.substr(od, p - od), linia)) << log.substr(od, p - od);
     EXPECT_GT(linie, 10);
 
@@ -129,12 +129,12 @@ TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
     EXPECT_LT(ms, 10000) << "stopped after " << ms << " ms";
     const std::string koniec = CzytajBajty(Log);
     EXPECT_NE(koniec.find("|INFO   |Czekam na zamkni\xC4\x99"
-                          "cie w\xC4\x85tku g\xC5\x82\xC3\xB3wnego\r\n"),
+                          "cie w\xC4\x85tku g\xC5\x82\xC3\xB3wnego\n"),
               std::string::npos);
     const std::string ostatnia =
         "|INFO   |Zako\xC5\x84"
         "czono dzia\xC5\x82"
-        "anie us\xC5\x82ugi\r\n";
+        "anie us\xC5\x82ugi\n";
     ASSERT_GT(koniec.size(), ostatnia.size());
     EXPECT_EQ(koniec.substr(koniec.size() - ostatnia.size()), ostatnia);
 }
@@ -143,7 +143,7 @@ TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
 // the toolkit or of the controls library is mapped into the process.
 TEST_F(Usluga, TheRunningServiceMapsNoWindowLibrary) {
     Uruchom();
-    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\r\n", 1, 30)) << CzytajBajty(Log);
+    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\n", 1, 30)) << CzytajBajty(Log);
     const std::string maps = CzytajBajty("/proc/" + std::to_string(Pid) + "/maps");
     ASSERT_NE(maps.find("libbrassel.so"), std::string::npos) << "the maps of the running service: " << maps;
     EXPECT_EQ(maps.find("libQt"), std::string::npos) << maps;
@@ -196,7 +196,7 @@ TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
                        "du na du\xC5\xBC"
                        "e zu\xC5\xBCycie pami\xC4\x99"
                        "ci wykonuj\xC4\x99 "
-                       "restart us\xC5\x82ugi\r\n"),
+                       "restart us\xC5\x82ugi\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Zako\xC5\x84"
@@ -239,9 +239,8 @@ TEST_F(Usluga, AStartFailureReachesStandardError) {
 }
 
 // Without a display the window program cannot start: it says why on the
-// standard error stream and in the window log, and ends with 0 as every
-// start of the program does.
-TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItSaysWhyAndEndsWithZero) {
+// standard error stream and in the window log, and ends with a failure.
+TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItSaysWhyAndFails) {
     TFolderTestu folder;
     const std::string wynik = folder.Plik("stderr.txt");
     const std::string log = FolderProgramuTestu() + "/Feldgate.log";
@@ -250,7 +249,7 @@ TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItSaysWhyAndEndsWithZero)
                                   FELDGATE_PROGRAM + "' BAZA=Test 2> '" + wynik + "'";
     const int status = system(polecenie.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(CzytajBajty(wynik).find("the window program needs a display"), std::string::npos);
     const std::string dopisane = CzytajBajty(log).substr(przed);
     EXPECT_NE(dopisane.find("|SEVERE |The window program cannot start: the window program needs a display"),
@@ -266,9 +265,8 @@ TEST(Program, WithAWindowPlatformTwoInstancesRunTheirWindowsSideBySide) {
     TBazaTestu baza("sqlite");
     TFolderTestu folder;
     const std::string log = FolderProgramuTestu() + "/Feldgate.log";
-    const std::string wiersz =
-        std::string("|INFO   |Uruchomiono program w wersji: ") + FELDGATE_WERSJA_PROJEKTU + "\r\n";
-    const std::string wczytano = "|INFO   |Wczytano konfiguracj\xC4\x99 z bazy\r\n";
+    const std::string wiersz = std::string("|INFO   |Uruchomiono program w wersji: ") + FELDGATE_WERSJA_PROJEKTU + "\n";
+    const std::string wczytano = "|INFO   |Wczytano konfiguracj\xC4\x99 z bazy\n";
     auto ile = [&](const std::string& w) {
         const std::string tekst = CzytajBajty(log);
         int n = 0;
@@ -341,10 +339,10 @@ TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {
                              "' 2> '" + folder.Plik("stderr.txt") + "'";
     const int status = system(bieg.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << CzytajBajty(folder.Plik("stderr.txt"));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << CzytajBajty(folder.Plik("stderr.txt"));
     EXPECT_NE(CzytajBajty(folder.Plik("stderr.txt")).find("needs a display"), std::string::npos);
     // The window module lies beside the program that loads it; without it
-    // the window program says why and ends with 0 as well.
+    // the window program says why and fails as well.
     const std::string modul = prefiks + "/lib/kelvora/feldgate-window.so";
     ASSERT_TRUE(std::filesystem::exists(modul));
     std::filesystem::remove(modul);
@@ -352,7 +350,7 @@ TEST(Program, InstalledIntoAPrefixItFindsItsLibrariesRelativeToItself) {
                                   folder.Sciezka() + "' '" + link + "' 2> '" + folder.Plik("stderr2.txt") + "'";
     const int status2 = system(bezModulu.c_str());
     ASSERT_TRUE(WIFEXITED(status2));
-    EXPECT_EQ(WEXITSTATUS(status2), 0);
+    EXPECT_EQ(WEXITSTATUS(status2), 1);
     const std::string tekst = CzytajBajty(folder.Plik("stderr2.txt"));
     EXPECT_NE(tekst.find("the window module cannot be loaded"), std::string::npos) << tekst;
     EXPECT_NE(tekst.find("feldgate-window.so"), std::string::npos) << tekst;

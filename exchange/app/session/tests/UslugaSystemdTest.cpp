@@ -163,3 +163,13 @@ TEST_F(UslugaSystemd, TheUnitRunsTheServiceAsItsOwnUserInTheSandbox) {
     EXPECT_EQ(CzytajBajty(FFolder.Plik("sysusers.log")),
               "--inline u kelvora - \"Kelvora exchange service\" /var/lib/kelvora\n");
 }
+
+// systemd reads the credential from its own working folder: a connections
+// file named relative to the installing shell is named by its whole path.
+TEST_F(UslugaSystemd, ARelativeConnectionsFileIsNamedByItsWholePath) {
+    TZmiennaSrodowiska plik("KELVORA_POLACZENIA", "conf/polaczenia.ini");
+    const std::string tutaj = std::filesystem::current_path().string();
+    const std::string unit = TekstJednostki("X", LiniaPolecenUslugi("/bin/feldgate", "Sklep", "a", 0), "");
+    EXPECT_NE(unit.find("\nLoadCredential=polaczenia.ini:" + tutaj + "/conf/polaczenia.ini\n"), std::string::npos)
+        << unit;
+}

@@ -3,6 +3,7 @@
 // the exchange folder, reconnection, the page visit.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -191,6 +192,24 @@ TEST_P(Sesja, AnotherHolderOfTheFolderOrTheDatabaseKeepsTheRunFromStarting) {
     s.reset();
     CzekajAzSerwerZwolniBlokade();
     EXPECT_TRUE(drugi.Zablokuj({przezLink}, Baza->Baza.get())) << AnsiToUtf8(drugi.Blad());
+}
+
+// A lock file that cannot be made is a folder the service may not write,
+// not another service at work: said once, as a failure. (A folder in the
+// lock file's place fails the same way for root, whom no right stops.)
+TEST_P(Sesja, AFolderWhoseLockFileCannotBeMadeIsAFailureNotAnotherHolder) {
+    auto s = Polaczona();
+    s->Inicjuj();
+    ASSERT_EQ(mkdir(TKLVBlokadaWymiany::PlikBlokadyFolderu(Utf8ToAnsi(FFolder.Sciezka())).c_str(), 0700), 0);
+    Log.clear();
+    EXPECT_FALSE(s->WykonajEksport());
+    EXPECT_FALSE(s->WykonajImport());
+    const auto bledy = std::count_if(Log.begin(), Log.end(), [](const auto& w) {
+        return w.Poziom == 0 && w.Tekst.find("Nie mo\xC5\xBCna zapisywa\xC4\x87 w katalogu ") != std::string::npos;
+    });
+    EXPECT_EQ(bledy, 1) << CalyLog();
+    EXPECT_FALSE(Zalogowano("wykonuje inny proces")) << CalyLog();
+    EXPECT_FALSE(Zalogowano("czeka")) << CalyLog();
 }
 
 TEST_P(Sesja, AnExportThatFindsNothingNewVisitsNoPage) {

@@ -192,7 +192,7 @@ TEST_F(OknoGlowne, APageVisitWithoutAnAddressLogsAndSendsNothing) {
     Otworz({"BAZA=Test"});
     Okno->Wymiana()->Konfiguracja->Strona = "";
     Okno->OdwiedzStrone();
-    EXPECT_NE(Log().find("|INFO   |UWAGA! Niepoprawny adres strony \r\n"), std::string::npos);
+    EXPECT_NE(Log().find("|INFO   |UWAGA! Niepoprawny adres strony \n"), std::string::npos);
 }
 
 TEST_F(OknoGlowne, TheFtpTestOfAServerThatIsNotThereSaysSoInABoxAndTheLog) {

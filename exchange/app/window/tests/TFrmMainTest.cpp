@@ -61,10 +61,10 @@ TEST_F(OknoGlowne, TheMemoKeepsItsLastThousandLinesAndOneNewWithAPaddedTimeColum
     EXPECT_NE(linie.front().find("| linia 4"), std::string::npos);
     EXPECT_NE(linie.back().find("| linia 1004"), std::string::npos);
 
-    // The memo shows the text whole; the file has it cut at "|".
+    // The memo and the file both show the text whole.
     Okno->DodajKomunikat("a|b", 2, false);
     EXPECT_NE(Linie().back().find("| a|b"), std::string::npos);
-    EXPECT_NE(Log().find("|INFO   |a\r\n"), std::string::npos);
+    EXPECT_NE(Log().find("|INFO   |a|b\n"), std::string::npos);
     EXPECT_TRUE(Okno->Komunikaty->Enabled()) << "more than one line offers the messages";
 }
 

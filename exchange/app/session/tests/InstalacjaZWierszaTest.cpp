@@ -1,0 +1,179 @@
+// The service installed and removed from a server's shell: the real program
+// with -instaluj and -usun into a root folder of the test's own, where the
+// real systemd-sysusers makes the service's user and the real systemctl
+// enables the unit offline; systemd-analyze checks the unit it wrote.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/tests/AppTestSupport.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
+
+extern char** environ;
+
+namespace {
+
+struct TWynik {
+    int Status = -1;
+    std::string Wyjscie;
+    std::string Bledy;
+};
+
+// Runs the program with its output in files of the folder; a bound against
+// a hang only.
+TWynik Uruchom(const TFolderTestu& Folder, std::vector<std::string> Argumenty) {
+    const std::string wyjscie = Folder.Plik("stdout.txt"), bledy = Folder.Plik("stderr.txt");
+    std::vector<char*> argv;
+    for (auto& a : Argumenty) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t akcje;
+    posix_spawn_file_actions_init(&akcje);
+    posix_spawn_file_actions_addopen(&akcje, 1, wyjscie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&akcje, 2, bledy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    TWynik w;
+    const int kod = posix_spawn(&pid, argv[0], &akcje, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&akcje);
+    if (kod != 0) return w;
+    const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > koniec) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return w;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    w.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    w.Wyjscie = CzytajBajty(wyjscie);
+    w.Bledy = CzytajBajty(bledy);
+    return w;
+}
+
+class InstalacjaZWiersza : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Baza = std::make_unique<TBazaTestu>("sqlite");
+        for (const char* f : {"import", "eksport", "archiwum", "stan", "pdf", "root"})
+            std::filesystem::create_directories(FFolder.Plik(f));
+        SkIntKLVKonfig k;
+        k.Wczytaj(Baza->Wykazy.get());
+        // The system's own separators, as the window stores them.
+        k.KatImportu = FFolder.Plik("import");
+        k.KatExportu = FFolder.Plik("eksport") + "/";
+        k.KatArchiwum = FFolder.Plik("archiwum");
+        k.KatStanow = FFolder.Plik("stan");
+        k.KatLokalnyPotwPdf = FFolder.Plik("pdf");
+        ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
+        Root = FFolder.Plik("root");
+        Jednostka = Root + "/etc/systemd/system/FeldgateSrv_Test.service";
+    }
+    TWynik Feldgate(std::vector<std::string> Argumenty) {
+        Argumenty.insert(Argumenty.begin(), FELDGATE_PROGRAM);
+        return Uruchom(FFolder, std::move(Argumenty));
+    }
+
+    TFolderTestu FFolder;
+    std::unique_ptr<TBazaTestu> Baza;
+    std::string Root;
+    std::string Jednostka;
+};
+
+}  // namespace
+
+TEST_F(InstalacjaZWiersza, InstallsAVerifiedUnitThatWritesEveryExchangeFolderAndRemovesIt) {
+    const std::string root = "-root=" + Root;
+    TWynik w = Feldgate({"-instaluj", "-BAZA=Test", "-IDENT=admin", "-CZEKAJ=5", root});
+    ASSERT_EQ(w.Status, 0) << w.Bledy << w.Wyjscie;
+    EXPECT_EQ(w.Wyjscie, "Zainstalowano us\xC5\x82ug\xC4\x99: FeldgateSrv_Test\n");
+    const std::string unit = CzytajBajty(Jednostka);
+    EXPECT_NE(unit.find(std::string("\nExecStart=") + FELDGATE_PROGRAM +
+                        " -nazwa=_Test -BAZA=Test -IDENT=admin -srv -CZEKAJ=5\n"),
+              std::string::npos)
+        << unit;
+    const std::string bazaSqlite = OdbcTestEngines::SqliteDatabasePath();
+    for (const std::string& folder :
+         {FFolder.Plik("import"), FFolder.Plik("eksport"), FFolder.Plik("archiwum"), FFolder.Plik("stan"),
+          FFolder.Plik("pdf"), bazaSqlite.substr(0, bazaSqlite.rfind('/'))})
+        EXPECT_NE(unit.find("\nReadWritePaths=-" + folder + "\n"), std::string::npos) << folder << "\n" << unit;
+    // The service's user in the root's user database; the unit enabled there.
+    const std::string uzytkownicy = "\n" + CzytajBajty(Root + "/etc/passwd");
+    EXPECT_NE(uzytkownicy.find("\nkelvora:x:"), std::string::npos) << uzytkownicy;
+    // The logs' rotation: one rule for every service, kept on removal.
+    const std::string regula = CzytajBajty(Root + "/etc/logrotate.d/kelvora");
+    EXPECT_NE(regula.find("/var/log/kelvora/*.log {"), std::string::npos) << regula;
+    EXPECT_NE(regula.find("create 0640 kelvora kelvora"), std::string::npos) << regula;
+    EXPECT_TRUE(
+        std::filesystem::is_symlink(Root + "/etc/systemd/system/multi-user.target.wants/FeldgateSrv_Test.service"));
+
+    if (system("command -v systemd-analyze >/dev/null 2>&1") == 0) {
+        const std::string wynik = FFolder.Plik("verify.txt");
+        const int kod = system(("systemd-analyze verify '" + Jednostka + "' > '" + wynik + "' 2>&1").c_str());
+        const std::string tekst = CzytajBajty(wynik);
+        EXPECT_EQ(kod, 0) << tekst;
+        EXPECT_EQ(tekst.find("FeldgateSrv_Test.service:"), std::string::npos) << tekst;
+    }
+
+    // A second installation refuses to overwrite the unit.
+    w = Feldgate({"-instaluj", "-BAZA=Test", "-IDENT=admin", root});
+    EXPECT_EQ(w.Status, 1);
+    EXPECT_EQ(w.Bledy, "The specified service already exists in this database.\n");
+
+    w = Feldgate({"-usun", "-BAZA=Test", root});
+    EXPECT_EQ(w.Status, 0) << w.Bledy;
+    EXPECT_EQ(w.Wyjscie, "Usuni\xC4\x99to us\xC5\x82ug\xC4\x99: FeldgateSrv_Test\n");
+    EXPECT_FALSE(std::filesystem::exists(Jednostka));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(
+        Root + "/etc/systemd/system/multi-user.target.wants/FeldgateSrv_Test.service")));
+
+    EXPECT_EQ(CzytajBajty(Root + "/etc/logrotate.d/kelvora"), regula);
+
+    w = Feldgate({"-usun", "-BAZA=Test", root});
+    EXPECT_EQ(w.Status, 1);
+    EXPECT_EQ(w.Bledy,
+              "Us\xC5\x82uga o podanej nazwie nie istnieje -> kod b\xC5\x82\xC4\x99"
+              "du: 1060\n");
+}
+
+TEST_F(InstalacjaZWiersza, AFailureWritesNoUnitAndSaysWhyWithANonZeroStatus) {
+    struct TPrzypadek {
+        const char* Opis;
+        std::vector<std::string> Argumenty;
+        int Status;
+        std::string Bledy;
+    };
+    const std::string root = "-root=" + Root;
+    const TPrzypadek przypadki[] = {
+        {"an exchange folder that does not exist",
+         {"-instaluj", "-BAZA=Test", "-IDENT=admin", root},
+         1,
+         FFolder.Plik("archiwum")},
+        {"an unknown connection", {"-instaluj", "-BAZA=Brak", "-IDENT=admin", root}, 1, "Brak"},
+        {"an unknown user", {"-instaluj", "-BAZA=Test", "-IDENT=nikt", root}, 1, "nikt"},
+        {"no user named", {"-instaluj", "-BAZA=Test", root}, 2, "-IDENT="},
+        {"no connection named", {"-usun", root}, 2, "-BAZA="},
+        {"a root for the service", {"-srv", "-BAZA=Test", root}, 2, "-root="},
+        {"an unknown option", {"-instaluj", "-BAZA=Test", "-IDENT=admin", "-fast", root}, 2, "unknown option -fast"},
+        // Not an installation, but the same rule: a service that cannot start says why.
+        {"a service name a unit cannot carry",
+         {"-srv", "-nazwa=_a/b", "-BAZA=Test", "-IDENT=admin"},
+         1,
+         "Niepoprawna nazwa us\xC5\x82ugi: FeldgateSrv_a/b"},
+    };
+    std::filesystem::remove(FFolder.Plik("archiwum"));
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        const TWynik w = Feldgate(p.Argumenty);
+        EXPECT_EQ(w.Status, p.Status) << w.Bledy;
+        EXPECT_NE(w.Bledy.find(p.Bledy), std::string::npos) << w.Bledy;
+        EXPECT_EQ(w.Wyjscie, "");
+        EXPECT_FALSE(std::filesystem::exists(Jednostka));
+    }
+}

@@ -1,0 +1,171 @@
+// The real service on a configuration that can never work ends at once with
+// EX_CONFIG and one line on its standard error (the journal under systemd)
+// saying why, so that systemd shows the failure; a database server that is
+// down is waited for instead.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "exchange/app/session/TFeldgateServiceThread.h"
+#include "exchange/app/tests/AppTestSupport.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
+
+extern char** environ;
+
+namespace {
+
+using Zegar = std::chrono::steady_clock;
+
+class UslugaBladKonfiguracji : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (Pid <= 0) return;
+        kill(Pid, SIGKILL);
+        waitpid(Pid, nullptr, 0);
+    }
+    // Starts the service on the connections file with its log in the test's
+    // folder, as systemd would give it one.
+    void Uruchom(const std::string& PlikPolaczen, const std::string& Baza, const std::string& Ident) {
+        std::vector<std::string> a = {FELDGATE_PROGRAM,  "-nazwa=_Konfig", "-BAZA=" + Baza,
+                                      "-IDENT=" + Ident, "-srv",           "-CZEKAJ=0"};
+        std::vector<std::string> srodowisko = {"KELVORA_POLACZENIA=" + PlikPolaczen,
+                                               "LOGS_DIRECTORY=" + FFolder.Sciezka(),
+                                               "STATE_DIRECTORY=" + FFolder.Sciezka()};
+        for (char** e = environ; *e; ++e) {
+            const std::string z = *e;
+            if (z.rfind("KELVORA_POLACZENIA=", 0) != 0 && z.rfind("LOGS_DIRECTORY=", 0) != 0 &&
+                z.rfind("STATE_DIRECTORY=", 0) != 0)
+                srodowisko.push_back(z);
+        }
+        std::vector<char*> argv, envp;
+        for (auto& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        for (auto& s : srodowisko) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t akcje;
+        posix_spawn_file_actions_init(&akcje);
+        posix_spawn_file_actions_addopen(&akcje, 2, Bledy().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_EQ(posix_spawn(&Pid, FELDGATE_PROGRAM, &akcje, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&akcje);
+    }
+    // The exit status; -1 when the service still runs after the bound (one
+    // against a hang only: a loaded machine may be slow).
+    int Koniec() {
+        const auto koniec = Zegar::now() + std::chrono::seconds(60);
+        while (Zegar::now() < koniec) {
+            int status = 0;
+            if (waitpid(Pid, &status, WNOHANG) == Pid) {
+                Pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    std::string Bledy() const { return FFolder.Plik("stderr.txt"); }
+    std::string Log() const { return CzytajBajty(FFolder.Plik("Feldgate_Konfig.log")); }
+    std::string Plik(const std::string& Nazwa, const std::string& Tresc, mode_t Prawa = 0600) {
+        const std::string sciezka = FFolder.Plik(Nazwa);
+        ZapiszBajty(sciezka, Tresc);
+        chmod(sciezka.c_str(), Prawa);
+        return sciezka;
+    }
+
+    TFolderTestu FFolder;
+    pid_t Pid = -1;
+};
+
+std::string WpisPostgres(int Port, const std::string& Haslo) {
+    const auto& pg = OdbcTestEngines::Postgres();
+    return "[Sklep]\nSilnik=postgresql\nSerwer=127.0.0.1\nPort=" + std::to_string(Port) + "\nBaza=" + pg.Database +
+           "\nLogin=" + pg.User + "\nHaslo=" + Haslo + "\n";
+}
+
+}  // namespace
+
+TEST_F(UslugaBladKonfiguracji, EachConfigurationThatCanNeverWorkEndsTheServiceWithItsReason) {
+    TBazaTestu baza("sqlite");
+    const std::string sqlite = "[Sklep]\nSilnik=sqlite\nPlik=" + OdbcTestEngines::SqliteDatabasePath() + "\n";
+    const auto& pg = OdbcTestEngines::Postgres();
+    struct TPrzypadek {
+        const char* Opis;
+        std::string PlikPolaczen;
+        const char* Baza;
+        const char* Ident;
+        std::string Powod;
+    };
+    mkdir(FFolder.Plik("folder.ini").c_str(), 0700);
+    const TPrzypadek przypadki[] = {
+        {"a missing connections file", FFolder.Plik("brak.ini"), "Sklep", "admin",
+         "Brak pliku po\xC5\x82\xC4\x85"
+         "cze\xC5\x84 " +
+             FFolder.Plik("brak.ini")},
+        {"a folder for a file", FFolder.Plik("folder.ini"), "Sklep", "admin", "nie jest zwyk\xC5\x82ym plikiem"},
+        {"a malformed file", Plik("zly.ini", "[Sklep\n"), "Sklep", "admin", "niezamkni\xC4\x99ta nazwa sekcji"},
+        {"a password others may read", Plik("czytelny.ini", WpisPostgres(pg.Port, pg.Password), 0644), "Sklep", "admin",
+         "ustaw prawa dost\xC4\x99pu 0600"},
+        {"an unknown connection", Plik("sqlite.ini", sqlite), "Inna", "admin",
+         "Nieznane po\xC5\x82\xC4\x85"
+         "czenie \"Inna\""},
+        {"an unknown user", Plik("sqlite2.ini", sqlite), "Sklep", "nikt", "Nieznany u\xC5\xBCytkownik bazy: nikt"},
+        {"a wrong password", Plik("haslo.ini", WpisPostgres(pg.Port, "zle-haslo")), "Sklep", "admin",
+         "password authentication failed"},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        Uruchom(p.PlikPolaczen, p.Baza, p.Ident);
+        EXPECT_EQ(Koniec(), KodWyjsciaBleduKonfiguracji) << Log();
+        const std::string bledy = CzytajBajty(Bledy());
+        EXPECT_NE(bledy.find(p.Powod), std::string::npos) << bledy;
+        // One line of the program's (the sanitizer build may add a report
+        // of its own below it), and the same in the log.
+        EXPECT_EQ(bledy.rfind("feldgate: ", 0), 0u) << bledy;
+        EXPECT_EQ(bledy.find("\nfeldgate: "), std::string::npos) << bledy;
+        EXPECT_NE(Log().find(p.Powod), std::string::npos) << Log();
+    }
+}
+
+// A refused password reads differently from a server that is not there: the
+// driver's own text and its SQLSTATE are kept.
+TEST_F(UslugaBladKonfiguracji, AWrongPasswordKeepsTheDriversTextAndState) {
+    const auto& pg = OdbcTestEngines::Postgres();
+    Uruchom(Plik("haslo.ini", WpisPostgres(pg.Port, "zle-haslo")), "Sklep", "admin");
+    ASSERT_EQ(Koniec(), KodWyjsciaBleduKonfiguracji) << Log();
+    const std::string bledy = CzytajBajty(Bledy());
+    EXPECT_NE(bledy.find("password authentication failed for user \"" + pg.User + "\""), std::string::npos) << bledy;
+    EXPECT_NE(bledy.find("] "), std::string::npos) << bledy;  // "[SQLSTATE] text"
+    EXPECT_EQ(bledy.find("zle-haslo"), std::string::npos) << bledy;
+}
+
+TEST_F(UslugaBladKonfiguracji, AServerThatIsDownIsWaitedFor) {
+    // A port nothing listens on: the connect is refused as by a stopped server.
+    const int gniazdo = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adres{};
+    adres.sin_family = AF_INET;
+    adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t dlugosc = sizeof adres;
+    ASSERT_EQ(bind(gniazdo, reinterpret_cast<sockaddr*>(&adres), sizeof adres), 0);
+    ASSERT_EQ(getsockname(gniazdo, reinterpret_cast<sockaddr*>(&adres), &dlugosc), 0);
+    const int port = ntohs(adres.sin_port);  // bound, never listening
+    Uruchom(Plik("wylaczony.ini", WpisPostgres(port, "x")), "Sklep", "admin");
+    const std::string czekam =
+        "nast\xC4\x99pna pr\xC3\xB3"
+        "ba inicjacji za 60 sekund";
+    const auto koniec = Zegar::now() + std::chrono::seconds(60);
+    while (Zegar::now() < koniec && Log().find(czekam) == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(Log().find(czekam), std::string::npos) << Log();
+    int status = 0;
+    EXPECT_EQ(waitpid(Pid, &status, WNOHANG), 0) << "the service ended: " << CzytajBajty(Bledy());
+    ASSERT_EQ(kill(Pid, SIGTERM), 0);
+    EXPECT_EQ(Koniec(), 0);
+    close(gniazdo);
+}
