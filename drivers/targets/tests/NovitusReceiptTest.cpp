@@ -33,7 +33,10 @@ TEST_P(NovitusLineTest, AReceiptWithLinesStornoDepositsAndChange) {
                     "10.00/3.50/0.00/20.00/5.00/0.0/0.50/10.00/"),
                   Enq});
     ExpectNoFindings();
-    EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=1.50 receipt=2 error=0");
+    // 1.50 was due and the card paid 5.00: the 3.50 over it came out of the
+    // drawer, and the card's 5.00 is booked as card.
+    EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=-3.50 receipt=2 error=0");
+    EXPECT_EQ(Sim.Control("books").rfind("ok cash=-3.50 card=5.00 cheque=0.00 voucher=0.00 other=0.00 ", 0), 0u);
     EXPECT_TRUE(Host.Errors().empty()) << LastError();
 }
 
