@@ -46,6 +46,8 @@ public:
 
     // The records since the last call.
     std::vector<std::string> TakeRecords();
+    // Every record so far, taken or not.
+    const std::vector<std::string>& Records() const { return FRecords; }
     const std::vector<std::string>& Violations() const { return FViolations; }
 
     static std::string Escape(const std::string& bytes);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -466,6 +469,34 @@ TEST_F(DrvOpiReceiptTest, NoPrinterWorkForTheCashStateAndTheShiftOpening) {
     EXPECT_EQ(Host.DFOtwarcieZmianyKasjera(Session), 1);
     EXPECT_NEAR(static_cast<double>(Host.DFWartoscTowaru(2.5L, 3.98L)), 9.95, 1e-12);
     EXPECT_TRUE(Sim.Records().empty());
+}
+
+// The record file takes every call as it is made, while the control input
+// is there and never asks for the records.
+class DrvOpiRecordFileTest : public TElzabDriverTest {
+protected:
+    DrvOpiRecordFileTest() : TElzabDriverTest("drvopi", true) {}
+};
+
+TEST_F(DrvOpiRecordFileTest, EveryCallReachesTheRecordFileUnasked) {
+    Session = Host.DFOtworzSesje(5);
+    ASSERT_NE(Session, nullptr) << LastError();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(Session), 1) << LastError();
+    ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Chleb", "szt", 2300, 1, 4.00L, 0), 1) << LastError();
+    ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 10, 0, 0, 0, 1), 1) << LastError();
+    // The simulator writes as it answers: the end's answer came, so its
+    // record is on its way; wait for it, not for a time.
+    std::string calls;
+    for (int i = 0; i < 200 && calls.find("ReceiptEnd 0 = 0") == std::string::npos; ++i) {
+        ::usleep(50000);
+        calls = driver_test::ReadFile(RecordFile());
+    }
+    EXPECT_NE(calls.find("ReceiptBegin = 0\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("pReceiptItem 1 'Chleb 1 0 1 0 'szt 400 = 0\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("ReceiptEnd 0 = 0\n"), std::string::npos) << calls;
+    // Asked for afterwards, the same calls come over the control input too.
+    const std::vector<std::string> records = Sim.Records();
+    EXPECT_NE(std::find(records.begin(), records.end(), "ReceiptEnd 0 = 0"), records.end());
 }
 
 }  // namespace
