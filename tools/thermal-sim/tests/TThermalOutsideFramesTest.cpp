@@ -237,4 +237,17 @@ TEST(ThermalOutsideFramesTest, InnovaShortEndsInEitherNumberForm) {
     }
 }
 
+// The family's protocol has no CAN: the printer takes it as a stray byte
+// and answers nothing, so no driver may wait for an answer to it.
+TEST(ThermalOutsideFramesTest, CanIsNoCommandAndGetsNoAnswer) {
+    for (const char* name : {"novitus", "thermal"}) {
+        SCOPED_TRACE(name);
+        auto printer = Printer(name);
+        EXPECT_EQ(Send(*printer, Cmd("3#e")), ZReply(0));
+        EXPECT_EQ(Send(*printer, "\x18"), "");
+        EXPECT_EQ(Send(*printer, "\x05"), "\x64");
+        EXPECT_EQ(printer->TakeRecords(), (std::vector<std::string>{Cmd("3#e"), "\x18", "\x05"}));
+    }
+}
+
 }  // namespace
