@@ -33,6 +33,8 @@ constexpr const char* Usage =
     "  seltotal LETTER TEXT     what pReadSelTotal gives for the rate letter\n"
     "  receipt-number N | daily-number N\n"
     "  state             'ok communication=0|1 receipt=0|1'\n"
+    "  books             the day's sales per VAT index and payments per name:\n"
+    "                    'ok 1=X .. 7=X NAME=X ...'\n"
     "  records           after the line has been quiet for 30 ms: one 'record TEXT' per\n"
     "                    call or printout since the last 'records', then 'ok COUNT'\n"
     "  violations        one 'violation TEXT' per broken rule so far, then 'ok COUNT'\n"

@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "drivers/targets/tests/ThermalSimSupport.h"
+#include "drivers/targets/tests/TwentyLineReceiptSupport.h"
 #include "library/foundation/TMSerialPort.h"
 #include "outside/host/TKLVDriverHost.h"
 
 namespace {
+
+using namespace driver_test;
 
 struct TPrinterCase {
     const char* Driver;
@@ -38,34 +41,6 @@ const TPrinterCase Printers[] = {
     {"drvjep", "klvsim-novitus", "", false, false},
     {"drvlot", "klvsim-novitus", "", false, false},
 };
-
-// A line in whole units of its last decimal: quantity in thousandths, price
-// and discount in hundredths (a negative discount is a surcharge); the rate
-// is 0 to 3 for 23, 8, 5 and 0 % and 4 for the exempt rate.
-struct TLine {
-    int Rate;
-    long long Quantity, Price, Discount;
-};
-
-std::vector<TLine> TwentyLines() {
-    const long long quantities[] = {1000, 2000, 500, 1250, 333, 3000, 1500};
-    std::vector<TLine> lines;
-    for (int i = 0; i < 20; ++i) {
-        const long long discount = i % 4 == 1 ? 50 : i % 4 == 3 ? -30 : 0;
-        lines.push_back({i % 5, quantities[i % 7], 199 + 137LL * i, discount});
-    }
-    return lines;
-}
-
-// The line's value as a printer rounds it: half away from zero, then the
-// discount.
-long long Value(const TLine& line) { return (line.Quantity * line.Price + 500) / 1000 - line.Discount; }
-
-std::string Amount(long long hundredths) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
-    return text;
-}
 
 std::string CaseName(const ::testing::TestParamInfo<TPrinterCase>& info) { return info.param.Driver; }
 
