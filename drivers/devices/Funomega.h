@@ -263,6 +263,14 @@ protected:
         int Decimals = 0;
     };
     TItemLine PrepareItemLine(const char* name, const char* unit, short rate, long double quantity) const;
+    // One item call of the library; the sale total follows what it took.
+    bool SendItemCall(const char* name, const char* unit, short rate, long double quantity, long double unitPrice,
+                      int discountFlag, bool storno);
+    // An item line whose value is `value` to the grosz: one call at the unit
+    // price that comes to it, or, when no price in hundredths does, all but
+    // one unit at the rounded price and the last unit at what is left.
+    bool SendLineAtValue(const char* name, const char* unit, short rate, long double quantity, long double value,
+                         int discountFlag, bool storno);
     bool SendSaleLine(const char* name, const char* unit, short rate, long double quantity, long double price,
                       long double discount, bool storno);
     bool SendPackageLine(const char* name, long double quantity, long double price, bool returned, bool storno);

@@ -58,18 +58,11 @@ bool DF_MERA301_SES::ItemDiscount(long double amount) {
 bool DF_MERA301_SES::SendSaleLine(const char* name, const char* unit, short rate, long double quantity,
                                   long double price, long double discount, bool storno) {
     RequireOpen();
-    const TItemLine line = PrepareItemLine(name, unit, rate, quantity);
-    long double unitPrice = price;
-    if (storno && discount != 0) {
-        unitPrice = (WartoscPozycjiOmega(price, quantity) - discount) / quantity;
-        Zaokraglij(&unitPrice, -2);
-    }
-    const long double value = WartoscPozycjiOmega(unitPrice, quantity);
-    int reserved = 0;
-    const int code = Entry.pReceiptItem(storno ? 0 : 1, line.Name.c_str(), line.VatIndex, 0, line.Quantity,
-                                        line.Decimals, line.Unit.c_str(), Hundredths(unitPrice), &reserved);
-    if (!CheckResult(code, "0")) return false;
-    saleTotal += storno ? -value : value;
+    // A storno takes back the line's value after its discount, which has no
+    // call of its own there.
+    if (storno && discount != 0)
+        return SendLineAtValue(name, unit, rate, quantity, WartoscPozycjiOmega(price, quantity) - discount, 0, true);
+    if (!SendItemCall(name, unit, rate, quantity, price, 0, storno)) return false;
     if (storno || discount == 0) return true;
     ItemDiscount(discount);
     // The change of the full end is the session's: what the line costs now.

@@ -100,22 +100,39 @@ DF_OMEGA_SES::TItemLine DF_OMEGA_SES::PrepareItemLine(const char* name, const ch
     return line;
 }
 
-bool DF_OMEGA_SES::SendSaleLine(const char* name, const char* unit, short rate, long double quantity, long double price,
-                                long double discount, bool storno) {
-    RequireOpen();
+bool DF_OMEGA_SES::SendItemCall(const char* name, const char* unit, short rate, long double quantity,
+                                long double unitPrice, int discountFlag, bool storno) {
     const TItemLine line = PrepareItemLine(name, unit, rate, quantity);
-    const int discountFlag = !storno && discount != 0 ? 1 : 0;
-    long double unitPrice = price;
-    if (discount != 0) {
-        unitPrice = (WartoscPozycjiOmega(price, quantity) - discount) / quantity;
-        Zaokraglij(&unitPrice, -2);
-    }
-    const long double value = WartoscPozycjiOmega(unitPrice, quantity);
     int reserved = 0;
     const int code = Entry.pReceiptItem(storno ? 0 : 1, line.Name.c_str(), line.VatIndex, discountFlag, line.Quantity,
                                         line.Decimals, line.Unit.c_str(), Hundredths(unitPrice), &reserved);
-    if (code == 0) saleTotal += storno ? -value : value;
+    if (code == 0) saleTotal += (storno ? -1 : 1) * WartoscPozycjiOmega(unitPrice, quantity);
     return CheckResult(code, "0");
+}
+
+bool DF_OMEGA_SES::SendLineAtValue(const char* name, const char* unit, short rate, long double quantity,
+                                   long double value, int discountFlag, bool storno) {
+    if (quantity <= 0) return SendItemCall(name, unit, rate, quantity, value, discountFlag, storno);
+    long double unitPrice = value / quantity;
+    Zaokraglij(&unitPrice, -2);
+    // Up to one unit, some price in hundredths always comes to the value;
+    // beyond it the rounded price can miss by a grosz or more.
+    if (quantity <= 1 || Hundredths(WartoscPozycjiOmega(unitPrice, quantity)) == Hundredths(value))
+        return SendItemCall(name, unit, rate, quantity, unitPrice, discountFlag, storno);
+    const long double allButOne = quantity - 1;
+    if (!SendItemCall(name, unit, rate, allButOne, unitPrice, discountFlag, storno)) return false;
+    return SendItemCall(name, unit, rate, 1, value - WartoscPozycjiOmega(unitPrice, allButOne), discountFlag, storno);
+}
+
+bool DF_OMEGA_SES::SendSaleLine(const char* name, const char* unit, short rate, long double quantity, long double price,
+                                long double discount, bool storno) {
+    RequireOpen();
+    const int discountFlag = !storno && discount != 0 ? 1 : 0;
+    if (discount == 0) return SendItemCall(name, unit, rate, quantity, price, discountFlag, storno);
+    // The library takes no discount amount: the line goes out at the value
+    // it comes to after its discount.
+    return SendLineAtValue(name, unit, rate, quantity, WartoscPozycjiOmega(price, quantity) - discount, discountFlag,
+                           storno);
 }
 
 bool DF_OMEGA_SES::SprzedazTowaru(const char* name, const char* unit, short rate, long double quantity,

@@ -134,9 +134,10 @@ AnsiString DF_VIVO_SES::EndText(const TKoniec& k) const {
 }
 
 bool DF_VIVO_SES::SendEnd(const TKoniec& k) {
+    SprawdzNiePrzerwany();
     PrintBuyerNip(false);
     SendText(EndText(k));
-    AwaitConfirmed();
+    PotwierdzKoniecParagonu(StatusWait);
     PrintBuyerNip(true);
     return true;
 }

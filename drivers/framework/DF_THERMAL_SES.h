@@ -191,6 +191,15 @@ class DF_THERMAL_SES : public TObject {
     // error when its layout is unknown; here such a reply is session error
     // 5, so that no refusal and no query answers from a stale reply.
     void ReadInfoParsed();
+    // After a receipt end: two status answers in a row (of at most four)
+    // must agree that the command was accepted and that no receipt is open
+    // any more. A refusal raises the printer's error, a receipt still open
+    // session error 8, no answer session error 4, answers that never agree
+    // session error 5.
+    void PotwierdzKoniecParagonu(int centiseconds);
+    // Session error 6 when a failed export cancelled the open receipt (see
+    // ParagonPrzerwany): called before a receipt end sends anything.
+    void SprawdzNiePrzerwany();
     TMLgExtTools* GetLgTools() const;
     AnsiString GetErrMsgSes(int number) const;
     AnsiString GetErrMsgDev(int number) const;
@@ -251,6 +260,10 @@ class DF_THERMAL_SES : public TObject {
     long double StanKasy = 0;
     char InfoTekst[14] = {};
     bool InfoOdczytane = false;  // whether the last information reply was parsed
+    // A receipt operation failed and the export cancelled the receipt: its
+    // end must not report a receipt the printer never finished. The next
+    // receipt begin clears it.
+    bool ParagonPrzerwany = false;
     TKaucje KaucjePobrane;
     TKaucje KaucjeZwrocone;
     bool LogWlaczony = false;

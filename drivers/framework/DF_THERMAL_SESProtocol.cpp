@@ -171,6 +171,32 @@ bool DF_THERMAL_SES::CheckStatus() {
     return true;
 }
 
+void DF_THERMAL_SES::PotwierdzKoniecParagonu(int centiseconds) {
+    // Noise with the two status bits reads as a status byte, so one byte
+    // proves nothing: the printer is asked until two answers in a row agree.
+    constexpr unsigned char Meaning = Accepted | ReceiptOpen;
+    constexpr int Asks = 4;
+    const char enq = ENQ;
+    int agreed = -1, previous = -1;
+    for (int ask = 0; ask < Asks && agreed < 0; ++ask) {
+        SendFrame(&enq, 1);
+        if (!WaitForInput(centiseconds)) ThrowSesError(sesBrakOdpowiedzi);
+        const int status = ReadStatus() & Meaning;
+        if (status == previous) agreed = status;
+        previous = status;
+    }
+    if (agreed < 0) ThrowSesError(sesBlednaOdpowiedz);
+    if (!(agreed & Accepted)) {
+        ReadInfoParsed();
+        if (NrBleduDrukarki != 0) ThrowError(DevErrorText(NrBleduDrukarki));
+    }
+    if (agreed & ReceiptOpen) ThrowSesError(sesPoprzedniParagon);
+}
+
+void DF_THERMAL_SES::SprawdzNiePrzerwany() {
+    if (ParagonPrzerwany) ThrowSesError(sesBrakParagonu);
+}
+
 bool DF_THERMAL_SES::WaitStatus(int centiseconds) {
     const char enq = ENQ;
     SendFrame(&enq, 1);

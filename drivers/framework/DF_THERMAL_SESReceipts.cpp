@@ -86,6 +86,7 @@ char DF_THERMAL_SES::GetVatLetter(short rate) {
 }
 
 bool DF_THERMAL_SES::RozpoczecieTransakcji() {
+    ParagonPrzerwany = false;
     SendText("0$h");
     SumaParagonu = 0;
     SumaRabatow = 0;
@@ -240,8 +241,9 @@ void DodajWalute(TKoniecParagonu& k, const DF_THERMAL_SES& s, long double euroVa
 // Sends the receipt end and insists on the printer's confirmation: a receipt
 // the printer never confirmed must not be reported to the host as printed.
 void WyslijKoniecParagonu(DF_THERMAL_SES& s, const TKoniecParagonu& k) {
+    s.SprawdzNiePrzerwany();
     s.SendText(KoniecParagonuText(s, k, s.NipNabywcy));
-    if (!s.WaitStatus(CommandWait)) s.ThrowSesError(sesBrakOdpowiedzi);
+    s.PotwierdzKoniecParagonu(CommandWait);
 }
 
 }  // namespace
@@ -295,6 +297,9 @@ bool DF_THERMAL_SES::AnulowanieBiezacegoParagonu() {
     return true;
 }
 
-bool DF_THERMAL_SES::PrzerwijTransakcje() { return AnulowanieBiezacegoParagonu(); }
+bool DF_THERMAL_SES::PrzerwijTransakcje() {
+    ParagonPrzerwany = true;
+    return AnulowanieBiezacegoParagonu();
+}
 
 bool DF_THERMAL_SES::DokonczenieDrukowania() { return false; }

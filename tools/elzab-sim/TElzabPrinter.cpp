@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "tools/simline/TFixedPoint.h"
+
 namespace {
 
 constexpr char ESC = 0x1B;
@@ -178,20 +180,31 @@ std::string TElzabPrinter::Answer(const std::string& name, const std::vector<std
     }
     if (name == "ReceiptCancel") {
         FReceiptOpen = false;
+        FReceiptSales = {};
+        FReceiptPayments.clear();
         return "= 0";
     }
     if (name == "ReceiptConditions") return FReceiptOpen ? "= 0 200" : "= 0 0";
     if (name == "ReceiptBegin") {
         if (FReceiptOpen) return refused(ReceiptAlreadyOpen, "Paragon jest otwarty");
         FReceiptOpen = true;
+        FReceiptSales = {};
+        FReceiptPayments.clear();
         return "= 0";
     }
     if (NeedsReceipt(name) && !FReceiptOpen) return refused(NoReceipt, "Brak otwartego paragonu");
     if (name == "ReceiptEnd") {
         FReceiptOpen = false;
         ++FReceiptNumber;
+        for (std::size_t i = 0; i < FDaySales.size(); ++i)
+            simline::AddWithin(FDaySales[i], FReceiptSales[i], simline::MaxUnits, FDaySales[i]);
+        for (const auto& [form, amount] : FReceiptPayments)
+            simline::AddWithin(FDayPayments[form], amount, simline::MaxUnits, FDayPayments[form]);
         return "= 0";
     }
+    if (name == "pReceiptItem") BookItem(fields);
+    if (name == "DiscountOrSurcharge") BookDiscount(fields);
+    if (name == "pFillPayment") BookPayment(fields);
     if (name == "ReceiptNumber") return "= 0 " + std::to_string(FReceiptNumber);
     if (name == "DailyReportNumber") return "= 0 " + std::to_string(FDailyNumber);
     if (name == "DailyReport") {
@@ -209,6 +222,56 @@ std::string TElzabPrinter::Answer(const std::string& name, const std::vector<std
         return "= 0 " + WireText(total == FSelTotals.end() ? std::string("0") : total->second);
     }
     return "= 0";
+}
+
+namespace {
+
+std::string Hundredths(long long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", value < 0 ? "-" : "", (value < 0 ? -value : value) / 100,
+                  (value < 0 ? -value : value) % 100);
+    return text;
+}
+
+}  // namespace
+
+// Sale (1) or storno (0), the name, the VAT index, the discount flag, the
+// quantity and its decimals, the unit, the price in hundredths.
+void TElzabPrinter::BookItem(const std::vector<std::string>& fields) {
+    long long sale = 0, index = 0, quantity = 0, decimals = 0, price = 0, value = 0;
+    if (fields.size() < 8 || !simline::ParseFixed(fields[0], 0, sale) || !simline::ParseFixed(fields[2], 0, index) ||
+        !simline::ParseFixed(fields[4], 0, quantity) || !simline::ParseFixed(fields[5], 0, decimals) ||
+        !simline::ParseFixed(fields[7], 0, price) || index < 1 || index > 7 || decimals > 6 ||
+        !simline::MultiplyWithin(quantity, static_cast<int>(decimals), price, 2, 2, simline::MaxUnits, value))
+        return;
+    FLastIndex = static_cast<std::size_t>(index);
+    long long& sales = FReceiptSales[FLastIndex];
+    simline::AddWithin(sales, sale == 0 ? -value : value, simline::MaxUnits, sales);
+}
+
+// 1 a discount, 0 a surcharge, on the line before; the amount in hundredths.
+void TElzabPrinter::BookDiscount(const std::vector<std::string>& fields) {
+    long long kind = 0, amount = 0;
+    if (fields.size() < 2 || FLastIndex == 0 || !simline::ParseFixed(fields[0], 0, kind) ||
+        !simline::ParseFixed(fields[1], 0, amount))
+        return;
+    long long& sales = FReceiptSales[FLastIndex];
+    simline::AddWithin(sales, kind == 1 ? -amount : amount, simline::MaxUnits, sales);
+}
+
+// The position, the name, the amount in hundredths.
+void TElzabPrinter::BookPayment(const std::vector<std::string>& fields) {
+    long long amount = 0;
+    if (fields.size() < 3 || !simline::ParseFixed(fields[2], 0, amount)) return;
+    long long& paid = FReceiptPayments[Unescape(fields[1].substr(fields[1].empty() ? 0 : 1))];
+    simline::AddWithin(paid, amount, simline::MaxUnits, paid);
+}
+
+std::string TElzabPrinter::Books() const {
+    std::string text = "ok";
+    for (std::size_t i = 1; i < FDaySales.size(); ++i) text += " " + std::to_string(i) + "=" + Hundredths(FDaySales[i]);
+    for (const auto& [form, amount] : FDayPayments) text += " " + Escape(form) + "=" + Hundredths(amount);
+    return text;
 }
 
 void TElzabPrinter::CheckPrintout(const std::string& body) {
@@ -287,6 +350,7 @@ std::string TElzabPrinter::Control(const std::string& line) {
         FDailyNumber = std::atoi(fields[1].c_str());
         return "ok";
     }
+    if (command == "books") return Books();
     if (command == "state") {
         return std::string("ok communication=") + (FCommunication ? "1" : "0") +
                " receipt=" + (FReceiptOpen ? "1" : "0");

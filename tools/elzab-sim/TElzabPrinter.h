@@ -25,11 +25,18 @@
 // of a function no driver should call ("NotCalled NAME") is refused and is
 // a violation.
 //
+// The books: an item line's value (quantity x price, rounded to the grosz),
+// a Mera discount or surcharge on the line before it, and each payment by
+// its name count for the receipt and go to the day's books when it ends;
+// a cancel drops them. The control "books" reads the day's sales per VAT
+// index and its payments per name.
+//
 // One ordered record of everything: "NAME FIELD... = CODE" per call, and
 // "printout ESCAPED-BODY", "printout-nak" or "printout-silent" per
 // printout, so a test sees CommunicationEnd before a printout and
 // CommunicationInit after it.
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +53,8 @@ public:
 
     // The records since the last call.
     std::vector<std::string> TakeRecords();
+    // Every record so far, taken or not.
+    const std::vector<std::string>& Records() const { return FRecords; }
     const std::vector<std::string>& Violations() const { return FViolations; }
 
     static std::string Escape(const std::string& bytes);
@@ -55,6 +64,10 @@ private:
     std::string Call(const std::string& line);
     std::string Answer(const std::string& name, const std::vector<std::string>& fields);
     void CheckPrintout(const std::string& body);
+    void BookItem(const std::vector<std::string>& fields);
+    void BookDiscount(const std::vector<std::string>& fields);
+    void BookPayment(const std::vector<std::string>& fields);
+    std::string Books() const;
     void Record(const std::string& text);
 
     struct TRefusal {
@@ -73,6 +86,10 @@ private:
     int FDailyNumber = 0;
     std::vector<int> FVat{7, 2300, 800, 500, 0, 10000, 25500, 25500};
     std::map<std::string, std::string> FSelTotals;
+    // Sales per VAT index (1 to 7) and payments per name, in hundredths.
+    std::array<long long, 8> FReceiptSales{}, FDaySales{};
+    std::map<std::string, long long> FReceiptPayments, FDayPayments;
+    std::size_t FLastIndex = 0;
     std::map<std::string, TRefusal> FRefusals;
 
     std::vector<std::string> FRecords;

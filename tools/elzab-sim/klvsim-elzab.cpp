@@ -5,13 +5,8 @@
 // answering each with one line (TElzabPrinter.h tells what it checks).
 // Bind the path to a port name with BRASSEL_PORT_COM<n>=PATH.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +17,7 @@
 #include "platform/programoptions/ProgramOptions.h"
 #include "tools/elzab-sim/TElzabPrinter.h"
 #include "tools/simline/TSimLine.h"
+#include "tools/simline/TSimServer.h"
 
 namespace {
 
@@ -38,12 +34,14 @@ constexpr const char* Usage =
     "  seltotal LETTER TEXT     what pReadSelTotal gives for the rate letter\n"
     "  receipt-number N | daily-number N\n"
     "  state             'ok communication=0|1 receipt=0|1'\n"
+    "  books             the day's sales per VAT index and payments per name:\n"
+    "                    'ok 1=X .. 7=X NAME=X ...'\n"
     "  records           after the line has been quiet for 30 ms: one 'record TEXT' per\n"
     "                    call or printout since the last 'records', then 'ok COUNT'\n"
     "  violations        one 'violation TEXT' per broken rule so far, then 'ok COUNT'\n"
     "  quit\n";
 
-using Clock = std::chrono::steady_clock;
+using Clock = simline::TSimServer::Clock;
 constexpr auto QuietSpan = std::chrono::milliseconds(30);
 
 struct TOptions {
@@ -53,9 +51,9 @@ struct TOptions {
     int IdleSeconds = -1;
 };
 
-class TSimulator {
+class TSimulator : public simline::TSimServer {
 public:
-    explicit TSimulator(const TOptions& options) : FOptions(options) {}
+    explicit TSimulator(const TOptions& options) : FOptions(options) { IdleSeconds = options.IdleSeconds; }
 
     int Run() {
         std::string error;
@@ -73,87 +71,30 @@ public:
         std::printf("%s\n", FLine.Where().c_str());
         std::fflush(stdout);
         if (FOptions.Background && !Detach()) return 1;
-        FLastTraffic = Clock::now();
-        Serve();
+        Serve(FLine);
         return 0;
     }
 
 private:
-    bool Detach() {
-        const pid_t child = ::fork();
-        if (child < 0) return false;
-        if (child > 0) std::_Exit(0);
-        ::setsid();
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, STDIN_FILENO);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            if (null > STDERR_FILENO) ::close(null);
-        }
-        FControl = false;
-        if (FOptions.IdleSeconds < 0) FOptions.IdleSeconds = 10;
-        return true;
+    Clock::time_point NextDue(Clock::time_point) const override {
+        return FRecordsWanted > 0 ? LastTraffic() + QuietSpan : Clock::time_point::max();
     }
 
-    void Serve() {
-        while (!FQuit) {
-            pollfd fds[2] = {{FLine.PollFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-            const int ready = ::poll(fds, FControl ? 2 : 1, NextTimeout());
-            if (ready < 0 && errno != EINTR) return;
-            if (ready > 0 && (fds[0].revents & POLLIN)) ReadLine();
-            if (FControl && ready > 0 && (fds[1].revents & (POLLIN | POLLHUP))) ReadControl();
-            const Clock::time_point now = Clock::now();
-            AnswerRecords(now);
-            if (FOptions.IdleSeconds >= 0 && now - FLastTraffic > std::chrono::seconds(FOptions.IdleSeconds)) return;
-        }
-    }
+    void Tick(Clock::time_point now) override { AnswerRecords(now); }
 
-    int NextTimeout() const {
-        Clock::time_point next = Clock::time_point::max();
-        if (FRecordsWanted > 0) next = FLastTraffic + QuietSpan;
-        if (FOptions.IdleSeconds >= 0) next = std::min(next, FLastTraffic + std::chrono::seconds(FOptions.IdleSeconds));
-        if (next == Clock::time_point::max()) return -1;
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-        return wait < 0 ? 0 : static_cast<int>(wait) + 1;
-    }
-
-    void ReadLine() {
+    void LineReadable() override {
         char buffer[512];
         for (;;) {
             const long n = FLine.Read(buffer, sizeof buffer);
             if (n <= 0) return;
-            FLastTraffic = Clock::now();
+            Traffic();
             const std::string answer = FPrinter.Receive(std::string(buffer, static_cast<std::size_t>(n)));
             if (!answer.empty()) FLine.Write(answer);
             SaveRecords();
         }
     }
 
-    void ReadControl() {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            FQuit = true;
-            return;
-        }
-        FControlInput.append(buffer, static_cast<std::size_t>(n));
-        std::size_t end;
-        while ((end = FControlInput.find('\n')) != std::string::npos) {
-            std::string line = FControlInput.substr(0, end);
-            FControlInput.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            ControlLine(line);
-        }
-    }
-
-    void ControlLine(const std::string& line) {
-        if (line.empty()) return;
-        if (line == "quit") {
-            FQuit = true;
-            Reply("ok");
-            return;
-        }
+    void ControlLine(const std::string& line) override {
         if (line == "records") {
             ++FRecordsWanted;
             return;
@@ -168,45 +109,29 @@ private:
     }
 
     void AnswerRecords(Clock::time_point now) {
-        if (FRecordsWanted == 0 || now - FLastTraffic < QuietSpan) return;
+        if (FRecordsWanted == 0 || now - LastTraffic() < QuietSpan) return;
         for (; FRecordsWanted > 0; --FRecordsWanted) {
             std::string text;
             const std::vector<std::string> records = FPrinter.TakeRecords();
-            FUnsaved.insert(FUnsaved.end(), records.begin(), records.end());
             for (const std::string& r : records) text += "record " + r + "\n";
             Reply(text + "ok " + std::to_string(records.size()));
         }
-        SaveRecords();
     }
 
-    // The record file gets what the control channel has not taken too.
+    // Every record goes to the record file as it is made, whether or not
+    // the control input asks for the records too.
     void SaveRecords() {
-        if (FOptions.RecordPath.empty()) return;
-        if (!FControl || FRecordsWanted == 0) {
-            const std::vector<std::string> records = FControl ? std::vector<std::string>{} : FPrinter.TakeRecords();
-            FUnsaved.insert(FUnsaved.end(), records.begin(), records.end());
-        }
-        if (FUnsaved.empty()) return;
+        const std::vector<std::string>& records = FPrinter.Records();
+        if (FOptions.RecordPath.empty() || FSaved == records.size()) return;
         std::ofstream file(FOptions.RecordPath, std::ios::app | std::ios::binary);
-        for (const std::string& r : FUnsaved) file << r << "\n";
-        FUnsaved.clear();
-    }
-
-    void Reply(const std::string& text) {
-        if (!FControl) return;
-        std::printf("%s\n", text.c_str());
-        std::fflush(stdout);
+        for (; FSaved < records.size(); ++FSaved) file << records[FSaved] << "\n";
     }
 
     TOptions FOptions;
     TElzabPrinter FPrinter;
     simline::TSimLine FLine;
-    bool FControl = true;
-    bool FQuit = false;
-    std::string FControlInput;
     int FRecordsWanted = 0;
-    std::vector<std::string> FUnsaved;
-    Clock::time_point FLastTraffic;
+    std::size_t FSaved = 0;  // records written to the record file
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 // a driver reads when BRASSEL_MODEM_<PORT> names the file.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "platform/programoptions/ProgramOptions.h"
 #include "tools/fp600-sim/TFp600Printer.h"
 #include "tools/simline/TSimLine.h"
+#include "tools/simline/TSimServer.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ constexpr const char* Usage =
     "  send TEXT         send TEXT (\\xHH escapes) on the line now\n"
     "  quit\n";
 
-using Clock = std::chrono::steady_clock;
+using Clock = simline::TSimServer::Clock;
 constexpr auto QuietSpan = std::chrono::milliseconds(30);
 
 struct TOptions {
@@ -73,9 +73,9 @@ std::string RecordLine(const TFp600Printer::TRecord& r) {
     return stamps + TFp600Printer::Escape(r.Bytes) + "\t" + r.Decoded;
 }
 
-class TSimulator {
+class TSimulator : public simline::TSimServer {
 public:
-    explicit TSimulator(const TOptions& options) : FOptions(options) {}
+    explicit TSimulator(const TOptions& options) : FOptions(options) { IdleSeconds = options.IdleSeconds; }
 
     int Run() {
         std::string error;
@@ -94,65 +94,34 @@ public:
         std::printf("%s\n", FLine.Where().c_str());
         std::fflush(stdout);
         if (FOptions.Background && !Detach()) return 1;
-        FLastTraffic = Clock::now();
-        Serve();
+        Serve(FLine);
         SaveRecords();
         return 0;
     }
 
 private:
-    bool Detach() {
-        const pid_t child = ::fork();
-        if (child < 0) return false;
-        if (child > 0) std::_Exit(0);
-        ::setsid();
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, STDIN_FILENO);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            if (null > STDERR_FILENO) ::close(null);
-        }
-        FControl = false;
-        if (FOptions.IdleSeconds < 0) FOptions.IdleSeconds = 10;
-        return true;
-    }
-
-    void Serve() {
-        while (!FQuit) {
-            pollfd fds[2] = {{FLine.PollFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-            const int ready = ::poll(fds, FControl ? 2 : 1, NextTimeout());
-            if (ready < 0 && errno != EINTR) return;
-            if (ready > 0 && (fds[0].revents & POLLIN)) ReadLine();
-            if (FControl && ready > 0 && (fds[1].revents & (POLLIN | POLLHUP))) ReadControl();
-            const Clock::time_point now = Clock::now();
-            WriteCts(now, false);
-            AnswerFrames(now);
-            if (FOptions.IdleSeconds >= 0 && now - FLastTraffic > std::chrono::seconds(FOptions.IdleSeconds)) return;
-        }
-    }
-
-    int NextTimeout() const {
-        const Clock::time_point now = Clock::now();
+    Clock::time_point NextDue(Clock::time_point now) const override {
         Clock::time_point next = FPrinter.NextCtsChange(now);
-        if (FFramesWanted > 0) next = std::min(next, FLastTraffic + QuietSpan);
-        if (FOptions.IdleSeconds >= 0) next = std::min(next, FLastTraffic + std::chrono::seconds(FOptions.IdleSeconds));
-        if (next == Clock::time_point::max()) return -1;
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
-        return wait < 0 ? 0 : static_cast<int>(wait) + 1;
+        if (FFramesWanted > 0) next = std::min(next, LastTraffic() + QuietSpan);
+        return next;
     }
 
-    void ReadLine() {
+    void Tick(Clock::time_point now) override {
+        WriteCts(now, false);
+        AnswerFrames(now);
+    }
+
+    void LineReadable() override {
         char buffer[512];
         for (;;) {
             const long n = FLine.Read(buffer, sizeof buffer);
             if (n <= 0) return;
-            FLastTraffic = Clock::now();
+            Traffic();
             // Byte by byte, so that CTS lowered by one byte is in the file
             // before the driver looks again.
             for (long i = 0; i < n; ++i) {
-                const std::string answer = FPrinter.Receive(std::string_view(buffer + i, 1), FLastTraffic);
-                WriteCts(FLastTraffic, false);
+                const std::string answer = FPrinter.Receive(std::string_view(buffer + i, 1), LastTraffic());
+                WriteCts(LastTraffic(), false);
                 if (!answer.empty()) FLine.Write(answer);
             }
             SaveRecords();
@@ -173,30 +142,7 @@ private:
         if (written) std::rename(temporary.c_str(), FOptions.CtsFile.c_str());
     }
 
-    void ReadControl() {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            FQuit = true;
-            return;
-        }
-        FControlInput.append(buffer, static_cast<std::size_t>(n));
-        std::size_t end;
-        while ((end = FControlInput.find('\n')) != std::string::npos) {
-            std::string line = FControlInput.substr(0, end);
-            FControlInput.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            ControlLine(line);
-        }
-    }
-
-    void ControlLine(const std::string& line) {
-        if (line.empty()) return;
-        if (line == "quit") {
-            FQuit = true;
-            Reply("ok");
-            return;
-        }
+    void ControlLine(const std::string& line) override {
         if (line == "frames") {
             ++FFramesWanted;
             return;
@@ -213,7 +159,7 @@ private:
     }
 
     void AnswerFrames(Clock::time_point now) {
-        if (FFramesWanted == 0 || now - FLastTraffic < QuietSpan) return;
+        if (FFramesWanted == 0 || now - LastTraffic() < QuietSpan) return;
         for (; FFramesWanted > 0; --FFramesWanted) {
             const std::vector<TFp600Printer::TRecord> records = FPrinter.TakeRecords();
             std::string text;
@@ -231,22 +177,12 @@ private:
         for (; FSaved < records.size(); ++FSaved) file << RecordLine(records[FSaved]) << "\n";
     }
 
-    void Reply(const std::string& text) {
-        if (!FControl) return;
-        std::printf("%s\n", text.c_str());
-        std::fflush(stdout);
-    }
-
     TOptions FOptions;
     TFp600Printer FPrinter;
     simline::TSimLine FLine;
-    bool FControl = true;
-    bool FQuit = false;
     bool FCtsWritten = true;
-    std::string FControlInput;
     int FFramesWanted = 0;
     std::size_t FSaved = 0;
-    Clock::time_point FLastTraffic;
 };
 
 }  // namespace

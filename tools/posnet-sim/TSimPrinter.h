@@ -17,7 +17,7 @@
 //   scomm  bd (baud), db (data bits), pa (parity), sb (stop bits)
 //   sfsk   fs (T: fiscal), nu (unique number)
 //
-// Amounts are whole hundredths (quantities thousandths) read strictly: a
+// Amounts are whole hundredths (quantities up to four decimals) read strictly: a
 // field that is no number of its kind, or beyond what the printer holds,
 // gets "ERR ?3" (a field conversion error); a price or quantity that is not
 // above zero, a line beyond a receipt's range, a discount that leaves
@@ -26,7 +26,8 @@
 //
 // Script lines ('#' starts a comment):
 //   rates R1,...,R7          what vatget answers (percent; 100 exempt, 101 unused)
-//   rates-format comma|dot   vatget's decimal separator (default dot: 23.00)
+//   rates-format comma|dot   vatget's decimal separator (default dot: 23.00);
+//                            every rate has two decimals (100.00, 101,00)
 //   numbers bn               scnt answers the receipt number as bn, not bt
 //   on CMD[#N] ACTION [ARG] [times K]
 // A rule fires for the command CMD ("*": any command but the status

@@ -58,14 +58,14 @@ std::string TSimPrinter::SaleLine(const TCommand& command) {
     long long rate = 0, price = 0, quantity = 0, discount = 0;
     const bool discounted = command.Has("rw");
     if (!simline::ParseFixed(command.Param("vt"), 0, rate) || !simline::ParseFixed(command.Param("pr"), 0, price) ||
-        !simline::ParseFixed(command.Param("il"), 3, quantity) ||
+        !simline::ParseFixed(command.Param("il"), 4, quantity) ||
         (discounted && !simline::ParseFixed(command.Param("rw"), 0, discount)) || price > MaxLine || discount < 0 ||
         discount > MaxLine)
         return Frame("ERR", {FrameFieldError});
     if (price <= 0) return Frame(name, {ErrPrice});
     if (quantity <= 0) return Frame(name, {ErrQuantity});
     long long value = 0;
-    if (!simline::MultiplyWithin(price, 2, quantity, 3, 2, MaxLine, value)) return Frame(name, {ErrReceiptRange});
+    if (!simline::MultiplyWithin(price, 2, quantity, 4, 2, MaxLine, value)) return Frame(name, {ErrReceiptRange});
     if (discounted) {
         value += command.Param("rd") == "1" ? -discount : discount;
         if (value <= 0) return Frame(name, {ErrAfterDiscount});
@@ -81,7 +81,13 @@ std::string TSimPrinter::SaleLine(const TCommand& command) {
 std::string TSimPrinter::VatRates() const {
     std::vector<std::string> fields;
     for (int i = 0; i < 7; ++i) {
+        // Every rate, the exempt 100 and the unused 101 too, with two decimals
+        // in the separator of the form asked for.
         std::string rate = FRates[i];
+        long long hundredths = 0;
+        if (simline::ParseFixed(rate, 2, hundredths) && hundredths >= 0)
+            rate = std::to_string(hundredths / 100) + "." + (hundredths % 100 < 10 ? "0" : "") +
+                   std::to_string(hundredths % 100);
         if (FRatesComma) {
             for (char& c : rate) c = c == '.' ? ',' : c;
         }

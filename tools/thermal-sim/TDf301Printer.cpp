@@ -54,7 +54,7 @@ private:
         const bool shape = cr == 3 && CountOf(p.Data, '\r') == 1 && CountOf(tail, '/') == 2 && tail.back() == '/' &&
                            amounts.size() == 2 && simline::ParseFixed(amounts[0], 2, cash) && cash >= 0;
         if (!shape) return BadStructure(p);
-        return CloseReceipt(amounts[1], cash);
+        return CloseReceipt(amounts[1]);  // all of it cash
     }
 };
 

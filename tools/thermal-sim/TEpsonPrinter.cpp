@@ -1,5 +1,4 @@
-// The Epson TM-T801FV: the thermal printer with the Profit's item lines
-// (quantities with up to four decimals), a daily report dated by the sender
+// The Epson TM-T801FV: the thermal printer with a daily report dated by the sender
 // without a trailing zero, and a drawer command of seven bytes, ESC "P1$d"
 // ESC "\", that carries neither a check nor a zero and is never answered.
 
@@ -24,10 +23,6 @@ protected:
     }
 
     bool FamilyCommand(const TCommandParts& p, bool& accepted) override {
-        if (p.Command == "$l") {
-            accepted = FourDecimalSale(p);
-            return true;
-        }
         if (p.Command == "#r") {
             accepted = DatedDailyReport(p);
             return true;

@@ -2,9 +2,9 @@
 // "#s", deposits as frames of their own ("6;1$d" value/position CR quantity
 // CR) that come only right before the receipt's end, the short end "$x"
 // with the cashier as "NNx", the full end "$y" (Market only) and the shift
-// report "#f". The Profit's item lines carry quantities with up to four
-// decimals.
+// report "#f".
 
+#include <array>
 #include <memory>
 
 #include "tools/simline/TFixedPoint.h"
@@ -48,7 +48,6 @@ protected:
             return Done(accepted, FullEnd(p));
         }
         if (p.Command == "#f") return Done(accepted, ShiftReport(p));
-        if (p.Command == "$l" && FProfit) return Done(accepted, FourDecimalSale(p));
         if (p.Command == "$e") FDepositsSent = false;
         return false;
     }
@@ -84,33 +83,37 @@ private:
         return true;
     }
 
-    // 1;0;0;0; and seven flags (cash first and last), the cashier "NNx",
-    // nine empty lines, nine amounts: the lines' total, 0.00, the four
-    // payments, the deposits sold and returned, the change.
+    // The number of footer lines (0 to 3), 0;0;0; and seven flags (cash
+    // first and last), the cashier "NNx", nine empty lines, nine amounts:
+    // the lines' total, zero, the four payments, the deposits sold and
+    // returned, the change. An amount may be written with or without its
+    // decimals ("0", "0.0", "0.00").
     bool ShortEnd(const TCommandParts& p) {
         if (!FReceiptOpen) {
             Refuse(ErrNoTransaction);
             return false;
         }
         const std::vector<std::string> head = Split(p.Params, ';');
-        bool shape = head.size() == 11 && head[0] == "1" && head[1] == "0" && head[2] == "0" && head[3] == "0" &&
-                     head[4] == head[10];
+        bool shape = head.size() == 11 && head[0].size() == 1 && head[0][0] >= '0' && head[0][0] <= '3' &&
+                     head[1] == "0" && head[2] == "0" && head[3] == "0" && head[4] == head[10];
         for (std::size_t i = 4; shape && i < 11; ++i) shape = IsFlag(head[i]);
         const std::vector<std::string> lines = Split(p.Data, '\r');
         shape = shape && CountOf(p.Data, '\r') == 9 && lines.size() == 10 && lines[0].size() >= 3 &&
                 lines[0].back() == 'x' && IsDigits(lines[0].substr(0, lines[0].size() - 1));
         const std::string tail = shape ? lines[9] : std::string();
         const std::vector<std::string> amounts = Split(tail, '/');
-        shape = shape && CountOf(tail, '/') == 9 && tail.back() == '/' && amounts.size() == 9 && amounts[1] == "0.00";
-        long long sold = 0, returned = 0;
-        shape = shape && simline::ParseFixed(amounts[6], 2, sold) && simline::ParseFixed(amounts[7], 2, returned);
+        long long zero = -1, sold = 0, returned = 0;
+        std::array<long long, 4> nonCash{};
+        shape = shape && CountOf(tail, '/') == 9 && tail.back() == '/' && amounts.size() == 9 &&
+                simline::ParseFixed(amounts[1], 2, zero) && zero == 0 && simline::ParseFixed(amounts[6], 2, sold) &&
+                simline::ParseFixed(amounts[7], 2, returned) && ShortEndPayments(amounts, nonCash);
         if (!shape) return BadStructure(p);
         // The deposits the end states are those its frames brought.
         if (sold - returned != FReceiptDeposits) {
             Refuse(ErrTotal);
             return false;
         }
-        return Close(amounts[0]);
+        return Close(amounts[0], nonCash);
     }
 
     // N;0;0;flag;0;sold;returned;1;P;0;1; and P payment codes; then the
@@ -141,13 +144,20 @@ private:
         shape = shape && !tail.empty() && tail.back() == '/' && zero >= 4 && zero < amounts.size() &&
                 amounts.size() == zero + 1 + deposits &&
                 CountOf(p.Data, '\r') == 3 + static_cast<std::size_t>(footers) + payments + 2 * deposits;
+        std::array<long long, 4> nonCash{};
+        for (std::size_t i = 11; shape && i < head.size(); ++i) {
+            long long paid = 0;
+            const std::size_t at = 4 + (i - 11);
+            shape = at < zero && simline::ParseFixed(amounts[at], 2, paid);
+            if (shape) nonCash[static_cast<std::size_t>(PaymentFormOf(head[i]))] += paid;
+        }
         if (!shape) return BadStructure(p);
-        return Close(amounts[0]);
+        return Close(amounts[0], nonCash);
     }
 
     // The total stated must be what the item lines came to; the drawer
     // takes the lines and the deposits.
-    bool Close(const std::string& total) {
+    bool Close(const std::string& total, const std::array<long long, 4>& nonCash) {
         long long given = 0;
         if (!simline::ParseFixed(total, 2, given)) {
             Refuse(ErrParameter);
@@ -161,7 +171,7 @@ private:
         }
         for (std::size_t i = 0; i < FDaySales.size(); ++i)
             FDaySales[i] = std::max(0LL, FDaySales[i] + FReceiptSales[i]);
-        FCash += lines + FReceiptDeposits;
+        BookPayments(lines + FReceiptDeposits, nonCash);
         ++FReceiptNumber;
         FReceiptOpen = false;
         FDepositsSent = false;

@@ -14,8 +14,6 @@
 namespace thermal_sim {
 namespace {
 
-constexpr long long Exempt = 10000;
-
 bool IsDigits(const std::string& text) {
     if (text.empty()) return false;
     for (char c : text) {
@@ -103,12 +101,15 @@ private:
         return Deposit(std::atoi(p.Params.c_str()), p.Data);
     }
 
-    // The header's counts decide how many lines and amounts follow.
+    // The header's counts decide how many lines and amounts follow: up to
+    // three footer lines after the system number, a name line per payment
+    // form, the deposits' numbers and quantities.
     bool ReceiptEndShape(const TCommandParts& p) const {
         const std::vector<std::string> head = Split(p.Params, ';');
-        if (head.size() < 11 || head[0] != "0" || (head[1] != "0" && head[1] != "3") || head[2] != "0" ||
-            !IsFlag(head[3]) || head[4] != "0" || !IsDigits(head[5]) || !IsDigits(head[6]) || head[7] != "1" ||
-            head[8].size() != 1 || !IsDigits(head[8]) || head[9] != "0" || head[10] != "1")
+        if (head.size() < 11 || head[0].size() != 1 || head[0][0] < '0' || head[0][0] > '3' ||
+            (head[1] != "0" && head[1] != "3") || head[2] != "0" || !IsFlag(head[3]) || head[4] != "0" ||
+            !IsDigits(head[5]) || !IsDigits(head[6]) || head[7] != "1" || head[8].size() != 1 || !IsDigits(head[8]) ||
+            head[9] != "0" || head[10] != "1")
             return false;
         const std::size_t forms = static_cast<std::size_t>(head[8][0] - '0');
         const std::size_t deposits =
@@ -118,7 +119,9 @@ private:
             if (head[i].size() != 1 || head[i][0] < '1' || head[i][0] > '4') return false;
         }
         const std::string tail = Tail(p.Data);
-        if (CountOf(p.Data, '\r') != 3 + forms + 2 * deposits || tail.empty() || tail.back() != '/') return false;
+        const std::size_t footers = static_cast<std::size_t>(head[0][0] - '0');
+        if (CountOf(p.Data, '\r') != 3 + footers + forms + 2 * deposits || tail.empty() || tail.back() != '/')
+            return false;
         const std::vector<std::string> amounts = Split(tail, '/');
         if (amounts.size() != 5 + forms + deposits || amounts[4 + forms] != "0.0") return false;
         for (const std::string& amount : amounts) {

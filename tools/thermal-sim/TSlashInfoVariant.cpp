@@ -6,6 +6,17 @@
 
 namespace thermal_sim {
 
+namespace {
+constexpr std::size_t ExemptLetter = 6;  // "G"
+}  // namespace
+
+TSlashInfoVariant::TSlashInfoVariant() { FRates[ExemptLetter] = Exempt; }
+
+bool TSlashInfoVariant::TaxLetterInUse(std::size_t letter) const {
+    return (letter < static_cast<std::size_t>(FRateCount) || letter == ExemptLetter) &&
+           TThermalVariant::TaxLetterInUse(letter);
+}
+
 std::string TSlashInfoVariant::Control(const std::string& line) {
     std::istringstream input(line);
     std::string command;
@@ -19,7 +30,11 @@ std::string TSlashInfoVariant::Control(const std::string& line) {
 
 void TSlashInfoVariant::Frame(const std::string& body, std::vector<TAnswer>& answers) {
     if (body == "23#s") {
+        // The request of another family: this printer's "#s" has no
+        // parameter. Error mode 3 still answers it, as it answers every frame.
         Flag("never:23#s");
+        Refuse(ErrParameterCount);
+        ErrorModeReply(answers);
         return;
     }
     if (body != "#s") {
@@ -30,6 +45,8 @@ void TSlashInfoVariant::Frame(const std::string& body, std::vector<TAnswer>& ans
     const std::string reply = FInfoRawSet ? FInfoRaw : InfoReply();
     FInfoRawSet = false;
     answers.push_back({std::string(1, ESC) + reply + ESC + '\\', FDelayMs});
+    // A read is done once its reply is out; it changes no error state.
+    if (FErrorMode == 3 || FZRepliesAlways) answers.push_back({std::string(1, ESC) + "P0#Z" + ESC + '\\', FDelayMs});
 }
 
 std::string TSlashInfoVariant::InfoReply() const {

@@ -63,8 +63,10 @@ private:
             shape = std::isdigit(static_cast<unsigned char>(lines[0][i])) != 0;
         const std::string& tail = shape ? lines[9] : p.Data;
         shape = shape && CountOf(tail, '/') == 9 && tail.back() == '/';
-        if (!shape) return BadStructure(p);
-        return CloseReceipt(Split(tail, '/')[0], 0);
+        const std::vector<std::string> amounts = Split(tail, '/');
+        std::array<long long, 4> nonCash{};
+        if (!shape || !ShortEndPayments(amounts, nonCash)) return BadStructure(p);
+        return CloseReceipt(amounts[0], nonCash);
     }
 };
 

@@ -2,6 +2,7 @@
 // its lines, discounts, deposits and end, the cash in and out, the error
 // mode and the daily report. Every amount is whole hundredths.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tools/simline/TFixedPoint.h"
@@ -17,7 +18,7 @@ using simline::ParseFixed;
 namespace {
 
 // The discount kinds of a sale line.
-enum TDiscountKind { AmountOff = 1, PercentOff = 2, AmountOn = 3, PercentOn = 4 };
+enum TDiscountKind { NoDiscount = 0, AmountOff = 1, PercentOff = 2, AmountOn = 3, PercentOn = 4 };
 
 // The amount in front of the first "/" of a deposit or cash frame.
 bool LeadingAmount(const std::string& data, long long& hundredths) {
@@ -58,7 +59,7 @@ bool TThermalPrinter::Command(const std::string& text) {
     }
     if (command == "$l") return Sale(params, data);
     if (command == "$d" && params != "1") return Deposit(std::atoi(params.c_str()), data);
-    if (command == "$y") return ReceiptEnd(data);
+    if (command == "$y") return ReceiptEnd(params, data);
     if (command == "$e") {
         FReceiptOpen = false;
         return true;
@@ -91,18 +92,18 @@ bool TThermalPrinter::Sale(const std::string& params, const std::string& data) {
     long long quantity = 0, price = 0, value = 0, discount = 0, kind = 0;
     const bool withDiscount = head.size() == 2;
     if (head.empty() || head.size() > 2 || amounts.size() != (withDiscount ? 4u : 3u) || amounts[0].size() != 1 ||
-        !ParseFixed(fields[1], 3, quantity) || !ParseFixed(amounts[1], 2, price) || !ParseFixed(amounts[2], 2, value) ||
+        !ParseFixed(fields[1], 4, quantity) || !ParseFixed(amounts[1], 2, price) || !ParseFixed(amounts[2], 2, value) ||
         (withDiscount && !ParseFixed(amounts[3], 2, discount)) || (withDiscount && !ParseFixed(head[1], 0, kind)) ||
         value < 0 || discount < 0) {
         Refuse(ErrParameter);
         return false;
     }
     const int letter = amounts[0][0] - 'A';
-    if (letter < 0 || letter >= 7 || FRates[static_cast<std::size_t>(letter)] == Unused) {
+    if (letter < 0 || letter >= 7 || !TaxLetterInUse(static_cast<std::size_t>(letter))) {
         Refuse(ErrTaxLetter);
         return false;
     }
-    if (withDiscount) {
+    if (withDiscount && kind != NoDiscount) {
         long long change = discount;
         // A percentage (hundredths of a per cent: a fraction in 10^-4) is
         // of the line's value, rounded once to the hundredth.
@@ -139,6 +140,8 @@ bool TThermalPrinter::Sale(const std::string& params, const std::string& data) {
     return true;
 }
 
+bool TThermalPrinter::TaxLetterInUse(std::size_t letter) const { return FRates[letter] != Unused; }
+
 bool TThermalPrinter::Deposit(int kind, const std::string& data) {
     long long amount = 0;
     if (!LeadingAmount(data, amount) || amount < 0) {
@@ -160,15 +163,29 @@ bool TThermalPrinter::Deposit(int kind, const std::string& data) {
     return true;
 }
 
-bool TThermalPrinter::ReceiptEnd(const std::string& data) {
-    // The amounts follow the last line; the receipt's total comes first.
+bool TThermalPrinter::ReceiptEnd(const std::string& params, const std::string& data) {
+    // The amounts follow the last line: the receipt's total, the balance,
+    // 0.00, the cash, then one amount per payment code of the header.
     const std::size_t lastLine = data.rfind('\r');
     const std::vector<std::string> amounts =
         Split(lastLine == std::string::npos ? std::string() : data.substr(lastLine + 1), '/');
+    const std::vector<std::string> head = Split(params, ';');
     long long stated = 0;
     if (amounts.empty() || !ParseFixed(amounts[0], 2, stated)) {
         Refuse(ErrParameter);
         return false;
+    }
+    std::array<long long, PaymentForms> nonCash{};
+    for (std::size_t i = 11; i < head.size(); ++i) {
+        const int form = PaymentFormOf(head[i]);
+        const std::size_t at = 4 + (i - 11);
+        long long paid = 0;
+        if (form < 0 || at >= amounts.size() || !ParseFixed(amounts[at], 2, paid) ||
+            !AddWithin(nonCash[static_cast<std::size_t>(form)], paid, MaxUnits,
+                       nonCash[static_cast<std::size_t>(form)])) {
+            Refuse(ErrParameter);
+            return false;
+        }
     }
     long long lines = 0;
     for (const long long sales : FReceiptSales) lines += sales;
@@ -177,22 +194,27 @@ bool TThermalPrinter::ReceiptEnd(const std::string& data) {
         return false;
     }
     std::array<long long, 7> days = FDaySales;
-    long long cash = FCash;
     for (std::size_t i = 0; i < days.size(); ++i) {
         if (!AddWithin(days[i], FReceiptSales[i], MaxUnits, days[i]) || days[i] < 0) {
             Refuse(ErrNegative);
             return false;
         }
     }
-    if (!AddWithin(cash, lines + FReceiptDeposits, MaxUnits, cash)) {
-        Refuse(ErrParameter);
-        return false;
-    }
     FDaySales = days;
-    FCash = cash;
+    BookPayments(lines + FReceiptDeposits, nonCash);
     ++FReceiptNumber;
     FReceiptOpen = false;
     return true;
+}
+
+void TThermalPrinter::BookPayments(long long due, const std::array<long long, 4>& nonCash) {
+    long long rest = due;
+    for (std::size_t i = 0; i < nonCash.size(); ++i) {
+        FPayments[i] = std::clamp(FPayments[i] + nonCash[i], -MaxUnits, MaxUnits);
+        rest -= nonCash[i];
+    }
+    // More paid in the other forms than was due comes back out of the drawer.
+    FCash = std::clamp(FCash + rest, -MaxUnits, MaxUnits);
 }
 
 bool TThermalPrinter::CashInOut(bool in, const std::string& data) {

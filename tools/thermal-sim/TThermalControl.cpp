@@ -76,7 +76,10 @@ std::string TThermalPrinter::Control(const std::string& line) {
         const std::size_t after = rest.find(" after ");
         FAnsweredBeforeMute = after == std::string::npos ? 0 : std::max(0, std::atoi(rest.c_str() + after + 7));
     } else if (command == "noise") {
+        // "noise N [HEX]": N bytes of HEX (0x11 when not given).
         FNoise = std::clamp(number, 0, 1024);
+        const std::size_t blank = rest.find(' ');
+        FNoiseByte = blank == std::string::npos ? 0x11 : std::strtol(rest.c_str() + blank + 1, nullptr, 16) & 0xFF;
     } else if (command == "status") {
         FStatusOverride = static_cast<int>(std::strtol(rest.c_str(), nullptr, 16));
     } else if (command == "delay") {
@@ -118,6 +121,14 @@ std::string TThermalPrinter::Control(const std::string& line) {
     } else if (command == "rates-format") {
         if (rest != "padded" && rest != "short") return "error rates-format padded or short";
         FShortRates = rest == "short";
+    } else if (command == "books") {
+        static const char* const forms[PaymentForms] = {"card", "cheque", "voucher", "other"};
+        std::string reply = "ok cash=" + Amount(FCash);
+        for (std::size_t i = 0; i < PaymentForms; ++i)
+            reply += std::string(" ") + forms[i] + "=" + Amount(FPayments[i]);
+        for (std::size_t i = 0; i < FDaySales.size(); ++i)
+            reply += std::string(" ") + static_cast<char>('A' + i) + "=" + Amount(FDaySales[i]);
+        return reply;
     } else if (command == "state") {
         return "ok open=" + std::to_string(FReceiptOpen ? 1 : 0) + " cash=" + Amount(FCash) +
                " receipt=" + std::to_string(FReceiptNumber) + " error=" + std::to_string(FError);

@@ -123,7 +123,7 @@ void TThermalPrinter::Enquiry(std::vector<TAnswer>& answers) {
         --FMutedEnquiries;
         return;
     }
-    std::string bytes(static_cast<std::size_t>(FNoise), '\x11');
+    std::string bytes(static_cast<std::size_t>(FNoise), static_cast<char>(FNoiseByte));
     FNoise = 0;
     int status = 0x60 | (FAccepted ? 0x04 : 0) | (FReceiptOpen ? 0x02 : 0);
     if (FStatusOverride >= 0) {

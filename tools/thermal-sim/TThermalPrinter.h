@@ -19,13 +19,19 @@
 // tells. The control "z-replies always" answers so in every mode.
 //
 // Amounts are kept in hundredths (64 bits, read without floating point).
-// A sale line carries an optional discount kind: 1 an amount off, 2 a
+// A sale line's quantity has up to four decimals. It carries an optional
+// discount kind: 0 none (its value is not looked at), 1 an amount off, 2 a
 // percentage off, 3 an amount on top, 4 a percentage on top; any other kind
 // is refused (error 4), and so is a line or a storno that would leave a
 // negative value (errors 32, 22). The receipt end "$y" carries the receipt's
 // total first among its amounts; it must equal the sum of the lines to the
 // hundredth, else the receipt stays open and the end is refused (error 27).
 // A day total never goes below zero.
+//
+// The books: a receipt end books each payment form it names (card, cheque,
+// voucher, and code 4 for the foreign or other payment) to a counter of its
+// own; the drawer takes only what is left to pay in cash, the change given
+// back already out of it. The information reply's cash is the drawer.
 //
 // The printer keeps enough state to be believable: an open receipt, the
 // sales per VAT letter of the open receipt and of the day, the cash in the
@@ -101,9 +107,15 @@ protected:
 
     bool Sale(const std::string& params, const std::string& data);
     bool Deposit(int kind, const std::string& data);
-    bool ReceiptEnd(const std::string& data);
+    bool ReceiptEnd(const std::string& params, const std::string& data);
+    // Books a receipt that came to `due` (lines and deposits) and was paid
+    // `nonCash` in the other forms: those to their counters, the rest to the
+    // drawer.
+    void BookPayments(long long due, const std::array<long long, 4>& nonCash);
     bool CashInOut(bool in, const std::string& data);
     std::string Rate(long long hundredths) const;
+    // Whether the printer sells at this letter (0 for "A").
+    virtual bool TaxLetterInUse(std::size_t letter) const;
 
     // Line state.
     TState FState = TState::Idle;
@@ -126,6 +138,8 @@ protected:
     std::array<long long, 7> FReceiptSales{};
     long long FReceiptDeposits = 0;
     long long FCash = 0;
+    // The day's payments by card, cheque, voucher and code 4.
+    std::array<long long, 4> FPayments{};
     unsigned long FReceiptNumber = 1;
     std::string FInfoText = "ABC12345678";
     std::array<int, 5> FClock{24, 5, 17, 14, 3};
@@ -138,6 +152,7 @@ protected:
     int FMutedEnquiries = 0;
     int FAnsweredBeforeMute = 0;
     int FNoise = 0;
+    long FNoiseByte = 0x11;
     int FStatusOverride = -1;
     int FDelayMs = 0;
     std::string FInfoRaw;

@@ -2,10 +2,6 @@
 
 #include "tools/thermal-sim/TThermalSimulator.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +12,7 @@
 #include <iostream>
 
 #include "tools/simline/TSimLine.h"
+#include "tools/simline/TSimServer.h"
 
 const char* const SimLoopUsage =
     "  frames            after the line has been quiet for 30 ms: 'frame ESCAPED' per frame\n"
@@ -27,7 +24,7 @@ const char* const SimLoopUsage =
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = simline::TSimServer::Clock;
 constexpr auto QuietSpan = std::chrono::milliseconds(30);
 constexpr auto SplitGap = std::chrono::milliseconds(20);
 
@@ -36,12 +33,14 @@ struct TPending {
     std::string Bytes;
 };
 
-class TSimulator {
+class TSimulator : public simline::TSimServer {
 public:
     // The printer is any of the family's classes; the line and the
     // controls around it are the same for all.
     TSimulator(const TSimOptions& options, std::unique_ptr<TThermalPrinter> printer)
-        : FOptions(options), FPrinter(std::move(printer)) {}
+        : FOptions(options), FPrinter(std::move(printer)) {
+        IdleSeconds = options.IdleSeconds;
+    }
 
     int Run() {
         if (!OpenLine()) return 1;
@@ -55,9 +54,8 @@ public:
         }
         std::printf("%s\n", FAddress.c_str());
         std::fflush(stdout);
-        if (FOptions.Background && !Detach()) return 1;
-        FLastTraffic = Clock::now();
-        Serve();
+        if (FOptions.Background && !Detach()) return Fail("fork");
+        Serve(FLine);
         FPrinter->TakeRecords();
         SaveRecords();
         return 0;
@@ -75,61 +73,31 @@ private:
         return true;
     }
 
-    bool Fail(const char* what) {
+    int Fail(const char* what) {
         std::fprintf(stderr, "%s: %s: %s\n", FOptions.Program.c_str(), what, std::strerror(errno));
-        return false;
+        return 1;
     }
 
-    // The parent returns with the path printed; the child serves on with
-    // its output away from the caller's pipe.
-    bool Detach() {
-        const pid_t child = ::fork();
-        if (child < 0) return Fail("fork");
-        if (child > 0) std::_Exit(0);
-        ::setsid();
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, STDIN_FILENO);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            if (null > STDERR_FILENO) ::close(null);
-        }
-        FControl = false;
-        if (FOptions.IdleSeconds < 0) FOptions.IdleSeconds = 10;
-        return true;
+    // A line that has carried all it could yet is not read until it has.
+    bool LineWanted(Clock::time_point now) override { return !FLine.Connected() || ReadAllowance(now) > 0; }
+
+    void LineReadable() override {
+        if (FLine.Connected()) ReadLine();
+        else FLine.Accept();
     }
 
-    void Serve() {
-        while (!FQuit) {
-            std::vector<pollfd> fds;
-            // A line that has carried all it could yet is not read until it has.
-            const bool lineReady = !FLine.Connected() || ReadAllowance(Clock::now()) > 0;
-            fds.push_back({FLine.PollFd(), static_cast<short>(lineReady ? POLLIN : 0), 0});
-            if (FControl) fds.push_back({STDIN_FILENO, POLLIN, 0});
-            const int timeout = NextTimeout(lineReady);
-            const int ready = ::poll(fds.data(), fds.size(), timeout);
-            if (ready < 0 && errno != EINTR) return;
-            const Clock::time_point now = Clock::now();
-            if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-                if (FLine.Connected()) ReadLine();
-                else FLine.Accept();
-            }
-            if (FControl && ready > 0 && (fds[1].revents & (POLLIN | POLLHUP))) ReadControl();
-            SendDue(now);
-            AnswerFrames(now);
-            if (FOptions.IdleSeconds >= 0 && now - FLastTraffic > std::chrono::seconds(FOptions.IdleSeconds)) return;
-        }
+    void Tick(Clock::time_point now) override {
+        SendDue(now);
+        AnswerFrames(now);
     }
 
-    int NextTimeout(bool lineReady) const {
+    Clock::time_point NextDue(Clock::time_point now) const override {
         Clock::time_point next = Clock::time_point::max();
         for (const TPending& p : FPending) next = std::min(next, p.Due);
-        if (FFramesWanted > 0) next = std::min(next, FLastTraffic + QuietSpan);
-        if (FOptions.IdleSeconds >= 0) next = std::min(next, FLastTraffic + std::chrono::seconds(FOptions.IdleSeconds));
-        if (!lineReady) next = std::min(next, FLineFreeAt + ByteTime());
-        if (next == Clock::time_point::max()) return -1;
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-        return wait < 0 ? 0 : static_cast<int>(wait) + 1;
+        if (FFramesWanted > 0) next = std::min(next, LastTraffic() + QuietSpan);
+        if (FLine.Connected() && FOptions.Baud > 0 && FLineFreeAt + ByteTime() > now)
+            next = std::min(next, FLineFreeAt + ByteTime());
+        return next;
     }
 
     // Time one byte takes on the emulated line.
@@ -154,12 +122,12 @@ private:
             if (allowed == 0) return;
             const long n = FLine.Read(buffer, allowed);
             if (n <= 0) return;
-            FLastTraffic = Clock::now();
+            Traffic();
             if (FOptions.Baud > 0) FLineFreeAt += n * ByteTime();
             for (TThermalPrinter::TAnswer& answer : FPrinter->Receive(std::string_view(buffer, n))) {
                 // An answer arrives once its last byte has crossed the line.
                 const auto sending = static_cast<long long>(answer.Bytes.size()) * ByteTime();
-                Queue(FLastTraffic + std::chrono::milliseconds(answer.DelayMs) + sending, answer.Bytes);
+                Queue(LastTraffic() + std::chrono::milliseconds(answer.DelayMs) + sending, answer.Bytes);
             }
             SaveRecords();
         }
@@ -188,33 +156,10 @@ private:
     void Write(const std::string& bytes) {
         if (!FLine.Connected()) return;
         FLine.Write(bytes);
-        FLastTraffic = Clock::now();
+        Traffic();
     }
 
-    void ReadControl() {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            FQuit = true;  // whoever drove us is gone
-            return;
-        }
-        FControlInput.append(buffer, static_cast<std::size_t>(n));
-        std::size_t end;
-        while ((end = FControlInput.find('\n')) != std::string::npos) {
-            std::string line = FControlInput.substr(0, end);
-            FControlInput.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            ControlLine(line);
-        }
-    }
-
-    void ControlLine(const std::string& line) {
-        if (line.empty()) return;
-        if (line == "quit") {
-            FQuit = true;
-            Reply("ok");
-            return;
-        }
+    void ControlLine(const std::string& line) override {
         if (line == "frames") {
             ++FFramesWanted;
             return;
@@ -241,7 +186,7 @@ private:
     // The frames requested, once the line has been quiet and nothing waits
     // to be sent: the driver has finished what it was doing.
     void AnswerFrames(Clock::time_point now) {
-        if (FFramesWanted == 0 || !FPending.empty() || now - FLastTraffic < QuietSpan) return;
+        if (FFramesWanted == 0 || !FPending.empty() || now - LastTraffic() < QuietSpan) return;
         for (; FFramesWanted > 0; --FFramesWanted) {
             std::string text;
             const std::vector<std::string> records = FPrinter->TakeRecords();
@@ -250,12 +195,6 @@ private:
             text += "ok " + std::to_string(records.size());
             Reply(text);
         }
-    }
-
-    void Reply(const std::string& text) {
-        if (!FControl) return;
-        std::printf("%s\n", text.c_str());
-        std::fflush(stdout);
     }
 
     // Every finished record goes to the record file once.
@@ -275,14 +214,10 @@ private:
     std::string FAddress;
     simline::TSimLine FLine;
     simline::TRecordClock FClock;
-    bool FControl = true;
-    bool FQuit = false;
-    std::string FControlInput;
     std::deque<TPending> FPending;
     int FFramesWanted = 0;
     int FSplit = 0;
     std::size_t FSaved = 0;
-    Clock::time_point FLastTraffic;
     Clock::time_point FLineFreeAt;
 };
 

@@ -79,7 +79,15 @@ bool TThermalVariant::BadStructure(const TCommandParts& parts) {
     return false;
 }
 
-bool TThermalVariant::CloseReceipt(const std::string& total, long long) {
+bool TThermalVariant::ShortEndPayments(const std::vector<std::string>& amounts, std::array<long long, 4>& nonCash) {
+    nonCash = {};
+    for (std::size_t form = 0; form < 3; ++form) {
+        if (amounts.size() <= 3 + form || !simline::ParseFixed(amounts[3 + form], 2, nonCash[form])) return false;
+    }
+    return true;
+}
+
+bool TThermalVariant::CloseReceipt(const std::string& total, const std::array<long long, 4>& nonCash) {
     long long given = 0;
     if (!simline::ParseFixed(total, 2, given)) {
         Refuse(ErrParameter);
@@ -92,7 +100,7 @@ bool TThermalVariant::CloseReceipt(const std::string& total, long long) {
         return false;
     }
     for (std::size_t i = 0; i < FDaySales.size(); ++i) FDaySales[i] = std::max(0LL, FDaySales[i] + FReceiptSales[i]);
-    FCash += sum;
+    BookPayments(sum, nonCash);
     ++FReceiptNumber;
     FReceiptOpen = false;
     return true;
@@ -127,25 +135,6 @@ bool TThermalVariant::DatedDailyReport(const TCommandParts& p) {
     if (!shape) return BadStructure(p);
     FDaySales = {};
     return true;
-}
-
-bool TThermalVariant::FourDecimalSale(const TCommandParts& p) {
-    if (!FReceiptOpen) {
-        Refuse(ErrNoTransaction);
-        return false;
-    }
-    std::vector<std::string> fields = Split(p.Data, '\r');
-    if (fields.size() != 3 || CountOf(p.Data, '\r') != 2) return BadStructure(p);
-    const std::vector<std::string> amounts = Split(fields[2], '/');
-    long long quantity = 0, price = 0, value = 0, expected = 0;
-    if (amounts.size() < 3 || !simline::ParseFixed(fields[1], 4, quantity) ||
-        !simline::ParseFixed(amounts[1], 2, price) || !simline::ParseFixed(amounts[2], 2, value) ||
-        !simline::MultiplyWithin(quantity, 4, price, 2, 2, simline::MaxUnits, expected))
-        return BadStructure(p);
-    // A quantity written otherwise than it was meant shows in the value.
-    if (expected != value) return BadStructure(p);
-    fields[1] = "1.000";  // the quantity is read; the thermal line books the value
-    return Sale(p.Params, fields[0] + "\r" + fields[1] + "\r" + fields[2]);
 }
 
 void TThermalVariant::CheckZeros() {

@@ -3,6 +3,7 @@
 // a daily report, the trailing-zero check over the records, and the split of
 // a command into its parameters, command and data.
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -38,18 +39,19 @@ protected:
     // A structure finding and a refusal with the parameter error.
     bool BadStructure(const TCommandParts& parts);
     // The receipt's end: the total given must be what the lines and the
-    // deposits came to; closes the receipt and books it.
-    bool CloseReceipt(const std::string& total, long long paidCash);
+    // deposits came to; closes the receipt and books it, `nonCash` paid in
+    // the other forms.
+    bool CloseReceipt(const std::string& total, const std::array<long long, 4>& nonCash = {});
+    // The card, cheque and voucher amounts of a short end's nine amounts
+    // (total, 0.00, cash, card, cheque, voucher, deposits, change); false
+    // when one is no amount.
+    static bool ShortEndPayments(const std::vector<std::string>& amounts, std::array<long long, 4>& nonCash);
     // The shift report "#f": two flags and a digit, the title, the cashier,
     // 18 lines, 23 amounts and three counts.
     bool ShiftReport(const TCommandParts& parts);
     // The daily report dated by the sender, "1;yy;m;d#r": numbers without
     // leading zeros.
     bool DatedDailyReport(const TCommandParts& parts);
-    // An item line whose quantity has up to four decimals ("1.25", "2",
-    // "0.3333"); its value must be price x quantity. Booked as the thermal
-    // printer books a line.
-    bool FourDecimalSale(const TCommandParts& parts);
 
 private:
     void CheckZeros();

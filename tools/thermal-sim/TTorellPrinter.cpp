@@ -90,8 +90,9 @@ private:
         std::vector<std::string> amounts;
         shape = shape && CountOf(p.Data, '\r') == 10 && lines.size() == 11 && lines[1].size() == 7 &&
                 lines[1][0] == '#' && IsDigits(lines[1].substr(1)) && Amounts(p.Data, 9, amounts);
-        if (!shape) return BadStructure(p);
-        return CloseReceipt(amounts[0], 0);
+        std::array<long long, 4> nonCash{};
+        if (!shape || !ShortEndPayments(amounts, nonCash)) return BadStructure(p);
+        return CloseReceipt(amounts[0], nonCash);
     }
 
     bool BuyerFrame(const TCommandParts& p) {

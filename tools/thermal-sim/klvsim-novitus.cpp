@@ -29,7 +29,7 @@ constexpr const char* Usage =
     "  silent | talk     stop or resume answering anything\n"
     "  silent-after N    answer N more command frames, then nothing (-1: no limit)\n"
     "  mute N            leave the next N status enquiries unanswered\n"
-    "  noise N           send N bytes that are no status before the next status byte\n"
+    "  noise N [HEX]     send N bytes before the next status byte: HEX, else 11 (no status)\n"
     "  status HEX        answer the next enquiry with this byte\n"
     "  delay MS          send every answer MS milliseconds late\n"
     "  info-raw TEXT     the next information reply carries TEXT (\\xHH escapes)\n"
@@ -39,6 +39,8 @@ constexpr const char* Usage =
     "  sales S1/../S7    the day's sales per rate\n"
     "  cash X | receipt N | infotext T | error N\n"
     "  state             the receipt, cash and error state\n"
+    "  books             the drawer, the day's card, cheque, voucher and code-4 payments, the day's\n"
+    "                    sales per letter: ok cash=X card=X cheque=X voucher=X other=X A=X .. G=X\n"
     "  flags             'ok' and one word per finding since the last call (structure:$y, zero:$l ...)\n";
 
 }  // namespace

@@ -33,7 +33,7 @@ constexpr const char* Usage =
     "  refuse N          refuse the next command frame with printer error N (queue several)\n"
     "  silent | talk     stop or resume answering anything\n"
     "  mute N [after K]  leave the next N status enquiries unanswered (after answering K)\n"
-    "  noise N           send N bytes that are no status before the next status byte\n"
+    "  noise N [HEX]     send N bytes before the next status byte: HEX, else 11 (no status)\n"
     "  status HEX        answer the next enquiry with this byte\n"
     "  delay MS          send every answer MS milliseconds late\n"
     "  info-raw TEXT     the next information reply carries TEXT (\\xHH escapes)\n"
@@ -45,7 +45,9 @@ constexpr const char* Usage =
     "                    or only in mode 3 (3#e; the default)\n"
     "  sales S1/../S7    the day's sales per rate\n"
     "  cash X | receipt N | infotext T | error N\n"
-    "  state             the receipt, cash and error state\n";
+    "  state             the receipt, cash and error state\n"
+    "  books             the drawer, the day's card, cheque, voucher and code-4 payments, the day's\n"
+    "                    sales per letter: ok cash=X card=X cheque=X voucher=X other=X A=X .. G=X\n";
 
 }  // namespace
 

@@ -25,7 +25,7 @@ TEST_F(DrvDunTest, AReceiptWithTheProfitItemLine) {
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "MAKA", "kg", 800, 0.33333L, 3, 0), 1);
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 10, 0, 0, 0, 15), 1) << LastError();
     ExpectFrames({F("0$h"), Enq, L("1$lCHLEB\r2\rA/3.50/7.00/"), Enq, L("2$lMAKA\r0.3333\rB/3.00/1.00/"), Enq,
-                  F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000015\r8.00/8.00/0.00/10.00/0.0/"), Enq});
+                  F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000015\r8.00/8.00/0.00/10.00/0.0/"), Enq, Enq});
     ExpectNoFindings();
     EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=8.00 receipt=2 error=0");
 }

@@ -266,7 +266,7 @@ TEST_F(DrvHolSessionTest, TheWorkedReceiptExample) {
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 1);
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 15), 1);
     EXPECT_FRAMES(Sim.Frames(), F("0$h"), Enq, L("1$lChleb\r1.000\rA/10.00/10.00/"), Enq,
-                  F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000015\r10.00/10.00/0.00/20.00/0.0/"), Enq);
+                  F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000015\r10.00/10.00/0.00/20.00/0.0/"), Enq, Enq);
     EXPECT_TRUE(Host.Errors().empty()) << LastError();
 }
 
@@ -294,7 +294,7 @@ TEST_F(DrvHolSessionTest, AReceiptWithEveryLineKind) {
                   // total 3 + 10 + 9 + 8 + 10 - 3 + 2; balance with the deposit taken
                   F("0;0;0;0;0;1;1;1;0;0;1;$y1\rAnna\r000007\r1\r2.00\r1\r0.00\r39.00/40.00/0.00/50.00/0.0/0.50/"
                     "5.00/"),
-                  Enq);
+                  Enq, Enq);
     EXPECT_TRUE(Host.Errors().empty()) << LastError();
     EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=40.00 receipt=2 error=0");
 }
@@ -313,14 +313,14 @@ TEST_F(DrvHolSessionTest, PaymentFormsAndTheForeignCurrency) {
     EXPECT_EQ(
         Host.DFZakonczenieTransakcjiFullWypas(session, 0, 15, 0, 0, 5, 0, 0, 0, 7, Ansi("Bon żywieniowy").c_str()), 1);
     const Frames frames = Sim.Frames();
-    ASSERT_EQ(frames.size(), 18u) << Printable(frames);
+    ASSERT_EQ(frames.size(), 21u) << Printable(frames);
     EXPECT_FRAMES((Frames{frames[4]}),
                   F("0;0;0;0;0;0;0;1;3;0;1;1;3;4;$y1\rAnna\r000003\r\r\r10.00EUR*4.3150\r100.00/31.85/0.00/10.00/"
                     "20.00/5.00/43.15/0.0/"));
-    EXPECT_FRAMES((Frames{frames[10]}),
+    EXPECT_FRAMES((Frames{frames[11]}),
                   F("0;0;0;1;0;0;0;1;2;0;1;2;4;$y1\rAnna\r000004\r\r1234.5EUR*4.3150\r5000.00/328.87/0.00/0.00/2.00/"
                     "5326.87/0.0/"));
-    EXPECT_FRAMES((Frames{frames[16]}),
+    EXPECT_FRAMES((Frames{frames[18]}),
                   F("0;0;0;1;0;0;0;1;2;0;1;1;4;$y1\rAnna\r000005\r\rBon \xA7ywieniowy\r10.00/5.00/0.00/0.00/15.00/"
                     "7.00/0.0/"));
     EXPECT_TRUE(Host.Errors().empty()) << LastError();
@@ -356,6 +356,7 @@ TEST_F(DrvHolSessionTest, TheBuyersTaxNumberInEachMode) {
                         Enq,
                         F(std::string("0;") + c.second + ";0;0;0;0;0;1;0;0;1;$y1\r" + c.cashierLine +
                           "\r000009\r10.00/10.00/0.00/10.00/0.0/"),
+                        Enq,
                         Enq};
         if (c.footer) {
             for (const std::string& f : {F(std::string("20;5$zNIP ") + c.nip + "\r"), Enq, F("28;0$z"), Enq})
@@ -575,7 +576,7 @@ TEST_F(DrvHolSessionTest, ErrorModeRepliesNeitherHangNorLeaveAReceiptOpen) {
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 15), 1);
     EXPECT_TRUE(Host.Errors().empty()) << LastError();
     EXPECT_FRAMES(Sim.Frames(), F("0$h"), Enq, L("1$lChleb\r1.000\rA/10.00/10.00/"), Enq,
-                  F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000015\r10.00/10.00/0.00/20.00/0.0/"), Enq);
+                  F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000015\r10.00/10.00/0.00/20.00/0.0/"), Enq, Enq);
     EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=10.00 receipt=2 error=0");
 
     // A refused line: the error text, and the receipt cancelled.
@@ -675,6 +676,73 @@ TEST_F(DrvHolSessionTest, NoiseBeforeTheStatusAndAnOverlongReply) {
     EXPECT_EQ(LastError(), Ansi("Błędna odpowiedź drukarki\r\nBłędna odpowiedź drukarki"));
 }
 
+// Noise that carries the two status bits reads as a status byte. Whatever
+// the noise, a receipt end is success only for a receipt the printer
+// finished, and a receipt whose line failed is not ended until it is begun
+// again.
+TEST_F(DrvHolSessionTest, ANoisyLineNeverGetsAnUnfinishedReceiptReportedAsPrinted) {
+    struct {
+        const char* what;
+        std::vector<std::string> beforeLine;  // controls before the second line
+        std::vector<std::string> beforeEnd;   // controls before the end
+        int lineResult, endResult;
+        const char* endError;  // empty: none
+        const char* state;     // the printer's, after the end
+    } cases[] = {
+        // A line lost to noise: the export cancels, and the end that follows
+        // sends no "$y" for the receipt the printer no longer has.
+        {"a line lost to noise",
+         {"noise 10"},
+         {},
+         0,
+         0,
+         "Paragon nie został otwarty",
+         "ok open=0 cash=0.00 receipt=1 error=0"},
+        // The printer refuses the end, and a byte of noise before its status
+        // says "accepted, no receipt open".
+        {"a refused end behind noise that looks like its confirmation",
+         {},
+         {"refuse 27", "noise 1 64"},
+         1,
+         0,
+         "Błąd total",
+         "ok open=0 cash=0.00 receipt=1 error=0"},
+        // A finished receipt behind noise that says the receipt is still open.
+        {"a finished end behind noise that looks like an open receipt",
+         {},
+         {"noise 1 66"},
+         1,
+         1,
+         "",
+         "ok open=0 cash=12.00 receipt=2 error=0"},
+        {"noise that looks like a refusal", {}, {"noise 1 60"}, 1, 1, "", "ok open=0 cash=12.00 receipt=2 error=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TThermalSim sim;
+        TMSerialPort::SetPortPath("COM5", sim.Path);
+        Host.ClearMessages();
+        void* session = Host.DFOtworzSesje(1);
+        ASSERT_NE(session, nullptr);
+        ASSERT_EQ(Host.DFRozpoczecieTransakcji(session), 1) << LastError();
+        ASSERT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 1) << LastError();
+        for (const std::string& control : c.beforeLine) ASSERT_EQ(sim.Control(control), "ok");
+        EXPECT_EQ(Host.DFSprzedazTowaru(session, "Kawa", "szt", 800, 1, 2, 0), c.lineResult) << LastError();
+        for (const std::string& control : c.beforeEnd) ASSERT_EQ(sim.Control(control), "ok");
+        EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 1), c.endResult);
+        // The end's own text comes last, after the line's it may follow.
+        const std::string error = c.endResult ? std::string() : LastError();
+        EXPECT_EQ(error.substr(error.size() - std::min(error.size(), Ansi(c.endError).size())), Ansi(c.endError));
+        EXPECT_EQ(sim.Control("state"), c.state);
+        // Begun again, the receipt ends as any other.
+        Host.ClearMessages();
+        ASSERT_EQ(Host.DFRozpoczecieTransakcji(session), 1) << LastError();
+        ASSERT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 1) << LastError();
+        EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 10, 0, 0, 0, 1), 1) << LastError();
+        Host.DFZamknijSesje(session);
+    }
+}
+
 TEST_F(DrvHolSessionTest, ASimulatorKilledMidReceiptAndTheNextSession) {
     void* session = Open();
     Host.DFRozpoczecieTransakcji(session);
@@ -701,8 +769,9 @@ TEST_F(DrvHolSessionTest, ASimulatorKilledMidReceiptAndTheNextSession) {
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "C", "szt", 2300, 1, 2, 0), 1);
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 2, 0, 0, 0, 2), 1);
     const Frames frames = next.Frames();
-    ASSERT_GE(frames.size(), 2u);
-    EXPECT_EQ(frames[frames.size() - 2], F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000002\r2.00/2.00/0.00/2.00/0.0/"));
+    ASSERT_GE(frames.size(), 3u);
+    // The end, and the two status answers that agree it is done.
+    EXPECT_EQ(frames[frames.size() - 3], F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000002\r2.00/2.00/0.00/2.00/0.0/"));
 }
 
 // ---- The simulator on a loopback port ------------------------------------------

@@ -53,7 +53,7 @@ TEST_F(DrvKimTest, AReceiptGoesOutAsTheThermalPrinterTakesIt) {
     const Frames expected{F("1#e"), F("0$h"),
                           Enq,      L("1$lChleb\r1.000\rA/10.00/10.00/"),
                           Enq,      F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000015\r10.00/10.00/0.00/20.00/0.0/"),
-                          Enq};
+                          Enq,      Enq};
     const Frames frames = Sim.Frames();
     EXPECT_EQ(frames, expected) << driver_test::PrintableFrames(frames);
     EXPECT_TRUE(Host.Errors().empty());

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -41,32 +44,71 @@ TEST_F(DrvOpiReceiptTest, ItemLinesQuantitiesPricesNamesAndRates) {
         long double price;
         long double discount;
         bool storno;
-        const char* record;
+        Records records;
     };
     const Case cases[] = {
-        {"Chleb", 2300, 2.5L, 4.00L, 0, false, "pReceiptItem 1 'Chleb 1 0 25 1 'szt 400 = 0"},
-        {"Chleb", 800, 1, 4.00L, 0, false, "pReceiptItem 1 'Chleb 2 0 1 0 'szt 400 = 0"},
-        {"Chleb", 500, 1.2346L, 4.00L, 0, false, "pReceiptItem 1 'Chleb 3 0 1235 3 'szt 400 = 0"},
-        {"Chleb", 0, 0.5L, 4.00L, 0, false, "pReceiptItem 1 'Chleb 4 0 5 1 'szt 400 = 0"},
-        {"Woda", -1, 1, 1.99L, 0, false, "pReceiptItem 1 'Woda. 5 0 1 0 'szt 199 = 0"},
-        // (6.00 - 0.50) / 3 = 1.833... goes as 1.83 with the discount flag.
-        {"Bułki", 2300, 3, 2.00L, 0.50L, false, "pReceiptItem 1 'Bu\\x88ki 1 1 3 0 'szt 183 = 0"},
-        {"Bułki", 2300, 3, 2.00L, 0.50L, true, "pReceiptItem 0 'Bu\\x88ki 1 0 3 0 'szt 183 = 0"},
-        {"AB", 2300, 1, 1, 0, false, "pReceiptItem 1 'AB... 1 0 1 0 'szt 100 = 0"},
-        {"A-B", 2300, 1, 1, 0, false, "pReceiptItem 1 'A-B... 1 0 1 0 'szt 100 = 0"},
-        {"Ser \t ", 2300, 1, 1, 0, false, "pReceiptItem 1 'Ser.. 1 0 1 0 'szt 100 = 0"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", 2300, 1, 1, 0, false,
-         "pReceiptItem 1 'ABCDEFGHIJKLMNOPQRSTUVWXYZ12 1 0 1 0 'szt 100 = 0"},
+        {"Chleb", 2300, 2.5L, 4.00L, 0, false, {"pReceiptItem 1 'Chleb 1 0 25 1 'szt 400 = 0"}},
+        {"Chleb", 800, 1, 4.00L, 0, false, {"pReceiptItem 1 'Chleb 2 0 1 0 'szt 400 = 0"}},
+        {"Chleb", 500, 1.2346L, 4.00L, 0, false, {"pReceiptItem 1 'Chleb 3 0 1235 3 'szt 400 = 0"}},
+        {"Chleb", 0, 0.5L, 4.00L, 0, false, {"pReceiptItem 1 'Chleb 4 0 5 1 'szt 400 = 0"}},
+        {"Woda", -1, 1, 1.99L, 0, false, {"pReceiptItem 1 'Woda. 5 0 1 0 'szt 199 = 0"}},
+        // A discounted line goes at the unit price of its value: 6.00 - 0.30
+        // is 3 x 1.90, with the discount flag.
+        {"Bułki", 2300, 3, 2.00L, 0.30L, false, {"pReceiptItem 1 'Bu\\x88ki 1 1 3 0 'szt 190 = 0"}},
+        // 6.00 - 0.50 = 5.50, and 3 x 1.83 would be 5.49: two units at 1.83
+        // and one at 1.84 keep the line's value to the grosz, a storno too.
+        {"Bułki",
+         2300,
+         3,
+         2.00L,
+         0.50L,
+         false,
+         {"pReceiptItem 1 'Bu\\x88ki 1 1 2 0 'szt 183 = 0", "pReceiptItem 1 'Bu\\x88ki 1 1 1 0 'szt 184 = 0"}},
+        {"Bułki",
+         2300,
+         3,
+         2.00L,
+         0.50L,
+         true,
+         {"pReceiptItem 0 'Bu\\x88ki 1 0 2 0 'szt 183 = 0", "pReceiptItem 0 'Bu\\x88ki 1 0 1 0 'szt 184 = 0"}},
+        // 12.87 - 1.00 = 11.87, not 3 x 3.96 = 11.88.
+        {"Mleko",
+         2300,
+         3,
+         4.29L,
+         1.00L,
+         false,
+         {"pReceiptItem 1 'Mleko 1 1 2 0 'szt 396 = 0", "pReceiptItem 1 'Mleko 1 1 1 0 'szt 395 = 0"}},
+        // 10.00 - 0.01 = 9.99 over 2.5 units: 1.5 x 4.00 and 1 x 3.99.
+        {"Ser",
+         2300,
+         2.5L,
+         4.00L,
+         0.01L,
+         false,
+         {"pReceiptItem 1 'Ser.. 1 1 15 1 'szt 400 = 0", "pReceiptItem 1 'Ser.. 1 1 1 0 'szt 399 = 0"}},
+        // Up to one unit some price always comes to the value: 0.5 x 3.98.
+        {"Ser", 2300, 0.5L, 4.00L, 0.01L, false, {"pReceiptItem 1 'Ser.. 1 1 5 1 'szt 398 = 0"}},
+        {"AB", 2300, 1, 1, 0, false, {"pReceiptItem 1 'AB... 1 0 1 0 'szt 100 = 0"}},
+        {"A-B", 2300, 1, 1, 0, false, {"pReceiptItem 1 'A-B... 1 0 1 0 'szt 100 = 0"}},
+        {"Ser \t ", 2300, 1, 1, 0, false, {"pReceiptItem 1 'Ser.. 1 0 1 0 'szt 100 = 0"}},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234",
+         2300,
+         1,
+         1,
+         0,
+         false,
+         {"pReceiptItem 1 'ABCDEFGHIJKLMNOPQRSTUVWXYZ12 1 0 1 0 'szt 100 = 0"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.record);
+        SCOPED_TRACE(c.records.front());
         const AnsiString name = Ansi(c.name);
         const int result =
             c.storno ? Host.DFAnulowanieSprzedazyTowaru(Session, name.c_str(), "szt", c.rate, c.quantity, c.price,
                                                         c.discount)
                      : Host.DFSprzedazTowaru(Session, name.c_str(), "szt", c.rate, c.quantity, c.price, c.discount);
         EXPECT_EQ(result, 1) << LastError();
-        EXPECT_EQ(Sim.Records(), Records{c.record});
+        EXPECT_EQ(Sim.Records(), c.records);
     }
     EXPECT_TRUE(Host.Errors().empty()) << LastError();
 }
@@ -103,6 +145,30 @@ TEST_F(DrvOpiReceiptTest, ARefusedLineReportsTheLibrarysTextAndLeavesTheChangeRi
     EXPECT_EQ(Sim.Records(),
               (Records{"pFillLines 12 'SYS.\\x20000001 = 0", "pFillLines 10 '" + Blanks(23) + "10.00 = 0",
                        "pFillLines 1 '" + Blanks(25) + "6.00 = 0", "ReceiptEnd 0 = 0"}));
+}
+
+TEST_F(DrvOpiReceiptTest, ADiscountedLineKeepsTheSalesTotalToTheGrosz) {
+    Open();
+    Begin();
+    // 3 x 4.29 - 1.00 = 11.87 and 2 x 0.99 - 0.01 = 1.97: 13.84 in all,
+    // whatever unit prices the lines go out at.
+    ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Mleko", "szt", 2300, 3, 4.29L, 1.00L), 1) << LastError();
+    ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Woda", "szt", 800, 2, 0.99L, 0.01L), 1) << LastError();
+    long long units = 0;
+    for (const std::string& record : Sim.Records()) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(record, m, std::regex(R"(pReceiptItem 1 '\S+ \d 1 (\d+) (\d) 'szt (\d+) = 0)")))
+            << record;
+        long long quantity = std::stoll(m[1]), scale = 1;
+        for (int i = 0; i < std::stoi(m[2]); ++i) scale *= 10;
+        // Hundredths of the line, rounded half up as the printer rounds.
+        units += (quantity * std::stoll(m[3]) * 10 / scale + 5) / 10;
+    }
+    EXPECT_EQ(units, 1384);
+    ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 20, 0, 0, 0, 1), 1) << LastError();
+    EXPECT_EQ(Sim.Records(),
+              (Records{"pFillLines 12 'SYS.\\x20000001 = 0", "pFillLines 10 '" + Blanks(23) + "20.00 = 0",
+                       "pFillLines 1 '" + Blanks(25) + "6.16 = 0", "ReceiptEnd 0 = 0"}));
 }
 
 TEST_F(DrvOpiReceiptTest, TheThreeEndsWithTheirFooterLines) {
@@ -403,6 +469,34 @@ TEST_F(DrvOpiReceiptTest, NoPrinterWorkForTheCashStateAndTheShiftOpening) {
     EXPECT_EQ(Host.DFOtwarcieZmianyKasjera(Session), 1);
     EXPECT_NEAR(static_cast<double>(Host.DFWartoscTowaru(2.5L, 3.98L)), 9.95, 1e-12);
     EXPECT_TRUE(Sim.Records().empty());
+}
+
+// The record file takes every call as it is made, while the control input
+// is there and never asks for the records.
+class DrvOpiRecordFileTest : public TElzabDriverTest {
+protected:
+    DrvOpiRecordFileTest() : TElzabDriverTest("drvopi", true) {}
+};
+
+TEST_F(DrvOpiRecordFileTest, EveryCallReachesTheRecordFileUnasked) {
+    Session = Host.DFOtworzSesje(5);
+    ASSERT_NE(Session, nullptr) << LastError();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(Session), 1) << LastError();
+    ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Chleb", "szt", 2300, 1, 4.00L, 0), 1) << LastError();
+    ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 10, 0, 0, 0, 1), 1) << LastError();
+    // The simulator writes as it answers: the end's answer came, so its
+    // record is on its way; wait for it, not for a time.
+    std::string calls;
+    for (int i = 0; i < 200 && calls.find("ReceiptEnd 0 = 0") == std::string::npos; ++i) {
+        ::usleep(50000);
+        calls = driver_test::ReadFile(RecordFile());
+    }
+    EXPECT_NE(calls.find("ReceiptBegin = 0\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("pReceiptItem 1 'Chleb 1 0 1 0 'szt 400 = 0\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("ReceiptEnd 0 = 0\n"), std::string::npos) << calls;
+    // Asked for afterwards, the same calls come over the control input too.
+    const std::vector<std::string> records = Sim.Records();
+    EXPECT_NE(std::find(records.begin(), records.end(), "ReceiptEnd 0 = 0"), records.end());
 }
 
 }  // namespace

@@ -51,7 +51,11 @@ public:
 // scratch folder of its own (no installation key unless a test writes one).
 class TElzabDriverTest : public ::testing::Test {
 protected:
-    explicit TElzabDriverTest(const std::string& driver) : Scratch(driver), Host(PluginPath(driver)) {}
+    // With `recordFile` the simulator also writes every call to RecordFile().
+    explicit TElzabDriverTest(const std::string& driver, bool recordFile = false)
+        : Scratch(driver),
+          Sim(recordFile ? std::vector<std::string>{"--record", RecordFile().string()} : std::vector<std::string>{}),
+          Host(PluginPath(driver)) {}
 
     void SetUp() override {
         TRegistry::SetStoreRoot(Scratch.Path.string());
@@ -83,6 +87,7 @@ protected:
     }
 
     std::string LastError() const { return Host.Errors().empty() ? "(none)" : Host.Errors().back().Text; }
+    std::filesystem::path RecordFile() const { return Scratch.Path / "calls.txt"; }
     std::vector<std::string> ErrorTexts() const {
         std::vector<std::string> texts;
         for (const TKLVHostMessage& m : Host.Errors()) texts.push_back(m.Text);

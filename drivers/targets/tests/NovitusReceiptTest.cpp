@@ -31,9 +31,12 @@ TEST_P(NovitusLineTest, AReceiptWithLinesStornoDepositsAndChange) {
                   // The card pays more than is left: the change flag and 3.50.
                   F("0;0;0;1;0;1;1;1;1;0;1;1;$y1\rAnna\r000015\r\r1\r3.00\r1\r1.00\r"
                     "10.00/3.50/0.00/20.00/5.00/0.0/0.50/10.00/"),
-                  Enq});
+                  Enq, Enq});
     ExpectNoFindings();
-    EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=1.50 receipt=2 error=0");
+    // 1.50 was due and the card paid 5.00: the 3.50 over it came out of the
+    // drawer, and the card's 5.00 is booked as card.
+    EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=-3.50 receipt=2 error=0");
+    EXPECT_EQ(Sim.Control("books").rfind("ok cash=-3.50 card=5.00 cheque=0.00 voucher=0.00 other=0.00 ", 0), 0u);
     EXPECT_TRUE(Host.Errors().empty()) << LastError();
 }
 
@@ -86,17 +89,17 @@ TEST_P(NovitusLineTest, TheBuyersTaxNumberInEachMode) {
         bool full;
         std::vector<std::string> frames;
     } cases[] = {
-        {"0", "5260001246", false, {F(plainEnd + "Anna" + tail), Enq}},
-        {"3", "", false, {F(plainEnd + "Anna" + tail), Enq}},
-        {"3", "5260001246", false, {F("100;1$z5260001246\r"), Enq, F(plainEnd + "Anna" + tail), Enq}},
-        {"2", "5260001246", false, {F(plainEnd + "Anna" + tail), Enq, F("20;25$zNIP 5260001246\r"), Enq}},
+        {"0", "5260001246", false, {F(plainEnd + "Anna" + tail), Enq, Enq}},
+        {"3", "", false, {F(plainEnd + "Anna" + tail), Enq, Enq}},
+        {"3", "5260001246", false, {F("100;1$z5260001246\r"), Enq, F(plainEnd + "Anna" + tail), Enq, Enq}},
+        {"2", "5260001246", false, {F(plainEnd + "Anna" + tail), Enq, Enq, F("20;25$zNIP 5260001246\r"), Enq}},
         {"2",
          "5260001246",
          true,
-         {F("0;3;0;0;0;0;0;1;0;0;1;$y1\rAnna" + tail), Enq, F("20;25$zNIP 5260001246\r"), Enq, F("28;0$z"), Enq}},
-        {"1", "5260001246", false, {F(plainEnd + "NIP:5260001246" + tail), Enq}},
+         {F("0;3;0;0;0;0;0;1;0;0;1;$y1\rAnna" + tail), Enq, Enq, F("20;25$zNIP 5260001246\r"), Enq, F("28;0$z"), Enq}},
+        {"1", "5260001246", false, {F(plainEnd + "NIP:5260001246" + tail), Enq, Enq}},
         // At most 17 characters in the cashier line.
-        {"1", "PL5260001246123456", false, {F(plainEnd + "NIP:PL52600012461" + tail), Enq}},
+        {"1", "PL5260001246123456", false, {F(plainEnd + "NIP:PL52600012461" + tail), Enq, Enq}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("mode ") + c.mode + (c.full ? " full" : "") + " " + c.nip);
@@ -127,7 +130,7 @@ TEST_P(NovitusLineTest, TheEuroEndShortensALongCurrencyLine) {
         EXPECT_EQ(Host.DFZakonczenieTransakcjiEuro(session, 0, 0, 0, 0, 8, 10, c.euroAmount, 4.3L), 1) << LastError();
         ExpectFrames({F(std::string("0;0;0;0;0;0;0;1;1;0;1;4;$y1\rAnna\r000008\r") + c.line +
                         "\r10.00/0.00/0.00/0.00/10.00/0.0/"),
-                      Enq});
+                      Enq, Enq});
         Host.DFZamknijSesje(session);
     }
     ExpectNoFindings();
@@ -142,7 +145,7 @@ TEST_P(NovitusLineTest, TheFullEndAddsTheFifthFormAndDepositValues) {
         << LastError();
     ExpectFrames({F("0;0;0;0;0;1;0;1;2;0;1;1;4;$y1\rAnna\r000009\r\rBon towarowy fir\r1\r2.00\r"
                     "10.00/9.00/0.00/5.00/2.00/3.00/0.0/1.00/"),
-                  Enq});
+                  Enq, Enq});
     ExpectNoFindings();
 }
 
@@ -190,11 +193,17 @@ TEST_P(NovitusLineTest, ARefusedDepositIsNotBookedWhenTheCancelFailsToo) {
     EXPECT_EQ(Host.DFSprzedazOpakowania(session, "K25", 1, 1, 0), 0);
     EXPECT_EQ(NewestError(), Ansi("Przekroczona liczba opakowań"));
     Sim.Frames();
-    // The receipt is still open; its end lists the 24 deposits the printer got.
+    // The receipt is still open in the printer, but the host heard of a
+    // failure in it: its end is refused before it is sent, the export
+    // cancels again, and no receipt is reported printed until one is begun
+    // again.
+    EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 10, 0, 0, 0, 1), 0);
+    EXPECT_EQ(NewestError(), Ansi("Paragon nie został otwarty"));
+    ExpectFrames({F("0$e"), Enq});
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(session), 1) << LastError();
+    ASSERT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 1) << LastError();
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 10, 0, 0, 0, 1), 1) << LastError();
-    const std::vector<std::string> frames = Sim.Frames();
-    ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames[0].rfind(std::string("\x1bP0;0;0;0;0;12;12;1;0;0;1;$y"), 0), 0u) << PrintableFrames(frames);
+    EXPECT_EQ(Sim.Control("state").substr(0, 9), "ok open=0");
     ExpectNoFindings();
 }
 

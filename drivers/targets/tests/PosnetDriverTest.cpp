@@ -16,6 +16,7 @@
 
 #include "drivers/targets/tests/DriverTestSupport.h"
 #include "drivers/targets/tests/PosnetSimSupport.h"
+#include "drivers/targets/tests/TwentyLineReceiptSupport.h"
 #include "interfaces/KLVPosnetApi.h"
 #include "outside/host/TKLVDriverHost.h"
 #include "platform/SysUtils.h"
@@ -617,6 +618,39 @@ TEST_P(PosnetDriverTest, TheConnectionDropsInTheMiddleOfAReceipt) {
     // The cancel reached the printer on a new connection, and work goes on.
     EXPECT_EQ(Bodies().back(), "prncancel[TAB]");
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 0) << Error();
+}
+
+// The twenty-line receipt: the printer's day totals per rate, read back
+// through the driver, and the receipt's end are the sale to the grosz.
+TEST_P(PosnetDriverTest, TheTwentyLineReceiptIsTheSaleToTheGrosz) {
+    const short rates[] = {2300, 800, 500, 0, -1};
+    void* s = Open();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1) << Error();
+    std::array<long long, 7> perRate{};
+    long long total = 0;
+    int number = 0;
+    for (const driver_test::TLine& line : driver_test::TwentyLines()) {
+        const std::string name = "Towar " + std::to_string(++number);
+        ASSERT_EQ(Host.DFSprzedazTowaru(s, name.c_str(), "szt", rates[line.Rate], line.Quantity / 1000.0L,
+                                        line.Price / 100.0L, line.Discount / 100.0L),
+                  1)
+            << name << ": " << Error();
+        perRate[static_cast<std::size_t>(line.Rate)] += driver_test::Value(line);
+        total += driver_test::Value(line);
+    }
+    const long long card = 2000, cheque = 1000, voucher = 500, cash = total - card - cheque - voucher + 350;
+    ASSERT_EQ(Host.DFZakonczenieTransakcji(s, cash / 100.0L, card / 100.0L, cheque / 100.0L, voucher / 100.0L, 7), 1)
+        << Error();
+    TKLVRateTable table;
+    ASSERT_EQ(Host.DFPodajStawkiISprzedaz(s, table), 1) << Error();
+    for (std::size_t i = 0; i < perRate.size(); ++i) {
+        const long double gross = table.NetAmounts[i] + table.VatAmounts[i];
+        EXPECT_EQ(static_cast<long long>(gross * 100 + 0.5L), perRate[i]) << "rate " << i;
+    }
+    const std::string end = "trend[TAB]to" + std::to_string(total) + "[TAB]op0[TAB]om0[TAB]fp" +
+                            std::to_string(cash + card + cheque + voucher) + "[TAB]fe0[TAB]";
+    const Frames bodies = Bodies();
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), end), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, PosnetDriverTest, ::testing::Values(TPosnetMedium::Pty, TPosnetMedium::Tcp),

@@ -73,4 +73,29 @@ TEST(TElzabPrinterTest, APrintoutWhileTheLibraryHoldsTheLineIsAViolation) {
     EXPECT_EQ(printer.Receive("\x1Bs"), "\x15");
 }
 
+TEST(TElzabPrinterTest, TheBooksKeepEachRateAndPaymentOfAnEndedReceipt) {
+    TElzabPrinter printer;
+    const char* const calls[] = {
+        "CommunicationInit 1 9600 5\n",
+        // A cancelled receipt books nothing.
+        "ReceiptBegin\n",
+        "pReceiptItem 1 'Kawa 1 0 1 0 'szt 999 0\n",
+        "ReceiptCancel\n",
+        "ReceiptBegin\n",
+        // 2.5 x 4.00, 3 x 1.83 and 0.333 x 1.99 (0.66), a storno of 1.00.
+        "pReceiptItem 1 'Chleb 1 0 25 1 'szt 400 0\n",
+        "pReceiptItem 1 'Bulki 2 1 3 0 'szt 183 0\n",
+        "pReceiptItem 1 'Ser 3 0 333 3 'kg 199 0\n",
+        // 0.50 off the Ser, 0.30 on top of it.
+        "DiscountOrSurcharge 1 50\n",
+        "DiscountOrSurcharge 0 30\n",
+        "pReceiptItem 0 'Chleb 1 0 1 0 'szt 100 0\n",
+        "pFillPayment 1 'KARTA 500 0\n",
+        "pFillPayment 2 'BON 200 0\n",
+        "ReceiptEnd 0\n",
+    };
+    for (const char* call : calls) EXPECT_EQ(printer.Receive(call), "= 0\n") << call;
+    EXPECT_EQ(printer.Control("books"), "ok 1=9.00 2=5.49 3=0.46 4=0.00 5=0.00 6=0.00 7=0.00 BON=2.00 KARTA=5.00");
+}
+
 }  // namespace

@@ -122,11 +122,13 @@ TEST(PosnetSimFrames, VatRatesInEitherDecimalForm) {
         const char* script;
         std::vector<std::string> fields;
     } forms[] = {
-        {"", {"va23.00", "vb8.00", "vc5.00", "vd0.00", "ve100", "vf101", "vg101"}},
-        {"rates-format dot\n", {"va23.00", "vb8.00", "vc5.00", "vd0.00", "ve100", "vf101", "vg101"}},
-        {"rates-format comma\n", {"va23,00", "vb8,00", "vc5,00", "vd0,00", "ve100", "vf101", "vg101"}},
-        {"rates 23.00,8.00,2.10,0.00,100,101,101\nrates-format comma\n",
-         {"va23,00", "vb8,00", "vc2,10", "vd0,00", "ve100", "vf101", "vg101"}},
+        {"", {"va23.00", "vb8.00", "vc5.00", "vd0.00", "ve100.00", "vf101.00", "vg101.00"}},
+        {"rates-format dot\n", {"va23.00", "vb8.00", "vc5.00", "vd0.00", "ve100.00", "vf101.00", "vg101.00"}},
+        // The exempt and unused rates in the comma form too, as a reader
+        // looking for "100,00" finds them.
+        {"rates-format comma\n", {"va23,00", "vb8,00", "vc5,00", "vd0,00", "ve100,00", "vf101,00", "vg101,00"}},
+        {"rates 23,8.0,2.1,0.00,100,101,101\nrates-format comma\n",
+         {"va23,00", "vb8,00", "vc2,10", "vd0,00", "ve100,00", "vf101,00", "vg101,00"}},
     };
     for (const auto& form : forms) {
         TSimPrinter printer;
@@ -163,7 +165,9 @@ TEST(PosnetSimAmounts, OutOfRangeAmountsGetThePrintersRefusal) {
         {"a price beyond the printer's", Line("0", "10000000000", "1.000"), fieldError},
         {"a quantity in exponent form", Line("0", "100", "1e300"), fieldError},
         {"a quantity of inf", Line("0", "100", "inf"), fieldError},
-        {"a quantity with four places", Line("0", "100", "1.0005"), fieldError},
+        {"a quantity with four places", Line("0", "100", "1.0005"), ok},
+        {"a weighed quantity with four places", Line("0", "1299", "0.5195"), ok},
+        {"a quantity with five places", Line("0", "100", "1.00005"), fieldError},
         {"a price with a comma", Line("0", "12,34", "1.000"), fieldError},
         {"a rate that is no number", Line("x", "100", "1.000"), fieldError},
         {"a discount beyond 64 bits", Line("0", "100", "1.000", {"rd0", "rw99999999999999999999"}), fieldError},
@@ -189,7 +193,9 @@ TEST(PosnetSimAmounts, DayTotalsAddUpAndNeverWrap) {
     EXPECT_EQ(Send(printer, "trline", Line("0", "200", "1.000", {"rd0", "rw25", "st0"})), PosnetFrame("trline", {}));
     EXPECT_EQ(Send(printer, "trline", Line("0", "200", "1.000", {"rd0", "rw25", "st1"})), PosnetFrame("trline", {}));
     EXPECT_EQ(Send(printer, "trline", Line("2", "3990", "0.250")), PosnetFrame("trline", {}));
-    EXPECT_EQ(Send(printer, "stot", {}), PosnetFrame("stot", {"pa0", "pb548", "pc998", "pd0", "pe0", "pf0", "pg0"}));
+    // 0.5195 x 12.99 = 6.748305: 6.75.
+    EXPECT_EQ(Send(printer, "trline", Line("4", "1299", "0.5195")), PosnetFrame("trline", {}));
+    EXPECT_EQ(Send(printer, "stot", {}), PosnetFrame("stot", {"pa0", "pb548", "pc998", "pd0", "pe675", "pf0", "pg0"}));
 
     // A day total stops at its range with the printer's refusal; what was
     // booked stays.

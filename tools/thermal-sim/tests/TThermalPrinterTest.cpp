@@ -128,7 +128,8 @@ TEST(ThermalSimReceipt, DiscountKindsOnATenLine) {
         {"1", "10.00", 0, "0.00"},                              // all of it off
         {"1", "12.00", 32, "0.00"},                             // more off than the line is worth
         {"2", "150.00", 32, "0.00"}, {"5", "1.00", 4, "0.00"},  // a kind the printer does not know
-        {"0", "1.00", 4, "0.00"},    {"x", "1.00", 4, "0.00"},
+        {"x", "1.00", 4, "0.00"},    {"0", "0.0", 0, "10.00"},  // kind 0: no discount, its value not looked at
+        {"0", "1.00", 0, "10.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.amount);

@@ -82,11 +82,12 @@ TEST(ThermalVariantsTest, WhatEachVariantFlags) {
         {"innova-market",
          Cmd("0$h") + Cmd("1;0;0;0;1;0;0;0;0;0;1$x03x\r\r1.00/0.00/1.00/0.00/0.00/0.00/0.00/0.00/0.00/"),
          "ok structure:$x"},
-        // The Profit ends only with "$x"; its quantities have four decimals.
+        // The Profit ends only with "$x"; its quantities have four decimals,
+        // and a line's value is the sender's, as the thermal printer takes it.
         {"innova-profit", Cmd("0$h") + Cmd("0;0;0;0;0;0;0;1;0;0;1;$y1\rA\r000001\r0.00/0.00/0.00/0.00/0.0/"),
          "ok never:$y"},
         {"innova-profit", Cmd("0$h") + Cmd("1$lA\r0.3333\rA/3.00/1.00/", false), "ok"},
-        {"innova-profit", Cmd("0$h") + Cmd("1$lA\r0.3333\rA/3.00/1.50/", false), "ok structure:$l"},
+        {"innova-profit", Cmd("0$h") + Cmd("1$lA\r0.3333\rA/3.00/1.50/", false), "ok"},
         // The Epson's daily report and drawer go without a zero byte, its drawer without a check.
         {"epson", Cmd("1;24;3;5#r", false) + Esc + "P1$d" + Esc + "\\", "ok"},
         {"epson", Cmd("1;24;3;5#r"), "ok zero:#r"},
