@@ -183,19 +183,21 @@ bool SklIntImporter::ZapiszPlikOdrzuconych(XmlImport& Import, const AnsiString& 
         if (n > 0 && (FileExists(sciezkaBledow) || IsSymbolicLink(sciezkaBledow))) continue;
         TAtomicFileWriter bledy(sciezkaBledow, LinkiWFolderzeWymiany);
         bool zapisany = bledy.Open();
+        int blad = errno;
         if (zapisany) {
             try {
                 Import.ZapiszOdrzucone(&bledy);
+                zapisany = bledy.Commit();
+                blad = errno;
             } catch (const Exception&) {
                 zapisany = false;
+                blad = Import.BladZapisuOdrzuconych;
             }
-            zapisany = zapisany && bledy.Commit();
         }
         if (zapisany) {
             Loguj(Ansi("Zapisano plik odrzuconych dokumentów zamówień: ") + sciezkaBledow, plWarning);
             return true;
         }
-        const int blad = errno;
         bledy.Discard();
         errno = blad;
         if (blad == ELOOP || blad == ENAMETOOLONG || blad == EISDIR) {

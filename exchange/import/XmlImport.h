@@ -160,9 +160,12 @@ public:
     bool OdrzucBledneBajty(TQXmlNode& Zamowienie);
     bool SprawdzZnacznikDane(const AnsiString& Tekst);
     bool ImportujDokumenty(TQXmlNode Dane);
-    // The reject file; false, writing nothing, without a refused order.
+    // The reject file; false, writing nothing, without a refused order. A
+    // write that fails raises, with the system's error in
+    // BladZapisuOdrzuconych.
     bool ZapiszOdrzucone(TAtomicFileWriter* Plik);
     void ZapiszWezel(const TQXmlNode& Wezel, TAtomicFileWriter* Plik, int Glebokosc);
+    int BladZapisuOdrzuconych = 0;
 
     // --- Caches --------------------------------------------------------------
     bool CzyMagazyn(int Id) const { return Magazyny.Contains(Id); }
@@ -296,6 +299,7 @@ public:
     AnsiString NazwaDanychFaktury;
 
 private:
+    void ZapiszLinie(TAtomicFileWriter* Plik, const AnsiString& Linia);
     void WczytajMagazyny();
     void WczytajKontrahentow();
     void WczytajUzytkownikow();
