@@ -117,7 +117,8 @@ TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUsta
     }
     Plik.Rozmiar = static_cast<long long>(przed.st_size);
     Plik.Wiek = (Now() - CzasLokalny(OstatniaZmiana(przed))) * SekundWDobie;
-    if (Plik.Wiek < CzasUstalenia) return TStanPlikuZamowien::Zapisywany;
+    // No settle time takes the file at once, whatever the clocks' rounding.
+    if (CzasUstalenia > 0 && Plik.Wiek < CzasUstalenia) return TStanPlikuZamowien::Zapisywany;
     if (Plik.Rozmiar > MaksRozmiar) return TStanPlikuZamowien::ZaDuzy;
     if (!CzytajCaly(plik.Uchwyt, Plik.Rozmiar, Plik.Bajty)) {
         Plik.Blad = errno;

@@ -56,6 +56,7 @@ bool SklIntImporter::Zatrzymano() {
 
 bool SklIntImporter::WykonajImport() {
     FZapisane = 0;
+    FPobrane.clear();
     TStringList lista;
     try {
         XmlImport import(Konfig, Wykazy, OnKomunikat);
@@ -96,7 +97,10 @@ bool SklIntImporter::WykonajImport() {
 
 void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) {
     TPlikZamowien plik;
-    switch (CzytajPlikZamowien(Sciezka, Konfig->CzasUstaleniaPlikuZamowien, Konfig->MaksRozmiarPlikuZamowien, plik)) {
+    // A file this run fetched itself was written whole before it got its
+    // name: it need not settle.
+    const double ustalenie = FPobrane.count(NazwaPliku(Sciezka)) ? 0 : Konfig->CzasUstaleniaPlikuZamowien;
+    switch (CzytajPlikZamowien(Sciezka, ustalenie, Konfig->MaksRozmiarPlikuZamowien, plik)) {
         case TStanPlikuZamowien::Zniknal: return;
         case TStanPlikuZamowien::Zapisywany:
             Loguj(Ansi("Plik ") + Sciezka +
@@ -128,7 +132,7 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         bool odrzucone = false;
         const bool poprawny = Import.ImportujBajty(std::move(plik.Bajty), odrzucone);
         if (!poprawny) Import.ZapomnijPochodzenie();
-        if (!poprawny && plik.Wiek < WiekNiekompletnegoPliku()) {
+        if (!poprawny && WiekNiekompletnegoPliku() > 0 && plik.Wiek < WiekNiekompletnegoPliku()) {
             // Empty or cut short, and young: the uploader may not be done.
             Loguj(
                 Ansi("Plik ") + Sciezka + Ansi(" jest pusty albo niepełny; poczekam na resztę do następnego przebiegu"),
@@ -291,6 +295,7 @@ bool SklIntImporter::OdbierzZFTP() {
         return true;
     }
     if (kod == 0) {
+        for (int i = 0; i < odebrane.Count(); ++i) FPobrane.insert(NazwaPliku(odebrane.Strings(i)));
         Loguj(Ansi("Odebrano: ") + IntToStr(odebrane.Count()) + Ansi(" plików."), plInfo);
         return true;
     }

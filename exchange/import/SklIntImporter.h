@@ -83,4 +83,6 @@ private:
 
     int FZapisane = 0;
     std::set<AnsiString> FZgloszone;
+    // The names of the files this run's FTP download fetched.
+    std::set<AnsiString> FPobrane;
 };

@@ -23,24 +23,40 @@ bool ZaczynaUtf16(const std::string& Bajty) {
     return Bajty.rfind("\xFF\xFE", 0) == 0 || Bajty.rfind("\xFE\xFF", 0) == 0;
 }
 
+bool BajtDoZnaczenia(const std::string& Bajty, size_t I) {
+    return Bajty[I] == Znacznik || DlugoscZnakuUtf8(Bajty, I) == 0;
+}
+
+size_t PierwszyDoZnaczenia(const std::string& Bajty) {
+    for (size_t i = 0; i < Bajty.size(); i += std::max(1, DlugoscZnakuUtf8(Bajty, i)))
+        if (BajtDoZnaczenia(Bajty, i)) return i;
+    return std::string::npos;
+}
+
 // The text with the line ends dropped and, when AZnaczyc, each bad byte
-// replaced by its marker.
-std::string PrzygotujBajty(const std::string& Bajty, bool AZnaczyc) {
+// replaced by its marker. A file without a bad byte (the usual one) is
+// changed in place, so it is never held twice.
+std::string PrzygotujBajty(std::string Bajty, bool AZnaczyc) {
+    const size_t pierwszy = AZnaczyc ? PierwszyDoZnaczenia(Bajty) : std::string::npos;
+    if (pierwszy == std::string::npos) {
+        Bajty.erase(std::remove_if(Bajty.begin(), Bajty.end(), CzyKoniecLinii), Bajty.end());
+        return Bajty;
+    }
     std::string wynik;
-    wynik.reserve(Bajty.size());
+    wynik.reserve(Bajty.size() + 16);
     for (size_t i = 0; i < Bajty.size();) {
         if (CzyKoniecLinii(Bajty[i])) {
             ++i;
             continue;
         }
-        const int dlugosc = AZnaczyc ? DlugoscZnakuUtf8(Bajty, i) : 1;
-        if (dlugosc == 0 || (AZnaczyc && Bajty[i] == Znacznik)) {
+        if (i >= pierwszy && BajtDoZnaczenia(Bajty, i)) {
             wynik += Znacznik + std::to_string(i) + Znacznik;
             ++i;
             continue;
         }
-        wynik.append(Bajty, i, static_cast<size_t>(dlugosc));
-        i += static_cast<size_t>(dlugosc);
+        const size_t dlugosc = static_cast<size_t>(std::max(1, DlugoscZnakuUtf8(Bajty, i)));
+        wynik.append(Bajty, i, dlugosc);
+        i += dlugosc;
     }
     return wynik;
 }
@@ -65,9 +81,7 @@ long long ZastapZnaczniki(AnsiString& Tekst) {
 bool XmlImport::ImportujBajty(std::string Bajty, bool& AOdrzucone) {
     // A UTF-16 file is refused whole by the text's reading; it is not marked.
     FZnaczoneBajty = Konfig->PolskieZnaki == KLV_ZNAKI_UTF8 && !ZaczynaUtf16(Bajty);
-    std::string tekst = PrzygotujBajty(Bajty, FZnaczoneBajty);
-    std::string().swap(Bajty);
-    const bool wynik = ImportujTekst(std::move(tekst), AOdrzucone);
+    const bool wynik = ImportujTekst(PrzygotujBajty(std::move(Bajty), FZnaczoneBajty), AOdrzucone);
     FZnaczoneBajty = false;
     return wynik;
 }
