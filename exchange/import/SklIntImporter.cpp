@@ -95,37 +95,41 @@ bool SklIntImporter::WykonajImport() {
     }
 }
 
-void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) {
-    TPlikZamowien plik;
+bool SklIntImporter::WezPlik(const AnsiString& Sciezka, TPlikZamowien& Plik) {
     // A file this run fetched itself was written whole before it got its
     // name: it need not settle.
     const double ustalenie = FPobrane.count(NazwaPliku(Sciezka)) ? 0 : Konfig->CzasUstaleniaPlikuZamowien;
-    switch (CzytajPlikZamowien(Sciezka, ustalenie, Konfig->MaksRozmiarPlikuZamowien, plik)) {
-        case TStanPlikuZamowien::Zniknal: return;
+    switch (CzytajPlikZamowien(Sciezka, ustalenie, Konfig->MaksRozmiarPlikuZamowien, Plik)) {
+        case TStanPlikuZamowien::Gotowy: return true;
+        case TStanPlikuZamowien::Zniknal: return false;
         case TStanPlikuZamowien::Zapisywany:
             Loguj(Ansi("Plik ") + Sciezka +
                       Ansi(" jest jeszcze zapisywany, zostanie zaimportowany w następnym przebiegu"),
                   plInfo);
-            return;
+            return false;
         case TStanPlikuZamowien::Dowiazanie:
             ZglosRaz(Sciezka, Ansi("UWAGA: Plik zamówień ") + Sciezka +
                                   Ansi(" jest dowiązaniem symbolicznym; nie zostanie odczytany ani usunięty"));
-            return;
+            return false;
         case TStanPlikuZamowien::Niedostepny:
-            errno = plik.Blad;
             ZglosRaz(Sciezka,
                      Ansi("UWAGA: Nie można odczytać pliku zamówień ") + Sciezka + ": " +
-                         (plik.Blad == EINVAL ? Ansi("to nie jest zwykły plik") : AnsiString(strerror(errno))));
-            return;
+                         (Plik.Blad == EINVAL ? Ansi("to nie jest zwykły plik") : AnsiString(strerror(Plik.Blad))));
+            return false;
         case TStanPlikuZamowien::ZaDuzy:
-            Loguj(Ansi("Plik zamówień ") + Sciezka + " ma " + IntToStr(plik.Rozmiar) +
+            Loguj(Ansi("Plik zamówień ") + Sciezka + " ma " + IntToStr(Plik.Rozmiar) +
                       Ansi(" bajtów, więcej niż dopuszczalne ") + IntToStr(Konfig->MaksRozmiarPlikuZamowien) +
                       Ansi(" bajtów; plik nie zostanie zaimportowany"),
                   plSevere);
             OdlozBlednyPlik(Sciezka);
-            return;
-        case TStanPlikuZamowien::Gotowy: break;
+            return false;
     }
+    return false;
+}
+
+void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) {
+    TPlikZamowien plik;
+    if (!WezPlik(Sciezka, plik)) return;
     try {
         Loguj(Ansi("Rozpoczynam import pliku: ") + Sciezka, plInfo);
         Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.Skrot);

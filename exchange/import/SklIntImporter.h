@@ -34,6 +34,9 @@
 #include "platform/Exception.h"
 #include "platform/Text.h"
 
+namespace klv_import {
+struct TPlikZamowien;
+}
 class SkIntKLVKonfig;
 class TDmKLVWDWykazy;
 class TStrings;
@@ -70,6 +73,9 @@ public:
 private:
     bool Zatrzymano();
     void ImportujPlik(XmlImport& Import, const AnsiString& Sciezka);
+    // True with the file read when it is an order file ready to import;
+    // otherwise it says why it waits or was set aside.
+    bool WezPlik(const AnsiString& Sciezka, klv_import::TPlikZamowien& Plik);
     // How long an empty or unparseable file may still be in the writing.
     double WiekNiekompletnegoPliku() const;
     // False, logged once, when no reject file could be written: the order

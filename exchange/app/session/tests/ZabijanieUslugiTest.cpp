@@ -149,16 +149,23 @@ protected:
             if (wpis.path().filename().string().rfind("imp_dok_", 0) == 0) return true;
         return false;
     }
-    // Until the service writes an order (or at once, for a kill anywhere,
-    // one time in four), then a random moment more; false when it wrote none
-    // before the deadline.
+    // Until the service writes an order, then a random moment more (up to
+    // 120 ms); one time in four a random moment of its first 1.5 s instead
+    // (its start, its settle wait, its first order), cut short by an order
+    // written all the same. So no kill lets a fast machine write more than
+    // a few orders, and the files outlast the kills. False when the service
+    // wrote no order before the deadline.
     bool CzekajNaChwileZabicia(TUsluga& U) {
         const bool gdziekolwiek = std::uniform_int_distribution<int>(0, 3)(FLosowe) == 0;
-        const auto koniec = Zegar::now() + std::chrono::seconds(60);
-        while (!gdziekolwiek && ZapisaneWLogu(U) <= U.Zapisane && PlikiZamowienCzekaja() && Zegar::now() < koniec)
+        const auto start = Zegar::now();
+        const auto koniec = start + std::chrono::seconds(60);
+        const auto chwila = start + std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(FLosowe));
+        bool zapisal = false;
+        while (!(zapisal = ZapisaneWLogu(U) > U.Zapisane) && PlikiZamowienCzekaja() && Zegar::now() < koniec &&
+               !(gdziekolwiek && Zegar::now() >= chwila))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const int chwila = std::uniform_int_distribution<int>(0, gdziekolwiek ? 1500 : 120)(FLosowe);
-        std::this_thread::sleep_for(std::chrono::milliseconds(chwila));
+        if (zapisal)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 120)(FLosowe)));
         U.Zapisane = ZapisaneWLogu(U);
         return Zegar::now() < koniec;
     }
