@@ -56,7 +56,7 @@ bool TenSamStan(const struct stat& A, const struct stat& B) {
 std::string FolderPliku(const std::string& Sciezka) {
     const size_t ukosnik = Sciezka.rfind('/');
     std::string folder = ukosnik == std::string::npos ? std::string(".") : Sciezka.substr(0, ukosnik);
-    if (folder.empty()) folder = "/";
+    if (folder.empty()) folder.assign(1, '/');
     std::unique_ptr<char, decltype(&::free)> prawdziwy(::realpath(folder.c_str(), nullptr), &::free);
     return prawdziwy ? std::string(prawdziwy.get()) : folder;
 }

@@ -70,7 +70,7 @@ long long ZastapZnaczniki(AnsiString& Tekst) {
         const size_t koniec = Tekst.find(Znacznik, i + 1);
         if (koniec == AnsiString::npos) break;
         if (pierwsza < 0) pierwsza = std::stoll(Tekst.substr(i + 1, koniec - i - 1));
-        Tekst.replace(i, koniec - i + 1, "?");
+        Tekst.replace(i, koniec - i + 1, 1, '?');
         ++i;
     }
     return pierwsza;

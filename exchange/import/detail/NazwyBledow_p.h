@@ -23,7 +23,9 @@ public:
     }
 
     AnsiString Nazwa(int N) const {
-        const AnsiString koncowka = (N == 0 ? AnsiString() : "_" + IntToStr(N)) + FRozszerzenie;
+        AnsiString koncowka;
+        if (N > 0) koncowka.append("_").append(IntToStr(N));
+        koncowka.append(FRozszerzenie);
         AnsiString trzon = FTrzon;
         while (trzon.size() > 4 && AnsiToUtf8(trzon + koncowka).size() > NajdluzszaNazwa) trzon.pop_back();
         return trzon + koncowka;
