@@ -273,6 +273,9 @@ run_demo() {
   "$bin/feldgate-demo-wzory"
   echo "== the web shop leaves an order file in $exchange/zamowienia"
   "$bin/feldgate-demo-zamowienia" Demo
+  # The demo's shop has written its file whole before the service starts, so
+  # the service need not wait the settle time of a file still being uploaded.
+  export FELDGATE_CZAS_USTALENIA_PLIKU_S=0
   local before after written refused
   before=$(find "$exchange" -maxdepth 1 -name 'exp_wyk_*.xml' | wc -l)
   local confirmations_before

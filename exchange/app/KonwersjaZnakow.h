@@ -7,6 +7,8 @@
 // UTF-8 is the one code set that is converted as a whole, through the
 // platform's conversions of system text.
 
+#include <string_view>
+
 #include "platform/Text.h"
 
 // The code-set numbers as the configuration stores them. 4 to 6 are 8-bit
@@ -26,6 +28,11 @@ constexpr int KLV_ZNAKI_LICZBA = 9;  // valid numbers are 0 .. 8
 // the target column, and every other byte stays. A code-set number outside
 // 0..8 on either side leaves the text unchanged.
 void KonwertujPolskieZnaki(AnsiString& Tekst, int Zrodlo, int Cel);
+
+// The length (1 to 4) of the well-formed UTF-8 character that starts at
+// Pozycja, or 0 when the bytes there are none: a stray continuation byte, a
+// cut or overlong sequence, a surrogate or a code point beyond U+10FFFF.
+int DlugoscZnakuUtf8(std::string_view Tekst, size_t Pozycja);
 
 // System text (Windows-1250) to UTF-8 bytes, and back. A character the
 // system's code page lacks becomes '?'; a malformed UTF-8 sequence counts as

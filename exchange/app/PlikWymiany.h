@@ -11,5 +11,6 @@ constexpr TLinkAtTarget LinkiWFolderzeWymiany = TLinkAtTarget::Refuse;
 
 // Why a file of the exchange could not be written at the path, from errno as
 // the failed writer left it: for a link the sentence that says it stays
-// untouched, else the system's error text.
+// untouched, for a full disk (or quota) "brak miejsca na dysku", else the
+// system's error text.
 AnsiString PowodNiezapisania(const AnsiString& Sciezka);

@@ -30,6 +30,13 @@ long long SkIntKLVKonfig::DomyslnyMaksRozmiarPlikuZamowien() {
     return (mb > 0 ? mb : 64) * MiB;
 }
 
+double SkIntKLVKonfig::DomyslnyCzasUstaleniaPlikuZamowien() {
+    constexpr int Domyslny = 5;
+    const char* ustawienie = std::getenv("FELDGATE_CZAS_USTALENIA_PLIKU_S");
+    const int sekundy = ustawienie ? StrToIntDef(ustawienie, Domyslny) : Domyslny;
+    return sekundy >= 0 ? sekundy : Domyslny;
+}
+
 TSkIntKrajeUE* SkIntKLVKonfig::KrajeUE() {
     if (!FKrajeUE) FKrajeUE = std::make_unique<TSkIntKrajeUE>();
     return FKrajeUE.get();

@@ -243,6 +243,13 @@ public:
     // says otherwise.
     long long MaksRozmiarPlikuZamowien = DomyslnyMaksRozmiarPlikuZamowien();
     static long long DomyslnyMaksRozmiarPlikuZamowien();
+    // An order file is taken only when it has not changed for this many
+    // seconds, as the shop's uploader may still be writing it; one that is
+    // empty or does not parse waits twelve times as long for the rest before
+    // it is refused. 5 unless the environment variable
+    // FELDGATE_CZAS_USTALENIA_PLIKU_S says otherwise (0 takes files at once).
+    double CzasUstaleniaPlikuZamowien = DomyslnyCzasUstaleniaPlikuZamowien();
+    static double DomyslnyCzasUstaleniaPlikuZamowien();
     AnsiString PrefiksWykazow;
     AnsiString PrefiksPotwierdzen;
     AnsiString WersjaProgramu;

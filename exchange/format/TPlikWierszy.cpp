@@ -1,5 +1,8 @@
 #include "exchange/format/detail/TPlikWierszy_p.h"
 
+#include <errno.h>
+
+#include "exchange/app/NazwaPliku.h"
 #include "exchange/app/PlikWymiany.h"
 #include "library/foundation/EMFileError.h"
 
@@ -18,9 +21,29 @@ void TPlikWierszy::Linia(const AnsiString& Tekst) {
     if (FBufor.size() >= RozmiarPaczki) Wyslij();
 }
 
+namespace {
+
+bool BrakMiejsca() { return errno == ENOSPC || errno == EDQUOT; }
+
+// A full disk is said in one line a person reads at once: which file, which
+// folder, and why.
+[[noreturn]] void ZglosBrakMiejsca(const AnsiString& Sciezka) {
+    const AnsiString nazwa = NazwaPliku(Sciezka);
+    const AnsiString katalog = Sciezka.substr(0, Sciezka.size() - nazwa.size());
+    throw Exception(Ansi("Nie można zapisać pliku ") + nazwa + Ansi(" w katalogu ") +
+                    (katalog.size() > 1 ? katalog.substr(0, katalog.size() - 1) : katalog) +
+                    Ansi(": brak miejsca na dysku"));
+}
+
+}  // namespace
+
 void TPlikWierszy::Wyslij() {
-    if (!FZapis.Write(FBufor)) EMFileError::Generate({"TPlikWierszy", "", FSciezka}, 109, "write");
-    FBufor.clear();
+    if (FZapis.Write(FBufor)) {
+        FBufor.clear();
+        return;
+    }
+    if (BrakMiejsca()) ZglosBrakMiejsca(FSciezka);
+    EMFileError::Generate({"TPlikWierszy", "", FSciezka}, 109, "write");
 }
 
 bool TPlikWierszy::Zatwierdz() {

@@ -1,7 +1,8 @@
 // One import run: FTP download, unpacking, the order files one by one.
 #include "exchange/import/SklIntImporter.h"
 
-#include <sys/stat.h>
+#include <errno.h>
+#include <string.h>
 
 #include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/app/NazwaPliku.h"
@@ -10,9 +11,10 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
+#include "exchange/import/detail/NazwyBledow_p.h"
+#include "exchange/import/detail/PlikZamowien_p.h"
 #include "exchange/net/TDmFtpBK.h"
 #include "exchange/net/TKonfig.h"
-#include "library/foundation/TMFile.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/connection/TKLVRodzajBleduBazy.h"
@@ -54,6 +56,7 @@ bool SklIntImporter::Zatrzymano() {
 
 bool SklIntImporter::WykonajImport() {
     FZapisane = 0;
+    FPobrane.clear();
     TStringList lista;
     try {
         XmlImport import(Konfig, Wykazy, OnKomunikat);
@@ -92,99 +95,160 @@ bool SklIntImporter::WykonajImport() {
     }
 }
 
+bool SklIntImporter::WezPlik(const AnsiString& Sciezka, TPlikZamowien& Plik) {
+    // A file this run fetched itself was written whole before it got its
+    // name: it need not settle.
+    const double ustalenie = FPobrane.count(NazwaPliku(Sciezka)) ? 0 : Konfig->CzasUstaleniaPlikuZamowien;
+    switch (CzytajPlikZamowien(Sciezka, ustalenie, Konfig->MaksRozmiarPlikuZamowien, Plik)) {
+        case TStanPlikuZamowien::Gotowy: return true;
+        case TStanPlikuZamowien::Zniknal: return false;
+        case TStanPlikuZamowien::Zapisywany:
+            Loguj(Ansi("Plik ") + Sciezka +
+                      Ansi(" jest jeszcze zapisywany, zostanie zaimportowany w następnym przebiegu"),
+                  plInfo);
+            return false;
+        case TStanPlikuZamowien::Dowiazanie:
+            ZglosRaz(Sciezka, Ansi("UWAGA: Plik zamówień ") + Sciezka +
+                                  Ansi(" jest dowiązaniem symbolicznym; nie zostanie odczytany ani usunięty"));
+            return false;
+        case TStanPlikuZamowien::Niedostepny:
+            ZglosRaz(Sciezka,
+                     Ansi("UWAGA: Nie można odczytać pliku zamówień ") + Sciezka + ": " +
+                         (Plik.Blad == EINVAL ? Ansi("to nie jest zwykły plik") : AnsiString(strerror(Plik.Blad))));
+            return false;
+        case TStanPlikuZamowien::ZaDuzy:
+            Loguj(Ansi("Plik zamówień ") + Sciezka + " ma " + IntToStr(Plik.Rozmiar) +
+                      Ansi(" bajtów, więcej niż dopuszczalne ") + IntToStr(Konfig->MaksRozmiarPlikuZamowien) +
+                      Ansi(" bajtów; plik nie zostanie zaimportowany"),
+                  plSevere);
+            OdlozBlednyPlik(Sciezka);
+            return false;
+    }
+    return false;
+}
+
 void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) {
-    if (!FileExists(Sciezka)) {
-        FPrzerwanePliki.erase(Sciezka);
-        return;
-    }
-    const AnsiString nazwa = NazwaPliku(Sciezka);
-    if (!RozmiarDozwolony(Sciezka)) {
-        OdlozBlednyPlik(Sciezka);
-        return;
-    }
-    const auto przerwany = FPrzerwanePliki.find(Sciezka);
-    Import.ZapisaneWczesniej = przerwany == FPrzerwanePliki.end() ? nullptr : &przerwany->second;
+    TPlikZamowien plik;
+    if (!WezPlik(Sciezka, plik)) return;
     try {
+        Loguj(Ansi("Rozpoczynam import pliku: ") + Sciezka, plInfo);
+        Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.Skrot);
         bool odrzucone = false;
-        bool poprawny = false;
-        {
-            TMFile plik(nullptr);
-            plik.SetPath(Sciezka);
-            plik.SetReadOnly(true);
-            plik.Open();
-            plik.SetPointer(0);
-            Loguj(Ansi("Rozpoczynam import pliku: ") + Sciezka, plInfo);
-            poprawny = Import.ImportujPlik(&plik, odrzucone);
-            plik.Close();
+        const bool poprawny = Import.ImportujBajty(std::move(plik.Bajty), odrzucone);
+        if (!poprawny) Import.ZapomnijPochodzenie();
+        if (!poprawny && WiekNiekompletnegoPliku() > 0 && plik.Wiek < WiekNiekompletnegoPliku()) {
+            // Empty or cut short, and young: the uploader may not be done.
+            Loguj(
+                Ansi("Plik ") + Sciezka + Ansi(" jest pusty albo niepełny; poczekam na resztę do następnego przebiegu"),
+                plWarning);
+            return;
         }
-        Import.ZapisaneWczesniej = nullptr;
-        FPrzerwanePliki.erase(Sciezka);
         if (!poprawny) {
             OdlozBlednyPlik(Sciezka);
             return;
         }
-        if (odrzucone) {
-            const AnsiString sciezkaBledow = WKatalogu(Trim(Konfig->KatImportu), "err_" + nazwa);
-            TAtomicFileWriter bledy(sciezkaBledow, LinkiWFolderzeWymiany);
-            if (!bledy.Open())
-                throw Exception(Ansi("Nie można utworzyć pliku: ") + sciezkaBledow + " (" +
-                                PowodNiezapisania(sciezkaBledow) + ")");
-            Import.ZapiszOdrzucone(&bledy);
-            if (!bledy.Commit()) throw Exception(Ansi("Nie można zapisać pliku: ") + sciezkaBledow);
-            Loguj(Ansi("Zapisano plik odrzuconych dokumentów zamówień: ") + sciezkaBledow, plWarning);
+        if (odrzucone && !ZapiszPlikOdrzuconych(Import, Sciezka)) {
+            Import.ZapomnijPochodzenie();
+            return;
         }
         if (Konfig->KopiaDoArchiwum && !Konfig->ZipImport) KopiujDoArchiwum(Sciezka);
-        if (FileExists(Sciezka)) DeleteFile(Sciezka);
+        // Recorded once the file is gone: a kill before would leave the file
+        // to be read again as a delivery of its own.
+        if (!FileExists(Sciezka) || DeleteFile(Sciezka)) Import.ZakonczPochodzenie();
+        Import.ZapomnijPochodzenie();
+        FZgloszone.erase(Sciezka);
         Loguj(Ansi("Zakończono import pliku: ") + Sciezka, plInfo);
     } catch (const Exception& e) {
-        Import.ZapisaneWczesniej = nullptr;
+        Import.ZapomnijPochodzenie();
         LogujWyjatek(&e, Ansi("Problem z importem dokumentu z pliku "));
         // The database went away: every later file would fail the same way.
-        // The run ends; the file stays for the next one, which takes the
-        // orders written so far as done.
-        if (CzyAwariaPolaczenia(e, Wykazy->BazaDanych->GetSilnik())) {
-            FPrzerwanePliki[Sciezka].insert(Import.ZapisaneWPliku.begin(), Import.ZapisaneWPliku.end());
-            throw;
-        }
+        // The run ends; the file stays for the next one, which finds the
+        // orders written so far as this file's own.
+        if (CzyAwariaPolaczenia(e, Wykazy->BazaDanych->GetSilnik())) throw;
         // Otherwise the file stays as it is and is read again by the next
-        // run, whose writer refuses what this one wrote as present; this run
-        // goes on with the next file.
+        // run; this run goes on with the next file.
     } catch (...) {
-        Import.ZapisaneWczesniej = nullptr;
+        Import.ZapomnijPochodzenie();
         LogujWyjatek(nullptr, Ansi("Problem z importem dokumentu z pliku "));
     }
 }
 
-bool SklIntImporter::RozmiarDozwolony(const AnsiString& Sciezka) {
-    struct stat s {};
-    if (::stat(SystemPath(Sciezka).c_str(), &s) != 0 || s.st_size <= Konfig->MaksRozmiarPlikuZamowien) return true;
-    Loguj(Ansi("Plik zamówień ") + Sciezka + " ma " + IntToStr(static_cast<long long>(s.st_size)) +
-              Ansi(" bajtów, więcej niż dopuszczalne ") + IntToStr(Konfig->MaksRozmiarPlikuZamowien) +
-              Ansi(" bajtów; plik nie zostanie zaimportowany"),
-          plSevere);
+double SklIntImporter::WiekNiekompletnegoPliku() const { return 12 * Konfig->CzasUstaleniaPlikuZamowien; }
+
+void SklIntImporter::ZglosRaz(const AnsiString& Sciezka, const AnsiString& Tekst) {
+    if (!FZgloszone.insert(Sciezka).second) return;
+    Loguj(Tekst, plSevere);
+}
+
+bool SklIntImporter::ZapiszPlikOdrzuconych(XmlImport& Import, const AnsiString& Sciezka) {
+    const AnsiString katalog = Trim(Konfig->KatImportu);
+    const TNazwyBledow nazwy(NazwaPliku(Sciezka));
+    // The reject file's own name replaces an older reject file; a link
+    // or a folder there, or a name the file system cannot hold, passes to the first
+    // free numbered name.
+    for (int n = 0; n < TNazwyBledow::Najwiecej; ++n) {
+        const AnsiString sciezkaBledow = WKatalogu(katalog, nazwy.Nazwa(n));
+        if (n > 0 && (FileExists(sciezkaBledow) || IsSymbolicLink(sciezkaBledow))) continue;
+        TAtomicFileWriter bledy(sciezkaBledow, LinkiWFolderzeWymiany);
+        bool zapisany = bledy.Open();
+        int blad = errno;
+        if (zapisany) {
+            try {
+                Import.ZapiszOdrzucone(&bledy);
+                zapisany = bledy.Commit();
+                blad = errno;
+            } catch (const Exception&) {
+                zapisany = false;
+                blad = Import.BladZapisuOdrzuconych;
+            }
+        }
+        if (zapisany) {
+            Loguj(Ansi("Zapisano plik odrzuconych dokumentów zamówień: ") + sciezkaBledow, plWarning);
+            return true;
+        }
+        bledy.Discard();
+        errno = blad;
+        if (blad == ELOOP || blad == ENAMETOOLONG || blad == EISDIR) {
+            Loguj(Ansi("UWAGA: Pominięto nazwę ") + sciezkaBledow + ": " + PowodNiezapisania(sciezkaBledow), plWarning);
+            continue;
+        }
+        ZglosRaz(Sciezka, Ansi("UWAGA: Nie można zapisać pliku odrzuconych dokumentów zamówień ") +
+                              NazwaPliku(sciezkaBledow) + Ansi(" w katalogu ") + katalog + ": " +
+                              PowodNiezapisania(sciezkaBledow) + Ansi("; plik zamówień ") + NazwaPliku(Sciezka) +
+                              Ansi(" zostaje do następnego przebiegu"));
+        return false;
+    }
+    ZglosRaz(Sciezka, Ansi("UWAGA: Brak wolnej nazwy pliku odrzuconych dokumentów zamówień dla ") + Sciezka +
+                          Ansi("; plik zamówień zostaje do następnego przebiegu"));
     return false;
 }
 
 void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka) {
     const AnsiString katalog = Trim(Konfig->KatImportu);
-    const AnsiString nazwa = NazwaPliku(Sciezka);
-    AnsiString cel = WKatalogu(katalog, "err_" + nazwa);
+    const TNazwyBledow nazwy(NazwaPliku(Sciezka));
     // An older file of the reject name must not keep this one in the import
     // folder, where every later run would read it again: the file then
-    // takes the first free numbered name beside it.
-    const size_t kropka = nazwa.rfind('.');
-    const AnsiString trzon = kropka == AnsiString::npos ? nazwa : nazwa.substr(0, kropka);
-    const AnsiString rozszerzenie = kropka == AnsiString::npos ? AnsiString() : nazwa.substr(kropka);
-    // A link under such a name is passed over like a taken name and left
-    // alone: the rename never replaces anything.
-    for (int n = 1; (FileExists(cel) || IsSymbolicLink(cel)) && n < 1000; ++n) {
-        if (IsSymbolicLink(cel))
+    // takes the first free numbered name beside it. A link under such a
+    // name is passed over like a taken name and left alone: the rename
+    // never replaces anything.
+    for (int n = 0; n < TNazwyBledow::Najwiecej; ++n) {
+        const AnsiString cel = WKatalogu(katalog, nazwy.Nazwa(n));
+        if (IsSymbolicLink(cel)) {
             Loguj(Ansi("UWAGA: Pominięto nazwę ") + cel + ": " + PowodNiezapisania(cel), plWarning);
-        cel = WKatalogu(katalog, "err_" + trzon + "_" + IntToStr(n) + rozszerzenie);
+            continue;
+        }
+        if (FileExists(cel)) continue;
+        Loguj(Ansi("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + cel, plSevere);
+        if (RenameFile(Sciezka, cel)) {
+            FZgloszone.erase(Sciezka);
+            return;
+        }
+        if (errno == ENAMETOOLONG || errno == EEXIST) continue;
+        ZglosRaz(Sciezka, Ansi("UWAGA: Nie udało się przenieść pliku ") + Sciezka + " do " + cel + ": " +
+                              AnsiString(strerror(errno)));
+        return;
     }
-    Loguj(Ansi("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + cel, plSevere);
-    if (!RenameFile(Sciezka, cel))
-        Loguj(Ansi("UWAGA: Nie udało się przenieść pliku ") + Sciezka + " do " + cel, plSevere);
+    ZglosRaz(Sciezka, Ansi("UWAGA: Brak wolnej nazwy dla błędnego pliku ") + Sciezka);
 }
 
 void SklIntImporter::KopiujDoArchiwum(const AnsiString& Sciezka) {
@@ -235,6 +299,7 @@ bool SklIntImporter::OdbierzZFTP() {
         return true;
     }
     if (kod == 0) {
+        for (int i = 0; i < odebrane.Count(); ++i) FPobrane.insert(NazwaPliku(odebrane.Strings(i)));
         Loguj(Ansi("Odebrano: ") + IntToStr(odebrane.Count()) + Ansi(" plików."), plInfo);
         return true;
     }

@@ -11,27 +11,32 @@
 //
 // A run survives what one file or one order does: a failing order is
 // refused with its reason, a file that cannot be read or whose reject file
-// cannot be written is reported and left where it is, and the run goes on
-// with the next file. A name already taken by an older reject file never
-// keeps a file from being set aside: it then gets a free name beside it.
+// cannot be written is reported once and left where it is, and the run goes
+// on with the next file. A name already taken by an older reject file, a
+// link under it or a name too long for the file system never keeps a file
+// from being answered: it then gets a free numbered name beside it.
 //
-// A fault of the database (XmlImport.h) ends the run instead: the file
-// being read stays as it was, the exception goes on to the session, and
-// the next run reads the file again. The importer remembers which orders of
-// that file were already written, so the next run takes them as done
-// instead of refusing them as present.
+// A file is taken only when it is complete: a symbolic link under an order
+// file's name is never read; a file that changed within the settle time
+// (SkIntKLVKonfig::CzasUstaleniaPlikuZamowien) or while it was read waits
+// for the next run, and so does one that is empty or does not parse while it
+// is young (twelve settle times); only then is it set aside with its reason.
 //
-// A run killed at any moment leaves every order wholly written or not at
-// all; the file it was reading stays and is read again by the next run,
-// whose writer refuses the orders already written as present.
+// Every order is stored with the file that wrote it (XmlImport.h), so a
+// file left in the folder by anything (a kill at any moment, a fault of the
+// database, a reject file that a full disk refused, a takeover by another
+// service) is finished by whoever reads it next: its own orders count as
+// done and are not refused, and each order is wholly written or not at all.
 #include <functional>
-#include <map>
 #include <set>
 
 #include "exchange/app/TOnKomunikat.h"
 #include "platform/Exception.h"
 #include "platform/Text.h"
 
+namespace klv_import {
+struct TPlikZamowien;
+}
 class SkIntKLVKonfig;
 class TDmKLVWDWykazy;
 class TStrings;
@@ -67,14 +72,23 @@ public:
 
 private:
     bool Zatrzymano();
-    // False, logged with the reason, for a file above the size setting.
-    bool RozmiarDozwolony(const AnsiString& Sciezka);
     void ImportujPlik(XmlImport& Import, const AnsiString& Sciezka);
+    // True with the file read when it is an order file ready to import;
+    // otherwise it says why it waits or was set aside.
+    bool WezPlik(const AnsiString& Sciezka, klv_import::TPlikZamowien& Plik);
+    // How long an empty or unparseable file may still be in the writing.
+    double WiekNiekompletnegoPliku() const;
+    // False, logged once, when no reject file could be written: the order
+    // file stays.
+    bool ZapiszPlikOdrzuconych(XmlImport& Import, const AnsiString& Sciezka);
     void OdlozBlednyPlik(const AnsiString& Sciezka);
     void KopiujDoArchiwum(const AnsiString& Sciezka);
+    // A file's lasting trouble is logged at its first run, not every few
+    // seconds after.
+    void ZglosRaz(const AnsiString& Sciezka, const AnsiString& Tekst);
 
     int FZapisane = 0;
-    // Per file stopped by a database fault: the shop order ids written
-    // from it before the fault.
-    std::map<AnsiString, std::set<int>> FPrzerwanePliki;
+    std::set<AnsiString> FZgloszone;
+    // The names of the files this run's FTP download fetched.
+    std::set<AnsiString> FPobrane;
 };

@@ -19,11 +19,15 @@
 // - A fault of the database itself (the connection lost, the server gone, a
 //   time-out, a lock) is no fault of the order: its transaction is rolled
 //   back and the exception goes on, so the file stays in the import folder
-//   as it was and the next run reads it again. The orders of that file
-//   written before the fault are then recognised as present and taken as
-//   done, not refused (ZapisaneWczesniej). A second writer that stored the
+//   as it was and the next run reads it again.
+// - Every order is stored with the file that wrote it (PlikZrodlowy: its
+//   name and the digest of its folder, name and bytes), in the order's own
+//   transaction. A file read again, by this process or any other after a
+//   fault, a kill or a full disk, finds the orders it wrote itself present
+//   and takes them as done; an order present from another file (the shop
+//   sent it twice) is refused as present. A second writer that stored the
 //   same shop order first, found by the unique key of the shop's order id,
-//   refuses it as present, as the earlier-order lookup would have.
+//   is told apart the same way.
 //
 // The operations are spread over files by job: XmlImportPlik.cpp (object,
 // caches, reading a file), XmlImportNaglowek.cpp (header validation),
@@ -33,6 +37,7 @@
 // XmlImportTeksty.cpp (texts and realising document), XmlImportPozycje.cpp
 // (positions), XmlImportOpisy.cpp (description texts),
 // XmlImportPomocnicze.cpp (earlier-order lookup, position texts, payer),
+// XmlImportPochodzenie.cpp (the file each order came from),
 // XmlImportDopasowanie.cpp (customer matching), XmlImportKontrahentZapis.cpp
 // (the customer record from the order), XmlImportZmianyKontrahenta.cpp (which
 // fields the import may change), XmlImportKraje.cpp (countries),
@@ -42,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "exchange/app/TOnKomunikat.h"
@@ -143,14 +149,23 @@ public:
     // False when the text is no order file or does not parse; otherwise
     // true, with AOdrzucone set when an order was refused.
     bool ImportujPlik(TMFile* Plik, bool& AOdrzucone);
-    // The same for a text already read (the file's text, before the code
-    // set conversion).
+    // The same for the file's bytes as read: line ends dropped and, in a
+    // file declared UTF-8, bytes that are no character marked for the order
+    // that holds them (XmlImportBajty.cpp).
+    bool ImportujBajty(std::string Bajty, bool& AOdrzucone);
+    // The same for a text already read (the file's text with its line ends
+    // dropped, before the code set conversion).
     bool ImportujTekst(AnsiString Tekst, bool& AOdrzucone);
+    // Refuses the order when a value holds a byte ImportujBajty marked.
+    bool OdrzucBledneBajty(TQXmlNode& Zamowienie);
     bool SprawdzZnacznikDane(const AnsiString& Tekst);
     bool ImportujDokumenty(TQXmlNode Dane);
-    // The reject file; false, writing nothing, without a refused order.
+    // The reject file; false, writing nothing, without a refused order. A
+    // write that fails raises, with the system's error in
+    // BladZapisuOdrzuconych.
     bool ZapiszOdrzucone(TAtomicFileWriter* Plik);
     void ZapiszWezel(const TQXmlNode& Wezel, TAtomicFileWriter* Plik, int Glebokosc);
+    int BladZapisuOdrzuconych = 0;
 
     // --- Caches --------------------------------------------------------------
     bool CzyMagazyn(int Id) const { return Magazyny.Contains(Id); }
@@ -249,13 +264,23 @@ public:
 
     // The orders this import object wrote (created or cancelled).
     int Zapisane = 0;
-    // The shop order ids of the file being read whose transaction was
-    // started, so possibly committed (filled per file; the run keeps them
-    // for a file stopped by a database fault).
-    std::set<int> ZapisaneWPliku;
-    // The shop order ids that an earlier run, stopped by a database fault,
-    // wrote from the file being read: present now, they are done.
-    const std::set<int>* ZapisaneWczesniej = nullptr;
+    // The order file being read, as the orders written from it record it
+    // (an empty digest records nothing). The run sets it before each file
+    // from the file's digest (UstalPochodzenie), records the delivery as
+    // finished once the file has left the folder (ZakonczPochodzenie) and
+    // forgets it (ZapomnijPochodzenie).
+    struct TPochodzeniePliku {
+        AnsiString NazwaPliku;
+        AnsiString Skrot;
+    };
+    TPochodzeniePliku PlikZrodlowy;
+    void UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotPliku);
+    void ZakonczPochodzenie();
+    void ZapomnijPochodzenie();
+    // Inside the order's transaction: the order came from PlikZrodlowy.
+    void ZapiszPochodzenie(int DokId);
+    // Whether the stored order DokId came from PlikZrodlowy.
+    bool ZPlikuZrodlowego(int DokId);
     int MaxFormaPlat = 4;
     TQXmlNode Odrzucone;
     AnsiString TransmisjaId;
@@ -274,12 +299,15 @@ public:
     AnsiString NazwaDanychFaktury;
 
 private:
+    void ZapiszLinie(TAtomicFileWriter* Plik, const AnsiString& Linia);
     void WczytajMagazyny();
     void WczytajKontrahentow();
     void WczytajUzytkownikow();
     void WyczyscKontrahentow();
     bool Odrzuc(TQXmlNode& Zamowienie, const AnsiString& Przyczyna, int Poziom = plWarning);
     bool OdrzucJakoIstniejacy(TQXmlNode& Zamowienie, int ExDokId);
+    // An order this file wrote before its read was stopped: done.
+    bool PrzyjmijZapisanyWczesniej(int ExDokId);
     bool ObsluzWyjatek(TQXmlNode& Zamowienie, const Exception& E, int ExDokId);
     bool ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);
     bool UstalKontrahenta(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane);
@@ -303,4 +331,8 @@ private:
         int SklepId = -1;
     };
     TSklepZamowienia FSklepZamowienia;
+    // The text being read carries ImportujBajty's markers.
+    bool FZnaczoneBajty = false;
+    // The digest of the file being read, as its deliveries are counted.
+    AnsiString FSkrotPliku;
 };

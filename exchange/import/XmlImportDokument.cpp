@@ -24,7 +24,6 @@ namespace {
 
 AnsiString Data4Y(TDateTime AData) { return TdtTools(AData).ToString(TdtTools::fmt4YDate); }
 
-constexpr int KLV_ZNTX_ID_DOKUMENTU_SKLEPU = 178;
 constexpr int KLV_ZNTX_DOTYCZY_DOKUMENTU = 28;
 
 }  // namespace
@@ -47,34 +46,42 @@ bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
     // A shop found for an earlier order is looked up again.
     FSklepZamowienia = TSklepZamowienia();
     try {
+        if (OdrzucBledneBajty(Zamowienie)) return false;
         if (!SprawdzNaglowek(Zamowienie)) return false;
         return ZapiszDokument(Zamowienie, dane);
     } catch (const Exception& e) {
         LogujWyjatek(&e, przyczyna + " ");
         if (CzyAwariaPolaczenia(e, Wykazy->BazaDanych->GetSilnik())) throw;
-        // Rolled back for a reason of its own: not written from this file.
-        ZapisaneWPliku.erase(dane.ExDokId);
         return ObsluzWyjatek(Zamowienie, e, dane.ExDokId);
     } catch (const std::exception& e) {
         // Not of the platform's family (the standard library's own, such
         // as an allocation that failed): refused the same way.
         LogujWyjatek(nullptr, przyczyna);
-        ZapisaneWPliku.erase(dane.ExDokId);
         return Odrzuc(Zamowienie, przyczyna + ": " + e.what(), -1);
     } catch (...) {
         LogujWyjatek(nullptr, przyczyna);
-        ZapisaneWPliku.erase(dane.ExDokId);
         return Odrzuc(Zamowienie, przyczyna + ": " + KLVTekstWyjatku(nullptr), -1);
     }
+}
+
+bool XmlImport::PrzyjmijZapisanyWczesniej(int ExDokId) {
+    Loguj(Ansi("Dokument o exDokId: ") + IntToStr(ExDokId) +
+              Ansi(" został zapisany przy przerwanym wcześniej imporcie tego pliku."),
+          plInfo);
+    ++Zapisane;
+    return true;
 }
 
 bool XmlImport::ObsluzWyjatek(TQXmlNode& Zamowienie, const Exception& E, int ExDokId) {
     const AnsiString przyczyna = Ansi("Problem przy imporcie dokumentu");
     // Another writer stored the same shop order between the lookup and the
-    // save; the unique key kept it from being stored twice.
-    if (RodzajBleduBazy(E, Wykazy->BazaDanych->GetSilnik()) == TKLVRodzajBleduBazy::NaruszenieUnikalnosci &&
-        ZnajdzDokIdDlaExDokId(ExDokId) >= 0)
-        return OdrzucJakoIstniejacy(Zamowienie, ExDokId);
+    // save; the unique key kept it from being stored twice. Stored from this
+    // same file, it is done.
+    if (RodzajBleduBazy(E, Wykazy->BazaDanych->GetSilnik()) == TKLVRodzajBleduBazy::NaruszenieUnikalnosci) {
+        const int istniejacy = ZnajdzDokIdDlaExDokId(ExDokId);
+        if (istniejacy >= 0 && ZPlikuZrodlowego(istniejacy)) return PrzyjmijZapisanyWczesniej(ExDokId);
+        if (istniejacy >= 0) return OdrzucJakoIstniejacy(Zamowienie, ExDokId);
+    }
     // The driver's text names tables, columns and server internals; the
     // shop gets a plain reason and the log keeps the text.
     if (CzyBladBazy(E))
@@ -116,15 +123,10 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
         ++Zapisane;
         return true;
     }
-    if (Dane.DokIdIstniejacego >= 0 && ZapisaneWczesniej && ZapisaneWczesniej->count(Dane.ExDokId)) {
-        // Written from this very file by a run that a database fault
-        // stopped: the order is in, and the shop is not told otherwise.
-        Loguj(Ansi("Dokument o exDokId: ") + exDokId +
-                  Ansi(" został zapisany przy przerwanym wcześniej imporcie tego pliku."),
-              plInfo);
-        ZapisaneWPliku.insert(Dane.ExDokId);
-        return true;
-    }
+    // Written from this very file by a read that was stopped after its
+    // commit: the order is in, and the shop is not told otherwise.
+    if (Dane.DokIdIstniejacego >= 0 && ZPlikuZrodlowego(Dane.DokIdIstniejacego))
+        return PrzyjmijZapisanyWczesniej(Dane.ExDokId);
     if (Dane.DokIdIstniejacego >= 0) return OdrzucJakoIstniejacy(Zamowienie, Dane.ExDokId);
     // Customer, warehouse, shops and currency.
     if (!UstalKontrahenta(Zamowienie, Dane)) return false;
@@ -199,11 +201,10 @@ void XmlImport::ZapiszWTransakcji(DaneImportuZamowienia& Dane) {
     TKLVBazaDanych* baza = Wykazy->BazaDanych;
     TDmKLVDokument* dok = Dane.Dokument.get();
     baza->StartTransakcji();
-    // From here the order may be committed even when the answer is lost.
-    if (Dane.ExDokId > 0) ZapisaneWPliku.insert(Dane.ExDokId);
     try {
         dok->ZapiszZmiany();
         const int dokId = dok->GetId();
+        ZapiszPochodzenie(dokId);
         Loguj(Ansi("Zapisano dokument zamówienia: ") + dok->GetNrDok() + ", DokId: " + IntToStr(dokId) +
                   ", extId: " + IntToStr(dok->GetParam1()),
               plInfo);

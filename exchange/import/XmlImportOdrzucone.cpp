@@ -1,20 +1,21 @@
 // The reject file: the refused orders of one order file with their reasons,
 // in the frame of an order file. It is written whole through the caller's
 // atomic writer, so a reader never finds half of it.
+#include <errno.h>
+
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "library/foundation/EMFileError.h"
 #include "outside/utility/TQXmlNodeWalk.h"
 #include "platform/FileSystem.h"
 
-namespace {
-
-void Zapisz(TAtomicFileWriter* Plik, const AnsiString& Linia) {
-    if (!Plik->Write(Linia + "\r\n"))
-        throw Exception(Ansi("Nie udało się zapisać pliku odrzuconych dokumentów zamówień"));
+// The system's error is kept before the exception leaves: the caller tells
+// a full disk from a name that cannot be used, and unwinding may change errno.
+void XmlImport::ZapiszLinie(TAtomicFileWriter* Plik, const AnsiString& Linia) {
+    if (Plik->Write(Linia + "\r\n")) return;
+    BladZapisuOdrzuconych = errno;
+    throw Exception(Ansi("Nie udało się zapisać pliku odrzuconych dokumentów zamówień"));
 }
-
-}  // namespace
 
 bool XmlImport::ZapiszOdrzucone(TAtomicFileWriter* Plik) {
     if (Odrzucone.getCount() == 0 || !Plik) return false;
@@ -22,7 +23,8 @@ bool XmlImport::ZapiszOdrzucone(TAtomicFileWriter* Plik) {
     Odrzucone.setName("dokumenty_zamowien");
     if (!TransmisjaId.empty()) dane.addNode(TQXmlNode("transmisja_id", TransmisjaId));
     dane.addNode(Odrzucone);
-    Zapisz(Plik, Konfig->NaglowekXml());
+    BladZapisuOdrzuconych = 0;
+    ZapiszLinie(Plik, Konfig->NaglowekXml());
     ZapiszWezel(dane, Plik, 0);
     return true;
 }
@@ -33,7 +35,7 @@ void XmlImport::ZapiszWezel(const TQXmlNode& Wezel, TAtomicFileWriter* Plik, int
         if (Krok == TQXmlKrok::Zamkniecie) linia += "</" + W.getName() + ">";
         else linia += "<" + W.getName() + ">";
         if (Krok == TQXmlKrok::Lisc) linia += SkIntKLVKonfig::KodujXml(W.getValue()) + "</" + W.getName() + ">";
-        Zapisz(Plik, Konfig->KonwertujDoPliku(linia));
+        ZapiszLinie(Plik, Konfig->KonwertujDoPliku(linia));
         return true;
     });
 }

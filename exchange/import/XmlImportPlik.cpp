@@ -189,8 +189,9 @@ int XmlImport::SpiszPliki(TStrings* Lista, const AnsiString& Rozszerzenie) {
         // The shop's side may write the prefix or the extension in capitals
         // ("imp_dok_0001_7.XML"), which a Windows folder listing matches.
         if (nazwa.empty() || nazwa[0] == '.' || fnmatch(maskaUtf8.c_str(), nazwa.c_str(), FNM_CASEFOLD) != 0) continue;
+        // A link is listed, not followed: the run refuses it by name.
         struct stat s;
-        if (stat((folder + "/" + nazwa).c_str(), &s) != 0 || !S_ISREG(s.st_mode)) continue;
+        if (lstat((folder + "/" + nazwa).c_str(), &s) != 0 || !(S_ISREG(s.st_mode) || S_ISLNK(s.st_mode))) continue;
         Lista->Add(katalog + Utf8ToAnsi(nazwa));
     }
     closedir(kat);
@@ -204,20 +205,16 @@ bool XmlImport::ImportujPlik(TMFile* Plik, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
     if (!Plik) return false;
-    // The whole file is held a few times over while it is read; each copy
-    // goes as soon as the next one is made, and none grows by doubling.
-    AnsiString tekst;
-    tekst.reserve(static_cast<size_t>(Plik->GetSize()));
-    AnsiString linia;
-    while (Plik->ReadLine(linia, "\r\n")) tekst += linia;
-    AnsiString().swap(linia);
-    return ImportujTekst(std::move(tekst), AOdrzucone);
+    std::string bajty;
+    bajty.reserve(static_cast<size_t>(Plik->GetSize()));
+    char blok[65536];
+    for (int n; (n = Plik->Read(blok, sizeof blok)) > 0;) bajty.append(blok, static_cast<size_t>(n));
+    return ImportujBajty(std::move(bajty), AOdrzucone);
 }
 
 bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
-    ZapisaneWPliku.clear();
     // A UTF-16 file is in none of the exchange files' code sets; read byte
     // by byte (its zero bytes end lines) it would look like an order file
     // and store its letters as control characters.
@@ -229,8 +226,12 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     }
     AnsiString tekst = std::move(Tekst);
     KonwertujPolskieZnaki(tekst, Konfig->PolskieZnaki, KLV_ZNAKI_WINDOWS);
-    if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
-        return true;
+    // A file of blanks or no bytes holds no order yet: it is what the
+    // shop's uploader leaves before it writes, never something done.
+    if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
+        Loguj(Ansi("Plik importu jest pusty, odrzucam taki plik."), plSevere);
+        return false;
+    }
     if (!SprawdzZnacznikDane(tekst)) return false;
     // The text is parsed as it stands: declarations, comments and
     // processing instructions are the parser's, and references are decoded

@@ -180,6 +180,16 @@ const std::vector<TTabela>& Tabele() {
          "DokId, Kolejnosc",
          {"PozDok_TowId: TowId"}},
         {"TekstPoz", "DokId I, Kolejnosc I, Znaczenie I, Tekst T255", "", {"TekstPoz_Dok: DokId, Kolejnosc"}},
+        // Which order file wrote an imported web-shop order: the file's name
+        // for people, and the digest of the folder, the name and the bytes it
+        // was read with. Written in the order's own transaction, so a file read
+        // again after any interruption knows its own orders.
+        {"DokPlikImportu", "DokId I, NazwaPliku T255, SkrotPliku T64", "DokId", {"DokPlikImportu_Skrot: SkrotPliku"}},
+        // The order files whose reading was finished (the file left the
+        // import folder), one row per delivery: the same bytes under the same
+        // name delivered again are another delivery, whose orders are refused
+        // as present.
+        {"PlikImportu", "SkrotPliku T64, NazwaPliku T255", "", {"PlikImportu_Skrot: SkrotPliku"}},
         {"SklepDok",
          "SklepId I, SklepDokId I, DokId I, TypDok I, NrDok T40, Data D, DataDod D, DataPom D, KontrId I, "
          "Opcja1 I, Zmiana D, "

@@ -155,4 +155,40 @@ TEST(KonwersjaZnakow, Utf8Paths) {
     EXPECT_EQ(Utf8NaAnsi("a\xC5"), "a?");
 }
 
+// The edges of well-formed UTF-8: the shortest and longest forms of each
+// length, and the first byte beyond each edge.
+TEST(KonwersjaZnakow, Utf8CharacterLengthsAtTheEdges) {
+    const struct {
+        std::string Bajty;
+        int Dlugosc;
+    } przypadki[] = {
+        {"A", 1},
+        {Bajty({0x7F}), 1},
+        {Bajty({0xC2, 0x80}), 2},
+        {Bajty({0xDF, 0xBF}), 2},
+        {Bajty({0xE0, 0xA0, 0x80}), 3},
+        {Bajty({0xED, 0x9F, 0xBF}), 3},  // the last before the surrogates
+        {Bajty({0xEE, 0x80, 0x80}), 3},
+        {Bajty({0xF0, 0x90, 0x80, 0x80}), 4},
+        {Bajty({0xF4, 0x8F, 0xBF, 0xBF}), 4},  // U+10FFFF
+        {Bajty({0x80}), 0},                    // a continuation alone
+        {Bajty({0xC0, 0xAF}), 0},              // overlong
+        {Bajty({0xC1, 0xBF}), 0},
+        {Bajty({0xE0, 0x9F, 0xBF}), 0},
+        {Bajty({0xED, 0xA0, 0x80}), 0},  // a surrogate
+        {Bajty({0xF0, 0x8F, 0xBF, 0xBF}), 0},
+        {Bajty({0xF4, 0x90, 0x80, 0x80}), 0},
+        {Bajty({0xF5, 0x80, 0x80, 0x80}), 0},
+        {Bajty({0xFF}), 0},
+        {Bajty({0xC5}), 0},  // cut at the end
+        {Bajty({0xE2, 0x82}), 0},
+        {Bajty({0xE2, 0x28, 0xA1}), 0},  // a later byte no continuation
+        {Bajty({0xF0, 0x90, 0x80, 0x41}), 0},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_EQ(DlugoscZnakuUtf8(p.Bajty, 0), p.Dlugosc) << testing::PrintToString(p.Bajty);
+    EXPECT_EQ(DlugoscZnakuUtf8("ab", 2), 0) << "past the end";
+    EXPECT_EQ(DlugoscZnakuUtf8("a\xC5\x82", 1), 2) << "inside a text";
+}
+
 }  // namespace

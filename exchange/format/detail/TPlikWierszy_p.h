@@ -10,7 +10,9 @@ class TPlikWierszy {
 public:
     // Raises the file error 104 when the temporary file cannot be made.
     explicit TPlikWierszy(const AnsiString& Sciezka);
-    // Appends the line and CR LF; raises the file error 109 when a write fails.
+    // Appends the line and CR LF; raises the file error 109 when a write
+    // fails, and for a full disk an exception whose one line names the file,
+    // the folder and "brak miejsca na dysku".
     void Linia(const AnsiString& Tekst);
     // Syncs and renames over the target; false when that failed.
     bool Zatwierdz();

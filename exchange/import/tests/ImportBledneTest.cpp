@@ -248,9 +248,10 @@ const std::vector<TPrzypadek>& Przypadki() {
              return Jedno({{"opis_zamowienia", zagniezdzone}});
          },
          Przeniesiony, ""},
-        // The configured code set is UTF-8; a Windows-1250 file is not.
-        {"Windows-1250 bytes in a UTF-8 file", [] { return Utf8NaCp1250(Jedno({})); }, Zapisane, "Prosz? dzwoni?",
-         "select Tekst from TekstDok where Znaczenie = 17 and DokId = %d"},
+        // The configured code set is UTF-8; a Windows-1250 file is not, and
+        // its letters are not stored as "?".
+        {"Windows-1250 bytes in a UTF-8 file", [] { return Utf8NaCp1250(Jedno({})); }, Odrzucone,
+         "nie jest poprawnym tekstem UTF-8: bajt na pozycji "},
         {"UTF-16 file", [] { return Utf16(Jedno({})); }, Przeniesiony, ""},
         // Escaped markup in a value stays text: it cannot add a customer id
         // or end the description.
@@ -384,14 +385,16 @@ TEST_P(ImportPodDowiazaniem, NoRejectFileArchiveCopyOrRenameGoesThroughALink) {
         std::string Bajty;    // of imp_dok_0001_a.xml
         const char* Wpis;     // in the log
         const char* Zostaje;  // where the order file's bytes are afterwards; none when imported
+        const char* Odrzuty;  // the reject file written beside the link, if any
     };
     const std::vector<TPrzypadek> przypadki = {
+        // The shop still gets its answer, under the next free name.
         {"the reject file", FFolder.Plik("err_imp_dok_0001_a.xml"), Plik({Zamowienie(801, {{"magazyn_id", "99"}})}),
-         "dowiązanie symboliczne", "imp_dok_0001_a.xml"},
+         "dowiązanie symboliczne", nullptr, "err_imp_dok_0001_a_1.xml"},
         {"the reject name of an unreadable file", FFolder.Plik("err_imp_dok_0001_a.xml"), "nie zamówienie </dane>",
-         "Pominięto nazwę", "err_imp_dok_0001_a_1.xml"},
+         "Pominięto nazwę", "err_imp_dok_0001_a_1.xml", nullptr},
         {"the archive copy", Konfig.KatArchiwum + "/imp_dok_0001_a.xml_arch", Plik({Zamowienie(802)}),
-         "dowiązanie symboliczne", nullptr},
+         "dowiązanie symboliczne", nullptr, nullptr},
     };
     for (const TPrzypadek& p : przypadki) {
         SCOPED_TRACE(p.Nazwa);
@@ -404,7 +407,9 @@ TEST_P(ImportPodDowiazaniem, NoRejectFileArchiveCopyOrRenameGoesThroughALink) {
         EXPECT_GT(DokId(810 + static_cast<int>(&p - przypadki.data())), 0) << CalyLog();
         if (p.Zostaje) EXPECT_EQ(Czytaj(p.Zostaje), p.Bajty);
         else EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
+        if (p.Odrzuty) EXPECT_NE(Czytaj(p.Odrzuty).find("<dok_id>801</dok_id>"), std::string::npos);
         std::remove(p.Link.c_str());
+        std::remove((Konfig.KatArchiwum + "/imp_dok_0001_a.xml_arch").c_str());
         for (const std::string& n : Pliki())
             if (n.rfind("imp_dok_", 0) == 0 || n.rfind("err_", 0) == 0) std::remove(FFolder.Plik(n).c_str());
     }

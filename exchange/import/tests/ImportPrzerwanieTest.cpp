@@ -1,8 +1,10 @@
 // A run killed with SIGKILL in the middle of an order, in a forked child
 // with a connection of its own: before the order's commit and after it. The
 // next run finds the order wholly in the database or wholly absent, and
-// handles the file once: it imports the order, or refuses it as present,
-// and the file leaves the import folder with one archive copy.
+// finishes the file: it imports what is missing, takes what the killed run
+// wrote as done without a reject line, and the file leaves the import
+// folder with one archive copy. The same file delivered again afterwards is
+// another delivery, whose orders are refused as present.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -54,13 +56,12 @@ TEST_P(PrzerwanyImport, KilledBeforeTheCommitTheOrderIsAbsentAndTheNextRunImport
     EXPECT_EQ(Liczba("select count(*) from PozDok where DokId = " + std::to_string(DokId(902))), 2);
     EXPECT_FALSE(Jest("imp_dok_0001_k.xml"));
     EXPECT_TRUE(Jest("arch/imp_dok_0001_k.xml_arch"));
-    // The first order, written before the kill, is refused once as present.
-    const std::string bledy = Czytaj("err_imp_dok_0001_k.xml");
-    EXPECT_NE(bledy.find("exDokId: 901 istnieje już w bazie"), std::string::npos) << bledy;
-    EXPECT_EQ(bledy.find("902"), std::string::npos);
+    // The first order, written before the kill, is this file's own.
+    EXPECT_FALSE(Jest("err_imp_dok_0001_k.xml")) << Czytaj("err_imp_dok_0001_k.xml");
+    EXPECT_TRUE(Zalogowano("Dokument o exDokId: 901 został zapisany przy przerwanym wcześniej imporcie tego pliku."));
 }
 
-TEST_P(PrzerwanyImport, KilledAfterTheCommitTheOrderIsWhollyInAndRefusedOnceAsPresent) {
+TEST_P(PrzerwanyImport, KilledAfterTheCommitTheOrderIsWhollyInAndTakenAsDoneOnce) {
     Polozt("k", Plik({Zamowienie(911)}));
     ASSERT_TRUE(UruchomIZabij("Rozpoczynam eksport dokumentu zamówienia: WWW/911"));
     const int dok = DokId(911);
@@ -71,9 +72,28 @@ TEST_P(PrzerwanyImport, KilledAfterTheCommitTheOrderIsWhollyInAndRefusedOnceAsPr
     EXPECT_EQ(IleZamowien(), 1);
     EXPECT_EQ(DokId(911), dok);
     EXPECT_FALSE(Jest("imp_dok_0001_k.xml"));
-    EXPECT_NE(Czytaj("err_imp_dok_0001_k.xml").find("exDokId: 911 istnieje już w bazie"), std::string::npos);
+    EXPECT_FALSE(Jest("err_imp_dok_0001_k.xml"));
     Uruchom();
     EXPECT_TRUE(Zalogowano("Nie znaleziono nowych plików do importu", 4));
+    // The shop sends the very same file again: a new delivery.
+    Polozt("k", Plik({Zamowienie(911)}));
+    Uruchom();
+    EXPECT_EQ(IleZamowien(), 1);
+    EXPECT_NE(Czytaj("err_imp_dok_0001_k.xml").find("exDokId: 911 istnieje już w bazie"), std::string::npos);
+}
+
+// The same order in another file is the shop sending it twice, even while
+// the first file is still waiting to be finished.
+TEST_P(PrzerwanyImport, AnOrderWrittenFromAnotherFileIsRefusedAsPresent) {
+    Polozt("a", Plik({Zamowienie(921), Zamowienie(922)}));
+    ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/922"));
+    ASSERT_GT(DokId(921), 0);
+    // The other file is listed after the interrupted one: "a" then "b".
+    Polozt("b", Plik({Zamowienie(921)}, "T2"));
+    Uruchom();
+    EXPECT_EQ(IleZamowien(), 2);
+    EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+    EXPECT_NE(Czytaj("err_imp_dok_0001_b.xml").find("exDokId: 921 istnieje już w bazie"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, PrzerwanyImport, ::testing::Values("sqlite", "postgresql"));

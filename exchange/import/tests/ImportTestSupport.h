@@ -90,6 +90,8 @@ protected:
         mkdir(Konfig.KatArchiwum.c_str(), 0755);
         Konfig.KopiaDoArchiwum = true;
         Konfig.PolskieZnaki = KLV_ZNAKI_UTF8;
+        // The tests' files are complete when they are put down.
+        Konfig.CzasUstaleniaPlikuZamowien = 0;
         Importer = std::make_unique<SklIntImporter>(Baza->Wykazy.get(), &Konfig, Zapisuj());
         Importer->NazwaDanychDostawy = "dane_dostawy";
         Importer->NazwaDanychFaktury = "dane_faktury_vat";

@@ -51,6 +51,8 @@ protected:
     bool Rozlaczaj() const { return std::get<1>(GetParam()); }
 
     void SetUp() override {
+        // The order files are complete when they are put down.
+        setenv("FELDGATE_CZAS_USTALENIA_PLIKU_S", "0", 1);
         Baza = std::make_unique<TBazaTestu>(Silnik());
         SkIntKLVKonfig k;
         k.Wczytaj(Baza->Wykazy.get());

@@ -121,6 +121,8 @@ protected:
                   0);
         ASSERT_EQ(Czekaj(Uruchom({Program("feldgate-demo-konfig"), "Demo", F->Plik("wymiana"), "60", "70"})), 0);
         ASSERT_EQ(Czekaj(Uruchom({Program("feldgate-demo-zamowienia"), "Demo"})), 0);
+        // As the demo does: its order file is whole before the service starts.
+        setenv("FELDGATE_CZAS_USTALENIA_PLIKU_S", "0", 1);
         const pid_t usluga =
             Uruchom({FELDGATE_PROGRAM, "-nazwa=_Demo", "-BAZA=Demo", "-IDENT=admin", "-srv", "-CZEKAJ=0"});
         // The worker logs its memory after the exchange (export, then
@@ -133,6 +135,7 @@ protected:
         EXPECT_EQ(Czekaj(usluga), 0);
         Log = new std::string(CzytajBajty(F->Plik("Feldgate_Demo.log")));
         unsetenv("LOGS_DIRECTORY");
+        unsetenv("FELDGATE_CZAS_USTALENIA_PLIKU_S");
     }
     static void TearDownTestSuite() {
         unsetenv("KELVORA_POLACZENIA");
