@@ -6,6 +6,7 @@
 // so the invoice prints two lines of its three.
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "exchange/print/TDmKLVEksportDoPDF.h"
@@ -27,6 +28,52 @@ const std::filesystem::path Wzorce = std::filesystem::path(TEST_SOURCE_DIR) / "t
 std::string Plik(const std::filesystem::path& ASciezka) {
     std::ifstream in(ASciezka, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The words of a PDF's first page that a rule of the page runs through,
+// or that a column's rule touches: each word as pdftotext places it (its
+// box in points), the rules as the page renders. A rule is a line of dark
+// pixels that reaches from beyond one side of the word's box to beyond the
+// other; a letter never reaches outside its own box, so only a frame line
+// does. A column's rule must keep a little off the word's sides as well,
+// since a caption squeezed against its frame does not fit its cell either.
+// Each hit is the word and the rule ("|" or "-").
+std::vector<std::string> SlowaPrzecieteLinia(const std::string& APdf) {
+    constexpr int Dpi = 200;
+    constexpr double Skala = Dpi / 72.0;
+    constexpr int Zapas = 2;   // pixels beyond the word's box
+    constexpr int Odstep = 2;  // pixels a column's rule keeps off a word
+    cairo_surface_t* obraz = RenderPdfPage(APdf, Dpi);
+    if (obraz == nullptr) return {"<no render>"};
+    cairo_surface_flush(obraz);
+    const int szer = cairo_image_surface_get_width(obraz), wys = cairo_image_surface_get_height(obraz);
+    auto ciemny = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= szer || y >= wys) return false;
+        const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(obraz) +
+                                                             y * cairo_image_surface_get_stride(obraz))[x];
+        return ((p >> 16) & 0xFF) < 128 || ((p >> 8) & 0xFF) < 128 || (p & 0xFF) < 128;
+    };
+    std::vector<std::string> trafione;
+    const std::string ramki = RunProgram({"pdftotext", "-bbox", "-f", "1", "-l", "1", APdf, "-"}).Output;
+    static const std::regex slowo(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    for (std::sregex_iterator i(ramki.begin(), ramki.end(), slowo), koniec; i != koniec; ++i) {
+        const int x0 = static_cast<int>(std::stod((*i)[1]) * Skala), y0 = static_cast<int>(std::stod((*i)[2]) * Skala);
+        const int x1 = static_cast<int>(std::stod((*i)[3]) * Skala), y1 = static_cast<int>(std::stod((*i)[4]) * Skala);
+        bool pion = false, poziom = false;
+        for (int x = x0 - Odstep; x <= x1 + Odstep && !pion; ++x) {
+            pion = true;
+            for (int y = y0 - Zapas; y <= y1 + Zapas && pion; ++y) pion = ciemny(x, y);
+        }
+        for (int y = y0 + 1; y < y1 && !poziom; ++y) {
+            poziom = true;
+            for (int x = x0 - Zapas; x <= x1 + Zapas && poziom; ++x) poziom = ciemny(x, y);
+        }
+        if (pion) trafione.push_back((*i)[5].str() + " |");
+        if (poziom) trafione.push_back((*i)[5].str() + " -");
+    }
+    cairo_surface_destroy(obraz);
+    return trafione;
 }
 
 class ZlotyWydrukFaktury : public TWydrukBazy {
@@ -265,6 +312,41 @@ TEST_P(ZlotyWydrukFaktury, EachCopyCarriesItsOwnCopyBlock) {
     const std::string plik = S(Drukuj(TDmKLVWydrukDok::TrybPdfDoPliku, (Folder / "pdf").c_str()));
     ASSERT_TRUE(std::filesystem::exists(plik));
     Porownaj(RunProgram({"pdftotext", "-layout", plik, "-"}).Output, "faktura-podglad-pdf.txt");
+}
+
+// The tables of the template set's invoice and warehouse issue as they are
+// drawn: every caption of a column's header, and every other text of the
+// page, stays inside its cell; none runs over a frame line.
+TEST_P(ZlotyWydrukFaktury, EveryTextOfTheInvoiceAndTheWarehouseIssueStaysInsideItsCell) {
+    ZapiszWzoryDokumentow();
+    struct {
+        const char* Nazwa;
+        TDmKLVDokument* Dokument;
+    } const dokumenty[] = {
+        {"faktura", Faktura()},
+        {"wz", ZapisanyDokument(5,
+                                [](TDmKLVDokument& ADok) {
+                                    ADok.SetKontrId(2);
+                                    ADok.SetNrDok("WZ/7/2026");
+                                    ADok.SetData(EncodeDate(2026, 6, 15));
+                                    TDmKLVPozycjeDok* p = ADok.GetPozycje();
+                                    for (int tow = 1; tow <= 3; ++tow) {
+                                        p->Dodaj(tow);
+                                        p->UstawJakFakture(1234.56 * tow, 10, 0, 0, 0);
+                                    }
+                                    ADok.WysumujPozycje(false);
+                                })},
+    };
+    for (const auto& d : dokumenty) {
+        SCOPED_TRACE(d.Nazwa);
+        const std::string plik =
+            S(TDmKLVWydrukDok::Wydrukuj(d.Dokument, false, TDmKLVWydrukDok::TrybPdfDoPliku, nullptr, nullptr,
+                                        (Folder / "pdf").c_str(), d.Nazwa, true, nullptr));
+        ASSERT_TRUE(std::filesystem::exists(plik));
+        const std::string tekst = RunProgram({"pdftotext", "-layout", plik, "-"}).Output;
+        EXPECT_NE(tekst.find("brutto"), std::string::npos) << tekst;
+        EXPECT_EQ(SlowaPrzecieteLinia(plik), std::vector<std::string>{}) << tekst;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ZlotyWydrukFaktury, ::testing::ValuesIn(OdbcTestEngines::Names()));

@@ -2,6 +2,8 @@
 // from the print server's queues, page ranges and the choice of route.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "library/foundation/TxTools.h"
 #include "library/print/TMPrintDialogs.h"
 #include "library/print/tests/CupsTestServer.h"
@@ -95,6 +97,14 @@ TEST(PrinterSettings, OppositeDeadMarginsNeverSumBeyond99) {
     EXPECT_EQ(p.GetDeadMargins(-1), 0);
     EXPECT_EQ(p.GetDeadMargins(4), 0);
     EXPECT_EQ(p.GetDeadMargins(0) + p.GetDeadMargins(2), 99);
+    // The extremes of an int, as a print definition may give them, clamp
+    // like any other value out of range.
+    p.SetDeadMargins(1, std::numeric_limits<int>::max());
+    EXPECT_EQ(p.DeadMarginTop(), 99);
+    EXPECT_EQ(p.DeadMarginBottom(), 0);
+    p.SetDeadMargins(0, std::numeric_limits<int>::min());
+    EXPECT_EQ(p.DeadMarginLeft(), 0);
+    EXPECT_EQ(p.DeadMarginRight(), 29);
 }
 
 TEST(PrinterSettings, RegistryRoundTripAndPartialValues) {
