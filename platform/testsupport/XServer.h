@@ -28,6 +28,8 @@ inline bool PathExists(const std::string& path) {
 
 // Whether the real-input tests can run here.
 inline bool RealInputToolsInstalled() { return PathExists("/usr/bin/Xvfb") && PathExists("/usr/bin/xdotool"); }
+// Whether the typing cases can switch the keyboard layout.
+inline bool LayoutSwitchInstalled() { return PathExists("/usr/bin/setxkbmap"); }
 
 // Xvfb picks a display number nobody uses and writes it to a pipe once it
 // takes connections (-displayfd), so tests that run side by side can never
@@ -82,6 +84,17 @@ private:
     }
     pid_t Pid = -1;
 };
+
+// A display that no server answers on: that of a server of the test's own,
+// stopped again (a number nobody is likely to use where Xvfb is missing).
+inline std::string DeadDisplay() {
+    static const std::string display = [] {
+        if (!PathExists("/usr/bin/Xvfb")) return std::string(":64999");
+        TXServer server;
+        return server.Running() ? server.Display : std::string(":64999");
+    }();
+    return display;
+}
 
 using ScenarioLines = std::map<std::string, std::vector<std::string>>;
 

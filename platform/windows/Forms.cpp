@@ -488,11 +488,23 @@ void TApplication::DeliverKeyDown(TWinControl* control, int key, TShiftState shi
     }
     control->Perform(message.Msg, wParam, keyData);
     if (gone() || ch == 0 || FDropChar) return;
+    DeliverCharOf(control, ch, keyData, isSystem, code);
+}
+
+void TApplication::DeliverChar(TWinControl* control, char ch, LPARAM keyData) {
+    if (ch == 0) return;
+    DeliverCharOf(control, ch, keyData, false, control->Perform(WM_GETDLGCODE, 0));
+}
+
+void TApplication::DeliverCharOf(TWinControl* control, char ch, LPARAM keyData, bool isSystem, LRESULT dlgCode) {
+    const HWND window = control->HandleAllocated() ? control->Handle() : 0;
+    auto gone = [&] { return window && !FindControl(window); };
+    TCustomForm* form = control->ParentForm();
     TMessage charMessage{isSystem ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(ch), keyData, 0};
-    handled = false;
+    bool handled = false;
     if (OnMessage) OnMessage(charMessage, window, handled);
     if (handled || gone()) return;
-    const bool wantsChars = code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS);
+    const bool wantsChars = dlgCode & (DLGC_WANTCHARS | DLGC_WANTALLKEYS);
     if (form && (isSystem || !wantsChars) && static_cast<unsigned char>(ch) >= 32) {
         if (form->Perform(CM_DIALOGCHAR, charMessage.WParam, keyData) != 0 || gone()) return;
     }

@@ -182,6 +182,10 @@ class TApplication : public TComponent {
     // Windows-1250 byte of the key or 0.
     void DeliverKeyDown(TWinControl* control, int key, TShiftState shift, char ch, LPARAM keyData, bool isSystem);
     void DeliverKeyUp(TWinControl* control, int key, TShiftState shift, LPARAM keyData, bool isSystem);
+    // A character with no key press of its own (an input method's or a
+    // composed one): WM_CHAR, or CM_DIALOGCHAR first when the control
+    // does not take characters.
+    void DeliverChar(TWinControl* control, char ch, LPARAM keyData);
     void DeliverWheel(TWinControl* pointed, int delta, TShiftState shift, TPoint screenPoint);
 
     // Message boxes as forms (installed into ShowMessageBox).
@@ -191,6 +195,7 @@ private:
     bool DispatchPosted();
     bool DispatchDueTimers();
     void WaitForWork();
+    void DeliverCharOf(TWinControl* control, char ch, LPARAM keyData, bool isSystem, LRESULT dlgCode);
 
     bool FTerminated = false;
     bool FWakeUp = false;

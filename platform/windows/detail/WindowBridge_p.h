@@ -14,6 +14,7 @@
 #include "platform/windows/Controls.h"
 #include "platform/windows/detail/WindowFrame_p.h"
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -60,6 +61,7 @@ private:
     bool WrappedPaint(QEvent* event);
     bool Mouse(QMouseEvent* event);
     bool Key(QKeyEvent* event);
+    bool InputMethod(QInputMethodEvent* event);
     bool Focus(QEvent* event);
     bool Wheel(QEvent* event);
     bool CurrentDone = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/testsupport/XServer.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
 
 namespace {
 
@@ -71,4 +72,27 @@ TEST(RealInput, KeysWheelDragClicksAndDialogKeysUnderARealXServer) {
 
     EXPECT_EQ(Only(s["dialog keys"], "b"), (Lines{"b:focus", "b:KeyUp 9", "button:click"}))
         << "Tab goes to the next tab stop (its release reaches it there), Alt+S presses \"&Szczegóły\"";
+}
+
+// What an operator types reaches the controls as typed, whatever virtual
+// key (if any) lies behind each character.
+TEST(RealInput, EveryCharacterTheKeyboardMakesReachesEditMemoAndKeyPress) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::LayoutSwitchInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool or setxkbmap is not installed: the typing cases did not run";
+    TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    std::string all;
+    // Dead keys compose in the toolkit's own compose table, whatever input
+    // method the machine would pick.
+    auto s =
+        testsupport::RunScenarioDriver(server.Display, "QT_IM_MODULE=compose LANG=C.UTF-8 '" XINPUT_DRIVER "' typing",
+                                       std::string(TEST_BINARY_DIR) + "/tests/xinput-typing", all,
+                                       [](const std::string& line) { return line.rfind("typed:", 0) == 0; });
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    const std::string expected = "typed:" + xinput::CharacterTable();
+    for (const char* target : {"edit", "memo", "custom control"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(s[target], (Lines{expected}));
+    }
 }

@@ -18,6 +18,7 @@
 
 #include "exchange/app/window/tests/OknoTestSupport.h"
 #include "platform/testsupport/XServer.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
 
 using namespace okno_test;
 
@@ -53,8 +54,9 @@ private:
 }  // namespace
 
 TEST(OknoXvfb, TheTrayClickedWithThePointerAndTheThreeStatesLookAsTheirReferences) {
-    if (!testsupport::RealInputToolsInstalled() || !testsupport::PathExists("/usr/bin/trayer"))
-        GTEST_SKIP() << "Xvfb, xdotool or trayer is not installed: the real X server case did not run";
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::PathExists("/usr/bin/trayer") ||
+        !testsupport::LayoutSwitchInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap or trayer is not installed: the real X server case did not run";
     testsupport::TXServer serwer;
     ASSERT_TRUE(serwer.Running()) << "no X server could be started";
     TTrayer trayer(serwer.Display);
@@ -66,13 +68,18 @@ TEST(OknoXvfb, TheTrayClickedWithThePointerAndTheThreeStatesLookAsTheirReference
 
     TFolder folder;
     const std::string wyjscie = folder.Plik("kroki.txt");
+    // Dead keys compose in the toolkit's own table, whatever input method
+    // the machine would pick.
     const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
-                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 60 '" OKNO_XVFB_DRIVER
-                                  "' '" +
+                                  " QT_QPA_PLATFORM=xcb QT_IM_MODULE=compose LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0"
+                                  " timeout 60 '" OKNO_XVFB_DRIVER "' '" +
                                   folder.Sciezka + "' > '" + wyjscie + "' 2>&1";
     const int kod = std::system(polecenie.c_str());
     const std::string kroki = CzytajBajty(wyjscie);
     EXPECT_EQ(kod, 0) << kroki;
+    EXPECT_NE(kroki.find("\nwpisane:" + xinput::CharacterTable() + "\n"), std::string::npos)
+        << "every character typed into the field arrives in it\n"
+        << kroki;
     for (const char* krok : {"tray 1\n", "menu 1\nkomunikaty 1\n", "menu 1\npytanie 1\nkoniec 1\n"})
         EXPECT_NE(kroki.find(krok), std::string::npos) << krok << "\n" << kroki;
     for (const char* obraz : {"okno_konfiguracja", "okno_tylko_komunikaty", "okno_zamykanie"}) {

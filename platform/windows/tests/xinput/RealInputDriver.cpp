@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +24,7 @@
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/StdEdits.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
 
 using xinput::Centre;
@@ -50,6 +53,7 @@ protected:
     }
     void KeyDown(int& key, TShiftState) override { Note("KeyDown " + std::to_string(key) + Repeat()); }
     void KeyUp(int& key, TShiftState) override { Note("KeyUp " + std::to_string(key)); }
+    void KeyPress(char& key) override { Typed += key; }
     void MouseDown(TMouseButton, TShiftState shift, int x, int y) override {
         Note(std::string(shift.Contains(ssDouble) ? "double " : "down ") + Point(x, y));
     }
@@ -72,6 +76,8 @@ private:
     bool FOutsideNoted = false;
 
 public:
+    // The characters its KeyPress received, as Windows-1250 bytes.
+    AnsiString Typed;
     static inline bool LastKeyRepeated = false;
     // Whether the probes take Tab, arrows, Enter and Esc themselves.
     static inline bool ClaimKeys = true;
@@ -87,10 +93,46 @@ void Report(const char* scenario) {
     Trace.clear();
 }
 
+// Every character the X keyboard makes reaches an edit, a memo and a
+// custom control's KeyPress as itself: the table through the Polish
+// layout, whose AltGr letters and dead keys have no virtual key of their own.
+int Typing() {
+    auto* form = new TForm(nullptr);
+    form->SetBounds(100, 100, 600, 300);
+    auto* edit = new TEdit(form);
+    edit->SetBounds(20, 20, 560, 24);
+    edit->SetParent(form);
+    auto* memo = new TMemo(form);
+    memo->SetBounds(20, 60, 560, 80);
+    memo->SetParent(form);
+    auto* probe = new TProbe(form, "probe");
+    probe->SetBounds(20, 160, 560, 100);
+    probe->SetParent(form);
+    form->Show();
+    for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!xinput::SetLayout("pl")) std::printf("setxkbmap failed\n");
+    const std::string scratch = "/tmp/brassel-typing-" + std::to_string(getpid()) + ".txt";
+    auto typeInto = [&](TWinControl* target, const char* scenario, const std::function<AnsiString()>& text) {
+        XDo("mousemove " + Centre(target));
+        target->SetFocus();
+        Drain();
+        const std::string typed = xinput::TypeTable(scratch, [&] { return Utf16ToUtf8(AnsiToUnicode(text())); });
+        std::printf("scenario %s\ntyped:%s\n", scenario, typed.c_str());
+        std::fflush(stdout);
+    };
+    typeInto(edit, "edit", [&] { return edit->Text(); });
+    typeInto(memo, "memo", [&] { return memo->Text(); });
+    typeInto(probe, "custom control", [&] { return probe->Typed; });
+    delete form;
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Application->Initialize();
+    if (argc > 1 && std::string(argv[1]) == "typing") return Typing();
     auto* form = new TForm(nullptr);
     form->SetBounds(100, 100, 400, 300);
     auto* a = new TProbe(form, "a");

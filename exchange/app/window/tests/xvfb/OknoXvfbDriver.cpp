@@ -8,7 +8,9 @@
 //   closing       the icon right-clicked again, "Zakończ" chosen: the
 //                 question it asks, answered Yes, which ends the program.
 // Each step reports one line ("tray 1", "menu 1" ...) on standard output,
-// and each click where it pointed ("klik x y width height").
+// and each click where it pointed ("klik x y width height"). Between the
+// first two, the table of characters is typed into a field of the window
+// and the field's text reported ("wpisane:TEXT").
 // The date is fixed and the folders of the test are replaced by fixed
 // texts, so the pictures do not depend on when or where it runs.
 #include <unistd.h>
@@ -28,6 +30,7 @@
 #include "platform/Clock.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Menus.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
 
 namespace {
 
@@ -103,6 +106,19 @@ int main(int argc, char** argv) {
     for (const char* pole : {"EdImportDir", "EdStany"}) okno->Kontrolka<TKLVEdit>(pole)->SetText("/srv/wymiana");
     okno->Show();
     Zapisz(okno->Widget(), folder + "/okno_konfiguracja.png");
+
+    // What the operator types into a field arrives as typed: the table of
+    // characters on the Polish layout, then the field as it was.
+    auto* pole = okno->Kontrolka<TKLVEdit>("EdImportDir");
+    if (!xinput::SetLayout("pl")) std::printf("setxkbmap failed\n");
+    pole->SetText("");
+    xinput::XDo("mousemove " + xinput::Centre(pole));
+    pole->SetFocus();
+    xinput::Drain();
+    const std::string wpisane =
+        xinput::TypeTable(folder + "/tabela.txt", [pole] { return Utf16ToUtf8(AnsiToUnicode(pole->Text())); });
+    std::printf("wpisane:%s\n", wpisane.c_str());
+    pole->SetText("/srv/wymiana");
 
     // To the tray, as the hide step puts it there.
     okno->Hide();
