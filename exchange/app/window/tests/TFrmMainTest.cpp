@@ -74,7 +74,11 @@ TEST_F(OknoGlowne, TheTipIsCutToWhatTheTrayTakes) {
     EXPECT_EQ(PodpowiedzTray("Test"), "Kelvora <-> Sklep Internetowy (Test)");
 }
 
-TEST_F(OknoGlowne, OkHidesStartsTheExchangeAndTheTrayMenuLeadsBackAndOut) {
+// The offscreen platform has no notification area, as a desktop without a
+// tray host has none: the window cannot go there, so it stays with the
+// messages while the exchange runs, and the log says why. (The tray's own
+// flow runs on a real X server with a tray host: OknoXvfbTest.)
+TEST_F(OknoGlowne, OkWithoutANotificationAreaStartsTheExchangeAndKeepsTheWindowWithTheMessages) {
     // The system's tick count runs long past both intervals.
     TRunningClock zegar;
     TRunningClock::Now = 10000000;
@@ -87,48 +91,28 @@ TEST_F(OknoGlowne, OkHidesStartsTheExchangeAndTheTrayMenuLeadsBackAndOut) {
 
     bool obsluzony = false;
     Okno->StatusButtonBarButtonClick(Okno->StatusButtonBar, Okno->StatusButtonBar->ButtonByName("OK"), obsluzony);
-    EXPECT_FALSE(Okno->Visible()) << "to the tray";
     EXPECT_TRUE(Okno->TimerImpEksp->Enabled());
-    EXPECT_FALSE(Okno->IkonaWTray()) << "the offscreen platform has no tray host; the next OK tries again";
-    EXPECT_TRUE(Okno->Przywroc->Enabled());
-    EXPECT_TRUE(Okno->Zakoncz->Enabled());
-    EXPECT_TRUE(FileExists(Folder.Plik("Stan.xml"))) << "nothing was sent yet: the first tick ran at once\n" << Log();
-
-    // A right click on the icon, as the tray's callback message: the menu.
-    int pokazane = 0;
-    auto* sonda = new TSonda(Okno);
-    sonda->SetParent(Okno);
-    sonda->Sprawdz = [&] {
-        TPopupMenu* menu = TPopupMenu::ActivePopup();
-        if (!menu) return false;
-        ++pokazane;
-        menu->CloseUp(Okno->Komunikaty);
-        return true;
-    };
-    sonda->Start();
-    SendMessage(Okno->Handle(), TrayWiadomosc, TrayIdentyfikator, TrayLewyPuszczony);
-    EXPECT_EQ(pokazane, 0) << "a left click does nothing";
-    SendMessage(Okno->Handle(), TrayWiadomosc, TrayIdentyfikator, TrayPrawyPuszczony);
-    Application->ProcessMessages();
-    EXPECT_EQ(pokazane, 1);
-
-    // "Komunikaty": the messages tab alone, the exchange running on.
+    EXPECT_FALSE(Okno->IkonaWTray());
+    EXPECT_TRUE(Okno->Visible()) << "no icon would bring a hidden window back";
     EXPECT_TRUE(Okno->TrybKomunikatow());
-    EXPECT_TRUE(Okno->Visible());
     EXPECT_EQ(Okno->PageControl->ActivePage(), Okno->TabKomunikaty);
     for (TTabSheet* t : {Okno->TabKonfig, Okno->TabEksport, Okno->TabImport, Okno->TabUsluga})
         EXPECT_FALSE(t->TabVisible());
-    EXPECT_EQ(AnsiToUtf8(Okno->StatusButtonBar->ButtonByName("Zamknij")->Text()), "Minimalizuj");
     EXPECT_FALSE(Okno->StatusButtonBar->ButtonByName("OK")->Visible());
-    EXPECT_TRUE(Okno->TimerImpEksp->Enabled());
+    EXPECT_EQ(AnsiToUtf8(Okno->StatusButtonBar->ButtonByName("Zamknij")->Text()), "Zamknij")
+        << "nothing to minimize to";
+    EXPECT_NE(Log().find("|WARNING|Brak obszaru powiadomień (tray): ikona nie może być pokazana, okno pozostaje "
+                         "widoczne"),
+              std::string::npos)
+        << Log();
+    EXPECT_TRUE(FileExists(Folder.Plik("Stan.xml"))) << "nothing was sent yet: the first tick ran at once\n" << Log();
 
-    // "Minimalizuj" hides again without a question.
+    // "Zamknij" asks, as ending the program does; No keeps it running.
     Okno->StatusButtonBarButtonClick(Okno->StatusButtonBar, Okno->StatusButtonBar->ButtonByName("Zamknij"), obsluzony);
-    EXPECT_TRUE(Pytania.empty());
-    EXPECT_FALSE(Okno->Visible());
-    EXPECT_FALSE(Okno->TrybKomunikatow());
+    ASSERT_EQ(Pytania.size(), 1u);
+    EXPECT_EQ(AnsiToUtf8(Pytania[0].Tekst), "Czy rzeczywiście zamknąć program?");
+    EXPECT_TRUE(Okno->Visible());
     EXPECT_TRUE(Okno->TimerImpEksp->Enabled()) << "the scheduler keeps running";
-    EXPECT_NE(Log().find("Rozpoczęto zamykanie programu ..."), std::string::npos);
 
     // "Przywróć": the scheduler stops and the configuration shows again.
     Okno->PrzywrocClick(nullptr);
@@ -138,7 +122,27 @@ TEST_F(OknoGlowne, OkHidesStartsTheExchangeAndTheTrayMenuLeadsBackAndOut) {
     EXPECT_TRUE(Okno->TabKonfig->TabVisible());
     EXPECT_EQ(AnsiToUtf8(Okno->StatusButtonBar->ButtonByName("Zamknij")->Text()), "Zamknij");
 
+    // A right click on the icon's callback message opens the tray menu,
+    // a left click nothing.
+    int pokazane = 0;
+    auto* sonda = new TSonda(Okno);
+    sonda->SetParent(Okno);
+    sonda->Sprawdz = [&] {
+        TPopupMenu* menu = TPopupMenu::ActivePopup();
+        if (!menu) return false;
+        ++pokazane;
+        menu->CloseUp(nullptr);
+        return true;
+    };
+    sonda->Start();
+    SendMessage(Okno->Handle(), TrayWiadomosc, TrayIdentyfikator, TrayLewyPuszczony);
+    EXPECT_EQ(pokazane, 0) << "a left click does nothing";
+    SendMessage(Okno->Handle(), TrayWiadomosc, TrayIdentyfikator, TrayPrawyPuszczony);
+    Application->ProcessMessages();
+    EXPECT_EQ(pokazane, 1);
+
     // "Zakończ" asks; No keeps the program, Yes ends it.
+    Pytania.clear();
     Okno->ZakonczClick(nullptr);
     ASSERT_EQ(Pytania.size(), 1u);
     EXPECT_EQ(AnsiToUtf8(Pytania[0].Tekst), "Czy rzeczywiście zamknąć program?");
@@ -168,7 +172,7 @@ TEST_F(OknoGlowne, ClosingAsksAndNoKeepsTheWindow) {
     EXPECT_TRUE(zamknac);
 }
 
-TEST_F(OknoGlowne, WithDatabaseAndIdentityTheWindowShowsOnceThenHidesAndTheTimerRunsTheScheduler) {
+TEST_F(OknoGlowne, WithDatabaseAndIdentityTheHideStepRunsOnceAndTheTimerRunsTheScheduler) {
     TRunningClock zegar;
     TRunningClock::Now = 10000000;
     Otworz();
@@ -178,7 +182,9 @@ TEST_F(OknoGlowne, WithDatabaseAndIdentityTheWindowShowsOnceThenHidesAndTheTimer
     EXPECT_TRUE(Okno->TimerHide->Enabled()) << "the show switches the hide step on";
     // The hide step, then ticks of the window's timer, on the moving clock.
     for (int i = 0; i < 200 && Okno->TimerHide->Enabled(); ++i) Application->ProcessMessages();
-    EXPECT_FALSE(Okno->Visible());
+    EXPECT_FALSE(Okno->TimerHide->Enabled());
+    EXPECT_TRUE(Okno->Visible()) << "no notification area offscreen: the window stays with the messages";
+    EXPECT_TRUE(Okno->TrybKomunikatow());
     EXPECT_TRUE(Okno->TimerImpEksp->Enabled());
     const uint32_t poczatek = Okno->Harmonogram().OstatniEksport;
     EXPECT_NE(poczatek, 0u) << "the first tick ran the export at once (nothing was sent yet)";

@@ -5,12 +5,15 @@
 //   configuring   the window as the operator first sees it;
 //   messages-only the tray icon right-clicked with the pointer (xdotool),
 //                 "Komunikaty" chosen in the tray menu;
+//   (then "Minimalizuj" takes it back to the tray)
 //   closing       the icon right-clicked again, "Zakończ" chosen: the
 //                 question it asks, answered Yes, which ends the program.
 // Each step reports one line ("tray 1", "menu 1" ...) on standard output,
 // and each click where it pointed ("klik x y width height"). Between the
 // first two, the table of characters is typed into a field of the window
 // and the field's text reported ("wpisane:TEXT").
+// With "bez-tray" after the folder it runs on a display without a tray
+// host instead: the window's hide step, and whether it is still shown.
 // The date is fixed and the folders of the test are replaced by fixed
 // texts, so the pictures do not depend on when or where it runs.
 #include <unistd.h>
@@ -27,6 +30,7 @@
 #include "exchange/app/window/TFrmMain.h"
 #include "exchange/app/window/tests/BazaOkna.h"
 #include "library/controls/TKLVEdit.h"
+#include "library/controls/TMStatusButtonBar.h"
 #include "platform/Clock.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Menus.h"
@@ -90,6 +94,20 @@ bool WybierzZMenuTray(TFrmMain& Okno, TMenuItem* Pozycja) {
 
 }  // namespace
 
+// With no tray host on the display: the window started with database and
+// identity runs its hide step and stays on the screen.
+int BezTray(TBazaOkna&) {
+    auto* okno = new TFrmMain(nullptr, {"BAZA=Test", "IDENT=admin"});
+    okno->Show();
+    Raport("krok", Czekaj([okno] { return !okno->TimerHide->Enabled(); }));
+    Raport("widoczne", Czekaj([okno] {
+               return okno->Visible() && okno->Widget()->windowHandle() &&
+                      okno->Widget()->windowHandle()->isExposed() && okno->TrybKomunikatow();
+           }));
+    delete okno;
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -101,6 +119,7 @@ int main(int argc, char** argv) {
     QApplication::setCursorFlashTime(0);
     SetClockSource(TClockSource{nullptr, nullptr, &StalaData});
     TBazaOkna baza(folder, "sqlite");
+    if (argc > 2 && std::string(argv[2]) == "bez-tray") return BezTray(baza);
 
     auto* okno = new TFrmMain(nullptr, {"BAZA=Test"});
     for (const char* pole : {"EdImportDir", "EdStany"}) okno->Kontrolka<TKLVEdit>(pole)->SetText("/srv/wymiana");
@@ -130,6 +149,10 @@ int main(int argc, char** argv) {
     Raport("menu", WybierzZMenuTray(*okno, okno->Komunikaty));
     Raport("komunikaty", Czekaj([okno] { return okno->Visible() && okno->TrybKomunikatow(); }));
     Zapisz(okno->Widget(), folder + "/okno_tylko_komunikaty.png");
+    // "Minimalizuj" takes the window back to the tray without a question.
+    bool obsluzony = false;
+    okno->StatusButtonBarButtonClick(okno->StatusButtonBar, okno->StatusButtonBar->ButtonByName("Zamknij"), obsluzony);
+    Raport("minimalizuj", Czekaj([okno] { return !okno->Visible() && !okno->TrybKomunikatow(); }));
 
     // "Zakończ": the question, pictured as it waits, then Yes.
     bool pytanie = false;
