@@ -382,7 +382,7 @@ void TWinControl::CreateChildHandles() {
 // edge, so it never covers the parent's border or scroll bars.
 void TWinControl::PlaceWidget() {
     QWidget* w = Widget();
-    if (!w) return;
+    if (!w || FBridge->FollowingWindow) return;
     const TPoint offset = FParent ? FParent->ClientOffset() : TPoint{};
     w->setGeometry(Left() + offset.X, Top() + offset.Y, std::max(Width(), 1), std::max(Height(), 1));
     if (FParent && FParent->HandleAllocated()) {

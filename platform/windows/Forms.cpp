@@ -103,13 +103,40 @@ void TCustomForm::ChangeScale(int m, int d) {
     EnableAlign();
 }
 
+namespace {
+
+Qt::WindowStates QtWindowState(TWindowState state) {
+    switch (state) {
+        case wsMaximized: return Qt::WindowMaximized;
+        case wsMinimized: return Qt::WindowMinimized;
+        default: return Qt::WindowNoState;
+    }
+}
+
+// A fixed-border window's size hints say it cannot be resized (minimum and
+// maximum the same), which is what X window managers go by.
+void FixSize(QWidget* w, int width, int height) { w->setFixedSize(std::max(width, 1), std::max(height, 1)); }
+
+}  // namespace
+
 QWidget* TCustomForm::CreateWidget(QWidget*) {
     auto* w = new TBridgedWidget<QWidget>(Bridge(), nullptr);
     Qt::WindowFlags flags = Qt::Window;
     if (FBorderStyle == bsDialog) flags |= Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+    if (FixedBorder()) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        if (FBorderStyle == bsSingle && (FBorderIcons & (1u << biMinimize))) flags |= Qt::WindowMinimizeButtonHint;
+        if (FBorderIcons & (1u << biSystemMenu)) flags |= Qt::WindowSystemMenuHint;
+        FixSize(w, Width(), Height());
+    }
     w->setWindowFlags(flags);
     w->setWindowTitle(ToQt(Caption()));
     return w;
+}
+
+void TCustomForm::BoundsChanged() {
+    if (QWidget* w = Widget(); w && FixedBorder()) FixSize(w, Width(), Height());
+    TWinControl::BoundsChanged();
 }
 
 void TCustomForm::CreateWnd() { TWinControl::CreateWnd(); }
@@ -123,9 +150,7 @@ void TCustomForm::SetWindowState(TWindowState state) {
     FWindowState = state;
     QWidget* w = Widget();
     if (!w) return;
-    w->setWindowState(state == wsMaximized   ? Qt::WindowMaximized
-                      : state == wsMinimized ? Qt::WindowMinimized
-                                             : Qt::WindowNoState);
+    w->setWindowState(QtWindowState(state));
 }
 
 void TCustomForm::VisibleChanged() {
@@ -162,6 +187,9 @@ void TCustomForm::ShowForm() {
     // on is remembered and focused afterwards the ordinary way, so that a
     // control entered meanwhile is also left.
     TWinControl* wanted = FActiveControl;
+    // The state set before the window existed comes with its first show;
+    // the bounds set stay the restored ones.
+    if (FWindowState != wsNormal) w->setWindowState(QtWindowState(FWindowState));
     w->show();
     w->raise();
     w->activateWindow();

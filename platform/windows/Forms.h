@@ -67,7 +67,15 @@ class TCustomForm : public TWinControl {
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition position) { FPosition = position; }
     TWindowState WindowState() const { return FWindowState; }
+    // Kept until the window exists, then applied as it is first shown.
     void SetWindowState(TWindowState state);
+    // The window system maximized, minimized or restored the window.
+    void WindowStateFollowed(TWindowState state) { FWindowState = state; }
+    // A single, dialog or tool-window border: the window manager is told
+    // that the window keeps its size and has no maximize button.
+    bool FixedBorder() const {
+        return FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
+    }
     bool Scaled() const { return FScaled; }
     void SetScaled(bool scaled) { FScaled = scaled; }
     // A form scales its controls, its client size and its font; it stays
@@ -97,6 +105,7 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     QWidget* CreateWidget(QWidget* parentWidget) override;
+    void BoundsChanged() override;
     virtual void DoClose(TCloseAction& action);
     void VisibleChanged() override;
     void CMDialogKey(TMessage& m);

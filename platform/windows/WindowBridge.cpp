@@ -90,6 +90,20 @@ bool TWindowBridge::Translate(QEvent* event) {
                 event->ignore();
                 Control->Perform(WM_CLOSE);
                 break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                result = BaseEvent(event);
+                if (Widget && Widget->isWindow() && event->spontaneous()) FollowWindowGeometry();
+                break;
+            case QEvent::WindowStateChange:
+                result = BaseEvent(event);
+                if (auto* form = dynamic_cast<TCustomForm*>(Control); form && Widget) {
+                    const Qt::WindowStates state = Widget->windowState();
+                    form->WindowStateFollowed(state & Qt::WindowMinimized   ? wsMinimized
+                                              : state & Qt::WindowMaximized ? wsMaximized
+                                                                            : wsNormal);
+                }
+                break;
             case QEvent::ShortcutOverride:
                 // Every key reaches the pipeline as a key press.
                 event->accept();
@@ -103,6 +117,29 @@ bool TWindowBridge::Translate(QEvent* event) {
     CurrentDone = savedDone;
     CurrentMsg = savedMsg;
     return result;
+}
+
+// The window manager moved or sized the window (the user, a maximize, its
+// own placement): the form takes those bounds, lays its children out again
+// and hears WM_MOVE and WM_SIZE. The widget is not told back: a bounds
+// change of the program that the window system has not answered yet would
+// otherwise be undone by an answer to an older one.
+void TWindowBridge::FollowWindowGeometry() {
+    const QRect g = Widget->geometry();
+    if (g.x() == Control->Left() && g.y() == Control->Top() && g.width() == Control->Width() &&
+        g.height() == Control->Height())
+        return;
+    const bool moved = g.x() != Control->Left() || g.y() != Control->Top();
+    const bool saved = FollowingWindow;
+    FollowingWindow = true;
+    try {
+        Control->SetBounds(g.x(), g.y(), g.width(), g.height());
+    } catch (...) {
+        FollowingWindow = saved;
+        throw;
+    }
+    FollowingWindow = saved;
+    if (moved && Widget) Control->Perform(WM_MOVE, 0, MakeLParam(g.x(), g.y()));
 }
 
 void TWindowBridge::DefaultFor(const TMessage& message) {

@@ -5,6 +5,12 @@
 //   scenario <name>
 //   zoom:<percent>
 //   page:<the page panel's text>
+//
+// With "window-manager FOLDER" it runs the preview under the window manager
+// the test started instead, its registry in the folder:
+//
+//   state:<normal|maximized>  form:<left>,<top> <width>x<height>
+//   width:<the form's width>  margin:<what the preview leaves right,below>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +25,7 @@
 #include "library/print/TMPrinter.h"
 #include "library/printui/TFmMPrinterPreviewDlg.h"
 #include "library/printui/TMPrintPreview.h"
+#include "platform/Registry.h"
 #include "platform/windows/StdCtrls.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
 
@@ -57,10 +64,77 @@ std::unique_ptr<TMPrintBand> TextBand() {
     return band;
 }
 
+std::string Bounds(TControl* c) {
+    return std::to_string(c->Left()) + "," + std::to_string(c->Top()) + " " + std::to_string(c->Width()) + "x" +
+           std::to_string(c->Height());
+}
+
+// What the window and its contents measure: the form's bounds and state,
+// and how much of the form's client area the preview leaves to the right
+// and below.
+void ReportWindow(const char* scenario, TFmMPrinterPreviewDlg* form) {
+    const char* states[] = {"normal", "minimized", "maximized"};
+    const TRect r = form->Preview->BoundsRect();
+    std::printf("scenario %s\nstate:%s\nform:%s\nwidth:%d\nmargin:%d,%d\n", scenario, states[form->WindowState()],
+                Bounds(form).c_str(), form->Width(), form->ClientWidth() - r.Right, form->ClientHeight() - r.Bottom);
+    std::fflush(stdout);
+}
+
+std::string Window(TForm* form) { return std::to_string(form->Widget()->winId()); }
+
+// The preview under a window manager (the test runs openbox): it opens in
+// the stored state, follows the manager's maximize, restore, size and move,
+// and stores the bounds it really has.
+int WindowManager(const std::string& folder) {
+    TRegistry::SetStoreRoot(folder);
+    auto band = TextBand();
+    TMPrinter printer(nullptr);
+    printer.OnBuildDoc = [&band](TObject*, TMPrintDocument* doc) {
+        auto* page = new TMPrintPage(doc, nullptr);
+        TRect rect{200, 200, 1700, 300};
+        page->AddBandImage(band.get(), rect, TMPrintRecordDescription{}, maLeftTop, maLeftTop, false, false);
+    };
+    auto form = std::make_unique<TFmMPrinterPreviewDlg>(nullptr, &printer);
+    // Nothing stored yet: the preview opens maximized.
+    form->ReadSettings();
+    form->PrepareDocument(false);
+    form->Show();
+    WaitFor([&] { return form->WindowState() == wsMaximized && form->Width() > 900; });
+    ReportWindow("opened", form.get());
+
+    // A double click on the title bar restores it, as the manager does.
+    const TPoint title = form->ClientToScreen(TPoint{form->ClientWidth() / 2, -8});
+    XDo("mousemove " + std::to_string(title.X) + " " + std::to_string(title.Y) + " click --repeat 2 --delay 80 1");
+    WaitFor([&] { return form->WindowState() == wsNormal && form->Width() < 900; });
+    ReportWindow("restored", form.get());
+
+    XDo("windowsize " + Window(form.get()) + " 640 480");
+    WaitFor([&] { return form->Width() == 640 && form->Height() == 480; });
+    const int before = form->Left();
+    XDo("windowmove " + Window(form.get()) + " 120 90");
+    // The manager may put its frame where the window was asked for: the
+    // form's bounds are wherever the window really is.
+    WaitFor([&] { return form->Left() != before && form->Widget()->geometry().x() == form->Left(); });
+    ReportWindow("sized", form.get());
+
+    form->WriteSettings();
+    TRegistry registry(HKEY_CURRENT_USER);
+    std::printf("scenario stored\n");
+    if (registry.OpenKeyReadOnly(TFmMPrinterPreviewDlg::PreviewRegistryKey)) {
+        std::printf("stored:%d,%d %dx%d max %d\n", registry.ReadInteger("Left"), registry.ReadInteger("Top"),
+                    registry.ReadInteger("Width"), registry.ReadInteger("Height"), registry.ReadInteger("Maximized"));
+        std::printf("real:%s\n", Bounds(form.get()).c_str());
+    }
+    std::fflush(stdout);
+    form.reset();
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Application->Initialize();
+    if (argc > 2 && std::string(argv[1]) == "window-manager") return WindowManager(argv[2]);
     auto band = TextBand();
     TMPrinter printer(nullptr);
     // Three pages, the second with two sub-pages: four cells side by side

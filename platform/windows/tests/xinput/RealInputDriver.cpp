@@ -128,11 +128,77 @@ int Typing() {
     return 0;
 }
 
+std::string WindowId(TForm* form) { return std::to_string(form->Widget()->winId()); }
+
+std::string Size(TControl* c) { return std::to_string(c->Width()) + "x" + std::to_string(c->Height()); }
+
+// The window manager's sizes become the form's (the test runs openbox): a
+// sizable form follows a resize and a maximize with its aligned and
+// anchored children; a single-border form tells the manager it keeps its
+// size and cannot be maximized.
+int WindowManager() {
+    auto* sizable = new TForm(nullptr);
+    sizable->SetBounds(40, 60, 400, 300);
+    auto* client = new TProbe(sizable, "client");
+    client->SetParent(sizable);
+    client->SetAlign(alClient);
+    auto* corner = new TButton(sizable);
+    corner->SetBounds(300, 250, 80, 24);
+    corner->SetParent(sizable);
+    corner->SetAnchors(TAnchors{akRight, akBottom});
+    client->SetVisible(true);
+    auto* fixed = new TForm(nullptr);
+    fixed->SetBorderStyle(bsSingle);
+    fixed->SetBounds(500, 60, 300, 200);
+    for (TForm* f : {sizable, fixed}) {
+        f->Show();
+        xinput::WaitFor([f] { return f->Widget()->windowHandle() && f->Widget()->windowHandle()->isExposed(); });
+    }
+    auto report = [&](const char* scenario) {
+        const char* states[] = {"normal", "minimized", "maximized"};
+        std::printf("scenario %s\nsizable:%s %s\nclient:%s\ncorner:%d,%d\nfixed:%s %s\n", scenario,
+                    Size(sizable).c_str(), states[sizable->WindowState()], Size(client).c_str(),
+                    sizable->ClientWidth() - corner->Left(), sizable->ClientHeight() - corner->Top(),
+                    Size(fixed).c_str(), states[fixed->WindowState()]);
+        std::fflush(stdout);
+    };
+    report("shown");
+
+    // The manager takes the requests in turn: once the sizable form has its
+    // new size, the fixed one's request has been answered too.
+    XDo("windowsize " + WindowId(fixed) + " 500 400 windowsize " + WindowId(sizable) + " 600 450");
+    xinput::WaitFor([&] { return sizable->Width() == 600 && sizable->Height() == 450; });
+    report("sized");
+
+    auto doubleClickTitle = [](TForm* f) {
+        const TPoint title = f->ClientToScreen(TPoint{f->ClientWidth() / 2, -8});
+        XDo("mousemove " + std::to_string(title.X) + " " + std::to_string(title.Y) + " click --repeat 2 --delay 80 1");
+    };
+    doubleClickTitle(fixed);
+    doubleClickTitle(sizable);
+    xinput::WaitFor([&] { return sizable->WindowState() == wsMaximized && sizable->Width() > 900; });
+    report("maximized");
+    doubleClickTitle(sizable);
+    xinput::WaitFor([&] { return sizable->WindowState() == wsNormal && sizable->Width() == 600; });
+    report("restored");
+
+    const std::string allowed = "xprop -id " + WindowId(fixed) + " _NET_WM_ALLOWED_ACTIONS";
+    if (FILE* p = popen(allowed.c_str(), "r")) {
+        char line[1024] = {};
+        if (std::fgets(line, sizeof line, p)) std::printf("scenario allowed\nactions:%s", line);
+        pclose(p);
+    }
+    delete fixed;
+    delete sizable;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Application->Initialize();
     if (argc > 1 && std::string(argv[1]) == "typing") return Typing();
+    if (argc > 1 && std::string(argv[1]) == "window-manager") return WindowManager();
     auto* form = new TForm(nullptr);
     form->SetBounds(100, 100, 400, 300);
     auto* a = new TProbe(form, "a");
