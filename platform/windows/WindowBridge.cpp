@@ -150,10 +150,12 @@ void TWindowBridge::DefaultFor(const TMessage& message) {
             case WM_KEYUP:
             case WM_SYSKEYUP: KeyReached = true; return;
             case WM_CHAR:
-            case WM_SYSCHAR:
                 CharReached = true;
                 ReachedChar = static_cast<char>(message.WParam & 0xFF);
                 return;
+            // An Alt character no accelerator took types nothing, as the
+            // platform's editors only beep at it.
+            case WM_SYSCHAR: return;
             default: break;
         }
     }

@@ -128,3 +128,20 @@ TEST(RealInput, AWindowManagersSizesBecomeTheFormsAndAFixedBorderKeepsItsSize) {
     EXPECT_EQ(s["allowed"][0].find("MAXIMIZE"), std::string::npos) << s["allowed"][0];
     EXPECT_EQ(s["allowed"][0].find("RESIZE"), std::string::npos) << s["allowed"][0];
 }
+
+TEST(RealInput, AltWithACaptionsAcceleratorChoosesTheTabOrClicksTheButtonAndTypesNothing) {
+    if (!testsupport::RealInputToolsInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: the real-input cases did not run";
+    TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    std::string all;
+    auto s = testsupport::RunScenarioDriver(
+        server.Display, std::string("'") + XINPUT_DRIVER + "' accelerators",
+        std::string(TEST_BINARY_DIR) + "/tests/xinput-accel", all, [](const std::string& line) {
+            return line.rfind("speed:", 0) == 0 || line.rfind("page:", 0) == 0 || line.rfind("edit:", 0) == 0;
+        });
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    EXPECT_EQ(s["accelerators"], (Lines{"speed:click", "page:1", "edit:q"}))
+        << "Alt+D chose \"&Druga\", Alt+W clicked \"&Wiersze\", Alt+Q typed nothing";
+}

@@ -21,8 +21,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/windows/Buttons.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/PageControl.h"
 #include "platform/windows/StdCtrls.h"
 #include "platform/windows/StdEdits.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
@@ -128,6 +130,46 @@ int Typing() {
     return 0;
 }
 
+// Alt with a caption's accelerator chooses the tab or clicks the speed
+// button, and types nothing into the edit that has the focus.
+int Accelerators() {
+    auto* form = new TForm(nullptr);
+    form->SetBounds(100, 100, 420, 300);
+    auto* edit = new TEdit(form);
+    edit->SetBounds(20, 20, 200, 24);
+    edit->SetParent(form);
+    auto* pages = new TPageControl(form);
+    pages->SetBounds(20, 60, 380, 150);
+    pages->SetParent(form);
+    for (const char* caption : {"&Pierwsza", "&Druga"}) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetCaption(caption);
+        sheet->SetPageControl(pages);
+    }
+    auto* rows = new TSpeedButton(form);
+    rows->SetBounds(20, 230, 100, 24);
+    rows->SetCaption("&Wiersze");
+    rows->SetParent(form);
+    rows->OnClick = [](TObject*) { Trace.push_back("speed:click"); };
+    form->Show();
+    xinput::WaitFor([&] { return form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed(); });
+    XDo("mousemove " + Centre(edit));
+    edit->SetFocus();
+    xinput::WaitFor([&] { return form->Widget()->windowHandle()->isActive() && edit->Focused(); });
+    XDo("key alt+d");
+    xinput::WaitFor([&] { return pages->ActivePageIndex() == 1; });
+    XDo("key alt+w");
+    DrainUntil("speed:click");
+    // A letter no caption marks, then a plain one: only the plain one types.
+    XDo("key alt+q q");
+    xinput::WaitFor([&] { return !edit->Text().empty(); });
+    Trace.push_back("page:" + std::to_string(pages->ActivePageIndex()));
+    Trace.push_back("edit:" + std::string(edit->Text()));
+    Report("accelerators");
+    delete form;
+    return 0;
+}
+
 std::string WindowId(TForm* form) { return std::to_string(form->Widget()->winId()); }
 
 std::string Size(TControl* c) { return std::to_string(c->Width()) + "x" + std::to_string(c->Height()); }
@@ -199,6 +241,7 @@ int main(int argc, char** argv) {
     Application->Initialize();
     if (argc > 1 && std::string(argv[1]) == "typing") return Typing();
     if (argc > 1 && std::string(argv[1]) == "window-manager") return WindowManager();
+    if (argc > 1 && std::string(argv[1]) == "accelerators") return Accelerators();
     auto* form = new TForm(nullptr);
     form->SetBounds(100, 100, 400, 300);
     auto* a = new TProbe(form, "a");
