@@ -15,8 +15,11 @@
 // (Alt: WM_SYSCHAR, which becomes CM_DIALOGCHAR, the accelerators) →
 // WM_KEYUP. The toolkit's own Tab chain is off.
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "platform/Pictures.h"
 #include "platform/windows/Controls.h"
 
 class TBasicAction;
@@ -197,7 +200,9 @@ class TApplication : public TComponent {
     void DeliverChar(TWinControl* control, char ch, LPARAM keyData);
     void DeliverWheel(TWinControl* pointed, int delta, TShiftState shift, TPoint screenPoint);
 
-    // Message boxes as forms (installed into ShowMessageBox).
+    // Message boxes as forms (installed into ShowMessageBox), sized to
+    // their text within the screen, with the buttons and the icon the flags
+    // ask for.
     int MessageBox(const UnicodeString& text, const UnicodeString& caption, int flags);
 
 private:
@@ -215,6 +220,17 @@ private:
     bool FDropChar = false;
     int FModalLevel = 0;
 };
+
+// What the library above the layer lends the message boxes: the buttons'
+// texts in the program's language (by the answer: IDOK, IDYES ...) and the
+// pictures of the icons (by the MB_ICON… flag, 32 × 32, the lower-left
+// pixel transparent). Without it the buttons are Polish, as the program is,
+// and the box shows no icon.
+struct TMessageBoxLook {
+    std::function<AnsiString(int answer)> ButtonCaption;
+    std::function<std::unique_ptr<TBitmap>(int iconFlag)> Icon;
+};
+void SetMessageBoxLook(TMessageBoxLook look);
 
 class TScreen : public TComponent {
     BRL_CLASS(TScreen, TComponent)
