@@ -113,3 +113,23 @@ TEST(OknoXvfb, WithoutATrayHostTheWindowStaysVisibleAndTheLogSaysWhy) {
         std::string::npos)
         << log;
 }
+
+// The folder chooser on a real X server: a double click on a folder opens
+// it, and Esc cancels the dialog.
+TEST(OknoXvfb, TheFolderChooserOpensADoubleClickedFolderAndEscCancels) {
+    if (!testsupport::RealInputToolsInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: the real X server case did not run";
+    testsupport::TXServer serwer;
+    ASSERT_TRUE(serwer.Running()) << "no X server could be started";
+    TFolder folder;
+    const std::string wyjscie = folder.Plik("kroki.txt");
+    const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
+                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 60 '" OKNO_XVFB_DRIVER
+                                  "' '" +
+                                  folder.Sciezka + "' folder > '" + wyjscie + "' 2>&1";
+    const int kod = std::system(polecenie.c_str());
+    const std::string kroki = CzytajBajty(wyjscie);
+    EXPECT_EQ(kod, 0) << kroki;
+    EXPECT_NE(kroki.find("folder beta\n"), std::string::npos) << "the double-clicked folder is open\n" << kroki;
+    EXPECT_NE(kroki.find("result 2\n"), std::string::npos) << "Esc gives the result cancel\n" << kroki;
+}
