@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <utility>
@@ -175,8 +176,22 @@ bool HoldsControl(const TWinControl* parent, const TWinControl* control) {
 
 }  // namespace
 
+// A form larger than the work area (a large font, a scale factor) is cut
+// to it and kept inside it, so that its edges and its button bar stay
+// reachable.
+void TCustomForm::FitIntoWorkArea() {
+    const TRect work = Screen->WorkAreaRect();
+    if (work.Width() <= 0 || work.Height() <= 0) return;
+    const int width = std::min(Width(), work.Width()), height = std::min(Height(), work.Height());
+    if (width == Width() && height == Height()) return;
+    const int left = std::clamp(Left(), work.Left, work.Right - width);
+    const int top = std::clamp(Top(), work.Top, work.Bottom - height);
+    SetBounds(left, top, width, height);
+}
+
 void TCustomForm::ShowForm() {
     HandleNeeded();
+    FitIntoWorkArea();
     if (FPosition == poScreenCenter)
         SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
     QWidget* w = Widget();
@@ -588,6 +603,12 @@ int TScreen::Width() const {
 int TScreen::Height() const {
     if (!ToolkitStarted() || !QGuiApplication::primaryScreen()) return DefaultScreenHeight;
     return QGuiApplication::primaryScreen()->geometry().height();
+}
+
+TRect TScreen::WorkAreaRect() const {
+    if (!ToolkitStarted() || !QGuiApplication::primaryScreen()) return TRect{0, 0, Width(), Height()};
+    const QRect r = QGuiApplication::primaryScreen()->availableGeometry();
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 TCustomForm* TScreen::ActiveForm() const {

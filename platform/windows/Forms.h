@@ -123,6 +123,7 @@ protected:
 
 private:
     void ShowForm();
+    void FitIntoWorkArea();
     void HideForm();
     bool CloseModal();
 
@@ -237,6 +238,8 @@ class TScreen : public TComponent {
     using TComponent::TComponent;
     int Width() const;
     int Height() const;
+    // The screen less what the desktop keeps for its panels.
+    TRect WorkAreaRect() const;
     TCustomForm* ActiveForm() const;
     TWinControl* ActiveControl() const;
     int PixelsPerInch() const { return 96; }
