@@ -7,7 +7,7 @@
 //   dd-mm-yy|hh:nn:ss|LEVEL  |text
 // with the year modulo 1000 (2026 -> 26, 2100 -> 100). The text loses every
 // CR LF pair and is cut before its first "|", so a line always has its four
-// columns. A program start ("Uruchomiono program") is set off from what an
+// columns; the paths it shows are written with "/". A program start ("Uruchomiono program") is set off from what an
 // earlier start wrote by an empty line. Each line opens, appends and closes
 // the file, never through a link; a line that cannot be written is lost,
 // never a run or the window. Lines are UTF-8.
@@ -32,8 +32,12 @@ public:
 
     const AnsiString& Sciezka() const { return FSciezka; }
 
-    // The text as the file holds it: CR LF pairs removed, cut at "|".
+    // The text as the file holds it: CR LF pairs removed, cut at "|", its
+    // paths written with "/".
     static AnsiString PrzygotujTekst(const AnsiString& Tekst);
+    // The text with every "\" of the paths it shows (each from a "/" to the
+    // next blank, quote or closing bracket) turned into "/".
+    static AnsiString SciezkiZUkosnikami(const AnsiString& Tekst);
     // The whole line, without its line end.
     static AnsiString Linia(TDateTime Kiedy, int Poziom, const AnsiString& Tekst);
 

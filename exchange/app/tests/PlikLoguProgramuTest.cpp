@@ -29,6 +29,13 @@ TEST(PlikLoguProgramu, TheLineHasItsFourColumnsWithTheYearModuloAThousand) {
         {Chwila(2000, 1, 1, 0, 0, 0), 4, "", "01-01-00|00:00:00|FINEST |"},
         {Chwila(2026, 3, 7, 9, 5, 1), 1, "a|b", "07-03-26|09:05:01|WARNING|a"},
         {Chwila(2026, 3, 7, 9, 5, 1), 3, "x\r\ny", "07-03-26|09:05:01|FINE   |xy"},
+        // The system's "\" between its folders and names: "/" in the paths.
+        {Chwila(2026, 3, 7, 9, 5, 1), 2, "Wczytano plik /srv/wymiana/zamowienia\\imp_dok_0001_7.xml (3 zam.)",
+         "07-03-26|09:05:01|INFO   |Wczytano plik /srv/wymiana/zamowienia/imp_dok_0001_7.xml (3 zam.)"},
+        {Chwila(2026, 3, 7, 9, 5, 1), 1, "\"/a\\b\" i [/c\\d] plik=/e\\f",
+         "07-03-26|09:05:01|WARNING|\"/a/b\" i [/c/d] plik=/e/f"},
+        // A "\" outside a path stays.
+        {Chwila(2026, 3, 7, 9, 5, 1), 2, "C:\\x a\\b 1/2\\3", "07-03-26|09:05:01|INFO   |C:\\x a\\b 1/2\\3"},
         // The pair goes first, then the cut: nothing of the pair survives.
         {Chwila(2026, 3, 7, 9, 5, 1), 2, "p\r\nq|r\r\ns", "07-03-26|09:05:01|INFO   |pq"},
         // A lone CR or LF is no pair and stays.

@@ -226,7 +226,7 @@ void TFrmMain::OtworzPlikLogu() {
 void TFrmMain::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool) {
     if (!FPlikLogu) return;
     FPlikLogu->Zapisz(Tekst, Poziom);
-    PokazKomunikat(Tekst);
+    PokazKomunikat(TPlikLoguProgramu::SciezkiZUkosnikami(Tekst));
     UstawMenuTray();
 }
 
