@@ -6,11 +6,16 @@
 //   zoom:<percent>
 //   page:<the page panel's text>
 //
+// With "band-editor FOLDER" the same for the band editor, stored maximized;
+// with "field-lines" it types the table of characters into the field
+// dialog's lines ("typed:TEXT").
 // With "window-manager FOLDER" it runs the preview under the window manager
 // the test started instead, its registry in the folder:
 //
 //   state:<normal|maximized>  form:<left>,<top> <width>x<height>
 //   width:<the form's width>  margin:<what the preview leaves right,below>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,9 +28,12 @@
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrinter.h"
+#include "library/printui/TFmMPrintBandEditor.h"
 #include "library/printui/TFmMPrinterPreviewDlg.h"
+#include "library/printui/TFmPrintFieldDialogs.h"
 #include "library/printui/TMPrintPreview.h"
 #include "platform/Registry.h"
+#include "platform/windows/StatusPanels.h"
 #include "platform/windows/StdCtrls.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
 
@@ -130,11 +138,74 @@ int WindowManager(const std::string& folder) {
     return 0;
 }
 
+// The band editor under the window manager: stored maximized, it opens
+// so, follows a restore and a size with its status bar at its foot, and
+// stores the bounds it has.
+int BandEditorWindowManager(const std::string& folder) {
+    TRegistry::SetStoreRoot(folder);
+    {
+        TRegistry registry(HKEY_CURRENT_USER);
+        if (registry.OpenKey(TFmMPrintBandEditor::RegistryKey, true)) registry.WriteInteger("Maximized", 1);
+    }
+    auto band = TextBand();
+    auto editor = std::make_unique<TFmMPrintBandEditor>(nullptr, band.get(), nullptr, nullptr, nullptr, false);
+    editor->ReadSettings();
+    editor->Show();
+    TForm* form = editor.get();
+    auto report = [&](const char* scenario) {
+        const char* states[] = {"normal", "minimized", "maximized"};
+        const TRect bar = editor->StatusBar->BoundsRect();
+        std::printf("scenario %s\nstate:%s\nform:%s\nwidth:%d\nmargin:%d,%d\n", scenario, states[form->WindowState()],
+                    Bounds(form).c_str(), form->Width(), form->ClientWidth() - bar.Right,
+                    form->ClientHeight() - bar.Bottom);
+        std::fflush(stdout);
+    };
+    WaitFor([&] { return form->WindowState() == wsMaximized && form->Width() > 900; });
+    report("editor opened");
+    const TPoint title = form->ClientToScreen(TPoint{form->ClientWidth() / 2, -8});
+    XDo("mousemove " + std::to_string(title.X) + " " + std::to_string(title.Y) + " click --repeat 2 --delay 80 1");
+    WaitFor([&] { return form->WindowState() == wsNormal && form->Width() < 900; });
+    XDo("windowsize " + Window(form) + " 700 520");
+    WaitFor([&] { return form->Width() == 700 && form->Height() == 520; });
+    report("editor sized");
+    editor->WriteSettings();
+    TRegistry registry(HKEY_CURRENT_USER);
+    std::printf("scenario editor stored\n");
+    if (registry.OpenKeyReadOnly(TFmMPrintBandEditor::RegistryKey))
+        std::printf("stored:%d,%d %dx%d max %d\nreal:%s\n", registry.ReadInteger("Left"), registry.ReadInteger("Top"),
+                    registry.ReadInteger("Width"), registry.ReadInteger("Height"), registry.ReadInteger("Maximized"),
+                    Bounds(form).c_str());
+    std::fflush(stdout);
+    editor.reset();
+    return 0;
+}
+
+// The band editor's field dialog takes every character the keyboard makes
+// (the Polish layout, AltGr, dead keys) into its lines.
+int FieldLinesTyping() {
+    auto dialog = std::make_unique<TFmPrintLines>(nullptr);
+    dialog->Show();
+    WaitFor([&] { return dialog->Widget()->windowHandle() && dialog->Widget()->windowHandle()->isExposed(); });
+    if (!xinput::SetLayout("pl")) std::printf("setxkbmap failed\n");
+    XDo("mousemove " + xinput::Centre(dialog->Memo));
+    dialog->Memo->SetFocus();
+    WaitFor([&] { return dialog->Memo->Focused(); });
+    const std::string scratch = "/tmp/printui-typing-" + std::to_string(getpid()) + ".txt";
+    const std::string typed =
+        xinput::TypeTable(scratch, [&] { return Utf16ToUtf8(AnsiToUnicode(dialog->Memo->Text())); });
+    std::printf("scenario field lines\ntyped:%s\n", typed.c_str());
+    std::fflush(stdout);
+    dialog.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Application->Initialize();
     if (argc > 2 && std::string(argv[1]) == "window-manager") return WindowManager(argv[2]);
+    if (argc > 2 && std::string(argv[1]) == "band-editor") return BandEditorWindowManager(argv[2]);
+    if (argc > 1 && std::string(argv[1]) == "field-lines") return FieldLinesTyping();
     auto band = TextBand();
     TMPrinter printer(nullptr);
     // Three pages, the second with two sub-pages: four cells side by side
