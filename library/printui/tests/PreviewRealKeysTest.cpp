@@ -6,9 +6,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <vector>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/testsupport/XServer.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
