@@ -130,8 +130,9 @@ public:
     TKLVCheckBox* Pole(const char* Nazwa, const char* Etykieta, bool Widoczne = true) {
         auto* c = Nowy<TKLVCheckBox>(Nazwa, Widoczne);
         c->SetCaption(Ansi(Etykieta));
-        c->SetBounds(Lewy, FY, SzerokoscWiersza, 17);
-        FY += Widoczne ? Wiersz : 0;
+        const int wysokosc = WysokoscOpisu(*c, SzerokoscWiersza);
+        c->SetBounds(Lewy, FY, SzerokoscWiersza, wysokosc);
+        FY += Widoczne ? Wiersz + wysokosc - 17 : 0;
         return c;
     }
     TKLVEdit* Tekst(const char* Nazwa, const char* Etykieta, bool Widoczne = true) {
@@ -161,8 +162,9 @@ public:
     TKLVRadioButton* Wybor(const char* Nazwa, const char* Etykieta) {
         auto* r = Nowy<TKLVRadioButton>(Nazwa, true);
         r->SetCaption(Ansi(Etykieta));
-        r->SetBounds(Lewy + 16, FY, SzerokoscWiersza - 16, 17);
-        FY += Wiersz;
+        const int wysokosc = WysokoscOpisu(*r, SzerokoscWiersza - 16);
+        r->SetBounds(Lewy + 16, FY, SzerokoscWiersza - 16, wysokosc);
+        FY += Wiersz + wysokosc - 17;
         return r;
     }
     TLabel* Napis(const char* Nazwa, const char* Tekst) {
@@ -238,6 +240,21 @@ public:
     }
 
 private:
+    // A box's caption that the row cannot hold in the fonts this machine
+    // has goes on over a second line, and the row grows: no caption is cut.
+    int WysokoscOpisu(TButtonControl& Pole, int Szerokosc) {
+        auto ekran = TDeviceContext::CreateScreenCompatible();
+        TCanvas miara(ekran.get());
+        miara.Font()->Assign(Pole.Font());
+        TRect r{0, 0, 0, 0};
+        miara.DrawText(Pole.Caption(), r, DT_SINGLELINE | DT_CALCRECT);
+        // The mark and the gap before the caption, and a pixel of margin.
+        if (r.Width() + 20 <= Szerokosc) return 17;
+        Pole.SetWordWrap(true);
+        TRect dwa{0, 0, Szerokosc - 20, 0};
+        miara.DrawText(Pole.Caption(), dwa, DT_WORDBREAK | DT_CALCRECT);
+        return std::max(17, dwa.Height() + 2);
+    }
     template <class T>
     T* Nowy(const char* Nazwa, bool Widoczny) {
         auto* k = new T(FOkno);

@@ -22,9 +22,11 @@
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/DeviceContext.h"
 #include "platform/FileSystem.h"
+#include "platform/windows/CheckBoxes.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/PageControl.h"
+#include "platform/windows/StdCtrls.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -66,6 +68,43 @@ TEST_F(OknoGlowne, TheMemoKeepsItsLastThousandLinesAndOneNewWithAPaddedTimeColum
     EXPECT_NE(Linie().back().find("| a|b"), std::string::npos);
     EXPECT_NE(Log().find("|INFO   |a\r\n"), std::string::npos);
     EXPECT_TRUE(Okno->Komunikaty->Enabled()) << "more than one line offers the messages";
+}
+
+namespace {
+
+// The captions of the window's boxes and buttons that their controls
+// cut: each as "name: caption".
+void CutCaptions(TWinControl* parent, TCanvas& measure, std::vector<std::string>& cut) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (auto* holder = dynamic_cast<TWinControl*>(c)) CutCaptions(holder, measure, cut);
+        auto* box = dynamic_cast<TButtonControl*>(c);
+        auto* button = dynamic_cast<TButton*>(c);
+        if ((!box && !button) || c->Caption().empty()) continue;
+        measure.Font()->Assign(box ? box->Font() : button->Font());
+        TRect line{0, 0, 0, 0};
+        measure.DrawText(c->Caption(), line, DT_SINGLELINE | DT_CALCRECT);
+        bool fits = line.Width() + (box ? 20 : 8) <= c->Width();
+        if (box && box->WordWrap()) {
+            TRect wrapped{0, 0, c->Width() - 20, 0};
+            measure.DrawText(c->Caption(), wrapped, DT_WORDBREAK | DT_CALCRECT);
+            fits = wrapped.Height() <= c->Height();
+        }
+        if (!fits) cut.push_back(std::string(c->Name()) + ": " + AnsiToUtf8(c->Caption()));
+    }
+}
+
+}  // namespace
+
+// No caption of a box or a button is cut, measured in the fonts the
+// machine has: a long one goes over two lines or widens its button.
+TEST_F(OknoGlowne, NoCaptionOfABoxOrAButtonIsCut) {
+    Otworz({"BAZA=Test"});
+    auto screen = TDeviceContext::CreateScreenCompatible();
+    TCanvas measure(screen.get());
+    std::vector<std::string> cut;
+    CutCaptions(Okno, measure, cut);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }
 
 TEST_F(OknoGlowne, TheTipIsCutToWhatTheTrayTakes) {
