@@ -140,6 +140,7 @@ public:
         auto* e = Nowy<TKLVEdit>(Nazwa, Widoczne);
         e->SetBounds(LewyPola, FY, SzerokoscPola, 21);
         FY += Widoczne ? Wiersz : 0;
+        ZapasWiersza();
         return e;
     }
     TKLVComboBox* Lista(const char* Nazwa, const char* Etykieta, TPozycje Pozycje) {
@@ -148,6 +149,7 @@ public:
         for (const char* p : Pozycje) c->Items()->Add(Ansi(p));
         c->SetBounds(LewyPola, FY, SzerokoscPola, 21);
         FY += Wiersz;
+        ZapasWiersza();
         return c;
     }
     TCSpinEdit* Liczba(const char* Nazwa, const char* Etykieta, int Od, int Do, bool Widoczne = true) {
@@ -157,6 +159,7 @@ public:
         s->SetMaxValue(Do);
         s->SetBounds(LewyPola, FY, 100, 22);
         FY += Widoczne ? Wiersz : 0;
+        ZapasWiersza();
         return s;
     }
     TKLVRadioButton* Wybor(const char* Nazwa, const char* Etykieta) {
@@ -271,9 +274,25 @@ private:
         l->SetLeft(Lewy);
         l->SetTop(FY + 3);
         l->SetVisible(Widoczna);
+        // A label that would reach under its field goes on over a second
+        // line, and the row grows by it.
+        const int miejsce = LewyPola - Lewy - 4;
+        if (l->Width() <= miejsce) return;
+        const int wysokosc = l->Height();
+        l->SetWordWrap(true);
+        l->SetAutoSize(false);
+        l->SetWidth(miejsce);
+        l->SetAutoSize(true);
+        if (Widoczna) FZapas = l->Height() - wysokosc;
+    }
+    // What a wrapped label adds to its row.
+    void ZapasWiersza() {
+        FY += FZapas;
+        FZapas = 0;
     }
 
     TFrmMain* FOkno;
+    int FZapas = 0;
     TTabSheet* FZakladka;
     int FY = 8;
 };

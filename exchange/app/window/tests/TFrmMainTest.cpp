@@ -94,6 +94,22 @@ void CutCaptions(TWinControl* parent, TCanvas& measure, std::vector<std::string>
     }
 }
 
+// Siblings that cover each other: "name / name".
+void Overlaps(TWinControl* parent, std::vector<std::string>& found) {
+    std::vector<TControl*> shown;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (auto* holder = dynamic_cast<TWinControl*>(c)) Overlaps(holder, found);
+        if (c->Visible() && !dynamic_cast<TTabSheet*>(c)) shown.push_back(c);
+    }
+    for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            TRect common;
+            if (IntersectRect(common, shown[a]->BoundsRect(), shown[b]->BoundsRect()))
+                found.push_back(std::string(shown[a]->Name()) + " / " + std::string(shown[b]->Name()));
+        }
+}
+
 }  // namespace
 
 // No caption of a box or a button is cut, measured in the fonts the
@@ -105,6 +121,9 @@ TEST_F(OknoGlowne, NoCaptionOfABoxOrAButtonIsCut) {
     std::vector<std::string> cut;
     CutCaptions(Okno, measure, cut);
     EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    std::vector<std::string> overlapping;
+    Overlaps(Okno, overlapping);
+    EXPECT_TRUE(overlapping.empty()) << ::testing::PrintToString(overlapping);
 }
 
 TEST_F(OknoGlowne, TheTipIsCutToWhatTheTrayTakes) {
