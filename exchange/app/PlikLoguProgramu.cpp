@@ -27,6 +27,35 @@ bool TPlikLoguProgramu::Otworz() {
     return true;
 }
 
+namespace {
+
+bool PoczatekSciezki(const AnsiString& Tekst, size_t i) {
+    if (Tekst[i] != '/') return false;
+    if (i == 0) return true;
+    const char przed = Tekst[i - 1];
+    return przed == ' ' || przed == '\t' || przed == '"' || przed == '\'' || przed == '(' || przed == '[' ||
+           przed == '=' || przed == ':';
+}
+
+bool KoniecSciezki(char c) { return c == ' ' || c == '\t' || c == '"' || c == '\'' || c == ')' || c == ']'; }
+
+}  // namespace
+
+// The system joins its folders and file names with "\" (and the platform
+// layer turns them into "/" where they meet the file system): a path shown
+// to people is written the way of this platform, "/" throughout. A path is
+// what starts with "/" (every folder here is absolute) up to the next blank,
+// quote or closing bracket; a "\" anywhere else in a message stays.
+AnsiString TPlikLoguProgramu::SciezkiZUkosnikami(const AnsiString& Tekst) {
+    AnsiString tekst = Tekst;
+    for (size_t i = 0; i < tekst.size(); ++i) {
+        if (!PoczatekSciezki(tekst, i)) continue;
+        for (; i < tekst.size() && !KoniecSciezki(tekst[i]); ++i)
+            if (tekst[i] == '\\') tekst[i] = '/';
+    }
+    return tekst;
+}
+
 std::vector<AnsiString> TPlikLoguProgramu::LinieTekstu(const AnsiString& Tekst) {
     std::vector<AnsiString> linie;
     AnsiString linia;
@@ -56,7 +85,7 @@ AnsiString TPlikLoguProgramu::Linia(TDateTime Kiedy, int Poziom, const AnsiStrin
     AnsiString wynik;
     for (const AnsiString& linia : LinieTekstu(Tekst)) {
         if (!wynik.empty()) wynik += '\n';
-        wynik += kolumny + linia;
+        wynik += kolumny + SciezkiZUkosnikami(linia);
     }
     return wynik;
 }

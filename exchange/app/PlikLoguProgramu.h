@@ -9,7 +9,8 @@
 // follows the third "|", whole, a "|" of its own included; a message of
 // several lines (an error with its causes) gives a line for each, every one
 // with the date, time and level, so no line of the file lacks its columns
-// and nothing of the message is lost. A program start ("Uruchomiono program") is set off from what an
+// and nothing of the message is lost; the paths it shows are written with
+// "/". A program start ("Uruchomiono program") is set off from what an
 // earlier start wrote by an empty line. Each line opens, appends and closes
 // the file, never through a link; a line that cannot be written is lost,
 // never a run or the window. Lines are UTF-8.
@@ -40,6 +41,9 @@ public:
     // a lone CR made a blank, empty lines left out; one empty line for an
     // empty text.
     static std::vector<AnsiString> LinieTekstu(const AnsiString& Tekst);
+    // The text with every "\" of the paths it shows (each from a "/" to the
+    // next blank, quote or closing bracket) turned into "/".
+    static AnsiString SciezkiZUkosnikami(const AnsiString& Tekst);
     // The message's lines as the file holds them, joined by LF, without the
     // last line end.
     static AnsiString Linia(TDateTime Kiedy, int Poziom, const AnsiString& Tekst);

@@ -6,6 +6,7 @@
 
 #include "exchange/app/FolderDanych.h"
 #include "exchange/app/KonwersjaZnakow.h"
+#include "exchange/app/PlikLoguProgramu.h"
 #include "library/foundation/TdtTools.h"
 #include "platform/FileSystem.h"
 
@@ -191,7 +192,7 @@ void TSrvLog::Zapisz(int APoziom, const AnsiString& Tekst) {
     if (!Plik) return;
 
     try {
-        const AnsiString tekst = BezParCrLf(Tekst);
+        const AnsiString tekst = TPlikLoguProgramu::SciezkiZUkosnikami(BezParCrLf(Tekst));
         const TChwila c = Rozloz(Zegar());
         const AnsiString linia =
             Format("%02u-%02u-%02u|%02u:%02u:%02u|", c.Dzien, c.Miesiac, c.Rok % 1000, c.Godzina, c.Minuta, c.Sekunda) +

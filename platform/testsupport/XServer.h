@@ -28,6 +28,8 @@ inline bool PathExists(const std::string& path) {
 
 // Whether the real-input tests can run here.
 inline bool RealInputToolsInstalled() { return PathExists("/usr/bin/Xvfb") && PathExists("/usr/bin/xdotool"); }
+// Whether the typing cases can switch the keyboard layout.
+inline bool LayoutSwitchInstalled() { return PathExists("/usr/bin/setxkbmap"); }
 
 // Xvfb picks a display number nobody uses and writes it to a pipe once it
 // takes connections (-displayfd), so tests that run side by side can never
@@ -82,6 +84,62 @@ private:
     }
     pid_t Pid = -1;
 };
+
+// Whether a window manager can be run on the test's server.
+inline bool WindowManagerInstalled() { return PathExists("/usr/bin/openbox") && PathExists("/usr/bin/xprop"); }
+
+// A window manager (openbox) on the display, ended with the object; the
+// constructor returns once it manages the screen (it has set the root
+// window's _NET_SUPPORTING_WM_CHECK), or after ten seconds without.
+class TWindowManager {
+public:
+    explicit TWindowManager(const std::string& display) {
+        std::vector<std::string> args{"openbox", "--sm-disable"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env{"DISPLAY=" + display, "PATH=/usr/bin:/bin", "HOME=/tmp"};
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&FPid, "/usr/bin/openbox", &files, nullptr, argv.data(), envp.data()) != 0) FPid = -1;
+        posix_spawn_file_actions_destroy(&files);
+        const std::string check =
+            "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'";
+        for (int i = 0; i < 200 && FPid > 0 && !FManaging; ++i) {
+            FManaging = std::system(("env " + check).c_str()) == 0;
+            if (!FManaging) usleep(50000);
+        }
+    }
+    ~TWindowManager() {
+        if (FPid <= 0) return;
+        kill(FPid, SIGTERM);
+        int status = 0;
+        waitpid(FPid, &status, 0);
+    }
+    TWindowManager(const TWindowManager&) = delete;
+    TWindowManager& operator=(const TWindowManager&) = delete;
+    bool Managing() const { return FManaging; }
+
+private:
+    pid_t FPid = -1;
+    bool FManaging = false;
+};
+
+// A display that no server answers on: that of a server of the test's own,
+// stopped again (a number nobody is likely to use where Xvfb is missing).
+inline std::string DeadDisplay() {
+    static const std::string display = [] {
+        if (!PathExists("/usr/bin/Xvfb")) return std::string(":64999");
+        TXServer server;
+        return server.Running() ? server.Display : std::string(":64999");
+    }();
+    return display;
+}
 
 using ScenarioLines = std::map<std::string, std::vector<std::string>>;
 

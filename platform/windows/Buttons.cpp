@@ -2,6 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/windows/StdCtrls.h"
+
+namespace {
+
+// A caption's extent as DrawText gives it: "&" marks the accelerator and
+// takes no room ("&&" is one "&").
+TSize CaptionExtent(TCanvas& c, const AnsiString& caption) {
+    TRect r{0, 0, 0, 0};
+    c.DrawText(caption, r, DT_SINGLELINE | DT_CALCRECT);
+    return TSize{r.Width(), r.Height()};
+}
+
+}  // namespace
+
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), FGlyph(std::make_unique<TBitmap>()) {
     SetBounds(0, 0, 23, 22);
     ControlStyle().Exclude(csCaptureMouse);
@@ -110,6 +124,17 @@ void TSpeedButton::CMMouseEnterButton(TMessage& m) {
     CMMouseEnter(m);
 }
 
+// Alt with the caption's accelerator clicks the button.
+void TSpeedButton::CMDialogCharButton(TMessage& m) {
+    const bool shown = Visible() && Enabled() && Parent() && Parent()->Visible();
+    if (shown && IsAccel(static_cast<char>(m.WParam & 0xFF), Caption())) {
+        Click();
+        m.Result = 1;
+        return;
+    }
+    m.Result = 0;
+}
+
 void TSpeedButton::CMMouseLeaveButton(TMessage& m) {
     FMouseInControl = false;
     if (FFlat) Invalidate();
@@ -137,8 +162,10 @@ void TSpeedButton::Paint() {
         glyphWidth = FGlyph->Width() / FNumGlyphs;
         glyphHeight = FGlyph->Height();
     }
-    const int textWidth = Caption().empty() ? 0 : c.TextWidth(Caption());
-    const int textHeight = Caption().empty() ? 0 : c.TextHeight(Caption());
+    c.Font()->Assign(Font());
+    const TSize text = Caption().empty() ? TSize{0, 0} : CaptionExtent(c, Caption());
+    const int textWidth = text.cx;
+    const int textHeight = text.cy;
     const int gap = glyphWidth > 0 && textWidth > 0 ? FSpacing : 0;
     const int total = glyphWidth + gap + textWidth;
     int x = FMargin < 0 ? (r.Width() - total) / 2 : FMargin;
@@ -152,7 +179,8 @@ void TSpeedButton::Paint() {
     }
     if (textWidth > 0) {
         c.Brush()->SetStyle(bsClear);
-        c.Font()->Assign(Font());
-        c.TextOut(x + glyphWidth + gap + offset, (r.Height() - textHeight) / 2 + offset, Caption());
+        const int left = x + glyphWidth + gap + offset, top = (r.Height() - textHeight) / 2 + offset;
+        TRect place{left, top, left + textWidth, top + textHeight};
+        c.DrawText(Caption(), place, DT_SINGLELINE | DT_NOCLIP);
     }
 }

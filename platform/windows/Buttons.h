@@ -51,10 +51,12 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override;
     void CMMouseEnterButton(TMessage& m);
     void CMMouseLeaveButton(TMessage& m);
+    void CMDialogCharButton(TMessage& m);
 
     BRL_MESSAGE_MAP_BEGIN
     BRL_MESSAGE(CM_MOUSEENTER, CMMouseEnterButton)
     BRL_MESSAGE(CM_MOUSELEAVE, CMMouseLeaveButton)
+    BRL_MESSAGE(CM_DIALOGCHAR, CMDialogCharButton)
     BRL_MESSAGE_MAP_END(TGraphicControl)
 
 private:

@@ -40,6 +40,10 @@ void TButtonControl::Paint() {
                               : TRect{all.Right - StandardBox, top, all.Right, top + StandardBox};
     PaintMark(canvas, box);
     if (Caption().empty()) return;
+    // The mark leaves its own colours on the brush; the caption stands on
+    // the control's face.
+    canvas.Brush()->SetColor(Color());
+    canvas.Brush()->SetStyle(bsClear);
     TRect text = boxLeft ? TRect{StandardBox + CaptionGap, 1, all.Right - 1, all.Bottom - 1}
                          : TRect{1, 1, all.Right - StandardBox - CaptionGap, all.Bottom - 1};
     canvas.Font()->Assign(Font());

@@ -356,6 +356,9 @@ void TWinControl::CreateWnd() {
     widget->setAttribute(Qt::WA_OpaquePaintEvent, !FBridge->Wrapped);
     // A custom window takes the focus only when its control asks for it.
     if (!FBridge->Wrapped) widget->setFocusPolicy(Qt::NoFocus);
+    // Dead keys and input methods reach every window, so that a composed
+    // character comes to a custom control's WM_CHAR as well.
+    if (!FBridge->Wrapped) widget->setAttribute(Qt::WA_InputMethodEnabled);
     widget->setMouseTracking(true);
     TWindowFrame& frame = FBridge->Frame;
     frame.Style = (FParent ? WS_CHILD : 0) | (params.HScroll ? WS_HSCROLL : 0) | (params.VScroll ? WS_VSCROLL : 0) |
@@ -379,7 +382,7 @@ void TWinControl::CreateChildHandles() {
 // edge, so it never covers the parent's border or scroll bars.
 void TWinControl::PlaceWidget() {
     QWidget* w = Widget();
-    if (!w) return;
+    if (!w || FBridge->FollowingWindow) return;
     const TPoint offset = FParent ? FParent->ClientOffset() : TPoint{};
     w->setGeometry(Left() + offset.X, Top() + offset.Y, std::max(Width(), 1), std::max(Height(), 1));
     if (FParent && FParent->HandleAllocated()) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QComboBox>
-#include <QListWidget>
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -136,12 +135,12 @@ TDirectoryListBox::TDirectoryListBox(TComponent* owner) : TCustomListBox(owner) 
     ReadDirectory();
 }
 
-QWidget* TDirectoryListBox::CreateWidget(QWidget* parentWidget) {
-    QWidget* widget = TCustomListBox::CreateWidget(parentWidget);
-    if (auto* list = dynamic_cast<QListWidget*>(widget))
-        QObject::connect(list, &QListWidget::itemDoubleClicked, list,
-                         [this, list](QListWidgetItem* item) { OpenLine(list->row(item)); });
-    return widget;
+// The double click comes as the layer's own message: the list takes the
+// mouse (capture) from its press, so the toolkit's list would never see
+// the second click.
+void TDirectoryListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomListBox::MouseDown(button, shift, x, y);
+    if (button == mbLeft && shift.Contains(ssDouble)) OpenLine(ItemAtPos(TPoint{x, y}));
 }
 
 void TDirectoryListBox::KeyDown(int& key, TShiftState shift) {

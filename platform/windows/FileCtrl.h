@@ -51,9 +51,8 @@ class TDirectoryListBox : public TCustomListBox {
     void DrawItem(int index, TCanvas* canvas, const TRect& rect, TOwnerDrawState state) override;
 
 protected:
-    // A line is opened by a double click on it (which the toolkit's list
-    // reports itself, as its lines are not the layer's) or by Enter.
-    QWidget* CreateWidget(QWidget* parentWidget) override;
+    // A line is opened by a double click on it or by Enter.
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(int& key, TShiftState shift) override;
 
 private:

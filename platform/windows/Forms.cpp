@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <utility>
@@ -103,13 +104,40 @@ void TCustomForm::ChangeScale(int m, int d) {
     EnableAlign();
 }
 
+namespace {
+
+Qt::WindowStates QtWindowState(TWindowState state) {
+    switch (state) {
+        case wsMaximized: return Qt::WindowMaximized;
+        case wsMinimized: return Qt::WindowMinimized;
+        default: return Qt::WindowNoState;
+    }
+}
+
+// A fixed-border window's size hints say it cannot be resized (minimum and
+// maximum the same), which is what X window managers go by.
+void FixSize(QWidget* w, int width, int height) { w->setFixedSize(std::max(width, 1), std::max(height, 1)); }
+
+}  // namespace
+
 QWidget* TCustomForm::CreateWidget(QWidget*) {
     auto* w = new TBridgedWidget<QWidget>(Bridge(), nullptr);
     Qt::WindowFlags flags = Qt::Window;
     if (FBorderStyle == bsDialog) flags |= Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+    if (FixedBorder()) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        if (FBorderStyle == bsSingle && (FBorderIcons & (1u << biMinimize))) flags |= Qt::WindowMinimizeButtonHint;
+        if (FBorderIcons & (1u << biSystemMenu)) flags |= Qt::WindowSystemMenuHint;
+        FixSize(w, Width(), Height());
+    }
     w->setWindowFlags(flags);
     w->setWindowTitle(ToQt(Caption()));
     return w;
+}
+
+void TCustomForm::BoundsChanged() {
+    if (QWidget* w = Widget(); w && FixedBorder()) FixSize(w, Width(), Height());
+    TWinControl::BoundsChanged();
 }
 
 void TCustomForm::CreateWnd() { TWinControl::CreateWnd(); }
@@ -123,9 +151,7 @@ void TCustomForm::SetWindowState(TWindowState state) {
     FWindowState = state;
     QWidget* w = Widget();
     if (!w) return;
-    w->setWindowState(state == wsMaximized   ? Qt::WindowMaximized
-                      : state == wsMinimized ? Qt::WindowMinimized
-                                             : Qt::WindowNoState);
+    w->setWindowState(QtWindowState(state));
 }
 
 void TCustomForm::VisibleChanged() {
@@ -150,8 +176,22 @@ bool HoldsControl(const TWinControl* parent, const TWinControl* control) {
 
 }  // namespace
 
+// A form larger than the work area (a large font, a scale factor) is cut
+// to it and kept inside it, so that its edges and its button bar stay
+// reachable.
+void TCustomForm::FitIntoWorkArea() {
+    const TRect work = Screen->WorkAreaRect();
+    if (work.Width() <= 0 || work.Height() <= 0) return;
+    const int width = std::min(Width(), work.Width()), height = std::min(Height(), work.Height());
+    if (width == Width() && height == Height()) return;
+    const int left = std::clamp(Left(), work.Left, work.Right - width);
+    const int top = std::clamp(Top(), work.Top, work.Bottom - height);
+    SetBounds(left, top, width, height);
+}
+
 void TCustomForm::ShowForm() {
     HandleNeeded();
+    FitIntoWorkArea();
     if (FPosition == poScreenCenter)
         SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
     QWidget* w = Widget();
@@ -162,6 +202,9 @@ void TCustomForm::ShowForm() {
     // on is remembered and focused afterwards the ordinary way, so that a
     // control entered meanwhile is also left.
     TWinControl* wanted = FActiveControl;
+    // The state set before the window existed comes with its first show;
+    // the bounds set stay the restored ones.
+    if (FWindowState != wsNormal) w->setWindowState(QtWindowState(FWindowState));
     w->show();
     w->raise();
     w->activateWindow();
@@ -488,11 +531,23 @@ void TApplication::DeliverKeyDown(TWinControl* control, int key, TShiftState shi
     }
     control->Perform(message.Msg, wParam, keyData);
     if (gone() || ch == 0 || FDropChar) return;
+    DeliverCharOf(control, ch, keyData, isSystem, code);
+}
+
+void TApplication::DeliverChar(TWinControl* control, char ch, LPARAM keyData) {
+    if (ch == 0) return;
+    DeliverCharOf(control, ch, keyData, false, control->Perform(WM_GETDLGCODE, 0));
+}
+
+void TApplication::DeliverCharOf(TWinControl* control, char ch, LPARAM keyData, bool isSystem, LRESULT dlgCode) {
+    const HWND window = control->HandleAllocated() ? control->Handle() : 0;
+    auto gone = [&] { return window && !FindControl(window); };
+    TCustomForm* form = control->ParentForm();
     TMessage charMessage{isSystem ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(ch), keyData, 0};
-    handled = false;
+    bool handled = false;
     if (OnMessage) OnMessage(charMessage, window, handled);
     if (handled || gone()) return;
-    const bool wantsChars = code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS);
+    const bool wantsChars = dlgCode & (DLGC_WANTCHARS | DLGC_WANTALLKEYS);
     if (form && (isSystem || !wantsChars) && static_cast<unsigned char>(ch) >= 32) {
         if (form->Perform(CM_DIALOGCHAR, charMessage.WParam, keyData) != 0 || gone()) return;
     }
@@ -548,6 +603,12 @@ int TScreen::Width() const {
 int TScreen::Height() const {
     if (!ToolkitStarted() || !QGuiApplication::primaryScreen()) return DefaultScreenHeight;
     return QGuiApplication::primaryScreen()->geometry().height();
+}
+
+TRect TScreen::WorkAreaRect() const {
+    if (!ToolkitStarted() || !QGuiApplication::primaryScreen()) return TRect{0, 0, Width(), Height()};
+    const QRect r = QGuiApplication::primaryScreen()->availableGeometry();
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 TCustomForm* TScreen::ActiveForm() const {

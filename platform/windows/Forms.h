@@ -15,8 +15,11 @@
 // (Alt: WM_SYSCHAR, which becomes CM_DIALOGCHAR, the accelerators) →
 // WM_KEYUP. The toolkit's own Tab chain is off.
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "platform/Pictures.h"
 #include "platform/windows/Controls.h"
 
 class TBasicAction;
@@ -67,7 +70,15 @@ class TCustomForm : public TWinControl {
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition position) { FPosition = position; }
     TWindowState WindowState() const { return FWindowState; }
+    // Kept until the window exists, then applied as it is first shown.
     void SetWindowState(TWindowState state);
+    // The window system maximized, minimized or restored the window.
+    void WindowStateFollowed(TWindowState state) { FWindowState = state; }
+    // A single, dialog or tool-window border: the window manager is told
+    // that the window keeps its size and has no maximize button.
+    bool FixedBorder() const {
+        return FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
+    }
     bool Scaled() const { return FScaled; }
     void SetScaled(bool scaled) { FScaled = scaled; }
     // A form scales its controls, its client size and its font; it stays
@@ -97,6 +108,7 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     QWidget* CreateWidget(QWidget* parentWidget) override;
+    void BoundsChanged() override;
     virtual void DoClose(TCloseAction& action);
     void VisibleChanged() override;
     void CMDialogKey(TMessage& m);
@@ -111,6 +123,7 @@ protected:
 
 private:
     void ShowForm();
+    void FitIntoWorkArea();
     void HideForm();
     bool CloseModal();
 
@@ -182,15 +195,22 @@ class TApplication : public TComponent {
     // Windows-1250 byte of the key or 0.
     void DeliverKeyDown(TWinControl* control, int key, TShiftState shift, char ch, LPARAM keyData, bool isSystem);
     void DeliverKeyUp(TWinControl* control, int key, TShiftState shift, LPARAM keyData, bool isSystem);
+    // A character with no key press of its own (an input method's or a
+    // composed one): WM_CHAR, or CM_DIALOGCHAR first when the control
+    // does not take characters.
+    void DeliverChar(TWinControl* control, char ch, LPARAM keyData);
     void DeliverWheel(TWinControl* pointed, int delta, TShiftState shift, TPoint screenPoint);
 
-    // Message boxes as forms (installed into ShowMessageBox).
+    // Message boxes as forms (installed into ShowMessageBox), sized to
+    // their text within the screen, with the buttons and the icon the flags
+    // ask for.
     int MessageBox(const UnicodeString& text, const UnicodeString& caption, int flags);
 
 private:
     bool DispatchPosted();
     bool DispatchDueTimers();
     void WaitForWork();
+    void DeliverCharOf(TWinControl* control, char ch, LPARAM keyData, bool isSystem, LRESULT dlgCode);
 
     bool FTerminated = false;
     bool FWakeUp = false;
@@ -202,11 +222,24 @@ private:
     int FModalLevel = 0;
 };
 
+// What the library above the layer lends the message boxes: the buttons'
+// texts in the program's language (by the answer: IDOK, IDYES ...) and the
+// pictures of the icons (by the MB_ICON… flag, 32 × 32, the lower-left
+// pixel transparent). Without it the buttons are Polish, as the program is,
+// and the box shows no icon.
+struct TMessageBoxLook {
+    std::function<AnsiString(int answer)> ButtonCaption;
+    std::function<std::unique_ptr<TBitmap>(int iconFlag)> Icon;
+};
+void SetMessageBoxLook(TMessageBoxLook look);
+
 class TScreen : public TComponent {
     BRL_CLASS(TScreen, TComponent)
     using TComponent::TComponent;
     int Width() const;
     int Height() const;
+    // The screen less what the desktop keeps for its panels.
+    TRect WorkAreaRect() const;
     TCustomForm* ActiveForm() const;
     TWinControl* ActiveControl() const;
     int PixelsPerInch() const { return 96; }

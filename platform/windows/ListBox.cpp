@@ -1,5 +1,6 @@
 #include "platform/windows/ListBox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -53,7 +54,7 @@ public:
             case QEvent::MouseMove: {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 const QPointF at = FList->viewport()->mapTo(FList, mouse->position());
-                QMouseEvent copy(mouse->type(), at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                QMouseEvent copy(TypeOf(*mouse), at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
                                  mouse->modifiers());
                 QPointer<QListWidget> list(FList);
                 QCoreApplication::sendEvent(FList, &copy);
@@ -65,7 +66,31 @@ public:
     }
 
 private:
+    // A second press soon after the first, at its place, is a double click
+    // for the list's window, whether or not the toolkit made one of it: on
+    // a real X server the toolkit gives the list's viewport two presses.
+    QEvent::Type TypeOf(const QMouseEvent& mouse) {
+        if (mouse.type() == QEvent::MouseButtonDblClick) {
+            FPressed = false;
+            return mouse.type();
+        }
+        if (mouse.type() != QEvent::MouseButtonPress) return mouse.type();
+        const QPoint at = mouse.globalPosition().toPoint();
+        const bool twice = FPressed && mouse.button() == FButton &&
+                           mouse.timestamp() - FPressTime < static_cast<quint64>(QApplication::doubleClickInterval()) &&
+                           (at - FPressAt).manhattanLength() <= QApplication::startDragDistance();
+        FPressed = !twice;
+        FButton = mouse.button();
+        FPressTime = mouse.timestamp();
+        FPressAt = at;
+        return twice ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+    }
+
     QListWidget* FList;
+    bool FPressed = false;
+    Qt::MouseButton FButton = Qt::NoButton;
+    quint64 FPressTime = 0;
+    QPoint FPressAt;
 };
 
 }  // namespace

@@ -149,6 +149,21 @@ constexpr int VK_F1 = 0x70;
 constexpr int VK_F2 = 0x71;
 constexpr int VK_F4 = 0x73;
 constexpr int VK_F12 = 0x7B;
+// The punctuation keys, by the places they have on a US keyboard.
+constexpr int VK_OEM_1 = 0xBA;  // ; :
+constexpr int VK_OEM_PLUS = 0xBB;
+constexpr int VK_OEM_COMMA = 0xBC;
+constexpr int VK_OEM_MINUS = 0xBD;
+constexpr int VK_OEM_PERIOD = 0xBE;
+constexpr int VK_OEM_2 = 0xBF;  // / ?
+constexpr int VK_OEM_3 = 0xC0;  // ` ~
+constexpr int VK_OEM_4 = 0xDB;  // [ {
+constexpr int VK_OEM_5 = 0xDC;  // \ |
+constexpr int VK_OEM_6 = 0xDD;  // ] }
+constexpr int VK_OEM_7 = 0xDE;  // ' "
+// A key that only brings a character (a letter of another layout, an
+// input method's text): its WM_CHAR says which.
+constexpr int VK_PACKET = 0xE7;
 
 // Key data (the LParam of a key message): the repeat count in the low
 // word, bit 29 when Alt is down, bit 30 when the key was down before.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/windows/StdCtrls.h"
+
 namespace {
 // Blank room on either side of a tab's text.
 constexpr int TabPadding = 6;
@@ -138,7 +140,9 @@ int TPageControl::TabWidth(const TTabSheet* page) const {
     auto screen = TDeviceContext::CreateScreenCompatible();
     TCanvas c(screen.get());
     c.Font()->Assign(Font());
-    return c.TextWidth(page->Caption()) + 2 * TabPadding;
+    TRect r{0, 0, 0, 0};
+    c.DrawText(page->Caption(), r, DT_SINGLELINE | DT_CALCRECT);
+    return r.Width() + 2 * TabPadding;
 }
 
 TRect TPageControl::TabRect(int pageIndex) const {
@@ -171,6 +175,19 @@ void TPageControl::AlignControls(TControl* changed, TRect& rect) {
     TCustomControl::AlignControls(changed, rect);
 }
 
+// Alt with a tab's accelerator chooses its page; any other character goes
+// on to the controls of the pages.
+void TPageControl::CMDialogCharPages(TMessage& m) {
+    const char ch = static_cast<char>(m.WParam & 0xFF);
+    for (TTabSheet* page : FPages) {
+        if (!page->TabVisible() || !IsAccel(ch, page->Caption()) || !CanFocus()) continue;
+        m.Result = 1;
+        if (page != FActivePage) ChangeTo(page);
+        return;
+    }
+    TCustomControl::Dispatch(m);
+}
+
 void TPageControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
     if (button != mbLeft) return;
@@ -197,9 +214,9 @@ void TPageControl::Paint() {
         TRect edge = r;
         c->DrawEdge(edge, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
         c->Brush()->SetStyle(bsClear);
-        const int textWidth = c->TextWidth(Pages(i)->Caption());
-        c->TextOut(r.Left + (r.Width() - textWidth) / 2, r.Top + (r.Height() - c->TextHeight("Ag")) / 2,
-                   Pages(i)->Caption());
+        // "&" underlines the tab's accelerator, as on every caption.
+        TRect text = r;
+        c->DrawText(Pages(i)->Caption(), text, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
         c->Brush()->SetStyle(bsSolid);
     }
 }

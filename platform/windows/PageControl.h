@@ -82,6 +82,11 @@ protected:
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void AlignControls(TControl* changed, TRect& rect) override;
+    void CMDialogCharPages(TMessage& m);
+
+    BRL_MESSAGE_MAP_BEGIN
+    BRL_MESSAGE(CM_DIALOGCHAR, CMDialogCharPages)
+    BRL_MESSAGE_MAP_END(TCustomControl)
 
 private:
     friend class TTabSheet;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -65,6 +66,7 @@ bool TWindowBridge::Translate(QEvent* event) {
             case QEvent::MouseMove: result = Mouse(static_cast<QMouseEvent*>(event)); break;
             case QEvent::KeyPress:
             case QEvent::KeyRelease: result = Key(static_cast<QKeyEvent*>(event)); break;
+            case QEvent::InputMethod: result = InputMethod(static_cast<QInputMethodEvent*>(event)); break;
             case QEvent::FocusIn:
             case QEvent::FocusOut: result = Focus(event); break;
             case QEvent::Wheel: result = Wheel(event); break;
@@ -88,6 +90,20 @@ bool TWindowBridge::Translate(QEvent* event) {
                 event->ignore();
                 Control->Perform(WM_CLOSE);
                 break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                result = BaseEvent(event);
+                if (Widget && Widget->isWindow() && event->spontaneous()) FollowWindowGeometry();
+                break;
+            case QEvent::WindowStateChange:
+                result = BaseEvent(event);
+                if (auto* form = dynamic_cast<TCustomForm*>(Control); form && Widget) {
+                    const Qt::WindowStates state = Widget->windowState();
+                    form->WindowStateFollowed(state & Qt::WindowMinimized   ? wsMinimized
+                                              : state & Qt::WindowMaximized ? wsMaximized
+                                                                            : wsNormal);
+                }
+                break;
             case QEvent::ShortcutOverride:
                 // Every key reaches the pipeline as a key press.
                 event->accept();
@@ -103,6 +119,29 @@ bool TWindowBridge::Translate(QEvent* event) {
     return result;
 }
 
+// The window manager moved or sized the window (the user, a maximize, its
+// own placement): the form takes those bounds, lays its children out again
+// and hears WM_MOVE and WM_SIZE. The widget is not told back: a bounds
+// change of the program that the window system has not answered yet would
+// otherwise be undone by an answer to an older one.
+void TWindowBridge::FollowWindowGeometry() {
+    const QRect g = Widget->geometry();
+    if (g.x() == Control->Left() && g.y() == Control->Top() && g.width() == Control->Width() &&
+        g.height() == Control->Height())
+        return;
+    const bool moved = g.x() != Control->Left() || g.y() != Control->Top();
+    const bool saved = FollowingWindow;
+    FollowingWindow = true;
+    try {
+        Control->SetBounds(g.x(), g.y(), g.width(), g.height());
+    } catch (...) {
+        FollowingWindow = saved;
+        throw;
+    }
+    FollowingWindow = saved;
+    if (moved && Widget) Control->Perform(WM_MOVE, 0, MakeLParam(g.x(), g.y()));
+}
+
 void TWindowBridge::DefaultFor(const TMessage& message) {
     if (KeyMode) {
         switch (message.Msg) {
@@ -111,10 +150,12 @@ void TWindowBridge::DefaultFor(const TMessage& message) {
             case WM_KEYUP:
             case WM_SYSKEYUP: KeyReached = true; return;
             case WM_CHAR:
-            case WM_SYSCHAR:
                 CharReached = true;
                 ReachedChar = static_cast<char>(message.WParam & 0xFF);
                 return;
+            // An Alt character no accelerator took types nothing, as the
+            // platform's editors only beep at it.
+            case WM_SYSCHAR: return;
             default: break;
         }
     }
@@ -328,13 +369,49 @@ bool TWindowBridge::Key(QKeyEvent* event) {
         throw;
     }
     KeyMode = savedMode;
-    if (!Wrapped || !Widget || Widget != widget || !KeyReached) return true;
-    // A wrapped control sees the key with the character the pipeline left.
+    if (!Wrapped || !Widget || Widget != widget || !(KeyReached || (press && CharReached))) return true;
+    // A wrapped control sees the key with the character the pipeline left:
+    // the toolkit's own text when it went through unchanged, so that a
+    // character the 8-bit text cannot hold still reaches the toolkit's
+    // editor as itself. A key taken before its character only brings the
+    // character.
     QString text;
-    if (press && CharReached && ReachedChar) text = ToQt(AnsiString(1, ReachedChar));
-    QKeyEvent passed(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                     event->nativeVirtualKey(), event->nativeModifiers(), text, event->isAutoRepeat(),
-                     static_cast<quint16>(event->count()));
+    if (press && CharReached && ReachedChar)
+        text = ReachedChar == ch ? event->text() : ToQt(AnsiString(1, ReachedChar));
+    const int passedKey = KeyReached ? event->key() : Qt::Key_unknown;
+    QKeyEvent passed(event->type(), passedKey, event->modifiers(), event->nativeScanCode(), event->nativeVirtualKey(),
+                     event->nativeModifiers(), text, event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    return BaseEvent(&passed);
+}
+
+// A composed character (a dead key and its letter) or an input method's
+// text arrives without a key: each character goes through WM_CHAR, and a
+// wrapped control then takes what the pipeline left of the text.
+bool TWindowBridge::InputMethod(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (commit.isEmpty()) return BaseEvent(event);
+    QString reached;
+    QWidget* widget = Widget;
+    const bool savedMode = KeyMode;
+    KeyMode = true;
+    try {
+        for (const QChar c : commit) {
+            const AnsiString ansi = FromQt(QString(c));
+            CharReached = false;
+            ReachedChar = 0;
+            Application->DeliverChar(Control, ansi.empty() ? '?' : ansi[0], KeyLParam(TShiftState(), 1, false));
+            if (!Widget || Widget != widget) break;
+            if (CharReached && ReachedChar)
+                reached += ReachedChar == ansi[0] ? QString(c) : ToQt(AnsiString(1, ReachedChar));
+        }
+    } catch (...) {
+        KeyMode = savedMode;
+        throw;
+    }
+    KeyMode = savedMode;
+    if (!Wrapped || !Widget || Widget != widget) return true;
+    QInputMethodEvent passed(event->preeditString(), event->attributes());
+    passed.setCommitString(reached, event->replacementStart(), event->replacementLength());
     return BaseEvent(&passed);
 }
 
@@ -406,18 +483,67 @@ int VirtualKeyOf(const QKeyEvent& event) {
         int Qt;
         int Vk;
     };
+    // The characters of the punctuation keys, with and without Shift, name
+    // the key they lie on; the shifted digits name their digit.
     static constexpr TKeyPair pairs[] = {
-        {Qt::Key_Backspace, VK_BACK},  {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
-        {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Shift, VK_SHIFT},
-        {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},      {Qt::Key_Escape, VK_ESCAPE},
-        {Qt::Key_Space, VK_SPACE},     {Qt::Key_PageUp, VK_PRIOR},  {Qt::Key_PageDown, VK_NEXT},
-        {Qt::Key_End, VK_END},         {Qt::Key_Home, VK_HOME},     {Qt::Key_Left, VK_LEFT},
-        {Qt::Key_Up, VK_UP},           {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Down, VK_DOWN},
-        {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Plus, 0xBB},
-        {Qt::Key_Minus, 0xBD},         {Qt::Key_Comma, 0xBC},       {Qt::Key_Period, 0xBE},
+        {Qt::Key_Backspace, VK_BACK},
+        {Qt::Key_Tab, VK_TAB},
+        {Qt::Key_Backtab, VK_TAB},
+        {Qt::Key_Return, VK_RETURN},
+        {Qt::Key_Enter, VK_RETURN},
+        {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL},
+        {Qt::Key_Alt, VK_MENU},
+        {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_Space, VK_SPACE},
+        {Qt::Key_PageUp, VK_PRIOR},
+        {Qt::Key_PageDown, VK_NEXT},
+        {Qt::Key_End, VK_END},
+        {Qt::Key_Home, VK_HOME},
+        {Qt::Key_Left, VK_LEFT},
+        {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},
+        {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Insert, VK_INSERT},
+        {Qt::Key_Delete, VK_DELETE},
+        {Qt::Key_Semicolon, VK_OEM_1},
+        {Qt::Key_Colon, VK_OEM_1},
+        {Qt::Key_Plus, VK_OEM_PLUS},
+        {Qt::Key_Equal, VK_OEM_PLUS},
+        {Qt::Key_Comma, VK_OEM_COMMA},
+        {Qt::Key_Less, VK_OEM_COMMA},
+        {Qt::Key_Minus, VK_OEM_MINUS},
+        {Qt::Key_Underscore, VK_OEM_MINUS},
+        {Qt::Key_Period, VK_OEM_PERIOD},
+        {Qt::Key_Greater, VK_OEM_PERIOD},
+        {Qt::Key_Slash, VK_OEM_2},
+        {Qt::Key_Question, VK_OEM_2},
+        {Qt::Key_QuoteLeft, VK_OEM_3},
+        {Qt::Key_AsciiTilde, VK_OEM_3},
+        {Qt::Key_BracketLeft, VK_OEM_4},
+        {Qt::Key_BraceLeft, VK_OEM_4},
+        {Qt::Key_Backslash, VK_OEM_5},
+        {Qt::Key_Bar, VK_OEM_5},
+        {Qt::Key_BracketRight, VK_OEM_6},
+        {Qt::Key_BraceRight, VK_OEM_6},
+        {Qt::Key_Apostrophe, VK_OEM_7},
+        {Qt::Key_QuoteDbl, VK_OEM_7},
+        {Qt::Key_Exclam, '1'},
+        {Qt::Key_At, '2'},
+        {Qt::Key_NumberSign, '3'},
+        {Qt::Key_Dollar, '4'},
+        {Qt::Key_Percent, '5'},
+        {Qt::Key_AsciiCircum, '6'},
+        {Qt::Key_Ampersand, '7'},
+        {Qt::Key_Asterisk, '8'},
+        {Qt::Key_ParenLeft, '9'},
+        {Qt::Key_ParenRight, '0'},
     };
     for (const auto& p : pairs)
         if (p.Qt == k) return p.Vk;
+    // Any other key that brings a character (a letter of the layout, one
+    // reached through AltGr) is still a key: its character follows it.
+    if (!event.text().isEmpty() && event.text().at(0).isPrint()) return VK_PACKET;
     return 0;
 }
 

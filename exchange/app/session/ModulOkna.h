@@ -5,8 +5,9 @@
 #include "exchange/app/window/WejscieOkna.h"
 #include "platform/Text.h"
 
-// Why no window can be opened in this environment (no display, and no
-// toolkit platform chosen through QT_QPA_PLATFORM); empty when one can.
+// Why no window can be opened in this environment: no display, or the
+// display named does not take connections (unless QT_QPA_PLATFORM chose a
+// toolkit platform without one); empty when one can.
 AnsiString PowodBrakuEkranu();
 
 // Loads the module from the folder (absolute), runs its entry and returns

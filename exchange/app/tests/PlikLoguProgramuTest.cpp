@@ -35,6 +35,13 @@ TEST(PlikLoguProgramu, TheLineHasItsFourColumnsWithTheYearModuloAThousand) {
          "07-03-26|09:05:01|INFO   |[MODBC/407] t\n07-03-26|09:05:01|INFO   |opis|x"},
         // A lone CR would overwrite the line on a terminal: a blank.
         {Chwila(2026, 3, 7, 9, 5, 1), 2, "a\rb\nc", "07-03-26|09:05:01|INFO   |a b\n07-03-26|09:05:01|INFO   |c"},
+        // The system's "\" between its folders and names: "/" in the paths.
+        {Chwila(2026, 3, 7, 9, 5, 1), 2, "Wczytano plik /srv/wymiana/zamowienia\\imp_dok_0001_7.xml (3 zam.)",
+         "07-03-26|09:05:01|INFO   |Wczytano plik /srv/wymiana/zamowienia/imp_dok_0001_7.xml (3 zam.)"},
+        {Chwila(2026, 3, 7, 9, 5, 1), 1, "\"/a\\b\" i [/c\\d] plik=/e\\f",
+         "07-03-26|09:05:01|WARNING|\"/a/b\" i [/c/d] plik=/e/f"},
+        // A "\" outside a path stays.
+        {Chwila(2026, 3, 7, 9, 5, 1), 2, "C:\\x a\\b 1/2\\3", "07-03-26|09:05:01|INFO   |C:\\x a\\b 1/2\\3"},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.Tekst);

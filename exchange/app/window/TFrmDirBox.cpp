@@ -70,6 +70,8 @@ TFrmDirBox::TFrmDirBox(TComponent* AOwner) : TForm(AOwner) {
     BtnUsun = Przycisk(this, "Usuń (pusty) folder", 8, 354, 160, [this](TObject* s) { BtnUsunClick(s); });
     BtnOK = Przycisk(this, "OK", 196, 388, 75, [this](TObject* s) { BtnOKClick(s); });
     BtnCancel = Przycisk(this, "Anuluj", 277, 388, 75, [this](TObject* s) { BtnCancelClick(s); });
+    // Esc closes the dialog as "Anuluj" does, whichever control has the keys.
+    BtnCancel->SetCancel(true);
     OnShow = [this](TObject* s) { FormShow(s); };
 }
 

@@ -226,7 +226,7 @@ void TFrmMain::OtworzPlikLogu() {
 void TFrmMain::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool) {
     if (!FPlikLogu) return;
     FPlikLogu->Zapisz(Tekst, Poziom);
-    PokazKomunikat(Tekst);
+    PokazKomunikat(TPlikLoguProgramu::SciezkiZUkosnikami(Tekst));
     UstawMenuTray();
 }
 
@@ -338,13 +338,28 @@ void TFrmMain::StatusButtonBarButtonClick(TMStatusButtonBar*, TMStatusButton* Bu
         return;
     }
     if (Button->HasName("OK") && Visible() && ZapiszKonfiguracje()) {
-        if (!FIkonaWTray) IkonaTray(TOperacjaTrayIkony::Dodaj);
-        Hide();
+        SchowajDoTray();
         UruchomWymiane(0);
         UstawMenuTray();
-        Przywroc->SetEnabled(true);
-        Zakoncz->SetEnabled(true);
     }
+}
+
+// A window hidden with no icon to bring it back would run the exchange
+// unseen until it is killed: without a notification area it shows the
+// messages, its close asks as the tray's "Zakończ" does, and the log says why.
+void TFrmMain::SchowajDoTray() {
+    if (!FIkonaWTray) IkonaTray(TOperacjaTrayIkony::Dodaj);
+    UstawMenuTray();
+    Przywroc->SetEnabled(true);
+    Zakoncz->SetEnabled(true);
+    if (FIkonaWTray) {
+        Hide();
+        return;
+    }
+    DodajKomunikat(Ansi("Brak obszaru powiadomień (tray): ikona nie może być pokazana, okno pozostaje widoczne"), 1,
+                   false);
+    KomunikatyClick(this);
+    StatusButtonBar->ButtonByName("Zamknij")->SetText("Zamknij");
 }
 
 void TFrmMain::PageControlChange(TObject*) {
@@ -363,7 +378,7 @@ void TFrmMain::FormShow(TObject*) {
 }
 
 void TFrmMain::FormCloseQuery(TObject*, bool& CanClose) {
-    if (FTrybKomunikatow && Visible()) {
+    if (FTrybKomunikatow && Visible() && FIkonaWTray) {
         CanClose = false;
         FTrybKomunikatow = false;
         Hide();
@@ -383,11 +398,7 @@ void TFrmMain::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TFrmMain::TimerHideTimer(TObject*) {
-    if (!FIkonaWTray) IkonaTray(TOperacjaTrayIkony::Dodaj);
-    UstawMenuTray();
-    Przywroc->SetEnabled(true);
-    Zakoncz->SetEnabled(true);
-    Hide();
+    SchowajDoTray();
     TimerHide->SetEnabled(false);
     UruchomWymiane(0);
 }

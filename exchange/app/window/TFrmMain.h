@@ -217,6 +217,9 @@ private:
     void FormCreate(const std::vector<AnsiString>& Parametry);
     // "Komunikaty" is offered once the memo holds more than its first line.
     void UstawMenuTray();
+    // The window goes to the notification area while the exchange runs;
+    // where none takes the icon, it stays with the messages instead.
+    void SchowajDoTray();
     AnsiString SciezkaStanu() const;
 
     std::vector<TPowiazanie> FPowiazania;

@@ -130,8 +130,9 @@ public:
     TKLVCheckBox* Pole(const char* Nazwa, const char* Etykieta, bool Widoczne = true) {
         auto* c = Nowy<TKLVCheckBox>(Nazwa, Widoczne);
         c->SetCaption(Ansi(Etykieta));
-        c->SetBounds(Lewy, FY, SzerokoscWiersza, 17);
-        FY += Widoczne ? Wiersz : 0;
+        const int wysokosc = WysokoscOpisu(*c, SzerokoscWiersza);
+        c->SetBounds(Lewy, FY, SzerokoscWiersza, wysokosc);
+        FY += Widoczne ? Wiersz + wysokosc - 17 : 0;
         return c;
     }
     TKLVEdit* Tekst(const char* Nazwa, const char* Etykieta, bool Widoczne = true) {
@@ -139,6 +140,7 @@ public:
         auto* e = Nowy<TKLVEdit>(Nazwa, Widoczne);
         e->SetBounds(LewyPola, FY, SzerokoscPola, 21);
         FY += Widoczne ? Wiersz : 0;
+        ZapasWiersza();
         return e;
     }
     TKLVComboBox* Lista(const char* Nazwa, const char* Etykieta, TPozycje Pozycje) {
@@ -147,6 +149,7 @@ public:
         for (const char* p : Pozycje) c->Items()->Add(Ansi(p));
         c->SetBounds(LewyPola, FY, SzerokoscPola, 21);
         FY += Wiersz;
+        ZapasWiersza();
         return c;
     }
     TCSpinEdit* Liczba(const char* Nazwa, const char* Etykieta, int Od, int Do, bool Widoczne = true) {
@@ -156,13 +159,15 @@ public:
         s->SetMaxValue(Do);
         s->SetBounds(LewyPola, FY, 100, 22);
         FY += Widoczne ? Wiersz : 0;
+        ZapasWiersza();
         return s;
     }
     TKLVRadioButton* Wybor(const char* Nazwa, const char* Etykieta) {
         auto* r = Nowy<TKLVRadioButton>(Nazwa, true);
         r->SetCaption(Ansi(Etykieta));
-        r->SetBounds(Lewy + 16, FY, SzerokoscWiersza - 16, 17);
-        FY += Wiersz;
+        const int wysokosc = WysokoscOpisu(*r, SzerokoscWiersza - 16);
+        r->SetBounds(Lewy + 16, FY, SzerokoscWiersza - 16, wysokosc);
+        FY += Wiersz + wysokosc - 17;
         return r;
     }
     TLabel* Napis(const char* Nazwa, const char* Tekst) {
@@ -238,6 +243,21 @@ public:
     }
 
 private:
+    // A box's caption that the row cannot hold in the fonts this machine
+    // has goes on over a second line, and the row grows: no caption is cut.
+    int WysokoscOpisu(TButtonControl& Pole, int Szerokosc) {
+        auto ekran = TDeviceContext::CreateScreenCompatible();
+        TCanvas miara(ekran.get());
+        miara.Font()->Assign(Pole.Font());
+        TRect r{0, 0, 0, 0};
+        miara.DrawText(Pole.Caption(), r, DT_SINGLELINE | DT_CALCRECT);
+        // The mark and the gap before the caption, and a pixel of margin.
+        if (r.Width() + 20 <= Szerokosc) return 17;
+        Pole.SetWordWrap(true);
+        TRect dwa{0, 0, Szerokosc - 20, 0};
+        miara.DrawText(Pole.Caption(), dwa, DT_WORDBREAK | DT_CALCRECT);
+        return std::max(17, dwa.Height() + 2);
+    }
     template <class T>
     T* Nowy(const char* Nazwa, bool Widoczny) {
         auto* k = new T(FOkno);
@@ -254,9 +274,25 @@ private:
         l->SetLeft(Lewy);
         l->SetTop(FY + 3);
         l->SetVisible(Widoczna);
+        // A label that would reach under its field goes on over a second
+        // line, and the row grows by it.
+        const int miejsce = LewyPola - Lewy - 4;
+        if (l->Width() <= miejsce) return;
+        const int wysokosc = l->Height();
+        l->SetWordWrap(true);
+        l->SetAutoSize(false);
+        l->SetWidth(miejsce);
+        l->SetAutoSize(true);
+        if (Widoczna) FZapas = l->Height() - wysokosc;
+    }
+    // What a wrapped label adds to its row.
+    void ZapasWiersza() {
+        FY += FZapas;
+        FZapas = 0;
     }
 
     TFrmMain* FOkno;
+    int FZapas = 0;
     TTabSheet* FZakladka;
     int FY = 8;
 };

@@ -3,6 +3,8 @@
 // removing the service of this database, and the resend of all lists.
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/session/InstalacjaUslugi.h"
 #include "exchange/app/session/OdwiedzanieStrony.h"
@@ -37,7 +39,14 @@ TButton* Przycisk(TFrmMain* Okno, TTabSheet* Zakladka, const char* Nazwa, const 
     b->SetName(Nazwa);
     b->SetParent(Zakladka);
     b->SetCaption(Ansi(Tekst));
-    b->SetBounds(Lewy, Gora, 200, 25);
+    // As wide as its caption needs in the fonts this machine has, never
+    // narrower than the others.
+    auto ekran = TDeviceContext::CreateScreenCompatible();
+    TCanvas miara(ekran.get());
+    miara.Font()->Assign(b->Font());
+    TRect r{0, 0, 0, 0};
+    miara.DrawText(b->Caption(), r, DT_SINGLELINE | DT_CALCRECT);
+    b->SetBounds(Lewy, Gora, std::max(200, r.Width() + 24), 25);
     b->OnClick = std::move(Obsluga);
     return b;
 }

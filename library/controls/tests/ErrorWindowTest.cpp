@@ -88,12 +88,14 @@ TEST_F(ErrorWindow, AnAbortedErrorShowsNothingUnlessTheHandlerForcesIt) {
 
 TEST_F(ErrorWindow, TheHandlerMovesTheCentre) {
     TMExceptionDialog dialog(nullptr);
-    dialog.OnDlgShow = [](TObject*, int& x, int& y, const EMException&, bool&) { x = y = 100; };
+    // A centre that keeps the window on the screen, where the window
+    // system leaves it.
+    dialog.OnDlgShow = [](TObject*, int& x, int& y, const EMException&, bool&) { x = y = 300; };
     Exception e(u"boom");
     const TSeen seen = Show(dialog, &e, nullptr);
     ASSERT_TRUE(seen.Shown);
-    EXPECT_EQ(seen.Left, 100 - 355 / 2);
-    EXPECT_EQ(seen.Top, 100 - 297 / 2) << "placed by the height before the first refresh";
+    EXPECT_EQ(seen.Left, 300 - 355 / 2);
+    EXPECT_EQ(seen.Top, 300 - 297 / 2) << "placed by the height before the first refresh";
     EXPECT_EQ(seen.ClientHeights, std::vector<int>{104});
 }
 

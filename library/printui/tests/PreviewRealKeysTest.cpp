@@ -3,10 +3,15 @@
 // process runs the offscreen window system).
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/testsupport/XServer.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
 
 namespace {
 
@@ -45,4 +50,101 @@ TEST(PreviewRealKeys, KeypadZoomAndPageKeysUnderARealXServer) {
     EXPECT_NE(s["page down"].second, s["start"].second) << "PgDn moves to another page";
     EXPECT_EQ(s["ctrl end"].second.rfind("3", 0), 0u) << "Ctrl+End shows the last page: " << s["ctrl end"].second;
     EXPECT_EQ(s["own minus"].first, 70) << "without the window's handler the preview divides by its factor";
+}
+
+// Under a window manager the preview opens maximized when nothing is
+// stored, follows the manager's restore, size and move with its contents
+// laid out again, and stores the bounds it really has.
+TEST(PreviewRealKeys, UnderAWindowManagerThePreviewFollowsItsSizesAndStoresTheRealBounds) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the window manager case did not run";
+    testsupport::TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    testsupport::TWindowManager manager(server.Display);
+    ASSERT_TRUE(manager.Managing()) << "openbox did not come up";
+    char folder[] = "/tmp/preview-wm-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string all;
+    auto s = testsupport::RunScenarioDriver(
+        server.Display, std::string("'") + PREVIEW_KEYS_DRIVER + "' window-manager '" + folder + "'",
+        std::string(TEST_BINARY_DIR) + "/tests/preview-wm", all, [](const std::string& line) {
+            for (const char* p : {"state:", "form:", "width:", "margin:", "stored:", "real:"})
+                if (line.rfind(p, 0) == 0) return true;
+            return false;
+        });
+    std::filesystem::remove_all(folder);
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    auto value = [&](const char* scenario, const char* prefix) {
+        for (const std::string& line : s[scenario])
+            if (line.rfind(prefix, 0) == 0) return line.substr(std::string(prefix).size());
+        return std::string("none");
+    };
+    EXPECT_EQ(value("opened", "state:"), "maximized") << "nothing stored: it opens maximized";
+    EXPECT_GT(std::atoi(value("opened", "width:").c_str()), 900) << "as wide as the 1024-pixel screen";
+    EXPECT_EQ(value("restored", "state:"), "normal");
+    EXPECT_EQ(value("sized", "state:"), "normal");
+    EXPECT_NE(value("sized", "form:").find(" 640x480"), std::string::npos) << value("sized", "form:");
+    // The contents follow: the preview keeps the same margin to the form's
+    // edge at every size.
+    EXPECT_NE(value("opened", "margin:"), "none");
+    EXPECT_EQ(value("sized", "margin:"), value("opened", "margin:"));
+    EXPECT_EQ(value("restored", "margin:"), value("opened", "margin:"));
+    const std::string real = value("stored", "real:");
+    EXPECT_EQ(value("stored", "stored:"), real + " max 0") << "the bounds stored are the window's own";
+}
+
+// The band editor under a window manager: stored maximized it opens so,
+// follows the manager's restore and size with its status bar at its foot,
+// and stores the bounds it has.
+TEST(PreviewRealKeys, UnderAWindowManagerTheBandEditorFollowsItsSizesAndStoresTheRealBounds) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the window manager case did not run";
+    testsupport::TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    testsupport::TWindowManager manager(server.Display);
+    ASSERT_TRUE(manager.Managing()) << "openbox did not come up";
+    char folder[] = "/tmp/editor-wm-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string all;
+    auto s = testsupport::RunScenarioDriver(
+        server.Display, std::string("'") + PREVIEW_KEYS_DRIVER + "' band-editor '" + folder + "'",
+        std::string(TEST_BINARY_DIR) + "/tests/editor-wm", all, [](const std::string& line) {
+            for (const char* p : {"state:", "form:", "width:", "margin:", "stored:", "real:"})
+                if (line.rfind(p, 0) == 0) return true;
+            return false;
+        });
+    std::filesystem::remove_all(folder);
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    auto value = [&](const char* scenario, const char* prefix) {
+        for (const std::string& line : s[scenario])
+            if (line.rfind(prefix, 0) == 0) return line.substr(std::string(prefix).size());
+        return std::string("none");
+    };
+    EXPECT_EQ(value("editor opened", "state:"), "maximized");
+    EXPECT_GT(std::atoi(value("editor opened", "width:").c_str()), 900);
+    EXPECT_EQ(value("editor sized", "state:"), "normal");
+    EXPECT_NE(value("editor sized", "form:").find(" 700x520"), std::string::npos) << value("editor sized", "form:");
+    EXPECT_EQ(value("editor sized", "margin:"), value("editor opened", "margin:"))
+        << "the status bar keeps to the foot";
+    EXPECT_EQ(value("editor stored", "stored:"), value("editor stored", "real:") + " max 0");
+}
+
+// What is typed into the band editor's field dialog arrives as typed.
+TEST(PreviewRealKeys, TheFieldDialogTakesEveryCharacterTheKeyboardMakes) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::LayoutSwitchInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool or setxkbmap is not installed: the typing case did not run";
+    testsupport::TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    std::string all;
+    // Dead keys compose in the toolkit's own table, whatever input method
+    // the machine would pick.
+    auto s = testsupport::RunScenarioDriver(
+        server.Display, std::string("QT_IM_MODULE=compose LANG=C.UTF-8 '") + PREVIEW_KEYS_DRIVER + "' field-lines",
+        std::string(TEST_BINARY_DIR) + "/tests/field-typing", all,
+        [](const std::string& line) { return line.rfind("typed:", 0) == 0; });
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    EXPECT_EQ(s["field lines"], (std::vector<std::string>{"typed:" + xinput::CharacterTable()}));
 }

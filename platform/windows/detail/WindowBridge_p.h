@@ -14,6 +14,7 @@
 #include "platform/windows/Controls.h"
 #include "platform/windows/detail/WindowFrame_p.h"
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -50,6 +51,9 @@ public:
     }
 
     bool Translate(QEvent* event);
+    // While the control takes the bounds the window system gave its
+    // window: the widget is not placed again.
+    bool FollowingWindow = false;
     // The toolkit's own handling of the event behind `message`, once.
     void DefaultFor(const TMessage& message);
 
@@ -60,6 +64,8 @@ private:
     bool WrappedPaint(QEvent* event);
     bool Mouse(QMouseEvent* event);
     bool Key(QKeyEvent* event);
+    bool InputMethod(QInputMethodEvent* event);
+    void FollowWindowGeometry();
     bool Focus(QEvent* event);
     bool Wheel(QEvent* event);
     bool CurrentDone = false;

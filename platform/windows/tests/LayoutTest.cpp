@@ -150,3 +150,33 @@ TEST(ControlLayout, MulDivRoundsHalvesAwayFromZero) {
                            {5, 5, 0, -1}};
     for (const auto& k : cases) EXPECT_EQ(MulDiv(k.A, k.B, k.C), k.Result) << k.A << "*" << k.B << "/" << k.C;
 }
+
+// A form larger than the screen's work area (a big font, a scale factor)
+// is fitted into it when shown, its bottom-aligned bar with it; one that
+// fits keeps its bounds.
+TEST(Layout, AFormLargerThanTheWorkAreaIsFittedIntoItWithItsBottomBar) {
+    windows_test::StartOffscreen();
+    const TRect work = Screen->WorkAreaRect();
+    TForm large(nullptr);
+    large.SetBorderStyle(bsSingle);
+    large.SetBounds(work.Left + 40, work.Top + 30, work.Width() + 200, work.Height() + 300);
+    auto* bar = new TPanel(&large);
+    bar->SetParent(&large);
+    bar->SetHeight(30);
+    bar->SetAlign(alBottom);
+    large.Show();
+    Application->ProcessMessages();
+    EXPECT_LE(large.Width(), work.Width());
+    EXPECT_LE(large.Height(), work.Height());
+    EXPECT_GE(large.Left(), work.Left);
+    EXPECT_GE(large.Top(), work.Top);
+    EXPECT_LE(large.Left() + large.Width(), work.Right);
+    EXPECT_LE(large.Top() + large.Height(), work.Bottom);
+    EXPECT_EQ(bar->Top() + bar->Height(), large.ClientHeight()) << "the bar stays at the fitted form's foot";
+
+    TForm small(nullptr);
+    small.SetBounds(work.Left + 10, work.Top + 10, 200, 100);
+    small.Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(small.BoundsRect(), (TRect{work.Left + 10, work.Top + 10, work.Left + 210, work.Top + 110}));
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/testsupport/XServer.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
 
 namespace {
 
@@ -71,4 +72,76 @@ TEST(RealInput, KeysWheelDragClicksAndDialogKeysUnderARealXServer) {
 
     EXPECT_EQ(Only(s["dialog keys"], "b"), (Lines{"b:focus", "b:KeyUp 9", "button:click"}))
         << "Tab goes to the next tab stop (its release reaches it there), Alt+S presses \"&Szczegóły\"";
+}
+
+// What an operator types reaches the controls as typed, whatever virtual
+// key (if any) lies behind each character.
+TEST(RealInput, EveryCharacterTheKeyboardMakesReachesEditMemoAndKeyPress) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::LayoutSwitchInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool or setxkbmap is not installed: the typing cases did not run";
+    TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    std::string all;
+    // Dead keys compose in the toolkit's own compose table, whatever input
+    // method the machine would pick.
+    auto s =
+        testsupport::RunScenarioDriver(server.Display, "QT_IM_MODULE=compose LANG=C.UTF-8 '" XINPUT_DRIVER "' typing",
+                                       std::string(TEST_BINARY_DIR) + "/tests/xinput-typing", all,
+                                       [](const std::string& line) { return line.rfind("typed:", 0) == 0; });
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    const std::string expected = "typed:" + xinput::CharacterTable();
+    for (const char* target : {"edit", "memo", "custom control"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(s[target], (Lines{expected}));
+    }
+}
+
+// The window manager's moves and sizes are the forms' own bounds.
+TEST(RealInput, AWindowManagersSizesBecomeTheFormsAndAFixedBorderKeepsItsSize) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the window manager cases did not run";
+    TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    testsupport::TWindowManager manager(server.Display);
+    ASSERT_TRUE(manager.Managing()) << "openbox did not come up";
+    std::string all;
+    auto s = testsupport::RunScenarioDriver(
+        server.Display, std::string("'") + XINPUT_DRIVER + "' window-manager",
+        std::string(TEST_BINARY_DIR) + "/tests/xinput-wm", all, [](const std::string& line) {
+            for (const char* p : {"sizable:", "client:", "corner:", "fixed:", "actions:"})
+                if (line.rfind(p, 0) == 0) return true;
+            return false;
+        });
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    EXPECT_EQ(s["shown"], (Lines{"sizable:400x300 normal", "client:400x300", "corner:100,50", "fixed:300x200 normal"}));
+    EXPECT_EQ(s["sized"], (Lines{"sizable:600x450 normal", "client:600x450", "corner:100,50", "fixed:300x200 normal"}))
+        << "the sizable form and its children follow; the fixed one keeps its size";
+    ASSERT_EQ(s["maximized"].size(), 4u);
+    EXPECT_NE(s["maximized"][0].find(" maximized"), std::string::npos) << s["maximized"][0];
+    EXPECT_EQ(s["maximized"][1], "client:" + s["maximized"][0].substr(8, s["maximized"][0].find(' ') - 8));
+    EXPECT_EQ(s["maximized"][2], "corner:100,50");
+    EXPECT_EQ(s["maximized"][3], "fixed:300x200 normal") << "a fixed border has no maximize";
+    EXPECT_EQ(s["restored"], s["sized"]);
+    ASSERT_EQ(s["allowed"].size(), 1u);
+    EXPECT_EQ(s["allowed"][0].find("MAXIMIZE"), std::string::npos) << s["allowed"][0];
+    EXPECT_EQ(s["allowed"][0].find("RESIZE"), std::string::npos) << s["allowed"][0];
+}
+
+TEST(RealInput, AltWithACaptionsAcceleratorChoosesTheTabOrClicksTheButtonAndTypesNothing) {
+    if (!testsupport::RealInputToolsInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: the real-input cases did not run";
+    TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    std::string all;
+    auto s = testsupport::RunScenarioDriver(
+        server.Display, std::string("'") + XINPUT_DRIVER + "' accelerators",
+        std::string(TEST_BINARY_DIR) + "/tests/xinput-accel", all, [](const std::string& line) {
+            return line.rfind("speed:", 0) == 0 || line.rfind("page:", 0) == 0 || line.rfind("edit:", 0) == 0;
+        });
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    EXPECT_EQ(s["accelerators"], (Lines{"speed:click", "page:1", "edit:q"}))
+        << "Alt+D chose \"&Druga\", Alt+W clicked \"&Wiersze\", Alt+Q typed nothing";
 }

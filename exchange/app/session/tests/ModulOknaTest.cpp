@@ -2,12 +2,20 @@
 // module that must lie beside the program.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "exchange/app/session/ModulOkna.h"
 #include "exchange/app/session/MutexOkna.h"
 #include "exchange/app/tests/AppTestSupport.h"
+#include "platform/testsupport/XServer.h"
 
 namespace {
 
@@ -71,18 +79,37 @@ TEST(ModulOkna, AMissingModuleOrARelativeFolderIsReportedWithoutRunningAnything)
     EXPECT_NE(UruchomModulOkna("bin", start).find("not absolute"), AnsiString::npos);
 }
 
-TEST(ModulOkna, ADisplayOrAChosenToolkitPlatformLetsTheWindowStart) {
+// A display lets the window start only when its server takes connections:
+// the toolkit would abort the program on one that does not.
+TEST(ModulOkna, ADisplayThatAnswersOrAChosenToolkitPlatformLetsTheWindowStart) {
+    TFolderTestu folder;
+    FolderUruchomieniowy runtime(folder.Sciezka());
+    // A Wayland server's socket in the runtime folder.
+    const int wayland = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un adres{};
+    adres.sun_family = AF_UNIX;
+    std::snprintf(adres.sun_path, sizeof adres.sun_path, "%s/wayland-7", folder.Sciezka().c_str());
+    ASSERT_EQ(bind(wayland, reinterpret_cast<sockaddr*>(&adres), sizeof adres), 0);
+    ASSERT_EQ(listen(wayland, 1), 0);
+    std::unique_ptr<testsupport::TXServer> serwer;
+    if (testsupport::RealInputToolsInstalled()) serwer = std::make_unique<testsupport::TXServer>();
+    const std::string martwy = testsupport::DeadDisplay();
     struct Przypadek {
-        const char* Display;
-        const char* Wayland;
-        const char* Platforma;
+        std::string Display, Wayland, Platforma;
         bool Mozna;
     };
-    const Przypadek przypadki[] = {
-        {nullptr, nullptr, nullptr, false},    {"", "", "", false},
-        {":1", nullptr, nullptr, true},        {nullptr, "wayland-0", nullptr, true},
-        {nullptr, nullptr, "offscreen", true},
+    std::vector<Przypadek> przypadki = {
+        {"-", "-", "-", false},           {"", "", "", false},
+        {martwy, "-", "-", false},        {martwy + ".0", "-", "xcb", false},
+        {"nonsense", "-", "-", false},    {"-", "wayland-7", "-", true},
+        {"-", "wayland-9", "-", false},   {martwy, "wayland-7", "-", true},
+        {martwy, "-", "offscreen", true}, {"-", "-", "offscreen", true},
     };
+    if (serwer && serwer->Running()) {
+        przypadki.push_back({serwer->Display, "-", "-", true});
+        przypadki.push_back({serwer->Display + ".0", "-", "xcb", true});
+        przypadki.push_back({"unix" + serwer->Display, "-", "-", true});
+    }
     const char* nazwy[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
     std::string dawne[3];
     bool byly[3];
@@ -92,16 +119,19 @@ TEST(ModulOkna, ADisplayOrAChosenToolkitPlatformLetsTheWindowStart) {
         if (v) dawne[i] = v;
     }
     for (const auto& p : przypadki) {
-        const char* wartosci[] = {p.Display, p.Wayland, p.Platforma};
+        const std::string* wartosci[] = {&p.Display, &p.Wayland, &p.Platforma};
         for (int i = 0; i < 3; ++i) {
-            if (wartosci[i]) setenv(nazwy[i], wartosci[i], 1);
+            if (*wartosci[i] != "-") setenv(nazwy[i], wartosci[i]->c_str(), 1);
             else unsetenv(nazwy[i]);
         }
-        EXPECT_EQ(PowodBrakuEkranu().empty(), p.Mozna)
-            << (p.Display ? p.Display : "-") << " " << (p.Platforma ? p.Platforma : "-");
+        const AnsiString powod = PowodBrakuEkranu();
+        EXPECT_EQ(powod.empty(), p.Mozna) << p.Display << " " << p.Wayland << " " << p.Platforma << ": " << powod;
+        if (p.Display == martwy && !p.Mozna)
+            EXPECT_EQ(powod, "the display " + martwy + " does not answer (no X server takes connections there)");
     }
     for (int i = 0; i < 3; ++i) {
         if (byly[i]) setenv(nazwy[i], dawne[i].c_str(), 1);
         else unsetenv(nazwy[i]);
     }
+    close(wayland);
 }

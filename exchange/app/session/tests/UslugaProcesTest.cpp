@@ -19,6 +19,7 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "exchange/import/tests/ImportTestSupport.h"
+#include "platform/testsupport/XServer.h"
 
 extern char** environ;
 
@@ -238,23 +239,32 @@ TEST_F(Usluga, AStartFailureReachesStandardError) {
     EXPECT_NE(tekst.find("Dmeo"), std::string::npos) << tekst;
 }
 
-// Without a display the window program cannot start: it says why on the
-// standard error stream and in the window log, and ends with a failure.
+// Without a display, or with one that no server answers on (where the
+// toolkit would have aborted), the window program cannot start: it says why
+// on the standard error stream and in the window log, and fails.
 TEST(Program, WithoutTheServiceSwitchAndWithoutADisplayItSaysWhyAndFails) {
-    TFolderTestu folder;
-    const std::string wynik = folder.Plik("stderr.txt");
-    const std::string log = FolderProgramuTestu() + "/Feldgate.log";
-    const size_t przed = CzytajBajty(log).size();
-    const std::string polecenie = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
-                                  FELDGATE_PROGRAM + "' BAZA=Test 2> '" + wynik + "'";
-    const int status = system(polecenie.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(CzytajBajty(wynik).find("the window program needs a display"), std::string::npos);
-    const std::string dopisane = CzytajBajty(log).substr(przed);
-    EXPECT_NE(dopisane.find("|SEVERE |The window program cannot start: the window program needs a display"),
-              std::string::npos)
-        << dopisane;
+    struct TPrzypadek {
+        std::string Otoczenie, Powod;
+    };
+    const TPrzypadek przypadki[] = {
+        {"-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "the window program needs a display"},
+        {"-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=" + testsupport::DeadDisplay(),
+         "the display " + testsupport::DeadDisplay() + " does not answer"},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Otoczenie);
+        TFolderTestu folder;
+        const std::string wynik = folder.Plik("stderr.txt");
+        const std::string log = FolderProgramuTestu() + "/Feldgate.log";
+        const size_t przed = CzytajBajty(log).size();
+        const std::string polecenie = "env " + p.Otoczenie + " '" + FELDGATE_PROGRAM + "' BAZA=Test 2> '" + wynik + "'";
+        const int status = system(polecenie.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(CzytajBajty(wynik).find(p.Powod), std::string::npos) << CzytajBajty(wynik);
+        const std::string dopisane = CzytajBajty(log).substr(przed);
+        EXPECT_NE(dopisane.find("|SEVERE |The window program cannot start: " + p.Powod), std::string::npos) << dopisane;
+    }
 }
 
 // With a window platform the program loads its window module: the window

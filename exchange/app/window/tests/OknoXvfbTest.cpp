@@ -18,6 +18,7 @@
 
 #include "exchange/app/window/tests/OknoTestSupport.h"
 #include "platform/testsupport/XServer.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
 
 using namespace okno_test;
 
@@ -53,8 +54,9 @@ private:
 }  // namespace
 
 TEST(OknoXvfb, TheTrayClickedWithThePointerAndTheThreeStatesLookAsTheirReferences) {
-    if (!testsupport::RealInputToolsInstalled() || !testsupport::PathExists("/usr/bin/trayer"))
-        GTEST_SKIP() << "Xvfb, xdotool or trayer is not installed: the real X server case did not run";
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::PathExists("/usr/bin/trayer") ||
+        !testsupport::LayoutSwitchInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap or trayer is not installed: the real X server case did not run";
     testsupport::TXServer serwer;
     ASSERT_TRUE(serwer.Running()) << "no X server could be started";
     TTrayer trayer(serwer.Display);
@@ -66,14 +68,19 @@ TEST(OknoXvfb, TheTrayClickedWithThePointerAndTheThreeStatesLookAsTheirReference
 
     TFolder folder;
     const std::string wyjscie = folder.Plik("kroki.txt");
+    // Dead keys compose in the toolkit's own table, whatever input method
+    // the machine would pick.
     const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
-                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 60 '" OKNO_XVFB_DRIVER
-                                  "' '" +
+                                  " QT_QPA_PLATFORM=xcb QT_IM_MODULE=compose LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0"
+                                  " timeout 60 '" OKNO_XVFB_DRIVER "' '" +
                                   folder.Sciezka + "' > '" + wyjscie + "' 2>&1";
     const int kod = std::system(polecenie.c_str());
     const std::string kroki = CzytajBajty(wyjscie);
     EXPECT_EQ(kod, 0) << kroki;
-    for (const char* krok : {"tray 1\n", "menu 1\nkomunikaty 1\n", "menu 1\npytanie 1\nkoniec 1\n"})
+    EXPECT_NE(kroki.find("\nwpisane:" + xinput::CharacterTable() + "\n"), std::string::npos)
+        << "every character typed into the field arrives in it\n"
+        << kroki;
+    for (const char* krok : {"tray 1\n", "menu 1\nkomunikaty 1\nminimalizuj 1\n", "menu 1\npytanie 1\nkoniec 1\n"})
         EXPECT_NE(kroki.find(krok), std::string::npos) << krok << "\n" << kroki;
     for (const char* obraz : {"okno_konfiguracja", "okno_tylko_komunikaty", "okno_zamykanie"}) {
         SCOPED_TRACE(obraz);
@@ -81,4 +88,48 @@ TEST(OknoXvfb, TheTrayClickedWithThePointerAndTheThreeStatesLookAsTheirReference
         ASSERT_TRUE(zrzut.load(QString::fromStdString(folder.Plik(std::string(obraz) + ".png")))) << kroki;
         ExpectLikeReference(zrzut, std::string("app/window/tests/reference/xvfb_") + obraz);
     }
+}
+
+// Without a tray host the window that would go to the tray stays on the
+// screen, and its log says why: an exchange never runs unseen.
+TEST(OknoXvfb, WithoutATrayHostTheWindowStaysVisibleAndTheLogSaysWhy) {
+    if (!testsupport::RealInputToolsInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: the real X server case did not run";
+    testsupport::TXServer serwer;
+    ASSERT_TRUE(serwer.Running()) << "no X server could be started";
+    TFolder folder;
+    const std::string wyjscie = folder.Plik("kroki.txt");
+    const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
+                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 60 '" OKNO_XVFB_DRIVER
+                                  "' '" +
+                                  folder.Sciezka + "' bez-tray > '" + wyjscie + "' 2>&1";
+    const int kod = std::system(polecenie.c_str());
+    const std::string kroki = CzytajBajty(wyjscie);
+    EXPECT_EQ(kod, 0) << kroki;
+    EXPECT_NE(kroki.find("krok 1\nwidoczne 1\n"), std::string::npos) << kroki;
+    const std::string log = CzytajBajty(folder.Plik("Feldgate.log"));
+    EXPECT_NE(
+        log.find("|WARNING|Brak obszaru powiadomień (tray): ikona nie może być pokazana, okno pozostaje widoczne"),
+        std::string::npos)
+        << log;
+}
+
+// The folder chooser on a real X server: a double click on a folder opens
+// it, and Esc cancels the dialog.
+TEST(OknoXvfb, TheFolderChooserOpensADoubleClickedFolderAndEscCancels) {
+    if (!testsupport::RealInputToolsInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: the real X server case did not run";
+    testsupport::TXServer serwer;
+    ASSERT_TRUE(serwer.Running()) << "no X server could be started";
+    TFolder folder;
+    const std::string wyjscie = folder.Plik("kroki.txt");
+    const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
+                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 60 '" OKNO_XVFB_DRIVER
+                                  "' '" +
+                                  folder.Sciezka + "' folder > '" + wyjscie + "' 2>&1";
+    const int kod = std::system(polecenie.c_str());
+    const std::string kroki = CzytajBajty(wyjscie);
+    EXPECT_EQ(kod, 0) << kroki;
+    EXPECT_NE(kroki.find("folder beta\n"), std::string::npos) << "the double-clicked folder is open\n" << kroki;
+    EXPECT_NE(kroki.find("result 2\n"), std::string::npos) << "Esc gives the result cancel\n" << kroki;
 }

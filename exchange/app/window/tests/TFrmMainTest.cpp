@@ -22,9 +22,11 @@
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/DeviceContext.h"
 #include "platform/FileSystem.h"
+#include "platform/windows/CheckBoxes.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/PageControl.h"
+#include "platform/windows/StdCtrls.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -68,13 +70,73 @@ TEST_F(OknoGlowne, TheMemoKeepsItsLastThousandLinesAndOneNewWithAPaddedTimeColum
     EXPECT_TRUE(Okno->Komunikaty->Enabled()) << "more than one line offers the messages";
 }
 
+namespace {
+
+// The captions of the window's boxes and buttons that their controls
+// cut: each as "name: caption".
+void CutCaptions(TWinControl* parent, TCanvas& measure, std::vector<std::string>& cut) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (auto* holder = dynamic_cast<TWinControl*>(c)) CutCaptions(holder, measure, cut);
+        auto* box = dynamic_cast<TButtonControl*>(c);
+        auto* button = dynamic_cast<TButton*>(c);
+        if ((!box && !button) || c->Caption().empty()) continue;
+        measure.Font()->Assign(box ? box->Font() : button->Font());
+        TRect line{0, 0, 0, 0};
+        measure.DrawText(c->Caption(), line, DT_SINGLELINE | DT_CALCRECT);
+        bool fits = line.Width() + (box ? 20 : 8) <= c->Width();
+        if (box && box->WordWrap()) {
+            TRect wrapped{0, 0, c->Width() - 20, 0};
+            measure.DrawText(c->Caption(), wrapped, DT_WORDBREAK | DT_CALCRECT);
+            fits = wrapped.Height() <= c->Height();
+        }
+        if (!fits) cut.push_back(std::string(c->Name()) + ": " + AnsiToUtf8(c->Caption()));
+    }
+}
+
+// Siblings that cover each other: "name / name".
+void Overlaps(TWinControl* parent, std::vector<std::string>& found) {
+    std::vector<TControl*> shown;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (auto* holder = dynamic_cast<TWinControl*>(c)) Overlaps(holder, found);
+        if (c->Visible() && !dynamic_cast<TTabSheet*>(c)) shown.push_back(c);
+    }
+    for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            TRect common;
+            if (IntersectRect(common, shown[a]->BoundsRect(), shown[b]->BoundsRect()))
+                found.push_back(std::string(shown[a]->Name()) + " / " + std::string(shown[b]->Name()));
+        }
+}
+
+}  // namespace
+
+// No caption of a box or a button is cut, measured in the fonts the
+// machine has: a long one goes over two lines or widens its button.
+TEST_F(OknoGlowne, NoCaptionOfABoxOrAButtonIsCut) {
+    Otworz({"BAZA=Test"});
+    auto screen = TDeviceContext::CreateScreenCompatible();
+    TCanvas measure(screen.get());
+    std::vector<std::string> cut;
+    CutCaptions(Okno, measure, cut);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    std::vector<std::string> overlapping;
+    Overlaps(Okno, overlapping);
+    EXPECT_TRUE(overlapping.empty()) << ::testing::PrintToString(overlapping);
+}
+
 TEST_F(OknoGlowne, TheTipIsCutToWhatTheTrayTakes) {
     const AnsiString dluga(200, 'x');
     EXPECT_EQ(PodpowiedzTray(dluga).size(), TrayDlugoscPodpowiedzi);
     EXPECT_EQ(PodpowiedzTray("Test"), "Kelvora <-> Sklep Internetowy (Test)");
 }
 
-TEST_F(OknoGlowne, OkHidesStartsTheExchangeAndTheTrayMenuLeadsBackAndOut) {
+// The offscreen platform has no notification area, as a desktop without a
+// tray host has none: the window cannot go there, so it stays with the
+// messages while the exchange runs, and the log says why. (The tray's own
+// flow runs on a real X server with a tray host: OknoXvfbTest.)
+TEST_F(OknoGlowne, OkWithoutANotificationAreaStartsTheExchangeAndKeepsTheWindowWithTheMessages) {
     // The system's tick count runs long past both intervals.
     TRunningClock zegar;
     TRunningClock::Now = 10000000;
@@ -87,48 +149,28 @@ TEST_F(OknoGlowne, OkHidesStartsTheExchangeAndTheTrayMenuLeadsBackAndOut) {
 
     bool obsluzony = false;
     Okno->StatusButtonBarButtonClick(Okno->StatusButtonBar, Okno->StatusButtonBar->ButtonByName("OK"), obsluzony);
-    EXPECT_FALSE(Okno->Visible()) << "to the tray";
     EXPECT_TRUE(Okno->TimerImpEksp->Enabled());
-    EXPECT_FALSE(Okno->IkonaWTray()) << "the offscreen platform has no tray host; the next OK tries again";
-    EXPECT_TRUE(Okno->Przywroc->Enabled());
-    EXPECT_TRUE(Okno->Zakoncz->Enabled());
-    EXPECT_TRUE(FileExists(Folder.Plik("Stan.xml"))) << "nothing was sent yet: the first tick ran at once\n" << Log();
-
-    // A right click on the icon, as the tray's callback message: the menu.
-    int pokazane = 0;
-    auto* sonda = new TSonda(Okno);
-    sonda->SetParent(Okno);
-    sonda->Sprawdz = [&] {
-        TPopupMenu* menu = TPopupMenu::ActivePopup();
-        if (!menu) return false;
-        ++pokazane;
-        menu->CloseUp(Okno->Komunikaty);
-        return true;
-    };
-    sonda->Start();
-    SendMessage(Okno->Handle(), TrayWiadomosc, TrayIdentyfikator, TrayLewyPuszczony);
-    EXPECT_EQ(pokazane, 0) << "a left click does nothing";
-    SendMessage(Okno->Handle(), TrayWiadomosc, TrayIdentyfikator, TrayPrawyPuszczony);
-    Application->ProcessMessages();
-    EXPECT_EQ(pokazane, 1);
-
-    // "Komunikaty": the messages tab alone, the exchange running on.
+    EXPECT_FALSE(Okno->IkonaWTray());
+    EXPECT_TRUE(Okno->Visible()) << "no icon would bring a hidden window back";
     EXPECT_TRUE(Okno->TrybKomunikatow());
-    EXPECT_TRUE(Okno->Visible());
     EXPECT_EQ(Okno->PageControl->ActivePage(), Okno->TabKomunikaty);
     for (TTabSheet* t : {Okno->TabKonfig, Okno->TabEksport, Okno->TabImport, Okno->TabUsluga})
         EXPECT_FALSE(t->TabVisible());
-    EXPECT_EQ(AnsiToUtf8(Okno->StatusButtonBar->ButtonByName("Zamknij")->Text()), "Minimalizuj");
     EXPECT_FALSE(Okno->StatusButtonBar->ButtonByName("OK")->Visible());
-    EXPECT_TRUE(Okno->TimerImpEksp->Enabled());
+    EXPECT_EQ(AnsiToUtf8(Okno->StatusButtonBar->ButtonByName("Zamknij")->Text()), "Zamknij")
+        << "nothing to minimize to";
+    EXPECT_NE(Log().find("|WARNING|Brak obszaru powiadomień (tray): ikona nie może być pokazana, okno pozostaje "
+                         "widoczne"),
+              std::string::npos)
+        << Log();
+    EXPECT_TRUE(FileExists(Folder.Plik("Stan.xml"))) << "nothing was sent yet: the first tick ran at once\n" << Log();
 
-    // "Minimalizuj" hides again without a question.
+    // "Zamknij" asks, as ending the program does; No keeps it running.
     Okno->StatusButtonBarButtonClick(Okno->StatusButtonBar, Okno->StatusButtonBar->ButtonByName("Zamknij"), obsluzony);
-    EXPECT_TRUE(Pytania.empty());
-    EXPECT_FALSE(Okno->Visible());
-    EXPECT_FALSE(Okno->TrybKomunikatow());
+    ASSERT_EQ(Pytania.size(), 1u);
+    EXPECT_EQ(AnsiToUtf8(Pytania[0].Tekst), "Czy rzeczywiście zamknąć program?");
+    EXPECT_TRUE(Okno->Visible());
     EXPECT_TRUE(Okno->TimerImpEksp->Enabled()) << "the scheduler keeps running";
-    EXPECT_NE(Log().find("Rozpoczęto zamykanie programu ..."), std::string::npos);
 
     // "Przywróć": the scheduler stops and the configuration shows again.
     Okno->PrzywrocClick(nullptr);
@@ -138,7 +180,27 @@ TEST_F(OknoGlowne, OkHidesStartsTheExchangeAndTheTrayMenuLeadsBackAndOut) {
     EXPECT_TRUE(Okno->TabKonfig->TabVisible());
     EXPECT_EQ(AnsiToUtf8(Okno->StatusButtonBar->ButtonByName("Zamknij")->Text()), "Zamknij");
 
+    // A right click on the icon's callback message opens the tray menu,
+    // a left click nothing.
+    int pokazane = 0;
+    auto* sonda = new TSonda(Okno);
+    sonda->SetParent(Okno);
+    sonda->Sprawdz = [&] {
+        TPopupMenu* menu = TPopupMenu::ActivePopup();
+        if (!menu) return false;
+        ++pokazane;
+        menu->CloseUp(nullptr);
+        return true;
+    };
+    sonda->Start();
+    SendMessage(Okno->Handle(), TrayWiadomosc, TrayIdentyfikator, TrayLewyPuszczony);
+    EXPECT_EQ(pokazane, 0) << "a left click does nothing";
+    SendMessage(Okno->Handle(), TrayWiadomosc, TrayIdentyfikator, TrayPrawyPuszczony);
+    Application->ProcessMessages();
+    EXPECT_EQ(pokazane, 1);
+
     // "Zakończ" asks; No keeps the program, Yes ends it.
+    Pytania.clear();
     Okno->ZakonczClick(nullptr);
     ASSERT_EQ(Pytania.size(), 1u);
     EXPECT_EQ(AnsiToUtf8(Pytania[0].Tekst), "Czy rzeczywiście zamknąć program?");
@@ -168,7 +230,7 @@ TEST_F(OknoGlowne, ClosingAsksAndNoKeepsTheWindow) {
     EXPECT_TRUE(zamknac);
 }
 
-TEST_F(OknoGlowne, WithDatabaseAndIdentityTheWindowShowsOnceThenHidesAndTheTimerRunsTheScheduler) {
+TEST_F(OknoGlowne, WithDatabaseAndIdentityTheHideStepRunsOnceAndTheTimerRunsTheScheduler) {
     TRunningClock zegar;
     TRunningClock::Now = 10000000;
     Otworz();
@@ -178,7 +240,9 @@ TEST_F(OknoGlowne, WithDatabaseAndIdentityTheWindowShowsOnceThenHidesAndTheTimer
     EXPECT_TRUE(Okno->TimerHide->Enabled()) << "the show switches the hide step on";
     // The hide step, then ticks of the window's timer, on the moving clock.
     for (int i = 0; i < 200 && Okno->TimerHide->Enabled(); ++i) Application->ProcessMessages();
-    EXPECT_FALSE(Okno->Visible());
+    EXPECT_FALSE(Okno->TimerHide->Enabled());
+    EXPECT_TRUE(Okno->Visible()) << "no notification area offscreen: the window stays with the messages";
+    EXPECT_TRUE(Okno->TrybKomunikatow());
     EXPECT_TRUE(Okno->TimerImpEksp->Enabled());
     const uint32_t poczatek = Okno->Harmonogram().OstatniEksport;
     EXPECT_NE(poczatek, 0u) << "the first tick ran the export at once (nothing was sent yet)";

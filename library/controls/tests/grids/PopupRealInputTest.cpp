@@ -11,16 +11,20 @@
 #include <vector>
 
 #include "platform/testsupport/XServer.h"
+#include "platform/windows/tests/xinput/XInputSupport.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
 std::map<std::string, Lines> RunDriver(const std::string& display, std::string& all) {
-    return testsupport::RunScenarioDriver(display,
-                                          std::string("'") + POPUP_XINPUT_DRIVER + "' '" + TEST_BINARY_DIR + "/tests'",
-                                          std::string(TEST_BINARY_DIR) + "/tests/popup-xinput", all,
-                                          [](const std::string& line) { return line.rfind("QStandardPaths", 0) != 0; });
+    // Dead keys compose in the toolkit's own table, whatever input method
+    // the machine would pick.
+    return testsupport::RunScenarioDriver(
+        display,
+        std::string("QT_IM_MODULE=compose LANG=C.UTF-8 '") + POPUP_XINPUT_DRIVER + "' '" + TEST_BINARY_DIR + "/tests'",
+        std::string(TEST_BINARY_DIR) + "/tests/popup-xinput", all,
+        [](const std::string& line) { return line.rfind("QStandardPaths", 0) != 0; });
 }
 
 }  // namespace
@@ -42,4 +46,6 @@ TEST(PopupRealInput, AClickOutsideClosesWithoutAValueAndAClickOnAnItemTakesIt) {
                                  "focus combo", "combo:change 1", "combo:closeup", "after item closed 1",
                                  "combo:change 2", "combo:closeup", "after keys closed 2"}));
     EXPECT_EQ(s["header"], (Lines{"A 90 column 90", "order BCA"})) << "a border and a section dragged with the mouse";
+    if (testsupport::LayoutSwitchInstalled())
+        EXPECT_EQ(s["cell"], (Lines{"typed:" + xinput::CharacterTable()})) << "every character typed reaches the cell";
 }

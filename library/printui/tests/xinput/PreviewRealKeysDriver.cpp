@@ -5,6 +5,17 @@
 //   scenario <name>
 //   zoom:<percent>
 //   page:<the page panel's text>
+//
+// With "band-editor FOLDER" the same for the band editor, stored maximized;
+// with "field-lines" it types the table of characters into the field
+// dialog's lines ("typed:TEXT").
+// With "window-manager FOLDER" it runs the preview under the window manager
+// the test started instead, its registry in the folder:
+//
+//   state:<normal|maximized>  form:<left>,<top> <width>x<height>
+//   width:<the form's width>  margin:<what the preview leaves right,below>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,8 +28,12 @@
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrinter.h"
+#include "library/printui/TFmMPrintBandEditor.h"
 #include "library/printui/TFmMPrinterPreviewDlg.h"
+#include "library/printui/TFmPrintFieldDialogs.h"
 #include "library/printui/TMPrintPreview.h"
+#include "platform/Registry.h"
+#include "platform/windows/StatusPanels.h"
 #include "platform/windows/StdCtrls.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
 
@@ -57,10 +72,140 @@ std::unique_ptr<TMPrintBand> TextBand() {
     return band;
 }
 
+std::string Bounds(TControl* c) {
+    return std::to_string(c->Left()) + "," + std::to_string(c->Top()) + " " + std::to_string(c->Width()) + "x" +
+           std::to_string(c->Height());
+}
+
+// What the window and its contents measure: the form's bounds and state,
+// and how much of the form's client area the preview leaves to the right
+// and below.
+void ReportWindow(const char* scenario, TFmMPrinterPreviewDlg* form) {
+    const char* states[] = {"normal", "minimized", "maximized"};
+    const TRect r = form->Preview->BoundsRect();
+    std::printf("scenario %s\nstate:%s\nform:%s\nwidth:%d\nmargin:%d,%d\n", scenario, states[form->WindowState()],
+                Bounds(form).c_str(), form->Width(), form->ClientWidth() - r.Right, form->ClientHeight() - r.Bottom);
+    std::fflush(stdout);
+}
+
+std::string Window(TForm* form) { return std::to_string(form->Widget()->winId()); }
+
+// The preview under a window manager (the test runs openbox): it opens in
+// the stored state, follows the manager's maximize, restore, size and move,
+// and stores the bounds it really has.
+int WindowManager(const std::string& folder) {
+    TRegistry::SetStoreRoot(folder);
+    auto band = TextBand();
+    TMPrinter printer(nullptr);
+    printer.OnBuildDoc = [&band](TObject*, TMPrintDocument* doc) {
+        auto* page = new TMPrintPage(doc, nullptr);
+        TRect rect{200, 200, 1700, 300};
+        page->AddBandImage(band.get(), rect, TMPrintRecordDescription{}, maLeftTop, maLeftTop, false, false);
+    };
+    auto form = std::make_unique<TFmMPrinterPreviewDlg>(nullptr, &printer);
+    // Nothing stored yet: the preview opens maximized.
+    form->ReadSettings();
+    form->PrepareDocument(false);
+    form->Show();
+    WaitFor([&] { return form->WindowState() == wsMaximized && form->Width() > 900; });
+    ReportWindow("opened", form.get());
+
+    // A double click on the title bar restores it, as the manager does.
+    const TPoint title = form->ClientToScreen(TPoint{form->ClientWidth() / 2, -8});
+    XDo("mousemove " + std::to_string(title.X) + " " + std::to_string(title.Y) + " click --repeat 2 --delay 80 1");
+    WaitFor([&] { return form->WindowState() == wsNormal && form->Width() < 900; });
+    ReportWindow("restored", form.get());
+
+    XDo("windowsize " + Window(form.get()) + " 640 480");
+    WaitFor([&] { return form->Width() == 640 && form->Height() == 480; });
+    const int before = form->Left();
+    XDo("windowmove " + Window(form.get()) + " 120 90");
+    // The manager may put its frame where the window was asked for: the
+    // form's bounds are wherever the window really is.
+    WaitFor([&] { return form->Left() != before && form->Widget()->geometry().x() == form->Left(); });
+    ReportWindow("sized", form.get());
+
+    form->WriteSettings();
+    TRegistry registry(HKEY_CURRENT_USER);
+    std::printf("scenario stored\n");
+    if (registry.OpenKeyReadOnly(TFmMPrinterPreviewDlg::PreviewRegistryKey)) {
+        std::printf("stored:%d,%d %dx%d max %d\n", registry.ReadInteger("Left"), registry.ReadInteger("Top"),
+                    registry.ReadInteger("Width"), registry.ReadInteger("Height"), registry.ReadInteger("Maximized"));
+        std::printf("real:%s\n", Bounds(form.get()).c_str());
+    }
+    std::fflush(stdout);
+    form.reset();
+    return 0;
+}
+
+// The band editor under the window manager: stored maximized, it opens
+// so, follows a restore and a size with its status bar at its foot, and
+// stores the bounds it has.
+int BandEditorWindowManager(const std::string& folder) {
+    TRegistry::SetStoreRoot(folder);
+    {
+        TRegistry registry(HKEY_CURRENT_USER);
+        if (registry.OpenKey(TFmMPrintBandEditor::RegistryKey, true)) registry.WriteInteger("Maximized", 1);
+    }
+    auto band = TextBand();
+    auto editor = std::make_unique<TFmMPrintBandEditor>(nullptr, band.get(), nullptr, nullptr, nullptr, false);
+    editor->ReadSettings();
+    editor->Show();
+    TForm* form = editor.get();
+    auto report = [&](const char* scenario) {
+        const char* states[] = {"normal", "minimized", "maximized"};
+        const TRect bar = editor->StatusBar->BoundsRect();
+        std::printf("scenario %s\nstate:%s\nform:%s\nwidth:%d\nmargin:%d,%d\n", scenario, states[form->WindowState()],
+                    Bounds(form).c_str(), form->Width(), form->ClientWidth() - bar.Right,
+                    form->ClientHeight() - bar.Bottom);
+        std::fflush(stdout);
+    };
+    WaitFor([&] { return form->WindowState() == wsMaximized && form->Width() > 900; });
+    report("editor opened");
+    const TPoint title = form->ClientToScreen(TPoint{form->ClientWidth() / 2, -8});
+    XDo("mousemove " + std::to_string(title.X) + " " + std::to_string(title.Y) + " click --repeat 2 --delay 80 1");
+    WaitFor([&] { return form->WindowState() == wsNormal && form->Width() < 900; });
+    XDo("windowsize " + Window(form) + " 700 520");
+    WaitFor([&] { return form->Width() == 700 && form->Height() == 520; });
+    report("editor sized");
+    editor->WriteSettings();
+    TRegistry registry(HKEY_CURRENT_USER);
+    std::printf("scenario editor stored\n");
+    if (registry.OpenKeyReadOnly(TFmMPrintBandEditor::RegistryKey))
+        std::printf("stored:%d,%d %dx%d max %d\nreal:%s\n", registry.ReadInteger("Left"), registry.ReadInteger("Top"),
+                    registry.ReadInteger("Width"), registry.ReadInteger("Height"), registry.ReadInteger("Maximized"),
+                    Bounds(form).c_str());
+    std::fflush(stdout);
+    editor.reset();
+    return 0;
+}
+
+// The band editor's field dialog takes every character the keyboard makes
+// (the Polish layout, AltGr, dead keys) into its lines.
+int FieldLinesTyping() {
+    auto dialog = std::make_unique<TFmPrintLines>(nullptr);
+    dialog->Show();
+    WaitFor([&] { return dialog->Widget()->windowHandle() && dialog->Widget()->windowHandle()->isExposed(); });
+    if (!xinput::SetLayout("pl")) std::printf("setxkbmap failed\n");
+    XDo("mousemove " + xinput::Centre(dialog->Memo));
+    dialog->Memo->SetFocus();
+    WaitFor([&] { return dialog->Memo->Focused(); });
+    const std::string scratch = "/tmp/printui-typing-" + std::to_string(getpid()) + ".txt";
+    const std::string typed =
+        xinput::TypeTable(scratch, [&] { return Utf16ToUtf8(AnsiToUnicode(dialog->Memo->Text())); });
+    std::printf("scenario field lines\ntyped:%s\n", typed.c_str());
+    std::fflush(stdout);
+    dialog.reset();
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Application->Initialize();
+    if (argc > 2 && std::string(argv[1]) == "window-manager") return WindowManager(argv[2]);
+    if (argc > 2 && std::string(argv[1]) == "band-editor") return BandEditorWindowManager(argv[2]);
+    if (argc > 1 && std::string(argv[1]) == "field-lines") return FieldLinesTyping();
     auto band = TextBand();
     TMPrinter printer(nullptr);
     // Three pages, the second with two sub-pages: four cells side by side

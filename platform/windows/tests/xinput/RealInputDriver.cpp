@@ -12,16 +12,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/windows/Buttons.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/PageControl.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/StdEdits.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
 
 using xinput::Centre;
@@ -50,6 +55,7 @@ protected:
     }
     void KeyDown(int& key, TShiftState) override { Note("KeyDown " + std::to_string(key) + Repeat()); }
     void KeyUp(int& key, TShiftState) override { Note("KeyUp " + std::to_string(key)); }
+    void KeyPress(char& key) override { Typed += key; }
     void MouseDown(TMouseButton, TShiftState shift, int x, int y) override {
         Note(std::string(shift.Contains(ssDouble) ? "double " : "down ") + Point(x, y));
     }
@@ -72,6 +78,8 @@ private:
     bool FOutsideNoted = false;
 
 public:
+    // The characters its KeyPress received, as Windows-1250 bytes.
+    AnsiString Typed;
     static inline bool LastKeyRepeated = false;
     // Whether the probes take Tab, arrows, Enter and Esc themselves.
     static inline bool ClaimKeys = true;
@@ -87,10 +95,153 @@ void Report(const char* scenario) {
     Trace.clear();
 }
 
+// Every character the X keyboard makes reaches an edit, a memo and a
+// custom control's KeyPress as itself: the table through the Polish
+// layout, whose AltGr letters and dead keys have no virtual key of their own.
+int Typing() {
+    auto* form = new TForm(nullptr);
+    form->SetBounds(100, 100, 600, 300);
+    auto* edit = new TEdit(form);
+    edit->SetBounds(20, 20, 560, 24);
+    edit->SetParent(form);
+    auto* memo = new TMemo(form);
+    memo->SetBounds(20, 60, 560, 80);
+    memo->SetParent(form);
+    auto* probe = new TProbe(form, "probe");
+    probe->SetBounds(20, 160, 560, 100);
+    probe->SetParent(form);
+    form->Show();
+    for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!xinput::SetLayout("pl")) std::printf("setxkbmap failed\n");
+    const std::string scratch = "/tmp/brassel-typing-" + std::to_string(getpid()) + ".txt";
+    auto typeInto = [&](TWinControl* target, const char* scenario, const std::function<AnsiString()>& text) {
+        XDo("mousemove " + Centre(target));
+        target->SetFocus();
+        Drain();
+        const std::string typed = xinput::TypeTable(scratch, [&] { return Utf16ToUtf8(AnsiToUnicode(text())); });
+        std::printf("scenario %s\ntyped:%s\n", scenario, typed.c_str());
+        std::fflush(stdout);
+    };
+    typeInto(edit, "edit", [&] { return edit->Text(); });
+    typeInto(memo, "memo", [&] { return memo->Text(); });
+    typeInto(probe, "custom control", [&] { return probe->Typed; });
+    delete form;
+    return 0;
+}
+
+// Alt with a caption's accelerator chooses the tab or clicks the speed
+// button, and types nothing into the edit that has the focus.
+int Accelerators() {
+    auto* form = new TForm(nullptr);
+    form->SetBounds(100, 100, 420, 300);
+    auto* edit = new TEdit(form);
+    edit->SetBounds(20, 20, 200, 24);
+    edit->SetParent(form);
+    auto* pages = new TPageControl(form);
+    pages->SetBounds(20, 60, 380, 150);
+    pages->SetParent(form);
+    for (const char* caption : {"&Pierwsza", "&Druga"}) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetCaption(caption);
+        sheet->SetPageControl(pages);
+    }
+    auto* rows = new TSpeedButton(form);
+    rows->SetBounds(20, 230, 100, 24);
+    rows->SetCaption("&Wiersze");
+    rows->SetParent(form);
+    rows->OnClick = [](TObject*) { Trace.push_back("speed:click"); };
+    form->Show();
+    xinput::WaitFor([&] { return form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed(); });
+    XDo("mousemove " + Centre(edit));
+    edit->SetFocus();
+    xinput::WaitFor([&] { return form->Widget()->windowHandle()->isActive() && edit->Focused(); });
+    XDo("key alt+d");
+    xinput::WaitFor([&] { return pages->ActivePageIndex() == 1; });
+    XDo("key alt+w");
+    DrainUntil("speed:click");
+    // A letter no caption marks, then a plain one: only the plain one types.
+    XDo("key alt+q q");
+    xinput::WaitFor([&] { return !edit->Text().empty(); });
+    Trace.push_back("page:" + std::to_string(pages->ActivePageIndex()));
+    Trace.push_back("edit:" + std::string(edit->Text()));
+    Report("accelerators");
+    delete form;
+    return 0;
+}
+
+std::string WindowId(TForm* form) { return std::to_string(form->Widget()->winId()); }
+
+std::string Size(TControl* c) { return std::to_string(c->Width()) + "x" + std::to_string(c->Height()); }
+
+// The window manager's sizes become the form's (the test runs openbox): a
+// sizable form follows a resize and a maximize with its aligned and
+// anchored children; a single-border form tells the manager it keeps its
+// size and cannot be maximized.
+int WindowManager() {
+    auto* sizable = new TForm(nullptr);
+    sizable->SetBounds(40, 60, 400, 300);
+    auto* client = new TProbe(sizable, "client");
+    client->SetParent(sizable);
+    client->SetAlign(alClient);
+    auto* corner = new TButton(sizable);
+    corner->SetBounds(300, 250, 80, 24);
+    corner->SetParent(sizable);
+    corner->SetAnchors(TAnchors{akRight, akBottom});
+    client->SetVisible(true);
+    auto* fixed = new TForm(nullptr);
+    fixed->SetBorderStyle(bsSingle);
+    fixed->SetBounds(500, 60, 300, 200);
+    for (TForm* f : {sizable, fixed}) {
+        f->Show();
+        xinput::WaitFor([f] { return f->Widget()->windowHandle() && f->Widget()->windowHandle()->isExposed(); });
+    }
+    auto report = [&](const char* scenario) {
+        const char* states[] = {"normal", "minimized", "maximized"};
+        std::printf("scenario %s\nsizable:%s %s\nclient:%s\ncorner:%d,%d\nfixed:%s %s\n", scenario,
+                    Size(sizable).c_str(), states[sizable->WindowState()], Size(client).c_str(),
+                    sizable->ClientWidth() - corner->Left(), sizable->ClientHeight() - corner->Top(),
+                    Size(fixed).c_str(), states[fixed->WindowState()]);
+        std::fflush(stdout);
+    };
+    report("shown");
+
+    // The manager takes the requests in turn: once the sizable form has its
+    // new size, the fixed one's request has been answered too.
+    XDo("windowsize " + WindowId(fixed) + " 500 400 windowsize " + WindowId(sizable) + " 600 450");
+    xinput::WaitFor([&] { return sizable->Width() == 600 && sizable->Height() == 450; });
+    report("sized");
+
+    auto doubleClickTitle = [](TForm* f) {
+        const TPoint title = f->ClientToScreen(TPoint{f->ClientWidth() / 2, -8});
+        XDo("mousemove " + std::to_string(title.X) + " " + std::to_string(title.Y) + " click --repeat 2 --delay 80 1");
+    };
+    doubleClickTitle(fixed);
+    doubleClickTitle(sizable);
+    xinput::WaitFor([&] { return sizable->WindowState() == wsMaximized && sizable->Width() > 900; });
+    report("maximized");
+    doubleClickTitle(sizable);
+    xinput::WaitFor([&] { return sizable->WindowState() == wsNormal && sizable->Width() == 600; });
+    report("restored");
+
+    const std::string allowed = "xprop -id " + WindowId(fixed) + " _NET_WM_ALLOWED_ACTIONS";
+    if (FILE* p = popen(allowed.c_str(), "r")) {
+        char line[1024] = {};
+        if (std::fgets(line, sizeof line, p)) std::printf("scenario allowed\nactions:%s", line);
+        pclose(p);
+    }
+    delete fixed;
+    delete sizable;
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Application->Initialize();
+    if (argc > 1 && std::string(argv[1]) == "typing") return Typing();
+    if (argc > 1 && std::string(argv[1]) == "window-manager") return WindowManager();
+    if (argc > 1 && std::string(argv[1]) == "accelerators") return Accelerators();
     auto* form = new TForm(nullptr);
     form->SetBounds(100, 100, 400, 300);
     auto* a = new TProbe(form, "a");

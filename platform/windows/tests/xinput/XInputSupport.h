@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -43,6 +44,66 @@ inline void DrainUntil(const std::vector<std::string>& Trace, const std::string&
         return std::count_if(Trace.begin(), Trace.end(),
                              [&](const std::string& line) { return line.rfind(Prefix, 0) == 0; }) >= Count;
     });
+}
+
+// The keyboard layout of the server, set while the program holds its
+// connection: the server goes back to its first keymap when its last
+// client leaves.
+inline bool SetLayout(const std::string& layout) { return std::system(("setxkbmap " + layout).c_str()) == 0; }
+
+// One step of the typing table: what xdotool is told, and the text (UTF-8)
+// it makes.
+struct TTypingStep {
+    std::string Arguments;
+    std::string Text;
+};
+
+// The typing table on the Polish layout: every printable ASCII character
+// (typed from a file, so that no shell sees its quotes and backslash), the
+// Polish letters through AltGr (small, then with Shift) and two dead-key
+// accents. A program waits for each step's text before the next: the
+// toolkit hands a composed character on at once but queues the keys read
+// with it, so a dead key typed into a backlog would overtake it.
+inline std::vector<TTypingStep> TypingTable(const std::string& asciiFile) {
+    std::string ascii;
+    for (char c = 32; c < 127; ++c) ascii += c;
+    const std::string letters = "a c e l n o s x z";
+    return {
+        {"type --delay 8 --file '" + asciiFile + "'", ascii},
+        {"keydown ISO_Level3_Shift key --delay 8 " + letters + " keyup ISO_Level3_Shift",
+         "\u0105\u0107\u0119\u0142\u0144\u00F3\u015B\u017A\u017C"},
+        {"keydown ISO_Level3_Shift keydown Shift key --delay 8 " + letters + " keyup Shift keyup ISO_Level3_Shift",
+         "\u0104\u0106\u0118\u0141\u0143\u00D3\u015A\u0179\u017B"},
+        // AltGr+; is the acute and AltGr+[ the diaeresis, each a dead key.
+        {"keydown ISO_Level3_Shift key semicolon keyup ISO_Level3_Shift key e", "\u00E9"},
+        {"keydown ISO_Level3_Shift key bracketleft keyup ISO_Level3_Shift key u", "\u00FC"},
+    };
+}
+
+// Types the table into the focused window, waiting after each step until
+// Typed() (UTF-8) has grown by the step's text; gives what it holds then.
+template <typename Typed>
+inline std::string TypeTable(const std::string& scratchFile, Typed typed) {
+    const std::vector<TTypingStep> steps = TypingTable(scratchFile);
+    if (FILE* f = std::fopen(scratchFile.c_str(), "wb")) {
+        std::fwrite(steps.front().Text.data(), 1, steps.front().Text.size(), f);
+        std::fclose(f);
+    }
+    std::string expected;
+    for (const TTypingStep& step : steps) {
+        expected += step.Text;
+        if (!XDo(step.Arguments)) return "xdotool " + step.Arguments + " failed";
+        WaitFor([&] { return typed().size() >= expected.size(); });
+    }
+    std::remove(scratchFile.c_str());
+    return typed();
+}
+
+// The whole table's text, UTF-8.
+inline std::string CharacterTable() {
+    std::string all;
+    for (const TTypingStep& step : TypingTable("")) all += step.Text;
+    return all;
 }
 
 inline std::string Centre(TControl* c) {

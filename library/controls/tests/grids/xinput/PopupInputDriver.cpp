@@ -8,7 +8,9 @@
 // A popup of the editors is a window that never takes the focus, so a
 // click outside it lands on the form; the combo box's list is a popup of
 // the toolkit that takes the mouse, so a click outside only closes it.
+#include <unistd.h>
 #include <cstdio>
+
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -225,6 +227,24 @@ int main(int argc, char** argv) {
         order += std::string(header->Sections()->GetSections(i)->Name());
     Note("order " + order);
     Report("header");
+
+    // A cell's editor takes every character the keyboard makes, on the
+    // Polish layout with AltGr and dead keys too.
+    auto* cell = new TMEditor(form);
+    cell->SetBounds(220, 60, 180, 22);
+    cell->SetParent(form);
+    if (!xinput::SetLayout("pl")) Note("setxkbmap failed");
+    XDo("mousemove " + Centre(cell));
+    cell->SetFocus();
+    cell->SetEditorMode(true);
+    WaitFor([&] { return cell->InplaceEditor() && cell->InplaceEditor()->Focused(); });
+    auto edited = [&] {
+        TInplaceEdit* editor = cell->InplaceEditor();
+        return Utf16ToUtf8(AnsiToUnicode(editor ? editor->Text() : AnsiString()));
+    };
+    const std::string scratch = PictureFolder + "/popup-typing-" + std::to_string(getpid()) + ".txt";
+    Note("typed:" + xinput::TypeTable(scratch, edited));
+    Report("cell");
 
     delete form;
     return 0;
