@@ -1,21 +1,34 @@
 // A whole invoice printed to PDF through its template and the PDF library:
 // 500 against 5,000 positions (the pages grow with the positions, the time
-// must grow no faster), with the process's peak memory.
+// must grow no faster), with the process's peak memory; and the same
+// invoices against a small cairo program that draws the same page content
+// (every text in its font at its place, every fill and line, as the
+// printout's pages paint them, recorded once before the rounds) on a cairo
+// PDF surface, side by side in interleaved rounds.
 #include <benchmark/benchmark.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
+#include <variant>
 
 #include "exchange/export/tests/EksportBazyTestSupport.h"
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
 #include "exchange/print/tests/WzoryDokumentowTestSupport.h"
+#include "library/data/bench/BenchRounds.h"
+#include "library/print/TMPrintDocument.h"
+#include "library/print/TMPrinter.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "platform/DeviceContext.h"
+#include "platform/DrawingRecorder.h"
+#include "platform/TCanvas.h"
 
 namespace {
 
@@ -78,6 +91,165 @@ void BM_FakturaDoPdf(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * pozycji);
 }
 BENCHMARK(BM_FakturaDoPdf)->Arg(500)->Arg(5000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The page content as drawing calls, in device units at the resolution the
+// pages were painted at; texts already in UTF-8 for cairo.
+struct TTekst {
+    double X, Y;
+    std::string Utf8;
+    std::string Kroj;
+    double Em;
+    bool Gruby, Pochyly;
+    TColor Kolor;
+};
+struct TWypelnienie {
+    TRect Prostokat;
+    TColor Kolor;
+};
+struct TLinia {
+    std::vector<TPoint> Punkty;
+    bool Zamknieta;
+    int Grubosc;
+    TColor Kolor;
+};
+using TRysunek = std::variant<TTekst, TWypelnienie, TLinia>;
+
+class TNagrywanieStrony : public TDrawingRecorder {
+public:
+    explicit TNagrywanieStrony(std::vector<TRysunek>& ARysunki) : FRysunki(ARysunki) {}
+    void Text(int x, int y, const AnsiString& text, const TRecordedFont& font, const std::vector<int>&,
+              const TRect*) override {
+        FRysunki.push_back(TTekst{static_cast<double>(x), static_cast<double>(y), AnsiToUtf8(text),
+                                  AnsiToUtf8(font.Name), static_cast<double>(font.EmHeight), font.Bold, font.Italic,
+                                  font.Color});
+    }
+    void Fill(const TRect& rect, TColor color) override { FRysunki.push_back(TWypelnienie{rect, color}); }
+    void Stroke(const std::vector<TPoint>& points, bool closed, const TRecordedPen& pen) override {
+        FRysunki.push_back(TLinia{points, closed, pen.Width, pen.Color});
+    }
+    void Picture(const TRect&, const TDeviceContext&) override { ++Obrazy; }
+    void Clip(const TRect&, bool) override {}
+    void Unsupported(const char*) override { ++Inne; }
+    int Obrazy = 0, Inne = 0;
+
+private:
+    std::vector<TRysunek>& FRysunki;
+};
+
+constexpr int Rozdzielczosc = 300;
+
+// The pages the last printout laid out, painted once more onto a recording
+// context as the PDF binding paints them onto the library's page.
+std::vector<std::vector<TRysunek>> NagrajStrony(TMPrintDocument& ADokument, int& AObrazy, int& AInne) {
+    std::vector<std::vector<TRysunek>> strony;
+    const TRect obcinanie{0, 0, 3000, 4000};
+    for (int i = 0; i < ADokument.GetPageCount(); ++i) {
+        strony.emplace_back();
+        auto kontekst = TDeviceContext::CreateRecording(2480, 3508, Rozdzielczosc, Rozdzielczosc);
+        TNagrywanieStrony nagrywanie(strony.back());
+        kontekst->SetRecorder(&nagrywanie);
+        TCanvas plotno(kontekst.get());
+        ADokument.GetPages(i)->Paint(&plotno, 0, 0, Rozdzielczosc, Rozdzielczosc, pctxDocPreview, &obcinanie);
+        kontekst->SetRecorder(nullptr);
+        AObrazy += nagrywanie.Obrazy;
+        AInne += nagrywanie.Inne;
+    }
+    return strony;
+}
+
+void Kolor(cairo_t* cr, TColor AKolor) {
+    const auto c = static_cast<unsigned>(AKolor) & 0xFFFFFFu;
+    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+}
+
+// The cairo program: an A4 PDF, every page's texts with the toy text API in
+// their face and size, fills as rectangles, lines as strokes.
+void RysujCairo(const std::vector<std::vector<TRysunek>>& AStrony, const std::string& APlik) {
+    cairo_surface_t* powierzchnia = cairo_pdf_surface_create(APlik.c_str(), 595.28, 841.89);
+    cairo_t* cr = cairo_create(powierzchnia);
+    cairo_scale(cr, 72.0 / Rozdzielczosc, 72.0 / Rozdzielczosc);
+    for (const auto& strona : AStrony) {
+        for (const TRysunek& r : strona) {
+            if (const auto* t = std::get_if<TTekst>(&r)) {
+                cairo_select_font_face(cr, t->Kroj.c_str(),
+                                       t->Pochyly ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                       t->Gruby ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+                cairo_set_font_size(cr, t->Em);
+                Kolor(cr, t->Kolor);
+                // The recorded place is the cell's top; cairo writes on the baseline.
+                cairo_move_to(cr, t->X, t->Y + t->Em * 0.8);
+                cairo_show_text(cr, t->Utf8.c_str());
+            } else if (const auto* w = std::get_if<TWypelnienie>(&r)) {
+                Kolor(cr, w->Kolor);
+                cairo_rectangle(cr, w->Prostokat.Left, w->Prostokat.Top, w->Prostokat.Right - w->Prostokat.Left,
+                                w->Prostokat.Bottom - w->Prostokat.Top);
+                cairo_fill(cr);
+            } else if (const auto* l = std::get_if<TLinia>(&r)) {
+                if (l->Punkty.empty()) continue;
+                Kolor(cr, l->Kolor);
+                cairo_set_line_width(cr, std::max(1, l->Grubosc));
+                cairo_move_to(cr, l->Punkty[0].X, l->Punkty[0].Y);
+                for (size_t i = 1; i < l->Punkty.size(); ++i) cairo_line_to(cr, l->Punkty[i].X, l->Punkty[i].Y);
+                if (l->Zamknieta) cairo_close_path(cr);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(powierzchnia);
+    cairo_surface_destroy(powierzchnia);
+}
+
+void BM_FakturaWobecCairo(benchmark::State& State) {
+    const int pozycji = static_cast<int>(State.range(0));
+    const int rundy = 5;
+    auto dok = Faktura(pozycji);
+    const AnsiString katalog = Stanowisko().Katalog + "/pdf";
+    // The pages are recorded while the printout hands them to the PDF
+    // binding: its bands, which the pages paint, live only as long as it.
+    TMPrinter* drukarka = Stanowisko().Sesja->Wykazy->GetDmDrukarka()->Printer;
+    const TMPrinterPDFPrintEvent doPdf = drukarka->OnPDFPrint();
+    std::vector<std::vector<TRysunek>> strony;
+    int obrazy = 0, inne = 0;
+    drukarka->SetOnPDFPrint([&](TObject* ANadawca, const AnsiString& APlik, int AOd, int ADo, bool ATekstowo) {
+        strony = NagrajStrony(*drukarka->GraphicDoc, obrazy, inne);
+        doPdf(ANadawca, APlik, AOd, ADo, ATekstowo);
+    });
+    const AnsiString pierwszy = TDmKLVWydrukDok::Wydrukuj(dok.get(), false, TDmKLVWydrukDok::TrybPdfDoPliku, nullptr,
+                                                          nullptr, katalog, "bench", true, nullptr);
+    drukarka->SetOnPDFPrint(doPdf);
+    std::filesystem::remove(pierwszy);
+    size_t teksty = 0, wypelnienia = 0, linie = 0;
+    for (const auto& strona : strony)
+        for (const TRysunek& r : strona) {
+            teksty += std::holds_alternative<TTekst>(r);
+            wypelnienia += std::holds_alternative<TWypelnienie>(r);
+            linie += std::holds_alternative<TLinia>(r);
+        }
+    std::printf(
+        "\ninvoice of %d positions: %zu pages, %zu texts, %zu fills, %zu lines (%d pictures and %d other "
+        "calls left out of the cairo program)\n",
+        pozycji, strony.size(), teksty, wypelnienia, linie, obrazy, inne);
+    if (strony.empty() || teksty == 0) return State.SkipWithError("the printout laid out no text");
+    const std::string plikCairo = std::string(katalog) + "/cairo.pdf";
+    AnsiString plik;
+    const std::vector<TBenchContender> zawodnicy = {
+        {"cairo program, the same content", nullptr, [&] { RysujCairo(strony, plikCairo); },
+         [&] { std::filesystem::remove(plikCairo); }},
+        {"the printout to PDF", nullptr,
+         [&] {
+             plik = TDmKLVWydrukDok::Wydrukuj(dok.get(), false, TDmKLVWydrukDok::TrybPdfDoPliku, nullptr, nullptr,
+                                              katalog, "bench", true, nullptr);
+         },
+         [&] { std::filesystem::remove(plik); }},
+    };
+    for (auto _ : State)
+        RunBenchRounds("invoice of " + std::to_string(pozycji) + " positions to PDF, " + std::to_string(strony.size()) +
+                           " pages (ratio to cairo)",
+                       zawodnicy, zawodnicy[0].Name, rundy, static_cast<double>(strony.size()), true);
+}
+BENCHMARK(BM_FakturaWobecCairo)->Arg(500)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
