@@ -252,20 +252,38 @@ AnsiString TDmKLVElement::GetTekst(const AnsiString& ANazwa) const {
     return v.Tekstowa ? v.Tekst : Liczba(v.Liczba);
 }
 
-int TDmKLVElement::GetInt(const AnsiString& ANazwa, int ADomyslna) const {
-    const TKLVWartoscPola& v = Pole(ANazwa);
+namespace {
+
+int IntWartosci(const TKLVWartoscPola& v, int ADomyslna) {
     if (v.Null) return ADomyslna;
     return v.Tekstowa ? StrToIntDef(Trim(v.Tekst), ADomyslna) : static_cast<int>(v.Liczba);
 }
 
-double TDmKLVElement::GetLiczba(const AnsiString& ANazwa) const {
-    const TKLVWartoscPola& v = Pole(ANazwa);
+double LiczbaWartosci(const TKLVWartoscPola& v) {
     if (v.Null) return 0;
     if (!v.Tekstowa) return v.Liczba;
     double parsed = 0;
     const AnsiString text = Trim(v.Tekst);
     std::from_chars(text.data(), text.data() + text.size(), parsed);
     return parsed;
+}
+
+}  // namespace
+
+int TDmKLVElement::GetInt(const AnsiString& ANazwa, int ADomyslna) const {
+    return IntWartosci(Pole(ANazwa), ADomyslna);
+}
+
+double TDmKLVElement::GetLiczba(const AnsiString& ANazwa) const { return LiczbaWartosci(Pole(ANazwa)); }
+
+double TDmKLVElement::GetLiczbaLubZero(const AnsiString& ANazwa) const {
+    const auto found = FPola.ZnajdzNazwe(ANazwa);
+    return found != FPola.end() ? LiczbaWartosci(found->second) : 0;
+}
+
+int TDmKLVElement::GetIntLubDomyslna(const AnsiString& ANazwa, int ADomyslna) const {
+    const auto found = FPola.ZnajdzNazwe(ANazwa);
+    return found != FPola.end() ? IntWartosci(found->second, ADomyslna) : ADomyslna;
 }
 
 TDateTime TDmKLVElement::GetData(const AnsiString& ANazwa) const {

@@ -126,6 +126,10 @@ class TDmKLVElement : public TComponent {
     double GetLiczba(const AnsiString& ANazwa) const;               // null: 0
     TDateTime GetData(const AnsiString& ANazwa) const;              // null: 0
     bool GetFlaga(const AnsiString& ANazwa) const { return GetInt(ANazwa) != 0; }
+    // GetLiczba and GetInt of a column the record may not have (0 and the
+    // default then), with one lookup of the name.
+    double GetLiczbaLubZero(const AnsiString& ANazwa) const;
+    int GetIntLubDomyslna(const AnsiString& ANazwa, int ADomyslna) const;
     void SetTekst(const AnsiString& ANazwa, const AnsiString& AWartosc);
     void SetInt(const AnsiString& ANazwa, int AWartosc);
     void SetLiczba(const AnsiString& ANazwa, double AWartosc);
