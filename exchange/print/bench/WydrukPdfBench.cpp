@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <variant>
 
 #include "exchange/export/tests/EksportBazyTestSupport.h"
 #include "exchange/print/TDmKLVEksportDoPDF.h"
@@ -94,38 +93,52 @@ BENCHMARK(BM_FakturaDoPdf)->Arg(500)->Arg(5000)->Iterations(2)->Unit(benchmark::
 
 // The page content as drawing calls, in device units at the resolution the
 // pages were painted at; texts already in UTF-8 for cairo.
-struct TTekst {
-    double X, Y;
-    std::string Utf8;
-    std::string Kroj;
-    double Em;
-    bool Gruby, Pochyly;
-    TColor Kolor;
+// One drawing call: a text at its place in its font, a filled rectangle or
+// a line through its points.
+struct TRysunek {
+    enum TRodzaj { Tekst, Wypelnienie, Linia } Rodzaj = Tekst;
+    TColor Kolor = clBlack;
+    double X = 0, Y = 0, Em = 0;  // a text's cell corner and character height
+    std::string Utf8, Kroj;
+    bool Gruby = false, Pochyly = false;
+    TRect Prostokat{};           // a fill
+    std::vector<TPoint> Punkty;  // a line
+    bool Zamknieta = false;
+    int Grubosc = 1;
 };
-struct TWypelnienie {
-    TRect Prostokat;
-    TColor Kolor;
-};
-struct TLinia {
-    std::vector<TPoint> Punkty;
-    bool Zamknieta;
-    int Grubosc;
-    TColor Kolor;
-};
-using TRysunek = std::variant<TTekst, TWypelnienie, TLinia>;
 
 class TNagrywanieStrony : public TDrawingRecorder {
 public:
     explicit TNagrywanieStrony(std::vector<TRysunek>& ARysunki) : FRysunki(ARysunki) {}
     void Text(int x, int y, const AnsiString& text, const TRecordedFont& font, const std::vector<int>&,
               const TRect*) override {
-        FRysunki.push_back(TTekst{static_cast<double>(x), static_cast<double>(y), AnsiToUtf8(text),
-                                  AnsiToUtf8(font.Name), static_cast<double>(font.EmHeight), font.Bold, font.Italic,
-                                  font.Color});
+        TRysunek r;
+        r.Rodzaj = TRysunek::Tekst;
+        r.Kolor = font.Color;
+        r.X = x;
+        r.Y = y;
+        r.Em = font.EmHeight;
+        r.Utf8 = AnsiToUtf8(text);
+        r.Kroj = AnsiToUtf8(font.Name);
+        r.Gruby = font.Bold;
+        r.Pochyly = font.Italic;
+        FRysunki.push_back(std::move(r));
     }
-    void Fill(const TRect& rect, TColor color) override { FRysunki.push_back(TWypelnienie{rect, color}); }
+    void Fill(const TRect& rect, TColor color) override {
+        TRysunek r;
+        r.Rodzaj = TRysunek::Wypelnienie;
+        r.Kolor = color;
+        r.Prostokat = rect;
+        FRysunki.push_back(std::move(r));
+    }
     void Stroke(const std::vector<TPoint>& points, bool closed, const TRecordedPen& pen) override {
-        FRysunki.push_back(TLinia{points, closed, pen.Width, pen.Color});
+        TRysunek r;
+        r.Rodzaj = TRysunek::Linia;
+        r.Kolor = pen.Color;
+        r.Punkty = points;
+        r.Zamknieta = closed;
+        r.Grubosc = pen.Width;
+        FRysunki.push_back(std::move(r));
     }
     void Picture(const TRect&, const TDeviceContext&) override { ++Obrazy; }
     void Clip(const TRect&, bool) override {}
@@ -170,28 +183,30 @@ void RysujCairo(const std::vector<std::vector<TRysunek>>& AStrony, const std::st
     cairo_scale(cr, 72.0 / Rozdzielczosc, 72.0 / Rozdzielczosc);
     for (const auto& strona : AStrony) {
         for (const TRysunek& r : strona) {
-            if (const auto* t = std::get_if<TTekst>(&r)) {
-                cairo_select_font_face(cr, t->Kroj.c_str(),
-                                       t->Pochyly ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                                       t->Gruby ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-                cairo_set_font_size(cr, t->Em);
-                Kolor(cr, t->Kolor);
-                // The recorded place is the cell's top; cairo writes on the baseline.
-                cairo_move_to(cr, t->X, t->Y + t->Em * 0.8);
-                cairo_show_text(cr, t->Utf8.c_str());
-            } else if (const auto* w = std::get_if<TWypelnienie>(&r)) {
-                Kolor(cr, w->Kolor);
-                cairo_rectangle(cr, w->Prostokat.Left, w->Prostokat.Top, w->Prostokat.Right - w->Prostokat.Left,
-                                w->Prostokat.Bottom - w->Prostokat.Top);
-                cairo_fill(cr);
-            } else if (const auto* l = std::get_if<TLinia>(&r)) {
-                if (l->Punkty.empty()) continue;
-                Kolor(cr, l->Kolor);
-                cairo_set_line_width(cr, std::max(1, l->Grubosc));
-                cairo_move_to(cr, l->Punkty[0].X, l->Punkty[0].Y);
-                for (size_t i = 1; i < l->Punkty.size(); ++i) cairo_line_to(cr, l->Punkty[i].X, l->Punkty[i].Y);
-                if (l->Zamknieta) cairo_close_path(cr);
-                cairo_stroke(cr);
+            Kolor(cr, r.Kolor);
+            switch (r.Rodzaj) {
+                case TRysunek::Tekst:
+                    cairo_select_font_face(cr, r.Kroj.c_str(),
+                                           r.Pochyly ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                           r.Gruby ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+                    cairo_set_font_size(cr, r.Em);
+                    // The recorded place is the cell's top; cairo writes on the baseline.
+                    cairo_move_to(cr, r.X, r.Y + r.Em * 0.8);
+                    cairo_show_text(cr, r.Utf8.c_str());
+                    break;
+                case TRysunek::Wypelnienie:
+                    cairo_rectangle(cr, r.Prostokat.Left, r.Prostokat.Top, r.Prostokat.Right - r.Prostokat.Left,
+                                    r.Prostokat.Bottom - r.Prostokat.Top);
+                    cairo_fill(cr);
+                    break;
+                case TRysunek::Linia:
+                    if (r.Punkty.empty()) break;
+                    cairo_set_line_width(cr, std::max(1, r.Grubosc));
+                    cairo_move_to(cr, r.Punkty[0].X, r.Punkty[0].Y);
+                    for (size_t i = 1; i < r.Punkty.size(); ++i) cairo_line_to(cr, r.Punkty[i].X, r.Punkty[i].Y);
+                    if (r.Zamknieta) cairo_close_path(cr);
+                    cairo_stroke(cr);
+                    break;
             }
         }
         cairo_show_page(cr);
@@ -223,9 +238,9 @@ void BM_FakturaWobecCairo(benchmark::State& State) {
     size_t teksty = 0, wypelnienia = 0, linie = 0;
     for (const auto& strona : strony)
         for (const TRysunek& r : strona) {
-            teksty += std::holds_alternative<TTekst>(r);
-            wypelnienia += std::holds_alternative<TWypelnienie>(r);
-            linie += std::holds_alternative<TLinia>(r);
+            teksty += r.Rodzaj == TRysunek::Tekst;
+            wypelnienia += r.Rodzaj == TRysunek::Wypelnienie;
+            linie += r.Rodzaj == TRysunek::Linia;
         }
     std::printf(
         "\ninvoice of %d positions: %zu pages, %zu texts, %zu fills, %zu lines (%d pictures and %d other "
