@@ -281,7 +281,7 @@ public:
     // --- Numeric fields -------------------------------------------------------------
     // The value of variable ANazwa in context AKontekst; EKLVPrintError 4009
     // for a name the context does not define.
-    long double WartoscPola(const AnsiString& ANazwa, int AKontekst, bool ABezPrzeliczenia);
+    long double WartoscPola(std::string_view ANazwa, int AKontekst, bool ABezPrzeliczenia);
     // A named amount of a related document: "KWOTA1_3" is free amount 1 of
     // related document 3.
     long double WartoscPolaDokumentuPowiazanego(const AnsiString& ATekst);

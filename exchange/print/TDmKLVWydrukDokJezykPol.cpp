@@ -1,5 +1,8 @@
 // The field language's small readers: the keyword test, the free texts the
 // operator types in, blocks in braces and the three bracket readers.
+#include <algorithm>
+#include <string_view>
+
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TKLVOknaWydruku.h"
@@ -24,10 +27,22 @@ bool Porownaj(const AnsiString& ATekst, int AOd, const AnsiString& AWzor) {
     return ATekst.compare(static_cast<size_t>(AOd), AWzor.size(), AWzor) == 0;
 }
 
-AnsiString FormaFormat(const AnsiString& ANazwa) {
-    const size_t nawias = ANazwa.find('(');
-    if (nawias == AnsiString::npos) return ANazwa + "Format";
-    return ANazwa.substr(0, nawias) + "Format" + ANazwa.substr(nawias);
+// Whether ATekst holds at AOd the format form of keyword ANazwa ("Format"
+// after its name, before its "(" if it has one), and that form's length.
+// Compared in its three parts: every keyword of a letter is tried at every
+// "%", and a form made as a string would cost an allocation each.
+bool PorownajFormaFormat(const AnsiString& ATekst, int AOd, const AnsiString& ANazwa, int& ADlugosc) {
+    static constexpr std::string_view Format = "Format";
+    const std::string_view nazwa = ANazwa;
+    const size_t nawias = std::min(nazwa.find('('), nazwa.size());
+    const size_t dlugosc = nazwa.size() + Format.size();
+    if (AOd < 0 || static_cast<size_t>(AOd) + dlugosc > ATekst.size()) return false;
+    const std::string_view tekst = std::string_view(ATekst).substr(static_cast<size_t>(AOd), dlugosc);
+    if (tekst.substr(0, nawias) != nazwa.substr(0, nawias) || tekst.substr(nawias, Format.size()) != Format ||
+        tekst.substr(nawias + Format.size()) != nazwa.substr(nawias))
+        return false;
+    ADlugosc = static_cast<int>(dlugosc);
+    return true;
 }
 
 // The bracketed argument after the "(" at APozycja, parentheses nested,
@@ -60,13 +75,7 @@ bool TDmKLVWydrukDok::CzyNazwaPola(const AnsiString& ATekst, int& APozycja, cons
                                    bool AFormatDozwolony, bool* AUzytoFormatu) const {
     bool format = false;
     int dlugosc = 0;
-    if (AFormatDozwolony) {
-        const AnsiString wariant = FormaFormat(ANazwa);
-        if (Porownaj(ATekst, APozycja + 1, wariant)) {
-            format = true;
-            dlugosc = static_cast<int>(wariant.size());
-        }
-    }
+    if (AFormatDozwolony) format = PorownajFormaFormat(ATekst, APozycja + 1, ANazwa, dlugosc);
     if (AUzytoFormatu != nullptr) *AUzytoFormatu = format;
     if (!format) {
         if (!Porownaj(ATekst, APozycja + 1, ANazwa)) return false;

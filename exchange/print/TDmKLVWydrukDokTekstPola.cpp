@@ -2,6 +2,7 @@
 // "%" of template text, appends the values, and writes record, page and
 // copy keywords back for the band handlers that expand them later.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -892,6 +893,27 @@ const std::vector<TKLVSlowo>& Slowa() {
     return slowa;
 }
 
+// The table's entries by the first letter of their name, each letter's in
+// table order, so that a "%" tries only the keywords it can begin; and the
+// first entry a nested text no longer tries.
+struct TSlowaWgLitery {
+    std::array<std::vector<const TKLVSlowo*>, 256> Litery;
+    const TKLVSlowo* PierwszeTylkoNaZewnatrz = nullptr;
+};
+
+const TSlowaWgLitery& SlowaWgLitery() {
+    static const TSlowaWgLitery indeks = [] {
+        TSlowaWgLitery i;
+        for (const TKLVSlowo& s : Slowa()) {
+            i.Litery[static_cast<unsigned char>(s.Nazwa[0])].push_back(&s);
+            if (s.TylkoNaZewnatrz && i.PierwszeTylkoNaZewnatrz == nullptr) i.PierwszeTylkoNaZewnatrz = &s;
+        }
+        if (i.PierwszeTylkoNaZewnatrz == nullptr) i.PierwszeTylkoNaZewnatrz = Slowa().data() + Slowa().size();
+        return i;
+    }();
+    return indeks;
+}
+
 }  // namespace
 
 const std::vector<TKLVOpisSlowa>& SlowaKluczoweTekstu() {
@@ -914,12 +936,20 @@ void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZ
             continue;
         }
         bool dopasowano = false;
-        // Both forms of a keyword begin with its first letter: a cheap test
-        // spares the full comparison for almost every entry.
+        // Both forms of a keyword begin with its first letter: only that
+        // letter's keywords are tried, in the table's order.
         const char pierwsza = pozycja + 1 < dlugosc ? tekst[static_cast<size_t>(pozycja + 1)] : '\0';
-        for (const TKLVSlowo& slowo : Slowa()) {
-            if (slowo.TylkoNaZewnatrz && AZagniezdzony) break;
-            if (slowo.Nazwa[0] != pierwsza) continue;
+        const char druga = pozycja + 2 < dlugosc ? tekst[static_cast<size_t>(pozycja + 2)] : '\0';
+        const TSlowaWgLitery& indeks = SlowaWgLitery();
+        for (const TKLVSlowo* wpis : indeks.Litery[static_cast<unsigned char>(pierwsza)]) {
+            // A nested text stops where the outer-only keywords begin.
+            if (AZagniezdzony && wpis >= indeks.PierwszeTylkoNaZewnatrz) break;
+            const TKLVSlowo& slowo = *wpis;
+            // A name's second letter begins its format form as well, unless
+            // the form puts "Format" straight after the first letter.
+            if (slowo.Kontrahent == nullptr && slowo.Nazwa.size() > 1 && slowo.Nazwa[1] != '(' &&
+                slowo.Nazwa[1] != druga)
+                continue;
             if (slowo.Warunek != nullptr && !slowo.Warunek(*this)) continue;
             int koniec = pozycja;
             bool format = false;
@@ -951,8 +981,11 @@ void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZ
 }
 
 bool TDmKLVWydrukDok::RozwinTekstPola(TKLVTekstPola& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony) {
-    const TKLVTekstPola zrodlo = ATekst;
+    // The source is taken over, not copied: the text becomes the output.
+    const TKLVTekstPola zrodlo = std::move(ATekst);
     ATekst.Wyczysc();
+    ATekst.Tekst.reserve(zrodlo.Tekst.size());
+    ATekst.Wartosc.reserve(zrodlo.Tekst.size());
     AFlagi = TFlagiRozwiniecia();
     bool obsluzono = false;
     RozwinTekst(ATekst, zrodlo, AFlagi, AZagniezdzony, obsluzono);
@@ -960,12 +993,16 @@ bool TDmKLVWydrukDok::RozwinTekstPola(TKLVTekstPola& ATekst, TFlagiRozwiniecia& 
 }
 
 bool TDmKLVWydrukDok::RozwinTekstPola(AnsiString& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony) {
-    TKLVTekstPola tekst = TKLVTekstPola::Szablon(ATekst);
+    // The caller's text is taken over as the template and given back as
+    // the output, without a copy either way.
+    TKLVTekstPola tekst;
+    tekst.Wartosc.assign(ATekst.size(), false);
+    tekst.Tekst = std::move(ATekst);
     struct TPrzepisz {
         AnsiString& Cel;
         TKLVTekstPola& Zrodlo;
         // On an error the caller gets the output built so far.
-        ~TPrzepisz() { Cel = Zrodlo.Tekst; }
+        ~TPrzepisz() { Cel = std::move(Zrodlo.Tekst); }
     } przepisz{ATekst, tekst};
     return RozwinTekstPola(tekst, AFlagi, AZagniezdzony);
 }

@@ -3,6 +3,7 @@
 // copy), and the date parts of the date fields.
 #include <algorithm>
 #include <initializer_list>
+#include <unordered_map>
 
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "library/foundation/TxTools.h"
@@ -57,6 +58,19 @@ const TWierszPraw TabelaPraw[] = {
     {{86, 128}, 376, 376, TRegula::Zawsze},
 };
 
+// The row of a document type, found through a hash of the types; the last
+// row that names a type is the one that counts.
+const TWierszPraw* WierszTypu(int ATyp) {
+    static const std::unordered_map<int, const TWierszPraw*> wiersze = [] {
+        std::unordered_map<int, const TWierszPraw*> m;
+        for (const TWierszPraw& w : TabelaPraw)
+            for (int typ : w.Typy) m[typ] = &w;
+        return m;
+    }();
+    const auto found = wiersze.find(ATyp);
+    return found != wiersze.end() ? found->second : nullptr;
+}
+
 // The session mode at which purchases of a central document use the
 // rights of the purchase module.
 constexpr int TrybModuluZakupow = 5;
@@ -66,17 +80,16 @@ constexpr int TrybModuluZakupow = 5;
 bool TDmKLVWydrukDok::CzyMaUprawnienie(bool AScisle) const {
     if (FDokument == nullptr) return true;
     const int typ = FDokument->GetTypDok();
-    const TWierszPraw* wiersz = nullptr;
-    for (const TWierszPraw& w : TabelaPraw)
-        if (std::find(w.Typy.begin(), w.Typy.end(), typ) != w.Typy.end()) wiersz = &w;
+    const TWierszPraw* wiersz = WierszTypu(typ);
     if (wiersz == nullptr) return true;
 
     const bool kopia = FDokument->GetKopiaZeSklepu();
     TKLVBazaDanych* baza = GetWykazy() != nullptr ? GetWykazy()->BazaDanych : nullptr;
-    // A fresh set per test, as the session hands it out.
+    // The session's own set, read in place: the guard runs for every
+    // amount a printout reads.
     auto ma = [&](int AKopii, int ACentralne) {
         if (baza == nullptr) return false;
-        return baza->GetUprawnienia()->Contains(kopia ? AKopii : ACentralne);
+        return baza->Uprawnienia.Contains(kopia ? AKopii : ACentralne);
     };
     const bool prawo = ma(wiersz->PrawoKopii, wiersz->Prawo);
     switch (wiersz->Regula) {

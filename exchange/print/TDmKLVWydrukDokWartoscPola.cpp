@@ -29,7 +29,7 @@ using Z = TKLVZapytanieNazwy;
 
 void Straz(Z& z, bool AScisle) { StrazKwot(z, AScisle); }
 
-[[noreturn]] void NieznanaNazwa(const AnsiString& ANazwa) { NieznanaNazwaZmiennej(ANazwa); }
+[[noreturn]] void NieznanaNazwa(std::string_view ANazwa) { NieznanaNazwaZmiennej(ANazwa); }
 
 // A VAT-breakdown row of a document, or none when the row is not there.
 struct TWiersz {
@@ -212,8 +212,8 @@ void StrazKwot(TKLVZapytanieNazwy& AZapytanie, bool AScisle) {
     if (!AZapytanie.Modul.CzyMaUprawnienie(AScisle)) AZapytanie.Modul.FWynikOkreslony = false;
 }
 
-void NieznanaNazwaZmiennej(const AnsiString& ANazwa) {
-    throw EKLVPrintError(KLV_PRN_NIEZNANA_ZMIENNA, nullptr, ANazwa);
+void NieznanaNazwaZmiennej(std::string_view ANazwa) {
+    throw EKLVPrintError(KLV_PRN_NIEZNANA_ZMIENNA, nullptr, AnsiString(ANazwa));
 }
 
 const TKLVZbiorNazw& ZbiorNazwStawki() {
@@ -233,8 +233,22 @@ const TKLVZbiorNazw& ZbiorNazwCennika() {
     return zbior;
 }
 
-long double TDmKLVWydrukDok::WartoscPola(const AnsiString& ANazwa, int AKontekst, bool ABezPrzeliczenia) {
-    const AnsiString nazwa = Trim(AnsiUpperCase(ANazwa));
+namespace {
+
+// The working name: trimmed and upper-cased in one pass.
+AnsiString NazwaRobocza(std::string_view ANazwa) {
+    size_t od = 0, do_ = ANazwa.size();
+    while (od < do_ && static_cast<unsigned char>(ANazwa[od]) <= ' ') ++od;
+    while (do_ > od && static_cast<unsigned char>(ANazwa[do_ - 1]) <= ' ') --do_;
+    AnsiString nazwa(do_ - od, '\0');
+    for (size_t i = od; i < do_; ++i) nazwa[i - od] = AnsiUpperChar(ANazwa[i]);
+    return nazwa;
+}
+
+}  // namespace
+
+long double TDmKLVWydrukDok::WartoscPola(std::string_view ANazwa, int AKontekst, bool ABezPrzeliczenia) {
+    const AnsiString nazwa = NazwaRobocza(ANazwa);
     if (!ABezPrzeliczenia && FDokument != nullptr) {
         const int typ = FDokument->GetTypDok();
         ABezPrzeliczenia = typ == 51 || typ == 121 || typ == 43 || typ == 15;
@@ -265,7 +279,8 @@ long double TDmKLVWydrukDok::WartoscPola(const AnsiString& ANazwa, int AKontekst
         return n->Wartosc(zapytanie);
     }
     // A position band can print any document-level variable.
-    if (naglowek && TxTools::NCompare(nazwa, "HDR_", 4, true) == 0) return WartoscPola(Trim(nazwa.substr(4)), 6, false);
+    if (naglowek && TxTools::NCompare(nazwa, "HDR_", 4, true) == 0)
+        return WartoscPola(std::string_view(nazwa).substr(4), 6, false);
     NieznanaNazwa(ANazwa);
 }
 

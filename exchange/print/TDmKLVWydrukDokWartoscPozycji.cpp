@@ -45,7 +45,7 @@ void Sprawdz(Z& z, TPrawo APrawo) {
 constexpr int PrawoStanow = 26;
 void StrazStanu(Z& z) {
     TKLVBazaDanych* baza = z.Modul.GetWykazy()->BazaDanych;
-    if (baza == nullptr || !baza->GetUprawnienia()->Contains(PrawoStanow)) z.Modul.FWynikOkreslony = false;
+    if (baza == nullptr || !baza->Uprawnienia.Contains(PrawoStanow)) z.Modul.FWynikOkreslony = false;
 }
 
 enum class TWidok { Wlasny, Oryginal, Walutowy, OryginalWalutowy };

@@ -2,7 +2,10 @@
 // operator priorities, evaluation, sums over the rows of a list, and the
 // condition and pair readers built on them.
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "exchange/print/EKLVPrintError.h"
@@ -28,6 +31,14 @@ const AnsiString Odstepy = " \t\r\n";
 bool CzyOdstep(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool CzyCyfra(char c) { return c >= '0' && c <= '9'; }
 bool CzyLitera(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+// A name (ASCII letters, digits and "_") that spells the function AFunkcja
+// in any case.
+bool JestFunkcja(std::string_view ANazwa, std::string_view AFunkcja) {
+    if (ANazwa.size() != AFunkcja.size()) return false;
+    for (size_t i = 0; i < ANazwa.size(); ++i)
+        if ((ANazwa[i] & ~0x20) != AFunkcja[i]) return false;
+    return true;
+}
 
 [[noreturn]] void BladWyrazenia(const AnsiString& ATekst, const Exception* APrzyczyna = nullptr) {
     throw EKLVPrintError(KLV_PRN_BLAD_WYRAZENIA, APrzyczyna, ATekst);
@@ -46,9 +57,20 @@ int MiejscaTypu(int ATyp) {
     }
 }
 
+// A set of levels: a few at most, and most expressions open no function,
+// so a plain vector that allocates only when one opens.
+struct TPoziomy {
+    std::vector<int> Wartosci;
+    void Add(int APoziom) {
+        if (!Contains(APoziom)) Wartosci.push_back(APoziom);
+    }
+    void Remove(int APoziom) { Wartosci.erase(std::remove(Wartosci.begin(), Wartosci.end(), APoziom), Wartosci.end()); }
+    bool Contains(int APoziom) const { return std::find(Wartosci.begin(), Wartosci.end(), APoziom) != Wartosci.end(); }
+};
+
 // The three function sets: the inner level - 1 of every open MIN, MAX, RND.
 struct TFunkcje {
-    TBrlSetOfIntegers Min{100}, Max{100}, Rnd{100};
+    TPoziomy Min, Max, Rnd;
     void Zamknij(int APoziom) {
         Min.Remove(APoziom);
         Max.Remove(APoziom);
@@ -60,7 +82,13 @@ struct TParser {
     TParser(const AnsiString& ATekst, int& APozycja) : Tekst(ATekst), Pozycja(APozycja) {}
     const AnsiString& Tekst;
     int& Pozycja;
-    std::vector<TKLVElementWyrazenia> Elementy = std::vector<TKLVElementWyrazenia>(KLV_MAKS_ELEMENTOW_WYRAZENIA);
+    // Grown item by item up to the limit: most expressions hold a few.
+    std::vector<TKLVElementWyrazenia> Elementy = [] {
+        std::vector<TKLVElementWyrazenia> e;
+        e.reserve(16);
+        e.emplace_back();
+        return e;
+    }();
     int Indeks = 0;
     int Poziom = 0;
     TFunkcje Funkcje;
@@ -85,6 +113,7 @@ struct TParser {
     void NastepnyElement() {
         ++Indeks;
         if (Indeks >= KLV_MAKS_ELEMENTOW_WYRAZENIA) BladWyrazenia(Tekst);
+        Elementy.emplace_back();
     }
 
     // Parses up to the ")" that closes the starting level; returns the
@@ -135,7 +164,16 @@ struct TParser {
             while (Pozycja + 1 < Dlugosc() &&
                    (CzyCyfra(Znak(Pozycja + 1)) || Znak(Pozycja + 1) == '.' || Znak(Pozycja + 1) == ','))
                 ++Pozycja;
-            const AnsiString liczba = Tekst.substr(static_cast<size_t>(od), static_cast<size_t>(Pozycja - od + 1));
+            const std::string_view cyfry =
+                std::string_view(Tekst).substr(static_cast<size_t>(od), static_cast<size_t>(Pozycja - od + 1));
+            // A whole number of up to 18 digits is exact in every reading.
+            if (cyfry.size() <= 18 && std::all_of(cyfry.begin(), cyfry.end(), CzyCyfra)) {
+                long long calkowita = 0;
+                std::from_chars(cyfry.data(), cyfry.data() + cyfry.size(), calkowita);
+                e.Wartosc = static_cast<long double>(calkowita);
+                return true;
+            }
+            const AnsiString liczba(cyfry);
             try {
                 e.Wartosc = TxfTools::FromString(liczba, 10, false).Value();
             } catch (const Exception& blad) {
@@ -146,12 +184,12 @@ struct TParser {
         if (CzyLitera(c)) {
             const int od = Pozycja;
             while (Pozycja + 1 < Dlugosc() && (CzyLitera(Znak(Pozycja + 1)) || CzyCyfra(Znak(Pozycja + 1)))) ++Pozycja;
-            const AnsiString nazwa = Tekst.substr(static_cast<size_t>(od), static_cast<size_t>(Pozycja - od + 1));
-            const AnsiString duze = AnsiUpperCase(nazwa);
-            TBrlSetOfIntegers* funkcja = duze == "MIN"   ? &Funkcje.Min
-                                         : duze == "MAX" ? &Funkcje.Max
-                                         : duze == "RND" ? &Funkcje.Rnd
-                                                         : nullptr;
+            const std::string_view nazwa =
+                std::string_view(Tekst).substr(static_cast<size_t>(od), static_cast<size_t>(Pozycja - od + 1));
+            TPoziomy* funkcja = JestFunkcja(nazwa, "MIN")   ? &Funkcje.Min
+                                : JestFunkcja(nazwa, "MAX") ? &Funkcje.Max
+                                : JestFunkcja(nazwa, "RND") ? &Funkcje.Rnd
+                                                            : nullptr;
             if (funkcja == nullptr) {
                 e.Nazwa = nazwa;
                 return true;
@@ -272,10 +310,20 @@ long double TDmKLVWydrukDok::ObliczElementyWyrazenia(TKLVElementWyrazenia* AElem
 }
 
 long double TDmKLVWydrukDok::ObliczRaz(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int AKontekst) {
-    std::vector<TKLVElementWyrazenia> kopia(AElementy.begin(), AElementy.begin() + AIlosc);
-    for (TKLVElementWyrazenia& e : kopia)
-        if (!e.Nazwa.empty()) e.Wartosc = WartoscPola(e.Nazwa, AKontekst, false);
-    return ObliczElementyWyrazenia(kopia.data());
+    // The evaluation works on a copy, since a sum evaluates the same items
+    // once a row; a short expression's copy stays on the stack.
+    constexpr int NaStosie = 32;
+    std::array<TKLVElementWyrazenia, NaStosie> krotka;
+    std::vector<TKLVElementWyrazenia> dluga;
+    TKLVElementWyrazenia* kopia = krotka.data();
+    if (AIlosc > NaStosie) {
+        dluga.resize(static_cast<size_t>(AIlosc));
+        kopia = dluga.data();
+    }
+    std::copy(AElementy.begin(), AElementy.begin() + AIlosc, kopia);
+    for (int i = 0; i < AIlosc; ++i)
+        if (!kopia[i].Nazwa.empty()) kopia[i].Wartosc = WartoscPola(kopia[i].Nazwa, AKontekst, false);
+    return ObliczElementyWyrazenia(kopia);
 }
 
 long double TDmKLVWydrukDok::SumujWyrazenie(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int ATyp,

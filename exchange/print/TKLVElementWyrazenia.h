@@ -2,7 +2,7 @@
 // One item of a parsed numeric expression: an operand (a number, or a
 // variable name whose value is filled in before evaluation) and the
 // operator that follows it with that operator's priority.
-#include "platform/Text.h"
+#include <string_view>
 
 // Operator codes.
 enum : int {
@@ -21,7 +21,10 @@ constexpr int KLV_MAKS_ELEMENTOW_WYRAZENIA = 200;
 
 struct TKLVElementWyrazenia {
     long double Wartosc = 0;
-    AnsiString Nazwa;  // empty for a number
+    // Empty for a number. A view of the name in the expression's text: the
+    // text outlives the evaluation, and an item without a string of its own
+    // costs nothing to make, copy and drop.
+    std::string_view Nazwa;
     int Operator = KLV_OP_BRAK;
     int Priorytet = 0;
 };

@@ -171,9 +171,9 @@ class TDmKLVDokument : public TDmKLVElement {
     int GetFormaPlatnosci() const { return Int("FormaPlat", -1); }
     void SetFormaPlatnosci(int AValue) { SetInt("FormaPlat", AValue); }
     void SetWalIdPlatnosci(int AValue) { SetInt("WalIdPlatnosci", AValue); }
-    double GetNetto() const { return CzyJestPole("Netto") ? GetLiczba("Netto") : 0; }
-    double GetPodatek() const { return CzyJestPole("Podatek") ? GetLiczba("Podatek") : 0; }
-    double GetRazem() const { return CzyJestPole("Razem") ? GetLiczba("Razem") : 0; }
+    double GetNetto() const { return GetLiczbaLubZero("Netto"); }
+    double GetPodatek() const { return GetLiczbaLubZero("Podatek"); }
+    double GetRazem() const { return GetLiczbaLubZero("Razem"); }
     void SetRazem(double AValue) { SetLiczba("Razem", AValue); }
     // Sums the positions into Netto, Podatek and Brutto (and the currency
     // view's into its own); the flag is accepted for the callers' sake.
@@ -356,10 +356,8 @@ protected:
 private:
     void WczytajTeksty(const AnsiString& ASQL);
 
-    long double Liczba(const AnsiString& ANazwa) const { return CzyJestPole(ANazwa) ? GetLiczba(ANazwa) : 0; }
-    int Int(const AnsiString& ANazwa, int ADomyslna) const {
-        return CzyJestPole(ANazwa) ? GetInt(ANazwa, ADomyslna) : ADomyslna;
-    }
+    long double Liczba(const AnsiString& ANazwa) const { return GetLiczbaLubZero(ANazwa); }
+    int Int(const AnsiString& ANazwa, int ADomyslna) const { return GetIntLubDomyslna(ANazwa, ADomyslna); }
     void ZapiszSklepy();
 
     std::map<int, AnsiString> FTeksty;

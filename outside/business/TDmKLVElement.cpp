@@ -190,10 +190,57 @@ void TDmKLVElement::ZapiszZmiany() {
     for (auto& entry : FPola) entry.second.Zmieniona = false;
 }
 
-bool TDmKLVElement::CzyJestPole(const AnsiString& ANazwa) const { return FPola.count(Klucz(ANazwa)) > 0; }
+TKLVPolaRekordu::const_iterator TKLVPolaRekordu::ZnajdzNazwe(std::string_view ANazwa) const {
+    // The getters read a column by its name at every call: the key is made
+    // on the stack (trimmed as Trim does, in lower case), not as a string.
+    size_t od = 0, do_ = ANazwa.size();
+    while (od < do_ && static_cast<unsigned char>(ANazwa[od]) <= ' ') ++od;
+    while (do_ > od && static_cast<unsigned char>(ANazwa[do_ - 1]) <= ' ') --do_;
+    char bufor[64];
+    const size_t dlugosc = do_ - od;
+    if (dlugosc > sizeof bufor) return find(AnsiLowerCase(ANazwa.substr(od, dlugosc)));
+    for (size_t i = 0; i < dlugosc; ++i) {
+        const char c = ANazwa[od + i];
+        // The code page's first half is ASCII, whose case needs no table.
+        bufor[i] = c >= 'A' && c <= 'Z'                   ? static_cast<char>(c + ('a' - 'A'))
+                   : static_cast<unsigned char>(c) < 0x80 ? c
+                                                          : AnsiLowerChar(c);
+    }
+    // <0, 0, >0 as the stored key sorts before, with or after the name;
+    // byte by byte, as the keys were sorted, and inline, as the names are
+    // short.
+    const auto porownaj = [&](const std::string& AKlucz) {
+        const size_t n = std::min(AKlucz.size(), dlugosc);
+        for (size_t i = 0; i < n; ++i) {
+            const auto k = static_cast<unsigned char>(AKlucz[i]);
+            const auto z = static_cast<unsigned char>(bufor[i]);
+            if (k != z) return k < z ? -1 : 1;
+        }
+        return AKlucz.size() < dlugosc ? -1 : AKlucz.size() > dlugosc ? 1 : 0;
+    };
+    uint32_t skrot = 2166136261u;
+    for (size_t i = 0; i < dlugosc; ++i) skrot = (skrot ^ static_cast<unsigned char>(bufor[i])) * 16777619u;
+    uint32_t& ostatnie = FOstatnie[skrot % FOstatnie.size()];
+    if (ostatnie != 0 && ostatnie <= FPola.size() && porownaj(FPola[ostatnie - 1].first) == 0)
+        return FPola.cbegin() + static_cast<std::ptrdiff_t>(ostatnie - 1);
+    size_t od_ = 0, do__ = FPola.size();
+    while (od_ < do__) {
+        const size_t srodek = od_ + (do__ - od_) / 2;
+        const int wynik = porownaj(FPola[srodek].first);
+        if (wynik == 0) {
+            ostatnie = static_cast<uint32_t>(srodek + 1);
+            return FPola.cbegin() + static_cast<std::ptrdiff_t>(srodek);
+        }
+        if (wynik < 0) od_ = srodek + 1;
+        else do__ = srodek;
+    }
+    return FPola.cend();
+}
+
+bool TDmKLVElement::CzyJestPole(const AnsiString& ANazwa) const { return FPola.ZnajdzNazwe(ANazwa) != FPola.end(); }
 
 const TKLVWartoscPola& TDmKLVElement::Pole(const AnsiString& ANazwa) const {
-    const auto found = FPola.find(Klucz(ANazwa));
+    const auto found = FPola.ZnajdzNazwe(ANazwa);
     if (found == FPola.end())
         throw EKLVExceptionBase(Ansi("Rekord tabeli ") + Tabela() + Ansi(" nie ma pola ") + ANazwa);
     return found->second;
@@ -205,20 +252,38 @@ AnsiString TDmKLVElement::GetTekst(const AnsiString& ANazwa) const {
     return v.Tekstowa ? v.Tekst : Liczba(v.Liczba);
 }
 
-int TDmKLVElement::GetInt(const AnsiString& ANazwa, int ADomyslna) const {
-    const TKLVWartoscPola& v = Pole(ANazwa);
+namespace {
+
+int IntWartosci(const TKLVWartoscPola& v, int ADomyslna) {
     if (v.Null) return ADomyslna;
     return v.Tekstowa ? StrToIntDef(Trim(v.Tekst), ADomyslna) : static_cast<int>(v.Liczba);
 }
 
-double TDmKLVElement::GetLiczba(const AnsiString& ANazwa) const {
-    const TKLVWartoscPola& v = Pole(ANazwa);
+double LiczbaWartosci(const TKLVWartoscPola& v) {
     if (v.Null) return 0;
     if (!v.Tekstowa) return v.Liczba;
     double parsed = 0;
     const AnsiString text = Trim(v.Tekst);
     std::from_chars(text.data(), text.data() + text.size(), parsed);
     return parsed;
+}
+
+}  // namespace
+
+int TDmKLVElement::GetInt(const AnsiString& ANazwa, int ADomyslna) const {
+    return IntWartosci(Pole(ANazwa), ADomyslna);
+}
+
+double TDmKLVElement::GetLiczba(const AnsiString& ANazwa) const { return LiczbaWartosci(Pole(ANazwa)); }
+
+double TDmKLVElement::GetLiczbaLubZero(const AnsiString& ANazwa) const {
+    const auto found = FPola.ZnajdzNazwe(ANazwa);
+    return found != FPola.end() ? LiczbaWartosci(found->second) : 0;
+}
+
+int TDmKLVElement::GetIntLubDomyslna(const AnsiString& ANazwa, int ADomyslna) const {
+    const auto found = FPola.ZnajdzNazwe(ANazwa);
+    return found != FPola.end() ? IntWartosci(found->second, ADomyslna) : ADomyslna;
 }
 
 TDateTime TDmKLVElement::GetData(const AnsiString& ANazwa) const {

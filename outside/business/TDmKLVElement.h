@@ -13,9 +13,12 @@
 // columns in the copy table, keyed by (SklepId, id).
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,6 +63,9 @@ public:
         return found != FPola.end() && found->first == AKlucz ? found : FPola.end();
     }
     size_t count(const std::string& AKlucz) const { return find(AKlucz) != end() ? 1 : 0; }
+    // The value of a name as a caller writes it (blanks around it and the
+    // case of its letters do not count), found without making its key.
+    const_iterator ZnajdzNazwe(std::string_view ANazwa) const;
     // The value of that name, a new null one in its place when there is none.
     TKLVWartoscPola& operator[](const std::string& AKlucz) {
         auto found = FPola.begin() + (Miejsce(AKlucz) - FPola.cbegin());
@@ -78,6 +84,11 @@ private:
     }
 
     std::vector<value_type> FPola;
+    // The places of the names read last, by a hash of their key (place + 1,
+    // 0 for none): a getter reads the same few columns again and again. A
+    // place is checked against the key it holds before it is used, so one
+    // that a change has moved is no more than a miss.
+    mutable std::array<uint32_t, 8> FOstatnie{};
 };
 
 class TDmKLVElement : public TComponent {
@@ -115,6 +126,10 @@ class TDmKLVElement : public TComponent {
     double GetLiczba(const AnsiString& ANazwa) const;               // null: 0
     TDateTime GetData(const AnsiString& ANazwa) const;              // null: 0
     bool GetFlaga(const AnsiString& ANazwa) const { return GetInt(ANazwa) != 0; }
+    // GetLiczba and GetInt of a column the record may not have (0 and the
+    // default then), with one lookup of the name.
+    double GetLiczbaLubZero(const AnsiString& ANazwa) const;
+    int GetIntLubDomyslna(const AnsiString& ANazwa, int ADomyslna) const;
     void SetTekst(const AnsiString& ANazwa, const AnsiString& AWartosc);
     void SetInt(const AnsiString& ANazwa, int AWartosc);
     void SetLiczba(const AnsiString& ANazwa, double AWartosc);

@@ -16,17 +16,7 @@ TDmKLVKontrahent::TDmKLVKontrahent(TComponent* AOwner, TDmKLVWDWykazy* AWykazy) 
 
 void TDmKLVKontrahent::Odczytaj(int AId) {
     TDmKLVElement::Odczytaj(AId);
-    FNrSklepu = -1;
-    FNrSeryjny.clear();
     WczytajOpisyIAdresy(AId);
-    TKMQuery q(nullptr);
-    GetBazaDanych()->PowiazQuery(&q);
-    q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select NrSklepu, NrSeryjny from Sklep where SklepId = " + IntToStr(AId));
-    q.Open();
-    if (q.GetEof()) return;
-    FNrSklepu = q.FieldByName("NrSklepu")->GetAsInteger();
-    FNrSeryjny = q.FieldByName("NrSeryjny")->GetAsString();
 }
 
 void TDmKLVKontrahent::UstawJakDlaSklepu(int ASklepId, int ADzien, int /*AOpcja2*/) {
@@ -46,27 +36,57 @@ void TDmKLVKontrahent::UstawJakDlaSklepu(int ASklepId, int ADzien, int /*AOpcja2
     TKLVHistoryczneDaneKontrahenta::UstawDaneNaDzien(*this, ADzien);
 }
 
+TKMQuery& TDmKLVKontrahent::ZapytanieOpisowIAdresow() {
+    if (!FZapytanieOpisow) {
+        // The customer's descriptions, persons, address fields and shop
+        // number in one statement, one kind of row each (Rodzaj), prepared
+        // once and kept: an import reads a customer for every order.
+        FZapytanieOpisow = std::make_unique<TKMQuery>(nullptr);
+        FZapytanieOpisow->SetForwardOnly(true);
+        FZapytanieOpisow->GetSQL()->SetText(
+            "select 1 as Rodzaj, Znaczenie as Klucz, 0 as Pole, Tekst from KontrOpis where Nr = 0 and KontrId = :Id"
+            " union all select 2, Nr, 0, Nazwisko from KontrOsoba where KontrId = :Id"
+            " union all select 3, Nr, Pole, Tekst from KontrAdres where KontrId = :Id"
+            " union all select 4, NrSklepu, 0, NrSeryjny from Sklep where SklepId = :Id"
+            " order by 1, 2");
+        FZapytanieOpisow->SetTypeTable("KontrOsoba");
+        FZapytanieOpisow->ParamByName("Id")->SetTypeField("KontrId");
+    }
+    // The session may have connected anew since the last read.
+    GetBazaDanych()->PowiazQuery(FZapytanieOpisow.get());
+    return *FZapytanieOpisow;
+}
+
 void TDmKLVKontrahent::WczytajOpisyIAdresy(int AId) {
     FOsoby.clear();
     FOpisy.clear();
     FAdresy.clear();
-    TKMQuery q(nullptr);
-    GetBazaDanych()->PowiazQuery(&q);
-    q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select Znaczenie, Tekst from KontrOpis where Nr = 0 and KontrId = " + IntToStr(AId));
+    FNrSklepu = -1;
+    FNrSeryjny.clear();
+    TKMQuery& q = ZapytanieOpisowIAdresow();
+    q.ParamByName("Id")->SetAsInteger(AId);
     q.Open();
-    for (; !q.GetEof(); q.Next())
-        FOpisy[q.FieldByName("Znaczenie")->GetAsInteger()] = q.FieldByName("Tekst")->GetAsString();
-    q.Close();
-    q.GetSQL()->SetText("select Nazwisko from KontrOsoba where KontrId = " + IntToStr(AId) + " order by Nr");
-    q.Open();
-    for (; !q.GetEof(); q.Next()) FOsoby.push_back(q.FieldByName("Nazwisko")->GetAsString());
-    q.Close();
-    q.GetSQL()->SetText("select Nr, Pole, Tekst from KontrAdres where KontrId = " + IntToStr(AId));
-    q.Open();
-    for (; !q.GetEof(); q.Next())
-        FAdresy[{q.FieldByName("Nr")->GetAsInteger(), q.FieldByName("Pole")->GetAsInteger()}] =
-            q.FieldByName("Tekst")->GetAsString();
+    // Closed on every way out: the kept query holds no cursor between reads.
+    struct TZamknij {
+        TKMQuery& Q;
+        ~TZamknij() { Q.Close(); }
+    } zamknij{q};
+    TMField* rodzaj = q.FieldByName("Rodzaj");
+    TMField* klucz = q.FieldByName("Klucz");
+    TMField* pole = q.FieldByName("Pole");
+    TMField* tekst = q.FieldByName("Tekst");
+    for (; !q.GetEof(); q.Next()) {
+        switch (rodzaj->GetAsInteger()) {
+            case 1: FOpisy[klucz->GetAsInteger()] = tekst->GetAsString(); break;
+            // In the order of their numbers.
+            case 2: FOsoby.push_back(tekst->GetAsString()); break;
+            case 3: FAdresy[{klucz->GetAsInteger(), pole->GetAsInteger()}] = tekst->GetAsString(); break;
+            default:
+                FNrSklepu = klucz->GetAsInteger();
+                FNrSeryjny = tekst->GetAsString();
+                break;
+        }
+    }
 }
 
 AnsiString TDmKLVKontrahent::GetUlicaPoStaremu() const {

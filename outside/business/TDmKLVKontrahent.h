@@ -265,6 +265,7 @@ protected:
 
 private:
     void WczytajOpisyIAdresy(int AId);
+    TKMQuery& ZapytanieOpisowIAdresow();
 
     void ZapiszOpisyAdresyISklep(int AId);
 
@@ -274,6 +275,7 @@ private:
     std::set<int> FOpisyZmienione;
     std::set<std::pair<int, int>> FAdresyZmienione;
     std::unique_ptr<TDmKLVListaKontBankowychKontr> FKonta;
+    std::unique_ptr<TKMQuery> FZapytanieOpisow;
     AnsiString FNrSeryjny;
     std::vector<AnsiString> FOsoby;
     std::map<int, AnsiString> FOpisy;                   // meaning -> text

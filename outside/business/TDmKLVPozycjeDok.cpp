@@ -277,12 +277,25 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
 
 double TDmKLVPozycjeDok::GetCenaMag() const {
     if (Biezaca().CenaMag) return *Biezaca().CenaMag;
-    TKMQuery q(nullptr);
+    if (!FZapytanieCenyMag) {
+        FZapytanieCenyMag = std::make_shared<TKMQuery>(nullptr);
+        FZapytanieCenyMag->SetForwardOnly(true);
+        FZapytanieCenyMag->GetSQL()->SetText("select CenaMag from Istw where TowId = :TowId and MagId = :MagId");
+        FZapytanieCenyMag->SetTypeTable("Istw");
+        FZapytanieCenyMag->ParamByName("TowId")->SetTypeField("TowId");
+        FZapytanieCenyMag->ParamByName("MagId")->SetTypeField("MagId");
+    }
+    TKMQuery& q = *FZapytanieCenyMag;
+    // The session may have connected anew since the last read.
     FDokument->GetBazaDanych()->PowiazQuery(&q);
-    q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select CenaMag from Istw where TowId = " + IntToStr(Biezaca().TowId) +
-                        " and MagId = " + IntToStr(FDokument->GetMagId()));
+    q.ParamByName("TowId")->SetAsInteger(Biezaca().TowId);
+    q.ParamByName("MagId")->SetAsInteger(FDokument->GetMagId());
     q.Open();
+    // Closed on every way out: the kept query holds no cursor between reads.
+    struct TZamknij {
+        TKMQuery& Q;
+        ~TZamknij() { Q.Close(); }
+    } zamknij{q};
     return q.GetEof() ? 0 : q.FieldByName("CenaMag")->GetAsFloat();
 }
 

@@ -10,6 +10,7 @@
 // rounded to two places half away from zero; VAT rates are in hundredths of
 // a percent as table Vat holds them, -1 the exempt rate, which bears no tax.
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct TKLVPozycjaDok {
     int TypTowaru = -1;
     int SledzeniePartii = -1;
 };
+
+class TKMQuery;
 
 class TDmKLVPozycjeDok {
 public:
@@ -216,6 +219,9 @@ private:
     TDmKLVDokument* FDokument;
     std::vector<TKLVPozycjaDok> FPozycje;
     std::map<int, int> FStawki;  // VatId -> rate, read once per document
+    // The read of a goods' warehouse price, prepared once and kept for every
+    // position a printout asks it for (copies of the positions share it).
+    mutable std::shared_ptr<TKMQuery> FZapytanieCenyMag;
     int FIndeks = -1;
     bool FZmienione = false;
 };

@@ -2,8 +2,9 @@
 // The rights of the user a session logged in with, by number. The retail
 // database's rights administration lies outside the stand-in: a session's
 // user holds every right until one is withheld (Odbierz), which is how the
-// tests model a user without a right.
-#include <set>
+// tests model a user without a right. A hashed set: a printout asks it for
+// every amount it prints.
+#include <unordered_set>
 
 class TKLVUprawnienia {
 public:
@@ -12,5 +13,5 @@ public:
     void Nadaj(int APrawo) { FOdebrane.erase(APrawo); }
 
 private:
-    std::set<int> FOdebrane;
+    std::unordered_set<int> FOdebrane;
 };

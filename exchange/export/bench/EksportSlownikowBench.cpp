@@ -23,7 +23,9 @@
 #include "library/data/TMCustomDBLink.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
+#include "library/data/TMOdbcLink.h"
 #include "library/data/bench/BenchRounds.h"
+#include "outside/connection/TKLVBazaDanych.h"
 
 namespace {
 
@@ -205,6 +207,16 @@ void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::s
         TSesjaEksportu Sesja(Engine, Katalog);
         auto Link = OdbcTestEngines::NewConnectedLink(Engine);
         int Towary = 0;
+        // The statements the first export sends through the session's link,
+        // counted as the link hands them to the driver.
+        int Instrukcje = 0;
+        TMOdbcLink* LinkSesji = Sesja.Baza->GetLink();
+        const auto Poprzedni = LinkSesji->OnQuery;
+        LinkSesji->OnQuery = [&](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
+                                 const Exception* E) {
+            if (Poprzedni) Poprzedni(L, AText, P, AContext, E);
+            if (AContext == qcBeforeExecute || AContext == qcBeforeOpen) ++Instrukcje;
+        };
         std::vector<TBenchContender> Zawodnicy = {
             {"8 set-based queries", nullptr, [&] { OsiemZapytanZbiorczych(Link.get()); }, nullptr},
             {"first export",
@@ -213,12 +225,16 @@ void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::s
                  Sesja.NowyEksporter();
              },
              [&] {
+                 Instrukcje = 0;
                  if (!Sesja.Eksporter->WykonajEksport()) State.SkipWithError("the first run wrote nothing");
              },
              [&] { Towary = Sesja.Eksporter->WyslaneTowary.GetCount(); }},
         };
         RunBenchRounds("first export of " + std::to_string(N) + " goods in five shops, " + Engine, Zawodnicy,
                        "8 set-based queries", Rundy, N);
+        LinkSesji->OnQuery = Poprzedni;
+        std::printf("  the first export's statements: %d, %.4f per goods item\n", Instrukcje,
+                    static_cast<double>(Instrukcje) / N);
         State.counters["towary_wyslane"] = Towary;
     }
     (void)!system(("rm -rf '" + Katalog + "'").c_str());

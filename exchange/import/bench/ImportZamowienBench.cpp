@@ -351,8 +351,11 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         if (s.Importer->ZapisaneZamowienia() != Pliki * ZamowienWPliku) State.SkipWithError("orders were refused");
         const std::string skrypt = Folder() + "/import-" + Silnik + ".sql";
         std::ofstream(skrypt, std::ios::binary) << (sqlite ? AnsiToUtf8(nagranie.Skrypt) : nagranie.Skrypt);
-        std::printf("recorded %d statements in %d transactions (%d bulk updates not replayed)\n", nagranie.Instrukcje,
-                    nagranie.Transakcje, nagranie.Inne);
+        std::printf(
+            "recorded %d statements in %d transactions (%d bulk updates not replayed), %.1f statements per "
+            "order\n",
+            nagranie.Instrukcje, nagranie.Transakcje, nagranie.Inne,
+            static_cast<double>(nagranie.Instrukcje) / (Pliki * ZamowienWPliku));
         const std::string klient =
             sqlite ? "sqlite3 -batch '" + baza + "' < '" + skrypt + "' > /dev/null"
                    : psql + "-d '" + pg.Database + "' -v ON_ERROR_STOP=1 -o /dev/null -f '" + skrypt + "' > /dev/null";

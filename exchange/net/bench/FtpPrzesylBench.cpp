@@ -1,18 +1,19 @@
 // Sending exchange files to a real FTP server on loopback, plain and with
 // TLS: the exchange client, sending file by file over one login as an export
-// run does, against the curl program doing the same work with one process
-// per file (upload under a temporary name, rename), into the shop's folder.
-// One run: a warm-up round, then rounds with the two sides interleaved; the
-// spread of the per-round ratios is printed, not only their middle.
-#include <sys/resource.h>
+// run does, against the fastest way a user has to do the same work, one curl
+// process that sends every file over one login (upload under a temporary
+// name, rename, each file an operation of its own in curl's config file),
+// into the shop's folder. One run: a warm-up round, then rounds with the two
+// sides interleaved in rotating order; the median of the per-round ratios is
+// printed with their lowest and highest.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,10 +21,9 @@
 #include "exchange/net/TDmFtpBK.h"
 #include "exchange/net/TKLVUstawieniaSieci.h"
 #include "exchange/net/testsupport/FtpTestServers.h"
+#include "library/data/bench/BenchRounds.h"
 
 namespace {
-
-double Teraz() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 int Curl(const std::vector<std::string>& Argumenty) {
     const pid_t pid = fork();
@@ -39,61 +39,44 @@ int Curl(const std::vector<std::string>& Argumenty) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct TWynik {
-    double Klient = 0, CurlProgram = 0;
-};
+std::string NazwaPliku(const std::string& Sciezka) { return Sciezka.substr(Sciezka.rfind('/') + 1); }
 
-TWynik Runda(const TSerwerFtp& S, const std::vector<std::string>& Pliki, bool TLS, const std::string& CA,
-             const std::string& Prefiks) {
-    TWynik w;
-    TKonfig k;
-    k.Host = TLS ? "localhost" : "127.0.0.1";
-    k.Port = S.Port();
-    k.Uzytkownik = S.Uzytkownik();
-    k.Haslo = S.Haslo();
-    k.Pasywny = true;
-    k.KatalogZdalny = "sklep";
-    k.TrybTLS = TLS ? tlsWymagany : tlsBrak;
-    double start = Teraz();
-    TKLVWspolneLogowanieFtp logowanie;
-    for (const auto& p : Pliki) {
-        int kod = -1;
-        AnsiString uwagi;
-        TDmFtpBK::WyslijPlikNaFTP(0, p, &kod, &uwagi, k);
-        if (kod != 0) std::fprintf(stderr, "client failed: %s\n", uwagi.c_str());
-    }
-    w.Klient = Teraz() - start;
-    start = Teraz();
+// curl's config file for all the files: an operation per file, each with
+// its own options (an operation starts with none), over the one connection
+// curl keeps between them.
+void ZapiszKonfigCurla(const std::string& Plik, const TSerwerFtp& S, const std::vector<std::string>& Pliki, bool TLS,
+                       const std::string& CA) {
     const std::string adres =
         std::string(TLS ? "ftp://localhost:" : "ftp://127.0.0.1:") + std::to_string(S.Port()) + "/sklep/";
-    for (const auto& p : Pliki) {
-        const std::string nazwa = Prefiks + p.substr(p.rfind('/') + 1);
-        std::vector<std::string> a = {"curl",
-                                      "-s",
-                                      "-u",
-                                      S.Uzytkownik() + ":" + S.Haslo(),
-                                      "-T",
-                                      p,
-                                      adres + nazwa + "_tmp",
-                                      "-Q",
-                                      "-RNFR " + nazwa + "_tmp",
-                                      "-Q",
-                                      "-RNTO " + nazwa};
-        if (TLS) {
-            a.push_back("--ssl-reqd");
-            a.push_back("--cacert");
-            a.push_back(CA);
-        }
-        if (Curl(a) != 0) std::fprintf(stderr, "curl failed\n");
+    std::ofstream k(Plik);
+    for (size_t i = 0; i < Pliki.size(); ++i) {
+        const std::string nazwa = NazwaPliku(Pliki[i]);
+        if (i > 0) k << "next\n";
+        k << "silent\nshow-error\nuser = \"" << S.Uzytkownik() << ":" << S.Haslo() << "\"\n";
+        if (TLS) k << "ssl-reqd\ncacert = \"" << CA << "\"\n";
+        k << "upload-file = \"" << Pliki[i] << "\"\nurl = \"" << adres << nazwa << "_tmp\"\n";
+        k << "quote = \"-RNFR " << nazwa << "_tmp\"\nquote = \"-RNTO " << nazwa << "\"\n";
     }
-    w.CurlProgram = Teraz() - start;
-    return w;
+}
+
+// Every file under its own name in the shop's folder, none left under its
+// temporary one.
+bool WszystkieNaMiejscu(const std::string& Sklep, const std::vector<std::string>& Pliki) {
+    size_t ile = 0;
+    for (const auto& wpis : std::filesystem::directory_iterator(Sklep)) {
+        if (wpis.path().filename().string().find("_tmp") != std::string::npos) return false;
+        ++ile;
+    }
+    if (ile != Pliki.size()) return false;
+    return std::all_of(Pliki.begin(), Pliki.end(), [&](const std::string& p) {
+        return std::filesystem::file_size(Sklep + "/" + NazwaPliku(p)) == std::filesystem::file_size(p);
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The number of measured rounds; at least 5 unless given.
+    // The number of measured rounds; 5 unless given.
     const int rundy = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string katalog = "/tmp/klvftpbench-" + std::to_string(getpid());
     mkdir(katalog.c_str(), 0755);
@@ -114,40 +97,62 @@ int main(int argc, char** argv) {
         const std::string mb(1 << 20, 'y');
         for (int i = 0; i < 100; ++i) plik << mb;
     }
-    std::printf("%-28s %10s %10s %8s %8s %8s\n", "work", "client s", "curl s", "min", "median", "max");
+    int bledy = 0;
     for (bool tls : {false, true}) {
         TSerwerFtp s = TSerwerFtp::Vsftpd(tls ? TSerwerFtp::WymaganyTLS : TSerwerFtp::Zwykly, &ca);
         if (!s.Dziala()) {
             std::printf("skipped: %s\n", s.Powod().c_str());
             return 0;
         }
+        const std::string sklep = s.Katalog() + "/sklep";
+        mkdir(sklep.c_str(), 0755);
+        (void)!system(("chown " + s.Uzytkownik() + " " + sklep).c_str());
         struct {
             const char* Nazwa;
             std::vector<std::string>* Pliki;
         } prace[] = {{"500 files of 10 kB", &male}, {"one file of 100 MB", &duzy}};
         for (auto& p : prace) {
-            // Warm-up, then interleaved rounds; every round sends to names of
-            // its own so that nothing already exists on the server.
-            const std::string sklep = s.Katalog() + "/sklep";
-            mkdir(sklep.c_str(), 0755);
-            (void)!system(("chown " + s.Uzytkownik() + " " + sklep).c_str());
-            Runda(s, {p.Pliki->front()}, tls, ca.PlikCA, "rozgrzewka_");
-            std::vector<double> ilorazy;
-            TWynik suma;
-            for (int runda = 0; runda < rundy; ++runda) {
-                (void)!system(("rm -rf " + sklep + "/*").c_str());
-                TWynik w = Runda(s, *p.Pliki, tls, ca.PlikCA, "c" + std::to_string(runda) + "_");
-                suma.Klient += w.Klient;
-                suma.CurlProgram += w.CurlProgram;
-                ilorazy.push_back(w.Klient / w.CurlProgram);
-            }
-            (void)!system(("rm -rf " + sklep + "/*").c_str());
-            std::sort(ilorazy.begin(), ilorazy.end());
-            std::printf("%-28s %10.3f %10.3f %8.2f %8.2f %8.2f\n",
-                        (std::string(p.Nazwa) + (tls ? ", TLS" : ", plain")).c_str(), suma.Klient / rundy,
-                        suma.CurlProgram / rundy, ilorazy.front(), ilorazy[ilorazy.size() / 2], ilorazy.back());
+            const std::vector<std::string>& pliki = *p.Pliki;
+            const std::string konfig = katalog + "/curl.conf";
+            ZapiszKonfigCurla(konfig, s, pliki, tls, ca.PlikCA);
+            TKonfig k;
+            k.Host = tls ? "localhost" : "127.0.0.1";
+            k.Port = s.Port();
+            k.Uzytkownik = s.Uzytkownik();
+            k.Haslo = s.Haslo();
+            k.Pasywny = true;
+            k.KatalogZdalny = "sklep";
+            k.TrybTLS = tls ? tlsWymagany : tlsBrak;
+            // Every run sends into an empty folder.
+            const auto oproznij = [&] { (void)!system(("rm -rf " + sklep + "/*").c_str()); };
+            const auto sprawdz = [&] { bledy += !WszystkieNaMiejscu(sklep, pliki); };
+            const std::vector<TBenchContender> zawodnicy = {
+                {"curl, one process, one login", oproznij,
+                 [&] {
+                     if (Curl({"curl", "-K", konfig}) != 0) ++bledy;
+                 },
+                 sprawdz},
+                {"the exchange client", oproznij,
+                 [&] {
+                     TKLVWspolneLogowanieFtp logowanie;
+                     for (const auto& plik : pliki) {
+                         int kod = -1;
+                         AnsiString uwagi;
+                         TDmFtpBK::WyslijPlikNaFTP(0, plik, &kod, &uwagi, k);
+                         if (kod != 0) {
+                             std::fprintf(stderr, "client failed: %s\n", uwagi.c_str());
+                             ++bledy;
+                         }
+                     }
+                 },
+                 sprawdz},
+            };
+            RunBenchRounds(std::string(p.Nazwa) + (tls ? ", TLS" : ", plain") + " (ratio to curl)", zawodnicy,
+                           zawodnicy[0].Name, rundy, static_cast<double>(pliki.size()));
+            oproznij();
         }
     }
     (void)!system(("rm -rf " + katalog).c_str());
-    return 0;
+    if (bledy) std::printf("%d runs failed or left the folder incomplete\n", bledy);
+    return bledy ? 1 : 0;
 }

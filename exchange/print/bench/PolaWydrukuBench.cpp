@@ -1,12 +1,20 @@
 // The print field resolvers' costs: a position sum (type 13) over 500 and
 // over 5,000 printed positions, which must grow linearly (the expression is
-// parsed once, only its names are resolved again per position), and the
-// expansion of a 300-field template, per field.
+// parsed once, only its names are resolved again per position), the
+// expansion of a 300-field template, per field, and 100,000 amount fields
+// against a small evaluator of the same expressions that takes its names
+// from a hash map, side by side in interleaved rounds.
 #include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
 
 #include "exchange/export/tests/EksportBazyTestSupport.h"
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
+#include "library/data/bench/BenchRounds.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVWDWykazy.h"
@@ -99,6 +107,144 @@ void BM_Szablon300Pol(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(pola.size()));
 }
 BENCHMARK(BM_Szablon300Pol)->Unit(benchmark::kMicrosecond);
+
+// The amount fields of an invoice's totals: the document's figures in sums,
+// products, quotients, brackets and the three functions.
+const char* const PolaKwot[] = {
+    "%Kwota(NETTO+PODATEK)",
+    "%Kwota(BRUTTO-NETTO*0.5)",
+    "%Kwota((NETTO+PODATEK)*KURS/2)",
+    "%Kwota(MAX(NETTO;PODATEK)-MIN(NETTO;PODATEK))",
+    "%Kwota(RND(BRUTTO/3;2)+ZALICZKI)",
+    "%Kwota(KWOTA1+KWOTA2+PARAM1*2)",
+    "%Kwota(NETTODET+PODATEKDET-NETTOMAG)",
+    "%Kwota(RAZEM*(1+KURS)-AKCYZA)",
+};
+const char* const NazwyPolKwot[] = {"NETTO",  "PODATEK",  "BRUTTO",     "KURS",     "ZALICZKI", "KWOTA1", "KWOTA2",
+                                    "PARAM1", "NETTODET", "PODATEKDET", "NETTOMAG", "RAZEM",    "AKCYZA"};
+
+// The evaluator a user would write for these fields: the keyword skipped,
+// the expression parsed by recursive descent, every name upper-cased and
+// looked up in a hash map, the result rounded to the grosz and written with
+// a decimal comma.
+class TEwaluatorMapy {
+public:
+    explicit TEwaluatorMapy(std::unordered_map<std::string, double> AWartosci) : FWartosci(std::move(AWartosci)) {}
+
+    std::string Rozwin(const std::string& APole) {
+        FTekst = &APole;
+        FPozycja = APole.find('(') + 1;
+        const double wynik = std::round(Wyrazenie() * 100) / 100;
+        char bufor[32];
+        const int dlugosc = std::snprintf(bufor, sizeof bufor, "%.2f", wynik);
+        std::string tekst(bufor, static_cast<size_t>(dlugosc));
+        tekst[tekst.find('.')] = ',';
+        return tekst;
+    }
+
+private:
+    char Znak() const { return FPozycja < FTekst->size() ? (*FTekst)[FPozycja] : '\0'; }
+    double Wyrazenie() {
+        double w = Skladnik();
+        for (;;) {
+            if (Znak() == '+') ++FPozycja, w += Skladnik();
+            else if (Znak() == '-') ++FPozycja, w -= Skladnik();
+            else return w;
+        }
+    }
+    double Skladnik() {
+        double w = Czynnik();
+        for (;;) {
+            if (Znak() == '*') ++FPozycja, w *= Czynnik();
+            else if (Znak() == '/') ++FPozycja, w /= Czynnik();
+            else return w;
+        }
+    }
+    double Czynnik() {
+        const char c = Znak();
+        if (c == '-') return ++FPozycja, -Czynnik();
+        if (c == '(') {
+            ++FPozycja;
+            const double w = Wyrazenie();
+            ++FPozycja;  // ')'
+            return w;
+        }
+        if ((c >= '0' && c <= '9') || c == '.') {
+            double w = 0;
+            const char* koniec = FTekst->data() + FTekst->size();
+            FPozycja = static_cast<size_t>(std::from_chars(FTekst->data() + FPozycja, koniec, w).ptr - FTekst->data());
+            return w;
+        }
+        const size_t od = FPozycja;
+        while (std::isalnum(static_cast<unsigned char>(Znak())) || Znak() == '_') ++FPozycja;
+        std::string nazwa = FTekst->substr(od, FPozycja - od);
+        for (char& z : nazwa) z = static_cast<char>(std::toupper(static_cast<unsigned char>(z)));
+        if (Znak() == '(') {
+            ++FPozycja;
+            const double a = Wyrazenie();
+            ++FPozycja;  // ';'
+            const double b = Wyrazenie();
+            ++FPozycja;  // ')'
+            if (nazwa == "MIN") return std::min(a, b);
+            if (nazwa == "MAX") return std::max(a, b);
+            const double skala = std::pow(10.0, b);
+            return std::round(a * skala) / skala;
+        }
+        return FWartosci.at(nazwa);
+    }
+
+    std::unordered_map<std::string, double> FWartosci;
+    const std::string* FTekst = nullptr;
+    size_t FPozycja = 0;
+};
+
+void BM_PolaKwotWobecMapy(benchmark::State& State) {
+    constexpr int Ewaluacji = 100000;
+    const int rundy = 9;
+    auto dok = Faktura(10);
+    dok->SetLiczba("Kwota1", 12.5);
+    dok->SetLiczba("Kwota2", 7.25);
+    dok->SetLiczba("Param1", 3);
+    TDmKLVWydrukDok modul(dok.get(), false);
+    TDmKLVWydrukDok::TFlagiRozwiniecia flagi;
+    // The map holds what the module's own names give for this document.
+    std::unordered_map<std::string, double> wartosci;
+    for (const char* nazwa : NazwyPolKwot) wartosci[nazwa] = static_cast<double>(modul.WartoscPola(nazwa, 6, false));
+    TEwaluatorMapy mapa(wartosci);
+    const std::vector<std::string> pola(std::begin(PolaKwot), std::end(PolaKwot));
+    for (const std::string& pole : pola) {
+        AnsiString tekst = pole;
+        modul.RozwinTekstPola(tekst, flagi, false);
+        if (tekst != mapa.Rozwin(pole)) {
+            State.SkipWithError(
+                ("the two evaluators differ on " + pole + ": " + tekst + " against " + mapa.Rozwin(pole)).c_str());
+            return;
+        }
+    }
+    size_t znakow = 0;
+    std::vector<TBenchContender> zawodnicy = {
+        {"hash-map evaluator", nullptr,
+         [&] {
+             for (int i = 0; i < Ewaluacji; ++i)
+                 znakow += mapa.Rozwin(pola[static_cast<size_t>(i) % pola.size()]).size();
+         },
+         nullptr},
+        {"the print fields", nullptr,
+         [&] {
+             for (int i = 0; i < Ewaluacji; ++i) {
+                 AnsiString tekst = pola[static_cast<size_t>(i) % pola.size()];
+                 modul.RozwinTekstPola(tekst, flagi, false);
+                 znakow += tekst.size();
+             }
+         },
+         nullptr},
+    };
+    for (auto _ : State)
+        RunBenchRounds("100,000 amount fields (ratio to the hash-map evaluator)", zawodnicy, zawodnicy[0].Name, rundy,
+                       Ewaluacji, true);
+    benchmark::DoNotOptimize(znakow);
+}
+BENCHMARK(BM_PolaKwotWobecMapy)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

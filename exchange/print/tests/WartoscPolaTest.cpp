@@ -37,6 +37,33 @@ TEST_F(TNazwy, NamesAreUpperCasedAndTrimmedAndTheErrorKeepsTheNameAsWritten) {
     EXPECT_EQ(Blad("NETTO", 5), 4009);
 }
 
+TEST(ZbiorNazw, TheFirstEntryInTheListAnswersWhetherAWholeNameOrAPrefixRule) {
+    TKLVZbiorNazw z;
+    const auto wartosc = [](long double AWartosc) { return [AWartosc](TKLVZapytanieNazwy&) { return AWartosc; }; };
+    z.Dodaj("AB", wartosc(1));
+    z.DodajPrefiks("A", wartosc(2));
+    z.Dodaj("AC", wartosc(3));  // listed after the rule that takes it
+    z.Dodaj("AB", wartosc(4));  // a repeat never answers
+    z.Dodaj("BC", wartosc(5));
+    z.DodajPrefiks("BCD", wartosc(6));
+    z.DodajPrefiks("B", wartosc(7));
+    const struct {
+        const char* Nazwa;
+        int Wpis;  // the entry's place in the list; -1 for none
+    } przypadki[] = {
+        {"AB", 0},  {"AC", 1}, {"A", 1},  {"AXY", 1}, {"BC", 4},  {"BCDE", 5},
+        {"BCD", 5}, {"BX", 6}, {"C", -1}, {"", -1},   {"ab", -1},
+    };
+    for (const auto& p : przypadki) {
+        const TKLVNazwaZmiennej* n = z.Znajdz(p.Nazwa);
+        if (p.Wpis < 0) {
+            EXPECT_EQ(n, nullptr) << p.Nazwa;
+        } else {
+            EXPECT_EQ(n, &z.Nazwy()[static_cast<size_t>(p.Wpis)]) << p.Nazwa;
+        }
+    }
+}
+
 TEST_F(TNazwy, KursIsKnownToTheDocumentVatSettledAndPositionSetsOnly) {
     m.FKurs = 4.0L;
     DodajPozycje(dok, 1, 10, 1, 0, 2300, 1);

@@ -1,7 +1,9 @@
 // A record's values by column name: whatever order the names come in, the
 // record finds each one and walks them in the order an ordered map of the
 // same names walks them (the order the columns of a new record's insert are
-// written in).
+// written in). A name as a caller writes it (any case, blanks around it) is
+// found without making its key, also after the record has grown around the
+// places of the names read before.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,52 @@ TEST(PolaRekorduTest, NamesInAnyOrderAreFoundAndWalkedAsAnOrderedMapWalksThem) {
         // A value a new name finds is null until set.
         EXPECT_TRUE(pola["nowa_kolumna"].Null);
     }
+}
+
+TEST(PolaRekorduTest, ANameAsWrittenFindsItsColumnWhereverTheRecordHasGrown) {
+    const std::string dlugi(70, 'k');  // longer than a name kept on the stack
+    TKLVPolaRekordu pola;
+    const std::vector<std::string> klucze = {"netto", "podatek", "typdok", Ansi("łódź"), dlugi, "b"};
+    for (size_t i = 0; i < klucze.size(); ++i) pola[klucze[i]].Liczba = static_cast<double>(i);
+    struct TSzukane {
+        std::string Nazwa;
+        std::string Klucz;  // empty: no column
+    };
+    const std::vector<TSzukane> szukane = {
+        {"netto", "netto"},
+        {"NETTO", "netto"},
+        {" Netto\t", "netto"},
+        {"TypDok", "typdok"},
+        {Ansi("ŁÓDŹ"), Ansi("łódź")},
+        {std::string(70, 'K'), dlugi},
+        {"B", "b"},
+        {"Net", ""},
+        {"nettoo", ""},
+        {"", ""},
+        {"   ", ""},
+        {std::string(71, 'k'), ""},
+    };
+    const auto sprawdz = [&](const char* AChwila) {
+        SCOPED_TRACE(AChwila);
+        for (const TSzukane& s : szukane) {
+            const auto found = pola.ZnajdzNazwe(s.Nazwa);
+            if (s.Klucz.empty()) {
+                EXPECT_EQ(found, pola.end()) << s.Nazwa;
+                continue;
+            }
+            ASSERT_NE(found, pola.end()) << s.Nazwa;
+            EXPECT_EQ(found->first, s.Klucz) << s.Nazwa;
+            EXPECT_EQ(found->second.Liczba, pola.find(s.Klucz)->second.Liczba) << s.Nazwa;
+        }
+    };
+    sprawdz("as read");
+    // Names that sort before every key move each column one place on: a
+    // place remembered from a read before must not answer for another key.
+    pola["a"].Liczba = 100;
+    pola["aa"].Liczba = 101;
+    sprawdz("grown in front");
+    pola.clear();
+    for (const TSzukane& s : szukane) EXPECT_EQ(pola.ZnajdzNazwe(s.Nazwa), pola.end()) << s.Nazwa;
 }
 
 }  // namespace

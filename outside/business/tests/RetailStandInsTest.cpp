@@ -243,6 +243,45 @@ TEST_P(RetailStandInsTest, TheSystemsStatementsRunOnTheEngine) {
     EXPECT_EQ(One("select Param1 from Dok where DokId = 1"), "0");
 }
 
+TEST_P(RetailStandInsTest, ACustomersDescriptionsPersonsAddressAndShopAreItsOwnOnEveryRead) {
+    for (const char* tabela : {"KontrOpis", "KontrOsoba", "KontrAdres"})
+        Baza->ExecSQL(AnsiString("delete from ") + tabela + " where KontrId in (11, 12)");
+    Baza->ExecSQL("delete from Sklep where SklepId in (11, 12)");
+    // Persons stored out of their order; a description of another number
+    // than 0 is no description of the customer.
+    Baza->ExecSQL("insert into KontrOsoba (KontrId, Nr, Nazwisko) values (11, 2, 'Druga'), (11, 1, 'Pierwsza')");
+    Baza->ExecSQL(
+        "insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) values (11, 5, 0, 'opis'), (11, 6, 1, 'inny')");
+    Baza->ExecSQL(
+        Ansi("insert into KontrAdres (KontrId, Nr, Pole, Tekst) values (11, 0, 2, 'Polna'), (11, 1, 2, 'Leśna')"));
+    Baza->ExecSQL("insert into KontrOsoba (KontrId, Nr, Nazwisko) values (12, 1, 'Trzecia')");
+    Baza->ExecSQL("insert into Sklep (SklepId, NrSklepu, NrSeryjny) values (12, 7, 'SN-7')");
+    TDmKLVKontrahent k(nullptr, Wykazy.get());
+    const auto sprawdz11 = [&] {
+        ASSERT_EQ(k.GetIloscOsob(), 2);
+        EXPECT_EQ(k.GetOsoby(0), "Pierwsza");
+        EXPECT_EQ(k.GetOsoby(1), "Druga");
+        EXPECT_EQ(k.GetOpisy(5), "opis");
+        EXPECT_EQ(k.GetOpisy(6), "");
+        EXPECT_EQ(k.GetPoleAdresu(0, 2), "Polna");
+        EXPECT_EQ(k.GetPoleAdresu(1, 2), Ansi("Leśna"));
+        EXPECT_EQ(k.GetNrSklepu(), -1);
+        EXPECT_EQ(k.GetNrSeryjnySklepu(), "");
+    };
+    k.Odczytaj(11);
+    sprawdz11();
+    // The same module reads the next customer: nothing of the last one stays.
+    k.Odczytaj(12);
+    ASSERT_EQ(k.GetIloscOsob(), 1);
+    EXPECT_EQ(k.GetOsoby(0), "Trzecia");
+    EXPECT_EQ(k.GetOpisy(5), "");
+    EXPECT_EQ(k.GetPoleAdresu(0, 2), "");
+    EXPECT_EQ(k.GetNrSklepu(), 7);
+    EXPECT_EQ(k.GetNrSeryjnySklepu(), "SN-7");
+    k.Odczytaj(11);
+    sprawdz11();
+}
+
 TEST_P(RetailStandInsTest, HubAndModulesReadTheDatabase) {
     Wykazy->WczytajKonfiguracje();
     EXPECT_EQ(Wykazy->Parametr(105, true)->GetAsInteger(), 0);
