@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/ImgList.h"
+#include "platform/windows/StdCtrls.h"
 #include "platform/windows/SystemMetrics.h"
 #include "platform/windows/detail/WindowBridge_p.h"
 
@@ -19,6 +20,14 @@ constexpr int LineHeight = 8;
 constexpr int TextIndent = 18;
 constexpr int ColumnGap = 12;
 constexpr uintptr_t WakeTimer = 1;
+
+// A caption's width as DrawText draws it: the "&" that marks the
+// accelerator takes no room, and "&&" is one "&".
+int CaptionWidth(TCanvas& canvas, const AnsiString& caption) {
+    TRect r{0, 0, 0, 0};
+    canvas.DrawText(caption, r, DT_SINGLELINE | DT_CALCRECT);
+    return r.Width();
+}
 
 std::vector<TPopupMenu*>& OpenPopups() {
     static std::vector<TPopupMenu*> popups;
@@ -169,7 +178,30 @@ protected:
         key = 0;
     }
 
+    // The letter an item's caption marks chooses it, with Alt or without,
+    // as the letters a person reads in the open menu promise. Items sharing
+    // the letter are stepped through instead, so none is chosen by surprise.
+    void CMDialogCharMenu(TMessage& m) { m.Result = ChooseByLetter(static_cast<char>(m.WParam & 0xFF)) ? 1 : 0; }
+
+    BRL_MESSAGE_MAP_BEGIN
+    BRL_MESSAGE(CM_DIALOGCHAR, CMDialogCharMenu)
+    BRL_MESSAGE_MAP_END(TCustomForm)
+
 private:
+    bool ChooseByLetter(char letter) {
+        std::vector<int> marked;
+        for (int i = 0; i < ItemCount(); ++i)
+            if (Choosable(i) && IsAccel(letter, FItems[static_cast<size_t>(i)]->Caption())) marked.push_back(i);
+        if (marked.empty()) return false;
+        if (marked.size() == 1) {
+            Close(FItems[static_cast<size_t>(marked.front())]);
+            return true;
+        }
+        const auto next = std::upper_bound(marked.begin(), marked.end(), FSelected);
+        Select(next == marked.end() ? marked.front() : *next);
+        return true;
+    }
+
     bool Choosable(int index) const {
         if (index < 0 || index >= ItemCount()) return false;
         const TMenuItem* item = FItems[static_cast<size_t>(index)];
@@ -195,6 +227,9 @@ private:
         }
     }
     void Close(TMenuItem* chosen) {
+        // The first close counts: a key or press the toolkit had queued
+        // behind the one that chose an item doesn't take the choice back.
+        if (!Open) return;
         Chosen = chosen;
         Open = false;
         // The popup's loop may be closed from inside a handler of the same
@@ -218,7 +253,7 @@ private:
             if (item->IsLine()) {
                 height = LineHeight;
             } else {
-                width = TextIndent + canvas.TextWidth(item->Caption()) + ColumnGap + canvas.TextWidth(item->Hint());
+                width = TextIndent + CaptionWidth(canvas, item->Caption()) + ColumnGap + canvas.TextWidth(item->Hint());
                 height = GetSystemMetrics(SM_CYMENU);
             }
             if (FMenu->OwnerDraw() && item->OnMeasureItem) item->OnMeasureItem(item, &canvas, width, height);
@@ -254,7 +289,10 @@ private:
         }
         canvas.Font()->SetColor(!item->Enabled() ? clGrayText : selected ? clHighlightText : clMenuText);
         const int top = r.Top + (r.Height() - canvas.TextHeight("Wg")) / 2;
-        canvas.TextOut(r.Left + TextIndent, top, item->Caption());
+        canvas.Brush()->SetStyle(bsClear);
+        TRect caption{r.Left + TextIndent, top, r.Right, top + canvas.TextHeight("Wg")};
+        canvas.DrawText(item->Caption(), caption, DT_SINGLELINE | DT_NOCLIP);
+        canvas.Brush()->SetStyle(bsSolid);
         if (!item->Hint().empty())
             canvas.TextOut(r.Right - ColumnGap / 2 - canvas.TextWidth(item->Hint()), top, item->Hint());
     }
@@ -272,7 +310,11 @@ private:
 TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
 TPopupMenu::~TPopupMenu() {
-    if (FWindow) FWindow->Close(nullptr);
+    // A menu freed while it shows clicks none of its (freed) items.
+    if (FWindow) {
+        FWindow->Close(nullptr);
+        FWindow->Chosen = nullptr;
+    }
 }
 
 TPopupMenu* TPopupMenu::ActivePopup() { return OpenPopups().empty() ? nullptr : OpenPopups().back(); }

@@ -5,7 +5,10 @@
 // sub-items (freed with it). Owner drawing is the menu's choice: with
 // OwnerDraw every item is measured through OnMeasureItem and painted
 // through OnDrawItem on the popup's canvas; without it the layer draws the
-// caption and the hint as the shortcut column.
+// caption and the hint as the shortcut column. A caption's "&" underlines
+// the letter after it ("&&" is one "&"), and that letter, typed with Alt or
+// without while the popup is open, chooses the item; when several items
+// mark it, each press selects the next of them instead.
 //
 // TPopupMenu::Popup shows the items in a popup window of ours at a screen
 // point (its top-left corner, kept on the screen) and returns only when the

@@ -135,13 +135,15 @@ TEST(RealInput, AltWithACaptionsAcceleratorChoosesTheTabOrClicksTheButtonAndType
     TXServer server;
     ASSERT_TRUE(server.Running()) << "no X server could be started";
     std::string all;
-    auto s = testsupport::RunScenarioDriver(
-        server.Display, std::string("'") + XINPUT_DRIVER + "' accelerators",
-        std::string(TEST_BINARY_DIR) + "/tests/xinput-accel", all, [](const std::string& line) {
-            return line.rfind("speed:", 0) == 0 || line.rfind("page:", 0) == 0 || line.rfind("edit:", 0) == 0;
-        });
+    auto s = testsupport::RunScenarioDriver(server.Display, std::string("'") + XINPUT_DRIVER + "' accelerators",
+                                            std::string(TEST_BINARY_DIR) + "/tests/xinput-accel", all,
+                                            [](const std::string& line) {
+                                                return line.rfind("speed:", 0) == 0 || line.rfind("page:", 0) == 0 ||
+                                                       line.rfind("edit:", 0) == 0 || line.rfind("menu:", 0) == 0;
+                                            });
     SCOPED_TRACE(all);
     EXPECT_TRUE(s["exit"].empty());
     EXPECT_EQ(s["accelerators"], (Lines{"speed:click", "page:1", "edit:q"}))
         << "Alt+D chose \"&Druga\", Alt+W clicked \"&Wiersze\", Alt+Q typed nothing";
+    EXPECT_EQ(s["menu"], (Lines{"menu:Dr&uk", "menu:&Koniec"})) << "U and then Alt+K chose the menu's items";
 }

@@ -18,12 +18,14 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include "platform/windows/Buttons.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/Menus.h"
 #include "platform/windows/PageControl.h"
 #include "platform/windows/StdCtrls.h"
 #include "platform/windows/StdEdits.h"
@@ -166,6 +168,33 @@ int Accelerators() {
     Trace.push_back("page:" + std::to_string(pages->ActivePageIndex()));
     Trace.push_back("edit:" + std::string(edit->Text()));
     Report("accelerators");
+
+    // An open menu's marked letter chooses its item, alone or with Alt. The
+    // Esc typed after it finds the choice made (or, without one, closes
+    // the menu, and the report shows that nothing was chosen).
+    TPopupMenu menu(nullptr);
+    for (const char* caption : {"&Nowy", "Dr&uk", "&Koniec"}) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(caption);
+        item->OnClick = [caption](TObject*) { Trace.push_back(std::string("menu:") + caption); };
+        menu.Items()->Add(item);
+    }
+    for (const char* keys : {"u Escape", "alt+k Escape"}) {
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            TPopupMenu* open = TPopupMenu::ActivePopup();
+            QWidget* popup = open ? open->PopupWidget() : nullptr;
+            if (!popup || !popup->windowHandle() || !popup->windowHandle()->isExposed() ||
+                QApplication::activePopupWidget() != popup)
+                return;
+            timer.stop();
+            XDo(std::string("key ") + keys);
+        });
+        timer.start();
+        menu.Popup(150, 150);
+    }
+    Report("menu");
     delete form;
     return 0;
 }
