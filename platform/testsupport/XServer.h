@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -110,9 +111,19 @@ public:
         posix_spawn_file_actions_destroy(&files);
         const std::string check =
             "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'";
-        for (int i = 0; i < 200 && FPid > 0 && !FManaging; ++i) {
+        // Until it manages the screen or ends; the minute only guards against
+        // a manager that hangs, since a busy machine can take many seconds to
+        // start one.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (FPid > 0 && !FManaging && std::chrono::steady_clock::now() < deadline) {
             FManaging = std::system(("env " + check).c_str()) == 0;
-            if (!FManaging) usleep(50000);
+            if (FManaging) break;
+            int status = 0;
+            if (waitpid(FPid, &status, WNOHANG) == FPid) {
+                FPid = -1;
+                break;
+            }
+            usleep(50000);
         }
     }
     ~TWindowManager() {
