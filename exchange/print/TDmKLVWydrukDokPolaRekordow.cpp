@@ -177,7 +177,7 @@ const TKLVSlowaRekordu& SlowaOdsetek() {
     using E = const TKLVOdsetki&;
     static const TKLVSlowaRekordu slowa = {
         {"ODLP", false,
-         [](K& k) { k.Dopisz(IntToStr(k.Modul.FOdsetki != nullptr ? k.Modul.FOdsetki->LpOdsetek : k.Nr)); }},
+         [](K& k) { k.Dopisz(IntToStr(k.Modul.FOdsetki != nullptr ? k.Modul.FOdsetki->Lp : k.Nr)); }},
         {"ODNrDok", false, PoleOdsetek([](K& k, E e) { k.Dopisz(e.NrDok); })},
         {"ODDataOd", false, PoleOdsetek([](K& k, E e) { k.Dopisz(Data(e.DataOd)); })},
         {"ODDataDo", false, PoleOdsetek([](K& k, E e) { k.Dopisz(Data(e.DataDo)); })},

@@ -211,10 +211,7 @@ void TDmKLVWydrukDok::PrzygotujDaneReceptury() {
 void TDmKLVWydrukDok::PrzygotujWyliczoneOdsetki() {
     FWyliczoneOdsetki.clear();
     const TKLVDodatkoweDaneDok& dane = FDokument->GetDodatkoweDaneDok();
-    for (int i = 0; i < dane.GetIleWyliczonychOdsetek(); ++i) {
-        const TKLVWyliczoneOdsetki& o = dane.GetWyliczoneOdsetki(i);
-        FWyliczoneOdsetki.push_back({o.Lp, o.Procent, o.Zadluzenie, o.Odsetki, o.DataOd, o.DataDo, o.NrDok, o.Nazwa});
-    }
+    for (int i = 0; i < dane.GetIleWyliczonychOdsetek(); ++i) FWyliczoneOdsetki.push_back(dane.GetWyliczoneOdsetki(i));
 }
 
 void TDmKLVWydrukDok::ZbierzIlosciRozliczanych() {

@@ -342,8 +342,8 @@ TEST_F(BudowaDokumentu, InterestRecordsSwitchTheirRowsWhateverTheCase) {
                                     {"_s_", "suma"}}}});
     m.FTypDok = 142;
     m.FWyliczoneOdsetki.resize(2);
-    m.FWyliczoneOdsetki[0].LpOdsetek = 7;
-    m.FWyliczoneOdsetki[1].LpOdsetek = 8;
+    m.FWyliczoneOdsetki[0].Lp = 7;
+    m.FWyliczoneOdsetki[1].Lp = 8;
     EXPECT_EQ(Teksty(ObrazyPasma(Zbuduj(), "GOdsetki")), (V{"parzysty 7|jest|pierwszy", "nieparzysty 8|jest|suma"}));
     EXPECT_EQ(m.FOdsetki, nullptr);
     // A record beyond the entries shows the empty row only.

@@ -131,7 +131,7 @@ TEST(PolaRekordow, InterestEntriesAndTheirPeriods) {
     const TPole pole = &TDmKLVWydrukDok::PoleOdsetek;
     EXPECT_EQ(Rozwin(m, pole, "%ODLP [%ODNrDok%ODDni%ODOdsetki]", 4), "4 []");
     TKLVOdsetki odsetki;
-    odsetki.LpOdsetek = 2;
+    odsetki.Lp = 2;
     odsetki.Procent = 11.25L;
     odsetki.Zadluzenie = 1000.004L;
     odsetki.Odsetki = 9.004L;
