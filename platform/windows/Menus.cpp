@@ -329,6 +329,8 @@ void TPopupMenu::CloseUp(TMenuItem* chosen) {
     if (FWindow) FWindow->Close(chosen);
 }
 
+bool TPopupMenu::Showing() const { return FWindow && FWindow->Open; }
+
 namespace {
 
 // The popup was the active window while it showed, and a window system

@@ -154,6 +154,9 @@ class TPopupMenu : public TMenu {
     // Closes the popup; with an item, that item's OnClick runs once it has
     // closed.
     void CloseUp(TMenuItem* chosen = nullptr);
+    // Whether the popup still shows and takes a choice: false from the
+    // moment it was closed, though its loop ends a moment later.
+    bool Showing() const;
 
 private:
     friend class TMenuPopupWindow;

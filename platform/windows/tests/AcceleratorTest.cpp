@@ -69,8 +69,10 @@ bool StaysOpen(TPopupMenu& menu, const std::function<void(TPopupMenu&)>& look) {
             return;
         }
         timer.stop();
-        stayed = true;
-        open->CloseUp();
+        // A popup that closed itself may still be the active one until its
+        // loop has ended, which a busy machine can leave for a later tick.
+        stayed = open->Showing();
+        if (stayed) open->CloseUp();
     });
     timer.start();
     menu.Popup(20, 20);
