@@ -176,8 +176,7 @@ std::function<void(K&)> PoleOdsetek(F AWartosc) {
 const TKLVSlowaRekordu& SlowaOdsetek() {
     using E = const TKLVOdsetki&;
     static const TKLVSlowaRekordu slowa = {
-        {"ODLP", false,
-         [](K& k) { k.Dopisz(IntToStr(k.Modul.FOdsetki != nullptr ? k.Modul.FOdsetki->Lp : k.Nr)); }},
+        {"ODLP", false, [](K& k) { k.Dopisz(IntToStr(k.Modul.FOdsetki != nullptr ? k.Modul.FOdsetki->Lp : k.Nr)); }},
         {"ODNrDok", false, PoleOdsetek([](K& k, E e) { k.Dopisz(e.NrDok); })},
         {"ODDataOd", false, PoleOdsetek([](K& k, E e) { k.Dopisz(Data(e.DataOd)); })},
         {"ODDataDo", false, PoleOdsetek([](K& k, E e) { k.Dopisz(Data(e.DataDo)); })},

@@ -141,13 +141,18 @@ private:
     bool FManaging = false;
 };
 
-// A display that no server answers on: that of a server of the test's own,
-// stopped again (a number nobody is likely to use where Xvfb is missing).
+// A display that no server answers on: a number far above those that
+// servers take (Xvfb -displayfd takes the lowest free one, so a number freed
+// by a test's own server would soon be another test's), with no lock file
+// and no socket of a server.
 inline std::string DeadDisplay() {
     static const std::string display = [] {
-        if (!PathExists("/usr/bin/Xvfb")) return std::string(":64999");
-        TXServer server;
-        return server.Running() ? server.Display : std::string(":64999");
+        for (int n = 64999; n > 64000; --n) {
+            const std::string number = std::to_string(n);
+            if (!PathExists("/tmp/.X" + number + "-lock") && !PathExists("/tmp/.X11-unix/X" + number))
+                return ":" + number;
+        }
+        return std::string(":64999");
     }();
     return display;
 }
