@@ -10,8 +10,11 @@
 #include "library/foundation/TMLgTools.h"
 #include "outside/business/TKLVTekstyKwot.h"
 #include "outside/connection/EKLVExceptionBase.h"
+#include "platform/DeviceContext.h"
 #include "platform/SysUtils.h"
+#include "platform/TCanvas.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/SystemMetrics.h"
 
 namespace {
 
@@ -35,6 +38,22 @@ void PrzetlumaczLinie(TKLVComboBox* ALista, const char* AKlucz) {
     const int wybrany = ALista->ItemIndex();
     ALista->Items()->SetText(przetlumaczone);
     ALista->SetItemIndex(wybrany);
+}
+
+// The list as wide as its longest line needs in the fonts this machine has,
+// with the drop-down button beside it, never narrower than designed.
+void SzerokoscNaLinie(TKLVComboBox* ALista) {
+    auto ekran = TDeviceContext::CreateScreenCompatible();
+    TCanvas miara(ekran.get());
+    miara.Font()->Assign(ALista->Font());
+    int najdluzsza = 0;
+    for (int i = 0; i < ALista->Items()->Count(); ++i) {
+        TRect r{0, 0, 0, 0};
+        miara.DrawText(ALista->Items()->Strings(i), r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+        najdluzsza = std::max(najdluzsza, r.Width());
+    }
+    // The frame and the text's margins, and the drop-down button.
+    ALista->SetWidth(std::max(ALista->Width(), najdluzsza + 8 + GetSystemMetrics(SM_CXVSCROLL)));
 }
 
 // The amount as the operator types it: a comma or a dot before the grosze,
@@ -101,6 +120,11 @@ TFmKLVWydrukDokOkno::TFmKLVWydrukDokOkno(TComponent* AOwner) : TFmKLVPrintDlgBas
     MEdWartoscRoznicy->SetTabOrder(kolejnosc++);
     LblWartoscRoznicy->SetLeft(584 - 160);
     CbRem->SetLeft(430 - 160);
+    SzerokoscNaLinie(CbRem);
+    // The label and the threshold follow a list that had to widen.
+    LblWartoscRoznicy->SetLeft(std::max(LblWartoscRoznicy->Left(), CbRem->Left() + CbRem->Width() + 4));
+    MEdWartoscRoznicy->SetLeft(
+        std::max(MEdWartoscRoznicy->Left(), LblWartoscRoznicy->Left() + LblWartoscRoznicy->Width() + 6));
     MEdWartoscRoznicy->OnAcceptText = [this](TMCustomGrid* s, int, int, const AnsiString& t, int) {
         MEditorAcceptText(s, t);
     };

@@ -1,6 +1,7 @@
 #include "library/printui/TFmMPrintPageRange.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "library/foundation/EMException.h"
@@ -59,6 +60,25 @@ void DialogLook(TForm* form, const char* caption, const char* englishCaption, in
     form->SetClientHeight(height);
 }
 
+// A row of controls as designed, each moved right of the one before it
+// where a caption measured in the fonts this machine has reaches past its
+// place (a label measures itself); answers the row's right edge.
+int FlowRow(std::initializer_list<TControl*> row) {
+    constexpr int gap = 6;
+    int right = -1;
+    for (TControl* c : row) {
+        if (right >= 0 && c->Left() < right + gap) c->SetLeft(right + gap);
+        right = c->Left() + c->Width();
+    }
+    return right;
+}
+
+// The form widened so that a control ending at `right` keeps its margin.
+void WidenTo(TForm* form, int right) {
+    constexpr int margin = 8;
+    if (right + margin > form->ClientWidth()) form->SetClientWidth(right + margin);
+}
+
 // The edit's number: its trimmed text, or `fallback` when that is not one.
 int EditNumber(const TEdit* edit, int fallback) { return StrToIntDef(Trim(edit->Text()), fallback); }
 
@@ -95,6 +115,17 @@ TFmMPrintPageRange::TFmMPrintPageRange(TComponent* owner, bool exportMode) : TFo
     EdToPage->OnExit = [this](TObject* s) { EdToPageExit(s); };
     EdCopies->OnExit = [this](TObject* s) { EdCopiesExit(s); };
     BtnOK->OnClick = [this](TObject* s) { BtnOKClick(s); };
+    WidenTo(this, FlowRow({LblFromPage, EdFromPage, LblToPage, EdToPage}));
+    FlowRow({LblCopies, EdCopies});
+    // The copies stand under the first page, as designed.
+    const int editsLeft = std::max(EdFromPage->Left(), EdCopies->Left());
+    if (EdFromPage->Left() != editsLeft) {
+        const int shift = editsLeft - EdFromPage->Left();
+        for (TControl* c : std::initializer_list<TControl*>{EdFromPage, LblToPage, EdToPage})
+            c->SetLeft(c->Left() + shift);
+        WidenTo(this, EdToPage->Left() + EdToPage->Width());
+    }
+    EdCopies->SetLeft(editsLeft);
     if (exportMode) {
         LblCopies->SetVisible(false);
         EdCopies->SetVisible(false);
@@ -253,6 +284,11 @@ TFmMPrintCfg::TFmMPrintCfg(TComponent* owner) : TForm(owner) {
     BtnOK->SetDefault(true);
     BtnCancel = MakeButton(this, 200, 134, Text("&Anuluj", "&Cancel"), mrCancel);
     BtnCancel->SetCancel(true);
+    int right = std::max(FlowRow({LblDriver, CbDriver, SbMore}), LblMarg->Left() + LblMarg->Width());
+    right = std::max(right, FlowRow({LblMargL, EdMargL, LblMargT, EdMargT, LblMargR, EdMargR, LblMargB, EdMargB}));
+    // The labels name the track bar's ends, so it stays between them.
+    right = std::max(right, FlowRow({LblPrev, LblFast, TbDiv, LblSlow}));
+    WidenTo(this, right);
 }
 
 TEdit* TFmMPrintCfg::MarginEdit(int index) const {

@@ -1,11 +1,13 @@
 // The page range, export type and settings dialogs: the setters that keep
 // the range consistent, the copies' limits, Enter through the edits, the
 // margins' pairs, and the print queues of the tests' own print server.
+#include "library/foundation/EMException.h"
 #include "library/print/tests/CupsTestServer.h"
 #include "library/printui/TFmMPrintPageRange.h"
 #include "library/printui/tests/PrintUiTestSupport.h"
 #include "platform/Printer.h"
 #include "platform/windows/ExtCtrls.h"
+#include "platform/windows/tests/CaptionFaults.h"
 
 using namespace printui_test;
 
@@ -62,6 +64,30 @@ TEST(PageRange, PrintingFormIsTallerByTheCopiesEdit) {
     TFmMPrintPageRange printing(nullptr, false), exporting(nullptr, true);
     EXPECT_EQ(printing.ClientHeight() - exporting.ClientHeight(), printing.EdCopies->Height());
     EXPECT_EQ(printing.BtnOK->Top() - exporting.BtnOK->Top(), printing.EdCopies->Height());
+}
+
+// No caption of the page range and settings forms is cut and none covers
+// another control, measured in the fonts this machine has, in both of the
+// class library's languages: the rows make room for what their labels take.
+TEST_F(PageRangeWindow, NoCaptionOfThePrintFormsIsCutOrCoversAnother) {
+    const int language = EMException::Language;
+    for (int lang : {0, 1}) {
+        EMException::Language = lang;
+        TFmMPrintPageRange printing(nullptr, false), exporting(nullptr, true);
+        TFmMPrintCfg settings(nullptr);
+        const std::pair<TForm*, const char*> forms[] = {
+            {&printing, "page range"}, {&exporting, "export range"}, {&settings, "settings"}};
+        for (const auto& [form, name] : forms) {
+            form->Show();
+            Application->ProcessMessages();
+            const windows_test::TCaptionFaults faults = windows_test::CaptionFaultsOf(form);
+            EXPECT_TRUE(faults.Cut.empty()) << name << " " << lang << ": " << ::testing::PrintToString(faults.Cut);
+            EXPECT_TRUE(faults.Overlapping.empty())
+                << name << " " << lang << ": " << ::testing::PrintToString(faults.Overlapping);
+            form->Hide();
+        }
+    }
+    EMException::Language = language;
 }
 
 TEST(PrintCfg, TheMarginsOfOneDirectionNeverPassNinetyNine) {

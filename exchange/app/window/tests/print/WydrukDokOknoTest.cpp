@@ -22,6 +22,7 @@
 #include "platform/Registry.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/tests/CaptionFaults.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -363,6 +364,23 @@ TEST_F(WyborWydrukuDok, TheDialogOfEachKindLooksAsItsReference) {
             Klawisz(Qt::Key_Escape);
         });
         ExpectLikeReference(obraz, std::string("app/window/tests/reference/wydruk_dok_") + nazwa);
+    }
+}
+
+// No caption or line of the dialog of any kind is cut and none covers
+// another control, measured in the fonts this machine has: the stocktake's
+// list is as wide as "WSZYSTKIE POZYCJE" needs.
+TEST_F(WyborWydrukuDok, NoCaptionOrLineOfTheDialogIsCutOrCoversAnother) {
+    Definicje("INW;Pierwszy;Wydruk pierwszy\r\nINW;Drugi;Wydruk drugi\r\n");
+    for (int rodzaj : {1, 2, 3, 7}) {
+        Dialog = nullptr;
+        windows_test::TCaptionFaults bledy;
+        Wybierz(rodzaj, [&] {
+            bledy = windows_test::CaptionFaultsOf(Dialog);
+            Klawisz(Qt::Key_Escape);
+        });
+        EXPECT_TRUE(bledy.Cut.empty()) << rodzaj << ": " << ::testing::PrintToString(bledy.Cut);
+        EXPECT_TRUE(bledy.Overlapping.empty()) << rodzaj << ": " << ::testing::PrintToString(bledy.Overlapping);
     }
 }
 
