@@ -17,6 +17,7 @@
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/session/TKLVBlokadaWymiany.h"
+#include "exchange/app/session/tests/UslugaTestSupport.h"
 #include "exchange/import/tests/ImportTestSupport.h"
 
 extern char** environ;
@@ -29,11 +30,6 @@ using Zegar = std::chrono::steady_clock;
 
 constexpr int Pliki = 6;
 constexpr int ZamowieniaWPliku = 20;
-
-std::string FolderProgramuTestu() {
-    std::string p = FELDGATE_PROGRAM;
-    return p.substr(0, p.rfind('/'));
-}
 
 class DwieUslugi : public ::testing::TestWithParam<std::string> {
 protected:

@@ -17,6 +17,7 @@
 
 #include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/session/tests/UslugaTestSupport.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "exchange/import/tests/ImportTestSupport.h"
 #include "platform/testsupport/XServer.h"
@@ -26,11 +27,6 @@ extern char** environ;
 namespace {
 
 using Zegar = std::chrono::steady_clock;
-
-std::string FolderProgramuTestu() {
-    std::string p = FELDGATE_PROGRAM;
-    return p.substr(0, p.rfind('/'));
-}
 
 class Usluga : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/session/tests/UslugaTestSupport.h"
 #include "exchange/import/tests/ImportTestSupport.h"
 
 extern char** environ;
@@ -35,11 +36,6 @@ using Zegar = std::chrono::steady_clock;
 constexpr int Pliki = 5;
 constexpr int ZamowieniaWPliku = 60;
 constexpr int Zabicia = 20;
-
-std::string FolderProgramuTestu() {
-    std::string p = FELDGATE_PROGRAM;
-    return p.substr(0, p.rfind('/'));
-}
 
 int Wystapienia(const std::string& Tekst, const std::string& Fragment) {
     int ile = 0;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/session/tests/UslugaTestSupport.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
@@ -23,11 +24,6 @@ extern char** environ;
 namespace {
 
 using Zegar = std::chrono::steady_clock;
-
-std::string FolderProgramuTestu() {
-    std::string p = FELDGATE_PROGRAM;
-    return p.substr(0, p.rfind('/'));
-}
 
 pid_t Uruchom(std::vector<std::string> a) {
     std::vector<char*> argv;
