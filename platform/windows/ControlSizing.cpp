@@ -60,9 +60,11 @@ void TControl::SetAnchors(TAnchors anchors) {
 }
 
 void TControl::UpdateAnchorRules() {
-    FAnchorBounds = BoundsRect();
-    FAnchorParentWidth = FParent ? FParent->ClientWidth() : -1;
-    FAnchorParentHeight = FParent ? FParent->ClientHeight() : -1;
+    const TRect area = FParent ? FParent->LayoutArea() : TRect{0, 0, 0, 0};
+    const TRect b = BoundsRect();
+    FAnchorBounds = TRect{b.Left - area.Left, b.Top - area.Top, b.Right - area.Left, b.Bottom - area.Top};
+    FAnchorParentWidth = FParent ? area.Width() : -1;
+    FAnchorParentHeight = FParent ? area.Height() : -1;
 }
 
 namespace {
@@ -84,15 +86,15 @@ void Anchor(bool nearEdge, bool farEdge, int was, int now, int& start, int& leng
 
 }  // namespace
 
-void TControl::AnchorTo(int parentWidth, int parentHeight) {
+void TControl::AnchorTo(const TRect& area) {
     if (FAlign != alNone || FAnchors == TAnchors{akLeft, akTop}) return;
     int left = FAnchorBounds.Left, width = FAnchorBounds.Width();
     int top = FAnchorBounds.Top, height = FAnchorBounds.Height();
-    Anchor(FAnchors.Contains(akLeft), FAnchors.Contains(akRight), FAnchorParentWidth, parentWidth, left, width);
-    Anchor(FAnchors.Contains(akTop), FAnchors.Contains(akBottom), FAnchorParentHeight, parentHeight, top, height);
+    Anchor(FAnchors.Contains(akLeft), FAnchors.Contains(akRight), FAnchorParentWidth, area.Width(), left, width);
+    Anchor(FAnchors.Contains(akTop), FAnchors.Contains(akBottom), FAnchorParentHeight, area.Height(), top, height);
     FAnchorMove = true;
     try {
-        SetBounds(left, top, width, height);
+        SetBounds(area.Left + left, area.Top + top, width, height);
     } catch (...) {
         FAnchorMove = false;
         throw;

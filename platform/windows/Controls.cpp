@@ -641,9 +641,9 @@ void TWinControl::Realign() { AlignChildren(); }
 void TWinControl::AlignChildren(TControl* changed) {
     if (FAlignLevel > 0 || FAligning) return;
     FAligning = true;
-    TRect rect = ClientRect();
+    TRect rect = LayoutArea();
     try {
-        for (size_t i = 0; i < FControls.size(); ++i) FControls[i]->AnchorTo(rect.Width(), rect.Height());
+        for (size_t i = 0; i < FControls.size(); ++i) FControls[i]->AnchorTo(rect);
         AlignControls(changed, rect);
     } catch (...) {
         FAligning = false;

@@ -292,14 +292,15 @@ private:
     void FontChanged(TObject*);
     // Auto size and constraints on an asked size.
     void ApplySizeRules(int& width, int& height);
-    // Places the control after its parent's client became this size.
-    void AnchorTo(int parentWidth, int parentHeight);
+    // Places the control after its parent's layout area became this one.
+    void AnchorTo(const TRect& area);
 
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAlign FAlign = alNone;
     TAnchors FAnchors{akLeft, akTop};
-    // The bounds and the parent's client size the anchors measure from.
+    // The bounds (from the parent's layout area's corner) and the size of
+    // that area the anchors measure from.
     TRect FAnchorBounds;
     int FAnchorParentWidth = -1, FAnchorParentHeight = -1;
     bool FAnchorMove = false;
@@ -366,6 +367,10 @@ class TWinControl : public TControl {
     virtual void SetFocus();
 
     TRect ClientRect() const override;
+    // Where the children are aligned and anchored, in client coordinates:
+    // the client area, or for a window that scrolls its client area the
+    // whole scrolled area, moved by the scroll position.
+    virtual TRect LayoutArea() const { return ClientRect(); }
     TPoint ClientOrigin() const override;
     void SetBounds(int left, int top, int width, int height) override;
     void Invalidate() override;

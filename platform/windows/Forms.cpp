@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/windows/ActnList.h"
+#include "platform/windows/SystemMetrics.h"
 #include "platform/windows/detail/MessageLoop_p.h"
 #include "platform/windows/detail/WindowBridge_p.h"
 
@@ -176,17 +178,62 @@ bool HoldsControl(const TWinControl* parent, const TWinControl* control) {
 
 }  // namespace
 
+namespace {
+
+// The window manager's frame round a window, once the window system knows
+// it (after the window is first shown under X).
+QMargins FrameMarginsOf(QWidget* w) {
+    QWindow* window = w ? w->windowHandle() : nullptr;
+    return window ? window->frameMargins() : QMargins();
+}
+
+}  // namespace
+
 // A form larger than the work area (a large font, a scale factor) is cut
-// to it and kept inside it, so that its edges and its button bar stay
-// reachable.
+// to it, frame included, and kept inside it; what no longer fits is reached
+// by scrolling, the children keeping the layout of the client size the
+// form was made with. The scroll bar one way takes room the other way: the
+// form grows by it where the work area lets it.
 void TCustomForm::FitIntoWorkArea() {
     const TRect work = Screen->WorkAreaRect();
-    if (work.Width() <= 0 || work.Height() <= 0) return;
-    const int width = std::min(Width(), work.Width()), height = std::min(Height(), work.Height());
-    if (width == Width() && height == Height()) return;
-    const int left = std::clamp(Left(), work.Left, work.Right - width);
-    const int top = std::clamp(Top(), work.Top, work.Bottom - height);
+    const QMargins frame = FrameMarginsOf(Widget());
+    const int roomWidth = work.Width() - frame.left() - frame.right();
+    const int roomHeight = work.Height() - frame.top() - frame.bottom();
+    if (roomWidth <= 0 || roomHeight <= 0) return;
+    const bool tall = Height() > roomHeight, wide = Width() > roomWidth;
+    if (!tall && !wide) return;
+    int width = Width(), height = Height();
+    if (!Scrolls()) {
+        FScrollExtent = TPoint{ClientWidth(), ClientHeight()};
+        if (tall) width += GetSystemMetrics(SM_CXVSCROLL);
+        if (wide) height += GetSystemMetrics(SM_CYHSCROLL);
+    }
+    width = std::min(width, roomWidth);
+    height = std::min(height, roomHeight);
+    const int left = std::clamp(Left(), work.Left + frame.left(), work.Right - frame.right() - width);
+    const int top = std::clamp(Top(), work.Top + frame.top(), work.Bottom - frame.bottom() - height);
     SetBounds(left, top, width, height);
+    UpdateScrollBars();
+}
+
+// Under X the window manager tells the frame round a window in a property
+// of the window that the toolkit reads without telling the widget, and it
+// may keep the window where it was asked to be, so no event need follow:
+// the frame of a fitted form is looked for after the show, for ten seconds
+// at most (a desktop without a window manager gives no frame).
+void TCustomForm::FitAgainWhenTheFrameIsKnown() {
+    QWidget* w = Widget();
+    if (!FrameMarginsOf(w).isNull()) return;
+    auto* poll = new QTimer(w);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, w, [this, w, poll, tries] {
+        const bool known = !FrameMarginsOf(w).isNull();
+        if (known && FWindowState == wsNormal) FitIntoWorkArea();
+        if (!known && ++*tries < 200) return;
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start(50);
 }
 
 void TCustomForm::ShowForm() {
@@ -206,6 +253,9 @@ void TCustomForm::ShowForm() {
     // the bounds set stay the restored ones.
     if (FWindowState != wsNormal) w->setWindowState(QtWindowState(FWindowState));
     w->show();
+    // Some window systems know the frame as soon as the window is shown.
+    if (FWindowState == wsNormal) FitIntoWorkArea();
+    if (Scrolls()) FitAgainWhenTheFrameIsKnown();
     w->raise();
     w->activateWindow();
     QApplication::setActiveWindow(w);
@@ -290,6 +340,7 @@ void TCustomForm::SetFocusedControl(TWinControl* control) {
     if (OnActiveControlChange) OnActiveControlChange(this);
     NotifyFocusChanged(this, control);
     if (!control) return;
+    ScrollInView(control);
     std::vector<TWinControl*> entered;
     for (TWinControl* c = control; c && c != this && !(old && c->ContainsControl(old)); c = c->Parent())
         entered.push_back(c);

@@ -92,6 +92,26 @@ class TCustomForm : public TWinControl {
     void AddActionList(TCustomActionList* list);
     void RemoveActionList(TCustomActionList* list);
 
+    // A form fitted into a work area smaller than itself keeps its
+    // children laid out in the client size it was made with and scrolls
+    // that area in its client area, through its own scroll bars, the wheel
+    // and the focus: the control that gets the focus is scrolled into view.
+    // The scrolled area is the client size before fitting (larger, when the
+    // form is sized larger afterwards); a form that fits never scrolls.
+    bool Scrolls() const { return FScrollExtent.X > 0; }
+    int HorzScrollPosition() const { return FScrollPos[0]; }
+    int VertScrollPosition() const { return FScrollPos[1]; }
+    void SetHorzScrollPosition(int pos) { ScrollTo(0, pos); }
+    void SetVertScrollPosition(int pos) { ScrollTo(1, pos); }
+    TRect LayoutArea() const override;
+    // Fits a form larger than the work area into it (as it is shown, and
+    // again once the window manager's frame is known); a form that fits is
+    // left as it is.
+    void FitIntoWorkArea();
+    // Scrolls so that the control (anywhere on the form) is in view,
+    // its left and top edges first when it is larger than the client area.
+    void ScrollInView(TControl* control);
+
     // A control of this form got the focus (told by the control).
     void SetFocusedControl(TWinControl* control);
     void FocusControl(TWinControl* control);
@@ -114,16 +134,28 @@ protected:
     void CMDialogKey(TMessage& m);
     void CMRelease(TMessage& m);
     void WMClose(TMessage& m);
+    void WMHScroll(TMessage& m);
+    void WMVScroll(TMessage& m);
+    void WMMouseWheelForm(TMessage& m);
+    void WMSizeForm(TMessage& m);
 
     BRL_MESSAGE_MAP_BEGIN
     BRL_MESSAGE(CM_DIALOGKEY, CMDialogKey)
     BRL_MESSAGE(CM_RELEASE, CMRelease)
     BRL_MESSAGE(WM_CLOSE, WMClose)
+    BRL_MESSAGE(WM_HSCROLL, WMHScroll)
+    BRL_MESSAGE(WM_VSCROLL, WMVScroll)
+    BRL_MESSAGE(WM_MOUSEWHEEL, WMMouseWheelForm)
+    BRL_MESSAGE(WM_SIZE, WMSizeForm)
     BRL_MESSAGE_MAP_END(TWinControl)
 
 private:
     void ShowForm();
-    void FitIntoWorkArea();
+    void FitAgainWhenTheFrameIsKnown();
+    void UpdateScrollBars();
+    void ScrollTo(int bar, int pos);
+    void Scroll(int bar, int code);
+    int MaxScrollPosition(int bar) const;
     void HideForm();
     bool CloseModal();
 
@@ -138,6 +170,11 @@ private:
     TWindowState FWindowState = wsNormal;
     bool FScaled = true;
     std::vector<TCustomActionList*> FActionLists;
+    // The client size the children are laid out in while the form scrolls
+    // (0, 0 while it does not), and the scrolled distance along each bar.
+    TPoint FScrollExtent{0, 0};
+    int FScrollPos[2] = {0, 0};
+    bool FUpdatingScrollBars = false;
 
     friend class TApplication;
 };

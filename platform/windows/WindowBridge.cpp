@@ -94,6 +94,7 @@ bool TWindowBridge::Translate(QEvent* event) {
             case QEvent::Resize:
                 result = BaseEvent(event);
                 if (Widget && Widget->isWindow() && event->spontaneous()) FollowWindowGeometry();
+                if (event->type() == QEvent::Move && event->spontaneous()) FitFormWithItsFrame();
                 break;
             case QEvent::WindowStateChange:
                 result = BaseEvent(event);
@@ -140,6 +141,13 @@ void TWindowBridge::FollowWindowGeometry() {
     }
     FollowingWindow = saved;
     if (moved && Widget) Control->Perform(WM_MOVE, 0, MakeLParam(g.x(), g.y()));
+}
+
+// The window manager placed the window, and its frame is known by then: a
+// form fitted into the work area without its frame is fitted again.
+void TWindowBridge::FitFormWithItsFrame() {
+    auto* form = dynamic_cast<TCustomForm*>(Control);
+    if (form && Widget && Widget->isWindow() && form->WindowState() == wsNormal) form->FitIntoWorkArea();
 }
 
 void TWindowBridge::DefaultFor(const TMessage& message) {

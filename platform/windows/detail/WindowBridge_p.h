@@ -66,6 +66,7 @@ private:
     bool Key(QKeyEvent* event);
     bool InputMethod(QInputMethodEvent* event);
     void FollowWindowGeometry();
+    void FitFormWithItsFrame();
     bool Focus(QEvent* event);
     bool Wheel(QEvent* event);
     bool CurrentDone = false;

@@ -2,7 +2,12 @@
 // size and scaling. None of it needs a window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/WindowFrame.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 namespace {
@@ -151,32 +156,132 @@ TEST(ControlLayout, MulDivRoundsHalvesAwayFromZero) {
     for (const auto& k : cases) EXPECT_EQ(MulDiv(k.A, k.B, k.C), k.Result) << k.A << "*" << k.B << "/" << k.C;
 }
 
-// A form larger than the screen's work area (a big font, a scale factor)
-// is fitted into it when shown, its bottom-aligned bar with it; one that
-// fits keeps its bounds.
-TEST(Layout, AFormLargerThanTheWorkAreaIsFittedIntoItWithItsBottomBar) {
-    windows_test::StartOffscreen();
-    const TRect work = Screen->WorkAreaRect();
-    TForm large(nullptr);
-    large.SetBorderStyle(bsSingle);
-    large.SetBounds(work.Left + 40, work.Top + 30, work.Width() + 200, work.Height() + 300);
-    auto* bar = new TPanel(&large);
-    bar->SetParent(&large);
-    bar->SetHeight(30);
-    bar->SetAlign(alBottom);
-    large.Show();
+namespace {
+
+// A form a little larger than the work area each way, made with the
+// bounds it would have on a larger screen.
+struct TLargeForm {
+    TLargeForm() : Work(Screen->WorkAreaRect()) {
+        Form.SetBorderStyle(bsSingle);
+        Form.SetBounds(Work.Left + 40, Work.Top + 30, Work.Width() + 200, Work.Height() + 300);
+        Width = Form.ClientWidth();
+        Height = Form.ClientHeight();
+    }
+    bool InView(TControl* c) const {
+        return c->Left() >= 0 && c->Top() >= 0 && c->Left() + c->Width() <= Form.ClientWidth() &&
+               c->Top() + c->Height() <= Form.ClientHeight();
+    }
+    TRect Work;
+    TForm Form{nullptr};
+    int Width = 0, Height = 0;  // the client size it was made with
+};
+
+void Tab() {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(focused, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : focused, &release);
     Application->ProcessMessages();
-    EXPECT_LE(large.Width(), work.Width());
-    EXPECT_LE(large.Height(), work.Height());
-    EXPECT_GE(large.Left(), work.Left);
-    EXPECT_GE(large.Top(), work.Top);
-    EXPECT_LE(large.Left() + large.Width(), work.Right);
-    EXPECT_LE(large.Top() + large.Height(), work.Bottom);
-    EXPECT_EQ(bar->Top() + bar->Height(), large.ClientHeight()) << "the bar stays at the fitted form's foot";
+}
+
+}  // namespace
+
+// A form larger than the screen's work area (a big font, a scale factor)
+// is fitted into it when shown and scrolls what was cut off: its children
+// keep the layout of the size it was made with (the bottom bar at the foot
+// of the scrolled area, an anchored panel where it was), its own bars show,
+// and the bars and the wheel move that area, realigning or not. One that
+// fits keeps its bounds and shows no bar.
+TEST(Layout, AFormLargerThanTheWorkAreaIsFittedIntoItAndScrollsToWhatWasCutOff) {
+    windows_test::StartOffscreen();
+    TLargeForm large;
+    TForm& form = large.Form;
+    TPanel* bar = PanelOn(&form, Rect(0, 0, 10, 30));
+    bar->SetAlign(alBottom);
+    TPanel* body = PanelOn(&form, Rect(0, 0, 10, 10));
+    body->SetAlign(alClient);
+    const TRect corner = Rect(large.Width - 60, large.Height - 70, large.Width - 10, large.Height - 40);
+    TPanel* anchored = PanelOn(&form, corner);
+    anchored->SetAnchors({akRight, akBottom});
+    form.Show();
+    Application->ProcessMessages();
+    const TRect work = large.Work;
+    EXPECT_LE(form.Width(), work.Width());
+    EXPECT_LE(form.Height(), work.Height());
+    EXPECT_GE(form.Left(), work.Left);
+    EXPECT_GE(form.Top(), work.Top);
+    EXPECT_LE(form.Left() + form.Width(), work.Right);
+    EXPECT_LE(form.Top() + form.Height(), work.Bottom);
+    ASSERT_TRUE(form.Scrolls());
+    const uint32_t style = GetWindowLong(form.Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_VSCROLL);
+    EXPECT_TRUE(style & WS_HSCROLL);
+
+    auto expectLayoutAt = [&](int x, int y, const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(bar->BoundsRect(), Rect(-x, large.Height - 30 - y, large.Width - x, large.Height - y));
+        EXPECT_EQ(body->BoundsRect(), Rect(-x, -y, large.Width - x, large.Height - 30 - y));
+        EXPECT_EQ(anchored->BoundsRect(), Rect(corner.Left - x, corner.Top - y, corner.Right - x, corner.Bottom - y));
+    };
+    expectLayoutAt(0, 0, "as made");
+    form.Perform(WM_VSCROLL, SB_BOTTOM);
+    form.Perform(WM_HSCROLL, SB_BOTTOM);
+    const int maxX = large.Width - form.ClientWidth(), maxY = large.Height - form.ClientHeight();
+    EXPECT_EQ(form.HorzScrollPosition(), maxX);
+    EXPECT_EQ(form.VertScrollPosition(), maxY);
+    EXPECT_EQ(bar->Top() + bar->Height(), form.ClientHeight()) << "the bar is reached at the foot";
+    expectLayoutAt(maxX, maxY, "scrolled to the far corner");
+    form.Realign();
+    expectLayoutAt(maxX, maxY, "realigned");
+    form.Perform(WM_MOUSEWHEEL, WPARAM(120) << 16);
+    EXPECT_EQ(form.VertScrollPosition(), maxY - 48) << "a notch up is three lines";
+    form.Perform(WM_VSCROLL, SB_LINEDOWN);
+    form.Perform(WM_VSCROLL, SB_PAGEDOWN);
+    EXPECT_EQ(form.VertScrollPosition(), maxY) << "never past the end";
+    form.Perform(WM_VSCROLL, SB_TOP);
+    form.Perform(WM_HSCROLL, SB_TOP);
+    expectLayoutAt(0, 0, "back at the top");
 
     TForm small(nullptr);
     small.SetBounds(work.Left + 10, work.Top + 10, 200, 100);
     small.Show();
     Application->ProcessMessages();
     EXPECT_EQ(small.BoundsRect(), (TRect{work.Left + 10, work.Top + 10, work.Left + 210, work.Top + 110}));
+    EXPECT_FALSE(small.Scrolls());
+    EXPECT_EQ(GetWindowLong(small.Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0u);
+}
+
+// The focus moving by Tab to a control the fitted form has cut off
+// scrolls it into view, across and down, and back.
+TEST(Layout, TabScrollsAFittedFormToTheControlItFocuses) {
+    windows_test::StartOffscreen();
+    TLargeForm large;
+    TForm& form = large.Form;
+    auto button = [&](TRect bounds, int order) {
+        auto* b = new TButton(&form);
+        b->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        b->SetParent(&form);
+        b->SetTabOrder(order);
+        return b;
+    };
+    TButton* top = button(Rect(8, 8, 83, 33), 0);
+    TButton* bottom = button(Rect(8, large.Height - 33, 83, large.Height - 8), 1);
+    TButton* right = button(Rect(large.Width - 83, 8, large.Width - 8, 33), 2);
+    form.SetActiveControl(top);
+    form.Show();
+    Application->ProcessMessages();
+    ASSERT_TRUE(top->Focused());
+    EXPECT_FALSE(large.InView(bottom));
+    Tab();
+    ASSERT_TRUE(bottom->Focused());
+    EXPECT_TRUE(large.InView(bottom));
+    EXPECT_EQ(bottom->Top() + bottom->Height(), form.ClientHeight()) << "scrolled no further than needed";
+    Tab();
+    ASSERT_TRUE(right->Focused());
+    EXPECT_TRUE(large.InView(right));
+    Tab();
+    ASSERT_TRUE(top->Focused());
+    EXPECT_TRUE(large.InView(top));
 }
