@@ -1,7 +1,8 @@
 #pragma once
 // A form's captions measured in the fonts this machine has: every text a
-// control cannot hold, every control its parent cuts, and every pair of
-// siblings that cover each other, each named by its caption.
+// control cannot hold, every control its parent cuts (a form that scrolls
+// cuts only what lies past its scrolled area), and every pair of siblings
+// that cover each other, each named by its caption.
 
 #include <algorithm>
 #include <memory>
@@ -42,10 +43,13 @@ inline int LineWidth(TCanvas& measure, TFont* font, const AnsiString& text, unsi
 }
 
 inline void FindCaptionFaults(TWinControl* parent, TCanvas& measure, TCaptionFaults& faults) {
+    // A form that scrolls holds its children in the whole scrolled area.
+    const TRect area = parent->LayoutArea();
     std::vector<TControl*> shown;
     for (int i = 0; i < parent->ControlCount(); ++i) {
         TControl* c = parent->Controls(i);
-        if (!c->Visible()) continue;
+        // A page not chosen is hidden, but the operator can choose it.
+        if (!c->Visible() && !dynamic_cast<TTabSheet*>(c)) continue;
         if (auto* holder = dynamic_cast<TWinControl*>(c)) FindCaptionFaults(holder, measure, faults);
         if (!dynamic_cast<TTabSheet*>(c)) shown.push_back(c);
         const std::string title = ControlTitle(c);
@@ -65,8 +69,17 @@ inline void FindCaptionFaults(TWinControl* parent, TCanvas& measure, TCaptionFau
                                               GetSystemMetrics(SM_CXVSCROLL));
         if (needed > c->Width())
             faults.Cut.push_back(title + " (" + std::to_string(needed) + " > " + std::to_string(c->Width()) + ")");
-        if (c->Left() < 0 || c->Top() < 0 || c->Left() + c->Width() > parent->ClientWidth() ||
-            c->Top() + c->Height() > parent->ClientHeight())
+        // A box whose caption wraps must be tall enough for its lines.
+        if (auto* box = dynamic_cast<TButtonControl*>(c); box && box->WordWrap()) {
+            measure.Font()->Assign(box->Font());
+            TRect wrapped{0, 0, c->Width() - 20, 0};
+            measure.DrawText(c->Caption(), wrapped, DT_WORDBREAK | DT_CALCRECT);
+            if (wrapped.Height() > c->Height())
+                faults.Cut.push_back(title + " (" + std::to_string(wrapped.Height()) + " high > " +
+                                     std::to_string(c->Height()) + ")");
+        }
+        if (c->Left() < area.Left || c->Top() < area.Top || c->Left() + c->Width() > area.Right ||
+            c->Top() + c->Height() > area.Bottom)
             faults.Cut.push_back(title + " past its parent's edge");
     }
     for (size_t a = 0; a < shown.size(); ++a)

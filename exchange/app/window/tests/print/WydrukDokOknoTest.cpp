@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TFmKLVWydrukDokOkno.h"
@@ -23,6 +24,7 @@
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/StdCtrls.h"
 #include "platform/windows/tests/CaptionFaults.h"
+#include "platform/windows/tests/ScaledProcess.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -379,6 +381,56 @@ TEST_F(WyborWydrukuDok, NoCaptionOrLineOfTheDialogIsCutOrCoversAnother) {
             bledy = windows_test::CaptionFaultsOf(Dialog);
             Klawisz(Qt::Key_Escape);
         });
+        EXPECT_TRUE(bledy.Cut.empty()) << rodzaj << ": " << ::testing::PrintToString(bledy.Cut);
+        EXPECT_TRUE(bledy.Overlapping.empty()) << rodzaj << ": " << ::testing::PrintToString(bledy.Overlapping);
+    }
+}
+
+// At scale 2 the dialog is larger than the work area (the offscreen screen
+// is 400 x 400 there): it is fitted into it and scrolls, no caption or line
+// is cut in the scrolled area, and Tab brings each control it reaches into
+// view (the near edge of one wider than the window).
+TEST_F(WyborWydrukuDok, AtScaleTwoTheDialogScrollsAndTabBringsEachControlIntoView) {
+    if (!windows_test::AtScaleFactor("2")) {
+        windows_test::ExpectPassesAtScaleFactor("2");
+        return;
+    }
+    Definicje("INW;Pierwszy;Wydruk pierwszy\r\nINW;Drugi;Wydruk drugi\r\n");
+    for (int rodzaj : {1, 2, 3, 7}) {
+        Dialog = nullptr;
+        windows_test::TCaptionFaults bledy;
+        bool przewija = false, miesciSie = false;
+        std::vector<std::string> poza;
+        std::set<TWinControl*> odwiedzone;
+        std::vector<int> granice;
+        Wybierz(rodzaj, [&] {
+            const TRect obszar = Screen->WorkAreaRect();
+            przewija = Dialog->Scrolls();
+            granice = {Dialog->Left(), Dialog->Top(), Dialog->Width(), Dialog->Height(),
+                       obszar.Left,    obszar.Top,    obszar.Right,    obszar.Bottom};
+            miesciSie = Dialog->Left() >= obszar.Left && Dialog->Top() >= obszar.Top &&
+                        Dialog->Left() + Dialog->Width() <= obszar.Right &&
+                        Dialog->Top() + Dialog->Height() <= obszar.Bottom;
+            bledy = windows_test::CaptionFaultsOf(Dialog);
+            std::vector<TWinControl*> lista;
+            Dialog->GetTabOrderList(lista);
+            for (size_t i = 0; i < lista.size(); ++i) {
+                Klawisz(Qt::Key_Tab);
+                TWinControl* c = Dialog->ActiveControl();
+                if (!c) continue;
+                odwiedzone.insert(c);
+                const TPoint p = Dialog->ScreenToClient(c->Parent()->ClientToScreen(TPoint{c->Left(), c->Top()}));
+                const bool widac = p.X >= 0 && p.Y >= 0 && p.Y + c->Height() <= Dialog->ClientHeight() &&
+                                   (p.X + c->Width() <= Dialog->ClientWidth() || c->Width() > Dialog->ClientWidth());
+                if (!widac) poza.push_back(windows_test::ControlTitle(c));
+            }
+            Dialog->SetModalResult(mrCancel);
+        });
+        EXPECT_TRUE(przewija) << rodzaj;
+        EXPECT_TRUE(miesciSie) << rodzaj << ": " << ::testing::PrintToString(granice);
+        // The e-invoice receipt's dialog has the format alone.
+        EXPECT_EQ(odwiedzone.size() > 1, rodzaj != 7) << rodzaj << ": " << odwiedzone.size();
+        EXPECT_TRUE(poza.empty()) << rodzaj << ": " << ::testing::PrintToString(poza);
         EXPECT_TRUE(bledy.Cut.empty()) << rodzaj << ": " << ::testing::PrintToString(bledy.Cut);
         EXPECT_TRUE(bledy.Overlapping.empty()) << rodzaj << ": " << ::testing::PrintToString(bledy.Overlapping);
     }
