@@ -37,11 +37,12 @@ inline bool LayoutSwitchInstalled() { return PathExists("/usr/bin/setxkbmap"); }
 // end up on one server, as they could when each probed for a free number.
 class TXServer {
 public:
-    TXServer() {
+    // The screen as Xvfb takes it: width x height x depth.
+    explicit TXServer(const std::string& screen = "1024x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -133,3 +133,28 @@ TEST(OknoXvfb, TheFolderChooserOpensADoubleClickedFolderAndEscCancels) {
     EXPECT_NE(kroki.find("folder beta\n"), std::string::npos) << "the double-clicked folder is open\n" << kroki;
     EXPECT_NE(kroki.find("result 2\n"), std::string::npos) << "Esc gives the result cancel\n" << kroki;
 }
+
+// At scale 2 on a screen 1000 pixels high the window is taller than the
+// screen: it lies on the screen whole, frame included, and what it cut off
+// is reached through the wheel and its scroll bar under the window manager,
+// where the pointer presses a button that was out of view.
+TEST(OknoXvfb, AtScaleTwoTheWindowFitsTheScreenAndScrollsToAButtonItCutOff) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed: the real X server case did not run";
+    testsupport::TXServer serwer("1280x1000x24");
+    ASSERT_TRUE(serwer.Running()) << "no X server could be started";
+    testsupport::TWindowManager menedzer(serwer.Display);
+    ASSERT_TRUE(menedzer.Managing()) << "openbox did not come up";
+    TFolder folder;
+    const std::string wyjscie = folder.Plik("kroki.txt");
+    const std::string polecenie =
+        "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
+        " QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 ASAN_OPTIONS=detect_leaks=0 timeout 60 '" OKNO_XVFB_DRIVER "' '" +
+        folder.Sciezka + "' skala > '" + wyjscie + "' 2>&1";
+    const int kod = std::system(polecenie.c_str());
+    const std::string kroki = CzytajBajty(wyjscie);
+    EXPECT_EQ(kod, 0) << kroki;
+    for (const char* krok :
+         {"miesci 1\n", "przewija 1\n", "ukryty 1\n", "kolko 1\n", "widoczny 1\n", "pasek 1\n", "klik 1\n"})
+        EXPECT_NE(kroki.find(krok), std::string::npos) << krok << kroki;
+}

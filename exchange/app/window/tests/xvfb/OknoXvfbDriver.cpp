@@ -15,6 +15,10 @@
 // With "folder" after the folder it runs the folder chooser there instead.
 // With "bez-tray" after the folder it runs on a display without a tray
 // host instead: the window's hide step, and whether it is still shown.
+// With "skala" after the folder (run at QT_SCALE_FACTOR=2 on a screen too
+// low for the window) it reaches what the fitted window cut off: the wheel
+// and the pointer on its scroll bar, then a press of a button that was
+// out of view.
 // The date is fixed and the folders of the test are replaced by fixed
 // texts, so the pictures do not depend on when or where it runs.
 #include <sys/stat.h>
@@ -25,6 +29,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -38,6 +43,8 @@
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/FileCtrl.h"
 #include "platform/windows/Menus.h"
+#include "platform/windows/StdCtrls.h"
+#include "platform/windows/WindowFrame.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
 
 namespace {
@@ -112,6 +119,73 @@ int BezTray(TBazaOkna&) {
     return 0;
 }
 
+// Where xdotool points for a point of the screen in the toolkit's
+// coordinates: at a scale factor the server's pixels are that many times
+// smaller.
+std::string Fizycznie(QWidget* Okno, QPoint Punkt) {
+    const double skala = Okno->devicePixelRatioF();
+    return std::to_string(std::lround(Punkt.x() * skala)) + " " + std::to_string(std::lround(Punkt.y() * skala));
+}
+
+// The window fitted into a screen too low for it: whether it lies on the
+// screen whole, frame included ("miesci"), scrolls ("przewija") and cuts
+// off the connection test's button ("ukryty"); the wheel over it scrolls
+// ("kolko"); presses on its scroll bar's page below the thumb bring the
+// button into view ("widoczny") and the button bar at the foot ("pasek");
+// the pointer then presses the button ("klik").
+int Skala(TBazaOkna&) {
+    auto* okno = new TFrmMain(nullptr, {"BAZA=Test"});
+    okno->Show();
+    QWidget* w = okno->Widget();
+    Czekaj([w] { return w->windowHandle() && w->windowHandle()->isExposed(); });
+    // The window manager's frame comes after the window is mapped.
+    xinput::WaitFor([w] { return w->frameGeometry() != w->geometry(); });
+    const QRect ekran = w->screen()->availableGeometry();
+    xinput::WaitFor([w, ekran] { return ekran.contains(w->frameGeometry()); });
+    const QRect ramka = w->frameGeometry();
+    std::printf("ramka %d %d %d %d ekran %d %d %d %d\n", ramka.x(), ramka.y(), ramka.width(), ramka.height(), ekran.x(),
+                ekran.y(), ekran.width(), ekran.height());
+    Raport("miesci", ekran.contains(ramka));
+    Raport("przewija", okno->Scrolls());
+    auto* przycisk = okno->Kontrolka<TButton>("BTestFTP");
+    auto widac = [okno](TControl* c) {
+        const TPoint p = okno->ScreenToClient(c->Parent()->ClientToScreen(TPoint{c->Left(), c->Top()}));
+        return p.X >= 0 && p.Y >= 0 && p.X + c->Width() <= okno->ClientWidth() &&
+               p.Y + c->Height() <= okno->ClientHeight();
+    };
+    Raport("ukryty", !widac(przycisk));
+
+    const TPoint srodek = okno->ClientToScreen(TPoint{okno->ClientWidth() / 2, okno->ClientHeight() / 2});
+    xinput::XDo("mousemove " + Fizycznie(w, QPoint(srodek.X, srodek.Y)) + " click 5");
+    xinput::WaitFor([okno] { return okno->VertScrollPosition() > 0; });
+    Raport("kolko", okno->VertScrollPosition() > 0);
+
+    // Just above the bar's lower arrow lies its page below the thumb, until
+    // the thumb reaches the end.
+    const TRect pasek = GetWindowParts(okno->Handle()).VScroll;
+    const QPoint strona = w->mapToGlobal(QPoint(pasek.Left + pasek.Width() / 2, pasek.Bottom - pasek.Width() - 3));
+    for (int proba = 0; proba < 6; ++proba) {
+        const int przed = okno->VertScrollPosition();
+        xinput::XDo("mousemove " + Fizycznie(w, strona) + " click 1");
+        xinput::WaitFor([okno, przed] { return okno->VertScrollPosition() != przed; });
+        if (okno->VertScrollPosition() == przed) break;
+        // Not two presses in the double-click time.
+        usleep(600000);
+    }
+    std::printf("pozycja %d\n", okno->VertScrollPosition());
+    Raport("widoczny", widac(przycisk));
+    Raport("pasek", widac(okno->StatusButtonBar));
+
+    bool nacisniety = false;
+    przycisk->OnClick = [&nacisniety](TObject*) { nacisniety = true; };
+    const TPoint p = przycisk->ClientToScreen(TPoint{przycisk->Width() / 2, przycisk->Height() / 2});
+    xinput::XDo("mousemove " + Fizycznie(w, QPoint(p.X, p.Y)) + " click 1");
+    xinput::WaitFor([&nacisniety] { return nacisniety; });
+    Raport("klik", nacisniety);
+    delete okno;
+    return 0;
+}
+
 // The folder chooser under the pointer and the keys: a double click on a
 // folder's line opens it, and Esc closes the dialog with the result
 // cancel. Reports "folder NAME" and "result N".
@@ -157,6 +231,7 @@ int main(int argc, char** argv) {
     TBazaOkna baza(folder, "sqlite");
     if (argc > 2 && std::string(argv[2]) == "bez-tray") return BezTray(baza);
     if (argc > 2 && std::string(argv[2]) == "folder") return WyborFolderu(folder);
+    if (argc > 2 && std::string(argv[2]) == "skala") return Skala(baza);
 
     auto* okno = new TFrmMain(nullptr, {"BAZA=Test"});
     for (const char* pole : {"EdImportDir", "EdStany"}) okno->Kontrolka<TKLVEdit>(pole)->SetText("/srv/wymiana");
