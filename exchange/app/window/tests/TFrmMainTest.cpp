@@ -7,6 +7,8 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,7 +30,9 @@
 #include "platform/windows/Menus.h"
 #include "platform/windows/PageControl.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/WindowFrame.h"
 #include "platform/windows/tests/CaptionFaults.h"
+#include "platform/windows/tests/ScaledProcess.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -99,6 +103,57 @@ TEST_F(OknoGlowne, NoCaptionOfABoxOrAButtonIsCut) {
         if (!open.count(fault)) cut.push_back(fault);
     EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
     EXPECT_TRUE(faults.Overlapping.empty()) << ::testing::PrintToString(faults.Overlapping);
+}
+
+// At scale 2 the window is larger than the work area (the offscreen
+// screen is 400 x 400 there): it is fitted into it and scrolls, Tab brings
+// each control of every page it reaches into view (the near edges of one
+// larger than the window), and the button bar is reached at the foot.
+TEST_F(OknoGlowne, AtScaleTwoTabBringsEachControlOfEveryPageIntoView) {
+    if (!AtScaleFactor("2")) {
+        ExpectPassesAtScaleFactor("2");
+        return;
+    }
+    Otworz({"BAZA=Test"});
+    Okno->Show();
+    Application->ProcessMessages();
+    ASSERT_TRUE(Okno->Scrolls());
+    auto widac = [this](TControl* c) {
+        const TPoint p = Okno->ScreenToClient(c->Parent()->ClientToScreen(TPoint{c->Left(), c->Top()}));
+        return p.X >= 0 && p.Y >= 0 && (p.X + c->Width() <= Okno->ClientWidth() || c->Width() > Okno->ClientWidth()) &&
+               (p.Y + c->Height() <= Okno->ClientHeight() || c->Height() > Okno->ClientHeight());
+    };
+    // The export page still runs past its own foot (the caption check lists
+    // those fields): no scrolling of the window reaches what the page cuts.
+    auto naStronie = [](TControl* c) { return c->Top() + c->Height() <= c->Parent()->ClientHeight(); };
+    for (int strona = 0; strona < Okno->PageControl->PageCount(); ++strona) {
+        TTabSheet* zakladka = Okno->PageControl->Pages(strona);
+        Okno->PageControl->SetActivePage(zakladka);
+        Application->ProcessMessages();
+        std::vector<TWinControl*> lista;
+        zakladka->GetTabOrderList(lista);
+        std::set<TWinControl*> odwiedzone;
+        std::vector<std::string> poza;
+        // Once round the page, from wherever the focus came onto it.
+        for (size_t i = 0; i <= lista.size(); ++i) {
+            QWidget* cel = QApplication::focusWidget();
+            ASSERT_NE(cel, nullptr);
+            QKeyEvent wcisniety(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(cel, &wcisniety);
+            QKeyEvent puszczony(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : cel, &puszczony);
+            Application->ProcessMessages();
+            TWinControl* c = Okno->ActiveControl();
+            if (!c || !zakladka->ContainsControl(c) || !naStronie(c)) continue;
+            odwiedzone.insert(c);
+            if (!widac(c)) poza.push_back(std::string(c->Name()));
+        }
+        EXPECT_FALSE(odwiedzone.empty()) << AnsiToUtf8(zakladka->Caption());
+        EXPECT_TRUE(poza.empty()) << AnsiToUtf8(zakladka->Caption()) << ": " << ::testing::PrintToString(poza);
+    }
+    Okno->Perform(WM_VSCROLL, SB_BOTTOM);
+    Okno->Perform(WM_HSCROLL, SB_TOP);
+    EXPECT_EQ(Okno->StatusButtonBar->Top() + Okno->StatusButtonBar->Height(), Okno->ClientHeight());
 }
 
 TEST_F(OknoGlowne, TheTipIsCutToWhatTheTrayTakes) {
