@@ -35,13 +35,14 @@ inline bool LayoutSwitchInstalled() { return PathExists("/usr/bin/setxkbmap"); }
 // Xvfb picks a display number nobody uses and writes it to a pipe once it
 // takes connections (-displayfd), so tests that run side by side can never
 // end up on one server, as they could when each probed for a free number.
+// The screen is WIDTHxHEIGHTxDEPTH.
 class TXServer {
 public:
-    TXServer() {
+    explicit TXServer(const std::string& screen = "1024x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -31,12 +31,13 @@ inline TColor PixelOf(const QImage& image, int x, int y) {
 // Compares a picture with a reference picture kept beside the tests (made
 // once, checked by eye), named by its path from the source root without
 // ".png": every channel within `tolerance`. With BRASSEL_WRITE_REFERENCES=1
-// the picture is written as the new reference instead.
+// the picture is written as the new reference instead, compressed as far
+// as the format goes, so the tree stays small.
 inline void ExpectLikeReference(const QImage& image, const std::string& name, int tolerance = 8) {
     const std::string path = std::string(TEST_SOURCE_DIR) + "/../../" + name + ".png";
     const char* write = std::getenv("BRASSEL_WRITE_REFERENCES");
     if (write && std::string(write) == "1") {
-        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+        ASSERT_TRUE(image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(path), "PNG", 0)) << path;
         return;
     }
     QImage reference;

@@ -27,6 +27,7 @@
 #include "platform/windows/Menus.h"
 #include "platform/windows/PageControl.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/tests/CaptionFaults.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -124,6 +125,22 @@ TEST_F(OknoGlowne, NoCaptionOfABoxOrAButtonIsCut) {
     std::vector<std::string> overlapping;
     Overlaps(Okno, overlapping);
     EXPECT_TRUE(overlapping.empty()) << ::testing::PrintToString(overlapping);
+}
+
+// Every page holds all its controls above the button bar, with no caption
+// cut or covered, as each is shown in turn: the third filter display and
+// the limits of the export page, the services line of the import page.
+TEST_F(OknoGlowne, EveryPageHoldsItsControlsWithNoCaptionCutOrCovered) {
+    Otworz({"BAZA=Test"});
+    Okno->Show();
+    for (TTabSheet* strona : {Okno->TabKonfig, Okno->TabEksport, Okno->TabImport, Okno->TabUsluga}) {
+        Okno->PageControl->SetActivePage(strona);
+        Application->ProcessMessages();
+        const windows_test::TCaptionFaults bledy = windows_test::CaptionFaultsOf(Okno);
+        EXPECT_TRUE(bledy.Cut.empty()) << AnsiToUtf8(strona->Caption()) << ": " << ::testing::PrintToString(bledy.Cut);
+        EXPECT_TRUE(bledy.Overlapping.empty())
+            << AnsiToUtf8(strona->Caption()) << ": " << ::testing::PrintToString(bledy.Overlapping);
+    }
 }
 
 TEST_F(OknoGlowne, TheTipIsCutToWhatTheTrayTakes) {
