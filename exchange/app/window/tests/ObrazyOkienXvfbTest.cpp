@@ -12,6 +12,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,15 +36,19 @@ struct TOkno {
 const TOkno Okna[] = {{"wydruk_dokumentu", true, nullptr},
                       {"ustawienia_wydruku", true, nullptr},
                       {"zakres_stron", true, nullptr},
+                      {"typ_eksportu", true, nullptr},
                       {"podglad", true, nullptr},
                       {"edytor_pasma", true, nullptr},
                       {"pole_linie", true, nullptr},
+                      {"pole_obraz", true, nullptr},
+                      {"zapis_pasma", true, nullptr},
                       {"wybor_folderu", true, nullptr},
                       {"pytanie", true, "xvfb_okno_zamykanie"},
                       {"blad", true, nullptr},
                       {"luzny_tekst", true, nullptr},
                       {"wybor_adresu", true, nullptr},
                       {"postep_pdf", true, nullptr},
+                      {"postep_ftp", true, nullptr},
                       {"okno_konfiguracja", true, "xvfb_okno_konfiguracja"},
                       {"okno_eksport", true, nullptr},
                       {"okno_import", false, nullptr},
@@ -74,8 +79,11 @@ void SprawdzOkna(const TSkala& ASkala) {
         GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed: the real X server case did not run";
     testsupport::TXServer serwer(ASkala.Ekran);
     ASSERT_TRUE(serwer.Running()) << "no X server could be started";
-    testsupport::TWindowManager menedzer(serwer.Display);
-    ASSERT_TRUE(menedzer.Managing()) << "the window manager did not come up";
+    auto menedzer = std::make_unique<testsupport::TWindowManager>(serwer.Display);
+    // The manager has now and then ended at once while many tests started
+    // servers side by side, saying nothing: a second one is tried first.
+    if (!menedzer->Managing()) menedzer = std::make_unique<testsupport::TWindowManager>(serwer.Display);
+    ASSERT_TRUE(menedzer->Managing()) << "the window manager did not come up";
     TFolder folder;
     const std::string wyjscie = folder.Plik("okna.txt");
     const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +

@@ -28,7 +28,9 @@
 
 #include "exchange/app/window/TFrmDirBox.h"
 #include "exchange/app/window/TFrmMain.h"
+#include "exchange/app/window/TFrmPostepFTP.h"
 #include "exchange/app/window/tests/BazaOkna.h"
+#include "exchange/net/TFmKLVFTPProgress.h"
 #include "exchange/print/TFmKLVLuznyTekst.h"
 #include "exchange/print/TFmKLVWyborAdresuKontrahenta.h"
 #include "exchange/print/TFmKLVWydrukDokOkno.h"
@@ -40,6 +42,7 @@
 #include "library/print/tests/PrintTestSupport.h"
 #include "library/printui/TFmMPrintBandEditor.h"
 #include "library/printui/TFmMPrintPageRange.h"
+#include "library/printui/TFmMPrintSaveAs.h"
 #include "library/printui/TFmMPrinterPreviewDlg.h"
 #include "library/printui/TFmPrintFieldDialogs.h"
 #include "outside/business/window/TFmKLVProgressOkno.h"
@@ -131,6 +134,10 @@ void OknaDrukarki() {
     TFmMPrintPageRange zakres(nullptr, false);
     zakres.PageCount = 5;
     Pokazane(zakres, "zakres_stron");
+    // The kinds of export a graphic printout offers, as the preview asks.
+    Modalne("typ_eksportu", [] {
+        ExecuteExportTypeDialogWindow({"EMF", "PDF", Utf8ToAnsi("PDF na e-mail"), Utf8ToAnsi("Tekst")});
+    });
 }
 
 // The preview of a three-page document, at the size a restored preview
@@ -152,6 +159,10 @@ void EdytorPasma() {
     TFmPrintLines linie(nullptr);
     linie.Memo->SetText(Utf8ToAnsi("Zażółć %NrDok (100%)"));
     Pokazane(linie, "pole_linie");
+    TFmPrintPicture obraz(nullptr);
+    Pokazane(obraz, "pole_obraz");
+    TFmMPrintSaveAs zapis(nullptr, pasmo.get());
+    Pokazane(zapis, "zapis_pasma");
 }
 
 // The folder chooser in a folder of fixed name with two subfolders.
@@ -191,6 +202,14 @@ void OknaWydrukuDokumentu() {
     postep.SetTekst1("Raport");
     postep.SetTekst2("Strona 2 z 5");
     Pokazane(postep, "postep_pdf");
+    TFmKLVFTPProgress kolejka(nullptr);
+    TFrmPostepFTP ftp(nullptr, &kolejka);
+    kolejka.Komunikat(Utf8ToAnsi("Łączenie z ftp.example"), "...", 101);
+    kolejka.Komunikat("", "OK", 102);
+    kolejka.Komunikat(Utf8ToAnsi("Rozpoczynam wysyłanie pliku: zam_01.xml"), "...", 101);
+    kolejka.Komunikat("", "34 %", 102);
+    ftp.Odbierz();
+    Pokazane(ftp, "postep_ftp");
 }
 
 // The main window's configuration view, each of its pages, and the
