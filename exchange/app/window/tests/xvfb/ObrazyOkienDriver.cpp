@@ -42,7 +42,6 @@
 #include "library/print/tests/PrintTestSupport.h"
 #include "library/printui/TFmMPrintBandEditor.h"
 #include "library/printui/TFmMPrintPageRange.h"
-#include "library/printui/TFmMPrintSaveAs.h"
 #include "library/printui/TFmMPrinterPreviewDlg.h"
 #include "library/printui/TFmPrintFieldDialogs.h"
 #include "outside/business/window/TFmKLVProgressOkno.h"
@@ -161,8 +160,6 @@ void EdytorPasma() {
     Pokazane(linie, "pole_linie");
     TFmPrintPicture obraz(nullptr);
     Pokazane(obraz, "pole_obraz");
-    TFmMPrintSaveAs zapis(nullptr, pasmo.get());
-    Pokazane(zapis, "zapis_pasma");
 }
 
 // The folder chooser in a folder of fixed name with two subfolders.
