@@ -78,7 +78,9 @@ TBandEditorPages::TBandEditorPages(TComponent* owner) : TWinControl(owner) {
         FPages[i] = MakePanel(owner, this);
         FPages[i]->SetAlign(alClient);
     }
-    SetActivePageIndex(1);
+    // Both pages are made visible; the graphic one is the first shown, and
+    // the text one must not lie behind it.
+    Arrange();
 }
 
 void TBandEditorPages::SetActivePageIndex(int index, bool notify) {

@@ -35,9 +35,9 @@ inline bool LayoutSwitchInstalled() { return PathExists("/usr/bin/setxkbmap"); }
 // Xvfb picks a display number nobody uses and writes it to a pipe once it
 // takes connections (-displayfd), so tests that run side by side can never
 // end up on one server, as they could when each probed for a free number.
+// The screen is WIDTHxHEIGHTxDEPTH.
 class TXServer {
 public:
-    // The screen as Xvfb takes it: width x height x depth.
     explicit TXServer(const std::string& screen = "1024x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return;

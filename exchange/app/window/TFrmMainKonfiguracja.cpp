@@ -3,7 +3,9 @@
 // control is bound to its member once, in the tables below, by a pair of
 // steps (fill, save), so that what the window shows and what it stores are
 // written side by side.
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/session/AutostartOkna.h"
@@ -24,6 +26,7 @@
 #include "platform/windows/PageControl.h"
 #include "platform/windows/SpinEdit.h"
 #include "platform/windows/StdCtrls.h"
+#include "platform/windows/SystemMetrics.h"
 
 using namespace KonwersjeOkna;
 
@@ -34,6 +37,8 @@ constexpr int SzerokoscWiersza = 520;
 constexpr int LewyPola = 300;
 constexpr int SzerokoscPola = 220;
 constexpr int Wiersz = 24;
+// A row of check boxes alone: no field stands beside them to need the room.
+constexpr int WierszPola = 21;
 constexpr int OstrzezenieOk = 48;  // warning symbol, one OK button
 // The e-mail configuration whose mails carry the realising document's PDF.
 constexpr TKLVEmailTypKonfiguracji KonfiguracjaEmailPotwierdzen = 3;
@@ -71,12 +76,17 @@ const TPoleWyboru PolaEksportu[] = {
     {false, "CbETowaryAktywne", "Eksport tylko aktywne", &SkIntKLVKonfig::EkspTowTylkoAktywne},
     {false, "CbEKontr", "Eksport Kontrahentów", &SkIntKLVKonfig::EksportKontrahentow},
     {false, "CbEKontrTylkoAktywne", "Eksport tylko aktywne", &SkIntKLVKonfig::EkspKontrTylkoAktywne},
+};
+// The kinds of customers sent, short captions three to a row.
+const TPoleWyboru PolaOdbiorcow[] = {
     {true, "CbOdbiorcy", "Odbiorcy", &SkIntKLVKonfig::WysylacOdbiorcy},
     {true, "CbStali", "Stali klienci", &SkIntKLVKonfig::WysylacStali},
     {true, "CbProducenci", "Producenci", &SkIntKLVKonfig::WysylacProducenci},
     {true, "CbDostawcy", "Dostawcy", &SkIntKLVKonfig::WysylacDostawcy},
     {true, "CbSklepy", "Sklepy", &SkIntKLVKonfig::WysylacSklepy},
     {true, "CbPozostali", "Pozostali", &SkIntKLVKonfig::WysylacPozostali},
+};
+const TPoleWyboru PolaWymuszenia[] = {
     // Never stored: a save sets them for the next export run only.
     {true, "CbEWymusTowary", "Wymuś ponowny eksport wszystkich towarów", &SkIntKLVKonfig::WymusTowary},
     {true, "CbWymusKontrahenci", "Wymuś ponowny eksport wszystkich Kontrahentów", &SkIntKLVKonfig::WymusKontrahentow},
@@ -132,28 +142,53 @@ public:
         c->SetCaption(Ansi(Etykieta));
         const int wysokosc = WysokoscOpisu(*c, SzerokoscWiersza);
         c->SetBounds(Lewy, FY, SzerokoscWiersza, wysokosc);
-        FY += Widoczne ? Wiersz + wysokosc - 17 : 0;
+        FY += Widoczne ? WierszPola + wysokosc - 17 : 0;
         return c;
     }
+    // Short boxes side by side, Kolumny to a row, so a long page still
+    // fits its tab.
+    void PolaWKolumnach(const std::vector<TKLVCheckBox*>& Pola, int Kolumny) {
+        const int szerokosc = SzerokoscWiersza / Kolumny;
+        const int gora = Pola.empty() ? FY : Pola.front()->Top();
+        int i = 0;
+        for (TKLVCheckBox* c : Pola) {
+            c->SetBounds(Lewy + i % Kolumny * szerokosc, gora + i / Kolumny * WierszPola, szerokosc - 4, c->Height());
+            ++i;
+        }
+        FY = gora + (i + Kolumny - 1) / Kolumny * WierszPola;
+    }
     TKLVEdit* Tekst(const char* Nazwa, const char* Etykieta, bool Widoczne = true) {
-        Etykieta_(Etykieta, Widoczne);
+        Etykieta_(Etykieta, Widoczne, LewyPola);
         auto* e = Nowy<TKLVEdit>(Nazwa, Widoczne);
         e->SetBounds(LewyPola, FY, SzerokoscPola, 21);
         FY += Widoczne ? Wiersz : 0;
         ZapasWiersza();
         return e;
     }
+    // A list as wide as its longest line needs in the fonts this machine
+    // has: reaching left into its label's room, which wraps, or, when the
+    // row cannot hold it, on a row of its own under the label.
     TKLVComboBox* Lista(const char* Nazwa, const char* Etykieta, TPozycje Pozycje) {
-        Etykieta_(Etykieta, true);
         auto* c = Nowy<TKLVComboBox>(Nazwa, true);
         for (const char* p : Pozycje) c->Items()->Add(Ansi(p));
-        c->SetBounds(LewyPola, FY, SzerokoscPola, 21);
+        const int potrzebna = std::max(SzerokoscPola, SzerokoscPozycji(*c));
+        const int prawy = LewyPola + SzerokoscPola;
+        const int lewy = prawy - potrzebna;
+        if (lewy >= LewyPola - SzerokoscPola / 4 || !*Etykieta) {
+            Etykieta_(Etykieta, true, std::min(lewy, LewyPola));
+            c->SetBounds(std::min(lewy, LewyPola), FY, potrzebna, 21);
+        } else {
+            Etykieta_(Etykieta, true, prawy);
+            FY += Wiersz;
+            ZapasWiersza();
+            c->SetBounds(Lewy, FY, std::min(potrzebna, SzerokoscWiersza), 21);
+        }
         FY += Wiersz;
         ZapasWiersza();
         return c;
     }
     TCSpinEdit* Liczba(const char* Nazwa, const char* Etykieta, int Od, int Do, bool Widoczne = true) {
-        Etykieta_(Etykieta, Widoczne);
+        Etykieta_(Etykieta, Widoczne, LewyPola);
         auto* s = Nowy<TCSpinEdit>(Nazwa, Widoczne);
         s->SetMinValue(Od);
         s->SetMaxValue(Do);
@@ -161,6 +196,29 @@ public:
         FY += Widoczne ? Wiersz : 0;
         ZapasWiersza();
         return s;
+    }
+    // A second number on the row of the one before it (the seconds beside
+    // the minutes), its label between them.
+    TCSpinEdit* LiczbaObok(TCSpinEdit* Poprzednia, const char* Nazwa, const char* Etykieta, int Od, int Do) {
+        auto* l = new TLabel(FOkno);
+        l->SetParent(FZakladka);
+        l->SetCaption(Ansi(Etykieta));
+        l->SetLeft(Poprzednia->Left() + Poprzednia->Width() + 8);
+        l->SetTop(Poprzednia->Top() + 3);
+        auto* s = Nowy<TCSpinEdit>(Nazwa, true);
+        s->SetMinValue(Od);
+        s->SetMaxValue(Do);
+        const int lewy = l->Left() + l->Width() + 6;
+        s->SetBounds(lewy, Poprzednia->Top(), LewyPola + SzerokoscPola - lewy, 22);
+        return s;
+    }
+    // A text on the row of another control (a display beside its choice),
+    // which gives up the room the text takes.
+    TKLVEdit* TekstObok(TControl* Wiersz_, const char* Nazwa) {
+        auto* e = Nowy<TKLVEdit>(Nazwa, true);
+        e->SetBounds(LewyPola, Wiersz_->Top() - 2, SzerokoscPola, 21);
+        Wiersz_->SetWidth(LewyPola - Wiersz_->Left() - 4);
+        return e;
     }
     TKLVRadioButton* Wybor(const char* Nazwa, const char* Etykieta) {
         auto* r = Nowy<TKLVRadioButton>(Nazwa, true);
@@ -179,8 +237,13 @@ public:
     }
 
     template <size_t N>
-    void PowiazPola(const TPoleWyboru (&Pola)[N]) {
-        for (const TPoleWyboru& p : Pola) PowiazPole(Pole(p.Nazwa, p.Etykieta, p.Widoczne), p.Pole, false);
+    std::vector<TKLVCheckBox*> PowiazPola(const TPoleWyboru (&Pola)[N]) {
+        std::vector<TKLVCheckBox*> pola;
+        for (const TPoleWyboru& p : Pola) {
+            pola.push_back(Pole(p.Nazwa, p.Etykieta, p.Widoczne));
+            PowiazPole(pola.back(), p.Pole, false);
+        }
+        return pola;
     }
     // Odwrotnie: the box shows the opposite of what is stored.
     void PowiazPole(TKLVCheckBox* c, TBool Pole, bool Odwrotnie) {
@@ -226,7 +289,7 @@ public:
     }
     // A group of radio buttons: the stored number is the checked button's
     // position; with none checked the number is left as it was.
-    void PowiazWybory(TWybory Wybory, TLiczba Pole) {
+    std::vector<TKLVRadioButton*> PowiazWybory(TWybory Wybory, TLiczba Pole) {
         std::vector<TKLVRadioButton*> przyciski;
         for (auto [nazwa, etykieta] : Wybory) przyciski.push_back(Wybor(nazwa, etykieta));
         FOkno->Powiaz(
@@ -240,6 +303,7 @@ public:
                         return;
                     }
             });
+        return przyciski;
     }
 
 private:
@@ -266,7 +330,21 @@ private:
         k->SetVisible(Widoczny);
         return k;
     }
-    void Etykieta_(const char* Tekst, bool Widoczna) {
+    int SzerokoscPozycji(TKLVComboBox& Lista) {
+        auto ekran = TDeviceContext::CreateScreenCompatible();
+        TCanvas miara(ekran.get());
+        miara.Font()->Assign(Lista.Font());
+        int najszersza = 0;
+        for (int i = 0; i < Lista.Items()->Count(); ++i) {
+            TRect r{0, 0, 0, 0};
+            miara.DrawText(Lista.Items()->Strings(i), r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+            najszersza = std::max(najszersza, r.Width());
+        }
+        // The frame's margins and the drop button.
+        return najszersza + 8 + GetSystemMetrics(SM_CXVSCROLL);
+    }
+    // The label of a row whose field starts at Pole.
+    void Etykieta_(const char* Tekst, bool Widoczna, int Pole) {
         if (!*Tekst) return;
         auto* l = new TLabel(FOkno);
         l->SetParent(FZakladka);
@@ -276,7 +354,7 @@ private:
         l->SetVisible(Widoczna);
         // A label that would reach under its field goes on over a second
         // line, and the row grows by it.
-        const int miejsce = LewyPola - Lewy - 4;
+        const int miejsce = Pole - Lewy - 4;
         if (l->Width() <= miejsce) return;
         const int wysokosc = l->Height();
         l->SetWordWrap(true);
@@ -365,11 +443,14 @@ void TFrmMain::ZbudujPolaPolaczeniaFTP(TUklad& u) {
 
 void TFrmMain::ZbudujZakladkeEksportu() {
     TUklad u(this, TabEksport);
-    u.PowiazLiczbe(u.Liczba("CoIleEksport", "Eksport co (minut)", 0, 150000), &SkIntKLVKonfig::CoIleEksport);
-    u.PowiazLiczbe(u.Liczba("CoIleSekEksport", "sekund.", 0, 59), &SkIntKLVKonfig::CoIleSekundEksport);
+    TCSpinEdit* minuty = u.Liczba("CoIleEksport", "Eksport co (minut)", 0, 150000);
+    u.PowiazLiczbe(minuty, &SkIntKLVKonfig::CoIleEksport);
+    u.PowiazLiczbe(u.LiczbaObok(minuty, "CoIleSekEksport", "sekund.", 0, 59), &SkIntKLVKonfig::CoIleSekundEksport);
     u.PowiazLiczbe(u.Liczba("CoIleSprawdzWykazy", "Co ile kroków sprawdzać zmiany wykazów: ", 1, 1000),
                    &SkIntKLVKonfig::CoIleSprawdzWykazy);
     u.PowiazPola(PolaEksportu);
+    u.PolaWKolumnach(u.PowiazPola(PolaOdbiorcow), 3);
+    u.PowiazPola(PolaWymuszenia);
     u.PowiazTekst(u.Tekst("EdStrona", ""), &SkIntKLVKonfig::Strona);
     u.PowiazListe("CBEDokladnoscCen", "Wysyłane ceny sprzedaży z dokładnością do:", {"2", "4"},
                   &SkIntKLVKonfig::EkspCeny2Miejsca, 0);
@@ -391,15 +472,18 @@ void TFrmMain::ZbudujZakladkeEksportu() {
 
 void TFrmMain::ZbudujFiltryTowarow(TUklad& u) {
     u.Napis("", "Wysyłaj towary:");
-    u.PowiazWybory({{"RbWszystkie", "Wszystkie"},
-                    {"RbKategorie", "Z wybranych kategorii:"},
-                    {"RbAsortymenty", "Z wybranych asortymentów:"},
-                    {"RbGrupy", "Z wybranych grup towarowych (filtrów):"},
-                    {"RBWgWysylajNaSI", "Wg znacznika \"wysyłaj na sklep internetowy (SI)\""}},
-                   &SkIntKLVKonfig::RodzajWysylanychT);
-    // Shown from the kept lists, which the pickers change: never saved from here.
-    for (const char* nazwa : {"EdKategoria", "EdAsortyment"}) u.Tekst(nazwa, "")->SetReadOnly(true);
-    TKLVEdit* grupa = u.Tekst("EdGrupa", "");
+    const std::vector<TKLVRadioButton*> wybory =
+        u.PowiazWybory({{"RbWszystkie", "Wszystkie"},
+                        {"RbKategorie", "Z wybranych kategorii:"},
+                        {"RbAsortymenty", "Z wybranych asortymentów:"},
+                        {"RbGrupy", "Z wybranych grup towarowych (filtrów):"},
+                        {"RBWgWysylajNaSI", "Wg znacznika \"wysyłaj na sklep internetowy (SI)\""}},
+                       &SkIntKLVKonfig::RodzajWysylanychT);
+    // Each display beside its choice. Shown from the kept lists, which the
+    // pickers change: never saved from here.
+    u.TekstObok(wybory[1], "EdKategoria")->SetReadOnly(true);
+    u.TekstObok(wybory[2], "EdAsortyment")->SetReadOnly(true);
+    TKLVEdit* grupa = u.TekstObok(wybory[3], "EdGrupa");
     grupa->SetReadOnly(true);
     Powiaz(
         [grupa](SkIntKLVKonfig& k) {
@@ -410,8 +494,9 @@ void TFrmMain::ZbudujFiltryTowarow(TUklad& u) {
 
 void TFrmMain::ZbudujZakladkeImportu() {
     TUklad u(this, TabImport);
-    u.PowiazLiczbe(u.Liczba("CoIleImport", "Wykonuj import co (minut)", 0, 150000), &SkIntKLVKonfig::CoIleImport);
-    u.PowiazLiczbe(u.Liczba("CoIleSekImport", "sekund.", 0, 59), &SkIntKLVKonfig::CoIleSekundImport);
+    TCSpinEdit* minuty = u.Liczba("CoIleImport", "Wykonuj import co (minut)", 0, 150000);
+    u.PowiazLiczbe(minuty, &SkIntKLVKonfig::CoIleImport);
+    u.PowiazLiczbe(u.LiczbaObok(minuty, "CoIleSekImport", "sekund.", 0, 59), &SkIntKLVKonfig::CoIleSekundImport);
     u.PowiazPola(PolaImportu);
     u.PowiazTekst(u.Tekst("EdKatalogLokalnyPdf", "katalog lokalny pdf:"), &SkIntKLVKonfig::KatLokalnyPotwPdf);
     u.PowiazTekst(u.Tekst("EdKatalogZdalnyPdf", "do katalogu zdalnego:"), &SkIntKLVKonfig::KatZdalnyPotwPdf);

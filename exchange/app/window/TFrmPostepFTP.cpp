@@ -22,6 +22,10 @@ TFrmPostepFTP::TFrmPostepFTP(TComponent* AOwner, TFmKLVFTPProgress* APostep) : T
     Lista = new TLProgressView(this);
     Lista->SetParent(this);
     Lista->SetAlign(alClient);
+    // The operation's text takes the row, its status the narrow column
+    // beside it; the view's own columns would cut both.
+    Lista->Column(0) = TListColumn{"Operacja", 400};
+    Lista->Column(1) = TListColumn{"Status", 50};
     Timer = new TTimer(this);
     Timer->SetInterval(OdstepOdbioru);
     Timer->OnTimer = [this](TObject*) { Odbierz(); };

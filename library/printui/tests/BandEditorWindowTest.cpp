@@ -82,6 +82,19 @@ TEST_F(BandEditorWindow, BothPagesMarkTheSelectedRowColumnAndField) {
     }
 }
 
+// Only the shown project's page is visible: from the first showing on, the
+// other never lies behind it, whichever page is chosen after.
+TEST_F(BandEditorWindow, OnlyTheShownProjectsPageIsVisible) {
+    auto shown = [this] {
+        return std::to_string(Editor->TsText->Visible()) + std::to_string(Editor->TsGraph->Visible());
+    };
+    EXPECT_EQ(shown(), "01") << "the graphic project first";
+    Editor->PgCtrl->SetActivePageIndex(0, true);
+    EXPECT_EQ(shown(), "10");
+    Editor->PgCtrl->SetActivePageIndex(1, true);
+    EXPECT_EQ(shown(), "01");
+}
+
 TEST_F(BandEditorWindow, TheFontChooserStartsFromTheStylesFont) {
     Editor->SbItemKindClick(Editor->SbStyles);
     auto* style = static_cast<TMPrintStyle*>(Editor->CurrSelection());

@@ -15,6 +15,7 @@
 #include "platform/windows/Buttons.h"
 #include "platform/windows/CheckBoxes.h"
 #include "platform/windows/ComboBox.h"
+#include "platform/windows/ListView.h"
 #include "platform/windows/PageControl.h"
 #include "platform/windows/StdCtrls.h"
 #include "platform/windows/SystemMetrics.h"
@@ -42,6 +43,26 @@ inline int LineWidth(TCanvas& measure, TFont* font, const AnsiString& text, unsi
     return line.Width();
 }
 
+// The column texts of a report list that their columns cut: the header's
+// captions and every row's cells, each with the indent before its text.
+inline void FindCutColumns(TListView* list, TCanvas& measure, TCaptionFaults& faults) {
+    for (int c = 0; c < list->ColumnCount(); ++c) {
+        const int room = list->Column(c).Width - 3;
+        auto check = [&](const AnsiString& text) {
+            const int needed = LineWidth(measure, list->Font(), text, DT_NOPREFIX);
+            if (needed > room)
+                faults.Cut.push_back(AnsiToUtf8(text) + " (" + std::to_string(needed) + " > " + std::to_string(room) +
+                                     ")");
+        };
+        check(list->Column(c).Caption);
+        for (int i = 0; i < list->Items()->Count(); ++i) {
+            TListItem* item = list->Items()->Item(i);
+            if (c == 0) check(item->Caption());
+            else if (c - 1 < item->SubItems()->Count()) check(item->SubItems()->Strings(c - 1));
+        }
+    }
+}
+
 inline void FindCaptionFaults(TWinControl* parent, TCanvas& measure, TCaptionFaults& faults) {
     // A form that scrolls holds its children in the whole scrolled area.
     const TRect area = parent->LayoutArea();
@@ -51,6 +72,7 @@ inline void FindCaptionFaults(TWinControl* parent, TCanvas& measure, TCaptionFau
         // A page not chosen is hidden, but the operator can choose it.
         if (!c->Visible() && !dynamic_cast<TTabSheet*>(c)) continue;
         if (auto* holder = dynamic_cast<TWinControl*>(c)) FindCaptionFaults(holder, measure, faults);
+        if (auto* report = dynamic_cast<TListView*>(c)) FindCutColumns(report, measure, faults);
         if (!dynamic_cast<TTabSheet*>(c)) shown.push_back(c);
         const std::string title = ControlTitle(c);
         // The text the control itself must hold, with its mark, frame or button.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -28,15 +29,33 @@ inline TColor PixelOf(const QImage& image, int x, int y) {
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
+// The picture as a PNG of a palette when it has no more than 256 colours
+// (every pixel kept as it is, a third of the bytes), else as it is.
+inline QImage SmallestLossless(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QList<QRgb> palette;
+    std::unordered_set<QRgb> seen;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (seen.insert(line[x]).second) {
+                if (palette.size() == 256) return rgb;
+                palette.push_back(line[x]);
+            }
+    }
+    return rgb.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
+}
+
 // Compares a picture with a reference picture kept beside the tests (made
 // once, checked by eye), named by its path from the source root without
 // ".png": every channel within `tolerance`. With BRASSEL_WRITE_REFERENCES=1
-// the picture is written as the new reference instead.
+// the picture is written as the new reference instead, as small as it goes
+// without a pixel changed, so the tree stays small.
 inline void ExpectLikeReference(const QImage& image, const std::string& name, int tolerance = 8) {
     const std::string path = std::string(TEST_SOURCE_DIR) + "/../../" + name + ".png";
     const char* write = std::getenv("BRASSEL_WRITE_REFERENCES");
     if (write && std::string(write) == "1") {
-        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+        ASSERT_TRUE(SmallestLossless(image).save(QString::fromStdString(path), "PNG", 0)) << path;
         return;
     }
     QImage reference;

@@ -156,6 +156,22 @@ TEST_F(OknoGlowne, AtScaleTwoTabBringsEachControlOfEveryPageIntoView) {
     EXPECT_EQ(Okno->StatusButtonBar->Top() + Okno->StatusButtonBar->Height(), Okno->ClientHeight());
 }
 
+// Every page holds all its controls above the button bar, with no caption
+// cut or covered, as each is shown in turn: the third filter display and
+// the limits of the export page, the services line of the import page.
+TEST_F(OknoGlowne, EveryPageHoldsItsControlsWithNoCaptionCutOrCovered) {
+    Otworz({"BAZA=Test"});
+    Okno->Show();
+    for (TTabSheet* strona : {Okno->TabKonfig, Okno->TabEksport, Okno->TabImport, Okno->TabUsluga}) {
+        Okno->PageControl->SetActivePage(strona);
+        Application->ProcessMessages();
+        const windows_test::TCaptionFaults bledy = windows_test::CaptionFaultsOf(Okno);
+        EXPECT_TRUE(bledy.Cut.empty()) << AnsiToUtf8(strona->Caption()) << ": " << ::testing::PrintToString(bledy.Cut);
+        EXPECT_TRUE(bledy.Overlapping.empty())
+            << AnsiToUtf8(strona->Caption()) << ": " << ::testing::PrintToString(bledy.Overlapping);
+    }
+}
+
 TEST_F(OknoGlowne, TheTipIsCutToWhatTheTrayTakes) {
     const AnsiString dluga(200, 'x');
     EXPECT_EQ(PodpowiedzTray(dluga).size(), TrayDlugoscPodpowiedzi);

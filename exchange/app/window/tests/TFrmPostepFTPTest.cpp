@@ -8,6 +8,7 @@
 #include "exchange/app/window/TFrmPostepFTP.h"
 #include "exchange/net/TFmKLVFTPProgress.h"
 #include "library/controls/TLProgressView.h"
+#include "platform/windows/tests/CaptionFaults.h"
 #include "platform/windows/tests/WindowsTestSupport.h"
 
 using namespace windows_test;
@@ -34,4 +35,20 @@ TEST(PostepFTP, ShowsARowPerOperationAndUpdatesTheLastOnesStatus) {
     EXPECT_EQ(okno.Lista->State(), LPV_Error) << "an error line";
     EXPECT_TRUE(postep.Blad);
     EXPECT_EQ(postep.Nastepny(), nullptr) << "everything taken";
+}
+
+// The operation and its status each have a column of their own, wide
+// enough for the texts the module sends, in the fonts this machine has.
+TEST(PostepFTP, NoOperationOrStatusIsCutByItsColumn) {
+    StartOffscreen();
+    TFmKLVFTPProgress postep(nullptr);
+    TFrmPostepFTP okno(nullptr, &postep);
+    postep.Komunikat(Ansi("Rozpoczynam wysyłanie pliku: imp_dok_20260314_092653.xml"), "...", 101);
+    postep.Komunikat("", "100 %", 102);
+    postep.Komunikat(Ansi("Nie udało się zmienić katalogu FTP: /wymiana/zamowienia"), "", 1);
+    okno.Odbierz();
+    EXPECT_EQ(okno.Lista->Column(0).Caption, "Operacja");
+    EXPECT_EQ(okno.Lista->Column(1).Caption, "Status");
+    const TCaptionFaults bledy = CaptionFaultsOf(&okno);
+    EXPECT_TRUE(bledy.Cut.empty()) << ::testing::PrintToString(bledy.Cut);
 }
