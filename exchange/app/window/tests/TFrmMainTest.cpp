@@ -78,30 +78,11 @@ TEST_F(OknoGlowne, TheMemoKeepsItsLastThousandLinesAndOneNewWithAPaddedTimeColum
 
 // No caption of a box or a button is cut and no control covers another,
 // measured in the fonts the machine has, on every page: a long caption goes
-// over two lines or widens its button. The export and import pages still
-// run past their foot and have lists narrower than their lines: those
-// faults are listed, and the check holds the window to no others.
+// over two lines or widens its button, and a list is as wide as its lines.
 TEST_F(OknoGlowne, NoCaptionOfABoxOrAButtonIsCut) {
     Otworz({"BAZA=Test"});
-    const std::set<std::string> open = {
-        "CBEZdjeciaTowZBazy (222 > 220)",
-        "CbRezerwacjaStanu (263 > 220)",
-        "CbRealizujAutomatycznie (490 > 220)",
-        "EdGrupa past its parent's edge",
-        "Limit plików eksportu w archiwum: past its parent's edge",
-        "EdLimitEksp past its parent's edge",
-        "Limit plików potwierdzeń w archiwum: past its parent's edge",
-        "EdLimitPotw past its parent's edge",
-        "Limit towarów w jednym pliku: past its parent's edge",
-        "EdLimitTowarow past its parent's edge",
-        "... past its parent's edge",
-        "Konfiguracja usług dostaw i prowizji zakładanych dla importowanych zamówień past its parent's edge",
-    };
     const TCaptionFaults faults = CaptionFaultsOf(Okno);
-    std::vector<std::string> cut;
-    for (const std::string& fault : faults.Cut)
-        if (!open.count(fault)) cut.push_back(fault);
-    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    EXPECT_TRUE(faults.Cut.empty()) << ::testing::PrintToString(faults.Cut);
     EXPECT_TRUE(faults.Overlapping.empty()) << ::testing::PrintToString(faults.Overlapping);
 }
 
@@ -123,9 +104,6 @@ TEST_F(OknoGlowne, AtScaleTwoTabBringsEachControlOfEveryPageIntoView) {
         return p.X >= 0 && p.Y >= 0 && (p.X + c->Width() <= Okno->ClientWidth() || c->Width() > Okno->ClientWidth()) &&
                (p.Y + c->Height() <= Okno->ClientHeight() || c->Height() > Okno->ClientHeight());
     };
-    // The export page still runs past its own foot (the caption check lists
-    // those fields): no scrolling of the window reaches what the page cuts.
-    auto naStronie = [](TControl* c) { return c->Top() + c->Height() <= c->Parent()->ClientHeight(); };
     for (int strona = 0; strona < Okno->PageControl->PageCount(); ++strona) {
         TTabSheet* zakladka = Okno->PageControl->Pages(strona);
         Okno->PageControl->SetActivePage(zakladka);
@@ -144,7 +122,7 @@ TEST_F(OknoGlowne, AtScaleTwoTabBringsEachControlOfEveryPageIntoView) {
             QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : cel, &puszczony);
             Application->ProcessMessages();
             TWinControl* c = Okno->ActiveControl();
-            if (!c || !zakladka->ContainsControl(c) || !naStronie(c)) continue;
+            if (!c || !zakladka->ContainsControl(c)) continue;
             odwiedzone.insert(c);
             if (!widac(c)) poza.push_back(std::string(c->Name()));
         }
