@@ -902,7 +902,7 @@ struct TWpisLitery {
     const TKLVSlowo* Slowo;
     // A name's second letter begins its format form as well, unless the
     // form puts "Format" straight after the first letter; a customer's
-    // keywords are left to the customer's own reader.
+    // keywords all begin with their prefix.
     bool ZDruga;
     char Druga;
 };
@@ -916,7 +916,7 @@ const TSlowaWgLitery& SlowaWgLitery() {
     static const TSlowaWgLitery indeks = [] {
         TSlowaWgLitery i;
         for (const TKLVSlowo& s : Slowa()) {
-            const bool zDruga = s.Kontrahent == nullptr && s.Nazwa.size() > 1 && s.Nazwa[1] != '(';
+            const bool zDruga = s.Nazwa.size() > 1 && (s.Kontrahent != nullptr || s.Nazwa[1] != '(');
             i.Litery[static_cast<unsigned char>(s.Nazwa[0])].push_back({&s, zDruga, zDruga ? s.Nazwa[1] : '\0'});
             if (s.TylkoNaZewnatrz && i.PierwszeTylkoNaZewnatrz == nullptr) i.PierwszeTylkoNaZewnatrz = &s;
         }
