@@ -86,7 +86,7 @@ public:
     size_t Ilosc() const { return FWyrazenia.size(); }
 
     static constexpr size_t MaksWyrazen = 4096;
-    static constexpr size_t MaksZnakow = 1 << 20;
+    static constexpr size_t MaksZnakow = 256 * 1024;
 
 private:
     // Keyed by a view of the kept expression's own text.

@@ -169,4 +169,13 @@ TEST_F(TWyrazeniaPamietane, ExpressionsPastTheKeptOnesAreEvaluatedAsWell) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Oblicz("(" + dluga + ")*" + IntToStr(i) + ")"), 250 * i);
 }
 
+TEST_F(TWyrazeniaPamietane, ExpressionsPastTheKeptTextAreEvaluatedAsWell) {
+    // Each about 900 bytes: 300 of them hold more text than is kept.
+    AnsiString nazwy = "NETTO";
+    for (int i = 1; i < 150; ++i) nazwy += "+NETTO";
+    for (int runda = 0; runda < 2; ++runda)
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(Oblicz(nazwy + "+" + IntToStr(i) + ")"), 15000 + i) << i << " round " << runda;
+}
+
 }  // namespace
