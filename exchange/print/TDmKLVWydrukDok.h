@@ -111,6 +111,10 @@ struct TKLVStanZbiornikaLubWeza;
 struct TKLVDrukWalRec;
 struct TKLVDokDoZaplaty;
 struct TKLVElementWyrazenia;
+struct TKLVNazwaWKontekscie;
+class TKLVTypDokumentu;
+struct TKLVWyrazenieParsowane;
+class TKLVPamiecWyrazen;
 struct TKLVWierszCennika;
 struct TKLVWierszPartii;
 struct TKLVSlowoRekordu;
@@ -277,6 +281,8 @@ public:
 
     // --- Rights and date parts --------------------------------------------------
     bool CzyMaUprawnienie(bool AScisle) const;
+    // The same for the printed document, of type ATypDok.
+    bool CzyMaUprawnienie(bool AScisle, int ATypDok) const;
 
     // --- Numeric fields -------------------------------------------------------------
     // The value of variable ANazwa in context AKontekst; EKLVPrintError 4009
@@ -846,10 +852,20 @@ private:
     void PrzygotujWalutyKasowe();
     void WczytajNominaly();
 
-    // The parsed items of one expression and their count.
-    long double SumujWyrazenie(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int ATyp,
-                               const AnsiString& ATekst);
-    long double ObliczRaz(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int AKontekst);
+    // The expression after APozycja, parsed once for the module's life and
+    // kept by its text (or, past the kept ones' limits, parsed into
+    // AJednorazowe); APozycja ends on its ")".
+    const TKLVWyrazenieParsowane& WyrazenieParsowane(const AnsiString& ATekst, int& APozycja,
+                                                     std::unique_ptr<TKLVWyrazenieParsowane>& AJednorazowe);
+    std::unique_ptr<TKLVPamiecWyrazen> FPamiecWyrazen;
+    long double SumujWyrazenie(const TKLVWyrazenieParsowane& AWyrazenie, int ATyp);
+    long double ObliczRaz(const TKLVWyrazenieParsowane& AWyrazenie, int AKontekst);
+    // The value of a name resolved for its context (WartoscPola once the
+    // name is resolved); ANazwaPodana is the name as written.
+    // ATypy keeps the printed document's type for the names of one
+    // evaluation.
+    long double WartoscNazwy(const TKLVNazwaWKontekscie& ANazwa, std::string_view ANazwaPodana, bool ABezPrzeliczenia,
+                             TKLVTypDokumentu& ATypy);
     bool OczekujWarunku(const AnsiString& ATekst, int& APozycja, AnsiString& AWarunek, int AKodBledu) const;
     void RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony,
                      bool& AObsluzono);

@@ -23,9 +23,7 @@ constexpr int ZntxOplataAlkoholowa = 258;
 
 TDmKLVDokument& Dok(Z& z) { return *z.Modul.FDokument; }
 
-void Straz(Z& z, bool AScisle) {
-    if (!z.Modul.CzyMaUprawnienie(AScisle)) z.Modul.FWynikOkreslony = false;
-}
+void Straz(Z& z, bool AScisle) { StrazKwot(z, AScisle); }
 
 bool WWalucieObcej(Z& z) { return Dok(z).GetWalIdPlatnosci() >= 0; }
 long double NaKrajowa(Z& z, long double AKwota) { return KwotaWgKursu(z.Modul.FKurs, AKwota); }
@@ -34,13 +32,11 @@ long double Ponownie(Z& z, const char* ANazwa, bool ABez) { return z.Modul.Warto
 
 // Sign rules: R packaging turnover of a receipt, P the payment kind of a
 // cash document, PB that or the bank payment kind of a bank document.
-long double ZnakR(Z& z, long double v) {
-    return Dok(z).GetTypDok() == 1 && Dok(z).GetRodzajObrotuOpakowaniami() == 1 ? -v : v;
-}
-bool RegulaP(Z& z) { return Dok(z).GetTypDok() == 15 && Dok(z).GetRodzajPlatnosci() == 1; }
+long double ZnakR(Z& z, long double v) { return z.TypDok() == 1 && Dok(z).GetRodzajObrotuOpakowaniami() == 1 ? -v : v; }
+bool RegulaP(Z& z) { return z.TypDok() == 15 && Dok(z).GetRodzajPlatnosci() == 1; }
 long double ZnakP(Z& z, long double v) { return RegulaP(z) ? -v : v; }
 long double ZnakPB(Z& z, long double v) {
-    const bool bank = Dok(z).GetTypDok() == 122 && Dok(z).GetRodzajPlatnosciBank() == 1;
+    const bool bank = z.TypDok() == 122 && Dok(z).GetRodzajPlatnosciBank() == 1;
     return RegulaP(z) || bank ? -v : v;
 }
 

@@ -895,9 +895,20 @@ const std::vector<TKLVSlowo>& Slowa() {
 
 // The table's entries by the first letter of their name, each letter's in
 // table order, so that a "%" tries only the keywords it can begin; and the
-// first entry a nested text no longer tries.
+// first entry a nested text no longer tries. Each entry carries the second
+// letter its text must have, so that the scan passes over the entries that
+// cannot match without reading them.
+struct TWpisLitery {
+    const TKLVSlowo* Slowo;
+    // A name's second letter begins its format form as well, unless the
+    // form puts "Format" straight after the first letter; a customer's
+    // keywords all begin with their prefix.
+    bool ZDruga;
+    char Druga;
+};
+
 struct TSlowaWgLitery {
-    std::array<std::vector<const TKLVSlowo*>, 256> Litery;
+    std::array<std::vector<TWpisLitery>, 256> Litery;
     const TKLVSlowo* PierwszeTylkoNaZewnatrz = nullptr;
 };
 
@@ -905,7 +916,8 @@ const TSlowaWgLitery& SlowaWgLitery() {
     static const TSlowaWgLitery indeks = [] {
         TSlowaWgLitery i;
         for (const TKLVSlowo& s : Slowa()) {
-            i.Litery[static_cast<unsigned char>(s.Nazwa[0])].push_back(&s);
+            const bool zDruga = s.Nazwa.size() > 1 && (s.Kontrahent != nullptr || s.Nazwa[1] != '(');
+            i.Litery[static_cast<unsigned char>(s.Nazwa[0])].push_back({&s, zDruga, zDruga ? s.Nazwa[1] : '\0'});
             if (s.TylkoNaZewnatrz && i.PierwszeTylkoNaZewnatrz == nullptr) i.PierwszeTylkoNaZewnatrz = &s;
         }
         if (i.PierwszeTylkoNaZewnatrz == nullptr) i.PierwszeTylkoNaZewnatrz = Slowa().data() + Slowa().size();
@@ -941,15 +953,11 @@ void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZ
         const char pierwsza = pozycja + 1 < dlugosc ? tekst[static_cast<size_t>(pozycja + 1)] : '\0';
         const char druga = pozycja + 2 < dlugosc ? tekst[static_cast<size_t>(pozycja + 2)] : '\0';
         const TSlowaWgLitery& indeks = SlowaWgLitery();
-        for (const TKLVSlowo* wpis : indeks.Litery[static_cast<unsigned char>(pierwsza)]) {
+        for (const TWpisLitery& wpis : indeks.Litery[static_cast<unsigned char>(pierwsza)]) {
             // A nested text stops where the outer-only keywords begin.
-            if (AZagniezdzony && wpis >= indeks.PierwszeTylkoNaZewnatrz) break;
-            const TKLVSlowo& slowo = *wpis;
-            // A name's second letter begins its format form as well, unless
-            // the form puts "Format" straight after the first letter.
-            if (slowo.Kontrahent == nullptr && slowo.Nazwa.size() > 1 && slowo.Nazwa[1] != '(' &&
-                slowo.Nazwa[1] != druga)
-                continue;
+            if (AZagniezdzony && wpis.Slowo >= indeks.PierwszeTylkoNaZewnatrz) break;
+            if (wpis.ZDruga && wpis.Druga != druga) continue;
+            const TKLVSlowo& slowo = *wpis.Slowo;
             if (slowo.Warunek != nullptr && !slowo.Warunek(*this)) continue;
             int koniec = pozycja;
             bool format = false;

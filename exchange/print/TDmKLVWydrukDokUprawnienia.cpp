@@ -79,7 +79,12 @@ constexpr int TrybModuluZakupow = 5;
 
 bool TDmKLVWydrukDok::CzyMaUprawnienie(bool AScisle) const {
     if (FDokument == nullptr) return true;
-    const int typ = FDokument->GetTypDok();
+    return CzyMaUprawnienie(AScisle, FDokument->GetTypDok());
+}
+
+bool TDmKLVWydrukDok::CzyMaUprawnienie(bool AScisle, int ATypDok) const {
+    if (FDokument == nullptr) return true;
+    const int typ = ATypDok;
     const TWierszPraw* wiersz = WierszTypu(typ);
     if (wiersz == nullptr) return true;
 

@@ -7,6 +7,7 @@
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TKLVWierszCennika.h"
+#include "exchange/print/detail/TKLVWyrazeniaPamietane_p.h"
 #include "exchange/print/detail/TKLVZbiorNazw_p.h"
 #include "library/foundation/TxTools.h"
 #include "library/foundation/TxfTools.h"
@@ -208,8 +209,20 @@ bool Jeden(int AKontekst, std::initializer_list<int> AKonteksty) {
 
 }  // namespace
 
+int TKLVTypDokumentu::Typ(const TDmKLVDokument& ADokument) {
+    if (FDokument != &ADokument) {
+        FTyp = ADokument.GetTypDok();
+        FDokument = &ADokument;
+    }
+    return FTyp;
+}
+
+int TKLVZapytanieNazwy::TypDok() { return Typy.Typ(*Modul.FDokument); }
+
 void StrazKwot(TKLVZapytanieNazwy& AZapytanie, bool AScisle) {
-    if (!AZapytanie.Modul.CzyMaUprawnienie(AScisle)) AZapytanie.Modul.FWynikOkreslony = false;
+    TDmKLVWydrukDok& modul = AZapytanie.Modul;
+    const bool ma = modul.FDokument == nullptr || modul.CzyMaUprawnienie(AScisle, AZapytanie.TypDok());
+    if (!ma) modul.FWynikOkreslony = false;
 }
 
 void NieznanaNazwaZmiennej(std::string_view ANazwa) {
@@ -247,41 +260,68 @@ AnsiString NazwaRobocza(std::string_view ANazwa) {
 
 }  // namespace
 
-long double TDmKLVWydrukDok::WartoscPola(std::string_view ANazwa, int AKontekst, bool ABezPrzeliczenia) {
-    const AnsiString nazwa = NazwaRobocza(ANazwa);
+namespace {
+
+// The name set of a context; null for a context that has none. A position
+// band's set also passes a name it does not know through "HDR_".
+const TKLVZbiorNazw* ZbiorKontekstu(int AKontekst, bool& ANaglowek) {
+    ANaglowek = false;
+    if (Jeden(AKontekst, {6, 7, 8})) return &ZbiorNazwDokumentu();
+    if (AKontekst == 9) return &ZbiorNazwStawki();
+    if (AKontekst == 20) return &ZbiorNazwRozliczenia();
+    if (Jeden(AKontekst, {11, 12, 10, 21, 22})) {
+        ANaglowek = true;
+        return &ZbiorNazwPozycji();
+    }
+    if (AKontekst == 25) return &ZbiorNazwDoZaplaty();
+    if (Jeden(AKontekst, {3, 2})) return &ZbiorNazwWierszaCennika();
+    if (Jeden(AKontekst, {0, 1})) return &ZbiorNazwCennika();
+    return nullptr;
+}
+
+}  // namespace
+
+TKLVNazwaWKontekscie RozwiazNazwe(std::string_view ANazwa, int AKontekst) {
+    TKLVNazwaWKontekscie wynik;
+    wynik.Kontekst = AKontekst;
+    wynik.Nazwa = NazwaRobocza(ANazwa);
+    bool naglowek = false;
+    wynik.Zbior = ZbiorKontekstu(AKontekst, naglowek);
+    if (wynik.Zbior == nullptr) return wynik;
+    wynik.Wpis = wynik.Zbior->Znajdz(wynik.Nazwa);
+    // A position band can print any document-level variable.
+    if (wynik.Wpis != nullptr || !naglowek || TxTools::NCompare(wynik.Nazwa, "HDR_", 4, true) != 0) return wynik;
+    wynik.PrzezNaglowek = true;
+    wynik.Kontekst = 6;
+    wynik.NazwaPodana = wynik.Nazwa.substr(4);
+    wynik.Nazwa = NazwaRobocza(wynik.NazwaPodana);
+    wynik.Wpis = ZbiorNazwDokumentu().Znajdz(wynik.Nazwa);
+    return wynik;
+}
+
+long double TDmKLVWydrukDok::WartoscNazwy(const TKLVNazwaWKontekscie& ANazwa, std::string_view ANazwaPodana,
+                                          bool ABezPrzeliczenia, TKLVTypDokumentu& ATypy) {
+    if (ANazwa.Zbior == nullptr) NieznanaNazwa(ANazwaPodana);
+    // Names that read the document need one; without it none is defined.
+    if (FDokument == nullptr && ANazwa.Zbior != &ZbiorNazwCennika()) NieznanaNazwa(ANazwaPodana);
+    // A name reached through "HDR_" is the document's own, asked as the
+    // document's band asks it.
+    if (ANazwa.PrzezNaglowek) {
+        ANazwaPodana = ANazwa.NazwaPodana;
+        ABezPrzeliczenia = false;
+    }
+    if (ANazwa.Wpis == nullptr) NieznanaNazwa(ANazwaPodana);
     if (!ABezPrzeliczenia && FDokument != nullptr) {
-        const int typ = FDokument->GetTypDok();
+        const int typ = ATypy.Typ(*FDokument);
         ABezPrzeliczenia = typ == 51 || typ == 121 || typ == 43 || typ == 15;
     }
-    const TKLVZbiorNazw* zbior = nullptr;
-    bool naglowek = false;
-    if (Jeden(AKontekst, {6, 7, 8})) {
-        zbior = &ZbiorNazwDokumentu();
-    } else if (AKontekst == 9) {
-        zbior = &ZbiorNazwStawki();
-    } else if (AKontekst == 20) {
-        zbior = &ZbiorNazwRozliczenia();
-    } else if (Jeden(AKontekst, {11, 12, 10, 21, 22})) {
-        zbior = &ZbiorNazwPozycji();
-        naglowek = true;
-    } else if (AKontekst == 25) {
-        zbior = &ZbiorNazwDoZaplaty();
-    } else if (Jeden(AKontekst, {3, 2})) {
-        zbior = &ZbiorNazwWierszaCennika();
-    } else if (Jeden(AKontekst, {0, 1})) {
-        zbior = &ZbiorNazwCennika();
-    }
-    if (zbior == nullptr) NieznanaNazwa(ANazwa);
-    // Names that read the document need one; without it none is defined.
-    if (FDokument == nullptr && zbior != &ZbiorNazwCennika()) NieznanaNazwa(ANazwa);
-    if (const TKLVNazwaZmiennej* n = zbior->Znajdz(nazwa)) {
-        TKLVZapytanieNazwy zapytanie{*this, AKontekst, ABezPrzeliczenia, nazwa, ANazwa};
-        return n->Wartosc(zapytanie);
-    }
-    // A position band can print any document-level variable.
-    if (naglowek && TxTools::NCompare(nazwa, "HDR_", 4, true) == 0)
-        return WartoscPola(std::string_view(nazwa).substr(4), 6, false);
-    NieznanaNazwa(ANazwa);
+    TKLVZapytanieNazwy zapytanie{*this, ANazwa.Kontekst, ABezPrzeliczenia, ANazwa.Nazwa, ANazwaPodana, ATypy};
+    return ANazwa.Wpis->Wartosc(zapytanie);
+}
+
+long double TDmKLVWydrukDok::WartoscPola(std::string_view ANazwa, int AKontekst, bool ABezPrzeliczenia) {
+    TKLVTypDokumentu typy;
+    return WartoscNazwy(RozwiazNazwe(ANazwa, AKontekst), ANazwa, ABezPrzeliczenia, typy);
 }
 
 long double TDmKLVWydrukDok::WartoscPolaDokumentuPowiazanego(const AnsiString& ATekst) {

@@ -74,8 +74,7 @@ TDmKLVPozycjeDok* PozycjeWidoku(Z& z, TWidok AWidok) {
 // and gross negated; nothing of a related document turns sign.
 long double RegulaZnaku(Z& z, TWidok AWidok, long double AWartosc) {
     if (AWidok != TWidok::Wlasny && AWidok != TWidok::Walutowy) return AWartosc;
-    const TDmKLVDokument* d = z.Modul.FDokument;
-    return d->GetTypDok() == 1 && d->GetRodzajObrotuOpakowaniami() == 1 ? -AWartosc : AWartosc;
+    return z.TypDok() == 1 && z.Modul.FDokument->GetRodzajObrotuOpakowaniami() == 1 ? -AWartosc : AWartosc;
 }
 
 // The VAT rate of the current position in the form NettoDoBrutto takes.

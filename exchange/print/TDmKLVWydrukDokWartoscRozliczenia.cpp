@@ -18,9 +18,7 @@ namespace {
 using Z = TKLVZapytanieNazwy;
 using L = TDmKLVListaDokumentowBase;
 
-void Straz(Z& z, bool AScisle) {
-    if (!z.Modul.CzyMaUprawnienie(AScisle)) z.Modul.FWynikOkreslony = false;
-}
+void Straz(Z& z, bool AScisle) { StrazKwot(z, AScisle); }
 
 L& Lista(Z& z) { return *z.Modul.FDokument->GetDokumentyRozliczane(); }
 

@@ -12,6 +12,8 @@
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TKLVElementWyrazenia.h"
 #include "exchange/print/TKLVWierszCennika.h"
+#include "exchange/print/detail/TKLVWyrazeniaPamietane_p.h"
+#include "exchange/print/detail/TKLVZbiorNazw_p.h"
 #include "library/foundation/TxTools.h"
 #include "library/foundation/TxfTools.h"
 #include "outside/business/TDmKLVDokument.h"
@@ -287,6 +289,18 @@ struct TPorzadekPoWierszach {
     TPorzadekPoWierszach& operator=(const TPorzadekPoWierszach&) = delete;
 };
 
+// The place of the ")" that closes the expression from AOd on; npos when
+// the text ends first. Every bracket of an expression that parses is one of
+// its brackets, so this is where its parse ends.
+size_t KoniecWyrazenia(std::string_view ATekst, size_t AOd) {
+    int glebokosc = 0;
+    for (size_t i = AOd; i < ATekst.size(); ++i) {
+        if (ATekst[i] == '(') ++glebokosc;
+        if (ATekst[i] == ')' && --glebokosc < 0) return i;
+    }
+    return std::string_view::npos;
+}
+
 void ZablokujTowar(TDmKLVWydrukDok& AModul, int ATowId) {
     AModul.GetWykazy()->GetBuforTowarow()->ZablokujNaTowarze(ATowId);
 }
@@ -309,34 +323,54 @@ long double TDmKLVWydrukDok::ObliczElementyWyrazenia(TKLVElementWyrazenia* AElem
     return AElementy[0].Wartosc;
 }
 
-long double TDmKLVWydrukDok::ObliczRaz(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int AKontekst) {
+const std::vector<TKLVNazwaWKontekscie>* TKLVWyrazenieParsowane::NazwyWKontekscie(int AKontekst) const {
+    if (AKontekst < 0 || AKontekst >= Kontekstow) return nullptr;
+    std::unique_ptr<const std::vector<TKLVNazwaWKontekscie>>& nazwy = FNazwy[static_cast<size_t>(AKontekst)];
+    if (nazwy == nullptr) {
+        auto nowe = std::make_unique<std::vector<TKLVNazwaWKontekscie>>(static_cast<size_t>(Ilosc));
+        for (int i = 0; i < Ilosc; ++i) {
+            const std::string_view nazwa = Elementy[static_cast<size_t>(i)].Nazwa;
+            if (!nazwa.empty()) (*nowe)[static_cast<size_t>(i)] = RozwiazNazwe(nazwa, AKontekst);
+        }
+        nazwy = std::move(nowe);
+    }
+    return nazwy.get();
+}
+
+long double TDmKLVWydrukDok::ObliczRaz(const TKLVWyrazenieParsowane& AWyrazenie, int AKontekst) {
     // The evaluation works on a copy, since a sum evaluates the same items
     // once a row; a short expression's copy stays on the stack.
     constexpr int NaStosie = 32;
+    const int ilosc = AWyrazenie.Ilosc;
     std::array<TKLVElementWyrazenia, NaStosie> krotka;
     std::vector<TKLVElementWyrazenia> dluga;
     TKLVElementWyrazenia* kopia = krotka.data();
-    if (AIlosc > NaStosie) {
-        dluga.resize(static_cast<size_t>(AIlosc));
+    if (ilosc > NaStosie) {
+        dluga.resize(static_cast<size_t>(ilosc));
         kopia = dluga.data();
     }
-    std::copy(AElementy.begin(), AElementy.begin() + AIlosc, kopia);
-    for (int i = 0; i < AIlosc; ++i)
-        if (!kopia[i].Nazwa.empty()) kopia[i].Wartosc = WartoscPola(kopia[i].Nazwa, AKontekst, false);
+    std::copy(AWyrazenie.Elementy.begin(), AWyrazenie.Elementy.begin() + ilosc, kopia);
+    const std::vector<TKLVNazwaWKontekscie>* nazwy = AWyrazenie.NazwyWKontekscie(AKontekst);
+    TKLVTypDokumentu typy;
+    for (int i = 0; i < ilosc; ++i) {
+        if (kopia[i].Nazwa.empty()) continue;
+        kopia[i].Wartosc = nazwy != nullptr
+                               ? WartoscNazwy((*nazwy)[static_cast<size_t>(i)], kopia[i].Nazwa, false, typy)
+                               : WartoscPola(kopia[i].Nazwa, AKontekst, false);
+    }
     return ObliczElementyWyrazenia(kopia);
 }
 
-long double TDmKLVWydrukDok::SumujWyrazenie(const std::vector<TKLVElementWyrazenia>& AElementy, int AIlosc, int ATyp,
-                                            const AnsiString& /*ATekst*/) {
+long double TDmKLVWydrukDok::SumujWyrazenie(const TKLVWyrazenieParsowane& AWyrazenie, int ATyp) {
     long double suma = 0;
     auto dodaj = [&](int AKontekst, int AMiejsca) {
-        suma = TxfTools::Round(suma + TxfTools::Round(ObliczRaz(AElementy, AIlosc, AKontekst), AMiejsca), AMiejsca);
+        suma = TxfTools::Round(suma + TxfTools::Round(ObliczRaz(AWyrazenie, AKontekst), AMiejsca), AMiejsca);
     };
     // A plain expression reads the records as they stand: only a sum moves
     // through records and puts things back afterwards.
     static const int sumy[] = {4, 5, 13, 14, 15, 16, 17, 18, 19, 23, 24, 26};
     if (std::find(std::begin(sumy), std::end(sumy), ATyp) == std::end(sumy))
-        return TxfTools::Round(ObliczRaz(AElementy, AIlosc, ATyp), MiejscaTypu(ATyp));
+        return TxfTools::Round(ObliczRaz(AWyrazenie, ATyp), MiejscaTypu(ATyp));
     TPorzadekPoWierszach porzadek(*this);
     switch (ATyp) {
         case 19:
@@ -419,16 +453,50 @@ long double TDmKLVWydrukDok::SumujWyrazenie(const std::vector<TKLVElementWyrazen
             }
             return suma;
         }
-        default: return TxfTools::Round(ObliczRaz(AElementy, AIlosc, ATyp), MiejscaTypu(ATyp));
+        default: return TxfTools::Round(ObliczRaz(AWyrazenie, ATyp), MiejscaTypu(ATyp));
     }
+}
+
+const TKLVWyrazenieParsowane& TDmKLVWydrukDok::WyrazenieParsowane(
+    const AnsiString& ATekst, int& APozycja, std::unique_ptr<TKLVWyrazenieParsowane>& AJednorazowe) {
+    if (FPamiecWyrazen == nullptr) FPamiecWyrazen = std::make_unique<TKLVPamiecWyrazen>();
+    const size_t od = static_cast<size_t>(APozycja + 1);
+    const size_t koniec = KoniecWyrazenia(ATekst, od);
+    const std::string_view tekst =
+        koniec != std::string_view::npos ? std::string_view(ATekst).substr(od, koniec - od + 1) : std::string_view();
+    if (!tekst.empty()) {
+        if (const TKLVWyrazenieParsowane* zachowane = FPamiecWyrazen->Znajdz(tekst)) {
+            APozycja = static_cast<int>(koniec);
+            return *zachowane;
+        }
+    }
+    // Parsed from the field's own text, so that an error names it whole.
+    auto nowe = std::make_unique<TKLVWyrazenieParsowane>();
+    TParser parser(ATekst, APozycja);
+    nowe->Ilosc = parser.Parsuj();
+    nowe->Elementy = std::move(parser.Elementy);
+    if (tekst.empty() || static_cast<size_t>(APozycja) != koniec) {
+        AJednorazowe = std::move(nowe);
+        return *AJednorazowe;
+    }
+    // The names now view the kept text, at the same places.
+    nowe->Tekst = tekst;
+    const char* poczatek = ATekst.data() + od;
+    for (TKLVElementWyrazenia& e : nowe->Elementy)
+        if (!e.Nazwa.empty())
+            e.Nazwa =
+                std::string_view(nowe->Tekst).substr(static_cast<size_t>(e.Nazwa.data() - poczatek), e.Nazwa.size());
+    if (const TKLVWyrazenieParsowane* zachowane = FPamiecWyrazen->Zachowaj(nowe)) return *zachowane;
+    AJednorazowe = std::move(nowe);
+    return *AJednorazowe;
 }
 
 bool TDmKLVWydrukDok::ObliczWyrazenie(long double& AWynik, const AnsiString& ATekst, int& APozycja, int ATyp) {
     FWynikOkreslony = true;
-    TParser parser(ATekst, APozycja);
-    const int ilosc = parser.Parsuj();
+    std::unique_ptr<TKLVWyrazenieParsowane> jednorazowe;
+    const TKLVWyrazenieParsowane& wyrazenie = WyrazenieParsowane(ATekst, APozycja, jednorazowe);
     try {
-        AWynik = SumujWyrazenie(parser.Elementy, ilosc, ATyp, ATekst);
+        AWynik = SumujWyrazenie(wyrazenie, ATyp);
     } catch (const Exception& blad) {
         BladWyrazenia(ATekst, &blad);
     } catch (...) {

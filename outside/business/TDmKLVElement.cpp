@@ -199,13 +199,17 @@ TKLVPolaRekordu::const_iterator TKLVPolaRekordu::ZnajdzNazwe(std::string_view AN
     char bufor[64];
     const size_t dlugosc = do_ - od;
     if (dlugosc > sizeof bufor) return find(AnsiLowerCase(ANazwa.substr(od, dlugosc)));
+    // The key and its hash in one pass.
+    uint32_t skrot = 2166136261u;
     for (size_t i = 0; i < dlugosc; ++i) {
         const char c = ANazwa[od + i];
         // The code page's first half is ASCII, whose case needs no table.
         bufor[i] = c >= 'A' && c <= 'Z'                   ? static_cast<char>(c + ('a' - 'A'))
                    : static_cast<unsigned char>(c) < 0x80 ? c
                                                           : AnsiLowerChar(c);
+        skrot = (skrot ^ static_cast<unsigned char>(bufor[i])) * 16777619u;
     }
+    const std::string_view klucz(bufor, dlugosc);
     // <0, 0, >0 as the stored key sorts before, with or after the name;
     // byte by byte, as the keys were sorted, and inline, as the names are
     // short.
@@ -218,10 +222,8 @@ TKLVPolaRekordu::const_iterator TKLVPolaRekordu::ZnajdzNazwe(std::string_view AN
         }
         return AKlucz.size() < dlugosc ? -1 : AKlucz.size() > dlugosc ? 1 : 0;
     };
-    uint32_t skrot = 2166136261u;
-    for (size_t i = 0; i < dlugosc; ++i) skrot = (skrot ^ static_cast<unsigned char>(bufor[i])) * 16777619u;
     uint32_t& ostatnie = FOstatnie[skrot % FOstatnie.size()];
-    if (ostatnie != 0 && ostatnie <= FPola.size() && porownaj(FPola[ostatnie - 1].first) == 0)
+    if (ostatnie != 0 && ostatnie <= FPola.size() && FPola[ostatnie - 1].first == klucz)
         return FPola.cbegin() + static_cast<std::ptrdiff_t>(ostatnie - 1);
     size_t od_ = 0, do__ = FPola.size();
     while (od_ < do__) {

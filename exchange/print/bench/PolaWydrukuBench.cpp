@@ -1,6 +1,7 @@
 // The print field resolvers' costs: a position sum (type 13) over 500 and
 // over 5,000 printed positions, which must grow linearly (the expression is
-// parsed once, only its names are resolved again per position), the
+// parsed and its names resolved once, only their values are read again per
+// position), the
 // expansion of a 300-field template, per field, and 100,000 amount fields
 // against a small evaluator of the same expressions that takes its names
 // from a hash map, side by side in interleaved rounds.

@@ -10,7 +10,20 @@
 
 #include "platform/Text.h"
 
+class TDmKLVDokument;
 class TDmKLVWydrukDok;
+
+// The type of a document, read at the first name that asks for it and kept
+// for the rest of one evaluation: the rights guard and the sign rule of
+// every amount ask for the printed document's type.
+class TKLVTypDokumentu {
+public:
+    int Typ(const TDmKLVDokument& ADokument);
+
+private:
+    const TDmKLVDokument* FDokument = nullptr;
+    int FTyp = 0;
+};
 
 // What a name is asked with: the module, the context and whether stored
 // payment-currency amounts stay unconverted.
@@ -20,6 +33,9 @@ struct TKLVZapytanieNazwy {
     bool BezPrzeliczenia;
     const AnsiString& Nazwa;       // the working name (upper case, trimmed)
     std::string_view NazwaPodana;  // as the caller wrote it, for the error
+    TKLVTypDokumentu& Typy;
+    // The printed document's type (there is one).
+    int TypDok();
 };
 
 struct TKLVNazwaZmiennej {
@@ -67,7 +83,8 @@ private:
 };
 
 // The rights guard of a name: a missing right clears the module's
-// amounts-allowed flag and the name still gives its value.
+// amounts-allowed flag and the name still gives its value. The rights are
+// read at every call.
 void StrazKwot(TKLVZapytanieNazwy& AZapytanie, bool AScisle);
 // Error 4009 with the name as the caller wrote it.
 [[noreturn]] void NieznanaNazwaZmiennej(std::string_view ANazwa);
