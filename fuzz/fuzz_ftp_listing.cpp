@@ -212,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TStandInServer server;
     static const std::string local = [] {
         TDmFtpBK::PrzerwaMs = 0;
-        const std::string folder = fuzz::ScratchFolder() + "/odebrane";
+        const std::string folder = fuzz::MemoryFolder() + "/odebrane";
         mkdir(folder.c_str(), 0700);
         return folder;
     }();
