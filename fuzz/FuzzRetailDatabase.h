@@ -1,6 +1,6 @@
 #pragma once
 // A retail database for the fuzz targets that need one: SQLite, made once per
-// process by the demo generator in the scratch folder (a few goods and
+// process by the demo generator in the memory folder (a few goods and
 // customers, no orders), and a session connected to it the way the exchange
 // program connects, through a connections file.
 
@@ -30,7 +30,7 @@ struct TRetailDatabase {
     TRetailDatabase() {
         TKLVPolaczenie connection;
         connection.Nazwa = "fuzz";
-        connection.Plik = ScratchFolder() + "/retail.sqlite";
+        connection.Plik = MemoryFolder() + "/retail.sqlite";
         {
             TMOdbcLink link(nullptr);
             const std::string connect = connection.ConnectString();

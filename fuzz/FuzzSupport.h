@@ -21,7 +21,13 @@ inline const std::string& ScratchFolder() {
         char pattern[] = "/tmp/kelvora-fuzz-XXXXXX";
         const char* made = ::mkdtemp(pattern);
         if (!made) ::abort();
-        return std::string(made);
+        static std::string removed;
+        removed = made;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removed, ignored);
+        });
+        return removed;
     }();
     return folder;
 }
@@ -46,8 +52,9 @@ inline const std::string& MemoryFolder() {
     return folder;
 }
 
+// The input as a file of the memory folder, for the targets that read one.
 inline std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size) {
-    const std::string path = ScratchFolder() + "/" + name;
+    const std::string path = MemoryFolder() + "/" + name;
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;

@@ -5,6 +5,8 @@
 // a name from the listing can neither leave the folder nor add a command.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +26,23 @@
 #include "exchange/net/TKonfig.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/TStrings.h"
+
+// The address sanitizer's wrapper of the C library's poll, which the
+// definition below replaces for the whole process.
+extern "C" int __interceptor_poll(struct pollfd* fds, nfds_t count, int timeout);
+
+// libcurl waits in poll between the steps of a transfer. When the answer to
+// its passive-mode command is already there in the pass that sent the
+// command, its transfer loop waits out its whole interval (a second) before
+// it connects for the data; a stand-in in the same process answers that fast
+// nearly every time, a server across a network almost never. Capping each
+// wait at a millisecond only wakes the loop early, which it must take in its
+// stride (a wake-up with nothing to do runs its state machine once more):
+// the commands, the answers and curl's own time-outs stay as they are.
+extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout) {
+    constexpr int CapMs = 1;
+    return __interceptor_poll(fds, count, timeout < 0 || timeout > CapMs ? CapMs : timeout);
+}
 
 namespace {
 
@@ -74,6 +93,11 @@ private:
         for (;;) {
             const int c = accept(FControl, nullptr, nullptr);
             if (c < 0) continue;
+            // Answers go out at once, as a server's do: otherwise the second
+            // of two quick answers ("150", then "226") waits for the client's
+            // delayed acknowledgement of the first.
+            const int on = 1;
+            setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             Session(c);
             close(c);
         }
@@ -188,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TStandInServer server;
     static const std::string local = [] {
         TDmFtpBK::PrzerwaMs = 0;
-        const std::string folder = fuzz::ScratchFolder() + "/odebrane";
+        const std::string folder = fuzz::MemoryFolder() + "/odebrane";
         mkdir(folder.c_str(), 0700);
         return folder;
     }();

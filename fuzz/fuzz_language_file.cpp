@@ -47,7 +47,7 @@ bool SameRecords(const std::vector<TRecord>& a, const std::vector<TRecord>& b, b
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteScratchFile("input.lng", data, size);
-    const std::string again = fuzz::ScratchFolder() + "/again.lng";
+    const std::string again = fuzz::MemoryFolder() + "/again.lng";
     for (TMLgToolsFileFormat format : {mlgffOpenText, mlgffOpenTextPL, mlgffScrambled}) {
         try {
             TMLgTools db(nullptr);

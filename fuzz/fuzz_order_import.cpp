@@ -30,7 +30,7 @@ struct TRetail : fuzz::TRetailDatabase {
     TRetail() {
         Konfig.Wczytaj(Wykazy.get());
         Konfig.PolskieZnaki = KLV_ZNAKI_UTF8;
-        Konfig.KatImportu = fuzz::ScratchFolder();
+        Konfig.KatImportu = fuzz::MemoryFolder();
         Import = std::make_unique<XmlImport>(&Konfig, Wykazy.get(), nullptr);
     }
 
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < rejected; ++i)
         fuzz::Require(retail.Import->Odrzucone.getNode(i).getCount() > 0, "a refused order keeps its elements");
 
-    const std::string path = fuzz::ScratchFolder() + "/err_imp_dok_0001_1.xml";
+    const std::string path = fuzz::MemoryFolder() + "/err_imp_dok_0001_1.xml";
     {
         TAtomicFileWriter file(path);
         fuzz::Require(file.Open(), "the reject file opens");

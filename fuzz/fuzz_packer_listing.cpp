@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -22,30 +23,10 @@
 
 namespace {
 
-// Lists with the first file, extracts with the second; the extraction
-// keeps only the last part of each name, as the real packer's "e" does, and
-// replaces an entry it makes twice, as the real packer does. A packer that
-// wrote through a link it had made itself could as well write anywhere,
-// which no caller can stop: that is not what this target asks.
-// It starts no other program, so that an input costs two shells and no more.
-const char* const StandInPacker = R"(#!/bin/sh
-dir=${0%/*}
-case "$1" in
-l) while IFS= read -r line; do printf '%s\n' "$line"; done < "$dir/listing"; exit 0 ;;
-e) out=${3#-o}
-   while IFS= read -r line; do
-     kind=${line%% *}; name=${line#* }; name=${name##*/}
-     case "$name" in ""|.|..) continue ;; esac
-     case "$kind" in
-     f) rm -f "$out/$name"; printf 'z pakowacza' > "$out/$name" ;;
-     d) mkdir -p "$out/$name" ;;
-     l) ln -sf "$dir/../in/keep.xml" "$out/$name" ;;
-     esac
-   done < "$dir/made"
-   exit 0 ;;
-esac
-exit 2
-)";
+// The stand-in packer (fuzz/standin/packer.c) lists with the first file
+// beside it and extracts with the second. A packer that wrote through a
+// link it had made itself could as well write anywhere, which no caller can
+// stop: that is not what this target asks.
 
 std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool made = [&] {
         mkdir(bin.c_str(), 0700);
         mkdir(in.c_str(), 0700);
-        std::ofstream(bin + "/7zz") << StandInPacker;
+        std::filesystem::copy_file(STANDIN_PACKER, bin + "/7zz", std::filesystem::copy_options::overwrite_existing);
         chmod((bin + "/7zz").c_str(), 0700);
         // The stand-in ends in a millisecond or two: checking on it at the
         // packer's step of 100 ms would make every input wait for the step.

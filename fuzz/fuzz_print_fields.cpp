@@ -5,9 +5,18 @@
 // in memory. A malformed field raises the print error (or the silent abort
 // of a free text nobody answers); nothing crashes, and a text without a
 // percent sign comes back from every record resolver as it went in.
+//
+// The module is built once per process (its constructor lays out the
+// transfer form's band, which costs twenty times what an input does), and
+// what the resolvers may move is set back before each input. That nothing
+// else carries over is checked: one input in a hundred is run on two fresh
+// modules as well, and the kept module must give what a fresh one gives
+// (either of the two, so that a field of the clock ticking between them is
+// no finding).
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,26 +65,33 @@ struct TDruk {
 
 bool BezProcentu(const std::string& ATekst) { return ATekst.find('%') == std::string::npos; }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 4096) return 0;
-    static TDruk druk;
-    const std::string wejscie(reinterpret_cast<const char*>(data), size);
-    TDmKLVWydrukDok modul(&druk.Dokument, false);
+// What an input may have moved in the module, and what the target gives it.
+void Przygotuj(TDmKLVWydrukDok& modul, TDruk& druk) {
     modul.FTrybWsadowy = true;
     modul.FFakturyZaliczkowe = &druk.Zaliczki;
     modul.FGrupyAkcyzowe = &druk.Grupy;
     modul.FOdsetki = &druk.Odsetki;
     modul.FPlatnosciNaDzien = druk.Dokument.GetListaDokDoZaplatyWgWalut()->GetDokDoZaplatyWWalucie(0);
     modul.FIndeksStawki = 0;
+    modul.FWynikOkreslony = true;
+    modul.FWierszPartii = false;
+    modul.FDokumentPozycji = nullptr;
+    modul.FWierszCennika = -1;
+}
+
+// Every resolver over the input; what each gave, in order: its text, or
+// the error it raised.
+std::vector<std::string> Rozwin(TDmKLVWydrukDok& modul, const std::string& wejscie) {
+    std::vector<std::string> wyniki;
     TKLVTekstPola tekst = TKLVTekstPola::Szablon(wejscie);
     try {
         TDmKLVWydrukDok::TFlagiRozwiniecia flagi;
         modul.RozwinTekstPola(tekst, flagi, false);
-    } catch (const Exception&) {
+    } catch (const Exception& blad) {
         // A malformed field: the print error, or the free text nobody answers.
+        wyniki.push_back("! " + blad.GetAnsiMessage());
     }
+    wyniki.push_back(tekst.Tekst);
     using TPole = void (TDmKLVWydrukDok::*)(TMPrintField*, TKLVTekstPola&, int);
     const TPole pola[] = {&TDmKLVWydrukDok::PoleRozbiciaVat, &TDmKLVWydrukDok::PolePlatnosciNaDzien,
                           &TDmKLVWydrukDok::PoleOdsetek,     &TDmKLVWydrukDok::PolaZaliczek,
@@ -85,20 +101,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             TKLVTekstPola t = TKLVTekstPola::Szablon(zrodlo);
             try {
                 (modul.*pole)(nullptr, t, 1);
-            } catch (const Exception&) {
+            } catch (const Exception& blad) {
+                wyniki.push_back("! " + blad.GetAnsiMessage());
                 continue;
             }
             if (BezProcentu(zrodlo)) fuzz::Require(t.Tekst == zrodlo, "a text without a keyword comes back unchanged");
+            wyniki.push_back(t.Tekst);
         }
     }
     TKLVTekstPola strony = tekst;
     modul.PoleStrony(strony, "1", "2");
+    wyniki.push_back(strony.Tekst);
     for (int kopia = 0; kopia <= 2; ++kopia) {
         TKLVTekstPola kopie = tekst;
         try {
             modul.PoleKopii(kopie, kopia);
-        } catch (const Exception&) {
+        } catch (const Exception& blad) {
+            wyniki.push_back("! " + blad.GetAnsiMessage());
+            continue;
         }
+        wyniki.push_back(kopie.Tekst);
     }
+    return wyniki;
+}
+
+std::vector<std::string> NaSwiezymModule(TDruk& druk, const std::string& wejscie) {
+    TDmKLVWydrukDok swiezy(&druk.Dokument, false);
+    Przygotuj(swiezy, druk);
+    return Rozwin(swiezy, wejscie);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    static TDruk druk;
+    static TDmKLVWydrukDok modul(&druk.Dokument, false);
+    static unsigned wejscia = 0;
+    const std::string wejscie(reinterpret_cast<const char*>(data), size);
+    const bool sprawdz = wejscia++ % 100 == 0;
+    std::vector<std::string> przed;
+    if (sprawdz) przed = NaSwiezymModule(druk, wejscie);
+    Przygotuj(modul, druk);
+    const std::vector<std::string> wyniki = Rozwin(modul, wejscie);
+    if (sprawdz)
+        fuzz::Require(wyniki == przed || wyniki == NaSwiezymModule(druk, wejscie),
+                      "the kept module gives what a fresh one gives");
     return 0;
 }

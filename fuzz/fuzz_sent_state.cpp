@@ -26,7 +26,7 @@ struct TState {
     SkIntKLVKonfig Konfig;
     DefinicjePol Definicja;
     TState() {
-        Konfig.KatStanow = fuzz::ScratchFolder();
+        Konfig.KatStanow = fuzz::MemoryFolder();
         ZbudujDefinicjeWykazow(&Definicja, true);
     }
     std::unique_ptr<SklIntEksporter> Exporter() {
@@ -42,7 +42,7 @@ struct TState {
             return "";
         }
         exporter->ZapiszAktualnyStan();
-        return ReadWhole(fuzz::ScratchFolder() + "/" + Konfig.NazwaStanu + ".xml");
+        return ReadWhole(fuzz::MemoryFolder() + "/" + Konfig.NazwaStanu + ".xml");
     }
 };
 

@@ -72,11 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Text crosses the link as the system's 8-bit text; a NUL cannot.
     if (input.find('\0') != std::string::npos) return 0;
 
+    // The input's rows replace the section in one statement.
     db.Baza->ExecSQL(AnsiString("delete from KonfigParametr where Sekcja = ") + Literal(Section));
+    std::string insert;
     int order = 0;
     for (const auto& [name, value] : Rows(input))
-        db.Baza->ExecSQL("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values (" + Literal(Section) +
-                         ", " + std::to_string(order++) + ", " + Literal(name) + ", " + Literal(value) + ")");
+        insert += std::string(insert.empty() ? "" : ", ") + "(" + Literal(Section) + ", " + std::to_string(order++) +
+                  ", " + Literal(name) + ", " + Literal(value) + ")";
+    if (!insert.empty())
+        db.Baza->ExecSQL("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values " + insert);
 
     SkIntKLVKonfig first;
     first.Wczytaj(db.Wykazy.get());

@@ -761,8 +761,14 @@ TWaitOutcome WaitForFrame(TClientConv& conv, TFrameKind kind, uint32_t id, uint6
         for (int round = 0; round < FramesPerRound; ++round) {
             TFrame frame;
             int taken = conv.Link.Take(frame);
-            if (taken < 0) conv.Link.Break();
-            if (taken <= 0) break;
+            // Nothing after garbage can be framed: the conversation is over,
+            // and waiting on would only turn over the same bytes until the
+            // deadline.
+            if (taken < 0) {
+                conv.Link.Break();
+                return TWaitOutcome::Broken;
+            }
+            if (taken == 0) break;
             if (frame.Kind == kind && frame.Id == id) {
                 answer = std::move(frame);
                 return TWaitOutcome::Answered;

@@ -150,9 +150,16 @@ void TMBackup::ComputeHeaderChecksum(const AnsiString& ALine, uint8_t& AChecksum
 
 bool TMBackup::IsHeaderLine(const AnsiString& AKey, const AnsiString& ALine, AnsiString& AValue) {
     const AnsiString key = Trim(AKey);
-    const AnsiString line = Trim(ALine);
-    if (line.size() < key.size() || TxTools::NCompare(line, key, static_cast<int>(key.size()), true) != 0) return false;
-    AValue = Trim(line.substr(key.size()));
+    // Only the line's head, as long as the key, is copied and compared: a
+    // header line is tried against every key, and a long one must not cost
+    // its length each time. (The key ends in a non-blank, so a head that
+    // reaches into the line's trailing blanks cannot match it.)
+    size_t start = 0;
+    while (start < ALine.size() && static_cast<unsigned char>(ALine[start]) <= ' ') ++start;
+    if (ALine.size() - start < key.size()) return false;
+    const AnsiString head = ALine.substr(start, key.size());
+    if (TxTools::NCompare(head, key, static_cast<int>(key.size()), true) != 0) return false;
+    AValue = Trim(ALine.substr(start + key.size()));
     return true;
 }
 

@@ -295,10 +295,19 @@ void TKLVBazaDanych::ZapiszKonfiguracje(TMConfig* AKonfiguracja, const AnsiStrin
     }
     WTransakcji([&] {
         ExecSQL("delete from KonfigParametr where Sekcja = " + Literal(ASekcja));
-        for (int i = 0; i < params->Count(); ++i) {
-            const TMCfgParam* p = params->GetParams(i);
-            ExecSQL("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values (" + Literal(ASekcja) +
-                    ", " + IntToStr(i) + ", " + Literal(p->GetName()) + ", " + Literal(p->GetValue()) + ")");
+        // Many rows a statement: a section holds a hundred parameters, and a
+        // statement each took the statement's whole way (the dialect, the
+        // driver) a hundred times.
+        constexpr int WierszyNaPolecenie = 50;
+        for (int od = 0; od < params->Count(); od += WierszyNaPolecenie) {
+            AnsiString polecenie = "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ";
+            for (int i = od; i < params->Count() && i < od + WierszyNaPolecenie; ++i) {
+                const TMCfgParam* p = params->GetParams(i);
+                if (i > od) polecenie += ", ";
+                polecenie += "(" + Literal(ASekcja) + ", " + IntToStr(i) + ", " + Literal(p->GetName()) + ", " +
+                             Literal(p->GetValue()) + ")";
+            }
+            ExecSQL(polecenie);
         }
     });
 }

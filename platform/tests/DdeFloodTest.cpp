@@ -234,6 +234,44 @@ TEST_F(DdeFloodTest, ServerTakesAFloodOfSmallFramesInLinearTime) {
     EXPECT_LT(growth.Ratio(), 10) << growth;
 }
 
+// A server that answers a request with a frame length beyond any frame:
+// the client gives the conversation up as a dead server at once. It used to
+// take the same garbage again and again until its deadline (a minute here)
+// and report a time-out.
+TEST_F(DdeFloodTest, AGarbageLengthEndsTheClientsWaitAsADeadServer) {
+    const std::string socketPath = FFolder + "/GARBAGE.dde";
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = Address(socketPath);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    std::thread server([&] {
+        int fd = accept(listener, nullptr, nullptr);
+        TFrame frame;
+        TFrame accepted;
+        accepted.Kind = TFrameKind::ConnectReply;
+        accepted.Value = 1;
+        if (ReadUntil(fd, TFrameKind::Connect, 0, frame) && SendAll(fd, Encode(accepted)) &&
+            ReadUntil(fd, TFrameKind::Transaction, 1, frame))
+            SendAll(fd, std::string("\xFF\xFF\xFF\x7F", 4));
+        // Open until the client hangs up, so that only the garbage can end
+        // its wait.
+        char byte;
+        while (recv(fd, &byte, 1, 0) > 0) {
+        }
+        close(fd);
+    });
+    TDdeInstance client;
+    ASSERT_EQ(client.Initialize(&Answer, true), DMLERR_NO_ERROR);
+    HCONV conv = client.Connect("Garbage", "Topic");
+    ASSERT_NE(conv, 0u);
+    AnsiString result;
+    EXPECT_FALSE(client.ClientTransaction(conv, XTYP_REQUEST, 0, "ping", AnsiString(), 60000, &result));
+    EXPECT_EQ(client.GetLastError(), DMLERR_SERVER_DIED);
+    client.Disconnect(conv);
+    server.join();
+    close(listener);
+}
+
 // A server that has queued a flood of answers to requests nobody made, and
 // never answers the one asked for.
 TEST_F(DdeFloodTest, ClientRequestKeepsItsDeadlineBehindAFlood) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -44,12 +47,27 @@ TEST(TEvent, AutoResetReleasesOneWaitPerSignal) {
 
 TEST(TEvent, TimeoutWaitsRoughlyThatLong) {
     TEvent event(true, false);
+    // The contrast: a peer that sets the event after as many seconds as the
+    // wait has milliseconds. A wait that took its milliseconds for seconds
+    // would see the event set instead of timing out.
+    constexpr uint32_t WaitMs = 60;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread peer([&] {
+        std::unique_lock<std::mutex> held(lock);
+        if (!wake.wait_for(held, std::chrono::seconds(WaitMs), [&] { return done; })) event.SetEvent();
+    });
     const uint64_t start = GetTickCount64();
-    EXPECT_EQ(event.WaitFor(60), TWaitResult::wrTimeout);
+    EXPECT_EQ(event.WaitFor(WaitMs), TWaitResult::wrTimeout);
     const uint64_t elapsed = GetTickCount64() - start;
-    EXPECT_GE(elapsed, 59u);
-    // A wait that took its milliseconds for seconds would last a minute.
-    EXPECT_LT(elapsed, 60u * 1000u);
+    {
+        std::lock_guard<std::mutex> held(lock);
+        done = true;
+    }
+    wake.notify_all();
+    peer.join();
+    EXPECT_GE(elapsed, WaitMs - 1);
 }
 
 TEST(TEvent, ManualResetWakesEveryWaiterAutoResetOne) {

@@ -196,17 +196,33 @@ TEST(DateTime, DayOfWeekStartsOnSunday) {
 }
 
 TEST(DateTime, NowIsLocalTime) {
+    // The local time of a second of the system's clock.
+    const auto local = [](time_t second) {
+        tm parts{};
+        localtime_r(&second, &parts);
+        return EncodeDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday) +
+               EncodeTime(parts.tm_hour, parts.tm_min, std::min(parts.tm_sec, 59), 0);
+    };
+    // Between the seconds of two readings of the clock around it, however
+    // long the machine took in between.
+    constexpr double Rounding = 1e-9;
     const time_t before = time(nullptr);
     const TDateTime now = Now();
-    tm local{};
-    localtime_r(&before, &local);
-    const TDateTime expected = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-                               EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), 0);
-    EXPECT_NEAR(now, expected, 2.0 / 86400);
+    const time_t after = time(nullptr);
+    EXPECT_GE(now, local(before) - Rounding);
+    EXPECT_LT(now, local(after) + 1.0 / 86400 + Rounding);
     EXPECT_EQ(Date(), std::floor(Date()));
     EXPECT_GE(Time(), 0.0);
     EXPECT_LT(Time(), 1.0);
-    EXPECT_NEAR(Date() + Time(), Now(), 2.0 / 86400);
+    // The date and the time are read apart, so a day's end between them is
+    // allowed for.
+    const TDateTime first = Now();
+    const TDateTime read = Date() + Time();
+    const TDateTime last = Now();
+    if (std::floor(first) == std::floor(last)) {
+        EXPECT_LE(first, read + Rounding);
+        EXPECT_LE(read, last + Rounding);
+    }
 }
 
 // ---- format settings -------------------------------------------------------

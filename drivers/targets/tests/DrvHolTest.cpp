@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -652,10 +653,16 @@ TEST_F(DrvHolSessionTest, SilenceFailsTheQueryAndAnUnconfirmedReceiptEnd) {
     EXPECT_EQ(LastError(), Ansi("Drukarka nie odpowiada"));
     EXPECT_FRAMES(Sim.Frames(), F("0;0;0;0;0;0;0;1;0;0;1;$y1\rAnna\r000001\r1.00/1.00/0.00/1.00/0.0/"), Enq, F("0$e"),
                   Enq);
-    // Five seconds of waiting for a status byte that never comes, asleep.
+    // Five seconds of waiting for a status byte that never comes, asleep:
+    // the processor time spent is a small part of the wall time waited (a
+    // waiter that spun would spend most of it, or on a busy machine at least
+    // its share of a processor).
     const std::clock_t cpuBefore = std::clock();
+    const auto wallBefore = std::chrono::steady_clock::now();
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(session), 0);
-    EXPECT_LT(double(std::clock() - cpuBefore) / CLOCKS_PER_SEC, 0.25);
+    const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    EXPECT_LT(cpuSeconds, wallSeconds / 20) << wallSeconds << " s waited";
     EXPECT_EQ(Host.Errors().size(), 2u);
 }
 

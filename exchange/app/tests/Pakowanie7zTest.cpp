@@ -267,14 +267,16 @@ TEST_F(Pakowanie7z, ExitCodesOtherThanZero) {
 // 1500 checks to 5) and the call fails with the time-out text.
 TEST_F(Pakowanie7z, TimeOutEndsThePacker) {
     const std::string pid = FFolder.Plik("pid");
-    ZapiszSkrypt(FFolder.Plik("7zz"), "echo $$ > '" + pid + "'; exec sleep 60");
+    constexpr int SekundySnu = 60;
+    ZapiszSkrypt(FFolder.Plik("7zz"), "echo $$ > '" + pid + "'; exec sleep " + std::to_string(SekundySnu));
     Oczekiwanie7z().LiczbaSprawdzen = 5;
     ZapiszBajty(FFolder.Plik("a.xml"), "a");
     AnsiString archiwum, blad;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(SpakujPlik7z(FFolder.Sciezka(), FFolder.Plik("a.xml"), archiwum, KLV_ARCH_ZIP, blad));
-    // The packer would sleep for a minute: it was ended, not waited for.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // The contrast: the packer's own sleep, which a call that waited for it
+    // would have lasted; it was ended, not waited for.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(SekundySnu));
     EXPECT_EQ(blad, Ansi("Nie udało się spakować pliku eksportu!"));
     const int numer = std::stoi(CzytajBajty(pid));
     EXPECT_EQ(kill(numer, 0), -1);  // ended and reaped

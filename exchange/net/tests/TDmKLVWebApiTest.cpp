@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "exchange/net/TKLVTimeThread.h"
 #include "exchange/net/tests/NetTestSupport.h"
 
 namespace {
@@ -208,23 +209,27 @@ TEST(TDmKLVWebApi, AnsweredRequestDoesNotWaitForTheWatchdog) {
     const auto start = Zegar::now();
     for (int i = 0; i < 3; ++i) api.Wykonaj();
     EXPECT_EQ(api.FKodOdpowiedzi, 200);
-    EXPECT_LT(Zegar::now() - start, std::chrono::seconds(30));
+    // The contrast: one request that waited for the watchdog's second alone
+    // would take that second.
+    EXPECT_LT(Zegar::now() - start, std::chrono::milliseconds(api.FMsSekundyStraznika));
 }
 
 TEST(TDmKLVWebApi, WatchdogCutsASilentServer) {
     nettest::TUstawieniaTestowe ustawienia;
     nettest::TMilczacyPort milczacy;
     TDmKLVWebApi api(nullptr, milczacy.Adres().c_str());
-    api.FMsSekundyStraznika = 10;  // the same count on a short second
+    const auto prawdziwaSekunda = std::chrono::milliseconds(api.FMsSekundyStraznika);
+    constexpr int MsSekundy = 10;
+    api.FMsSekundyStraznika = MsSekundy;  // the same count on a short second
     const auto start = Zegar::now();
     api.Wykonaj();
     const auto czas = Zegar::now() - start;
     EXPECT_EQ(api.FKodOdpowiedzi, 0);
     EXPECT_EQ(UnicodeToAnsi(api.FBlad).rfind(Ansi("Wystąpił problem połączenia z internetem.\r\n"), 0), 0u);
-    EXPECT_GE(czas, std::chrono::milliseconds(300));
-    // On real seconds the watchdog would have waited 31 s: the short second
-    // is what cut the server.
-    EXPECT_LT(czas, std::chrono::seconds(31));
+    EXPECT_GE(czas, TKLVTimeThread::LimitSekund * std::chrono::milliseconds(MsSekundy));
+    // The contrast: the watchdog's limit on its real seconds, where it would
+    // have cut the server; the short second is what cut it.
+    EXPECT_LT(czas, (TKLVTimeThread::LimitSekund + 1) * prawdziwaSekunda);
 }
 
 // The limit is 31 of the watchdog's seconds, and its second is a real one
@@ -236,6 +241,7 @@ TEST(TDmKLVWebApi, SilentServerGivesStatusZeroAfter31WatchdogSeconds) {
     nettest::TMilczacyPort milczacy;
     TDmKLVWebApi api(nullptr, milczacy.Adres().c_str());
     EXPECT_EQ(api.FMsSekundyStraznika, 1000);
+    const auto prawdziwaSekunda = std::chrono::milliseconds(api.FMsSekundyStraznika);
     constexpr int MsSekundy = 100;
     api.FMsSekundyStraznika = MsSekundy;
     const auto start = Zegar::now();
@@ -243,10 +249,11 @@ TEST(TDmKLVWebApi, SilentServerGivesStatusZeroAfter31WatchdogSeconds) {
     const auto czas = Zegar::now() - start;
     EXPECT_EQ(api.FKodOdpowiedzi, 0);
     EXPECT_FALSE(api.FBlad.empty());
-    EXPECT_GE(czas, std::chrono::milliseconds(30 * MsSekundy));
-    // Before 31 real seconds: the watchdog's own count cut it, on its
-    // shortened second, not a time-out of the transfer.
-    EXPECT_LT(czas, std::chrono::seconds(31));
+    EXPECT_GE(czas, TKLVTimeThread::LimitSekund * std::chrono::milliseconds(MsSekundy));
+    // The contrast: the watchdog's limit on its real seconds. Cut before
+    // that, it was the watchdog's own count on its shortened second, not a
+    // time-out of the transfer.
+    EXPECT_LT(czas, (TKLVTimeThread::LimitSekund + 1) * prawdziwaSekunda);
 }
 
 }  // namespace

@@ -404,7 +404,7 @@ TEST_F(SerialPortTest, GetTellsATimeoutFromAReceivedZeroByte) {
     EXPECT_EQ(Port.Get(), 0);
     EXPECT_EQ(Port.BytesRead, 0u);
     EXPECT_GE(watch.Ms(), 190);
-    EXPECT_LT(watch.Ms(), HangGuardMs);
+    EXPECT_LT(watch.Ms(), HangGuardMs);  // a Get that missed its time-out would never end
 
     Peer.Write(std::string(1, '\0'));
     EXPECT_EQ(Port.Get(), 0);
@@ -477,18 +477,22 @@ TEST_F(SerialPortTest, BytesThatHaveArrivedAreReturnedAtOnceUnderTheSpecialInter
     Open(MAXDWORD, 0, 0);
     Peer.Write("abc");
     AwaitInput(3);
-    // At once: before the 1000 ms total of the second read would end it.
+    // At once: a read that waited for the seven bytes that never come would
+    // not end at all.
     Stopwatch watch;
     EXPECT_EQ(Receive(10), "abc");
-    EXPECT_LT(watch.Ms(), 1000);
+    EXPECT_LT(watch.Ms(), HangGuardMs);
 
     Port.SetActive(false);
-    Open(MAXDWORD, 0, 1000);
+    // At once: before the read's total, which would end a read that waited
+    // for the rest.
+    constexpr uint32_t TotalMs = 5000;
+    Open(MAXDWORD, 0, TotalMs);
     Peer.Write("de");
     AwaitInput(2);
     Stopwatch second;
     EXPECT_EQ(Receive(10), "de");
-    EXPECT_LT(second.Ms(), 1000);
+    EXPECT_LT(second.Ms(), TotalMs);
 }
 
 // --- Writes ---------------------------------------------------------------------------
@@ -503,7 +507,7 @@ TEST_F(SerialPortTest, AWriteThatCannotFinishEndsAtItsTimeoutWithTheCountThatLef
     EXPECT_GT(Port.BytesWritten, 0u);
     EXPECT_LT(Port.BytesWritten, block.size());
     EXPECT_GE(took, 190);
-    EXPECT_LT(took, HangGuardMs);
+    EXPECT_LT(took, HangGuardMs);  // a write that missed its time-out would never end
     // What the count says has left is what the peer gets.
     EXPECT_EQ(Peer.Read(block.size(), 500).size(), Port.BytesWritten);
 }

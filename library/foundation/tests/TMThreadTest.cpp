@@ -331,14 +331,19 @@ TEST(TMThreadTest, WaitingForTheStopDoesNotSpin) {
 TEST(TMThreadTest, StopAndWaitGivesUpAtTheCallersBound) {
     TMThread thread(nullptr);
     TEvent release;
-    thread.OnProcedure = [&](TMThread*) { release.WaitFor(Generous); };  // never looks at the flag
+    std::atomic<bool> ended{false};
+    thread.OnProcedure = [&](TMThread*) {  // never looks at the flag
+        release.WaitFor(Generous);
+        ended = true;
+    };
     thread.SetAlive(true);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(thread.StopAndWait(100));
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(90));
-    // The run would let go only when released, after Generous.
-    EXPECT_LT(waited, std::chrono::milliseconds(Generous));
+    // The contrast: the run, which lets go only when released, has not
+    // ended, so the wait gave up at its own bound rather than at the run's end.
+    EXPECT_FALSE(ended);
     EXPECT_TRUE(thread.GetAlive());
     release.SetEvent();
     EXPECT_TRUE(thread.StopAndWait(Generous));
@@ -349,18 +354,19 @@ TEST(TMThreadTest, StopAndWaitGivesUpAtTheCallersBound) {
 TEST(TMThreadTest, ClosingTheHandleOfALiveRunLeavesTheRunIntact) {
     TMThread thread(nullptr);
     TEvent running;
+    std::atomic<bool> ended{false};
     thread.OnProcedure = [&](TMThread* sender) {
         running.SetEvent();
         RunUntilStopped(sender);
+        ended = true;
         throw EConvertError(u"late");
     };
     thread.SetAlive(true);
     ASSERT_EQ(running.WaitFor(Generous), TWaitResult::wrSignaled);
-    const auto start = std::chrono::steady_clock::now();
     thread.CloseThreadHandle();
-    // The run goes on until it is stopped: a close that waited for it would
-    // only return when the guard below gives up.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(Generous));
+    // The run goes on until it is stopped: a close that stopped it and
+    // waited would return only after the run had ended.
+    EXPECT_FALSE(ended);
     EXPECT_TRUE(thread.GetAlive());
     ASSERT_TRUE(thread.StopAndWait(Generous));
     EXPECT_THROW(thread.ThrowExitError(), EMThreadError);

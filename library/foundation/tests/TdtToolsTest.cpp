@@ -320,7 +320,12 @@ TEST_F(TdtToolsTest, ValueDateAndTime) {
 
     const TdtTools copy = tool;
     EXPECT_EQ(copy.Value(), tool.Value());
-    EXPECT_NEAR(TdtTools().Value(), Now(), 1.0 / 86400);
+    // The default is the time of its making: between two readings of the
+    // clock around it, however long the machine took in between.
+    const TDateTime before = Now();
+    const TDateTime made = TdtTools().Value();
+    EXPECT_LE(before, made);
+    EXPECT_LE(made, Now());
 }
 
 TEST_F(TdtToolsTest, DateCompareIgnoresTheTime) {

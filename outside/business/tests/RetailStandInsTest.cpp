@@ -133,8 +133,15 @@ TEST_P(RetailStandInsTest, ConnectsByNameWithTheInstallationAndUser) {
     EXPECT_EQ(Baza->UzId, 1);
     Baza->PolaczBezOkna(GetParam(), "KASJER", true);
     EXPECT_EQ(Baza->UzId, 2);
+    // The server's clock is this machine's: its time is between two readings
+    // of the local clock around the query (to the millisecond it is kept to),
+    // however long the query took.
+    constexpr double Millisecond = 1.0 / 86400000;
+    const TDateTime before = Now();
     const TDateTime server = Baza->PobierzCzasSerwera();
-    EXPECT_NEAR(server, Now(), 1.0 / 24 / 60);
+    const TDateTime after = Now();
+    EXPECT_GE(server, before - Millisecond);
+    EXPECT_LE(server, after + Millisecond);
     Baza->Odlacz();
     EXPECT_FALSE(Baza->GetPolaczenieAktywne());
 }

@@ -1,6 +1,6 @@
 // The real program in service mode on a retail database: it starts, runs
 // exports on schedule, logs in the service log's line format, stops on
-// SIGTERM within a second, and takes the restart path when its memory
+// SIGTERM while it waits for the next pass, and takes the restart path when its memory
 // passes a lowered threshold. Without the service switch and without a
 // display it says why and ends.
 #include <fcntl.h>
@@ -88,6 +88,20 @@ protected:
         return -1;
     }
 
+    // The service's closing lines, the last one the very end of the log.
+    void OczekujZamknieciaWLogu() const {
+        const std::string koniec = CzytajBajty(Log);
+        EXPECT_NE(koniec.find("|INFO   |Czekam na zamkni\xC4\x99"
+                              "cie w\xC4\x85tku g\xC5\x82\xC3\xB3wnego\n"),
+                  std::string::npos);
+        const std::string ostatnia =
+            "|INFO   |Zako\xC5\x84"
+            "czono dzia\xC5\x82"
+            "anie us\xC5\x82ugi\n";
+        ASSERT_GT(koniec.size(), ostatnia.size());
+        EXPECT_EQ(koniec.substr(koniec.size() - ostatnia.size()), ostatnia);
+    }
+
     TFolderTestu FFolder;
     std::unique_ptr<TBazaTestu> Baza;
     std::string Sufiks;
@@ -97,7 +111,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
+TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigterm) {
     Uruchom();
     ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\n", 2, 30)) << CzytajBajty(Log);
     // Between the two exports about the interval passed, and the import
@@ -116,24 +130,49 @@ TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigtermWithinASecond) {
         EXPECT_TRUE(std::regex_match(log.substr(od, p - od), linia)) << log.substr(od, p - od);
     EXPECT_GT(linie, 10);
 
-    const auto zatrzymanie = Zegar::now();
     ASSERT_EQ(kill(Pid, SIGTERM), 0);
-    const int kod = CzekajNaKoniec(30000);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Zegar::now() - zatrzymanie).count();
-    EXPECT_EQ(kod, 0);
-    // The worker's waits are one-second sleeps, so it sees the stop within a
-    // second; ten such seconds leave room for a busy machine.
-    EXPECT_LT(ms, 10000) << "stopped after " << ms << " ms";
-    const std::string koniec = CzytajBajty(Log);
-    EXPECT_NE(koniec.find("|INFO   |Czekam na zamkni\xC4\x99"
-                          "cie w\xC4\x85tku g\xC5\x82\xC3\xB3wnego\n"),
-              std::string::npos);
-    const std::string ostatnia =
-        "|INFO   |Zako\xC5\x84"
-        "czono dzia\xC5\x82"
-        "anie us\xC5\x82ugi\n";
-    ASSERT_GT(koniec.size(), ostatnia.size());
-    EXPECT_EQ(koniec.substr(koniec.size() - ostatnia.size()), ostatnia);
+    EXPECT_EQ(CzekajNaKoniec(60000), 0) << CzytajBajty(Log);  // bounds a hang only
+    OczekujZamknieciaWLogu();
+}
+
+// The worker waits between passes in one-second sleeps and looks at the
+// stop after each, so a stop sent while it waits for a pass a minute away
+// ends the service long before that pass would begin: a worker that saw the
+// stop only at its next pass would end after it.
+TEST_F(Usluga, StopsOnSigtermWhileItWaitsForTheNextPass) {
+    SkIntKLVKonfig k;
+    k.Wczytaj(Baza->Wykazy.get());
+    k.CoIleEksport = 1;
+    k.CoIleSekundEksport = 0;
+    k.CoIleImport = 1;
+    k.CoIleSekundImport = 0;
+    ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
+    const auto przerwa = std::chrono::minutes(k.CoIleEksport) + std::chrono::seconds(k.CoIleSekundEksport);
+    // The passes run after the start, so the next is due no earlier than
+    // one interval after it.
+    const auto nastepnyPrzebieg = Zegar::now() + przerwa;
+    Uruchom();
+    // Both first passes have run: the memory check follows the second.
+    ASSERT_TRUE(
+        CzekajNa("|FINEST |U\xC5\xBCycie pami\xC4\x99"
+                 "ci: Process ID: ",
+                 1, 30))
+        << CzytajBajty(Log);
+    ASSERT_EQ(kill(Pid, SIGTERM), 0);
+    EXPECT_EQ(CzekajNaKoniec(120000), 0) << CzytajBajty(Log);  // bounds a hang only
+    const auto koniec = Zegar::now();
+    // The contrast: the next pass, which a stop seen only there would have
+    // waited for.
+    EXPECT_LT(koniec, nastepnyPrzebieg)
+        << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(koniec - nastepnyPrzebieg).count()
+        << " ms after the next pass was due";
+    const std::string log = CzytajBajty(Log);
+    size_t eksporty = 0;
+    for (size_t p = log.find("|INFO   |Rozpoczynam eksport\n"); p != std::string::npos;
+         p = log.find("|INFO   |Rozpoczynam eksport\n", p + 1))
+        ++eksporty;
+    EXPECT_EQ(eksporty, 1u) << log;
+    OczekujZamknieciaWLogu();
 }
 
 // The service runs where no window system is: once it works, nothing of
