@@ -386,10 +386,9 @@ void TCanvas::FillRect(const TRect& given) {
     const TRect rect = Clamped(given, Limit());
     if (rect.IsEmpty()) return;
     if (Recording()) RecordFill(rect, FBrush->Color());
-    cairo_t* cairo = FHandle->Cairo();
-    cairo_save(cairo);
-    FillBox(cairo, rect.Left, rect.Top, rect.Width(), rect.Height(), FBrush->Color());
-    cairo_restore(cairo);
+    // No state to keep around it: the fill sets its own colour, as every
+    // drawing call does, and leaves no path behind.
+    FillBox(FHandle->Cairo(), rect.Left, rect.Top, rect.Width(), rect.Height(), FBrush->Color());
     CheckDrawn("TCanvas::FillRect");
 }
 
