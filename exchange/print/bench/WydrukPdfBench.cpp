@@ -218,7 +218,9 @@ void RysujCairo(const std::vector<std::vector<TRysunek>>& AStrony, const std::st
 
 void BM_FakturaWobecCairo(benchmark::State& State) {
     const int pozycji = static_cast<int>(State.range(0));
-    const int rundy = 5;
+    // A short printout gets more rounds: on a busy machine a median of five
+    // runs of a tenth of a second each moves with every other process.
+    const int rundy = pozycji <= 500 ? 21 : 7;
     auto dok = Faktura(pozycji);
     const AnsiString katalog = Stanowisko().Katalog + "/pdf";
     // The pages are recorded while the printout hands them to the PDF
