@@ -193,7 +193,8 @@ TCanvas::TCanvas()
 TCanvas::TCanvas(TDeviceContext* handle) : TCanvas() { FHandle = handle; }
 
 TCanvas::~TCanvas() {
-    if (FMeasuring) cairo_scaled_font_destroy(FMeasuring);
+    for (const TMeasuringFont& measuring : FMeasuringFonts)
+        if (measuring.Font) cairo_scaled_font_destroy(measuring.Font);
 }
 
 int TCanvas::PixelsPerInchX() const { return FHandle ? FHandle->PixelsPerInchX() : 96; }
@@ -205,9 +206,7 @@ const TFontFaceInfo& TCanvas::Face() const {
         FFace = &FaceOf(*FFont);
         FFaceName = FFont->Name();
         FFaceStyle = style;
-        if (FMeasuring) cairo_scaled_font_destroy(FMeasuring);
         FMeasuring = nullptr;
-        FLastFont = nullptr;
     }
     return *FFace;
 }
@@ -222,34 +221,44 @@ void TCanvas::CheckDrawn(const char* call) const {
     if (FHandle) FHandle->CheckDrawn(call);
 }
 
-cairo_scaled_font_t* TCanvas::MeasuringFont() const {
+TCanvas::TMeasuringFont& TCanvas::MeasuringFont() const {
     const TFontFaceInfo& face = Face();
     const double em = Em();
-    if (FMeasuring && em == FMeasuringEm) return FMeasuring;
-    if (FMeasuring) cairo_scaled_font_destroy(FMeasuring);
-    FLastFont = nullptr;
+    if (FMeasuring && FMeasuring->Em == em) return *FMeasuring;
+    for (TMeasuringFont& measuring : FMeasuringFonts)
+        if (measuring.Font && measuring.Face == &face && measuring.Em == em) return *(FMeasuring = &measuring);
+    TMeasuringFont& measuring = FMeasuringFonts[FMeasuringNext++ % FMeasuringFonts.size()];
+    if (measuring.Font) cairo_scaled_font_destroy(measuring.Font);
     cairo_matrix_t fontMatrix, identity;
     cairo_matrix_init_scale(&fontMatrix, em, em);
     cairo_matrix_init_identity(&identity);
-    FMeasuring = cairo_scaled_font_create(face.Face, &fontMatrix, &identity, UnhintedOptions());
-    FMeasuringEm = em;
-    return FMeasuring;
+    measuring.Face = &face;
+    measuring.Em = em;
+    measuring.Font = cairo_scaled_font_create(face.Face, &fontMatrix, &identity, UnhintedOptions());
+    measuring.Known.reset();
+    return *(FMeasuring = &measuring);
 }
 
 double TCanvas::MeasureText(const AnsiString& text) const {
     if (text.empty()) return 0;
-    cairo_scaled_font_t* font = MeasuringFont();
-    if (font != FLastFont) {
-        for (auto& entry : FMeasured) entry = TMeasured{};
-        FLastFont = font;
+    TMeasuringFont& font = MeasuringFont();
+    // The toy text layout places every character by its own unhinted
+    // advance, without kerning, so a text is as wide as their sum, added
+    // from the left as cairo adds them.
+    double width = 0;
+    for (const char c : text) {
+        if (c == '\0') break;  // where the drawn text ends too
+        const auto byte = static_cast<unsigned char>(c);
+        if (!font.Known[byte]) {
+            cairo_text_extents_t extents{};
+            const std::string utf8 = AnsiToUtf8(AnsiString(1, c));
+            cairo_scaled_font_text_extents(font.Font, utf8.c_str(), &extents);
+            font.Advances[byte] = extents.x_advance;
+            font.Known.set(byte);
+        }
+        width += font.Advances[byte];
     }
-    for (const auto& entry : FMeasured)
-        if (!entry.Text.empty() && entry.Text == text) return entry.Width;
-    cairo_text_extents_t extents{};
-    const std::string utf8 = AnsiToUtf8(text);
-    cairo_scaled_font_text_extents(font, utf8.c_str(), &extents);
-    FMeasured[FMeasuredNext++ % 4] = TMeasured{text, extents.x_advance};
-    return extents.x_advance;
+    return width;
 }
 
 int TCanvas::TextWidth(const AnsiString& text) {
@@ -377,10 +386,9 @@ void TCanvas::FillRect(const TRect& given) {
     const TRect rect = Clamped(given, Limit());
     if (rect.IsEmpty()) return;
     if (Recording()) RecordFill(rect, FBrush->Color());
-    cairo_t* cairo = FHandle->Cairo();
-    cairo_save(cairo);
-    FillBox(cairo, rect.Left, rect.Top, rect.Width(), rect.Height(), FBrush->Color());
-    cairo_restore(cairo);
+    // No state to keep around it: the fill sets its own colour, as every
+    // drawing call does, and leaves no path behind.
+    FillBox(FHandle->Cairo(), rect.Left, rect.Top, rect.Width(), rect.Height(), FBrush->Color());
     CheckDrawn("TCanvas::FillRect");
 }
 

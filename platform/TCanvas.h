@@ -31,6 +31,8 @@
 // EInvalidGraphicOperation naming the call and cairo's status: cairo draws
 // nothing more on a context in that state, so the page is lost from there.
 
+#include <array>
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -327,7 +329,8 @@ private:
     // layout measures thousands of texts in one font.
     const TFontFaceInfo& Face() const;
     double Em() const;
-    cairo_scaled_font_t* MeasuringFont() const;
+    struct TMeasuringFont;
+    TMeasuringFont& MeasuringFont() const;
     void DrawText(int x, int y, const AnsiString& text, const TRect* clip);
     // The context's drawing listener (DrawingRecorder.h), if it has one, and
     // what each drawing call tells it (TCanvasRecording.cpp).
@@ -348,15 +351,17 @@ private:
     mutable const TFontFaceInfo* FFace = nullptr;
     mutable AnsiString FFaceName;
     mutable unsigned FFaceStyle = 0;
-    mutable cairo_scaled_font_t* FMeasuring = nullptr;
-    mutable double FMeasuringEm = 0;
-    // The last texts measured in the measuring font (layout measures a
-    // line, "x" and "Wg", then draws the line).
-    struct TMeasured {
-        AnsiString Text;
-        double Width = 0;
+    // The measuring fonts of the last few fonts measured, each with the
+    // advances of the characters measured in it so far: layout measures
+    // every line it places, in a few fonts it goes back and forth between.
+    struct TMeasuringFont {
+        const TFontFaceInfo* Face = nullptr;
+        double Em = 0;
+        cairo_scaled_font_t* Font = nullptr;
+        std::array<double, 256> Advances{};
+        std::bitset<256> Known;
     };
-    mutable TMeasured FMeasured[4];
-    mutable unsigned FMeasuredNext = 0;
-    mutable cairo_scaled_font_t* FLastFont = nullptr;
+    mutable std::array<TMeasuringFont, 4> FMeasuringFonts;
+    mutable unsigned FMeasuringNext = 0;
+    mutable TMeasuringFont* FMeasuring = nullptr;  // the current font's, when known
 };

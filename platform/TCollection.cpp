@@ -27,7 +27,15 @@ TCollectionItem::~TCollectionItem() {
 
 TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
 
-int TCollectionItem::Index() const { return FCollection ? FCollection->IndexOf(this) : -1; }
+int TCollectionItem::Index() const {
+    if (!FCollection) return -1;
+    const auto& items = FCollection->FItems;
+    const size_t seen = FIndexSeen.load(std::memory_order_relaxed);
+    if (seen < items.size() && items[seen] == this) return static_cast<int>(seen);
+    const int index = FCollection->IndexOf(this);
+    if (index >= 0) FIndexSeen.store(static_cast<size_t>(index), std::memory_order_relaxed);
+    return index;
+}
 
 void TCollectionItem::SetIndex(int index) {
     const int current = Index();

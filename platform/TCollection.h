@@ -3,6 +3,7 @@
 // creates its items through a factory, numbers them with IDs that are never
 // reused, frees them with itself, and tells Update when they change.
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -45,6 +46,10 @@ private:
     friend class TCollection;
     TCollection* FCollection = nullptr;
     int FID = 0;
+    // Where the item was found last; checked before it answers, so an item
+    // moved, inserted before or removed since is only looked for again.
+    // Atomic: reading an index from two threads at once stays well defined.
+    mutable std::atomic<size_t> FIndexSeen{0};
 };
 
 // Creates one item of the collection's item class, joined to the collection.

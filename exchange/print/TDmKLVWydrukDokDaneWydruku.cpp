@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "exchange/print/TDmKLVWydrukDok.h"
@@ -187,6 +188,9 @@ void TDmKLVWydrukDok::WybierzPozycjeDoWydruku() {
     TDmKLVPozycjeDok* pozycje = GetPozycje();
     TDmKLVPozycjeDok* walutowe = GetPozycjeWalutowe();
     TDmKLVPozycjeDok* powiazane = FDokumentPowiazany != nullptr ? FDokumentPowiazany->GetPozycje() : nullptr;
+    // Every position's warehouse price goes into the margin: read at once.
+    std::optional<TDmKLVPozycjeDok::TCenyMagPrzebiegu> cenyMag;
+    if (pozycje != nullptr && pozycje->GetIloscPozycji() > 0) cenyMag.emplace(*pozycje);
     for (int i = 0; pozycje != nullptr && i < pozycje->GetIloscPozycji(); ++i) {
         pozycje->SetIndeks(i);
         if (walutowe != nullptr && i < walutowe->GetIloscPozycji()) walutowe->SetIndeks(i);

@@ -130,7 +130,11 @@ bool CzytajLiczbe(const TRegistry& ARejestr, const char* ANazwa, int& AWartosc) 
 }
 
 void PiszLiczbe(TRegistry& ARejestr, const char* ANazwa, int AWartosc) {
-    if (ARejestr.ValueExists(ANazwa)) ARejestr.DeleteValue(ANazwa);
+    // Every printout stores its options; the same number stored again would
+    // only write the registry's file twice more.
+    const bool jest = ARejestr.ValueExists(ANazwa);
+    if (jest && ARejestr.GetDataType(ANazwa) == rdInteger && ARejestr.ReadInteger(ANazwa) == AWartosc) return;
+    if (jest) ARejestr.DeleteValue(ANazwa);
     ARejestr.WriteInteger(ANazwa, AWartosc);
 }
 

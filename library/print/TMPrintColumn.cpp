@@ -57,13 +57,15 @@ void TMPrintColumn::SetWidth(int width) {
 
 int TMPrintColumn::GetLeft() const {
     int left = 0;
-    for (int i = 0; i < Index(); ++i) left += static_cast<TMPrintColumn*>(Collection()->Items(i))->GetRealWidth();
+    const int index = Index();
+    for (int i = 0; i < index; ++i) left += static_cast<TMPrintColumn*>(Collection()->Items(i))->GetRealWidth();
     return left;
 }
 
 int TMPrintColumn::GetTextLeft() const {
     int left = 0;
-    for (int i = 0; i < Index(); ++i) left += static_cast<TMPrintColumn*>(Collection()->Items(i))->GetRealTextWidth();
+    const int index = Index();
+    for (int i = 0; i < index; ++i) left += static_cast<TMPrintColumn*>(Collection()->Items(i))->GetRealTextWidth();
     return left;
 }
 

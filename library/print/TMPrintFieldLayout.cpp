@@ -396,8 +396,12 @@ TRect TextArea(const TRect& device, const TTextFrame& f, int left, int top, int 
 }  // namespace
 
 void TMPrintField::PaintText(TCanvas* canvas, const TRect& device, int xppi, int yppi, TMPrintContext context) const {
-    TStringList lines;
-    const int count = ComputeTrueLines(&lines, false);
+    // A field that does not break its text paints its own lines as they
+    // stand, without a copy.
+    TStringList broken;
+    const bool asTheyStand = !FAutoBreak || !GetBand() || !FStyle;
+    const TStrings& lines = asTheyStand ? *FLines : broken;
+    const int count = asTheyStand ? FLines->Count() : ComputeTrueLines(&broken, false);
     if (count == 0 || lines.Count() == 0 || !FStyle) return;
     canvas->Brush()->SetStyle(bsClear);
     PrepareFont(canvas->Font(), yppi);

@@ -73,13 +73,15 @@ void TMPrintRow::SetHeight(int height) {
 
 int TMPrintRow::GetTop() const {
     int top = 0;
-    for (int i = 0; i < Index(); ++i) top += static_cast<TMPrintRow*>(Collection()->Items(i))->GetRealHeight();
+    const int index = Index();
+    for (int i = 0; i < index; ++i) top += static_cast<TMPrintRow*>(Collection()->Items(i))->GetRealHeight();
     return top;
 }
 
 int TMPrintRow::GetTextTop() const {
     int top = 0;
-    for (int i = 0; i < Index(); ++i) top += static_cast<TMPrintRow*>(Collection()->Items(i))->GetRealTextHeight();
+    const int index = Index();
+    for (int i = 0; i < index; ++i) top += static_cast<TMPrintRow*>(Collection()->Items(i))->GetRealTextHeight();
     return top;
 }
 

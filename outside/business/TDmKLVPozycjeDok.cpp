@@ -277,6 +277,10 @@ int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokume
 
 double TDmKLVPozycjeDok::GetCenaMag() const {
     if (Biezaca().CenaMag) return *Biezaca().CenaMag;
+    if (const auto przebieg = FCenyPrzebiegu.lock(); przebieg && przebieg->MagId == FDokument->GetMagId()) {
+        const auto cena = przebieg->PoTowarze.find(Biezaca().TowId);
+        if (cena != przebieg->PoTowarze.end()) return cena->second;
+    }
     if (!FZapytanieCenyMag) {
         FZapytanieCenyMag = std::make_shared<TKMQuery>(nullptr);
         FZapytanieCenyMag->SetForwardOnly(true);
@@ -298,6 +302,49 @@ double TDmKLVPozycjeDok::GetCenaMag() const {
     } zamknij{q};
     return q.GetEof() ? 0 : q.FieldByName("CenaMag")->GetAsFloat();
 }
+
+namespace {
+
+// Goods per statement: a list of ids short enough for any engine's
+// statement length, long enough that a large document needs few.
+constexpr size_t TowarowNaOdczyt = 250;
+
+}  // namespace
+
+TDmKLVPozycjeDok::TCenyMagPrzebiegu::TCenyMagPrzebiegu(const TDmKLVPozycjeDok& APozycje)
+    : FPozycje(APozycje), FPoprzednie(APozycje.FCenyPrzebiegu) {
+    if (!APozycje.FDokument) return;
+    auto ceny = std::make_shared<TCeny>();
+    ceny->MagId = APozycje.FDokument->GetMagId();
+    std::set<int> towary;
+    for (const TKLVPozycjaDok& p : APozycje.FPozycje)
+        if (!p.CenaMag) towary.insert(p.TowId);
+    TKLVBazaDanych* baza = APozycje.FDokument->GetBazaDanych();
+    // The ids are the positions' own numbers, written as numbers.
+    const AnsiString zapytanie =
+        "select TowId, CenaMag from Istw where MagId = " + IntToStr(ceny->MagId) + " and TowId in (";
+    for (auto od = towary.begin(); od != towary.end();) {
+        AnsiString lista;
+        size_t ile = 0;
+        for (; od != towary.end() && ile < TowarowNaOdczyt; ++od, ++ile) {
+            if (ile > 0) lista += ", ";
+            lista += IntToStr(*od);
+            ceny->PoTowarze.emplace(*od, 0.0);
+        }
+        TKMQuery q(nullptr);
+        baza->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText(zapytanie + lista + ")");
+        q.Open();
+        for (; !q.GetEof(); q.Next())
+            ceny->PoTowarze[q.FieldByName("TowId")->GetAsInteger()] = q.FieldByName("CenaMag")->GetAsFloat();
+        q.Close();
+    }
+    FCeny = std::move(ceny);
+    APozycje.FCenyPrzebiegu = FCeny;
+}
+
+TDmKLVPozycjeDok::TCenyMagPrzebiegu::~TCenyMagPrzebiegu() { FPozycje.FCenyPrzebiegu = FPoprzednie; }
 
 void TDmKLVPozycjeDok::UstawJakPZ(double ACena, double AIloscPlus, int /*AOpcje*/, double AIloscMinus) {
     TKLVPozycjaDok& p = Biezaca();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "outside/business/TKLVDodatkoweDanePozycji.h"
@@ -153,6 +154,30 @@ public:
     // The warehouse price of the current position's goods in the document's
     // warehouse (Istw.CenaMag); 0 without a stock row.
     double GetCenaMag() const;
+    // While one lives, GetCenaMag of these positions (and of copies made
+    // meanwhile) answers from the stock rows read when it began: one
+    // statement for a few hundred goods instead of one per position, for a
+    // pass that asks every position its price (a printout summing the
+    // margin). Once it is gone a read sees the price as it is then; goods it
+    // did not read (a position changed since) and another warehouse are read
+    // as without it.
+    class TCenyMagPrzebiegu {
+    public:
+        explicit TCenyMagPrzebiegu(const TDmKLVPozycjeDok& APozycje);
+        ~TCenyMagPrzebiegu();
+        TCenyMagPrzebiegu(const TCenyMagPrzebiegu&) = delete;
+        TCenyMagPrzebiegu& operator=(const TCenyMagPrzebiegu&) = delete;
+
+        struct TCeny {
+            int MagId = -1;
+            std::unordered_map<int, double> PoTowarze;  // every goods read, 0 without a stock row
+        };
+
+    private:
+        const TDmKLVPozycjeDok& FPozycje;
+        std::shared_ptr<const TCeny> FCeny;
+        std::weak_ptr<const TCeny> FPoprzednie;
+    };
     // As on a goods receipt: the net unit price, the incoming quantity, a
     // flag accepted for the callers' sake, the outgoing quantity. The
     // position moves the incoming less the outgoing quantity; its net value
@@ -222,6 +247,8 @@ private:
     // The read of a goods' warehouse price, prepared once and kept for every
     // position a printout asks it for (copies of the positions share it).
     mutable std::shared_ptr<TKMQuery> FZapytanieCenyMag;
+    // The prices of the pass that reads them all at once, while it lasts.
+    mutable std::weak_ptr<const TCenyMagPrzebiegu::TCeny> FCenyPrzebiegu;
     int FIndeks = -1;
     bool FZmienione = false;
 };

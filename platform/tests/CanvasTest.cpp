@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/PdfDocument.h"
 #include "platform/Pictures.h"
 #include "platform/TCanvas.h"
+#include "platform/detail/FontFaces.h"
 #include "platform/tests/DrawingTestSupport.h"
 
 namespace {
@@ -111,6 +113,49 @@ TEST(CanvasText, ExtentHeightIsTheCellAndWidthsAddUp) {
     canvas.Font()->SetHeight(-20);
     EXPECT_EQ(canvas.TextWidth("iiiiiiiiii"), canvas.TextWidth("WWWWWWWWWW"));
     EXPECT_EQ(canvas.TextWidth("WWWWWWWWWW"), 120);  // 0.6 em per character
+}
+
+// Widths are kept per character for the last few fonts measured; whatever
+// fonts came before, a width is cairo's own for the whole text in the font
+// now set, and a text ends at a NUL as its drawing does.
+TEST(CanvasText, AWidthIsCairosOwnForTheWholeTextWhicheverFontsCameBefore) {
+    auto image = TDeviceContext::CreateImage(10, 10);
+    TCanvas canvas(image.get());
+    const struct {
+        const char* Face;
+        int Height;
+        bool Bold;
+    } fonts[] = {{"Arial", -16, false},           {"Arial", -16, true},
+                 {"Arial", -23, false},           {"Courier New", -16, false},
+                 {"Times New Roman", -16, false}, {"Times New Roman", -70, true}};
+    const AnsiString texts[] = {Ansi("Zażółć gęślą jaźń"), "WAGON 1234,56 zl", "iiiWWW.,;", "x", "Wg",
+                                AnsiString("przed\0po", 9)};
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& font : fonts) {
+            canvas.Font()->SetName(font.Face);
+            canvas.Font()->SetHeight(font.Height);
+            canvas.Font()->SetStyle(font.Bold ? TFontStyles{fsBold} : TFontStyles{});
+            cairo_matrix_t size, identity;
+            cairo_matrix_init_scale(&size, -font.Height, -font.Height);
+            cairo_matrix_init_identity(&identity);
+            cairo_scaled_font_t* own =
+                cairo_scaled_font_create(FindFontFace(font.Face, font.Bold, false).Face, &size, &identity, options);
+            for (const AnsiString& text : texts) {
+                cairo_text_extents_t extents{};
+                cairo_scaled_font_text_extents(own, AnsiToUtf8(text).c_str(), &extents);
+                EXPECT_EQ(canvas.TextWidth(text), std::lround(extents.x_advance))
+                    << font.Face << " " << font.Height << " " << AnsiToUtf8(text);
+            }
+            cairo_scaled_font_destroy(own);
+        }
+    }
+    cairo_font_options_destroy(options);
+    canvas.Font()->SetName("Arial");
+    canvas.Font()->SetHeight(-16);
+    EXPECT_EQ(canvas.TextWidth(AnsiString("przed\0po", 9)), canvas.TextWidth("przed"));
 }
 
 TEST(CanvasText, UnderlineAndStrikeOutAreDrawn) {

@@ -223,6 +223,32 @@ TEST(TCollection, AddInsertDeleteAndMoveItems) {
     EXPECT_EQ(items.Add()->ID(), 4);
 }
 
+// An item remembers where it was found; every change of the collection
+// before or at that place must still give each item its true index.
+TEST(TCollection, EveryItemKnowsItsIndexAfterInsertsMovesAndDeletes) {
+    TNamedItems items;
+    for (int i = 0; i < 6; ++i) static_cast<TNamedItem*>(items.Add())->Value = std::to_string(i);
+    const auto check = [&items](const char* after) {
+        for (int i = 0; i < items.Count(); ++i) ASSERT_EQ(items.Items(i)->Index(), i) << after;
+    };
+    check("adds");
+    items.Insert(0);
+    check("an insert at the front");
+    items.Items(6)->SetIndex(1);
+    check("a move forward");
+    items.Items(1)->SetIndex(5);
+    check("a move back");
+    items.Delete(2);
+    check("a delete in the middle");
+    delete items.Items(0);
+    check("an item freed directly");
+    items.Delete(items.Count() - 1);
+    items.Insert(items.Count());
+    check("the last replaced");
+    items.Clear();
+    EXPECT_EQ(items.Add()->Index(), 0);
+}
+
 TEST(TCollection, UpdateWaitsForTheOutermostEndUpdate) {
     TNamedItems items;
     auto* item = static_cast<TNamedItem*>(items.Add());

@@ -175,11 +175,16 @@ void Kolor(cairo_t* cr, TColor AKolor) {
     cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
 }
 
+constexpr double A4SzerokoscPt = 595.28, A4WysokoscPt = 841.89;
+
 // The cairo program: an A4 PDF, every page's texts with the toy text API in
-// their face and size, fills as rectangles, lines as strokes.
-void RysujCairo(const std::vector<std::vector<TRysunek>>& AStrony, const std::string& APlik) {
-    cairo_surface_t* powierzchnia = cairo_pdf_surface_create(APlik.c_str(), 595.28, 841.89);
+// their face and size, fills as rectangles, lines as strokes, from the
+// origin the printout draws from (its printer's margins, in points).
+void RysujCairo(const std::vector<std::vector<TRysunek>>& AStrony, const std::string& APlik, double AOdLewej,
+                double AOdGory) {
+    cairo_surface_t* powierzchnia = cairo_pdf_surface_create(APlik.c_str(), A4SzerokoscPt, A4WysokoscPt);
     cairo_t* cr = cairo_create(powierzchnia);
+    cairo_translate(cr, AOdLewej, AOdGory);
     cairo_scale(cr, 72.0 / Rozdzielczosc, 72.0 / Rozdzielczosc);
     for (const auto& strona : AStrony) {
         for (const TRysunek& r : strona) {
@@ -218,7 +223,9 @@ void RysujCairo(const std::vector<std::vector<TRysunek>>& AStrony, const std::st
 
 void BM_FakturaWobecCairo(benchmark::State& State) {
     const int pozycji = static_cast<int>(State.range(0));
-    const int rundy = 5;
+    // A short printout gets more rounds: on a busy machine a median of five
+    // runs of a tenth of a second each moves with every other process.
+    const int rundy = pozycji <= 500 ? 21 : 7;
     auto dok = Faktura(pozycji);
     const AnsiString katalog = Stanowisko().Katalog + "/pdf";
     // The pages are recorded while the printout hands them to the PDF
@@ -248,9 +255,13 @@ void BM_FakturaWobecCairo(benchmark::State& State) {
         pozycji, strony.size(), teksty, wypelnienia, linie, obrazy, inne);
     if (strony.empty() || teksty == 0) return State.SkipWithError("the printout laid out no text");
     const std::string plikCairo = std::string(katalog) + "/cairo.pdf";
+    // The printout's pages start at its printer's margins (hundredths of
+    // the page).
+    const double odLewej = A4SzerokoscPt * drukarka->DeadMarginLeft() / 100.0;
+    const double odGory = A4WysokoscPt * drukarka->DeadMarginTop() / 100.0;
     AnsiString plik;
     const std::vector<TBenchContender> zawodnicy = {
-        {"cairo program, the same content", nullptr, [&] { RysujCairo(strony, plikCairo); },
+        {"cairo program, the same content", nullptr, [&] { RysujCairo(strony, plikCairo, odLewej, odGory); },
          [&] { std::filesystem::remove(plikCairo); }},
         {"the printout to PDF", nullptr,
          [&] {

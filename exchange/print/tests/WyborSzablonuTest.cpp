@@ -2,6 +2,8 @@
 // which lines belong to a print type, the stored options and their ranges,
 // when the choice is silent, the language folders, and the file's errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -188,6 +190,26 @@ TEST_F(WyborSzablonu, StoredOptionsAreReadWithinTheirRanges) {
     EXPECT_FALSE(differences);
     EXPECT_EQ(stocktake, 3);
     EXPECT_EQ(nonZero, 2);
+    // The same options again leave the registry's file as it is (a save
+    // replaces the file; a second name keeps the old file's number from
+    // being given to the new one); one option changed is saved.
+    const std::string hive = TRegistry::HiveFile(HKEY_CURRENT_USER), kept = hive + ".before";
+    const auto fileId = [&hive] {
+        struct stat s {};
+        EXPECT_EQ(stat(hive.c_str(), &s), 0);
+        return s.st_ino;
+    };
+    std::filesystem::remove(kept);
+    ASSERT_EQ(link(hive.c_str(), kept.c_str()), 0);
+    const auto before = fileId();
+    TFmKLVWydrukDok::ZapiszOpcje(TFmKLVWydrukDok::KluczOkna, 3, 5, false, 3, 2);
+    EXPECT_EQ(fileId(), before);
+    TFmKLVWydrukDok::ZapiszOpcje(TFmKLVWydrukDok::KluczOkna, 3, 5, false, 3, 1);
+    EXPECT_NE(fileId(), before);
+    TFmKLVWydrukDok::WczytajOpcje(TFmKLVWydrukDok::KluczOkna, 3, level, differences, stocktake, nonZero);
+    EXPECT_EQ(level, 5);
+    EXPECT_EQ(nonZero, 1);
+    std::filesystem::remove(kept);
 }
 
 TEST_F(WyborSzablonu, SilentChoiceTakesTheFirstLineAndAWindowChoiceWithoutWindowIsACancel) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -287,6 +288,65 @@ TEST_P(RetailStandInsTest, ACustomersDescriptionsPersonsAddressAndShopAreItsOwnO
     EXPECT_EQ(k.GetNrSeryjnySklepu(), "SN-7");
     k.Odczytaj(11);
     sprawdz11();
+}
+
+TEST_P(RetailStandInsTest, APassAnswersTheWarehousePricesAsTheyWereWhenItBeganAndOnlyWhileItLasts) {
+    // Warehouse 77 of the goods 1 to 300 (more than one statement's list)
+    // but 7, priced by their id; goods 8 has its only row in warehouse 78.
+    Baza->ExecSQL("delete from Istw where MagId in (77, 78)");
+    AnsiString wiersze;
+    for (int towar = 1; towar <= 300; ++towar)
+        if (towar != 7 && towar != 8)
+            wiersze += (wiersze.empty() ? "(" : ", (") + IntToStr(towar) + ", 77, " + IntToStr(towar) + ".25)";
+    Baza->ExecSQL("insert into Istw (TowId, MagId, CenaMag) values " + wiersze);
+    Baza->ExecSQL("update Istw set CenaMag = null where MagId = 77 and TowId = 6");
+    Baza->ExecSQL("insert into Istw (TowId, MagId, CenaMag) values (8, 78, 99)");
+    TDmKLVDokument dok(nullptr, Wykazy.get());
+    dok.OtworzNowy();
+    dok.SetMagId(77);
+    TDmKLVPozycjeDok& pozycje = *dok.GetPozycje();
+    for (int towar = 300; towar >= 1; --towar) pozycje.Dodaj(towar);
+    pozycje.Dodaj(5);
+    pozycje.Dodaj(9);
+    pozycje.SetCenaMag(42);  // a position that carries its own price
+    const auto cena = [&](int AIndeks) {
+        pozycje.SetIndeks(AIndeks);
+        return pozycje.GetCenaMag();
+    };
+    const int ostatnia = pozycje.GetIloscPozycji() - 1;  // goods 9 at 42
+    const auto wCzasiePrzebiegu = [&] {
+        for (int i = 0; i < 300; ++i) {
+            const int towar = 300 - i;
+            const double oczekiwana = towar == 7 || towar == 8 || towar == 6 ? 0 : towar + 0.25;
+            ASSERT_DOUBLE_EQ(cena(i), oczekiwana) << "goods " << towar;
+        }
+        EXPECT_DOUBLE_EQ(cena(ostatnia - 1), 5.25);
+        EXPECT_DOUBLE_EQ(cena(ostatnia), 42);
+    };
+    std::optional<TDmKLVPozycjeDok> kopia;
+    {
+        const TDmKLVPozycjeDok::TCenyMagPrzebiegu przebieg(pozycje);
+        Baza->ExecSQL("update Istw set CenaMag = 1000 where MagId = 77 and TowId = 5");
+        Baza->ExecSQL("insert into Istw (TowId, MagId, CenaMag) values (7, 77, 70)");
+        wCzasiePrzebiegu();
+        kopia.emplace(pozycje);
+        // Goods the pass did not read and another warehouse are read anew.
+        pozycje.SetIndeks(0);
+        pozycje.Biezaca().TowId = 400;
+        Baza->ExecSQL("insert into Istw (TowId, MagId, CenaMag) values (400, 77, 4)");
+        EXPECT_DOUBLE_EQ(cena(0), 4);
+        pozycje.Biezaca().TowId = 300;
+        dok.SetMagId(78);
+        pozycje.SetIndeks(300 - 8);
+        EXPECT_DOUBLE_EQ(pozycje.GetCenaMag(), 99);
+        dok.SetMagId(77);
+    }
+    // Over: the positions and the copy made meanwhile see today's prices.
+    pozycje.SetIndeks(300 - 5);
+    EXPECT_DOUBLE_EQ(pozycje.GetCenaMag(), 1000);
+    kopia->SetIndeks(300 - 7);
+    EXPECT_DOUBLE_EQ(kopia->GetCenaMag(), 70);
+    Baza->ExecSQL("delete from Istw where MagId in (77, 78)");
 }
 
 TEST_P(RetailStandInsTest, HubAndModulesReadTheDatabase) {
