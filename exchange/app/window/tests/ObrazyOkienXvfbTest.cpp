@@ -113,7 +113,7 @@ void SprawdzOkna(const TSkala& ASkala) {
         const auto o = ogledziny.find(okno.Nazwa);
         ASSERT_NE(o, ogledziny.end()) << "the window was not shown\n" << wydruk;
         EXPECT_TRUE(o->second.Bledy.empty()) << ::testing::PrintToString(o->second.Bledy);
-        EXPECT_EQ(o->second.Przewija, ASkala.MalyEkran && okno.PrzewijaNaMalymEkranie);
+        EXPECT_EQ(o->second.Przewija, ASkala.MalyEkran && okno.PrzewijaNaMalymEkranie) << "whether the window scrolls";
         if (!(ASkala.MalyEkran ? okno.ObrazNaMalymEkranie : okno.Obraz)) continue;
         QImage zrzut;
         ASSERT_TRUE(zrzut.load(QString::fromStdString(folder.Plik(std::string(okno.Nazwa) + ".png")))) << wydruk;
