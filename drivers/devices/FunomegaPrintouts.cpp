@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr char ESC = 0x1B;
 constexpr unsigned char ACK = 0x06;
 constexpr char LF = 0x0A;
 constexpr std::size_t TextLimit = 20;

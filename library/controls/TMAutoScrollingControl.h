@@ -106,7 +106,6 @@ private:
     int FThumbSize = 0;
     int FLineDiv = 4;
     bool FUpdateNeeded = true;
-    uint32_t FLastStep = 0;
 };
 
 class TMAutoScrollingControl : public TCustomControl {

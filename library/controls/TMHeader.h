@@ -41,7 +41,7 @@ class TMHeader : public TMCustomHeader {
     void RedrawSection(int index) override;
     void SetBounds(int left, int top, int width, int height) override;
     // Scales the section sizes by m / d, as the form does with its controls.
-    virtual void ChangeScale(int m, int d);
+    void ChangeScale(int m, int d) override;
 
     // The header control the sections are shown in.
     THeaderControl* HeaderControl() const { return FHCtrl; }

@@ -125,7 +125,10 @@ void TCustomForm::ScrollInView(TControl* control) {
     const TRect client = ClientRect();
     auto follow = [&](int bar, int start, int length, int visible) {
         if (start < 0) return ScrollTo(bar, FScrollPos[bar] + start);
-        // The near edge wins for a control larger than the client area.
+        // The near edge wins for a control larger than the client area; one
+        // that fills half of it already stays, so that what lies before it
+        // (a client-aligned view's tool bar) is not scrolled away.
+        if (length > visible && visible - start >= visible / 2) return;
         const int end = start + std::min(length, visible);
         if (end > visible) ScrollTo(bar, FScrollPos[bar] + end - visible);
     };

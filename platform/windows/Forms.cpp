@@ -193,7 +193,10 @@ QMargins FrameMarginsOf(QWidget* w) {
 // to it, frame included, and kept inside it; what no longer fits is reached
 // by scrolling, the children keeping the layout of the client size the
 // form was made with. The scroll bar one way takes room the other way: the
-// form grows by it where the work area lets it.
+// form grows by it where the work area lets it. The form's bounds are its
+// client's, so a form placed at the work area's corner has its frame past
+// it: once the frame is first known after a show, the form is moved in,
+// and after that the user's own moves are left alone.
 void TCustomForm::FitIntoWorkArea() {
     const TRect work = Screen->WorkAreaRect();
     const QMargins frame = FrameMarginsOf(Widget());
@@ -201,15 +204,21 @@ void TCustomForm::FitIntoWorkArea() {
     const int roomHeight = work.Height() - frame.top() - frame.bottom();
     if (roomWidth <= 0 || roomHeight <= 0) return;
     const bool tall = Height() > roomHeight, wide = Width() > roomWidth;
-    if (!tall && !wide) return;
+    const bool place = FPlacingFrame && !frame.isNull();
+    if (place) FPlacingFrame = false;
+    if (!tall && !wide && !place) return;
     int width = Width(), height = Height();
-    if (!Scrolls()) {
+    if ((tall || wide) && !Scrolls()) {
         FScrollExtent = TPoint{ClientWidth(), ClientHeight()};
         if (tall) width += GetSystemMetrics(SM_CXVSCROLL);
         if (wide) height += GetSystemMetrics(SM_CYHSCROLL);
     }
     width = std::min(width, roomWidth);
     height = std::min(height, roomHeight);
+    // The work area wins over the smallest size the form was given: what
+    // it cuts off is reached by scrolling.
+    if (Constraints()->MinWidth() > width) Constraints()->SetMinWidth(width);
+    if (Constraints()->MinHeight() > height) Constraints()->SetMinHeight(height);
     const int left = std::clamp(Left(), work.Left + frame.left(), work.Right - frame.right() - width);
     const int top = std::clamp(Top(), work.Top + frame.top(), work.Bottom - frame.bottom() - height);
     SetBounds(left, top, width, height);
@@ -219,8 +228,8 @@ void TCustomForm::FitIntoWorkArea() {
 // Under X the window manager tells the frame round a window in a property
 // of the window that the toolkit reads without telling the widget, and it
 // may keep the window where it was asked to be, so no event need follow:
-// the frame of a fitted form is looked for after the show, for ten seconds
-// at most (a desktop without a window manager gives no frame).
+// the frame is looked for after the show, for ten seconds at most (a
+// desktop without a window manager gives no frame).
 void TCustomForm::FitAgainWhenTheFrameIsKnown() {
     QWidget* w = Widget();
     if (!FrameMarginsOf(w).isNull()) return;
@@ -238,6 +247,7 @@ void TCustomForm::FitAgainWhenTheFrameIsKnown() {
 
 void TCustomForm::ShowForm() {
     HandleNeeded();
+    FPlacingFrame = FWindowState == wsNormal;
     FitIntoWorkArea();
     if (FPosition == poScreenCenter)
         SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
@@ -255,7 +265,7 @@ void TCustomForm::ShowForm() {
     w->show();
     // Some window systems know the frame as soon as the window is shown.
     if (FWindowState == wsNormal) FitIntoWorkArea();
-    if (Scrolls()) FitAgainWhenTheFrameIsKnown();
+    if (FPlacingFrame) FitAgainWhenTheFrameIsKnown();
     w->raise();
     w->activateWindow();
     QApplication::setActiveWindow(w);

@@ -106,10 +106,12 @@ class TCustomForm : public TWinControl {
     TRect LayoutArea() const override;
     // Fits a form larger than the work area into it (as it is shown, and
     // again once the window manager's frame is known); a form that fits is
-    // left as it is.
+    // left as it is, but where it was placed by the program its frame is
+    // brought onto the work area once it is first known after a show.
     void FitIntoWorkArea();
     // Scrolls so that the control (anywhere on the form) is in view,
-    // its left and top edges first when it is larger than the client area.
+    // its left and top edges first when it is larger than the client area
+    // (not at all while it fills half of the client area along that way).
     void ScrollInView(TControl* control);
 
     // A control of this form got the focus (told by the control).
@@ -175,6 +177,8 @@ private:
     TPoint FScrollExtent{0, 0};
     int FScrollPos[2] = {0, 0};
     bool FUpdatingScrollBars = false;
+    // Shown, and its frame not yet placed on the work area.
+    bool FPlacingFrame = false;
 
     friend class TApplication;
 };

@@ -11,8 +11,6 @@ using namespace wydruktest;
 
 namespace {
 
-constexpr int Scal = 7;
-
 struct TLinia {
     int TowId;
     int Stawka;

@@ -192,8 +192,9 @@ void Tab() {
 // is fitted into it when shown and scrolls what was cut off: its children
 // keep the layout of the size it was made with (the bottom bar at the foot
 // of the scrolled area, an anchored panel where it was), its own bars show,
-// and the bars and the wheel move that area, realigning or not. One that
-// fits keeps its bounds and shows no bar.
+// and the bars and the wheel move that area, realigning or not. The work
+// area wins over the smallest size the form was given. One that fits keeps
+// its bounds and shows no bar.
 TEST(Layout, AFormLargerThanTheWorkAreaIsFittedIntoItAndScrollsToWhatWasCutOff) {
     windows_test::StartOffscreen();
     TLargeForm large;
@@ -205,6 +206,8 @@ TEST(Layout, AFormLargerThanTheWorkAreaIsFittedIntoItAndScrollsToWhatWasCutOff) 
     const TRect corner = Rect(large.Width - 60, large.Height - 70, large.Width - 10, large.Height - 40);
     TPanel* anchored = PanelOn(&form, corner);
     anchored->SetAnchors({akRight, akBottom});
+    form.Constraints()->SetMinWidth(form.Width());
+    form.Constraints()->SetMinHeight(form.Height());
     form.Show();
     Application->ProcessMessages();
     const TRect work = large.Work;
@@ -254,7 +257,10 @@ TEST(Layout, AFormLargerThanTheWorkAreaIsFittedIntoItAndScrollsToWhatWasCutOff) 
 }
 
 // The focus moving by Tab to a control the fitted form has cut off
-// scrolls it into view, across and down, and back.
+// scrolls it into view, across and down, and back. A control larger than
+// the client area (a client-aligned view under its tool bar) scrolls
+// nothing away while it fills most of the client, and comes into view
+// with its near edges first when it does not.
 TEST(Layout, TabScrollsAFittedFormToTheControlItFocuses) {
     windows_test::StartOffscreen();
     TLargeForm large;
@@ -284,4 +290,20 @@ TEST(Layout, TabScrollsAFittedFormToTheControlItFocuses) {
     Tab();
     ASSERT_TRUE(top->Focused());
     EXPECT_TRUE(large.InView(top));
+
+    TButton* view = button(Rect(8, 40, large.Width - 8, large.Height - 40), 3);
+    const int x = form.HorzScrollPosition(), y = form.VertScrollPosition();
+    view->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_TRUE(view->Focused());
+    EXPECT_EQ(form.HorzScrollPosition(), x);
+    EXPECT_EQ(form.VertScrollPosition(), y);
+    EXPECT_TRUE(large.InView(top)) << "what lies above the view stays in view";
+    top->SetFocus();
+    form.Perform(WM_VSCROLL, SB_BOTTOM);
+    form.Perform(WM_HSCROLL, SB_BOTTOM);
+    view->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_EQ(view->Left(), 0);
+    EXPECT_EQ(view->Top(), 0);
 }

@@ -97,7 +97,8 @@ TEST(RealInput, EveryCharacterTheKeyboardMakesReachesEditMemoAndKeyPress) {
     }
 }
 
-// The window manager's moves and sizes are the forms' own bounds.
+// The window manager's moves and sizes are the forms' own bounds; a form
+// the program places at the work area's corner has its frame on it.
 TEST(RealInput, AWindowManagersSizesBecomeTheFormsAndAFixedBorderKeepsItsSize) {
     if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
         GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the window manager cases did not run";
@@ -109,7 +110,7 @@ TEST(RealInput, AWindowManagersSizesBecomeTheFormsAndAFixedBorderKeepsItsSize) {
     auto s = testsupport::RunScenarioDriver(
         server.Display, std::string("'") + XINPUT_DRIVER + "' window-manager",
         std::string(TEST_BINARY_DIR) + "/tests/xinput-wm", all, [](const std::string& line) {
-            for (const char* p : {"sizable:", "client:", "corner:", "fixed:", "actions:"})
+            for (const char* p : {"sizable:", "client:", "corner:", "fixed:", "actions:", "frame:", "bounds:"})
                 if (line.rfind(p, 0) == 0) return true;
             return false;
         });
@@ -127,6 +128,10 @@ TEST(RealInput, AWindowManagersSizesBecomeTheFormsAndAFixedBorderKeepsItsSize) {
     ASSERT_EQ(s["allowed"].size(), 1u);
     EXPECT_EQ(s["allowed"][0].find("MAXIMIZE"), std::string::npos) << s["allowed"][0];
     EXPECT_EQ(s["allowed"][0].find("RESIZE"), std::string::npos) << s["allowed"][0];
+    EXPECT_EQ(s["placed"], (Lines{"frame:0,0", "bounds:the client's"}))
+        << "a form placed at the corner is moved in by its frame";
+    EXPECT_EQ(s["moved"], (Lines{"frame:past the top", "bounds:the client's"}))
+        << "the user's own move past the edge stays";
 }
 
 TEST(RealInput, AltWithACaptionsAcceleratorChoosesTheTabOrClicksTheButtonAndTypesNothing) {

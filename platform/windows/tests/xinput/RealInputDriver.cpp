@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -261,6 +262,32 @@ int WindowManager() {
     }
     delete fixed;
     delete sizable;
+
+    // A form placed at the work area's corner: its bounds are its client's,
+    // so the frame the manager puts round it would lie past the work area;
+    // once the frame is known the form is moved in. A move of the user's
+    // past the edge afterwards stays as it is.
+    auto* placed = new TForm(nullptr);
+    placed->SetBounds(0, 0, 200, 100);
+    placed->Show();
+    QWidget* w = placed->Widget();
+    const QRect work = w->screen()->availableGeometry();
+    xinput::WaitFor([w, work] { return w->frameGeometry() != w->geometry() && work.contains(w->frameGeometry()); });
+    const QRect frame = w->frameGeometry();
+    std::printf("scenario placed\nframe:%d,%d\nbounds:%s\n", frame.x() - work.x(), frame.y() - work.y(),
+                placed->Left() == w->geometry().x() && placed->Top() == w->geometry().y() ? "the client's" : "other");
+    std::fflush(stdout);
+    XDo("windowmove " + WindowId(placed) + " 300 -40");
+    xinput::WaitFor([placed] { return placed->Top() < 0; });
+    // A few more rounds, in which a fit would have moved it back.
+    for (int i = 0; i < 30; ++i) {
+        Application->ProcessMessages();
+        usleep(10000);
+    }
+    std::printf("scenario moved\nframe:%s\n", work.contains(w->frameGeometry()) ? "inside" : "past the top");
+    std::printf("bounds:%s\n",
+                placed->Left() == w->geometry().x() && placed->Top() == w->geometry().y() ? "the client's" : "other");
+    delete placed;
     return 0;
 }
 

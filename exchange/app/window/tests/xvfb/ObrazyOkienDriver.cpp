@@ -6,9 +6,12 @@
 // it prints
 //
 //   window NAME
-//   cut:<a caption its control cannot hold, or a control past its parent>
+//   scrolls
+//   cut:<a caption its control cannot hold, or a control past its parent,
+//        or the window's frame past the screen's work area>
 //   overlap:<two captions whose controls cover each other>
 //
+// "scrolls" comes for a form fitted into a work area too small for it.
 // The main window comes last: it is the application's main form, and
 // closing it ends the modal loops the others run in. The date, the folders
 // and the texts are fixed, so the pictures do not depend on when or where
@@ -74,10 +77,29 @@ bool Odsloniete(TForm* AOkno) {
     return AOkno && AOkno->Visible() && AOkno->Widget()->windowHandle() && AOkno->Widget()->windowHandle()->isExposed();
 }
 
+std::string Prostokat(const QRect& AProstokat) {
+    return std::to_string(AProstokat.x()) + "," + std::to_string(AProstokat.y()) + " " +
+           std::to_string(AProstokat.width()) + "x" + std::to_string(AProstokat.height());
+}
+
+// Whether the window lies on the screen's work area with the window
+// manager's frame. The frame comes a little after the window is mapped,
+// and a form fitted into the work area is fitted again then.
+void Ramka(TForm* AOkno) {
+    QWidget* w = AOkno->Widget();
+    const QRect ekran = w->screen()->availableGeometry();
+    if (!Czekaj([w] { return w->frameGeometry() != w->geometry(); })) std::printf("cut:no frame came\n");
+    if (!Czekaj([w, ekran] { return ekran.contains(w->frameGeometry()); }))
+        std::printf("cut:the frame %s past the work area %s\n", Prostokat(w->frameGeometry()).c_str(),
+                    Prostokat(ekran).c_str());
+    if (AOkno->Scrolls()) std::printf("scrolls\n");
+}
+
 // The window's picture as the X server shows it, and what its captions need.
 void Obejrzyj(TForm* AOkno, const std::string& ANazwa) {
     std::printf("window %s\n", ANazwa.c_str());
     if (!Czekaj([AOkno] { return Odsloniete(AOkno); })) std::printf("cut:never shown\n");
+    Ramka(AOkno);
     // A few more rounds, so the last paints have reached the server.
     for (int i = 0; i < 20; ++i) {
         Application->ProcessMessages();
