@@ -6,6 +6,8 @@
 #include "exchange/import/detail/ImportNarzedzia_p.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/data/TMParam.h"
+#include "library/data/TMParams.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -229,12 +231,23 @@ void XmlImport::BrakiNowegoKontrahenta(const TQXmlNode& Zamowienie, bool ZKodem,
 
 namespace {
 
-int PierwszySklep(TDmKLVWDWykazy* Wykazy, const AnsiString& Warunek) {
+// The first active shop that AWarunek over Sklep S names; -1 when none. A
+// value of the condition goes as the parameter Wartosc, which AUstaw sets
+// (typed by column AKolumna), so the link prepares the statement once for
+// all the orders of a session.
+template <typename TUstaw>
+int PierwszySklep(TDmKLVWDWykazy* Wykazy, const AnsiString& AWarunek, const char* AKolumna, TUstaw AUstaw) {
     TKMQuery q(nullptr);
     Wykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
     q.GetSQL()->SetText("select top 1 S.SklepId from Sklep S join Kontrahent K on K.KontrId = S.SklepId where " +
-                        Warunek + " and K.Aktywny <> 0");
+                        AWarunek + " and K.Aktywny <> 0");
+    if (q.GetParams()->Count() > 0) {
+        q.SetTypeTable("Sklep");
+        TMParam* wartosc = q.ParamByName("Wartosc");
+        wartosc->SetTypeField(AKolumna);
+        AUstaw(*wartosc);
+    }
     q.Open();
     return q.GetEof() ? -1 : q.FieldByName("SklepId")->GetAsInteger();
 }
@@ -243,14 +256,17 @@ int PierwszySklep(TDmKLVWDWykazy* Wykazy, const AnsiString& Warunek) {
 
 int XmlImport::SklepPoNrSeryjnym(const AnsiString& NrSeryjny) {
     if (FSklepZamowienia.Znany && FSklepZamowienia.NrSeryjny == NrSeryjny) return FSklepZamowienia.SklepId;
-    const int sklepId = PierwszySklep(Wykazy, "S.NrSeryjny = " + TxTools(NrSeryjny).ToDBField(-1));
+    // The empty text stays a literal: a parameter would not bind it the
+    // same on every driver.
+    const int sklepId = PierwszySklep(Wykazy, NrSeryjny.empty() ? "S.NrSeryjny = ''" : "S.NrSeryjny = :Wartosc",
+                                      "NrSeryjny", [&](TMParam& P) { P.SetAsString(NrSeryjny); });
     FSklepZamowienia = {true, NrSeryjny, sklepId};
     return sklepId;
 }
 
 int XmlImport::SklepPoNrSklepu(int NrSklepu) {
     if (NrSklepu < 0) return -1;
-    return PierwszySklep(Wykazy, "S.NrSklepu = " + IntToStr(NrSklepu));
+    return PierwszySklep(Wykazy, "S.NrSklepu = :Wartosc", "NrSklepu", [&](TMParam& P) { P.SetAsInteger(NrSklepu); });
 }
 
 int XmlImport::ZnajdzPodobnegoKontrahenta(const TQXmlNode* NowyKontrahent) const {

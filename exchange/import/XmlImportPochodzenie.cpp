@@ -10,6 +10,7 @@
 #include "exchange/import/detail/PlikZamowien_p.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/data/TMParam.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -22,9 +23,19 @@ constexpr int DlugoscNazwyPliku = 255;
 
 void XmlImport::ZapiszPochodzenie(int DokId) {
     if (PlikZrodlowy.Skrot.empty()) return;
-    Wykazy->BazaDanych->ExecSQL(AnsiString("insert into DokPlikImportu(DokId, NazwaPliku, SkrotPliku) values (") +
-                                IntToStr(DokId) + ", " + TxTools(PlikZrodlowy.NazwaPliku).ToDBField(DlugoscNazwyPliku) +
-                                ", " + TxTools(PlikZrodlowy.Skrot).ToDBField(-1) + ")");
+    // The values go as parameters, so the link prepares the insert once for
+    // all the orders of a session. The name is cut to its column, as its
+    // literal was; a file name holds no NUL character.
+    TKMQuery q(nullptr);
+    Wykazy->BazaDanych->PowiazQuery(&q);
+    q.GetSQL()->SetText(
+        "insert into DokPlikImportu(DokId, NazwaPliku, SkrotPliku) values (:DokId, :NazwaPliku, :SkrotPliku)");
+    q.SetTypeTable("DokPlikImportu");
+    for (const char* kolumna : {"DokId", "NazwaPliku", "SkrotPliku"}) q.ParamByName(kolumna)->SetTypeField(kolumna);
+    q.ParamByName("DokId")->SetAsInteger(DokId);
+    q.ParamByName("NazwaPliku")->SetAsString(PlikZrodlowy.NazwaPliku.substr(0, DlugoscNazwyPliku));
+    q.ParamByName("SkrotPliku")->SetAsString(PlikZrodlowy.Skrot);
+    q.ExecSQL();
 }
 
 bool XmlImport::ZPlikuZrodlowego(int DokId) {

@@ -4,6 +4,7 @@
 #include "exchange/import/XmlImport.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/data/TMParam.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVKontrahent.h"
@@ -17,8 +18,13 @@ int XmlImport::ZnajdzDokIdDlaExDokId(int ExDokId) {
     try {
         TKMQuery q(nullptr);
         Wykazy->BazaDanych->PowiazQuery(&q);
+        // The shop's id goes as a parameter: the link prepares the check
+        // once for all the orders of the session.
         q.GetSQL()->SetText(AnsiString("select D.DokId From Dok D where \r\n") + "D.TypDok = " + IntToStr(49) + "\r\n" +
-                            "and D.Opcja2 = 1 \r\n" + "and D.Param1 = " + IntToStr(ExDokId));
+                            "and D.Opcja2 = 1 \r\n" + "and D.Param1 = :Param1");
+        q.SetTypeTable("Dok");
+        q.ParamByName("Param1")->SetTypeField("Param1");
+        q.ParamByName("Param1")->SetAsInteger(ExDokId);
         q.SetForwardOnly(true);
         q.Open();
         q.First();

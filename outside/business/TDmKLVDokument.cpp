@@ -4,6 +4,7 @@
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/data/TMParam.h"
 #include "library/foundation/TdtTools.h"
 #include "library/foundation/TfTools.h"
 #include "library/foundation/TxTools.h"
@@ -108,7 +109,17 @@ void TDmKLVDokument::ZapiszZmiany() {
     if (FPozycje) FObcieteTeksty += FPozycje->Zapisz(db, GetId(), nowy);
     if (nowy) ZapiszSklepy();
     if (!FTekstyZmienione) return;
-    db->ExecSQL("delete from TekstDok where DokId = " + IntToStr(GetId()));
+    {
+        // The id goes as a parameter, so the link prepares the delete once
+        // for all the documents of a session.
+        TKMQuery usun(nullptr);
+        db->PowiazQuery(&usun);
+        usun.GetSQL()->SetText("delete from TekstDok where DokId = :DokId");
+        usun.SetTypeTable("TekstDok");
+        usun.ParamByName("DokId")->SetTypeField("DokId");
+        usun.ParamByName("DokId")->SetAsInteger(GetId());
+        usun.ExecSQL();
+    }
     // The texts go as one multi-row insert. The retail texts hold at most
     // 255 characters; one of NUL characters only is stored empty.
     klv_detail::TWstawianieWierszy teksty(db, GetWykazy() ? GetWykazy()->GetZapytaniaWstawiania() : nullptr, "TekstDok",

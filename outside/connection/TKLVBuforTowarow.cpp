@@ -80,7 +80,15 @@ constexpr TKolumna Kolumny[] = {
     {"Kategoria", mftString, "k.Nazwa"},
 };
 
-AnsiString ZapytanieTowarow() {
+constexpr const char* ZrodloTowarow =
+    " from Towar t left join Artykul a on a.ArtId = t.ArtId left join Kontrahent p on p.KontrId = t.ProducentId"
+    " left join Jednostka j on j.JmId = t.JmId left join Asortyment s on s.AsId = t.AsId"
+    " left join Kategoria k on k.KatId = t.KatId";
+
+// The column of a refresh's count row that carries the number of goods.
+constexpr const char* KolumnaLiczby = "IleTowarow";
+
+AnsiString KolumnyTowarow() {
     AnsiString sql = "select ";
     bool pierwsza = true;
     for (const TKolumna& k : Kolumny) {
@@ -88,10 +96,22 @@ AnsiString ZapytanieTowarow() {
         sql += AnsiString(k.Wyrazenie) + " as " + k.Nazwa;
         pierwsza = false;
     }
-    return sql +
-           " from Towar t left join Artykul a on a.ArtId = t.ArtId left join Kontrahent p on p.KontrId = t.ProducentId"
-           " left join Jednostka j on j.JmId = t.JmId left join Asortyment s on s.AsId = t.AsId"
-           " left join Kategoria k on k.KatId = t.KatId";
+    return sql;
+}
+
+AnsiString ZapytanieTowarow() { return KolumnyTowarow() + ZrodloTowarow; }
+
+// The goods changed since AOd, and one more row without a goods id that
+// holds the number of goods in the table. A deleted goods leaves no change
+// behind, so the refresh learns of it from that number; one statement reads
+// both as of one moment, so no goods added or deleted between two reads can
+// make the number agree with a buffer that is wrong.
+AnsiString ZapytanieZmienionych(TDateTime AOd) {
+    AnsiString sql = KolumnyTowarow() + ", 0 as " + KolumnaLiczby + ZrodloTowarow +
+                     " where t.Zmiana >= " + TdtTools(AOd).ToDBField(TdtTools::fmtSQLAnyDateTime) +
+                     " union all select ";
+    for (const TKolumna& k : Kolumny) sql += AnsiString("null as ") + k.Nazwa + ", ";
+    return sql + "count(*) as " + KolumnaLiczby + " from Towar";
 }
 
 // The four lowest recent sale prices of a row as the buffer's text:
@@ -137,17 +157,16 @@ int TKLVBuforTowarow::GetIlosc() const { return FDane ? FDane->GetCount() : 0; }
 
 void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
     if (!FBazaDanych) throw EKLVExceptionBase(Ansi("Bufor towarów bez połączenia z bazą"));
+    const bool odswiezenie = AZmienione && FDane;
     // The time is taken before the read, so a goods changed while it runs
     // comes again with the next refresh rather than never.
     const TDateTime teraz = FBazaDanych->PobierzCzasSerwera();
-    AnsiString sql = ZapytanieTowarow();
-    if (AZmienione) sql += " where t.Zmiana >= " + TdtTools(FCzasWczytania).ToDBField(TdtTools::fmtSQLAnyDateTime);
     TKMQuery q(nullptr);
     FBazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
-    q.GetSQL()->SetText(sql);
+    q.GetSQL()->SetText(odswiezenie ? ZapytanieZmienionych(FCzasWczytania) : ZapytanieTowarow());
     q.Open();
-    if (!AZmienione || !FDane) {
+    if (!odswiezenie) {
         FDane = std::make_unique<TMDataSet>(nullptr);
         for (const TKolumna& k : Kolumny) {
             TMField* f = FDane->GetFields()->Add();
@@ -160,13 +179,20 @@ void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
         FDane->Open();
         FPozycje.clear();
     }
-    Przepisz(q);
+    const long long towarowWBazie = Przepisz(q);
+    if (odswiezenie && towarowWBazie != static_cast<long long>(FPozycje.size())) {
+        // Goods the buffer holds are gone from the table (or goods came
+        // without a change time): only a whole load knows which.
+        q.Close();
+        Wczytaj(false);
+        return;
+    }
     FCzasWczytania = teraz;
     FWczytany = true;
     FZablokowany = false;
 }
 
-void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
+long long TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
     // The fields of both sides are found once: they stay for the whole walk.
     constexpr size_t ile = sizeof Kolumny / sizeof Kolumny[0];
     const TMField* zrodla[ile];
@@ -178,6 +204,8 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
         komorki[i] = static_cast<size_t>(cele[i]->GetDSIndex());
     }
     const TMField* towId = AQuery.FieldByName("TowId");
+    const TMField* liczba = AQuery.FindField(KolumnaLiczby);
+    long long towarowWBazie = -1;
     const size_t najnizszeCeny = static_cast<size_t>(FDane->FieldByName("NajnizszeCeny")->GetDSIndex());
     const char* const nazwyCen[4] = {"NajnizszaCenaDet", "NajnizszaCenaHurt", "NajnizszaCenaDod", "NajnizszaCenaNoc"};
     size_t ceny[4] = {};
@@ -191,6 +219,10 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
     double wartosci[ile] = {};
     size_t puste[ile];
     for (; !AQuery.GetEof(); AQuery.Next()) {
+        if (liczba && towId->GetIsNull()) {
+            towarowWBazie = liczba->GetAsInteger();
+            continue;
+        }
         const int id = towId->GetAsInteger();
         const auto known = FPozycje.find(id);
         if (known == FPozycje.end()) {
@@ -207,11 +239,15 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
             const TMFieldType typ = Kolumny[i].Typ;
             if (from->GetIsNull()) {
                 // A number reads an empty text as no number: a null
-                // quantity is 0. Any other null is written through its
-                // field, as an empty text.
+                // quantity is 0. A null time (goods never stamped with a
+                // change) is 0 as well: an empty text is no time. Any
+                // other null is written through its field, as an empty
+                // text.
                 if (typ == mftFloat) {
                     Zmien(komorka, 0.0);
                     wartosci[i] = std::get<double>(*komorka);
+                } else if (typ == mftDateTime) {
+                    Zmien(komorka, 0.0);
                 } else {
                     puste[ilePustych++] = i;
                 }
@@ -231,6 +267,7 @@ void TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
         const double najnizsze[4] = {wartosci[ceny[0]], wartosci[ceny[1]], wartosci[ceny[2]], wartosci[ceny[3]]};
         Zmien(wiersz[najnizszeCeny], TekstNajnizszychCen(najnizsze));
     }
+    return towarowWBazie;
 }
 
 void TKLVBuforTowarow::DekodujTekstNajnizszychCenSp(const AnsiString& ATekst, long double (&ACeny)[4]) {

@@ -2,7 +2,11 @@
 // The goods buffer: the retail database's goods held in memory (id, code,
 // name, unit, VAT rate, group, type, active flag, last change), so that the
 // exchange runs check and read goods without a query per goods. Loaded
-// whole once and then refreshed with the goods changed since the last load.
+// whole once and then refreshed with the goods changed since the last load;
+// a refresh that counts another number of goods in the table than the
+// buffer then holds (a goods deleted, or one added without a change time)
+// loads the whole table again, so the buffer never answers for goods that
+// are gone.
 //
 // The buffer has a current goods: UstawSieNaTowarze and ZablokujNaTowarze
 // move onto one, and the fields (PoleKod and the rest) read its values.
@@ -30,7 +34,8 @@ public:
     // Every goods of the database; the time of the load is kept for the
     // next WczytajZmienione.
     void WczytajWszystkie();
-    // The goods changed since the last load (all when none was made yet).
+    // The goods changed since the last load (all when none was made yet,
+    // or when goods were deleted since).
     void WczytajZmienione();
     bool GetWczytany() const { return FWczytany; }
     TDateTime GetCzasWczytania() const { return FCzasWczytania; }
@@ -67,7 +72,9 @@ public:
 
 private:
     void Wczytaj(bool AZmienione);
-    void Przepisz(TKMQuery& AQuery);
+    // Takes the goods rows of AQuery into the buffer; the number of goods in
+    // the table when AQuery has the row that counts them, else -1.
+    long long Przepisz(TKMQuery& AQuery);
 
     TKLVBazaDanych* FBazaDanych;
     std::unique_ptr<TMDataSet> FDane;

@@ -38,6 +38,7 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVBuforTowarow.h"
 #include "outside/retaildb/TKLVDaneDemo.h"
 #include "outside/retaildb/TKLVSchematBazy.h"
 #include "platform/Text.h"
@@ -61,6 +62,9 @@ std::string Folder() {
 // One connected session per engine on a database filled once.
 struct TSrodowisko {
     std::unique_ptr<TKLVBazaDanych> Baza;
+    // The goods buffer outlives the hubs of the reconnections, as a
+    // session's outlives its runs: loaded once, then refreshed by change.
+    std::unique_ptr<TKLVBuforTowarow> Bufor;
     TKLVBiblioteki Biblioteki{21};
     std::unique_ptr<TDmKLVWDWykazy> Wykazy;
     SkIntKLVKonfig Konfig;
@@ -99,14 +103,22 @@ TSrodowisko& Srodowisko(const std::string& Silnik) {
     setenv("KELVORA_POLACZENIA", plik.c_str(), 1);
     s->Baza = std::make_unique<TKLVBazaDanych>(21, "bench", 0);
     s->Baza->PolaczBezOkna("Bench", "", true);
-    s->Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, &s->Biblioteki, s->Baza.get(), nullptr);
+    s->Bufor = std::make_unique<TKLVBuforTowarow>(s->Baza.get());
+    s->Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, &s->Biblioteki, s->Baza.get(), s->Bufor.get());
     s->Wykazy->WczytajKonfiguracje();
     s->Konfig.Wczytaj(s->Wykazy.get());
     s->KatalogImportu = Folder() + "/import-" + Silnik;
     std::filesystem::create_directories(s->KatalogImportu);
     s->Konfig.KatImportu = s->KatalogImportu;
     s->Konfig.KopiaDoArchiwum = false;
+    // The benchmark writes each order file whole before the run: it need
+    // not settle.
+    s->Konfig.CzasUstaleniaPlikuZamowien = 0;
     s->Konfig.PolskieZnaki = KLV_ZNAKI_UTF8;
+    // The session's first run loads the whole buffer; the runs measured
+    // here are the later ones.
+    s->Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    s->Konfig.TowaryWBuforze = true;
     s->Importer = std::make_unique<SklIntImporter>(s->Wykazy.get(), &s->Konfig, nullptr);
     return *s;
 }
@@ -313,7 +325,7 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
     };
     auto Polacz = [&] {
         s.Baza->PolaczBezOkna("Bench", "", true);
-        s.Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, &s.Biblioteki, s.Baza.get(), nullptr);
+        s.Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, &s.Biblioteki, s.Baza.get(), s.Bufor.get());
         s.Wykazy->WczytajKonfiguracje();
         s.Importer = std::make_unique<SklIntImporter>(s.Wykazy.get(), &s.Konfig, nullptr);
         s.NastepnyDokId = pierwszyDokId;

@@ -198,4 +198,32 @@ TEST_P(ImportZamowien, AForeignCurrencyOrderTakesTheRateOfTheDayBeforeTheOrder) 
     EXPECT_TRUE(Zalogowano("Odczytano kurs: 4,1000 dla WalId: 2", 2)) << CalyLog();
 }
 
+// Between two runs of one session another program deletes a goods and adds
+// one: the second run knows both. An order naming the deleted goods is
+// refused for it, one naming the added goods is taken.
+TEST_P(ImportZamowien, GoodsDeletedOrAddedByAnotherProgramBetweenRunsCountInTheNextRun) {
+    Polozt("1", Plik({Zamowienie(6001)}));
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    ASSERT_GT(DokId(6001), 0) << CalyLog();
+    {
+        TKLVBazaDanych inna(21, "test", 0);
+        inna.PolaczBezOkna("Test", "", true);
+        inna.ExecSQL("delete from Towar where TowId = 2");
+        inna.ExecSQL(
+            "insert into Towar (TowId, Kod, Nazwa, JmId, VatId, GrupaId, TypTowaru, CenaDet, CenaHurt, CenaNoc, "
+            "CenaDod, Aktywny, Zmiana) select 7, 'T7', Nazwa, JmId, VatId, GrupaId, TypTowaru, CenaDet, CenaHurt, "
+            "CenaNoc, CenaDod, Aktywny, getdate() from Towar where TowId = 1");
+    }
+    Polozt("2", Plik({Zamowienie(6002, {{"pozycje_zamowienia", Pozycja("2", "1", "12,30")}}),
+                      Zamowienie(6003, {{"pozycje_zamowienia", Pozycja("7", "3", "12,30")}})}));
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    EXPECT_EQ(DokId(6002), -1);
+    EXPECT_NE(Czytaj("err_imp_dok_0001_2.xml").find(" Brak towaru o id: 2"), std::string::npos);
+    const int dok = DokId(6003);
+    ASSERT_GT(dok, 0) << CalyLog();
+    const std::string p = " from PozDok where DokId = " + std::to_string(dok);
+    EXPECT_EQ(Liczba("select TowId" + p), 7);
+    EXPECT_DOUBLE_EQ(Kwota("select IloscPlus" + p), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportZamowien, ::testing::Values("sqlite", "postgresql"));

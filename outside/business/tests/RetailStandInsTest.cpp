@@ -400,7 +400,7 @@ TEST_P(RetailStandInsTest, HubAndModulesReadTheDatabase) {
 }
 
 // Every goods of the database as the buffer answers it, set against the
-// goods table read directly: a null number reads 0 and a null text empty,
+// goods table read directly: a null number or time reads 0 and a null text empty,
 // everything else as stored; the lowest-prices text holds the four lowest
 // prices. Returns the differences found (at most a few).
 std::vector<std::string> BufferDifferences(TKLVBazaDanych* ABaza, TKLVBuforTowarow* ABuffer) {
@@ -438,7 +438,7 @@ std::vector<std::string> BufferDifferences(TKLVBazaDanych* ABaza, TKLVBuforTowar
                         Differ(id, stored->GetFieldName(), held->GetAsString());
                     break;
                 case mftDateTime:
-                    if (held->GetAsDateTime() != stored->GetAsDateTime())
+                    if (held->GetAsDateTime() != (none ? 0 : stored->GetAsDateTime()))
                         Differ(id, stored->GetFieldName(), held->GetAsString());
                     break;
                 default:
@@ -488,6 +488,66 @@ TEST_P(RetailStandInsTest, TheBufferHoldsEveryGoodsAsTheTableHasIt) {
         "NajnizszaCenaDet = null, NajnizszaCenaNoc = null, Zmiana = getdate() where TowId = 900002");
     Wykazy->WczytajZmienioneTowaryDoBufora(false);
     EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
+}
+
+// Another connection deletes, adds and changes goods between the refreshes
+// of a loaded buffer: each refresh answers as the table does afterwards. A
+// deletion leaves no change time behind, and one deletion with one addition
+// keeps the table's number of goods as it was.
+TEST_P(RetailStandInsTest, ARefreshSeesWhatAnotherConnectionDeletedAddedOrChanged) {
+    struct TGoods {
+        ~TGoods() { Baza->ExecSQL("delete from Towar where TowId between 900010 and 900019"); }
+        TKLVBazaDanych* Baza;
+    } remove{Baza.get()};
+    Baza->ExecSQL("delete from Towar where TowId between 900010 and 900019");
+    for (const char* id : {"900011", "900012", "900013"})
+        Baza->ExecSQL(AnsiString("insert into Towar (TowId, Kod, Zmiana) values (") + id + ", 'K" + id +
+                      "', getdate())");
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    TKLVBuforTowarow* buffer = Wykazy->GetBuforTowarow();
+    TKLVBazaDanych other(21, "1.0", 0);
+    other.PolaczBezOkna(GetParam(), "", true);
+
+    struct TCase {
+        const char* What;
+        std::vector<const char*> Statements;  // run by the other connection
+        std::vector<int> Held, Gone;
+    };
+    const TCase cases[] = {
+        {"nothing changed", {}, {900011, 900012, 900013}, {}},
+        {"a goods deleted", {"delete from Towar where TowId = 900011"}, {900012, 900013}, {900011}},
+        {"a goods added", {"insert into Towar (TowId, Kod, Zmiana) values (900014, 'NOWY', getdate())"}, {900014}, {}},
+        {"a goods changed",
+         {"update Towar set Kod = 'ZMIENIONY', Zmiana = getdate() where TowId = 900012"},
+         {900012},
+         {}},
+        {"one deleted and one added",
+         {"delete from Towar where TowId = 900013",
+          "insert into Towar (TowId, Kod, Zmiana) values (900015, 'ZAMIAST', getdate())"},
+         {900015},
+         {900013}},
+        {"a goods added without a change time",
+         {"insert into Towar (TowId, Kod) values (900016, 'BEZ')"},
+         {900016},
+         {}},
+        {"a goods deleted and added again under its id",
+         {"delete from Towar where TowId = 900014",
+          "insert into Towar (TowId, Kod, Zmiana) values (900014, 'PONOWNIE', getdate())"},
+         {900014},
+         {}},
+        {"every goods of the test deleted",
+         {"delete from Towar where TowId between 900010 and 900019"},
+         {},
+         {900012, 900014, 900015, 900016}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const char* sql : c.Statements) other.ExecSQL(sql);
+        Wykazy->WczytajZmienioneTowaryDoBufora(false);
+        for (int id : c.Held) EXPECT_TRUE(buffer->UstawSieNaTowarze(id)) << id;
+        for (int id : c.Gone) EXPECT_FALSE(buffer->UstawSieNaTowarze(id)) << id;
+        EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
+    }
 }
 
 // An infinity or NaN has no text in a statement: the save raises with a
