@@ -101,6 +101,7 @@ TMCfgParam::TMCfgParam(TCollection* Collection)
 }
 
 TMCfgParam::~TMCfgParam() {
+    if (TMCfgParams* params = GetCfgParams()) params->Unindex(this);
     if (!Data) return;
     TMConfig* config = GetConfig();
     if (config && config->OnDeleteData) config->OnDeleteData(config, Data);
@@ -145,16 +146,23 @@ bool TMCfgParam::IsTheSameName(const AnsiString& A, const AnsiString& B) {
     return AnsiSameText(a, b);
 }
 
+bool TMCfgParam::IsNameTakenByAnother(const AnsiString& Name) const {
+    if (const TMCfgParams* params = GetCfgParams()) return params->FirstNamed(Name, this) != nullptr;
+    // A parameter in some other collection has no index to ask.
+    if (!Collection()) return false;
+    for (int i = 0; i < Collection()->Count(); ++i) {
+        const auto* other = dynamic_cast<const TMCfgParam*>(Collection()->Items(i));
+        if (other && other != this && IsTheSameName(other->FName, Name)) return true;
+    }
+    return false;
+}
+
 void TMCfgParam::SetName(const AnsiString& Value) {
     const AnsiString trimmed = Trim(Value);
     if (trimmed == FName) return;
     const AnsiString name = ValidateName(trimmed);
-    if (!name.empty() && Collection()) {
-        for (int i = 0; i < Collection()->Count(); ++i) {
-            const auto* other = dynamic_cast<const TMCfgParam*>(Collection()->Items(i));
-            if (other && other != this && IsTheSameName(other->FName, name)) throw EMCtrlsError(523, Value);
-        }
-    }
+    if (!name.empty() && IsNameTakenByAnother(name)) throw EMCtrlsError(523, Value);
+    if (TMCfgParams* params = GetCfgParams()) params->Reindex(this, name);
     if ((FTitle.empty() && FName.empty()) || IsTheSameName(FTitle, FName)) FTitle = name;
     FName = name;
     Changed(false);
@@ -398,15 +406,9 @@ void TMCfgParam::SetDropDownRows(int Value) {
 // parameter's own name does not count as taken, so assigning a parameter from
 // one of the same name keeps the name.
 void TMCfgParam::AssignName(const TMCfgParam& Source) {
-    const TMCfgParams* params = GetCfgParams();
-    if (params) {
-        for (int i = 0; i < params->Count(); ++i) {
-            const TMCfgParam* other = params->GetParams(i);
-            if (other && other != this && IsTheSameName(other->FName, Source.FName)) {
-                SetName("");
-                return;
-            }
-        }
+    if (IsNameTakenByAnother(Source.FName)) {
+        SetName("");
+        return;
     }
     try {
         SetName(Source.FName);

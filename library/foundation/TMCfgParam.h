@@ -177,6 +177,8 @@ private:
     AnsiString EditText(bool DisplayText);
     void SetText(const AnsiString& Text, int DropPos);
     void AssignName(const TMCfgParam& Source);
+    // Whether another parameter of the collection has the name.
+    bool IsNameTakenByAnother(const AnsiString& Name) const;
 
     AnsiString FName;
     AnsiString FValue;

@@ -1,5 +1,7 @@
 #include "library/foundation/TMCfgParams.h"
 
+#include <array>
+
 #include "library/foundation/EMCtrlsError.h"
 #include "library/foundation/TMConfig.h"
 #include "platform/SysUtils.h"
@@ -41,18 +43,97 @@ int TMCfgParams::GetVisibleCount() const {
     return count;
 }
 
-TMCfgParam* TMCfgParams::Find(const AnsiString& Name) const {
-    for (int i = 0; i < Count(); ++i) {
-        TMCfgParam* param = GetParams(i);
-        if (param && param->HasName(Name)) return param;
-    }
-    return nullptr;
-}
+TMCfgParam* TMCfgParams::Find(const AnsiString& Name) const { return FirstNamed(Name, nullptr); }
 
 TMCfgParam* TMCfgParams::ByName(const AnsiString& Name) const {
     TMCfgParam* param = Find(Name);
     if (!param) throw EMCtrlsError(526, Name);
     return param;
+}
+
+// ---- The name index ----
+
+namespace {
+
+// For each character, the lowest one the collation holds the same when case
+// is ignored. The collation compares two texts of one length character by
+// character (a text of another length is never the same), so folding each
+// character gives two names one key exactly when they are the same.
+const std::array<char, 256>& FoldedCharacters() {
+    static const std::array<char, 256> folded = [] {
+        std::array<char, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            const char self = static_cast<char>(b);
+            table[b] = self;
+            for (int lower = 0; lower < b; ++lower) {
+                const char other = static_cast<char>(lower);
+                if (AnsiSameText(std::string_view(&self, 1), std::string_view(&other, 1))) {
+                    table[b] = other;
+                    break;
+                }
+            }
+        }
+        return table;
+    }();
+    return folded;
+}
+
+}  // namespace
+
+std::string TMCfgParams::NameKey(std::string_view Name) {
+    // Trimmed as IsTheSameName trims: blanks and control characters.
+    size_t end = Name.size();
+    while (end > 0 && static_cast<unsigned char>(Name[end - 1]) <= ' ') --end;
+    size_t start = 0;
+    while (start < end && static_cast<unsigned char>(Name[start]) <= ' ') ++start;
+    const std::array<char, 256>& folded = FoldedCharacters();
+    std::string key(Name.substr(start, end - start));
+    for (char& c : key) c = folded[static_cast<unsigned char>(c)];
+    return key;
+}
+
+TMCfgParam* TMCfgParams::FirstNamed(const AnsiString& Name, const TMCfgParam* Except) const {
+    const std::string key = NameKey(Name);
+    if (key.empty()) return nullptr;
+    TMCfgParam* first = nullptr;
+    int firstIndex = -1;
+    const auto [from, to] = FByName.equal_range(key);
+    for (auto it = from; it != to; ++it) {
+        TMCfgParam* param = it->second;
+        if (param == Except || !param->HasName(Name)) continue;
+        if (!first) {
+            first = param;
+            continue;
+        }
+        // SetName keeps names unique, so two candidates do not occur; should
+        // they, the lookup still answers as a walk through the list would.
+        if (firstIndex < 0) firstIndex = first->Index();
+        const int index = param->Index();
+        if (index < firstIndex) {
+            first = param;
+            firstIndex = index;
+        }
+    }
+    return first;
+}
+
+void TMCfgParams::Reindex(TMCfgParam* Param, const AnsiString& NewName) {
+    const std::string key = NameKey(NewName);
+    // The new entry first: should it fail, the index is as it was.
+    if (!key.empty()) FByName.emplace(key, Param);
+    Unindex(Param);
+}
+
+void TMCfgParams::Unindex(TMCfgParam* Param) {
+    const std::string key = NameKey(Param->GetName());
+    if (key.empty()) return;
+    const auto [from, to] = FByName.equal_range(key);
+    for (auto it = from; it != to; ++it) {
+        if (it->second == Param) {
+            FByName.erase(it);
+            return;
+        }
+    }
 }
 
 void TMCfgParams::Update(TCollectionItem* Item) {

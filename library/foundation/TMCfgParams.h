@@ -2,6 +2,17 @@
 // The ordered parameter list of one configuration. It owns its parameters,
 // finds them by name without regard to letter case, and turns the
 // collection's change notices into the configuration's ParamChanged.
+//
+// The named parameters are indexed by name, so that a lookup, and the check
+// that makes a new name unique, costs the same for a set of a hundred
+// parameters as for a set of one. Each parameter keeps its own entry in step
+// with its name (SetName, and its destructor for a delete or a clear); the
+// index holds no positions, so an insert or a move of a parameter leaves it
+// as it is.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "library/foundation/TMCfgParam.h"
 #include "platform/TCollection.h"
@@ -35,5 +46,21 @@ class TMCfgParams : public TCollection {
     void Update(TCollectionItem* Item) override;
 
 private:
+    friend class TMCfgParam;
+    // The first parameter in list order but `Except` (may be null) whose name
+    // is the same as `Name`; null for the empty name.
+    TMCfgParam* FirstNamed(const AnsiString& Name, const TMCfgParam* Except) const;
+    // For TMCfgParam only: its entry moves from its present name to NewName,
+    // or leaves the index when it goes away.
+    void Reindex(TMCfgParam* Param, const AnsiString& NewName);
+    void Unindex(TMCfgParam* Param);
+    // The key of a name: trimmed, and each character folded to the one the
+    // collation holds the same, so that two names have one key exactly when
+    // TMCfgParam::IsTheSameName holds. Empty for the empty name.
+    static std::string NameKey(std::string_view Name);
+
     TMConfig* FConfig;
+    // The named parameters by the key of their name; unnamed ones are not in
+    // it, as the empty name never matches.
+    std::unordered_multimap<std::string, TMCfgParam*> FByName;
 };
