@@ -489,7 +489,7 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
     if (!lista) return;
     const bool zdjecia = Wykazy->Parametr(ParametrZdjeciaTowarow, true)->GetAsInteger() != 0;
     FTowary = std::make_unique<TQXmlNode>(lista->Nazwa());
-    FTowaryPakiety.clear();
+    FTowaryPakiety.Zwolnij();
     GrupaPol* pozycja = FDefinicja->ZnajdzGrupe(sipWTTowar);
     if (!pozycja) return;
     try {
@@ -524,14 +524,14 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
                 t.Towar.Odczytaj(t.TowId);
                 TabelaTowaru.DodajElementy(*pozycja, *wezel, t);
             }
-            FTowaryPakiety.emplace_back();
-            Spakuj(*wezel, FTowaryPakiety.back());
+            Spakuj(*wezel, FTowaryPakiety.Nowy());
+            FTowaryPakiety.Dodaj();
         }
     } catch (...) {
         // A goods list cut short must not reach the file: the run reports the
         // failure and sends the goods again next time.
         FTowary.reset();
-        FTowaryPakiety.clear();
+        FTowaryPakiety.Zwolnij();
         throw;
     }
 }
