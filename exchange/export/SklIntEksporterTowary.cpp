@@ -169,16 +169,24 @@ void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlS
         q.SetForwardOnly(true);
         q.GetSQL()->SetText(sql);
         q.Open();
+        // A row per goods item and shop: the columns are found once, not by
+        // name on every row.
+        TMField* towIdPole = q.FieldByName("TowId");
+        TMField* nrSklepuPole = q.FieldByName("NrSklepu");
+        TMField* stanMagPole = q.FieldByName("StanMag");
+        TMField* stanMinPole = q.FieldByName("StanMin");
+        TMField* stanMaxPole = q.FieldByName("StanMax");
+        TMField* rezerwacjaPole = q.FieldByName("RezerwacjaMag");
         for (; !q.GetEof(); q.Next()) {
-            const int towId = q.FieldByName("TowId")->GetAsInteger();
+            const int towId = towIdPole->GetAsInteger();
             if (!Wybrane.Contains(towId)) continue;
             Wysylane.Add(towId);
             StanTowaru stan;
-            stan.StanMag = q.FieldByName("StanMag")->GetAsFloat();
-            stan.StanMin = q.FieldByName("StanMin")->GetAsFloat();
-            stan.StanMax = q.FieldByName("StanMax")->GetAsFloat();
-            stan.RezerwacjaMag = q.FieldByName("RezerwacjaMag")->GetAsFloat();
-            DodajStan(Stany, towId, q.FieldByName("NrSklepu")->GetAsInteger(), stan);
+            stan.StanMag = stanMagPole->GetAsFloat();
+            stan.StanMin = stanMinPole->GetAsFloat();
+            stan.StanMax = stanMaxPole->GetAsFloat();
+            stan.RezerwacjaMag = rezerwacjaPole->GetAsFloat();
+            DodajStan(Stany, towId, nrSklepuPole->GetAsInteger(), stan);
         }
     } catch (const Exception& e) {
         KomunikatBledu(&e, Ansi("Błąd podczas odczytu stanów magazynowych na sklepach"));
