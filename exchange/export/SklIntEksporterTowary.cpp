@@ -2,7 +2,9 @@
 // shop in this run (those never sent, those changed since the goods were
 // last sent, and as removals those sent before and no longer selected), with
 // their stocks in the shops of the network.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
@@ -52,6 +54,21 @@ AnsiString Idsy(const TBrlSetOfIntegers& Zbior) {
     return tekst;
 }
 
+// The list's ids in ascending order. The list comes sorted by name, and a
+// set finds a new member's place by walking from the last one it added: ids
+// in name order would make that walk, and the whole selection, quadratic in
+// the goods.
+std::vector<int> IdsyRosnaco(TDmKLVListaTowarow& Lista) {
+    std::vector<int> idsy;
+    idsy.reserve(static_cast<size_t>(std::max(Lista.GetIlosc(), 0)));
+    for (int i = 0; i < Lista.GetIlosc(); ++i) {
+        Lista.SetPozycja(i);
+        idsy.push_back(Lista.GetId());
+    }
+    std::sort(idsy.begin(), idsy.end());
+    return idsy;
+}
+
 }  // namespace
 
 void SklIntEksporter::EksportujTowary() {
@@ -92,9 +109,7 @@ void SklIntEksporter::EksportujTowary() {
 
         TBrlSetOfIntegers wybrane(RozmiarBloku), wysylane(RozmiarBloku), doUsuniecia(RozmiarBloku);
         lista->WczytajZBazy();
-        for (int i = 0; i < lista->GetIlosc(); ++i) {
-            lista->SetPozycja(i);
-            const int id = lista->GetId();
+        for (const int id : IdsyRosnaco(*lista)) {
             wybrane.Add(id);
             if (!WyslaneTowary.Contains(id)) wysylane.Add(id);
         }
@@ -110,10 +125,7 @@ void SklIntEksporter::EksportujTowary() {
             lista->FiltrZmienioneOd = FKonfig->DataCzasOstatniejZmianyTow();
         }
         lista->WczytajZBazy();
-        for (int i = 0; i < lista->GetIlosc(); ++i) {
-            lista->SetPozycja(i);
-            wysylane.Add(lista->GetId());
-        }
+        for (const int id : IdsyRosnaco(*lista)) wysylane.Add(id);
 
         if (Zatrzymano()) throw TZatrzymanieEksportu();
         if (FDefinicja->ZnajdzGrupe(sipWTTSSklep) && wysylane.GetCount() > 0 && !FKonfig->EkspBlokujWysylkeStanow)
@@ -169,16 +181,24 @@ void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlS
         q.SetForwardOnly(true);
         q.GetSQL()->SetText(sql);
         q.Open();
+        // A row per goods item and shop: the columns are found once, not by
+        // name on every row.
+        TMField* towIdPole = q.FieldByName("TowId");
+        TMField* nrSklepuPole = q.FieldByName("NrSklepu");
+        TMField* stanMagPole = q.FieldByName("StanMag");
+        TMField* stanMinPole = q.FieldByName("StanMin");
+        TMField* stanMaxPole = q.FieldByName("StanMax");
+        TMField* rezerwacjaPole = q.FieldByName("RezerwacjaMag");
         for (; !q.GetEof(); q.Next()) {
-            const int towId = q.FieldByName("TowId")->GetAsInteger();
+            const int towId = towIdPole->GetAsInteger();
             if (!Wybrane.Contains(towId)) continue;
             Wysylane.Add(towId);
             StanTowaru stan;
-            stan.StanMag = q.FieldByName("StanMag")->GetAsFloat();
-            stan.StanMin = q.FieldByName("StanMin")->GetAsFloat();
-            stan.StanMax = q.FieldByName("StanMax")->GetAsFloat();
-            stan.RezerwacjaMag = q.FieldByName("RezerwacjaMag")->GetAsFloat();
-            DodajStan(Stany, towId, q.FieldByName("NrSklepu")->GetAsInteger(), stan);
+            stan.StanMag = stanMagPole->GetAsFloat();
+            stan.StanMin = stanMinPole->GetAsFloat();
+            stan.StanMax = stanMaxPole->GetAsFloat();
+            stan.RezerwacjaMag = rezerwacjaPole->GetAsFloat();
+            DodajStan(Stany, towId, nrSklepuPole->GetAsInteger(), stan);
         }
     } catch (const Exception& e) {
         KomunikatBledu(&e, Ansi("Błąd podczas odczytu stanów magazynowych na sklepach"));

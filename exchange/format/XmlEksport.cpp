@@ -155,7 +155,7 @@ void XmlEksport::Spakuj(const TQXmlNode& Wezel, std::string& Pakiet) {
     });
 }
 
-void XmlEksport::ZapiszPakiet(const std::string& Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const {
+void XmlEksport::ZapiszPakiet(std::string_view Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const {
     std::vector<uint16_t> otwarte;
     size_t p = 0;
     auto numer = [&] {
@@ -193,7 +193,7 @@ void XmlEksport::ZapiszPakiet(const std::string& Pakiet, TPlikWierszy& Plik, int
 
 int XmlEksport::IloscTowarow(const TQXmlNode* Wezel) const {
     if (!Wezel) return 0;
-    if (Wezel == FWezelTowarow && !FPakietyDokumentu.empty()) return static_cast<int>(FPakietyDokumentu.size());
+    if (Wezel == FWezelTowarow && !FPakietyDokumentu.CzyPuste()) return static_cast<int>(FPakietyDokumentu.Ilosc());
     return Wezel->getCount();
 }
 
@@ -214,11 +214,11 @@ void XmlEksport::ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, i
                           return true;
                       }
                       if (Rodzic && Rodzic == ciety && (Indeks < Od || Indeks > Do)) return false;
-                      if (&W == FWezelTowarow && !FPakietyDokumentu.empty()) {
+                      if (&W == FWezelTowarow && !FPakietyDokumentu.CzyPuste()) {
                           ZapiszLinie(Plik, G, W, lnOtwarcie, Konwertuj);
-                          const int ostatni = static_cast<int>(FPakietyDokumentu.size()) - 1;
+                          const int ostatni = static_cast<int>(FPakietyDokumentu.Ilosc()) - 1;
                           for (int i = std::max(Od, 0); i <= std::min(Do, ostatni); ++i)
-                              ZapiszPakiet(FPakietyDokumentu[i], Plik, G + 1, Konwertuj);
+                              ZapiszPakiet(FPakietyDokumentu[static_cast<size_t>(i)], Plik, G + 1, Konwertuj);
                           ZapiszLinie(Plik, G, W, lnZamkniecie, Konwertuj);
                           return false;
                       }
@@ -259,10 +259,9 @@ bool XmlEksport::CzySaDane() {
             }
             lista.Clear();
         }
-        if (FTowary && (FTowary->getCount() > 0 || !FTowaryPakiety.empty())) {
+        if (FTowary && (FTowary->getCount() > 0 || !FTowaryPakiety.CzyPuste())) {
             FWezelTowarow = FTowary.get();
             FPakietyDokumentu = std::move(FTowaryPakiety);
-            FTowaryPakiety.clear();
             wykazy->addNodePtr(FTowary.release());
             saListy = true;
         }
@@ -320,7 +319,7 @@ bool XmlEksport::ZapiszPliki(TStrings* Nazwy) {
         ~TOproznij() {
             Pisarz.FDokument.Clear();
             Pisarz.FWezelTowarow = nullptr;
-            std::vector<std::string>().swap(Pisarz.FPakietyDokumentu);
+            Pisarz.FPakietyDokumentu.Zwolnij();
         }
     } oproznij{*this};
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "exchange/format/IFormaterEksportu.h"
+#include "exchange/format/TPakietyTowarow.h"
 #include "outside/utility/TQXmlNode.h"
 #include "platform/SysUtils.h"
 
@@ -126,16 +127,16 @@ private:
     TQXmlNode FListy[lsIlosc];
     // The goods list. Its node carries the name; its goods items, by far
     // the largest part of a document (a hundred thousand goods are millions
-    // of elements), are kept packed, one text per item (TPakietTowarow), and
-    // written from there where the list stands in the document.
+    // of elements), are kept packed (TPakietyTowarow), and written from
+    // there where the list stands in the document.
     std::unique_ptr<TQXmlNode> FTowary;
-    std::vector<std::string> FTowaryPakiety;                // filled by DodajTowary
-    std::vector<std::string> FPakietyDokumentu;             // those of the assembled document
+    TPakietyTowarow FTowaryPakiety;                         // filled by DodajTowary
+    TPakietyTowarow FPakietyDokumentu;                      // those of the assembled document
     std::vector<AnsiString> FNazwyPakietow;                 // element names by number
     std::unordered_map<std::string, uint16_t> FNumeryNazw;  // and their numbers
     const TQXmlNode* FWezelTowarow = nullptr;               // the goods list in the document
     void Spakuj(const TQXmlNode& Towar, std::string& Pakiet);
-    void ZapiszPakiet(const std::string& Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const;
+    void ZapiszPakiet(std::string_view Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const;
     void ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const AnsiString& Nazwa, const std::string_view* Wartosc,
                      bool Zamkniecie, bool Konwertuj) const;
     int IloscTowarow(const TQXmlNode* Wezel) const;

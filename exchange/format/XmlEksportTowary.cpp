@@ -4,6 +4,7 @@
 // The item is a table of its elements by number; each sub-list is a table
 // of its entry's elements.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "exchange/app/SkIntKLVKonfig.h"
@@ -54,6 +55,9 @@ struct TTowarWZapisie : detail::TKontekstZapisu {
     TBrlSetOfIntegers UzyteParametryWB{100};
     std::unique_ptr<TDmKLVListaMagazynow> Magazyny;
     std::unique_ptr<TDmKLVListaKontrahentow> Sklepy;
+    // Each shop's number, in the list's order, read from the list once for
+    // all goods; none for a shop without one.
+    std::vector<std::optional<int>> NumerySklepow;
     TKategorieWPamieci Kategorie;
     AnsiString GrupaWB;  // the product-data group of the last group row, across goods
     bool Zdjecia = false;
@@ -217,10 +221,9 @@ bool DodajStanySklepow(TTw& T, TQXmlNode& W) {
     DodajPodliste(
         T, sipWTTSSklep, W, T.Sklepy->GetIlosc(),
         [&](int i, TStanWMiejscu& S) {
-            T.Sklepy->SetPozycja(i);
-            const AnsiString nrSklepu = T.Sklepy->Pole("NrSklepu");
-            if (nrSklepu.empty()) return false;
-            S.Miejsce = StrToIntDef(nrSklepu, -1);
+            const std::optional<int> nrSklepu = T.NumerySklepow[static_cast<size_t>(i)];
+            if (!nrSklepu) return false;
+            S.Miejsce = *nrSklepu;
             S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
             return S.S != nullptr;
         },
@@ -489,7 +492,7 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
     if (!lista) return;
     const bool zdjecia = Wykazy->Parametr(ParametrZdjeciaTowarow, true)->GetAsInteger() != 0;
     FTowary = std::make_unique<TQXmlNode>(lista->Nazwa());
-    FTowaryPakiety.clear();
+    FTowaryPakiety.Zwolnij();
     GrupaPol* pozycja = FDefinicja->ZnajdzGrupe(sipWTTowar);
     if (!pozycja) return;
     try {
@@ -507,6 +510,12 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
             t.Sklepy->FiltrOpcjaA = t.Sklepy->FiltrOpcjaB = t.Sklepy->FiltrOpcjaC = false;
             t.Sklepy->FiltrLiczba = 0;
             t.Sklepy->WczytajZBazy();
+            for (int i = 0; i < t.Sklepy->GetIlosc(); ++i) {
+                t.Sklepy->SetPozycja(i);
+                const AnsiString nrSklepu = t.Sklepy->Pole("NrSklepu");
+                t.NumerySklepow.push_back(nrSklepu.empty() ? std::nullopt
+                                                           : std::optional<int>(StrToIntDef(nrSklepu, -1)));
+            }
         }
         std::vector<int> kolejne(static_cast<size_t>(Towary.GetCount()));
         for (int i = 0; i < Towary.GetCount(); ++i) kolejne[static_cast<size_t>(i)] = Towary.GetValues(i);
@@ -524,14 +533,14 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
                 t.Towar.Odczytaj(t.TowId);
                 TabelaTowaru.DodajElementy(*pozycja, *wezel, t);
             }
-            FTowaryPakiety.emplace_back();
-            Spakuj(*wezel, FTowaryPakiety.back());
+            Spakuj(*wezel, FTowaryPakiety.Nowy());
+            FTowaryPakiety.Dodaj();
         }
     } catch (...) {
         // A goods list cut short must not reach the file: the run reports the
         // failure and sends the goods again next time.
         FTowary.reset();
-        FTowaryPakiety.clear();
+        FTowaryPakiety.Zwolnij();
         throw;
     }
 }
