@@ -195,6 +195,10 @@ void TMHeader::SetBounds(int left, int top, int width, int height) {
 }
 
 void TMHeader::ChangeScale(int m, int d) {
+    // The base scales the header's bounds and the inner control's; the inner
+    // control's section widths only mirror the sections, so these are scaled
+    // here, once.
+    TMCustomHeader::ChangeScale(m, d);
     if (d == 0 || m == d || Sections()->Count() == 0) return;
     if (d < 0) {
         if (m > 0) return;

@@ -6,7 +6,7 @@
 // section finds its way back), draws every section itself (background or
 // wallpaper, border lines, title, two images), turns the control's clicks,
 // border tracking and dragging into section events, takes its height from
-// its font and scales its sections with the form.
+// its font and scales itself and its sections with the form.
 
 #include "library/controls/KLVControlStyle.h"
 #include "library/controls/TMSections.h"
@@ -40,7 +40,8 @@ class TMHeader : public TMCustomHeader {
     int GetFullSize() override { return Width(); }
     void RedrawSection(int index) override;
     void SetBounds(int left, int top, int width, int height) override;
-    // Scales the section sizes by m / d, as the form does with its controls.
+    // Scales the header's bounds as any control's, then the section sizes
+    // and limits by m / d (truncated, kept within 0..10000).
     void ChangeScale(int m, int d) override;
 
     // The header control the sections are shown in.

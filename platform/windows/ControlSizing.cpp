@@ -16,6 +16,11 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(negative ? -r : r);
 }
 
+bool ChangesScale(int m, int d) {
+    const bool negative = (m > 0 && d < 0) || (m < 0 && d > 0);
+    return m != d && d != 0 && !negative;
+}
+
 void TSizeConstraints::Apply(int& width, int& height) const {
     if (FMaxWidth > 0) width = std::min(width, FMaxWidth);
     if (FMaxHeight > 0) height = std::min(height, FMaxHeight);
@@ -103,7 +108,7 @@ void TControl::AnchorTo(const TRect& area) {
 }
 
 void TControl::ChangeScale(int m, int d) {
-    if (m == d || d == 0) return;
+    if (!ChangesScale(m, d)) return;
     TSizeConstraints& c = *FConstraints;
     auto scaled = [m, d](int v) { return v > 0 ? MulDiv(v, m, d) : v; };
     c.SetMinWidth(scaled(c.MinWidth()));
@@ -120,7 +125,7 @@ void TControl::ChangeScale(int m, int d) {
 }
 
 void TWinControl::ChangeScale(int m, int d) {
-    if (m == d || d == 0) return;
+    if (!ChangesScale(m, d)) return;
     DisableAlign();
     try {
         for (TControl* child : FControls) child->ChangeScale(m, d);

@@ -102,6 +102,10 @@ private:
 
 // a × b ÷ c rounded to the nearest, halves away from zero.
 int MulDiv(int a, int b, int c);
+// Whether a control scaled by m ÷ d changes: not for a ratio of 1 or a zero
+// divisor, and not for a negative ratio, which would turn sizes inside out
+// (m and d both negative make a positive ratio).
+bool ChangesScale(int m, int d);
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
@@ -193,7 +197,8 @@ class TControl : public TComponent {
     // The control takes the size its content asks for (CanAutoSize).
     bool AutoSize() const { return FAutoSize; }
     virtual void SetAutoSize(bool autoSize);
-    // Scales position, size, constraints and an own font by m ÷ d.
+    // Scales position, size, constraints and an own font by m ÷ d, when
+    // ChangesScale allows it.
     virtual void ChangeScale(int m, int d);
 
     bool Visible() const { return FVisible; }

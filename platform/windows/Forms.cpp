@@ -91,7 +91,7 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::CreateParams(TCreateParams& params) { params.Popup = true; }
 
 void TCustomForm::ChangeScale(int m, int d) {
-    if (m == d || d == 0) return;
+    if (!ChangesScale(m, d)) return;
     DisableAlign();
     try {
         for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(m, d);

@@ -146,6 +146,23 @@ TEST(ControlLayout, ChangeScaleScalesEdgesFontsAndKeepsAnchorsInStep) {
     EXPECT_EQ(anchored->Left(), 235) << "the anchors work from the scaled layout";
 }
 
+TEST(ControlLayout, ANegativeRatioScalesNothingAndTwoNegativesScaleAsPositives) {
+    TForm form(nullptr);
+    form.SetClientWidth(200);
+    form.SetClientHeight(100);
+    TPanel* a = PanelOn(&form, Rect(10, 10, 31, 31));
+    form.Font()->SetSize(8);
+    form.ChangeScale(3, -2);
+    form.ChangeScale(-3, 2);
+    EXPECT_EQ(form.ClientWidth(), 200);
+    EXPECT_EQ(a->BoundsRect(), Rect(10, 10, 31, 31));
+    EXPECT_EQ(form.Font()->Size(), 8);
+    form.ChangeScale(-3, -2);
+    EXPECT_EQ(form.ClientWidth(), 300);
+    EXPECT_EQ(a->BoundsRect(), Rect(15, 15, 47, 47));
+    EXPECT_EQ(form.Font()->Size(), 12);
+}
+
 TEST(ControlLayout, MulDivRoundsHalvesAwayFromZero) {
     struct TCase {
         int A, B, C, Result;

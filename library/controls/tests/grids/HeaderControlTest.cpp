@@ -166,10 +166,55 @@ TEST(HeaderControl, ScalingKeepsTheLimitsInStep) {
     EXPECT_EQ(s->Size(), 135);
     EXPECT_EQ(t->MaxSize(), 150);
     EXPECT_EQ(t->Size(), 120);
+    header.SetBounds(0, 0, 301, header.Height());
+    const TRect bounds = header.BoundsRect();
     header.ChangeScale(2, -3);
     EXPECT_EQ(s->Size(), 135) << "a negative divisor with a positive multiplier scales nothing";
+    EXPECT_EQ(header.BoundsRect(), bounds) << "nor the header itself";
     header.ChangeScale(-2, -3);
     EXPECT_EQ(s->Size(), 90);
+    EXPECT_EQ(header.Width(), 201) << "two negatives scale the header by 2/3 too";
+}
+
+TEST(HeaderControl, AHeaderOnAScaledFormScalesItsHeightAndItsSectionsOnce) {
+    StartOffscreen();
+    // The header's own edges round as every control's do (halves away from
+    // zero); the section sizes are truncated.
+    struct TCase {
+        int M, D;
+        int Height;
+        int Sizes[2];
+    };
+    const TCase cases[] = {
+        {2, 1, 42, {90, 182}},
+        {3, 2, 32, {67, 136}},
+        {1, 2, 11, {22, 45}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.M) + "/" + std::to_string(c.D));
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 400, 200);
+        auto* header = new TMHeader(&form);
+        header->SetParent(&form);
+        header->SetAutoHeight(false);
+        header->SetLastSectionAdjust(false);
+        header->SetHeight(21);
+        for (int size : {45, 91}) header->Sections()->Add()->SetSize(size);
+        form.Show();
+        Application->ProcessMessages();
+
+        form.ChangeScale(c.M, c.D);
+        Application->ProcessMessages();
+        EXPECT_EQ(header->Height(), c.Height);
+        EXPECT_EQ(header->Width(), form.ClientWidth());
+        THeaderControl* inner = header->HeaderControl();
+        EXPECT_EQ(inner->Height(), c.Height);
+        ASSERT_EQ(inner->SectionCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(header->Sections()->GetSections(i)->Size(), c.Sizes[i]);
+            EXPECT_EQ(inner->Sections(i)->Width(), c.Sizes[i]);
+        }
+    }
 }
 
 TEST(HeaderControl, TheDefaultBorderIsThreeQuartersOfTheButtonFace) {
