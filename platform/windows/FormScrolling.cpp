@@ -7,12 +7,12 @@
 #include <algorithm>
 
 #include "platform/windows/Forms.h"
+#include "platform/windows/ScrollCodes.h"
 #include "platform/windows/WindowFrame.h"
 #include "platform/windows/detail/WindowBridge_p.h"
 
 namespace {
-// One arrow press; the wheel moves three of them a notch.
-constexpr int LineStep = 16;
+// The wheel moves three arrow presses a notch.
 constexpr int WheelLines = 3;
 constexpr int WheelNotch = 120;
 }  // namespace
@@ -69,23 +69,9 @@ void TCustomForm::ScrollTo(int bar, int pos) {
 void TCustomForm::Scroll(int bar, int code) {
     const TRect client = ClientRect();
     const int page = std::max(1, bar == 0 ? client.Width() : client.Height());
-    switch (code) {
-        case SB_LINEUP: return ScrollTo(bar, FScrollPos[bar] - LineStep);
-        case SB_LINEDOWN: return ScrollTo(bar, FScrollPos[bar] + LineStep);
-        case SB_PAGEUP: return ScrollTo(bar, FScrollPos[bar] - page);
-        case SB_PAGEDOWN: return ScrollTo(bar, FScrollPos[bar] + page);
-        case SB_TOP: return ScrollTo(bar, 0);
-        case SB_BOTTOM: return ScrollTo(bar, MaxScrollPosition(bar));
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: {
-            TScrollInfo info;
-            info.fMask = SIF_TRACKPOS;
-            if (HandleAllocated() && GetScrollInfo(Handle(), bar == 0 ? SB_HORZ : SB_VERT, info))
-                ScrollTo(bar, info.nTrackPos);
-            return;
-        }
-        default: return;
-    }
+    const std::optional<int> target =
+        scrollcodes::Target(HandleAllocated() ? Handle() : 0, bar, code, FScrollPos[bar], MaxScrollPosition(bar), page);
+    if (target) ScrollTo(bar, *target);
 }
 
 void TCustomForm::WMHScroll(TMessage& m) {
@@ -110,7 +96,7 @@ void TCustomForm::WMMouseWheelForm(TMessage& m) {
         DefaultHandler(m);
         return;
     }
-    ScrollTo(bar, FScrollPos[bar] - delta * WheelLines * LineStep / WheelNotch);
+    ScrollTo(bar, FScrollPos[bar] - delta * WheelLines * scrollcodes::LineStep / WheelNotch);
     m.Result = 1;
 }
 

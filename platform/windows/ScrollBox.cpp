@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/windows/ScrollCodes.h"
 #include "platform/windows/WindowFrame.h"
-
-namespace {
-constexpr int LineStep = 16;
-}  // namespace
 
 TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 185, 41);
@@ -73,23 +70,9 @@ void TScrollBox::ScrollTo(int bar, int pos) {
 void TScrollBox::Scroll(int bar, int code) {
     const TRect client = ClientRect();
     const int page = std::max(1, bar == 0 ? client.Width() : client.Height());
-    switch (code) {
-        case SB_LINEUP: return ScrollTo(bar, FPos[bar] - LineStep);
-        case SB_LINEDOWN: return ScrollTo(bar, FPos[bar] + LineStep);
-        case SB_PAGEUP: return ScrollTo(bar, FPos[bar] - page);
-        case SB_PAGEDOWN: return ScrollTo(bar, FPos[bar] + page);
-        case SB_TOP: return ScrollTo(bar, 0);
-        case SB_BOTTOM: return ScrollTo(bar, MaxPosition(bar));
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: {
-            TScrollInfo info;
-            info.fMask = SIF_TRACKPOS;
-            if (HandleAllocated() && GetScrollInfo(Handle(), bar == 0 ? SB_HORZ : SB_VERT, info))
-                ScrollTo(bar, info.nTrackPos);
-            return;
-        }
-        default: return;
-    }
+    const std::optional<int> target =
+        scrollcodes::Target(HandleAllocated() ? Handle() : 0, bar, code, FPos[bar], MaxPosition(bar), page);
+    if (target) ScrollTo(bar, *target);
 }
 
 void TScrollBox::WMHScroll(TMessage& m) { Scroll(0, static_cast<int>(m.WParam & 0xFFFF)); }
