@@ -12,22 +12,35 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fuzz {
+
+// A folder made from a mkdtemp pattern and removed when the process ends;
+// empty where it cannot be made.
+inline std::string FolderRemovedAtExit(const char* pattern) {
+    std::string name = pattern;
+    if (!::mkdtemp(name.data())) return {};
+    // Made before the handler is registered, so it is still there when the
+    // handler runs.
+    static std::vector<std::string> made;
+    if (made.empty())
+        std::atexit([] {
+            for (const std::string& folder : made) {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            }
+        });
+    made.push_back(name);
+    return name;
+}
 
 // One folder per process, removed at exit.
 inline const std::string& ScratchFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/kelvora-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made) ::abort();
-        static std::string removed;
-        removed = made;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(removed, ignored);
-        });
-        return removed;
+        std::string made = FolderRemovedAtExit("/tmp/kelvora-fuzz-XXXXXX");
+        if (made.empty()) ::abort();
+        return made;
     }();
     return folder;
 }
@@ -38,16 +51,8 @@ inline const std::string& ScratchFolder() {
 // files runs at the speed of the code it tries.
 inline const std::string& MemoryFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/dev/shm/kelvora-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made) return ScratchFolder();
-        static std::string removed;
-        removed = made;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(removed, ignored);
-        });
-        return removed;
+        std::string made = FolderRemovedAtExit("/dev/shm/kelvora-fuzz-XXXXXX");
+        return made.empty() ? ScratchFolder() : made;
     }();
     return folder;
 }
