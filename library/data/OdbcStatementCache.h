@@ -3,8 +3,8 @@
 // parameters whose text comes again is executed on the handle prepared the
 // first time, so the driver compiles it once per link instead of once per
 // run. A statement without parameters mostly carries its values in its text
-// and is seldom the same twice: it runs directly on a handle of its own the
-// first time, and is kept only once its text has come a second time (a read
+// and is seldom the same twice: it runs directly on a handle of its own; a
+// read of such a text is kept once the text has come a second time (a read
 // of a whole small table, the last row id).
 // Keyed by the driver text and the kind of use (a result set sets cursor
 // attributes that a statement without a result does not). A handle in use is

@@ -451,7 +451,10 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
     std::string key = "x" + driverText;
-    const bool keepable = !markers.GetIsEmpty() || KeepsTextWithoutParameters(key, odbcText);
+    // Only reads keep a text without parameters: on a connection whose
+    // server went away, psqlODBC did not report the execution of a freshly
+    // prepared statement without parameters as the link fault it is.
+    const bool keepable = !markers.GetIsEmpty();
     if (keepable) CheckKeptStatements();
     TOdbcStatementUse statement(FStatements, std::move(key));
     SQLRETURN rc = statement.Take(FHDbc, keepable);

@@ -100,9 +100,8 @@ TEST_P(KeptStatementTest, ARepeatedTextIsPreparedOnceAndAnswersEachRunAfresh) {
     other.Close();
     Query->Close();
 
-    // Statements without a result are kept too; a statement without
-    // parameters runs directly the first time and is kept once its text
-    // comes again.
+    // Statements without a result are kept too; one without parameters
+    // runs directly every time (only reads keep such a text).
     const int beforeInserts = Prepared();
     TKMQuery insert(nullptr);
     insert.SetLink(Link.get());
@@ -119,7 +118,7 @@ TEST_P(KeptStatementTest, ARepeatedTextIsPreparedOnceAndAnswersEachRunAfresh) {
     EXPECT_EQ(Rows(), 2);
     Link->ExecSQL("insert into kst_rows values (20, 'x')", nullptr);
     for (int run = 0; run < 3; ++run) Link->ExecSQL("delete from kst_rows where id >= 10", nullptr);
-    EXPECT_EQ(Prepared(), beforeInserts + 2);
+    EXPECT_EQ(Prepared(), beforeInserts + 1);
     EXPECT_EQ(Rows(), 2);
 }
 
