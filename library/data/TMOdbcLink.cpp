@@ -391,19 +391,6 @@ void TMOdbcLink::CheckKeptStatements() {
     FStatements.Clear();
 }
 
-bool TMOdbcLink::KeepsTextWithoutParameters(const std::string& AKey, const AnsiString& AText) {
-    if (!FStatements.RepeatedText(AKey)) return false;
-    size_t from = 0;
-    while (from < AText.size() && std::isspace(static_cast<unsigned char>(AText[from]))) ++from;
-    size_t to = from;
-    while (to < AText.size() && std::isalpha(static_cast<unsigned char>(AText[to]))) ++to;
-    const AnsiString first = AnsiLowerCase(AText.substr(from, to - from));
-    static const char* const Plain[] = {"select", "insert", "update", "delete", "with"};
-    const bool plain = std::any_of(std::begin(Plain), std::end(Plain), [&](const char* word) { return first == word; });
-    // A text of several statements runs directly, as the drivers split it.
-    return plain && AText.find(';') == AnsiString::npos && !MayChangeDefinitions(AText);
-}
-
 bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {
     static const char* const Words[] = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"};
     const AnsiString text = AnsiUpperCase(AText);
@@ -450,13 +437,9 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
 
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
-    std::string key = "x" + driverText;
-    // Only reads keep a text without parameters: on a connection whose
-    // server went away, psqlODBC did not report the execution of a freshly
-    // prepared statement without parameters as the link fault it is.
     const bool keepable = !markers.GetIsEmpty();
     if (keepable) CheckKeptStatements();
-    TOdbcStatementUse statement(FStatements, std::move(key));
+    TOdbcStatementUse statement(FStatements, "x" + driverText);
     SQLRETURN rc = statement.Take(FHDbc, keepable);
     if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 410, rc, SQL_HANDLE_DBC, FHDbc);
     const SQLHSTMT handle = statement.Handle();

@@ -100,8 +100,8 @@ TEST_P(KeptStatementTest, ARepeatedTextIsPreparedOnceAndAnswersEachRunAfresh) {
     other.Close();
     Query->Close();
 
-    // Statements without a result are kept too; one without parameters
-    // runs directly every time (only reads keep such a text).
+    // Statements without a result are kept too; a statement without
+    // parameters carries its values in its text and runs directly.
     const int beforeInserts = Prepared();
     TKMQuery insert(nullptr);
     insert.SetLink(Link.get());
@@ -114,68 +114,9 @@ TEST_P(KeptStatementTest, ARepeatedTextIsPreparedOnceAndAnswersEachRunAfresh) {
     EXPECT_EQ(Prepared(), beforeInserts + 1);
     EXPECT_EQ(Rows(), 5);
     Link->ExecSQL("delete from kst_rows where id >= 10", nullptr);
+    Link->ExecSQL("delete from kst_rows where id >= 10", nullptr);
     EXPECT_EQ(Prepared(), beforeInserts + 1);
     EXPECT_EQ(Rows(), 2);
-    Link->ExecSQL("insert into kst_rows values (20, 'x')", nullptr);
-    for (int run = 0; run < 3; ++run) Link->ExecSQL("delete from kst_rows where id >= 10", nullptr);
-    EXPECT_EQ(Prepared(), beforeInserts + 1);
-    EXPECT_EQ(Rows(), 2);
-}
-
-// A read without parameters whose text comes again is kept, and answers as
-// a fresh one would: each text its own rows, the table's rows of the moment,
-// and the columns the table has after a change of its definition by this
-// link or by another program.
-TEST_P(KeptStatementTest, AKeptReadWithoutParametersAnswersForItsOwnTextAndTheTableOfNow) {
-    auto ReadText = [&](const std::string& AText) {
-        TKMQuery q(nullptr);
-        q.SetLink(Link.get());
-        q.GetSQL()->SetText(AText);
-        q.Open();
-        std::string seen = std::to_string(q.GetFields()->Count()) + ":";
-        for (; !q.GetEof(); q.Next()) seen += q.FieldByName("name")->GetAsString() + ",";
-        return seen;
-    };
-    const std::string all = "select * from kst_rows order by id";
-    const std::string second = "select * from kst_rows where id = 2";
-    const int before = Prepared();
-    EXPECT_EQ(ReadText(all), "2:one,two,");
-    EXPECT_EQ(ReadText(second), "2:two,");
-    EXPECT_EQ(Prepared(), before) << "a text seen once runs directly";
-    EXPECT_EQ(ReadText(all), "2:one,two,");
-    EXPECT_EQ(ReadText(second), "2:two,");
-    EXPECT_EQ(Prepared(), before + 2);
-    const size_t kept = Link->Statements().GetKeptCount();
-    EXPECT_EQ(ReadText(all), "2:one,two,");
-    EXPECT_EQ(ReadText(second), "2:two,") << "never answered by the other text's handle";
-    EXPECT_EQ(Prepared(), before + 2) << "the kept handles answered";
-    EXPECT_EQ(Link->Statements().GetKeptCount(), kept);
-
-    Exec(Engine(), "insert into kst_rows values (3, 'three')");
-    EXPECT_EQ(ReadText(all), "2:one,two,three,") << "another program's new row";
-
-    // Behind the link's back; SQLite's driver may describe the first
-    // statement after such a change by the old schema, kept or not.
-    Exec(Engine(), "alter table kst_rows add column extra integer");
-    const std::string first = ReadText(all);
-    EXPECT_TRUE(first == "3:one,two,three," || (Engine() == "sqlite" && first == "2:one,two,three,")) << first;
-    EXPECT_EQ(ReadText(all), "3:one,two,three,");
-    EXPECT_EQ(ReadText(second), "3:two,");
-
-    OdbcTestEngines::DropTable(Engine(), "kst_rows");
-    Exec(Engine(), "create table kst_rows (name varchar(20), id integer)");
-    Exec(Engine(), "insert into kst_rows values ('again', 2)");
-    // SQLite's first statement after the change may again see the old
-    // columns, as a fresh one does.
-    const std::string recreated = ReadText(second);
-    if (Engine() != "sqlite") EXPECT_EQ(recreated, "2:again,");
-    EXPECT_EQ(ReadText(second), "2:again,");
-
-    // A change of definition by the link itself drops what it kept.
-    ReadText(all);
-    Link->ExecSQL("alter table kst_rows add column more integer", nullptr);
-    EXPECT_EQ(Link->Statements().GetKeptCount(), 0u);
-    EXPECT_EQ(ReadText(second), "3:again,");
 }
 
 TEST_P(KeptStatementTest, AlteringATableOrReconnectingPreparesAgain) {
