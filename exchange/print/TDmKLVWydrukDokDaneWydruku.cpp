@@ -63,7 +63,6 @@ constexpr std::array<int, 16> TypyPowiazanychRaportu = {57,  58,  94,  95,  96, 
 constexpr std::array<int, 16> KolejnoscKursowRaportu = {57,  58, 94, 95, 102, 104, 107, 105,
                                                         106, 96, 97, 98, 103, 108, 109, 110};
 constexpr int TypOtwarcieKasy = 57;
-constexpr int TypZamkniecieKasy = 58;
 // A settlement of this kind counts as earlier up to the end of the
 // compensation's day.
 constexpr int TypRozliczanyDoKoncaDnia = 65;

@@ -54,7 +54,6 @@ constexpr int ZntxDaneParagonu = 11;
 constexpr int ZntxTerminWaznosci = 12;
 constexpr int ZntxKomentarz2 = 13;
 constexpr int ZntxDaneSubsys = 15;
-constexpr int ZntxDaneGenZam = 16;
 constexpr int ZntxNazwa = 37;
 constexpr int ZntxGrupaGTU = 54;
 constexpr int ZntxKodCN = 79;
