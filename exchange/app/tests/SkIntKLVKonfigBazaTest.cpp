@@ -12,6 +12,7 @@
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TdtTools.h"
+#include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
 #include "outside/utility/TKLVShoperFPlatnosci.h"
 #include "platform/TList.h"
@@ -801,6 +802,66 @@ TEST_P(KonfiguracjaWBazie, ShopNumberWithoutAnOwnShop) {
     k.Wczytaj(Wykazy());
     EXPECT_EQ(k.NrSklepu, -1);
     EXPECT_EQ(k.NazwaPlikuWykazow("20240102030405", -1, false), "exp_wyk_00-1_20240102030405");
+}
+
+// The load reads the own shop's number in one statement; it must be the
+// number the customer module reads for the installation's own shop, -1
+// wherever that module finds no shop. Each case changes the database and
+// puts it back.
+TEST_P(KonfiguracjaWBazie, TheShopNumberIsTheOneTheCustomerModuleReads) {
+    struct TPrzypadek {
+        const char* Opis;
+        std::vector<std::string> Zmiany;
+        std::vector<std::string> Cofniecie;
+        int Numer;
+    };
+    const std::string instalacja = "insert into Instalacja (InstId, NrSeryjny, SklepId, WersjaSchematu) values ";
+    const std::string sklep = "insert into Sklep (SklepId, NrSklepu, NrSeryjny) values ";
+    const TPrzypadek przypadki[] = {
+        {"the demo's own shop", {}, {}, 1},
+        {"a later row of Instalacja names another shop",
+         {sklep + "(3, 5, 'KLV-X')", instalacja + "(2, 'KLV-X', 3, 1)"},
+         {"delete from Instalacja where InstId = 2", "delete from Sklep where SklepId = 3"},
+         1},
+        {"the row names another shop",
+         {sklep + "(3, 5, 'KLV-X')", "update Instalacja set SklepId = 3"},
+         {"update Instalacja set SklepId = 1", "delete from Sklep where SklepId = 3"},
+         5},
+        {"the first row by its id names no shop",
+         {instalacja + "(0, 'KLV-X', null, 1)"},
+         {"delete from Instalacja where InstId = 0"},
+         -1},
+        {"no row of Instalacja", {"delete from Instalacja"}, {instalacja + "(1, 'KLV-DEMO-0001', 1, 1)"}, -1},
+        {"a customer without a shop row",
+         {"update Instalacja set SklepId = 2"},
+         {"update Instalacja set SklepId = 1"},
+         -1},
+        {"a shop row without a customer",
+         {sklep + "(99, 9, 'KLV-X')", "update Instalacja set SklepId = 99"},
+         {"update Instalacja set SklepId = 1", "delete from Sklep where SklepId = 99"},
+         -1},
+        {"a shop row without a number",
+         {"update Sklep set NrSklepu = null where SklepId = 1"},
+         {"update Sklep set NrSklepu = 1 where SklepId = 1"},
+         0},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        for (const std::string& sql : p.Zmiany) FBaza.Wykonaj(sql);
+        int modul = -1;
+        try {
+            TDmKLVKontrahent kontrahent(nullptr, Wykazy());
+            kontrahent.UstawJakDlaSklepu(-1, -1, -1);
+            modul = kontrahent.GetNrSklepu();
+        } catch (...) {
+            modul = -1;
+        }
+        SkIntKLVKonfig k;
+        k.Wczytaj(Wykazy());
+        EXPECT_EQ(k.NrSklepu, p.Numer);
+        EXPECT_EQ(k.NrSklepu, modul);
+        for (const std::string& sql : p.Cofniecie) FBaza.Wykonaj(sql);
+    }
 }
 
 }  // namespace
