@@ -242,9 +242,7 @@ bool ZaPolaczeniem(TDmKLVWDWykazy* wykazy) {
 // Frees the parameter set also when a step raises.
 std::unique_ptr<TMConfig> NowyZbior() { return std::make_unique<TMConfig>(nullptr); }
 
-void WczytajDateZmiany(TKLVBazaDanych& baza, TMConfig& zbior, const char* sekcja, const char* klucz, TDateTime& data,
-                       TDateTime& nowa) {
-    baza.WczytajKonfiguracje(&zbior, sekcja);
+void WczytajDateZmiany(const TMConfig& zbior, const char* klucz, TDateTime& data, TDateTime& nowa) {
     const TMCfgParam* p = Obecny(zbior, klucz);
     if (!p) return;
     try {
@@ -277,7 +275,12 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
 
     bool flagaTekstu = false;
     const auto zbior = NowyZbior();
-    baza.WczytajKonfiguracje(zbior.get(), KLV_SEKCJA_SKLEP);
+    const auto kontrahenci = NowyZbior();
+    const auto towary = NowyZbior();
+    // The section and the two last-change sections in one statement.
+    baza.WczytajKonfiguracje({{zbior.get(), KLV_SEKCJA_SKLEP},
+                              {kontrahenci.get(), KLV_SEKCJA_KONTRAHENCI},
+                              {towary.get(), KLV_SEKCJA_TOWARY}});
     if (zbior->GetParams()->Count() > 0) {
         SekcjaWczytana = true;
         Kategorie.Clear();
@@ -338,8 +341,8 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
             ZamWalutoweRealizowac = 9;
     }
 
-    WczytajDateZmiany(baza, *zbior, KLV_SEKCJA_KONTRAHENCI, KLV_KLUCZ_ZMIANA_KONTR, DataZmianKontr, NowaDataZmianKontr);
-    WczytajDateZmiany(baza, *zbior, KLV_SEKCJA_TOWARY, KLV_KLUCZ_ZMIANA_TOW, DataZmianTow, NowaDataZmianTow);
+    WczytajDateZmiany(*kontrahenci, KLV_KLUCZ_ZMIANA_KONTR, DataZmianKontr, NowaDataZmianKontr);
+    WczytajDateZmiany(*towary, KLV_KLUCZ_ZMIANA_TOW, DataZmianTow, NowaDataZmianTow);
 
     WczytajFormyPlatnosci(Wykazy);
     TKLVKonfiguracjaImpUslug& u = KonfiguracjaImpUslug;

@@ -2,7 +2,9 @@
 // the test starts itself.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/app/OchronaHasla.h"
@@ -862,6 +864,63 @@ TEST_P(KonfiguracjaWBazie, TheShopNumberIsTheOneTheCustomerModuleReads) {
         EXPECT_EQ(k.NrSklepu, modul);
         for (const std::string& sql : p.Cofniecie) FBaza.Wykonaj(sql);
     }
+}
+
+// A load reads its sections in one statement; each set must come out as the
+// read of its section alone fills it: stored order, the first of two rows of
+// one name, a row with a bad name skipped and named, exact section names
+// (case, a longer name, a quote), an empty section an empty set.
+TEST_P(KonfiguracjaWBazie, SectionsReadTogetherAreEachWhatTheirOwnReadGives) {
+    FBaza.Wykonaj(
+        "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values "
+        "('A', 3, 'Trzeci', '3'), ('A', 1, 'Pierwszy', '1'), ('A', 2, 'Pierwszy', 'drugi raz'), "
+        "('A', 4, '1abc', 'zla nazwa'), ('A', 5, 'Piaty', ''), "
+        "('a', 1, 'Male', 'm'), ('A_B', 1, 'Dluzsza', 'd'), ('O''Brien', 7, 'Cudzyslow', 'q''q')");
+    auto opis = [](const TMConfig& zbior) {
+        std::vector<std::string> w;
+        for (int i = 0; i < zbior.GetParams()->Count(); ++i) {
+            const TMCfgParam* p = zbior.GetParams()->GetParams(i);
+            w.push_back(p->GetName() + "=" + p->GetValue() + "/" + std::to_string(p->GetTag()));
+        }
+        return w;
+    };
+    const std::vector<std::vector<std::string>> przypadki = {
+        {"A", "a", "A_B"},
+        {"Pusta", "A"},
+        {"O'Brien", "A", "Pusta", "a"},
+        {"A"},
+    };
+    for (const auto& sekcje : przypadki) {
+        SCOPED_TRACE(sekcje.front() + " and " + std::to_string(sekcje.size() - 1) + " more");
+        std::vector<std::string> ostrzezenia;
+        Baza().OnOstrzezenie = [&](const AnsiString& t) { ostrzezenia.push_back(t); };
+        std::vector<std::vector<std::string>> osobno;
+        for (const std::string& sekcja : sekcje) {
+            TMConfig zbior(nullptr);
+            Baza().WczytajKonfiguracje(&zbior, sekcja);
+            osobno.push_back(opis(zbior));
+        }
+        const std::vector<std::string> ostrzezeniaOsobno = std::exchange(ostrzezenia, {});
+
+        std::vector<std::unique_ptr<TMConfig>> zbiory;
+        std::vector<TKLVBazaDanych::TSekcjaDoWczytania> razem;
+        for (const std::string& sekcja : sekcje) {
+            zbiory.push_back(std::make_unique<TMConfig>(nullptr));
+            TMCfgParam* stary = zbiory.back()->GetParams()->Add();
+            stary->SetName("Stary");
+            razem.push_back({zbiory.back().get(), sekcja});
+        }
+        razem.push_back({nullptr, "A"});
+        Baza().WczytajKonfiguracje(razem);
+        Baza().OnOstrzezenie = nullptr;
+        for (size_t i = 0; i < sekcje.size(); ++i) EXPECT_EQ(opis(*zbiory[i]), osobno[i]) << sekcje[i];
+        EXPECT_EQ(ostrzezenia, ostrzezeniaOsobno);
+    }
+    // What the single read gives, so that the comparison above is no
+    // comparison of two empty sets.
+    TMConfig a(nullptr);
+    Baza().WczytajKonfiguracje(&a, "A");
+    EXPECT_EQ(opis(a), (std::vector<std::string>{"Pierwszy=1/0", "Trzeci=3/0", "Piaty=/0"}));
 }
 
 }  // namespace
