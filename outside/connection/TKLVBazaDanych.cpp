@@ -318,8 +318,9 @@ void TKLVBazaDanych::ZapiszKonfiguracje(TMConfig* AKonfiguracja, const AnsiStrin
         ExecSQL("delete from KonfigParametr where Sekcja = " + Literal(ASekcja));
         // Many rows a statement: a section holds a hundred parameters, and a
         // statement each took the statement's whole way (the dialect, the
-        // driver) a hundred times.
-        constexpr int WierszyNaPolecenie = 50;
+        // driver) a hundred times. The exchange's section, with its id lists,
+        // fits one statement; a statement stays some tens of kilobytes.
+        constexpr int WierszyNaPolecenie = 200;
         for (int od = 0; od < params->Count(); od += WierszyNaPolecenie) {
             AnsiString polecenie = "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ";
             for (int i = od; i < params->Count() && i < od + WierszyNaPolecenie; ++i) {

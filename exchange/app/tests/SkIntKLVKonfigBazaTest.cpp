@@ -923,4 +923,21 @@ TEST_P(KonfiguracjaWBazie, SectionsReadTogetherAreEachWhatTheirOwnReadGives) {
     EXPECT_EQ(opis(a), (std::vector<std::string>{"Pierwszy=1/0", "Trzeci=3/0", "Piaty=/0"}));
 }
 
+// A section of more rows than one statement of a save takes is saved whole,
+// in order, and a smaller one saved over it leaves none of its rows.
+TEST_P(KonfiguracjaWBazie, ASectionOfManyRowsIsSavedWholeAndReplacedWhole) {
+    std::vector<std::pair<std::string, std::string>> wiersze;
+    for (int i = 0; i < 450; ++i)
+        wiersze.emplace_back("Klucz" + std::to_string(i), std::string(i % 7 == 0 ? 255 : i % 13, 'a' + i % 26));
+    ZapiszSekcje("Duza", wiersze);
+    EXPECT_EQ(Sekcja("Duza"), wiersze);
+    TMConfig wczytana(nullptr);
+    Baza().WczytajKonfiguracje(&wczytana, "Duza");
+    ASSERT_EQ(wczytana.GetParams()->Count(), 450);
+    EXPECT_EQ(wczytana.GetParams()->GetParams(449)->GetName(), "Klucz449");
+    wiersze.resize(3);
+    ZapiszSekcje("Duza", wiersze);
+    EXPECT_EQ(Sekcja("Duza"), wiersze);
+}
+
 }  // namespace
