@@ -2,8 +2,11 @@
 // A retail database for the fuzz targets that need one: SQLite, made once per
 // process by the demo generator in the memory folder (a few goods and
 // customers, no orders), and a session connected to it the way the exchange
-// program connects, through a connections file.
+// program connects, through a connections file. A target that keeps one may
+// make another under a second name, fresh, to check that what its inputs
+// left in the kept one changes nothing.
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -27,10 +30,17 @@ struct TRetailDatabase {
     std::unique_ptr<TKLVBiblioteki> Biblioteki;
     std::unique_ptr<TDmKLVWDWykazy> Wykazy;
 
-    TRetailDatabase() {
+    // Both names are in the one connections file, so that either session
+    // can connect again whichever was made last.
+    static constexpr const char* KeptName = "fuzz";
+    static constexpr const char* FreshName = "fuzz-fresh";
+
+    explicit TRetailDatabase(const char* name = KeptName) {
         TKLVPolaczenie connection;
-        connection.Nazwa = "fuzz";
-        connection.Plik = MemoryFolder() + "/retail.sqlite";
+        connection.Nazwa = name;
+        connection.Plik = File(name);
+        // A fresh one replaces the last fresh one.
+        std::remove(connection.Plik.c_str());
         {
             TMOdbcLink link(nullptr);
             const std::string connect = connection.ConnectString();
@@ -49,10 +59,11 @@ struct TRetailDatabase {
             link.SetConnected(false);
         }
         const std::string file = ScratchFolder() + "/polaczenia.ini";
-        std::ofstream(file) << "[fuzz]\nSilnik=sqlite\nPlik=" << connection.Plik << "\n";
+        std::ofstream(file) << "[" << KeptName << "]\nSilnik=sqlite\nPlik=" << File(KeptName) << "\n[" << FreshName
+                            << "]\nSilnik=sqlite\nPlik=" << File(FreshName) << "\n";
         setenv("KELVORA_POLACZENIA", file.c_str(), 1);
         Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
-        Baza->PolaczBezOkna("fuzz", "", true);
+        Baza->PolaczBezOkna(name, "", true);
         // A scratch database: syncing each commit to the disk would make
         // the targets run at the disk's pace, not the code's.
         Baza->ExecSQL("PRAGMA synchronous = OFF");
@@ -61,6 +72,8 @@ struct TRetailDatabase {
         Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
         Wykazy->WczytajKonfiguracje();
     }
+
+    static std::string File(const std::string& name) { return MemoryFolder() + "/" + name + ".sqlite"; }
 
     // The first column of the first row.
     AnsiString One(const AnsiString& sql) {

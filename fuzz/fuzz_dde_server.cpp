@@ -58,16 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
     if (::connect(peer, reinterpret_cast<const sockaddr*>(&server.Address), sizeof server.Address) != 0) ::abort();
     size_t sent = 0;
+    bool hungUp = false;
     bool ended = false;
     char sink[65536];
     // The peer writes, reads what comes back and hangs up; the server's
-    // thread pumps until it has dropped the conversation.
+    // thread pumps until it has dropped the conversation. A peer with nothing
+    // to send hangs up at once: one that stayed silent on an open connection
+    // would have the server wait, rightly, through every round, some seconds
+    // an input.
     for (int round = 0; round < 2000 && !ended; ++round) {
         if (sent < bytes.size()) {
             const ssize_t n = ::send(peer, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n > 0) sent += static_cast<size_t>(n);
             if (n < 0 && errno != EAGAIN) sent = bytes.size();
-            if (sent == bytes.size()) ::shutdown(peer, SHUT_WR);
+        }
+        if (sent == bytes.size() && !hungUp) {
+            ::shutdown(peer, SHUT_WR);
+            hungUp = true;
         }
         server.Instance.PostAdvise("Prices", "Price");
         DdeProcessMessages(1);

@@ -2,6 +2,13 @@
 // whatever rows someone put there: loading it never fails for a row, what a
 // save stores is what the next load reads, and load then save reaches a
 // fixed point at once (a second save changes nothing).
+//
+// The database is made once per process (the schema and the demo data cost
+// several inputs' time) and each input replaces the section's rows. What
+// else a save writes (the payment-form mapping, the own-code section) it
+// writes as the load read it. That nothing an input leaves changes the next
+// is checked: one input in a hundred runs on a fresh database as well, and
+// the kept one must store and read what the fresh one does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,8 +19,6 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "fuzz/FuzzRetailDatabase.h"
 #include "fuzz/FuzzSupport.h"
-#include "library/foundation/TMCfgParam.h"
-#include "library/foundation/TMConfig.h"
 #include "outside/retaildb/TKLVDaneDemo.h"     // the fuzz build finds the database's
 #include "outside/retaildb/TKLVSchematBazy.h"  // sources through the targets' includes
 #include "platform/SysUtils.h"
@@ -24,15 +29,6 @@ using TRows = std::vector<std::pair<std::string, std::string>>;
 
 constexpr const char* Section = "SklepInternetowy";
 
-TRows Stored(fuzz::TRetailDatabase& db) {
-    TMConfig set(nullptr);
-    db.Baza->WczytajKonfiguracje(&set, Section);
-    TRows rows;
-    for (int i = 0; i < set.GetParams()->Count(); ++i)
-        rows.emplace_back(set.GetParams()->GetParams(i)->GetName(), set.GetParams()->GetParams(i)->GetValue());
-    return rows;
-}
-
 // An SQL text literal of the retail dialect.
 std::string Literal(const std::string& text) {
     std::string out = "'";
@@ -41,6 +37,35 @@ std::string Literal(const std::string& text) {
         out += c;
     }
     return out + "'";
+}
+
+using TTable = std::vector<std::vector<std::string>>;
+
+// The rows of a statement, every column as text.
+TTable Read(fuzz::TRetailDatabase& db, const std::string& sql) {
+    TKMQuery q(nullptr);
+    db.Baza->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(sql);
+    q.Open();
+    TTable rows;
+    for (; !q.GetEof(); q.Next()) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int i = 0; i < q.GetFields()->Count(); ++i) row.push_back(q.GetFields()->GetFields(i)->GetAsString());
+    }
+    return rows;
+}
+
+// The section's rows as the table holds them, in their order. Read
+// straight from the table rather than through a configuration set: that
+// costs a set of parameters per read, and it would hide a second row of a
+// name, which the table shows.
+TRows Stored(fuzz::TRetailDatabase& db) {
+    TRows rows;
+    for (auto& row : Read(db, "select Nazwa, Wartosc from KonfigParametr where Sekcja = " + Literal(Section) +
+                                  " order by Kolejnosc"))
+        rows.emplace_back(std::move(row[0]), std::move(row[1]));
+    return rows;
 }
 
 // The input as rows "name=value", one a line, values cut to the column.
@@ -59,19 +84,26 @@ TRows Rows(const std::string& input) {
     return rows;
 }
 
-}  // namespace
+// What an input leaves: the section after each save, the protected
+// password's stored texts blanked (each save protects it with a fresh
+// nonce), the password read back and, when asked for, the rest of what a
+// save writes.
+struct TOutcome {
+    TRows Saved;
+    TRows Again;
+    std::string Password;
+    TTable Rest;
+    bool operator==(const TOutcome&) const = default;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::TRetailDatabase db;
-    static const bool keyed = [] {
-        PlikKluczaHasel() = fuzz::ScratchFolder() + "/feldgate-hasla.klucz";
-        return true;
-    }();
-    (void)keyed;
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    // Text crosses the link as the system's 8-bit text; a NUL cannot.
-    if (input.find('\0') != std::string::npos) return 0;
+bool IsPassword(const std::string& name) { return name.rfind("HasloFTP", 0) == 0; }
 
+void BlankPasswords(TRows& rows) {
+    for (auto& [name, value] : rows)
+        if (IsPassword(name)) value.clear();
+}
+
+TOutcome Run(fuzz::TRetailDatabase& db, const std::string& input, bool withRest) {
     // The input's rows replace the section in one statement.
     db.Baza->ExecSQL(AnsiString("delete from KonfigParametr where Sekcja = ") + Literal(Section));
     std::string insert;
@@ -82,22 +114,57 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!insert.empty())
         db.Baza->ExecSQL("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values " + insert);
 
+    TOutcome outcome;
     SkIntKLVKonfig first;
     first.Wczytaj(db.Wykazy.get());
     fuzz::Require(first.Zapisz(db.Wykazy.get()), "a loaded configuration saves");
-    const TRows saved = Stored(db);
+    outcome.Saved = Stored(db);
 
     SkIntKLVKonfig second;
     second.Wczytaj(db.Wykazy.get());
     fuzz::Require(second.Zapisz(db.Wykazy.get()), "a configuration saved and loaded saves again");
-    const TRows again = Stored(db);
+    outcome.Again = Stored(db);
+    const TRows& saved = outcome.Saved;
+    const TRows& again = outcome.Again;
     fuzz::Require(again.size() == saved.size(), "a second save stores as many values");
     for (size_t i = 0; i < saved.size(); ++i) {
         fuzz::Require(again[i].first == saved[i].first, "a second save stores the same names");
         // The protected password differs by its fresh nonce, not by what it reads as.
-        if (saved[i].first.rfind("HasloFTP", 0) == 0) continue;
+        if (IsPassword(saved[i].first)) continue;
         fuzz::Require(again[i].second == saved[i].second, "a second save stores the same values");
     }
     fuzz::Require(second.HasloFTP == first.HasloFTP, "the password reads back");
+    outcome.Password = second.HasloFTP;
+    BlankPasswords(outcome.Saved);
+    BlankPasswords(outcome.Again);
+    if (withRest) {
+        outcome.Rest = Read(db, "select Tabela, Id, Typ, Sciezka from Zasob order by Tabela, Id");
+        for (auto& row : Read(db, "select Sekcja, Kolejnosc, Nazwa, Wartosc from KonfigParametr where Sekcja <> " +
+                                      Literal(Section) + " order by Sekcja, Kolejnosc"))
+            outcome.Rest.push_back(std::move(row));
+    }
+    return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::TRetailDatabase db;
+    static const bool keyed = [] {
+        PlikKluczaHasel() = fuzz::ScratchFolder() + "/feldgate-hasla.klucz";
+        return true;
+    }();
+    (void)keyed;
+    static unsigned inputs = 0;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    // Text crosses the link as the system's 8-bit text; a NUL cannot.
+    if (input.find('\0') != std::string::npos) return 0;
+
+    const bool check = inputs++ % 100 == 0;
+    const TOutcome kept = Run(db, input, check);
+    if (check) {
+        fuzz::TRetailDatabase fresh(fuzz::TRetailDatabase::FreshName);
+        fuzz::Require(Run(fresh, input, true) == kept, "the kept database stores and reads what a fresh one does");
+    }
     return 0;
 }

@@ -9,10 +9,12 @@
 #include "exchange/app/OchronaHasla.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/SkIntKLVKonfig_p.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TdtTools.h"
-#include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -212,6 +214,27 @@ AnsiString WczytajHaslo(const TMConfig& zbior, const AnsiString& nazwa, const An
     return OdczytajHaslo(zapisane);
 }
 
+// The number of the installation's own shop: the shop that the first row
+// of Instalacja names, when it is a customer with a shop row; -1 otherwise,
+// and when the read fails (the file names then carry the number -1; nothing
+// is reported). The customer module gives the same number, but it reads the
+// whole customer with its descriptions and addresses in three statements
+// where the load wants one number.
+int NrWlasnegoSklepu(TKLVBazaDanych& baza) {
+    try {
+        TKMQuery q(nullptr);
+        baza.PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText(
+            "select s.NrSklepu from (select top 1 SklepId from Instalacja order by InstId) i"
+            " join Kontrahent k on k.KontrId = i.SklepId join Sklep s on s.SklepId = k.KontrId");
+        q.Open();
+        return q.GetEof() ? -1 : q.GetFields()->GetFields(0)->GetAsInteger();
+    } catch (...) {
+        return -1;
+    }
+}
+
 bool ZaPolaczeniem(TDmKLVWDWykazy* wykazy) {
     return wykazy && wykazy->BazaDanych && wykazy->BazaDanych->GetPolaczenieAktywne();
 }
@@ -219,9 +242,7 @@ bool ZaPolaczeniem(TDmKLVWDWykazy* wykazy) {
 // Frees the parameter set also when a step raises.
 std::unique_ptr<TMConfig> NowyZbior() { return std::make_unique<TMConfig>(nullptr); }
 
-void WczytajDateZmiany(TKLVBazaDanych& baza, TMConfig& zbior, const char* sekcja, const char* klucz, TDateTime& data,
-                       TDateTime& nowa) {
-    baza.WczytajKonfiguracje(&zbior, sekcja);
+void WczytajDateZmiany(const TMConfig& zbior, const char* klucz, TDateTime& data, TDateTime& nowa) {
     const TMCfgParam* p = Obecny(zbior, klucz);
     if (!p) return;
     try {
@@ -249,19 +270,17 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
     SekcjaWczytana = false;
     TKLVBazaDanych& baza = *Wykazy->BazaDanych;
 
-    try {
-        TDmKLVKontrahent sklep(nullptr, Wykazy);
-        sklep.UstawJakDlaSklepu(-1, -1, -1);
-        NrSklepu = sklep.GetNrSklepu();
-    } catch (...) {
-        // The file names then carry the number -1; nothing is reported.
-        NrSklepu = -1;
-    }
+    NrSklepu = NrWlasnegoSklepu(baza);
     NrSeryjnySklepu = baza.NrSeryjny;
 
     bool flagaTekstu = false;
     const auto zbior = NowyZbior();
-    baza.WczytajKonfiguracje(zbior.get(), KLV_SEKCJA_SKLEP);
+    const auto kontrahenci = NowyZbior();
+    const auto towary = NowyZbior();
+    // The section and the two last-change sections in one statement.
+    baza.WczytajKonfiguracje({{zbior.get(), KLV_SEKCJA_SKLEP},
+                              {kontrahenci.get(), KLV_SEKCJA_KONTRAHENCI},
+                              {towary.get(), KLV_SEKCJA_TOWARY}});
     if (zbior->GetParams()->Count() > 0) {
         SekcjaWczytana = true;
         Kategorie.Clear();
@@ -322,8 +341,8 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
             ZamWalutoweRealizowac = 9;
     }
 
-    WczytajDateZmiany(baza, *zbior, KLV_SEKCJA_KONTRAHENCI, KLV_KLUCZ_ZMIANA_KONTR, DataZmianKontr, NowaDataZmianKontr);
-    WczytajDateZmiany(baza, *zbior, KLV_SEKCJA_TOWARY, KLV_KLUCZ_ZMIANA_TOW, DataZmianTow, NowaDataZmianTow);
+    WczytajDateZmiany(*kontrahenci, KLV_KLUCZ_ZMIANA_KONTR, DataZmianKontr, NowaDataZmianKontr);
+    WczytajDateZmiany(*towary, KLV_KLUCZ_ZMIANA_TOW, DataZmianTow, NowaDataZmianTow);
 
     WczytajFormyPlatnosci(Wykazy);
     TKLVKonfiguracjaImpUslug& u = KonfiguracjaImpUslug;

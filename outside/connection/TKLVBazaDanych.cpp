@@ -253,20 +253,41 @@ void TKLVBazaDanych::Odlacz() {
 // --- Configuration sections -------------------------------------------------------
 
 void TKLVBazaDanych::WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja) {
-    if (!AKonfiguracja) return;
+    WczytajKonfiguracje({{AKonfiguracja, ASekcja}});
+}
+
+void TKLVBazaDanych::WczytajKonfiguracje(const std::vector<TSekcjaDoWczytania>& ASekcje) {
+    // One select per section, each with its own condition, so a row belongs
+    // to the sections that condition picks out, as in a read of its own;
+    // the rows come by the section's place in the list, then stored order.
+    std::vector<const TSekcjaDoWczytania*> sekcje;
+    AnsiString sql;
+    for (const TSekcjaDoWczytania& s : ASekcje) {
+        if (!s.Konfiguracja) continue;
+        if (!sql.empty()) sql += " union all ";
+        sql += "select " + IntToStr(static_cast<int>(sekcje.size())) +
+               " as Nr, Kolejnosc, Nazwa, Wartosc from KonfigParametr where Sekcja = " + Literal(s.Sekcja);
+        sekcje.push_back(&s);
+    }
+    if (sekcje.empty()) return;
     TKMQuery q(nullptr);
     PowiazQuery(&q);
     q.SetForwardOnly(true);
-    q.GetSQL()->SetText("select Nazwa, Wartosc from KonfigParametr where Sekcja = " + Literal(ASekcja) +
-                        " order by Kolejnosc");
+    q.GetSQL()->SetText(sql + " order by 1, 2");
     q.Open();
-    TMCfgParams* params = AKonfiguracja->GetParams();
-    params->Clear();
+    // A read that raises leaves the sets as they were.
+    for (const TSekcjaDoWczytania* s : sekcje) s->Konfiguracja->GetParams()->Clear();
+    TMField* nr = q.FieldByName("Nr");
+    TMField* nazwa = q.FieldByName("Nazwa");
+    TMField* wartosc = q.FieldByName("Wartosc");
     for (; !q.GetEof(); q.Next()) {
-        const AnsiString name = q.FieldByName("Nazwa")->GetAsString();
+        const TSekcjaDoWczytania& sekcja = *sekcje.at(static_cast<size_t>(nr->GetAsInteger()));
+        TMConfig* konfiguracja = sekcja.Konfiguracja;
+        TMCfgParams* params = konfiguracja->GetParams();
+        const AnsiString name = nazwa->GetAsString();
         // The set refuses a second parameter of one name; the first stored
         // one stands, as a lookup would find it.
-        if (AKonfiguracja->FindParam(name)) continue;
+        if (konfiguracja->FindParam(name)) continue;
         TMCfgParam* p = params->Add();
         try {
             p->SetName(name);
@@ -276,10 +297,10 @@ void TKLVBazaDanych::WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiStri
             params->Delete(params->Count() - 1);
             if (OnOstrzezenie)
                 OnOstrzezenie(Ansi("Pominięto parametr konfiguracji o niepoprawnej nazwie \"") + name +
-                              Ansi("\" w sekcji ") + ASekcja);
+                              Ansi("\" w sekcji ") + sekcja.Sekcja);
             continue;
         }
-        p->SetValue(q.FieldByName("Wartosc")->GetAsString());
+        p->SetValue(wartosc->GetAsString());
         p->SetTag(0);
     }
 }
@@ -297,8 +318,9 @@ void TKLVBazaDanych::ZapiszKonfiguracje(TMConfig* AKonfiguracja, const AnsiStrin
         ExecSQL("delete from KonfigParametr where Sekcja = " + Literal(ASekcja));
         // Many rows a statement: a section holds a hundred parameters, and a
         // statement each took the statement's whole way (the dialect, the
-        // driver) a hundred times.
-        constexpr int WierszyNaPolecenie = 50;
+        // driver) a hundred times. The exchange's section, with its id lists,
+        // fits one statement; a statement stays some tens of kilobytes.
+        constexpr int WierszyNaPolecenie = 200;
         for (int od = 0; od < params->Count(); od += WierszyNaPolecenie) {
             AnsiString polecenie = "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ";
             for (int i = od; i < params->Count() && i < od + WierszyNaPolecenie; ++i) {

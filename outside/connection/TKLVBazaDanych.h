@@ -149,6 +149,13 @@ public:
     // name the parameter set refuses is skipped and reported through
     // OnOstrzezenie; a second row of one name is skipped silently.
     void WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja);
+    // Several sections in one statement, each set exactly as the read of its
+    // section alone fills it (a null set is left out; no set twice).
+    struct TSekcjaDoWczytania {
+        TMConfig* Konfiguracja;
+        AnsiString Sekcja;
+    };
+    void WczytajKonfiguracje(const std::vector<TSekcjaDoWczytania>& ASekcje);
     // The stored section is replaced by AKonfiguracja's parameters (the
     // empty set removes it). Runs inside the session's transaction when
     // one is open, else in one of its own.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Text.h"
@@ -19,9 +20,12 @@ enum class TRodzaj {
     Znak,  // any other single character
 };
 
+// A token is a view into the statement text, which outlives the rewrite: a
+// long statement (a save of many rows) has thousands of tokens, and a copy of
+// each was most of the rewrite's time.
 struct TToken {
     TRodzaj Rodzaj;
-    std::string Tekst;
+    std::string_view Tekst;
 };
 
 bool IsWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '@' || c == '#' || c >= 0x80; }
@@ -29,7 +33,7 @@ bool IsWordChar(unsigned char c) { return IsWordStart(c) || std::isdigit(c) || c
 
 // The end of a quoted run starting at APos with AQuote; a doubled quote
 // stays inside. An unterminated run ends with the text.
-size_t EndOfQuoted(const std::string& s, size_t APos, char AClose) {
+size_t EndOfQuoted(std::string_view s, size_t APos, char AClose) {
     size_t i = APos + 1;
     while (i < s.size()) {
         if (s[i] == AClose) {
@@ -44,8 +48,9 @@ size_t EndOfQuoted(const std::string& s, size_t APos, char AClose) {
     return s.size();
 }
 
-std::vector<TToken> Tokens(const std::string& s) {
+std::vector<TToken> Tokens(std::string_view s) {
     std::vector<TToken> out;
+    out.reserve(s.size() / 4 + 1);
     size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -89,7 +94,7 @@ std::vector<TToken> Tokens(const std::string& s) {
 
 bool Is(const TToken& t, const char* AWord) {
     if (t.Rodzaj != TRodzaj::Slowo) return false;
-    const std::string& w = t.Tekst;
+    const std::string_view w = t.Tekst;
     const size_t n = std::char_traits<char>::length(AWord);
     if (w.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
@@ -141,12 +146,12 @@ std::string Text(const std::vector<TToken>& t, size_t AFrom, size_t ATo) {
 // A bracketed name as the engine reads it: a plain name stays unquoted, so
 // that it folds the way the schema's unquoted names do; anything else is a
 // standard quoted name.
-std::string BracketName(const std::string& ABracketed) {
-    std::string name = ABracketed.substr(
+std::string BracketName(std::string_view ABracketed) {
+    const std::string_view name = ABracketed.substr(
         1, ABracketed.size() >= 2 && ABracketed.back() == ']' ? ABracketed.size() - 2 : ABracketed.size() - 1);
     bool plain = !name.empty() && IsWordStart(static_cast<unsigned char>(name[0]));
     for (char c : name) plain = plain && IsWordChar(static_cast<unsigned char>(c));
-    if (plain) return name;
+    if (plain) return std::string(name);
     std::string quoted = "\"";
     for (char c : name) {
         if (c == '"') quoted += '"';
@@ -156,7 +161,7 @@ std::string BracketName(const std::string& ABracketed) {
 }
 
 // 'yyyy/mm/dd' or 'yyyy/mm/dd hh:nn:ss', the library's date literals.
-bool IsSlashDate(const std::string& ALiteral) {
+bool IsSlashDate(std::string_view ALiteral) {
     static const char* const Wzory[] = {"'dddd/dd/dd'", "'dddd/dd/dd dd:dd:dd'"};
     for (const char* wzor : Wzory) {
         const size_t n = std::char_traits<char>::length(wzor);
@@ -173,9 +178,11 @@ bool IsSlashDate(const std::string& ALiteral) {
 // i (moving i past whatever it consumed) or leaves it to the next.
 class TPrzepisanie {
 public:
-    TPrzepisanie(std::vector<TToken> AT, TKLVSilnik ASilnik) : t(std::move(AT)), silnik(ASilnik) {}
+    TPrzepisanie(std::vector<TToken> AT, size_t ARozmiar, TKLVSilnik ASilnik)
+        : t(std::move(AT)), silnik(ASilnik), rozmiar(ARozmiar) {}
 
     std::string Wynik() {
+        out.reserve(rozmiar);
         for (size_t i = 0; i < t.size(); ++i) {
             const TToken& tok = t[i];
             if (i > 0 && !Insignificant(t[i - 1]) && !droppedPrevious) lastSignificant = out.size();
@@ -231,7 +238,7 @@ private:
             !(IsChar(t[before], '=') || IsChar(t[before], '<') || IsChar(t[before], '>') || Is(t[before], "between") ||
               Is(t[before], "and")))
             return false;
-        std::string dashed = tok.Tekst;
+        std::string dashed(tok.Tekst);
         for (char& c : dashed)
             if (c == '/') c = '-';
         // A day compared with the date-time that dateadd gives is that day's
@@ -273,7 +280,7 @@ private:
         if (!afterSelect || n >= t.size() || t[n].Rodzaj != TRodzaj::Liczba ||
             (paren && (last >= t.size() || !IsChar(t[last], ')'))))
             return false;
-        limits.push_back({depth, t[n].Tekst});
+        limits.push_back({depth, std::string(t[n].Tekst)});
         i = last;
         // Drop the blank after the clause; the one before it stays.
         if (i + 1 < t.size() && t[i + 1].Rodzaj == TRodzaj::Odstep) ++i;
@@ -386,6 +393,7 @@ private:
 
     std::vector<TToken> t;
     TKLVSilnik silnik;
+    size_t rozmiar;  // of the text, which the result is about
     std::string out;
     int depth = 0;
     std::vector<TLimit> limits;
@@ -401,5 +409,5 @@ private:
 }  // namespace
 
 AnsiString DostosujSQL(const AnsiString& ATekst, TKLVSilnik ASilnik) {
-    return TPrzepisanie(Tokens(ATekst), ASilnik).Wynik();
+    return TPrzepisanie(Tokens(ATekst), ATekst.size(), ASilnik).Wynik();
 }

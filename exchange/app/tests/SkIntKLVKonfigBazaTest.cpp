@@ -2,7 +2,9 @@
 // the test starts itself.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/app/OchronaHasla.h"
@@ -12,6 +14,7 @@
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TdtTools.h"
+#include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
 #include "outside/utility/TKLVShoperFPlatnosci.h"
 #include "platform/TList.h"
@@ -801,6 +804,140 @@ TEST_P(KonfiguracjaWBazie, ShopNumberWithoutAnOwnShop) {
     k.Wczytaj(Wykazy());
     EXPECT_EQ(k.NrSklepu, -1);
     EXPECT_EQ(k.NazwaPlikuWykazow("20240102030405", -1, false), "exp_wyk_00-1_20240102030405");
+}
+
+// The load reads the own shop's number in one statement; it must be the
+// number the customer module reads for the installation's own shop, -1
+// wherever that module finds no shop. Each case changes the database and
+// puts it back.
+TEST_P(KonfiguracjaWBazie, TheShopNumberIsTheOneTheCustomerModuleReads) {
+    struct TPrzypadek {
+        const char* Opis;
+        std::vector<std::string> Zmiany;
+        std::vector<std::string> Cofniecie;
+        int Numer;
+    };
+    const std::string instalacja = "insert into Instalacja (InstId, NrSeryjny, SklepId, WersjaSchematu) values ";
+    const std::string sklep = "insert into Sklep (SklepId, NrSklepu, NrSeryjny) values ";
+    const TPrzypadek przypadki[] = {
+        {"the demo's own shop", {}, {}, 1},
+        {"a later row of Instalacja names another shop",
+         {sklep + "(3, 5, 'KLV-X')", instalacja + "(2, 'KLV-X', 3, 1)"},
+         {"delete from Instalacja where InstId = 2", "delete from Sklep where SklepId = 3"},
+         1},
+        {"the row names another shop",
+         {sklep + "(3, 5, 'KLV-X')", "update Instalacja set SklepId = 3"},
+         {"update Instalacja set SklepId = 1", "delete from Sklep where SklepId = 3"},
+         5},
+        {"the first row by its id names no shop",
+         {instalacja + "(0, 'KLV-X', null, 1)"},
+         {"delete from Instalacja where InstId = 0"},
+         -1},
+        {"no row of Instalacja", {"delete from Instalacja"}, {instalacja + "(1, 'KLV-DEMO-0001', 1, 1)"}, -1},
+        {"a customer without a shop row",
+         {"update Instalacja set SklepId = 2"},
+         {"update Instalacja set SklepId = 1"},
+         -1},
+        {"a shop row without a customer",
+         {sklep + "(99, 9, 'KLV-X')", "update Instalacja set SklepId = 99"},
+         {"update Instalacja set SklepId = 1", "delete from Sklep where SklepId = 99"},
+         -1},
+        {"a shop row without a number",
+         {"update Sklep set NrSklepu = null where SklepId = 1"},
+         {"update Sklep set NrSklepu = 1 where SklepId = 1"},
+         0},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        for (const std::string& sql : p.Zmiany) FBaza.Wykonaj(sql);
+        int modul = -1;
+        try {
+            TDmKLVKontrahent kontrahent(nullptr, Wykazy());
+            kontrahent.UstawJakDlaSklepu(-1, -1, -1);
+            modul = kontrahent.GetNrSklepu();
+        } catch (...) {
+            modul = -1;
+        }
+        SkIntKLVKonfig k;
+        k.Wczytaj(Wykazy());
+        EXPECT_EQ(k.NrSklepu, p.Numer);
+        EXPECT_EQ(k.NrSklepu, modul);
+        for (const std::string& sql : p.Cofniecie) FBaza.Wykonaj(sql);
+    }
+}
+
+// A load reads its sections in one statement; each set must come out as the
+// read of its section alone fills it: stored order, the first of two rows of
+// one name, a row with a bad name skipped and named, exact section names
+// (case, a longer name, a quote), an empty section an empty set.
+TEST_P(KonfiguracjaWBazie, SectionsReadTogetherAreEachWhatTheirOwnReadGives) {
+    FBaza.Wykonaj(
+        "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values "
+        "('A', 3, 'Trzeci', '3'), ('A', 1, 'Pierwszy', '1'), ('A', 2, 'Pierwszy', 'drugi raz'), "
+        "('A', 4, '1abc', 'zla nazwa'), ('A', 5, 'Piaty', ''), "
+        "('a', 1, 'Male', 'm'), ('A_B', 1, 'Dluzsza', 'd'), ('O''Brien', 7, 'Cudzyslow', 'q''q')");
+    auto opis = [](const TMConfig& zbior) {
+        std::vector<std::string> w;
+        for (int i = 0; i < zbior.GetParams()->Count(); ++i) {
+            const TMCfgParam* p = zbior.GetParams()->GetParams(i);
+            w.push_back(p->GetName() + "=" + p->GetValue() + "/" + std::to_string(p->GetTag()));
+        }
+        return w;
+    };
+    const std::vector<std::vector<std::string>> przypadki = {
+        {"A", "a", "A_B"},
+        {"Pusta", "A"},
+        {"O'Brien", "A", "Pusta", "a"},
+        {"A"},
+    };
+    for (const auto& sekcje : przypadki) {
+        SCOPED_TRACE(sekcje.front() + " and " + std::to_string(sekcje.size() - 1) + " more");
+        std::vector<std::string> ostrzezenia;
+        Baza().OnOstrzezenie = [&](const AnsiString& t) { ostrzezenia.push_back(t); };
+        std::vector<std::vector<std::string>> osobno;
+        for (const std::string& sekcja : sekcje) {
+            TMConfig zbior(nullptr);
+            Baza().WczytajKonfiguracje(&zbior, sekcja);
+            osobno.push_back(opis(zbior));
+        }
+        const std::vector<std::string> ostrzezeniaOsobno = std::exchange(ostrzezenia, {});
+
+        std::vector<std::unique_ptr<TMConfig>> zbiory;
+        std::vector<TKLVBazaDanych::TSekcjaDoWczytania> razem;
+        for (const std::string& sekcja : sekcje) {
+            zbiory.push_back(std::make_unique<TMConfig>(nullptr));
+            TMCfgParam* stary = zbiory.back()->GetParams()->Add();
+            stary->SetName("Stary");
+            razem.push_back({zbiory.back().get(), sekcja});
+        }
+        razem.push_back({nullptr, "A"});
+        Baza().WczytajKonfiguracje(razem);
+        Baza().OnOstrzezenie = nullptr;
+        for (size_t i = 0; i < sekcje.size(); ++i) EXPECT_EQ(opis(*zbiory[i]), osobno[i]) << sekcje[i];
+        EXPECT_EQ(ostrzezenia, ostrzezeniaOsobno);
+    }
+    // What the single read gives, so that the comparison above is no
+    // comparison of two empty sets.
+    TMConfig a(nullptr);
+    Baza().WczytajKonfiguracje(&a, "A");
+    EXPECT_EQ(opis(a), (std::vector<std::string>{"Pierwszy=1/0", "Trzeci=3/0", "Piaty=/0"}));
+}
+
+// A section of more rows than one statement of a save takes is saved whole,
+// in order, and a smaller one saved over it leaves none of its rows.
+TEST_P(KonfiguracjaWBazie, ASectionOfManyRowsIsSavedWholeAndReplacedWhole) {
+    std::vector<std::pair<std::string, std::string>> wiersze;
+    for (int i = 0; i < 450; ++i)
+        wiersze.emplace_back("Klucz" + std::to_string(i), std::string(i % 7 == 0 ? 255 : i % 13, 'a' + i % 26));
+    ZapiszSekcje("Duza", wiersze);
+    EXPECT_EQ(Sekcja("Duza"), wiersze);
+    TMConfig wczytana(nullptr);
+    Baza().WczytajKonfiguracje(&wczytana, "Duza");
+    ASSERT_EQ(wczytana.GetParams()->Count(), 450);
+    EXPECT_EQ(wczytana.GetParams()->GetParams(449)->GetName(), "Klucz449");
+    wiersze.resize(3);
+    ZapiszSekcje("Duza", wiersze);
+    EXPECT_EQ(Sekcja("Duza"), wiersze);
 }
 
 }  // namespace
