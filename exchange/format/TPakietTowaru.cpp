@@ -6,6 +6,9 @@ namespace detail {
 
 namespace {
 constexpr size_t NajwiecejNazw = 0xFFFF;
+// Element numbers up to this find their names by index; larger ones (none in
+// the built-in definitions) by the map alone.
+constexpr int NajwiekszyIdWTablicy = 1 << 16;
 
 bool Ascii(std::string_view Tekst) {
     for (unsigned char c : Tekst)
@@ -14,20 +17,28 @@ bool Ascii(std::string_view Tekst) {
 }
 }  // namespace
 
-uint16_t TNazwyPakietow::Numer(const IElement& Element) {
-    const auto znaleziony = FNumery.find(&Element);
-    if (znaleziony != FNumery.end()) return znaleziony->second;
-    if (FZnaczniki.size() >= NajwiecejNazw) throw Exception(Ansi("Za dużo nazw elementów listy towarów"));
-    const std::string& nazwa = Element.Nazwa();
-    FZnaczniki.push_back({"<" + nazwa + ">", "</" + nazwa + ">", Ascii(nazwa)});
-    const auto numer = static_cast<uint16_t>(FZnaczniki.size() - 1);
-    FNumery.emplace(&Element, numer);
-    return numer;
+uint16_t TNazwyPakietow::NowyNumer(const IElement& Element) {
+    auto znaleziony = FNumery.find(&Element);
+    if (znaleziony == FNumery.end()) {
+        if (FZnaczniki.size() >= NajwiecejNazw) throw Exception(Ansi("Za dużo nazw elementów listy towarów"));
+        const std::string& nazwa = Element.Nazwa();
+        FZnaczniki.push_back({"<" + nazwa + ">", "</" + nazwa + ">", Ascii(nazwa)});
+        FElementy.push_back(&Element);
+        znaleziony = FNumery.emplace(&Element, static_cast<uint16_t>(FZnaczniki.size() - 1)).first;
+    }
+    const int id = Element.Id();
+    if (id >= 0 && id < NajwiekszyIdWTablicy) {
+        if (static_cast<size_t>(id) >= FPoId.size()) FPoId.resize(static_cast<size_t>(id) + 1, NajwiecejNazw);
+        FPoId[static_cast<size_t>(id)] = znaleziony->second;
+    }
+    return znaleziony->second;
 }
 
 void TNazwyPakietow::Wyczysc() {
     FNumery.clear();
     FZnaczniki.clear();
+    FElementy.clear();
+    FPoId.clear();
 }
 
 TWezelPakietu::TWezelPakietu(std::string& Pakiet, TNazwyPakietow& Nazwy, const IElement& Element)

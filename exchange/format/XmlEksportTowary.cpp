@@ -210,14 +210,21 @@ const TTabelaElementow<TStan> TabelaStanu = {
     {sipWTTSSRezerwacja_ilosci_sklepu, Stan<&StanTowaru::RezerwacjaMag>},
 };
 
+// The goods item's stock at a place, from its stocks found once per list of
+// places.
+const StanTowaru* StanWMiejscu(const TIndeksWlasny<StanTowaru>* Miejsca, int Miejsce) {
+    return Miejsca ? Miejsca->Znajdz(Miejsce) : nullptr;
+}
+
 bool DodajStanyMagazynow(TTw& T, TWezelPakietu& W) {
     if (T.DoUsuniecia || T.Konfig.EkspBlokujWysylkeStanow || !T.Magazyny) return true;
+    const TIndeksWlasny<StanTowaru>* miejsca = T.Stany.Znajdz(T.TowId);
     DodajPodliste(
         T, sipWTTMMagazyn, W, T.Magazyny->GetIlosc(),
         [&](int i, TStanWMiejscu& S) {
             T.Magazyny->SetPozycja(i);
             S.Miejsce = T.Magazyny->GetId();
-            S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
+            S.S = StanWMiejscu(miejsca, S.Miejsce);
             return true;
         },
         TabelaStanu);
@@ -226,13 +233,14 @@ bool DodajStanyMagazynow(TTw& T, TWezelPakietu& W) {
 
 bool DodajStanySklepow(TTw& T, TWezelPakietu& W) {
     if (T.DoUsuniecia || !T.Sklepy) return true;
+    const TIndeksWlasny<StanTowaru>* miejsca = T.Stany.Znajdz(T.TowId);
     DodajPodliste(
         T, sipWTTSSklep, W, T.Sklepy->GetIlosc(),
         [&](int i, TStanWMiejscu& S) {
             const std::optional<int> nrSklepu = T.NumerySklepow[static_cast<size_t>(i)];
             if (!nrSklepu) return false;
             S.Miejsce = *nrSklepu;
-            S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
+            S.S = StanWMiejscu(miejsca, S.Miejsce);
             return S.S != nullptr;
         },
         TabelaStanu);

@@ -36,14 +36,27 @@ public:
     };
 
     // Raises Exception past 65,535 names, which two bytes cannot number.
-    uint16_t Numer(const IElement& Element);
+    uint16_t Numer(const IElement& Element) {
+        // Asked for every element of every goods item: the element's own
+        // number finds it at once unless another element shares that number.
+        const size_t id = static_cast<size_t>(Element.Id());
+        if (id < FPoId.size()) {
+            const uint16_t numer = FPoId[id];
+            if (numer < FElementy.size() && FElementy[numer] == &Element) return numer;
+        }
+        return NowyNumer(Element);
+    }
     const TZnaczniki& operator[](uint16_t Numer) const { return FZnaczniki[Numer]; }
     // Forgets every number; only while no packed item refers to them.
     void Wyczysc();
 
 private:
+    uint16_t NowyNumer(const IElement& Element);
+
     std::unordered_map<const IElement*, uint16_t> FNumery;
     std::vector<TZnaczniki> FZnaczniki;
+    std::vector<const IElement*> FElementy;  // by number
+    std::vector<uint16_t> FPoId;             // the last number given to an element of each element number
 };
 
 // An element being packed. The root is made on an item's buffer; each child
