@@ -39,9 +39,7 @@ using detail::Ustaw;
 namespace {
 template <class TKontekst>
 using TTabelaElementow = detail::TTabelaElementow<TKontekst, TWezelPakietu>;
-}
 
-namespace {
 // The retail parameter that lets the goods' pictures go to the web shop.
 constexpr int ParametrZdjeciaTowarow = 816;
 // The largest picture carried inside the list file.
