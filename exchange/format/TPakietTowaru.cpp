@@ -18,13 +18,13 @@ bool Ascii(std::string_view Tekst) {
 }  // namespace
 
 uint16_t TNazwyPakietow::NowyNumer(const IElement& Element) {
+    const std::string& nazwa = Element.Nazwa();
     auto znaleziony = FNumery.find(&Element);
-    if (znaleziony == FNumery.end()) {
+    if (znaleziony == FNumery.end() || FZnaczniki[znaleziony->second].Nazwa != nazwa) {
         if (FZnaczniki.size() >= NajwiecejNazw) throw Exception(Ansi("Za dużo nazw elementów listy towarów"));
-        const std::string& nazwa = Element.Nazwa();
-        FZnaczniki.push_back({"<" + nazwa + ">", "</" + nazwa + ">", Ascii(nazwa)});
+        FZnaczniki.push_back({nazwa, "<" + nazwa + ">", "</" + nazwa + ">", Ascii(nazwa)});
         FElementy.push_back(&Element);
-        znaleziony = FNumery.emplace(&Element, static_cast<uint16_t>(FZnaczniki.size() - 1)).first;
+        znaleziony = FNumery.insert_or_assign(&Element, static_cast<uint16_t>(FZnaczniki.size() - 1)).first;
     }
     const int id = Element.Id();
     if (id >= 0 && id < NajwiekszyIdWTablicy) {

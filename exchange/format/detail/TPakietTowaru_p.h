@@ -30,6 +30,7 @@ enum TRodzajPakietu : char { PakietLisc = 0, PakietOtwarcie = 1, PakietZamknieci
 class TNazwyPakietow {
 public:
     struct TZnaczniki {
+        std::string Nazwa;
         std::string Otwarcie;    // "<name>"
         std::string Zamkniecie;  // "</name>"
         bool Ascii = true;       // the name needs no code-set conversion
@@ -39,10 +40,13 @@ public:
     uint16_t Numer(const IElement& Element) {
         // Asked for every element of every goods item: the element's own
         // number finds it at once unless another element shares that number.
+        // The name is compared too, so that an element made where a freed one
+        // lay never writes the freed one's name.
         const size_t id = static_cast<size_t>(Element.Id());
         if (id < FPoId.size()) {
             const uint16_t numer = FPoId[id];
-            if (numer < FElementy.size() && FElementy[numer] == &Element) return numer;
+            if (numer < FElementy.size() && FElementy[numer] == &Element && FZnaczniki[numer].Nazwa == Element.Nazwa())
+                return numer;
         }
         return NowyNumer(Element);
     }

@@ -1,9 +1,11 @@
 // A goods item packed element by element reads back as the element tree it
 // stands for: leaves with values of every length, elements that end empty
 // as leaves of their value, elements left out with all they held, and two
-// elements of one number or one name each under their own name.
+// elements of one number or one name, or one made where another lay, each
+// under its own name.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,18 @@ TEST(PakietTowaru, NamesAreNumberedByElementAndForgottenOnlyWhenAsked) {
     EXPECT_TRUE(nazwy[nazwy.Numer(a)].Ascii);
     EXPECT_FALSE(nazwy[nazwy.Numer(zNazwa)].Ascii);
     EXPECT_EQ(nazwy.Numer(zNazwa), 2);
+
+    // An element made where a freed one lay, under the same number, is
+    // named after itself.
+    alignas(Pole) unsigned char miejsce[sizeof(Pole)];
+    Pole* stary = new (miejsce) Pole(9, "sipStary", "stary");
+    EXPECT_EQ(nazwy[nazwy.Numer(*stary)].Otwarcie, "<stary>");
+    stary->~Pole();
+    Pole* nowy = new (miejsce) Pole(9, "sipNowy", "nowy");
+    ASSERT_EQ(static_cast<void*>(nowy), static_cast<void*>(stary));
+    EXPECT_EQ(nazwy[nazwy.Numer(*nowy)].Otwarcie, "<nowy>");
+    EXPECT_EQ(nazwy[nazwy.Numer(*nowy)].Zamkniecie, "</nowy>");
+    nowy->~Pole();
 
     nazwy.Wyczysc();
     EXPECT_EQ(nazwy.Numer(zNazwa), 0);
