@@ -23,7 +23,6 @@ constexpr int ElementTransmisja = 1;
 constexpr int ElementDaneSklepu = 2;
 constexpr int ElementWykazy = 27;
 constexpr int ElementTowary = 227;
-constexpr int ElementPotwierdzenia = 2;
 
 // The name of an element of the definition, empty when it is missing.
 AnsiString NazwaElementu(const DefinicjePol* Definicja, int Numer) {
