@@ -1,6 +1,7 @@
 // The conversions the exchange files share: XML escaping, code sets,
 // numbers with the configured separator, file names, house numbers, the
 // realising-document kinds, the XML declaration and dates.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -111,8 +112,55 @@ AnsiString SkIntKLVKonfig::KonwertujZPliku(const AnsiString& Tekst) const {
     return wynik;
 }
 
+// A value rounded to at most four places whose scaled magnitude m stays
+// below 10^15 is the double nearest m / 10^places, so its shortest text of
+// 15 digits is m's digits with the separator before the last places (their
+// trailing zeros dropped): written from the integer here, without the
+// general conversion's 18-digit print and its strings. Everything else
+// (more places, larger values, infinities, NaN) takes the general path.
+namespace {
+constexpr int NajwiecejMiejscSzybko = 4;
+constexpr double Skale[NajwiecejMiejscSzybko + 1] = {1, 10, 100, 1000, 10000};
+constexpr double GranicaSzybko = 1e15;
+
+bool LiczbaStalopozycyjna(double Zaokraglona, int Miejsca, char Separator, AnsiString& Tekst) {
+    if (Miejsca > NajwiecejMiejscSzybko) return false;
+    const double skalowana = std::nearbyint(std::fabs(Zaokraglona) * Skale[Miejsca]);
+    if (!(skalowana < GranicaSzybko)) return false;
+    uint64_t m = static_cast<uint64_t>(skalowana);
+    char cyfry[24];
+    char* koniec = cyfry + sizeof cyfry;
+    char* p = koniec;
+    int miejsca = Miejsca;
+    // Trailing zeros of the fraction are not written at all.
+    while (miejsca > 0 && m % 10 == 0) {
+        m /= 10;
+        --miejsca;
+    }
+    for (int i = 0; i < miejsca; ++i) {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+    }
+    if (miejsca > 0) *--p = Separator;
+    do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m);
+    if (Zaokraglona < 0) *--p = '-';
+    Tekst.assign(p, koniec);
+    return true;
+}
+}  // namespace
+
 AnsiString SkIntKLVKonfig::LiczbaNaTekst(double Wartosc, int Miejsca) const {
-    const double zaokraglona = TfTools::Round(Wartosc, Miejsca < 0 ? 0 : Miejsca);
+    const int miejsca = Miejsca < 0 ? 0 : Miejsca;
+    const double zaokraglona = TfTools::Round(Wartosc, miejsca);
+    // The general conversion writes the system's separator, which
+    // UstawSeparator then turns into SeparatorD when it is the other one.
+    const char systemu = FormatSettings.DecimalSeparator;
+    const char inny = SeparatorD == ',' ? '.' : ',';
+    AnsiString tekst;
+    if (LiczbaStalopozycyjna(zaokraglona, miejsca, systemu == inny ? SeparatorD : systemu, tekst)) return tekst;
     return UstawSeparator(FloatToStr(zaokraglona));
 }
 

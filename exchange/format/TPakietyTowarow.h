@@ -1,5 +1,5 @@
 #pragma once
-// The packed goods items of a list (XmlEksport::Spakuj), kept one after
+// The packed goods items of a list (detail::TWezelPakietu), kept one after
 // another in blocks of a megabyte. A hundred thousand goods as as many
 // strings of their own would lie scattered over the heap between the rows
 // that every statement's driver allocates and frees, and the allocator's

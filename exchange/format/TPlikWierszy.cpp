@@ -17,6 +17,10 @@ TPlikWierszy::TPlikWierszy(const AnsiString& Sciezka) : FSciezka(Sciezka), FZapi
 
 void TPlikWierszy::Linia(const AnsiString& Tekst) {
     FBufor += Tekst;
+    KoniecLinii();
+}
+
+void TPlikWierszy::KoniecLinii() {
     FBufor += "\r\n";
     if (FBufor.size() >= RozmiarPaczki) Wyslij();
 }

@@ -9,6 +9,7 @@
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
+#include "exchange/format/detail/TPakietTowaru_p.h"
 #include "exchange/format/detail/TPlikWierszy_p.h"
 #include "library/foundation/TfTools.h"
 #include "outside/utility/TQXmlNodeWalk.h"
@@ -22,7 +23,6 @@ constexpr int ElementTransmisja = 1;
 constexpr int ElementDaneSklepu = 2;
 constexpr int ElementWykazy = 27;
 constexpr int ElementTowary = 227;
-constexpr int ElementPotwierdzenia = 2;
 
 // The name of an element of the definition, empty when it is missing.
 AnsiString NazwaElementu(const DefinicjePol* Definicja, int Numer) {
@@ -31,7 +31,7 @@ AnsiString NazwaElementu(const DefinicjePol* Definicja, int Numer) {
 }
 }  // namespace
 
-XmlEksport::XmlEksport() : Zegar([] { return Now(); }) {}
+XmlEksport::XmlEksport() : Zegar([] { return Now(); }), FNazwyPakietow(std::make_unique<detail::TNazwyPakietow>()) {}
 
 XmlEksport::~XmlEksport() = default;
 
@@ -58,7 +58,7 @@ AnsiString XmlEksport::DeklaracjaXml() const { return KonwertujLinie(FKonfig->Na
 
 namespace {
 
-bool Ascii(const AnsiString& Tekst) {
+bool Ascii(std::string_view Tekst) {
     for (unsigned char c : Tekst)
         if (c >= 0x80) return false;
     return true;
@@ -72,122 +72,93 @@ bool DoKodowania(std::string_view Tekst) {
     return false;
 }
 
+// SkIntKLVKonfig::KodujXml, written into the line: control characters
+// dropped, the five characters as their entities.
+void DopiszKodowane(std::string& Linia, std::string_view Wartosc) {
+    for (char c : Wartosc) {
+        switch (c) {
+            case '&': Linia += "&amp;"; break;
+            case '<': Linia += "&lt;"; break;
+            case '>': Linia += "&gt;"; break;
+            case '"': Linia += "&quot;"; break;
+            case '\'': Linia += "&apos;"; break;
+            default:
+                if (static_cast<unsigned char>(c) >= 0x20) Linia += c;
+                break;
+        }
+    }
+}
+
+void DopiszWciecie(std::string& Linia, int Glebokosc) {
+    static constexpr std::string_view Tabulatory = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    for (; Glebokosc > static_cast<int>(Tabulatory.size()); Glebokosc -= static_cast<int>(Tabulatory.size()))
+        Linia += Tabulatory;
+    if (Glebokosc > 0) Linia += Tabulatory.substr(0, static_cast<size_t>(Glebokosc));
+}
+
 }  // namespace
 
-// Lines are built in one buffer and only lines with letters beyond ASCII go
-// through the code-set conversion: every code set of the files keeps ASCII
-// as it is, and most lines of a list (tags, numbers, flags) are ASCII.
+// Lines are built in the file's buffer and only lines with letters beyond
+// ASCII go through the code-set conversion: every code set of the files
+// keeps ASCII as it is, and most lines of a list (tags, numbers, flags) are
+// ASCII.
+void XmlEksport::ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, std::string_view Znacznik,
+                             const std::string_view* Wartosc, std::string_view ZnacznikKonca, bool NazwaAscii,
+                             bool Konwertuj) const {
+    std::string& bufor = Plik.Bufor();
+    const size_t poczatek = bufor.size();
+    DopiszWciecie(bufor, Glebokosc);
+    bufor += Znacznik;
+    if (Wartosc) {
+        if (DoKodowania(*Wartosc)) DopiszKodowane(bufor, *Wartosc);
+        else bufor += *Wartosc;
+        bufor += ZnacznikKonca;
+    }
+    if (Konwertuj && !(NazwaAscii && (!Wartosc || Ascii(*Wartosc)))) {
+        const AnsiString linia = KonwertujLinie(bufor.substr(poczatek));
+        bufor.resize(poczatek);
+        bufor += linia;
+    }
+    Plik.KoniecLinii();
+}
+
 void XmlEksport::ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const TQXmlNode& Wezel, TRodzajLinii Rodzaj,
                              bool Konwertuj) const {
-    std::string& l = FLinia;
-    l.assign(static_cast<size_t>(Glebokosc), '\t');
-    if (Rodzaj == lnZamkniecie) l += "</";
-    else l += '<';
-    l += Wezel.getName();
-    l += '>';
-    if (Rodzaj == lnLisc) {
-        const AnsiString& wartosc = Wezel.getValue();
-        if (DoKodowania(wartosc)) l += FKonfig->KodujXml(wartosc);
-        else l += wartosc;
-        l += "</";
-        l += Wezel.getName();
-        l += '>';
+    const AnsiString& nazwa = Wezel.getName();
+    FZnacznik.assign(Rodzaj == lnZamkniecie ? "</" : "<");
+    FZnacznik += nazwa;
+    FZnacznik += '>';
+    if (Rodzaj != lnLisc) {
+        ZapiszLinie(Plik, Glebokosc, FZnacznik, nullptr, {}, Ascii(nazwa), Konwertuj);
+        return;
     }
-    if (Konwertuj && !Ascii(l)) Plik.Linia(KonwertujLinie(l));
-    else Plik.Linia(l);
-}
-
-void XmlEksport::ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const AnsiString& Nazwa,
-                             const std::string_view* Wartosc, bool Zamkniecie, bool Konwertuj) const {
-    std::string& l = FLinia;
-    l.assign(static_cast<size_t>(Glebokosc), '\t');
-    l += Zamkniecie ? "</" : "<";
-    l += Nazwa;
-    l += '>';
-    if (Wartosc) {
-        if (DoKodowania(*Wartosc)) l += FKonfig->KodujXml(AnsiString(*Wartosc));
-        else l += *Wartosc;
-        l += "</";
-        l += Nazwa;
-        l += '>';
-    }
-    if (Konwertuj && !Ascii(l)) Plik.Linia(KonwertujLinie(l));
-    else Plik.Linia(l);
-}
-
-// A packed goods item: its elements in document order, each as one byte of
-// kind (a leaf, the opening or the closing of an element with children),
-// then for a leaf or an opening two bytes of the name's number, and for a
-// leaf the value's length in 7-bit groups and its bytes.
-namespace {
-constexpr char PakietLisc = 0, PakietOtwarcie = 1, PakietZamkniecie = 2;
-}
-
-void XmlEksport::Spakuj(const TQXmlNode& Wezel, std::string& Pakiet) {
-    auto numer = [&](const AnsiString& Nazwa) {
-        auto znaleziony = FNumeryNazw.find(Nazwa);
-        if (znaleziony == FNumeryNazw.end()) {
-            znaleziony = FNumeryNazw.emplace(Nazwa, static_cast<uint16_t>(FNazwyPakietow.size())).first;
-            FNazwyPakietow.push_back(Nazwa);
-        }
-        Pakiet += static_cast<char>(znaleziony->second & 0xFF);
-        Pakiet += static_cast<char>(znaleziony->second >> 8);
-    };
-    PrzejdzDrzewo(Wezel, 0, [&](const TQXmlNode& W, const TQXmlNode*, int, int, TQXmlKrok Krok) {
-        if (Krok == TQXmlKrok::Zamkniecie) {
-            Pakiet += PakietZamkniecie;
-            return true;
-        }
-        if (Krok == TQXmlKrok::Otwarcie) {
-            Pakiet += PakietOtwarcie;
-            numer(W.getName());
-            return true;
-        }
-        Pakiet += PakietLisc;
-        numer(W.getName());
-        size_t dlugosc = W.getValue().size();
-        do {
-            Pakiet += static_cast<char>((dlugosc & 0x7F) | (dlugosc > 0x7F ? 0x80 : 0));
-            dlugosc >>= 7;
-        } while (dlugosc);
-        Pakiet += W.getValue();
-        return true;
-    });
+    FZnacznikKonca.assign("</");
+    FZnacznikKonca += nazwa;
+    FZnacznikKonca += '>';
+    const std::string_view wartosc = Wezel.getValue();
+    ZapiszLinie(Plik, Glebokosc, FZnacznik, &wartosc, FZnacznikKonca, Ascii(nazwa), Konwertuj);
 }
 
 void XmlEksport::ZapiszPakiet(std::string_view Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const {
-    std::vector<uint16_t> otwarte;
-    size_t p = 0;
-    auto numer = [&] {
-        const uint16_t n = static_cast<uint16_t>(static_cast<unsigned char>(Pakiet[p]) |
-                                                 (static_cast<unsigned char>(Pakiet[p + 1]) << 8));
-        p += 2;
-        return n;
-    };
-    while (p < Pakiet.size()) {
-        const char rodzaj = Pakiet[p++];
+    std::vector<uint16_t>& otwarte = FOtwarte;
+    otwarte.clear();
+    detail::TCzytnikPakietu czytnik(Pakiet);
+    detail::TElementPakietu element;
+    while (czytnik.Nastepny(element)) {
         const int poziom = Glebokosc + static_cast<int>(otwarte.size());
-        if (rodzaj == PakietZamkniecie) {
-            const uint16_t n = otwarte.back();
+        if (element.Rodzaj == detail::PakietZamkniecie) {
+            const detail::TNazwyPakietow::TZnaczniki& z = (*FNazwyPakietow)[otwarte.back()];
             otwarte.pop_back();
-            ZapiszLinie(Plik, poziom - 1, FNazwyPakietow[n], nullptr, true, Konwertuj);
+            ZapiszLinie(Plik, poziom - 1, z.Zamkniecie, nullptr, {}, z.Ascii, Konwertuj);
             continue;
         }
-        const uint16_t n = numer();
-        if (rodzaj == PakietOtwarcie) {
-            ZapiszLinie(Plik, poziom, FNazwyPakietow[n], nullptr, false, Konwertuj);
-            otwarte.push_back(n);
+        const detail::TNazwyPakietow::TZnaczniki& z = (*FNazwyPakietow)[element.Numer];
+        if (element.Rodzaj == detail::PakietOtwarcie) {
+            ZapiszLinie(Plik, poziom, z.Otwarcie, nullptr, {}, z.Ascii, Konwertuj);
+            otwarte.push_back(element.Numer);
             continue;
         }
-        size_t dlugosc = 0;
-        for (int przesuniecie = 0;; przesuniecie += 7) {
-            const unsigned char b = static_cast<unsigned char>(Pakiet[p++]);
-            dlugosc |= static_cast<size_t>(b & 0x7F) << przesuniecie;
-            if (!(b & 0x80)) break;
-        }
-        const std::string_view wartosc(Pakiet.data() + p, dlugosc);
-        p += dlugosc;
-        ZapiszLinie(Plik, poziom, FNazwyPakietow[n], &wartosc, false, Konwertuj);
+        ZapiszLinie(Plik, poziom, z.Otwarcie, &element.Wartosc, z.Zamkniecie, z.Ascii, Konwertuj);
     }
 }
 

@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "exchange/format/IFormaterEksportu.h"
@@ -28,6 +27,9 @@ class GrupaPol;
 class TDmKLVTowar;
 class TKLVDlugiZasobZdjecieTowaru;
 class TPlikWierszy;
+namespace detail {
+class TNazwyPakietow;
+}
 
 class XmlEksport : public IFormaterEksportu {
 public:
@@ -101,6 +103,11 @@ private:
     enum TRodzajLinii { lnLisc, lnOtwarcie, lnZamkniecie };
     void ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const TQXmlNode& Wezel, TRodzajLinii Rodzaj,
                      bool Konwertuj) const;
+    // One line built in the file's buffer: the indent, the tag, and for a
+    // leaf its value and the closing tag. NazwaAscii tells that the tags need
+    // no code-set conversion.
+    void ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, std::string_view Znacznik, const std::string_view* Wartosc,
+                     std::string_view ZnacznikKonca, bool NazwaAscii, bool Konwertuj) const;
     void ZapiszWezel(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const;
     void ZapiszWezelZakres(const TQXmlNode& Wezel, TPlikWierszy& Plik, int Glebokosc, int Od, int Do,
                            bool Konwertuj) const;
@@ -130,19 +137,18 @@ private:
     // of elements), are kept packed (TPakietyTowarow), and written from
     // there where the list stands in the document.
     std::unique_ptr<TQXmlNode> FTowary;
-    TPakietyTowarow FTowaryPakiety;                         // filled by DodajTowary
-    TPakietyTowarow FPakietyDokumentu;                      // those of the assembled document
-    std::vector<AnsiString> FNazwyPakietow;                 // element names by number
-    std::unordered_map<std::string, uint16_t> FNumeryNazw;  // and their numbers
-    const TQXmlNode* FWezelTowarow = nullptr;               // the goods list in the document
-    void Spakuj(const TQXmlNode& Towar, std::string& Pakiet);
+    TPakietyTowarow FTowaryPakiety;                          // filled by DodajTowary
+    TPakietyTowarow FPakietyDokumentu;                       // those of the assembled document
+    std::unique_ptr<detail::TNazwyPakietow> FNazwyPakietow;  // their element names by number
+    const TQXmlNode* FWezelTowarow = nullptr;                // the goods list in the document
     void ZapiszPakiet(std::string_view Pakiet, TPlikWierszy& Plik, int Glebokosc, bool Konwertuj) const;
-    void ZapiszLinie(TPlikWierszy& Plik, int Glebokosc, const AnsiString& Nazwa, const std::string_view* Wartosc,
-                     bool Zamkniecie, bool Konwertuj) const;
     int IloscTowarow(const TQXmlNode* Wezel) const;
     TQXmlNode FDokumentPotwierdzen;
     TQXmlNode FPotwierdzenia;
     AnsiString FZnacznikCzasu;
     AnsiString FNazwaWezlaTowarow;
-    mutable std::string FLinia;  // the line being written
+    // The tags of the node being written, and the names open in the goods
+    // item being written: kept, so that a line costs no allocation.
+    mutable std::string FZnacznik, FZnacznikKonca;
+    mutable std::vector<uint16_t> FOtwarte;
 };

@@ -2,7 +2,9 @@
 // module, with its prices, codes, suppliers, stocks per warehouse and per
 // shop, parameters, product-data parameters, pictures and price schedules.
 // The item is a table of its elements by number; each sub-list is a table
-// of its entry's elements.
+// of its entry's elements. The tables pack each goods item as they go
+// (TWezelPakietu): a list of a hundred thousand goods is millions of
+// elements, and none of them becomes a node of its own.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
 #include "exchange/format/detail/Renderowanie_p.h"
+#include "exchange/format/detail/TPakietTowaru_p.h"
 #include "exchange/format/detail/TabelaElementow_p.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TdtTools.h"
@@ -30,10 +33,13 @@ using detail::BezWartosci;
 using detail::DodajPodliste;
 using detail::Liczba;
 using detail::TRekordWZapisie;
-using detail::TTabelaElementow;
+using detail::TWezelPakietu;
 using detail::Ustaw;
 
 namespace {
+template <class TKontekst>
+using TTabelaElementow = detail::TTabelaElementow<TKontekst, TWezelPakietu>;
+
 // The retail parameter that lets the goods' pictures go to the web shop.
 constexpr int ParametrZdjeciaTowarow = 816;
 // The largest picture carried inside the list file.
@@ -94,7 +100,7 @@ struct TTowarWZapisie : detail::TKontekstZapisu {
     }
     // Purchase prices and what is derived from them stay out of the list
     // when the configuration blocks them.
-    bool CenaZakupu(TQXmlNode& W, double Wartosc) const {
+    bool CenaZakupu(TWezelPakietu& W, double Wartosc) const {
         return !Konfig.EkspBlokujCenyZak && Ustaw(W, Kwota(Wartosc));
     }
 };
@@ -119,7 +125,7 @@ const TTabelaElementow<TDostawca> TabelaDostawcy = {
     {sipWTTDDDost_id, [](TDostawca& K) { return Liczba(K.R); }},
 };
 
-bool DodajDostawcow(TTw& T, TQXmlNode& W) {
+bool DodajDostawcow(TTw& T, TWezelPakietu& W) {
     TDmKLVListaElementow* dostawcy = T.Towar.GetDostawcy();
     DodajPodliste(
         T, sipWTTDDostawca, W, dostawcy->GetIlosc(),
@@ -140,18 +146,18 @@ using TZdjecie = TRekordWZapisie<TZdjecieWZapisie>;
 // An empty name or picture leaves its element out.
 const TTabelaElementow<TZdjecie> TabelaZdjecia = {
     {sipWTTZZNazwa,
-     [](TZdjecie& K, TQXmlNode& W) {
+     [](TZdjecie& K, TWezelPakietu& W) {
          W.setValue(K.R.Z->Nazwa + K.R.Z->GetRozszerzenie());
          return !W.getValue().empty();
      }},
     {sipWTTZZDane_binarne,
-     [](TZdjecie& K, TQXmlNode& W) {
+     [](TZdjecie& K, TWezelPakietu& W) {
          W.setValue(K.R.Eksport->DaneZdjecia(*K.R.Z));
          return !W.getValue().empty();
      }},
 };
 
-bool DodajZdjecia(TTw& T, TQXmlNode& W) {
+bool DodajZdjecia(TTw& T, TWezelPakietu& W) {
     GrupaPol* zdjecie = T.Definicja.ZnajdzGrupe(sipWTTZZdjecie);
     if (!zdjecie || !T.Zdjecia) return true;
     TKLVTowZdjecia* zdjecia = T.Towar.GetZdjecia();
@@ -165,7 +171,7 @@ bool DodajZdjecia(TTw& T, TQXmlNode& W) {
             continue;
         }
         TZdjecie wpis{T, {&T.Eksport, z}};
-        W.addNodePtr(TabelaZdjecia.Wezel(*zdjecie, wpis).release());
+        TabelaZdjecia.DodajWezel(*zdjecie, W, wpis);
         std::string().swap(z->Dane);
     }
     return true;
@@ -202,29 +208,37 @@ const TTabelaElementow<TStan> TabelaStanu = {
     {sipWTTSSRezerwacja_ilosci_sklepu, Stan<&StanTowaru::RezerwacjaMag>},
 };
 
-bool DodajStanyMagazynow(TTw& T, TQXmlNode& W) {
+// The goods item's stock at a place, from its stocks found once per list of
+// places.
+const StanTowaru* StanWMiejscu(const TIndeksWlasny<StanTowaru>* Miejsca, int Miejsce) {
+    return Miejsca ? Miejsca->Znajdz(Miejsce) : nullptr;
+}
+
+bool DodajStanyMagazynow(TTw& T, TWezelPakietu& W) {
     if (T.DoUsuniecia || T.Konfig.EkspBlokujWysylkeStanow || !T.Magazyny) return true;
+    const TIndeksWlasny<StanTowaru>* miejsca = T.Stany.Znajdz(T.TowId);
     DodajPodliste(
         T, sipWTTMMagazyn, W, T.Magazyny->GetIlosc(),
         [&](int i, TStanWMiejscu& S) {
             T.Magazyny->SetPozycja(i);
             S.Miejsce = T.Magazyny->GetId();
-            S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
+            S.S = StanWMiejscu(miejsca, S.Miejsce);
             return true;
         },
         TabelaStanu);
     return true;
 }
 
-bool DodajStanySklepow(TTw& T, TQXmlNode& W) {
+bool DodajStanySklepow(TTw& T, TWezelPakietu& W) {
     if (T.DoUsuniecia || !T.Sklepy) return true;
+    const TIndeksWlasny<StanTowaru>* miejsca = T.Stany.Znajdz(T.TowId);
     DodajPodliste(
         T, sipWTTSSklep, W, T.Sklepy->GetIlosc(),
         [&](int i, TStanWMiejscu& S) {
             const std::optional<int> nrSklepu = T.NumerySklepow[static_cast<size_t>(i)];
             if (!nrSklepu) return false;
             S.Miejsce = *nrSklepu;
-            S.S = XmlEksport::ZnajdzStanTowaru(T.Stany, T.TowId, S.Miejsce);
+            S.S = StanWMiejscu(miejsca, S.Miejsce);
             return S.S != nullptr;
         },
         TabelaStanu);
@@ -249,7 +263,7 @@ const TTabelaElementow<TKod> TabelaKoduDodatkowego = {
      }},
 };
 
-bool DodajKodyDodatkowe(TTw& T, TQXmlNode& W) {
+bool DodajKodyDodatkowe(TTw& T, TWezelPakietu& W) {
     DodajPodliste(
         T, sipWTTKKod_dodatkowy, W, T.Towar.GetIloscKodowDodatkowych(),
         [&](int i, TKodDodatkowy& Kod) {
@@ -270,7 +284,7 @@ const TTabelaElementow<TParametr> TabelaParametru = {
     {sipWTTPPParametr_wartosc, [](TParametr& K) { return Liczba(K.R.Wartosc); }},
 };
 
-bool DodajParametry(TTw& T, TQXmlNode& W) {
+bool DodajParametry(TTw& T, TWezelPakietu& W) {
     TDmKLVTowar& g = T.Towar;
     if (!T.Definicja.ZnajdzGrupe(sipWTTPParametr) || g.GetKatId() < 1) return true;
     TDmKLVListaElementow* parametry = T.Kategorie.Kategoria(g.GetKatId()).GetParametry();
@@ -306,7 +320,7 @@ const TTabelaElementow<TParametrWB> TabelaParametruDodatkowego = {
 
 // The product-data parameters in the tree's order; a group row names the
 // group of the parameters below it.
-bool DodajParametryDodatkowe(TTw& T, TQXmlNode& W) {
+bool DodajParametryDodatkowe(TTw& T, TWezelPakietu& W) {
     if (!T.Definicja.ZnajdzGrupe(sipWTTPDParametr_dodatkowy)) return true;
     T.ParametryWB.WczytajZBazy();
     TKLVWartosciWiseBase* wartosci = T.Towar.GetWartosciWiseBase();
@@ -357,7 +371,7 @@ const TTabelaElementow<TPromocja> TabelaPromocji = {
 
 // A goods item without price schedules has no schedules element; the
 // schedules of purchase prices stay out when those are blocked.
-bool DodajPromocje(TTw& T, TQXmlNode& W) {
+bool DodajPromocje(TTw& T, TWezelPakietu& W) {
     if (T.DoUsuniecia) return true;
     const TIndeksWlasny<DanePromocji>* promocje = XmlEksport::ZnajdzPromocjeTowaru(T.Promocje, T.TowId);
     if (!promocje) return false;
@@ -423,7 +437,7 @@ const TTabelaElementow<TTw> TabelaTowaru = {
      }},
     {sipWTTAktywnyWSI, [](TTw& T) { return T.Flaga(T.Towar.GetAktywnySklepInternetowy()); }},
     {sipWTTNazwaWSI, [](TTw& T) { return T.Towar.GetNazwaSklepInternetowy(); }},
-    {sipWTTCena_zakupu, [](TTw& T, TQXmlNode& W) { return T.CenaZakupu(W, T.Towar.GetCenaEw()); }},
+    {sipWTTCena_zakupu, [](TTw& T, TWezelPakietu& W) { return T.CenaZakupu(W, T.Towar.GetCenaEw()); }},
     {sipWTTCena_detal, [](TTw& T) { return T.Cena(T.Towar.GetCenaDet()); }},
     {sipWTTCena_hurtowa, [](TTw& T) { return T.Cena(T.Towar.GetCenaHurt()); }},
     {sipWTTCena_nocna, [](TTw& T) { return T.Cena(T.Towar.GetCenaNoc()); }},
@@ -436,9 +450,9 @@ const TTabelaElementow<TTw> TabelaTowaru = {
     {sipWTTNajnizsza_cena_hurtowa, [](TTw& T) { return T.Najnizsza(CenaHurtowa); }},
     {sipWTTNajnizsza_cena_nocna, [](TTw& T) { return T.Najnizsza(CenaNocna); }},
     {sipWTTNajnizsza_cena_dodatkowa, [](TTw& T) { return T.Najnizsza(CenaDodatkowa); }},
-    {sipWTTMarza_suger, [](TTw& T, TQXmlNode& W) { return T.CenaZakupu(W, T.Towar.GetMarza()); }},
-    {sipWTTNarzut_nocny, [](TTw& T, TQXmlNode& W) { return T.CenaZakupu(W, T.Towar.GetNocNarzut()); }},
-    {sipWTTRabat_hurtowy, [](TTw& T, TQXmlNode& W) { return T.CenaZakupu(W, T.Towar.GetHurtRabat()); }},
+    {sipWTTMarza_suger, [](TTw& T, TWezelPakietu& W) { return T.CenaZakupu(W, T.Towar.GetMarza()); }},
+    {sipWTTNarzut_nocny, [](TTw& T, TWezelPakietu& W) { return T.CenaZakupu(W, T.Towar.GetNocNarzut()); }},
+    {sipWTTRabat_hurtowy, [](TTw& T, TWezelPakietu& W) { return T.CenaZakupu(W, T.Towar.GetHurtRabat()); }},
     {sipWTTRabat_dodatkowy, [](TTw& T) { return T.Kwota(T.Towar.GetRabatKasowy()); }},
     {sipWTTStatus_ceny, [](TTw& T) { return Liczba(T.Towar.GetJakieZmianyCen()); }},
     {sipWTTOpakowanie_id, [](TTw& T) { return Liczba(T.Towar.GetOpakId()); }},
@@ -450,7 +464,7 @@ const TTabelaElementow<TTw> TabelaTowaru = {
     {sipWTTKategoria_id, [](TTw& T) { return T.Towar.GetKatId() >= 0 ? Liczba(T.Towar.GetKatId()) : AnsiString(); }},
     {sipWTTProducent_id, [](TTw& T) { return Liczba(T.Towar.GetProducent()); }},
     {sipWTTDostawca_id,
-     [](TTw& T, TQXmlNode& W) {
+     [](TTw& T, TWezelPakietu& W) {
          TDmKLVListaElementow* dostawcy = T.Towar.GetDostawcy();
          if (dostawcy->GetIlosc() == 0) return true;
          dostawcy->SetPozycja(0);
@@ -493,6 +507,9 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
     const bool zdjecia = Wykazy->Parametr(ParametrZdjeciaTowarow, true)->GetAsInteger() != 0;
     FTowary = std::make_unique<TQXmlNode>(lista->Nazwa());
     FTowaryPakiety.Zwolnij();
+    // The numbers name elements of the definition by their place in memory;
+    // they are given afresh while no packed item of an earlier list waits.
+    if (FPakietyDokumentu.CzyPuste()) FNazwyPakietow->Wyczysc();
     GrupaPol* pozycja = FDefinicja->ZnajdzGrupe(sipWTTowar);
     if (!pozycja) return;
     try {
@@ -525,15 +542,15 @@ void XmlEksport::DodajTowary(TDmKLVWDWykazy* Wykazy, const TBrlSetOfIntegers& To
             t.TowId = Towary.GetValues(i);
             t.DoUsuniecia = DoUsuniecia.Contains(t.TowId);
             t.Towar.OtworzNowy();
-            auto wezel = std::make_unique<TQXmlNode>(pozycja->Nazwa());
+            TWezelPakietu towar(FTowaryPakiety.Nowy(), *FNazwyPakietow, *pozycja);
             // One deleted goods item never stops the whole list.
             if (t.DoUsuniecia && !t.Towar.CzyIstnieje(t.TowId)) {
-                TabelaUsunietegoTowaru.DodajElementy(*pozycja, *wezel, t);
+                TabelaUsunietegoTowaru.DodajElementy(*pozycja, towar, t);
             } else {
                 t.Towar.Odczytaj(t.TowId);
-                TabelaTowaru.DodajElementy(*pozycja, *wezel, t);
+                TabelaTowaru.DodajElementy(*pozycja, towar, t);
             }
-            Spakuj(*wezel, FTowaryPakiety.Nowy());
+            towar.Zamknij();
             FTowaryPakiety.Dodaj();
         }
     } catch (...) {

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <limits>
+#include <random>
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/TSkIntKrajeUE.h"
+#include "library/foundation/TfTools.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -94,6 +98,87 @@ TEST(SkIntKLVKonwersje, NumbersWithTheConfiguredSeparator) {
     k.SeparatorD = ',';
     EXPECT_EQ(k.UstawSeparator("1.5"), "1,5");
     EXPECT_EQ(k.UstawSeparator("1,5"), "1,5");
+}
+
+// The general conversion every number text of the files was written with:
+// rounded, the shortest form of 15 digits, the separator set. The number
+// texts are written on a shorter path for the usual values and must come
+// out the same, byte for byte, for every value.
+AnsiString TekstOgolny(const SkIntKLVKonfig& K, double Wartosc, int Miejsca) {
+    return K.UstawSeparator(FloatToStr(TfTools::Round(Wartosc, Miejsca < 0 ? 0 : Miejsca)));
+}
+
+TEST(SkIntKLVKonwersje, NumberTextsAreTheGeneralConversionsForEveryValue) {
+    const double wartosci[] = {0,
+                               -0.0,
+                               0.005,
+                               -0.005,
+                               0.0049999999,
+                               0.00005,
+                               -0.00005,
+                               0.00004999,
+                               0.0001,
+                               -0.0001,
+                               1.005,
+                               2.675,
+                               0.1 + 0.2,
+                               12.345,
+                               1234.5678,
+                               -1234.5678,
+                               10,
+                               100.5,
+                               1e-10,
+                               -1e-10,
+                               5e-324,
+                               0.5,
+                               -0.5,
+                               1.5,
+                               2.5,
+                               9.9999,
+                               9.99995,
+                               99999999999.9999,
+                               99999999999.99995,
+                               999999999999.999,
+                               9999999999999.99,
+                               99999999999999.9,
+                               999999999999999,
+                               999999999999999.4,
+                               999999999999999.5,
+                               1e15,
+                               -1e15,
+                               1e15 + 1,
+                               123456789012.3456,
+                               4503599627370495.5,
+                               9007199254740993.0,
+                               1e17,
+                               1e22,
+                               1.7976931348623157e308,
+                               -1.7976931348623157e308,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+    const int miejsca[] = {-3, 0, 1, 2, 3, 4, 5, 6, 10, 12};
+    const struct {
+        char separatorD, systemu;
+    } separatory[] = {{',', ','}, {',', '.'}, {'.', ','}, {'.', '.'}, {';', ','}, {',', ';'}};
+    for (const auto& s : separatory) {
+        TSeparatorSystemu system(s.systemu);
+        SkIntKLVKonfig k;
+        k.SeparatorD = s.separatorD;
+        for (double w : wartosci)
+            for (int m : miejsca)
+                EXPECT_EQ(k.LiczbaNaTekst(w, m), TekstOgolny(k, w, m))
+                    << std::setprecision(17) << w << " places " << m << " separators " << s.separatorD << s.systemu;
+        // Prices, amounts and quantities as the lists carry them, at every
+        // magnitude up to where the general form takes an exponent.
+        std::mt19937_64 los(60);
+        for (int i = 0; i < 20000; ++i) {
+            const double skala = std::pow(10.0, static_cast<int>(los() % 19) - 4);
+            const double w = (static_cast<double>(los() % 2000001) / 1000.0 - 1000.0) * skala;
+            const int m = static_cast<int>(los() % 7) - 1;
+            ASSERT_EQ(k.LiczbaNaTekst(w, m), TekstOgolny(k, w, m)) << std::setprecision(17) << w << " places " << m;
+        }
+    }
 }
 
 TEST(SkIntKLVKonwersje, TextToNumber) {

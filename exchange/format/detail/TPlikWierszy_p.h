@@ -14,6 +14,10 @@ public:
     // fails, and for a full disk an exception whose one line names the file,
     // the folder and "brak miejsca na dysku".
     void Linia(const AnsiString& Tekst);
+    // A line built in place: the writer appends its text to the buffer, then
+    // KoniecLinii ends it as Linia does (CR LF, and the same errors).
+    std::string& Bufor() { return FBufor; }
+    void KoniecLinii();
     // Syncs and renames over the target; false when that failed.
     bool Zatwierdz();
 

@@ -5,22 +5,27 @@
 // the node (children, a value, or nothing) that answers false to leave the
 // element out. The rules see one context: what the writer works with for
 // the record being written.
+//
+// A table fills either nodes of the element tree (TQXmlNode) or, for the
+// goods, a packed item (TWezelPakietu) that takes each element as it comes.
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/format/DefinicjePol.h"
 #include "exchange/format/IElement.h"
 #include "exchange/format/detail/Renderowanie_p.h"
+#include "exchange/format/detail/TPakietTowaru_p.h"
 #include "outside/utility/TQXmlNode.h"
 
 namespace detail {
 
-template <class TKontekst>
+template <class TKontekst, class TCel = TQXmlNode>
 struct TRegulaElementu {
     using TTekst = AnsiString (*)(TKontekst&);
-    using TWypelnienie = bool (*)(TKontekst&, TQXmlNode&);
+    using TWypelnienie = bool (*)(TKontekst&, TCel&);
 
     int Numer = -1;
     TTekst Tekst = nullptr;
@@ -31,31 +36,56 @@ struct TRegulaElementu {
     TRegulaElementu(int ANumer, TWypelnienie AWypelnienie) : Numer(ANumer), Wypelnienie(AWypelnienie) {}
 };
 
-template <class TKontekst>
+template <class TKontekst, class TCel = TQXmlNode>
 class TTabelaElementow {
 public:
-    TTabelaElementow(std::initializer_list<TRegulaElementu<TKontekst>> Reguly) {
-        for (const TRegulaElementu<TKontekst>& regula : Reguly) {
+    using TRegula = TRegulaElementu<TKontekst, TCel>;
+
+    TTabelaElementow(std::initializer_list<TRegula> Reguly) {
+        for (const TRegula& regula : Reguly) {
             if (regula.Numer >= static_cast<int>(FReguly.size())) FReguly.resize(regula.Numer + 1);
             FReguly[regula.Numer] = regula;
         }
     }
 
-    // Fills the element's node by its rule; false for a number without one.
-    bool Wypelnij(TKontekst& K, const IElement& E, TQXmlNode& W) const {
+    // The element's rule; null for a number without one.
+    const TRegula* Regula(const IElement& E) const {
         const int numer = E.Id();
-        if (numer < 0 || numer >= static_cast<int>(FReguly.size())) return false;
-        const TRegulaElementu<TKontekst>& regula = FReguly[numer];
-        if (regula.Tekst) {
-            W.setValue(regula.Tekst(K));
+        if (numer < 0 || numer >= static_cast<int>(FReguly.size())) return nullptr;
+        const TRegula& regula = FReguly[numer];
+        return regula.Tekst || regula.Wypelnienie ? &regula : nullptr;
+    }
+
+    // Fills the element's node by its rule; false for a number without one.
+    bool Wypelnij(TKontekst& K, const IElement& E, TCel& W) const {
+        const TRegula* regula = Regula(E);
+        if (!regula) return false;
+        if (regula->Tekst) {
+            W.setValue(regula->Tekst(K));
             return true;
         }
-        return regula.Wypelnienie && regula.Wypelnienie(K, W);
+        return regula->Wypelnienie(K, W);
     }
 
     // The group's elements, each under the target node.
-    void DodajElementy(const GrupaPol& Grupa, TQXmlNode& Cel, TKontekst& K) const {
-        DodajElementyGrupy(Grupa, Cel, [&](const IElement& E, TQXmlNode& W) { return Wypelnij(K, E, W); });
+    void DodajElementy(const GrupaPol& Grupa, TCel& Cel, TKontekst& K) const {
+        if constexpr (std::is_same_v<TCel, TWezelPakietu>) {
+            for (const IElement* dziecko : Grupa.ElementyWedlugPozycji()) DodajDoPakietu(*dziecko, Cel, K);
+        } else {
+            DodajElementyGrupy(Grupa, Cel, [&](const IElement& E, TCel& W) { return Wypelnij(K, E, W); });
+        }
+    }
+
+    // Under the target node, one node named after the group, holding the
+    // group's elements.
+    void DodajWezel(const GrupaPol& Grupa, TCel& Cel, TKontekst& K) const {
+        if constexpr (std::is_same_v<TCel, TWezelPakietu>) {
+            TWezelPakietu wezel = Cel.Dziecko(Grupa);
+            DodajElementy(Grupa, wezel, K);
+            wezel.Zamknij();
+        } else {
+            Cel.addNodePtr(Wezel(Grupa, K).release());
+        }
     }
 
     // One node named after the group, holding the group's elements.
@@ -64,11 +94,26 @@ public:
     }
 
 private:
-    std::vector<TRegulaElementu<TKontekst>> FReguly;  // by element number
+    // A text goes in as a leaf at once; a fill gets an element that it may
+    // give a value or children, or leave out.
+    void DodajDoPakietu(const IElement& E, TWezelPakietu& Cel, TKontekst& K) const {
+        const TRegula* regula = Regula(E);
+        if (!regula) return;
+        if (regula->Tekst) {
+            Cel.Lisc(E, regula->Tekst(K));
+            return;
+        }
+        TWezelPakietu wezel = Cel.Dziecko(E);
+        if (regula->Wypelnienie(K, wezel)) wezel.Zamknij();
+        else wezel.Cofnij();
+    }
+
+    std::vector<TRegula> FReguly;  // by element number
 };
 
 // Sets the node's value; true, for rules that write the element.
-inline bool Ustaw(TQXmlNode& W, const AnsiString& Tekst) {
+template <class TCel>
+bool Ustaw(TCel& W, const AnsiString& Tekst) {
     W.setValue(Tekst);
     return true;
 }
@@ -99,16 +144,16 @@ struct TRekordWZapisie : TKontekstZapisu {
 // group `Numer` and filled by the table with the entry's context; nothing
 // when the definition lacks the group. Pobierz(i, Wpis) gives entry i and
 // answers false to leave it out.
-template <class TWpis, class TPobierz>
-void DodajPodliste(const TKontekstZapisu& Zapis, int Numer, TQXmlNode& Cel, int Ilosc, TPobierz&& Pobierz,
-                   const TTabelaElementow<TRekordWZapisie<TWpis>>& Tabela) {
+template <class TWpis, class TCel, class TPobierz>
+void DodajPodliste(const TKontekstZapisu& Zapis, int Numer, TCel& Cel, int Ilosc, TPobierz&& Pobierz,
+                   const TTabelaElementow<TRekordWZapisie<TWpis>, TCel>& Tabela) {
     const GrupaPol* grupa = Zapis.Definicja.ZnajdzGrupe(Numer);
     if (!grupa) return;
     for (int i = 0; i < Ilosc; ++i) {
         TWpis wpis{};
         if (!Pobierz(i, wpis)) continue;
         TRekordWZapisie<TWpis> k{Zapis, wpis};
-        Cel.addNodePtr(Tabela.Wezel(*grupa, k).release());
+        Tabela.DodajWezel(*grupa, Cel, k);
     }
 }
 

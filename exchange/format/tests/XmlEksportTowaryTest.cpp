@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/tests/AppTestSupport.h"
@@ -155,6 +156,26 @@ TEST_P(ListyTowarowIKontrahentow, CustomersAndGoodsMatchTheHandCheckedListFiles)
         }
         EXPECT_EQ(Uruchom("xmllint --noout '" + utf8 + "'"), 0);
     }
+}
+
+// Blocked purchase prices leave their elements out of every goods item; with
+// the stocks blocked the warehouses' element stays, empty.
+TEST_P(ListyTowarowIKontrahentow, BlockedPurchasePricesAndStocksLeaveTheirElementsOut) {
+    Konfig.EkspBlokujCenyZak = true;
+    Konfig.EkspBlokujWysylkeStanow = true;
+    DodajKontrahentow();
+    DodajTowary({1, 2, 3}, {3});
+    const auto pliki = Zapisz();
+    ASSERT_EQ(pliki.size(), 1u);
+
+    std::string oczekiwane = Golden("towary-utf8.xml");
+    oczekiwane = std::regex_replace(
+        oczekiwane, std::regex("\t*<(cena_zakupu|marza_suger|narzut_nocny|rabat_hurtowy)>[^<]*</\\1>\r\n"), "");
+    oczekiwane =
+        std::regex_replace(oczekiwane, std::regex("<magazyny>\r\n[\\s\\S]*?</magazyny>"), "<magazyny></magazyny>");
+    ASSERT_EQ(oczekiwane.find("<magazyn>"), std::string::npos);
+    ASSERT_EQ(oczekiwane.find("cena_zakupu"), std::string::npos);
+    EXPECT_EQ(CzytajBajty(pliki[0]), oczekiwane);
 }
 
 TEST_P(ListyTowarowIKontrahentow, TheGoodsLimitSplitsTheListAndTheLaterFilesHoldOnlyGoods) {
