@@ -165,7 +165,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         // A kept statement may have been prepared before another program
         // changed its table (a server then refuses the old plan): outside a
         // transaction such a statement is given up and prepared afresh once.
-        const bool keepable = !markers.GetIsEmpty();
+        const bool keepable = !markers.GetIsEmpty() || Link()->KeepsTextWithoutParameters(FStatementKey, odbcText);
         if (keepable) Link()->CheckKeptStatements();
         for (int attempt = 0;; ++attempt) {
             FTaken = Link()->Statements().Take(FStatementKey, Link()->GetHDbc(), rc, keepable);
