@@ -292,6 +292,8 @@ void TMOdbcLink::DoDisconnect() {
     // The driver frees a connection's statements with it.
     FStatements.Clear();
     FSchemaVersion.clear();
+    if (FSchemaStatement) SQLFreeHandle(SQL_HANDLE_STMT, FSchemaStatement);
+    FSchemaStatement = nullptr;
     FSchemaCheckedInTransaction = false;
     try {
         if (FHDbc) {
@@ -393,7 +395,7 @@ void TMOdbcLink::CheckKeptStatements() {
     // writer, and be held up by it, until a busy time-out ended, where
     // otherwise it simply waits its turn.
     if (FInTransaction && FSchemaCheckedInTransaction) return;
-    const AnsiString version = QueryValue("pragma schema_version", 416);
+    const AnsiString version = SchemaVersion();
     ++FSchemaChecks;
     FSchemaCheckedInTransaction = FInTransaction;
     if (version == FSchemaVersion) return;
@@ -412,6 +414,46 @@ bool TMOdbcLink::KeepsTextWithoutParameters(const std::string& AKey, const AnsiS
     const bool plain = std::any_of(std::begin(Plain), std::end(Plain), [&](const char* word) { return first == word; });
     // A text of several statements runs directly, as the drivers split it.
     return plain && AText.find(';') == AnsiString::npos && !MayChangeDefinitions(AText);
+}
+
+AnsiString TMOdbcLink::SchemaVersion() {
+    if (!FSchemaStatement) {
+        TStatementHandle statement;
+        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &statement.Handle);
+        if (!SQL_SUCCEEDED(rc)) {
+            statement.Handle = nullptr;
+            RaiseOdbc(this, 416, rc, SQL_HANDLE_DBC, FHDbc);
+        }
+        const std::string text = "pragma schema_version";
+        rc = SQLPrepare(statement.Handle, Chars(text), static_cast<SQLINTEGER>(text.size()));
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 416, rc, SQL_HANDLE_STMT, statement.Handle);
+        FSchemaStatement = statement.Handle;
+        statement.Handle = nullptr;
+    }
+    // The driver reads the one row whole and resets the engine's statement
+    // with it, so nothing stays open on the database between two checks; a
+    // handle that failed is given up.
+    struct TClose {
+        TMOdbcLink* Link;
+        bool Failed = true;
+        ~TClose() {
+            if (!Failed) {
+                SQLFreeStmt(Link->FSchemaStatement, SQL_CLOSE);
+                return;
+            }
+            SQLFreeHandle(SQL_HANDLE_STMT, Link->FSchemaStatement);
+            Link->FSchemaStatement = nullptr;
+        }
+    } close{this};
+    SQLRETURN rc = SQLExecute(FSchemaStatement);
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 416, rc, SQL_HANDLE_STMT, FSchemaStatement);
+    char value[64] = {};
+    SQLLEN indicator = SQL_NULL_DATA;
+    rc = SQLFetch(FSchemaStatement);
+    if (SQL_SUCCEEDED(rc)) rc = SQLGetData(FSchemaStatement, 1, SQL_C_CHAR, value, sizeof value, &indicator);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOdbc(this, 416, rc, SQL_HANDLE_STMT, FSchemaStatement);
+    close.Failed = false;
+    return rc == SQL_NO_DATA || indicator == SQL_NULL_DATA ? AnsiString() : AnsiString(value);
 }
 
 bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {

@@ -219,6 +219,10 @@ private:
     // The first column of the first row of a statement of the link's own;
     // empty when it has none. EMOdbcError ANumber when it fails.
     AnsiString QueryValue(const AnsiString& AText, int ANumber);
+    // SQLite's schema version, on a statement prepared once per connection:
+    // it is asked before every kept statement outside a transaction, and
+    // compiled each time it cost about as much as the statement it guards.
+    AnsiString SchemaVersion();
 
     static SQLHENV FHEnv;
     static int FEnvUsageCount;
@@ -249,6 +253,7 @@ private:
     std::unique_ptr<TOdbcWatchdog> FWatchdog;
     TOdbcStatementCache FStatements;
     AnsiString FSchemaVersion;
+    SQLHSTMT FSchemaStatement = nullptr;
     bool FSchemaCheckedInTransaction = false;
     int FSchemaChecks = 0;
 };
