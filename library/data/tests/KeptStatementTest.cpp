@@ -343,19 +343,26 @@ TEST_P(KeptStatementTest, AKeptReadGivenBackLeavesNoReadTransactionBehind) {
         return rows.empty() || !rows[0][0] ? std::string("gone") : *rows[0][0];
     };
 
-    // Each text run twice, so that the second run is a kept one.
+    // Each text run twice, so that the second run is a kept one. A read
+    // with a row limit is never kept: SQLite's driver stops at the limit
+    // without resetting the engine's statement, and closing it does not
+    // reset it either, so a kept one would go on holding the lock.
     struct TCase {
         const char* Name;
         const char* Text;
         bool Bound;
         bool ToTheEnd;
+        int MaxRows;
     };
     const TCase cases[] = {
-        {"a bound read to its end", "select * from kst_rows where id = :id", true, true},
-        {"a bound read closed at its first row", "select * from kst_rows where id >= :id order by id", true, false},
-        {"a read without parameters to its end", "select * from kst_rows where id = 2", false, true},
+        {"a bound read to its end", "select * from kst_rows where id = :id", true, true, 0},
+        {"a bound read closed at its first row", "select * from kst_rows where id >= :id order by id", true, false, 0},
+        {"a read without parameters to its end", "select * from kst_rows where id = 2", false, true, 0},
         {"a read without parameters closed at its first row", "select * from kst_rows where id >= 2 order by id", false,
-         false},
+         false, 0},
+        {"a bound read to its row limit", "select * from kst_rows where id >= :id order by id", true, true, 2},
+        {"a read without parameters to its row limit", "select * from kst_rows where id >= 2 order by id", false, true,
+         2},
     };
     for (const TCase& c : cases) {
         const int before = Prepared();
@@ -363,6 +370,7 @@ TEST_P(KeptStatementTest, AKeptReadGivenBackLeavesNoReadTransactionBehind) {
             TKMQuery q(nullptr);
             q.SetLink(Link.get());
             q.GetSQL()->SetText(c.Text);
+            q.SetMaxRows(c.MaxRows);
             if (c.Bound) {
                 Typed(q);
                 q.ParamByName("id")->SetAsInteger(2);
@@ -374,7 +382,7 @@ TEST_P(KeptStatementTest, AKeptReadGivenBackLeavesNoReadTransactionBehind) {
                 while (!q.GetEof()) q.Next();
             q.Close();
         }
-        EXPECT_EQ(Prepared(), before + 1) << c.Name << ": the second run was the kept statement's";
+        EXPECT_EQ(Prepared(), before + (c.MaxRows > 0 ? 0 : 1)) << c.Name << ": kept from its second run";
         EXPECT_EQ(SessionState(), "idle") << c.Name;
         OthersWrite(c.Name);
     }
