@@ -49,3 +49,15 @@ void TOdbcStatementCache::Clear() {
 }
 
 void TOdbcStatementCache::Free(SQLHSTMT AHandle) { SQLFreeHandle(SQL_HANDLE_STMT, AHandle); }
+
+bool TOdbcStatementCache::RepeatedText(const std::string& AKey) {
+    if (FByKey.count(AKey) || FSeen.count(AKey)) return true;
+    if (AKey.size() > RememberedTextLength) return false;
+    FSeen.insert(AKey);
+    FSeenOrder.push_back(AKey);
+    if (FSeenOrder.size() > RememberedTexts) {
+        FSeen.erase(FSeenOrder.front());
+        FSeenOrder.pop_front();
+    }
+    return false;
+}

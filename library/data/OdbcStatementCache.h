@@ -2,8 +2,10 @@
 // The link's prepared statements kept between executions: a statement with
 // parameters whose text comes again is executed on the handle prepared the
 // first time, so the driver compiles it once per link instead of once per
-// run. A statement without parameters carries its values in its text, is
-// seldom the same twice, and runs directly on a handle of its own as before.
+// run. A statement without parameters mostly carries its values in its text
+// and is seldom the same twice: it runs directly on a handle of its own; a
+// read of such a text is kept once the text has come a second time (a read
+// of a whole small table, the last row id).
 // Keyed by the driver text and the kind of use (a result set sets cursor
 // attributes that a statement without a result does not). A handle in use is
 // out of the cache; two users of one text at once simply get two handles.
@@ -15,9 +17,11 @@
 
 #include <sql.h>
 
+#include <deque>
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 class TOdbcStatementCache {
@@ -49,6 +53,14 @@ public:
     void GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable);
     void Clear();
 
+    // Whether a text without parameters was run before on this link (and so
+    // is worth keeping from now on); the text is remembered otherwise. Only
+    // short texts, and only the last RememberedTexts of them, are
+    // remembered: long ones carry rows of values and never come again.
+    bool RepeatedText(const std::string& AKey);
+    static constexpr size_t RememberedTexts = 256;
+    static constexpr size_t RememberedTextLength = 1000;
+
     // For tests: how many statements were prepared, and how many are kept.
     int GetPrepareCount() const { return FPrepareCount; }
     void CountPrepare() { ++FPrepareCount; }
@@ -64,6 +76,9 @@ private:
     // Most recently given back first.
     std::list<TKept> FKept;
     std::unordered_map<std::string, std::list<TKept>::iterator> FByKey;
+    // Texts without parameters run once, oldest first.
+    std::deque<std::string> FSeenOrder;
+    std::unordered_set<std::string> FSeen;
     int FGeneration = 0;
     int FPrepareCount = 0;
 };

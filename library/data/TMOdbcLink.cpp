@@ -292,6 +292,8 @@ void TMOdbcLink::DoDisconnect() {
     // The driver frees a connection's statements with it.
     FStatements.Clear();
     FSchemaVersion.clear();
+    if (FSchemaStatement) SQLFreeHandle(SQL_HANDLE_STMT, FSchemaStatement);
+    FSchemaStatement = nullptr;
     FSchemaCheckedInTransaction = false;
     try {
         if (FHDbc) {
@@ -321,9 +323,12 @@ void TMOdbcLink::DoDisconnect() {
 void TMOdbcLink::DoStartTransaction() {
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
+    // Asked before the transaction begins, so the answer leaves no lock
+    // behind (see CheckKeptStatements).
+    CheckKeptStatements();
     SetAutocommit(false, 408);
     FInTransaction = true;
-    FSchemaCheckedInTransaction = false;
+    FSchemaCheckedInTransaction = true;
     // Held until the commit or rollback.
     transaction.Keep();
 }
@@ -382,13 +387,73 @@ void TMOdbcLink::CheckKeptStatements() {
     // prepared, even after another connection changed its table; the
     // schema's version number tells that one did.
     if (!AnsiSameText(FDbmsName, "SQLite")) return;
+    // Never asked inside a transaction: reading the schema's version there
+    // opens a read transaction ahead of the first write, and SQLite lets no
+    // such reader wait for the write lock another connection holds (it
+    // could deadlock). A transaction whose first statements touch no table
+    // (the time of day, the last row id) would then hold up a second
+    // writer, and be held up by it, until a busy time-out ended, where
+    // otherwise it simply waits its turn.
     if (FInTransaction && FSchemaCheckedInTransaction) return;
-    const AnsiString version = QueryValue("pragma schema_version", 416);
+    const AnsiString version = SchemaVersion();
     ++FSchemaChecks;
     FSchemaCheckedInTransaction = FInTransaction;
     if (version == FSchemaVersion) return;
     FSchemaVersion = version;
     FStatements.Clear();
+}
+
+bool TMOdbcLink::KeepsTextWithoutParameters(const std::string& AKey, const AnsiString& AText) {
+    if (!FStatements.RepeatedText(AKey)) return false;
+    size_t from = 0;
+    while (from < AText.size() && std::isspace(static_cast<unsigned char>(AText[from]))) ++from;
+    size_t to = from;
+    while (to < AText.size() && std::isalpha(static_cast<unsigned char>(AText[to]))) ++to;
+    const AnsiString first = AnsiLowerCase(AText.substr(from, to - from));
+    static const char* const Plain[] = {"select", "insert", "update", "delete", "with"};
+    const bool plain = std::any_of(std::begin(Plain), std::end(Plain), [&](const char* word) { return first == word; });
+    // A text of several statements runs directly, as the drivers split it.
+    return plain && AText.find(';') == AnsiString::npos && !MayChangeDefinitions(AText);
+}
+
+AnsiString TMOdbcLink::SchemaVersion() {
+    if (!FSchemaStatement) {
+        TStatementHandle statement;
+        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &statement.Handle);
+        if (!SQL_SUCCEEDED(rc)) {
+            statement.Handle = nullptr;
+            RaiseOdbc(this, 416, rc, SQL_HANDLE_DBC, FHDbc);
+        }
+        const std::string text = "pragma schema_version";
+        rc = SQLPrepare(statement.Handle, Chars(text), static_cast<SQLINTEGER>(text.size()));
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 416, rc, SQL_HANDLE_STMT, statement.Handle);
+        FSchemaStatement = statement.Handle;
+        statement.Handle = nullptr;
+    }
+    // The driver reads the one row whole and resets the engine's statement
+    // with it, so nothing stays open on the database between two checks; a
+    // handle that failed is given up.
+    struct TClose {
+        TMOdbcLink* Link;
+        bool Failed = true;
+        ~TClose() {
+            if (!Failed) {
+                SQLFreeStmt(Link->FSchemaStatement, SQL_CLOSE);
+                return;
+            }
+            SQLFreeHandle(SQL_HANDLE_STMT, Link->FSchemaStatement);
+            Link->FSchemaStatement = nullptr;
+        }
+    } close{this};
+    SQLRETURN rc = SQLExecute(FSchemaStatement);
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 416, rc, SQL_HANDLE_STMT, FSchemaStatement);
+    char value[64] = {};
+    SQLLEN indicator = SQL_NULL_DATA;
+    rc = SQLFetch(FSchemaStatement);
+    if (SQL_SUCCEEDED(rc)) rc = SQLGetData(FSchemaStatement, 1, SQL_C_CHAR, value, sizeof value, &indicator);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseOdbc(this, 416, rc, SQL_HANDLE_STMT, FSchemaStatement);
+    close.Failed = false;
+    return rc == SQL_NO_DATA || indicator == SQL_NULL_DATA ? AnsiString() : AnsiString(value);
 }
 
 bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {
@@ -437,9 +502,13 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
 
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
+    std::string key = "x" + driverText;
+    // Only reads keep a text without parameters: on a connection whose
+    // server went away, psqlODBC did not report the execution of a freshly
+    // prepared statement without parameters as the link fault it is.
     const bool keepable = !markers.GetIsEmpty();
     if (keepable) CheckKeptStatements();
-    TOdbcStatementUse statement(FStatements, "x" + driverText);
+    TOdbcStatementUse statement(FStatements, std::move(key));
     SQLRETURN rc = statement.Take(FHDbc, keepable);
     if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 410, rc, SQL_HANDLE_DBC, FHDbc);
     const SQLHSTMT handle = statement.Handle();

@@ -184,11 +184,18 @@ class TMOdbcLink : public TMCustomDBLink {
     // Before a kept statement is taken: drops them all when the engine says
     // a definition changed behind the link's back (SQLite's schema version;
     // PostgreSQL refuses a stale plan itself, and the result set then
-    // prepares the statement again). Inside a transaction the engine is
-    // asked once: from the transaction's first statement on, the connection
-    // holds the database's lock (or, in WAL mode, its snapshot), so no other
-    // connection's change can reach it before the commit.
+    // prepares the statement again). A transaction asks the engine once,
+    // just before it begins: from its first statement that reads or writes
+    // a table on, the connection holds the database's lock (or, in WAL
+    // mode, its snapshot), so no other connection's change can reach it
+    // before the commit.
     void CheckKeptStatements();
+    // Whether a read of AText with no parameters is kept under AKey: when
+    // the text came before on this link and is a plain single statement
+    // (select, insert, update, delete, with), which both engines prepare as
+    // they run it directly; never a definition change, a setting or a
+    // pragma. A statement without a result never keeps such a text.
+    bool KeepsTextWithoutParameters(const std::string& AKey, const AnsiString& AText);
     const TOdbcStatementCache& Statements() const { return FStatements; }
     // How often the engine was asked for its schema version.
     int GetSchemaChecks() const { return FSchemaChecks; }
@@ -212,6 +219,10 @@ private:
     // The first column of the first row of a statement of the link's own;
     // empty when it has none. EMOdbcError ANumber when it fails.
     AnsiString QueryValue(const AnsiString& AText, int ANumber);
+    // SQLite's schema version, on a statement prepared once per connection:
+    // it is asked before every kept statement outside a transaction, and
+    // compiled each time it cost about as much as the statement it guards.
+    AnsiString SchemaVersion();
 
     static SQLHENV FHEnv;
     static int FEnvUsageCount;
@@ -242,6 +253,7 @@ private:
     std::unique_ptr<TOdbcWatchdog> FWatchdog;
     TOdbcStatementCache FStatements;
     AnsiString FSchemaVersion;
+    SQLHSTMT FSchemaStatement = nullptr;
     bool FSchemaCheckedInTransaction = false;
     int FSchemaChecks = 0;
 };

@@ -165,7 +165,13 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         // A kept statement may have been prepared before another program
         // changed its table (a server then refuses the old plan): outside a
         // transaction such a statement is given up and prepared afresh once.
-        const bool keepable = !markers.GetIsEmpty();
+        // A read with a row limit is never kept: SQLite's driver stops at the
+        // limit without resetting the engine's statement, and closing the
+        // handle does not reset it either; only freeing it ends the read
+        // transaction that would otherwise hold off every other writer.
+        const bool limited = query && query->GetMaxRows() > 0;
+        const bool keepable =
+            !limited && (!markers.GetIsEmpty() || Link()->KeepsTextWithoutParameters(FStatementKey, odbcText));
         if (keepable) Link()->CheckKeptStatements();
         for (int attempt = 0;; ++attempt) {
             FTaken = Link()->Statements().Take(FStatementKey, Link()->GetHDbc(), rc, keepable);

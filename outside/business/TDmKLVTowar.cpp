@@ -4,10 +4,13 @@
 #include <cmath>
 #include <map>
 #include <unordered_set>
+#include <vector>
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
+#include "library/data/TMParam.h"
+#include "library/data/TMParams.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVListaElementow.h"
 #include "outside/business/TDmKLVWDWykazy.h"
@@ -45,13 +48,28 @@ protected:
     AnsiString DomyslneSortowanie() const override { return "D.Nr"; }
 };
 
-// One read-ahead statement over the block's ids, opened.
-void OtworzDlaBloku(TKMQuery& AZapytanie, TKLVBazaDanych* ABaza, const AnsiString& ASQL) {
+// One read-ahead statement over the block's ids, opened: AIdsy bound to the
+// markers of the block's list, typed by ATabela's TowId.
+void OtworzDlaBloku(TKMQuery& AZapytanie, TKLVBazaDanych* ABaza, const AnsiString& ASQL, const AnsiString& ATabela,
+                    const std::vector<int>& AIdsy) {
     ABaza->PowiazQuery(&AZapytanie);
     AZapytanie.SetForwardOnly(true);
     AZapytanie.GetSQL()->SetText(ASQL);
+    AZapytanie.SetTypeTable(ATabela);
+    TMParams* params = AZapytanie.GetParams();
+    for (size_t i = 0; i < AIdsy.size(); ++i) {
+        TMParam* param = params->GetParams(static_cast<int>(i));
+        param->SetTypeField("TowId");
+        param->SetAsInteger(AIdsy[i]);
+    }
     AZapytanie.Open();
 }
+
+// The lengths a block's list of ids is padded to: small blocks of about the
+// same size (an order's goods) run one prepared statement instead of a text
+// of their own each. A longer block (a walk over many goods) runs seldom
+// enough to list its ids in the text.
+constexpr size_t DlugosciListy[] = {10, 20, 50};
 
 }  // namespace
 
@@ -60,7 +78,13 @@ void OtworzDlaBloku(TKMQuery& AZapytanie, TKLVBazaDanych* ABaza, const AnsiStrin
 // asks for a sub-table never reads it.
 struct TDmKLVTowar::TBlokOdczytu {
     std::unordered_set<int> Idsy;
-    AnsiString ListaIdsy;  // "1, 2, 3": ids of our own set, never outside text
+    // Up to the longest of DlugosciListy ids: ":Id0, :Id1, ...", one marker
+    // for each of IdsyListy, the block's ids with the last one repeated up to
+    // the next of DlugosciListy (a repeated id adds no row to an "in" list).
+    // More ids: "1, 2, 3" (ids of our own set, never outside text), and
+    // IdsyListy empty.
+    AnsiString ListaIdsy;
+    std::vector<int> IdsyListy;
     std::unordered_map<int, TWierszRekordu> Wiersze;
     bool KodyWczytane = false;
     std::unordered_map<int, std::vector<TKodDodatkowy>> Kody;
@@ -164,15 +188,23 @@ const TDmKLVElement::TWierszRekordu* TDmKLVTowar::WierszZBloku(int AId) {
 void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
     auto block = std::make_unique<TBlokOdczytu>();
     const size_t end = std::min(FZapowiedziane.size(), APoczatek + BlokOdczytu);
-    for (size_t i = APoczatek; i < end; ++i) {
-        if (!block->Idsy.insert(FZapowiedziane[i]).second) continue;
-        if (!block->ListaIdsy.empty()) block->ListaIdsy += ", ";
-        block->ListaIdsy += IntToStr(FZapowiedziane[i]);
+    for (size_t i = APoczatek; i < end; ++i)
+        if (block->Idsy.insert(FZapowiedziane[i]).second) block->IdsyListy.push_back(FZapowiedziane[i]);
+    const auto dlugosc = std::find_if(std::begin(DlugosciListy), std::end(DlugosciListy),
+                                      [&](size_t ADlugosc) { return ADlugosc >= block->IdsyListy.size(); });
+    if (dlugosc == std::end(DlugosciListy)) {
+        for (int towId : block->IdsyListy) block->ListaIdsy += (block->ListaIdsy.empty() ? "" : ", ") + IntToStr(towId);
+        block->IdsyListy.clear();
+    } else if (!block->IdsyListy.empty()) {
+        block->IdsyListy.resize(*dlugosc, block->IdsyListy.back());
+        for (size_t i = 0; i < block->IdsyListy.size(); ++i)
+            block->ListaIdsy += (i == 0 ? ":Id" : ", :Id") + IntToStr(static_cast<int>(i));
     }
     FBlok.reset();
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(),
-                   "select " + FKolumnyZapowiedzi + " from Towar where TowId in (" + block->ListaIdsy + ")");
+                   "select " + FKolumnyZapowiedzi + " from Towar where TowId in (" + block->ListaIdsy + ")", "Towar",
+                   block->IdsyListy);
     TMField* id = q.FieldByName("TowId");
     const TKolumnyWiersza columns = KolumnyZapytania(q);
     for (; !q.GetEof(); q.Next()) block->Wiersze.emplace(id->GetAsInteger(), WierszZapytania(q, columns));
@@ -186,7 +218,8 @@ void TDmKLVTowar::WczytajKodyBloku() {
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(),
                    "select TowId, Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod where TowId in (" +
-                       Blok().ListaIdsy + ") order by TowId, Nr");
+                       Blok().ListaIdsy + ") order by TowId, Nr",
+                   "TowKod", Blok().IdsyListy);
     TMField* towId = q.FieldByName("TowId");
     TMField* kod = q.FieldByName("Kod");
     TMField* ilosc = q.FieldByName("Ilosc");
@@ -211,7 +244,8 @@ void TDmKLVTowar::WczytajDostawcowBloku() {
     OtworzDlaBloku(q, GetBazaDanych(),
                    "select D.TowId, D.KontrId, K.Nazwa from TowDostawca D left join Kontrahent K on K.KontrId = "
                    "D.KontrId where D.TowId in (" +
-                       Blok().ListaIdsy + ") order by D.TowId, D.Nr");
+                       Blok().ListaIdsy + ") order by D.TowId, D.Nr",
+                   "TowDostawca", Blok().IdsyListy);
     for (; !q.GetEof(); q.Next())
         Blok().Dostawcy[q.GetFields()->GetFields(0)->GetAsInteger()].emplace_back(
             q.GetFields()->GetFields(1)->GetAsInteger(), q.GetFields()->GetFields(2)->GetAsString());
@@ -222,7 +256,8 @@ void TDmKLVTowar::WczytajParametryBloku() {
     if (Blok().ParametryWczytane) return;
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(),
-                   "select TowId, ParamId, Wartosc from TowParametr where TowId in (" + Blok().ListaIdsy + ")");
+                   "select TowId, ParamId, Wartosc from TowParametr where TowId in (" + Blok().ListaIdsy + ")",
+                   "TowParametr", Blok().IdsyListy);
     TMField* towId = q.FieldByName("TowId");
     TMField* paramId = q.FieldByName("ParamId");
     TMField* wartosc = q.FieldByName("Wartosc");
@@ -236,7 +271,8 @@ void TDmKLVTowar::WczytajWartosciWBBloku() {
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(),
                    "select TowId, ParamWBId, Tekst from TowWartoscWB where TowId in (" + Blok().ListaIdsy +
-                       ") order by TowId, ParamWBId");
+                       ") order by TowId, ParamWBId",
+                   "TowWartoscWB", Blok().IdsyListy);
     TMField* towId = q.FieldByName("TowId");
     TMField* paramId = q.FieldByName("ParamWBId");
     TMField* tekst = q.FieldByName("Tekst");
@@ -421,7 +457,8 @@ void TDmKLVTowar::WczytajZdjeciaBloku() {
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(),
                    "select TowId, Nr, Nazwa, Rozszerzenie from TowZdjecie where TowId in (" + Blok().ListaIdsy +
-                       ") order by TowId, Nr");
+                       ") order by TowId, Nr",
+                   "TowZdjecie", Blok().IdsyListy);
     TMField* towId = q.FieldByName("TowId");
     TMField* nr = q.FieldByName("Nr");
     TMField* nazwa = q.FieldByName("Nazwa");

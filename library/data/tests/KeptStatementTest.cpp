@@ -2,6 +2,9 @@
 // the first time, on both engines, until the link changes a definition or
 // drops the connection; what the statement answers never differs from a
 // fresh one.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 
@@ -100,8 +103,8 @@ TEST_P(KeptStatementTest, ARepeatedTextIsPreparedOnceAndAnswersEachRunAfresh) {
     other.Close();
     Query->Close();
 
-    // Statements without a result are kept too; a statement without
-    // parameters carries its values in its text and runs directly.
+    // Statements without a result are kept too; one without parameters
+    // runs directly every time (only reads keep such a text).
     const int beforeInserts = Prepared();
     TKMQuery insert(nullptr);
     insert.SetLink(Link.get());
@@ -114,9 +117,68 @@ TEST_P(KeptStatementTest, ARepeatedTextIsPreparedOnceAndAnswersEachRunAfresh) {
     EXPECT_EQ(Prepared(), beforeInserts + 1);
     EXPECT_EQ(Rows(), 5);
     Link->ExecSQL("delete from kst_rows where id >= 10", nullptr);
-    Link->ExecSQL("delete from kst_rows where id >= 10", nullptr);
     EXPECT_EQ(Prepared(), beforeInserts + 1);
     EXPECT_EQ(Rows(), 2);
+    Link->ExecSQL("insert into kst_rows values (20, 'x')", nullptr);
+    for (int run = 0; run < 3; ++run) Link->ExecSQL("delete from kst_rows where id >= 10", nullptr);
+    EXPECT_EQ(Prepared(), beforeInserts + 1);
+    EXPECT_EQ(Rows(), 2);
+}
+
+// A read without parameters whose text comes again is kept, and answers as
+// a fresh one would: each text its own rows, the table's rows of the moment,
+// and the columns the table has after a change of its definition by this
+// link or by another program.
+TEST_P(KeptStatementTest, AKeptReadWithoutParametersAnswersForItsOwnTextAndTheTableOfNow) {
+    auto ReadText = [&](const std::string& AText) {
+        TKMQuery q(nullptr);
+        q.SetLink(Link.get());
+        q.GetSQL()->SetText(AText);
+        q.Open();
+        std::string seen = std::to_string(q.GetFields()->Count()) + ":";
+        for (; !q.GetEof(); q.Next()) seen += q.FieldByName("name")->GetAsString() + ",";
+        return seen;
+    };
+    const std::string all = "select * from kst_rows order by id";
+    const std::string second = "select * from kst_rows where id = 2";
+    const int before = Prepared();
+    EXPECT_EQ(ReadText(all), "2:one,two,");
+    EXPECT_EQ(ReadText(second), "2:two,");
+    EXPECT_EQ(Prepared(), before) << "a text seen once runs directly";
+    EXPECT_EQ(ReadText(all), "2:one,two,");
+    EXPECT_EQ(ReadText(second), "2:two,");
+    EXPECT_EQ(Prepared(), before + 2);
+    const size_t kept = Link->Statements().GetKeptCount();
+    EXPECT_EQ(ReadText(all), "2:one,two,");
+    EXPECT_EQ(ReadText(second), "2:two,") << "never answered by the other text's handle";
+    EXPECT_EQ(Prepared(), before + 2) << "the kept handles answered";
+    EXPECT_EQ(Link->Statements().GetKeptCount(), kept);
+
+    Exec(Engine(), "insert into kst_rows values (3, 'three')");
+    EXPECT_EQ(ReadText(all), "2:one,two,three,") << "another program's new row";
+
+    // Behind the link's back; SQLite's driver may describe the first
+    // statement after such a change by the old schema, kept or not.
+    Exec(Engine(), "alter table kst_rows add column extra integer");
+    const std::string first = ReadText(all);
+    EXPECT_TRUE(first == "3:one,two,three," || (Engine() == "sqlite" && first == "2:one,two,three,")) << first;
+    EXPECT_EQ(ReadText(all), "3:one,two,three,");
+    EXPECT_EQ(ReadText(second), "3:two,");
+
+    OdbcTestEngines::DropTable(Engine(), "kst_rows");
+    Exec(Engine(), "create table kst_rows (name varchar(20), id integer)");
+    Exec(Engine(), "insert into kst_rows values ('again', 2)");
+    // SQLite's first statement after the change may again see the old
+    // columns, as a fresh one does.
+    const std::string recreated = ReadText(second);
+    if (Engine() != "sqlite") EXPECT_EQ(recreated, "2:again,");
+    EXPECT_EQ(ReadText(second), "2:again,");
+
+    // A change of definition by the link itself drops what it kept.
+    ReadText(all);
+    Link->ExecSQL("alter table kst_rows add column more integer", nullptr);
+    EXPECT_EQ(Link->Statements().GetKeptCount(), 0u);
+    EXPECT_EQ(ReadText(second), "3:again,");
 }
 
 TEST_P(KeptStatementTest, AlteringATableOrReconnectingPreparesAgain) {
@@ -222,4 +284,124 @@ TEST_P(KeptStatementTest, ATransactionAsksForTheSchemaVersionOnce) {
     Insert(31);
     EXPECT_EQ(Link->GetSchemaChecks() - before, sqlite ? 4 : 0) << "outside a transaction every statement asks";
     EXPECT_EQ(Rows(), 24);
+}
+
+// A kept read given back leaves the database free: on SQLite another
+// connection and another process write at once with a busy time-out of a
+// millisecond; on PostgreSQL the link's session is idle, not idle in a
+// transaction. A transaction whose first kept statements touch no table
+// holds no lock either, so another writer still writes before it.
+TEST_P(KeptStatementTest, AKeptReadGivenBackLeavesNoReadTransactionBehind) {
+    const bool sqlite = Engine() == "sqlite";
+    for (int id = 3; id <= 6; ++id) Exec(Engine(), "insert into kst_rows values (" + std::to_string(id) + ", 'r')");
+    std::string impatient = OdbcTestEngines::ConnectString(Engine());
+    if (sqlite) impatient.replace(impatient.find("Timeout=10000"), 13, "Timeout=1");
+    auto Impatient = [impatient] {
+        auto link = std::make_unique<TMOdbcLink>(nullptr);
+        link->OnGetConnectString = [impatient](TMOdbcLink*, AnsiString& text, const AnsiString&, const AnsiString&,
+                                               const AnsiString&, TMOdbcConnectOption&, SQLHWND&) { text = impatient; };
+        link->SetConnected(true);
+        return link;
+    };
+    int nextId = 100;
+    // Another connection of this process, then another process, each
+    // writing one row.
+    auto OthersWrite = [&](const std::string& AWhen) {
+        const std::string insert = "insert into kst_rows values (" + std::to_string(nextId++) + ", 'w')";
+        try {
+            Impatient()->ExecSQL(insert, nullptr);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << AWhen << ": another connection could not write: " << e.GetAnsiMessage();
+        }
+        const std::string second = "insert into kst_rows values (" + std::to_string(nextId++) + ", 'w')";
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                Impatient()->ExecSQL(second, nullptr);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << AWhen << ": another process could not write";
+    };
+    TKMQuery pid(nullptr);
+    pid.SetLink(Link.get());
+    pid.GetSQL()->SetText("select pg_backend_pid() as pid");
+    int backend = 0;
+    if (!sqlite) {
+        pid.Open();
+        backend = pid.GetFields()->GetFields(0)->GetAsInteger();
+        pid.Close();
+    }
+    auto SessionState = [&] {
+        if (sqlite) return std::string("idle");
+        const auto rows = OdbcTestEngines::QueryRaw(
+            Engine(), "select state from pg_stat_activity where pid = " + std::to_string(backend));
+        return rows.empty() || !rows[0][0] ? std::string("gone") : *rows[0][0];
+    };
+
+    // Each text run twice, so that the second run is a kept one. A read
+    // with a row limit is never kept: SQLite's driver stops at the limit
+    // without resetting the engine's statement, and closing it does not
+    // reset it either, so a kept one would go on holding the lock.
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        bool Bound;
+        bool ToTheEnd;
+        int MaxRows;
+    };
+    const TCase cases[] = {
+        {"a bound read to its end", "select * from kst_rows where id = :id", true, true, 0},
+        {"a bound read closed at its first row", "select * from kst_rows where id >= :id order by id", true, false, 0},
+        {"a read without parameters to its end", "select * from kst_rows where id = 2", false, true, 0},
+        {"a read without parameters closed at its first row", "select * from kst_rows where id >= 2 order by id", false,
+         false, 0},
+        {"a bound read to its row limit", "select * from kst_rows where id >= :id order by id", true, true, 2},
+        {"a read without parameters to its row limit", "select * from kst_rows where id >= 2 order by id", false, true,
+         2},
+    };
+    for (const TCase& c : cases) {
+        const int before = Prepared();
+        for (int run = 0; run < 2; ++run) {
+            TKMQuery q(nullptr);
+            q.SetLink(Link.get());
+            q.GetSQL()->SetText(c.Text);
+            q.SetMaxRows(c.MaxRows);
+            if (c.Bound) {
+                Typed(q);
+                q.ParamByName("id")->SetAsInteger(2);
+            }
+            q.Open();
+            ASSERT_FALSE(q.GetEof()) << c.Name;
+            EXPECT_EQ(q.FieldByName("id")->GetAsInteger(), 2) << c.Name;
+            if (c.ToTheEnd)
+                while (!q.GetEof()) q.Next();
+            q.Close();
+        }
+        EXPECT_EQ(Prepared(), before + (c.MaxRows > 0 ? 0 : 1)) << c.Name << ": kept from its second run";
+        EXPECT_EQ(SessionState(), "idle") << c.Name;
+        OthersWrite(c.Name);
+    }
+
+    // The time of day and the last row id touch no table: kept, they must
+    // not make a transaction read the database before it writes.
+    const char* const noTable = sqlite ? "select julianday('now') as t" : "select now() as t";
+    for (int round = 0; round < 2; ++round) {
+        Link->StartTransaction();
+        TKMQuery q(nullptr);
+        q.SetLink(Link.get());
+        q.GetSQL()->SetText(noTable);
+        q.Open();
+        q.Close();
+        OthersWrite(std::string("inside a transaction, round ") + std::to_string(round));
+        Link->ExecSQL("insert into kst_rows values (" + std::to_string(nextId++) + ", 'own')", nullptr);
+        Link->Commit();
+        EXPECT_EQ(SessionState(), "idle");
+    }
+    OthersWrite("after the transactions");
+    EXPECT_EQ(Rows(), 6 + (nextId - 100));
 }

@@ -241,6 +241,50 @@ TEST_P(TowarBlokOdczytuTest, EveryValueOfABlockIsTheValueOfTheReadById) {
         << pictures;
 }
 
+// A small block (an order's goods) binds its ids, padded to one of a few
+// lengths by repeating one; whatever its size, ids twice and ids the
+// database lacks among them, it answers as the read by id, and blocks of
+// about the same size run one prepared statement.
+TEST_P(TowarBlokOdczytuTest, ASmallBlockOfAnySizeAnswersAsTheReadById) {
+    std::vector<int> all = Liczby("select TowId from Towar order by TowId");
+    std::shuffle(all.begin(), all.end(), std::mt19937(60));
+    const std::vector<AnsiString> columns = KolumnyTowaru();
+    const std::vector<int> parameters = Liczby("select distinct ParamId from TowParametr");
+    TDmKLVTowar ahead(nullptr, Wykazy.get()), alone(nullptr, Wykazy.get());
+    size_t from = 0;
+    for (const size_t size : {1u, 2u, 9u, 10u, 11u, 20u, 21u, 49u, 50u, 51u, 120u}) {
+        ASSERT_LE(from + size, all.size());
+        std::vector<int> ids(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(from + size));
+        from += size;
+        ids.push_back(ids.front());
+        ids.insert(ids.begin(), 999999);
+        ahead.ZapowiedzOdczyty(ids);
+        for (int id : ids) {
+            if (id == 999999) {
+                EXPECT_THROW(ahead.Odczytaj(id), EKLVExceptionBase) << size;
+                continue;
+            }
+            ahead.Odczytaj(id);
+            alone.Odczytaj(id);
+            ASSERT_EQ(Odpowiedzi(ahead, columns, parameters, Wykazy.get()),
+                      Odpowiedzi(alone, columns, parameters, Wykazy.get()))
+                << size << " ids";
+        }
+    }
+
+    // Twenty-odd goods of another order: no statement prepared anew.
+    ahead.ZapowiedzOdczyty(
+        std::vector<int>(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(from + 19)));
+    ahead.Odczytaj(all[from]);
+    ahead.GetIloscKodowDodatkowych();
+    const int prepared = Baza->GetLink()->Statements().GetPrepareCount();
+    ahead.ZapowiedzOdczyty(
+        std::vector<int>(all.begin() + static_cast<long>(from + 19), all.begin() + static_cast<long>(from + 36)));
+    ahead.Odczytaj(all[from + 19]);
+    ahead.GetIloscKodowDodatkowych();
+    EXPECT_EQ(Baza->GetLink()->Statements().GetPrepareCount(), prepared);
+}
+
 TEST_P(TowarBlokOdczytuTest, ABlockCostsOneStatementPerTableWhateverTheSizeOfTheBlock) {
     const int n = 2 * TDmKLVTowar::BlokOdczytu + 1;  // three blocks, the last of one id
     std::vector<int> ids;

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "library/data/EMOdbcError.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "outside/connection/EKLVExceptionBase.h"
@@ -185,6 +188,31 @@ TEST(RodzajBleduSqlite, AWriteLockHeldByAnotherConnectionIsALinkFault) {
     }
     trzymajacy->Rollback();
     OdbcTestEngines::DropTable("sqlite", "RodzajBledu");
+}
+
+// A read kept because its text came before fails as a link fault too, and
+// never answers from its last run.
+TEST(RodzajBleduPostgresql, AKeptReadWithoutParametersOnAStoppedServerIsALinkFault) {
+    auto link = OdbcTestEngines::NewConnectedLink("postgresql");
+    auto Read = [&] {
+        TKMQuery q(nullptr);
+        q.SetLink(link.get());
+        q.GetSQL()->SetText("select 7 as Siedem");
+        q.Open();
+        return q.GetEof() ? -1 : q.GetFields()->GetFields(0)->GetAsInteger();
+    };
+    ASSERT_EQ(Read(), 7);
+    ASSERT_EQ(Read(), 7);
+    OdbcTestEngines::StopPostgres();
+    Rodzaj rodzaj = Rodzaj::Inny;
+    int odczyt = 0;
+    try {
+        odczyt = Read();
+    } catch (const Exception& e) {
+        rodzaj = RodzajBleduBazy(e, Pg);
+    }
+    OdbcTestEngines::StartPostgres();
+    EXPECT_EQ(rodzaj, Rodzaj::AwariaPolaczenia) << odczyt;
 }
 
 TEST(RodzajBleduPostgresql, AServerStoppedUnderAnOpenConnectionIsALinkFault) {
