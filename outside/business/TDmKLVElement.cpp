@@ -33,6 +33,7 @@ void TDmKLVElement::WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABra
     TKMQuery q(nullptr);
     GetBazaDanych()->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText(ASQL);
     q.Open();
     PrzepiszWiersz(q, ABrak);
@@ -99,6 +100,7 @@ TKMQuery& TDmKLVElement::ZapytanieOId() {
     if (!FZapytanieOId) {
         FZapytanieOId = std::make_unique<TKMQuery>(nullptr);
         FZapytanieOId->SetForwardOnly(true);
+        FZapytanieOId->SetBoundedResult(true);
         FZapytanieOId->GetSQL()->SetText("select * from " + Tabela() + " where " + PoleId() + " = :Id");
         FZapytanieOId->SetTypeTable(Tabela());
         FZapytanieOId->ParamByName("Id")->SetTypeField(PoleId());

@@ -21,8 +21,10 @@
 namespace {
 
 // The goods item's id as the statement's parameter, typed by ATabela's
-// column, so that every goods item runs the same statement text.
+// column, so that every goods item runs the same statement text; the rows
+// of one goods item are few.
 void UstawTowId(TKMQuery& AZapytanie, const AnsiString& ATabela, int ATowId) {
+    AZapytanie.SetBoundedResult(true);
     AZapytanie.SetTypeTable(ATabela);
     TMParam* towId = AZapytanie.ParamByName("TowId");
     towId->SetTypeField("TowId");
@@ -45,10 +47,11 @@ protected:
     AnsiString DomyslneSortowanie() const override { return "D.Nr"; }
 };
 
-// One read-ahead statement over the block's ids, opened.
+// One read-ahead statement over the block's ids, opened; a block is small.
 void OtworzDlaBloku(TKMQuery& AZapytanie, TKLVBazaDanych* ABaza, const AnsiString& ASQL) {
     ABaza->PowiazQuery(&AZapytanie);
     AZapytanie.SetForwardOnly(true);
+    AZapytanie.SetBoundedResult(true);
     AZapytanie.GetSQL()->SetText(ASQL);
     AZapytanie.Open();
 }
