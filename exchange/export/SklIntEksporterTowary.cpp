@@ -32,12 +32,14 @@ const char* const CRLF = "\r\n";
 // Kinds of goods the configuration selects by (RodzajWysylanychT).
 enum TRodzajWysylanych { rwKategorie = 1, rwAsortymenty = 2, rwGrupa = 3, rwZnacznikSI = 4 };
 
-// The shops' stocks of a goods item, made empty when it has none yet.
-TIndeksWlasny<StanTowaru>& StanySklepowTowaru(StanyWMagazynie& Stany, int TowId) {
+// A shop number already present keeps its first stock.
+void DodajStan(StanyWMagazynie& Stany, int TowId, int NrSklepu, const StanTowaru& Stan) {
     TIndeksWlasny<StanTowaru>* sklepy = Stany.Znajdz(TowId);
-    if (sklepy) return *sklepy;
-    Stany.Dodaj(TowId, std::make_unique<TIndeksWlasny<StanTowaru>>());
-    return *Stany.Znajdz(TowId);
+    if (!sklepy) {
+        Stany.Dodaj(TowId, std::make_unique<TIndeksWlasny<StanTowaru>>());
+        sklepy = Stany.Znajdz(TowId);
+    }
+    sklepy->Dodaj(NrSklepu, std::make_unique<StanTowaru>(Stan));
 }
 
 // The ids joined by ", "; an empty set names the id -1, which no goods has,
@@ -175,9 +177,7 @@ void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlS
             sql += AnsiString(" and ( ") + CRLF + " ST.Zmiana >= " + t + " " + CRLF + " or T.Zmiana >= " + t + " ) " +
                    CRLF;
         sql += AnsiString(" group by S.NrSklepu, ST.TowId ") + CRLF;
-        // A goods item's shops one after another: the goods item is looked
-        // up once for all of them, not once per shop.
-        sql += AnsiString(" order by ST.TowId, S.NrSklepu ") + CRLF;
+        sql += AnsiString(" order by S.NrSklepu, ST.TowId ") + CRLF;
         q.SetForwardOnly(true);
         q.GetSQL()->SetText(sql);
         q.Open();
@@ -189,28 +189,16 @@ void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlS
         TMField* stanMinPole = q.FieldByName("StanMin");
         TMField* stanMaxPole = q.FieldByName("StanMax");
         TMField* rezerwacjaPole = q.FieldByName("RezerwacjaMag");
-        // The goods item of the rows before, if selected: its shops' stocks.
-        int poprzedniTowId = 0;
-        bool jestPoprzedni = false;
-        TIndeksWlasny<StanTowaru>* sklepy = nullptr;
         for (; !q.GetEof(); q.Next()) {
             const int towId = towIdPole->GetAsInteger();
-            if (!jestPoprzedni || towId != poprzedniTowId) {
-                poprzedniTowId = towId;
-                jestPoprzedni = true;
-                sklepy = nullptr;
-                if (!Wybrane.Contains(towId)) continue;
-                Wysylane.Add(towId);
-                sklepy = &StanySklepowTowaru(Stany, towId);
-            }
-            if (!sklepy) continue;
-            auto stan = std::make_unique<StanTowaru>();
-            stan->StanMag = stanMagPole->GetAsFloat();
-            stan->StanMin = stanMinPole->GetAsFloat();
-            stan->StanMax = stanMaxPole->GetAsFloat();
-            stan->RezerwacjaMag = rezerwacjaPole->GetAsFloat();
-            // A shop number already present keeps its first stock.
-            sklepy->Dodaj(nrSklepuPole->GetAsInteger(), std::move(stan));
+            if (!Wybrane.Contains(towId)) continue;
+            Wysylane.Add(towId);
+            StanTowaru stan;
+            stan.StanMag = stanMagPole->GetAsFloat();
+            stan.StanMin = stanMinPole->GetAsFloat();
+            stan.StanMax = stanMaxPole->GetAsFloat();
+            stan.RezerwacjaMag = rezerwacjaPole->GetAsFloat();
+            DodajStan(Stany, towId, nrSklepuPole->GetAsInteger(), stan);
         }
     } catch (const Exception& e) {
         KomunikatBledu(&e, Ansi("Błąd podczas odczytu stanów magazynowych na sklepach"));

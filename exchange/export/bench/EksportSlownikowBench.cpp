@@ -181,7 +181,7 @@ void OsiemZapytanZbiorczych(TMCustomDBLink* Link) {
         "select S.NrSklepu, ST.TowId, sum(SI.StanMag) as StanMag, sum(SI.StanMin) as StanMin, sum(SI.StanMax) as "
         "StanMax, sum(SI.RezerwacjaMag) as RezerwacjaMag from SklepTowar ST, SklepIstw SI, Sklep S, Towar T "
         "where ST.SklepTowId = SI.SklepTowId and ST.SklepId = SI.SklepId and ST.SklepId = S.SklepId and "
-        "T.TowId = ST.TowId group by S.NrSklepu, ST.TowId order by ST.TowId, S.NrSklepu",
+        "T.TowId = ST.TowId group by S.NrSklepu, ST.TowId order by S.NrSklepu, ST.TowId",
     };
     size_t Bajty = 0;
     for (const char* Sql : Zapytania) {
