@@ -61,6 +61,7 @@ int XmlImport::ZnajdzKontrahenta(const TQXmlNode* NowyKontrahent, bool Luzne) {
     TKMQuery q(nullptr);
     Wykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText("select max(KontrId) as KontrId from Kontrahent where NIP = " + TxTools(nip).ToDBField(-1) +
                         " or NIP = " + TxTools(Cyfry(nip)).ToDBField(-1));
     q.Open();

@@ -240,6 +240,7 @@ int PierwszySklep(TDmKLVWDWykazy* Wykazy, const AnsiString& AWarunek, const char
     TKMQuery q(nullptr);
     Wykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText("select top 1 S.SklepId from Sklep S join Kontrahent K on K.KontrId = S.SklepId where " +
                         AWarunek + " and K.Aktywny <> 0");
     if (q.GetParams()->Count() > 0) {

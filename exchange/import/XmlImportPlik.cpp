@@ -157,6 +157,7 @@ void XmlImport::InicjujDane() {
         TKMQuery q(nullptr);
         Wykazy->BazaDanych->PowiazQuery(&q);
         q.SetForwardOnly(true);
+        q.SetBoundedResult(true);
         q.GetSQL()->SetText("select max(FormaPlat) as FormaPlat from FormaPlatnosci");
         q.Open();
         if (!q.GetEof() && !q.FieldByName("FormaPlat")->GetIsNull())

@@ -43,6 +43,7 @@ bool XmlImport::ZPlikuZrodlowego(int DokId) {
     TKMQuery q(nullptr);
     Wykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText(AnsiString("select count(*) as Ile from DokPlikImportu where DokId = ") + IntToStr(DokId) +
                         " and SkrotPliku = " + TxTools(PlikZrodlowy.Skrot).ToDBField(-1));
     q.Open();
@@ -55,6 +56,7 @@ int IleZakonczonych(TKLVBazaDanych* Baza, const AnsiString& Skrot) {
     TKMQuery q(nullptr);
     Baza->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText(AnsiString("select count(*) as Ile from PlikImportu where SkrotPliku = ") +
                         TxTools(Skrot).ToDBField(-1));
     q.Open();

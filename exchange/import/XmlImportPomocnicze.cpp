@@ -26,6 +26,7 @@ int XmlImport::ZnajdzDokIdDlaExDokId(int ExDokId) {
         q.ParamByName("Param1")->SetTypeField("Param1");
         q.ParamByName("Param1")->SetAsInteger(ExDokId);
         q.SetForwardOnly(true);
+        q.SetBoundedResult(true);
         q.Open();
         q.First();
         if (!q.GetEof()) {

@@ -26,6 +26,7 @@ int XmlImport::ZnajdzTowarPoKodzie(const AnsiString& Kod) {
     TKMQuery q(nullptr);
     Wykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText("select top 1 TowId from Towar where Kod = " + TxTools(Kod).ToDBField(-1));
     q.Open();
     return q.GetEof() ? -1 : q.FieldByName("TowId")->GetAsInteger();

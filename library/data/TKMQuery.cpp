@@ -114,6 +114,12 @@ void TKMQuery::SetForwardOnly(bool AValue) {
     FForwardOnly = AValue;
 }
 
+void TKMQuery::SetBoundedResult(bool AValue) {
+    if (AValue == FBoundedResult) return;
+    CheckNotActive();
+    FBoundedResult = AValue;
+}
+
 void TKMQuery::SetLongDataColumnCount(int AValue) {
     if (AValue < 0) AValue = 0;
     if (AValue == FLongDataColumnCount) return;

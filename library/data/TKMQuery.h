@@ -111,6 +111,13 @@ class TKMQuery : public TMCustomDataSet {
     void SetDelayLoad(bool AValue);
     bool GetForwardOnly() const { return FForwardOnly; }
     void SetForwardOnly(bool AValue);
+    // The result is small by construction (a read by key, a block of listed
+    // ids): a driver that reads results through a server-side cursor in
+    // portions, so that a large result never sits whole in memory, reads
+    // this one whole with the statement instead, saving the cursor's round
+    // trips. Drivers without such a cursor ignore it.
+    bool GetBoundedResult() const { return FBoundedResult; }
+    void SetBoundedResult(bool AValue);
     // Trailing result columns read in portions (ReadLongDataPortion) instead
     // of being bound; negative is stored as 0.
     int GetLongDataColumnCount() const { return FLongDataColumnCount; }
@@ -263,6 +270,7 @@ private:
     bool FOpenEmpty = false;
     bool FDelayLoad = true;
     bool FForwardOnly = false;
+    bool FBoundedResult = false;
     int FLongDataColumnCount = 0;
     int FMaxRows = 0;
     AnsiString FTypeTable;

@@ -44,6 +44,14 @@ bool IsPasswordKey(const AnsiString& key) {
     return k == "PWD" || k == "PASSWORD";
 }
 
+// The PostgreSQL driver's own connection attribute for its declare/fetch
+// cursor (UseDeclareFetch in a connect string), which it consults whenever
+// it executes a select. Another driver may give the same number another
+// meaning, so it is asked only of that driver, known by its library's name.
+constexpr SQLINTEGER PsqlUseDeclareFetch = 65539;
+
+bool IsPsqlDriver(const char* ADriverName) { return std::strncmp(ADriverName, "psqlodbc", 8) == 0; }
+
 // The statement of DoExecSQL, freed on every way out.
 struct TStatementHandle {
     SQLHSTMT Handle = nullptr;
@@ -226,6 +234,25 @@ void TMOdbcLink::LearnDriver() {
     if (!SQL_SUCCEEDED(SQLGetInfo(FHDbc, SQL_NEED_LONG_DATA_LEN, needsLength, sizeof needsLength - 1, &length)))
         needsLength[0] = 'N';
     FDriverNeedsLongDataLength = FUtf8Driver || needsLength[0] == 'Y';
+    char driver[256] = {};
+    SQLUINTEGER cursorFetch = 0;
+    FCursorFetchAsConnected =
+        SQL_SUCCEEDED(SQLGetInfo(FHDbc, SQL_DRIVER_NAME, driver, sizeof driver - 1, &length)) && IsPsqlDriver(driver) &&
+        SQL_SUCCEEDED(SQLGetConnectAttr(FHDbc, PsqlUseDeclareFetch, &cursorFetch, sizeof cursorFetch, nullptr)) &&
+        cursorFetch != 0;
+    FCursorFetchOn = FCursorFetchAsConnected;
+}
+
+void TMOdbcLink::UseCursorFetch(bool AOn, int ANumber) {
+    const bool wanted = AOn && FCursorFetchAsConnected;
+    if (wanted == FCursorFetchOn) return;
+    const SQLRETURN rc =
+        SQLSetConnectAttr(FHDbc, PsqlUseDeclareFetch, OdbcAttr(static_cast<SQLULEN>(wanted)), SQL_IS_UINTEGER);
+    if (SQL_SUCCEEDED(rc)) {
+        FCursorFetchOn = wanted;
+        return;
+    }
+    if (wanted) RaiseOdbc(this, ANumber, rc, SQL_HANDLE_DBC, FHDbc);
 }
 
 void TMOdbcLink::MakeLiteralsSafe() {
@@ -295,6 +322,7 @@ void TMOdbcLink::DoDisconnect() {
     if (FSchemaStatement) SQLFreeHandle(SQL_HANDLE_STMT, FSchemaStatement);
     FSchemaStatement = nullptr;
     FSchemaCheckedInTransaction = false;
+    FCursorFetchAsConnected = FCursorFetchOn = false;
     try {
         if (FHDbc) {
             if (FInTransaction) DoRollback();

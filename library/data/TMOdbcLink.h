@@ -148,6 +148,17 @@ class TMOdbcLink : public TMCustomDBLink {
     // driver must be told its exact length (SQL_NEED_LONG_DATA_LEN), or its
     // texts change length on the way (UTF-8).
     bool GetDriverNeedsLongDataLength() const { return FDriverNeedsLongDataLength; }
+    // Whether the connection reads results through a server-side cursor in
+    // portions (the PostgreSQL driver's declare/fetch), as its connect string
+    // asked; learnt at connect.
+    bool GetDriverFetchesByCursor() const { return FCursorFetchAsConnected; }
+    // Reads the next statements' results through that cursor (AOn) or whole
+    // with the statement, until called again; the driver is told only when
+    // the state changes. Nothing on a connection without the cursor. Going
+    // back to the cursor raises EMOdbcError ANumber when the driver refuses,
+    // so that a large result never comes whole by mistake; a refused switch
+    // off only leaves a small read on the cursor.
+    void UseCursorFetch(bool AOn, int ANumber);
 
     // The client-side bound of QueryTimeout, started on first use.
     TOdbcWatchdog* GetWatchdog();
@@ -248,6 +259,8 @@ private:
     bool FDriverCompletesRowsets = false;
     bool FDriverKeepsColumnSizes = true;
     bool FDriverNeedsLongDataLength = false;
+    bool FCursorFetchAsConnected = false;
+    bool FCursorFetchOn = false;
 
     std::map<AnsiString, TParamTypeColumns> FParamTypes;
     std::unique_ptr<TOdbcWatchdog> FWatchdog;

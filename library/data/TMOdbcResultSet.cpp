@@ -116,6 +116,11 @@ void TMOdbcResultSet::RecordInfo(SQLRETURN ARc) {
         Link()->DoRecordDriverInfo(FStatement, query->GetDriverInfo());
 }
 
+bool TMOdbcResultSet::Bounded() const {
+    const TKMQuery* query = GetQuery();
+    return query && query->GetBoundedResult();
+}
+
 void TMOdbcResultSet::SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANumber) {
     const SQLRETURN rc = SQLSetStmtAttr(FStatement, AAttribute, AValue, 0);
     if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), ANumber, rc, SQL_HANDLE_STMT, FStatement);
@@ -160,7 +165,9 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     queryGate.Keep();
     FHoldsQueryGate = true;
     try {
-        FStatementKey = "r" + driverText;
+        // A driver decides how to run a statement from its cursor setting
+        // when it first runs it, so a kept statement stays with one setting.
+        FStatementKey = (Bounded() ? "b" : "r") + driverText;
         SQLRETURN rc = SQL_SUCCESS;
         // A kept statement may have been prepared before another program
         // changed its table (a server then refuses the old plan): outside a
@@ -231,6 +238,7 @@ bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const TBrlListOfInteg
     {
         const int timeout = Link()->GetQueryTimeout();
         TOdbcWatchdog::TWatch watch(timeout > 0 ? Link()->GetWatchdog() : nullptr, FStatement, timeout);
+        Link()->UseCursorFetch(!Bounded(), 433);
         SQLRETURN rc = Link()->PrepareAndExecute(FTaken, ADriverText);
         Link()->ForgetDefinitionsAfter(AOdbcText);
         while (rc == SQL_NEED_DATA)

@@ -103,6 +103,9 @@ private:
     TMOdbcLink* Link() const { return FOdbcLink; }
     // The query's setting, which cannot change while its result set lives.
     bool ForwardOnly() const { return FForwardOnly; }
+    // Whether the query's result is small enough to come whole with the
+    // statement rather than through the driver's cursor.
+    bool Bounded() const;
     void ResetState();
     void SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANumber);
     // Sets the statement's attributes, binds the parameters and runs the

@@ -33,6 +33,7 @@ void TDmKLVElement::WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABra
     TKMQuery q(nullptr);
     GetBazaDanych()->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText(ASQL);
     q.Open();
     PrzepiszWiersz(q, ABrak);
@@ -49,6 +50,12 @@ TDmKLVElement::TKolumnyWiersza TDmKLVElement::KolumnyZapytania(const TKMQuery& A
         (*columns.Nazwy)[key] = name;
     }
     columns.Klucze.assign(last.begin(), last.end());
+    columns.Miejsca.assign(static_cast<size_t>(AQuery.GetFieldCount()), -1);
+    columns.Wzor.reserve(columns.Klucze.size());
+    for (const auto& [key, index] : columns.Klucze) {
+        columns.Miejsca[static_cast<size_t>(index)] = static_cast<int>(columns.Wzor.size());
+        columns.Wzor.DodajNaKoncu(key, TKLVWartoscPola());
+    }
     return columns;
 }
 
@@ -57,11 +64,17 @@ TDmKLVElement::TWierszRekordu TDmKLVElement::WierszZapytania(const TKMQuery& AQu
 }
 
 TDmKLVElement::TWierszRekordu TDmKLVElement::WierszZapytania(const TKMQuery& AQuery, const TKolumnyWiersza& AKolumny) {
-    // Read in column order, as a result set hands its cells out.
-    std::vector<TKLVWartoscPola> values(static_cast<size_t>(AQuery.GetFieldCount()));
+    // The row starts as every key with a null value, one copy in key order;
+    // the values are read in column order, as a result set hands its cells
+    // out, each straight into its place.
+    TWierszRekordu row;
+    row.Pola = AKolumny.Wzor;
+    const auto places = row.Pola.begin();
     for (int i = 0; i < AQuery.GetFieldCount(); ++i) {
+        const int place = AKolumny.Miejsca[static_cast<size_t>(i)];
+        if (place < 0) continue;
         const TMField* f = AQuery.GetFields()->GetFields(i);
-        TKLVWartoscPola& v = values[static_cast<size_t>(i)];
+        TKLVWartoscPola& v = (places + place)->second;
         v.Null = f->GetIsNull();
         v.Tekstowa = f->GetDataType() == mftString;
         v.Data = f->GetDataType() == mftDateTime;
@@ -70,11 +83,6 @@ TDmKLVElement::TWierszRekordu TDmKLVElement::WierszZapytania(const TKMQuery& AQu
         else if (v.Data) v.Liczba = f->GetAsDateTime();
         else v.Liczba = f->GetAsFloat();
     }
-    TWierszRekordu row;
-    // In key order: each value goes in at the end without a search.
-    row.Pola.reserve(AKolumny.Klucze.size());
-    for (const auto& [key, index] : AKolumny.Klucze)
-        row.Pola.DodajNaKoncu(key, std::move(values[static_cast<size_t>(index)]));
     row.Nazwy = AKolumny.Nazwy;
     return row;
 }
@@ -99,6 +107,7 @@ TKMQuery& TDmKLVElement::ZapytanieOId() {
     if (!FZapytanieOId) {
         FZapytanieOId = std::make_unique<TKMQuery>(nullptr);
         FZapytanieOId->SetForwardOnly(true);
+        FZapytanieOId->SetBoundedResult(true);
         FZapytanieOId->GetSQL()->SetText("select * from " + Tabela() + " where " + PoleId() + " = :Id");
         FZapytanieOId->SetTypeTable(Tabela());
         FZapytanieOId->ParamByName("Id")->SetTypeField(PoleId());

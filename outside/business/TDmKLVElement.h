@@ -161,6 +161,10 @@ protected:
     struct TKolumnyWiersza {
         std::vector<std::pair<std::string, int>> Klucze;  // key, column index; in key order
         std::shared_ptr<TNazwyPol> Nazwy;
+        // Every key with a null value, the start of each row; and each
+        // column's place in it (-1 for a column a later one of its key hides).
+        TKLVPolaRekordu Wzor;
+        std::vector<int> Miejsca;
     };
     static TKolumnyWiersza KolumnyZapytania(const TKMQuery& AQuery);
     // The open query's current row.

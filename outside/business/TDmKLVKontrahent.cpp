@@ -25,6 +25,7 @@ void TDmKLVKontrahent::UstawJakDlaSklepu(int ASklepId, int ADzien, int /*AOpcja2
         TKMQuery q(nullptr);
         GetBazaDanych()->PowiazQuery(&q);
         q.SetForwardOnly(true);
+        q.SetBoundedResult(true);
         q.GetSQL()->SetText("select top 1 SklepId from Instalacja order by InstId");
         q.Open();
         if (q.GetEof() || q.FieldByName("SklepId")->GetIsNull())
@@ -43,6 +44,7 @@ TKMQuery& TDmKLVKontrahent::ZapytanieOpisowIAdresow() {
         // once and kept: an import reads a customer for every order.
         FZapytanieOpisow = std::make_unique<TKMQuery>(nullptr);
         FZapytanieOpisow->SetForwardOnly(true);
+        FZapytanieOpisow->SetBoundedResult(true);
         FZapytanieOpisow->GetSQL()->SetText(
             "select 1 as Rodzaj, Znaczenie as Klucz, 0 as Pole, Tekst from KontrOpis where Nr = 0 and KontrId = :Id"
             " union all select 2, Nr, 0, Nazwisko from KontrOsoba where KontrId = :Id"
@@ -155,6 +157,7 @@ int TDmKLVKontrahent::ZnajdzKontrahentKrajIdDlaKontrId(TDmKLVWDWykazy* AWykazy, 
     TKMQuery q(nullptr);
     AWykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText(
         "select k.KrajId, r.Nazwa from Kontrahent k join Kraj r on r.KrajId = k.KrajId "
         "where k.KontrId = " +

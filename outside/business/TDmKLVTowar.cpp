@@ -24,8 +24,10 @@
 namespace {
 
 // The goods item's id as the statement's parameter, typed by ATabela's
-// column, so that every goods item runs the same statement text.
+// column, so that every goods item runs the same statement text; the rows
+// of one goods item are few.
 void UstawTowId(TKMQuery& AZapytanie, const AnsiString& ATabela, int ATowId) {
+    AZapytanie.SetBoundedResult(true);
     AZapytanie.SetTypeTable(ATabela);
     TMParam* towId = AZapytanie.ParamByName("TowId");
     towId->SetTypeField("TowId");
@@ -49,11 +51,12 @@ protected:
 };
 
 // One read-ahead statement over the block's ids, opened: AIdsy bound to the
-// markers of the block's list, typed by ATabela's TowId.
+// markers of the block's list, typed by ATabela's TowId; a block is small.
 void OtworzDlaBloku(TKMQuery& AZapytanie, TKLVBazaDanych* ABaza, const AnsiString& ASQL, const AnsiString& ATabela,
                     const std::vector<int>& AIdsy) {
     ABaza->PowiazQuery(&AZapytanie);
     AZapytanie.SetForwardOnly(true);
+    AZapytanie.SetBoundedResult(true);
     AZapytanie.GetSQL()->SetText(ASQL);
     AZapytanie.SetTypeTable(ATabela);
     TMParams* params = AZapytanie.GetParams();

@@ -210,6 +210,7 @@ void TKLVBazaDanych::UstalUzytkownika(const AnsiString& AIdentyfikator, const An
     TKMQuery q(nullptr);
     PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     if (login.empty()) q.GetSQL()->SetText("select top 1 UzId, Login from Uzytkownik order by UzId");
     else q.GetSQL()->SetText("select UzId, Login from Uzytkownik where lower(Login) = lower(" + Literal(login) + ")");
     q.Open();
@@ -229,6 +230,7 @@ bool TKLVBazaDanych::CzyPolaczenieOdpowiada(AnsiString* AWyjatek) {
         TKMQuery q(nullptr);
         PowiazQuery(&q);
         q.SetForwardOnly(true);
+        q.SetBoundedResult(true);
         q.GetSQL()->SetText("select 1 as Jest");
         q.Open();
         return true;
@@ -382,6 +384,7 @@ TDateTime TKLVBazaDanych::PobierzCzasSerwera() {
     TKMQuery q(nullptr);
     PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     // Days since 1899-12-30, the origin of the date-time values.
     q.GetSQL()->SetText(FSilnik == TKLVSilnik::Postgresql
                             ? "select extract(epoch from localtimestamp) / 86400.0 + 25569 as Teraz"
@@ -406,6 +409,7 @@ int JednaLiczbaZapytania(TKLVBazaDanych& ABaza, const AnsiString& ASQL, bool& AJ
     TKMQuery q(nullptr);
     ABaza.PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText(ASQL);
     q.Open();
     AJest = !q.GetEof();

@@ -136,6 +136,11 @@ void BazaZTowarami(const std::string& Engine, int N) {
         }
     }
     Link->Commit();
+    // Fresh tables have no statistics until the server's autovacuum comes
+    // round, so PostgreSQL would plan the stock read as if the tables were
+    // empty (and spill its aggregate) on both sides; a database in use has
+    // them.
+    if (Engine == "postgresql") Link->ExecSQL("analyze", nullptr);
 }
 
 // The whole export of a database of N goods in five shops: the first run

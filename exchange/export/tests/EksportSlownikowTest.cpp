@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "exchange/export/tests/EksportBazyTestSupport.h"
@@ -154,6 +155,63 @@ TEST_P(EksportSlownikowTest, TheFirstRunSendsEveryListAndTheSecondNothing) {
 
 // A list file that did not reach the server waits in the export folder and
 // goes out with the next run, although that run has nothing new to write.
+// Every goods item sent carries each shop's stock as the database sums it
+// over the shop's warehouses, and over the shops that share a number; a
+// shop without the goods item gives it no stock.
+TEST_P(EksportSlownikowTest, EveryGoodsItemCarriesTheStockOfEachShopAsTheDatabaseSumsIt) {
+    const std::string& engine = GetParam();
+    // Customers 3 and 4 become shops number 2, customer 5 shop number 3;
+    // each holds some of the goods, shop 1 a second warehouse of some.
+    OdbcTestEngines::Exec(engine, "insert into Sklep (SklepId, NrSklepu, NrSeryjny) values (3, 2, 'S-3')");
+    OdbcTestEngines::Exec(engine, "insert into Sklep (SklepId, NrSklepu, NrSeryjny) values (4, 2, 'S-4')");
+    OdbcTestEngines::Exec(engine, "insert into Sklep (SklepId, NrSklepu, NrSeryjny) values (5, 3, 'S-5')");
+    for (int id = 1; id <= 20; ++id) {
+        const std::string t = std::to_string(id);
+        for (const int shop : {3, 4, 5}) {
+            if ((id + shop) % 3 == 0) continue;
+            const std::string s = std::to_string(shop);
+            OdbcTestEngines::Exec(
+                engine, "insert into SklepTowar (SklepId, SklepTowId, TowId) values (" + s + ", " + t + ", " + t + ")");
+            OdbcTestEngines::Exec(engine,
+                                  "insert into SklepIstw (SklepId, SklepTowId, MagId, StanMag, StanMin, StanMax, "
+                                  "RezerwacjaMag) values (" +
+                                      s + ", " + t + ", 1, " + std::to_string(id * shop) + ", 0, 50, 0)");
+        }
+        if (id % 4 == 0)
+            OdbcTestEngines::Exec(engine,
+                                  "insert into SklepIstw (SklepId, SklepTowId, MagId, StanMag, StanMin, StanMax, "
+                                  "RezerwacjaMag) values (1, " +
+                                      t + ", 1, 1000, 0, 50, 0)");
+    }
+    std::map<int, std::map<int, double>> expected;  // goods item -> shop number -> stock
+    for (const auto& row : OdbcTestEngines::QueryRaw(
+             engine,
+             "select ST.TowId, S.NrSklepu, sum(SI.StanMag) from SklepTowar ST, SklepIstw SI, Sklep S "
+             "where ST.SklepTowId = SI.SklepTowId and ST.SklepId = SI.SklepId and ST.SklepId = S.SklepId "
+             "group by ST.TowId, S.NrSklepu"))
+        expected[std::stoi(*row.at(0))][std::stoi(*row.at(1))] = std::stod(*row.at(2));
+
+    ASSERT_TRUE(Sesja->NowyEksporter().WykonajEksport());
+    const auto p = Zbierz();
+    ASSERT_TRUE(p);
+    int goods = 0, stocks = 0;
+    std::set<int> shops;
+    for (pugi::xml_node towar : p->Wykazy().child("towary").children("towar")) {
+        const int id = towar.child("towar_id").text().as_int(-999);
+        std::map<int, double> seen;
+        for (pugi::xml_node sklep : towar.child("sklepy").children("sklep")) {
+            seen[sklep.child("nr_sklepu").text().as_int(-999)] = sklep.child("stan_sklepu").text().as_double(-999);
+            shops.insert(sklep.child("nr_sklepu").text().as_int(-999));
+            ++stocks;
+        }
+        EXPECT_EQ(seen, expected[id]) << id;
+        ++goods;
+    }
+    EXPECT_GT(goods, 10);
+    EXPECT_EQ(shops, (std::set<int>{1, 2, 3}));
+    EXPECT_GT(stocks, 2 * goods);
+}
+
 TEST_P(EksportSlownikowTest, AWaitingListFileGoesOutWithARunWithoutNewData) {
     TSerwerFtp s = TSerwerFtp::Skryptowy();
     if (!s.Dziala()) GTEST_SKIP() << s.Powod();

@@ -25,6 +25,7 @@ inline int JednaLiczba(TKLVBazaDanych* ABaza, const AnsiString& ASQL, const Ansi
     TKMQuery q(nullptr);
     ABaza->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText(ASQL);
     q.Open();
     if (q.GetEof() || q.FieldByName(AKolumna)->GetIsNull()) return ADomyslna;
@@ -36,6 +37,7 @@ inline AnsiString JedenTekst(TKLVBazaDanych* ABaza, const AnsiString& ASQL, cons
     TKMQuery q(nullptr);
     ABaza->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText(ASQL);
     q.Open();
     if (q.GetEof()) return AnsiString();
