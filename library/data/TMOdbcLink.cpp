@@ -432,6 +432,11 @@ void TMOdbcLink::CheckKeptStatements() {
 }
 
 bool TMOdbcLink::KeepsTextWithoutParameters(const std::string& AKey, const AnsiString& AText) {
+    // PostgreSQL's driver runs a prepared text without parameters through its
+    // cursor whatever the cursor setting says when it runs, so a bounded read
+    // kept so would pay the cursor's round trips it is marked to avoid; run
+    // directly, such a read is one round trip.
+    if (FCursorFetchAsConnected) return false;
     if (!FStatements.RepeatedText(AKey)) return false;
     size_t from = 0;
     while (from < AText.size() && std::isspace(static_cast<unsigned char>(AText[from]))) ++from;
