@@ -742,7 +742,9 @@ TEST_F(DrvPaxRealTimeTest, TheWaitsBetweenCommands) {
         double longer = 0;
         for (const Case& other : cases)
             if (other.ms > c.ms + 1000 && (longer == 0 || other.ms < longer)) longer = other.ms;
-        if (longer > 0) EXPECT_LT(gapAfter(c.after), longer) << c.after;
+        if (longer > 0) {
+            EXPECT_LT(gapAfter(c.after), longer) << c.after;
+        }
     }
 }
 
