@@ -11,10 +11,15 @@
 
 namespace {
 
-// Polls until `done` holds or about two seconds pass.
+// Bounds a wait for what must happen soon: only a fault reaches it, while a
+// busy machine can hold a woken thread back for seconds.
+constexpr uint32_t HangGuardMs = 60000;
+
+// Polls until `done` holds, or gives up at the hang guard.
 template <typename F>
 bool Eventually(F&& done) {
-    for (int i = 0; i < 200; ++i) {
+    const uint64_t start = GetTickCount64();
+    while (GetTickCount64() - start < HangGuardMs) {
         if (done()) return true;
         Sleep(10);
     }
@@ -77,7 +82,7 @@ TEST(TEvent, ManualResetWakesEveryWaiterAutoResetOne) {
         std::vector<std::thread> waiters;
         for (int i = 0; i < 3; ++i)
             waiters.emplace_back([&] {
-                if (event.WaitFor(3000) == TWaitResult::wrSignaled) ++woken;
+                if (event.WaitFor(HangGuardMs) == TWaitResult::wrSignaled) ++woken;
             });
         Sleep(50);
         event.SetEvent();

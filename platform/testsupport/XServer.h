@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,14 +36,17 @@ inline bool LayoutSwitchInstalled() { return PathExists("/usr/bin/setxkbmap"); }
 // Xvfb picks a display number nobody uses and writes it to a pipe once it
 // takes connections (-displayfd), so tests that run side by side can never
 // end up on one server, as they could when each probed for a free number.
-// The screen is WIDTHxHEIGHTxDEPTH.
+// The screen is WIDTHxHEIGHTxDEPTH. The server never resets: by default it
+// does when its last client leaves, and drops a client that connects
+// meanwhile, so a window manager starting while the test's xprop looked
+// at the screen and left again could fail to open the display at all.
 class TXServer {
 public:
     explicit TXServer(const std::string& screen = "1024x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -92,11 +96,18 @@ inline bool WindowManagerInstalled() { return PathExists("/usr/bin/openbox") && 
 
 // A window manager (openbox) on the display, ended with the object; the
 // constructor returns once it manages the screen (it has set the root
-// window's _NET_SUPPORTING_WM_CHECK), or after ten seconds without.
+// window's _NET_SUPPORTING_WM_CHECK), or once it has ended without. What it
+// printed (with --debug) and how it ended are kept for the failure message.
 class TWindowManager {
 public:
     explicit TWindowManager(const std::string& display) {
-        std::vector<std::string> args{"openbox", "--sm-disable"};
+        char pattern[] = "/tmp/brassel-openbox-XXXXXX";
+        const int log = mkstemp(pattern);
+        if (log >= 0) {
+            close(log);
+            FLog = pattern;
+        }
+        std::vector<std::string> args{"openbox", "--sm-disable", "--debug"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -106,8 +117,8 @@ public:
         envp.push_back(nullptr);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, FLog.empty() ? "/dev/null" : FLog.c_str(), O_WRONLY | O_APPEND, 0);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
         if (posix_spawn(&FPid, "/usr/bin/openbox", &files, nullptr, argv.data(), envp.data()) != 0) FPid = -1;
         posix_spawn_file_actions_destroy(&files);
         const std::string check =
@@ -121,6 +132,8 @@ public:
             if (FManaging) break;
             int status = 0;
             if (waitpid(FPid, &status, WNOHANG) == FPid) {
+                FEnded = WIFEXITED(status) ? "it ended with status " + std::to_string(WEXITSTATUS(status))
+                                           : "it was ended by signal " + std::to_string(WTERMSIG(status));
                 FPid = -1;
                 break;
             }
@@ -128,18 +141,28 @@ public:
         }
     }
     ~TWindowManager() {
-        if (FPid <= 0) return;
-        kill(FPid, SIGTERM);
-        int status = 0;
-        waitpid(FPid, &status, 0);
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            int status = 0;
+            waitpid(FPid, &status, 0);
+        }
+        if (!FLog.empty()) std::remove(FLog.c_str());
     }
     TWindowManager(const TWindowManager&) = delete;
     TWindowManager& operator=(const TWindowManager&) = delete;
     bool Managing() const { return FManaging; }
+    // Why it does not manage the screen: how it ended and what it printed.
+    std::string Why() const {
+        std::ifstream in(FLog);
+        const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return (FEnded.empty() ? std::string("it did not manage the screen within the hang guard") : FEnded) +
+               "; it printed:\n" + printed;
+    }
 
 private:
     pid_t FPid = -1;
     bool FManaging = false;
+    std::string FEnded, FLog;
 };
 
 // A display that no server answers on: a number far above those that

@@ -2,6 +2,9 @@
 // What the driver tests share: where the built plug-ins are, and a scratch
 // folder per test.
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,19 @@ inline std::string PluginPath(const std::string& name) { return BuildDir() + "/b
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The file once it holds the text, which a simulator writes as it goes on
+// (or what it holds when the wait gives up). The minute only guards against
+// a simulator that never writes it: a busy machine can take seconds.
+inline std::string ReadFileOnceItHolds(const std::filesystem::path& path, const std::string& text) {
+    const auto hangGuard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::string content = ReadFile(path);
+    while (content.find(text) == std::string::npos && std::chrono::steady_clock::now() < hangGuard) {
+        ::usleep(20000);
+        content = ReadFile(path);
+    }
+    return content;
 }
 
 // A fresh empty folder, removed with the object.

@@ -858,11 +858,7 @@ TEST(DrvHolCliTest, TheReadmeExampleRunsAReceipt) {
     EXPECT_EQ(output.substr(output.size() - receipt.size()), receipt) << output;
     EXPECT_NE(output.find("setting TimeoutRFsek = \"20\" (the driver's default)\n"), std::string::npos) << output;
     // The simulator writes a frame to its record once the next one starts.
-    std::string frames;
-    for (int i = 0; i < 50 && frames.find("$y") == std::string::npos; ++i) {
-        ::usleep(100000);
-        frames = driver_test::ReadFile(dir.Path / "frames.txt");
-    }
+    const std::string frames = driver_test::ReadFileOnceItHolds(dir.Path / "frames.txt", "$y");
     EXPECT_NE(frames.find("\\x1BP1$lChleb\\x0D2.000\\x0DA/4.50/9.00/"), std::string::npos) << frames;
     EXPECT_NE(frames.find("$y1\\x0DAnna\\x0D000001\\x0D9.00/9.00/0.00/10.00/0.0/"), std::string::npos) << frames;
 }

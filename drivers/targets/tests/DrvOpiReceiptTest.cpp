@@ -486,11 +486,7 @@ TEST_F(DrvOpiRecordFileTest, EveryCallReachesTheRecordFileUnasked) {
     ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 10, 0, 0, 0, 1), 1) << LastError();
     // The simulator writes as it answers: the end's answer came, so its
     // record is on its way; wait for it, not for a time.
-    std::string calls;
-    for (int i = 0; i < 200 && calls.find("ReceiptEnd 0 = 0") == std::string::npos; ++i) {
-        ::usleep(50000);
-        calls = driver_test::ReadFile(RecordFile());
-    }
+    const std::string calls = driver_test::ReadFileOnceItHolds(RecordFile(), "ReceiptEnd 0 = 0");
     EXPECT_NE(calls.find("ReceiptBegin = 0\n"), std::string::npos) << calls;
     EXPECT_NE(calls.find("pReceiptItem 1 'Chleb 1 0 1 0 'szt 400 = 0\n"), std::string::npos) << calls;
     EXPECT_NE(calls.find("ReceiptEnd 0 = 0\n"), std::string::npos) << calls;

@@ -621,12 +621,17 @@ protected:
 // A pseudo-terminal takes every byte at once, so a pause inside a frame is
 // played by an in-process source, counted in the driver's own looks at CTS:
 // after the 20th byte's look CTS stays low for 300 ms, or it falls at every
-// other look.
+// other look. A byte may only follow a look that found CTS high, so the
+// printer receives exactly as many bytes as there were such looks; a driver
+// that sent into a low CTS would send more. (The simulator's time stamps
+// cannot show the pause: on a busy machine it may read the whole frame at
+// once.)
 TEST_F(DrvPaxRealTimeTest, CtsLoweredInsideAFrameHoldsTheFrame) {
     Open();
     Begin();
     int looks = 0;
     int lowLooks = 0;
+    int highLooks = 0;
     bool toggle = false;
     std::chrono::steady_clock::time_point lowUntil{};
     TSerialLine::SetModemStatusSource(Sim.Path, [&]() -> uint32_t {
@@ -635,22 +640,29 @@ TEST_F(DrvPaxRealTimeTest, CtsLoweredInsideAFrameHoldsTheFrame) {
         if (!toggle && looks == 20) lowUntil = now + std::chrono::milliseconds(300);
         const bool low = toggle ? looks % 2 == 0 : now < lowUntil;
         lowLooks += low ? 1 : 0;
+        highLooks += low ? 0 : 1;
         return low ? 0u : MS_CTS_ON;
     });
+    const auto bytesOf = [](const std::vector<TFp600Command>& commands) {
+        int bytes = 0;
+        for (const TFp600Command& c : commands) bytes += static_cast<int>(c.Bytes.size());
+        return bytes;
+    };
     ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "kg", 2300, 2.5L, 3.98L, 0), 1) << LastError();
     std::vector<TFp600Command> sent = Sim.Commands();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].Bytes.size(), 51u);
-    EXPECT_GE(sent[0].EndMs - sent[0].StartMs, 290);
     EXPECT_GT(lowLooks, 0);
+    EXPECT_EQ(bytesOf(sent), highLooks) << "a byte went out after a look that found CTS low";
 
     toggle = true;
-    looks = lowLooks = 0;
+    looks = lowLooks = highLooks = 0;
     ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "kg", 2300, 2.5L, 3.98L, 0), 1) << LastError();
     sent = Sim.Commands();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].Bytes.size(), 51u);
     EXPECT_GE(lowLooks, 51);  // every byte waited out one low look
+    EXPECT_EQ(bytesOf(sent), highLooks) << "a byte went out after a look that found CTS low";
     TSerialLine::SetModemStatusSource(Sim.Path, nullptr);
 }
 
@@ -670,10 +682,19 @@ TEST_F(DrvPaxRealTimeTest, TheSimulatorsCtsIsHonoured) {
     }
 }
 
-// The mandated waits against the simulator's own time stamps: the gap from
-// a command's last byte to the next command's first.
+// The mandated waits: the gap from a command's last byte to the next
+// command's first, timed at the driver's own looks at CTS, each of which
+// lets one byte go (CTS is always high here). The simulator's time stamps
+// would not do: on a busy machine it may read a command's last byte late,
+// which shortens the gap it sees.
 TEST_F(DrvPaxRealTimeTest, TheWaitsBetweenCommands) {
     Open();
+    std::vector<double> looksMs;
+    const auto born = std::chrono::steady_clock::now();
+    TSerialLine::SetModemStatusSource(Sim.Path, [&]() -> uint32_t {
+        looksMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - born).count());
+        return MS_CTS_ON;
+    });
     ASSERT_EQ(Host.DFRozpoczecieTransakcji(Session), 1);
     ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "kg", 2300, 1, 1, 0), 1);
     ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 1, 0, 0, 0, 1), 1);
@@ -682,10 +703,21 @@ TEST_F(DrvPaxRealTimeTest, TheWaitsBetweenCommands) {
     ASSERT_EQ(Host.DFZamkniecieZmianyKasjera(Session, amounts, 1, 0, 0, 1), 1);
     ASSERT_EQ(Host.DFPokwitowanieWplaty(Session, 1, "a", "b", ""), 1);
     ASSERT_EQ(Host.DFOtwarcieSzuflady(Session, 0), 1);
+    TSerialLine::SetModemStatusSource(Sim.Path, nullptr);
     const std::vector<TFp600Command> sent = Sim.Commands();
+    // Each command's first and last byte's look.
+    std::vector<std::pair<double, double>> timed;
+    std::size_t look = 0;
+    for (const TFp600Command& c : sent) {
+        ASSERT_FALSE(c.Bytes.empty());
+        ASSERT_LE(look + c.Bytes.size(), looksMs.size()) << "fewer looks at CTS than bytes sent";
+        timed.emplace_back(looksMs[look], looksMs[look + c.Bytes.size() - 1]);
+        look += c.Bytes.size();
+    }
+    ASSERT_EQ(look, looksMs.size()) << "more looks at CTS than bytes sent";
     const auto gapAfter = [&](const std::string& decoded) {
         for (std::size_t i = 0; i + 1 < sent.size(); ++i) {
-            if (sent[i].Decoded.rfind(decoded, 0) == 0) return sent[i + 1].StartMs - sent[i].EndMs;
+            if (sent[i].Decoded.rfind(decoded, 0) == 0) return timed[i + 1].first - timed[i].second;
         }
         return -1.0;
     };
@@ -710,7 +742,9 @@ TEST_F(DrvPaxRealTimeTest, TheWaitsBetweenCommands) {
         double longer = 0;
         for (const Case& other : cases)
             if (other.ms > c.ms + 1000 && (longer == 0 || other.ms < longer)) longer = other.ms;
-        if (longer > 0) EXPECT_LT(gapAfter(c.after), longer) << c.after;
+        if (longer > 0) {
+            EXPECT_LT(gapAfter(c.after), longer) << c.after;
+        }
     }
 }
 

@@ -4,13 +4,13 @@
 // communication log.
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <regex>
-#include <thread>
 
 #include "drivers/targets/tests/NovitusTestSupport.h"
 #include "platform/Text.h"
@@ -20,9 +20,6 @@ namespace {
 
 using namespace driver_test;
 using SteadyClock = std::chrono::steady_clock;
-
-const auto F = NovitusFrame;
-const auto L = NovitusLine;
 
 double SecondsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
@@ -158,8 +155,9 @@ TEST_P(NovitusLineTest, ALateStatusByteNeverAnswersTheNextFrame) {
     Sim.Control("delay 2500");
     EXPECT_EQ(Host.DFRozpoczecieTransakcji(session), 1) << LastError();
     Sim.Control("delay 0");
-    // The begin's status (accepted) arrives now, after its wait.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The begin's status (accepted) arrives after its wait: the simulator
+    // lists its frames only once it has sent every answer it held.
+    Sim.Frames();
     Sim.Control("refuse 22");
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 10, 0), 0);
     EXPECT_EQ(NewestError(), Ansi("Błąd storno"));
@@ -279,7 +277,10 @@ TEST_F(NovitusOpenTest, APrinterThatNeverAnswersTheConnection) {
         ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
         fillers.push_back(s);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The queue is full once the first request is connected; the minute
+    // only guards against a hang.
+    pollfd first{fillers[0], POLLOUT, 0};
+    ASSERT_EQ(::poll(&first, 1, 60000), 1) << "the queue's first connection was never made";
     Host.SetSettings({{"MediumDF", "TCP/IP"},
                       {"EthernetIP", "127.0.0.1"},
                       {"EthernetPort", std::to_string(ntohs(address.sin_port))}});

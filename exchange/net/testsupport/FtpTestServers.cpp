@@ -60,6 +60,42 @@ bool Nasluchuje(int Port) {
     return ok;
 }
 
+// The test user exists once per machine; its password is set anew. vsftpd
+// enters the home folder before the served one, so it must exist. Tests
+// running side by side make it at once, and useradd and chpasswd give up
+// while another holds the password files' lock: each is tried again until
+// it succeeds; the minute only guards against a lock that is never freed.
+bool UstawUzytkownikaTestowego() {
+    const auto straz = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const std::string haslo = std::string(UzytkownikTestowy) + ":" + HasloTestowe + "\n";
+    while (std::chrono::steady_clock::now() < straz) {
+        if (Uruchom({"id", UzytkownikTestowy}) != 0)
+            Uruchom({"useradd", "-M", "-d", "/tmp", "-s", "/bin/sh", UzytkownikTestowy});
+        if (Uruchom({"id", UzytkownikTestowy}) == 0 && Uruchom({"chpasswd"}, haslo) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Waits until the server listens on the port, or ends (the port was taken,
+// or it failed), and collects it then; true when it listens. The two
+// minutes only guard against a server that hangs: a busy machine can take
+// many seconds to start one.
+bool CzekajNaNasluch(pid_t Pid, int Port) {
+    const auto straz = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < straz) {
+        int status = 0;
+        if (waitpid(Pid, &status, WNOHANG) == Pid) return false;
+        // Listening, and still running: the listener is its own.
+        if (Nasluchuje(Port) && waitpid(Pid, &status, WNOHANG) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    kill(Pid, SIGKILL);
+    int status = 0;
+    waitpid(Pid, &status, 0);
+    return false;
+}
+
 std::string NowyKatalog(const char* Wzor) {
     std::string sciezka = std::string("/tmp/") + Wzor + "XXXXXX";
     if (!mkdtemp(sciezka.data())) return std::string();
@@ -118,23 +154,21 @@ TSerwerFtp TSerwerFtp::Vsftpd(TRodzaj Rodzaj, const TTestoweCA* CA) {
         s.FPowod = "no test certificate authority";
         return s;
     }
-    // The test user exists once per machine; its password is set anew.
-    // vsftpd enters the home folder before the served one, so it must exist.
-    if (Uruchom({"id", UzytkownikTestowy}) != 0)
-        Uruchom({"useradd", "-M", "-d", "/tmp", "-s", "/bin/sh", UzytkownikTestowy});
-    Uruchom({"chpasswd"}, std::string(UzytkownikTestowy) + ":" + HasloTestowe + "\n");
+    if (!UstawUzytkownikaTestowego()) {
+        s.FPowod = "the test user could not be made";
+        return s;
+    }
 
     s.FRobocze = NowyKatalog("klvftp-work-");
     s.FKatalog = NowyKatalog("klvftp-root-");
     const std::string puste = s.FRobocze + "/empty";
     mkdir(puste.c_str(), 0755);
     Uruchom({"chown", UzytkownikTestowy, s.FKatalog});
-    s.FPort = testsupport::FreeLoopbackPort();
     const bool tls = Rodzaj != Zwykly;
     std::ostringstream k;
-    k << "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" << s.FPort
-      << "\nbackground=NO\nanonymous_enable=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_root=" << s.FKatalog
-      << "\nchroot_local_user=NO\nsecure_chroot_dir=" << puste
+    k << "listen=YES\nlisten_address=127.0.0.1\nbackground=NO\nanonymous_enable=NO\nlocal_enable=YES\nwrite_enable="
+         "YES\nlocal_root="
+      << s.FKatalog << "\nchroot_local_user=NO\nsecure_chroot_dir=" << puste
       << "\npam_service_name=vsftpd\nseccomp_sandbox=NO\npasv_enable=YES\npasv_address=127.0.0.1\n"
          "port_enable=YES\nxferlog_enable=NO\nlocal_umask=022\n";
     if (tls) {
@@ -144,17 +178,25 @@ TSerwerFtp TSerwerFtp::Vsftpd(TRodzaj Rodzaj, const TTestoweCA* CA) {
           << "\nforce_local_data_ssl=" << (Rodzaj == JawnyTLS ? "NO" : "YES") << "\n";
     }
     const std::string konfiguracja = s.FRobocze + "/vsftpd.conf";
-    ZapiszTestowyPlik(konfiguracja, k.str());
-    s.FPid = fork();
-    if (s.FPid == 0) {
-        const int cisza = open("/dev/null", O_WRONLY);
-        dup2(cisza, 1);
-        dup2(cisza, 2);
-        execl("/usr/sbin/vsftpd", "vsftpd", konfiguracja.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    // vsftpd binds the port itself, so another process may take it between
+    // its choice and the bind; vsftpd then ends, and a new port is tried.
+    for (int proba = 0; proba < 8 && s.FPid <= 0; ++proba) {
+        const int port = testsupport::FreeLoopbackPort();
+        ZapiszTestowyPlik(konfiguracja, k.str() + "listen_port=" + std::to_string(port) + "\n");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int cisza = open("/dev/null", O_WRONLY);
+            dup2(cisza, 1);
+            dup2(cisza, 2);
+            execl("/usr/sbin/vsftpd", "vsftpd", konfiguracja.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid > 0 && CzekajNaNasluch(pid, port)) {
+            s.FPid = pid;
+            s.FPort = port;
+        }
     }
-    for (int i = 0; i < 100 && !Nasluchuje(s.FPort); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    if (!Nasluchuje(s.FPort)) s.FPowod = "vsftpd did not start";
+    if (s.FPid <= 0) s.FPowod = "vsftpd did not start";
     s.FUzytkownik = UzytkownikTestowy;
     s.FHaslo = HasloTestowe;
     return s;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,9 +96,18 @@ struct TServerProcess {
         const std::string log = Folder + ".log";
         Pid = Spawn({ToolsFolder + "/cups-test-server.sh", Folder}, log, true);
         if (Pid < 0) throw std::runtime_error("cannot start tools/cups-test-server.sh");
-        // The server is ready when its socket answers; it is given a generous
-        // number of tries, since a loaded machine starts it slowly.
-        for (int tries = 0; tries < 600 && !Accepts(Socket); ++tries) usleep(50000);
+        // The server is ready when its socket answers, and has failed when it
+        // ends first. The two minutes only guard against a server that hangs:
+        // a loaded machine starts it slowly.
+        const auto hangGuard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!Accepts(Socket) && std::chrono::steady_clock::now() < hangGuard) {
+            int status = 0;
+            if (waitpid(Pid, &status, WNOHANG) == Pid) {
+                Pid = -1;
+                throw std::runtime_error("the test print server ended at its start: " + ReadAll(log));
+            }
+            usleep(50000);
+        }
         if (!Accepts(Socket)) throw std::runtime_error("the test print server did not start; see " + log);
     }
     void Stop(bool removeFolder = true) {

@@ -61,7 +61,7 @@ TEST(PreviewRealKeys, UnderAWindowManagerThePreviewFollowsItsSizesAndStoresTheRe
     testsupport::TXServer server;
     ASSERT_TRUE(server.Running()) << "no X server could be started";
     testsupport::TWindowManager manager(server.Display);
-    ASSERT_TRUE(manager.Managing()) << "openbox did not come up";
+    ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
     char folder[] = "/tmp/preview-wm-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     std::string all;
@@ -103,7 +103,7 @@ TEST(PreviewRealKeys, UnderAWindowManagerTheBandEditorFollowsItsSizesAndStoresTh
     testsupport::TXServer server;
     ASSERT_TRUE(server.Running()) << "no X server could be started";
     testsupport::TWindowManager manager(server.Display);
-    ASSERT_TRUE(manager.Managing()) << "openbox did not come up";
+    ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
     char folder[] = "/tmp/editor-wm-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     std::string all;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,7 +23,6 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TDmKlvMail.h"
 #include "outside/connection/TKLVBazaDanych.h"
-#include "platform/testsupport/LoopbackPort.h"
 
 extern char** environ;
 
@@ -91,9 +91,10 @@ public:
                        "-addext",
                        "basicConstraints=critical,CA:TRUE"}),
                   0);
-        Port = testsupport::FreeLoopbackPort();
+        // The server binds a port of the kernel's choice itself and names it,
+        // so that no other process can take it between a choice and the bind.
         std::vector<std::string> args = {
-            "/usr/bin/python3", SMTP_TEST_SERVER, std::to_string(Port), Folder + "/mail", Cert, Key, "sklep", Haslo};
+            "/usr/bin/python3", SMTP_TEST_SERVER, Folder + "/mail", Cert, Key, "sklep", Haslo};
         if (!tls) args.push_back("--no-tls");
         int toChild[2], fromChild[2];
         // Close-on-exec: no other child may hold the server's input open.
@@ -105,7 +106,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
         posix_spawn_file_actions_addclose(&actions, toChild[1]);
         posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const std::string errors = Folder + "/server-errors.txt";
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -118,7 +120,9 @@ public:
         char c;
         while (read(fromChild[0], &c, 1) == 1 && c != '\n') line += c;
         close(fromChild[0]);
-        EXPECT_EQ(line, "READY");
+        const std::string ready = "READY ";
+        EXPECT_EQ(line.rfind(ready, 0), 0u) << "the SMTP server did not start: " << Bytes(errors);
+        if (line.rfind(ready, 0) == 0) Port = std::atoi(line.c_str() + ready.size());
     }
     ~TSerwerSmtp() {
         close(Stdin);

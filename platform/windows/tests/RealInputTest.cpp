@@ -105,7 +105,7 @@ TEST(RealInput, AWindowManagersSizesBecomeTheFormsAndAFixedBorderKeepsItsSize) {
     TXServer server;
     ASSERT_TRUE(server.Running()) << "no X server could be started";
     testsupport::TWindowManager manager(server.Display);
-    ASSERT_TRUE(manager.Managing()) << "openbox did not come up";
+    ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
     std::string all;
     auto s = testsupport::RunScenarioDriver(
         server.Display, std::string("'") + XINPUT_DRIVER + "' window-manager",

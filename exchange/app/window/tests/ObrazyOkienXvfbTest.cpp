@@ -14,7 +14,6 @@
 #include <QImage>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,11 +92,8 @@ void SprawdzOkna(const TSkala& ASkala) {
         GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed: the real X server case did not run";
     testsupport::TXServer serwer(ASkala.Ekran);
     ASSERT_TRUE(serwer.Running()) << "no X server could be started";
-    auto menedzer = std::make_unique<testsupport::TWindowManager>(serwer.Display);
-    // The manager has now and then ended at once while many tests started
-    // servers side by side, saying nothing: a second one is tried first.
-    if (!menedzer->Managing()) menedzer = std::make_unique<testsupport::TWindowManager>(serwer.Display);
-    ASSERT_TRUE(menedzer->Managing()) << "the window manager did not come up";
+    testsupport::TWindowManager menedzer(serwer.Display);
+    ASSERT_TRUE(menedzer.Managing()) << "the window manager did not come up: " << menedzer.Why();
     TFolder folder;
     const std::string wyjscie = folder.Plik("okna.txt");
     const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +

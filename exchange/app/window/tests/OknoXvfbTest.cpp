@@ -144,7 +144,7 @@ TEST(OknoXvfb, AtScaleTwoTheWindowFitsTheScreenAndScrollsToAButtonItCutOff) {
     testsupport::TXServer serwer("1280x1000x24");
     ASSERT_TRUE(serwer.Running()) << "no X server could be started";
     testsupport::TWindowManager menedzer(serwer.Display);
-    ASSERT_TRUE(menedzer.Managing()) << "openbox did not come up";
+    ASSERT_TRUE(menedzer.Managing()) << "openbox did not come up: " << menedzer.Why();
     TFolder folder;
     const std::string wyjscie = folder.Plik("kroki.txt");
     const std::string polecenie =

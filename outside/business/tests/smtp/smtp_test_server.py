@@ -4,18 +4,26 @@ the test's own certificate, AUTH PLAIN/LOGIN for one user, every message
 saved to a folder as NNNN.eml, and the recipient "odmowa@example.test"
 refused with 550. With "--no-tls" the server offers no STARTTLS at all.
 
-Usage: smtp_test_server.py PORT FOLDER CERT KEY USER PASSWORD [--no-tls]
-Prints "READY" once it listens; runs until its standard input closes."""
+Usage: smtp_test_server.py FOLDER CERT KEY USER PASSWORD [--no-tls]
+Listens on a port the kernel chooses, bound before anything else so that no
+other process can take it between a choice and the bind; prints "READY PORT"
+once it answers; runs until its standard input closes."""
 
 import os
+import socket
 import ssl
 import sys
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
-port, folder, cert, key, user, password = sys.argv[1:7]
-no_tls = "--no-tls" in sys.argv[7:]
+folder, cert, key, user, password = sys.argv[1:6]
+no_tls = "--no-tls" in sys.argv[6:]
+
+# How long the start may take before the server gives up: only a guard
+# against a hang. The library's own five seconds are too few on a machine
+# whose every core is busy, where starting Python alone can take that long.
+START_HANG_GUARD_SECONDS = 300
 
 
 class Handler:
@@ -52,10 +60,25 @@ if not no_tls:
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
 
-controller = Controller(Handler(), hostname="127.0.0.1", port=int(port), tls_context=context,
-                        require_starttls=not no_tls, authenticator=authenticator,
-                        auth_required=not no_tls, auth_require_tls=not no_tls)
+class BoundController(Controller):
+    """Serves on a socket bound already, instead of binding its port anew."""
+
+    def __init__(self, listening, *args, **kwargs):
+        super().__init__(*args, port=listening.getsockname()[1], **kwargs)
+        self.listening = listening
+
+    def _create_server(self):
+        return self.loop.create_server(self._factory_invoker, sock=self.listening, ssl=self.ssl_context)
+
+
+listening = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+listening.bind(("127.0.0.1", 0))
+listening.listen(16)
+controller = BoundController(listening, Handler(), hostname="127.0.0.1", tls_context=context,
+                             require_starttls=not no_tls, authenticator=authenticator,
+                             auth_required=not no_tls, auth_require_tls=not no_tls,
+                             ready_timeout=START_HANG_GUARD_SECONDS)
 controller.start()
-print("READY", flush=True)
+print("READY %d" % controller.port, flush=True)
 sys.stdin.read()
 controller.stop()
