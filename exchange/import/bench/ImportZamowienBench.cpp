@@ -152,6 +152,14 @@ void PolozPliki(TSrodowisko& S) {
     }
 }
 
+// The order files a run placed and did not import, so that the next
+// benchmark on this environment imports only its own.
+void UsunNiezaimportowane(TSrodowisko& S) {
+    for (const auto& plik : std::filesystem::directory_iterator(S.KatalogImportu))
+        if (plik.is_regular_file() && plik.path().filename().string().rfind("imp_dok_", 0) == 0)
+            std::filesystem::remove(plik.path());
+}
+
 void ImportTysiacaZamowien(benchmark::State& State, const std::string& Silnik) {
     TSrodowisko& s = Srodowisko(Silnik);
     for (auto _ : State) {
@@ -159,7 +167,10 @@ void ImportTysiacaZamowien(benchmark::State& State, const std::string& Silnik) {
         PolozPliki(s);
         State.ResumeTiming();
         s.Importer->WykonajImport();
-        if (s.Importer->ZapisaneZamowienia() != Pliki * ZamowienWPliku) State.SkipWithError("orders were refused");
+        if (s.Importer->ZapisaneZamowienia() != Pliki * ZamowienWPliku) {
+            State.SkipWithError("the run did not store exactly the orders it placed");
+            break;
+        }
     }
     State.counters["zamowienia/s"] = benchmark::Counter(
         static_cast<double>(Pliki * ZamowienWPliku) * State.iterations(), benchmark::Counter::kIsRate);
@@ -406,6 +417,8 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         Odlacz();
         Przywroc();
         Polacz();
+        // Polacz placed the orders again for a round that does not come.
+        UsunNiezaimportowane(s);
     }
 }
 
