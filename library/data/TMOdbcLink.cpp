@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
+#include <string_view>
 
 #include "library/data/EMOdbcError.h"
 #include "library/data/OdbcCall_p.h"
@@ -490,16 +490,29 @@ AnsiString TMOdbcLink::SchemaVersion() {
 }
 
 bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {
-    static const char* const Words[] = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"};
-    const AnsiString text = AnsiUpperCase(AText);
+    static const std::string_view Words[] = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"};
+    // Every statement is asked, the longest inserts too, so the text is read
+    // once in place: each run of word characters (of the upper-case text) is
+    // compared with the words, and only a run of a word's length can be one.
+    auto upper = [&](size_t at) { return AnsiUpperChar(AText[at]); };
     auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    for (const char* word : Words) {
-        const size_t length = std::strlen(word);
-        for (size_t at = text.find(word); at != AnsiString::npos; at = text.find(word, at + 1)) {
-            const bool starts = at == 0 || !isWordChar(text[at - 1]);
-            const bool ends = at + length >= text.size() || !isWordChar(text[at + length]);
-            if (starts && ends) return true;
+    const size_t size = AText.size();
+    size_t at = 0;
+    while (at < size) {
+        if (!isWordChar(upper(at))) {
+            ++at;
+            continue;
         }
+        size_t end = at + 1;
+        while (end < size && isWordChar(upper(end))) ++end;
+        const size_t length = end - at;
+        for (std::string_view word : Words) {
+            if (word.size() != length) continue;
+            size_t k = 0;
+            while (k < length && upper(at + k) == word[k]) ++k;
+            if (k == length) return true;
+        }
+        at = end;
     }
     return false;
 }

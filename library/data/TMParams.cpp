@@ -40,6 +40,7 @@ public:
 private:
     void Step() {
         const char c = FText[FPos];
+        if (!MayStartSomething(c)) return CopyOrdinaryRun();
         if (c == '\'' || c == '"') return CopyQuoted(c);
         if (StartsWith("--")) return CopyThrough(FText.find('\n', FPos + 2), 1);
         if (StartsWith("/*")) return CopyThrough(FText.find("*/", FPos + 2), 2);
@@ -47,6 +48,20 @@ private:
         if (StartsWith("::")) return CopyThrough(FPos, 2);
         if (c == ':' && FPos + 1 < FText.size() && TMParam::IsFirstNameChar(FText[FPos + 1])) return TakeName();
         CopyThrough(FPos, 1);
+    }
+
+    // Only these characters may begin a literal, an identifier, a comment,
+    // a marker, a cast or a name; a run of any others is text as it stands,
+    // copied in one piece rather than tried against every form.
+    static bool MayStartSomething(char c) {
+        return c == '\'' || c == '"' || c == '-' || c == '/' || c == '?' || c == ':';
+    }
+
+    void CopyOrdinaryRun() {
+        size_t end = FPos + 1;
+        while (end < FText.size() && !MayStartSomething(FText[end])) ++end;
+        AddText(FPos, end - FPos);
+        FPos = end;
     }
 
     bool StartsWith(std::string_view token) const {

@@ -117,6 +117,17 @@ const TCase Cases[] = {
     {"a name ends at a Polish letter", "where x = :cena\xBF", "where x = ?\xBF", {"cena"}, {"cena"}},
     {"a name at the very end", "where x = :last", "where x = ?", {"last"}, {"last"}},
     {"an unterminated literal hides the rest", "where a = 'abc :x", "where a = 'abc :x", {}, {}},
+    // Runs of plain text are copied whole; what may begin something else
+    // ends them wherever it stands.
+    {"a minus, a slash and a colon alone inside text", "select a-b/c, d : e, f:", "select a-b/c, d : e, f:", {}, {}},
+    {"a comment straight after text, a name straight after it",
+     "select x--c\n:a/*z*/:b",
+     "select x--c\n?/*z*/?",
+     {"a", "b"},
+     {"a", "b"}},
+    {"a literal and a name straight after a word", "where x='a':b", "where x='a'?", {"b"}, {"b"}},
+    {"text ending in a minus", "select :a -", "select ? -", {"a"}, {"a"}},
+    {"text ending in a slash", "select :a /", "select ? /", {"a"}, {"a"}},
     {"empty text", "", "", {}, {}},
 };
 

@@ -5,8 +5,11 @@
 #include <sqlext.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -169,6 +172,64 @@ TEST(OdbcLinkSettings, WriteRules) {
     link->SetODBC3Compatibility(false);
     EXPECT_EQ(link->GetDataSourceName(), "first");
     EXPECT_TRUE(link->GetODBC3Compatibility());
+}
+
+// The word check as it was first written: the whole text in upper case, then
+// a search for each word with a word boundary on both sides.
+bool ChangesDefinitionsByUpperCaseCopy(const AnsiString& AText) {
+    static const char* const Words[] = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"};
+    const AnsiString text = AnsiUpperCase(AText);
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const char* word : Words) {
+        const size_t length = std::strlen(word);
+        for (size_t at = text.find(word); at != AnsiString::npos; at = text.find(word, at + 1)) {
+            const bool starts = at == 0 || !isWordChar(text[at - 1]);
+            const bool ends = at + length >= text.size() || !isWordChar(text[at + length]);
+            if (starts && ends) return true;
+        }
+    }
+    return false;
+}
+
+// A definition-changing word drops the link's parameter types and kept
+// statements; it counts only as a whole word, in any case, wherever it is.
+TEST(OdbcLinkDefinitions, AChangingWordCountsOnlyAsAWholeWord) {
+    const struct {
+        const char* Text;
+        bool Changes;
+    } cases[] = {
+        {"create table T (a int)", true},
+        {"  Alter TABLE T add b int", true},
+        {"insert into T values (1); drop table U", true},
+        {"select 1 from T where x = 'rename'", true},  // inside a literal still counts: a needless drop is cheap
+        {"TRUNCATE", true},
+        {"(drop)", true},
+        {"select DropCount, created, altered, _drop, drop_, drop1 from T", false},
+        {"select 1 from T", false},
+        {"", false},
+        {"dro", false},
+        {"drop¹", true},  // a Polish letter is no word character
+        {"¹"
+         "drop",
+         true},
+        {"insert into T values ('CREATEx', 'xALTER')", false},
+        {"a_create b-alter- c", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TMOdbcLink::MayChangeDefinitions(c.Text), c.Changes) << c.Text;
+        EXPECT_EQ(TMOdbcLink::MayChangeDefinitions(c.Text), ChangesDefinitionsByUpperCaseCopy(c.Text)) << c.Text;
+    }
+    // Texts put together from pieces on either side of every boundary agree
+    // with the first form.
+    const char* const pieces[] = {"drop", "DROP", "Rename", "x",  "_",      "1",    " ", "(",
+                                  "¹",    "¥",    "'",      "tr", "uncate", "alte", "r"};
+    const size_t n = std::size(pieces);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = 0; b < n; ++b)
+            for (size_t c = 0; c < n; ++c) {
+                const AnsiString text = AnsiString(pieces[a]) + pieces[b] + pieces[c];
+                ASSERT_EQ(TMOdbcLink::MayChangeDefinitions(text), ChangesDefinitionsByUpperCaseCopy(text)) << text;
+            }
 }
 
 TEST_P(OdbcLinkTest, FailedConnectLeavesNothingBehindAndHidesThePassword) {
