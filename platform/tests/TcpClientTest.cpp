@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,6 +31,41 @@ AnsiString MessageOf(const std::function<void()>& work) {
     return "nothing raised";
 }
 
+// Waits until `done` holds of the peer's socket; the minute is only a hang
+// guard, a loaded machine may deliver loopback segments late.
+template <typename TCondition>
+bool Eventually(TCondition done) {
+    const auto hangGuard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= hangGuard) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Sends `bytes` from the peer and waits until the client's side has
+// acknowledged every one of them, so they wait in the client's socket.
+void ArriveAtClient(TListener& listener, const std::string& bytes) {
+    ASSERT_EQ(::send(listener.Peer, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ASSERT_TRUE(Eventually([&] {
+        int unacknowledged = -1;
+        return ::ioctl(listener.Peer, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+    }));
+}
+
+// Closes the peer's side once the client's side has acknowledged its end.
+void CloseAtClient(TListener& listener) {
+    ::shutdown(listener.Peer, SHUT_WR);
+    ASSERT_TRUE(Eventually([&] {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        return ::getsockopt(listener.Peer, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+               info.tcpi_state == TCP_FIN_WAIT2;
+    }));
+    ::close(listener.Peer);
+    listener.Peer = -1;
+}
+
 TEST(TcpClientTest, CarriesBytesBothWaysAndTimesOutQuietly) {
     TListener listener;
     TTcpClient client;
@@ -40,7 +78,7 @@ TEST(TcpClientTest, CarriesBytesBothWaysAndTimesOutQuietly) {
     ASSERT_EQ(::recv(listener.Peer, received, 3, MSG_WAITALL), 3);
     EXPECT_EQ(std::string(received, 3), "abc");
 
-    ::send(listener.Peer, "\x02xy", 3, 0);
+    ArriveAtClient(listener, "\x02xy");
     EXPECT_EQ(client.ReadByte(1000), 0x02);
     EXPECT_EQ(client.ReadByte(1000), 'x');
     EXPECT_EQ(client.ReadByte(1000), 'y');
@@ -69,9 +107,8 @@ TEST(TcpClientTest, ADroppedConnectionIsAnErrorAndClosesTheClient) {
     TTcpClient client;
     client.Connect("127.0.0.1", listener.Port, 1000);
     ASSERT_GE(listener.Accept(), 0);
-    ::send(listener.Peer, "z", 1, 0);
-    ::close(listener.Peer);
-    listener.Peer = -1;
+    ArriveAtClient(listener, "z");
+    CloseAtClient(listener);
     EXPECT_EQ(client.ReadByte(1000), 'z');  // what arrived before the close is read
     EXPECT_EQ(MessageOf([&] { client.ReadByte(1000); }), Ansi("Zerwane połączenie z drukarką 127.0.0.1:") +
                                                              std::to_string(listener.Port) +
@@ -87,21 +124,15 @@ TEST(TcpClientTest, ADroppedConnectionIsAnErrorAndClosesTheClient) {
     ::setsockopt(listener.Peer, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     ::close(listener.Peer);
     listener.Peer = -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const AnsiString message = MessageOf([&] {
-        for (int i = 0; i < 100; ++i) writer.Write("0123456789", 10);
-    });
+    // The reset reaches the client when the machine gets round to it: the
+    // writes go on until one reports it; the minute is only a hang guard.
+    const auto hangGuard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    AnsiString message = "nothing raised";
+    while (message == "nothing raised" && std::chrono::steady_clock::now() < hangGuard) {
+        message = MessageOf([&] { writer.Write("0123456789", 10); });
+        if (message == "nothing raised") std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(message.rfind(Ansi("Zerwane połączenie z drukarką"), 0), 0u) << message;
-}
-
-}  // namespace
-
-namespace {
-
-// Sends `bytes` from the peer and gives loopback a moment to deliver them.
-void ArriveAtClient(TListener& listener, const std::string& bytes) {
-    ::send(listener.Peer, bytes.data(), bytes.size(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 }  // namespace
@@ -119,13 +150,11 @@ TEST(TcpClientTest, DiscardInputDropsBufferedAndWaitingBytesAndKeepsTheConnectio
     client.DiscardInput();
     EXPECT_EQ(client.ReadByte(50), std::nullopt);
 
-    ::send(listener.Peer, "n", 1, 0);
+    ArriveAtClient(listener, "n");
     EXPECT_EQ(client.ReadByte(1000), 'n');
 
     // A peer that has gone is no failure here; the next read reports it.
-    ::close(listener.Peer);
-    listener.Peer = -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    CloseAtClient(listener);
     client.DiscardInput();
     EXPECT_THROW(client.ReadByte(1000), ETcpError);
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "library/data/TMOdbcLink.h"
 #include "platform/testsupport/LoopbackPort.h"
@@ -103,12 +105,18 @@ TAccount ServerAccount() {
         account.Gid = getegid();
         return account;
     }
+    // Test programs side by side (and the other test servers' own users)
+    // make users at once, and useradd gives up while another process holds
+    // the password files' lock: it is tried again until the user exists.
+    // The minute only guards against a lock that is never freed; a machine
+    // where the user cannot be made at all runs the server as nobody.
+    const std::string useradd = FirstExisting({"/usr/sbin/useradd", "/sbin/useradd"});
+    const auto hangGuard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     const passwd* user = getpwnam(ServerUser);
-    if (!user) {
-        Run({FirstExisting({"/usr/sbin/useradd", "/sbin/useradd"}), "--system", "--no-create-home", "--shell",
-             "/usr/sbin/nologin", ServerUser},
-            "/dev/null");
+    while (!user && fs::exists(useradd) && std::chrono::steady_clock::now() < hangGuard) {
+        Run({useradd, "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", ServerUser}, "/dev/null");
         user = getpwnam(ServerUser);
+        if (!user) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!user) user = getpwnam("nobody");
     if (!user) throw std::runtime_error("no unprivileged account to run PostgreSQL");
@@ -187,6 +195,39 @@ std::string ServerOptions(int port, const fs::path& socketDir, bool tcp) {
     return options;
 }
 
+// How long pg_ctl waits for a start or stop: it waits until the server
+// accepts connections or has ended (a start that fails, on a taken port
+// among others, ends at once), so this limit only guards against a server
+// that hangs. A loaded machine running sanitized tests side by side can
+// take well over pg_ctl's own minute to start one.
+constexpr const char* PgCtlHangGuardSeconds = "600";
+
+std::vector<std::string> PgCtl(const std::string& bin, const fs::path& data, std::vector<std::string> tail) {
+    std::vector<std::string> argv = {bin + "/pg_ctl", "-D", data.string(), "-w", "-t", PgCtlHangGuardSeconds};
+    argv.insert(argv.end(), tail.begin(), tail.end());
+    return argv;
+}
+
+std::vector<std::string> StartCommand(const std::string& bin, const fs::path& data, const fs::path& work, int port,
+                                      bool tcp) {
+    return PgCtl(bin, data, {"-l", (work / "server.log").string(), "-o", ServerOptions(port, work, tcp), "start"});
+}
+
+// Starts the server of `data` on a port nobody listened on a moment ago;
+// another process may take that port before the server binds it, so a
+// start that fails is tried again on a new port. Answers the port, or 0.
+int StartOnAFreePort(const TAccount& account, const std::string& bin, const fs::path& data, const fs::path& work,
+                     bool tcp, const fs::path& log) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int port = testsupport::FreeLoopbackPort();
+        if (Run(AsServer(account, StartCommand(bin, data, work, port, tcp)), log) == 0) return port;
+        // A server that outlasted the hang guard must not hold the folder
+        // against the next try.
+        Run(AsServer(account, PgCtl(bin, data, {"-m", "immediate", "stop"})), log);
+    }
+    return 0;
+}
+
 TTemplate PrepareTemplate(const TAccount& account, const std::string& bin) {
     const fs::path root =
         fs::temp_directory_path() /
@@ -231,20 +272,9 @@ TTemplate PrepareTemplate(const TAccount& account, const std::string& bin) {
                                              "--no-instructions"};
     if (Run(AsServer(account, initdb), log) != 0) throw std::runtime_error("initdb failed: " + ReadFile(log));
 
-    const int port = testsupport::FreeLoopbackPort();
-    const std::vector<std::string> start = {bin + "/pg_ctl",
-                                            "-D",
-                                            result.Data.string(),
-                                            "-l",
-                                            (root / "server.log").string(),
-                                            "-o",
-                                            ServerOptions(port, root, false),
-                                            "-w",
-                                            "-t",
-                                            "60",
-                                            "start"};
-    if (Run(AsServer(account, start), log) != 0)
-        throw std::runtime_error("template server did not start: " + ReadFile(log));
+    const int port = StartOnAFreePort(account, bin, result.Data, root, false, log);
+    if (port == 0)
+        throw std::runtime_error("template server did not start: " + ReadFile(log) + ReadFile(root / "server.log"));
     const std::vector<std::string> createdb = {
         bin + "/psql",
         "-X",
@@ -261,8 +291,10 @@ TTemplate PrepareTemplate(const TAccount& account, const std::string& bin) {
         std::string("CREATE DATABASE ") + DatabaseName +
             " ENCODING 'WIN1250' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"};
     const int created = Run(createdb, log, {"PGPASSWORD=" + result.Password});
-    Run(AsServer(account, {bin + "/pg_ctl", "-D", result.Data.string(), "-m", "fast", "-w", "stop"}), log);
+    // Copies of a cluster whose server is still running would not start.
+    const int stopped = Run(AsServer(account, PgCtl(bin, result.Data, {"-m", "fast", "stop"})), log);
     if (created != 0) throw std::runtime_error("creating the test database failed: " + ReadFile(log));
+    if (stopped != 0) throw std::runtime_error("template server did not stop: " + ReadFile(log));
     fs::remove(root / "server.log");
     WriteFile(root / "ready", "", 0644);
     return result;
@@ -287,51 +319,26 @@ public:
         FInfo.Database = DatabaseName;
         FInfo.User = DatabaseUser;
         FInfo.Password = base.Password;
-        for (int attempt = 0; attempt < 8 && FInfo.Port == 0; ++attempt) {
-            const int port = testsupport::FreeLoopbackPort();
-            const std::vector<std::string> start = {FInfo.BinDir + "/pg_ctl",
-                                                    "-D",
-                                                    FData.string(),
-                                                    "-l",
-                                                    (FWork / "server.log").string(),
-                                                    "-o",
-                                                    ServerOptions(port, FWork, true),
-                                                    "-w",
-                                                    "-t",
-                                                    "60",
-                                                    "start"};
-            if (Run(AsServer(account, start), log) == 0) FInfo.Port = port;
-        }
+        FInfo.Port = StartOnAFreePort(account, FInfo.BinDir, FData, FWork, true, log);
         if (FInfo.Port == 0) throw std::runtime_error("PostgreSQL did not start: " + ReadFile(FWork / "server.log"));
         StartWatchdog();
     }
     TServer(const TServer&) = delete;
     TServer& operator=(const TServer&) = delete;
     ~TServer() {
-        Run(AsServer(FAccount, {FInfo.BinDir + "/pg_ctl", "-D", FData.string(), "-m", "fast", "-w", "stop"}),
-            "/dev/null");
+        Run(AsServer(FAccount, PgCtl(FInfo.BinDir, FData, {"-m", "fast", "stop"})), "/dev/null");
         std::error_code ignored;
         fs::remove_all(FWork, ignored);
     }
     const TPostgresServer& Info() const { return FInfo; }
     void Stop() {
-        if (Run(AsServer(FAccount, {FInfo.BinDir + "/pg_ctl", "-D", FData.string(), "-m", "immediate", "-w", "stop"}),
-                (FWork / "setup.log").string()) != 0)
+        if (Run(AsServer(FAccount, PgCtl(FInfo.BinDir, FData, {"-m", "immediate", "stop"})), FWork / "setup.log") != 0)
             throw std::runtime_error("PostgreSQL did not stop: " + ReadFile(FWork / "setup.log"));
     }
     void Start() {
-        const std::vector<std::string> start = {FInfo.BinDir + "/pg_ctl",
-                                                "-D",
-                                                FData.string(),
-                                                "-l",
-                                                (FWork / "server.log").string(),
-                                                "-o",
-                                                ServerOptions(FInfo.Port, FWork, true),
-                                                "-w",
-                                                "-t",
-                                                "60",
-                                                "start"};
-        if (Run(AsServer(FAccount, start), (FWork / "setup.log").string()) != 0)
+        // Again on its own port: the connections the tests made know no other.
+        if (Run(AsServer(FAccount, StartCommand(FInfo.BinDir, FData, FWork, FInfo.Port, true)), FWork / "setup.log") !=
+            0)
             throw std::runtime_error("PostgreSQL did not start again: " + ReadFile(FWork / "server.log"));
     }
 
