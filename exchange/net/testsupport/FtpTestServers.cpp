@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/testsupport/LoopbackPort.h"
+#include "platform/testsupport/SystemUser.h"
 
 namespace {
 
@@ -61,17 +62,16 @@ bool Nasluchuje(int Port) {
 }
 
 // The test user exists once per machine; its password is set anew. vsftpd
-// enters the home folder before the served one, so it must exist. Tests
-// running side by side make it at once, and useradd and chpasswd give up
-// while another holds the password files' lock: each is tried again until
-// it succeeds; the minute only guards against a lock that is never freed.
+// enters the home folder before the served one, so it must exist. chpasswd,
+// like useradd, gives up while another process holds the password files'
+// lock: it is tried again until it succeeds; the minute only guards against
+// a lock that is never freed.
 bool UstawUzytkownikaTestowego() {
+    if (!testsupport::MakeSystemUser(UzytkownikTestowy, {"-M", "-d", "/tmp", "-s", "/bin/sh"})) return false;
     const auto straz = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     const std::string haslo = std::string(UzytkownikTestowy) + ":" + HasloTestowe + "\n";
     while (std::chrono::steady_clock::now() < straz) {
-        if (Uruchom({"id", UzytkownikTestowy}) != 0)
-            Uruchom({"useradd", "-M", "-d", "/tmp", "-s", "/bin/sh", UzytkownikTestowy});
-        if (Uruchom({"id", UzytkownikTestowy}) == 0 && Uruchom({"chpasswd"}, haslo) == 0) return true;
+        if (Uruchom({"chpasswd"}, haslo) == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

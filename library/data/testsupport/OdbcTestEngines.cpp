@@ -23,6 +23,7 @@
 
 #include "library/data/TMOdbcLink.h"
 #include "platform/testsupport/LoopbackPort.h"
+#include "platform/testsupport/SystemUser.h"
 
 extern char** environ;
 
@@ -105,19 +106,12 @@ TAccount ServerAccount() {
         account.Gid = getegid();
         return account;
     }
-    // Test programs side by side (and the other test servers' own users)
-    // make users at once, and useradd gives up while another process holds
-    // the password files' lock: it is tried again until the user exists.
-    // The minute only guards against a lock that is never freed; a machine
-    // where the user cannot be made at all runs the server as nobody.
-    const std::string useradd = FirstExisting({"/usr/sbin/useradd", "/sbin/useradd"});
-    const auto hangGuard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    const passwd* user = getpwnam(ServerUser);
-    while (!user && fs::exists(useradd) && std::chrono::steady_clock::now() < hangGuard) {
-        Run({useradd, "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", ServerUser}, "/dev/null");
-        user = getpwnam(ServerUser);
-        if (!user) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // A machine where the user cannot be made at all runs the server as
+    // nobody.
+    const passwd* user =
+        testsupport::MakeSystemUser(ServerUser, {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin"})
+            ? getpwnam(ServerUser)
+            : nullptr;
     if (!user) user = getpwnam("nobody");
     if (!user) throw std::runtime_error("no unprivileged account to run PostgreSQL");
     account.Name = user->pw_name;
