@@ -95,9 +95,11 @@ bool IsCheckStyle(TMEditStyle Style) { return Style == mesRightCheck || Style ==
 
 }  // namespace
 
-TMCfgParam::TMCfgParam(TCollection* Collection)
-    : TCollectionItem(Collection), FDropList(std::make_unique<TStringList>()) {
-    Changed(true);
+TMCfgParam::TMCfgParam(TCollection* Collection) : TCollectionItem(Collection) { Changed(true); }
+
+TStringList& TMCfgParam::DropList() const {
+    if (!FDropList) FDropList = std::make_unique<TStringList>();
+    return *FDropList;
 }
 
 TMCfgParam::~TMCfgParam() {
@@ -116,13 +118,6 @@ TMConfig* TMCfgParam::GetConfig() const {
 
 // ---- Names ----
 
-AnsiString TMCfgParam::ValidateName(const AnsiString& Name) {
-    const AnsiString trimmed = Trim(Name);
-    if (trimmed.find_first_not_of(NameChars) != AnsiString::npos) throw EMCtrlsError(521, Name);
-    if (!trimmed.empty() && IsAsciiDigit(trimmed.front())) throw EMCtrlsError(522, Name);
-    return trimmed;
-}
-
 namespace {
 
 // The name without the blanks and control characters around it, as Trim
@@ -137,7 +132,20 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(start, end - start);
 }
 
+// EMCtrlsError 521 or 522, carrying `Given`, for a trimmed name that is not
+// a valid one.
+void CheckName(std::string_view Name, const AnsiString& Given) {
+    if (Name.find_first_not_of(NameChars) != std::string_view::npos) throw EMCtrlsError(521, Given);
+    if (!Name.empty() && IsAsciiDigit(Name.front())) throw EMCtrlsError(522, Given);
+}
+
 }  // namespace
+
+AnsiString TMCfgParam::ValidateName(const AnsiString& Name) {
+    const std::string_view trimmed = Trimmed(Name);
+    CheckName(trimmed, Name);
+    return AnsiString(trimmed);
+}
 
 bool TMCfgParam::IsTheSameName(const AnsiString& A, const AnsiString& B) {
     const std::string_view a = Trimmed(A);
@@ -158,11 +166,21 @@ bool TMCfgParam::IsNameTakenByAnother(const AnsiString& Name) const {
 }
 
 void TMCfgParam::SetName(const AnsiString& Value) {
-    const AnsiString trimmed = Trim(Value);
+    const std::string_view trimmed = Trimmed(Value);
     if (trimmed == FName) return;
-    const AnsiString name = ValidateName(trimmed);
-    if (!name.empty() && IsNameTakenByAnother(name)) throw EMCtrlsError(523, Value);
-    if (TMCfgParams* params = GetCfgParams()) params->Reindex(this, name);
+    const AnsiString name(trimmed);
+    // The error carries the name trimmed.
+    CheckName(trimmed, name);
+    TMCfgParams* params = GetCfgParams();
+    if (!params) {
+        if (!name.empty() && IsNameTakenByAnother(name)) throw EMCtrlsError(523, Value);
+    } else {
+        // One key serves the check and the index: every parameter a load
+        // adds comes through here.
+        const TMCfgParams::TNameKey key(name);
+        if (params->FirstNamed(key, name, this)) throw EMCtrlsError(523, Value);
+        params->Reindex(this, key);
+    }
     if ((FTitle.empty() && FName.empty()) || IsTheSameName(FTitle, FName)) FTitle = name;
     FName = name;
     Changed(false);
@@ -327,7 +345,7 @@ void TMCfgParam::SetFromDropList(const AnsiString& Text, int Index) { SetText(Te
 
 void TMCfgParam::GetDropList(TStrings* Strings, int& DropDownRows) {
     if (OnPrepareDropList) OnPrepareDropList(this);
-    if (Strings) Strings->SetText(FDropList->Text());
+    if (Strings) Strings->SetText(DropList().Text());
     DropDownRows = FDropDownRows;
 }
 
@@ -390,7 +408,7 @@ void TMCfgParam::SetAllowEdit(bool Value) {
 }
 
 void TMCfgParam::SetDropList(const TStrings* Value) {
-    if (Value && Value != FDropList.get()) FDropList->Assign(Value);
+    if (Value && Value != FDropList.get()) DropList().Assign(Value);
     Changed(false);
 }
 
@@ -439,7 +457,8 @@ void TMCfgParam::Assign(const TPersistent* Source) {
         FEditMask = source->FEditMask;
         FEditStyle = source->FEditStyle;
         FAllowEdit = source->FAllowEdit;
-        FDropList->Assign(source->FDropList.get());
+        // Neither list made yet: both are empty, and stay unmade.
+        if (FDropList || source->FDropList) DropList().Assign(&source->DropList());
         FDropDownRows = source->FDropDownRows;
     } catch (...) {
         if (collection) collection->EndUpdate();

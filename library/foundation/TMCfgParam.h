@@ -145,7 +145,7 @@ class TMCfgParam : public TCollectionItem {
     void SetEditStyle(TMEditStyle Value);
     bool GetAllowEdit() const { return FAllowEdit; }
     void SetAllowEdit(bool Value);
-    TStrings* GetDropList() const { return FDropList.get(); }
+    TStrings* GetDropList() const { return &DropList(); }
     void SetDropList(const TStrings* Value);  // copied; null keeps the lines
     int GetDropDownRows() const { return FDropDownRows; }
     void SetDropDownRows(int Value);  // values below 1 become 1
@@ -179,6 +179,9 @@ private:
     void AssignName(const TMCfgParam& Source);
     // Whether another parameter of the collection has the name.
     bool IsNameTakenByAnother(const AnsiString& Name) const;
+    // The drop list, made when first asked for: most parameters (every one
+    // a configuration load makes) never have one.
+    TStringList& DropList() const;
 
     AnsiString FName;
     AnsiString FValue;
@@ -190,6 +193,6 @@ private:
     AnsiString FEditMask;
     TMEditStyle FEditStyle = mesEdit;
     bool FAllowEdit = true;
-    std::unique_ptr<TStringList> FDropList;
+    mutable std::unique_ptr<TStringList> FDropList;
     int FDropDownRows = 7;
 };

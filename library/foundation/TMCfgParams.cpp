@@ -80,24 +80,33 @@ const std::array<char, 256>& FoldedCharacters() {
 
 }  // namespace
 
-std::string TMCfgParams::NameKey(std::string_view Name) {
+TMCfgParams::TNameKey::TNameKey(std::string_view Name) {
     // Trimmed as IsTheSameName trims: blanks and control characters.
     size_t end = Name.size();
     while (end > 0 && static_cast<unsigned char>(Name[end - 1]) <= ' ') --end;
     size_t start = 0;
     while (start < end && static_cast<unsigned char>(Name[start]) <= ' ') ++start;
     const std::array<char, 256>& folded = FoldedCharacters();
-    std::string key(Name.substr(start, end - start));
-    for (char& c : key) c = folded[static_cast<unsigned char>(c)];
-    return key;
+    const std::string_view trimmed = Name.substr(start, end - start);
+    char* out = FShort.data();
+    if (trimmed.size() > FShort.size()) {
+        FLong.assign(trimmed);
+        out = FLong.data();
+    } else {
+        FSize = trimmed.size();
+    }
+    for (size_t i = 0; i < trimmed.size(); ++i) out[i] = folded[static_cast<unsigned char>(trimmed[i])];
 }
 
 TMCfgParam* TMCfgParams::FirstNamed(const AnsiString& Name, const TMCfgParam* Except) const {
-    const std::string key = NameKey(Name);
-    if (key.empty()) return nullptr;
+    return FirstNamed(TNameKey(Name), Name, Except);
+}
+
+TMCfgParam* TMCfgParams::FirstNamed(const TNameKey& Key, const AnsiString& Name, const TMCfgParam* Except) const {
+    if (Key.Empty()) return nullptr;
     TMCfgParam* first = nullptr;
     int firstIndex = -1;
-    const auto [from, to] = FByName.equal_range(key);
+    const auto [from, to] = FByName.equal_range(Key.View());
     for (auto it = from; it != to; ++it) {
         TMCfgParam* param = it->second;
         if (param == Except || !param->HasName(Name)) continue;
@@ -117,17 +126,16 @@ TMCfgParam* TMCfgParams::FirstNamed(const AnsiString& Name, const TMCfgParam* Ex
     return first;
 }
 
-void TMCfgParams::Reindex(TMCfgParam* Param, const AnsiString& NewName) {
-    const std::string key = NameKey(NewName);
+void TMCfgParams::Reindex(TMCfgParam* Param, const TNameKey& NewKey) {
     // The new entry first: should it fail, the index is as it was.
-    if (!key.empty()) FByName.emplace(key, Param);
+    if (!NewKey.Empty()) FByName.emplace(std::string(NewKey.View()), Param);
     Unindex(Param);
 }
 
 void TMCfgParams::Unindex(TMCfgParam* Param) {
-    const std::string key = NameKey(Param->GetName());
-    if (key.empty()) return;
-    const auto [from, to] = FByName.equal_range(key);
+    const TNameKey key(Param->GetName());
+    if (key.Empty()) return;
+    const auto [from, to] = FByName.equal_range(key.View());
     for (auto it = from; it != to; ++it) {
         if (it->second == Param) {
             FByName.erase(it);

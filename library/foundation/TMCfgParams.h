@@ -8,8 +8,11 @@
 // parameters as for a set of one. Each parameter keeps its own entry in step
 // with its name (SetName, and its destructor for a delete or a clear); the
 // index holds no positions, so an insert or a move of a parameter leaves it
-// as it is.
+// as it is. A lookup folds the name into a buffer on the stack and asks the
+// index with that view, so finding a parameter allocates nothing.
 
+#include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,20 +50,41 @@ class TMCfgParams : public TCollection {
 
 private:
     friend class TMCfgParam;
+    // The key of a name: trimmed, and each character folded to the one the
+    // collation holds the same, so that two names have one key exactly when
+    // TMCfgParam::IsTheSameName holds. Empty for the empty name. Folded in
+    // place for the names a configuration holds, on the heap beyond that.
+    class TNameKey {
+    public:
+        explicit TNameKey(std::string_view Name);
+        std::string_view View() const { return FLong.empty() ? std::string_view(FShort.data(), FSize) : FLong; }
+        bool Empty() const { return View().empty(); }
+
+    private:
+        std::array<char, 64> FShort;
+        size_t FSize = 0;
+        std::string FLong;
+    };
+
     // The first parameter in list order but `Except` (may be null) whose name
     // is the same as `Name`; null for the empty name.
     TMCfgParam* FirstNamed(const AnsiString& Name, const TMCfgParam* Except) const;
-    // For TMCfgParam only: its entry moves from its present name to NewName,
-    // or leaves the index when it goes away.
-    void Reindex(TMCfgParam* Param, const AnsiString& NewName);
+    // The same, for a name whose key the caller has made already.
+    TMCfgParam* FirstNamed(const TNameKey& Key, const AnsiString& Name, const TMCfgParam* Except) const;
+    // For TMCfgParam only: its entry moves from its present name to the name
+    // of NewKey, or leaves the index when it goes away.
+    void Reindex(TMCfgParam* Param, const TNameKey& NewKey);
     void Unindex(TMCfgParam* Param);
-    // The key of a name: trimmed, and each character folded to the one the
-    // collation holds the same, so that two names have one key exactly when
-    // TMCfgParam::IsTheSameName holds. Empty for the empty name.
-    static std::string NameKey(std::string_view Name);
+
+    // Hashes a key and the view of one alike, so that a lookup needs no key
+    // of its own.
+    struct TKeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view Key) const { return std::hash<std::string_view>{}(Key); }
+    };
 
     TMConfig* FConfig;
     // The named parameters by the key of their name; unnamed ones are not in
     // it, as the empty name never matches.
-    std::unordered_multimap<std::string, TMCfgParam*> FByName;
+    std::unordered_multimap<std::string, TMCfgParam*, TKeyHash, std::equal_to<>> FByName;
 };

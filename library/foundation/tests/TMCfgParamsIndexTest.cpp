@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "library/foundation/EMCtrlsError.h"
 #include "library/foundation/TMCfgParams.h"
@@ -34,8 +36,17 @@ int ErrorOf(const std::function<void()>& Call) {
 const char* const Probes[] = {"Alfa",  "ALFA",     " alfa\t", "Beta", "bEtA",  "Gamma_1", "GAMMA_1", "Epsilon",
                               "delta", "  DELTA ", "Zeta",    "Alf",  "Alfa_", "Alfa1",   "",        "   "};
 
+// Names beyond the length a lookup folds in place, about that length.
+const std::string Long64 = std::string(63, 'L') + "g";
+const std::string Long65 = std::string(64, 'L') + "g";
+const std::string LongProbes[] = {
+    Long64,       "l" + Long64.substr(1), Long65, std::string(64, 'l') + "G", " " + Long65 + " ", std::string(200, 'q'),
+    Long65 + "x", Long64.substr(1)};
+
 void ExpectLookupsAsTheWalk(TMCfgParams& Params, const std::string& Step) {
-    for (const char* probe : Probes) {
+    std::vector<std::string> probes(std::begin(Probes), std::end(Probes));
+    probes.insert(probes.end(), std::begin(LongProbes), std::end(LongProbes));
+    for (const std::string& probe : probes) {
         TMCfgParam* walked = Walk(Params, probe);
         EXPECT_EQ(Params.Find(probe), walked) << Step << ", looking up \"" << probe << "\"";
         // A parameter that takes the name and goes away again leaves the
@@ -94,6 +105,12 @@ const TStep Steps[] = {
          for (const char* name : {"Zeta", "", "alfa", "Gamma_1"}) other.Add()->SetName(name);
          p.Assign(&other);
      }},
+    {"long names added",
+     [](TMCfgParams& p) {
+         for (const std::string& name : {Long64, Long65, std::string(200, 'Q')}) p.Add()->SetName(name);
+     }},
+    {"a long name renamed to another long one",
+     [](TMCfgParams& p) { Named(p, Long65.c_str())->SetName(Long65 + "X"); }},
     {"cleared", [](TMCfgParams& p) { p.Clear(); }},
     {"named ones added after the clear",
      [](TMCfgParams& p) {

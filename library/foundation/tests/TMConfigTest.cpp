@@ -578,6 +578,36 @@ TEST_F(TMConfigTest, AssignCopiesAWholeSetWithoutEventsOrData) {
     kasa->Data = nullptr;
 }
 
+// A parameter makes its drop list only when something asks for one; a copy
+// carries the source's lines whether either side has made its list or not.
+TEST_F(TMConfigTest, AssignCopiesTheDropListWhicheverSideHasOne) {
+    struct TCase {
+        const char* What;
+        const char* Source;  // null: the source never asked for its list
+        const char* Target;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"neither has one", nullptr, nullptr, ""}, {"the source only", "a\r\nb", nullptr, "a\r\nb\r\n"},
+        {"the target only", nullptr, "x", ""},     {"both", "a", "x\r\ny", "a\r\n"},
+        {"the source's empty one", "", "x", ""},
+    };
+    for (const TCase& c : cases) {
+        TMConfig source(nullptr), target(nullptr);
+        TMCfgParam* from = source.GetParams()->Add();
+        TMCfgParam* to = target.GetParams()->Add();
+        if (c.Source) from->GetDropList()->SetText(c.Source);
+        if (c.Target) to->GetDropList()->SetText(c.Target);
+        to->Assign(from);
+        EXPECT_EQ(to->GetDropList()->Text(), c.Expected) << c.What;
+        TStringList shown;
+        int rows = 0;
+        to->GetDropList(&shown, rows);
+        EXPECT_EQ(shown.Text(), c.Expected) << c.What;
+        EXPECT_EQ(from->GetDropList()->Text(), AnsiString(c.Source ? c.Expected : "")) << c.What;
+    }
+}
+
 TEST_F(TMConfigTest, AssignDropsANameTakenByAnotherParameter) {
     TMCfgParam* target = Add("Cel");
     Add("Kasa");
