@@ -277,10 +277,13 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
     const auto zbior = NowyZbior();
     const auto kontrahenci = NowyZbior();
     const auto towary = NowyZbior();
-    // The section and the two last-change sections in one statement.
+    const auto kodWlasny = NowyZbior();
+    // The section, the two last-change sections and the own-code settings
+    // in one statement.
     baza.WczytajKonfiguracje({{zbior.get(), KLV_SEKCJA_SKLEP},
                               {kontrahenci.get(), KLV_SEKCJA_KONTRAHENCI},
-                              {towary.get(), KLV_SEKCJA_TOWARY}});
+                              {towary.get(), KLV_SEKCJA_TOWARY},
+                              {kodWlasny.get(), TKLVZamowienieOdbiorcyUtils::SekcjaKoduWlasnegoFeldgate}});
     if (zbior->GetParams()->Count() > 0) {
         SekcjaWczytana = true;
         Kategorie.Clear();
@@ -347,7 +350,7 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
     WczytajFormyPlatnosci(Wykazy);
     TKLVKonfiguracjaImpUslug& u = KonfiguracjaImpUslug;
     TKLVZamowienieOdbiorcyUtils::OdczytajKonfiguracjeKoduWlasnegoFeldgate(
-        Wykazy, u.KodWlasnyZnaczenie, u.KodWlasnyWlaczony, u.KodWlasnyDlugosc, u.KodWlasnyPrefiks);
+        *kodWlasny, u.KodWlasnyZnaczenie, u.KodWlasnyWlaczony, u.KodWlasnyDlugosc, u.KodWlasnyPrefiks);
 
     if (!flagaTekstu) {
         const bool wszystkie = !SekcjaWczytana;

@@ -32,6 +32,8 @@ void Dodaj(TMConfig& AKonfiguracja, const char* ANazwa, int AWartosc) {
 
 }  // namespace
 
+const char* const TKLVZamowienieOdbiorcyUtils::SekcjaKoduWlasnegoFeldgate = Sekcja;
+
 void TKLVZamowienieOdbiorcyUtils::SpiszZntxZewnetrznychSerwisow(TBrlSetOfIntegers* ASet) {
     if (!ASet) return;
     ASet->Add(KLV_ZNTX_ID_ZAMOWIENIA_W_SERWISIE_HANDLOWYM);
@@ -43,10 +45,16 @@ void TKLVZamowienieOdbiorcyUtils::OdczytajKonfiguracjeKoduWlasnegoFeldgate(TDmKL
                                                                            int& APrefiks) {
     TMConfig config(nullptr);
     Baza(AWykazy)->WczytajKonfiguracje(&config, Sekcja);
-    AZnaczenie = Liczba(config, "Znaczenie", -1);
-    AWlaczony = Liczba(config, "Wlaczony", 0) != 0;
-    ADlugosc = Liczba(config, "Dlugosc", 0);
-    APrefiks = Liczba(config, "Prefiks", -1);
+    OdczytajKonfiguracjeKoduWlasnegoFeldgate(config, AZnaczenie, AWlaczony, ADlugosc, APrefiks);
+}
+
+void TKLVZamowienieOdbiorcyUtils::OdczytajKonfiguracjeKoduWlasnegoFeldgate(const TMConfig& AKonfiguracja,
+                                                                           int& AZnaczenie, bool& AWlaczony,
+                                                                           int& ADlugosc, int& APrefiks) {
+    AZnaczenie = Liczba(AKonfiguracja, "Znaczenie", -1);
+    AWlaczony = Liczba(AKonfiguracja, "Wlaczony", 0) != 0;
+    ADlugosc = Liczba(AKonfiguracja, "Dlugosc", 0);
+    APrefiks = Liczba(AKonfiguracja, "Prefiks", -1);
 }
 
 void TKLVZamowienieOdbiorcyUtils::ZapiszKonfiguracjeKoduWlasnegoFeldgate(TDmKLVWDWykazy* AWykazy, int AZnaczenie,

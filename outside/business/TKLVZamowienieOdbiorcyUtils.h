@@ -12,6 +12,7 @@
 class TDmKLVDokument;
 class TDmKLVKontrahent;
 class TDmKLVWDWykazy;
+class TMConfig;
 
 // The order ids of the outside services besides this web shop that also
 // hand orders to the retail database (a marketplace and an auction site).
@@ -31,6 +32,11 @@ public:
     // Raises what the database session raises.
     static void OdczytajKonfiguracjeKoduWlasnegoFeldgate(TDmKLVWDWykazy* AWykazy, int& AZnaczenie, bool& AWlaczony,
                                                          int& ADlugosc, int& APrefiks);
+    // The same from the section as read into AKonfiguracja, for a caller
+    // that reads it together with sections of its own.
+    static const char* const SekcjaKoduWlasnegoFeldgate;
+    static void OdczytajKonfiguracjeKoduWlasnegoFeldgate(const TMConfig& AKonfiguracja, int& AZnaczenie,
+                                                         bool& AWlaczony, int& ADlugosc, int& APrefiks);
     // Stores them, inside the session's transaction when one is open.
     static void ZapiszKonfiguracjeKoduWlasnegoFeldgate(TDmKLVWDWykazy* AWykazy, int AZnaczenie, bool AWlaczony,
                                                        int ADlugosc, int APrefiks);
