@@ -1,15 +1,21 @@
 #pragma once
-// A retail database for the fuzz targets that need one: SQLite, made once per
-// process by the demo generator in the memory folder (a few goods and
-// customers, no orders), and a session connected to it the way the exchange
-// program connects, through a connections file. A target that keeps one may
-// make another under a second name, fresh, to check that what its inputs
-// left in the kept one changes nothing.
+// A retail database for the fuzz targets that need one: SQLite, made by the
+// demo generator in the memory folder (a few goods and customers, no
+// orders), and a session connected to it the way the exchange program
+// connects, through a connections file. A target that keeps one may make
+// another under a second name, fresh, to check that what its inputs left in
+// the kept one changes nothing.
+//
+// The generator runs once per process, into a pristine file that nothing
+// connects to; each database is a copy of that file, as fresh as a new
+// generation and a small part of its cost.
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "library/data/TKMQuery.h"
@@ -36,28 +42,8 @@ struct TRetailDatabase {
     static constexpr const char* FreshName = "fuzz-fresh";
 
     explicit TRetailDatabase(const char* name = KeptName) {
-        TKLVPolaczenie connection;
-        connection.Nazwa = name;
-        connection.Plik = File(name);
         // A fresh one replaces the last fresh one.
-        std::remove(connection.Plik.c_str());
-        {
-            TMOdbcLink link(nullptr);
-            const std::string connect = connection.ConnectString();
-            link.OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnect, const AnsiString&, const AnsiString&,
-                                                const AnsiString&, TMOdbcConnectOption& AOption, SQLHWND&) {
-                AConnect = connect;
-                AOption = 0;
-            };
-            link.SetConnected(true);
-            UtworzSchemat(&link, TKLVSilnik::Sqlite);
-            TKLVLicznikiDemo counts;
-            counts.Towary = 20;
-            counts.Kontrahenci = 5;
-            counts.Zamowienia = 0;
-            WypelnijDanymiDemo(&link, TKLVSilnik::Sqlite, counts);
-            link.SetConnected(false);
-        }
+        std::filesystem::copy_file(Pristine(), File(name), std::filesystem::copy_options::overwrite_existing);
         const std::string file = ScratchFolder() + "/polaczenia.ini";
         std::ofstream(file) << "[" << KeptName << "]\nSilnik=sqlite\nPlik=" << File(KeptName) << "\n[" << FreshName
                             << "]\nSilnik=sqlite\nPlik=" << File(FreshName) << "\n";
@@ -74,6 +60,33 @@ struct TRetailDatabase {
     }
 
     static std::string File(const std::string& name) { return MemoryFolder() + "/" + name + ".sqlite"; }
+
+    // The schema and the demo data, made on the first call.
+    static const std::string& Pristine() {
+        static const std::string file = [] {
+            TKLVPolaczenie connection;
+            connection.Nazwa = "pristine";
+            connection.Plik = File(connection.Nazwa);
+            TMOdbcLink link(nullptr);
+            const std::string connect = connection.ConnectString();
+            link.OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnect, const AnsiString&, const AnsiString&,
+                                                const AnsiString&, TMOdbcConnectOption& AOption, SQLHWND&) {
+                AConnect = connect;
+                AOption = 0;
+            };
+            link.SetConnected(true);
+            UtworzSchemat(&link, TKLVSilnik::Sqlite);
+            TKLVLicznikiDemo counts;
+            counts.Towary = 20;
+            counts.Kontrahenci = 5;
+            counts.Zamowienia = 0;
+            WypelnijDanymiDemo(&link, TKLVSilnik::Sqlite, counts);
+            // Closed, so that the file is whole without a journal beside it.
+            link.SetConnected(false);
+            return connection.Plik;
+        }();
+        return file;
+    }
 
     // The first column of the first row.
     AnsiString One(const AnsiString& sql) {
