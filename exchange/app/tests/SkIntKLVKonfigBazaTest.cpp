@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -921,6 +922,46 @@ TEST_P(KonfiguracjaWBazie, SectionsReadTogetherAreEachWhatTheirOwnReadGives) {
     TMConfig a(nullptr);
     Baza().WczytajKonfiguracje(&a, "A");
     EXPECT_EQ(opis(a), (std::vector<std::string>{"Pierwszy=1/0", "Trzeci=3/0", "Piaty=/0"}));
+}
+
+// The load reads the own-code settings in the statement of its own
+// sections; they must be what the orders' module reads from their section
+// alone, whatever rows it holds, and the exchange's section must not leak
+// into them.
+TEST_P(KonfiguracjaWBazie, TheOwnCodeSettingsAreWhatTheirModuleReads) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> przypadki = {
+        {},
+        {{"Znaczenie", "301"}, {"Wlaczony", "1"}, {"Dlugosc", "8"}, {"Prefiks", "4"}},
+        {{"Znaczenie", " 7 "}, {"Wlaczony", "x"}, {"Dlugosc", ""}},
+        {{"Wlaczony", "2"}, {"WLACZONY", "0"}, {"Prefiks", "-9"}},
+        {{"Inny", "5"}},
+    };
+    // Keys of the own-code section's names in the exchange's section.
+    ZapiszSekcje("SklepInternetowy", {{"Znaczenie", "99"}, {"Dlugosc", "99"}, {"PortFTP", "2121"}});
+    for (size_t i = 0; i < przypadki.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        FBaza.Wykonaj("delete from KonfigParametr where Sekcja = 'KodWlasnyFeldgate'");
+        std::string wstaw;
+        int kolejnosc = 0;
+        for (const auto& [nazwa, wartosc] : przypadki[i])
+            wstaw += std::string(wstaw.empty() ? "" : ", ") + "('KodWlasnyFeldgate', " + std::to_string(kolejnosc++) +
+                     ", '" + nazwa + "', '" + wartosc + "')";
+        if (!wstaw.empty())
+            FBaza.Wykonaj("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values " + wstaw);
+        int znaczenie = 0, dlugosc = 0, prefiks = 0;
+        bool wlaczony = false;
+        TKLVZamowienieOdbiorcyUtils::OdczytajKonfiguracjeKoduWlasnegoFeldgate(Wykazy(), znaczenie, wlaczony, dlugosc,
+                                                                              prefiks);
+        SkIntKLVKonfig k;
+        k.Wczytaj(Wykazy());
+        EXPECT_EQ(k.KonfiguracjaImpUslug.KodWlasnyZnaczenie, znaczenie);
+        EXPECT_EQ(k.KonfiguracjaImpUslug.KodWlasnyWlaczony, wlaczony);
+        EXPECT_EQ(k.KonfiguracjaImpUslug.KodWlasnyDlugosc, dlugosc);
+        EXPECT_EQ(k.KonfiguracjaImpUslug.KodWlasnyPrefiks, prefiks);
+        EXPECT_EQ(k.PortFTP, 2121);
+        if (i == 1) EXPECT_EQ(std::tuple(znaczenie, wlaczony, dlugosc, prefiks), std::tuple(301, true, 8, 4));
+        if (i == 0) EXPECT_EQ(std::tuple(znaczenie, wlaczony, dlugosc, prefiks), std::tuple(-1, false, 0, -1));
+    }
 }
 
 // A section of more rows than one statement of a save takes is saved whole,
