@@ -380,13 +380,17 @@ bool SkIntKLVKonfig::Zapisz(TDmKLVWDWykazy* Wykazy) {
         }
     }
 
+    const auto kodWlasny = NowyZbior();
+    const TKLVKonfiguracjaImpUslug& u = KonfiguracjaImpUslug;
+    TKLVZamowienieOdbiorcyUtils::DodajKonfiguracjeKoduWlasnegoFeldgate(
+        *kodWlasny, u.KodWlasnyZnaczenie, u.KodWlasnyWlaczony, u.KodWlasnyDlugosc, u.KodWlasnyPrefiks);
+
     baza.StartTransakcji();
     try {
-        baza.ZapiszKonfiguracje(zbior.get(), KLV_SEKCJA_SKLEP);
+        // The section and the own-code settings in one delete and one insert.
+        baza.ZapiszKonfiguracje({{zbior.get(), KLV_SEKCJA_SKLEP},
+                                 {kodWlasny.get(), TKLVZamowienieOdbiorcyUtils::SekcjaKoduWlasnegoFeldgate}});
         ZapiszFormyPlatnosci(Wykazy);
-        const TKLVKonfiguracjaImpUslug& u = KonfiguracjaImpUslug;
-        TKLVZamowienieOdbiorcyUtils::ZapiszKonfiguracjeKoduWlasnegoFeldgate(
-            Wykazy, u.KodWlasnyZnaczenie, u.KodWlasnyWlaczony, u.KodWlasnyDlugosc, u.KodWlasnyPrefiks);
         baza.KoniecTransakcji();
     } catch (...) {
         baza.WycofTransakcji();

@@ -60,11 +60,16 @@ void TKLVZamowienieOdbiorcyUtils::OdczytajKonfiguracjeKoduWlasnegoFeldgate(const
 void TKLVZamowienieOdbiorcyUtils::ZapiszKonfiguracjeKoduWlasnegoFeldgate(TDmKLVWDWykazy* AWykazy, int AZnaczenie,
                                                                          bool AWlaczony, int ADlugosc, int APrefiks) {
     TMConfig config(nullptr);
-    Dodaj(config, "Znaczenie", AZnaczenie);
-    Dodaj(config, "Wlaczony", AWlaczony ? 1 : 0);
-    Dodaj(config, "Dlugosc", ADlugosc);
-    Dodaj(config, "Prefiks", APrefiks);
+    DodajKonfiguracjeKoduWlasnegoFeldgate(config, AZnaczenie, AWlaczony, ADlugosc, APrefiks);
     Baza(AWykazy)->ZapiszKonfiguracje(&config, Sekcja);
+}
+
+void TKLVZamowienieOdbiorcyUtils::DodajKonfiguracjeKoduWlasnegoFeldgate(TMConfig& AKonfiguracja, int AZnaczenie,
+                                                                        bool AWlaczony, int ADlugosc, int APrefiks) {
+    Dodaj(AKonfiguracja, "Znaczenie", AZnaczenie);
+    Dodaj(AKonfiguracja, "Wlaczony", AWlaczony ? 1 : 0);
+    Dodaj(AKonfiguracja, "Dlugosc", ADlugosc);
+    Dodaj(AKonfiguracja, "Prefiks", APrefiks);
 }
 
 int TKLVZamowienieOdbiorcyUtils::UstalTypDokumentuRealizujacegoDlaZamowieniaZeSklepuInternetowego(

@@ -40,6 +40,10 @@ public:
     // Stores them, inside the session's transaction when one is open.
     static void ZapiszKonfiguracjeKoduWlasnegoFeldgate(TDmKLVWDWykazy* AWykazy, int AZnaczenie, bool AWlaczony,
                                                        int ADlugosc, int APrefiks);
+    // The parameters that save stores in that section, added to AKonfiguracja,
+    // for a caller that saves it together with sections of its own.
+    static void DodajKonfiguracjeKoduWlasnegoFeldgate(TMConfig& AKonfiguracja, int AZnaczenie, bool AWlaczony,
+                                                      int ADlugosc, int APrefiks);
     // The retail type of the document that will realise a web-shop order of
     // the customer: in a foreign currency the given type; otherwise a
     // receipt (21) for a private person and a sales invoice (33) for any

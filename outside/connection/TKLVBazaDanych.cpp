@@ -308,31 +308,49 @@ void TKLVBazaDanych::WczytajKonfiguracje(const std::vector<TSekcjaDoWczytania>& 
 }
 
 void TKLVBazaDanych::ZapiszKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja) {
-    if (!AKonfiguracja) return;
-    TMCfgParams* params = AKonfiguracja->GetParams();
-    for (int i = 0; i < params->Count(); ++i) {
-        const TMCfgParam* p = params->GetParams(i);
-        if (p->GetValue().size() > MaksDlugoscWartosci)
-            throw EKLVExceptionBase(Ansi("Wartość parametru ") + p->GetName() + Ansi(" w sekcji ") + ASekcja +
-                                    Ansi(" jest dłuższa niż ") + IntToStr(MaksDlugoscWartosci) + Ansi(" znaków"));
+    ZapiszKonfiguracje({{AKonfiguracja, ASekcja}});
+}
+
+void TKLVBazaDanych::ZapiszKonfiguracje(const std::vector<TSekcjaDoZapisu>& ASekcje) {
+    std::vector<const TSekcjaDoZapisu*> sekcje;
+    for (const TSekcjaDoZapisu& s : ASekcje) {
+        if (!s.Konfiguracja) continue;
+        const TMCfgParams* params = s.Konfiguracja->GetParams();
+        for (int i = 0; i < params->Count(); ++i) {
+            const TMCfgParam* p = params->GetParams(i);
+            if (p->GetValue().size() > MaksDlugoscWartosci)
+                throw EKLVExceptionBase(Ansi("Wartość parametru ") + p->GetName() + Ansi(" w sekcji ") + s.Sekcja +
+                                        Ansi(" jest dłuższa niż ") + IntToStr(MaksDlugoscWartosci) + Ansi(" znaków"));
+        }
+        sekcje.push_back(&s);
     }
+    if (sekcje.empty()) return;
+    AnsiString usun = "delete from KonfigParametr where ";
+    for (size_t i = 0; i < sekcje.size(); ++i) usun += (i ? " or Sekcja = " : "Sekcja = ") + Literal(sekcje[i]->Sekcja);
     WTransakcji([&] {
-        ExecSQL("delete from KonfigParametr where Sekcja = " + Literal(ASekcja));
+        ExecSQL(usun);
         // Many rows a statement: a section holds a hundred parameters, and a
         // statement each took the statement's whole way (the dialect, the
-        // driver) a hundred times. The exchange's section, with its id lists,
-        // fits one statement; a statement stays some tens of kilobytes.
+        // driver) a hundred times. The exchange's sections, with their id
+        // lists, fit one statement; a statement stays some tens of kilobytes.
         constexpr int WierszyNaPolecenie = 200;
-        for (int od = 0; od < params->Count(); od += WierszyNaPolecenie) {
-            AnsiString polecenie = "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ";
-            for (int i = od; i < params->Count() && i < od + WierszyNaPolecenie; ++i) {
+        const AnsiString poczatek = "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ";
+        AnsiString polecenie;
+        int wierszy = 0;
+        for (const TSekcjaDoZapisu* s : sekcje) {
+            const AnsiString sekcja = Literal(s->Sekcja);
+            const TMCfgParams* params = s->Konfiguracja->GetParams();
+            for (int i = 0; i < params->Count(); ++i) {
                 const TMCfgParam* p = params->GetParams(i);
-                if (i > od) polecenie += ", ";
-                polecenie += "(" + Literal(ASekcja) + ", " + IntToStr(i) + ", " + Literal(p->GetName()) + ", " +
-                             Literal(p->GetValue()) + ")";
+                polecenie += (wierszy ? ", (" : "(") + sekcja + ", " + IntToStr(i) + ", " + Literal(p->GetName()) +
+                             ", " + Literal(p->GetValue()) + ")";
+                if (++wierszy < WierszyNaPolecenie) continue;
+                ExecSQL(poczatek + polecenie);
+                polecenie.clear();
+                wierszy = 0;
             }
-            ExecSQL(polecenie);
         }
+        if (wierszy) ExecSQL(poczatek + polecenie);
     });
 }
 

@@ -160,6 +160,15 @@ public:
     // empty set removes it). Runs inside the session's transaction when
     // one is open, else in one of its own.
     void ZapiszKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja);
+    // Several sections in one delete and as few inserts as their rows take,
+    // each stored exactly as the save of its section alone stores it (a null
+    // set is left out; no section twice). Nothing is stored when a value is
+    // too long for any of them.
+    struct TSekcjaDoZapisu {
+        TMConfig* Konfiguracja;
+        AnsiString Sekcja;
+    };
+    void ZapiszKonfiguracje(const std::vector<TSekcjaDoZapisu>& ASekcje);
 
     // --- Transaction ------------------------------------------------------------
     // EMDataError from the link when not connected or already inside one.

@@ -964,6 +964,81 @@ TEST_P(KonfiguracjaWBazie, TheOwnCodeSettingsAreWhatTheirModuleReads) {
     }
 }
 
+// A save writes several sections in one delete and as few inserts as their
+// rows take; the table must come out as the saves of each section alone
+// leave it: rows over the statement's limit, a section emptied, a set left
+// out, a quote in a name, sections whose names only differ in case or
+// length. A value too long for any section stores nothing.
+TEST_P(KonfiguracjaWBazie, SectionsSavedTogetherAreEachWhatTheirOwnSaveStores) {
+    using TWiersze = std::vector<std::pair<std::string, std::string>>;
+    auto wiersze = [](const std::string& przedrostek, int ile) {
+        TWiersze w;
+        for (int i = 0; i < ile; ++i) w.emplace_back(przedrostek + std::to_string(i), std::string(i % 5, 'v'));
+        return w;
+    };
+    struct TSekcja {
+        std::string Nazwa;
+        TWiersze Wiersze;
+        bool Pominieta = false;
+    };
+    const std::vector<std::vector<TSekcja>> przypadki = {
+        {{"A", wiersze("a", 3)}, {"B", wiersze("b", 2)}},
+        {{"A", wiersze("x", 150)}, {"B", wiersze("y", 120)}, {"C", wiersze("z", 1)}},
+        {{"A", {}}, {"B", wiersze("b", 4)}},
+        {{"B", wiersze("n", 2), true}, {"O'Brien", {{"Q", "q'q"}}}},
+        {{"a", wiersze("m", 2)}, {"A_B", wiersze("d", 1)}, {"A", wiersze("w", 1)}},
+    };
+    auto stan = [&] {
+        std::vector<std::string> w;
+        for (const auto& r :
+             FBaza.Zapytaj("select Sekcja, Kolejnosc, Nazwa, Wartosc from KonfigParametr order by Sekcja, Kolejnosc"))
+            w.push_back(r[0].value_or("") + "|" + r[1].value_or("") + "|" + r[2].value_or("") + "|" +
+                        r[3].value_or("<null>"));
+        return w;
+    };
+    auto zbior = [](const TWiersze& w) {
+        auto z = std::make_unique<TMConfig>(nullptr);
+        for (const auto& [nazwa, wartosc] : w) {
+            TMCfgParam* p = z->GetParams()->Add();
+            p->SetName(nazwa);
+            p->SetValue(wartosc);
+        }
+        return z;
+    };
+    auto przygotuj = [&] {
+        FBaza.Wykonaj("delete from KonfigParametr");
+        int n = 0;
+        for (const char* s : {"A", "B", "C", "a", "A_B", "O'Brien"})
+            ZapiszSekcje(s, wiersze("old" + std::to_string(n++) + "_", 3));
+    };
+    for (size_t i = 0; i < przypadki.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        przygotuj();
+        for (const TSekcja& s : przypadki[i])
+            if (!s.Pominieta) ZapiszSekcje(s.Nazwa, s.Wiersze);
+        const std::vector<std::string> osobno = stan();
+
+        przygotuj();
+        std::vector<std::unique_ptr<TMConfig>> zbiory;
+        std::vector<TKLVBazaDanych::TSekcjaDoZapisu> razem;
+        for (const TSekcja& s : przypadki[i]) {
+            zbiory.push_back(zbior(s.Wiersze));
+            razem.push_back({s.Pominieta ? nullptr : zbiory.back().get(), s.Nazwa});
+        }
+        Baza().ZapiszKonfiguracje(razem);
+        EXPECT_EQ(stan(), osobno);
+        // Not two empty tables alike: the rows over one statement's limit.
+        if (i == 1) EXPECT_EQ(Sekcja("B"), wiersze("y", 120));
+    }
+
+    przygotuj();
+    const std::vector<std::string> przed = stan();
+    const auto krotki = zbior(wiersze("k", 2));
+    const auto dlugi = zbior({{"Dlugi", std::string(256, 'd')}});
+    EXPECT_THROW(Baza().ZapiszKonfiguracje({{krotki.get(), "A"}, {dlugi.get(), "B"}}), Exception);
+    EXPECT_EQ(stan(), przed);
+}
+
 // A section of more rows than one statement of a save takes is saved whole,
 // in order, and a smaller one saved over it leaves none of its rows.
 TEST_P(KonfiguracjaWBazie, ASectionOfManyRowsIsSavedWholeAndReplacedWhole) {
