@@ -335,22 +335,31 @@ void TKLVBazaDanych::ZapiszKonfiguracje(const std::vector<TSekcjaDoZapisu>& ASek
         // lists, fit one statement; a statement stays some tens of kilobytes.
         constexpr int WierszyNaPolecenie = 200;
         const AnsiString poczatek = "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ";
-        AnsiString polecenie;
+        AnsiString polecenie = poczatek;
         int wierszy = 0;
         for (const TSekcjaDoZapisu* s : sekcje) {
             const AnsiString sekcja = Literal(s->Sekcja);
             const TMCfgParams* params = s->Konfiguracja->GetParams();
             for (int i = 0; i < params->Count(); ++i) {
                 const TMCfgParam* p = params->GetParams(i);
-                polecenie += (wierszy ? ", (" : "(") + sekcja + ", " + IntToStr(i) + ", " + Literal(p->GetName()) +
-                             ", " + Literal(p->GetValue()) + ")";
+                // Appended piece by piece: a row's text of temporaries cost
+                // as much as the row's literals.
+                polecenie += wierszy ? ", (" : "(";
+                polecenie += sekcja;
+                polecenie += ", ";
+                polecenie += IntToStr(i);
+                polecenie += ", ";
+                polecenie += Literal(p->GetName());
+                polecenie += ", ";
+                polecenie += Literal(p->GetValue());
+                polecenie += ')';
                 if (++wierszy < WierszyNaPolecenie) continue;
-                ExecSQL(poczatek + polecenie);
-                polecenie.clear();
+                ExecSQL(polecenie);
+                polecenie = poczatek;
                 wierszy = 0;
             }
         }
-        if (wierszy) ExecSQL(poczatek + polecenie);
+        if (wierszy) ExecSQL(polecenie);
     });
 }
 
