@@ -54,6 +54,9 @@ struct TRetailDatabase {
         // the targets run at the disk's pace, not the code's.
         Baza->ExecSQL("PRAGMA synchronous = OFF");
         Baza->ExecSQL("PRAGMA journal_mode = MEMORY");
+        // Nothing else opens the file: the lock is taken once instead of
+        // at every statement, with the file checks that go with it.
+        Baza->ExecSQL("PRAGMA locking_mode = EXCLUSIVE");
         Biblioteki = std::make_unique<TKLVBiblioteki>(21);
         Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
         Wykazy->WczytajKonfiguracje();
