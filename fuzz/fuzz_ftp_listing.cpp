@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,12 +36,32 @@ extern "C" int __interceptor_poll(struct pollfd* fds, nfds_t count, int timeout)
 // its passive-mode command is already there in the pass that sent the
 // command, its transfer loop waits out its whole interval (a second) before
 // it connects for the data; a stand-in in the same process answers that fast
-// nearly every time, a server across a network almost never. Capping each
-// wait at a millisecond only wakes the loop early, which it must take in its
-// stride (a wake-up with nothing to do runs its state machine once more):
-// the commands, the answers and curl's own time-outs stay as they are.
+// nearly every time, a server across a network almost never. Such a wait
+// watches no network socket at all, only libcurl's own wake-up descriptor,
+// so nothing from the server can end it: it returns at once here, after
+// letting the other threads run. Any other wait is capped at a millisecond.
+// Either only wakes the loop early, which it must take in its stride (a
+// wake-up with nothing to do runs its state machine once more): the
+// commands, the answers and curl's own time-outs stay as they are.
+bool WatchesTheNetwork(const struct pollfd* fds, nfds_t count) {
+    for (nfds_t i = 0; i < count; ++i) {
+        int domain = 0;
+        socklen_t size = sizeof domain;
+        if (getsockopt(fds[i].fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) == 0 &&
+            (domain == AF_INET || domain == AF_INET6))
+            return true;
+    }
+    return false;
+}
+
 extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout) {
     constexpr int CapMs = 1;
+    if (timeout == 0) return __interceptor_poll(fds, count, 0);
+    if (!WatchesTheNetwork(fds, count)) {
+        const int ready = __interceptor_poll(fds, count, 0);
+        if (ready == 0) sched_yield();
+        return ready;
+    }
     return __interceptor_poll(fds, count, timeout < 0 || timeout > CapMs ? CapMs : timeout);
 }
 
@@ -72,6 +93,7 @@ class TStandInServer {
 public:
     TStandInServer() {
         FControl = Listener(FPort);
+        FData = Listener(FDataPort);
         std::thread([this] { Serve(); }).detach();
     }
     int Port() const { return FPort; }
@@ -105,7 +127,7 @@ private:
     void Session(int c) {
         Send(c, "220 stand-in\r\n");
         std::string buffer;
-        int data = -1;
+        bool passive = false;
         for (;;) {
             const size_t end = buffer.find("\r\n");
             if (end == std::string::npos) {
@@ -117,29 +139,41 @@ private:
             }
             const std::string line = buffer.substr(0, end);
             buffer.erase(0, end + 2);
-            if (!Answer(c, line, data)) break;
+            if (!Answer(c, line, passive)) break;
         }
-        if (data >= 0) close(data);
         std::lock_guard<std::mutex> lock(FMutex);
         if (!buffer.empty()) FBadLine = true;  // a command without its CR LF
     }
+    // Passive mode on the one data port, bound once: a port of its own for
+    // every transfer, hundreds a second, left the kernel searching its
+    // ephemeral ports past thousands in TIME_WAIT. A connection the client
+    // made for an earlier passive command and never used is the client's to
+    // give up; it is dropped here, so that the next transfer takes the
+    // client's latest (the client connects before it sends its next command).
+    void Passive(bool& passive) {
+        for (pollfd waiting{FData, POLLIN, 0}; poll(&waiting, 1, 0) > 0;) {
+            const int stale = accept(FData, nullptr, nullptr);
+            if (stale < 0) break;
+            close(stale);
+        }
+        passive = true;
+    }
     // Sends the data of a transfer over the passive connection.
-    void Transfer(int c, int& data, const std::string& bytes) {
-        if (data < 0) {
+    void Transfer(int c, bool& passive, const std::string& bytes) {
+        if (!passive) {
             Send(c, "425 no data connection\r\n");
             return;
         }
         Send(c, "150 here it comes\r\n");
-        const int d = accept(data, nullptr, nullptr);
-        close(data);
-        data = -1;
+        const int d = accept(FData, nullptr, nullptr);
+        passive = false;
         if (d >= 0) {
             Send(d, bytes);
             close(d);
         }
         Send(c, "226 done\r\n");
     }
-    bool Answer(int c, const std::string& line, int& data) {
+    bool Answer(int c, const std::string& line, bool& passive) {
         static const std::set<std::string> known = {"USER", "PASS", "PWD",  "CWD",  "TYPE", "EPSV", "PASV",
                                                     "NLST", "LIST", "RETR", "SIZE", "DELE", "RNFR", "RNTO",
                                                     "MKD",  "QUIT", "OPTS", "FEAT", "SYST", "NOOP", "MDTM",
@@ -160,18 +194,14 @@ private:
         else if (verb == "RNFR") Send(c, "350 go on\r\n");
         else if (verb == "SIZE") Send(c, "213 12\r\n");
         else if (verb == "EPSV") {
-            if (data >= 0) close(data);
-            int port = 0;
-            data = Listener(port);
-            Send(c, "229 passive (|||" + std::to_string(port) + "|)\r\n");
+            Passive(passive);
+            Send(c, "229 passive (|||" + std::to_string(FDataPort) + "|)\r\n");
         } else if (verb == "PASV") {
-            if (data >= 0) close(data);
-            int port = 0;
-            data = Listener(port);
-            Send(c,
-                 "227 passive (127,0,0,1," + std::to_string(port / 256) + "," + std::to_string(port % 256) + ")\r\n");
-        } else if (verb == "NLST" || verb == "LIST") Transfer(c, data, listing);
-        else if (verb == "RETR") Transfer(c, data, "<dane></dane>");
+            Passive(passive);
+            Send(c, "227 passive (127,0,0,1," + std::to_string(FDataPort / 256) + "," +
+                        std::to_string(FDataPort % 256) + ")\r\n");
+        } else if (verb == "NLST" || verb == "LIST") Transfer(c, passive, listing);
+        else if (verb == "RETR") Transfer(c, passive, "<dane></dane>");
         else if (verb == "QUIT") {
             Send(c, "221 bye\r\n");
             return false;
@@ -181,6 +211,8 @@ private:
 
     int FControl = -1;
     int FPort = 0;
+    int FData = -1;
+    int FDataPort = 0;
     std::mutex FMutex;
     std::string FListing;
     std::vector<std::string> FLines;
