@@ -361,6 +361,23 @@ TEST_F(Pakowanie7z, AFileAlreadyThereIsNeverReplaced) {
     EXPECT_EQ(Zawartosc(FImport), (std::vector<std::string>{"imp_dok_0001.xml", "zamowienia.zip"}));
 }
 
+// The listing of many entries, far more than a pipe holds, is read whole:
+// every entry arrives, and none is taken for another.
+TEST_F(Pakowanie7z, AListingOfManyEntriesIsReadWhole) {
+    constexpr int Liczba = 1500;
+    std::vector<TWpisZip> wpisy;
+    std::vector<std::string> oczekiwane{"zamowienia.zip"};
+    for (int i = 0; i < Liczba; ++i) {
+        wpisy.push_back({"imp_dok_" + std::to_string(10000 + i) + ".xml", std::to_string(i)});
+        oczekiwane.push_back(wpisy.back().Nazwa);
+    }
+    std::sort(oczekiwane.begin(), oczekiwane.end());
+    AnsiString blad;
+    ASSERT_TRUE(RozpakujPlik7z("", ArchiwumZ(wpisy), blad)) << blad;
+    EXPECT_EQ(Zawartosc(FImport), oczekiwane);
+    EXPECT_EQ(CzytajBajty(FImport + "/imp_dok_11499.xml"), "1499");
+}
+
 TEST_F(Pakowanie7z, FoldersInsideTheArchiveAreDropped) {
     const std::string archiwum =
         ArchiwumZ({{"zamowienia/", "", 040755}, {"zamowienia/imp_dok_0007_1.xml", "1"}, {"imp_dok_0007_2.xml", "2"}});
