@@ -14,6 +14,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -94,9 +96,21 @@ public:
     TStandInServer() {
         FControl = Listener(FPort);
         FData = Listener(FDataPort);
-        std::thread([this] { Serve(); }).detach();
+        FThread = std::thread([this] { Serve(); });
     }
+    // Ends once the client has gone: a shut listener fails the wait for the
+    // next session.
+    ~TStandInServer() {
+        FStop = true;
+        shutdown(FControl, SHUT_RDWR);
+        FThread.join();
+        close(FControl);
+        close(FData);
+    }
+    TStandInServer(const TStandInServer&) = delete;
+    TStandInServer& operator=(const TStandInServer&) = delete;
     int Port() const { return FPort; }
+    int DataPort() const { return FDataPort; }
     void SetListing(const std::string& listing) {
         std::lock_guard<std::mutex> lock(FMutex);
         FListing = listing;
@@ -114,6 +128,7 @@ private:
     void Serve() {
         for (;;) {
             const int c = accept(FControl, nullptr, nullptr);
+            if (c < 0 && FStop) return;
             if (c < 0) continue;
             // Answers go out at once, as a server's do: otherwise the second
             // of two quick answers ("150", then "226") waits for the client's
@@ -213,6 +228,8 @@ private:
     int FPort = 0;
     int FData = -1;
     int FDataPort = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
     std::mutex FMutex;
     std::string FListing;
     std::vector<std::string> FLines;
@@ -238,17 +255,27 @@ bool CaseFreeSuffix(const std::string& name, const std::string& suffix) {
     return true;
 }
 
-}  // namespace
+// What a receive job left: its result, its messages (the server's ports
+// written as "#") and the names that arrived.
+struct TOutcome {
+    int Code = 0;
+    std::string Messages;
+    std::vector<std::string> Arrived;
+    bool operator==(const TOutcome&) const = default;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TStandInServer server;
-    static const std::string local = [] {
-        TDmFtpBK::PrzerwaMs = 0;
-        const std::string folder = fuzz::MemoryFolder() + "/odebrane";
-        mkdir(folder.c_str(), 0700);
-        return folder;
-    }();
-    server.SetListing(std::string(reinterpret_cast<const char*>(data), size));
+std::string WithoutPorts(std::string text, const TStandInServer& server) {
+    for (const int port : {server.Port(), server.DataPort()}) {
+        const std::string number = std::to_string(port);
+        for (size_t at; (at = text.find(number)) != std::string::npos;) text.replace(at, number.size(), "#");
+    }
+    return text;
+}
+
+// One receive job against the server listing `listing` into `local`, with
+// the checks every job must pass; the files that arrived are removed.
+TOutcome Receive(TStandInServer& server, const std::string& listing, const std::string& local) {
+    server.SetListing(listing);
     TKonfig settings;
     settings.Host = "127.0.0.1";
     settings.Port = server.Port();
@@ -257,9 +284,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.Pasywny = true;
     settings.TimeoutOdczytu = 5000;
     TStringList received;
-    int code = 0;
+    TOutcome outcome;
     AnsiString messages;
-    TDmFtpBK::OdbierzPlikiZFTP(0, local, "imp_dok_", settings, "xml", &received, &code, &messages, nullptr, "");
+    TDmFtpBK::OdbierzPlikiZFTP(0, local, "imp_dok_", settings, "xml", &received, &outcome.Code, &messages, nullptr, "");
+    outcome.Messages = WithoutPorts(messages, server);
 
     bool bad = false;
     server.Lines(bad);
@@ -273,6 +301,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         struct stat st {};
         fuzz::Require(lstat((local + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode), "a plain file arrives");
         unlink((local + "/" + name).c_str());
+        outcome.Arrived.push_back(name);
+    }
+    std::sort(outcome.Arrived.begin(), outcome.Arrived.end());
+    return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The server is kept across inputs and sets back what a session changes;
+    // one input in a hundred runs against a fresh server as well, and the
+    // job must end the same there, to show that nothing carries over.
+    static TStandInServer server;
+    static const std::string local = [] {
+        TDmFtpBK::PrzerwaMs = 0;
+        const std::string folder = fuzz::MemoryFolder() + "/odebrane";
+        mkdir(folder.c_str(), 0700);
+        return folder;
+    }();
+    static unsigned inputs = 0;
+    const std::string listing(reinterpret_cast<const char*>(data), size);
+    const TOutcome kept = Receive(server, listing, local);
+    if (inputs++ % 100 == 0) {
+        TStandInServer fresh;
+        fuzz::Require(Receive(fresh, listing, local) == kept, "the kept server serves what a fresh one does");
     }
     return 0;
 }
