@@ -313,6 +313,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The server is kept across inputs and sets back what a session changes;
     // one input in a hundred runs against a fresh server as well, and the
     // job must end the same there, to show that nothing carries over.
+    // The server's thread, made next, stays on this processor too.
+    static const bool here = (fuzz::StayOnThisProcessor(), true);
+    (void)here;
     static TStandInServer server;
     static const std::string local = [] {
         TDmFtpBK::PrzerwaMs = 0;

@@ -82,6 +82,7 @@ const std::string& WorkFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bin = WorkFolder() + "/bin", in = WorkFolder() + "/in";
     static const bool made = [&] {
+        fuzz::StayOnThisProcessor();
         mkdir(bin.c_str(), 0700);
         mkdir(in.c_str(), 0700);
         std::filesystem::copy_file(STANDIN_PACKER, bin + "/7zz", std::filesystem::copy_options::overwrite_existing);
