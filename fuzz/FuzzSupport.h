@@ -3,6 +3,7 @@
 // read files, one in memory for those that write through the atomic writer,
 // and a check that stops the run the way a crash does.
 
+#include <sched.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -63,6 +64,21 @@ inline std::string WriteScratchFile(const std::string& name, const uint8_t* data
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
+}
+
+// Keeps the calling thread, and the threads and programs it starts later, on
+// the processor it runs on now. For the targets whose input goes back and
+// forth between two threads or starts programs: in a virtual machine a
+// thread or a new program woken on another, idle processor waits for the
+// host to wake that processor, which took about 4 ms for each program the
+// packer target starts, against 0.2 ms on the same processor.
+inline void StayOnThisProcessor() {
+    const int processor = ::sched_getcpu();
+    if (processor < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
 }
 
 // A property that must hold; a failure is reported like a crash.

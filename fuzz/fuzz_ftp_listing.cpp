@@ -7,12 +7,15 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -35,12 +38,32 @@ extern "C" int __interceptor_poll(struct pollfd* fds, nfds_t count, int timeout)
 // its passive-mode command is already there in the pass that sent the
 // command, its transfer loop waits out its whole interval (a second) before
 // it connects for the data; a stand-in in the same process answers that fast
-// nearly every time, a server across a network almost never. Capping each
-// wait at a millisecond only wakes the loop early, which it must take in its
-// stride (a wake-up with nothing to do runs its state machine once more):
-// the commands, the answers and curl's own time-outs stay as they are.
+// nearly every time, a server across a network almost never. Such a wait
+// watches no network socket at all, only libcurl's own wake-up descriptor,
+// so nothing from the server can end it: it returns at once here, after
+// letting the other threads run. Any other wait is capped at a millisecond.
+// Either only wakes the loop early, which it must take in its stride (a
+// wake-up with nothing to do runs its state machine once more): the
+// commands, the answers and curl's own time-outs stay as they are.
+bool WatchesTheNetwork(const struct pollfd* fds, nfds_t count) {
+    for (nfds_t i = 0; i < count; ++i) {
+        int domain = 0;
+        socklen_t size = sizeof domain;
+        if (getsockopt(fds[i].fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) == 0 &&
+            (domain == AF_INET || domain == AF_INET6))
+            return true;
+    }
+    return false;
+}
+
 extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout) {
     constexpr int CapMs = 1;
+    if (timeout == 0) return __interceptor_poll(fds, count, 0);
+    if (!WatchesTheNetwork(fds, count)) {
+        const int ready = __interceptor_poll(fds, count, 0);
+        if (ready == 0) sched_yield();
+        return ready;
+    }
     return __interceptor_poll(fds, count, timeout < 0 || timeout > CapMs ? CapMs : timeout);
 }
 
@@ -72,9 +95,22 @@ class TStandInServer {
 public:
     TStandInServer() {
         FControl = Listener(FPort);
-        std::thread([this] { Serve(); }).detach();
+        FData = Listener(FDataPort);
+        FThread = std::thread([this] { Serve(); });
     }
+    // Ends once the client has gone: a shut listener fails the wait for the
+    // next session.
+    ~TStandInServer() {
+        FStop = true;
+        shutdown(FControl, SHUT_RDWR);
+        FThread.join();
+        close(FControl);
+        close(FData);
+    }
+    TStandInServer(const TStandInServer&) = delete;
+    TStandInServer& operator=(const TStandInServer&) = delete;
     int Port() const { return FPort; }
+    int DataPort() const { return FDataPort; }
     void SetListing(const std::string& listing) {
         std::lock_guard<std::mutex> lock(FMutex);
         FListing = listing;
@@ -92,6 +128,7 @@ private:
     void Serve() {
         for (;;) {
             const int c = accept(FControl, nullptr, nullptr);
+            if (c < 0 && FStop) return;
             if (c < 0) continue;
             // Answers go out at once, as a server's do: otherwise the second
             // of two quick answers ("150", then "226") waits for the client's
@@ -105,7 +142,7 @@ private:
     void Session(int c) {
         Send(c, "220 stand-in\r\n");
         std::string buffer;
-        int data = -1;
+        bool passive = false;
         for (;;) {
             const size_t end = buffer.find("\r\n");
             if (end == std::string::npos) {
@@ -117,29 +154,41 @@ private:
             }
             const std::string line = buffer.substr(0, end);
             buffer.erase(0, end + 2);
-            if (!Answer(c, line, data)) break;
+            if (!Answer(c, line, passive)) break;
         }
-        if (data >= 0) close(data);
         std::lock_guard<std::mutex> lock(FMutex);
         if (!buffer.empty()) FBadLine = true;  // a command without its CR LF
     }
+    // Passive mode on the one data port, bound once: a port of its own for
+    // every transfer, hundreds a second, left the kernel searching its
+    // ephemeral ports past thousands in TIME_WAIT. A connection the client
+    // made for an earlier passive command and never used is the client's to
+    // give up; it is dropped here, so that the next transfer takes the
+    // client's latest (the client connects before it sends its next command).
+    void Passive(bool& passive) {
+        for (pollfd waiting{FData, POLLIN, 0}; poll(&waiting, 1, 0) > 0;) {
+            const int stale = accept(FData, nullptr, nullptr);
+            if (stale < 0) break;
+            close(stale);
+        }
+        passive = true;
+    }
     // Sends the data of a transfer over the passive connection.
-    void Transfer(int c, int& data, const std::string& bytes) {
-        if (data < 0) {
+    void Transfer(int c, bool& passive, const std::string& bytes) {
+        if (!passive) {
             Send(c, "425 no data connection\r\n");
             return;
         }
         Send(c, "150 here it comes\r\n");
-        const int d = accept(data, nullptr, nullptr);
-        close(data);
-        data = -1;
+        const int d = accept(FData, nullptr, nullptr);
+        passive = false;
         if (d >= 0) {
             Send(d, bytes);
             close(d);
         }
         Send(c, "226 done\r\n");
     }
-    bool Answer(int c, const std::string& line, int& data) {
+    bool Answer(int c, const std::string& line, bool& passive) {
         static const std::set<std::string> known = {"USER", "PASS", "PWD",  "CWD",  "TYPE", "EPSV", "PASV",
                                                     "NLST", "LIST", "RETR", "SIZE", "DELE", "RNFR", "RNTO",
                                                     "MKD",  "QUIT", "OPTS", "FEAT", "SYST", "NOOP", "MDTM",
@@ -160,18 +209,14 @@ private:
         else if (verb == "RNFR") Send(c, "350 go on\r\n");
         else if (verb == "SIZE") Send(c, "213 12\r\n");
         else if (verb == "EPSV") {
-            if (data >= 0) close(data);
-            int port = 0;
-            data = Listener(port);
-            Send(c, "229 passive (|||" + std::to_string(port) + "|)\r\n");
+            Passive(passive);
+            Send(c, "229 passive (|||" + std::to_string(FDataPort) + "|)\r\n");
         } else if (verb == "PASV") {
-            if (data >= 0) close(data);
-            int port = 0;
-            data = Listener(port);
-            Send(c,
-                 "227 passive (127,0,0,1," + std::to_string(port / 256) + "," + std::to_string(port % 256) + ")\r\n");
-        } else if (verb == "NLST" || verb == "LIST") Transfer(c, data, listing);
-        else if (verb == "RETR") Transfer(c, data, "<dane></dane>");
+            Passive(passive);
+            Send(c, "227 passive (127,0,0,1," + std::to_string(FDataPort / 256) + "," +
+                        std::to_string(FDataPort % 256) + ")\r\n");
+        } else if (verb == "NLST" || verb == "LIST") Transfer(c, passive, listing);
+        else if (verb == "RETR") Transfer(c, passive, "<dane></dane>");
         else if (verb == "QUIT") {
             Send(c, "221 bye\r\n");
             return false;
@@ -181,6 +226,10 @@ private:
 
     int FControl = -1;
     int FPort = 0;
+    int FData = -1;
+    int FDataPort = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
     std::mutex FMutex;
     std::string FListing;
     std::vector<std::string> FLines;
@@ -206,17 +255,27 @@ bool CaseFreeSuffix(const std::string& name, const std::string& suffix) {
     return true;
 }
 
-}  // namespace
+// What a receive job left: its result, its messages (the server's ports
+// written as "#") and the names that arrived.
+struct TOutcome {
+    int Code = 0;
+    std::string Messages;
+    std::vector<std::string> Arrived;
+    bool operator==(const TOutcome&) const = default;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TStandInServer server;
-    static const std::string local = [] {
-        TDmFtpBK::PrzerwaMs = 0;
-        const std::string folder = fuzz::MemoryFolder() + "/odebrane";
-        mkdir(folder.c_str(), 0700);
-        return folder;
-    }();
-    server.SetListing(std::string(reinterpret_cast<const char*>(data), size));
+std::string WithoutPorts(std::string text, const TStandInServer& server) {
+    for (const int port : {server.Port(), server.DataPort()}) {
+        const std::string number = std::to_string(port);
+        for (size_t at; (at = text.find(number)) != std::string::npos;) text.replace(at, number.size(), "#");
+    }
+    return text;
+}
+
+// One receive job against the server listing `listing` into `local`, with
+// the checks every job must pass; the files that arrived are removed.
+TOutcome Receive(TStandInServer& server, const std::string& listing, const std::string& local) {
+    server.SetListing(listing);
     TKonfig settings;
     settings.Host = "127.0.0.1";
     settings.Port = server.Port();
@@ -225,9 +284,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.Pasywny = true;
     settings.TimeoutOdczytu = 5000;
     TStringList received;
-    int code = 0;
+    TOutcome outcome;
     AnsiString messages;
-    TDmFtpBK::OdbierzPlikiZFTP(0, local, "imp_dok_", settings, "xml", &received, &code, &messages, nullptr, "");
+    TDmFtpBK::OdbierzPlikiZFTP(0, local, "imp_dok_", settings, "xml", &received, &outcome.Code, &messages, nullptr, "");
+    outcome.Messages = WithoutPorts(messages, server);
 
     bool bad = false;
     server.Lines(bad);
@@ -241,6 +301,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         struct stat st {};
         fuzz::Require(lstat((local + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode), "a plain file arrives");
         unlink((local + "/" + name).c_str());
+        outcome.Arrived.push_back(name);
+    }
+    std::sort(outcome.Arrived.begin(), outcome.Arrived.end());
+    return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The server is kept across inputs and sets back what a session changes;
+    // one input in a hundred runs against a fresh server as well, and the
+    // job must end the same there, to show that nothing carries over.
+    // The server's thread, made next, stays on this processor too.
+    static const bool here = (fuzz::StayOnThisProcessor(), true);
+    (void)here;
+    static TStandInServer server;
+    static const std::string local = [] {
+        TDmFtpBK::PrzerwaMs = 0;
+        const std::string folder = fuzz::MemoryFolder() + "/odebrane";
+        mkdir(folder.c_str(), 0700);
+        return folder;
+    }();
+    static unsigned inputs = 0;
+    const std::string listing(reinterpret_cast<const char*>(data), size);
+    const TOutcome kept = Receive(server, listing, local);
+    if (inputs++ % 100 == 0) {
+        TStandInServer fresh;
+        fuzz::Require(Receive(fresh, listing, local) == kept, "the kept server serves what a fresh one does");
     }
     return 0;
 }

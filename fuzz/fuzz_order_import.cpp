@@ -9,12 +9,14 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "fuzz/FuzzRetailDatabase.h"
 #include "fuzz/FuzzSupport.h"
+#include "library/data/TKMQuery.h"
 #include "outside/retaildb/TKLVDaneDemo.h"     // the fuzz build finds the database's
 #include "outside/retaildb/TKLVSchematBazy.h"  // sources through the targets' includes
 #include "outside/utility/TQXmlNode.h"
@@ -26,15 +28,27 @@ namespace {
 struct TRetail : fuzz::TRetailDatabase {
     SkIntKLVKonfig Konfig;
     std::unique_ptr<XmlImport> Import;
+    // The count of orders, a statement made once and run again for each
+    // count: making a statement anew cost more than running it.
+    TKMQuery Count{nullptr};
 
     TRetail() {
         Konfig.Wczytaj(Wykazy.get());
         Konfig.PolskieZnaki = KLV_ZNAKI_UTF8;
         Konfig.KatImportu = fuzz::MemoryFolder();
         Import = std::make_unique<XmlImport>(&Konfig, Wykazy.get(), nullptr);
+        Baza->PowiazQuery(&Count);
+        Count.SetForwardOnly(true);
+        Count.GetSQL()->SetText("select count(*) from Dok where TypDok = 49");
     }
 
-    int Orders() { return StrToIntDef(One("select count(*) from Dok where TypDok = 49"), -1); }
+    int Orders() {
+        Count.Close();
+        Count.Open();
+        const int orders = Count.GetEof() ? -1 : Count.GetFields()->GetFields(0)->GetAsInteger();
+        Count.Close();
+        return orders;
+    }
 };
 
 // The orders of a file as the import reads it: under the list of orders in
@@ -65,10 +79,34 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
+// libFuzzer's flags for this target, ahead of those it was started with,
+// which still win. Every input runs the import, some ten thousand features
+// of coverage; libFuzzer's default counts every feature seen fewer than 256
+// times as rare and looks each feature of a run up among the rare ones, so
+// that its first thousand inputs or so each cost it some ten milliseconds,
+// more than the import. Counting only its hundred rarest features as rare
+// keeps its schedule and costs it next to nothing.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<char*> flags;
+    static char rare[] = "-entropic_feature_frequency_threshold=0";
+    flags.assign(*argv, *argv + *argc);
+    flags.insert(flags.begin() + 1, rare);
+    flags.push_back(nullptr);
+    *argc = static_cast<int>(flags.size()) - 1;
+    *argv = flags.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TRetail retail;
+    // Only the import writes to the database, so an input starts with the
+    // orders the last one left; one input in a hundred counts them again to
+    // show that nothing else changed them.
+    static int orders = retail.Orders();
+    static unsigned inputs = 0;
+    if (++inputs % 100 == 0) fuzz::Require(retail.Orders() == orders, "only the import changes the orders");
     const AnsiString text(reinterpret_cast<const char*>(data), size);
-    const int before = retail.Orders();
+    const int before = orders;
     bool refused = false;
     bool read = false;
     try {
@@ -77,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A fault of the database link stops the file; it stays queued.
     }
     fuzz::Require(!retail.Baza->GetCzyWTransakcji(), "no transaction is left open");
-    const int written = retail.Orders() - before;
+    orders = retail.Orders();
+    const int written = orders - before;
     const int rejected = retail.Import->Odrzucone.getCount();
     fuzz::Require(refused == (rejected > 0), "a refusal is reported");
     if (!read) {

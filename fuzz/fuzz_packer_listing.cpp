@@ -7,6 +7,7 @@
 // name fails, and a failed unpacking moves nothing.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -64,23 +65,28 @@ std::string LastPart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The packer's folder and the archive's folder. In memory where programs may
+// run from there: on a disk file system the input's files, rewritten for
+// every input, cost a write-back each, far more than the packer's two runs.
+const std::string& WorkFolder() {
+    static const std::string folder = [] {
+        struct statvfs fs {};
+        const std::string& memory = fuzz::MemoryFolder();
+        return statvfs(memory.c_str(), &fs) == 0 && !(fs.f_flag & ST_NOEXEC) ? memory : fuzz::ScratchFolder();
+    }();
+    return folder;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string scratch = fuzz::ScratchFolder();
-    const std::string bin = scratch + "/bin", in = scratch + "/in";
+    const std::string bin = WorkFolder() + "/bin", in = WorkFolder() + "/in";
     static const bool made = [&] {
+        fuzz::StayOnThisProcessor();
         mkdir(bin.c_str(), 0700);
         mkdir(in.c_str(), 0700);
         std::filesystem::copy_file(STANDIN_PACKER, bin + "/7zz", std::filesystem::copy_options::overwrite_existing);
         chmod((bin + "/7zz").c_str(), 0700);
-        // The stand-in ends in a millisecond or two: checking on it at the
-        // packer's step of 100 ms would make every input wait for the step.
-        // The same wait in all, in finer steps.
-        TOczekiwanie7z& wait = Oczekiwanie7z();
-        wait.LiczbaSprawdzen = wait.LiczbaSprawdzen * wait.OdstepMs;
-        wait.OdstepMs = 1;
-        wait.PierwszaPrzerwaMs = 0;
         return true;
     }();
     (void)made;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,10 +144,20 @@ bool JestLaczem(const std::string& linia) {
     return tryb.size() == 10 && tryb[0] == 'l';
 }
 
+// Where the packer writes its listing: a file in memory, read back at once,
+// which no disk or journal slows; a temporary file where the system has none.
+std::FILE* PlikListy() {
+    const int opis = memfd_create("lista-7z", MFD_CLOEXEC);
+    if (opis < 0) return std::tmpfile();
+    if (std::FILE* plik = fdopen(opis, "w+")) return plik;
+    close(opis);
+    return std::tmpfile();
+}
+
 // The entries of the archive, as the packer's technical listing names them.
 bool Wypisz(const std::string& program, const std::string& archiwum, std::vector<TPozycjaArchiwum>& pozycje,
             AnsiString& blad) {
-    std::unique_ptr<FILE, TZamknijPlik> lista(std::tmpfile());
+    std::unique_ptr<FILE, TZamknijPlik> lista(PlikListy());
     if (!lista) return false;
     if (!Wykonaj(program, {"l", "-slt", "-ba", "--", archiwum}, TekstyRozpakowania, blad, fileno(lista.get())))
         return false;

@@ -1,13 +1,17 @@
 #include "exchange/app/Program7z_p.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "exchange/app/FolderProgramu.h"
@@ -65,6 +69,44 @@ bool Zakonczyl(pid_t pid, int& kod) {
     if (r != pid) return false;
     kod = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     return true;
+}
+
+enum class TKoniec { Zakonczyl, CzasMinal, Nieznany };
+
+// Waits for the child's end, at most `ms` milliseconds, on a descriptor that
+// the kernel makes readable the moment the child ends, so that a packer that
+// ends in a few milliseconds is not waited for a whole step. Nieznany where
+// the system gives no such descriptor, or the child ended but was reaped
+// elsewhere (a host that ignores SIGCHLD): the caller then looks at each step.
+TKoniec CzekajNaKoniec(pid_t pid, long long ms, int& kod) {
+    // Through syscall: the C library's header for the call lacks the C
+    // linkage a C++ caller needs.
+    const int opis = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (opis < 0) return TKoniec::Nieznany;
+    const auto termin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    TKoniec koniec = TKoniec::CzasMinal;
+    for (;;) {
+        const long long zostalo =
+            std::chrono::duration_cast<std::chrono::milliseconds>(termin - std::chrono::steady_clock::now()).count();
+        if (zostalo <= 0) {
+            // One that ended just as the time ran out has still ended.
+            if (Zakonczyl(pid, kod)) koniec = TKoniec::Zakonczyl;
+            break;
+        }
+        pollfd p{opis, POLLIN, 0};
+        // Plus one: the remainder is rounded down, and the wait must not end early.
+        const int r = poll(&p, 1, static_cast<int>(std::min<long long>(zostalo + 1, 60000)));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            koniec = TKoniec::Nieznany;
+            break;
+        }
+        if (r == 0) continue;
+        koniec = Zakonczyl(pid, kod) ? TKoniec::Zakonczyl : TKoniec::Nieznany;
+        break;
+    }
+    close(opis);
+    return koniec;
 }
 
 void Zakoncz(pid_t pid) {
@@ -148,6 +190,15 @@ TWynik7z Uruchom7z(const std::string& Program, const std::vector<std::string>& A
     if (posix_spawn(&pid, Program.c_str(), akcje.Akcje(), akcje.Atrybuty(), argv.data(), environ) != 0) return wynik;
 
     const TOczekiwanie7z& czas = Oczekiwanie7z();
+    const long long najdluzej = czas.PierwszaPrzerwaMs + static_cast<long long>(czas.LiczbaSprawdzen) * czas.OdstepMs;
+    switch (CzekajNaKoniec(pid, najdluzej, wynik.KodWyjscia)) {
+        case TKoniec::Zakonczyl: wynik.Stan = TStan7z::Zakonczony; return wynik;
+        case TKoniec::CzasMinal:
+            Zakoncz(pid);
+            wynik.Stan = TStan7z::CzasMinal;
+            return wynik;
+        case TKoniec::Nieznany: break;
+    }
     Sleep(czas.PierwszaPrzerwaMs);
     for (int sprawdzenie = 0;; ++sprawdzenie) {
         if (Zakonczyl(pid, wynik.KodWyjscia)) {

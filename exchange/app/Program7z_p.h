@@ -8,7 +8,9 @@
 #include "platform/Text.h"
 
 // How long the packer is waited for: a first short pause, then a number of
-// checks at a fixed step (about 150 seconds in all). Tests shorten it.
+// checks at a fixed step (about 150 seconds in all). Tests shorten it. Where
+// the system tells the moment the packer ends, the wait ends with it and the
+// steps only give its length; elsewhere the packer is looked at each step.
 struct TOczekiwanie7z {
     int PierwszaPrzerwaMs = 10;
     int OdstepMs = 100;

@@ -11,90 +11,134 @@
  * The extraction keeps only the last part of each name, as the real
  * packer's "e" does, and replaces an entry it makes twice, as the real
  * packer does; a link onto a folder goes inside it, as a link made with
- * "ln -sf" does. A line without a space is its own kind and name. */
-#include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
+ * "ln -sf" does. A line without a space is its own kind and name.
+ *
+ * It is started twice an input. On x86-64 it is built without the C
+ * library (packer_calls.h): the library's start-up asks the processor
+ * about its caches, and in a virtual machine each such question is a trip
+ * to the host, which made the library's start-up two thirds of a run. */
+#include "packer_calls.h"
 
-static char* Slurp(const char* path, size_t* size) {
-    FILE* in = fopen(path, "rb");
-    if (!in) return NULL;
-    size_t used = 0, room = 4096;
-    char* text = malloc(room);
-    for (size_t got; text && (got = fread(text + used, 1, room - used, in)) > 0;) {
-        used += got;
-        if (used == room) text = realloc(text, room *= 2);
-    }
-    fclose(in);
+/* The file's bytes and one more, for the end of a line without one. */
+static char* Slurp(const char* path, long* size) {
+    const int in = FileOpen(path, OpenRead, 0);
+    if (in < 0) return 0;
+    const long room = FileSize(in);
+    char* text = room >= 0 ? MemoryFor(room + 1) : 0;
+    long used = 0;
+    for (long got; text && used < room && (got = FileRead(in, text + used, room - used)) > 0;) used += got;
+    FileClose(in);
     *size = used;
     return text;
 }
 
+static long Length(const char* text) {
+    long n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+
+static int Same(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+static char* Last(char* text, char c) {
+    char* last = 0;
+    for (; *text; ++text)
+        if (*text == c) last = text;
+    return last;
+}
+
+static char* First(char* text, char c) {
+    for (; *text; ++text)
+        if (*text == c) return text;
+    return 0;
+}
+
+static char* Copy(const char* text) {
+    const long n = Length(text);
+    char* copy = MemoryFor(n + 1);
+    if (copy)
+        for (long i = 0; i <= n; ++i) copy[i] = text[i];
+    return copy;
+}
+
 static char* Joined(const char* a, const char* b) {
-    char* path = malloc(strlen(a) + strlen(b) + 2);
-    sprintf(path, "%s/%s", a, b);
+    const long na = Length(a), nb = Length(b);
+    char* path = MemoryFor(na + nb + 2);
+    if (!path) return 0;
+    for (long i = 0; i < na; ++i) path[i] = a[i];
+    path[na] = '/';
+    for (long i = 0; i <= nb; ++i) path[na + 1 + i] = b[i];
     return path;
 }
 
+static void Say(int to, const char* text) { FileWrite(to, text, Length(text)); }
+
 static void Make(const char* out, const char* folder, char* line) {
-    char* space = strchr(line, ' ');
+    char* space = First(line, ' ');
     char* name = space ? space + 1 : line;
     if (space) *space = '\0';
     const char* kind = line;
-    char* slash = strrchr(name, '/');
+    char* slash = Last(name, '/');
     if (slash) name = slash + 1;
-    if (!*name || !strcmp(name, ".") || !strcmp(name, "..")) return;
+    if (!*name || Same(name, ".") || Same(name, "..")) return;
     char* path = Joined(out, name);
-    if (!strcmp(kind, "f")) {
-        unlink(path);
-        const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (!path) return;
+    if (Same(kind, "f")) {
+        FileRemove(path);
+        const int fd = FileOpen(path, OpenWriteNew, 0666);
         if (fd >= 0) {
-            if (write(fd, "z pakowacza", 11) != 11) fprintf(stderr, "short write\n");
-            close(fd);
+            if (FileWrite(fd, "z pakowacza", 11) != 11) Say(2, "short write\n");
+            FileClose(fd);
         }
-    } else if (!strcmp(kind, "d")) {
-        mkdir(path, 0777);
-    } else if (!strcmp(kind, "l")) {
+    } else if (Same(kind, "d")) {
+        FolderMake(path, 0777);
+    } else if (Same(kind, "l")) {
         char* target = Joined(folder, "../in/keep.xml");
-        struct stat st;
-        if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-            char* inside = Joined(path, "keep.xml");
-            free(path);
-            path = inside;
+        if (FolderExists(path)) path = Joined(path, "keep.xml");
+        if (!target || !path) return;
+        FileRemove(path);
+        if (LinkMake(target, path) != 0) {
+            Say(2, path);
+            Say(2, ": no link made\n");
         }
-        unlink(path);
-        if (symlink(target, path) != 0) perror(path);
-        free(target);
     }
-    free(path);
 }
 
-int main(int argc, char** argv) {
-    char* folder = strdup(argv[0]);
-    char* slash = strrchr(folder, '/');
+int StandInMain(int argc, char** argv) {
+    char* folder = Copy(argv[0]);
+    if (!folder) return 1;
+    static char here[] = ".";
+    char* slash = Last(folder, '/');
     if (slash) *slash = '\0';
-    else strcpy(folder, ".");
-    if (argc < 2 || (strcmp(argv[1], "l") && strcmp(argv[1], "e"))) return 2;
-    const int listing = !strcmp(argv[1], "l");
+    else folder = here;
+    if (argc < 2 || (!Same(argv[1], "l") && !Same(argv[1], "e"))) return 2;
+    const int listing = Same(argv[1], "l");
     const char* out = argc > 3 ? argv[3] : "";
-    if (!strncmp(out, "-o", 2)) out += 2;
-    char* file = Joined(folder, listing ? "listing" : "made");
-    size_t size = 0;
-    char* text = Slurp(file, &size);
-    free(file);
-    /* Whole lines only, as the shell's read takes them. */
-    for (size_t start = 0; text && start < size;) {
-        char* end = memchr(text + start, '\n', size - start);
-        if (!end) break;
-        *end = '\0';
-        if (listing) printf("%s\n", text + start);
-        else Make(out, folder, text + start);
-        start = (size_t)(end - text) + 1;
+    if (out[0] == '-' && out[1] == 'o') out += 2;
+    long size = 0;
+    char* text = Slurp(Joined(folder, listing ? "listing" : "made"), &size);
+    /* The listing goes out in one write: what it prints is never longer
+     * than what it read. */
+    char* printed = listing && text ? MemoryFor(size + 1) : 0;
+    long done = 0;
+    /* Whole lines only, as the shell's read takes them; a line ends at its
+     * first NUL, as printf's "%s" does. */
+    for (long start = 0; text && start < size;) {
+        long end = start;
+        while (end < size && text[end] != '\n') ++end;
+        if (end == size) break;
+        text[end] = '\0';
+        if (printed) {
+            for (long i = start; text[i]; ++i) printed[done++] = text[i];
+            printed[done++] = '\n';
+        } else if (!listing) {
+            Make(out, folder, text + start);
+        }
+        start = end + 1;
     }
-    free(text);
-    free(folder);
+    for (long sent = 0, n; printed && sent < done && (n = FileWrite(1, printed + sent, done - sent)) > 0;) sent += n;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -286,6 +287,40 @@ TEST_F(Pakowanie7z, TimeOutEndsThePacker) {
     EXPECT_EQ(blad, Ansi("Nie udało się rozpakować pliku importu!"));
 }
 
+// A packer that ends is seen to end at once, not at the next of the steps
+// the wait is made of: with a step of two minutes, every case here ends
+// long before one step would. The result is the packer's own in each case,
+// whatever it left running behind it.
+TEST_F(Pakowanie7z, APackerThatEndsIsSeenAtOnce) {
+    struct Przypadek {
+        const char* opis;
+        const char* skrypt;
+        int kod;
+    };
+    const Przypadek przypadki[] = {
+        {"ends well", "exit 0", 0},
+        {"ends with a code", "exit 3", 3},
+        {"ends on a signal", "kill -TERM $$", 128 + SIGTERM},
+        {"ends while its own child runs on", "sleep 600 & exit 4", 4},
+        {"ends after a while", "sleep 0.2; exit 5", 5},
+    };
+    TOczekiwanie7z& czas = Oczekiwanie7z();
+    czas.PierwszaPrzerwaMs = 0;
+    czas.OdstepMs = 120000;
+    czas.LiczbaSprawdzen = 1;
+    const std::string program = FFolder.Plik("7zz"), pid = FFolder.Plik("pid");
+    const auto start = std::chrono::steady_clock::now();
+    for (const Przypadek& p : przypadki) {
+        ZapiszSkrypt(program, "echo $$ > '" + pid + "'; " + p.skrypt);
+        const TWynik7z wynik = Uruchom7z(program, {});
+        EXPECT_EQ(wynik.Stan, TStan7z::Zakonczony) << p.opis;
+        EXPECT_EQ(wynik.KodWyjscia, p.kod) << p.opis;
+        // What it left behind shares its process group.
+        kill(-std::stoi(CzytajBajty(pid)), SIGKILL);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(czas.OdstepMs));
+}
+
 // Entries the import folder must never receive; each fails the whole
 // unpacking, and nothing of the archive arrives.
 TEST_F(Pakowanie7z, UnsafeArchivesAreRefusedWhole) {
@@ -324,6 +359,23 @@ TEST_F(Pakowanie7z, AFileAlreadyThereIsNeverReplaced) {
     EXPECT_EQ(blad, Ansi("Rozpakowany plik zastąpiłby istniejący plik: imp_dok_0001.xml"));
     EXPECT_EQ(CzytajBajty(FImport + "/imp_dok_0001.xml"), "czeka na import");
     EXPECT_EQ(Zawartosc(FImport), (std::vector<std::string>{"imp_dok_0001.xml", "zamowienia.zip"}));
+}
+
+// The listing of many entries, far more than a pipe holds, is read whole:
+// every entry arrives, and none is taken for another.
+TEST_F(Pakowanie7z, AListingOfManyEntriesIsReadWhole) {
+    constexpr int Liczba = 1500;
+    std::vector<TWpisZip> wpisy;
+    std::vector<std::string> oczekiwane{"zamowienia.zip"};
+    for (int i = 0; i < Liczba; ++i) {
+        wpisy.push_back({"imp_dok_" + std::to_string(10000 + i) + ".xml", std::to_string(i)});
+        oczekiwane.push_back(wpisy.back().Nazwa);
+    }
+    std::sort(oczekiwane.begin(), oczekiwane.end());
+    AnsiString blad;
+    ASSERT_TRUE(RozpakujPlik7z("", ArchiwumZ(wpisy), blad)) << blad;
+    EXPECT_EQ(Zawartosc(FImport), oczekiwane);
+    EXPECT_EQ(CzytajBajty(FImport + "/imp_dok_11499.xml"), "1499");
 }
 
 TEST_F(Pakowanie7z, FoldersInsideTheArchiveAreDropped) {
