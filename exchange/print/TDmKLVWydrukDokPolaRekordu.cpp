@@ -52,11 +52,7 @@ void TDmKLVWydrukDok::RozwinRekord(const std::vector<TKLVSlowoRekordu>& ASlowa, 
     for (int pozycja = 0; pozycja < dlugosc; ++pozycja) {
         // The bytes up to the next percent sign of template text start no
         // keyword: they go over in one piece, each marked as it was.
-        size_t procent = static_cast<size_t>(pozycja);
-        while ((procent = tekst.find('%', procent)) != AnsiString::npos &&
-               AZrodlo.CzyWartosc(static_cast<int>(procent)))
-            ++procent;
-        const int koniec = procent == AnsiString::npos ? dlugosc : static_cast<int>(procent);
+        const int koniec = AZrodlo.ProcentSzablonuOd(pozycja);
         if (koniec > pozycja) {
             AWynik.DopiszZakres(AZrodlo, static_cast<size_t>(pozycja), static_cast<size_t>(koniec - pozycja));
             pozycja = koniec - 1;

@@ -45,6 +45,14 @@ struct TKLVTekstPola {
         }
         Wartosc.insert(Wartosc.end(), AIle - oznaczone, char{0});
     }
+    // The first percent sign of template text from AOd on, or the text's
+    // length: the bytes before it start no keyword and may go over as a run.
+    int ProcentSzablonuOd(int AOd) const {
+        size_t procent = static_cast<size_t>(std::max(AOd, 0));
+        while ((procent = Tekst.find('%', procent)) != AnsiString::npos && CzyWartosc(static_cast<int>(procent)))
+            ++procent;
+        return procent == AnsiString::npos ? static_cast<int>(Tekst.size()) : static_cast<int>(procent);
+    }
     bool CzyWartosc(int APozycja) const {
         return APozycja >= 0 && APozycja < static_cast<int>(Wartosc.size()) &&
                Wartosc[static_cast<size_t>(APozycja)] != 0;

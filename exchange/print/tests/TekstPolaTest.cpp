@@ -398,6 +398,14 @@ TEST(TekstPola, ARunTakenOverKeepsEveryBytesMark) {
         {&zrodlo, 0, 0},    {&zrodlo, 0, 8},    {&zrodlo, 2, 3},    {&zrodlo, 3, 4},     {&zrodlo, 7, 1},
         {&bezZnakow, 6, 4}, {&bezZnakow, 8, 2}, {&bezZnakow, 9, 1}, {&bezZnakow, 0, 10},
     };
+    // "ab%" "%w%" "%" "x", the middle three a value's: the template's percent
+    // signs stand at 2 and 6.
+    const std::pair<int, int> procenty[] = {{-1, 2}, {0, 2}, {2, 2}, {3, 6}, {6, 6}, {7, 8}, {8, 8}, {20, 8}};
+    for (const auto& [od, procent] : procenty) EXPECT_EQ(zrodlo.ProcentSzablonuOd(od), procent) << od;
+    // Past the marks every percent sign is template text.
+    TKLVTekstPola krotkie = zrodlo;
+    krotkie.Tekst += "%";
+    EXPECT_EQ(krotkie.ProcentSzablonuOd(7), 8);
     for (const TPrzypadek& p : przypadki) {
         TKLVTekstPola poBajcie = TKLVTekstPola::Szablon("#");
         for (size_t i = p.Od; i < p.Od + p.Ile; ++i)
