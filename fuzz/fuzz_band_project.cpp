@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "fuzz/FuzzSupport.h"
 #include "library/print/TMPrintProject.h"
@@ -31,8 +30,7 @@ std::string ReadAndWritten(const std::string& stream) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = fuzz::MemoryFolder() + "/project.rvp";
-    if (!ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
+    const std::string path = fuzz::WriteScratchFile("project.rvp", data, size);
     TMPrintProject project(nullptr);
     project.SetPath(path);
     TMPrintBand band(nullptr);

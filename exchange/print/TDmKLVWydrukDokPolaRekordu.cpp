@@ -50,9 +50,12 @@ void TDmKLVWydrukDok::RozwinRekord(const std::vector<TKLVSlowoRekordu>& ASlowa, 
     const AnsiString& tekst = AZrodlo.Tekst;
     const int dlugosc = static_cast<int>(tekst.size());
     for (int pozycja = 0; pozycja < dlugosc; ++pozycja) {
-        const char c = tekst[static_cast<size_t>(pozycja)];
-        if (c != '%' || AZrodlo.CzyWartosc(pozycja)) {
-            AWynik.DopiszZnak(c, AZrodlo.CzyWartosc(pozycja));
+        // The bytes up to the next percent sign of template text start no
+        // keyword: they go over in one piece, each marked as it was.
+        const int koniec = AZrodlo.ProcentSzablonuOd(pozycja);
+        if (koniec > pozycja) {
+            AWynik.DopiszZakres(AZrodlo, static_cast<size_t>(pozycja), static_cast<size_t>(koniec - pozycja));
+            pozycja = koniec - 1;
             continue;
         }
         if (!RozwinSlowo(ASlowa, APole, AWynik, AZrodlo, pozycja, ANr, ATowId, AGlebokosc))

@@ -491,17 +491,17 @@ void TMBackup::AllocBlocks(int ABlockSize) {
     int capacity = blockSize;
     if (OnCodeBlock) OnCodeBlock(this, mbcBufferSize, nullptr, capacity, nullptr, blockSize);
     capacity = std::clamp(capacity, MinBlockSize, MaxCodedCapacity);
-    FPlain.assign(static_cast<size_t>(blockSize) + 1, 0);
-    FCoded.assign(static_cast<size_t>(capacity) + 1, 0);
-    FEscaped.assign(2 * static_cast<size_t>(capacity) + 1, 0);
+    FPlain.Assign(static_cast<size_t>(blockSize) + 1);
+    FCoded.Assign(static_cast<size_t>(capacity) + 1);
+    FEscaped.Assign(2 * static_cast<size_t>(capacity) + 1);
     FBlockSize = blockSize;
     FCodedCapacity = capacity;
 }
 
 void TMBackup::FreeBlocks() {
-    std::vector<uint8_t>().swap(FPlain);
-    std::vector<uint8_t>().swap(FCoded);
-    std::vector<uint8_t>().swap(FEscaped);
+    FPlain.Free();
+    FCoded.Free();
+    FEscaped.Free();
     FBlockSize = 0;
     FCodedCapacity = 0;
 }

@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "library/data/TMZeroedBytes.h"
 #include "library/foundation/TMCustomFile.h"
 #include "library/foundation/TMFieldType.h"
 #include "platform/SysUtils.h"
@@ -186,8 +188,10 @@ class TMBackup : public TMCustomFile {
     // A number of the format: decimal digits with an optional sign, within
     // 32 bits; ADefault for anything else.
     static int ParseDecimal(const AnsiString& AText, int ADefault);
-    static void ComputeHeaderChecksum(const AnsiString& ALine, uint8_t& AChecksum);
-    static bool IsHeaderLine(const AnsiString& AKey, const AnsiString& ALine, AnsiString& AValue);
+    static void ComputeHeaderChecksum(std::string_view ALine, uint8_t& AChecksum);
+    // Whether the line, leading blanks aside, starts with the trimmed key in
+    // any letter case; AValue is then the rest of the line, trimmed.
+    static bool IsHeaderLine(std::string_view AKey, std::string_view ALine, AnsiString& AValue);
     void WriteBlockHeader(int ABlockNo, const AnsiString& ABlockType, int ADataSize, uint8_t ADataXor);
     static bool ParseBlockHeader(const AnsiString& ALine, int& ABlockNo, AnsiString& ABlockType, int& ADataSize,
                                  uint8_t& ADataXor);
@@ -242,9 +246,9 @@ private:
     int FBlockCounter = 0;
     int FBlockSize = 0;
     int FCodedCapacity = 0;
-    std::vector<uint8_t> FPlain;
-    std::vector<uint8_t> FCoded;
-    std::vector<uint8_t> FEscaped;
+    TMZeroedBytes FPlain;
+    TMZeroedBytes FCoded;
+    TMZeroedBytes FEscaped;
     std::unique_ptr<TList> FBlockIndex;
     int FCacheIndex = -1;
     int FCacheOrdinal = -1;

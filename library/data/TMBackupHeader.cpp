@@ -1,6 +1,7 @@
 // The backup file's header record and its text lines: writing, reading and
 // the checksum that protects them.
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "library/data/TMBackup.h"
@@ -9,6 +10,16 @@
 #include "library/foundation/TxTools.h"
 
 namespace {
+
+// As Trim counts blanks: every byte up to the space.
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// The text without its leading and trailing blanks, as Trim gives it.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
 
 constexpr char Magic[] = "BRLDATA_BACKUP_FILE";
 constexpr int MagicLength = sizeof Magic - 1;
@@ -144,22 +155,23 @@ void TMBackup::WriteHeader(const TMBackupHeader& AHeader, int ABlockCount, bool 
     DoWrite(text.data(), static_cast<int>(text.size()));
 }
 
-void TMBackup::ComputeHeaderChecksum(const AnsiString& ALine, uint8_t& AChecksum) {
-    for (char c : Trim(ALine)) AChecksum ^= static_cast<uint8_t>(c);
+void TMBackup::ComputeHeaderChecksum(std::string_view ALine, uint8_t& AChecksum) {
+    for (char c : Trimmed(ALine)) AChecksum ^= static_cast<uint8_t>(c);
 }
 
-bool TMBackup::IsHeaderLine(const AnsiString& AKey, const AnsiString& ALine, AnsiString& AValue) {
-    const AnsiString key = Trim(AKey);
-    // Only the line's head, as long as the key, is copied and compared: a
-    // header line is tried against every key, and a long one must not cost
-    // its length each time. (The key ends in a non-blank, so a head that
-    // reaches into the line's trailing blanks cannot match it.)
+bool TMBackup::IsHeaderLine(std::string_view AKey, std::string_view ALine, AnsiString& AValue) {
+    const std::string_view key = Trimmed(AKey);
+    // Only the line's head, as long as the key, is compared, in place and
+    // letter by letter as their upper-case forms compare: a header line is
+    // tried against every key, and must not cost a copy each time. (The key
+    // ends in a non-blank, so a head that reaches into the line's trailing
+    // blanks cannot match it.)
     size_t start = 0;
-    while (start < ALine.size() && static_cast<unsigned char>(ALine[start]) <= ' ') ++start;
+    while (start < ALine.size() && IsBlank(ALine[start])) ++start;
     if (ALine.size() - start < key.size()) return false;
-    const AnsiString head = ALine.substr(start, key.size());
-    if (TxTools::NCompare(head, key, static_cast<int>(key.size()), true) != 0) return false;
-    AValue = Trim(ALine.substr(start + key.size()));
+    for (size_t i = 0; i < key.size(); ++i)
+        if (AnsiUpperChar(ALine[start + i]) != AnsiUpperChar(key[i])) return false;
+    AValue = AnsiString(Trimmed(ALine.substr(start + key.size())));
     return true;
 }
 

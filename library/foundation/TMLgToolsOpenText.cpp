@@ -3,6 +3,7 @@
 // "@" (original) and ">" (served) lines cut after every \ENDL.
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "library/foundation/TMFile.h"
@@ -17,15 +18,26 @@ const AnsiString CrLf = "\r\n";
 const AnsiString LineEnds = "\r\n";
 const AnsiString FormName = "MLGXFileFormatOpenText";
 
-bool StartsText(const AnsiString& line, const AnsiString& keyword) {
-    return TxTools(line).NCompare(keyword, static_cast<int>(keyword.size()), true) == 0;
+// Whether the text starts with the keyword, letter case aside as the
+// upper-case forms compare; in place, since every line and every escape of
+// a file is tried against keywords.
+bool StartsText(std::string_view text, std::string_view keyword) {
+    if (text.size() < keyword.size()) return false;
+    for (size_t i = 0; i < keyword.size(); ++i)
+        if (AnsiUpperChar(text[i]) != AnsiUpperChar(keyword[i])) return false;
+    return true;
+}
+
+// The text from its first byte above the space, as Trim would begin it.
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    return text;
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-bool MatchesAt(const AnsiString& text, size_t at, const char* keyword) {
-    const AnsiString word(keyword);
-    return text.size() >= at + word.size() && StartsText(text.substr(at, word.size()), word);
+bool MatchesAt(const AnsiString& text, size_t at, std::string_view keyword) {
+    return text.size() >= at + keyword.size() && StartsText(std::string_view(text).substr(at), keyword);
 }
 
 // The pieces of an encoded text, each ending after an \ENDL escape but the
@@ -185,7 +197,9 @@ bool TMLgTools::ReadRecordLine(TFileRecord& Record, const AnsiString& Line) {
         Record.ServedText += Line.substr(1);
         return true;
     }
-    if (!StartsText(Trim(Line), "\\MODULE:")) return false;
+    // The keyword ends in a non-blank, so the trailing blanks Trim would
+    // take off cannot change the answer.
+    if (!StartsText(WithoutLeadingBlanks(Line), "\\MODULE:")) return false;
     StoreFileRecord(Record);
     Record = TFileRecord();
     DecodeStringHeader(Record.ModuleId, Record.StringId, Record.ArgUsed, Record.Dfm, Record.Status, Record.Context,

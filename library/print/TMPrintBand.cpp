@@ -23,8 +23,6 @@ private:
 }  // namespace
 
 TMPrintBand::TMPrintBand(TComponent* owner) : TComponent(owner) {
-    FMeasureContext = TDeviceContext::CreateScreenCompatible();
-    FMeasureCanvas = std::make_unique<TCanvas>(FMeasureContext.get());
     FColumns = std::make_unique<TMPrintColumns>(this);
     FRows = std::make_unique<TMPrintRows>(this);
     FStyles = std::make_unique<TMPrintStyles>(this);
@@ -45,6 +43,14 @@ TMPrintBand::~TMPrintBand() {
     FStyles.reset();
     FColumns.reset();
     FRows.reset();
+}
+
+TCanvas* TMPrintBand::MeasureCanvas() const {
+    if (!FMeasureCanvas) {
+        FMeasureContext = TDeviceContext::CreateScreenCompatible();
+        FMeasureCanvas = std::make_unique<TCanvas>(FMeasureContext.get());
+    }
+    return FMeasureCanvas.get();
 }
 
 void TMPrintBand::SetColumns(const TMPrintColumns* columns) {

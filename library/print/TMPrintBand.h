@@ -105,7 +105,9 @@ class TMPrintBand : public TComponent {
     void UnbindFields() { BindFieldsByName(nullptr); }
     void PrepareBoundFields();
 
-    TCanvas* MeasureCanvas() const { return FMeasureCanvas.get(); }
+    // The canvas the layout measures text on, made when first asked for: a
+    // band that is only read, copied or written never measures.
+    TCanvas* MeasureCanvas() const;
 
     // The component stream of the band ("TPF0", class, name, properties).
     // Written against an ancestor (the band a descendant form inherits), it
@@ -128,8 +130,8 @@ private:
     bool FReading = false;
     bool FModified = false;
     TMPrintBandEditorHooks* FEditor = nullptr;
-    std::unique_ptr<TDeviceContext> FMeasureContext;
-    std::unique_ptr<TCanvas> FMeasureCanvas;
+    mutable std::unique_ptr<TDeviceContext> FMeasureContext;
+    mutable std::unique_ptr<TCanvas> FMeasureCanvas;
     std::unique_ptr<TMPrintColumns> FColumns;
     std::unique_ptr<TMPrintRows> FRows;
     std::unique_ptr<TMPrintFields> FFields;

@@ -71,10 +71,16 @@ TMPrintProject::TMPrintProject(TComponent* owner)
 TMPrintProject::~TMPrintProject() { ClearBands(); }
 
 AnsiString TMPrintProject::ValidateBandName(const AnsiString& name) {
-    const AnsiString plain = TxTools(Trim(name)).NoPl();
+    // Every record's name of a file is validated on every read, so this
+    // takes one pass: a Polish letter becomes its base letter and only
+    // letters, digits and _ are kept (which leaves out the blanks a trim
+    // would take off).
     AnsiString result;
-    for (char c : plain)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') result += c;
+    for (char c : name) {
+        const char base = PolishLetterBase(c);
+        if ((base >= 'A' && base <= 'Z') || (base >= 'a' && base <= 'z') || (base >= '0' && base <= '9') || base == '_')
+            result += base;
+    }
     if (!result.empty() && result[0] >= '0' && result[0] <= '9') result = "_" + result;
     return result;
 }

@@ -21,6 +21,12 @@ void UsunOdwolaniaDoZera(std::string& Tekst) {
     size_t zapis = 0;
     const std::pair<const char*, const char*> nietykalne[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}};
     for (size_t i = 0; i < Tekst.size();) {
+        // Only a '<' opens what keeps its text, only a '&' a reference: any
+        // other byte goes over without trying either.
+        if (Tekst[i] != '<' && Tekst[i] != '&') {
+            Tekst[zapis++] = Tekst[i++];
+            continue;
+        }
         bool skopiowano = false;
         for (const auto& [poczatek, koniec] : nietykalne) {
             if (Tekst.compare(i, std::char_traits<char>::length(poczatek), poczatek) != 0) continue;

@@ -379,3 +379,40 @@ TEST_F(TTeksty, FreeTextsInsideABlockAreNotAskedFor) {
 }
 
 }  // namespace
+
+// A run taken over from another text keeps each byte's mark, and a byte the
+// other text has no mark for counts as template text: the same as taking
+// the run over byte by byte.
+TEST(TekstPola, ARunTakenOverKeepsEveryBytesMark) {
+    TKLVTekstPola zrodlo = TKLVTekstPola::Szablon("ab%");
+    zrodlo.DopiszWartosc("%w%");
+    zrodlo.DopiszZnak('%', false);
+    zrodlo.DopiszWartosc("x");
+    TKLVTekstPola bezZnakow = zrodlo;
+    bezZnakow.Tekst += "cd";  // two bytes without marks
+    struct TPrzypadek {
+        const TKLVTekstPola* Zrodlo;
+        size_t Od, Ile;
+    };
+    const TPrzypadek przypadki[] = {
+        {&zrodlo, 0, 0},    {&zrodlo, 0, 8},    {&zrodlo, 2, 3},    {&zrodlo, 3, 4},     {&zrodlo, 7, 1},
+        {&bezZnakow, 6, 4}, {&bezZnakow, 8, 2}, {&bezZnakow, 9, 1}, {&bezZnakow, 0, 10},
+    };
+    // "ab%" "%w%" "%" "x", the middle three a value's: the template's percent
+    // signs stand at 2 and 6.
+    const std::pair<int, int> procenty[] = {{-1, 2}, {0, 2}, {2, 2}, {3, 6}, {6, 6}, {7, 8}, {8, 8}, {20, 8}};
+    for (const auto& [od, procent] : procenty) EXPECT_EQ(zrodlo.ProcentSzablonuOd(od), procent) << od;
+    // Past the marks every percent sign is template text.
+    TKLVTekstPola krotkie = zrodlo;
+    krotkie.Tekst += "%";
+    EXPECT_EQ(krotkie.ProcentSzablonuOd(7), 8);
+    for (const TPrzypadek& p : przypadki) {
+        TKLVTekstPola poBajcie = TKLVTekstPola::Szablon("#");
+        for (size_t i = p.Od; i < p.Od + p.Ile; ++i)
+            poBajcie.DopiszZnak(p.Zrodlo->Tekst[i], p.Zrodlo->CzyWartosc(static_cast<int>(i)));
+        TKLVTekstPola naRaz = TKLVTekstPola::Szablon("#");
+        naRaz.DopiszZakres(*p.Zrodlo, p.Od, p.Ile);
+        EXPECT_EQ(naRaz.Tekst, poBajcie.Tekst) << p.Od << " " << p.Ile;
+        EXPECT_EQ(naRaz.Wartosc, poBajcie.Wartosc) << p.Od << " " << p.Ile;
+    }
+}

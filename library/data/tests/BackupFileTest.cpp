@@ -581,6 +581,77 @@ TEST(BackupHeaderTest, TypeNamesKeepLettersDigitsAndUnderscores) {
     for (const auto& [given, expected] : cases) EXPECT_EQ(TMBackup::ValidateDataType(given), expected) << given;
 }
 
+// A header line is its key, leading blanks aside, in any letter case of the
+// code page; the value is the rest, trimmed. Each case is also checked
+// against the reading the key had before it was compared in place: the
+// trimmed key against as long a head of the line, both in upper case.
+TEST(BackupHeaderTest, AHeaderLineIsItsKeyInAnyCaseAfterLeadingBlanks) {
+    const auto copied = [](const AnsiString& key, const AnsiString& line, AnsiString& value) {
+        const AnsiString trimmedKey = Trim(key);
+        size_t start = 0;
+        while (start < line.size() && static_cast<unsigned char>(line[start]) <= ' ') ++start;
+        if (line.size() - start < trimmedKey.size()) return false;
+        if (AnsiUpperCase(line.substr(start, trimmedKey.size())) != AnsiUpperCase(trimmedKey)) return false;
+        value = Trim(line.substr(start + trimmedKey.size()));
+        return true;
+    };
+    struct TCase {
+        AnsiString Key, Line;
+        bool Matches;
+        AnsiString Value;
+    };
+    const std::vector<TCase> cases = {
+        {"Blocks:", "Blocks: 000000012", true, "000000012"},
+        {"Blocks:", "bLoCkS:12", true, "12"},
+        {"Blocks:",
+         " \t\x01"
+         "Blocks:  7 \t",
+         true, "7"},
+        {"  Blocks:  ", "Blocks: 7", true, "7"},
+        {"Blocks:", "Blocks:", true, ""},
+        {"Blocks:", "Blocks", false, ""},
+        {"Blocks:", "Block s: 7", false, ""},
+        {"Blocks:", "xBlocks: 7", false, ""},
+        {"Blocks:", "", false, ""},
+        {Ansi("Użytkownik:"), Ansi("UŻYTKOWNIK: Ślęzak"), true, Ansi("Ślęzak")},
+        {Ansi("Użytkownik:"), "Uzytkownik: x", false, ""},
+        {"", "  anything  ", true, "anything"},
+    };
+    for (const TCase& c : cases) {
+        AnsiString value = "unchanged";
+        ASSERT_EQ(TMBackup::IsHeaderLine(c.Key, c.Line, value), c.Matches) << c.Line;
+        if (c.Matches) EXPECT_EQ(value, c.Value) << c.Line;
+        else EXPECT_EQ(value, "unchanged") << c.Line;
+        AnsiString before;
+        EXPECT_EQ(copied(c.Key, c.Line, before), c.Matches) << c.Line;
+        if (c.Matches) EXPECT_EQ(before, value) << c.Line;
+    }
+    // Every line of three pieces against every key of the table.
+    const std::vector<AnsiString> pieces = {
+        "", " ", "\t", "b", "B", "Blocks:", "blocks:", "Block", "s:", Ansi("ż"), Ansi("Ż"), "\xff", " 9 "};
+    for (const TCase& c : cases)
+        for (const AnsiString& a : pieces)
+            for (const AnsiString& b : pieces)
+                for (const AnsiString& d : pieces) {
+                    const AnsiString line = a + b + d;
+                    AnsiString now, before;
+                    const bool matches = TMBackup::IsHeaderLine(c.Key, line, now);
+                    ASSERT_EQ(matches, copied(c.Key, line, before)) << c.Key << "|" << line;
+                    if (matches) ASSERT_EQ(now, before) << c.Key << "|" << line;
+                }
+}
+
+TEST(BackupHeaderTest, TheChecksumCountsTheTrimmedLine) {
+    const std::vector<std::pair<AnsiString, uint8_t>> cases = {
+        {"", 0}, {"  \t ", 0}, {"A", 'A'}, {" A\r\n", 'A'}, {"AB", 'A' ^ 'B'}, {" A B ", 'A' ^ ' ' ^ 'B'},
+    };
+    for (const auto& [line, expected] : cases) {
+        uint8_t checksum = 0;
+        TMBackup::ComputeHeaderChecksum(line, checksum);
+        EXPECT_EQ(checksum, expected) << line;
+    }
+}
+
 // ---- Foreign, truncated and damaged files --------------------------------------------
 
 TEST_F(BackupFileTest, FilesThatAreNoBackupOfThisFormatAreRefused) {

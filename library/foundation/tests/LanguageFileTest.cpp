@@ -543,3 +543,34 @@ TEST_F(ScrambledDamageTest, AByteAlteredInsideTheTextGoesUnnoticed) {
 }
 
 }  // namespace
+
+// The keywords of a line are found in any letter case, after leading blanks
+// only, and a line shorter than its keyword is none.
+TEST_F(LanguageFileTest, ALineStartsARecordOrAHeaderTextOnlyWithItsWholeKeyword) {
+    struct TCase {
+        const char* Line;
+        const char* Record;   // the record's module/string, "" for none
+        const char* Product;  // the product text the line gives
+    };
+    const TCase cases[] = {
+        {"\\MODULE:M \\STRING:S", "M/S", ""},
+        {"\\module:M \\string:S", "M/S", ""},
+        {" \t\x01\\MoDuLe:M \\STRING:S", "M/S", ""},
+        {"\\MODULE:M \\STRING:S   ", "M/S", ""},
+        {"x\\MODULE:M \\STRING:S", "", ""},
+        {"\\MODUL:M \\STRING:S", "", ""},
+        {"\\MODULE", "", ""},
+        {"\\", "", ""},
+        {"\\PRODUCT:Nazwa", "", "Nazwa"},
+        {"\\product:nazwa", "", "nazwa"},
+        {"\\PRODUCT", "", ""},
+        {" \\PRODUCT:Nazwa", "", ""},
+    };
+    for (const TCase& c : cases) {
+        WriteBytes(FPath, std::string("MLGXFileFormatOpenText\r\n") + c.Line + "\r\n>tekst\r\n");
+        const std::vector<TRecord> back = Reload(mlgffOpenText);
+        const std::string record = back.empty() ? "" : back[0].ModuleId + "/" + back[0].StringId;
+        EXPECT_EQ(record, c.Record) << c.Line;
+        EXPECT_EQ(FReloadedHeader, std::string(c.Product) + "||") << c.Line;
+    }
+}

@@ -315,3 +315,24 @@ TEST(FieldTextPaint, FramesAndTextInTheCharacterMap) {
     EXPECT_FALSE(map.IsLineEmpty(2));
     EXPECT_TRUE(map.IsLineEmpty(4));
 }
+
+// The measuring canvas is made when first asked for and is then the band's
+// one canvas: what the layout set on it stays for the next measure.
+TEST(FieldLayout, TheMeasureCanvasIsMadeOnceWhenFirstAskedFor) {
+    auto band = MakeBand(1, 1, 1000);
+    TCanvas* first = band->MeasureCanvas();
+    ASSERT_NE(first, nullptr);
+    first->Font()->SetName("Courier New");
+    first->Font()->SetHeight(-13);
+    const int width = first->TextWidth("xxxx");
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(band->MeasureCanvas(), first);
+    EXPECT_EQ(band->MeasureCanvas()->TextWidth("xxxx"), width);
+    // A second band measures alike on its own canvas.
+    auto other = MakeBand(1, 1, 1000);
+    TCanvas* second = other->MeasureCanvas();
+    EXPECT_NE(second, first);
+    second->Font()->SetName("Courier New");
+    second->Font()->SetHeight(-13);
+    EXPECT_EQ(second->TextWidth("xxxx"), width);
+}

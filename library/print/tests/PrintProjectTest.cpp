@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "library/foundation/EMFileError.h"
+#include "library/foundation/TxTools.h"
 #include "library/print/TMPrintProject.h"
 #include "library/print/tests/PrintTestSupport.h"
 #include "platform/FileSystem.h"
+#include "platform/SysUtils.h"
 #include "platform/tests/DrawingTestSupport.h"
 
 namespace {
@@ -139,4 +141,35 @@ TEST_F(PrintProject, BandsInMemory) {
     ExpectPrintError([&] { Project.SaveAllBands(); }, 963, PathOf("wzory.rvp"));
     Project.DestroyBand(3);
     EXPECT_EQ(Project.GetBandCount(), 3);
+}
+
+// A band's name in files keeps the base letters of the Polish letters, the
+// other letters, the digits and _, with _ before a leading digit; every
+// name of one or two bytes gives what trimming, folding the Polish letters
+// and then filtering gave.
+TEST(PrintProjectNames, ABandNameKeepsLettersDigitsAndUnderscores) {
+    const std::vector<std::pair<AnsiString, AnsiString>> cases = {
+        {"Naglowek", "Naglowek"},
+        {"  dwa slowa \t", "dwaslowa"},
+        {Ansi("Źródło-ŁÓDŹ!"), "ZrodloLODZ"},
+        {"1sza", "_1sza"},
+        {" 1sza", "_1sza"},
+        {"_1", "_1"},
+        {"a.b,c;d", "abcd"},
+        {"", ""},
+        {"\x01\x7f\xff", ""},
+    };
+    for (const auto& [given, expected] : cases) EXPECT_EQ(TMPrintProject::ValidateBandName(given), expected) << given;
+    const auto before = [](const AnsiString& name) {
+        AnsiString result;
+        for (char c : TxTools(Trim(name)).NoPl())
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') result += c;
+        if (!result.empty() && result[0] >= '0' && result[0] <= '9') result = "_" + result;
+        return result;
+    };
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const AnsiString name{static_cast<char>(a), static_cast<char>(b)};
+            ASSERT_EQ(TMPrintProject::ValidateBandName(name), before(name)) << a << " " << b;
+        }
 }

@@ -63,9 +63,17 @@ TEST(TQXmlNodeTest, AReferenceToCharacterZeroIsDroppedAndTheRestOfTheTextKept) {
         const char* Xml;
         const char* Wartosc;
     } przypadki[] = {
-        {"<a>przed&#0;po</a>", "przedpo"},   {"<a>&#x0;x&#X000;y&#00;</a>", "xy"},
+        {"<a>przed&#0;po</a>", "przedpo"},
+        {"<a>&#x0;x&#X000;y&#00;</a>", "xy"},
         {"<a>&#48;&#x30;</a>", "00"},  // other references as before
-        {"<a><![CDATA[&#0;]]></a>", "&#0;"}, {"<!-- &#0; --><a>k</a>", "k"},
+        {"<a><![CDATA[&#0;]]></a>", "&#0;"},
+        {"<!-- &#0; --><a>k</a>", "k"},
+        // Only a whole reference to 0 goes, wherever it stands among the text.
+        {"<a>&amp;#0;&#0;</a>", "&#0;"},
+        {"<a>1&#x;2&#;3</a>", "1&#x;2&#;3"},
+        {"<a b=\"&#0;\">c&#0</a>", "c&#0"},
+        {"<a>&#10;&#0;<b>&#x0;</b>z</a>", "\nz"},
+        {"<a>&#0;&#0;&#0;</a>", ""},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.Xml);
