@@ -53,7 +53,23 @@ class TMOdbcParamDef final : public TMCustomParamDef {
     // of every row): the type never changes.
     const TMOdbcTypeLayout& Layout() const;
 
+    // What a definition was found for: the link, the state of its type
+    // answers, the way they were asked and the column the parameter named.
+    // A statement run again finds the same answer for an unchanged source,
+    // so a definition whose source is unchanged is kept instead of being
+    // made again for every run.
+    struct TSource {
+        const void* Link = nullptr;
+        unsigned Generation = 0;
+        int Method = 0;
+        AnsiString Table;
+        AnsiString Field;
+    };
+    void SetSource(TSource ASource) { FSource = std::move(ASource); }
+    const std::optional<TSource>& GetSource() const { return FSource; }
+
 private:
+    std::optional<TSource> FSource;
     SQLSMALLINT FSqlType;
     SQLULEN FColumnSize;
     SQLSMALLINT FDecimalDigits;

@@ -145,15 +145,16 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     FMultiRow = FLongDataColumnCount == 0 && Link()->GetMultiRowFetching();
     FDriverCompletesRowsets = Link()->GetDriverCompletesRowsets();
 
-    TBrlListOfIntegers markers(64);
+    std::vector<int> markers;
     TMCustomParamBuf::ResetParamBuffers(Params);
-    TMCustomParamDef::ResetParamDefinitions(Params);
+    // A definition found for an unchanged column is kept from the last run.
+    KeepParamDefinitions(Params, Link(), query ? query->GetTypeTable() : AnsiString());
     const bool longDataAllowed = query && query->OnParamGetLongData;
     AnsiString odbcText = Text;
     if (Params) {
         Params->UnbindParamsFromValueFields();
-        odbcText = Params->AdjustToQueryText(Text, &markers, false);
-        Params->BindParamsWithValueFields(&markers, query ? query->GetValueDataSet() : nullptr);
+        odbcText = Params->AdjustToQueryText(Text, markers, false);
+        Params->BindParamsWithValueFields(markers, query ? query->GetValueDataSet() : nullptr);
     }
     std::string driverText = OdbcEncodeText(odbcText, Link()->GetStatementCoding());
     RetrieveParamDefinitions(Params, Link(), markers, query ? query->GetTypeTable() : AnsiString());
@@ -178,7 +179,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         // transaction that would otherwise hold off every other writer.
         const bool limited = query && query->GetMaxRows() > 0;
         const bool keepable =
-            !limited && (!markers.GetIsEmpty() || Link()->KeepsTextWithoutParameters(FStatementKey, odbcText));
+            !limited && (!markers.empty() || Link()->KeepsTextWithoutParameters(FStatementKey, odbcText));
         if (keepable) Link()->CheckKeptStatements();
         for (int attempt = 0;; ++attempt) {
             FTaken = Link()->Statements().Take(FStatementKey, Link()->GetHDbc(), rc, keepable);
@@ -208,7 +209,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     TMCustomParamBuf::ResetParamBuffers(Params);
 }
 
-bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const TBrlListOfIntegers& AMarkers,
+bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const std::vector<int>& AMarkers,
                                          const std::string& ADriverText, const AnsiString& AOdbcText, bool AMayRetry,
                                          SQLRETURN& ARc) {
     TKMQuery* query = GetQuery();

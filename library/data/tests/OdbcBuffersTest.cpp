@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -301,8 +302,8 @@ TEST_P(OdbcParamTest, EachParameterOfManyRowGroupsTakesTheTypeOfItsOwnColumn) {
         p->SetTypeTable(table);
         p->SetTypeField(field);
         p->SetNull();
-        TBrlListOfIntegers markers(4);
-        single.GetParams()->AdjustToQueryText("select :p", &markers, false);
+        std::vector<int> markers;
+        single.GetParams()->AdjustToQueryText("select :p", markers, false);
         RetrieveParamDefinitions(single.GetParams(), Link.get(), markers, "");
         return typeOf(p);
     };
@@ -335,9 +336,9 @@ TEST_P(OdbcParamTest, EachParameterOfManyRowGroupsTakesTheTypeOfItsOwnColumn) {
     Insert(text);
     for (const TCase& c : cases) Param(c.Name, c.Field, c.Table)->SetNull();
     Param("nosuch", "nosuch", "")->SetNull();
-    TBrlListOfIntegers markers(16);
+    std::vector<int> markers;
     TMParams* params = Query.GetParams();
-    params->AdjustToQueryText(text, &markers, false);
+    params->AdjustToQueryText(text, markers, false);
     RetrieveParamDefinitions(params, Link.get(), markers, "par_t");
     for (const TCase& c : cases) EXPECT_EQ(typeOf(params->ByName(c.Name)), alone(c.ItsTable, c.ItsColumn)) << c.Name;
     EXPECT_EQ(params->ByName("nosuch")->GetParamDef(), nullptr);
@@ -350,9 +351,9 @@ TEST_P(OdbcParamTest, ParameterUsedTwiceHasOneBufferBoundAtBothMarkers) {
     const AnsiString text = "select id from par_t where id = :k or big = :k order by id";
     Insert(text);
     Param("k", "id")->SetAsInteger(5);
-    TBrlListOfIntegers markers(8);
-    params->AdjustToQueryText(text, &markers, false);
-    ASSERT_EQ(markers.GetCount(), 2);
+    std::vector<int> markers;
+    params->AdjustToQueryText(text, markers, false);
+    ASSERT_EQ(markers.size(), 2u);
     RetrieveParamDefinitions(params, Link.get(), markers, "");
     CreateParamBuffers(params, markers, 1, false);
     auto* buf = dynamic_cast<TMOdbcParamBuf*>(params->ByName("k")->GetParamBuf());
@@ -497,13 +498,13 @@ TEST(OdbcParamBuffers, BulkRowsGrowTogether) {
     auto link = OdbcTestEngines::NewConnectedLink(engine);
     TMParams params(nullptr);
     const AnsiString text = "insert into par_bulk values (:t)";
-    TBrlListOfIntegers markers(4);
+    std::vector<int> markers;
     params.AdjustToQueryText(text, nullptr, false);
     TMParam* t = params.ByName("t");
     t->SetTypeTable("par_bulk");
     t->SetTypeField("t");
     t->SetAsString("");
-    const AnsiString odbcText = params.AdjustToQueryText(text, &markers, false);
+    const AnsiString odbcText = params.AdjustToQueryText(text, markers, false);
     RetrieveParamDefinitions(&params, link.get(), markers, "");
     CreateParamBuffers(&params, markers, 3, false);
 
