@@ -150,7 +150,10 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     // A definition found for an unchanged column is kept from the last run.
     KeepParamDefinitions(Params, Link(), query ? query->GetTypeTable() : AnsiString());
     const bool longDataAllowed = query && query->OnParamGetLongData;
-    AnsiString odbcText = Text;
+    // Copied only without parameters: the longest texts (inserts of many
+    // rows) carry many.
+    AnsiString odbcText;
+    if (!Params) odbcText = Text;
     if (Params) {
         Params->UnbindParamsFromValueFields();
         odbcText = Params->AdjustToQueryText(Text, markers, false);
