@@ -114,16 +114,17 @@ TEST_P(ParamTypeCacheTest, AKeptDefinitionIsTheTypeOfTheColumnTheParameterNamesN
         bool Forget;  // the link forgets its types first
         SQLSMALLINT Type;
         SQLULEN Size;  // 0: not compared
+        bool Kept;     // the definition of the run before stays
     };
     const TCase cases[] = {
-        {"first run", "ptc_a", "", "k", false, SQL_INTEGER, 0},
-        {"the same column", "ptc_a", "", "k", false, SQL_INTEGER, 0},
-        {"another field", "ptc_a", "", "s", false, SQL_VARCHAR, 7},
-        {"another own table", "ptc_b", "", "k", false, SQL_VARCHAR, 9},
-        {"the statement's table", "", "ptc_b", "k", false, SQL_VARCHAR, 9},
-        {"another statement's table", "", "ptc_a", "k", false, SQL_INTEGER, 0},
-        {"field written otherwise", "", "ptc_a", " S ", false, SQL_VARCHAR, 7},
-        {"types forgotten", "", "ptc_a", "s", true, SQL_VARCHAR, 7},
+        {"first run", "ptc_a", "", "k", false, SQL_INTEGER, 0, false},
+        {"the same column", "ptc_a", "", "k", false, SQL_INTEGER, 0, true},
+        {"another field", "ptc_a", "", "s", false, SQL_VARCHAR, 7, false},
+        {"another own table", "ptc_b", "", "k", false, SQL_VARCHAR, 9, false},
+        {"the statement's table", "", "ptc_b", "k", false, SQL_VARCHAR, 9, false},
+        {"another statement's table", "", "ptc_a", "k", false, SQL_INTEGER, 0, false},
+        {"field written otherwise", "", "ptc_a", " S ", false, SQL_VARCHAR, 7, false},
+        {"types forgotten", "", "ptc_a", "s", true, SQL_VARCHAR, 7, false},
     };
     const TMCustomParamDef* before = nullptr;
     for (const TCase& c : cases) {
@@ -138,10 +139,15 @@ TEST_P(ParamTypeCacheTest, AKeptDefinitionIsTheTypeOfTheColumnTheParameterNamesN
         // kind alike; what counts is text against integer.
         const bool text = def->GetSqlType() == SQL_VARCHAR || def->GetSqlType() == SQL_WVARCHAR;
         EXPECT_EQ(text, c.Type == SQL_VARCHAR) << c.Step << ": type " << def->GetSqlType();
-        if (c.Type == SQL_INTEGER) EXPECT_EQ(def->GetSqlType(), SQL_INTEGER) << c.Step;
-        if (c.Size) EXPECT_EQ(def->GetColumnSize(), c.Size) << c.Step;
-        if (std::string(c.Step) == "the same column")
-            EXPECT_EQ(def, before) << "an unchanged column keeps its definition";
+        if (c.Type == SQL_INTEGER) {
+            EXPECT_EQ(def->GetSqlType(), SQL_INTEGER) << c.Step;
+        }
+        if (c.Size) {
+            EXPECT_EQ(def->GetColumnSize(), c.Size) << c.Step;
+        }
+        if (c.Kept) {
+            EXPECT_EQ(def, before) << c.Step << ": an unchanged column keeps its definition";
+        }
         before = def;
     }
     for (const char* table : {"ptc_vals", "ptc_a", "ptc_b"}) OdbcTestEngines::DropTable(Engine(), table);
