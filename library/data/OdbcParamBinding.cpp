@@ -370,7 +370,19 @@ void KeepParamDefinitions(TMParams* Params, TMOdbcLink* Link, const AnsiString& 
 
 void CreateParamBuffers(TMParams* Params, const std::vector<int>& Markers, int ARows, bool ALongDataAllowed) {
     if (!Params) return;
-    TMCustomParamBuf::ResetParamBuffers(Params);
+    // A buffer the last run left is taken again where it serves as a new
+    // one would; every other one goes.
+    std::vector<bool> used(static_cast<size_t>(Params->Count()), false);
+    for (int index : Markers)
+        if (index >= 0 && index < Params->Count()) used[static_cast<size_t>(index)] = true;
+    for (int i = 0; i < Params->Count(); ++i) {
+        TMParam* param = Params->GetParams(i);
+        if (!param->GetParamBuf()) continue;
+        TMOdbcParamBuf* buf = OdbcParamBufOf(param);
+        const bool longData = param->GetLongDataOption() != plongdataNone;
+        if (used[static_cast<size_t>(i)] && buf && buf->Renew(ARows, longData)) continue;
+        TMCustomParamBuf::ResetParamBuffer(param);
+    }
     for (int index : Markers) {
         TMParam* param = Params->GetParams(index);
         if (param->GetParamBuf()) continue;

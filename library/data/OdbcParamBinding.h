@@ -40,10 +40,11 @@ void KeepParamDefinitions(TMParams* Params, TMOdbcLink* Link, const AnsiString& 
 // 473-476, 491, 495, 496.
 void QueryParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector<int>& AIndexes,
                            const AnsiString& Table);
-// Releases every buffer of Params, then gives each used parameter a
-// TMOdbcParamBuf of ARows rows: EMOdbcError 457 for a parameter without
-// definition, 450 for a long-data parameter where none is allowed (more than
-// one row, or no long-data handler).
+// Gives each used parameter a TMOdbcParamBuf of ARows rows: the one it has
+// when that serves as a new one would (TMOdbcParamBuf::Renew), else a new
+// one; every other buffer of Params is released. EMOdbcError 457 for a
+// parameter without definition, 450 for a long-data parameter where none is
+// allowed (more than one row, or no long-data handler).
 void CreateParamBuffers(TMParams* Params, const std::vector<int>& Markers, int ARows, bool ALongDataAllowed);
 // Binds the buffer of every marker's parameter (EMOdbcError 462).
 void BindParamBuffers(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement);

@@ -540,7 +540,6 @@ void TMOdbcLink::ForgetDefinitionsAfter(const AnsiString& AText) {
 void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     std::vector<int> markers;
     TKMQuery* query = Params ? Params->GetOwnerQuery<TKMQuery>() : nullptr;
-    TMCustomParamBuf::ResetParamBuffers(Params);
     // A definition found for an unchanged column is kept from the last run.
     KeepParamDefinitions(Params, this, query ? query->GetTypeTable() : AnsiString());
     const bool longDataAllowed = query && query->OnParamGetLongData;
@@ -555,10 +554,14 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     }
     const std::string driverText = OdbcEncodeText(odbcText, GetStatementCoding());
     RetrieveParamDefinitions(Params, this, markers, query ? query->GetTypeTable() : AnsiString());
-    // Whatever happens below, the buffers go with the statement.
+    // A statement that fails takes its buffers with it; after one that ran,
+    // the next run takes them again where they serve (CreateParamBuffers).
     struct TBuffersReset {
         TMParams* Params;
-        ~TBuffersReset() { TMCustomParamBuf::ResetParamBuffers(Params); }
+        bool Ran = false;
+        ~TBuffersReset() {
+            if (!Ran) TMCustomParamBuf::ResetParamBuffers(Params);
+        }
     } buffersReset{Params};
 
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
@@ -616,6 +619,7 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     }
     if (record && !countAdded) query->GetDriverInfo()->Add("0 row(s) affected");
     statement.Succeeded();
+    buffersReset.Ran = true;
 }
 
 SQLRETURN TMOdbcLink::PrepareAndExecute(const TOdbcStatementCache::TTaken& AStatement, const std::string& ADriverText) {

@@ -67,8 +67,12 @@ class TMOdbcParamDef final : public TMCustomParamDef {
     };
     void SetSource(TSource ASource) { FSource = std::move(ASource); }
     const std::optional<TSource>& GetSource() const { return FSource; }
+    // Unique among the definitions the process made: a buffer knows the
+    // definition it was made for even when another one took its address.
+    unsigned GetSerial() const { return FSerial; }
 
 private:
+    unsigned FSerial;
     std::optional<TSource> FSource;
     SQLSMALLINT FSqlType;
     SQLULEN FColumnSize;
@@ -123,6 +127,13 @@ class TMOdbcParamBuf final : public TMCustomParamBuf {
     void SetExtended(int ARow, long double AValue);
     void SetDateTime(int ARow, TDateTime AValue);
 
+    // Whether the buffer serves the next run of a statement as a new one
+    // would: made for the parameter's present definition, with ARows rows,
+    // no long data and cells never grown. If so it becomes as a new one is
+    // (every row null, bound nowhere); a statement's markers are hundreds
+    // of parameters, each run made and freed a buffer for every one.
+    bool Renew(int ARows, bool ALongData);
+
 private:
     const TMOdbcParamDef* Def() const;
     // Stores driver bytes into a text-carried cell, growing the cells first
@@ -137,6 +148,7 @@ private:
     void BindMarker(const TBinding& ABinding);
 
     int FRows;
+    unsigned FDefSerial;
     std::unique_ptr<SQLLEN[]> FIndicators;  // long data only; the cells hold their own
     std::unique_ptr<TMOdbcCells> FCells;
     std::vector<std::unique_ptr<TLongDataToken>> FTokens;

@@ -146,7 +146,6 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     FDriverCompletesRowsets = Link()->GetDriverCompletesRowsets();
 
     std::vector<int> markers;
-    TMCustomParamBuf::ResetParamBuffers(Params);
     // A definition found for an unchanged column is kept from the last run.
     KeepParamDefinitions(Params, Link(), query ? query->GetTypeTable() : AnsiString());
     const bool longDataAllowed = query && query->OnParamGetLongData;
@@ -209,7 +208,8 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         TMCustomParamBuf::ResetParamBuffers(Params);
         throw;
     }
-    TMCustomParamBuf::ResetParamBuffers(Params);
+    // The buffers stay for the next run, which takes them again where they
+    // serve (CreateParamBuffers).
 }
 
 bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const std::vector<int>& AMarkers,

@@ -64,6 +64,10 @@ void TMCustomParamBuf::ResetParamBuffers(TMParams* AParams) {
     for (int i = 0; i < AParams->Count(); ++i) AParams->GetParams(i)->FParamBuf.reset();
 }
 
+void TMCustomParamBuf::ResetParamBuffer(TMParam* AParam) {
+    if (AParam) AParam->FParamBuf.reset();
+}
+
 // ---------------------------------------------------------------------------
 // Construction and name
 

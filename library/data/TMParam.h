@@ -72,6 +72,8 @@ class TMCustomParamBuf : public TObject {
     TMParam* GetParam() const { return FParam; }
     void AssignBufToParam();
     static void ResetParamBuffers(TMParams* AParams);
+    // Frees the ParamBuf of AParam alone.
+    static void ResetParamBuffer(TMParam* AParam);
 
 private:
     TMParam* FParam;

@@ -3,7 +3,9 @@
 // their values (long texts, long data in portions, decimals, date-times,
 // values from a dataset's fields) reach both engines.
 #include <cstring>
+#include <iterator>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -229,6 +231,69 @@ TEST_P(OdbcParamTest, LongTextParametersAreNeverCut) {
     EXPECT_EQ(rs.GetColumnString(0), name);
     EXPECT_TRUE(rs.GetColumnString(1) == descr);
     EXPECT_EQ(rs.GetColumnString(1).size(), descr.size());
+}
+
+// A statement run again takes the buffers of the run before where they
+// serve as new ones would: each run stores its own values, whatever the
+// last one held (a grown text, a null, a longer or shorter value).
+TEST_P(OdbcParamTest, EachRunOfAStatementStoresItsOwnValues) {
+    const AnsiString text = "insert into par_t (id, name, descr) values (:id, :name, :descr)";
+    Insert(text);
+    const AnsiString grown(3000, 'g');
+    struct TRun {
+        int Id;
+        const char* Name;  // null: a null value
+        AnsiString Descr;
+        bool DescrNull;
+    };
+    const TRun runs[] = {
+        {1, "abcdefgh", "first", false},
+        {2, nullptr, grown, false},
+        {3, "x", "short after grown", false},
+        {4, "Zz", "", true},
+        {5, "", "", false},
+        {6, "abcdefghijklmnopqrst", "last", false},
+    };
+    const TMCustomParamBuf* idBuffer = nullptr;
+    for (const TRun& run : runs) {
+        Param("id", "id")->SetAsInteger(run.Id);
+        if (run.Name) Param("name", "name")->SetAsString(run.Name);
+        else Param("name", "name")->SetNull();
+        if (run.DescrNull) Param("descr", "descr")->SetNull();
+        else Param("descr", "descr")->SetAsString(run.Descr);
+        Link->ExecSQL(text, Query.GetParams());
+        const TMCustomParamBuf* buffer = Query.GetParams()->ByName("id")->GetParamBuf();
+        ASSERT_NE(buffer, nullptr) << "a run leaves its buffers for the next";
+        if (idBuffer) {
+            EXPECT_EQ(buffer, idBuffer) << run.Id << ": an unchanged parameter's buffer is taken again";
+        }
+        idBuffer = buffer;
+    }
+    const auto rows = Rows("id, name, descr");
+    ASSERT_EQ(rows.size(), std::size(runs));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TRun& run = runs[i];
+        EXPECT_EQ(rows[i][0], std::to_string(run.Id));
+        // PostgreSQL keeps an empty text; SQLite's driver may give it back
+        // as null, as it does for a new buffer.
+        if (run.Name && *run.Name) {
+            EXPECT_EQ(rows[i][1], std::string(run.Name)) << run.Id;
+        } else if (!run.Name) {
+            EXPECT_FALSE(rows[i][1].has_value()) << run.Id;
+        }
+        if (run.DescrNull) {
+            EXPECT_FALSE(rows[i][2].has_value()) << run.Id;
+        } else if (!run.Descr.empty()) {
+            EXPECT_EQ(rows[i][2], std::string(run.Descr)) << run.Id;
+        }
+    }
+    // Another statement on the same parameters: the buffers of those it
+    // does not use go, and the one it uses stores its value.
+    const AnsiString update = "update par_t set name = :name where id = 6";
+    Insert(update);
+    Param("name", "name")->SetAsString("changed");
+    Link->ExecSQL(update, Query.GetParams());
+    EXPECT_EQ(Rows("name").back()[0], std::string("changed"));
 }
 
 TEST_P(OdbcParamTest, TooLongForTheColumnIsTheDatabasesCall) {

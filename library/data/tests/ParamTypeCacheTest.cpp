@@ -1,6 +1,7 @@
 // The parameter types a link looked up once serve every later execution of
 // the link, until the link disconnects or runs a statement that may change
 // a table's definition.
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -105,7 +106,6 @@ TEST_P(ParamTypeCacheTest, AKeptDefinitionIsTheTypeOfTheColumnTheParameterNamesN
     insert.SetLink(Link.get());
     insert.GetSQL()->SetText("insert into ptc_vals (t) values (:v)");
     TMParam* v = insert.ParamByName("v");
-    v->SetAsString("5");
     struct TCase {
         const char* Step;
         const char* OwnTable;  // the parameter's own type table
@@ -127,7 +127,12 @@ TEST_P(ParamTypeCacheTest, AKeptDefinitionIsTheTypeOfTheColumnTheParameterNamesN
         {"types forgotten", "", "ptc_a", "s", true, SQL_VARCHAR, 7, false},
     };
     const TMCustomParamDef* before = nullptr;
+    int run = 0;
     for (const TCase& c : cases) {
+        // A leading zero tells which type carried the value.
+        AnsiString value = "0";
+        value += IntToStr(++run);
+        v->SetAsString(value);
         v->SetTypeTable(c.OwnTable);
         insert.SetTypeTable(c.DefaultTable);
         v->SetTypeField(c.Field);
@@ -149,6 +154,14 @@ TEST_P(ParamTypeCacheTest, AKeptDefinitionIsTheTypeOfTheColumnTheParameterNamesN
             EXPECT_EQ(def, before) << c.Step << ": an unchanged column keeps its definition";
         }
         before = def;
+    }
+    // Each run stored its own value, through a buffer of its own type: an
+    // integer loses the leading zero, a text keeps it.
+    const auto stored = OdbcTestEngines::QueryRaw(Engine(), "select t from ptc_vals");
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        EXPECT_EQ(stored[i][0], cases[i].Type == SQL_INTEGER ? number : "0" + number) << cases[i].Step;
     }
     for (const char* table : {"ptc_vals", "ptc_a", "ptc_b"}) OdbcTestEngines::DropTable(Engine(), table);
 }
