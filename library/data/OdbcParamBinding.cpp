@@ -15,7 +15,6 @@
 #include "library/data/TMOdbcLink.h"
 #include "library/data/TMOdbcParamBuf.h"
 #include "library/data/TMParams.h"
-#include "library/foundation/TBrlList.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -30,14 +29,12 @@ struct TCandidate {
 };
 
 // The distinct parameter indexes of the markers, ascending.
-std::vector<int> UsedParams(TMParams* params, const TBrlListOfIntegers& markers) {
+std::vector<int> UsedParams(TMParams* params, const std::vector<int>& markers) {
     std::vector<int> used;
-    used.reserve(static_cast<size_t>(markers.GetCount()));
+    used.reserve(markers.size());
     const int count = params->Count();
-    for (int k = 0; k < markers.GetCount(); ++k) {
-        const int index = markers.GetValues(k);
+    for (int index : markers)
         if (index >= 0 && index < count) used.push_back(index);
-    }
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
     return used;
@@ -254,8 +251,11 @@ TMParam* TokenParam(TMParams* params, const void* token, int& usage) {
 // last one that matches, should two match). A statement of many row groups
 // repeats the same few fields in every group, so each distinct field is
 // matched against the columns once.
+// A definition made from the link's kept answer carries its source, so that
+// the next run keeps it (KeepParamDefinitions); one made from an answer the
+// link did not keep is made again at every run, as the answer is.
 void AssignDefinitions(TMParams* params, TMOdbcLink* link, const std::vector<int>& indexes,
-                       const TMOdbcLink::TParamTypeColumns& columns) {
+                       const TMOdbcLink::TParamTypeColumns& columns, const AnsiString* keptForTable) {
     constexpr size_t NoColumn = static_cast<size_t>(-1);
     std::unordered_map<std::string_view, size_t> columnOfField;
     const TMOdbcTextCoding coding = link->GetValueCoding();
@@ -273,13 +273,16 @@ void AssignDefinitions(TMParams* params, TMOdbcLink* link, const std::vector<int
         if (known->second == NoColumn) continue;
         const TMOdbcLink::TParamTypeColumn& column = columns[known->second];
         auto* def = new TMOdbcParamDef(param, column.SqlType, column.ColumnSize, column.DecimalDigits, coding);
+        if (keptForTable)
+            def->SetSource({link, link->GetParamTypesGeneration(), static_cast<int>(link->GetParamDefMethod()),
+                            *keptForTable, AnsiString(field)});
         def->AssignDefToParam();
     }
 }
 
 }  // namespace
 
-void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const TBrlListOfIntegers& Markers,
+void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector<int>& Markers,
                               const AnsiString& DefaultTypeTable) {
     if (!Params) return;
     const std::vector<int> used = UsedParams(Params, Markers);
@@ -336,18 +339,52 @@ void QueryParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector
                 return FieldMatches(Params->GetParams(index)->GetTypeField(), c.Name);
             });
         });
-        if (!complete) return AssignDefinitions(Params, Link, AIndexes, found);
+        if (!complete) return AssignDefinitions(Params, Link, AIndexes, found, nullptr);
         Link->StoreParamTypes(key, std::move(found));
         columns = Link->FindParamTypes(key);
     }
-    AssignDefinitions(Params, Link, AIndexes, *columns);
+    // Only the catalogue's answer is the same for every statement over the
+    // table; a select's is kept for its own set of columns.
+    const AnsiString table(TFieldNameIndex::TrimmedView(Table));
+    AssignDefinitions(Params, Link, AIndexes, *columns, catalogue ? &table : nullptr);
 }
 
-void CreateParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, int ARows, bool ALongDataAllowed) {
+void KeepParamDefinitions(TMParams* Params, TMOdbcLink* Link, const AnsiString& DefaultTypeTable) {
     if (!Params) return;
-    TMCustomParamBuf::ResetParamBuffers(Params);
-    for (int k = 0; k < Markers.GetCount(); ++k) {
-        TMParam* param = Params->GetParams(Markers.GetValues(k));
+    const std::string_view defaultTable = TFieldNameIndex::TrimmedView(DefaultTypeTable);
+    const unsigned generation = Link ? Link->GetParamTypesGeneration() : 0;
+    const int method = Link ? static_cast<int>(Link->GetParamDefMethod()) : 0;
+    const TMOdbcTextCoding coding = Link ? Link->GetValueCoding() : TMOdbcTextCoding::None;
+    for (int i = 0; i < Params->Count(); ++i) {
+        TMParam* param = Params->GetParams(i);
+        if (!param->GetParamDef()) continue;
+        const TMOdbcParamDef* def = OdbcParamDefOf(param);
+        const auto* source = def ? &def->GetSource() : nullptr;
+        const bool same = source && source->has_value() && Link && (*source)->Link == Link &&
+                          (*source)->Generation == generation && (*source)->Method == method &&
+                          def->GetCoding() == coding && (*source)->Table == TypeTableOf(param, defaultTable) &&
+                          (*source)->Field == TFieldNameIndex::TrimmedView(param->GetTypeField());
+        if (!same) TMCustomParamDef::ResetParamDefinition(param);
+    }
+}
+
+void CreateParamBuffers(TMParams* Params, const std::vector<int>& Markers, int ARows, bool ALongDataAllowed) {
+    if (!Params) return;
+    // A buffer the last run left is taken again where it serves as a new
+    // one would; every other one goes.
+    std::vector<bool> used(static_cast<size_t>(Params->Count()), false);
+    for (int index : Markers)
+        if (index >= 0 && index < Params->Count()) used[static_cast<size_t>(index)] = true;
+    for (int i = 0; i < Params->Count(); ++i) {
+        TMParam* param = Params->GetParams(i);
+        if (!param->GetParamBuf()) continue;
+        TMOdbcParamBuf* buf = OdbcParamBufOf(param);
+        const bool longData = param->GetLongDataOption() != plongdataNone;
+        if (used[static_cast<size_t>(i)] && buf && buf->Renew(ARows, longData)) continue;
+        TMCustomParamBuf::ResetParamBuffer(param);
+    }
+    for (int index : Markers) {
+        TMParam* param = Params->GetParams(index);
         if (param->GetParamBuf()) continue;
         if (!OdbcParamDefOf(param)) throw EMOdbcError(EMOdbcError::ParamTypeUndefined, 0);
         const bool longData = param->GetLongDataOption() != plongdataNone;
@@ -357,21 +394,21 @@ void CreateParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, int
     }
 }
 
-void BindParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHSTMT AStatement) {
+void BindParamBuffers(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement) {
     if (!Params) return;
-    for (int k = 0; k < Markers.GetCount(); ++k) {
-        const TMParam* param = Params->GetParams(Markers.GetValues(k));
+    for (size_t k = 0; k < Markers.size(); ++k) {
+        const TMParam* param = Params->GetParams(Markers[k]);
         TMOdbcParamBuf* buf = OdbcParamBufOf(param);
-        if (OdbcParamDefOf(param) && buf) buf->Bind(AStatement, k);
+        if (OdbcParamDefOf(param) && buf) buf->Bind(AStatement, static_cast<int>(k));
     }
 }
 
-void BindParamBufferGroups(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHSTMT AStatement, int AGroups) {
+void BindParamBufferGroups(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement, int AGroups) {
     if (!Params) return;
-    const int perGroup = Markers.GetCount();
+    const int perGroup = static_cast<int>(Markers.size());
     for (int g = 0; g < AGroups; ++g) {
         for (int k = 0; k < perGroup; ++k) {
-            const TMParam* param = Params->GetParams(Markers.GetValues(k));
+            const TMParam* param = Params->GetParams(Markers[static_cast<size_t>(k)]);
             TMOdbcParamBuf* buf = OdbcParamBufOf(param);
             if (OdbcParamDefOf(param) && buf) buf->Bind(AStatement, g * perGroup + k, g);
         }

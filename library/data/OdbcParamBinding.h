@@ -19,7 +19,6 @@
 #include "library/data/TMOdbcFieldData.h"
 #include "platform/Text.h"
 
-class TBrlListOfIntegers;
 class TKMQuery;
 class TMOdbcLink;
 class TMParams;
@@ -28,23 +27,30 @@ class TMParams;
 // (no table) or 452 (no type field) before anything is asked; the type
 // queries' own errors otherwise. A parameter that matches no column keeps no
 // definition.
-void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const TBrlListOfIntegers& Markers,
+void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector<int>& Markers,
                               const AnsiString& DefaultTypeTable);
+// Before a statement runs: frees every definition of Params except those
+// found on Link, from the type answers it still holds, by its present way
+// of asking, for the column (type table, the statement's default
+// DefaultTypeTable, and type field) the parameter names now. Those are the
+// definitions RetrieveParamDefinitions would make again.
+void KeepParamDefinitions(TMParams* Params, TMOdbcLink* Link, const AnsiString& DefaultTypeTable);
 // One type query for one table and the parameters of AIndexes, under the
 // link's call gate, by the link's ParamDefMethod: EMOdbcError 453-456,
 // 473-476, 491, 495, 496.
 void QueryParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector<int>& AIndexes,
                            const AnsiString& Table);
-// Releases every buffer of Params, then gives each used parameter a
-// TMOdbcParamBuf of ARows rows: EMOdbcError 457 for a parameter without
-// definition, 450 for a long-data parameter where none is allowed (more than
-// one row, or no long-data handler).
-void CreateParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, int ARows, bool ALongDataAllowed);
+// Gives each used parameter a TMOdbcParamBuf of ARows rows: the one it has
+// when that serves as a new one would (TMOdbcParamBuf::Renew), else a new
+// one; every other buffer of Params is released. EMOdbcError 457 for a
+// parameter without definition, 450 for a long-data parameter where none is
+// allowed (more than one row, or no long-data handler).
+void CreateParamBuffers(TMParams* Params, const std::vector<int>& Markers, int ARows, bool ALongDataAllowed);
 // Binds the buffer of every marker's parameter (EMOdbcError 462).
-void BindParamBuffers(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHSTMT AStatement);
+void BindParamBuffers(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement);
 // For a statement whose text repeats the markers' row group AGroups times:
 // marker k of group g is bound to row g of its parameter's arrays.
-void BindParamBufferGroups(TMParams* Params, const TBrlListOfIntegers& Markers, SQLHSTMT AStatement, int AGroups);
+void BindParamBufferGroups(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement, int AGroups);
 // Makes every buffer forget the statement (before it is freed).
 void UnbindParamBuffers(TMParams* Params, SQLHSTMT AStatement);
 // Copies the value of every parameter with a buffer into row ARow: from the

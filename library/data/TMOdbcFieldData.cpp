@@ -171,8 +171,11 @@ std::string OdbcEncodeText(const AnsiString& AText, TMOdbcTextCoding ACoding) {
 TMOdbcCells::TMOdbcCells(const TMOdbcTypeLayout& ALayout, int ARows)
     : FLayout(ALayout),
       FRows(ARows < 1 ? 1 : ARows),
-      FData(new char[static_cast<size_t>(FRows) * static_cast<size_t>(ALayout.ElementSize)]()),
-      FIndicators(new SQLLEN[static_cast<size_t>(FRows)]()) {
+      FBlock(new SQLLEN[static_cast<size_t>(FRows) +
+                        (static_cast<size_t>(FRows) * static_cast<size_t>(ALayout.ElementSize) + sizeof(SQLLEN) - 1) /
+                            sizeof(SQLLEN)]()),
+      FIndicators(FBlock.get()),
+      FData(reinterpret_cast<char*>(FBlock.get() + FRows)) {
     for (int i = 0; i < FRows; ++i) FIndicators[i] = SQL_NULL_DATA;
 }
 
@@ -208,8 +211,8 @@ std::string_view TMOdbcCells::TextBytes(int ARow) const {
 
 void TMOdbcCells::CopyAllTo(TMOdbcCells& ATarget) const {
     const int rows = FRows < ATarget.FRows ? FRows : ATarget.FRows;
-    std::memcpy(ATarget.FData.get(), FData.get(), static_cast<size_t>(rows) * static_cast<size_t>(FLayout.ElementSize));
-    std::memcpy(ATarget.FIndicators.get(), FIndicators.get(), static_cast<size_t>(rows) * sizeof(SQLLEN));
+    std::memcpy(ATarget.FData, FData, static_cast<size_t>(rows) * static_cast<size_t>(FLayout.ElementSize));
+    std::memcpy(ATarget.FIndicators, FIndicators, static_cast<size_t>(rows) * sizeof(SQLLEN));
     if (!FWhole) return;
     for (int i = 0; i < rows; ++i)
         if (IsCut(i)) ATarget.SetWhole(i, FWhole[i]);

@@ -89,14 +89,14 @@ public:
 
     const TMOdbcTypeLayout& Layout() const { return FLayout; }
     int Rows() const { return FRows; }
-    char* Data() { return FData.get(); }
-    const char* Data() const { return FData.get(); }
-    char* Cell(int ARow) { return FData.get() + static_cast<size_t>(ARow) * static_cast<size_t>(FLayout.ElementSize); }
+    char* Data() { return FData; }
+    const char* Data() const { return FData; }
+    char* Cell(int ARow) { return FData + static_cast<size_t>(ARow) * static_cast<size_t>(FLayout.ElementSize); }
     const char* Cell(int ARow) const {
-        return FData.get() + static_cast<size_t>(ARow) * static_cast<size_t>(FLayout.ElementSize);
+        return FData + static_cast<size_t>(ARow) * static_cast<size_t>(FLayout.ElementSize);
     }
-    SQLLEN* Indicators() { return FIndicators.get(); }
-    const SQLLEN* Indicators() const { return FIndicators.get(); }
+    SQLLEN* Indicators() { return FIndicators; }
+    const SQLLEN* Indicators() const { return FIndicators; }
 
     // A text cell whose value is longer than its element (SQL_NO_TOTAL or a
     // length above the capacity) after a fetch.
@@ -125,8 +125,11 @@ public:
 private:
     TMOdbcTypeLayout FLayout;
     int FRows;
-    std::unique_ptr<char[]> FData;
-    std::unique_ptr<SQLLEN[]> FIndicators;
+    // The indicators and behind them the cells, in one block: every
+    // parameter of every statement run has cells of its own.
+    std::unique_ptr<SQLLEN[]> FBlock;
+    SQLLEN* FIndicators;
+    char* FData;
     std::unique_ptr<std::string[]> FWhole;  // allocated on the first long value
 };
 

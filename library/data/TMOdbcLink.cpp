@@ -1,6 +1,7 @@
 #include "library/data/TMOdbcLink.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <string_view>
 
@@ -315,7 +316,7 @@ void TMOdbcLink::DoConnect(const AnsiString& UserID, const AnsiString& Password)
 void TMOdbcLink::DoDisconnect() {
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
-    FParamTypes.clear();
+    ForgetParamTypes();
     // The driver frees a connection's statements with it.
     FStatements.Clear();
     FSchemaVersion.clear();
@@ -408,6 +409,16 @@ const TMOdbcLink::TParamTypeColumns* TMOdbcLink::FindParamTypes(const AnsiString
 
 void TMOdbcLink::StoreParamTypes(const AnsiString& AKey, TParamTypeColumns AColumns) {
     FParamTypes[AKey] = std::move(AColumns);
+}
+
+unsigned TMOdbcLink::NewParamTypesGeneration() {
+    static std::atomic<unsigned> last{0};
+    return ++last;
+}
+
+void TMOdbcLink::ForgetParamTypes() {
+    FParamTypes.clear();
+    FParamTypesGeneration = NewParamTypesGeneration();
 }
 
 void TMOdbcLink::CheckKeptStatements() {
@@ -519,7 +530,7 @@ bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {
 
 void TMOdbcLink::ForgetDefinitionsAfter(const AnsiString& AText) {
     if (!MayChangeDefinitions(AText)) return;
-    FParamTypes.clear();
+    ForgetParamTypes();
     FStatements.Clear();
 }
 
@@ -527,23 +538,30 @@ void TMOdbcLink::ForgetDefinitionsAfter(const AnsiString& AText) {
 // Statements without a result
 
 void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
-    TBrlListOfIntegers markers(64);
-    TMCustomParamBuf::ResetParamBuffers(Params);
-    TMCustomParamDef::ResetParamDefinitions(Params);
+    std::vector<int> markers;
     TKMQuery* query = Params ? Params->GetOwnerQuery<TKMQuery>() : nullptr;
+    // A definition found for an unchanged column is kept from the last run.
+    KeepParamDefinitions(Params, this, query ? query->GetTypeTable() : AnsiString());
     const bool longDataAllowed = query && query->OnParamGetLongData;
-    AnsiString odbcText = Text;
+    // Copied only without parameters: the longest texts (inserts of many
+    // rows) carry many.
+    AnsiString odbcText;
+    if (!Params) odbcText = Text;
     if (Params) {
         Params->UnbindParamsFromValueFields();
-        odbcText = Params->AdjustToQueryText(Text, &markers, false);
-        Params->BindParamsWithValueFields(&markers, query ? query->GetValueDataSet() : nullptr);
+        odbcText = Params->AdjustToQueryText(Text, markers, false);
+        Params->BindParamsWithValueFields(markers, query ? query->GetValueDataSet() : nullptr);
     }
     const std::string driverText = OdbcEncodeText(odbcText, GetStatementCoding());
     RetrieveParamDefinitions(Params, this, markers, query ? query->GetTypeTable() : AnsiString());
-    // Whatever happens below, the buffers go with the statement.
+    // A statement that fails takes its buffers with it; after one that ran,
+    // the next run takes them again where they serve (CreateParamBuffers).
     struct TBuffersReset {
         TMParams* Params;
-        ~TBuffersReset() { TMCustomParamBuf::ResetParamBuffers(Params); }
+        bool Ran = false;
+        ~TBuffersReset() {
+            if (!Ran) TMCustomParamBuf::ResetParamBuffers(Params);
+        }
     } buffersReset{Params};
 
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
@@ -552,7 +570,7 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     // Only reads keep a text without parameters: on a connection whose
     // server went away, psqlODBC did not report the execution of a freshly
     // prepared statement without parameters as the link fault it is.
-    const bool keepable = !markers.GetIsEmpty();
+    const bool keepable = !markers.empty();
     if (keepable) CheckKeptStatements();
     TOdbcStatementUse statement(FStatements, std::move(key));
     SQLRETURN rc = statement.Take(FHDbc, keepable);
@@ -601,6 +619,7 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     }
     if (record && !countAdded) query->GetDriverInfo()->Add("0 row(s) affected");
     statement.Succeeded();
+    buffersReset.Ran = true;
 }
 
 SQLRETURN TMOdbcLink::PrepareAndExecute(const TOdbcStatementCache::TTaken& AStatement, const std::string& ADriverText) {

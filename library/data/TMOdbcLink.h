@@ -177,7 +177,10 @@ class TMOdbcLink : public TMCustomDBLink {
     using TParamTypeColumns = std::vector<TParamTypeColumn>;
     const TParamTypeColumns* FindParamTypes(const AnsiString& AKey) const;
     void StoreParamTypes(const AnsiString& AKey, TParamTypeColumns AColumns);
-    void ClearParamTypes() { FParamTypes.clear(); }
+    void ClearParamTypes() { ForgetParamTypes(); }
+    // Changes whenever the parameter types are forgotten: a definition made
+    // from an earlier state is not kept.
+    unsigned GetParamTypesGeneration() const { return FParamTypesGeneration; }
     // Drops the parameter types and the kept statements when AText holds a
     // definition-changing word (create, alter, drop, rename, truncate)
     // anywhere: a needless lookup or prepare costs little, a stale type
@@ -234,6 +237,10 @@ private:
     // it is asked before every kept statement outside a transaction, and
     // compiled each time it cost about as much as the statement it guards.
     AnsiString SchemaVersion();
+    // Every forgetting, on any link of the process, gives a new generation,
+    // so a definition made on another link or connection never passes for
+    // one of this link's answers.
+    void ForgetParamTypes();
 
     static SQLHENV FHEnv;
     static int FEnvUsageCount;
@@ -263,6 +270,8 @@ private:
     bool FCursorFetchOn = false;
 
     std::map<AnsiString, TParamTypeColumns> FParamTypes;
+    unsigned FParamTypesGeneration = NewParamTypesGeneration();
+    static unsigned NewParamTypesGeneration();
     std::unique_ptr<TOdbcWatchdog> FWatchdog;
     TOdbcStatementCache FStatements;
     AnsiString FSchemaVersion;

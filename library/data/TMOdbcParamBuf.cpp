@@ -1,6 +1,7 @@
 #include "library/data/TMOdbcParamBuf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -44,9 +45,19 @@ void DateTimePrecision(SQLSMALLINT sqlType, SQLULEN& columnSize, SQLSMALLINT& di
 // ---------------------------------------------------------------------------
 // TMOdbcParamDef
 
+namespace {
+
+unsigned NewDefinitionSerial() {
+    static std::atomic<unsigned> last{0};
+    return ++last;
+}
+
+}  // namespace
+
 TMOdbcParamDef::TMOdbcParamDef(TMParam* AParam, SQLSMALLINT ASqlType, SQLLEN AColumnSize, SQLSMALLINT ADecimalDigits,
                                TMOdbcTextCoding ACoding)
     : TMCustomParamDef(AParam),
+      FSerial(NewDefinitionSerial()),
       FSqlType(ASqlType),
       FColumnSize(AColumnSize < 0 ? 0 : static_cast<SQLULEN>(AColumnSize)),
       FDecimalDigits(ADecimalDigits),
@@ -66,7 +77,9 @@ const TMOdbcTypeLayout& TMOdbcParamDef::Layout() const {
 // TMOdbcParamBuf
 
 TMOdbcParamBuf::TMOdbcParamBuf(TMParam* AParam, bool ALongData, int ARows)
-    : TMCustomParamBuf(AParam), FRows(ARows < 1 ? 1 : ARows) {
+    : TMCustomParamBuf(AParam),
+      FRows(ARows < 1 ? 1 : ARows),
+      FDefSerial(AParam && OdbcParamDefOf(AParam) ? OdbcParamDefOf(AParam)->GetSerial() : 0) {
     if (ALongData) {
         FIndicators.reset(new SQLLEN[static_cast<size_t>(FRows)]());
         for (int i = 0; i < FRows; ++i) FIndicators[i] = SQL_NULL_DATA;
@@ -76,6 +89,19 @@ TMOdbcParamBuf::TMOdbcParamBuf(TMParam* AParam, bool ALongData, int ARows)
 }
 
 TMOdbcParamBuf::~TMOdbcParamBuf() = default;
+
+bool TMOdbcParamBuf::Renew(int ARows, bool ALongData) {
+    const TMParam* param = GetParam();
+    const TMOdbcParamDef* def = param ? OdbcParamDefOf(param) : nullptr;
+    if (!def || def->GetSerial() != FDefSerial || ALongData || !FCells || FRows != (ARows < 1 ? 1 : ARows))
+        return false;
+    if (FCells->Layout().ElementSize != def->Layout().ElementSize) return false;
+    FBindings.clear();
+    FCells->ClearWholeValues();
+    std::memset(FCells->Data(), 0, static_cast<size_t>(FRows) * static_cast<size_t>(FCells->Layout().ElementSize));
+    for (int i = 0; i < FRows; ++i) FCells->Indicators()[i] = SQL_NULL_DATA;
+    return true;
+}
 
 const TMOdbcParamDef* TMOdbcParamBuf::Def() const {
     const TMParam* param = GetParam();

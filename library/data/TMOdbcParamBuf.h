@@ -53,7 +53,27 @@ class TMOdbcParamDef final : public TMCustomParamDef {
     // of every row): the type never changes.
     const TMOdbcTypeLayout& Layout() const;
 
+    // What a definition was found for: the link, the state of its type
+    // answers, the way they were asked and the column the parameter named.
+    // A statement run again finds the same answer for an unchanged source,
+    // so a definition whose source is unchanged is kept instead of being
+    // made again for every run.
+    struct TSource {
+        const void* Link = nullptr;
+        unsigned Generation = 0;
+        int Method = 0;
+        AnsiString Table;
+        AnsiString Field;
+    };
+    void SetSource(TSource ASource) { FSource = std::move(ASource); }
+    const std::optional<TSource>& GetSource() const { return FSource; }
+    // Unique among the definitions the process made: a buffer knows the
+    // definition it was made for even when another one took its address.
+    unsigned GetSerial() const { return FSerial; }
+
 private:
+    unsigned FSerial;
+    std::optional<TSource> FSource;
     SQLSMALLINT FSqlType;
     SQLULEN FColumnSize;
     SQLSMALLINT FDecimalDigits;
@@ -107,6 +127,13 @@ class TMOdbcParamBuf final : public TMCustomParamBuf {
     void SetExtended(int ARow, long double AValue);
     void SetDateTime(int ARow, TDateTime AValue);
 
+    // Whether the buffer serves the next run of a statement as a new one
+    // would: made for the parameter's present definition, with ARows rows,
+    // no long data and cells never grown. If so it becomes as a new one is
+    // (every row null, bound nowhere); a statement's markers are hundreds
+    // of parameters, each run made and freed a buffer for every one.
+    bool Renew(int ARows, bool ALongData);
+
 private:
     const TMOdbcParamDef* Def() const;
     // Stores driver bytes into a text-carried cell, growing the cells first
@@ -121,6 +148,7 @@ private:
     void BindMarker(const TBinding& ABinding);
 
     int FRows;
+    unsigned FDefSerial;
     std::unique_ptr<SQLLEN[]> FIndicators;  // long data only; the cells hold their own
     std::unique_ptr<TMOdbcCells> FCells;
     std::vector<std::unique_ptr<TLongDataToken>> FTokens;

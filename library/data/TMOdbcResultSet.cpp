@@ -145,15 +145,18 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     FMultiRow = FLongDataColumnCount == 0 && Link()->GetMultiRowFetching();
     FDriverCompletesRowsets = Link()->GetDriverCompletesRowsets();
 
-    TBrlListOfIntegers markers(64);
-    TMCustomParamBuf::ResetParamBuffers(Params);
-    TMCustomParamDef::ResetParamDefinitions(Params);
+    std::vector<int> markers;
+    // A definition found for an unchanged column is kept from the last run.
+    KeepParamDefinitions(Params, Link(), query ? query->GetTypeTable() : AnsiString());
     const bool longDataAllowed = query && query->OnParamGetLongData;
-    AnsiString odbcText = Text;
+    // Copied only without parameters: the longest texts (inserts of many
+    // rows) carry many.
+    AnsiString odbcText;
+    if (!Params) odbcText = Text;
     if (Params) {
         Params->UnbindParamsFromValueFields();
-        odbcText = Params->AdjustToQueryText(Text, &markers, false);
-        Params->BindParamsWithValueFields(&markers, query ? query->GetValueDataSet() : nullptr);
+        odbcText = Params->AdjustToQueryText(Text, markers, false);
+        Params->BindParamsWithValueFields(markers, query ? query->GetValueDataSet() : nullptr);
     }
     std::string driverText = OdbcEncodeText(odbcText, Link()->GetStatementCoding());
     RetrieveParamDefinitions(Params, Link(), markers, query ? query->GetTypeTable() : AnsiString());
@@ -178,7 +181,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         // transaction that would otherwise hold off every other writer.
         const bool limited = query && query->GetMaxRows() > 0;
         const bool keepable =
-            !limited && (!markers.GetIsEmpty() || Link()->KeepsTextWithoutParameters(FStatementKey, odbcText));
+            !limited && (!markers.empty() || Link()->KeepsTextWithoutParameters(FStatementKey, odbcText));
         if (keepable) Link()->CheckKeptStatements();
         for (int attempt = 0;; ++attempt) {
             FTaken = Link()->Statements().Take(FStatementKey, Link()->GetHDbc(), rc, keepable);
@@ -205,10 +208,11 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         TMCustomParamBuf::ResetParamBuffers(Params);
         throw;
     }
-    TMCustomParamBuf::ResetParamBuffers(Params);
+    // The buffers stay for the next run, which takes them again where they
+    // serve (CreateParamBuffers).
 }
 
-bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const TBrlListOfIntegers& AMarkers,
+bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const std::vector<int>& AMarkers,
                                          const std::string& ADriverText, const AnsiString& AOdbcText, bool AMayRetry,
                                          SQLRETURN& ARc) {
     TKMQuery* query = GetQuery();

@@ -33,7 +33,6 @@
 #include "library/data/TMCustomResultSet.h"
 #include "library/data/TMOdbcFieldData.h"
 
-class TBrlListOfIntegers;
 class TMOdbcLink;
 class TMOdbcRowsetCache;
 
@@ -111,7 +110,7 @@ private:
     // Sets the statement's attributes, binds the parameters and runs the
     // statement; false (nothing raised) when it failed on a kept statement
     // and AMayRetry allows one more try on a new one. EMOdbcError 416 else.
-    bool ExecuteOnStatement(TMParams* Params, const TBrlListOfIntegers& AMarkers, const std::string& ADriverText,
+    bool ExecuteOnStatement(TMParams* Params, const std::vector<int>& AMarkers, const std::string& ADriverText,
                             const AnsiString& AOdbcText, bool AMayRetry, SQLRETURN& ARc);
     SQLSMALLINT WalkToColumns(SQLRETURN ARc);
     void DescribeAndBind(SQLSMALLINT AColumns);

@@ -45,10 +45,10 @@ TMOdbcLink* TMOdbcSQLUpdate::CheckedLink() const {
 
 void TMOdbcSQLUpdate::DoCreateArrays(const AnsiString& Text, TMParams* Params) {
     CheckedLink();
-    FMarkers.Clear();
+    FMarkers.clear();
     FGroupText.clear();
     FGroups = 0;
-    const AnsiString odbcText = Params ? Params->AdjustToQueryText(Text, &FMarkers, false) : Text;
+    const AnsiString odbcText = Params ? Params->AdjustToQueryText(Text, FMarkers, false) : Text;
     FOdbcText = OdbcEncodeText(odbcText, FOdbcLink->GetStatementCoding());
     const TMUpdate* update = GetUpdate();
     RetrieveParamDefinitions(Params, FOdbcLink, FMarkers, update ? update->GetTypeTable() : AnsiString());
@@ -64,7 +64,7 @@ void TMOdbcSQLUpdate::PlanRowGroups() {
     const bool postgres = AnsiSameText(FOdbcLink->GetDbmsName(), "PostgreSQL");
     const bool sqlite = AnsiSameText(FOdbcLink->GetDbmsName(), "SQLite");
     if (FRows < 2 || (!postgres && !sqlite)) return;
-    const int markers = FMarkers.GetCount();
+    const int markers = static_cast<int>(FMarkers.size());
     const int maxMarkers = sqlite ? MaxSqliteGroupMarkers : MaxGroupMarkers;
     if (markers == 0 || FRows > maxMarkers / markers) return;
     TOdbcMultiRowInsert rewritten = OdbcMultiRowInsert(FOdbcText, FRows);
@@ -79,7 +79,7 @@ void TMOdbcSQLUpdate::DoDestroyArrays(TMParams* Params) {
     FOdbcText.clear();
     FGroupText.clear();
     FGroups = 0;
-    FMarkers.Clear();
+    FMarkers.clear();
 }
 
 void TMOdbcSQLUpdate::SetStatementAttr(SQLHSTMT AStatement, SQLINTEGER AAttribute, SQLPOINTER AValue,
@@ -113,7 +113,7 @@ SQLHSTMT TMOdbcSQLUpdate::NewStatement(const std::string& AText) {
 }
 
 void TMOdbcSQLUpdate::DoPrepare(TMParams* Params) {
-    if (Params) Params->BindParamsWithValueFields(&FMarkers, GetUpdate() ? GetUpdate()->GetValueDataSet() : nullptr);
+    if (Params) Params->BindParamsWithValueFields(FMarkers, GetUpdate() ? GetUpdate()->GetValueDataSet() : nullptr);
     TOdbcGate gate(CheckedLink(), TMOdbcSynchronizer::skCall);
     try {
         FStatement = NewStatement(FOdbcText);

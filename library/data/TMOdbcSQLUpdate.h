@@ -19,9 +19,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "library/data/TMCustomSQLUpdate.h"
-#include "library/foundation/TBrlList.h"
 #include "platform/Text.h"
 
 class TMOdbcLink;
@@ -71,7 +71,7 @@ private:
     void ExecuteArrays(int ACount);
 
     TMOdbcLink* FOdbcLink;
-    TBrlListOfIntegers FMarkers{64};
+    std::vector<int> FMarkers;
     std::string FOdbcText;
     // Written by the driver at every execution.
     std::array<SQLUSMALLINT, MaxRows> FParamStatus{};

@@ -50,6 +50,10 @@ void TMCustomParamDef::ResetParamDefinitions(TMParams* AParams) {
     for (int i = 0; i < AParams->Count(); ++i) AParams->GetParams(i)->FParamDef.reset();
 }
 
+void TMCustomParamDef::ResetParamDefinition(TMParam* AParam) {
+    if (AParam) AParam->FParamDef.reset();
+}
+
 void TMCustomParamBuf::AssignBufToParam() {
     if (!FParam || FParam->FParamBuf.get() == this) return;
     FParam->FParamBuf.reset(this);
@@ -58,6 +62,10 @@ void TMCustomParamBuf::AssignBufToParam() {
 void TMCustomParamBuf::ResetParamBuffers(TMParams* AParams) {
     if (!AParams) return;
     for (int i = 0; i < AParams->Count(); ++i) AParams->GetParams(i)->FParamBuf.reset();
+}
+
+void TMCustomParamBuf::ResetParamBuffer(TMParam* AParam) {
+    if (AParam) AParam->FParamBuf.reset();
 }
 
 // ---------------------------------------------------------------------------

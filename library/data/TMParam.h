@@ -55,6 +55,8 @@ class TMCustomParamDef : public TObject {
     void AssignDefToParam();
     // Frees the ParamDef of every parameter of the list; nothing for null.
     static void ResetParamDefinitions(TMParams* AParams);
+    // Frees the ParamDef of AParam alone.
+    static void ResetParamDefinition(TMParam* AParam);
 
 private:
     TMParam* FParam;
@@ -70,6 +72,8 @@ class TMCustomParamBuf : public TObject {
     TMParam* GetParam() const { return FParam; }
     void AssignBufToParam();
     static void ResetParamBuffers(TMParams* AParams);
+    // Frees the ParamBuf of AParam alone.
+    static void ResetParamBuffer(TMParam* AParam);
 
 private:
     TMParam* FParam;

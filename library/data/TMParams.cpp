@@ -181,11 +181,30 @@ bool TMParams::SameAsAdjusted(const AnsiString& AText, bool AIndexed, bool AKeep
 }
 
 AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntegers* AIndexList, bool AKeepNames) {
+    if (!AIndexList) return Adjust(AText, nullptr, AKeepNames);
+    std::vector<int> indexes;
+    // The list holds what the scan reached, a refused macro's call too.
+    auto copy = [&] {
+        AIndexList->Clear();
+        for (int index : indexes) AIndexList->Add(index);
+    };
+    try {
+        AnsiString out = Adjust(AText, &indexes, AKeepNames);
+        copy();
+        return out;
+    } catch (...) {
+        copy();
+        throw;
+    }
+}
+
+AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, std::vector<int>& AIndexes, bool AKeepNames) {
+    return Adjust(AText, &AIndexes, AKeepNames);
+}
+
+AnsiString TMParams::Adjust(const AnsiString& AText, std::vector<int>* AIndexList, bool AKeepNames) {
     if (SameAsAdjusted(AText, AIndexList != nullptr, AKeepNames)) {
-        if (AIndexList) {
-            AIndexList->Clear();
-            for (int index : FAdjusted.Indexes) AIndexList->Add(index);
-        }
+        if (AIndexList) AIndexList->assign(FAdjusted.Indexes.begin(), FAdjusted.Indexes.end());
         return FAdjusted.Result;
     }
     FAdjustedValid = false;
@@ -223,7 +242,7 @@ AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntege
         Add()->SetNewName(AnsiString(nameOf(piece)));
     }
 
-    if (AIndexList) AIndexList->Clear();
+    if (AIndexList) AIndexList->clear();
     FAdjusted.Indexes.clear();
     bool macro = false;
     AnsiString out;
@@ -249,7 +268,7 @@ AnsiString TMParams::AdjustToQueryText(const AnsiString& AText, TBrlListOfIntege
         } else {
             out += '?';
         }
-        if (AIndexList) AIndexList->Add(index);
+        if (AIndexList) AIndexList->push_back(index);
         FAdjusted.Indexes.push_back(index);
     }
     FAdjusted.Text = AText;
@@ -275,6 +294,18 @@ void TMParams::BindParamsWithValueFields(TBrlListOfIntegers* AIndexList, TMCusto
             if (index >= 0 && index < Count()) chosen[static_cast<size_t>(index)] = true;
         }
     }
+    BindChosenWithValueFields(chosen, ADataSet);
+}
+
+void TMParams::BindParamsWithValueFields(const std::vector<int>& AIndexes, TMCustomDataSet* ADataSet) {
+    std::vector<bool> chosen(static_cast<size_t>(Count()), false);
+    for (int index : AIndexes)
+        if (index >= 0 && index < Count()) chosen[static_cast<size_t>(index)] = true;
+    BindChosenWithValueFields(chosen, ADataSet);
+}
+
+void TMParams::BindChosenWithValueFields(const std::vector<bool>& AChosen, TMCustomDataSet* ADataSet) {
+    const std::vector<bool>& chosen = AChosen;
     for (int i = 0; i < Count(); ++i) {
         if (!chosen[static_cast<size_t>(i)]) continue;
         TMParam* param = GetParams(i);

@@ -62,14 +62,21 @@ class TMParams : public TCollection {
     // name rather than leave its place empty or paste text into the
     // statement.
     AnsiString AdjustToQueryText(const AnsiString& AText, TBrlListOfIntegers* AIndexList, bool AKeepNames);
+    // The same with an index list, into AIndexes (the links' form: it runs
+    // for every statement, and a plain array costs no allocation per entry).
+    AnsiString AdjustToQueryText(const AnsiString& AText, std::vector<int>& AIndexes, bool AKeepNames);
 
     // For every parameter of AIndexList (every one without a list): the value
     // field := the field of the parameter's name in its ValueDataSet, else in
     // ADataSet; none when neither or the field is absent.
     void BindParamsWithValueFields(TBrlListOfIntegers* AIndexList, TMCustomDataSet* ADataSet);
+    void BindParamsWithValueFields(const std::vector<int>& AIndexes, TMCustomDataSet* ADataSet);
     void UnbindParamsFromValueFields();
 
 private:
+    // AdjustToQueryText for both forms of the index list (none: null).
+    AnsiString Adjust(const AnsiString& AText, std::vector<int>* AIndexList, bool AKeepNames);
+    void BindChosenWithValueFields(const std::vector<bool>& AChosen, TMCustomDataSet* ADataSet);
     // The last adjustment: a statement run again with the same text and the
     // list as that call left it gets the same result without a new scan.
     struct TAdjusted {

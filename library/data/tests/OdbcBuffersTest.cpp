@@ -3,8 +3,11 @@
 // their values (long texts, long data in portions, decimals, date-times,
 // values from a dataset's fields) reach both engines.
 #include <cstring>
+#include <iterator>
 #include <set>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,69 @@ TEST_P(OdbcParamTest, LongTextParametersAreNeverCut) {
     EXPECT_EQ(rs.GetColumnString(1).size(), descr.size());
 }
 
+// A statement run again takes the buffers of the run before where they
+// serve as new ones would: each run stores its own values, whatever the
+// last one held (a grown text, a null, a longer or shorter value).
+TEST_P(OdbcParamTest, EachRunOfAStatementStoresItsOwnValues) {
+    const AnsiString text = "insert into par_t (id, name, descr) values (:id, :name, :descr)";
+    Insert(text);
+    const AnsiString grown(3000, 'g');
+    struct TRun {
+        int Id;
+        const char* Name;  // null: a null value
+        AnsiString Descr;
+        bool DescrNull;
+    };
+    const TRun runs[] = {
+        {1, "abcdefgh", "first", false},
+        {2, nullptr, grown, false},
+        {3, "x", "short after grown", false},
+        {4, "Zz", "", true},
+        {5, "", "", false},
+        {6, "abcdefghijklmnopqrst", "last", false},
+    };
+    const TMCustomParamBuf* idBuffer = nullptr;
+    for (const TRun& run : runs) {
+        Param("id", "id")->SetAsInteger(run.Id);
+        if (run.Name) Param("name", "name")->SetAsString(run.Name);
+        else Param("name", "name")->SetNull();
+        if (run.DescrNull) Param("descr", "descr")->SetNull();
+        else Param("descr", "descr")->SetAsString(run.Descr);
+        Link->ExecSQL(text, Query.GetParams());
+        const TMCustomParamBuf* buffer = Query.GetParams()->ByName("id")->GetParamBuf();
+        ASSERT_NE(buffer, nullptr) << "a run leaves its buffers for the next";
+        if (idBuffer) {
+            EXPECT_EQ(buffer, idBuffer) << run.Id << ": an unchanged parameter's buffer is taken again";
+        }
+        idBuffer = buffer;
+    }
+    const auto rows = Rows("id, name, descr");
+    ASSERT_EQ(rows.size(), std::size(runs));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TRun& run = runs[i];
+        EXPECT_EQ(rows[i][0], std::to_string(run.Id));
+        // PostgreSQL keeps an empty text; SQLite's driver may give it back
+        // as null, as it does for a new buffer.
+        if (run.Name && *run.Name) {
+            EXPECT_EQ(rows[i][1], std::string(run.Name)) << run.Id;
+        } else if (!run.Name) {
+            EXPECT_FALSE(rows[i][1].has_value()) << run.Id;
+        }
+        if (run.DescrNull) {
+            EXPECT_FALSE(rows[i][2].has_value()) << run.Id;
+        } else if (!run.Descr.empty()) {
+            EXPECT_EQ(rows[i][2], std::string(run.Descr)) << run.Id;
+        }
+    }
+    // Another statement on the same parameters: the buffers of those it
+    // does not use go, and the one it uses stores its value.
+    const AnsiString update = "update par_t set name = :name where id = 6";
+    Insert(update);
+    Param("name", "name")->SetAsString("changed");
+    Link->ExecSQL(update, Query.GetParams());
+    EXPECT_EQ(Rows("name").back()[0], std::string("changed"));
+}
+
 TEST_P(OdbcParamTest, TooLongForTheColumnIsTheDatabasesCall) {
     if (Engine() == "sqlite") GTEST_SKIP() << "SQLite keeps any length in any column";
     const AnsiString text = "insert into par_t (id, name) values (1, :name)";
@@ -301,8 +367,8 @@ TEST_P(OdbcParamTest, EachParameterOfManyRowGroupsTakesTheTypeOfItsOwnColumn) {
         p->SetTypeTable(table);
         p->SetTypeField(field);
         p->SetNull();
-        TBrlListOfIntegers markers(4);
-        single.GetParams()->AdjustToQueryText("select :p", &markers, false);
+        std::vector<int> markers;
+        single.GetParams()->AdjustToQueryText("select :p", markers, false);
         RetrieveParamDefinitions(single.GetParams(), Link.get(), markers, "");
         return typeOf(p);
     };
@@ -335,9 +401,9 @@ TEST_P(OdbcParamTest, EachParameterOfManyRowGroupsTakesTheTypeOfItsOwnColumn) {
     Insert(text);
     for (const TCase& c : cases) Param(c.Name, c.Field, c.Table)->SetNull();
     Param("nosuch", "nosuch", "")->SetNull();
-    TBrlListOfIntegers markers(16);
+    std::vector<int> markers;
     TMParams* params = Query.GetParams();
-    params->AdjustToQueryText(text, &markers, false);
+    params->AdjustToQueryText(text, markers, false);
     RetrieveParamDefinitions(params, Link.get(), markers, "par_t");
     for (const TCase& c : cases) EXPECT_EQ(typeOf(params->ByName(c.Name)), alone(c.ItsTable, c.ItsColumn)) << c.Name;
     EXPECT_EQ(params->ByName("nosuch")->GetParamDef(), nullptr);
@@ -350,9 +416,9 @@ TEST_P(OdbcParamTest, ParameterUsedTwiceHasOneBufferBoundAtBothMarkers) {
     const AnsiString text = "select id from par_t where id = :k or big = :k order by id";
     Insert(text);
     Param("k", "id")->SetAsInteger(5);
-    TBrlListOfIntegers markers(8);
-    params->AdjustToQueryText(text, &markers, false);
-    ASSERT_EQ(markers.GetCount(), 2);
+    std::vector<int> markers;
+    params->AdjustToQueryText(text, markers, false);
+    ASSERT_EQ(markers.size(), 2u);
     RetrieveParamDefinitions(params, Link.get(), markers, "");
     CreateParamBuffers(params, markers, 1, false);
     auto* buf = dynamic_cast<TMOdbcParamBuf*>(params->ByName("k")->GetParamBuf());
@@ -497,13 +563,13 @@ TEST(OdbcParamBuffers, BulkRowsGrowTogether) {
     auto link = OdbcTestEngines::NewConnectedLink(engine);
     TMParams params(nullptr);
     const AnsiString text = "insert into par_bulk values (:t)";
-    TBrlListOfIntegers markers(4);
+    std::vector<int> markers;
     params.AdjustToQueryText(text, nullptr, false);
     TMParam* t = params.ByName("t");
     t->SetTypeTable("par_bulk");
     t->SetTypeField("t");
     t->SetAsString("");
-    const AnsiString odbcText = params.AdjustToQueryText(text, &markers, false);
+    const AnsiString odbcText = params.AdjustToQueryText(text, markers, false);
     RetrieveParamDefinitions(&params, link.get(), markers, "");
     CreateParamBuffers(&params, markers, 3, false);
 

@@ -1,6 +1,7 @@
 // The parameter types a link looked up once serve every later execution of
 // the link, until the link disconnects or runs a statement that may change
 // a table's definition.
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMOdbcLink.h"
+#include "library/data/TMOdbcParamBuf.h"
+#include "library/data/TMParam.h"
 #include "library/data/tests/DataTestSupport.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 
@@ -88,6 +91,79 @@ TEST_P(ParamTypeCacheTest, DefinitionChangesAndDisconnectsDropTheCache) {
     Link->Close();
     Link->Open();
     EXPECT_EQ(OpenOnce(), 457) << "a new connection asks again";
+}
+
+// A statement run again keeps the definitions its parameters had, but only
+// for the column each parameter still names: a new type field, type table
+// or default table of the statement, or types the link forgot, give the
+// parameter the type of its column now.
+TEST_P(ParamTypeCacheTest, AKeptDefinitionIsTheTypeOfTheColumnTheParameterNamesNow) {
+    for (const char* table : {"ptc_vals", "ptc_a", "ptc_b"}) OdbcTestEngines::DropTable(Engine(), table);
+    Exec(Engine(), "create table ptc_vals (t varchar(40))");
+    Exec(Engine(), "create table ptc_a (k integer, s varchar(7))");
+    Exec(Engine(), "create table ptc_b (k varchar(9))");
+    TKMQuery insert(nullptr);
+    insert.SetLink(Link.get());
+    insert.GetSQL()->SetText("insert into ptc_vals (t) values (:v)");
+    TMParam* v = insert.ParamByName("v");
+    struct TCase {
+        const char* Step;
+        const char* OwnTable;  // the parameter's own type table
+        const char* DefaultTable;
+        const char* Field;
+        bool Forget;  // the link forgets its types first
+        SQLSMALLINT Type;
+        SQLULEN Size;  // 0: not compared
+        bool Kept;     // the definition of the run before stays
+    };
+    const TCase cases[] = {
+        {"first run", "ptc_a", "", "k", false, SQL_INTEGER, 0, false},
+        {"the same column", "ptc_a", "", "k", false, SQL_INTEGER, 0, true},
+        {"another field", "ptc_a", "", "s", false, SQL_VARCHAR, 7, false},
+        {"another own table", "ptc_b", "", "k", false, SQL_VARCHAR, 9, false},
+        {"the statement's table", "", "ptc_b", "k", false, SQL_VARCHAR, 9, false},
+        {"another statement's table", "", "ptc_a", "k", false, SQL_INTEGER, 0, false},
+        {"field written otherwise", "", "ptc_a", " S ", false, SQL_VARCHAR, 7, false},
+        {"types forgotten", "", "ptc_a", "s", true, SQL_VARCHAR, 7, false},
+    };
+    const TMCustomParamDef* before = nullptr;
+    int run = 0;
+    for (const TCase& c : cases) {
+        // A leading zero tells which type carried the value.
+        AnsiString value = "0";
+        value += IntToStr(++run);
+        v->SetAsString(value);
+        v->SetTypeTable(c.OwnTable);
+        insert.SetTypeTable(c.DefaultTable);
+        v->SetTypeField(c.Field);
+        if (c.Forget) Link->ClearParamTypes();
+        insert.ExecSQL();
+        const auto* def = dynamic_cast<const TMOdbcParamDef*>(v->GetParamDef());
+        ASSERT_NE(def, nullptr) << c.Step;
+        // SQLite's driver reports a declared varchar as its wide or plain
+        // kind alike; what counts is text against integer.
+        const bool text = def->GetSqlType() == SQL_VARCHAR || def->GetSqlType() == SQL_WVARCHAR;
+        EXPECT_EQ(text, c.Type == SQL_VARCHAR) << c.Step << ": type " << def->GetSqlType();
+        if (c.Type == SQL_INTEGER) {
+            EXPECT_EQ(def->GetSqlType(), SQL_INTEGER) << c.Step;
+        }
+        if (c.Size) {
+            EXPECT_EQ(def->GetColumnSize(), c.Size) << c.Step;
+        }
+        if (c.Kept) {
+            EXPECT_EQ(def, before) << c.Step << ": an unchanged column keeps its definition";
+        }
+        before = def;
+    }
+    // Each run stored its own value, through a buffer of its own type: an
+    // integer loses the leading zero, a text keeps it.
+    const auto stored = OdbcTestEngines::QueryRaw(Engine(), "select t from ptc_vals");
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        EXPECT_EQ(stored[i][0], cases[i].Type == SQL_INTEGER ? number : "0" + number) << cases[i].Step;
+    }
+    for (const char* table : {"ptc_vals", "ptc_a", "ptc_b"}) OdbcTestEngines::DropTable(Engine(), table);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ParamTypeCacheTest, testing::ValuesIn(OdbcTestEngines::Names()));
