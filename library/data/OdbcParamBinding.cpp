@@ -290,7 +290,12 @@ void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vec
     std::vector<std::string_view> tableOf(used.size());       // views into the parameters' own names
     std::vector<std::pair<std::string_view, size_t>> tables;  // table, position of its first parameter in `used`
     for (size_t u = 0; u < used.size(); ++u) {
-        const TMParam* param = Params->GetParams(used[u]);
+        TMParam* param = Params->GetParams(used[u]);
+        if (param->GetBoundAsText()) {
+            if (!param->GetParamDef())
+                (new TMOdbcParamDef(param, SQL_VARCHAR, 0, 0, Link->GetValueCoding()))->AssignDefToParam();
+            continue;
+        }
         const std::string_view table = TypeTableOf(param, defaultTable);
         if (table.empty()) throw EMOdbcError(EMOdbcError::ParamTypeNoTable, 0);
         if (TFieldNameIndex::TrimmedView(param->GetTypeField()).empty())

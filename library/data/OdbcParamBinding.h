@@ -10,7 +10,8 @@
 //
 // The type of a parameter is never its own DataType: every parameter a
 // statement uses names a type table (or takes the statement's default one)
-// and a type field, and the database is asked for that column.
+// and a type field, and the database is asked for that column; or it is
+// bound as text (TMParam::GetBoundAsText) and goes as a text of any length.
 
 #include <sql.h>
 

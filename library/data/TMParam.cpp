@@ -373,6 +373,7 @@ void TMParam::Assign(const TPersistent* Source) {
     FLongDataOption = source->FLongDataOption;
     FTypeTable = source->FTypeTable;
     FTypeField = source->FTypeField;
+    FBoundAsText = source->FBoundAsText;
     FValueDataSet = source->FValueDataSet;
 
     const TMParams* params = GetParams();

@@ -120,6 +120,12 @@ class TMParam : public TCollectionItem {
     // name (plain Latin letters, name characters only, "_" before a leading
     // digit) unless the list already has it.
     void SetTypeField(const AnsiString& AText);
+    // Goes to the driver as a text whatever the column it meets, and no type
+    // table or field is asked for: the engine reads the value as it reads
+    // the same text written as a literal (psqlODBC sends such a text with no
+    // type; SQLite applies the column's affinity to it).
+    bool GetBoundAsText() const { return FBoundAsText; }
+    void SetBoundAsText(bool AValue) { FBoundAsText = AValue; }
     // The dataset whose field of this parameter's name supplies the value at
     // execution, in place of the one the statement's owner gives.
     TMCustomDataSet* GetValueDataSet() const { return FValueDataSet; }
@@ -208,6 +214,7 @@ private:
     TMParamLongDataOption FLongDataOption = plongdataNone;
     AnsiString FTypeTable;
     AnsiString FTypeField;
+    bool FBoundAsText = false;
     TMCustomDataSet* FValueDataSet = nullptr;
 
     bool FIsNull = true;

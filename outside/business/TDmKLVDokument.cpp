@@ -215,6 +215,7 @@ TDateTime KoniecOkresuZamknietego(TDmKLVWDWykazy* AWykazy) {
     TKMQuery q(nullptr);
     TDmKLVDokument(nullptr, AWykazy).GetBazaDanych()->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
     // Not max(): SQLite gives an aggregate no column type, and the date
     // would come back as a plain text.
     q.GetSQL()->SetText("select top 1 DataDo from OkresZamkniety order by DataDo desc");

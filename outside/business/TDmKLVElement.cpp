@@ -165,21 +165,31 @@ AnsiString TDmKLVElement::Literal(const TKLVWartoscPola& AWartosc) const {
     return Liczba(AWartosc.Liczba);
 }
 
+TKLVWartoscWstawiana TDmKLVElement::WartoscWstawiana(const TKLVWartoscPola& AWartosc) const {
+    TKLVWartoscWstawiana w;
+    if (AWartosc.Null) return w;
+    w.Rodzaj = AWartosc.Tekstowa || AWartosc.Data ? TKLVWartoscWstawiana::TRodzaj::Tekst
+                                                  : TKLVWartoscWstawiana::TRodzaj::Liczba;
+    // The texts Literal quotes, the number it writes.
+    if (AWartosc.Tekstowa) w.Tekst = AWartosc.Tekst;
+    else if (AWartosc.Data) w.Tekst = FormatDateTime("yyyy'-'mm'-'dd hh':'nn':'ss", AWartosc.Liczba);
+    else w.Tekst = Liczba(AWartosc.Liczba);
+    return w;
+}
+
 void TDmKLVElement::ZapiszZmiany() {
     if (GetKopiaZeSklepu()) throw EKLVExceptionBase(Ansi("Kopii rekordu ze sklepu nie zapisuje się w centrali"));
     TKLVBazaDanych* db = GetBazaDanych();
     if (FNowy) {
         PrzedZapisemNowego();
-        AnsiString columns;
-        AnsiString values;
+        std::vector<AnsiString> columns;
+        std::vector<TKLVWartoscWstawiana> values;
+        columns.reserve(FPola.size());
+        values.reserve(FPola.size());
         for (const auto& [key, value] : FPola) {
             if (key == Klucz(PoleId())) continue;
-            if (!columns.empty()) {
-                columns += ", ";
-                values += ", ";
-            }
-            columns += NazwaPola(key);
-            values += Literal(value);
+            columns.push_back(NazwaPola(key));
+            values.push_back(WartoscWstawiana(value));
         }
         // Other writers (a second service, the retail program) create
         // records too: the id is given with the insert, never read first.

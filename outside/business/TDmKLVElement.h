@@ -28,6 +28,7 @@
 
 class TDmKLVWDWykazy;
 class TKLVBazaDanych;
+struct TKLVWartoscWstawiana;
 class TKMQuery;
 
 // One column value of a record.
@@ -182,6 +183,8 @@ private:
     TKMQuery& ZapytanieOId();
     TKLVWartoscPola& PoleDoZmiany(const AnsiString& ANazwa);
     AnsiString Literal(const TKLVWartoscPola& AWartosc) const;
+    // The value as a record insert binds it: the text of Literal unquoted.
+    TKLVWartoscWstawiana WartoscWstawiana(const TKLVWartoscPola& AWartosc) const;
 
     TDmKLVWDWykazy* FWykazy;
     std::unique_ptr<TKMQuery> FZapytanieOId;

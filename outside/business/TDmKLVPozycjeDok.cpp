@@ -63,6 +63,8 @@ int TDmKLVPozycjeDok::StawkaVat(int AVatId) {
         TKMQuery q(nullptr);
         FDokument->GetBazaDanych()->PowiazQuery(&q);
         q.SetForwardOnly(true);
+        // A handful of rates: one round trip, no server-side cursor.
+        q.SetBoundedResult(true);
         q.GetSQL()->SetText("select VatId, Stawka from Vat");
         q.Open();
         for (; !q.GetEof(); q.Next())

@@ -128,6 +128,8 @@ void TDmKLVTowar::WczytajStawkiVat() {
     TKMQuery q(nullptr);
     GetBazaDanych()->PowiazQuery(&q);
     q.SetForwardOnly(true);
+    // A handful of rates: one round trip, no server-side cursor.
+    q.SetBoundedResult(true);
     q.GetSQL()->SetText("select VatId, Stawka from Vat");
     q.Open();
     std::map<int, long double> rates;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
+#include "library/data/TMParam.h"
 #include "library/data/TMParams.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TMCfgParam.h"
@@ -133,6 +135,7 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
                                 APolaczenie.Plik + Ansi(" (bazę demonstracyjną tworzy program klvretail-demo)"));
     FSilnik = APolaczenie.Silnik;
     RodzajSerwera = FSilnik == TKLVSilnik::Postgresql ? KLV_SERWER_POSTGRESQL : KLV_SERWER_SQLITE;
+    FWstawienia.clear();
     FLink = std::make_unique<TMOdbcLink>(nullptr);
     const std::string connect = APolaczenie.ConnectString();
     FLink->OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnectString, const AnsiString&, const AnsiString&,
@@ -467,6 +470,101 @@ int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& A
                              "insert into " + ATabela + " (" + kolumny + ") values (" + wartosci + ") on conflict (" +
                                  AKolumnaId + ") do nothing returning " + AKolumnaId,
                              jest);
+        if (jest) return id;
+        JednaLiczbaZapytania(*this,
+                             "select setval('" + sekwencja + "', greatest((select coalesce(max(" + AKolumnaId +
+                                 "), 0) from " + ATabela + "), (select last_value from " + sekwencja + "))) as Id",
+                             jest);
+    }
+    throw EKLVExceptionBase(Ansi("Nie udało się nadać nowego identyfikatora w tabeli ") + ATabela);
+}
+
+namespace {
+
+// Enough for the record kinds of a session; more are made again.
+constexpr size_t MaksWstawien = 64;
+
+// The text of a value as a parameter carries it: the literal's text without
+// the NUL characters a literal leaves out and a driver refuses.
+AnsiString BezNul(const AnsiString& ATekst) {
+    if (ATekst.find('\0') == AnsiString::npos) return ATekst;
+    AnsiString tekst = ATekst;
+    std::erase(tekst, '\0');
+    return tekst;
+}
+
+}  // namespace
+
+int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& AKolumnaId,
+                                  const std::vector<AnsiString>& AKolumny,
+                                  const std::vector<TKLVWartoscWstawiana>& AWartosci) {
+    if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    if (AKolumny.size() != AWartosci.size())
+        throw EKLVExceptionBase("WstawZNowymId: " + ATabela + " has not one value per column");
+    if (AKolumny.empty()) return WstawZNowymId(ATabela, AKolumnaId, AnsiString(), AnsiString());
+    const bool postgresql = FSilnik == TKLVSilnik::Postgresql;
+    // Every value but the empty text is a marker: a bound empty text is not
+    // stored alike by every driver. A text goes with no type, so that the
+    // engine takes it as it takes a quoted literal; a number on PostgreSQL
+    // is cast to numeric, the type its literal has, so that it meets an
+    // integer column as the literal does (rounded, not refused).
+    AnsiString kolumny;
+    AnsiString wartosci;
+    for (size_t i = 0; i < AKolumny.size(); ++i) {
+        if (i) {
+            kolumny += ", ";
+            wartosci += ", ";
+        }
+        kolumny += AKolumny[i];
+        const TKLVWartoscWstawiana& w = AWartosci[i];
+        const AnsiString znacznik = ":w" + IntToStr(static_cast<int>(i));
+        if (w.Rodzaj == TKLVWartoscWstawiana::TRodzaj::Tekst && w.Tekst.empty()) wartosci += "''";
+        else if (w.Rodzaj == TKLVWartoscWstawiana::TRodzaj::Liczba && postgresql)
+            wartosci += "cast(" + znacznik + " as numeric)";
+        else wartosci += znacznik;
+    }
+    AnsiString sql;
+    if (postgresql) {
+        // The sequence's next value is taken in the insert itself: one round
+        // trip. A taken id (another writer stored it without the sequence)
+        // inserts nothing and returns no row.
+        sql = "insert into " + ATabela + " (" + AKolumnaId + ", " + kolumny + ") values (nextval('" +
+              NazwaSekwencji(ATabela, AKolumnaId) + "'), " + wartosci + ") on conflict (" + AKolumnaId +
+              ") do nothing returning " + AKolumnaId;
+    } else {
+        sql = "insert into " + ATabela + " (" + kolumny + ") values (" + wartosci + ")";
+    }
+    auto znaleziony = FWstawienia.find(sql);
+    if (znaleziony == FWstawienia.end()) {
+        if (FWstawienia.size() >= MaksWstawien) FWstawienia.clear();
+        auto q = std::make_unique<TKMQuery>(nullptr);
+        PowiazQuery(q.get());
+        q->SetForwardOnly(true);
+        q->SetBoundedResult(true);
+        q->GetSQL()->SetText(sql);
+        TMParams* params = q->GetParams();
+        for (int i = 0; i < params->Count(); ++i) params->GetParams(i)->SetBoundAsText(true);
+        znaleziony = FWstawienia.emplace(sql, std::move(q)).first;
+    }
+    TKMQuery& q = *znaleziony->second;
+    for (size_t i = 0; i < AKolumny.size(); ++i) {
+        const TKLVWartoscWstawiana& w = AWartosci[i];
+        if (w.Rodzaj == TKLVWartoscWstawiana::TRodzaj::Tekst && w.Tekst.empty()) continue;
+        TMParam* p = q.ParamByName("w" + IntToStr(static_cast<int>(i)));
+        if (w.Rodzaj == TKLVWartoscWstawiana::TRodzaj::Null) p->SetNull();
+        else p->SetAsString(BezNul(w.Tekst));
+    }
+    bool jest = false;
+    if (!postgresql) {
+        q.ExecSQL();
+        return JednaLiczbaZapytania(*this, "select last_insert_rowid() as Id", jest);
+    }
+    const AnsiString sekwencja = NazwaSekwencji(ATabela, AKolumnaId);
+    for (int proba = 0; proba < MaksProbNowegoId; ++proba) {
+        q.Open();
+        jest = !q.GetEof();
+        const int id = jest ? q.GetFields()->GetFields(0)->GetAsInteger() : 0;
+        q.Close();
         if (jest) return id;
         JednaLiczbaZapytania(*this,
                              "select setval('" + sekwencja + "', greatest((select coalesce(max(" + AKolumnaId +

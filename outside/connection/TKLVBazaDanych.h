@@ -24,6 +24,7 @@
 // One thread at a time.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,15 @@ class TWinControl;
 
 constexpr int KLV_SERWER_SQLITE = 1;
 constexpr int KLV_SERWER_POSTGRESQL = 3;
+
+// One value of a record insert: what its statement literal would say.
+struct TKLVWartoscWstawiana {
+    enum class TRodzaj { Null, Tekst, Liczba };
+    TRodzaj Rodzaj = TRodzaj::Null;
+    // A text as it is (a date-time in the form its literal has); a number as
+    // its literal writes it.
+    AnsiString Tekst;
+};
 
 class TKLVBazaDanych {
 public:
@@ -203,6 +213,13 @@ public:
     // them) is raised as it came.
     int WstawZNowymId(const AnsiString& ATabela, const AnsiString& AKolumnaId, const AnsiString& AKolumny,
                       const AnsiString& AWartosci);
+    // The same with the values bound: AKolumny and AWartosci pair up. The
+    // statement of a table's columns and value kinds is prepared once per
+    // connection and kept; each value goes as the text of its literal and is
+    // stored as the literal stores it (a date-time as the text it is, never
+    // with the milliseconds a bound date-time gets on SQLite).
+    int WstawZNowymId(const AnsiString& ATabela, const AnsiString& AKolumnaId, const std::vector<AnsiString>& AKolumny,
+                      const std::vector<TKLVWartoscWstawiana>& AWartosci);
     // The sequence that gives the ids of a key on PostgreSQL; the schema
     // creates one for each table keyed by a single integer column.
     static AnsiString NazwaSekwencji(const AnsiString& ATabela, const AnsiString& AKolumnaId);
@@ -230,4 +247,7 @@ private:
     AnsiString FWersjaProgramu;
     TKLVSilnik FSilnik = TKLVSilnik::Sqlite;
     std::unique_ptr<TMOdbcLink> FLink;
+    // The kept record inserts by text, on FLink (declared after it, so they
+    // go first): emptied before the link is made again.
+    std::map<AnsiString, std::unique_ptr<TKMQuery>> FWstawienia;
 };

@@ -59,6 +59,17 @@ std::string Folder() {
     return folder;
 }
 
+// Where every client of the benchmark reaches the PostgreSQL server: the
+// import's connection, the driver alone on it and psql alike, so that each
+// round trip costs both sides the same. A user with the server on the same
+// machine names its socket folder as the connection's server, the cheaper
+// way; KLV_BENCH_PG_TCP=1 takes loopback TCP for all of them instead.
+std::string SerwerPostgresql() {
+    const auto& pg = OdbcTestEngines::Postgres();
+    const char* tcp = getenv("KLV_BENCH_PG_TCP");
+    return tcp && std::string(tcp) == "1" ? pg.Host : pg.SocketDir;
+}
+
 // One connected session per engine on a database filled once.
 struct TSrodowisko {
     std::unique_ptr<TKLVBazaDanych> Baza;
@@ -95,8 +106,8 @@ TSrodowisko& Srodowisko(const std::string& Silnik) {
         wpis += "Silnik=sqlite\nPlik=" + OdbcTestEngines::SqliteDatabasePath() + "\n";
     } else {
         const auto& pg = OdbcTestEngines::Postgres();
-        wpis += "Silnik=postgresql\nSerwer=" + pg.Host + "\nPort=" + std::to_string(pg.Port) + "\nBaza=" + pg.Database +
-                "\nLogin=" + pg.User + "\nHaslo=" + pg.Password + "\n";
+        wpis += "Silnik=postgresql\nSerwer=" + SerwerPostgresql() + "\nPort=" + std::to_string(pg.Port) +
+                "\nBaza=" + pg.Database + "\nLogin=" + pg.User + "\nHaslo=" + pg.Password + "\n";
     }
     std::ofstream(plik) << wpis;
     chmod(plik.c_str(), 0600);
@@ -316,8 +327,8 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
     const std::string baza = OdbcTestEngines::SqliteDatabasePath();
     const std::string kopia = Folder() + "/przed-importem.sqlite";
     const auto& pg = OdbcTestEngines::Postgres();
-    const std::string psql = "PGPASSWORD='" + pg.Password + "' '" + pg.BinDir + "/psql' -X -q -h '" + pg.SocketDir +
-                             "' -p " + std::to_string(pg.Port) + " -U '" + pg.User + "' ";
+    const std::string psql = "PGPASSWORD='" + pg.Password + "' '" + pg.BinDir + "/psql' -X -q -h '" +
+                             SerwerPostgresql() + "' -p " + std::to_string(pg.Port) + " -U '" + pg.User + "' ";
     const std::string wzorzec = pg.Database + "_przed";
     const int pierwszyDokId = s.NastepnyDokId;
     // The session is away while the database is put back.
@@ -410,7 +421,10 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
                      State.SkipWithError("orders were refused");
              }},
         };
-        RunBenchRounds("import of 1,000 orders x 20 positions, " + Silnik, zawodnicy, zawodnicy[0].Name, rundy,
+        const std::string droga = sqlite                          ? ""
+                                  : SerwerPostgresql() == pg.Host ? ", all over loopback TCP"
+                                                                  : ", all through the server's socket";
+        RunBenchRounds("import of 1,000 orders x 20 positions, " + Silnik + droga, zawodnicy, zawodnicy[0].Name, rundy,
                        Pliki * ZamowienWPliku);
         if (bledyKlienta) State.SkipWithError("the client failed on the recorded statements");
         if (bledyWprost) State.SkipWithError("the driver refused a recorded statement");

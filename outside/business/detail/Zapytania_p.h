@@ -2,7 +2,6 @@
 // Private to the business-object stand-in: one-row reads that several
 // modules make, so that each module states only its statement.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,15 +61,13 @@ inline AnsiString LiczbaSql(double AWartosc) {
 
 // The value an engine stores for the statement literal LiczbaSql gives:
 // a value bound as a parameter in its place is stored to the same bit.
-// (The same significant digits as the literal and the same correctly
-// rounded reading back, without the text and locale work of printf.)
+// That is the value itself: 17 significant digits read back correctly
+// rounded give every finite double back, so no text is made and read for
+// every amount of every position. An infinity or NaN raises as LiczbaSql
+// does.
 inline double LiczbaJakWLiterale(double AWartosc) {
     if (!std::isfinite(AWartosc)) return std::strtod(LiczbaSql(AWartosc).c_str(), nullptr);
-    char bufor[64];
-    const auto zapis = std::to_chars(bufor, bufor + sizeof bufor, AWartosc, std::chars_format::general, CyfryLiczbySql);
-    double wynik = 0;
-    std::from_chars(bufor, zapis.ptr, wynik);
-    return wynik;
+    return AWartosc;
 }
 
 // The text the literal TxTools::ToDBField(ALimit) stores: cut to ALimit

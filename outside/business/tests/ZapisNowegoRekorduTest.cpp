@@ -1,0 +1,210 @@
+// A new record's insert binds its values, and stores each column exactly as
+// the same insert written with literals stores it, on both engines: the
+// same stored text and (on SQLite) the same storage class, and the same
+// values when a record module reads the row back. Dates with and without
+// seconds and at midnight, nulls, numbers with many places and numbers met
+// by integer and text columns, quotes, backslashes, letters beyond ASCII,
+// the empty text and a text holding a NUL.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/data/TMOdbcLink.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
+#include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVElement.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVBiblioteki.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "outside/retaildb/TKLVDaneDemo.h"
+#include "outside/retaildb/TKLVSchematBazy.h"
+#include "platform/SysUtils.h"
+#include "platform/Text.h"
+
+namespace {
+
+// The generic record module over the document table, with nothing of its own.
+class TRekordDok : public TDmKLVElement {
+public:
+    using TDmKLVElement::TDmKLVElement;
+
+protected:
+    AnsiString Tabela() const override { return "Dok"; }
+    AnsiString PoleId() const override { return "DokId"; }
+};
+
+// One column's value: set on a record, and the literal the insert wrote
+// for it before values were bound.
+struct TWartosc {
+    const char* Kolumna;
+    std::function<void(TDmKLVElement&)> Ustaw;
+    AnsiString Literal;
+};
+
+TWartosc Tekst(const char* AKolumna, const AnsiString& AWartosc) {
+    return {AKolumna, [=](TDmKLVElement& R) { R.SetTekst(AKolumna, AWartosc); }, TxTools(AWartosc).ToDBField(-1)};
+}
+
+TWartosc Liczba(const char* AKolumna, double AWartosc) {
+    char tekst[64];
+    std::snprintf(tekst, sizeof tekst, "%.17g", AWartosc);
+    return {AKolumna, [=](TDmKLVElement& R) { R.SetLiczba(AKolumna, AWartosc); }, tekst};
+}
+
+TWartosc Data(const char* AKolumna, TDateTime AWartosc) {
+    return {AKolumna, [=](TDmKLVElement& R) { R.SetData(AKolumna, AWartosc); },
+            TxTools(FormatDateTime("yyyy'-'mm'-'dd hh':'nn':'ss", AWartosc)).ToDBField(-1)};
+}
+
+TWartosc Null(const char* AKolumna) {
+    return {AKolumna, [=](TDmKLVElement& R) { R.SetNull(AKolumna); }, "null"};
+}
+
+struct TPrzypadek {
+    const char* Opis;
+    std::vector<TWartosc> Wartosci;
+};
+
+class ZapisNowegoRekordu : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        char wzor[] = "/tmp/klv-zapisrekordu-XXXXXX";
+        ASSERT_NE(mkdtemp(wzor), nullptr);
+        FFolder = wzor;
+        const std::string plik = FFolder + "/polaczenia.ini";
+        std::string wpis = "[Polaczenia]\nDomyslne=Test\n\n[Test]\n";
+        if (Sqlite()) {
+            wpis += "Silnik=sqlite\nPlik=" + OdbcTestEngines::SqliteDatabasePath() + "\n";
+        } else {
+            const auto& pg = OdbcTestEngines::Postgres();
+            wpis += "Silnik=postgresql\nSerwer=" + pg.Host + "\nPort=" + std::to_string(pg.Port) +
+                    "\nBaza=" + pg.Database + "\nLogin=" + pg.User + "\nHaslo=" + pg.Password + "\n";
+        }
+        std::ofstream(plik, std::ios::trunc) << wpis;
+        chmod(plik.c_str(), 0600);
+        setenv("KELVORA_POLACZENIA", plik.c_str(), 1);
+        auto link = OdbcTestEngines::NewConnectedLink(GetParam());
+        const TKLVSilnik silnik = Sqlite() ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
+        UsunSchemat(link.get(), silnik);
+        UtworzSchemat(link.get(), silnik);
+        TKLVLicznikiDemo liczniki;
+        liczniki.Towary = 1;
+        liczniki.Kontrahenci = 1;
+        liczniki.Zamowienia = 0;
+        WypelnijDanymiDemo(link.get(), silnik, liczniki);
+        Baza = std::make_unique<TKLVBazaDanych>(21, "test", 0);
+        Baza->PolaczBezOkna("Test", "", true);
+        Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, &Biblioteki, Baza.get(), nullptr);
+    }
+    void TearDown() override {
+        Wykazy.reset();
+        Baza.reset();
+        unsetenv("KELVORA_POLACZENIA");
+        std::system(("rm -rf '" + FFolder + "'").c_str());
+    }
+    bool Sqlite() const { return GetParam() == "sqlite"; }
+
+    // The row's columns as the engine stores them: on SQLite the storage
+    // class with the text, on PostgreSQL the value's text.
+    std::vector<std::string> Zapisane(int AId, const std::vector<TWartosc>& AWartosci) const {
+        AnsiString kolumny;
+        for (const TWartosc& w : AWartosci) {
+            if (!kolumny.empty()) kolumny += ", ";
+            const AnsiString k = w.Kolumna;
+            kolumny += Sqlite() ? "typeof(" + k + ") || ':' || coalesce(cast(" + k + " as text), '-')"
+                                : "coalesce(cast(" + k + " as text), '-')";
+        }
+        const auto wiersze =
+            OdbcTestEngines::QueryRaw(GetParam(), "select " + kolumny + " from Dok where DokId = " + IntToStr(AId));
+        std::vector<std::string> out;
+        if (wiersze.size() != 1) return out;
+        for (const auto& komorka : wiersze[0]) out.push_back(komorka ? *komorka : "(null)");
+        return out;
+    }
+
+    std::string FFolder;
+    TKLVBiblioteki Biblioteki{21};
+    std::unique_ptr<TKLVBazaDanych> Baza;
+    std::unique_ptr<TDmKLVWDWykazy> Wykazy;
+};
+
+TEST_P(ZapisNowegoRekordu, EveryColumnIsStoredAndReadBackAsItsLiteralStoresIt) {
+    const TDateTime dzien = EncodeDate(2026, 12, 1);
+    const std::vector<TPrzypadek> przypadki = {
+        {"dates with and without seconds, at midnight and at its last second",
+         {Data("Data", dzien), Data("DataDod", dzien + EncodeTime(10, 15, 0, 0)),
+          Data("DataPom", dzien + EncodeTime(10, 15, 37, 0)), Data("DataKursu", dzien + EncodeTime(23, 59, 59, 0)),
+          Tekst("NrDok", "daty")}},
+        {"nulls in every kind of column",
+         {Null("Data"), Null("Netto"), Null("Opcja1"), Null("NrDokUzytkownika"), Tekst("NrDok", "nulle")}},
+        {"numbers with many places",
+         {Liczba("Netto", 0.1 + 0.2), Liczba("Brutto", 123456789.12345679), Liczba("Kurs", 1e-7),
+          Liczba("RabatProcentowy", 2.675), Liczba("DoZaplaty", 1e20), Liczba("Podatek", -0.0),
+          Liczba("Razem", -12.300000000000001), Tekst("NrDok", "liczby")}},
+        {"numbers met by integer and text columns",
+         {Liczba("Opcja1", 5), Liczba("Opcja3", 2.5), Liczba("PoziomCen", -3.5), Liczba("NrDokUzytkownika", 12.25),
+          Liczba("NrTabeli", 7), Tekst("NrDok", "calkowite")}},
+        {"texts with quotes, backslashes and letters beyond ASCII",
+         {Tekst("NrDok", "O'Brien ''x'' \"y\""), Tekst("NrDokUzytkownika", "C:\\dok\\1 \\' \\\\"),
+          Tekst("NrTabeli", Ansi("Zażółć gęślą jaźń"))}},
+        {"the empty text, blanks, a text holding a NUL and texts of digits",
+         {Tekst("NrDok", ""), Tekst("NrDokUzytkownika", std::string("a\0b", 3)), Tekst("NrTabeli", "  "),
+          Tekst("Netto", "12.5"), Tekst("Opcja1", "7")}},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        // Twice each: the second insert of a shape runs the kept statement.
+        for (int raz = 0; raz < 2; ++raz) {
+            TRekordDok rekord(nullptr, Wykazy.get());
+            rekord.OtworzNowy();
+            AnsiString kolumny;
+            AnsiString literaly;
+            for (const TWartosc& w : p.Wartosci) {
+                w.Ustaw(rekord);
+                kolumny += (kolumny.empty() ? "" : ", ") + AnsiString(w.Kolumna);
+                literaly += (literaly.empty() ? "" : ", ") + w.Literal;
+            }
+            rekord.ZapiszZmiany();
+            const int zLiteralami = Baza->WstawZNowymId("Dok", "DokId", kolumny, literaly);
+            ASSERT_GT(rekord.GetId(), 0);
+            ASSERT_NE(rekord.GetId(), zLiteralami);
+            const std::vector<std::string> zapisane = Zapisane(rekord.GetId(), p.Wartosci);
+            ASSERT_EQ(zapisane.size(), p.Wartosci.size());
+            EXPECT_EQ(zapisane, Zapisane(zLiteralami, p.Wartosci));
+
+            TRekordDok zwiazany(nullptr, Wykazy.get());
+            zwiazany.Odczytaj(rekord.GetId());
+            TRekordDok literalny(nullptr, Wykazy.get());
+            literalny.Odczytaj(zLiteralami);
+            for (const TWartosc& w : p.Wartosci) {
+                SCOPED_TRACE(w.Kolumna);
+                const TKLVWartoscPola& a = zwiazany.Pole(w.Kolumna);
+                const TKLVWartoscPola& b = literalny.Pole(w.Kolumna);
+                EXPECT_EQ(a.Null, b.Null);
+                EXPECT_EQ(a.Tekstowa, b.Tekstowa);
+                EXPECT_EQ(a.Data, b.Data);
+                EXPECT_EQ(a.Tekst, b.Tekst);
+                EXPECT_EQ(a.Liczba, b.Liczba);
+            }
+        }
+    }
+    // What a date-time column holds: the literal's text, never with the
+    // milliseconds of a bound date-time.
+    TRekordDok rekord(nullptr, Wykazy.get());
+    rekord.OtworzNowy();
+    rekord.SetData("Data", dzien + EncodeTime(10, 15, 0, 0));
+    rekord.ZapiszZmiany();
+    EXPECT_EQ(Zapisane(rekord.GetId(), {Data("Data", 0)}),
+              std::vector<std::string>{Sqlite() ? "text:2026-12-01 10:15:00" : "2026-12-01 10:15:00"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Silniki, ZapisNowegoRekordu, testing::Values("sqlite", "postgresql"));
+
+}  // namespace
