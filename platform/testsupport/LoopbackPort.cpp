@@ -36,6 +36,23 @@ int FreeLoopbackPort() {
     return port;
 }
 
+int HoldLoopbackPort(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return -1;
+    // The stopped server's own connections may still wait out their close.
+    const int on = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
 TLoopbackListener::TLoopbackListener() {
     Socket = BoundSocket(Port);
     if (::listen(Socket, 8) != 0) {

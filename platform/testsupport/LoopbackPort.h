@@ -11,6 +11,13 @@ namespace testsupport {
 // new port.
 int FreeLoopbackPort();
 
+// A socket bound to `port` on 127.0.0.1 and not listening, which keeps the
+// port of a server that is down for a while: the kernel gives neither a
+// client's connection nor a port of its own choice a port a socket is bound
+// to. Close it just before the server starts again. -1 where the port is
+// already taken.
+int HoldLoopbackPort(int port);
+
 // A listening TCP socket on 127.0.0.1, on a port the kernel chose; closed
 // with the object. Keeping the socket open keeps the port for the test.
 class TLoopbackListener {

@@ -320,6 +320,7 @@ public:
     TServer(const TServer&) = delete;
     TServer& operator=(const TServer&) = delete;
     ~TServer() {
+        ReleasePortHold();
         Run(AsServer(FAccount, PgCtl(FInfo.BinDir, FData, {"-m", "fast", "stop"})), "/dev/null");
         std::error_code ignored;
         fs::remove_all(FWork, ignored);
@@ -328,15 +329,31 @@ public:
     void Stop() {
         if (Run(AsServer(FAccount, PgCtl(FInfo.BinDir, FData, {"-m", "immediate", "stop"})), FWork / "setup.log") != 0)
             throw std::runtime_error("PostgreSQL did not stop: " + ReadFile(FWork / "setup.log"));
+        // The port stays ours while the server is down: a client's port or
+        // another test's server could take it otherwise.
+        FPortHold = testsupport::HoldLoopbackPort(FInfo.Port);
     }
     void Start() {
         // Again on its own port: the connections the tests made know no other.
-        if (Run(AsServer(FAccount, StartCommand(FInfo.BinDir, FData, FWork, FInfo.Port, true)), FWork / "setup.log") !=
-            0)
-            throw std::runtime_error("PostgreSQL did not start again: " + ReadFile(FWork / "server.log"));
+        // A process that took the port before the hold keeps it only while
+        // its socket lasts, so a start that fails is tried again until the
+        // hang guard of pg_ctl's own waits has passed.
+        ReleasePortHold();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(PgCtlHangGuardSeconds));
+        while (Run(AsServer(FAccount, StartCommand(FInfo.BinDir, FData, FWork, FInfo.Port, true)),
+                   FWork / "setup.log") != 0) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                throw std::runtime_error("PostgreSQL did not start again: " + ReadFile(FWork / "server.log"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     }
 
 private:
+    void ReleasePortHold() {
+        if (FPortHold >= 0) close(FPortHold);
+        FPortHold = -1;
+    }
+
     // Stops the server and removes its folder when this program ends without
     // running its destructors (a crash, a time-out kill).
     void StartWatchdog() {
@@ -369,6 +386,7 @@ private:
     TPostgresServer FInfo;
     fs::path FWork;
     fs::path FData;
+    int FPortHold = -1;  // a socket bound to FInfo.Port while the server is stopped
 };
 
 TServer& Server() {
