@@ -446,6 +446,17 @@ int JednaLiczbaZapytania(TKLVBazaDanych& ABaza, const AnsiString& ASQL, bool& AJ
     return AJest ? q.GetFields()->GetFields(0)->GetAsInteger() : 0;
 }
 
+// Moves the table's sequence past every id stored so far, by the sequence
+// or without it, so that the next value is free.
+void PrzesunSekwencjeZaIstniejace(TKLVBazaDanych& ABaza, const AnsiString& ASekwencja, const AnsiString& ATabela,
+                                  const AnsiString& AKolumnaId) {
+    bool jest = false;
+    JednaLiczbaZapytania(ABaza,
+                         "select setval('" + ASekwencja + "', greatest((select coalesce(max(" + AKolumnaId +
+                             "), 0) from " + ATabela + "), (select last_value from " + ASekwencja + "))) as Id",
+                         jest);
+}
+
 }  // namespace
 
 int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& AKolumnaId, const AnsiString& AKolumny,
@@ -471,10 +482,7 @@ int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& A
                                  AKolumnaId + ") do nothing returning " + AKolumnaId,
                              jest);
         if (jest) return id;
-        JednaLiczbaZapytania(*this,
-                             "select setval('" + sekwencja + "', greatest((select coalesce(max(" + AKolumnaId +
-                                 "), 0) from " + ATabela + "), (select last_value from " + sekwencja + "))) as Id",
-                             jest);
+        PrzesunSekwencjeZaIstniejace(*this, sekwencja, ATabela, AKolumnaId);
     }
     throw EKLVExceptionBase(Ansi("Nie udało się nadać nowego identyfikatora w tabeli ") + ATabela);
 }
@@ -566,10 +574,7 @@ int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& A
         const int id = jest ? q.GetFields()->GetFields(0)->GetAsInteger() : 0;
         q.Close();
         if (jest) return id;
-        JednaLiczbaZapytania(*this,
-                             "select setval('" + sekwencja + "', greatest((select coalesce(max(" + AKolumnaId +
-                                 "), 0) from " + ATabela + "), (select last_value from " + sekwencja + "))) as Id",
-                             jest);
+        PrzesunSekwencjeZaIstniejace(*this, sekwencja, ATabela, AKolumnaId);
     }
     throw EKLVExceptionBase(Ansi("Nie udało się nadać nowego identyfikatora w tabeli ") + ATabela);
 }
