@@ -364,6 +364,9 @@ void KeepParamDefinitions(TMParams* Params, TMOdbcLink* Link, const AnsiString& 
         TMParam* param = Params->GetParams(i);
         if (!param->GetParamDef()) continue;
         const TMOdbcParamDef* def = OdbcParamDefOf(param);
+        // A value bound as text has the same definition at every run
+        // (RetrieveParamDefinitions), asked of no database.
+        if (param->GetBoundAsText() && def && def->GetCoding() == coding) continue;
         const auto* source = def ? &def->GetSource() : nullptr;
         const bool same = source && source->has_value() && Link && (*source)->Link == Link &&
                           (*source)->Generation == generation && (*source)->Method == method &&
