@@ -802,6 +802,33 @@ TEST_P(RetailStandInsTest, ValuesWithTheConnectStringsOwnCharactersConnect) {
 INSTANTIATE_TEST_SUITE_P(Engines, RetailStandInsTest, testing::ValuesIn(OdbcTestEngines::Names()),
                          [](const testing::TestParamInfo<std::string>& AInfo) { return AInfo.param; });
 
+// The connection settings of a PostgreSQL server on the same machine may name
+// the folder of its socket instead of a host: the session reaches the server
+// through it and reads what it reads over TCP.
+class RetailSocketFolderTest : public RetailStandInsTest {};
+
+TEST_P(RetailSocketFolderTest, AServerNamedByItsSocketFolderConnects) {
+    const auto& pg = OdbcTestEngines::Postgres();
+    WriteFile(Folder() + "/gniazdo.ini", "[gniazdo]\nSilnik=postgresql\nSerwer=" + pg.SocketDir +
+                                             "\nPort=" + std::to_string(pg.Port) + "\nBaza=" + pg.Database +
+                                             "\nLogin=" + pg.User + "\nHaslo=" + pg.Password + "\n");
+    setenv("KELVORA_POLACZENIA", (Folder() + "/gniazdo.ini").c_str(), 1);
+    TKLVBazaDanych local(21, "1.0", 0);
+    local.PolaczBezOkna("gniazdo", "", true);
+    EXPECT_TRUE(local.GetPolaczenieAktywne());
+    EXPECT_EQ(local.NrSeryjny, "KLV-DEMO-0001");
+    TKMQuery q(nullptr);
+    local.PowiazQuery(&q);
+    q.GetSQL()->SetText("select coalesce(inet_server_addr()::text, 'socket') as Droga");
+    q.Open();
+    EXPECT_EQ(q.GetFields()->GetFields(0)->GetAsString(), "socket") << "the session came over TCP";
+    q.Close();
+    local.Odlacz();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RetailSocketFolderTest, testing::Values(std::string("postgresql")),
+                         [](const testing::TestParamInfo<std::string>& AInfo) { return AInfo.param; });
+
 TEST(RetailConnectionsFileTest, ANewUserGetsTheDemoConnection) {
     const std::string home = Folder() + "/nowy";
     mkdir(home.c_str(), 0700);
