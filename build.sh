@@ -50,12 +50,22 @@ check_format() {
 }
 
 install_packages() {
-  local missing=()
-  while read -r pkg; do
-    pkg=${pkg%%#*}; pkg=$(echo "$pkg" | xargs)
-    [ -n "$pkg" ] || continue
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  local wanted=() missing=() line pkg status
+  while read -r line; do
+    line=${line%%#*}
+    read -r pkg _ <<<"$line"
+    if [ -n "$pkg" ]; then wanted+=("$pkg"); fi
   done < "$top/tools/debian-packages.txt"
+  # One query for the whole list (the test job runs this three times): what
+  # dpkg does not list as installed, or does not know, is missing.
+  [ ${#wanted[@]} -gt 0 ] || return 0
+  declare -A installed=()
+  while IFS=$'\t' read -r pkg status; do
+    if [ "$status" = "install ok installed" ]; then installed[$pkg]=1; fi
+  done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
+  for pkg in "${wanted[@]}"; do
+    [ -n "${installed[$pkg]:-}" ] || missing+=("$pkg")
+  done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}"
   local sudo=""
