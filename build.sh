@@ -94,6 +94,14 @@ ensure_test_locale() {
 clang_build=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
   -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld -DBRASSEL_STD_PCH=ON)
 
+# The test build carries line tables only, as the fuzz build does: a
+# sanitizer's report and a debugger's backtrace name every function, file and
+# line from them. The full debug information of every type and variable made
+# the test build's objects a quarter larger and cost about a twentieth of its
+# compile time and an eighth of its link time. For a debugger that shows
+# variables, configure build-test with -DCMAKE_CXX_FLAGS_DEBUG=-g.
+test_debug_info=(-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
+
 # A build folder keeps the options of its last configuration in its cache, so
 # every command states each option it depends on: the defaults of a user's
 # release build first, then the command's own. Otherwise `./build.sh bench`
@@ -423,7 +431,8 @@ case "$job" in
   test)
     check_format
     ensure_test_locale
-    configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON -DBRASSEL_TESTS=ON "${clang_build[@]}"
+    configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON -DBRASSEL_TESTS=ON "${clang_build[@]}" \
+      "${test_debug_info[@]}"
     start_background_builds
     tests_ok=1
     (cd "$top/build-test" && ctest --output-on-failure -j "$jobs" --timeout 600) || tests_ok=0
