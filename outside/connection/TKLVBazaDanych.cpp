@@ -157,6 +157,9 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
             case qcBeforePrepareUpdate: break;
             default: return;
         }
+        // Most texts need no rewrite, the longest (inserts of many rows)
+        // among them: those are only read, never copied.
+        if (!WymagaDostosowania(AText, silnik)) return;
         if (!AParams || AParams->Count() == 0) {
             AText = DostosujSQL(AText, silnik);
             return;
