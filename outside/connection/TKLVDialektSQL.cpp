@@ -34,16 +34,15 @@ bool IsWordChar(unsigned char c) { return IsWordStart(c) || std::isdigit(c) || c
 // The end of a quoted run starting at APos with AQuote; a doubled quote
 // stays inside. An unterminated run ends with the text.
 size_t EndOfQuoted(std::string_view s, size_t APos, char AClose) {
-    size_t i = APos + 1;
-    while (i < s.size()) {
-        if (s[i] == AClose) {
-            if (AClose != ']' && i + 1 < s.size() && s[i + 1] == AClose) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
+    // Found with the library's search: a long insert is mostly the text of
+    // its literals.
+    size_t i = s.find(AClose, APos + 1);
+    while (i != std::string_view::npos) {
+        if (AClose != ']' && i + 1 < s.size() && s[i + 1] == AClose) {
+            i = s.find(AClose, i + 2);
+            continue;
         }
-        ++i;
+        return i + 1;
     }
     return s.size();
 }

@@ -64,6 +64,9 @@ const TPrzypadek Przypadki[] = {
      "select \"top\" from t /* select top 1 getdate() */ where a = :top",
      "select \"top\" from t /* select top 1 getdate() */ where a = :top"},
     {"select 'it''s', '\\' from t", "select 'it''s', '\\' from t", "select 'it''s', '\\' from t"},
+    {"select 'a''', '''', 'b''''c', [d]]e from t where x = len('''')",
+     "select 'a''', '''', 'b''''c', d]e from t where x = length('''')",
+     "select 'a''', '''', 'b''''c', d]e from t where x = length('''')"},
     // Not a clause of a select: left alone.
     // The days after a date, in both forms the retail statements use.
     {"select NrDok from Dok D where dateadd(day, D.TerminPlat, D.Data) <= '2026/12/17 00:00:00'",
