@@ -57,6 +57,9 @@ struct TRetailDatabase {
         // Nothing else opens the file: the lock is taken once instead of
         // at every statement, with the file checks that go with it.
         Baza->ExecSQL("PRAGMA locking_mode = EXCLUSIVE");
+        // A deleted row's bytes need not be overwritten in a scratch copy;
+        // the engine's build here overwrites them unless told otherwise.
+        Baza->ExecSQL("PRAGMA secure_delete = OFF");
         Biblioteki = std::make_unique<TKLVBiblioteki>(21);
         Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
         Wykazy->WczytajKonfiguracje();

@@ -88,4 +88,21 @@ inline void Require(bool holds, const char* what) {
     ::abort();
 }
 
+// Puts libFuzzer's flag that counts only its hundred rarest features as rare
+// ahead of the flags the target was started with, which still win. For the
+// targets whose every input covers thousands of features: libFuzzer's
+// default counts every feature seen fewer than 256 times as rare and looks
+// each feature of a run up among the rare ones, which in a run's first
+// minutes costs more than the target's own work. Its schedule stays as
+// it is. Called from the target's LLVMFuzzerInitialize.
+inline void FewRareFeatures(int* argc, char*** argv) {
+    static std::vector<char*> flags;
+    static char rare[] = "-entropic_feature_frequency_threshold=0";
+    flags.assign(*argv, *argv + *argc);
+    flags.insert(flags.begin() + (flags.empty() ? 0 : 1), rare);
+    flags.push_back(nullptr);
+    *argc = static_cast<int>(flags.size()) - 1;
+    *argv = flags.data();
+}
+
 }  // namespace fuzz

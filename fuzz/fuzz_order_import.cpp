@@ -79,21 +79,9 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
-// libFuzzer's flags for this target, ahead of those it was started with,
-// which still win. Every input runs the import, some ten thousand features
-// of coverage; libFuzzer's default counts every feature seen fewer than 256
-// times as rare and looks each feature of a run up among the rare ones, so
-// that its first thousand inputs or so each cost it some ten milliseconds,
-// more than the import. Counting only its hundred rarest features as rare
-// keeps its schedule and costs it next to nothing.
+// Every input runs the import, some ten thousand features of coverage.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> flags;
-    static char rare[] = "-entropic_feature_frequency_threshold=0";
-    flags.assign(*argv, *argv + *argc);
-    flags.insert(flags.begin() + 1, rare);
-    flags.push_back(nullptr);
-    *argc = static_cast<int>(flags.size()) - 1;
-    *argv = flags.data();
+    fuzz::FewRareFeatures(argc, argv);
     return 0;
 }
 

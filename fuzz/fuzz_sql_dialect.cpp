@@ -1,6 +1,8 @@
 // The dialect adaptation of statement texts: statements carry shop texts in
 // their literals, so the rewrite must never take a literal apart. Checked
-// here: a text of literals and comments only comes back unchanged.
+// here: a text of literals and comments only comes back unchanged, and a
+// text that the check lets pass without the rewrite is one the rewrite
+// leaves as it is.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,8 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const AnsiString text(reinterpret_cast<const char*>(data), size);
-    DostosujSQL(text, TKLVSilnik::Sqlite);
-    DostosujSQL(text, TKLVSilnik::Postgresql);
+    for (const TKLVSilnik engine : {TKLVSilnik::Sqlite, TKLVSilnik::Postgresql}) {
+        const AnsiString adapted = DostosujSQL(text, engine);
+        if (!WymagaDostosowania(text, engine) && adapted != text) std::abort();
+    }
     // The input as the value of one literal of an insert.
     AnsiString literal = "'";
     for (char c : text) {

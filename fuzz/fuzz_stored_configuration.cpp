@@ -148,6 +148,13 @@ TOutcome Run(fuzz::TRetailDatabase& db, const std::string& input, bool withRest)
 
 }  // namespace
 
+// Every input loads and saves the whole configuration twice, some ten
+// thousand features of coverage.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::FewRareFeatures(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::TRetailDatabase db;
     static const bool keyed = [] {

@@ -22,7 +22,10 @@
 #include "library/foundation/TxTools.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,11 +45,25 @@ bool InRun(char c) {
     return c == '\'' || static_cast<unsigned char>(c) >= 128 || TxTools::DBPrintableChar(c);
 }
 
-AnsiString StandardForm(const AnsiString& text) {
-    AnsiString out = "'";
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
+// Copied in runs between the bytes it changes, each found with the library's
+// search: the values of a long insert are written here one after another,
+// and most of them hold neither a quote nor a NUL.
+AnsiString StandardForm(std::string_view text) {
+    AnsiString out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    while (!text.empty()) {
+        const void* quote = std::memchr(text.data(), '\'', text.size());
+        const void* nul = std::memchr(text.data(), '\0', text.size());
+        const char* stop = static_cast<const char*>(!quote ? nul : !nul ? quote : std::min(quote, nul));
+        if (!stop) {
+            out += text;
+            break;
+        }
+        const size_t run = static_cast<size_t>(stop - text.data());
+        out.append(text.data(), run);
+        if (*stop == '\'') out += "''";
+        text.remove_prefix(run + 1);
     }
     out += '\'';
     return out;
@@ -133,14 +150,16 @@ bool TxTools::DBPrintableChar(char c) {
 }
 
 AnsiString TxTools::ToDBField(int maxLength) const {
-    AnsiString text = FValue;
-    if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength)) text.resize(static_cast<size_t>(maxLength));
-    text = WithoutNul(text);
+    std::string_view cut = FValue;
+    if (maxLength >= 0 && cut.size() > static_cast<size_t>(maxLength))
+        cut = cut.substr(0, static_cast<size_t>(maxLength));
+    // The standard form drops the NULs as it goes, without a copy first.
+    if (DBLiterals != 1 && DBLiterals != 2 && DBLiterals != 3) return StandardForm(cut);
+    const AnsiString text = WithoutNul(AnsiString(cut));
     switch (DBLiterals) {
         case 1: return CharFunctionForm(text);
         case 2: return MySqlForm(text);
-        case 3: return PostgreForm(text);
-        default: return StandardForm(text);
+        default: return PostgreForm(text);
     }
 }
 

@@ -158,7 +158,9 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
             default: return;
         }
         if (!AParams || AParams->Count() == 0) {
-            AText = DostosujSQL(AText, silnik);
+            // Most such texts need no rewrite, the longest (inserts of many
+            // rows) among them: those are only read, never copied.
+            if (WymagaDostosowania(AText, silnik)) AText = DostosujSQL(AText, silnik);
             return;
         }
         const auto kept = dostosowane->find(AText);
@@ -167,7 +169,7 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
             return;
         }
         if (dostosowane->size() >= MaksDostosowanychTekstow) dostosowane->clear();
-        AnsiString adapted = DostosujSQL(AText, silnik);
+        AnsiString adapted = WymagaDostosowania(AText, silnik) ? DostosujSQL(AText, silnik) : AText;
         dostosowane->emplace(AText, adapted);
         AText = std::move(adapted);
     };

@@ -34,23 +34,24 @@ bool IsWordChar(unsigned char c) { return IsWordStart(c) || std::isdigit(c) || c
 // The end of a quoted run starting at APos with AQuote; a doubled quote
 // stays inside. An unterminated run ends with the text.
 size_t EndOfQuoted(std::string_view s, size_t APos, char AClose) {
-    size_t i = APos + 1;
-    while (i < s.size()) {
-        if (s[i] == AClose) {
-            if (AClose != ']' && i + 1 < s.size() && s[i + 1] == AClose) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
+    // Found with the library's search: a long insert is mostly the text of
+    // its literals.
+    size_t i = s.find(AClose, APos + 1);
+    while (i != std::string_view::npos) {
+        if (AClose != ']' && i + 1 < s.size() && s[i + 1] == AClose) {
+            i = s.find(AClose, i + 2);
+            continue;
         }
-        ++i;
+        return i + 1;
     }
     return s.size();
 }
 
-std::vector<TToken> Tokens(std::string_view s) {
-    std::vector<TToken> out;
-    out.reserve(s.size() / 4 + 1);
+// Calls AOnToken(kind, text) for every token in order; a call that answers
+// false ends the walk. The one tokenizer of both the rewrite and the check
+// whether a text needs one, so that the two read a text alike.
+template <typename F>
+void ForEachToken(std::string_view s, F&& AOnToken) {
     size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -86,9 +87,18 @@ std::vector<TToken> Tokens(std::string_view s) {
             while (end < s.size() && IsWordChar(static_cast<unsigned char>(s[end]))) ++end;
             kind = TRodzaj::Slowo;
         }
-        out.push_back({kind, s.substr(i, end - i)});
+        if (!AOnToken(kind, s.substr(i, end - i))) return;
         i = end;
     }
+}
+
+std::vector<TToken> Tokens(std::string_view s) {
+    std::vector<TToken> out;
+    out.reserve(s.size() / 4 + 1);
+    ForEachToken(s, [&out](TRodzaj AKind, std::string_view AText) {
+        out.push_back({AKind, AText});
+        return true;
+    });
     return out;
 }
 
@@ -406,7 +416,34 @@ private:
     size_t lastSignificant = 0;
 };
 
+// The words that start a rewrite: each step of TPrzepisanie begins with one
+// of them (or with "N" before a literal, a bracketed name, or on SQLite a
+// slash date), so a text without any comes back from it as it was.
+bool IsRewrittenWord(std::string_view AWord) {
+    static const char* const Slowa[] = {"top", "getdate", "isnull", "len", "with", "dateadd", "cast", "datetime"};
+    if (AWord.size() < 3 || AWord.size() > 8) return false;
+    for (const char* slowo : Slowa) {
+        const TToken token{TRodzaj::Slowo, AWord};
+        if (Is(token, slowo)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool WymagaDostosowania(const AnsiString& ATekst, TKLVSilnik ASilnik) {
+    bool wymaga = false;
+    bool poN = false;  // the previous token was a word "N" or "n"
+    ForEachToken(ATekst, [&](TRodzaj AKind, std::string_view AText) {
+        const bool national = poN && AKind == TRodzaj::Literal;
+        poN = AKind == TRodzaj::Slowo && (AText == "N" || AText == "n");
+        wymaga = national || (AKind == TRodzaj::Slowo && IsRewrittenWord(AText)) ||
+                 (AKind == TRodzaj::Nazwa && AText[0] == '[') ||
+                 (AKind == TRodzaj::Literal && ASilnik == TKLVSilnik::Sqlite && IsSlashDate(AText));
+        return !wymaga;
+    });
+    return wymaga;
+}
 
 AnsiString DostosujSQL(const AnsiString& ATekst, TKLVSilnik ASilnik) {
     return TPrzepisanie(Tokens(ATekst), ATekst.size(), ASilnik).Wynik();

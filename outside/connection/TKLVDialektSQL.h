@@ -25,3 +25,8 @@ enum class TKLVSilnik {
 // The statement text for the engine. A text without anything to adapt comes
 // back byte for byte.
 AnsiString DostosujSQL(const AnsiString& ATekst, TKLVSilnik ASilnik);
+
+// False when DostosujSQL would give the text back as it is: nothing in it is
+// of the retail dialect. One pass over the text without a copy, for the many
+// statements (the long inserts of values among them) that need no rewrite.
+bool WymagaDostosowania(const AnsiString& ATekst, TKLVSilnik ASilnik);

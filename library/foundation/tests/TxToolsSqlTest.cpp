@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "library/foundation/TxTools.h"
 
@@ -151,6 +153,35 @@ TEST_F(TxToolsSql, StandardFormDoublesQuotesAndKeepsEveryOtherByte) {
         EXPECT_EQ(Literal(0, c.text), c.literal);
         EXPECT_EQ(Literal(7, c.text), c.literal);  // any other value is the standard form
     }
+}
+
+// Every text of up to five bytes made of a letter, a quote, a NUL and a
+// letter of the upper half, cut at every length, and long texts with the
+// changed bytes at their ends and next to one another: the standard form is
+// the text cut, without its NULs, each quote doubled, between two quotes.
+TEST_F(TxToolsSql, StandardFormOfEveryShortTextAndOfLongOnes) {
+    auto expected = [](const AnsiString& text, int maxLength) {
+        AnsiString out = "'";
+        const size_t cut = maxLength < 0 ? text.size() : std::min(text.size(), static_cast<size_t>(maxLength));
+        for (size_t i = 0; i < cut; ++i) {
+            if (text[i] == '\0') continue;
+            if (text[i] == '\'') out += '\'';
+            out += text[i];
+        }
+        return out + "'";
+    };
+    const char bytes[] = {'a', '\'', '\0', '\xBF'};
+    std::vector<AnsiString> texts = {""};
+    for (size_t from = 0; texts[from].size() < 5; ++from)
+        for (char b : bytes) texts.push_back(texts[from] + b);
+    const AnsiString run(10000, 'x');
+    for (const AnsiString& ends : {"''"s, "\0\0"s, "'\0"s, "\0'"s})
+        texts.push_back(ends.substr(0, 1) + run + "''\0\0'" + run + ends.substr(1));
+    for (const AnsiString& text : texts)
+        for (int maxLength : {-1, 0, 1, 2, 3, 4, 10001, 10003}) {
+            SCOPED_TRACE(testing::Message() << text.size() << " bytes cut at " << maxLength);
+            EXPECT_EQ(Literal(0, text, maxLength), expected(text, maxLength));
+        }
 }
 
 TEST_F(TxToolsSql, MaximumLengthCutsBeforeQuoting) {

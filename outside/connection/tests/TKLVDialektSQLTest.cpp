@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "library/data/testsupport/OdbcTestEngines.h"
 
 namespace {
@@ -60,6 +64,9 @@ const TPrzypadek Przypadki[] = {
      "select \"top\" from t /* select top 1 getdate() */ where a = :top",
      "select \"top\" from t /* select top 1 getdate() */ where a = :top"},
     {"select 'it''s', '\\' from t", "select 'it''s', '\\' from t", "select 'it''s', '\\' from t"},
+    {"select 'a''', '''', 'b''''c', [d]]e from t where x = len('''')",
+     "select 'a''', '''', 'b''''c', d]e from t where x = length('''')",
+     "select 'a''', '''', 'b''''c', d]e from t where x = length('''')"},
     // Not a clause of a select: left alone.
     // The days after a date, in both forms the retail statements use.
     {"select NrDok from Dok D where dateadd(day, D.TerminPlat, D.Data) <= '2026/12/17 00:00:00'",
@@ -93,6 +100,53 @@ TEST(TKLVDialektSQLTest, RetailStatementsBecomeEachEnginesText) {
         EXPECT_EQ(DostosujSQL(p.Retail, TKLVSilnik::Sqlite), p.Sqlite);
         EXPECT_EQ(DostosujSQL(p.Retail, TKLVSilnik::Postgresql), p.Postgresql);
     }
+}
+
+// The check that lets a statement pass without the rewrite must never pass
+// one that the rewrite changes: every case above, each of its pieces (so
+// that a word, a literal or a bracket is cut at every place) and each with
+// its letters in the other case, on both engines.
+TEST(TKLVDialektSQLTest, ATextPassedWithoutTheRewriteIsOneTheRewriteLeavesAsItIs) {
+    std::vector<AnsiString> texts = {"select N'x'",   "select n'x'",        "select N 'x'",     "select NN'x'",
+                                     "select [a",     "x = '2026/12/17'",   "x = '2026-12-17'", "WITH (NOLOCK)",
+                                     "select Len(a)", "DateAdd(day, 1, d)", "cast(d AS DATE)",  "select top 1 a"};
+    for (const TPrzypadek& p : Przypadki) {
+        const std::string text = p.Retail;
+        for (size_t from = 0; from < text.size(); ++from)
+            for (size_t length : {size_t{3}, size_t{9}, size_t{20}, text.size()})
+                texts.push_back(text.substr(from, length));
+    }
+    const size_t cased = texts.size();
+    for (size_t i = 0; i < cased; ++i) {
+        AnsiString other = texts[i];
+        for (char& c : other)
+            c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                            : static_cast<char>(std::toupper(c));
+        texts.push_back(other);
+    }
+    int passed = 0, rewritten = 0;
+    for (const AnsiString& text : texts) {
+        for (const TKLVSilnik engine : {TKLVSilnik::Sqlite, TKLVSilnik::Postgresql}) {
+            const bool changed = DostosujSQL(text, engine) != text;
+            if (!WymagaDostosowania(text, engine)) {
+                ++passed;
+                EXPECT_FALSE(changed) << text;
+            }
+            rewritten += changed;
+        }
+    }
+    // Both kinds are among them, many of each.
+    EXPECT_GT(passed, 1000);
+    EXPECT_GT(rewritten, 1000);
+    // A long insert of values names no word of the dialect in its literals'
+    // stead, and a slash date stored in one is no comparison.
+    AnsiString insert = "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ";
+    for (int i = 0; i < 200; ++i)
+        insert +=
+            (i ? ", ('Sklep', " : "('Sklep', ") + std::to_string(i) + ", 'top', 'select top 1 [x] N''y'' 2026/12/17')";
+    EXPECT_FALSE(WymagaDostosowania(insert, TKLVSilnik::Sqlite));
+    EXPECT_FALSE(WymagaDostosowania(insert, TKLVSilnik::Postgresql));
+    EXPECT_TRUE(WymagaDostosowania(insert + " -- x\nselect getdate()", TKLVSilnik::Postgresql));
 }
 
 }  // namespace
