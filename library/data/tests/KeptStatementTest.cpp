@@ -256,6 +256,91 @@ TEST_P(KeptStatementTest, AFailedStatementIsNotKept) {
     OdbcTestEngines::DropTable(Engine(), "kst_missing");
 }
 
+// Each kind of write, kept and run again, stores what a fresh statement of
+// the same text stores, inside and outside a transaction; a rolled-back
+// transaction keeps none of it, a refused row is refused with the engine's
+// own words, and a caller that records the row counts gets them for a text
+// that ran before without them. A write that names a table like the
+// driver's kept form of a write still writes to that table.
+TEST_P(KeptStatementTest, EachKindOfKeptWriteStoresWhatAFreshOneStores) {
+    Exec(Engine(), "create unique index kst_rows_id on kst_rows (id)");
+    auto Run = [&](TKMQuery& AQuery, const std::string& AText, int AId) {
+        if (AQuery.GetSQL()->Text() != AText + "\r\n") {
+            AQuery.SetLink(Link.get());
+            AQuery.GetSQL()->SetText(AText);
+            AQuery.SetTypeTable("kst_rows");
+            AQuery.ParamByName("id")->SetTypeField("id");
+        }
+        AQuery.ParamByName("id")->SetAsInteger(AId);
+        AQuery.ExecSQL();
+    };
+    auto Names = [&] {
+        std::string all;
+        for (const auto& row : OdbcTestEngines::QueryRaw(Engine(), "select id, name from kst_rows order by id"))
+            all += *row.at(0) + "=" + (row.at(1) ? *row.at(1) : std::string("null")) + " ";
+        return all;
+    };
+    TKMQuery insert(nullptr), update(nullptr), remove(nullptr);
+    const std::string insertText = "insert into kst_rows (id, name) values (:id, 'new')";
+    const std::string updateText = "  UPDATE kst_rows set name = 'changed' where id = :id";
+    const std::string removeText = "delete from kst_rows where id = :id";
+    for (int id = 10; id < 14; ++id) Run(insert, insertText, id);
+    Run(update, updateText, 10);
+    Run(update, updateText, 12);
+    Run(remove, removeText, 11);
+    Run(remove, removeText, 13);
+    EXPECT_EQ(Names(), "1=one 2=two 10=changed 12=changed ");
+
+    Link->StartTransaction();
+    Run(insert, insertText, 20);
+    Run(update, updateText, 1);
+    Run(remove, removeText, 2);
+    Link->Rollback();
+    EXPECT_EQ(Names(), "1=one 2=two 10=changed 12=changed ") << "the transaction keeps none of its writes";
+    Link->StartTransaction();
+    Run(insert, insertText, 20);
+    Run(remove, removeText, 12);
+    Link->Commit();
+    EXPECT_EQ(Names(), "1=one 2=two 10=changed 20=new ");
+
+    std::string refused;
+    try {
+        Run(insert, insertText, 20);
+    } catch (const Exception& e) {
+        refused = e.GetAnsiMessage();
+    }
+    std::string refusedFresh;
+    try {
+        Link->ExecSQL("insert into kst_rows (id, name) values (20, 'new')", nullptr);
+    } catch (const Exception& e) {
+        refusedFresh = e.GetAnsiMessage();
+    }
+    EXPECT_FALSE(refused.empty());
+    EXPECT_EQ(refused.substr(refused.find(']') + 1), refusedFresh.substr(refusedFresh.find(']') + 1));
+    EXPECT_EQ(Names(), "1=one 2=two 10=changed 20=new ");
+
+    update.RecordDriverInfo = true;
+    Run(update, updateText, 20);
+    EXPECT_EQ(update.GetDriverInfo()->Text(), "1 row(s) affected\r\n");
+    update.ClearDriverInfo();
+    Run(update, updateText, 99);
+    EXPECT_EQ(update.GetDriverInfo()->Text(), "0 row(s) affected\r\n");
+
+    OdbcTestEngines::DropTable(Engine(), "klv_kept_write");
+    Exec(Engine(), "create table klv_kept_write (id integer, name varchar(20))");
+    TKMQuery named(nullptr);
+    named.SetLink(Link.get());
+    named.GetSQL()->SetText("insert into klv_kept_write (id, name) values (:id, 'x')");
+    named.SetTypeTable("klv_kept_write");
+    named.ParamByName("id")->SetTypeField("id");
+    for (int id = 1; id <= 2; ++id) {
+        named.ParamByName("id")->SetAsInteger(id);
+        named.ExecSQL();
+    }
+    EXPECT_EQ(*OdbcTestEngines::QueryRaw(Engine(), "select count(*) from klv_kept_write").at(0).at(0), "2");
+    OdbcTestEngines::DropTable(Engine(), "klv_kept_write");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, KeptStatementTest, testing::ValuesIn(OdbcTestEngines::Names()));
 
 // Inside a transaction the connection holds the database from its first
