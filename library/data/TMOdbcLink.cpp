@@ -611,7 +611,10 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     std::string key = (keptWrite ? "w" : "x") + driverText;
     if (keepable) CheckKeptStatements();
     TOdbcStatementUse statement(FStatements, std::move(key));
-    SQLRETURN rc = statement.Take(FHDbc, keepable);
+    // The markers of a kept handle stay bound to this list's buffers from
+    // its last run; only those whose buffer moved are bound again.
+    const unsigned paramsSerial = Params && !markers.empty() ? Params->GetSerial() : 0;
+    SQLRETURN rc = statement.Take(FHDbc, keepable, paramsSerial);
     if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 410, rc, SQL_HANDLE_DBC, FHDbc);
     const SQLHSTMT handle = statement.Handle();
     if (FQueryTimeout > 0 || statement.Taken().Prepared) {
@@ -619,7 +622,7 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
         if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 441, rc, SQL_HANDLE_STMT, handle);
     }
     CreateParamBuffers(Params, markers, 1, longDataAllowed);
-    BindParamBuffers(Params, markers, handle);
+    BindParamBuffers(Params, markers, handle, paramsSerial && statement.Taken().BoundFor == paramsSerial);
     StoreParamValues(Params, 0);
     if (FDriverNeedsLongDataLength) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
@@ -628,13 +631,14 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     // A definition may change even when the statement fails halfway.
     struct TDefinitionsForget {
         TMOdbcLink* Link;
+        const TOdbcStatementCache::TTaken& Statement;
         const AnsiString& Text;
-        ~TDefinitionsForget() { Link->ForgetDefinitionsAfter(Text); }
-    } definitionsForget{this, odbcText};
+        ~TDefinitionsForget() { Link->ForgetDefinitionsAfterRun(Statement, Text); }
+    } definitionsForget{this, statement.Taken(), odbcText};
     // Unlike a kept select, a kept statement without a result is never run a
     // second time after a failure: the engines plan it again themselves when
     // another program changes its table (PostgreSQL by the names in its text,
-    // SQLite's link after a new schema version), and a failed write may
+    // SQLite by its schema version), and a failed write may
     // already have changed rows (inside a transaction, or SQLite's "or fail").
     rc = PrepareAndExecute(statement.Taken(), driverText, keptWrite);
     while (rc == SQL_NEED_DATA) rc = PutLongData(Params, handle, longDataAllowed ? query : nullptr, GetValueCoding());
@@ -656,6 +660,7 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     }
     if (record && !countAdded) query->GetDriverInfo()->Add("0 row(s) affected");
     statement.Succeeded();
+    statement.KeepBoundFor(paramsSerial);
     buffersReset.Ran = true;
 }
 

@@ -188,6 +188,13 @@ class TMOdbcLink : public TMCustomDBLink {
     void ForgetDefinitionsAfter(const AnsiString& AText);
     // Whether AText holds one of those words.
     static bool MayChangeDefinitions(const AnsiString& AText);
+    // ForgetDefinitionsAfter for a run of AText on AStatement, whose text is
+    // read only when the handle was not kept: a kept one ran this very text
+    // before without such a word, since the forgetting after that run would
+    // have emptied the kept statements and the handle would not have stayed.
+    void ForgetDefinitionsAfterRun(const TOdbcStatementCache::TTaken& AStatement, const AnsiString& AText) {
+        if (!AStatement.Prepared) ForgetDefinitionsAfter(AText);
+    }
 
     // --- Kept statements ---------------------------------------------------------
     // Runs ADriverText on the taken statement: directly when it may not be

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -254,6 +255,128 @@ TEST_P(KeptStatementTest, AFailedStatementIsNotKept) {
     Exec(Engine(), "insert into kst_missing values (1, 'late')");
     EXPECT_EQ(Read(1), "2:late");
     OdbcTestEngines::DropTable(Engine(), "kst_missing");
+}
+
+// A text that may change a definition is never kept, so each of its runs
+// forgets the link's parameter types and kept statements, read or write; a
+// kept text, which could not hold such a word, forgets nothing at its runs.
+TEST_P(KeptStatementTest, EveryRunOfATextThatMayChangeADefinitionForgets) {
+    struct TCase {
+        const char* Text;
+        bool Forgets;
+    };
+    const TCase cases[] = {
+        {"select * from kst_rows where id = :id", false},
+        {"select * from kst_rows where id = :id and name <> 'Drop'", true},
+        {"update kst_rows set name = name where id = :id", false},
+        {"update kst_rows set name = 'alter' where id = :id and 1 = 0", true},
+    };
+    for (const TCase& c : cases) {
+        for (int run = 0; run < 3; ++run) {
+            TKMQuery q(nullptr);
+            q.SetLink(Link.get());
+            q.GetSQL()->SetText(c.Text);
+            Typed(q);
+            q.ParamByName("id")->SetAsInteger(1);
+            const unsigned before = Link->GetParamTypesGeneration();
+            if (std::string(c.Text).rfind("select", 0) == 0) {
+                q.Open();
+                EXPECT_EQ(q.FieldByName("name")->GetAsString(), "one") << c.Text;
+                q.Close();
+            } else {
+                q.ExecSQL();
+            }
+            EXPECT_EQ(Link->GetParamTypesGeneration() != before, c.Forgets) << c.Text << ", run " << run;
+            if (c.Forgets) EXPECT_EQ(Link->Statements().GetKeptCount(), 0u) << c.Text << ", run " << run;
+            if (!c.Forgets && run > 0) EXPECT_GT(Link->Statements().GetKeptCount(), 0u) << c.Text << ", run " << run;
+        }
+    }
+}
+
+// A kept statement's markers stay bound to the buffers of the list that ran
+// it last; every run stores and reads its own values whatever moved between
+// two runs: another list ran the same kept statement, a value outgrew its
+// buffer, the buffer was made again for another type field, the list's
+// parameters were made again or copied from another list.
+TEST_P(KeptStatementTest, AKeptStatementBindsAgainEveryMarkerWhoseBufferMoved) {
+    OdbcTestEngines::DropTable(Engine(), "kst_bind");
+    Exec(Engine(), "create table kst_bind (id integer, name text)");
+    const AnsiString insertText = "insert into kst_bind (id, name) values (:id, :name)";
+    const AnsiString readText = "select name from kst_bind where id = :id";
+    auto Prepare = [&](TKMQuery& AQuery, const AnsiString& AText) {
+        AQuery.SetLink(Link.get());
+        AQuery.GetSQL()->SetText(AText);
+        AQuery.SetTypeTable("kst_bind");
+        for (int i = 0; i < AQuery.GetParamCount(); ++i)
+            AQuery.GetParams()->GetParams(i)->SetTypeField(AQuery.GetParams()->GetParams(i)->GetName());
+    };
+    TKMQuery insert(nullptr), other(nullptr), read(nullptr), otherRead(nullptr);
+    Prepare(insert, insertText);
+    Prepare(other, insertText);
+    Prepare(read, readText);
+    Prepare(otherRead, readText);
+    auto Insert = [&](TKMQuery& AQuery, int AId, const AnsiString& AName) {
+        AQuery.ParamByName("id")->SetAsInteger(AId);
+        AQuery.ParamByName("name")->SetAsString(AName);
+        AQuery.ExecSQL();
+    };
+    auto Read = [&](TKMQuery& AQuery, int AId) {
+        AQuery.ParamByName("id")->SetAsInteger(AId);
+        AQuery.Open();
+        const std::string name = AQuery.GetEof() ? "-" : AQuery.FieldByName("name")->GetAsString();
+        AQuery.Close();
+        return name;
+    };
+    const AnsiString grown(300, 'g');
+    struct TStep {
+        const char* What;
+        std::function<void()> Before;
+        int Id;
+        AnsiString Name;
+    };
+    const TStep steps[] = {
+        {"the first run", [] {}, 1, "first"},
+        {"the same buffers again", [] {}, 2, "second"},
+        {"another list ran the kept statements",
+         [&] {
+             Insert(other, 90, "other");
+             EXPECT_EQ(Read(otherRead, 90), "other");
+         },
+         3, "third"},
+        {"a value outgrew its buffer", [] {}, 4, grown},
+        {"the run after the growth", [] {}, 5, "fifth"},
+        {"the type field written otherwise",
+         [&] {
+             insert.ParamByName("name")->SetTypeField(" NAME ");
+             read.ParamByName("id")->SetTypeField(" ID ");
+         },
+         6, "sixth"},
+        {"the parameters made again",
+         [&] {
+             Prepare(insert, "insert into kst_bind (id) values (:other)");
+             Prepare(insert, insertText);
+             Prepare(read, "select name from kst_bind where id = :other");
+             Prepare(read, readText);
+         },
+         7, "seventh"},
+        {"the parameters copied from another list",
+         [&] {
+             insert.SetParams(other.GetParams());
+             read.SetParams(otherRead.GetParams());
+         },
+         8, "eighth"},
+        {"once more", [] {}, 9, "ninth"},
+    };
+    for (const TStep& step : steps) {
+        step.Before();
+        Insert(insert, step.Id, step.Name);
+        EXPECT_EQ(Read(read, step.Id), step.Name) << step.What;
+        EXPECT_EQ(Read(read, step.Id - 1), step.Id == 1 ? "-" : std::string(steps[step.Id - 2].Name)) << step.What;
+    }
+    EXPECT_EQ(*OdbcTestEngines::QueryRaw(Engine(), "select count(*) from kst_bind").at(0).at(0), "10");
+    EXPECT_EQ(*OdbcTestEngines::QueryRaw(Engine(), "select count(*) from kst_bind where name = 'other'").at(0).at(0),
+              "1");
+    OdbcTestEngines::DropTable(Engine(), "kst_bind");
 }
 
 // Each kind of write, kept and run again, stores what a fresh statement of
