@@ -287,8 +287,11 @@ TEST_P(KeptStatementTest, EveryRunOfATextThatMayChangeADefinitionForgets) {
                 q.ExecSQL();
             }
             EXPECT_EQ(Link->GetParamTypesGeneration() != before, c.Forgets) << c.Text << ", run " << run;
-            if (c.Forgets) EXPECT_EQ(Link->Statements().GetKeptCount(), 0u) << c.Text << ", run " << run;
-            if (!c.Forgets && run > 0) EXPECT_GT(Link->Statements().GetKeptCount(), 0u) << c.Text << ", run " << run;
+            if (c.Forgets) {
+                EXPECT_EQ(Link->Statements().GetKeptCount(), 0u) << c.Text << ", run " << run;
+            } else if (run > 0) {
+                EXPECT_GT(Link->Statements().GetKeptCount(), 0u) << c.Text << ", run " << run;
+            }
         }
     }
 }
