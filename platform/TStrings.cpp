@@ -292,6 +292,16 @@ AnsiString TStrings::ValueFromIndex(int index) const {
 AnsiString TStrings::Text() const {
     AnsiString result;
     const int count = GetCount();
+    size_t length = 0;
+    for (int i = 0; i < count && length != AnsiString::npos; ++i) {
+        const AnsiString* line = StoredLine(i);
+        length = line ? length + line->size() + 2 : AnsiString::npos;
+    }
+    if (length != AnsiString::npos) {
+        result.reserve(length);
+        for (int i = 0; i < count; ++i) result.append(*StoredLine(i)).append("\r\n");
+        return result;
+    }
     for (int i = 0; i < count; ++i) {
         result += Get(i);
         result += "\r\n";
@@ -365,6 +375,11 @@ void TStringList::CheckIndex(int index) const {
 AnsiString TStringList::Get(int index) const {
     CheckIndex(index);
     return FList[index].FString;
+}
+
+const AnsiString* TStringList::StoredLine(int index) const {
+    CheckIndex(index);
+    return &FList[index].FString;
 }
 
 TObject* TStringList::GetObject(int index) const {

@@ -93,6 +93,10 @@ class TStrings : public TPersistent {
 protected:
     // Told when the first update block opens (true) and the last closes.
     virtual void SetUpdateState(bool updating);
+    // The stored line itself, for a storage that holds its lines as texts;
+    // null in the base. Text() then joins the lines into a text of the
+    // right size at once, without a copy of every line.
+    virtual const AnsiString* StoredLine(int /*index*/) const { return nullptr; }
 
 private:
     int FUpdateCount = 0;
@@ -155,6 +159,7 @@ class TStringList : public TStrings {
 
 protected:
     void SetUpdateState(bool updating) override;
+    const AnsiString* StoredLine(int index) const override;
     virtual void Changing();
     virtual void Changed();
 

@@ -402,12 +402,14 @@ void CreateParamBuffers(TMParams* Params, const std::vector<int>& Markers, int A
     }
 }
 
-void BindParamBuffers(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement) {
+void BindParamBuffers(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement, bool AStillBound) {
     if (!Params) return;
     for (size_t k = 0; k < Markers.size(); ++k) {
         const TMParam* param = Params->GetParams(Markers[k]);
         TMOdbcParamBuf* buf = OdbcParamBufOf(param);
-        if (OdbcParamDefOf(param) && buf) buf->Bind(AStatement, static_cast<int>(k));
+        if (!OdbcParamDefOf(param) || !buf) continue;
+        if (AStillBound) buf->BindAgain(AStatement, static_cast<int>(k));
+        else buf->Bind(AStatement, static_cast<int>(k));
     }
 }
 

@@ -48,7 +48,11 @@ void QueryParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector
 // allowed (more than one row, or no long-data handler).
 void CreateParamBuffers(TMParams* Params, const std::vector<int>& Markers, int ARows, bool ALongDataAllowed);
 // Binds the buffer of every marker's parameter (EMOdbcError 462).
-void BindParamBuffers(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement);
+// AStillBound: the statement's markers hold the bindings this list's
+// buffers made at its last run (TOdbcStatementCache::TTaken::BoundFor); a
+// marker whose buffer is still the one bound there, with its cells where
+// they were, is left as it is.
+void BindParamBuffers(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement, bool AStillBound = false);
 // For a statement whose text repeats the markers' row group AGroups times:
 // marker k of group g is bound to row g of its parameter's arrays.
 void BindParamBufferGroups(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement, int AGroups);

@@ -3,7 +3,7 @@
 #include <sqlext.h>
 
 TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, SQLHDBC AConnection, SQLRETURN& ARc,
-                                                      bool AKeepable) {
+                                                      bool AKeepable, unsigned AParamsSerial) {
     ARc = SQL_SUCCESS;
     TTaken taken;
     taken.Generation = FGeneration;
@@ -12,6 +12,11 @@ TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, S
     if (found != FByKey.end()) {
         taken.Handle = found->second->Handle;
         taken.Prepared = true;
+        taken.BoundFor = found->second->BoundFor;
+        if (taken.BoundFor && taken.BoundFor != AParamsSerial) {
+            SQLFreeStmt(taken.Handle, SQL_RESET_PARAMS);
+            taken.BoundFor = 0;
+        }
         FKept.erase(found->second);
         FByKey.erase(found);
         return taken;
@@ -21,18 +26,20 @@ TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, S
     return taken;
 }
 
-void TOdbcStatementCache::GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable) {
+void TOdbcStatementCache::GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor) {
     if (!ATaken.Handle) return;
     if (!ATaken.Keepable || !AReusable || ATaken.Generation != FGeneration || FByKey.count(AKey))
         return Free(ATaken.Handle);
-    // Closed and unbound: the next user binds its own buffers, and no
-    // pointer into this user's buffers stays with the driver.
+    // Closed and its columns unbound: the next user binds its own. The
+    // markers stay bound only for the list named, which alone executes the
+    // handle again without binding them first; the drivers read a marker's
+    // buffer only when the statement executes.
     SQLFreeStmt(ATaken.Handle, SQL_CLOSE);
     SQLFreeStmt(ATaken.Handle, SQL_UNBIND);
-    SQLFreeStmt(ATaken.Handle, SQL_RESET_PARAMS);
+    if (!ABoundFor) SQLFreeStmt(ATaken.Handle, SQL_RESET_PARAMS);
     SQLSetStmtAttr(ATaken.Handle, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
     SQLSetStmtAttr(ATaken.Handle, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
-    FKept.push_front({AKey, ATaken.Handle});
+    FKept.push_front({AKey, ATaken.Handle, ABoundFor});
     FByKey[AKey] = FKept.begin();
     if (FKept.size() > Capacity) {
         Free(FKept.back().Handle);

@@ -37,6 +37,10 @@ public:
         // runs its text directly and is freed after the run.
         bool Keepable = false;
         int Generation = 0;
+        // The list (TMParams::GetSerial) whose buffers the handle's markers
+        // are still bound to from its last run; 0 when they are bound to
+        // nothing.
+        unsigned BoundFor = 0;
     };
 
     TOdbcStatementCache() = default;
@@ -46,11 +50,16 @@ public:
 
     // A kept handle of AKey, or a handle freshly allocated on AConnection
     // (Handle null and the return code in ARc when that fails); AKeepable
-    // false: always a fresh handle, never kept.
-    TTaken Take(const std::string& AKey, SQLHDBC AConnection, SQLRETURN& ARc, bool AKeepable);
+    // false: always a fresh handle, never kept. A kept handle whose markers
+    // are bound for another list than AParamsSerial comes with them unbound.
+    TTaken Take(const std::string& AKey, SQLHDBC AConnection, SQLRETURN& ARc, bool AKeepable,
+                unsigned AParamsSerial = 0);
     // Keeps the handle for the next run of AKey when AReusable and no Clear
-    // came between; frees it otherwise.
-    void GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable);
+    // came between; frees it otherwise. A kept handle keeps the bindings of
+    // its markers for the list ABoundFor (not 0), which alone may execute it
+    // again without binding each marker first; any other user is given it
+    // with its markers unbound.
+    void GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor = 0);
     void Clear();
 
     // Whether a text without parameters was run before on this link (and so
@@ -70,6 +79,7 @@ private:
     struct TKept {
         std::string Key;
         SQLHSTMT Handle;
+        unsigned BoundFor;
     };
     static void Free(SQLHSTMT AHandle);
 
@@ -88,22 +98,25 @@ private:
 class TOdbcStatementUse {
 public:
     TOdbcStatementUse(TOdbcStatementCache& ACache, std::string AKey) : FCache(ACache), FKey(std::move(AKey)) {}
-    ~TOdbcStatementUse() { FCache.GiveBack(FKey, FTaken, FSucceeded); }
+    ~TOdbcStatementUse() { FCache.GiveBack(FKey, FTaken, FSucceeded, FBoundFor); }
     TOdbcStatementUse(const TOdbcStatementUse&) = delete;
     TOdbcStatementUse& operator=(const TOdbcStatementUse&) = delete;
 
-    SQLRETURN Take(SQLHDBC AConnection, bool AKeepable) {
+    SQLRETURN Take(SQLHDBC AConnection, bool AKeepable, unsigned AParamsSerial = 0) {
         SQLRETURN rc = SQL_SUCCESS;
-        FTaken = FCache.Take(FKey, AConnection, rc, AKeepable);
+        FTaken = FCache.Take(FKey, AConnection, rc, AKeepable, AParamsSerial);
         return rc;
     }
     SQLHSTMT Handle() const { return FTaken.Handle; }
     const TOdbcStatementCache::TTaken& Taken() const { return FTaken; }
     void Succeeded() { FSucceeded = true; }
+    // The markers stay bound to the list's buffers when the handle is kept.
+    void KeepBoundFor(unsigned AParamsSerial) { FBoundFor = AParamsSerial; }
 
 private:
     TOdbcStatementCache& FCache;
     std::string FKey;
     TOdbcStatementCache::TTaken FTaken;
     bool FSucceeded = false;
+    unsigned FBoundFor = 0;
 };

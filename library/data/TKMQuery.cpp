@@ -19,6 +19,7 @@ TKMQuery::TKMQuery(TComponent* AOwner)
       FCache(std::make_unique<TMDataCache>()) {
     FCache->OnDeleteData = [this](TMDataCache* sender, void* data) { FCacheDeleteData(sender, data); };
     FSQL->Clear();
+    FSQL->OnChanging = [this](TObject*) { FSQLTextValid = false; };
     FSQL->OnChange = [this](TObject* sender) { FSQLChange(sender); };
 }
 
@@ -30,6 +31,7 @@ TKMQuery::~TKMQuery() {
     FValueDataSet = nullptr;
     FDriverInfo.reset();
     FSQL->OnChange = nullptr;
+    FSQL->OnChanging = nullptr;
     FSQL->Clear();
     FSQL.reset();
     FParams.reset();
@@ -64,9 +66,15 @@ void TKMQuery::FCacheDeleteData(TMDataCache*, void* Data) {
 
 // ---- Statement and parameters ----
 
-AnsiString TKMQuery::SQLText() const { return FSQL->Text(); }
+const AnsiString& TKMQuery::SQLText() const {
+    if (FSQLTextValid && FSQL->UpdateCount() == 0) return FSQLText;
+    FSQLText = FSQL->Text();
+    FSQLTextValid = FSQL->UpdateCount() == 0;
+    return FSQLText;
+}
 
 void TKMQuery::FSQLChange(TObject*) {
+    FSQLTextValid = false;
     // Only brings the list in line with the names the text uses; the text
     // that runs is made again by the result set at execution.
     if (FParams) FParams->AdjustToQueryText(SQLText(), nullptr, false);

@@ -226,7 +226,9 @@ protected:
 
 private:
     // The statement text as it is handed on: every line followed by CR LF.
-    AnsiString SQLText() const;
+    // Joined again only after the lines changed: the longest statements (an
+    // insert of many rows) run many times over.
+    const AnsiString& SQLText() const;
     void FSQLChange(TObject* Sender);
     void FCacheDeleteData(TMDataCache* Sender, void* Data);
     void FreeResultSet();
@@ -264,6 +266,11 @@ private:
 
     std::unique_ptr<TMParams> FParams;
     std::unique_ptr<TStringList> FSQL;
+    // The joined lines while FSQLTextValid; any change of the lines (told
+    // before it is made) makes them invalid, and inside an update block of
+    // the lines they are joined at every call.
+    mutable AnsiString FSQLText;
+    mutable bool FSQLTextValid = false;
     TMCustomDBLink* FLink = nullptr;
     bool FCachedUpdates = false;
     bool FAutoUndo = false;

@@ -136,6 +136,8 @@ void TMCustomDBLink::Rollback() {
 
 void TMCustomDBLink::ExecSQL(const AnsiString& Text, TMParams* Params) {
     CheckConnected();
+    // Only a hook may change the text: without one it runs as it came.
+    if (!OnQuery) return DoExecSQL(Text, Params);
     AnsiString text = Text;
     RunReported(text, Params, qcBeforeExecute, [&] { DoExecSQL(text, Params); });
 }

@@ -53,6 +53,43 @@ constexpr SQLINTEGER PsqlUseDeclareFetch = 65539;
 
 bool IsPsqlDriver(const char* ADriverName) { return std::strncmp(ADriverName, "psqlodbc", 8) == 0; }
 
+// SQLite's driver keeps compiled only a prepared statement that begins as a
+// read does ("select", "with"): an insert, update or delete it compiles
+// again at every execution, which for an insert of many row groups costs
+// more than the insert itself. Behind a common table expression that the
+// statement never names, the same write runs exactly as it stands and stays
+// compiled. The driver then reports no row count for it, so a statement
+// whose caller records its counts keeps its own form.
+constexpr std::string_view KeptWriteName = "klv_kept_write";
+constexpr std::string_view KeptWritePrefix = "with klv_kept_write as (select 1) ";
+
+std::string_view FirstWord(std::string_view text) {
+    size_t from = 0;
+    while (from < text.size() && std::isspace(static_cast<unsigned char>(text[from]))) ++from;
+    size_t to = from;
+    while (to < text.size() && std::isalpha(static_cast<unsigned char>(text[to]))) ++to;
+    return text.substr(from, to - from);
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool IsWrite(std::string_view text) {
+    const std::string_view first = FirstWord(text);
+    return SameWord(first, "insert") || SameWord(first, "update") || SameWord(first, "delete");
+}
+
+// A single statement that does not name the expression the prefix brings.
+bool TakesKeptWritePrefix(std::string_view text) {
+    if (text.find(';') != std::string_view::npos) return false;
+    for (size_t at = 0; at + KeptWriteName.size() <= text.size(); ++at)
+        if (SameWord(text.substr(at, KeptWriteName.size()), KeptWriteName)) return false;
+    return true;
+}
+
 // The statement of DoExecSQL, freed on every way out.
 struct TStatementHandle {
     SQLHSTMT Handle = nullptr;
@@ -230,6 +267,7 @@ void TMOdbcLink::LearnDriver() {
     if (!SQL_SUCCEEDED(SQLGetInfo(FHDbc, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr))) getData = 0;
     FUtf8Driver = AnsiSameText(FDbmsName, "SQLite");
     FDriverKeepsColumnSizes = !FUtf8Driver;
+    FDriverRecompilesWrites = AnsiSameText(FDbmsName, "SQLite");
     FDriverCompletesRowsets = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);
     char needsLength[8] = {};
     if (!SQL_SUCCEEDED(SQLGetInfo(FHDbc, SQL_NEED_LONG_DATA_LEN, needsLength, sizeof needsLength - 1, &length)))
@@ -449,13 +487,10 @@ bool TMOdbcLink::KeepsTextWithoutParameters(const std::string& AKey, const AnsiS
     // directly, such a read is one round trip.
     if (FCursorFetchAsConnected) return false;
     if (!FStatements.RepeatedText(AKey)) return false;
-    size_t from = 0;
-    while (from < AText.size() && std::isspace(static_cast<unsigned char>(AText[from]))) ++from;
-    size_t to = from;
-    while (to < AText.size() && std::isalpha(static_cast<unsigned char>(AText[to]))) ++to;
-    const AnsiString first = AnsiLowerCase(AText.substr(from, to - from));
+    const std::string_view first = FirstWord(AText);
     static const char* const Plain[] = {"select", "insert", "update", "delete", "with"};
-    const bool plain = std::any_of(std::begin(Plain), std::end(Plain), [&](const char* word) { return first == word; });
+    const bool plain =
+        std::any_of(std::begin(Plain), std::end(Plain), [&](const char* word) { return SameWord(first, word); });
     // A text of several statements runs directly, as the drivers split it.
     return plain && AText.find(';') == AnsiString::npos && !MayChangeDefinitions(AText);
 }
@@ -566,14 +601,20 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
 
     TOdbcGate transaction(this, TMOdbcSynchronizer::skTransaction);
     TOdbcGate call(this, TMOdbcSynchronizer::skCall);
-    std::string key = "x" + driverText;
+    const bool record = query && query->RecordDriverInfo;
     // Only reads keep a text without parameters: on a connection whose
     // server went away, psqlODBC did not report the execution of a freshly
     // prepared statement without parameters as the link fault it is.
     const bool keepable = !markers.empty();
+    // Kept apart from the same text run for its row counts (KeptWritePrefix).
+    const bool keptWrite = keepable && FDriverRecompilesWrites && !record && IsWrite(driverText);
+    std::string key = (keptWrite ? "w" : "x") + driverText;
     if (keepable) CheckKeptStatements();
     TOdbcStatementUse statement(FStatements, std::move(key));
-    SQLRETURN rc = statement.Take(FHDbc, keepable);
+    // The markers of a kept handle stay bound to this list's buffers from
+    // its last run; only those whose buffer moved are bound again.
+    const unsigned paramsSerial = Params && !markers.empty() ? Params->GetSerial() : 0;
+    SQLRETURN rc = statement.Take(FHDbc, keepable, paramsSerial);
     if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 410, rc, SQL_HANDLE_DBC, FHDbc);
     const SQLHSTMT handle = statement.Handle();
     if (FQueryTimeout > 0 || statement.Taken().Prepared) {
@@ -581,7 +622,7 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
         if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 441, rc, SQL_HANDLE_STMT, handle);
     }
     CreateParamBuffers(Params, markers, 1, longDataAllowed);
-    BindParamBuffers(Params, markers, handle);
+    BindParamBuffers(Params, markers, handle, paramsSerial && statement.Taken().BoundFor == paramsSerial);
     StoreParamValues(Params, 0);
     if (FDriverNeedsLongDataLength) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
@@ -590,18 +631,18 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     // A definition may change even when the statement fails halfway.
     struct TDefinitionsForget {
         TMOdbcLink* Link;
+        const TOdbcStatementCache::TTaken& Statement;
         const AnsiString& Text;
-        ~TDefinitionsForget() { Link->ForgetDefinitionsAfter(Text); }
-    } definitionsForget{this, odbcText};
+        ~TDefinitionsForget() { Link->ForgetDefinitionsAfterRun(Statement, Text); }
+    } definitionsForget{this, statement.Taken(), odbcText};
     // Unlike a kept select, a kept statement without a result is never run a
     // second time after a failure: the engines plan it again themselves when
     // another program changes its table (PostgreSQL by the names in its text,
-    // SQLite's link after a new schema version), and a failed write may
+    // SQLite by its schema version), and a failed write may
     // already have changed rows (inside a transaction, or SQLite's "or fail").
-    rc = PrepareAndExecute(statement.Taken(), driverText);
+    rc = PrepareAndExecute(statement.Taken(), driverText, keptWrite);
     while (rc == SQL_NEED_DATA) rc = PutLongData(Params, handle, longDataAllowed ? query : nullptr, GetValueCoding());
 
-    const bool record = query && query->RecordDriverInfo;
     bool countAdded = false;
     for (;;) {
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) RaiseStatement(this, 412, rc, handle, watch);
@@ -619,15 +660,20 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     }
     if (record && !countAdded) query->GetDriverInfo()->Add("0 row(s) affected");
     statement.Succeeded();
+    statement.KeepBoundFor(paramsSerial);
     buffersReset.Ran = true;
 }
 
-SQLRETURN TMOdbcLink::PrepareAndExecute(const TOdbcStatementCache::TTaken& AStatement, const std::string& ADriverText) {
+SQLRETURN TMOdbcLink::PrepareAndExecute(const TOdbcStatementCache::TTaken& AStatement, const std::string& ADriverText,
+                                        bool AKeptWrite) {
     const SQLHSTMT handle = AStatement.Handle;
     if (!AStatement.Keepable)
         return SQLExecDirect(handle, Chars(ADriverText), static_cast<SQLINTEGER>(ADriverText.size()));
     if (!AStatement.Prepared) {
-        const SQLRETURN rc = SQLPrepare(handle, Chars(ADriverText), static_cast<SQLINTEGER>(ADriverText.size()));
+        std::string prefixed;
+        if (AKeptWrite && TakesKeptWritePrefix(ADriverText)) prefixed.append(KeptWritePrefix).append(ADriverText);
+        const std::string& text = prefixed.empty() ? ADriverText : prefixed;
+        const SQLRETURN rc = SQLPrepare(handle, Chars(text), static_cast<SQLINTEGER>(text.size()));
         FStatements.CountPrepare();
         if (!SQL_SUCCEEDED(rc)) return rc;
     }

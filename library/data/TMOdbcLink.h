@@ -188,12 +188,22 @@ class TMOdbcLink : public TMCustomDBLink {
     void ForgetDefinitionsAfter(const AnsiString& AText);
     // Whether AText holds one of those words.
     static bool MayChangeDefinitions(const AnsiString& AText);
+    // ForgetDefinitionsAfter for a run of AText on AStatement, whose text is
+    // read only when the handle was not kept: a kept one ran this very text
+    // before without such a word, since the forgetting after that run would
+    // have emptied the kept statements and the handle would not have stayed.
+    void ForgetDefinitionsAfterRun(const TOdbcStatementCache::TTaken& AStatement, const AnsiString& AText) {
+        if (!AStatement.Prepared) ForgetDefinitionsAfter(AText);
+    }
 
     // --- Kept statements ---------------------------------------------------------
     // Runs ADriverText on the taken statement: directly when it may not be
     // kept, else prepared first unless it is already; the driver's return
-    // code of whichever call decided.
-    SQLRETURN PrepareAndExecute(const TOdbcStatementCache::TTaken& AStatement, const std::string& ADriverText);
+    // code of whichever call decided. AKeptWrite: a write whose row count
+    // nobody reads, prepared in the form the driver keeps compiled where it
+    // has one (SQLite: the write behind an unused common table expression).
+    SQLRETURN PrepareAndExecute(const TOdbcStatementCache::TTaken& AStatement, const std::string& ADriverText,
+                                bool AKeptWrite = false);
     TOdbcStatementCache& Statements() { return FStatements; }
     // Before a kept statement is taken: drops them all when the engine says
     // a definition changed behind the link's back (SQLite's schema version;
@@ -266,6 +276,9 @@ private:
     bool FDriverCompletesRowsets = false;
     bool FDriverKeepsColumnSizes = true;
     bool FDriverNeedsLongDataLength = false;
+    // The driver compiles a prepared insert, update or delete again at
+    // every execution (SQLite's); see PrepareAndExecute.
+    bool FDriverRecompilesWrites = false;
     bool FCursorFetchAsConnected = false;
     bool FCursorFetchOn = false;
 

@@ -96,6 +96,7 @@ bool TMOdbcParamBuf::Renew(int ARows, bool ALongData) {
     if (!def || def->GetSerial() != FDefSerial || ALongData || !FCells || FRows != (ARows < 1 ? 1 : ARows))
         return false;
     if (FCells->Layout().ElementSize != def->Layout().ElementSize) return false;
+    FLastBindings.swap(FBindings);
     FBindings.clear();
     FCells->ClearWholeValues();
     std::memset(FCells->Data(), 0, static_cast<size_t>(FRows) * static_cast<size_t>(FCells->Layout().ElementSize));
@@ -127,8 +128,20 @@ void TMOdbcParamBuf::Bind(SQLHSTMT AStatement, int AMarker, int ARow) {
     FBindings.push_back(binding);
 }
 
+void TMOdbcParamBuf::BindAgain(SQLHSTMT AStatement, int AMarker, int ARow) {
+    const TBinding binding{AStatement, AMarker, std::clamp(ARow, 0, FRows - 1)};
+    const bool bound = std::any_of(FLastBindings.begin(), FLastBindings.end(), [&](const TBinding& b) {
+        return b.Statement == binding.Statement && b.Marker == binding.Marker && b.Row == binding.Row;
+    });
+    if (!bound) return Bind(AStatement, AMarker, ARow);
+    for (const TBinding& known : FBindings)
+        if (known.Statement == AStatement && known.Marker == AMarker) return Bind(AStatement, AMarker, ARow);
+    FBindings.push_back(binding);
+}
+
 void TMOdbcParamBuf::Unbind(SQLHSTMT AStatement) {
     std::erase_if(FBindings, [&](const TBinding& b) { return b.Statement == AStatement; });
+    std::erase_if(FLastBindings, [&](const TBinding& b) { return b.Statement == AStatement; });
 }
 
 void TMOdbcParamBuf::BindMarker(const TBinding& ABinding) {

@@ -113,6 +113,10 @@ class TMOdbcParamBuf final : public TMCustomParamBuf {
     // SQLBindParameter for marker index AMarker (0-based) at row ARow of the
     // arrays: EMOdbcError 462 on the statement.
     void Bind(SQLHSTMT AStatement, int AMarker, int ARow = 0);
+    // Bind, left out where the buffer was bound so in the run before its
+    // renewal (Renew), for a statement whose markers kept the bindings of
+    // that run: the cells are where they were then.
+    void BindAgain(SQLHSTMT AStatement, int AMarker, int ARow = 0);
     // Forgets every binding to the statement (before it is freed).
     void Unbind(SQLHSTMT AStatement);
 
@@ -130,8 +134,9 @@ class TMOdbcParamBuf final : public TMCustomParamBuf {
     // Whether the buffer serves the next run of a statement as a new one
     // would: made for the parameter's present definition, with ARows rows,
     // no long data and cells never grown. If so it becomes as a new one is
-    // (every row null, bound nowhere); a statement's markers are hundreds
-    // of parameters, each run made and freed a buffer for every one.
+    // (every row null, bound nowhere, its bindings of the run before kept
+    // for BindAgain); a statement's markers are hundreds of parameters, each
+    // run made and freed a buffer for every one.
     bool Renew(int ARows, bool ALongData);
 
 private:
@@ -154,6 +159,8 @@ private:
     std::vector<std::unique_ptr<TLongDataToken>> FTokens;
     // Where the buffer is bound, to bind again after growing.
     std::vector<TBinding> FBindings;
+    // Where it was bound in the run before the last renewal.
+    std::vector<TBinding> FLastBindings;
 };
 
 // The definition and the buffer the ODBC link attached to AParam, or null

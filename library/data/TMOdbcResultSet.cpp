@@ -99,7 +99,7 @@ void TMOdbcResultSet::CloseStatement() {
     if (!FStatement) return;
     {
         TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
-        Link()->Statements().GiveBack(FStatementKey, FTaken, FStatementReusable);
+        Link()->Statements().GiveBack(FStatementKey, FTaken, FStatementReusable, FParamsSerial);
         FStatement = nullptr;
         FTaken = {};
         FStatementReusable = false;
@@ -160,6 +160,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     }
     std::string driverText = OdbcEncodeText(odbcText, Link()->GetStatementCoding());
     RetrieveParamDefinitions(Params, Link(), markers, query ? query->GetTypeTable() : AnsiString());
+    FParamsSerial = Params && !markers.empty() ? Params->GetSerial() : 0;
 
     // The query gate stays held as long as the statement lives
     // (CloseStatement leaves it); the call gate for this execution only.
@@ -184,7 +185,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
             !limited && (!markers.empty() || Link()->KeepsTextWithoutParameters(FStatementKey, odbcText));
         if (keepable) Link()->CheckKeptStatements();
         for (int attempt = 0;; ++attempt) {
-            FTaken = Link()->Statements().Take(FStatementKey, Link()->GetHDbc(), rc, keepable);
+            FTaken = Link()->Statements().Take(FStatementKey, Link()->GetHDbc(), rc, keepable, FParamsSerial);
             FStatement = FTaken.Handle;
             if (!FStatement) RaiseOdbc(Link(), 414, rc, SQL_HANDLE_DBC, Link()->GetHDbc());
             const bool reused = FTaken.Prepared;
@@ -235,7 +236,9 @@ bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const std::vector<int
         SetAttr(SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(Link()->GetQueryTimeout())), 441);
 
     CreateParamBuffers(Params, AMarkers, 1, longDataAllowed);
-    BindParamBuffers(Params, AMarkers, FStatement);
+    // The markers of a kept handle stay bound to this list's buffers from
+    // its last run; only those whose buffer moved are bound again.
+    BindParamBuffers(Params, AMarkers, FStatement, FParamsSerial && FTaken.BoundFor == FParamsSerial);
     StoreParamValues(Params, 0);
     if (Link()->GetDriverNeedsLongDataLength()) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
@@ -244,7 +247,7 @@ bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const std::vector<int
         TOdbcWatchdog::TWatch watch(timeout > 0 ? Link()->GetWatchdog() : nullptr, FStatement, timeout);
         Link()->UseCursorFetch(!Bounded(), 433);
         SQLRETURN rc = Link()->PrepareAndExecute(FTaken, ADriverText);
-        Link()->ForgetDefinitionsAfter(AOdbcText);
+        Link()->ForgetDefinitionsAfterRun(FTaken, AOdbcText);
         while (rc == SQL_NEED_DATA)
             rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr, Link()->GetValueCoding());
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {

@@ -133,6 +133,9 @@ private:
     std::string FStatementKey;
     TOdbcStatementCache::TTaken FTaken;
     bool FStatementReusable = false;
+    // The list whose buffers the statement's markers are bound to (its
+    // serial), 0 without markers: a kept handle keeps those bindings.
+    unsigned FParamsSerial = 0;
     std::vector<std::unique_ptr<TMOdbcFieldData>> FColumns;
     // The bound columns whose cells carry text, the only ones a fetch may
     // leave cut; and whether a fetch kept a whole value beside a cell.

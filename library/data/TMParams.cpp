@@ -1,5 +1,7 @@
 #include "library/data/TMParams.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -124,7 +126,17 @@ AnsiString NameKey(std::string_view name) {
 
 }  // namespace
 
-TMParams::TMParams(TPersistent* AOwner) : TCollection(CollectionItemFactory<TMParam>(), AOwner) {}
+namespace {
+
+unsigned NewParamsSerial() {
+    static std::atomic<unsigned> last{0};
+    return ++last;
+}
+
+}  // namespace
+
+TMParams::TMParams(TPersistent* AOwner)
+    : TCollection(CollectionItemFactory<TMParam>(), AOwner), FSerial(NewParamsSerial()) {}
 
 void TMParams::CheckIndex(int AIndex) const {
     if (AIndex < 0 || AIndex >= Count()) throw EMDataError(EMDataError::ParamIndexOutOfBounds, std::to_string(AIndex));

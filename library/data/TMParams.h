@@ -73,6 +73,11 @@ class TMParams : public TCollection {
     void BindParamsWithValueFields(const std::vector<int>& AIndexes, TMCustomDataSet* ADataSet);
     void UnbindParamsFromValueFields();
 
+    // Unique among the lists the process made, never 0: a kept statement
+    // knows whose buffers its markers are still bound to even when another
+    // list took this one's address.
+    unsigned GetSerial() const { return FSerial; }
+
 private:
     // AdjustToQueryText for both forms of the index list (none: null).
     AnsiString Adjust(const AnsiString& AText, std::vector<int>* AIndexList, bool AKeepNames);
@@ -92,6 +97,7 @@ private:
     };
     bool SameAsAdjusted(const AnsiString& AText, bool AIndexed, bool AKeepNames) const;
 
+    unsigned FSerial;
     TAdjusted FAdjusted;
     bool FAdjustedValid = false;
 

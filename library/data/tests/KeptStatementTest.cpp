@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -254,6 +255,216 @@ TEST_P(KeptStatementTest, AFailedStatementIsNotKept) {
     Exec(Engine(), "insert into kst_missing values (1, 'late')");
     EXPECT_EQ(Read(1), "2:late");
     OdbcTestEngines::DropTable(Engine(), "kst_missing");
+}
+
+// A text that may change a definition is never kept, so each of its runs
+// forgets the link's parameter types and kept statements, read or write; a
+// kept text, which could not hold such a word, forgets nothing at its runs.
+TEST_P(KeptStatementTest, EveryRunOfATextThatMayChangeADefinitionForgets) {
+    struct TCase {
+        const char* Text;
+        bool Forgets;
+    };
+    const TCase cases[] = {
+        {"select * from kst_rows where id = :id", false},
+        {"select * from kst_rows where id = :id and name <> 'Drop'", true},
+        {"update kst_rows set name = name where id = :id", false},
+        {"update kst_rows set name = 'alter' where id = :id and 1 = 0", true},
+    };
+    for (const TCase& c : cases) {
+        for (int run = 0; run < 3; ++run) {
+            TKMQuery q(nullptr);
+            q.SetLink(Link.get());
+            q.GetSQL()->SetText(c.Text);
+            Typed(q);
+            q.ParamByName("id")->SetAsInteger(1);
+            const unsigned before = Link->GetParamTypesGeneration();
+            if (std::string(c.Text).rfind("select", 0) == 0) {
+                q.Open();
+                EXPECT_EQ(q.FieldByName("name")->GetAsString(), "one") << c.Text;
+                q.Close();
+            } else {
+                q.ExecSQL();
+            }
+            EXPECT_EQ(Link->GetParamTypesGeneration() != before, c.Forgets) << c.Text << ", run " << run;
+            if (c.Forgets) {
+                EXPECT_EQ(Link->Statements().GetKeptCount(), 0u) << c.Text << ", run " << run;
+            } else if (run > 0) {
+                EXPECT_GT(Link->Statements().GetKeptCount(), 0u) << c.Text << ", run " << run;
+            }
+        }
+    }
+}
+
+// A kept statement's markers stay bound to the buffers of the list that ran
+// it last; every run stores and reads its own values whatever moved between
+// two runs: another list ran the same kept statement, a value outgrew its
+// buffer, the buffer was made again for another type field, the list's
+// parameters were made again or copied from another list.
+TEST_P(KeptStatementTest, AKeptStatementBindsAgainEveryMarkerWhoseBufferMoved) {
+    OdbcTestEngines::DropTable(Engine(), "kst_bind");
+    Exec(Engine(), "create table kst_bind (id integer, name text)");
+    const AnsiString insertText = "insert into kst_bind (id, name) values (:id, :name)";
+    const AnsiString readText = "select name from kst_bind where id = :id";
+    auto Prepare = [&](TKMQuery& AQuery, const AnsiString& AText) {
+        AQuery.SetLink(Link.get());
+        AQuery.GetSQL()->SetText(AText);
+        AQuery.SetTypeTable("kst_bind");
+        for (int i = 0; i < AQuery.GetParamCount(); ++i)
+            AQuery.GetParams()->GetParams(i)->SetTypeField(AQuery.GetParams()->GetParams(i)->GetName());
+    };
+    TKMQuery insert(nullptr), other(nullptr), read(nullptr), otherRead(nullptr);
+    Prepare(insert, insertText);
+    Prepare(other, insertText);
+    Prepare(read, readText);
+    Prepare(otherRead, readText);
+    auto Insert = [&](TKMQuery& AQuery, int AId, const AnsiString& AName) {
+        AQuery.ParamByName("id")->SetAsInteger(AId);
+        AQuery.ParamByName("name")->SetAsString(AName);
+        AQuery.ExecSQL();
+    };
+    auto Read = [&](TKMQuery& AQuery, int AId) {
+        AQuery.ParamByName("id")->SetAsInteger(AId);
+        AQuery.Open();
+        const std::string name = AQuery.GetEof() ? "-" : AQuery.FieldByName("name")->GetAsString();
+        AQuery.Close();
+        return name;
+    };
+    const AnsiString grown(300, 'g');
+    struct TStep {
+        const char* What;
+        std::function<void()> Before;
+        int Id;
+        AnsiString Name;
+    };
+    const TStep steps[] = {
+        {"the first run", [] {}, 1, "first"},
+        {"the same buffers again", [] {}, 2, "second"},
+        {"another list ran the kept statements",
+         [&] {
+             Insert(other, 90, "other");
+             EXPECT_EQ(Read(otherRead, 90), "other");
+         },
+         3, "third"},
+        {"a value outgrew its buffer", [] {}, 4, grown},
+        {"the run after the growth", [] {}, 5, "fifth"},
+        {"the type field written otherwise",
+         [&] {
+             insert.ParamByName("name")->SetTypeField(" NAME ");
+             read.ParamByName("id")->SetTypeField(" ID ");
+         },
+         6, "sixth"},
+        {"the parameters made again",
+         [&] {
+             Prepare(insert, "insert into kst_bind (id) values (:other)");
+             Prepare(insert, insertText);
+             Prepare(read, "select name from kst_bind where id = :other");
+             Prepare(read, readText);
+         },
+         7, "seventh"},
+        {"the parameters copied from another list",
+         [&] {
+             insert.SetParams(other.GetParams());
+             read.SetParams(otherRead.GetParams());
+         },
+         8, "eighth"},
+        {"once more", [] {}, 9, "ninth"},
+    };
+    for (const TStep& step : steps) {
+        step.Before();
+        Insert(insert, step.Id, step.Name);
+        EXPECT_EQ(Read(read, step.Id), step.Name) << step.What;
+        EXPECT_EQ(Read(read, step.Id - 1), step.Id == 1 ? "-" : std::string(steps[step.Id - 2].Name)) << step.What;
+    }
+    EXPECT_EQ(*OdbcTestEngines::QueryRaw(Engine(), "select count(*) from kst_bind").at(0).at(0), "10");
+    EXPECT_EQ(*OdbcTestEngines::QueryRaw(Engine(), "select count(*) from kst_bind where name = 'other'").at(0).at(0),
+              "1");
+    OdbcTestEngines::DropTable(Engine(), "kst_bind");
+}
+
+// Each kind of write, kept and run again, stores what a fresh statement of
+// the same text stores, inside and outside a transaction; a rolled-back
+// transaction keeps none of it, a refused row is refused with the engine's
+// own words, and a caller that records the row counts gets them for a text
+// that ran before without them. A write that names a table like the
+// driver's kept form of a write still writes to that table.
+TEST_P(KeptStatementTest, EachKindOfKeptWriteStoresWhatAFreshOneStores) {
+    Exec(Engine(), "create unique index kst_rows_id on kst_rows (id)");
+    auto Run = [&](TKMQuery& AQuery, const std::string& AText, int AId) {
+        if (AQuery.GetSQL()->Text() != AText + "\r\n") {
+            AQuery.SetLink(Link.get());
+            AQuery.GetSQL()->SetText(AText);
+            AQuery.SetTypeTable("kst_rows");
+            AQuery.ParamByName("id")->SetTypeField("id");
+        }
+        AQuery.ParamByName("id")->SetAsInteger(AId);
+        AQuery.ExecSQL();
+    };
+    auto Names = [&] {
+        std::string all;
+        for (const auto& row : OdbcTestEngines::QueryRaw(Engine(), "select id, name from kst_rows order by id"))
+            all += *row.at(0) + "=" + (row.at(1) ? *row.at(1) : std::string("null")) + " ";
+        return all;
+    };
+    TKMQuery insert(nullptr), update(nullptr), remove(nullptr);
+    const std::string insertText = "insert into kst_rows (id, name) values (:id, 'new')";
+    const std::string updateText = "  UPDATE kst_rows set name = 'changed' where id = :id";
+    const std::string removeText = "delete from kst_rows where id = :id";
+    for (int id = 10; id < 14; ++id) Run(insert, insertText, id);
+    Run(update, updateText, 10);
+    Run(update, updateText, 12);
+    Run(remove, removeText, 11);
+    Run(remove, removeText, 13);
+    EXPECT_EQ(Names(), "1=one 2=two 10=changed 12=changed ");
+
+    Link->StartTransaction();
+    Run(insert, insertText, 20);
+    Run(update, updateText, 1);
+    Run(remove, removeText, 2);
+    Link->Rollback();
+    EXPECT_EQ(Names(), "1=one 2=two 10=changed 12=changed ") << "the transaction keeps none of its writes";
+    Link->StartTransaction();
+    Run(insert, insertText, 20);
+    Run(remove, removeText, 12);
+    Link->Commit();
+    EXPECT_EQ(Names(), "1=one 2=two 10=changed 20=new ");
+
+    std::string refused;
+    try {
+        Run(insert, insertText, 20);
+    } catch (const Exception& e) {
+        refused = e.GetAnsiMessage();
+    }
+    std::string refusedFresh;
+    try {
+        Link->ExecSQL("insert into kst_rows (id, name) values (20, 'new')", nullptr);
+    } catch (const Exception& e) {
+        refusedFresh = e.GetAnsiMessage();
+    }
+    EXPECT_FALSE(refused.empty());
+    EXPECT_EQ(refused.substr(refused.find(']') + 1), refusedFresh.substr(refusedFresh.find(']') + 1));
+    EXPECT_EQ(Names(), "1=one 2=two 10=changed 20=new ");
+
+    update.RecordDriverInfo = true;
+    Run(update, updateText, 20);
+    EXPECT_EQ(update.GetDriverInfo()->Text(), "1 row(s) affected\r\n");
+    update.ClearDriverInfo();
+    Run(update, updateText, 99);
+    EXPECT_EQ(update.GetDriverInfo()->Text(), "0 row(s) affected\r\n");
+
+    OdbcTestEngines::DropTable(Engine(), "klv_kept_write");
+    Exec(Engine(), "create table klv_kept_write (id integer, name varchar(20))");
+    TKMQuery named(nullptr);
+    named.SetLink(Link.get());
+    named.GetSQL()->SetText("insert into klv_kept_write (id, name) values (:id, 'x')");
+    named.SetTypeTable("klv_kept_write");
+    named.ParamByName("id")->SetTypeField("id");
+    for (int id = 1; id <= 2; ++id) {
+        named.ParamByName("id")->SetAsInteger(id);
+        named.ExecSQL();
+    }
+    EXPECT_EQ(*OdbcTestEngines::QueryRaw(Engine(), "select count(*) from klv_kept_write").at(0).at(0), "2");
+    OdbcTestEngines::DropTable(Engine(), "klv_kept_write");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeptStatementTest, testing::ValuesIn(OdbcTestEngines::Names()));

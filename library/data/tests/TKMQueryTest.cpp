@@ -3,6 +3,7 @@
 // errors of misuse; its binding to a link.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -356,6 +357,79 @@ TEST_P(QueryTest, ExecSQLRunsWithItsParametersWithoutOpening) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(*rows[0][0], "7");
     EXPECT_EQ(*rows[0][1], Engine() == "sqlite" ? AnsiToUtf8(Ansi("ósemka")) : Ansi("ósemka"));
+}
+
+// Whatever way the lines change between two runs, the next run (opened or
+// executed) runs the new text, never the one the query ran before: kept
+// statements are kept by text, and the text is joined again after every
+// change, in an update block of the lines at every run.
+TEST_P(QueryTest, EachRunRunsTheLinesOfNow) {
+    auto link = OdbcTestEngines::NewConnectedLink(Engine());
+    OdbcTestEngines::DropTable(Engine(), "q_lines");
+    Exec(Engine(), "create table q_lines (v integer)");
+    TKMQuery q(nullptr);
+    q.SetLink(link.get());
+    auto Value = [&] {
+        q.Open();
+        const std::string v = q.GetFields()->GetFields(0)->GetAsString();
+        q.Close();
+        return v;
+    };
+    TStringList other;
+    other.Add("select 9 as v");
+    struct TChange {
+        const char* What;
+        std::function<void(TStrings*)> Change;
+        const char* Value;
+    };
+    const TChange changes[] = {
+        {"set as one text", [](TStrings* l) { l->SetText("select 1 as v"); }, "1"},
+        {"the same text again", [](TStrings* l) { l->SetText("select 1 as v"); }, "1"},
+        {"set as three lines", [](TStrings* l) { l->SetText("select\r\n2\r\nas v"); }, "2"},
+        {"a line put", [](TStrings* l) { l->Put(1, "3"); }, "3"},
+        {"a line added", [](TStrings* l) { l->Add("union all select 0 order by 1 desc"); }, "3"},
+        {"a line deleted and one inserted",
+         [](TStrings* l) {
+             l->Delete(3);
+             l->Insert(2, "+ 1");
+         },
+         "4"},
+        {"assigned from another list", [&](TStrings* l) { l->Assign(&other); }, "9"},
+        {"cleared and added",
+         [](TStrings* l) {
+             l->Clear();
+             l->Add("select 5 as v");
+         },
+         "5"},
+        {"changed inside an update block",
+         [](TStrings* l) {
+             l->BeginUpdate();
+             l->Put(0, "select 6 as v");
+             l->EndUpdate();
+         },
+         "6"},
+    };
+    for (const TChange& c : changes) {
+        c.Change(q.GetSQL());
+        EXPECT_EQ(Value(), c.Value) << c.What;
+    }
+    q.GetSQL()->BeginUpdate();
+    q.GetSQL()->Put(0, "select 7 as v");
+    EXPECT_EQ(Value(), "7") << "run inside an update block";
+    q.GetSQL()->Put(0, "select 8 as v");
+    EXPECT_EQ(Value(), "8") << "run again inside the same block";
+    q.GetSQL()->EndUpdate();
+    EXPECT_EQ(Value(), "8");
+
+    q.GetSQL()->SetText("insert into q_lines (v) values (1)");
+    q.ExecSQL();
+    q.GetSQL()->Put(0, "insert into q_lines (v) values (2)");
+    q.ExecSQL();
+    q.GetSQL()->Put(0, "insert into q_lines (v) values (2 + 1)");
+    q.ExecSQL();
+    std::string stored;
+    for (const auto& row : OdbcTestEngines::QueryRaw(Engine(), "select v from q_lines order by v")) stored += *row[0];
+    EXPECT_EQ(stored, "123");
 }
 
 TEST_P(QueryTest, SettingsRefusedWhileOpen) {

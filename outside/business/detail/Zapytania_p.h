@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -122,16 +123,20 @@ private:
 };
 
 // The statements of multi-row inserts kept from one document to the next,
-// by text: a kept query has its parameter list made and typed already, so a
-// document of the same shape costs no new list. A query whose link went (a
-// new connection) is made again; the oldest go when too many are kept.
+// by a key that stands for their text (the caller's: whatever the text is
+// made of): a kept query has its parameter list made and typed already, so a
+// document of the same shape costs no new list, and no new text. A query
+// whose link went (a new connection) is made again; the oldest go when too
+// many are kept.
 class TZapytaniaWstawiania {
 public:
     static constexpr size_t MaksZapytan = 64;
 
-    // The query of ATekst on ABaza's link; ANowe: made now, to be typed.
-    TKMQuery& Zapytanie(TKLVBazaDanych* ABaza, const AnsiString& ATekst, bool& ANowe) {
-        auto found = FZapytania.find(ATekst);
+    // The query of AKlucz on ABaza's link, its text from ATekst when it is
+    // made; ANowe: made now, to be typed.
+    TKMQuery& Zapytanie(TKLVBazaDanych* ABaza, const AnsiString& AKlucz, const std::function<AnsiString()>& ATekst,
+                        bool& ANowe) {
+        auto found = FZapytania.find(AKlucz);
         if (found != FZapytania.end() && found->second->GetLink() == static_cast<TMCustomDBLink*>(ABaza->GetLink())) {
             ANowe = false;
             return *found->second;
@@ -139,10 +144,10 @@ public:
         if (found == FZapytania.end() && FZapytania.size() >= MaksZapytan) FZapytania.clear();
         auto q = std::make_unique<TKMQuery>(nullptr);
         ABaza->PowiazQuery(q.get());
-        q->GetSQL()->SetText(ATekst);
+        q->GetSQL()->SetText(ATekst());
         ANowe = true;
         TKMQuery& wynik = *q;
-        FZapytania[ATekst] = std::move(q);
+        FZapytania[AKlucz] = std::move(q);
         return wynik;
     }
 
@@ -224,8 +229,8 @@ private:
                 throw EKLVExceptionBase("TWstawianieWierszy: no value for " + FKolumny[i] + " in " + FTabela);
     }
 
-    void WyslijWiersze(size_t AOd, size_t ADo) {
-        // The text: one group per row, a marker per value but the empty text.
+    // The text: one group per row, a marker per value but the empty text.
+    AnsiString Tekst(size_t AOd, size_t ADo) const {
         AnsiString sql = "insert into " + FTabela + " (" + FKolumnyTekst + ") values ";
         for (size_t r = AOd; r < ADo; ++r) {
             sql += r == AOd ? "(" : ", (";
@@ -237,16 +242,32 @@ private:
             }
             sql += ")";
         }
+        return sql;
+    }
+    // All the text is made of: the table, the columns, and for each row which
+    // values are the empty text. Far shorter to make than the text, whose
+    // hundreds of markers each take a name.
+    AnsiString Ksztalt(size_t AOd, size_t ADo) const {
+        AnsiString klucz = FTabela + "\n" + FKolumnyTekst + "\n";
+        klucz.reserve(klucz.size() + (ADo - AOd) * FKolumny.size());
+        for (size_t r = AOd; r < ADo; ++r)
+            for (size_t c = 0; c < FKolumny.size(); ++c)
+                klucz += FWiersze[r][c].Rodzaj == TRodzaj::PustyTekst ? '0' : '1';
+        return klucz;
+    }
+
+    void WyslijWiersze(size_t AOd, size_t ADo) {
         std::unique_ptr<TKMQuery> wlasne;
         bool nowe = true;
         TKMQuery* q = nullptr;
         if (FZapytania) {
-            q = &FZapytania->Zapytanie(FBaza, sql, nowe);
+            q = &FZapytania->Zapytanie(
+                FBaza, Ksztalt(AOd, ADo), [&] { return Tekst(AOd, ADo); }, nowe);
         } else {
             wlasne = std::make_unique<TKMQuery>(nullptr);
             q = wlasne.get();
             FBaza->PowiazQuery(q);
-            q->GetSQL()->SetText(sql);
+            q->GetSQL()->SetText(Tekst(AOd, ADo));
         }
         if (nowe) q->SetTypeTable(FTabela);
         // The list holds the markers in the order of the text.

@@ -22,6 +22,7 @@
 #include "outside/business/TDmKLVElement.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
+#include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/retaildb/TKLVDaneDemo.h"
 #include "outside/retaildb/TKLVSchematBazy.h"
@@ -203,6 +204,50 @@ TEST_P(ZapisNowegoRekordu, EveryColumnIsStoredAndReadBackAsItsLiteralStoresIt) {
     rekord.ZapiszZmiany();
     EXPECT_EQ(Zapisane(rekord.GetId(), {Data("Data", 0)}),
               std::vector<std::string>{Sqlite() ? "text:2026-12-01 10:15:00" : "2026-12-01 10:15:00"});
+}
+
+// The rows of documents of every shape (how many rows, which values are the
+// empty text) go through kept multi-row inserts, each shape its own: a
+// document of a shape met before takes that shape's statement, never one of
+// another shape, and every value is stored where it belongs.
+TEST_P(ZapisNowegoRekordu, EachShapeOfADocumentsRowsRunsItsOwnInsert) {
+    OdbcTestEngines::DropTable(GetParam(), "KsztaltWierszy");
+    Baza->GetLink()->ExecSQL("create table KsztaltWierszy (Nr integer, Nazwa varchar(20), Opis varchar(20))", nullptr);
+    struct TWiersz {
+        int Nr;
+        const char* Nazwa;
+        const char* Opis;
+    };
+    const std::vector<std::vector<TWiersz>> dokumenty = {
+        {{1, "a", "x"}, {2, "b", "y"}},
+        {{3, "", "x"}, {4, "c", ""}},
+        {{5, "d", "y"}, {6, "", ""}},
+        {{7, "e", "z"}},
+        {{8, "f", "w"}, {9, "g", "v"}},
+        {{10, "", "u"}, {11, "h", ""}},
+        {{12, "i", ""}, {13, "", "t"}},
+        {{14, "", ""}},
+        {{15, "j", "s"}},
+    };
+    klv_detail::TZapytaniaWstawiania zapytania;
+    std::string oczekiwane;
+    for (const auto& dokument : dokumenty) {
+        klv_detail::TWstawianieWierszy wiersze(Baza.get(), &zapytania, "KsztaltWierszy", "Nr, Nazwa, Opis");
+        for (const TWiersz& w : dokument) {
+            wiersze.NowyWiersz();
+            wiersze.Int("Nr", w.Nr);
+            wiersze.Tekst("Nazwa", w.Nazwa);
+            wiersze.Tekst("Opis", w.Opis);
+            oczekiwane += std::to_string(w.Nr) + ":" + w.Nazwa + ":" + w.Opis + " ";
+        }
+        wiersze.Wyslij();
+    }
+    std::string zapisane;
+    for (const auto& w : OdbcTestEngines::QueryRaw(GetParam(),
+                                                   "select Nr, coalesce(Nazwa, '-'), coalesce(Opis, '-') from "
+                                                   "KsztaltWierszy order by Nr"))
+        zapisane += *w.at(0) + ":" + *w.at(1) + ":" + *w.at(2) + " ";
+    EXPECT_EQ(zapisane, oczekiwane);
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ZapisNowegoRekordu, testing::Values("sqlite", "postgresql"));
