@@ -189,16 +189,31 @@ void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlS
         TMField* stanMinPole = q.FieldByName("StanMin");
         TMField* stanMaxPole = q.FieldByName("StanMax");
         TMField* rezerwacjaPole = q.FieldByName("RezerwacjaMag");
+        // The rows are taken whole before the index is built: the driver
+        // allocates and frees every cell of every portion it fetches, and
+        // the index's many small nodes made in between would lie scattered
+        // among those cells, which made the whole read a third dearer.
+        struct TWierszStanu {
+            int TowId;
+            int NrSklepu;
+            StanTowaru Stan;
+        };
+        std::vector<TWierszStanu> wiersze;
         for (; !q.GetEof(); q.Next()) {
             const int towId = towIdPole->GetAsInteger();
             if (!Wybrane.Contains(towId)) continue;
-            Wysylane.Add(towId);
-            StanTowaru stan;
-            stan.StanMag = stanMagPole->GetAsFloat();
-            stan.StanMin = stanMinPole->GetAsFloat();
-            stan.StanMax = stanMaxPole->GetAsFloat();
-            stan.RezerwacjaMag = rezerwacjaPole->GetAsFloat();
-            DodajStan(Stany, towId, nrSklepuPole->GetAsInteger(), stan);
+            TWierszStanu& w = wiersze.emplace_back();
+            w.TowId = towId;
+            w.NrSklepu = nrSklepuPole->GetAsInteger();
+            w.Stan.StanMag = stanMagPole->GetAsFloat();
+            w.Stan.StanMin = stanMinPole->GetAsFloat();
+            w.Stan.StanMax = stanMaxPole->GetAsFloat();
+            w.Stan.RezerwacjaMag = rezerwacjaPole->GetAsFloat();
+        }
+        q.Close();
+        for (const TWierszStanu& w : wiersze) {
+            Wysylane.Add(w.TowId);
+            DodajStan(Stany, w.TowId, w.NrSklepu, w.Stan);
         }
     } catch (const Exception& e) {
         KomunikatBledu(&e, Ansi("Błąd podczas odczytu stanów magazynowych na sklepach"));

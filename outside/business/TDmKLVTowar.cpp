@@ -88,6 +88,18 @@ struct TDmKLVTowar::TBlokOdczytu {
     // IdsyListy empty.
     AnsiString ListaIdsy;
     std::vector<int> IdsyListy;
+    // A long list also names the range its ids span: PostgreSQL plans a long
+    // "in" list as one probe of the index per id, which it prices above a
+    // scan of a small table, so without the range each block of a walk would
+    // read a whole sub-table and the walk would grow with the square of the
+    // goods. The range selects no other row.
+    AnsiString ZakresIdsy;
+    // "AKolumna in (...)", with the range when the list has one.
+    AnsiString Warunek(const AnsiString& AKolumna) const {
+        AnsiString warunek = AKolumna + " in (" + ListaIdsy + ")";
+        if (!ZakresIdsy.empty()) warunek += " and " + AKolumna + ZakresIdsy;
+        return warunek;
+    }
     std::unordered_map<int, TWierszRekordu> Wiersze;
     bool KodyWczytane = false;
     std::unordered_map<int, std::vector<TKodDodatkowy>> Kody;
@@ -199,6 +211,8 @@ void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
                                       [&](size_t ADlugosc) { return ADlugosc >= block->IdsyListy.size(); });
     if (dlugosc == std::end(DlugosciListy)) {
         for (int towId : block->IdsyListy) block->ListaIdsy += (block->ListaIdsy.empty() ? "" : ", ") + IntToStr(towId);
+        const auto [najmniejszy, najwiekszy] = std::minmax_element(block->IdsyListy.begin(), block->IdsyListy.end());
+        block->ZakresIdsy = " between " + IntToStr(*najmniejszy) + " and " + IntToStr(*najwiekszy);
         block->IdsyListy.clear();
     } else if (!block->IdsyListy.empty()) {
         block->IdsyListy.resize(*dlugosc, block->IdsyListy.back());
@@ -207,9 +221,8 @@ void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
     }
     FBlok.reset();
     TKMQuery q(nullptr);
-    OtworzDlaBloku(q, GetBazaDanych(),
-                   "select " + FKolumnyZapowiedzi + " from Towar where TowId in (" + block->ListaIdsy + ")", "Towar",
-                   block->IdsyListy);
+    OtworzDlaBloku(q, GetBazaDanych(), "select " + FKolumnyZapowiedzi + " from Towar where " + block->Warunek("TowId"),
+                   "Towar", block->IdsyListy);
     TMField* id = q.FieldByName("TowId");
     const TKolumnyWiersza columns = KolumnyZapytania(q);
     for (; !q.GetEof(); q.Next()) block->Wiersze.emplace(id->GetAsInteger(), WierszZapytania(q, columns));
@@ -222,8 +235,8 @@ void TDmKLVTowar::WczytajKodyBloku() {
     if (Blok().KodyWczytane) return;
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(),
-                   "select TowId, Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod where TowId in (" +
-                       Blok().ListaIdsy + ") order by TowId, Nr",
+                   "select TowId, Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod where " + Blok().Warunek("TowId") +
+                       " order by TowId, Nr",
                    "TowKod", Blok().IdsyListy);
     TMField* towId = q.FieldByName("TowId");
     TMField* kod = q.FieldByName("Kod");
@@ -248,8 +261,8 @@ void TDmKLVTowar::WczytajDostawcowBloku() {
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(),
                    "select D.TowId, D.KontrId, K.Nazwa from TowDostawca D left join Kontrahent K on K.KontrId = "
-                   "D.KontrId where D.TowId in (" +
-                       Blok().ListaIdsy + ") order by D.TowId, D.Nr",
+                   "D.KontrId where " +
+                       Blok().Warunek("D.TowId") + " order by D.TowId, D.Nr",
                    "TowDostawca", Blok().IdsyListy);
     for (; !q.GetEof(); q.Next())
         Blok().Dostawcy[q.GetFields()->GetFields(0)->GetAsInteger()].emplace_back(
@@ -261,8 +274,8 @@ void TDmKLVTowar::WczytajParametryBloku() {
     if (Blok().ParametryWczytane) return;
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(),
-                   "select TowId, ParamId, Wartosc from TowParametr where TowId in (" + Blok().ListaIdsy + ")",
-                   "TowParametr", Blok().IdsyListy);
+                   "select TowId, ParamId, Wartosc from TowParametr where " + Blok().Warunek("TowId"), "TowParametr",
+                   Blok().IdsyListy);
     TMField* towId = q.FieldByName("TowId");
     TMField* paramId = q.FieldByName("ParamId");
     TMField* wartosc = q.FieldByName("Wartosc");
@@ -275,8 +288,8 @@ void TDmKLVTowar::WczytajWartosciWBBloku() {
     if (Blok().WartosciWBWczytane) return;
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(),
-                   "select TowId, ParamWBId, Tekst from TowWartoscWB where TowId in (" + Blok().ListaIdsy +
-                       ") order by TowId, ParamWBId",
+                   "select TowId, ParamWBId, Tekst from TowWartoscWB where " + Blok().Warunek("TowId") +
+                       " order by TowId, ParamWBId",
                    "TowWartoscWB", Blok().IdsyListy);
     TMField* towId = q.FieldByName("TowId");
     TMField* paramId = q.FieldByName("ParamWBId");
@@ -461,8 +474,8 @@ void TDmKLVTowar::WczytajZdjeciaBloku() {
     if (Blok().ZdjeciaWczytane) return;
     TKMQuery q(nullptr);
     OtworzDlaBloku(q, GetBazaDanych(),
-                   "select TowId, Nr, Nazwa, Rozszerzenie from TowZdjecie where TowId in (" + Blok().ListaIdsy +
-                       ") order by TowId, Nr",
+                   "select TowId, Nr, Nazwa, Rozszerzenie from TowZdjecie where " + Blok().Warunek("TowId") +
+                       " order by TowId, Nr",
                    "TowZdjecie", Blok().IdsyListy);
     TMField* towId = q.FieldByName("TowId");
     TMField* nr = q.FieldByName("Nr");
