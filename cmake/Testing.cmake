@@ -32,6 +32,11 @@ function(brassel_add_test)
     target_precompile_headers(${T_NAME} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>")
   endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # ctest starts the program once for every test case. As a position-
+  # independent executable a sanitized test program has over a million
+  # pointers of its own for the loader to relocate at each start, about an
+  # eighth of a start's processor time; at a fixed address it has none.
+  target_link_options(${T_NAME} PRIVATE -no-pie)
   # Where the test's fixtures and the built programs and plug-ins are.
   target_compile_definitions(${T_NAME} PRIVATE
     TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")

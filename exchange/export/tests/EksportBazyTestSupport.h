@@ -55,14 +55,21 @@ inline std::string Folder() {
     return folder.Path;
 }
 
-inline std::string ConnectionsFile() {
-    const auto& pg = OdbcTestEngines::Postgres();
+// A connections file naming the SQLite test database and, for a test on
+// PostgreSQL (and by default), the PostgreSQL server's.
+inline std::string ConnectionsFile(const std::string& Engine = "postgresql") {
     const std::string path = Folder() + "/polaczenia.ini";
-    std::ofstream(path, std::ios::trunc) << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik="
-                                         << OdbcTestEngines::SqliteDatabasePath()
-                                         << "\n\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host
-                                         << "\nPort=" << pg.Port << "\nBaza=" << pg.Database << "\nLogin=" << pg.User
-                                         << "\nHaslo=" << pg.Password << "\n";
+    std::ofstream plik(path, std::ios::trunc);
+    plik << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik=" << OdbcTestEngines::SqliteDatabasePath()
+         << "\n";
+    // Naming the server starts it, which would cost a short test on SQLite
+    // about a third of its time for a server it never uses.
+    if (Engine == "postgresql") {
+        const auto& pg = OdbcTestEngines::Postgres();
+        plik << "\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
+             << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password << "\n";
+    }
+    plik.close();
     chmod(path.c_str(), 0600);
     return path;
 }

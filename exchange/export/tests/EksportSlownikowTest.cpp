@@ -40,7 +40,7 @@ pugi::xml_node Rekord(pugi::xml_node Lista, const char* Id, int Wartosc) {
 class EksportSlownikowTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+        setenv("KELVORA_POLACZENIA", ConnectionsFile(GetParam()).c_str(), 1);
         NowaBazaDemo(GetParam());
         Katalog = CzystyKatalog(testing::UnitTest::GetInstance()->current_test_info()->name());
         Sesja = std::make_unique<TSesjaEksportu>(GetParam(), Katalog);

@@ -10,7 +10,7 @@ namespace wydruktest {
 class TWydrukBazy : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        setenv("KELVORA_POLACZENIA", eksporttest::ConnectionsFile().c_str(), 1);
+        setenv("KELVORA_POLACZENIA", eksporttest::ConnectionsFile(GetParam()).c_str(), 1);
         eksporttest::NowaBazaDemo(GetParam(), 20, PelnyZakres());
         Sesja = std::make_unique<eksporttest::TSesjaEksportu>(
             GetParam(), eksporttest::CzystyKatalog(::testing::UnitTest::GetInstance()->current_test_info()->name()));

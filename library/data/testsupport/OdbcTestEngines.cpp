@@ -172,7 +172,10 @@ std::string DriverPath(const std::string& library) {
 // --- The PostgreSQL server ----------------------------------------------------
 
 // An initialised cluster with the test database, made once per machine and
-// copied by every test program: initdb is the slow part of starting.
+// copied by every test program: initdb is the slow part of starting. The
+// copy is most of what a start costs after that, so the cluster holds no
+// more than the tests use: write-ahead segments of 1 MB instead of 16, and
+// no maintenance database (the tests connect to theirs only).
 struct TTemplate {
     fs::path Data;
     std::string Password;
@@ -224,8 +227,8 @@ int StartOnAFreePort(const TAccount& account, const std::string& bin, const fs::
 
 TTemplate PrepareTemplate(const TAccount& account, const std::string& bin) {
     const fs::path root =
-        fs::temp_directory_path() /
-        ("brassel-pgtemplate-" + fs::path(bin).parent_path().filename().string() + "-" + std::to_string(geteuid()));
+        fs::temp_directory_path() / ("brassel-pgtemplate-" + fs::path(bin).parent_path().filename().string() + "-" +
+                                     std::to_string(geteuid()) + "-small");
     const fs::path lockPath = root.string() + ".lock";
     const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
     if (lock < 0 || flock(lock, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + lockPath.string());
@@ -263,31 +266,26 @@ TTemplate PrepareTemplate(const TAccount& account, const std::string& bin) {
                                              "UTF8",
                                              "--locale=C",
                                              "--no-sync",
-                                             "--no-instructions"};
+                                             "--no-instructions",
+                                             "--wal-segsize=1"};
     if (Run(AsServer(account, initdb), log) != 0) throw std::runtime_error("initdb failed: " + ReadFile(log));
 
     const int port = StartOnAFreePort(account, bin, result.Data, root, false, log);
     if (port == 0)
         throw std::runtime_error("template server did not start: " + ReadFile(log) + ReadFile(root / "server.log"));
-    const std::vector<std::string> createdb = {
-        bin + "/psql",
-        "-X",
-        "-q",
-        "-h",
-        root.string(),
-        "-p",
-        std::to_string(port),
-        "-U",
-        DatabaseUser,
-        "-d",
-        "postgres",
-        "-c",
-        std::string("CREATE DATABASE ") + DatabaseName +
-            " ENCODING 'WIN1250' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"};
-    const int created = Run(createdb, log, {"PGPASSWORD=" + result.Password});
+    const auto psql = [&](const std::string& database, const std::string& statement) {
+        const std::vector<std::string> argv = {
+            bin + "/psql", "-X",         "-q", "-h",     root.string(), "-p",     std::to_string(port),
+            "-U",          DatabaseUser, "-d", database, "-c",          statement};
+        return Run(argv, log, {"PGPASSWORD=" + result.Password});
+    };
+    const bool created =
+        psql("postgres", std::string("CREATE DATABASE ") + DatabaseName +
+                             " ENCODING 'WIN1250' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0") == 0 &&
+        psql(DatabaseName, "DROP DATABASE postgres") == 0;
     // Copies of a cluster whose server is still running would not start.
     const int stopped = Run(AsServer(account, PgCtl(bin, result.Data, {"-m", "fast", "stop"})), log);
-    if (created != 0) throw std::runtime_error("creating the test database failed: " + ReadFile(log));
+    if (!created) throw std::runtime_error("creating the test database failed: " + ReadFile(log));
     if (stopped != 0) throw std::runtime_error("template server did not stop: " + ReadFile(log));
     fs::remove(root / "server.log");
     WriteFile(root / "ready", "", 0644);

@@ -200,6 +200,9 @@ TEST_F(Usluga, AnOrderFileNestedTooDeepGetsItsErrNameAndTheServiceImportsTheNext
     const std::string zly = "imp_dok_0001_20261201120000.xml";
     ZapiszBajty(FFolder.Plik(zly),
                 import_test::Plik({import_test::Zamowienie(9001, {{"opis_zamowienia", zagniezdzone}})}));
+    // Files are taken at once: a file that does not parse would otherwise
+    // wait twelve settling times (a minute) for the rest before its refusal.
+    TZmiennaSrodowiska odRazu("FELDGATE_CZAS_USTALENIA_PLIKU_S", "0");
     Uruchom();
     ASSERT_TRUE(CzekajNa("Rozpoczynam import pliku", 1, 60)) << CzytajBajty(Log);
     // Bounds against a hang only.
