@@ -48,7 +48,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "exchange/app/TOnKomunikat.h"
@@ -295,8 +294,8 @@ public:
     std::map<int, XmlKontrahent> Kontrahenci;
     // The ids of a lower-case e-mail, of a shop's customer code, in the
     // order the load read them.
-    std::unordered_map<AnsiString, std::vector<int>> KontrahenciPoEMail;
-    std::unordered_map<AnsiString, std::vector<int>> KontrahenciPoExId;
+    std::map<AnsiString, std::vector<int>> KontrahenciPoEMail;
+    std::map<AnsiString, std::vector<int>> KontrahenciPoExId;
     TStringList NazwyFormPlatnosci;
     bool SklepWSieci = false;
     std::set<int> ReplikowanePolaKth;
