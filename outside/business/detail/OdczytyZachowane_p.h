@@ -8,11 +8,12 @@
 // record costs its statement and its rows alone.
 //
 // Only a text that serves every read of its kind is kept (its values are
-// parameters, never literals), and never one with a row limit. A kept read
-// is opened and closed within one call of its module, closed on every way
-// out: between two reads it holds no cursor, and so neither a statement of
-// the link nor, outside a transaction, the engine's read lock. No read runs
-// while another holds the same query.
+// parameters, never literals); a kept query never limits its rows
+// (SetMaxRows), which the link would not keep. A kept read is opened and
+// closed within one call of its module, closed on every way out: between
+// two reads it holds no cursor, and so neither a statement of the link nor,
+// outside a transaction, the engine's read lock. No read runs while another
+// holds the same query.
 #include <map>
 #include <memory>
 
