@@ -30,28 +30,13 @@
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/business/TKLVParametryWiseBase.h"
 #include "outside/business/TKLVTowZdjecia.h"
+#include "outside/business/tests/PolaczeniaTestowe.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/retaildb/TKLVDaneDemo.h"
 #include "outside/retaildb/TKLVSchematBazy.h"
 
 namespace {
-
-std::string ConnectionsFile() {
-    static const std::string path = [] {
-        std::string folder = "/tmp/klv-blok-towarow-XXXXXX";
-        if (!mkdtemp(folder.data())) throw std::runtime_error("no temporary folder");
-        const auto& pg = OdbcTestEngines::Postgres();
-        const std::string file = folder + "/polaczenia.ini";
-        std::ofstream(file) << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik="
-                            << OdbcTestEngines::SqliteDatabasePath()
-                            << "\n\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
-                            << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password << "\n";
-        chmod(file.c_str(), 0600);
-        return file;
-    }();
-    return path;
-}
 
 // The demo database is filled once per engine for the whole suite: it is
 // the largest thing the tests here build.
@@ -63,7 +48,7 @@ std::string& WypelnionySilnik() {
 class TowarBlokOdczytuTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+        setenv("KELVORA_POLACZENIA", PlikPolaczenSilnikow().c_str(), 1);
         if (WypelnionySilnik() != GetParam()) {
             auto link = OdbcTestEngines::NewConnectedLink(GetParam());
             const TKLVSilnik engine = GetParam() == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
