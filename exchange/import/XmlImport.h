@@ -64,6 +64,7 @@ class TDmKLVKontrahent;
 class TDmKLVTowar;
 class TDmKLVWDWykazy;
 struct TDanePozycjiZamowienia;
+class TKMQuery;
 class TMFile;
 
 // One cached customer.
@@ -289,7 +290,10 @@ public:
     TOnKomunikat OnKomunikat;
     TBrlSetOfIntegers Magazyny{100};
     TBrlSetOfIntegers Uzytkownicy{100};
-    std::map<int, std::unique_ptr<XmlKontrahent>> Kontrahenci;
+    // By id, in id order (the similar-customer search takes the first).
+    std::map<int, XmlKontrahent> Kontrahenci;
+    // The ids of a lower-case e-mail, of a shop's customer code, in the
+    // order the load read them.
     std::map<AnsiString, std::vector<int>> KontrahenciPoEMail;
     std::map<AnsiString, std::vector<int>> KontrahenciPoExId;
     TStringList NazwyFormPlatnosci;
@@ -331,6 +335,12 @@ private:
         int SklepId = -1;
     };
     TSklepZamowienia FSklepZamowienia;
+    // The query of a lookup that every order makes (its shop, an earlier
+    // copy of it), kept by text from one order of the run to the next with
+    // its parameter made and typed; ANowe: made now, to be set up. Each
+    // lookup closes it before it returns.
+    TKMQuery& ZapytanieZachowane(const AnsiString& ATekst, bool& ANowe);
+    std::map<AnsiString, std::unique_ptr<TKMQuery>> FZapytaniaZachowane;
     // The text being read carries ImportujBajty's markers.
     bool FZnaczoneBajty = false;
     // The digest of the file being read, as its deliveries are counted.

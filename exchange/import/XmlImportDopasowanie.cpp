@@ -34,7 +34,7 @@ int XmlImport::ZnajdzKontrahenta(const TQXmlNode* NowyKontrahent, bool Luzne) {
             const int id = kandydaci.GetValues(i);
             const auto found = Kontrahenci.find(id);
             if (found == Kontrahenci.end()) continue;
-            const XmlKontrahent& k = *found->second;
+            const XmlKontrahent& k = found->second;
             const bool pasuje =
                 !nip.empty() ? TenSamNIP(k.NIP, nip) : k.NIP.empty() && TxTools(k.EMail).Compare(email, true) == 0;
             if (!pasuje) continue;
@@ -51,8 +51,8 @@ int XmlImport::ZnajdzKontrahenta(const TQXmlNode* NowyKontrahent, bool Luzne) {
         int pierwszy = -1;
         for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) {
             const auto k = Kontrahenci.find(*it);
-            if (k == Kontrahenci.end() || !k->second->NIP.empty()) continue;
-            if (k->second->Aktywny) return *it;
+            if (k == Kontrahenci.end() || !k->second.NIP.empty()) continue;
+            if (k->second.Aktywny) return *it;
             if (pierwszy < 0) pierwszy = *it;
         }
         return pierwszy > 0 ? pierwszy : -1;

@@ -236,38 +236,59 @@ namespace {
 // (typed by column AKolumna), so the link prepares the statement once for
 // all the orders of a session.
 template <typename TUstaw>
-int PierwszySklep(TDmKLVWDWykazy* Wykazy, const AnsiString& AWarunek, const char* AKolumna, TUstaw AUstaw) {
-    TKMQuery q(nullptr);
-    Wykazy->BazaDanych->PowiazQuery(&q);
-    q.SetForwardOnly(true);
-    q.SetBoundedResult(true);
-    q.GetSQL()->SetText("select top 1 S.SklepId from Sklep S join Kontrahent K on K.KontrId = S.SklepId where " +
-                        AWarunek + " and K.Aktywny <> 0");
+int PierwszySklep(TKMQuery& q, bool ANowe, const char* AKolumna, TUstaw AUstaw) {
     if (q.GetParams()->Count() > 0) {
-        q.SetTypeTable("Sklep");
-        TMParam* wartosc = q.ParamByName("Wartosc");
-        wartosc->SetTypeField(AKolumna);
-        AUstaw(*wartosc);
+        if (ANowe) {
+            q.SetTypeTable("Sklep");
+            q.ParamByName("Wartosc")->SetTypeField(AKolumna);
+        }
+        AUstaw(*q.ParamByName("Wartosc"));
     }
     q.Open();
+    const klv_import::TZamknijZapytanie zamknij{q};
     return q.GetEof() ? -1 : q.FieldByName("SklepId")->GetAsInteger();
 }
 
+AnsiString ZapytanieSklepu(const AnsiString& AWarunek) {
+    return "select top 1 S.SklepId from Sklep S join Kontrahent K on K.KontrId = S.SklepId where " + AWarunek +
+           " and K.Aktywny <> 0";
+}
+
 }  // namespace
+
+TKMQuery& XmlImport::ZapytanieZachowane(const AnsiString& ATekst, bool& ANowe) {
+    std::unique_ptr<TKMQuery>& q = FZapytaniaZachowane[ATekst];
+    ANowe = !q;
+    if (ANowe) {
+        q = std::make_unique<TKMQuery>(nullptr);
+        q->SetForwardOnly(true);
+        q->SetBoundedResult(true);
+        q->GetSQL()->SetText(ATekst);
+    }
+    // After a new connection the query is bound to the new link.
+    Wykazy->BazaDanych->PowiazQuery(q.get());
+    return *q;
+}
 
 int XmlImport::SklepPoNrSeryjnym(const AnsiString& NrSeryjny) {
     if (FSklepZamowienia.Znany && FSklepZamowienia.NrSeryjny == NrSeryjny) return FSklepZamowienia.SklepId;
     // The empty text stays a literal: a parameter would not bind it the
     // same on every driver.
-    const int sklepId = PierwszySklep(Wykazy, NrSeryjny.empty() ? "S.NrSeryjny = ''" : "S.NrSeryjny = :Wartosc",
-                                      "NrSeryjny", [&](TMParam& P) { P.SetAsString(NrSeryjny); });
+    static const AnsiString poNumerze = ZapytanieSklepu("S.NrSeryjny = :Wartosc");
+    static const AnsiString pustyNumer = ZapytanieSklepu("S.NrSeryjny = ''");
+    bool nowe = false;
+    TKMQuery& q = ZapytanieZachowane(NrSeryjny.empty() ? pustyNumer : poNumerze, nowe);
+    const int sklepId = PierwszySklep(q, nowe, "NrSeryjny", [&](TMParam& P) { P.SetAsString(NrSeryjny); });
     FSklepZamowienia = {true, NrSeryjny, sklepId};
     return sklepId;
 }
 
 int XmlImport::SklepPoNrSklepu(int NrSklepu) {
     if (NrSklepu < 0) return -1;
-    return PierwszySklep(Wykazy, "S.NrSklepu = :Wartosc", "NrSklepu", [&](TMParam& P) { P.SetAsInteger(NrSklepu); });
+    static const AnsiString poNumerze = ZapytanieSklepu("S.NrSklepu = :Wartosc");
+    bool nowe = false;
+    TKMQuery& q = ZapytanieZachowane(poNumerze, nowe);
+    return PierwszySklep(q, nowe, "NrSklepu", [&](TMParam& P) { P.SetAsInteger(NrSklepu); });
 }
 
 int XmlImport::ZnajdzPodobnegoKontrahenta(const TQXmlNode* NowyKontrahent) const {
@@ -280,15 +301,15 @@ int XmlImport::ZnajdzPodobnegoKontrahenta(const TQXmlNode* NowyKontrahent) const
     if (!nip.empty()) {
         const AnsiString cyfry = TxTools(nip).DelAnyOtherChar("0123456789");
         for (const auto& [id, k] : Kontrahenci)
-            if (!k->NIP.empty() && rowne(k->NIP, cyfry)) return id;
+            if (!k.NIP.empty() && rowne(k.NIP, cyfry)) return id;
     }
     if (!email.empty()) {
         for (const auto& [id, k] : Kontrahenci)
-            if (!k->EMail.empty() && rowne(k->EMail, email)) return id;
+            if (!k.EMail.empty() && rowne(k.EMail, email)) return id;
     }
     if (!nazwa.empty() && !miejscowosc.empty()) {
         for (const auto& [id, k] : Kontrahenci)
-            if (!k->Nazwa.empty() && !k->Miasto.empty() && rowne(k->Nazwa, nazwa) && rowne(k->Miasto, miejscowosc))
+            if (!k.Nazwa.empty() && !k.Miasto.empty() && rowne(k.Nazwa, nazwa) && rowne(k.Miasto, miejscowosc))
                 return id;
     }
     return -1;

@@ -111,18 +111,27 @@ void XmlImport::WczytajKontrahentow() {
             "(select O.Tekst from KontrOpis O where O.KontrId = K.KontrId and O.Znaczenie = 78) as ExId "
             "from Kontrahent K");
         q.Open();
+        // Every customer of the database, once a run: the fields are found
+        // once for all the rows, and a row goes in at the end of the map
+        // with no search where the engine hands them out in id order.
+        const TMField* kontrId = q.FieldByName("KontrId");
+        const TMField* nip = q.FieldByName("NIP");
+        const TMField* email = q.FieldByName("EMail");
+        const TMField* nazwa = q.FieldByName("Nazwa");
+        const TMField* miasto = q.FieldByName("Miasto");
+        const TMField* aktywny = q.FieldByName("Aktywny");
+        const TMField* exId = q.FieldByName("ExId");
         for (; !q.GetEof(); q.Next()) {
-            const int id = q.FieldByName("KontrId")->GetAsInteger();
-            auto kontrahent = std::make_unique<XmlKontrahent>();
-            kontrahent->NIP = q.FieldByName("NIP")->GetAsString();
-            kontrahent->EMail = q.FieldByName("EMail")->GetAsString();
-            kontrahent->Nazwa = q.FieldByName("Nazwa")->GetAsString();
-            kontrahent->Miasto = q.FieldByName("Miasto")->GetAsString();
-            kontrahent->Aktywny = q.FieldByName("Aktywny")->GetAsInteger() != 0;
-            if (!q.FieldByName("ExId")->GetIsNull())
-                KontrahenciPoExId[q.FieldByName("ExId")->GetAsString()].push_back(id);
-            if (!kontrahent->EMail.empty()) KontrahenciPoEMail[AnsiLowerCase(kontrahent->EMail)].push_back(id);
-            Kontrahenci.emplace(id, std::move(kontrahent));
+            const int id = kontrId->GetAsInteger();
+            XmlKontrahent kontrahent;
+            kontrahent.NIP = nip->GetAsString();
+            kontrahent.EMail = email->GetAsString();
+            kontrahent.Nazwa = nazwa->GetAsString();
+            kontrahent.Miasto = miasto->GetAsString();
+            kontrahent.Aktywny = aktywny->GetAsInteger() != 0;
+            if (!exId->GetIsNull()) KontrahenciPoExId[exId->GetAsString()].push_back(id);
+            if (!kontrahent.EMail.empty()) KontrahenciPoEMail[AnsiLowerCase(kontrahent.EMail)].push_back(id);
+            Kontrahenci.emplace_hint(Kontrahenci.end(), id, std::move(kontrahent));
         }
     } catch (const Exception& e) {
         LogujWyjatek(&e, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich kontrahentów "));

@@ -2,6 +2,7 @@
 // the position text that ties a position to its recipe, the payer of a paid
 // order, and freeing the recipe documents.
 #include "exchange/import/XmlImport.h"
+#include "exchange/import/detail/ImportNarzedzia_p.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMParam.h"
@@ -16,18 +17,20 @@ int XmlImport::ZnajdzDokIdDlaExDokId(int ExDokId) {
     int wynik = -1;
     if (ExDokId <= 0) return wynik;
     try {
-        TKMQuery q(nullptr);
-        Wykazy->BazaDanych->PowiazQuery(&q);
         // The shop's id goes as a parameter: the link prepares the check
         // once for all the orders of the session.
-        q.GetSQL()->SetText(AnsiString("select D.DokId From Dok D where \r\n") + "D.TypDok = " + IntToStr(49) + "\r\n" +
-                            "and D.Opcja2 = 1 \r\n" + "and D.Param1 = :Param1");
-        q.SetTypeTable("Dok");
-        q.ParamByName("Param1")->SetTypeField("Param1");
+        static const AnsiString tekst = AnsiString("select D.DokId From Dok D where \r\n") +
+                                        "D.TypDok = " + IntToStr(49) + "\r\n" + "and D.Opcja2 = 1 \r\n" +
+                                        "and D.Param1 = :Param1";
+        bool nowe = false;
+        TKMQuery& q = ZapytanieZachowane(tekst, nowe);
+        if (nowe) {
+            q.SetTypeTable("Dok");
+            q.ParamByName("Param1")->SetTypeField("Param1");
+        }
         q.ParamByName("Param1")->SetAsInteger(ExDokId);
-        q.SetForwardOnly(true);
-        q.SetBoundedResult(true);
         q.Open();
+        const klv_import::TZamknijZapytanie zamknij{q};
         q.First();
         if (!q.GetEof()) {
             wynik = q.FieldByName("DokId")->GetAsInteger();

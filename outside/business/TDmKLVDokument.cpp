@@ -16,6 +16,7 @@
 #include "outside/business/TDmKLVWaluta.h"
 #include "outside/business/TKLVDodatkoweDaneDok.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
+#include "outside/business/detail/OdczytyZachowane_p.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -212,14 +213,16 @@ namespace {
 
 // The last closed day; 0 when no period is closed.
 TDateTime KoniecOkresuZamknietego(TDmKLVWDWykazy* AWykazy) {
-    TKMQuery q(nullptr);
-    TDmKLVDokument(nullptr, AWykazy).GetBazaDanych()->PowiazQuery(&q);
-    q.SetForwardOnly(true);
-    q.SetBoundedResult(true);
+    TKLVBazaDanych* db = TDmKLVDokument(nullptr, AWykazy).GetBazaDanych();
     // Not max(): SQLite gives an aggregate no column type, and the date
-    // would come back as a plain text.
-    q.GetSQL()->SetText("select top 1 DataDo from OkresZamkniety order by DataDo desc");
+    // would come back as a plain text. Asked for every order an import
+    // writes, so the hub keeps the read.
+    bool nowy = false;
+    TKMQuery& q = *AWykazy->GetOdczytyZachowane()
+                       ->Odczyt(db, "select top 1 DataDo from OkresZamkniety order by DataDo desc", nowy)
+                       .Zapytanie;
     q.Open();
+    const klv_detail::TZamknijOdczyt zamknij{q};
     if (q.GetEof() || q.FieldByName("DataDo")->GetIsNull()) return 0;
     return q.FieldByName("DataDo")->GetAsDateTime();
 }

@@ -8,6 +8,7 @@
 #include "library/data/TMFields.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/detail/OdczytyZachowane_p.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -42,21 +43,37 @@ void TDmKLVElement::WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABra
 TDmKLVElement::TKolumnyWiersza TDmKLVElement::KolumnyZapytania(const TKMQuery& AQuery) {
     TKolumnyWiersza columns;
     columns.Nazwy = std::make_shared<TNazwyPol>();
-    std::map<std::string, int> last;
+    columns.NazwyKolumn.reserve(static_cast<size_t>(AQuery.GetFieldCount()));
+    std::map<std::string, int> last;  // key -> its last column; in key order
     for (int i = 0; i < AQuery.GetFieldCount(); ++i) {
         const AnsiString& name = AQuery.GetFields()->GetFields(i)->GetFieldName();
+        columns.NazwyKolumn.push_back(name);
         const std::string key = Klucz(name);
         last[key] = i;
         (*columns.Nazwy)[key] = name;
     }
-    columns.Klucze.assign(last.begin(), last.end());
     columns.Miejsca.assign(static_cast<size_t>(AQuery.GetFieldCount()), -1);
-    columns.Wzor.reserve(columns.Klucze.size());
-    for (const auto& [key, index] : columns.Klucze) {
+    columns.Wzor.reserve(last.size());
+    for (const auto& [key, index] : last) {
         columns.Miejsca[static_cast<size_t>(index)] = static_cast<int>(columns.Wzor.size());
         columns.Wzor.DodajNaKoncu(key, TKLVWartoscPola());
     }
     return columns;
+}
+
+const TDmKLVElement::TKolumnyWiersza& TDmKLVElement::KolumnyZapytania(
+    const TKMQuery& AQuery, std::shared_ptr<const TKolumnyWiersza>& AZachowane) {
+    // The keys follow from the column names alone; the same names in the
+    // same order (a kept statement run again) give the same keys.
+    const auto takieSame = [&] {
+        const std::vector<AnsiString>& names = AZachowane->NazwyKolumn;
+        if (names.size() != static_cast<size_t>(AQuery.GetFieldCount())) return false;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (AQuery.GetFields()->GetFields(static_cast<int>(i))->GetFieldName() != names[i]) return false;
+        return true;
+    };
+    if (!AZachowane || !takieSame()) AZachowane = std::make_shared<const TKolumnyWiersza>(KolumnyZapytania(AQuery));
+    return *AZachowane;
 }
 
 TDmKLVElement::TWierszRekordu TDmKLVElement::WierszZapytania(const TKMQuery& AQuery) {
@@ -103,31 +120,30 @@ void TDmKLVElement::PrzyjmijWiersz(int AId, const TWierszRekordu& AWiersz) {
     FOdczytany = true;
 }
 
-TKMQuery& TDmKLVElement::ZapytanieOId() {
-    if (!FZapytanieOId) {
-        FZapytanieOId = std::make_unique<TKMQuery>(nullptr);
-        FZapytanieOId->SetForwardOnly(true);
-        FZapytanieOId->SetBoundedResult(true);
-        FZapytanieOId->GetSQL()->SetText("select * from " + Tabela() + " where " + PoleId() + " = :Id");
-        FZapytanieOId->SetTypeTable(Tabela());
-        FZapytanieOId->ParamByName("Id")->SetTypeField(PoleId());
+klv_detail::TOdczytZachowany& TDmKLVElement::ZapytanieOId() {
+    // One read by id for every module of the table on the hub: modules come
+    // and go with the records a caller reads.
+    TKLVBazaDanych* db = GetBazaDanych();
+    if (FTekstOId.empty()) FTekstOId = "select * from " + Tabela() + " where " + PoleId() + " = :Id";
+    bool nowy = false;
+    klv_detail::TOdczytZachowany& odczyt = FWykazy->GetOdczytyZachowane()->Odczyt(db, FTekstOId, nowy);
+    if (nowy) {
+        odczyt.Zapytanie->SetTypeTable(Tabela());
+        odczyt.Zapytanie->ParamByName("Id")->SetTypeField(PoleId());
     }
-    // The session may have connected anew since the last read.
-    GetBazaDanych()->PowiazQuery(FZapytanieOId.get());
-    return *FZapytanieOId;
+    return odczyt;
 }
 
 void TDmKLVElement::Odczytaj(int AId) {
-    TKMQuery& q = ZapytanieOId();
+    klv_detail::TOdczytZachowany& odczyt = ZapytanieOId();
+    TKMQuery& q = *odczyt.Zapytanie;
     q.ParamByName("Id")->SetAsInteger(AId);
     q.Open();
-    // Closed on every way out: the kept query holds no cursor between reads.
-    struct TZamknij {
-        TKMQuery& Q;
-        ~TZamknij() { Q.Close(); }
-    } zamknij{q};
+    const klv_detail::TZamknijOdczyt zamknij{q};
     if (q.GetEof()) throw EKLVExceptionBase(Ansi("Brak rekordu ") + IntToStr(AId) + Ansi(" w tabeli ") + Tabela());
-    PrzepiszWiersz(q, AnsiString());
+    TWierszRekordu row = WierszZapytania(q, KolumnyZapytania(q, odczyt.Kolumny));
+    FPola = std::move(row.Pola);
+    FNazwyPol = std::move(row.Nazwy);
     FId = AId;
     FSklepId = -1;
     FNowy = false;

@@ -28,6 +28,9 @@
 
 class TDmKLVWDWykazy;
 class TKLVBazaDanych;
+namespace klv_detail {
+struct TOdczytZachowany;
+}
 struct TKLVWartoscWstawiana;
 class TKMQuery;
 
@@ -92,6 +95,23 @@ private:
     mutable std::array<uint32_t, 8> FOstatnie{};
 };
 
+// Lower-case column name -> the name as read. The rows of one statement
+// share one map; a record copies it before it adds a name of its own.
+using TKLVNazwyPol = std::map<std::string, AnsiString>;
+
+// The columns of an open query with their record keys, worked out once for
+// all its rows (where two columns share a key, the later one counts), and
+// kept with a kept read for the next statement of the same columns.
+struct TKLVKolumnyRekordu {
+    // The query's column names, in its order: what the rest follows from.
+    std::vector<AnsiString> NazwyKolumn;
+    std::shared_ptr<TKLVNazwyPol> Nazwy;
+    // Every key with a null value, the start of each row; and each column's
+    // place in it (-1 for a column a later one of its key hides).
+    TKLVPolaRekordu Wzor;
+    std::vector<int> Miejsca;
+};
+
 class TDmKLVElement : public TComponent {
     BRL_CLASS(TDmKLVElement, TComponent)
     TDmKLVElement(TComponent* AOwner, TDmKLVWDWykazy* AWykazy);
@@ -150,24 +170,17 @@ protected:
     // A record's columns as read, for a module that reads the records it
     // will be asked for in one statement and hands each one over on its
     // read: the values are those a read by id of the same row would hold.
-    // Lower-case column name -> the name as read. The rows of one statement
-    // share one map; a record copies it before it adds a name of its own.
-    using TNazwyPol = std::map<std::string, AnsiString>;
+    using TNazwyPol = TKLVNazwyPol;
     struct TWierszRekordu {
         TKLVPolaRekordu Pola;
         std::shared_ptr<TNazwyPol> Nazwy;
     };
-    // The columns of an open query with their record keys, worked out once
-    // for all its rows (where two columns share a key, the later one counts).
-    struct TKolumnyWiersza {
-        std::vector<std::pair<std::string, int>> Klucze;  // key, column index; in key order
-        std::shared_ptr<TNazwyPol> Nazwy;
-        // Every key with a null value, the start of each row; and each
-        // column's place in it (-1 for a column a later one of its key hides).
-        TKLVPolaRekordu Wzor;
-        std::vector<int> Miejsca;
-    };
+    using TKolumnyWiersza = TKLVKolumnyRekordu;
     static TKolumnyWiersza KolumnyZapytania(const TKMQuery& AQuery);
+    // The same, taken from AZachowane when that was worked out of the same
+    // column names, else worked out and kept there.
+    static const TKolumnyWiersza& KolumnyZapytania(const TKMQuery& AQuery,
+                                                   std::shared_ptr<const TKolumnyWiersza>& AZachowane);
     // The open query's current row.
     static TWierszRekordu WierszZapytania(const TKMQuery& AQuery);
     static TWierszRekordu WierszZapytania(const TKMQuery& AQuery, const TKolumnyWiersza& AKolumny);
@@ -178,16 +191,16 @@ private:
     void WczytajWiersz(const AnsiString& ASQL, const AnsiString& ABrak);
     // The open query's first row into the columns; ABrak when it has none.
     void PrzepiszWiersz(TKMQuery& AQuery, const AnsiString& ABrak);
-    // The read by id, kept across reads so that the link runs one prepared
-    // statement for every record the module reads.
-    TKMQuery& ZapytanieOId();
+    // The read by id, kept by the hub across reads and modules so that the
+    // link runs one prepared statement for every record of the table.
+    klv_detail::TOdczytZachowany& ZapytanieOId();
     TKLVWartoscPola& PoleDoZmiany(const AnsiString& ANazwa);
     AnsiString Literal(const TKLVWartoscPola& AWartosc) const;
     // The value as a record insert binds it: the text of Literal unquoted.
     TKLVWartoscWstawiana WartoscWstawiana(const TKLVWartoscPola& AWartosc) const;
 
     TDmKLVWDWykazy* FWykazy;
-    std::unique_ptr<TKMQuery> FZapytanieOId;
+    AnsiString FTekstOId;
     TKLVPolaRekordu FPola;
     // The name as read of a column the record holds.
     const AnsiString& NazwaPola(const std::string& AKlucz) const;

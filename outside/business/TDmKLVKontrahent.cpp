@@ -8,6 +8,7 @@
 #include "outside/business/TDmKLVKontoBankoweKontr.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVHistoryczneDaneKontrahenta.h"
+#include "outside/business/detail/OdczytyZachowane_p.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -37,26 +38,24 @@ void TDmKLVKontrahent::UstawJakDlaSklepu(int ASklepId, int ADzien, int /*AOpcja2
     TKLVHistoryczneDaneKontrahenta::UstawDaneNaDzien(*this, ADzien);
 }
 
-TKMQuery& TDmKLVKontrahent::ZapytanieOpisowIAdresow() {
-    if (!FZapytanieOpisow) {
-        // The customer's descriptions, persons, address fields and shop
-        // number in one statement, one kind of row each (Rodzaj), prepared
-        // once and kept: an import reads a customer for every order.
-        FZapytanieOpisow = std::make_unique<TKMQuery>(nullptr);
-        FZapytanieOpisow->SetForwardOnly(true);
-        FZapytanieOpisow->SetBoundedResult(true);
-        FZapytanieOpisow->GetSQL()->SetText(
-            "select 1 as Rodzaj, Znaczenie as Klucz, 0 as Pole, Tekst from KontrOpis where Nr = 0 and KontrId = :Id"
-            " union all select 2, Nr, 0, Nazwisko from KontrOsoba where KontrId = :Id"
-            " union all select 3, Nr, Pole, Tekst from KontrAdres where KontrId = :Id"
-            " union all select 4, NrSklepu, 0, NrSeryjny from Sklep where SklepId = :Id"
-            " order by 1, 2");
-        FZapytanieOpisow->SetTypeTable("KontrOsoba");
-        FZapytanieOpisow->ParamByName("Id")->SetTypeField("KontrId");
+TKMQuery& TDmKLVKontrahent::ZapytanieOpisowIAdresow() const {
+    // The customer's descriptions, persons, address fields and shop number
+    // in one statement, one kind of row each (Rodzaj), kept by the hub: an
+    // import reads a customer for every order.
+    static const AnsiString tekst =
+        "select 1 as Rodzaj, Znaczenie as Klucz, 0 as Pole, Tekst from KontrOpis where Nr = 0 and KontrId = :Id"
+        " union all select 2, Nr, 0, Nazwisko from KontrOsoba where KontrId = :Id"
+        " union all select 3, Nr, Pole, Tekst from KontrAdres where KontrId = :Id"
+        " union all select 4, NrSklepu, 0, NrSeryjny from Sklep where SklepId = :Id"
+        " order by 1, 2";
+    TKLVBazaDanych* db = GetBazaDanych();
+    bool nowy = false;
+    TKMQuery& q = *GetWykazy()->GetOdczytyZachowane()->Odczyt(db, tekst, nowy).Zapytanie;
+    if (nowy) {
+        q.SetTypeTable("KontrOsoba");
+        q.ParamByName("Id")->SetTypeField("KontrId");
     }
-    // The session may have connected anew since the last read.
-    GetBazaDanych()->PowiazQuery(FZapytanieOpisow.get());
-    return *FZapytanieOpisow;
+    return q;
 }
 
 void TDmKLVKontrahent::WczytajOpisyIAdresy(int AId) {
@@ -68,11 +67,7 @@ void TDmKLVKontrahent::WczytajOpisyIAdresy(int AId) {
     TKMQuery& q = ZapytanieOpisowIAdresow();
     q.ParamByName("Id")->SetAsInteger(AId);
     q.Open();
-    // Closed on every way out: the kept query holds no cursor between reads.
-    struct TZamknij {
-        TKMQuery& Q;
-        ~TZamknij() { Q.Close(); }
-    } zamknij{q};
+    const klv_detail::TZamknijOdczyt zamknij{q};
     TMField* rodzaj = q.FieldByName("Rodzaj");
     TMField* klucz = q.FieldByName("Klucz");
     TMField* pole = q.FieldByName("Pole");

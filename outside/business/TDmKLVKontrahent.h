@@ -265,7 +265,7 @@ protected:
 
 private:
     void WczytajOpisyIAdresy(int AId);
-    TKMQuery& ZapytanieOpisowIAdresow();
+    TKMQuery& ZapytanieOpisowIAdresow() const;
 
     void ZapiszOpisyAdresyISklep(int AId);
 
@@ -275,7 +275,6 @@ private:
     std::set<int> FOpisyZmienione;
     std::set<std::pair<int, int>> FAdresyZmienione;
     std::unique_ptr<TDmKLVListaKontBankowychKontr> FKonta;
-    std::unique_ptr<TKMQuery> FZapytanieOpisow;
     AnsiString FNrSeryjny;
     std::vector<AnsiString> FOsoby;
     std::map<int, AnsiString> FOpisy;                   // meaning -> text

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "outside/business/TKLVKwoty.h"
 #include "outside/business/TKLVParametryWiseBase.h"
 #include "outside/business/TKLVTowZdjecia.h"
+#include "outside/business/detail/OdczytyZachowane_p.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -50,23 +52,52 @@ protected:
     AnsiString DomyslneSortowanie() const override { return "D.Nr"; }
 };
 
-// One read-ahead statement over the block's ids, opened: AIdsy bound to the
-// markers of the block's list, typed by ATabela's TowId; a block is small.
-void OtworzDlaBloku(TKMQuery& AZapytanie, TKLVBazaDanych* ABaza, const AnsiString& ASQL, const AnsiString& ATabela,
-                    const std::vector<int>& AIdsy) {
-    ABaza->PowiazQuery(&AZapytanie);
-    AZapytanie.SetForwardOnly(true);
-    AZapytanie.SetBoundedResult(true);
-    AZapytanie.GetSQL()->SetText(ASQL);
-    AZapytanie.SetTypeTable(ATabela);
-    TMParams* params = AZapytanie.GetParams();
-    for (size_t i = 0; i < AIdsy.size(); ++i) {
-        TMParam* param = params->GetParams(static_cast<int>(i));
-        param->SetTypeField("TowId");
-        param->SetAsInteger(AIdsy[i]);
+// One read-ahead statement over the block's ids, open while it lives:
+// AIdsy bound to the markers of the block's list, typed by ATabela's TowId;
+// a block is small. A list of markers is one text for every block of its
+// length, kept by the hub from one block (one order's goods) to the next; a
+// list of ids written out is a text of its own, read once.
+class TOdczytBloku {
+public:
+    TOdczytBloku(TDmKLVWDWykazy* AWykazy, TKLVBazaDanych* ABaza, const AnsiString& ASQL, const AnsiString& ATabela,
+                 const std::vector<int>& AIdsy) {
+        bool nowy = true;
+        if (AIdsy.empty()) {
+            FWlasne = std::make_unique<TKMQuery>(nullptr);
+            ABaza->PowiazQuery(FWlasne.get());
+            FWlasne->SetForwardOnly(true);
+            FWlasne->SetBoundedResult(true);
+            FWlasne->GetSQL()->SetText(ASQL);
+            FZapytanie = FWlasne.get();
+            FKolumny = &FWlasneKolumny;
+        } else {
+            klv_detail::TOdczytZachowany& odczyt = AWykazy->GetOdczytyZachowane()->Odczyt(ABaza, ASQL, nowy);
+            FZapytanie = odczyt.Zapytanie.get();
+            FKolumny = &odczyt.Kolumny;
+        }
+        TMParams* params = FZapytanie->GetParams();
+        if (nowy) {
+            FZapytanie->SetTypeTable(ATabela);
+            for (size_t i = 0; i < AIdsy.size(); ++i) params->GetParams(static_cast<int>(i))->SetTypeField("TowId");
+        }
+        for (size_t i = 0; i < AIdsy.size(); ++i) params->GetParams(static_cast<int>(i))->SetAsInteger(AIdsy[i]);
+        FZapytanie->Open();
     }
-    AZapytanie.Open();
-}
+    // A kept read holds no cursor between blocks.
+    ~TOdczytBloku() { FZapytanie->Close(); }
+    TOdczytBloku(const TOdczytBloku&) = delete;
+    TOdczytBloku& operator=(const TOdczytBloku&) = delete;
+
+    TKMQuery& Zapytanie() { return *FZapytanie; }
+    // The record keys of its columns as last worked out for its text.
+    std::shared_ptr<const TKLVKolumnyRekordu>& Kolumny() { return *FKolumny; }
+
+private:
+    std::unique_ptr<TKMQuery> FWlasne;
+    std::shared_ptr<const TKLVKolumnyRekordu> FWlasneKolumny;
+    TKMQuery* FZapytanie = nullptr;
+    std::shared_ptr<const TKLVKolumnyRekordu>* FKolumny = nullptr;
+};
 
 // The lengths a block's list of ids is padded to: small blocks of about the
 // same size (an order's goods) run one prepared statement instead of a text
@@ -137,13 +168,13 @@ void TDmKLVTowar::WczytajStawkiVat() {
     // One read per module: a writer that reuses the module for every goods
     // item asks for the rates once.
     if (FStawkiWczytane) return;
-    TKMQuery q(nullptr);
-    GetBazaDanych()->PowiazQuery(&q);
-    q.SetForwardOnly(true);
-    // A handful of rates: one round trip, no server-side cursor.
-    q.SetBoundedResult(true);
-    q.GetSQL()->SetText("select VatId, Stawka from Vat");
+    // A handful of rates: one round trip, no server-side cursor. Every
+    // module asks the same, so the hub keeps the read.
+    TKLVBazaDanych* db = GetBazaDanych();
+    bool nowy = false;
+    TKMQuery& q = *GetWykazy()->GetOdczytyZachowane()->Odczyt(db, "select VatId, Stawka from Vat", nowy).Zapytanie;
     q.Open();
+    const klv_detail::TZamknijOdczyt zamknij{q};
     std::map<int, long double> rates;
     FStawkiZTabeli.clear();
     // Rates are stored in hundredths of a per cent, the exempt rate as -1.
@@ -220,11 +251,13 @@ void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
             block->ListaIdsy += (i == 0 ? ":Id" : ", :Id") + IntToStr(static_cast<int>(i));
     }
     FBlok.reset();
-    TKMQuery q(nullptr);
-    OtworzDlaBloku(q, GetBazaDanych(), "select " + FKolumnyZapowiedzi + " from Towar where " + block->Warunek("TowId"),
-                   "Towar", block->IdsyListy);
+    TKLVBazaDanych* db = GetBazaDanych();
+    TOdczytBloku odczyt(GetWykazy(), db,
+                        "select " + FKolumnyZapowiedzi + " from Towar where " + block->Warunek("TowId"), "Towar",
+                        block->IdsyListy);
+    TKMQuery& q = odczyt.Zapytanie();
     TMField* id = q.FieldByName("TowId");
-    const TKolumnyWiersza columns = KolumnyZapytania(q);
+    const TKolumnyWiersza& columns = KolumnyZapytania(q, odczyt.Kolumny());
     for (; !q.GetEof(); q.Next()) block->Wiersze.emplace(id->GetAsInteger(), WierszZapytania(q, columns));
     FBlok = std::move(block);
 }
@@ -233,11 +266,12 @@ bool TDmKLVTowar::ZBloku() const { return FZBloku && FBlok && FBlok->Idsy.count(
 
 void TDmKLVTowar::WczytajKodyBloku() {
     if (Blok().KodyWczytane) return;
-    TKMQuery q(nullptr);
-    OtworzDlaBloku(q, GetBazaDanych(),
-                   "select TowId, Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod where " + Blok().Warunek("TowId") +
-                       " order by TowId, Nr",
-                   "TowKod", Blok().IdsyListy);
+    TKLVBazaDanych* db = GetBazaDanych();
+    TOdczytBloku odczyt(GetWykazy(), db,
+                        "select TowId, Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod where " +
+                            Blok().Warunek("TowId") + " order by TowId, Nr",
+                        "TowKod", Blok().IdsyListy);
+    TKMQuery& q = odczyt.Zapytanie();
     TMField* towId = q.FieldByName("TowId");
     TMField* kod = q.FieldByName("Kod");
     TMField* ilosc = q.FieldByName("Ilosc");
@@ -258,12 +292,13 @@ void TDmKLVTowar::WczytajKodyBloku() {
 
 void TDmKLVTowar::WczytajDostawcowBloku() {
     if (Blok().DostawcyWczytani) return;
-    TKMQuery q(nullptr);
-    OtworzDlaBloku(q, GetBazaDanych(),
-                   "select D.TowId, D.KontrId, K.Nazwa from TowDostawca D left join Kontrahent K on K.KontrId = "
-                   "D.KontrId where " +
-                       Blok().Warunek("D.TowId") + " order by D.TowId, D.Nr",
-                   "TowDostawca", Blok().IdsyListy);
+    TKLVBazaDanych* db = GetBazaDanych();
+    TOdczytBloku odczyt(GetWykazy(), db,
+                        "select D.TowId, D.KontrId, K.Nazwa from TowDostawca D left join Kontrahent K on K.KontrId = "
+                        "D.KontrId where " +
+                            Blok().Warunek("D.TowId") + " order by D.TowId, D.Nr",
+                        "TowDostawca", Blok().IdsyListy);
+    TKMQuery& q = odczyt.Zapytanie();
     for (; !q.GetEof(); q.Next())
         Blok().Dostawcy[q.GetFields()->GetFields(0)->GetAsInteger()].emplace_back(
             q.GetFields()->GetFields(1)->GetAsInteger(), q.GetFields()->GetFields(2)->GetAsString());
@@ -272,10 +307,11 @@ void TDmKLVTowar::WczytajDostawcowBloku() {
 
 void TDmKLVTowar::WczytajParametryBloku() {
     if (Blok().ParametryWczytane) return;
-    TKMQuery q(nullptr);
-    OtworzDlaBloku(q, GetBazaDanych(),
-                   "select TowId, ParamId, Wartosc from TowParametr where " + Blok().Warunek("TowId"), "TowParametr",
-                   Blok().IdsyListy);
+    TKLVBazaDanych* db = GetBazaDanych();
+    TOdczytBloku odczyt(GetWykazy(), db,
+                        "select TowId, ParamId, Wartosc from TowParametr where " + Blok().Warunek("TowId"),
+                        "TowParametr", Blok().IdsyListy);
+    TKMQuery& q = odczyt.Zapytanie();
     TMField* towId = q.FieldByName("TowId");
     TMField* paramId = q.FieldByName("ParamId");
     TMField* wartosc = q.FieldByName("Wartosc");
@@ -286,11 +322,12 @@ void TDmKLVTowar::WczytajParametryBloku() {
 
 void TDmKLVTowar::WczytajWartosciWBBloku() {
     if (Blok().WartosciWBWczytane) return;
-    TKMQuery q(nullptr);
-    OtworzDlaBloku(q, GetBazaDanych(),
-                   "select TowId, ParamWBId, Tekst from TowWartoscWB where " + Blok().Warunek("TowId") +
-                       " order by TowId, ParamWBId",
-                   "TowWartoscWB", Blok().IdsyListy);
+    TKLVBazaDanych* db = GetBazaDanych();
+    TOdczytBloku odczyt(GetWykazy(), db,
+                        "select TowId, ParamWBId, Tekst from TowWartoscWB where " + Blok().Warunek("TowId") +
+                            " order by TowId, ParamWBId",
+                        "TowWartoscWB", Blok().IdsyListy);
+    TKMQuery& q = odczyt.Zapytanie();
     TMField* towId = q.FieldByName("TowId");
     TMField* paramId = q.FieldByName("ParamWBId");
     TMField* tekst = q.FieldByName("Tekst");
@@ -472,11 +509,12 @@ TKLVTowZdjecia* TDmKLVTowar::GetZdjecia() {
 
 void TDmKLVTowar::WczytajZdjeciaBloku() {
     if (Blok().ZdjeciaWczytane) return;
-    TKMQuery q(nullptr);
-    OtworzDlaBloku(q, GetBazaDanych(),
-                   "select TowId, Nr, Nazwa, Rozszerzenie from TowZdjecie where " + Blok().Warunek("TowId") +
-                       " order by TowId, Nr",
-                   "TowZdjecie", Blok().IdsyListy);
+    TKLVBazaDanych* db = GetBazaDanych();
+    TOdczytBloku odczyt(GetWykazy(), db,
+                        "select TowId, Nr, Nazwa, Rozszerzenie from TowZdjecie where " + Blok().Warunek("TowId") +
+                            " order by TowId, Nr",
+                        "TowZdjecie", Blok().IdsyListy);
+    TKMQuery& q = odczyt.Zapytanie();
     TMField* towId = q.FieldByName("TowId");
     TMField* nr = q.FieldByName("Nr");
     TMField* nazwa = q.FieldByName("Nazwa");

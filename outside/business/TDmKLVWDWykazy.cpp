@@ -7,6 +7,7 @@
 #include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVWaluta.h"
 #include "outside/business/TKLVDaneLogistyczne.h"
+#include "outside/business/detail/OdczytyZachowane_p.h"
 #include "outside/business/detail/Zapytania_p.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
@@ -38,6 +39,11 @@ TDmKLVWDWykazy::~TDmKLVWDWykazy() = default;
 klv_detail::TZapytaniaWstawiania* TDmKLVWDWykazy::GetZapytaniaWstawiania() {
     if (!FZapytaniaWstawiania) FZapytaniaWstawiania = std::make_unique<klv_detail::TZapytaniaWstawiania>();
     return FZapytaniaWstawiania.get();
+}
+
+klv_detail::TOdczytyZachowane* TDmKLVWDWykazy::GetOdczytyZachowane() {
+    if (!FOdczytyZachowane) FOdczytyZachowane = std::make_unique<klv_detail::TOdczytyZachowane>();
+    return FOdczytyZachowane.get();
 }
 
 TKLVBuforTowarow* TDmKLVWDWykazy::GetBuforTowarow() {

@@ -20,8 +20,9 @@ class TMCfgParam;
 class TMConfig;
 struct TKLVBiblioteki;
 namespace klv_detail {
+class TOdczytyZachowane;
 class TZapytaniaWstawiania;
-}
+}  // namespace klv_detail
 
 // The protection of customer data from changes by imports.
 struct TKLVUstawieniaKontrahentow {
@@ -107,6 +108,8 @@ class TDmKLVWDWykazy : public TComponent {
     bool ObslugaLotow = false;
     // The multi-row inserts' statements kept from one document to the next.
     klv_detail::TZapytaniaWstawiania* GetZapytaniaWstawiania();
+    // The record modules' reads kept from one record to the next.
+    klv_detail::TOdczytyZachowane* GetOdczytyZachowane();
 
 private:
     std::shared_ptr<TDmKLVDrukarka> FDrukarka;
@@ -116,4 +119,5 @@ private:
     int FWalIdDomyslnej = 0;
     std::unique_ptr<TKLVDaneLogistyczne> FDaneLogistyczne;  // 0: not read yet
     std::unique_ptr<klv_detail::TZapytaniaWstawiania> FZapytaniaWstawiania;
+    std::unique_ptr<klv_detail::TOdczytyZachowane> FOdczytyZachowane;
 };

@@ -1,5 +1,6 @@
 #include "outside/connection/TKLVBuforTowarow.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <locale>
@@ -145,6 +146,20 @@ void Zmien(TKomorka& AKomorka, T&& AWartosc) {
 
 }  // namespace
 
+void TKLVBuforTowarow::TMiejsca::Dodaj(int AId, int AWiersz) {
+    ++FIlosc;
+    // The vector reaches as far as a few times the goods there are: the
+    // memory stays in proportion to the buffer whatever ids come.
+    const size_t zasieg = 4 * FIlosc + 1024;
+    if (AId >= 0 && static_cast<size_t>(AId) < zasieg) {
+        const size_t miejsce = static_cast<size_t>(AId);
+        if (miejsce >= FWgId.size()) FWgId.resize(std::max(miejsce + 1, std::min(zasieg, 2 * FWgId.size())), 0);
+        FWgId[miejsce] = AWiersz + 1;
+        return;
+    }
+    FPozostale[AId] = AWiersz;
+}
+
 TKLVBuforTowarow::TKLVBuforTowarow(TKLVBazaDanych* ABazaDanych) : FBazaDanych(ABazaDanych) {}
 
 TKLVBuforTowarow::~TKLVBuforTowarow() = default;
@@ -177,10 +192,10 @@ void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
         ceny->SetName("NajnizszeCeny");
         ceny->SetType(mftString);
         FDane->Open();
-        FPozycje.clear();
+        FPozycje.Wyczysc();
     }
     const long long towarowWBazie = Przepisz(q);
-    if (odswiezenie && towarowWBazie != static_cast<long long>(FPozycje.size())) {
+    if (odswiezenie && towarowWBazie != static_cast<long long>(FPozycje.Ilosc())) {
         // Goods the buffer holds are gone from the table (or goods came
         // without a change time): only a whole load knows which.
         q.Close();
@@ -224,12 +239,12 @@ long long TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
             continue;
         }
         const int id = towId->GetAsInteger();
-        const auto known = FPozycje.find(id);
-        if (known == FPozycje.end()) {
+        const int known = FPozycje.Znajdz(id);
+        if (known < 0) {
             FDane->Append();
-            FPozycje[id] = FDane->GetPosition();
+            FPozycje.Dodaj(id, FDane->GetPosition());
         } else {
-            FDane->SetPosition(known->second);
+            FDane->SetPosition(known);
         }
         std::vector<TKomorka>& wiersz = FDane->GetCurrentRow()->Cells;
         size_t ilePustych = 0;
@@ -290,9 +305,9 @@ void TKLVBuforTowarow::DekodujTekstNajnizszychCenSp(const AnsiString& ATekst, lo
 
 bool TKLVBuforTowarow::UstawSieNaTowarze(int ATowId) {
     if (!FDane) return false;
-    const auto found = FPozycje.find(ATowId);
-    if (found == FPozycje.end()) return false;
-    FDane->SetPosition(found->second);
+    const int found = FPozycje.Znajdz(ATowId);
+    if (found < 0) return false;
+    FDane->SetPosition(found);
     return true;
 }
 

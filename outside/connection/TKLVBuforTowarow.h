@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
@@ -76,9 +77,39 @@ private:
     // the table when AQuery has the row that counts them, else -1.
     long long Przepisz(TKMQuery& AQuery);
 
+    // Goods id -> row of FDane. The ids of a retail database come from a
+    // sequence, so nearly all of them index a vector (one look into memory
+    // a goods item, where a hash map of 100,000 goods took two misses of the
+    // cache and a division, twice for every position of every order); an id
+    // far beyond the number of goods goes into the map.
+    class TMiejsca {
+    public:
+        // The row of the id; -1 for none.
+        int Znajdz(int AId) const {
+            if (AId >= 0 && static_cast<size_t>(AId) < FWgId.size() && FWgId[static_cast<size_t>(AId)] > 0)
+                return FWgId[static_cast<size_t>(AId)] - 1;
+            // An id the vector did not reach when it came stays in the map.
+            if (FPozostale.empty()) return -1;
+            const auto found = FPozostale.find(AId);
+            return found == FPozostale.end() ? -1 : found->second;
+        }
+        void Dodaj(int AId, int AWiersz);
+        size_t Ilosc() const { return FIlosc; }
+        void Wyczysc() {
+            FWgId.clear();
+            FPozostale.clear();
+            FIlosc = 0;
+        }
+
+    private:
+        std::vector<int> FWgId;  // row + 1, 0 for none
+        std::unordered_map<int, int> FPozostale;
+        size_t FIlosc = 0;
+    };
+
     TKLVBazaDanych* FBazaDanych;
     std::unique_ptr<TMDataSet> FDane;
-    std::unordered_map<int, int> FPozycje;  // goods id -> row of FDane
+    TMiejsca FPozycje;
     bool FWczytany = false;
     bool FZablokowany = false;
     TDateTime FCzasWczytania = 0;

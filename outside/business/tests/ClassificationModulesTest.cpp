@@ -28,6 +28,7 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
+#include "outside/business/tests/PolaczeniaTestowe.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/retaildb/TKLVDaneDemo.h"
 #include "outside/retaildb/TKLVSchematBazy.h"
@@ -35,32 +36,10 @@
 
 namespace {
 
-// The connections file of the test's engine: naming the PostgreSQL server
-// starts it, which a test on SQLite has no use for.
-std::string ConnectionsFile(const std::string& AEngine) {
-    static const std::string folder = [] {
-        std::string path = "/tmp/klv-klasyfikacja-XXXXXX";
-        if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
-        return path;
-    }();
-    const std::string file = folder + "/polaczenia.ini";
-    std::ofstream out(file, std::ios::trunc);
-    out << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik=" << OdbcTestEngines::SqliteDatabasePath()
-        << "\n";
-    if (AEngine == "postgresql") {
-        const auto& pg = OdbcTestEngines::Postgres();
-        out << "\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
-            << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password << "\n";
-    }
-    out.close();
-    chmod(file.c_str(), 0600);
-    return file;
-}
-
 class ClassificationModulesTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        setenv("KELVORA_POLACZENIA", ConnectionsFile(GetParam()).c_str(), 1);
+        setenv("KELVORA_POLACZENIA", PlikPolaczenSilnikow(GetParam()).c_str(), 1);
         {
             auto link = OdbcTestEngines::NewConnectedLink(GetParam());
             const TKLVSilnik engine = GetParam() == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;

@@ -550,6 +550,35 @@ TEST_P(RetailStandInsTest, ARefreshSeesWhatAnotherConnectionDeletedAddedOrChange
     }
 }
 
+// Goods whose ids lie far from the others (below zero, beyond the number
+// of goods) are found as the rest, and stay found when later goods bring
+// the buffer's ids up to them.
+TEST_P(RetailStandInsTest, GoodsOfAnyIdAreFoundAsTheBufferGrowsAroundThem) {
+    struct TGoods {
+        ~TGoods() { Baza->ExecSQL("delete from Towar where TowId = -5 or TowId between 2300 and 2600"); }
+        TKLVBazaDanych* Baza;
+    } remove{Baza.get()};
+    Baza->ExecSQL("delete from Towar where TowId = -5 or TowId between 2300 and 2600");
+    Baza->ExecSQL("insert into Towar (TowId, Kod, Zmiana) values (-5, 'UJEMNY', getdate())");
+    Baza->ExecSQL("insert into Towar (TowId, Kod, Zmiana) values (2500, 'DALEKI', getdate())");
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    TKLVBuforTowarow* buffer = Wykazy->GetBuforTowarow();
+    const int before = buffer->GetIlosc();
+    for (int id : {-5, 1, 2500}) EXPECT_TRUE(buffer->UstawSieNaTowarze(id)) << id;
+    for (int id : {-4, 0, 2300, 2499, 2501}) EXPECT_FALSE(buffer->UstawSieNaTowarze(id)) << id;
+
+    for (int id = 2300; id < 2400; ++id)
+        Baza->ExecSQL("insert into Towar (TowId, Kod, Zmiana) values (" + IntToStr(id) + ", 'N" + IntToStr(id) +
+                      "', getdate())");
+    Wykazy->WczytajZmienioneTowaryDoBufora(false);
+    EXPECT_EQ(buffer->GetIlosc(), before + 100);
+    for (int id : {-5, 2300, 2399, 2500}) EXPECT_TRUE(buffer->UstawSieNaTowarze(id)) << id;
+    for (int id : {2400, 2499, 2501}) EXPECT_FALSE(buffer->UstawSieNaTowarze(id)) << id;
+    ASSERT_TRUE(buffer->UstawSieNaTowarze(2500));
+    EXPECT_EQ(buffer->PoleKod()->GetAsString(), "DALEKI");
+    EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
+}
+
 // An infinity or NaN has no text in a statement: the save raises with a
 // plain reason before a statement is sent, and nothing of the record stays.
 TEST_P(RetailStandInsTest, ANumberThatIsNoneNeverReachesAStatement) {
