@@ -29,6 +29,7 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/testsupport/PlikPolaczenSilnikow.h"
 #include "outside/retaildb/TKLVDaneDemo.h"
 #include "outside/retaildb/TKLVSchematBazy.h"
 #include "platform/SysUtils.h"
@@ -58,20 +59,7 @@ inline std::string Folder() {
 // A connections file naming the SQLite test database and, for a test on
 // PostgreSQL (and by default), the PostgreSQL server's.
 inline std::string ConnectionsFile(const std::string& Engine = "postgresql") {
-    const std::string path = Folder() + "/polaczenia.ini";
-    std::ofstream plik(path, std::ios::trunc);
-    plik << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik=" << OdbcTestEngines::SqliteDatabasePath()
-         << "\n";
-    // Naming the server starts it, which would cost a short test on SQLite
-    // about a third of its time for a server it never uses.
-    if (Engine == "postgresql") {
-        const auto& pg = OdbcTestEngines::Postgres();
-        plik << "\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
-             << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password << "\n";
-    }
-    plik.close();
-    chmod(path.c_str(), 0600);
-    return path;
+    return ZapiszPlikPolaczenSilnikow(Folder() + "/polaczenia.ini", Engine);
 }
 
 inline TKLVSilnik Silnik(const std::string& Engine) {

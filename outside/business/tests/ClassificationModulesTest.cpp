@@ -36,31 +36,9 @@
 
 namespace {
 
-class ClassificationModulesTest : public testing::TestWithParam<std::string> {
+class ClassificationModulesTest : public TModulyNaBazieDemo {
 protected:
-    void SetUp() override {
-        setenv("KELVORA_POLACZENIA", PlikPolaczenSilnikow(GetParam()).c_str(), 1);
-        {
-            auto link = OdbcTestEngines::NewConnectedLink(GetParam());
-            const TKLVSilnik engine = GetParam() == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
-            UsunSchemat(link.get(), engine);
-            UtworzSchemat(link.get(), engine);
-            TKLVLicznikiDemo counts;
-            counts.Towary = 10;
-            counts.Kontrahenci = 2;
-            counts.Zamowienia = 0;
-            WypelnijDanymiDemo(link.get(), engine, counts);
-        }
-        Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
-        Baza->PolaczBezOkna(GetParam(), "", true);
-        Biblioteki = std::make_unique<TKLVBiblioteki>(21);
-        Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
-    }
-    void TearDown() override {
-        Wykazy.reset();
-        Baza->Odlacz();
-        unsetenv("KELVORA_POLACZENIA");
-    }
+    ClassificationModulesTest() : TModulyNaBazieDemo(10, 2) {}
 
     // The open tree as "id(kind)" in index order, children indented by
     // their depth.
@@ -78,10 +56,6 @@ protected:
         }
         return out;
     }
-
-    std::unique_ptr<TKLVBazaDanych> Baza;
-    std::unique_ptr<TKLVBiblioteki> Biblioteki;
-    std::unique_ptr<TDmKLVWDWykazy> Wykazy;
 };
 
 TEST_P(ClassificationModulesTest, TheTreeHoldsEveryReadNodeWhateverTheStoredParentsSay) {

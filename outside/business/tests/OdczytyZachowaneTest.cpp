@@ -31,31 +31,9 @@ namespace {
 const char* const KolumnyPozycji =
     "TowId, Nazwa, VatId, TypTowaru, SledzeniePartii, CenaDet, CenaHurt, CenaNoc, CenaDod";
 
-class OdczytyZachowaneTest : public testing::TestWithParam<std::string> {
+class OdczytyZachowaneTest : public TModulyNaBazieDemo {
 protected:
-    void SetUp() override {
-        setenv("KELVORA_POLACZENIA", PlikPolaczenSilnikow(GetParam()).c_str(), 1);
-        {
-            auto link = OdbcTestEngines::NewConnectedLink(GetParam());
-            const TKLVSilnik engine = GetParam() == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
-            UsunSchemat(link.get(), engine);
-            UtworzSchemat(link.get(), engine);
-            TKLVLicznikiDemo counts;
-            counts.Towary = 30;
-            counts.Kontrahenci = 6;
-            counts.Zamowienia = 0;
-            WypelnijDanymiDemo(link.get(), engine, counts);
-        }
-        Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
-        Baza->PolaczBezOkna(GetParam(), "", true);
-        Biblioteki = std::make_unique<TKLVBiblioteki>(21);
-        Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
-    }
-    void TearDown() override {
-        Wykazy.reset();
-        Baza->Odlacz();
-        unsetenv("KELVORA_POLACZENIA");
-    }
+    OdczytyZachowaneTest() : TModulyNaBazieDemo(30, 6) {}
 
     // Another program's statement, on a connection of its own that waits
     // for no lock (on SQLite a busy time-out of a millisecond): a read of
@@ -92,10 +70,6 @@ protected:
         }
         return seen;
     }
-
-    std::unique_ptr<TKLVBazaDanych> Baza;
-    std::unique_ptr<TKLVBiblioteki> Biblioteki;
-    std::unique_ptr<TDmKLVWDWykazy> Wykazy;
 };
 
 TEST_P(OdczytyZachowaneTest, EachOrderReadsWhatTheDatabaseHoldsNowAndLeavesItFree) {

@@ -1,35 +1,68 @@
 #pragma once
-// The connections file the record module tests connect through: a
-// connection per test engine, named as the engine ("sqlite", "postgresql"),
-// written into a folder of the test program's own, readable by its owner
-// alone as a connections file must be.
+// What the record module tests on both engines share: the connections file
+// (a connection per test engine, named as the engine, "sqlite" or
+// "postgresql", in a folder of the test program's own) and a session on a
+// small demo database with the lists hub over it.
+#include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
-#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "library/data/testsupport/OdbcTestEngines.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVBiblioteki.h"
+#include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/testsupport/PlikPolaczenSilnikow.h"
+#include "outside/retaildb/TKLVDaneDemo.h"
+#include "outside/retaildb/TKLVSchematBazy.h"
 
-// Naming the PostgreSQL server starts it, which a test on SQLite has no use
-// for: the file of the "sqlite" engine names SQLite alone.
 inline std::string PlikPolaczenSilnikow(const std::string& ASilnik) {
     static const std::string folder = [] {
         std::string path = "/tmp/klv-moduly-XXXXXX";
         if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
         return path;
     }();
-    const std::string file = folder + "/polaczenia-" + ASilnik + ".ini";
-    std::ofstream out(file, std::ios::trunc);
-    out << "[Polaczenia]\nDomyslne=sqlite\n\n[sqlite]\nSilnik=sqlite\nPlik=" << OdbcTestEngines::SqliteDatabasePath()
-        << "\n";
-    if (ASilnik == "postgresql") {
-        const auto& pg = OdbcTestEngines::Postgres();
-        out << "\n[postgresql]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
-            << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password << "\n";
-    }
-    out.close();
-    chmod(file.c_str(), 0600);
-    return file;
+    return ZapiszPlikPolaczenSilnikow(folder + "/polaczenia-" + ASilnik + ".ini", ASilnik);
 }
+
+// Every test begins on a demo database made afresh with the given numbers of
+// goods and customers and no orders, the session connected to it by the
+// test engine's name.
+class TModulyNaBazieDemo : public testing::TestWithParam<std::string> {
+protected:
+    TModulyNaBazieDemo(int ATowary, int AKontrahenci) : FTowary(ATowary), FKontrahenci(AKontrahenci) {}
+
+    void SetUp() override {
+        setenv("KELVORA_POLACZENIA", PlikPolaczenSilnikow(GetParam()).c_str(), 1);
+        {
+            auto link = OdbcTestEngines::NewConnectedLink(GetParam());
+            const TKLVSilnik engine = GetParam() == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
+            UsunSchemat(link.get(), engine);
+            UtworzSchemat(link.get(), engine);
+            TKLVLicznikiDemo counts;
+            counts.Towary = FTowary;
+            counts.Kontrahenci = FKontrahenci;
+            counts.Zamowienia = 0;
+            WypelnijDanymiDemo(link.get(), engine, counts);
+        }
+        Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
+        Baza->PolaczBezOkna(GetParam(), "", true);
+        Biblioteki = std::make_unique<TKLVBiblioteki>(21);
+        Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
+    }
+    void TearDown() override {
+        Wykazy.reset();
+        Baza->Odlacz();
+        unsetenv("KELVORA_POLACZENIA");
+    }
+
+    std::unique_ptr<TKLVBazaDanych> Baza;
+    std::unique_ptr<TKLVBiblioteki> Biblioteki;
+    std::unique_ptr<TDmKLVWDWykazy> Wykazy;
+
+private:
+    int FTowary;
+    int FKontrahenci;
+};
