@@ -279,6 +279,14 @@ std::shared_ptr<void> Nagrywaj(TMOdbcLink* ALink, TNagranie& ANagranie) {
 
 int Uruchom(const std::string& APolecenie) { return std::system(APolecenie.c_str()); }
 
+// A step that puts the database where a round begins: a round on a database
+// it did not put back would measure other work, so the benchmark stops.
+void UruchomPrzywracanie(const std::string& APolecenie) {
+    if (Uruchom(APolecenie) == 0) return;
+    std::fprintf(stderr, "the database could not be put back: %s\n", APolecenie.c_str());
+    std::exit(1);
+}
+
 // The recorded statements run straight through the driver on ALink's
 // connection: each executed directly, every row of a result fetched and each
 // of its values read as text (as the client prints them), autocommit off
@@ -339,10 +347,11 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
     };
     auto Przywroc = [&] {
         if (sqlite) {
-            Uruchom("cp '" + kopia + "' '" + baza + "'");
+            UruchomPrzywracanie("cp '" + kopia + "' '" + baza + "'");
         } else {
-            Uruchom(psql + "-d postgres -c 'drop database if exists \"" + pg.Database + "\"' -c 'create database \"" +
-                    pg.Database + "\" template \"" + wzorzec + "\"' >/dev/null");
+            UruchomPrzywracanie(psql + "-d template1 -c 'drop database if exists \"" + pg.Database +
+                                "\"' -c 'create database \"" + pg.Database + "\" template \"" + wzorzec +
+                                "\"' >/dev/null");
         }
     };
     auto Polacz = [&] {
@@ -356,10 +365,11 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
     for (auto _ : State) {
         Odlacz();
         if (sqlite) {
-            Uruchom("cp '" + baza + "' '" + kopia + "'");
+            UruchomPrzywracanie("cp '" + baza + "' '" + kopia + "'");
         } else {
-            Uruchom(psql + "-d postgres -c 'drop database if exists \"" + wzorzec + "\"' -c 'create database \"" +
-                    wzorzec + "\" template \"" + pg.Database + "\"' >/dev/null");
+            UruchomPrzywracanie(psql + "-d template1 -c 'drop database if exists \"" + wzorzec +
+                                "\"' -c 'create database \"" + wzorzec + "\" template \"" + pg.Database +
+                                "\"' >/dev/null");
         }
         Polacz();
         TNagranie nagranie;
