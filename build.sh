@@ -387,7 +387,11 @@ fuzz_run() {
   local seconds=$1 seed=${2:-0} failed=() running=0 slots
   slots=$(fuzz_slots)
   mkdir -p "$top/build-fuzz/logs"
-  declare -A pids=()
+  # A target that wait -n reaps has its status taken there, by its pid:
+  # bash forgets a status once wait -n has returned it, and a later wait on
+  # that pid would report "not a child" as a failure.
+  declare -A pids=() ended=()
+  local pid rc
   for bin in "$top"/build-fuzz/fuzz_*; do
     [ -x "$bin" ] || continue
     local target=${bin##*/} name=${bin##*/fuzz_}
@@ -396,7 +400,9 @@ fuzz_run() {
     local seeds=()
     [ -d "$top/fuzz/corpus/$name" ] && seeds=("$top/fuzz/corpus/$name")
     if [ "$running" -ge "$slots" ]; then
-      wait -n || true
+      pid="" rc=0
+      wait -n -p pid || rc=$?
+      [ -z "$pid" ] || ended[$pid]=$rc
       running=$((running - 1))
     fi
     "$bin" -max_total_time="$seconds" -seed="$seed" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
@@ -405,9 +411,13 @@ fuzz_run() {
     running=$((running + 1))
   done
   for target in "${!pids[@]}"; do
-    if ! wait "${pids[$target]}"; then
-      failed+=("$target")
+    pid=${pids[$target]} rc=0
+    if [ -n "${ended[$pid]+taken}" ]; then
+      rc=${ended[$pid]}
+    else
+      wait "$pid" || rc=$?
     fi
+    [ "$rc" -eq 0 ] || failed+=("$target")
   done
   for target in "${!pids[@]}"; do
     local log="$top/build-fuzz/logs/${target#fuzz_}.log"
