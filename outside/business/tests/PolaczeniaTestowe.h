@@ -28,25 +28,15 @@ inline std::string PlikPolaczenSilnikow(const std::string& ASilnik) {
 }
 
 // Every test begins on a demo database made afresh with the given numbers of
-// goods and customers and no orders, the session connected to it by the
-// test engine's name.
+// goods and customers and no orders (or on what WypelnijBaze makes instead),
+// the session connected to it by the test engine's name.
 class TModulyNaBazieDemo : public testing::TestWithParam<std::string> {
 protected:
     TModulyNaBazieDemo(int ATowary, int AKontrahenci) : FTowary(ATowary), FKontrahenci(AKontrahenci) {}
 
     void SetUp() override {
         setenv("KELVORA_POLACZENIA", PlikPolaczenSilnikow(GetParam()).c_str(), 1);
-        {
-            auto link = OdbcTestEngines::NewConnectedLink(GetParam());
-            const TKLVSilnik engine = GetParam() == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
-            UsunSchemat(link.get(), engine);
-            UtworzSchemat(link.get(), engine);
-            TKLVLicznikiDemo counts;
-            counts.Towary = FTowary;
-            counts.Kontrahenci = FKontrahenci;
-            counts.Zamowienia = 0;
-            WypelnijDanymiDemo(link.get(), engine, counts);
-        }
+        WypelnijBaze();
         Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
         Baza->PolaczBezOkna(GetParam(), "", true);
         Biblioteki = std::make_unique<TKLVBiblioteki>(21);
@@ -56,6 +46,19 @@ protected:
         Wykazy.reset();
         Baza->Odlacz();
         unsetenv("KELVORA_POLACZENIA");
+    }
+
+    TKLVSilnik Silnik() const { return GetParam() == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql; }
+    // The schema made afresh and filled with the demo's data.
+    virtual void WypelnijBaze() {
+        auto link = OdbcTestEngines::NewConnectedLink(GetParam());
+        UsunSchemat(link.get(), Silnik());
+        UtworzSchemat(link.get(), Silnik());
+        TKLVLicznikiDemo counts;
+        counts.Towary = FTowary;
+        counts.Kontrahenci = FKontrahenci;
+        counts.Zamowienia = 0;
+        WypelnijDanymiDemo(link.get(), Silnik(), counts);
     }
 
     std::unique_ptr<TKLVBazaDanych> Baza;

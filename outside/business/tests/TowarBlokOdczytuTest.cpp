@@ -45,23 +45,17 @@ std::string& WypelnionySilnik() {
     return engine;
 }
 
-class TowarBlokOdczytuTest : public testing::TestWithParam<std::string> {
+class TowarBlokOdczytuTest : public TModulyNaBazieDemo {
 protected:
-    void SetUp() override {
-        setenv("KELVORA_POLACZENIA", PlikPolaczenSilnikow(GetParam()).c_str(), 1);
+    // Every pattern of the demo's goods (pictures every 1,000th, suppliers,
+    // parameter and product-data values every 2nd to 4th) over more than
+    // three blocks; every goods item is compared.
+    TowarBlokOdczytuTest() : TModulyNaBazieDemo(1600, 10) {}
+
+    void WypelnijBaze() override {
         if (WypelnionySilnik() != GetParam()) {
+            TModulyNaBazieDemo::WypelnijBaze();
             auto link = OdbcTestEngines::NewConnectedLink(GetParam());
-            const TKLVSilnik engine = GetParam() == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
-            UsunSchemat(link.get(), engine);
-            UtworzSchemat(link.get(), engine);
-            // Every pattern of the demo's goods (pictures every 1,000th,
-            // suppliers, parameter and product-data values every 2nd to
-            // 4th) over more than three blocks; every goods item is compared.
-            TKLVLicznikiDemo counts;
-            counts.Towary = 1600;
-            counts.Kontrahenci = 10;
-            counts.Zamowienia = 0;
-            WypelnijDanymiDemo(link.get(), engine, counts);
             // What the demo lacks: codes stored out of their order, several
             // suppliers, a supplier with no customer row, several parameter
             // values and product-data values of one goods item.
@@ -77,15 +71,6 @@ protected:
                 link->ExecSQL(sql, nullptr);
             WypelnionySilnik() = GetParam();
         }
-        Baza = std::make_unique<TKLVBazaDanych>(21, "1.0", 0);
-        Baza->PolaczBezOkna(GetParam(), "", true);
-        Biblioteki = std::make_unique<TKLVBiblioteki>(21);
-        Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, Biblioteki.get(), Baza.get(), nullptr);
-    }
-    void TearDown() override {
-        Wykazy.reset();
-        Baza->Odlacz();
-        unsetenv("KELVORA_POLACZENIA");
     }
 
     std::vector<int> Liczby(const AnsiString& ASQL) {
@@ -119,10 +104,6 @@ protected:
             adapt(L, AText, P, AContext, E);
         };
     }
-
-    std::unique_ptr<TKLVBazaDanych> Baza;
-    std::unique_ptr<TKLVBiblioteki> Biblioteki;
-    std::unique_ptr<TDmKLVWDWykazy> Wykazy;
 };
 
 std::string Dokladnie(double AWartosc) {
