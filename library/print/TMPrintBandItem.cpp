@@ -1,9 +1,9 @@
 #include "library/print/TMPrintBandItem.h"
 
-#include <cctype>
+#include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "library/print/TMPrintBand.h"
 
@@ -22,10 +22,49 @@ bool NameCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// n when the name is "<prefix>n" as a generated name writes it (the prefix
+// in any case, n from 1 without leading zeros), else 0. Valid names are
+// ASCII, so comparing the prefix in plain upper case is what the rules do.
+int GeneratedNumber(std::string_view name, std::string_view prefix) {
+    const std::string_view trimmed = TrimmedControls(name);
+    if (trimmed.size() <= prefix.size()) return 0;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (AsciiUpper(trimmed[i]) != AsciiUpper(prefix[i])) return 0;
+    const std::string_view digits = trimmed.substr(prefix.size());
+    // More digits than a count of items can reach are never the first free.
+    if (digits[0] == '0' || digits.size() > 9) return 0;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 }  // namespace
 
 TMPrintBandItem::TMPrintBandItem(TCollection* collection, const TMPrintItemKind& kind)
     : TCollectionItem(collection), FKind(kind) {}
+
+// A collection that is itself going away is no longer a band's collection
+// here (its own part is gone), and its count goes with it.
+TMPrintBandItem::~TMPrintBandItem() {
+    if (TMPrintBandItems* items = KindsCollection()) items->CountName(FName, -1);
+}
+
+TMPrintBandItems* TMPrintBandItem::KindsCollection() const {
+    auto* items = dynamic_cast<TMPrintBandItems*>(Collection());
+    return items && &items->Kind() == &FKind ? items : nullptr;
+}
+
+void TMPrintBandItem::Rename(AnsiString name) {
+    TMPrintBandItems* items = KindsCollection();
+    if (items) items->CountName(FName, -1);
+    FName = std::move(name);
+    if (items) items->CountName(FName, +1);
+}
 
 // Every item a band gets is compared with each item already there, so the
 // comparison trims without copying.
@@ -53,7 +92,7 @@ void TMPrintBandItem::SetName(const AnsiString& name) {
             if (other != this && IsTheSameName(other->FName, valid)) throw EMPrintError(FKind.NameUsed, name);
         }
     }
-    FName = valid;
+    Rename(valid);
     Changed(false);
 }
 
@@ -68,25 +107,26 @@ TMPrintBandItem* TMPrintBandItem::FindInCollection(const AnsiString& name) const
 
 void TMPrintBandItem::GiveGeneratedName() {
     if (!Collection()) return;
-    // The names taken, once: a generated name is ASCII, and so is every
-    // valid name, so plain upper case compares them as the rules do.
-    std::unordered_set<std::string> taken;
-    for (int i = 0; i < Collection()->Count(); ++i) {
-        std::string name = TrimControls(static_cast<TMPrintBandItem*>(Collection()->Items(i))->FName);
-        for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        taken.insert(std::move(name));
+    TMPrintBandItems* items = KindsCollection();
+    const int n = items ? items->FirstFreeNumber() : FirstFreeNumberByWalk();
+    // Valid and free by construction, so what SetName would check holds.
+    Rename(AnsiString(FKind.Prefix) + std::to_string(n));
+    Changed(false);
+}
+
+// For an item in a collection of another kind: the numbers taken are marked
+// in one walk. Only 1 … count + 1 can be the first free one: the other items
+// take at most count of them.
+int TMPrintBandItem::FirstFreeNumberByWalk() const {
+    const int count = Collection()->Count();
+    std::vector<bool> taken(static_cast<size_t>(count) + 2, false);
+    for (int i = 0; i < count; ++i) {
+        const int n = GeneratedNumber(static_cast<TMPrintBandItem*>(Collection()->Items(i))->FName, FKind.Prefix);
+        if (n > 0 && n <= count + 1) taken[static_cast<size_t>(n)] = true;
     }
-    for (int n = 1;; ++n) {
-        AnsiString candidate = AnsiString(FKind.Prefix) + std::to_string(n);
-        std::string upper = candidate;
-        for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (taken.count(upper)) continue;
-        try {
-            SetName(candidate);
-        } catch (const Exception&) {
-        }
-        return;
-    }
+    int n = 1;
+    while (taken[static_cast<size_t>(n)]) ++n;
+    return n;
 }
 
 void TMPrintBandItem::AssignName(const AnsiString& sourceName) {
@@ -108,6 +148,21 @@ TMPrintBandItems::TMPrintBandItems(TCollectionItemFactory factory, TMPrintBand* 
     : TCollection(std::move(factory), nullptr), FBand(band), FKind(kind) {}
 
 TPersistent* TMPrintBandItems::GetOwner() const { return FBand; }
+
+void TMPrintBandItems::CountName(const AnsiString& name, int change) {
+    const int n = GeneratedNumber(name, FKind.Prefix);
+    if (n <= 0) return;
+    int& holders = FHoldersOfNumber[n];
+    holders += change;
+    if (holders > 0) return;
+    FHoldersOfNumber.erase(n);
+    FNoneFreeBelow = std::min(FNoneFreeBelow, n);
+}
+
+int TMPrintBandItems::FirstFreeNumber() {
+    while (FHoldersOfNumber.count(FNoneFreeBelow)) ++FNoneFreeBelow;
+    return FNoneFreeBelow;
+}
 
 TMPrintBandItem* TMPrintBandItems::ItemAt(int index) const {
     if (index < 0 || index >= Count()) throw EMPrintError(FKind.IndexOutOfBounds, std::to_string(index));

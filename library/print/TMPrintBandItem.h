@@ -8,6 +8,8 @@
 // digit; the empty name is valid and matches nothing; names are compared
 // ignoring case. A new item gets the first free "<prefix>n" (n = 1, 2, …).
 
+#include <unordered_map>
+
 #include "library/print/EMPrintError.h"
 #include "platform/TCollection.h"
 #include "platform/Text.h"
@@ -29,10 +31,12 @@ inline constexpr TMPrintItemKind RowKind{"Row", 911, 912, 913, 914, 915, 916};
 inline constexpr TMPrintItemKind FieldKind{"Field", 921, 922, 923, 924, 925, 926};
 
 class TMPrintBand;
+class TMPrintBandItems;
 
 class TMPrintBandItem : public TCollectionItem {
     BRL_CLASS(TMPrintBandItem, TCollectionItem)
     TMPrintBandItem(TCollection* collection, const TMPrintItemKind& kind);
+    ~TMPrintBandItem() override;
 
     const AnsiString& Name() const { return FName; }
     // Trimmed, validated, unique in the collection; errors leave the name.
@@ -54,8 +58,17 @@ protected:
     // The item with the name in the own collection, or null.
     TMPrintBandItem* FindInCollection(const AnsiString& name) const;
 
-    AnsiString FName;
     const TMPrintItemKind& FKind;
+
+private:
+    // Every change of the name goes through here, so that the collection's
+    // count of generated names stays true.
+    void Rename(AnsiString name);
+    // The band's collection of this item's kind, when the item is in one.
+    TMPrintBandItems* KindsCollection() const;
+    int FirstFreeNumberByWalk() const;
+
+    AnsiString FName;
 };
 
 // A collection of one item kind belonging to a band.
@@ -74,4 +87,15 @@ class TMPrintBandItems : public TCollection {
 protected:
     TMPrintBand* FBand;
     const TMPrintItemKind& FKind;
+
+private:
+    friend class TMPrintBandItem;
+    // A band read from a file makes every item with a generated name first,
+    // so the numbers of the generated names its items hold are counted as
+    // they are named and removed: a new item finds the first free one
+    // without walking the others.
+    void CountName(const AnsiString& name, int change);
+    int FirstFreeNumber();
+    std::unordered_map<int, int> FHoldersOfNumber;
+    int FNoneFreeBelow = 1;
 };

@@ -395,7 +395,7 @@ void FreeGeneratedName(TCollection* collection, const TMPrintBandItem& item, con
     const AnsiString name = StreamText(value);
     for (int i = 0; i < collection->Count(); ++i) {
         auto* other = static_cast<TMPrintBandItem*>(collection->Items(i));
-        if (other != &item && !namedByStream.count(other) && other->HasName(name)) other->SetName(AnsiString());
+        if (other != &item && other->HasName(name) && !namedByStream.count(other)) other->SetName(AnsiString());
     }
 }
 

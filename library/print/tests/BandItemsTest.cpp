@@ -21,6 +21,154 @@ TEST(BandNames, GeneratedNamesSkipTakenOnesIgnoringCase) {
     EXPECT_EQ(band->Styles()->Add()->Name(), "Style3");
 }
 
+namespace {
+
+// The four collections of a band by the letter a step names them with.
+TMPrintBandItems* Kind(TMPrintBand& band, char kind) {
+    switch (kind) {
+        case 'c': return band.Columns();
+        case 'r': return band.Rows();
+        case 's': return band.Styles();
+        default: return band.Fields();
+    }
+}
+
+std::vector<std::string> NamesOf(const TMPrintBandItems& items) {
+    std::vector<std::string> names;
+    for (int i = 0; i < items.Count(); ++i) names.push_back(items.ItemAt(i)->Name());
+    return names;
+}
+
+// The first "<prefix>n" that no other item of the collection has, found the
+// slow way through the naming rules themselves.
+std::string FirstFreeName(const TMPrintBandItems& items, const TMPrintBandItem* newItem) {
+    for (int n = 1;; ++n) {
+        const AnsiString candidate = AnsiString(items.Kind().Prefix) + std::to_string(n);
+        bool used = false;
+        for (int i = 0; i < items.Count(); ++i)
+            used = used || (items.ItemAt(i) != newItem && items.ItemAt(i)->HasName(candidate));
+        if (!used) return candidate;
+    }
+}
+
+}  // namespace
+
+// Each step adds an item (and names what it must be called), deletes one or
+// renames one as a user does; the numbers freed by a delete, a rename or a
+// name in another case or with leading zeros are taken again, per kind.
+TEST(BandNames, NewItemsTakeTheFirstFreeNumberOfTheirKind) {
+    struct {
+        char kind;
+        char step;  // a add, d delete, n rename
+        int index;
+        const char* text;  // the name expected (a) or given (n)
+    } steps[] = {
+        {'c', 'a', 0, "Column1"},
+        {'c', 'a', 0, "Column2"},
+        {'c', 'a', 0, "Column3"},
+        {'c', 'd', 1, ""},  // Column2 freed
+        {'c', 'a', 0, "Column2"},
+        {'c', 'n', 0, "Total"},  // Column1 freed
+        {'c', 'a', 0, "Column1"},
+        {'c', 'n', 1, "COLUMN5"},  // Column3 freed, 5 taken in another case
+        {'c', 'a', 0, "Column3"},
+        {'c', 'a', 0, "Column4"},
+        {'c', 'a', 0, "Column6"},
+        {'c', 'n', 3, "Column01"},  // not the generated form of 1
+        {'c', 'a', 0, "Column1"},
+        {'c', 'n', 0, " \tcolumn7 "},  // trimmed
+        {'c', 'n', 2, "Column1234567890123"},
+        {'c', 'a', 0, "Column2"},
+        {'c', 'a', 0, "Column8"},
+        {'f', 'a', 0, "Field1"},  // each kind counts on its own
+        {'f', 'n', 0, "Column9"},
+        {'f', 'a', 0, "Field1"},
+        {'f', 'a', 0, "Field2"},
+        {'f', 'n', 1, "Field"},
+        {'f', 'a', 0, "Field1"},
+        {'f', 'n', 2, "Field1_"},
+        {'f', 'a', 0, "Field2"},
+        {'r', 'a', 0, "Row1"},
+        {'r', 'a', 0, "Row2"},
+        {'r', 'n', 0, "Rows1"},
+        {'r', 'n', 1, "row1"},
+        {'r', 'a', 0, "Row2"},
+        {'r', 'd', 0, ""},
+        {'r', 'a', 0, "Row3"},
+        {'s', 'a', 0, "Style1"},
+        {'s', 'n', 0, ""},  // the empty name takes no number
+        {'s', 'a', 0, "Style1"},
+        {'s', 'n', 1, "Style0"},
+        {'s', 'a', 0, "Style1"},
+        {'s', 'a', 0, "Style2"},
+    };
+    auto band = MakeBand(0, 0);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.kind << " " << s.step << " " << s.index << " " << s.text);
+        TMPrintBandItems* items = Kind(*band, s.kind);
+        switch (s.step) {
+            case 'a': EXPECT_EQ(items->AddItem()->Name(), s.text); break;
+            case 'd': items->Delete(s.index); break;
+            default: items->ItemAt(s.index)->SetName(s.text);
+        }
+    }
+    EXPECT_EQ(NamesOf(*band->Columns()),
+              (std::vector<std::string>{"column7", "COLUMN5", "Column1234567890123", "Column01", "Column3", "Column4",
+                                        "Column6", "Column1", "Column2", "Column8"}));
+
+    // Read back from its stream, with the gaps in its numbers, the band goes
+    // on where it was left.
+    TMPrintBand loaded(nullptr);
+    loaded.ReadFromStream(band->WriteToStream());
+    for (char kind : {'c', 'r', 's', 'f'}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(NamesOf(*Kind(loaded, kind)), NamesOf(*Kind(*band, kind)));
+        EXPECT_EQ(Kind(loaded, kind)->AddItem()->Name(), Kind(*band, kind)->AddItem()->Name());
+    }
+    EXPECT_EQ(loaded.Columns()->GetColumns(10)->Name(), "Column9");
+}
+
+// Many adds, deletes and renames in a seeded order, each new name checked
+// against the first number that no other item holds.
+TEST(BandNames, GeneratedNamesAfterAnyMixOfChanges) {
+    auto band = MakeBand(0, 0);
+    const char* renames[] = {"Column2", "column3", "COLUMN1", "Row1",  "row2",  "Style3", "Field2",  "field1",
+                             "Field10", "Total",   "",        "Row01", "Style", "Field4", "COLUMN12"};
+    uint32_t random = 20261220;
+    auto next = [&random](uint32_t below) {
+        random = random * 1664525u + 1013904223u;
+        return (random >> 8) % below;
+    };
+    int added = 0;
+    for (int step = 0; step < 3000; ++step) {
+        TMPrintBandItems* items = Kind(*band, "crsf"[next(4)]);
+        const uint32_t what = next(10);
+        if (what < 4 || items->Count() == 0) {
+            TMPrintBandItem* item = items->AddItem();
+            ASSERT_EQ(item->Name(), FirstFreeName(*items, item)) << "step " << step;
+            ++added;
+        } else if (what < 7) {
+            items->Delete(static_cast<int>(next(static_cast<uint32_t>(items->Count()))));
+        } else {
+            try {
+                items->ItemAt(static_cast<int>(next(static_cast<uint32_t>(items->Count()))))
+                    ->SetName(renames[next(std::size(renames))]);
+            } catch (const EMPrintError&) {
+                // A name another item holds stays refused, as it must.
+            }
+        }
+    }
+    EXPECT_GT(added, 1000);
+    TMPrintBand loaded(nullptr);
+    loaded.ReadFromStream(band->WriteToStream());
+    for (char kind : {'c', 'r', 's', 'f'}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(NamesOf(*Kind(loaded, kind)), NamesOf(*Kind(*band, kind)));
+        TMPrintBandItem* item = Kind(loaded, kind)->AddItem();
+        EXPECT_EQ(item->Name(), FirstFreeName(*Kind(loaded, kind), item));
+    }
+}
+
 TEST(BandNames, ValidationTrimmingAndDuplicates) {
     auto band = MakeBand(2, 0);
     TMPrintColumn* first = band->Columns()->GetColumns(0);
