@@ -88,6 +88,22 @@ TEST_F(TfToolsTest, StaticFormsRoundTheGivenValue) {
     EXPECT_DOUBLE_EQ(TfTools::RoundUp(-1.21, 1), -1.2);
 }
 
+// Near 2^52 a double keeps one fractional bit, from 2^53 on none.
+TEST_F(TfToolsTest, RoundingWhereTheFractionRunsOut) {
+    const double p51 = 0x1p51, p52 = 0x1p52;
+    const TRoundCase cases[] = {
+        {TDir::Down, p52 - 0.5, 0, p52 - 1},          {TDir::Nearest, p52 - 0.5, 0, p52},
+        {TDir::Up, -(p52 - 0.5), 0, -(p52 - 1)},      {TDir::Down, p51 + 0.5, 0, p51},
+        {TDir::Nearest, p51 + 0.5, 0, p51 + 1},       {TDir::Up, -(p51 + 0.5), 0, -p51},
+        {TDir::Nearest, -(p51 + 1.5), 0, -(p51 + 2)}, {TDir::Down, p52 + 1, 0, p52 + 1},
+        {TDir::Up, 0x1p53 + 2, 0, 0x1p53 + 2},
+    };
+    for (const TRoundCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "value " << c.value << " direction " << static_cast<int>(c.direction));
+        EXPECT_EQ(Apply(c), c.expected);
+    }
+}
+
 TEST_F(TfToolsTest, HugeAndNonFiniteValuesSurviveRounding) {
     // Scaling 1e300 by 1e10 overflows; the number must not become infinite.
     EXPECT_EQ(TfTools(1e300).Round(10), 1e300);

@@ -53,6 +53,41 @@ TEST_F(TxfToolsTest, RoundingTable) {
     ExpectNear(TxfTools::Round(1.005L, 2), 1.01L);
 }
 
+// Near 2^62 an extended number keeps one fractional bit, from 2^63 on none:
+// the whole part, the halves and the steps must come out exact there too.
+TEST_F(TxfToolsTest, RoundingWhereTheFractionRunsOut) {
+    const long double p62 = 0x1p62L, p63 = 0x1p63L;
+    const struct {
+        char direction;  // n nearest, d down, u up
+        long double value;
+        long double expected;
+    } cases[] = {
+        {'d', p62 - 0.25L, p62 - 1},
+        {'n', p62 - 0.25L, p62},
+        {'u', p62 - 0.25L, p62},
+        {'d', p62 + 0.5L, p62},
+        {'n', p62 + 0.5L, p62 + 1},
+        {'u', p62 + 0.5L, p62 + 1},
+        {'d', p62 + 1.5L, p62 + 1},
+        {'n', -(p62 + 1.5L), -(p62 + 2)},
+        {'u', -(p62 + 1.5L), -(p62 + 1)},
+        {'d', p63 - 0.5L, p63 - 1},
+        {'n', p63 - 0.5L, p63},
+        {'u', -(p63 - 0.5L), -(p63 - 1)},
+        {'d', p63, p63},
+        {'u', p63 + 1, p63 + 1},
+        {'n', -(0x1p64L + 2), -(0x1p64L + 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.direction << " " << static_cast<double>(c.value));
+        const TxfTools tool(c.value);
+        const long double got = c.direction == 'n'   ? tool.Round(0)
+                                : c.direction == 'd' ? tool.RoundDown(0)
+                                                     : tool.RoundUp(0);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 TEST_F(TxfToolsTest, HugeValuesSurviveRounding) { EXPECT_EQ(TxfTools(1e4930L).Round(10), 1e4930L); }
 
 TEST_F(TxfToolsTest, DatabaseTextsAndOutputKeepExtendedPrecision) {
