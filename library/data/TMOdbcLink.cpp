@@ -478,6 +478,14 @@ void TMOdbcLink::CheckKeptStatements() {
     if (version == FSchemaVersion) return;
     FSchemaVersion = version;
     FStatements.Clear();
+    // The connection goes on compiling against the schema it read last
+    // until one of its statements touches a table: the engine then sees the
+    // new version, reads the schema again and compiles that statement anew,
+    // but the driver describes a statement when it is prepared, so the next
+    // read, kept or not, would be described by the old columns (and a kept
+    // one for good). Reading the schema's table first makes the engine load
+    // the new schema before anything is prepared again.
+    QueryValue("select count(*) from sqlite_master", 416);
 }
 
 bool TMOdbcLink::KeepsTextWithoutParameters(const std::string& AKey, const AnsiString& AText) {
