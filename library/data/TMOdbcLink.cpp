@@ -268,6 +268,7 @@ void TMOdbcLink::LearnDriver() {
     FUtf8Driver = AnsiSameText(FDbmsName, "SQLite");
     FDriverKeepsColumnSizes = !FUtf8Driver;
     FDriverRecompilesWrites = AnsiSameText(FDbmsName, "SQLite");
+    FDriverDescribesByOldSchema = AnsiSameText(FDbmsName, "SQLite");
     FDriverCompletesRowsets = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);
     char needsLength[8] = {};
     if (!SQL_SUCCEEDED(SQLGetInfo(FHDbc, SQL_NEED_LONG_DATA_LEN, needsLength, sizeof needsLength - 1, &length)))
@@ -463,7 +464,7 @@ void TMOdbcLink::CheckKeptStatements() {
     // SQLite's driver goes on describing a kept statement as it was when
     // prepared, even after another connection changed its table; the
     // schema's version number tells that one did.
-    if (!AnsiSameText(FDbmsName, "SQLite")) return;
+    if (!FDriverDescribesByOldSchema) return;
     // Never asked inside a transaction: reading the schema's version there
     // opens a read transaction ahead of the first write, and SQLite lets no
     // such reader wait for the write lock another connection holds (it

@@ -280,6 +280,10 @@ private:
     // The driver compiles a prepared insert, update or delete again at
     // every execution (SQLite's); see PrepareAndExecute.
     bool FDriverRecompilesWrites = false;
+    // The driver describes a statement by the schema its connection last
+    // read, however another connection changed it since (SQLite's); see
+    // CheckKeptStatements.
+    bool FDriverDescribesByOldSchema = false;
     bool FCursorFetchAsConnected = false;
     bool FCursorFetchOn = false;
 
