@@ -300,6 +300,10 @@ void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vec
         if (table.empty()) throw EMOdbcError(EMOdbcError::ParamTypeNoTable, 0);
         if (TFieldNameIndex::TrimmedView(param->GetTypeField()).empty())
             throw EMOdbcError(EMOdbcError::ParamTypeNoField, 0);
+        // A parameter that has its definition (kept from the last run) asks
+        // nothing: a kept insert of many rows has hundreds of them at every
+        // run, and their tables are not compared.
+        if (param->GetParamDef()) continue;
         tableOf[u] = table;
         const bool known =
             std::any_of(tables.begin(), tables.end(), [&](const auto& t) { return AnsiSameText(t.first, table); });
@@ -310,7 +314,7 @@ void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vec
         set.clear();
         for (size_t u = first; u < used.size(); ++u) {
             const TMParam* param = Params->GetParams(used[u]);
-            if (AnsiSameText(tableOf[u], table) && !param->GetParamDef()) set.push_back(used[u]);
+            if (!param->GetParamDef() && AnsiSameText(tableOf[u], table)) set.push_back(used[u]);
         }
         if (!set.empty()) QueryParamDefinitions(Params, Link, set, AnsiString(table));
     }

@@ -3,6 +3,7 @@
 #include "library/data/TMField.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "library/data/TMCurrentValue.h"
@@ -14,9 +15,11 @@
 
 namespace {
 
-constexpr std::string_view kAllowedNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
-
-bool IsAllowedNameChar(char c) { return kAllowedNameChars.find(c) != std::string_view::npos; }
+// ASCII letters, digits and the underscore: every column of every opened
+// query is asked, so by ranges rather than by a search of the list.
+bool IsAllowedNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 }  // namespace
 
@@ -143,6 +146,10 @@ AnsiString TMField::ValidateName(const AnsiString& AName) {
 }
 
 AnsiString TMField::CreateValidName(const AnsiString& AName) {
+    // Most column names are valid as they stand, and such a name has no
+    // Polish letter to replace.
+    if (!AName.empty() && !IsAsciiDigit(AName[0]) && std::all_of(AName.begin(), AName.end(), IsAllowedNameChar))
+        return AName;
     AnsiString name;
     for (char c : TxTools(AName).NoPl())
         if (IsAllowedNameChar(c)) name.push_back(c);

@@ -106,6 +106,16 @@ bool TMFields::AssignDBField(const AnsiString& AName, TMFieldType AType, int Mod
 }
 
 void TMFields::SortImportedDBFields() {
+    // Columns are mostly imported in their order already: one pass tells.
+    int lastIndex = -1;
+    bool sorted = true;
+    for (int i = 0; i < Count() && sorted; ++i) {
+        const TMField* field = GetFields(i);
+        if (!field->FImported) continue;
+        sorted = field->FDBIndex >= lastIndex;
+        lastIndex = field->FDBIndex;
+    }
+    if (sorted) return;
     for (int i = 0; i < Count() - 1;) {
         const TMField* p = GetFields(i);
         TMField* smaller = nullptr;

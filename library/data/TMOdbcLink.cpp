@@ -268,6 +268,7 @@ void TMOdbcLink::LearnDriver() {
     FUtf8Driver = AnsiSameText(FDbmsName, "SQLite");
     FDriverKeepsColumnSizes = !FUtf8Driver;
     FDriverRecompilesWrites = AnsiSameText(FDbmsName, "SQLite");
+    FDriverDescribesByOldSchema = AnsiSameText(FDbmsName, "SQLite");
     FDriverCompletesRowsets = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);
     char needsLength[8] = {};
     if (!SQL_SUCCEEDED(SQLGetInfo(FHDbc, SQL_NEED_LONG_DATA_LEN, needsLength, sizeof needsLength - 1, &length)))
@@ -463,7 +464,7 @@ void TMOdbcLink::CheckKeptStatements() {
     // SQLite's driver goes on describing a kept statement as it was when
     // prepared, even after another connection changed its table; the
     // schema's version number tells that one did.
-    if (!AnsiSameText(FDbmsName, "SQLite")) return;
+    if (!FDriverDescribesByOldSchema) return;
     // Never asked inside a transaction: reading the schema's version there
     // opens a read transaction ahead of the first write, and SQLite lets no
     // such reader wait for the write lock another connection holds (it
@@ -478,6 +479,14 @@ void TMOdbcLink::CheckKeptStatements() {
     if (version == FSchemaVersion) return;
     FSchemaVersion = version;
     FStatements.Clear();
+    // The connection goes on compiling against the schema it read last
+    // until one of its statements touches a table: the engine then sees the
+    // new version, reads the schema again and compiles that statement anew,
+    // but the driver describes a statement when it is prepared, so the next
+    // read, kept or not, would be described by the old columns (and a kept
+    // one for good). Reading the schema's table first makes the engine load
+    // the new schema before anything is prepared again.
+    QueryValue("select count(*) from sqlite_master", 416);
 }
 
 bool TMOdbcLink::KeepsTextWithoutParameters(const std::string& AKey, const AnsiString& AText) {

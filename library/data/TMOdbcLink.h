@@ -205,10 +205,11 @@ class TMOdbcLink : public TMCustomDBLink {
     SQLRETURN PrepareAndExecute(const TOdbcStatementCache::TTaken& AStatement, const std::string& ADriverText,
                                 bool AKeptWrite = false);
     TOdbcStatementCache& Statements() { return FStatements; }
-    // Before a kept statement is taken: drops them all when the engine says
-    // a definition changed behind the link's back (SQLite's schema version;
-    // PostgreSQL refuses a stale plan itself, and the result set then
-    // prepares the statement again). A transaction asks the engine once,
+    // Before a kept statement is taken, and before every read: drops the
+    // kept statements and has the connection read the schema again when the
+    // engine says a definition changed behind the link's back (SQLite's
+    // schema version; PostgreSQL refuses a stale plan itself, and the result
+    // set then prepares the statement again). A transaction asks the engine once,
     // just before it begins: from its first statement that reads or writes
     // a table on, the connection holds the database's lock (or, in WAL
     // mode, its snapshot), so no other connection's change can reach it
@@ -279,6 +280,10 @@ private:
     // The driver compiles a prepared insert, update or delete again at
     // every execution (SQLite's); see PrepareAndExecute.
     bool FDriverRecompilesWrites = false;
+    // The driver describes a statement by the schema its connection last
+    // read, however another connection changed it since (SQLite's); see
+    // CheckKeptStatements.
+    bool FDriverDescribesByOldSchema = false;
     bool FCursorFetchAsConnected = false;
     bool FCursorFetchOn = false;
 

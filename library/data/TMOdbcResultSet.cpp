@@ -183,7 +183,10 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
         const bool limited = query && query->GetMaxRows() > 0;
         const bool keepable =
             !limited && (!markers.empty() || Link()->KeepsTextWithoutParameters(FStatementKey, odbcText));
-        if (keepable) Link()->CheckKeptStatements();
+        // Kept or not: the driver describes the columns by the schema the
+        // connection knows, so every read makes sure it knows the schema of
+        // now (outside a transaction; see CheckKeptStatements).
+        Link()->CheckKeptStatements();
         for (int attempt = 0;; ++attempt) {
             FTaken = Link()->Statements().Take(FStatementKey, Link()->GetHDbc(), rc, keepable, FParamsSerial);
             FStatement = FTaken.Handle;

@@ -158,21 +158,16 @@ TEST_P(KeptStatementTest, AKeptReadWithoutParametersAnswersForItsOwnTextAndTheTa
     Exec(Engine(), "insert into kst_rows values (3, 'three')");
     EXPECT_EQ(ReadText(all), "2:one,two,three,") << "another program's new row";
 
-    // Behind the link's back; SQLite's driver may describe the first
-    // statement after such a change by the old schema, kept or not.
+    // Behind the link's back: the first read after the change sees it.
     Exec(Engine(), "alter table kst_rows add column extra integer");
-    const std::string first = ReadText(all);
-    EXPECT_TRUE(first == "3:one,two,three," || (Engine() == "sqlite" && first == "2:one,two,three,")) << first;
+    EXPECT_EQ(ReadText(all), "3:one,two,three,");
     EXPECT_EQ(ReadText(all), "3:one,two,three,");
     EXPECT_EQ(ReadText(second), "3:two,");
 
     OdbcTestEngines::DropTable(Engine(), "kst_rows");
     Exec(Engine(), "create table kst_rows (name varchar(20), id integer)");
     Exec(Engine(), "insert into kst_rows values ('again', 2)");
-    // SQLite's first statement after the change may again see the old
-    // columns, as a fresh one does.
-    const std::string recreated = ReadText(second);
-    if (Engine() != "sqlite") EXPECT_EQ(recreated, "2:again,");
+    EXPECT_EQ(ReadText(second), "2:again,");
     EXPECT_EQ(ReadText(second), "2:again,");
 
     // A change of definition by the link itself drops what it kept.
@@ -202,14 +197,68 @@ TEST_P(KeptStatementTest, AlteringATableOrReconnectingPreparesAgain) {
 TEST_P(KeptStatementTest, AChangeByAnotherProgramIsSeenOnTheNextRead) {
     ASSERT_EQ(Read(1), "2:one");
     // Behind the link's back: the kept statement was prepared for two
-    // columns. SQLite's driver describes the first statement after such a
-    // change by the old schema whether or not it was kept (a fresh one does
-    // too); from then on the kept one sees what a fresh one sees.
+    // columns, and the next read describes three.
     Exec(Engine(), "alter table kst_rows add column extra integer");
-    const std::string first = Read(1);
-    EXPECT_TRUE(first == "3:one" || (Engine() == "sqlite" && first == "2:one")) << first;
     EXPECT_EQ(Read(1), "3:one");
     EXPECT_EQ(Read(2), "3:two");
+}
+
+// Another program renames a column and adds one, later renames it again,
+// between two runs of the same text: the next run describes the columns of
+// now, whether its statement is kept, never kept (a row limit), a text
+// without parameters seen once before, or the link's connection had not
+// read the table at all since it connected.
+TEST_P(KeptStatementTest, ColumnsRenamedOrAddedByAnotherProgramAreSeenAtTheNextRead) {
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        int MaxRows;
+        bool FreshLink;
+    };
+    const TCase cases[] = {
+        {"kept, with a parameter", "select * from kst_rows where id = :id", 0, false},
+        {"never kept, a row limit", "select * from kst_rows where id = :id", 5, false},
+        {"a text without parameters", "select * from kst_rows where id = 1", 0, false},
+        {"the first read of a new connection", "select * from kst_rows where id = :id", 0, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OdbcTestEngines::DropTable(Engine(), "kst_rows");
+        Exec(Engine(), "create table kst_rows (id integer, name varchar(20))");
+        Exec(Engine(), "insert into kst_rows values (1, 'one')");
+        auto link = OdbcTestEngines::NewConnectedLink(Engine());
+        TKMQuery q(nullptr);
+        q.SetLink(link.get());
+        q.GetSQL()->SetText(c.Text);
+        q.SetMaxRows(c.MaxRows);
+        const bool parameter = q.GetParams()->Count() > 0;
+        if (parameter) Typed(q);
+        auto Columns = [&] {
+            if (parameter) q.ParamByName("id")->SetAsInteger(1);
+            q.Open();
+            std::string seen;
+            for (int i = 0; i < q.GetFields()->Count(); ++i) {
+                const TMField* field = q.GetFields()->GetFields(i);
+                seen += field->GetFieldName() + "=" + (q.GetEof() ? "-" : field->GetAsString()) + " ";
+            }
+            q.Close();
+            return seen;
+        };
+        if (!c.FreshLink) {
+            EXPECT_EQ(Columns(), "id=1 name=one ");
+            EXPECT_EQ(Columns(), "id=1 name=one ");
+        }
+        Exec(Engine(), "alter table kst_rows rename column name to title");
+        Exec(Engine(), "alter table kst_rows add column extra integer");
+        Exec(Engine(), "update kst_rows set extra = 7");
+        EXPECT_EQ(Columns(), "id=1 title=one extra=7 ");
+        EXPECT_EQ(Columns(), "id=1 title=one extra=7 ");
+        Exec(Engine(), "alter table kst_rows rename column title to label");
+        EXPECT_EQ(Columns(), "id=1 label=one extra=7 ");
+        if (c.MaxRows == 0 && parameter) {
+            EXPECT_GT(link->Statements().GetKeptCount(), 0u) << "kept again after the change";
+        }
+    }
 }
 
 // A kept write needs no second attempt when another program changes its

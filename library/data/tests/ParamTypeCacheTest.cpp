@@ -166,4 +166,67 @@ TEST_P(ParamTypeCacheTest, AKeptDefinitionIsTheTypeOfTheColumnTheParameterNamesN
     for (const char* table : {"ptc_vals", "ptc_a", "ptc_b"}) OdbcTestEngines::DropTable(Engine(), table);
 }
 
+// Of a statement's parameters only the one whose column changed is asked
+// again; the others keep their definitions, whichever table each names.
+TEST_P(ParamTypeCacheTest, OnlyTheParameterWhoseColumnChangedGetsANewDefinition) {
+    for (const char* table : {"ptc_vals", "ptc_a", "ptc_b"}) OdbcTestEngines::DropTable(Engine(), table);
+    Exec(Engine(), "create table ptc_vals (t varchar(40), u varchar(40))");
+    Exec(Engine(), "create table ptc_a (k integer, s varchar(7))");
+    Exec(Engine(), "create table ptc_b (k varchar(9))");
+    TKMQuery insert(nullptr);
+    insert.SetLink(Link.get());
+    insert.GetSQL()->SetText("insert into ptc_vals (t, u) values (:a, :b)");
+    TMParam* a = insert.ParamByName("a");
+    TMParam* b = insert.ParamByName("b");
+    struct TCase {
+        const char* Step;
+        const char* TableA;
+        const char* FieldA;
+        const char* TableB;
+        const char* FieldB;
+        bool TextA, TextB;  // text, else integer
+        bool KeptA, KeptB;  // the definition of the run before stays
+    };
+    const TCase cases[] = {
+        {"first run", "ptc_a", "k", "ptc_a", "s", false, true, false, false},
+        {"b names another table", "ptc_a", "k", "ptc_b", "k", false, true, true, false},
+        {"a names another table", "ptc_b", "k", "ptc_b", "k", true, true, false, true},
+        {"nothing changed", "ptc_b", "k", "ptc_b", "k", true, true, true, true},
+        {"b back to an integer", "ptc_b", "k", "ptc_a", "k", true, false, true, false},
+    };
+    auto IsText = [](const TMOdbcParamDef* def) {
+        return def->GetSqlType() == SQL_VARCHAR || def->GetSqlType() == SQL_WVARCHAR;
+    };
+    const TMCustomParamDef* beforeA = nullptr;
+    const TMCustomParamDef* beforeB = nullptr;
+    int run = 0;
+    for (const TCase& c : cases) {
+        const AnsiString value = "0" + IntToStr(++run);
+        a->SetAsString(value);
+        b->SetAsString(value);
+        a->SetTypeTable(c.TableA);
+        a->SetTypeField(c.FieldA);
+        b->SetTypeTable(c.TableB);
+        b->SetTypeField(c.FieldB);
+        insert.ExecSQL();
+        const auto* defA = dynamic_cast<const TMOdbcParamDef*>(a->GetParamDef());
+        const auto* defB = dynamic_cast<const TMOdbcParamDef*>(b->GetParamDef());
+        ASSERT_TRUE(defA && defB) << c.Step;
+        EXPECT_EQ(IsText(defA), c.TextA) << c.Step;
+        EXPECT_EQ(IsText(defB), c.TextB) << c.Step;
+        EXPECT_EQ(defA == beforeA, c.KeptA) << c.Step;
+        EXPECT_EQ(defB == beforeB, c.KeptB) << c.Step;
+        beforeA = defA;
+        beforeB = defB;
+    }
+    const auto stored = OdbcTestEngines::QueryRaw(Engine(), "select t, u from ptc_vals");
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        EXPECT_EQ(stored[i][0], cases[i].TextA ? "0" + number : number) << cases[i].Step;
+        EXPECT_EQ(stored[i][1], cases[i].TextB ? "0" + number : number) << cases[i].Step;
+    }
+    for (const char* table : {"ptc_vals", "ptc_a", "ptc_b"}) OdbcTestEngines::DropTable(Engine(), table);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ParamTypeCacheTest, testing::ValuesIn(OdbcTestEngines::Names()));

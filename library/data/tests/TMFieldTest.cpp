@@ -437,6 +437,10 @@ TEST_F(TMFieldTest, CreateValidNameMakesANameOfAnyText) {
         {"", "_"},
         {"a-b.c d", "abcd"},
         {"_ok_9", "_ok_9"},
+        {"KontrId", "KontrId"},
+        {"9", "_9"},
+        {"aµz", "az"},
+        {"Z_ł", "Z_l"},
     };
     for (const auto& c : cases) EXPECT_EQ(TMField::CreateValidName(Ansi(c.in)), c.out) << c.in;
 }
