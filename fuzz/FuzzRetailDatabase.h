@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ struct TRetailDatabase {
     std::unique_ptr<TKLVBazaDanych> Baza;
     std::unique_ptr<TKLVBiblioteki> Biblioteki;
     std::unique_ptr<TDmKLVWDWykazy> Wykazy;
+    // The target's own reads by text, on Baza's link (declared after it, so
+    // they go first).
+    std::map<std::string, std::unique_ptr<TKMQuery>> Reads;
 
     // Both names are in the one connections file, so that either session
     // can connect again whichever was made last.
@@ -92,6 +96,22 @@ struct TRetailDatabase {
             return connection.Plik;
         }();
         return file;
+    }
+
+    // A forward-only read of the text, kept from one input to the next and
+    // opened again: a new query each time costs its fields and their
+    // definitions again.
+    TKMQuery& Open(const std::string& sql) {
+        std::unique_ptr<TKMQuery>& kept = Reads[sql];
+        if (!kept) {
+            kept = std::make_unique<TKMQuery>(nullptr);
+            Baza->PowiazQuery(kept.get());
+            kept->SetForwardOnly(true);
+            kept->GetSQL()->SetText(sql);
+        }
+        kept->Close();
+        kept->Open();
+        return *kept;
     }
 
     // The first column of the first row.

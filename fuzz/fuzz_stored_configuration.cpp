@@ -43,16 +43,13 @@ using TTable = std::vector<std::vector<std::string>>;
 
 // The rows of a statement, every column as text.
 TTable Read(fuzz::TRetailDatabase& db, const std::string& sql) {
-    TKMQuery q(nullptr);
-    db.Baza->PowiazQuery(&q);
-    q.SetForwardOnly(true);
-    q.GetSQL()->SetText(sql);
-    q.Open();
+    TKMQuery& q = db.Open(sql);
     TTable rows;
     for (; !q.GetEof(); q.Next()) {
         std::vector<std::string>& row = rows.emplace_back();
         for (int i = 0; i < q.GetFields()->Count(); ++i) row.push_back(q.GetFields()->GetFields(i)->GetAsString());
     }
+    q.Close();
     return rows;
 }
 

@@ -148,17 +148,19 @@ int Liczba(const TMCfgParam& p, int zly) {
     return CzytajLiczbeCalkowita(p.GetValue(), wartosc) ? wartosc : zly;
 }
 
-void Dodaj(TMConfig& zbior, const AnsiString& nazwa, const AnsiString& wartosc) {
-    TMCfgParam* p = zbior.GetParams()->Add();
-    p->SetName(nazwa);
-    p->SetValue(wartosc);
+// A save's rows, in the order of the save: its names are the table's above
+// and their pieces, so no parameter set needs to check them.
+using TWiersze = TKLVBazaDanych::TWierszeKonfiguracji;
+
+void Dodaj(TWiersze& wiersze, const AnsiString& nazwa, const AnsiString& wartosc) {
+    wiersze.emplace_back(nazwa, wartosc);
 }
 
 AnsiString Flaga(bool f) { return f ? "1" : "0"; }
 
 // --- Id lists: ascending ids joined by ";", in pieces of 255 characters ---
 
-void ZapiszListe(TMConfig& zbior, const AnsiString& nazwa, const TBrlSetOfIntegers& zbiorIdow) {
+void ZapiszListe(TWiersze& zbior, const AnsiString& nazwa, const TBrlSetOfIntegers& zbiorIdow) {
     AnsiString tekst;
     for (int i = 0; i < zbiorIdow.GetCount(); ++i) {
         if (i) tekst += ';';
@@ -196,7 +198,7 @@ void WczytajListe(const TMConfig& zbior, const AnsiString& nazwa, bool pojedyncz
 // What does not fit goes on under the key with "_1", "_2" …, so that every
 // password a load accepts can be saved again.
 
-void ZapiszHaslo(TMConfig& zbior, const AnsiString& nazwa, const AnsiString& haslo) {
+void ZapiszHaslo(TWiersze& zbior, const AnsiString& nazwa, const AnsiString& haslo) {
     const AnsiString zapisane = ZabezpieczHaslo(haslo);
     Dodaj(zbior, nazwa, zapisane.substr(0, DlugoscKawalka));
     for (size_t kawalek = 1; kawalek * DlugoscKawalka < zapisane.size(); ++kawalek)
@@ -255,9 +257,8 @@ void WczytajDateZmiany(const TMConfig& zbior, const char* klucz, TDateTime& data
 
 bool ZapiszDateZmiany(TDmKLVWDWykazy* wykazy, const char* sekcja, const char* klucz, TDateTime nowa, TDateTime& data) {
     if (!ZaPolaczeniem(wykazy)) return false;
-    const auto zbior = NowyZbior();
-    Dodaj(*zbior, klucz, TdtTools(nowa).ToString(TdtTools::fmtDateTimeCompressed));
-    wykazy->BazaDanych->ZapiszKonfiguracje(zbior.get(), sekcja);
+    const TWiersze wiersze{{klucz, TdtTools(nowa).ToString(TdtTools::fmtDateTimeCompressed)}};
+    wykazy->BazaDanych->ZapiszKonfiguracje({{nullptr, sekcja, &wiersze}});
     data = nowa;
     return true;
 }
@@ -362,21 +363,20 @@ bool SkIntKLVKonfig::Zapisz(TDmKLVWDWykazy* Wykazy) {
     if (!ZaPolaczeniem(Wykazy)) return false;
     TKLVBazaDanych& baza = *Wykazy->BazaDanych;
 
-    const auto zbior = NowyZbior();
+    TWiersze zbior;
+    zbior.reserve(std::size(Klucze) + 8);
     for (const TKlucz& k : Klucze) {
         switch (k.Rodzaj) {
             case TRodzaj::Tekst:
-            case TRodzaj::TylkoZapis: Dodaj(*zbior, k.Nazwa, this->*std::get<AnsiString K::*>(k.Pole)); break;
-            case TRodzaj::Haslo: ZapiszHaslo(*zbior, k.Nazwa, this->*std::get<AnsiString K::*>(k.Pole)); break;
-            case TRodzaj::Liczba: Dodaj(*zbior, k.Nazwa, IntToStr(this->*std::get<int K::*>(k.Pole))); break;
+            case TRodzaj::TylkoZapis: Dodaj(zbior, k.Nazwa, this->*std::get<AnsiString K::*>(k.Pole)); break;
+            case TRodzaj::Haslo: ZapiszHaslo(zbior, k.Nazwa, this->*std::get<AnsiString K::*>(k.Pole)); break;
+            case TRodzaj::Liczba: Dodaj(zbior, k.Nazwa, IntToStr(this->*std::get<int K::*>(k.Pole))); break;
             case TRodzaj::Flaga1:
-            case TRodzaj::FlagaNie0: Dodaj(*zbior, k.Nazwa, Flaga(this->*std::get<bool K::*>(k.Pole))); break;
-            case TRodzaj::Separator: Dodaj(*zbior, k.Nazwa, AnsiString(1, SeparatorD)); break;
-            case TRodzaj::UslugaAsort:
-                Dodaj(*zbior, k.Nazwa, IntToStr(KonfiguracjaImpUslug.UslugaAsortUslugiId));
-                break;
-            case TRodzaj::Kategorie: ZapiszListe(*zbior, k.Nazwa, Kategorie); break;
-            case TRodzaj::Asortymenty: ZapiszListe(*zbior, k.Nazwa, Asortymenty); break;
+            case TRodzaj::FlagaNie0: Dodaj(zbior, k.Nazwa, Flaga(this->*std::get<bool K::*>(k.Pole))); break;
+            case TRodzaj::Separator: Dodaj(zbior, k.Nazwa, AnsiString(1, SeparatorD)); break;
+            case TRodzaj::UslugaAsort: Dodaj(zbior, k.Nazwa, IntToStr(KonfiguracjaImpUslug.UslugaAsortUslugiId)); break;
+            case TRodzaj::Kategorie: ZapiszListe(zbior, k.Nazwa, Kategorie); break;
+            case TRodzaj::Asortymenty: ZapiszListe(zbior, k.Nazwa, Asortymenty); break;
         }
     }
 
@@ -388,7 +388,7 @@ bool SkIntKLVKonfig::Zapisz(TDmKLVWDWykazy* Wykazy) {
     baza.StartTransakcji();
     try {
         // The section and the own-code settings in one delete and one insert.
-        baza.ZapiszKonfiguracje({{zbior.get(), KLV_SEKCJA_SKLEP},
+        baza.ZapiszKonfiguracje({{nullptr, KLV_SEKCJA_SKLEP, &zbior},
                                  {kodWlasny.get(), TKLVZamowienieOdbiorcyUtils::SekcjaKoduWlasnegoFeldgate}});
         ZapiszFormyPlatnosci(Wykazy);
         baza.KoniecTransakcji();

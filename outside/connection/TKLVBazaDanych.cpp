@@ -317,21 +317,34 @@ void TKLVBazaDanych::ZapiszKonfiguracje(TMConfig* AKonfiguracja, const AnsiStrin
 }
 
 void TKLVBazaDanych::ZapiszKonfiguracje(const std::vector<TSekcjaDoZapisu>& ASekcje) {
-    std::vector<const TSekcjaDoZapisu*> sekcje;
+    // Each section's names and values, from its set or its rows.
+    struct TDoZapisu {
+        const AnsiString* Sekcja;
+        std::vector<std::pair<const AnsiString*, const AnsiString*>> Wiersze;
+    };
+    std::vector<TDoZapisu> sekcje;
     for (const TSekcjaDoZapisu& s : ASekcje) {
-        if (!s.Konfiguracja) continue;
-        const TMCfgParams* params = s.Konfiguracja->GetParams();
-        for (int i = 0; i < params->Count(); ++i) {
-            const TMCfgParam* p = params->GetParams(i);
-            if (p->GetValue().size() > MaksDlugoscWartosci)
-                throw EKLVExceptionBase(Ansi("Wartość parametru ") + p->GetName() + Ansi(" w sekcji ") + s.Sekcja +
-                                        Ansi(" jest dłuższa niż ") + IntToStr(MaksDlugoscWartosci) + Ansi(" znaków"));
+        if (!s.Konfiguracja && !s.Wiersze) continue;
+        TDoZapisu& sekcja = sekcje.emplace_back(TDoZapisu{&s.Sekcja, {}});
+        if (s.Konfiguracja) {
+            const TMCfgParams* params = s.Konfiguracja->GetParams();
+            sekcja.Wiersze.reserve(static_cast<size_t>(params->Count()));
+            for (int i = 0; i < params->Count(); ++i) {
+                const TMCfgParam* p = params->GetParams(i);
+                sekcja.Wiersze.emplace_back(&p->GetName(), &p->GetValue());
+            }
+        } else {
+            sekcja.Wiersze.reserve(s.Wiersze->size());
+            for (const auto& [nazwa, wartosc] : *s.Wiersze) sekcja.Wiersze.emplace_back(&nazwa, &wartosc);
         }
-        sekcje.push_back(&s);
+        for (const auto& [nazwa, wartosc] : sekcja.Wiersze)
+            if (wartosc->size() > MaksDlugoscWartosci)
+                throw EKLVExceptionBase(Ansi("Wartość parametru ") + *nazwa + Ansi(" w sekcji ") + s.Sekcja +
+                                        Ansi(" jest dłuższa niż ") + IntToStr(MaksDlugoscWartosci) + Ansi(" znaków"));
     }
     if (sekcje.empty()) return;
     AnsiString usun = "delete from KonfigParametr where ";
-    for (size_t i = 0; i < sekcje.size(); ++i) usun += (i ? " or Sekcja = " : "Sekcja = ") + Literal(sekcje[i]->Sekcja);
+    for (size_t i = 0; i < sekcje.size(); ++i) usun += (i ? " or Sekcja = " : "Sekcja = ") + Literal(*sekcje[i].Sekcja);
     WTransakcji([&] {
         ExecSQL(usun);
         // Many rows a statement: a section holds a hundred parameters, and a
@@ -342,21 +355,20 @@ void TKLVBazaDanych::ZapiszKonfiguracje(const std::vector<TSekcjaDoZapisu>& ASek
         const AnsiString poczatek = "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ";
         AnsiString polecenie = poczatek;
         int wierszy = 0;
-        for (const TSekcjaDoZapisu* s : sekcje) {
-            const AnsiString sekcja = Literal(s->Sekcja);
-            const TMCfgParams* params = s->Konfiguracja->GetParams();
-            for (int i = 0; i < params->Count(); ++i) {
-                const TMCfgParam* p = params->GetParams(i);
+        for (const TDoZapisu& s : sekcje) {
+            const AnsiString sekcja = Literal(*s.Sekcja);
+            for (size_t i = 0; i < s.Wiersze.size(); ++i) {
+                const auto [nazwa, wartosc] = s.Wiersze[i];
                 // Appended piece by piece: a row's text of temporaries cost
                 // as much as the row's literals.
                 polecenie += wierszy ? ", (" : "(";
                 polecenie += sekcja;
                 polecenie += ", ";
-                polecenie += IntToStr(i);
+                polecenie += IntToStr(static_cast<int>(i));
                 polecenie += ", ";
-                polecenie += Literal(p->GetName());
+                polecenie += Literal(*nazwa);
                 polecenie += ", ";
-                polecenie += Literal(p->GetValue());
+                polecenie += Literal(*wartosc);
                 polecenie += ')';
                 if (++wierszy < WierszyNaPolecenie) continue;
                 ExecSQL(polecenie);

@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "outside/connection/TKLVDialektSQL.h"
@@ -173,10 +174,15 @@ public:
     // Several sections in one delete and as few inserts as their rows take,
     // each stored exactly as the save of its section alone stores it (a null
     // set is left out; no section twice). Nothing is stored when a value is
-    // too long for any of them.
+    // too long for any of them. A section may come as its rows, name and
+    // value, in place of a set: stored as a set of those parameters in that
+    // order would be, for a caller whose names are its own and need no set
+    // to check them.
+    using TWierszeKonfiguracji = std::vector<std::pair<AnsiString, AnsiString>>;
     struct TSekcjaDoZapisu {
         TMConfig* Konfiguracja;
         AnsiString Sekcja;
+        const TWierszeKonfiguracji* Wiersze = nullptr;
     };
     void ZapiszKonfiguracje(const std::vector<TSekcjaDoZapisu>& ASekcje);
 

@@ -1029,6 +1029,26 @@ TEST_P(KonfiguracjaWBazie, SectionsSavedTogetherAreEachWhatTheirOwnSaveStores) {
         EXPECT_EQ(stan(), osobno);
         // Not two empty tables alike: the rows over one statement's limit.
         if (i == 1) EXPECT_EQ(Sekcja("B"), wiersze("y", 120));
+
+        // The same sections given as their rows, every other one, or all
+        // of them, store the same.
+        for (const bool wszystkie : {false, true}) {
+            SCOPED_TRACE(wszystkie ? "all as rows" : "every other as rows");
+            przygotuj();
+            std::vector<TKLVBazaDanych::TWierszeKonfiguracji> teksty;
+            teksty.reserve(przypadki[i].size());
+            std::vector<TKLVBazaDanych::TSekcjaDoZapisu> mieszane;
+            for (size_t j = 0; j < przypadki[i].size(); ++j) {
+                const TSekcja& s = przypadki[i][j];
+                TKLVBazaDanych::TWierszeKonfiguracji& t = teksty.emplace_back();
+                for (const auto& [nazwa, wartosc] : s.Wiersze) t.emplace_back(nazwa, wartosc);
+                if (s.Pominieta) mieszane.push_back({nullptr, s.Nazwa});
+                else if (wszystkie || j % 2 == 0) mieszane.push_back({nullptr, s.Nazwa, &t});
+                else mieszane.push_back({zbiory[j].get(), s.Nazwa});
+            }
+            Baza().ZapiszKonfiguracje(mieszane);
+            EXPECT_EQ(stan(), osobno);
+        }
     }
 
     przygotuj();
@@ -1036,6 +1056,9 @@ TEST_P(KonfiguracjaWBazie, SectionsSavedTogetherAreEachWhatTheirOwnSaveStores) {
     const auto krotki = zbior(wiersze("k", 2));
     const auto dlugi = zbior({{"Dlugi", std::string(256, 'd')}});
     EXPECT_THROW(Baza().ZapiszKonfiguracje({{krotki.get(), "A"}, {dlugi.get(), "B"}}), Exception);
+    EXPECT_EQ(stan(), przed);
+    const TKLVBazaDanych::TWierszeKonfiguracji dlugieWiersze{{"Dlugi", std::string(256, 'd')}};
+    EXPECT_THROW(Baza().ZapiszKonfiguracje({{krotki.get(), "A"}, {nullptr, "B", &dlugieWiersze}}), Exception);
     EXPECT_EQ(stan(), przed);
 }
 
