@@ -215,10 +215,18 @@ private:
         AnsiString Napis;
     };
 
+    // A column of an insert is named once, and a writer gives a row's values
+    // mostly in the columns' order: the search starts at the column after
+    // the one given last, so a row's values are found in one compare each
+    // rather than one per column before them.
     TWartosc& Pole(const char* AKolumna) {
         if (FWiersze.empty()) throw EKLVExceptionBase("TWstawianieWierszy: no row for " + AnsiString(AKolumna));
-        for (size_t i = 0; i < FKolumny.size(); ++i)
-            if (FKolumny[i] == AKolumna) return FWiersze.back()[i];
+        const size_t ile = FKolumny.size();
+        for (size_t k = 0, i = FNastepna < ile ? FNastepna : 0; k < ile; ++k, i = i + 1 < ile ? i + 1 : 0)
+            if (FKolumny[i] == AKolumna) {
+                FNastepna = i + 1;
+                return FWiersze.back()[i];
+            }
         throw EKLVExceptionBase("TWstawianieWierszy: no column " + AnsiString(AKolumna) + " in " + FTabela);
     }
 
@@ -296,6 +304,7 @@ private:
     AnsiString FTabela;
     AnsiString FKolumnyTekst;
     std::vector<AnsiString> FKolumny;
+    size_t FNastepna = 0;  // where Pole's search starts
     std::vector<std::vector<TWartosc>> FWiersze;
 };
 
