@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "library/data/TKMQuery.h"
@@ -95,6 +96,21 @@ inline std::vector<AnsiString> PodzielKolumny(const AnsiString& AKolumny) {
     return columns;
 }
 
+// The same split, made once per list: the writers name the same few lists
+// for every document, and a list is split into one text per column.
+inline std::shared_ptr<const std::vector<AnsiString>> PodzieloneKolumny(const AnsiString& AKolumny) {
+    static std::mutex straz;
+    static std::map<AnsiString, std::shared_ptr<const std::vector<AnsiString>>> podzielone;
+    const std::lock_guard<std::mutex> blokada(straz);
+    const auto znaleziona = podzielone.find(AKolumny);
+    if (znaleziona != podzielone.end()) return znaleziona->second;
+    // Lists made at run time would only grow it; a few dozen are kept.
+    if (podzielone.size() >= 64) podzielone.clear();
+    auto wpis = std::make_shared<const std::vector<AnsiString>>(PodzielKolumny(AKolumny));
+    podzielone.emplace(AKolumny, wpis);
+    return wpis;
+}
+
 class TWstawianie {
 public:
     TWstawianie(TKLVBazaDanych* ABaza, const AnsiString& ATabela, const AnsiString& AKolumny) : FQuery(nullptr) {
@@ -173,7 +189,8 @@ public:
           FZapytania(AZapytania),
           FTabela(ATabela),
           FKolumnyTekst(AKolumny),
-          FKolumny(PodzielKolumny(AKolumny)) {}
+          FKolumnyWspolne(PodzieloneKolumny(AKolumny)),
+          FKolumny(*FKolumnyWspolne) {}
 
     void NowyWiersz() {
         SprawdzWiersz();
@@ -303,7 +320,8 @@ private:
     TZapytaniaWstawiania* FZapytania;
     AnsiString FTabela;
     AnsiString FKolumnyTekst;
-    std::vector<AnsiString> FKolumny;
+    std::shared_ptr<const std::vector<AnsiString>> FKolumnyWspolne;
+    const std::vector<AnsiString>& FKolumny;
     size_t FNastepna = 0;  // where Pole's search starts
     std::vector<std::vector<TWartosc>> FWiersze;
 };
