@@ -177,8 +177,14 @@ long double SkIntKLVKonfig::TekstNaLiczbe(const AnsiString& Tekst) {
     AnsiString tekst = Tekst;
     for (char& c : tekst)
         if (c == ',') c = '.';
-    TFormatSettings kropka = FormatSettings;
-    kropka.DecimalSeparator = '.';
+    // The conversion reads nothing of the settings but the separator, so
+    // one copy serves every number rather than a copy of the whole process
+    // settings per number read.
+    static const TFormatSettings kropka = [] {
+        TFormatSettings s;
+        s.DecimalSeparator = '.';
+        return s;
+    }();
     long double wynik = 0;
     return TryStrToFloat(tekst, wynik, kropka) ? wynik : 0;
 }

@@ -73,6 +73,8 @@ struct XmlKontrahent {
     AnsiString EMail;
     AnsiString Nazwa;
     AnsiString Miasto;
+    // The shop's customer code; empty when it has none.
+    AnsiString ExId;
     bool Aktywny = false;
 };
 
@@ -143,6 +145,9 @@ public:
 
     void Loguj(const AnsiString& Tekst, int Poziom);
     void LogujWyjatek(const Exception* Wyjatek, const AnsiString& Tekst);
+    // Whether a log line reaches anyone: the lines of every order and
+    // position that go nowhere else are built only then.
+    bool CzyLogJestSluchany() const { return static_cast<bool>(OnKomunikat); }
 
     // --- The run's side ------------------------------------------------------
     void InicjujDane();
@@ -293,9 +298,16 @@ public:
     // By id, in id order (the similar-customer search takes the first).
     std::map<int, XmlKontrahent> Kontrahenci;
     // The ids of a lower-case e-mail, of a shop's customer code, in the
-    // order the load read them.
-    std::map<AnsiString, std::vector<int>> KontrahenciPoEMail;
-    std::map<AnsiString, std::vector<int>> KontrahenciPoExId;
+    // order the load read them. Most runs match every order by its id, so
+    // the two are made from the loaded customers at the first search that
+    // needs them, not for each of the database's customers at every load.
+    using TIndeksKontrahentow = std::map<AnsiString, std::vector<int>>;
+    const TIndeksKontrahentow& KontrahenciPoEMail() const;
+    const TIndeksKontrahentow& KontrahenciPoExId() const;
+    // The loaded customers in the order the load read them.
+    std::vector<std::map<int, XmlKontrahent>::const_iterator> KolejnoscKontrahentow;
+    mutable std::unique_ptr<TIndeksKontrahentow> FKontrahenciPoEMail;
+    mutable std::unique_ptr<TIndeksKontrahentow> FKontrahenciPoExId;
     TStringList NazwyFormPlatnosci;
     bool SklepWSieci = false;
     std::set<int> ReplikowanePolaKth;

@@ -28,8 +28,19 @@ bool BajtDoZnaczenia(const std::string& Bajty, size_t I) {
 }
 
 size_t PierwszyDoZnaczenia(const std::string& Bajty) {
-    for (size_t i = 0; i < Bajty.size(); i += std::max(1, DlugoscZnakuUtf8(Bajty, i)))
-        if (BajtDoZnaczenia(Bajty, i)) return i;
+    for (size_t i = 0; i < Bajty.size();) {
+        // Nearly every byte of an order file is ASCII, where only the marker
+        // itself is to be marked; a character's length is worked out once.
+        const unsigned char bajt = static_cast<unsigned char>(Bajty[i]);
+        if (bajt < 0x80) {
+            if (Bajty[i] == Znacznik) return i;
+            ++i;
+            continue;
+        }
+        const int dlugosc = DlugoscZnakuUtf8(Bajty, i);
+        if (dlugosc == 0) return i;
+        i += static_cast<size_t>(dlugosc);
+    }
     return std::string::npos;
 }
 

@@ -205,9 +205,10 @@ void XmlImport::ZapiszWTransakcji(DaneImportuZamowienia& Dane) {
         dok->ZapiszZmiany();
         const int dokId = dok->GetId();
         ZapiszPochodzenie(dokId);
-        Loguj(Ansi("Zapisano dokument zamówienia: ") + dok->GetNrDok() + ", DokId: " + IntToStr(dokId) +
-                  ", extId: " + IntToStr(dok->GetParam1()),
-              plInfo);
+        if (CzyLogJestSluchany())
+            Loguj(Ansi("Zapisano dokument zamówienia: ") + dok->GetNrDok() + ", DokId: " + IntToStr(dokId) +
+                      ", extId: " + IntToStr(dok->GetParam1()),
+                  plInfo);
         // Said once for the order, however many of its texts were too long.
         if (dok->GetObcieteTeksty() > 0)
             Loguj(Ansi("UWAGA: Teksty dokumentu zamówienia ") + dok->GetNrDok() +
@@ -241,10 +242,13 @@ void XmlImport::EksportujDoEDI(DaneImportuZamowienia& Dane) {
     try {
         TDmKLVEDI edi(nullptr, Wykazy);
         edi.WczytajKonfiguracje();
-        Loguj(Ansi("Rozpoczynam eksport dokumentu zamówienia: ") + dok->GetNrDok() + ", extId: " + extId + " do EDI",
-              plInfo);
+        if (CzyLogJestSluchany())
+            Loguj(
+                Ansi("Rozpoczynam eksport dokumentu zamówienia: ") + dok->GetNrDok() + ", extId: " + extId + " do EDI",
+                plInfo);
         edi.EksportujDokument(dok, false, 0, nullptr);
-        Loguj(Ansi("Eksport dokumentu zamówienia: ") + dok->GetNrDok() + Ansi(" do EDI zakończony"), plInfo);
+        if (CzyLogJestSluchany())
+            Loguj(Ansi("Eksport dokumentu zamówienia: ") + dok->GetNrDok() + Ansi(" do EDI zakończony"), plInfo);
     } catch (const Exception& e) {
         LogujWyjatek(&e, Ansi("Nie udał się eksport do EDI dokumentu o DokId: ") + IntToStr(dok->GetId()) +
                              Ansi(" o numerze: ") + dok->GetNrDok() + Ansi(" z dnia: ") + DateToStr(dok->GetData()) +

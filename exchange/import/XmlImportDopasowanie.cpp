@@ -46,8 +46,9 @@ int XmlImport::ZnajdzKontrahenta(const TQXmlNode* NowyKontrahent, bool Luzne) {
     if (Luzne) return ZnajdzPodobnegoKontrahenta(NowyKontrahent);
     if (nip.empty()) {
         if (email.empty()) return -1;
-        const auto found = KontrahenciPoEMail.find(AnsiLowerCase(email));
-        if (found == KontrahenciPoEMail.end()) return -1;
+        const TIndeksKontrahentow& poEMail = KontrahenciPoEMail();
+        const auto found = poEMail.find(AnsiLowerCase(email));
+        if (found == poEMail.end()) return -1;
         int pierwszy = -1;
         for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) {
             const auto k = Kontrahenci.find(*it);

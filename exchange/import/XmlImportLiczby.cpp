@@ -5,6 +5,7 @@
 #include "exchange/import/detail/ImportNarzedzia_p.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
+#include "platform/Text.h"
 
 namespace klv_import {
 
@@ -13,9 +14,17 @@ namespace {
 // "NaN", "-inf", "Infinity": what a shop's number formatting writes for a
 // value that is none. Other texts that are no number read as 0.
 bool NieskonczonoscLubNieLiczba(const AnsiString& ATekst) {
-    AnsiString t = AnsiLowerCase(Trim(ATekst));
-    if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.erase(0, 1);
-    return t.rfind("nan", 0) == 0 || t.rfind("inf", 0) == 0;
+    // Read in place, with no copy per number: the blanks Trim drops (every
+    // byte up to the space), a sign, then the word's letters in any case.
+    size_t i = 0;
+    while (i < ATekst.size() && static_cast<unsigned char>(ATekst[i]) <= ' ') ++i;
+    if (i < ATekst.size() && (ATekst[i] == '-' || ATekst[i] == '+')) ++i;
+    const auto zaczynaSie = [&](const char* ASlowo) {
+        for (size_t k = 0; ASlowo[k]; ++k)
+            if (i + k >= ATekst.size() || AnsiLowerChar(ATekst[i + k]) != ASlowo[k]) return false;
+        return true;
+    };
+    return zaczynaSie("nan") || zaczynaSie("inf");
 }
 
 }  // namespace

@@ -96,12 +96,35 @@ void XmlImport::WczytajMagazyny() {
     }
 }
 
-void XmlImport::WyczyscKontrahentow() { Kontrahenci.clear(); }
+void XmlImport::WyczyscKontrahentow() {
+    KolejnoscKontrahentow.clear();
+    FKontrahenciPoEMail.reset();
+    FKontrahenciPoExId.reset();
+    Kontrahenci.clear();
+}
+
+const XmlImport::TIndeksKontrahentow& XmlImport::KontrahenciPoEMail() const {
+    if (!FKontrahenciPoEMail) {
+        auto indeks = std::make_unique<TIndeksKontrahentow>();
+        for (const auto& k : KolejnoscKontrahentow)
+            if (!k->second.EMail.empty()) (*indeks)[AnsiLowerCase(k->second.EMail)].push_back(k->first);
+        FKontrahenciPoEMail = std::move(indeks);
+    }
+    return *FKontrahenciPoEMail;
+}
+
+const XmlImport::TIndeksKontrahentow& XmlImport::KontrahenciPoExId() const {
+    if (!FKontrahenciPoExId) {
+        auto indeks = std::make_unique<TIndeksKontrahentow>();
+        for (const auto& k : KolejnoscKontrahentow)
+            if (!k->second.ExId.empty()) (*indeks)[k->second.ExId].push_back(k->first);
+        FKontrahenciPoExId = std::move(indeks);
+    }
+    return *FKontrahenciPoExId;
+}
 
 void XmlImport::WczytajKontrahentow() {
     WyczyscKontrahentow();
-    KontrahenciPoEMail.clear();
-    KontrahenciPoExId.clear();
     try {
         TKMQuery q(nullptr);
         Wykazy->BazaDanych->PowiazQuery(&q);
@@ -129,9 +152,10 @@ void XmlImport::WczytajKontrahentow() {
             kontrahent.Nazwa = nazwa->GetAsString();
             kontrahent.Miasto = miasto->GetAsString();
             kontrahent.Aktywny = aktywny->GetAsInteger() != 0;
-            if (!exId->GetIsNull()) KontrahenciPoExId[exId->GetAsString()].push_back(id);
-            if (!kontrahent.EMail.empty()) KontrahenciPoEMail[AnsiLowerCase(kontrahent.EMail)].push_back(id);
-            Kontrahenci.emplace_hint(Kontrahenci.end(), id, std::move(kontrahent));
+            // A code that is null or empty is never searched for.
+            if (!exId->GetIsNull()) kontrahent.ExId = exId->GetAsString();
+            const auto wpis = Kontrahenci.emplace_hint(Kontrahenci.end(), id, std::move(kontrahent));
+            KolejnoscKontrahentow.push_back(wpis);
         }
     } catch (const Exception& e) {
         LogujWyjatek(&e, Ansi("UWAGA: Błąd podczas wyszukiwania wszystkich kontrahentów "));
@@ -294,8 +318,9 @@ bool XmlImport::CzyTowarWBuforze(int Id) { return Wykazy->GetBuforTowarow()->Ust
 bool XmlImport::KontrahenciDlaExId(const AnsiString& ExId, TBrlSetOfIntegers& Zbior) const {
     Zbior.Clear();
     if (ExId.empty()) return false;
-    const auto found = KontrahenciPoExId.find(ExId);
-    if (found != KontrahenciPoExId.end())
+    const TIndeksKontrahentow& poExId = KontrahenciPoExId();
+    const auto found = poExId.find(ExId);
+    if (found != poExId.end())
         for (int id : found->second) Zbior.Add(id);
     return Zbior.GetCount() > 0;
 }

@@ -136,7 +136,7 @@ void XmlImport::UstawWartosciPozycji(const TDanePozycjiZamowienia& d, double Cen
     TKLVRabatKontrahenta rabat(false, false);
     rabat.SetWartosc(d.Rabat);
     const double przedRabatem = rabat.ObliczPrzedRabatem(netto);
-    if (std::fabs(CenaKarty - przedRabatem) > 0.00009)
+    if (CzyLogJestSluchany() && std::fabs(CenaKarty - przedRabatem) > 0.00009)
         Loguj(Ansi("INFO: Cena dla towaru o id: ") + IntToStr(TowId) +
                   Ansi(" otrzymana w pozycji dok inna niż w karcie towaru (pozycja:") +
                   FloatToStr(TfTools::Round(przedRabatem, 4)) + ", karta tow: " + FloatToStr(CenaKarty) +

@@ -54,8 +54,9 @@ bool XmlImport::UstalWalute(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dane) 
         }
         Loguj(linia + " dla WalId: " + IntToStr(Dane.WalId), plInfo);
     }
-    Dane.DataZamowienia = Date();
-    if (jest("data_zamowienia")) Dane.DataZamowienia = SkIntKLVKonfig::TekstNaDate(wartosc("data_zamowienia"));
+    // Today only for an order without its date: the clock is read no more
+    // than needed.
+    Dane.DataZamowienia = jest("data_zamowienia") ? SkIntKLVKonfig::TekstNaDate(wartosc("data_zamowienia")) : Date();
     if (Dane.WalId >= 1)
         TDmKLVWaluta::UstalKursINrTabeliWgDatyDlaWaluty(Wykazy, Dane.WalId, Dane.Kurs, Dane.NrTabeli, Dane.DataKursu,
                                                         static_cast<int>(Dane.DataZamowienia) - 1, true);

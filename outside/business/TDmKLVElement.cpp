@@ -15,7 +15,14 @@
 
 namespace {
 
-std::string Klucz(const AnsiString& ANazwa) { return AnsiLowerCase(Trim(ANazwa)); }
+// AnsiLowerCase(Trim(ANazwa)) in one copy: the blanks Trim drops are cut
+// from the view, not from two copies of the name.
+std::string Klucz(const AnsiString& ANazwa) {
+    size_t od = 0, do_ = ANazwa.size();
+    while (od < do_ && static_cast<unsigned char>(ANazwa[od]) <= ' ') ++od;
+    while (do_ > od && static_cast<unsigned char>(ANazwa[do_ - 1]) <= ' ') --do_;
+    return AnsiLowerCase(std::string_view(ANazwa).substr(od, do_ - od));
+}
 
 AnsiString Liczba(double AWartosc) { return klv_detail::LiczbaSql(AWartosc); }
 

@@ -199,6 +199,11 @@ const std::vector<TPrzypadek>& Przypadki() {
              return Jedno({{"rabat_procentowy", "inf"}});
          },
          Odrzucone, "Błędna wartość liczbowa: rabat_procentowy (w pliku: inf,"},
+        {"order discount a signed infinity in capitals",
+         [] {
+             return Jedno({{"rabat_procentowy", "+INFINITY"}});
+         },
+         Odrzucone, "Błędna wartość liczbowa: rabat_procentowy (w pliku: +INFINITY,"},
         {"settled amount beyond the bound",
          [] {
              return Jedno({{"kwota_rozliczenia", "-1e13"}});

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "library/data/TKMQuery.h"
@@ -95,6 +96,21 @@ inline std::vector<AnsiString> PodzielKolumny(const AnsiString& AKolumny) {
     return columns;
 }
 
+// The same split, made once per list: the writers name the same few lists
+// for every document, and a list is split into one text per column.
+inline std::shared_ptr<const std::vector<AnsiString>> PodzieloneKolumny(const AnsiString& AKolumny) {
+    static std::mutex straz;
+    static std::map<AnsiString, std::shared_ptr<const std::vector<AnsiString>>> podzielone;
+    const std::lock_guard<std::mutex> blokada(straz);
+    const auto znaleziona = podzielone.find(AKolumny);
+    if (znaleziona != podzielone.end()) return znaleziona->second;
+    // Lists made at run time would only grow it; a few dozen are kept.
+    if (podzielone.size() >= 64) podzielone.clear();
+    auto wpis = std::make_shared<const std::vector<AnsiString>>(PodzielKolumny(AKolumny));
+    podzielone.emplace(AKolumny, wpis);
+    return wpis;
+}
+
 class TWstawianie {
 public:
     TWstawianie(TKLVBazaDanych* ABaza, const AnsiString& ATabela, const AnsiString& AKolumny) : FQuery(nullptr) {
@@ -173,7 +189,8 @@ public:
           FZapytania(AZapytania),
           FTabela(ATabela),
           FKolumnyTekst(AKolumny),
-          FKolumny(PodzielKolumny(AKolumny)) {}
+          FKolumnyWspolne(PodzieloneKolumny(AKolumny)),
+          FKolumny(*FKolumnyWspolne) {}
 
     void NowyWiersz() {
         SprawdzWiersz();
@@ -215,10 +232,18 @@ private:
         AnsiString Napis;
     };
 
+    // A column of an insert is named once, and a writer gives a row's values
+    // mostly in the columns' order: the search starts at the column after
+    // the one given last, so a row's values are found in one compare each
+    // rather than one per column before them.
     TWartosc& Pole(const char* AKolumna) {
         if (FWiersze.empty()) throw EKLVExceptionBase("TWstawianieWierszy: no row for " + AnsiString(AKolumna));
-        for (size_t i = 0; i < FKolumny.size(); ++i)
-            if (FKolumny[i] == AKolumna) return FWiersze.back()[i];
+        const size_t ile = FKolumny.size();
+        for (size_t k = 0, i = FNastepna < ile ? FNastepna : 0; k < ile; ++k, i = i + 1 < ile ? i + 1 : 0)
+            if (FKolumny[i] == AKolumna) {
+                FNastepna = i + 1;
+                return FWiersze.back()[i];
+            }
         throw EKLVExceptionBase("TWstawianieWierszy: no column " + AnsiString(AKolumna) + " in " + FTabela);
     }
 
@@ -295,7 +320,9 @@ private:
     TZapytaniaWstawiania* FZapytania;
     AnsiString FTabela;
     AnsiString FKolumnyTekst;
-    std::vector<AnsiString> FKolumny;
+    std::shared_ptr<const std::vector<AnsiString>> FKolumnyWspolne;
+    const std::vector<AnsiString>& FKolumny;
+    size_t FNastepna = 0;  // where Pole's search starts
     std::vector<std::vector<TWartosc>> FWiersze;
 };
 
