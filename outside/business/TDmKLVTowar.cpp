@@ -105,11 +105,14 @@ private:
 // enough to list its ids in the text.
 constexpr size_t DlugosciListy[] = {10, 20, 50};
 
-// A long block names its range alone while the range holds fewer than this
-// many ids per id of the block: at most about half of the rows it reads
-// then belong to other goods, and dropping those costs less than a descent
-// of the index per id. A sparser block lists its ids.
-constexpr long long GestoscZakresu = 2;
+// A long block names its range alone while the range holds fewer than nine
+// ids per eight of the block. A row of another goods item costs about as
+// much to fetch and drop as a row the block wants, and a listed id costs a
+// tenth or so more than a row of the range, so the range stops paying at
+// about a tenth more rows than the block wants (the export benchmark's
+// block reads by the spacing of the ids, both engines). A sparser block
+// lists its ids.
+constexpr long long ZakresNaBlok = 9, IdsyBloku = 8;
 
 }  // namespace
 
@@ -260,7 +263,8 @@ void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
     if (dlugosc == std::end(DlugosciListy)) {
         const auto [najmniejszy, najwiekszy] = std::minmax_element(block->IdsyListy.begin(), block->IdsyListy.end());
         const int od = *najmniejszy, ido = *najwiekszy;
-        if (static_cast<long long>(ido) - od < GestoscZakresu * static_cast<long long>(block->IdsyListy.size())) {
+        if ((static_cast<long long>(ido) - od + 1) * IdsyBloku <
+            ZakresNaBlok * static_cast<long long>(block->IdsyListy.size())) {
             block->TylkoZakres = true;
             block->IdsyListy = {od, ido};
         } else {

@@ -308,11 +308,19 @@ TEST_P(TowarBlokOdczytuTest, DenseAndSparseBlocksAnswerAsTheReadById) {
     } cases[] = {
         {"dense, in id order, over three blocks", run(0, 1100, 1), true},
         {"dense, shuffled, an id twice", join(shuffledDense, run(500, 560, 1)), true},
-        {"every second id", run(0, 1200, 2), true},
+        {"one id in ten left out",
+         [&] {
+             std::vector<int> ids;
+             for (size_t i = 0; i < 1200; ++i)
+                 if (i % 10 != 3) ids.push_back(all[i]);
+             return ids;
+         }(),
+         true},
+        {"every second id", run(0, 1200, 2), false},
         {"every third id", run(0, 1260, 3), false},
-        // The first block spans the second's ids and the second the third's.
+        // Each block's range holds the first ids of the next block.
         {"the range holding another block's ids",
-         join(join(run(0, 250, 1), run(500, 750, 1)), join(run(250, 500, 1), run(750, 1000, 1))), true},
+         join(join(run(0, 450, 1), run(500, 550, 1)), join(run(450, 500, 1), run(550, 1000, 1))), true},
         {"ids the database lacks at the range's end", lacking, true},
     };
     const std::vector<AnsiString> columns = KolumnyTowaru();
