@@ -5,9 +5,57 @@
 #include "exchange/format/DefinicjePol.h"
 #include "exchange/format/NumeryElementow.h"
 #include "exchange/format/XmlEksport.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/TKLVBazaDanych.h"
 #include "platform/TStrings.h"
 
 using namespace ElementyWykazow;
+
+namespace {
+
+// PostgreSQL compiles a statement to machine code when its plan's cost
+// passes a bound; the export's large reads (the goods buffer's full load at
+// 100,000 goods) pass it, and the compiling cost more than it saved (about
+// a second of a 100,000-goods first export of ten). The run reads without it
+// and gives the session back its own setting, whatever that was, on every
+// way out: other work on the same connection keeps the product's settings.
+class TBezKompilacjiZapytan {
+public:
+    explicit TBezKompilacjiZapytan(TDmKLVWDWykazy* AWykazy) : FBaza(AWykazy ? AWykazy->BazaDanych : nullptr) {
+        if (!FBaza || FBaza->GetSilnik() != TKLVSilnik::Postgresql) return;
+        TKMQuery q(nullptr);
+        FBaza->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        // Null on a server that has no such setting.
+        q.GetSQL()->SetText("select current_setting('jit', true) as Jit");
+        q.Open();
+        if (q.GetEof() || !AnsiSameText(q.GetFields()->GetFields(0)->GetAsString(), "on")) return;
+        q.Close();
+        FBaza->ExecSQL("set jit = off");
+        FWylaczona = true;
+    }
+    ~TBezKompilacjiZapytan() {
+        if (!FWylaczona) return;
+        try {
+            FBaza->ExecSQL("set jit = on");
+        } catch (...) {
+            // A connection lost during the run took the setting with it, and
+            // a transaction the failure aborted undoes the setting's change
+            // when it is rolled back; the run's own outcome stands.
+        }
+    }
+    TBezKompilacjiZapytan(const TBezKompilacjiZapytan&) = delete;
+    TBezKompilacjiZapytan& operator=(const TBezKompilacjiZapytan&) = delete;
+
+private:
+    TKLVBazaDanych* FBaza;
+    bool FWylaczona = false;
+};
+
+}  // namespace
 
 bool SklIntEksporter::Zatrzymano() { return CzyZatrzymac && CzyZatrzymac(); }
 
@@ -137,6 +185,7 @@ bool SklIntEksporter::WykonajEksport() {
     Komunikat("Rozpoczynam eksport", plInfo);
     bool wynik = false;
     try {
+        const TBezKompilacjiZapytan bezKompilacji(FWykazy);
         Formater = std::make_unique<XmlEksport>();
         Formater->Inicjuj(FDefinicja, FKonfig, FDefinicjaPotwierdzen);
         Formater->CzyZatrzymac = CzyZatrzymac;

@@ -54,10 +54,9 @@ AnsiString Idsy(const TBrlSetOfIntegers& Zbior) {
     return tekst;
 }
 
-// The list's ids in ascending order. The list comes sorted by name, and a
-// set finds a new member's place by walking from the last one it added: ids
-// in name order would make that walk, and the whole selection, quadratic in
-// the goods.
+// The list's ids in ascending order: a set finds a new member's place by
+// walking from the last one it added, and ids in any other order would make
+// that walk, and the whole selection, quadratic in the goods.
 std::vector<int> IdsyRosnaco(TDmKLVListaTowarow& Lista) {
     std::vector<int> idsy;
     idsy.reserve(static_cast<size_t>(std::max(Lista.GetIlosc(), 0)));
@@ -91,7 +90,10 @@ void SklIntEksporter::EksportujTowary() {
         lista->FiltrOpcje64 = uint64_t(1) << 15;
         lista->FiltrTryb = 16;
         lista->FiltrId = -1;
-        lista->UstawPoleSortowania("Nazwa");
+        // The ids go into sets in ascending order: read in that order, the
+        // server walks its key instead of sorting every selected name (at
+        // 100,000 goods a sort larger than its working memory, twice a run).
+        lista->UstawPoleSortowania("TowId");
         lista->UstawSortowanieRosnace(true);
         lista->FiltrZbior = nullptr;
         lista->FiltrAsortymenty = nullptr;

@@ -105,6 +105,15 @@ private:
 // enough to list its ids in the text.
 constexpr size_t DlugosciListy[] = {10, 20, 50};
 
+// A long block names its range alone while the range holds fewer than nine
+// ids per eight of the block. A row of another goods item costs about as
+// much to fetch and drop as a row the block wants, and a listed id costs a
+// tenth or so more than a row of the range, so the range stops paying at
+// about a tenth more rows than the block wants (the export benchmark's
+// block reads by the spacing of the ids, both engines). A sparser block
+// lists its ids.
+constexpr long long ZakresNaBlok = 9, IdsyBloku = 8;
+
 }  // namespace
 
 // The rows of one block of announced goods. Each sub-table is read on the
@@ -115,8 +124,8 @@ struct TDmKLVTowar::TBlokOdczytu {
     // Up to the longest of DlugosciListy ids: ":Id0, :Id1, ...", one marker
     // for each of IdsyListy, the block's ids with the last one repeated up to
     // the next of DlugosciListy (a repeated id adds no row to an "in" list).
-    // More ids: "1, 2, 3" (ids of our own set, never outside text), and
-    // IdsyListy empty.
+    // More ids: the range alone (TylkoZakres), or "1, 2, 3" (ids of our own
+    // set, never outside text) with IdsyListy empty.
     AnsiString ListaIdsy;
     std::vector<int> IdsyListy;
     // A long list also names the range its ids span: PostgreSQL plans a long
@@ -125,12 +134,23 @@ struct TDmKLVTowar::TBlokOdczytu {
     // read a whole sub-table and the walk would grow with the square of the
     // goods. The range selects no other row.
     AnsiString ZakresIdsy;
-    // "AKolumna in (...)", with the range when the list has one.
+    // A long block whose ids fill most of the range they span (a walk in id
+    // order) names the range alone, its two ends bound in IdsyListy: one
+    // scan of the index instead of a descent per id, which deepens as the
+    // table grows, and one prepared text for every such block instead of a
+    // list planned anew per block. The range may hold goods of other blocks;
+    // their rows are dropped as they come.
+    bool TylkoZakres = false;
+    // "AKolumna in (...)", with the range when the list has one, or the
+    // bound range alone.
     AnsiString Warunek(const AnsiString& AKolumna) const {
+        if (TylkoZakres) return AKolumna + " between :IdOd and :IdDo";
         AnsiString warunek = AKolumna + " in (" + ListaIdsy + ")";
         if (!ZakresIdsy.empty()) warunek += " and " + AKolumna + ZakresIdsy;
         return warunek;
     }
+    // Whether a row of goods item AId belongs to the block.
+    bool Nalezy(int AId) const { return !TylkoZakres || Idsy.count(AId) != 0; }
     std::unordered_map<int, TWierszRekordu> Wiersze;
     bool KodyWczytane = false;
     std::unordered_map<int, std::vector<TKodDodatkowy>> Kody;
@@ -241,10 +261,18 @@ void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
     const auto dlugosc = std::find_if(std::begin(DlugosciListy), std::end(DlugosciListy),
                                       [&](size_t ADlugosc) { return ADlugosc >= block->IdsyListy.size(); });
     if (dlugosc == std::end(DlugosciListy)) {
-        for (int towId : block->IdsyListy) block->ListaIdsy += (block->ListaIdsy.empty() ? "" : ", ") + IntToStr(towId);
         const auto [najmniejszy, najwiekszy] = std::minmax_element(block->IdsyListy.begin(), block->IdsyListy.end());
-        block->ZakresIdsy = " between " + IntToStr(*najmniejszy) + " and " + IntToStr(*najwiekszy);
-        block->IdsyListy.clear();
+        const int od = *najmniejszy, ido = *najwiekszy;
+        if ((static_cast<long long>(ido) - od + 1) * IdsyBloku <
+            ZakresNaBlok * static_cast<long long>(block->IdsyListy.size())) {
+            block->TylkoZakres = true;
+            block->IdsyListy = {od, ido};
+        } else {
+            for (int towId : block->IdsyListy)
+                block->ListaIdsy += (block->ListaIdsy.empty() ? "" : ", ") + IntToStr(towId);
+            block->ZakresIdsy = " between " + IntToStr(od) + " and " + IntToStr(ido);
+            block->IdsyListy.clear();
+        }
     } else if (!block->IdsyListy.empty()) {
         block->IdsyListy.resize(*dlugosc, block->IdsyListy.back());
         for (size_t i = 0; i < block->IdsyListy.size(); ++i)
@@ -258,7 +286,9 @@ void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
     TKMQuery& q = odczyt.Zapytanie();
     TMField* id = q.FieldByName("TowId");
     const TKolumnyWiersza& columns = KolumnyZapytania(q, odczyt.Kolumny());
-    for (; !q.GetEof(); q.Next()) block->Wiersze.emplace(id->GetAsInteger(), WierszZapytania(q, columns));
+    for (; !q.GetEof(); q.Next())
+        if (const int towId = id->GetAsInteger(); block->Nalezy(towId))
+            block->Wiersze.emplace(towId, WierszZapytania(q, columns));
     FBlok = std::move(block);
 }
 
@@ -279,13 +309,15 @@ void TDmKLVTowar::WczytajKodyBloku() {
     TMField* poziom = q.FieldByName("PoziomCen");
     TMField* plu = q.FieldByName("PrefPlu");
     for (; !q.GetEof(); q.Next()) {
+        const int id = towId->GetAsInteger();
+        if (!Blok().Nalezy(id)) continue;
         TKodDodatkowy k;
         k.Kod = kod->GetAsString();
         k.Ilosc = ilosc->GetAsFloat();
         k.Skrot = skrot->GetAsString();
         k.PoziomCen = poziom->GetAsInteger();
         k.PrefPlu = plu->GetAsInteger();
-        Blok().Kody[towId->GetAsInteger()].push_back(std::move(k));
+        Blok().Kody[id].push_back(std::move(k));
     }
     Blok().KodyWczytane = true;
 }
@@ -300,8 +332,9 @@ void TDmKLVTowar::WczytajDostawcowBloku() {
                         "TowDostawca", Blok().IdsyListy);
     TKMQuery& q = odczyt.Zapytanie();
     for (; !q.GetEof(); q.Next())
-        Blok().Dostawcy[q.GetFields()->GetFields(0)->GetAsInteger()].emplace_back(
-            q.GetFields()->GetFields(1)->GetAsInteger(), q.GetFields()->GetFields(2)->GetAsString());
+        if (const int id = q.GetFields()->GetFields(0)->GetAsInteger(); Blok().Nalezy(id))
+            Blok().Dostawcy[id].emplace_back(q.GetFields()->GetFields(1)->GetAsInteger(),
+                                             q.GetFields()->GetFields(2)->GetAsString());
     Blok().DostawcyWczytani = true;
 }
 
@@ -316,7 +349,8 @@ void TDmKLVTowar::WczytajParametryBloku() {
     TMField* paramId = q.FieldByName("ParamId");
     TMField* wartosc = q.FieldByName("Wartosc");
     for (; !q.GetEof(); q.Next())
-        Blok().Parametry[towId->GetAsInteger()].emplace_back(paramId->GetAsInteger(), wartosc->GetAsInteger());
+        if (const int id = towId->GetAsInteger(); Blok().Nalezy(id))
+            Blok().Parametry[id].emplace_back(paramId->GetAsInteger(), wartosc->GetAsInteger());
     Blok().ParametryWczytane = true;
 }
 
@@ -332,7 +366,8 @@ void TDmKLVTowar::WczytajWartosciWBBloku() {
     TMField* paramId = q.FieldByName("ParamWBId");
     TMField* tekst = q.FieldByName("Tekst");
     for (; !q.GetEof(); q.Next())
-        Blok().WartosciWB[towId->GetAsInteger()].emplace_back(paramId->GetAsInteger(), tekst->GetAsString());
+        if (const int id = towId->GetAsInteger(); Blok().Nalezy(id))
+            Blok().WartosciWB[id].emplace_back(paramId->GetAsInteger(), tekst->GetAsString());
     Blok().WartosciWBWczytane = true;
 }
 
@@ -520,8 +555,8 @@ void TDmKLVTowar::WczytajZdjeciaBloku() {
     TMField* nazwa = q.FieldByName("Nazwa");
     TMField* rozszerzenie = q.FieldByName("Rozszerzenie");
     for (; !q.GetEof(); q.Next())
-        Blok().Zdjecia[towId->GetAsInteger()].push_back(
-            {nr->GetAsInteger(), nazwa->GetAsString(), rozszerzenie->GetAsString()});
+        if (const int id = towId->GetAsInteger(); Blok().Nalezy(id))
+            Blok().Zdjecia[id].push_back({nr->GetAsInteger(), nazwa->GetAsString(), rozszerzenie->GetAsString()});
     Blok().ZdjeciaWczytane = true;
 }
 

@@ -7,7 +7,8 @@
 // so that their cost per record shows whether it stays flat. Last the whole
 // export of 10,000 and 100,000 goods in five shops, first and second run,
 // and the first run against the same columns read in eight set-based
-// queries.
+// queries; and the goods module's block reads over ids of growing spacing,
+// where a block turns from reading its range to listing its ids.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/bench/BenchRounds.h"
+#include "outside/business/TDmKLVTowar.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
 namespace {
@@ -245,6 +247,46 @@ void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::s
     (void)!system(("rm -rf '" + Katalog + "'").c_str());
 }
 
+// The goods module reading 20,000 announced goods (row and codes) out of
+// 100,000, their ids spaced 1 to 4 apart: a block reads its range alone
+// while the range holds fewer than nine ids per eight of the block, and
+// lists its ids beyond. The cost per goods item on either side of that
+// bound shows whether it is placed where the two forms cost the same.
+void OdczytBlokowWedlugOdstepu(benchmark::State& State, const std::string& Engine) {
+    const int Rundy = getenv("KLV_BENCH_RUNDY") ? std::atoi(getenv("KLV_BENCH_RUNDY")) : 5;
+    constexpr int Czytane = 20000;
+    setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
+    const std::string Katalog = Folder() + "/bench-odstepy-" + Engine;
+    for (auto _ : State) {
+        (void)!system(("rm -rf '" + Katalog + "'").c_str());
+        mkdir(Katalog.c_str(), 0755);
+        BazaZTowarami(Engine, 100000);
+        TSesjaEksportu Sesja(Engine, Katalog);
+        std::vector<TBenchContender> Zawodnicy;
+        for (const double Odstep : {1.0, 1.1, 1.2, 1.3, 1.5, 2.1, 4.0}) {
+            std::vector<int> Idsy;
+            for (int i = 0; i < Czytane; ++i) Idsy.push_back(1 + static_cast<int>(i * Odstep));
+            char Nazwa[64];
+            std::snprintf(Nazwa, sizeof Nazwa, "ids %.1f apart", Odstep);
+            Zawodnicy.push_back({Nazwa, nullptr,
+                                 [&Sesja, Idsy] {
+                                     TDmKLVTowar Towar(nullptr, Sesja.Wykazy.get());
+                                     Towar.ZapowiedzOdczyty(Idsy);
+                                     int Kody = 0;
+                                     for (const int Id : Idsy) {
+                                         Towar.Odczytaj(Id);
+                                         Kody += Towar.GetIloscKodowDodatkowych();
+                                     }
+                                     benchmark::DoNotOptimize(Kody);
+                                 },
+                                 nullptr});
+        }
+        RunBenchRounds("the goods module's block reads by the spacing of the ids, " + Engine, Zawodnicy,
+                       "ids 1.0 apart", Rundy, Czytane);
+    }
+    (void)!system(("rm -rf '" + Katalog + "'").c_str());
+}
+
 // The change detection and the merge of one kind, in memory. Scenarios:
 // 0 everything new (empty sent state), 1 nothing changed, 2 every tenth
 // record changed, 3 everything removed from the database.
@@ -309,6 +351,14 @@ BENCHMARK_CAPTURE(PierwszyEksportWobecZapytanZbiorczych, sqlite, std::string("sq
 BENCHMARK_CAPTURE(PierwszyEksportWobecZapytanZbiorczych, postgresql, std::string("postgresql"))
     ->Arg(10000)
     ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OdczytBlokowWedlugOdstepu, sqlite, std::string("sqlite"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OdczytBlokowWedlugOdstepu, postgresql, std::string("postgresql"))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -15,6 +15,9 @@
 #include "exchange/export/tests/EksportBazyTestSupport.h"
 #include "exchange/net/TDmFtpBK.h"
 #include "exchange/net/testsupport/FtpTestServers.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
 
 namespace {
 
@@ -352,6 +355,75 @@ TEST_P(EksportSlownikowTest, AFailingReaderStopsTheRunWithItsContext) {
     const auto po = Uruchom(true);
     ASSERT_TRUE(po);
     EXPECT_EQ(po->Listy(), std::vector<std::string>{"jednostki_miary"});
+}
+
+// On PostgreSQL a run reads without the server's compilation of statements
+// to machine code and leaves the session's own setting as it found it:
+// after a run that sends everything, one that fails, and one on a session
+// that had it off already. Every statement the run sends goes between the
+// two changes.
+TEST_P(EksportSlownikowTest, TheRunReadsWithoutQueryCompilationAndGivesTheSessionItsSettingBack) {
+    const bool postgres = GetParam() == "postgresql";
+    auto setting = [&] {
+        TKMQuery q(nullptr);
+        Sesja->Baza->PowiazQuery(&q);
+        q.GetSQL()->SetText("select current_setting('jit') as Jit");
+        q.Open();
+        return std::string(q.GetFields()->GetFields(0)->GetAsString());
+    };
+    std::vector<std::string> texts;
+    TMOdbcLink* link = Sesja->Baza->GetLink();
+    const auto adapt = link->OnQuery;
+    link->OnQuery = [adapt, &texts](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
+                                    const Exception* E) {
+        if (AContext == qcBeforeOpen || AContext == qcBeforeExecute) texts.push_back(AText);
+        if (adapt) adapt(L, AText, P, AContext, E);
+    };
+    auto changes = [&] {
+        std::vector<size_t> at;
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].find("set jit") != std::string::npos) at.push_back(i);
+        return at;
+    };
+    const std::string before = postgres ? setting() : "";
+    if (postgres) ASSERT_EQ(before, "on");
+
+    Sesja->NowyEksporter();
+    texts.clear();
+    ASSERT_TRUE(Uruchom(true));
+    if (postgres) {
+        const std::vector<size_t> at = changes();
+        ASSERT_EQ(at.size(), 2u);
+        EXPECT_EQ(texts[at[0]], "set jit = off");
+        EXPECT_EQ(texts[at[1]], "set jit = on");
+        EXPECT_EQ(at[1], texts.size() - 1);
+        EXPECT_GT(std::count_if(texts.begin() + static_cast<long>(at[0]), texts.begin() + static_cast<long>(at[1]),
+                                [](const std::string& T) { return T.find("from Towar") != std::string::npos; }),
+                  0);
+        EXPECT_EQ(setting(), "on");
+    } else {
+        EXPECT_TRUE(changes().empty());
+    }
+
+    // A failing run gives the setting back too.
+    Sesja->Exec("update Jednostka set Nazwa = 'SZT' where JmId = 1");
+    Sesja->Exec("alter table Jednostka rename to Schowana");
+    texts.clear();
+    EXPECT_THROW(Sesja->Eksporter->WykonajEksport(), Exception);
+    Sesja->Exec("alter table Schowana rename to Jednostka");
+    if (postgres) {
+        EXPECT_EQ(changes().size(), 2u);
+        EXPECT_EQ(setting(), "on");
+        // A session that has it off keeps it off and is not told again.
+        Sesja->Exec("set jit = off");
+        texts.clear();
+        ASSERT_TRUE(Uruchom(true));
+        EXPECT_TRUE(changes().empty());
+        EXPECT_EQ(setting(), "off");
+    } else {
+        EXPECT_TRUE(changes().empty());
+    }
+    link->OnQuery = adapt;
 }
 
 // A run is killed (SIGKILL) in a child process, at a log line or after a

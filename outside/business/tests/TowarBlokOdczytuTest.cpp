@@ -3,7 +3,8 @@
 // the same goods item (row, codes, suppliers, parameter values, product-data
 // values, pictures), in an order that jumps about, with ids the database lacks, ids
 // that were never announced, and a few goods given more rows than the demo
-// has; one statement per block and table; and the module's own write
+// has; dense blocks that read their range alone and sparse ones that list
+// their ids; one statement per block and table; and the module's own write
 // outdating its block.
 
 #include <gtest/gtest.h>
@@ -275,6 +276,90 @@ TEST_P(TowarBlokOdczytuTest, ABlockCostsOneStatementPerTableWhateverTheSizeOfThe
     ahead.Odczytaj(1);
     ahead.Odczytaj(2);
     EXPECT_EQ(goods, 5);
+}
+
+// A long block whose ids fill most of their range reads the range alone and
+// drops the rows of goods outside the block; a sparser one lists its ids.
+// Either way every value is the read by id's, also where the range holds
+// goods of another block, ids the database lacks, or an id twice.
+TEST_P(TowarBlokOdczytuTest, DenseAndSparseBlocksAnswerAsTheReadById) {
+    const std::vector<int> all = Liczby("select TowId from Towar order by TowId");
+    ASSERT_GE(all.size(), 1300u);
+    const int last = all.back();
+    auto run = [&](size_t AOd, size_t ADo, size_t AKrok) {
+        std::vector<int> ids;
+        for (size_t i = AOd; i < ADo; i += AKrok) ids.push_back(all[i]);
+        return ids;
+    };
+    auto join = [](std::vector<int> A, const std::vector<int>& B) {
+        A.insert(A.end(), B.begin(), B.end());
+        return A;
+    };
+    std::vector<int> shuffledDense = run(0, 500, 1);
+    std::shuffle(shuffledDense.begin(), shuffledDense.end(), std::mt19937(5));
+    shuffledDense.insert(shuffledDense.begin() + 100, shuffledDense[7]);
+    std::vector<int> lacking = run(all.size() - 450, all.size(), 1);
+    for (int id = last + 1; id <= last + 50; ++id) lacking.push_back(id);
+    const struct {
+        const char* Name;
+        std::vector<int> Ids;
+        // Whether the first block names its range alone.
+        bool RangeAlone;
+    } cases[] = {
+        {"dense, in id order, over three blocks", run(0, 1100, 1), true},
+        {"dense, shuffled, an id twice", join(shuffledDense, run(500, 560, 1)), true},
+        {"one id in ten left out",
+         [&] {
+             std::vector<int> ids;
+             for (size_t i = 0; i < 1200; ++i)
+                 if (i % 10 != 3) ids.push_back(all[i]);
+             return ids;
+         }(),
+         true},
+        {"every second id", run(0, 1200, 2), false},
+        {"every third id", run(0, 1260, 3), false},
+        // Each block's range holds the first ids of the next block.
+        {"the range holding another block's ids",
+         join(join(run(0, 450, 1), run(500, 550, 1)), join(run(450, 500, 1), run(550, 1000, 1))), true},
+        {"ids the database lacks at the range's end", lacking, true},
+    };
+    const std::vector<AnsiString> columns = KolumnyTowaru();
+    const std::vector<int> parameters = Liczby("select distinct ParamId from TowParametr");
+    std::vector<std::string> texts;
+    TMOdbcLink* link = Baza->GetLink();
+    auto adapt = link->OnQuery;
+    link->OnQuery = [adapt, &texts](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
+                                    const Exception* E) {
+        if (AContext == qcBeforeOpen && AText.find("from Towar where TowId ") != std::string::npos)
+            texts.push_back(AText);
+        adapt(L, AText, P, AContext, E);
+    };
+    for (const auto& c : cases) {
+        TDmKLVTowar ahead(nullptr, Wykazy.get()), alone(nullptr, Wykazy.get());
+        texts.clear();
+        ahead.ZapowiedzOdczyty(c.Ids);
+        ahead.Odczytaj(c.Ids.front());
+        ASSERT_EQ(texts.size(), 1u) << c.Name;
+        EXPECT_EQ(texts[0].find(" in (") == std::string::npos, c.RangeAlone) << c.Name << ": " << texts[0];
+        for (int id : c.Ids) {
+            if (id > last) {
+                EXPECT_THROW(ahead.Odczytaj(id), EKLVExceptionBase) << c.Name;
+                continue;
+            }
+            ahead.Odczytaj(id);
+            alone.Odczytaj(id);
+            ASSERT_EQ(Odpowiedzi(ahead, columns, parameters, Wykazy.get()),
+                      Odpowiedzi(alone, columns, parameters, Wykazy.get()))
+                << c.Name;
+        }
+        // One read of Towar per block, and no goods item of a block read
+        // alone but those the database lacks: the reads by id are the
+        // comparison's and theirs, one per id announced.
+        size_t blocks = 0;
+        for (size_t i = 0; i < c.Ids.size(); i += TDmKLVTowar::BlokOdczytu) ++blocks;
+        EXPECT_EQ(texts.size(), blocks + c.Ids.size()) << c.Name;
+    }
+    link->OnQuery = adapt;
 }
 
 TEST_P(TowarBlokOdczytuTest, TheModulesOwnWriteOutdatesWhatItReadAhead) {
