@@ -959,8 +959,12 @@ TEST_P(KonfiguracjaWBazie, TheOwnCodeSettingsAreWhatTheirModuleReads) {
         EXPECT_EQ(k.KonfiguracjaImpUslug.KodWlasnyDlugosc, dlugosc);
         EXPECT_EQ(k.KonfiguracjaImpUslug.KodWlasnyPrefiks, prefiks);
         EXPECT_EQ(k.PortFTP, 2121);
-        if (i == 1) EXPECT_EQ(std::tuple(znaczenie, wlaczony, dlugosc, prefiks), std::tuple(301, true, 8, 4));
-        if (i == 0) EXPECT_EQ(std::tuple(znaczenie, wlaczony, dlugosc, prefiks), std::tuple(-1, false, 0, -1));
+        if (i == 1) {
+            EXPECT_EQ(std::tuple(znaczenie, wlaczony, dlugosc, prefiks), std::tuple(301, true, 8, 4));
+        }
+        if (i == 0) {
+            EXPECT_EQ(std::tuple(znaczenie, wlaczony, dlugosc, prefiks), std::tuple(-1, false, 0, -1));
+        }
     }
 }
 
@@ -1028,7 +1032,9 @@ TEST_P(KonfiguracjaWBazie, SectionsSavedTogetherAreEachWhatTheirOwnSaveStores) {
         Baza().ZapiszKonfiguracje(razem);
         EXPECT_EQ(stan(), osobno);
         // Not two empty tables alike: the rows over one statement's limit.
-        if (i == 1) EXPECT_EQ(Sekcja("B"), wiersze("y", 120));
+        if (i == 1) {
+            EXPECT_EQ(Sekcja("B"), wiersze("y", 120));
+        }
 
         // The same sections given as their rows, every other one, or all
         // of them, store the same.
