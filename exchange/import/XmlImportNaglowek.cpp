@@ -245,7 +245,7 @@ int PierwszySklep(TKMQuery& q, bool ANowe, const char* AKolumna, TUstaw AUstaw) 
         AUstaw(*q.ParamByName("Wartosc"));
     }
     q.Open();
-    const klv_import::TZamknijZapytanie zamknij{q};
+    const TKMQueryCloser zamknij(q);
     return q.GetEof() ? -1 : q.FieldByName("SklepId")->GetAsInteger();
 }
 

@@ -30,7 +30,7 @@ int XmlImport::ZnajdzDokIdDlaExDokId(int ExDokId) {
         }
         q.ParamByName("Param1")->SetAsInteger(ExDokId);
         q.Open();
-        const klv_import::TZamknijZapytanie zamknij{q};
+        const TKMQueryCloser zamknij(q);
         q.First();
         if (!q.GetEof()) {
             wynik = q.FieldByName("DokId")->GetAsInteger();

@@ -222,7 +222,7 @@ TDateTime KoniecOkresuZamknietego(TDmKLVWDWykazy* AWykazy) {
                        ->Odczyt(db, "select top 1 DataDo from OkresZamkniety order by DataDo desc", nowy)
                        .Zapytanie;
     q.Open();
-    const klv_detail::TZamknijOdczyt zamknij{q};
+    const TKMQueryCloser zamknij(q);
     if (q.GetEof() || q.FieldByName("DataDo")->GetIsNull()) return 0;
     return q.FieldByName("DataDo")->GetAsDateTime();
 }

@@ -146,7 +146,7 @@ void TDmKLVElement::Odczytaj(int AId) {
     TKMQuery& q = *odczyt.Zapytanie;
     q.ParamByName("Id")->SetAsInteger(AId);
     q.Open();
-    const klv_detail::TZamknijOdczyt zamknij{q};
+    const TKMQueryCloser zamknij(q);
     if (q.GetEof()) throw EKLVExceptionBase(Ansi("Brak rekordu ") + IntToStr(AId) + Ansi(" w tabeli ") + Tabela());
     TWierszRekordu row = WierszZapytania(q, KolumnyZapytania(q, odczyt.Kolumny));
     FPola = std::move(row.Pola);

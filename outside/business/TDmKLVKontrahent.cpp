@@ -67,7 +67,7 @@ void TDmKLVKontrahent::WczytajOpisyIAdresy(int AId) {
     TKMQuery& q = ZapytanieOpisowIAdresow();
     q.ParamByName("Id")->SetAsInteger(AId);
     q.Open();
-    const klv_detail::TZamknijOdczyt zamknij{q};
+    const TKMQueryCloser zamknij(q);
     TMField* rodzaj = q.FieldByName("Rodzaj");
     TMField* klucz = q.FieldByName("Klucz");
     TMField* pole = q.FieldByName("Pole");

@@ -151,6 +151,14 @@ struct TDmKLVTowar::TBlokOdczytu {
     }
     // Whether a row of goods item AId belongs to the block.
     bool Nalezy(int AId) const { return !TylkoZakres || Idsy.count(AId) != 0; }
+    // Hands on every row of a read of the block whose goods item (ATowId)
+    // is one of the block's: a read of the range alone brings those of
+    // other goods too.
+    template <typename TWiersz>
+    void KazdyWiersz(TKMQuery& AQ, const TMField* ATowId, TWiersz AWiersz) const {
+        for (; !AQ.GetEof(); AQ.Next())
+            if (const int id = ATowId->GetAsInteger(); Nalezy(id)) AWiersz(id);
+    }
     std::unordered_map<int, TWierszRekordu> Wiersze;
     bool KodyWczytane = false;
     std::unordered_map<int, std::vector<TKodDodatkowy>> Kody;
@@ -194,7 +202,7 @@ void TDmKLVTowar::WczytajStawkiVat() {
     bool nowy = false;
     TKMQuery& q = *GetWykazy()->GetOdczytyZachowane()->Odczyt(db, "select VatId, Stawka from Vat", nowy).Zapytanie;
     q.Open();
-    const klv_detail::TZamknijOdczyt zamknij{q};
+    const TKMQueryCloser zamknij(q);
     std::map<int, long double> rates;
     FStawkiZTabeli.clear();
     // Rates are stored in hundredths of a per cent, the exempt rate as -1.
@@ -286,9 +294,7 @@ void TDmKLVTowar::WczytajBlok(size_t APoczatek) {
     TKMQuery& q = odczyt.Zapytanie();
     TMField* id = q.FieldByName("TowId");
     const TKolumnyWiersza& columns = KolumnyZapytania(q, odczyt.Kolumny());
-    for (; !q.GetEof(); q.Next())
-        if (const int towId = id->GetAsInteger(); block->Nalezy(towId))
-            block->Wiersze.emplace(towId, WierszZapytania(q, columns));
+    block->KazdyWiersz(q, id, [&](int towId) { block->Wiersze.emplace(towId, WierszZapytania(q, columns)); });
     FBlok = std::move(block);
 }
 
@@ -308,9 +314,7 @@ void TDmKLVTowar::WczytajKodyBloku() {
     TMField* skrot = q.FieldByName("Skrot");
     TMField* poziom = q.FieldByName("PoziomCen");
     TMField* plu = q.FieldByName("PrefPlu");
-    for (; !q.GetEof(); q.Next()) {
-        const int id = towId->GetAsInteger();
-        if (!Blok().Nalezy(id)) continue;
+    Blok().KazdyWiersz(q, towId, [&](int id) {
         TKodDodatkowy k;
         k.Kod = kod->GetAsString();
         k.Ilosc = ilosc->GetAsFloat();
@@ -318,7 +322,7 @@ void TDmKLVTowar::WczytajKodyBloku() {
         k.PoziomCen = poziom->GetAsInteger();
         k.PrefPlu = plu->GetAsInteger();
         Blok().Kody[id].push_back(std::move(k));
-    }
+    });
     Blok().KodyWczytane = true;
 }
 
@@ -331,10 +335,10 @@ void TDmKLVTowar::WczytajDostawcowBloku() {
                             Blok().Warunek("D.TowId") + " order by D.TowId, D.Nr",
                         "TowDostawca", Blok().IdsyListy);
     TKMQuery& q = odczyt.Zapytanie();
-    for (; !q.GetEof(); q.Next())
-        if (const int id = q.GetFields()->GetFields(0)->GetAsInteger(); Blok().Nalezy(id))
-            Blok().Dostawcy[id].emplace_back(q.GetFields()->GetFields(1)->GetAsInteger(),
-                                             q.GetFields()->GetFields(2)->GetAsString());
+    Blok().KazdyWiersz(q, q.GetFields()->GetFields(0), [&](int id) {
+        Blok().Dostawcy[id].emplace_back(q.GetFields()->GetFields(1)->GetAsInteger(),
+                                         q.GetFields()->GetFields(2)->GetAsString());
+    });
     Blok().DostawcyWczytani = true;
 }
 
@@ -348,9 +352,8 @@ void TDmKLVTowar::WczytajParametryBloku() {
     TMField* towId = q.FieldByName("TowId");
     TMField* paramId = q.FieldByName("ParamId");
     TMField* wartosc = q.FieldByName("Wartosc");
-    for (; !q.GetEof(); q.Next())
-        if (const int id = towId->GetAsInteger(); Blok().Nalezy(id))
-            Blok().Parametry[id].emplace_back(paramId->GetAsInteger(), wartosc->GetAsInteger());
+    Blok().KazdyWiersz(
+        q, towId, [&](int id) { Blok().Parametry[id].emplace_back(paramId->GetAsInteger(), wartosc->GetAsInteger()); });
     Blok().ParametryWczytane = true;
 }
 
@@ -365,9 +368,8 @@ void TDmKLVTowar::WczytajWartosciWBBloku() {
     TMField* towId = q.FieldByName("TowId");
     TMField* paramId = q.FieldByName("ParamWBId");
     TMField* tekst = q.FieldByName("Tekst");
-    for (; !q.GetEof(); q.Next())
-        if (const int id = towId->GetAsInteger(); Blok().Nalezy(id))
-            Blok().WartosciWB[id].emplace_back(paramId->GetAsInteger(), tekst->GetAsString());
+    Blok().KazdyWiersz(
+        q, towId, [&](int id) { Blok().WartosciWB[id].emplace_back(paramId->GetAsInteger(), tekst->GetAsString()); });
     Blok().WartosciWBWczytane = true;
 }
 
@@ -554,9 +556,9 @@ void TDmKLVTowar::WczytajZdjeciaBloku() {
     TMField* nr = q.FieldByName("Nr");
     TMField* nazwa = q.FieldByName("Nazwa");
     TMField* rozszerzenie = q.FieldByName("Rozszerzenie");
-    for (; !q.GetEof(); q.Next())
-        if (const int id = towId->GetAsInteger(); Blok().Nalezy(id))
-            Blok().Zdjecia[id].push_back({nr->GetAsInteger(), nazwa->GetAsString(), rozszerzenie->GetAsString()});
+    Blok().KazdyWiersz(q, towId, [&](int id) {
+        Blok().Zdjecia[id].push_back({nr->GetAsInteger(), nazwa->GetAsString(), rozszerzenie->GetAsString()});
+    });
     Blok().ZdjeciaWczytane = true;
 }
 

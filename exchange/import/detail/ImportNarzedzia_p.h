@@ -1,6 +1,7 @@
 #pragma once
 // Private to the order import: how its values are read from the order file.
 #include "library/data/TKMQuery.h"
+#include "library/data/TKMQueryCloser.h"
 #include "library/foundation/TxTools.h"
 #include "outside/connection/TKLVBuforTowarow.h"
 #include "outside/utility/TQXmlNode.h"
@@ -8,13 +9,6 @@
 #include "platform/SysUtils.h"
 
 namespace klv_import {
-
-// Closes a kept lookup query (XmlImport::ZapytanieZachowane) on every way
-// out of its lookup: between two orders it holds no cursor.
-struct TZamknijZapytanie {
-    TKMQuery& Zapytanie;
-    ~TZamknijZapytanie() { Zapytanie.Close(); }
-};
 
 // The shop number as file names carry it: four characters, "0"-padded.
 inline AnsiString NumerSklepu(int ANrSklepu) { return TxTools(IntToStr(ANrSklepu)).PadLeft('0', 4, 4); }

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "library/data/TKMQuery.h"
+#include "library/data/TKMQueryCloser.h"
 #include "library/data/TMOdbcLink.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -60,12 +61,6 @@ public:
 
 private:
     std::map<AnsiString, TOdczytZachowany> FOdczyty;
-};
-
-// Closes a kept read on every way out of its module's call.
-struct TZamknijOdczyt {
-    TKMQuery& Zapytanie;
-    ~TZamknijOdczyt() { Zapytanie.Close(); }
 };
 
 }  // namespace klv_detail
