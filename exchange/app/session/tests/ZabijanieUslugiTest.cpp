@@ -92,7 +92,8 @@ protected:
             std::vector<std::string> zamowienia;
             for (int n = 0; n < ZamowieniaWPliku; ++n) zamowienia.push_back(Zamowienie(ExDokId(p, n)));
             if (AOdrzucany) zamowienia.push_back(Zamowienie(900 + p, {{"do_usuniecia", "Y"}}));
-            ZapiszBajty(FImport + "/imp_dok_0001_" + std::to_string(p + 1) + ".xml", Plik(zamowienia));
+            FPolozone.push_back(Plik(zamowienia));
+            ZapiszBajty(FImport + "/imp_dok_0001_" + std::to_string(p + 1) + ".xml", FPolozone.back());
         }
     }
 
@@ -203,10 +204,17 @@ protected:
         EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and StatusPotwierdzenia = -1"),
                   Pliki * ZamowieniaWPliku);
         EXPECT_EQ(Liczba("select count(distinct SkrotPliku) from DokPlikImportu"), Pliki);
-        for (int p = 1; p <= Pliki; ++p)
+        // A file is finished when its copy is in the archive and it left
+        // the import folder without a reject file. Its "finished" log line
+        // is no proof either way: a kill between the file's removal and that
+        // line leaves the file done and the line unwritten.
+        for (int p = 1; p <= Pliki; ++p) {
+            const std::string nazwa = "imp_dok_0001_" + std::to_string(p) + ".xml";
+            EXPECT_EQ(CzytajBajty(FFolder.Plik("arch") + "/" + nazwa + "_arch"), FPolozone[p - 1]) << nazwa;
             EXPECT_TRUE(std::regex_search(
-                logi, std::regex("Zakończono import pliku: [^\\n]*imp_dok_0001_" + std::to_string(p) + "\\.xml")))
-                << p;
+                logi, std::regex("Rozpoczynam import pliku: [^\\n]*imp_dok_0001_" + std::to_string(p) + "\\.xml")))
+                << nazwa;
+        }
         EXPECT_EQ(logi.find("istnieje już w bazie"), std::string::npos);
         const std::string odrzuty = OdrzutyWFolderze();
         const std::regex wpis("<dok_id>([0-9]+)</dok_id>");
@@ -234,6 +242,7 @@ protected:
     std::string FImport;
     std::unique_ptr<TBazaTestu> Baza;
     std::vector<TUsluga> FUslugi;
+    std::vector<std::string> FPolozone;  // each order file's bytes as laid down
     std::mt19937 FLosowe;
     bool FZamontowany = false;
 };
