@@ -434,8 +434,12 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         const std::string droga = sqlite                          ? ""
                                   : SerwerPostgresql() == pg.Host ? ", all over loopback TCP"
                                                                   : ", all through the server's socket";
+        // The CPU column beside the wall clock: the commits' syncs make the
+        // wall clock follow the disk, which other programs share, while the
+        // processor time is the work of each side itself (the client's
+        // included, the PostgreSQL server's on neither side).
         RunBenchRounds("import of 1,000 orders x 20 positions, " + Silnik + droga, zawodnicy, zawodnicy[0].Name, rundy,
-                       Pliki * ZamowienWPliku);
+                       Pliki * ZamowienWPliku, true);
         if (bledyKlienta) State.SkipWithError("the client failed on the recorded statements");
         if (bledyWprost) State.SkipWithError("the driver refused a recorded statement");
         Odlacz();

@@ -5,11 +5,14 @@
 // after an untimed warm-up round, exposes all of them to the same drift. The
 // ratio of a contender is the median of its per-round ratios to the baseline
 // of the same round; a second baseline, when named, adds a column of the
-// per-round ratios to it. When every contender runs inside this process, the
-// CPU time of each run can be shown beside the wall clock: on a loaded
-// machine it shows what the program itself spent, where the wall clock also
-// holds waits for the engine and for cores. (A contender that starts another
-// program would hide that program's time, so it stays off by default.)
+// per-round ratios to it. The CPU time of each run can be shown beside the
+// wall clock: on a loaded machine it shows what the work itself spent, where
+// the wall clock also holds waits for the disk, the engine and for cores. A
+// run's CPU time is this process's and that of the programs the run started
+// and waited for (a command-line client run through std::system), so a
+// contender that is another program is measured as fully as one in here.
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +35,20 @@ inline double BenchProcessCpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// The user and system time of the children this process has waited for so
+// far; a child still running counts only once it is waited for.
+inline double BenchChildrenCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// This process's CPU time and that of its waited-for children.
+inline double BenchCpuMs() { return BenchProcessCpuMs() + BenchChildrenCpuMs(); }
+
 inline double BenchMedian(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -42,7 +59,7 @@ inline double BenchMedian(std::vector<double> values) {
 // Prints one table: per contender the median, fastest and slowest round in
 // milliseconds and the median ratio to ABaseline (a contender's name) with
 // the lowest and highest of the per-round ratios; with AShowCpu the same for
-// this process's CPU time.
+// the CPU time of the runs (BenchCpuMs).
 inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchContender>& AContenders,
                            const std::string& ABaseline, int ARounds, double AItemsPerRun, bool AShowCpu = false,
                            const std::string& ASecondBaseline = "") {
@@ -62,11 +79,11 @@ inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchCo
             const size_t i = (k + static_cast<size_t>(round + 1)) % n;
             const TBenchContender& c = AContenders[i];
             if (c.Before) c.Before();
-            const double cpuStart = BenchProcessCpuMs();
+            const double cpuStart = BenchCpuMs();
             const auto start = std::chrono::steady_clock::now();
             c.Run();
             times[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            cpuTimes[i] = BenchProcessCpuMs() - cpuStart;
+            cpuTimes[i] = BenchCpuMs() - cpuStart;
             if (c.After) c.After();
         }
         if (round < 0) continue;  // the warm-up round
