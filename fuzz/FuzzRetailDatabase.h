@@ -8,7 +8,9 @@
 //
 // The generator runs once per process, into a pristine file that nothing
 // connects to; each database is a copy of that file, as fresh as a new
-// generation and a small part of its cost.
+// generation and a small part of its cost. The engine runs on the fuzz
+// process's own allocator (FuzzEngineMemory.h), installed before that first
+// connection.
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzEngineMemory.h"
 #include "fuzz/FuzzSupport.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
@@ -74,6 +77,7 @@ struct TRetailDatabase {
     // The schema and the demo data, made on the first call.
     static const std::string& Pristine() {
         static const std::string file = [] {
+            TEngineMemory::Install();
             TKLVPolaczenie connection;
             connection.Nazwa = "pristine";
             connection.Plik = File(connection.Nazwa);
