@@ -12,6 +12,8 @@
 // process's own allocator (FuzzEngineMemory.h), installed before that first
 // connection.
 
+#include <sql.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +39,15 @@ namespace fuzz {
 
 struct TRetailDatabase {
     std::unique_ptr<TKLVBazaDanych> Baza;
+    // A statement of the driver's own on Baza's connection, for a target
+    // that reads a table without the data library (declared after Baza, so
+    // it goes first).
+    struct TRawStatement {
+        SQLHSTMT Handle = nullptr;
+        ~TRawStatement() {
+            if (Handle) SQLFreeHandle(SQL_HANDLE_STMT, Handle);
+        }
+    } Raw;
     std::unique_ptr<TKLVBiblioteki> Biblioteki;
     std::unique_ptr<TDmKLVWDWykazy> Wykazy;
     // The target's own reads by text, on Baza's link (declared after it, so
