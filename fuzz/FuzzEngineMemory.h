@@ -35,6 +35,11 @@ public:
                                                         &Roundup, &Init, &Shutdown, nullptr};
             Require(sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK,
                     "the engine takes the fuzz process's allocator before its first connection");
+            // Nothing here asks the engine how much memory it holds, and
+            // counting it took a lock of the engine's around every call
+            // beside this allocator's own.
+            Require(sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK,
+                    "the engine stops counting its memory before its first connection");
             return true;
         }();
         (void)installed;
