@@ -178,13 +178,6 @@ TOutcome Run(fuzz::TRetailDatabase& db, const std::string& input, bool withRest)
 
 }  // namespace
 
-// The sanitizer keeps five frames of each block's allocation and release
-// stacks instead of thirty: every input takes and gives back thousands of
-// blocks, and unwinding and storing their stacks was a sixth of its time. A
-// fault's own stack is still whole, and the first frames of its block's
-// stacks name the code that took or freed it. ASAN_OPTIONS still decides.
-extern "C" const char* __asan_default_options() { return "malloc_context_size=5"; }
-
 // Every input loads and saves the whole configuration twice, some ten
 // thousand features of coverage.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
