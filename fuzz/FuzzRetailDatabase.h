@@ -8,7 +8,11 @@
 //
 // The generator runs once per process, into a pristine file that nothing
 // connects to; each database is a copy of that file, as fresh as a new
-// generation and a small part of its cost.
+// generation and a small part of its cost. The engine runs on the fuzz
+// process's own allocator (FuzzEngineMemory.h), installed before that first
+// connection.
+
+#include <sql.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzEngineMemory.h"
 #include "fuzz/FuzzSupport.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
@@ -34,6 +39,15 @@ namespace fuzz {
 
 struct TRetailDatabase {
     std::unique_ptr<TKLVBazaDanych> Baza;
+    // A statement of the driver's own on Baza's connection, for a target
+    // that reads a table without the data library (declared after Baza, so
+    // it goes first).
+    struct TRawStatement {
+        SQLHSTMT Handle = nullptr;
+        ~TRawStatement() {
+            if (Handle) SQLFreeHandle(SQL_HANDLE_STMT, Handle);
+        }
+    } Raw;
     std::unique_ptr<TKLVBiblioteki> Biblioteki;
     std::unique_ptr<TDmKLVWDWykazy> Wykazy;
     // The target's own reads by text, on Baza's link (declared after it, so
@@ -74,6 +88,7 @@ struct TRetailDatabase {
     // The schema and the demo data, made on the first call.
     static const std::string& Pristine() {
         static const std::string file = [] {
+            TEngineMemory::Install();
             TKLVPolaczenie connection;
             connection.Nazwa = "pristine";
             connection.Plik = File(connection.Nazwa);

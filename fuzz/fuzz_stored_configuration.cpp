@@ -19,6 +19,8 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "fuzz/FuzzRetailDatabase.h"
 #include "fuzz/FuzzSupport.h"
+#include "library/data/TMOdbcFieldData.h"
+#include "library/data/TMOdbcLink.h"
 #include "outside/retaildb/TKLVDaneDemo.h"     // the fuzz build finds the database's
 #include "outside/retaildb/TKLVSchematBazy.h"  // sources through the targets' includes
 #include "platform/SysUtils.h"
@@ -41,15 +43,46 @@ std::string Literal(const std::string& text) {
 
 using TTable = std::vector<std::vector<std::string>>;
 
-// The rows of a statement, every column as text.
+// The rows of a statement, every column as text, read with the driver's own
+// calls on the session's connection and decoded as the link decodes text.
+// Not through a query of the data library: its data set, fields and row
+// buffers took two thirds of the time of reading what a save stored, and the
+// loads under test read through them already.
 TTable Read(fuzz::TRetailDatabase& db, const std::string& sql) {
-    TKMQuery& q = db.Open(sql);
+    TMOdbcLink* link = db.Baza->GetLink();
+    SQLHSTMT& statement = db.Raw.Handle;
+    if (!statement)
+        fuzz::Require(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, link->GetHDbc(), &statement)),
+                      "a statement of the driver's own is made");
+    const std::string text = OdbcEncodeText(sql, link->GetStatementCoding());
+    fuzz::Require(SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
+                                              static_cast<SQLINTEGER>(text.size()))),
+                  "the table is read");
+    SQLSMALLINT columns = 0;
+    fuzz::Require(SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)), "the read has columns");
     TTable rows;
-    for (; !q.GetEof(); q.Next()) {
+    SQLRETURN rc;
+    while ((rc = SQLFetch(statement)) != SQL_NO_DATA) {
+        fuzz::Require(SQL_SUCCEEDED(rc), "a row of the table is read");
         std::vector<std::string>& row = rows.emplace_back();
-        for (int i = 0; i < q.GetFields()->Count(); ++i) row.push_back(q.GetFields()->GetFields(i)->GetAsString());
+        for (SQLSMALLINT column = 1; column <= columns; ++column) {
+            // A long value comes in pieces, each but the last filling the
+            // buffer but for its terminating zero.
+            std::string bytes;
+            char buffer[1024];
+            SQLLEN length = 0;
+            while ((rc = SQLGetData(statement, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buffer, sizeof buffer,
+                                    &length)) != SQL_NO_DATA) {
+                fuzz::Require(SQL_SUCCEEDED(rc), "a value of the table is read");
+                if (length == SQL_NULL_DATA) break;
+                const bool whole = rc == SQL_SUCCESS && length != SQL_NO_TOTAL;
+                bytes.append(buffer, whole ? static_cast<size_t>(length) : sizeof buffer - 1);
+                if (whole) break;
+            }
+            row.push_back(OdbcDecodeText(bytes, link->GetValueCoding()));
+        }
     }
-    q.Close();
+    SQLFreeStmt(statement, SQL_CLOSE);
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
 #include "library/data/EMOdbcError.h"
@@ -546,19 +547,27 @@ AnsiString TMOdbcLink::SchemaVersion() {
 
 bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {
     static const std::string_view Words[] = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"};
-    // Every statement is asked, the longest inserts too, so the text is read
-    // once in place: each run of word characters (of the upper-case text) is
-    // compared with the words, and only a run of a word's length can be one.
+    // Every statement is asked, the longest inserts too, so the text is not
+    // read byte by byte: each of the words holds an R, and only a letter
+    // that is an R in upper case (r or R, in the code page's case) can be
+    // part of one. The library's memchr finds those; only the run of word
+    // characters (of the upper-case text) around each is compared with the
+    // words, and only a run of a word's length can be one.
     auto upper = [&](size_t at) { return AnsiUpperChar(AText[at]); };
     auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const char* const text = AText.data();
     const size_t size = AText.size();
-    size_t at = 0;
-    while (at < size) {
-        if (!isWordChar(upper(at))) {
-            ++at;
-            continue;
-        }
-        size_t end = at + 1;
+    // The next r and the next R at or after a position (size when none).
+    auto next = [&](char letter, size_t from) {
+        const void* found = from < size ? std::memchr(text + from, letter, size - from) : nullptr;
+        return found ? static_cast<size_t>(static_cast<const char*>(found) - text) : size;
+    };
+    size_t lower = next('r', 0), capital = next('R', 0);
+    while (lower < size || capital < size) {
+        const size_t r = std::min(lower, capital);
+        size_t at = r;
+        while (at > 0 && isWordChar(upper(at - 1))) --at;
+        size_t end = r + 1;
         while (end < size && isWordChar(upper(end))) ++end;
         const size_t length = end - at;
         for (std::string_view word : Words) {
@@ -567,7 +576,9 @@ bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {
             while (k < length && upper(at + k) == word[k]) ++k;
             if (k == length) return true;
         }
-        at = end;
+        // The rest of this run is the same word: the search goes on after it.
+        if (lower < end) lower = next('r', end);
+        if (capital < end) capital = next('R', end);
     }
     return false;
 }

@@ -230,6 +230,27 @@ TEST(OdbcLinkDefinitions, AChangingWordCountsOnlyAsAWholeWord) {
                 const AnsiString text = AnsiString(pieces[a]) + pieces[b] + pieces[c];
                 ASSERT_EQ(TMOdbcLink::MayChangeDefinitions(text), ChangesDefinitionsByUpperCaseCopy(text)) << text;
             }
+    // A long insert of many rows, with words that hold an r or an R, and
+    // the word just at its start, in its middle and at its end.
+    AnsiString insert = "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ";
+    for (int row = 0; row < 200; ++row)
+        insert += AnsiString(row ? ", " : "") + "('Serwer', " + std::to_string(row) + ", 'AdresRR_" +
+                  std::to_string(row) + "', 'rrrr drops \xc6r creates tRuncated')";
+    const struct {
+        AnsiString Text;
+        bool Changes;
+    } longCases[] = {
+        {insert, false},
+        {"drop " + insert, true},
+        {insert.substr(0, insert.size() / 2) + " RENAME " + insert.substr(insert.size() / 2), true},
+        {insert + ";alter", true},
+        {insert + " trunCATE", true},
+        {insert + "_Rename", false},
+    };
+    for (const auto& c : longCases) {
+        EXPECT_EQ(TMOdbcLink::MayChangeDefinitions(c.Text), c.Changes) << c.Text.substr(c.Text.size() - 40);
+        EXPECT_EQ(ChangesDefinitionsByUpperCaseCopy(c.Text), c.Changes) << c.Text.substr(c.Text.size() - 40);
+    }
 }
 
 TEST_P(OdbcLinkTest, FailedConnectLeavesNothingBehindAndHidesThePassword) {
