@@ -21,7 +21,7 @@ protected:
         Konfig.HasloFTP = Haslo;
         Konfig.TrybPasywnyFTP = true;
         Konfig.FolderFTP = "./";
-        Konfig.TimeoutFTP = 5000;
+        Konfig.TimeoutFTP = 60000;  // a bound for a server that hangs, not for a busy machine
     }
 };
 

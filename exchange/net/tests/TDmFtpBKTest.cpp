@@ -38,7 +38,7 @@ protected:
         k.Haslo = S.Haslo();
         k.Pasywny = true;
         k.KatalogZdalny = Katalog;
-        k.TimeoutOdczytu = 5000;
+        k.TimeoutOdczytu = 60000;  // a bound for a server that hangs, not for a busy machine
         return k;
     }
     std::string Lokalny;

@@ -33,7 +33,7 @@ protected:
         k.Haslo = S.Haslo();
         k.Pasywny = 1;
         k.KatalogFTP = "./";
-        k.TimeoutOdczytu = 5000;
+        k.TimeoutOdczytu = 60000;  // a bound for a server that hangs, not for a busy machine
         return k;
     }
     static std::vector<std::string> Kolejka(TFmKLVFTPProgress& P) {

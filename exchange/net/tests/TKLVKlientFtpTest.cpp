@@ -27,7 +27,7 @@ protected:
         u.Uzytkownik = S.Uzytkownik();
         u.Haslo = S.Haslo();
         u.TrybTLS = TrybTLS;
-        u.TimeoutOdczytu = 5000;
+        u.TimeoutOdczytu = 60000;  // a bound for a server that hangs, not for a busy machine
         u.PlikCA = CA->PlikCA;
         return u;
     }

@@ -57,8 +57,9 @@ AnsiString DdeErrorCode(const std::function<void()>& action) {
     return "none";
 }
 
-// Runs the thread's DDE traffic until the condition holds; false after `ms`.
-bool PumpUntil(const std::function<bool()>& done, uint32_t ms = 3000) {
+// Runs the thread's DDE traffic until the condition holds; false after `ms`,
+// a bound for a state that never comes, not for a busy machine.
+bool PumpUntil(const std::function<bool()>& done, uint32_t ms = 120000) {
     uint64_t deadline = GetTickCount64() + ms;
     while (!done()) {
         if (GetTickCount64() >= deadline) return false;
@@ -142,7 +143,8 @@ public:
         close(ready[1]);
         close(FStop[0]);
         char answer = 0;
-        FReady = Readable(ready[0], 5000) && read(ready[0], &answer, 1) == 1 && answer == 'R';
+        // A bound for a child that never gets ready, not for a busy machine.
+        FReady = Readable(ready[0], 120000) && read(ready[0], &answer, 1) == 1 && answer == 'R';
         close(ready[0]);
     }
     TBoardProcess(const TBoardProcess&) = delete;
@@ -523,7 +525,10 @@ TEST_F(DdeTest, RuntimeFolderOpenToOthersIsRefused) {
 // Whether the server keeps a raw connection from a child process that runs as
 // `uid` (keeping the right to pass the folder's permissions). Exit code of the
 // child: 0 dropped by the server, 1 kept, 3 the test cannot switch users.
-int RawPeerFate(const std::string& socketPath, uid_t uid) {
+// The child waits `waitMs` for the drop: a peer the server must drop is given
+// minutes, which a drop ends at once, so a busy machine never makes a late
+// drop look like a kept peer.
+int RawPeerFate(const std::string& socketPath, uid_t uid, int waitMs) {
     pid_t pid = fork();
     if (pid != 0) {
         int status = -1;
@@ -545,7 +550,7 @@ int RawPeerFate(const std::string& socketPath, uid_t uid) {
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(4);
     char byte;
-    if (Readable(fd, 1000) && recv(fd, &byte, 1, 0) == 0) _exit(0);
+    if (Readable(fd, waitMs) && recv(fd, &byte, 1, 0) == 0) _exit(0);
     _exit(1);
 }
 
@@ -556,10 +561,10 @@ TEST_F(DdeTest, ServerDropsPeersOfOtherUsers) {
     for (const auto& entry : std::filesystem::directory_iterator(FFolder)) socketPath = entry.path();
     ASSERT_FALSE(socketPath.empty());
 
-    int other = RawPeerFate(socketPath, 65534);
+    int other = RawPeerFate(socketPath, 65534, 120000);
     if (other == 3) GTEST_SKIP() << "cannot switch users here";
     EXPECT_EQ(other, 0);
-    EXPECT_EQ(RawPeerFate(socketPath, geteuid()), 1);
+    EXPECT_EQ(RawPeerFate(socketPath, geteuid(), 1000), 1);
     EXPECT_EQ(board.ConnectTopic, "(never asked)");
 }
 

@@ -27,8 +27,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Bounds a wait that would otherwise never end; only a broken rule reaches it.
-constexpr long long HangGuardMs = 10000;
+// Bounds a wait that would otherwise never end; only a broken rule reaches
+// it, never a busy machine.
+constexpr long long HangGuardMs = 120000;
 
 class Stopwatch {
 public:
@@ -444,16 +445,19 @@ TEST_P(SerialReadTimeoutTest, ReadEndsByTheRules) {
 // would have ended the read (the 5 s total against an interval ending at
 // 280 ms). Where the bytes a wrong rule would have waited for tell it
 // instead, the upper bound only guards against a read that never ends.
+// The peer's gaps that tell one rule from another are seconds long: a
+// thread of a busy machine stalled for a moment, the reader's or the
+// peer's, never closes one.
 INSTANTIATE_TEST_SUITE_P(
     Rules, SerialReadTimeoutTest,
     ::testing::Values(
         // The gap after "AB" is longer than the interval; a read that waited
         // on would have "C".
-        ReadCase{"interval", 100, 0, 0, 3, {{0, "AB"}, {500, "C"}}, "AB", 90, HangGuardMs},
+        ReadCase{"interval", 100, 0, 0, 3, {{0, "AB"}, {3000, "C"}}, "AB", 90, HangGuardMs},
         // The interval runs from the first byte, not from the start.
         ReadCase{"interval after a late first byte", 80, 0, 5000, 2, {{200, "A"}}, "A", 260, 5000},
-        // 4 bytes at 50 ms each plus 100 ms.
-        ReadCase{"total", 0, 50, 100, 4, {{0, "xy"}}, "xy", 280, HangGuardMs},
+        // 4 bytes at 50 ms each plus a second.
+        ReadCase{"total", 0, 50, 1000, 4, {{0, "xy"}}, "xy", 1180, HangGuardMs},
         ReadCase{"total with nothing", 0, 0, 150, 8, {}, "", 140, HangGuardMs},
         // Totals beyond any clock: the interval still ends the read.
         ReadCase{"endless total", 50, 0xFFFFFFF0u, 0xFFFFFFF0u, 2, {{0, "A"}}, "A", 40, HangGuardMs},
@@ -461,12 +465,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"none", 0, 0, 0, 4, {{50, "ab"}, {150, "cd"}}, "abcd", 190, HangGuardMs},
         // Interval 0xFFFFFFFF without totals: at once, even with nothing
         // (a read that waited would have the late bytes).
-        ReadCase{"at once", MAXDWORD, 0, 0, 10, {{100, "late"}}, "", 0, HangGuardMs},
+        ReadCase{"at once", MAXDWORD, 0, 0, 10, {{2000, "late"}}, "", 0, HangGuardMs},
         // ... with the multiplier 0xFFFFFFFF: the first bytes to arrive end it.
-        ReadCase{"first byte", MAXDWORD, MAXDWORD, 1000, 10, {{100, "A"}, {300, "B"}}, "A", 90, HangGuardMs},
+        ReadCase{"first byte", MAXDWORD, MAXDWORD, 10000, 10, {{100, "A"}, {3000, "B"}}, "A", 90, HangGuardMs},
         ReadCase{"first byte never comes", MAXDWORD, MAXDWORD, 150, 10, {}, "", 140, HangGuardMs},
         // ... with ordinary totals: what has arrived, else the totals as usual.
-        ReadCase{"totals after nothing", MAXDWORD, 0, 300, 3, {{50, "A"}, {50, "B"}}, "AB", 290, HangGuardMs}),
+        ReadCase{"totals after nothing", MAXDWORD, 0, 2000, 3, {{50, "A"}, {50, "B"}}, "AB", 1990, HangGuardMs}),
     [](const ::testing::TestParamInfo<ReadCase>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';

@@ -211,7 +211,10 @@ void TCupsTestServer::RejectJobs(const std::string& name) {
 
 std::vector<TCapturedJob> TCupsTestServer::WaitForJobs(size_t count) {
     std::vector<TCapturedJob> jobs;
-    for (int tries = 0; tries < 600; ++tries) {
+    // A bound for jobs that never come: a busy machine runs the server's
+    // filters and backend slowly, so it is minutes, not a count of looks.
+    const auto hangGuard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (true) {
         jobs.clear();
         for (const auto& entry : fs::directory_iterator(FCapture)) {
             const std::string name = entry.path().filename();
@@ -226,7 +229,7 @@ std::vector<TCapturedJob> TCupsTestServer::WaitForJobs(size_t count) {
             job.Data = ReadAll(entry.path());
             jobs.push_back(job);
         }
-        if (jobs.size() >= count) break;
+        if (jobs.size() >= count || std::chrono::steady_clock::now() >= hangGuard) break;
         usleep(50000);
     }
     std::sort(jobs.begin(), jobs.end(), [](const TCapturedJob& a, const TCapturedJob& b) { return a.Id < b.Id; });

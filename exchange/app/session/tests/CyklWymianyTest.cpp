@@ -60,7 +60,7 @@ protected:
         k.HasloFTP = Serwer->Haslo();
         k.TrybPasywnyFTP = true;
         k.FolderFTP = "./";
-        k.TimeoutFTP = 10000;
+        k.TimeoutFTP = 60000;  // a bound for a server that hangs, not for a busy machine
         k.WykonujImport = true;
         k.RealizujAutomatycznie = 1;
         k.RodzWysPotw = 2;  // every change of state

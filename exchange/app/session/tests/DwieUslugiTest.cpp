@@ -114,8 +114,13 @@ TEST_P(DwieUslugi, OneWorksTheOtherWaitsAndEveryOrderIsStoredOnce) {
     const auto koniec = Zegar::now() + std::chrono::seconds(120);
     while (PlikiZamowienCzekaja() && Zegar::now() < koniec) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_FALSE(PlikiZamowienCzekaja()) << Logi();
-    // Both had time to run their schedule while the other held the lock.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The lock is held for the life of the service, so the other one meets
+    // it at every run of its schedule; on a fast machine the files may be
+    // done before its first run, on a busy one it may start late: its
+    // refusal is waited for, not a fixed while.
+    const auto straz = Zegar::now() + std::chrono::seconds(120);
+    while (Logi().find("wykonuje inny proces") == std::string::npos && Zegar::now() < straz)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     for (auto& u : Uslugi) {
         kill(u.Pid, SIGTERM);
         waitpid(u.Pid, nullptr, 0);

@@ -28,6 +28,11 @@ namespace {
 
 using Zegar = std::chrono::steady_clock;
 
+// Every wait of these tests ends on what it waits for; this bound only keeps
+// a broken build from hanging the suite, long enough for a busy two-core
+// machine starting a sanitized process.
+constexpr std::chrono::seconds Straz(180);
+
 class Usluga : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,9 +67,9 @@ protected:
         argv.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&Pid, FELDGATE_PROGRAM, nullptr, nullptr, argv.data(), environ), 0);
     }
-    // Waits until the log holds the text `ile` times; false after the time-out.
-    bool CzekajNa(const std::string& tekst, int ile, int sekund) const {
-        const auto koniec = Zegar::now() + std::chrono::seconds(sekund);
+    // Waits until the log holds the text `ile` times; false after the bound.
+    bool CzekajNa(const std::string& tekst, int ile) const {
+        const auto koniec = Zegar::now() + Straz;
         while (Zegar::now() < koniec) {
             const std::string log = CzytajBajty(Log);
             int n = 0;
@@ -74,9 +79,9 @@ protected:
         }
         return false;
     }
-    // Waits for the process to end; its exit status, -1 after the time-out.
-    int CzekajNaKoniec(int ms) {
-        const auto koniec = Zegar::now() + std::chrono::milliseconds(ms);
+    // Waits for the process to end; its exit status, -1 after the bound.
+    int CzekajNaKoniec() {
+        const auto koniec = Zegar::now() + Straz;
         while (Zegar::now() < koniec) {
             int status = 0;
             if (waitpid(Pid, &status, WNOHANG) == Pid) {
@@ -113,7 +118,7 @@ protected:
 
 TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigterm) {
     Uruchom();
-    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\n", 2, 30)) << CzytajBajty(Log);
+    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\n", 2)) << CzytajBajty(Log);
     // Between the two exports about the interval passed, and the import
     // ran and found no order file.
     const std::string log = CzytajBajty(Log);
@@ -131,23 +136,26 @@ TEST_F(Usluga, RunsExportsOnScheduleAndStopsOnSigterm) {
     EXPECT_GT(linie, 10);
 
     ASSERT_EQ(kill(Pid, SIGTERM), 0);
-    EXPECT_EQ(CzekajNaKoniec(60000), 0) << CzytajBajty(Log);  // bounds a hang only
+    EXPECT_EQ(CzekajNaKoniec(), 0) << CzytajBajty(Log);
     OczekujZamknieciaWLogu();
 }
 
 // The worker waits between passes in one-second sleeps and looks at the
-// stop after each, so a stop sent while it waits for a pass a minute away
+// stop after each, so a stop sent while it waits for a pass ten minutes away
 // ends the service long before that pass would begin: a worker that saw the
-// stop only at its next pass would end after it.
+// stop only at its next pass would end after it. Ten minutes are more than
+// both waits' bounds together, so no slow start nor slow stop of a busy
+// machine reaches the pass while the service behaves.
 TEST_F(Usluga, StopsOnSigtermWhileItWaitsForTheNextPass) {
     SkIntKLVKonfig k;
     k.Wczytaj(Baza->Wykazy.get());
-    k.CoIleEksport = 1;
+    k.CoIleEksport = 10;
     k.CoIleSekundEksport = 0;
-    k.CoIleImport = 1;
+    k.CoIleImport = 10;
     k.CoIleSekundImport = 0;
     ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
     const auto przerwa = std::chrono::minutes(k.CoIleEksport) + std::chrono::seconds(k.CoIleSekundEksport);
+    static_assert(Straz * 2 < std::chrono::minutes(10));
     // The passes run after the start, so the next is due no earlier than
     // one interval after it.
     const auto nastepnyPrzebieg = Zegar::now() + przerwa;
@@ -156,10 +164,10 @@ TEST_F(Usluga, StopsOnSigtermWhileItWaitsForTheNextPass) {
     ASSERT_TRUE(
         CzekajNa("|FINEST |U\xC5\xBCycie pami\xC4\x99"
                  "ci: Process ID: ",
-                 1, 30))
+                 1))
         << CzytajBajty(Log);
     ASSERT_EQ(kill(Pid, SIGTERM), 0);
-    EXPECT_EQ(CzekajNaKoniec(120000), 0) << CzytajBajty(Log);  // bounds a hang only
+    EXPECT_EQ(CzekajNaKoniec(), 0) << CzytajBajty(Log);
     const auto koniec = Zegar::now();
     // The contrast: the next pass, which a stop seen only there would have
     // waited for.
@@ -179,7 +187,7 @@ TEST_F(Usluga, StopsOnSigtermWhileItWaitsForTheNextPass) {
 // the toolkit or of the controls library is mapped into the process.
 TEST_F(Usluga, TheRunningServiceMapsNoWindowLibrary) {
     Uruchom();
-    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\n", 1, 30)) << CzytajBajty(Log);
+    ASSERT_TRUE(CzekajNa("|INFO   |Rozpoczynam eksport\n", 1)) << CzytajBajty(Log);
     const std::string maps = CzytajBajty("/proc/" + std::to_string(Pid) + "/maps");
     ASSERT_NE(maps.find("libbrassel.so"), std::string::npos) << "the maps of the running service: " << maps;
     EXPECT_EQ(maps.find("libQt"), std::string::npos) << maps;
@@ -204,19 +212,18 @@ TEST_F(Usluga, AnOrderFileNestedTooDeepGetsItsErrNameAndTheServiceImportsTheNext
     // wait twelve settling times (a minute) for the rest before its refusal.
     TZmiennaSrodowiska odRazu("FELDGATE_CZAS_USTALENIA_PLIKU_S", "0");
     Uruchom();
-    ASSERT_TRUE(CzekajNa("Rozpoczynam import pliku", 1, 60)) << CzytajBajty(Log);
-    // Bounds against a hang only.
-    const auto koniec = Zegar::now() + std::chrono::seconds(60);
+    ASSERT_TRUE(CzekajNa("Rozpoczynam import pliku", 1)) << CzytajBajty(Log);
+    const auto koniec = Zegar::now() + Straz;
     while (Zegar::now() < koniec && access(FFolder.Plik("err_" + zly).c_str(), F_OK) != 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(access(FFolder.Plik("err_" + zly).c_str(), F_OK), 0) << CzytajBajty(Log);
     EXPECT_NE(access(FFolder.Plik(zly).c_str(), F_OK), 0);
     ZapiszBajty(FFolder.Plik("imp_dok_0001_20261201120100.xml"), import_test::Plik({import_test::Zamowienie(9002)}));
-    ASSERT_TRUE(CzekajNa("Zapisano dokument zamówienia: WWW/9002", 1, 60)) << CzytajBajty(Log);
+    ASSERT_TRUE(CzekajNa("Zapisano dokument zamówienia: WWW/9002", 1)) << CzytajBajty(Log);
     int status = 0;
     ASSERT_EQ(waitpid(Pid, &status, WNOHANG), 0) << "the service ended";
     ASSERT_EQ(kill(Pid, SIGTERM), 0);
-    EXPECT_EQ(CzekajNaKoniec(30000), 0);
+    EXPECT_EQ(CzekajNaKoniec(), 0);
     EXPECT_EQ(Baza->Zapytaj("select count(*) from Dok where TypDok = 49 and Param1 in (9001, 9002)").at(0).at(0), "1");
 }
 
@@ -228,7 +235,7 @@ TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
     TZmiennaSrodowiska path("PATH", FFolder.Plik("bin") + ":" + getenv("PATH"));
     TZmiennaSrodowiska prog("FELDGATE_PROG_PAMIECI_MB", "1");
     Uruchom();
-    EXPECT_EQ(CzekajNaKoniec(30000), 0) << CzytajBajty(Log);
+    EXPECT_EQ(CzekajNaKoniec(), 0) << CzytajBajty(Log);
     EXPECT_EQ(CzytajBajty(FFolder.Plik("systemctl.log")), "restart FeldgateSrv" + Sufiks + ".service\n");
     const std::string log = CzytajBajty(Log);
     EXPECT_NE(log.find("|SEVERE |Ze wzgl\xC4\x99"
@@ -269,7 +276,7 @@ TEST_F(Usluga, AStartFailureReachesStandardError) {
     posix_spawn_file_actions_addopen(&akcje, 2, bledy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_EQ(posix_spawn(&Pid, FELDGATE_PROGRAM, &akcje, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&akcje);
-    const auto koniec = Zegar::now() + std::chrono::seconds(30);
+    const auto koniec = Zegar::now() + Straz;
     while (Zegar::now() < koniec && CzytajBajty(bledy).find("feldgate: ") == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string tekst = CzytajBajty(bledy);
@@ -335,7 +342,7 @@ TEST(Program, WithAWindowPlatformTwoInstancesRunTheirWindowsSideBySide) {
     pid_t procesy[2] = {-1, -1};
     ASSERT_EQ(posix_spawn(&procesy[0], FELDGATE_PROGRAM, nullptr, nullptr, zBazaIIdent, envp.data()), 0);
     ASSERT_EQ(posix_spawn(&procesy[1], FELDGATE_PROGRAM, nullptr, nullptr, bezIdent, envp.data()), 0);
-    const auto koniec = Zegar::now() + std::chrono::seconds(60);
+    const auto koniec = Zegar::now() + Straz;
     while (Zegar::now() < koniec && (ile(wiersz) < przed + 2 || ile(wczytano) < przedWczytaniem + 2))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(ile(wiersz), przed + 2) << CzytajBajty(log);

@@ -6,8 +6,14 @@
 // file, and every file was finished with the answer of an imported order.
 //
 // The kills follow the service's own progress (the orders its log says it
-// wrote), not a clock, so a slow machine shifts them but never skips them;
-// the deadlines only keep a broken build from hanging the suite.
+// wrote), not a clock, so a slow machine shifts them but never skips them.
+// A fast machine may finish the files between fewer kills than a test
+// makes: the next batch of files is laid then, so every kill of those tests
+// falls in work still to be done however fast the machine. The deadlines
+// only keep a broken build from hanging the suite.
+//
+// The random points come from a seed that each failure shows; the
+// environment's ZABIJANIE_ZIARNO replays one.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +22,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -55,9 +62,14 @@ protected:
         const size_t wpis = polaczenia.find("[Test]\n");
         ASSERT_NE(wpis, std::string::npos);
         ZapiszBajty(Baza->Plik("polaczenia.ini"), polaczenia + "\n[Drugie]\n" + polaczenia.substr(wpis + 7));
-        const unsigned ziarno = std::random_device{}();
+        const char* zadane = std::getenv("ZABIJANIE_ZIARNO");
+        const unsigned ziarno =
+            zadane && *zadane ? static_cast<unsigned>(std::strtoul(zadane, nullptr, 10)) : std::random_device{}();
         FLosowe.seed(ziarno);
-        RecordProperty("seed", static_cast<int>(ziarno));
+        RecordProperty("seed", std::to_string(ziarno));
+        FSlad = std::make_unique<::testing::ScopedTrace>(
+            __FILE__, __LINE__,
+            "seed " + std::to_string(ziarno) + " (ZABIJANIE_ZIARNO=" + std::to_string(ziarno) + " replays it)");
     }
     void TearDown() override {
         for (auto& u : FUslugi) {
@@ -68,6 +80,7 @@ protected:
             if (!HasFailure()) std::remove(u.Log.c_str());
         }
         if (FZamontowany) umount2(FImport.c_str(), MNT_DETACH);
+        FSlad.reset();
     }
     void Konfiguruj() {
         SkIntKLVKonfig k;
@@ -85,16 +98,31 @@ protected:
         ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
     }
     static int ExDokId(int Plik, int Nr) { return 1000 * (Plik + 1) + Nr + 1; }
-    // With AOdrzucany each file also holds one order refused for a reason of
-    // its own (removal of an order never imported), so it needs a reject file.
+    static std::string NazwaPliku(int Nr) { return "imp_dok_0001_" + std::to_string(Nr + 1) + ".xml"; }
+    // A batch of Pliki files, numbered on from those laid before, each
+    // written under another name and renamed, as an uploader that may meet
+    // a running service does. With AOdrzucany each file also holds one order
+    // refused for a reason of its own (removal of an order never imported),
+    // so it needs a reject file.
     void PolozPliki(bool AOdrzucany) {
-        for (int p = 0; p < Pliki; ++p) {
+        for (int i = 0; i < Pliki; ++i) {
+            const int p = static_cast<int>(FPolozone.size());
             std::vector<std::string> zamowienia;
             for (int n = 0; n < ZamowieniaWPliku; ++n) zamowienia.push_back(Zamowienie(ExDokId(p, n)));
             if (AOdrzucany) zamowienia.push_back(Zamowienie(900 + p, {{"do_usuniecia", "Y"}}));
             FPolozone.push_back(Plik(zamowienia));
-            ZapiszBajty(FImport + "/imp_dok_0001_" + std::to_string(p + 1) + ".xml", FPolozone.back());
+            const std::string tymczasowy = FImport + "/.kladziony";
+            ZapiszBajty(tymczasowy, FPolozone.back());
+            ASSERT_EQ(std::rename(tymczasowy.c_str(), (FImport + "/" + NazwaPliku(p)).c_str()), 0);
         }
+    }
+    // Whether orders wait to be written; in the tests that keep the service
+    // busy (FDokladaj), files that are all done get the next batch first.
+    bool PracaCzeka() {
+        if (PlikiZamowienCzekaja()) return true;
+        if (!FDokladaj) return false;
+        PolozPliki(false);
+        return true;
     }
 
     struct TUsluga {
@@ -141,35 +169,67 @@ protected:
         waitpid(U.Pid, nullptr, 0);
         U.Pid = -1;
     }
-    bool PlikiZamowienCzekaja() const {
-        for (const auto& wpis : std::filesystem::directory_iterator(FImport))
-            if (wpis.path().filename().string().rfind("imp_dok_", 0) == 0) return true;
-        return false;
+    bool PlikiZamowienCzekaja() const { return PlikiCzekajace() > 0; }
+    // Whether the service went through every file laid to its end, which
+    // on a full disk it does without finishing one: no order is left to
+    // write then.
+    bool WszystkoPrzeszla(const TUsluga& U) const {
+        return Wystapienia(CzytajBajty(U.Log), "zostaje do następnego przebiegu") >= static_cast<int>(FPolozone.size());
     }
+    enum class TChwila { Zapisal, Gdziekolwiek, NicDoZapisania, Zawisla };
     // Until the service writes an order, then a random moment more (up to
     // 120 ms); one time in four a random moment of its first 1.5 s instead
     // (its start, its settle wait, its first order), cut short by an order
-    // written all the same. So no kill lets a fast machine write more than
-    // a few orders, and the files outlast the kills. False when the service
-    // wrote no order before the deadline.
-    bool CzekajNaChwileZabicia(TUsluga& U) {
+    // written all the same. So a kill falls at a random instruction of the
+    // work, and no kill lets a machine write more than a few orders. Ends
+    // early when nothing is left to write; Zawisla when the service wrote no
+    // order before the deadline, which only a fault explains.
+    TChwila CzekajNaChwileZabicia(TUsluga& U) {
         const bool gdziekolwiek = std::uniform_int_distribution<int>(0, 3)(FLosowe) == 0;
         const auto start = Zegar::now();
-        const auto koniec = start + std::chrono::seconds(60);
+        const auto koniec = start + std::chrono::seconds(120);
         const auto chwila = start + std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(FLosowe));
-        bool zapisal = false;
-        while (!(zapisal = ZapisaneWLogu(U) > U.Zapisane) && PlikiZamowienCzekaja() && Zegar::now() < koniec &&
-               !(gdziekolwiek && Zegar::now() >= chwila))
+        TChwila wynik = TChwila::Zawisla;
+        while (Zegar::now() < koniec) {
+            if (ZapisaneWLogu(U) > U.Zapisane) {
+                wynik = TChwila::Zapisal;
+                break;
+            }
+            if (!PracaCzeka() || WszystkoPrzeszla(U)) {
+                wynik = TChwila::NicDoZapisania;
+                break;
+            }
+            if (gdziekolwiek && Zegar::now() >= chwila) {
+                wynik = TChwila::Gdziekolwiek;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (zapisal)
+        }
+        if (wynik == TChwila::Zapisal)
             std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 120)(FLosowe)));
         U.Zapisane = ZapisaneWLogu(U);
-        return Zegar::now() < koniec;
+        return wynik;
     }
+    int PlikiCzekajace() const {
+        int n = 0;
+        for (const auto& wpis : std::filesystem::directory_iterator(FImport))
+            if (wpis.path().filename().string().rfind("imp_dok_", 0) == 0) ++n;
+        return n;
+    }
+    // Until no order file waits. The bound is one against a hang only: it
+    // runs from the last sign of progress (an order written, a file done),
+    // so however slow a machine is, a service that works is never cut short.
     bool CzekajNaKoniecPlikow() const {
-        const auto koniec = Zegar::now() + std::chrono::seconds(180);
-        while (PlikiZamowienCzekaja() && Zegar::now() < koniec)
+        auto postep = [this] { return Wystapienia(Logi(), "Zapisano dokument zamówienia") * 1000 - PlikiCzekajace(); };
+        auto ostatni = postep();
+        auto straz = Zegar::now() + std::chrono::seconds(120);
+        while (PlikiZamowienCzekaja() && Zegar::now() < straz) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (const auto teraz = postep(); teraz != ostatni) {
+                ostatni = teraz;
+                straz = Zegar::now() + std::chrono::seconds(120);
+            }
+        }
         return !PlikiZamowienCzekaja();
     }
     int Liczba(const std::string& Sql) const {
@@ -191,8 +251,9 @@ protected:
     // but the orders refused for their own reason.
     void SprawdzKoniec(bool AOdrzucany) {
         const std::string logi = Logi();
-        EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49"), Pliki * ZamowieniaWPliku);
-        for (int p = 0; p < Pliki; ++p)
+        const int pliki = static_cast<int>(FPolozone.size());
+        EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49"), pliki * ZamowieniaWPliku);
+        for (int p = 0; p < pliki; ++p)
             for (int n = 0; n < ZamowieniaWPliku; ++n) {
                 const std::string id = std::to_string(ExDokId(p, n));
                 EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 = " + id), 1) << id;
@@ -202,17 +263,17 @@ protected:
                   0);
         // Awaiting the export's confirmation, as every imported order does.
         EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and StatusPotwierdzenia = -1"),
-                  Pliki * ZamowieniaWPliku);
-        EXPECT_EQ(Liczba("select count(distinct SkrotPliku) from DokPlikImportu"), Pliki);
+                  pliki * ZamowieniaWPliku);
+        EXPECT_EQ(Liczba("select count(distinct SkrotPliku) from DokPlikImportu"), pliki);
         // A file is finished when its copy is in the archive and it left
         // the import folder without a reject file. Its "finished" log line
         // is no proof either way: a kill between the file's removal and that
         // line leaves the file done and the line unwritten.
-        for (int p = 1; p <= Pliki; ++p) {
-            const std::string nazwa = "imp_dok_0001_" + std::to_string(p) + ".xml";
-            EXPECT_EQ(CzytajBajty(FFolder.Plik("arch") + "/" + nazwa + "_arch"), FPolozone[p - 1]) << nazwa;
-            EXPECT_TRUE(std::regex_search(
-                logi, std::regex("Rozpoczynam import pliku: [^\\n]*imp_dok_0001_" + std::to_string(p) + "\\.xml")))
+        for (int p = 0; p < pliki; ++p) {
+            const std::string nazwa = NazwaPliku(p);
+            EXPECT_EQ(CzytajBajty(FFolder.Plik("arch") + "/" + nazwa + "_arch"), FPolozone[p]) << nazwa;
+            EXPECT_TRUE(std::regex_search(logi, std::regex("Rozpoczynam import pliku: [^\\n]*/imp_dok_0001_" +
+                                                           std::to_string(p + 1) + "\\.xml\\n")))
                 << nazwa;
         }
         EXPECT_EQ(logi.find("istnieje już w bazie"), std::string::npos);
@@ -223,17 +284,21 @@ protected:
             odrzucone.push_back(std::stoi((*it)[1]));
         std::sort(odrzucone.begin(), odrzucone.end());
         std::vector<int> oczekiwane;
-        for (int p = 0; AOdrzucany && p < Pliki; ++p) oczekiwane.push_back(900 + p);
+        for (int p = 0; AOdrzucany && p < pliki; ++p) oczekiwane.push_back(900 + p);
         EXPECT_EQ(odrzucone, oczekiwane) << odrzuty;
     }
-    // Kills at random points while the files are imported.
+    // Kills at random points while the files are imported, until Ile kills
+    // or nothing is left to write; the kills made.
     int ZabijajPodczasImportu(const std::string& Polaczenie, int Ile) {
         int zabicia = 0;
-        while (zabicia < Ile && PlikiZamowienCzekaja()) {
+        while (zabicia < Ile && PracaCzeka()) {
             TUsluga& u = Uruchom(Polaczenie);
-            if (!CzekajNaChwileZabicia(u)) break;
+            const TChwila chwila = CzekajNaChwileZabicia(u);
+            EXPECT_NE(chwila, TChwila::Zawisla) << "no order written in two minutes:\n" << CzytajBajty(u.Log);
             Zabij(u);
+            if (chwila == TChwila::Zawisla) break;
             ++zabicia;
+            if (chwila == TChwila::NicDoZapisania) break;
         }
         return zabicia;
     }
@@ -244,6 +309,8 @@ protected:
     std::vector<TUsluga> FUslugi;
     std::vector<std::string> FPolozone;  // each order file's bytes as laid down
     std::mt19937 FLosowe;
+    std::unique_ptr<::testing::ScopedTrace> FSlad;  // the seed, shown with every failure
+    bool FDokladaj = false;                         // a new batch whenever the files are done
     bool FZamontowany = false;
 };
 
@@ -252,8 +319,9 @@ protected:
 TEST_P(ZabijanieUslugi, KilledAtRandomPointsAndStartedAgainEveryOrderIsImportedOnceAndNoneRefused) {
     Konfiguruj();
     PolozPliki(false);
-    const int zabicia = ZabijajPodczasImportu("Test", Zabicia);
-    EXPECT_EQ(zabicia, Zabicia) << "the files were all done before the last kill";
+    FDokladaj = true;
+    EXPECT_EQ(ZabijajPodczasImportu("Test", Zabicia), Zabicia);
+    FDokladaj = false;
     TUsluga& ostatnia = Uruchom("Test");
     ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
     Zakoncz(ostatnia);
@@ -272,12 +340,16 @@ TEST_P(ZabijanieUslugi, ASecondServiceTakesOverFromAKilledOneAndFinishesItsFiles
         Uruchom(polaczenia[k]);
         uslugi[k] = FUslugi.size() - 1;
     }
+    // Whenever the files are done, the next batch comes, so every takeover
+    // falls in work still to be done, on a fast machine too.
+    FDokladaj = true;
     int przejecia = 0;
-    const auto koniec = Zegar::now() + std::chrono::seconds(240);
-    while (przejecia < Zabicia / 2 && PlikiZamowienCzekaja() && Zegar::now() < koniec) {
+    while (przejecia < Zabicia / 2) {
         const int przed[2] = {ZapisaneWLogu(FUslugi[uslugi[0]]), ZapisaneWLogu(FUslugi[uslugi[1]])};
         int pracujaca = -1;
-        while (pracujaca < 0 && PlikiZamowienCzekaja() && Zegar::now() < koniec) {
+        // A bound against a hang only, for each takeover.
+        const auto koniec = Zegar::now() + std::chrono::seconds(120);
+        while (pracujaca < 0 && PracaCzeka() && Zegar::now() < koniec) {
             for (int k = 0; k < 2 && pracujaca < 0; ++k)
                 if (ZapisaneWLogu(FUslugi[uslugi[k]]) > przed[k]) pracujaca = k;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -289,7 +361,8 @@ TEST_P(ZabijanieUslugi, ASecondServiceTakesOverFromAKilledOneAndFinishesItsFiles
         Uruchom(polaczenia[pracujaca]);
         uslugi[pracujaca] = FUslugi.size() - 1;
     }
-    EXPECT_EQ(przejecia, Zabicia / 2) << "the files were all done before the last takeover";
+    FDokladaj = false;
+    EXPECT_EQ(przejecia, Zabicia / 2) << "no order written in two minutes:\n" << Logi();
     ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
     for (auto& u : FUslugi)
         if (u.Pid > 0) Zakoncz(u);
@@ -321,16 +394,25 @@ TEST_P(ZabijanieUslugi, OnAFullFileSystemTheFilesWaitAndAreFinishedWhenSpaceRetu
         fclose(f);
     }
     // Killed at random points while the orders are written; the reject
-    // files cannot be written, so the order files stay.
-    EXPECT_EQ(ZabijajPodczasImportu("Test", Zabicia / 4), Zabicia / 4);
+    // files cannot be written, so the order files stay. No batch can follow
+    // on a full disk, so a fast machine may write every order between fewer
+    // kills: the kills only vary where the runs stopped, what is proved is
+    // what the full disk does to each file.
+    EXPECT_GT(ZabijajPodczasImportu("Test", Zabicia / 4), 0);
     const size_t pelny = FUslugi.size();
     Uruchom("Test");
     const auto koniec = Zegar::now() + std::chrono::seconds(120);
     while (Wystapienia(CzytajBajty(FUslugi[pelny].Log), "brak miejsca na dysku") < Pliki && Zegar::now() < koniec)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // Every file once, however many runs met the full disk.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Every file once, however many runs met the full disk: two more runs
+    // over all the files (each says how many it found) add no report.
+    const std::string przebieg = "plików do zaimportowania";
+    const int przebiegi = Wystapienia(CzytajBajty(FUslugi[pelny].Log), przebieg);
+    const auto straz = Zegar::now() + std::chrono::seconds(120);
+    while (Wystapienia(CzytajBajty(FUslugi[pelny].Log), przebieg) < przebiegi + 2 && Zegar::now() < straz)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string log = CzytajBajty(FUslugi[pelny].Log);
+    ASSERT_GE(Wystapienia(log, przebieg), przebiegi + 2) << log;
     ASSERT_EQ(Wystapienia(log, "brak miejsca na dysku"), Pliki) << log;
     EXPECT_NE(log.find("UWAGA: Nie można zapisać pliku odrzuconych dokumentów zamówień err_imp_dok_0001_1.xml w "
                        "katalogu " +

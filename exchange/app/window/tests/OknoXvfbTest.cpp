@@ -61,9 +61,11 @@ TEST(OknoXvfb, TheTrayClickedWithThePointerAndTheThreeStatesLookAsTheirReference
     ASSERT_TRUE(serwer.Running()) << "no X server could be started";
     TTrayer trayer(serwer.Display);
     ASSERT_TRUE(trayer.Dziala());
-    // The host owns the tray selection once its panel window is there.
+    // The host owns the tray selection once its panel window is there. This
+    // bound and the drivers' ten minutes below are bounds against a hang
+    // only: a busy machine starts a host and a sanitized program slowly.
     const std::string szukaj =
-        "DISPLAY=" + serwer.Display + " timeout 10 xdotool search --sync --class trayer > /dev/null";
+        "DISPLAY=" + serwer.Display + " timeout 120 xdotool search --sync --class trayer > /dev/null";
     ASSERT_EQ(std::system(("env " + szukaj).c_str()), 0) << "the tray host did not come up";
 
     TFolder folder;
@@ -72,7 +74,7 @@ TEST(OknoXvfb, TheTrayClickedWithThePointerAndTheThreeStatesLookAsTheirReference
     // the machine would pick.
     const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
                                   " QT_QPA_PLATFORM=xcb QT_IM_MODULE=compose LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0"
-                                  " timeout 60 '" OKNO_XVFB_DRIVER "' '" +
+                                  " timeout 600 '" OKNO_XVFB_DRIVER "' '" +
                                   folder.Sciezka + "' > '" + wyjscie + "' 2>&1";
     const int kod = std::system(polecenie.c_str());
     const std::string kroki = CzytajBajty(wyjscie);
@@ -100,7 +102,7 @@ TEST(OknoXvfb, WithoutATrayHostTheWindowStaysVisibleAndTheLogSaysWhy) {
     TFolder folder;
     const std::string wyjscie = folder.Plik("kroki.txt");
     const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
-                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 60 '" OKNO_XVFB_DRIVER
+                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 600 '" OKNO_XVFB_DRIVER
                                   "' '" +
                                   folder.Sciezka + "' bez-tray > '" + wyjscie + "' 2>&1";
     const int kod = std::system(polecenie.c_str());
@@ -124,7 +126,7 @@ TEST(OknoXvfb, TheFolderChooserOpensADoubleClickedFolderAndEscCancels) {
     TFolder folder;
     const std::string wyjscie = folder.Plik("kroki.txt");
     const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
-                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 60 '" OKNO_XVFB_DRIVER
+                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 600 '" OKNO_XVFB_DRIVER
                                   "' '" +
                                   folder.Sciezka + "' folder > '" + wyjscie + "' 2>&1";
     const int kod = std::system(polecenie.c_str());
@@ -149,7 +151,7 @@ TEST(OknoXvfb, AtScaleTwoTheWindowFitsTheScreenAndScrollsToAButtonItCutOff) {
     const std::string wyjscie = folder.Plik("kroki.txt");
     const std::string polecenie =
         "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
-        " QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 ASAN_OPTIONS=detect_leaks=0 timeout 60 '" OKNO_XVFB_DRIVER "' '" +
+        " QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 ASAN_OPTIONS=detect_leaks=0 timeout 600 '" OKNO_XVFB_DRIVER "' '" +
         folder.Sciezka + "' skala > '" + wyjscie + "' 2>&1";
     const int kod = std::system(polecenie.c_str());
     const std::string kroki = CzytajBajty(wyjscie);

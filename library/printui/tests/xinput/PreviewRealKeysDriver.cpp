@@ -224,8 +224,7 @@ int main(int argc, char** argv) {
     form->SetBounds(20, 20, 900, 700);
     form->PrepareDocument(false);
     form->Show();
-    for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    xinput::WaitUntilExposed(form.get());
     const TPoint p = form->Preview->ClientToScreen(TPoint{form->Preview->Width() / 2, form->Preview->Height() / 2});
     XDo("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y));
     form->Preview->SetFocus();

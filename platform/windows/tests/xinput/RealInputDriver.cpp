@@ -114,8 +114,7 @@ int Typing() {
     probe->SetBounds(20, 160, 560, 100);
     probe->SetParent(form);
     form->Show();
-    for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    xinput::WaitUntilExposed(form);
     if (!xinput::SetLayout("pl")) std::printf("setxkbmap failed\n");
     const std::string scratch = "/tmp/brassel-typing-" + std::to_string(getpid()) + ".txt";
     auto typeInto = [&](TWinControl* target, const char* scenario, const std::function<AnsiString()>& text) {
@@ -321,8 +320,7 @@ int main(int argc, char** argv) {
     };
     form->SetActiveControl(a);
     form->Show();
-    for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    xinput::WaitUntilExposed(form);
     XDo("mousemove " + Centre(a));
     a->SetFocus();
     Drain();

@@ -3,6 +3,8 @@
 // events it made, and where a control is on the screen.
 
 #include <QApplication>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,11 +33,23 @@ inline void Drain() {
 // hand the X events over later than one drain waits, and an event left for
 // the next step would be taken as that step's. Ten seconds is only a bound
 // for a state that never comes; the caller then reports what it found.
+// (Some scenarios wait for a state that their setting never gives, the
+// focus of a control under no window manager, and go on after the bound:
+// a longer one would make each such wait that much longer.)
 template <typename Condition>
-inline void WaitFor(Condition Done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+inline void WaitFor(Condition Done, std::chrono::milliseconds Bound = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + Bound;
     Drain();
     while (!Done() && std::chrono::steady_clock::now() < deadline) Drain();
+}
+
+// Drains until the form's window is on the screen. A count of event loops
+// would be no bound of time: each returns at once when nothing has come
+// yet, and a busy server maps a window later than a few hundred of them.
+// The two minutes only bound a window that never shows.
+inline void WaitUntilExposed(TWinControl* Form) {
+    WaitFor([&] { return Form->Widget()->windowHandle() && Form->Widget()->windowHandle()->isExposed(); },
+            std::chrono::minutes(2));
 }
 
 // Drains until Trace holds Count lines that start with Prefix.

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -63,14 +64,16 @@ TDateTime StalaData() { return EncodeDate(2026, 3, 14) + EncodeTime(9, 26, 53, 0
 
 std::string Folder;
 
-// Runs the loop until the condition holds, at most about three seconds.
-bool Czekaj(const std::function<bool()>& AWarunek) {
-    for (int i = 0; i < 300; ++i) {
+// Runs the loop until the condition holds. The bound is one for a state
+// that never comes, long enough for a busy two-core machine.
+bool Czekaj(const std::function<bool()>& AWarunek, std::chrono::milliseconds Najdluzej = std::chrono::minutes(2)) {
+    const auto koniec = std::chrono::steady_clock::now() + Najdluzej;
+    for (;;) {
         Application->ProcessMessages();
         if (AWarunek()) return true;
+        if (std::chrono::steady_clock::now() >= koniec) return false;
         usleep(10000);
     }
-    return false;
 }
 
 bool Odsloniete(TForm* AOkno) {

@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -51,14 +52,16 @@ namespace {
 
 TDateTime StalaData() { return EncodeDate(2026, 3, 14) + EncodeTime(9, 26, 53, 0); }
 
-// Runs the loop until the condition holds, at most about three seconds.
-bool Czekaj(const std::function<bool()>& Warunek) {
-    for (int i = 0; i < 300; ++i) {
+// Runs the loop until the condition holds. The bound is one for a state
+// that never comes, long enough for a busy two-core machine.
+bool Czekaj(const std::function<bool()>& Warunek, std::chrono::milliseconds Najdluzej = std::chrono::minutes(2)) {
+    const auto koniec = std::chrono::steady_clock::now() + Najdluzej;
+    for (;;) {
         Application->ProcessMessages();
         if (Warunek()) return true;
+        if (std::chrono::steady_clock::now() >= koniec) return false;
         usleep(10000);
     }
-    return false;
 }
 
 // What the X server shows of a window: its own pixels, not a fresh rendering.
@@ -91,14 +94,15 @@ bool WybierzZMenuTray(TFrmMain& Okno, TMenuItem* Pozycja) {
         menu->CloseUp(Pozycja);
     };
     // A host that has just embedded the icon may not pass the first click
-    // on yet: a few tries, each given its time.
+    // on yet: a few tries, each given ten seconds, more than a busy machine
+    // takes to open the menu of a click that came through.
     for (int proba = 0; proba < 5 && !otwarte; ++proba) {
         const TIkonaTray::TObszar o = Okno.Tray()->Obszar();
         const std::string klik = "xdotool mousemove " + std::to_string(o.X + o.Szerokosc / 2) + " " +
                                  std::to_string(o.Y + o.Wysokosc / 2) + " click 3";
         std::printf("klik %d %d %d %d\n", o.X, o.Y, o.Szerokosc, o.Wysokosc);
         if (std::system(klik.c_str()) != 0) return false;
-        Czekaj([&] { return otwarte; });
+        Czekaj([&] { return otwarte; }, std::chrono::seconds(10));
     }
     return otwarte;
 }
@@ -161,10 +165,12 @@ int Skala(TBazaOkna&) {
     Raport("kolko", okno->VertScrollPosition() > 0);
 
     // Just above the bar's lower arrow lies its page below the thumb, until
-    // the thumb reaches the end.
+    // the thumb reaches the end. The presses end once the button and the
+    // button bar are in view, not on a press that moves nothing: that one
+    // would be told only by waiting out the bound of a wait.
     const TRect pasek = GetWindowParts(okno->Handle()).VScroll;
     const QPoint strona = w->mapToGlobal(QPoint(pasek.Left + pasek.Width() / 2, pasek.Bottom - pasek.Width() - 3));
-    for (int proba = 0; proba < 6; ++proba) {
+    for (int proba = 0; proba < 6 && !(widac(przycisk) && widac(okno->StatusButtonBar)); ++proba) {
         const int przed = okno->VertScrollPosition();
         xinput::XDo("mousemove " + Fizycznie(w, strona) + " click 1");
         xinput::WaitFor([okno, przed] { return okno->VertScrollPosition() != przed; });

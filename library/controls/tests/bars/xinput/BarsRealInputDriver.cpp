@@ -97,14 +97,14 @@ int main() {
     }
     form->SetActiveControl(edit);
     form->Show();
-    for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    xinput::WaitUntilExposed(form);
     // With no window manager the keys go to the window under the pointer;
     // the first key waits until the window has the keyboard, which a loaded
-    // machine can give it later than the first drain.
+    // machine can give it later than the first drain; the bound is one for
+    // a keyboard that never comes.
     XDo("mousemove " + Centre(edit));
     edit->SetFocus();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!form->Widget()->windowHandle()->isActive() && std::chrono::steady_clock::now() < deadline) Drain();
     Drain();
     Trace.clear();

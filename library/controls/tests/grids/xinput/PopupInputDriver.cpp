@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
 
     form->SetActiveControl(list);
     form->Show();
-    for (int i = 0; i < 200 && !(form->Widget()->windowHandle() && form->Widget()->windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    xinput::WaitUntilExposed(form);
     XDo("mousemove " + Centre(list));
     // With no window manager the keys go to the window under the pointer,
     // which a loaded machine can make active later than the first drain.
