@@ -1,6 +1,7 @@
 #include "outside/connection/TKLVDialektSQL.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -421,7 +422,9 @@ private:
 // slash date), so a text without any comes back from it as it was.
 bool IsRewrittenWord(std::string_view AWord) {
     static const char* const Slowa[] = {"top", "getdate", "isnull", "len", "with", "dateadd", "cast", "datetime"};
-    if (AWord.size() < 3 || AWord.size() > 8) return false;
+    // Most words are none of them: their length or first letter tells.
+    if (AWord.size() < 3 || AWord.size() > 8 || AWord.size() == 5) return false;
+    if (std::strchr("tgilwdcTGILWDC", AWord[0]) == nullptr) return false;
     for (const char* slowo : Slowa) {
         const TToken token{TRodzaj::Slowo, AWord};
         if (Is(token, slowo)) return true;
@@ -429,9 +432,92 @@ bool IsRewrittenWord(std::string_view AWord) {
     return false;
 }
 
+// The bytes that begin no token longer than themselves and nothing a
+// rewrite starts with: blanks and signs other than those of a literal, a
+// name, a comment, a parameter, a number or a word. The first reading steps
+// over them one by one without asking the tokenizer's questions.
+struct TZnakiBezZnaczenia {
+    bool Tablica[256] = {};
+    TZnakiBezZnaczenia() {
+        for (int c = 0; c < 0x80; ++c) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            Tablica[c] = !IsWordStart(u) && !std::isdigit(u) && std::strchr("'\"[-/:", c) == nullptr;
+        }
+        Tablica[0] = true;  // strchr finds the terminator
+    }
+};
+
+// The bytes between two literals of a long insert of values: blanks, the
+// brackets and commas of its rows, digits. After a literal, a run of these
+// up to the next quote holds nothing a rewrite starts with, and that quote
+// begins the next literal (a number ends before it).
+constexpr const char* ZnakiMiedzyLiteralami = " ,()0123456789";
+
+// A first reading of a text for anything the dialect rewrites: it walks the
+// tokens as ForEachToken cuts them, but skips a literal, a quoted name and a
+// comment in one search each, the signs and blanks between tokens through a
+// table, and after a literal the insert's bytes up to the next quote in one
+// search (a long insert of values is mostly literals and those bytes). False
+// only when the tokenizer's reading finds nothing either; true may be
+// either.
+bool MozeWymagac(const AnsiString& ATekst, TKLVSilnik ASilnik) {
+    static const TZnakiBezZnaczenia bezZnaczenia;
+    const std::string_view s = ATekst;
+    const char* const text = ATekst.c_str();
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (bezZnaczenia.Tablica[c] || std::isspace(c)) {
+            ++i;
+        } else if (c == '\'') {
+            const size_t end = EndOfQuoted(s, i, '\'');
+            const size_t length = end - i;
+            if (ASilnik == TKLVSilnik::Sqlite && (length == 12 || length == 21) && IsSlashDate(s.substr(i, length)))
+                return true;
+            i = end;
+            if (i >= n) break;
+            const void* quote = std::memchr(text + i, '\'', n - i);
+            const size_t next = quote ? static_cast<size_t>(static_cast<const char*>(quote) - text) : n;
+            // A terminator inside the text ends the run early, and the walk
+            // reads on from there.
+            if (i + std::strspn(text + i, ZnakiMiedzyLiteralami) >= next) i = next;
+        } else if (c == '-' || c == '/') {
+            if (i + 1 < n && c == '-' && s[i + 1] == '-') {
+                i = s.find('\n', i);
+            } else if (i + 1 < n && c == '/' && s[i + 1] == '*') {
+                i = s.find("*/", i + 2);
+                if (i != std::string_view::npos) i += 2;
+            } else {
+                ++i;
+            }
+        } else if (c == '"') {
+            i = EndOfQuoted(s, i, '"');
+        } else if (c == '[') {
+            return true;
+        } else if (c == ':') {
+            ++i;
+            if (i < n && IsWordStart(static_cast<unsigned char>(s[i])))
+                while (i < n && IsWordChar(static_cast<unsigned char>(s[i]))) ++i;
+        } else if (std::isdigit(c)) {
+            ++i;
+            while (i < n && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+        } else if (IsWordStart(c)) {
+            const size_t start = i++;
+            while (i < n && IsWordChar(static_cast<unsigned char>(s[i]))) ++i;
+            const std::string_view word = s.substr(start, i - start);
+            if (IsRewrittenWord(word)) return true;
+            if ((word == "N" || word == "n") && i < n && s[i] == '\'') return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-bool WymagaDostosowania(const AnsiString& ATekst, TKLVSilnik ASilnik) {
+bool WymagaDostosowaniaWedlugTokenow(const AnsiString& ATekst, TKLVSilnik ASilnik) {
     bool wymaga = false;
     bool poN = false;  // the previous token was a word "N" or "n"
     ForEachToken(ATekst, [&](TRodzaj AKind, std::string_view AText) {
@@ -443,6 +529,10 @@ bool WymagaDostosowania(const AnsiString& ATekst, TKLVSilnik ASilnik) {
         return !wymaga;
     });
     return wymaga;
+}
+
+bool WymagaDostosowania(const AnsiString& ATekst, TKLVSilnik ASilnik) {
+    return MozeWymagac(ATekst, ASilnik) && WymagaDostosowaniaWedlugTokenow(ATekst, ASilnik);
 }
 
 AnsiString DostosujSQL(const AnsiString& ATekst, TKLVSilnik ASilnik) {

@@ -27,6 +27,13 @@ enum class TKLVSilnik {
 AnsiString DostosujSQL(const AnsiString& ATekst, TKLVSilnik ASilnik);
 
 // False when DostosujSQL would give the text back as it is: nothing in it is
-// of the retail dialect. One pass over the text without a copy, for the many
-// statements (the long inserts of values among them) that need no rewrite.
+// of the retail dialect. Without a copy, for the many statements (the long
+// inserts of values among them) that need no rewrite: a first reading that
+// skips literals, names and comments in one search each answers for a text
+// without anything a rewrite starts with; only a text with such a thing is
+// read again token by token.
 bool WymagaDostosowania(const AnsiString& ATekst, TKLVSilnik ASilnik);
+
+// The same answer from the rewrite's own tokens alone, every token looked
+// at: what the quicker reading above must agree with.
+bool WymagaDostosowaniaWedlugTokenow(const AnsiString& ATekst, TKLVSilnik ASilnik);

@@ -149,6 +149,62 @@ TEST(TKLVDialektSQLTest, ATextPassedWithoutTheRewriteIsOneTheRewriteLeavesAsItIs
     EXPECT_TRUE(WymagaDostosowania(insert + " -- x\nselect getdate()", TKLVSilnik::Postgresql));
 }
 
+// The quick reading agrees with the tokenizer's on every text: each thing
+// the dialect rewrites and near misses of it, standing free, inside a
+// literal, a quoted name, both kinds of comment, a parameter's name, a
+// number and a longer word, and each pair of them in a row, since the
+// quick reading steps over literals and comments in one search and could
+// lose its place after one. Texts the rewrite needs must be among them,
+// and texts it does not.
+TEST(TKLVDialektSQLTest, TheQuickCheckAnswersAsTheTokenizerDoes) {
+    // The things the dialect rewrites and their near misses, then signs and
+    // blanks that begin or end other tokens.
+    const char* const things[] = {"top",     "TOP",      "getdate", "isnull", "Len",    "with",        "dateadd",
+                                  "cast",    "DateTime", "N'x'",    "n'x'",   "N 'x'",  "NN'x'",       "[a]",
+                                  "[a",      "tops",     "_top",    "top_",   "top$",   "5top",        "5a$top",
+                                  ":top",    ": top",    "@len",    "#with",  "x.cast", "\xc3\xb3top", "\xa0top",
+                                  "top\xa0", "select",   "insert",  "values"};
+    const char* const dates[] = {"'2026/12/17'", "'2026/12/17 01:02:03'", "'2026-12-17'"};
+    const char* const signs[] = {"\n", "\t", "-", "--", "- -", "/", "/*", "*/", "*", "'",
+                                 "''", "\"", "]", ":",  "1.5", "(", ")",  ",",  "=", "<"};
+    std::vector<std::string> pieces(std::begin(things), std::end(things));
+    pieces.insert(pieces.end(), std::begin(dates), std::end(dates));
+    pieces.insert(pieces.end(), std::begin(signs), std::end(signs));
+    // A terminator inside the text, which a search of C strings would stop at.
+    pieces.push_back(std::string("a\0top", 6));
+    std::vector<std::string> texts;
+    for (const std::string& a : pieces) {
+        for (const std::string& b : pieces) {
+            texts.push_back(a + b);
+            texts.push_back(a + " " + b);
+        }
+        // The piece hidden in every kind of token that keeps its text, and
+        // standing after one, where a wrong end of that token would show.
+        // The last two: after a literal and the bytes between the rows of
+        // an insert, which the quick reading passes over in one search.
+        for (const char* around :
+             {"'%'", "\"%\"", "[%]", "-- %\n", "/* % */", ":p%", "1%", "q%", "%q", "'a', (1) %", "'a' 12%'b', ('c'"}) {
+            const std::string wrapper = around;
+            const size_t at = wrapper.find('%');
+            const std::string inside = wrapper.substr(0, at) + a + wrapper.substr(at + 1);
+            texts.push_back(inside);
+            texts.push_back(inside + " top");
+            texts.push_back(inside + "top");
+            texts.push_back("x " + inside + " y");
+        }
+    }
+    int needed = 0, notNeeded = 0;
+    for (const std::string& text : texts) {
+        for (const TKLVSilnik engine : {TKLVSilnik::Sqlite, TKLVSilnik::Postgresql}) {
+            const bool tokens = WymagaDostosowaniaWedlugTokenow(text, engine);
+            EXPECT_EQ(WymagaDostosowania(text, engine), tokens) << '"' << text << '"';
+            (tokens ? needed : notNeeded) += 1;
+        }
+    }
+    EXPECT_GT(needed, 1000);
+    EXPECT_GT(notNeeded, 1000);
+}
+
 }  // namespace
 
 // The two forms of "the date n days after", run on each engine: an invoice
