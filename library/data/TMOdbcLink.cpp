@@ -546,17 +546,28 @@ AnsiString TMOdbcLink::SchemaVersion() {
 }
 
 bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {
-    static const std::string_view Words[] = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"};
     // Every statement is asked, the longest inserts too, so the text is not
-    // read byte by byte: each of the words holds an R, and only a letter
+    // read byte by byte: each of the words holds one R, and only a letter
     // that is an R in upper case (r or R, in the code page's case) can be
-    // part of one. The library's memchr finds those; only the run of word
-    // characters (of the upper-case text) around each is compared with the
-    // words, and only a run of a word's length can be one.
+    // that R. The library's memchr finds those; a word's R stands at a place
+    // of its own in it, so each R is compared only with the word that would
+    // begin that many letters before it.
+    struct TWord {
+        std::string_view Text;
+        size_t R;  // where its R stands
+    };
+    static const TWord Words[] = {{"RENAME", 0}, {"CREATE", 1}, {"DROP", 1}, {"TRUNCATE", 1}, {"ALTER", 4}};
     auto upper = [&](size_t at) { return AnsiUpperChar(AText[at]); };
     auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     const char* const text = AText.data();
     const size_t size = AText.size();
+    auto wordAround = [&](size_t r, const TWord& word) {
+        if (r < word.R || r - word.R + word.Text.size() > size) return false;
+        const size_t at = r - word.R, end = at + word.Text.size();
+        for (size_t k = 0; k < word.Text.size(); ++k)
+            if (upper(at + k) != word.Text[k]) return false;
+        return (at == 0 || !isWordChar(upper(at - 1))) && (end == size || !isWordChar(upper(end)));
+    };
     // The next r and the next R at or after a position (size when none).
     auto next = [&](char letter, size_t from) {
         const void* found = from < size ? std::memchr(text + from, letter, size - from) : nullptr;
@@ -565,20 +576,15 @@ bool TMOdbcLink::MayChangeDefinitions(const AnsiString& AText) {
     size_t lower = next('r', 0), capital = next('R', 0);
     while (lower < size || capital < size) {
         const size_t r = std::min(lower, capital);
-        size_t at = r;
-        while (at > 0 && isWordChar(upper(at - 1))) --at;
-        size_t end = r + 1;
-        while (end < size && isWordChar(upper(end))) ++end;
-        const size_t length = end - at;
-        for (std::string_view word : Words) {
-            if (word.size() != length) continue;
-            size_t k = 0;
-            while (k < length && upper(at + k) == word[k]) ++k;
-            if (k == length) return true;
+        // The letters beside the R pick the words worth comparing.
+        const char before = r > 0 ? upper(r - 1) : '\0', after = r + 1 < size ? upper(r + 1) : '\0';
+        for (const TWord& word : Words) {
+            const bool fits = (word.R == 0 || word.Text[word.R - 1] == before) &&
+                              (word.R + 1 == word.Text.size() || word.Text[word.R + 1] == after);
+            if (fits && wordAround(r, word)) return true;
         }
-        // The rest of this run is the same word: the search goes on after it.
-        if (lower < end) lower = next('r', end);
-        if (capital < end) capital = next('R', end);
+        if (lower == r) lower = next('r', r + 1);
+        if (capital == r) capital = next('R', r + 1);
     }
     return false;
 }

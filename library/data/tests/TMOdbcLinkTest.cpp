@@ -214,6 +214,31 @@ TEST(OdbcLinkDefinitions, AChangingWordCountsOnlyAsAWholeWord) {
          true},
         {"insert into T values ('CREATEx', 'xALTER')", false},
         {"a_create b-alter- c", true},
+        // Each word's R is looked at from its own place in the word: an R at
+        // the text's first or last letter, a word that would begin before
+        // the text or end after it, an R beside the word.
+        {"r", false},
+        {"R", false},
+        {"ALTER", true},
+        {"ter", false},
+        {"lter", false},
+        {"xalter", false},
+        {"ralter", false},
+        {"alterr", false},
+        {"rename", true},
+        {"rrename", false},
+        {"renamer", false},
+        {"rename r", true},
+        {"r rename", true},
+        {"dr", false},
+        {"creat", false},
+        {"reate", false},
+        {"createcreate", false},
+        {"create,create", true},
+        {"1drop", false},
+        {"truncat", false},
+        {"xtruncate", false},
+        {"trunCATE(", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TMOdbcLink::MayChangeDefinitions(c.Text), c.Changes) << c.Text;
@@ -221,8 +246,8 @@ TEST(OdbcLinkDefinitions, AChangingWordCountsOnlyAsAWholeWord) {
     }
     // Texts put together from pieces on either side of every boundary agree
     // with the first form.
-    const char* const pieces[] = {"drop", "DROP", "Rename", "x",  "_",      "1",    " ", "(",
-                                  "¹",    "¥",    "'",      "tr", "uncate", "alte", "r"};
+    const char* const pieces[] = {"drop", "DROP", "Rename", "x",    "_", "1", " ",  "(",    "¹",  "¥",
+                                  "'",    "tr",   "uncate", "alte", "r", "R", "cr", "eate", "re", "name"};
     const size_t n = std::size(pieces);
     for (size_t a = 0; a < n; ++a)
         for (size_t b = 0; b < n; ++b)
