@@ -221,15 +221,19 @@ AnsiString WczytajHaslo(const TMConfig& zbior, const AnsiString& nazwa, const An
 // and when the read fails (the file names then carry the number -1; nothing
 // is reported). The customer module gives the same number, but it reads the
 // whole customer with its descriptions and addresses in three statements
-// where the load wants one number.
+// where the load wants one number. The first row is the one of the least
+// id (the table's key) rather than "top 1" of the rows in order: a text
+// without a row limit is the same on every engine, so the connection sends
+// it as it stands instead of rewriting it at every load, and the link keeps
+// it prepared.
 int NrWlasnegoSklepu(TKLVBazaDanych& baza) {
     try {
         TKMQuery q(nullptr);
         baza.PowiazQuery(&q);
         q.SetForwardOnly(true);
         q.GetSQL()->SetText(
-            "select s.NrSklepu from (select top 1 SklepId from Instalacja order by InstId) i"
-            " join Kontrahent k on k.KontrId = i.SklepId join Sklep s on s.SklepId = k.KontrId");
+            "select s.NrSklepu from Instalacja i join Kontrahent k on k.KontrId = i.SklepId"
+            " join Sklep s on s.SklepId = k.KontrId where i.InstId = (select min(InstId) from Instalacja)");
         q.Open();
         return q.GetEof() ? -1 : q.GetFields()->GetFields(0)->GetAsInteger();
     } catch (...) {
