@@ -450,7 +450,8 @@ struct TZnakiBezZnaczenia {
 // The bytes between two literals of a long insert of values: blanks, the
 // brackets and commas of its rows, digits. After a literal, a run of these
 // up to the next quote holds nothing a rewrite starts with, and that quote
-// begins the next literal (a number ends before it).
+// begins the next literal (a number ends before it). At most 16 of them:
+// the C library's strspn searches such a set many bytes at a time.
 constexpr const char* ZnakiMiedzyLiteralami = " ,()0123456789";
 
 // A first reading of a text for anything the dialect rewrites: it walks the
