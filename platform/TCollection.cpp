@@ -6,14 +6,10 @@
 
 #include "platform/Exception.h"
 
-namespace {
-
-[[noreturn]] void IndexError(int index) {
+void TCollection::IndexError(int index) {
     const std::string text = "List index out of bounds (" + std::to_string(index) + ")";
     throw EListError(UnicodeString(text.begin(), text.end()));
 }
-
-}  // namespace
 
 // ---- TCollectionItem ----
 
@@ -104,11 +100,6 @@ void TCollection::Clear() {
     BeginUpdate();
     while (!FItems.empty()) delete FItems.back();
     EndUpdate();
-}
-
-TCollectionItem* TCollection::Items(int index) const {
-    CheckIndex(index);
-    return FItems[index];
 }
 
 int TCollection::IndexOf(const TCollectionItem* item) const {

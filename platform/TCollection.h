@@ -73,7 +73,12 @@ class TCollection : public TPersistent {
     void Delete(int index);              // frees the item
     void Clear();                        // frees every item
     int Count() const { return static_cast<int>(FItems.size()); }
-    TCollectionItem* Items(int index) const;  // EListError out of range
+    // EListError out of range. In the header: the loops over a statement's
+    // hundreds of parameters ask for every item several times per run.
+    TCollectionItem* Items(int index) const {
+        if (index < 0 || index >= Count()) IndexError(index);
+        return FItems[static_cast<size_t>(index)];
+    }
     int IndexOf(const TCollectionItem* item) const;
     TCollectionItem* FindItemID(int id) const;
 
@@ -105,6 +110,7 @@ private:
     void RemoveItem(TCollectionItem* item);
     TCollectionItem* CreateItem();
     void CheckIndex(int index) const;
+    [[noreturn]] static void IndexError(int index);
 
     TCollectionItemFactory FItemFactory;
     TPersistent* FOwner;

@@ -139,12 +139,11 @@ TMParams::TMParams(TPersistent* AOwner)
     : TCollection(CollectionItemFactory<TMParam>(), AOwner), FSerial(NewParamsSerial()) {}
 
 void TMParams::CheckIndex(int AIndex) const {
-    if (AIndex < 0 || AIndex >= Count()) throw EMDataError(EMDataError::ParamIndexOutOfBounds, std::to_string(AIndex));
+    if (AIndex < 0 || AIndex >= Count()) IndexOutOfBounds(AIndex);
 }
 
-TMParam* TMParams::GetParams(int AIndex) const {
-    CheckIndex(AIndex);
-    return static_cast<TMParam*>(Items(AIndex));
+void TMParams::IndexOutOfBounds(int AIndex) {
+    throw EMDataError(EMDataError::ParamIndexOutOfBounds, std::to_string(AIndex));
 }
 
 void TMParams::SetParams(int AIndex, const TMParam* AParam) {
@@ -310,10 +309,15 @@ void TMParams::BindParamsWithValueFields(TBrlListOfIntegers* AIndexList, TMCusto
 }
 
 void TMParams::BindParamsWithValueFields(const std::vector<int>& AIndexes, TMCustomDataSet* ADataSet) {
-    std::vector<bool> chosen(static_cast<size_t>(Count()), false);
-    for (int index : AIndexes)
-        if (index >= 0 && index < Count()) chosen[static_cast<size_t>(index)] = true;
-    BindChosenWithValueFields(chosen, ADataSet);
+    // Straight from the markers, without a set of them made first: a
+    // parameter named twice finds the same field twice.
+    for (int index : AIndexes) {
+        if (index < 0 || index >= Count()) continue;
+        TMParam* param = GetParams(index);
+        param->SetValueField(nullptr);
+        TMCustomDataSet* dataSet = param->GetValueDataSet() ? param->GetValueDataSet() : ADataSet;
+        if (dataSet) param->SetValueField(dataSet->FindField(param->GetName()));
+    }
 }
 
 void TMParams::BindChosenWithValueFields(const std::vector<bool>& AChosen, TMCustomDataSet* ADataSet) {

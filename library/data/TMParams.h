@@ -30,8 +30,13 @@ class TMParams : public TCollection {
     // AOwner: the query or bulk update that holds the list, or null.
     explicit TMParams(TPersistent* AOwner);
 
-    // EMDataError 385 (the index) outside 0..Count()-1.
-    TMParam* GetParams(int AIndex) const;
+    // EMDataError 385 (the index) outside 0..Count()-1. In the header: a
+    // link's loops ask for each of a statement's parameters several times
+    // per run.
+    TMParam* GetParams(int AIndex) const {
+        if (AIndex < 0 || AIndex >= Count()) IndexOutOfBounds(AIndex);
+        return static_cast<TMParam*>(Items(AIndex));
+    }
     // The same index check, then the item copies AParam.
     void SetParams(int AIndex, const TMParam* AParam);
     // EMDataError 384 when the collection makes no parameter.
@@ -103,4 +108,5 @@ private:
 
     bool OwnerIsQuery() const;
     void CheckIndex(int AIndex) const;
+    [[noreturn]] static void IndexOutOfBounds(int AIndex);
 };
