@@ -17,8 +17,10 @@ TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, S
             SQLFreeStmt(taken.Handle, SQL_RESET_PARAMS);
             taken.BoundFor = 0;
         }
-        FKept.erase(found->second);
+        // The map's key is a view of the entry's key: gone first.
+        const auto entry = found->second;
         FByKey.erase(found);
+        FKept.erase(entry);
         return taken;
     }
     ARc = SQLAllocHandle(SQL_HANDLE_STMT, AConnection, &taken.Handle);
@@ -28,7 +30,7 @@ TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, S
 
 void TOdbcStatementCache::GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor) {
     if (!ATaken.Handle) return;
-    if (!ATaken.Keepable || !AReusable || ATaken.Generation != FGeneration || FByKey.count(AKey))
+    if (!ATaken.Keepable || !AReusable || ATaken.Generation != FGeneration || FByKey.find(AKey) != FByKey.end())
         return Free(ATaken.Handle);
     // Closed and its columns unbound: the next user binds its own. The
     // markers stay bound only for the list named, which alone executes the
@@ -40,10 +42,10 @@ void TOdbcStatementCache::GiveBack(const std::string& AKey, const TTaken& ATaken
     SQLSetStmtAttr(ATaken.Handle, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
     SQLSetStmtAttr(ATaken.Handle, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
     FKept.push_front({AKey, ATaken.Handle, ABoundFor});
-    FByKey[AKey] = FKept.begin();
+    FByKey.emplace(std::string_view(FKept.front().Key), FKept.begin());
     if (FKept.size() > Capacity) {
         Free(FKept.back().Handle);
-        FByKey.erase(FKept.back().Key);
+        FByKey.erase(std::string_view(FKept.back().Key));
         FKept.pop_back();
     }
 }
@@ -58,7 +60,7 @@ void TOdbcStatementCache::Clear() {
 void TOdbcStatementCache::Free(SQLHSTMT AHandle) { SQLFreeHandle(SQL_HANDLE_STMT, AHandle); }
 
 bool TOdbcStatementCache::RepeatedText(const std::string& AKey) {
-    if (FByKey.count(AKey) || FSeen.count(AKey)) return true;
+    if (FByKey.find(AKey) != FByKey.end() || FSeen.count(AKey)) return true;
     if (AKey.size() > RememberedTextLength) return false;
     FSeen.insert(AKey);
     FSeenOrder.push_back(AKey);

@@ -20,6 +20,7 @@
 #include <deque>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -85,7 +86,10 @@ private:
 
     // Most recently given back first.
     std::list<TKept> FKept;
-    std::unordered_map<std::string, std::list<TKept>::iterator> FByKey;
+    // Keyed by views of the kept entries' own keys (a list keeps its entries
+    // where they are): a statement's text, hundreds of markers long for an
+    // insert of many rows, is copied once each time it is given back.
+    std::unordered_map<std::string_view, std::list<TKept>::iterator> FByKey;
     // Texts without parameters run once, oldest first.
     std::deque<std::string> FSeenOrder;
     std::unordered_set<std::string> FSeen;

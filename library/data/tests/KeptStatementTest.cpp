@@ -194,6 +194,35 @@ TEST_P(KeptStatementTest, AlteringATableOrReconnectingPreparesAgain) {
     EXPECT_EQ(Prepared(), beforeReconnect + 1) << "the new connection prepares its own";
 }
 
+// More texts than the link keeps: each is run from a text of its own that is
+// gone by the next run, the least recently used handle gives way to the
+// newest, and every other text finds its handle again, newest to oldest,
+// answering as a fresh one would.
+TEST_P(KeptStatementTest, TheOldestOfMoreTextsThanAreKeptIsPreparedAgain) {
+    const int texts = static_cast<int>(TOdbcStatementCache::Capacity) + 1;
+    auto ReadText = [&](int n) {
+        TKMQuery q(nullptr);
+        q.SetLink(Link.get());
+        q.GetSQL()->SetText(AnsiString("select name from kst_rows where id = :id and ") + IntToStr(n) + " = " +
+                            IntToStr(n));
+        Typed(q);
+        q.ParamByName("id")->SetAsInteger(1 + n % 2);
+        q.Open();
+        const std::string name = q.GetEof() ? "-" : q.FieldByName("name")->GetAsString();
+        q.Close();
+        return name;
+    };
+    const int before = Prepared();
+    for (int n = 0; n < texts; ++n) ASSERT_EQ(ReadText(n), n % 2 ? "two" : "one") << n;
+    EXPECT_EQ(Prepared(), before + texts);
+    EXPECT_EQ(Link->Statements().GetKeptCount(), TOdbcStatementCache::Capacity);
+    for (int n = texts - 1; n >= 1; --n) ASSERT_EQ(ReadText(n), n % 2 ? "two" : "one") << n;
+    EXPECT_EQ(Prepared(), before + texts) << "every text but the oldest found its handle";
+    EXPECT_EQ(ReadText(0), "one");
+    EXPECT_EQ(Prepared(), before + texts + 1) << "the oldest had given way";
+    EXPECT_EQ(Link->Statements().GetKeptCount(), TOdbcStatementCache::Capacity);
+}
+
 TEST_P(KeptStatementTest, AChangeByAnotherProgramIsSeenOnTheNextRead) {
     ASSERT_EQ(Read(1), "2:one");
     // Behind the link's back: the kept statement was prepared for two
