@@ -280,13 +280,31 @@ void AssignDefinitions(TMParams* params, TMOdbcLink* link, const std::vector<int
     }
 }
 
+// Whether every parameter the markers name has its definition (kept from the
+// last run) and a table and field to type it by: then nothing is asked and
+// nothing refused, as the full walk would find, without collecting the
+// parameters first. A statement run again mostly finds this.
+bool AllDefined(TMParams* params, const std::vector<int>& markers, std::string_view defaultTable) {
+    const int count = params->Count();
+    for (int index : markers) {
+        if (index < 0 || index >= count) continue;
+        const TMParam* param = params->GetParams(index);
+        if (!param->GetParamDef()) return false;
+        if (param->GetBoundAsText()) continue;
+        if (TypeTableOf(param, defaultTable).empty() || TFieldNameIndex::TrimmedView(param->GetTypeField()).empty())
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector<int>& Markers,
                               const AnsiString& DefaultTypeTable) {
     if (!Params) return;
-    const std::vector<int> used = UsedParams(Params, Markers);
     const std::string_view defaultTable = TFieldNameIndex::TrimmedView(DefaultTypeTable);
+    if (AllDefined(Params, Markers, defaultTable)) return;
+    const std::vector<int> used = UsedParams(Params, Markers);
     std::vector<std::string_view> tableOf(used.size());       // views into the parameters' own names
     std::vector<std::pair<std::string_view, size_t>> tables;  // table, position of its first parameter in `used`
     for (size_t u = 0; u < used.size(); ++u) {

@@ -171,9 +171,12 @@ std::string OdbcEncodeText(const AnsiString& AText, TMOdbcTextCoding ACoding) {
 TMOdbcCells::TMOdbcCells(const TMOdbcTypeLayout& ALayout, int ARows)
     : FLayout(ALayout),
       FRows(ARows < 1 ? 1 : ARows),
+      // The cells are not cleared: a cell is read only where its indicator
+      // tells a value the driver or a setter wrote, and a read's 20 rows of
+      // text cells are kilobytes of which a lookup of one row fills one.
       FBlock(new SQLLEN[static_cast<size_t>(FRows) +
                         (static_cast<size_t>(FRows) * static_cast<size_t>(ALayout.ElementSize) + sizeof(SQLLEN) - 1) /
-                            sizeof(SQLLEN)]()),
+                            sizeof(SQLLEN)]),
       FIndicators(FBlock.get()),
       FData(reinterpret_cast<char*>(FBlock.get() + FRows)) {
     for (int i = 0; i < FRows; ++i) FIndicators[i] = SQL_NULL_DATA;

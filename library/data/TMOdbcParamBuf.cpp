@@ -99,7 +99,8 @@ bool TMOdbcParamBuf::Renew(int ARows, bool ALongData) {
     FLastBindings.swap(FBindings);
     FBindings.clear();
     FCells->ClearWholeValues();
-    std::memset(FCells->Data(), 0, static_cast<size_t>(FRows) * static_cast<size_t>(FCells->Layout().ElementSize));
+    // Every row null, as in new cells; a cell is read only where its
+    // indicator tells a value stored since.
     for (int i = 0; i < FRows; ++i) FCells->Indicators()[i] = SQL_NULL_DATA;
     return true;
 }
