@@ -24,7 +24,12 @@ bool IsAllowedNameChar(char c) {
 }  // namespace
 
 // A field joins without a name, so the list's name lookup stays as it is.
-TMField::TMField(TCollection* ACollection) : TCollectionItem(ACollection), FDropList(std::make_unique<TStringList>()) {}
+TMField::TMField(TCollection* ACollection) : TCollectionItem(ACollection) {}
+
+TStringList* TMField::GetDropList() const {
+    if (!FDropList) FDropList = std::make_unique<TStringList>();
+    return FDropList.get();
+}
 
 TMField::~TMField() {
     CloseBoundDataSet();
@@ -122,7 +127,8 @@ void TMField::Assign(const TPersistent* Source) {
     EditStyle = source->EditStyle;
     AllowEdit = source->AllowEdit;
     SetDropDownRows(source->FDropDownRows);
-    FDropList->Assign(source->FDropList.get());
+    if (source->FDropList) GetDropList()->Assign(source->FDropList.get());
+    else if (FDropList) FDropList->Assign(std::make_unique<TStringList>().get());
 }
 
 AnsiString TMField::GetDisplayName() const {
@@ -190,6 +196,11 @@ void TMField::SetName(const AnsiString& AName) {
     else fields->NamesChanged();
 }
 
+void TMField::SetNewName(const AnsiString& AValidName) {
+    FFieldName = AValidName;
+    if (TMFields* fields = FieldList()) fields->NameGiven(this);
+}
+
 AnsiString TMField::GetDBColumnName() const {
     if (!FDBColumnName.empty()) return FDBColumnName;
     if (FDBIndex < 0) return FFieldName;
@@ -209,7 +220,7 @@ void TMField::SetType(TMFieldType AType) {
 void TMField::SetEditLimit(int AEditLimit) { FEditLimit = AEditLimit < 0 ? 0 : AEditLimit; }
 
 void TMField::SetDropList(const TStringList* AList) {
-    if (AList) FDropList->Assign(AList);
+    if (AList) GetDropList()->Assign(AList);
 }
 
 void TMField::SetDropDownRows(int ARows) { FDropDownRows = ARows < 1 ? 1 : ARows; }
@@ -257,7 +268,7 @@ void TMField::RetrieveEditStyle(TMEditStyle& AEditStyle, bool& AAllowEdit) {
 
 void TMField::GetDropList(TStrings* List, int& Rows) {
     if (OnPrepareDropList) OnPrepareDropList(this);
-    if (List) List->SetText(FDropList->Text());
+    if (List) List->SetText(FDropList ? FDropList->Text() : AnsiString());
     Rows = FDropDownRows;
 }
 

@@ -72,7 +72,9 @@ class TMField : public TCollectionItem {
     bool GetImported() const { return FImported; }
     int GetEditLimit() const { return FEditLimit; }
     void SetEditLimit(int AEditLimit);  // negative becomes 0
-    TStringList* GetDropList() const { return FDropList.get(); }
+    // Made at the first ask: a query makes a field for every column at every
+    // open, and few fields ever have a drop list.
+    TStringList* GetDropList() const;
     void SetDropList(const TStringList* AList);  // copies the lines; null is ignored
     int GetDropDownRows() const { return FDropDownRows; }
     void SetDropDownRows(int ARows);  // below 1 becomes 1
@@ -184,6 +186,10 @@ protected:
 
 private:
     friend class TMFields;
+    // SetName for a new field's valid name that no field of its list bears:
+    // a query names a field for every column at every open, and its list
+    // has checked the name already.
+    void SetNewName(const AnsiString& AValidName);
 
     TMFields* FieldList() const;
     void CloseBoundDataSet();
@@ -217,6 +223,6 @@ private:
     TMFieldType FDBType = mftString;
     TMAlignment FAlignment = maLeftTop;
     int FEditLimit = 0;
-    std::unique_ptr<TStringList> FDropList;
+    mutable std::unique_ptr<TStringList> FDropList;
     int FDropDownRows = 7;
 };

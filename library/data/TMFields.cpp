@@ -59,7 +59,9 @@ bool TMFields::AddImported(const AnsiString& AFieldName, const AnsiString& AColu
                            int ColumnIndex) {
     TMField* field = Add();
     try {
-        field->SetName(AFieldName);
+        // The name is valid as it stands (TMField::CreateValidName) and the
+        // list was searched for it already.
+        field->SetNewName(AFieldName);
     } catch (...) {
         delete field;
         throw;

@@ -291,6 +291,15 @@ TEST_P(QueryTest, MatchesColumnsToDeclaredAndAddedFields) {
     EXPECT_DOUBLE_EQ(declared->GetAsFloat(), LoopRow(5).Qty);
     q.Close();
     EXPECT_EQ(q.GetFieldCount(), 1) << "only the declared field stays";
+    // Opened again, the added fields are named anew and found by their
+    // names in any case.
+    q.Open();
+    ASSERT_EQ(q.GetFieldCount(), 5);
+    EXPECT_EQ(q.FieldByName("AB")->GetDBIndex(), 0);
+    EXPECT_EQ(q.FieldByName("zolw")->GetDBIndex(), 2);
+    EXPECT_EQ(q.FieldByName("ID_1")->GetDBIndex(), 4);
+    EXPECT_EQ(q.GetFields()->Find("id_2"), nullptr);
+    q.Close();
 }
 
 TEST_P(QueryTest, DirectModeIsReadOnly) {

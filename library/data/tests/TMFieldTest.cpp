@@ -503,6 +503,19 @@ TEST_F(TMFieldTest, AssignCopiesTheDefinitionButNeverADuplicateName) {
     EXPECT_EQ(copy->GetDropList()->Text(), "a\r\n");
     EXPECT_EQ(copy->GetAlignment(), maLeftTop) << "alignment is not copied";
 
+    // A field that never had its drop list asked for has an empty one: it
+    // empties the copy's, and hands out no lines.
+    TMField* emptied = other.Add();
+    emptied->Assign(source);
+    ASSERT_EQ(emptied->GetDropList()->Text(), "a\r\n");
+    emptied->Assign(other.Add());
+    EXPECT_EQ(emptied->GetDropList()->Text(), "");
+    TStringList shown;
+    shown.Add("stale");
+    int shownRows = 0;
+    other.Add()->GetDropList(&shown, shownRows);
+    EXPECT_EQ(shown.Count(), 0);
+
     TMField* twin = list.Add();
     twin->Assign(source);  // the list already holds "Kod"
     EXPECT_EQ(twin->GetFieldName(), "");
