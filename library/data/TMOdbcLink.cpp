@@ -347,6 +347,7 @@ void TMOdbcLink::DoConnect(const AnsiString& UserID, const AnsiString& Password)
         else ConnectPlain(UserID, Password);
         LearnDriver();
         MakeLiteralsSafe();
+        if (FDriverDescribesByOldSchema) LearnDatabaseFile();
     } catch (...) {
         DoDisconnect();
         throw;
@@ -360,6 +361,8 @@ void TMOdbcLink::DoDisconnect() {
     // The driver frees a connection's statements with it.
     FStatements.Clear();
     FSchemaVersion.clear();
+    FFileHeader = TSqliteFileHeaderReader();
+    FCheckedCounter.reset();
     if (FSchemaStatement) SQLFreeHandle(SQL_HANDLE_STMT, FSchemaStatement);
     FSchemaStatement = nullptr;
     FSchemaCheckedInTransaction = false;
@@ -474,9 +477,21 @@ void TMOdbcLink::CheckKeptStatements() {
     // writer, and be held up by it, until a busy time-out ended, where
     // otherwise it simply waits its turn.
     if (FInTransaction && FSchemaCheckedInTransaction) return;
-    const AnsiString version = SchemaVersion();
     ++FSchemaChecks;
     FSchemaCheckedInTransaction = FInTransaction;
+    // Nobody committed since the engine last told the version: the file's
+    // change counter is the same. Three system calls, where the engine's
+    // answer takes a lock cycle of eight and a statement's run.
+    const std::optional<TSqliteFileHeader> header = FFileHeader.Read();
+    if (header && FCheckedCounter && header->ChangeCounter == *FCheckedCounter) return;
+    const AnsiString version = SchemaVersion();
+    ++FSchemaVersionReads;
+    // The header counts only when it was read before the engine's answer
+    // and agrees with it: a commit in between, or a file that is not the
+    // connection's, leaves the next check to the engine again.
+    FCheckedCounter.reset();
+    if (header && IntToStr(static_cast<int64_t>(header->SchemaVersion)) == version)
+        FCheckedCounter = header->ChangeCounter;
     if (version == FSchemaVersion) return;
     FSchemaVersion = version;
     FStatements.Clear();
@@ -488,6 +503,20 @@ void TMOdbcLink::CheckKeptStatements() {
     // one for good). Reading the schema's table first makes the engine load
     // the new schema before anything is prepared again.
     QueryValue("select count(*) from sqlite_master", 416);
+}
+
+void TMOdbcLink::LearnDatabaseFile() {
+    AnsiString file;
+    try {
+        file = QueryValue("select file from pragma_database_list where name = 'main'", 416);
+    } catch (const Exception&) {
+        // An engine without the list: every check asks the engine.
+        file.clear();
+    }
+    // A name as long as the answer's room may have been cut.
+    if (file.size() >= 255) file.clear();
+    FFileHeader = TSqliteFileHeaderReader(OdbcEncodeText(file, GetStatementCoding()));
+    FCheckedCounter.reset();
 }
 
 bool TMOdbcLink::KeepsTextWithoutParameters(const std::string& AKey, const AnsiString& AText) {

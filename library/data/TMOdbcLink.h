@@ -34,9 +34,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "library/data/OdbcStatementCache.h"
+#include "library/data/SqliteFileHeader.h"
 #include "library/data/TMCustomDBLink.h"
 #include "library/data/TMOdbcFieldData.h"
 #include "library/data/TMOdbcSynchronizer.h"
@@ -208,8 +210,10 @@ class TMOdbcLink : public TMCustomDBLink {
     // Before a kept statement is taken, and before every read: drops the
     // kept statements and has the connection read the schema again when the
     // engine says a definition changed behind the link's back (SQLite's
-    // schema version; PostgreSQL refuses a stale plan itself, and the result
-    // set then prepares the statement again). A transaction asks the engine once,
+    // schema version, asked only when the file's change counter moved since
+    // the engine last answered: SqliteFileHeader.h; PostgreSQL refuses a
+    // stale plan itself, and the result set then prepares the statement
+    // again). A transaction checks once,
     // just before it begins: from its first statement that reads or writes
     // a table on, the connection holds the database's lock (or, in WAL
     // mode, its snapshot), so no other connection's change can reach it
@@ -222,8 +226,11 @@ class TMOdbcLink : public TMCustomDBLink {
     // pragma. A statement without a result never keeps such a text.
     bool KeepsTextWithoutParameters(const std::string& AKey, const AnsiString& AText);
     const TOdbcStatementCache& Statements() const { return FStatements; }
-    // How often the engine was asked for its schema version.
+    // How often the schema was checked (SQLite).
     int GetSchemaChecks() const { return FSchemaChecks; }
+    // How many of them the engine answered; the others found in the file's
+    // header that nobody had committed since (SQLite).
+    int GetSchemaVersionReads() const { return FSchemaVersionReads; }
 
 protected:
     void DoConnect(const AnsiString& UserID, const AnsiString& Password) override;
@@ -248,6 +255,9 @@ private:
     // it is asked before every kept statement outside a transaction, and
     // compiled each time it cost about as much as the statement it guards.
     AnsiString SchemaVersion();
+    // The main database file of an SQLite connection, whose header tells
+    // without the engine whether anybody committed since the last check.
+    void LearnDatabaseFile();
     // Every forgetting, on any link of the process, gives a new generation,
     // so a definition made on another link or connection never passes for
     // one of this link's answers.
@@ -296,6 +306,11 @@ private:
     SQLHSTMT FSchemaStatement = nullptr;
     bool FSchemaCheckedInTransaction = false;
     int FSchemaChecks = 0;
+    int FSchemaVersionReads = 0;
+    TSqliteFileHeaderReader FFileHeader;
+    // The file's change counter when the engine last told the schema's
+    // version and the file's header told the same; none when it did not.
+    std::optional<uint32_t> FCheckedCounter;
 };
 
 // The connect string with the value of every password attribute (PWD,

@@ -575,6 +575,42 @@ TEST_P(KeptStatementTest, ATransactionAsksForTheSchemaVersionOnce) {
     EXPECT_EQ(Rows(), 24);
 }
 
+// SQLite: between two checks in which nobody committed anything, the file's
+// change counter stands still and the engine is not asked; any commit, by
+// another program or by the link itself, whatever it changed, has the engine
+// asked again, and only a new version drops the kept statements.
+TEST_P(KeptStatementTest, TheEngineIsAskedForTheSchemaOnlyAfterSomebodyCommitted) {
+    if (Engine() != "sqlite") GTEST_SKIP() << "PostgreSQL refuses a stale plan itself";
+    TKMQuery insert(nullptr);
+    KeptInsert(insert);
+    ASSERT_EQ(Read(1), "2:one");
+    struct TStep {
+        const char* Name;
+        std::function<void()> Before;
+        bool Asks;
+        const char* Seen;
+    };
+    const TStep steps[] = {
+        {"nothing committed", [] {}, false, "2:one"},
+        {"again nothing", [] {}, false, "2:two"},
+        {"another program's row", [&] { Exec(Engine(), "insert into kst_rows values (3, 'three')"); }, true, "2:three"},
+        {"nothing since", [] {}, false, "2:three"},
+        {"the link's own row", [&] { InsertRow(insert, 4); }, true, "2:n4"},
+        {"another program's column", [&] { Exec(Engine(), "alter table kst_rows add column extra integer"); }, true,
+         "3:n4"},
+        {"nothing after the change", [] {}, false, "3:one"},
+    };
+    const int ids[] = {1, 2, 3, 3, 4, 4, 1};
+    int step = 0;
+    for (const TStep& s : steps) {
+        s.Before();
+        const int reads = Link->GetSchemaVersionReads();
+        EXPECT_EQ(Read(ids[step++]), s.Seen) << s.Name;
+        EXPECT_EQ(Link->GetSchemaVersionReads() - reads, s.Asks ? 1 : 0) << s.Name;
+    }
+    EXPECT_GT(Link->Statements().GetKeptCount(), 0u);
+}
+
 // A kept read given back leaves the database free: on SQLite another
 // connection and another process write at once with a busy time-out of a
 // millisecond; on PostgreSQL the link's session is idle, not idle in a
