@@ -18,15 +18,22 @@ struct TOpenFile {
 
 // The descriptor of the file now at APath (whose status is ANow), opened at
 // the first ask and again when another file took the path; -1 when it does
-// not open. Old descriptors stay open (see the header).
+// not open. Old descriptors stay open (see the header), so a process that
+// goes through many files or replaces one again and again (the tests, a
+// fuzz run's fresh databases) would run out of descriptors: past
+// MostDescriptorsKept none is opened, and its checks ask the engine.
 int DescriptorOf(const std::string& APath, const struct stat& ANow) {
     static std::mutex guard;
     static std::map<std::string, TOpenFile> files;
+    static int descriptorsOpened = 0;
     const std::lock_guard<std::mutex> lock(guard);
     TOpenFile& file = files[APath];
     if (file.Descriptor >= 0 && file.Device == ANow.st_dev && file.Inode == ANow.st_ino) return file.Descriptor;
-    const int descriptor = open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptorsOpened >= TSqliteFileHeaderReader::MostDescriptorsKept) return -1;
+    // Not blocking: the path may have become a pipe since its status.
+    const int descriptor = open(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0) return -1;
+    ++descriptorsOpened;
     struct stat opened {};
     if (fstat(descriptor, &opened) != 0 || opened.st_dev != ANow.st_dev || opened.st_ino != ANow.st_ino) {
         // Replaced again meanwhile: this descriptor is kept too, unused.

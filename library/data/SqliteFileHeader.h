@@ -30,6 +30,9 @@ public:
     // None for an empty path, a file that is not there, one with a
     // write-ahead log beside it, or any read that fails.
     std::optional<TSqliteFileHeader> Read() const;
+    // Descriptors a process opens for headers at most, over all paths and
+    // replacements; the files past them are read by the engine alone.
+    static constexpr int MostDescriptorsKept = 32;
 
 private:
     std::string FPath;
