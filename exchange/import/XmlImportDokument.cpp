@@ -43,8 +43,12 @@ bool XmlImport::OdrzucJakoIstniejacy(TQXmlNode& Zamowienie, int ExDokId) {
 bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
     DaneImportuZamowienia dane;
     const AnsiString przyczyna = Ansi("Problem przy imporcie dokumentu");
-    // A shop found for an earlier order is looked up again.
+    // A shop and an earlier copy found for an earlier order are looked up
+    // again.
     FSklepZamowienia = TSklepZamowienia();
+    FWczesniejszaKopia = TWczesniejszaKopia();
+    const TQXmlNode* dokId = Zamowienie.getNodePtr("dok_id");
+    FExDokIdZamowienia = dokId ? Calkowita(dokId->getValue()) : -1;
     try {
         if (OdrzucBledneBajty(Zamowienie)) return false;
         if (!SprawdzNaglowek(Zamowienie)) return false;
@@ -74,6 +78,8 @@ bool XmlImport::PrzyjmijZapisanyWczesniej(int ExDokId) {
 
 bool XmlImport::ObsluzWyjatek(TQXmlNode& Zamowienie, const Exception& E, int ExDokId) {
     const AnsiString przyczyna = Ansi("Problem przy imporcie dokumentu");
+    // What the shop lookup read may be older than the failed write.
+    FWczesniejszaKopia = TWczesniejszaKopia();
     // Another writer stored the same shop order between the lookup and the
     // save; the unique key kept it from being stored twice. Stored from this
     // same file, it is done.
