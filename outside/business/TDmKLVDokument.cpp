@@ -138,12 +138,16 @@ void TDmKLVDokument::ZapiszZmiany() {
 
 void TDmKLVDokument::ZapiszSklepy() {
     if (FSklepIdsy.GetCount() == 0) return;
-    klv_detail::TWstawianie sklep(GetBazaDanych(), "DokSklep", "DokId, SklepId");
+    // One insert for all the shops, its statement kept by the hub from one
+    // document to the next: an import writes a shop row for every order.
+    klv_detail::TWstawianieWierszy sklepy(
+        GetBazaDanych(), GetWykazy() ? GetWykazy()->GetZapytaniaWstawiania() : nullptr, "DokSklep", "DokId, SklepId");
     for (int i = 0; i < FSklepIdsy.GetCount(); ++i) {
-        sklep.Int("DokId", GetId());
-        sklep.Int("SklepId", FSklepIdsy.GetValues(i));
-        sklep.Wykonaj();
+        sklepy.NowyWiersz();
+        sklepy.Int("DokId", GetId());
+        sklepy.Int("SklepId", FSklepIdsy.GetValues(i));
     }
+    sklepy.Wyslij();
 }
 
 TDmKLVPozycjeDok* TDmKLVDokument::GetPozycje() {
