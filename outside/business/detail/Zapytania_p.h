@@ -2,6 +2,7 @@
 // Private to the business-object stand-in: one-row reads that several
 // modules make, so that each module states only its statement.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,12 +54,17 @@ constexpr int CyfryLiczbySql = 17;
 // A number as statement text. An infinity or NaN has no such text (printed,
 // it would read as a column name or a syntax error); it raises instead, with
 // a plain reason, and never reaches the statement.
+//
+// The text is printf's "%.17g" in the C locale, made without printf's
+// format parsing: a new record's insert writes every number column so, once
+// per order and column.
 inline AnsiString LiczbaSql(double AWartosc) {
     if (!std::isfinite(AWartosc))
         throw EKLVExceptionBase(Ansi("Wartość liczbowa poza zakresem bazy danych (nieskończona lub nieokreślona)"));
     char bufor[64];
-    std::snprintf(bufor, sizeof bufor, "%.*g", CyfryLiczbySql, AWartosc);
-    return bufor;
+    const auto koniec =
+        std::to_chars(bufor, bufor + sizeof bufor, AWartosc, std::chars_format::general, CyfryLiczbySql);
+    return AnsiString(bufor, koniec.ptr);
 }
 
 // The value an engine stores for the statement literal LiczbaSql gives:
