@@ -359,6 +359,16 @@ private:
         int DokId = -1;
     };
     TWczesniejszaKopia FWczesniejszaKopia;
+    // The last closed day (0: no period closed) as the order's shop lookup
+    // read it, in the same row; the order's two questions about its date
+    // use it. Unknown (an order without a serial number), they read it.
+    struct TKoniecOkresu {
+        bool Znany = false;
+        TDateTime Koniec = 0;
+    };
+    TKoniecOkresu FKoniecOkresu;
+    bool WOkresieZamknietym(TDateTime AData);
+    bool PrzesunZaOkresZamkniety(TDateTime& AData);
     // The shop order id of the order being imported; -1 before its dok_id
     // is read and when it has none that is a number.
     int FExDokIdZamowienia = -1;

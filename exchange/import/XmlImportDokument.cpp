@@ -47,6 +47,7 @@ bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
     // again.
     FSklepZamowienia = TSklepZamowienia();
     FWczesniejszaKopia = TWczesniejszaKopia();
+    FKoniecOkresu = TKoniecOkresu();
     const TQXmlNode* dokId = Zamowienie.getNodePtr("dok_id");
     FExDokIdZamowienia = dokId ? Calkowita(dokId->getValue()) : -1;
     try {
@@ -118,8 +119,7 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
         if (status == 5 || status == 4 || status == 7)
             return Odrzuc(Zamowienie, Ansi("UWAGA: Dokument zamówienia o exDokId: ") + exDokId +
                                           Ansi(" został już zrealizowany. Takiego zamówienia nie można usunąć."));
-        bool ostrzezenie = false;
-        if (TDmKLVDokument::CzyDokumentWOkresieZamknietym(Wykazy, dok->GetData(), ostrzezenie, true))
+        if (WOkresieZamknietym(dok->GetData()))
             return Odrzuc(Zamowienie, Ansi("UWAGA: Nie można usunąć zamówienia o exDokId: ") + exDokId +
                                           Ansi(" ponieważ dokument jest w okresie zamkniętym."));
         dok->SetAktywny(false);
@@ -185,13 +185,23 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
     return true;
 }
 
+bool XmlImport::WOkresieZamknietym(TDateTime AData) {
+    if (FKoniecOkresu.Znany) return TDmKLVDokument::CzyDataWOkresieZamknietym(AData, FKoniecOkresu.Koniec);
+    bool ostrzezenie = false;
+    return TDmKLVDokument::CzyDokumentWOkresieZamknietym(Wykazy, AData, ostrzezenie, true);
+}
+
+bool XmlImport::PrzesunZaOkresZamkniety(TDateTime& AData) {
+    if (FKoniecOkresu.Znany) return TDmKLVDokument::PrzesunDateZaOkresZamkniety(AData, FKoniecOkresu.Koniec);
+    return TDmKLVDokument::PrzesunDateNaOkresOtwarty(Wykazy, AData, false);
+}
+
 void XmlImport::PrzesunDateZOkresuZamknietego(DaneImportuZamowienia& Dane) {
     TDmKLVDokument* dok = Dane.Dokument.get();
-    bool ostrzezenie = false;
     TDateTime data = dok->GetData();
-    if (!TDmKLVDokument::CzyDokumentWOkresieZamknietym(Wykazy, data, ostrzezenie, true)) return;
+    if (!WOkresieZamknietym(data)) return;
     const TDateTime stara = data;
-    if (!TDmKLVDokument::PrzesunDateNaOkresOtwarty(Wykazy, data, false)) return;
+    if (!PrzesunZaOkresZamkniety(data)) return;
     dok->SetData(data);
     AnsiString tekst = Ansi("Data zamówienia (") + Data4Y(stara) + ") o extId: " + IntToStr(dok->GetParam1()) +
                        Ansi(" jest w okresie zamkniętym.") +

@@ -9,6 +9,7 @@
 #include "library/data/TMParam.h"
 #include "library/data/TMParams.h"
 #include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -259,11 +260,13 @@ AnsiString ZapytanieSklepu(const AnsiString& AWarunek) {
            " and K.Aktywny <> 0";
 }
 
-// One row: the shop as ZapytanieSklepu finds it (SklepId) and the first
-// earlier copy of the shop order Param1 (DokId), each null when none.
+// One row: the shop as ZapytanieSklepu finds it (SklepId), the first
+// earlier copy of the shop order Param1 (DokId) and the last closed day as
+// the document module reads it (DataDo), each null when none.
 AnsiString ZapytanieSklepuIKopii(const AnsiString& AWarunek) {
     return "select (" + ZapytanieSklepu(AWarunek) + ") as SklepId, (select top 1 D.DokId from Dok D where " +
-           WarunekWczesniejszejKopii() + ") as DokId";
+           WarunekWczesniejszejKopii() + ") as DokId, (" + TDmKLVDokument::ZapytanieKoncaOkresuZamknietego +
+           ") as DataDo";
 }
 
 // An id of a column that may be null; -1 for null.
@@ -300,8 +303,9 @@ int XmlImport::SklepPoNrSeryjnym(const AnsiString& NrSeryjny) {
         FSklepZamowienia = {true, NrSeryjny, sklepId};
         return sklepId;
     }
-    // The order's earlier copy comes in the same row: the order asks for it
-    // next, and nothing is written in between.
+    // The order's earlier copy and the last closed day come in the same
+    // row: the order asks for both before its transaction, and writes
+    // nothing of either.
     static const AnsiString poNumerze = ZapytanieSklepuIKopii("S.NrSeryjny = :Wartosc");
     static const AnsiString pustyNumer = ZapytanieSklepuIKopii("S.NrSeryjny = ''");
     bool nowe = false;
@@ -318,6 +322,8 @@ int XmlImport::SklepPoNrSeryjnym(const AnsiString& NrSeryjny) {
     const int sklepId = IdLubBrak(q.FieldByName("SklepId"));
     FSklepZamowienia = {true, NrSeryjny, sklepId};
     FWczesniejszaKopia = {true, FExDokIdZamowienia, IdLubBrak(q.FieldByName("DokId"))};
+    const TMField* koniec = q.FieldByName("DataDo");
+    FKoniecOkresu = {true, koniec->GetIsNull() ? TDateTime(0) : koniec->GetAsDateTime()};
     return sklepId;
 }
 

@@ -222,9 +222,8 @@ TDateTime KoniecOkresuZamknietego(TDmKLVWDWykazy* AWykazy) {
     // would come back as a plain text. Asked for every order an import
     // writes, so the hub keeps the read.
     bool nowy = false;
-    TKMQuery& q = *AWykazy->GetOdczytyZachowane()
-                       ->Odczyt(db, "select top 1 DataDo from OkresZamkniety order by DataDo desc", nowy)
-                       .Zapytanie;
+    TKMQuery& q =
+        *AWykazy->GetOdczytyZachowane()->Odczyt(db, TDmKLVDokument::ZapytanieKoncaOkresuZamknietego, nowy).Zapytanie;
     q.Open();
     const TKMQueryCloser zamknij(q);
     if (q.GetEof() || q.FieldByName("DataDo")->GetIsNull()) return 0;
@@ -233,18 +232,27 @@ TDateTime KoniecOkresuZamknietego(TDmKLVWDWykazy* AWykazy) {
 
 }  // namespace
 
+const char* const TDmKLVDokument::ZapytanieKoncaOkresuZamknietego =
+    "select top 1 DataDo from OkresZamkniety order by DataDo desc";
+
+bool TDmKLVDokument::CzyDataWOkresieZamknietym(TDateTime AData, TDateTime AKoniec) {
+    return AKoniec != 0 && static_cast<int>(AData) <= static_cast<int>(AKoniec);
+}
+
+bool TDmKLVDokument::PrzesunDateZaOkresZamkniety(TDateTime& AData, TDateTime AKoniec) {
+    if (!CzyDataWOkresieZamknietym(AData, AKoniec)) return false;
+    AData = static_cast<int>(AKoniec) + 1;
+    return true;
+}
+
 bool TDmKLVDokument::CzyDokumentWOkresieZamknietym(TDmKLVWDWykazy* AWykazy, TDateTime AData, bool& AOstrzezenie,
                                                    bool /*AFlaga*/) {
     AOstrzezenie = false;
-    const TDateTime koniec = KoniecOkresuZamknietego(AWykazy);
-    return koniec != 0 && static_cast<int>(AData) <= static_cast<int>(koniec);
+    return CzyDataWOkresieZamknietym(AData, KoniecOkresuZamknietego(AWykazy));
 }
 
 bool TDmKLVDokument::PrzesunDateNaOkresOtwarty(TDmKLVWDWykazy* AWykazy, TDateTime& AData, bool /*AFlaga*/) {
-    const TDateTime koniec = KoniecOkresuZamknietego(AWykazy);
-    if (koniec == 0 || static_cast<int>(AData) > static_cast<int>(koniec)) return false;
-    AData = static_cast<int>(koniec) + 1;
-    return true;
+    return PrzesunDateZaOkresZamkniety(AData, KoniecOkresuZamknietego(AWykazy));
 }
 
 AnsiString TDmKLVDokument::GetTekst(int AZnaczenie) const {

@@ -310,4 +310,77 @@ TEST_P(ImportZamowien, AnOrdersEarlierCopyReadWithItsShopDecidesAsItsOwnLookupWo
     EXPECT_EQ(Liczba("select Aktywny from Dok where DokId = " + std::to_string(DokId(7001))), 1);
 }
 
+// The last closed day, read with the shop for an order that names its shop
+// by serial number and alone for one that names it by number, moves a new
+// order's dates and refuses a cancellation as the database holds it when the
+// order is read: another program closes and reopens periods between runs.
+TEST_P(ImportZamowien, TheClosedPeriodAnotherProgramSetsCountsForEveryOrderAfterIt) {
+    const TElementy bezSeryjnego = {{"nr_seryjny_sklepu", Usun}};
+    const auto doUsuniecia = [](const TElementy& AInne) {
+        TElementy e = AInne;
+        e.emplace_back("do_usuniecia", "Y");
+        return e;
+    };
+    const struct {
+        const char* Opis;
+        const char* Okres;  // what another program stores before the run; null: nothing
+        std::vector<std::pair<int, TElementy>> Zamowienia;
+        // Per order: the stored date and the date of realisation, or the
+        // reason of its refusal.
+        std::vector<std::string> Wynik;
+    } kroki[] = {
+        {"no period closed",
+         nullptr,
+         {{8001, {}}, {8002, bezSeryjnego}},
+         {"2026-12-01 2026-12-05", "2026-12-01 2026-12-05"}},
+        {"closed up to the 3rd",
+         "insert into OkresZamkniety (DataDo) values ('2026-12-03 00:00:00')",
+         {{8003, {}}, {8004, bezSeryjnego}},
+         {"2026-12-04 2026-12-05", "2026-12-04 2026-12-05"}},
+        {"closed up to the 10th",
+         "insert into OkresZamkniety (DataDo) values ('2026-12-10 00:00:00')",
+         {{8005, bezSeryjnego}, {8006, {}}},
+         {"2026-12-11 2026-12-12", "2026-12-11 2026-12-12"}},
+        {"cancellations in the closed period",
+         nullptr,
+         {{8001, doUsuniecia({})}, {8002, doUsuniecia(bezSeryjnego)}},
+         {"exDokId: 8001 ponieważ dokument jest w okresie zamkniętym",
+          "exDokId: 8002 ponieważ dokument jest w okresie zamkniętym"}},
+        {"the periods reopened",
+         "delete from OkresZamkniety",
+         {{8002, doUsuniecia(bezSeryjnego)}, {8001, doUsuniecia({})}},
+         {"0", "0"}},
+    };
+    int plik = 0;
+    for (const auto& k : kroki) {
+        SCOPED_TRACE(k.Opis);
+        if (k.Okres) {
+            TKLVBazaDanych inna(21, "test", 0);
+            inna.PolaczBezOkna("Test", "", true);
+            inna.ExecSQL(k.Okres);
+        }
+        std::vector<std::string> zamowienia;
+        for (const auto& [id, zmiany] : k.Zamowienia) zamowienia.push_back(Zamowienie(id, zmiany));
+        const std::string nazwa = std::to_string(++plik);
+        Polozt(nazwa, Plik(zamowienia));
+        ASSERT_TRUE(Uruchom()) << CalyLog();
+        const std::string odrzucone =
+            Jest("err_imp_dok_0001_" + nazwa + ".xml") ? Czytaj("err_imp_dok_0001_" + nazwa + ".xml") : std::string();
+        for (size_t i = 0; i < k.Zamowienia.size(); ++i) {
+            const int id = k.Zamowienia[i].first;
+            const std::string& wynik = k.Wynik[i];
+            if (wynik.rfind("exDokId", 0) == 0) {
+                EXPECT_NE(odrzucone.find(wynik), std::string::npos) << odrzucone;
+            } else if (wynik == "0") {
+                EXPECT_EQ(Liczba("select Aktywny from Dok where DokId = " + std::to_string(DokId(id))), 0) << id;
+            } else {
+                const std::string d = " from Dok where DokId = " + std::to_string(DokId(id));
+                EXPECT_EQ(Wartosc("select Data" + d).substr(0, 10) + " " + Wartosc("select DataDod" + d).substr(0, 10),
+                          wynik)
+                    << id << CalyLog();
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportZamowien, ::testing::Values("sqlite", "postgresql"));
