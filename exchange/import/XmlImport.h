@@ -347,6 +347,34 @@ private:
         int SklepId = -1;
     };
     TSklepZamowienia FSklepZamowienia;
+    // The earlier copy of the order being imported (its shop order id
+    // ExDokId, the document found, -1 for none), read in the same statement
+    // as the order's shop by serial number: every order asks both, and one
+    // read outside the order's transaction costs the engine a lock cycle and
+    // the link a check of the schema. Taken once, by the order's first
+    // lookup of its earlier copy; any later lookup reads the database again.
+    struct TWczesniejszaKopia {
+        bool Znana = false;
+        int ExDokId = -1;
+        int DokId = -1;
+    };
+    TWczesniejszaKopia FWczesniejszaKopia;
+    // The last closed day (0: no period closed) as the order's shop lookup
+    // read it, in the same row; the order's two questions about its date
+    // use it. Unknown (an order without a serial number), they read it.
+    struct TKoniecOkresu {
+        bool Znany = false;
+        TDateTime Koniec = 0;
+    };
+    TKoniecOkresu FKoniecOkresu;
+    bool WOkresieZamknietym(TDateTime AData);
+    bool PrzesunZaOkresZamkniety(TDateTime& AData);
+    // The shop order id of the order being imported; -1 before its dok_id
+    // is read and when it has none that is a number.
+    int FExDokIdZamowienia = -1;
+    // The earlier copy, when the shop lookup read it for ExDokId; false
+    // (ADokId untouched) when it must be read.
+    bool WezWczesniejszaKopie(int ExDokId, int& ADokId);
     // The query of a lookup that every order makes (its shop, an earlier
     // copy of it), kept by text from one order of the run to the next with
     // its parameter made and typed; ANowe: made now, to be set up. Each

@@ -43,8 +43,13 @@ bool XmlImport::OdrzucJakoIstniejacy(TQXmlNode& Zamowienie, int ExDokId) {
 bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
     DaneImportuZamowienia dane;
     const AnsiString przyczyna = Ansi("Problem przy imporcie dokumentu");
-    // A shop found for an earlier order is looked up again.
+    // A shop and an earlier copy found for an earlier order are looked up
+    // again.
     FSklepZamowienia = TSklepZamowienia();
+    FWczesniejszaKopia = TWczesniejszaKopia();
+    FKoniecOkresu = TKoniecOkresu();
+    const TQXmlNode* dokId = Zamowienie.getNodePtr("dok_id");
+    FExDokIdZamowienia = dokId ? Calkowita(dokId->getValue()) : -1;
     try {
         if (OdrzucBledneBajty(Zamowienie)) return false;
         if (!SprawdzNaglowek(Zamowienie)) return false;
@@ -74,6 +79,8 @@ bool XmlImport::PrzyjmijZapisanyWczesniej(int ExDokId) {
 
 bool XmlImport::ObsluzWyjatek(TQXmlNode& Zamowienie, const Exception& E, int ExDokId) {
     const AnsiString przyczyna = Ansi("Problem przy imporcie dokumentu");
+    // What the shop lookup read may be older than the failed write.
+    FWczesniejszaKopia = TWczesniejszaKopia();
     // Another writer stored the same shop order between the lookup and the
     // save; the unique key kept it from being stored twice. Stored from this
     // same file, it is done.
@@ -112,8 +119,7 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
         if (status == 5 || status == 4 || status == 7)
             return Odrzuc(Zamowienie, Ansi("UWAGA: Dokument zamówienia o exDokId: ") + exDokId +
                                           Ansi(" został już zrealizowany. Takiego zamówienia nie można usunąć."));
-        bool ostrzezenie = false;
-        if (TDmKLVDokument::CzyDokumentWOkresieZamknietym(Wykazy, dok->GetData(), ostrzezenie, true))
+        if (WOkresieZamknietym(dok->GetData()))
             return Odrzuc(Zamowienie, Ansi("UWAGA: Nie można usunąć zamówienia o exDokId: ") + exDokId +
                                           Ansi(" ponieważ dokument jest w okresie zamkniętym."));
         dok->SetAktywny(false);
@@ -179,13 +185,23 @@ bool XmlImport::ZapiszDokument(TQXmlNode& Zamowienie, DaneImportuZamowienia& Dan
     return true;
 }
 
+bool XmlImport::WOkresieZamknietym(TDateTime AData) {
+    if (FKoniecOkresu.Znany) return TDmKLVDokument::CzyDataWOkresieZamknietym(AData, FKoniecOkresu.Koniec);
+    bool ostrzezenie = false;
+    return TDmKLVDokument::CzyDokumentWOkresieZamknietym(Wykazy, AData, ostrzezenie, true);
+}
+
+bool XmlImport::PrzesunZaOkresZamkniety(TDateTime& AData) {
+    if (FKoniecOkresu.Znany) return TDmKLVDokument::PrzesunDateZaOkresZamkniety(AData, FKoniecOkresu.Koniec);
+    return TDmKLVDokument::PrzesunDateNaOkresOtwarty(Wykazy, AData, false);
+}
+
 void XmlImport::PrzesunDateZOkresuZamknietego(DaneImportuZamowienia& Dane) {
     TDmKLVDokument* dok = Dane.Dokument.get();
-    bool ostrzezenie = false;
     TDateTime data = dok->GetData();
-    if (!TDmKLVDokument::CzyDokumentWOkresieZamknietym(Wykazy, data, ostrzezenie, true)) return;
+    if (!WOkresieZamknietym(data)) return;
     const TDateTime stara = data;
-    if (!TDmKLVDokument::PrzesunDateNaOkresOtwarty(Wykazy, data, false)) return;
+    if (!PrzesunZaOkresZamkniety(data)) return;
     dok->SetData(data);
     AnsiString tekst = Ansi("Data zamówienia (") + Data4Y(stara) + ") o extId: " + IntToStr(dok->GetParam1()) +
                        Ansi(" jest w okresie zamkniętym.") +

@@ -9,6 +9,7 @@
 #include "library/data/TMParam.h"
 #include "library/data/TMParams.h"
 #include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -231,19 +232,24 @@ void XmlImport::BrakiNowegoKontrahenta(const TQXmlNode& Zamowienie, bool ZKodem,
 
 namespace {
 
-// The first active shop that AWarunek over Sklep S names; -1 when none. A
-// value of the condition goes as the parameter Wartosc, which AUstaw sets
-// (typed by column AKolumna), so the link prepares the statement once for
-// all the orders of a session.
+// Sets the value of AWarunek over Sklep S: the parameter Wartosc, which
+// AUstaw sets (typed by column AKolumna), so the link prepares the statement
+// once for all the orders of a session. A condition on a literal has none.
+template <typename TUstaw>
+void UstawWarunekSklepu(TKMQuery& q, bool ANowe, const char* AKolumna, TUstaw AUstaw) {
+    TMParam* wartosc = q.GetParams()->Find("Wartosc");
+    if (!wartosc) return;
+    if (ANowe) {
+        q.SetTypeTable("Sklep");
+        wartosc->SetTypeField(AKolumna);
+    }
+    AUstaw(*wartosc);
+}
+
+// The first active shop that AWarunek over Sklep S names; -1 when none.
 template <typename TUstaw>
 int PierwszySklep(TKMQuery& q, bool ANowe, const char* AKolumna, TUstaw AUstaw) {
-    if (q.GetParams()->Count() > 0) {
-        if (ANowe) {
-            q.SetTypeTable("Sklep");
-            q.ParamByName("Wartosc")->SetTypeField(AKolumna);
-        }
-        AUstaw(*q.ParamByName("Wartosc"));
-    }
+    UstawWarunekSklepu(q, ANowe, AKolumna, AUstaw);
     q.Open();
     const TKMQueryCloser zamknij(q);
     return q.GetEof() ? -1 : q.FieldByName("SklepId")->GetAsInteger();
@@ -253,6 +259,18 @@ AnsiString ZapytanieSklepu(const AnsiString& AWarunek) {
     return "select top 1 S.SklepId from Sklep S join Kontrahent K on K.KontrId = S.SklepId where " + AWarunek +
            " and K.Aktywny <> 0";
 }
+
+// One row: the shop as ZapytanieSklepu finds it (SklepId), the first
+// earlier copy of the shop order Param1 (DokId) and the last closed day as
+// the document module reads it (DataDo), each null when none.
+AnsiString ZapytanieSklepuIKopii(const AnsiString& AWarunek) {
+    return "select (" + ZapytanieSklepu(AWarunek) + ") as SklepId, (select top 1 D.DokId from Dok D where " +
+           WarunekWczesniejszejKopii() + ") as DokId, (" + TDmKLVDokument::ZapytanieKoncaOkresuZamknietego +
+           ") as DataDo";
+}
+
+// An id of a column that may be null; -1 for null.
+int IdLubBrak(const TMField* APole) { return APole->GetIsNull() ? -1 : APole->GetAsInteger(); }
 
 }  // namespace
 
@@ -274,13 +292,46 @@ int XmlImport::SklepPoNrSeryjnym(const AnsiString& NrSeryjny) {
     if (FSklepZamowienia.Znany && FSklepZamowienia.NrSeryjny == NrSeryjny) return FSklepZamowienia.SklepId;
     // The empty text stays a literal: a parameter would not bind it the
     // same on every driver.
-    static const AnsiString poNumerze = ZapytanieSklepu("S.NrSeryjny = :Wartosc");
-    static const AnsiString pustyNumer = ZapytanieSklepu("S.NrSeryjny = ''");
+    const auto ustaw = [&](TMParam& P) { P.SetAsString(NrSeryjny); };
+    if (FExDokIdZamowienia <= 0) {
+        // No earlier copy to look for: the order is refused by its id.
+        static const AnsiString poNumerze = ZapytanieSklepu("S.NrSeryjny = :Wartosc");
+        static const AnsiString pustyNumer = ZapytanieSklepu("S.NrSeryjny = ''");
+        bool nowe = false;
+        TKMQuery& q = ZapytanieZachowane(NrSeryjny.empty() ? pustyNumer : poNumerze, nowe);
+        const int sklepId = PierwszySklep(q, nowe, "NrSeryjny", ustaw);
+        FSklepZamowienia = {true, NrSeryjny, sklepId};
+        return sklepId;
+    }
+    // The order's earlier copy and the last closed day come in the same
+    // row: the order asks for both before its transaction, and writes
+    // nothing of either.
+    static const AnsiString poNumerze = ZapytanieSklepuIKopii("S.NrSeryjny = :Wartosc");
+    static const AnsiString pustyNumer = ZapytanieSklepuIKopii("S.NrSeryjny = ''");
     bool nowe = false;
     TKMQuery& q = ZapytanieZachowane(NrSeryjny.empty() ? pustyNumer : poNumerze, nowe);
-    const int sklepId = PierwszySklep(q, nowe, "NrSeryjny", [&](TMParam& P) { P.SetAsString(NrSeryjny); });
+    UstawWarunekSklepu(q, nowe, "NrSeryjny", ustaw);
+    TMParam* exDokId = q.ParamByName("Param1");
+    if (nowe) {
+        exDokId->SetTypeTable("Dok");
+        exDokId->SetTypeField("Param1");
+    }
+    exDokId->SetAsInteger(FExDokIdZamowienia);
+    q.Open();
+    const TKMQueryCloser zamknij(q);
+    const int sklepId = IdLubBrak(q.FieldByName("SklepId"));
     FSklepZamowienia = {true, NrSeryjny, sklepId};
+    FWczesniejszaKopia = {true, FExDokIdZamowienia, IdLubBrak(q.FieldByName("DokId"))};
+    const TMField* koniec = q.FieldByName("DataDo");
+    FKoniecOkresu = {true, koniec->GetIsNull() ? TDateTime(0) : koniec->GetAsDateTime()};
     return sklepId;
+}
+
+bool XmlImport::WezWczesniejszaKopie(int ExDokId, int& ADokId) {
+    if (!FWczesniejszaKopia.Znana || FWczesniejszaKopia.ExDokId != ExDokId) return false;
+    ADokId = FWczesniejszaKopia.DokId;
+    FWczesniejszaKopia = TWczesniejszaKopia();
+    return true;
 }
 
 int XmlImport::SklepPoNrSklepu(int NrSklepu) {

@@ -17,25 +17,25 @@ int XmlImport::ZnajdzDokIdDlaExDokId(int ExDokId) {
     int wynik = -1;
     if (ExDokId <= 0) return wynik;
     try {
-        // The shop's id goes as a parameter: the link prepares the check
-        // once for all the orders of the session.
-        static const AnsiString tekst = AnsiString("select D.DokId From Dok D where \r\n") +
-                                        "D.TypDok = " + IntToStr(49) + "\r\n" + "and D.Opcja2 = 1 \r\n" +
-                                        "and D.Param1 = :Param1";
-        bool nowe = false;
-        TKMQuery& q = ZapytanieZachowane(tekst, nowe);
-        if (nowe) {
-            q.SetTypeTable("Dok");
-            q.ParamByName("Param1")->SetTypeField("Param1");
+        if (!WezWczesniejszaKopie(ExDokId, wynik)) {
+            // The shop's id goes as a parameter: the link prepares the check
+            // once for all the orders of the session.
+            static const AnsiString tekst =
+                "select D.DokId from Dok D where " + klv_import::WarunekWczesniejszejKopii();
+            bool nowe = false;
+            TKMQuery& q = ZapytanieZachowane(tekst, nowe);
+            if (nowe) {
+                q.SetTypeTable("Dok");
+                q.ParamByName("Param1")->SetTypeField("Param1");
+            }
+            q.ParamByName("Param1")->SetAsInteger(ExDokId);
+            q.Open();
+            const TKMQueryCloser zamknij(q);
+            q.First();
+            if (!q.GetEof()) wynik = q.FieldByName("DokId")->GetAsInteger();
         }
-        q.ParamByName("Param1")->SetAsInteger(ExDokId);
-        q.Open();
-        const TKMQueryCloser zamknij(q);
-        q.First();
-        if (!q.GetEof()) {
-            wynik = q.FieldByName("DokId")->GetAsInteger();
+        if (wynik >= 0)
             Loguj(Ansi("Znaleziono dokId: ") + IntToStr(wynik) + " dla exDokId: " + IntToStr(ExDokId), plInfo);
-        }
     } catch (const Exception& e) {
         LogujWyjatek(&e, Ansi("UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: ") + IntToStr(ExDokId) + "  ");
         throw;

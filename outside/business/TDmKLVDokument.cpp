@@ -138,12 +138,16 @@ void TDmKLVDokument::ZapiszZmiany() {
 
 void TDmKLVDokument::ZapiszSklepy() {
     if (FSklepIdsy.GetCount() == 0) return;
-    klv_detail::TWstawianie sklep(GetBazaDanych(), "DokSklep", "DokId, SklepId");
+    // One insert for all the shops, its statement kept by the hub from one
+    // document to the next: an import writes a shop row for every order.
+    klv_detail::TWstawianieWierszy sklepy(
+        GetBazaDanych(), GetWykazy() ? GetWykazy()->GetZapytaniaWstawiania() : nullptr, "DokSklep", "DokId, SklepId");
     for (int i = 0; i < FSklepIdsy.GetCount(); ++i) {
-        sklep.Int("DokId", GetId());
-        sklep.Int("SklepId", FSklepIdsy.GetValues(i));
-        sklep.Wykonaj();
+        sklepy.NowyWiersz();
+        sklepy.Int("DokId", GetId());
+        sklepy.Int("SklepId", FSklepIdsy.GetValues(i));
     }
+    sklepy.Wyslij();
 }
 
 TDmKLVPozycjeDok* TDmKLVDokument::GetPozycje() {
@@ -218,9 +222,8 @@ TDateTime KoniecOkresuZamknietego(TDmKLVWDWykazy* AWykazy) {
     // would come back as a plain text. Asked for every order an import
     // writes, so the hub keeps the read.
     bool nowy = false;
-    TKMQuery& q = *AWykazy->GetOdczytyZachowane()
-                       ->Odczyt(db, "select top 1 DataDo from OkresZamkniety order by DataDo desc", nowy)
-                       .Zapytanie;
+    TKMQuery& q =
+        *AWykazy->GetOdczytyZachowane()->Odczyt(db, TDmKLVDokument::ZapytanieKoncaOkresuZamknietego, nowy).Zapytanie;
     q.Open();
     const TKMQueryCloser zamknij(q);
     if (q.GetEof() || q.FieldByName("DataDo")->GetIsNull()) return 0;
@@ -229,18 +232,27 @@ TDateTime KoniecOkresuZamknietego(TDmKLVWDWykazy* AWykazy) {
 
 }  // namespace
 
+const char* const TDmKLVDokument::ZapytanieKoncaOkresuZamknietego =
+    "select top 1 DataDo from OkresZamkniety order by DataDo desc";
+
+bool TDmKLVDokument::CzyDataWOkresieZamknietym(TDateTime AData, TDateTime AKoniec) {
+    return AKoniec != 0 && static_cast<int>(AData) <= static_cast<int>(AKoniec);
+}
+
+bool TDmKLVDokument::PrzesunDateZaOkresZamkniety(TDateTime& AData, TDateTime AKoniec) {
+    if (!CzyDataWOkresieZamknietym(AData, AKoniec)) return false;
+    AData = static_cast<int>(AKoniec) + 1;
+    return true;
+}
+
 bool TDmKLVDokument::CzyDokumentWOkresieZamknietym(TDmKLVWDWykazy* AWykazy, TDateTime AData, bool& AOstrzezenie,
                                                    bool /*AFlaga*/) {
     AOstrzezenie = false;
-    const TDateTime koniec = KoniecOkresuZamknietego(AWykazy);
-    return koniec != 0 && static_cast<int>(AData) <= static_cast<int>(koniec);
+    return CzyDataWOkresieZamknietym(AData, KoniecOkresuZamknietego(AWykazy));
 }
 
 bool TDmKLVDokument::PrzesunDateNaOkresOtwarty(TDmKLVWDWykazy* AWykazy, TDateTime& AData, bool /*AFlaga*/) {
-    const TDateTime koniec = KoniecOkresuZamknietego(AWykazy);
-    if (koniec == 0 || static_cast<int>(AData) > static_cast<int>(koniec)) return false;
-    AData = static_cast<int>(koniec) + 1;
-    return true;
+    return PrzesunDateZaOkresZamkniety(AData, KoniecOkresuZamknietego(AWykazy));
 }
 
 AnsiString TDmKLVDokument::GetTekst(int AZnaczenie) const {

@@ -200,6 +200,11 @@ class TDmKLVDokument : public TDmKLVElement {
     // Moves ADate to the first day after the closed periods; false when the
     // date is not in one.
     static bool PrzesunDateNaOkresOtwarty(TDmKLVWDWykazy* AWykazy, TDateTime& AData, bool AFlaga);
+    // The same two answers for a caller that read the last closed day
+    // already (AKoniec, 0 when no period is closed), with the read they make.
+    static const char* const ZapytanieKoncaOkresuZamknietego;  // its column: DataDo
+    static bool CzyDataWOkresieZamknietym(TDateTime AData, TDateTime AKoniec);
+    static bool PrzesunDateZaOkresZamkniety(TDateTime& AData, TDateTime AKoniec);
 
     // --- What the document printout reads (TDmKLVDokumentWydruk.cpp) ---------
     // Amounts and codes of the document as stored; 0 for one it does not

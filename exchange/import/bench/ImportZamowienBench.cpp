@@ -56,6 +56,15 @@ std::string Folder() {
         char wzor[] = "/tmp/feldgate-bench-XXXXXX";
         return std::string(mkdtemp(wzor));
     }();
+    // The folder goes when the program ends: it holds a copy of the whole
+    // database, and every run left one behind.
+    static const struct TSprzatanie {
+        const std::string& Folder;
+        ~TSprzatanie() {
+            std::error_code blad;
+            std::filesystem::remove_all(Folder, blad);
+        }
+    } sprzatanie{folder};
     return folder;
 }
 

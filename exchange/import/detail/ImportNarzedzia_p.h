@@ -44,6 +44,11 @@ long double LiczbaZPliku(const AnsiString& AElement, const AnsiString& ATekst);
 // The value of the first child of that name, or null when there is none.
 inline const TQXmlNode* Dziecko(const TQXmlNode& AWezel, const char* ANazwa) { return AWezel.getNodePtr(ANazwa); }
 
+// What makes a document the earlier copy of a shop order: a web-shop order
+// (type 49, from the shop) with the shop's order id as parameter Param1,
+// over Dok D.
+inline AnsiString WarunekWczesniejszejKopii() { return "D.TypDok = 49 and D.Opcja2 = 1 and D.Param1 = :Param1"; }
+
 // Whether goods item ATowId exists: it can be locked in the buffer. The lock
 // is released at once either way.
 inline bool TowarIstnieje(TKLVBuforTowarow* ABufor, int ATowId) {

@@ -226,4 +226,161 @@ TEST_P(ImportZamowien, GoodsDeletedOrAddedByAnotherProgramBetweenRunsCountInTheN
     EXPECT_DOUBLE_EQ(Kwota("select IloscPlus" + p), 3);
 }
 
+// Whether an order is new, present from another file or to be cancelled is
+// read with the order's shop, in one statement, when the order names its
+// shop by serial number, and alone when it names it by number only; each
+// order reads it anew, after the orders before it were committed. One run
+// per step, on the database the steps before it left.
+TEST_P(ImportZamowien, AnOrdersEarlierCopyReadWithItsShopDecidesAsItsOwnLookupWould) {
+    const TElementy bezSeryjnego = {{"nr_seryjny_sklepu", Usun}};
+    const TElementy doUsuniecia = {{"do_usuniecia", "Y"}};
+    const struct {
+        const char* Opis;
+        std::vector<std::string> Zamowienia;
+        int Zapisane;        // as the run counts them, cancellations too
+        int Nowe;            // new documents
+        const char* Odmowa;  // in the reject file; null when none
+        const char* Log;     // in the run's log; null when nothing to ask
+        int OdczytyKopiiOsobno;
+    } kroki[] = {
+        {"a new order", {Zamowienie(7001)}, 1, 1, nullptr, nullptr, 0},
+        {"the same order from another file",
+         {Zamowienie(7001)},
+         0,
+         0,
+         "exDokId: 7001 istnieje już w bazie",
+         " dla exDokId: 7001",
+         0},
+        {"an order and its cancellation in one file",
+         {Zamowienie(7002), Zamowienie(7002, doUsuniecia)},
+         2,
+         1,
+         nullptr,
+         " dla exDokId: 7002",
+         0},
+        {"a cancellation of an order never stored",
+         {Zamowienie(7003, doUsuniecia)},
+         0,
+         0,
+         "nie ma dla niego odpowiedniego dokid w bazie (exDokId: 7003)",
+         nullptr,
+         0},
+        {"a new order naming its shop by number", {Zamowienie(7004, bezSeryjnego)}, 1, 1, nullptr, nullptr, 1},
+        {"the same order by number from another file",
+         {Zamowienie(7004, bezSeryjnego)},
+         0,
+         0,
+         "exDokId: 7004 istnieje już w bazie",
+         " dla exDokId: 7004",
+         1},
+        {"an order by serial number after one by number",
+         {Zamowienie(7004), Zamowienie(7005)},
+         1,
+         1,
+         "exDokId: 7004 istnieje już w bazie",
+         nullptr,
+         0},
+    };
+    TMOdbcLink* link = Baza->Baza->GetLink();
+    const auto adapt = link->OnQuery;
+    int odczytyKopiiOsobno = 0;
+    link->OnQuery = [&](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext C, const Exception* E) {
+        if (adapt) adapt(L, AText, P, C, E);
+        if (C == qcBeforeOpen && AText.rfind("select D.DokId from Dok D", 0) == 0) ++odczytyKopiiOsobno;
+    };
+    int plik = 0;
+    for (const auto& k : kroki) {
+        SCOPED_TRACE(k.Opis);
+        const int przed = IleZamowien();
+        odczytyKopiiOsobno = 0;
+        const std::string nazwa = std::to_string(++plik);
+        Polozt(nazwa, Plik(k.Zamowienia, "T-" + nazwa));
+        ASSERT_TRUE(Uruchom()) << CalyLog();
+        EXPECT_EQ(Importer->ZapisaneZamowienia(), k.Zapisane) << CalyLog();
+        EXPECT_EQ(IleZamowien() - przed, k.Nowe);
+        EXPECT_EQ(odczytyKopiiOsobno, k.OdczytyKopiiOsobno);
+        const std::string odrzucone = "err_imp_dok_0001_" + nazwa + ".xml";
+        if (k.Odmowa) EXPECT_NE(Czytaj(odrzucone).find(k.Odmowa), std::string::npos) << Czytaj(odrzucone);
+        else EXPECT_FALSE(Jest(odrzucone)) << Czytaj(odrzucone);
+        if (k.Log) EXPECT_TRUE(Zalogowano(k.Log, 2)) << CalyLog();
+    }
+    link->OnQuery = adapt;
+    // The cancellation found the order its own file had stored just before.
+    EXPECT_EQ(Liczba("select Aktywny from Dok where DokId = " + std::to_string(DokId(7002))), 0);
+    EXPECT_EQ(Liczba("select Aktywny from Dok where DokId = " + std::to_string(DokId(7001))), 1);
+}
+
+// The last closed day, read with the shop for an order that names its shop
+// by serial number and alone for one that names it by number, moves a new
+// order's dates and refuses a cancellation as the database holds it when the
+// order is read: another program closes and reopens periods between runs.
+TEST_P(ImportZamowien, TheClosedPeriodAnotherProgramSetsCountsForEveryOrderAfterIt) {
+    const TElementy bezSeryjnego = {{"nr_seryjny_sklepu", Usun}};
+    const auto doUsuniecia = [](const TElementy& AInne) {
+        TElementy e = AInne;
+        e.emplace_back("do_usuniecia", "Y");
+        return e;
+    };
+    const struct {
+        const char* Opis;
+        const char* Okres;  // what another program stores before the run; null: nothing
+        std::vector<std::pair<int, TElementy>> Zamowienia;
+        // Per order: the stored date and the date of realisation, or the
+        // reason of its refusal.
+        std::vector<std::string> Wynik;
+    } kroki[] = {
+        {"no period closed",
+         nullptr,
+         {{8001, {}}, {8002, bezSeryjnego}},
+         {"2026-12-01 2026-12-05", "2026-12-01 2026-12-05"}},
+        {"closed up to the 3rd",
+         "insert into OkresZamkniety (DataDo) values ('2026-12-03 00:00:00')",
+         {{8003, {}}, {8004, bezSeryjnego}},
+         {"2026-12-04 2026-12-05", "2026-12-04 2026-12-05"}},
+        {"closed up to the 10th",
+         "insert into OkresZamkniety (DataDo) values ('2026-12-10 00:00:00')",
+         {{8005, bezSeryjnego}, {8006, {}}},
+         {"2026-12-11 2026-12-12", "2026-12-11 2026-12-12"}},
+        {"cancellations in the closed period",
+         nullptr,
+         {{8001, doUsuniecia({})}, {8002, doUsuniecia(bezSeryjnego)}},
+         {"exDokId: 8001 ponieważ dokument jest w okresie zamkniętym",
+          "exDokId: 8002 ponieważ dokument jest w okresie zamkniętym"}},
+        {"the periods reopened",
+         "delete from OkresZamkniety",
+         {{8002, doUsuniecia(bezSeryjnego)}, {8001, doUsuniecia({})}},
+         {"0", "0"}},
+    };
+    int plik = 0;
+    for (const auto& k : kroki) {
+        SCOPED_TRACE(k.Opis);
+        if (k.Okres) {
+            TKLVBazaDanych inna(21, "test", 0);
+            inna.PolaczBezOkna("Test", "", true);
+            inna.ExecSQL(k.Okres);
+        }
+        std::vector<std::string> zamowienia;
+        for (const auto& [id, zmiany] : k.Zamowienia) zamowienia.push_back(Zamowienie(id, zmiany));
+        const std::string nazwa = std::to_string(++plik);
+        Polozt(nazwa, Plik(zamowienia));
+        ASSERT_TRUE(Uruchom()) << CalyLog();
+        const std::string odrzucone =
+            Jest("err_imp_dok_0001_" + nazwa + ".xml") ? Czytaj("err_imp_dok_0001_" + nazwa + ".xml") : std::string();
+        for (size_t i = 0; i < k.Zamowienia.size(); ++i) {
+            const int id = k.Zamowienia[i].first;
+            const std::string& wynik = k.Wynik[i];
+            if (wynik.rfind("exDokId", 0) == 0) {
+                EXPECT_NE(odrzucone.find(wynik), std::string::npos) << odrzucone;
+            } else if (wynik == "0") {
+                EXPECT_EQ(Liczba("select Aktywny from Dok where DokId = " + std::to_string(DokId(id))), 0) << id;
+            } else {
+                const std::string d = " from Dok where DokId = " + std::to_string(DokId(id));
+                EXPECT_EQ(Wartosc("select Data" + d).substr(0, 10) + " " + Wartosc("select DataDod" + d).substr(0, 10),
+                          wynik)
+                    << id << CalyLog();
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportZamowien, ::testing::Values("sqlite", "postgresql"));

@@ -2,6 +2,7 @@
 // Private to the business-object stand-in: one-row reads that several
 // modules make, so that each module states only its statement.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,12 +54,17 @@ constexpr int CyfryLiczbySql = 17;
 // A number as statement text. An infinity or NaN has no such text (printed,
 // it would read as a column name or a syntax error); it raises instead, with
 // a plain reason, and never reaches the statement.
+//
+// The text is printf's "%.17g" in the C locale, made without printf's
+// format parsing: a new record's insert writes every number column so, once
+// per order and column.
 inline AnsiString LiczbaSql(double AWartosc) {
     if (!std::isfinite(AWartosc))
         throw EKLVExceptionBase(Ansi("Wartość liczbowa poza zakresem bazy danych (nieskończona lub nieokreślona)"));
     char bufor[64];
-    std::snprintf(bufor, sizeof bufor, "%.*g", CyfryLiczbySql, AWartosc);
-    return bufor;
+    const auto koniec =
+        std::to_chars(bufor, bufor + sizeof bufor, AWartosc, std::chars_format::general, CyfryLiczbySql);
+    return AnsiString(bufor, koniec.ptr);
 }
 
 // The value an engine stores for the statement literal LiczbaSql gives:
@@ -111,33 +117,6 @@ inline std::shared_ptr<const std::vector<AnsiString>> PodzieloneKolumny(const An
     return wpis;
 }
 
-class TWstawianie {
-public:
-    TWstawianie(TKLVBazaDanych* ABaza, const AnsiString& ATabela, const AnsiString& AKolumny) : FQuery(nullptr) {
-        ABaza->PowiazQuery(&FQuery);
-        AnsiString markers;
-        for (const AnsiString& column : PodzielKolumny(AKolumny)) markers += (markers.empty() ? ":" : ", :") + column;
-        FQuery.GetSQL()->SetText("insert into " + ATabela + " (" + AKolumny + ") values (" + markers + ")");
-        FQuery.SetTypeTable(ATabela);
-        TMParams* params = FQuery.GetParams();
-        for (int i = 0; i < params->Count(); ++i) params->GetParams(i)->SetTypeField(params->GetParams(i)->GetName());
-    }
-    void Int(const char* AKolumna, int AWartosc) { FQuery.ParamByName(AKolumna)->SetAsInteger(AWartosc); }
-    // The value the engine reads from the number's statement literal, so
-    // that an amount is stored to the last bit as the literal stored it.
-    void Liczba(const char* AKolumna, double AWartosc) {
-        FQuery.ParamByName(AKolumna)->SetAsFloat(klv_detail::LiczbaJakWLiterale(AWartosc));
-    }
-    void Null(const char* AKolumna) { FQuery.ParamByName(AKolumna)->SetNull(); }
-    void Tekst(const char* AKolumna, const AnsiString& AWartosc) {
-        FQuery.ParamByName(AKolumna)->SetAsString(AWartosc);
-    }
-    void Wykonaj() { FQuery.ExecSQL(); }
-
-private:
-    TKMQuery FQuery;
-};
-
 // The statements of multi-row inserts kept from one document to the next,
 // by a key that stands for their text (the caller's: whatever the text is
 // made of): a kept query has its parameter list made and typed already, so a
@@ -174,10 +153,11 @@ private:
 // Many rows of one table written by as few inserts as the engines take:
 // the rows wait until Wyslij and go as one insert with a row group per row
 // (at most MaksParametrow values a statement), in the order given, each
-// value a parameter typed by its column and bound as TWstawianie binds it,
-// so every row is stored as its own one-row insert would store it. Only the
-// empty text goes as its literal: a parameter would not bind it the same on
-// every driver. Every row gives every column.
+// value a parameter typed by its column (an integer as an integer, a number
+// as the value its literal stores, a text as a text), so every row is
+// stored as its own one-row insert would store it. Only the empty text goes
+// as its literal: a parameter would not bind it the same on every driver.
+// Every row gives every column.
 class TWstawianieWierszy {
 public:
     static constexpr size_t MaksParametrow = 900;

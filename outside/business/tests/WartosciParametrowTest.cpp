@@ -82,6 +82,48 @@ TEST_P(WartosciParametrowTest, ABoundAmountIsStoredAsItsLiteralStoredIt) {
     EXPECT_EQ(Rozne("1 = 1"), static_cast<int>(values.size()));
 }
 
+// The statement text of a number is printf's "%.17g" in the C locale,
+// digit for digit: the fixed and the exponent forms and where one gives way
+// to the other, signs, zeros, the smallest and largest doubles.
+TEST(LiczbaSqlTest, ANumbersTextIsPrintfsSeventeenDigitGeneralForm) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1,
+                                  -1,
+                                  0.1,
+                                  479.67,
+                                  1.0 / 3,
+                                  12.3,
+                                  1e-5,
+                                  1e-4,
+                                  0.0001234,
+                                  1e16,
+                                  1e17,
+                                  12345678901234567.0,
+                                  123456789012345678.0,
+                                  1e21,
+                                  4.35e20,
+                                  -2.5e-300,
+                                  DBL_MIN,
+                                  DBL_TRUE_MIN,
+                                  DBL_MAX,
+                                  -DBL_MAX,
+                                  9007199254740993.0,
+                                  0.30000000000000004,
+                                  99.995};
+    std::mt19937_64 random(60);
+    std::uniform_real_distribution<double> exponent(-40, 40);
+    for (int i = 0; i < 5000; ++i)
+        values.push_back(std::pow(10.0, exponent(random)) * (1 + static_cast<double>(random() % 100000) / 99991) *
+                         (i % 2 ? 1 : -1));
+    for (const double v : values) {
+        char printf17[64];
+        std::snprintf(printf17, sizeof printf17, "%.17g", v);
+        ASSERT_EQ(klv_detail::LiczbaSql(v), printf17) << v;
+    }
+    for (const double v : {HUGE_VAL, -HUGE_VAL, std::nan("")}) EXPECT_THROW(klv_detail::LiczbaSql(v), Exception);
+}
+
 TEST_P(WartosciParametrowTest, ABoundTextIsStoredAsItsLiteralStoredIt) {
     const std::vector<AnsiString> texts = {
         "kolor",

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "library/data/TMOdbcLink.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVElement.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
@@ -248,6 +250,40 @@ TEST_P(ZapisNowegoRekordu, EachShapeOfADocumentsRowsRunsItsOwnInsert) {
                                                    "KsztaltWierszy order by Nr"))
         zapisane += *w.at(0) + ":" + *w.at(1) + ":" + *w.at(2) + " ";
     EXPECT_EQ(zapisane, oczekiwane);
+}
+
+// A new document's shops: one row each, of that document alone, whatever
+// number of shops the documents before it on the hub had; a document read
+// back and saved again writes none.
+TEST_P(ZapisNowegoRekordu, ANewDocumentStoresOneShopRowForEachOfItsShops) {
+    const std::vector<std::vector<int>> sklepy = {{1}, {}, {1, 2, 3}, {2}, {3, 1}, {1}};
+    std::vector<int> dokumenty;
+    for (const auto& lista : sklepy) {
+        TDmKLVDokument dok(nullptr, Wykazy.get());
+        dok.OtworzNowy();
+        dok.SetTypDok(49);
+        for (int sklep : lista) dok.GetSklepIdsy()->Add(sklep);
+        dok.ZapiszZmiany();
+        dokumenty.push_back(dok.GetId());
+    }
+    {
+        TDmKLVDokument dok(nullptr, Wykazy.get());
+        dok.Odczytaj(dokumenty[2]);
+        dok.SetNrDok("ZMIANA");
+        dok.ZapiszZmiany();
+    }
+    const auto zapisane = [&](int ADokId) {
+        std::vector<int> out;
+        for (const auto& w : OdbcTestEngines::QueryRaw(GetParam(), "select SklepId from DokSklep where DokId = " +
+                                                                       std::to_string(ADokId) + " order by SklepId"))
+            out.push_back(std::stoi(*w.at(0)));
+        return out;
+    };
+    for (size_t i = 0; i < sklepy.size(); ++i) {
+        std::vector<int> oczekiwane = sklepy[i];
+        std::sort(oczekiwane.begin(), oczekiwane.end());
+        EXPECT_EQ(zapisane(dokumenty[i]), oczekiwane) << "document " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ZapisNowegoRekordu, testing::Values("sqlite", "postgresql"));
