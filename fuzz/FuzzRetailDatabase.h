@@ -44,6 +44,8 @@ struct TRetailDatabase {
     // it goes first).
     struct TRawStatement {
         SQLHSTMT Handle = nullptr;
+        // The text prepared on Handle, run again without a new parse.
+        std::string Prepared;
         ~TRawStatement() {
             if (Handle) SQLFreeHandle(SQL_HANDLE_STMT, Handle);
         }

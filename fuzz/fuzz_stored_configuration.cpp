@@ -47,17 +47,23 @@ using TTable = std::vector<std::vector<std::string>>;
 // calls on the session's connection and decoded as the link decodes text.
 // Not through a query of the data library: its data set, fields and row
 // buffers took two thirds of the time of reading what a save stored, and the
-// loads under test read through them already.
+// loads under test read through them already. The last text stays prepared:
+// the section's read comes twice an input.
 TTable Read(fuzz::TRetailDatabase& db, const std::string& sql) {
     TMOdbcLink* link = db.Baza->GetLink();
     SQLHSTMT& statement = db.Raw.Handle;
     if (!statement)
         fuzz::Require(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, link->GetHDbc(), &statement)),
                       "a statement of the driver's own is made");
-    const std::string text = OdbcEncodeText(sql, link->GetStatementCoding());
-    fuzz::Require(SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
-                                              static_cast<SQLINTEGER>(text.size()))),
-                  "the table is read");
+    if (db.Raw.Prepared != sql) {
+        db.Raw.Prepared.clear();
+        const std::string text = OdbcEncodeText(sql, link->GetStatementCoding());
+        fuzz::Require(SQL_SUCCEEDED(SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
+                                               static_cast<SQLINTEGER>(text.size()))),
+                      "the read is prepared");
+        db.Raw.Prepared = sql;
+    }
+    fuzz::Require(SQL_SUCCEEDED(SQLExecute(statement)), "the table is read");
     SQLSMALLINT columns = 0;
     fuzz::Require(SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)), "the read has columns");
     TTable rows;
