@@ -14,7 +14,6 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
-#include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVWDWykazy.h"
@@ -138,12 +137,6 @@ const TKlucz Klucze[] = {
 
 constexpr size_t DlugoscKawalka = 255;
 const char* const FlagiTekstow[] = {"PlatnosciTekst1", "RealizacjaTekst2", "SposobDostTekst3", "AdresDostTekst5"};
-
-// The parameter of the name when it is usable.
-const TMCfgParam* Obecny(const TMConfig& zbior, const AnsiString& nazwa) {
-    const TMCfgParam* p = zbior.FindParam(nazwa);
-    return p && p->GetTag() == 0 ? p : nullptr;
-}
 
 // The section's stored values by name, found as a parameter set finds them,
 // letter case ignored: the session hands over only names that a set holds
@@ -287,11 +280,12 @@ bool ZaPolaczeniem(TDmKLVWDWykazy* wykazy) {
 // Frees the parameter set also when a step raises.
 std::unique_ptr<TMConfig> NowyZbior() { return std::make_unique<TMConfig>(nullptr); }
 
-void WczytajDateZmiany(const TMConfig& zbior, const char* klucz, TDateTime& data, TDateTime& nowa) {
-    const TMCfgParam* p = Obecny(zbior, klucz);
+void WczytajDateZmiany(const TKLVBazaDanych::TWierszeKonfiguracji& wiersze, const char* klucz, TDateTime& data,
+                       TDateTime& nowa) {
+    const AnsiString* p = TWartosciSekcji(wiersze).Znajdz(klucz);
     if (!p) return;
     try {
-        data = nowa = TdtTools::FromString(p->GetValue(), TdtTools::fmtDateTimeCompressed).Value();
+        data = nowa = TdtTools::FromString(*p, TdtTools::fmtDateTimeCompressed).Value();
     } catch (const Exception&) {
         // A stamp that does not parse counts as never sent: the next export
         // sends everything again.
@@ -318,16 +312,14 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
     NrSeryjnySklepu = baza.NrSeryjny;
 
     bool flagaTekstu = false;
-    TKLVBazaDanych::TWierszeKonfiguracji wiersze;
-    const auto kontrahenci = NowyZbior();
-    const auto towary = NowyZbior();
+    TKLVBazaDanych::TWierszeKonfiguracji wiersze, kontrahenci, towary;
     const auto kodWlasny = NowyZbior();
     // The section, the two last-change sections and the own-code settings
-    // in one statement; the section's values are only looked up, so they
-    // come as rows.
+    // in one statement; the values of all but the last (which its module
+    // reads from a set) are only looked up, so they come as rows.
     baza.WczytajKonfiguracje({{nullptr, KLV_SEKCJA_SKLEP, &wiersze},
-                              {kontrahenci.get(), KLV_SEKCJA_KONTRAHENCI},
-                              {towary.get(), KLV_SEKCJA_TOWARY},
+                              {nullptr, KLV_SEKCJA_KONTRAHENCI, &kontrahenci},
+                              {nullptr, KLV_SEKCJA_TOWARY, &towary},
                               {kodWlasny.get(), TKLVZamowienieOdbiorcyUtils::SekcjaKoduWlasnegoFeldgate}});
     const TWartosciSekcji zbior(wiersze);
     if (!wiersze.empty()) {
@@ -390,8 +382,8 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
             ZamWalutoweRealizowac = 9;
     }
 
-    WczytajDateZmiany(*kontrahenci, KLV_KLUCZ_ZMIANA_KONTR, DataZmianKontr, NowaDataZmianKontr);
-    WczytajDateZmiany(*towary, KLV_KLUCZ_ZMIANA_TOW, DataZmianTow, NowaDataZmianTow);
+    WczytajDateZmiany(kontrahenci, KLV_KLUCZ_ZMIANA_KONTR, DataZmianKontr, NowaDataZmianKontr);
+    WczytajDateZmiany(towary, KLV_KLUCZ_ZMIANA_TOW, DataZmianTow, NowaDataZmianTow);
 
     WczytajFormyPlatnosci(Wykazy);
     TKLVKonfiguracjaImpUslug& u = KonfiguracjaImpUslug;

@@ -269,27 +269,38 @@ void TKLVBazaDanych::WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiStri
 
 namespace {
 
-// The names a section read as rows holds, for the check that a later row of
-// one name is skipped, as a parameter set finds a name: trimmed, letter case
-// ignored. Every name kept is a valid one (letters, digits and "_"), so for a
-// name of those characters ASCII's case folding finds what the set finds; a
-// name of other characters, which a valid one can only match through the
-// collation, is compared with each kept name the way the set compares.
+// The names a section read as rows holds, and what a parameter set does
+// with a row of a name: a second row of a name it holds is skipped (a set
+// finds a name trimmed, letter case ignored), a name it cannot hold is
+// refused, any other is taken trimmed. Every name kept is a valid one
+// (letters, digits and "_", no digit first), so for a name of those
+// characters ASCII's case folding finds what the set finds, and the set's
+// rule is read off the first character; a name of other characters, which
+// can only be a second one through the collation, is compared with each
+// kept name as the set compares, and checked by the set's own rule.
 class TNazwyWczytane {
 public:
-    bool Jest(const AnsiString& ANazwa) const {
+    enum class TWynik { Pominiety, Odmowa, Przyjety };
+    // ANazwa becomes the name taken.
+    TWynik Przyjmij(AnsiString& ANazwa) {
         const std::string_view nazwa = Przycieta(ANazwa);
-        if (nazwa.empty()) return false;
-        if (nazwa.find_first_not_of(ZnakiNazwy) == std::string_view::npos) return FKlucze.count(Klucz(nazwa)) != 0;
-        // Letter case is ignored, so a kept key is as good as its name.
-        for (const std::string& kept : FKlucze)
-            if (TMCfgParam::IsTheSameName(kept, ANazwa)) return true;
-        return false;
-    }
-    // A name that the set accepted (ValidateName) and holds.
-    void Dodaj(const AnsiString& ANazwa) {
-        if (ANazwa.empty()) return;
-        FKlucze.insert(Klucz(ANazwa));
+        if (nazwa.find_first_not_of(ZnakiNazwy) != std::string_view::npos) {
+            for (const std::string& kept : FKlucze)
+                if (TMCfgParam::IsTheSameName(kept, ANazwa)) return TWynik::Pominiety;
+            try {
+                ANazwa = TMCfgParam::ValidateName(ANazwa);
+            } catch (const Exception&) {
+                return TWynik::Odmowa;
+            }
+            if (!ANazwa.empty()) FKlucze.insert(Klucz(ANazwa));
+            return TWynik::Przyjety;
+        }
+        if (!nazwa.empty()) {
+            if (nazwa.front() >= '0' && nazwa.front() <= '9') return TWynik::Odmowa;
+            if (!FKlucze.insert(Klucz(nazwa)).second) return TWynik::Pominiety;
+        }
+        ANazwa = AnsiString(nazwa);
+        return TWynik::Przyjety;
     }
 
 private:
@@ -342,17 +353,13 @@ void TKLVBazaDanych::WczytajKonfiguracje(const std::vector<TSekcjaDoWczytania>& 
             const AnsiString name = nazwa->GetAsString();
             if (!sekcja.Konfiguracja) {
                 // What the set below holds, without the set.
-                TNazwyWczytane& nazwy = nazwyWierszy[numer];
-                if (nazwy.Jest(name)) continue;
-                AnsiString poprawna;
-                try {
-                    poprawna = TMCfgParam::ValidateName(name);
-                } catch (const Exception&) {
-                    PominietoNazwe(name, sekcja.Sekcja);
-                    continue;
+                AnsiString przyjeta = name;
+                switch (nazwyWierszy[numer].Przyjmij(przyjeta)) {
+                    case TNazwyWczytane::TWynik::Pominiety: continue;
+                    case TNazwyWczytane::TWynik::Odmowa: PominietoNazwe(name, sekcja.Sekcja); continue;
+                    case TNazwyWczytane::TWynik::Przyjety: break;
                 }
-                nazwy.Dodaj(poprawna);
-                wiersze[numer].emplace_back(std::move(poprawna), wartosc->GetAsString());
+                wiersze[numer].emplace_back(std::move(przyjeta), wartosc->GetAsString());
                 continue;
             }
             TMConfig* konfiguracja = sekcja.Konfiguracja;
