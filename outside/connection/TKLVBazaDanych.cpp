@@ -281,7 +281,7 @@ namespace {
 class TNazwyWczytane {
 public:
     enum class TWynik { Pominiety, Odmowa, Przyjety };
-    // ANazwa becomes the name taken.
+    // ANazwa becomes the name taken; otherwise it stays as it is.
     TWynik Przyjmij(AnsiString& ANazwa) {
         const std::string_view nazwa = Przycieta(ANazwa);
         if (nazwa.find_first_not_of(ZnakiNazwy) != std::string_view::npos) {
@@ -350,16 +350,16 @@ void TKLVBazaDanych::WczytajKonfiguracje(const std::vector<TSekcjaDoWczytania>& 
         for (; !q.GetEof(); q.Next()) {
             const size_t numer = static_cast<size_t>(nr->GetAsInteger());
             const TSekcjaDoWczytania& sekcja = *sekcje.at(numer);
-            const AnsiString name = nazwa->GetAsString();
+            AnsiString name = nazwa->GetAsString();
             if (!sekcja.Konfiguracja) {
-                // What the set below holds, without the set.
-                AnsiString przyjeta = name;
-                switch (nazwyWierszy[numer].Przyjmij(przyjeta)) {
+                // What the set below holds, without the set (a name refused
+                // stays as it came).
+                switch (nazwyWierszy[numer].Przyjmij(name)) {
                     case TNazwyWczytane::TWynik::Pominiety: continue;
                     case TNazwyWczytane::TWynik::Odmowa: PominietoNazwe(name, sekcja.Sekcja); continue;
                     case TNazwyWczytane::TWynik::Przyjety: break;
                 }
-                wiersze[numer].emplace_back(std::move(przyjeta), wartosc->GetAsString());
+                wiersze[numer].emplace_back(std::move(name), wartosc->GetAsString());
                 continue;
             }
             TMConfig* konfiguracja = sekcja.Konfiguracja;
