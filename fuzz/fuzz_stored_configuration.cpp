@@ -139,16 +139,33 @@ void BlankPasswords(TRows& rows) {
         if (IsPassword(name)) value.clear();
 }
 
+// A statement of the target's own, with the driver's own call on the
+// session's connection: the rows an input puts in place are not what is
+// under test, and the statement path of the library took a tenth of the time
+// the loads and saves left.
+void Exec(fuzz::TRetailDatabase& db, const std::string& sql) {
+    TMOdbcLink* link = db.Baza->GetLink();
+    SQLHSTMT& statement = db.RawExec.Handle;
+    if (!statement)
+        fuzz::Require(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, link->GetHDbc(), &statement)),
+                      "a statement of the driver's own is made");
+    const std::string text = OdbcEncodeText(sql, link->GetStatementCoding());
+    // A delete of no rows answers that there was no data.
+    const SQLRETURN rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
+                                       static_cast<SQLINTEGER>(text.size()));
+    fuzz::Require(SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA, "the target's statement runs");
+    SQLFreeStmt(statement, SQL_CLOSE);
+}
+
 TOutcome Run(fuzz::TRetailDatabase& db, const std::string& input, bool withRest) {
     // The input's rows replace the section in one statement.
-    db.Baza->ExecSQL(AnsiString("delete from KonfigParametr where Sekcja = ") + Literal(Section));
+    Exec(db, std::string("delete from KonfigParametr where Sekcja = ") + Literal(Section));
     std::string insert;
     int order = 0;
     for (const auto& [name, value] : Rows(input))
         insert += std::string(insert.empty() ? "" : ", ") + "(" + Literal(Section) + ", " + std::to_string(order++) +
                   ", " + Literal(name) + ", " + Literal(value) + ")";
-    if (!insert.empty())
-        db.Baza->ExecSQL("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values " + insert);
+    if (!insert.empty()) Exec(db, "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values " + insert);
 
     TOutcome outcome;
     SkIntKLVKonfig first;
