@@ -67,10 +67,13 @@ TTable Read(fuzz::TRetailDatabase& db, const std::string& sql) {
     SQLSMALLINT columns = 0;
     fuzz::Require(SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)), "the read has columns");
     TTable rows;
+    // Room for a whole section at once, and for a row's columns.
+    rows.reserve(128);
     SQLRETURN rc;
     while ((rc = SQLFetch(statement)) != SQL_NO_DATA) {
         fuzz::Require(SQL_SUCCEEDED(rc), "a row of the table is read");
         std::vector<std::string>& row = rows.emplace_back();
+        row.reserve(static_cast<size_t>(columns));
         for (SQLSMALLINT column = 1; column <= columns; ++column) {
             // A long value comes in pieces, each but the last filling the
             // buffer but for its terminating zero.
@@ -97,10 +100,11 @@ TTable Read(fuzz::TRetailDatabase& db, const std::string& sql) {
 // costs a set of parameters per read, and it would hide a second row of a
 // name, which the table shows.
 TRows Stored(fuzz::TRetailDatabase& db) {
+    TTable table = Read(
+        db, "select Nazwa, Wartosc from KonfigParametr where Sekcja = " + Literal(Section) + " order by Kolejnosc");
     TRows rows;
-    for (auto& row : Read(db, "select Nazwa, Wartosc from KonfigParametr where Sekcja = " + Literal(Section) +
-                                  " order by Kolejnosc"))
-        rows.emplace_back(std::move(row[0]), std::move(row[1]));
+    rows.reserve(table.size());
+    for (auto& row : table) rows.emplace_back(std::move(row[0]), std::move(row[1]));
     return rows;
 }
 
