@@ -39,15 +39,17 @@ namespace fuzz {
 
 struct TRetailDatabase {
     std::unique_ptr<TKLVBazaDanych> Baza;
-    // A statement of the driver's own on Baza's connection, for a target
-    // that reads a table without the data library (declared after Baza, so
-    // it goes first).
+    // Statements of the driver's own on Baza's connection, for a target
+    // that reads (Raw) or writes (RawExec) a table without the data library
+    // (declared after Baza, so they go first).
     struct TRawStatement {
         SQLHSTMT Handle = nullptr;
+        // The text prepared on Handle, run again without a new parse.
+        std::string Prepared;
         ~TRawStatement() {
             if (Handle) SQLFreeHandle(SQL_HANDLE_STMT, Handle);
         }
-    } Raw;
+    } Raw, RawExec;
     std::unique_ptr<TKLVBiblioteki> Biblioteki;
     std::unique_ptr<TDmKLVWDWykazy> Wykazy;
     // The target's own reads by text, on Baza's link (declared after it, so

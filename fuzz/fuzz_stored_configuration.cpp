@@ -47,24 +47,33 @@ using TTable = std::vector<std::vector<std::string>>;
 // calls on the session's connection and decoded as the link decodes text.
 // Not through a query of the data library: its data set, fields and row
 // buffers took two thirds of the time of reading what a save stored, and the
-// loads under test read through them already.
+// loads under test read through them already. The last text stays prepared:
+// the section's read comes twice an input.
 TTable Read(fuzz::TRetailDatabase& db, const std::string& sql) {
     TMOdbcLink* link = db.Baza->GetLink();
     SQLHSTMT& statement = db.Raw.Handle;
     if (!statement)
         fuzz::Require(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, link->GetHDbc(), &statement)),
                       "a statement of the driver's own is made");
-    const std::string text = OdbcEncodeText(sql, link->GetStatementCoding());
-    fuzz::Require(SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
-                                              static_cast<SQLINTEGER>(text.size()))),
-                  "the table is read");
+    if (db.Raw.Prepared != sql) {
+        db.Raw.Prepared.clear();
+        const std::string text = OdbcEncodeText(sql, link->GetStatementCoding());
+        fuzz::Require(SQL_SUCCEEDED(SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
+                                               static_cast<SQLINTEGER>(text.size()))),
+                      "the read is prepared");
+        db.Raw.Prepared = sql;
+    }
+    fuzz::Require(SQL_SUCCEEDED(SQLExecute(statement)), "the table is read");
     SQLSMALLINT columns = 0;
     fuzz::Require(SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)), "the read has columns");
     TTable rows;
+    // Room for a whole section at once, and for a row's columns.
+    rows.reserve(128);
     SQLRETURN rc;
     while ((rc = SQLFetch(statement)) != SQL_NO_DATA) {
         fuzz::Require(SQL_SUCCEEDED(rc), "a row of the table is read");
         std::vector<std::string>& row = rows.emplace_back();
+        row.reserve(static_cast<size_t>(columns));
         for (SQLSMALLINT column = 1; column <= columns; ++column) {
             // A long value comes in pieces, each but the last filling the
             // buffer but for its terminating zero.
@@ -91,10 +100,11 @@ TTable Read(fuzz::TRetailDatabase& db, const std::string& sql) {
 // costs a set of parameters per read, and it would hide a second row of a
 // name, which the table shows.
 TRows Stored(fuzz::TRetailDatabase& db) {
+    TTable table = Read(
+        db, "select Nazwa, Wartosc from KonfigParametr where Sekcja = " + Literal(Section) + " order by Kolejnosc");
     TRows rows;
-    for (auto& row : Read(db, "select Nazwa, Wartosc from KonfigParametr where Sekcja = " + Literal(Section) +
-                                  " order by Kolejnosc"))
-        rows.emplace_back(std::move(row[0]), std::move(row[1]));
+    rows.reserve(table.size());
+    for (auto& row : table) rows.emplace_back(std::move(row[0]), std::move(row[1]));
     return rows;
 }
 
@@ -133,16 +143,33 @@ void BlankPasswords(TRows& rows) {
         if (IsPassword(name)) value.clear();
 }
 
+// A statement of the target's own, with the driver's own call on the
+// session's connection: the rows an input puts in place are not what is
+// under test, and the statement path of the library took a tenth of the time
+// the loads and saves left.
+void Exec(fuzz::TRetailDatabase& db, const std::string& sql) {
+    TMOdbcLink* link = db.Baza->GetLink();
+    SQLHSTMT& statement = db.RawExec.Handle;
+    if (!statement)
+        fuzz::Require(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, link->GetHDbc(), &statement)),
+                      "a statement of the driver's own is made");
+    const std::string text = OdbcEncodeText(sql, link->GetStatementCoding());
+    // A delete of no rows answers that there was no data.
+    const SQLRETURN rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
+                                       static_cast<SQLINTEGER>(text.size()));
+    fuzz::Require(SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA, "the target's statement runs");
+    SQLFreeStmt(statement, SQL_CLOSE);
+}
+
 TOutcome Run(fuzz::TRetailDatabase& db, const std::string& input, bool withRest) {
     // The input's rows replace the section in one statement.
-    db.Baza->ExecSQL(AnsiString("delete from KonfigParametr where Sekcja = ") + Literal(Section));
+    Exec(db, std::string("delete from KonfigParametr where Sekcja = ") + Literal(Section));
     std::string insert;
     int order = 0;
     for (const auto& [name, value] : Rows(input))
         insert += std::string(insert.empty() ? "" : ", ") + "(" + Literal(Section) + ", " + std::to_string(order++) +
                   ", " + Literal(name) + ", " + Literal(value) + ")";
-    if (!insert.empty())
-        db.Baza->ExecSQL("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values " + insert);
+    if (!insert.empty()) Exec(db, "insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values " + insert);
 
     TOutcome outcome;
     SkIntKLVKonfig first;

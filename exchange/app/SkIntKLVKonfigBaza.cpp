@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "exchange/app/OchronaHasla.h"
@@ -12,7 +14,6 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
-#include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVWDWykazy.h"
@@ -137,15 +138,46 @@ const TKlucz Klucze[] = {
 constexpr size_t DlugoscKawalka = 255;
 const char* const FlagiTekstow[] = {"PlatnosciTekst1", "RealizacjaTekst2", "SposobDostTekst3", "AdresDostTekst5"};
 
-// The parameter of the name when it is usable.
-const TMCfgParam* Obecny(const TMConfig& zbior, const AnsiString& nazwa) {
-    const TMCfgParam* p = zbior.FindParam(nazwa);
-    return p && p->GetTag() == 0 ? p : nullptr;
-}
+// The section's stored values by name, found as a parameter set finds them,
+// letter case ignored: the session hands over only names that a set holds
+// (letters, digits and "_", the first of each name), so ASCII's case folding
+// is the set's, and every name looked up here is one of those.
+class TWartosciSekcji {
+public:
+    explicit TWartosciSekcji(const TKLVBazaDanych::TWierszeKonfiguracji& wiersze) {
+        FPoNazwie.reserve(wiersze.size());
+        for (const auto& [nazwa, wartosc] : wiersze)
+            if (!nazwa.empty()) FPoNazwie.emplace(std::string_view(nazwa), &wartosc);
+    }
+    const AnsiString* Znajdz(std::string_view nazwa) const {
+        const auto it = FPoNazwie.find(nazwa);
+        return it == FPoNazwie.end() ? nullptr : it->second;
+    }
 
-int Liczba(const TMCfgParam& p, int zly) {
+private:
+    static char Mala(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+    struct THash {
+        size_t operator()(std::string_view t) const {
+            size_t h = 14695981039346656037u;
+            for (char c : t) h = (h ^ static_cast<unsigned char>(Mala(c))) * 1099511628211u;
+            return h;
+        }
+    };
+    struct TRowne {
+        bool operator()(std::string_view a, std::string_view b) const {
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (Mala(a[i]) != Mala(b[i])) return false;
+            return true;
+        }
+    };
+    // Views of the rows' names, which outlive this.
+    std::unordered_map<std::string_view, const AnsiString*, THash, TRowne> FPoNazwie;
+};
+
+int Liczba(const AnsiString& tekst, int zly) {
     int wartosc = 0;
-    return CzytajLiczbeCalkowita(p.GetValue(), wartosc) ? wartosc : zly;
+    return CzytajLiczbeCalkowita(tekst, wartosc) ? wartosc : zly;
 }
 
 // A save's rows, in the order of the save: its names are the table's above
@@ -171,15 +203,15 @@ void ZapiszListe(TWiersze& zbior, const AnsiString& nazwa, const TBrlSetOfIntege
               tekst.substr(kawalek * DlugoscKawalka, DlugoscKawalka));
 }
 
-void WczytajListe(const TMConfig& zbior, const AnsiString& nazwa, bool pojedynczyKlucz, TBrlSetOfIntegers& cel) {
+void WczytajListe(const TWartosciSekcji& zbior, const AnsiString& nazwa, bool pojedynczyKlucz, TBrlSetOfIntegers& cel) {
     AnsiString tekst;
-    if (const TMCfgParam* p = pojedynczyKlucz ? Obecny(zbior, nazwa) : nullptr) {
-        tekst = p->GetValue();
+    if (const AnsiString* p = pojedynczyKlucz ? zbior.Znajdz(nazwa) : nullptr) {
+        tekst = *p;
     } else {
         for (int kawalek = 0;; ++kawalek) {
-            const TMCfgParam* p = Obecny(zbior, nazwa + "_" + IntToStr(kawalek));
+            const AnsiString* p = zbior.Znajdz(nazwa + "_" + IntToStr(kawalek));
             if (!p) break;
-            tekst += p->GetValue();
+            tekst += *p;
         }
     }
     size_t poczatek = 0;
@@ -206,12 +238,12 @@ void ZapiszHaslo(TWiersze& zbior, const AnsiString& nazwa, const AnsiString& has
               zapisane.substr(kawalek * DlugoscKawalka, DlugoscKawalka));
 }
 
-AnsiString WczytajHaslo(const TMConfig& zbior, const AnsiString& nazwa, const AnsiString& pierwszy) {
+AnsiString WczytajHaslo(const TWartosciSekcji& zbior, const AnsiString& nazwa, const AnsiString& pierwszy) {
     AnsiString zapisane = pierwszy;
     for (int kawalek = 1;; ++kawalek) {
-        const TMCfgParam* p = Obecny(zbior, nazwa + "_" + IntToStr(kawalek));
+        const AnsiString* p = zbior.Znajdz(nazwa + "_" + IntToStr(kawalek));
         if (!p) break;
-        zapisane += p->GetValue();
+        zapisane += *p;
     }
     return OdczytajHaslo(zapisane);
 }
@@ -227,18 +259,18 @@ AnsiString WczytajHaslo(const TMConfig& zbior, const AnsiString& nazwa, const An
 // it as it stands instead of rewriting it at every load, and the link keeps
 // it prepared.
 int NrWlasnegoSklepu(TKLVBazaDanych& baza) {
+    int nr = -1;
     try {
-        TKMQuery q(nullptr);
-        baza.PowiazQuery(&q);
-        q.SetForwardOnly(true);
-        q.GetSQL()->SetText(
+        baza.CzytajZachowane(
             "select s.NrSklepu from Instalacja i join Kontrahent k on k.KontrId = i.SklepId"
-            " join Sklep s on s.SklepId = k.KontrId where i.InstId = (select min(InstId) from Instalacja)");
-        q.Open();
-        return q.GetEof() ? -1 : q.GetFields()->GetFields(0)->GetAsInteger();
+            " join Sklep s on s.SklepId = k.KontrId where i.InstId = (select min(InstId) from Instalacja)",
+            [&](TKMQuery& q) {
+                if (!q.GetEof()) nr = q.GetFields()->GetFields(0)->GetAsInteger();
+            });
     } catch (...) {
         return -1;
     }
+    return nr;
 }
 
 bool ZaPolaczeniem(TDmKLVWDWykazy* wykazy) {
@@ -248,11 +280,12 @@ bool ZaPolaczeniem(TDmKLVWDWykazy* wykazy) {
 // Frees the parameter set also when a step raises.
 std::unique_ptr<TMConfig> NowyZbior() { return std::make_unique<TMConfig>(nullptr); }
 
-void WczytajDateZmiany(const TMConfig& zbior, const char* klucz, TDateTime& data, TDateTime& nowa) {
-    const TMCfgParam* p = Obecny(zbior, klucz);
+void WczytajDateZmiany(const TKLVBazaDanych::TWierszeKonfiguracji& wiersze, const char* klucz, TDateTime& data,
+                       TDateTime& nowa) {
+    const AnsiString* p = TWartosciSekcji(wiersze).Znajdz(klucz);
     if (!p) return;
     try {
-        data = nowa = TdtTools::FromString(p->GetValue(), TdtTools::fmtDateTimeCompressed).Value();
+        data = nowa = TdtTools::FromString(*p, TdtTools::fmtDateTimeCompressed).Value();
     } catch (const Exception&) {
         // A stamp that does not parse counts as never sent: the next export
         // sends everything again.
@@ -279,17 +312,17 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
     NrSeryjnySklepu = baza.NrSeryjny;
 
     bool flagaTekstu = false;
-    const auto zbior = NowyZbior();
-    const auto kontrahenci = NowyZbior();
-    const auto towary = NowyZbior();
+    TKLVBazaDanych::TWierszeKonfiguracji wiersze, kontrahenci, towary;
     const auto kodWlasny = NowyZbior();
     // The section, the two last-change sections and the own-code settings
-    // in one statement.
-    baza.WczytajKonfiguracje({{zbior.get(), KLV_SEKCJA_SKLEP},
-                              {kontrahenci.get(), KLV_SEKCJA_KONTRAHENCI},
-                              {towary.get(), KLV_SEKCJA_TOWARY},
+    // in one statement; the values of all but the last (which its module
+    // reads from a set) are only looked up, so they come as rows.
+    baza.WczytajKonfiguracje({{nullptr, KLV_SEKCJA_SKLEP, &wiersze},
+                              {nullptr, KLV_SEKCJA_KONTRAHENCI, &kontrahenci},
+                              {nullptr, KLV_SEKCJA_TOWARY, &towary},
                               {kodWlasny.get(), TKLVZamowienieOdbiorcyUtils::SekcjaKoduWlasnegoFeldgate}});
-    if (zbior->GetParams()->Count() > 0) {
+    const TWartosciSekcji zbior(wiersze);
+    if (!wiersze.empty()) {
         SekcjaWczytana = true;
         Kategorie.Clear();
         Asortymenty.Clear();
@@ -298,17 +331,17 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
         bool dodKatFtp = false, katZdalny = false;
         for (const TKlucz& k : Klucze) {
             if (k.Rodzaj == TRodzaj::Kategorie) {
-                WczytajListe(*zbior, k.Nazwa, true, Kategorie);
+                WczytajListe(zbior, k.Nazwa, true, Kategorie);
                 continue;
             }
             if (k.Rodzaj == TRodzaj::Asortymenty) {
-                WczytajListe(*zbior, k.Nazwa, false, Asortymenty);
+                WczytajListe(zbior, k.Nazwa, false, Asortymenty);
                 continue;
             }
-            const TMCfgParam* p = Obecny(*zbior, k.Nazwa);
+            const AnsiString* p = zbior.Znajdz(k.Nazwa);
             if (!p) continue;
-            const AnsiString& wartosc = p->GetValue();
-            const AnsiString nazwa = k.Nazwa;
+            const AnsiString& wartosc = *p;
+            const std::string_view nazwa = k.Nazwa;
             if (nazwa == "DodKatFtp") dodKatFtp = true;
             if (nazwa == "KatZdalnyPotwPdf") katZdalny = true;
             for (const char* f : FlagiTekstow)
@@ -316,20 +349,20 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
             switch (k.Rodzaj) {
                 case TRodzaj::Tekst: this->*std::get<AnsiString K::*>(k.Pole) = wartosc; break;
                 case TRodzaj::Haslo:
-                    this->*std::get<AnsiString K::*>(k.Pole) = WczytajHaslo(*zbior, nazwa, wartosc);
+                    this->*std::get<AnsiString K::*>(k.Pole) = WczytajHaslo(zbior, k.Nazwa, wartosc);
                     break;
-                case TRodzaj::Liczba: this->*std::get<int K::*>(k.Pole) = Liczba(*p, k.Zly); break;
-                case TRodzaj::Flaga1: this->*std::get<bool K::*>(k.Pole) = Liczba(*p, k.Zly) == 1; break;
-                case TRodzaj::FlagaNie0: this->*std::get<bool K::*>(k.Pole) = Liczba(*p, k.Zly) != 0; break;
+                case TRodzaj::Liczba: this->*std::get<int K::*>(k.Pole) = Liczba(wartosc, k.Zly); break;
+                case TRodzaj::Flaga1: this->*std::get<bool K::*>(k.Pole) = Liczba(wartosc, k.Zly) == 1; break;
+                case TRodzaj::FlagaNie0: this->*std::get<bool K::*>(k.Pole) = Liczba(wartosc, k.Zly) != 0; break;
                 case TRodzaj::Separator:
                     if (!wartosc.empty() && (wartosc[0] == '.' || wartosc[0] == ',')) SeparatorD = wartosc[0];
                     break;
-                case TRodzaj::UslugaAsort: KonfiguracjaImpUslug.UslugaAsortUslugiId = Liczba(*p, k.Zly); break;
+                case TRodzaj::UslugaAsort: KonfiguracjaImpUslug.UslugaAsortUslugiId = Liczba(wartosc, k.Zly); break;
                 default: break;
             }
         }
         // The rules that clamp what was read.
-        if (!Obecny(*zbior, "PoziomLog")) PoziomLog = 4;
+        if (!zbior.Znajdz("PoziomLog")) PoziomLog = 4;
         PoziomLog = std::clamp(PoziomLog, 0, 4);
         for (auto [minuty, sekundy] :
              {std::pair{&K::CoIleEksport, &K::CoIleSekundEksport}, std::pair{&K::CoIleImport, &K::CoIleSekundImport}}) {
@@ -349,8 +382,8 @@ void SkIntKLVKonfig::Wczytaj(TDmKLVWDWykazy* Wykazy) {
             ZamWalutoweRealizowac = 9;
     }
 
-    WczytajDateZmiany(*kontrahenci, KLV_KLUCZ_ZMIANA_KONTR, DataZmianKontr, NowaDataZmianKontr);
-    WczytajDateZmiany(*towary, KLV_KLUCZ_ZMIANA_TOW, DataZmianTow, NowaDataZmianTow);
+    WczytajDateZmiany(kontrahenci, KLV_KLUCZ_ZMIANA_KONTR, DataZmianKontr, NowaDataZmianKontr);
+    WczytajDateZmiany(towary, KLV_KLUCZ_ZMIANA_TOW, DataZmianTow, NowaDataZmianTow);
 
     WczytajFormyPlatnosci(Wykazy);
     TKLVKonfiguracjaImpUslug& u = KonfiguracjaImpUslug;

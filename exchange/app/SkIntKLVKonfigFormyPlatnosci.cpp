@@ -23,20 +23,21 @@ AnsiString Literal(const AnsiString& tekst) { return TxTools(tekst).ToDBField(-1
 
 void SkIntKLVKonfig::WczytajFormyPlatnosci(TDmKLVWDWykazy* Wykazy) {
     MapaFormPlatnosci.clear();
-    TKMQuery zapytanie(nullptr);
-    Wykazy->BazaDanych->PowiazQuery(&zapytanie);
-    zapytanie.GetSQL()->SetText("select * from Zasob where Tabela = " + IntToStr(KLV_ZASOB_FORMY_PLATNOSCI));
-    zapytanie.Open();
-    TStringList pola;
-    for (zapytanie.First(); !zapytanie.GetEof(); zapytanie.Next()) {
-        TxTools(zapytanie.FieldByName("Sciezka")->GetAsString()).ParseLineFields(&pola, ';');
-        const AnsiString nazwa = pola.GetCount() > 0 ? pola.Get(0) : AnsiString();
-        if (nazwa.empty()) continue;
-        int tillro = -1;
-        if (pola.GetCount() < 2 || !CzytajLiczbeCalkowita(pola.Get(1), tillro)) tillro = -1;
-        MapaFormPlatnosci[nazwa] = {nazwa, zapytanie.FieldByName("Typ")->GetAsInteger(), tillro};
-    }
-    zapytanie.Close();
+    // Read at every load: the session keeps the read, of the two columns
+    // the mapping needs (each column read costs its description and field).
+    Wykazy->BazaDanych->CzytajZachowane(
+        "select Typ, Sciezka from Zasob where Tabela = " + IntToStr(KLV_ZASOB_FORMY_PLATNOSCI),
+        [&](TKMQuery& zapytanie) {
+            TStringList pola;
+            for (; !zapytanie.GetEof(); zapytanie.Next()) {
+                TxTools(zapytanie.FieldByName("Sciezka")->GetAsString()).ParseLineFields(&pola, ';');
+                const AnsiString nazwa = pola.GetCount() > 0 ? pola.Get(0) : AnsiString();
+                if (nazwa.empty()) continue;
+                int tillro = -1;
+                if (pola.GetCount() < 2 || !CzytajLiczbeCalkowita(pola.Get(1), tillro)) tillro = -1;
+                MapaFormPlatnosci[nazwa] = {nazwa, zapytanie.FieldByName("Typ")->GetAsInteger(), tillro};
+            }
+        });
 }
 
 void SkIntKLVKonfig::ZapiszFormyPlatnosci(TDmKLVWDWykazy* Wykazy) {

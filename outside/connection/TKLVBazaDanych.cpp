@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "library/data/EMOdbcError.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr size_t MaksDlugoscWartosci = 255;
 // Adapted texts of statements with parameters kept per connection.
 constexpr size_t MaksDostosowanychTekstow = 512;
+// Kept reads per connection (CzytajZachowane).
+constexpr size_t MaksOdczytow = 64;
 
 AnsiString Literal(const AnsiString& AText) { return TxTools(AText).ToDBField(-1); }
 
@@ -136,6 +139,7 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
     FSilnik = APolaczenie.Silnik;
     RodzajSerwera = FSilnik == TKLVSilnik::Postgresql ? KLV_SERWER_POSTGRESQL : KLV_SERWER_SQLITE;
     FWstawienia.clear();
+    FOdczyty.clear();
     FLink = std::make_unique<TMOdbcLink>(nullptr);
     const std::string connect = APolaczenie.ConnectString();
     FLink->OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnectString, const AnsiString&, const AnsiString&,
@@ -263,6 +267,62 @@ void TKLVBazaDanych::WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiStri
     WczytajKonfiguracje({{AKonfiguracja, ASekcja}});
 }
 
+namespace {
+
+// The names a section read as rows holds, and what a parameter set does
+// with a row of a name: a second row of a name it holds is skipped (a set
+// finds a name trimmed, letter case ignored), a name it cannot hold is
+// refused, any other is taken trimmed. Every name kept is a valid one
+// (letters, digits and "_", no digit first), so for a name of those
+// characters ASCII's case folding finds what the set finds, and the set's
+// rule is read off the first character; a name of other characters, which
+// can only be a second one through the collation, is compared with each
+// kept name as the set compares, and checked by the set's own rule.
+class TNazwyWczytane {
+public:
+    enum class TWynik { Pominiety, Odmowa, Przyjety };
+    // ANazwa becomes the name taken; otherwise it stays as it is.
+    TWynik Przyjmij(AnsiString& ANazwa) {
+        const std::string_view nazwa = Przycieta(ANazwa);
+        if (nazwa.find_first_not_of(ZnakiNazwy) != std::string_view::npos) {
+            for (const std::string& kept : FKlucze)
+                if (TMCfgParam::IsTheSameName(kept, ANazwa)) return TWynik::Pominiety;
+            try {
+                ANazwa = TMCfgParam::ValidateName(ANazwa);
+            } catch (const Exception&) {
+                return TWynik::Odmowa;
+            }
+            if (!ANazwa.empty()) FKlucze.insert(Klucz(ANazwa));
+            return TWynik::Przyjety;
+        }
+        if (!nazwa.empty()) {
+            if (nazwa.front() >= '0' && nazwa.front() <= '9') return TWynik::Odmowa;
+            if (!FKlucze.insert(Klucz(nazwa)).second) return TWynik::Pominiety;
+        }
+        ANazwa = AnsiString(nazwa);
+        return TWynik::Przyjety;
+    }
+
+private:
+    static constexpr const char* ZnakiNazwy = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+    static std::string_view Przycieta(std::string_view tekst) {
+        size_t koniec = tekst.size();
+        while (koniec > 0 && static_cast<unsigned char>(tekst[koniec - 1]) <= ' ') --koniec;
+        size_t poczatek = 0;
+        while (poczatek < koniec && static_cast<unsigned char>(tekst[poczatek]) <= ' ') ++poczatek;
+        return tekst.substr(poczatek, koniec - poczatek);
+    }
+    static std::string Klucz(std::string_view nazwa) {
+        std::string klucz(nazwa);
+        for (char& c : klucz)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return klucz;
+    }
+    std::unordered_set<std::string> FKlucze;
+};
+
+}  // namespace
+
 void TKLVBazaDanych::WczytajKonfiguracje(const std::vector<TSekcjaDoWczytania>& ASekcje) {
     // One select per section, each with its own condition, so a row belongs
     // to the sections that condition picks out, as in a read of its own;
@@ -270,46 +330,65 @@ void TKLVBazaDanych::WczytajKonfiguracje(const std::vector<TSekcjaDoWczytania>& 
     std::vector<const TSekcjaDoWczytania*> sekcje;
     AnsiString sql;
     for (const TSekcjaDoWczytania& s : ASekcje) {
-        if (!s.Konfiguracja) continue;
+        if (!s.Konfiguracja && !s.Wiersze) continue;
         if (!sql.empty()) sql += " union all ";
         sql += "select " + IntToStr(static_cast<int>(sekcje.size())) +
                " as Nr, Kolejnosc, Nazwa, Wartosc from KonfigParametr where Sekcja = " + Literal(s.Sekcja);
         sekcje.push_back(&s);
     }
     if (sekcje.empty()) return;
-    TKMQuery q(nullptr);
-    PowiazQuery(&q);
-    q.SetForwardOnly(true);
-    q.GetSQL()->SetText(sql + " order by 1, 2");
-    q.Open();
-    // A read that raises leaves the sets as they were.
-    for (const TSekcjaDoWczytania* s : sekcje) s->Konfiguracja->GetParams()->Clear();
-    TMField* nr = q.FieldByName("Nr");
-    TMField* nazwa = q.FieldByName("Nazwa");
-    TMField* wartosc = q.FieldByName("Wartosc");
-    for (; !q.GetEof(); q.Next()) {
-        const TSekcjaDoWczytania& sekcja = *sekcje.at(static_cast<size_t>(nr->GetAsInteger()));
-        TMConfig* konfiguracja = sekcja.Konfiguracja;
-        TMCfgParams* params = konfiguracja->GetParams();
-        const AnsiString name = nazwa->GetAsString();
-        // The set refuses a second parameter of one name; the first stored
-        // one stands, as a lookup would find it.
-        if (konfiguracja->FindParam(name)) continue;
-        TMCfgParam* p = params->Add();
-        try {
-            p->SetName(name);
-        } catch (const Exception&) {
-            // A row that no program of ours wrote (a name the set cannot
-            // hold) costs that row, not the whole section.
-            params->Delete(params->Count() - 1);
-            if (OnOstrzezenie)
-                OnOstrzezenie(Ansi("Pominięto parametr konfiguracji o niepoprawnej nazwie \"") + name +
-                              Ansi("\" w sekcji ") + sekcja.Sekcja);
-            continue;
+    CzytajZachowane(sql + " order by 1, 2", [&](TKMQuery& q) {
+        // A read that raises on opening leaves the sets as they were; the
+        // rows are handed over whole, when the read has ended.
+        for (const TSekcjaDoWczytania* s : sekcje)
+            if (s->Konfiguracja) s->Konfiguracja->GetParams()->Clear();
+        std::vector<TWierszeKonfiguracji> wiersze(sekcje.size());
+        std::vector<TNazwyWczytane> nazwyWierszy(sekcje.size());
+        TMField* nr = q.FieldByName("Nr");
+        TMField* nazwa = q.FieldByName("Nazwa");
+        TMField* wartosc = q.FieldByName("Wartosc");
+        for (; !q.GetEof(); q.Next()) {
+            const size_t numer = static_cast<size_t>(nr->GetAsInteger());
+            const TSekcjaDoWczytania& sekcja = *sekcje.at(numer);
+            AnsiString name = nazwa->GetAsString();
+            if (!sekcja.Konfiguracja) {
+                // What the set below holds, without the set (a name refused
+                // stays as it came).
+                switch (nazwyWierszy[numer].Przyjmij(name)) {
+                    case TNazwyWczytane::TWynik::Pominiety: continue;
+                    case TNazwyWczytane::TWynik::Odmowa: PominietoNazwe(name, sekcja.Sekcja); continue;
+                    case TNazwyWczytane::TWynik::Przyjety: break;
+                }
+                wiersze[numer].emplace_back(std::move(name), wartosc->GetAsString());
+                continue;
+            }
+            TMConfig* konfiguracja = sekcja.Konfiguracja;
+            TMCfgParams* params = konfiguracja->GetParams();
+            // The set refuses a second parameter of one name; the first stored
+            // one stands, as a lookup would find it.
+            if (konfiguracja->FindParam(name)) continue;
+            TMCfgParam* p = params->Add();
+            try {
+                p->SetName(name);
+            } catch (const Exception&) {
+                // A row that no program of ours wrote (a name the set cannot
+                // hold) costs that row, not the whole section.
+                params->Delete(params->Count() - 1);
+                PominietoNazwe(name, sekcja.Sekcja);
+                continue;
+            }
+            p->SetValue(wartosc->GetAsString());
+            p->SetTag(0);
         }
-        p->SetValue(wartosc->GetAsString());
-        p->SetTag(0);
-    }
+        for (size_t i = 0; i < sekcje.size(); ++i)
+            if (sekcje[i]->Wiersze) *sekcje[i]->Wiersze = std::move(wiersze[i]);
+    });
+}
+
+void TKLVBazaDanych::PominietoNazwe(const AnsiString& ANazwa, const AnsiString& ASekcja) {
+    if (OnOstrzezenie)
+        OnOstrzezenie(Ansi("Pominięto parametr konfiguracji o niepoprawnej nazwie \"") + ANazwa + Ansi("\" w sekcji ") +
+                      ASekcja);
 }
 
 void TKLVBazaDanych::ZapiszKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja) {
@@ -422,6 +501,32 @@ void TKLVBazaDanych::PowiazQuery(TKMQuery* AQuery) {
     if (!AQuery) return;
     if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
     AQuery->SetLink(FLink.get());
+}
+
+void TKLVBazaDanych::CzytajZachowane(const AnsiString& ASQL, const std::function<void(TKMQuery&)>& ACzytaj) {
+    if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    auto zachowany = FOdczyty.find(ASQL);
+    if (zachowany == FOdczyty.end()) {
+        // The callers' texts are few and fixed; a caller that made up a new
+        // text each time would fill the list, so it starts again.
+        if (FOdczyty.size() >= MaksOdczytow) FOdczyty.clear();
+        auto q = std::make_unique<TKMQuery>(nullptr);
+        PowiazQuery(q.get());
+        q->SetForwardOnly(true);
+        q->GetSQL()->SetText(ASQL);
+        zachowany = FOdczyty.emplace(ASQL, std::move(q)).first;
+    }
+    TKMQuery& q = *zachowany->second;
+    q.Close();
+    q.Open();
+    try {
+        ACzytaj(q);
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    // Closed, so that the read holds nothing of the server's between reads.
+    q.Close();
 }
 
 TDateTime TKLVBazaDanych::PobierzCzasSerwera() {

@@ -160,11 +160,18 @@ public:
     // name the parameter set refuses is skipped and reported through
     // OnOstrzezenie; a second row of one name is skipped silently.
     void WczytajKonfiguracje(TMConfig* AKonfiguracja, const AnsiString& ASekcja);
+    // A section's rows, name and value, in their order.
+    using TWierszeKonfiguracji = std::vector<std::pair<AnsiString, AnsiString>>;
     // Several sections in one statement, each set exactly as the read of its
-    // section alone fills it (a null set is left out; no set twice).
+    // section alone fills it (a null set is left out; no set twice). A
+    // section may come with rows in place of a set: they are replaced by
+    // the names and values such a set would hold, in its order, for a
+    // caller that only looks values up and needs no parameter objects
+    // (a hundred of them, each named and indexed, took a tenth of a load).
     struct TSekcjaDoWczytania {
         TMConfig* Konfiguracja;
         AnsiString Sekcja;
+        TWierszeKonfiguracji* Wiersze = nullptr;
     };
     void WczytajKonfiguracje(const std::vector<TSekcjaDoWczytania>& ASekcje);
     // The stored section is replaced by AKonfiguracja's parameters (the
@@ -178,7 +185,6 @@ public:
     // value, in place of a set: stored as a set of those parameters in that
     // order would be, for a caller whose names are its own and need no set
     // to check them.
-    using TWierszeKonfiguracji = std::vector<std::pair<AnsiString, AnsiString>>;
     struct TSekcjaDoZapisu {
         TMConfig* Konfiguracja;
         AnsiString Sekcja;
@@ -203,6 +209,14 @@ public:
     void ExecSQL(const AnsiString& ASQL);
     // Binds AQuery to the session's connection; done before its SQL is set.
     void PowiazQuery(TKMQuery* AQuery);
+    // A forward-only read of ASQL, in the retail dialect, handed to ACzytaj
+    // open and closed after it (also when it raises). For a text that the
+    // session reads again and again (the configuration's reads at every
+    // load): its query, with the query's fields and the text's parse, is
+    // kept from one read to the next on the session's link, where a query
+    // of its own each time made them anew. Not within a read of the same
+    // text.
+    void CzytajZachowane(const AnsiString& ASQL, const std::function<void(TKMQuery&)>& ACzytaj);
     // The database server's current local date and time.
     TDateTime PobierzCzasSerwera();
 
@@ -248,6 +262,8 @@ private:
     void Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString& AIdentyfikator);
     void SprawdzSchemat();
     void UstalUzytkownika(const AnsiString& AIdentyfikator, const AnsiString& ADomyslny);
+    // Reports a stored row skipped for its name.
+    void PominietoNazwe(const AnsiString& ANazwa, const AnsiString& ASekcja);
 
     int FNrModulu;
     AnsiString FWersjaProgramu;
@@ -256,4 +272,6 @@ private:
     // The kept record inserts by text, on FLink (declared after it, so they
     // go first): emptied before the link is made again.
     std::map<AnsiString, std::unique_ptr<TKMQuery>> FWstawienia;
+    // The kept reads by text (CzytajZachowane), on FLink in the same way.
+    std::map<AnsiString, std::unique_ptr<TKMQuery>> FOdczyty;
 };

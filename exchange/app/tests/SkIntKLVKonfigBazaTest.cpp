@@ -11,12 +11,15 @@
 #include "exchange/app/OchronaHasla.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/tests/AppTestSupport.h"
+#include "library/data/TKMQuery.h"
+#include "library/data/TMField.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TMConfig.h"
 #include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
+#include "outside/connection/EKLVExceptionBase.h"
 #include "outside/utility/TKLVShoperFPlatnosci.h"
 #include "platform/TList.h"
 
@@ -922,6 +925,105 @@ TEST_P(KonfiguracjaWBazie, SectionsReadTogetherAreEachWhatTheirOwnReadGives) {
     TMConfig a(nullptr);
     Baza().WczytajKonfiguracje(&a, "A");
     EXPECT_EQ(opis(a), (std::vector<std::string>{"Pierwszy=1/0", "Trzeci=3/0", "Piaty=/0"}));
+}
+
+// A section read as rows holds the names and values its set would hold, in
+// the set's order, with the same rows reported, whatever names the rows
+// carry: a second row of a name in another letter case or with blanks
+// around it, names a set refuses, blank and empty names, letters the set
+// folds beyond ASCII.
+TEST_P(KonfiguracjaWBazie, ASectionReadAsRowsHoldsWhatItsSetHolds) {
+    const std::vector<std::vector<std::string>> przypadki = {
+        {"Pierwszy", "pierwszy", "PIERWSZY ", " Drugi", "drugi"},
+        {"1abc", "a-b", "_x", "_X", "x1", "X1 ", "9"},
+        {"", "  ", "", "Pusty", "\tpusty"},
+        {Ansi("Źle"), Ansi("źle"), "Zle", Ansi("Ąb"), "Ab", "ab"},
+        {"Dlugiejszanazwaniz64znakiDlugiejszanazwaniz64znakiDlugiejszanazwaniz64znaki",
+         "DLUGIEJSZANAZWANIZ64ZNAKIDLUGIEJSZANAZWANIZ64ZNAKIDLUGIEJSZANAZWANIZ64ZNAKI", "Krotka"},
+        {"Tab\xa0", "Tab", "tab\xa0", "Nbsp", "\xa0nbsp"},
+    };
+    auto opisZbioru = [](const TMConfig& zbior) {
+        std::vector<std::string> w;
+        for (int i = 0; i < zbior.GetParams()->Count(); ++i) {
+            const TMCfgParam* p = zbior.GetParams()->GetParams(i);
+            w.push_back(p->GetName() + "=" + p->GetValue());
+        }
+        return w;
+    };
+    auto opisWierszy = [](const TKLVBazaDanych::TWierszeKonfiguracji& wiersze) {
+        std::vector<std::string> w;
+        for (const auto& [nazwa, wartosc] : wiersze) w.push_back(nazwa + "=" + wartosc);
+        return w;
+    };
+    size_t pominietych = 0;
+    for (size_t n = 0; n < przypadki.size(); ++n) {
+        SCOPED_TRACE("case " + std::to_string(n));
+        FBaza.Wykonaj("delete from KonfigParametr where Sekcja = 'W'");
+        AnsiString wstaw;
+        for (size_t i = 0; i < przypadki[n].size(); ++i)
+            wstaw += AnsiString(i ? ", " : "") + "('W', " + std::to_string(i) + ", '" + przypadki[n][i] + "', 'w" +
+                     std::to_string(i) + "')";
+        FBaza.Wykonaj("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values " + wstaw);
+        std::vector<std::string> ostrzezenia;
+        Baza().OnOstrzezenie = [&](const AnsiString& t) { ostrzezenia.push_back(t); };
+        TMConfig zbior(nullptr);
+        Baza().WczytajKonfiguracje(&zbior, "W");
+        const std::vector<std::string> ostrzezeniaZbioru = std::exchange(ostrzezenia, {});
+        // Alone, and beside a set, with rows from before.
+        TKLVBazaDanych::TWierszeKonfiguracji wiersze{{"Stary", "s"}};
+        Baza().WczytajKonfiguracje({{nullptr, "W", &wiersze}});
+        EXPECT_EQ(opisWierszy(wiersze), opisZbioru(zbior));
+        EXPECT_EQ(ostrzezenia, ostrzezeniaZbioru);
+        ostrzezenia.clear();
+        TMConfig obok(nullptr);
+        TKLVBazaDanych::TWierszeKonfiguracji razem{{"Stary", "s"}};
+        Baza().WczytajKonfiguracje({{&obok, "W"}, {nullptr, "W", &razem}});
+        Baza().OnOstrzezenie = nullptr;
+        EXPECT_EQ(opisWierszy(razem), opisZbioru(zbior));
+        EXPECT_EQ(opisZbioru(obok), opisZbioru(zbior));
+        EXPECT_EQ(ostrzezenia.size(), 2 * ostrzezeniaZbioru.size());
+        pominietych += przypadki[n].size() - static_cast<size_t>(zbior.GetParams()->Count());
+    }
+    // The cases do skip rows, both as second names and as refused ones.
+    EXPECT_GE(pominietych, 15u);
+    TMConfig zbior(nullptr);
+    Baza().WczytajKonfiguracje(&zbior, "W");
+    EXPECT_EQ(opisZbioru(zbior), (std::vector<std::string>{"Tab=w1", "Nbsp=w3"}));
+}
+
+// The session keeps a read of a text from one read to the next: each read
+// still sees what the database holds then, one that raises passes its error
+// on and leaves the next read whole, and a new connection gets reads of its
+// own.
+TEST_P(KonfiguracjaWBazie, AKeptReadSeesTheDatabaseAsItIsAtEveryRead) {
+    const AnsiString sql = "select Nazwa, Wartosc from KonfigParametr where Sekcja = 'K' order by Kolejnosc";
+    auto czytaj = [&] {
+        std::vector<std::string> w;
+        Baza().CzytajZachowane(sql, [&](TKMQuery& q) {
+            for (; !q.GetEof(); q.Next())
+                w.push_back(q.FieldByName("Nazwa")->GetAsString() + "=" + q.FieldByName("Wartosc")->GetAsString());
+        });
+        return w;
+    };
+    EXPECT_EQ(czytaj(), std::vector<std::string>{});
+    FBaza.Wykonaj("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ('K', 1, 'A', '1')");
+    EXPECT_EQ(czytaj(), std::vector<std::string>{"A=1"});
+    FBaza.Wykonaj("insert into KonfigParametr (Sekcja, Kolejnosc, Nazwa, Wartosc) values ('K', 2, 'B', '2')");
+    // Left after its first row: the next read starts from the first row again.
+    Baza().CzytajZachowane(sql, [](TKMQuery& q) { EXPECT_FALSE(q.GetEof()); });
+    EXPECT_EQ(czytaj(), (std::vector<std::string>{"A=1", "B=2"}));
+    EXPECT_THROW(Baza().CzytajZachowane(sql, [](TKMQuery&) { throw EKLVExceptionBase(AnsiString("przerwany")); }),
+                 Exception);
+    FBaza.Wykonaj("update KonfigParametr set Wartosc = '3' where Sekcja = 'K' and Nazwa = 'B'");
+    EXPECT_EQ(czytaj(), (std::vector<std::string>{"A=1", "B=3"}));
+    EXPECT_THROW(Baza().CzytajZachowane("select NieMaTakiej from KonfigParametr", [](TKMQuery&) {}), Exception);
+    EXPECT_EQ(czytaj(), (std::vector<std::string>{"A=1", "B=3"}));
+    // A new link: the reads of the old one go with it.
+    Baza().PolaczBezOkna("Test", "", true);
+    EXPECT_EQ(czytaj(), (std::vector<std::string>{"A=1", "B=3"}));
+    Baza().Odlacz();
+    Baza().PolaczBezOkna("Test", "", true);
+    EXPECT_EQ(czytaj(), (std::vector<std::string>{"A=1", "B=3"}));
 }
 
 // The load reads the own-code settings in the statement of its own
