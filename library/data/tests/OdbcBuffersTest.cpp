@@ -554,6 +554,68 @@ TEST_P(OdbcParamTest, LongDataNeedsAHandler) {
     }
 }
 
+// One statement run again and again: a parameter named at two markers
+// carries its value to both, through grown cells and nulls; a statement
+// with two faults is refused for the one found first when buffers are made
+// (a long-data value without a handler), not for a value stored after it.
+TEST_P(OdbcParamTest, AParameterAtTwoMarkersCarriesEachRunsValueToBoth) {
+    OdbcTestEngines::DropTable(Engine(), "par_twice");
+    Exec(Engine(), "create table par_twice (id integer, big bigint, a text, b text)");
+    const AnsiString text = "insert into par_twice (id, big, a, b) values (:id, :id, :t, :t)";
+    Insert(text);
+    Param("id", "id", "par_twice");
+    Param("t", "a", "par_twice");
+    const std::string longText(700, 'w');
+    struct TRun {
+        int Id;
+        const char* Value;  // null: a null value
+        std::string Stored;
+    };
+    const std::vector<TRun> runs = {
+        {1, "short", "short"}, {2, longText.c_str(), longText}, {3, nullptr, "null"},
+        {4, "x", "x"},         {5, longText.c_str(), longText}, {6, "", ""},
+    };
+    for (const TRun& run : runs) {
+        Query.GetParams()->ByName("id")->SetAsInteger(run.Id);
+        if (run.Value) Query.GetParams()->ByName("t")->SetAsString(run.Value);
+        else Query.GetParams()->ByName("t")->SetNull();
+        Link->ExecSQL(text, Query.GetParams());
+    }
+    const auto rows = QueryRaw(Engine(), "select id, big, a, b from par_twice order by id");
+    ASSERT_EQ(rows.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE("run " + std::to_string(runs[i].Id));
+        EXPECT_EQ(*rows[i][0], std::to_string(runs[i].Id));
+        EXPECT_EQ(*rows[i][1], std::to_string(runs[i].Id));
+        for (int column : {2, 3}) EXPECT_EQ(rows[i][column] ? *rows[i][column] : "null", runs[i].Stored);
+    }
+
+    const AnsiString faulty = "insert into par_twice (id, a, b) values (:id, :t, :d)";
+    Insert(faulty);
+    Param("t", "a", "par_twice")->SetAsString(AnsiString("a\0b", 3));
+    TMParam* d = Param("d", "b", "par_twice");
+    d->SetLongDataOption(plongdataText);
+    d->SetLongDataLength(3);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            Link->ExecSQL(faulty, Query.GetParams());
+            FAIL() << "refused";
+        } catch (const EMOdbcError& e) {
+            EXPECT_EQ(e.GetNumber(), 450) << "attempt " << attempt;
+        }
+    }
+    d->SetLongDataOption(plongdataNone);
+    d->SetAsString("fine");
+    Query.GetParams()->ByName("t")->SetAsString("ok");
+    Query.GetParams()->ByName("id")->SetAsInteger(7);
+    Link->ExecSQL(faulty, Query.GetParams());
+    const auto last = QueryRaw(Engine(), "select a, b from par_twice where id = 7");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(*last[0][0], "ok");
+    EXPECT_EQ(*last[0][1], "fine");
+    OdbcTestEngines::DropTable(Engine(), "par_twice");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OdbcParamTest, testing::ValuesIn(OdbcTestEngines::Names()));
 
 TEST(OdbcParamBuffers, BulkRowsGrowTogether) {
