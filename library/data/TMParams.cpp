@@ -312,23 +312,21 @@ void TMParams::BindParamsWithValueFields(const std::vector<int>& AIndexes, TMCus
     // Straight from the markers, without a set of them made first: a
     // parameter named twice finds the same field twice.
     for (int index : AIndexes) {
-        if (index < 0 || index >= Count()) continue;
-        TMParam* param = GetParams(index);
-        param->SetValueField(nullptr);
-        TMCustomDataSet* dataSet = param->GetValueDataSet() ? param->GetValueDataSet() : ADataSet;
-        if (dataSet) param->SetValueField(dataSet->FindField(param->GetName()));
+        if (index >= 0 && index < Count()) BindWithValueField(GetParams(index), ADataSet);
     }
 }
 
 void TMParams::BindChosenWithValueFields(const std::vector<bool>& AChosen, TMCustomDataSet* ADataSet) {
     const std::vector<bool>& chosen = AChosen;
     for (int i = 0; i < Count(); ++i) {
-        if (!chosen[static_cast<size_t>(i)]) continue;
-        TMParam* param = GetParams(i);
-        param->SetValueField(nullptr);
-        TMCustomDataSet* dataSet = param->GetValueDataSet() ? param->GetValueDataSet() : ADataSet;
-        if (dataSet) param->SetValueField(dataSet->FindField(param->GetName()));
+        if (chosen[static_cast<size_t>(i)]) BindWithValueField(GetParams(i), ADataSet);
     }
+}
+
+void TMParams::BindWithValueField(TMParam* AParam, TMCustomDataSet* ADataSet) {
+    AParam->SetValueField(nullptr);
+    TMCustomDataSet* dataSet = AParam->GetValueDataSet() ? AParam->GetValueDataSet() : ADataSet;
+    if (dataSet) AParam->SetValueField(dataSet->FindField(AParam->GetName()));
 }
 
 void TMParams::UnbindParamsFromValueFields() {

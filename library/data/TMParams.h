@@ -87,6 +87,9 @@ private:
     // AdjustToQueryText for both forms of the index list (none: null).
     AnsiString Adjust(const AnsiString& AText, std::vector<int>* AIndexList, bool AKeepNames);
     void BindChosenWithValueFields(const std::vector<bool>& AChosen, TMCustomDataSet* ADataSet);
+    // AParam bound to the field of its name in its own data set or, without
+    // one, in ADataSet; to none when neither has such a field.
+    static void BindWithValueField(TMParam* AParam, TMCustomDataSet* ADataSet);
     // The last adjustment: a statement run again with the same text and the
     // list as that call left it gets the same result without a new scan.
     struct TAdjusted {
