@@ -141,6 +141,12 @@ void CheckName(std::string_view Name, const AnsiString& Given) {
 
 }  // namespace
 
+std::string_view TMCfgParam::TrimmedName(std::string_view Name) { return Trimmed(Name); }
+
+bool TMCfgParam::IsValidTrimmedName(std::string_view Name) {
+    return Name.find_first_not_of(NameChars) == std::string_view::npos && (Name.empty() || !IsAsciiDigit(Name.front()));
+}
+
 AnsiString TMCfgParam::ValidateName(const AnsiString& Name) {
     const std::string_view trimmed = Trimmed(Name);
     CheckName(trimmed, Name);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "library/foundation/TMEditStyle.h"
 #include "library/foundation/TMFieldType.h"
@@ -60,6 +61,10 @@ class TMCfgParam : public TCollectionItem {
     // 0-9 and "_", else 522 when it begins with a digit; both carry `Name` as
     // given. The empty name is valid.
     static AnsiString ValidateName(const AnsiString& Name);
+    // The name as ValidateName trims it, without a copy, and whether such a
+    // trimmed name is valid, without raising.
+    static std::string_view TrimmedName(std::string_view Name);
+    static bool IsValidTrimmedName(std::string_view Name);
     // Case ignored, Polish letters included; false when either trimmed text is
     // empty, so the empty name never matches anything.
     static bool IsTheSameName(const AnsiString& A, const AnsiString& B);

@@ -273,45 +273,27 @@ namespace {
 // with a row of a name: a second row of a name it holds is skipped (a set
 // finds a name trimmed, letter case ignored), a name it cannot hold is
 // refused, any other is taken trimmed. Every name kept is a valid one
-// (letters, digits and "_", no digit first), so for a name of those
-// characters ASCII's case folding finds what the set finds, and the set's
-// rule is read off the first character; a name of other characters, which
-// can only be a second one through the collation, is compared with each
-// kept name as the set compares, and checked by the set's own rule.
+// (letters, digits and "_", no digit first), so ASCII's case folding finds
+// among them what the set finds; a name that is not valid can still be one
+// the set finds through its collation, and is skipped then, as the set
+// looks a name up before it checks it.
 class TNazwyWczytane {
 public:
     enum class TWynik { Pominiety, Odmowa, Przyjety };
     // ANazwa becomes the name taken; otherwise it stays as it is.
     TWynik Przyjmij(AnsiString& ANazwa) {
-        const std::string_view nazwa = Przycieta(ANazwa);
-        if (nazwa.find_first_not_of(ZnakiNazwy) != std::string_view::npos) {
+        const std::string_view nazwa = TMCfgParam::TrimmedName(ANazwa);
+        if (!TMCfgParam::IsValidTrimmedName(nazwa)) {
             for (const std::string& kept : FKlucze)
                 if (TMCfgParam::IsTheSameName(kept, ANazwa)) return TWynik::Pominiety;
-            try {
-                ANazwa = TMCfgParam::ValidateName(ANazwa);
-            } catch (const Exception&) {
-                return TWynik::Odmowa;
-            }
-            if (!ANazwa.empty()) FKlucze.insert(Klucz(ANazwa));
-            return TWynik::Przyjety;
+            return TWynik::Odmowa;
         }
-        if (!nazwa.empty()) {
-            if (nazwa.front() >= '0' && nazwa.front() <= '9') return TWynik::Odmowa;
-            if (!FKlucze.insert(Klucz(nazwa)).second) return TWynik::Pominiety;
-        }
+        if (!nazwa.empty() && !FKlucze.insert(Klucz(nazwa)).second) return TWynik::Pominiety;
         ANazwa = AnsiString(nazwa);
         return TWynik::Przyjety;
     }
 
 private:
-    static constexpr const char* ZnakiNazwy = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
-    static std::string_view Przycieta(std::string_view tekst) {
-        size_t koniec = tekst.size();
-        while (koniec > 0 && static_cast<unsigned char>(tekst[koniec - 1]) <= ' ') --koniec;
-        size_t poczatek = 0;
-        while (poczatek < koniec && static_cast<unsigned char>(tekst[poczatek]) <= ' ') ++poczatek;
-        return tekst.substr(poczatek, koniec - poczatek);
-    }
     static std::string Klucz(std::string_view nazwa) {
         std::string klucz(nazwa);
         for (char& c : klucz)
