@@ -110,7 +110,9 @@ void TDmKLVDokument::ZapiszZmiany() {
     if (FPozycje) FObcieteTeksty += FPozycje->Zapisz(db, GetId(), nowy);
     if (nowy) ZapiszSklepy();
     if (!FTekstyZmienione) return;
-    {
+    // A document stored a moment ago has no texts yet: its id is new, as its
+    // positions take it to be, and no trigger of the schema writes texts.
+    if (!nowy) {
         // The id goes as a parameter, so the link prepares the delete once
         // for all the documents of a session.
         TKMQuery usun(nullptr);

@@ -286,6 +286,63 @@ TEST_P(ZapisNowegoRekordu, ANewDocumentStoresOneShopRowForEachOfItsShops) {
     }
 }
 
+// A document's texts: a new one stores them with no delete before (its id
+// is new), one read back and saved again replaces them by meaning, and the
+// texts of one document never touch another's.
+TEST_P(ZapisNowegoRekordu, ADocumentsTextsAreStoredNewWithoutADeleteAndReplacedWhenSavedAgain) {
+    TMOdbcLink* link = Baza->GetLink();
+    const auto adapt = link->OnQuery;
+    int usuniecia = 0;
+    link->OnQuery = [&](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext C, const Exception* E) {
+        if (adapt) adapt(L, AText, P, C, E);
+        if (C == qcBeforeExecute && AText.rfind("delete from TekstDok", 0) == 0) ++usuniecia;
+    };
+    const auto teksty = [&](int ADokId) {
+        std::vector<std::string> out;
+        for (const auto& w : OdbcTestEngines::QueryRaw(
+                 GetParam(), "select Znaczenie, Tekst from TekstDok where DokId = " + std::to_string(ADokId) +
+                                 " order by Znaczenie"))
+            out.push_back(*w.at(0) + "=" + *w.at(1));
+        return out;
+    };
+    const struct {
+        const char* Opis;
+        int Dokument;  // -1: a new one; else the index of one stored by an earlier step
+        std::vector<std::pair<int, const char*>> Teksty;
+        int Usuniecia;
+        std::vector<std::string> Zapisane;
+    } kroki[] = {
+        {"a new document", -1, {{1, "pierwszy"}, {16, "obcy"}}, 0, {"1=pierwszy", "16=obcy"}},
+        {"a second new document", -1, {{1, "drugi"}}, 0, {"1=drugi"}},
+        {"the first saved again", 0, {{16, "zmieniony"}, {5, "nowy"}}, 1, {"1=pierwszy", "5=nowy", "16=zmieniony"}},
+        {"the second saved again", 1, {{1, "drugi bis"}}, 1, {"1=drugi bis"}},
+    };
+    std::vector<int> dokumenty;
+    for (const auto& k : kroki) {
+        SCOPED_TRACE(k.Opis);
+        usuniecia = 0;
+        TDmKLVDokument dok(nullptr, Wykazy.get());
+        if (k.Dokument < 0) {
+            dok.OtworzNowy();
+            dok.SetTypDok(49);
+        } else {
+            dok.Odczytaj(dokumenty.at(k.Dokument));
+        }
+        for (const auto& [znaczenie, tekst] : k.Teksty) dok.SetTekst(znaczenie, tekst);
+        ASSERT_NO_THROW(dok.ZapiszZmiany());
+        if (k.Dokument < 0) {
+            // The id the insert handed back is the row's own.
+            const auto ostatni = OdbcTestEngines::QueryRaw(GetParam(), "select max(DokId) from Dok");
+            EXPECT_EQ(*ostatni.at(0).at(0), std::to_string(dok.GetId()));
+            dokumenty.push_back(dok.GetId());
+        }
+        EXPECT_EQ(usuniecia, k.Usuniecia);
+        EXPECT_EQ(teksty(dok.GetId()), k.Zapisane);
+    }
+    link->OnQuery = adapt;
+    EXPECT_EQ(teksty(dokumenty[0]), (std::vector<std::string>{"1=pierwszy", "5=nowy", "16=zmieniony"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Silniki, ZapisNowegoRekordu, testing::Values("sqlite", "postgresql"));
 
 }  // namespace
