@@ -12,6 +12,7 @@
 
 #include "library/data/EMOdbcError.h"
 #include "library/data/TKMQuery.h"
+#include "library/data/TKMQueryCloser.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
@@ -641,7 +642,12 @@ int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& A
               NazwaSekwencji(ATabela, AKolumnaId) + "'), " + wartosci + ") on conflict (" + AKolumnaId +
               ") do nothing returning " + AKolumnaId;
     } else {
-        sql = "insert into " + ATabela + " (" + kolumny + ") values (" + wartosci + ")";
+        // The insert hands back the row id it took (what last_insert_rowid
+        // would give), so no second statement asks for it. The driver hands
+        // back the rows only of a statement that begins as a query does: the
+        // insert goes behind a common table expression that nothing uses.
+        sql = "with NoweId as (select 1) insert into " + ATabela + " (" + kolumny + ") values (" + wartosci +
+              ") returning rowid";
     }
     auto znaleziony = FWstawienia.find(sql);
     if (znaleziony == FWstawienia.end()) {
@@ -663,11 +669,13 @@ int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& A
         if (w.Rodzaj == TKLVWartoscWstawiana::TRodzaj::Null) p->SetNull();
         else p->SetAsString(BezNul(w.Tekst));
     }
-    bool jest = false;
     if (!postgresql) {
-        q.ExecSQL();
-        return JednaLiczbaZapytania(*this, "select last_insert_rowid() as Id", jest);
+        q.Open();
+        const TKMQueryCloser zamknij(q);
+        if (q.GetEof()) throw EKLVExceptionBase(Ansi("Nie udało się nadać nowego identyfikatora w tabeli ") + ATabela);
+        return q.GetFields()->GetFields(0)->GetAsInteger();
     }
+    bool jest = false;
     const AnsiString sekwencja = NazwaSekwencji(ATabela, AKolumnaId);
     for (int proba = 0; proba < MaksProbNowegoId; ++proba) {
         q.Open();
