@@ -8,7 +8,8 @@ TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, S
     TTaken taken;
     taken.Generation = FGeneration;
     taken.Keepable = AKeepable;
-    const auto found = AKeepable ? FByKey.find(AKey) : FByKey.end();
+    taken.KeyHash = AKeepable ? HashOf(AKey) : 0;
+    const auto found = AKeepable ? FByKey.find({AKey, taken.KeyHash}) : FByKey.end();
     if (found != FByKey.end()) {
         taken.Handle = found->second->Handle;
         taken.Prepared = true;
@@ -31,11 +32,11 @@ TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, S
     return taken;
 }
 
-void TOdbcStatementCache::GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor,
+void TOdbcStatementCache::GiveBack(std::string AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor,
                                    bool AClosed) {
     if (!ATaken.Handle) return;
     if (!ATaken.Keepable || !AReusable || !ATaken.State || ATaken.Generation != FGeneration ||
-        FByKey.find(AKey) != FByKey.end())
+        FByKey.find({AKey, ATaken.KeyHash}) != FByKey.end())
         return Free(ATaken.Handle);
     // Closed, so that it may execute again. Its columns stay bound to
     // buffers that may be gone: the drivers write to them only on a fetch,
@@ -49,11 +50,11 @@ void TOdbcStatementCache::GiveBack(const std::string& AKey, const TTaken& ATaken
         SQLFreeStmt(ATaken.Handle, SQL_RESET_PARAMS);
         ATaken.State->MarkersBound = false;
     }
-    FKept.push_front({AKey, ATaken.Handle, ABoundFor, ATaken.State});
-    FByKey.emplace(std::string_view(FKept.front().Key), FKept.begin());
+    FKept.push_front({std::move(AKey), ATaken.KeyHash, ATaken.Handle, ABoundFor, ATaken.State});
+    FByKey.emplace(TKeyView{FKept.front().Key, ATaken.KeyHash}, FKept.begin());
     if (FKept.size() > Capacity) {
         Free(FKept.back().Handle);
-        FByKey.erase(std::string_view(FKept.back().Key));
+        FByKey.erase(TKeyView{FKept.back().Key, FKept.back().KeyHash});
         FKept.pop_back();
     }
 }
@@ -68,7 +69,7 @@ void TOdbcStatementCache::Clear() {
 void TOdbcStatementCache::Free(SQLHSTMT AHandle) { SQLFreeHandle(SQL_HANDLE_STMT, AHandle); }
 
 bool TOdbcStatementCache::RepeatedText(const std::string& AKey) {
-    if (FByKey.find(AKey) != FByKey.end() || FSeen.count(AKey)) return true;
+    if (FByKey.find({AKey, HashOf(AKey)}) != FByKey.end() || FSeen.count(AKey)) return true;
     if (AKey.size() > RememberedTextLength) return false;
     FSeen.insert(AKey);
     FSeenOrder.push_back(AKey);

@@ -89,6 +89,10 @@ public:
         unsigned BoundFor = 0;
         // Lives with the handle: a kept handle comes back with it.
         std::shared_ptr<TOdbcStatementState> State;
+        // The hash of the key it was taken for, which GiveBack takes again:
+        // a key is the whole text, thousands of characters for an insert of
+        // many rows.
+        size_t KeyHash = 0;
     };
 
     TOdbcStatementCache() = default;
@@ -108,8 +112,8 @@ public:
     // again without binding each marker first; any other user is given it
     // with its markers unbound. AClosed: the user already saw the end of
     // every result (SQLMoreResults said so), so there is no cursor to close.
-    void GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor = 0,
-                  bool AClosed = false);
+    // AKey is the one the handle was taken for; a kept handle keeps it.
+    void GiveBack(std::string AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor = 0, bool AClosed = false);
     void Clear();
 
     // Whether a text without parameters was run before on this link (and so
@@ -128,18 +132,30 @@ public:
 private:
     struct TKept {
         std::string Key;
+        size_t KeyHash;
         SQLHSTMT Handle;
         unsigned BoundFor;
         std::shared_ptr<TOdbcStatementState> State;
     };
+    // A view of a kept entry's own key with its hash, computed once per use.
+    struct TKeyView {
+        std::string_view Text;
+        size_t Hash;
+        bool operator==(const TKeyView& AOther) const { return Hash == AOther.Hash && Text == AOther.Text; }
+    };
+    struct THashOfKey {
+        size_t operator()(const TKeyView& AKey) const { return AKey.Hash; }
+    };
+    static size_t HashOf(std::string_view AKey) { return std::hash<std::string_view>{}(AKey); }
     static void Free(SQLHSTMT AHandle);
 
     // Most recently given back first.
     std::list<TKept> FKept;
     // Keyed by views of the kept entries' own keys (a list keeps its entries
-    // where they are): a statement's text, hundreds of markers long for an
-    // insert of many rows, is copied once each time it is given back.
-    std::unordered_map<std::string_view, std::list<TKept>::iterator> FByKey;
+    // where they are) with their hashes: a statement's text, hundreds of
+    // markers long for an insert of many rows, is hashed once per use and
+    // moved, not copied, into the entry that keeps it.
+    std::unordered_map<TKeyView, std::list<TKept>::iterator, THashOfKey> FByKey;
     // Texts without parameters run once, oldest first.
     std::deque<std::string> FSeenOrder;
     std::unordered_set<std::string> FSeen;
@@ -152,7 +168,7 @@ private:
 class TOdbcStatementUse {
 public:
     TOdbcStatementUse(TOdbcStatementCache& ACache, std::string AKey) : FCache(ACache), FKey(std::move(AKey)) {}
-    ~TOdbcStatementUse() { FCache.GiveBack(FKey, FTaken, FSucceeded, FBoundFor, FClosed); }
+    ~TOdbcStatementUse() { FCache.GiveBack(std::move(FKey), FTaken, FSucceeded, FBoundFor, FClosed); }
     TOdbcStatementUse(const TOdbcStatementUse&) = delete;
     TOdbcStatementUse& operator=(const TOdbcStatementUse&) = delete;
 

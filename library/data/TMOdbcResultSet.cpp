@@ -102,7 +102,9 @@ void TMOdbcResultSet::CloseStatement() {
     if (!FStatement) return;
     {
         TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
-        Link()->Statements().GiveBack(FStatementKey, FTaken, FStatementReusable, FParamsSerial);
+        // The key goes with a kept handle; the next run makes its own.
+        Link()->Statements().GiveBack(std::move(FStatementKey), FTaken, FStatementReusable, FParamsSerial);
+        FStatementKey.clear();
         FStatement = nullptr;
         FTaken = {};
         FStatementReusable = false;
