@@ -136,8 +136,9 @@ TEST_P(KeptStatementTest, ARepeatedTextIsPreparedOnceAndAnswersEachRunAfresh) {
 TEST_P(KeptStatementTest, EachRunOfAKeptReadTakesItsOwnSettings) {
     std::string names = "1:one 2:two ", doubled = "1:2 2:4 ";
     for (int id = 3; id <= 45; ++id) {
-        const std::string name =
-            id % 7 == 0 ? "a name of twenty ch" + std::to_string(id % 10) : "n" + std::to_string(id);
+        // Every seventh fills its column.
+        std::string name = id % 7 == 0 ? "a name of twenty ch" : "n";
+        name += std::to_string(id % 7 == 0 ? id % 10 : id);
         Exec(Engine(), "insert into kst_rows values (" + std::to_string(id) + ", '" + name + "')");
         names += std::to_string(id) + ":" + name + " ";
         doubled += std::to_string(id) + ":" + std::to_string(2 * id) + " ";
