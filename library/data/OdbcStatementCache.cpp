@@ -8,14 +8,17 @@ TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, S
     TTaken taken;
     taken.Generation = FGeneration;
     taken.Keepable = AKeepable;
-    const auto found = AKeepable ? FByKey.find(AKey) : FByKey.end();
+    taken.KeyHash = AKeepable ? HashOf(AKey) : 0;
+    const auto found = AKeepable ? FByKey.find({AKey, taken.KeyHash}) : FByKey.end();
     if (found != FByKey.end()) {
         taken.Handle = found->second->Handle;
         taken.Prepared = true;
         taken.BoundFor = found->second->BoundFor;
+        taken.State = std::move(found->second->State);
         if (taken.BoundFor && taken.BoundFor != AParamsSerial) {
             SQLFreeStmt(taken.Handle, SQL_RESET_PARAMS);
             taken.BoundFor = 0;
+            taken.State->MarkersBound = false;
         }
         // The map's key is a view of the entry's key: gone first.
         const auto entry = found->second;
@@ -25,27 +28,33 @@ TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, S
     }
     ARc = SQLAllocHandle(SQL_HANDLE_STMT, AConnection, &taken.Handle);
     if (!SQL_SUCCEEDED(ARc)) taken.Handle = nullptr;
+    else taken.State = std::make_shared<TOdbcStatementState>();
     return taken;
 }
 
-void TOdbcStatementCache::GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor) {
+void TOdbcStatementCache::GiveBack(std::string AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor,
+                                   bool AClosed) {
     if (!ATaken.Handle) return;
-    if (!ATaken.Keepable || !AReusable || ATaken.Generation != FGeneration || FByKey.find(AKey) != FByKey.end())
+    if (!ATaken.Keepable || !AReusable || !ATaken.State || ATaken.Generation != FGeneration ||
+        FByKey.find({AKey, ATaken.KeyHash}) != FByKey.end())
         return Free(ATaken.Handle);
-    // Closed and its columns unbound: the next user binds its own. The
-    // markers stay bound only for the list named, which alone executes the
-    // handle again without binding them first; the drivers read a marker's
-    // buffer only when the statement executes.
-    SQLFreeStmt(ATaken.Handle, SQL_CLOSE);
-    SQLFreeStmt(ATaken.Handle, SQL_UNBIND);
-    if (!ABoundFor) SQLFreeStmt(ATaken.Handle, SQL_RESET_PARAMS);
-    SQLSetStmtAttr(ATaken.Handle, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
-    SQLSetStmtAttr(ATaken.Handle, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
-    FKept.push_front({AKey, ATaken.Handle, ABoundFor});
-    FByKey.emplace(std::string_view(FKept.front().Key), FKept.begin());
+    // Closed, so that it may execute again. Its columns stay bound to
+    // buffers that may be gone: the drivers write to them only on a fetch,
+    // and the next read binds its own first (one that binds fewer unbinds
+    // them; TOdbcStatementState::BoundColumns). The fetch counts go to the
+    // handle's own state. The markers stay bound only for the list named,
+    // which alone executes the handle again without binding them first; the
+    // drivers read a marker's buffer only when the statement executes.
+    if (!AClosed) SQLFreeStmt(ATaken.Handle, SQL_CLOSE);
+    if (!ABoundFor && ATaken.State->MarkersBound) {
+        SQLFreeStmt(ATaken.Handle, SQL_RESET_PARAMS);
+        ATaken.State->MarkersBound = false;
+    }
+    FKept.push_front({std::move(AKey), ATaken.KeyHash, ATaken.Handle, ABoundFor, ATaken.State});
+    FByKey.emplace(TKeyView{FKept.front().Key, ATaken.KeyHash}, FKept.begin());
     if (FKept.size() > Capacity) {
         Free(FKept.back().Handle);
-        FByKey.erase(std::string_view(FKept.back().Key));
+        FByKey.erase(TKeyView{FKept.back().Key, FKept.back().KeyHash});
         FKept.pop_back();
     }
 }
@@ -60,7 +69,7 @@ void TOdbcStatementCache::Clear() {
 void TOdbcStatementCache::Free(SQLHSTMT AHandle) { SQLFreeHandle(SQL_HANDLE_STMT, AHandle); }
 
 bool TOdbcStatementCache::RepeatedText(const std::string& AKey) {
-    if (FByKey.find(AKey) != FByKey.end() || FSeen.count(AKey)) return true;
+    if (FByKey.find({AKey, HashOf(AKey)}) != FByKey.end() || FSeen.count(AKey)) return true;
     if (AKey.size() > RememberedTextLength) return false;
     FSeen.insert(AKey);
     FSeenOrder.push_back(AKey);

@@ -19,11 +19,56 @@
 
 #include <deque>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
+
+#include "platform/Text.h"
+
+class TMOdbcFieldData;
+
+// What a handle was given by its earlier runs, kept with it for as long as it
+// lives: a kept statement's next run sets again only the attributes whose
+// value changes and describes no column twice, and the driver writes its
+// fetch counts into memory that lives as long as the handle, never into a
+// result set that is gone.
+struct TOdbcStatementState {
+    // The attributes as last set; ODBC's defaults on a fresh handle.
+    bool CursorAttrsSet = false;
+    SQLULEN RowArraySize = 1;
+    SQLULEN MaxRows = 0;
+    SQLULEN QueryTimeout = 0;
+    bool RowPointersSet = false;
+    // Where the driver counts a fetch's rows and their states (the status
+    // array is never read).
+    SQLULEN RowsFetched = 0;
+    SQLUSMALLINT RowStatus[60] = {};
+    // Markers bound by a run; a handle kept for no list is given back with
+    // them reset.
+    bool MarkersBound = false;
+    // Columns the last read bound; their buffers may be gone, so a read that
+    // binds fewer unbinds them first (a fetch alone writes to them).
+    int BoundColumns = 0;
+    // The result's columns as the driver described them, for a driver that
+    // describes a prepared statement once (by the schema it was prepared
+    // with) and goes on doing so: only kept while the schema is the same.
+    struct TColumn {
+        AnsiString Name;
+        SQLSMALLINT SqlType;
+        SQLULEN Size;
+        SQLSMALLINT Digits;
+    };
+    std::vector<TColumn> Described;
+    // The cells the last read's columns were bound to, for such a driver:
+    // the next read of the handle takes them, bound already, once the last
+    // one has let go of them (it may go on reading its last rows after it
+    // gave the handle back).
+    std::shared_ptr<std::vector<std::unique_ptr<TMOdbcFieldData>>> Columns;
+};
 
 class TOdbcStatementCache {
 public:
@@ -42,6 +87,12 @@ public:
         // are still bound to from its last run; 0 when they are bound to
         // nothing.
         unsigned BoundFor = 0;
+        // Lives with the handle: a kept handle comes back with it.
+        std::shared_ptr<TOdbcStatementState> State;
+        // The hash of the key it was taken for, which GiveBack takes again:
+        // a key is the whole text, thousands of characters for an insert of
+        // many rows.
+        size_t KeyHash = 0;
     };
 
     TOdbcStatementCache() = default;
@@ -59,8 +110,10 @@ public:
     // came between; frees it otherwise. A kept handle keeps the bindings of
     // its markers for the list ABoundFor (not 0), which alone may execute it
     // again without binding each marker first; any other user is given it
-    // with its markers unbound.
-    void GiveBack(const std::string& AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor = 0);
+    // with its markers unbound. AClosed: the user already saw the end of
+    // every result (SQLMoreResults said so), so there is no cursor to close.
+    // AKey is the one the handle was taken for; a kept handle keeps it.
+    void GiveBack(std::string AKey, const TTaken& ATaken, bool AReusable, unsigned ABoundFor = 0, bool AClosed = false);
     void Clear();
 
     // Whether a text without parameters was run before on this link (and so
@@ -79,17 +132,30 @@ public:
 private:
     struct TKept {
         std::string Key;
+        size_t KeyHash;
         SQLHSTMT Handle;
         unsigned BoundFor;
+        std::shared_ptr<TOdbcStatementState> State;
     };
+    // A view of a kept entry's own key with its hash, computed once per use.
+    struct TKeyView {
+        std::string_view Text;
+        size_t Hash;
+        bool operator==(const TKeyView& AOther) const { return Hash == AOther.Hash && Text == AOther.Text; }
+    };
+    struct THashOfKey {
+        size_t operator()(const TKeyView& AKey) const { return AKey.Hash; }
+    };
+    static size_t HashOf(std::string_view AKey) { return std::hash<std::string_view>{}(AKey); }
     static void Free(SQLHSTMT AHandle);
 
     // Most recently given back first.
     std::list<TKept> FKept;
     // Keyed by views of the kept entries' own keys (a list keeps its entries
-    // where they are): a statement's text, hundreds of markers long for an
-    // insert of many rows, is copied once each time it is given back.
-    std::unordered_map<std::string_view, std::list<TKept>::iterator> FByKey;
+    // where they are) with their hashes: a statement's text, hundreds of
+    // markers long for an insert of many rows, is hashed once per use and
+    // moved, not copied, into the entry that keeps it.
+    std::unordered_map<TKeyView, std::list<TKept>::iterator, THashOfKey> FByKey;
     // Texts without parameters run once, oldest first.
     std::deque<std::string> FSeenOrder;
     std::unordered_set<std::string> FSeen;
@@ -102,7 +168,7 @@ private:
 class TOdbcStatementUse {
 public:
     TOdbcStatementUse(TOdbcStatementCache& ACache, std::string AKey) : FCache(ACache), FKey(std::move(AKey)) {}
-    ~TOdbcStatementUse() { FCache.GiveBack(FKey, FTaken, FSucceeded, FBoundFor); }
+    ~TOdbcStatementUse() { FCache.GiveBack(std::move(FKey), FTaken, FSucceeded, FBoundFor, FClosed); }
     TOdbcStatementUse(const TOdbcStatementUse&) = delete;
     TOdbcStatementUse& operator=(const TOdbcStatementUse&) = delete;
 
@@ -116,6 +182,8 @@ public:
     void Succeeded() { FSucceeded = true; }
     // The markers stay bound to the list's buffers when the handle is kept.
     void KeepBoundFor(unsigned AParamsSerial) { FBoundFor = AParamsSerial; }
+    // Every result was walked to its end: nothing is open on the handle.
+    void Closed() { FClosed = true; }
 
 private:
     TOdbcStatementCache& FCache;
@@ -123,4 +191,5 @@ private:
     TOdbcStatementCache::TTaken FTaken;
     bool FSucceeded = false;
     unsigned FBoundFor = 0;
+    bool FClosed = false;
 };

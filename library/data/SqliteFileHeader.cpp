@@ -57,7 +57,12 @@ std::optional<TSqliteFileHeader> TSqliteFileHeaderReader::Read() const {
     struct stat status {};
     if (stat(FLogPath.c_str(), &status) == 0) return std::nullopt;
     if (stat(FPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    const int descriptor = DescriptorOf(FPath, status);
+    if (FDescriptor < 0 || FDevice != status.st_dev || FInode != status.st_ino) {
+        FDescriptor = DescriptorOf(FPath, status);
+        FDevice = status.st_dev;
+        FInode = status.st_ino;
+    }
+    const int descriptor = FDescriptor;
     if (descriptor < 0) return std::nullopt;
     // The change counter at byte 24, the schema's version at byte 40.
     unsigned char bytes[20] = {};

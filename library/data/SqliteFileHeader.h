@@ -12,6 +12,8 @@
 // closing any descriptor of a file gives up every lock the process holds
 // on it, those of SQLite's own connections included. A file replaced under
 // its path is opened anew.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,4 +39,10 @@ public:
 private:
     std::string FPath;
     std::string FLogPath;
+    // The process's descriptor of the file last found at the path, and that
+    // file's identity: while the path names the same file, a read takes it
+    // without looking it up among the process's files.
+    mutable int FDescriptor = -1;
+    mutable dev_t FDevice = 0;
+    mutable ino_t FInode = 0;
 };

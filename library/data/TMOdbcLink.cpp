@@ -672,12 +672,17 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     SQLRETURN rc = statement.Take(FHDbc, keepable, paramsSerial);
     if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 410, rc, SQL_HANDLE_DBC, FHDbc);
     const SQLHSTMT handle = statement.Handle();
-    if (FQueryTimeout > 0 || statement.Taken().Prepared) {
-        rc = SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(FQueryTimeout)), 0);
+    // A kept handle has the time-out its last run set.
+    TOdbcStatementState& state = *statement.Taken().State;
+    const auto timeout = static_cast<SQLULEN>(std::max(0, FQueryTimeout));
+    if (state.QueryTimeout != timeout) {
+        rc = SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(timeout), 0);
         if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 441, rc, SQL_HANDLE_STMT, handle);
+        state.QueryTimeout = timeout;
     }
     CreateParamBuffers(Params, markers, 1, longDataAllowed);
     BindParamBuffers(Params, markers, handle, paramsSerial && statement.Taken().BoundFor == paramsSerial);
+    if (!markers.empty()) state.MarkersBound = true;
     StoreParamValues(Params, 0);
     if (FDriverNeedsLongDataLength) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
@@ -714,6 +719,9 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
         rc = SQLMoreResults(handle);
     }
     if (record && !countAdded) query->GetDriverInfo()->Add("0 row(s) affected");
+    // SQLMoreResults said there is no result left: the statement is back
+    // where it was prepared, with nothing to close before its next run.
+    statement.Closed();
     statement.Succeeded();
     statement.KeepBoundFor(paramsSerial);
     buffersReset.Ran = true;

@@ -146,6 +146,9 @@ class TMOdbcLink : public TMCustomDBLink {
     // Whether the driver holds values to the column sizes it reports;
     // SQLite reports sizes it does not enforce.
     bool GetDriverKeepsColumnSizes() const { return FDriverKeepsColumnSizes; }
+    // The driver describes a prepared statement by the schema it was
+    // prepared with, however often it runs (SQLite's).
+    bool GetDriverDescribesByOldSchema() const { return FDriverDescribesByOldSchema; }
     // Whether long data must be collected before the statement runs: the
     // driver must be told its exact length (SQL_NEED_LONG_DATA_LEN), or its
     // texts change length on the way (UTF-8).

@@ -72,7 +72,10 @@ void TMOdbcRowsetCache::CopyCurrentRow(int ARow) {
 // TMOdbcResultSet
 
 TMOdbcResultSet::TMOdbcResultSet(TMOdbcLink* ALink, TKMQuery* AQuery)
-    : TMCustomResultSet(ALink, AQuery), FOdbcLink(ALink), FForwardOnly(AQuery && AQuery->GetForwardOnly()) {}
+    : TMCustomResultSet(ALink, AQuery),
+      FOdbcLink(ALink),
+      FColumns(std::make_shared<TColumns>()),
+      FForwardOnly(AQuery && AQuery->GetForwardOnly()) {}
 
 TMOdbcResultSet::~TMOdbcResultSet() {
     FCaches.clear();
@@ -81,7 +84,7 @@ TMOdbcResultSet::~TMOdbcResultSet() {
     } catch (...) {
         // The statement is gone either way.
     }
-    FColumns.clear();
+    FColumns.reset();
 }
 
 void TMOdbcResultSet::ResetState() {
@@ -99,7 +102,9 @@ void TMOdbcResultSet::CloseStatement() {
     if (!FStatement) return;
     {
         TOdbcGate call(Link(), TMOdbcSynchronizer::skCall);
-        Link()->Statements().GiveBack(FStatementKey, FTaken, FStatementReusable, FParamsSerial);
+        // The key goes with a kept handle; the next run makes its own.
+        Link()->Statements().GiveBack(std::move(FStatementKey), FTaken, FStatementReusable, FParamsSerial);
+        FStatementKey.clear();
         FStatement = nullptr;
         FTaken = {};
         FStatementReusable = false;
@@ -126,6 +131,12 @@ void TMOdbcResultSet::SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANum
     if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), ANumber, rc, SQL_HANDLE_STMT, FStatement);
 }
 
+void TMOdbcResultSet::SetAttrOnce(SQLULEN& ASet, SQLULEN AValue, SQLINTEGER AAttribute, int ANumber) {
+    if (ASet == AValue) return;
+    SetAttr(AAttribute, OdbcAttr(AValue), ANumber);
+    ASet = AValue;
+}
+
 // ---------------------------------------------------------------------------
 // Execution
 
@@ -134,7 +145,9 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     if (query) query->ClearDriverInfo();
     CloseStatement();
     ResetState();
-    FColumns.clear();
+    // Columns the handle's state shares stay with it for the next read.
+    if (FColumns.use_count() == 1) FColumns->clear();
+    else FColumns = std::make_shared<TColumns>();
     FTextColumns.clear();
     FWholeKept = false;
     FBoundColumnCount = 0;
@@ -221,27 +234,31 @@ bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const std::vector<int
                                          SQLRETURN& ARc) {
     TKMQuery* query = GetQuery();
     const bool longDataAllowed = query && query->OnParamGetLongData;
-    // A kept statement has the fixed attributes from its first run; the
-    // ones that may change from run to run are set again.
-    const bool reused = FTaken.Prepared;
-    if (!reused) {
+    // A kept statement has the attributes its last run set: only a value
+    // that changes is set again.
+    TOdbcStatementState& state = *FTaken.State;
+    if (!state.CursorAttrsSet) {
         SetAttr(SQL_ATTR_ROW_BIND_TYPE, OdbcAttr(SQL_BIND_BY_COLUMN), 431);
         SetAttr(SQL_ATTR_CURSOR_TYPE, OdbcAttr(SQL_CURSOR_FORWARD_ONLY), 435);
         SetAttr(SQL_ATTR_CONCURRENCY, OdbcAttr(SQL_CONCUR_READ_ONLY), 436);
+        state.CursorAttrsSet = true;
     }
-    SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, OdbcAttr(FMultiRow ? RowsetSize : 1), 432);
-    SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &FRowsFetched, 434);
+    SetAttrOnce(state.RowArraySize, FMultiRow ? RowsetSize : 1, SQL_ATTR_ROW_ARRAY_SIZE, 432);
+    if (!state.RowPointersSet) {
+        SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &state.RowsFetched, 434);
+        SetAttr(SQL_ATTR_ROW_STATUS_PTR,
+                Link()->GetODBCOracle11FetchScrollProblem() ? &state.RowStatus[20] : &state.RowStatus[0], 438);
+        state.RowPointersSet = true;
+    }
     const int maxRows = query ? std::max(0, query->GetMaxRows()) : 0;
-    if (maxRows > 0 || reused) SetAttr(SQL_ATTR_MAX_ROWS, OdbcAttr(static_cast<SQLULEN>(maxRows)), 437);
-    SetAttr(SQL_ATTR_ROW_STATUS_PTR, Link()->GetODBCOracle11FetchScrollProblem() ? &FRowStatus[20] : &FRowStatus[0],
-            438);
-    if (Link()->GetQueryTimeout() > 0 || reused)
-        SetAttr(SQL_ATTR_QUERY_TIMEOUT, OdbcAttr(static_cast<SQLULEN>(Link()->GetQueryTimeout())), 441);
+    SetAttrOnce(state.MaxRows, static_cast<SQLULEN>(maxRows), SQL_ATTR_MAX_ROWS, 437);
+    SetAttrOnce(state.QueryTimeout, static_cast<SQLULEN>(Link()->GetQueryTimeout()), SQL_ATTR_QUERY_TIMEOUT, 441);
 
     CreateParamBuffers(Params, AMarkers, 1, longDataAllowed);
     // The markers of a kept handle stay bound to this list's buffers from
     // its last run; only those whose buffer moved are bound again.
     BindParamBuffers(Params, AMarkers, FStatement, FParamsSerial && FTaken.BoundFor == FParamsSerial);
+    if (!AMarkers.empty()) state.MarkersBound = true;
     StoreParamValues(Params, 0);
     if (Link()->GetDriverNeedsLongDataLength()) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
@@ -278,7 +295,7 @@ SQLSMALLINT TMOdbcResultSet::WalkToColumns(SQLRETURN ARc) {
 }
 
 bool TMOdbcResultSet::MayOutgrowCells() const {
-    for (const auto& column : FColumns) {
+    for (const auto& column : *FColumns) {
         const TMOdbcTypeLayout& layout = column->GetLayout();
         if (!layout.IsText()) continue;
         if (!Link()->GetDriverKeepsColumnSizes()) return true;
@@ -288,37 +305,83 @@ bool TMOdbcResultSet::MayOutgrowCells() const {
     return false;
 }
 
-void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
-    FLongDataColumnCount = std::min<int>(FLongDataColumnCount, AColumns);
-    const int bound = AColumns - FLongDataColumnCount;
+const TOdbcStatementState::TColumn& TMOdbcResultSet::DescribeColumn(int AIndex) {
+    // The driver describes a kept statement as it did when it was prepared
+    // (the statements are all given up when the schema changes): its first
+    // description serves every run. Any other driver is asked each run.
+    std::vector<TOdbcStatementState::TColumn>& described = FTaken.State->Described;
+    const bool remember = Link()->GetDriverDescribesByOldSchema() && FTaken.Keepable;
+    if (remember && AIndex < static_cast<int>(described.size())) return described[static_cast<size_t>(AIndex)];
+    SQLCHAR name[NameBufferBytes + 1] = {};
+    SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    const SQLRETURN rc = SQLDescribeCol(FStatement, static_cast<SQLUSMALLINT>(AIndex + 1), name, NameBufferBytes + 1,
+                                        &nameLength, &sqlType, &size, &digits, &nullable);
+    if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), 418, rc, SQL_HANDLE_STMT, FStatement);
+    AnsiString decoded = OdbcDecodeText(reinterpret_cast<const char*>(name), Link()->GetStatementCoding());
+    if (nameLength > NameBufferBytes || static_cast<int>(decoded.size()) > MaxColumnNameChars)
+        throw EMOdbcError(EMOdbcError::ColumnNameTooLong, 0);
+    // Columns are described in their order, so the next one is the one the
+    // description lacks.
+    if (!remember || AIndex != static_cast<int>(described.size())) described.clear();
+    described.push_back({std::move(decoded), sqlType, size, digits});
+    return described.back();
+}
+
+void TMOdbcResultSet::TakeColumns(int ABound) {
+    TOdbcStatementState& state = *FTaken.State;
+    const bool remember = Link()->GetDriverDescribesByOldSchema() && FTaken.Keepable;
+    // Bound to this handle by its last read, described as this one is (the
+    // description is the same as long as the handle is kept), and let go of
+    // by that read: the fetches of this run go to the same cells.
+    if (remember && state.Columns && state.Columns.use_count() == 1 && state.BoundColumns == ABound &&
+        static_cast<int>(state.Columns->size()) == ABound) {
+        FColumns = state.Columns;
+        for (int i = 0; i < ABound; ++i) {
+            TMOdbcFieldData& column = *(*FColumns)[static_cast<size_t>(i)];
+            column.Cells().ClearWholeValues();
+            if (column.GetLayout().IsText()) FTextColumns.push_back(i);
+        }
+        FBoundColumnCount = ABound;
+        return;
+    }
+    state.Columns.reset();
+    // The columns of the handle's last read stay bound to its cells, gone
+    // or still read by it; the columns bound here take new ones, and one
+    // bound there that is not bound here would be fetched into them.
+    if (state.BoundColumns > ABound) {
+        const SQLRETURN rc = SQLFreeStmt(FStatement, SQL_UNBIND);
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), 420, rc, SQL_HANDLE_STMT, FStatement);
+    }
+    state.BoundColumns = 0;
     const TMOdbcTextCoding coding = Link()->GetStatementCoding();
-    FColumns.reserve(static_cast<size_t>(bound));
-    for (int i = 0; i < bound; ++i) {
-        SQLCHAR name[NameBufferBytes + 1] = {};
-        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        const SQLRETURN rc = SQLDescribeCol(FStatement, static_cast<SQLUSMALLINT>(i + 1), name, NameBufferBytes + 1,
-                                            &nameLength, &sqlType, &size, &digits, &nullable);
-        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), 418, rc, SQL_HANDLE_STMT, FStatement);
-        const AnsiString decoded = OdbcDecodeText(reinterpret_cast<const char*>(name), coding);
-        if (nameLength > NameBufferBytes || static_cast<int>(decoded.size()) > MaxColumnNameChars)
-            throw EMOdbcError(EMOdbcError::ColumnNameTooLong, 0);
-        FColumns.push_back(std::make_unique<TMOdbcFieldData>(decoded, RowsetSize, digits, size, sqlType, coding));
-        FColumns.back()->BindColumn(FStatement, static_cast<SQLUSMALLINT>(i + 1));
-        if (FColumns.back()->GetLayout().IsText()) FTextColumns.push_back(i);
+    FColumns->reserve(static_cast<size_t>(ABound));
+    for (int i = 0; i < ABound; ++i) {
+        const TOdbcStatementState::TColumn& column = DescribeColumn(i);
+        FColumns->push_back(std::make_unique<TMOdbcFieldData>(column.Name, RowsetSize, column.Digits, column.Size,
+                                                              column.SqlType, coding));
+        FColumns->back()->BindColumn(FStatement, static_cast<SQLUSMALLINT>(i + 1));
+        state.BoundColumns = i + 1;
+        if (FColumns->back()->GetLayout().IsText()) FTextColumns.push_back(i);
         FBoundColumnCount = i + 1;
     }
+    if (remember) state.Columns = FColumns;
+}
+
+void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
+    FLongDataColumnCount = std::min<int>(FLongDataColumnCount, AColumns);
+    TakeColumns(AColumns - FLongDataColumnCount);
     // A rowset whose cut values the driver cannot complete is not fetched:
     // such results are read a row at a time.
     if (FMultiRow && !FDriverCompletesRowsets && MayOutgrowCells()) {
         FMultiRow = false;
-        SetAttr(SQL_ATTR_ROW_ARRAY_SIZE, OdbcAttr(1), 432);
+        SetAttrOnce(FTaken.State->RowArraySize, 1, SQL_ATTR_ROW_ARRAY_SIZE, 432);
     }
 }
 
 void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
     for (const int c : FTextColumns) {
-        TMOdbcCells& cells = FColumns[static_cast<size_t>(c)]->Cells();
+        TMOdbcCells& cells = (*FColumns)[static_cast<size_t>(c)]->Cells();
         const SQLLEN capacity = cells.Layout().TextCapacity();
         const SQLLEN* indicators = cells.Indicators();
         for (SQLULEN r = 0; r < ARows; ++r) {
@@ -345,10 +408,11 @@ void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
 }
 
 SQLULEN TMOdbcResultSet::Fetch(int ANumber) {
-    FRowsFetched = 0;
+    SQLULEN& fetched = FTaken.State->RowsFetched;
+    fetched = 0;
     ++FFetchSerial;
     if (FWholeKept) {
-        for (auto& column : FColumns) column->Cells().ClearWholeValues();
+        for (auto& column : *FColumns) column->Cells().ClearWholeValues();
         FWholeKept = false;
     }
     const int timeout = Link()->GetQueryTimeout();
@@ -368,7 +432,7 @@ SQLULEN TMOdbcResultSet::Fetch(int ANumber) {
     }
     if (rc == SQL_NO_DATA) return 0;
     RecordInfo(rc);
-    const SQLULEN rows = std::min<SQLULEN>(FRowsFetched, FMultiRow ? RowsetSize : 1);
+    const SQLULEN rows = std::min<SQLULEN>(fetched, FMultiRow ? RowsetSize : 1);
     CompleteLongValues(rows, ANumber);
     return rows;
 }
@@ -391,7 +455,7 @@ void TMOdbcResultSet::FirstFetch() {
     if (FMultiRow) {
         FBufferedRow = 0;
         FUnfetched = 0;
-        if (!ForwardOnly()) FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(FColumns, false, FBoundColumnCount));
+        if (!ForwardOnly()) FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(*FColumns, false, FBoundColumnCount));
         FRowsInLastRowset = static_cast<int>(rows);
         FAtEnd = FRowsInLastRowset < RowsetSize;
         return;
@@ -402,7 +466,7 @@ void TMOdbcResultSet::FirstFetch() {
         FUnfetched = RowsetSize - 1;
         return;
     }
-    FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(FColumns, true, FBoundColumnCount));
+    FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(*FColumns, true, FBoundColumnCount));
     while (FRowsInLastRowset < RowsetSize) {
         if (Fetch(424) == 0) {
             FAtEnd = true;
@@ -456,7 +520,7 @@ void TMOdbcResultSet::FetchTo(int APosition) {
             const SQLULEN rows = Fetch(424);
             if (rows > 0) {
                 if (!ForwardOnly())
-                    FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(FColumns, false, FBoundColumnCount));
+                    FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(*FColumns, false, FBoundColumnCount));
                 ++FRowsetCount;
                 FRowsInLastRowset = static_cast<int>(rows);
             }
@@ -491,7 +555,7 @@ void TMOdbcResultSet::FetchTo(int APosition) {
                 break;
             }
             if (got == 0) {
-                FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(FColumns, true, FBoundColumnCount));
+                FCaches.push_back(std::make_unique<TMOdbcRowsetCache>(*FColumns, true, FBoundColumnCount));
                 ++FRowsetCount;
                 FRowsInLastRowset = 1;
             } else {
@@ -507,12 +571,12 @@ void TMOdbcResultSet::FetchTo(int APosition) {
 
 AnsiString TMOdbcResultSet::GetColumnName(int Index) {
     if (Index < 0 || Index >= FBoundColumnCount) return AnsiString();
-    return FColumns[static_cast<size_t>(Index)]->GetName();
+    return (*FColumns)[static_cast<size_t>(Index)]->GetName();
 }
 
 TMFieldType TMOdbcResultSet::GetColumnType(int Index) {
     if (Index < 0 || Index >= FBoundColumnCount) return mftString;
-    return FColumns[static_cast<size_t>(Index)]->GetFieldType();
+    return (*FColumns)[static_cast<size_t>(Index)]->GetFieldType();
 }
 
 const TMOdbcCells* TMOdbcResultSet::CellOf(int AIndex, int& ARow) {
@@ -523,7 +587,7 @@ const TMOdbcCells* TMOdbcResultSet::CellOf(int AIndex, int& ARow) {
         if (FCurrentRowset != FRowsetCount - 1 || (!FMultiRow && FCurrentRow != FBufferedRow))
             throw EMOdbcError(EMOdbcError::ForwardOnlyCursor, 0);
         ARow = FCurrentRow - FBufferedRow;
-        return &FColumns[static_cast<size_t>(AIndex)]->Cells();
+        return &(*FColumns)[static_cast<size_t>(AIndex)]->Cells();
     }
     if (auto* handle = static_cast<TMOdbcRowHandle*>(GetExternalRow())) {
         ARow = handle->Row;
@@ -544,7 +608,7 @@ AnsiString TMOdbcResultSet::GetColumnString(int Index) {
     int row = 0;
     const TMOdbcCells* cells = CellOf(Index, row);
     if (!cells) return AnsiString();
-    return cells->GetString(row, FColumns[static_cast<size_t>(Index)]->GetCoding());
+    return cells->GetString(row, (*FColumns)[static_cast<size_t>(Index)]->GetCoding());
 }
 
 int TMOdbcResultSet::GetColumnInteger(int Index) {
@@ -582,7 +646,7 @@ TMCurrentRead TMOdbcResultSet::ReadColumn(int Index, TMFieldType AKind, TMCurren
         case mftFloat: AValue.Float = cells->GetFloat(row); break;
         case mftExtended: AValue.Extended = cells->GetExtended(row); break;
         case mftDateTime: AValue.DateTime = cells->GetDateTime(row); break;
-        default: AValue.String = cells->GetString(row, FColumns[static_cast<size_t>(Index)]->GetCoding()); break;
+        default: AValue.String = cells->GetString(row, (*FColumns)[static_cast<size_t>(Index)]->GetCoding()); break;
     }
     return TMCurrentRead::Value;
 }

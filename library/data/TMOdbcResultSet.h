@@ -66,6 +66,7 @@ private:
 class TMOdbcResultSet final : public TMCustomResultSet {
     BRL_CLASS(TMOdbcResultSet, TMCustomResultSet)
     static constexpr int RowsetSize = 20;
+    using TColumns = std::vector<std::unique_ptr<TMOdbcFieldData>>;
 
     TMOdbcResultSet(TMOdbcLink* ALink, TKMQuery* AQuery);
     ~TMOdbcResultSet() override;
@@ -107,6 +108,14 @@ private:
     bool Bounded() const;
     void ResetState();
     void SetAttr(SQLINTEGER AAttribute, SQLPOINTER AValue, int ANumber);
+    // Sets the attribute unless ASet (the handle's state) says it has AValue.
+    void SetAttrOnce(SQLULEN& ASet, SQLULEN AValue, SQLINTEGER AAttribute, int ANumber);
+    // Fresh columns, or the last read's when they are bound already; the
+    // columns bound fewer than before are unbound first.
+    void TakeColumns(int ABound);
+    // Column AIndex (from 0) of the result: its name (EMOdbcError 418, or
+    // ColumnNameTooLong), type, size and digits.
+    const TOdbcStatementState::TColumn& DescribeColumn(int AIndex);
     // Sets the statement's attributes, binds the parameters and runs the
     // statement; false (nothing raised) when it failed on a kept statement
     // and AMayRetry allows one more try on a new one. EMOdbcError 416 else.
@@ -136,7 +145,9 @@ private:
     // The list whose buffers the statement's markers are bound to (its
     // serial), 0 without markers: a kept handle keeps those bindings.
     unsigned FParamsSerial = 0;
-    std::vector<std::unique_ptr<TMOdbcFieldData>> FColumns;
+    // Shared with the handle's state when the next read of the handle may
+    // take them bound (TOdbcStatementState::Columns); never null.
+    std::shared_ptr<TColumns> FColumns;
     // The bound columns whose cells carry text, the only ones a fetch may
     // leave cut; and whether a fetch kept a whole value beside a cell.
     std::vector<int> FTextColumns;
@@ -145,8 +156,6 @@ private:
     int FBoundColumnCount = 0;
     int FLongDataColumnCount = 0;
     bool FMultiRow = false;
-    SQLULEN FRowsFetched = 0;
-    SQLUSMALLINT FRowStatus[60] = {};  // 120 bytes, written by the driver, never read
     int FCurrentRowset = 0;
     int FCurrentRow = -1;
     bool FAtEnd = true;

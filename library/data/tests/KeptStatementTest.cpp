@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
+#include "library/data/TMOdbcResultSet.h"
 #include "library/data/tests/DataTestSupport.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 
@@ -124,6 +126,116 @@ TEST_P(KeptStatementTest, ARepeatedTextIsPreparedOnceAndAnswersEachRunAfresh) {
     for (int run = 0; run < 3; ++run) Link->ExecSQL("delete from kst_rows where id >= 10", nullptr);
     EXPECT_EQ(Prepared(), beforeInserts + 1);
     EXPECT_EQ(Rows(), 2);
+}
+
+// A kept read keeps the attributes, column description and bindings its
+// last run gave its handle, so each run sets only what differs: one run
+// after another on the same handle, each with settings of its own (rowsets
+// or single rows, a time-out or none, fewer columns bound when the last one
+// comes as long data), answers every row as a fresh statement would.
+TEST_P(KeptStatementTest, EachRunOfAKeptReadTakesItsOwnSettings) {
+    std::string names = "1:one 2:two ", doubled = "1:2 2:4 ";
+    for (int id = 3; id <= 45; ++id) {
+        // Every seventh fills its column.
+        std::string name = id % 7 == 0 ? "a name of twenty ch" : "n";
+        name += std::to_string(id % 7 == 0 ? id % 10 : id);
+        Exec(Engine(), "insert into kst_rows values (" + std::to_string(id) + ", '" + name + "')");
+        names += std::to_string(id) + ":" + name + " ";
+        doubled += std::to_string(id) + ":" + std::to_string(2 * id) + " ";
+    }
+    struct TRun {
+        const char* Name;
+        bool MultiRow;
+        int Timeout;
+        bool SecondAsLongData;
+        bool ForwardOnly;
+    };
+    const TRun runs[] = {
+        {"rowsets, cached", true, 0, false, false},
+        {"single rows, cached", false, 0, false, false},
+        {"rowsets with a time-out", true, 30, false, true},
+        {"the second column as long data", false, 0, true, true},
+        {"rowsets without a time-out, after the long data", true, 0, false, false},
+        {"single rows with a time-out", false, 30, false, true},
+        {"the second column as long data once more", true, 30, true, true},
+        {"rowsets, forward only", true, 0, false, true},
+    };
+    // Texts whose cells may be outgrown are read a row at a time on SQLite;
+    // numbers only come in rowsets there too.
+    const std::pair<const char*, const std::string&> texts[] = {
+        {"select id, name from kst_rows order by id", names},
+        {"select id, id * 2 as twice from kst_rows order by id", doubled},
+    };
+    for (const auto& [text, expected] : texts) {
+        // The first run only makes the text one that is kept from its second.
+        int before = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (const TRun& run : runs) {
+                if (round == 1 && &run == &runs[0]) before = Prepared();
+                Link->SetMultiRowFetching(run.MultiRow);
+                Link->SetQueryTimeout(run.Timeout);
+                TKMQuery query(nullptr);
+                query.SetForwardOnly(run.ForwardOnly);
+                if (run.SecondAsLongData) query.SetLongDataColumnCount(1);
+                TMOdbcResultSet rs(Link.get(), &query);
+                rs.Open(text, nullptr);
+                ASSERT_EQ(rs.GetColumnCount(), run.SecondAsLongData ? 1 : 2) << run.Name;
+                std::string seen;
+                if (!rs.GetIsEmpty()) {
+                    for (int p = rs.GetPosition();; p = rs.GetPosition()) {
+                        seen += std::to_string(rs.GetColumnInteger(0)) + ":";
+                        if (run.SecondAsLongData) {
+                            char buffer[8];
+                            bool isNull = false;
+                            int read = 0;
+                            while (rs.GetLongDataPortion(buffer, isNull, read, sizeof buffer, false, 0, nullptr))
+                                seen.append(buffer, static_cast<size_t>(std::clamp<int>(read, 0, sizeof buffer)));
+                        } else {
+                            seen += rs.GetColumnString(1);
+                        }
+                        seen += " ";
+                        rs.SetPositionCommonCode(p + 1);
+                        if (rs.GetPosition() == p) break;
+                    }
+                }
+                EXPECT_EQ(seen, expected) << text << ": " << run.Name << ", round " << round;
+            }
+        }
+        EXPECT_EQ(Prepared(), before) << text << ": every run of the second round on the kept handle";
+    }
+    Link->SetQueryTimeout(0);
+}
+
+// A kept read takes the cells its handle's last read bound, unless that read
+// still holds them: one at its end gives the handle back and goes on
+// answering from its last rows while the next read of the text runs.
+TEST_P(KeptStatementTest, AReadAtItsEndKeepsItsRowsWhileTheNextReadOfItsTextRuns) {
+    const char* const text = "select id, name from kst_rows where id <= 2 order by id";
+    for (const bool forwardOnly : {true, false}) {
+        Exec(Engine(), "update kst_rows set name = 'two' where id = 2");
+        for (int run = 0; run < 2; ++run) {
+            TKMQuery query(nullptr);
+            TMOdbcResultSet rs(Link.get(), &query);
+            rs.Open(text, nullptr);
+        }
+        TKMQuery firstQuery(nullptr);
+        firstQuery.SetForwardOnly(forwardOnly);
+        TMOdbcResultSet first(Link.get(), &firstQuery);
+        first.Open(text, nullptr);
+        // On the last row, and a step past it: the end is seen, the handle
+        // given back.
+        first.SetPositionCommonCode(1);
+        first.SetPositionCommonCode(2);
+        ASSERT_TRUE(first.GetFetchedAll()) << forwardOnly;
+        ASSERT_FALSE(first.GetStatementOpen()) << forwardOnly;
+        Exec(Engine(), "update kst_rows set name = 'deux' where id = 2");
+        TKMQuery nextQuery(nullptr);
+        TMOdbcResultSet next(Link.get(), &nextQuery);
+        next.Open(text, nullptr);
+        next.SetPositionCommonCode(1);
+        EXPECT_EQ(first.GetColumnString(1), "two") << "forward only: " << forwardOnly;
+        EXPECT_EQ(next.GetColumnString(1), "deux") << "forward only: " << forwardOnly;
+    }
 }
 
 // A read without parameters whose text comes again is kept, and answers as
@@ -710,6 +822,31 @@ TEST_P(KeptStatementTest, AKeptReadGivenBackLeavesNoReadTransactionBehind) {
         EXPECT_EQ(Prepared(), before + (c.MaxRows > 0 ? 0 : 1)) << c.Name << ": kept from its second run";
         EXPECT_EQ(SessionState(), "idle") << c.Name;
         OthersWrite(c.Name);
+    }
+
+    // A kept write is given back without closing it: the end of its results
+    // leaves it where it was prepared, holding nothing on the database.
+    struct TWrite {
+        const char* Name;
+        const char* Text;
+    };
+    const TWrite writes[] = {
+        {"a kept insert", "insert into kst_rows (id, name) values (:id, :name)"},
+        {"a kept update", "update kst_rows set name = :name where id = :id"},
+        {"a kept delete", "delete from kst_rows where id = :id or name = :name"},
+    };
+    for (const TWrite& w : writes) {
+        const int before = Prepared();
+        TKMQuery write(nullptr);
+        KeptInsert(write);
+        write.GetSQL()->SetText(w.Text);
+        write.SetTypeTable("kst_rows");
+        write.ParamByName("id")->SetTypeField("id");
+        write.ParamByName("name")->SetTypeField("name");
+        for (int id = 50; id < 52; ++id) InsertRow(write, id);
+        EXPECT_EQ(Prepared(), before + 1) << w.Name;
+        EXPECT_EQ(SessionState(), "idle") << w.Name;
+        OthersWrite(w.Name);
     }
 
     // The time of day and the last row id touch no table: kept, they must

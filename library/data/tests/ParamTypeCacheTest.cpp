@@ -197,8 +197,10 @@ TEST_P(ParamTypeCacheTest, OnlyTheParameterWhoseColumnChangedGetsANewDefinition)
     auto IsText = [](const TMOdbcParamDef* def) {
         return def->GetSqlType() == SQL_VARCHAR || def->GetSqlType() == SQL_WVARCHAR;
     };
-    const TMCustomParamDef* beforeA = nullptr;
-    const TMCustomParamDef* beforeB = nullptr;
+    // Compared by their serials: a new definition may take the place a
+    // freed one had.
+    unsigned beforeA = 0;
+    unsigned beforeB = 0;
     int run = 0;
     for (const TCase& c : cases) {
         const AnsiString value = "0" + IntToStr(++run);
@@ -214,10 +216,10 @@ TEST_P(ParamTypeCacheTest, OnlyTheParameterWhoseColumnChangedGetsANewDefinition)
         ASSERT_TRUE(defA && defB) << c.Step;
         EXPECT_EQ(IsText(defA), c.TextA) << c.Step;
         EXPECT_EQ(IsText(defB), c.TextB) << c.Step;
-        EXPECT_EQ(defA == beforeA, c.KeptA) << c.Step;
-        EXPECT_EQ(defB == beforeB, c.KeptB) << c.Step;
-        beforeA = defA;
-        beforeB = defB;
+        EXPECT_EQ(defA->GetSerial() == beforeA, c.KeptA) << c.Step;
+        EXPECT_EQ(defB->GetSerial() == beforeB, c.KeptB) << c.Step;
+        beforeA = defA->GetSerial();
+        beforeB = defB->GetSerial();
     }
     const auto stored = OdbcTestEngines::QueryRaw(Engine(), "select t, u from ptc_vals");
     ASSERT_EQ(stored.size(), std::size(cases));
