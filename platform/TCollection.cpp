@@ -90,6 +90,16 @@ TCollectionItem* TCollection::Insert(int index) {
     return item;
 }
 
+void TCollection::Extract(TCollectionItem* item) {
+    if (item && item->FCollection == this) RemoveItem(item);
+}
+
+void TCollection::Adopt(TCollectionItem* item) {
+    if (!item || item->FCollection) return;
+    InsertItem(item);
+    Changed();
+}
+
 void TCollection::Delete(int index) {
     CheckIndex(index);
     delete FItems[index];

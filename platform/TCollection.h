@@ -71,7 +71,13 @@ class TCollection : public TPersistent {
     TCollectionItem* Add();
     TCollectionItem* Insert(int index);  // 0 … Count; EListError otherwise
     void Delete(int index);              // frees the item
-    void Clear();                        // frees every item
+    // Takes `item`, one of this collection's, out without freeing it: the
+    // caller owns it then. A whole-collection change, as freeing it is.
+    void Extract(TCollectionItem* item);
+    // Appends an item of this collection's class that is in no collection,
+    // with a new ID, as Add appends a new one.
+    void Adopt(TCollectionItem* item);
+    void Clear();  // frees every item
     int Count() const { return static_cast<int>(FItems.size()); }
     // EListError out of range. In the header: the loops over a statement's
     // hundreds of parameters ask for every item several times per run.

@@ -1,5 +1,6 @@
 #include "library/data/FieldNameIndex.h"
 
+#include <algorithm>
 #include <array>
 
 #include "library/data/TMField.h"
@@ -41,7 +42,7 @@ std::string_view TFieldNameIndex::TrimmedView(std::string_view Name) {
     return Name;
 }
 
-size_t TFieldNameIndex::THash::operator()(std::string_view Name) const {
+size_t TFieldNameIndex::Hash(std::string_view Name) {
     size_t hash = 14695981039346656037ull;
     for (char c : Name) {
         hash ^= Fold(static_cast<unsigned char>(c));
@@ -50,16 +51,43 @@ size_t TFieldNameIndex::THash::operator()(std::string_view Name) const {
     return hash;
 }
 
-bool TFieldNameIndex::TSame::operator()(std::string_view A, std::string_view B) const { return AnsiSameText(A, B); }
+void TFieldNameIndex::Reset(size_t Count) {
+    size_t size = 16;
+    while (size < 2 * Count) size *= 2;
+    if (FSlots.size() < size) FSlots.resize(size);
+    // A table grown for a wide read stays so; only its slots are emptied.
+    std::fill(FSlots.begin(), FSlots.end(), TSlot{});
+    FUsed = 0;
+}
+
+void TFieldNameIndex::Add(TMField* Field, std::string_view Name) {
+    if (2 * (FUsed + 1) > FSlots.size()) {
+        std::vector<TSlot> old;
+        old.swap(FSlots);
+        FSlots.resize(old.size() * 2);
+        FUsed = 0;
+        for (const TSlot& slot : old)
+            if (slot.Field) Add(slot.Field, slot.Name);
+    }
+    const size_t hash = Hash(Name);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        TSlot& slot = FSlots[i];
+        if (!slot.Field) {
+            slot = TSlot{Field, Name, hash};
+            ++FUsed;
+            return;
+        }
+        if (slot.Hash == hash && AnsiSameText(slot.Name, Name)) return;
+    }
+}
 
 void TFieldNameIndex::Build(const TMFields& List) {
-    FByName.clear();
-    FByName.reserve(static_cast<size_t>(List.Count()));
+    Reset(static_cast<size_t>(List.Count()));
     for (int i = 0; i < List.Count(); ++i) {
         auto* field = static_cast<TMField*>(List.Items(i));
         const std::string_view name = TrimmedView(field->GetFieldName());
-        // The first field of a name answers, as a walk from the front would.
-        if (!name.empty()) FByName.emplace(name, field);
+        if (!name.empty()) Add(field, name);
     }
     FValid = true;
 }
@@ -68,13 +96,18 @@ void TFieldNameIndex::Named(TMField* Field, std::string_view Name) {
     if (!FValid) return;
     const std::string_view name = TrimmedView(Name);
     // An earlier namesake keeps answering, as Build would leave it.
-    if (!name.empty()) FByName.emplace(name, Field);
+    if (!name.empty()) Add(Field, name);
 }
 
 TMField* TFieldNameIndex::Find(const TMFields& List, std::string_view Name) {
     const std::string_view name = TrimmedView(Name);
     if (name.empty()) return nullptr;
     if (!FValid) Build(List);
-    const auto found = FByName.find(name);
-    return found == FByName.end() ? nullptr : found->second;
+    const size_t hash = Hash(name);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const TSlot& slot = FSlots[i];
+        if (!slot.Field) return nullptr;
+        if (slot.Hash == hash && AnsiSameText(slot.Name, name)) return slot.Field;
+    }
 }

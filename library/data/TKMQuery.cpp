@@ -182,9 +182,11 @@ void TKMQuery::MatchColumns() {
     const int count = FResultSet->GetColumnCount();
     if (count <= 0) {
         GetFields()->SortImportedDBFields();
+        GetFields()->DropSpareFields();
         return;
     }
-    std::vector<bool> assigned(static_cast<size_t>(count), false);
+    std::vector<bool>& assigned = FAssignedColumns;
+    assigned.assign(static_cast<size_t>(count), false);
     for (int pass = 1; pass <= 3; ++pass) {
         bool allAssigned = true;
         for (int i = 0; i < count; ++i) {
@@ -196,6 +198,7 @@ void TKMQuery::MatchColumns() {
         if (allAssigned) break;
     }
     GetFields()->SortImportedDBFields();
+    GetFields()->DropSpareFields();
 }
 
 void TKMQuery::DoActivate() {

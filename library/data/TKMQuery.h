@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "library/data/TMCustomDataSet.h"
 #include "library/data/TMParams.h"
@@ -233,6 +234,9 @@ private:
     void FCacheDeleteData(TMDataCache* Sender, void* Data);
     void FreeResultSet();
     void MatchColumns();
+    // MatchColumns' marks of the columns that got a field, kept for the
+    // next open.
+    std::vector<bool> FAssignedColumns;
     void ResetCachedCounts();
 
     // --- Cached mode (TKMQueryCache.cpp) ------------------------------------------------

@@ -139,7 +139,10 @@ void TMCustomDBLink::ExecSQL(const AnsiString& Text, TMParams* Params) {
     // Only a hook may change the text: without one it runs as it came.
     if (!OnQuery) return DoExecSQL(Text, Params);
     AnsiString text = Text;
-    RunReported(text, Params, qcBeforeExecute, [&] { DoExecSQL(text, Params); });
+    // Handed on through one reference, which the step's function holds
+    // without a heap block of its own.
+    const auto execute = [&] { DoExecSQL(text, Params); };
+    RunReported(text, Params, qcBeforeExecute, [&execute] { execute(); });
 }
 
 std::unique_ptr<TMCustomSQLUpdate> TMCustomDBLink::CreateSQLUpdate(TMUpdate* /*Update*/, int /*MaxRows*/) {

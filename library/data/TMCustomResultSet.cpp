@@ -8,8 +8,13 @@ void TMCustomResultSet::Open(const AnsiString& Text, TMParams* Params) {
     FLink->CheckConnected();
     FQueryText = Text;
     FQueryParams = Params;
+    // Only a hook may change the text: without one it runs as it came.
+    if (!FLink->OnQuery) return Execute(Text, Params);
     AnsiString text = Text;
-    FLink->RunReported(text, Params, qcBeforeOpen, [&] { Execute(text, Params); });
+    // Handed on through one reference, which the step's function holds
+    // without a heap block of its own.
+    const auto execute = [&] { Execute(text, Params); };
+    FLink->RunReported(text, Params, qcBeforeOpen, [&execute] { execute(); });
 }
 
 void TMCustomResultSet::SetPositionCommonCode(int Position) {

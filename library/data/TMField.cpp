@@ -201,6 +201,13 @@ void TMField::SetNewName(const AnsiString& AValidName) {
     if (TMFields* fields = FieldList()) fields->NameGiven(this);
 }
 
+bool TMField::HasNewFieldSettings() const {
+    const bool noEvents = !OnGetText && !OnSetText && !OnPrepareDropList && !OnSetDateTime && !OnPrepareCalendar &&
+                          !OnGetBoldDays && !OnBtnClick && !OnGetCheckState && !OnGetEditStyle;
+    return noEvents && Param == 0 && EditMask.empty() && EditStyle == mesEdit && AllowEdit && !FDropList &&
+           FAlignment == maLeftTop && FEditLimit == 0 && FDropDownRows == 7;
+}
+
 AnsiString TMField::GetDBColumnName() const {
     if (!FDBColumnName.empty()) return FDBColumnName;
     if (FDBIndex < 0) return FFieldName;

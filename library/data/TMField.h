@@ -190,6 +190,9 @@ private:
     // a query names a field for every column at every open, and its list
     // has checked the name already.
     void SetNewName(const AnsiString& AValidName);
+    // Every setting and event as a new field has it: such a field can stand
+    // in for a new one of its name.
+    bool HasNewFieldSettings() const;
 
     TMFields* FieldList() const;
     void CloseBoundDataSet();

@@ -14,6 +14,7 @@ TMFields::~TMFields() {
     // The fields go while this is still a field list, so each still finds
     // its dataset as it is freed.
     Clear();
+    FSpares.clear();
 }
 
 TMField* TMFields::GetFields(int Index) const {
@@ -55,16 +56,37 @@ void TMFields::Bind(TMField* AField, const AnsiString& AName, TMFieldType AType,
     AField->FDBColumnName = AName;
 }
 
+TMField* TMFields::TakeSpare(const AnsiString& AFieldName) {
+    // Mostly the next one; after a column that came new or renamed, one
+    // further on.
+    size_t i = FNextSpare;
+    while (i < FSpares.size() && FSpares[i]->FFieldName != AFieldName) ++i;
+    if (i >= FSpares.size()) return nullptr;
+    std::swap(FSpares[i], FSpares[FNextSpare]);
+    TMField* field = FSpares[FNextSpare++].release();
+    Adopt(field);
+    NameGiven(field);
+    return field;
+}
+
+void TMFields::DropSpareFields() {
+    FSpares.clear();
+    FNextSpare = 0;
+}
+
 bool TMFields::AddImported(const AnsiString& AFieldName, const AnsiString& AColumnName, TMFieldType AType,
                            int ColumnIndex) {
-    TMField* field = Add();
-    try {
-        // The name is valid as it stands (TMField::CreateValidName) and the
-        // list was searched for it already.
-        field->SetNewName(AFieldName);
-    } catch (...) {
-        delete field;
-        throw;
+    TMField* field = TakeSpare(AFieldName);
+    if (!field) {
+        field = Add();
+        try {
+            // The name is valid as it stands (TMField::CreateValidName) and
+            // the list was searched for it already.
+            field->SetNewName(AFieldName);
+        } catch (...) {
+            delete field;
+            throw;
+        }
     }
     field->FDataType = AType;
     Bind(field, AColumnName, AType, ColumnIndex);
@@ -136,11 +158,24 @@ void TMFields::SortImportedDBFields() {
 }
 
 void TMFields::ResetDSIndexes(bool ClearColumnNames) {
+    bool keptAside = false;
     for (int i = 0; i < Count();) {
         TMField* field = GetFields(i);
         field->FDSIndex = -1;
         if (field->FImported) {
-            delete field;
+            if (!field->HasNewFieldSettings()) {
+                delete field;
+                continue;
+            }
+            // The fields of an earlier close were not taken: these replace them.
+            if (!keptAside) DropSpareFields();
+            keptAside = true;
+            FSpares.emplace_back(field);
+            Extract(field);
+            NamesChanged();
+            field->FDBIndex = -1;
+            field->FDBColumnName.clear();
+            field->FImported = false;
             continue;
         }
         field->FDBIndex = -1;

@@ -3,6 +3,9 @@
 // column index, and the binding of result columns to fields when a query
 // opens. Created and freed by its dataset; freeing it frees its fields.
 
+#include <memory>
+#include <vector>
+
 #include "library/data/FieldNameIndex.h"
 #include "library/data/TMField.h"
 #include "library/foundation/TMFieldType.h"
@@ -36,8 +39,14 @@ class TMFields : public TCollection {
     // Puts the added fields in ascending result column order; the declared
     // fields keep their order among themselves.
     void SortImportedDBFields();
-    // Unbinds every field and frees the added ones.
+    // Unbinds every field and takes the added ones off the list. An added
+    // field that kept a new field's settings is kept aside, so that the next
+    // open of a read with the same columns adds the same fields without
+    // making them again; the others are freed.
     void ResetDSIndexes(bool ClearColumnNames);
+    // Frees the fields kept aside that the open just made did not take.
+    void DropSpareFields();
+    int SpareFieldCount() const { return static_cast<int>(FSpares.size() - FNextSpare); }
     void SetDSIndexes();
     // mdiaFieldChange -1 to the dataset's interfaces.
     void RefreshAll();
@@ -52,6 +61,12 @@ private:
     bool AddImported(const AnsiString& AFieldName, const AnsiString& AColumnName, TMFieldType AType, int ColumnIndex);
     bool BindByName(const AnsiString& AValidName, const AnsiString& AColumnName, TMFieldType AType, int ColumnIndex);
 
+    // The kept field of AFieldName when it is the next one kept aside, in
+    // the order the fields were added; null otherwise.
+    TMField* TakeSpare(const AnsiString& AFieldName);
+
     TMCustomDataSet* FDataSet;
     mutable TFieldNameIndex FNames;
+    std::vector<std::unique_ptr<TMField>> FSpares;
+    size_t FNextSpare = 0;
 };

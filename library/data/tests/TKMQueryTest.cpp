@@ -292,9 +292,10 @@ TEST_P(QueryTest, MatchesColumnsToDeclaredAndAddedFields) {
     q.Close();
     EXPECT_EQ(q.GetFieldCount(), 1) << "only the declared field stays";
     // Opened again, the added fields are named anew and found by their
-    // names in any case.
+    // names in any case; the open took every field kept aside for it.
     q.Open();
     ASSERT_EQ(q.GetFieldCount(), 5);
+    EXPECT_EQ(q.GetFields()->SpareFieldCount(), 0);
     EXPECT_EQ(q.FieldByName("AB")->GetDBIndex(), 0);
     EXPECT_EQ(q.FieldByName("zolw")->GetDBIndex(), 2);
     EXPECT_EQ(q.FieldByName("ID_1")->GetDBIndex(), 4);

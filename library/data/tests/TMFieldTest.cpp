@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -619,6 +622,125 @@ TEST_F(TMFieldTest, ResultColumnsBindInThreePassesAndAddedFieldsFollowColumnOrde
     set.Open();
     EXPECT_EQ(cena->GetDBColumnName(), "cena") << "cleared on opening; unbound, so its own name";
     EXPECT_TRUE(cena->GetIsNull());
+}
+
+// Everything a field shows of itself, its value included, in one line.
+std::string FieldState(TMField* f) {
+    TStringList drop;
+    int rows = 0;
+    f->GetDropList(&drop, rows);
+    return std::string(f->GetFieldName()) + " type " + std::to_string(f->GetDataType()) + "/" +
+           std::to_string(f->GetDBType()) + " col " + std::to_string(f->GetDBIndex()) + "/" +
+           std::to_string(f->GetDSIndex()) + " '" + std::string(f->GetDBColumnName()) + "' index " +
+           std::to_string(f->Index()) + (f->GetImported() ? " added" : " declared") + " limit " +
+           std::to_string(f->GetEditLimit()) + " align " + std::to_string(f->GetAlignment()) + " style " +
+           std::to_string(f->EditStyle) + (f->AllowEdit ? " editable" : " locked") + " param " +
+           std::to_string(f->Param) + " mask '" + std::string(f->EditMask) + "' drop " + std::to_string(drop.Count()) +
+           "/" + std::to_string(rows) + (f->OnGetText ? " get-text" : "") + (f->OnSetText ? " set-text" : "") +
+           (f->OnBtnClick ? " button" : "") + " value '" +
+           std::string(f->GetIsNull() ? AnsiString("(null)") : f->GetAsString()) + "'";
+}
+
+// Of the fields after the first, the declared one.
+std::vector<std::string> AddedFieldStates(TMCustomDataSet& set) {
+    std::vector<std::string> states;
+    for (int i = 1; i < set.GetFieldCount(); ++i) states.push_back(FieldState(set.GetFields()->GetFields(i)));
+    return states;
+}
+
+TEST_F(TMFieldTest, FieldsAddedAtAnOpenAgainAreAsNewOnesWhateverChangedBetween) {
+    using TColumns = std::vector<TColumnSet::TColumn>;
+    const TColumns first = {{"Id", mftInteger, "", 7}, {"Nazwa", mftString, "mleko", 0}, {"Cena", mftFloat, "", 2.5L}};
+    struct TCase {
+        const char* What;
+        TColumns Next;
+        // What the open field list does to its added fields before closing.
+        std::function<void(TMCustomDataSet&)> Touch;
+        int KeptFields;  // how many of the fields of the first open come back
+    };
+    const auto none = [](TMCustomDataSet&) {};
+    const TCase cases[] = {
+        {"the same columns", first, none, 2},
+        {"a column of another type",
+         {{"Id", mftInteger, "", 7}, {"Nazwa", mftInteger, "", 4}, {"Cena", mftFloat, "", 2.5L}},
+         none,
+         2},
+        {"a renamed column",
+         {{"Id", mftInteger, "", 7}, {"Opis", mftString, "mleko", 0}, {"Cena", mftFloat, "", 2.5L}},
+         none,
+         1},
+        {"a new column in front",
+         {{"Kod", mftString, "K1", 0},
+          {"Id", mftInteger, "", 7},
+          {"Nazwa", mftString, "", 0},
+          {"Cena", mftFloat, "", 2.5L}},
+         none,
+         2},
+        {"columns gone", {{"Nazwa", mftString, "chleb", 0}}, none, 1},
+        {"namesakes", {{"Id", mftInteger, "", 1}, {"Id", mftInteger, "", 2}, {"Id_1", mftInteger, "", 3}}, none, 1},
+        {"an added field given settings", first,
+         [](TMCustomDataSet& set) {
+             TMField* f = set.FieldByName("Nazwa");
+             f->SetEditLimit(5);
+             f->SetAlignment(static_cast<TMAlignment>(1));
+             f->GetDropList()->Add("a");
+         },
+         1},
+        {"an added field given events", first,
+         [](TMCustomDataSet& set) {
+             set.FieldByName("Id")->OnGetText = [](TMField*, AnsiString& t, bool) { t = "x"; };
+             set.FieldByName("Nazwa")->OnBtnClick = [](TMField*, bool&) {};
+             set.FieldByName("Nazwa")->AllowEdit = false;
+         },
+         0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TColumnSet set(first);
+        TMField* declared = set.GetFields()->Add();
+        declared->SetName("cena");
+        set.Open();
+        c.Touch(set);
+        std::vector<TMField*> before;
+        int lastId = 0;
+        for (int i = 0; i < set.GetFieldCount(); ++i) {
+            before.push_back(set.GetFields()->GetFields(i));
+            lastId = std::max(lastId, before.back()->ID());
+        }
+        set.Close();
+        EXPECT_EQ(set.GetFieldCount(), 1) << "closing takes the added fields off the list";
+        EXPECT_EQ(set.FindField("Nazwa"), nullptr);
+        set.Columns = c.Next;
+        set.Open();
+
+        TColumnSet fresh(c.Next);
+        fresh.GetFields()->Add()->SetName("cena");
+        fresh.Open();
+        EXPECT_EQ(AddedFieldStates(set), AddedFieldStates(fresh));
+        int kept = 0;
+        for (int i = 0; i < set.GetFieldCount(); ++i) {
+            TMField* f = set.GetFields()->GetFields(i);
+            if (f != declared && std::find(before.begin(), before.end(), f) != before.end()) ++kept;
+            EXPECT_EQ(set.FindField(f->GetFieldName()), f) << f->GetFieldName();
+        }
+        EXPECT_EQ(kept, c.KeptFields) << "fields of the first open that came back";
+        // An added field takes a new ID, whether it came back or is new.
+        for (int i = 1; i < set.GetFieldCount(); ++i) EXPECT_GT(set.GetFields()->GetFields(i)->ID(), lastId) << i;
+    }
+}
+
+TEST_F(TMFieldTest, LookupOfAWideListFindsEveryFieldAfterGrowing) {
+    TMFields list(nullptr);
+    std::vector<TMField*> fields;
+    for (int i = 0; i < 300; ++i) {
+        // Each joins without a name and takes one, so the built lookup grows in place.
+        if (i == 1) list.Find("K0");
+        fields.push_back(list.Add());
+        fields.back()->SetName("K" + IntToStr(i));
+    }
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(list.Find("k" + IntToStr(i)), fields[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(list.Find("K300"), nullptr);
+    EXPECT_EQ(DataErrorOf([&] { list.Add()->SetName("k299"); }), 334) << "uniqueness sees the grown lookup";
 }
 
 TEST_F(TMFieldTest, AssignDBFieldPassesTakeOnlyTheirKindOfName) {
