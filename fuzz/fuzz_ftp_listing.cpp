@@ -255,8 +255,8 @@ bool CaseFreeSuffix(const std::string& name, const std::string& suffix) {
     return true;
 }
 
-// What a receive job left: its result, its messages (the server's ports
-// written as "#") and the names that arrived.
+// What a receive job left: its result, its messages and the names that
+// arrived.
 struct TOutcome {
     int Code = 0;
     std::string Messages;
@@ -264,12 +264,17 @@ struct TOutcome {
     bool operator==(const TOutcome&) const = default;
 };
 
-std::string WithoutPorts(std::string text, const TStandInServer& server) {
-    for (const int port : {server.Port(), server.DataPort()}) {
+// AOutcome with every port of both servers written as "#" in its messages.
+// Both servers' ports go in both outcomes: the fuzzer learns the kept
+// server's port from the comparisons and puts its digits into listed names,
+// which the kept server's outcome alone would otherwise have masked.
+TOutcome WithoutPorts(TOutcome AOutcome, const TStandInServer& AKept, const TStandInServer& AFresh) {
+    for (const int port : {AKept.Port(), AKept.DataPort(), AFresh.Port(), AFresh.DataPort()}) {
         const std::string number = std::to_string(port);
+        std::string& text = AOutcome.Messages;
         for (size_t at; (at = text.find(number)) != std::string::npos;) text.replace(at, number.size(), "#");
     }
-    return text;
+    return AOutcome;
 }
 
 // One receive job against the server listing `listing` into `local`, with
@@ -287,7 +292,7 @@ TOutcome Receive(TStandInServer& server, const std::string& listing, const std::
     TOutcome outcome;
     AnsiString messages;
     TDmFtpBK::OdbierzPlikiZFTP(0, local, "imp_dok_", settings, "xml", &received, &outcome.Code, &messages, nullptr, "");
-    outcome.Messages = WithoutPorts(messages, server);
+    outcome.Messages = messages;
 
     bool bad = false;
     server.Lines(bad);
@@ -328,7 +333,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TOutcome kept = Receive(server, listing, local);
     if (inputs++ % 100 == 0) {
         TStandInServer fresh;
-        fuzz::Require(Receive(fresh, listing, local) == kept, "the kept server serves what a fresh one does");
+        fuzz::Require(WithoutPorts(Receive(fresh, listing, local), server, fresh) == WithoutPorts(kept, server, fresh),
+                      "the kept server serves what a fresh one does");
     }
     return 0;
 }
