@@ -139,10 +139,7 @@ void TMCustomDBLink::ExecSQL(const AnsiString& Text, TMParams* Params) {
     // Only a hook may change the text: without one it runs as it came.
     if (!OnQuery) return DoExecSQL(Text, Params);
     AnsiString text = Text;
-    // Handed on through one reference, which the step's function holds
-    // without a heap block of its own.
-    const auto execute = [&] { DoExecSQL(text, Params); };
-    RunReported(text, Params, qcBeforeExecute, [&execute] { execute(); });
+    RunReported(text, Params, qcBeforeExecute, [&] { DoExecSQL(text, Params); });
 }
 
 std::unique_ptr<TMCustomSQLUpdate> TMCustomDBLink::CreateSQLUpdate(TMUpdate* /*Update*/, int /*MaxRows*/) {
@@ -153,8 +150,8 @@ void TMCustomDBLink::DoQuery(AnsiString& Text, TMParams* Params, TMQueryContext 
     if (OnQuery) OnQuery(this, Text, Params, Context, E);
 }
 
-void TMCustomDBLink::RunReported(AnsiString& AText, TMParams* AParams, TMQueryContext ABefore,
-                                 const std::function<void()>& AStep, bool AFixedText) {
+void TMCustomDBLink::RunReported(AnsiString& AText, TMParams* AParams, TMQueryContext ABefore, TReportedStep AStep,
+                                 bool AFixedText) {
     // Every fetch of a walk comes through here: without a hook there is
     // nothing to report and no text to copy.
     if (!OnQuery) return AStep();

@@ -21,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -63,6 +64,22 @@ using TKMLinkBeforeConnectEvent = std::function<void(TMCustomDBLink* Sender, Ans
 // exception, else null; after the failure call that exception propagates.
 using TKMLinkQueryEvent = std::function<void(TMCustomDBLink* Sender, AnsiString& Text, TMParams* Params,
                                              TMQueryContext QueryContext, const Exception* E)>;
+
+// The step a report wraps: a reference to the caller's callable, which lives
+// through the call. Unlike a std::function it never takes a heap block for
+// what the step captures; an open, a statement and a fetch each hand one on.
+class TReportedStep {
+public:
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TReportedStep>>>
+    TReportedStep(F&& AStep)
+        : FStep(const_cast<void*>(static_cast<const void*>(&AStep))),
+          FRun([](void* AStepObject) { (*static_cast<std::remove_reference_t<F>*>(AStepObject))(); }) {}
+    void operator()() const { FRun(FStep); }
+
+private:
+    void* FStep;
+    void (*FRun)(void*);
+};
 
 class TMCustomDBLink : public TComponent {
     BRL_CLASS(TMCustomDBLink, TComponent)
@@ -145,7 +162,7 @@ private:
     // a re-raise when AStep raises. AStep reads AText after the "before" call;
     // with AFixedText every call is shown AText as given instead, and what a
     // handler does to it is dropped.
-    void RunReported(AnsiString& AText, TMParams* AParams, TMQueryContext ABefore, const std::function<void()>& AStep,
+    void RunReported(AnsiString& AText, TMParams* AParams, TMQueryContext ABefore, TReportedStep AStep,
                      bool AFixedText = false);
     void DetachQueries();
     // The executors of running bulk updates register themselves here.

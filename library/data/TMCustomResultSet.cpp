@@ -11,10 +11,7 @@ void TMCustomResultSet::Open(const AnsiString& Text, TMParams* Params) {
     // Only a hook may change the text: without one it runs as it came.
     if (!FLink->OnQuery) return Execute(Text, Params);
     AnsiString text = Text;
-    // Handed on through one reference, which the step's function holds
-    // without a heap block of its own.
-    const auto execute = [&] { Execute(text, Params); };
-    FLink->RunReported(text, Params, qcBeforeOpen, [&execute] { execute(); });
+    FLink->RunReported(text, Params, qcBeforeOpen, [&] { Execute(text, Params); });
 }
 
 void TMCustomResultSet::SetPositionCommonCode(int Position) {

@@ -11,8 +11,7 @@ TMCustomSQLUpdate::~TMCustomSQLUpdate() {
     if (FLink) FLink->RemoveSQLUpdate(this);
 }
 
-void TMCustomSQLUpdate::RunReported(AnsiString& AText, TMQueryContext ABefore, const std::function<void()>& AStep,
-                                    bool AFixedText) {
+void TMCustomSQLUpdate::RunReported(AnsiString& AText, TMQueryContext ABefore, TReportedStep AStep, bool AFixedText) {
     if (!FLink) return AStep();
     FLink->RunReported(AText, FParams, ABefore, AStep, AFixedText);
 }

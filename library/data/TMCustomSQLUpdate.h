@@ -78,7 +78,7 @@ private:
     // AStep between the reports of the triple that starts at ABefore, on the
     // link's OnQuery (see TMCustomDBLink::RunReported); run without reports
     // when there is no link.
-    void RunReported(AnsiString& AText, TMQueryContext ABefore, const std::function<void()>& AStep, bool AFixedText);
+    void RunReported(AnsiString& AText, TMQueryContext ABefore, TReportedStep AStep, bool AFixedText);
 
     TMUpdate* FUpdate;
     TMCustomDBLink* FLink;
