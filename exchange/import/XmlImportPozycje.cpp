@@ -178,6 +178,7 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& Pozycje, TDmKLVDokument*
                             "TowId, Nazwa, VatId, TypTowaru, SledzeniePartii, CenaDet, CenaHurt, CenaNoc, CenaDod");
     const bool walutowe = CzyDokumentSprzedazyWWalucieObcej(Dokument);
     TDmKLVPozycjeDok* pozycje = Dokument->GetPozycje();
+    pozycje->Rezerwuj(Pozycje.getCount());
     for (int i = 0; i < Pozycje.getCount(); ++i) {
         const TQXmlNode& pozycja = Pozycje.getNode(i);
         const int towId = TowarPozycji(pozycja);

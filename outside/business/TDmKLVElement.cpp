@@ -209,8 +209,9 @@ void TDmKLVElement::ZapiszZmiany() {
         std::vector<TKLVWartoscWstawiana> values;
         columns.reserve(FPola.size());
         values.reserve(FPola.size());
+        const std::string kluczId = Klucz(PoleId());
         for (const auto& [key, value] : FPola) {
-            if (key == Klucz(PoleId())) continue;
+            if (key == kluczId) continue;
             columns.push_back(NazwaPola(key));
             values.push_back(WartoscWstawiana(value));
         }
@@ -343,6 +344,14 @@ const AnsiString& TDmKLVElement::NazwaPola(const std::string& AKlucz) const {
 }
 
 TKLVWartoscPola& TDmKLVElement::PoleDoZmiany(const AnsiString& ANazwa) {
+    // A column the record holds has its name as read already (every key of
+    // the values has one): found without making its key.
+    if (const auto held = FPola.ZnajdzNazwe(ANazwa); held != FPola.end()) {
+        TKLVWartoscPola& v = (FPola.begin() + (held - std::as_const(FPola).begin()))->second;
+        v.Zmieniona = true;
+        v.Null = false;
+        return v;
+    }
     const std::string key = Klucz(ANazwa);
     if (!FNazwyPol || !FNazwyPol->count(key)) {
         // A map the rows of a read share is copied before it changes.

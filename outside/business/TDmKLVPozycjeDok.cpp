@@ -31,11 +31,15 @@ constexpr const char* KolumnyWalutowe = ", CenaWal, NettoWal, PodatekWal, Brutto
 }  // namespace
 
 void TDmKLVPozycjeDok::Dodaj(int ATowId) {
-    TKLVPozycjaDok pozycja;
-    pozycja.TowId = ATowId;
-    FPozycje.push_back(pozycja);
+    // Made in its place: a position is large, and a copy of it is a copy
+    // of its texts and links too.
+    FPozycje.emplace_back().TowId = ATowId;
     FIndeks = GetIloscPozycji() - 1;
     FZmienione = true;
+}
+
+void TDmKLVPozycjeDok::Rezerwuj(int AIlosc) {
+    if (AIlosc > 0) FPozycje.reserve(FPozycje.size() + static_cast<size_t>(AIlosc));
 }
 
 void TDmKLVPozycjeDok::SetIndeks(int AIndeks) {

@@ -75,6 +75,9 @@ public:
 
     // Appends a position of the goods; it becomes the current one.
     void Dodaj(int ATowId);
+    // Room for AIlosc more positions, for a caller that knows how many it
+    // will add: the positions are not moved again as they come.
+    void Rezerwuj(int AIlosc);
     int GetIloscPozycji() const { return static_cast<int>(FPozycje.size()); }
     // The current position's index; -1 without positions.
     int GetIndeks() const { return FIndeks; }
