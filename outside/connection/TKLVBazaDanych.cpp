@@ -605,13 +605,9 @@ AnsiString BezNul(const AnsiString& ATekst) {
 
 }  // namespace
 
-int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& AKolumnaId,
-                                  const std::vector<AnsiString>& AKolumny,
-                                  const std::vector<TKLVWartoscWstawiana>& AWartosci) {
-    if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
-    if (AKolumny.size() != AWartosci.size())
-        throw EKLVExceptionBase("WstawZNowymId: " + ATabela + " has not one value per column");
-    if (AKolumny.empty()) return WstawZNowymId(ATabela, AKolumnaId, AnsiString(), AnsiString());
+AnsiString TKLVBazaDanych::TekstWstawienia(const AnsiString& ATabela, const AnsiString& AKolumnaId,
+                                           const std::vector<AnsiString>& AKolumny,
+                                           const std::vector<TKLVWartoscWstawiana>& AWartosci) const {
     const bool postgresql = FSilnik == TKLVSilnik::Postgresql;
     // Every value but the empty text is a marker: a bound empty text is not
     // stored alike by every driver. A text goes with no type, so that the
@@ -633,42 +629,72 @@ int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& A
             wartosci += "cast(" + znacznik + " as numeric)";
         else wartosci += znacznik;
     }
-    AnsiString sql;
     if (postgresql) {
         // The sequence's next value is taken in the insert itself: one round
         // trip. A taken id (another writer stored it without the sequence)
         // inserts nothing and returns no row.
-        sql = "insert into " + ATabela + " (" + AKolumnaId + ", " + kolumny + ") values (nextval('" +
-              NazwaSekwencji(ATabela, AKolumnaId) + "'), " + wartosci + ") on conflict (" + AKolumnaId +
-              ") do nothing returning " + AKolumnaId;
-    } else {
-        // The insert hands back the row id it took (what last_insert_rowid
-        // would give), so no second statement asks for it. The driver hands
-        // back the rows only of a statement that begins as a query does: the
-        // insert goes behind a common table expression that nothing uses.
-        sql = "with NoweId as (select 1) insert into " + ATabela + " (" + kolumny + ") values (" + wartosci +
-              ") returning rowid";
+        return "insert into " + ATabela + " (" + AKolumnaId + ", " + kolumny + ") values (nextval('" +
+               NazwaSekwencji(ATabela, AKolumnaId) + "'), " + wartosci + ") on conflict (" + AKolumnaId +
+               ") do nothing returning " + AKolumnaId;
     }
-    auto znaleziony = FWstawienia.find(sql);
+    // The insert hands back the row id it took (what last_insert_rowid
+    // would give), so no second statement asks for it. The driver hands
+    // back the rows only of a statement that begins as a query does: the
+    // insert goes behind a common table expression that nothing uses.
+    return "with NoweId as (select 1) insert into " + ATabela + " (" + kolumny + ") values (" + wartosci +
+           ") returning rowid";
+}
+
+int TKLVBazaDanych::WstawZNowymId(const AnsiString& ATabela, const AnsiString& AKolumnaId,
+                                  const std::vector<AnsiString>& AKolumny,
+                                  const std::vector<TKLVWartoscWstawiana>& AWartosci) {
+    if (!FLink) throw EKLVExceptionBase(Ansi("Brak połączenia z bazą"));
+    if (AKolumny.size() != AWartosci.size())
+        throw EKLVExceptionBase("WstawZNowymId: " + ATabela + " has not one value per column");
+    if (AKolumny.empty()) return WstawZNowymId(ATabela, AKolumnaId, AnsiString(), AnsiString());
+    const bool postgresql = FSilnik == TKLVSilnik::Postgresql;
+    // The statement follows from the table, the columns and which values
+    // are the empty text (and, on PostgreSQL, which are numbers): that
+    // shape is the key of the kept statement, far shorter to make than the
+    // text with its markers, which is made only for a shape not kept yet.
+    AnsiString ksztalt = ATabela + "\n" + AKolumnaId + "\n";
+    ksztalt.reserve(ksztalt.size() + 12 * AKolumny.size());
+    for (const AnsiString& kolumna : AKolumny) ksztalt.append(kolumna).push_back(',');
+    ksztalt.push_back('\n');
+    for (const TKLVWartoscWstawiana& w : AWartosci) {
+        const bool pustyTekst = w.Rodzaj == TKLVWartoscWstawiana::TRodzaj::Tekst && w.Tekst.empty();
+        ksztalt.push_back(pustyTekst                                                        ? '0'
+                          : postgresql && w.Rodzaj == TKLVWartoscWstawiana::TRodzaj::Liczba ? '2'
+                                                                                            : '1');
+    }
+    auto znaleziony = FWstawienia.find(ksztalt);
     if (znaleziony == FWstawienia.end()) {
         if (FWstawienia.size() >= MaksWstawien) FWstawienia.clear();
         auto q = std::make_unique<TKMQuery>(nullptr);
         PowiazQuery(q.get());
         q->SetForwardOnly(true);
         q->SetBoundedResult(true);
-        q->GetSQL()->SetText(sql);
+        q->GetSQL()->SetText(TekstWstawienia(ATabela, AKolumnaId, AKolumny, AWartosci));
         TMParams* params = q->GetParams();
         for (int i = 0; i < params->Count(); ++i) params->GetParams(i)->SetBoundAsText(true);
-        znaleziony = FWstawienia.emplace(sql, std::move(q)).first;
+        znaleziony = FWstawienia.emplace(std::move(ksztalt), std::move(q)).first;
     }
     TKMQuery& q = *znaleziony->second;
-    for (size_t i = 0; i < AKolumny.size(); ++i) {
-        const TKLVWartoscWstawiana& w = AWartosci[i];
+    // The parameter list holds the markers in the order of the text: one
+    // per value, but the empty text.
+    TMParams* params = q.GetParams();
+    int indeks = 0;
+    for (const TKLVWartoscWstawiana& w : AWartosci) {
         if (w.Rodzaj == TKLVWartoscWstawiana::TRodzaj::Tekst && w.Tekst.empty()) continue;
-        TMParam* p = q.ParamByName("w" + IntToStr(static_cast<int>(i)));
+        if (indeks >= params->Count())
+            throw EKLVExceptionBase("WstawZNowymId: the parameters of " + ATabela + " do not match");
+        TMParam* p = params->GetParams(indeks++);
         if (w.Rodzaj == TKLVWartoscWstawiana::TRodzaj::Null) p->SetNull();
+        else if (w.Tekst.find('\0') == AnsiString::npos) p->SetAsString(w.Tekst);
         else p->SetAsString(BezNul(w.Tekst));
     }
+    if (indeks != params->Count())
+        throw EKLVExceptionBase("WstawZNowymId: the parameters of " + ATabela + " do not match");
     if (!postgresql) {
         q.Open();
         const TKMQueryCloser zamknij(q);

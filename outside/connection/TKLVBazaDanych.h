@@ -264,13 +264,19 @@ private:
     void UstalUzytkownika(const AnsiString& AIdentyfikator, const AnsiString& ADomyslny);
     // Reports a stored row skipped for its name.
     void PominietoNazwe(const AnsiString& ANazwa, const AnsiString& ASekcja);
+    // The text of WstawZNowymId's statement with the values bound.
+    AnsiString TekstWstawienia(const AnsiString& ATabela, const AnsiString& AKolumnaId,
+                               const std::vector<AnsiString>& AKolumny,
+                               const std::vector<TKLVWartoscWstawiana>& AWartosci) const;
 
     int FNrModulu;
     AnsiString FWersjaProgramu;
     TKLVSilnik FSilnik = TKLVSilnik::Sqlite;
     std::unique_ptr<TMOdbcLink> FLink;
-    // The kept record inserts by text, on FLink (declared after it, so they
-    // go first): emptied before the link is made again.
+    // The kept record inserts by the shape of their statement (table, key,
+    // columns, which values are the empty text or a number), on FLink
+    // (declared after it, so they go first): emptied before the link is made
+    // again.
     std::map<AnsiString, std::unique_ptr<TKMQuery>> FWstawienia;
     // The kept reads by text (CzytajZachowane), on FLink in the same way.
     std::map<AnsiString, std::unique_ptr<TKMQuery>> FOdczyty;

@@ -208,6 +208,50 @@ TEST_P(ZapisNowegoRekordu, EveryColumnIsStoredAndReadBackAsItsLiteralStoresIt) {
               std::vector<std::string>{Sqlite() ? "text:2026-12-01 10:15:00" : "2026-12-01 10:15:00"});
 }
 
+// Records of the same columns whose values differ in kind (the empty text,
+// a text, a null, a number), one after another: each kind pattern is an
+// insert of its own, a pattern met before takes its kept statement, and
+// every value lands in its own column, however many empty texts (which bind
+// nothing) come before it.
+TEST_P(ZapisNowegoRekordu, RecordsOfTheSameColumnsInEveryPatternOfKindsStoreEachValueInItsColumn) {
+    struct TRekord {
+        const char* NrDok;
+        const char* NrDokUzytkownika;
+        bool NrTabeliNull;
+        double Netto;
+    };
+    const std::vector<TRekord> rekordy = {
+        {"a", "b", false, 1.5}, {"", "c", false, 2.5}, {"d", "", false, 3.5},  {"", "", false, 4.5},
+        {"e", "f", true, 5.5},  {"", "g", true, 6.5},  {"h", "i", false, 7.5}, {"", "", true, 8.5},
+        {"", "j", false, 9.5},  {"k", "", true, 10.5},
+    };
+    for (int raz = 0; raz < 2; ++raz)
+        for (size_t i = 0; i < rekordy.size(); ++i) {
+            const TRekord& r = rekordy[i];
+            SCOPED_TRACE(std::to_string(raz) + "/" + std::to_string(i));
+            const AnsiString tabela = "t" + IntToStr(static_cast<int>(i));
+            TRekordDok rekord(nullptr, Wykazy.get());
+            rekord.OtworzNowy();
+            rekord.SetTekst("NrDok", r.NrDok);
+            rekord.SetTekst("NrDokUzytkownika", r.NrDokUzytkownika);
+            if (r.NrTabeliNull) rekord.SetNull("NrTabeli");
+            else rekord.SetTekst("NrTabeli", tabela);
+            rekord.SetLiczba("Netto", r.Netto);
+            rekord.ZapiszZmiany();
+            const std::vector<std::string> zapisane = Zapisane(
+                rekord.GetId(),
+                {Tekst("NrDok", ""), Tekst("NrDokUzytkownika", ""), Tekst("NrTabeli", ""), Liczba("Netto", 0)});
+            const auto tekst = [&](const std::string& AWartosc) { return Sqlite() ? "text:" + AWartosc : AWartosc; };
+            char netto[32];
+            std::snprintf(netto, sizeof netto, "%g", r.Netto);
+            ASSERT_EQ(zapisane.size(), 4u);
+            EXPECT_EQ(zapisane[0], tekst(r.NrDok));
+            EXPECT_EQ(zapisane[1], tekst(r.NrDokUzytkownika));
+            EXPECT_EQ(zapisane[2], r.NrTabeliNull ? (Sqlite() ? "null:-" : "-") : tekst(tabela));
+            EXPECT_EQ(zapisane[3], Sqlite() ? "real:" + std::string(netto) : std::string(netto));
+        }
+}
+
 // The rows of documents of every shape (how many rows, which values are the
 // empty text) go through kept multi-row inserts, each shape its own: a
 // document of a shape met before takes that shape's statement, never one of
