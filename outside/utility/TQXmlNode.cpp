@@ -18,6 +18,9 @@ namespace {
 // rest of the text. The text keeps everything but that character, as it does
 // for a raw zero byte. Comments and CDATA sections keep what they hold.
 void UsunOdwolaniaDoZera(std::string& Tekst) {
+    // A text without any character reference (nearly every exchange file)
+    // has nothing to drop: it is not copied over byte by byte.
+    if (Tekst.find("&#") == std::string::npos) return;
     size_t zapis = 0;
     const std::pair<const char*, const char*> nietykalne[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}};
     for (size_t i = 0; i < Tekst.size();) {
@@ -139,13 +142,19 @@ void FindFirstElement(const AnsiString& AText, size_t& ABegin, size_t& AEnd) {
     Malformed("niezakończony element");
 }
 
+}  // namespace
+
 // The parsed element as a tree of nodes, walked with a stack of our own: a
 // file nested deeper than the stack could hold would otherwise end the
 // program instead of being refused. The walk goes in document order and
 // gives every parsed node back to the parser as soon as it is copied, so
 // that the parser's tree shrinks while ours grows and a file of many small
 // elements is not held twice over as two whole trees.
-void Build(pugi::xml_node ARoot, TQXmlNode& ATarget) {
+struct TQXmlNode::TBudowa {
+    static void Buduj(pugi::xml_node ARoot, TQXmlNode& ATarget);
+};
+
+void TQXmlNode::TBudowa::Buduj(pugi::xml_node ARoot, TQXmlNode& ATarget) {
     struct TKrok {
         pugi::xml_node Zrodlo;
         TQXmlNode* Cel;
@@ -157,6 +166,25 @@ void Build(pugi::xml_node ARoot, TQXmlNode& ATarget) {
         std::string Tekst;
     };
     ATarget.setName(Utf8ToAnsi(ARoot.name()));
+    // The few names of the file, each with a node that took it: the next
+    // element of the same name takes the same pooled name from there,
+    // without converting it again or asking the pool under its lock. The
+    // elements of a record come in the same order in every record, so the
+    // search starts after the name found last.
+    std::vector<std::pair<std::string, const TQXmlNode*>> nazwy;
+    size_t nastepna = 0;
+    const auto nadajNazwe = [&](TQXmlNode& ACel, std::string_view ANazwa) {
+        const size_t ile = nazwy.size();
+        for (size_t k = 0, i = nastepna < ile ? nastepna : 0; k < ile; ++k, i = i + 1 < ile ? i + 1 : 0)
+            if (nazwy[i].first == ANazwa) {
+                ACel.NadajNazweJak(*nazwy[i].second);
+                nastepna = i + 1;
+                return;
+            }
+        ACel.setName(Utf8ToAnsi(ANazwa));
+        // A name of the node's own (the pool is full) is not shared.
+        if (!ACel.FNameOwned && ile < 64) nazwy.emplace_back(ANazwa, &ACel);
+    };
     std::vector<TKrok> stos;
     stos.push_back({ARoot, &ATarget, 1, ARoot.first_child(), ARoot.value(), {}});
     while (!stos.empty()) {
@@ -177,7 +205,7 @@ void Build(pugi::xml_node ARoot, TQXmlNode& ATarget) {
                                   std::to_string(TQXmlNode::NajwiekszaGlebokosc));
                     auto node = new TQXmlNode();
                     krok.Cel->addNodePtr(node);
-                    node->setName(Utf8ToAnsi(dziecko.name()));
+                    nadajNazwe(*node, dziecko.name());
                     const int glebokosc = krok.Glebokosc + 1;
                     stos.push_back(
                         {dziecko, node, glebokosc, dziecko.first_child(), dziecko.value(), {}});  // krok is stale now
@@ -193,8 +221,6 @@ void Build(pugi::xml_node ARoot, TQXmlNode& ATarget) {
         if (!stos.empty()) stos.back().Zrodlo.remove_child(skopiowany);
     }
 }
-
-}  // namespace
 
 namespace {
 
@@ -246,6 +272,15 @@ void TQXmlNode::setName(const AnsiString& AName) {
     ZwolnijNazwe();
     FName = own;
     FNameOwned = true;
+}
+
+void TQXmlNode::NadajNazweJak(const TQXmlNode& AWzor) {
+    if (AWzor.FNameOwned) {
+        setName(*AWzor.FName);
+        return;
+    }
+    ZwolnijNazwe();
+    FName = AWzor.FName;
 }
 
 TQXmlNode::TDzieci& TQXmlNode::Dzieci() {
@@ -397,7 +432,7 @@ void TQXmlNode::ParsujUtf8(std::string& AUtf8) {
     const pugi::xml_node root = document.document_element();
     if (!root) Malformed("brak elementu");
     TQXmlNode parsed;
-    Build(root, parsed);
+    TBudowa::Buduj(root, parsed);
     *this = std::move(parsed);
 }
 

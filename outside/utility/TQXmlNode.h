@@ -91,10 +91,14 @@ public:
     void QXmlParseOddajac(AnsiString& AText);
 
 private:
+    // The walk that builds a parsed tree (TQXmlNode.cpp).
+    struct TBudowa;
     using TDzieci = std::vector<std::unique_ptr<TQXmlNode>>;
     static const AnsiString* PustaNazwa();
     void ParsujUtf8(std::string& AUtf8);
     void ZwolnijNazwe();
+    // The name of AWzor, its pooled one shared without a look in the pool.
+    void NadajNazweJak(const TQXmlNode& AWzor);
     void UsunDzieci();
     TDzieci& Dzieci();
 

@@ -119,6 +119,42 @@ TEST(TQXmlNodeTest, TextPartsJoinInDocumentOrderAndChildrenKeepTheirOrder) {
     EXPECT_EQ(node.getNode(0).getNode(1).getValue(), "5");
 }
 
+// The names of a parsed file repeat from record to record; each element
+// keeps its own name however they repeat: names that share a start or
+// differ in length only, names beyond ASCII, records that leave elements
+// out or take them in another order, and more names than a file usually
+// has.
+TEST(TQXmlNodeTest, EveryElementKeepsItsNameHoweverTheNamesOfAFileRepeat) {
+    std::string xml = "<dane>";
+    std::string oczekiwane;
+    const auto dodaj = [&](const std::string& ANazwa, const std::string& AWartosc) {
+        xml += "<" + ANazwa + ">" + AWartosc + "</" + ANazwa + ">";
+        oczekiwane += ANazwa + "=" + AWartosc + ";";
+    };
+    const char* rekord[] = {"id", "id_towaru", "i", "ilosc", "ilość", "cena", "cena_po_rabacie", "Cena"};
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 8; ++k) {
+            // Every other record backwards, the third without its even elements.
+            const int e = r % 2 ? 7 - k : k;
+            if (r == 2 && e % 2 == 0) continue;
+            dodaj(rekord[e], std::to_string(r) + "." + std::to_string(e));
+        }
+    for (int n = 0; n < 150; ++n) dodaj("pole" + std::to_string(n % 100), std::to_string(n));
+    dodaj("id", "koniec");
+    xml += "</dane>";
+    AnsiString text = Ansi(xml);
+    TQXmlNode node;
+    node.QXmlParseOddajac(text);
+    std::string nazwy;
+    for (int i = 0; i < node.getCount(); ++i)
+        nazwy += node.getNode(i).getName() + "=" + node.getNode(i).getValue() + ";";
+    EXPECT_EQ(nazwy, Ansi(oczekiwane));
+    // A name is the node's own: renaming one leaves the others of that name.
+    node.getNode(0).setName("inne");
+    EXPECT_EQ(node.getNode(8).getName(), "Cena");
+    EXPECT_EQ(node.getNode(15).getName(), "id");
+}
+
 TEST(TQXmlNodeTest, CopiesAreDeepAndChildrenAreOwned) {
     TQXmlNode leaf("id", "7");
     TQXmlNode group("towar");
