@@ -60,6 +60,7 @@
 class SkIntKLVKonfig;
 class TAtomicFileWriter;
 class TDmKLVDokument;
+class TDmKLVEDI;
 class TDmKLVKontrahent;
 class TDmKLVTowar;
 class TDmKLVWDWykazy;
@@ -381,6 +382,10 @@ private:
     // lookup closes it before it returns.
     TKMQuery& ZapytanieZachowane(const AnsiString& ATekst, bool& ANowe);
     std::map<AnsiString, std::unique_ptr<TKMQuery>> FZapytaniaZachowane;
+    // The insert of every order's origin (ZapiszPochodzenie), kept likewise.
+    std::unique_ptr<TKMQuery> FZapisPochodzenia;
+    // The EDI export of the run's orders (EksportujDoEDI).
+    std::unique_ptr<TDmKLVEDI> FEdi;
     // The text being read carries ImportujBajty's markers.
     bool FZnaczoneBajty = false;
     // The digest of the file being read, as its deliveries are counted.

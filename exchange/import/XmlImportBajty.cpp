@@ -44,11 +44,11 @@ size_t PierwszyDoZnaczenia(const std::string& Bajty) {
     return std::string::npos;
 }
 
-// The text with the line ends dropped and, when AZnaczyc, each bad byte
-// replaced by its marker. A file without a bad byte (the usual one) is
-// changed in place, so it is never held twice.
-std::string PrzygotujBajty(std::string Bajty, bool AZnaczyc) {
-    const size_t pierwszy = AZnaczyc ? PierwszyDoZnaczenia(Bajty) : std::string::npos;
+// The text with the line ends dropped and each bad byte from the first,
+// APierwszy (npos: none), replaced by its marker. A file without a bad byte
+// (the usual one) is changed in place, so it is never held twice.
+std::string PrzygotujBajty(std::string Bajty, size_t APierwszy) {
+    const size_t pierwszy = APierwszy;
     if (pierwszy == std::string::npos) {
         Bajty.erase(std::remove_if(Bajty.begin(), Bajty.end(), CzyKoniecLinii), Bajty.end());
         return Bajty;
@@ -91,8 +91,14 @@ long long ZastapZnaczniki(AnsiString& Tekst) {
 
 bool XmlImport::ImportujBajty(std::string Bajty, bool& AOdrzucone) {
     // A UTF-16 file is refused whole by the text's reading; it is not marked.
-    FZnaczoneBajty = Konfig->PolskieZnaki == KLV_ZNAKI_UTF8 && !ZaczynaUtf16(Bajty);
-    const bool wynik = ImportujTekst(PrzygotujBajty(std::move(Bajty), FZnaczoneBajty), AOdrzucone);
+    const bool znaczyc = Konfig->PolskieZnaki == KLV_ZNAKI_UTF8 && !ZaczynaUtf16(Bajty);
+    const size_t pierwszy = znaczyc ? PierwszyDoZnaczenia(Bajty) : std::string::npos;
+    std::string tekst = PrzygotujBajty(std::move(Bajty), pierwszy);
+    // The orders' values are searched for markers only where one can be:
+    // a byte was marked, or a character reference (its "&#" perhaps joined
+    // across a line end just dropped) may write the marker's character.
+    FZnaczoneBajty = znaczyc && (pierwszy != std::string::npos || tekst.find("&#") != std::string::npos);
+    const bool wynik = ImportujTekst(std::move(tekst), AOdrzucone);
     FZnaczoneBajty = false;
     return wynik;
 }

@@ -42,7 +42,8 @@ bool XmlImport::OdrzucJakoIstniejacy(TQXmlNode& Zamowienie, int ExDokId) {
 
 bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
     DaneImportuZamowienia dane;
-    const AnsiString przyczyna = Ansi("Problem przy imporcie dokumentu");
+    // Made only for an order that fails.
+    const auto przyczyna = [] { return Ansi("Problem przy imporcie dokumentu"); };
     // A shop and an earlier copy found for an earlier order are looked up
     // again.
     FSklepZamowienia = TSklepZamowienia();
@@ -55,17 +56,17 @@ bool XmlImport::ImportujDokument(TQXmlNode& Zamowienie) {
         if (!SprawdzNaglowek(Zamowienie)) return false;
         return ZapiszDokument(Zamowienie, dane);
     } catch (const Exception& e) {
-        LogujWyjatek(&e, przyczyna + " ");
+        LogujWyjatek(&e, przyczyna() + " ");
         if (CzyAwariaPolaczenia(e, Wykazy->BazaDanych->GetSilnik())) throw;
         return ObsluzWyjatek(Zamowienie, e, dane.ExDokId);
     } catch (const std::exception& e) {
         // Not of the platform's family (the standard library's own, such
         // as an allocation that failed): refused the same way.
-        LogujWyjatek(nullptr, przyczyna);
-        return Odrzuc(Zamowienie, przyczyna + ": " + e.what(), -1);
+        LogujWyjatek(nullptr, przyczyna());
+        return Odrzuc(Zamowienie, przyczyna() + ": " + e.what(), -1);
     } catch (...) {
-        LogujWyjatek(nullptr, przyczyna);
-        return Odrzuc(Zamowienie, przyczyna + ": " + KLVTekstWyjatku(nullptr), -1);
+        LogujWyjatek(nullptr, przyczyna());
+        return Odrzuc(Zamowienie, przyczyna() + ": " + KLVTekstWyjatku(nullptr), -1);
     }
 }
 
@@ -256,8 +257,14 @@ void XmlImport::EksportujDoEDI(DaneImportuZamowienia& Dane) {
     TDmKLVDokument* dok = Dane.Dokument.get();
     const AnsiString extId = IntToStr(dok->GetParam1());
     try {
-        TDmKLVEDI edi(nullptr, Wykazy);
-        edi.WczytajKonfiguracje();
+        // One export module for the run, its configuration read with the
+        // run's first order: nothing in a run changes it.
+        if (!FEdi) {
+            auto edi = std::make_unique<TDmKLVEDI>(nullptr, Wykazy);
+            edi->WczytajKonfiguracje();
+            FEdi = std::move(edi);
+        }
+        TDmKLVEDI& edi = *FEdi;
         if (CzyLogJestSluchany())
             Loguj(
                 Ansi("Rozpoczynam eksport dokumentu zamówienia: ") + dok->GetNrDok() + ", extId: " + extId + " do EDI",

@@ -14,6 +14,7 @@
 #include "library/data/TMField.h"
 #include "library/foundation/TMFile.h"
 #include "outside/business/TDmKLVDokument.h"
+#include "outside/business/TDmKLVEDI.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
 #include "outside/business/TKLVReplPoleKth.h"

@@ -10,6 +10,7 @@
 #include "exchange/import/detail/PlikZamowien_p.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/data/TMOdbcLink.h"
 #include "library/data/TMParam.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/TDmKLVWDWykazy.h"
@@ -24,14 +25,22 @@ constexpr int DlugoscNazwyPliku = 255;
 void XmlImport::ZapiszPochodzenie(int DokId) {
     if (PlikZrodlowy.Skrot.empty()) return;
     // The values go as parameters, so the link prepares the insert once for
-    // all the orders of a session. The name is cut to its column, as its
-    // literal was; a file name holds no NUL character.
-    TKMQuery q(nullptr);
-    Wykazy->BazaDanych->PowiazQuery(&q);
-    q.GetSQL()->SetText(
-        "insert into DokPlikImportu(DokId, NazwaPliku, SkrotPliku) values (:DokId, :NazwaPliku, :SkrotPliku)");
-    q.SetTypeTable("DokPlikImportu");
-    for (const char* kolumna : {"DokId", "NazwaPliku", "SkrotPliku"}) q.ParamByName(kolumna)->SetTypeField(kolumna);
+    // all the orders of a session; the query is kept for the run with its
+    // parameters typed (made again on a new connection), as every order
+    // writes one. The name is cut to its column, as its literal was; a file
+    // name holds no NUL character.
+    TKLVBazaDanych* baza = Wykazy->BazaDanych;
+    if (!FZapisPochodzenia || FZapisPochodzenia->GetLink() != static_cast<TMCustomDBLink*>(baza->GetLink())) {
+        auto q = std::make_unique<TKMQuery>(nullptr);
+        baza->PowiazQuery(q.get());
+        q->GetSQL()->SetText(
+            "insert into DokPlikImportu(DokId, NazwaPliku, SkrotPliku) values (:DokId, :NazwaPliku, :SkrotPliku)");
+        q->SetTypeTable("DokPlikImportu");
+        for (const char* kolumna : {"DokId", "NazwaPliku", "SkrotPliku"})
+            q->ParamByName(kolumna)->SetTypeField(kolumna);
+        FZapisPochodzenia = std::move(q);
+    }
+    TKMQuery& q = *FZapisPochodzenia;
     q.ParamByName("DokId")->SetAsInteger(DokId);
     q.ParamByName("NazwaPliku")->SetAsString(PlikZrodlowy.NazwaPliku.substr(0, DlugoscNazwyPliku));
     q.ParamByName("SkrotPliku")->SetAsString(PlikZrodlowy.Skrot);

@@ -52,8 +52,9 @@ void XmlImport::UstawTekstyIDokumentRealizujacy(DaneImportuZamowienia& Dane) {
     dok->SetDokZeSklepuInt(true);
     dok->SetStatusPotwierdzeniaZamOdb(-1);
     // The history line.
+    static const AnsiString Uzytkownik = Ansi("; Użytkownik: ");
     AnsiString historia = TdtTools(Now()).ToString(TdtTools::fmtDateTime) +
-                          "; Status: " + NazwaStatusuZamOdb(dok->GetStatusZamOdb()) + Ansi("; Użytkownik: ") +
+                          "; Status: " + NazwaStatusuZamOdb(dok->GetStatusZamOdb()) + Uzytkownik +
                           " o id = " + IntToStr(dok->GetUzId()) + "; Import ze sklepu internetowego";
     if (historia.size() >= 256) historia.resize(255);
     dok->SetTekst(ZNTX_HISTORIA, historia);

@@ -7,7 +7,15 @@ using namespace import_test;
 
 namespace {
 
-class ImportZamowien : public TImportTestu {};
+class ImportZamowien : public TImportTestu {
+protected:
+    void Parametr(int Nr, const std::string& Wartosc) {
+        Baza->Wykonaj(Utf8ToAnsi("delete from Parametr where Nr = " + std::to_string(Nr)));
+        Baza->Wykonaj(Utf8ToAnsi("insert into Parametr (Nr, Wartosc, Zmiana) values (" + std::to_string(Nr) + ", '" +
+                                 Wartosc + "', '2026-01-01 00:00:00')"));
+        Baza->Wykazy->WczytajKonfiguracje();
+    }
+};
 
 }  // namespace
 
@@ -381,6 +389,33 @@ TEST_P(ImportZamowien, TheClosedPeriodAnotherProgramSetsCountsForEveryOrderAfter
             }
         }
     }
+}
+
+// The EDI export of the retail configuration (parameter 770; at 1 every
+// export fails): a failed export loses no order, and it is logged for each
+// order of the run, in every file; a run after the configuration changed
+// exports as it now says.
+TEST_P(ImportZamowien, AFailedEdiExportIsLoggedForEveryOrderOfTheRunAndLosesNone) {
+    Parametr(770, "1");
+    Polozt("1", Plik({Zamowienie(1101), Zamowienie(1102)}));
+    Polozt("2", Plik({Zamowienie(1103)}));
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    EXPECT_EQ(Importer->ZapisaneZamowienia(), 3);
+    const auto nieudany = [&](int ExDokId) {
+        return Zalogowano("Nie udał się eksport do EDI dokumentu o DokId: " + std::to_string(DokId(ExDokId)) +
+                          " o numerze: WWW/" + std::to_string(ExDokId));
+    };
+    for (int exDokId : {1101, 1102, 1103}) {
+        SCOPED_TRACE(exDokId);
+        ASSERT_GT(DokId(exDokId), 0) << CalyLog();
+        EXPECT_TRUE(nieudany(exDokId)) << CalyLog();
+    }
+    Parametr(770, "0");
+    Polozt("3", Plik({Zamowienie(1104)}));
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    ASSERT_GT(DokId(1104), 0) << CalyLog();
+    EXPECT_FALSE(nieudany(1104)) << CalyLog();
+    EXPECT_FALSE(Zalogowano("Nie udał się eksport do EDI")) << CalyLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportZamowien, ::testing::Values("sqlite", "postgresql"));
