@@ -173,6 +173,7 @@ void TDmKLVElement::OdczytajKopieZeSklepu(int ASklepId, int AId, bool /*AZabloku
 void TDmKLVElement::OtworzNowy() {
     FPola.clear();
     FNazwyPol.reset();
+    if (FWykazy) FNazwyPol = FWykazy->GetOdczytyZachowane()->NazwyNowegoRekordu(Tabela());
     FId = -1;
     FSklepId = -1;
     FNowy = true;
@@ -215,6 +216,7 @@ void TDmKLVElement::ZapiszZmiany() {
             columns.push_back(NazwaPola(key));
             values.push_back(WartoscWstawiana(value));
         }
+        if (FWykazy) FWykazy->GetOdczytyZachowane()->NazwyNowegoRekordu(Tabela()) = FNazwyPol;
         // Other writers (a second service, the retail program) create
         // records too: the id is given with the insert, never read first.
         FId = db->WstawZNowymId(Tabela(), PoleId(), columns, values);
@@ -353,11 +355,20 @@ TKLVWartoscPola& TDmKLVElement::PoleDoZmiany(const AnsiString& ANazwa) {
         return v;
     }
     const std::string key = Klucz(ANazwa);
-    if (!FNazwyPol || !FNazwyPol->count(key)) {
+    // Trim's blanks cut from a view, as Klucz cuts them.
+    size_t od = 0, do_ = ANazwa.size();
+    while (od < do_ && static_cast<unsigned char>(ANazwa[od]) <= ' ') ++od;
+    while (do_ > od && static_cast<unsigned char>(ANazwa[do_ - 1]) <= ' ') --do_;
+    const std::string_view nazwa = std::string_view(ANazwa).substr(od, do_ - od);
+    // A name the map holds for a column the record does not hold is the
+    // last new record's of the table (OtworzNowy): it counts only where
+    // this record gives the same.
+    const auto wpis = FNazwyPol ? FNazwyPol->find(key) : TNazwyPol::iterator();
+    if (!FNazwyPol || wpis == FNazwyPol->end() || wpis->second != nazwa) {
         // A map the rows of a read share is copied before it changes.
         if (!FNazwyPol) FNazwyPol = std::make_shared<TNazwyPol>();
         else if (FNazwyPol.use_count() > 1) FNazwyPol = std::make_shared<TNazwyPol>(*FNazwyPol);
-        (*FNazwyPol)[key] = Trim(ANazwa);
+        (*FNazwyPol)[key] = AnsiString(nazwa);
     }
     TKLVWartoscPola& v = FPola[key];
     v.Zmieniona = true;

@@ -209,11 +209,11 @@ void TDmKLVPozycjeDok::Wyczysc() {
 int TDmKLVPozycjeDok::Zapisz(TKLVBazaDanych* ABaza, int ADokId, bool ANowyDokument) {
     int obciete = 0;
     if (!FZmienione) return obciete;
-    const AnsiString dok = IntToStr(ADokId);
-    std::set<int> znaczenia;
-    for (const TKLVPozycjaDok& p : FPozycje)
-        for (const auto& tekst : p.Teksty) znaczenia.insert(tekst.first);
     if (!ANowyDokument) {
+        const AnsiString dok = IntToStr(ADokId);
+        std::set<int> znaczenia;
+        for (const TKLVPozycjaDok& p : FPozycje)
+            for (const auto& tekst : p.Teksty) znaczenia.insert(tekst.first);
         ABaza->ExecSQL("delete from PozDok where DokId = " + dok);
         for (int znaczenie : znaczenia)
             ABaza->ExecSQL("delete from TekstPoz where DokId = " + dok + " and Znaczenie = " + IntToStr(znaczenie));

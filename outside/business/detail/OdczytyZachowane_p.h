@@ -20,9 +20,8 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TKMQueryCloser.h"
 #include "library/data/TMOdbcLink.h"
+#include "outside/business/TDmKLVElement.h"
 #include "outside/connection/TKLVBazaDanych.h"
-
-struct TKLVKolumnyRekordu;
 
 namespace klv_detail {
 
@@ -59,8 +58,16 @@ public:
         return odczyt;
     }
 
+    // The column names the last new record of table ATabela was given
+    // (null before the first): the next new record of the table shares them
+    // for as long as it gives the same names, as an import gives every
+    // order the same columns under the same names, and so makes no map of
+    // its own.
+    std::shared_ptr<TKLVNazwyPol>& NazwyNowegoRekordu(const AnsiString& ATabela) { return FNazwyNowych[ATabela]; }
+
 private:
     std::map<AnsiString, TOdczytZachowany> FOdczyty;
+    std::map<AnsiString, std::shared_ptr<TKLVNazwyPol>> FNazwyNowych;
 };
 
 }  // namespace klv_detail
