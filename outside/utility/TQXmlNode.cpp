@@ -206,6 +206,12 @@ void TQXmlNode::TBudowa::Buduj(pugi::xml_node ARoot, TQXmlNode& ATarget) {
                     auto node = new TQXmlNode();
                     krok.Cel->addNodePtr(node);
                     nadajNazwe(*node, dziecko.name());
+                    // The child list is made once at its size, not grown
+                    // element by element; an element of text alone has none.
+                    size_t elementy = 0;
+                    for (pugi::xml_node c = dziecko.first_child(); c; c = c.next_sibling())
+                        if (c.type() == pugi::node_element) ++elementy;
+                    if (elementy > 0) node->Dzieci().reserve(elementy);
                     const int glebokosc = krok.Glebokosc + 1;
                     stos.push_back(
                         {dziecko, node, glebokosc, dziecko.first_child(), dziecko.value(), {}});  // krok is stale now

@@ -250,6 +250,16 @@ TEST_P(ZapisNowegoRekordu, RecordsOfTheSameColumnsInEveryPatternOfKindsStoreEach
             EXPECT_EQ(zapisane[2], r.NrTabeliNull ? (Sqlite() ? "null:-" : "-") : tekst(tabela));
             EXPECT_EQ(zapisane[3], Sqlite() ? "real:" + std::string(netto) : std::string(netto));
         }
+    // A record of fewer columns after them, one named in other letters:
+    // it stores those alone.
+    TRekordDok rekord(nullptr, Wykazy.get());
+    rekord.OtworzNowy();
+    rekord.SetTekst(" nrdok ", "sam");
+    rekord.ZapiszZmiany();
+    const std::vector<std::string> zapisane = Zapisane(
+        rekord.GetId(), {Tekst("NrDok", ""), Tekst("NrDokUzytkownika", ""), Tekst("NrTabeli", ""), Liczba("Netto", 0)});
+    const std::string brak = Sqlite() ? "null:-" : "-";
+    EXPECT_EQ(zapisane, (std::vector<std::string>{Sqlite() ? "text:sam" : "sam", brak, brak, brak}));
 }
 
 // The rows of documents of every shape (how many rows, which values are the
