@@ -174,6 +174,9 @@ void TDmKLVElement::OtworzNowy() {
     FPola.clear();
     FNazwyPol.reset();
     if (FWykazy) FNazwyPol = FWykazy->GetOdczytyZachowane()->NazwyNowegoRekordu(Tabela());
+    // Room for the columns the last new record of the table was given: the
+    // values are not moved again as they come.
+    if (FNazwyPol) FPola.reserve(FNazwyPol->size());
     FId = -1;
     FSklepId = -1;
     FNowy = true;
