@@ -178,27 +178,41 @@ void TKMQuery::ResetCachedCounts() {
     FModifiedCount = 0;
 }
 
+bool TKMQuery::SameColumnsAsRemembered(int ACount) const {
+    const TMFields* fields = GetFields();
+    if (!fields->CanBindAsRemembered(ACount)) return false;
+    for (int i = 0; i < ACount; ++i)
+        if (FResultSet->GetColumnType(i) != fields->RememberedColumnType(i) ||
+            FResultSet->ColumnName(i) != fields->RememberedColumnName(i))
+            return false;
+    return true;
+}
+
 void TKMQuery::MatchColumns() {
+    TMFields* fields = GetFields();
     const int count = FResultSet->GetColumnCount();
     if (count <= 0) {
-        GetFields()->SortImportedDBFields();
-        GetFields()->DropSpareFields();
+        fields->SortImportedDBFields();
+        fields->DropSpareFields();
         return;
     }
+    // A kept read opened again: its columns go where they went last time.
+    if (SameColumnsAsRemembered(count)) return fields->BindAsRemembered();
     std::vector<bool>& assigned = FAssignedColumns;
     assigned.assign(static_cast<size_t>(count), false);
     for (int pass = 1; pass <= 3; ++pass) {
         bool allAssigned = true;
         for (int i = 0; i < count; ++i) {
             if (assigned[static_cast<size_t>(i)]) continue;
-            if (GetFields()->AssignDBField(FResultSet->GetColumnName(i), FResultSet->GetColumnType(i), pass, i))
+            if (fields->AssignDBField(FResultSet->ColumnName(i), FResultSet->GetColumnType(i), pass, i))
                 assigned[static_cast<size_t>(i)] = true;
             else allAssigned = false;
         }
         if (allAssigned) break;
     }
-    GetFields()->SortImportedDBFields();
-    GetFields()->DropSpareFields();
+    fields->SortImportedDBFields();
+    fields->DropSpareFields();
+    fields->RememberBinding(count);
 }
 
 void TKMQuery::DoActivate() {

@@ -234,6 +234,9 @@ private:
     void FCacheDeleteData(TMDataCache* Sender, void* Data);
     void FreeResultSet();
     void MatchColumns();
+    // The result's columns are those the fields' remembered binding was
+    // made for, and the fields are still the same.
+    bool SameColumnsAsRemembered(int ACount) const;
     // MatchColumns' marks of the columns that got a field, kept for the
     // next open.
     std::vector<bool> FAssignedColumns;

@@ -45,6 +45,12 @@ class TMCustomResultSet : public TObject {
     virtual bool GetFetchedAll() = 0;
     virtual bool GetIsEmpty() = 0;
     virtual AnsiString GetColumnName(int Index) = 0;
+    // GetColumnName without a copy where the result set keeps its names; the
+    // base's answer holds until its next call.
+    virtual const AnsiString& ColumnName(int Index) {
+        FColumnName = GetColumnName(Index);
+        return FColumnName;
+    }
     virtual TMFieldType GetColumnType(int Index) = 0;
     virtual bool IsColumnNull(int Index) = 0;
     virtual AnsiString GetColumnString(int Index) = 0;
@@ -79,4 +85,5 @@ private:
     // The statement and parameters Open was given, for the fetch reports.
     AnsiString FQueryText;
     TMParams* FQueryParams = nullptr;
+    AnsiString FColumnName;
 };
