@@ -41,13 +41,17 @@ TKMQuery::~TKMQuery() {
 void TKMQuery::BeforeDestruction() {
     FreeResultSet();
     TMCustomDataSet::BeforeDestruction();
+    FIdleResultSet.reset();
 }
 
 void TKMQuery::Notification(TComponent* AComponent, TOperation AOperation) {
     TMCustomDataSet::Notification(AComponent, AOperation);
     if (AOperation != opRemove) return;
     // The link has already taken this query off its list.
-    if (AComponent == FLink) FLink = nullptr;
+    if (AComponent == FLink) {
+        FLink = nullptr;
+        FIdleResultSet.reset();
+    }
     if (AComponent == FValueDataSet) FValueDataSet = nullptr;
 }
 
@@ -58,6 +62,22 @@ void TKMQuery::FreeResultSet() {
         // Freeing a cursor cannot be refused; a failing driver must not keep
         // the query from closing.
     }
+}
+
+std::unique_ptr<TMCustomResultSet> TKMQuery::TakeResultSet() {
+    if (FIdleResultSet && FIdleResultSet->GetLink() == FLink) return std::move(FIdleResultSet);
+    FIdleResultSet.reset();
+    return FLink->CreateResultSet(this);
+}
+
+void TKMQuery::ReleaseResultSet() {
+    if (!FResultSet) return;
+    try {
+        if (FResultSet->Release()) FIdleResultSet = std::move(FResultSet);
+    } catch (...) {
+        // Freed instead, which gives the cursor up whatever the driver said.
+    }
+    FreeResultSet();
 }
 
 void TKMQuery::FCacheDeleteData(TMDataCache*, void* Data) {
@@ -101,6 +121,7 @@ void TKMQuery::SetLink(TMCustomDBLink* ALink) {
     if (ALink == FLink) return;
     CheckNotActive();
     if (FLink) FLink->RemoveQuery(this);
+    FIdleResultSet.reset();
     FLink = ALink;
     if (FLink) FLink->AddQuery(this);
 }
@@ -224,7 +245,7 @@ void TKMQuery::DoActivate() {
     try {
         if (!FOpenEmpty) {
             if (!FLink || !FLink->GetConnected()) throw EMDataError(EMDataError::QueryLinkNotConnected, Name());
-            FResultSet = FLink->CreateResultSet(this);
+            FResultSet = TakeResultSet();
             FResultSet->Open(SQLText(), FParams.get());
             MatchColumns();
         }
@@ -251,7 +272,7 @@ void TKMQuery::DoDeactivate() {
     } catch (...) {
         // Closing always succeeds.
     }
-    FreeResultSet();
+    ReleaseResultSet();
 }
 
 // ---- Counts and positions ----

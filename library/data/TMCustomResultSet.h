@@ -68,6 +68,9 @@ class TMCustomResultSet : public TObject {
     // raises EMDataError 399. Remaining may be null.
     virtual bool GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLength, int BufferSize, bool Binary,
                                     int Column, int* Remaining);
+    // Gives up the cursor (its statement, its rows) and answers whether the
+    // result set may then run its query again (Open); the base's may not.
+    virtual bool Release() { return false; }
     virtual bool ExternalIndexSupport() { return false; }
     virtual void* GetExternalIndexData() { return nullptr; }
 

@@ -84,6 +84,20 @@ TMOdbcResultSet::~TMOdbcResultSet() {
     FColumns.reset();
 }
 
+bool TMOdbcResultSet::Release() {
+    CloseStatement();
+    ResetState();
+    // The handle's state takes the cells back for its next read.
+    FColumns.reset();
+    FTextColumns.clear();
+    FBoundColumnCount = 0;
+    FLongDataColumnCount = 0;
+    FLongColumn = -1;
+    FLongValue.clear();
+    SetExternalRow(nullptr);
+    return true;
+}
+
 void TMOdbcResultSet::ResetState() {
     FAtEnd = true;
     FRowsetCount = 0;

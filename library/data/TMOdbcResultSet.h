@@ -88,6 +88,7 @@ class TMOdbcResultSet final : public TMCustomResultSet {
     TMCurrentRead ReadColumn(int Index, TMFieldType AKind, TMCurrentValue& AValue) override;
     bool GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLength, int BufferSize, bool Binary, int Column,
                             int* Remaining) override;
+    bool Release() override;
     bool ExternalIndexSupport() override;
     void* GetExternalIndexData() override;
 
