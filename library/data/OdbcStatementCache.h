@@ -50,6 +50,10 @@ struct TOdbcStatementState {
     // Markers bound by a run; a handle kept for no list is given back with
     // them reset.
     bool MarkersBound = false;
+    // The remembered description has text columns whose values a rowset
+    // may cut where the driver cannot complete them: its reads fetch a row
+    // at a time from the start instead of setting a rowset up first.
+    bool SingleRowsForCells = false;
     // Columns the last read bound; their buffers may be gone, so a read that
     // binds fewer unbinds them first (a fetch alone writes to them).
     int BoundColumns = 0;

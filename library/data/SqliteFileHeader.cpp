@@ -55,12 +55,11 @@ TSqliteFileHeaderReader::TSqliteFileHeaderReader(std::string APath)
 std::optional<TSqliteFileHeader> TSqliteFileHeaderReader::Read() const {
     if (FPath.empty()) return std::nullopt;
     struct stat status {};
+    // By its path, as the engine itself looks for it at every read.
     if (stat(FLogPath.c_str(), &status) == 0) return std::nullopt;
-    if (stat(FPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    if (FDescriptor < 0 || FDevice != status.st_dev || FInode != status.st_ino) {
+    if (FDescriptor < 0) {
+        if (stat(FPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
         FDescriptor = DescriptorOf(FPath, status);
-        FDevice = status.st_dev;
-        FInode = status.st_ino;
     }
     const int descriptor = FDescriptor;
     if (descriptor < 0) return std::nullopt;

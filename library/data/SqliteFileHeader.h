@@ -10,9 +10,14 @@
 // Nothing is read beside a write-ahead log, whose commits leave the counter
 // alone. The file is opened once per process and path and never closed:
 // closing any descriptor of a file gives up every lock the process holds
-// on it, those of SQLite's own connections included. A file replaced under
-// its path is opened anew.
-#include <sys/types.h>
+// on it, those of SQLite's own connections included.
+//
+// A reader goes on reading the file it first found at the path, as the
+// engine's connection goes on with the file it opened when another takes
+// its path: that file's numbers are the ones that tell whether the
+// connection's schema changed, and a read costs two system calls, the look
+// for the log and the header's. A reader made later (a new connection)
+// finds the file then at the path.
 
 #include <cstdint>
 #include <optional>
@@ -29,8 +34,9 @@ class TSqliteFileHeaderReader {
 public:
     TSqliteFileHeaderReader() = default;
     explicit TSqliteFileHeaderReader(std::string APath);
-    // None for an empty path, a file that is not there, one with a
-    // write-ahead log beside it, or any read that fails.
+    // None for an empty path, a file that is not there (at the first read
+    // that finds one), one with a write-ahead log beside it, or any read
+    // that fails.
     std::optional<TSqliteFileHeader> Read() const;
     // Descriptors a process opens for headers at most, over all paths and
     // replacements; the files past them are read by the engine alone.
@@ -39,10 +45,7 @@ public:
 private:
     std::string FPath;
     std::string FLogPath;
-    // The process's descriptor of the file last found at the path, and that
-    // file's identity: while the path names the same file, a read takes it
-    // without looking it up among the process's files.
+    // The process's descriptor of the file first found at the path; until
+    // one is found, every read looks at the path again.
     mutable int FDescriptor = -1;
-    mutable dev_t FDevice = 0;
-    mutable ino_t FInode = 0;
 };

@@ -41,13 +41,17 @@ TKMQuery::~TKMQuery() {
 void TKMQuery::BeforeDestruction() {
     FreeResultSet();
     TMCustomDataSet::BeforeDestruction();
+    FIdleResultSet.reset();
 }
 
 void TKMQuery::Notification(TComponent* AComponent, TOperation AOperation) {
     TMCustomDataSet::Notification(AComponent, AOperation);
     if (AOperation != opRemove) return;
     // The link has already taken this query off its list.
-    if (AComponent == FLink) FLink = nullptr;
+    if (AComponent == FLink) {
+        FLink = nullptr;
+        FIdleResultSet.reset();
+    }
     if (AComponent == FValueDataSet) FValueDataSet = nullptr;
 }
 
@@ -58,6 +62,22 @@ void TKMQuery::FreeResultSet() {
         // Freeing a cursor cannot be refused; a failing driver must not keep
         // the query from closing.
     }
+}
+
+std::unique_ptr<TMCustomResultSet> TKMQuery::TakeResultSet() {
+    if (FIdleResultSet && FIdleResultSet->GetLink() == FLink) return std::move(FIdleResultSet);
+    FIdleResultSet.reset();
+    return FLink->CreateResultSet(this);
+}
+
+void TKMQuery::ReleaseResultSet() {
+    if (!FResultSet) return;
+    try {
+        if (FResultSet->Release()) FIdleResultSet = std::move(FResultSet);
+    } catch (...) {
+        // Freed instead, which gives the cursor up whatever the driver said.
+    }
+    FreeResultSet();
 }
 
 void TKMQuery::FCacheDeleteData(TMDataCache*, void* Data) {
@@ -101,6 +121,7 @@ void TKMQuery::SetLink(TMCustomDBLink* ALink) {
     if (ALink == FLink) return;
     CheckNotActive();
     if (FLink) FLink->RemoveQuery(this);
+    FIdleResultSet.reset();
     FLink = ALink;
     if (FLink) FLink->AddQuery(this);
 }
@@ -178,27 +199,41 @@ void TKMQuery::ResetCachedCounts() {
     FModifiedCount = 0;
 }
 
+bool TKMQuery::SameColumnsAsRemembered(int ACount) const {
+    const TMFields* fields = GetFields();
+    if (!fields->CanBindAsRemembered(ACount)) return false;
+    for (int i = 0; i < ACount; ++i)
+        if (FResultSet->GetColumnType(i) != fields->RememberedColumnType(i) ||
+            FResultSet->ColumnName(i) != fields->RememberedColumnName(i))
+            return false;
+    return true;
+}
+
 void TKMQuery::MatchColumns() {
+    TMFields* fields = GetFields();
     const int count = FResultSet->GetColumnCount();
     if (count <= 0) {
-        GetFields()->SortImportedDBFields();
-        GetFields()->DropSpareFields();
+        fields->SortImportedDBFields();
+        fields->DropSpareFields();
         return;
     }
+    // A kept read opened again: its columns go where they went last time.
+    if (SameColumnsAsRemembered(count)) return fields->BindAsRemembered();
     std::vector<bool>& assigned = FAssignedColumns;
     assigned.assign(static_cast<size_t>(count), false);
     for (int pass = 1; pass <= 3; ++pass) {
         bool allAssigned = true;
         for (int i = 0; i < count; ++i) {
             if (assigned[static_cast<size_t>(i)]) continue;
-            if (GetFields()->AssignDBField(FResultSet->GetColumnName(i), FResultSet->GetColumnType(i), pass, i))
+            if (fields->AssignDBField(FResultSet->ColumnName(i), FResultSet->GetColumnType(i), pass, i))
                 assigned[static_cast<size_t>(i)] = true;
             else allAssigned = false;
         }
         if (allAssigned) break;
     }
-    GetFields()->SortImportedDBFields();
-    GetFields()->DropSpareFields();
+    fields->SortImportedDBFields();
+    fields->DropSpareFields();
+    fields->RememberBinding(count);
 }
 
 void TKMQuery::DoActivate() {
@@ -210,7 +245,7 @@ void TKMQuery::DoActivate() {
     try {
         if (!FOpenEmpty) {
             if (!FLink || !FLink->GetConnected()) throw EMDataError(EMDataError::QueryLinkNotConnected, Name());
-            FResultSet = FLink->CreateResultSet(this);
+            FResultSet = TakeResultSet();
             FResultSet->Open(SQLText(), FParams.get());
             MatchColumns();
         }
@@ -237,7 +272,7 @@ void TKMQuery::DoDeactivate() {
     } catch (...) {
         // Closing always succeeds.
     }
-    FreeResultSet();
+    ReleaseResultSet();
 }
 
 // ---- Counts and positions ----

@@ -233,7 +233,15 @@ private:
     void FSQLChange(TObject* Sender);
     void FCacheDeleteData(TMDataCache* Sender, void* Data);
     void FreeResultSet();
+    // A kept read opens again and again: the result set its last close
+    // released serves the next open on the same link, with what it holds
+    // for its columns, instead of a new one.
+    std::unique_ptr<TMCustomResultSet> TakeResultSet();
+    void ReleaseResultSet();
     void MatchColumns();
+    // The result's columns are those the fields' remembered binding was
+    // made for, and the fields are still the same.
+    bool SameColumnsAsRemembered(int ACount) const;
     // MatchColumns' marks of the columns that got a field, kept for the
     // next open.
     std::vector<bool> FAssignedColumns;
@@ -289,6 +297,8 @@ private:
 
     std::unique_ptr<TStringList> FDriverInfo;
     std::unique_ptr<TMCustomResultSet> FResultSet;
+    // Released, holding nothing of the database (ReleaseResultSet).
+    std::unique_ptr<TMCustomResultSet> FIdleResultSet;
     std::unique_ptr<TMDataCache> FCache;
 
     // Cached-mode bookkeeping: rows copied from the result set (also the

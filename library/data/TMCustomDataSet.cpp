@@ -97,7 +97,9 @@ void TMCustomDataSet::SetActive(bool AActive) {
         NotifyInterfaces(mdiaOpen, 0);
         return;
     }
-    Bookmarks.Clear();
+    // Mostly none: a kept read closes after every record it reads, and
+    // clearing an empty set still goes through its whole store.
+    if (!Bookmarks.GetIsEmpty()) Bookmarks.Clear();
     FActive = false;
     try {
         NotifyInterfaces(mdiaClose, 0);

@@ -45,6 +45,12 @@ class TMCustomResultSet : public TObject {
     virtual bool GetFetchedAll() = 0;
     virtual bool GetIsEmpty() = 0;
     virtual AnsiString GetColumnName(int Index) = 0;
+    // GetColumnName without a copy where the result set keeps its names; the
+    // base's answer holds until its next call.
+    virtual const AnsiString& ColumnName(int Index) {
+        FColumnName = GetColumnName(Index);
+        return FColumnName;
+    }
     virtual TMFieldType GetColumnType(int Index) = 0;
     virtual bool IsColumnNull(int Index) = 0;
     virtual AnsiString GetColumnString(int Index) = 0;
@@ -62,6 +68,9 @@ class TMCustomResultSet : public TObject {
     // raises EMDataError 399. Remaining may be null.
     virtual bool GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLength, int BufferSize, bool Binary,
                                     int Column, int* Remaining);
+    // Gives up the cursor (its statement, its rows) and answers whether the
+    // result set may then run its query again (Open); the base's may not.
+    virtual bool Release() { return false; }
     virtual bool ExternalIndexSupport() { return false; }
     virtual void* GetExternalIndexData() { return nullptr; }
 
@@ -79,4 +88,5 @@ private:
     // The statement and parameters Open was given, for the fetch reports.
     AnsiString FQueryText;
     TMParams* FQueryParams = nullptr;
+    AnsiString FColumnName;
 };

@@ -1,5 +1,7 @@
 #include "library/data/TMFields.h"
 
+#include <algorithm>
+
 #include "library/data/TMCustomDataSet.h"
 #include "library/foundation/EMDataError.h"
 #include "library/foundation/TxTools.h"
@@ -159,7 +161,9 @@ void TMFields::SortImportedDBFields() {
 
 void TMFields::ResetDSIndexes(bool ClearColumnNames) {
     bool keptAside = false;
-    for (int i = 0; i < Count();) {
+    // From the back: the added fields are the last ones, and each leaves
+    // from where the list looks for it first.
+    for (int i = Count() - 1; i >= 0; --i) {
         TMField* field = GetFields(i);
         field->FDSIndex = -1;
         if (field->FImported) {
@@ -180,8 +184,70 @@ void TMFields::ResetDSIndexes(bool ClearColumnNames) {
         }
         field->FDBIndex = -1;
         if (ClearColumnNames) field->FDBColumnName.clear();
-        ++i;
     }
+    // Kept aside in the order of the list.
+    if (keptAside) std::reverse(FSpares.begin(), FSpares.end());
+}
+
+void TMFields::RememberBinding(int AColumns) {
+    FRemembered.resize(static_cast<size_t>(std::max(AColumns, 0)));
+    for (TRememberedColumn& column : FRemembered) column.Field = nullptr;
+    FRememberedDeclared.clear();
+    FRememberedAdded = 0;
+    for (int i = 0; i < Count(); ++i) {
+        TMField* field = GetFields(i);
+        if (!field->FImported) FRememberedDeclared.push_back({field, field->FFieldName});
+        if (field->FDBIndex < 0 || field->FDBIndex >= AColumns) continue;
+        TRememberedColumn& column = FRemembered[static_cast<size_t>(field->FDBIndex)];
+        column.Field = field;
+        column.Added = field->FImported;
+        column.FieldName = field->FFieldName;
+        column.Column = field->FDBColumnName;
+        column.Type = field->FDBType;
+        if (field->FImported) ++FRememberedAdded;
+    }
+    // Every column has its field after the passes; a binding that left one
+    // without is not repeated.
+    for (const TRememberedColumn& column : FRemembered)
+        if (!column.Field) {
+            FRemembered.clear();
+            return;
+        }
+}
+
+bool TMFields::CanBindAsRemembered(int AColumns) const {
+    if (AColumns <= 0 || FRemembered.size() != static_cast<size_t>(AColumns)) return false;
+    if (Count() != static_cast<int>(FRememberedDeclared.size())) return false;
+    for (int i = 0; i < Count(); ++i) {
+        const auto* field = static_cast<const TMField*>(Items(i));
+        const TRememberedField& declared = FRememberedDeclared[static_cast<size_t>(i)];
+        if (field != declared.Field || field->FImported || field->FFieldName != declared.Name) return false;
+    }
+    // The added fields come back in column order, as the close kept them.
+    if (FNextSpare != 0 || FSpares.size() != FRememberedAdded) return false;
+    size_t spare = 0;
+    for (const TRememberedColumn& column : FRemembered) {
+        if (!column.Added) continue;
+        const TMField* field = FSpares[spare++].get();
+        if (field != column.Field || field->FFieldName != column.FieldName) return false;
+    }
+    return true;
+}
+
+void TMFields::BindAsRemembered() {
+    for (size_t i = 0; i < FRemembered.size(); ++i) {
+        const TRememberedColumn& column = FRemembered[i];
+        TMField* field = column.Field;
+        if (column.Added) {
+            field = FSpares[FNextSpare++].release();
+            Adopt(field);
+            NameGiven(field);
+            field->FDataType = column.Type;
+            field->FImported = true;
+        }
+        Bind(field, column.Column, column.Type, static_cast<int>(i));
+    }
+    DropSpareFields();
 }
 
 void TMFields::SetDSIndexes() {

@@ -46,6 +46,22 @@ class TMFields : public TCollection {
     void ResetDSIndexes(bool ClearColumnNames);
     // Frees the fields kept aside that the open just made did not take.
     void DropSpareFields();
+
+    // A read opened again with the columns of its last open binds them as
+    // that open did, without offering each one to the fields again:
+    // RememberBinding after the passes of an open of AColumns columns;
+    // at the next open, CanBindAsRemembered tells whether the fields are
+    // still those the binding was made with (the same declared fields of
+    // the same names, and exactly its added fields kept aside, unrenamed),
+    // RememberedColumn the name and type each column then had, and
+    // BindAsRemembered binds the columns so.
+    void RememberBinding(int AColumns);
+    bool CanBindAsRemembered(int AColumns) const;
+    const AnsiString& RememberedColumnName(int AColumn) const {
+        return FRemembered[static_cast<size_t>(AColumn)].Column;
+    }
+    TMFieldType RememberedColumnType(int AColumn) const { return FRemembered[static_cast<size_t>(AColumn)].Type; }
+    void BindAsRemembered();
     int SpareFieldCount() const { return static_cast<int>(FSpares.size() - FNextSpare); }
     void SetDSIndexes();
     // mdiaFieldChange -1 to the dataset's interfaces.
@@ -69,4 +85,23 @@ private:
     mutable TFieldNameIndex FNames;
     std::vector<std::unique_ptr<TMField>> FSpares;
     size_t FNextSpare = 0;
+
+    // Per result column, the field that took it (an added one under the
+    // name it was given); the fields are compared, never used, before they
+    // are found on the list or among the spares again.
+    struct TRememberedColumn {
+        TMField* Field = nullptr;
+        bool Added = false;
+        AnsiString FieldName;
+        AnsiString Column;
+        TMFieldType Type = mftString;
+    };
+    std::vector<TRememberedColumn> FRemembered;
+    // The declared fields as the binding found them, in their order.
+    struct TRememberedField {
+        TMField* Field = nullptr;
+        AnsiString Name;
+    };
+    std::vector<TRememberedField> FRememberedDeclared;
+    size_t FRememberedAdded = 0;
 };

@@ -516,6 +516,9 @@ void TMOdbcLink::LearnDatabaseFile() {
     // A name as long as the answer's room may have been cut.
     if (file.size() >= 255) file.clear();
     FFileHeader = TSqliteFileHeaderReader(OdbcEncodeText(file, GetStatementCoding()));
+    // The reader keeps the file it finds first: found now, it is the one the
+    // connection just opened.
+    FFileHeader.Read();
     FCheckedCounter.reset();
 }
 

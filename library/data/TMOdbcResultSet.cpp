@@ -72,10 +72,7 @@ void TMOdbcRowsetCache::CopyCurrentRow(int ARow) {
 // TMOdbcResultSet
 
 TMOdbcResultSet::TMOdbcResultSet(TMOdbcLink* ALink, TKMQuery* AQuery)
-    : TMCustomResultSet(ALink, AQuery),
-      FOdbcLink(ALink),
-      FColumns(std::make_shared<TColumns>()),
-      FForwardOnly(AQuery && AQuery->GetForwardOnly()) {}
+    : TMCustomResultSet(ALink, AQuery), FOdbcLink(ALink), FForwardOnly(AQuery && AQuery->GetForwardOnly()) {}
 
 TMOdbcResultSet::~TMOdbcResultSet() {
     FCaches.clear();
@@ -85,6 +82,20 @@ TMOdbcResultSet::~TMOdbcResultSet() {
         // The statement is gone either way.
     }
     FColumns.reset();
+}
+
+bool TMOdbcResultSet::Release() {
+    CloseStatement();
+    ResetState();
+    // The handle's state takes the cells back for its next read.
+    FColumns.reset();
+    FTextColumns.clear();
+    FBoundColumnCount = 0;
+    FLongDataColumnCount = 0;
+    FLongColumn = -1;
+    FLongValue.clear();
+    SetExternalRow(nullptr);
+    return true;
 }
 
 void TMOdbcResultSet::ResetState() {
@@ -147,7 +158,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     ResetState();
     // Columns the handle's state shares stay with it for the next read.
     if (FColumns.use_count() == 1) FColumns->clear();
-    else FColumns = std::make_shared<TColumns>();
+    else FColumns.reset();
     FTextColumns.clear();
     FWholeKept = false;
     FBoundColumnCount = 0;
@@ -243,6 +254,7 @@ bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const std::vector<int
         SetAttr(SQL_ATTR_CONCURRENCY, OdbcAttr(SQL_CONCUR_READ_ONLY), 436);
         state.CursorAttrsSet = true;
     }
+    if (state.SingleRowsForCells) FMultiRow = false;
     SetAttrOnce(state.RowArraySize, FMultiRow ? RowsetSize : 1, SQL_ATTR_ROW_ARRAY_SIZE, 432);
     if (!state.RowPointersSet) {
         SetAttr(SQL_ATTR_ROWS_FETCHED_PTR, &state.RowsFetched, 434);
@@ -337,6 +349,7 @@ void TMOdbcResultSet::TakeColumns(int ABound) {
     if (remember && state.Columns && state.Columns.use_count() == 1 && state.BoundColumns == ABound &&
         static_cast<int>(state.Columns->size()) == ABound) {
         FColumns = state.Columns;
+        FTextColumns.reserve(static_cast<size_t>(ABound));
         for (int i = 0; i < ABound; ++i) {
             TMOdbcFieldData& column = *(*FColumns)[static_cast<size_t>(i)];
             column.Cells().ClearWholeValues();
@@ -355,7 +368,9 @@ void TMOdbcResultSet::TakeColumns(int ABound) {
     }
     state.BoundColumns = 0;
     const TMOdbcTextCoding coding = Link()->GetStatementCoding();
+    if (!FColumns) FColumns = std::make_shared<TColumns>();
     FColumns->reserve(static_cast<size_t>(ABound));
+    FTextColumns.reserve(static_cast<size_t>(ABound));
     for (int i = 0; i < ABound; ++i) {
         const TOdbcStatementState::TColumn& column = DescribeColumn(i);
         FColumns->push_back(std::make_unique<TMOdbcFieldData>(column.Name, RowsetSize, column.Digits, column.Size,
@@ -376,6 +391,8 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
     if (FMultiRow && !FDriverCompletesRowsets && MayOutgrowCells()) {
         FMultiRow = false;
         SetAttrOnce(FTaken.State->RowArraySize, 1, SQL_ATTR_ROW_ARRAY_SIZE, 432);
+        // Described once for as long as the handle is kept: so are its reads.
+        FTaken.State->SingleRowsForCells = Link()->GetDriverDescribesByOldSchema() && FTaken.Keepable;
     }
 }
 
@@ -571,6 +588,12 @@ void TMOdbcResultSet::FetchTo(int APosition) {
 
 AnsiString TMOdbcResultSet::GetColumnName(int Index) {
     if (Index < 0 || Index >= FBoundColumnCount) return AnsiString();
+    return (*FColumns)[static_cast<size_t>(Index)]->GetName();
+}
+
+const AnsiString& TMOdbcResultSet::ColumnName(int Index) {
+    static const AnsiString none;
+    if (Index < 0 || Index >= FBoundColumnCount) return none;
     return (*FColumns)[static_cast<size_t>(Index)]->GetName();
 }
 

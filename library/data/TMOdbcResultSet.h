@@ -77,6 +77,7 @@ class TMOdbcResultSet final : public TMCustomResultSet {
     bool GetFetchedAll() override { return FAtEnd; }
     bool GetIsEmpty() override { return FAtEnd && FRowsetCount <= 0; }
     AnsiString GetColumnName(int Index) override;
+    const AnsiString& ColumnName(int Index) override;
     TMFieldType GetColumnType(int Index) override;
     bool IsColumnNull(int Index) override;
     AnsiString GetColumnString(int Index) override;
@@ -87,6 +88,7 @@ class TMOdbcResultSet final : public TMCustomResultSet {
     TMCurrentRead ReadColumn(int Index, TMFieldType AKind, TMCurrentValue& AValue) override;
     bool GetLongDataPortion(void* Buffer, bool& IsNull, int& ReadLength, int BufferSize, bool Binary, int Column,
                             int* Remaining) override;
+    bool Release() override;
     bool ExternalIndexSupport() override;
     void* GetExternalIndexData() override;
 
@@ -146,7 +148,8 @@ private:
     // serial), 0 without markers: a kept handle keeps those bindings.
     unsigned FParamsSerial = 0;
     // Shared with the handle's state when the next read of the handle may
-    // take them bound (TOdbcStatementState::Columns); never null.
+    // take them bound (TOdbcStatementState::Columns); null until the first
+    // execution describes its columns (a kept read takes its handle's).
     std::shared_ptr<TColumns> FColumns;
     // The bound columns whose cells carry text, the only ones a fetch may
     // leave cut; and whether a fetch kept a whole value beside a cell.

@@ -59,13 +59,20 @@ public:
     }
 
 private:
-    static constexpr std::size_t FirstChunkSize = 8;
-    static constexpr std::size_t MaxChunkSize = 1024;
-
     union TSlot {
         TSlot* Next;
         alignas(T) unsigned char Storage[sizeof(T)];
     };
+
+    // Most stores are small lists made and freed by the thousand (one per
+    // document, per record): their first chunk stays under the heap's large
+    // requests (1 KiB with glibc), each of which first sweeps the heap's
+    // freed small blocks together.
+    static constexpr std::size_t FirstChunkBytes = 512;
+    static constexpr std::size_t FirstChunkSize =
+        sizeof(TSlot) >= FirstChunkBytes ? 1
+                                         : (FirstChunkBytes / sizeof(TSlot) < 8 ? FirstChunkBytes / sizeof(TSlot) : 8);
+    static constexpr std::size_t MaxChunkSize = 1024;
 
     void Grow() {
         std::unique_ptr<TSlot[]> chunk(new TSlot[FNextChunkSize]);

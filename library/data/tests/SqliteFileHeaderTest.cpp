@@ -1,6 +1,7 @@
 // The database file's header read without the engine: the two numbers it
-// gives, when it gives none, and that a process going through many files
-// keeps only a bounded number of descriptors open.
+// gives, which file it reads once another took the path, when it gives
+// none, and that a process going through many files keeps only a bounded
+// number of descriptors open.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -70,14 +71,34 @@ TEST(SqliteFileHeaderTest, GivesTheCounterAndTheSchemaOrNothingWhereTheyCannotBe
     ASSERT_TRUE(header);
     EXPECT_EQ(header->ChangeCounter, 7u);
 
-    // Another file put under the path is read, not the old one.
+    // Another file put under the path: the reader goes on with the file it
+    // found, as a connection goes on with the file it opened, and sees what
+    // those who still hold that file write to it; a reader made now (a new
+    // connection) reads the new file.
+    const std::string old = dir.Path() + "/old";
+    ASSERT_EQ(::link(path.c_str(), old.c_str()), 0);
     const std::string other = dir.Path() + "/other";
     WriteHeader(other, 9, 10);
     ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
     header = reader.Read();
     ASSERT_TRUE(header);
+    EXPECT_EQ(header->ChangeCounter, 7u);
+    WriteHeader(old, 11, 8);
+    header = reader.Read();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->ChangeCounter, 11u);
+    header = TSqliteFileHeaderReader(path).Read();
+    ASSERT_TRUE(header);
     EXPECT_EQ(header->ChangeCounter, 9u);
     EXPECT_EQ(header->SchemaVersion, 10u);
+    // A reader that found no file looks again.
+    const std::string later = dir.Path() + "/later";
+    const TSqliteFileHeaderReader waiting(later);
+    EXPECT_FALSE(waiting.Read());
+    WriteHeader(later, 12, 13);
+    header = waiting.Read();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->ChangeCounter, 12u);
 
     // Beside a write-ahead log the counter does not move at commits.
     WriteHeader(path + "-wal", 0, 0);

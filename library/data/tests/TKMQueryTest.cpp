@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,93 @@ TEST_P(QueryTest, MatchesColumnsToDeclaredAndAddedFields) {
     EXPECT_EQ(q.FieldByName("ID_1")->GetDBIndex(), 4);
     EXPECT_EQ(q.GetFields()->Find("id_2"), nullptr);
     q.Close();
+}
+
+// A read opened again binds its columns to the very fields its last open
+// added; whatever changed between the two opens (the columns, the declared
+// fields, a field kept aside), it binds as a fresh query of its fields.
+TEST_P(QueryTest, AReadOpenedAgainBindsAsAFreshQueryWouldWhateverChanged) {
+    auto link = OdbcTestEngines::NewConnectedLink(Engine());
+    const AnsiString first = "select id, name, qty, amount from q_loop where id = 6";
+    // Every field of an open query in one line each.
+    auto Binding = [](TKMQuery& q) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < q.GetFieldCount(); ++i) {
+            TMField* f = q.GetFields()->GetFields(i);
+            lines.push_back(std::string(f->GetFieldName()) + " col " + std::to_string(f->GetDBIndex()) + " '" +
+                            std::string(f->GetDBColumnName()) + "' type " + std::to_string(f->GetDataType()) + "/" +
+                            std::to_string(f->GetDBType()) + (f->GetImported() ? " added " : " declared ") +
+                            std::string(f->GetIsNull() ? AnsiString("(null)") : f->GetAsString()));
+        }
+        return lines;
+    };
+    struct TCase {
+        const char* What;
+        AnsiString Next;
+        // Done to the open query before it closes, and to the closed one
+        // with the field its first open added for "name".
+        std::function<void(TKMQuery&)> WhileOpen;
+        std::function<void(TKMQuery&, TMField*)> Between;
+        bool SameFields;  // every added field comes back
+    };
+    const auto open = [](TKMQuery&) {};
+    const auto closed = [](TKMQuery&, TMField*) {};
+    const TCase cases[] = {
+        {"the same columns", first, open, closed, true},
+        {"a column renamed", "select id, name as label, qty, amount from q_loop where id = 6", open, closed, false},
+        {"names traded between columns of two types",
+         "select name as id, id as name, qty, amount from q_loop where id = 6", open, closed, false},
+        {"a declared field renamed", first, open, [](TKMQuery& q, TMField*) { q.FieldByName("qty")->SetName("name"); },
+         false},
+        {"a field declared", first, open, [](TKMQuery& q, TMField*) { q.GetFields()->Add()->SetName("amount"); },
+         false},
+        {"a field kept aside renamed", first, open, [](TKMQuery&, TMField* name) { name->SetName("label"); }, false},
+        {"an added field given an event", first,
+         [](TKMQuery& q) { q.FieldByName("name")->OnGetText = [](TMField*, AnsiString& t, bool) { t = "x"; }; }, closed,
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TKMQuery q(nullptr);
+        q.SetLink(link.get());
+        q.GetFields()->Add()->SetName("qty");
+        q.GetSQL()->SetText(first);
+        // Twice, so that the second open is already one that binds as the
+        // first did.
+        q.Open();
+        q.Close();
+        q.Open();
+        std::vector<TMField*> before;
+        for (int i = 0; i < q.GetFieldCount(); ++i) before.push_back(q.GetFields()->GetFields(i));
+        TMField* name = q.FieldByName("name");
+        c.WhileOpen(q);
+        q.Close();
+        c.Between(q, name);
+        q.GetSQL()->SetText(c.Next);
+        q.Open();
+
+        TKMQuery fresh(nullptr);
+        fresh.SetLink(link.get());
+        for (int i = 0; i < q.GetFieldCount(); ++i)
+            if (!q.GetFields()->GetFields(i)->GetImported())
+                fresh.GetFields()->Add()->SetName(q.GetFields()->GetFields(i)->GetFieldName());
+        fresh.GetSQL()->SetText(c.Next);
+        fresh.Open();
+        EXPECT_EQ(Binding(q), Binding(fresh));
+        for (int i = 0; i < q.GetFieldCount(); ++i) {
+            TMField* f = q.GetFields()->GetFields(i);
+            EXPECT_EQ(q.FindField(f->GetFieldName()), f) << f->GetFieldName();
+        }
+        if (c.SameFields) {
+            std::vector<TMField*> after;
+            for (int i = 0; i < q.GetFieldCount(); ++i) after.push_back(q.GetFields()->GetFields(i));
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(q.FieldByName("name"), name) << "a field held from the last open reads the new row";
+            EXPECT_EQ(name->GetAsString(), *LoopRow(6).Name);
+        }
+        q.Close();
+        EXPECT_EQ(q.FindField("id"), nullptr) << "closing still takes the added fields off";
+    }
 }
 
 TEST_P(QueryTest, DirectModeIsReadOnly) {
