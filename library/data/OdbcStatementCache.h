@@ -50,6 +50,12 @@ struct TOdbcStatementState {
     // Markers bound by a run; a handle kept for no list is given back with
     // them reset.
     bool MarkersBound = false;
+    // The list (TMParams::GetSerial) whose buffers the last binding of the
+    // markers went to, with the list's layout and buffer versions right
+    // after it: a run that finds all three as they were binds nothing.
+    unsigned BoundParams = 0;
+    unsigned BoundLayoutVersion = 0;
+    unsigned BoundBufferVersion = 0;
     // Columns the last read bound; their buffers may be gone, so a read that
     // binds fewer unbinds them first (a fetch alone writes to them).
     int BoundColumns = 0;
