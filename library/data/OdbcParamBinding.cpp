@@ -349,6 +349,17 @@ bool DefinitionsKept(TMParams* params, const std::vector<int>& markers) {
 
 }  // namespace
 
+const TOdbcParamText::TCacheKey& TOdbcParamText::CacheKey(char AKind) const {
+    if (FKeyValid && !FKey.Text.empty() && FKey.Text[0] == AKind) return FKey;
+    FKey.Text.clear();
+    FKey.Text.reserve(DriverText.size() + 1);
+    FKey.Text += AKind;
+    FKey.Text += DriverText;
+    FKey.Hash = TOdbcStatementCache::HashOf(FKey.Text);
+    FKeyValid = true;
+    return FKey;
+}
+
 const TOdbcParamText& PrepareParamText(TMParams* Params, TMOdbcLink* Link, const AnsiString& AText, TKMQuery* AQuery,
                                        TOdbcParamText& AWithoutParams) {
     if (!Params) {
@@ -356,6 +367,7 @@ const TOdbcParamText& PrepareParamText(TMParams* Params, TMOdbcLink* Link, const
         AWithoutParams.DriverText = OdbcEncodeText(AText, Link->GetStatementCoding());
         AWithoutParams.Markers.clear();
         AWithoutParams.LongData = false;
+        AWithoutParams.ForgetCacheKey();
         return AWithoutParams;
     }
     static const AnsiString NoTable;
@@ -376,6 +388,7 @@ const TOdbcParamText& PrepareParamText(TMParams* Params, TMOdbcLink* Link, const
     }
     kept->Valid = false;
     TOdbcParamText& text = kept->Text;
+    text.ForgetCacheKey();
     // A definition found for an unchanged column is kept from the last run.
     KeepParamDefinitions(Params, Link, defaultTable);
     Params->UnbindParamsFromValueFields();
@@ -597,12 +610,14 @@ void StoreParamValues(TMParams* Params, int ARow) {
             else buf->SetLongDataLength(ARow, param->GetLongDataLength());
             continue;
         }
-        // Null unless the value is stored below: a value of a kind the
-        // cells do not take leaves the row null, as in a new buffer, and a
-        // buffer kept bound from the last run still holds that run's value.
-        buf->SetNull(ARow);
+        // Every row is stored: a buffer kept bound from the last run still
+        // holds that run's value, and a value of a kind the cells do not
+        // take leaves the row null (TMOdbcParamBuf's setters).
         const TMField* field = param->GetValueField();
-        if (field ? field->GetIsNull() : param->GetIsNull()) continue;
+        if (field ? field->GetIsNull() : param->GetIsNull()) {
+            buf->SetNull(ARow);
+            continue;
+        }
         switch (def->FieldType()) {
             case mftString: buf->SetString(ARow, field ? field->GetAsString() : param->GetAsString()); break;
             case mftInteger: buf->SetInteger(ARow, field ? field->GetAsInteger() : param->GetAsInteger()); break;

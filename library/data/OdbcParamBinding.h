@@ -35,6 +35,21 @@ struct TOdbcParamText {
     std::vector<int> Markers;
     // A marker's parameter sends long data.
     bool LongData = false;
+
+    // The statement cache's key of the driver text for one kind of use
+    // (the kind's letter, then the text) and its hash, made again only for
+    // another kind or a text worked out anew: the key of an insert of many
+    // rows is thousands of characters.
+    struct TCacheKey {
+        std::string Text;
+        size_t Hash = 0;
+    };
+    const TCacheKey& CacheKey(char AKind) const;
+    void ForgetCacheKey() { FKeyValid = false; }
+
+private:
+    mutable TCacheKey FKey;
+    mutable bool FKeyValid = false;
 };
 
 // Every step before a statement takes its handle: keeps the definitions

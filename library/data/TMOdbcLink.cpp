@@ -654,9 +654,9 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     const bool keepable = !markers.empty();
     // Kept apart from the same text run for its row counts (KeptWritePrefix).
     const bool keptWrite = keepable && FDriverRecompilesWrites && !record && IsWrite(driverText);
-    std::string key = (keptWrite ? "w" : "x") + driverText;
+    const TOdbcParamText::TCacheKey& key = paramText.CacheKey(keptWrite ? 'w' : 'x');
     if (keepable) CheckKeptStatements();
-    TOdbcStatementUse statement(FStatements, std::move(key));
+    TOdbcStatementUse statement(FStatements, key.Text, key.Hash);
     // The markers of a kept handle stay bound to this list's buffers from
     // its last run; only those whose buffer moved are bound again.
     const unsigned paramsSerial = Params && !markers.empty() ? Params->GetSerial() : 0;
