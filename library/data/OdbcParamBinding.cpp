@@ -10,6 +10,7 @@
 #include "library/data/EMOdbcError.h"
 #include "library/data/FieldNameIndex.h"
 #include "library/data/OdbcCall_p.h"
+#include "library/data/OdbcStatementCache.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMOdbcLink.h"
@@ -297,7 +298,142 @@ bool AllDefined(TMParams* params, const std::vector<int>& markers, std::string_v
     return true;
 }
 
+// The answer PrepareParamText kept with a list, and what it was worked out
+// from: the same text, link state and list give the same answer.
+class TKeptParamText final : public TMParams::TLinkPlan {
+public:
+    TOdbcParamText Text;
+    // False while it is being worked out, and for good when the list's
+    // next run would not find it the same (a definition made again at every
+    // run): then it is never taken.
+    bool Valid = false;
+    AnsiString Source;
+    const TMOdbcLink* Link = nullptr;
+    unsigned TypesGeneration = 0;
+    TMOdbcParamDefinitionMethod Method = pardefmetSQLColumns;
+    TMOdbcTextCoding ValueCoding = TMOdbcTextCoding::None;
+    TMOdbcTextCoding StatementCoding = TMOdbcTextCoding::None;
+    AnsiString DefaultTypeTable;
+    const TMCustomDataSet* ValueDataSet = nullptr;
+    unsigned LayoutVersion = 0;
+    // A value dataset is in play: its fields are looked up at every run.
+    bool ValueFields = false;
+
+    bool Holds(const TMParams* params, const TMOdbcLink* link, const AnsiString& text, const AnsiString& defaultTable,
+               const TMCustomDataSet* valueDataSet) const {
+        return Valid && params->UpdateCount() == 0 && LayoutVersion == params->GetLayoutVersion() && Link == link &&
+               TypesGeneration == link->GetParamTypesGeneration() && Method == link->GetParamDefMethod() &&
+               ValueCoding == link->GetValueCoding() && StatementCoding == link->GetStatementCoding() &&
+               ValueDataSet == valueDataSet && DefaultTypeTable == defaultTable && Source == text;
+    }
+};
+
+// The definition RetrieveParamDefinitions gives a value bound as text, or
+// one that binds the same.
+bool IsTextDefinition(const TMOdbcParamDef& def) {
+    return def.GetSqlType() == SQL_VARCHAR && def.GetColumnSize() == 0 && !def.GetSource().has_value();
+}
+
+// Whether the next run of the list keeps every definition a marker's
+// parameter has now (KeepParamDefinitions): one made from an answer the
+// link did not keep is made again.
+bool DefinitionsKept(TMParams* params, const std::vector<int>& markers) {
+    for (int index : markers) {
+        const TMParam* param = params->GetParams(index);
+        const TMOdbcParamDef* def = OdbcParamDefOf(param);
+        if (!def) return false;
+        if (param->GetBoundAsText() ? !IsTextDefinition(*def) : !def->GetSource().has_value()) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+const TOdbcParamText::TCacheKey& TOdbcParamText::CacheKey(char AKind) const {
+    if (FKeyValid && !FKey.Text.empty() && FKey.Text[0] == AKind) return FKey;
+    FKey.Text.clear();
+    FKey.Text.reserve(DriverText.size() + 1);
+    FKey.Text += AKind;
+    FKey.Text += DriverText;
+    FKey.Hash = TOdbcStatementCache::HashOf(FKey.Text);
+    FKeyValid = true;
+    return FKey;
+}
+
+const TOdbcParamText& PrepareParamText(TMParams* Params, TMOdbcLink* Link, const AnsiString& AText, TKMQuery* AQuery,
+                                       TOdbcParamText& AWithoutParams) {
+    if (!Params) {
+        AWithoutParams.OdbcText = AText;
+        AWithoutParams.DriverText = OdbcEncodeText(AText, Link->GetStatementCoding());
+        AWithoutParams.Markers.clear();
+        AWithoutParams.LongData = false;
+        AWithoutParams.ForgetCacheKey();
+        return AWithoutParams;
+    }
+    static const AnsiString NoTable;
+    const AnsiString& defaultTable = AQuery ? AQuery->GetTypeTable() : NoTable;
+    TMCustomDataSet* valueDataSet = AQuery ? AQuery->GetValueDataSet() : nullptr;
+    auto* kept = dynamic_cast<TKeptParamText*>(Params->GetLinkPlan());
+    if (kept && kept->Holds(Params, Link, AText, defaultTable, valueDataSet)) {
+        if (kept->ValueFields) {
+            Params->UnbindParamsFromValueFields();
+            Params->BindParamsWithValueFields(kept->Text.Markers, valueDataSet);
+        }
+        return kept->Text;
+    }
+    if (!kept) {
+        auto made = std::make_unique<TKeptParamText>();
+        kept = made.get();
+        Params->SetLinkPlan(std::move(made));
+    }
+    kept->Valid = false;
+    TOdbcParamText& text = kept->Text;
+    text.ForgetCacheKey();
+    // A definition found for an unchanged column is kept from the last run.
+    KeepParamDefinitions(Params, Link, defaultTable);
+    Params->UnbindParamsFromValueFields();
+    text.OdbcText = Params->AdjustToQueryText(AText, text.Markers, false);
+    Params->BindParamsWithValueFields(text.Markers, valueDataSet);
+    text.DriverText = OdbcEncodeText(text.OdbcText, Link->GetStatementCoding());
+    RetrieveParamDefinitions(Params, Link, text.Markers, defaultTable);
+    bool valueFields = valueDataSet != nullptr;
+    text.LongData = false;
+    for (int index : text.Markers) {
+        const TMParam* param = Params->GetParams(index);
+        valueFields = valueFields || param->GetValueDataSet();
+        text.LongData = text.LongData || param->GetLongDataOption() != plongdataNone;
+    }
+    kept->Source = AText;
+    kept->Link = Link;
+    kept->TypesGeneration = Link->GetParamTypesGeneration();
+    kept->Method = Link->GetParamDefMethod();
+    kept->ValueCoding = Link->GetValueCoding();
+    kept->StatementCoding = Link->GetStatementCoding();
+    kept->DefaultTypeTable = defaultTable;
+    kept->ValueDataSet = valueDataSet;
+    kept->ValueFields = valueFields;
+    kept->LayoutVersion = Params->GetLayoutVersion();
+    kept->Valid = DefinitionsKept(Params, text.Markers);
+    return text;
+}
+
+void BindAndStoreParams(TMParams* Params, const TOdbcParamText& AText, SQLHSTMT AStatement, TOdbcStatementState& AState,
+                        bool AStillBound, bool ALongDataAllowed) {
+    if (!Params) return;
+    const bool unchanged = AStillBound && !AText.LongData && Params->UpdateCount() == 0 &&
+                           AState.BoundParams == Params->GetSerial() &&
+                           AState.BoundLayoutVersion == Params->GetLayoutVersion() &&
+                           AState.BoundBufferVersion == Params->GetBufferVersion();
+    if (!unchanged) {
+        AState.BoundParams = 0;
+        CreateParamBuffers(Params, AText.Markers, 1, ALongDataAllowed);
+        BindParamBuffers(Params, AText.Markers, AStatement, AStillBound);
+        AState.BoundParams = Params->GetSerial();
+        AState.BoundLayoutVersion = Params->GetLayoutVersion();
+        AState.BoundBufferVersion = Params->GetBufferVersion();
+    }
+    StoreParamValues(Params, 0);
+}
 
 void RetrieveParamDefinitions(TMParams* Params, TMOdbcLink* Link, const std::vector<int>& Markers,
                               const AnsiString& DefaultTypeTable) {
@@ -387,8 +523,13 @@ void KeepParamDefinitions(TMParams* Params, TMOdbcLink* Link, const AnsiString& 
         if (!param->GetParamDef()) continue;
         const TMOdbcParamDef* def = OdbcParamDefOf(param);
         // A value bound as text has the same definition at every run
-        // (RetrieveParamDefinitions), asked of no database.
-        if (param->GetBoundAsText() && def && def->GetCoding() == coding) continue;
+        // (RetrieveParamDefinitions), asked of no database; one the
+        // parameter's column gave before it was bound as text is not it.
+        if (param->GetBoundAsText()) {
+            if (!def || !IsTextDefinition(*def) || def->GetCoding() != coding)
+                TMCustomParamDef::ResetParamDefinition(param);
+            continue;
+        }
         const auto* source = def ? &def->GetSource() : nullptr;
         const bool same = source && source->has_value() && Link && (*source)->Link == Link &&
                           (*source)->Generation == generation && (*source)->Method == method &&
@@ -400,6 +541,8 @@ void KeepParamDefinitions(TMParams* Params, TMOdbcLink* Link, const AnsiString& 
 
 void CreateParamBuffers(TMParams* Params, const std::vector<int>& Markers, int ARows, bool ALongDataAllowed) {
     if (!Params) return;
+    // A renewed buffer is bound nowhere any more.
+    Params->BuffersChanged();
     // A buffer the last run left is taken again where it serves as a new
     // one would; every other one goes.
     std::vector<bool> used(static_cast<size_t>(Params->Count()), false);
@@ -426,6 +569,7 @@ void CreateParamBuffers(TMParams* Params, const std::vector<int>& Markers, int A
 
 void BindParamBuffers(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement, bool AStillBound) {
     if (!Params) return;
+    Params->BuffersChanged();
     for (size_t k = 0; k < Markers.size(); ++k) {
         const TMParam* param = Params->GetParams(Markers[k]);
         TMOdbcParamBuf* buf = OdbcParamBufOf(param);
@@ -437,6 +581,7 @@ void BindParamBuffers(TMParams* Params, const std::vector<int>& Markers, SQLHSTM
 
 void BindParamBufferGroups(TMParams* Params, const std::vector<int>& Markers, SQLHSTMT AStatement, int AGroups) {
     if (!Params) return;
+    Params->BuffersChanged();
     const int perGroup = static_cast<int>(Markers.size());
     for (int g = 0; g < AGroups; ++g) {
         for (int k = 0; k < perGroup; ++k) {
@@ -465,6 +610,9 @@ void StoreParamValues(TMParams* Params, int ARow) {
             else buf->SetLongDataLength(ARow, param->GetLongDataLength());
             continue;
         }
+        // Every row is stored: a buffer kept bound from the last run still
+        // holds that run's value, and a value of a kind the cells do not
+        // take leaves the row null (TMOdbcParamBuf's setters).
         const TMField* field = param->GetValueField();
         if (field ? field->GetIsNull() : param->GetIsNull()) {
             buf->SetNull(ARow);

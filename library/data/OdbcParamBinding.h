@@ -15,14 +15,67 @@
 
 #include <sql.h>
 
+#include <string>
 #include <vector>
 
 #include "library/data/TMOdbcFieldData.h"
+#include "library/data/TMParams.h"
 #include "platform/Text.h"
 
 class TKMQuery;
 class TMOdbcLink;
-class TMParams;
+struct TOdbcStatementState;
+
+// What a statement's text and its parameter list come to on a link: the
+// text with the list's "?" markers, the same in the driver's coding, and
+// the marker list.
+struct TOdbcParamText {
+    AnsiString OdbcText;
+    std::string DriverText;
+    std::vector<int> Markers;
+    // A marker's parameter sends long data.
+    bool LongData = false;
+
+    // The statement cache's key of the driver text for one kind of use
+    // (the kind's letter, then the text) and its hash, made again only for
+    // another kind or a text worked out anew: the key of an insert of many
+    // rows is thousands of characters.
+    struct TCacheKey {
+        std::string Text;
+        size_t Hash = 0;
+    };
+    const TCacheKey& CacheKey(char AKind) const;
+    void ForgetCacheKey() { FKeyValid = false; }
+
+private:
+    mutable TCacheKey FKey;
+    mutable bool FKeyValid = false;
+};
+
+// Every step before a statement takes its handle: keeps the definitions
+// that still hold (KeepParamDefinitions), adjusts the list to AText, binds
+// the value fields, encodes the text, retrieves the definitions still
+// missing. AQuery (may be null) gives the default type table and value
+// dataset. Without Params the text alone, in AWithoutParams.
+//
+// A kept statement runs again and again with the same text and an
+// unchanged list (TMParams::GetLayoutVersion): then every one of those
+// steps would find what the last run left, so the answer that run kept with
+// the list is taken as it is, without a scan of the text or a walk over the
+// parameters; the value fields alone are bound again where there are any.
+// Only a list whose every definition is one its next run keeps is given
+// such an answer to keep.
+const TOdbcParamText& PrepareParamText(TMParams* Params, TMOdbcLink* Link, const AnsiString& AText, TKMQuery* AQuery,
+                                       TOdbcParamText& AWithoutParams);
+
+// Gives every marker of AText its buffer on AStatement and stores the values
+// (CreateParamBuffers, BindParamBuffers, StoreParamValues). AStillBound as
+// for BindParamBuffers. A handle whose markers a run of this list left bound
+// to its buffers, with the list and its buffers as that run left them
+// (AState), has its values stored and nothing else: no buffer renewed, no
+// marker bound. A long-data parameter is always bound anew.
+void BindAndStoreParams(TMParams* Params, const TOdbcParamText& AText, SQLHSTMT AStatement, TOdbcStatementState& AState,
+                        bool AStillBound, bool ALongDataAllowed);
 
 // Gives every used parameter that has none a TMOdbcParamDef. EMOdbcError 451
 // (no table) or 452 (no type field) before anything is asked; the type

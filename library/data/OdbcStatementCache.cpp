@@ -4,11 +4,16 @@
 
 TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, SQLHDBC AConnection, SQLRETURN& ARc,
                                                       bool AKeepable, unsigned AParamsSerial) {
+    return Take(AKey, AKeepable ? HashOf(AKey) : 0, AConnection, ARc, AKeepable, AParamsSerial);
+}
+
+TOdbcStatementCache::TTaken TOdbcStatementCache::Take(std::string_view AKey, size_t AKeyHash, SQLHDBC AConnection,
+                                                      SQLRETURN& ARc, bool AKeepable, unsigned AParamsSerial) {
     ARc = SQL_SUCCESS;
     TTaken taken;
     taken.Generation = FGeneration;
     taken.Keepable = AKeepable;
-    taken.KeyHash = AKeepable ? HashOf(AKey) : 0;
+    taken.KeyHash = AKeepable ? AKeyHash : 0;
     const auto found = AKeepable ? FByKey.find({AKey, taken.KeyHash}) : FByKey.end();
     if (found != FByKey.end()) {
         taken.Handle = found->second->Handle;
@@ -23,6 +28,7 @@ TOdbcStatementCache::TTaken TOdbcStatementCache::Take(const std::string& AKey, S
         // The map's key is a view of the entry's key: gone first.
         const auto entry = found->second;
         FByKey.erase(found);
+        taken.Key = std::move(entry->Key);
         FKept.erase(entry);
         return taken;
     }

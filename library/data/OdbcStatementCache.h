@@ -54,6 +54,12 @@ struct TOdbcStatementState {
     // may cut where the driver cannot complete them: its reads fetch a row
     // at a time from the start instead of setting a rowset up first.
     bool SingleRowsForCells = false;
+    // The list (TMParams::GetSerial) whose buffers the last binding of the
+    // markers went to, with the list's layout and buffer versions right
+    // after it: a run that finds all three as they were binds nothing.
+    unsigned BoundParams = 0;
+    unsigned BoundLayoutVersion = 0;
+    unsigned BoundBufferVersion = 0;
     // Columns the last read bound; their buffers may be gone, so a read that
     // binds fewer unbinds them first (a fetch alone writes to them).
     int BoundColumns = 0;
@@ -97,6 +103,9 @@ public:
         // a key is the whole text, thousands of characters for an insert of
         // many rows.
         size_t KeyHash = 0;
+        // A kept handle's own key, handed over so that giving it back
+        // copies no text.
+        std::string Key;
     };
 
     TOdbcStatementCache() = default;
@@ -110,6 +119,10 @@ public:
     // are bound for another list than AParamsSerial comes with them unbound.
     TTaken Take(const std::string& AKey, SQLHDBC AConnection, SQLRETURN& ARc, bool AKeepable,
                 unsigned AParamsSerial = 0);
+    // The same for a key whose hash (HashOf) the caller kept.
+    TTaken Take(std::string_view AKey, size_t AKeyHash, SQLHDBC AConnection, SQLRETURN& ARc, bool AKeepable,
+                unsigned AParamsSerial);
+    static size_t HashOf(std::string_view AKey) { return std::hash<std::string_view>{}(AKey); }
     // Keeps the handle for the next run of AKey when AReusable and no Clear
     // came between; frees it otherwise. A kept handle keeps the bindings of
     // its markers for the list ABoundFor (not 0), which alone may execute it
@@ -150,7 +163,6 @@ private:
     struct THashOfKey {
         size_t operator()(const TKeyView& AKey) const { return AKey.Hash; }
     };
-    static size_t HashOf(std::string_view AKey) { return std::hash<std::string_view>{}(AKey); }
     static void Free(SQLHSTMT AHandle);
 
     // Most recently given back first.
@@ -168,17 +180,24 @@ private:
 };
 
 // One use of a kept statement for a scope: given back when the scope ends,
-// kept for the next run only when the use was marked a success.
+// kept for the next run only when the use was marked a success. AKey (with
+// its hash, TOdbcStatementCache::HashOf) must live as long as the use; it is
+// copied only when a handle is kept for it the first time.
 class TOdbcStatementUse {
 public:
-    TOdbcStatementUse(TOdbcStatementCache& ACache, std::string AKey) : FCache(ACache), FKey(std::move(AKey)) {}
-    ~TOdbcStatementUse() { FCache.GiveBack(std::move(FKey), FTaken, FSucceeded, FBoundFor, FClosed); }
+    TOdbcStatementUse(TOdbcStatementCache& ACache, std::string_view AKey, size_t AKeyHash)
+        : FCache(ACache), FKeyView(AKey), FKeyHash(AKeyHash) {}
+    ~TOdbcStatementUse() {
+        const bool keeps = FSucceeded && FTaken.Keepable;
+        if (keeps && FTaken.Key.empty()) FTaken.Key.assign(FKeyView);
+        FCache.GiveBack(keeps ? std::move(FTaken.Key) : std::string(), FTaken, FSucceeded, FBoundFor, FClosed);
+    }
     TOdbcStatementUse(const TOdbcStatementUse&) = delete;
     TOdbcStatementUse& operator=(const TOdbcStatementUse&) = delete;
 
     SQLRETURN Take(SQLHDBC AConnection, bool AKeepable, unsigned AParamsSerial = 0) {
         SQLRETURN rc = SQL_SUCCESS;
-        FTaken = FCache.Take(FKey, AConnection, rc, AKeepable, AParamsSerial);
+        FTaken = FCache.Take(FKeyView, FKeyHash, AConnection, rc, AKeepable, AParamsSerial);
         return rc;
     }
     SQLHSTMT Handle() const { return FTaken.Handle; }
@@ -191,7 +210,8 @@ public:
 
 private:
     TOdbcStatementCache& FCache;
-    std::string FKey;
+    std::string_view FKeyView;
+    size_t FKeyHash;
     TOdbcStatementCache::TTaken FTaken;
     bool FSucceeded = false;
     unsigned FBoundFor = 0;

@@ -631,22 +631,13 @@ void TMOdbcLink::ForgetDefinitionsAfter(const AnsiString& AText) {
 // Statements without a result
 
 void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
-    std::vector<int> markers;
     TKMQuery* query = Params ? Params->GetOwnerQuery<TKMQuery>() : nullptr;
-    // A definition found for an unchanged column is kept from the last run.
-    KeepParamDefinitions(Params, this, query ? query->GetTypeTable() : AnsiString());
     const bool longDataAllowed = query && query->OnParamGetLongData;
-    // Copied only without parameters: the longest texts (inserts of many
-    // rows) carry many.
-    AnsiString odbcText;
-    if (!Params) odbcText = Text;
-    if (Params) {
-        Params->UnbindParamsFromValueFields();
-        odbcText = Params->AdjustToQueryText(Text, markers, false);
-        Params->BindParamsWithValueFields(markers, query ? query->GetValueDataSet() : nullptr);
-    }
-    const std::string driverText = OdbcEncodeText(odbcText, GetStatementCoding());
-    RetrieveParamDefinitions(Params, this, markers, query ? query->GetTypeTable() : AnsiString());
+    TOdbcParamText withoutParams;
+    const TOdbcParamText& paramText = PrepareParamText(Params, this, Text, query, withoutParams);
+    const std::vector<int>& markers = paramText.Markers;
+    const AnsiString& odbcText = paramText.OdbcText;
+    const std::string& driverText = paramText.DriverText;
     // A statement that fails takes its buffers with it; after one that ran,
     // the next run takes them again where they serve (CreateParamBuffers).
     struct TBuffersReset {
@@ -666,9 +657,9 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     const bool keepable = !markers.empty();
     // Kept apart from the same text run for its row counts (KeptWritePrefix).
     const bool keptWrite = keepable && FDriverRecompilesWrites && !record && IsWrite(driverText);
-    std::string key = (keptWrite ? "w" : "x") + driverText;
+    const TOdbcParamText::TCacheKey& key = paramText.CacheKey(keptWrite ? 'w' : 'x');
     if (keepable) CheckKeptStatements();
-    TOdbcStatementUse statement(FStatements, std::move(key));
+    TOdbcStatementUse statement(FStatements, key.Text, key.Hash);
     // The markers of a kept handle stay bound to this list's buffers from
     // its last run; only those whose buffer moved are bound again.
     const unsigned paramsSerial = Params && !markers.empty() ? Params->GetSerial() : 0;
@@ -683,10 +674,9 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
         if (!SQL_SUCCEEDED(rc)) RaiseOdbc(this, 441, rc, SQL_HANDLE_STMT, handle);
         state.QueryTimeout = timeout;
     }
-    CreateParamBuffers(Params, markers, 1, longDataAllowed);
-    BindParamBuffers(Params, markers, handle, paramsSerial && statement.Taken().BoundFor == paramsSerial);
+    BindAndStoreParams(Params, paramText, handle, state, paramsSerial && statement.Taken().BoundFor == paramsSerial,
+                       longDataAllowed);
     if (!markers.empty()) state.MarkersBound = true;
-    StoreParamValues(Params, 0);
     if (FDriverNeedsLongDataLength) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
     // The watch ends before the statement is given back.

@@ -17,6 +17,13 @@ constexpr int MaxDecimals = 12;
 
 int DecimalsOf(SQLSMALLINT digits) { return std::min<int>(digits, MaxDecimals); }
 
+// Whether a text goes to the driver as the bytes it is.
+bool SameInCoding(std::string_view text, TMOdbcTextCoding coding) {
+    if (coding == TMOdbcTextCoding::None) return true;
+    if (coding != TMOdbcTextCoding::Utf8) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The precision a date-time value is bound with: what the value holds (the
 // date, the time to the millisecond), whatever size the catalogue reported.
 // A driver formats the value to that precision; SQLite's catalogue reports
@@ -173,6 +180,8 @@ void TMOdbcParamBuf::BindMarker(const TBinding& ABinding) {
         EMOdbcError::GenerateOdbcDriverErrors(462, rc, SQL_HANDLE_STMT, ABinding.Statement, def->GetCoding());
 }
 
+void TMOdbcParamBuf::StoreNull(int ARow) { FCells->Indicators()[ARow] = SQL_NULL_DATA; }
+
 void TMOdbcParamBuf::SetNull(int ARow) {
     if (ARow < 0 || ARow >= FRows) return;
     Indicators()[ARow] = SQL_NULL_DATA;
@@ -209,7 +218,7 @@ void TMOdbcParamBuf::Grow(SQLLEN ANeededCapacity) {
     for (const TBinding& binding : FBindings) BindMarker(binding);
 }
 
-void TMOdbcParamBuf::StoreText(int ARow, const std::string& ABytes) {
+void TMOdbcParamBuf::StoreText(int ARow, std::string_view ABytes) {
     if (!FCells || ARow < 0 || ARow >= FRows) return;
     const auto length = static_cast<SQLLEN>(ABytes.size());
     if (length > FCells->Layout().TextCapacity()) Grow(length);
@@ -221,20 +230,23 @@ void TMOdbcParamBuf::StoreText(int ARow, const std::string& ABytes) {
     FCells->Indicators()[ARow] = length;
 }
 
-void TMOdbcParamBuf::SetString(int ARow, const AnsiString& AValue) {
-    if (!FCells) return;
+void TMOdbcParamBuf::SetString(int ARow, std::string_view AValue) {
+    if (!FCells || ARow < 0 || ARow >= FRows) return;
     const TMOdbcTypeLayout& layout = FCells->Layout();
     const bool plainText = layout.IsText() && !layout.IsBinary() && !layout.IsNumericText();
-    if (plainText && AValue.find('\0') != AnsiString::npos) {
+    if (plainText && AValue.find('\0') != std::string_view::npos) {
         const Exception where(AnsiString("parameter '" + GetParam()->GetName() + "', character " +
                                          std::to_string(AValue.find('\0') + 1)));
         throw EMOdbcError(EMOdbcError::TextParamWithNul, 0, &where);
     }
-    if (layout.IsText())
-        return StoreText(ARow, layout.IsBinary() || layout.IsNumericText()
-                                   ? std::string(AValue)
-                                   : OdbcEncodeText(AValue, Def()->GetCoding()));
-    if (layout.CType == SQL_C_SBIGINT) return SetInteger(ARow, StrToIntDef(AValue, 0));
+    if (!layout.IsText()) {
+        if (layout.CType == SQL_C_SBIGINT) return SetInteger(ARow, StrToIntDef(AnsiString(AValue), 0));
+        return StoreNull(ARow);
+    }
+    const TMOdbcTextCoding coding = plainText ? Def()->GetCoding() : TMOdbcTextCoding::None;
+    // Most texts are the driver's bytes already: they go in without a copy.
+    if (SameInCoding(AValue, coding)) return StoreText(ARow, AValue);
+    StoreText(ARow, OdbcEncodeText(AnsiString(AValue), coding));
 }
 
 void TMOdbcParamBuf::SetInteger(int ARow, int AValue) {
@@ -242,7 +254,7 @@ void TMOdbcParamBuf::SetInteger(int ARow, int AValue) {
     const TMOdbcTypeLayout& layout = FCells->Layout();
     if (layout.IsText()) return StoreText(ARow, std::to_string(AValue));
     if (layout.CType == SQL_C_DOUBLE) return SetFloat(ARow, AValue);
-    if (layout.CType != SQL_C_SBIGINT) return;
+    if (layout.CType != SQL_C_SBIGINT) return StoreNull(ARow);
     const SQLBIGINT value = AValue;
     std::memcpy(FCells->Cell(ARow), &value, sizeof value);
     FCells->Indicators()[ARow] = 0;
@@ -253,7 +265,7 @@ void TMOdbcParamBuf::SetFloat(int ARow, double AValue) {
     const TMOdbcTypeLayout& layout = FCells->Layout();
     const int digits = DecimalsOf(layout.DecimalDigits);
     if (layout.IsText()) return StoreText(ARow, TfTools(AValue).ToDBField(digits > 0 ? 1 : 0, digits > 0 ? digits : 0));
-    if (layout.CType != SQL_C_DOUBLE) return;
+    if (layout.CType != SQL_C_DOUBLE) return StoreNull(ARow);
     std::memcpy(FCells->Cell(ARow), &AValue, sizeof AValue);
     FCells->Indicators()[ARow] = 0;
 }
@@ -269,7 +281,7 @@ void TMOdbcParamBuf::SetExtended(int ARow, long double AValue) {
 
 void TMOdbcParamBuf::SetDateTime(int ARow, TDateTime AValue) {
     if (!FCells || ARow < 0 || ARow >= FRows) return;
-    if (FCells->Layout().CType != SQL_C_TIMESTAMP) return;
+    if (FCells->Layout().CType != SQL_C_TIMESTAMP) return StoreNull(ARow);
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
     DecodeDateTime(AValue, year, month, day, hour, minute, second, ms);
     SQL_TIMESTAMP_STRUCT ts{};

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -125,7 +126,8 @@ class TMOdbcParamBuf final : public TMCustomParamBuf {
     // The bytes of a token collected before the execution (null: a null
     // value); its indicator becomes their exact length.
     void SetCollected(TLongDataToken* AToken, const std::string* ABytes);
-    void SetString(int ARow, const AnsiString& AValue);
+    // A setter whose value the cells do not take leaves the row null.
+    void SetString(int ARow, std::string_view AValue);
     void SetInteger(int ARow, int AValue);
     void SetFloat(int ARow, double AValue);
     void SetExtended(int ARow, long double AValue);
@@ -143,7 +145,9 @@ private:
     const TMOdbcParamDef* Def() const;
     // Stores driver bytes into a text-carried cell, growing the cells first
     // when they are too small.
-    void StoreText(int ARow, const std::string& ABytes);
+    void StoreText(int ARow, std::string_view ABytes);
+    // ARow is within the cells.
+    void StoreNull(int ARow);
     void Grow(SQLLEN ANeededCapacity);
     struct TBinding {
         SQLHSTMT Statement;

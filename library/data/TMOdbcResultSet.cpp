@@ -169,21 +169,12 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     FMultiRow = FLongDataColumnCount == 0 && Link()->GetMultiRowFetching();
     FDriverCompletesRowsets = Link()->GetDriverCompletesRowsets();
 
-    std::vector<int> markers;
-    // A definition found for an unchanged column is kept from the last run.
-    KeepParamDefinitions(Params, Link(), query ? query->GetTypeTable() : AnsiString());
     const bool longDataAllowed = query && query->OnParamGetLongData;
-    // Copied only without parameters: the longest texts (inserts of many
-    // rows) carry many.
-    AnsiString odbcText;
-    if (!Params) odbcText = Text;
-    if (Params) {
-        Params->UnbindParamsFromValueFields();
-        odbcText = Params->AdjustToQueryText(Text, markers, false);
-        Params->BindParamsWithValueFields(markers, query ? query->GetValueDataSet() : nullptr);
-    }
-    std::string driverText = OdbcEncodeText(odbcText, Link()->GetStatementCoding());
-    RetrieveParamDefinitions(Params, Link(), markers, query ? query->GetTypeTable() : AnsiString());
+    TOdbcParamText withoutParams;
+    const TOdbcParamText& paramText = PrepareParamText(Params, Link(), Text, query, withoutParams);
+    const std::vector<int>& markers = paramText.Markers;
+    const AnsiString& odbcText = paramText.OdbcText;
+    const std::string& driverText = paramText.DriverText;
     FParamsSerial = Params && !markers.empty() ? Params->GetSerial() : 0;
 
     // The query gate stays held as long as the statement lives
@@ -217,7 +208,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
             if (!FStatement) RaiseOdbc(Link(), 414, rc, SQL_HANDLE_DBC, Link()->GetHDbc());
             const bool reused = FTaken.Prepared;
             const bool mayRetry = reused && attempt == 0 && !longDataAllowed && !Link()->GetInTransaction();
-            if (ExecuteOnStatement(Params, markers, driverText, odbcText, mayRetry, rc)) break;
+            if (ExecuteOnStatement(Params, paramText, mayRetry, rc)) break;
             Link()->Statements().GiveBack(FStatementKey, FTaken, false);
             FStatement = nullptr;
             FTaken = {};
@@ -240,8 +231,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     // serve (CreateParamBuffers).
 }
 
-bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const std::vector<int>& AMarkers,
-                                         const std::string& ADriverText, const AnsiString& AOdbcText, bool AMayRetry,
+bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const TOdbcParamText& AText, bool AMayRetry,
                                          SQLRETURN& ARc) {
     TKMQuery* query = GetQuery();
     const bool longDataAllowed = query && query->OnParamGetLongData;
@@ -266,20 +256,19 @@ bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const std::vector<int
     SetAttrOnce(state.MaxRows, static_cast<SQLULEN>(maxRows), SQL_ATTR_MAX_ROWS, 437);
     SetAttrOnce(state.QueryTimeout, static_cast<SQLULEN>(Link()->GetQueryTimeout()), SQL_ATTR_QUERY_TIMEOUT, 441);
 
-    CreateParamBuffers(Params, AMarkers, 1, longDataAllowed);
     // The markers of a kept handle stay bound to this list's buffers from
     // its last run; only those whose buffer moved are bound again.
-    BindParamBuffers(Params, AMarkers, FStatement, FParamsSerial && FTaken.BoundFor == FParamsSerial);
-    if (!AMarkers.empty()) state.MarkersBound = true;
-    StoreParamValues(Params, 0);
+    BindAndStoreParams(Params, AText, FStatement, state, FParamsSerial && FTaken.BoundFor == FParamsSerial,
+                       longDataAllowed);
+    if (!AText.Markers.empty()) state.MarkersBound = true;
     if (Link()->GetDriverNeedsLongDataLength()) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
     {
         const int timeout = Link()->GetQueryTimeout();
         TOdbcWatchdog::TWatch watch(timeout > 0 ? Link()->GetWatchdog() : nullptr, FStatement, timeout);
         Link()->UseCursorFetch(!Bounded(), 433);
-        SQLRETURN rc = Link()->PrepareAndExecute(FTaken, ADriverText);
-        Link()->ForgetDefinitionsAfterRun(FTaken, AOdbcText);
+        SQLRETURN rc = Link()->PrepareAndExecute(FTaken, AText.DriverText);
+        Link()->ForgetDefinitionsAfterRun(FTaken, AText.OdbcText);
         while (rc == SQL_NEED_DATA)
             rc = PutLongData(Params, FStatement, longDataAllowed ? query : nullptr, Link()->GetValueCoding());
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {

@@ -35,6 +35,7 @@
 
 class TMOdbcLink;
 class TMOdbcRowsetCache;
+struct TOdbcParamText;
 
 // A row handle: what GetExternalIndexData returns and ExternalRow holds.
 struct TMOdbcRowHandle {
@@ -121,8 +122,7 @@ private:
     // Sets the statement's attributes, binds the parameters and runs the
     // statement; false (nothing raised) when it failed on a kept statement
     // and AMayRetry allows one more try on a new one. EMOdbcError 416 else.
-    bool ExecuteOnStatement(TMParams* Params, const std::vector<int>& AMarkers, const std::string& ADriverText,
-                            const AnsiString& AOdbcText, bool AMayRetry, SQLRETURN& ARc);
+    bool ExecuteOnStatement(TMParams* Params, const TOdbcParamText& AText, bool AMayRetry, SQLRETURN& ARc);
     SQLSMALLINT WalkToColumns(SQLRETURN ARc);
     void DescribeAndBind(SQLSMALLINT AColumns);
     bool MayOutgrowCells() const;

@@ -43,29 +43,37 @@ AnsiString NameFromColumn(const AnsiString& column) {
 void TMCustomParamDef::AssignDefToParam() {
     if (!FParam || FParam->FParamDef.get() == this) return;
     FParam->FParamDef.reset(this);
+    FParam->LayoutChanged();
 }
 
 void TMCustomParamDef::ResetParamDefinitions(TMParams* AParams) {
     if (!AParams) return;
     for (int i = 0; i < AParams->Count(); ++i) AParams->GetParams(i)->FParamDef.reset();
+    AParams->LayoutChanged();
 }
 
 void TMCustomParamDef::ResetParamDefinition(TMParam* AParam) {
-    if (AParam) AParam->FParamDef.reset();
+    if (!AParam || !AParam->FParamDef) return;
+    AParam->FParamDef.reset();
+    AParam->LayoutChanged();
 }
 
 void TMCustomParamBuf::AssignBufToParam() {
     if (!FParam || FParam->FParamBuf.get() == this) return;
     FParam->FParamBuf.reset(this);
+    FParam->BuffersChanged();
 }
 
 void TMCustomParamBuf::ResetParamBuffers(TMParams* AParams) {
     if (!AParams) return;
     for (int i = 0; i < AParams->Count(); ++i) AParams->GetParams(i)->FParamBuf.reset();
+    AParams->BuffersChanged();
 }
 
 void TMCustomParamBuf::ResetParamBuffer(TMParam* AParam) {
-    if (AParam) AParam->FParamBuf.reset();
+    if (!AParam || !AParam->FParamBuf) return;
+    AParam->FParamBuf.reset();
+    AParam->BuffersChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -80,6 +88,14 @@ TMParam::~TMParam() {
 }
 
 TMParams* TMParam::GetParams() const { return dynamic_cast<TMParams*>(Collection()); }
+
+void TMParam::LayoutChanged() const {
+    if (TMParams* params = GetParams()) params->LayoutChanged();
+}
+
+void TMParam::BuffersChanged() const {
+    if (TMParams* params = GetParams()) params->BuffersChanged();
+}
 
 bool TMParam::IsTheSameName(const AnsiString& A, const AnsiString& B) {
     // Names of other lengths never match (case does not change a length), and
@@ -138,9 +154,37 @@ AnsiString TMParam::GetNamePath() const {
 // ---------------------------------------------------------------------------
 // Settings
 
-void TMParam::SetOption(TMParamOption AOption) { FParamOption = AOption == mpoMacro ? mpoMacro : mpoInput; }
+void TMParam::SetOption(TMParamOption AOption) {
+    const TMParamOption option = AOption == mpoMacro ? mpoMacro : mpoInput;
+    if (option == FParamOption) return;
+    FParamOption = option;
+    LayoutChanged();
+}
 
-void TMParam::SetTypeTable(const AnsiString& AText) { FTypeTable = Trim(AText); }
+void TMParam::SetLongDataOption(TMParamLongDataOption AOption) {
+    if (AOption == FLongDataOption) return;
+    FLongDataOption = AOption;
+    LayoutChanged();
+}
+
+void TMParam::SetBoundAsText(bool AValue) {
+    if (AValue == FBoundAsText) return;
+    FBoundAsText = AValue;
+    LayoutChanged();
+}
+
+void TMParam::SetValueDataSet(TMCustomDataSet* ADataSet) {
+    if (ADataSet == FValueDataSet) return;
+    FValueDataSet = ADataSet;
+    LayoutChanged();
+}
+
+void TMParam::SetTypeTable(const AnsiString& AText) {
+    AnsiString text = Trim(AText);
+    if (text == FTypeTable) return;
+    FTypeTable = std::move(text);
+    LayoutChanged();
+}
 
 void TMParam::SetTypeField(const AnsiString& AText) {
     const AnsiString text = Trim(AText);
@@ -375,6 +419,7 @@ void TMParam::Assign(const TPersistent* Source) {
     FTypeField = source->FTypeField;
     FBoundAsText = source->FBoundAsText;
     FValueDataSet = source->FValueDataSet;
+    LayoutChanged();
 
     const TMParams* params = GetParams();
     if (params && params->Find(source->FName)) {

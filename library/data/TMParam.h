@@ -111,7 +111,7 @@ class TMParam : public TCollectionItem {
     // mpoMacro stays mpoMacro; every other value is stored as mpoInput.
     void SetOption(TMParamOption AOption);
     TMParamLongDataOption GetLongDataOption() const { return FLongDataOption; }
-    void SetLongDataOption(TMParamLongDataOption AOption) { FLongDataOption = AOption; }
+    void SetLongDataOption(TMParamLongDataOption AOption);
     // The table and column whose database type the link gives the parameter.
     const AnsiString& GetTypeTable() const { return FTypeTable; }
     void SetTypeTable(const AnsiString& AText);  // stored trimmed
@@ -125,11 +125,11 @@ class TMParam : public TCollectionItem {
     // the same text written as a literal (psqlODBC sends such a text with no
     // type; SQLite applies the column's affinity to it).
     bool GetBoundAsText() const { return FBoundAsText; }
-    void SetBoundAsText(bool AValue) { FBoundAsText = AValue; }
+    void SetBoundAsText(bool AValue);
     // The dataset whose field of this parameter's name supplies the value at
     // execution, in place of the one the statement's owner gives.
     TMCustomDataSet* GetValueDataSet() const { return FValueDataSet; }
-    void SetValueDataSet(TMCustomDataSet* ADataSet) { FValueDataSet = ADataSet; }
+    void SetValueDataSet(TMCustomDataSet* ADataSet);
 
     // --- Value ----------------------------------------------------------------------
     bool GetIsNull() const { return FIsNull; }
@@ -207,6 +207,11 @@ private:
     void InvalidateSlots();
     [[noreturn]] void ConversionError(int ANumber, const Exception* ACause) const;
     void Changed() { TCollectionItem::Changed(false); }
+    // A setting whose change the collection is not told of, or an attached
+    // definition or buffer: counted by the list (TMParams::GetLayoutVersion,
+    // GetBufferVersion) even inside an update block.
+    void LayoutChanged() const;
+    void BuffersChanged() const;
 
     AnsiString FName;
     TMFieldType FDataType = mftString;

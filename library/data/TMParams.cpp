@@ -138,6 +138,11 @@ unsigned NewParamsSerial() {
 TMParams::TMParams(TPersistent* AOwner)
     : TCollection(CollectionItemFactory<TMParam>(), AOwner), FSerial(NewParamsSerial()) {}
 
+void TMParams::Update(TCollectionItem* AItem) {
+    ++FLayoutVersion;
+    TCollection::Update(AItem);
+}
+
 void TMParams::CheckIndex(int AIndex) const {
     if (AIndex < 0 || AIndex >= Count()) IndexOutOfBounds(AIndex);
 }

@@ -15,6 +15,7 @@
 // the list put there; a space takes its place where the characters on both
 // sides would otherwise join ("-?-" must not become a comment).
 
+#include <memory>
 #include <vector>
 
 #include "library/data/TMParam.h"
@@ -83,6 +84,30 @@ class TMParams : public TCollection {
     // list took this one's address.
     unsigned GetSerial() const { return FSerial; }
 
+    // Counts the changes that may change what a link works out from the
+    // list for a statement: a parameter added, removed or moved, renamed, a
+    // setting of one changed (option, type table or field, bound as text,
+    // long data, value dataset), a definition attached or freed. Values do
+    // not count. An update block may hold back the collection's change
+    // reports, so nothing counted then is taken as unchanged (UpdateCount).
+    unsigned GetLayoutVersion() const { return FLayoutVersion; }
+    // The same for the buffers a link attached: made, freed or renewed.
+    unsigned GetBufferVersion() const { return FBufferVersion; }
+    void LayoutChanged() { ++FLayoutVersion; }
+    void BuffersChanged() { ++FBufferVersion; }
+    void Update(TCollectionItem* AItem) override;
+
+    // What a link worked out from the list for its last statement, kept
+    // with the list so that the next run of the same text finds it; only
+    // the link that made it reads it, and it tells itself when it still
+    // holds (GetLayoutVersion).
+    class TLinkPlan {
+    public:
+        virtual ~TLinkPlan() = default;
+    };
+    TLinkPlan* GetLinkPlan() const { return FLinkPlan.get(); }
+    void SetLinkPlan(std::unique_ptr<TLinkPlan> APlan) { FLinkPlan = std::move(APlan); }
+
 private:
     // AdjustToQueryText for both forms of the index list (none: null).
     AnsiString Adjust(const AnsiString& AText, std::vector<int>* AIndexList, bool AKeepNames);
@@ -106,6 +131,9 @@ private:
     bool SameAsAdjusted(const AnsiString& AText, bool AIndexed, bool AKeepNames) const;
 
     unsigned FSerial;
+    unsigned FLayoutVersion = 0;
+    unsigned FBufferVersion = 0;
+    std::unique_ptr<TLinkPlan> FLinkPlan;
     TAdjusted FAdjusted;
     bool FAdjustedValid = false;
 

@@ -657,6 +657,98 @@ TEST_P(KeptStatementTest, EachKindOfKeptWriteStoresWhatAFreshOneStores) {
     OdbcTestEngines::DropTable(Engine(), "klv_kept_write");
 }
 
+// A kept write whose list is as its last run left it stores only the new
+// values into the cells it bound then. Run after run, whatever changes in
+// between (a null after a value, a value after a null, a text that outgrows
+// its cells and one that fits again, values of other types, a parameter
+// retyped or bound as text, the list made again), it stores what a fresh
+// statement given the same settings and values stores.
+TEST_P(KeptStatementTest, AKeptWriteRunAgainStoresWhatAFreshOneStores) {
+    OdbcTestEngines::DropTable(Engine(), "kst_kinds");
+    Exec(Engine(), "create table kst_kinds (id integer, n integer, t text, d numeric(10,2), w timestamp)");
+    const AnsiString text = "insert into kst_kinds (id, n, t, d, w) values (:id, :n, :t, :d, :w)";
+    auto Typed = [&](TKMQuery& AQuery) {
+        AQuery.SetLink(Link.get());
+        AQuery.GetSQL()->SetText(text);
+        AQuery.SetTypeTable("kst_kinds");
+        for (const char* name : {"id", "n", "t", "d", "w"}) AQuery.ParamByName(name)->SetTypeField(name);
+    };
+    const TDateTime when = EncodeDate(2024, 5, 17) + EncodeTime(13, 45, 30, 250);
+    using TSet = std::function<void(TKMQuery&)>;
+    auto Values = [&](int n, const AnsiString& t, double d) {
+        return [=](TKMQuery& AQuery) {
+            AQuery.ParamByName("n")->SetAsInteger(n);
+            AQuery.ParamByName("t")->SetAsString(t);
+            AQuery.ParamByName("d")->SetAsFloat(d);
+            AQuery.ParamByName("w")->SetAsDateTime(when + n);
+        };
+    };
+    struct TStep {
+        const char* What;
+        TSet Settings;  // kept from this step on
+        TSet Values;
+    };
+    const TSet none = [](TKMQuery&) {};
+    const TStep steps[] = {
+        {"the first run", none, Values(1, "one", 1.5)},
+        {"the same layout again", none, Values(2, "two", 2.25)},
+        {"nulls after values", none,
+         [](TKMQuery& AQuery) {
+             for (const char* name : {"n", "t", "d", "w"}) AQuery.ParamByName(name)->SetNull();
+         }},
+        {"values after nulls", none, Values(4, "four", 4.75)},
+        {"a text that outgrows its cells", none, Values(5, AnsiString(300, 'g'), 5)},
+        {"a text that fits again", none, Values(6, "six", 6)},
+        {"values of other types", none,
+         [&](TKMQuery& AQuery) {
+             AQuery.ParamByName("n")->SetAsString("77");
+             AQuery.ParamByName("t")->SetAsInteger(78);
+             AQuery.ParamByName("d")->SetAsString("7.5");
+             AQuery.ParamByName("w")->SetAsFloat(when + 7);
+         }},
+        {"the values' own types again", none, Values(8, "eight", 8)},
+        {"a parameter typed by another column", [](TKMQuery& AQuery) { AQuery.ParamByName("d")->SetTypeField("n"); },
+         Values(9, "nine", 9)},
+        {"a parameter bound as text", [](TKMQuery& AQuery) { AQuery.ParamByName("n")->SetBoundAsText(true); },
+         Values(10, "ten", 10)},
+        {"the list made again for another text and back",
+         [&](TKMQuery& AQuery) {
+             AQuery.GetSQL()->SetText("insert into kst_kinds (id) values (:id)");
+             Typed(AQuery);
+         },
+         Values(11, "eleven", 11)},
+        {"once more", none, Values(12, "twelve", 12.125)},
+    };
+    auto Row = [&](int AId) {
+        const auto rows =
+            OdbcTestEngines::QueryRaw(Engine(), "select n, t, d, w from kst_kinds where id = " + std::to_string(AId));
+        std::string row;
+        for (const auto& cell : rows.at(0)) row += (cell ? *cell : std::string("null")) + "|";
+        return row;
+    };
+    TKMQuery kept(nullptr);
+    Typed(kept);
+    const int before = Prepared();
+    for (size_t s = 0; s < std::size(steps); ++s) {
+        const int id = static_cast<int>(s) + 1;
+        steps[s].Settings(kept);
+        kept.ParamByName("id")->SetAsInteger(id);
+        steps[s].Values(kept);
+        kept.ExecSQL();
+
+        TKMQuery fresh(nullptr);
+        Typed(fresh);
+        for (size_t k = 0; k <= s; ++k) steps[k].Settings(fresh);
+        fresh.ParamByName("id")->SetAsInteger(1000 + id);
+        steps[s].Values(fresh);
+        fresh.ExecSQL();
+        EXPECT_EQ(Row(id), Row(1000 + id)) << steps[s].What;
+    }
+    EXPECT_EQ(Row(3), "null|null|null|null|");
+    EXPECT_EQ(Row(5).substr(0, 5), "5|ggg");
+    OdbcTestEngines::DropTable(Engine(), "kst_kinds");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, KeptStatementTest, testing::ValuesIn(OdbcTestEngines::Names()));
 
 // Inside a transaction the connection holds the database from its first

@@ -427,3 +427,64 @@ TEST_F(TMParamTest, ValueFieldsComeFromTheParameterOrTheGivenDataSet) {
     EXPECT_EQ(Params.ByName("kod")->GetValueField(), nullptr);
     EXPECT_EQ(Params.ByName("cena")->GetValueField(), own.FindField("Cena"));
 }
+
+// A link takes what it worked out from a list for its last run as long as
+// the list's layout version stands: every change that may change that moves
+// it, a value never does, and an attached buffer moves only the buffer
+// version.
+TEST_F(TMParamTest, EveryChangeALinkDependsOnMovesTheLayoutVersion) {
+    TMParam* p = Named("p");
+    TMParam* q = Named("q");
+    TMDataSet dataSet(nullptr);
+    TMParam* unnamed = Params.Add();
+    TMParams others(nullptr);
+    TMParam* twin = others.Add();
+    twin->SetTypeTable("other");
+    struct TCase {
+        const char* What;
+        std::function<void()> Change;
+        bool Layout;
+        bool Buffers;
+    };
+    const TCase cases[] = {
+        {"a value", [&] { p->SetAsInteger(5); }, false, false},
+        {"a null", [&] { p->SetNull(); }, false, false},
+        {"a text value", [&] { p->SetAsString("x"); }, false, false},
+        {"a type field", [&] { p->SetTypeField("col"); }, true, false},
+        {"the same type field again", [&] { p->SetTypeField(" col "); }, false, false},
+        {"a type table", [&] { p->SetTypeTable("tab"); }, true, false},
+        {"the same type table again", [&] { p->SetTypeTable(" tab "); }, false, false},
+        {"bound as text", [&] { p->SetBoundAsText(true); }, true, false},
+        {"long data", [&] { q->SetLongDataOption(plongdataText); }, true, false},
+        {"an input made a macro",
+         [&] {
+             q->SetNull();
+             q->SetOption(mpoMacro);
+         },
+         true, false},
+        {"a value dataset", [&] { q->SetValueDataSet(&dataSet); }, true, false},
+        {"a name", [&] { q->SetName("r"); }, true, false},
+        {"a definition", [&] { (new TCountedDef(p))->AssignDefToParam(); }, true, false},
+        {"the definition freed", [&] { TMCustomParamDef::ResetParamDefinition(p); }, true, false},
+        {"a buffer", [&] { (new TCountedBuf(p))->AssignBufToParam(); }, false, true},
+        {"the buffer freed", [&] { TMCustomParamBuf::ResetParamBuffer(p); }, false, true},
+        {"an unnamed one copied from another list's unnamed one", [&] { unnamed->Assign(twin); }, true, false},
+        {"a parameter moved", [&] { q->SetIndex(0); }, true, false},
+        {"a parameter added", [&] { Named("s"); }, true, false},
+        {"a parameter removed", [&] { Params.Delete(2); }, true, false},
+        {"a change inside an update block",
+         [&] {
+             Params.BeginUpdate();
+             Named("t");
+             Params.EndUpdate();
+         },
+         true, false},
+    };
+    for (const TCase& c : cases) {
+        const unsigned layout = Params.GetLayoutVersion();
+        const unsigned buffers = Params.GetBufferVersion();
+        c.Change();
+        EXPECT_EQ(Params.GetLayoutVersion() != layout, c.Layout) << c.What;
+        EXPECT_EQ(Params.GetBufferVersion() != buffers, c.Buffers) << c.What;
+    }
+}
