@@ -48,8 +48,7 @@ size_t PierwszyDoZnaczenia(const std::string& Bajty) {
 // APierwszy (npos: none), replaced by its marker. A file without a bad byte
 // (the usual one) is changed in place, so it is never held twice.
 std::string PrzygotujBajty(std::string Bajty, size_t APierwszy) {
-    const size_t pierwszy = APierwszy;
-    if (pierwszy == std::string::npos) {
+    if (APierwszy == std::string::npos) {
         Bajty.erase(std::remove_if(Bajty.begin(), Bajty.end(), CzyKoniecLinii), Bajty.end());
         return Bajty;
     }
@@ -60,7 +59,7 @@ std::string PrzygotujBajty(std::string Bajty, size_t APierwszy) {
             ++i;
             continue;
         }
-        if (i >= pierwszy && BajtDoZnaczenia(Bajty, i)) {
+        if (i >= APierwszy && BajtDoZnaczenia(Bajty, i)) {
             wynik += Znacznik + std::to_string(i) + Znacznik;
             ++i;
             continue;

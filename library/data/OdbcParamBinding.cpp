@@ -432,6 +432,7 @@ void BindAndStoreParams(TMParams* Params, const TOdbcParamText& AText, SQLHSTMT 
         AState.BoundLayoutVersion = Params->GetLayoutVersion();
         AState.BoundBufferVersion = Params->GetBufferVersion();
     }
+    if (!AText.Markers.empty()) AState.MarkersBound = true;
     StoreParamValues(Params, 0);
 }
 

@@ -73,7 +73,8 @@ const TOdbcParamText& PrepareParamText(TMParams* Params, TMOdbcLink* Link, const
 // for BindParamBuffers. A handle whose markers a run of this list left bound
 // to its buffers, with the list and its buffers as that run left them
 // (AState), has its values stored and nothing else: no buffer renewed, no
-// marker bound. A long-data parameter is always bound anew.
+// marker bound. A long-data parameter is always bound anew. A handle whose
+// markers were bound is marked so (TOdbcStatementState::MarkersBound).
 void BindAndStoreParams(TMParams* Params, const TOdbcParamText& AText, SQLHSTMT AStatement, TOdbcStatementState& AState,
                         bool AStillBound, bool ALongDataAllowed);
 

@@ -676,7 +676,6 @@ void TMOdbcLink::DoExecSQL(const AnsiString& Text, TMParams* Params) {
     }
     BindAndStoreParams(Params, paramText, handle, state, paramsSerial && statement.Taken().BoundFor == paramsSerial,
                        longDataAllowed);
-    if (!markers.empty()) state.MarkersBound = true;
     if (FDriverNeedsLongDataLength) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
     // The watch ends before the statement is given back.

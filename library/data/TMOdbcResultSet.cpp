@@ -260,7 +260,6 @@ bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const TOdbcParamText&
     // its last run; only those whose buffer moved are bound again.
     BindAndStoreParams(Params, AText, FStatement, state, FParamsSerial && FTaken.BoundFor == FParamsSerial,
                        longDataAllowed);
-    if (!AText.Markers.empty()) state.MarkersBound = true;
     if (Link()->GetDriverNeedsLongDataLength()) CollectLongData(Params, longDataAllowed ? query : nullptr);
 
     {

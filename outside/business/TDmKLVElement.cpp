@@ -17,12 +17,15 @@ namespace {
 
 // AnsiLowerCase(Trim(ANazwa)) in one copy: the blanks Trim drops are cut
 // from the view, not from two copies of the name.
-std::string Klucz(const AnsiString& ANazwa) {
-    size_t od = 0, do_ = ANazwa.size();
-    while (od < do_ && static_cast<unsigned char>(ANazwa[od]) <= ' ') ++od;
-    while (do_ > od && static_cast<unsigned char>(ANazwa[do_ - 1]) <= ' ') --do_;
-    return AnsiLowerCase(std::string_view(ANazwa).substr(od, do_ - od));
+// The name without the blanks Trim cuts from its ends, as a view of it.
+std::string_view BezOdstepow(std::string_view ANazwa) {
+    const auto odstep = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!ANazwa.empty() && odstep(ANazwa.front())) ANazwa.remove_prefix(1);
+    while (!ANazwa.empty() && odstep(ANazwa.back())) ANazwa.remove_suffix(1);
+    return ANazwa;
 }
+
+std::string Klucz(const AnsiString& ANazwa) { return AnsiLowerCase(BezOdstepow(ANazwa)); }
 
 AnsiString Liczba(double AWartosc) { return klv_detail::LiczbaSql(AWartosc); }
 
@@ -357,12 +360,8 @@ TKLVWartoscPola& TDmKLVElement::PoleDoZmiany(const AnsiString& ANazwa) {
         v.Null = false;
         return v;
     }
-    const std::string key = Klucz(ANazwa);
-    // Trim's blanks cut from a view, as Klucz cuts them.
-    size_t od = 0, do_ = ANazwa.size();
-    while (od < do_ && static_cast<unsigned char>(ANazwa[od]) <= ' ') ++od;
-    while (do_ > od && static_cast<unsigned char>(ANazwa[do_ - 1]) <= ' ') --do_;
-    const std::string_view nazwa = std::string_view(ANazwa).substr(od, do_ - od);
+    const std::string_view nazwa = BezOdstepow(ANazwa);
+    const std::string key = AnsiLowerCase(nazwa);
     // A name the map holds for a column the record does not hold is the
     // last new record's of the table (OtworzNowy): it counts only where
     // this record gives the same.
