@@ -25,7 +25,8 @@ function(brassel_add_test)
   endif()
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} brassel_testsupport GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} brassel_testsupport brassel_test_sanitizer_defaults GTest::gmock
+                                          GTest::gtest_main)
   # Every test source parses GoogleTest's headers: once per program, not once
   # per source, is a large part of a test build on a small machine.
   if(BRASSEL_TEST_PCH)

@@ -14,6 +14,8 @@ void TCollection::IndexError(int index) {
 // ---- TCollectionItem ----
 
 TCollectionItem::TCollectionItem(TCollection* collection) {
+    static std::atomic<uint64_t> lastSerial{0};
+    FSerial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
     if (collection) collection->InsertItem(this);
 }
 

@@ -4,6 +4,7 @@
 // reused, frees them with itself, and tells Update when they change.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -26,6 +27,11 @@ class TCollectionItem : public TPersistent {
     TCollection* Collection() const { return FCollection; }
     TPersistent* GetOwner() const override;
     int ID() const { return FID; }
+    // A number no other item of the process was ever given, kept for the
+    // item's life wherever it moves. An item taken out and adopted again gets
+    // a new ID, and a freed item's address goes to the next one made, so this
+    // is what tells an item that came back from a new one.
+    uint64_t Serial() const { return FSerial; }
     int Index() const;  // -1 outside a collection
     // Moves the item within its collection; EListError out of range.
     void SetIndex(int index);
@@ -46,6 +52,7 @@ private:
     friend class TCollection;
     TCollection* FCollection = nullptr;
     int FID = 0;
+    uint64_t FSerial;
     // Where the item was found last; checked before it answers, so an item
     // moved, inserted before or removed since is only looked for again.
     // Atomic: reading an index from two threads at once stays well defined.

@@ -701,11 +701,13 @@ TEST_F(TMFieldTest, FieldsAddedAtAnOpenAgainAreAsNewOnesWhateverChangedBetween) 
         declared->SetName("cena");
         set.Open();
         c.Touch(set);
-        std::vector<TMField*> before;
+        // By serial, not address: a field freed at the close leaves its
+        // memory to the next field made, which would look like it came back.
+        std::vector<uint64_t> before;
         int lastId = 0;
         for (int i = 0; i < set.GetFieldCount(); ++i) {
-            before.push_back(set.GetFields()->GetFields(i));
-            lastId = std::max(lastId, before.back()->ID());
+            before.push_back(set.GetFields()->GetFields(i)->Serial());
+            lastId = std::max(lastId, set.GetFields()->GetFields(i)->ID());
         }
         set.Close();
         EXPECT_EQ(set.GetFieldCount(), 1) << "closing takes the added fields off the list";
@@ -720,7 +722,7 @@ TEST_F(TMFieldTest, FieldsAddedAtAnOpenAgainAreAsNewOnesWhateverChangedBetween) 
         int kept = 0;
         for (int i = 0; i < set.GetFieldCount(); ++i) {
             TMField* f = set.GetFields()->GetFields(i);
-            if (f != declared && std::find(before.begin(), before.end(), f) != before.end()) ++kept;
+            if (f != declared && std::find(before.begin(), before.end(), f->Serial()) != before.end()) ++kept;
             EXPECT_EQ(set.FindField(f->GetFieldName()), f) << f->GetFieldName();
         }
         EXPECT_EQ(kept, c.KeptFields) << "fields of the first open that came back";
