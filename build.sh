@@ -145,6 +145,30 @@ start_background_builds() {
   BACKGROUND_BUILDS=$!
 }
 
+# Two thirds of the tests' time is spent waiting (on servers they start, on
+# pseudo-terminals, on a service's next pass), not computing: over the suite
+# the tests' durations add up to about three times the processor time they
+# use. One test per processor left the processors idle most of the time; on a
+# machine of two cores, twice as many tests as processors halved the tests'
+# wall time. JOBS still limits it, as it limits the builds.
+ctest_jobs() {
+  if [ -n "${JOBS:-}" ]; then echo "$JOBS"; return; fi
+  if [ "$jobs" -le 4 ]; then echo $((jobs * 2)); else echo $((jobs + jobs / 2)); fi
+}
+
+# ctest starts the tests it knows to be long first, when it has their costs
+# from a run before; a fresh build folder has none, and the service, kill and
+# window tests of half a minute each came last, each one the job's tail. The
+# costs of the longest tests, kept in the tree, stand in until the folder has
+# costs of its own (ctest rewrites the file after every run). Their order is
+# what counts, not their seconds.
+seed_test_costs() {
+  local costs=$top/build-test/Testing/Temporary/CTestCostData.txt
+  [ -f "$costs" ] && return 0
+  mkdir -p "${costs%/*}"
+  cp "$top/tools/test-costs.txt" "$costs"
+}
+
 finish_background_builds() {
   local log=$top/build-test/background-builds.log
   if ! wait "$BACKGROUND_BUILDS"; then
@@ -444,8 +468,9 @@ case "$job" in
     configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON -DBRASSEL_TESTS=ON "${clang_build[@]}" \
       "${test_debug_info[@]}"
     start_background_builds
+    seed_test_costs
     tests_ok=1
-    (cd "$top/build-test" && ctest --output-on-failure -j "$jobs" --timeout 600) || tests_ok=0
+    (cd "$top/build-test" && ctest --output-on-failure -j "$(ctest_jobs)" --timeout 600) || tests_ok=0
     finish_background_builds
     [ "$tests_ok" -eq 1 ] || { echo "== ctest failed" >&2; exit 1; }
     check_deliverables
