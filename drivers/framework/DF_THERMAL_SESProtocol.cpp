@@ -164,7 +164,7 @@ void DF_THERMAL_SES::OdrzucSmieci() {
     // once would leave the rest to answer the next command. The line has to
     // stay quiet for a moment, and the whole drain is bounded so that a
     // printer that never stops talking cannot hold the session for ever.
-    constexpr int QuietWait = 5;            // centiseconds
+    constexpr int QuietWait = 20;           // centiseconds
     constexpr uint32_t DrainLimit = 30000;  // milliseconds
     const uint32_t start = ClockTick();
     do {

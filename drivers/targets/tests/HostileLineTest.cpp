@@ -1,0 +1,184 @@
+// Every plug-in that talks to a printer simulator, through a hostile line:
+// the receipt end lost on the way, a megabyte of noise inside the receipt
+// or behind its end, a line the printer refuses. Whatever happens, no
+// operation may answer 1 for a receipt the printer did not book: the
+// printer's books are the proof, and a receipt it did not book leaves no
+// trace in them. Once an operation of a receipt failed, every later one of
+// it fails too. And the next receipt prints as any other.
+//
+// A row per plug-in: the simulator it talks to and how that simulator is
+// scripted to lose a frame, flood the line or refuse a command.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "drivers/targets/tests/ThermalSimSupport.h"
+#include "drivers/targets/tests/TwentyLineReceiptSupport.h"
+#include "library/foundation/TMSerialPort.h"
+#include "outside/host/TKLVDriverHost.h"
+
+namespace {
+
+using namespace driver_test;
+
+// How one simulator program is scripted. Each control is a line of the
+// simulator's own control language; an empty one means the simulator
+// cannot do it, and the case is not run for that plug-in.
+struct TSimDialect {
+    std::vector<std::string> (*Options)(const char* variant);
+    std::string (*DropEnd)(const char* endCommand);
+    std::string Flood;   // a megabyte of noise before the next answer
+    std::string Refuse;  // the next command is refused
+    std::string Books;   // asks for the books
+    // The books of a printer that booked cash receipts of `total`
+    // hundredths at 23 % since it started.
+    std::string (*BooksOf)(long long total);
+    std::string State;  // asks for the state: "ok open=0 ..." once no receipt is open
+};
+
+std::vector<std::string> ThermalOptions(const char* variant) {
+    if (!*variant) return {};
+    return {"--variant", variant};
+}
+
+std::string ThermalDrop(const char* endCommand) { return std::string("drop ") + endCommand; }
+
+std::string ThermalBooks(long long total) {
+    return "ok cash=" + Amount(total) + " card=0.00 cheque=0.00 voucher=0.00 other=0.00 A=" + Amount(total) +
+           " B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00";
+}
+
+const TSimDialect ThermalDialect{ThermalOptions, ThermalDrop, "flood 1048576 7", "refuse 4", "books",
+                                 ThermalBooks,   "state"};
+
+struct TPluginRow {
+    const char* Driver;
+    const char* Program;
+    const char* Variant;     // empty: the program's own printer
+    const char* EndCommand;  // the command letters of its receipt end
+    const TSimDialect* Dialect;
+};
+
+const TPluginRow Plugins[] = {
+    {"drvhol", "klvsim-thermal", "", "$y", &ThermalDialect},
+    {"drvfam", "klvsim-thermal", "torell", "$x", &ThermalDialect},
+    {"drvgix", "klvsim-thermal", "thermal39", "$x", &ThermalDialect},
+    {"drvkim", "klvsim-thermal", "andros", "$y", &ThermalDialect},
+    {"drvbel", "klvsim-thermal", "innova-market", "$x", &ThermalDialect},
+    {"drvcor", "klvsim-thermal", "innova-profit", "$x", &ThermalDialect},
+    {"drvdun", "klvsim-thermal", "epson", "$y", &ThermalDialect},
+    {"drvely", "klvsim-thermal", "df301", "$e", &ThermalDialect},
+    {"drvjep", "klvsim-novitus", "", "$y", &ThermalDialect},
+    {"drvlot", "klvsim-novitus", "", "$y", &ThermalDialect},
+};
+
+// Where the hostile line strikes, and with what.
+enum class TWhere { Nowhere, BeforeSecondLine, BeforeEnd };
+
+struct THostileCase {
+    const char* What;
+    TWhere Where;
+    std::string (*Control)(const TPluginRow& row);
+};
+
+const THostileCase Cases[] = {
+    {"the receipt end lost on the line", TWhere::BeforeEnd,
+     [](const TPluginRow& row) { return row.Dialect->DropEnd(row.EndCommand); }},
+    {"a megabyte of noise inside the receipt", TWhere::BeforeSecondLine,
+     [](const TPluginRow& row) { return row.Dialect->Flood; }},
+    {"a megabyte of noise behind the receipt end", TWhere::BeforeEnd,
+     [](const TPluginRow& row) { return row.Dialect->Flood; }},
+    {"a line the printer refuses", TWhere::BeforeSecondLine, [](const TPluginRow& row) { return row.Dialect->Refuse; }},
+};
+
+constexpr int LineCount = 3;
+constexpr long long LinePrice = 100;  // hundredths, at 23 %
+
+std::string CaseName(const ::testing::TestParamInfo<TPluginRow>& info) { return info.param.Driver; }
+void PrintTo(const TPluginRow& row, std::ostream* out) { *out << row.Driver; }
+
+class HostileLineTest : public ::testing::TestWithParam<TPluginRow> {
+protected:
+    HostileLineTest() : Host(PluginPath(GetParam().Driver)) {}
+
+    void SetUp() override {
+        Host.SetSettings({{"PortDF", "COM6"}, {"NazwaWaluty", "EUR"}});
+        Host.SetCashier(1, "Anna", 0);
+        // The host's default table: the exempt rate at E.
+        Host.SetRates({1, 1, 1, 1, 1, 0, 0}, {2300, 800, 500, 0, -1, 0, 0});
+        Host.RejestrujBiblioteke(9);
+        Host.RejestrujCallbacks();
+    }
+    void TearDown() override { TMSerialPort::SetPortPath("COM6", ""); }
+
+    std::string Errors() const {
+        std::string text;
+        for (const auto& e : Host.Errors()) text += e.Text + " | ";
+        return text;
+    }
+
+    // One receipt of LineCount lines paid in cash, the control sent where
+    // the case says. The answers of every receipt operation, in order.
+    std::vector<int> Receipt(void* session, TThermalSim& sim, TWhere where, const std::string& control) {
+        std::vector<int> answers;
+        answers.push_back(Host.DFRozpoczecieTransakcji(session));
+        for (int line = 0; line < LineCount; ++line) {
+            if (line == 1 && where == TWhere::BeforeSecondLine) EXPECT_EQ(sim.Control(control), "ok");
+            const std::string name = "Towar " + std::to_string(line + 1);
+            answers.push_back(Host.DFSprzedazTowaru(session, name.c_str(), "szt", 2300, 1, LinePrice / 100.0L, 0));
+        }
+        if (where == TWhere::BeforeEnd) EXPECT_EQ(sim.Control(control), "ok");
+        answers.push_back(
+            Host.DFZakonczenieTransakcji(session, LineCount * LinePrice / 100.0L, 0, 0, 0, 1 + Receipts++));
+        return answers;
+    }
+
+    TKLVDriverHost Host;
+    int Receipts = 0;
+};
+
+TEST_P(HostileLineTest, NoReceiptIsReportedPrintedThatThePrinterDidNotBook) {
+    const TPluginRow& row = GetParam();
+    const TSimDialect& dialect = *row.Dialect;
+    for (const THostileCase& c : Cases) {
+        const std::string control = c.Control(row);
+        if (control.empty()) continue;
+        SCOPED_TRACE(c.What);
+        TThermalSim sim(dialect.Options(row.Variant), row.Program);
+        TMSerialPort::SetPortPath("COM6", sim.Path);
+        Host.ClearMessages();
+        void* session = Host.DFOtworzSesje(1);
+        ASSERT_NE(session, nullptr) << Errors();
+        ASSERT_EQ(sim.Control(dialect.Books), dialect.BooksOf(0));
+
+        const std::vector<int> answers = Receipt(session, sim, c.Where, control);
+        ASSERT_EQ(answers.front(), 1) << Errors();
+        // Once an operation failed, every later one of the receipt fails.
+        bool failed = false;
+        for (std::size_t i = 1; i < answers.size(); ++i) {
+            EXPECT_FALSE(failed && answers[i] == 1) << "operation " << i << " answered 1 after a failure";
+            failed = failed || answers[i] == 0;
+        }
+        // Reported printed exactly when booked; a failure is explained.
+        const bool reported = !failed;
+        const long long sale = LineCount * LinePrice;
+        EXPECT_EQ(sim.Control(dialect.Books), dialect.BooksOf(reported ? sale : 0)) << Errors();
+        EXPECT_EQ(Host.Errors().empty(), reported) << Errors();
+        // Nothing is left open in the printer, and the next receipt prints
+        // as any other: the noise was drained, the broken receipt is over.
+        EXPECT_EQ(sim.Control(dialect.State).substr(0, 9), "ok open=0");
+        Host.ClearMessages();
+        const std::vector<int> next = Receipt(session, sim, TWhere::Nowhere, "");
+        EXPECT_EQ(next, std::vector<int>(LineCount + 2, 1)) << Errors();
+        EXPECT_EQ(sim.Control(dialect.Books), dialect.BooksOf(reported ? 2 * sale : sale));
+        EXPECT_EQ(sim.Control(dialect.State).substr(0, 9), "ok open=0");
+        Host.DFZamknijSesje(session);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, HostileLineTest, ::testing::ValuesIn(Plugins), CaseName);
+
+}  // namespace
