@@ -6,8 +6,10 @@
 // trace in them. Once an operation of a receipt failed, every later one of
 // it fails too. And the next receipt prints as any other.
 //
-// A row per plug-in: the simulator it talks to and how that simulator is
-// scripted to lose a frame, flood the line or refuse a command.
+// A row per plug-in: the simulator it talks to, its variant and the command
+// of its receipt end; a dialect per simulator program: how the host is set
+// up for it and how it is scripted to lose a frame, flood the line, refuse a
+// command and show its books.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/targets/tests/ThermalSimSupport.h"
+#include "drivers/targets/tests/SimProcessSupport.h"
 #include "drivers/targets/tests/TwentyLineReceiptSupport.h"
 #include "library/foundation/TMSerialPort.h"
 #include "outside/host/TKLVDriverHost.h"
@@ -24,24 +26,37 @@ namespace {
 
 using namespace driver_test;
 
-// How one simulator program is scripted. Each control is a line of the
-// simulator's own control language; an empty one means the simulator
-// cannot do it, and the case is not run for that plug-in.
+// How one simulator program is scripted and how its plug-ins are set up.
+// Each control is a line of the simulator's own control language; an empty
+// one means the simulator cannot do it, and the case is not run for that
+// plug-in.
 struct TSimDialect {
     std::vector<std::string> (*Options)(const char* variant);
+    // The host's settings for a plug-in whose port "COM6" is the simulator.
+    void (*SetUpHost)(TKLVDriverHost& host);
     std::string (*DropEnd)(const char* endCommand);
     std::string Flood;   // a megabyte of noise before the next answer
-    std::string Refuse;  // the next command is refused
+    std::string Refuse;  // the next item line is refused
     std::string Books;   // asks for the books
     // The books of a printer that booked cash receipts of `total`
     // hundredths at 23 % since it started.
     std::string (*BooksOf)(long long total);
-    std::string State;  // asks for the state: "ok open=0 ..." once no receipt is open
+    std::string State;                         // asks for the state
+    bool (*Closed)(const std::string& state);  // no receipt open
 };
+
+// The host's default rate table: the exempt rate at E.
+void DefaultRates(TKLVDriverHost& host) { host.SetRates({1, 1, 1, 1, 1, 0, 0}, {2300, 800, 500, 0, -1, 0, 0}); }
 
 std::vector<std::string> ThermalOptions(const char* variant) {
     if (!*variant) return {};
     return {"--variant", variant};
+}
+
+void ThermalHost(TKLVDriverHost& host) {
+    host.SetSettings({{"PortDF", "COM6"}, {"NazwaWaluty", "EUR"}});
+    host.SetCashier(1, "Anna", 0);
+    DefaultRates(host);
 }
 
 std::string ThermalDrop(const char* endCommand) { return std::string("drop ") + endCommand; }
@@ -51,14 +66,16 @@ std::string ThermalBooks(long long total) {
            " B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00";
 }
 
-const TSimDialect ThermalDialect{ThermalOptions, ThermalDrop, "flood 1048576 7", "refuse 4", "books",
-                                 ThermalBooks,   "state"};
+bool ThermalClosed(const std::string& state) { return state.rfind("ok open=0", 0) == 0; }
+
+const TSimDialect ThermalDialect{ThermalOptions, ThermalHost,  ThermalDrop, "flood 1048576 7", "refuse 4",
+                                 "books",        ThermalBooks, "state",     ThermalClosed};
 
 struct TPluginRow {
     const char* Driver;
     const char* Program;
     const char* Variant;     // empty: the program's own printer
-    const char* EndCommand;  // the command letters of its receipt end
+    const char* EndCommand;  // the command letters of its receipt end, where a frame has them
     const TSimDialect* Dialect;
 };
 
@@ -105,10 +122,7 @@ protected:
     HostileLineTest() : Host(PluginPath(GetParam().Driver)) {}
 
     void SetUp() override {
-        Host.SetSettings({{"PortDF", "COM6"}, {"NazwaWaluty", "EUR"}});
-        Host.SetCashier(1, "Anna", 0);
-        // The host's default table: the exempt rate at E.
-        Host.SetRates({1, 1, 1, 1, 1, 0, 0}, {2300, 800, 500, 0, -1, 0, 0});
+        GetParam().Dialect->SetUpHost(Host);
         Host.RejestrujBiblioteke(9);
         Host.RejestrujCallbacks();
     }
@@ -122,18 +136,23 @@ protected:
 
     // One receipt of LineCount lines paid in cash, the control sent where
     // the case says. The answers of every receipt operation, in order.
-    std::vector<int> Receipt(void* session, TThermalSim& sim, TWhere where, const std::string& control) {
+    std::vector<int> Receipt(void* session, TSimProcess& sim, TWhere where, const std::string& control) {
         std::vector<int> answers;
         answers.push_back(Host.DFRozpoczecieTransakcji(session));
         for (int line = 0; line < LineCount; ++line) {
-            if (line == 1 && where == TWhere::BeforeSecondLine) EXPECT_EQ(sim.Control(control), "ok");
+            if (line == 1 && where == TWhere::BeforeSecondLine) EXPECT_EQ(Control(sim, control), "ok");
             const std::string name = "Towar " + std::to_string(line + 1);
             answers.push_back(Host.DFSprzedazTowaru(session, name.c_str(), "szt", 2300, 1, LinePrice / 100.0L, 0));
         }
-        if (where == TWhere::BeforeEnd) EXPECT_EQ(sim.Control(control), "ok");
+        if (where == TWhere::BeforeEnd) EXPECT_EQ(Control(sim, control), "ok");
         answers.push_back(
             Host.DFZakonczenieTransakcji(session, LineCount * LinePrice / 100.0L, 0, 0, 0, 1 + Receipts++));
         return answers;
+    }
+
+    static std::string Control(TSimProcess& sim, const std::string& command) {
+        sim.Send(command);
+        return sim.ReadLine();
     }
 
     TKLVDriverHost Host;
@@ -147,12 +166,12 @@ TEST_P(HostileLineTest, NoReceiptIsReportedPrintedThatThePrinterDidNotBook) {
         const std::string control = c.Control(row);
         if (control.empty()) continue;
         SCOPED_TRACE(c.What);
-        TThermalSim sim(dialect.Options(row.Variant), row.Program);
+        TSimProcess sim(row.Program, dialect.Options(row.Variant));
         TMSerialPort::SetPortPath("COM6", sim.Path);
         Host.ClearMessages();
         void* session = Host.DFOtworzSesje(1);
         ASSERT_NE(session, nullptr) << Errors();
-        ASSERT_EQ(sim.Control(dialect.Books), dialect.BooksOf(0));
+        ASSERT_EQ(Control(sim, dialect.Books), dialect.BooksOf(0));
 
         const std::vector<int> answers = Receipt(session, sim, c.Where, control);
         ASSERT_EQ(answers.front(), 1) << Errors();
@@ -165,16 +184,16 @@ TEST_P(HostileLineTest, NoReceiptIsReportedPrintedThatThePrinterDidNotBook) {
         // Reported printed exactly when booked; a failure is explained.
         const bool reported = !failed;
         const long long sale = LineCount * LinePrice;
-        EXPECT_EQ(sim.Control(dialect.Books), dialect.BooksOf(reported ? sale : 0)) << Errors();
+        EXPECT_EQ(Control(sim, dialect.Books), dialect.BooksOf(reported ? sale : 0)) << Errors();
         EXPECT_EQ(Host.Errors().empty(), reported) << Errors();
         // Nothing is left open in the printer, and the next receipt prints
         // as any other: the noise was drained, the broken receipt is over.
-        EXPECT_EQ(sim.Control(dialect.State).substr(0, 9), "ok open=0");
+        EXPECT_TRUE(dialect.Closed(Control(sim, dialect.State)));
         Host.ClearMessages();
         const std::vector<int> next = Receipt(session, sim, TWhere::Nowhere, "");
         EXPECT_EQ(next, std::vector<int>(LineCount + 2, 1)) << Errors();
-        EXPECT_EQ(sim.Control(dialect.Books), dialect.BooksOf(reported ? 2 * sale : sale));
-        EXPECT_EQ(sim.Control(dialect.State).substr(0, 9), "ok open=0");
+        EXPECT_EQ(Control(sim, dialect.Books), dialect.BooksOf(reported ? 2 * sale : sale));
+        EXPECT_TRUE(dialect.Closed(Control(sim, dialect.State)));
         Host.DFZamknijSesje(session);
     }
 }
