@@ -31,9 +31,11 @@ using namespace driver_test;
 // one means the simulator cannot do it, and the case is not run for that
 // plug-in.
 struct TSimDialect {
+    const char* Line;  // how the line is named in the test's name ("" for the serial one)
     std::vector<std::string> (*Options)(const char* variant);
-    // The host's settings for a plug-in whose port "COM6" is the simulator.
-    void (*SetUpHost)(TKLVDriverHost& host);
+    // The host's settings for a plug-in whose printer is the simulator at
+    // `where` (its serial port is "COM6").
+    void (*SetUpHost)(TKLVDriverHost& host, const std::string& where);
     std::string (*DropEnd)(const char* endCommand);
     std::string Flood;   // a megabyte of noise before the next answer
     std::string Refuse;  // the next item line is refused
@@ -53,8 +55,21 @@ std::vector<std::string> ThermalOptions(const char* variant) {
     return {"--variant", variant};
 }
 
-void ThermalHost(TKLVDriverHost& host) {
+void ThermalHost(TKLVDriverHost& host, const std::string& where) {
+    TMSerialPort::SetPortPath("COM6", where);
     host.SetSettings({{"PortDF", "COM6"}, {"NazwaWaluty", "EUR"}});
+    host.SetCashier(1, "Anna", 0);
+    DefaultRates(host);
+}
+
+// The Novitus printer on the network: the simulator on a loopback port.
+std::vector<std::string> TcpOptions(const char*) { return {"--tcp", "0"}; }
+
+void NovitusTcpHost(TKLVDriverHost& host, const std::string& where) {
+    host.SetSettings({{"MediumDF", "TCP/IP"},
+                      {"EthernetIP", "127.0.0.1"},
+                      {"EthernetPort", where.substr(where.rfind(':') + 1)},
+                      {"NazwaWaluty", "EUR"}});
     host.SetCashier(1, "Anna", 0);
     DefaultRates(host);
 }
@@ -68,8 +83,10 @@ std::string ThermalBooks(long long total) {
 
 bool ThermalClosed(const std::string& state) { return state.rfind("ok open=0", 0) == 0; }
 
-const TSimDialect ThermalDialect{ThermalOptions, ThermalHost,  ThermalDrop, "flood 1048576 7", "refuse 4",
-                                 "books",        ThermalBooks, "state",     ThermalClosed};
+const TSimDialect ThermalDialect{"",         ThermalOptions, ThermalHost,  ThermalDrop, "flood 1048576 7",
+                                 "refuse 4", "books",        ThermalBooks, "state",     ThermalClosed};
+const TSimDialect NovitusTcpDialect{"Tcp",      TcpOptions, NovitusTcpHost, ThermalDrop, "flood 1048576 7",
+                                    "refuse 4", "books",    ThermalBooks,   "state",     ThermalClosed};
 
 struct TPluginRow {
     const char* Driver;
@@ -90,6 +107,7 @@ const TPluginRow Plugins[] = {
     {"drvely", "klvsim-thermal", "df301", "$e", &ThermalDialect},
     {"drvjep", "klvsim-novitus", "", "$y", &ThermalDialect},
     {"drvlot", "klvsim-novitus", "", "$y", &ThermalDialect},
+    {"drvlot", "klvsim-novitus", "", "$y", &NovitusTcpDialect},
 };
 
 // Where the hostile line strikes, and with what.
@@ -99,30 +117,35 @@ struct THostileCase {
     const char* What;
     TWhere Where;
     std::string (*Control)(const TPluginRow& row);
+    // Whether the operation it strikes must fail: a receipt the printer
+    // finished behind the noise may well be confirmed once it is drained.
+    bool StruckFails;
 };
 
 const THostileCase Cases[] = {
     {"the receipt end lost on the line", TWhere::BeforeEnd,
-     [](const TPluginRow& row) { return row.Dialect->DropEnd(row.EndCommand); }},
+     [](const TPluginRow& row) { return row.Dialect->DropEnd(row.EndCommand); }, true},
     {"a megabyte of noise inside the receipt", TWhere::BeforeSecondLine,
-     [](const TPluginRow& row) { return row.Dialect->Flood; }},
+     [](const TPluginRow& row) { return row.Dialect->Flood; }, true},
     {"a megabyte of noise behind the receipt end", TWhere::BeforeEnd,
-     [](const TPluginRow& row) { return row.Dialect->Flood; }},
-    {"a line the printer refuses", TWhere::BeforeSecondLine, [](const TPluginRow& row) { return row.Dialect->Refuse; }},
+     [](const TPluginRow& row) { return row.Dialect->Flood; }, false},
+    {"a line the printer refuses", TWhere::BeforeSecondLine, [](const TPluginRow& row) { return row.Dialect->Refuse; },
+     true},
 };
 
 constexpr int LineCount = 3;
 constexpr long long LinePrice = 100;  // hundredths, at 23 %
 
-std::string CaseName(const ::testing::TestParamInfo<TPluginRow>& info) { return info.param.Driver; }
-void PrintTo(const TPluginRow& row, std::ostream* out) { *out << row.Driver; }
+std::string CaseName(const ::testing::TestParamInfo<TPluginRow>& info) {
+    return std::string(info.param.Driver) + info.param.Dialect->Line;
+}
+void PrintTo(const TPluginRow& row, std::ostream* out) { *out << row.Driver << row.Dialect->Line; }
 
 class HostileLineTest : public ::testing::TestWithParam<TPluginRow> {
 protected:
     HostileLineTest() : Host(PluginPath(GetParam().Driver)) {}
 
     void SetUp() override {
-        GetParam().Dialect->SetUpHost(Host);
         Host.RejestrujBiblioteke(9);
         Host.RejestrujCallbacks();
     }
@@ -167,7 +190,7 @@ TEST_P(HostileLineTest, NoReceiptIsReportedPrintedThatThePrinterDidNotBook) {
         if (control.empty()) continue;
         SCOPED_TRACE(c.What);
         TSimProcess sim(row.Program, dialect.Options(row.Variant));
-        TMSerialPort::SetPortPath("COM6", sim.Path);
+        dialect.SetUpHost(Host, sim.Path);
         Host.ClearMessages();
         void* session = Host.DFOtworzSesje(1);
         ASSERT_NE(session, nullptr) << Errors();
@@ -175,6 +198,8 @@ TEST_P(HostileLineTest, NoReceiptIsReportedPrintedThatThePrinterDidNotBook) {
 
         const std::vector<int> answers = Receipt(session, sim, c.Where, control);
         ASSERT_EQ(answers.front(), 1) << Errors();
+        const std::size_t struck = c.Where == TWhere::BeforeEnd ? answers.size() - 1 : 2;
+        if (c.StruckFails) EXPECT_EQ(answers[struck], 0) << "the operation the line struck";
         // Once an operation failed, every later one of the receipt fails.
         bool failed = false;
         for (std::size_t i = 1; i < answers.size(); ++i) {
