@@ -73,8 +73,6 @@ protected:
     // The refusals every operation of the base class explains are this
     // family's own texts too.
     AnsiString DevErrorText(int number) const override { return GetErrMsgDev(number); }
-
-public:
 };
 
 // ---- What the Innova Market and Innova Profit sessions share ---------------

@@ -244,17 +244,6 @@ void DF_THERMAL_SES::SprawdzNiePrzerwany() {
     if (ParagonPrzerwany) ThrowSesError(sesBrakParagonu);
 }
 
-void DF_THERMAL_SES::WyslijKoniecParagonu(const AnsiString& text, bool terminator) {
-    SprawdzNiePrzerwany();
-    SendText(text, terminator);
-    PotwierdzKoniecParagonu(CommandWait);
-}
-
-void KLVCancelOpenReceipt(DF_THERMAL_SES& session) {
-    session.ParagonPrzerwany = true;
-    session.PrzerwijTransakcje();
-}
-
 bool DF_THERMAL_SES::WaitStatus(int centiseconds) {
     const char enq = ENQ;
     SendFrame(&enq, 1);

@@ -294,6 +294,17 @@ bool DF_THERMAL_SES::AnulowanieBiezacegoParagonu() {
     return true;
 }
 
+void DF_THERMAL_SES::WyslijKoniecParagonu(const AnsiString& text, bool terminator) {
+    SprawdzNiePrzerwany();
+    SendText(text, terminator);
+    PotwierdzKoniecParagonu(CommandWait);
+}
+
+void KLVCancelOpenReceipt(DF_THERMAL_SES& session) {
+    session.ParagonPrzerwany = true;
+    session.PrzerwijTransakcje();
+}
+
 bool DF_THERMAL_SES::PrzerwijTransakcje() {
     ParagonPrzerwany = true;
     return AnulowanieBiezacegoParagonu();
