@@ -211,8 +211,9 @@ class DF_THERMAL_SES : public TObject {
     // the receipt was broken off, then `text` in one frame, then the
     // printer's own word that the receipt is closed (PotwierdzKoniecParagonu).
     // A receipt end whose frame the line lost leaves the receipt open in the
-    // printer and so fails here, whatever the frame's own status said.
-    void WyslijKoniecParagonu(const AnsiString& text, bool terminator = true);
+    // printer and so fails here, whatever the frame's own status said. Each
+    // status answer may take `centiseconds` (two seconds unless told).
+    void WyslijKoniecParagonu(const AnsiString& text, int centiseconds = 200);
     TMLgExtTools* GetLgTools() const;
     AnsiString GetErrMsgSes(int number) const;
     AnsiString GetErrMsgDev(int number) const;

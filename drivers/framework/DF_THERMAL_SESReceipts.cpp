@@ -294,10 +294,10 @@ bool DF_THERMAL_SES::AnulowanieBiezacegoParagonu() {
     return true;
 }
 
-void DF_THERMAL_SES::WyslijKoniecParagonu(const AnsiString& text, bool terminator) {
+void DF_THERMAL_SES::WyslijKoniecParagonu(const AnsiString& text, int centiseconds) {
     SprawdzNiePrzerwany();
-    SendText(text, terminator);
-    PotwierdzKoniecParagonu(CommandWait);
+    SendText(text);
+    PotwierdzKoniecParagonu(centiseconds);
 }
 
 void KLVCancelOpenReceipt(DF_THERMAL_SES& session) {
