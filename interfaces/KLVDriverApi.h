@@ -31,6 +31,8 @@
 #define KLV_CASHIER_BUFFER 301
 // Entries of the VAT-rate arrays: one per rate letter of the printer.
 #define KLV_RATE_COUNT 7
+// The rate value that marks the exempt rate.
+#define KLV_RATE_EXEMPT (-1)
 
 // The callback types of KLVDLLRejestrujCallback.
 #define KLV_CB_SETTING 6

@@ -133,6 +133,11 @@ std::optional<uint8_t> TTcpClient::ReadByte(int timeoutMs) {
     return FBuffer[0];
 }
 
+bool TTcpClient::HasInput() const {
+    if (FStart < FEnd) return true;
+    return FSocket >= 0 && WaitFor(FSocket, POLLIN, 0);
+}
+
 void TTcpClient::DiscardInput() {
     FStart = FEnd = 0;
     if (FSocket < 0) return;

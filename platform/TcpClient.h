@@ -40,6 +40,9 @@ public:
     // socket, without waiting for more. Never fails: a connection the peer
     // closed is reported by the next read or write.
     void DiscardInput();
+    // Whether a byte can be read at once, without waiting (a peer that
+    // closed counts: the next read reports it). Never fails.
+    bool HasInput() const;
 
     const AnsiString& Peer() const { return FPeer; }
 

@@ -29,14 +29,14 @@ bool DF_301_SES::OdczytajInfoDrukarki() {
 bool DF_301_SES::ZakonczenieTransakcji(int, long double cash, long double, long double, long double) {
     // The printer's end takes the cash and the total only: card, cheque and
     // voucher payments and the system number do not reach it.
+    SprawdzNiePrzerwany();
     if (!CzyTransakcjaOtwarta()) ThrowSesError(sesBrakParagonu);
     if (cash < 0) cash = 0;
     SumaParagonu += KaucjePobrane.Suma - KaucjeZwrocone.Suma;
     char code[48];
     std::snprintf(code, sizeof code, "%d%2s", NrKasjera, AnsiString(NazwaKasjera).substr(0, CashierNameInCode).c_str());
-    SendText("1;0$e" + AnsiString(code).substr(0, CashierCode) + "\r" + Kwota(cash) + "/" + Kwota(SumaParagonu) + "/");
-    // A receipt the printer never confirmed must not be reported as printed.
-    if (!WaitStatus(CommandWait)) ThrowSesError(sesBrakOdpowiedzi);
+    WyslijKoniecParagonu("1;0$e" + AnsiString(code).substr(0, CashierCode) + "\r" + Kwota(cash) + "/" +
+                         Kwota(SumaParagonu) + "/");
     return true;
 }
 

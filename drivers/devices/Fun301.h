@@ -7,6 +7,7 @@
 // daily report "0#r" carries no date; a shift close is the cashier's
 // log-out "0#k" and a new login.
 
+#include "drivers/devices/ThermalSlashInfo.h"
 #include "drivers/framework/DF_THERMAL_LIB.h"
 #include "drivers/framework/DF_THERMAL_SES.h"
 
@@ -17,7 +18,11 @@ class DF_301_LIB : public DF_THERMAL_LIB {
 
 class DF_301_SES : public DF_THERMAL_SES {
     BRL_CLASS(DF_301_SES, DF_THERMAL_SES)
-    using DF_THERMAL_SES::DF_THERMAL_SES;
+    // The printer sells exempt goods at "G" whatever letter the host's
+    // table gives the exempt rate.
+    DF_301_SES(DF_THERMAL_LIB* lib, int hostContext) : DF_THERMAL_SES(lib, hostContext) {
+        LiteraZwolniona = KLVSlashInfoExemptLetter;
+    }
 
     /* 3 */ bool OdczytajInfoDrukarki() override;
     /* 17 */ bool ZakonczenieTransakcji(int systemNumber, long double cash, long double cards, long double cheques,

@@ -88,6 +88,7 @@ void SendBookedDeposits(DF_THERMAL_SES& s) {
 
 // Before every receipt end: the receipt must be open, the deposits go out.
 void BeginEnd(DF_THERMAL_SES& s) {
+    s.SprawdzNiePrzerwany();
     if (!s.CzyTransakcjaOtwarta()) s.ThrowSesError(sesBrakParagonu);
     SendBookedDeposits(s);
 }
@@ -154,9 +155,7 @@ void FullEnd(DF_THERMAL_SES& s, int systemNumber, long double cash, long double 
             text += s.Kwota(full ? entry.Cena * entry.Ilosc : entry.Cena) + "/";
         }
     }
-    s.SendText(text);
-    // A receipt the printer never confirmed must not be reported as printed.
-    if (!s.WaitStatus(CommandWait)) s.ThrowSesError(sesBrakOdpowiedzi);
+    s.WyslijKoniecParagonu(text);
 }
 
 void SendShiftReport(DF_THERMAL_SES& s, const TKLVShiftAmounts& a, int thirdFlag, const AnsiString& lines,
@@ -231,8 +230,7 @@ void KLVInnovaShortEnd(DF_THERMAL_SES& s, long double cash, long double cards, l
     text += "$x" + Number(s.NrKasjera, "%02lldx") + AnsiString(9, '\r');
     text += s.Kwota(s.SumaParagonu) + "/0.00/";
     for (long double amount : {cash, cards, cheques, vouchers, sold, returned, change}) text += s.Kwota(amount) + "/";
-    s.SendText(text);
-    s.CheckStatus();
+    s.WyslijKoniecParagonu(text);
 }
 
 void KLVInnovaShiftClose(DF_THERMAL_SES& s, const TKLVShiftAmounts& a) {

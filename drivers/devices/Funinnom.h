@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 
+#include "drivers/devices/ThermalSlashInfo.h"
 #include "drivers/framework/DF_THERMAL_LIB.h"
 #include "drivers/framework/DF_THERMAL_SES.h"
 
@@ -23,7 +24,11 @@ class DF_INNOVA_M_LIB : public DF_THERMAL_LIB {
 
 class DF_INNOVA_M_SES : public DF_THERMAL_SES {
     BRL_CLASS(DF_INNOVA_M_SES, DF_THERMAL_SES)
-    using DF_THERMAL_SES::DF_THERMAL_SES;
+    // The printer sells exempt goods at "G" whatever letter the host's
+    // table gives the exempt rate.
+    DF_INNOVA_M_SES(DF_THERMAL_LIB* lib, int hostContext) : DF_THERMAL_SES(lib, hostContext) {
+        LiteraZwolniona = KLVSlashInfoExemptLetter;
+    }
 
     /* 1 */ bool CheckStatus() override;
     /* 3 */ bool OdczytajInfoDrukarki() override;
@@ -63,6 +68,11 @@ class DF_INNOVA_M_SES : public DF_THERMAL_SES {
     // ---- Not in the slot table ------------------------------------------------
     // The thermal texts up to 51, 82 to 84, the unknown-number text else.
     AnsiString GetErrMsgDev(int number) const;
+
+protected:
+    // The refusals every operation of the base class explains are this
+    // family's own texts too.
+    AnsiString DevErrorText(int number) const override { return GetErrMsgDev(number); }
 };
 
 // ---- What the Innova Market and Innova Profit sessions share ---------------

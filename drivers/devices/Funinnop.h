@@ -6,6 +6,7 @@
 // the cash and end with the short "$x"; the Euro shift close zeroes
 // nothing; printer errors 82 to 99 have texts of their own.
 
+#include "drivers/devices/ThermalSlashInfo.h"
 #include "drivers/framework/DF_THERMAL_LIB.h"
 #include "drivers/framework/DF_THERMAL_SES.h"
 
@@ -16,7 +17,11 @@ class DF_INNOVA_P_LIB : public DF_THERMAL_LIB {
 
 class DF_INNOVA_P_SES : public DF_THERMAL_SES {
     BRL_CLASS(DF_INNOVA_P_SES, DF_THERMAL_SES)
-    using DF_THERMAL_SES::DF_THERMAL_SES;
+    // The printer sells exempt goods at "G" whatever letter the host's
+    // table gives the exempt rate.
+    DF_INNOVA_P_SES(DF_THERMAL_LIB* lib, int hostContext) : DF_THERMAL_SES(lib, hostContext) {
+        LiteraZwolniona = KLVSlashInfoExemptLetter;
+    }
 
     /* 1 */ bool CheckStatus() override;
     /* 3 */ bool OdczytajInfoDrukarki() override;
@@ -57,6 +62,13 @@ class DF_INNOVA_P_SES : public DF_THERMAL_SES {
     // ---- Not in the slot table ------------------------------------------------
     // The thermal texts up to 51, 82 to 99 (with gaps), the unknown text else.
     AnsiString GetErrMsgDev(int number) const;
+
+protected:
+    // The refusals every operation of the base class explains are this
+    // family's own texts too.
+    AnsiString DevErrorText(int number) const override { return GetErrMsgDev(number); }
+
+public:
     // The quantity of an item line: at most four decimals, no trailing
     // zeros or separator, always ".".
     static AnsiString FormatujIlosc(long double quantity);

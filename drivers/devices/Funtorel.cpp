@@ -126,13 +126,13 @@ bool DF_TORELL_SES::SprzedazZwrotAnulowanieOpakowania(int kind, const char*, lon
 
 bool DF_TORELL_SES::ZakonczenieTransakcjiZNip(int systemNumber, long double cash, long double cards,
                                               long double cheques, long double vouchers) {
-    SendText(TekstKoncaParagonu(systemNumber, cash, cards, cheques, vouchers, NipText));
-    CheckStatus();
+    WyslijKoniecParagonu(TekstKoncaParagonu(systemNumber, cash, cards, cheques, vouchers, NipText));
     return true;
 }
 
 bool DF_TORELL_SES::ZakonczenieTransakcji(int systemNumber, long double pay1, long double pay2, long double pay3,
                                           long double pay4) {
+    SprawdzNiePrzerwany();
     if (!CzyTransakcjaOtwarta()) ThrowSesError(sesBrakParagonu);
     if (Konfig.NIPMode == 1 && !NipText.empty()) return ZakonczenieTransakcjiZNip(systemNumber, pay1, pay2, pay3, pay4);
     if (Konfig.NIPMode == 3 && !NipText.empty()) {
@@ -168,8 +168,7 @@ bool DF_TORELL_SES::ZakonczenieTransakcji(int systemNumber, long double pay1, lo
     for (long double amount :
          {SumaParagonu, 0.0L, cash, pay2, pay3, pay4, KaucjePobrane.Suma, KaucjeZwrocone.Suma, change})
         text += Kwota(amount) + "/";
-    SendText(text);
-    CheckStatus();
+    WyslijKoniecParagonu(text);
     return true;
 }
 

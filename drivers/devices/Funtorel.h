@@ -58,6 +58,13 @@ class DF_TORELL_SES : public DF_THERMAL_SES {
     // The printer error texts: the thermal ones up to 51, the Torell ones
     // for 140 to 159, the unknown-number text for every other number.
     AnsiString GetErrMsgDev(int number) const;
+
+protected:
+    // The refusals every operation of the base class explains are this
+    // family's own texts too.
+    AnsiString DevErrorText(int number) const override { return GetErrMsgDev(number); }
+
+public:
     // The "$y" receipt end with the buyer's number in the cashier line.
     bool ZakonczenieTransakcjiZNip(int systemNumber, long double cash, long double cards, long double cheques,
                                    long double vouchers);

@@ -46,6 +46,7 @@ bool DF_THERMAL39_SES::OdczytajInfoDrukarki() {
 
 bool DF_THERMAL39_SES::ZakonczenieTransakcji(int, long double pay1, long double pay2, long double pay3,
                                              long double pay4) {
+    SprawdzNiePrzerwany();
     if (!CzyTransakcjaOtwarta()) ThrowSesError(sesBrakParagonu);
     const long double cash = pay1 < 0 ? 0 : pay1;
     const long double change = cash - SumaParagonu;
@@ -65,8 +66,7 @@ bool DF_THERMAL39_SES::ZakonczenieTransakcji(int, long double pay1, long double 
     for (long double amount : {SumaParagonu, 0.0L, cash, pay2, pay3, pay4, DepositValue(KaucjePobrane),
                                DepositValue(KaucjeZwrocone), change})
         text += Kwota(amount) + "/";
-    SendText(text);
-    CheckStatus();
+    WyslijKoniecParagonu(text);
     return true;
 }
 

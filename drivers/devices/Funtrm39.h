@@ -8,6 +8,7 @@
 // has no parameters; a shift close only logs the cashier out ("#k"). The
 // communication log shows each frame raw.
 
+#include "drivers/devices/ThermalSlashInfo.h"
 #include "drivers/framework/DF_THERMAL_LIB.h"
 #include "drivers/framework/DF_THERMAL_SES.h"
 
@@ -18,7 +19,11 @@ class DF_THERMAL39_LIB : public DF_THERMAL_LIB {
 
 class DF_THERMAL39_SES : public DF_THERMAL_SES {
     BRL_CLASS(DF_THERMAL39_SES, DF_THERMAL_SES)
-    using DF_THERMAL_SES::DF_THERMAL_SES;
+    // The printer sells exempt goods at "G" whatever letter the host's
+    // table gives the exempt rate.
+    DF_THERMAL39_SES(DF_THERMAL_LIB* lib, int hostContext) : DF_THERMAL_SES(lib, hostContext) {
+        LiteraZwolniona = KLVSlashInfoExemptLetter;
+    }
 
     /* 3 */ bool OdczytajInfoDrukarki() override;
     /* 4 */ bool SendFrame(const char* bytes, int count) override;

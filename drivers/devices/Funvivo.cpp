@@ -140,6 +140,13 @@ std::optional<unsigned char> DF_VIVO_SES::LinkRead(int milliseconds) {
     return Tcp->ReadByte(milliseconds);
 }
 
+bool DF_VIVO_SES::LinkHasInput() { return Tcp ? Tcp->HasInput() : DF_THERMAL_SES::LinkHasInput(); }
+
+void DF_VIVO_SES::LinkDiscardInput() {
+    if (!Tcp) return DF_THERMAL_SES::LinkDiscardInput();
+    KLVQuietly([&] { Tcp->DiscardInput(); });
+}
+
 void DF_VIVO_SES::LinkClose() {
     if (!Tcp) return DF_THERMAL_SES::LinkClose();
     Tcp->Close();

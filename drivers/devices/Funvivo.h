@@ -111,6 +111,8 @@ protected:
     bool LinkOpen() const override;
     bool LinkWrite(const char* bytes, int count) override;
     std::optional<unsigned char> LinkRead(int milliseconds) override;
+    bool LinkHasInput() override;
+    void LinkDiscardInput() override;
     void LinkClose() override;
     AnsiString SesErrorText(int number) const override { return GetErrMsgSes(number); }
     AnsiString DevErrorText(int number) const override { return GetErrMsgDev(number); }

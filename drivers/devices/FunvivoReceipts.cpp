@@ -136,8 +136,7 @@ AnsiString DF_VIVO_SES::EndText(const TKoniec& k) const {
 bool DF_VIVO_SES::SendEnd(const TKoniec& k) {
     SprawdzNiePrzerwany();
     PrintBuyerNip(false);
-    SendText(EndText(k));
-    PotwierdzKoniecParagonu(StatusWait);
+    WyslijKoniecParagonu(EndText(k), StatusWait);
     PrintBuyerNip(true);
     return true;
 }

@@ -12,6 +12,10 @@
 
 class DF_THERMAL_SES;
 
+// The letter index of the exempt rate on these printers ("G"): the reply's
+// total 7 is its sales, whatever rates are in use.
+constexpr int KLVSlashInfoExemptLetter = 6;
+
 // The longest reply text before its closing ESC.
 constexpr int KLVSlashInfoReplyLimit = 250;
 

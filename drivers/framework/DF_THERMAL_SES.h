@@ -186,20 +186,34 @@ class DF_THERMAL_SES : public TObject {
     void PutFrame(const char* bytes, int count);
     // Status bytes after an ENQ until one carries both bits 0x60 (at most
     // ten more reads, else session error 5); with `logged`, a "DF:" line.
+    // The printer answers an ENQ with one byte: a status byte with more
+    // bytes behind it is noise, so the line is drained (see OdrzucSmieci)
+    // and the answer is session error 5 as well.
     unsigned char ReadStatus(bool logged = true);
+    // Discards what the line brings until it has been quiet for a moment,
+    // so that the next command is not answered from the rest of a flood.
+    void OdrzucSmieci();
     // The information reply (slot 3), which a family may read without an
     // error when its layout is unknown; here such a reply is session error
     // 5, so that no refusal and no query answers from a stale reply.
     void ReadInfoParsed();
-    // After a receipt end: two status answers in a row (of at most four)
+    // After a receipt end: two status answers in a row (of at most six)
     // must agree that the command was accepted and that no receipt is open
-    // any more. A refusal raises the printer's error, a receipt still open
-    // session error 8, no answer session error 4, answers that never agree
-    // session error 5.
+    // any more; an answer lost in noise counts as no answer. A refusal
+    // raises the printer's error, a receipt still open session error 8, no
+    // answer session error 4, answers that never agree session error 5.
     void PotwierdzKoniecParagonu(int centiseconds);
     // Session error 6 when a failed export cancelled the open receipt (see
-    // ParagonPrzerwany): called before a receipt end sends anything.
+    // ParagonPrzerwany): every receipt operation calls it before it sends
+    // anything.
     void SprawdzNiePrzerwany();
+    // The receipt end of every thermal family: refused without a frame when
+    // the receipt was broken off, then `text` in one frame, then the
+    // printer's own word that the receipt is closed (PotwierdzKoniecParagonu).
+    // A receipt end whose frame the line lost leaves the receipt open in the
+    // printer and so fails here, whatever the frame's own status said. Each
+    // status answer may take `centiseconds` (two seconds unless told).
+    void WyslijKoniecParagonu(const AnsiString& text, int centiseconds = 200);
     TMLgExtTools* GetLgTools() const;
     AnsiString GetErrMsgSes(int number) const;
     AnsiString GetErrMsgDev(int number) const;
@@ -209,6 +223,9 @@ class DF_THERMAL_SES : public TObject {
 
     long double WartoscPozycji(long double a, long double b) const;
     AnsiString BuildItemName(const char* name, const char* unit);
+    // The letter of a host rate: the exempt rate (-1) at the printer's own
+    // exempt letter where the family knows one (LiteraZwolniona), every
+    // other rate where the host's table has it.
     char GetVatLetter(short rate);
     void SetSumaRabatow(long double value, bool flag);
     void SetNip(const char* text);
@@ -264,6 +281,9 @@ class DF_THERMAL_SES : public TObject {
     // end must not report a receipt the printer never finished. The next
     // receipt begin clears it.
     bool ParagonPrzerwany = false;
+    // The letter index at which the printer sells exempt goods whatever the
+    // host's table says, or -1 when the host's table decides.
+    int LiteraZwolniona = -1;
     TKaucje KaucjePobrane;
     TKaucje KaucjeZwrocone;
     bool LogWlaczony = false;
@@ -298,6 +318,11 @@ protected:
     // The next byte, or nothing when none came within about `milliseconds`
     // (a line may return earlier, never much later).
     virtual std::optional<unsigned char> LinkRead(int milliseconds);
+    // Whether bytes are already waiting, without waiting; false where the
+    // line cannot tell. Never fails.
+    virtual bool LinkHasInput();
+    // Drops what is waiting. Never fails.
+    virtual void LinkDiscardInput();
     // Never fails.
     virtual void LinkClose();
     // Sets up `Port` (already made) with the family's line settings and
@@ -315,6 +340,11 @@ private:
     // The byte WaitForInput saw arriving, until ReadByte hands it out.
     std::optional<unsigned char> Odebrany;
 };
+
+// How a failing receipt export of a thermal session cancels the receipt:
+// the receipt is marked broken off first, so that no later operation of it
+// reports success, whatever the family's own cancel does.
+void KLVCancelOpenReceipt(DF_THERMAL_SES& session);
 
 // A text from the host made safe for a frame: control bytes (ESC, CR, the
 // zero byte ...) become blanks, so no text can end a frame or a field.

@@ -12,6 +12,7 @@
 #include "drivers/framework/DF_THERMAL_SES.h"
 #include "drivers/framework/Funpomoc.h"
 #include "drivers/framework/KLVDriverText.h"
+#include "drivers/framework/KLVExportEdge.h"
 #include "drivers/framework/KLVReplyScan.h"
 #include "library/foundation/TMSerialPort.h"
 #include "platform/Clock.h"
@@ -153,8 +154,45 @@ unsigned char DF_THERMAL_SES::ReadStatus(bool logged) {
         ++tries;
     } while (!IsStatus(byte) && tries < StatusTries);
     if (logged) LogLine("DF:", Hex(byte));
-    if (!IsStatus(byte)) ThrowSesError(sesBlednaOdpowiedz);
-    return byte;
+    if (IsStatus(byte) && !LinkHasInput()) return byte;
+    OdrzucSmieci();
+    ThrowSesError(sesBlednaOdpowiedz);
+}
+
+void DF_THERMAL_SES::OdrzucSmieci() {
+    // A flood can be longer than any buffer on the way: dropping what waits
+    // once would leave the rest to answer the next command. The line has to
+    // stay quiet for a moment, and the whole drain is bounded so that a
+    // printer that never stops talking cannot hold the session for ever.
+    constexpr int QuietWait = 20;           // centiseconds
+    constexpr uint32_t DrainLimit = 30000;  // milliseconds
+    const uint32_t start = ClockTick();
+    do {
+        Odebrany.reset();
+        LinkDiscardInput();
+        bool more = false;
+        try {
+            more = WaitForInput(QuietWait);
+        } catch (const Exception&) {
+            more = false;
+        }
+        if (!more) break;
+    } while (ClockTick() - start < DrainLimit);
+    Odebrany.reset();
+}
+
+bool DF_THERMAL_SES::LinkHasInput() {
+    try {
+        return Port && Port->GetActive() && Port->GetBytesInInBuf() > 0;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void DF_THERMAL_SES::LinkDiscardInput() {
+    KLVQuietly([&] {
+        if (Port && Port->GetActive()) Port->PurgeInputBuffer();
+    });
 }
 
 void DF_THERMAL_SES::ReadInfoParsed() {
@@ -175,14 +213,23 @@ void DF_THERMAL_SES::PotwierdzKoniecParagonu(int centiseconds) {
     // Noise with the two status bits reads as a status byte, so one byte
     // proves nothing: the printer is asked until two answers in a row agree.
     constexpr unsigned char Meaning = Accepted | ReceiptOpen;
-    constexpr int Asks = 4;
+    constexpr int Asks = 6;
     const char enq = ENQ;
     int agreed = -1, previous = -1;
     for (int ask = 0; ask < Asks && agreed < 0; ++ask) {
         SendFrame(&enq, 1);
         if (!WaitForInput(centiseconds)) ThrowSesError(sesBrakOdpowiedzi);
-        const int status = ReadStatus() & Meaning;
-        if (status == previous) agreed = status;
+        int status = -1;
+        const AnsiString errorsBefore = OstatniBlad;
+        try {
+            status = ReadStatus() & Meaning;
+        } catch (const Exception&) {
+            // Noise (drained by ReadStatus): the printer is asked again, and
+            // the text of an answer that was not one is not the host's.
+            OstatniBlad = errorsBefore;
+            status = -1;
+        }
+        if (status >= 0 && status == previous) agreed = status;
         previous = status;
     }
     if (agreed < 0) ThrowSesError(sesBlednaOdpowiedz);
@@ -306,7 +353,5 @@ bool DF_THERMAL_SES::SendTextF(const char* text) {
 bool DF_THERMAL_SES::CzyTransakcjaOtwarta() {
     const char enq = ENQ;
     SendFrame(&enq, 1);
-    const unsigned char byte = ReadByte();
-    LogLine("DF:", Hex(byte));
-    return (byte & ReceiptOpen) != 0;
+    return (ReadStatus() & ReceiptOpen) != 0;
 }

@@ -79,6 +79,7 @@ AnsiString DF_THERMAL_SES::BuildItemName(const char* name, const char* unit) {
 
 char DF_THERMAL_SES::GetVatLetter(short rate) {
     const int count = std::min<int>(IloscStawek, static_cast<int>(Stawki.size()));
+    if (rate == KLV_RATE_EXEMPT && LiteraZwolniona >= 0) return static_cast<char>('A' + LiteraZwolniona);
     for (int i = 0; i < count; ++i) {
         if (Stawki[i] == rate) return static_cast<char>('A' + i);
     }
@@ -238,12 +239,8 @@ void DodajWalute(TKoniecParagonu& k, const DF_THERMAL_SES& s, long double euroVa
          DF_THERMAL_SES::LiniaWaluty(euroAmount, KLVThermalFieldText(s.Konfig.NazwaWaluty.c_str()), euroRate)});
 }
 
-// Sends the receipt end and insists on the printer's confirmation: a receipt
-// the printer never confirmed must not be reported to the host as printed.
-void WyslijKoniecParagonu(DF_THERMAL_SES& s, const TKoniecParagonu& k) {
-    s.SprawdzNiePrzerwany();
-    s.SendText(KoniecParagonuText(s, k, s.NipNabywcy));
-    s.PotwierdzKoniecParagonu(CommandWait);
+void WyslijKoniec(DF_THERMAL_SES& s, const TKoniecParagonu& k) {
+    s.WyslijKoniecParagonu(KoniecParagonuText(s, k, s.NipNabywcy));
 }
 
 }  // namespace
@@ -255,7 +252,7 @@ AnsiString DF_THERMAL_SES::TekstKoncaParagonu(int systemNumber, long double cash
 
 bool DF_THERMAL_SES::ZakonczenieTransakcji(int systemNumber, long double cash, long double cards, long double cheques,
                                            long double vouchers) {
-    WyslijKoniecParagonu(*this, KoniecParagonu(*this, systemNumber, cash, cards, cheques, vouchers));
+    WyslijKoniec(*this, KoniecParagonu(*this, systemNumber, cash, cards, cheques, vouchers));
     return true;
 }
 
@@ -264,7 +261,7 @@ bool DF_THERMAL_SES::ZakonczenieTransakcjiEuro(int systemNumber, long double cas
                                                long double euroAmount, long double euroRate) {
     TKoniecParagonu k = KoniecParagonu(*this, systemNumber, cash, cards, cheques, vouchers);
     DodajWalute(k, *this, euroValue, euroAmount, euroRate);
-    WyslijKoniecParagonu(*this, k);
+    WyslijKoniec(*this, k);
     return true;
 }
 
@@ -280,7 +277,7 @@ bool DF_THERMAL_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char
     ToMazovia(name.data());
     const bool shown = extraAmount != 0;
     k.Platnosci.push_back({'4', extraAmount, extraAmount > 0, shown, shown, name});
-    WyslijKoniecParagonu(*this, k);
+    WyslijKoniec(*this, k);
     if (!nipFooter) return true;
     AnsiString nip = KLVThermalFieldText(("NIP " + NipNabywcy).c_str()).substr(0, MaxStopkaNip);
     ToMazovia(nip.data());
@@ -295,6 +292,17 @@ bool DF_THERMAL_SES::AnulowanieBiezacegoParagonu() {
     SendText("0$e");
     WaitStatus(CommandWait);
     return true;
+}
+
+void DF_THERMAL_SES::WyslijKoniecParagonu(const AnsiString& text, int centiseconds) {
+    SprawdzNiePrzerwany();
+    SendText(text);
+    PotwierdzKoniecParagonu(centiseconds);
+}
+
+void KLVCancelOpenReceipt(DF_THERMAL_SES& session) {
+    session.ParagonPrzerwany = true;
+    session.PrzerwijTransakcje();
 }
 
 bool DF_THERMAL_SES::PrzerwijTransakcje() {

@@ -80,6 +80,15 @@ std::string TThermalPrinter::Control(const std::string& line) {
         FNoise = std::clamp(number, 0, 1024);
         const std::size_t blank = rest.find(' ');
         FNoiseByte = blank == std::string::npos ? 0x11 : std::strtol(rest.c_str() + blank + 1, nullptr, 16) & 0xFF;
+    } else if (command == "flood") {
+        // "flood N [SEED]": N pseudo-random bytes, the same for the same seed.
+        constexpr long long MaxFlood = 1 << 20;
+        FFlood = static_cast<std::size_t>(std::clamp<long long>(std::atoll(rest.c_str()), 0, MaxFlood));
+        const std::size_t blank = rest.find(' ');
+        FFloodSeed = blank == std::string::npos ? 1 : std::strtoull(rest.c_str() + blank + 1, nullptr, 10) | 1;
+    } else if (command == "drop") {
+        if (rest.size() != 2 || (rest[0] != '$' && rest[0] != '#')) return "error drop needs a command such as $y";
+        FDropCommand = rest;
     } else if (command == "status") {
         FStatusOverride = static_cast<int>(std::strtol(rest.c_str(), nullptr, 16));
     } else if (command == "delay") {

@@ -17,6 +17,25 @@ unsigned char CheckOf(std::string_view text) {
     return check;
 }
 
+// The command letters of a frame: the first "$" or "#" and the letter after.
+std::string CommandOf(const std::string& body) {
+    const std::size_t at = body.find_first_of("$#");
+    return at == std::string::npos ? std::string() : body.substr(at, 2);
+}
+
+// `count` bytes of a xorshift sequence: noise that is the same in every run.
+std::string FloodBytes(std::size_t count, uint64_t seed) {
+    std::string bytes(count, '\0');
+    uint64_t state = seed ? seed : 1;
+    for (char& c : bytes) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        c = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 TThermalPrinter::TThermalPrinter() = default;
@@ -125,6 +144,8 @@ void TThermalPrinter::Enquiry(std::vector<TAnswer>& answers) {
     }
     std::string bytes(static_cast<std::size_t>(FNoise), static_cast<char>(FNoiseByte));
     FNoise = 0;
+    bytes += FloodBytes(FFlood, FFloodSeed);
+    FFlood = 0;
     int status = 0x60 | (FAccepted ? 0x04 : 0) | (FReceiptOpen ? 0x02 : 0);
     if (FStatusOverride >= 0) {
         status = FStatusOverride;
@@ -136,6 +157,11 @@ void TThermalPrinter::Enquiry(std::vector<TAnswer>& answers) {
 
 void TThermalPrinter::Frame(const std::string& body, std::vector<TAnswer>& answers) {
     if (FSilent) return;
+    if (!FDropCommand.empty() && CommandOf(body) == FDropCommand) {
+        // Lost on the line: the printer never knew of it, so nothing changes.
+        FDropCommand.clear();
+        return;
+    }
     if (body == "23#s" || body == "0#c") {
         const bool info = body == "23#s";
         std::string reply = info ? (FInfoRawSet ? FInfoRaw : InfoReply()) : (FClockRawSet ? FClockRaw : ClockReply());

@@ -153,6 +153,9 @@ protected:
     int FAnsweredBeforeMute = 0;
     int FNoise = 0;
     long FNoiseByte = 0x11;
+    std::size_t FFlood = 0;
+    uint64_t FFloodSeed = 1;
+    std::string FDropCommand;  // the command of the next frame the line loses
     int FStatusOverride = -1;
     int FDelayMs = 0;
     std::string FInfoRaw;

@@ -34,6 +34,8 @@ constexpr const char* Usage =
     "  silent | talk     stop or resume answering anything\n"
     "  mute N [after K]  leave the next N status enquiries unanswered (after answering K)\n"
     "  noise N [HEX]     send N bytes before the next status byte: HEX, else 11 (no status)\n"
+    "  flood N [SEED]    send N random bytes (at most 1048576) before the next status byte\n"
+    "  drop CMD          lose the next frame of command CMD (\"$y\", \"$x\" ...) on the line\n"
     "  status HEX        answer the next enquiry with this byte\n"
     "  delay MS          send every answer MS milliseconds late\n"
     "  info-raw TEXT     the next information reply carries TEXT (\\xHH escapes)\n"

@@ -42,6 +42,20 @@ Lib* LiveLibraryNamed(int handle) {
 
 TKLVAbort ReceiptAbort() { return KLVThermalDriverEntry.ReceiptAbort; }
 
+// A receipt operation (a line, a deposit, an end). Once an operation of the
+// receipt failed and the receipt was cancelled, every later one fails with
+// the session's error before it sends anything (and the export cancels
+// again, for a printer that refused the first cancel), until a new receipt
+// is begun: a line the printer never took must not be followed by an end
+// that succeeds.
+template <class Work>
+int ReceiptOperation(void* session, Work&& work) {
+    return KLVRun<Ses>(session, ReceiptAbort(), [&](Ses& s) {
+        s.SprawdzNiePrzerwany();
+        work(s);
+    });
+}
+
 }  // namespace
 
 void KLVThermalSetNip(DF_THERMAL_SES& session, const char* text) { session.SetNip(text); }
@@ -132,14 +146,14 @@ int KLV_STDCALL KLVDLLDFRozpoczecieTransakcji(void* session) {
 
 int KLV_STDCALL KLVDLLDFZakonczenieTransakcji(void* session, long double cash, long double card, long double cheque,
                                               long double voucher, int systemNumber) {
-    return KLVRun<Ses>(session, ReceiptAbort(),
-                       [&](Ses& s) { s.ZakonczenieTransakcji(systemNumber, cash, card, cheque, voucher); });
+    return ReceiptOperation(session,
+                            [&](Ses& s) { s.ZakonczenieTransakcji(systemNumber, cash, card, cheque, voucher); });
 }
 
 int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cash, long double card, long double cheque,
                                                   long double voucher, int systemNumber, long double euroValue,
                                                   long double euroAmount, long double euroRate) {
-    return KLVRun<Ses>(session, ReceiptAbort(), [&](Ses& s) {
+    return ReceiptOperation(session, [&](Ses& s) {
         s.ZakonczenieTransakcjiEuro(systemNumber, cash, card, cheque, voucher, euroValue, euroAmount, euroRate);
     });
 }
@@ -149,7 +163,7 @@ int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiFullWypas(void* session, long doubl
                                                        long double euroValue, long double euroAmount,
                                                        long double euroRate, long double further,
                                                        const char* furtherName) {
-    return KLVRun<Ses>(session, ReceiptAbort(), [&](Ses& s) {
+    return ReceiptOperation(session, [&](Ses& s) {
         s.ZakonczenieTransakcjiFullWypas(systemNumber, furtherName, cash, card, cheque, voucher, euroValue, euroAmount,
                                          euroRate, further);
     });
@@ -165,26 +179,24 @@ int KLV_STDCALL KLVDLLDFDokonczenieDrukowania(void* session) {
 
 int KLV_STDCALL KLVDLLDFSprzedazTowaru(void* session, const char* name, const char* unit, short vatRate,
                                        long double quantity, long double price, long double discount) {
-    return KLVRun<Ses>(session, ReceiptAbort(),
-                       [&](Ses& s) { s.SprzedazTowaru(name, unit, vatRate, quantity, price, discount); });
+    return ReceiptOperation(session, [&](Ses& s) { s.SprzedazTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyTowaru(void* session, const char* name, const char* unit, short vatRate,
                                                   long double quantity, long double price, long double discount) {
-    return KLVRun<Ses>(session, ReceiptAbort(),
-                       [&](Ses& s) { s.AnulowanieSprzedazyTowaru(name, unit, vatRate, quantity, price, discount); });
+    return ReceiptOperation(
+        session, [&](Ses& s) { s.AnulowanieSprzedazyTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFSprzedazOpakowania(void* session, const char* name, long double quantity, long double price,
                                            int returned) {
-    return KLVRun<Ses>(session, ReceiptAbort(),
-                       [&](Ses& s) { s.SprzedazOpakowania(name, returned != 0, quantity, price); });
+    return ReceiptOperation(session, [&](Ses& s) { s.SprzedazOpakowania(name, returned != 0, quantity, price); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void* session, const char* name, long double quantity,
                                                       long double price, int returned) {
-    return KLVRun<Ses>(session, ReceiptAbort(),
-                       [&](Ses& s) { s.AnulowanieSprzedazyOpakowania(name, returned != 0, quantity, price); });
+    return ReceiptOperation(session,
+                            [&](Ses& s) { s.AnulowanieSprzedazyOpakowania(name, returned != 0, quantity, price); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieBiezacegoParagonu(void* session) {

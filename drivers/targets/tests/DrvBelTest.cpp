@@ -44,7 +44,7 @@ TEST_F(DrvBelTest, TheShortEndAsThePrinterTakesIt) {
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 12.5L, 0), 1);
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 15), 1) << LastError();
     ExpectFrames({F("0$h"), Enq, L("1$lChleb\r1.000\rA/12.50/12.50/"), Enq, Enq,
-                  F("1;0;0;0;1;0;0;0;0;0;1$x03x" + NineLines + "12.50/0.00/20.00/0.00/0.00/0.00/0.00/0.00/7.50/"),
+                  F("1;0;0;0;1;0;0;0;0;0;1$x03x" + NineLines + "12.50/0.00/20.00/0.00/0.00/0.00/0.00/0.00/7.50/"), Enq,
                   Enq});
     ExpectNoFindings();
     EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=12.50 receipt=2 error=0");
@@ -65,7 +65,7 @@ TEST_F(DrvBelTest, ShortEndPaymentsFlagsAndChange) {
         SCOPED_TRACE(c.flags);
         void* session = OneLineReceipt();
         EXPECT_EQ(Host.DFZakonczenieTransakcji(session, c.cash, c.card, c.cheque, c.voucher, 3), 1) << LastError();
-        ExpectFrames({Enq, F(std::string("1;0;0;0;") + c.flags + "$x03x" + NineLines + c.amounts), Enq});
+        ExpectFrames({Enq, F(std::string("1;0;0;0;") + c.flags + "$x03x" + NineLines + c.amounts), Enq, Enq});
         Host.DFZamknijSesje(session);
     }
     ExpectNoFindings();
@@ -80,7 +80,7 @@ TEST_F(DrvBelTest, DepositsAreBookedAndSentJustBeforeTheEnd) {
     ExpectFrames({});                                                         // nothing sent yet
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 15), 1) << LastError();
     ExpectFrames({Enq, F("6;1$d2.00/1\r1\r"), Enq, F("6;1$d1.50/2\r3\r"), Enq, F("10;1$d1.00/1\r1\r"), Enq,
-                  F("1;0;0;0;1;0;0;0;1;1;1$x03x" + NineLines + "12.50/0.00/20.00/0.00/0.00/0.00/3.50/1.00/5.00/"),
+                  F("1;0;0;0;1;0;0;0;1;1;1$x03x" + NineLines + "12.50/0.00/20.00/0.00/0.00/0.00/3.50/1.00/5.00/"), Enq,
                   Enq});
     ExpectNoFindings();
     EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=15.00 receipt=2 error=0");
@@ -106,12 +106,17 @@ TEST_F(DrvBelTest, ARefusedTwentyFifthDepositStaysOffTheReceiptWhenTheCancelFail
     EXPECT_EQ(Host.DFSprzedazOpakowania(session, "K24", 1, 100, 0), 0);
     EXPECT_EQ(NewestError(), Ansi("Przekroczona liczba opakowań"));
     Sim.Frames();
-    EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 40, 0, 0, 0, 9), 1) << LastError();
-    const Frames frames = Sim.Frames();
-    ASSERT_EQ(frames.size(), 1u + 2 * 24 + 2) << PrintableFrames(frames);
-    EXPECT_EQ(frames[47], F("6;1$d0.50/24\r1\r"));
-    EXPECT_EQ(frames[49],
-              F("1;0;0;0;1;0;0;0;1;0;1$x03x" + NineLines + "12.50/0.00/40.00/0.00/0.00/0.00/12.00/0.00/15.50/"));
+    // The receipt is still open in the printer, but the host heard of a
+    // failure in it: its end is refused before anything of it is sent, the
+    // export cancels again, and nothing is reported printed until a receipt
+    // is begun again.
+    EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 40, 0, 0, 0, 9), 0);
+    EXPECT_EQ(NewestError(), Ansi("Paragon nie został otwarty"));
+    ExpectFrames({F("0$e"), Enq});
+    EXPECT_EQ(Sim.Control("state").substr(0, 9), "ok open=0");
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(session), 1) << LastError();
+    ASSERT_EQ(Host.DFSprzedazOpakowania(session, "K0", 1, 0.5L, 0), 1) << LastError();
+    EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 1, 0, 0, 0, 9), 1) << LastError();
     ExpectNoFindings();
 }
 
@@ -159,7 +164,7 @@ TEST_F(DrvBelTest, TheFullEnds) {
                                                            4.3L, c.extra, "Bon")
                    : Host.DFZakonczenieTransakcjiEuro(session, 20, c.card, 0, 0, 15, c.euroValue, c.euroAmount, 4.3L);
         EXPECT_EQ(result, 1) << LastError();
-        ExpectFrames({Enq, F(c.frame), Enq});
+        ExpectFrames({Enq, F(c.frame), Enq, Enq});
         ExpectNoFindings();
         Host.DFZamknijSesje(session);
     }
@@ -171,7 +176,7 @@ TEST_F(DrvBelTest, TheFullEndSendsItsDepositsAndTheirValues) {
     EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(session, 20, 0, 0, 0, 15, 0, 0, 0, 5, "Bon"), 1) << LastError();
     ExpectFrames({Enq, F("6;1$d1.50/1\r3\r"), Enq,
                   F("0;0;0;0;0;1;0;1;1;0;1;4;$y3\rAnna\r000015\rBon\r1\r3.00\r12.50/14.00/0.00/20.00/5.00/0.0/1.50/"),
-                  Enq});
+                  Enq, Enq});
     ExpectNoFindings();
 }
 

@@ -42,7 +42,8 @@ TEST_F(DrvCorTest, ItemLinesCarryFourDecimalsAndNoTrailingZero) {
     ExpectFrames({F("0$h"), Enq, L("1$lCHLEB\r2\rA/3.50/7.00/"), Enq, L("2$lSER\r1.25\rA/4.00/5.00/"), Enq,
                   L("3$lMAKA\r0.3333\rB/3.00/1.00/"), Enq, L("0$lCHLEB\r2\rA/3.50/7.00/"), Enq,
                   L("5;3$lMLEKO\r1\rA/2.00/2.00/1.50/"), Enq, Enq,
-                  F("1;0;0;0;1;0;0;0;0;0;1$x01x" + NineLines + "9.50/0.00/10.00/0.00/0.00/0.00/0.00/0.00/0.50/"), Enq});
+                  F("1;0;0;0;1;0;0;0;0;0;1$x01x" + NineLines + "9.50/0.00/10.00/0.00/0.00/0.00/0.00/0.00/0.50/"), Enq,
+                  Enq});
     ExpectNoFindings();
     EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=9.50 receipt=2 error=0");
 }
@@ -76,7 +77,7 @@ TEST_F(DrvCorTest, TheEuroAndFullEndsFoldIntoTheShortEnd) {
                                                                           4, c.extra, "Bon")
                                   : Host.DFZakonczenieTransakcjiEuro(session, c.cash, 0, 0, 0, 3, c.euroValue, 10, 4);
         EXPECT_EQ(result, 1) << LastError();
-        ExpectFrames({Enq, F(std::string("1;0;0;0;") + c.flags + "$x01x" + NineLines + c.amounts), Enq});
+        ExpectFrames({Enq, F(std::string("1;0;0;0;") + c.flags + "$x01x" + NineLines + c.amounts), Enq, Enq});
         Host.DFZamknijSesje(session);
     }
     ExpectNoFindings();
@@ -150,7 +151,7 @@ TEST_F(DrvCorTest, DepositsAsTheInnovaMarketSendsThem) {
     EXPECT_EQ(Host.DFSprzedazOpakowania(session, "Butelka", 3, 0.5L, 0), 1);
     EXPECT_EQ(Host.DFZakonczenieTransakcjiEuro(session, 20, 0, 0, 0, 5, 0, 0, 0), 1) << LastError();
     ExpectFrames({Enq, F("6;1$d1.50/1\r3\r"), Enq,
-                  F("1;0;0;0;1;0;0;0;1;0;1$x01x" + NineLines + "12.50/0.00/20.00/0.00/0.00/0.00/1.50/0.00/6.00/"),
+                  F("1;0;0;0;1;0;0;0;1;0;1$x01x" + NineLines + "12.50/0.00/20.00/0.00/0.00/0.00/1.50/0.00/6.00/"), Enq,
                   Enq});
     ExpectNoFindings();
 }

@@ -48,7 +48,7 @@ TEST_F(DrvElyTest, TheEndCarriesCashAndTotalOnlyWhateverElseIsPaid) {
         SCOPED_TRACE(c.amounts);
         void* session = OneLineReceipt();
         EXPECT_EQ(Host.DFZakonczenieTransakcji(session, c.cash, c.card, c.cheque, c.voucher, 15), 1) << LastError();
-        ExpectFrames({Enq, F(std::string("1;0$e7Ew\r") + c.amounts), Enq});
+        ExpectFrames({Enq, F(std::string("1;0$e7Ew\r") + c.amounts), Enq, Enq});
         EXPECT_EQ(Sim.Control("state").substr(0, 20), "ok open=0 cash=12.50");
         EXPECT_EQ(Sim.Control("cash 0"), "ok");
         Host.DFZamknijSesje(session);
@@ -67,7 +67,7 @@ TEST_F(DrvElyTest, TheCashierCode) {
         Host.SetCashier(c.number, c.name, 0);
         void* session = OneLineReceipt();
         EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 1), 1) << LastError();
-        ExpectFrames({Enq, F(std::string("1;0$e") + c.code + "\r20.00/12.50/"), Enq});
+        ExpectFrames({Enq, F(std::string("1;0$e") + c.code + "\r20.00/12.50/"), Enq, Enq});
         Host.DFZamknijSesje(session);
     }
     ExpectNoFindings();
@@ -81,19 +81,19 @@ TEST_F(DrvElyTest, DepositsCountIntoTheTotal) {
     EXPECT_EQ(Host.DFSprzedazOpakowania(session, "Kosz", 1, 1, 1), 1);
     Sim.Frames();
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 1), 1) << LastError();
-    ExpectFrames({Enq, F("1;0$e7Ew\r20.00/12.00/"), Enq});
+    ExpectFrames({Enq, F("1;0$e7Ew\r20.00/12.00/"), Enq, Enq});
     ExpectNoFindings();
 }
 
 TEST_F(DrvElyTest, TheEuroAndFullEndsFoldIntoTheCash) {
     void* session = OneLineReceipt();
     EXPECT_EQ(Host.DFZakonczenieTransakcjiEuro(session, 10, 1, 0, 0, 4, 5, 1.2L, 4.3L), 1) << LastError();
-    ExpectFrames({Enq, F("1;0$e7Ew\r15.00/12.50/"), Enq});
+    ExpectFrames({Enq, F("1;0$e7Ew\r15.00/12.50/"), Enq, Enq});
     Host.DFZamknijSesje(session);
     session = OneLineReceipt();
     EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(session, 10, 0, 0, 0, 4, 5, 1.2L, 4.3L, 7, "Bon"), 1)
         << LastError();
-    ExpectFrames({Enq, F("1;0$e7Ew\r22.00/12.50/"), Enq});
+    ExpectFrames({Enq, F("1;0$e7Ew\r22.00/12.50/"), Enq, Enq});
     ExpectNoFindings();
 }
 

@@ -42,7 +42,7 @@ TEST_F(DrvFamTest, TheReceiptEndsWithTheShortEnd) {
     ExpectFrames({F("0$h"), Enq, L("1$lChleb\r1.000\rA/10.00/10.00/"), Enq, Enq,
                   F("1;0;0;0;1;0;0;0;0;0;1$x01 Anna\r#000015\r" + EightLines +
                     "10.00/0.00/20.00/0.00/0.00/0.00/0.00/0.00/10.00/"),
-                  Enq});
+                  Enq, Enq});
     ExpectNoFindings();
     EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=10.00 receipt=2 error=0");
     EXPECT_TRUE(Host.Errors().empty()) << LastError();
@@ -77,7 +77,7 @@ TEST_F(DrvFamTest, TheEuroEndPaysTheEuroValueAsCash) {
     ExpectFrames({Enq,
                   F("1;0;0;0;1;0;0;0;0;0;1$x01 Anna\r#000004\r" + EightLines +
                     "10.00/0.00/50.00/0.00/0.00/0.00/0.00/0.00/40.00/"),
-                  Enq});
+                  Enq, Enq});
 }
 
 TEST_F(DrvFamTest, DepositsGoOutAsItemLinesOfTheItemZero) {
@@ -92,7 +92,7 @@ TEST_F(DrvFamTest, DepositsGoOutAsItemLinesOfTheItemZero) {
     ExpectFrames({F("3$l0\r2.000\rP/0.50/1.00/"), Enq, F("0$l0\r1.000\rP/5.00/5.00/"), Enq, Enq,
                   F("1;0;0;0;1;0;0;0;1;1;1$x01 Anna\r#000007\r" + EightLines +
                     "9.00/0.00/20.00/0.00/0.00/0.00/1.00/5.00/11.00/"),
-                  Enq});
+                  Enq, Enq});
 
     // The storno of a returned deposit counts into both deposit totals, so
     // the receipt's total is what the lines came to.
@@ -102,7 +102,7 @@ TEST_F(DrvFamTest, DepositsGoOutAsItemLinesOfTheItemZero) {
     EXPECT_EQ(Host.DFAnulowanieSprzedazyOpakowania(session, "Skrzynka", 1, 5, 1), 1);
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 10, 0, 0, 0, 8), 1) << LastError();
     const Frames frames = Sim.Frames();
-    ASSERT_EQ(frames.size(), 11u) << PrintableFrames(frames);
+    ASSERT_EQ(frames.size(), 12u) << PrintableFrames(frames);
     EXPECT_EQ(frames[4], F("0$l0\r1.000\rP/5.00/5.00/"));
     EXPECT_EQ(frames[6], F("3$l0\r1.000\rP/5.00/5.00/"));
     EXPECT_EQ(frames[9], F("1;0;0;0;1;0;0;0;1;1;0$x01 Anna\r#000008\r" + EightLines +
@@ -123,11 +123,14 @@ TEST_F(DrvFamTest, ARefusedDepositStaysOffTheReceiptWhenTheCancelFails) {
     EXPECT_EQ(Host.DFSprzedazOpakowania(session, "Kaucja 24", 1, 100, 0), 0);
     EXPECT_EQ(NewestError(), Ansi("Przekroczona liczba opakowań"));
     Sim.Frames();
-    EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 12, 0, 0, 0, 9), 1) << LastError();
-    const Frames frames = Sim.Frames();
-    ASSERT_EQ(frames.size(), 3u) << PrintableFrames(frames);
-    EXPECT_EQ(frames[1], F("1;0;0;0;1;0;0;0;1;0;0$x01 Anna\r#000009\r" + EightLines +
-                           "12.00/0.00/12.00/0.00/0.00/0.00/12.00/0.00/0.00/"));
+    // The receipt is still open in the printer, but the host heard of a
+    // failure in it: its end is refused before anything of it is sent, the
+    // export cancels again, and nothing is reported printed until a receipt
+    // is begun again.
+    EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 12, 0, 0, 0, 9), 0);
+    EXPECT_EQ(NewestError(), Ansi("Paragon nie został otwarty"));
+    ExpectFrames({F("0$e"), Enq});
+    EXPECT_EQ(Sim.Control("state").substr(0, 9), "ok open=0");
 }
 
 TEST_F(DrvFamTest, TheBuyersTaxNumberInEachMode) {
@@ -138,20 +141,20 @@ TEST_F(DrvFamTest, TheBuyersTaxNumberInEachMode) {
         const char* nip;
         Frames end;
     } cases[] = {
-        {"0", "123-456-32-18", {Enq, plainEnd, Enq}},
+        {"0", "123-456-32-18", {Enq, plainEnd, Enq, Enq}},
         {"1",
          "123-456-32-18",
-         {Enq, F("0;0;0;0;0;0;0;1;0;0;1;$y1\rNIP:123-456-32-18\r000015\r10.00/10.00/0.00/20.00/0.0/"), Enq}},
-        {"1", "", {Enq, plainEnd, Enq}},
+         {Enq, F("0;0;0;0;0;0;0;1;0;0;1;$y1\rNIP:123-456-32-18\r000015\r10.00/10.00/0.00/20.00/0.0/"), Enq, Enq}},
+        {"1", "", {Enq, plainEnd, Enq, Enq}},
         {"2",
          "123-456-32-18",
          {Enq,
           F("1;0;0;0;1;0;0;0;0;0;1$x01 Anna\r#000015\r^4 .NIP-klienta^26 .123-456-32-18\r" + std::string(7, '\r') +
             "10.00/0.00/20.00/0.00/0.00/0.00/0.00/0.00/10.00/"),
-          Enq}},
-        {"3", "123-456-32-18", {Enq, F("100;1$z123-456-32-18\r"), Enq, plainEnd, Enq}},
+          Enq, Enq}},
+        {"3", "123-456-32-18", {Enq, F("100;1$z123-456-32-18\r"), Enq, plainEnd, Enq, Enq}},
         // A number with a CR cannot end the field early.
-        {"3", "123\r456", {Enq, F("100;1$z123 456\r"), Enq, plainEnd, Enq}},
+        {"3", "123\r456", {Enq, F("100;1$z123 456\r"), Enq, plainEnd, Enq, Enq}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("mode ") + c.mode + " " + c.nip);

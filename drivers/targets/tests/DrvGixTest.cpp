@@ -31,7 +31,7 @@ TEST_F(DrvGixTest, TheReceiptEndsWithTheShortEndAndTheCashierAsNNx) {
     EXPECT_EQ(Host.DFZakonczenieTransakcji(session, 20, 0, 0, 0, 15), 1) << LastError();
     ExpectFrames({F("0$h"), Enq, L("1$lChleb\r1.000\rA/10.00/10.00/"), Enq, Enq,
                   F("0;0;0;0;1;0;0;0;0;0;1$x07x\r" + EightLines + "10.00/0.00/20.00/0.00/0.00/0.00/0.00/0.00/10.00/"),
-                  Enq});
+                  Enq, Enq});
     ExpectNoFindings();
     EXPECT_EQ(Sim.Control("state"), "ok open=0 cash=10.00 receipt=2 error=0");
 }
@@ -44,7 +44,7 @@ TEST_F(DrvGixTest, ACardOnlyReceiptSendsNoCashAndANegativeChange) {
     EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(session, 0, 10, 0, 0, 2, 0, 0, 0, 0, "Bon"), 1) << LastError();
     ExpectFrames({Enq,
                   F("0;0;0;0;0;1;0;0;0;0;1$x01x\r" + EightLines + "10.00/0.00/0.00/10.00/0.00/0.00/0.00/0.00/-10.00/"),
-                  Enq});
+                  Enq, Enq});
 }
 
 TEST_F(DrvGixTest, TheDailyReportHasNoParametersAndSilenceOnlyInforms) {

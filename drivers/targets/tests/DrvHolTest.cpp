@@ -387,9 +387,15 @@ TEST_F(DrvHolSessionTest, DepositsUpToTheLimitAndDepositStornos) {
     Host.DFRozpoczecieTransakcji(session);
     EXPECT_EQ(Host.DFAnulowanieSprzedazyOpakowania(session, "Butelka", 1, 0.5L, 0), 0);
     EXPECT_EQ(LastError().substr(LastError().rfind('\n') + 1), Ansi("Błąd storno sprzedaży opakowania"));
+    // The receipt failed: a later operation of it fails before its own
+    // check (and the export cancels again) until a receipt is begun.
+    EXPECT_EQ(Host.DFAnulowanieSprzedazyOpakowania(session, "Butelka", 1, 0.5L, 1), 0);
+    EXPECT_EQ(LastError().substr(LastError().rfind('\n') + 1), Ansi("Paragon nie został otwarty"));
+    EXPECT_FRAMES(Sim.Frames(), F("0$h"), Enq, F("0$e"), Enq, F("0$e"), Enq);
+    Host.DFRozpoczecieTransakcji(session);
     EXPECT_EQ(Host.DFAnulowanieSprzedazyOpakowania(session, "Butelka", 1, 0.5L, 1), 0);
     EXPECT_EQ(LastError().substr(LastError().rfind('\n') + 1), Ansi("Błąd storno zwrotu opakowania"));
-    EXPECT_FRAMES(Sim.Frames(), F("0$h"), Enq, F("0$e"), Enq, F("0$e"), Enq);
+    EXPECT_FRAMES(Sim.Frames(), F("0$h"), Enq, F("0$e"), Enq);
 }
 
 TEST_F(DrvHolSessionTest, CancelCashInAndCashOut) {
@@ -560,6 +566,7 @@ TEST_F(DrvHolSessionTest, ErrorsAccumulateAndAreTranslated) {
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "A", "szt", 2300, 1, 1, 0), 0);
     EXPECT_EQ(LastError(), "Storno error");
     // A VAT rate the host never gave: refused before anything is sent.
+    Host.DFRozpoczecieTransakcji(session);
     Sim.Frames();
     EXPECT_EQ(Host.DFSprzedazTowaru(session, "A", "szt", 1234, 1, 1, 0), 0);
     EXPECT_EQ(LastError(), "Storno error\r\n" + Ansi("Niezdefiniowana stawka VAT"));

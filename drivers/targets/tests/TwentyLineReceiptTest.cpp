@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ const TPrinterCase Printers[] = {
 };
 
 std::string CaseName(const ::testing::TestParamInfo<TPrinterCase>& info) { return info.param.Driver; }
+void PrintTo(const TPrinterCase& c, std::ostream* out) { *out << c.Driver; }
 
 class TwentyLineReceiptTest : public ::testing::TestWithParam<TPrinterCase> {
 protected:
@@ -109,6 +111,26 @@ TEST_P(TwentyLineReceiptTest, ThePrintersBooksAreTheSaleToTheGrosz) {
               cashOnly ? total : total - card - cheque - voucher);
     if (*GetParam().Variant || std::string(GetParam().Program) == "klvsim-novitus")
         EXPECT_EQ(Sim.Control("flags"), "ok");
+    Host.DFZamknijSesje(session);
+}
+
+// A host that keeps the exempt rate where its default table has it (E):
+// every printer sells exempt goods at its own exempt letter all the same.
+TEST_P(TwentyLineReceiptTest, TheHostsDefaultTableSellsExemptGoodsAtThePrintersExemptLetter) {
+    Host.SetRates({1, 1, 1, 1, 1, 0, 0}, {2300, 800, 500, 0, -1, 0, 0});
+    void* session = Host.DFOtworzSesje(1);
+    ASSERT_NE(session, nullptr) << LastError();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(session), 1) << LastError();
+    ASSERT_EQ(Host.DFSprzedazTowaru(session, "Lek", "szt", -1, 1, 2.50L, 0), 1) << LastError();
+    ASSERT_EQ(Host.DFSprzedazTowaru(session, "Chleb", "szt", 2300, 1, 1, 0), 1) << LastError();
+    ASSERT_EQ(Host.DFZakonczenieTransakcji(session, 3.50L, 0, 0, 0, 3), 1) << LastError();
+    std::array<long long, 7> perLetter{};
+    perLetter[GetParam().ExemptAtG ? 6 : 4] = 250;
+    perLetter[0] = 100;
+    std::string books = "ok cash=3.50 card=0.00 cheque=0.00 voucher=0.00 other=0.00";
+    for (std::size_t i = 0; i < perLetter.size(); ++i)
+        books += std::string(" ") + static_cast<char>('A' + i) + "=" + Amount(perLetter[i]);
+    EXPECT_EQ(Sim.Control("books"), books);
     Host.DFZamknijSesje(session);
 }
 

@@ -77,6 +77,30 @@ TEST(ThermalSimStatus, EnqAndDleAreAnsweredWithTheStatusByte) {
               (std::vector<std::string>{Enq, Dle, Cmd("0$h"), Enq, Dle, Cmd("0$h", true), Dle, InfoRequest}));
 }
 
+// The two hostile-line controls: a frame the line loses changes nothing in
+// the printer, and a flood is the same noise for the same seed, once.
+TEST(ThermalSimHostileLine, ALostFrameAndAFlood) {
+    TThermalPrinter printer;
+    EXPECT_EQ(printer.Control("drop $h"), "ok");
+    EXPECT_EQ(printer.Control("drop h"), "error drop needs a command such as $y");
+    EXPECT_EQ(Send(printer, Cmd("0$h")), "");
+    EXPECT_EQ(Status(printer), 0x64);  // never seen: no receipt open
+    EXPECT_EQ(Send(printer, Cmd("0$h")), "");
+    EXPECT_EQ(Status(printer), 0x66);  // only the next frame of it is lost
+
+    EXPECT_EQ(printer.Control("flood 5000 3"), "ok");
+    const std::string flood = Send(printer, Enq);
+    ASSERT_EQ(flood.size(), 5001u);
+    EXPECT_EQ(static_cast<unsigned char>(flood.back()), 0x66);
+    EXPECT_EQ(Status(printer), 0x66);
+    EXPECT_EQ(printer.Control("flood 5000 3"), "ok");
+    EXPECT_EQ(Send(printer, Enq), flood);
+    EXPECT_EQ(printer.Control("flood 5000 5"), "ok");
+    EXPECT_NE(Send(printer, Enq), flood);
+    EXPECT_EQ(printer.Control("flood 99999999"), "ok");
+    EXPECT_EQ(Send(printer, Enq).size(), (1u << 20) + 1);
+}
+
 TEST(ThermalSimErrorMode, ModeThreeAnswersEveryFrameWithItsError) {
     struct {
         const char* what;
