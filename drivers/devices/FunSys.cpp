@@ -2,6 +2,7 @@
 
 #include "drivers/devices/FunSys.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "drivers/devices/DF_SYSTEM_LIB.h"
@@ -123,8 +124,18 @@ void TDF_SYSTEM_SES::ReadCashier() {
     Kasjer = name;
 }
 
+void SprawdzKwoteSys(long double amount) {
+    if (!(std::fabs(amount) < NajwiekszaKwotaSys))
+        throw Exception(u"Kwota poza zakresem: " + AnsiToUnicode(FloatToStr(amount)));
+}
+
 bool TDF_SYSTEM_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& unit, short rate, long double quantity,
                                     long double price, long double discount, short kind) {
+    // A line that cannot be shown is refused before it joins the receipt.
+    for (const long double amount : {quantity, price, discount}) SprawdzKwoteSys(amount);
+    const long double value = WartoscPozycjiSys(kind, quantity, price, discount);
+    SprawdzKwoteSys(value);
+    SprawdzKwoteSys(DaneKoncowe.DoZaplaty + value);
     RodzajDokumentu = rdParagon;
     TowarRec line;
     line.NazwaTow = name;
@@ -135,7 +146,7 @@ bool TDF_SYSTEM_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& un
     line.RabatTow = static_cast<double>(discount);
     line.RodzajPozycji = kind;
     TowarBufor->DodajRec(&line);
-    DaneKoncowe.DoZaplaty += static_cast<double>(WartoscPozycjiSys(kind, quantity, price, discount));
+    DaneKoncowe.DoZaplaty += static_cast<double>(value);
     return true;
 }
 
@@ -148,6 +159,9 @@ bool TDF_SYSTEM_SES::SprzedazOpakowania(const AnsiString& name, bool returned, l
 void TDF_SYSTEM_SES::ZakonczenieTransakcji(int nrSys, const AnsiString& text, long double cash, long double card,
                                            long double cheque, long double voucher, long double further1,
                                            long double further2, long double further3, long double further4) {
+    for (const long double amount : {cash, card, cheque, voucher, further1, further2, further3, further4})
+        SprawdzKwoteSys(amount);
+    SprawdzKwoteSys(cash + card + cheque + voucher);
     DaneKoncowe.Gotowka = cash < 0 ? 0 : static_cast<double>(cash);
     DaneKoncowe.Karta = static_cast<double>(card);
     DaneKoncowe.Czek = static_cast<double>(cheque);
@@ -161,6 +175,7 @@ void TDF_SYSTEM_SES::ZakonczenieTransakcji(int nrSys, const AnsiString& text, lo
 
 void TDF_SYSTEM_SES::PokwitowanieWplaty(const AnsiString& first, const AnsiString& second, double amount,
                                         const AnsiString& third) {
+    SprawdzKwoteSys(amount);
     RodzajDokumentu = rdWplata;
     Wplata = {amount, first, second, third};
     PrintDocument();
@@ -168,6 +183,7 @@ void TDF_SYSTEM_SES::PokwitowanieWplaty(const AnsiString& first, const AnsiStrin
 
 void TDF_SYSTEM_SES::PokwitowanieWyplaty(const AnsiString& first, const AnsiString& second, double amount,
                                          const AnsiString& third) {
+    SprawdzKwoteSys(amount);
     RodzajDokumentu = rdWyplata;
     Wyplata = {amount, first, second, third};
     PrintDocument();
@@ -175,6 +191,8 @@ void TDF_SYSTEM_SES::PokwitowanieWyplaty(const AnsiString& first, const AnsiStri
 
 void TDF_SYSTEM_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, const long double (&amounts)[11],
                                              int stornoLines, const long double (&more)[5], const AnsiString& text) {
+    for (const long double amount : amounts) SprawdzKwoteSys(amount);
+    for (const long double amount : more) SprawdzKwoteSys(amount);
     RodzajDokumentu = rdZamkniecie;
     TZamkniecieSys& z = Zamkniecie;
     double* eleven[11] = {&z.ZPrzychod, &z.ZRozchod,       &z.ZGotowka, &z.ZKarta,          &z.ZCzek,    &z.ZBon,
@@ -259,5 +277,7 @@ void TDF_SYSTEM_SES::PrintDocument() {
     // Without a print queue the engine only warns and prints nothing; the
     // host must hear that no document came out.
     if (!Drukarka->IsAvaiablePrinter(true)) throw Exception(Drukarka->UnavailablePrinterWarning());
+    // A receipt's job is named by its number, so a queue shows which it is.
+    Drukarka->JobTitle = RodzajDokumentu == rdParagon ? "Paragon " + IntToStr(DaneKoncowe.NrSys) : AnsiString();
     Drukarka->PrintWithoutPreview();
 }

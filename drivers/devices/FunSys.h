@@ -89,6 +89,12 @@ struct TZamkniecieSys {
 // discount, rounded again; negative for a returned deposit (kind 1).
 long double WartoscPozycjiSys(int kind, long double quantity, long double price, long double discount);
 
+// The amounts a document can show with their grosze: beyond them the number
+// form turns to an exponent and the columns run together, so such an
+// amount (or one that is no number) is refused with "Kwota poza zakresem".
+constexpr long double NajwiekszaKwotaSys = 1e15L;
+void SprawdzKwoteSys(long double amount);
+
 class TDF_SYSTEM_SES : public TComponent {
     BRL_CLASS(TDF_SYSTEM_SES, TComponent)
     // Reads the settings (a numeric one that is no whole number raises the

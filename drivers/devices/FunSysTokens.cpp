@@ -142,9 +142,11 @@ const TToken ReceiptTokens[] = {
     {"Reszta",
      [](const TTokenContext& c) {
          const TDaneKoncoweSys& d = c.Ses.DaneKoncowe;
-         const long double change =
-             TxfTools::Round(static_cast<long double>(d.Gotowka) + d.Karta + d.Czek + d.Bon - d.DoZaplaty, 2);
-         return TTokenValue{AmountOrNothing(change)};
+         const long double paid = static_cast<long double>(d.Gotowka) + d.Karta + d.Czek + d.Bon;
+         // A receipt paid with nothing at all (the host gave no payment) has
+         // no change; one paid too little shows what is missing, negative.
+         if (paid == 0) return TTokenValue{};
+         return TTokenValue{AmountOrNothing(TxfTools::Round(paid - d.DoZaplaty, 2))};
      }},
 };
 

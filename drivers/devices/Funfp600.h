@@ -161,6 +161,10 @@ class DF_FP600_SES : public TObject {
 private:
     bool SendItemLine(char kind, const char* name, const char* unit, short vatRate, long double quantity,
                       long double price);
+    // The printer takes no discount: a discounted line goes out at the value
+    // it comes to after its discount (see the definition).
+    bool SendLineAfterDiscount(char kind, const char* name, const char* unit, short vatRate, long double quantity,
+                               long double price, long double discount);
     void SendPeriodicReport(char command, const char* from, const char* to);
     int ReadSettledCounter(char command);
     void LogBytes(const char* bytes, int count);

@@ -178,14 +178,33 @@ bool DF_FP600_SES::SendItemLine(char kind, const char* name, const char* unit, s
     return true;
 }
 
+// The value after the discount at the unit price that comes to it. Up to one
+// unit some price in hundredths always does; beyond it, where the rounded
+// price misses by a grosz or more, all units but one go at that price and
+// the last unit at what remains, so the printer's total is the sale's.
+bool DF_FP600_SES::SendLineAfterDiscount(char kind, const char* name, const char* unit, short vatRate,
+                                         long double quantity, long double price, long double discount) {
+    if (discount == 0) return SendItemLine(kind, name, unit, vatRate, quantity, price);
+    long double value = WartoscPozycji(price, quantity) - discount;
+    Zaokraglij(&value, -2);
+    if (quantity <= 0) return SendItemLine(kind, name, unit, vatRate, quantity, value);
+    long double unitPrice = value / quantity;
+    Zaokraglij(&unitPrice, -2);
+    if (quantity <= 1 || KwotaNaLiczbe(WartoscPozycji(unitPrice, quantity), -2) == KwotaNaLiczbe(value, -2))
+        return SendItemLine(kind, name, unit, vatRate, quantity, unitPrice);
+    const long double allButOne = quantity - 1;
+    SendItemLine(kind, name, unit, vatRate, allButOne, unitPrice);
+    return SendItemLine(kind, name, unit, vatRate, 1, value - WartoscPozycji(unitPrice, allButOne));
+}
+
 bool DF_FP600_SES::SprzedazTowaru(const char* name, const char* unit, short vatRate, long double quantity,
-                                  long double price, long double) {
-    return SendItemLine(0x20, name, unit, vatRate, quantity, price);
+                                  long double price, long double discount) {
+    return SendLineAfterDiscount(0x20, name, unit, vatRate, quantity, price, discount);
 }
 
 bool DF_FP600_SES::AnulowanieSprzedazyTowaru(const char* name, const char* unit, short vatRate, long double quantity,
-                                             long double price, long double) {
-    return SendItemLine(0x2D, name, unit, vatRate, quantity, price);
+                                             long double price, long double discount) {
+    return SendLineAfterDiscount(0x2D, name, unit, vatRate, quantity, price, discount);
 }
 
 bool DF_FP600_SES::ZakonczenieTransakcji(int32_t systemNumber, long double cash, long double card, long double cheque,

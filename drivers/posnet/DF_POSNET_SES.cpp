@@ -96,6 +96,7 @@ void DF_POSNET_SES::WyczyscTransakcje() {
     KaucjeWydane.Wyczysc();
     KaucjePrzyjete.Wyczysc();
     TrybTransakcji = 0;
+    ParagonPrzerwany = false;
     Nip.clear();
 }
 

@@ -74,6 +74,12 @@ class DF_POSNET_SES : public TObject {
                                long double form4, long double form3, long double form2, long double form0);
     // Quiet: no log lines, every failure swallowed.
     void AnulowanieBiezacegoParagonu(bool quiet);
+    // A receipt export failed: cancels the receipt quietly and marks it
+    // aborted, so that every later line, deposit and end of it fails (the
+    // printer's "no transaction" error) until a new receipt begins; the
+    // host must not hear that a receipt was printed when part of it was
+    // refused.
+    void PrzerwijTransakcje();
     bool CzyTransakcjaOtwarta();
 
     // ---- Reports, rates, cash documents, shifts --------------------------------------
@@ -110,6 +116,7 @@ private:
     template <class Lines>
     void Form(int form, int header, Lines&& lines);
     void ReadRates(const TPacketIn& reply, std::array<long double, KLV_RATE_COUNT>& percent);
+    void SprawdzNiePrzerwany() const;
 
     int Medium = 0;
     AnsiString PortDF;
@@ -127,12 +134,13 @@ private:
     TKaucje KaucjeWydane;
     TKaucje KaucjePrzyjete;
     int TrybTransakcji = 0;
+    bool ParagonPrzerwany = false;
     AnsiString Nip;
 };
 
 // How the export edge cancels the open receipt of a failed Posnet export:
 // quietly, so the host hears the first failure only.
-inline void KLVCancelOpenReceipt(DF_POSNET_SES& session) { session.AnulowanieBiezacegoParagonu(true); }
+inline void KLVCancelOpenReceipt(DF_POSNET_SES& session) { session.PrzerwijTransakcje(); }
 
 template <class Work>
 void DF_POSNET_SES::Operation(const AnsiString& name, Work&& work) {

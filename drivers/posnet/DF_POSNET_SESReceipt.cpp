@@ -6,6 +6,7 @@
 
 #include "drivers/framework/KLVFormat.h"
 #include "drivers/posnet/DF_POSNET_SES.h"
+#include "drivers/posnet/EHighLevelError.h"
 #include "drivers/posnet/PosnetText_p.h"
 #include "drivers/posnet/TLowProtocol.h"
 #include "platform/Exception.h"
@@ -23,6 +24,9 @@ constexpr int FormCard = 2;
 constexpr int FormCheque = 3;
 constexpr int FormVoucher = 4;
 constexpr int FormNamed = 6;
+
+// The printer's own error for a receipt command with no receipt open.
+constexpr const char* ErrorNoTransaction = "2005";
 
 constexpr int FooterNumber = 0;
 constexpr int FooterDiscounts = 29;
@@ -60,6 +64,7 @@ void DF_POSNET_SES::TrPackInit() {
 
 void DF_POSNET_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& unit, bool storno, long double discount,
                                    long double price, long double quantity, int vatRate) {
+    SprawdzNiePrzerwany();
     if (TrybTransakcji == 0) TrInit();
     if (TrybTransakcji == 2) throw Exception(GetText(TextGoodsInPackaging));
     Operation("SprzedazTowaru", [&] {
@@ -79,6 +84,7 @@ void DF_POSNET_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& uni
 
 void DF_POSNET_SES::SprzedazOpakowania(const AnsiString& name, bool returned, bool storno, long double price,
                                        long double quantity) {
+    SprawdzNiePrzerwany();
     if (TrybTransakcji == 0) TrPackInit();
     Operation("SprzedazOpakowania", [&] {
         Send(TPacketOut("trpack", {TParamOut("ne", returned), TParamOut("st", storno),
@@ -96,6 +102,7 @@ void DF_POSNET_SES::ZakonczenieTransakcji(int number, const AnsiString& paymentN
                                           long double exchangeRate, long double currencyAmount,
                                           long double currencyValue, long double form4, long double form3,
                                           long double form2, long double form0) {
+    SprawdzNiePrzerwany();
     Operation("ZakonczenieTransakcjiFullWypas", [&] {
         const long double payments = namedAmount + currencyValue + form4 + form3 + form2 + form0;
         if (NIPMode == NipInCashierField) {
@@ -170,6 +177,15 @@ void DF_POSNET_SES::AnulowanieBiezacegoParagonu(bool quiet) {
         Send(TPacketOut("prncancel"));
     } catch (...) {
     }
+}
+
+void DF_POSNET_SES::PrzerwijTransakcje() {
+    ParagonPrzerwany = true;
+    AnulowanieBiezacegoParagonu(true);
+}
+
+void DF_POSNET_SES::SprawdzNiePrzerwany() const {
+    if (ParagonPrzerwany) throw EHighLevelError(ErrorNoTransaction, LgTools());
 }
 
 bool DF_POSNET_SES::CzyTransakcjaOtwarta() {

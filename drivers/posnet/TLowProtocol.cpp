@@ -157,6 +157,10 @@ void TLowProtocol::write(const TPacketOut& packet) {
         FPort->Transmit(bytes, static_cast<uint32_t>(length), true);
         return;
     }
+    // As the serial port's purge: what is left on the line (line noise, the
+    // rest of a reply that came too late) must not be read as the reply to
+    // this command.
+    FSocket->DiscardInput();
     FSocket->Write(bytes, static_cast<std::size_t>(length));
 }
 

@@ -79,6 +79,8 @@ public:
     // Raises the text that explains the printer's state, when one does.
     void checkDeviceState();
     void clearReplies();
+    // Drops what is left unread on the line (the serial port purges it),
+    // then writes the frame.
     void write(const TPacketOut& packet);
 
     AnsiString GetText(int number) const;

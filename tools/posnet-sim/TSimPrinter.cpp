@@ -204,6 +204,11 @@ TSimPrinter::TOutput TSimPrinter::Feed(const char* data, std::size_t count) {
         if (c != ETX) continue;
         FInFrame = false;
         TOutput one = OnFrame(FInput);
+        // Noise after earlier replies belongs before this reply only.
+        if (!one.Noise.empty()) {
+            output.Noise = output.Bytes + one.Noise;
+            output.Bytes.clear();
+        }
         output.Bytes += one.Bytes;
         if (one.Drop) {
             output.Drop = true;
@@ -348,6 +353,17 @@ TSimPrinter::TOutput TSimPrinter::OnCommand(const TCommand& command) {
         bytes += Execute(command);
         return {bytes, false};
     }
+    if (action == "flood") {
+        // A fixed linear congruential run, so that a failure repeats.
+        std::string bytes(static_cast<std::size_t>(n) * 1024, '\0');
+        unsigned long long state = 0x9E3779B97F4A7C15ULL;
+        for (char& byte : bytes) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            byte = static_cast<char>(state >> 56);
+        }
+        return {Execute(command), false, bytes};
+    }
+    if (action == "lost") return {};
     if (action == "badcrc") {
         const std::string reply = Execute(command);
         return {reply.substr(0, reply.size() - 5) + "0000\x03", false};

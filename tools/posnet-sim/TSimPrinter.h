@@ -1,9 +1,9 @@
 #pragma once
 // The printer behind klvsim-posnet: it reassembles the frames that arrive,
 // checks each frame's check code with its own CRC-16, records every frame,
-// keeps a little printer state (an open receipt, VAT rates, sales per rate,
-// counters, the status that the status queries report) and answers, or
-// misbehaves as its script says.
+// keeps a little printer state (an open receipt, VAT rates, the day's books
+// per rate and per payment form, counters, the status that the status
+// queries report) and answers, or misbehaves as its script says.
 //
 // The check code is a number: four hexadecimal digits are judged by value
 // whatever their letter case (the record tells which case came). A frame
@@ -24,6 +24,22 @@
 // nothing, or a day total that would leave its range get the printer's
 // error reply ("?2006", "?2007", "?1957", "?1985", "?2010").
 //
+// The receipt: trinit (or trpackinit) opens it, trend books it, prncancel
+// drops it. A receipt's lines and payments reach the day's books only when
+// its end is accepted; a cancelled receipt leaves no trace in them. With no
+// receipt open, a line, a deposit, a payment and an end are refused with
+// "?2005" (no transaction); trinit while one is open with "?2038". A line
+// at a rate the printer does not have, or at an unused one (101), gets
+// "?2000" or "?2102"; a storno beyond what its rate sold in the receipt
+// "?1990"; an end whose total (to) is not the sum of the receipt's lines
+// "?2008"; a payment of nothing "?1962". A line's discount or surcharge
+// (rd 1 or 0) is an amount in hundredths (rw) or a percent of the line's
+// value with up to two decimals (rp, "10" or "7.50"), rounded half away
+// from zero to the grosz; a zero one gets "?1984". Payments (trpayment ty
+// 0 to 9, and trpaymentcurr at the exchange rate ra in ten-thousandths)
+// are booked per form. Each booked receipt appends "booked receipt N
+// total T" to the record, each cancelled one "cancelled receipt".
+//
 // Script lines ('#' starts a comment):
 //   rates R1,...,R7          what vatget answers (percent; 100 exempt, 101 unused)
 //   rates-format comma|dot   vatget's decimal separator (default dot: 23.00);
@@ -43,6 +59,11 @@
 //   status-silent  no reply, and no reply to the status queries either
 //   partial        half of the reply, without its ETX
 //   noise          line noise and a broken-off reply before the reply
+//   flood N        N kilobytes of random bytes (the same on every run), as
+//                  much of them as the line takes at once, then the reply;
+//                  the command is done
+//   lost           the frame never reached the printer: no reply, nothing
+//                  done, the status queries say ready
 //   badcrc         the reply with a wrong check code
 //   malformed      a frame too short to be a reply
 //   drop           the connection is closed without a reply (TCP)
@@ -58,6 +79,8 @@ public:
     struct TOutput {
         std::string Bytes;
         bool Drop = false;
+        // Line noise before the reply: what the line cannot take is lost.
+        std::string Noise;
     };
 
     TSimPrinter() = default;
@@ -87,10 +110,17 @@ public:
     static unsigned Crc(const std::string& bytes);
     static std::string Frame(const std::string& name, const std::vector<std::string>& fields, bool wrongCrc = false);
 
-    // What the printer has booked, for tests: gross sales per rate in
-    // hundredths, receipts ended.
+    // The forms a payment books under: ty 0 to 9, and the foreign currency.
+    static constexpr std::size_t CurrencyForm = 10;
+    using TPayments = std::array<long long, CurrencyForm + 1>;
+
+    // What the printer has booked, for tests: gross sales per rate and
+    // payments per form in hundredths, receipts ended and cancelled.
     const std::array<long long, 7>& Sales() const { return FSales; }
+    const TPayments& Payments() const { return FPayments; }
     int Receipts() const { return FReceipts; }
+    int Cancelled() const { return FCancelled; }
+    bool ReceiptOpen() const { return FReceiptOpen; }
 
 private:
     struct TRule {
@@ -114,6 +144,9 @@ private:
     // Carries the command out; its normal reply, or its refusal.
     std::string Execute(const TCommand& command);
     std::string SaleLine(const TCommand& command);
+    std::string Payment(const TCommand& command);
+    std::string ReceiptEnd(const TCommand& command);
+    void DropReceipt();
     std::string VatRates() const;
     TRule* MatchingRule(const std::string& name, int occurrence);
     void Record(const char* verdict, const std::string& frame);
@@ -130,8 +163,15 @@ private:
     bool FRatesComma = false;
     bool FNumbersBn = false;
     bool FReceiptOpen = false;
+    // The open receipt: its sales per rate, its total and its payments.
+    std::array<long long, 7> FOpenSales{};
+    long long FOpenTotal = 0;
+    TPayments FOpenPayments{};
+    // The day's books.
     std::array<long long, 7> FSales{};
+    TPayments FPayments{};
     int FReceipts = 0;
+    int FCancelled = 0;
     int FDailyReports = 0;
 
     // The status the queries report, and what follows once it counts down.

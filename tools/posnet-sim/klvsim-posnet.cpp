@@ -60,8 +60,9 @@ int Serve(TSimPrinter& printer, simline::TSimLine& line, int delayMs, bool watch
             line.Drop();
             continue;
         }
-        if (output.Bytes.empty()) continue;
+        if (output.Bytes.empty() && output.Noise.empty()) continue;
         if (delayMs > 0) ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+        line.WriteWhatFits(output.Noise);
         line.Write(output.Bytes);
     }
     return 0;

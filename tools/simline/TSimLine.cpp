@@ -101,6 +101,16 @@ bool TSimLine::Write(const std::string& bytes) {
     return true;
 }
 
+void TSimLine::WriteWhatFits(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size() && FLine >= 0) {
+        const ssize_t n = ::write(FLine, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
 void TSimLine::Drop() {
     if (!IsTcp() || FLine < 0) return;
     ::close(FLine);

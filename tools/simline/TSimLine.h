@@ -47,6 +47,9 @@ public:
     long Read(char* buffer, std::size_t capacity);
     // Every byte, waiting for room; false when the line is gone.
     bool Write(const std::string& bytes);
+    // What the line takes now, without waiting; the rest is lost, as line
+    // noise that nobody reads is.
+    void WriteWhatFits(const std::string& bytes);
     // Closes the TCP connection, as a printer that resets it; a cable
     // cannot be dropped, so on a pseudo-terminal nothing happens.
     void Drop();

@@ -83,8 +83,9 @@ private:
         return true;
     }
 
-    // The number of footer lines (0 to 3), 0;0;0; and seven flags (cash
-    // first and last), the cashier "NNx", nine empty lines, nine amounts:
+    // The number of footer lines (0 to 3), 0;0;0; and seven flags (the last
+    // one free: the family's printers take it for cash, change or a fixed
+    // 1), the cashier "NNx" or nothing, nine empty lines, nine amounts:
     // the lines' total, zero, the four payments, the deposits sold and
     // returned, the change. An amount may be written with or without its
     // decimals ("0", "0.0", "0.00").
@@ -95,11 +96,13 @@ private:
         }
         const std::vector<std::string> head = Split(p.Params, ';');
         bool shape = head.size() == 11 && head[0].size() == 1 && head[0][0] >= '0' && head[0][0] <= '3' &&
-                     head[1] == "0" && head[2] == "0" && head[3] == "0" && head[4] == head[10];
+                     head[1] == "0" && head[2] == "0" && head[3] == "0";
         for (std::size_t i = 4; shape && i < 11; ++i) shape = IsFlag(head[i]);
         const std::vector<std::string> lines = Split(p.Data, '\r');
-        shape = shape && CountOf(p.Data, '\r') == 9 && lines.size() == 10 && lines[0].size() >= 3 &&
-                lines[0].back() == 'x' && IsDigits(lines[0].substr(0, lines[0].size() - 1));
+        // The cashier field may be left empty.
+        shape = shape && CountOf(p.Data, '\r') == 9 && lines.size() == 10 &&
+                (lines[0].empty() ||
+                 (lines[0].size() >= 2 && lines[0].back() == 'x' && IsDigits(lines[0].substr(0, lines[0].size() - 1))));
         const std::string tail = shape ? lines[9] : std::string();
         const std::vector<std::string> amounts = Split(tail, '/');
         long long zero = -1, sold = 0, returned = 0;

@@ -103,13 +103,15 @@ private:
 
     // The header's counts decide how many lines and amounts follow: up to
     // three footer lines after the system number, a name line per payment
-    // form, the deposits' numbers and quantities.
+    // form, the deposits' numbers and quantities. The flags the drivers
+    // send as 0 may be either flag; every amount may be written with up to
+    // two decimals.
     bool ReceiptEndShape(const TCommandParts& p) const {
         const std::vector<std::string> head = Split(p.Params, ';');
         if (head.size() < 11 || head[0].size() != 1 || head[0][0] < '0' || head[0][0] > '3' ||
-            (head[1] != "0" && head[1] != "3") || head[2] != "0" || !IsFlag(head[3]) || head[4] != "0" ||
+            (head[1] != "0" && head[1] != "3") || !IsFlag(head[2]) || !IsFlag(head[3]) || !IsFlag(head[4]) ||
             !IsDigits(head[5]) || !IsDigits(head[6]) || head[7] != "1" || head[8].size() != 1 || !IsDigits(head[8]) ||
-            head[9] != "0" || head[10] != "1")
+            !IsFlag(head[9]) || head[10] != "1")
             return false;
         const std::size_t forms = static_cast<std::size_t>(head[8][0] - '0');
         const std::size_t deposits =
@@ -123,11 +125,14 @@ private:
         if (CountOf(p.Data, '\r') != 3 + footers + forms + 2 * deposits || tail.empty() || tail.back() != '/')
             return false;
         const std::vector<std::string> amounts = Split(tail, '/');
-        if (amounts.size() != 5 + forms + deposits || amounts[4 + forms] != "0.0") return false;
+        if (amounts.size() != 5 + forms + deposits) return false;
         for (const std::string& amount : amounts) {
-            if (amount != "0.0" && !IsAmount(amount)) return false;
+            if (!IsAmount(amount)) return false;
         }
-        return true;
+        // The zero between the payments and the deposits, in any number
+        // form ("0", "0.0", "0.00").
+        long long zero = -1;
+        return simline::ParseFixed(amounts[4 + forms], 2, zero) && zero == 0;
     }
 
     bool BuyerFrame(const TCommandParts& p) {

@@ -25,6 +25,13 @@ bool LeadingAmount(const std::string& data, long long& hundredths) {
     return ParseFixed(data.substr(0, data.find('/')), 2, hundredths);
 }
 
+// The commands the family's printer carries out; anything else is refused.
+bool KnownCommand(const std::string& command) {
+    static const char* const known[] = {"#e", "#s", "#c", "#q", "$f", "$h", "$l", "$d", "$y", "$z",
+                                        "$e", "#t", "#r", "#o", "#i", "#d", "#f", "#m", "#p", "#k"};
+    return std::find(std::begin(known), std::end(known), command) != std::end(known);
+}
+
 }  // namespace
 
 bool TThermalPrinter::Command(const std::string& text) {
@@ -42,6 +49,15 @@ bool TThermalPrinter::Command(const std::string& text) {
     const std::string params = text.substr(0, at);
     const std::string command = text.substr(at, 2);
     const std::string data = text.substr(at + 2);
+    if (!KnownCommand(command)) {
+        Refuse(ErrParameter);
+        return false;
+    }
+    // A daily report closes the day: never in the middle of a receipt.
+    if (FReceiptOpen && command == "#r") {
+        Refuse(ErrTransactionOpen);
+        return false;
+    }
     const bool needsReceipt = command == "$l" || command == "$y" || (command == "$d" && params != "1");
     if (needsReceipt && !FReceiptOpen) {
         Refuse(ErrNoTransaction);
@@ -60,7 +76,12 @@ bool TThermalPrinter::Command(const std::string& text) {
     if (command == "$l") return Sale(params, data);
     if (command == "$d" && params != "1") return Deposit(std::atoi(params.c_str()), data);
     if (command == "$y") return ReceiptEnd(params, data);
+    // "0$e" cancels the receipt; the family knows no other form of it.
     if (command == "$e") {
+        if (params != "0") {
+            Refuse(ErrParameter);
+            return false;
+        }
         FReceiptOpen = false;
         return true;
     }

@@ -37,7 +37,9 @@
 // sales per VAT letter of the open receipt and of the day, the cash in the
 // drawer, the receipt number. It refuses what a printer refuses (a second
 // receipt begin, a line outside a receipt, a letter without a rate, more
-// cash out than in). A control interface (Control) scripts everything a
+// cash out than in, a daily report inside a receipt with error 95). A command the family does not know ("$x" on the default
+// printer) or a cancel other than "0$e" is refused with error 4: the error
+// mode's "#Z" answer then carries that error, never 0. A control interface (Control) scripts everything a
 // test needs: refusals, silence, noise, late answers, raw replies.
 //
 // Printers of the family that differ derive from this class: `Byte` is the

@@ -1,6 +1,7 @@
 // drvmur through the driver host: receipts and cash documents printed on the
 // test print server, read back with qpdf and pdftotext.
 
+#include <functional>
 #include <sstream>
 
 #include "drivers/targets/tests/DrvMurTestSupport.h"
@@ -109,6 +110,39 @@ TEST_F(DrvMurTest, WithoutAPrintQueueTheReceiptEndFailsWithTheWarning) {
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 50, 0, 0, 0, 2, 0, 0, 0, 0, ""), 1) << LastError();
     const std::string t = NextJob().Text;
     EXPECT_TRUE(Has(t, "Herbata") && Has(t, "Kawa")) << t;
+}
+
+// An amount the printout cannot show with its grosze is refused before
+// anything prints; the receipt that follows prints whole, its job named by
+// its number, and a receipt paid with nothing shows no change.
+TEST_F(DrvMurTest, AmountsBeyondThePrintoutAreRefusedAndReceiptJobsAreNamed) {
+    void* s = Open();
+    ASSERT_TRUE(s) << LastError();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
+    const struct {
+        const char* what;
+        std::function<int()> call;
+    } refused[] = {
+        {"a price", [&] { return Host.DFSprzedazTowaru(s, "Dom", "szt", 2300, 1, 1e16L, 0); }},
+        {"a line's value", [&] { return Host.DFSprzedazTowaru(s, "Piasek", "kg", 2300, 1e12L, 10000, 0); }},
+        {"a quantity", [&] { return Host.DFSprzedazTowaru(s, "Piasek", "kg", 2300, 1e22L, 0.01L, 0); }},
+        {"a payment", [&] { return Host.DFZakonczenieTransakcjiFullWypas(s, 1e22L, 0, 0, 0, 5, 0, 0, 0, 0, ""); }},
+        {"a cash-in", [&] { return Host.DFPokwitowanieWplaty(s, 1e16L, "Anna", "Bank", "Zasilenie"); }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        Host.ClearMessages();
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_EQ(LastError().rfind("Kwota poza zakresem: ", 0), 0u) << LastError();
+    }
+    ASSERT_EQ(Host.DFSprzedazTowaru(s, "Herbata", "szt", 2300, 1, 12.50L, 0), 1) << LastError();
+    ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 0, 0, 0, 0, 78, 0, 0, 0, 0, ""), 1) << LastError();
+    const TPrintout out = NextJob();
+    EXPECT_EQ(out.Title, "Paragon 78");
+    EXPECT_TRUE(Has(LineWith(out.Text, "SUMA PLN"), "12,50")) << out.Text;
+    EXPECT_FALSE(Has(out.Text, "E+") || Has(out.Text, "E2")) << out.Text;
+    EXPECT_FALSE(Has(out.Text, "Reszta")) << out.Text;
+    EXPECT_FALSE(Has(out.Text, "-12,50")) << out.Text;
 }
 
 TEST_F(DrvMurTest, APrintServerThatGoesAwayFailsTheReceiptAndTheNextOnePrints) {

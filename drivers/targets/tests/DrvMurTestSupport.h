@@ -59,11 +59,13 @@ struct TPrintout {
     bool Valid = false;
     std::string Text;  // pdftotext -layout
     std::string Path;
+    std::string Title;  // the job's name at the print server
 };
 
 inline TPrintout ReadJob(const TCapturedJob& job) {
     TPrintout out;
     out.Path = job.DataPath;
+    out.Title = job.Title;
     out.Valid = RunCommand("qpdf --check " + Quoted(job.DataPath)).Status == 0;
     out.Text = RunCommand("pdftotext -layout " + Quoted(job.DataPath) + " -").Output;
     return out;

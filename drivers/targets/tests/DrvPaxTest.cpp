@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "drivers/targets/tests/Fp600SimSupport.h"
+#include "drivers/targets/tests/TwentyLineReceiptSupport.h"
 #include "library/foundation/TMSerialPort.h"
 #include "outside/host/TKLVDriverHost.h"
 #include "platform/Clock.h"
@@ -224,6 +225,91 @@ TEST_F(DrvPaxTest, TheChangeLineOnlyWhenThereIsChange) {
         ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, c.paid, 0, 0, 0, -5), 1) << LastError();
         EXPECT_EQ(Sim.Decoded(), std::vector<std::string>{c.end});
     }
+}
+
+// The printer takes no discount, so the driver folds each line's discount
+// or surcharge into its price: the printer's total is the sale to the grosz.
+TEST_F(DrvPaxTest, DiscountsAreFoldedIntoTheLinesSoThePrintersTotalIsTheSale) {
+    Open();
+    const struct {
+        const char* what;
+        long double quantity, price, discount;
+        bool storno;
+        std::vector<std::string> sent;  // the item lines, decoded
+    } lines[] = {
+        {"a discount that divides",
+         2,
+         3.49L,
+         0.50L,
+         false,
+         {"sale name='Kawa......                  ' qty=2/0 unit=' szt' price=324 vat=A value=648"}},
+        // 2.99 for three: 1.00 each would be 3.00.
+        {"a discount that does not divide",
+         3,
+         1,
+         0.01L,
+         false,
+         {"sale name='Kawa......                  ' qty=2/0 unit=' szt' price=100 vat=A value=200",
+          "sale name='Kawa......                  ' qty=1/0 unit=' szt' price=99 vat=A value=99"}},
+        {"a weighed line",
+         0.25L,
+         39.90L,
+         1,
+         false,
+         {"sale name='Kawa......                  ' qty=25/2 unit=' szt' price=3592 vat=A value=898"}},
+        {"a surcharge",
+         1,
+         2,
+         -0.25L,
+         false,
+         {"sale name='Kawa......                  ' qty=1/0 unit=' szt' price=225 vat=A value=225"}},
+        {"its storno",
+         1,
+         2,
+         -0.25L,
+         true,
+         {"storno name='Kawa......                  ' qty=1/0 unit=' szt' price=225 vat=A value=225"}},
+    };
+    Begin();
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.what);
+        const int answer =
+            line.storno ? Host.DFAnulowanieSprzedazyTowaru(Session, "Kawa", "szt", 2300, line.quantity, line.price,
+                                                           line.discount)
+                        : Host.DFSprzedazTowaru(Session, "Kawa", "szt", 2300, line.quantity, line.price, line.discount);
+        ASSERT_EQ(answer, 1) << LastError();
+        std::vector<std::string> sent;
+        for (const std::string& decoded : Sim.Decoded()) {
+            if (decoded.rfind("status", 0) != 0) sent.push_back(decoded);
+        }
+        EXPECT_EQ(sent, line.sent);
+    }
+    ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 20, 0, 0, 0, 9), 1) << LastError();
+    // 6.48 + 2.99 + 8.98 + 2.25 - 2.25 = 18.45.
+    EXPECT_EQ(Sim.Decoded(),
+              std::vector<std::string>{"end total=1845 lines=1845 [30]'     20.00 zł' [31]'         1.55 zł' [3C]'9'"});
+}
+
+// The twenty-line receipt of every driver: five rates, fractional
+// quantities, discounts and surcharges, and the printer's total is the sale.
+TEST_F(DrvPaxTest, TheTwentyLineReceiptIsTheSaleToTheGrosz) {
+    const short rates[] = {2300, 800, 500, 0, -1};
+    Open();
+    Begin();
+    long long total = 0;
+    for (const driver_test::TLine& line : driver_test::TwentyLines()) {
+        ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Towar", "szt", rates[line.Rate], line.Quantity / 1000.0L,
+                                        line.Price / 100.0L, line.Discount / 100.0L),
+                  1)
+            << LastError();
+        total += driver_test::Value(line);
+    }
+    for (const std::string& decoded : Sim.Decoded()) EXPECT_EQ(decoded.find("BAD"), std::string::npos) << decoded;
+    ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, total / 100.0L, 0, 0, 0, 1), 1) << LastError();
+    const std::string sale = std::to_string(total);
+    const std::vector<std::string> end = Sim.Decoded();
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].rfind("end total=" + sale + " lines=" + sale + " ", 0), 0u) << end[0];
 }
 
 TEST_F(DrvPaxTest, NamesAreCutPaddedAndCleaned) {

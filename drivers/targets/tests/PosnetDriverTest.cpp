@@ -203,7 +203,10 @@ TEST_P(PosnetDriverTest, AnUnknownVatRateIsRefusedNotBookedAtTheFirstRate) {
     EXPECT_EQ(Host.DFSprzedazTowaru(s, "Usługa", "h", 700, 1, 100, 0), 0);
     EXPECT_EQ(Error(), Ansi("Niezdefiniowana stawka VAT"));
     EXPECT_EQ(Bodies(), (Frames{"trinit[TAB]bm0[TAB]", "prncancel[TAB]"}));
-    // The exempt rate of the host is a rate like the others.
+    // The exempt rate of the host is a rate like the others, in the next
+    // receipt (the refused one is over).
+    EXPECT_EQ(Host.DFSprzedazTowaru(s, "Książka", "szt", -1, 1, 30, 0), 0);
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1) << Error();
     EXPECT_EQ(Host.DFSprzedazTowaru(s, "Książka", "szt", -1, 1, 30, 0), 1) << Error();
     EXPECT_NE(Bodies().back().find("[TAB]vt4[TAB]"), std::string::npos);
 }
@@ -651,6 +654,52 @@ TEST_P(PosnetDriverTest, TheTwentyLineReceiptIsTheSaleToTheGrosz) {
                             std::to_string(cash + card + cheque + voucher) + "[TAB]fe0[TAB]";
     const Frames bodies = Bodies();
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), end), 1);
+}
+
+// A refusing printer or a hostile line in the middle of a receipt: no
+// operation answers 1 for a receipt the printer did not book, once one
+// failed the rest of that receipt fails without reaching the printer, the
+// printer is not left with the receipt open, and the next receipt prints.
+TEST_P(PosnetDriverTest, AReceiptThePrinterDidNotBookIsNeverReportedPrinted) {
+    const struct {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        {"a refused line", "on trline#2 error 2006\n"},
+        {"a line lost on the way", "on trline#2 lost\n"},
+        {"a flood of noise before a line's reply", "on trline#2 flood 1024\n"},
+        {"a refused end", "on trend error 2008\n"},
+        {"an end lost on the way", "on trend lost\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        void* s = Open(c.script);
+        ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1) << Error();
+        std::vector<int> answers;
+        for (const char* name : {"A", "B", "C"})
+            answers.push_back(Host.DFSprzedazTowaru(s, name, "szt", 2300, 1, 2, 0));
+        answers.push_back(Host.DFZakonczenieTransakcji(s, 6, 0, 0, 0, 1));
+        const auto failed = std::find(answers.begin(), answers.end(), 0);
+        ASSERT_NE(failed, answers.end()) << Error();
+        EXPECT_TRUE(std::all_of(failed, answers.end(), [](int answer) { return answer == 0; }));
+        EXPECT_EQ(Sim->Booked(), std::vector<std::string>{});
+        const std::vector<std::string> record = Sim->Lines();
+        EXPECT_EQ(std::count(record.begin(), record.end(), "cancelled receipt"), 1);
+        const Frames bodies = Bodies();
+        const auto cancel = std::find(bodies.begin(), bodies.end(), "prncancel[TAB]");
+        ASSERT_NE(cancel, bodies.end());
+        EXPECT_EQ(std::count_if(cancel, bodies.end(), [](const std::string& body) { return body[0] == 't'; }), 0);
+        EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 0) << Error();
+
+        ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1) << Error();
+        EXPECT_EQ(Host.DFSprzedazTowaru(s, "D", "szt", 2300, 1, 3, 0), 1) << Error();
+        EXPECT_EQ(Host.DFZakonczenieTransakcji(s, 3, 0, 0, 0, 2), 1) << Error();
+        EXPECT_EQ(Sim->Booked(), std::vector<std::string>{"booked receipt 1 total 300"});
+        Host.DFZamknijSesje(s);
+        Sim.reset();
+        fs::remove(Dir.Path / "frames.txt");
+        Host.ClearMessages();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, PosnetDriverTest, ::testing::Values(TPosnetMedium::Pty, TPosnetMedium::Tcp),

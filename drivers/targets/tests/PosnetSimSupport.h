@@ -79,8 +79,9 @@ public:
         host.SetSetting("EthernetPort", Where);
     }
 
-    // Every recorded frame as "crc-ok [STX]name[TAB]...[ETX]", and a line
-    // "connection" where a TCP connection began.
+    // Every recorded frame as "crc-ok [STX]name[TAB]...[ETX]", a line
+    // "connection" where a TCP connection began, and the printer's books:
+    // "booked receipt N total T", "cancelled receipt".
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
         std::ifstream file(Record);
@@ -95,7 +96,7 @@ public:
     std::vector<std::string> Bodies() const {
         std::vector<std::string> bodies;
         for (const std::string& line : Lines()) {
-            if (line == "connection") continue;
+            if (line == "connection" || IsBookLine(line)) continue;
             if (line.rfind("crc-ok [STX]", 0) != 0 || line.size() < 22) {
                 bodies.push_back("BAD CRC");
                 continue;
@@ -103,6 +104,19 @@ public:
             bodies.push_back(line.substr(12, line.size() - 12 - 10));
         }
         return bodies;
+    }
+
+    static bool IsBookLine(const std::string& line) {
+        return line.rfind("booked receipt ", 0) == 0 || line == "cancelled receipt";
+    }
+
+    // The receipts the printer booked, "booked receipt N total T" each.
+    std::vector<std::string> Booked() const {
+        std::vector<std::string> booked;
+        for (const std::string& line : Lines()) {
+            if (line.rfind("booked receipt ", 0) == 0) booked.push_back(line);
+        }
+        return booked;
     }
 
     int Connections() const {

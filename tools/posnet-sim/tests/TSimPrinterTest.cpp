@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -188,13 +189,17 @@ TEST(PosnetSimAmounts, OutOfRangeAmountsGetThePrintersRefusal) {
 
 TEST(PosnetSimAmounts, DayTotalsAddUpAndNeverWrap) {
     TSimPrinter printer;
+    const std::string ok = PosnetFrame("trline", {});
     Send(printer, "trinit", {"bm0"});
-    EXPECT_EQ(Send(printer, "trline", Line("1", "349", "2.000", {"rd1", "rw150", "st0"})), PosnetFrame("trline", {}));
-    EXPECT_EQ(Send(printer, "trline", Line("0", "200", "1.000", {"rd0", "rw25", "st0"})), PosnetFrame("trline", {}));
-    EXPECT_EQ(Send(printer, "trline", Line("0", "200", "1.000", {"rd0", "rw25", "st1"})), PosnetFrame("trline", {}));
-    EXPECT_EQ(Send(printer, "trline", Line("2", "3990", "0.250")), PosnetFrame("trline", {}));
+    EXPECT_EQ(Send(printer, "trline", Line("1", "349", "2.000", {"rd1", "rw150", "st0"})), ok);
+    EXPECT_EQ(Send(printer, "trline", Line("0", "200", "1.000", {"rd0", "rw25", "st0"})), ok);
+    EXPECT_EQ(Send(printer, "trline", Line("0", "200", "1.000", {"rd0", "rw25", "st1"})), ok);
+    EXPECT_EQ(Send(printer, "trline", Line("2", "3990", "0.250")), ok);
     // 0.5195 x 12.99 = 6.748305: 6.75.
-    EXPECT_EQ(Send(printer, "trline", Line("4", "1299", "0.5195")), PosnetFrame("trline", {}));
+    EXPECT_EQ(Send(printer, "trline", Line("4", "1299", "0.5195")), ok);
+    // Nothing reaches the day's totals before the receipt ends.
+    EXPECT_EQ(Send(printer, "stot", {}), PosnetFrame("stot", {"pa0", "pb0", "pc0", "pd0", "pe0", "pf0", "pg0"}));
+    EXPECT_EQ(Send(printer, "trend", {"to2221", "op0", "om0", "fp2221", "fe0"}), PosnetFrame("trend", {}));
     EXPECT_EQ(Send(printer, "stot", {}), PosnetFrame("stot", {"pa0", "pb548", "pc998", "pd0", "pe675", "pf0", "pg0"}));
 
     // A day total stops at its range with the printer's refusal; what was
@@ -202,14 +207,136 @@ TEST(PosnetSimAmounts, DayTotalsAddUpAndNeverWrap) {
     int accepted = 0;
     std::string reply;
     for (int i = 0; i < 200; ++i) {
+        Send(printer, "trinit", {"bm0"});
         reply = Send(printer, "trline", Line("3", "9999999999", "1.000"));
-        if (reply != PosnetFrame("trline", {})) break;
+        if (reply != ok) break;
+        Send(printer, "trend", {"to9999999999", "op0", "om0", "fp0", "fe0"});
         ++accepted;
     }
     EXPECT_EQ(reply, PosnetFrame("trline", {"?2010"}));
     EXPECT_EQ(accepted, 100);
     EXPECT_EQ(printer.Sales()[3], 100 * 9999999999LL);
     EXPECT_EQ(printer.Sales()[1], 548);
+}
+
+// Books per rate and per payment form, in hundredths: what a test expects
+// after a run of frames.
+struct TBooks {
+    std::array<long long, 7> Sales{};
+    TSimPrinter::TPayments Payments{};
+    int Receipts = 0;
+    int Cancelled = 0;
+};
+
+void ExpectBooks(const TSimPrinter& printer, const TBooks& books, const char* what) {
+    EXPECT_EQ(printer.Sales(), books.Sales) << what;
+    EXPECT_EQ(printer.Payments(), books.Payments) << what;
+    EXPECT_EQ(printer.Receipts(), books.Receipts) << what;
+    EXPECT_EQ(printer.Cancelled(), books.Cancelled) << what;
+}
+
+using TFrames = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+TEST(PosnetSimBooks, OnlyAnAcceptedEndBooksAReceipt) {
+    const TFrames sale = {
+        {"trinit", {"bm0"}},
+        {"trline", Line("0", "1000", "2.000", {"rd1", "rw150", "st0"})},  // 18.50
+        {"trline", Line("1", "450", "1.000", {"st0"})},                   // 4.50
+        {"trpayment", {"ty0", "wa2000", "na"}},
+        {"trpayment", {"ty2", "wa300", "na"}},
+    };
+    TBooks sold;
+    sold.Sales = {1850, 450, 0, 0, 0, 0, 0};
+    sold.Payments[0] = 2000;
+    sold.Payments[2] = 300;
+    sold.Receipts = 1;
+    TBooks cancelled;
+    cancelled.Cancelled = 1;
+    const struct {
+        const char* what;
+        TFrames end;
+        std::string reply;  // of the last frame
+        TBooks books;
+    } cases[] = {
+        {"an end with the lines' total",
+         {{"trend", {"to2300", "op0", "om0", "fp2300", "fe0"}}},
+         PosnetFrame("trend", {}),
+         sold},
+        {"an end with another total",
+         {{"trend", {"to2450", "op0", "om0", "fp2450", "fe0"}}},
+         PosnetFrame("trend", {"?2008"}),
+         {}},
+        {"an end that never came", {}, PosnetFrame("trpayment", {}), {}},
+        {"a cancel", {{"prncancel", {}}}, PosnetFrame("prncancel", {}), cancelled},
+        {"a cancel after a refused end",
+         {{"trend", {"to1", "op0", "om0", "fp1", "fe0"}}, {"prncancel", {}}},
+         PosnetFrame("prncancel", {}),
+         cancelled},
+    };
+    for (const auto& c : cases) {
+        TSimPrinter printer;
+        std::string reply;
+        for (const auto& [name, fields] : sale) reply = Send(printer, name, fields);
+        for (const auto& [name, fields] : c.end) reply = Send(printer, name, fields);
+        EXPECT_EQ(reply, c.reply) << c.what;
+        ExpectBooks(printer, c.books, c.what);
+    }
+}
+
+TEST(PosnetSimBooks, WhatThePrinterRefusesLeavesNothing) {
+    const struct {
+        const char* what;
+        TFrames frames;  // the last one is refused
+        std::string refusal;
+    } cases[] = {
+        {"a line with no receipt open", {{"trline", Line("0", "100", "1.000")}}, "?2005"},
+        {"a payment with no receipt open", {{"trpayment", {"ty0", "wa100", "na"}}}, "?2005"},
+        {"an end with no receipt open", {{"trend", {"to0", "op0", "om0", "fp0", "fe1"}}}, "?2005"},
+        {"a line after the receipt was cancelled",
+         {{"trinit", {"bm0"}},
+          {"trline", Line("0", "100", "1.000")},
+          {"prncancel", {}},
+          {"trline", Line("0", "100", "1.000")}},
+         "?2005"},
+        {"an end after the receipt ended",
+         {{"trinit", {"bm0"}}, {"trend", {"to0", "op0", "om0", "fp0", "fe1"}}, {"trend", {"to0", "fe1"}}},
+         "?2005"},
+        {"a second beginning", {{"trinit", {"bm0"}}, {"trinit", {"bm0"}}}, "?2038"},
+        {"a rate the printer lacks", {{"trinit", {"bm0"}}, {"trline", Line("7", "100", "1.000")}}, "?2000"},
+        {"an unused rate", {{"trinit", {"bm0"}}, {"trline", Line("5", "100", "1.000")}}, "?2102"},
+        {"a storno of more than was sold",
+         {{"trinit", {"bm0"}}, {"trline", Line("0", "100", "1.000")}, {"trline", Line("0", "100", "2.000", {"st1"})}},
+         "?1990"},
+        {"a zero discount", {{"trinit", {"bm0"}}, {"trline", Line("0", "100", "1.000", {"rd1", "rw0"})}}, "?1984"},
+        {"a payment of nothing", {{"trinit", {"bm0"}}, {"trpayment", {"ty0", "wa0", "na"}}}, "?1962"},
+    };
+    for (const auto& c : cases) {
+        TSimPrinter printer;
+        std::string reply;
+        for (const auto& [name, fields] : c.frames) reply = Send(printer, name, fields);
+        EXPECT_EQ(reply, PosnetFrame(c.frames.back().first, {c.refusal})) << c.what;
+        // Whatever was open is cancelled: none of it is booked.
+        Send(printer, "prncancel", {});
+        EXPECT_EQ(printer.Receipts(), c.what == std::string("an end after the receipt ended") ? 1 : 0) << c.what;
+        EXPECT_EQ(printer.Sales(), (std::array<long long, 7>{})) << c.what;
+        EXPECT_EQ(printer.Payments(), TSimPrinter::TPayments{}) << c.what;
+    }
+}
+
+TEST(PosnetSimBooks, PercentDiscountsAndCurrencyAreBooked) {
+    TSimPrinter printer;
+    const std::string ok = PosnetFrame("trline", {});
+    Send(printer, "trinit", {"bm0"});
+    // 10% off 19.99 is 2.00 (1.999): 17.99; 7.5% on 4.00 is 0.30: 4.30.
+    EXPECT_EQ(Send(printer, "trline", Line("0", "1999", "1.000", {"rd1", "rp10"})), ok);
+    EXPECT_EQ(Send(printer, "trline", Line("1", "400", "1.000", {"rd0", "rp7.50"})), ok);
+    EXPECT_EQ(Send(printer, "trline", Line("1", "400", "1.000", {"rd1", "rp100"})), PosnetFrame("trline", {"?1985"}));
+    // 5.00 in a currency at 4.3215: 21.61 (21.6075).
+    EXPECT_EQ(Send(printer, "trpaymentcurr", {"wc500", "ra43215", "na1", "sb1"}), PosnetFrame("trpaymentcurr", {}));
+    EXPECT_EQ(Send(printer, "trend", {"to2229", "op0", "om0", "fp2161", "fe0"}), PosnetFrame("trend", {}));
+    EXPECT_EQ(printer.Sales()[0], 1799);
+    EXPECT_EQ(printer.Sales()[1], 430);
+    EXPECT_EQ(printer.Payments()[TSimPrinter::CurrencyForm], 2161);
 }
 
 }  // namespace

@@ -237,6 +237,79 @@ TEST(ThermalOutsideFramesTest, InnovaShortEndsInEitherNumberForm) {
     }
 }
 
+// The default printer carries out only the family's own commands: a receipt
+// end of another variant, a cancel in another form, or a daily report
+// inside a receipt is refused with its error in mode 3, never
+// answered done, and the receipt stays open and unbooked.
+TEST(ThermalOutsideFramesTest, TheDefaultPrinterNeverAnswersDoneToWhatItDidNotDo) {
+    const std::string sale = Cmd("1$lKawa\r1.000\rA/10.00/10.00/", false);
+    const struct {
+        const char* what;
+        std::string frame;
+        int error;
+    } cases[] = {
+        {"a short end",
+         Cmd("1;0;0;0;1;0;0;0;0;0;1$x01x" + std::string(9, '\r') + "10.00/0.00/10.00/0.00/0.00/0.00/0.00/0.00/0.00/"),
+         4},
+        {"an end in the cancel's place", Cmd("1;0;$e"), 4},
+        {"another printer's end", Cmd("1;0$e7Ew\r10.00/10.00/"), 4},
+        {"a command no printer of the family has", Cmd("0$w"), 4},
+        {"a daily report", Cmd("#r"), 95},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto printer = Printer("thermal");
+        ASSERT_EQ(Send(*printer, Cmd("3#e") + Cmd("0$h") + sale), ZReply(0) + ZReply(0) + ZReply(0));
+        EXPECT_EQ(Send(*printer, c.frame), ZReply(c.error));
+        // Not accepted, the receipt open.
+        EXPECT_EQ(Send(*printer, "\x05"), "\x62");
+        EXPECT_EQ(printer->Control("state"), "ok open=1 cash=0.00 receipt=1 error=" + std::to_string(c.error));
+        EXPECT_EQ(SalesBooks(*printer), "A=0.00 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00");
+        // The family's cancel still cancels.
+        EXPECT_EQ(Send(*printer, Cmd("0$e")), ZReply(0));
+        EXPECT_EQ(printer->Control("state"), "ok open=0 cash=0.00 receipt=1 error=0");
+    }
+}
+
+// Layouts the family's protocol allows beside those our drivers send: the
+// Innova short end without its cashier and with a last flag of its own, the
+// Novitus end with any of its free flags set and its zero in any form.
+TEST(ThermalOutsideFramesTest, EndsInEveryLayoutTheProtocolAllows) {
+    const std::string lines = std::string(9, '\r');
+    const std::string amounts = "10.00/0.00/5.00/5.50/0.00/0.00/0.00/0.00/0.50/";
+    const struct {
+        const char* printer;
+        const char* what;
+        std::string end;
+        const char* error;
+    } cases[] = {
+        {"innova-market", "no cashier", "1;0;0;0;1;1;0;0;0;0;1$x" + lines + amounts, "0"},
+        {"innova-profit", "no cashier", "1;0;0;0;1;1;0;0;0;0;1$x" + lines + amounts, "0"},
+        {"innova-market", "a last flag unlike the first", "1;0;0;0;1;1;0;0;0;0;0$x03x" + lines + amounts, "0"},
+        {"innova-market", "a cashier of three digits", "1;0;0;0;1;1;0;0;0;0;1$x103x" + lines + amounts, "0"},
+        {"innova-market", "a cashier without its x", "1;0;0;0;1;1;0;0;0;0;1$x03" + lines + amounts, "4"},
+        {"innova-market", "a flag that is no flag", "1;0;0;0;1;2;0;0;0;0;1$x03x" + lines + amounts, "4"},
+        {"novitus", "the zero written 0", "0;0;0;0;0;0;0;1;1;0;1;1;$y1\rAnna\r000001\r\r10.00/5.00/0.00/5.00/5.50/0/",
+         "0"},
+        {"novitus", "the zero written 0.00",
+         "0;0;0;0;0;0;0;1;1;0;1;1;$y1\rAnna\r000001\r\r10.00/5.00/0.00/5.00/5.50/0.00/", "0"},
+        {"novitus", "the free flags set", "0;0;1;0;1;0;0;1;1;1;1;1;$y1\rAnna\r000001\r\r10.00/5.00/0/5/5.5/0.0/", "0"},
+        {"novitus", "no zero before the deposits",
+         "0;0;0;0;0;0;0;1;1;0;1;1;$y1\rAnna\r000001\r\r10.00/5.00/0.00/5.00/5.50/1.00/", "4"},
+        {"novitus", "a free flag that is no flag",
+         "0;0;2;0;0;0;0;1;1;0;1;1;$y1\rAnna\r000001\r\r10.00/5.00/0.00/5.00/5.50/0.0/", "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.printer) + ": " + c.what);
+        auto printer = Printer(c.printer);
+        Send(*printer, Cmd("0$h") + Cmd("1$lKawa\r1.000\rA/10.00/10.00/", false) + Cmd(c.end));
+        EXPECT_EQ(ErrorOf(*printer), c.error);
+        if (*c.error != '0') continue;
+        EXPECT_EQ(PaymentBooks(*printer), "ok cash=4.50 card=5.50 cheque=0.00 voucher=0.00 other=0.00");
+        EXPECT_EQ(SalesBooks(*printer), "A=10.00 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00");
+    }
+}
+
 // The family's protocol has no CAN: the printer takes it as a stray byte
 // and answers nothing, so no driver may wait for an answer to it.
 TEST(ThermalOutsideFramesTest, CanIsNoCommandAndGetsNoAnswer) {
