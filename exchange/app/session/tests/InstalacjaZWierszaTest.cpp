@@ -14,6 +14,7 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
+#include "outside/business/TDmKLVDrukarka.h"
 
 extern char** environ;
 
@@ -98,6 +99,11 @@ protected:
 
 TEST_F(InstalacjaZWiersza, InstallsAVerifiedUnitThatWritesEveryExchangeFolderAndRemovesIt) {
     const std::string root = "-root=" + Root;
+    // The folder mailed documents are printed into: a printer setting of
+    // the registry store, not of the exchange configuration.
+    TZmiennaSrodowiska rejestr("BRASSEL_REGISTRY_ROOT", FFolder.Plik("rejestr"));
+    std::filesystem::create_directories(FFolder.Plik("pdf-email"));
+    TDmKLVDrukarka::ZapiszKatalogAutoPDF(Utf8ToAnsi(FFolder.Plik("pdf-email")));
     TWynik w = Feldgate({"-instaluj", "-BAZA=Test", "-IDENT=admin", "-CZEKAJ=5", root});
     ASSERT_EQ(w.Status, 0) << w.Bledy << w.Wyjscie;
     EXPECT_EQ(w.Wyjscie, "Zainstalowano us\xC5\x82ug\xC4\x99: FeldgateSrv_Test\n");
@@ -109,7 +115,7 @@ TEST_F(InstalacjaZWiersza, InstallsAVerifiedUnitThatWritesEveryExchangeFolderAnd
     const std::string bazaSqlite = OdbcTestEngines::SqliteDatabasePath();
     for (const std::string& folder :
          {FFolder.Plik("import"), FFolder.Plik("eksport"), FFolder.Plik("archiwum"), FFolder.Plik("stan"),
-          FFolder.Plik("pdf"), bazaSqlite.substr(0, bazaSqlite.rfind('/'))})
+          FFolder.Plik("pdf"), FFolder.Plik("pdf-email"), bazaSqlite.substr(0, bazaSqlite.rfind('/'))})
         EXPECT_NE(unit.find("\nReadWritePaths=-" + folder + "\n"), std::string::npos) << folder << "\n" << unit;
     // The service's user in the root's user database; the unit enabled there.
     const std::string uzytkownicy = "\n" + CzytajBajty(Root + "/etc/passwd");
