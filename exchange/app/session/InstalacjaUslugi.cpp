@@ -72,11 +72,8 @@ bool ZainstalujUslugeBazy(const SkIntKLVKonfig& K, const AnsiString& PlikBazy, c
 }
 
 bool UsunUslugeBazy(const AnsiString& Baza) {
-    const AnsiString bladNazwy = BladNazwyBazyUslugi(Baza);
-    if (!bladNazwy.empty()) {
-        TxTools::MsgBox(bladNazwy, Ansi("Błąd"), MB_BLAD);
-        return false;
-    }
+    // No limit here: a unit an older installation made for a longer name
+    // can still be removed.
     const AnsiString nazwa = NazwaUslugiBazy(Baza);
     return UsunUsluge(nazwa, nazwa);
 }

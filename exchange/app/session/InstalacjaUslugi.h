@@ -27,8 +27,7 @@ std::vector<AnsiString> FolderyZapisuUslugi(const SkIntKLVKonfig& K, const AnsiS
 // as the program at ProgramUslugi. A folder of FolderyZapisuUslugi that is
 // not an absolute path of an existing folder fails the installation, named
 // in its message, before anything is written; so does a connection name
-// longer than a service name can carry (BladNazwyBazyUslugi), which
-// removal checks too.
+// longer than a service name can carry (BladNazwyBazyUslugi).
 bool ZainstalujUslugeBazy(const SkIntKLVKonfig& K, const AnsiString& PlikBazy, const AnsiString& ProgramUslugi,
                           int Czekaj);
 // Removes the service of the connection.

@@ -152,9 +152,15 @@ TEST_F(UslugaSystemd, ADatabaseNameIsLimitedOnceAsGivenAndEveryNameWithinTheLimi
                                 k.NazwaPolacznia + "|16";
         EXPECT_EQ(Komunikaty.back(), blad);
         EXPECT_FALSE(UsunUslugeBazy(k.NazwaPolacznia));
-        EXPECT_EQ(Komunikaty.back(), blad);
+        EXPECT_EQ(Komunikaty.back(), Ansi("Błąd|Usługa o podanej nazwie nie istnieje -> kod błędu: 1060|16"));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder.Sciezka()), {}), przed);
     }
+    // A unit an older installation made for a longer name is still removed.
+    const AnsiString starsza(60, 'a');
+    ASSERT_TRUE(ZainstalujUsluge(NazwaUslugiBazy(starsza), NazwaUslugiBazy(starsza),
+                                 LiniaPolecenUslugi("/bin/feldgate", starsza, "a", 0), false, ""));
+    EXPECT_TRUE(UsunUslugeBazy(starsza)) << Komunikaty.back();
+    EXPECT_FALSE(std::filesystem::exists(Jednostka(NazwaUslugiBazy(starsza))));
 }
 
 // A connection's name is matched without regard to letter case: so is its
